@@ -1,0 +1,65 @@
+// Platform layer shared by every program of the toolchain: process start,
+// the running program's own directory and path handling in which both '/'
+// and '\' separate directories.
+#ifndef LANGUAGETOOLSHARED_PLATFORM_H
+#define LANGUAGETOOLSHARED_PLATFORM_H
+
+#include <string>
+#include <vector>
+
+// Starts the program at `path` with the argument vector `argv` (argv[0]
+// included, passed as it is: no shell, no quoting) and waits for it.
+// Returns the child's exit status (0-255; 128 + signal number when it was
+// killed by a signal), or -1 when it could not be started, with errno set to
+// the reason (ENOENT, E2BIG, ENOEXEC, ENOMEM, EINVAL, ...).
+int plat_spawn_wait(const std::string &path, const std::vector<std::string> &argv);
+
+// Full path of the running executable (from /proc/self/exe); empty when it
+// cannot be read.
+std::string plat_self_path();
+
+// Directory of the running executable with a trailing '/', or "./" when it
+// cannot be determined.
+std::string plat_self_dir();
+
+// True for '/' and '\'.
+bool plat_is_sep(char c);
+
+// A path split into its parts, as the runtime's path splitter does: `dir`
+// keeps its trailing separator, `ext` starts with its '.', `drive` holds a
+// leading "X:" when there is one.
+struct plat_path_parts {
+    std::string drive;
+    std::string dir;
+    std::string fname;
+    std::string ext;
+};
+
+plat_path_parts plat_splitpath(const std::string &path);
+
+// Joins parts again; inserts a '/' after a directory that lacks a separator
+// and a '.' before an extension that lacks one.
+std::string plat_makepath(const std::string &drive, const std::string &dir,
+                          const std::string &fname, const std::string &ext);
+
+// Directory part of a path including its trailing separator ("" when none).
+std::string plat_dirname(const std::string &path);
+
+// Last component of a path (after the last '/' or '\').
+std::string plat_basename(const std::string &path);
+
+// Current working directory (no trailing separator); empty on failure.
+std::string plat_getcwd();
+
+// Absolute form of `path` with "." and ".." components resolved lexically
+// and '\' turned into '/'. The file need not exist.
+std::string plat_fullpath(const std::string &path);
+
+// The path with every '\' turned into '/', for handing to the system.
+std::string plat_native_path(const std::string &path);
+
+// Case-insensitive comparisons of ASCII names (as strcmp).
+int plat_stricmp(const char *a, const char *b);
+int plat_strnicmp(const char *a, const char *b, size_t n);
+
+#endif

@@ -1,0 +1,53 @@
+#include "UtError.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int Error::cErrors = 0;
+int Error::cWarnings = 0;
+bool Error::cVerbose = false;
+bool Error::cQuiet = false;
+
+void Error::verbose(bool on) { cVerbose = on; }
+void Error::quiet(bool on) { cQuiet = on; }
+bool Error::isQuiet() { return cQuiet; }
+int Error::errors() { return cErrors; }
+int Error::warnings() { return cWarnings; }
+
+void Error::report(Type type, const std::string &, const std::string &message, bool fatal)
+{
+    if (type == warning) {
+        ++cWarnings;
+        if (!cQuiet && cVerbose)
+            std::printf("Warning - %s\n", message.c_str());
+    } else if (type == error) {
+        ++cErrors;
+        if (!cQuiet)
+            std::printf("Error - %s\n", message.c_str());
+    }
+    if (!cQuiet)
+        std::fflush(stdout);
+    if (fatal)
+        terminate(1);
+}
+
+void Error::report(Type type, const std::string &where, std::ostringstream &message, bool fatal)
+{
+    std::string text = message.str();
+    message.str(std::string());
+    message.clear();
+    report(type, where, text, fatal);
+}
+
+void Error::terminate(int status)
+{
+    if (!cQuiet) {
+        std::fflush(stdout);
+        std::printf("Errors    : %d\n", cErrors);
+        if (cVerbose)
+            std::printf("Warnings  : %d\n", cWarnings);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    std::exit(status);
+}

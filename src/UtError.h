@@ -1,0 +1,40 @@
+// Error reporter of the linker, librarian and converters: counts errors and
+// warnings, prints them on standard output and ends the program with a
+// summary.
+#ifndef KV_UTERROR_H
+#define KV_UTERROR_H
+
+#include <sstream>
+#include <string>
+
+class Error {
+public:
+    // Kind of a report.
+    enum Type { error = 0, warning = 1 };
+
+    static void verbose(bool on);
+    static void quiet(bool on);
+    static bool isQuiet();
+    static int errors();
+    static int warnings();
+
+    // Counts one error or warning and prints it ("Error - " always unless
+    // quiet, "Warning - " only when verbose and not quiet). `where` names the
+    // reporting operation and is never printed. A fatal report ends the
+    // program with status 1.
+    static void report(Type type, const std::string &where, const std::string &message,
+                       bool fatal);
+    // Same with the text assembled in a stream; the stream is emptied after.
+    static void report(Type type, const std::string &where, std::ostringstream &message,
+                       bool fatal);
+
+    // Prints the summary (unless quiet) and ends the program with `status`.
+    [[noreturn]] static void terminate(int status);
+
+    static int cErrors;
+    static int cWarnings;
+    static bool cVerbose;
+    static bool cQuiet;
+};
+
+#endif

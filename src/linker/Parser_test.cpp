@@ -1,0 +1,2 @@
+#include "Parser.h"
+#include <gtest/gtest.h>

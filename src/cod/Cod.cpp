@@ -372,6 +372,14 @@ bool checkWritable(const Cod &cod, const std::string &name)
             reportError("Cod::write()", msg.str());
             return false;
         }
+    if (cod.cSourceName.size() > Cod::MAX_SOURCE_FILES) {
+        std::ostringstream msg;
+        msg << "Cod file '" << name << "' would have " << cod.cSourceName.size()
+            << " source files, more than the file format maximum of "
+            << Cod::MAX_SOURCE_FILES << ".";
+        reportError("Cod::write()", msg.str());
+        return false;
+    }
     uint32_t blocks = cod.blockCount();
     if (blocks > Cod::MAX_BLOCKS) {
         std::ostringstream msg;

@@ -476,6 +476,12 @@ TEST_F(CodFileTest, WriterRefusesWhatTheFormatCannotHold)
         {"debug message of 128",
          [](Cod &c) { c.cDebugMsg.push_back(DebugMsg(0, 'a', 0, std::string(128, 'm'))); },
          "length must be 1 to 127 characters"},
+        {"257 source files",
+         [](Cod &c) {
+             for (int i = 0; i < 257; ++i)
+                 c.cSourceName.push_back(SourceName("f" + std::to_string(i)));
+         },
+         "more than the file format maximum of 256"},
         {"more than 65536 blocks", [](Cod &c) { c.cDirectory.resize(65537); },
          "more than the file format maximum of 65536"},
     };

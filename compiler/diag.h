@@ -1,0 +1,121 @@
+// Numbered diagnostics of the compiler proper and the preprocessor, their
+// catalogue, the error file, the internal-error stop and the state every
+// diagnostic reads (current file and line).
+//
+// Kinds by number: below 1000 Fatal, 1000-1999 Error, 2000-2999 Warning,
+// 3000-3999 Message; 4000 and above are shown as Message and counted nowhere.
+// A Fatal diagnostic, or any diagnostic once the error count has reached
+// `maxerror`, throws `compile_abort`; the program's main catches it (the
+// single abort point), runs its clean-up and exits with the error count.
+#ifndef COMPILER_DIAG_H
+#define COMPILER_DIAG_H
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// ------------------------------------------------------------ shared state
+
+// Current source line and file name, read by every diagnostic. The scanner
+// and the line markers set them while parsing, the translator from each tree
+// node. Defined here, so a generated scanner must not define its own
+// yylineno (no flex "yylineno" option).
+extern long yylineno;
+extern std::string yyfilename;
+
+// Diagnostic level 1 to 3 (default 2): a diagnostic of kind code k
+// (Fatal 0, Error 1, Warning 2, Message 3) is printed when error_level >= k.
+extern int error_level;
+
+// Error limit: the diagnostic that brings the error count to this ends the
+// compilation.
+constexpr unsigned maxerror = 25;
+
+// Thrown by a Fatal diagnostic or at the error limit; caught in main.
+struct compile_abort {
+};
+
+// ------------------------------------------------------------- catalogue
+
+struct message_t {
+    int number;
+    const char *text; // printf format for the diagnostic's arguments
+    const char *help; // longer explanation, or null
+};
+
+constexpr unsigned MESSAGE_TABLE_SZ = 215;
+extern const message_t message_table[MESSAGE_TABLE_SZ];
+
+// First catalogue entry with the number, or null.
+const message_t *find_message(int number);
+
+// Copies at most size - 1 characters of the entry's text into buf and
+// terminates it; a number without entry leaves the buffer empty.
+void retrieve_message(int number, char *buf, size_t size);
+
+// "%d: %s\n" for every entry numbered 500 or above, in table order.
+void show_message_list();
+// With 0: "%d: %s\n%s\n\n" for every entry numbered 500 or above. With a
+// number: "%d: %s\n%s\n" for the first entry of that number (a null help is
+// an empty line); nothing for a number without entry.
+void show_message_help(int number);
+
+// ------------------------------------------------------------- error file
+
+// Remembers the name and opens the file for appending; 0 on success, 1 when
+// it cannot be opened.
+int error_init(const std::string &path);
+
+// Closes the error file and forgets the suppressions. The file is kept when
+// something printable at the current level was counted by this process:
+// returns the error count when not 0, else the warning count when not 0 and
+// error_level > 1, else the message count when not 0 and error_level > 2;
+// otherwise deletes the file (when it has a name) and returns the result of
+// the deletion (0 when it was deleted).
+int error_uninit();
+
+// ------------------------------------------------------------ diagnostics
+
+unsigned get_error_count();   // Fatal and Error together
+unsigned get_warning_count();
+unsigned get_message_count();
+
+// Suppresses a number (callers refuse numbers below 1200 first).
+void suppress_message(int number);
+bool is_message_suppressed(int number);
+
+// Posts one numbered diagnostic with the arguments of its catalogue text:
+// standard output "%s:%ld:%s [%ld] text\n" (full path of yyfilename, line,
+// kind, number) and the error file "Kind[%d] %s %d : text\n". May throw
+// compile_abort (see above).
+void post_error(int number, ...);
+void vpost_error(int number, va_list args);
+
+// Formatted writes to a stream followed by a flush; nothing when the stream
+// is null. print_error writes the text as it stands.
+void _err_output(FILE *stream, const char *format, ...);
+void vprint_error(FILE *stream, const char *format, va_list args);
+void print_error(FILE *stream, const char *text);
+
+// The parsers' reports and the unnumbered warnings of later passes. The text
+// "Syntax error" is posted as diagnostic 1100; any other text is counted as
+// an error and written as "%s:%d:Error: text" / "Error[yy] %s %d : text"
+// without a limit check. yywarning counts and prints only above level 1.
+void yyerror(const char *format, ...);
+void yywarning(const char *format, ...);
+
+// ------------------------------------------------------ internal errors
+
+// While set, an internal error names the current file and line.
+extern int show_assert_lineno;
+
+// The internal-error stop: "Internal compiler error processing %s: %lu\n"
+// (yyfilename, yylineno) on standard error while show_assert_lineno is set,
+// else "Internal compiler error\n"; then abort(). Its arguments are not
+// printed. The device database's assertions end here too.
+[[noreturn]] void _assert(const char *expression, const char *file, int line);
+
+#define KV_ASSERT(cond) ((cond) ? (void)0 : _assert(#cond, __FILE__, __LINE__))
+
+#endif

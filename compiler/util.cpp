@@ -1,0 +1,338 @@
+#include "util.h"
+
+#include "diag.h"
+
+#include <cstdlib>
+#include <cstring>
+
+// ---------------------------------------------------------------- hash table
+
+// A chain node: the next node, the pointer that points at this node (the
+// bucket head or the previous node's next field), then the record. The
+// header is padded so the record is aligned for any type.
+struct alignas(alignof(std::max_align_t)) hash_node_t {
+    hash_node_t *next;
+    hash_node_t **link;
+};
+
+static void *s_node_record(hash_node_t *node)
+{
+    return reinterpret_cast<char *>(node) + sizeof(hash_node_t);
+}
+
+static hash_node_t *s_record_node(void *record)
+{
+    return reinterpret_cast<hash_node_t *>(static_cast<char *>(record) - sizeof(hash_node_t));
+}
+
+static int s_default_compare(const void *key, const void *record, unsigned key_size)
+{
+    return std::memcmp(key, record, key_size);
+}
+
+unsigned hashpjw(const void *bytes, unsigned length)
+{
+    const signed char *p = static_cast<const signed char *>(bytes);
+    unsigned h = 0;
+    for (unsigned i = 0; i < length; i++)
+        h = (h * 4u + static_cast<unsigned>(static_cast<int>(p[i]))) & 0xFFFFu;
+    return h;
+}
+
+unsigned hash_string_pjw(const char *s)
+{
+    return hashpjw(s, static_cast<unsigned>(std::strlen(s)));
+}
+
+hash_table_t *hash_create(unsigned record_size, unsigned key_size, unsigned bucket_count)
+{
+    if (bucket_count == 0)
+        return nullptr;
+    // Table and bucket array in one block.
+    size_t size = sizeof(hash_table_t) + sizeof(hash_node_t *) * bucket_count;
+    hash_table_t *table = static_cast<hash_table_t *>(std::calloc(1, size));
+    if (table == nullptr)
+        return nullptr;
+    table->record_size = record_size;
+    table->key_size = key_size;
+    table->bucket_count = bucket_count;
+    table->compare = s_default_compare;
+    table->hash = hashpjw;
+    table->buckets = reinterpret_cast<hash_node_t **>(table + 1);
+    return table;
+}
+
+void hash_set_compare(hash_table_t *table, hash_compare_fn fn)
+{
+    table->compare = fn;
+}
+
+void hash_set_hash(hash_table_t *table, hash_hash_fn fn)
+{
+    table->hash = fn;
+}
+
+static hash_node_t **s_bucket(hash_table_t *table, const void *key)
+{
+    return &table->buckets[table->hash(key, table->key_size) % table->bucket_count];
+}
+
+void *hash_add(hash_table_t *table, const void *key)
+{
+    // The record must at least hold the key.
+    size_t record_size = table->record_size > table->key_size ? table->record_size : table->key_size;
+    hash_node_t *node = static_cast<hash_node_t *>(std::calloc(1, sizeof(hash_node_t) + record_size));
+    if (node == nullptr)
+        return nullptr;
+    void *record = s_node_record(node);
+    if (table->key_size != 0)
+        std::memcpy(record, key, table->key_size);
+    hash_node_t **head = s_bucket(table, key);
+    node->next = *head;
+    node->link = head;
+    if (node->next != nullptr)
+        node->next->link = &node->next;
+    *head = node;
+    table->count++;
+    return record;
+}
+
+void *hash_find(hash_table_t *table, const void *key)
+{
+    for (hash_node_t *node = *s_bucket(table, key); node != nullptr; node = node->next) {
+        void *record = s_node_record(node);
+        if (table->compare(key, record, table->key_size) == 0)
+            return record;
+    }
+    return nullptr;
+}
+
+void hash_deletedirect(void *record)
+{
+    hash_node_t *node = s_record_node(record);
+    *node->link = node->next;
+    if (node->next != nullptr)
+        node->next->link = node->link;
+    node->next = nullptr;
+    node->link = nullptr;
+}
+
+int hash_delete(hash_table_t *table, const void *key, util_free_fn free_fn)
+{
+    void *record = hash_find(table, key);
+    if (record == nullptr)
+        return -1;
+    if (free_fn != nullptr)
+        free_fn(record);
+    hash_deletedirect(record);
+    std::free(s_record_node(record));
+    table->count--;
+    return 0;
+}
+
+void hash_free(hash_table_t *table, util_free_fn free_fn)
+{
+    if (table == nullptr)
+        return;
+    for (unsigned b = 0; b < table->bucket_count; b++) {
+        hash_node_t *node = table->buckets[b];
+        while (node != nullptr) {
+            hash_node_t *next = node->next;
+            if (free_fn != nullptr)
+                free_fn(s_node_record(node));
+            std::free(node);
+            node = next;
+        }
+    }
+    std::free(table);
+}
+
+// ---------------------------------------------------------------------- list
+
+struct alignas(alignof(std::max_align_t)) list_item_t {
+    list_item_t *next;
+};
+
+static void *s_item_data(list_item_t *item)
+{
+    return reinterpret_cast<char *>(item) + sizeof(list_item_t);
+}
+
+static list_item_t *s_data_item(const void *data)
+{
+    return reinterpret_cast<list_item_t *>(const_cast<char *>(static_cast<const char *>(data)) -
+                                           sizeof(list_item_t));
+}
+
+list_t *list_create(unsigned item_size)
+{
+    list_t *list = static_cast<list_t *>(std::calloc(1, sizeof(list_t)));
+    if (list != nullptr)
+        list->item_size = item_size;
+    return list;
+}
+
+static list_item_t *s_new_item(const list_t *list)
+{
+    return static_cast<list_item_t *>(std::calloc(1, sizeof(list_item_t) + list->item_size));
+}
+
+void *list_append(list_t *list)
+{
+    list_item_t *item = s_new_item(list);
+    if (item == nullptr)
+        return nullptr;
+    if (list->tail != nullptr)
+        list->tail->next = item;
+    else
+        list->head = item;
+    list->tail = item;
+    list->count++;
+    return s_item_data(item);
+}
+
+void *list_insert(list_t *list)
+{
+    list_item_t *item = s_new_item(list);
+    if (item == nullptr)
+        return nullptr;
+    item->next = list->head;
+    list->head = item;
+    if (list->tail == nullptr)
+        list->tail = item;
+    list->count++;
+    return s_item_data(item);
+}
+
+void *list_first(const list_t *list)
+{
+    return list->head != nullptr ? s_item_data(list->head) : nullptr;
+}
+
+void *list_last(const list_t *list)
+{
+    return list->tail != nullptr ? s_item_data(list->tail) : nullptr;
+}
+
+void *list_next(const void *data)
+{
+    list_item_t *next = s_data_item(data)->next;
+    return next != nullptr ? s_item_data(next) : nullptr;
+}
+
+void *list_find(const list_t *list, const void *key, list_match_fn match)
+{
+    for (list_item_t *item = list->head; item != nullptr; item = item->next) {
+        void *data = s_item_data(item);
+        if (match(data, key) == 0)
+            return data;
+    }
+    return nullptr;
+}
+
+void list_pop(list_t *list)
+{
+    list_item_t *item = list->head;
+    if (item == nullptr)
+        return;
+    list->head = item->next;
+    if (list->head == nullptr)
+        list->tail = nullptr;
+    list->count--;
+    std::free(item);
+}
+
+// Unlinks `item` whose predecessor is `prev` (null for the head).
+static void s_unlink(list_t *list, list_item_t *prev, list_item_t *item)
+{
+    if (prev != nullptr)
+        prev->next = item->next;
+    else
+        list->head = item->next;
+    if (list->tail == item)
+        list->tail = prev;
+    item->next = nullptr;
+    list->count--;
+}
+
+void list_delete(list_t *list, void *data)
+{
+    list_item_t *prev = nullptr;
+    for (list_item_t *item = list->head; item != nullptr; prev = item, item = item->next) {
+        if (s_item_data(item) == data) {
+            s_unlink(list, prev, item);
+            std::free(item);
+            return;
+        }
+    }
+}
+
+void list_clear(list_t *list, util_free_fn free_fn)
+{
+    list_item_t *item = list->head;
+    while (item != nullptr) {
+        list_item_t *next = item->next;
+        if (free_fn != nullptr)
+            free_fn(s_item_data(item));
+        std::free(item);
+        item = next;
+    }
+    list->head = nullptr;
+    list->tail = nullptr;
+    list->count = 0;
+}
+
+void list_free(list_t *list, util_free_fn free_fn)
+{
+    if (list == nullptr)
+        return;
+    list_clear(list, free_fn);
+    std::free(list);
+}
+
+void move_sym_to_end(list_t *list, const void *sym)
+{
+    KV_ASSERT(list != nullptr);
+    KV_ASSERT(sym != nullptr);
+    if (list->item_size < sizeof(void *))
+        return;
+    list_item_t *prev = nullptr;
+    for (list_item_t *item = list->head; item != nullptr; prev = item, item = item->next) {
+        const void *held = nullptr;
+        std::memcpy(&held, s_item_data(item), sizeof held);
+        if (held != sym)
+            continue;
+        if (item == list->tail)
+            return;
+        s_unlink(list, prev, item);
+        list->tail->next = item;
+        list->tail = item;
+        list->count++;
+        return;
+    }
+}
+
+// -------------------------------------------------------------------- string
+
+char *strcatdyn(char *s, const char *text)
+{
+    size_t len = 0;
+    if (s == nullptr) {
+        s = static_cast<char *>(std::malloc(512));
+        KV_ASSERT(s != nullptr);
+        s[0] = '\0';
+    } else {
+        len = std::strlen(s);
+    }
+    size_t tlen = std::strlen(text);
+    size_t capacity = (len / 512 + 1) * 512;
+    if (len + tlen + 1 > capacity) {
+        while (len + tlen + 1 > capacity)
+            capacity += 512;
+        char *grown = static_cast<char *>(std::realloc(s, capacity));
+        KV_ASSERT(grown != nullptr);
+        s = grown;
+    }
+    std::memcpy(s + len, text, tlen + 1);
+    return s;
+}

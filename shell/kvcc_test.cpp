@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -67,8 +68,10 @@ protected:
 
     void TearDown() override
     {
-        if (!dir.empty())
-            std::system(("rm -rf '" + dir + "'").c_str());
+        if (!dir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
     }
 
     // Runs `exe` with argv[0] = argv0 and the arguments, in `cwd`, with

@@ -1,0 +1,17 @@
+// What the symbol table reads of the compilation's settings: the object
+// file's name, the dependent-file list of the line markers, plain char's
+// signedness and the default range of program-memory objects.
+#ifndef COMPILER_SYM_ENV_H
+#define COMPILER_SYM_ENV_H
+
+struct list_t;
+
+// The object file path as the driver holds it; null before it is known.
+const char *sym_env_object_file_name();
+// Full paths (items are owned char pointers) of the files named by line
+// markers; null when there is no list.
+list_t *sym_env_dependent_files();
+int sym_env_plain_char_signed();
+int sym_env_default_rom_range();
+
+#endif

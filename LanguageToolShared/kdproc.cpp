@@ -46,7 +46,9 @@ struct DeviceRow {
 // and Lorn devices (ids 1-3), digit-named Mell and Lorn (4-195), Nedd
 // (196-206), Rusk (207-371), letter-named Lorn and Mell (372-376); each group
 // in ascending order of name, case ignored. The compiler's default device is
-// id 290; ids 207-210 are the Rusk devices without LFSR.
+// id 290 (type 0x4620, which the assembler also writes for generic extended
+// Rusk code); ids 207-210 are the Rusk devices without LFSR (types 0x8242,
+// 0x8252, 0x8442 and 0x8452, which the assembler knows by those numbers).
 const DeviceRow kDevices[KD_NUM_DEVICES] = {
     // name        type    fam  pg  program  bk  data  gpr  ext     id
     {"HV9L101",  0x0500, LORN, 1,     512,  1,   32, 0x07, 0},  // 1
@@ -255,10 +257,10 @@ const DeviceRow kDevices[KD_NUM_DEVICES] = {
     {"9N162",    0x6808, NEDD, 2,   16384,  8, 2048, 0x20, 0},  // 204
     {"9N163",    0x6909, NEDD, 2,   16384,  8, 2048, 0x20, 0},  // 205
     {"9N164",    0x6A0A, NEDD, 2,   16384,  8, 2048, 0x20, 0},  // 206
-    {"9R006",    0x873E, RUSK, 0,       0,  6, 1536, 0x00, 0},  // 207
-    {"9R006A",   0x87F0, RUSK, 0,       0,  6, 1536, 0x00, 0},  // 208
-    {"9R123",    0x88A2, RUSK, 1,   12288,  3,  768, 0x00, 0},  // 209
-    {"9R123A",   0x8954, RUSK, 1,   12288,  3,  768, 0x00, 0},  // 210
+    {"9R006",    0x8242, RUSK, 0,       0,  6, 1536, 0x00, 0},  // 207
+    {"9R006A",   0x8252, RUSK, 0,       0,  6, 1536, 0x00, 0},  // 208
+    {"9R123",    0x8442, RUSK, 1,   12288,  3,  768, 0x00, 0},  // 209
+    {"9R123A",   0x8452, RUSK, 1,   12288,  3,  768, 0x00, 0},  // 210
     {"9R1287",   0x8A06, RUSK, 1,  131064, 16, 3936, 0x00, 1},  // 211
     {"9R163",    0x8AB8, RUSK, 1,   16384,  3,  768, 0x00, 0},  // 212
     {"9R163A",   0x8B6A, RUSK, 1,   16384,  3,  768, 0x00, 0},  // 213
@@ -338,7 +340,7 @@ const DeviceRow kDevices[KD_NUM_DEVICES] = {
     {"9R4813A",  0xBEDE, RUSK, 1,   49152, 13, 3328, 0x00, 1},  // 287
     {"9R4813B",  0xBF90, RUSK, 1,   49152, 13, 3328, 0x00, 1},  // 288
     {"9R4813C",  0xC042, RUSK, 1,   49152, 13, 3328, 0x00, 1},  // 289
-    {"9R6416",   0xC0F4, RUSK, 1,   65536, 16, 3968, 0x00, 1},  // 290
+    {"9R6416",   0x4620, RUSK, 1,   65536, 16, 3968, 0x00, 1},  // 290
     {"9R6416A",  0xC1A6, RUSK, 1,   65536, 16, 3936, 0x00, 1},  // 291
     {"9R6416B",  0xC258, RUSK, 1,   65536, 16, 3936, 0x00, 1},  // 292
     {"9R6416C",  0xC30A, RUSK, 1,   65536, 16, 3936, 0x00, 1},  // 293

@@ -247,6 +247,13 @@ TEST(KdprocTable, TellingRows)
     int32_t id = 0;
     ASSERT_EQ(convertQelProcName("9R6416", &id), 1);
     EXPECT_EQ(id, 290);
+    // Type numbers other programs rely on: the default device's, and those
+    // of the four devices without LFSR.
+    EXPECT_EQ(getQelProcType(290), 0x4620);
+    EXPECT_EQ(getQelProcType(207), 0x8242);
+    EXPECT_EQ(getQelProcType(208), 0x8252);
+    EXPECT_EQ(getQelProcType(209), 0x8442);
+    EXPECT_EQ(getQelProcType(210), 0x8452);
 
     std::set<std::string> rusk;
     for (int32_t i = 207; i <= 371; ++i)

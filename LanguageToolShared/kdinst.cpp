@@ -1,0 +1,825 @@
+// Instruction words of the four families, driven by one format table per
+// family: decoding, encoding, presence tests, relocation types, validity,
+// disassembly and mnemonic lookup all read the same rows.
+#include "kdinst.h"
+
+#include "kdassert.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char *const KD = "kdinst";
+
+const int NO_RELOC = -1;
+
+// Where an operand lives: not at all, in a bit field of the first word, or
+// wholly in the second word.
+enum : uint8_t { IN_NONE, IN_WORD, IN_WORD2 };
+
+struct Field {
+    uint8_t where;
+    uint8_t lo;
+    uint8_t width;
+};
+
+constexpr Field NONE{IN_NONE, 0, 0};
+constexpr Field SECOND{IN_WORD2, 0, 0};
+constexpr Field bits(int hi, int lo)
+{
+    return Field{IN_WORD, static_cast<uint8_t>(lo), static_cast<uint8_t>(hi - lo + 1)};
+}
+
+// How the disassembler renders a row beyond the general form (Rusk only).
+enum Form : uint8_t {
+    FORM_PLAIN,
+    FORM_CONDBRA,   // 8-bit signed word offset, printed as the target address
+    FORM_BRA,       // 11-bit signed word offset, likewise
+    FORM_CALL,
+    FORM_GOTO,
+    FORM_LFSR,
+    FORM_MOVFF,
+    FORM_MOVSF,
+    FORM_MOVSS,
+    FORM_FDA,       // file, destination and access: indexed in extended mode
+    FORM_BITA,      // file, bit and access: likewise
+    FORM_FA         // file and access: likewise
+};
+
+struct InstDef {
+    InstType type;
+    uint16_t value;
+    uint16_t mask;
+    Form form;
+    Field op[3];
+    int8_t reloc[3];
+    int8_t word2Reloc;
+    int8_t word2Arg;
+    bool word2;
+    bool extended;
+
+    constexpr InstDef relocs(int one, int two = NO_RELOC) const
+    {
+        InstDef d = *this;
+        d.reloc[0] = static_cast<int8_t>(one);
+        d.reloc[1] = static_cast<int8_t>(two);
+        return d;
+    }
+    constexpr InstDef secondWord(int relocType, int arg) const
+    {
+        InstDef d = *this;
+        d.word2 = true;
+        d.word2Reloc = static_cast<int8_t>(relocType);
+        d.word2Arg = static_cast<int8_t>(arg);
+        return d;
+    }
+    constexpr InstDef secondArg(int arg) const
+    {
+        InstDef d = *this;
+        d.word2Arg = static_cast<int8_t>(arg);
+        return d;
+    }
+    constexpr InstDef ext() const
+    {
+        InstDef d = *this;
+        d.extended = true;
+        return d;
+    }
+};
+
+constexpr InstDef inst(InstType type, uint16_t value, uint16_t mask, Form form, Field one = NONE,
+                       Field two = NONE, Field three = NONE)
+{
+    return InstDef{type,     value,    mask,     form,     {one, two, three},
+                   {NO_RELOC, NO_RELOC, NO_RELOC}, NO_RELOC, NO_RELOC, false, false};
+}
+
+constexpr InstDef inst(InstType type, uint16_t value, uint16_t mask, Field one = NONE,
+                       Field two = NONE, Field three = NONE)
+{
+    return inst(type, value, mask, FORM_PLAIN, one, two, three);
+}
+
+// Rows are tested in order and the first match wins, so where one pattern
+// covers another the more specific row comes first.
+
+const InstDef MELL[] = {
+    // file and destination
+    inst(INST_ADDWF, 0x0700, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_ANDWF, 0x0500, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_COMF, 0x0900, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_DECF, 0x0300, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_DECFSZ, 0x0B00, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_INCF, 0x0A00, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_INCFSZ, 0x0F00, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_IORWF, 0x0400, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_MOVF, 0x0800, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_RLF, 0x0D00, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_RRF, 0x0C00, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_SUBWF, 0x0200, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_SWAPF, 0x0E00, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_XORWF, 0x0600, 0x3F00, bits(6, 0), bits(7, 7)),
+    // file only
+    inst(INST_CLRF, 0x0180, 0x3F80, bits(6, 0)),
+    inst(INST_MOVWF, 0x0080, 0x3F80, bits(6, 0)),
+    // bit
+    inst(INST_BCF, 0x1000, 0x3C00, bits(6, 0), bits(9, 7)),
+    inst(INST_BSF, 0x1400, 0x3C00, bits(6, 0), bits(9, 7)),
+    inst(INST_BTFSC, 0x1800, 0x3C00, bits(6, 0), bits(9, 7)),
+    inst(INST_BTFSS, 0x1C00, 0x3C00, bits(6, 0), bits(9, 7)),
+    // literal
+    inst(INST_ANDLW, 0x3900, 0x3F00, bits(7, 0)),
+    inst(INST_IORLW, 0x3800, 0x3F00, bits(7, 0)),
+    inst(INST_XORLW, 0x3A00, 0x3F00, bits(7, 0)),
+    inst(INST_ADDLW, 0x3E00, 0x3E00, bits(7, 0)),
+    inst(INST_SUBLW, 0x3C00, 0x3E00, bits(7, 0)),
+    inst(INST_MOVLW, 0x3000, 0x3C00, bits(7, 0)),
+    inst(INST_RETLW, 0x3400, 0x3C00, bits(7, 0)),
+    // jump
+    inst(INST_CALL, 0x2000, 0x3800, bits(10, 0)),
+    inst(INST_GOTO, 0x2800, 0x3800, bits(10, 0)),
+    // no operand; NOP, OPTION, SLEEP and CLRWDT take precedence over TRIS
+    inst(INST_CLRW, 0x0100, 0x3F80),
+    inst(INST_NOP, 0x0000, 0x3F9F),
+    inst(INST_CLRWDT, 0x0064, 0x3FFF),
+    inst(INST_OPTION, 0x0062, 0x3FFF),
+    inst(INST_RETFIE, 0x0009, 0x3FFF),
+    inst(INST_RETURN, 0x0008, 0x3FFF),
+    inst(INST_SLEEP, 0x0063, 0x3FFF),
+    // register select
+    inst(INST_TRIS, 0x0060, 0x3FF8, bits(2, 0)),
+};
+
+const InstDef NEDD[] = {
+    // file and destination
+    inst(INST_ADDWF, 0x0E00, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_ADDWFC, 0x1000, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_ANDWF, 0x0A00, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_CLRF, 0x2800, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_COMF, 0x1200, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_DAW, 0x2E00, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_DCFSNZ, 0x2600, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_DECF, 0x0600, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_DECFSZ, 0x1600, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_INCF, 0x1400, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_INCFSZ, 0x1E00, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_INFSNZ, 0x2400, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_IORWF, 0x0800, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_NEGW, 0x2C00, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_RLCF, 0x1A00, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_RLNCF, 0x2200, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_RRCF, 0x1800, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_RRNCF, 0x2000, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_SETF, 0x2A00, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_SUBWF, 0x0400, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_SUBWFB, 0x0200, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_SWAPF, 0x1C00, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_XORWF, 0x0C00, 0xFE00, bits(7, 0), bits(8, 8)),
+    // file only
+    inst(INST_CPFSEQ, 0x3100, 0xFF00, bits(7, 0)),
+    inst(INST_CPFSGT, 0x3200, 0xFF00, bits(7, 0)),
+    inst(INST_CPFSLT, 0x3000, 0xFF00, bits(7, 0)),
+    inst(INST_MOVWF, 0x0100, 0xFF00, bits(7, 0)),
+    inst(INST_MULWF, 0x3400, 0xFF00, bits(7, 0)),
+    inst(INST_TSTFSZ, 0x3300, 0xFF00, bits(7, 0)),
+    // bit
+    inst(INST_BCF, 0x8800, 0xF800, bits(7, 0), bits(10, 8)),
+    inst(INST_BSF, 0x8000, 0xF800, bits(7, 0), bits(10, 8)),
+    inst(INST_BTFSC, 0x9800, 0xF800, bits(7, 0), bits(10, 8)),
+    inst(INST_BTFSS, 0x9000, 0xF800, bits(7, 0), bits(10, 8)),
+    inst(INST_BTG, 0x3800, 0xF800, bits(7, 0), bits(10, 8)),
+    // literal
+    inst(INST_ADDLW, 0xB100, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
+    inst(INST_ANDLW, 0xB500, 0xFF00, bits(7, 0)),
+    inst(INST_IORLW, 0xB300, 0xFF00, bits(7, 0)),
+    inst(INST_LCALL, 0xB700, 0xFF00, bits(7, 0)),
+    inst(INST_MOVLW, 0xB000, 0xFF00, bits(7, 0)),
+    inst(INST_MULLW, 0xBC00, 0xFF00, bits(7, 0)),
+    inst(INST_RETLW, 0xB600, 0xFF00, bits(7, 0)),
+    inst(INST_SUBLW, 0xB200, 0xFF00, bits(7, 0)),
+    inst(INST_XORLW, 0xB400, 0xFF00, bits(7, 0)),
+    // bank literals
+    inst(INST_MOVLB, 0xB800, 0xFF00, bits(3, 0)),
+    inst(INST_MOVLR, 0xBA00, 0xFE00, bits(7, 4)),
+    // jump
+    inst(INST_CALL, 0xE000, 0xE000, bits(12, 0)),
+    inst(INST_GOTO, 0xC000, 0xE000, bits(12, 0)),
+    // moves between file and peripheral addresses
+    inst(INST_MOVFP, 0x6000, 0xE000, bits(7, 0), bits(12, 8)),
+    inst(INST_MOVPF, 0x4000, 0xE000, bits(12, 8), bits(7, 0)),
+    // table transfer and latch
+    inst(INST_TABLRD, 0xA800, 0xFC00, bits(9, 9), bits(8, 8), bits(7, 0)),
+    inst(INST_TABLWT, 0xAC00, 0xFC00, bits(9, 9), bits(8, 8), bits(7, 0)),
+    inst(INST_TLRD, 0xA000, 0xFC00, bits(9, 9), bits(7, 0)),
+    inst(INST_TLWT, 0xA400, 0xFC00, bits(9, 9), bits(7, 0)),
+    // no operand
+    inst(INST_CLRWDT, 0x0004, 0xFFFF),
+    inst(INST_LOG, 0x0008, 0xFFFF),
+    inst(INST_NOP, 0x0000, 0xFFFF),
+    inst(INST_PAUSE, 0x000E, 0xFFFF),
+    inst(INST_RETFIE, 0x0005, 0xFFFF),
+    inst(INST_RETURN, 0x0002, 0xFFFF),
+    inst(INST_SLEEP, 0x0003, 0xFFFF),
+    inst(INST_STOP, 0x0001, 0xFFFF),
+};
+
+const InstDef LORN[] = {
+    // file and destination
+    inst(INST_ADDWF, 0x1C0, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_ANDWF, 0x140, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_COMF, 0x240, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_DECF, 0x0C0, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_DECFSZ, 0x2C0, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_INCF, 0x280, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_INCFSZ, 0x3C0, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_IORWF, 0x100, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_MOVF, 0x200, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_RLF, 0x340, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_RRF, 0x300, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_SUBWF, 0x080, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_SWAPF, 0x380, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_XORWF, 0x180, 0xFC0, bits(4, 0), bits(5, 5)),
+    // file only
+    inst(INST_CLRF, 0x060, 0xFE0, bits(4, 0)),
+    inst(INST_MOVWF, 0x020, 0xFE0, bits(4, 0)),
+    // bit
+    inst(INST_BCF, 0x400, 0xF00, bits(4, 0), bits(7, 5)),
+    inst(INST_BSF, 0x500, 0xF00, bits(4, 0), bits(7, 5)),
+    inst(INST_BTFSC, 0x600, 0xF00, bits(4, 0), bits(7, 5)),
+    inst(INST_BTFSS, 0x700, 0xF00, bits(4, 0), bits(7, 5)),
+    // literal
+    inst(INST_ANDLW, 0xE00, 0xF00, bits(7, 0)),
+    inst(INST_CALL, 0x900, 0xF00, bits(7, 0)),
+    inst(INST_IORLW, 0xD00, 0xF00, bits(7, 0)),
+    inst(INST_MOVLW, 0xC00, 0xF00, bits(7, 0)),
+    inst(INST_RETLW, 0x800, 0xF00, bits(7, 0)),
+    inst(INST_XORLW, 0xF00, 0xF00, bits(7, 0)),
+    // jump
+    inst(INST_GOTO, 0xA00, 0xE00, bits(8, 0)),
+    // no operand; NOP, OPTION, SLEEP and CLRWDT take precedence over TRIS
+    inst(INST_CLRW, 0x040, 0xFFF),
+    inst(INST_CLRWDT, 0x004, 0xFFF),
+    inst(INST_NOP, 0x000, 0xFFF),
+    inst(INST_OPTION, 0x002, 0xFFF),
+    inst(INST_SLEEP, 0x003, 0xFFF),
+    // register select
+    inst(INST_TRIS, 0x000, 0xFF0, bits(3, 0)),
+};
+
+const InstDef RUSK[] = {
+    // file, destination and access
+    inst(INST_ADDWF, 0x2400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_ADDWFC, 0x2000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_ANDWF, 0x1400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_COMF, 0x1C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_DCFSNZ, 0x4C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_DECF, 0x0400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_DECFSZ, 0x2C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_INCF, 0x2800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_INCFSZ, 0x3C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_INFSNZ, 0x4800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_IORWF, 0x1000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_MOVF, 0x5000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_RLCF, 0x3400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_RLNCF, 0x4400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_RRCF, 0x3000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_RRNCF, 0x4000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_SUBFWB, 0x5400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_SUBWF, 0x5C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_SUBWFB, 0x5800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_SWAPF, 0x3800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_XORWF, 0x1800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    // file and access
+    inst(INST_CLRF, 0x6A00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_CPFSEQ, 0x6200, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_CPFSGT, 0x6400, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_CPFSLT, 0x6000, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_MOVWF, 0x6E00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_MULWF, 0x0200, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_NEGF, 0x6C00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_SETF, 0x6800, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_TSTFSZ, 0x6600, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
+    // bit
+    inst(INST_BCF, 0x9000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_BSF, 0x8000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_BTFSC, 0xB000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_BTFSS, 0xA000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_BTG, 0x7000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F),
+    // literal
+    inst(INST_ADDLW, 0x0F00, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
+    inst(INST_ANDLW, 0x0B00, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
+    inst(INST_IORLW, 0x0900, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
+    inst(INST_MOVLB, 0x0100, 0xFF00, bits(7, 0)).relocs(RELOCT_MOVLB),
+    inst(INST_MOVLW, 0x0E00, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
+    inst(INST_MULLW, 0x0D00, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
+    inst(INST_PUSHL, 0xEA00, 0xFF00, bits(7, 0)).relocs(RELOCT_LOW).ext(),
+    inst(INST_RETLW, 0x0C00, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
+    inst(INST_SUBLW, 0x0800, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
+    inst(INST_XORLW, 0x0A00, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
+    // conditional branch
+    inst(INST_BC, 0xE200, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
+    inst(INST_BN, 0xE600, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
+    inst(INST_BNC, 0xE300, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
+    inst(INST_BNN, 0xE700, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
+    inst(INST_BNOV, 0xE500, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
+    inst(INST_BNZ, 0xE100, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
+    inst(INST_BOV, 0xE400, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
+    inst(INST_BZ, 0xE000, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
+    // relative branch
+    inst(INST_BRA, 0xD000, 0xF800, FORM_BRA, bits(10, 0)).relocs(RELOCT_BRA),
+    inst(INST_RCALL, 0xD800, 0xF800, FORM_BRA, bits(10, 0)).relocs(RELOCT_BRA).secondArg(0),
+    // return
+    inst(INST_RETFIE, 0x0010, 0xFFFE, bits(0, 0)),
+    inst(INST_RETURN, 0x0012, 0xFFFE, bits(0, 0)),
+    // short literal; takes precedence over the FSR forms whose FSR field
+    // would be 3
+    inst(INST_ADDULNK, 0xE8C0, 0xFFC0, bits(5, 0)).ext(),
+    inst(INST_SUBULNK, 0xE9C0, 0xFFC0, bits(5, 0)).ext(),
+    // FSR and literal
+    inst(INST_ADDFSR, 0xE800, 0xFF00, bits(7, 6), bits(5, 0)).ext(),
+    inst(INST_SUBFSR, 0xE900, 0xFF00, bits(7, 6), bits(5, 0)).ext(),
+    // two-word instructions
+    inst(INST_CALL, 0xEC00, 0xFE00, FORM_CALL, bits(7, 0), bits(8, 8))
+        .relocs(RELOCT_CALL)
+        .secondWord(RELOCT_CALL2, 1),
+    inst(INST_GOTO, 0xEF00, 0xFF00, FORM_GOTO, bits(7, 0))
+        .relocs(RELOCT_GOTO)
+        .secondWord(RELOCT_CALL2, 1),
+    inst(INST_LFSR, 0xEE00, 0xFFC0, FORM_LFSR, bits(5, 4), bits(3, 0))
+        .relocs(NO_RELOC, RELOCT_LFSR1)
+        .secondWord(RELOCT_LFSR2, 2),
+    inst(INST_MOVFF, 0xC000, 0xF000, FORM_MOVFF, bits(11, 0), SECOND)
+        .relocs(RELOCT_FF1)
+        .secondWord(RELOCT_FF2, 2),
+    inst(INST_MOVSF, 0xEB00, 0xFF80, FORM_MOVSF, bits(6, 0), SECOND).secondWord(RELOCT_FF2, 2).ext(),
+    inst(INST_MOVSS, 0xEB80, 0xFF80, FORM_MOVSS, bits(6, 0), SECOND).secondWord(NO_RELOC, 2).ext(),
+    // second word
+    inst(INST_WORD2, 0xF000, 0xF000, bits(11, 0)),
+    // no operand
+    inst(INST_CALLW, 0x0014, 0xFFFF).ext(),
+    inst(INST_CLRWDT, 0x0004, 0xFFFF),
+    inst(INST_DAW, 0x0007, 0xFFFF),
+    inst(INST_HALT, 0x0001, 0xFFFF),
+    inst(INST_LOG, 0x0021, 0xFFFF),
+    inst(INST_NOP, 0x0000, 0xFFFF),
+    inst(INST_PAUSE, 0x0022, 0xFFFF),
+    inst(INST_POP, 0x0006, 0xFFFF),
+    inst(INST_PUSH, 0x0005, 0xFFFF),
+    inst(INST_RESET, 0x00FF, 0xFFFF),
+    inst(INST_SLEEP, 0x0003, 0xFFFF),
+    inst(INST_STOP, 0x0020, 0xFFFF),
+    inst(INST_TBLRD, 0x0008, 0xFFFF),
+    inst(INST_TBLRDPOSTDEC, 0x000A, 0xFFFF),
+    inst(INST_TBLRDPOSTINC, 0x0009, 0xFFFF),
+    inst(INST_TBLRDPREINC, 0x000B, 0xFFFF),
+    inst(INST_TBLWT, 0x000C, 0xFFFF),
+    inst(INST_TBLWTPOSTDEC, 0x000E, 0xFFFF),
+    inst(INST_TBLWTPOSTINC, 0x000D, 0xFFFF),
+    inst(INST_TBLWTPREINC, 0x000F, 0xFFFF),
+    inst(INST_TRAP, 0x00E0, 0xFFFF).secondArg(0),
+    inst(INST_TRET, 0x00E1, 0xFFFF).secondArg(0),
+};
+
+const char *const INST_NAMES[] = {
+    nullptr,        "ADDFSR",       "ADDLW",        "ADDULNK",     "ADDWF",       "ADDWFC",
+    "ANDLW",        "ANDWF",        "BC",           "BCF",         "BN",          "BNC",
+    "BNN",          "BNOV",         "BNZ",          "BOV",         "BRA",         "BSF",
+    "BTFSC",        "BTFSS",        "BTG",          "BZ",          "CALL",        "CALLW",
+    "CLRF",         "CLRW",         "CLRWDT",       "COMF",        "CPFSEQ",      "CPFSGT",
+    "CPFSLT",       "DAW",          "DCFSNZ",       "DECF",        "DECFSZ",      "GOTO",
+    "HALT",         "INCF",         "INCFSZ",       "INFSNZ",      "IORLW",       "IORWF",
+    "LCALL",        "LFSR",         "LOG",          "MOVF",        "MOVFF",       "MOVFP",
+    "MOVLB",        "MOVLR",        "MOVLW",        "MOVPF",       "MOVSF",       "MOVSS",
+    "MOVWF",        "MULLW",        "MULWF",        "NEGF",        "NEGW",        "NOP",
+    "OPTION",       "PAUSE",        "POP",          "PUSH",        "PUSHL",       "RCALL",
+    "RESET",        "RETFIE",       "RETLW",        "RETURN",      "RLCF",        "RLF",
+    "RLNCF",        "RRCF",         "RRF",          "RRNCF",       "SETF",        "SLEEP",
+    "STOP",         "SUBFSR",       "SUBFWB",       "SUBLW",       "SUBULNK",     "SUBWF",
+    "SUBWFB",       "SWAPF",        "TABLRD",       "TABLWT",      "TBLRD",       "TBLRDPOSTDEC",
+    "TBLRDPOSTINC", "TBLRDPREINC",  "TBLWT",        "TBLWTPOSTDEC", "TBLWTPOSTINC", "TBLWTPREINC",
+    "TLRD",         "TLWT",         "TRAP",         "TRET",        "TRIS",        "TSTFSZ",
+    "WORD2",        "XORLW",        "XORWF",        "BANKSEL",     "PAGESEL",
+};
+static_assert(sizeof(INST_NAMES) / sizeof(INST_NAMES[0]) == INST_PAGESEL + 1,
+              "one mnemonic per type id");
+
+const size_t TEXT_SIZE = 80;
+
+struct Family {
+    const InstDef *rows;
+    size_t count;
+    uint16_t widthMask;   // the bits of a word that belong to the instruction
+    char *buf;            // finished disassembly text
+    char *tmp;            // one operand being formatted
+};
+
+char s_mellBuf[TEXT_SIZE], s_mellTmp[TEXT_SIZE];
+char s_neddBuf[TEXT_SIZE], s_neddTmp[TEXT_SIZE];
+char s_lornBuf[TEXT_SIZE], s_lornTmp[TEXT_SIZE];
+char s_ruskBuf[TEXT_SIZE], s_ruskTmp[TEXT_SIZE];
+
+template <size_t N>
+constexpr size_t countOf(const InstDef (&)[N])
+{
+    return N;
+}
+
+const Family FAMILIES[] = {
+    {MELL, countOf(MELL), 0x3FFF, s_mellBuf, s_mellTmp},
+    {NEDD, countOf(NEDD), 0xFFFF, s_neddBuf, s_neddTmp},
+    {LORN, countOf(LORN), 0x0FFF, s_lornBuf, s_lornTmp},
+    {RUSK, countOf(RUSK), 0xFFFF, s_ruskBuf, s_ruskTmp},
+};
+
+const Family &familyOf(InstSet family)
+{
+    KD_ASSERT(KD, family >= KD_FAMILY_MELL && family <= KD_FAMILY_RUSK);
+    return FAMILIES[family - 1];
+}
+
+// The row whose pattern the word matches first, or null.
+const InstDef *matchWord(const Family &f, uint16_t word)
+{
+    word &= f.widthMask;
+    for (size_t i = 0; i < f.count; ++i)
+        if ((word & f.rows[i].mask) == f.rows[i].value)
+            return &f.rows[i];
+    return nullptr;
+}
+
+const InstDef &decodeWord(uint16_t word, InstSet family)
+{
+    const InstDef *row = matchWord(familyOf(family), word);
+    KD_ASSERT(KD, row != nullptr);
+    return *row;
+}
+
+const InstDef &memberRow(InstType type, InstSet family)
+{
+    const Family &f = familyOf(family);
+    const InstDef *row = nullptr;
+    for (size_t i = 0; i < f.count && row == nullptr; ++i)
+        if (f.rows[i].type == type)
+            row = &f.rows[i];
+    KD_ASSERT(KD, row != nullptr);
+    return *row;
+}
+
+int checkedIndex(int index)
+{
+    KD_ASSERT(KD, index >= 0 && index <= 2);
+    return index;
+}
+
+uint16_t fieldMask(const Field &field)
+{
+    return static_cast<uint16_t>(((1u << field.width) - 1u) << field.lo);
+}
+
+uint16_t readField(uint16_t word, const Field &field)
+{
+    if (field.where != IN_WORD)
+        return 0;
+    return static_cast<uint16_t>((word & fieldMask(field)) >> field.lo);
+}
+
+bool validRow(const InstDef *row, int extended)
+{
+    return row != nullptr && (!row->extended || extended != 0);
+}
+
+// --- Disassembler --------------------------------------------------------
+
+struct Text {
+    char *buf;
+    char *tmp;
+
+    void append(const char *format, unsigned long value)
+    {
+        std::snprintf(tmp, TEXT_SIZE, format, value);
+        appendText(tmp);
+    }
+    void appendText(const char *s)
+    {
+        size_t used = std::strlen(buf);
+        std::snprintf(buf + used, TEXT_SIZE - used, "%s", s);
+    }
+};
+
+// Sign-extends the low `width` bits of a field.
+int32_t signExtend(uint16_t value, int width)
+{
+    int32_t v = value & ((1 << width) - 1);
+    if (v & (1 << (width - 1)))
+        v -= (1 << width);
+    return v;
+}
+
+// The Rusk forms that differ from the general one: branch targets, two-word
+// instructions and indexed operands. Returns false when the general form
+// applies.
+bool disasmRusk(Text &t, const InstDef &row, uint32_t address, uint16_t word, uint16_t next,
+                unsigned char *count, int extended)
+{
+    uint16_t one = readField(word, row.op[0]);
+    uint16_t two = readField(word, row.op[1]);
+    uint16_t three = readField(word, row.op[2]);
+
+    bool haveSecond = false;
+    uint16_t payload = 0;
+    if (row.word2) {
+        const InstDef *second = matchWord(FAMILIES[KD_FAMILY_RUSK - 1], next);
+        if (validRow(second, extended) && second->type == INST_WORD2) {
+            haveSecond = true;
+            payload = readField(next, second->op[0]);
+            *count = 2;
+        }
+    }
+
+    switch (row.form) {
+    case FORM_CONDBRA:
+    case FORM_BRA: {
+        int width = row.form == FORM_CONDBRA ? 8 : 11;
+        uint32_t target = address + 2u + 2u * static_cast<uint32_t>(signExtend(one, width));
+        t.append("0x%lx", static_cast<unsigned long>(target));
+        return true;
+    }
+    case FORM_CALL:
+    case FORM_GOTO:
+        if (haveSecond)
+            t.append("0x%lx", 2ul * ((static_cast<unsigned long>(payload) << 8) | one));
+        else
+            t.appendText("???");
+        if (row.form == FORM_CALL)
+            t.append(",0x%lx", two);
+        return true;
+    case FORM_LFSR:
+        t.append("0x%lx", one);
+        if (haveSecond)
+            t.append(",0x%lx", (static_cast<unsigned long>(two) << 8) | (payload & 0xFFu));
+        else
+            t.appendText(",???");
+        return true;
+    case FORM_MOVFF:
+    case FORM_MOVSF:
+        t.append(row.form == FORM_MOVFF ? "0x%lx" : "[0x%lx]", one);
+        if (haveSecond)
+            t.append(",0x%lx", payload);
+        else
+            t.appendText(",???");
+        return true;
+    case FORM_MOVSS:
+        t.append("[0x%lx]", one);
+        if (haveSecond)
+            t.append(",[0x%lx]", payload & 0x7Fu);
+        else
+            t.appendText(",???");
+        return true;
+    case FORM_FDA:
+    case FORM_BITA:
+    case FORM_FA:
+        // Extended mode: an access-bank operand below 0x60 is an offset from
+        // the frame pointer and prints in brackets without the access bit.
+        if (extended != 0 && (row.form == FORM_FA ? two : three) == 0 && one < 0x60) {
+            t.append("[0x%lx]", one);
+            if (row.form != FORM_FA)
+                t.append(",0x%lx", two);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// The general form: every operand the instruction has, in order.
+void disasmOperands(Text &t, const InstDef &row, uint16_t word)
+{
+    const char *format = "0x%lx";
+    for (int i = 0; i < 3; ++i) {
+        if (row.op[i].where == IN_NONE)
+            continue;
+        t.append(format, readField(word, row.op[i]));
+        format = ",0x%lx";
+    }
+}
+
+}  // namespace
+
+// --- Classification and encoding -----------------------------------------
+
+InstType getInstType(uint16_t word, InstSet family)
+{
+    return decodeWord(word, family).type;
+}
+
+uint16_t getOperand(uint16_t word, InstSet family, int index)
+{
+    return readField(word, decodeWord(word, family).op[checkedIndex(index)]);
+}
+
+uint16_t getOperandOne(uint16_t word, InstSet family)
+{
+    return getOperand(word, family, 0);
+}
+
+uint16_t getOperandTwo(uint16_t word, InstSet family)
+{
+    return getOperand(word, family, 1);
+}
+
+uint16_t getOperandThree(uint16_t word, InstSet family)
+{
+    return getOperand(word, family, 2);
+}
+
+void setInstType(uint16_t *word, InstType type, InstSet family)
+{
+    KD_ASSERT(KD, word != nullptr);
+    const InstDef &row = memberRow(type, family);
+    *word = static_cast<uint16_t>((*word & ~row.mask) | row.value);
+}
+
+static void setOperand(uint16_t *word, uint16_t value, InstSet family, int index)
+{
+    KD_ASSERT(KD, word != nullptr);
+    const Field &field = decodeWord(*word, family).op[index];
+    if (field.where != IN_WORD)
+        return;
+    uint16_t mask = fieldMask(field);
+    *word = static_cast<uint16_t>((*word & ~mask) | ((value << field.lo) & mask));
+}
+
+void setOperandOne(uint16_t *word, uint16_t value, InstSet family)
+{
+    setOperand(word, value, family, 0);
+}
+
+void setOperandTwo(uint16_t *word, uint16_t value, InstSet family)
+{
+    setOperand(word, value, family, 1);
+}
+
+void setOperandThree(uint16_t *word, uint16_t value, InstSet family)
+{
+    setOperand(word, value, family, 2);
+}
+
+int hasOperand(uint16_t type, InstSet family, int index)
+{
+    return memberRow(type, family).op[checkedIndex(index)].where != IN_NONE ? 1 : 0;
+}
+
+int hasOperandOne(InstType type, InstSet family)
+{
+    return memberRow(type, family).op[0].where != IN_NONE ? 1 : 0;
+}
+
+int hasOperandTwo(InstType type, InstSet family)
+{
+    return memberRow(type, family).op[1].where != IN_NONE ? 1 : 0;
+}
+
+int hasOperandThree(InstType type, InstSet family)
+{
+    return memberRow(type, family).op[2].where != IN_NONE ? 1 : 0;
+}
+
+int hasWord2(InstType type, InstSet family)
+{
+    return memberRow(type, family).word2 ? 1 : 0;
+}
+
+// --- Relocation and validity ---------------------------------------------
+
+int getOperandReloct(uint16_t type, InstSet family, int index)
+{
+    return memberRow(type, family).reloc[checkedIndex(index)];
+}
+
+int getOperandOneReloct(InstType type, InstSet family)
+{
+    return memberRow(type, family).reloc[0];
+}
+
+int getOperandTwoReloct(InstType type, InstSet family)
+{
+    return memberRow(type, family).reloc[1];
+}
+
+int getOperandThreeReloct(InstType type, InstSet family)
+{
+    return memberRow(type, family).reloc[2];
+}
+
+int getWord2Reloct(InstType type, InstSet family)
+{
+    return memberRow(type, family).word2Reloc;
+}
+
+int getWord2Reloct_Mell(InstType type)
+{
+    return getWord2Reloct(type, KD_FAMILY_MELL);
+}
+
+int getWord2Reloct_Nedd(InstType type)
+{
+    return getWord2Reloct(type, KD_FAMILY_NEDD);
+}
+
+int getWord2Reloct_Lorn(InstType type)
+{
+    return getWord2Reloct(type, KD_FAMILY_LORN);
+}
+
+int getWord2Reloct_Rusk(InstType type)
+{
+    return getWord2Reloct(type, KD_FAMILY_RUSK);
+}
+
+int getWord2Arg(InstType type, InstSet family)
+{
+    return memberRow(type, family).word2Arg;
+}
+
+int getWord2Arg_Mell(InstType type)
+{
+    return getWord2Arg(type, KD_FAMILY_MELL);
+}
+
+int getWord2Arg_Nedd(InstType type)
+{
+    return getWord2Arg(type, KD_FAMILY_NEDD);
+}
+
+int getWord2Arg_Lorn(InstType type)
+{
+    return getWord2Arg(type, KD_FAMILY_LORN);
+}
+
+int getWord2Arg_Rusk(InstType type)
+{
+    return getWord2Arg(type, KD_FAMILY_RUSK);
+}
+
+int isOpcodeValid(uint16_t word, InstSet family, int extended)
+{
+    // Only Rusk has an extended set; the other families ignore the flag.
+    if (family != KD_FAMILY_RUSK)
+        extended = 1;
+    return validRow(matchWord(familyOf(family), word), extended) ? 1 : 0;
+}
+
+// --- Text ------------------------------------------------------------------
+
+const char *getInstName(InstType type)
+{
+    KD_ASSERT(KD, type >= 1 && type <= INST_PAGESEL);
+    return INST_NAMES[type];
+}
+
+const char *disasm(uint32_t address, uint16_t word, uint16_t next, unsigned char *count,
+                   InstSet family, int extended)
+{
+    KD_ASSERT(KD, count != nullptr);
+    const Family &f = familyOf(family);
+    const InstDef &row = decodeWord(word, family);
+
+    Text t{f.buf, f.tmp};
+    std::snprintf(t.buf, TEXT_SIZE, "%-10s", INST_NAMES[row.type]);
+    *count = 1;
+
+    if (family != KD_FAMILY_RUSK || !disasmRusk(t, row, address, word, next, count, extended))
+        disasmOperands(t, row, word);
+    return t.buf;
+}
+
+static bool sameMnemonic(const char *text, const char *name)
+{
+    for (; *text != '\0' && *name != '\0'; ++text, ++name) {
+        char c = *text;
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != *name)
+            return false;
+    }
+    return *text == '\0' && *name == '\0';
+}
+
+int mnemonic2type(const char *text, InstType *type, InstSet family, int extended)
+{
+    const Family &f = familyOf(family);
+    KD_ASSERT(KD, text != nullptr && type != nullptr);
+    if (family != KD_FAMILY_RUSK)
+        extended = 1;
+    for (size_t i = 0; i < f.count; ++i) {
+        const InstDef &row = f.rows[i];
+        if (validRow(&row, extended) && sameMnemonic(text, INST_NAMES[row.type])) {
+            *type = row.type;
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,218 @@
+// Instruction words of the four instruction-set families: classifying a
+// program word, reading and writing its operand fields, the relocation type
+// of each operand, the validity test, the disassembler and the mnemonic
+// lookup. Every operation is a pure function of its arguments except
+// disasm, which builds its text in a static buffer per family.
+//
+// An argument outside an operation's domain (a family code other than 1-4,
+// an operand index other than 0-2, a type id that is not a member of the
+// family, or a word that is no instruction of the family where the word is
+// decoded) is a broken invariant of the caller and ends the program through
+// KD_ASSERT. Callers validate first with isOpcodeValid and mnemonic2type.
+#ifndef LANGUAGETOOLSHARED_KDINST_H
+#define LANGUAGETOOLSHARED_KDINST_H
+
+#include <cstdint>
+
+#include "kdproc.h"
+#include "kdreloc.h"
+
+// Families are the InstSet codes of getInstSet (KD_FAMILY_MELL ...
+// KD_FAMILY_RUSK); Rusk alone has the optional extended instruction set.
+
+// Instruction type id: one numbering of the mnemonics of all families in
+// ASCII order, then the bank- and page-selection pseudo-instructions, which
+// no family encodes. 0 is no instruction.
+typedef int InstType;
+
+enum : int {
+    INST_ADDFSR = 1,
+    INST_ADDLW = 2,
+    INST_ADDULNK = 3,
+    INST_ADDWF = 4,
+    INST_ADDWFC = 5,
+    INST_ANDLW = 6,
+    INST_ANDWF = 7,
+    INST_BC = 8,
+    INST_BCF = 9,
+    INST_BN = 10,
+    INST_BNC = 11,
+    INST_BNN = 12,
+    INST_BNOV = 13,
+    INST_BNZ = 14,
+    INST_BOV = 15,
+    INST_BRA = 16,
+    INST_BSF = 17,
+    INST_BTFSC = 18,
+    INST_BTFSS = 19,
+    INST_BTG = 20,
+    INST_BZ = 21,
+    INST_CALL = 22,
+    INST_CALLW = 23,
+    INST_CLRF = 24,
+    INST_CLRW = 25,
+    INST_CLRWDT = 26,
+    INST_COMF = 27,
+    INST_CPFSEQ = 28,
+    INST_CPFSGT = 29,
+    INST_CPFSLT = 30,
+    INST_DAW = 31,
+    INST_DCFSNZ = 32,
+    INST_DECF = 33,
+    INST_DECFSZ = 34,
+    INST_GOTO = 35,
+    INST_HALT = 36,
+    INST_INCF = 37,
+    INST_INCFSZ = 38,
+    INST_INFSNZ = 39,
+    INST_IORLW = 40,
+    INST_IORWF = 41,
+    INST_LCALL = 42,
+    INST_LFSR = 43,
+    INST_LOG = 44,
+    INST_MOVF = 45,
+    INST_MOVFF = 46,
+    INST_MOVFP = 47,
+    INST_MOVLB = 48,
+    INST_MOVLR = 49,
+    INST_MOVLW = 50,
+    INST_MOVPF = 51,
+    INST_MOVSF = 52,
+    INST_MOVSS = 53,
+    INST_MOVWF = 54,
+    INST_MULLW = 55,
+    INST_MULWF = 56,
+    INST_NEGF = 57,
+    INST_NEGW = 58,
+    INST_NOP = 59,
+    INST_OPTION = 60,
+    INST_PAUSE = 61,
+    INST_POP = 62,
+    INST_PUSH = 63,
+    INST_PUSHL = 64,
+    INST_RCALL = 65,
+    INST_RESET = 66,
+    INST_RETFIE = 67,
+    INST_RETLW = 68,
+    INST_RETURN = 69,
+    INST_RLCF = 70,
+    INST_RLF = 71,
+    INST_RLNCF = 72,
+    INST_RRCF = 73,
+    INST_RRF = 74,
+    INST_RRNCF = 75,
+    INST_SETF = 76,
+    INST_SLEEP = 77,
+    INST_STOP = 78,
+    INST_SUBFSR = 79,
+    INST_SUBFWB = 80,
+    INST_SUBLW = 81,
+    INST_SUBULNK = 82,
+    INST_SUBWF = 83,
+    INST_SUBWFB = 84,
+    INST_SWAPF = 85,
+    INST_TABLRD = 86,
+    INST_TABLWT = 87,
+    INST_TBLRD = 88,
+    INST_TBLRDPOSTDEC = 89,
+    INST_TBLRDPOSTINC = 90,
+    INST_TBLRDPREINC = 91,
+    INST_TBLWT = 92,
+    INST_TBLWTPOSTDEC = 93,
+    INST_TBLWTPOSTINC = 94,
+    INST_TBLWTPREINC = 95,
+    INST_TLRD = 96,
+    INST_TLWT = 97,
+    INST_TRAP = 98,
+    INST_TRET = 99,
+    INST_TRIS = 100,
+    INST_TSTFSZ = 101,
+    INST_WORD2 = 102,
+    INST_XORLW = 103,
+    INST_XORWF = 104,
+    INST_BANKSEL = 105,
+    INST_PAGESEL = 106,
+
+    // The pseudo-instructions under their own names.
+    WORD2 = INST_WORD2,
+    BANKSEL = INST_BANKSEL,
+    PAGESEL = INST_PAGESEL
+};
+
+// --- Classification and encoding ---------------------------------------
+
+// Type id of the word (for Mell and Lorn only the bits within the
+// instruction width count).
+InstType getInstType(uint16_t word, InstSet family);
+
+// Operand value (the field shifted down to bit 0); 0 for an operand the
+// instruction lacks or one that lives wholly in the second word.
+uint16_t getOperandOne(uint16_t word, InstSet family);
+uint16_t getOperandTwo(uint16_t word, InstSet family);
+uint16_t getOperandThree(uint16_t word, InstSet family);
+uint16_t getOperand(uint16_t word, InstSet family, int index);
+
+// Writes the opcode bits of `type` into *word; every bit outside the
+// instruction's mask survives.
+void setInstType(uint16_t *word, InstType type, InstSet family);
+
+// Decodes *word, then writes the value, cut to the field's width, into the
+// operand's field. A word whose instruction lacks the operand is unchanged.
+void setOperandOne(uint16_t *word, uint16_t value, InstSet family);
+void setOperandTwo(uint16_t *word, uint16_t value, InstSet family);
+void setOperandThree(uint16_t *word, uint16_t value, InstSet family);
+
+// 1 when the instruction has the operand (in its first or second word).
+int hasOperandOne(InstType type, InstSet family);
+int hasOperandTwo(InstType type, InstSet family);
+int hasOperandThree(InstType type, InstSet family);
+int hasOperand(uint16_t type, InstSet family, int index);
+
+// 1 when the instruction occupies a second program word (a WORD2 word).
+int hasWord2(InstType type, InstSet family);
+
+// --- Relocation and validity -------------------------------------------
+
+// Relocation type (RELOCT_...) a symbol in the operand takes, or -1.
+int getOperandOneReloct(InstType type, InstSet family);
+int getOperandTwoReloct(InstType type, InstSet family);
+int getOperandThreeReloct(InstType type, InstSet family);
+int getOperandReloct(uint16_t type, InstSet family, int index);
+
+// Relocation type of a symbol in the second word, or -1.
+int getWord2Reloct(InstType type, InstSet family);
+int getWord2Reloct_Mell(InstType type);
+int getWord2Reloct_Nedd(InstType type);
+int getWord2Reloct_Lorn(InstType type);
+int getWord2Reloct_Rusk(InstType type);
+
+// Which operand (1 or 2) the second word carries the rest of; 0 or -1 when
+// none.
+int getWord2Arg(InstType type, InstSet family);
+int getWord2Arg_Mell(InstType type);
+int getWord2Arg_Nedd(InstType type);
+int getWord2Arg_Lorn(InstType type);
+int getWord2Arg_Rusk(InstType type);
+
+// 1 when the word is an instruction of the family; for Rusk the extended
+// instructions count only when `extended` is non-zero. Accepts every word.
+int isOpcodeValid(uint16_t word, InstSet family, int extended);
+
+// --- Text ----------------------------------------------------------------
+
+// Upper-case mnemonic of a type id 1-106 (a shared constant).
+const char *getInstName(InstType type);
+
+// One instruction as assembly text. `address` is the instruction's byte
+// address and `next` the word after it (both used by Rusk only); *count
+// receives the number of words used, 1 or 2. The text lives in a static
+// buffer of the family that the next disasm call for that family overwrites.
+const char *disasm(uint32_t address, uint16_t word, uint16_t next, unsigned char *count,
+                   InstSet family, int extended);
+
+// Finds the type id of a mnemonic of the family (case of ASCII letters
+// ignored, whole text only); for Rusk the extended-set mnemonics only with
+// `extended` non-zero. Returns 1 and writes *type, or 0 leaving it untouched.
+int mnemonic2type(const char *text, InstType *type, InstSet family, int extended);
+
+#endif

@@ -1,0 +1,873 @@
+#include "Coff.h"
+
+#include "UtDebug.h"
+#include "UtError.h"
+#include "UtMisc.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <sstream>
+#include <sys/types.h>
+
+namespace {
+
+const char *const kMake = "Coff::make()";
+const char *const kWrite = "Coff::write()";
+
+// Largest section that may be given without contents in the file: far
+// beyond any memory of the supported devices, small enough to allocate.
+const uint64_t kMaxUnstoredSection = 0x1000000;
+
+// RELOCT_LOW, the type given to every relocation of the GNU layout.
+const uint16_t kGnuRelocType = 4;
+
+void reportError(const char *where, const std::string &text)
+{
+    Error::report(Error::error, where, text, false);
+}
+
+// Positioned, bounds-checked reads of one module inside an open file.
+class ModuleReader {
+public:
+    ModuleReader(FILE *fp, uint32_t base) : cFp(fp), cBase(base)
+    {
+        cEnd = UINT64_MAX;
+        if (fseeko(fp, 0, SEEK_END) == 0) {
+            off_t e = ftello(fp);
+            if (e >= 0)
+                cEnd = static_cast<uint64_t>(e);
+        }
+    }
+
+    // True when `length` bytes at module position `pos` lie inside the file.
+    bool fits(uint64_t pos, uint64_t length) const
+    {
+        uint64_t start = cBase + pos;
+        return start <= cEnd && length <= cEnd - start;
+    }
+
+    bool read(uint64_t pos, void *buf, size_t length)
+    {
+        if (!fits(pos, length))
+            return false;
+        if (length == 0)
+            return true;
+        if (fseeko(cFp, static_cast<off_t>(cBase + pos), SEEK_SET) != 0)
+            return false;
+        return std::fread(buf, 1, length, cFp) == length;
+    }
+
+    bool read(uint64_t pos, std::vector<uint8_t> &buf, uint64_t length)
+    {
+        if (!fits(pos, length))
+            return false;  // checked before anything is allocated
+        buf.resize(static_cast<size_t>(length));
+        return read(pos, buf.data(), buf.size());
+    }
+
+private:
+    FILE *cFp;
+    uint64_t cBase;
+    uint64_t cEnd;
+};
+
+std::string inlineName(const char *name8)
+{
+    size_t n = 0;
+    while (n < 8 && name8[n] != 0)
+        ++n;
+    return std::string(name8, n);
+}
+
+bool nameInTable(const char *name8)
+{
+    return name8[0] == 0 && name8[1] == 0 && name8[2] == 0 && name8[3] == 0;
+}
+
+void storeName(char *name8, uint32_t &zeroes, uint32_t &offset, const Coff::StringTable &strTab,
+               const std::string &name, const char *what)
+{
+    if (name.size() <= 8) {
+        std::memset(name8, 0, 8);
+        std::memcpy(name8, name.data(), name.size());
+        return;
+    }
+    for (const auto &entry : strTab) {
+        if (entry.second == name) {
+            zeroes = 0;
+            offset = static_cast<uint32_t>(entry.first);
+            return;
+        }
+    }
+    Error::report(Error::error, "Coff::setName()",
+                  std::string("Could not find ") + what + " name '" + name + "' in string table.",
+                  true);
+}
+
+// Where a writer that recorded no symbol-table position put the string
+// table: right after the last part of the module.
+uint64_t endOfParts(ModuleReader &in, const filehdr &fh, bool &ok)
+{
+    uint64_t end = 20 + static_cast<uint64_t>(fh.f_opthdr) + 40ull * fh.f_nscns;
+    uint32_t relSize = fh.f_opthdr == COFF_OPTHDR_SIZE ? reloc::SIZE : gnu_reloc::SIZE;
+    uint32_t lineSize = fh.f_opthdr == COFF_OPTHDR_SIZE ? coff_lineno::SIZE : gnu_lineno::SIZE;
+    ok = true;
+    for (uint32_t n = 0; n < fh.f_nscns; ++n) {
+        uint8_t b[scnhdr::SIZE];
+        if (!in.read(20 + static_cast<uint64_t>(fh.f_opthdr) + 40ull * n, b, sizeof b)) {
+            ok = false;
+            return end;
+        }
+        scnhdr h = scnhdr::fromBytes(b);
+        if (h.s_size == 0)
+            continue;
+        if (h.s_scnptr != 0)
+            end = std::max<uint64_t>(end, static_cast<uint64_t>(h.s_scnptr) + h.s_size);
+        if (h.s_nreloc != 0)
+            end = std::max<uint64_t>(end, static_cast<uint64_t>(h.s_relptr) +
+                                              static_cast<uint64_t>(relSize) * h.s_nreloc);
+        if (h.s_nlnno != 0)
+            end = std::max<uint64_t>(end, static_cast<uint64_t>(h.s_lnnoptr) +
+                                              static_cast<uint64_t>(lineSize) * h.s_nlnno);
+    }
+    return end;
+}
+
+} // namespace
+
+// ---- construction and copying -------------------------------------------
+
+Coff::Coff() = default;
+
+Coff::Coff(const Coff &other)
+{
+    init(other);
+}
+
+Coff &Coff::operator=(const Coff &other)
+{
+    if (this != &other)
+        init(other);
+    return *this;
+}
+
+Coff::~Coff() = default;
+
+void Coff::init(const Coff &other)
+{
+    cName = other.cName;
+    cFileHdr = other.cFileHdr;
+    cOptHdr = other.cOptHdr;
+    cScnNum = other.cScnNum;
+    cScnHdr = other.cScnHdr;
+    cRawData = other.cRawData;
+    cRelocs = other.cRelocs;
+    cLines = other.cLines;
+    cSymTab = other.cSymTab;
+    cSymKind = other.cSymKind;
+    cStrTab = other.cStrTab;
+}
+
+// ---- reading -----------------------------------------------------------
+
+Coff *Coff::make(const std::string &fileName)
+{
+    FILE *fp = std::fopen(fileName.c_str(), "rb");
+    if (!fp) {
+        reportError(kMake, "Could not open Coff file '" + fileName + "' for reading.");
+        return nullptr;
+    }
+    Coff *c = make(fp, 0, fileName);
+    std::fclose(fp);
+    return c;
+}
+
+Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)
+{
+    ModuleReader in(fp, offset);
+    Coff *c = new Coff;
+    c->cName = name;
+    const std::string prefix = "Coff file '" + name + "'";
+    auto fail = [&](const char *tail) -> Coff * {
+        reportError(kMake, prefix + tail);
+        delete c;
+        return nullptr;
+    };
+
+    // 1-3: file header and optional header.
+    uint8_t fb[filehdr::SIZE];
+    if (!in.read(0, fb, sizeof fb))
+        return fail(" could not read file header.");
+    c->cFileHdr = filehdr::fromBytes(fb);
+    const filehdr &fh = c->cFileHdr;
+    if (fh.f_magic != COFF_MAGIC) {
+        if (fh.f_magic == COFF_MAGIC_OLD) {
+            reportError(kMake, "Coff file format for '" + name + "' is out of date.");
+            delete c;
+            return nullptr;
+        }
+        return fail(" does not appear to be a valid COFF file.");
+    }
+    bool gnu = fh.f_opthdr != COFF_OPTHDR_SIZE;
+    if (!gnu) {
+        uint8_t ob[opthdr::SIZE];
+        if (!in.read(20, ob, sizeof ob))
+            return fail(" could not read optional file header.");
+        c->cOptHdr = opthdr::fromBytes(ob);
+    } else {
+        reportError(kMake, prefix + " missing optional file header.");
+    }
+
+    // 4: string table, right after the symbol table.
+    uint64_t strPos = static_cast<uint64_t>(fh.f_symptr) + 20ull * fh.f_nsyms;
+    if (fh.f_nsyms == 0 && fh.f_symptr == 0) {
+        bool ok;
+        strPos = endOfParts(in, fh, ok);
+        if (!ok)
+            return fail(" could not read section header.");
+    }
+    uint8_t lb[4];
+    if (!in.read(strPos, lb, sizeof lb))
+        return fail(" could not read string table length.");
+    uint32_t strLen = getLE32(lb);
+    std::vector<uint8_t> strings;
+    if (strLen >= 5 && !in.read(strPos + 4, strings, strLen - 4ull))
+        return fail(" could not read string table.");
+    size_t p = 0;
+    while (p < strings.size()) {
+        const uint8_t *start = strings.data() + p;
+        const void *nul = std::memchr(start, 0, strings.size() - p);
+        size_t len = nul ? static_cast<size_t>(static_cast<const uint8_t *>(nul) - start)
+                         : strings.size() - p;
+        if (len == 0)
+            break;
+        c->cStrTab[static_cast<int>(p + 4)] = std::string(reinterpret_cast<const char *>(start), len);
+        p += len + 1;
+    }
+    uint32_t nextFree = static_cast<uint32_t>(p + 4);
+
+    // 5: symbol table.
+    std::vector<uint8_t> symBytes;
+    if (!in.read(fh.f_symptr, symBytes, 20ull * fh.f_nsyms))
+        return fail(" could not read symbol table.");
+    c->cSymTab.reserve(fh.f_nsyms);
+    c->cSymKind.reserve(fh.f_nsyms);
+    for (uint32_t i = 0; i < fh.f_nsyms; ++i) {
+        uint8_t *slot = symBytes.data() + 20ull * i;
+        syment s = syment::fromBytes(slot);
+        c->cSymTab.push_back(s);
+        c->cSymKind.push_back(AUX_NONE);
+        int k = hasAux(s);
+        if (gnu && k == AUX_FILE && i + 1 < fh.f_nsyms) {
+            // The auxiliary entry holds the file name itself; move it into
+            // the string table.
+            uint8_t *aux = slot + 20;
+            size_t len = 0;
+            while (len < 20 && aux[len] != 0)
+                ++len;
+            c->cStrTab[static_cast<int>(nextFree)] = std::string(reinterpret_cast<char *>(aux), len);
+            aux_file af = aux_file::fromBytes(aux);
+            af.x_offset = nextFree;
+            af.x_incline = 0;
+            af.toBytes(aux);
+            nextFree += static_cast<uint32_t>(len + 1);
+        }
+        if (k != AUX_NONE) {
+            if (static_cast<uint64_t>(i) + s.n_numaux >= fh.f_nsyms)
+                break;  // auxiliary entries past the end are dropped
+            for (uint32_t a = 1; a <= s.n_numaux; ++a) {
+                c->cSymTab.push_back(syment::fromBytes(slot + 20ull * a));
+                c->cSymKind.push_back(a == 1 ? k : AUX_FCN_CALLS);
+            }
+            i += s.n_numaux;
+        }
+    }
+
+    // 6: sections.
+    for (uint32_t n = 1; n <= fh.f_nscns; ++n) {
+        uint8_t hb[scnhdr::SIZE];
+        if (!in.read(20 + static_cast<uint64_t>(fh.f_opthdr) + 40ull * (n - 1), hb, sizeof hb))
+            return fail(" could not read section header.");
+        scnhdr h = scnhdr::fromBytes(hb);
+        std::string scnName = getName(h, c->cStrTab);
+        c->cScnHdr[scnName] = h;
+        c->cScnNum[static_cast<int>(n)] = scnName;
+        if (h.s_size == 0)
+            continue;
+
+        if (h.s_scnptr == 0) {
+            if (h.s_size > kMaxUnstoredSection)
+                return fail(" could not read raw data.");
+            c->cRawData[scnName] = Data(h.s_size);
+        } else {
+            std::vector<uint8_t> raw;
+            if (!in.read(h.s_scnptr, raw, h.s_size))
+                return fail(" could not read raw data.");
+            c->cRawData[scnName] = Data(h.s_size, raw.data());
+        }
+
+        if (h.s_nlnno > 0) {
+            size_t recSize = gnu ? gnu_lineno::SIZE : coff_lineno::SIZE;
+            std::vector<uint8_t> lines;
+            if (!in.read(h.s_lnnoptr, lines, static_cast<uint64_t>(recSize) * h.s_nlnno))
+                return fail(" could not read line numbers.");
+            std::list<coff_lineno> &list = c->cLines[scnName];
+            uint32_t fcn = 0;
+            for (uint32_t j = 0; j < h.s_nlnno; ++j) {
+                const uint8_t *rec = lines.data() + recSize * j;
+                if (!gnu) {
+                    list.push_back(coff_lineno::fromBytes(rec));
+                    continue;
+                }
+                gnu_lineno g = gnu_lineno::fromBytes(rec);
+                if (g.l_lnno == 0) {
+                    fcn = g.l_symndx;
+                    continue;
+                }
+                coff_lineno l;
+                l.l_srcndx = 0;
+                l.l_lnno = g.l_lnno;
+                l.l_paddr = g.l_paddr;
+                l.l_flags = LINENO_HASFCN;
+                l.l_fcnndx = fcn;
+                list.push_back(l);
+            }
+        }
+
+        if (h.s_nreloc > 0) {
+            size_t recSize = gnu ? gnu_reloc::SIZE : reloc::SIZE;
+            std::vector<uint8_t> rels;
+            if (!in.read(h.s_relptr, rels, static_cast<uint64_t>(recSize) * h.s_nreloc))
+                return fail(" could not read relocation info.");
+            std::list<reloc> &list = c->cRelocs[scnName];
+            for (uint32_t j = 0; j < h.s_nreloc; ++j) {
+                const uint8_t *rec = rels.data() + recSize * j;
+                if (!gnu) {
+                    list.push_back(reloc::fromBytes(rec));
+                    continue;
+                }
+                gnu_reloc g = gnu_reloc::fromBytes(rec);
+                reloc r;
+                r.r_vaddr = g.r_vaddr;
+                r.r_symndx = g.r_symndx;
+                r.r_offset = 0;
+                r.r_type = kGnuRelocType;
+                list.push_back(r);
+            }
+        }
+    }
+    return c;
+}
+
+// ---- names and flags ---------------------------------------------------
+
+bool Coff::needsString(const scnhdr &h) { return nameInTable(h.s_name); }
+bool Coff::needsString(const syment &s) { return nameInTable(s.n_name); }
+
+std::string Coff::getName(const scnhdr &h, const StringTable &strTab)
+{
+    if (!needsString(h))
+        return inlineName(h.s_name);
+    auto it = strTab.find(static_cast<int>(h.s_offset));
+    if (it == strTab.end())
+        Error::report(Error::error, "Coff::getName()",
+                      "Unable to find section name in string table.", true);
+    return it->second;
+}
+
+std::string Coff::getName(const syment &s, const StringTable &strTab)
+{
+    if (!needsString(s))
+        return inlineName(s.n_name);
+    auto it = strTab.find(static_cast<int>(s.n_offset));
+    if (it == strTab.end())
+        Error::report(Error::error, "Coff::getName()",
+                      "Unable to find symbol name in string table.", true);
+    return it->second;
+}
+
+std::string Coff::getName(const aux_file &a, const StringTable &strTab)
+{
+    auto it = strTab.find(static_cast<int>(a.x_offset));
+    if (it == strTab.end())
+        Error::report(Error::error, "Coff::getName()",
+                      "Unable to find aux_file name in string table.", true);
+    return it->second;
+}
+
+void Coff::setName(scnhdr &h, const StringTable &strTab, const std::string &name)
+{
+    storeName(h.s_name, h.s_zeroes, h.s_offset, strTab, name, "section");
+}
+
+void Coff::setName(syment &s, const StringTable &strTab, const std::string &name)
+{
+    storeName(s.n_name, s.n_zeroes, s.n_offset, strTab, name, "symbol");
+}
+
+Coff::ScnType Coff::getScnType(const scnhdr &h)
+{
+    if (h.s_flags & STYP_TEXT)
+        return text;
+    if (h.s_flags & STYP_DATA)
+        return data;
+    if (h.s_flags & STYP_BSS)
+        return bss;
+    if (h.s_flags & STYP_DATA_ROM)
+        return romdata;
+    if (h.s_flags & STYP_ACTREC)
+        return actrec;
+    return none;
+}
+
+bool Coff::isAbs(const scnhdr &h) { return (h.s_flags & STYP_ABS) != 0; }
+bool Coff::isShared(const scnhdr &h) { return (h.s_flags & STYP_SHARED) != 0; }
+bool Coff::isOverlay(const scnhdr &h) { return (h.s_flags & STYP_OVERLAY) != 0; }
+bool Coff::isAccess(const scnhdr &h) { return (h.s_flags & STYP_ACCESS) != 0; }
+
+void Coff::setScnFlags(scnhdr &h, ScnType type, bool absolute, bool shared, bool access)
+{
+    static const uint32_t kindBits[] = {0, STYP_TEXT, STYP_DATA, STYP_BSS, STYP_DATA_ROM,
+                                        STYP_ACTREC};
+    uint32_t f = absolute ? STYP_ABS : 0;
+    if (shared)
+        f |= STYP_SHARED;
+    if (access)
+        f |= STYP_ACCESS;
+    if (type >= none && type <= actrec)
+        f |= kindBits[type];
+    h.s_flags = f;
+}
+
+bool Coff::isExtDefinition(const syment &s) { return s.n_sclass == C_EXT && s.n_scnum > 0; }
+bool Coff::isExtReference(const syment &s) { return s.n_sclass == C_EXT && s.n_scnum == 0; }
+
+// ---- editing, checking, dumping ----------------------------------------
+
+void Coff::eraseSection(const std::string &name)
+{
+    for (auto it = cScnNum.begin(); it != cScnNum.end(); ++it) {
+        if (it->second == name) {
+            cScnNum.erase(it);
+            break;
+        }
+    }
+    cScnHdr.erase(name);
+    cRawData.erase(name);
+    cRelocs.erase(name);
+    cLines.erase(name);
+}
+
+bool Coff::verify()
+{
+    bool ok = true;
+    const std::string prefix = "Coff file '" + cName;
+    auto fault = [&](const std::string &text) {
+        reportError("Coff::verify()", prefix + text);
+        ok = false;
+    };
+    auto kindOf = [&](size_t i) { return i < cSymKind.size() ? cSymKind[i] : AUX_NONE; };
+    // Highest valid index, compared unsigned (wraps for an empty table).
+    const uint32_t maxIndex = static_cast<uint32_t>(cSymTab.size()) - 1u;
+    auto bad = [&](uint32_t index) { return cSymTab.empty() || index > maxIndex; };
+
+    for (size_t i = 0; i < cSymTab.size(); ++i) {
+        const syment &s = cSymTab[i];
+        if (kindOf(i) != AUX_NONE)
+            continue;
+        if (s.n_scnum != N_DEBUG && s.n_scnum != N_ABS && s.n_scnum != N_UNDEF &&
+            cScnNum.find(s.n_scnum) == cScnNum.end())
+            fault("' symbol[" + std::to_string(i) + "] has an invalid n_scnum.");
+    }
+    for (size_t i = 0; i < cSymTab.size(); ++i) {
+        const syment &s = cSymTab[i];
+        if (kindOf(i) == AUX_NONE && needsString(s) &&
+            cStrTab.find(static_cast<int>(s.n_offset)) == cStrTab.end())
+            fault("' symbol[" + std::to_string(i) + "] has an invalid n_offset.");
+    }
+    size_t j = 0;
+    for (const auto &h : cScnHdr) {
+        if (needsString(h.second) &&
+            cStrTab.find(static_cast<int>(h.second.s_offset)) == cStrTab.end())
+            fault("' section[" + std::to_string(j) + "] has an invalid s_offset.");
+        ++j;
+    }
+    for (const auto &sec : cRelocs) {
+        if (cSymTab.empty()) {
+            fault("' has relocation entries but an empty symbol table.");
+            continue;
+        }
+        j = 0;
+        for (const reloc &r : sec.second) {
+            if (bad(r.r_symndx))
+                fault("', section '" + sec.first + "' reloc[" + std::to_string(j) +
+                      "] has an invalid r_symndx.");
+            ++j;
+        }
+    }
+    for (size_t i = 0; i < cSymTab.size(); ++i) {
+        bool invalid = false;
+        switch (kindOf(i)) {
+        case AUX_TAG:
+            invalid = bad(getAux<aux_tag>(cSymTab[i]).x_endndx);
+            break;
+        case AUX_EOS:
+            invalid = bad(getAux<aux_eos>(cSymTab[i]).x_tagndx);
+            break;
+        case AUX_FCN: {
+            aux_fcn f = getAux<aux_fcn>(cSymTab[i]);
+            invalid = bad(f.x_tagndx) || bad(f.x_endndx);
+            break;
+        }
+        case AUX_ARR:
+            invalid = bad(getAux<aux_arr>(cSymTab[i]).x_tagndx);
+            break;
+        case AUX_BOBF:
+            invalid = bad(getAux<aux_bobf>(cSymTab[i]).x_endndx);
+            break;
+        case AUX_VAR:
+            invalid = bad(getAux<aux_var>(cSymTab[i]).x_tagndx);
+            break;
+        case AUX_FCN_CALLS: {
+            uint32_t callee = getAux<aux_fcn_calls>(cSymTab[i]).x_calleendx;
+            invalid = callee != 0xFFFFFFFFu && bad(callee);
+            break;
+        }
+        default:
+            break;
+        }
+        if (invalid)
+            fault("' symbol[" + std::to_string(i) + "] has an invalid index.");
+    }
+    for (const auto &sec : cLines) {
+        j = 0;
+        for (const coff_lineno &l : sec.second) {
+            if (bad(l.l_srcndx))
+                fault("', section '" + sec.first + "' line[" + std::to_string(j) +
+                      "] has an invalid l_srcndx.");
+            if (bad(l.l_fcnndx))
+                fault("', section '" + sec.first + "' line[" + std::to_string(j) +
+                      "] has an invalid l_fcnndx.");
+            ++j;
+        }
+    }
+    if (cScnHdr.size() != cScnNum.size())
+        fault("', cScnHdr.size() != cScnNum.size() . ");
+    return ok;
+}
+
+void Coff::print(std::ostream &out)
+{
+    out << "CoffFile: \n\n";
+    ::print(cFileHdr, out);
+    out << "\n";
+    ::print(cOptHdr, out);
+    out << "\n";
+    for (const auto &num : cScnNum) {
+        const std::string &name = num.second;
+        ::print(cScnHdr[name], out);
+        out << "\n";
+        const std::list<coff_lineno> &lines = cLines[name];
+        for (const coff_lineno &l : lines)
+            ::print(l, out);
+        if (!lines.empty())
+            out << "\n";
+        const std::list<reloc> &rels = cRelocs[name];
+        for (const reloc &r : rels)
+            ::print(r, out);
+        if (!rels.empty())
+            out << "\n";
+        out << "Raw Data: \n";
+        auto raw = cRawData.find(name);
+        if (raw != cRawData.end()) {
+            raw->second.print(out);
+            out << "\n\n";
+        }
+    }
+    out << "Symbol Table: \n";
+    for (size_t i = 0; i < cSymTab.size(); ++i) {
+        const syment &s = cSymTab[i];
+        out << "Index[" << i << "]= ";
+        switch (i < cSymKind.size() ? cSymKind[i] : AUX_NONE) {
+        case AUX_FILE: ::print(getAux<aux_file>(s), out); break;
+        case AUX_SCN: ::print(getAux<aux_scn>(s), out); break;
+        case AUX_TAG: ::print(getAux<aux_tag>(s), out); break;
+        case AUX_EOS: ::print(getAux<aux_eos>(s), out); break;
+        case AUX_FCN: ::print(getAux<aux_fcn>(s), out); break;
+        case AUX_ARR: ::print(getAux<aux_arr>(s), out); break;
+        case AUX_EOBF: ::print(getAux<aux_eobf>(s), out); break;
+        case AUX_BOBF: ::print(getAux<aux_bobf>(s), out); break;
+        case AUX_VAR: ::print(getAux<aux_var>(s), out); break;
+        case AUX_FCN_CALLS: ::print(getAux<aux_fcn_calls>(s), out); break;
+        case AUX_FIELD: ::print(getAux<aux_field>(s), out); break;
+        default: ::print(s, out); break;
+        }
+    }
+    if (!cSymTab.empty())
+        out << "\n";
+    out << "String Table: \n";
+    for (const auto &str : cStrTab)
+        out << "Offset[" << str.first << "]= " << str.second << "\n";
+    if (!cStrTab.empty())
+        out << "\n";
+}
+
+// ---- writing -----------------------------------------------------------
+
+namespace {
+
+uint32_t stringTableLength(const Coff::StringTable &strTab)
+{
+    uint64_t len = 4;
+    for (const auto &s : strTab)
+        len += s.second.size() + 1;
+    return static_cast<uint32_t>(len);
+}
+
+} // namespace
+
+namespace {
+
+// Lookups of the writer that do not add entries for sections without any.
+template <class M> const typename M::mapped_type &lookup(const M &map, const std::string &name)
+{
+    static const typename M::mapped_type empty{};
+    auto it = map.find(name);
+    return it == map.end() ? empty : it->second;
+}
+
+} // namespace
+
+uint32_t Coff::size()
+{
+    uint64_t secHdrLength = 0, rawLength = 0, relocLength = 0, lineLength = 0;
+    for (const auto &num : cScnNum) {
+        const std::string &name = num.second;
+        secHdrLength += scnhdr::SIZE;
+        if (lookup(cScnHdr, name).s_scnptr != 0)
+            rawLength += lookup(cRawData, name).size();
+        relocLength += reloc::SIZE * lookup(cRelocs, name).size();
+        lineLength += coff_lineno::SIZE * lookup(cLines, name).size();
+    }
+    uint64_t symbolLength = syment::SIZE * static_cast<uint64_t>(cSymTab.size());
+    uint64_t stringLength = stringTableLength(cStrTab);
+    uint64_t secHdrStart = filehdr::SIZE + opthdr::SIZE;
+    uint64_t rawStart = secHdrStart + secHdrLength;
+    uint64_t relocStart = rawStart + rawLength;
+    uint64_t lineStart = relocStart + relocLength;
+    uint64_t symbolStart = lineStart + lineLength;
+    uint64_t stringStart = symbolStart + symbolLength;
+    uint64_t total = stringStart + stringLength;
+    if (Debug("Coff::size")) {
+        auto h = [](uint64_t v) { return hexPrint(static_cast<uint32_t>(v), 4); };
+        std::printf("\nCoff::size\n");
+        std::printf("secHdrStart=%s, secHdrLength=%s\n", h(secHdrStart).c_str(), h(secHdrLength).c_str());
+        std::printf("rawDataStart=%s, rawDataLength=%s\n", h(rawStart).c_str(), h(rawLength).c_str());
+        std::printf("relocStart=%s, relocLength=%s\n", h(relocStart).c_str(), h(relocLength).c_str());
+        std::printf("lineStart=%s, lineLength=%s\n", h(lineStart).c_str(), h(lineLength).c_str());
+        std::printf("symbolStart=%s, symbolLength=%s\n", h(symbolStart).c_str(), h(symbolLength).c_str());
+        std::printf("stringStart=%s, stringLength=%s\n", h(stringStart).c_str(), h(stringLength).c_str());
+        std::printf("fileLength=%s\n", h(total).c_str());
+    }
+    return static_cast<uint32_t>(total);
+}
+
+void Coff::preWrite()
+{
+    Debug trace("Coff::preWrite");
+    uint64_t secHdrLength = 0, rawLength = 0, relocLength = 0, lineLength = 0;
+    for (const auto &num : cScnNum) {
+        const std::string &name = num.second;
+        secHdrLength += scnhdr::SIZE;
+        if (!isBssScn(lookup(cScnHdr, name)))
+            rawLength += lookup(cRawData, name).size();
+        relocLength += reloc::SIZE * lookup(cRelocs, name).size();
+        lineLength += coff_lineno::SIZE * lookup(cLines, name).size();
+    }
+    uint64_t symbolLength = syment::SIZE * static_cast<uint64_t>(cSymTab.size());
+    uint64_t stringLength = stringTableLength(cStrTab);
+    uint64_t secHdrStart = filehdr::SIZE + opthdr::SIZE;
+    uint64_t rawStart = secHdrStart + secHdrLength;
+    uint64_t relocStart = rawStart + rawLength;
+    uint64_t lineStart = relocStart + relocLength;
+    uint64_t symbolStart = lineStart + lineLength;
+    uint64_t stringStart = symbolStart + symbolLength;
+    auto h = [](uint64_t v) { return hexPrint(static_cast<uint32_t>(v), 4); };
+    if (trace) {
+        std::printf("\nCoff::preWrite\n");
+        std::printf("secHdrStart=%s, secHdrLength=%s\n", h(secHdrStart).c_str(), h(secHdrLength).c_str());
+        std::printf("rawDataStart=%s, rawDataLength=%s\n", h(rawStart).c_str(), h(rawLength).c_str());
+        std::printf("relocStart=%s, relocLength=%s\n", h(relocStart).c_str(), h(relocLength).c_str());
+        std::printf("lineStart=%s, lineLength=%s\n", h(lineStart).c_str(), h(lineLength).c_str());
+        std::printf("symbolStart=%s, symbolLength=%s\n", h(symbolStart).c_str(), h(symbolLength).c_str());
+        std::printf("stringStart=%s, stringLength=%s\n", h(stringStart).c_str(), h(stringLength).c_str());
+    }
+
+    cFileHdr.f_nscns = static_cast<uint16_t>(cScnNum.size());
+    cFileHdr.f_timdat = static_cast<uint32_t>(std::time(nullptr));
+    cFileHdr.f_nsyms = static_cast<uint32_t>(cSymTab.size());
+    // The position is recorded even without symbols: the string table is
+    // found through it.
+    cFileHdr.f_symptr = static_cast<uint32_t>(symbolStart);
+
+    uint64_t rawPos = rawStart, relPos = relocStart, linePos = lineStart;
+    for (const auto &num : cScnNum) {
+        const std::string &name = num.second;
+        scnhdr &hdr = cScnHdr[name];
+        const Data &raw = lookup(cRawData, name);
+        size_t nrel = lookup(cRelocs, name).size();
+        size_t nline = lookup(cLines, name).size();
+        if (trace) {
+            std::printf("scnNum=%d, secName=%s\n", num.first, name.c_str());
+            std::printf("raw data: size=%s, ptr=%s\n", h(raw.size()).c_str(), h(rawPos).c_str());
+            std::printf("reloc: num=%zu, ptr=%s\n", nrel, h(relPos).c_str());
+            std::printf("line: num=%zu, ptr=%s\n", nline, h(linePos).c_str());
+        }
+        bool bssScn = isBssScn(hdr);
+        hdr.s_size = raw.size();
+        hdr.s_scnptr = (raw.size() == 0 || bssScn) ? 0 : static_cast<uint32_t>(rawPos);
+        if (!bssScn)
+            rawPos += raw.size();
+        hdr.s_nreloc = static_cast<uint16_t>(nrel);
+        hdr.s_relptr = nrel > 0 ? static_cast<uint32_t>(relPos) : 0;
+        relPos += reloc::SIZE * nrel;
+        hdr.s_nlnno = static_cast<uint16_t>(nline);
+        hdr.s_lnnoptr = nline > 0 ? static_cast<uint32_t>(linePos) : 0;
+        linePos += coff_lineno::SIZE * nline;
+    }
+    fixupAuxFcns();
+    cFileHdr.f_magic = COFF_MAGIC;
+}
+
+void Coff::fixupAuxFcns()
+{
+    Debug trace("Coff::fixupAuxFcns");
+    size_t i = 0;
+    while (i < cSymTab.size()) {
+        const syment &s = cSymTab[i];
+        if (hasAux(s) != AUX_FCN) {
+            i += static_cast<size_t>(s.n_numaux) + 1;
+            continue;
+        }
+        if (i + 1 >= cSymTab.size())
+            break;
+        auto scn = cScnNum.find(s.n_scnum);
+        if (scn == cScnNum.end()) {
+            reportError("Coff::fixupAuxFcns()", "Coff file '" + cName + "' symbol[" +
+                                                    std::to_string(i) +
+                                                    "] has an invalid n_scnum.");
+            i += 2;
+            continue;
+        }
+        uint32_t base = lookup(cScnHdr, scn->second).s_lnnoptr;
+        aux_fcn aux = getAux<aux_fcn>(cSymTab[i + 1]);
+        uint32_t old = aux.x_lnnoptr;
+        auto lines = cLines.find(scn->second);
+        if (lines != cLines.end()) {
+            uint32_t j = 0;
+            for (const coff_lineno &l : lines->second) {
+                if (hasFcnIndex(l) && l.l_fcnndx == i)
+                    aux.x_lnnoptr = base + coff_lineno::SIZE * j;
+                ++j;
+            }
+        }
+        if (aux.x_lnnoptr != old) {
+            setAux(cSymTab[i + 1], aux);
+            if (trace)
+                std::printf("Coff::fixupAuxFcns() - symbol '%s' in section '%s'  from %s to %s\n",
+                            getName(s, cStrTab).c_str(), scn->second.c_str(),
+                            hexPrint(old, 4).c_str(), hexPrint(aux.x_lnnoptr, 4).c_str());
+        }
+        i += 2;
+    }
+}
+
+bool Coff::write(FILE *fp, uint32_t offset)
+{
+    const std::string prefix = "Coff file '" + cName + "'";
+    auto fail = [&](const std::string &tail) {
+        reportError(kWrite, prefix + tail);
+        return false;
+    };
+    // The image has room for an 18-byte optional header only, and for
+    // 16-bit counts.
+    if (cFileHdr.f_opthdr != COFF_OPTHDR_SIZE)
+        return fail(" missing optional file header.");
+    if (cScnNum.size() > 0xFFFF)
+        return fail(" has too many sections.");
+    for (const auto &num : cScnNum) {
+        if (lookup(cRelocs, num.second).size() > 0xFFFF)
+            return fail(", section '" + num.second + "' has too many relocation entries.");
+        if (lookup(cLines, num.second).size() > 0xFFFF)
+            return fail(", section '" + num.second + "' has too many line numbers.");
+    }
+
+    fseeko(fp, static_cast<off_t>(offset), SEEK_SET);
+    auto put = [&](const void *bytes, size_t n) {
+        return n == 0 || std::fwrite(bytes, 1, n, fp) == n;
+    };
+    uint8_t b[scnhdr::SIZE];
+    cFileHdr.toBytes(b);
+    if (!put(b, filehdr::SIZE))
+        return fail(" could not write file header.");
+    cOptHdr.toBytes(b);
+    if (!put(b, opthdr::SIZE))
+        return fail(" could not write optional file header.");
+    for (const auto &num : cScnNum) {
+        lookup(cScnHdr, num.second).toBytes(b);
+        if (!put(b, scnhdr::SIZE))
+            return fail(" could not write section header.");
+    }
+    for (const auto &num : cScnNum) {
+        if (lookup(cScnHdr, num.second).s_scnptr == 0)
+            continue;
+        const Data &raw = lookup(cRawData, num.second);
+        if (!put(raw.bytes(), raw.size()))
+            return fail(" could not write raw data.");
+    }
+    for (const auto &num : cScnNum) {
+        for (const reloc &r : lookup(cRelocs, num.second)) {
+            r.toBytes(b);
+            if (!put(b, reloc::SIZE))
+                return fail(" could not write reloc.");
+        }
+    }
+    for (const auto &num : cScnNum) {
+        for (const coff_lineno &l : lookup(cLines, num.second)) {
+            l.toBytes(b);
+            if (!put(b, coff_lineno::SIZE))
+                return fail(" could not write lineinfo.");
+        }
+    }
+    for (const syment &s : cSymTab) {
+        s.toBytes(b);
+        if (!put(b, syment::SIZE))
+            return fail(" could not write symbol.");
+    }
+    putLE32(b, stringTableLength(cStrTab));
+    if (!put(b, 4))
+        return fail(" could not write string table length.");
+    for (const auto &s : cStrTab) {
+        if (!put(s.second.c_str(), s.second.size() + 1))
+            return fail(" could not write string.");
+    }
+    return true;
+}
+
+bool Coff::write()
+{
+    OutputFile out;
+    FILE *fp = out.open(cName);
+    if (!fp) {
+        reportError(kWrite, "Could not open Coff file '" + cName + "' for writing.");
+        return false;
+    }
+    if (!write(fp, 0))
+        return false;  // the temporary goes, an existing file stays
+    if (!out.commit()) {
+        reportError(kWrite, "Could not write Coff file '" + cName + "'.");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,102 @@
+// One COFF object module in memory: headers, sections keyed by name with
+// their raw data, relocation and line-number entries, the symbol table with
+// the kind of every entry, and the string table. Read by Coff::make, checked
+// by verify, laid out by preWrite and written by write.
+#ifndef KV_COFF_H
+#define KV_COFF_H
+
+#include "CoffFile.h"
+#include "Data.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <list>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class Coff {
+public:
+    // Kind of a section, from the first kind bit set in s_flags.
+    enum ScnType { none = 0, text = 1, data = 2, bss = 3, romdata = 4, actrec = 5 };
+
+    // String-table offset (counting the 4-byte length word) to string.
+    typedef std::map<int, std::string> StringTable;
+
+    Coff();
+    Coff(const Coff &other);
+    Coff &operator=(const Coff &other);
+    ~Coff();
+
+    // Reads one module from a file; null after reporting the error.
+    static Coff *make(const std::string &fileName);
+    // Reads one module that starts at `offset` of an open file (an archive
+    // member); every file pointer of the module is relative to that offset.
+    static Coff *make(FILE *fp, uint32_t offset, const std::string &name);
+
+    // Consistency check of indexes, section numbers and string offsets;
+    // reports every fault and returns false when there was any.
+    bool verify();
+    // Debug dump of the whole module.
+    void print(std::ostream &out);
+    // Removes a section's number, header, raw data, relocations and line
+    // numbers; the other sections keep their numbers.
+    void eraseSection(const std::string &name);
+
+    // Name helpers. A name of more than 8 characters lives in the string
+    // table; getName of a missing string and setName of a long name that is
+    // not in the table are fatal errors.
+    static bool needsString(const scnhdr &h);
+    static bool needsString(const syment &s);
+    static std::string getName(const scnhdr &h, const StringTable &strTab);
+    static std::string getName(const syment &s, const StringTable &strTab);
+    static std::string getName(const aux_file &a, const StringTable &strTab);
+    static void setName(scnhdr &h, const StringTable &strTab, const std::string &name);
+    static void setName(syment &s, const StringTable &strTab, const std::string &name);
+
+    // Section kinds and flags.
+    static ScnType getScnType(const scnhdr &h);
+    static bool isAbs(const scnhdr &h);
+    static bool isShared(const scnhdr &h);
+    static bool isOverlay(const scnhdr &h);
+    static bool isAccess(const scnhdr &h);
+    // Replaces s_flags: the attribute bits asked for plus the kind's bit
+    // (never the overlay bit).
+    static void setScnFlags(scnhdr &h, ScnType type, bool absolute, bool shared, bool access);
+
+    // External definition (class 2, section above 0) / reference (class 2, section 0).
+    static bool isExtDefinition(const syment &s);
+    static bool isExtReference(const syment &s);
+
+    // Byte length of the image that write emits.
+    uint32_t size();
+    // Recomputes counts, file pointers, time stamp and magic from the
+    // contents, and the line-number pointers of function auxiliary entries.
+    void preWrite();
+    // Sets x_lnnoptr of every function auxiliary entry from the line numbers
+    // of its section (called by preWrite).
+    void fixupAuxFcns();
+    // Emits the image at `offset` of an open stream; false after reporting
+    // the first failure. Does not call preWrite.
+    bool write(FILE *fp, uint32_t offset);
+    // Writes the image to the file named cName (completely or not at all).
+    bool write();
+
+    std::string cName;
+    filehdr cFileHdr;
+    opthdr cOptHdr;
+    std::map<int, std::string> cScnNum;                  // section number (from 1) to name
+    std::map<std::string, scnhdr> cScnHdr;               // name to header
+    std::map<std::string, Data> cRawData;                // name to contents
+    std::map<std::string, std::list<reloc>> cRelocs;     // name to relocations, file order
+    std::map<std::string, std::list<coff_lineno>> cLines;  // name to line numbers, file order
+    std::vector<syment> cSymTab;  // every symbol-table slot, auxiliary entries included
+    std::vector<int> cSymKind;    // AUX_... kind of each slot of cSymTab
+    StringTable cStrTab;
+
+private:
+    void init(const Coff &other);
+};
+
+#endif

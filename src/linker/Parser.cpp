@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "FileInfo.h"
 #include "UtError.h"
@@ -502,8 +503,11 @@ void Parser::parseCmdFile(const std::string &name, ParserClient &client)
     if (found.empty())
         usage("Could not find linker command file '" + name + "'.");
 
+    // A directory opens as a stream but cannot be read.
+    struct stat st;
+    bool isDirectory = stat(plat_native_path(found).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     std::ifstream in(plat_native_path(found));
-    if (!in)
+    if (!in || isDirectory)
         usage("Could not open '" + found + "'");
     for (const std::string &seen : cCmdFiles)
         if (seen == found)
@@ -615,4 +619,6 @@ void Parser::parseCmdFile(const std::string &name, ParserClient &client)
             }
         }
     }
+    if (in.bad())
+        usage("Could not open '" + found + "'");
 }

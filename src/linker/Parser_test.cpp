@@ -454,6 +454,11 @@ TEST(ParserTest, CommandFileSearchAndInclusion)
     r = parseArgs({"once.lkr", dir.path() + "/once.lkr"}, dir.path());
     EXPECT_EQ((std::vector<std::string>{"obj once.o", "obj once.o"}), r.calls);
 
+    // A directory of that name is found but cannot be read.
+    ASSERT_EQ(0, mkdir((dir.path() + "/d.lkr").c_str(), 0755));
+    r = parseArgs({"d.lkr"}, dir.path());
+    EXPECT_EQ(errorOut("Could not open './d.lkr'"), r.out);
+
     // An absolute INCLUDE is used as it is.
     dir.write("abs.lkr", "INCLUDE " + dir.path() + "/sub/inc.lkr\n");
     r = parseArgs({dir.path() + "/abs.lkr"}, "/");

@@ -1,0 +1,4 @@
+// The scanner's input file, set by the driver. Replaced by the scanner.
+#include "passes.h"
+
+FILE *yyin = nullptr;

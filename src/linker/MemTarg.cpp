@@ -390,32 +390,7 @@ void Memory::allocateSection(const std::string &secName, uint32_t length, bool i
 {
     MT_ASSERT(!isAllocated (secName));
     MT_ASSERT(canFit (length, alignment));
-    if (alignment == 0)
-        alignment = 1;
-    std::list<Range *> pieces;
-    if (length == 0 && cHoles.empty()) {
-        Range r = emptyAllocation(cPhysicalEnd, cType, cWidthBits);
-        r.allocate(secName, cPhysicalEnd, 0, pieces, isOverlay);
-        for (Range *piece : pieces)
-            delete piece;
-        cAllocated[secName] = r;
-        return;
-    }
-    sortHoles();
-    auto hole = cHoles.begin();
-    for (; hole != cHoles.end(); ++hole)
-        if (hole->canFit(length, alignment))
-            break;
-    bool found = hole != cHoles.end();
-    MT_ASSERT(found);
-    uint32_t start = hole->getStart();
-    uint32_t rem = start % alignment;
-    if (rem != 0)
-        start += alignment - rem;
-    Range r = *hole;
-    r.allocate(secName, start, length, pieces, isOverlay);
-    takeHole(hole, pieces);
-    cAllocated[secName] = r;
+    place(secName, false, 0, length, isOverlay, alignment == 0 ? 1 : alignment);
 }
 
 void Memory::allocateAbsSection(const std::string &secName, uint32_t start, uint32_t length,
@@ -423,10 +398,19 @@ void Memory::allocateAbsSection(const std::string &secName, uint32_t start, uint
 {
     MT_ASSERT(!isAllocated (secName));
     MT_ASSERT(canFit (start, length));
+    place(secName, true, start, length, isOverlay, 1);
+}
+
+// Best fit: the smallest hole that takes the section (relocatable, aligned)
+// or holds it at `start` (absolute) is split.
+void Memory::place(const std::string &secName, bool absolute, uint32_t start, uint32_t length,
+                   bool isOverlay, uint16_t alignment)
+{
     std::list<Range *> pieces;
     if (length == 0 && cHoles.empty()) {
-        Range r = emptyAllocation(start, cType, cWidthBits);
-        r.allocate(secName, start, 0, pieces, isOverlay);
+        uint32_t at = absolute ? start : cPhysicalEnd;
+        Range r = emptyAllocation(at, cType, cWidthBits);
+        r.allocate(secName, at, 0, pieces, isOverlay);
         for (Range *piece : pieces)
             delete piece;
         cAllocated[secName] = r;
@@ -435,10 +419,16 @@ void Memory::allocateAbsSection(const std::string &secName, uint32_t start, uint
     sortHoles();
     auto hole = cHoles.begin();
     for (; hole != cHoles.end(); ++hole)
-        if (hole->canFit(start, length))
+        if (absolute ? hole->canFit(start, length) : hole->canFit(length, alignment))
             break;
     bool found = hole != cHoles.end();
     MT_ASSERT(found);
+    if (!absolute) {
+        start = hole->getStart();
+        uint32_t rem = start % alignment;
+        if (rem != 0)
+            start += alignment - rem;
+    }
     Range r = *hole;
     r.allocate(secName, start, length, pieces, isOverlay);
     takeHole(hole, pieces);

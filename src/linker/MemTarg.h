@@ -130,6 +130,8 @@ public:
 
 private:
     void takeHole(std::list<Range>::iterator hole, std::list<Range *> &pieces);
+    void place(const std::string &secName, bool absolute, uint32_t start, uint32_t length,
+               bool isOverlay, uint16_t alignment);
     const Range &allocated(const std::string &secName) const;
 
     std::string cName;

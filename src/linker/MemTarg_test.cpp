@@ -222,6 +222,18 @@ TEST(MemoryTest, HolesSortStablyAndBestFitChoosesTheSmallest)
     EXPECT_FALSE(m.canFit(0x81u, (uint16_t)1));
 }
 
+TEST(MemoryTest, EqualHolesKeepListOrderNotAddressOrder)
+{
+    Memory m = region(0, 0x7F);
+    m.allocateAbsSection(".a", 0x40, 0x30, false); // holes 0-3F, 70-7F
+    m.allocateAbsSection(".b", 0x10, 0x20, false); // 70-7F, then the pieces 0-F, 30-3F
+    EXPECT_EQ((std::vector<Piece>{{0x70, 0x10}, {0x0, 0x10}, {0x30, 0x10}}), holesOf(m));
+    m.sortHoles();
+    EXPECT_EQ((std::vector<Piece>{{0x70, 0x10}, {0x0, 0x10}, {0x30, 0x10}}), holesOf(m));
+    m.allocateSection(".c", 0x10, false, 1);
+    EXPECT_EQ(0x70u, m.getAllocatedStart(".c"));
+}
+
 TEST(MemoryTest, AlignedCodeLeavesLeadingAndTrailingHoles)
 {
     Memory m = region(0, 0x7FFF, 8, rom);

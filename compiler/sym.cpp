@@ -261,8 +261,8 @@ void sym_end_module()
         s_tags = s_close_scope(s_tags);
     while (s_labels != nullptr)
         s_labels = s_close_scope(s_labels);
-    list_free(master_symbol_list, nullptr);
-    list_free(section_set, nullptr);
+    // The lists stay allocated: symbols of the old module may still point
+    // at its sections.
     master_symbol_list = nullptr;
     section_set = nullptr;
     s_file_scope = nullptr;

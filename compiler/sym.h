@@ -113,6 +113,9 @@ extern list_t *section_set;
 
 // Module and scopes.
 void sym_begin_module();
+// Closes the module's scopes and resets its lists and counters so that
+// another module can be opened in the same process.
+void sym_end_module();
 void sym_begin_function(symbol_t *func, long line, const char *file);
 void sym_end_function(symbol_t *func, long line, const char *file);
 void sym_begin_block(long line, const char *file);

@@ -408,7 +408,11 @@ bool Cod::writeBlockList(OutputFile &file, const std::string &name,
 
 bool Cod::write() const
 {
-    const std::string name = cDirectory.empty() ? std::string() : cDirectory[0].source();
+    return write(cDirectory.empty() ? std::string() : cDirectory[0].source());
+}
+
+bool Cod::write(const std::string &name) const
+{
     if (cDirectory.empty() || name.empty()) {
         reportError("Cod::write()", "Could not open Cod file '" + name + "' for writing.");
         return false;

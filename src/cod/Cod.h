@@ -394,6 +394,9 @@ public:
     // Writes the file named by the first directory's Source; false after an
     // error was reported.
     bool write() const;
+    // The same, to the file `name` (the Source field holds the name cut to
+    // its width; a producer that knows the whole name writes there).
+    bool write(const std::string &name) const;
 
     // Reads a COD file; null after an error was reported.
     static Cod *make(const char *path);

@@ -1,0 +1,84 @@
+// Converts one absolute object file into the COD model and writes its
+// listing, whose rows also make the COD line records.
+#ifndef COD_COFF2COD_H
+#define COD_COFF2COD_H
+
+#include "Cod.h"
+#include "CoffFile.h"
+#include "LstLine.h"
+
+#include <ctime>
+#include <list>
+#include <map>
+#include <string>
+
+class Coff;
+class OutputFile;
+
+class Coff2Cod : public Cod {
+public:
+    Coff2Cod();
+    ~Coff2Cod();
+    Coff2Cod(const Coff2Cod &) = delete;
+    Coff2Cod &operator=(const Coff2Cod &) = delete;
+
+    // Runs the whole conversion and, unless `noListing`, the listing.
+    // Returns this model, or null when a step failed (reported).
+    Cod *transform(Coff &coff, int pageLength, bool noListing);
+
+    // Name of the COD file (the object file's directory and base name with
+    // ".cod"), whole; the directory's Source field holds it cut to 63.
+    const std::string &codFileName() const { return cCodName; }
+    // Name of the listing file beside it.
+    static std::string listFileName(const std::string &objectName);
+
+    // Conversion steps, in the order transform calls them.
+    void createDirectory(Coff &coff);
+    bool createRawDataAndMemoryMap(Coff &coff);
+    bool createSourceFileInfo(Coff &coff);
+    bool createSymbolTables(Coff &coff);
+
+    // Listing.
+    void buildLineMap(Coff &coff);
+    bool createListFile(Coff &coff);
+    void lstBanner(bool first);
+    void doBanner();
+    bool doNextFile(Coff &coff, unsigned long &cursor);
+    bool getNextFileIndex(Coff &coff, unsigned long &cursor);
+    bool getEofIndex(Coff &coff, unsigned long &cursor);
+    bool hasInclude(Coff &coff, unsigned long cursor, unsigned long line);
+    void updateListOn(Coff &coff, unsigned long cursor, unsigned long line);
+
+    static const unsigned MAX_SOURCE_NAME = 62;
+
+    // The file entry of the `.file` symbol at index i, when it has one.
+    static bool fileEntry(const Coff &coff, size_t i, aux_file &aux);
+
+private:
+    struct Device {
+        int family = 0;
+        unsigned unitSize = 1;
+        int extended = 0;
+    };
+    Device deviceOf(const Coff &coff) const;
+    void addLine(size_t region, const LineInfo &record);
+    void writeRow(const std::string &address, const std::string &value,
+                  const std::string &disassembly, const std::string &source,
+                  const std::string &file);
+    void codeRows(Coff &coff, const Device &dev, const std::list<LstLine> &entries,
+                  uint8_t fileNumber, unsigned long line, unsigned char &skip,
+                  const std::string &source, const std::string &file);
+
+    bool cListOn;
+    int cPageLength;
+    int cLineCount;
+    OutputFile *cListFile;
+    std::map<int, int> cFileNumber;
+    std::map<uint32_t, std::map<uint32_t, std::list<LstLine>>> cLine;
+
+    std::string cCodName;
+    bool cHaveBannerTime;
+    std::time_t cBannerTime;
+};
+
+#endif

@@ -1,0 +1,170 @@
+#include "ChildRun_test.h"
+#include "Cod.h"
+#include "Coff2Cod_test.h"
+#include "UtError.h"
+#include "Version.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+std::string banner() { return std::string(Version::coff2cod()) + "\n" + Version::notice() + "\n"; }
+
+const char *const USAGE =
+    "Usage: kv2cod [-n, /n <listingPageLength>] [-d, /d] [-q, /q] <coffFile>\n";
+
+class Kv2codTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = makeTempDir();
+        ASSERT_FALSE(dir.empty());
+        const char *bin = std::getenv("KV_BIN_DIR");
+        program = std::string(bin ? bin : ".") + "/kv2cod";
+    }
+    void TearDown() override { removeTree(dir); }
+
+    std::string path(const std::string &name) const { return dir + "/" + name; }
+
+    ChildResult run(const std::vector<std::string> &args)
+    {
+        return runChild([&] {
+            std::vector<char *> argv;
+            argv.push_back(const_cast<char *>(program.c_str()));
+            for (const std::string &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            if (chdir(dir.c_str()) == 0)
+                execv(program.c_str(), argv.data());
+            _exit(127);
+        });
+    }
+
+    // Writes an absolute object file with one code section and a symbol.
+    std::string writeObject(const std::string &name, bool code = true)
+    {
+        ObjBuilder ob(ruskDevice(), true);
+        ob.coff.cName = path(name);
+        if (code)
+            ob.section(".code", STYP_TEXT, 0x200, {0x00, 0x00, 0x12, 0x00});
+        ob.section(".idata", STYP_DATA, 0x80, {1, 2, 3});
+        ob.symbol("main", 0x200, 1, C_EXT);
+        ob.coff.preWrite();
+        EXPECT_TRUE(ob.coff.write());
+        return path(name);
+    }
+
+    std::string dir;
+    std::string program;
+};
+
+} // namespace
+
+TEST_F(Kv2codTest, BadCommandLines)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{}, banner() + USAGE},
+        {{"-q"}, ""},
+        {{"-x", "prog.o"}, banner() + USAGE},
+        {{"-n"}, banner() + USAGE},
+        {{"prog.o", "-Q", "-n"}, ""},
+    };
+    for (const Case &c : cases) {
+        ChildResult r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.out;
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
+TEST_F(Kv2codTest, ConvertsWithoutListing)
+{
+    writeObject("prog.o");
+    ChildResult r = run({"-d", "prog.o"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, banner() + "Errors    : 0\n\n");
+    EXPECT_FALSE(exists(path("prog.lst")));
+
+    std::string bytes = readText(path("prog.cod"));
+    ASSERT_GE(bytes.size(), 512u);
+    EXPECT_EQ(bytes.size() % 512, 0u);
+    const uint8_t *b = reinterpret_cast<const uint8_t *>(bytes.data());
+    EXPECT_EQ(b[256], 8);
+    EXPECT_EQ(std::string(bytes.data() + 257, 8), "prog.cod");
+    EXPECT_EQ(b[330], 10);
+    EXPECT_EQ(std::string(bytes.data() + 331, 10), "KV2COD 4.1");
+    EXPECT_EQ(b[350], 0);
+    EXPECT_EQ(std::string(bytes.data() + 363, b[362]), Version::notice());
+    EXPECT_EQ(b[438], 0);
+    EXPECT_EQ(b[451] | (b[452] << 8), 1);
+    EXPECT_EQ(std::string(bytes.data() + 454, b[453]), getQelProcName(ruskDevice()));
+    EXPECT_EQ(b[470], 1);
+    EXPECT_EQ(b[434] | b[435], 0); // no line table without a listing
+
+    std::unique_ptr<Cod> cod(Cod::make(path("prog.cod").c_str()));
+    ASSERT_NE(cod, nullptr);
+    ASSERT_EQ(cod->cDirectory.size(), 1u);
+    ASSERT_EQ(cod->cRawDataMap[0].count(1), 1u);
+    EXPECT_EQ(cod->cRawDataMap[0][1].bytes()[2], 0x12);
+    ASSERT_EQ(cod->cSymbol.size(), 1u);
+    EXPECT_EQ(cod->cSymbol.front().name(), "main");
+    EXPECT_EQ(cod->cLongSymbol.front().Value, 0x200u);
+    ASSERT_EQ(cod->cMemoryMapList[0].size(), 1u);
+    EXPECT_EQ(cod->cMemoryMapList[0].front().Start, 0x200);
+    EXPECT_EQ(cod->cMemoryMapList[0].front().Last, 0x203);
+}
+
+TEST_F(Kv2codTest, WritesTheListingBeside)
+{
+    writeObject("prog.o");
+    ChildResult r = run({"-N", "60", "prog.o"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string lst = readText(path("prog.lst"));
+    EXPECT_EQ(lst.rfind(std::string(Version::coff2cod()) + "\n", 0), 0u);
+    std::unique_ptr<Cod> cod(Cod::make(path("prog.cod").c_str()));
+    ASSERT_NE(cod, nullptr);
+    EXPECT_EQ(cod->cLineInfoTable[0].size(), 8u);
+}
+
+TEST_F(Kv2codTest, VerboseAndQuietRuns)
+{
+    writeObject("prog.o");
+    ChildResult r = run({"-d", "-n", "60", "-V", "prog.o"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner() + "Warning - no listing file generated: /n switch ignored\n"
+                                "Errors    : 0\nWarnings  : 1\n\n");
+
+    ChildResult q = run({"-n", "-q", "prog.o"});
+    EXPECT_EQ(q.status, 0);
+    EXPECT_EQ(q.out, "");
+    EXPECT_TRUE(exists(path("prog.lst")));
+}
+
+TEST_F(Kv2codTest, Failures)
+{
+    writeObject("data.o", false);
+    ChildResult r = run({"-d", "data.o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner() +
+                         "Error - Coff file 'data.o' must contain at least one 'code' or "
+                         "'romdata' section.\nErrors    : 1\n\n");
+    EXPECT_FALSE(exists(path("data.cod")));
+
+    ChildResult m = run({"/d", "missing.o"});
+    EXPECT_EQ(m.status, 1);
+    EXPECT_NE(m.out.find("Error - Could not open Coff file 'missing.o' for reading."),
+              std::string::npos)
+        << m.out;
+    EXPECT_NE(m.out.find("Errors    : 1\n\n"), std::string::npos);
+}

@@ -168,3 +168,16 @@ TEST_F(Kv2codTest, Failures)
         << m.out;
     EXPECT_NE(m.out.find("Errors    : 1\n\n"), std::string::npos);
 }
+
+TEST_F(Kv2codTest, LongNamesAreCutOnlyInsideTheDirectory)
+{
+    const std::string base = std::string(70, 'p');
+    writeObject(base + ".o");
+    ChildResult r = run({"-d", path(base + ".o")});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(exists(path(base + ".cod")));
+    std::unique_ptr<Cod> cod(Cod::make(path(base + ".cod").c_str()));
+    ASSERT_NE(cod, nullptr);
+    EXPECT_EQ(cod->cDirectory[0].SourceLen, 63);
+    EXPECT_EQ(cod->cDirectory[0].source(), (dir + "\\" + base + ".cod").substr(0, 63));
+}

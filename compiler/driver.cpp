@@ -427,7 +427,7 @@ signed char cmd_parse_args()
     signed char result = 1;
     int rc;
     while ((rc = poptGetNextOpt(s_option_context)) > 0) {
-        const char *arg = poptGetOptArg(s_option_context);
+        char *arg = poptGetOptArg(s_option_context);
         long number = 0;
         switch (rc) {
         case OPT_HELP:
@@ -541,6 +541,7 @@ signed char cmd_parse_args()
             std::fflush(stdout);
             KV_ASSERT(!"option without handler");
         }
+        std::free(arg); // the argument is the caller's
     }
 
     if (rc < -1) {

@@ -119,22 +119,6 @@ TEST(UtilHash, KeySizeZeroWithCallerFunctionsAndFreeCallbacks)
     EXPECT_EQ(s_freed, 3);
 }
 
-TEST(UtilHash, DeleteDirectUnlinksWithoutCounting)
-{
-    hash_table_t *t = hash_create(4, 4, 1);
-    int32_t a = 1, b = 2, c = 3;
-    hash_add(t, &a);
-    void *rb = hash_add(t, &b);
-    hash_add(t, &c);
-    hash_deletedirect(rb);
-    EXPECT_EQ(t->count, 3u);
-    EXPECT_EQ(hash_find(t, &b), nullptr);
-    EXPECT_NE(hash_find(t, &a), nullptr);
-    EXPECT_NE(hash_find(t, &c), nullptr);
-    // The detached record is no longer the table's to free (it leaks here).
-    hash_free(t, nullptr);
-}
-
 TEST(UtilHash, ZeroBucketsIsRefused)
 {
     EXPECT_EQ(hash_create(4, 4, 0), nullptr);

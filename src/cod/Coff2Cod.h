@@ -11,6 +11,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class Coff;
 class OutputFile;
@@ -61,6 +62,8 @@ private:
         int extended = 0;
     };
     Device deviceOf(const Coff &coff) const;
+    int symClass(const Coff &coff, size_t i) const;
+    bool isListableFile(const Coff &coff, size_t i, aux_file *entry = nullptr) const;
     void addLine(size_t region, const LineInfo &record);
     void writeRow(const std::string &address, const std::string &value,
                   const std::string &disassembly, const std::string &source,
@@ -76,6 +79,7 @@ private:
     std::map<int, int> cFileNumber;
     std::map<uint32_t, std::map<uint32_t, std::list<LstLine>>> cLine;
 
+    std::vector<uint8_t> cSymClass; // scan class of each symbol slot while listing
     std::string cCodName;
     bool cHaveBannerTime;
     std::time_t cBannerTime;

@@ -32,25 +32,23 @@ size_t scanEnd(const Coff &coff)
     return coff.cSymTab.empty() ? 0 : coff.cSymTab.size() - 1;
 }
 
-bool isPrimary(const Coff &coff, size_t i)
-{
-    return i < coff.cSymKind.size() && coff.cSymKind[i] == 0;
-}
+// What the scans look for in a symbol-table slot.
+enum SymClass : uint8_t { SC_OTHER, SC_FILE, SC_EOF, SC_LIST, SC_NOLIST };
 
-std::string nameAt(const Coff &coff, size_t i)
+SymClass classify(const Coff &coff, size_t i)
 {
-    return Coff::getName(coff.cSymTab[i], coff.cStrTab);
-}
-
-// A `.file` symbol that names a listed source file.
-bool isListableFile(const Coff &coff, size_t i, aux_file *entry = nullptr)
-{
-    aux_file aux;
-    if (nameAt(coff, i) != ".file" || !Coff2Cod::fileEntry(coff, i, aux) || (aux.x_flags & 1))
-        return false;
-    if (entry)
-        *entry = aux;
-    return true;
+    if (i >= coff.cSymKind.size() || coff.cSymKind[i] != 0)
+        return SC_OTHER;
+    const std::string name = Coff::getName(coff.cSymTab[i], coff.cStrTab);
+    if (name == ".file")
+        return SC_FILE;
+    if (name == ".eof")
+        return SC_EOF;
+    if (name == ".list")
+        return SC_LIST;
+    if (name == ".nolist")
+        return SC_NOLIST;
+    return SC_OTHER;
 }
 
 std::string hexText(unsigned long value, int width)
@@ -61,6 +59,23 @@ std::string hexText(unsigned long value, int width)
 }
 
 } // namespace
+
+int Coff2Cod::symClass(const Coff &coff, size_t i) const
+{
+    if (cSymClass.size() == coff.cSymTab.size())
+        return cSymClass[i];
+    return classify(coff, i);
+}
+
+bool Coff2Cod::isListableFile(const Coff &coff, size_t i, aux_file *entry) const
+{
+    aux_file aux;
+    if (symClass(coff, i) != SC_FILE || !fileEntry(coff, i, aux) || (aux.x_flags & 1))
+        return false;
+    if (entry)
+        *entry = aux;
+    return true;
+}
 
 void Coff2Cod::buildLineMap(Coff &coff)
 {
@@ -106,6 +121,10 @@ bool Coff2Cod::createListFile(Coff &coff)
         return false;
     }
     cListFile = &file;
+    // The scans run once per source line: classify every slot once.
+    cSymClass.clear();
+    for (size_t i = 0; i < coff.cSymTab.size(); ++i)
+        cSymClass.push_back(uint8_t(classify(coff, i)));
     lstBanner(true);
     unsigned long cursor = 0;
     while (getNextFileIndex(coff, cursor)) {
@@ -113,6 +132,7 @@ bool Coff2Cod::createListFile(Coff &coff)
         doNextFile(coff, cursor);
     }
     cListFile = nullptr;
+    cSymClass.clear();
     // The listing is kept only when it was written whole.
     if (!file.commit()) {
         Error::report(Error::error, "Coff2Cod::createListFile()",
@@ -167,7 +187,7 @@ bool Coff2Cod::getNextFileIndex(Coff &coff, unsigned long &cursor)
 {
     const size_t end = scanEnd(coff);
     for (size_t i = cursor; i < end; ++i)
-        if (isPrimary(coff, i) && isListableFile(coff, i)) {
+        if (isListableFile(coff, i)) {
             cursor = i;
             return true;
         }
@@ -180,7 +200,7 @@ bool Coff2Cod::getEofIndex(Coff &coff, unsigned long &cursor)
 {
     const size_t end = scanEnd(coff);
     for (size_t i = cursor; i < end; ++i)
-        if (isPrimary(coff, i) && nameAt(coff, i) == ".eof") {
+        if (symClass(coff, i) == SC_EOF) {
             cursor = i + 1;
             return true;
         }
@@ -193,12 +213,10 @@ bool Coff2Cod::hasInclude(Coff &coff, unsigned long cursor, unsigned long line)
 {
     const size_t end = scanEnd(coff);
     for (size_t i = cursor; i < end; ++i) {
-        if (!isPrimary(coff, i))
-            continue;
-        std::string name = nameAt(coff, i);
-        if (name == ".eof")
+        int kind = symClass(coff, i);
+        if (kind == SC_EOF)
             return false;
-        if (name != ".file")
+        if (kind != SC_FILE)
             continue;
         aux_file aux;
         if (!isListableFile(coff, i, &aux))
@@ -212,13 +230,11 @@ void Coff2Cod::updateListOn(Coff &coff, unsigned long cursor, unsigned long line
 {
     const size_t end = scanEnd(coff);
     for (size_t i = cursor; i < end; ++i) {
-        if (!isPrimary(coff, i))
-            continue;
-        std::string name = nameAt(coff, i);
-        if (name == ".file" || name == ".eof")
+        int kind = symClass(coff, i);
+        if (kind == SC_FILE || kind == SC_EOF)
             return;
-        if ((name == ".list" || name == ".nolist") && coff.cSymTab[i].n_value == line) {
-            cListOn = name == ".list";
+        if ((kind == SC_LIST || kind == SC_NOLIST) && coff.cSymTab[i].n_value == line) {
+            cListOn = kind == SC_LIST;
             return;
         }
     }

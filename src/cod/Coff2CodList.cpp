@@ -124,7 +124,7 @@ bool Coff2Cod::createListFile(Coff &coff)
     // The scans run once per source line: classify every slot once.
     cSymClass.clear();
     for (size_t i = 0; i < coff.cSymTab.size(); ++i)
-        cSymClass.push_back(uint8_t(classify(coff, i)));
+        cSymClass.push_back(uint8_t(i < scanEnd(coff) ? classify(coff, i) : SC_OTHER));
     lstBanner(true);
     unsigned long cursor = 0;
     while (getNextFileIndex(coff, cursor)) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -596,6 +597,12 @@ static bool s_same_file(const std::string &a, const std::string &b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// Whether two names denote the same file, existing or not.
+static bool s_same_path(const std::string &a, const std::string &b)
+{
+    return plat_fullpath(a) == plat_fullpath(b) || s_same_file(a, b);
+}
+
 // A new empty file in the system's temporary directory for the preprocessed
 // text; empty when none can be made.
 static std::string s_private_temp()
@@ -661,9 +668,21 @@ int _initialize_compiler(const char *source, const char *error_file, const char 
         }
     }
 
+    // The object and error files are deleted before they are written (the
+    // preprocessor deletes the error file first): neither may be the source.
+    for (const std::string *out : {&ofile, &efile}) {
+        if (s_same_path(*out, yyfilename)) {
+            std::fprintf(stderr, "Error: output file '%s' would replace the source\n",
+                         out->c_str());
+            std::fflush(stderr);
+            return 1;
+        }
+    }
+
     // The preprocessed file must never replace the source or a file of the
-    // user's: outside "-E" an existing name is replaced by a private
-    // temporary; with "-E" the kept output must not be the source itself.
+    // user's, nor be the object or error file: outside "-E" such a name is
+    // replaced by a private temporary; with "-E" the kept output must not be
+    // the source itself.
     if (preprocess_only) {
         if (s_same_file(pfile, yyfilename)) {
             std::fprintf(stderr, "Error: preprocessed file '%s' would replace the source\n",
@@ -671,7 +690,7 @@ int _initialize_compiler(const char *source, const char *error_file, const char 
             std::fflush(stderr);
             return 1;
         }
-    } else if (s_exists(pfile)) {
+    } else if (s_exists(pfile) || s_same_path(pfile, ofile) || s_same_path(pfile, efile)) {
         std::string temp = s_private_temp();
         if (temp.empty()) {
             std::fprintf(stderr, "Error: unable to create a temporary file\n");

@@ -391,6 +391,37 @@ TEST_F(DriverTest, TemporaryNeverReplacesTheSourceOrAUsersFile)
     EXPECT_EQ(read_file(work + "/x.i"), "int from_source;\n");
 }
 
+TEST_F(DriverTest, OutputsNeverReplaceTheSource)
+{
+    write_file(work + "/x.o", "int x;\n");
+    write_file(work + "/t.c", "int t;\n");
+    struct {
+        std::vector<std::string> args;
+        std::string source;
+    } refused[] = {
+        {{"x.o"}, "x.o"},                        // the object file would be x.o
+        {{"-fe", "t.c", "t.c"}, "t.c"},          // the error file is deleted first
+        {{"-fo", "./sub/../t.c", "t.c"}, "t.c"}, // the object file is deleted first
+    };
+    for (const auto &c : refused) {
+        run_result r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_NE(r.err.find("would replace the source"), std::string::npos) << r.err;
+        EXPECT_TRUE(exists(work + "/" + c.source));
+    }
+    EXPECT_EQ(read_file(work + "/x.o"), "int x;\n");
+    EXPECT_EQ(read_file(work + "/t.c"), "int t;\n");
+
+    // An object file named like the preprocessed file: the preprocessed
+    // text goes to a private temporary instead.
+    run_result r = run({"-fo", "t.i", "t.c"});
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> argv = preprocessor_argv();
+    ASSERT_GE(argv.size(), 3u);
+    EXPECT_NE(argv[2], "t.i");
+    EXPECT_FALSE(exists(argv[2]));
+}
+
 TEST_F(DriverTest, FailuresAroundThePreprocessor)
 {
     write_file(work + "/t.c", "int x;\n");

@@ -273,3 +273,29 @@ TEST(ArchiveFile, FailedWriteKeepsTheOldLibrary)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ArchiveFile, EveryTruncationIsHandled)
+{
+    ScratchDir dir;
+    Archive a;
+    a.cName = dir.path("t.lib");
+    a.cMembers.push_back(member("m.o", "_main"));
+    a.cMembers.push_back(member("n.o", "_other"));
+    ASSERT_TRUE(a.write());
+    const std::vector<uint8_t> good = readFile(a.cName);
+    const size_t boundary = 8 + 280 + a.cMembers.front()->size();
+    const std::string path = dir.path("cut.lib");
+    // No truncation reaches a fatal name lookup: read here, quietly.
+    Error::quiet(true);
+    for (size_t n = 0; n < good.size(); ++n) {
+        writeFile(path, std::vector<uint8_t>(good.begin(), good.begin() + n));
+        std::unique_ptr<Archive> lib(Archive::make(path));
+        // Only a cut between whole members leaves a valid library.
+        EXPECT_EQ(lib != nullptr, n == 8 || n == boundary) << "cut at " << n;
+    }
+    Error::quiet(false);
+}
+
+} // namespace

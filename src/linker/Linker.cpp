@@ -1,0 +1,309 @@
+#include "Linker.h"
+
+#include "ArFile.h"
+#include "MapFile.h"
+
+Linker::Linker()
+    : cHasMinHeapSize(false), cHasStackDesc(false), cMinHeapSize(32), cStackDesc(0, ""),
+      cStackScnName(".stack"), cStrip(false), cRomWidthBits(0), cRamWidthBits(0),
+      cProcessor(0), cInstSet(0), cExtended(false), cInitScnName(".cinit"), cFillCount(0)
+{
+}
+
+Linker::~Linker()
+{
+    for (Coff *c : cCoff)
+        delete c;
+    for (Archive *a : cArchives)
+        delete a;
+}
+
+// ------------------------------------------------------------ region checks
+
+bool Linker::verifyUnique(const Memory &region, bool skipShareBanks, std::string &error) const
+{
+    const std::list<Memory> *lists[] = {&cCodePage, &cDataBanks, &cAccessBanks, &cShareBanks};
+    for (const std::list<Memory> *list : lists) {
+        if (list == &cShareBanks && skipShareBanks)
+            continue;
+        for (const Memory &m : *list)
+            if (m.getName() == region.getName()) {
+                error = "duplicate definition of memory '" + region.getName() + "' ";
+                return false;
+            }
+    }
+    return true;
+}
+
+static bool firstOverlap(const std::list<Memory> &list, const Memory &region, std::string &error)
+{
+    for (const Memory &m : list)
+        if (m.overlap(region)) {
+            error = "memory '" + region.getName() + "' overlaps memory '" + m.getName() + "' ";
+            return false;
+        }
+    return true;
+}
+
+bool Linker::verifyCodeNonoverlap(const Memory &region, std::string &error) const
+{
+    return firstOverlap(cCodePage, region, error);
+}
+
+bool Linker::verifyDataNonoverlap(const Memory &region, std::string &error) const
+{
+    return firstOverlap(cDataBanks, region, error) && firstOverlap(cShareBanks, region, error) &&
+           firstOverlap(cAccessBanks, region, error);
+}
+
+// ------------------------------------------------------------ settings
+
+bool Linker::AddMinHeapSize(uint32_t size, std::string &error)
+{
+    if (cHasMinHeapSize) {
+        error = "multiple min heap sizes declared: '" + std::to_string(cMinHeapSize) + "', '" +
+                std::to_string(size) + "'";
+        return false;
+    }
+    cMinHeapSize = size;
+    cHasMinHeapSize = true;
+    return true;
+}
+
+bool Linker::AddMapFile(const std::string &name, std::string &error)
+{
+    if (!cMapFile.empty()) {
+        error = "multiple map files declared: '" + cMapFile + "', '" + name + "'";
+        return false;
+    }
+    cMapFile = name;
+    return true;
+}
+
+bool Linker::AddOutputFile(const std::string &name, std::string &error)
+{
+    if (!cOutputFile.empty()) {
+        error = "multiple output files declared: '" + cOutputFile + "', '" + name + "'";
+        return false;
+    }
+    cOutputFile = name;
+    return true;
+}
+
+static bool contains(const std::list<std::string> &list, const std::string &name)
+{
+    for (const std::string &s : list)
+        if (s == name)
+            return true;
+    return false;
+}
+
+bool Linker::AddObjectFile(const std::string &name, std::string &error)
+{
+    if (contains(cObjectFile, name)) {
+        error = "mutliple inclusion of object file '" + name + "' ";
+        return false;
+    }
+    cObjectFile.push_back(name);
+    return true;
+}
+
+bool Linker::AddLibraryFile(const std::string &name, std::string &error)
+{
+    if (contains(cLibraryFile, name)) {
+        error = "mutliple inclusion of library file '" + name + "' ";
+        return false;
+    }
+    cLibraryFile.push_back(name);
+    return true;
+}
+
+bool Linker::AddCodePage(const Memory &region, std::string &error)
+{
+    if (!verifyUnique(region, false, error) || !verifyCodeNonoverlap(region, error))
+        return false;
+    cCodePage.push_back(region);
+    return true;
+}
+
+bool Linker::AddDataBank(const Memory &region, std::string &error)
+{
+    if (!verifyUnique(region, false, error) || !verifyDataNonoverlap(region, error))
+        return false;
+    cDataBanks.push_back(region);
+    return true;
+}
+
+bool Linker::AddShareBank(const Memory &region, std::string &error)
+{
+    if (!verifyUnique(region, true, error) || !verifyDataNonoverlap(region, error))
+        return false;
+    for (const Memory &m : cShareBanks)
+        if (m.getName() == region.getName() && m.size() != region.size()) {
+            error = "inconsistent length definitions of SHAREBANK '" + region.getName() + "' ";
+            return false;
+        }
+    cShareBanks.push_back(region);
+    return true;
+}
+
+bool Linker::AddAccessBank(const Memory &region, std::string &error)
+{
+    if (!verifyUnique(region, false, error) || !verifyDataNonoverlap(region, error))
+        return false;
+    cAccessBanks.push_back(region);
+    return true;
+}
+
+// A DATABANK, SHAREBANK or ACCESSBANK of that name exists.
+static bool hasDataRegion(std::list<Memory> &data, std::list<Memory> &share,
+                          std::list<Memory> &access, const std::string &name)
+{
+    std::list<Memory>::iterator it;
+    return hasName(data, it, name) || hasName(share, it, name) || hasName(access, it, name);
+}
+
+bool Linker::AddSectionDesc(const SectionDesc &desc, std::string &error)
+{
+    for (const SectionDesc &d : cSectionDescs)
+        if (d == desc) {
+            error = "duplicate definitions of SECTION '" + desc.getName() + "' ";
+            return false;
+        }
+    std::list<Memory>::iterator it;
+    if (!desc.getLoadMemory().empty() && !hasName(cCodePage, it, desc.getLoadMemory())) {
+        error = "undefined CODEPAGE '" + desc.getLoadMemory() + "' for SECTION '" +
+                desc.getName() + "' ";
+        return false;
+    }
+    if (!desc.getRunMemory().empty() &&
+        !hasDataRegion(cDataBanks, cShareBanks, cAccessBanks, desc.getRunMemory())) {
+        error = "undefined DATABANK/SHAREBANK '" + desc.getRunMemory() + "' for SECTION '" +
+                desc.getName() + "' ";
+        return false;
+    }
+    cSectionDescs.push_back(desc);
+    return true;
+}
+
+bool Linker::AddStackDesc(const StackDesc &desc, std::string &error)
+{
+    if (cHasStackDesc) {
+        error = "multiple STACK definitions ";
+        return false;
+    }
+    if (!desc.getRunMemory().empty() &&
+        !hasDataRegion(cDataBanks, cShareBanks, cAccessBanks, desc.getRunMemory())) {
+        error = "undefined DATABANK/SHAREBANK '" + desc.getRunMemory() + "' for STACK. ";
+        return false;
+    }
+    cStackDesc = desc;
+    cHasStackDesc = true;
+    return true;
+}
+
+bool Linker::AddLibPath(const std::string &dir, std::string &)
+{
+    cLibPath.push_back(dir);
+    return true;
+}
+
+bool Linker::AddStrip(bool strip, std::string &)
+{
+    cStrip = strip;
+    return true;
+}
+
+void Linker::SymbolToBeAddedToSymbolTable(std::string name, int32_t value)
+{
+    cSymbolsToAdd[name] = value;
+}
+
+void Linker::AddStripSection(std::string name)
+{
+    cStripSections.push_back(name);
+}
+
+bool Linker::sectionTobeStripped(const std::string &name) const
+{
+    return contains(cStripSections, name);
+}
+
+// ------------------------------------------------------------ zero-length sections
+
+void Linker::eraseZeroLengthSections()
+{
+    for (auto it = cScnSize.begin(); it != cScnSize.end();) {
+        const std::string name = it->first;
+        bool keep = it->second != 0 ||
+                    (!sectionTobeStripped(name) && (name == "MATH_DATA" || name == ".tmpdata"));
+        if (keep) {
+            ++it;
+            continue;
+        }
+        cScnType.erase(name);
+        cScnAbs.erase(name);
+        cScnShare.erase(name);
+        cScnOverlay.erase(name);
+        cScnAccess.erase(name);
+        cScnAbsStart.erase(name);
+        cScnAbsSize.erase(name);
+        cScnFunction.erase(name);
+        cScnMem.erase(name);
+        cSectionDescs.remove_if([&](const SectionDesc &d) { return d.getName() == name; });
+        for (Coff *c : cCoff)
+            c->eraseSection(name);
+        it = cScnSize.erase(it);
+    }
+}
+
+// ------------------------------------------------------------ phase driver
+
+bool Linker::run(std::string &error)
+{
+    if (cOutputFile.empty())
+        cOutputFile = "a.out";
+
+    if (!buildCoffs(error) || !buildLibs(error) || !importLibraryMembers(error) ||
+        !verifyProcessor(error) || !verifyConfigurationSettings(error) ||
+        !buildSectionAttribs(error))
+        return false;
+    eraseZeroLengthSections();
+    if (!verifySectionDesc(error))
+        return false;
+    mergeStringTbls();
+    if (!buildExtSymDef(error) || !buildExtRefDef(error)) {
+        writeErrorMapFile();
+        return false;
+    }
+    if (actRecScnExists()) {
+        buildCallGraph();
+        buildInterferenceGraph();
+        buildScnActivationRecordMap();
+    }
+    bool mapped = mapSections(error);
+    // Written in both outcomes, so that any later failure leaves the map of
+    // what was placed.
+    writeErrorMapFile();
+    if (!mapped)
+        return false;
+
+    if (!loadSections(error) || !buildInitTable(error) || !relocateSymbols(error) ||
+        !relocateLineInfo(error) || !resolveExternals(error) || !verifyRelocations(error) ||
+        !patchSections(error) || !buildOutputScnNum(error) || !buildOutputSymbolTbl(error) ||
+        !buildOutputRawData(error) || !buildOutputLineInfo(error) || !addInitScnNames(error) ||
+        !buildOutputScnHdrs(error) || !buildOutputHdrs(error))
+        return false;
+    buildOutputHoles();
+
+    cOutput.preWrite();
+    if (!cOutput.verify()) {
+        error = "Internal Coff output file is corrupt.";
+        return false;
+    }
+    if (!cOutput.write())
+        return false;
+    if (cMapFile.empty())
+        return true;
+    return MapFile::write(cMapFile, cOutput, calcProgMemSize());
+}

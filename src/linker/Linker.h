@@ -1,0 +1,150 @@
+// The one object of a link: it takes every setting from the parser through
+// ParserClient, holds the inputs, memory regions, section attributes, symbol
+// tables and the output module, and runs the link phases in a fixed order.
+#ifndef LINKER_LINKER_H
+#define LINKER_LINKER_H
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+
+#include "Coff.h"
+#include "Data.h"
+#include "MemTarg.h"
+#include "ParserClient.h"
+#include "SecDesc.h"
+#include "StkDesc.h"
+
+class Archive;
+
+class Linker : public ParserClient {
+public:
+    // A node of the call graph (defined with the call-graph phase).
+    struct Func;
+
+    Linker();
+    ~Linker();
+    Linker(const Linker &) = delete;
+    Linker &operator=(const Linker &) = delete;
+
+    // ---- settings from the parser; false leaves the linker unchanged
+    bool AddMinHeapSize(uint32_t size, std::string &error) override;
+    bool AddMapFile(const std::string &name, std::string &error) override;
+    bool AddOutputFile(const std::string &name, std::string &error) override;
+    bool AddObjectFile(const std::string &name, std::string &error) override;
+    bool AddLibraryFile(const std::string &name, std::string &error) override;
+    bool AddCodePage(const Memory &region, std::string &error) override;
+    bool AddDataBank(const Memory &region, std::string &error) override;
+    bool AddShareBank(const Memory &region, std::string &error) override;
+    bool AddAccessBank(const Memory &region, std::string &error) override;
+    bool AddSectionDesc(const SectionDesc &desc, std::string &error) override;
+    bool AddStackDesc(const StackDesc &desc, std::string &error) override;
+    bool AddLibPath(const std::string &dir, std::string &error) override;
+    bool AddStrip(bool strip, std::string &error) override;
+    void SymbolToBeAddedToSymbolTable(std::string name, int32_t value) override;
+    void AddStripSection(std::string name) override;
+
+    // Region checks behind AddCodePage .. AddAccessBank.
+    bool verifyUnique(const Memory &region, bool skipShareBanks, std::string &error) const;
+    bool verifyCodeNonoverlap(const Memory &region, std::string &error) const;
+    bool verifyDataNonoverlap(const Memory &region, std::string &error) const;
+
+    // Runs the whole link; true when the output (and the map file, when
+    // one was named) has been written. On false `error` holds the failing
+    // phase's message, or is empty when that step reported its own error.
+    bool run(std::string &error);
+
+    // Removes every zero-length section (except MATH_DATA and .tmpdata that
+    // are not to be stripped) from the section maps, directives and inputs.
+    void eraseZeroLengthSections();
+    bool sectionTobeStripped(const std::string &name) const;
+
+    // ---- allocation phases
+    bool buildCoffs(std::string &error);
+    bool buildLibs(std::string &error);
+    bool importLibraryMembers(std::string &error);
+    bool verifyProcessor(std::string &error);
+    bool verifyConfigurationSettings(std::string &error);
+    bool buildSectionAttribs(std::string &error);
+    bool verifySectionDesc(std::string &error);
+    bool mapSections(std::string &error);
+    bool loadSections(std::string &error);
+    bool buildInitTable(std::string &error);
+    void buildCallGraph();
+    void buildInterferenceGraph();
+    void buildScnActivationRecordMap();
+
+    // ---- relocation, output and map phases
+    void mergeStringTbls();
+    bool buildExtSymDef(std::string &error);
+    bool buildExtRefDef(std::string &error);
+    bool actRecScnExists();
+    void writeErrorMapFile();
+    bool relocateSymbols(std::string &error);
+    bool relocateLineInfo(std::string &error);
+    bool resolveExternals(std::string &error);
+    bool verifyRelocations(std::string &error);
+    bool patchSections(std::string &error);
+    bool buildOutputScnNum(std::string &error);
+    bool buildOutputSymbolTbl(std::string &error);
+    bool buildOutputRawData(std::string &error);
+    bool buildOutputLineInfo(std::string &error);
+    bool addInitScnNames(std::string &error);
+    bool buildOutputScnHdrs(std::string &error);
+    bool buildOutputHdrs(std::string &error);
+    void buildOutputHoles();
+    static void buildOutputHole(void *linker, const std::string &region, uint32_t first,
+                                uint32_t last, const std::string &fill);
+    uint32_t calcProgMemSize();
+
+    // ---- state shared by the phases
+    bool cHasMinHeapSize;
+    bool cHasStackDesc;
+    uint32_t cMinHeapSize;
+    StackDesc cStackDesc;
+    std::string cStackScnName;
+    std::string cMapFile;
+    std::string cOutputFile;
+    std::list<std::string> cObjectFile;
+    std::list<std::string> cLibraryFile;
+    std::list<Memory> cCodePage;
+    std::list<Memory> cDataBanks;
+    std::list<Memory> cShareBanks;
+    std::list<Memory> cAccessBanks;
+    std::list<SectionDesc> cSectionDescs;
+    std::list<std::string> cLibPath;
+    bool cStrip;
+    std::list<Archive *> cArchives; // owned
+    std::list<Coff *> cCoff;        // owned: objects, then pulled library members
+    Coff cOutput;
+    uint16_t cRomWidthBits;
+    uint16_t cRamWidthBits;
+    unsigned cProcessor;
+    unsigned cInstSet;
+    bool cExtended;
+    std::map<std::string, uint32_t> cScnSize;
+    std::map<std::string, Coff::ScnType> cScnType;
+    std::map<std::string, bool> cScnAbs;
+    std::map<std::string, bool> cScnShare;
+    std::map<std::string, bool> cScnOverlay;
+    std::map<std::string, bool> cScnAccess;
+    std::map<std::string, uint32_t> cScnAbsStart;
+    std::map<std::string, uint32_t> cScnAbsSize;
+    std::map<std::string, const syment *> cScnFunction;
+    std::map<std::string, Memory *> cScnMem;
+    std::map<std::string, syment *> cExtSymDef;
+    std::map<syment *, syment *> cExtRefDef;
+    std::set<Func *> cFuncs;
+    std::map<const syment *, std::set<const syment *>> cCallGraph;
+    std::map<const syment *, std::set<const syment *>> cInterferenceGraph;
+    std::map<std::string, int> cSymIndexBase;
+    std::string cInitScnName;
+    Data cInitTable;
+    int cFillCount;
+    std::map<std::string, int32_t> cSymbolsToAdd;
+    std::list<std::string> cStripSections;
+};
+
+#endif

@@ -1,0 +1,39 @@
+// _kvlink: links object files and library members under the control of
+// linker command files into one absolute object file and a map file.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Linker.h"
+#include "Parser.h"
+#include "UtError.h"
+#include "Version.h"
+
+int main(int argc, char *argv[])
+{
+    static Linker linker;
+
+    // Quiet mode is known before anything is printed: any argument that is
+    // exactly a quiet switch, wherever it stands.
+    for (int i = 0; i < argc; ++i)
+        if (std::strcmp(argv[i], "-q") == 0 || std::strcmp(argv[i], "/q") == 0 ||
+            std::strcmp(argv[i], "-Q") == 0 || std::strcmp(argv[i], "/Q") == 0)
+            Error::quiet(true);
+
+    if (!Error::isQuiet()) {
+        std::printf("%s\n", Version::linker());
+        std::fflush(stdout);
+        std::printf("%s\n", Version::notice());
+        std::fflush(stdout);
+    }
+
+    Parser parser;
+    parser.parse(argc, argv, linker);
+
+    std::string error;
+    if (linker.run(error))
+        Error::terminate(0);
+    if (!error.empty())
+        Error::report(Error::error, "main()", error, false);
+    Error::terminate(1);
+}

@@ -4,7 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include "ChildRun_test.h"
 
 namespace {
 
@@ -222,6 +226,38 @@ TEST(LinkerTest, EraseZeroLengthSections)
     EXPECT_EQ(2u, c->cScnHdr.size());
     EXPECT_EQ(1u, c->cScnHdr.count(".tmpdata"));
     EXPECT_EQ(0u, c->cScnHdr.count("MATH_DATA"));
+}
+
+TEST(LinkerTest, RunNamesTheOutputAndRefusesACorruptModule)
+{
+    char tmpl[] = "/tmp/kvlink_run_XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    ChildResult r = runChild([&]() {
+        if (chdir(dir.c_str()) != 0)
+            _exit(99);
+        Linker l;
+        std::string error;
+        // An output module whose relocation names a symbol it does not have.
+        l.cOutput.cRelocs[".x"].push_back(reloc());
+        bool ok = l.run(error);
+        std::printf("[%d %s %s]\n", ok, l.cOutputFile.c_str(), error.c_str());
+    });
+    EXPECT_EQ(0, r.status);
+    EXPECT_NE(std::string::npos, r.out.find("[0 a.out Internal Coff output file is corrupt.]"))
+        << r.out;
+    struct stat st;
+    EXPECT_NE(0, stat((dir + "/a.out").c_str(), &st)) << "nothing is written";
+    rmdir(dir.c_str());
+
+    r = runChild([&]() {
+        Linker l;
+        std::string error;
+        l.AddOutputFile("main.cof", error);
+        l.cOutput.cRelocs[".x"].push_back(reloc());
+        l.run(error);
+        std::printf("[%s]\n", l.cOutputFile.c_str());
+    });
+    EXPECT_NE(std::string::npos, r.out.find("[main.cof]")) << r.out;
 }
 
 TEST(LinkerProgramTest, MessagesAndExitStatuses)

@@ -204,6 +204,24 @@ TEST_F(DriverTest, CommandLineMessagesAndStatuses)
     }
 }
 
+TEST_F(DriverTest, AtMost128IncludeDirectoriesAndDefinitions)
+{
+    write_file(work + "/t.c", "int x;\n");
+    for (const char *opt : {"-I", "-D"}) {
+        std::vector<std::string> args;
+        for (int i = 0; i < 128; i++)
+            args.push_back(opt + std::to_string(i));
+        args.push_back("t.c");
+        run_result ok = run(args);
+        EXPECT_EQ(ok.status, 0) << opt << ok.out;
+        EXPECT_EQ(preprocessor_argv().size(), 1u + 2 * 128 + 10) << opt;
+        args.push_back(std::string(opt) + "last");
+        run_result refused = run(args);
+        EXPECT_EQ(refused.status, 1) << opt;
+        EXPECT_NE(refused.out.find("last"), std::string::npos) << refused.out;
+    }
+}
+
 TEST_F(DriverTest, HelpListsTheVisibleOptionsOnly)
 {
     run_result r = run({});

@@ -288,6 +288,7 @@ TEST(ArchiveFile, EveryTruncationIsHandled)
     const size_t boundary = 8 + 280 + a.cMembers.front()->size();
     const std::string path = dir.path("cut.lib");
     // No truncation reaches a fatal name lookup: read here, quietly.
+    const int savedErrors = Error::cErrors;
     Error::quiet(true);
     for (size_t n = 0; n < good.size(); ++n) {
         writeFile(path, std::vector<uint8_t>(good.begin(), good.begin() + n));
@@ -296,6 +297,7 @@ TEST(ArchiveFile, EveryTruncationIsHandled)
         EXPECT_EQ(lib != nullptr, n == 8 || n == boundary) << "cut at " << n;
     }
     Error::quiet(false);
+    Error::cErrors = savedErrors;  // later tests start from a clean count
 }
 
 } // namespace

@@ -625,6 +625,7 @@ TEST(CoffReader, EveryTruncationAndCorruptionIsHandled)
     const std::string path = dir.path("fuzz.o");
     // Truncations fail before any name is looked up, so no report is fatal
     // and they can be read here, counted but not printed.
+    const int savedErrors = Error::cErrors;
     Error::quiet(true);
     for (size_t n = 0; n < good.size(); ++n) {
         writeFile(path, std::vector<uint8_t>(good.begin(), good.begin() + n));
@@ -634,6 +635,7 @@ TEST(CoffReader, EveryTruncationAndCorruptionIsHandled)
         EXPECT_EQ(Error::errors(), before + 1) << "cut at " << n;
     }
     Error::quiet(false);
+    Error::cErrors = savedErrors;  // later tests start from a clean count
     for (size_t at = 0; at < good.size(); ++at) {
         for (uint8_t value : {uint8_t(0xFF)}) {
             std::vector<uint8_t> b = good;

@@ -54,8 +54,20 @@ static void s_post_at(long line, int number, ...)
     yylineno = saved;
 }
 
-// Posts a diagnostic at the line of the token just scanned.
-#define s_post(...) s_post_at(cpp_current_line(), __VA_ARGS__)
+// The line of the directive being handled, or -1; its diagnostics are
+// reported there, however far its operands reach.
+static long s_directive_line = -1;
+
+struct s_directive_scope {
+    long saved;
+    s_directive_scope() : saved(s_directive_line) { s_directive_line = cpp_current_line(); }
+    ~s_directive_scope() { s_directive_line = saved; }
+};
+
+// Posts a diagnostic at the directive's line, else at the line of the token
+// just scanned.
+#define s_post(...) \
+    s_post_at(s_directive_line >= 0 ? s_directive_line : cpp_current_line(), __VA_ARGS__)
 
 macro_t *macro_find(const char *name)
 {
@@ -161,6 +173,7 @@ static bool s_is_blank(char c)
 
 void cpp_define()
 {
+    s_directive_scope scope;
     int t = cpp_lex();
     if (t != TOK_IDENT) {
         s_post(1035, t == 0 ? "" : yytext);
@@ -342,6 +355,7 @@ void cpp_define()
 
 void cpp_undef()
 {
+    s_directive_scope scope;
     int t = cpp_lex();
     if (t != TOK_IDENT) {
         s_post(1030, "#undef");
@@ -545,6 +559,8 @@ int s_identifier()
         return 1;
     long line = cpp_current_line();
     if (!m->funclike) {
+        if (std::strcmp(m->name, "_CONFIG_DECL") == 0)
+            s_post_at(line, 2003);
         cpp_expand_macro(m, nullptr);
         return 0;
     }
@@ -756,6 +772,7 @@ static int s_include(int delim)
 
 int cpp_include()
 {
+    s_directive_scope scope;
     cpp_pending_include = nullptr;
     int t = cpp_lex();
     if (t == '"')
@@ -770,6 +787,7 @@ int cpp_include()
 
 void cpp_line()
 {
+    s_directive_scope scope;
     int t = cpp_lex();
     if (t != TOK_CONST) {
         s_post(1016);
@@ -798,6 +816,7 @@ void cpp_line()
 
 void cpp_error()
 {
+    s_directive_scope scope;
     std::string text;
     for (;;) {
         int t = cpp_lex();
@@ -833,6 +852,7 @@ static bool s_is_constant_zero(const value_t &v)
 // Evaluates the expression of "#if" or "#elif" named `directive`.
 static int s_condition(const char *directive)
 {
+    s_directive_scope scope;
     int saved = cpp_state();
     cpp_set_state(CPP_IFEXPR);
     s_expr_malformed = false;
@@ -854,6 +874,7 @@ int cpp_if()
 
 int cpp_elif()
 {
+    s_directive_scope scope;
     if (level == 0) {
         s_post(1028, "#elif");
         int saved = cpp_state();
@@ -869,6 +890,7 @@ int cpp_elif()
 
 int cpp_ifdef()
 {
+    s_directive_scope scope;
     int saved = cpp_state();
     cpp_set_state(CPP_IFDEFNAME);
     level++;
@@ -885,6 +907,7 @@ int cpp_ifdef()
 // The rest of an "#else" or "#endif" line must be empty.
 static void s_end_of_directive(const char *directive)
 {
+    s_directive_scope scope;
     int saved = cpp_state();
     cpp_set_state(CPP_IFEXPR);
     curtok = cpp_lex();
@@ -898,6 +921,7 @@ static void s_end_of_directive(const char *directive)
 
 int cpp_else()
 {
+    s_directive_scope scope;
     s_end_of_directive("#else");
     if (level == 0) {
         s_post(1028, "#else");
@@ -908,6 +932,7 @@ int cpp_else()
 
 int cpp_endif()
 {
+    s_directive_scope scope;
     s_end_of_directive("#endif");
     if (level == 0) {
         s_post(1028, "#endif");

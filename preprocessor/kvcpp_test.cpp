@@ -1,0 +1,615 @@
+// Runs the real kvcpp on small fixtures and checks its output text, line
+// markers, error file and exit status.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+    std::string text; // the preprocessed text (output file, else standard output)
+};
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+class Kvcpp : public ::testing::Test {
+protected:
+    std::string dir;
+
+    void SetUp() override
+    {
+        char templ[] = "/tmp/kvcpp_test.XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = templ;
+    }
+
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    std::string path(const std::string &name) const { return dir + "/" + name; }
+
+    void write(const std::string &name, const std::string &text)
+    {
+        std::string p = path(name);
+        for (size_t i = dir.size() + 1; i < p.size(); i++)
+            if (p[i] == '/')
+                ::mkdir(p.substr(0, i).c_str(), 0755);
+        std::ofstream(p, std::ios::binary) << text;
+    }
+
+    // Runs kvcpp in the test directory; `input` becomes its standard input.
+    Result run(const std::vector<std::string> &args, const std::string &input = "")
+    {
+        const char *bin = std::getenv("KV_BIN_DIR");
+        std::string exe = std::string(bin != nullptr ? bin : ".") + "/kvcpp";
+        write(".stdin", input);
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0)
+                _exit(127);
+            int in = open(".stdin", O_RDONLY);
+            int out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            std::vector<char *> argv{const_cast<char *>(exe.c_str())};
+            for (const std::string &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(exe.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Result r;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = read_file(path(".stdout"));
+        r.err = read_file(path(".stderr"));
+        r.text = r.out;
+        return r;
+    }
+
+    // Preprocesses `source` (as t.c) into out.i and returns the result with
+    // the output file's text in `out` when there is one.
+    Result pp(const std::string &source, std::vector<std::string> args = {})
+    {
+        write("t.c", source);
+        std::remove(path("out.i").c_str());
+        args.insert(args.begin(), {"-e", "e.txt", "-o", "out.i"});
+        args.push_back("t.c");
+        Result r = run(args);
+        if (exists(path("out.i")))
+            r.text = read_file(path("out.i"));
+        return r;
+    }
+};
+
+// The output without line markers and without diagnostic lines.
+std::string text_of(const std::string &out)
+{
+    std::string result, line;
+    std::istringstream in(out);
+    while (std::getline(in, line)) {
+        if (line.rfind("#line ", 0) == 0 || line.find(":Error [") != std::string::npos ||
+            line.find(":Warning [") != std::string::npos ||
+            line.find(":Fatal [") != std::string::npos)
+            continue;
+        result += line + "\n";
+    }
+    return result;
+}
+
+// The numbers of the diagnostics printed on standard output, in order.
+std::vector<int> diags_of(const std::string &out)
+{
+    std::vector<int> numbers;
+    std::regex re(":(Fatal|Error|Warning|Message) \\[([0-9]+)\\] ");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator();
+         ++it)
+        numbers.push_back(std::stoi((*it)[2]));
+    return numbers;
+}
+
+// Squeezes runs of blanks and drops empty lines, for comparing text.
+std::string squeeze(const std::string &text)
+{
+    std::string out, line;
+    std::istringstream in(text);
+    while (std::getline(in, line)) {
+        std::string s;
+        for (char c : line) {
+            if (c == ' ' && (s.empty() || s.back() == ' '))
+                continue;
+            s += c;
+        }
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        if (!s.empty())
+            out += s + "\n";
+    }
+    return out;
+}
+
+// ------------------------------------------------------------ start-up
+
+TEST_F(Kvcpp, StandardInputMacroCall)
+{
+    Result r = run({"-e", "e.txt"}, "#define F(a,b) a+b\nF(1,2)\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "#line 1 \"\"\n#line 2 \"\"\n1+2 \n");
+    EXPECT_FALSE(exists(path("e.txt")));
+}
+
+TEST_F(Kvcpp, MissingIncludeIsReportedAtItsLine)
+{
+    Result r = pp("a\nb\n#include \"nope.h\"\nc\n");
+    EXPECT_EQ(r.status, 1);
+    std::string full = path("t.c");
+    EXPECT_NE(r.out.find(full + ":3:Error [1027] unable to locate 'nope.h'\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(read_file(path("e.txt")), "Error[1027] " + full + " 3 : unable to locate 'nope.h'\n");
+    EXPECT_EQ(text_of(r.text), "a\nb\n\nc\n");
+}
+
+TEST_F(Kvcpp, ErrorFileLifeCycle)
+{
+    // A warning keeps the file at level 2, not at level 1; neither fails.
+    const std::string src = "#define _CONFIG_DECL(x) x\n_CONFIG_DECL(1)\n";
+    Result r = pp(src);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{2003});
+    EXPECT_TRUE(exists(path("e.txt")));
+    r = pp(src, {"--diagnostic-level=1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(exists(path("e.txt")));
+    // An old error file is replaced.
+    write("e.txt", "stale\n");
+    r = pp("#undef\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read_file(path("e.txt")).rfind("Error[1030] ", 0), 0u);
+    // No error file named: nothing is read, status 1.
+    write("t.c", "x\n");
+    r = run({"t.c"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    // An error file that cannot be opened.
+    r = run({"-e", "no/such/dir/e.txt", "t.c"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "unable to open file no/such/dir/e.txt");
+}
+
+TEST_F(Kvcpp, OptionErrorsAndSuppression)
+{
+    Result r = run({"-e", "e.txt", "--bogus"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("--bogus: ", 0), 0u) << r.err;
+
+    write("t.c", "#define _CONFIG_DECL 1\n_CONFIG_DECL\n");
+    r = run({"-e", "e.txt", "--suppress-message=1199", "--suppress-message=12a",
+             "--suppress-message=0x7d3", "t.c"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("--suppress-message=1199:  error messages cannot be suppressed\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("--suppress-message=12a:  "), std::string::npos);
+    EXPECT_TRUE(diags_of(r.out).empty()) << r.out; // 2003 (0x7d3) suppressed
+    r = run({"-e", "e.txt", "--suppress-message=1200", "t.c"});
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{2003});
+
+    // A bad level number is an option error.
+    r = run({"-e", "e.txt", "-w", "x", "t.c"});
+    EXPECT_EQ(r.status, 1);
+    // A second source name.
+    r = run({"-e", "e.txt", "t.c", "t.c"});
+    EXPECT_EQ(diags_of(r.out), (std::vector<int>{2003, 1033}));
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Kvcpp, CommandLineMacros)
+{
+    Result r = pp("X Y W __STDC__\n", {"-dX", "-dY=", "-dW=a=b"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(text_of(r.text), "1 1 a=b 1\n");
+    r = pp("__STDC__\n", {"-d__STDC__"});
+    EXPECT_EQ(r.status, 0);
+    r = pp("__STDC__\n", {"-d__STDC__=0"});
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{1034});
+    EXPECT_EQ(text_of(r.text), "0\n");
+    // A second, different "-d" keeps the first; its diagnostic reaches both
+    // standard output and the error file.
+    r = pp("V\n", {"-dV=1", "-dV=2"});
+    EXPECT_EQ(text_of(r.text), "1\n");
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{1034});
+    EXPECT_NE(read_file(path("e.txt")).find("Error[1034] "), std::string::npos);
+}
+
+TEST_F(Kvcpp, SelfReferentialCommandLineMacrosExpandOnce)
+{
+    Result r = pp("X N\n", {"-dX=X", "-dN=N+1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(text_of(r.text), "X N+1\n");
+    // Cycles through several macros end as well.
+    r = pp("#define A B\n#define B A\n#define F(x) x(x)\nA B F(F)\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(squeeze(text_of(r.text)), "A B F(F)\n");
+}
+
+TEST_F(Kvcpp, VerboseSummary)
+{
+    Result r = pp("x\n", {"--verbose"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Errors:    0\nWarnings:  0\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Messages:"), std::string::npos);
+    r = pp("x\n", {"--verbose", "-w", "3"});
+    EXPECT_NE(r.out.find("Messages:  0\n"), std::string::npos);
+}
+
+TEST_F(Kvcpp, ForcedIncludeComesFirst)
+{
+    write("sys/pre.h", "pre\n#define M 7\n");
+    Result r = pp("M\n", {"-i", "sys", "-z", "pre.h"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.text, "#line 1 \"t.c\"\n#line 1 \"t.c\"\n#line 1 \"sys/pre.h\"\npre\n"
+                     "#line 3 \"sys/pre.h\"\n#line 1 \"t.c\"\n7 \n");
+    r = pp("M\n", {"-z", "missing.h"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{1027});
+}
+
+TEST_F(Kvcpp, OutputFileIsWrittenWholeOrNotAtAll)
+{
+    Result r = pp("a\n", {"-o", "out.i"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_file(path("out.i")), "#line 1 \"t.c\"\n#line 1 \"t.c\"\na\n");
+    r = pp("a\n#error stop here\nb\n", {"-o", "out2.i"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(exists(path("out2.i")));
+    EXPECT_NE(read_file(path("e.txt")).find("Error[1099] " + path("t.c") + " 2 : stop here"),
+              std::string::npos);
+    r = pp("a\n", {"-o", "no/such/dir/out.i"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{1500});
+    r = run({"-e", "e.txt", "missing.c"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{1500});
+}
+
+TEST_F(Kvcpp, DateAndTimeHaveTheirExactForm)
+{
+    Result r = pp("__DATE__ __TIME__\n");
+    std::regex form("\"(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{2} [0-9]{4}\" "
+                    "\"[0-9]{2}:[0-9]{2}:[0-9]{2}\"\n");
+    EXPECT_TRUE(std::regex_match(text_of(r.text), form)) << r.out;
+}
+
+// ------------------------------------------------------------ scanner
+
+struct TextCase {
+    const char *name;
+    const char *source;
+    const char *expected; // text without markers, blanks squeezed
+    std::vector<int> diagnostics;
+};
+
+class KvcppText : public Kvcpp, public ::testing::WithParamInterface<TextCase> {
+};
+
+TEST_P(KvcppText, Preprocesses)
+{
+    const TextCase &c = GetParam();
+    Result r = pp(c.source);
+    EXPECT_EQ(squeeze(text_of(r.text)), c.expected) << r.text << r.out;
+    EXPECT_EQ(diags_of(r.out), c.diagnostics) << r.out;
+}
+
+const TextCase scanner_cases[] = {
+    {"TrigraphDirective", "?\?=define Q 1\nQ\n", "1\n", {}},
+    {"TrigraphsReplaced", "a ?\?( ?\?) ?\?! ?\?' ?\?< ?\?> ?\?- b\n", "a [ ] | ^ { } ~ b\n", {}},
+    {"OtherTrigraphKept", "a ?\?x b\n", "a ?\?x b\n", {}},
+    {"TrigraphSplice", "ab?\?/\ncd\n", "abcd\n", {}},
+    {"CrLfSplice", "ab\\\r\ncd\r\n", "abcd\n", {}},
+    {"DirectiveRunTogether", "#definex 1\nx\n#ifx\nA\n#endif\n", "1\nA\n", {}},
+    {"EndifWithJunk", "#if 1\n#endifx\n", "", {1020}},
+    {"PragmaExpanded", "#define N 4\n#pragma udata N\n", "#pragma udata 4\n", {}},
+    {"Comments", "a /* one */ b // gone\nc\n", "a b\nc\n", {}},
+    {"StringWithEscapedQuote", "#define X 1\n\"a \\\" X\" X\n", "\"a \\\" X\" 1\n", {}},
+    {"StringEndingInBackslash", "#define X 1\n\"C:\\\\\" X \"q\"\n", "\"C:\\\\\" 1 \"q\"\n", {}},
+    {"CharConstants", "#define a 1\n'ab' L'\\'' a\n", "'ab' L'\\'' 1\n", {}},
+    {"AdjacentQuotesAreNoConstant", "#define a 1\n'' a\n", "'' 1\n", {}},
+    {"NumbersAreOneToken", "#define ul X\n#define f X\n0x1Ful 0b101 09 1.5e3f\n",
+     "0x1Ful 0b101 09 1.5e3f\n", {}},
+    {"UnterminatedCommentStops", "a\n/* open\n\n", "", {1021}},
+    {"NullDirective", "# \na\n", "a\n", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scanner, KvcppText, ::testing::ValuesIn(scanner_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Kvcpp, LineSplicesAndMultiLineCommentsKeepLineNumbers)
+{
+    Result r = pp("one \\\ntwo \\\nthree\nfour\n");
+    EXPECT_EQ(r.text, "#line 1 \"t.c\"\n#line 1 \"t.c\"\none two \n#line 3 \"t.c\"\nthree\nfour\n");
+    r = pp("a /* x\ny\nz */ b\nc\n");
+    EXPECT_EQ(r.text, "#line 1 \"t.c\"\n#line 1 \"t.c\"\na \n#line 3 \"t.c\"\n  b\nc\n");
+}
+
+TEST_F(Kvcpp, UnterminatedCommentReportedAtItsFirstLine)
+{
+    Result r = pp("a\nb /* open\nc\n", {"-o", "out.i"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(path("t.c") + ":2:Error [1021] unterminated comment"), std::string::npos)
+        << r.out;
+    EXPECT_FALSE(exists(path("out.i")));
+}
+
+TEST_F(Kvcpp, TrigraphLookAheadWorksOnStandardInput)
+{
+    Result r = run({"-e", "e.txt"}, "?\?=define Q 1\nQ a?b ?\?x ?\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(text_of(r.text), "1  a?b ?\?x ?\n");
+}
+
+// ------------------------------------------------------------- macros
+
+const TextCase macro_cases[] = {
+    {"ObjectLike", "#define X 1 + 2\nX\n", "1 + 2\n", {}},
+    {"OwnNameOnce", "#define X X+1\nX\n", "X+1\n", {}},
+    {"ArgumentsRescanned", "#define F(a) a\n#define G 5\nF(G) F(F(2))\n", "5 2\n", {}},
+    {"SurplusArgumentsJoinTheLast", "#define F(a,b) [b]\nF(1,2,3)\n", "[2,3]\n", {}},
+    {"TooFewArguments", "#define F(a,b) a\nF(1)\n", ")\n", {1024}},
+    {"Paste", "#define CAT(a,b) a##b\n#define T a ## b\nCAT(x,y) T\n", "xy ab\n", {}},
+    {"Stringize", "#define S(x) #x\nS(a  b)\n", "\"a b\"\n", {}},
+    {"StringizeEscapes", "#define S(x) #x\nS(\"a\\n\" '\"')\n",
+     "\"\\\"a\\\\n\\\" '\\\"'\"\n", {}},
+    {"NameWithoutParenthesis", "#define F(x) x\nF + F x\n", "F+ F x\n", {}},
+    {"NameThenNewlineThenCall", "#define F(x) <x>\nF\n(1)\n", "<1>\n", {}},
+    {"EmptyParameterList", "#define F() ok\nF() F(x)\n", "ok )\n", {1032}},
+    {"VariadicCopiesComment", "#define V(x,...) x __VA_ARGS__\nV(1, a /* c */ b)\n",
+     "1 a b\n", {}},
+    {"VariadicParenInString", "#define V(...) [__VA_ARGS__]\nV(\")\", ')', (1))\n",
+     "[\")\", ')', (1)]\n", {}},
+    {"CharConstantsProtectArguments", "#define F(a,b) [a|b]\nF(',', ')')\n", "[','|')']\n", {}},
+    {"NoGlueAfterExpansion", "#define A -1\nx-A\n", "x- -1\n", {}},
+    {"NoGlueAtSeparator", "#define N(a) -a\nN(-1)\n", "- -1\n", {}},
+    {"NoGlueAfterFunctionName", "#define F(x) x\n#define E\nF y -E-\n", "F y - -\n", {}},
+    {"RedefinitionAgrees", "#define F(a) a+1\n#define F(b) b+1\n#define G(a,b) a-b\n"
+                           "#define G(a,b) b-a\nG(1,2)\n",
+     "1-2\n", {}},
+    {"RedefinitionDisagrees", "#define X\n#define X \n", "", {1034}},
+    {"Undef", "#define X 1\n#undef X\nX\n#undef __LINE__\n__LINE__\n", "X\n__LINE__\n", {}},
+    {"UndefErrors", "#undef\n#undef X Y Z\n", "Z\n", {1030, 1020}},
+    {"DefineErrors",
+     "#define\n#define ,\n#define F(a,a) a\n#define G(a b) x\n#define H(...,x) y\n"
+     "#define I-1\n#define J #\n#define K(a) # 1\n",
+     "", {1035, 1035, 1037, 1038, 1036, 1038, 1039, 1040, 1041}},
+    {"PredefinedLineAndFile", "\n__LINE__ __FILE__\n", "2 \"t.c\"\n", {}},
+    {"ConfigDeclWarns", "#define _CONFIG_DECL(a) a\n_CONFIG_DECL(1)\n", "1\n", {2003}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Macros, KvcppText, ::testing::ValuesIn(macro_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Kvcpp, EndOfInputInMacroArguments)
+{
+    Result r = pp("#define F(a) a\nF(1\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{1022});
+    r = pp("#define V(...) a\nV(1\n");
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{1023});
+}
+
+TEST_F(Kvcpp, FileNamesAreEscapedInMarkersAndFile)
+{
+    write("a/b.c", "__FILE__\n");
+    Result r = run({"-e", "e.txt", "a\\b.c"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "#line 1 \"a\\\\b.c\"\n#line 1 \"a\\\\b.c\"\n\"a\\\\b.c\"\n");
+}
+
+// ------------------------------------------------- conditional expressions
+
+struct ExprCase {
+    const char *expr;
+    bool value;
+    std::vector<int> diagnostics;
+};
+
+class KvcppExpr : public Kvcpp, public ::testing::WithParamInterface<ExprCase> {
+};
+
+TEST_P(KvcppExpr, Evaluates)
+{
+    const ExprCase &c = GetParam();
+    Result r = pp("#define ONE 1\n#define FN(x) x\n#define EMPTY\n#if " + std::string(c.expr) +
+                  "\nT\n#else\nF\n#endif\n");
+    EXPECT_EQ(text_of(r.text), c.value ? "T\n" : "F\n") << c.expr << "\n" << r.out;
+    EXPECT_EQ(diags_of(r.out), c.diagnostics) << c.expr;
+}
+
+const ExprCase expr_cases[] = {
+    {"1 || 1/0", true, {}},
+    {"0 && 1/0", false, {}},
+    {"(0 ? 1/0 : 2) == 2", true, {}},
+    {"(1 ? 2 : 1/0) == 2", true, {}},
+    {"1/0", true, {1104}},
+    {"1 % 0", true, {1104}},
+    {"0/0", false, {1104}},
+    {"-1 < 0u", false, {}},
+    {"0xFFFFFFFF == -1", true, {}},
+    {"0xFFFFFFFF > 0", true, {}},
+    {"0x7FFFFFFF > -1", true, {}},
+    {"4294967295 == 2147483647", true, {}},
+    {"(1 << 33) == 2", true, {}},
+    {"(-8 >> 1) == -4", true, {}},
+    {"(0x80000000 >> 31) == 1", true, {}},
+    {"-2147483647 - 1 == (-2147483647 - 1) / -1", true, {}},
+    {"UNDEFINED_NAME", false, {}},
+    {"EMPTY", false, {1002, 1029}},
+    {"1.5 > 1", true, {}},
+    {"1.5 % 1", false, {1135}},
+    {"~1.0", false, {1140}},
+    {"1.0 << 1", true, {1136}},
+    {"1.0 & 1", true, {1137}},
+    {"1.0 | 1", true, {1138}},
+    {"1.0 ^ 1", true, {1139}},
+    {"0 && 1.0 % 1", false, {1135}},
+    {"'\\n' == 10 && !('\\n' > -1) && '\xff' == -1", true, {}},
+    {"'\\377' > 0 && '\\xff' == 255", true, {}},
+    {"'\\q'", false, {1103}},
+    {"0, 1", true, {}},
+    {"defined ONE && defined(FN) && !defined NOPE", true, {}},
+    {"defined 3", false, {1031}},
+    {"defined(3)", false, {1030, 1029}},
+    {"FN(0) + ONE", true, {}},
+    {"1 2", true, {1029}},
+    {"(1", true, {1002, 1029}},
+    {"1 ? 2", true, {1002}},
+    {"017 == 15 && 0b101 == 5 && 09 == 0 && 10u == 10", true, {}},
+    {"-1u > 0", true, {}},
+    {"!0 == 1 && ~0 == -1 && +3 == 3", true, {}},
+    {"1 == 1 != 0 && 2 >= 2 && 2 <= 2 && 3 > 2 && (5 ^ 1) == 4 && (6 & 3) == 2 && (4 | 1) == 5",
+     true, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Expressions, KvcppExpr, ::testing::ValuesIn(expr_cases));
+
+// ------------------------------------------------------------ directives
+
+const TextCase directive_cases[] = {
+    {"SecondElseSelectsAgain", "#if 1\nA\n#else\nB\n#else\nC\n#endif\n", "A\nC\n", {}},
+    {"ElifAfterTakenGroup", "#if 1\nA\n#elif 1\nB\n#else\nC\n#endif\n", "A\n", {}},
+    {"ElifSelects", "#if 0\nA\n#elif 0\nB\n#elif 1\nC\n#elif 1\nD\n#endif\n", "C\n", {}},
+    {"ElifAfterElseCanSelect", "#if 1\nA\n#else\nB\n#elif 1\nC\n#endif\n", "A\nC\n", {}},
+    {"NestedInFalseGroup", "#if 0\n#if 1\nA\n#else\nB\n#endif\nC\n#else\nD\n#endif\n", "D\n", {}},
+    {"NestedFalseGroupStillEvaluated", "#if 0\n#if 1/0\n#endif\n#endif\nE\n", "E\n", {1104}},
+    {"NestedInSkippedRest", "#if 1\nA\n#else\n#if 1\nB\n#else\nC\n#endif\nD\n#endif\nE\n",
+     "A\nE\n", {}},
+    {"Ifdef", "#define X\n#ifdef X\nA\n#endif\n#ifndef X\nB\n#endif\n#ifdef (\n#endif\n", "A\n",
+     {1030}},
+    {"IfdefRunTogether", "#define X\n#ifdefX\nA\n#endif\n", "A\n", {}},
+    {"ElseWithoutIf", "#else\nA\n#endif\nB\n", "B\n", {1028, 1028}},
+    {"ElifWithoutIf", "#elif 1\nA\n", "A\n", {1028}},
+    {"ElseWithJunk", "#if 0\n#else x\nA\n#endif\n", "A\n", {1020}},
+    {"LineDirective", "#line 10 \"foo.c\"\n__LINE__ __FILE__\n", "10 \"foo.c\"\n", {}},
+    {"LineFromMacro", "#define L 20\n#line L\n__LINE__;\n", "20;\n", {}},
+    {"LineErrors", "#line x\n#line 5 \"a\" b\n", "", {1016, 1020}},
+    {"ConditionalLeftOpen", "#if 0\nA\n", "", {1002}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Directives, KvcppText, ::testing::ValuesIn(directive_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Kvcpp, LineNameTooLong)
+{
+    Result r = pp("#line 1 \"" + std::string(300, 'n') + "\"\n__FILE__\n");
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{1042});
+    EXPECT_EQ(text_of(r.text), "\"t.c\"\n");
+}
+
+TEST_F(Kvcpp, ErrorDirective)
+{
+    Result r = pp("#define WHY because\n#error stop WHY /* c */ now\nnot reached\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Error [1099] stop because   now\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+    r = pp("#error last line");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("[1099] last line\n"), std::string::npos);
+}
+
+TEST_F(Kvcpp, OpenConditionalInIncludeIsReportedAndClosed)
+{
+    write("open.h", "#if 0\nhidden\n");
+    Result r = pp("#include \"open.h\"\nafter\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(path("open.h") + ":3:Error [1002] syntax error, '#endif' expected"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(squeeze(text_of(r.text)), "after\n");
+}
+
+// -------------------------------------------------------- include search
+
+TEST_F(Kvcpp, IncludeSearchOrder)
+{
+    // Quoted: the source's directory, then the current directory, then the
+    // system directories in order; <...>: only the system directories.
+    write("src/t.c", "#include \"a.h\"\n#include \"b.h\"\n#include \"c.h\"\n#include <a.h>\n"
+                     "#include <d.h>\n");
+    write("src/a.h", "src_a\n");
+    write("a.h", "cwd_a\n");
+    write("b.h", "cwd_b\n");
+    write("s1/c.h", "s1_c\n");
+    write("s2/c.h", "s2_c\n");
+    write("s2/a.h", "s2_a\n");
+    write("s2/d.h", "s2_d\n");
+    Result r = run({"-e", "e.txt", "-i", "s1", "--include", "s2\\", "src/t.c"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(squeeze(text_of(r.text)), "src_a\ncwd_b\ns1_c\ns2_a\ns2_d\n");
+    EXPECT_NE(r.out.find("#line 1 \"src/a.h\"\n"), std::string::npos);
+    EXPECT_NE(r.out.find("#line 1 \"b.h\"\n"), std::string::npos);
+    EXPECT_NE(r.out.find("#line 1 \"s2/a.h\"\n"), std::string::npos);
+    EXPECT_NE(r.out.find("#line 1 \"src/t.c\"\n\n#line 1 \"b.h\"\n"), std::string::npos);
+    EXPECT_NE(r.out.find("#line 4 \"src/t.c\"\n\n#line 1 \"s2/d.h\"\n"), std::string::npos);
+}
+
+TEST_F(Kvcpp, IncludeOperands)
+{
+    write("sub/h.h", "in_h\n");
+    write("m.h", "in_m\n");
+    Result r = pp("#define H \"m.h\"\n#include H\n#include \"sub\\h.h\"\n#include x y\n");
+    EXPECT_EQ(squeeze(text_of(r.text)), "in_m\nin_h\ny\n");
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{1026});
+    EXPECT_NE(r.text.find("#line 1 \"./sub\\\\h.h\"\n"), std::string::npos) << r.text;
+}
+
+TEST_F(Kvcpp, BrokenHeaderNamesEndTheRun)
+{
+    Result r = pp("#include \"\"\nafter\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{1026});
+    EXPECT_EQ(r.out.find("after"), std::string::npos);
+    r = pp("#include <open\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{1025});
+}
+
+TEST_F(Kvcpp, IncludeDepthIsLimited)
+{
+    write("self.h", "x\n#include \"self.h\"\n");
+    Result r = pp("#include \"self.h\"\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{100});
+}
+
+} // namespace

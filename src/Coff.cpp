@@ -365,35 +365,33 @@ Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)
 bool Coff::needsString(const scnhdr &h) { return nameInTable(h.s_name); }
 bool Coff::needsString(const syment &s) { return nameInTable(s.n_name); }
 
-std::string Coff::getName(const scnhdr &h, const StringTable &strTab)
+namespace {
+
+// The string under `offset`; a missing one is fatal.
+const std::string &tableString(const Coff::StringTable &strTab, uint32_t offset, const char *what)
 {
-    if (!needsString(h))
-        return inlineName(h.s_name);
-    auto it = strTab.find(static_cast<int>(h.s_offset));
+    auto it = strTab.find(static_cast<int>(offset));
     if (it == strTab.end())
         Error::report(Error::error, "Coff::getName()",
-                      "Unable to find section name in string table.", true);
+                      std::string("Unable to find ") + what + " name in string table.", true);
     return it->second;
+}
+
+} // namespace
+
+std::string Coff::getName(const scnhdr &h, const StringTable &strTab)
+{
+    return needsString(h) ? tableString(strTab, h.s_offset, "section") : inlineName(h.s_name);
 }
 
 std::string Coff::getName(const syment &s, const StringTable &strTab)
 {
-    if (!needsString(s))
-        return inlineName(s.n_name);
-    auto it = strTab.find(static_cast<int>(s.n_offset));
-    if (it == strTab.end())
-        Error::report(Error::error, "Coff::getName()",
-                      "Unable to find symbol name in string table.", true);
-    return it->second;
+    return needsString(s) ? tableString(strTab, s.n_offset, "symbol") : inlineName(s.n_name);
 }
 
 std::string Coff::getName(const aux_file &a, const StringTable &strTab)
 {
-    auto it = strTab.find(static_cast<int>(a.x_offset));
-    if (it == strTab.end())
-        Error::report(Error::error, "Coff::getName()",
-                      "Unable to find aux_file name in string table.", true);
-    return it->second;
+    return tableString(strTab, a.x_offset, "aux_file");
 }
 
 void Coff::setName(scnhdr &h, const StringTable &strTab, const std::string &name)
@@ -625,10 +623,6 @@ uint32_t stringTableLength(const Coff::StringTable &strTab)
     return static_cast<uint32_t>(len);
 }
 
-} // namespace
-
-namespace {
-
 // Lookups of the writer that do not add entries for sections without any.
 template <class M> const typename M::mapped_type &lookup(const M &map, const std::string &name)
 {
@@ -637,81 +631,84 @@ template <class M> const typename M::mapped_type &lookup(const M &map, const std
     return it == map.end() ? empty : it->second;
 }
 
-} // namespace
+// Starts and lengths of the parts of a module's image.
+struct Layout {
+    uint64_t secHdrStart = 0, secHdrLength = 0;
+    uint64_t rawStart = 0, rawLength = 0;
+    uint64_t relocStart = 0, relocLength = 0;
+    uint64_t lineStart = 0, lineLength = 0;
+    uint64_t symbolStart = 0, symbolLength = 0;
+    uint64_t stringStart = 0, stringLength = 0;
 
-uint32_t Coff::size()
-{
-    uint64_t secHdrLength = 0, rawLength = 0, relocLength = 0, lineLength = 0;
-    for (const auto &num : cScnNum) {
-        const std::string &name = num.second;
-        secHdrLength += scnhdr::SIZE;
-        if (lookup(cScnHdr, name).s_scnptr != 0)
-            rawLength += lookup(cRawData, name).size();
-        relocLength += reloc::SIZE * lookup(cRelocs, name).size();
-        lineLength += coff_lineno::SIZE * lookup(cLines, name).size();
-    }
-    uint64_t symbolLength = syment::SIZE * static_cast<uint64_t>(cSymTab.size());
-    uint64_t stringLength = stringTableLength(cStrTab);
-    uint64_t secHdrStart = filehdr::SIZE + opthdr::SIZE;
-    uint64_t rawStart = secHdrStart + secHdrLength;
-    uint64_t relocStart = rawStart + rawLength;
-    uint64_t lineStart = relocStart + relocLength;
-    uint64_t symbolStart = lineStart + lineLength;
-    uint64_t stringStart = symbolStart + symbolLength;
-    uint64_t total = stringStart + stringLength;
-    if (Debug("Coff::size")) {
+    uint64_t total() const { return stringStart + stringLength; }
+
+    void trace(const char *title) const
+    {
         auto h = [](uint64_t v) { return hexPrint(static_cast<uint32_t>(v), 4); };
-        std::printf("\nCoff::size\n");
+        std::printf("\n%s\n", title);
         std::printf("secHdrStart=%s, secHdrLength=%s\n", h(secHdrStart).c_str(), h(secHdrLength).c_str());
         std::printf("rawDataStart=%s, rawDataLength=%s\n", h(rawStart).c_str(), h(rawLength).c_str());
         std::printf("relocStart=%s, relocLength=%s\n", h(relocStart).c_str(), h(relocLength).c_str());
         std::printf("lineStart=%s, lineLength=%s\n", h(lineStart).c_str(), h(lineLength).c_str());
         std::printf("symbolStart=%s, symbolLength=%s\n", h(symbolStart).c_str(), h(symbolLength).c_str());
         std::printf("stringStart=%s, stringLength=%s\n", h(stringStart).c_str(), h(stringLength).c_str());
-        std::printf("fileLength=%s\n", h(total).c_str());
     }
-    return static_cast<uint32_t>(total);
+};
+
+// The layout of the image. As the headers stand, a section's raw data is
+// written when its header has a file pointer; once preWrite has laid the
+// module out, every section but uninitialised data has its buffer written.
+Layout layoutOf(const Coff &c, bool afterPreWrite)
+{
+    Layout l;
+    for (const auto &num : c.cScnNum) {
+        const std::string &name = num.second;
+        const scnhdr &hdr = lookup(c.cScnHdr, name);
+        l.secHdrLength += scnhdr::SIZE;
+        if (afterPreWrite ? !isBssScn(hdr) : hdr.s_scnptr != 0)
+            l.rawLength += lookup(c.cRawData, name).size();
+        l.relocLength += reloc::SIZE * lookup(c.cRelocs, name).size();
+        l.lineLength += coff_lineno::SIZE * lookup(c.cLines, name).size();
+    }
+    l.symbolLength = syment::SIZE * static_cast<uint64_t>(c.cSymTab.size());
+    l.stringLength = stringTableLength(c.cStrTab);
+    l.secHdrStart = filehdr::SIZE + opthdr::SIZE;
+    l.rawStart = l.secHdrStart + l.secHdrLength;
+    l.relocStart = l.rawStart + l.rawLength;
+    l.lineStart = l.relocStart + l.relocLength;
+    l.symbolStart = l.lineStart + l.lineLength;
+    l.stringStart = l.symbolStart + l.symbolLength;
+    return l;
+}
+
+} // namespace
+
+uint32_t Coff::size()
+{
+    Layout l = layoutOf(*this, false);
+    if (Debug("Coff::size")) {
+        l.trace("Coff::size");
+        std::printf("fileLength=%s\n", hexPrint(static_cast<uint32_t>(l.total()), 4).c_str());
+    }
+    return static_cast<uint32_t>(l.total());
 }
 
 void Coff::preWrite()
 {
     Debug trace("Coff::preWrite");
-    uint64_t secHdrLength = 0, rawLength = 0, relocLength = 0, lineLength = 0;
-    for (const auto &num : cScnNum) {
-        const std::string &name = num.second;
-        secHdrLength += scnhdr::SIZE;
-        if (!isBssScn(lookup(cScnHdr, name)))
-            rawLength += lookup(cRawData, name).size();
-        relocLength += reloc::SIZE * lookup(cRelocs, name).size();
-        lineLength += coff_lineno::SIZE * lookup(cLines, name).size();
-    }
-    uint64_t symbolLength = syment::SIZE * static_cast<uint64_t>(cSymTab.size());
-    uint64_t stringLength = stringTableLength(cStrTab);
-    uint64_t secHdrStart = filehdr::SIZE + opthdr::SIZE;
-    uint64_t rawStart = secHdrStart + secHdrLength;
-    uint64_t relocStart = rawStart + rawLength;
-    uint64_t lineStart = relocStart + relocLength;
-    uint64_t symbolStart = lineStart + lineLength;
-    uint64_t stringStart = symbolStart + symbolLength;
+    Layout l = layoutOf(*this, true);
+    if (trace)
+        l.trace("Coff::preWrite");
     auto h = [](uint64_t v) { return hexPrint(static_cast<uint32_t>(v), 4); };
-    if (trace) {
-        std::printf("\nCoff::preWrite\n");
-        std::printf("secHdrStart=%s, secHdrLength=%s\n", h(secHdrStart).c_str(), h(secHdrLength).c_str());
-        std::printf("rawDataStart=%s, rawDataLength=%s\n", h(rawStart).c_str(), h(rawLength).c_str());
-        std::printf("relocStart=%s, relocLength=%s\n", h(relocStart).c_str(), h(relocLength).c_str());
-        std::printf("lineStart=%s, lineLength=%s\n", h(lineStart).c_str(), h(lineLength).c_str());
-        std::printf("symbolStart=%s, symbolLength=%s\n", h(symbolStart).c_str(), h(symbolLength).c_str());
-        std::printf("stringStart=%s, stringLength=%s\n", h(stringStart).c_str(), h(stringLength).c_str());
-    }
 
     cFileHdr.f_nscns = static_cast<uint16_t>(cScnNum.size());
     cFileHdr.f_timdat = static_cast<uint32_t>(std::time(nullptr));
     cFileHdr.f_nsyms = static_cast<uint32_t>(cSymTab.size());
     // The position is recorded even without symbols: the string table is
     // found through it.
-    cFileHdr.f_symptr = static_cast<uint32_t>(symbolStart);
+    cFileHdr.f_symptr = static_cast<uint32_t>(l.symbolStart);
 
-    uint64_t rawPos = rawStart, relPos = relocStart, linePos = lineStart;
+    uint64_t rawPos = l.rawStart, relPos = l.relocStart, linePos = l.lineStart;
     for (const auto &num : cScnNum) {
         const std::string &name = num.second;
         scnhdr &hdr = cScnHdr[name];

@@ -1,6 +1,8 @@
+#include "ArFile.h"
 #include "ChildRun_test.h"
 #include "Coff.h"
 #include "CoffFixture_test.h"
+#include "UtDebug.h"
 #include "UtError.h"
 #include "UtMisc.h"
 
@@ -645,6 +647,39 @@ TEST(CoffReader, EveryTruncationAndCorruptionIsHandled)
             ASSERT_TRUE(r.status == 0 || r.status == 1) << "byte " << at << " = " << int(value);
         }
     }
+}
+
+} // namespace
+
+
+namespace {
+
+TEST(CoffWriter, DebugTraces)
+{
+    ChildResult r = runChild([] {
+        Debug("Coff::size", 1);
+        Debug("Coff::preWrite", 1);
+        Debug("Coff::fixupAuxFcns", 1);
+        Debug("Archive::makeSymbols", 1);
+        Coff c = sampleModule("t.o");
+        c.preWrite();
+        c.size();
+        Archive a;
+        a.cMembers.push_back(new Coff(c));
+        a.makeSymbols();
+        std::exit(0);
+    });
+    EXPECT_NE(r.out.find("\nCoff::preWrite\nsecHdrStart=0x00000026, secHdrLength=0x000000a0\n"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("scnNum=1, secName=.text_longname\nraw data: size=0x00000006, "
+                         "ptr=0x000000c6\nreloc: num=2, ptr="),
+              std::string::npos);
+    EXPECT_NE(r.out.find("Coff::fixupAuxFcns() - symbol '_main' in section '.text_longname'  from "
+                         "0x00000000 to 0x"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("\nCoff::size\n"), std::string::npos);
+    EXPECT_NE(r.out.find("fileLength=0x"), std::string::npos);
+    EXPECT_NE(r.out.find("  Symbols: \n            '_main' -> t.o\n\n"), std::string::npos);
 }
 
 } // namespace

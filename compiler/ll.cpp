@@ -200,13 +200,6 @@ pcodell_t *ll_function_end(symbol_t *func, int32_t param_size, int32_t local_siz
     return s_function_mark(I_EFUNCT, func, param_size, local_size, line, file);
 }
 
-pcodell_t *ll_assembly(asm_item_t *block, long line, const char *file)
-{
-    pcodell_t *p = pcodell_create(I_ASM, nullptr, nullptr, line, file);
-    p->data.asm_items = block;
-    return p;
-}
-
 pcodell_t *ll_right(pcodell_t *first, pcodell_t *second, long line, const char *file)
 {
     return pcodell_create(I_RIGHT, first, second, line, file);
@@ -342,7 +335,7 @@ pcodell_t *ll_ident(symbol_t *sym, long line, const char *file)
 {
     KV_ASSERT(sym != nullptr);
     int opcode;
-    if (sym->data.var.sclass == AUTO) {
+    if (sym->data.var.sclass == SC_AUTO) {
         opcode = I_IDSTK;
     } else {
         const type_t *t = sym->data.var.type;

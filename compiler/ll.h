@@ -20,6 +20,7 @@ struct symbol_t;
 struct member_t;
 struct switch_record_t;
 struct asm_item_t;
+struct pragma_t;
 
 // Statements and structure.
 pcodell_t *ll_nop_statement(long line, const char *file);
@@ -35,6 +36,10 @@ pcodell_t *ll_function_begin(symbol_t *func, int32_t param_size, int32_t local_s
 pcodell_t *ll_function_end(symbol_t *func, int32_t param_size, int32_t local_size, long line,
                            const char *file);
 pcodell_t *ll_assembly(asm_item_t *block, long line, const char *file);
+// A section or temporary-data pragma gives an I_SECTION node for the
+// section it enters; any other pragma an I_PRAGMA node with a copy of the
+// record (sharing what the record points to).
+pcodell_t *ll_pragma(const pragma_t *record, long line, const char *file);
 pcodell_t *ll_right(pcodell_t *first, pcodell_t *second, long line, const char *file);
 pcodell_t *ll_left(pcodell_t *first, pcodell_t *second, long line, const char *file);
 pcodell_t *ll_conditional(pcodell_t *test, pcodell_t *second, pcodell_t *third, symbol_t *else_label,

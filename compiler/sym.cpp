@@ -355,7 +355,7 @@ symbol_t *sym_create_symbol(const char *name, type_t *type, int linkage, int scl
     sym->data.var.type = type;
     sym->data.var.linkage = linkage;
     sym->data.var.sclass = sclass;
-    if (sclass == AUTO && type != nullptr && type->location == ROM_LOC) {
+    if (sclass == SC_AUTO && type != nullptr && type->location == ROM_LOC) {
         post_error(1174, name);
         type->location = RAM_LOC;
         type->range = FAR_RANGE;
@@ -477,7 +477,7 @@ static symbol_t *s_static_symbol(const char *name, type_t *type)
     sym->name = s_strdup(name);
     sym->data.var.type = type;
     sym->data.var.linkage = INTERNAL_LINKAGE;
-    sym->data.var.sclass = STATIC;
+    sym->data.var.sclass = SC_STATIC;
     return sym;
 }
 

@@ -34,8 +34,9 @@ enum {
 // Linkage (data.var.linkage).
 enum { NO_LINKAGE = 0, EXTERNAL_LINKAGE = 100, INTERNAL_LINKAGE = 101 };
 
-// Storage classes (data.var.sclass, param_t::sclass).
-enum { SC_NONE = 0, SC_EXTERN = 100, STATIC = 101, OVERLAY = 102, AUTO = 103, SC_TYPEDEF = 104 };
+// Storage classes (data.var.sclass, param_t::sclass). The scanner's keyword
+// tokens use the bare names, so the classes carry a prefix.
+enum { SC_NONE = 0, SC_EXTERN = 100, SC_STATIC = 101, SC_OVERLAY = 102, SC_AUTO = 103, SC_TYPEDEF = 104 };
 
 // Section kinds (section_t::kind).
 enum { SCN_CODE = 1, SCN_IDATA = 2, SCN_UDATA = 3, SCN_ROMDATA = 4, SCN_TMPDATA = 6 };

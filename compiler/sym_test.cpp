@@ -54,7 +54,7 @@ protected:
     }
 
     symbol_t *declare(const char *name, long line = 1, const char *file = "main.c", int outermost = 0,
-                      int sclass = STATIC)
+                      int sclass = SC_STATIC)
     {
         symbol_t *s = sym_create_symbol(name, tt_int(), INTERNAL_LINKAGE, sclass);
         sym_declare_symbol(s, outermost, line, file);
@@ -321,7 +321,7 @@ TEST_F(SymTest, GeneratedNames)
     EXPECT_STREQ(t1->name, "__tmp_1");
     EXPECT_EQ(t0->data.var.is_temp, 1);
     EXPECT_EQ(t0->data.var.linkage, INTERNAL_LINKAGE);
-    EXPECT_EQ(t0->data.var.sclass, STATIC);
+    EXPECT_EQ(t0->data.var.sclass, SC_STATIC);
     type_t *tt = t0->data.var.type;
     EXPECT_EQ(tt->type, ARRAY_TYPE);
     EXPECT_EQ(tt->data.array.count, 4);
@@ -373,14 +373,14 @@ TEST_F(SymTest, AutoInProgramMemoryMovesToDataMemory)
     type_t *t = tt_basic(BT_INT, 1, 0, 0, ROM_LOC, NEAR_RANGE);
     unsigned before = get_error_count();
     testing::internal::CaptureStdout();
-    symbol_t *s = sym_create_symbol("local", t, NO_LINKAGE, AUTO);
+    symbol_t *s = sym_create_symbol("local", t, NO_LINKAGE, SC_AUTO);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(get_error_count(), before + 1);
     EXPECT_NE(out.find("[1174] local 'local' in program memory can not be 'auto'"), std::string::npos);
     EXPECT_EQ(s->data.var.type->location, RAM_LOC);
     EXPECT_EQ(s->data.var.type->range, FAR_RANGE);
 
-    symbol_t *st = sym_create_symbol("kept", tt_basic(BT_INT, 1, 0, 0, ROM_LOC, NEAR_RANGE), NO_LINKAGE, STATIC);
+    symbol_t *st = sym_create_symbol("kept", tt_basic(BT_INT, 1, 0, 0, ROM_LOC, NEAR_RANGE), NO_LINKAGE, SC_STATIC);
     EXPECT_EQ(st->data.var.type->location, ROM_LOC);
     EXPECT_EQ(get_error_count(), before + 1);
     EXPECT_EQ(st->type, VARIABLE);

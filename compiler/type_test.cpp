@@ -247,12 +247,12 @@ TEST(TypeCompatible, Pairs)
     Aggregate *s_parent = aggregate(STRUCT_TAG, member("a", tt_int()));
     s_parent->def.data.su.parent = s_a->type;
 
-    type_t *proto_int = function(tt_int(), true, param(tt_int(), AUTO));
-    type_t *proto_int2 = function(tt_int(), true, param(tt_int(), AUTO));
-    type_t *proto_char = function(tt_int(), true, param(tt_char(), AUTO));
-    type_t *proto_static = function(tt_int(), true, param(tt_int(), STATIC));
-    type_t *proto_two = function(tt_int(), true, param(tt_int(), AUTO, param(tt_int(), AUTO)));
-    type_t *proto_ellipsis = function(tt_int(), true, param(tt_int(), AUTO), true);
+    type_t *proto_int = function(tt_int(), true, param(tt_int(), SC_AUTO));
+    type_t *proto_int2 = function(tt_int(), true, param(tt_int(), SC_AUTO));
+    type_t *proto_char = function(tt_int(), true, param(tt_char(), SC_AUTO));
+    type_t *proto_static = function(tt_int(), true, param(tt_int(), SC_STATIC));
+    type_t *proto_two = function(tt_int(), true, param(tt_int(), SC_AUTO, param(tt_int(), SC_AUTO)));
+    type_t *proto_ellipsis = function(tt_int(), true, param(tt_int(), SC_AUTO), true);
     type_t *no_proto = function(tt_int(), false, nullptr);
     type_t *no_proto_char = function(tt_char(), false, nullptr);
 

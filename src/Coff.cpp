@@ -683,7 +683,7 @@ Layout layoutOf(const Coff &c, bool afterPreWrite)
 
 } // namespace
 
-uint32_t Coff::size()
+uint32_t Coff::size() const
 {
     Layout l = layoutOf(*this, false);
     if (Debug("Coff::size")) {

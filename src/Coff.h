@@ -70,7 +70,7 @@ public:
     static bool isExtReference(const syment &s);
 
     // Byte length of the image that write emits.
-    uint32_t size();
+    uint32_t size() const;
     // Recomputes counts, file pointers, time stamp and magic from the
     // contents, and the line-number pointers of function auxiliary entries.
     void preWrite();

@@ -1,0 +1,169 @@
+#include "HexFixture_test.h"
+#include "Hexfile.h"
+#include "UtError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const EOF_RECORD = ":00000001FF";
+
+Data bytesFrom(uint8_t first, uint32_t count)
+{
+    Data d(count);
+    for (uint32_t i = 0; i < count; ++i)
+        d.bytes()[i] = static_cast<uint8_t>(first + i);
+    return d;
+}
+
+Data bytesOf(const std::vector<uint8_t> &b) { return Data(uint32_t(b.size()), b.data()); }
+
+struct WriterCase {
+    const char *what;
+    Hex::HexFormat format;
+    std::vector<HexRange> ranges;
+    std::vector<std::string> low;   // the .hex file, or the .hxl file of INHX8S
+    std::vector<std::string> high;  // the .hxh file of INHX8S
+};
+
+class HexWriterTest : public ::testing::Test {
+protected:
+    ScratchDir dir;
+};
+
+} // namespace
+
+TEST_F(HexWriterTest, RecordsOfEachFormat)
+{
+    const WriterCase cases[] = {
+        {"no ranges", Hex::INHX8M, {}, {EOF_RECORD}, {}},
+        {"empty ranges only", Hex::INHX32, {HexRange(0x100, Data())}, {EOF_RECORD}, {}},
+        {"no ranges, split", Hex::INHX8S, {}, {EOF_RECORD}, {EOF_RECORD}},
+        {"cut at 16-byte boundaries", Hex::INHX8M, {HexRange(5, bytesFrom(0x40, 20))},
+         {":0B000500404142434445464748494AF9", ":090010004B4C4D4E4F5051525320", EOF_RECORD},
+         {}},
+        {"low page still gets its address record", Hex::INHX32,
+         {HexRange(0x10, bytesOf({0x12, 0x34}))},
+         {":020000040000FA", ":020010001234A8", EOF_RECORD},
+         {}},
+        {"crossing 64 K", Hex::INHX32, {HexRange(0xFFF8, bytesFrom(0xA0, 16))},
+         {":020000040000FA", ":08FFF800A0A1A2A3A4A5A6A7E5", ":020000040001F9",
+          ":08000000A8A9AAABACADAEAF9C", EOF_RECORD},
+         {}},
+        {"meeting ranges are not joined", Hex::INHX8M,
+         {HexRange(0, bytesFrom(1, 8)), HexRange(8, bytesFrom(9, 8))},
+         {":080000000102030405060708D4", ":08000800090A0B0C0D0E0F108C", EOF_RECORD},
+         {}},
+        {"ranges sorted by address", Hex::INHX8M,
+         {HexRange(0x30, bytesOf({0xBB, 0xCC})), HexRange(0x20, bytesOf({0xAA}))},
+         {":01002000AA35", ":02003000BBCC47", EOF_RECORD},
+         {}},
+        {"split at word addresses", Hex::INHX8S, {HexRange(0x10, bytesOf({0x12, 0x34}))},
+         {":0100080012E5", EOF_RECORD},
+         {":0100080034C3", EOF_RECORD}},
+        {"split, lone last byte gets a zero high byte", Hex::INHX8S,
+         {HexRange(0, bytesOf({0x11, 0x22, 0x33}))},
+         {":020000001133BA", EOF_RECORD},
+         {":020000002200DC", EOF_RECORD}},
+        {"split, highest word address", Hex::INHX8S,
+         {HexRange(0x1FFFE, bytesOf({0x5A, 0xA5}))},
+         {":01FFFF005AA7", EOF_RECORD},
+         {":01FFFF00A55C", EOF_RECORD}},
+    };
+    for (const WriterCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Hex hex;
+        hex.cFileBaseName = dir.path("out");
+        hex.cRanges = c.ranges;
+        ASSERT_TRUE(hex.write(c.format));
+        if (c.format == Hex::INHX8S) {
+            EXPECT_EQ(fileText(dir.path("out.hxl")), records(c.low));
+            EXPECT_EQ(fileText(dir.path("out.hxh")), records(c.high));
+            EXPECT_FALSE(fileExists(dir.path("out.hex")));
+            expectHexAccepted(dir.path("out.hxl"));
+            expectHexAccepted(dir.path("out.hxh"));
+        } else {
+            EXPECT_EQ(fileText(dir.path("out.hex")), records(c.low));
+            EXPECT_FALSE(fileExists(dir.path("out.hxl")));
+            expectHexAccepted(dir.path("out.hex"));
+        }
+        unlink(dir.path("out.hex").c_str());
+        unlink(dir.path("out.hxl").c_str());
+        unlink(dir.path("out.hxh").c_str());
+    }
+}
+
+// The extended address record follows the upper address bits from range to
+// range, and a new write starts afresh.
+TEST_F(HexWriterTest, LinearAddressRecordsPerPage)
+{
+    Hex hex;
+    hex.cFileBaseName = dir.path("pages");
+    hex.cRanges = {HexRange(0x20010, bytesOf({0x01})), HexRange(0x20000, bytesOf({0x02})),
+                   HexRange(0x10000, bytesOf({0x03}))};
+    ASSERT_TRUE(hex.write(Hex::INHX32));
+    EXPECT_EQ(fileText(dir.path("pages.hex")),
+              records({":020000040001F9", ":0100000003FC", ":020000040002F8", ":0100000002FD",
+                       ":0100100001EE", EOF_RECORD}));
+    Hex again;
+    again.cFileBaseName = dir.path("again");
+    again.cRanges = {HexRange(0x20000, bytesOf({0x02}))};
+    ASSERT_TRUE(again.write(Hex::INHX32));
+    EXPECT_EQ(fileText(dir.path("again.hex")),
+              records({":020000040002F8", ":0100000002FD", EOF_RECORD}));
+}
+
+TEST_F(HexWriterTest, UnknownFormatWritesNothing)
+{
+    Hex hex;
+    hex.cFileBaseName = dir.path("none");
+    hex.cRanges = {HexRange(0, bytesOf({1}))};
+    ChildResult r = runChild([&] { std::exit(hex.write(static_cast<Hex::HexFormat>(3)) ? 0 : 5); });
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(dirEntries(dir.dir()).empty());
+}
+
+TEST_F(HexWriterTest, FileThatCannotBeCreated)
+{
+    for (Hex::HexFormat format : {Hex::INHX32, Hex::INHX8S}) {
+        Hex hex;
+        hex.cFileBaseName = dir.path("missing/out");
+        ChildResult r = runChild([&] {
+            bool ok = hex.write(format);
+            std::exit(ok ? 0 : 5 + Error::errors());
+        });
+        EXPECT_EQ(r.status, 6);
+        std::string name = format == Hex::INHX8S ? "out.hxl" : "out.hex";
+        EXPECT_EQ(r.out, "Error - Could not open hex file '" + dir.path("missing/" + name) +
+                             "' for writing.\n");
+    }
+}
+
+// An address the format cannot hold ends the run, and nothing of the output
+// is left behind, not even the records already written.
+TEST_F(HexWriterTest, AddressBeyondFormatIsFatal)
+{
+    struct Case {
+        Hex::HexFormat format;
+        uint32_t start;
+        std::vector<std::string> outputs;
+    };
+    const Case cases[] = {
+        {Hex::INHX8M, 0x10000, {"big.hex"}},
+        {Hex::INHX8S, 0x20000, {"big.hxl", "big.hxh"}},
+    };
+    for (const Case &c : cases) {
+        Hex hex;
+        hex.cFileBaseName = dir.path("big");
+        hex.cRanges = {HexRange(0, bytesOf({1, 2})), HexRange(c.start, bytesOf({3, 4}))};
+        ChildResult r = runChild([&] {
+            hex.write(c.format);
+            std::exit(0);
+        });
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "Error - Selected hex format does not support byte addresses above 64kb; "
+                         "use INHX32 format!\nErrors    : 1\n\n");
+        EXPECT_TRUE(dirEntries(dir.dir()).empty());
+    }
+}

@@ -167,6 +167,10 @@ int cpp_ifdef();
 int cpp_else();
 int cpp_endif();
 
+// Opens a source or header for reading; null for a directory or a file
+// that cannot be opened.
+FILE *cpp_open_source(const std::string &path);
+
 // Include nesting limit.
 constexpr int MAX_INCLUDE_DEPTH = 200;
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "cpp.h"
 #include "platform.h"
 
@@ -462,7 +464,13 @@ void cpp_expand_macro(macro_t *macro, char **args)
             }
             const char *arg = args != nullptr && args[r.param] != nullptr ? args[r.param] : "";
             if (r.stringize) {
-                std::string quoted = cpp_quote(arg);
+                // The markers are no part of the argument's spelling.
+                std::string spelling;
+                for (const char *p = arg; *p != '\0'; p++)
+                    if (static_cast<unsigned char>(*p) != CPP_NOEXPAND &&
+                        static_cast<unsigned char>(*p) != CPP_SEPARATOR)
+                        spelling += *p;
+                std::string quoted = cpp_quote(spelling);
                 text.append(quoted, 1, quoted.size() - 2);
             } else {
                 text += arg;
@@ -677,9 +685,18 @@ void cpp_add_sysinclude_dir_list(const char *list)
     }
 }
 
+FILE *cpp_open_source(const std::string &path)
+{
+    std::string native = plat_native_path(path);
+    struct stat st;
+    if (::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return nullptr; // a directory is no source
+    return std::fopen(native.c_str(), "r");
+}
+
 static FILE *s_open(const std::string &path)
 {
-    return std::fopen(plat_native_path(path).c_str(), "r");
+    return cpp_open_source(path);
 }
 
 static bool s_try_include(const std::string &path)

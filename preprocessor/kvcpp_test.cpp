@@ -302,6 +302,12 @@ TEST_F(Kvcpp, OutputFileIsWrittenWholeOrNotAtAll)
     r = run({"-e", "e.txt", "missing.c"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(diags_of(r.out), std::vector<int>{1500});
+    // A directory is neither a source nor a header.
+    write("d/x.h", "x\n");
+    r = run({"-e", "e.txt", "d"});
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{1500});
+    r = pp("#include \"d\"\n");
+    EXPECT_EQ(diags_of(r.out), std::vector<int>{1027});
 }
 
 TEST_F(Kvcpp, DateAndTimeHaveTheirExactForm)
@@ -389,6 +395,7 @@ const TextCase macro_cases[] = {
     {"TooFewArguments", "#define F(a,b) a\nF(1)\n", ")\n", {1024}},
     {"Paste", "#define CAT(a,b) a##b\n#define T a ## b\nCAT(x,y) T\n", "xy ab\n", {}},
     {"Stringize", "#define S(x) #x\nS(a  b)\n", "\"a b\"\n", {}},
+    {"StringizeDropsMarkers", "#define S(x) #x\n#define X S(X)\nX\n", "\"X\"\n", {}},
     {"StringizeEscapes", "#define S(x) #x\nS(\"a\\n\" '\"')\n",
      "\"\\\"a\\\\n\\\" '\\\"'\"\n", {}},
     {"NameWithoutParenthesis", "#define F(x) x\nF + F x\n", "F+ F x\n", {}},

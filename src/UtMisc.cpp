@@ -150,6 +150,8 @@ OutputFile::~OutputFile()
 FILE *OutputFile::open(const std::string &path)
 {
     discard();
+    if (path.empty())
+        return nullptr;
     cTarget = plat_native_path(path);
     std::string dir = plat_dirname(cTarget);
     std::string pattern = dir + "." + plat_basename(cTarget) + ".XXXXXX";

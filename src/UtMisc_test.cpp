@@ -247,6 +247,7 @@ TEST(OutputFileAtomic, CommitReplacesDiscardKeeps)
     EXPECT_EQ(s, "new");
     OutputFile bad;
     EXPECT_EQ(bad.open(std::string(dirTemplate) + "/missing/out.bin"), nullptr);
+    EXPECT_EQ(bad.open(""), nullptr);
     unlink(target.c_str());
     EXPECT_EQ(rmdir(dirTemplate), 0);  // no temporary left behind
 }

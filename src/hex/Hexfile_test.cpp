@@ -76,16 +76,22 @@ TEST_F(HexWriterTest, RecordsOfEachFormat)
         hex.cFileBaseName = dir.path("out");
         hex.cRanges = c.ranges;
         ASSERT_TRUE(hex.write(c.format));
+        // The outside checker refuses a file without data, which is the
+        // plain end record checked above.
+        bool hasData = c.low.size() > 1;
         if (c.format == Hex::INHX8S) {
             EXPECT_EQ(fileText(dir.path("out.hxl")), records(c.low));
             EXPECT_EQ(fileText(dir.path("out.hxh")), records(c.high));
             EXPECT_FALSE(fileExists(dir.path("out.hex")));
-            expectHexAccepted(dir.path("out.hxl"));
-            expectHexAccepted(dir.path("out.hxh"));
+            if (hasData) {
+                expectHexAccepted(dir.path("out.hxl"));
+                expectHexAccepted(dir.path("out.hxh"));
+            }
         } else {
             EXPECT_EQ(fileText(dir.path("out.hex")), records(c.low));
             EXPECT_FALSE(fileExists(dir.path("out.hxl")));
-            expectHexAccepted(dir.path("out.hex"));
+            if (hasData)
+                expectHexAccepted(dir.path("out.hex"));
         }
         unlink(dir.path("out.hex").c_str());
         unlink(dir.path("out.hxl").c_str());
@@ -105,6 +111,7 @@ TEST_F(HexWriterTest, LinearAddressRecordsPerPage)
     EXPECT_EQ(fileText(dir.path("pages.hex")),
               records({":020000040001F9", ":0100000003FC", ":020000040002F8", ":0100000002FD",
                        ":0100100001EE", EOF_RECORD}));
+    expectHexAccepted(dir.path("pages.hex"));
     Hex again;
     again.cFileBaseName = dir.path("again");
     again.cRanges = {HexRange(0x20000, bytesOf({0x02}))};

@@ -1,0 +1,464 @@
+// Output-code nodes: constructors, numbering, classification and the
+// debugging listing.
+#include "ocode.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "diag.h"
+#include "kdinst.h"
+#include "sym.h"
+
+ocode_t *ocodeCreate()
+{
+    ocode_t *node = static_cast<ocode_t *>(std::calloc(1, sizeof(ocode_t)));
+    if (!node)
+        post_error(101);
+    return node;
+}
+
+static ocode_t *s_node(int kind, long line, const char *file)
+{
+    ocode_t *node = ocodeCreate();
+    node->type = kind;
+    node->line = static_cast<int32_t>(line);
+    node->file = file;
+    return node;
+}
+
+ocode_t *ocodeNop(long line, const char *file)
+{
+    return s_node(OC_NOP, line, file);
+}
+
+ocode_t *ocodeLabel(symbol_t *label, long line, const char *file)
+{
+    ocode_t *node = s_node(OC_LABEL, line, file);
+    node->data.label.sym = label;
+    if (label)
+        label->data.var.ocode = node;
+    return node;
+}
+
+ocode_t *ocodeFunction(symbol_t *sym, long line, const char *file)
+{
+    ocode_t *node = s_node(OC_FUNCTION, line, file);
+    node->data.function.sym = sym;
+    return node;
+}
+
+ocode_t *ocodeBFunct(symbol_t *func, long line, const char *file)
+{
+    ocode_t *node = s_node(OC_BFUNCT, line, file);
+    node->is_immutable = 1;
+    node->data.function.sym = func;
+    if (func)
+        func->data.var.ocode = node;
+    return node;
+}
+
+ocode_t *ocodeEFunct(symbol_t *func, long line, const char *file)
+{
+    ocode_t *node = s_node(OC_EFUNCT, line, file);
+    node->is_immutable = 1;
+    node->data.function.sym = func;
+    return node;
+}
+
+ocode_t *ocodeInst(inst_t *ins, long line, const char *file)
+{
+    ocode_t *node = s_node(OC_INST, line, file);
+    node->data.inst.ins = ins;
+    return node;
+}
+
+// Branches of every kind, by target.
+static ocode_t *s_branch_literal(int kind, int32_t count, long line, const char *file)
+{
+    ocode_t *node = s_node(kind, line, file);
+    node->data.branch.type = LITERAL_BRANCH;
+    node->data.branch.literal = count;
+    return node;
+}
+
+static ocode_t *s_branch_symbol(int kind, symbol_t *label, long line, const char *file)
+{
+    ocode_t *node = s_node(kind, line, file);
+    node->data.branch.type = LABEL_BRANCH;
+    node->data.branch.label = label;
+    return node;
+}
+
+ocode_t *ocodeBranchLiteral(int32_t count, long line, const char *file)
+{
+    return s_branch_literal(OC_BRANCH, count, line, file);
+}
+
+ocode_t *ocodeBranchSymbol(symbol_t *label, long line, const char *file)
+{
+    return s_branch_symbol(OC_BRANCH, label, line, file);
+}
+
+ocode_t *ocodeBranchBlock(basic_block_t *block, long line, const char *file)
+{
+    ocode_t *node = s_node(OC_BRANCH, line, file);
+    node->data.branch.type = BLOCK_BRANCH;
+    node->data.branch.block = block;
+    return node;
+}
+
+ocode_t *ocodeBLabel(int kind, ocode_t *label_node, long line, const char *file)
+{
+    KV_ASSERT(kind >= OC_BRANCH && kind <= OC_BTFBC);
+    ocode_t *node = s_node(kind, line, file);
+    node->data.branch.type = LABEL_NODE_BRANCH;
+    node->data.branch.label_node = label_node;
+    return node;
+}
+
+ocode_t *ocodeBZLiteral(int32_t count, long line, const char *file) { return s_branch_literal(OC_BZ, count, line, file); }
+ocode_t *ocodeBNZLiteral(int32_t count, long line, const char *file) { return s_branch_literal(OC_BNZ, count, line, file); }
+ocode_t *ocodeBCLiteral(int32_t count, long line, const char *file) { return s_branch_literal(OC_BC, count, line, file); }
+ocode_t *ocodeBNCLiteral(int32_t count, long line, const char *file) { return s_branch_literal(OC_BNC, count, line, file); }
+ocode_t *ocodeBVLiteral(int32_t count, long line, const char *file) { return s_branch_literal(OC_BOV, count, line, file); }
+ocode_t *ocodeBNVLiteral(int32_t count, long line, const char *file) { return s_branch_literal(OC_BNOV, count, line, file); }
+ocode_t *ocodeBNLiteral(int32_t count, long line, const char *file) { return s_branch_literal(OC_BN, count, line, file); }
+ocode_t *ocodeBNNLiteral(int32_t count, long line, const char *file) { return s_branch_literal(OC_BNN, count, line, file); }
+
+ocode_t *ocodeBZSymbol(symbol_t *label, long line, const char *file) { return s_branch_symbol(OC_BZ, label, line, file); }
+ocode_t *ocodeBNZSymbol(symbol_t *label, long line, const char *file) { return s_branch_symbol(OC_BNZ, label, line, file); }
+ocode_t *ocodeBCSymbol(symbol_t *label, long line, const char *file) { return s_branch_symbol(OC_BC, label, line, file); }
+ocode_t *ocodeBNCSymbol(symbol_t *label, long line, const char *file) { return s_branch_symbol(OC_BNC, label, line, file); }
+ocode_t *ocodeBNSymbol(symbol_t *label, long line, const char *file) { return s_branch_symbol(OC_BN, label, line, file); }
+
+// Bit tests: the tested bit of a symbol or a frame slot.
+static void s_bit_of_symbol(ocode_t *node, symbol_t *sym, int32_t offset, int access, int bit)
+{
+    node->data.branch.data.src_type = SRC_SYMBOL;
+    node->data.branch.data.file.sym = sym;
+    node->data.branch.data.offset = offset;
+    node->data.branch.data.access = access;
+    node->data.branch.data.bit = bit;
+}
+
+static void s_bit_of_slot(ocode_t *node, int32_t slot, int bit)
+{
+    node->data.branch.data.src_type = SRC_IDX;
+    node->data.branch.data.file.slot = slot;
+    node->data.branch.data.bit = bit;
+}
+
+ocode_t *ocodeBTFBSLiteral(symbol_t *sym, int32_t offset, int access, int bit, int32_t count,
+                           long line, const char *file)
+{
+    ocode_t *node = s_branch_literal(OC_BTFBS, count, line, file);
+    s_bit_of_symbol(node, sym, offset, access, bit);
+    return node;
+}
+
+ocode_t *ocodeBTFBCLiteral(symbol_t *sym, int32_t offset, int access, int bit, int32_t count,
+                           long line, const char *file)
+{
+    ocode_t *node = s_branch_literal(OC_BTFBC, count, line, file);
+    s_bit_of_symbol(node, sym, offset, access, bit);
+    return node;
+}
+
+ocode_t *ocodeBTFBSSymbol(symbol_t *sym, int32_t offset, int access, int bit, symbol_t *label,
+                          long line, const char *file)
+{
+    ocode_t *node = s_branch_symbol(OC_BTFBS, label, line, file);
+    s_bit_of_symbol(node, sym, offset, access, bit);
+    return node;
+}
+
+ocode_t *ocodeBTFBCSymbol(symbol_t *sym, int32_t offset, int access, int bit, symbol_t *label,
+                          long line, const char *file)
+{
+    ocode_t *node = s_branch_symbol(OC_BTFBC, label, line, file);
+    s_bit_of_symbol(node, sym, offset, access, bit);
+    return node;
+}
+
+ocode_t *ocodeBTFBSLiteral_idx(int32_t slot, int bit, int32_t count, long line, const char *file)
+{
+    ocode_t *node = s_branch_literal(OC_BTFBS, count, line, file);
+    s_bit_of_slot(node, slot, bit);
+    return node;
+}
+
+ocode_t *ocodeBTFBCLiteral_idx(int32_t slot, int bit, int32_t count, long line, const char *file)
+{
+    ocode_t *node = s_branch_literal(OC_BTFBC, count, line, file);
+    s_bit_of_slot(node, slot, bit);
+    return node;
+}
+
+ocode_t *ocodeBTFBSSymbol_idx(int32_t slot, int bit, symbol_t *label, long line, const char *file)
+{
+    ocode_t *node = s_branch_symbol(OC_BTFBS, label, line, file);
+    s_bit_of_slot(node, slot, bit);
+    return node;
+}
+
+ocode_t *ocodeBTFBCSymbol_idx(int32_t slot, int bit, symbol_t *label, long line, const char *file)
+{
+    ocode_t *node = s_branch_symbol(OC_BTFBC, label, line, file);
+    s_bit_of_slot(node, slot, bit);
+    return node;
+}
+
+ocode_t *ocodePushTemps(long line, const char *file)
+{
+    return s_node(OC_PUSH_TEMPS, line, file);
+}
+
+ocode_t *ocodePopTemps(long line, const char *file)
+{
+    return s_node(OC_POP_TEMPS, line, file);
+}
+
+void ocodeFree(ocode_t *node)
+{
+    if (!node)
+        return;
+    if (node->type == OC_INST)
+        inst_free(node->data.inst.ins);
+    // A symbol must not keep pointing at a node that is gone.
+    symbol_t *owner = nullptr;
+    if (node->type == OC_LABEL)
+        owner = node->data.label.sym;
+    else if (node->type == OC_BFUNCT)
+        owner = node->data.function.sym;
+    if (owner && owner->data.var.ocode == node)
+        owner->data.var.ocode = nullptr;
+    std::free(node);
+}
+
+int ocode_enumerate(ocode_t *list)
+{
+    int count = 0;
+    for (ocode_t *node = list; node; node = node->next) {
+        KV_ASSERT(node->prev == nullptr || node->prev->next == node);
+        KV_ASSERT(node->next == nullptr || node->next->prev == node);
+        node->seq = count++;
+    }
+    return count;
+}
+
+// ------------------------------------------------------------ classification
+
+static int s_opcode(const ocode_t *node)
+{
+    return (node && node->type == OC_INST && node->data.inst.ins) ? node->data.inst.ins->opcode : 0;
+}
+
+int is_skip_conditional(const ocode_t *node)
+{
+    switch (s_opcode(node)) {
+    case INST_BTFSC:
+    case INST_BTFSS:
+    case INST_CPFSEQ:
+    case INST_CPFSGT:
+    case INST_CPFSLT:
+    case INST_DCFSNZ:
+    case INST_DECFSZ:
+    case INST_INCFSZ:
+    case INST_INFSNZ:
+    case INST_TSTFSZ:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int is_return(const ocode_t *node)
+{
+    switch (s_opcode(node)) {
+    case INST_RETURN:
+    case INST_RETFIE:
+    case INST_RETLW:
+    case INST_RESET:
+    case INST_ADDULNK:
+    case INST_SUBULNK:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int is_call(const ocode_t *node)
+{
+    return s_opcode(node) == INST_CALL;
+}
+
+int is_rcall(const ocode_t *node)
+{
+    return s_opcode(node) == INST_RCALL;
+}
+
+int is_callw(const ocode_t *node)
+{
+    return s_opcode(node) == INST_CALLW;
+}
+
+int is_unconditional_branch(const ocode_t *node)
+{
+    if (!node)
+        return 0;
+    if (node->type == OC_BRANCH)
+        return 1;
+    int op = s_opcode(node);
+    return op == INST_BRA || op == INST_GOTO;
+}
+
+int is_conditional_branch(const ocode_t *node)
+{
+    if (!node)
+        return 0;
+    if (node->type >= OC_BZ && node->type <= OC_BTFBC)
+        return 1;
+    switch (s_opcode(node)) {
+    case INST_BC:
+    case INST_BN:
+    case INST_BNC:
+    case INST_BNN:
+    case INST_BNOV:
+    case INST_BNZ:
+    case INST_BOV:
+    case INST_BZ:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int is_branch(const ocode_t *node)
+{
+    if (!node)
+        return 0;
+    if (node->type >= OC_BRANCH && node->type <= OC_BTFBC)
+        return 1;
+    if (node->type != OC_INST)
+        return 0;
+    return is_skip_conditional(node) || is_unconditional_branch(node) ||
+           is_conditional_branch(node) || s_opcode(node) == INST_RESET;
+}
+
+// ------------------------------------------------------------------ listing
+
+static const char *s_name(const symbol_t *sym)
+{
+    return (sym && sym->name) ? sym->name : "NULL";
+}
+
+// The block's number: the optimiser keeps it as the block's first field.
+static int s_block_id(const basic_block_t *block)
+{
+    return block ? *reinterpret_cast<const int32_t *>(block) : 0;
+}
+
+static const char *const s_branch_names[] = {"OC_BRANCH", "OC_BZ",  "OC_BNZ",  "OC_BC",
+                                             "OC_BNC",    "OC_BOV", "OC_BNOV", "OC_BN",
+                                             "OC_BNN"};
+
+static void s_print_branch(const ocode_t *node, long line)
+{
+    const char *name = s_branch_names[node->type - OC_BRANCH];
+    // The negative-sign kinds end their line themselves.
+    const char *end = (node->type == OC_BN || node->type == OC_BNN) ? "\n" : "";
+    switch (node->data.branch.type) {
+    case LABEL_BRANCH:
+        std::printf("(%4ld): %s %s%s", line, name, s_name(node->data.branch.label), end);
+        break;
+    case LABEL_NODE_BRANCH: {
+        const ocode_t *target = node->data.branch.label_node;
+        std::printf("(%4ld): %s %s%s", line, name, s_name(target ? target->data.label.sym : nullptr),
+                    end);
+        break;
+    }
+    case LITERAL_BRANCH:
+        std::printf("(%4ld): %s %ld%s", line, name, static_cast<long>(node->data.branch.literal), end);
+        break;
+    case BLOCK_BRANCH:
+        std::printf("(%4ld): %s block #%d%s", line, name, s_block_id(node->data.branch.block), end);
+        break;
+    default:
+        std::printf("(%4ld): %s xxxx%s", line, name, end);
+        break;
+    }
+}
+
+static void s_print_bit_test(const ocode_t *node, long line)
+{
+    std::printf("(%4ld): %s ", line, node->type == OC_BTFBS ? "OC_BTFBS" : "OC_BTFBC");
+    const auto &bit = node->data.branch.data;
+    if (bit.src_type == SRC_SYMBOL)
+        std::printf("%s+%d, %d, %d ", s_name(bit.file.sym), static_cast<int>(bit.offset),
+                    static_cast<int>(bit.bit), static_cast<int>(bit.access));
+    else if (bit.src_type == SRC_IDX)
+        std::printf("[%d], %d ", static_cast<int>(bit.file.slot), static_cast<int>(bit.bit));
+    else
+        KV_ASSERT(!"bit-test source kind");
+    switch (node->data.branch.type) {
+    case LABEL_BRANCH:
+        std::printf("--> %s", s_name(node->data.branch.label));
+        break;
+    case LABEL_NODE_BRANCH: {
+        const ocode_t *target = node->data.branch.label_node;
+        std::printf("--> %s", s_name(target ? target->data.label.sym : nullptr));
+        break;
+    }
+    case LITERAL_BRANCH:
+        std::printf("--> %ld", static_cast<long>(node->data.branch.literal));
+        break;
+    case BLOCK_BRANCH:
+        std::printf("--> block #%d", s_block_id(node->data.branch.block));
+        break;
+    default:
+        std::printf("(%4ld): OC_BTFBS xxxx", line);
+        break;
+    }
+}
+
+int printOcode(const ocode_t *node, int newline)
+{
+    KV_ASSERT(node != nullptr);
+    long line = node->line;
+    int occupies = 0;
+    switch (node->type) {
+    case OC_NOP:
+        std::printf("(%4ld): OC_NOP", line);
+        break;
+    case OC_LABEL:
+        if (node->data.label.sym)
+            std::printf("(%4ld): OC_LABEL: %s", line, s_name(node->data.label.sym));
+        else
+            std::printf("(%4ld): OC_LABEL", line);
+        break;
+    case OC_BFUNCT:
+        std::printf("(%4ld): OC_BFUNCT: %s", line, s_name(node->data.function.sym));
+        break;
+    case OC_EFUNCT:
+        std::printf("(%4ld): OC_EFUNCT: %s", line, s_name(node->data.function.sym));
+        break;
+    case OC_INST:
+        KV_ASSERT(node->data.inst.ins != nullptr);
+        std::printf("(%4ld): %-25s", line, inst_print(node->data.inst.ins));
+        occupies = 1;
+        break;
+    case OC_BTFBS:
+    case OC_BTFBC:
+        s_print_bit_test(node, line);
+        occupies = 1;
+        break;
+    default:
+        KV_ASSERT(node->type >= OC_BRANCH && node->type <= OC_BNN);
+        s_print_branch(node, line);
+        occupies = 1;
+        break;
+    }
+    if (newline)
+        std::printf("\n");
+    return occupies;
+}

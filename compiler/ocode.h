@@ -1,0 +1,177 @@
+// Output-code lists: the generated code of a function or section as a
+// doubly linked list of nodes. A node is an instruction (owning its inst_t),
+// a label, a function bracket, a branch pseudo-instruction whose machine form
+// branch resolution chooses after optimisation, or a marker where the live
+// temporaries are saved and restored. A list is named by its first node.
+#ifndef COMPILER_OCODE_H
+#define COMPILER_OCODE_H
+
+#include <cstdint>
+
+#include "inst.h"
+
+struct symbol_t;
+struct basic_block_t; // the optimiser's basic block; its first field is its number
+struct bitset_t;      // the data-flow analysis' bit sets
+struct dfa_ref_t;     // the data-flow analysis' use records
+
+// Node kinds (ocode_t::type). Kinds 5-15 are the branch pseudo-instructions,
+// 6-15 the conditional ones.
+enum {
+    OC_NOP = 0,
+    OC_LABEL = 1,
+    OC_BFUNCT = 2,
+    OC_EFUNCT = 3,
+    OC_INST = 4,
+    OC_BRANCH = 5,
+    OC_BZ = 6,
+    OC_BNZ = 7,
+    OC_BC = 8,
+    OC_BNC = 9,
+    OC_BOV = 10,
+    OC_BNOV = 11,
+    OC_BN = 12,
+    OC_BNN = 13,
+    OC_BTFBS = 14,
+    OC_BTFBC = 15,
+    OC_FUNCTION = 16,
+    OC_PUSH_TEMPS = 17,
+    OC_POP_TEMPS = 18
+};
+
+// Target kinds of a branch (data.branch.type).
+enum { LITERAL_BRANCH = 0, LABEL_BRANCH = 1, LABEL_NODE_BRANCH = 2, BLOCK_BRANCH = 3 };
+
+// Where the bit of a bit-test branch lives (data.branch.data.src_type).
+enum { SRC_IDX = 0, SRC_SYMBOL = 1 };
+
+// Form chosen by branch resolution (data.branch.resolved).
+enum {
+    NOT_RESOLVED = 0,
+    RESOLVED_BRA = 1,
+    RESOLVED_SHORT = 2,          // short conditional branch or bit-test skip
+    RESOLVED_INVERTED_BRA = 3,   // inverted conditional branch over BRA
+    RESOLVED_GOTO = 4,
+    RESOLVED_INVERTED_GOTO = 5   // inverted conditional branch over GOTO
+};
+
+struct ocode_t {
+    int32_t type;         // OC_NOP ... OC_POP_TEMPS
+    int32_t seq;          // position, set by ocode_enumerate
+    int32_t pa_key;       // procedural abstraction: equal instructions, equal keys
+    int32_t is_immutable; // 1 on OC_BFUNCT and OC_EFUNCT
+    union {
+        struct {
+            inst_t *ins; // owned
+        } inst;
+        struct {
+            symbol_t *sym;              // null for a label made by objInsertLabel
+            uint8_t used_in_relocation; // the label must reach the object file
+        } label;
+        struct {
+            symbol_t *sym;
+        } function;
+        struct {
+            int32_t type;    // LITERAL_BRANCH ... BLOCK_BRANCH
+            // Distance to the target in code nodes (instructions, WORD2
+            // records, branches): 0 the branch itself, 1 the next one.
+            int32_t literal;
+            symbol_t *label;      // target label symbol
+            ocode_t *label_node;  // target OC_LABEL node
+            struct {              // OC_BTFBS, OC_BTFBC: the tested bit
+                int32_t src_type; // SRC_SYMBOL or SRC_IDX
+                union {
+                    symbol_t *sym; // SRC_SYMBOL
+                    int32_t slot;  // SRC_IDX: frame-slot offset
+                } file;
+                int32_t offset;   // byte offset added to the symbol
+                int32_t access;
+                int32_t bit;      // 0-7
+            } data;
+            basic_block_t *block; // target block of the optimiser
+            int32_t resolved;     // NOT_RESOLVED or the form chosen
+        } branch;
+    } data;
+    int32_t line;
+    const char *file; // owned by the front end
+    bitset_t *gen_set;      // data-flow analysis only
+    bitset_t *kill_set;
+    bitset_t *reach_in_set;
+    uint8_t dead_flags;     // dead-code pass: bit 0 essential, bit 1 queued
+    dfa_ref_t *uses;        // data-flow analysis only
+    ocode_t *prev;
+    ocode_t *next;
+};
+
+// Node constructors: each allocates one zero-filled node (running out of
+// memory is diagnostic 101) and stores the line and file. A label symbol
+// records its OC_LABEL node, a function symbol its OC_BFUNCT node.
+ocode_t *ocodeCreate();
+ocode_t *ocodeNop(long line, const char *file);
+ocode_t *ocodeLabel(symbol_t *label, long line, const char *file);
+ocode_t *ocodeFunction(symbol_t *sym, long line, const char *file);
+ocode_t *ocodeBFunct(symbol_t *func, long line, const char *file);
+ocode_t *ocodeEFunct(symbol_t *func, long line, const char *file);
+ocode_t *ocodeInst(inst_t *ins, long line, const char *file);
+ocode_t *ocodeBranchLiteral(int32_t count, long line, const char *file);
+ocode_t *ocodeBranchSymbol(symbol_t *label, long line, const char *file);
+ocode_t *ocodeBranchBlock(basic_block_t *block, long line, const char *file);
+ocode_t *ocodeBLabel(int kind, ocode_t *label_node, long line, const char *file);
+
+ocode_t *ocodeBZLiteral(int32_t count, long line, const char *file);
+ocode_t *ocodeBNZLiteral(int32_t count, long line, const char *file);
+ocode_t *ocodeBCLiteral(int32_t count, long line, const char *file);
+ocode_t *ocodeBNCLiteral(int32_t count, long line, const char *file);
+ocode_t *ocodeBVLiteral(int32_t count, long line, const char *file);
+ocode_t *ocodeBNVLiteral(int32_t count, long line, const char *file);
+ocode_t *ocodeBNLiteral(int32_t count, long line, const char *file);
+ocode_t *ocodeBNNLiteral(int32_t count, long line, const char *file);
+
+ocode_t *ocodeBZSymbol(symbol_t *label, long line, const char *file);
+ocode_t *ocodeBNZSymbol(symbol_t *label, long line, const char *file);
+ocode_t *ocodeBCSymbol(symbol_t *label, long line, const char *file);
+ocode_t *ocodeBNCSymbol(symbol_t *label, long line, const char *file);
+ocode_t *ocodeBNSymbol(symbol_t *label, long line, const char *file);
+
+ocode_t *ocodeBTFBSLiteral(symbol_t *sym, int32_t offset, int access, int bit, int32_t count,
+                           long line, const char *file);
+ocode_t *ocodeBTFBCLiteral(symbol_t *sym, int32_t offset, int access, int bit, int32_t count,
+                           long line, const char *file);
+ocode_t *ocodeBTFBSSymbol(symbol_t *sym, int32_t offset, int access, int bit, symbol_t *label,
+                          long line, const char *file);
+ocode_t *ocodeBTFBCSymbol(symbol_t *sym, int32_t offset, int access, int bit, symbol_t *label,
+                          long line, const char *file);
+ocode_t *ocodeBTFBSLiteral_idx(int32_t slot, int bit, int32_t count, long line, const char *file);
+ocode_t *ocodeBTFBCLiteral_idx(int32_t slot, int bit, int32_t count, long line, const char *file);
+ocode_t *ocodeBTFBSSymbol_idx(int32_t slot, int bit, symbol_t *label, long line, const char *file);
+ocode_t *ocodeBTFBCSymbol_idx(int32_t slot, int bit, symbol_t *label, long line, const char *file);
+
+ocode_t *ocodePushTemps(long line, const char *file);
+ocode_t *ocodePopTemps(long line, const char *file);
+
+// Frees the node and, for OC_INST, its instruction record; nothing else it
+// points to.
+void ocodeFree(ocode_t *node);
+
+// Sets seq of every node to 0, 1, 2 ... in list order and returns the
+// count. Links that do not point back are an internal error.
+int ocode_enumerate(ocode_t *list);
+
+// Classification; an OC_INST node is judged by its opcode. A null node is
+// none of these.
+int is_skip_conditional(const ocode_t *node);
+int is_return(const ocode_t *node);
+int is_call(const ocode_t *node);
+int is_rcall(const ocode_t *node);
+int is_callw(const ocode_t *node);
+int is_unconditional_branch(const ocode_t *node);
+int is_conditional_branch(const ocode_t *node);
+// Branch pseudo-instructions, and instructions that skip, branch or reset.
+int is_branch(const ocode_t *node);
+
+// Prints one line of the debugging listing to standard output (a line break
+// after it when `newline` is not 0); returns 1 for a node that occupies
+// program memory (instruction or branch), 0 for the others.
+int printOcode(const ocode_t *node, int newline);
+
+#endif

@@ -44,6 +44,38 @@ TEST(CoffRecords, EveryRecordRoundTripsItsBytes)
     roundTrip<syment>(std::vector<uint8_t>(longName.begin(), longName.begin() + 20));
 }
 
+// An auxiliary entry read from a slot writes back exactly the bytes it
+// defines, and writing it over the slot it came from changes nothing.
+template <class A> void auxRoundTrip(size_t definedBytes)
+{
+    std::vector<uint8_t> in = pattern(20, 0x5B);
+    A a = A::fromBytes(in.data());
+    std::vector<uint8_t> over = in;
+    a.toBytes(over.data());
+    EXPECT_EQ(over, in);
+    std::vector<uint8_t> zero(20, 0);
+    a.toBytes(zero.data());
+    size_t kept = 0;
+    for (size_t i = 0; i < 20; ++i)
+        kept += zero[i] == in[i] ? 1 : 0;
+    EXPECT_EQ(kept, definedBytes);  // the pattern has no zero byte
+}
+
+TEST(CoffRecords, AuxiliaryEntriesRoundTrip)
+{
+    auxRoundTrip<aux_file>(9);
+    auxRoundTrip<aux_scn>(8);
+    auxRoundTrip<aux_tag>(6);
+    auxRoundTrip<aux_eos>(6);
+    auxRoundTrip<aux_fcn>(18);
+    auxRoundTrip<aux_arr>(20);
+    auxRoundTrip<aux_eobf>(6);
+    auxRoundTrip<aux_bobf>(10);
+    auxRoundTrip<aux_var>(6);
+    auxRoundTrip<aux_field>(2);
+    auxRoundTrip<aux_fcn_calls>(8);
+}
+
 TEST(CoffRecords, FieldOffsetsAreLittleEndian)
 {
     std::vector<uint8_t> b = pattern(20, 0);

@@ -1,0 +1,50 @@
+// The configuration-byte table of the current device, which "#pragma
+// config" reads, and the variable-placement requests of "#pragma varlocate",
+// which the optimiser applies after code generation.
+#ifndef COMPILER_PRAGMA_CONFIG_H
+#define COMPILER_PRAGMA_CONFIG_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct config_value_t {
+    const char *name;        // null ends a setting's values
+    const char *description;
+    uint8_t bits;            // the setting's bits for this value, in position
+};
+
+struct config_setting_t {
+    const char *name;        // null ends a byte's settings
+    const char *description;
+    uint8_t mask;            // the setting's bits within the byte
+    config_value_t *values;
+};
+
+struct config_byte_t {
+    uint32_t address;        // program-memory byte address
+    uint8_t specified;       // bits set by "#pragma config" so far
+    uint8_t value;           // current value, starting as the default
+    config_setting_t *settings;
+};
+
+// The current device's table and its number of bytes; empty until loaded.
+extern config_byte_t *config_bytes;
+extern int number_of_config_bytes;
+
+// One queued placement request of "#pragma varlocate".
+struct varlocate_request_t {
+    std::string symbol;
+    bool by_bank;            // bank request, else section request
+    int bank;
+    std::string section;     // as written in the pragma, quotes included
+};
+
+// Queue a request; the name and section text are copied.
+void opt_varlocate_bank(const char *name, int bank);
+void opt_varlocate_section(const char *name, const char *section);
+
+// The queued requests, oldest first, for the optimiser that applies them.
+std::vector<varlocate_request_t> &opt_varlocate_requests();
+
+#endif

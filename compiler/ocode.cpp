@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "diag.h"
 #include "kdinst.h"
@@ -362,31 +363,42 @@ static const char *const s_branch_names[] = {"OC_BRANCH", "OC_BZ",  "OC_BNZ",  "
                                              "OC_BNC",    "OC_BOV", "OC_BNOV", "OC_BN",
                                              "OC_BNN"};
 
+// The text of a branch's target: a label's name, a distance or a block;
+// false for an unknown target kind.
+static bool s_target_text(const ocode_t *node, std::string &text)
+{
+    char number[32];
+    switch (node->data.branch.type) {
+    case LABEL_BRANCH:
+        text = s_name(node->data.branch.label);
+        return true;
+    case LABEL_NODE_BRANCH: {
+        const ocode_t *target = node->data.branch.label_node;
+        text = s_name(target ? target->data.label.sym : nullptr);
+        return true;
+    }
+    case LITERAL_BRANCH:
+        std::snprintf(number, sizeof number, "%ld", static_cast<long>(node->data.branch.literal));
+        text = number;
+        return true;
+    case BLOCK_BRANCH:
+        std::snprintf(number, sizeof number, "block #%d", s_block_id(node->data.branch.block));
+        text = number;
+        return true;
+    default:
+        return false;
+    }
+}
+
 static void s_print_branch(const ocode_t *node, long line)
 {
     const char *name = s_branch_names[node->type - OC_BRANCH];
     // The negative-sign kinds end their line themselves.
     const char *end = (node->type == OC_BN || node->type == OC_BNN) ? "\n" : "";
-    switch (node->data.branch.type) {
-    case LABEL_BRANCH:
-        std::printf("(%4ld): %s %s%s", line, name, s_name(node->data.branch.label), end);
-        break;
-    case LABEL_NODE_BRANCH: {
-        const ocode_t *target = node->data.branch.label_node;
-        std::printf("(%4ld): %s %s%s", line, name, s_name(target ? target->data.label.sym : nullptr),
-                    end);
-        break;
-    }
-    case LITERAL_BRANCH:
-        std::printf("(%4ld): %s %ld%s", line, name, static_cast<long>(node->data.branch.literal), end);
-        break;
-    case BLOCK_BRANCH:
-        std::printf("(%4ld): %s block #%d%s", line, name, s_block_id(node->data.branch.block), end);
-        break;
-    default:
-        std::printf("(%4ld): %s xxxx%s", line, name, end);
-        break;
-    }
+    std::string target;
+    if (!s_target_text(node, target))
+        target = "xxxx";
+    std::printf("(%4ld): %s %s%s", line, name, target.c_str(), end);
 }
 
 static void s_print_bit_test(const ocode_t *node, long line)
@@ -400,25 +412,11 @@ static void s_print_bit_test(const ocode_t *node, long line)
         std::printf("[%d], %d ", static_cast<int>(bit.file.slot), static_cast<int>(bit.bit));
     else
         KV_ASSERT(!"bit-test source kind");
-    switch (node->data.branch.type) {
-    case LABEL_BRANCH:
-        std::printf("--> %s", s_name(node->data.branch.label));
-        break;
-    case LABEL_NODE_BRANCH: {
-        const ocode_t *target = node->data.branch.label_node;
-        std::printf("--> %s", s_name(target ? target->data.label.sym : nullptr));
-        break;
-    }
-    case LITERAL_BRANCH:
-        std::printf("--> %ld", static_cast<long>(node->data.branch.literal));
-        break;
-    case BLOCK_BRANCH:
-        std::printf("--> block #%d", s_block_id(node->data.branch.block));
-        break;
-    default:
+    std::string target;
+    if (s_target_text(node, target))
+        std::printf("--> %s", target.c_str());
+    else
         std::printf("(%4ld): OC_BTFBS xxxx", line);
-        break;
-    }
 }
 
 int printOcode(const ocode_t *node, int newline)

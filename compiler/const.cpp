@@ -142,74 +142,33 @@ void do_convert_constant_type(constant_t *c, int32_t code)
     s_store(code, &c->value.word, v);
 }
 
+// The largest value of each integer kind below unsigned 32-bit, and the kind
+// that holds that value plus one.
+static const struct {
+    uint32_t top;
+    int32_t next;
+} s_inc_limits[] = {
+    {127u, CT_UCHAR},         {255u, CT_SINT},          {32767u, CT_UINT},
+    {65535u, CT_SSHORTLONG},  {8388607u, CT_USHORTLONG}, {16777215u, CT_SLONG},
+    {2147483647u, CT_ULONG},
+};
+
 void const_inc(constant_t *c)
 {
     KV_ASSERT(c != nullptr);
+    KV_ASSERT(c->type >= CT_SCHAR && c->type <= CT_FLOAT);
     uint32_t w = c->value.word;
-    switch (c->type) {
-    case CT_SCHAR:
-        if (s_sext(w, 8) == 127) {
-            c->type = CT_UCHAR;
-            s_store(CT_UCHAR, &c->value.word, 128);
-        } else {
-            s_store(CT_SCHAR, &c->value.word, w + 1);
-        }
-        break;
-    case CT_UCHAR:
-        if ((w & 0xFFu) == 0xFFu) {
-            c->type = CT_SINT;
-            s_store(CT_SINT, &c->value.word, 256);
-        } else {
-            s_store(CT_UCHAR, &c->value.word, w + 1);
-        }
-        break;
-    case CT_SINT:
-        if (s_sext(w, 16) == 32767) {
-            c->type = CT_UINT;
-            s_store(CT_UINT, &c->value.word, 32768);
-        } else {
-            s_store(CT_SINT, &c->value.word, w + 1);
-        }
-        break;
-    case CT_UINT:
-        if ((w & 0xFFFFu) == 0xFFFFu) {
-            c->type = CT_SSHORTLONG;
-            s_store(CT_SSHORTLONG, &c->value.word, 65536);
-        } else {
-            s_store(CT_UINT, &c->value.word, w + 1);
-        }
-        break;
-    case CT_SSHORTLONG:
-        if (s_sext(w, 24) == 8388607) {
-            c->type = CT_USHORTLONG;
-            s_store(CT_USHORTLONG, &c->value.word, 8388608);
-        } else {
-            s_store(CT_SSHORTLONG, &c->value.word, w + 1);
-        }
-        break;
-    case CT_USHORTLONG:
-        if ((w & 0xFFFFFFu) == 0xFFFFFFu) {
-            c->type = CT_SLONG;
-            s_store(CT_SLONG, &c->value.word, 16777216);
-        } else {
-            s_store(CT_USHORTLONG, &c->value.word, (w & 0xFFFFFFu) + 1);
-        }
-        break;
-    case CT_SLONG:
-        if (w == 0x7FFFFFFFu) {
-            c->type = CT_ULONG;
-            s_store(CT_ULONG, &c->value.word, 0x80000000u);
-        } else {
-            s_store(CT_SLONG, &c->value.word, w + 1);
-        }
-        break;
-    case CT_ULONG:
+    if (c->type == CT_ULONG) {
         c->value.word = w + 1;
-        break;
-    case CT_FLOAT:
-        c->value.word = const_float_bits(const_bits_float(w) + 1.0f);
-        break;
-    default:
-        KV_ASSERT(!"constant type code");
+        return;
     }
+    if (c->type == CT_FLOAT) {
+        c->value.word = const_float_bits(const_bits_float(w) + 1.0f);
+        return;
+    }
+    uint32_t v = c->type == CT_USHORTLONG ? w & 0xFFFFFFu
+                                          : static_cast<uint32_t>(get_signed_constant_value(c->type, w));
+    if (v == s_inc_limits[c->type].top)
+        c->type = s_inc_limits[c->type].next;
+    s_store(c->type, &c->value.word, v + 1);
 }

@@ -12,33 +12,18 @@
 #include "passes.h"
 #include "platform.h"
 #include "sym.h"
+#include "sym_testutil.h"
 #include "type_testutil.h"
 #include "util.h"
 
 namespace {
 
-class SymTest : public testing::Test {
+class SymTest : public SymModuleTest {
 protected:
     void SetUp() override
     {
-        char dir[] = "/tmp/kvsymXXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        source_ = dir_ + "/main.c";
-        FILE *f = std::fopen(source_.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fclose(f);
-        std::string object = dir_ + "/out.o";
-        ASSERT_EQ(_initialize_compiler(source_.c_str(), nullptr, object.c_str(), 290), 0);
+        SymModuleTest::SetUp();
         set_default_rom_range(NEAR_RANGE);
-        sym_begin_module();
-    }
-
-    void TearDown() override
-    {
-        sym_end_module();
-        std::remove(source_.c_str());
-        rmdir(dir_.c_str());
     }
 
     // Every master-list record after the first `skip` ones.
@@ -60,9 +45,6 @@ protected:
         sym_declare_symbol(s, outermost, line, file);
         return s;
     }
-
-    std::string dir_;
-    std::string source_;
 };
 
 TEST_F(SymTest, ScopesEnterShadowAndLeave)

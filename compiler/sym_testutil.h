@@ -1,0 +1,44 @@
+// A translation-unit setting for tests of the symbol table and its users: a
+// source file in a new temporary directory, the object file "out.o" beside
+// it, and an open module that TearDown closes again.
+#ifndef COMPILER_SYM_TESTUTIL_H
+#define COMPILER_SYM_TESTUTIL_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "driver.h"
+#include "sym.h"
+
+class SymModuleTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dir[] = "/tmp/kvsymXXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        source_ = dir_ + "/main.c";
+        FILE *f = std::fopen(source_.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        std::string object = dir_ + "/out.o";
+        ASSERT_EQ(_initialize_compiler(source_.c_str(), nullptr, object.c_str(), 290), 0);
+        sym_begin_module();
+    }
+
+    void TearDown() override
+    {
+        sym_end_module();
+        std::remove(source_.c_str());
+        rmdir(dir_.c_str());
+    }
+
+    std::string dir_;
+    std::string source_;
+};
+
+#endif

@@ -1,0 +1,46 @@
+// Builders over records of the scanner and the parser: inline-assembly
+// blocks and pragma records.
+#include <cstring>
+
+#include "diag.h"
+#include "ll.h"
+#include "obj_asm.h"
+#include "pragma.h"
+#include "sym.h"
+
+pcodell_t *ll_assembly(asm_item_t *block, long line, const char *file)
+{
+    // The node stands where the block starts.
+    if (block != nullptr) {
+        line = block->line;
+        file = block->file;
+    }
+    pcodell_t *p = pcodell_create(I_ASM, nullptr, nullptr, line, file);
+    p->data.asm_items = block;
+    return p;
+}
+
+static_assert(sizeof(pragma_t) == sizeof(pcodell_t::data.pragma), "an I_PRAGMA node holds a whole record");
+
+pcodell_t *ll_pragma(const pragma_t *record, long line, const char *file)
+{
+    KV_ASSERT(record != nullptr);
+    if (record->kind == PRAGMA_SECTION || record->kind == PRAGMA_TMPDATA) {
+        symbol_t *rec;
+        if (record->kind == PRAGMA_SECTION)
+            rec = sym_enter_section(static_cast<int>(record->section.type), record->section.name,
+                                    static_cast<int>(record->section.unused6),
+                                    static_cast<int>(record->section.overlay),
+                                    static_cast<int>(record->section.access),
+                                    static_cast<int>(record->section.has_address),
+                                    static_cast<uint32_t>(record->section.address));
+        else
+            rec = sym_enter_section(SCN_TMPDATA, record->tmpdata.name, 0, 0, 0, 0, 0);
+        pcodell_t *p = pcodell_create(I_SECTION, nullptr, nullptr, line, file);
+        p->section = rec->data.var.section;
+        return p;
+    }
+    pcodell_t *p = pcodell_create(I_PRAGMA, nullptr, nullptr, line, file);
+    std::memcpy(p->data.pragma, record, sizeof(pragma_t));
+    return p;
+}

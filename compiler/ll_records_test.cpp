@@ -1,0 +1,83 @@
+// Builders over pragma records and inline-assembly blocks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "diag.h"
+#include "ll.h"
+#include "obj_asm.h"
+#include "pragma.h"
+#include "sym.h"
+#include "sym_testutil.h"
+
+namespace {
+
+using LlRecords = SymModuleTest;
+
+TEST_F(LlRecords, PragmaStatements)
+{
+    pragma_t rec{};
+    rec.kind = PRAGMA_SECTION;
+    rec.section.type = SCN_UDATA;
+    rec.section.name = const_cast<char *>("bank2");
+    rec.section.access = 1;
+    rec.section.has_address = 1;
+    rec.section.address = 0x200;
+    pcodell_t *p = ll_pragma(&rec, 4, "main.c");
+    EXPECT_EQ(p->opcode, I_SECTION);
+    ASSERT_NE(p->section, nullptr);
+    EXPECT_STREQ(p->section->name, "bank2");
+    EXPECT_EQ(p->section->kind, SCN_UDATA);
+    EXPECT_EQ(p->section->attributes, unsigned(SCN_ACCESS | SCN_ABSOLUTE));
+    EXPECT_EQ(p->section->address, 0x200u);
+    char *name = sym_get_current_udata_scn_name();
+    EXPECT_STREQ(name, "bank2");
+    std::free(name);
+
+    pragma_t def{};
+    def.kind = PRAGMA_SECTION;
+    def.section.type = SCN_CODE;
+    EXPECT_EQ(ll_pragma(&def, 5, "main.c")->section, sym_get_default_code_section());
+
+    pragma_t tmp{};
+    tmp.kind = PRAGMA_TMPDATA;
+    tmp.tmpdata.name = const_cast<char *>("isr_tmp");
+    pcodell_t *t = ll_pragma(&tmp, 6, "main.c");
+    EXPECT_EQ(t->opcode, I_SECTION);
+    EXPECT_STREQ(t->section->name, "isr_tmp");
+    EXPECT_EQ(t->section->kind, SCN_TMPDATA);
+    EXPECT_EQ(t->section->attributes, 0u);
+
+    pragma_t irq{};
+    irq.kind = PRAGMA_INTERRUPT;
+    irq.line = 7;
+    irq.interrupt.function = const_cast<char *>("isr");
+    irq.interrupt.save[SAVE_PCLATU] = 1;
+    pcodell_t *i = ll_pragma(&irq, 7, "main.c");
+    EXPECT_EQ(i->opcode, I_PRAGMA);
+    const pragma_t *copy = reinterpret_cast<const pragma_t *>(i->data.pragma);
+    EXPECT_EQ(copy->kind, PRAGMA_INTERRUPT);
+    EXPECT_EQ(copy->line, 7);
+    EXPECT_EQ(copy->interrupt.function, irq.interrupt.function);
+    EXPECT_EQ(copy->interrupt.save[SAVE_PCLATU], 1);
+    EXPECT_EQ(get_error_count(), 0u);
+}
+
+TEST_F(LlRecords, AssemblyBlockStandsWhereItStarts)
+{
+    asm_item_t second{};
+    second.line = 9;
+    asm_item_t first{};
+    first.kind = INST_HINST;
+    first.line = 8;
+    first.file = "inc.h";
+    first.next = &second;
+    pcodell_t *p = ll_assembly(&first, 12, "main.c");
+    EXPECT_EQ(p->opcode, I_ASM);
+    EXPECT_EQ(p->data.asm_items, &first);
+    EXPECT_EQ(p->line, 8);
+    EXPECT_STREQ(p->file, "inc.h");
+    EXPECT_EQ(p->left, nullptr);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "diag.h"
@@ -356,8 +357,12 @@ static bool s_is_managed(const char *name)
     return false;
 }
 
-// The items after "save =".
-static void s_save_items(pragma_t *record)
+// The comma-separated items of a save or nosave clause. `item` gets each
+// name and whether it was written as `section ( "name" )`; the section name
+// is handed over as a heap string. A malformed section form ends the clause
+// at the token that did not fit; an item that is no name gives 1017 and
+// ends the line.
+static void s_clause_items(const std::function<void(char *name, bool section)> &item)
 {
     for (;;) {
         if (s_current() != IDENTIFIER) {
@@ -365,23 +370,16 @@ static void s_save_items(pragma_t *record)
             s_skip_line();
             return;
         }
-        std::string name = yytext;
+        char *name = s_dup(yytext);
         advance();
-        if (name == "section" && match('(')) {
+        if (std::strcmp(name, "section") == 0 && match('(')) {
+            std::free(name);
             char *sect = s_section_form();
             if (sect == nullptr)
                 return;
-            record->interrupt.has_section_save = 1;
-            if (s_in(sect, {"MATH_DATA", ".tmpdata"})) {
-                s_set_save_flag(sect, record->interrupt.save);
-                std::free(sect);
-            } else {
-                s_add_save_entry(record, 1, sect);
-            }
-        } else if (s_is_managed(name.c_str())) {
-            s_set_save_flag(name.c_str(), record->interrupt.save);
+            item(sect, true);
         } else {
-            s_add_save_entry(record, 0, s_dup(name.c_str()));
+            item(name, false);
         }
         if (!match(','))
             return;
@@ -389,36 +387,35 @@ static void s_save_items(pragma_t *record)
     }
 }
 
+// The items after "save =".
+static void s_save_items(pragma_t *record)
+{
+    s_clause_items([record](char *name, bool section) {
+        if (section)
+            record->interrupt.has_section_save = 1;
+        if (section ? s_in(name, {"MATH_DATA", ".tmpdata"}) : s_is_managed(name)) {
+            s_set_save_flag(name, record->interrupt.save);
+            std::free(name);
+        } else {
+            s_add_save_entry(record, section ? 1 : 0, name);
+        }
+    });
+}
+
 // The items after "nosave =".
 static void s_nosave_items(pragma_t *record)
 {
-    intptr_t *nosave = record->interrupt.nosave;
-    const intptr_t *save = record->interrupt.save;
-    for (;;) {
-        if (s_current() != IDENTIFIER) {
-            post_error(1017);
-            s_skip_line();
-            return;
-        }
-        std::string name = yytext;
-        advance();
-        if (name == "section" && match('(')) {
-            char *sect = s_section_form();
-            if (sect == nullptr)
-                return;
-            if (s_in(sect, {"MATH_DATA", ".tmpdata"}))
-                s_set_nosave_flag(sect, nosave, save, 0);
-            else
-                post_error(2077, sect);
-            std::free(sect);
-        } else {
-            s_set_nosave_flag(name.c_str(), nosave, save,
-                              static_cast<int>(record->interrupt.high));
-        }
-        if (!match(','))
-            return;
-        advance();
-    }
+    s_clause_items([record](char *name, bool section) {
+        intptr_t *nosave = record->interrupt.nosave;
+        const intptr_t *save = record->interrupt.save;
+        if (!section)
+            s_set_nosave_flag(name, nosave, save, static_cast<int>(record->interrupt.high));
+        else if (s_in(name, {"MATH_DATA", ".tmpdata"}))
+            s_set_nosave_flag(name, nosave, save, 0); // as for a low-priority interrupt
+        else
+            post_error(2077, name);
+        std::free(name);
+    });
 }
 
 static int s_interrupt_pragma(pragma_t *record, const std::string &word)

@@ -227,7 +227,7 @@ static size_t s_digits(size_t i)
 static size_t s_int_suffix(size_t i)
 {
     size_t j = i;
-    while (std::strchr("uUlL", s_at(j)) != nullptr && s_at(j) != 0)
+    while (s_at(j) != 0 && std::strchr("uUlL", s_at(j)) != nullptr)
         j++;
     return j - i;
 }
@@ -624,7 +624,7 @@ int yylex()
                 return o->token;
             }
         }
-        if (std::strchr(s_single_chars, c) != nullptr) {
+        if (c != 0 && std::strchr(s_single_chars, c) != nullptr) {
             s_take(1);
             s_clear_value();
             yylval.w[0].i = c;

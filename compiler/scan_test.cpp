@@ -213,6 +213,19 @@ TEST(Scan, TypedefNamesFromTheTypedefTable)
 TEST(Scan, EndOfInput)
 {
     expect_cases({{"", ""}, {"   \n\n", ""}});
+    // A zero byte is skipped like any other stray character.
+    EXPECT_EQ(run(std::string("a\0b", 3)), "id(a) id(b)");
+}
+
+TEST(Scan, ReadErrorEndsTheProgramWithStatus2)
+{
+    scantest::options opt;
+    opt.path = "/"; // a directory opens but cannot be read
+    testing::internal::CaptureStderr();
+    std::string out = run("", opt);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, " EXIT2");
+    EXPECT_EQ(err, "input in flex scanner failed\n");
 }
 
 TEST(Scan, StrstripRemovesWhiteSpaceAtBothEnds)

@@ -30,6 +30,7 @@ struct options {
     int generic = 0;
     bool tail = false; // append line, file and dependent files after the tokens
     bool raw = false;  // return standard output as it stands
+    const char *path = nullptr; // scan this file instead of the input text
     std::function<void()> setup; // runs in the child before scanning
 };
 
@@ -199,8 +200,8 @@ inline std::string run(const std::string &input, const options &opt = options())
                 opt.setup();
             yyinitlex();
             FILE *f = fmemopen(const_cast<char *>(input.data()), input.size(), "r");
-            if (input.empty())
-                f = std::fopen("/dev/null", "r");
+            if (input.empty() || opt.path != nullptr)
+                f = std::fopen(opt.path != nullptr ? opt.path : "/dev/null", "r");
             yyrestart(f);
             for (int t; (t = yylex()) != 0;)
                 std::printf("%s\n", token_text(t).c_str());

@@ -63,12 +63,19 @@ private:
 
 // Converts the block in a child process and returns what it printed: the
 // diagnostics, then one line per node (instructions with their inline flag
-// and the relocation of each symbol operand).
+// and the relocation of each symbol operand), then the number of errors the
+// conversion posted as the status.
 std::string convert(Block &block)
 {
     auto r = run_captured([&] {
         SetProcessor(RUSK_DEVICE);
-        ocode_t *list = objInlineAssembly(block.first());
+        unsigned before = get_error_count(); // earlier tests of this process count too
+        ocode_t *list = nullptr;
+        try {
+            list = objInlineAssembly(block.first());
+        } catch (const compile_abort &) {
+            std::printf("error limit reached\n");
+        }
         std::printf("--\n");
         for (ocode_t *n = list; n; n = n->next) {
             if (n->type == OC_INST) {
@@ -83,7 +90,7 @@ std::string convert(Block &block)
             }
         }
         objFree(list);
-        return static_cast<int>(get_error_count());
+        return static_cast<int>(get_error_count() - before);
     });
     return r.out + "status " + std::to_string(r.status) + "\n";
 }

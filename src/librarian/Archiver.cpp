@@ -4,6 +4,7 @@
 #include "Coff.h"
 #include "FileInfo.h"
 #include "UtError.h"
+#include "platform.h"
 
 #include <cstdio>
 #include <ctime>
@@ -62,13 +63,19 @@ std::string dateText(uint32_t stamp)
 bool readObjects(const std::list<std::string> &files, std::list<std::unique_ptr<Coff>> &out)
 {
     for (const std::string &f : files) {
-        std::unique_ptr<Coff> c(Coff::make(f));
+        std::unique_ptr<Coff> c(Coff::make(plat_native_path(f)));
         if (!c)
             return false;
         c->cName = memberName(f);
         out.push_back(std::move(c));
     }
     return true;
+}
+
+// Reads the library; either separator may stand in its name.
+Archive *loadLibrary(const std::string &name)
+{
+    return Archive::make(plat_native_path(name));
 }
 
 } // namespace
@@ -120,7 +127,7 @@ bool Archiver::cmdCreate()
 
 bool Archiver::cmdList()
 {
-    std::unique_ptr<Archive> ar(Archive::make(cArchive));
+    std::unique_ptr<Archive> ar(loadLibrary(cArchive));
     if (!ar)
         return false;
     for (Coff *m : ar->cMembers) {
@@ -136,7 +143,7 @@ bool Archiver::cmdList()
 
 bool Archiver::cmdDelete()
 {
-    std::unique_ptr<Archive> ar(Archive::make(cArchive));
+    std::unique_ptr<Archive> ar(loadLibrary(cArchive));
     if (!ar)
         return false;
     bool ok = true;
@@ -157,7 +164,7 @@ bool Archiver::cmdDelete()
 
 bool Archiver::cmdReplace()
 {
-    std::unique_ptr<Archive> ar(Archive::make(cArchive));
+    std::unique_ptr<Archive> ar(loadLibrary(cArchive));
     if (!ar)
         return false;
     std::list<std::unique_ptr<Coff>> modules;
@@ -182,7 +189,7 @@ bool Archiver::cmdReplace()
 bool Archiver::cmdExtract()
 {
     const char *where = "Archiver::cmdExtract";
-    std::unique_ptr<Archive> ar(Archive::make(cArchive));
+    std::unique_ptr<Archive> ar(loadLibrary(cArchive));
     if (!ar)
         return false;
 

@@ -231,9 +231,18 @@ TEST_F(KvlibTest, CreateKeepsOnlyFileNames)
 {
     ASSERT_EQ(mkdir(path("sub").c_str(), 0777), 0);
     Bytes s = object("sub/s.o", "_fs");
-    ChildResult r = run({"-c", "sub/z.lib", "sub/s.o"});
+    // Either separator stands between directory and file name.
+    ChildResult r = run({"-c", "sub\\z.lib", "sub\\s.o"});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(readFile(path("sub/z.lib")), library({{"s.o", s, 1000000000}}));
+    r = run({"-t", "sub\\z.lib"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, output({}, "Member: 's.o'                      Size: " +
+                                    std::to_string(s.size()) +
+                                    "    Date: Sun Sep  9 01:46:40 2001 \n"));
+    r = run({"-d", "sub/z.lib", "s.o"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(readFile(path("sub/z.lib")), text("!<arch>\n"));
 }
 
 TEST_F(KvlibTest, CreateFailuresLeaveTheLibrary)

@@ -811,8 +811,10 @@ static pcodell_t *s_bitwise(int cop, pcodell_t *l, pcodell_t *r, long line, cons
     int32_t size = s_size(l);
     int w = s_width_index(size);
     if (s_both_constant(l, r)) {
+        // Sizes 1 and 2 change only their low bits, sizes 3 and 4 the whole
+        // word.
         uint32_t word = l->data.expr.cnst.value.value.word;
-        uint32_t result = s_bitop(cop, size <= 2 ? s_bits_of(l) : word, s_bits_of(r));
+        uint32_t result = s_bitop(cop, word, r->data.expr.cnst.value.value.word);
         if (size <= 2)
             result = s_merge(word, 8 * size, result);
         return ll_constant(l->data.expr.cnst.value.type, result, line, file);

@@ -136,15 +136,26 @@ TEST(LlFold, EveryOperatorAtEveryWidth)
         {"&", ll_bitwise_and, 1, true, -1, 0x0F, 15},
         {"&", ll_bitwise_and, 2, true, -1, 0x1234, 0x1234},
         {"&", ll_bitwise_and, 3, false, 0xFF00FF, 0x00FFFF, 0x0000FF},
+        {"&", ll_bitwise_and, 2, false, 0xFF0F, 0x0FF0, 0x0F00},
+        {"&", ll_bitwise_and, 3, true, -1, -256, -256},
+        {"&", ll_bitwise_and, 4, true, -1, INT32_MIN, INT32_MIN},
         {"&", ll_bitwise_and, 4, false, 0xFFFF0000, 0x00FFFF00, 0x00FF0000},
         {"|", ll_bitwise_or, 1, false, 0xF0, 0x0C, 0xFC},
         {"|", ll_bitwise_or, 2, false, 0xF0F0, 0x0F0F, 0xFFFF},
         {"|", ll_bitwise_or, 3, true, 0x800000, 1, -8388607},
         {"|", ll_bitwise_or, 4, true, 0xFFFF0000, 0x0000FFFF, -1},
+        {"|", ll_bitwise_or, 1, true, -128, 1, -127},
+        {"|", ll_bitwise_or, 2, true, -32768, 0x00FF, -32513},
+        {"|", ll_bitwise_or, 3, false, 0xF00000, 0x0F0000, 0xFF0000},
+        {"|", ll_bitwise_or, 4, false, 0x80000000, 1, 0x80000001},
         {"^", ll_bitwise_xor, 1, true, 0x0F, -1, -16},
         {"^", ll_bitwise_xor, 2, false, 0xFFFF, 0x00FF, 0xFF00},
         {"^", ll_bitwise_xor, 3, false, 0xFF00FF, 0x00FFFF, 0xFFFF00},
         {"^", ll_bitwise_xor, 4, false, 0x80000001, 1, 0x80000000},
+        {"^", ll_bitwise_xor, 1, false, 0xAA, 0xFF, 0x55},
+        {"^", ll_bitwise_xor, 2, true, -1, 1, -2},
+        {"^", ll_bitwise_xor, 3, true, 0x7FFFFF, -1, -8388608},
+        {"^", ll_bitwise_xor, 4, true, -1, INT32_MAX, INT32_MIN},
         {"<", ll_less_than, 1, true, -1, 1, 1},
         {"<", ll_less_than, 1, false, -1, 1, 0},
         {"<", ll_less_than, 2, true, -1, 1, 1},
@@ -250,8 +261,9 @@ TEST(LlFold, Complement)
         uint32_t word;
     };
     const Case cases[] = {
-        {1, false, 0, 0xFF}, {1, true, 0, 0xFF},         {2, false, 0x00FF, 0xFF00},
-        {3, true, 0, 0xFFFFFF}, {3, false, 0xFF0000, 0x00FFFF}, {4, false, 0, 0xFFFFFFFF},
+        {1, false, 0, 0xFF},        {1, true, 0, 0xFF},                {2, false, 0x00FF, 0xFF00},
+        {2, true, -1, 0x0000},      {3, true, 0, 0xFFFFFF},            {3, false, 0xFF0000, 0x00FFFF},
+        {4, false, 0, 0xFFFFFFFF},  {4, true, INT32_MIN, 0x7FFFFFFF},
     };
     for (const Case &c : cases) {
         pcodell_t *k = cnst(c.size, c.sign, c.a);

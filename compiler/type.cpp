@@ -111,10 +111,9 @@ int32_t ll_sizeof_type(const type_t *type)
         return type->data.sue.tag->type->size;
     case POINTER_TYPE: {
         const type_t *to = type->next;
-        KV_ASSERT(to != nullptr && to->location != NO_LOC);
+        KV_ASSERT(to != nullptr && to->location != NO_LOC && to->range != NO_RANGE);
         if (to->location == RAM_LOC)
             return 2;
-        KV_ASSERT(to->range == NEAR_RANGE || to->range == FAR_RANGE);
         return to->range == NEAR_RANGE ? 2 : 3;
     }
     case ARRAY_TYPE: {

@@ -67,6 +67,8 @@ TEST(TypeSize, BrokenRecordsAreInternalErrors)
     EXPECT_DEATH(ll_sizeof_type(tt_pointer(no_loc)), "Internal compiler error");
     type_t *rom_no_range = tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, NO_RANGE);
     EXPECT_DEATH(ll_sizeof_type(tt_pointer(rom_no_range)), "Internal compiler error");
+    type_t *ram_no_range = tt_basic(BT_CHAR, 1, 0, 0, RAM_LOC, NO_RANGE);
+    EXPECT_DEATH(ll_sizeof_type(tt_pointer(ram_no_range)), "Internal compiler error");
     type_t *sue = type_create();
     sue->type = SUE_TYPE;
     EXPECT_DEATH(ll_sizeof_type(sue), "Internal compiler error");

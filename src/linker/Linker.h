@@ -76,6 +76,50 @@ public:
     void buildInterferenceGraph();
     void buildScnActivationRecordMap();
 
+    // ---- helpers of the allocation phases
+    // Resolves every name of `names` to the path under which it exists.
+    bool resolveFiles(std::list<std::string> &names, bool searchCurrentDir, std::string &error);
+    // Section placement into one memory of a list (true, or false with `error` set).
+    bool allocateAbsUnassigned(std::list<Memory> &memories, const std::string &name,
+                               uint32_t start, uint32_t size, bool isOverlay, std::string &error);
+    bool allocateAbsAssigned(std::list<Memory> &memories, const std::string &memName,
+                             const std::string &name, uint32_t start, uint32_t size,
+                             bool isOverlay, std::string &error);
+    bool allocateRelUnassigned(std::list<Memory> &memories, const std::string &name,
+                               uint32_t size, bool isOverlay, std::string &error);
+    bool allocateRelAssigned(std::list<Memory> &memories, const std::string &memName,
+                             const std::string &name, uint32_t size, bool isOverlay,
+                             std::string &error);
+    // Places the activation records (name, size) into data banks, letting
+    // records of functions that never run together share storage.
+    bool allocateActUnassigned(ActRecSet &records, std::list<Memory> &memories,
+                               std::string &error);
+    // Memory list of a section's kind (null for a kind without one), and the
+    // SECTION directive attribute that names its memory.
+    std::list<Memory> *memoryList(const std::string &name);
+    std::string directiveMemory(const std::string &name, const SectionDesc &desc) const;
+    // Alignment in locations of a relocatable section: 2 for code in
+    // byte-addressed program memory, else 1.
+    uint16_t sectionAlignment(const std::string &name) const;
+    // The stack, the images of initialised data and the initialised-data table.
+    bool isStackAssigned() const;
+    bool allocateStack(std::string &error);
+    bool allocateInitSection(const std::string &imageName, std::string &error);
+    bool isInitTableAssigned() const;
+    uint32_t getInitTableSize() const;
+    bool allocateInitTable(std::string &error);
+    static std::string getInitImageName(const std::string &name);
+    static std::string getInitRamName(const std::string &name);
+    uint32_t getInitImageSize(uint32_t size) const;
+    // Table entries with 32-bit fields (the device has addresses above 0xFFFF).
+    bool wideInitEntries() const;
+    // Number of non-empty initialised-data sections.
+    uint16_t initSectionCount() const;
+    // Rewrites one module's name offsets to the merged string table and
+    // gives it a copy of that table.
+    static void replaceStringTbl(Coff &coff, const Coff::StringTable &merged,
+                                 const std::map<std::string, int> &offsets);
+
     // ---- relocation, output and map phases
     void mergeStringTbls();
     bool buildExtSymDef(std::string &error);
@@ -145,6 +189,10 @@ public:
     int cFillCount;
     std::map<std::string, int32_t> cSymbolsToAdd;
     std::list<std::string> cStripSections;
+    // Linker-defined symbols "_cinit", "_stack" and "_stksize".
+    syment cCinitSym;
+    syment cStackSym;
+    syment cStksizeSym;
 };
 
 #endif

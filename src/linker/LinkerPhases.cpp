@@ -4,25 +4,12 @@
 #include "Linker.h"
 #include "MapFile.h"
 
-bool Linker::buildCoffs(std::string &) { return true; }
-bool Linker::buildLibs(std::string &) { return true; }
-bool Linker::importLibraryMembers(std::string &) { return true; }
-bool Linker::verifyProcessor(std::string &) { return true; }
-bool Linker::verifyConfigurationSettings(std::string &) { return true; }
-bool Linker::buildSectionAttribs(std::string &) { return true; }
-bool Linker::verifySectionDesc(std::string &) { return true; }
-bool Linker::mapSections(std::string &) { return true; }
-bool Linker::loadSections(std::string &) { return true; }
-bool Linker::buildInitTable(std::string &) { return true; }
 void Linker::buildCallGraph() {}
 void Linker::buildInterferenceGraph() {}
 void Linker::buildScnActivationRecordMap() {}
+bool Linker::allocateActUnassigned(ActRecSet &, std::list<Memory> &, std::string &) { return true; }
 
-void Linker::mergeStringTbls() {}
-bool Linker::buildExtSymDef(std::string &) { return true; }
-bool Linker::buildExtRefDef(std::string &) { return true; }
 bool Linker::actRecScnExists() { return false; }
-void Linker::writeErrorMapFile() {}
 bool Linker::relocateSymbols(std::string &) { return true; }
 bool Linker::relocateLineInfo(std::string &) { return true; }
 bool Linker::resolveExternals(std::string &) { return true; }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ChildRun_test.h"
+#include "LinkFixture_test.h"
 
 namespace {
 
@@ -42,6 +43,18 @@ ProgramRun kvlink(const std::string &dir, const std::string &args)
 }
 
 const std::string kBanner = "KVLINK 4.1, Linker\n";
+
+// An object file in the working directory and a code page that takes it, so
+// that the link reaches its output steps.
+void addLinkableInput(Linker &l)
+{
+    Coff c = newModule("in.o", typeOf(KD_FAMILY_RUSK));
+    addScn(c, ".code", STYP_TEXT, 4);
+    std::string e;
+    if (!writeModule(c, "in.o") || !l.AddObjectFile("in.o", e) ||
+        !l.AddCodePage(mem("page", 0, 0xFF, rom), e))
+        _exit(98);
+}
 
 } // namespace
 
@@ -237,6 +250,7 @@ TEST(LinkerTest, RunNamesTheOutputAndRefusesACorruptModule)
             _exit(99);
         Linker l;
         std::string error;
+        addLinkableInput(l);
         // An output module whose relocation names a symbol it does not have.
         l.cOutput.cRelocs[".x"].push_back(reloc());
         bool ok = l.run(error);
@@ -247,17 +261,25 @@ TEST(LinkerTest, RunNamesTheOutputAndRefusesACorruptModule)
         << r.out;
     struct stat st;
     EXPECT_NE(0, stat((dir + "/a.out").c_str(), &st)) << "nothing is written";
+    unlink((dir + "/in.o").c_str());
     rmdir(dir.c_str());
 
+    char tmpl2[] = "/tmp/kvlink_run_XXXXXX";
+    std::string dir2 = mkdtemp(tmpl2);
     r = runChild([&]() {
+        if (chdir(dir2.c_str()) != 0)
+            _exit(99);
         Linker l;
         std::string error;
+        addLinkableInput(l);
         l.AddOutputFile("main.cof", error);
         l.cOutput.cRelocs[".x"].push_back(reloc());
         l.run(error);
         std::printf("[%s]\n", l.cOutputFile.c_str());
     });
     EXPECT_NE(std::string::npos, r.out.find("[main.cof]")) << r.out;
+    unlink((dir2 + "/in.o").c_str());
+    rmdir(dir2.c_str());
 }
 
 TEST(LinkerProgramTest, MessagesAndExitStatuses)

@@ -1,0 +1,124 @@
+// Reading the inputs: object files, libraries, and the library members that
+// satisfy the references left open by the modules read so far.
+#include "Linker.h"
+
+#include <set>
+
+#include "ArFile.h"
+#include "FileInfo.h"
+#include "platform.h"
+
+// Resolves every name of `names` to an existing path, in list order. A name
+// with a directory part is taken as it stands; a plain name is looked for in
+// "." (when `searchCurrentDir`) and then in every library-path directory.
+// Every found name is replaced by the path under which it was found.
+bool Linker::resolveFiles(std::list<std::string> &names, bool searchCurrentDir,
+                          std::string &error)
+{
+    for (std::string &name : names) {
+        if (FileInfo(name).hasPath()) {
+            if (!FileInfo(name).fileExists()) {
+                error = "could not find file '" + name + "'.";
+                return false;
+            }
+            continue;
+        }
+        std::list<std::string> dirs;
+        if (searchCurrentDir)
+            dirs.push_back(".");
+        dirs.insert(dirs.end(), cLibPath.begin(), cLibPath.end());
+        bool found = false;
+        for (const std::string &dir : dirs) {
+            std::string candidate =
+                dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+            if (FileInfo(candidate).fileExists()) {
+                name = candidate;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            error = "could not find file '" + name + "'.";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Linker::buildCoffs(std::string &error)
+{
+    if (cObjectFile.empty()) {
+        error = "no input object files specified.";
+        return false;
+    }
+    if (!resolveFiles(cObjectFile, true, error))
+        return false;
+    for (const std::string &path : cObjectFile) {
+        Coff *c = Coff::make(plat_native_path(path));
+        if (!c)
+            return false;
+        // Messages name the module as the user and the search gave it.
+        c->cName = path;
+        if (!c->verify()) {
+            delete c;
+            return false;
+        }
+        cCoff.push_back(c);
+    }
+    return true;
+}
+
+bool Linker::buildLibs(std::string &error)
+{
+    if (!resolveFiles(cLibraryFile, false, error))
+        return false;
+    for (const std::string &path : cLibraryFile) {
+        Archive *a = Archive::make(plat_native_path(path));
+        if (!a)
+            return false;
+        cArchives.push_back(a);
+    }
+    return true;
+}
+
+// Adds the external definitions and references of one module to the sets.
+static void collectExternals(const Coff &c, std::set<std::string> &defined,
+                             std::set<std::string> &referenced)
+{
+    for (size_t i = 0; i < c.cSymTab.size(); i += 1 + c.cSymTab[i].n_numaux) {
+        const syment &s = c.cSymTab[i];
+        if (Coff::isExtDefinition(s))
+            defined.insert(Coff::getName(s, c.cStrTab));
+        else if (Coff::isExtReference(s))
+            referenced.insert(Coff::getName(s, c.cStrTab));
+    }
+}
+
+bool Linker::importLibraryMembers(std::string &)
+{
+    // The sets only ever grow, so they are kept across passes; each pass
+    // pulls the member defining the lowest unresolved name any library has.
+    std::set<std::string> defined, referenced, pulledFor;
+    for (const Coff *c : cCoff)
+        collectExternals(*c, defined, referenced);
+    for (;;) {
+        Coff *member = nullptr;
+        for (const std::string &name : referenced) {
+            if (defined.count(name) || pulledFor.count(name))
+                continue;
+            for (const Archive *a : cArchives)
+                if (a->hasExtDefinition(name)) {
+                    member = a->getCoff(name);
+                    break;
+                }
+            if (member) {
+                pulledFor.insert(name);
+                break;
+            }
+        }
+        if (!member)
+            return true;
+        cCoff.push_back(member);
+        collectExternals(*member, defined, referenced);
+    }
+}

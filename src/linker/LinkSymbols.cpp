@@ -1,0 +1,119 @@
+// One string table for every module of the link, and the tables of external
+// definitions and of the references that they satisfy.
+#include "Linker.h"
+
+#include <set>
+
+void Linker::mergeStringTbls()
+{
+    std::set<std::string> strings;
+    for (const Coff *c : cCoff)
+        for (const auto &entry : c->cStrTab)
+            strings.insert(entry.second);
+
+    std::map<std::string, int> offsets;
+    uint32_t offset = 4;
+    cOutput.cStrTab.clear();
+    for (const std::string &s : strings) {
+        cOutput.cStrTab[static_cast<int>(offset)] = s;
+        offsets[s] = static_cast<int>(offset);
+        offset += static_cast<uint32_t>(s.size()) + 1;
+    }
+    // Names of "/z" symbols too long for the inline field; the output
+    // symbol writer finds them (or an equal input string before them).
+    for (const auto &sym : cSymbolsToAdd)
+        if (sym.first.size() > 8) {
+            cOutput.cStrTab[static_cast<int>(offset)] = sym.first;
+            offset += static_cast<uint32_t>(sym.first.size()) + 1;
+        }
+
+    for (Coff *c : cCoff)
+        replaceStringTbl(*c, cOutput.cStrTab, offsets);
+}
+
+void Linker::replaceStringTbl(Coff &c, const Coff::StringTable &merged,
+                              const std::map<std::string, int> &offsets)
+{
+    // Every name a module looks up was collected from its own table, so it
+    // is in `offsets`.
+    auto mergedOffset = [&](const std::string &name) {
+        auto it = offsets.find(name);
+        return it == offsets.end() ? 0u : static_cast<uint32_t>(it->second);
+    };
+    for (auto &entry : c.cScnHdr) {
+        scnhdr &h = entry.second;
+        if (Coff::needsString(h))
+            h.s_offset = mergedOffset(Coff::getName(h, c.cStrTab));
+    }
+    for (size_t i = 0; i < c.cSymTab.size(); i += 1 + c.cSymTab[i].n_numaux) {
+        syment &s = c.cSymTab[i];
+        const std::string name = Coff::getName(s, c.cStrTab);
+        if (name == ".file") {
+            if (s.n_numaux > 0 && i + 1 < c.cSymTab.size()) {
+                aux_file af = getAux<aux_file>(c.cSymTab[i + 1]);
+                af.x_offset = mergedOffset(Coff::getName(af, c.cStrTab));
+                setAux(c.cSymTab[i + 1], af);
+            }
+        } else if (Coff::needsString(s)) {
+            s.n_offset = mergedOffset(name);
+        }
+    }
+    c.cStrTab = merged;
+}
+
+// Gives a linker-defined symbol its name and makes it an undefined external.
+static void defineLinkerSymbol(syment &s, const Coff::StringTable &strTab,
+                               const std::string &name)
+{
+    Coff::setName(s, strTab, name);
+    s.n_scnum = N_UNDEF;
+    s.n_type = 0;
+    s.n_sclass = C_EXT;
+    s.n_numaux = 0;
+}
+
+bool Linker::buildExtSymDef(std::string &error)
+{
+    defineLinkerSymbol(cCinitSym, cOutput.cStrTab, "_cinit");
+    cExtSymDef["_cinit"] = &cCinitSym;
+    if (cHasStackDesc) {
+        defineLinkerSymbol(cStackSym, cOutput.cStrTab, "_stack");
+        defineLinkerSymbol(cStksizeSym, cOutput.cStrTab, "_stksize");
+        cExtSymDef["_stack"] = &cStackSym;
+        cExtSymDef["_stksize"] = &cStksizeSym;
+    }
+    for (Coff *c : cCoff)
+        for (size_t i = 0; i < c->cSymTab.size(); i += 1 + c->cSymTab[i].n_numaux) {
+            syment &s = c->cSymTab[i];
+            if (!Coff::isExtDefinition(s))
+                continue;
+            const std::string name = Coff::getName(s, c->cStrTab);
+            if (cExtSymDef.count(name)) {
+                error = "symbol '" + name + "' has multiple definitions.";
+                return false;
+            }
+            cExtSymDef[name] = &s;
+        }
+    return true;
+}
+
+bool Linker::buildExtRefDef(std::string &error)
+{
+    for (Coff *c : cCoff)
+        for (size_t i = 0; i < c->cSymTab.size(); i += 1 + c->cSymTab[i].n_numaux) {
+            syment &s = c->cSymTab[i];
+            if (!Coff::isExtReference(s))
+                continue;
+            const std::string name = Coff::getName(s, c->cStrTab);
+            if (!name.empty() && name[0] == '.')
+                continue; // a section reference, resolved with the section's address
+            auto def = cExtSymDef.find(name);
+            if (def == cExtSymDef.end()) {
+                error = "could not find definition of symbol '" + name + "' in file '" +
+                        c->cName + "'.";
+                return false;
+            }
+            cExtRefDef[&s] = def->second;
+        }
+    return true;
+}

@@ -200,8 +200,9 @@ TEST(LlFold, EveryOperatorAtEveryWidth)
             EXPECT_EQ(p->data.expr.cnst.value.type, int_code(c.size, c.sign));
             EXPECT_EQ(p->opcode, l->opcode);
             EXPECT_EQ(read(p, c.sign), c.expect);
-            if (c.size == 3)
+            if (c.size == 3) {
                 EXPECT_EQ(p->data.expr.cnst.value.value.word >> 24, 0u) << "top byte";
+            }
         }
     }
 }
@@ -440,8 +441,9 @@ TEST(LlBuild, BinaryOperatorCodes)
         EXPECT_EQ(p->left, l) << c.what;
         EXPECT_EQ(p->right, r) << c.what;
         EXPECT_EQ(p->line, 9) << c.what;
-        if (c.cop >= 0)
+        if (c.cop >= 0) {
             EXPECT_EQ(p->data.expr.cop, c.cop) << c.what;
+        }
     }
     // Compound assignments never fold.
     pcodell_t *p = ll_add_assign(cnst(1, true, 1), cnst(1, true, 2), 1, F);
@@ -964,8 +966,9 @@ TEST(LlCast, Castability)
         EXPECT_EQ(ll_can_cast(c.from, c.to, 1), c.ok) << c.what;
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(get_warning_count(), before + unsigned(c.warns)) << c.what;
-        if (c.warns)
+        if (c.warns) {
             EXPECT_NE(out.find("[2054] suspicious pointer conversion"), std::string::npos) << c.what;
+        }
     }
 }
 

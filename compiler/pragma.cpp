@@ -103,6 +103,20 @@ static uint32_t s_constant_value()
 
 // ------------------------------------------------------------ line markers
 
+// The file name of a marker. The preprocessor writes a backslash or a double
+// quote of a name as a backslash pair; every other character, a lone
+// backslash included, stands for itself.
+static std::string s_marker_name(const char *text)
+{
+    std::string name;
+    for (const char *p = text; *p != '\0'; p++) {
+        if (p[0] == '\\' && (p[1] == '\\' || p[1] == '"'))
+            p++;
+        name += *p;
+    }
+    return name;
+}
+
 void line_directive()
 {
     if (!match(INTEGER_CONSTANT)) {
@@ -111,7 +125,7 @@ void line_directive()
         yylineno = static_cast<long>(s_constant_value()) - 1;
         advance();
         if (match(STRING_LITERAL)) {
-            yyfilename = yylval.w[0].s;
+            yyfilename = s_marker_name(yylval.w[0].s);
             advance();
         }
         if (!s_at_end())

@@ -181,6 +181,8 @@ TEST(Scan, LineAndFileNames)
     expect_cases({
         {"__FILE__", "s(t.c)/3"},
         {"#line 7 \"C:\\src\\x.c\"\n__FILE__ __LINE__", "s(C:\\5Csrc\\5Cx.c)/10 I0:7"},
+        // The preprocessor's backslash pairs in a marker's name stand for one character.
+        {"#line 7 \"C:\\\\a\\\"b.c\"\n__FILE__", "s(C:\\5Ca\"b.c)/8"},
         {"'a\nb' __LINE__", "I1:97 I0:2"},
         {"a\n\nb __LINE__", "id(a) id(b) I0:3"},
     });

@@ -3,6 +3,7 @@
 #include "UtDebug.h"
 #include "UtError.h"
 #include "UtMisc.h"
+#include "platform.h"
 
 #include <cstdio>
 #include <cstring>
@@ -138,7 +139,7 @@ uint32_t Archive::getSize(const ar_hdr &h) { return fieldNumber(h.ar_size, sizeo
 Archive *Archive::make(const std::string &path)
 {
     const char *where = "Archive::make()";
-    FILE *fp = std::fopen(path.c_str(), "rb");
+    FILE *fp = std::fopen(plat_native_path(path).c_str(), "rb");
     if (!fp) {
         reportError(where, "Could not open library file '" + path + "' for reading.");
         return nullptr;

@@ -3,6 +3,7 @@
 #include "UtDebug.h"
 #include "UtError.h"
 #include "UtMisc.h"
+#include "platform.h"
 
 #include <algorithm>
 #include <cstring>
@@ -173,7 +174,7 @@ void Coff::init(const Coff &other)
 
 Coff *Coff::make(const std::string &fileName)
 {
-    FILE *fp = std::fopen(fileName.c_str(), "rb");
+    FILE *fp = std::fopen(plat_native_path(fileName).c_str(), "rb");
     if (!fp) {
         reportError(kMake, "Could not open Coff file '" + fileName + "' for reading.");
         return nullptr;

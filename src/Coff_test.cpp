@@ -683,3 +683,18 @@ TEST(CoffWriter, DebugTraces)
 }
 
 } // namespace
+
+TEST(CoffReader, BackslashSeparatesDirectories)
+{
+    ScratchDir dir;
+    Coff c = sampleModule(dir.path("prog.o"));
+    c.preWrite();
+    ASSERT_TRUE(c.write());
+    std::string dosName = c.cName;
+    for (char &ch : dosName)
+        if (ch == '/')
+            ch = '\\';
+    std::unique_ptr<Coff> back(Coff::make(dosName));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->cName, dosName);
+}

@@ -16,6 +16,7 @@ using LlRecords = SymModuleTest;
 
 TEST_F(LlRecords, PragmaStatements)
 {
+    unsigned errors = get_error_count();
     pragma_t rec{};
     rec.kind = PRAGMA_SECTION;
     rec.section.type = SCN_UDATA;
@@ -60,7 +61,7 @@ TEST_F(LlRecords, PragmaStatements)
     EXPECT_EQ(copy->line, 7);
     EXPECT_EQ(copy->interrupt.function, irq.interrupt.function);
     EXPECT_EQ(copy->interrupt.save[SAVE_PCLATU], 1);
-    EXPECT_EQ(get_error_count(), 0u);
+    EXPECT_EQ(get_error_count(), errors);
 }
 
 TEST_F(LlRecords, AssemblyBlockStandsWhereItStarts)

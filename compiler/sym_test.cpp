@@ -172,6 +172,7 @@ TEST_F(SymTest, DefaultSectionsAndNames)
 TEST_F(SymTest, EnteringSections)
 {
     size_t base = master().size();
+    unsigned errors = get_error_count();
     symbol_t *c1 = sym_enter_section(SCN_CODE, "mycode", 0, 0, 0, 0, 0);
     symbol_t *c2 = sym_enter_section(SCN_CODE, "mycode", 0, 0, 0, 0, 0);
     EXPECT_EQ(c1, c2);
@@ -196,7 +197,7 @@ TEST_F(SymTest, EnteringSections)
     name = sym_get_current_udata_scn_name();
     EXPECT_STREQ(name, ".udata_out.o");
     std::free(name);
-    EXPECT_EQ(get_error_count(), 0u);
+    EXPECT_EQ(get_error_count(), errors);
 }
 
 TEST_F(SymTest, SectionAttributeMismatches)

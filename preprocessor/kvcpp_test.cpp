@@ -403,6 +403,7 @@ const TextCase macro_cases[] = {
     {"EmptyParameterList", "#define F() ok\nF() F(x)\n", "ok )\n", {1032}},
     {"VariadicCopiesComment", "#define V(x,...) x __VA_ARGS__\nV(1, a /* c */ b)\n",
      "1 a b\n", {}},
+    {"LineCommentEndsWithItsExpansion", "#define V(...) __VA_ARGS__\nV(a // c) b\n", "a b\n", {}},
     {"VariadicParenInString", "#define V(...) [__VA_ARGS__]\nV(\")\", ')', (1))\n",
      "[\")\", ')', (1)]\n", {}},
     {"CharConstantsProtectArguments", "#define F(a,b) [a|b]\nF(',', ')')\n", "[','|')']\n", {}},

@@ -219,9 +219,13 @@ TEST_F(SymTest, SectionAttributeMismatches)
     EXPECT_LT(p1054, p1055);
     EXPECT_LT(p1055, p1053);
     EXPECT_EQ(out.find("[1052]"), std::string::npos);
-    // The first definition's attributes stay.
+    // The first definition's attributes stay, and the section stays current
+    // under its own kind only.
     char *name = sym_get_current_udata_scn_name();
     EXPECT_STREQ(name, "shared");
+    std::free(name);
+    name = sym_get_current_idata_scn_name();
+    EXPECT_STREQ(name, ".idata_out.o");
     std::free(name);
 
     testing::internal::CaptureStdout();

@@ -601,6 +601,14 @@ TEST_F(Kvcpp, IncludeOperands)
     EXPECT_NE(r.text.find("#line 1 \"./sub\\\\h.h\"\n"), std::string::npos) << r.text;
 }
 
+TEST_F(Kvcpp, MarkersStartALineAfterAnIncludeWithoutFinalNewline)
+{
+    write("nl.h", "inc // tail");
+    Result r = pp("#include \"nl.h\"\nnext\n");
+    EXPECT_EQ(r.text, "#line 1 \"t.c\"\n#line 1 \"t.c\"\n#line 1 \"./nl.h\"\ninc \n"
+                      "#line 1 \"t.c\"\n\nnext\n");
+}
+
 TEST_F(Kvcpp, BrokenHeaderNamesEndTheRun)
 {
     Result r = pp("#include \"\"\nafter\n");

@@ -950,12 +950,16 @@ int cpp_else()
 int cpp_endif()
 {
     s_directive_scope scope;
+    // The conditional is closed before the rest of the line is read, which
+    // may run on past the end of an include.
+    bool open = level > 0;
+    if (open)
+        level--;
     s_end_of_directive("#endif");
-    if (level == 0) {
+    if (!open) {
         s_post(1028, "#endif");
         return -1;
     }
-    level--;
     return 0;
 }
 

@@ -601,6 +601,18 @@ TEST_F(Kvcpp, IncludeOperands)
     EXPECT_NE(r.text.find("#line 1 \"./sub\\\\h.h\"\n"), std::string::npos) << r.text;
 }
 
+TEST_F(Kvcpp, ConditionalsAtTheEndOfAnIncludeWithoutFinalNewline)
+{
+    write("closed.h", "#if 1\nA\n#endif");
+    write("open.h", "#if 0\nA\n#else");
+    write("open2.h", "#if 0\n#elif 0");
+    write("open3.h", "#if 0");
+    Result r = pp("#include \"closed.h\"\nB\n#if 1\n#include \"open.h\"\nC\n"
+                  "#include \"open2.h\"\nD\n#include \"open3.h\"\nE\n#endif\nF\n");
+    EXPECT_EQ(squeeze(text_of(r.text)), "A\nB\nC\nD\nE\nF\n") << r.text;
+    EXPECT_EQ(diags_of(r.out), (std::vector<int>{1002, 1002, 1002})) << r.out;
+}
+
 TEST_F(Kvcpp, MarkersStartALineAfterAnIncludeWithoutFinalNewline)
 {
     write("nl.h", "inc // tail");

@@ -4,6 +4,7 @@
 #define LINKER_LINKFIXTURE_TEST_H
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "ArFile.h"
@@ -100,6 +101,72 @@ inline Memory region(const std::string &name, uint32_t start, uint32_t end, MemT
 {
     return Memory(name, start, end, type, isProtected, false, "");
 }
+
+// A linker for one device of a family, with memories added by the test and
+// input modules built in memory; place() runs the phases up to placement.
+struct LinkSetup {
+    explicit LinkSetup(InstSet family) : id(deviceOf(family))
+    {
+        l.cProcessor = static_cast<unsigned>(id);
+        l.cInstSet = static_cast<unsigned>(family);
+        l.cRomWidthBits = static_cast<uint16_t>(getRomWidth(id));
+        l.cRamWidthBits = static_cast<uint16_t>(getRamWidth(id));
+    }
+    void code(const std::string &name, uint32_t start, uint32_t end, bool prot = false)
+    {
+        EXPECT_TRUE(l.AddCodePage(region(name, start, end, rom, prot), e)) << e;
+    }
+    void data(const std::string &name, uint32_t start, uint32_t end, bool prot = false)
+    {
+        EXPECT_TRUE(l.AddDataBank(region(name, start, end, ram, prot), e)) << e;
+    }
+    void share(const std::string &name, uint32_t start, uint32_t end)
+    {
+        EXPECT_TRUE(l.AddShareBank(region(name, start, end, ram), e)) << e;
+    }
+    void access(const std::string &name, uint32_t start, uint32_t end)
+    {
+        EXPECT_TRUE(l.AddAccessBank(region(name, start, end, ram), e)) << e;
+    }
+    void section(const std::string &name, const std::string &romMem, const std::string &ramMem)
+    {
+        EXPECT_TRUE(l.AddSectionDesc(SectionDesc(name, romMem, ramMem), e)) << e;
+    }
+    Coff &module(const std::string &name)
+    {
+        l.cCoff.push_back(new Coff(newModule(name, getQelProcType(id))));
+        return *l.cCoff.back();
+    }
+    bool attributes()
+    {
+        for (Memory &m : l.cCodePage)
+            m.setRangeWidths(l.cRomWidthBits);
+        for (std::list<Memory> *list : {&l.cDataBanks, &l.cShareBanks, &l.cAccessBanks})
+            for (Memory &m : *list)
+                m.setRangeWidths(l.cRamWidthBits);
+        if (!l.buildSectionAttribs(e))
+            return false;
+        l.eraseZeroLengthSections();
+        return true;
+    }
+    bool place() { return attributes() && l.mapSections(e); }
+    // Start of a placed section, or ~0 when it has not been placed.
+    uint32_t at(const std::string &name)
+    {
+        auto m = l.cScnMem.find(name);
+        return m == l.cScnMem.end() ? ~0u : m->second->getAllocatedStart(name);
+    }
+    // Name of the memory holding a section, "" when none.
+    std::string where(const std::string &name)
+    {
+        auto m = l.cScnMem.find(name);
+        return m == l.cScnMem.end() ? "" : m->second->getName();
+    }
+
+    int32_t id;
+    Linker l;
+    std::string e;
+};
 
 // Runs the rest of a scope in another working directory.
 class InDir {

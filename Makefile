@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build test demo clean
+.PHONY: all setup build test test-asan demo clean
 
 all: build
 
@@ -15,6 +15,16 @@ build: setup
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+	$(MAKE) test-asan
+
+# The object-file library's reader meets untrusted input: its tests run once
+# more under AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_DIR ?= build-asan
+test-asan: setup
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
+	cmake --build $(ASAN_DIR) -j$(JOBS) --target kvcoff_tests
+	$(ASAN_DIR)/tests/kvcoff_tests
 
 demo: build
 	bash scripts/demo.sh $(BUILD_DIR)

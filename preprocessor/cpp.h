@@ -54,10 +54,8 @@ int cpp_state();
 void cpp_set_state(int state);
 void cpp_push_state(int state);
 void cpp_pop_state();
-// Number of saved states, and dropping saved states down to a depth (the
-// last one dropped becomes the current state).
+// Number of saved states.
 size_t cpp_state_depth();
-void cpp_unwind_states(size_t depth);
 // The state saved by the innermost open conditional (INITIAL when none).
 int cpp_saved_state();
 extern const int CPP_INITIAL, CPP_DEFINE, CPP_MACROBODY, CPP_IFEXPR, CPP_SKIPELSE,

@@ -310,6 +310,19 @@ TEST_F(Kvcpp, OutputFileIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(diags_of(r.out), std::vector<int>{1027});
 }
 
+TEST_F(Kvcpp, ErrorLimitEndsTheRun)
+{
+    std::string src;
+    for (int i = 0; i < 30; i++)
+        src += "#undef\n";
+    Result r = pp(src + "last\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(diags_of(r.out).size(), 25u);
+    EXPECT_FALSE(exists(path("out.i")));
+    EXPECT_NE(read_file(path("e.txt")).find(" 25 : identifier expected in #undef"),
+              std::string::npos);
+}
+
 TEST_F(Kvcpp, DateAndTimeHaveTheirExactForm)
 {
     Result r = pp("__DATE__ __TIME__\n");

@@ -28,7 +28,7 @@ const char *const compiler_managed_locations[24] = {
 static void s_release_value(int token)
 {
     bool owns_name = token == IDENTIFIER || token == STRING_LITERAL || token == SIZEOF ||
-                     (token >= TYPEDEF && token <= OVERLAY && token != ELLIPSIS) ||
+                     (token >= KW_TYPEDEF && token <= KW_OVERLAY && token != ELLIPSIS) ||
                      token == TYPEDEF_NAME || (token >= NEAR && token <= ROM) ||
                      token == ASM_MNEMONIC || token == ASM_LABEL ||
                      (token >= 2000 && token < 3000);
@@ -185,7 +185,7 @@ static int s_section_pragma(pragma_t *record, const std::string &word)
     }
     bool overlay = false, access = false, any_attribute = false;
     for (;;) {
-        if (match(OVERLAY)) {
+        if (match(KW_OVERLAY)) {
             if (overlay)
                 post_error(1014, "overlay");
             overlay = true;

@@ -46,14 +46,14 @@ struct keyword_t {
 
 // Sorted by spelling, ended by a null row.
 static const keyword_t keywords[] = {
-    {"auto", AUTO},         {"break", BREAK},     {"case", CASE},       {"char", CHAR},
+    {"auto", KW_AUTO},      {"break", BREAK},     {"case", CASE},       {"char", CHAR},
     {"const", CONST},       {"continue", CONTINUE}, {"default", DEFAULT}, {"do", DO},
-    {"double", DOUBLE},     {"else", ELSE},       {"enum", ENUM},       {"extern", EXTERN},
+    {"double", DOUBLE},     {"else", ELSE},       {"enum", ENUM},       {"extern", KW_EXTERN},
     {"far", FAR},           {"float", FLOAT},     {"for", FOR},         {"goto", GOTO},
     {"if", IF},             {"int", INT},         {"long", LONG},       {"near", NEAR},
-    {"overlay", OVERLAY},   {"ram", RAM},         {"register", REGISTER}, {"return", RETURN},
+    {"overlay", KW_OVERLAY},{"ram", RAM},         {"register", REGISTER}, {"return", RETURN},
     {"rom", ROM},           {"short", SHORT},     {"signed", SIGNED},   {"sizeof", SIZEOF},
-    {"static", STATIC},     {"struct", STRUCT},   {"switch", SWITCH},   {"typedef", TYPEDEF},
+    {"static", KW_STATIC},  {"struct", STRUCT},   {"switch", SWITCH},   {"typedef", KW_TYPEDEF},
     {"union", UNION},       {"unsigned", UNSIGNED}, {"void", VOID},     {"volatile", VOLATILE},
     {"while", WHILE},       {nullptr, 0},
 };

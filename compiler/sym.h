@@ -34,9 +34,9 @@ enum {
 // Linkage (data.var.linkage).
 enum { NO_LINKAGE = 0, EXTERNAL_LINKAGE = 100, INTERNAL_LINKAGE = 101 };
 
-// Storage classes (data.var.sclass, param_t::sclass). The scanner's keyword
-// tokens use the bare names, so the classes carry a prefix.
+// Storage classes (data.var.sclass, param_t::sclass), with their short names.
 enum { SC_NONE = 0, SC_EXTERN = 100, SC_STATIC = 101, SC_OVERLAY = 102, SC_AUTO = 103, SC_TYPEDEF = 104 };
+enum { STATIC = SC_STATIC, OVERLAY = SC_OVERLAY, AUTO = SC_AUTO };
 
 // Section kinds (section_t::kind).
 enum { SCN_CODE = 1, SCN_IDATA = 2, SCN_UDATA = 3, SCN_ROMDATA = 4, SCN_TMPDATA = 6 };

@@ -58,10 +58,10 @@ enum token_code_t : int {
     OR_ASSIGN = 282,  // |=
 
     // Keywords: word 0 is a heap copy of the spelling.
-    TYPEDEF = 284,
-    EXTERN = 285,
-    STATIC = 286,
-    AUTO = 287,
+    KW_TYPEDEF = 284,
+    KW_EXTERN = 285,
+    KW_STATIC = 286,
+    KW_AUTO = 287,
     REGISTER = 288,
     CHAR = 289,
     SHORT = 290,
@@ -90,7 +90,7 @@ enum token_code_t : int {
     BREAK = 313,
     RETURN = 314,
     ELSE = 315,
-    OVERLAY = 316,
+    KW_OVERLAY = 316,
 
     TYPEDEF_NAME = 700, // word 0 name (heap copy), word 1 the typedef's type-word list
     COLONCOLON = 701,   // ::

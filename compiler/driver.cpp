@@ -865,6 +865,11 @@ static int s_status(unsigned count)
 static int s_compile()
 {
     if (!s_run_preprocessor()) {
+        // The preprocessed file is the compiler's own (never a user's file,
+        // see the temporary's choice), so a failed run leaves none behind;
+        // with -E it is the requested output and stays.
+        if (!preprocess_only)
+            std::remove(plat_native_path(pfile).c_str());
         s_remove_private_temp();
         return 1;
     }

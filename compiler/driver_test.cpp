@@ -449,10 +449,8 @@ TEST_F(DriverTest, FailuresAroundThePreprocessor)
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.out, "");
     env.erase("KVCPP_STUB_STATUS");
-    // The failed run leaves its preprocessed file (and a later run then
-    // leaves that alone).
-    EXPECT_TRUE(exists(work + "/t.i"));
-    ASSERT_EQ(unlink((work + "/t.i").c_str()), 0);
+    // A failed preprocessor run leaves no preprocessed file behind.
+    EXPECT_FALSE(exists(work + "/t.i"));
 
     // Nothing written to the preprocessed file: diagnostic 1500.
     env.erase("KVCPP_STUB_TEXT");

@@ -1,0 +1,1343 @@
+// brggen: turns the selection grammar into the compiler's labeler, closures,
+// tables and rule-action tables, for one build of the compiler proper.
+//
+// Grammar files are line oriented. A statement starts with a keyword in the
+// first column and continues on the following indented lines; "#" starts a
+// comment outside strings and code blocks. Code blocks are C++ in balanced
+// braces { ... }; inside them the node is `p`.
+//
+//   include "FILE"                 read FILE (relative to this file) here
+//   header "FILE.h"                #include it in every generated source
+//   terminal NAME KIDS             operator NAME of pcodell.h; KIDS is the
+//                                  class of kids labeled first: 0, 1 (left)
+//                                  or 2 (left, then right); "none" gives the
+//                                  operator no labeler ("Bad terminal")
+//   nonterm NAME B=N[:R/W] ...     nonterminal NAME is number N in build B
+//                                  (ext, trad); R/W: expected rule count and
+//                                  rule-field width, checked with --strict
+//   range B LO-HI ...              rule numbers of build B this file holds
+//   expect B KEY VALUE...          expected totals of build B (--strict):
+//                                  rules, chain, closures, ntslists, units,
+//                                  bits, act0, act1, act2, unitstarts NT...
+//   rule B=N ... "TEXT" CLAUSES    one rule: its number in each build that
+//                                  has it, its text "lhs: PATTERN" exactly
+//                                  as printed, then:
+//     cost K | cost {EXPR}         own cost: a constant or a C++ expression
+//     guard {COND} [fail K]        own cost only when COND holds, else K
+//                                  (10000 unless given)
+//     penalty {COND} [add K]       add K (1000 unless given) when COND holds
+//     a0|a1|a2 NAME|{CODE}|-       action of phase 0, 1, 2: a function
+//                                  void NAME(pcodell_t *), inline code, or
+//                                  none; a rule without a2 gets the default
+//                                  action, which reports the missing code
+//     B.cost ..., B.a2 ...         the same clauses for build B only
+//
+// Usage: brggen --build B --out DIR [--prefix P] [--split N] [--actsplit N]
+//               [--strict] GRAMMAR
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *const kBuilds[] = {"ext", "trad"};
+
+bool isBuild(const std::string &b)
+{
+    for (const char *k : kBuilds)
+        if (b == k)
+            return true;
+    return false;
+}
+
+int g_errors = 0;
+
+void error(const std::string &where, const std::string &msg)
+{
+    std::fprintf(stderr, "%s: error: %s\n", where.c_str(), msg.c_str());
+    g_errors++;
+}
+
+// ------------------------------------------------------------- tokens
+
+enum TokKind { T_WORD, T_STRING, T_BLOCK };
+
+struct Token {
+    TokKind kind;
+    std::string text;
+    std::string file;
+    int line;
+    bool first; // starts in column 0: begins a statement
+};
+
+std::string where(const Token &t)
+{
+    return t.file + ":" + std::to_string(t.line);
+}
+
+bool tokenize(const std::string &file, std::vector<Token> &out)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error(file, std::string("cannot read: ") + std::strerror(errno));
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string s = ss.str();
+    size_t i = 0;
+    int line = 1;
+    size_t lineStart = 0;
+    while (i < s.size()) {
+        char c = s[i];
+        if (c == '\n') {
+            line++;
+            i++;
+            lineStart = i;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r') {
+            i++;
+            continue;
+        }
+        if (c == '#') {
+            while (i < s.size() && s[i] != '\n')
+                i++;
+            continue;
+        }
+        Token t;
+        t.file = file;
+        t.line = line;
+        t.first = (i == lineStart);
+        if (c == '"') {
+            size_t j = i + 1;
+            while (j < s.size() && s[j] != '"' && s[j] != '\n')
+                j++;
+            if (j >= s.size() || s[j] != '"') {
+                error(where(t), "unterminated string");
+                return false;
+            }
+            t.kind = T_STRING;
+            t.text = s.substr(i + 1, j - i - 1);
+            i = j + 1;
+        } else if (c == '{') {
+            int depth = 0;
+            size_t j = i;
+            for (; j < s.size(); j++) {
+                char d = s[j];
+                if (d == '\n')
+                    line++;
+                if (d == '"' || d == '\'') {
+                    // skip a C++ string or character literal
+                    for (j++; j < s.size() && s[j] != d; j++) {
+                        if (s[j] == '\\')
+                            j++;
+                        else if (s[j] == '\n')
+                            line++;
+                    }
+                    continue;
+                }
+                if (d == '{')
+                    depth++;
+                else if (d == '}' && --depth == 0)
+                    break;
+            }
+            if (j >= s.size()) {
+                error(where(t), "unbalanced code block");
+                return false;
+            }
+            t.kind = T_BLOCK;
+            t.text = s.substr(i + 1, j - i - 1);
+            i = j + 1;
+        } else {
+            size_t j = i;
+            while (j < s.size() && !std::isspace((unsigned char)s[j]) && s[j] != '"' &&
+                   s[j] != '{' && s[j] != '#')
+                j++;
+            t.kind = T_WORD;
+            t.text = s.substr(i, j - i);
+            i = j;
+        }
+        out.push_back(t);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------- grammar
+
+struct Cost {
+    bool set = false;
+    bool dynamic = false;
+    long k = 0;
+    std::string expr;  // dynamic cost
+    std::string guard; // empty: none
+    long fail = 10000;
+    std::vector<std::pair<std::string, long>> penalties;
+};
+
+enum ActKind { A_UNSET, A_NONE, A_NAMED, A_INLINE };
+
+struct Action {
+    ActKind kind = A_UNSET;
+    std::string text;
+};
+
+struct Pattern {
+    std::string name;
+    bool nonterm = false;
+    std::vector<Pattern> kids;
+};
+
+struct Rule {
+    std::string where;
+    std::string text;
+    std::string lhs;
+    Pattern pat;
+    std::map<std::string, int> number;
+    std::map<std::string, Cost> cost;  // "" base, else per build
+    std::map<std::string, std::array<Action, 3>> act;
+};
+
+struct Nonterm {
+    std::string name;
+    std::string where;
+    std::map<std::string, int> number;
+    std::map<std::string, std::pair<int, int>> expect; // rules, width
+};
+
+struct Terminal {
+    std::string name;
+    int kids = 0; // -1: no labeler
+    int order = 0;
+};
+
+struct Range {
+    std::string build;
+    int lo, hi;
+};
+
+struct Grammar {
+    std::vector<std::string> headers;
+    std::map<std::string, Terminal> terms;
+    std::vector<std::string> termOrder;
+    std::map<std::string, Nonterm> nts;
+    std::vector<std::string> ntOrder;
+    std::vector<Rule> rules;
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> expect;
+    std::set<std::string> open;
+};
+
+bool parseLong(const std::string &s, long &v)
+{
+    if (s.empty())
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    v = std::strtol(s.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+std::string dirOf(const std::string &path)
+{
+    size_t k = path.find_last_of("/\\");
+    return k == std::string::npos ? std::string() : path.substr(0, k + 1);
+}
+
+bool parseFile(Grammar &g, const std::string &file);
+
+// A pattern: NAME or NAME(PAT[,PAT]). Names are classified later.
+bool parsePattern(const std::string &s, size_t &i, Pattern &p)
+{
+    size_t j = i;
+    while (j < s.size() && (std::isalnum((unsigned char)s[j]) || s[j] == '_'))
+        j++;
+    if (j == i)
+        return false;
+    p.name = s.substr(i, j - i);
+    i = j;
+    if (i < s.size() && s[i] == '(') {
+        i++;
+        for (;;) {
+            Pattern k;
+            if (!parsePattern(s, i, k))
+                return false;
+            p.kids.push_back(k);
+            if (i < s.size() && s[i] == ',') {
+                i++;
+                continue;
+            }
+            if (i < s.size() && s[i] == ')') {
+                i++;
+                break;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string printPattern(const Pattern &p)
+{
+    std::string s = p.name;
+    if (!p.kids.empty()) {
+        s += "(";
+        for (size_t k = 0; k < p.kids.size(); k++) {
+            if (k)
+                s += ",";
+            s += printPattern(p.kids[k]);
+        }
+        s += ")";
+    }
+    return s;
+}
+
+// key=value with a build key; returns false when the word is not one.
+bool splitAssign(const std::string &w, std::string &key, std::string &val)
+{
+    size_t k = w.find('=');
+    if (k == std::string::npos)
+        return false;
+    key = w.substr(0, k);
+    val = w.substr(k + 1);
+    return true;
+}
+
+void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range> &ranges)
+{
+    Rule r;
+    r.where = where(st[0]);
+    size_t i = 1;
+    for (; i < st.size() && st[i].kind == T_WORD; i++) {
+        std::string key, val;
+        long n;
+        if (!splitAssign(st[i].text, key, val) || !isBuild(key) || !parseLong(val, n) || n <= 0) {
+            error(where(st[i]), "expected BUILD=NUMBER, found '" + st[i].text + "'");
+            return;
+        }
+        if (r.number.count(key)) {
+            error(where(st[i]), "two numbers for build " + key);
+            return;
+        }
+        r.number[key] = (int)n;
+    }
+    if (r.number.empty()) {
+        error(r.where, "rule without a number");
+        return;
+    }
+    if (i >= st.size() || st[i].kind != T_STRING) {
+        error(r.where, "rule text expected");
+        return;
+    }
+    r.text = st[i].text;
+    i++;
+    size_t colon = r.text.find(": ");
+    if (colon == std::string::npos) {
+        error(r.where, "rule text must read 'lhs: pattern'");
+        return;
+    }
+    r.lhs = r.text.substr(0, colon);
+    size_t pos = colon + 2;
+    if (!parsePattern(r.text, pos, r.pat) || pos != r.text.size()) {
+        error(r.where, "malformed pattern in \"" + r.text + "\"");
+        return;
+    }
+    // Clauses, each optionally prefixed by a build name.
+    Cost *cur = nullptr;
+    while (i < st.size()) {
+        const Token &t = st[i];
+        if (t.kind != T_WORD) {
+            error(where(t), "clause keyword expected");
+            return;
+        }
+        std::string build, kw = t.text;
+        size_t dot = kw.find('.');
+        if (dot != std::string::npos) {
+            build = kw.substr(0, dot);
+            kw = kw.substr(dot + 1);
+            if (!isBuild(build)) {
+                error(where(t), "unknown build '" + build + "'");
+                return;
+            }
+        }
+        auto arg = [&](TokKind want, const char *what) -> const Token * {
+            if (i + 1 >= st.size() || (st[i + 1].kind != want && !(want == T_WORD && st[i + 1].kind == T_BLOCK))) {
+                error(where(t), std::string(what) + " expected after '" + t.text + "'");
+                return nullptr;
+            }
+            i += 2;
+            return &st[i - 1];
+        };
+        if (kw == "cost") {
+            const Token *a = arg(T_WORD, "cost");
+            if (!a)
+                return;
+            Cost &c = r.cost[build];
+            if (c.set) {
+                error(where(t), "cost given twice");
+                return;
+            }
+            c = Cost();
+            c.set = true;
+            if (a->kind == T_BLOCK) {
+                c.dynamic = true;
+                c.expr = a->text;
+            } else if (!parseLong(a->text, c.k) || c.k < 0) {
+                error(where(t), "cost must be a number >= 0 or a {expression}");
+                return;
+            }
+            cur = &c;
+        } else if (kw == "guard" || kw == "penalty") {
+            if (!cur || !build.empty()) {
+                error(where(t), "'" + kw + "' must follow its cost");
+                return;
+            }
+            if (i + 1 >= st.size() || st[i + 1].kind != T_BLOCK) {
+                error(where(t), "{condition} expected after '" + kw + "'");
+                return;
+            }
+            std::string cond = st[i + 1].text;
+            i += 2;
+            long amount = kw == "guard" ? 10000 : 1000;
+            const char *sub = kw == "guard" ? "fail" : "add";
+            if (i < st.size() && st[i].kind == T_WORD && st[i].text == sub) {
+                if (i + 1 >= st.size() || !parseLong(st[i + 1].text, amount) || amount < 0) {
+                    error(where(t), std::string("number expected after '") + sub + "'");
+                    return;
+                }
+                i += 2;
+            }
+            if (kw == "guard") {
+                if (!cur->guard.empty()) {
+                    error(where(t), "two guards");
+                    return;
+                }
+                cur->guard = cond;
+                cur->fail = amount;
+            } else {
+                cur->penalties.push_back({cond, amount});
+            }
+        } else if (kw == "a0" || kw == "a1" || kw == "a2") {
+            int phase = kw[1] - '0';
+            if (i + 1 >= st.size() || st[i + 1].kind == T_STRING) {
+                error(where(t), "action expected after '" + t.text + "'");
+                return;
+            }
+            Action &a = r.act[build][phase];
+            if (a.kind != A_UNSET) {
+                error(where(t), "action given twice");
+                return;
+            }
+            const Token &v = st[i + 1];
+            if (v.kind == T_BLOCK) {
+                a.kind = A_INLINE;
+                a.text = v.text;
+            } else if (v.text == "-") {
+                a.kind = A_NONE;
+            } else {
+                bool ok = std::isalpha((unsigned char)v.text[0]) || v.text[0] == '_';
+                for (char ch : v.text)
+                    ok = ok && (std::isalnum((unsigned char)ch) || ch == '_');
+                if (!ok) {
+                    error(where(v), "bad action name '" + v.text + "'");
+                    return;
+                }
+                a.kind = A_NAMED;
+                a.text = v.text;
+            }
+            i += 2;
+        } else {
+            error(where(t), "unknown clause '" + t.text + "'");
+            return;
+        }
+    }
+    if (!r.cost[""].set) {
+        error(r.where, "rule without a cost");
+        return;
+    }
+    for (auto &bn : r.number) {
+        bool inside = false, any = false;
+        for (const Range &rg : ranges)
+            if (rg.build == bn.first) {
+                any = true;
+                inside = inside || (bn.second >= rg.lo && bn.second <= rg.hi);
+            }
+        if (!any)
+            error(r.where, "no range for build " + bn.first + " in this file");
+        else if (!inside)
+            error(r.where, "rule number " + bn.first + "=" + std::to_string(bn.second) +
+                               " outside this file's range");
+    }
+    g.rules.push_back(r);
+}
+
+bool parseFile(Grammar &g, const std::string &file)
+{
+    if (g.open.count(file)) {
+        error(file, "included recursively");
+        return false;
+    }
+    if (g.open.size() > 32) {
+        error(file, "includes nested too deeply");
+        return false;
+    }
+    std::vector<Token> toks;
+    if (!tokenize(file, toks))
+        return false;
+    g.open.insert(file);
+    std::vector<Range> ranges;
+    size_t i = 0;
+    while (i < toks.size()) {
+        if (!toks[i].first || toks[i].kind != T_WORD) {
+            error(where(toks[i]), "statement must start with a keyword in column 1");
+            i++;
+            while (i < toks.size() && !toks[i].first)
+                i++;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < toks.size() && !toks[j].first)
+            j++;
+        std::vector<Token> st(toks.begin() + i, toks.begin() + j);
+        i = j;
+        const std::string &kw = st[0].text;
+        if (kw == "include" || kw == "header") {
+            if (st.size() != 2 || st[1].kind != T_STRING) {
+                error(where(st[0]), kw + " \"FILE\" expected");
+                continue;
+            }
+            if (kw == "header")
+                g.headers.push_back(st[1].text);
+            else
+                parseFile(g, dirOf(file) + st[1].text);
+        } else if (kw == "terminal") {
+            if (st.size() != 3) {
+                error(where(st[0]), "terminal NAME KIDS expected");
+                continue;
+            }
+            Terminal t;
+            t.name = st[1].text;
+            long k;
+            if (st[2].text == "none")
+                t.kids = -1;
+            else if (parseLong(st[2].text, k) && k >= 0 && k <= 2)
+                t.kids = (int)k;
+            else {
+                error(where(st[2]), "KIDS must be 0, 1, 2 or none");
+                continue;
+            }
+            if (g.terms.count(t.name) || g.nts.count(t.name)) {
+                error(where(st[1]), "'" + t.name + "' declared twice");
+                continue;
+            }
+            t.order = (int)g.termOrder.size();
+            g.terms[t.name] = t;
+            g.termOrder.push_back(t.name);
+        } else if (kw == "nonterm") {
+            if (st.size() < 3) {
+                error(where(st[0]), "nonterm NAME BUILD=N... expected");
+                continue;
+            }
+            Nonterm n;
+            n.name = st[1].text;
+            n.where = where(st[1]);
+            bool ok = true;
+            for (size_t k = 2; k < st.size() && ok; k++) {
+                std::string key, val;
+                long num, rules = -1, width = -1;
+                ok = splitAssign(st[k].text, key, val) && isBuild(key);
+                if (ok) {
+                    size_t c = val.find(':');
+                    std::string numText = val.substr(0, c);
+                    ok = parseLong(numText, num) && num > 0;
+                    if (ok && c != std::string::npos) {
+                        std::string ex = val.substr(c + 1);
+                        size_t sl = ex.find('/');
+                        ok = sl != std::string::npos && parseLong(ex.substr(0, sl), rules) &&
+                             parseLong(ex.substr(sl + 1), width);
+                    }
+                }
+                if (!ok)
+                    error(where(st[k]), "BUILD=N[:RULES/WIDTH] expected, found '" + st[k].text + "'");
+                else {
+                    n.number[key] = (int)num;
+                    if (rules >= 0)
+                        n.expect[key] = {(int)rules, (int)width};
+                }
+            }
+            if (!ok)
+                continue;
+            if (g.terms.count(n.name) || g.nts.count(n.name)) {
+                error(n.where, "'" + n.name + "' declared twice");
+                continue;
+            }
+            g.nts[n.name] = n;
+            g.ntOrder.push_back(n.name);
+        } else if (kw == "range") {
+            if (st.size() < 3 || !isBuild(st[1].text)) {
+                error(where(st[0]), "range BUILD LO-HI... expected");
+                continue;
+            }
+            for (size_t k = 2; k < st.size(); k++) {
+                const std::string &w = st[k].text;
+                size_t d = w.find('-');
+                long lo, hi;
+                if (d == std::string::npos || !parseLong(w.substr(0, d), lo) ||
+                    !parseLong(w.substr(d + 1), hi) || lo < 1 || hi < lo) {
+                    error(where(st[k]), "LO-HI expected, found '" + w + "'");
+                    continue;
+                }
+                ranges.push_back({st[1].text, (int)lo, (int)hi});
+            }
+        } else if (kw == "expect") {
+            if (st.size() < 4 || !isBuild(st[1].text)) {
+                error(where(st[0]), "expect BUILD KEY VALUE... expected");
+                continue;
+            }
+            std::vector<std::string> vals;
+            for (size_t k = 3; k < st.size(); k++)
+                vals.push_back(st[k].text);
+            g.expect[st[1].text][st[2].text] = vals;
+        } else if (kw == "rule") {
+            parseRule(g, st, ranges);
+        } else {
+            error(where(st[0]), "unknown statement '" + kw + "'");
+        }
+    }
+    g.open.erase(file);
+    return true;
+}
+
+// ------------------------------------------------------------- one build
+
+struct Leaf {
+    int nt;
+    std::string path; // L and R from the rule's root
+};
+
+struct BRule {
+    int num = 0;
+    const Rule *r = nullptr;
+    int lhs = 0;
+    Cost cost;
+    Action act[3];
+    bool chain = false;
+    std::vector<Leaf> leaves;
+    int index = 0; // in the lhs's decode table
+    int ntsList = 0;
+    int shape = 0;
+};
+
+struct Field {
+    int unit, shift, width;
+};
+
+struct Build {
+    std::string name;
+    int ntCount = 0;
+    std::vector<std::string> ntName; // by number
+    std::map<std::string, int> ntNum;
+    std::map<int, BRule> rules;      // by number
+    int maxRule = 0;
+    std::vector<std::vector<int>> decode; // by nt: rule numbers
+    std::vector<Field> field;
+    int units = 0, bitsUsed = 0;
+    std::vector<std::vector<int>> chainsFrom; // by rhs nt: chain rule numbers, descending
+    std::vector<std::vector<int>> ntsLists;
+    std::vector<std::string> shapes; // "L,R" ...
+    std::map<std::string, std::vector<int>> byOp;
+};
+
+bool collectLeaves(const Grammar &g, const Build &b, const Pattern &p, const std::string &path,
+                   bool root, std::vector<Leaf> &leaves, const std::string &w)
+{
+    auto nt = b.ntNum.find(p.name);
+    if (nt != b.ntNum.end()) {
+        if (!p.kids.empty()) {
+            error(w, "nonterminal '" + p.name + "' with operands");
+            return false;
+        }
+        leaves.push_back({nt->second, path});
+        return true;
+    }
+    auto t = g.terms.find(p.name);
+    if (t == g.terms.end()) {
+        error(w, "'" + p.name + "' is neither a terminal nor a nonterminal of build " + b.name);
+        return false;
+    }
+    if (t->second.kids < 0) {
+        error(w, "operator '" + p.name + "' has no labeler and cannot appear in a pattern");
+        return false;
+    }
+    if ((int)p.kids.size() != t->second.kids) {
+        error(w, "operator '" + p.name + "' takes " + std::to_string(t->second.kids) + " operand(s)");
+        return false;
+    }
+    (void)root;
+    for (size_t k = 0; k < p.kids.size(); k++)
+        if (!collectLeaves(g, b, p.kids[k], path + (k == 0 ? "L" : "R"), false, leaves, w))
+            return false;
+    return true;
+}
+
+int fieldWidth(int n)
+{
+    int w = 1;
+    while ((1L << w) <= n)
+        w++;
+    return w;
+}
+
+bool makeBuild(const Grammar &g, const std::string &name, Build &b)
+{
+    b.name = name;
+    std::map<int, std::string> byNum;
+    for (const std::string &n : g.ntOrder) {
+        const Nonterm &nt = g.nts.at(n);
+        auto it = nt.number.find(name);
+        if (it == nt.number.end())
+            continue;
+        if (byNum.count(it->second)) {
+            error(nt.where, "nonterminal number " + std::to_string(it->second) + " used twice");
+            continue;
+        }
+        byNum[it->second] = n;
+    }
+    b.ntCount = (int)byNum.size();
+    if (b.ntCount == 0) {
+        error(name, "no nonterminals for this build");
+        return false;
+    }
+    b.ntName.assign(b.ntCount + 1, "");
+    for (auto &e : byNum) {
+        if (e.first > b.ntCount) {
+            error(g.nts.at(e.second).where, "nonterminal numbers of build " + name + " are not 1.." +
+                                                 std::to_string(b.ntCount));
+            return false;
+        }
+        b.ntName[e.first] = e.second;
+        b.ntNum[e.second] = e.first;
+    }
+    for (const Rule &r : g.rules) {
+        auto it = r.number.find(name);
+        if (it == r.number.end())
+            continue;
+        BRule br;
+        br.num = it->second;
+        br.r = &r;
+        if (b.rules.count(br.num)) {
+            error(r.where, "rule number " + std::to_string(br.num) + " also used at " +
+                               b.rules[br.num].r->where);
+            continue;
+        }
+        auto lhs = b.ntNum.find(r.lhs);
+        if (lhs == b.ntNum.end()) {
+            error(r.where, "left side '" + r.lhs + "' is not a nonterminal of build " + name);
+            continue;
+        }
+        br.lhs = lhs->second;
+        if (!collectLeaves(g, b, r.pat, "", true, br.leaves, r.where))
+            continue;
+        br.chain = b.ntNum.count(r.pat.name) != 0;
+        auto ov = r.cost.find(name);
+        br.cost = ov != r.cost.end() && ov->second.set ? ov->second : r.cost.at("");
+        for (int ph = 0; ph < 3; ph++) {
+            Action a;
+            auto base = r.act.find("");
+            if (base != r.act.end())
+                a = base->second[ph];
+            auto bo = r.act.find(name);
+            if (bo != r.act.end() && bo->second[ph].kind != A_UNSET)
+                a = bo->second[ph];
+            br.act[ph] = a;
+        }
+        if (br.chain && (br.cost.dynamic || !br.cost.guard.empty() || !br.cost.penalties.empty()))
+            error(r.where, "a chain rule's cost must be a constant");
+        if (br.leaves.size() > 3)
+            error(r.where, "a rule has at most three kids");
+        b.rules[br.num] = br;
+        b.maxRule = std::max(b.maxRule, br.num);
+    }
+    if (g_errors)
+        return false;
+
+    // Decode tables and rule fields.
+    b.decode.assign(b.ntCount + 1, {});
+    for (auto &e : b.rules) {
+        b.decode[e.second.lhs].push_back(e.first);
+        e.second.index = (int)b.decode[e.second.lhs].size();
+    }
+    b.field.assign(b.ntCount + 1, {0, 0, 0});
+    int unit = 0, used = 0;
+    for (int n = 1; n <= b.ntCount; n++) {
+        int w = fieldWidth((int)b.decode[n].size());
+        if (used + w > 32) {
+            unit++;
+            used = 0;
+        }
+        b.field[n] = {unit, used, w};
+        used += w;
+        b.bitsUsed += w;
+    }
+    b.units = unit + 1;
+
+    // Closures: chain rules by right side, descending.
+    b.chainsFrom.assign(b.ntCount + 1, {});
+    for (auto it = b.rules.rbegin(); it != b.rules.rend(); ++it)
+        if (it->second.chain)
+            b.chainsFrom[it->second.leaves[0].nt].push_back(it->first);
+
+    // Kid lists and shapes.
+    std::map<std::vector<int>, int> lists;
+    std::map<std::string, int> shapes;
+    for (auto &e : b.rules) {
+        std::vector<int> l;
+        std::string shape;
+        for (const Leaf &lf : e.second.leaves) {
+            l.push_back(lf.nt);
+            if (!shape.empty())
+                shape += ",";
+            shape += lf.path.empty() ? "*" : lf.path;
+        }
+        auto li = lists.find(l);
+        if (li == lists.end()) {
+            li = lists.emplace(l, (int)b.ntsLists.size()).first;
+            b.ntsLists.push_back(l);
+        }
+        e.second.ntsList = li->second;
+        auto si = shapes.find(shape);
+        if (si == shapes.end()) {
+            si = shapes.emplace(shape, (int)b.shapes.size()).first;
+            b.shapes.push_back(shape);
+        }
+        e.second.shape = si->second;
+        if (!e.second.chain)
+            b.byOp[e.second.r->pat.name].push_back(e.first);
+    }
+    return true;
+}
+
+// Compares the build with the grammar's expectations; with strict set every
+// difference is an error, otherwise a summary line is printed.
+void checkCounts(const Grammar &g, const Build &b, bool strict)
+{
+    std::vector<std::string> diffs;
+    auto num = [&](const std::string &key, long have) {
+        auto e = g.expect.find(b.name);
+        if (e == g.expect.end())
+            return;
+        auto k = e->second.find(key);
+        if (k == e->second.end())
+            return;
+        long want;
+        if (k->second.size() != 1 || !parseLong(k->second[0], want)) {
+            error("expect " + b.name + " " + key, "one number expected");
+            return;
+        }
+        if (want != have)
+            diffs.push_back(key + ": " + std::to_string(have) + ", expected " + std::to_string(want));
+    };
+    int chain = 0, acts[3] = {0, 0, 0}, closures = 0;
+    for (auto &e : b.rules) {
+        chain += e.second.chain;
+        for (int ph = 0; ph < 3; ph++) {
+            ActKind k = e.second.act[ph].kind;
+            if (k == A_NAMED || k == A_INLINE || (ph == 2 && k == A_UNSET))
+                acts[ph]++;
+        }
+    }
+    for (int n = 1; n <= b.ntCount; n++)
+        closures += !b.chainsFrom[n].empty();
+    num("rules", (long)b.rules.size());
+    num("chain", chain);
+    num("closures", closures);
+    num("ntslists", (long)b.ntsLists.size());
+    num("units", b.units);
+    num("bits", b.bitsUsed);
+    num("act0", acts[0]);
+    num("act1", acts[1]);
+    num("act2", acts[2]);
+    if ((int)b.rules.size() != b.maxRule)
+        diffs.push_back("rule numbers are not dense: " + std::to_string(b.rules.size()) +
+                        " rules up to " + std::to_string(b.maxRule));
+    auto e = g.expect.find(b.name);
+    if (e != g.expect.end() && e->second.count("unitstarts")) {
+        std::vector<std::string> have;
+        for (int n = 1; n <= b.ntCount; n++)
+            if (b.field[n].shift == 0)
+                have.push_back(b.ntName[n]);
+        if (have != e->second.at("unitstarts"))
+            diffs.push_back("rule-field units begin with other nonterminals");
+    }
+    for (int n = 1; n <= b.ntCount; n++) {
+        const Nonterm &nt = g.nts.at(b.ntName[n]);
+        auto x = nt.expect.find(b.name);
+        if (x == nt.expect.end())
+            continue;
+        int have = (int)b.decode[n].size();
+        if (have != x->second.first || b.field[n].width != x->second.second)
+            diffs.push_back(b.ntName[n] + ": " + std::to_string(have) + "/" +
+                            std::to_string(b.field[n].width) + " rules/bits, expected " +
+                            std::to_string(x->second.first) + "/" + std::to_string(x->second.second));
+    }
+    if (diffs.empty())
+        return;
+    if (strict) {
+        for (const std::string &d : diffs)
+            error("grammar " + b.name, d);
+    } else {
+        std::fprintf(stderr, "brggen: %s grammar incomplete: %zu count check(s) differ (--strict lists them)\n",
+                     b.name.c_str(), diffs.size());
+    }
+}
+
+// ------------------------------------------------------------- output
+
+std::string pathExpr(const std::string &path)
+{
+    std::string e = "p";
+    for (char c : path)
+        e = std::string(c == 'L' ? "LEFT_CHILD(" : "RIGHT_CHILD(") + e + ")";
+    return e;
+}
+
+void patternTests(const Pattern &p, const std::string &path, bool root, const Build &b,
+                  std::vector<std::string> &tests)
+{
+    if (b.ntNum.count(p.name))
+        return;
+    if (!root)
+        tests.push_back(pathExpr(path) + "->opcode == " + p.name);
+    for (size_t k = 0; k < p.kids.size(); k++)
+        patternTests(p.kids[k], path + (k == 0 ? "L" : "R"), false, b, tests);
+}
+
+std::string cString(const std::string &s)
+{
+    std::string o = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\')
+            o += '\\';
+        o += c;
+    }
+    return o + "\"";
+}
+
+std::string ownCost(const Cost &c)
+{
+    std::string e = c.dynamic ? "(int32_t)(" + c.expr + ")" : std::to_string(c.k);
+    for (auto &pn : c.penalties)
+        e = "(" + e + " + ((" + pn.first + ") ? " + std::to_string(pn.second) + " : 0))";
+    if (!c.guard.empty())
+        e = "((" + c.guard + ") ? " + e + " : " + std::to_string(c.fail) + ")";
+    return e;
+}
+
+// Emits the store of cost `var` for rule br, with its closure call.
+void emitStore(std::ostream &o, const Build &b, const BRule &br, const std::string &var,
+               const std::string &ind)
+{
+    const Field &f = b.field[br.lhs];
+    unsigned mask = f.width >= 32 ? 0xffffffffu : ((1u << f.width) - 1);
+    o << ind << "if (" << var << " < s->cost[" << br.lhs << "]) {\n";
+    o << ind << "    s->cost[" << br.lhs << "] = (int16_t)" << var << ";\n";
+    o << ind << "    s->rule[" << f.unit << "] = (s->rule[" << f.unit << "] & ~(0x" << std::hex << mask
+      << "u << " << std::dec << f.shift << ")) | (" << br.index << "u << " << f.shift << ");\n";
+    if (!b.chainsFrom[br.lhs].empty())
+        o << ind << "    _closure_" << b.ntName[br.lhs] << "(p, " << var << ");\n";
+    o << ind << "}\n";
+}
+
+bool writeIfChanged(const std::string &path, const std::string &text)
+{
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            std::stringstream ss;
+            ss << in.rdbuf();
+            if (ss.str() == text)
+                return true;
+        }
+    }
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::remove(tmp.c_str());
+            error(path, "cannot write");
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        error(path, "cannot rename the new file into place");
+        return false;
+    }
+    return true;
+}
+
+const char *kBanner = "// Generated by brggen from the selection grammar; do not edit.\n";
+
+std::string includes(const Grammar &g, const std::string &prefix)
+{
+    std::string s = kBanner;
+    s += "#include <cstdint>\n#include <cstdlib>\n#include \"" + prefix + ".h\"\n";
+    for (const std::string &h : g.headers)
+        s += "#include \"" + h + "\"\n";
+    return s + "\n";
+}
+
+void emitHeader(const Grammar &g, const Build &b, std::ostream &o)
+{
+    o << kBanner;
+    o << "#ifndef BRG_GENERATED_H\n#define BRG_GENERATED_H\n\n";
+    o << "#include <cstdint>\n\n#include \"brg.h\"\n#include \"pcodell.h\"\n\n";
+    o << "enum {\n";
+    for (int n = 1; n <= b.ntCount; n++)
+        o << "    brg_nt_" << b.ntName[n] << " = " << n << ",\n";
+    o << "    brg_nt_count = " << b.ntCount << ",\n";
+    o << "    brg_rule_max = " << b.maxRule << ",\n";
+    o << "    brg_rule_units = " << b.units << "\n};\n\n";
+    o << "struct brg_state_t {\n";
+    o << "    int16_t cost[" << b.ntCount + 1 << "];\n";
+    o << "    uint32_t rule[" << b.units << "]; // packed rule fields, see brg_field\n";
+    o << "};\n\n";
+    for (int n = 1; n <= b.ntCount; n++)
+        if (!b.chainsFrom[n].empty())
+            o << "void _closure_" << b.ntName[n] << "(pcodell_t *p, int32_t c);\n";
+    o << "\n";
+    for (const std::string &t : g.termOrder)
+        if (g.terms.at(t).kids >= 0)
+            o << "void _label_" << t << "(pcodell_t *p);\n";
+    o << "\n";
+    for (int n = 1; n <= b.ntCount; n++)
+        o << "extern const int16_t _decode_" << b.ntName[n] << "[];\n";
+    o << "\n#endif\n";
+}
+
+void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std::ostream &o)
+{
+    o << includes(g, prefix);
+    o << "const int brg_nonterm_count = " << b.ntCount << ";\n";
+    o << "const int brg_rule_count = " << b.maxRule << ";\n\n";
+    o << "const char *const _ntname[] = {\n    nullptr,\n";
+    for (int n = 1; n <= b.ntCount; n++)
+        o << "    " << cString(b.ntName[n]) << ",\n";
+    o << "    nullptr,\n};\n\n";
+    o << "const char *const _string[] = {\n    nullptr,\n";
+    for (int r = 1; r <= b.maxRule; r++) {
+        auto it = b.rules.find(r);
+        o << "    " << (it == b.rules.end() ? "nullptr" : cString(it->second.r->text)) << ", // " << r
+          << "\n";
+    }
+    o << "};\n\n";
+    for (size_t k = 0; k < b.ntsLists.size(); k++) {
+        o << "static const int16_t _nts_" << k << "[] = {";
+        for (int n : b.ntsLists[k])
+            o << n << ", ";
+        o << "0};\n";
+    }
+    o << "\nconst int16_t *const _nts[] = {\n    nullptr,\n";
+    for (int r = 1; r <= b.maxRule; r++) {
+        auto it = b.rules.find(r);
+        o << "    " << (it == b.rules.end() ? std::string("nullptr") : "_nts_" + std::to_string(it->second.ntsList))
+          << ", // " << r << "\n";
+    }
+    o << "};\n\n";
+    for (int n = 1; n <= b.ntCount; n++) {
+        o << "const int16_t _decode_" << b.ntName[n] << "[] = {0";
+        for (int r : b.decode[n])
+            o << ", " << r;
+        o << "};\n";
+    }
+    o << "\nstatic const int16_t *const brg_decode[] = {\n    nullptr,\n";
+    for (int n = 1; n <= b.ntCount; n++)
+        o << "    _decode_" << b.ntName[n] << ",\n";
+    o << "};\n\n";
+    o << "// unit, shift, width of each nonterminal's rule field\n";
+    o << "static const uint8_t brg_field[][3] = {\n    {0, 0, 0},\n";
+    for (int n = 1; n <= b.ntCount; n++)
+        o << "    {" << b.field[n].unit << ", " << b.field[n].shift << ", " << b.field[n].width << "}, // "
+          << b.ntName[n] << "\n";
+    o << "};\n\n";
+    // Action tables.
+    for (int ph = 0; ph < 3; ph++)
+        for (auto &e : b.rules) {
+            ActKind k = e.second.act[ph].kind;
+            if (k == A_NAMED || k == A_INLINE || (ph == 2 && k == A_UNSET))
+                o << "void _action_" << ph << "_" << e.first << "(pcodell_t *p);\n";
+        }
+    for (int ph = 0; ph < 3; ph++) {
+        o << "\nbrg_action_fn const _action_" << ph << "_tbl[] = {\n    nullptr,\n";
+        for (int r = 1; r <= b.maxRule; r++) {
+            auto it = b.rules.find(r);
+            bool set = false;
+            if (it != b.rules.end()) {
+                ActKind k = it->second.act[ph].kind;
+                set = k == A_NAMED || k == A_INLINE || (ph == 2 && k == A_UNSET);
+            }
+            o << "    " << (set ? "_action_" + std::to_string(ph) + "_" + std::to_string(r) : std::string("nullptr"))
+              << ",\n";
+        }
+        o << "};\n";
+    }
+    // _rule
+    o << "\nint _rule(const brg_state_t *state, int goal)\n{\n";
+    o << "    if (goal < 1 || goal > " << b.ntCount << ")\n";
+    o << "        fatal(\"_rule\", \"Bad goal nonterminal %d\\n\", goal);\n";
+    o << "    if (state == nullptr)\n        return 0;\n";
+    o << "    const uint8_t *f = brg_field[goal];\n";
+    o << "    uint32_t index = (state->rule[f[0]] >> f[1]) & ((1u << f[2]) - 1u);\n";
+    o << "    return brg_decode[goal][index];\n}\n\n";
+    o << "const char *dbg_brg_rule_string(int rule)\n{\n";
+    o << "    return rule >= 0 && rule <= " << b.maxRule << " ? _string[rule] : nullptr;\n}\n\n";
+    o << "int brg_cost(const brg_state_t *state, int nt)\n{\n";
+    o << "    return state != nullptr && nt >= 1 && nt <= " << b.ntCount
+      << " ? state->cost[nt] : 32767;\n}\n\n";
+    // _kids
+    o << "static const uint8_t brg_kid_shape[] = {\n    0,\n";
+    for (int r = 1; r <= b.maxRule; r++) {
+        auto it = b.rules.find(r);
+        o << "    " << (it == b.rules.end() ? 255 : it->second.shape) << ",\n";
+    }
+    o << "};\n\n";
+    o << "void _kids(pcodell_t *p, int rule, pcodell_t **kids)\n{\n";
+    o << "    if (p == nullptr)\n        fatal(\"_kids\", \"Null tree\\n\");\n";
+    o << "    if (kids == nullptr)\n        fatal(\"_kids\", \"Null kids\\n\");\n";
+    o << "    if (rule <= 0 || rule > " << b.maxRule << ")\n";
+    o << "        fatal(\"_kids\", \"Bad rule number %d\\n\", rule);\n";
+    o << "    switch (brg_kid_shape[rule]) {\n";
+    for (size_t k = 0; k < b.shapes.size(); k++) {
+        o << "    case " << k << ": // " << (b.shapes[k].empty() ? "none" : b.shapes[k]) << "\n";
+        std::stringstream ss(b.shapes[k]);
+        std::string part;
+        int idx = 0;
+        while (std::getline(ss, part, ','))
+            o << "        kids[" << idx++ << "] = " << (part == "*" ? std::string("p") : pathExpr(part)) << ";\n";
+        o << "        break;\n";
+    }
+    o << "    default:\n        fatal(\"_kids\", \"Bad rule number %d\\n\", rule);\n    }\n}\n\n";
+    // _label
+    o << "void _label(pcodell_t *p)\n{\n";
+    o << "    if (p == nullptr)\n        fatal(\"_label\", \"Null tree\\n\");\n";
+    o << "    std::free(p->state);\n";
+    o << "    p->state = static_cast<brg_state_t *>(std::calloc(1, sizeof(brg_state_t)));\n";
+    o << "    if (p->state == nullptr)\n        brg_out_of_memory();\n";
+    o << "    for (int n = 1; n <= " << b.ntCount << "; n++)\n        p->state->cost[n] = 32767;\n";
+    o << "    switch (p->opcode) {\n";
+    for (const std::string &t : g.termOrder) {
+        const Terminal &term = g.terms.at(t);
+        if (term.kids < 0)
+            continue;
+        o << "    case " << t << ":\n";
+        if (term.kids >= 1)
+            o << "        _label(LEFT_CHILD(p));\n";
+        if (term.kids >= 2)
+            o << "        _label(RIGHT_CHILD(p));\n";
+        o << "        _label_" << t << "(p);\n        break;\n";
+    }
+    o << "    default:\n        fatal(\"_label\", \"Bad terminal %d\\n\", p->opcode);\n    }\n}\n";
+}
+
+void emitClosures(const Grammar &g, const Build &b, const std::string &prefix, std::ostream &o)
+{
+    o << includes(g, prefix);
+    for (int n = 1; n <= b.ntCount; n++) {
+        if (b.chainsFrom[n].empty())
+            continue;
+        o << "void _closure_" << b.ntName[n] << "(pcodell_t *p, int32_t c)\n{\n";
+        o << "    brg_state_t *s = p->state;\n    int32_t t;\n";
+        for (int r : b.chainsFrom[n]) {
+            const BRule &br = b.rules.at(r);
+            o << "    // " << r << ": " << br.r->text << "\n";
+            o << "    t = c + " << br.cost.k << ";\n";
+            emitStore(o, b, br, "t", "    ");
+        }
+        o << "}\n\n";
+    }
+}
+
+void emitLabeler(const Build &b, const std::string &op, std::ostream &o)
+{
+    auto it = b.byOp.find(op);
+    o << "void _label_" << op << "(pcodell_t *p)\n{\n";
+    if (it == b.byOp.end()) {
+        o << "    (void)p;\n}\n\n";
+        return;
+    }
+    o << "    brg_state_t *s = p->state;\n    int32_t c;\n";
+    for (int r : it->second) {
+        const BRule &br = b.rules.at(r);
+        std::vector<std::string> tests;
+        patternTests(br.r->pat, "", true, b, tests);
+        o << "    // " << r << ": " << br.r->text << "\n";
+        std::string ind = "    ";
+        if (!tests.empty()) {
+            o << "    if (";
+            for (size_t k = 0; k < tests.size(); k++)
+                o << (k ? " && " : "") << tests[k];
+            o << ") {\n";
+            ind = "        ";
+        } else {
+            o << "    {\n";
+            ind = "        ";
+        }
+        o << ind << "c = ";
+        for (const Leaf &lf : br.leaves)
+            o << "(int32_t)" << pathExpr(lf.path) << "->state->cost[" << lf.nt << "] + ";
+        o << ownCost(br.cost) << ";\n";
+        emitStore(o, b, br, "c", ind);
+        o << "    }\n";
+    }
+    o << "}\n\n";
+}
+
+void emitAction(const BRule &br, int ph, std::ostream &o)
+{
+    const Action &a = br.act[ph];
+    if (a.kind == A_NONE || (a.kind == A_UNSET && ph != 2))
+        return;
+    o << "// " << br.num << ": " << br.r->text << "\n";
+    if (a.kind == A_NAMED)
+        o << "void " << a.text << "(pcodell_t *p);\n";
+    o << "void _action_" << ph << "_" << br.num << "(pcodell_t *p)\n{\n";
+    if (a.kind == A_NAMED)
+        o << "    " << a.text << "(p);\n";
+    else if (a.kind == A_INLINE)
+        o << "    " << a.text << "\n";
+    else
+        o << "    brg_no_action(" << br.num << ", p);\n";
+    o << "}\n\n";
+}
+
+struct Options {
+    std::string build, out, prefix = "genzx", grammar;
+    int split = 4, actsplit = 2;
+    bool strict = false;
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: brggen --build ext|trad --out DIR [--prefix P] [--split N] "
+                         "[--actsplit N] [--strict] GRAMMAR\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options opt;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        auto val = [&](std::string &dst) {
+            if (i + 1 >= argc)
+                return false;
+            dst = argv[++i];
+            return true;
+        };
+        std::string v;
+        long n;
+        if (a == "--build") {
+            if (!val(opt.build) || !isBuild(opt.build))
+                return usage();
+        } else if (a == "--out") {
+            if (!val(opt.out))
+                return usage();
+        } else if (a == "--prefix") {
+            if (!val(opt.prefix))
+                return usage();
+        } else if (a == "--split" || a == "--actsplit") {
+            if (!val(v) || !parseLong(v, n) || n < 1 || n > 64)
+                return usage();
+            (a == "--split" ? opt.split : opt.actsplit) = (int)n;
+        } else if (a == "--strict") {
+            opt.strict = true;
+        } else if (!a.empty() && a[0] != '-' && opt.grammar.empty()) {
+            opt.grammar = a;
+        } else {
+            return usage();
+        }
+    }
+    if (opt.build.empty() || opt.out.empty() || opt.grammar.empty())
+        return usage();
+
+    Grammar g;
+    parseFile(g, opt.grammar);
+    for (const Rule &r : g.rules) {
+        // The text must be the canonical print of the parsed rule.
+        if (r.lhs + ": " + printPattern(r.pat) != r.text)
+            error(r.where, "rule text is not in canonical form");
+    }
+    if (g_errors)
+        return 1;
+    Build b;
+    if (!makeBuild(g, opt.build, b) || g_errors)
+        return 1;
+    checkCounts(g, b, opt.strict);
+    if (g_errors)
+        return 1;
+
+    const std::string base = opt.out + "/" + opt.prefix;
+    std::stringstream h, tables, closures;
+    emitHeader(g, b, h);
+    emitTables(g, b, opt.prefix, tables);
+    emitClosures(g, b, opt.prefix, closures);
+    writeIfChanged(base + ".h", h.str());
+    writeIfChanged(base + "_tables.cpp", tables.str());
+    writeIfChanged(base + "_closures.cpp", closures.str());
+
+    // Labelers: operators dealt to the files so that rule counts balance.
+    std::vector<std::string> ops;
+    for (const std::string &t : g.termOrder)
+        if (g.terms.at(t).kids >= 0)
+            ops.push_back(t);
+    std::vector<std::string> sorted = ops;
+    auto count = [&](const std::string &op) {
+        auto it = b.byOp.find(op);
+        return it == b.byOp.end() ? 0 : (int)it->second.size();
+    };
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const std::string &x, const std::string &y) { return count(x) > count(y); });
+    std::vector<int> load(opt.split, 0);
+    std::map<std::string, int> fileOf;
+    for (const std::string &op : sorted) {
+        int best = (int)(std::min_element(load.begin(), load.end()) - load.begin());
+        fileOf[op] = best;
+        load[best] += count(op) + 1;
+    }
+    for (int k = 0; k < opt.split; k++) {
+        std::stringstream o;
+        o << includes(g, opt.prefix);
+        for (const std::string &op : ops)
+            if (fileOf[op] == k)
+                emitLabeler(b, op, o);
+        writeIfChanged(base + "_label_" + std::to_string(k) + ".cpp", o.str());
+    }
+    // Actions, in rule order, cut into equal runs.
+    std::vector<int> nums;
+    for (auto &e : b.rules)
+        nums.push_back(e.first);
+    for (int k = 0; k < opt.actsplit; k++) {
+        std::stringstream o;
+        o << includes(g, opt.prefix);
+        o << "#include \"reduce.h\"\n\n";
+        size_t lo = nums.size() * k / opt.actsplit, hi = nums.size() * (k + 1) / opt.actsplit;
+        for (size_t i = lo; i < hi; i++)
+            for (int ph = 0; ph < 3; ph++)
+                emitAction(b.rules.at(nums[i]), ph, o);
+        writeIfChanged(base + "_actions_" + std::to_string(k) + ".cpp", o.str());
+    }
+    return g_errors ? 1 : 0;
+}

@@ -1,0 +1,464 @@
+// The selector machinery over the test grammar brgtest-main: labeling with
+// every cost form, ties, eager closures, failed guards and penalties, kids
+// of nested patterns, the reducer's phases, trace and diagnostics, and the
+// generator's own checks.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "brgtest.h"
+#include "brgtest_actions.h"
+#include "diag.h"
+#include "driver.h"
+#include "inst.h"
+#include "ocode.h"
+#include "pcodell.h"
+#include "reduce.h"
+
+namespace {
+
+struct LogEntry {
+    int phase, rule;
+    long frame; // own frame's index
+    int line;
+};
+std::vector<LogEntry> g_log;
+int g_save_calls = 0, g_clear_calls = 0;
+
+} // namespace
+
+// The temporaries the reducer calls, counted.
+ocode_t *tmp_save_and_restore(ocode_t *list)
+{
+    g_save_calls++;
+    return list;
+}
+
+int32_t tmp_clear()
+{
+    g_clear_calls++;
+    return 0;
+}
+
+void test_log(pcodell_t *p, int phase, int rule)
+{
+    g_log.push_back({phase, rule, (long)(s_attrib_stack_tos - 1 - s_attrib_stack), (int)p->line});
+}
+
+ocode_t *test_asm_code(pcodell_t *p)
+{
+    inst_t *ins = inst_create();
+    ins->is_inline_asm = 1;
+    ocode_t *o = ocodeCreate();
+    o->type = OC_INST;
+    o->data.inst.ins = ins;
+    o->line = p->line;
+    return o;
+}
+
+// A rule that passes its only kid's result on.
+void test_copy_kid(pcodell_t *)
+{
+    ATTRIB_SELF = ATTRIB_KID(0);
+}
+
+// A rule whose result is a marker of its node.
+void test_leaf(pcodell_t *p)
+{
+    ATTRIB_SELF.ilist = nullptr;
+    ATTRIB_SELF.icnst = p->opcode;
+}
+
+namespace {
+
+class BrgTest : public ::testing::Test {
+protected:
+    std::vector<pcodell_t *> trees;
+
+    void SetUp() override
+    {
+        g_log.clear();
+        g_save_calls = g_clear_calls = 0;
+        debug_code_gen_flag = 0;
+        reduce_free_stack();
+    }
+    void TearDown() override
+    {
+        for (pcodell_t *t : trees)
+            pcodellFreeTree(t);
+        reduce_free_stack();
+    }
+    pcodell_t *node(int op, pcodell_t *l = nullptr, pcodell_t *r = nullptr)
+    {
+        return pcodell_create(op, l, r, 7, "t.c");
+    }
+    pcodell_t *cnst8(int v)
+    {
+        pcodell_t *p = node(I_CNST8);
+        p->data.expr.cnst.value.value.int32 = v;
+        return p;
+    }
+    pcodell_t *var8() { return node(I_IND8RAM16, node(I_IDRAM16)); }
+    pcodell_t *root(pcodell_t *t)
+    {
+        trees.push_back(t);
+        _label(t);
+        return t;
+    }
+};
+
+int cost(const pcodell_t *p, int nt) { return brg_cost(p->state, nt); }
+int rule(const pcodell_t *p, int nt) { return _rule(p->state, nt); }
+
+TEST_F(BrgTest, LeafConstantDerivesThroughClosures)
+{
+    pcodell_t *c = root(cnst8(3));
+    EXPECT_EQ(rule(c, brg_nt_icnst), 2);
+    EXPECT_EQ(rule(c, brg_nt_gcnst), 3);
+    EXPECT_EQ(cost(c, brg_nt_wreg), 1);
+    EXPECT_EQ(rule(c, brg_nt_wreg), 4);
+    EXPECT_EQ(rule(c, brg_nt_stmt), 5);
+    // gcnst reaches rv8ram16 directly (rule 6, cost 2) before wreg's
+    // closure offers it at 3.
+    EXPECT_EQ(cost(c, brg_nt_rv8ram16), 2);
+    EXPECT_EQ(rule(c, brg_nt_rv8ram16), 6);
+    EXPECT_EQ(cost(c, brg_nt_v8ram16), BRG_NO_COST);
+    EXPECT_EQ(rule(c, brg_nt_dontcare8), 0);
+    EXPECT_EQ(cost(c, 0), 0);
+}
+
+TEST_F(BrgTest, ClosureDerivationIsOnlyReplacedWhenStrictlyCheaper)
+{
+    // Rule 10 gives wreg_Z 2 and its closure wreg 2 (rule 11); rule 12
+    // offers wreg at 2 too and loses.
+    pcodell_t *t = root(node(I_COM8, cnst8(1)));
+    EXPECT_EQ(cost(t, brg_nt_wreg_Z), 2);
+    EXPECT_EQ(rule(t, brg_nt_wreg), 11);
+    EXPECT_EQ(cost(t, brg_nt_wreg), 2);
+    // A node whose closure derivation is dearer than a later direct rule:
+    // v8ram16 (1, rule 14) gives wreg 2 through rule 17; rule 16 costs 1.
+    pcodell_t *v = root(var8());
+    EXPECT_EQ(rule(v, brg_nt_v8ram16), 14); // 15 ties and stays out
+    EXPECT_EQ(rule(v, brg_nt_wreg), 16);
+    EXPECT_EQ(cost(v, brg_nt_wreg), 1);
+}
+
+TEST_F(BrgTest, FailedGuardsStillDeriveAtTheirPrice)
+{
+    struct {
+        int count, wreg_z_rule, wreg_z_cost;
+    } cases[] = {
+        {1, 20, 3},      // guard of rule 20 holds
+        {4, 21, 4},      // only rule 21 passes
+        {2, 20, 10001},  // both fail: the first stays at the equal price
+        {0x101, 20, 3},  // only the constant's own byte is read
+    };
+    for (auto &k : cases) {
+        pcodell_t *t = root(node(I_SHL8, cnst8(1), cnst8(k.count)));
+        EXPECT_EQ(rule(t, brg_nt_wreg_Z), k.wreg_z_rule) << k.count;
+        EXPECT_EQ(cost(t, brg_nt_wreg_Z), k.wreg_z_cost) << k.count;
+    }
+    // Two kids with failed guards: 10001 + 10001 + 1 is still a derivation.
+    pcodell_t *sh = node(I_SHL8, cnst8(1), cnst8(2));
+    pcodell_t *t = root(node(I_cop8, sh, node(I_SHL8, cnst8(1), cnst8(2))));
+    EXPECT_EQ(cost(t, brg_nt_prod), 20003);
+    EXPECT_EQ(rule(t, brg_nt_prod), 41);
+}
+
+TEST_F(BrgTest, GuardPenaltyAndDynamicCostsAtOneNode)
+{
+    struct {
+        int offset, bit_size;
+        int v8, prodl, tablat, prod;
+    } cases[] = {
+        {0, 1, 1, 2, 3, 4},
+        {126, 3, 1, 1002, 1001, 130},
+        {127, 1, 10001, 2, 3, 131},
+    };
+    for (auto &k : cases) {
+        pcodell_t *m = node(I_MEMBERRAM16, var8());
+        m->data.expr.member.offset = k.offset;
+        m->data.expr.member.bit_size = k.bit_size;
+        root(m);
+        EXPECT_EQ(cost(m, brg_nt_v8ram16), k.v8) << k.offset;
+        EXPECT_EQ(cost(m, brg_nt_prodl), k.prodl) << k.offset;
+        EXPECT_EQ(cost(m, brg_nt_tablat), k.tablat) << k.offset;
+        EXPECT_EQ(cost(m, brg_nt_prod), k.prod) << k.offset;
+    }
+}
+
+TEST_F(BrgTest, SumsOfNoDerivationAreNeverStored)
+{
+    // gcnst at 30000 from the dynamic cost; a failed guard makes 40000.
+    pcodell_t *c = node(I_CNST16);
+    c->data.expr.cnst.value.value.int16 = 30000;
+    pcodell_t *t = root(node(I_COM8, c));
+    EXPECT_EQ(cost(c, brg_nt_gcnst), 30000);
+    EXPECT_EQ(cost(t, brg_nt_prod), BRG_NO_COST);
+    EXPECT_EQ(rule(t, brg_nt_prod), 0);
+    // A dontcare8 kid never lets its rule win; an empty labeler stores nothing.
+    pcodell_t *d = root(node(I_cop8, cnst8(1), cnst8(2)));
+    EXPECT_EQ(rule(d, brg_nt_icnst), 0);
+    pcodell_t *r = root(node(I_RET));
+    for (int nt = 1; nt <= brg_nt_count; nt++)
+        EXPECT_EQ(cost(r, nt), BRG_NO_COST);
+}
+
+TEST_F(BrgTest, ChainCycleEnds)
+{
+    pcodell_t *t = root(node(I_TST8, cnst8(0)));
+    EXPECT_EQ(cost(t, brg_nt_bcarry), 2);
+    EXPECT_EQ(cost(t, brg_nt_bncarry), 3);
+    EXPECT_EQ(cost(t, brg_nt_logic), 3);
+    EXPECT_EQ(rule(t, brg_nt_bcarry), 32);
+    EXPECT_EQ(rule(t, brg_nt_stmt), 0);
+}
+
+TEST_F(BrgTest, KidsOfNestedPatternsInListOrder)
+{
+    pcodell_t *g = cnst8(1), *w = cnst8(2);
+    pcodell_t *mov = root(node(I_MOV8, node(I_IND8RAM16, g), w));
+    pcodell_t *kids[3] = {};
+    _kids(mov, 30, kids);
+    EXPECT_EQ(kids[0], g);
+    EXPECT_EQ(kids[1], w);
+    EXPECT_EQ(std::vector<int>(_nts[30], _nts[30] + 2), (std::vector<int>{brg_nt_gcnst, brg_nt_wreg}));
+
+    pcodell_t *c = node(I_TST8, cnst8(0)), *a = node(I_NOP), *b = node(I_NOP);
+    pcodell_t *cond = root(node(I_COND, c, node(I_LEFT, a, b)));
+    pcodell_t *k3[3] = {};
+    _kids(cond, 31, k3);
+    EXPECT_EQ(k3[0], c);
+    EXPECT_EQ(k3[1], a);
+    EXPECT_EQ(k3[2], b);
+
+    pcodell_t *deep = cnst8(5);
+    pcodell_t *ind = root(node(I_IND8RAM16, node(I_MEMBERRAM16, node(I_INDXRAM16, deep))));
+    pcodell_t *k1[3] = {};
+    _kids(ind, 37, k1);
+    EXPECT_EQ(k1[0], deep);
+    EXPECT_EQ(rule(ind, brg_nt_wreg), 37);
+
+    // A chain rule's kid is the node itself; a leaf rule stores nothing.
+    pcodell_t *k0[3] = {};
+    _kids(g, 3, k0);
+    EXPECT_EQ(k0[0], g);
+    pcodell_t *none[3] = {};
+    _kids(g, 2, none);
+    EXPECT_EQ(none[0], nullptr);
+    // Equal kid lists share one array.
+    EXPECT_EQ(_nts[10], _nts[12]);
+    EXPECT_EQ(_nts[1][0], 0);
+}
+
+TEST_F(BrgTest, TablesFollowTheGrammar)
+{
+    EXPECT_EQ(_ntname[0], nullptr);
+    EXPECT_STREQ(_ntname[brg_nt_stmt], "stmt");
+    EXPECT_EQ(_ntname[brg_nt_count + 1], nullptr);
+    EXPECT_STREQ(_string[31], "stmt: I_COND(bcarry,I_LEFT(stmt,stmt))");
+    EXPECT_STREQ(dbg_brg_rule_string(7), "rv8ram16: wreg");
+    EXPECT_EQ(_string[8], nullptr); // no rule 8
+    EXPECT_EQ(_decode_stmt[0], 0);
+    EXPECT_EQ(std::vector<int>(_decode_stmt + 1, _decode_stmt + 8),
+              (std::vector<int>{1, 5, 30, 31, 36, 42, 43}));
+    EXPECT_NE(_action_0_tbl[36], nullptr);
+    EXPECT_EQ(_action_0_tbl[31], nullptr);
+    EXPECT_NE(_action_2_tbl[43], nullptr); // the default action
+    EXPECT_EQ(_action_2_tbl[0], nullptr);
+    EXPECT_EQ(_rule(nullptr, brg_nt_stmt), 0);
+}
+
+TEST_F(BrgTest, ReducerRunsThePhasesOverTheFrames)
+{
+    // stmt: I_RIGHT(stmt,stmt) over a statement and a constant statement.
+    pcodell_t *t = root(node(I_RIGHT, node(I_NOP), cnst8(9)));
+    sReduce(t, BRG_GOAL_STMT);
+    ASSERT_EQ(g_log.size(), 5u);
+    EXPECT_EQ(g_log[0].phase, 0);
+    EXPECT_EQ(g_log[0].frame, 0);
+    EXPECT_EQ(g_log[1].rule, 1); // kid 0 in its frame above
+    EXPECT_EQ(g_log[1].frame, 1);
+    EXPECT_EQ(g_log[2].phase, 1); // phase 1 sees its own frame below the top
+    EXPECT_EQ(g_log[2].frame, 0);
+    EXPECT_EQ(g_log[3].rule, 2); // the constant, three chain rules above kid 1's frame
+    EXPECT_EQ(g_log[3].frame, 5);
+    EXPECT_EQ(g_log[4].phase, 2);
+    EXPECT_EQ(g_log[4].frame, 0);
+    EXPECT_EQ(s_attrib_stack[2].icnst, 9); // kid frames keep their contents
+    EXPECT_EQ(s_attrib_stack_tos, s_attrib_stack);
+    // Temporaries end once per statement root, never for nested statements.
+    EXPECT_EQ(g_save_calls, 1);
+    EXPECT_EQ(g_clear_calls, 1);
+}
+
+TEST_F(BrgTest, InlineAssemblyRootSkipsTheTemporaries)
+{
+    pcodell_t *t = root(node(I_ASM));
+    sReduce(t, BRG_GOAL_STMT);
+    EXPECT_EQ(g_save_calls, 0);
+    EXPECT_EQ(g_clear_calls, 1);
+    ocodeFree(s_attrib_stack[0].ilist);
+    pcodell_t *n = root(node(I_NOP));
+    sReduce(n, BRG_GOAL_STMT);
+    EXPECT_EQ(s_attrib_stack[0].ilist, nullptr);
+    EXPECT_EQ(g_save_calls, 1);
+}
+
+TEST_F(BrgTest, TracePrintsOneLinePerReduction)
+{
+    pcodell_t *t = root(node(I_RIGHT, node(I_NOP), cnst8(9)));
+    t->right->line = 12;
+    debug_code_gen_flag = 1;
+    testing::internal::CaptureStdout();
+    sReduce(t, BRG_GOAL_STMT);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "   7: <   36>stmt: I_RIGHT(stmt,stmt)\n"
+                   "   7: <    1>    stmt: I_NOP\n"
+                   "  12: <    5>    stmt: wreg\n"
+                   "  12: <    4>        wreg: gcnst\n"
+                   "  12: <    3>            gcnst: icnst\n"
+                   "  12: <    2>                icnst: I_CNST8\n");
+}
+
+TEST_F(BrgTest, DeepTreesGrowTheStack)
+{
+    pcodell_t *t = node(I_NOP);
+    for (int i = 0; i < 3000; i++)
+        t = node(I_RIGHT, t, node(I_NOP));
+    root(t);
+    sReduce(t, BRG_GOAL_STMT);
+    EXPECT_GE(s_attrib_stack_capacity, 3000u);
+    EXPECT_EQ(s_attrib_stack_tos, s_attrib_stack);
+    EXPECT_EQ(g_clear_calls, 1);
+}
+
+TEST_F(BrgTest, UnreducibleTreeIsFatal)
+{
+    struct {
+        int op;
+    } cases[] = {{I_TST8}, {I_IDRAM16}};
+    for (auto &k : cases) {
+        pcodell_t *t = k.op == I_TST8 ? root(node(I_TST8, cnst8(0))) : root(node(I_IDRAM16));
+        testing::internal::CaptureStdout();
+        bool aborted = false;
+        try {
+            sReduce(t, BRG_GOAL_STMT);
+        } catch (const compile_abort &) {
+            aborted = true;
+        }
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(aborted);
+        // I_TST8 derives no stmt; I_IDRAM16's rule 43 has no code yet.
+        EXPECT_NE(out.find(k.op == I_TST8 ? "unable to reduce tree:" : "no code for rule 43"),
+                  std::string::npos)
+            << out;
+        reduce_free_stack();
+    }
+}
+
+TEST(BrgFatal, InternalErrorsEndTheProgram)
+{
+    auto run = [](auto fn) {
+        dup2(2, 1);
+        fn();
+    };
+    pcodell_t *go = pcodell_create(I_GOTO, nullptr, nullptr, 1, "t.c");
+    pcodell_t *sec = pcodell_create(I_SECTION, nullptr, nullptr, 1, "t.c");
+    pcodell_t *bad = pcodell_create(I_NOP, nullptr, nullptr, 1, "t.c");
+    bad->opcode = 99;
+    pcodell_t *kids[3];
+    EXPECT_EXIT(run([&] { _label(go); }), testing::ExitedWithCode(1), "^Bad terminal I_GOTO\n$");
+    EXPECT_EXIT(run([&] { _label(sec); }), testing::ExitedWithCode(1), "^Bad terminal I_SECTION\n$");
+    EXPECT_EXIT(run([&] { _label(bad); }), testing::ExitedWithCode(1), "^Bad terminal 99\n$");
+    EXPECT_EXIT(run([&] { _label(nullptr); }), testing::ExitedWithCode(1), "^Null tree\n\n$");
+    EXPECT_EXIT(run([&] { _rule(nullptr, 0); }), testing::ExitedWithCode(1), "^Bad goal nonterminal 0\n\n$");
+    EXPECT_EXIT(run([&] { _rule(nullptr, brg_nt_count + 1); }), testing::ExitedWithCode(1),
+                "^Bad goal nonterminal 15\n\n$");
+    EXPECT_EXIT(run([&] { _kids(nullptr, 1, kids); }), testing::ExitedWithCode(1), "^Null tree\n\n$");
+    EXPECT_EXIT(run([&] { _kids(bad, 1, nullptr); }), testing::ExitedWithCode(1), "^Null kids\n\n$");
+    EXPECT_EXIT(run([&] { _kids(bad, 0, kids); }), testing::ExitedWithCode(1), "^Bad rule number 0\n\n$");
+    EXPECT_EXIT(run([&] { _kids(bad, 44, kids); }), testing::ExitedWithCode(1), "^Bad rule number 44\n\n$");
+    EXPECT_EXIT(run([&] { _kids(bad, 8, kids); }), testing::ExitedWithCode(1), "^Bad rule number 8\n\n$");
+    pcodellFreeTree(go);
+    pcodellFreeTree(sec);
+    bad->opcode = I_NOP;
+    pcodellFreeTree(bad);
+}
+
+// ------------------------------------------------------------ the generator
+
+struct GenResult {
+    int status;
+    std::string err;
+};
+
+GenResult generate(const std::string &grammar, const std::string &extra = "")
+{
+    char dir[] = "/tmp/brggenXXXXXX";
+    if (!mkdtemp(dir))
+        return {-1, "mkdtemp"};
+    std::string d = dir;
+    std::ofstream(d + "/g") << grammar;
+    std::string cmd = std::string(BRGGEN_PATH) + " --build ext --out " + d + " --split 1 --actsplit 1 " +
+                      extra + " " + d + "/g 2>" + d + "/err";
+    int rc = std::system(cmd.c_str());
+    std::ifstream in(d + "/err");
+    std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::system(("rm -rf " + d).c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, err};
+}
+
+const char *kHead = "terminal I_CNST8 0\nterminal I_COM8 1\nterminal I_GOTO none\n"
+                    "nonterm stmt ext=1:2/2\nnonterm wreg ext=2:1/1\nrange ext 1-10\n";
+
+TEST(Brggen, AcceptsAGoodGrammarAndChecksItsCounts)
+{
+    std::string g = std::string(kHead) + "expect ext rules 3\nexpect ext chain 1\n"
+                                         "rule ext=1 \"stmt: I_CNST8\" cost 0\n"
+                                         "rule ext=2 \"wreg: I_COM8(wreg)\" cost 1 a0 f0 a2 {}\n"
+                                         "rule ext=3 \"stmt: wreg\" cost 0\n";
+    EXPECT_EQ(generate(g).status, 0);
+    EXPECT_EQ(generate(g, "--strict").status, 0) << generate(g, "--strict").err;
+    std::string off = std::string(kHead) + "expect ext rules 4\nrule ext=1 \"stmt: I_CNST8\" cost 0\n";
+    GenResult lax = generate(off);
+    EXPECT_EQ(lax.status, 0);
+    EXPECT_NE(lax.err.find("count check"), std::string::npos);
+    GenResult strict = generate(off, "--strict");
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_NE(strict.err.find("rules: 1, expected 4"), std::string::npos) << strict.err;
+    EXPECT_NE(strict.err.find("stmt: 1/1 rules/bits, expected 2/2"), std::string::npos) << strict.err;
+}
+
+TEST(Brggen, RefusesBrokenGrammars)
+{
+    struct {
+        const char *rules, *message;
+    } cases[] = {
+        {"rule ext=1 \"stmt: I_CNST8\" cost 0\nrule ext=1 \"wreg: I_CNST8\" cost 0\n", "also used"},
+        {"rule ext=11 \"stmt: I_CNST8\" cost 0\n", "outside this file's range"},
+        {"rule ext=1 \"stmt: I_COM8( wreg)\" cost 0\n", "malformed pattern"},
+        {"rule ext=1 \"stmt: I_COM8(wreg,wreg)\" cost 0\n", "takes 1 operand"},
+        {"rule ext=1 \"stmt: I_FOO\" cost 0\n", "neither a terminal"},
+        {"rule ext=1 \"stmt: I_GOTO\" cost 0\n", "no labeler"},
+        {"rule ext=1 \"stmt: wreg\" cost 0 guard {true}\n", "chain rule's cost must be a constant"},
+        {"rule ext=1 \"stmt: I_CNST8\"\n", "without a cost"},
+        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a3 f\n", "unknown clause"},
+        {"rule \"stmt: I_CNST8\" cost 0\n", "without a number"},
+        {"rule ext=1 \"stmt: I_CNST8\" cost {1\n", "unbalanced"},
+        {"include \"missing\"\n", "cannot read"},
+    };
+    for (auto &k : cases) {
+        GenResult r = generate(std::string(kHead) + k.rules);
+        EXPECT_EQ(r.status, 1) << k.rules;
+        EXPECT_NE(r.err.find(k.message), std::string::npos) << k.rules << r.err;
+    }
+}
+
+} // namespace

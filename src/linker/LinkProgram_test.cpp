@@ -1,0 +1,126 @@
+// The link phases seen through the real _kvlink: messages, exit status and
+// the error map file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+#include "LinkFixture_test.h"
+
+namespace {
+
+struct LinkRun {
+    int status = -1;
+    std::string out; // what follows the banner and notice lines
+};
+
+LinkRun kvlink(const std::string &dir, const std::string &args)
+{
+    const char *bin = std::getenv("KV_BIN_DIR");
+    std::string cmd = "cd '" + dir + "' && '" + std::string(bin ? bin : ".") + "/_kvlink' " +
+                      args + " 2>&1";
+    LinkRun r;
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p)
+        return r;
+    char buf[4096];
+    size_t n;
+    std::string all;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        all.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    size_t first = all.find('\n');
+    size_t second = first == std::string::npos ? first : all.find('\n', first + 1);
+    r.out = second == std::string::npos ? all : all.substr(second + 1);
+    return r;
+}
+
+Coff object(const std::list<std::string> &defs, const std::list<std::string> &refs,
+            uint32_t codeSize = 4)
+{
+    Coff c = newModule("", typeOf(KD_FAMILY_RUSK));
+    addScn(c, ".code", STYP_TEXT, codeSize);
+    for (const std::string &d : defs)
+        addSym(c, d, 1);
+    for (const std::string &r : refs)
+        addSym(c, r, 0);
+    return c;
+}
+
+} // namespace
+
+TEST(LinkProgramTest, MessagesAndStatus)
+{
+    ScratchDir dir;
+    {
+        std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
+                          "DATABANK NAME=gpr START=0x0 END=0xFF\n";
+        writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    }
+    ASSERT_TRUE(writeModule(object({"main"}, {"g"}), dir.path("main.o")));
+    ASSERT_TRUE(writeModule(object({"f"}, {}), dir.path("a.o")));
+    ASSERT_TRUE(writeModule(object({"f"}, {}), dir.path("b.o")));
+    ASSERT_TRUE(writeModule(object({"big"}, {}, 0x200), dir.path("big.o")));
+    Coff init = object({"main"}, {});
+    addScn(init, ".idata", STYP_DATA, 2);
+    ASSERT_TRUE(writeModule(init, dir.path("init.o")));
+    Coff member = object({"g"}, {});
+    member.cName = "g.o";
+    ASSERT_TRUE(writeLibrary(dir.path("g.lib"), {member}));
+
+    struct Case {
+        std::string args, out;
+        int status;
+    } cases[] = {
+        {"g.lib t.lkr", "Error - no input object files specified.\nErrors    : 1\n\n", 1},
+        {"a.o b.o t.lkr", "Error - symbol 'f' has multiple definitions.\nErrors    : 1\n\n", 1},
+        {"main.o t.lkr",
+         "Error - could not find definition of symbol 'g' in file './main.o'.\nErrors    : "
+         "1\n\n",
+         1},
+        {"nothere.o t.lkr", "Error - could not find file 'nothere.o'.\nErrors    : 1\n\n", 1},
+        {"init.o -strip-section .cinit t.lkr",
+         "Error - Section .cinit may not be stripped because it is not empty\nErrors    : "
+         "1\n\n",
+         1},
+    };
+    for (const Case &c : cases) {
+        LinkRun r = kvlink(dir.dir(), c.args);
+        EXPECT_EQ(c.status, r.status) << c.args;
+        EXPECT_EQ(c.out, r.out) << c.args;
+    }
+
+    // The library member satisfies the reference, and placement succeeds.
+    LinkRun r = kvlink(dir.dir(), "main.o g.lib /l . t.lkr");
+    EXPECT_EQ(std::string::npos, r.out.find("could not find")) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("can not fit")) << r.out;
+}
+
+TEST(LinkProgramTest, SectionThatDoesNotFitLeavesTheErrorMap)
+{
+    ScratchDir dir;
+    std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
+                      "DATABANK NAME=gpr START=0x0 END=0xFF\n";
+    writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    Coff big = object({"main"}, {}, 0x200);
+    addScn(big, ".vec", STYP_TEXT | STYP_ABS, 4, 0x80);
+    ASSERT_TRUE(writeModule(big, dir.path("big.o")));
+
+    LinkRun r = kvlink(dir.dir(), "big.o t.lkr /m big.map");
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("Error - section '.code' can not fit the section. Section '.code' "
+              "length=0x00000200\nErrors    : 1\n\n",
+              r.out);
+    std::vector<uint8_t> b = readFile(dir.path("big.map"));
+    std::string map(b.begin(), b.end());
+    EXPECT_EQ(0u, map.find("KVLINK 4.1, Linker\nLinker Error Map File - Created ")) << map;
+    EXPECT_NE(std::string::npos, map.find("      page     0x0000     0x00ff                 .vec "
+                                          "    0x0080     0x0004\n"))
+        << map;
+
+    // Quiet: no message, same status.
+    LinkRun quiet = kvlink(dir.dir(), "big.o t.lkr /q");
+    EXPECT_EQ(1, quiet.status);
+    EXPECT_EQ("", quiet.out);
+}

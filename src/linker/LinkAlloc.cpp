@@ -185,22 +185,25 @@ bool Linker::mapSections(std::string &error)
         if ((abs != cScnAbs.end() && !abs->second) || images.count(d.getName()))
             assigned.push_back(d.getName());
     }
-    for (const std::string &name : assigned) {
-        if (images.count(name)) {
-            if (!allocateInitSection(name, error))
-                return false;
-            continue;
-        }
+    // Places one relocatable section or image, into the memory its directive
+    // names when `assign` is set.
+    auto placeRelocatable = [&](const std::string &name, uint32_t size, bool assign) {
+        if (images.count(name))
+            return allocateInitSection(name, error);
         std::list<Memory> *list = memoryList(name);
         if (!list) {
             error = unknownType(name);
             return false;
         }
+        if (!assign)
+            return allocateRelUnassigned(*list, name, size, cScnOverlay[name], error);
         hasName(cSectionDescs, desc, name);
-        if (!allocateRelAssigned(*list, directiveMemory(name, *desc), name, cScnSize[name],
-                                 cScnOverlay[name], error))
+        return allocateRelAssigned(*list, directiveMemory(name, *desc), name, size,
+                                   cScnOverlay[name], error);
+    };
+    for (const std::string &name : assigned)
+        if (!placeRelocatable(name, cScnSize[name], true))
             return false;
-    }
 
     // 6. Stack and table without a named memory.
     if (!isStackAssigned() && !allocateStack(error))
@@ -220,21 +223,9 @@ bool Linker::mapSections(std::string &error)
         if (kind == Coff::data && !hasName(cSectionDescs, desc, image))
             bySize.insert(std::make_pair(image, cScnSize[image]));
     }
-    for (auto it = bySize.rbegin(); it != bySize.rend(); ++it) {
-        const std::string &name = it->first;
-        if (images.count(name)) {
-            if (!allocateInitSection(name, error))
-                return false;
-            continue;
-        }
-        std::list<Memory> *list = memoryList(name);
-        if (!list) {
-            error = unknownType(name);
+    for (auto it = bySize.rbegin(); it != bySize.rend(); ++it)
+        if (!placeRelocatable(it->first, it->second, false))
             return false;
-        }
-        if (!allocateRelUnassigned(*list, name, it->second, cScnOverlay[name], error))
-            return false;
-    }
 
     // 9. Static activation records, in data banks only.
     ActRecSet records;

@@ -59,22 +59,27 @@ bool Linker::allocateInitSection(const std::string &imageName, std::string &erro
     const std::string image = getInitImageName(ramName);
     auto sz = cScnSize.find(ramName);
     const uint32_t size = getInitImageSize(sz == cScnSize.end() ? 0 : sz->second);
+    if (!allocateInCodePage(image, size,
+                            "section '" + image +
+                                "' can not have a 'RAM' memory attribute specified in the "
+                                "linker command file.",
+                            error))
+        return false;
+    cScnType[imageName] = Coff::romdata;
+    return true;
+}
+
+bool Linker::allocateInCodePage(const std::string &name, uint32_t size,
+                                const std::string &ramRefusal, std::string &error)
+{
     std::list<SectionDesc>::iterator desc;
-    bool ok;
-    if (hasName(cSectionDescs, desc, image)) {
-        if (!desc->getRunMemory().empty()) {
-            error = "section '" + image +
-                    "' can not have a 'RAM' memory attribute specified in the linker command "
-                    "file.";
-            return false;
-        }
-        ok = allocateRelAssigned(cCodePage, desc->getLoadMemory(), image, size, false, error);
-    } else {
-        ok = allocateRelUnassigned(cCodePage, image, size, false, error);
+    if (!hasName(cSectionDescs, desc, name))
+        return allocateRelUnassigned(cCodePage, name, size, false, error);
+    if (!desc->getRunMemory().empty()) {
+        error = ramRefusal;
+        return false;
     }
-    if (ok)
-        cScnType[imageName] = Coff::romdata;
-    return ok;
+    return allocateRelAssigned(cCodePage, desc->getLoadMemory(), name, size, false, error);
 }
 
 // ---------------------------------------------------------------- table
@@ -117,22 +122,11 @@ bool Linker::allocateInitTable(std::string &error)
         error = "Section " + cInitScnName + " may not be stripped because it is not empty";
         return false;
     }
-    const uint32_t size = getInitTableSize();
-    std::list<SectionDesc>::iterator desc;
-    bool ok;
-    if (hasName(cSectionDescs, desc, cInitScnName)) {
-        if (!desc->getRunMemory().empty()) {
-            error = "section '" + cInitScnName +
-                    "' contains initialized rom data and can not have a 'RAM' memory "
-                    "attribute specified in the linker command file.";
-            return false;
-        }
-        ok = allocateRelAssigned(cCodePage, desc->getLoadMemory(), cInitScnName, size, false,
-                                 error);
-    } else {
-        ok = allocateRelUnassigned(cCodePage, cInitScnName, size, false, error);
-    }
-    if (!ok)
+    if (!allocateInCodePage(cInitScnName, getInitTableSize(),
+                            "section '" + cInitScnName +
+                                "' contains initialized rom data and can not have a 'RAM' "
+                                "memory attribute specified in the linker command file.",
+                            error))
         return false;
     cCinitSym.n_value = cScnMem[cInitScnName]->getAllocatedStart(cInitScnName);
     return true;

@@ -68,8 +68,9 @@ TEST(LinkSymbolsTest, DefinitionsAndReferences)
     for (const Case &c : cases) {
         Linker l;
         std::string e;
-        if (c.stack)
+        if (c.stack) {
             ASSERT_TRUE(l.AddStackDesc(StackDesc(16, ""), e));
+        }
         l.SymbolToBeAddedToSymbolTable("opt", 3);
         int n = 0;
         for (const auto &syms : c.mods) {

@@ -105,6 +105,11 @@ public:
     bool isStackAssigned() const;
     bool allocateStack(std::string &error);
     bool allocateInitSection(const std::string &imageName, std::string &error);
+    // Places a section of program-memory data made by the linker: into the
+    // ROM= memory of its SECTION directive (refused with `ramRefusal` when the
+    // directive gives RAM=), or into the best code page.
+    bool allocateInCodePage(const std::string &name, uint32_t size, const std::string &ramRefusal,
+                            std::string &error);
     bool isInitTableAssigned() const;
     uint32_t getInitTableSize() const;
     bool allocateInitTable(std::string &error);

@@ -180,7 +180,16 @@ TEST(LinkStackTest, PartsTheMemoryCannotRecord)
         addScn(s.module("b.o"), ".rd", STYP_DATA_ROM | STYP_OVERLAY, 3);
         addScn(s.module("a.o"), ".u", STYP_BSS, 3);
         addScn(s.module("b.o"), ".u", STYP_BSS, 3);
+        // Absolute parts of odd size record their own size, not the rounded one.
+        addScn(s.module("a.o"), ".ao", STYP_DATA_ROM | STYP_ABS | STYP_OVERLAY, 3, 0x80);
+        addScn(s.module("b.o"), ".ao", STYP_DATA_ROM | STYP_ABS | STYP_OVERLAY, 5, 0x80);
+        addScn(s.module("a.o"), ".a3", STYP_DATA_ROM | STYP_ABS, 3, 0x90);
         ASSERT_TRUE(linkThrough(s)) << s.e;
+        Memory &page = s.l.cCodePage.front();
+        EXPECT_EQ(3u, page.getLoadedSize("a.o", ".ao"));
+        EXPECT_EQ(5u, page.getLoadedSize("b.o", ".ao"));
+        EXPECT_EQ(3u, page.getLoadedSize("a.o", ".a3"));
+        EXPECT_EQ(4u, page.getAllocatedSize(".a3"));
     }
     {
         // Two library members of one name in one section.

@@ -130,7 +130,7 @@ TEST_F(BrgTest, LeafConstantDerivesThroughClosures)
     EXPECT_EQ(rule(c, brg_nt_rv8ram16), 6);
     EXPECT_EQ(cost(c, brg_nt_v8ram16), BRG_NO_COST);
     EXPECT_EQ(rule(c, brg_nt_dontcare8), 0);
-    EXPECT_EQ(cost(c, 0), 0);
+    EXPECT_EQ(c->state->cost[0], 0); // belongs to no nonterminal
 }
 
 TEST_F(BrgTest, ClosureDerivationIsOnlyReplacedWhenStrictlyCheaper)

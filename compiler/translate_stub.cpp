@@ -1,11 +1,15 @@
 // Translator entry points until the translation grammar exists: no tree
 // gives no statements.
+#include "driver.h"
+#include "hl.h"
 #include "passes.h"
 
 static int s_default_rom_range = 0;
 
-stmt_t *trnTranslateAST(pcodehl_t *)
+stmt_t *trnTranslateAST(pcodehl_t *root)
 {
+    if (debug_trans_flag)
+        hl_print_ast(root);
     return nullptr;
 }
 

@@ -1,15 +1,12 @@
 // A library made by kvlib, searched by the real linker: only the member that
 // defines a needed symbol is pulled into the link.
-#include "ChildRun_test.h"
 #include "CoffFixture_test.h"
+#include "ProgramRun_test.h"
 #include "kdproc.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,37 +45,12 @@ void writeModule(const std::string &path, const std::string &section,
     ASSERT_TRUE(c.write());
 }
 
-class KvlibLinkTest : public ::testing::Test {
+class KvlibLinkTest : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kvlib_link_XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir = pattern;
-        const char *b = std::getenv("KV_BIN_DIR");
-        bin = b ? b : ".";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
     ChildResult run(const std::string &program, const std::vector<std::string> &args)
     {
-        const std::string exe = bin + "/" + program;
-        return runChild([&] {
-            std::vector<char *> argv{const_cast<char *>(exe.c_str())};
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            if (chdir(dir.c_str()) == 0)
-                execv(exe.c_str(), argv.data());
-            _exit(127);
-        });
+        return runIn("", program, args);
     }
-
-    std::string dir, bin;
 };
 
 TEST_F(KvlibLinkTest, LinkerPullsTheDefiningMember)

@@ -1,16 +1,13 @@
 // Runs the kvlib program on object files made through the object library
 // and checks its output, exit status and files byte for byte.
-#include "ChildRun_test.h"
 #include "CoffFixture_test.h"
+#include "ProgramRun_test.h"
 #include "Version.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -84,40 +81,9 @@ Bytes library(const std::vector<Member> &members)
     return b;
 }
 
-class KvlibTest : public ::testing::Test {
+class KvlibTest : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kvlib_test_XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir = pattern;
-        const char *bin = std::getenv("KV_BIN_DIR");
-        program = std::string(bin ? bin : ".") + "/kvlib";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-    std::string path(const std::string &name) const { return dir + "/" + name; }
-    bool exists(const std::string &name) const { return access(path(name).c_str(), F_OK) == 0; }
-
-    // Runs kvlib in the scratch directory with local time in UTC.
-    ChildResult run(const std::vector<std::string> &args)
-    {
-        return runChild([&] {
-            std::vector<char *> argv;
-            argv.push_back(const_cast<char *>(program.c_str()));
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            setenv("TZ", "UTC", 1);
-            if (chdir(dir.c_str()) == 0)
-                execv(program.c_str(), argv.data());
-            _exit(127);
-        });
-    }
+    ChildResult run(const std::vector<std::string> &args) { return runIn("", "kvlib", args); }
 
     // Writes an object file that defines `ext` and returns its image.
     Bytes object(const std::string &name, const std::string &ext, uint32_t stamp = 1000000000)
@@ -139,8 +105,6 @@ protected:
         ASSERT_EQ(readFile(path("x.lib")), library({{"a.o", a, 1000000000}, {"b.o", b, 1100000000}}));
     }
 
-    std::string dir;
-    std::string program;
     Bytes a, b;
 };
 
@@ -409,23 +373,13 @@ TEST_F(KvlibTest, ExtractWritesOnlyPlainNamesInTheCurrentDirectory)
     writeFile(path("sub/x.lib"), library({{"a.o", a, 1}, {"..", b1, 2}, {"..\\up.o", b2, 3},
                                            {"in\\dir.o", b3, 4}}));
     std::string bad = "' of library 'x.lib' has a name that is not a plain file name.";
-    ChildResult r = runChild([&] {
-        setenv("TZ", "UTC", 1);
-        if (chdir(path("sub").c_str()) == 0)
-            execl(program.c_str(), program.c_str(), "-x", "x.lib", (char *)nullptr);
-        _exit(127);
-    });
+    ChildResult r = runIn("sub", "kvlib", {"-x", "x.lib"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, output({"Member '.." + bad, "Member '..\\up.o" + bad, "Member 'in\\dir.o" + bad}));
     EXPECT_FALSE(exists("sub/a.o"));
     EXPECT_FALSE(exists("up.o"));
 
-    r = runChild([&] {
-        if (chdir(path("sub").c_str()) == 0)
-            execl(program.c_str(), program.c_str(), "-x", "x.lib", "..\\up.o", "a.o",
-                  (char *)nullptr);
-        _exit(127);
-    });
+    r = runIn("sub", "kvlib", {"-x", "x.lib", "..\\up.o", "a.o"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, output({"Member '..\\up.o" + bad}));
     EXPECT_FALSE(exists("sub/a.o"));

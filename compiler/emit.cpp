@@ -1,6 +1,555 @@
-// Object-writer entry point of the driver; the COFF object writer fills it.
-#include "passes.h"
+// The object writer's driver: walks the master symbol list and the code
+// sections, places variables and their initial data, encodes every
+// instruction through the device database with its relocations and line
+// numbers, and writes the object file.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unordered_set>
 
-void emit_write_object_file(const std::string &)
+#include "builtin.h"
+#include "diag.h"
+#include "driver.h"
+#include "emit.h"
+#include "emit_initializer.h"
+#include "kdinst.h"
+#include "kdproc.h"
+#include "kdreloc.h"
+#include "ocode.h"
+#include "platform.h"
+#include "sym.h"
+#include "type.h"
+#include "util.h"
+
+emit_state_t *emit_state = nullptr;
+
+namespace {
+
+constexpr uint32_t VERSION_STAMP = 31000;
+constexpr int KIND_ACTREC = 5;
+
+bool is_code(const obj_section_t *s) { return s->kind == SCN_CODE; }
+
+// Sections whose contents the file does not hold, only their size.
+bool is_reserved_only(const obj_section_t *s)
 {
+    return s->kind == SCN_UDATA || s->kind == SCN_TMPDATA || s->kind == KIND_ACTREC;
+}
+
+void s_init(const std::string &path, int family, int device, int generic)
+{
+    emit_state = new emit_state_t();
+    emit_state_t &st = *emit_state;
+    st.cOutput = coff_create();
+    if (st.cOutput == nullptr)
+        post_error(101);
+    st.cOutput->path = path;
+    st.cObjFileName = path;
+    st.cInstSet = family;
+    st.cProcType = device;
+    coff_opthdr_t &oh = st.cOutput->opt_header;
+    oh.vstamp = VERSION_STAMP;
+    oh.proc_type = getQelProcType(device);
+    oh.rom_width_bits = getRomWidth(device);
+    oh.ram_width_bits = getRamWidth(device);
+    st.cOutput->file_header.f_flags =
+        generic ? (KVCC_F_EXTENDED | KVCC_F_GENERIC) : KVCC_F_EXTENDED;
+    st.cCoffStringOffset = 4;
+}
+
+void s_free()
+{
+    if (emit_state == nullptr)
+        return;
+    for (obj_section_t *s : emit_state->cSectionList)
+        delete s;
+    coff_free(emit_state->cOutput);
+    delete emit_state;
+    emit_state = nullptr;
+}
+
+obj_section_t *s_get_section(const std::string &name)
+{
+    for (obj_section_t *s : emit_state->cSectionList)
+        if (s->name == name)
+            return s;
+    return nullptr;
+}
+
+obj_section_t *s_add_section(const std::string &name, int kind, int share, int overlay,
+                             int access, int absolute, uint32_t address)
+{
+    obj_section_t *s = new obj_section_t();
+    s->name = name;
+    s->kind = kind;
+    s->header = coff_scnhdr_t{};
+    s_set_coff_section_name(s->header, name);
+    set_scn_flags(&s->header, kind, absolute, share, overlay, access);
+    s->header.s_paddr = absolute ? address : 0;
+    s->loc = s->header.s_paddr;
+    emit_state->cSectionList.push_back(s);
+    return s;
+}
+
+// Reports a diagnostic at a symbol's declaration.
+template <class... A> void post_at(const symbol_t *sym, int number, A... args)
+{
+    long saved_line = yylineno;
+    std::string saved_file = yyfilename;
+    yylineno = sym->line;
+    yyfilename = sym->file != nullptr ? sym->file : "";
+    try {
+        post_error(number, args...);
+    } catch (...) {
+        yylineno = saved_line;
+        yyfilename = saved_file;
+        throw;
+    }
+    yylineno = saved_line;
+    yyfilename = saved_file;
+}
+
+bool has_initializer(const symbol_t *sym) { return sym->data.var.init != nullptr; }
+
+void s_check_variable(const symbol_t *sym)
+{
+    const type_t *type = sym->data.var.type;
+    int32_t sclass = sym->data.var.sclass;
+    if (type == nullptr || type->location != RAM_LOC || sclass == SC_EXTERN || sclass == SC_AUTO ||
+        sym->data.var.is_temp)
+        return;
+    obj_section_t *s = emit_state->cCurrent[has_initializer(sym) ? SCN_IDATA : SCN_UDATA];
+    if (s == nullptr)
+        return;
+    if (sclass != SC_OVERLAY && sym->data.var.has_section && sym->data.var.section_name != nullptr &&
+        s->name != sym->data.var.section_name)
+        post_at(sym, 1520, sym->name, sym->data.var.section_name, s->name.c_str());
+    if (s->header.s_flags & KVCC_STYP_ACCESS) {
+        if (type->range != NEAR_RANGE)
+            post_at(sym, 2001, sym->name, s->name.c_str());
+    } else if (type->range != FAR_RANGE) {
+        post_at(sym, 1303);
+    }
+}
+
+// A parameter of a prototype only: a definition's parameters are stored.
+bool is_prototype_parameter(const symbol_t *sym)
+{
+    int32_t sclass = sym->data.var.sclass;
+    return sym->data.var.is_param && sclass != SC_AUTO && sclass != SC_STATIC &&
+           sclass != SC_OVERLAY;
+}
+
+bool s_is_written(const symbol_t *sym)
+{
+    const type_t *type = sym->data.var.type;
+    if (type != nullptr && type->type == FUNCTION_TYPE)
+        return false;
+    if (sym->data.var.is_enum_constant || is_prototype_parameter(sym))
+        return false;
+    int32_t sclass = sym->data.var.sclass;
+    return sclass == SC_STATIC || sclass == SC_OVERLAY || sclass == SC_AUTO ||
+           sym->data.var.is_tentative || sym->data.var.is_initialized;
+}
+
+void s_append_data_byte(obj_section_t *s, uint8_t byte)
+{
+    s->bytes.push_back(byte);
+}
+
+void s_variable(const symbol_t *sym, const initializer_t *init)
+{
+    emit_state_t &st = *emit_state;
+    if (s_lookup_var_func_label(sym, nullptr))
+        return;
+    const type_t *type = sym->data.var.type;
+    s_process_tag_type(type);
+    int32_t sclass = sym->data.var.sclass;
+    if (sclass == SC_AUTO) {
+        s_variable_entry(sym, static_cast<uint32_t>(sym->data.var.offset), -1);
+        return;
+    }
+    bool rom = type != nullptr && type->location == ROM_LOC;
+    obj_section_t *s;
+    if (rom)
+        s = st.cCurrent[SCN_ROMDATA];
+    else if (sclass == SC_OVERLAY)
+        s = st.cCurrent[KIND_ACTREC];
+    else if (init != nullptr)
+        s = st.cCurrent[SCN_IDATA];
+    else if (sym->data.var.is_temp)
+        s = st.cCurrent[SCN_TMPDATA];
+    else
+        s = st.cCurrent[SCN_UDATA];
+    KV_ASSERT(s != nullptr);
+    s_variable_entry(sym, s->loc, static_cast<int16_t>(s_section_number(s)));
+    for (const initializer_t *i = init; i != nullptr; i = i->next) {
+        if (i->type == VALUE_INITIALIZER) {
+            s_append_data_byte(s, static_cast<uint8_t>(i->data.value));
+        } else {
+            KV_ASSERT(i->type == ADDRESS_INITIALIZER);
+            int rtype = 0;
+            switch (i->byte) {
+            case 0: rtype = RELOCT_LOW; break;
+            case 1: rtype = RELOCT_HIGH; break;
+            case 2: rtype = RELOCT_UPPER; break;
+            default: KV_ASSERT(!"address byte"); break;
+            }
+            s_generate_relocation(s, rtype, i->offset, i->data.sym);
+            s_append_data_byte(s, 0);
+        }
+    }
+    int32_t size = type != nullptr ? ll_sizeof_type(type) : 0;
+    if (rom) {
+        KV_ASSERT(st.cInstSet == KD_FAMILY_RUSK);
+        if (init == nullptr)
+            for (int32_t k = 0; k < size; k++)
+                s_append_data_byte(s, 0);
+    }
+    s->loc += static_cast<uint32_t>(size);
+}
+
+void s_write_code(obj_section_t *scn, ocode_t *code)
+{
+    emit_state_t &st = *emit_state;
+    int64_t function_index = -1;
+    int printed = 0;
+    int16_t scnum = static_cast<int16_t>(s_section_number(scn));
+    for (ocode_t *node = code; node != nullptr; node = node->next) {
+        if (emit_assembly_flag) {
+            std::printf("%4d", printed);
+            printed += printOcode(node, 1);
+        }
+        switch (node->type) {
+        case OC_INST: {
+            symbol_t *label = getBuiltinEnumLabelSymbol(node->line, node->file);
+            if (label != nullptr) {
+                s_add_label_to_symbol_table(label);
+                removeEnumLabelInfo(node->line, node->file);
+            }
+            s_instruction(node->data.inst.ins, node->line, node->file, function_index);
+            break;
+        }
+        case OC_BFUNCT: {
+            symbol_t *func = node->data.function.sym;
+            KV_ASSERT(func != nullptr);
+            uint32_t index;
+            KV_ASSERT(s_lookup_var_func_label(func, &index));
+            coff_set_n_value(s_entry(index), scn->loc);
+            coff_set_n_scnum(s_entry(index), scnum);
+            function_index = index;
+            auto bf = st.record_entry.find(func->data.var.bfunct);
+            KV_ASSERT(bf != st.record_entry.end());
+            coff_set_n_value(s_entry(bf->second), scn->loc);
+            coff_set_n_scnum(s_entry(bf->second), scnum);
+            break;
+        }
+        case OC_EFUNCT: {
+            symbol_t *func = node->data.function.sym;
+            KV_ASSERT(func != nullptr);
+            auto ef = st.record_entry.find(func->data.var.efunct);
+            KV_ASSERT(ef != st.record_entry.end());
+            coff_set_n_value(s_entry(ef->second), scn->loc - 2);
+            coff_set_n_scnum(s_entry(ef->second), scnum);
+            break;
+        }
+        case OC_LABEL:
+            KV_ASSERT(node->data.label.used_in_relocation);
+            KV_ASSERT(node->data.label.sym != nullptr);
+            s_add_label_to_symbol_table(node->data.label.sym);
+            break;
+        default: break;
+        }
+    }
+}
+
+// Gives a block's ".bb" and ".eb" the lowest and highest code address among
+// the current code section's line entries of the block's file and lines.
+void s_revise_block(const symbol_t *begin, const symbol_t *end)
+{
+    emit_state_t &st = *emit_state;
+    auto bb = st.record_entry.find(begin);
+    auto eb = st.record_entry.find(end);
+    KV_ASSERT(bb != st.record_entry.end() && eb != st.record_entry.end());
+    obj_section_t *code = st.cCurrent[SCN_CODE];
+    bool found = false;
+    uint32_t low = 0, high = 0;
+    if (code != nullptr) {
+        auto file = st.entered_file_hash.find(plat_fullpath(begin->file ? begin->file : ""));
+        for (const coff_lineno_t &l : code->lines) {
+            if (file != st.entered_file_hash.end() && l.l_srcndx != file->second)
+                continue;
+            if (l.l_lnno < begin->line || l.l_lnno > end->line)
+                continue;
+            if (!found || l.l_paddr < low)
+                low = l.l_paddr;
+            if (!found || l.l_paddr > high)
+                high = l.l_paddr;
+            found = true;
+        }
+    }
+    if (!found || high < low)
+        low = high = 0;
+    coff_set_n_value(s_entry(bb->second), low);
+    coff_set_n_value(s_entry(eb->second), high);
+    if (code != nullptr) {
+        coff_set_n_scnum(s_entry(bb->second), static_cast<int16_t>(s_section_number(code)));
+        coff_set_n_scnum(s_entry(eb->second), static_cast<int16_t>(s_section_number(code)));
+    }
+}
+
+const symbol_t *record_at(void *item) { return *static_cast<symbol_t **>(item); }
+
+void s_first_walk()
+{
+    for (void *item = list_first(master_symbol_list); item != nullptr; item = list_next(item)) {
+        const symbol_t *rec = record_at(item);
+        switch (rec->type) {
+        case SYM_SECTION: {
+            const section_t *scn = rec->data.var.section;
+            KV_ASSERT(scn != nullptr);
+            s_section(scn->name, scn->kind, scn->attributes & SCN_SHARE,
+                      scn->attributes & SCN_OVERLAY, scn->attributes & SCN_ACCESS,
+                      scn->attributes & SCN_ABSOLUTE, scn->address);
+            break;
+        }
+        case VARIABLE:
+            s_check_variable(rec);
+            if (s_is_written(rec))
+                s_variable(rec, rec->data.var.init);
+            break;
+        case SYM_BFUNCT: s_function_begin(rec, rec->data.var.func); break;
+        case SYM_EFUNCT: s_function_end(rec); break;
+        case SYM_FILE:
+            s_source_file_begin(rec->name != nullptr ? rec->name : "", 0,
+                                static_cast<int>(rec->data.var.file_flag));
+            break;
+        case SYM_BBLOCK: s_block_begin(rec); break;
+        case SYM_EBLOCK: s_block_end(rec); break;
+        default: KV_ASSERT(!"master record kind"); break;
+        }
+    }
+    if (dependent_file_list != nullptr)
+        for (void *item = list_first(dependent_file_list); item != nullptr; item = list_next(item))
+            s_source_file_begin(*static_cast<char **>(item), 0, 1);
+    s_source_file_end();
+}
+
+void s_second_walk()
+{
+    emit_state_t &st = *emit_state;
+    std::vector<const symbol_t *> open_blocks;
+    std::unordered_set<const section_t *> written;
+    for (void *item = list_first(master_symbol_list); item != nullptr; item = list_next(item)) {
+        const symbol_t *rec = record_at(item);
+        switch (rec->type) {
+        case SYM_BFUNCT: {
+            const symbol_t *func = rec->data.var.func;
+            KV_ASSERT(func != nullptr && st.record_entry.count(rec) != 0 &&
+                      st.record_entry.count(func->data.var.efunct) != 0);
+            break;
+        }
+        case SYM_BBLOCK: open_blocks.push_back(rec); break;
+        case SYM_EBLOCK:
+            KV_ASSERT(!open_blocks.empty());
+            s_revise_block(open_blocks.back(), rec);
+            open_blocks.pop_back();
+            break;
+        case SYM_SECTION: {
+            const section_t *scn = rec->data.var.section;
+            if (scn->kind != SCN_CODE)
+                break;
+            obj_section_t *s = s_section(scn->name, scn->kind, scn->attributes & SCN_SHARE,
+                                         scn->attributes & SCN_OVERLAY, scn->attributes & SCN_ACCESS,
+                                         scn->attributes & SCN_ABSOLUTE, scn->address);
+            if (written.insert(scn).second)
+                s_write_code(s, scn->code);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void s_make_sections()
+{
+    emit_state_t &st = *emit_state;
+    coff_object_t *out = st.cOutput;
+    out->sections.clear();
+    for (obj_section_t *s : st.cSectionList) {
+        coff_section_t cs;
+        cs.header = coff_scnhdr_t{};
+        std::memcpy(cs.header.s_name, s->header.s_name, 8);
+        cs.header.s_flags = s->header.s_flags;
+        if (s->relocs.size() > 0xFFFF)
+            post_error(1071, s->name.c_str());
+        else
+            cs.relocs = s->relocs;
+        if (s->lines.size() > 0xFFFF)
+            post_error(1070, s->name.c_str());
+        else
+            cs.lines = s->lines;
+        cs.header.s_paddr = s->header.s_paddr;
+        if (is_reserved_only(s)) {
+            cs.header.s_size = s->loc - s->header.s_paddr;
+        } else if (is_code(s)) {
+            for (uint16_t w : s->words) {
+                cs.data.push_back(static_cast<uint8_t>(w));
+                cs.data.push_back(static_cast<uint8_t>(w >> 8));
+            }
+            cs.header.s_size = static_cast<uint32_t>(cs.data.size());
+        } else {
+            cs.data = s->bytes;
+            cs.header.s_size = static_cast<uint32_t>(cs.data.size());
+        }
+        out->sections.push_back(std::move(cs));
+    }
+    out->file_header.f_nscns = static_cast<uint16_t>(out->sections.size());
+}
+
+int s_write()
+{
+    s_populate_external_references();
+    s_make_symbol_table();
+    s_make_string_table();
+    s_make_sections();
+    coff_preWrite(emit_state->cOutput);
+    return coff_write(emit_state->cOutput);
+}
+
+} // namespace
+
+// ------------------------------------------------------------ sections
+
+obj_section_t *s_section(const char *name, int kind, int share, int overlay, int access,
+                         int absolute, uint32_t address)
+{
+    KV_ASSERT(name != nullptr && kind >= 1 && kind <= 6);
+    obj_section_t *s = s_get_section(name);
+    if (s == nullptr)
+        s = s_add_section(name, kind, share, overlay, access, absolute, address);
+    emit_state->cCurrent[kind] = s;
+    return s;
+}
+
+int s_section_number(const obj_section_t *section)
+{
+    const std::vector<obj_section_t *> &list = emit_state->cSectionList;
+    for (size_t i = 0; i < list.size(); i++)
+        if (list[i] == section)
+            return static_cast<int>(i) + 1;
+    KV_ASSERT(!"section not in the list");
+    return 0;
+}
+
+int s_get_section_number(const std::string &name)
+{
+    const obj_section_t *s = s_get_section(name);
+    KV_ASSERT(s != nullptr);
+    return s_section_number(s);
+}
+
+// ------------------------------------------------------------ code
+
+void s_generate_relocation(obj_section_t *section, int type, int32_t offset, const symbol_t *sym)
+{
+    emit_state_t &st = *emit_state;
+    if (sym == nullptr)
+        post_error(100, "attempting relocation on NULL symbol");
+    if (offset < INT16_MIN || offset > INT16_MAX) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "offset %ld from symbol '%s' does not fit in a relocation entry",
+                      static_cast<long>(offset), sym->name != nullptr ? sym->name : "");
+        post_error(1000, text);
+    }
+    coff_reloc_t r{};
+    r.r_vaddr = is_code(section) ? static_cast<uint32_t>(2 * section->words.size())
+                                 : static_cast<uint32_t>(section->bytes.size());
+    r.r_offset = static_cast<int16_t>(offset);
+    r.r_type = static_cast<uint16_t>(type);
+    uint32_t index;
+    if (s_lookup_var_func_label(sym, &index)) {
+        r.r_symndx = index;
+    } else {
+        auto &pending = st.cReferenceHash[sym];
+        if (pending.empty())
+            st.cReferenceList.push_back(sym);
+        pending.emplace_back(s_section_number(section), section->relocs.size());
+    }
+    section->relocs.push_back(r);
+}
+
+void s_instruction(const inst_t *ins, long line, const char *file, int64_t function_index)
+{
+    emit_state_t &st = *emit_state;
+    obj_section_t *code = st.cCurrent[SCN_CODE];
+    KV_ASSERT(code != nullptr && ins != nullptr);
+    if (line != 0) {
+        coff_lineno_t l{};
+        l.l_srcndx = s_file_index(file);
+        l.l_lnno = static_cast<uint16_t>(line);
+        l.l_paddr = code->loc;
+        l.l_flags = 0;
+        l.l_fcnndx = function_index >= 0 ? static_cast<uint32_t>(function_index) : 0;
+        code->lines.push_back(l);
+    }
+    KV_ASSERT(ins->opcode != INST_BANKSEL);
+    uint16_t word = 0;
+    setInstType(&word, static_cast<InstType>(ins->opcode), st.cInstSet);
+    for (int k = 0; k < 3; k++) {
+        const operand_t &op = ins->operand[k];
+        if (op.type == SYMBOL_OP) {
+            if (op.reloc != -1)
+                s_generate_relocation(code, op.reloc, op.data.symbol.offset, op.data.symbol.sym);
+        } else if (op.type == LITERAL_OP) {
+            uint16_t value = static_cast<uint16_t>(op.data.literal);
+            if (k == 0)
+                setOperandOne(&word, value, st.cInstSet);
+            else if (k == 1)
+                setOperandTwo(&word, value, st.cInstSet);
+            else
+                setOperandThree(&word, value, st.cInstSet);
+        }
+    }
+    code->words.push_back(word);
+    code->loc += 2;
+}
+
+void s_add_label_to_symbol_table(const symbol_t *label)
+{
+    emit_state_t &st = *emit_state;
+    obj_section_t *code = st.cCurrent[SCN_CODE];
+    KV_ASSERT(code != nullptr && label != nullptr);
+    uint32_t index = static_cast<uint32_t>(st.cCoffSymbolList.size());
+    coff_entry_t e{};
+    s_set_coff_symbol_name(e, label->name != nullptr ? label->name : "");
+    coff_set_n_value(e, code->loc);
+    coff_set_n_scnum(e, static_cast<int16_t>(s_section_number(code)));
+    coff_set_n_sclass(e, s_convert_storage_class(label));
+    s_patch_references(label, index);
+    s_append_entry(e);
+}
+
+// ------------------------------------------------------------ entry point
+
+void emit_write_object_file(const std::string &path)
+{
+    int ok = 1;
+    try {
+        s_init(path, KD_FAMILY_RUSK, processor, generic_processor_flag);
+        s_first_walk();
+        s_second_walk();
+        if (get_error_count() == 0)
+            ok = s_write();
+    } catch (...) {
+        s_free();
+        throw;
+    }
+    s_free();
+    if (!ok) {
+        std::string text = "could not write object file '" + path + "'";
+        post_error(100, text.c_str());
+    }
 }

@@ -1,0 +1,105 @@
+// The object writer: turns the master symbol list and the machine-code
+// lists of the sections into the relocatable object file. emit.cpp walks
+// the records and the code, emit_symtab.cpp makes the symbol table.
+#ifndef COMPILER_EMIT_H
+#define COMPILER_EMIT_H
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "coff.h"
+
+struct symbol_t;
+struct type_t;
+struct tag_t;
+struct inst_t;
+struct initializer_t;
+
+// Writes the relocatable object file of the translation unit.
+void emit_write_object_file(const std::string &path);
+
+// One section being built.
+struct obj_section_t {
+    std::string name;
+    int kind;                              // 1 code ... 6 temporary data
+    uint32_t loc;                          // location counter, in bytes
+    coff_scnhdr_t header;                  // name field, s_paddr, s_flags
+    std::vector<coff_reloc_t> relocs;
+    std::vector<coff_lineno_t> lines;      // cLineList
+    std::vector<uint16_t> words;           // raw data of a code section
+    std::vector<uint8_t> bytes;            // raw data of any other section
+};
+
+// A relocation waiting for its symbol's index: section number and entry.
+typedef std::pair<int, size_t> emit_reloc_ref_t;
+
+// The writer's state for one object file.
+struct emit_state_t {
+    coff_object_t *cOutput = nullptr;
+    std::string cObjFileName;
+    int cInstSet = 4;
+    int cProcType = 0;
+    std::vector<obj_section_t *> cSectionList;
+    obj_section_t *cCurrent[7] = {};       // current section of each kind
+
+    std::vector<coff_entry_t> cCoffSymbolList;
+    std::vector<std::string> cCoffStringList;
+    uint32_t cCoffStringOffset = 4;
+    // Compiler record -> its entry; symbol -> its index; tag -> its index.
+    std::unordered_map<const symbol_t *, uint32_t> record_entry;
+    std::unordered_map<const symbol_t *, uint32_t> symbol_index;
+    std::unordered_map<const tag_t *, int64_t> tag_index;
+    std::vector<const symbol_t *> cReferenceList;
+    std::unordered_map<const symbol_t *, std::vector<emit_reloc_ref_t>> cReferenceHash;
+    std::unordered_map<std::string, uint32_t> entered_file_hash;
+    int64_t cSourceFileIndex = -1;
+    std::vector<uint32_t> cAuxBobfList;    // aux entries of open ".bb" records
+    std::vector<std::pair<uint32_t, const tag_t *>> s_forward_tag_references;
+    int64_t s_previous_tag_aux = -1;
+    int64_t prev_file_sym = -1;
+    int64_t prev_func_bf_aux = -1;
+    int member_counter = 0;             // names of unnamed members
+};
+
+extern emit_state_t *emit_state;
+
+// Sections and code (emit.cpp).
+obj_section_t *s_section(const char *name, int kind, int share, int overlay, int access,
+                         int absolute, uint32_t address);
+int s_get_section_number(const std::string &name);
+int s_section_number(const obj_section_t *section);
+void s_instruction(const inst_t *ins, long line, const char *file, int64_t function_index);
+void s_generate_relocation(obj_section_t *section, int type, int32_t offset, const symbol_t *sym);
+void s_add_label_to_symbol_table(const symbol_t *label);
+
+// Symbol table (emit_symtab.cpp).
+uint32_t s_add_coff_string(const std::string &text);
+void s_set_coff_symbol_name(coff_entry_t &entry, const std::string &name);
+void s_set_coff_section_name(coff_scnhdr_t &header, const std::string &name);
+int s_convert_storage_class(const symbol_t *sym);
+uint32_t s_convert_type(const type_t *type);
+bool s_lookup_var_func_label(const symbol_t *sym, uint32_t *index);
+uint32_t s_append_entry(const coff_entry_t &entry);
+coff_entry_t &s_entry(uint32_t index);
+void s_patch_references(const symbol_t *sym, uint32_t index);
+void s_source_file_begin(const std::string &name, uint32_t include_line, int flag);
+void s_source_file_end();
+void s_function_begin(const symbol_t *record, const symbol_t *func);
+void s_function_end(const symbol_t *record);
+void s_block_begin(const symbol_t *record);
+void s_block_end(const symbol_t *record);
+void s_process_tag_type(const type_t *type);
+void s_define_sue_tag(const tag_t *tag);
+void s_add_aux_arr_or_sue_var(const type_t *type, uint32_t entry);
+uint32_t s_variable_entry(const symbol_t *sym, uint32_t value, int16_t scnum);
+void s_populate_external_references();
+void s_make_symbol_table();
+void s_make_string_table();
+// Index of a file's ".file" entry (by its full path); an unknown file is an
+// internal error.
+uint32_t s_file_index(const char *file);
+
+#endif

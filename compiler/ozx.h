@@ -1,0 +1,138 @@
+// Code-generation routines: each builds a fresh output-code list from
+// instruction records and returns its head (null when nothing is emitted);
+// the caller appends it to its own list. The last two arguments of every
+// routine are the source line and file stamped on every node.
+//
+// A byte location is a symbol, a byte offset and a banked flag: a variable
+// or register symbol is the byte at symbol + offset (BANKSEL first when the
+// flag is set); INDF2sym is the frame slot at the offset from FSR2; INDF0sym
+// is the byte FSR0 addresses; TBLPTRLsym (1-byte routines) is program memory
+// at TBLPTR; WREGsym as a source is the value already in W.
+#ifndef COMPILER_OZX_H
+#define COMPILER_OZX_H
+
+#include <cstdint>
+
+#include "attrib.h"
+#include "ocode.h"
+
+struct symbol_t;
+struct interrupt_record_t;
+
+// One entry of an auto variable's initializer bytes.
+enum { OZX_INIT_VALUE = 0, OZX_INIT_ADDRESS = 1 };
+struct ozx_init_byte_t {
+    int32_t kind;     // OZX_INIT_VALUE or OZX_INIT_ADDRESS
+    int32_t value;    // OZX_INIT_VALUE: the byte
+    symbol_t *sym;    // OZX_INIT_ADDRESS: the symbol whose address is meant
+    int32_t selector; // OZX_INIT_ADDRESS: 0 low, 1 high, 2 upper byte
+    ozx_init_byte_t *next;
+};
+
+// ------------------------------------------------------------ moves, banking
+ocode_t *ozxBanksel(symbol_t *sym, int32_t offset, long line, const char *file);
+ocode_t *ozxMovWF(symbol_t *sym, int32_t offset, int banked, long line, const char *file);
+ocode_t *ozxLoadW(symbol_t *sym, int32_t offset, int banked, long line, const char *file);
+ocode_t *ozxMovFFX(int n, symbol_t *src, int32_t src_offset, symbol_t *dst, int32_t dst_offset,
+                   long line, const char *file);
+ocode_t *ozxMovSS(int32_t src_slot, int32_t dst_slot, long line, const char *file);
+ocode_t *ozxMovSF(int32_t src_slot, symbol_t *dst, int32_t dst_offset, long line, const char *file);
+
+// ------------------------------------------------------------ literals
+ocode_t *ozxLoadLiteralW(const gcnst_t *c, long line, const char *file);
+ocode_t *ozxLoadLiteralHighW(const gcnst_t *c, long line, const char *file);
+ocode_t *ozxLoadLiteralUpperW(const gcnst_t *c, long line, const char *file);
+ocode_t *ozxLoadLiteralVeryUpperW(const gcnst_t *c, long line, const char *file);
+ocode_t *ozxSubLiteralW(const gcnst_t *c, long line, const char *file);
+ocode_t *ozxAddLiteralW(const gcnst_t *c, long line, const char *file);
+ocode_t *ozxAndLiteralW(const gcnst_t *c, long line, const char *file);
+ocode_t *ozxORLiteralW(const gcnst_t *c, long line, const char *file);
+ocode_t *ozxXORLiteralW(const gcnst_t *c, long line, const char *file);
+// Byte k (0-3) of the constant into the destination; no BANKSEL.
+ocode_t *ozxStoreLiteralF(symbol_t *dst, int32_t offset, int banked, const gcnst_t *c, int k,
+                          long line, const char *file);
+ocode_t *ozxLoadLiteral32(symbol_t *dst, int32_t offset, int banked, const gcnst_t *c, long line,
+                          const char *file);
+ocode_t *ozxMovLiteralFloat(symbol_t *dst, int32_t offset, int banked, uint32_t bits, long line,
+                            const char *file);
+
+// ------------------------------------------------------------ addresses
+// Address of src + src_offset into a 2- or 3-byte pointer; no BANKSEL.
+ocode_t *ozxLoadAddressF(int size, symbol_t *dst, int32_t dst_offset, int banked, symbol_t *src,
+                         int32_t src_offset, long line, const char *file);
+ocode_t *ozxLoadFSR(int fsr, symbol_t *sym, int32_t offset, long line, const char *file);
+ocode_t *ozxLoadScnEndFSR(symbol_t *section, int32_t offset, int fsr, long line, const char *file);
+ocode_t *ozxLoadStackSymAddress(int32_t slot, symbol_t *dst, int32_t dst_offset, int banked,
+                                long line, const char *file);
+
+// ------------------------------------------------------------ frame slots
+ocode_t *ozx_initialize_stack_block_idx(int32_t first_slot, const ozx_init_byte_t *list, long line,
+                                        const char *file);
+ocode_t *ozx_initialize_stack_block(int32_t first_slot, const ozx_init_byte_t *list, long line,
+                                    const char *file);
+ocode_t *ozxMoveWToStack(int32_t slot, long line, const char *file);
+ocode_t *ozxMoveFToStack(symbol_t *src, int32_t src_offset, int32_t slot, long line, const char *file);
+ocode_t *ozxLoadStackW(int32_t slot, long line, const char *file);
+ocode_t *ozxLoadStack(int32_t slot, symbol_t *dst, int32_t dst_offset, int n, long line,
+                      const char *file);
+ocode_t *ozxPush(symbol_t *sym, int32_t offset, int n, long line, const char *file);
+ocode_t *ozxPop(symbol_t *sym, int32_t offset, int n, long line, const char *file);
+ocode_t *ozxPushRev(symbol_t *sym, int32_t offset, int n, long line, const char *file);
+ocode_t *ozxPopRev(symbol_t *sym, int32_t offset, int n, long line, const char *file);
+
+// ------------------------------------------------------------ list clean-up
+// Remove trailing MOVF POSTINC0,F (POSTDEC0) or TBLRD*+ (TBLRD*-) nodes;
+// return what is left and, when `count` is given, its node count.
+ocode_t *ozxRemoveTrailingPOSTINCs(ocode_t *list, int *count);
+ocode_t *ozxRemoveTrailingPOSTDECs(ocode_t *list, int *count);
+ocode_t *ozxRemoveTrailingTBLRDPOSTINCs(ocode_t *list, int *count);
+ocode_t *ozxRemoveTrailingTBLRDPOSTDECs(ocode_t *list, int *count);
+
+// ------------------------------------------------------------ helpers
+// n when the value is 2 to the power n, else -1 (also for 0).
+int log2(uint32_t value);
+int count_set_bits(uint32_t value);
+// The target's 32-bit float word: IEEE single precision, so a pattern is
+// returned unchanged and a float gives its pattern.
+uint32_t get_float_representation(uint32_t bits);
+uint32_t get_float_representation(float value);
+// A pragma statement never reaches code generation: internal error.
+[[noreturn]] void obj_pragma();
+
+// ------------------------------------------------------------ functions
+ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
+                            long begin_line, const char *begin_file, long end_line,
+                            const char *end_file);
+ocode_t *s_process_non_interrupt(int32_t locals, int32_t params, int32_t ret_size, int large_stack,
+                                 ocode_t *body, long begin_line, const char *begin_file,
+                                 long end_line, const char *end_file);
+ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_stack, ocode_t *body,
+                             long begin_line, const char *begin_file, long end_line,
+                             const char *end_file);
+ocode_t *s_allocate_frame(int32_t locals, int32_t params, int32_t ret_size, int large_stack,
+                          long line, const char *file);
+ocode_t *s_deallocate_frame(int32_t locals, int32_t params, int32_t ret_size, int large_stack,
+                            long line, const char *file);
+
+// Change analyses of a function body: 0 unchanged, 1 changed, 2 may be
+// changed by a called routine.
+int s_does_make_function_call(const ocode_t *body);
+int s_does_change_MATH_DATA(const ocode_t *body);
+int s_does_change_PROD(const ocode_t *body);
+int s_does_change_TBLPTR(const ocode_t *body);
+int s_does_change_TBLPTRU(const ocode_t *body);
+int s_does_change_TABLAT(const ocode_t *body);
+int s_does_change_PCLAT(const ocode_t *body);
+int s_does_change_PCLATU(const ocode_t *body);
+int s_does_change_FSR0(const ocode_t *body);
+int s_does_change_FSR2(const ocode_t *body);
+
+// ------------------------------------------------------------ calls
+ocode_t *ozx_call_direct(symbol_t *func, int32_t offset, long line, const char *file);
+ocode_t *ozx_call_indirect(symbol_t *ptr, int32_t offset, int banked, int far_ptr, long line,
+                           const char *file);
+ocode_t *ozxCallCMATHZX(symbol_t *routine, long line, const char *file);
+ocode_t *ozxStackAlloc(int32_t n, long line, const char *file);
+ocode_t *call_pop_argframe(int32_t n, long line, const char *file);
+
+#endif

@@ -1,0 +1,163 @@
+// Register and math-library symbols.
+#include "regsym.h"
+
+#include "diag.h"
+#include "passes.h"
+#include "sym.h"
+#include "sym_env.h"
+#include "type.h"
+
+#define REGSYM_DEFINE(name) symbol_t *name##sym = nullptr;
+REGSYM_REGISTERS(REGSYM_DEFINE)
+REGSYM_MATH(REGSYM_DEFINE)
+#undef REGSYM_DEFINE
+
+symbol_t *StackSym = nullptr;
+symbol_t *RETVALsym = nullptr;
+symbol_t *pow2x16sym = nullptr;
+
+// Never filled in or declared: only its address is used.
+static symbol_t s_tblptr_deref_record;
+symbol_t *TBLPTRDEREFsym = &s_tblptr_deref_record;
+
+namespace {
+
+enum { CHAR_T, INT_T, SHORTLONG_T };
+enum { VOL_KEEP, VOL_SET, VOL_CLEAR };
+
+struct register_def_t {
+    const char *name;
+    symbol_t **global;
+    int base;       // CHAR_T, INT_T, SHORTLONG_T
+    int banked;     // 1: banked RAM (far), 0: access bank (near)
+    int keep_sign;  // 1: the signed bit stays as in the base type
+    int volatility; // VOL_KEEP, VOL_SET, VOL_CLEAR
+};
+
+const register_def_t s_registers[] = {
+    {"BSR", &BSRsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"STATUS", &STATUSsym, CHAR_T, 0, 0, VOL_CLEAR},
+    {"WREG", &WREGsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"FSR0", &FSR0sym, INT_T, 0, 0, VOL_KEEP},
+    {"FSR0L", &FSR0Lsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"FSR0H", &FSR0Hsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"INDF0", &INDF0sym, CHAR_T, 0, 0, VOL_CLEAR},
+    {"PREINC0", &PREINC0sym, CHAR_T, 0, 0, VOL_SET},
+    {"POSTINC0", &POSTINC0sym, CHAR_T, 0, 0, VOL_SET},
+    {"POSTDEC0", &POSTDEC0sym, CHAR_T, 0, 0, VOL_SET},
+    {"FSR1", &FSR1sym, INT_T, 0, 0, VOL_KEEP},
+    {"FSR1L", &FSR1Lsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"FSR1H", &FSR1Hsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"INDF1", &INDF1sym, CHAR_T, 0, 0, VOL_CLEAR},
+    {"POSTDEC1", &POSTDEC1sym, CHAR_T, 0, 0, VOL_SET},
+    {"PREINC1", &PREINC1sym, CHAR_T, 0, 0, VOL_SET},
+    {"POSTINC1", &POSTINC1sym, CHAR_T, 0, 0, VOL_SET},
+    {"FSR2", &FSR2sym, INT_T, 0, 0, VOL_KEEP},
+    {"FSR2L", &FSR2Lsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"FSR2H", &FSR2Hsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"INDF2", &INDF2sym, CHAR_T, 0, 0, VOL_CLEAR},
+    {"PREINC2", &PREINC2sym, CHAR_T, 0, 0, VOL_SET},
+    {"POSTINC2", &POSTINC2sym, CHAR_T, 0, 0, VOL_SET},
+    {"POSTDEC2", &POSTDEC2sym, CHAR_T, 0, 0, VOL_SET},
+    {"PLUSW0", &PLUSW0sym, CHAR_T, 0, 0, VOL_SET},
+    {"PLUSW1", &PLUSW1sym, CHAR_T, 0, 0, VOL_SET},
+    {"PLUSW2", &PLUSW2sym, CHAR_T, 0, 0, VOL_SET},
+    {"PROD", &PRODsym, INT_T, 0, 0, VOL_KEEP},
+    {"PRODL", &PRODLsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"PRODH", &PRODHsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"TBLPTR", &TBLPTRsym, SHORTLONG_T, 0, 0, VOL_SET},
+    {"TBLPTRL", &TBLPTRLsym, CHAR_T, 0, 0, VOL_SET},
+    {"TBLPTRH", &TBLPTRHsym, CHAR_T, 0, 0, VOL_SET},
+    {"TBLPTRU", &TBLPTRUsym, CHAR_T, 0, 0, VOL_SET},
+    {"TABLAT", &TABLATsym, CHAR_T, 0, 0, VOL_SET},
+    {"PCL", &PCLsym, CHAR_T, 0, 0, VOL_SET},
+    {"PCLATH", &PCLATHsym, CHAR_T, 0, 0, VOL_SET},
+    {"PCLATU", &PCLATUsym, CHAR_T, 0, 0, VOL_SET},
+    {"TOS", &TOSsym, SHORTLONG_T, 0, 0, VOL_CLEAR},
+    {"STKPTR", &STKPTRsym, CHAR_T, 0, 0, VOL_SET},
+    {"_stack", &StackSym, CHAR_T, 1, 1, VOL_KEEP},
+    {"__RETVAL0", &RETVALsym, CHAR_T, 1, 1, VOL_KEEP},
+};
+
+struct math_def_t {
+    const char *name;
+    symbol_t **global;
+};
+
+#define REGSYM_MATH_ENTRY(name) {#name, &name##sym},
+const math_def_t s_math[] = {REGSYM_MATH(REGSYM_MATH_ENTRY){"__pow2x16", &pow2x16sym}};
+#undef REGSYM_MATH_ENTRY
+
+// The basic type a register's type is copied from: plain char is signed as
+// the command line says, int and short long are signed.
+type_t *s_base_type(int base)
+{
+    type_t *t = type_create();
+    t->type = BASIC_TYPE;
+    t->data.basic.base = base == CHAR_T ? BT_CHAR : BT_INT;
+    t->data.basic.is_signed = base == CHAR_T ? (sym_env_plain_char_signed() ? 1 : 0) : 1;
+    t->data.basic.is_short = base != CHAR_T;
+    t->data.basic.is_long = base == SHORTLONG_T;
+    return t;
+}
+
+} // namespace
+
+void genInitSymbols()
+{
+    for (const register_def_t &r : s_registers) {
+        type_t *t = s_base_type(r.base);
+        t->location = RAM_LOC;
+        t->range = r.banked ? FAR_RANGE : NEAR_RANGE;
+        if (!r.keep_sign)
+            t->data.basic.is_signed = 0;
+        if (r.volatility == VOL_SET)
+            t->is_volatile = 1;
+        else if (r.volatility == VOL_CLEAR)
+            t->is_volatile = 0;
+        symbol_t *sym = sym_create_symbol(r.name, t, EXTERNAL_LINKAGE, SC_EXTERN);
+        sym_declare_symbol(sym, 1, 0, nullptr);
+        *r.global = sym;
+    }
+
+    // One function type for the routines; each routine gets its own copy.
+    type_t *ret = type_create();
+    ret->type = BASIC_TYPE;
+    ret->data.basic.base = BT_VOID;
+    ret->location = RAM_LOC;
+    ret->range = FAR_RANGE;
+    type_t *fn = type_create();
+    fn->type = FUNCTION_TYPE;
+    fn->location = ROM_LOC;
+    fn->range = get_default_rom_range();
+    fn->next = ret;
+    for (const math_def_t &m : s_math) {
+        symbol_t *sym = sym_create_symbol(m.name, type_copy(fn), EXTERNAL_LINKAGE, SC_EXTERN);
+        sym_declare_symbol(sym, 1, 0, nullptr);
+        *m.global = sym;
+    }
+    type_free(fn);
+}
+
+int s_is_math_symbol(const symbol_t *sym)
+{
+    if (sym == nullptr)
+        return 0;
+    for (const math_def_t &m : s_math)
+        if (*m.global == sym)
+            return 1;
+    return 0;
+}
+
+int regsym_fsr_number(const symbol_t *sym)
+{
+    if (sym == nullptr)
+        return -1;
+    if (sym == FSR0sym || sym == FSR0Lsym || sym == FSR0Hsym)
+        return 0;
+    if (sym == FSR1sym || sym == FSR1Lsym || sym == FSR1Hsym)
+        return 1;
+    if (sym == FSR2sym || sym == FSR2Lsym || sym == FSR2Hsym)
+        return 2;
+    return -1;
+}

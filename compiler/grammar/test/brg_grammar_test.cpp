@@ -399,18 +399,23 @@ struct GenResult {
     std::string err;
 };
 
-GenResult generate(const std::string &grammar, const std::string &extra = "")
+GenResult generate(const std::string &grammar, const std::string &extra = "", const std::string &build = "ext",
+                   std::string *tables = nullptr)
 {
     char dir[] = "/tmp/brggenXXXXXX";
     if (!mkdtemp(dir))
         return {-1, "mkdtemp"};
     std::string d = dir;
     std::ofstream(d + "/g") << grammar;
-    std::string cmd = std::string(BRGGEN_PATH) + " --build ext --out " + d + " --split 1 --actsplit 1 " +
+    std::string cmd = std::string(BRGGEN_PATH) + " --build " + build + " --out " + d + " --split 1 --actsplit 1 " +
                       extra + " " + d + "/g 2>" + d + "/err";
     int rc = std::system(cmd.c_str());
     std::ifstream in(d + "/err");
     std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (tables) {
+        std::ifstream t(d + "/genzx_label_0.cpp");
+        tables->assign((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
+    }
     std::system(("rm -rf " + d).c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, err};
 }
@@ -434,6 +439,24 @@ TEST(Brggen, AcceptsAGoodGrammarAndChecksItsCounts)
     EXPECT_EQ(strict.status, 1);
     EXPECT_NE(strict.err.find("rules: 1, expected 4"), std::string::npos) << strict.err;
     EXPECT_NE(strict.err.find("stmt: 1/1 rules/bits, expected 2/2"), std::string::npos) << strict.err;
+}
+
+TEST(Brggen, EachBuildTakesItsNumbersCostsAndActions)
+{
+    std::string g = "terminal I_CNST8 0\nterminal I_COM8 1\n"
+                    "nonterm stmt ext=1 trad=2\nnonterm wreg ext=2 trad=1\nnonterm pstk trad=3\n"
+                    "range ext 1-10\nrange trad 1-10\n"
+                    "rule ext=1 trad=4 \"wreg: I_CNST8\" cost 1 a2 load trad.cost 3 trad.a2 load_trad\n"
+                    "rule ext=2 \"stmt: I_COM8(wreg)\" cost 0\n"
+                    "rule trad=1 \"pstk: I_CNST8\" cost 0 guard {true} fail 1000\n";
+    std::string ext, trad;
+    ASSERT_EQ(generate(g, "", "ext", &ext).status, 0);
+    ASSERT_EQ(generate(g, "", "trad", &trad).status, 0);
+    EXPECT_NE(ext.find("// 1: wreg: I_CNST8\n    {\n        c = 1;"), std::string::npos) << ext;
+    EXPECT_EQ(ext.find("pstk"), std::string::npos);
+    EXPECT_NE(trad.find("// 4: wreg: I_CNST8\n    {\n        c = 3;"), std::string::npos) << trad;
+    EXPECT_NE(trad.find("c = ((true) ? 0 : 1000);"), std::string::npos) << trad;
+    EXPECT_EQ(trad.find("I_COM8(wreg)"), std::string::npos);
 }
 
 TEST(Brggen, RefusesBrokenGrammars)

@@ -464,28 +464,6 @@ coff_object_t *coff_read(const std::string &path)
         std::printf("File '%s', missing COFF optional file header.\n", path.c_str());
     }
 
-    // String table: its length word, then the whole block.
-    uint64_t strpos = static_cast<uint64_t>(fh.f_symptr) +
-                      static_cast<uint64_t>(KVCC_SYMENT_SIZE) * fh.f_nsyms;
-    if (strpos + 4 > bytes.size())
-        return fail("File '%s', could not read COFF string table length.\n");
-    in.pos = static_cast<size_t>(strpos);
-    uint32_t strlen = in.u32();
-    if (strlen < 4 || strpos + strlen > bytes.size())
-        return fail("File '%s', could not read COFF string table.\n");
-    obj->strings.assign(bytes.begin() + static_cast<long>(strpos),
-                        bytes.begin() + static_cast<long>(strpos + strlen));
-
-    if (fh.f_nsyms != 0) {
-        in.pos = fh.f_symptr;
-        if (!in.ok(static_cast<size_t>(KVCC_SYMENT_SIZE) * fh.f_nsyms))
-            return fail("File '%s', could not read symbol table.\n");
-        obj->symbols.resize(fh.f_nsyms);
-        for (coff_entry_t &e : obj->symbols)
-            for (uint8_t &b : e.b)
-                b = in.u8();
-    }
-
     for (uint32_t i = 0; i < fh.f_nscns; i++) {
         in.pos = KVCC_FILEHDR_SIZE + fh.f_opthdr + KVCC_SCNHDR_SIZE * static_cast<size_t>(i);
         if (!in.ok(KVCC_SCNHDR_SIZE))
@@ -514,6 +492,43 @@ coff_object_t *coff_read(const std::string &path)
         }
         obj->sections.push_back(std::move(s));
     }
+    // String table: its length word, then the whole block.
+    // Without symbols f_symptr is 0: the table then follows the last part
+    // that the section headers locate.
+    uint64_t strpos = static_cast<uint64_t>(fh.f_symptr) +
+                      static_cast<uint64_t>(KVCC_SYMENT_SIZE) * fh.f_nsyms;
+    if (fh.f_nsyms == 0) {
+        strpos = KVCC_FILEHDR_SIZE + static_cast<uint64_t>(fh.f_opthdr) +
+                 static_cast<uint64_t>(KVCC_SCNHDR_SIZE) * fh.f_nscns;
+        for (const coff_section_t &s : obj->sections) {
+            const coff_scnhdr_t &h = s.header;
+            uint64_t ends[3] = {h.s_scnptr ? static_cast<uint64_t>(h.s_scnptr) + h.s_size : 0,
+                                h.s_nreloc ? h.s_relptr + static_cast<uint64_t>(KVCC_RELOC_SIZE) * h.s_nreloc : 0,
+                                h.s_nlnno ? h.s_lnnoptr + static_cast<uint64_t>(KVCC_LINENO_SIZE) * h.s_nlnno : 0};
+            for (uint64_t e : ends)
+                if (e > strpos)
+                    strpos = e;
+        }
+    }
+    if (strpos + 4 > bytes.size())
+        return fail("File '%s', could not read COFF string table length.\n");
+    in.pos = static_cast<size_t>(strpos);
+    uint32_t strlen = in.u32();
+    if (strlen < 4 || strpos + strlen > bytes.size())
+        return fail("File '%s', could not read COFF string table.\n");
+    obj->strings.assign(bytes.begin() + static_cast<long>(strpos),
+                        bytes.begin() + static_cast<long>(strpos + strlen));
+
+    if (fh.f_nsyms != 0) {
+        in.pos = fh.f_symptr;
+        if (!in.ok(static_cast<size_t>(KVCC_SYMENT_SIZE) * fh.f_nsyms))
+            return fail("File '%s', could not read symbol table.\n");
+        obj->symbols.resize(fh.f_nsyms);
+        for (coff_entry_t &e : obj->symbols)
+            for (uint8_t &b : e.b)
+                b = in.u8();
+    }
+
     return obj;
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -42,6 +43,32 @@ int plat_spawn_wait(const std::string &path, const std::vector<std::string> &arg
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return 1;
+}
+
+void plat_report_spawn_failure(const std::string &path, int err)
+{
+    std::printf("Error executing %s.  ", path.c_str());
+    switch (err) {
+    case ENOENT:
+        std::printf("File or path is not found\n");
+        break;
+    case E2BIG:
+        std::printf("Argument list exceeds 1024 bytes\n");
+        break;
+    case ENOEXEC:
+        std::printf("Specified file is not executable or has invalid executable-file format\n");
+        break;
+    case ENOMEM:
+        std::printf("Not enough memory is available to execute new process\n");
+        break;
+    case EINVAL:
+        std::printf("'mode' argument is invalid\n");
+        break;
+    default:
+        std::printf("Unknown error [errno = %d]\n", err);
+        break;
+    }
+    std::fflush(stdout);
 }
 
 std::string plat_self_path()

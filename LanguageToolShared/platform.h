@@ -14,6 +14,10 @@
 // the reason (ENOENT, E2BIG, ENOEXEC, ENOMEM, EINVAL, ...).
 int plat_spawn_wait(const std::string &path, const std::vector<std::string> &argv);
 
+// Prints to standard output why starting `path` failed: "Error executing
+// <path>.  " followed by the text for the start failure's errno.
+void plat_report_spawn_failure(const std::string &path, int err);
+
 // Full path of the running executable (from /proc/self/exe); empty when it
 // cannot be read.
 std::string plat_self_path();

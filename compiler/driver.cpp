@@ -778,27 +778,7 @@ static std::vector<std::string> s_preprocessor_args(const std::string &exe)
 
 static void s_spawn_failure(const std::string &exe, int code)
 {
-    std::printf("Error executing %s.  ", exe.c_str());
-    switch (code) {
-    case ENOENT:
-        std::printf("File or path is not found\n");
-        break;
-    case E2BIG:
-        std::printf("Argument list exceeds 1024 bytes\n");
-        break;
-    case ENOEXEC:
-        std::printf("Specified file is not executable or has invalid executable-file format\n");
-        break;
-    case ENOMEM:
-        std::printf("Not enough memory is available to execute new process\n");
-        break;
-    case EINVAL:
-        std::printf("'mode' argument is invalid\n");
-        break;
-    default:
-        std::printf("Unknown error [errno = %d]\n", code);
-    }
-    std::fflush(stdout);
+    plat_report_spawn_failure(exe, code);
 }
 
 // Runs the preprocessor; true when it ran and ended with status 0.

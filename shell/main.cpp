@@ -15,27 +15,7 @@
 
 static void s_report_start_failure(const char *path, int err)
 {
-    std::printf("Error executing %s.  ", path);
-    switch (err) {
-    case ENOENT:
-        std::printf("File or path is not found\n");
-        break;
-    case E2BIG:
-        std::printf("Argument list exceeds 1024 bytes\n");
-        break;
-    case ENOEXEC:
-        std::printf("Specified file is not executable or has invalid executable-file format\n");
-        break;
-    case ENOMEM:
-        std::printf("Not enough memory is available to execute new process\n");
-        break;
-    case EINVAL:
-        std::printf("'mode' argument is invalid\n");
-        break;
-    default:
-        std::printf("Unknown error [errno = %d]\n", err);
-        break;
-    }
+    plat_report_spawn_failure(path, err);
 }
 
 int main(int argc, char **argv)

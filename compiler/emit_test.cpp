@@ -440,6 +440,98 @@ TEST_F(EmitTest, AssemblyListingCountsPerSection)
     EXPECT_TRUE(bf < nop && nop < ret && ret < ef);
 }
 
+TEST_F(EmitTest, BlocksAutosAndActivationRecords)
+{
+    const char *src = source_.c_str();
+    symbol_t *f = sym_create_symbol("worker", derived(FUNCTION_TYPE, basic(BT_VOID, false)),
+                                    EXTERNAL_LINKAGE, SC_NONE);
+    f->data.var.is_defined = 1;
+    f->data.var.act_rec = 1;
+    sym_declare_symbol(f, 1, 1, src);
+    sym_begin_function(f, 1, src);
+    sym_begin_block(1, src);
+    symbol_t *local = sym_create_symbol("local", basic(BT_INT, true), NO_LINKAGE, SC_AUTO);
+    local->data.var.offset = -3;
+    sym_declare_symbol(local, 0, 2, src);
+    symbol_t *ov = sym_create_symbol("ov", basic(BT_CHAR, true), NO_LINKAGE, SC_OVERLAY);
+    sym_declare_symbol(ov, 0, 2, src);
+    sym_begin_block(3, src);
+    sym_end_block(5, src);
+    sym_end_block(6, src);
+    sym_end_function(f, 6, src);
+    // The same section named twice keeps its first attributes.
+    sym_enter_section(SCN_UDATA, "shared", 1, 0, 0, 0, 0);
+    sym_enter_section(SCN_UDATA, "shared", 1, 0, 0, 0, 0);
+
+    add_code(objBeginFunct(f, 1, src));
+    add_code(objInst(inst(INST_NOP), 2, src));
+    add_code(objInst(inst(INST_NOP), 4, src));
+    add_code(objInst(inst(INST_NOP), 5, src));
+    add_code(objInst(inst(INST_RETURN), 6, src));
+    add_code(objEndFunct(f, 6, src));
+
+    auto coff = write_and_read();
+    ASSERT_TRUE(coff);
+    int w = find_symbol(*coff, "worker");
+    ASSERT_GE(w, 0);
+    aux_fcn fcn = getAux<aux_fcn>(coff->cSymTab[w + 1]);
+    ASSERT_GT(fcn.x_actscnum, 0);
+    const std::string act = coff->cScnNum.at(fcn.x_actscnum);
+    EXPECT_EQ(act, object_ + ":worker");
+    EXPECT_EQ(Coff::getScnType(coff->cScnHdr.at(act)), Coff::actrec);
+    EXPECT_EQ(coff->cScnHdr.at(act).s_size, 1u);
+    EXPECT_EQ(coff->cScnHdr.at(act).s_scnptr, 0u);
+    int ovi = find_symbol(*coff, "ov");
+    EXPECT_EQ(coff->cSymTab[ovi].n_scnum, fcn.x_actscnum);
+    int li = find_symbol(*coff, "local");
+    EXPECT_EQ(coff->cSymTab[li].n_scnum, -1);
+    EXPECT_EQ(coff->cSymTab[li].n_sclass, 1);
+    EXPECT_EQ(static_cast<int32_t>(coff->cSymTab[li].n_value), -3);
+    EXPECT_TRUE(Coff::isShared(coff->cScnHdr.at("shared")));
+
+    // Blocks bracket the code of their lines; the inner block's ".bb"
+    // points past its ".eb" auxiliary entry.
+    std::vector<int> bb, eb;
+    for (size_t i = 0; i < coff->cSymTab.size(); i++) {
+        if (coff->cSymKind[i] != 0)
+            continue;
+        std::string n = Coff::getName(coff->cSymTab[i], coff->cStrTab);
+        if (n == ".bb")
+            bb.push_back(static_cast<int>(i));
+        if (n == ".eb")
+            eb.push_back(static_cast<int>(i));
+    }
+    ASSERT_EQ(bb.size(), 2u);
+    ASSERT_EQ(eb.size(), 2u);
+    EXPECT_EQ(coff->cSymTab[bb[0]].n_value, 0u);
+    EXPECT_EQ(coff->cSymTab[eb[1]].n_value, 6u);
+    EXPECT_EQ(coff->cSymTab[bb[1]].n_value, 2u); // line 4
+    EXPECT_EQ(coff->cSymTab[eb[0]].n_value, 4u); // line 5
+    EXPECT_EQ(getAux<aux_bobf>(coff->cSymTab[bb[1] + 1]).x_endndx, static_cast<uint32_t>(eb[0] + 1));
+    EXPECT_EQ(getAux<aux_bobf>(coff->cSymTab[bb[1] + 1]).x_lnno, 3);
+}
+
+TEST_F(EmitTest, SectionDiagnosticsAtTheDeclaration)
+{
+    sym_enter_section(SCN_UDATA, "acc", 0, 0, 1, 0, 0);
+    variable("far_in_access", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 7);
+    sym_enter_section(SCN_UDATA, "plain", 0, 0, 0, 0, 0);
+    variable("near_in_plain", basic(BT_CHAR, true, RAM_LOC, NEAR_RANGE), EXTERNAL_LINKAGE, SC_NONE, 8);
+    symbol_t *moved = variable("moved", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 9);
+    moved->data.var.has_section = 1;
+    moved->data.var.section_name = strdup("acc");
+    auto result = objtest::run_captured([&] {
+        emit_write_object_file(object_);
+        return static_cast<int>(get_error_count());
+    });
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.out.find(":7:Warning [2001]"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(":8:Error [1303]"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(":9:Error [1520]"), std::string::npos) << result.out;
+    struct stat st{};
+    EXPECT_NE(stat(object_.c_str(), &st), 0);
+}
+
 // Failures run in a child: they end the compilation with a diagnostic.
 TEST_F(EmitTest, UnwritableOutputIsFatalAndLeavesNothing)
 {

@@ -19,6 +19,9 @@
 #include "parse.h"
 #include "scan.h"
 
+/* The generated engine; yyparse below maps its results. */
+#define yyparse s_engine_parse
+
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 4096
 /* The engine's own reports in the words of this compiler. */
@@ -1034,6 +1037,15 @@ function_scope
     ;
 
 %%
+
+#undef yyparse
+
+int yyparse()
+{
+    // The engine returns 2 when its stacks cannot grow: that too is a
+    // failed parse.
+    return s_engine_parse() == 0 ? 0 : 1;
+}
 
 int yyinitparse()
 {

@@ -351,6 +351,79 @@ TEST(ParseErrors, DeclarationDiagnostics)
     EXPECT_EQ(brief(parse("int f(a) int a; { }\nint g;")), "#1302 =1 -");
 }
 
+// A valid C89 unit using every statement form, nested and function-pointer
+// declarators, casts and compound initializers parses without a diagnostic.
+TEST(ParseCorpus, ValidProgramsParse)
+{
+    const char *const corpus[] = {
+        "typedef unsigned char byte;\n"
+        "typedef struct node { struct node *next; byte data[4]; int (*cb)(void *, int); } node_t;\n"
+        "typedef void (*handler_t)(int);\n"
+        "static const rom char msg[] = \"hi\";\n"
+        "extern int (*table[3])(int, char **);\n"
+        "char *(*(*fpa)[2])(void);\n"
+        "struct pt { int x, y; } pts[2] = { { 1, 2 }, { 3, 4 } }, *pp = &pts[0];\n"
+        "union u { long l; float f; struct { unsigned lo : 8, hi : 8; } b; };\n"
+        "enum color { RED, GREEN = 4, BLUE };\n"
+        "handler_t handlers[2] = { 0, (handler_t)0 };\n"
+        "#pragma interrupt isr\n"
+        "void isr(void) { }\n"
+        "int sum(const node_t *n, ...);\n"
+        "static int count(node_t *list, int (*pred)(const node_t *))\n"
+        "{\n"
+        "    register int n = 0;\n"
+        "    node_t *p;\n"
+        "    for (p = list; p != 0; p = p->next)\n"
+        "        if (pred == 0 || (*pred)(p))\n"
+        "            n++;\n"
+        "        else\n"
+        "            continue;\n"
+        "    return n;\n"
+        "}\n"
+        "int main(void)\n"
+        "{\n"
+        "    byte b = (byte)~0u;\n"
+        "    long l = (long)(short)-1L;\n"
+        "    int i, j = sizeof(struct pt) + sizeof pts[0], k[2][3] = { { 1 }, { 2, 3 } };\n"
+        "    enum color c = BLUE;\n"
+        "    float f = 1.5e3f;\n"
+        "    union u uu;\n"
+        "    uu.b.lo = 1;\n"
+        "    i = 0;\n"
+        "    while (i < 10) { i += 2; if (i == 6) break; }\n"
+        "    do { --i; } while (i > 0 && !(i & 1));\n"
+        "    switch (c) {\n"
+        "    case RED: j = 1; break;\n"
+        "    case GREEN: case BLUE: j = j << 2 | j >> 1 ^ 3; break;\n"
+        "    default: goto out;\n"
+        "    }\n"
+        "    k[1][2] = j ? i % 3 : -i / 2;\n"
+        "    l *= b, f /= 2;\n"
+        "    handlers[0](k[0][0]);\n"
+        "    {\n"
+        "        byte byte;\n"
+        "        byte = 'a';\n"
+        "    }\n"
+        "    _asm\n"
+        "        movlw 0x12\n"
+        "        movwf b, 0\n"
+        "    _endasm\n"
+        "    ;\n"
+        "out:\n"
+        "    return count((node_t *)0, 0) + (int)f + (int)l + c + uu.b.hi + msg[0];\n"
+        "}\n",
+    };
+    for (const char *text : corpus) {
+        std::string r = parse(text);
+        EXPECT_EQ(r.substr(0, 3), "=0 ") << r;
+    }
+}
+
+TEST(ParseErrors, BaseClauseNamingATypedefIsFatal)
+{
+    EXPECT_EQ(brief(parse("typedef int T; struct S : T { int a; } s;")), "#100 ABORT");
+}
+
 TEST(ParseDecl, TypeWordLists)
 {
     const tree_case cases[] = {

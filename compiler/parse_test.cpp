@@ -20,6 +20,7 @@
 #include "kdproc.h"
 #include "parse.h"
 #include "scan.h"
+#include "scan_testutil.h"
 
 namespace {
 
@@ -149,14 +150,6 @@ std::string render(const pcodehl_t *n)
     return s;
 }
 
-int rusk_device()
-{
-    for (int id = 1; id <= KD_NUM_DEVICES; id++)
-        if (getInstSet(id) == KD_FAMILY_RUSK && supports_extended_mode(id))
-            return id;
-    return 1;
-}
-
 enum class out { tree, dump };
 
 // Parses the text and returns what the child printed: diagnostics, then
@@ -171,7 +164,7 @@ std::string parse(const std::string &text, out mode = out::tree)
     if (pid == 0) {
         dup2(fd, 1);
         try {
-            SetProcessor(rusk_device());
+            SetProcessor(scantest::rusk_device());
             yylineno = 1;
             yyfilename = "t.c";
             dependent_file_list = list_create(sizeof(char *));

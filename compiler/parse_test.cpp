@@ -519,6 +519,19 @@ TEST(ParseDump, PreOrderWithPositions)
               "       t.c:   4:                     H_IDENT\n");
 }
 
+TEST(ParseDump, PragmaTakesItsRecordsPosition)
+{
+    std::string dump = parse("int x;\n\n#pragma interrupt isr\nvoid isr(void) { }\n", out::dump);
+    const std::string head = "       t.c:   1: H_DEFLST\n"
+                             "       t.c:   1:     H_DEFLST\n"
+                             "       t.c:   1:         H_DECL\n"
+                             "       t.c:   1:             H_IDENT\n"
+                             "       t.c:   1:             H_NOP\n"
+                             "       t.c:   3:         H_PRAGMA\n"
+                             "       t.c:   4:     H_DEFLST\n";
+    EXPECT_EQ(dump.substr(0, head.size()), head);
+}
+
 TEST(ParseTree, Primitives)
 {
     typehl_t *list = new_typehl();

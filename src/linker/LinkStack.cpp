@@ -157,7 +157,7 @@ bool Linker::loadSections(std::string &error)
                         c->cName + "'.";
                 return false;
             }
-            uint16_t per = bytesPerLocation(*mem->second, cRomWidthBits, cRamWidthBits);
+            uint16_t per = ::bytesPerLocation(*mem->second, cRomWidthBits, cRamWidthBits);
             locationsOf[name] += (c->cScnHdr.at(name).s_size + per - 1) / per;
         }
     for (const auto &loc : locationsOf) {
@@ -165,7 +165,7 @@ bool Linker::loadSections(std::string &error)
         if (cScnAbs[name] || cScnOverlay[name])
             continue;
         const Memory &m = *cScnMem[name];
-        uint16_t per = bytesPerLocation(m, cRomWidthBits, cRamWidthBits);
+        uint16_t per = ::bytesPerLocation(m, cRomWidthBits, cRamWidthBits);
         if (loc.second > m.getAllocatedSize(name) / per) {
             error = "section '" + name + "' can not be loaded: its parts of odd size need " +
                     "more locations than the section's length.";

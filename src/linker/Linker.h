@@ -147,6 +147,17 @@ public:
     static void buildOutputHole(void *linker, const std::string &region, uint32_t first,
                                 uint32_t last, const std::string &fill);
     uint32_t calcProgMemSize();
+    // Bytes held by one location of program (rom) or data (ram) memory.
+    uint16_t bytesPerLocation(MemType memType) const;
+    // Helpers of the output phases: a name longer than 8 characters into the
+    // output string table (after its last string); the program-memory image
+    // of initialised data; one output section header; one fill section.
+    void addLongString(const std::string &name);
+    Data romImage(const Data &data) const;
+    void makeOutputScnHdr(const std::string &name, Coff::ScnType type, bool absolute,
+                          bool shared, bool access);
+    void addFillSection(const std::string &region, uint32_t first, uint32_t last,
+                        const std::string &fill);
 
     // ---- state shared by the phases
     bool cHasMinHeapSize;

@@ -1,0 +1,167 @@
+// A translation setting for tests of the translator and the initializers: an
+// open module with the basic types made, helpers that make types, variables
+// and structures, and a capture of the diagnostics posted.
+#ifndef COMPILER_TRN_TESTUTIL_H
+#define COMPILER_TRN_TESTUTIL_H
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "diag.h"
+#include "ll.h"
+#include "sym.h"
+#include "sym_testutil.h"
+#include "trn_expr.h"
+#include "type.h"
+
+struct member_spec_t {
+    const char *name;
+    type_t *type;
+    int bit_offset; // bit-fields: position, else -1
+    int bit_size;
+};
+
+class TrnTest : public SymModuleTest {
+protected:
+    void SetUp() override
+    {
+        SymModuleTest::SetUp();
+        trnInitialize();
+        errors_ = get_error_count();
+        warnings_ = get_warning_count();
+        testing::internal::CaptureStdout();
+        capturing_ = true;
+    }
+
+    void TearDown() override
+    {
+        diagnostics();
+        SymModuleTest::TearDown();
+    }
+
+    // Everything posted since SetUp or the last call.
+    std::string diagnostics()
+    {
+        if (capturing_) {
+            text_ += testing::internal::GetCapturedStdout();
+            capturing_ = false;
+        }
+        testing::internal::CaptureStdout();
+        capturing_ = true;
+        return text_;
+    }
+
+    bool posted(int number, long line = 0)
+    {
+        std::string all = diagnostics();
+        std::string tag = "[" + std::to_string(number) + "]";
+        size_t at = all.find(tag);
+        if (at == std::string::npos)
+            return false;
+        if (line == 0)
+            return true;
+        size_t start = all.rfind('\n', at);
+        std::string head = all.substr(start == std::string::npos ? 0 : start + 1, at);
+        return head.find(":" + std::to_string(line) + ":") != std::string::npos;
+    }
+
+    unsigned new_errors() { return get_error_count() - errors_; }
+
+    static type_t *basic(const type_t *t, int location = RAM_LOC, int range = FAR_RANGE)
+    {
+        type_t *c = type_copy(t);
+        c->location = location;
+        c->range = range;
+        return c;
+    }
+
+    static type_t *pointer_to(type_t *to, int location = RAM_LOC, int range = FAR_RANGE)
+    {
+        type_t *p = type_create();
+        p->type = POINTER_TYPE;
+        p->location = location;
+        p->range = range;
+        p->next = to;
+        return p;
+    }
+
+    static type_t *array_of(type_t *elem, int count)
+    {
+        type_t *a = type_create();
+        a->type = ARRAY_TYPE;
+        a->location = elem->location;
+        a->range = elem->range;
+        a->data.array.count = count;
+        a->next = elem;
+        return a;
+    }
+
+    // A struct or union laid out in declaration order without padding.
+    static type_t *aggregate(int kind, std::initializer_list<member_spec_t> members)
+    {
+        static int count = 0;
+        std::string name = "__t" + std::to_string(count++);
+        tag_t *tag = sym_declare_tag(name.c_str(), kind);
+        tagdef_t *def = static_cast<tagdef_t *>(calloc(1, sizeof(tagdef_t)));
+        def->type = kind;
+        member_t **link = &def->members;
+        int32_t offset = 0;
+        for (const member_spec_t &s : members) {
+            member_t *m = static_cast<member_t *>(calloc(1, sizeof(member_t)));
+            m->name = s.name != nullptr ? strdup(s.name) : nullptr;
+            m->type = s.type;
+            m->offset = kind == UNION_TAG ? 0 : offset;
+            if (s.bit_offset >= 0) {
+                m->is_bitfield = 1;
+                m->bit_offset = s.bit_offset;
+                m->bit_size = s.bit_size;
+                m->type->data.basic.is_bitfield = 1;
+                m->type->data.basic.bit_offset = s.bit_offset;
+                m->type->data.basic.bit_size = s.bit_size;
+                if (s.bit_offset + s.bit_size == 8)
+                    offset += 1;
+            } else {
+                int32_t size = ll_sizeof_type(s.type);
+                if (kind == UNION_TAG) {
+                    if (def->data.su.first_member_type == nullptr)
+                        def->data.su.first_member_type = s.type;
+                    def->size = size > def->size ? size : def->size;
+                } else {
+                    offset += size;
+                }
+            }
+            *link = m;
+            link = &m->next;
+        }
+        if (kind == STRUCT_TAG)
+            def->size = offset;
+        tag->type = def;
+        type_t *t = type_create();
+        t->type = SUE_TYPE;
+        t->location = RAM_LOC;
+        t->range = FAR_RANGE;
+        t->data.sue.tag = tag;
+        return t;
+    }
+
+    // A variable declared in the current scope.
+    static symbol_t *variable(const char *name, type_t *type, int sclass = SC_STATIC)
+    {
+        symbol_t *s = sym_create_symbol(name, type, sclass == SC_AUTO ? NO_LINKAGE : INTERNAL_LINKAGE, sclass);
+        sym_declare_symbol(s, 0, 1, "main.c");
+        return s;
+    }
+
+    static pcodell_t *id(const char *name) { return trnIdent(name, 0, 1, "main.c"); }
+    static pcodell_t *rv(const char *name) { return trnLvalueToRvalue(id(name), 1, "main.c"); }
+    static pcodell_t *cnst(int32_t code, uint32_t value) { return trnConstant(code, value, 1, "main.c"); }
+
+    unsigned errors_ = 0;
+    unsigned warnings_ = 0;
+    bool capturing_ = false;
+    std::string text_;
+};
+
+#endif

@@ -228,7 +228,8 @@ TEST_F(InitTest, UserErrorsCarryTheirNumbersAndLines)
 
 TEST_F(InitTest, AutomaticStructGetsAssignmentAndZeroFill)
 {
-    sym_begin_block(2, "main.c");
+    symbol_t *fn = variable("fn", type_copy(void_function_type), SC_EXTERN);
+    sym_begin_function(fn, 2, "main.c");
     type_t *s = aggregate(STRUCT_TAG, {{"a", basic(int_type), -1, 0}, {"b", basic(char_type), -1, 0},
                                        {"c", basic(long_int_type), -1, 0}});
     symbol_t *x = variable("x", s, SC_AUTO);
@@ -247,12 +248,13 @@ TEST_F(InitTest, AutomaticStructGetsAssignmentAndZeroFill)
     EXPECT_TRUE(isPcodellSimpleAssignment(st[0]));
     EXPECT_EQ(st[0]->data.expr.size, 7);
     EXPECT_EQ(new_errors(), 0u);
-    sym_end_block(9, "main.c");
+    sym_end_function(fn, 9, "main.c");
 }
 
 TEST_F(InitTest, AutomaticArrayGetsAssignmentsAndZeroFill)
 {
-    sym_begin_block(2, "main.c");
+    symbol_t *fn = variable("fn", type_copy(void_function_type), SC_EXTERN);
+    sym_begin_function(fn, 2, "main.c");
     symbol_t *a = variable("a", array_of(basic(int_type), 4), SC_AUTO);
     std::vector<const pcodell_t *> st =
         statements(ll_process_initializers(a, items({open(), num(1), num(2), close()})));
@@ -269,7 +271,7 @@ TEST_F(InitTest, AutomaticArrayGetsAssignmentsAndZeroFill)
     EXPECT_EQ(st[0]->opcode, I_INITX);
     EXPECT_EQ(bytes(st[0]->data.expr.init), (std::vector<int>{'a', 'b', 0, 0, 0}));
     EXPECT_EQ(new_errors(), 0u);
-    sym_end_block(9, "main.c");
+    sym_end_function(fn, 9, "main.c");
 }
 
 } // namespace

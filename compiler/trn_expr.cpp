@@ -546,7 +546,7 @@ pcodell_t *trnSub(pcodell_t *l, pcodell_t *r, long line, const char *file)
         pcodell_t *res = ll_sub(l, r, line, file);
         res->type = d;
         if (es >= 2)
-            res = trnDiv(res, trnConstant(CT_UINT, static_cast<uint32_t>(es), line, file), line, file);
+            res = trnDiv(res, trnConstant(CT_SINT, static_cast<uint32_t>(es), line, file), line, file);
         return res;
     }
     if (lp) {

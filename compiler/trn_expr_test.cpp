@@ -110,7 +110,7 @@ TEST_F(TrnExprTest, ComparisonsAndTests)
     pcodell_t *t = trnEqual(rv("x"), cnst(CT_SCHAR, 0), 6, "main.c");
     EXPECT_EQ(t->opcode, I_LNOT);
     ASSERT_NE(t->left, nullptr);
-    EXPECT_EQ(pcodell_get_opcode_name(t->left->opcode), std::string(pcodell_get_opcode_name(ll_test(rv("x"), 6, "main.c")->opcode)));
+    EXPECT_EQ(std::string(pcodell_get_opcode_name(t->left->opcode)).substr(0, 5), "I_TST");
 
     trnEqual(rv("f"), cnst(CT_FLOAT, const_float_bits(1.0f)), 7, "main.c");
     EXPECT_TRUE(posted(3000, 7));

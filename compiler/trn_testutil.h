@@ -29,6 +29,8 @@ protected:
     {
         SymModuleTest::SetUp();
         trnInitialize();
+        saved_level_ = error_level;
+        error_level = 3; // messages too
         errors_ = get_error_count();
         warnings_ = get_warning_count();
         testing::internal::CaptureStdout();
@@ -37,7 +39,10 @@ protected:
 
     void TearDown() override
     {
-        diagnostics();
+        if (capturing_)
+            text_ += testing::internal::GetCapturedStdout();
+        capturing_ = false;
+        error_level = saved_level_;
         SymModuleTest::TearDown();
     }
 
@@ -56,15 +61,15 @@ protected:
     bool posted(int number, long line = 0)
     {
         std::string all = diagnostics();
-        std::string tag = "[" + std::to_string(number) + "]";
-        size_t at = all.find(tag);
-        if (at == std::string::npos)
-            return false;
-        if (line == 0)
-            return true;
-        size_t start = all.rfind('\n', at);
-        std::string head = all.substr(start == std::string::npos ? 0 : start + 1, at);
-        return head.find(":" + std::to_string(line) + ":") != std::string::npos;
+        std::string tag = " [" + std::to_string(number) + "] ";
+        std::string where = ":" + std::to_string(line) + ":";
+        for (size_t at = all.find(tag); at != std::string::npos; at = all.find(tag, at + 1)) {
+            size_t start = all.rfind('\n', at);
+            start = start == std::string::npos ? 0 : start + 1;
+            if (line == 0 || all.substr(start, at - start).find(where) != std::string::npos)
+                return true;
+        }
+        return false;
     }
 
     unsigned new_errors() { return get_error_count() - errors_; }
@@ -158,6 +163,7 @@ protected:
     static pcodell_t *rv(const char *name) { return trnLvalueToRvalue(id(name), 1, "main.c"); }
     static pcodell_t *cnst(int32_t code, uint32_t value) { return trnConstant(code, value, 1, "main.c"); }
 
+    int saved_level_ = 2;
     unsigned errors_ = 0;
     unsigned warnings_ = 0;
     bool capturing_ = false;

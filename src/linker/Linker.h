@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Coff.h"
 #include "Data.h"
@@ -75,6 +76,11 @@ public:
     void buildCallGraph();
     void buildInterferenceGraph();
     void buildScnActivationRecordMap();
+    // Adds the interrupt function `isr` as a callee of `from` and of every
+    // function reachable from it in `snapshot` that `visited` does not hold.
+    void propagateInterruptCalls(std::set<const syment *> &visited,
+                                 std::map<const syment *, std::set<const syment *>> &snapshot,
+                                 const syment *from, const syment *isr);
 
     // ---- helpers of the allocation phases
     // Resolves every name of `names` to the path under which it exists.
@@ -136,6 +142,24 @@ public:
     bool resolveExternals(std::string &error);
     bool verifyRelocations(std::string &error);
     bool patchSections(std::string &error);
+    // One relocation applied to a module's contents of a section, through
+    // the patcher of the link's family; false with `error` set.
+    bool doPatch(uint32_t start, Data &data, const reloc &r, const std::vector<syment> &symbols,
+                 const Coff::StringTable &strings, std::string &error);
+    bool doPatchRusk(uint32_t start, Data &data, const reloc &r,
+                     const std::vector<syment> &symbols, const Coff::StringTable &strings,
+                     std::string &error);
+    bool doPatchMell(Data &data, const reloc &r, const std::vector<syment> &symbols,
+                     std::string &error);
+    bool doPatchNedd(Data &data, const reloc &r, const std::vector<syment> &symbols,
+                     std::string &error);
+    bool doPatchLorn(Data &data, const reloc &r, const std::vector<syment> &symbols,
+                     std::string &error);
+    // Copies bits srcBegin .. srcBegin+width-1 of `value` into bits dstBegin ..
+    // of the little-endian word at byte `rawOffset` of `d`.
+    static void patch(Data &d, uint32_t rawOffset, uint32_t value, uint16_t srcBegin,
+                      uint16_t dstBegin, uint16_t width);
+    static void bitToggle(Data &d, uint32_t bitPos, bool value);
     bool buildOutputScnNum(std::string &error);
     bool buildOutputSymbolTbl(std::string &error);
     bool buildOutputRawData(std::string &error);

@@ -1,0 +1,439 @@
+// Relocation patching: every relocation record of every input module is
+// applied to that module's own contents of its section, through the patcher
+// of the link's instruction-set family.
+#include "Linker.h"
+
+#include "UtDebug.h"
+#include "UtMisc.h"
+#include "kdinst.h"
+#include "kdproc.h"
+#include "kdreloc.h"
+
+#include <cassert>
+
+namespace {
+
+const char *const kUnsupported = "unsupported relocation type.";
+
+// Sets the error for a relocation whose field lies beyond the contents.
+bool outside(uint32_t offset, std::string &error)
+{
+    error = "relocation at offset " + hexPrint(offset, 4) +
+            " lies outside the section's contents.";
+    return false;
+}
+
+// True when bits dstBegin .. dstBegin+width-1 of the word at byte `offset`
+// lie inside `d`; otherwise sets the error naming the offset.
+bool fieldInside(const Data &d, uint32_t offset, uint16_t dstBegin, uint16_t width,
+                 std::string &error)
+{
+    const uint64_t lastByte = uint64_t(offset) + (uint64_t(dstBegin) + width - 1) / 8;
+    return (width != 0 && lastByte < d.size()) || outside(offset, error);
+}
+
+// Both words of a two-word sequence at `offset` lie inside `d`.
+bool twoWordsInside(const Data &d, uint32_t offset, std::string &error)
+{
+    return uint64_t(offset) + 4 <= d.size() || outside(offset, error);
+}
+
+// One instruction word built from the word 0: `type` with its operands.
+uint16_t makeWord(InstType type, InstSet family, uint16_t first)
+{
+    uint16_t w = 0;
+    setInstType(&w, type, family);
+    setOperandOne(&w, first, family);
+    return w;
+}
+
+// A bit instruction: BSF when `set`, else BCF, of bit `bit` of register `f`.
+uint16_t makeBitWord(bool set, InstSet family, uint16_t f, uint16_t bit)
+{
+    uint16_t w = makeWord(set ? INST_BSF : INST_BCF, family, f);
+    setOperandTwo(&w, bit, family);
+    return w;
+}
+
+void writeWord(Data &d, uint32_t offset, uint16_t word) { Linker::patch(d, offset, word, 0, 0, 16); }
+
+// A field of `value` into the word at the relocation's offset, after the
+// bounds check.
+bool writeField(Data &d, const reloc &r, uint32_t value, uint16_t srcBegin, uint16_t dstBegin,
+                uint16_t width, std::string &error)
+{
+    if (!fieldInside(d, r.r_vaddr, dstBegin, width, error))
+        return false;
+    Linker::patch(d, r.r_vaddr, value, srcBegin, dstBegin, width);
+    return true;
+}
+
+// One or two whole words at the relocation's offset, after the bounds check.
+bool writeWords(Data &d, const reloc &r, uint16_t first, std::string &error)
+{
+    if (!fieldInside(d, r.r_vaddr, 0, 16, error))
+        return false;
+    writeWord(d, r.r_vaddr, first);
+    return true;
+}
+bool writeWords(Data &d, const reloc &r, uint16_t first, uint16_t second, std::string &error)
+{
+    if (!twoWordsInside(d, r.r_vaddr, error))
+        return false;
+    writeWord(d, r.r_vaddr, first);
+    writeWord(d, r.r_vaddr + 2, second);
+    return true;
+}
+
+// The referenced symbol, or null with the error set when the index lies
+// outside the module's symbol table.
+const syment *symbolOf(const reloc &r, const std::vector<syment> &symbols, std::string &error)
+{
+    if (r.r_symndx < symbols.size())
+        return &symbols[r.r_symndx];
+    error = "relocation names symbol index " + std::to_string(r.r_symndx) +
+            ", which is outside the symbol table.";
+    return nullptr;
+}
+
+uint32_t relocValue(const syment &s, const reloc &r)
+{
+    return s.n_value + static_cast<uint32_t>(static_cast<int32_t>(r.r_offset));
+}
+
+bool bit(uint32_t value, unsigned n) { return ((value >> n) & 1) != 0; }
+
+} // namespace
+
+void Linker::bitToggle(Data &d, uint32_t bitPos, bool value)
+{
+    assert(bitPos / 8 < d.size());
+    if (bitPos / 8 >= d.size())
+        return;
+    uint8_t &byte = d.bytes()[bitPos / 8];
+    const uint8_t mask = static_cast<uint8_t>(1u << (bitPos % 8));
+    byte = value ? static_cast<uint8_t>(byte | mask) : static_cast<uint8_t>(byte & ~mask);
+}
+
+void Linker::patch(Data &d, uint32_t rawOffset, uint32_t value, uint16_t srcBegin,
+                   uint16_t dstBegin, uint16_t width)
+{
+    assert(width <= 16 && srcBegin <= 31 && dstBegin <= 15 && srcBegin + width <= 31 &&
+           rawOffset <= d.size());
+    for (uint16_t i = 0; i < width; ++i)
+        bitToggle(d, 8 * rawOffset + dstBegin + i, bit(value, srcBegin + i));
+}
+
+bool Linker::patchSections(std::string &error)
+{
+    for (Coff *c : cCoff)
+        for (const auto &scn : c->cScnNum) {
+            const std::string &name = scn.second;
+            auto relocs = c->cRelocs.find(name);
+            if (relocs == c->cRelocs.end() || relocs->second.empty())
+                continue;
+            const std::string where = "file '" + c->cName + "', section '" + name + "', ";
+            auto mem = cScnMem.find(name);
+            if (mem == cScnMem.end() || !mem->second->isLoaded(c->cName, name)) {
+                error = where + "the section has not been placed.";
+                return false;
+            }
+            const uint32_t start = mem->second->getLoadedStart(c->cName, name);
+            Data &data = c->cRawData[name];
+            for (const reloc &r : relocs->second)
+                if (!doPatch(start, data, r, c->cSymTab, c->cStrTab, error)) {
+                    error = where + error;
+                    return false;
+                }
+        }
+    return true;
+}
+
+bool Linker::doPatch(uint32_t start, Data &data, const reloc &r,
+                     const std::vector<syment> &symbols, const Coff::StringTable &strings,
+                     std::string &error)
+{
+    switch (cInstSet) {
+    case KD_FAMILY_MELL:
+        return doPatchMell(data, r, symbols, error);
+    case KD_FAMILY_NEDD:
+        return doPatchNedd(data, r, symbols, error);
+    case KD_FAMILY_LORN:
+        return doPatchLorn(data, r, symbols, error);
+    case KD_FAMILY_RUSK:
+        return doPatchRusk(start, data, r, symbols, strings, error);
+    default:
+        error = kUnsupported;
+        return false;
+    }
+}
+
+bool Linker::doPatchRusk(uint32_t start, Data &data, const reloc &r,
+                         const std::vector<syment> &symbols, const Coff::StringTable &strings,
+                         std::string &error)
+{
+    Debug("Linker::doPatchRusk", 0);
+    const syment *sym = symbolOf(r, symbols, error);
+    if (!sym)
+        return false;
+    std::string name = Coff::getName(*sym, strings);
+    const bool sectionRef = !name.empty() && name[0] == '.';
+    if (sectionRef)
+        name.erase(0, 1);
+    const uint32_t v = relocValue(*sym, r);
+    const uint32_t addend = static_cast<uint32_t>(static_cast<int32_t>(r.r_offset));
+
+    switch (r.r_type) {
+    case RELOCT_CALL:
+    case RELOCT_GOTO:
+        if (v & 1) {
+            error = "Symbol '" + name + "' is not word-aligned.\n"
+                    "It can not be used as the target of a call or goto instruction.";
+            return false;
+        }
+        return writeField(data, r, v, 1, 0, 8, error);
+    case RELOCT_HIGH:
+    case RELOCT_BANKSEL:
+    case RELOCT_IBANKSEL:
+    case RELOCT_MOVLB:
+        return writeField(data, r, v, 8, 0, 8, error);
+    case RELOCT_LOW:
+    case RELOCT_F:
+    case RELOCT_LFSR2:
+        return writeField(data, r, v, 0, 0, 8, error);
+    case RELOCT_ALL:
+        return writeField(data, r, v, 0, 0, 16, error);
+    case RELOCT_CALL2:
+        return writeField(data, r, v, 9, 0, 12, error);
+    case RELOCT_FF1:
+        return writeField(data, r, v, 0, 0, 12, error);
+    case RELOCT_FF2: {
+        const char *reg = v == 0xFFF ? "TOSU" : v == 0xFFE ? "TOSH" : v == 0xFFD ? "TOSL"
+                                                           : v == 0xFF9 ? "PCL" : nullptr;
+        if (reg) {
+            error = std::string(reg) +
+                    " cannot be used as the destination of a MOVFF or MOVSF instruction.";
+            return false;
+        }
+        return writeField(data, r, v, 0, 0, 12, error);
+    }
+    case RELOCT_LFSR1:
+        return writeField(data, r, v, 8, 0, 4, error);
+    case RELOCT_BRA:
+    case RELOCT_CONDBRA: {
+        const bool bra = r.r_type == RELOCT_BRA;
+        const int32_t d = static_cast<int32_t>(v - (start + r.r_vaddr));
+        if (bra ? (d < -2046 || d > 2048) : (d < -254 || d > 256)) {
+            error = "Symbol '" + name + "' out of range of relative branch instruction.";
+            return false;
+        }
+        int32_t n = d - 2;
+        if (n < 0)
+            n += bra ? 4096 : 512;
+        if (n & 1) {
+            error = "Symbol '" + name + "' is not word-aligned.\n"
+                    "It cannot be used as the target of a call or goto instruction.";
+            return false;
+        }
+        return writeField(data, r, static_cast<uint32_t>(n), 1, 0, bra ? 11 : 8, error);
+    }
+    case RELOCT_UPPER:
+        return writeField(data, r, v, 16, 0, 8, error);
+    case RELOCT_ACCESS: {
+        uint32_t a = 1;
+        for (const Memory &m : cAccessBanks)
+            if (a == 1 && m.getPhysicalStart() <= v && v <= m.getPhysicalEnd())
+                a = 0;
+        return writeField(data, r, a, 0, 8, 1, error);
+    }
+    case RELOCT_SCNSZ_LOW:
+    case RELOCT_SCNSZ_HIGH:
+    case RELOCT_SCNSZ_UPPER:
+    case RELOCT_SCNEND_LOW:
+    case RELOCT_SCNEND_HIGH:
+    case RELOCT_SCNEND_UPPER:
+    case RELOCT_SCNEND_LFSR1:
+    case RELOCT_SCNEND_LFSR2: {
+        if (!sectionRef) {
+            error = "relocation type " + std::to_string(r.r_type) +
+                    " names symbol '" + name + "', which is not a section reference.";
+            return false;
+        }
+        auto size = cScnSize.find(name);
+        const uint32_t s = size == cScnSize.end() ? 0 : size->second;
+        const uint32_t sz = s + addend;
+        const uint32_t end = s + v - 1;
+        switch (r.r_type) {
+        case RELOCT_SCNSZ_LOW:
+            return writeField(data, r, sz, 0, 0, 8, error);
+        case RELOCT_SCNSZ_HIGH:
+            return writeField(data, r, sz, 8, 0, 8, error);
+        case RELOCT_SCNSZ_UPPER:
+            return writeField(data, r, sz, 16, 0, 8, error);
+        case RELOCT_SCNEND_LOW:
+        case RELOCT_SCNEND_LFSR2:
+            return writeField(data, r, end, 0, 0, 8, error);
+        case RELOCT_SCNEND_HIGH:
+            return writeField(data, r, end, 8, 0, 8, error);
+        case RELOCT_SCNEND_UPPER:
+            return writeField(data, r, end, 16, 0, 8, error);
+        default: // RELOCT_SCNEND_LFSR1
+            return writeField(data, r, end, 8, 0, 4, error);
+        }
+    }
+    default:
+        error = kUnsupported;
+        return false;
+    }
+}
+
+bool Linker::doPatchNedd(Data &data, const reloc &r, const std::vector<syment> &symbols,
+                         std::string &error)
+{
+    Debug("Linker::doPatchNedd", 0);
+    const syment *sym = symbolOf(r, symbols, error);
+    if (!sym)
+        return false;
+    const uint32_t v = relocValue(*sym, r);
+    const int32_t id = static_cast<int32_t>(cProcessor);
+    const InstSet family = KD_FAMILY_NEDD;
+
+    switch (r.r_type) {
+    case RELOCT_CALL:
+    case RELOCT_GOTO:
+        return writeField(data, r, v, 0, 0, 13, error);
+    case RELOCT_HIGH:
+        return writeField(data, r, v, 8, 0, 8, error);
+    case RELOCT_LOW:
+    case RELOCT_F:
+        return writeField(data, r, v, 0, 0, 8, error);
+    case RELOCT_P:
+        return writeField(data, r, v, 0, 8, 5, error);
+    case RELOCT_BANKSEL:
+    case RELOCT_IBANKSEL: {
+        const uint16_t bank = getDataBankNumber(id, v);
+        return writeWords(data, r,
+                          makeWord(isGpr(id, v) ? INST_MOVLR : INST_MOVLB, family, bank), error);
+    }
+    case RELOCT_PAGESEL:
+    case RELOCT_PAGESEL_WREG:
+        return writeWords(data, r, makeWord(INST_MOVLW, family, (v >> 8) & 0xFF),
+                          makeWord(INST_MOVWF, family, 0x03), error);
+    case RELOCT_ALL:
+        return writeField(data, r, v, 0, 0, 16, error);
+    case RELOCT_MOVLR:
+        return writeField(data, r, getDataBankNumber(id, v), 0, 4, 4, error);
+    case RELOCT_MOVLB:
+        return writeField(data, r, getDataBankNumber(id, v), 0, 0, 4, error);
+    default:
+        error = kUnsupported;
+        return false;
+    }
+}
+
+bool Linker::doPatchLorn(Data &data, const reloc &r, const std::vector<syment> &symbols,
+                         std::string &error)
+{
+    Debug("Linker::doPatchLorn", 0);
+    const syment *sym = symbolOf(r, symbols, error);
+    if (!sym)
+        return false;
+    const uint32_t v = relocValue(*sym, r);
+    const int32_t id = static_cast<int32_t>(cProcessor);
+    const InstSet family = KD_FAMILY_LORN;
+
+    switch (r.r_type) {
+    case RELOCT_CALL:
+    case RELOCT_LOW:
+        return writeField(data, r, v, 0, 0, 8, error);
+    case RELOCT_GOTO:
+        return writeField(data, r, v, 0, 0, 9, error);
+    case RELOCT_HIGH:
+        return writeField(data, r, v, 8, 0, 8, error);
+    case RELOCT_BANKSEL:
+    case RELOCT_IBANKSEL:
+        return writeWords(data, r, makeBitWord(bit(v, 5), family, 0x04, 5),
+                          makeBitWord(bit(v, 6), family, 0x04, 6), error);
+    case RELOCT_PAGESEL:
+    case RELOCT_PAGESEL_BITS: {
+        const uint32_t pages = getNumberOfPages(id);
+        if (pages <= 1)
+            return true;
+        const uint16_t first = makeBitWord(bit(v, 9), family, 0x03, 5);
+        if (pages == 2)
+            return writeWords(data, r, first, error);
+        return writeWords(data, r, first, makeBitWord(bit(v, 10), family, 0x03, 6), error);
+    }
+    case RELOCT_ALL:
+        return writeField(data, r, v, 0, 0, 16, error);
+    case RELOCT_F:
+        return writeField(data, r, v, 0, 0, 5, error);
+    case RELOCT_TRIS:
+        return writeField(data, r, v, 0, 0, 3, error);
+    case RELOCT_TRIS_4BIT:
+        if (v < 5 || v > 9) {
+            error = "TRIS argument is out of range (" + hexPrint(v, 4) + " not between " +
+                    hexPrint(5, 1) + " and " + hexPrint(9, 1) + ")";
+            return false;
+        }
+        return writeField(data, r, v, 0, 0, 4, error);
+    default:
+        error = kUnsupported;
+        return false;
+    }
+}
+
+bool Linker::doPatchMell(Data &data, const reloc &r, const std::vector<syment> &symbols,
+                         std::string &error)
+{
+    Debug("Linker::doPatchMell", 0);
+    const syment *sym = symbolOf(r, symbols, error);
+    if (!sym)
+        return false;
+    const uint32_t v = relocValue(*sym, r);
+    const int32_t id = static_cast<int32_t>(cProcessor);
+    const InstSet family = KD_FAMILY_MELL;
+
+    switch (r.r_type) {
+    case RELOCT_CALL:
+    case RELOCT_GOTO:
+        return writeField(data, r, v, 0, 0, 11, error);
+    case RELOCT_HIGH:
+        return writeField(data, r, v, 8, 0, 8, error);
+    case RELOCT_LOW:
+        return writeField(data, r, v, 0, 0, 8, error);
+    case RELOCT_BANKSEL: {
+        const uint32_t banks = getNumberOfBanks(id);
+        if (banks <= 1)
+            return true;
+        const uint16_t first = makeBitWord(bit(v, 7), family, 0x03, 5);
+        if (banks == 2)
+            return writeWords(data, r, first, error);
+        return writeWords(data, r, first, makeBitWord(bit(v, 8), family, 0x03, 6), error);
+    }
+    case RELOCT_PAGESEL:
+    case RELOCT_PAGESEL_WREG:
+        return writeWords(data, r, makeWord(INST_MOVLW, family, (v >> 8) & 0xFF),
+                          makeWord(INST_MOVWF, family, 0x0A), error);
+    case RELOCT_ALL:
+        return writeField(data, r, v, 0, 0, 16, error);
+    case RELOCT_IBANKSEL:
+        if (getNumberOfBanks(id) <= 2)
+            return true;
+        return writeWords(data, r, makeBitWord(bit(v, 8), family, 0x03, 7), error);
+    case RELOCT_F:
+        return writeField(data, r, v, 0, 0, 7, error);
+    case RELOCT_PAGESEL_BITS: {
+        const uint32_t pages = getNumberOfPages(id);
+        if (pages <= 1)
+            return true;
+        const uint16_t first = makeBitWord(bit(v, 11), family, 0x0A, 3);
+        if (pages == 2)
+            return writeWords(data, r, first, error);
+        return writeWords(data, r, first, makeBitWord(bit(v, 12), family, 0x0A, 4), error);
+    }
+    default:
+        error = kUnsupported;
+        return false;
+    }
+}

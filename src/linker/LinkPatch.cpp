@@ -85,6 +85,18 @@ bool writeWords(Data &d, const reloc &r, uint16_t first, uint16_t second, std::s
     return true;
 }
 
+// A selection of one or two bit instructions by the device's number of
+// pages or banks: nothing for one, the first word for two, both for more.
+bool writeSelection(Data &d, const reloc &r, uint32_t count, uint16_t first, uint16_t second,
+                    std::string &error)
+{
+    if (count <= 1)
+        return true;
+    if (count == 2)
+        return writeWords(d, r, first, error);
+    return writeWords(d, r, first, second, error);
+}
+
 // The referenced symbol, or null with the error set when the index lies
 // outside the module's symbol table.
 const syment *symbolOf(const reloc &r, const std::vector<syment> &symbols, std::string &error)
@@ -355,15 +367,10 @@ bool Linker::doPatchLorn(Data &data, const reloc &r, const std::vector<syment> &
         return writeWords(data, r, makeBitWord(bit(v, 5), family, 0x04, 5),
                           makeBitWord(bit(v, 6), family, 0x04, 6), error);
     case RELOCT_PAGESEL:
-    case RELOCT_PAGESEL_BITS: {
-        const uint32_t pages = getNumberOfPages(id);
-        if (pages <= 1)
-            return true;
-        const uint16_t first = makeBitWord(bit(v, 9), family, 0x03, 5);
-        if (pages == 2)
-            return writeWords(data, r, first, error);
-        return writeWords(data, r, first, makeBitWord(bit(v, 10), family, 0x03, 6), error);
-    }
+    case RELOCT_PAGESEL_BITS:
+        return writeSelection(data, r, getNumberOfPages(id),
+                              makeBitWord(bit(v, 9), family, 0x03, 5),
+                              makeBitWord(bit(v, 10), family, 0x03, 6), error);
     case RELOCT_ALL:
         return writeField(data, r, v, 0, 0, 16, error);
     case RELOCT_F:
@@ -402,15 +409,10 @@ bool Linker::doPatchMell(Data &data, const reloc &r, const std::vector<syment> &
         return writeField(data, r, v, 8, 0, 8, error);
     case RELOCT_LOW:
         return writeField(data, r, v, 0, 0, 8, error);
-    case RELOCT_BANKSEL: {
-        const uint32_t banks = getNumberOfBanks(id);
-        if (banks <= 1)
-            return true;
-        const uint16_t first = makeBitWord(bit(v, 7), family, 0x03, 5);
-        if (banks == 2)
-            return writeWords(data, r, first, error);
-        return writeWords(data, r, first, makeBitWord(bit(v, 8), family, 0x03, 6), error);
-    }
+    case RELOCT_BANKSEL:
+        return writeSelection(data, r, getNumberOfBanks(id),
+                              makeBitWord(bit(v, 7), family, 0x03, 5),
+                              makeBitWord(bit(v, 8), family, 0x03, 6), error);
     case RELOCT_PAGESEL:
     case RELOCT_PAGESEL_WREG:
         return writeWords(data, r, makeWord(INST_MOVLW, family, (v >> 8) & 0xFF),
@@ -423,15 +425,10 @@ bool Linker::doPatchMell(Data &data, const reloc &r, const std::vector<syment> &
         return writeWords(data, r, makeBitWord(bit(v, 8), family, 0x03, 7), error);
     case RELOCT_F:
         return writeField(data, r, v, 0, 0, 7, error);
-    case RELOCT_PAGESEL_BITS: {
-        const uint32_t pages = getNumberOfPages(id);
-        if (pages <= 1)
-            return true;
-        const uint16_t first = makeBitWord(bit(v, 11), family, 0x0A, 3);
-        if (pages == 2)
-            return writeWords(data, r, first, error);
-        return writeWords(data, r, first, makeBitWord(bit(v, 12), family, 0x0A, 4), error);
-    }
+    case RELOCT_PAGESEL_BITS:
+        return writeSelection(data, r, getNumberOfPages(id),
+                              makeBitWord(bit(v, 11), family, 0x0A, 3),
+                              makeBitWord(bit(v, 12), family, 0x0A, 4), error);
     default:
         error = kUnsupported;
         return false;

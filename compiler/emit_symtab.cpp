@@ -445,42 +445,35 @@ void s_function_end(const symbol_t *record)
     emit_state->record_entry[record] = ef;
 }
 
-static void s_current_code_position(uint32_t *address, int16_t *scnum)
+// A ".bb" or ".eb" entry at the current code address with its auxiliary
+// entry (the source and line fields sit at the same offsets in both kinds);
+// returns the auxiliary entry's index.
+static uint32_t s_block_entry(const char *name, const symbol_t *record)
 {
-    obj_section_t *code = emit_state->cCurrent[1];
-    *address = code != nullptr ? code->loc : 0;
-    *scnum = code != nullptr ? static_cast<int16_t>(s_section_number(code)) : 0;
+    emit_state_t &st = *emit_state;
+    obj_section_t *code = st.cCurrent[1];
+    uint32_t address = code != nullptr ? code->loc : 0;
+    int16_t scnum = code != nullptr ? static_cast<int16_t>(s_section_number(code)) : 0;
+    uint32_t entry = s_append_entry(s_new_entry(name, address, scnum, 0, 100));
+    coff_entry_t aux{};
+    coff_put32(aux, X_BOBF_SRCNDX, static_cast<uint32_t>(st.cSourceFileIndex < 0 ? 0 : st.cSourceFileIndex));
+    coff_put16(aux, X_BOBF_LNNO, static_cast<uint16_t>(record->line));
+    st.record_entry[record] = entry;
+    return s_append_aux(entry, aux);
 }
 
 void s_block_begin(const symbol_t *record)
 {
-    emit_state_t &st = *emit_state;
-    uint32_t address;
-    int16_t scnum;
-    s_current_code_position(&address, &scnum);
-    uint32_t bb = s_append_entry(s_new_entry(".bb", address, scnum, 0, 100));
-    coff_entry_t aux{};
-    coff_put32(aux, X_BOBF_SRCNDX, static_cast<uint32_t>(st.cSourceFileIndex < 0 ? 0 : st.cSourceFileIndex));
-    coff_put16(aux, X_BOBF_LNNO, static_cast<uint16_t>(record->line));
-    st.cAuxBobfList.push_back(s_append_aux(bb, aux));
-    st.record_entry[record] = bb;
+    emit_state->cAuxBobfList.push_back(s_block_entry(".bb", record));
 }
 
 void s_block_end(const symbol_t *record)
 {
     emit_state_t &st = *emit_state;
-    uint32_t address;
-    int16_t scnum;
-    s_current_code_position(&address, &scnum);
-    uint32_t eb = s_append_entry(s_new_entry(".eb", address, scnum, 0, 100));
-    coff_entry_t aux{};
-    coff_put32(aux, X_EOBF_SRCNDX, static_cast<uint32_t>(st.cSourceFileIndex < 0 ? 0 : st.cSourceFileIndex));
-    coff_put16(aux, X_EOBF_LNNO, static_cast<uint16_t>(record->line));
-    uint32_t eb_aux = s_append_aux(eb, aux);
+    uint32_t eb_aux = s_block_entry(".eb", record);
     KV_ASSERT(!st.cAuxBobfList.empty());
     coff_put32(s_entry(st.cAuxBobfList.back()), X_BOBF_ENDNDX, eb_aux);
     st.cAuxBobfList.pop_back();
-    st.record_entry[record] = eb;
 }
 
 // ------------------------------------------------------------ variables, externals

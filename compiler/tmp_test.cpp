@@ -1,0 +1,190 @@
+// Blocks of temporaries and the saving of live temporaries around calls.
+#include "tmp.h"
+
+#include <gtest/gtest.h>
+
+#include "diag.h"
+#include "izx.h"
+#include "kdinst.h"
+#include "util.h"
+#include "obj_testutil.h"
+#include "ozx_testutil.h"
+
+namespace {
+
+class TmpTest : public OzxTest {
+protected:
+    void SetUp() override
+    {
+        OzxTest::SetUp();
+        tmp_enter_main();
+        t = tmp_get_sym();
+        g = objtest::make_symbol("g", FAR_RANGE);
+    }
+    void TearDown() override
+    {
+        objtest::free_symbol(g);
+        OzxTest::TearDown();
+    }
+
+    // A statement's code from a compact description: "w N" writes tmp+N
+    // (MOVWF), "r N" reads it (MOVF ,W), "c" a call, "<" and ">" markers,
+    // "m A B" a MOVFF tmp+A to tmp+B.
+    ocode_t *code(std::initializer_list<const char *> items)
+    {
+        ocode_t *list = nullptr;
+        for (const char *it : items) {
+            int a = 0, b = 0;
+            ocode_t *n = nullptr;
+            if (std::sscanf(it, "w %d", &a) == 1)
+                n = objInst(izx_MOVWF(t, a), 5, "s.c");
+            else if (std::sscanf(it, "r %d", &a) == 1)
+                n = objInst(izx_opWF(INST_MOVF, t, a, 0), 5, "s.c");
+            else if (std::sscanf(it, "m %d %d", &a, &b) == 2) {
+                n = objInst(izx_MOVFF(t, a), 5, "s.c");
+                n = objAppend(n, objInst(izx_MOVFF2(t, a, t, b), 5, "s.c"));
+            } else if (it[0] == 'c') {
+                n = objInst(izx_CALL(g, 0, 0), 5, "s.c");
+                n = objAppend(n, objInst(izx_CALL2(g, 0), 5, "s.c"));
+            } else if (it[0] == '<')
+                n = objPushTemps(4, "push.c");
+            else if (it[0] == '>')
+                n = objPopTemps(6, "pop.c");
+            list = objAppend(list, n);
+        }
+        return list;
+    }
+    std::string tn(int off) const
+    {
+        std::string name = t->name;
+        return off ? name + " + " + std::to_string(off) : name;
+    }
+    Lines save(int off) const { return {"movff " + tn(off), "word2 POSTINC1"}; }
+    Lines restore(int off) const { return {"movf POSTDEC1, 1, 0", "movff INDF1", "word2 " + tn(off)}; }
+    Lines ln(const char *what, int off) const
+    {
+        if (what[0] == 'w')
+            return {"movwf " + tn(off) + ", 1"};
+        return {"movf " + tn(off) + ", 0, 1"};
+    }
+    static Lines cat(std::initializer_list<Lines> parts)
+    {
+        Lines out;
+        for (const Lines &p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    }
+    symbol_t *t = nullptr, *g = nullptr;
+    const Lines call_ = {"call g, 0", "word2 g"};
+};
+
+} // namespace
+
+TEST_F(TmpTest, SumOfTwoCallsSavesTheFirstResult)
+{
+    ocode_t *result = tmp_save_and_restore(code({"w 0", "w 1", "<", "c", ">", "r 0", "r 1"}));
+    EXPECT_EQ(ozx_lines(result), cat({ln("w", 0), ln("w", 1), save(0), save(1), call_, restore(1),
+                                      restore(0), ln("r", 0), ln("r", 1)}));
+    // Save code carries the push marker's line, restore code the pop's.
+    for (const ocode_t *n = result; n; n = n->next) {
+        if (n->type == OC_INST && n->data.inst.ins->opcode == INST_MOVF &&
+            n->data.inst.ins->operand[0].data.symbol.sym == POSTDEC1sym)
+            EXPECT_EQ(n->line, 6);
+        if (n->next && n->next->type == OC_INST && n->next->data.inst.ins->operand[0].type == SYMBOL_OP &&
+            n->next->data.inst.ins->operand[0].data.symbol.sym == POSTINC1sym)
+            EXPECT_EQ(n->line, 4);
+    }
+    objFree(result);
+}
+
+TEST_F(TmpTest, OnlyBytesWrittenBeforeAndReadAfterAreSaved)
+{
+    struct Case {
+        const char *what;
+        ocode_t *code;
+        Lines lines;
+    };
+    const std::vector<Case> cases = {
+        {"written before, not read after", code({"w 0", "<", "c", ">"}), cat({ln("w", 0), call_})},
+        {"read after but written after first", code({"w 0", "<", "c", ">", "w 0", "r 0"}),
+         cat({ln("w", 0), call_, ln("w", 0), ln("r", 0)})},
+        {"moved after the call", code({"w 2", "<", "c", ">", "m 2 3", "r 3"}),
+         cat({ln("w", 2), save(2), call_, restore(2), {"movff " + tn(2), "word2 " + tn(3)}, ln("r", 3)})},
+        {"no calls", code({"w 0", "r 0"}), cat({ln("w", 0), ln("r", 0)})},
+        {"only markers", code({"<", ">"}), {}},
+        // The inner call saves what is needed up to the outer pop; the outer
+        // call what is needed after it.
+        {"nested", code({"w 0", "<", "w 1", "<", "c", ">", "r 1", "c", ">", "r 0"}),
+         cat({ln("w", 0), save(0), ln("w", 1), save(1), call_, restore(1), ln("r", 1), call_, restore(0),
+              ln("r", 0)})},
+        // A later pair's save code reads the byte, so the earlier pair saves it.
+        {"two calls in a row", code({"w 0", "<", "c", ">", "<", "c", ">", "r 0"}),
+         cat({ln("w", 0), save(0), call_, restore(0), save(0), call_, restore(0), ln("r", 0)})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ocode_t *result = tmp_save_and_restore(c.code);
+        EXPECT_EQ(ozx_lines(result), c.lines);
+        if (result)
+            EXPECT_EQ(result->prev, nullptr);
+        objFree(result);
+    }
+    EXPECT_EQ(tmp_save_and_restore(nullptr), nullptr);
+}
+
+TEST_F(TmpTest, OffsetsBeyondTheSetEndTheCompilation)
+{
+    objtest::captured_t out = objtest::run_captured([&] {
+        try {
+            tmp_save_and_restore(code({"w 4128", "r 0"}));
+        } catch (const compile_abort &) {
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(out.status, 3);
+    EXPECT_NE(out.out.find("[1511]"), std::string::npos);
+    ocode_t *ok = tmp_save_and_restore(code({"w 4127", "<", "c", ">", "r 4127"}));
+    EXPECT_EQ(ozx_lines(ok).size(), 1u + 2 + 2 + 3 + 1);
+    objFree(ok);
+}
+
+TEST_F(TmpTest, BlocksGrowToTheLargestStatement)
+{
+    EXPECT_FALSE(tmp_non_default());
+    EXPECT_EQ(tmp_alloc(2), 0);
+    EXPECT_EQ(tmp_alloc(1), 2);
+    EXPECT_EQ(tmp_clear(), 3);
+    EXPECT_EQ(tmp_alloc(3), 0);
+    EXPECT_EQ(tmp_clear(), 3);
+
+    tmp_enter_int();
+    EXPECT_TRUE(tmp_non_default());
+    symbol_t *isr_block = tmp_get_sym();
+    EXPECT_NE(isr_block, t);
+    EXPECT_EQ(tmp_alloc(5), 0);
+    EXPECT_EQ(tmp_clear(), 5);
+    tmp_exit_int("isr_tmp");
+    EXPECT_FALSE(tmp_non_default());
+    EXPECT_EQ(tmp_get_sym(), t);
+
+    tmp_enter_pragmatmp();
+    EXPECT_TRUE(tmp_non_default());
+    tmp_exit_pragmatmp("unused_tmp"); // size 0: nothing declared
+    tmp_exit_main();
+
+    // The default block is declared with its largest extent, the
+    // interrupt block in its own section.
+    EXPECT_EQ(t->data.var.type->data.array.count, 3);
+    EXPECT_EQ(isr_block->data.var.type->data.array.count, 5);
+    bool seen_t = false, seen_isr = false;
+    for (void *n = list_first(master_symbol_list); n; n = list_next(n)) {
+        symbol_t *s = *static_cast<symbol_t **>(n);
+        seen_t |= s == t;
+        seen_isr |= s == isr_block;
+        if (s->type == SYM_SECTION)
+            EXPECT_STRNE(s->name, "unused_tmp");
+    }
+    EXPECT_TRUE(seen_t);
+    EXPECT_TRUE(seen_isr);
+}

@@ -440,3 +440,50 @@ TEST(LinkPatchTest, PhaseAppliesEachModulesPart)
               "section's contents.",
               s.e);
 }
+
+// A whole link: the patched call reaches the output; a failing relocation
+// ends the link naming file and section, and no output is written.
+TEST(LinkPatchTest, WholeLinkPatchesOrFails)
+{
+    for (uint32_t target : {0x84u, 0x85u}) {
+        ScratchDir dir;
+        InDir in(dir.dir());
+        ASSERT_TRUE(in.ok());
+        Coff a = newModule("", typeOf(KD_FAMILY_RUSK));
+        addScn(a, ".code", STYP_TEXT, 4);
+        a.cRawData[".code"] = Data(4, "\x00\xEC\x00\xF0");
+        addSym(a, "_far", 0);
+        reloc call;
+        call.r_type = RELOCT_CALL;
+        reloc call2 = call;
+        call2.r_type = RELOCT_CALL2;
+        call2.r_vaddr = 2;
+        a.cRelocs[".code"] = {call, call2};
+        Coff b = newModule("", typeOf(KD_FAMILY_RUSK));
+        addScn(b, ".far", STYP_TEXT | STYP_ABS, 2, 0x84);
+        addSym(b, "_far", 1);
+        b.cSymTab.back().n_value = target;
+        ASSERT_TRUE(writeModule(a, "a.o"));
+        ASSERT_TRUE(writeModule(b, "b.o"));
+
+        Linker l;
+        std::string e;
+        ASSERT_TRUE(l.AddCodePage(region("page", 0x0, 0xFF, rom), e)) << e;
+        ASSERT_TRUE(l.AddDataBank(region("gpr", 0x0, 0xFF, ram), e)) << e;
+        ASSERT_TRUE(l.AddObjectFile("a.o", e) && l.AddObjectFile("b.o", e)) << e;
+        bool ok = l.run(e);
+        if (target == 0x84) {
+            ASSERT_TRUE(ok) << e;
+            Coff *out = Coff::make("a.out");
+            ASSERT_TRUE(out);
+            EXPECT_TRUE(Data(4, "\x42\xEC\x00\xF0") == out->cRawData[".code"]);
+            delete out;
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ("file './a.o', section '.code', Symbol '_far' is not word-aligned.\n"
+                      "It can not be used as the target of a call or goto instruction.",
+                      e);
+            EXPECT_NE(0, access("a.out", F_OK)) << "no output after a failed patch";
+        }
+    }
+}

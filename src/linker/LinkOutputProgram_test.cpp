@@ -3,6 +3,7 @@
 // kv2cod on its absolute object.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -134,4 +135,36 @@ TEST(LinkOutputProgramTest, ObjectsAndLibraryLinkIntoAnAbsoluteObject)
     EXPECT_TRUE(exists(dir.path("p.hex")));
     EXPECT_EQ(0, run(dir.dir(), "kv2cod", "p.cof", out)) << out;
     EXPECT_TRUE(exists(dir.path("p.cod")));
+}
+
+// Every shipped command file links a program for its own device.
+TEST(LinkOutputProgramTest, ShippedCommandFilesLink)
+{
+    const char *devices[] = {"9R6416", "9R2M16D", "HV9M22A", "9M44A",
+                             "HV9L101", "9L038", "9N021", "9N042"};
+    for (const char *name : devices) {
+        int32_t id = 0;
+        ASSERT_TRUE(convertQelProcName(name, &id)) << name;
+        std::string lower(name);
+        for (char &ch : lower)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        std::vector<uint8_t> lkr = readFile("../../lkr/" + lower + ".lkr");
+        ASSERT_FALSE(lkr.empty()) << lower;
+        ScratchDir dir;
+        writeFile(dir.path("dev.lkr"), lkr);
+        Coff a = newModule("", getQelProcType(id));
+        addScn(a, ".code", STYP_TEXT, 4);
+        addScn(a, ".idata", STYP_DATA, 0);
+        setBytes(a, ".idata", {1, 2});
+        addScn(a, ".udata", STYP_BSS, 2);
+        addSym(a, "main", 1);
+        ASSERT_TRUE(writeModule(a, dir.path("a.o")));
+        std::string out;
+        EXPECT_EQ(0, run(dir.dir(), "_kvlink", "a.o dev.lkr /o p.cof /m p.map", out))
+            << name << "\n" << out;
+        Coff *linked = Coff::make(dir.path("p.cof"));
+        ASSERT_NE(nullptr, linked) << name;
+        EXPECT_EQ(getQelProcType(id), linked->cOptHdr.proc_type) << name;
+        delete linked;
+    }
 }

@@ -1108,6 +1108,69 @@ pcodell_t *trnMulAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
     return s_compound(ll_mul_assign, l, r, line, file);
 }
 
+static pcodell_t *s_div_mod_assign(builder_t b, bool integer, int diag, pcodell_t *l, pcodell_t *r, long line,
+                                   const char *file)
+{
+    s_const_lvalue(l, line, file);
+    bool ok = integer ? s_is_int(l->type) && s_is_int(r->type)
+                      : trn_is_arithmetic(l->type) && trn_is_arithmetic(r->type);
+    if (!ok) {
+        s_post(line, file, diag);
+        return l;
+    }
+    if (s_const_is(r, 1))
+        return l;
+    if (s_is_int(l->type) && type_is_signed(l->type) && s_is_int(r->type) && !type_is_signed(r->type) &&
+        ll_sizeof_type(r->type) >= ll_sizeof_type(l->type)) {
+        // Both taken as unsigned.
+        type_t *u = type_copy(l->type);
+        u->data.basic.is_signed = 0;
+        r = s_convert(r, u, line, file);
+    } else {
+        r = s_convert(r, l->type, line, file);
+    }
+    return s_compound(b, l, r, line, file);
+}
+
+pcodell_t *trnDivAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_div_mod_assign(ll_div_assign, false, 1158, l, r, line, file);
+}
+
+pcodell_t *trnModAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_div_mod_assign(ll_mod_assign, true, 1135, l, r, line, file);
+}
+
+static pcodell_t *s_bitwise_assign(builder_t b, int diag, bool xor_op, pcodell_t *l, pcodell_t *r, long line,
+                                   const char *file)
+{
+    s_const_lvalue(l, line, file);
+    if (!s_is_int(l->type) || !s_is_int(r->type)) {
+        s_post(line, file, diag);
+        return l;
+    }
+    if (xor_op && isPcodellZero(r) && !s_volatile(l))
+        return l;
+    r = s_convert(r, l->type, line, file);
+    return s_compound(b, l, r, line, file);
+}
+
+pcodell_t *trnAndAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_bitwise_assign(ll_and_assign, 1137, false, l, r, line, file);
+}
+
+pcodell_t *trnOrAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_bitwise_assign(ll_or_assign, 1138, false, l, r, line, file);
+}
+
+pcodell_t *trnXorAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_bitwise_assign(ll_xor_assign, 1139, true, l, r, line, file);
+}
+
 static pcodell_t *s_shift_assign(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     s_const_lvalue(l, line, file);
@@ -1174,6 +1237,109 @@ pcodell_t *trnPreDecrement(pcodell_t *p, long line, const char *file)
 pcodell_t *trnPostDecrement(pcodell_t *p, long line, const char *file)
 {
     return s_step(ll_post_decrement, 1148, p, line, file);
+}
+
+// ------------------------------------------------------------------ calls
+
+static const type_t *s_function_of(const pcodell_t *callee)
+{
+    const type_t *t = callee != nullptr ? callee->type : nullptr;
+    if (s_is_ptr(t))
+        t = t->next;
+    return t != nullptr && t->type == FUNCTION_TYPE ? t : nullptr;
+}
+
+static bool s_is_printf_family(const pcodell_t *callee)
+{
+    symbol_t *sym = ll_get_function_sym(callee);
+    if (sym == nullptr && callee != nullptr && !isPcodellIdentifier(callee) && callee->left != nullptr)
+        sym = ll_get_function_sym(callee->left);
+    if (sym == nullptr || sym->name == nullptr)
+        return false;
+    static const char *const names[] = {"printf", "fprintf", "sprintf", "vprintf", "vfprintf", "vsprintf"};
+    for (const char *n : names)
+        if (std::strcmp(sym->name, n) == 0)
+            return true;
+    return false;
+}
+
+// Parameter and argument types suit each other; 2066 for loosely
+// compatible pointer targets unless the parameter's adds const.
+static bool s_argument_suits(const type_t *p, const type_t *a, const pcodell_t *arg, long line, const char *file)
+{
+    if (trn_is_arithmetic(p) && trn_is_arithmetic(a))
+        return true;
+    if (trn_is_su(p) && trn_is_su(a))
+        return p->data.sue.tag->kind == a->data.sue.tag->kind && are_types_compatible(p, a, 0);
+    if (s_is_ptr(p) && isPcodellZero(arg))
+        return true;
+    if (s_is_ptr(p) && s_is_ptr(a)) {
+        const type_t *pt = p->next, *at = a->next;
+        if (are_types_compatible(pt, at, 1))
+            return true;
+        if (are_types_compatible(pt, at, 0)) {
+            if (!(pt->is_const && !at->is_const))
+                s_post(line, file, 2066);
+            return true;
+        }
+        if ((s_is_void(pt) || s_is_void(at)) && pt->is_const == at->is_const && pt->is_volatile == at->is_volatile &&
+            pt->location == at->location && pt->range == at->range)
+            return true;
+    }
+    return false;
+}
+
+pcodell_t *trnArg(pcodell_t *arg, const param_t *param, pcodell_t *callee, int number, int extra_allowed,
+                  long line, const char *file)
+{
+    if (s_function_of(callee) == nullptr)
+        return ll_arg(arg, 1, line, file);
+    if (s_is_enum(arg->type))
+        arg->type = trn_strip_enum(arg->type);
+    if (param != nullptr) {
+        type_t *p = trn_strip_enum(param->type);
+        const type_t *a = arg->type;
+        if (!s_argument_suits(p, a, arg, line, file)) {
+            if (!s_is_scalar(p) || !s_is_scalar(a) || s_is_float(p) || s_is_float(a)) {
+                s_post(line, file, 1146, number);
+                return ll_arg(arg, 1, line, file);
+            }
+            s_post(line, file, 2054);
+        }
+        if (s_is_scalar(p))
+            arg = trnCast(arg, p, line, file);
+    } else {
+        if (!extra_allowed) {
+            s_post(line, file, 1204);
+            return ll_arg(arg, 1, line, file);
+        }
+        arg = trn_integer_promotion(arg, line, file);
+        if (type_is_basic(arg->type, BT_CHAR) && s_is_printf_family(callee) &&
+            s_function_of(callee)->location == ROM_LOC)
+            arg = s_do_integer_promotion(arg, line, file);
+    }
+    pcodell_t *r = ll_arg(arg, 0, line, file);
+    r->type = type_copy(arg->type);
+    return r;
+}
+
+pcodell_t *trn_call(pcodell_t *callee, pcodell_t *args, long line, const char *file)
+{
+    if (!s_is_ptr(callee->type) || callee->type->next->type != FUNCTION_TYPE) {
+        s_post(line, file, 1202);
+        return callee;
+    }
+    const type_t *f = callee->type->next;
+    if (!f->data.func.has_prototype)
+        s_post(line, file, 2058);
+    if (s_incomplete_su(f->next)) {
+        s_post(line, file, 1165, s_tag_name(f->next));
+        return callee;
+    }
+    type_t *ret = type_copy(f->next);
+    pcodell_t *r = ll_call(callee, args, line, file);
+    r->type = ret;
+    return r;
 }
 
 // ------------------------------------------------------- sizes, type codes

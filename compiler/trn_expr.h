@@ -89,12 +89,23 @@ pcodell_t *trnAssign(pcodell_t *lvalue, pcodell_t *value, int const_check, long 
 pcodell_t *trnAddAssign(pcodell_t *l, pcodell_t *r, long line, const char *file);
 pcodell_t *trnSubAssign(pcodell_t *l, pcodell_t *r, long line, const char *file);
 pcodell_t *trnMulAssign(pcodell_t *l, pcodell_t *r, long line, const char *file);
+pcodell_t *trnDivAssign(pcodell_t *l, pcodell_t *r, long line, const char *file);
+pcodell_t *trnModAssign(pcodell_t *l, pcodell_t *r, long line, const char *file);
+pcodell_t *trnAndAssign(pcodell_t *l, pcodell_t *r, long line, const char *file);
+pcodell_t *trnOrAssign(pcodell_t *l, pcodell_t *r, long line, const char *file);
+pcodell_t *trnXorAssign(pcodell_t *l, pcodell_t *r, long line, const char *file);
 pcodell_t *trnShiftLeft_assign(pcodell_t *l, pcodell_t *r, long line, const char *file);
 pcodell_t *trnShiftRight_assign(pcodell_t *l, pcodell_t *r, long line, const char *file);
 pcodell_t *trnPreIncrement(pcodell_t *p, long line, const char *file);
 pcodell_t *trnPostIncrement(pcodell_t *p, long line, const char *file);
 pcodell_t *trnPreDecrement(pcodell_t *p, long line, const char *file);
 pcodell_t *trnPostDecrement(pcodell_t *p, long line, const char *file);
+
+// Calls: one argument against its parameter entry (null beyond the
+// parameters), and the call of a function pointer with its argument chain.
+pcodell_t *trnArg(pcodell_t *arg, const param_t *param, pcodell_t *callee, int number, int extra_allowed,
+                  long line, const char *file);
+pcodell_t *trn_call(pcodell_t *callee, pcodell_t *args, long line, const char *file);
 
 // Sizes and type codes.
 pcodell_t *trnSizeofExpression(pcodell_t *p, long line, const char *file);

@@ -203,6 +203,43 @@ TEST_F(TrnExprTest, MembersAndAddresses)
     EXPECT_TRUE(posted(1105, 8));
 }
 
+TEST_F(TrnExprTest, CallsCheckTheirArguments)
+{
+    // int f(char c); int printf(rom char *, ...);
+    type_t *f = type_copy(default_function_type);
+    f->data.func.has_prototype = 1;
+    param_t *p = static_cast<param_t *>(calloc(1, sizeof(param_t)));
+    p->type = basic(char_type);
+    p->sclass = SC_AUTO;
+    f->data.func.params = p;
+    variable("f", f, SC_EXTERN);
+    type_t *pf = type_copy(f);
+    pf->data.func.has_ellipsis = 1;
+    variable("printf", pf, SC_EXTERN);
+    variable("c", basic(char_type));
+    variable("s", aggregate(STRUCT_TAG, {{"m", basic(int_type), -1, 0}}));
+
+    pcodell_t *callee = rv("f");
+    pcodell_t *arg = trnArg(rv("c"), p, callee, 1, 0, 3, "main.c");
+    EXPECT_EQ(arg->opcode, I_ARG8);
+    trnArg(rv("c"), nullptr, callee, 2, 0, 4, "main.c");
+    EXPECT_TRUE(posted(1204, 4));
+    EXPECT_EQ(trnArg(id("s"), p, callee, 1, 0, 5, "main.c")->opcode, I_ARGNOP);
+    EXPECT_TRUE(posted(1146, 5));
+
+    // printf's extra char arguments pass as int even without promotion.
+    pcodell_t *extra = trnArg(rv("c"), nullptr, rv("printf"), 2, 1, 6, "main.c");
+    EXPECT_EQ(extra->opcode, I_ARG16);
+
+    pcodell_t *call = trn_call(callee, arg, 7, "main.c");
+    EXPECT_TRUE(isPcodellCall(call));
+    EXPECT_TRUE(same_basic(call->type, int_type));
+    trn_call(rv("c"), nullptr, 8, "main.c");
+    EXPECT_TRUE(posted(1202, 8));
+    trn_call(trnLvalueToRvalue(trnIdent("undeclared", 1, 9, "main.c"), 9, "main.c"), nullptr, 9, "main.c");
+    EXPECT_TRUE(posted(2058, 9));
+}
+
 TEST_F(TrnExprTest, SizesAndTypeCodes)
 {
     variable("a", array_of(basic(int_type), 5));

@@ -406,6 +406,13 @@ type_t *trnDeclareType(type_t *type, long, const char *)
     return nullptr;
 }
 
+pcodell_t *trn_sizeof_type(const typehl_t *words, long line, const char *file)
+{
+    type_t *t = trnResolveType(words, line, file);
+    int32_t size = trn_check_illegal_tag_reference(t, line, file) ? 1 : ll_sizeof_type(t);
+    return trnConstant(CT_UINT, static_cast<uint32_t>(size), line, file);
+}
+
 // ------------------------------------------------------------- aggregates
 
 tagdef_t *sDefineSUEtype(int kind, const typehl_t *members, long line, const char *file)
@@ -696,11 +703,8 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
     case H_PLUS: return trnUnaryPlus(sub(e->child1), line, file);
     case H_SIZEOFEXPR: return trnSizeofExpression(s_build_constant_expression(e->child1), line, file);
     case H_ITTYPE: return trnITTYPEExpression(s_build_constant_expression(e->child1), line, file);
-    case H_SIZEOFTYPE: {
-        type_t *t = trnResolveType(static_cast<const typehl_t *>(e->data[0].p), line, file);
-        int32_t size = trn_check_illegal_tag_reference(t, line, file) ? 1 : ll_sizeof_type(t);
-        return trnConstant(CT_UINT, static_cast<uint32_t>(size), line, file);
-    }
+    case H_SIZEOFTYPE:
+        return trn_sizeof_type(static_cast<const typehl_t *>(e->data[0].p), line, file);
     case H_CAST: {
         pcodell_t *v = sub(e->child1);
         return trnCast(v, trnResolveType(static_cast<const typehl_t *>(e->data[0].p), line, file), line, file);

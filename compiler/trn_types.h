@@ -28,6 +28,10 @@ type_t *trnDeclareType(type_t *type, long line, const char *file);
 // definition, else 0.
 int trn_check_illegal_tag_reference(const type_t *type, long line, const char *file);
 
+// sizeof of type words: a constant of code 3 (1 after 1165 for an
+// incomplete tag).
+pcodell_t *trn_sizeof_type(const typehl_t *words, long line, const char *file);
+
 tagdef_t *sDefineSUEtype(int kind, const typehl_t *members, long line, const char *file);
 tagdef_t *sDefineStruct(const typehl_t *members, long line, const char *file);
 tagdef_t *sDefineUnion(const typehl_t *members, long line, const char *file);

@@ -301,6 +301,15 @@ void s_check_nosave(int change, int nosave, const char *what)
         post_error(2075, what);
 }
 
+// The upper byte of a 24-bit register pair (TBLPTRU, PCLATU): in the small
+// model only its own definite change counts, in the large model any change
+// of the pair.
+bool s_save_upper(bool large_model, int low_change, int upper_change, int nosave, int save)
+{
+    bool changed = large_model ? (low_change != 0 || upper_change != 0) : upper_change == 1;
+    return (changed && !nosave) || save;
+}
+
 } // namespace
 
 // ------------------------------------------------------------ frames
@@ -383,9 +392,7 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_
 
     const int u = s_does_change_TBLPTRU(body);
     s_check_nosave(u, nosave[NOSAVE_TBLPTRU], "TBLPTRU");
-    const bool save_tblptru =
-        (((!large_model && u == 1) || (large_model && (t != 0 || u != 0))) && !nosave[NOSAVE_TBLPTRU]) ||
-        save[SAVE_TBLPTRU];
+    const bool save_tblptru = s_save_upper(large_model, t, u, nosave[NOSAVE_TBLPTRU], save[SAVE_TBLPTRU]);
 
     const int a = s_does_change_TABLAT(body);
     s_check_nosave(a, nosave[NOSAVE_TABLAT], "TABLAT");
@@ -401,9 +408,7 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_
 
     const int v = s_does_change_PCLATU(body);
     s_check_nosave(v, nosave[NOSAVE_PCLATU], "PCLATU");
-    const bool save_pclatu =
-        (((!large_model && v == 1) || (large_model && (h != 0 || v != 0))) && !nosave[NOSAVE_PCLATU]) ||
-        save[SAVE_PCLATU];
+    const bool save_pclatu = s_save_upper(large_model, h, v, nosave[NOSAVE_PCLATU], save[SAVE_PCLATU]);
 
     const bool low = !rec->high_priority;
     ozx_list_t out(begin_line, begin_file);

@@ -1,0 +1,127 @@
+// The translation driver: opens the module, threads the syntax tree, and
+// runs the translation parser over the thread.
+#include "trn_driver.h"
+
+#include "diag.h"
+#include "driver.h"
+#include "pcodell.h"
+#include "sym.h"
+#include "trn_expr.h"
+
+// The code generator's start-up; weak so that the translator links before
+// the code generator provides it.
+void genInit() __attribute__((weak));
+
+stmt_t *sPcodeLL = nullptr;
+
+static pcodehl_t *s_ast = nullptr;
+static int s_default_rom_range = 101; // near range
+
+// Threading state: the node appended last.
+static pcodehl_t *s_last = nullptr;
+
+// Token-source state.
+static pcodehl_t *s_next = nullptr;
+static pcodehl_t *s_token = nullptr;
+static bool s_done = false;
+static bool s_first_time = true;
+
+void trn_reset_translation()
+{
+    s_ast = nullptr;
+    s_last = nullptr;
+    s_next = nullptr;
+    s_token = nullptr;
+    s_done = false;
+    s_first_time = true;
+    sPcodeLL = nullptr;
+}
+
+void trnFlattenAST(pcodehl_t *node)
+{
+    // Iterates along second children, recurses along first children only.
+    for (;;) {
+        if (!s_last) {
+            s_last = node;
+            if (!node)
+                return;
+        } else {
+            s_last->thread = node;
+            s_last = node;
+        }
+        if (!node)
+            return;
+        if (node->child1)
+            trnFlattenAST(node->child1);
+        node = node->child2;
+        if (!node)
+            return;
+    }
+}
+
+int zzlex()
+{
+    if (!s_next)
+        s_next = s_ast;
+    if (s_done || !s_next)
+        return -1;
+    if (s_first_time) {
+        sym_enter_file(getSourceFilePath().c_str(), 0, nullptr, 0);
+        s_first_time = false;
+    }
+    pcodehl_t *node = s_next;
+    yylineno = node->line;
+    yyfilename = node->file ? node->file : "";
+    s_token = node;
+    s_next = node->thread;
+    if (!s_next)
+        s_done = true;
+    return node->opcode;
+}
+
+pcodehl_t *trn_last_token_node()
+{
+    return s_token;
+}
+
+// Until the translation grammar is in place the thread is read through and
+// nothing is translated.
+__attribute__((weak)) int zzparse()
+{
+    while (zzlex() >= 0) {
+    }
+    return 0;
+}
+
+stmt_t *trnTranslateAST(pcodehl_t *root)
+{
+    s_ast = root;
+    yyfilename = "";
+    yylineno = 1;
+    sym_begin_module();
+    trnInitialize();
+    if (genInit)
+        genInit();
+    if (debug_trans_flag)
+        hl_print_ast(root);
+    // The thread may already hold nodes of an earlier tree; start behind it.
+    trnFlattenAST(s_ast);
+    if (!s_ast)
+        return sPcodeLL;
+    zzparse();
+    if (debug_code_gen_flag && get_error_count() == 0)
+        for (stmt_t *s = sPcodeLL; s; s = s->next)
+            pcodell_dbg_dump_tree(s->tree);
+    return sPcodeLL;
+}
+
+int set_default_rom_range(int range)
+{
+    s_default_rom_range = range;
+    return range;
+}
+
+int get_default_rom_range()
+{
+    return s_default_rom_range;
+}

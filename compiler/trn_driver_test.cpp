@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "driver.h"
+#include "hl.h"
+#include "sym.h"
+#include "trn_driver.h"
+
+namespace {
+
+class TrnDriverTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dir[] = "/tmp/kvtrnXXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        source_ = dir_ + "/main.c";
+        FILE *f = std::fopen(source_.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        std::string object = dir_ + "/out.o";
+        ASSERT_EQ(_initialize_compiler(source_.c_str(), nullptr, object.c_str(), 290), 0);
+        trn_reset_translation();
+    }
+
+    void TearDown() override
+    {
+        trn_reset_translation();
+        std::remove(source_.c_str());
+        rmdir(dir_.c_str());
+    }
+
+    pcodehl_t *node(int kind, pcodehl_t *a = nullptr, pcodehl_t *b = nullptr, long line = 1)
+    {
+        return new_pcodehl(kind, a, b, line, "t.c");
+    }
+
+    std::string dir_;
+    std::string source_;
+};
+
+// Pre-order: node, first subtree, second subtree; the last thread word null.
+TEST_F(TrnDriverTest, FlattenThreadsInPreOrder)
+{
+    pcodehl_t *a = node(H_IDENT), *b = node(H_CNST), *c = node(H_IDENT), *d = node(H_CNST);
+    pcodehl_t *add = node(H_ADD, a, b);
+    pcodehl_t *mul = node(H_MUL, c, d);
+    pcodehl_t *root = node(H_STMTLST, add, mul);
+    trnFlattenAST(root);
+    std::vector<pcodehl_t *> order;
+    for (pcodehl_t *n = root; n; n = n->thread)
+        order.push_back(n);
+    std::vector<pcodehl_t *> want = {root, add, a, b, mul, c, d};
+    EXPECT_EQ(order, want);
+    EXPECT_EQ(d->thread, nullptr);
+    hl_free_ast(root);
+}
+
+// A null tree yields a null list without parsing.
+TEST_F(TrnDriverTest, NullTreeGivesNoStatements)
+{
+    EXPECT_EQ(trnTranslateAST(nullptr), nullptr);
+    sym_end_module();
+}
+
+TEST_F(TrnDriverTest, DefaultRomRangeIsNearUntilSet)
+{
+    EXPECT_EQ(get_default_rom_range(), 101);
+    EXPECT_EQ(set_default_rom_range(100), 100);
+    EXPECT_EQ(get_default_rom_range(), 100);
+    set_default_rom_range(101);
+}
+
+} // namespace

@@ -39,12 +39,9 @@ static void *s_alloc(size_t size)
 
 static void s_post(const cursor_t *c, int number, ...)
 {
-    yylineno = c->line;
-    if (c->file != nullptr)
-        yyfilename = c->file;
     va_list ap;
     va_start(ap, number);
-    vpost_error(number, ap);
+    trn_vpost(c->line, c->file, number, ap);
     va_end(ap);
 }
 

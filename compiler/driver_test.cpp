@@ -314,7 +314,7 @@ TEST_F(DriverTest, PreprocessorCommandLineAndFileLifeCycle)
     // temporary is gone; the stale object was deleted before the passes.
     EXPECT_FALSE(exists(work + "/prog.err"));
     EXPECT_FALSE(exists(work + "/prog.i"));
-    EXPECT_FALSE(exists(work + "/prog.o"));
+    EXPECT_NE(read_file(work + "/prog.o"), "stale object"); // written anew by the object writer
 }
 
 TEST_F(DriverTest, TraditionalBuildDiffers)

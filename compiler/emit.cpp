@@ -301,9 +301,12 @@ void s_revise_block(const symbol_t *begin, const symbol_t *end)
 
 const symbol_t *record_at(void *item) { return *static_cast<symbol_t **>(item); }
 
+void *first_record() { return master_symbol_list != nullptr ? list_first(master_symbol_list) : nullptr; }
+
 void s_first_walk()
 {
-    for (void *item = list_first(master_symbol_list); item != nullptr; item = list_next(item)) {
+    // Without an open module there are no records to walk.
+    for (void *item = first_record(); item != nullptr; item = list_next(item)) {
         const symbol_t *rec = record_at(item);
         switch (rec->type) {
         case SYM_SECTION: {
@@ -341,7 +344,7 @@ void s_second_walk()
     emit_state_t &st = *emit_state;
     std::vector<const symbol_t *> open_blocks;
     std::unordered_set<const section_t *> written;
-    for (void *item = list_first(master_symbol_list); item != nullptr; item = list_next(item)) {
+    for (void *item = first_record(); item != nullptr; item = list_next(item)) {
         const symbol_t *rec = record_at(item);
         switch (rec->type) {
         case SYM_BFUNCT: {

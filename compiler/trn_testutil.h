@@ -16,7 +16,7 @@
 #include "trn_expr.h"
 #include "type.h"
 
-struct member_spec_t {
+struct member_def_t {
     const char *name;
     type_t *type;
     int bit_offset; // bit-fields: position, else -1
@@ -104,7 +104,7 @@ protected:
     }
 
     // A struct or union laid out in declaration order without padding.
-    static type_t *aggregate(int kind, std::initializer_list<member_spec_t> members)
+    static type_t *aggregate(int kind, std::initializer_list<member_def_t> members)
     {
         static int count = 0;
         std::string name = "__t" + std::to_string(count++);
@@ -113,7 +113,7 @@ protected:
         def->type = kind;
         member_t **link = &def->members;
         int32_t offset = 0;
-        for (const member_spec_t &s : members) {
+        for (const member_def_t &s : members) {
             member_t *m = static_cast<member_t *>(calloc(1, sizeof(member_t)));
             m->name = s.name != nullptr ? strdup(s.name) : nullptr;
             m->type = s.type;

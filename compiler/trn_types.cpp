@@ -691,6 +691,11 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
         return trnCommaExpression(l, sub(e->child2), line, file);
     }
     case H_PLUS: return trnUnaryPlus(sub(e->child1), line, file);
+    case H_CALL: return trn_call(sub(e->child1), nullptr, line, file);
+    case H_ASSIGN: {
+        pcodell_t *l = s_build_constant_expression(e->child1);
+        return trnAssign(l, sub(e->child2), 0, line, file);
+    }
     case H_SIZEOFEXPR: return trnSizeofExpression(s_build_constant_expression(e->child1), line, file);
     case H_ITTYPE: return trnITTYPEExpression(s_build_constant_expression(e->child1), line, file);
     case H_SIZEOFTYPE:
@@ -725,6 +730,20 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
     case H_GTE: binary = trnGreaterThanEqual; break;
     case H_LAND: binary = trnLogicalAnd; break;
     case H_LOR: binary = trn_logical_or; break;
+    case H_MULA: binary = trnMulAssign; break;
+    case H_DIVA: binary = trnDivAssign; break;
+    case H_MODA: binary = trnModAssign; break;
+    case H_ADDA: binary = trnAddAssign; break;
+    case H_SUBA: binary = trnSubAssign; break;
+    case H_SHLA: binary = trnShiftLeft_assign; break;
+    case H_SHRA: binary = trnShiftRight_assign; break;
+    case H_ANDA: binary = trnAndAssign; break;
+    case H_ORA: binary = trnOrAssign; break;
+    case H_XORA: binary = trnXorAssign; break;
+    case H_PREINC: return trnPreIncrement(s_build_constant_expression(e->child1), line, file);
+    case H_PSTINC: return trnPostIncrement(s_build_constant_expression(e->child1), line, file);
+    case H_PREDEC: return trnPreDecrement(s_build_constant_expression(e->child1), line, file);
+    case H_PSTDEC: return trnPostDecrement(s_build_constant_expression(e->child1), line, file);
     case H_MINUS: unary = trnUnaryMinus; break;
     case H_BNOT: unary = trnBitwiseNot; break;
     case H_LNOT: unary = trnLogicalNot; break;
@@ -734,7 +753,9 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
     }
     if (unary != nullptr)
         return unary(sub(e->child1), line, file);
-    pcodell_t *l = sub(e->child1);
+    // Assignments keep their left operand an lvalue.
+    bool assigns = e->opcode >= H_MULA && e->opcode <= H_XORA;
+    pcodell_t *l = assigns ? s_build_constant_expression(e->child1) : sub(e->child1);
     return binary(l, sub(e->child2), line, file);
 }
 

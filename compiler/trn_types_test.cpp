@@ -288,6 +288,15 @@ TEST_F(TrnTypesTest, ConstantExpressions)
     c = s_constant_expression(cond, 3, "main.c");
     EXPECT_EQ(get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word), 9);
 
+    pcodehl_t *size = new_pcodehl(H_SIZEOFTYPE, nullptr, nullptr, 3, "main.c");
+    size->data[0].p = words({HT_SHORT, HT_LONG});
+    pcodehl_t *cast = new_pcodehl(H_CAST, size, nullptr, 3, "main.c");
+    cast->data[0].p = words({HT_CHAR});
+    c = s_constant_expression(cast, 3, "main.c");
+    ASSERT_TRUE(is_pcodell_constant(c));
+    EXPECT_EQ(ll_sizeof_type(c->type), 1);
+    EXPECT_EQ(get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word), 3);
+
     variable("v", basic(int_type));
     pcodehl_t *id = new_pcodehl(H_IDENT, nullptr, nullptr, 14, "main.c");
     id->data[0].s = strdup("v");

@@ -1,0 +1,55 @@
+// Register and math-library symbols: declaration, types and placement.
+#include "regsym.h"
+
+#include <gtest/gtest.h>
+
+#include "gen.h"
+#include "sym.h"
+#include "sym_testutil.h"
+#include "type.h"
+
+TEST_F(SymModuleTest, GenInitDeclaresRegistersAndMathRoutines)
+{
+    genInit();
+    struct Case {
+        const char *name;
+        symbol_t *global;
+        int size, range, is_volatile;
+    };
+    const Case cases[] = {
+        {"WREG", WREGsym, 1, NEAR_RANGE, 0},       {"STATUS", STATUSsym, 1, NEAR_RANGE, 0},
+        {"FSR0", FSR0sym, 2, NEAR_RANGE, 0},       {"POSTINC1", POSTINC1sym, 1, NEAR_RANGE, 1},
+        {"TBLPTR", TBLPTRsym, 3, NEAR_RANGE, 1},   {"TOS", TOSsym, 3, NEAR_RANGE, 0},
+        {"_stack", StackSym, 1, FAR_RANGE, 0},     {"__RETVAL0", RETVALsym, 1, FAR_RANGE, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.global, nullptr);
+        EXPECT_EQ(sym_lookup_sym(c.name, 0), c.global);
+        EXPECT_EQ(c.global->data.var.sclass, SC_EXTERN);
+        const type_t *t = c.global->data.var.type;
+        EXPECT_EQ(ll_sizeof_type(t), c.size);
+        EXPECT_EQ(t->location, RAM_LOC);
+        EXPECT_EQ(t->range, c.range);
+        EXPECT_EQ(t->is_volatile, c.is_volatile);
+    }
+    EXPECT_EQ(WREGsym->data.var.type->data.basic.is_signed, 0);
+
+    EXPECT_TRUE(s_is_math_symbol(__div08usym));
+    EXPECT_TRUE(s_is_math_symbol(pow2x16sym));
+    EXPECT_EQ(sym_lookup_sym("__pow2x16", 0), pow2x16sym);
+    EXPECT_FALSE(s_is_math_symbol(WREGsym));
+    EXPECT_FALSE(s_is_math_symbol(nullptr));
+    // Each routine has its own function type in program memory.
+    const type_t *ft = __mul16sym->data.var.type;
+    EXPECT_EQ(ft->type, FUNCTION_TYPE);
+    EXPECT_EQ(ft->location, ROM_LOC);
+    EXPECT_NE(ft, __mul24sym->data.var.type);
+    EXPECT_EQ(ft->next->data.basic.base, BT_VOID);
+
+    // A user variable named like a register is not one.
+    symbol_t *user = sym_create_symbol("FSR1save", nullptr, EXTERNAL_LINKAGE, SC_NONE);
+    EXPECT_EQ(regsym_fsr_number(user), -1);
+    EXPECT_FALSE(s_is_math_symbol(user));
+    EXPECT_EQ(regsym_fsr_number(FSR1Lsym), 1);
+}

@@ -1,0 +1,52 @@
+// The string literals of a translation unit.
+#include "strtab.h"
+
+#include <cstring>
+
+#include "driver.h"
+#include "hl.h"
+#include "ll.h"
+#include "pcodell.h"
+#include "sym.h"
+#include "type.h"
+
+strtab_entry_t *sStringLiteralTable = nullptr;
+
+pcodell_t *trnStringLiteral(const char *bytes, int32_t length, long line, const char *file)
+{
+    if (length < 0)
+        length = 0;
+    strtab_entry_t *entry = nullptr;
+    if (merge_duplicate_strings_flag)
+        for (strtab_entry_t *e = sStringLiteralTable; e; e = e->next)
+            if (e->length == length && (length == 0 || std::memcmp(e->bytes, bytes, length) == 0)) {
+                entry = e;
+                break;
+            }
+    if (!entry) {
+        symbol_t *sym = sym_string_symbol(length);
+        char *copy = static_cast<char *>(hl_alloc(static_cast<size_t>(length) + 1));
+        if (length > 0)
+            std::memcpy(copy, bytes, length);
+        sym->data.var.string_text = copy;
+        sym->data.var.string_length = length;
+        entry = static_cast<strtab_entry_t *>(hl_alloc(sizeof *entry));
+        char *own = static_cast<char *>(hl_alloc(static_cast<size_t>(length) + 1));
+        if (length > 0)
+            std::memcpy(own, bytes, length);
+        entry->bytes = own;
+        entry->length = length;
+        entry->sym = sym;
+        entry->next = sStringLiteralTable;
+        sStringLiteralTable = entry;
+    }
+    entry->sym->data.var.count++;
+    pcodell_t *id = ll_ident(entry->sym, line, file);
+    id->type = type_copy(entry->sym->data.var.type);
+    return id;
+}
+
+void strtab_reset()
+{
+    sStringLiteralTable = nullptr;
+}

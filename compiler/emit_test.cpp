@@ -682,4 +682,41 @@ TEST(CompilerCoff, ReaderRefusesTruncatedFiles)
     rmdir(dir);
 }
 
+TEST(CompilerCoff, AuxiliaryKindsInRuleOrder)
+{
+    struct {
+        const char *name;
+        uint32_t type;
+        int sclass;
+        int numaux;
+        int kind;
+    } cases[] = {
+        {".file", 0, 103, 0, KVCC_AUX_NONE},
+        {".file", 0, 103, 1, KVCC_AUX_FILE},
+        {".eos", 0, 102, 1, KVCC_AUX_EOS},
+        {"bits", 4, 18, 1, KVCC_AUX_FIELD},
+        {"arr", (3u << 5) | 8u, 2, 1, KVCC_AUX_ARR},
+        {".bf", 2u << 5, 101, 1, KVCC_AUX_FCN},
+        {".bf", 0, 101, 1, KVCC_AUX_BOBF},
+        {".eb", 0, 100, 1, KVCC_AUX_EOBF},
+        {"node", 8, 10, 1, KVCC_AUX_TAG},
+        {"var", (1u << 5) | 9u, 2, 1, KVCC_AUX_VAR},
+        {"scn", 0, 109, 1, KVCC_AUX_SCN},
+        {"plain", 4, 2, 1, KVCC_AUX_NONE},
+    };
+    for (const auto &c : cases) {
+        coff_entry_t e{};
+        std::memcpy(e.b, c.name, std::strlen(c.name));
+        coff_set_n_type(e, c.type);
+        coff_set_n_sclass(e, c.sclass);
+        coff_set_n_numaux(e, c.numaux);
+        EXPECT_EQ(coff_has_aux(e), c.kind) << c.name << " " << c.sclass;
+    }
+    coff_scnhdr_t h{};
+    set_scn_flags(&h, 6, 1, 1, 1, 1);
+    EXPECT_EQ(h.s_flags, 0x3000u | 0x4000u | 0x8000u | 0x80u);
+    EXPECT_EQ(getScnType(h), 3);
+    EXPECT_TRUE(coff_scn_has_no_data(h));
+}
+
 } // namespace

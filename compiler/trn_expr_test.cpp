@@ -286,7 +286,10 @@ TEST_F(TrnExprTest, IllTypedOperandsReportTheirNumbers)
     EXPECT_TRUE(posted(1131, 32));
     trnCast(id("s"), int_type, 33, "main.c");
     EXPECT_TRUE(posted(1152, 33));
-    EXPECT_EQ(new_errors(), 12u);
+    EXPECT_EQ(trnConfirmLval(id("x"), 34, "main.c"), 1);
+    EXPECT_EQ(trnConfirmLval(trnAdd(rv("x"), cnst(CT_SCHAR, 1), 1, 35, "main.c"), 35, "main.c"), 0);
+    EXPECT_TRUE(posted(1101, 35));
+    EXPECT_EQ(new_errors(), 13u);
 }
 
 } // namespace

@@ -9,6 +9,13 @@ int sInFunctionFlag = 0;
 int sInFunctionBodyFlag = 0;
 static int s_static_activation_records_flag = 0;
 
+symbol_t *s_current_function = nullptr;
+symbol_t *sReturnLabel = nullptr;
+type_t *sReturnType = nullptr;
+int32_t s_param_frame_size = 0;
+int32_t s_stack_frame_size = 0;
+trn_label_ref_t *sLabelForwardReferenceList = nullptr;
+
 int32_t trnResolveSclass(const typehl_t *words)
 {
     int32_t sclass = SC_NONE;

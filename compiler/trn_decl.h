@@ -27,4 +27,17 @@ int trnInFunctionBody();
 int trnSetStaticActivationRecords(int on);
 int areActivationRecordsStatic();
 
+// State of the function being defined, shared with the statements.
+struct trn_label_ref_t {
+    symbol_t *label;
+    trn_label_ref_t *next;
+};
+extern symbol_t *s_current_function;
+extern symbol_t *sReturnLabel;
+extern type_t *sReturnType;
+extern int32_t s_param_frame_size;
+extern int32_t s_stack_frame_size;
+// Labels named before their definition, newest first.
+extern trn_label_ref_t *sLabelForwardReferenceList;
+
 #endif

@@ -1,0 +1,318 @@
+// Statements: structured statements lowered to labels, unconditional jumps
+// and conditional jumps around the statement lists of their parts.
+#include "trn_stmt.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "diag.h"
+#include "hl.h"
+#include "ll.h"
+#include "trn_decl.h"
+#include "trn_expr.h"
+#include "type.h"
+#include "util.h"
+
+namespace {
+
+struct target_t {
+    symbol_t *label;
+    target_t *next;
+};
+
+target_t *sBreakStack = nullptr;
+target_t *sContinueStack = nullptr;
+int s_label_counter = 0;
+char s_label_name[256];
+
+void s_push(target_t **stack, symbol_t *label)
+{
+    target_t *t = static_cast<target_t *>(hl_alloc(sizeof *t));
+    t->label = label;
+    t->next = *stack;
+    *stack = t;
+}
+
+void s_pop(target_t **stack)
+{
+    KV_ASSERT(*stack != nullptr);
+    target_t *t = *stack;
+    *stack = t->next;
+    std::free(t);
+}
+
+stmt_t *s_stmt(pcodell_t *tree)
+{
+    return stmtCreate(tree);
+}
+
+stmt_t *s_join(stmt_t *a, stmt_t *b)
+{
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    return stmtAppend(a, b);
+}
+
+// A label statement; the label records the statement that defines it.
+stmt_t *s_label_stmt(symbol_t *label, long line, const char *file)
+{
+    stmt_t *s = s_stmt(ll_label(label, line, file));
+    label->data.var.label_stmt = s;
+    return s;
+}
+
+stmt_t *s_jump(symbol_t *label, long line, const char *file)
+{
+    return s_stmt(ll_jump_statement(label, line, file));
+}
+
+symbol_t *s_internal_label(const char *prefix)
+{
+    return sym_create_label(sGetInternalLabelName(prefix));
+}
+
+int s_constant_is_zero(const pcodell_t *p)
+{
+    constant_t c = ll_get_constant_value(p);
+    if (p->type && type_is_float(p->type))
+        return c.value.flt == 0.0f;
+    return get_signed_constant_value(c.type, c.value.word) == 0;
+}
+
+int s_is_scalar(const pcodell_t *p)
+{
+    return p && p->type && is_type_scalar(p->type);
+}
+
+// Removes the label from the forward references; 1 when it was there.
+int s_forget_forward_reference(symbol_t *label)
+{
+    for (trn_label_ref_t **r = &sLabelForwardReferenceList; *r; r = &(*r)->next)
+        if ((*r)->label == label) {
+            trn_label_ref_t *gone = *r;
+            *r = gone->next;
+            std::free(gone);
+            return 1;
+        }
+    return 0;
+}
+
+// A test that leaves the loop when the condition's negation holds: no
+// statement when it never does, a jump when it always does.
+stmt_t *s_exit_test(pcodell_t *test, symbol_t *target, long line, const char *file)
+{
+    if (is_pcodell_constant(test)) {
+        if (s_constant_is_zero(test))
+            return s_stmt(trnNop(line, file));
+        return s_jump(target, line, file);
+    }
+    return s_stmt(ll_if_statement(test, target, line, file));
+}
+
+} // namespace
+
+const char *sGetInternalLabelName(const char *prefix)
+{
+    KV_ASSERT(std::strlen(prefix) <= 242);
+    std::snprintf(s_label_name, sizeof s_label_name, "___%s_lbl%05d", prefix, s_label_counter++);
+    return s_label_name;
+}
+
+void sPushBreakTarget(symbol_t *label) { s_push(&sBreakStack, label); }
+void sPushContinueTarget(symbol_t *label) { s_push(&sContinueStack, label); }
+void sPopBreakTarget() { s_pop(&sBreakStack); }
+void sPopContinueTarget() { s_pop(&sContinueStack); }
+
+pcodell_t *trnNop(long line, const char *file)
+{
+    return ll_nop_statement(line, file);
+}
+
+stmt_t *trnCompoundStatement(stmt_t *statements, stmt_t *declarations)
+{
+    return s_join(declarations, statements);
+}
+
+stmt_t *trnLabel(const char *name, stmt_t *statements, long line, const char *file)
+{
+    symbol_t *label = sym_lookup_label(name);
+    if (!label)
+        label = sym_create_label(name);
+    else if (!s_forget_forward_reference(label))
+        post_error(1512, name);
+    return s_join(s_label_stmt(label, line, file), statements);
+}
+
+stmt_t *trnEnumLabel(const char *name, stmt_t *statements, long line, const char *file)
+{
+    symbol_t *label = sym_lookup_label(name);
+    if (label)
+        post_error(1512, name);
+    else
+        label = sym_create_label(name);
+    pcodell_t *first = statements ? statements->tree : nullptr;
+    return s_stmt(ll_enum_label(first, label, line, file));
+}
+
+stmt_t *trnJumpStatement(const char *name, long line, const char *file)
+{
+    symbol_t *label = sym_lookup_label(name);
+    if (!label) {
+        label = sym_create_label(name);
+        trn_label_ref_t *r = static_cast<trn_label_ref_t *>(hl_alloc(sizeof *r));
+        r->label = label;
+        r->next = sLabelForwardReferenceList;
+        sLabelForwardReferenceList = r;
+    }
+    stmt_t *s = s_jump(label, line, file);
+    label->data.var.label_stmt = s;
+    return s;
+}
+
+stmt_t *trnIfStatement(pcodell_t *cond, stmt_t *then_part, long line, const char *file)
+{
+    if (!s_is_scalar(cond)) {
+        post_error(1117);
+        return then_part;
+    }
+    if (is_pcodell_constant(cond) && !s_constant_is_zero(cond))
+        return then_part;
+    symbol_t *end = s_internal_label("if");
+    if (is_pcodell_constant(cond))
+        return s_join(s_join(s_jump(end, line, file), then_part),
+                      s_join(s_label_stmt(end, line, file), s_stmt(trnNop(line, file))));
+    pcodell_t *test = trnTest(trnLogicalNot(cond, line, file), line, file);
+    stmt_t *result = s_stmt(ll_if_statement(test, end, line, file));
+    result = s_join(result, then_part);
+    return s_join(result, s_join(s_label_stmt(end, line, file), s_stmt(trnNop(line, file))));
+}
+
+stmt_t *trnIfElseStatement(pcodell_t *cond, stmt_t *then_part, stmt_t *else_part, long line,
+                           const char *file, long else_line, const char *else_file)
+{
+    if (!s_is_scalar(cond)) {
+        post_error(1117);
+        return then_part;
+    }
+    symbol_t *end = sym_create_label(sGetInternalLabelName("if"));
+    symbol_t *else_start = sym_create_label(sGetInternalLabelName("else"));
+    if (!is_pcodell_constant(cond)) {
+        pcodell_t *test = trnTest(trnLogicalNot(cond, line, file), line, file);
+        bool same_file = file && else_file && std::strcmp(file, else_file) == 0;
+        long jump_line = (else_line > line && same_file) ? else_line - 1 : else_line;
+        const char *jump_file = (else_line > line && same_file) ? file : else_file;
+        stmt_t *r = s_stmt(ll_if_statement(test, else_start, line, file));
+        r = s_join(r, then_part);
+        r = s_join(r, s_jump(end, jump_line, jump_file));
+        r = s_join(r, s_label_stmt(else_start, else_line, else_file));
+        r = s_join(r, else_part);
+        return s_join(r, s_label_stmt(end, else_line, else_file));
+    }
+    if (s_constant_is_zero(cond)) {
+        post_error(2055);
+        stmt_t *r = s_jump(else_start, line, file);
+        r = s_join(r, then_part);
+        r = s_join(r, s_jump(end, else_line, else_file));
+        r = s_join(r, s_label_stmt(else_start, else_line, else_file));
+        r = s_join(r, else_part);
+        return s_join(r, s_label_stmt(end, else_line, else_file));
+    }
+    post_error(2056);
+    stmt_t *r = s_join(then_part, s_jump(end, else_line, else_file));
+    r = s_join(r, else_part);
+    return s_join(r, s_label_stmt(end, else_line, else_file));
+}
+
+void trnEnterLoopStatement(const char *prefix, symbol_t **continue_label, symbol_t **break_label)
+{
+    symbol_t *cont = s_internal_label(prefix);
+    symbol_t *brk = s_internal_label(prefix);
+    sPushBreakTarget(brk);
+    sPushContinueTarget(cont);
+    *continue_label = cont;
+    *break_label = brk;
+}
+
+stmt_t *trnWhileStatement(pcodell_t *cond, stmt_t *body, symbol_t *continue_label,
+                          symbol_t *break_label, long line, const char *file)
+{
+    sPopBreakTarget();
+    sPopContinueTarget();
+    if (!s_is_scalar(cond)) {
+        post_error(1118);
+        return body;
+    }
+    pcodell_t *test = trnTest(trnLogicalNot(cond, line, file), line, file);
+    stmt_t *r = s_label_stmt(continue_label, line, file);
+    r = s_join(r, s_exit_test(test, break_label, line, file));
+    r = s_join(r, body);
+    r = s_join(r, s_jump(continue_label, line, file));
+    return s_join(r, s_label_stmt(break_label, line, file));
+}
+
+stmt_t *trnDoWhileStatement(pcodell_t *cond, stmt_t *body, symbol_t *continue_label,
+                            symbol_t *break_label, long line, const char *file)
+{
+    sPopBreakTarget();
+    sPopContinueTarget();
+    if (!s_is_scalar(cond)) {
+        post_error(1119);
+        return body;
+    }
+    symbol_t *top = s_internal_label("do");
+    pcodell_t *test = trnTest(cond, line, file);
+    stmt_t *r = s_label_stmt(top, line, file);
+    r = s_join(r, body);
+    r = s_join(r, s_label_stmt(continue_label, line, file));
+    r = s_join(r, s_exit_test(test, top, line, file));
+    return s_join(r, s_label_stmt(break_label, line, file));
+}
+
+stmt_t *trnForStatement(pcodell_t *init, pcodell_t *cond, pcodell_t *step, stmt_t *body,
+                        symbol_t *continue_label, symbol_t *break_label, long line, const char *file)
+{
+    sPopBreakTarget();
+    sPopContinueTarget();
+    if (!cond)
+        cond = trnConstant(0, 1, line, file);
+    if (!s_is_scalar(cond)) {
+        post_error(1120);
+        return body;
+    }
+    symbol_t *top = s_internal_label("for");
+    stmt_t *r = s_stmt(init ? init : trnNop(line, file));
+    r = s_join(r, s_label_stmt(top, line, file));
+    if (is_pcodell_constant(cond)) {
+        if (s_constant_is_zero(cond))
+            r = s_join(r, s_jump(break_label, line, file));
+    } else {
+        pcodell_t *test = trnTest(trnLogicalNot(cond, line, file), line, file);
+        r = s_join(r, s_stmt(ll_if_statement(test, break_label, line, file)));
+    }
+    r = s_join(r, body);
+    r = s_join(r, s_label_stmt(continue_label, line, file));
+    if (step)
+        r = s_join(r, s_stmt(step));
+    r = s_join(r, s_jump(top, line, file));
+    return s_join(r, s_label_stmt(break_label, line, file));
+}
+
+stmt_t *trnBreakStatement(long line, const char *file)
+{
+    if (!sBreakStack) {
+        post_error(1125);
+        return s_stmt(trnNop(line, file));
+    }
+    return s_jump(sBreakStack->label, line, file);
+}
+
+stmt_t *trnContinueStatement(long line, const char *file)
+{
+    if (!sContinueStack) {
+        post_error(1126);
+        return s_stmt(trnNop(line, file));
+    }
+    return s_jump(sContinueStack->label, line, file);
+}

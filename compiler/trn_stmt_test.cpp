@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "trn_decl.h"
+#include "trn_stmt.h"
+#include "trn_testutil.h"
+
+namespace {
+
+// Statements of a function body: a function scope with an int variable.
+class TrnStmtTest : public TrnTest {
+protected:
+    void SetUp() override
+    {
+        TrnTest::SetUp();
+        func_ = variable("f", type_copy(void_function_type), SC_EXTERN);
+        sym_begin_function(func_, 1, "main.c");
+        variable("v", type_copy(int_type));
+        sLabelForwardReferenceList = nullptr;
+    }
+    void TearDown() override
+    {
+        sym_end_function(func_, 9, "main.c");
+        sLabelForwardReferenceList = nullptr;
+        TrnTest::TearDown();
+    }
+
+    // One letter a statement: L label, J jump, I conditional jump, N no
+    // operation, E an expression statement; jumps add the index of the
+    // label statement they target.
+    static std::string shape(stmt_t *list)
+    {
+        std::string out;
+        for (stmt_t *s = list; s; s = s->next) {
+            switch (s->tree->opcode) {
+            case I_LABEL: out += 'L'; break;
+            case I_JMP:
+            case I_IF: {
+                out += s->tree->opcode == I_JMP ? 'J' : 'I';
+                int at = 0;
+                for (stmt_t *t = list; t; t = t->next, ++at)
+                    if (t->tree->opcode == I_LABEL && t->tree->data.label.sym == s->tree->data.jmp.label)
+                        out += std::to_string(at);
+                break;
+            }
+            case I_NOP: out += 'N'; break;
+            default: out += 'E'; break;
+            }
+        }
+        return out;
+    }
+
+    stmt_t *body() { return stmtCreate(rv("v")); }
+
+    symbol_t *func_ = nullptr;
+};
+
+TEST_F(TrnStmtTest, WhileLoops)
+{
+    struct {
+        int constant; // -1: the variable
+        const char *want;
+    } cases[] = {
+        {1, "LNEJ0L"},   // no test
+        {0, "LJ4EJ0L"},  // the exit jump stands before the body
+        {-1, "LI4EJ0L"}, // conditional exit
+    };
+    for (auto &c : cases) {
+        symbol_t *cont, *brk;
+        trnEnterLoopStatement("while", &cont, &brk);
+        pcodell_t *cond = c.constant < 0 ? rv("v") : cnst(0, c.constant);
+        stmt_t *s = trnWhileStatement(cond, body(), cont, brk, 2, "main.c");
+        EXPECT_EQ(shape(s), c.want) << c.constant;
+        EXPECT_EQ(cont->data.var.label_stmt, s);
+    }
+    EXPECT_EQ(new_errors(), 0u);
+}
+
+TEST_F(TrnStmtTest, DoAndForLoops)
+{
+    symbol_t *cont, *brk;
+    trnEnterLoopStatement("do", &cont, &brk);
+    EXPECT_EQ(shape(trnDoWhileStatement(rv("v"), body(), cont, brk, 2, "main.c")), "LELI0L");
+
+    trnEnterLoopStatement("for", &cont, &brk);
+    // for (;;): no exit test.
+    EXPECT_EQ(shape(trnForStatement(nullptr, nullptr, nullptr, body(), cont, brk, 2, "main.c")), "NLELJ1L");
+    trnEnterLoopStatement("for", &cont, &brk);
+    EXPECT_EQ(shape(trnForStatement(rv("v"), rv("v"), rv("v"), body(), cont, brk, 2, "main.c")),
+              "ELI7ELEJ1L");
+}
+
+// break in a loop leaves it, continue goes to its continue label; both
+// outside any loop are errors and no-operations.
+TEST_F(TrnStmtTest, BreakAndContinueTargets)
+{
+    EXPECT_EQ(shape(trnBreakStatement(3, "main.c")), "N");
+    EXPECT_TRUE(posted(1125));
+    EXPECT_EQ(shape(trnContinueStatement(4, "main.c")), "N");
+    EXPECT_TRUE(posted(1126));
+
+    symbol_t *cont, *brk, *cont2, *brk2;
+    trnEnterLoopStatement("while", &cont, &brk);
+    trnEnterLoopStatement("for", &cont2, &brk2);
+    stmt_t *b = trnBreakStatement(5, "main.c");
+    EXPECT_EQ(b->tree->data.jmp.label, brk2); // the inner loop's
+    trnForStatement(nullptr, nullptr, nullptr, b, cont2, brk2, 5, "main.c");
+    stmt_t *c = trnContinueStatement(6, "main.c");
+    EXPECT_EQ(c->tree->data.jmp.label, cont);
+    trnWhileStatement(cnst(0, 1), c, cont, brk, 6, "main.c");
+}
+
+TEST_F(TrnStmtTest, IfStatements)
+{
+    EXPECT_EQ(shape(trnIfStatement(cnst(0, 1), body(), 2, "main.c")), "E");
+    EXPECT_EQ(shape(trnIfStatement(cnst(0, 0), body(), 2, "main.c")), "J2ELN");
+    EXPECT_EQ(shape(trnIfStatement(rv("v"), body(), 2, "main.c")), "I2ELN");
+    EXPECT_EQ(new_errors(), 0u);
+
+    EXPECT_EQ(shape(trnIfElseStatement(rv("v"), body(), body(), 2, "main.c", 4, "main.c")), "I3EJ5LEL");
+    EXPECT_EQ(shape(trnIfElseStatement(cnst(0, 0), body(), body(), 2, "main.c", 4, "main.c")),
+              "J3EJ5LEL");
+    EXPECT_TRUE(posted(2055));
+    EXPECT_EQ(shape(trnIfElseStatement(cnst(0, 1), body(), body(), 2, "main.c", 4, "main.c")), "EJ3EL");
+    EXPECT_TRUE(posted(2056));
+}
+
+// The jump over the else part stands on the line before the else.
+TEST_F(TrnStmtTest, ElseJumpPosition)
+{
+    stmt_t *s = trnIfElseStatement(rv("v"), body(), body(), 2, "main.c", 6, "main.c");
+    EXPECT_EQ(s->next->next->tree->line, 5);
+    s = trnIfElseStatement(rv("v"), body(), body(), 2, "main.c", 6, "other.h");
+    EXPECT_EQ(s->next->next->tree->line, 6);
+}
+
+TEST_F(TrnStmtTest, NonScalarConditionsKeepTheBody)
+{
+    variable("s", aggregate(STRUCT_TAG, {{"a", type_copy(int_type), -1, 0}}));
+    stmt_t *b = body();
+    EXPECT_EQ(trnIfStatement(rv("s"), b, 7, "main.c"), b);
+    EXPECT_TRUE(posted(1117));
+    symbol_t *cont, *brk;
+    trnEnterLoopStatement("while", &cont, &brk);
+    EXPECT_EQ(trnWhileStatement(rv("s"), b, cont, brk, 8, "main.c"), b);
+    EXPECT_TRUE(posted(1118));
+}
+
+// A goto before its label waits in the forward references until the label
+// is defined; a second definition is 1512.
+TEST_F(TrnStmtTest, LabelsAndGotos)
+{
+    stmt_t *j = trnJumpStatement("out", 2, "main.c");
+    ASSERT_NE(sLabelForwardReferenceList, nullptr);
+    EXPECT_STREQ(sLabelForwardReferenceList->label->name, "out");
+    stmt_t *l = trnLabel("out", body(), 3, "main.c");
+    EXPECT_EQ(sLabelForwardReferenceList, nullptr);
+    EXPECT_EQ(shape(l), "LE");
+    EXPECT_EQ(j->tree->data.jmp.label, l->tree->data.label.sym);
+    trnLabel("out", body(), 4, "main.c");
+    EXPECT_TRUE(posted(1512));
+}
+
+TEST_F(TrnStmtTest, InternalLabelNames)
+{
+    std::string a = sGetInternalLabelName("if");
+    std::string b = sGetInternalLabelName("if");
+    ASSERT_EQ(a.size(), std::string("___if_lbl00000").size());
+    EXPECT_EQ(a.rfind("___if_lbl", 0), 0u);
+    EXPECT_NE(a, b);
+}
+
+} // namespace

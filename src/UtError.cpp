@@ -11,6 +11,15 @@ bool Error::cQuiet = false;
 void Error::verbose(bool on) { cVerbose = on; }
 void Error::quiet(bool on) { cQuiet = on; }
 bool Error::isQuiet() { return cQuiet; }
+
+void Error::quietFromArgs(int first, int argc, char **argv)
+{
+    for (int i = first; i < argc; ++i) {
+        const char *a = argv[i];
+        if ((a[0] == '-' || a[0] == '/') && (a[1] == 'q' || a[1] == 'Q') && a[2] == '\0')
+            cQuiet = true;
+    }
+}
 int Error::errors() { return cErrors; }
 int Error::warnings() { return cWarnings; }
 

@@ -15,6 +15,9 @@ public:
     static void verbose(bool on);
     static void quiet(bool on);
     static bool isQuiet();
+    // Turns quiet mode on when any of argv[first..argc-1] is exactly a quiet
+    // switch ("-q", "/q", "-Q" or "/Q"), so that it holds before the banner.
+    static void quietFromArgs(int first, int argc, char **argv);
     static int errors();
     static int warnings();
 

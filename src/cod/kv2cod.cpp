@@ -25,10 +25,7 @@ namespace {
 
 int main(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "-q") || !std::strcmp(argv[i], "/q") ||
-            !std::strcmp(argv[i], "-Q") || !std::strcmp(argv[i], "/Q"))
-            Error::quiet(true);
+    Error::quietFromArgs(1, argc, argv);
 
     if (!Error::isQuiet()) {
         std::printf("%s\n%s\n", Version::coff2cod(), Version::notice());

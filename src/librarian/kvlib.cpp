@@ -11,10 +11,7 @@ int main(int argc, char **argv)
 {
     Archiver archiver;
 
-    for (int i = 0; i < argc; ++i)
-        if (!std::strcmp(argv[i], "-q") || !std::strcmp(argv[i], "/q") ||
-            !std::strcmp(argv[i], "-Q") || !std::strcmp(argv[i], "/Q"))
-            Error::quiet(true);
+    Error::quietFromArgs(0, argc, argv);
 
     if (!Error::isQuiet()) {
         std::printf("%s\n%s\n\n", Version::librarian(), Version::notice());

@@ -15,10 +15,7 @@ int main(int argc, char *argv[])
 
     // Quiet mode is known before anything is printed: any argument that is
     // exactly a quiet switch, wherever it stands.
-    for (int i = 0; i < argc; ++i)
-        if (std::strcmp(argv[i], "-q") == 0 || std::strcmp(argv[i], "/q") == 0 ||
-            std::strcmp(argv[i], "-Q") == 0 || std::strcmp(argv[i], "/Q") == 0)
-            Error::quiet(true);
+    Error::quietFromArgs(0, argc, argv);
 
     if (!Error::isQuiet()) {
         std::printf("%s\n", Version::linker());

@@ -1,9 +1,13 @@
 // Declarations: storage classes, initializer items and function state.
 #include "trn_decl.h"
 
+#include <cstdlib>
+
 #include "diag.h"
 #include "ll.h"
 #include "pcodell.h"
+#include "trn_stmt.h"
+#include "type.h"
 
 int sInFunctionFlag = 0;
 int sInFunctionBodyFlag = 0;
@@ -87,4 +91,91 @@ int trnSetStaticActivationRecords(int on)
 int areActivationRecordsStatic()
 {
     return s_static_activation_records_flag;
+}
+
+// ------------------------------------------------------ function definitions
+
+namespace {
+
+// Largest frame of parameters, locals and frame pointer, in bytes.
+constexpr int32_t MAX_FRAME_SIZE = 96;
+
+struct param_entry_t {
+    symbol_t *sym;
+    param_entry_t *next;
+};
+
+int32_t sCurParamNumber = 0;
+param_entry_t *s_param_list = nullptr; // newest first
+
+} // namespace
+
+void trn_queue_parameter(symbol_t *param)
+{
+    param_entry_t *e = static_cast<param_entry_t *>(hl_alloc(sizeof *e));
+    e->sym = param;
+    e->next = s_param_list;
+    s_param_list = e;
+    ++sCurParamNumber;
+}
+
+symbol_t *trn_begin_function(const char *name)
+{
+    KV_ASSERT(name != nullptr && s_current_function == nullptr);
+    sCurParamNumber = 0;
+    s_param_frame_size = 0;
+    s_stack_frame_size = 0;
+    sInFunctionFlag = 1;
+    sReturnLabel = sym_create_label(sGetInternalLabelName("return"));
+    symbol_t *func = sym_lookup_sym(name, 0);
+    KV_ASSERT(func != nullptr && func->data.var.type != nullptr);
+    s_current_function = func;
+    if (func->data.var.is_defined)
+        post_error(1504, name);
+    else
+        func->data.var.is_defined = 1;
+    sReturnType = type_copy(func->data.var.type->next);
+    KV_ASSERT(sLabelForwardReferenceList == nullptr);
+    return func;
+}
+
+void trn_begin_function_body()
+{
+    sInFunctionBodyFlag = 1;
+    while (s_param_list) {
+        param_entry_t *e = s_param_list;
+        s_param_list = e->next;
+        e->sym->data.var.offset = s_param_frame_size;
+        s_param_frame_size += ll_sizeof_type(e->sym->data.var.type);
+        if (s_param_frame_size > MAX_FRAME_SIZE)
+            post_error(1300);
+        std::free(e);
+    }
+    s_stack_frame_size = 0;
+}
+
+stmt_t *trnFunction(symbol_t *func, stmt_t *params, stmt_t *body, long line, const char *file,
+                    long end_line, const char *end_file)
+{
+    KV_ASSERT(func != nullptr && sReturnLabel != nullptr);
+    stmt_t *list = stmtCreate(ll_function_begin(func, s_param_frame_size, s_stack_frame_size, line, file));
+    if (params)
+        stmtAppend(list, params);
+    if (body)
+        stmtAppend(list, body);
+    stmt_t *ret = stmtCreate(ll_label(sReturnLabel, end_line, end_file));
+    sReturnLabel->data.var.label_stmt = ret;
+    stmtAppend(list, ret);
+    stmtAppend(list, stmtCreate(ll_function_end(func, s_param_frame_size, s_stack_frame_size, end_line,
+                                                end_file)));
+    sInFunctionFlag = 0;
+    sInFunctionBodyFlag = 0;
+    while (sLabelForwardReferenceList) {
+        trn_label_ref_t *r = sLabelForwardReferenceList;
+        sLabelForwardReferenceList = r->next;
+        post_error(1111, r->label->name, func->name);
+        std::free(r);
+    }
+    s_current_function = nullptr;
+    return list;
 }

@@ -40,4 +40,18 @@ extern int32_t s_stack_frame_size;
 // Labels named before their definition, newest first.
 extern trn_label_ref_t *sLabelForwardReferenceList;
 
+// Opens the definition of the declared function `name`; the result is its
+// symbol. 1504 when it was defined before.
+symbol_t *trn_begin_function(const char *name);
+// Starts the body: parameters get their frame offsets, the parameter
+// declared last first (1300 once they exceed the frame).
+void trn_begin_function_body();
+// The function's statements: its begin mark, the parameters, the body, the
+// return label at the end position and the end mark. Labels still waiting
+// for their definition are 1111.
+stmt_t *trnFunction(symbol_t *func, stmt_t *params, stmt_t *body, long line, const char *file,
+                    long end_line, const char *end_file);
+// Queues a parameter of the function being defined for its frame offset.
+void trn_queue_parameter(symbol_t *param);
+
 #endif

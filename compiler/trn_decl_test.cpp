@@ -6,6 +6,8 @@
 #include "trn_decl.h"
 #include "trn_testutil.h"
 #include "ll.h"
+#include "trn_stmt.h"
+#include "type.h"
 
 namespace {
 
@@ -79,6 +81,91 @@ TEST_F(TrnDeclTest, StaticActivationRecordSwitch)
     EXPECT_EQ(areActivationRecordsStatic(), 1);
     EXPECT_EQ(trnSetStaticActivationRecords(0), 0);
     EXPECT_EQ(areActivationRecordsStatic(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class TrnFunctionTest : public TrnDeclTest {
+protected:
+    void TearDown() override
+    {
+        sLabelForwardReferenceList = nullptr;
+        s_current_function = nullptr;
+        TrnDeclTest::TearDown();
+    }
+};
+
+// Begin mark, parameters, body, the return label at the end position, end
+// mark; two int parameters get offsets newest first.
+TEST_F(TrnFunctionTest, BracketAndParameterOffsets)
+{
+    type_t *ft = type_create();
+    ft->type = FUNCTION_TYPE;
+    ft->next = type_copy(int_type);
+    symbol_t *g = variable("g", ft, SC_EXTERN);
+    ASSERT_EQ(trn_begin_function("g"), g);
+    EXPECT_TRUE(trnInFunction());
+    sym_begin_function(g, 1, "main.c");
+    symbol_t *a = variable("a", type_copy(int_type), SC_AUTO);
+    symbol_t *b = variable("b", type_copy(int_type), SC_AUTO);
+    trn_queue_parameter(a);
+    trn_queue_parameter(b);
+    trn_begin_function_body();
+    EXPECT_TRUE(trnInFunctionBody());
+    EXPECT_EQ(b->data.var.offset, 0);
+    EXPECT_EQ(a->data.var.offset, 2);
+    EXPECT_EQ(s_param_frame_size, 4);
+
+    stmt_t *body = trnJumpStatement("nowhere", 3, "main.c");
+    symbol_t *ret = sReturnLabel;
+    stmt_t *list = trnFunction(g, stmtCreate(trnNop(1, "main.c")), body, 1, "main.c", 9, "main.c");
+    std::vector<int> ops;
+    for (stmt_t *s = list; s; s = s->next)
+        ops.push_back(s->tree->opcode);
+    ASSERT_EQ(ops.size(), 5u);
+    EXPECT_EQ(ops[1], I_NOP);
+    EXPECT_EQ(ops[2], I_JMP);
+    EXPECT_EQ(ops[3], I_LABEL);
+    EXPECT_EQ(list->next->next->next->tree->line, 9);
+    EXPECT_EQ(ret->data.var.label_stmt, list->next->next->next);
+    EXPECT_TRUE(posted(1111));
+    EXPECT_NE(diagnostics().find("undefined label 'nowhere' in 'g'"), std::string::npos);
+    EXPECT_FALSE(trnInFunction());
+    EXPECT_FALSE(trnInFunctionBody());
+    sym_end_function(g, 9, "main.c");
+
+    // A second definition.
+    trn_begin_function("g");
+    EXPECT_TRUE(posted(1504));
+    trnFunction(g, nullptr, nullptr, 10, "main.c", 11, "main.c");
+}
+
+// 97 bytes of parameters exceed the frame.
+TEST_F(TrnFunctionTest, FrameLimit)
+{
+    type_t *ft = type_create();
+    ft->type = FUNCTION_TYPE;
+    ft->next = type_copy(void_type);
+    symbol_t *h = variable("h", ft, SC_EXTERN);
+    trn_begin_function("h");
+    sym_begin_function(h, 1, "main.c");
+    trn_queue_parameter(variable("big", array_of(basic(char_type), 96), SC_AUTO));
+    trn_begin_function_body();
+    EXPECT_FALSE(posted(1300));
+    trnFunction(h, nullptr, nullptr, 1, "main.c", 2, "main.c");
+    sym_end_function(h, 2, "main.c");
+
+    ft = type_copy(ft);
+    symbol_t *k = variable("k", ft, SC_EXTERN);
+    trn_begin_function("k");
+    sym_begin_function(k, 3, "main.c");
+    trn_queue_parameter(variable("big2", array_of(basic(char_type), 97), SC_AUTO));
+    trn_begin_function_body();
+    EXPECT_TRUE(posted(1300));
+    trnFunction(k, nullptr, nullptr, 3, "main.c", 4, "main.c");
+    sym_end_function(k, 4, "main.c");
 }
 
 } // namespace

@@ -316,3 +316,63 @@ stmt_t *trnContinueStatement(long line, const char *file)
     }
     return s_jump(sContinueStack->label, line, file);
 }
+
+namespace {
+
+bool s_is_arith(const type_t *t)
+{
+    return t && trn_is_arithmetic(t);
+}
+
+bool s_is_void(const type_t *t)
+{
+    return t && t->type == BASIC_TYPE && t->data.basic.base == BT_VOID;
+}
+
+// Whether a value of type `e` may be returned from a function returning `r`.
+bool s_return_suits(const pcodell_t *value, const type_t *e, const type_t *r)
+{
+    if (s_is_arith(e) && s_is_arith(r))
+        return true;
+    if (e->type == SUE_TYPE && r->type == SUE_TYPE && trn_is_su(e) && trn_is_su(r))
+        return are_types_compatible(e, r, 0) != 0;
+    if (e->type == POINTER_TYPE && r->type == POINTER_TYPE) {
+        const type_t *pe = e->next, *pr = r->next;
+        if (pe && pr && are_types_compatible(pe, pr, 0))
+            return true;
+        if (pe && pr && (s_is_void(pe) || s_is_void(pr)))
+            return pe->is_const == pr->is_const && pe->is_volatile == pr->is_volatile &&
+                   pe->location == pr->location && pe->range == pr->range;
+        return false;
+    }
+    return r->type == POINTER_TYPE && is_pcodell_constant(value) && s_constant_is_zero(value);
+}
+
+} // namespace
+
+stmt_t *trnReturnStatement(pcodell_t *value, long line, const char *file)
+{
+    KV_ASSERT(sReturnLabel != nullptr && sReturnType != nullptr);
+    const type_t *r = sReturnType;
+    if (!value) {
+        if (!s_is_void(r))
+            post_error(2053);
+        return s_jump(sReturnLabel, line, file);
+    }
+    if (s_is_void(r)) {
+        post_error(2052);
+        return s_jump(sReturnLabel, line, file);
+    }
+    const type_t *e = value->type;
+    if (!e || !s_return_suits(value, e, r)) {
+        if (e && is_type_scalar(e) && is_type_scalar(r)) {
+            post_error(2054);
+        } else {
+            post_error(1116);
+            return s_jump(sReturnLabel, line, file);
+        }
+    }
+    if (is_type_scalar(r))
+        value = trnCast(value, r, line, file);
+    return s_stmt(ll_return_statement(value, s_param_frame_size, sReturnLabel, line, file));
+}

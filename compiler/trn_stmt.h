@@ -29,6 +29,9 @@ stmt_t *trnForStatement(pcodell_t *init, pcodell_t *cond, pcodell_t *step, stmt_
 stmt_t *trnBreakStatement(long line, const char *file);
 stmt_t *trnContinueStatement(long line, const char *file);
 
+// A return of the value (or none) through the function's return label.
+stmt_t *trnReturnStatement(pcodell_t *value, long line, const char *file);
+
 // A name "___<prefix>_lblNNNNN" in a buffer that the next call overwrites.
 const char *sGetInternalLabelName(const char *prefix);
 

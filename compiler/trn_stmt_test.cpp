@@ -172,3 +172,59 @@ TEST_F(TrnStmtTest, InternalLabelNames)
 }
 
 } // namespace
+
+namespace {
+
+class TrnReturnTest : public TrnStmtTest {
+protected:
+    void returns(type_t *type)
+    {
+        sReturnLabel = sym_create_label(sGetInternalLabelName("return"));
+        sReturnType = type;
+    }
+};
+
+TEST_F(TrnReturnTest, ValuesAndTheReturnType)
+{
+    returns(type_copy(int_type));
+    stmt_t *s = trnReturnStatement(rv("v"), 2, "main.c");
+    EXPECT_EQ(s->tree->opcode, I_RET16);
+    EXPECT_EQ(s->tree->data.jmp.label, sReturnLabel);
+    EXPECT_EQ(new_errors(), 0u);
+    // A char converts to the return type.
+    EXPECT_EQ(trnReturnStatement(cnst(0, 1), 2, "main.c")->tree->opcode, I_RET16);
+
+    // No value in an int function: 2053 and a jump.
+    s = trnReturnStatement(nullptr, 3, "main.c");
+    EXPECT_EQ(s->tree->opcode, I_JMP);
+    EXPECT_TRUE(posted(2053));
+
+    // A structure where an int is returned: 1116 and a jump.
+    variable("s", aggregate(STRUCT_TAG, {{"a", type_copy(int_type), -1, 0}}));
+    s = trnReturnStatement(rv("s"), 4, "main.c");
+    EXPECT_EQ(s->tree->opcode, I_JMP);
+    EXPECT_TRUE(posted(1116));
+}
+
+TEST_F(TrnReturnTest, VoidFunctions)
+{
+    returns(type_copy(void_type));
+    EXPECT_EQ(trnReturnStatement(nullptr, 2, "main.c")->tree->opcode, I_JMP);
+    EXPECT_EQ(new_errors(), 0u);
+    EXPECT_EQ(trnReturnStatement(rv("v"), 3, "main.c")->tree->opcode, I_JMP);
+    EXPECT_TRUE(posted(2052));
+}
+
+TEST_F(TrnReturnTest, PointersAndZero)
+{
+    returns(pointer_to(basic(int_type)));
+    variable("p", pointer_to(basic(int_type)));
+    EXPECT_NE(trnReturnStatement(rv("p"), 2, "main.c")->tree->opcode, I_JMP);
+    EXPECT_NE(trnReturnStatement(cnst(0, 0), 2, "main.c")->tree->opcode, I_JMP);
+    EXPECT_EQ(new_errors(), 0u);
+    // An int where a pointer is returned: scalar both, so a warning only.
+    EXPECT_NE(trnReturnStatement(rv("v"), 3, "main.c")->tree->opcode, I_JMP);
+    EXPECT_TRUE(posted(2054));
+}
+
+} // namespace

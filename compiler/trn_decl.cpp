@@ -2,10 +2,12 @@
 #include "trn_decl.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "diag.h"
 #include "ll.h"
 #include "pcodell.h"
+#include "trn_expr.h"
 #include "trn_stmt.h"
 #include "type.h"
 
@@ -178,4 +180,224 @@ stmt_t *trnFunction(symbol_t *func, stmt_t *params, stmt_t *body, long line, con
     }
     s_current_function = nullptr;
     return list;
+}
+
+// ---------------------------------------------------------- declaring names
+
+namespace {
+
+struct func_entry_t {
+    symbol_t *sym;
+    func_entry_t *next;
+};
+
+func_entry_t *sStaticFunctionList = nullptr;
+func_entry_t *sNonStaticFunctionList = nullptr;
+
+void s_add_function(func_entry_t **list, symbol_t *sym)
+{
+    for (func_entry_t *e = *list; e; e = e->next)
+        if (e->sym == sym)
+            return;
+    func_entry_t *e = static_cast<func_entry_t *>(hl_alloc(sizeof *e));
+    e->sym = sym;
+    e->next = *list;
+    *list = e;
+}
+
+bool s_is_function(const type_t *t)
+{
+    return t->type == FUNCTION_TYPE;
+}
+
+// Arrays and functions as parameters are pointers.
+type_t *s_adjust_parameter_type(type_t *type)
+{
+    if (type->type == ARRAY_TYPE) {
+        type_t *elem = type_copy(type->next);
+        type_t *p = type_create();
+        p->type = POINTER_TYPE;
+        p->location = elem->location;
+        p->range = elem->range;
+        p->next = elem;
+        return p;
+    }
+    if (type->type == FUNCTION_TYPE) {
+        type_t *p = type_create();
+        p->type = POINTER_TYPE;
+        p->location = RAM_LOC;
+        p->range = FAR_RANGE;
+        p->next = type;
+        return p;
+    }
+    return type;
+}
+
+int32_t s_process_sclass(const char *name, const type_t *type, int32_t sclass, bool param_context,
+                         bool in_prototype, bool file_scope)
+{
+    bool function = s_is_function(type);
+    if (sclass == SC_NONE && !function && !file_scope)
+        sclass = SC_AUTO;
+    if (param_context && sclass == SC_STATIC) {
+        if (in_prototype)
+            post_error(2101, name);
+        sclass = SC_AUTO;
+    }
+    if (param_context && sclass == SC_OVERLAY) {
+        if (in_prototype)
+            post_error(2100, name);
+        sclass = SC_AUTO;
+    }
+    if (function && sclass == SC_STATIC && !file_scope) {
+        post_error(2072, name);
+        sclass = SC_NONE;
+    } else if (sclass == SC_AUTO && (file_scope || function)) {
+        post_error(2072, name);
+        sclass = SC_NONE;
+    }
+    if (function && sclass == SC_NONE)
+        sclass = SC_EXTERN;
+    return sclass;
+}
+
+int32_t s_determine_linkage(const symbol_t *earlier, const type_t *type, int32_t sclass, bool file_scope)
+{
+    if (sclass == SC_STATIC && file_scope)
+        return INTERNAL_LINKAGE;
+    if (sclass == SC_EXTERN)
+        return earlier && earlier->data.var.linkage == INTERNAL_LINKAGE ? INTERNAL_LINKAGE : EXTERNAL_LINKAGE;
+    if (file_scope && sclass == SC_NONE && !s_is_function(type))
+        return EXTERNAL_LINKAGE;
+    return NO_LINKAGE;
+}
+
+// 0 when the redeclaration is an error.
+int s_check_redeclaration(const char *name, const symbol_t *earlier, int32_t linkage)
+{
+    int32_t before = earlier->data.var.linkage;
+    if (linkage == NO_LINKAGE) {
+        if (earlier->nesting_level == sym_get_nesting_level()) {
+            post_error(1505, name);
+            return 0;
+        }
+        return 1;
+    }
+    if ((linkage == EXTERNAL_LINKAGE && before == INTERNAL_LINKAGE) ||
+        (linkage == INTERNAL_LINKAGE && before == EXTERNAL_LINKAGE)) {
+        post_error(1508, name);
+        return 0;
+    }
+    if (before == NO_LINKAGE) {
+        post_error(1505, name);
+        return 0;
+    }
+    return 1;
+}
+
+void s_process_redeclaration(symbol_t *sym, type_t *type, int32_t linkage, int32_t sclass, long line,
+                             const char *file)
+{
+    type_t *old = sym->data.var.type;
+    if (old->type == ARRAY_TYPE && type->type == ARRAY_TYPE) {
+        if (!are_types_compatible(old->next, type->next, 1))
+            post_error(1109, sym->name);
+        else if (old->data.array.count != 0 && type->data.array.count != 0 &&
+                 old->data.array.count != type->data.array.count)
+            post_error(1109, sym->name);
+        else if (old->data.array.count == 0)
+            old->data.array.count = type->data.array.count;
+    } else if (!are_types_compatible(old, type, 1)) {
+        post_error(1109, sym->name);
+    } else if (old->type == FUNCTION_TYPE && !old->data.func.has_prototype && type->data.func.has_prototype) {
+        old->data.func.params = type->data.func.params;
+        old->data.func.has_ellipsis = type->data.func.has_ellipsis;
+        old->data.func.has_prototype = 1;
+    }
+    sym->data.var.linkage = linkage;
+    sym->data.var.sclass = sclass;
+    if (sclass != SC_EXTERN)
+        sym_declare_symbol(sym, 0, line, file);
+}
+
+} // namespace
+
+symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in_prototype, int is_parameter,
+                          long line, const char *file)
+{
+    KV_ASSERT(name != nullptr && type != nullptr);
+    bool param_context = (sInFunctionFlag && !sInFunctionBodyFlag) || is_parameter || in_prototype;
+    bool file_scope = !sInFunctionFlag && !in_prototype;
+    if (param_context)
+        type = s_adjust_parameter_type(type);
+    sclass = s_process_sclass(name, type, sclass, param_context, in_prototype, file_scope);
+    bool function = s_is_function(type);
+    if (!function && sclass == SC_AUTO && type->range == NEAR_RANGE) {
+        if (in_prototype)
+            post_error(2102, name);
+        type->range = FAR_RANGE;
+    }
+    if (!function && type->type == BASIC_TYPE && type->data.basic.base == BT_VOID) {
+        post_error(1178);
+        type = type_copy(int_type);
+    }
+    symbol_t *earlier = sym_lookup_sym(name, 0);
+    int32_t linkage = s_determine_linkage(earlier, type, sclass, file_scope);
+    if (earlier && !s_check_redeclaration(name, earlier, linkage))
+        return nullptr;
+    if (function && std::strcmp(name, "main") == 0 && linkage != INTERNAL_LINKAGE &&
+        !are_types_compatible(type, void_function_type, 1))
+        post_error(2103);
+    // A local in program memory that is not static (checked before the
+    // symbol is made, which would move it to data memory).
+    bool rom_local = !file_scope && !param_context && !function && type->location == ROM_LOC;
+    if (rom_local && sclass != SC_STATIC && sclass != SC_OVERLAY) {
+        post_error(1174, name);
+        return nullptr;
+    }
+    symbol_t *sym;
+    if (earlier && linkage != NO_LINKAGE) {
+        sym = earlier;
+        s_process_redeclaration(sym, type, linkage, sclass, line, file);
+    } else {
+        sym = sym_create_symbol(name, type, linkage, sclass);
+        KV_ASSERT(sym != nullptr);
+        if (!in_prototype)
+            sym_declare_symbol(sym, 0, line, file);
+    }
+    const type_t *t = sym->data.var.type;
+    if (function && sclass == SC_OVERLAY) {
+        post_error(1304, name);
+        sym->data.var.sclass = SC_NONE;
+        return nullptr;
+    }
+    if (param_context && sym->data.var.sclass == SC_EXTERN) {
+        post_error(1509, name);
+        return nullptr;
+    }
+    if (!file_scope && sym->data.var.sclass == SC_OVERLAY && !function) {
+        post_error(2100, name);
+        sym->data.var.sclass = SC_AUTO;
+    }
+    if (param_context && t->location == ROM_LOC && !function) {
+        post_error(1173, name);
+        return nullptr;
+    }
+    if (!file_scope && !param_context && !function && t->location == ROM_LOC &&
+        sym->data.var.sclass != SC_STATIC) {
+        post_error(1174, name);
+        return nullptr;
+    }
+    if (function)
+        s_add_function(linkage == INTERNAL_LINKAGE ? &sStaticFunctionList : &sNonStaticFunctionList, sym);
+    if (param_context) {
+        KV_ASSERT(sym->data.var.sclass == SC_AUTO);
+        if (in_prototype)
+            sym->data.var.is_param = 1;
+        if (!in_prototype)
+            trn_queue_parameter(sym);
+        else
+            ++sCurParamNumber;
+    }
+    return sym;
 }

@@ -32,6 +32,8 @@ struct trn_label_ref_t {
     symbol_t *label;
     trn_label_ref_t *next;
 };
+extern int sInFunctionFlag;     // inside a function definition
+extern int sInFunctionBodyFlag; // inside its body
 extern symbol_t *s_current_function;
 extern symbol_t *sReturnLabel;
 extern type_t *sReturnType;
@@ -53,5 +55,10 @@ stmt_t *trnFunction(symbol_t *func, stmt_t *params, stmt_t *body, long line, con
                     long end_line, const char *end_file);
 // Queues a parameter of the function being defined for its frame offset.
 void trn_queue_parameter(symbol_t *param);
+
+// Enters (or merges) a declared name with the dialect's storage-class,
+// linkage and redeclaration rules; null when the declaration is in error.
+symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in_prototype, int is_parameter,
+                          long line, const char *file);
 
 #endif

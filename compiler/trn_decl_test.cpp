@@ -169,3 +169,106 @@ TEST_F(TrnFunctionTest, FrameLimit)
 }
 
 } // namespace
+
+namespace {
+
+class TrnDeclareTest : public TrnDeclTest {
+protected:
+    static type_t *function_of(type_t *ret)
+    {
+        type_t *f = type_create();
+        f->type = FUNCTION_TYPE;
+        f->data.func.has_prototype = 1;
+        f->next = ret;
+        return f;
+    }
+    static type_t *rom_int()
+    {
+        return basic(int_type, ROM_LOC, FAR_RANGE);
+    }
+    // Declares in a block of a function body.
+    void in_body()
+    {
+        fn_ = variable("fn", function_of(type_copy(void_type)), SC_EXTERN);
+        sym_begin_function(fn_, 1, "main.c");
+        sym_begin_block(1, "main.c");
+        sInFunctionFlag = sInFunctionBodyFlag = 1;
+    }
+    void TearDown() override
+    {
+        if (fn_) {
+            sInFunctionFlag = sInFunctionBodyFlag = 0;
+            sym_end_block(2, "main.c");
+            sym_end_function(fn_, 2, "main.c");
+        }
+        TrnDeclTest::TearDown();
+    }
+    symbol_t *fn_ = nullptr;
+};
+
+TEST_F(TrnDeclareTest, MainShouldBeVoidOfVoid)
+{
+    ASSERT_NE(trn_declare_sym("main", function_of(type_copy(int_type)), SC_NONE, 0, 0, 1, "main.c"), nullptr);
+    EXPECT_TRUE(posted(2103));
+    EXPECT_EQ(new_errors(), 0u); // a warning
+}
+
+TEST_F(TrnDeclareTest, FileScopeLinkageAndRedeclaration)
+{
+    symbol_t *x = trn_declare_sym("x", basic(int_type), SC_NONE, 0, 0, 1, "main.c");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->data.var.linkage, EXTERNAL_LINKAGE);
+    // extern after a definition merges into the same symbol.
+    EXPECT_EQ(trn_declare_sym("x", basic(int_type), SC_EXTERN, 0, 0, 2, "main.c"), x);
+    EXPECT_EQ(new_errors(), 0u);
+    // static after external linkage: 1508.
+    EXPECT_EQ(trn_declare_sym("x", basic(int_type), SC_STATIC, 0, 0, 3, "main.c"), nullptr);
+    EXPECT_TRUE(posted(1508));
+    // A different type: 1109.
+    trn_declare_sym("x", basic(char_type), SC_EXTERN, 0, 0, 4, "main.c");
+    EXPECT_TRUE(posted(1109));
+
+    symbol_t *s = trn_declare_sym("s", basic(int_type), SC_STATIC, 0, 0, 5, "main.c");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->data.var.linkage, INTERNAL_LINKAGE);
+    // extern takes the earlier internal linkage.
+    EXPECT_EQ(trn_declare_sym("s", basic(int_type), SC_EXTERN, 0, 0, 6, "main.c"), s);
+    EXPECT_EQ(s->data.var.linkage, INTERNAL_LINKAGE);
+}
+
+TEST_F(TrnDeclareTest, LocalsInProgramMemoryAndRedeclaration)
+{
+    in_body();
+    EXPECT_EQ(trn_declare_sym("r", rom_int(), SC_NONE, 0, 0, 2, "main.c"), nullptr);
+    EXPECT_TRUE(posted(1174));
+    EXPECT_NE(trn_declare_sym("q", rom_int(), SC_STATIC, 0, 0, 3, "main.c"), nullptr);
+    symbol_t *a = trn_declare_sym("a", basic(int_type), SC_NONE, 0, 0, 4, "main.c");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->data.var.sclass, SC_AUTO);
+    EXPECT_EQ(a->data.var.linkage, NO_LINKAGE);
+    EXPECT_EQ(trn_declare_sym("a", basic(int_type), SC_NONE, 0, 0, 5, "main.c"), nullptr);
+    EXPECT_TRUE(posted(1505));
+    // void objects become int.
+    symbol_t *v = trn_declare_sym("vv", basic(void_type), SC_NONE, 0, 0, 6, "main.c");
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(posted(1178));
+    EXPECT_EQ(v->data.var.type->data.basic.base, BT_INT);
+}
+
+// In a prototype a static parameter is 2101 and auto; an array parameter is
+// a pointer; an extern parameter is 1509.
+TEST_F(TrnDeclareTest, PrototypeParameters)
+{
+    symbol_t *p = trn_declare_sym("p", basic(int_type), SC_STATIC, 1, 0, 1, "main.c");
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(posted(2101));
+    EXPECT_EQ(p->data.var.sclass, SC_AUTO);
+    EXPECT_EQ(p->data.var.is_param, 1);
+    symbol_t *arr = trn_declare_sym("arr", array_of(basic(char_type), 4), SC_NONE, 1, 0, 1, "main.c");
+    ASSERT_NE(arr, nullptr);
+    EXPECT_EQ(arr->data.var.type->type, POINTER_TYPE);
+    EXPECT_EQ(trn_declare_sym("e", basic(int_type), SC_EXTERN, 1, 0, 1, "main.c"), nullptr);
+    EXPECT_TRUE(posted(1509));
+}
+
+} // namespace

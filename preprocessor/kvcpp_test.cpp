@@ -468,6 +468,13 @@ struct ExprCase {
 class KvcppExpr : public Kvcpp, public ::testing::WithParamInterface<ExprCase> {
 };
 
+// Case values print as their expression, so test names stay the same from
+// one run to the next.
+static void PrintTo(const ExprCase &c, std::ostream *os)
+{
+    *os << '"' << c.expr << '"';
+}
+
 TEST_P(KvcppExpr, Evaluates)
 {
     const ExprCase &c = GetParam();

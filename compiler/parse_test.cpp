@@ -224,6 +224,13 @@ struct tree_case {
 class ParseExpr : public ::testing::TestWithParam<tree_case> {
 };
 
+// Case values print as their source, so test names stay the same from one
+// run to the next.
+static void PrintTo(const tree_case &c, std::ostream *os)
+{
+    *os << '"' << c.source << '"';
+}
+
 TEST_P(ParseExpr, Tree)
 {
     EXPECT_EQ(body(GetParam().source), GetParam().tree) << GetParam().source;

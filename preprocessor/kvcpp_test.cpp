@@ -343,6 +343,11 @@ struct TextCase {
 class KvcppText : public Kvcpp, public ::testing::WithParamInterface<TextCase> {
 };
 
+static void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 TEST_P(KvcppText, Preprocesses)
 {
     const TextCase &c = GetParam();

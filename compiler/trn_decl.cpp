@@ -10,6 +10,7 @@
 #include "trn_expr.h"
 #include "trn_stmt.h"
 #include "type.h"
+#include "util.h"
 
 int sInFunctionFlag = 0;
 int sInFunctionBodyFlag = 0;
@@ -400,4 +401,81 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
             ++sCurParamNumber;
     }
     return sym;
+}
+
+// ------------------------------------------------- initialised declarations
+
+namespace {
+
+int s_match_symbol(const void *data, const void *key)
+{
+    return *static_cast<symbol_t *const *>(data) == key ? 0 : 1;
+}
+
+// Moves the symbol's record to the end of the master list.
+void s_move_to_end(symbol_t *sym)
+{
+    if (!master_symbol_list)
+        return;
+    void *item = list_find(master_symbol_list, sym, s_match_symbol);
+    if (!item)
+        return;
+    list_delete(master_symbol_list, item);
+    void *slot = list_append(master_symbol_list);
+    if (slot)
+        *static_cast<symbol_t **>(slot) = sym;
+}
+
+} // namespace
+
+stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
+{
+    KV_ASSERT(sym != nullptr);
+    const type_t *t = sym->data.var.type;
+    if (items && !(t->type == SUE_TYPE || t->type == ARRAY_TYPE || is_type_scalar(t))) {
+        post_error(1218);
+        items = nullptr;
+    }
+    int32_t sclass = sym->data.var.sclass;
+    if (sym_get_nesting_level() == 0) {
+        if (items) {
+            if (sym->data.var.is_initialized)
+                post_error(1504, sym->name);
+            else
+                sym->data.var.is_initialized = 1;
+        } else if (sclass == SC_NONE || sclass == SC_STATIC) {
+            sym->data.var.is_tentative = 1;
+        }
+    } else if (sclass == SC_EXTERN && items) {
+        post_error(1510, sym->name);
+    }
+    stmt_t *list = ll_process_initializers(sym, items);
+    t = sym->data.var.type;
+    if (t->location != ROM_LOC && !sym->data.var.is_enum_constant && t->type != FUNCTION_TYPE) {
+        if (sclass == SC_OVERLAY && !sInFunctionFlag) {
+            post_error(1304, sym->name);
+            sym->data.var.sclass = sclass = SC_NONE;
+        }
+        if (sclass == SC_NONE || sclass == SC_STATIC) {
+            char *before = sym->data.var.section_name;
+            bool was_default = before && std::strcmp(before, sym_get_default_udata_scn_name()) == 0;
+            sym->data.var.has_section = 1;
+            char *name = sym->data.var.init ? sym_get_current_idata_scn_name() : sym_get_current_udata_scn_name();
+            sym->data.var.section_name = name; // owned copy
+            std::free(before);
+            if (was_default)
+                s_move_to_end(sym);
+        } else if (sclass == SC_OVERLAY && s_current_function) {
+            sym->data.var.has_section = 1;
+            std::free(sym->data.var.section_name);
+            sym->data.var.section_name = sym_make_act_rec_scn_name(s_current_function->name);
+        }
+    }
+    if (sym->data.var.sclass == SC_AUTO && sInFunctionBodyFlag) {
+        sym->data.var.offset = s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size();
+        s_stack_frame_size += ll_sizeof_type(sym->data.var.type);
+        if (s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size() > 96)
+            post_error(1300);
+    }
+    return list;
 }

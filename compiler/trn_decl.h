@@ -61,4 +61,8 @@ void trn_queue_parameter(symbol_t *param);
 symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in_prototype, int is_parameter,
                           long line, const char *file);
 
+// Initialises the declared symbol: definition marks, the initializer's
+// statements, its section and, for automatic locals, its frame offset.
+stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items);
+
 #endif

@@ -272,3 +272,51 @@ TEST_F(TrnDeclareTest, PrototypeParameters)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TrnDeclareTest, FileScopeDefinitionsAndSections)
+{
+    symbol_t *x = trn_declare_sym("x", basic(int_type), SC_NONE, 0, 0, 1, "main.c");
+    ASSERT_NE(x, nullptr);
+    trnProcessInitializers(x, nullptr);
+    EXPECT_EQ(x->data.var.is_tentative, 1);
+    EXPECT_EQ(x->data.var.has_section, 1);
+    ASSERT_NE(x->data.var.section_name, nullptr);
+
+    symbol_t *y = trn_declare_sym("y", basic(int_type), SC_NONE, 0, 0, 2, "main.c");
+    trnProcessInitializers(y, trnInitializerValue(cnst(0, 5)));
+    EXPECT_EQ(y->data.var.is_initialized, 1);
+    EXPECT_EQ(new_errors(), 0u);
+    trn_declare_sym("y", basic(int_type), SC_NONE, 0, 0, 3, "main.c");
+    trnProcessInitializers(y, trnInitializerValue(cnst(0, 6)));
+    EXPECT_TRUE(posted(1504));
+}
+
+// Automatic locals follow the parameters and the frame pointer.
+TEST_F(TrnDeclareTest, LocalFrameOffsets)
+{
+    in_body();
+    s_param_frame_size = 2;
+    s_stack_frame_size = 0;
+    symbol_t *a = trn_declare_sym("a", basic(int_type), SC_NONE, 0, 0, 2, "main.c");
+    trnProcessInitializers(a, nullptr);
+    symbol_t *b = trn_declare_sym("b", basic(char_type), SC_NONE, 0, 0, 3, "main.c");
+    trnProcessInitializers(b, nullptr);
+    int32_t fp = ll_get_frame_pointer_size();
+    EXPECT_EQ(a->data.var.offset, 2 + fp);
+    EXPECT_EQ(b->data.var.offset, 4 + fp);
+    EXPECT_EQ(s_stack_frame_size, 3);
+    EXPECT_FALSE(posted(1300));
+    symbol_t *big = trn_declare_sym("big", array_of(basic(char_type), 96), SC_NONE, 0, 0, 4, "main.c");
+    trnProcessInitializers(big, nullptr);
+    EXPECT_TRUE(posted(1300));
+
+    symbol_t *e = trn_declare_sym("e", basic(int_type), SC_EXTERN, 0, 0, 5, "main.c");
+    ASSERT_NE(e, nullptr);
+    trnProcessInitializers(e, trnInitializerValue(cnst(0, 1)));
+    EXPECT_TRUE(posted(1510));
+    s_param_frame_size = s_stack_frame_size = 0;
+}
+
+} // namespace

@@ -11,6 +11,8 @@
 #include "trn_stmt.h"
 #include "type.h"
 #include "util.h"
+#include "pragma.h"
+#include "strtab.h"
 
 int sInFunctionFlag = 0;
 int sInFunctionBodyFlag = 0;
@@ -478,4 +480,50 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
             post_error(1300);
     }
     return list;
+}
+
+// ------------------------------------------------------- end of the unit
+
+stmt_t *trnPostProcess(stmt_t *list)
+{
+    for (func_entry_t *e = sStaticFunctionList; e; e = e->next) {
+        symbol_t *f = e->sym;
+        bool used = f->data.var.count > 0;
+        bool defined = f->data.var.is_defined;
+        if (used && !defined)
+            post_error(1212, f->name);
+        else if (defined && !used)
+            post_error(2065, f->name);
+        else if (!defined && !used)
+            post_error(2064, f->name);
+    }
+    if (sStringLiteralTable) {
+        pragma_t scn{};
+        scn.kind = PRAGMA_SECTION;
+        scn.line = yylineno;
+        scn.file = hl_strdup(yyfilename.c_str());
+        scn.section.type = SECT_ROMDATA;
+        scn.section.name = hl_strdup(".stringtable");
+        const char *file = scn.file;
+        stmt_t *select = stmtCreate(ll_pragma(&scn, yylineno, file));
+        list = list ? stmtAppend(list, select) : select;
+        for (strtab_entry_t *e = sStringLiteralTable; e; e = e->next) {
+            symbol_t *s = e->sym;
+            if (s->data.var.count <= 0)
+                continue;
+            s->data.var.init = ll_initialize_string_literal(s);
+            sym_declare_symbol(s, 1, yylineno, file);
+        }
+    }
+    return list;
+}
+
+void trn_reset_declarations()
+{
+    sStaticFunctionList = nullptr;
+    sNonStaticFunctionList = nullptr;
+    sLabelForwardReferenceList = nullptr;
+    s_current_function = nullptr;
+    sInFunctionFlag = sInFunctionBodyFlag = 0;
+    s_param_frame_size = s_stack_frame_size = 0;
 }

@@ -65,4 +65,12 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
 // statements, its section and, for automatic locals, its frame offset.
 stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items);
 
+// Closes the unit: checks of static functions, and the string table's
+// section and initialised strings appended to the list.
+stmt_t *trnPostProcess(stmt_t *list);
+
+// Forgets the function lists and the function state (one unit per run;
+// tests translate several in one process).
+void trn_reset_declarations();
+
 #endif

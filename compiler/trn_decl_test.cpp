@@ -6,6 +6,7 @@
 #include "trn_decl.h"
 #include "trn_testutil.h"
 #include "ll.h"
+#include "strtab.h"
 #include "trn_stmt.h"
 #include "type.h"
 
@@ -13,6 +14,16 @@ namespace {
 
 class TrnDeclTest : public TrnTest {
 protected:
+    void SetUp() override
+    {
+        TrnTest::SetUp();
+        trn_reset_declarations();
+    }
+    void TearDown() override
+    {
+        trn_reset_declarations();
+        TrnTest::TearDown();
+    }
     typehl_t *words(std::initializer_list<int> kinds)
     {
         typehl_t *list = new_typehl();
@@ -317,6 +328,27 @@ TEST_F(TrnDeclareTest, LocalFrameOffsets)
     trnProcessInitializers(e, trnInitializerValue(cnst(0, 1)));
     EXPECT_TRUE(posted(1510));
     s_param_frame_size = s_stack_frame_size = 0;
+}
+
+} // namespace
+
+namespace {
+
+// Static functions are checked at the end of the unit; used strings get
+// their bytes behind a selection of the string-table section.
+TEST_F(TrnDeclareTest, EndOfUnit)
+{
+    strtab_reset();
+    symbol_t *sf = trn_declare_sym("sf", function_of(type_copy(void_type)), SC_STATIC, 0, 0, 1, "main.c");
+    ASSERT_NE(sf, nullptr);
+    pcodell_t *str = trnStringLiteral("hi", 2, 2, "main.c");
+    symbol_t *s = str->data.expr.var.sym;
+    stmt_t *list = trnPostProcess(nullptr);
+    EXPECT_TRUE(posted(2064));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->tree->opcode, I_SECTION);
+    EXPECT_NE(s->data.var.init, nullptr);
+    strtab_reset();
 }
 
 } // namespace

@@ -376,3 +376,86 @@ stmt_t *trnReturnStatement(pcodell_t *value, long line, const char *file)
         value = trnCast(value, r, line, file);
     return s_stmt(ll_return_statement(value, s_param_frame_size, sReturnLabel, line, file));
 }
+
+// ------------------------------------------------------------------ switch
+
+namespace {
+
+switch_record_t *sSwitchStack = nullptr;
+
+bool s_is_integer_constant(const pcodell_t *p)
+{
+    return p && is_pcodell_constant(p) && p->type && type_is_integer(p->type);
+}
+
+} // namespace
+
+pcodell_t *trnSwitchStatementBegin(pcodell_t *expr, long line, const char *file)
+{
+    switch_record_t *sw = static_cast<switch_record_t *>(hl_alloc(sizeof *sw));
+    sw->enclosing = sSwitchStack;
+    sSwitchStack = sw;
+    if (!expr || !expr->type || !type_is_integer(expr->type)) {
+        post_error(1112);
+        expr = ll_new_signed_const(0, line, file);
+    }
+    expr = trn_integer_promotion(expr, line, file);
+    sw->exit_label = s_internal_label("switchexit");
+    sw->type = type_copy(expr->type);
+    sPushBreakTarget(sw->exit_label);
+    return expr;
+}
+
+stmt_t *trnCaseStatement(pcodell_t *value, stmt_t *statements, long line, const char *file)
+{
+    if (!s_is_integer_constant(value)) {
+        post_error(1113);
+        return statements;
+    }
+    switch_record_t *sw = sSwitchStack;
+    if (!sw) {
+        post_error(1114);
+        return statements;
+    }
+    pcodell_t *converted = trnCast(value, sw->type, line, file);
+    constant_t c = ll_get_constant_value(converted);
+    int32_t v = type_is_signed(sw->type) ? get_signed_constant_value(c.type, c.value.word)
+                                         : static_cast<int32_t>(c.value.word);
+    for (switch_case_t *e = sw->cases; e; e = e->next)
+        if (e->value == v) {
+            post_error(1515, static_cast<long>(v));
+            return statements;
+        }
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "case_%ld", static_cast<long>(v));
+    symbol_t *label = s_internal_label(prefix);
+    switch_case_t *e = static_cast<switch_case_t *>(hl_alloc(sizeof *e));
+    e->value = v;
+    e->label = label;
+    e->next = sw->cases;
+    sw->cases = e;
+    return s_join(s_label_stmt(label, line, file), statements);
+}
+
+stmt_t *trnDefaultStatement(stmt_t *statements, long line, const char *file)
+{
+    switch_record_t *sw = sSwitchStack;
+    if (!sw || sw->default_label) {
+        post_error(sw ? 1115 : 1159);
+        return statements;
+    }
+    sw->default_label = s_internal_label("default");
+    return s_join(s_label_stmt(sw->default_label, line, file), statements);
+}
+
+stmt_t *trnSwitchStatementEnd(pcodell_t *expr, stmt_t *body, long line, const char *file)
+{
+    switch_record_t *sw = sSwitchStack;
+    KV_ASSERT(sw != nullptr);
+    sSwitchStack = sw->enclosing;
+    sw->enclosing = nullptr;
+    sPopBreakTarget();
+    stmt_t *r = s_stmt(ll_switch_statement(expr, sw, line, file));
+    r = s_join(r, body);
+    return s_join(r, s_label_stmt(sw->exit_label, line, file));
+}

@@ -32,6 +32,28 @@ stmt_t *trnContinueStatement(long line, const char *file);
 // A return of the value (or none) through the function's return label.
 stmt_t *trnReturnStatement(pcodell_t *value, long line, const char *file);
 
+// A switch record: its case values with their labels, the default and the
+// exit label; the switch node owns it.
+struct switch_case_t {
+    int32_t value;
+    symbol_t *label;
+    switch_case_t *next;
+};
+struct switch_record_t {
+    type_t *type;            // the promoted type of the controlling expression
+    symbol_t *exit_label;
+    symbol_t *default_label; // null until a default label is seen
+    switch_case_t *cases;    // newest first
+    switch_record_t *enclosing;
+};
+
+// Switch marker: opens a switch record and makes the controlling
+// expression's promoted form the result.
+pcodell_t *trnSwitchStatementBegin(pcodell_t *expr, long line, const char *file);
+stmt_t *trnCaseStatement(pcodell_t *value, stmt_t *statements, long line, const char *file);
+stmt_t *trnDefaultStatement(stmt_t *statements, long line, const char *file);
+stmt_t *trnSwitchStatementEnd(pcodell_t *expr, stmt_t *body, long line, const char *file);
+
 // A name "___<prefix>_lblNNNNN" in a buffer that the next call overwrites.
 const char *sGetInternalLabelName(const char *prefix);
 

@@ -228,3 +228,41 @@ TEST_F(TrnReturnTest, PointersAndZero)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TrnStmtTest, SwitchCasesAndDefault)
+{
+    EXPECT_EQ(trnCaseStatement(cnst(0, 1), body(), 1, "main.c") != nullptr, true);
+    EXPECT_TRUE(posted(1114));
+    trnDefaultStatement(body(), 1, "main.c");
+    EXPECT_TRUE(posted(1159));
+
+    symbol_t *cont, *brk;
+    trnEnterLoopStatement("while", &cont, &brk);
+    pcodell_t *ctl = trnSwitchStatementBegin(rv("v"), 2, "main.c");
+    stmt_t *b = trnBreakStatement(3, "main.c");
+    stmt_t *c = trnContinueStatement(3, "main.c");
+    EXPECT_NE(b->tree->data.jmp.label, brk); // the switch's exit
+    EXPECT_EQ(c->tree->data.jmp.label, cont);
+    stmt_t *cases = trnCaseStatement(cnst(0, 1), b, 3, "main.c");
+    EXPECT_EQ(shape(cases), "LJ");
+    trnCaseStatement(cnst(0, 1), body(), 4, "main.c");
+    EXPECT_TRUE(posted(1515));
+    stmt_t *d = trnDefaultStatement(c, 5, "main.c");
+    trnDefaultStatement(body(), 6, "main.c");
+    EXPECT_TRUE(posted(1115));
+    stmt_t *sw = trnSwitchStatementEnd(ctl, stmtAppend(cases, d), 7, "main.c");
+    EXPECT_EQ(sw->tree->opcode, I_SWITCH16);
+    switch_record_t *rec = sw->tree->data.sw;
+    ASSERT_NE(rec, nullptr);
+    ASSERT_NE(rec->cases, nullptr);
+    EXPECT_EQ(rec->cases->value, 1);
+    EXPECT_EQ(rec->cases->next, nullptr);
+    EXPECT_NE(rec->default_label, nullptr);
+    EXPECT_EQ(b->tree->data.jmp.label, rec->exit_label);
+    EXPECT_EQ(shape(sw), "ELJ5LJL"); // the exit label closes the switch
+    trnWhileStatement(cnst(0, 1), sw, cont, brk, 8, "main.c");
+}
+
+} // namespace

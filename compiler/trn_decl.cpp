@@ -527,3 +527,19 @@ void trn_reset_declarations()
     sInFunctionFlag = sInFunctionBodyFlag = 0;
     s_param_frame_size = s_stack_frame_size = 0;
 }
+
+pcodell_t *trnPragma(const pragma_t *record, long line, const char *file)
+{
+    KV_ASSERT(record != nullptr);
+    if (record->kind == PRAGMA_INTERRUPT) {
+        if (sInFunctionFlag)
+            post_error(1208);
+        return ll_nop_statement(line, file);
+    }
+    if (record->kind == PRAGMA_CONFIG) {
+        if (sInFunctionFlag)
+            post_error(1222);
+        return ll_nop_statement(line, file);
+    }
+    return ll_pragma(record, line, file);
+}

@@ -73,4 +73,9 @@ stmt_t *trnPostProcess(stmt_t *list);
 // tests translate several in one process).
 void trn_reset_declarations();
 
+struct pragma_t;
+// A pragma that reaches the translator: section and temporary-data
+// pragmas become their nodes, the others a no-operation.
+pcodell_t *trnPragma(const pragma_t *record, long line, const char *file);
+
 #endif

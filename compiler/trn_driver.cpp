@@ -7,12 +7,18 @@
 #include "pcodell.h"
 #include "sym.h"
 #include "trn_expr.h"
+#include "trn_grammar.tab.hpp"
 
 // The code generator's start-up; weak so that the translator links before
 // the code generator provides it.
 void genInit() __attribute__((weak));
 
 stmt_t *sPcodeLL = nullptr;
+
+// The instruction selector cannot yet reduce statements: until it can, the
+// unit is translated (diagnostics, dumps) but no statement list is handed on.
+// Set to true once the code generator takes statement lists.
+static constexpr bool kCodeGeneratorTakesStatements = false;
 
 static pcodehl_t *s_ast = nullptr;
 static int s_default_rom_range = 101; // near range
@@ -84,13 +90,16 @@ pcodehl_t *trn_last_token_node()
     return s_token;
 }
 
-// Until the translation grammar is in place the thread is read through and
-// nothing is translated.
-__attribute__((weak)) int zzparse()
+// Token source for the generated parser: the node goes into word 0 of the
+// token's value; every negative value is the end of input.
+int zzlex_value(trn_value_t *lval)
 {
-    while (zzlex() >= 0) {
-    }
-    return 0;
+    int kind = zzlex();
+    *lval = trn_value_t{};
+    if (kind < 0)
+        return 0;
+    lval->w[0] = s_token;
+    return kind;
 }
 
 stmt_t *trnTranslateAST(pcodehl_t *root)
@@ -112,6 +121,10 @@ stmt_t *trnTranslateAST(pcodehl_t *root)
     if (debug_code_gen_flag && get_error_count() == 0)
         for (stmt_t *s = sPcodeLL; s; s = s->next)
             pcodell_dbg_dump_tree(s->tree);
+    if (!kCodeGeneratorTakesStatements) {
+        stmtFreeList(sPcodeLL);
+        sPcodeLL = nullptr;
+    }
     return sPcodeLL;
 }
 

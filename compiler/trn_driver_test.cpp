@@ -9,6 +9,7 @@
 #include "driver.h"
 #include "hl.h"
 #include "sym.h"
+#include "diag.h"
 #include "trn_driver.h"
 
 namespace {
@@ -66,6 +67,34 @@ TEST_F(TrnDriverTest, FlattenThreadsInPreOrder)
 TEST_F(TrnDriverTest, NullTreeGivesNoStatements)
 {
     EXPECT_EQ(trnTranslateAST(nullptr), nullptr);
+    sym_end_module();
+}
+
+// A definition node is no token of the grammar: a syntax error, no list.
+TEST_F(TrnDriverTest, DefinitionNodeIsASyntaxError)
+{
+    unsigned errors = get_error_count();
+    testing::internal::CaptureStdout();
+    stmt_t *list = trnTranslateAST(node(H_DEF));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(get_error_count(), errors + 1);
+    EXPECT_NE(out.find("syntax error"), std::string::npos) << out;
+    sym_end_module();
+}
+
+// int v; at file scope: v is entered as a tentative definition.
+TEST_F(TrnDriverTest, FileScopeDeclaration)
+{
+    pcodehl_t *ident = identifier(hl_strdup("v"), 1, "t.c");
+    pcodehl_t *decl = node(H_DECL, ident, node(H_NOP));
+    typehl_t *words = new_typehl();
+    typehl_append(words, new_typenodehl(HT_INT));
+    decl->data[0].p = words;
+    trnTranslateAST(decl);
+    symbol_t *v = sym_lookup_sym("v", 0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->data.var.is_tentative, 1);
     sym_end_module();
 }
 

@@ -459,3 +459,10 @@ stmt_t *trnSwitchStatementEnd(pcodell_t *expr, stmt_t *body, long line, const ch
     r = s_join(r, body);
     return s_join(r, s_label_stmt(sw->exit_label, line, file));
 }
+
+stmt_t *trnAssembly(asm_item_t *items, long line, const char *file)
+{
+    if (s_current_function)
+        s_current_function->data.var.has_asm = 1;
+    return s_stmt(ll_assembly(items, line, file));
+}

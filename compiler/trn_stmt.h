@@ -54,6 +54,9 @@ stmt_t *trnCaseStatement(pcodell_t *value, stmt_t *statements, long line, const 
 stmt_t *trnDefaultStatement(stmt_t *statements, long line, const char *file);
 stmt_t *trnSwitchStatementEnd(pcodell_t *expr, stmt_t *body, long line, const char *file);
 
+// An inline-assembly block; its function is marked as holding one.
+stmt_t *trnAssembly(asm_item_t *items, long line, const char *file);
+
 // A name "___<prefix>_lblNNNNN" in a buffer that the next call overwrites.
 const char *sGetInternalLabelName(const char *prefix);
 

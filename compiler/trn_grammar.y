@@ -1,0 +1,434 @@
+/* Translation grammar: parses the threaded syntax tree, whose node kinds
+   are the tokens, and calls the translator in reduction order. */
+%code top {
+#include "diag.h"
+// The diagnostics routine, taken before the parser renames its own.
+static void (*const s_report_error)(const char *, ...) = yyerror;
+}
+%code requires {
+#include "hl.h"
+#include "pcodell.h"
+#include "sym.h"
+#include "init.h"
+struct trn_value_t {
+    void *w[5];
+};
+}
+%code {
+#include <cstdint>
+
+#include "diag.h"
+#include "ll.h"
+#include "pragma.h"
+#include "strtab.h"
+#include "trn_decl.h"
+#include "trn_driver.h"
+#include "trn_expr.h"
+#include "trn_stmt.h"
+#include "trn_types.h"
+#include "type.h"
+
+static void zzerror(const char *text) { s_report_error("%s", text); }
+
+#define NODE(v) (static_cast<pcodehl_t *>((v).w[0]))
+#define TREE(v) (static_cast<pcodell_t *>((v).w[0]))
+#define LIST(v) (static_cast<stmt_t *>((v).w[0]))
+#define SYM(v) (static_cast<symbol_t *>((v).w[0]))
+#define ITEMS(v) (static_cast<init_item_t *>((v).w[0]))
+#define LINE(v) (NODE(v)->line)
+#define FILE_(v) (NODE(v)->file)
+#define D0(v) (NODE(v)->data[0])
+#define D1(v) (NODE(v)->data[1])
+
+static symbol_t *decl_sym = nullptr;
+static_assert(TK_ITTYPE == H_ITTYPE && TK_NOP == H_NOP, "tokens are node kinds");
+
+static trn_value_t val0() { trn_value_t v = {}; return v; }
+static trn_value_t of(void *p) { trn_value_t v = {}; v.w[0] = p; return v; }
+static stmt_t *stmt_of(pcodell_t *t) { return stmtCreate(t); }
+static stmt_t *append(stmt_t *a, stmt_t *b)
+{
+    if (!a)
+        return b;
+    return stmtAppend(a, b);
+}
+// The pragma record that a pragma node carries in its data words.
+static const pragma_t *pragma_of(pcodehl_t *n) { return reinterpret_cast<const pragma_t *>(n->data); }
+
+int zzlex_value(trn_value_t *lval);
+#define zzlex() zzlex_value(&zzlval)
+}
+
+%define api.prefix {zz}
+%define api.value.type {trn_value_t}
+%define parse.error simple
+%expect 0
+
+%token TK_NOP 1000
+%token TK_ADD 1001
+%token TK_SUB 1002
+%token TK_MUL 1003
+%token TK_DIV 1004
+%token TK_MOD 1005
+%token TK_PREINC 1006
+%token TK_PSTINC 1007
+%token TK_MINUS 1008
+%token TK_PLUS 1009
+%token TK_PREDEC 1010
+%token TK_PSTDEC 1011
+%token TK_INDIR 1012
+%token TK_REF 1013
+%token TK_INDEX 1014
+%token TK_EQ 1015
+%token TK_NE 1016
+%token TK_LT 1017
+%token TK_GT 1018
+%token TK_LTE 1019
+%token TK_GTE 1020
+%token TK_LNOT 1021
+%token TK_LAND 1022
+%token TK_LOR 1023
+%token TK_BNOT 1024
+%token TK_BAND 1025
+%token TK_BOR 1026
+%token TK_BXOR 1027
+%token TK_SHR 1028
+%token TK_SHL 1029
+%token TK_IF 1030
+%token TK_IFE 1031
+%token TK_JMP 1032
+%token TK_CALL 1033
+%token TK_SWITCH 1034
+%token TK_CASE 1035
+%token TK_WHILE 1036
+%token TK_DO 1037
+%token TK_FORPRE 1038
+%token TK_FORCOND 1039
+%token TK_FORPOST 1040
+%token TK_BREAK 1041
+%token TK_CONTINUE 1042
+%token TK_ELSE 1043
+%token TK_RETURN 1044
+%token TK_DEFAULT 1045
+%token TK_ASSIGN 1046
+%token TK_MULA 1047
+%token TK_DIVA 1048
+%token TK_MODA 1049
+%token TK_ADDA 1050
+%token TK_SUBA 1051
+%token TK_SHLA 1052
+%token TK_SHRA 1053
+%token TK_ANDA 1054
+%token TK_ORA 1055
+%token TK_XORA 1056
+%token TK_COMMA 1057
+%token TK_MEMBER 1058
+%token TK_COND 1059
+%token TK_CONDSEP 1060
+%token TK_IDENT 1061
+%token TK_CNST 1062
+%token TK_STRING 1063
+%token TK_ASM 1064
+%token TK_SIZEOFEXPR 1065
+%token TK_SIZEOFTYPE 1066
+%token TK_CAST 1067
+%token TK_STMTLST 1068
+%token TK_LABEL 1069
+%token TK_CSTMT 1070
+%token TK_DECL 1071
+%token TK_DECLLST 1072
+%token TK_FUNCT 1073
+%token TK_DEF 1074
+%token TK_DEFLST 1075
+%token TK_ARG 1076
+%token TK_ILIST 1077
+%token TK_PRAGMA 1078
+%token TK_ENUM_LABEL 1079
+%token TK_ITTYPE 1080
+
+%start tr_unit
+
+%%
+
+tr_unit: tr_definition { sPcodeLL = trnPostProcess(LIST($1)); }
+    ;
+
+tr_definition: tr_definition_list
+    | tr_declarations
+    | tr_function
+    | TK_PRAGMA { $$ = of(stmt_of(trnPragma(pragma_of(NODE($1)), pragma_of(NODE($1))->line, pragma_of(NODE($1))->file))); }
+    ;
+
+tr_definition_list: TK_DEFLST tr_definition tr_definition { $$ = of(append(LIST($2), LIST($3))); }
+    ;
+
+tr_function_begin: %empty
+      {
+          pcodehl_t *f = NODE($0);
+          symbol_t *s = trn_begin_function(f->data[0].s);
+          sym_begin_function(s, f->line, f->file);
+          $$ = of(s);
+      }
+    ;
+
+tr_body_begin: %empty { trn_begin_function_body(); $$ = val0(); }
+    ;
+
+tr_function: TK_FUNCT tr_function_begin tr_parameters tr_body_begin tr_compound
+      {
+          long end_line = reinterpret_cast<intptr_t>($5.w[1]);
+          const char *end_file = static_cast<const char *>($5.w[2]);
+          sym_end_function(SYM($2), end_line, end_file);
+          $$ = of(trnFunction(SYM($2), LIST($3), LIST($5), LINE($1), FILE_($1), end_line, end_file));
+      }
+    ;
+
+tr_parameters: TK_NOP { $$ = of(stmt_of(trnNop(LINE($1), FILE_($1)))); }
+    | tr_declarations
+    ;
+
+tr_declarations: TK_DECLLST tr_declarations tr_declarations { $$ = of(append(LIST($2), LIST($3))); }
+    | tr_declaration
+    ;
+
+tr_declarator_begin: %empty
+      {
+          pcodehl_t *decl = NODE($-1);
+          pcodehl_t *ident = NODE($0);
+          const typehl_t *words = static_cast<const typehl_t *>(decl->data[0].p);
+          decl_sym = nullptr;
+          type_t *type = trnResolveType(words, decl->line, decl->file);
+          $$ = of(type);
+          if (type && !trn_check_illegal_tag_reference(type, decl->line, decl->file))
+              decl_sym = trn_declare_sym(ident->data[0].s, type, trnResolveSclass(words), 0,
+                                         trnInFunction() && !trnInFunctionBody(), decl->line, decl->file);
+      }
+    ;
+
+tr_declaration: TK_DECL TK_IDENT tr_declarator_begin tr_initializer
+      {
+          if (decl_sym)
+              $$ = of(trnProcessInitializers(decl_sym, ITEMS($4)));
+          else
+              $$ = of(stmt_of(trnNop(LINE($1), FILE_($1))));
+      }
+    | TK_DECL TK_NOP
+      {
+          if (D0($1).p)
+              trnDeclareType(trnResolveType(static_cast<const typehl_t *>(D0($1).p), LINE($1), FILE_($1)),
+                             LINE($1), FILE_($1));
+          $$ = of(stmt_of(trnNop(LINE($1), FILE_($1))));
+      }
+    ;
+
+tr_initializer: TK_NOP { $$ = of(nullptr); }
+    | tr_rvalue { $$ = of(trnInitializerValue(TREE($1))); }
+    | TK_ILIST tr_initializer tr_initializer { $$ = of(trnInitializerList(ITEMS($2), ITEMS($3), D0($1).i & 1)); }
+    ;
+
+tr_rvalue: TK_ADD tr_rvalue tr_rvalue { $$ = of(trnAdd(TREE($2), TREE($3), 1, LINE($1), FILE_($1))); }
+    | TK_SUB tr_rvalue tr_rvalue { $$ = of(trnSub(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_MUL tr_rvalue tr_rvalue { $$ = of(trnMul(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_DIV tr_rvalue tr_rvalue { $$ = of(trnDiv(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_MOD tr_rvalue tr_rvalue { $$ = of(trnMod(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_BAND tr_rvalue tr_rvalue { $$ = of(trnBitwiseAnd(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_BOR tr_rvalue tr_rvalue { $$ = of(trnBitwiseOr(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_BXOR tr_rvalue tr_rvalue { $$ = of(trnBitwiseXor(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_SHL tr_rvalue tr_rvalue { $$ = of(trnShiftLeft(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_SHR tr_rvalue tr_rvalue { $$ = of(trnShiftRight(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_BNOT tr_rvalue { $$ = of(trnBitwiseNot(TREE($2), LINE($1), FILE_($1))); }
+    | TK_ASSIGN tr_lvalue tr_rvalue
+      { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnAssign(TREE($2), TREE($3), 1, LINE($1), FILE_($1))) : $3; }
+    | TK_ADDA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnAddAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_SUBA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnSubAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_MULA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnMulAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_DIVA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnDivAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_MODA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnModAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_SHLA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnShiftLeft_assign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_SHRA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnShiftRight_assign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_ANDA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnAndAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_ORA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnOrAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_XORA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnXorAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_EQ tr_rvalue tr_rvalue { $$ = of(trnEqual(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_NE tr_rvalue tr_rvalue { $$ = of(trnNotEqual(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_LT tr_rvalue tr_rvalue { $$ = of(trnLessThan(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_LTE tr_rvalue tr_rvalue { $$ = of(trnLessThanEqual(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_GT tr_rvalue tr_rvalue { $$ = of(trnGreaterThan(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_GTE tr_rvalue tr_rvalue { $$ = of(trnGreaterThanEqual(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_LOR tr_rvalue tr_rvalue { $$ = of(trn_logical_or(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_LAND tr_rvalue tr_rvalue { $$ = of(trnLogicalAnd(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_COND tr_rvalue TK_CONDSEP tr_rvalue tr_rvalue
+      { $$ = of(trnConditional(TREE($2), TREE($4), TREE($5), LINE($1), FILE_($1))); }
+    | TK_COMMA tr_rvalue tr_rvalue { $$ = of(trnCommaExpression(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | tr_lvalue { $$ = of(trnLvalueToRvalue(TREE($1), TREE($1)->line, TREE($1)->file)); }
+    | TK_REF tr_lvalue
+      { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnReference(TREE($2), LINE($1), FILE_($1))) : $2; }
+    | TK_LNOT tr_rvalue { $$ = of(trnLogicalNot(TREE($2), LINE($1), FILE_($1))); }
+    | TK_PLUS tr_rvalue { $$ = of(trnUnaryPlus(TREE($2), LINE($1), FILE_($1))); }
+    | TK_MINUS tr_rvalue { $$ = of(trnUnaryMinus(TREE($2), LINE($1), FILE_($1))); }
+    | TK_PREINC tr_lvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnPreIncrement(TREE($2), LINE($1), FILE_($1))) : $2; }
+    | TK_PSTINC tr_lvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnPostIncrement(TREE($2), LINE($1), FILE_($1))) : $2; }
+    | TK_PREDEC tr_lvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnPreDecrement(TREE($2), LINE($1), FILE_($1))) : $2; }
+    | TK_PSTDEC tr_lvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnPostDecrement(TREE($2), LINE($1), FILE_($1))) : $2; }
+    | TK_CAST tr_rvalue
+      { $$ = of(trnCast(TREE($2), trnResolveType(static_cast<const typehl_t *>(D0($1).p), LINE($1), FILE_($1)), LINE($1), FILE_($1))); }
+    | TK_CNST { $$ = of(trnConstant(static_cast<int32_t>(D0($1).i), static_cast<uint32_t>(D1($1).i), LINE($1), FILE_($1))); }
+    | TK_SIZEOFEXPR tr_rvalue { $$ = of(trnSizeofExpression(TREE($2), LINE($1), FILE_($1))); }
+    | TK_ITTYPE tr_rvalue { $$ = of(trnITTYPEExpression(TREE($2), LINE($1), FILE_($1))); }
+    | TK_SIZEOFTYPE { $$ = of(trn_sizeof_type(static_cast<const typehl_t *>(D0($1).p), LINE($1), FILE_($1))); }
+    | TK_CALL tr_rvalue tr_call_begin tr_arguments
+      { $$ = of(trn_call(TREE($2), static_cast<pcodell_t *>($4.w[1]), LINE($1), FILE_($1))); }
+    ;
+
+tr_lvalue: TK_IDENT { $$ = of(trnIdent(D0($1).s, static_cast<int>(D1($1).i), LINE($1), FILE_($1))); }
+    | TK_INDIR tr_rvalue { $$ = of(trnIndir(TREE($2), LINE($1), FILE_($1))); }
+    | TK_INDEX tr_rvalue tr_rvalue { $$ = of(trnIndex(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_MEMBER tr_rvalue { $$ = of(trnMemberAccess(TREE($2), D0($1).s, static_cast<int>(D1($1).i), LINE($1), FILE_($1))); }
+    | TK_STRING { $$ = of(trnStringLiteral(D0($1).s, static_cast<int32_t>(D1($1).i), LINE($1), FILE_($1))); }
+    ;
+
+tr_call_begin: %empty
+      {
+          pcodell_t *callee = TREE($0);
+          trn_value_t ctx = val0();
+          const type_t *t = callee ? callee->type : nullptr;
+          if (t && t->type == POINTER_TYPE && t->next && t->next->type == FUNCTION_TYPE) {
+              const type_t *f = t->next;
+              ctx.w[0] = reinterpret_cast<void *>(static_cast<intptr_t>((f->data.func.has_prototype ? 1 : 0) |
+                                                                        (f->data.func.has_ellipsis ? 2 : 0)));
+              ctx.w[2] = f->data.func.params;
+              ctx.w[4] = callee;
+          }
+          $$ = ctx;
+      }
+    ;
+
+tr_argument_begin: %empty
+      {
+          trn_value_t prev = $-2;
+          pcodehl_t *arg_node = NODE($-1);
+          intptr_t flags = reinterpret_cast<intptr_t>(prev.w[0]);
+          intptr_t count = reinterpret_cast<intptr_t>(prev.w[3]) + 1;
+          const param_t *param = static_cast<const param_t *>(prev.w[2]);
+          int extra_allowed = (flags & 1) && !(flags & 2) ? 0 : 1;
+          trn_value_t ctx = val0();
+          ctx.w[0] = prev.w[0];
+          ctx.w[1] = trnArg(TREE($0), param, static_cast<pcodell_t *>(prev.w[4]),
+                            static_cast<int>(count), extra_allowed, arg_node->line, arg_node->file);
+          ctx.w[2] = param ? param->next : nullptr;
+          ctx.w[3] = reinterpret_cast<void *>(count);
+          ctx.w[4] = prev.w[4];
+          $$ = ctx;
+      }
+    ;
+
+tr_arguments: TK_ARG tr_rvalue tr_argument_begin tr_arguments
+      {
+          $$ = $3;
+          pcodell_t *node = static_cast<pcodell_t *>($3.w[1]);
+          if (node)
+              node->right = static_cast<pcodell_t *>($4.w[1]);
+      }
+    | TK_NOP
+      {
+          if ($0.w[2])
+              post_error(1203);
+          $$ = val0();
+          $$.w[1] = trnNop(LINE($1), FILE_($1));
+      }
+    ;
+
+tr_compound: tr_block_begin tr_declarations tr_statements
+      {
+          pcodehl_t *c = NODE($1);
+          long end_line = c->data[0].i;
+          const char *end_file = c->data[1].s;
+          sym_end_block(end_line, end_file);
+          $$ = of(trnCompoundStatement(LIST($3), LIST($2)));
+          $$.w[1] = reinterpret_cast<void *>(static_cast<intptr_t>(end_line));
+          $$.w[2] = const_cast<char *>(end_file);
+      }
+    | tr_block_begin TK_NOP tr_statements
+      {
+          pcodehl_t *c = NODE($1);
+          long end_line = c->data[0].i;
+          const char *end_file = c->data[1].s;
+          sym_end_block(end_line, end_file);
+          $$ = of(trnCompoundStatement(LIST($3), nullptr));
+          $$.w[1] = reinterpret_cast<void *>(static_cast<intptr_t>(end_line));
+          $$.w[2] = const_cast<char *>(end_file);
+      }
+    ;
+
+tr_block_begin: TK_CSTMT { sym_begin_block(LINE($1), FILE_($1)); $$ = $1; }
+    ;
+
+tr_statements: TK_STMTLST tr_statements tr_statement { $$ = of(append(LIST($2), LIST($3))); }
+    | tr_statement
+    ;
+
+tr_switch_begin: %empty
+      {
+          pcodehl_t *sw = NODE($-1);
+          $0 = of(trnSwitchStatementBegin(TREE($0), sw->line, sw->file));
+          $$ = val0();
+      }
+    ;
+
+tr_while_begin: %empty
+      {
+          symbol_t *c, *b;
+          trnEnterLoopStatement("while", &c, &b);
+          $$ = val0(); $$.w[0] = b; $$.w[1] = c;
+      }
+    ;
+tr_do_begin: %empty
+      {
+          symbol_t *c, *b;
+          trnEnterLoopStatement("do", &c, &b);
+          $$ = val0(); $$.w[0] = b; $$.w[1] = c;
+      }
+    ;
+tr_for_begin: %empty
+      {
+          symbol_t *c, *b;
+          trnEnterLoopStatement("for", &c, &b);
+          $$ = val0(); $$.w[0] = b; $$.w[1] = c;
+      }
+    ;
+
+tr_optional: tr_rvalue
+    | TK_NOP { $$ = of(nullptr); }
+    ;
+
+tr_statement: tr_compound
+    | TK_ASM { $$ = of(trnAssembly(static_cast<asm_item_t *>(D0($1).p), LINE($1), FILE_($1))); }
+    | tr_rvalue { $$ = of(stmt_of(TREE($1))); }
+    | TK_NOP { $$ = of(stmt_of(trnNop(LINE($1), FILE_($1)))); }
+    | TK_PRAGMA { $$ = of(stmt_of(trnPragma(pragma_of(NODE($1)), LINE($1), FILE_($1)))); }
+    | TK_IF tr_rvalue tr_statement { $$ = of(trnIfStatement(TREE($2), LIST($3), LINE($1), FILE_($1))); }
+    | TK_IFE tr_rvalue TK_ELSE tr_statement tr_statement
+      { $$ = of(trnIfElseStatement(TREE($2), LIST($4), LIST($5), LINE($1), FILE_($1), LINE($3), FILE_($3))); }
+    | TK_JMP TK_IDENT { $$ = of(trnJumpStatement(D0($2).s, LINE($1), FILE_($1))); }
+    | TK_SWITCH tr_rvalue tr_switch_begin tr_statement
+      { $$ = of(trnSwitchStatementEnd(TREE($2), LIST($4), LINE($1), FILE_($1))); }
+    | TK_WHILE tr_while_begin tr_rvalue tr_statement
+      { $$ = of(trnWhileStatement(TREE($3), LIST($4), static_cast<symbol_t *>($2.w[1]),
+                                  static_cast<symbol_t *>($2.w[0]), LINE($1), FILE_($1))); }
+    | TK_DO tr_do_begin tr_rvalue tr_statement
+      { $$ = of(trnDoWhileStatement(TREE($3), LIST($4), static_cast<symbol_t *>($2.w[1]),
+                                    static_cast<symbol_t *>($2.w[0]), TREE($3)->line, TREE($3)->file)); }
+    | TK_FORPRE tr_optional tr_for_begin TK_FORCOND tr_optional TK_FORPOST tr_optional tr_statement
+      { $$ = of(trnForStatement(TREE($2), TREE($5), TREE($7), LIST($8), static_cast<symbol_t *>($3.w[1]),
+                                static_cast<symbol_t *>($3.w[0]), LINE($1), FILE_($1))); }
+    | TK_RETURN TK_NOP { $$ = of(trnReturnStatement(nullptr, LINE($1), FILE_($1))); }
+    | TK_RETURN tr_rvalue { $$ = of(trnReturnStatement(TREE($2), LINE($1), FILE_($1))); }
+    | TK_BREAK { $$ = of(trnBreakStatement(LINE($1), FILE_($1))); }
+    | TK_CONTINUE { $$ = of(trnContinueStatement(LINE($1), FILE_($1))); }
+    | TK_LABEL tr_statement { $$ = of(trnLabel(D0($1).s, LIST($2), LINE($1), FILE_($1))); }
+    | TK_ENUM_LABEL tr_statement { $$ = of(trnEnumLabel(D0($1).s, LIST($2), LINE($1), FILE_($1))); }
+    | TK_CASE tr_rvalue tr_statement { $$ = of(trnCaseStatement(TREE($2), LIST($3), LINE($1), FILE_($1))); }
+    | TK_DEFAULT tr_statement { $$ = of(trnDefaultStatement(LIST($2), LINE($1), FILE_($1))); }
+    ;
+
+%%

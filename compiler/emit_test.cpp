@@ -14,7 +14,7 @@
 #include "diag.h"
 #include "driver.h"
 #include "emit.h"
-#include "emit_initializer.h"
+#include "init.h"
 #include "kdinst.h"
 #include "kdproc.h"
 #include "kdreloc.h"

@@ -13,11 +13,6 @@ struct pcodell_t;
 struct stmt_t;
 struct type_t;
 
-// The record layout is shared with the object writer's own declaration of
-// it; whichever header comes first defines it.
-#ifndef COMPILER_EMIT_INITIALIZER_H
-#define COMPILER_EMIT_INITIALIZER_H
-
 enum { VALUE_INITIALIZER = 0, ADDRESS_INITIALIZER = 1, EXPRESSION_INITIALIZER = 2 };
 
 // One initializer record, in memory order of the object.
@@ -32,8 +27,6 @@ struct initializer_t {
     int32_t byte;         // ADDRESS_INITIALIZER: which address byte, 0 the lowest
     initializer_t *next;
 };
-
-#endif
 
 // Kinds of initializer items.
 enum { INIT_OPEN_BRACE = 0, INIT_CLOSE_BRACE = 1, INIT_VALUE = 2 };

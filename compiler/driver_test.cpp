@@ -476,3 +476,22 @@ TEST_F(DriverTest, FailuresAroundThePreprocessor)
     EXPECT_EQ(absent.out, "Error executing " + bin + "/kvcpp.  File or path is not found\n");
     EXPECT_EQ(absent.status, 1);
 }
+
+TEST_F(DriverTest, TwentyFifthErrorEndsTheCompilation)
+{
+    std::string text = "#line 1 \"t.c\"\nvoid f(void) {\n";
+    for (int i = 0; i < 30; ++i)
+        text += "  break;\n";
+    text += "}\n";
+    write_file(root + "/preprocessed.txt", text);
+    write_file(work + "/t.c", "\n");
+    run_result r = run({"t.c"});
+    EXPECT_EQ(r.status, 25);
+    size_t count = 0;
+    for (size_t pos = r.out.find("Error [1125]"); pos != std::string::npos;
+         pos = r.out.find("Error [1125]", pos + 1))
+        ++count;
+    EXPECT_EQ(count, 25u);
+    EXPECT_NE(r.out.find(":26:Error [1125]"), std::string::npos) << r.out;
+    EXPECT_FALSE(exists(work + "/t.o"));
+}

@@ -13,6 +13,9 @@
 #include "util.h"
 #include "pragma.h"
 #include "strtab.h"
+#include "gen_interrupt.h"
+
+#include <string>
 
 int sInFunctionFlag = 0;
 int sInFunctionBodyFlag = 0;
@@ -24,6 +27,13 @@ type_t *sReturnType = nullptr;
 int32_t s_param_frame_size = 0;
 int32_t s_stack_frame_size = 0;
 trn_label_ref_t *sLabelForwardReferenceList = nullptr;
+
+// The interrupt records made by interrupt pragmas, newest first.
+struct interrupt_entry_t {
+    interrupt_record_t *record;
+    interrupt_entry_t *next;
+};
+static interrupt_entry_t *sInterruptTable = nullptr;
 
 int32_t trnResolveSclass(const typehl_t *words)
 {
@@ -486,6 +496,13 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
 
 stmt_t *trnPostProcess(stmt_t *list)
 {
+    for (interrupt_entry_t *e = sInterruptTable; e; e = e->next) {
+        symbol_t *f = e->record->function;
+        if (f->data.var.is_defined)
+            f->data.var.interrupt = e->record;
+        else
+            post_error(1211, f->name);
+    }
     for (func_entry_t *e = sStaticFunctionList; e; e = e->next) {
         symbol_t *f = e->sym;
         bool used = f->data.var.count > 0;
@@ -521,11 +538,114 @@ stmt_t *trnPostProcess(stmt_t *list)
 void trn_reset_declarations()
 {
     sStaticFunctionList = nullptr;
+    sInterruptTable = nullptr;
     sNonStaticFunctionList = nullptr;
     sLabelForwardReferenceList = nullptr;
     s_current_function = nullptr;
     sInFunctionFlag = sInFunctionBodyFlag = 0;
     s_param_frame_size = s_stack_frame_size = 0;
+}
+
+// Makes the interrupt record of a valid interrupt function, resolves its
+// save list and puts the record in front of the table.
+static void sMarkFunctionAsInterrupt(symbol_t *fn, const pragma_t *record, long line, const char *file)
+{
+    interrupt_record_t *rec = static_cast<interrupt_record_t *>(hl_alloc(sizeof(interrupt_record_t)));
+    rec->function = fn;
+    if (record->interrupt.tmpdata) {
+        rec->tmp_section_name = hl_strdup(record->interrupt.tmpdata);
+    } else {
+        std::string name = std::string(fn->name) + "_tmp";
+        rec->tmp_section_name = hl_strdup(name.c_str());
+    }
+    rec->high_priority = record->interrupt.high ? 1 : 0;
+    rec->has_section_save = record->interrupt.has_section_save ? 1 : 0;
+    for (int i = 0; i < NOSAVE_COUNT; i++)
+        rec->nosave[i] = record->interrupt.nosave[i] ? 1 : 0;
+    for (int i = 0; i < SAVE_COUNT; i++)
+        rec->save[i] = record->interrupt.save[i] ? 1 : 0;
+    for (const save_entry_t *e = record->interrupt.save_list; e; e = e->next) {
+        symbol_t *sym;
+        int32_t size = 0;
+        int32_t kind;
+        if (e->kind == 0) {
+            sym = sym_lookup_sym(e->name, 0);
+            if (!sym) {
+                post_error(1210, e->name);
+                continue;
+            }
+            kind = IRQ_SAVE_VARIABLE;
+            size = ll_sizeof_type(sym->data.var.type);
+        } else {
+            std::string name = std::string(".") + e->name;
+            sym = sym_lookup_sym(name.c_str(), 0);
+            if (!sym) {
+                type_t *t = type_create();
+                t->type = BASIC_TYPE;
+                t->data.basic.base = BT_VOID;
+                t->location = RAM_LOC;
+                t->range = FAR_RANGE;
+                sym = sym_create_symbol(name.c_str(), t, EXTERNAL_LINKAGE, SC_EXTERN);
+                KV_ASSERT(sym != nullptr);
+                sym_declare_symbol(sym, 1, line, file);
+            }
+            kind = IRQ_SAVE_SECTION;
+        }
+        interrupt_save_t *item = static_cast<interrupt_save_t *>(hl_alloc(sizeof(interrupt_save_t)));
+        item->kind = kind;
+        item->sym = sym;
+        item->size = size;
+        item->next = rec->save_list;
+        if (rec->save_list)
+            rec->save_list->prev = item;
+        rec->save_list = item;
+    }
+    // The code generator reads the record from the function's symbol.
+    fn->data.var.interrupt = rec;
+    interrupt_entry_t *entry = static_cast<interrupt_entry_t *>(hl_alloc(sizeof(interrupt_entry_t)));
+    entry->record = rec;
+    entry->next = sInterruptTable;
+    sInterruptTable = entry;
+}
+
+static void sInterruptPragma(const pragma_t *record, long line, const char *file)
+{
+    const char *name = record->interrupt.function;
+    KV_ASSERT(name != nullptr);
+    symbol_t *fn = sym_lookup_sym(name, 0);
+    if (!fn) {
+        fn = sym_create_symbol(name, type_copy(void_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
+        KV_ASSERT(fn != nullptr);
+        sym_declare_symbol(fn, 1, line, file);
+    }
+    const type_t *t = fn->type == VARIABLE ? fn->data.var.type : nullptr;
+    if (!t || t->type != FUNCTION_TYPE) {
+        post_error(1106, name);
+        return;
+    }
+    const type_t *ret = t->next;
+    if (!ret || ret->type != BASIC_TYPE || ret->data.basic.base != BT_VOID) {
+        post_error(1108);
+        return;
+    }
+    if (t->data.func.params || t->data.func.has_ellipsis) {
+        post_error(1107);
+        return;
+    }
+    sMarkFunctionAsInterrupt(fn, record, line, file);
+}
+
+// Applies one "setting = value" to its configuration byte.
+static void s_set_config_value(const config_choice_t *choice)
+{
+    config_byte_t *byte = choice->byte;
+    uint8_t mask = choice->setting->mask;
+    if ((byte->specified & mask) == mask) {
+        post_error(1223, choice->setting->name);
+        return;
+    }
+    byte->value = static_cast<uint8_t>((byte->value & ~mask) | (choice->value->bits & mask));
+    byte->specified = static_cast<uint8_t>(byte->specified | mask);
 }
 
 pcodell_t *trnPragma(const pragma_t *record, long line, const char *file)
@@ -534,11 +654,18 @@ pcodell_t *trnPragma(const pragma_t *record, long line, const char *file)
     if (record->kind == PRAGMA_INTERRUPT) {
         if (sInFunctionFlag)
             post_error(1208);
+        else
+            sInterruptPragma(record, line, file);
         return ll_nop_statement(line, file);
     }
     if (record->kind == PRAGMA_CONFIG) {
-        if (sInFunctionFlag)
+        if (sInFunctionFlag) {
             post_error(1222);
+        } else {
+            for (const config_choice_t *c = record->config.settings; c; c = c->next)
+                if (c->byte && c->setting && c->value)
+                    s_set_config_value(c);
+        }
         return ll_nop_statement(line, file);
     }
     return ll_pragma(record, line, file);

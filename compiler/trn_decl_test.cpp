@@ -9,6 +9,11 @@
 #include "strtab.h"
 #include "trn_stmt.h"
 #include "type.h"
+#include "gen_interrupt.h"
+#include "pragma.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -349,6 +354,164 @@ TEST_F(TrnDeclareTest, EndOfUnit)
     EXPECT_EQ(list->tree->opcode, I_SECTION);
     EXPECT_NE(s->data.var.init, nullptr);
     strtab_reset();
+}
+
+// Interrupt pragmas: records for valid functions, diagnostics for the rest.
+class TrnPragmaTest : public TrnDeclareTest {
+protected:
+    static pragma_t interrupt(const char *function, int high = 1)
+    {
+        pragma_t p{};
+        p.kind = PRAGMA_INTERRUPT;
+        p.line = 1;
+        p.file = strdup("main.c");
+        p.interrupt.function = strdup(function);
+        p.interrupt.high = high;
+        return p;
+    }
+    static void add_save(pragma_t &p, int kind, const char *name)
+    {
+        save_entry_t *e = static_cast<save_entry_t *>(calloc(1, sizeof(save_entry_t)));
+        e->kind = kind;
+        e->name = strdup(name);
+        e->next = p.interrupt.save_list;
+        p.interrupt.save_list = e;
+        if (kind == 1)
+            p.interrupt.has_section_save = 1;
+    }
+};
+
+TEST_F(TrnPragmaTest, InterruptFunctionChecks)
+{
+    type_t *with_param = function_of(type_copy(void_type));
+    param_t *param = static_cast<param_t *>(calloc(1, sizeof(param_t)));
+    param->type = basic(int_type);
+    param->sclass = SC_AUTO;
+    with_param->data.func.params = param;
+    variable("ret", function_of(type_copy(int_type)), SC_EXTERN);
+    variable("par", with_param, SC_EXTERN);
+    variable("obj", basic(int_type), SC_NONE);
+    struct {
+        const char *name;
+        int diag;
+    } cases[] = {{"ret", 1108}, {"par", 1107}, {"obj", 1106}};
+    for (auto &c : cases) {
+        pragma_t p = interrupt(c.name);
+        pcodell_t *node = trnPragma(&p, 1, "main.c");
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->opcode, ll_nop_statement(1, "main.c")->opcode);
+        EXPECT_TRUE(posted(c.diag)) << c.name;
+        EXPECT_EQ(sym_lookup_sym(c.name, 0)->data.var.interrupt, nullptr) << c.name;
+        pragma_free(&p);
+    }
+}
+
+// A name not yet declared becomes an extern void function; never defined,
+// it reports 1211 at the end of the unit.
+TEST_F(TrnPragmaTest, UndeclaredInterruptFunctionNeverDefined)
+{
+    pragma_t p = interrupt("isr", 0);
+    trnPragma(&p, 1, "main.c");
+    pragma_free(&p);
+    EXPECT_EQ(new_errors(), 0u);
+    symbol_t *isr = sym_lookup_sym("isr", 0);
+    ASSERT_NE(isr, nullptr);
+    EXPECT_EQ(isr->data.var.type->type, FUNCTION_TYPE);
+    EXPECT_EQ(isr->data.var.sclass, SC_EXTERN);
+    EXPECT_EQ(isr->data.var.linkage, EXTERNAL_LINKAGE);
+    ASSERT_NE(isr->data.var.interrupt, nullptr);
+    EXPECT_STREQ(isr->data.var.interrupt->tmp_section_name, "isr_tmp");
+    EXPECT_EQ(isr->data.var.interrupt->high_priority, 0);
+    trnPostProcess(nullptr);
+    EXPECT_TRUE(posted(1211));
+    EXPECT_NE(diagnostics().find("missing definition for interrupt function 'isr'"), std::string::npos);
+}
+
+// The save list: symbols keep their size, sections become "." symbols,
+// unknown names report 1210 and are dropped; the record's list is reversed.
+TEST_F(TrnPragmaTest, SaveListAndDefinedFunction)
+{
+    variable("counter", basic(int_type), SC_NONE);
+    symbol_t *isr = variable("isr", function_of(type_copy(void_type)), SC_EXTERN);
+    pragma_t p = interrupt("isr");
+    p.interrupt.tmpdata = strdup("mytmp");
+    p.interrupt.nosave[NOSAVE_TABLAT] = 1;
+    p.interrupt.save[SAVE_PROD] = 1;
+    // Written order: counter, nosuch, section("shared").
+    add_save(p, 0, "counter");
+    add_save(p, 0, "nosuch");
+    add_save(p, 1, "shared");
+    trnPragma(&p, 1, "main.c");
+    pragma_free(&p);
+    EXPECT_TRUE(posted(1210));
+    EXPECT_NE(diagnostics().find("unknown symbol 'nosuch' in interrupt save list"), std::string::npos);
+    interrupt_record_t *rec = isr->data.var.interrupt;
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->function, isr);
+    EXPECT_STREQ(rec->tmp_section_name, "mytmp");
+    EXPECT_EQ(rec->high_priority, 1);
+    EXPECT_EQ(rec->has_section_save, 1);
+    EXPECT_EQ(rec->nosave[NOSAVE_TABLAT], 1);
+    EXPECT_EQ(rec->save[SAVE_PROD], 1);
+    EXPECT_EQ(rec->save[SAVE_WREG], 0);
+    interrupt_save_t *first = rec->save_list;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->kind, IRQ_SAVE_VARIABLE);
+    EXPECT_STREQ(first->sym->name, "counter");
+    EXPECT_EQ(first->size, 2);
+    ASSERT_NE(first->next, nullptr);
+    interrupt_save_t *second = first->next;
+    EXPECT_EQ(second->kind, IRQ_SAVE_SECTION);
+    EXPECT_STREQ(second->sym->name, ".shared");
+    EXPECT_EQ(second->sym->data.var.type->location, RAM_LOC);
+    EXPECT_EQ(second->sym->data.var.type->range, FAR_RANGE);
+    EXPECT_EQ(second->prev, first);
+    EXPECT_EQ(second->next, nullptr);
+    EXPECT_EQ(sym_lookup_sym(".shared", 0), second->sym);
+    isr->data.var.is_defined = 1;
+    unsigned before = new_errors();
+    trnPostProcess(nullptr);
+    EXPECT_EQ(new_errors(), before);
+    EXPECT_FALSE(posted(1211));
+    EXPECT_EQ(isr->data.var.interrupt, rec);
+}
+
+TEST_F(TrnPragmaTest, InterruptPragmaInsideFunction)
+{
+    in_body();
+    pragma_t p = interrupt("late");
+    trnPragma(&p, 1, "main.c");
+    pragma_free(&p);
+    EXPECT_TRUE(posted(1208));
+    EXPECT_EQ(sym_lookup_sym("late", 0), nullptr);
+}
+
+// Config settings: the value's bits go under the mask; a setting given
+// twice reports 1223 and keeps the first value.
+TEST_F(TrnPragmaTest, ConfigSettings)
+{
+    config_value_t values[] = {{"ON", "", 0x04}, {"OFF", "", 0x00}, {nullptr, nullptr, 0}};
+    config_setting_t settings[] = {{"WDT", "", 0x04, values}, {nullptr, nullptr, 0, nullptr}};
+    config_byte_t byte{0x300001, 0, 0xFB, settings};
+    auto choose = [&](config_value_t *v) {
+        config_choice_t *c = static_cast<config_choice_t *>(calloc(1, sizeof(config_choice_t)));
+        c->byte = &byte;
+        c->setting = &settings[0];
+        c->value = v;
+        pragma_t p{};
+        p.kind = PRAGMA_CONFIG;
+        p.config.settings = c;
+        trnPragma(&p, 1, "main.c");
+        free(c);
+    };
+    choose(&values[0]);
+    EXPECT_EQ(byte.value, 0xFF);
+    EXPECT_EQ(byte.specified, 0x04);
+    EXPECT_EQ(new_errors(), 0u);
+    choose(&values[1]);
+    EXPECT_TRUE(posted(1223));
+    EXPECT_NE(diagnostics().find("configuration setting 'WDT' has already been specified"), std::string::npos);
+    EXPECT_EQ(byte.value, 0xFF);
 }
 
 } // namespace

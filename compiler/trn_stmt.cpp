@@ -99,6 +99,18 @@ int s_forget_forward_reference(symbol_t *label)
     return 0;
 }
 
+// A new label named before its definition, put in front of the forward
+// references.
+symbol_t *s_forward_label(const char *name)
+{
+    symbol_t *label = sym_create_label(name);
+    trn_label_ref_t *r = static_cast<trn_label_ref_t *>(hl_alloc(sizeof *r));
+    r->label = label;
+    r->next = sLabelForwardReferenceList;
+    sLabelForwardReferenceList = r;
+    return label;
+}
+
 // A test that leaves the loop when the condition's negation holds: no
 // statement when it never does, a jump when it always does.
 stmt_t *s_exit_test(pcodell_t *test, symbol_t *target, long line, const char *file)
@@ -160,11 +172,7 @@ stmt_t *trnJumpStatement(const char *name, long line, const char *file)
 {
     symbol_t *label = sym_lookup_label(name);
     if (!label) {
-        label = sym_create_label(name);
-        trn_label_ref_t *r = static_cast<trn_label_ref_t *>(hl_alloc(sizeof *r));
-        r->label = label;
-        r->next = sLabelForwardReferenceList;
-        sLabelForwardReferenceList = r;
+        label = s_forward_label(name);
     }
     stmt_t *s = s_jump(label, line, file);
     label->data.var.label_stmt = s;
@@ -464,5 +472,31 @@ stmt_t *trnAssembly(asm_item_t *items, long line, const char *file)
 {
     if (s_current_function)
         s_current_function->data.var.has_asm = 1;
+    for (asm_item_t *item = items; item; item = item->next) {
+        if (item->kind == LABEL_HINST) {
+            symbol_t *label = sym_lookup_label(item->name);
+            if (!label)
+                label = sym_create_label(item->name);
+            else
+                s_forget_forward_reference(label);
+            item->label = label;
+            continue;
+        }
+        KV_ASSERT(item->kind == INST_HINST);
+        for (asm_operand_t *op = item->operands; op; op = op->next) {
+            if (!op->symbol_name)
+                continue;
+            symbol_t *sym = sym_lookup_sym(op->symbol_name, 0);
+            if (!sym)
+                sym = sym_lookup_label(op->symbol_name);
+            if (!sym)
+                sym = s_forward_label(op->symbol_name);
+            op->symbol = sym;
+        }
+    }
+    if (items) {
+        line = items->line;
+        file = items->file;
+    }
     return s_stmt(ll_assembly(items, line, file));
 }

@@ -5,6 +5,7 @@
 #include "trn_decl.h"
 #include "trn_stmt.h"
 #include "trn_testutil.h"
+#include "obj_asm.h"
 
 namespace {
 
@@ -160,6 +161,47 @@ TEST_F(TrnStmtTest, LabelsAndGotos)
     EXPECT_EQ(j->tree->data.jmp.label, l->tree->data.label.sym);
     trnLabel("out", body(), 4, "main.c");
     EXPECT_TRUE(posted(1512));
+}
+
+// Inline assembly: operands resolve to variables, to labels of the
+// function, or to forward labels that a later label item (in assembly or
+// C) settles without 1512.
+TEST_F(TrnStmtTest, InlineAssemblySymbols)
+{
+    symbol_t *before = sym_create_label("back");
+    asm_operand_t number{nullptr, nullptr, 5, nullptr};
+    asm_operand_t later{"ahead", nullptr, 0, &number};
+    asm_operand_t label{"back", nullptr, 0, &later};
+    asm_operand_t var{"v", nullptr, 1, &label};
+    asm_item_t mark{LABEL_HINST, "ahead", nullptr, nullptr, 6, "main.c", nullptr};
+    asm_item_t inst{INST_HINST, "MOVF", nullptr, &var, 5, "main.c", &mark};
+    func_->data.var.has_asm = 0;
+    s_current_function = func_;
+    stmt_t *s = trnAssembly(&inst, 1, "other.c");
+    s_current_function = nullptr;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->tree->opcode, I_ASM);
+    EXPECT_EQ(s->tree->line, 5);
+    EXPECT_EQ(s->tree->data.asm_items, &inst);
+    EXPECT_EQ(func_->data.var.has_asm, 1);
+    EXPECT_EQ(var.symbol, sym_lookup_sym("v", 0));
+    EXPECT_EQ(label.symbol, before);
+    ASSERT_NE(later.symbol, nullptr);
+    EXPECT_STREQ(later.symbol->name, "ahead");
+    EXPECT_EQ(number.symbol, nullptr);
+    EXPECT_EQ(mark.label, later.symbol);
+    EXPECT_EQ(sLabelForwardReferenceList, nullptr);
+
+    // An operand naming a label defined later in C.
+    asm_operand_t fwd{"done", nullptr, 0, nullptr};
+    asm_item_t bra{INST_HINST, "BRA", nullptr, &fwd, 7, "main.c", nullptr};
+    trnAssembly(&bra, 7, "main.c");
+    ASSERT_NE(sLabelForwardReferenceList, nullptr);
+    EXPECT_EQ(sLabelForwardReferenceList->label, fwd.symbol);
+    stmt_t *l = trnLabel("done", body(), 8, "main.c");
+    EXPECT_EQ(l->tree->data.label.sym, fwd.symbol);
+    EXPECT_EQ(sLabelForwardReferenceList, nullptr);
+    EXPECT_FALSE(posted(1512));
 }
 
 TEST_F(TrnStmtTest, InternalLabelNames)

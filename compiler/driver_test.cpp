@@ -495,3 +495,16 @@ TEST_F(DriverTest, TwentyFifthErrorEndsTheCompilation)
     EXPECT_NE(r.out.find(":26:Error [1125]"), std::string::npos) << r.out;
     EXPECT_FALSE(exists(work + "/t.o"));
 }
+
+TEST_F(DriverTest, TranslatorDebugTracesDeclarations)
+{
+    write_file(root + "/preprocessed.txt",
+               "#line 1 \"t.c\"\nextern int v;\nint v;\nstatic char *p;\nint a[4];\n");
+    write_file(work + "/t.c", "\n");
+    run_result r = run({"-l", "t.c"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("   1 declaring[v] EE[RF BSC]\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("   2 redeclaring[v] "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("   3 declaring[p] SI[RF PTR][RF BSC]\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("declaring[a] NE[RFC ARY[4]][RF BSC]\n"), std::string::npos) << r.out;
+}

@@ -1,10 +1,12 @@
 // Declarations: storage classes, initializer items and function state.
 #include "trn_decl.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "diag.h"
+#include "driver.h"
 #include "ll.h"
 #include "pcodell.h"
 #include "trn_expr.h"
@@ -335,6 +337,71 @@ void s_process_redeclaration(symbol_t *sym, type_t *type, int32_t linkage, int32
 
 } // namespace
 
+// Debug trace of one type chain: a bracketed group per record with its
+// location (R data, P program memory), range (N near, F far), qualifiers
+// (C const, V volatile) and kind; structure and union members nested inside.
+static void s_print_type(std::string &out, const type_t *t)
+{
+    for (; t != nullptr; t = t->next) {
+        out += '[';
+        out += t->location == RAM_LOC ? 'R' : t->location == ROM_LOC ? 'P' : '-';
+        out += t->range == NEAR_RANGE ? 'N' : t->range == FAR_RANGE ? 'F' : '-';
+        if (t->is_const)
+            out += 'C';
+        if (t->is_volatile)
+            out += 'V';
+        out += ' ';
+        switch (t->type) {
+        case BASIC_TYPE:
+            out += "BSC";
+            break;
+        case SUE_TYPE: {
+            out += "SUE";
+            const tag_t *tag = t->data.sue.tag;
+            if (tag != nullptr && tag->type != nullptr && tag->type->type != ENUM_TAG) {
+                for (const member_t *m = tag->type->members; m != nullptr; m = m->next) {
+                    out += ' ';
+                    out += m->name != nullptr ? m->name : "";
+                    s_print_type(out, m->type);
+                }
+            }
+            break;
+        }
+        case POINTER_TYPE:
+            out += "PTR";
+            break;
+        case ARRAY_TYPE:
+            out += "ARY[" + std::to_string(t->data.array.count) + "]";
+            break;
+        case FUNCTION_TYPE:
+            out += "FCN";
+            break;
+        }
+        out += ']';
+    }
+}
+
+// One trace line per declaration when the translator debug switch is set.
+static void print_symbol(const char *what, const symbol_t *sym, long line)
+{
+    if (!debug_trans_flag)
+        return;
+    char sc;
+    switch (sym->data.var.sclass) {
+    case SC_EXTERN: sc = 'E'; break;
+    case SC_STATIC: sc = 'S'; break;
+    case SC_OVERLAY: sc = 'O'; break;
+    case SC_AUTO: sc = 'A'; break;
+    case SC_TYPEDEF: sc = 'T'; break;
+    default: sc = 'N'; break;
+    }
+    int32_t linkage = sym->data.var.linkage;
+    char lk = linkage == EXTERNAL_LINKAGE ? 'E' : linkage == INTERNAL_LINKAGE ? 'I' : 'N';
+    std::string types;
+    s_print_type(types, sym->data.var.type);
+    std::printf("%4d %s[%s] %c%c%s\n", static_cast<int>(line), what, sym->name, sc, lk, types.c_str());
+}
+
 symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in_prototype, int is_parameter,
                           long line, const char *file)
 {
@@ -371,12 +438,15 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
     symbol_t *sym;
     if (earlier && linkage != NO_LINKAGE) {
         sym = earlier;
+        const char *what = sym->data.var.is_initialized ? "redeclaringinitialized" : "redeclaring";
         s_process_redeclaration(sym, type, linkage, sclass, line, file);
+        print_symbol(what, sym, line);
     } else {
         sym = sym_create_symbol(name, type, linkage, sclass);
         KV_ASSERT(sym != nullptr);
         if (!in_prototype)
             sym_declare_symbol(sym, 0, line, file);
+        print_symbol("declaring", sym, line);
     }
     const type_t *t = sym->data.var.type;
     if (function && sclass == SC_OVERLAY) {

@@ -14,11 +14,13 @@
 #include "driver.h"
 #include "sym.h"
 
-class SymModuleTest : public testing::Test {
+// A source file in a new temporary directory, the object file "out.o"
+// beside it, and the compiler initialised for the default device.
+class CompilerUnitTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char dir[] = "/tmp/kvsymXXXXXX";
+        char dir[] = "/tmp/kvunitXXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         dir_ = dir;
         source_ = dir_ + "/main.c";
@@ -27,18 +29,33 @@ protected:
         std::fclose(f);
         std::string object = dir_ + "/out.o";
         ASSERT_EQ(_initialize_compiler(source_.c_str(), nullptr, object.c_str(), 290), 0);
-        sym_begin_module();
     }
 
     void TearDown() override
     {
-        sym_end_module();
         std::remove(source_.c_str());
         rmdir(dir_.c_str());
     }
 
     std::string dir_;
     std::string source_;
+};
+
+// The same with an open module that TearDown closes again.
+class SymModuleTest : public CompilerUnitTest {
+protected:
+    void SetUp() override
+    {
+        CompilerUnitTest::SetUp();
+        if (!HasFatalFailure())
+            sym_begin_module();
+    }
+
+    void TearDown() override
+    {
+        sym_end_module();
+        CompilerUnitTest::TearDown();
+    }
 };
 
 #endif

@@ -11,39 +11,28 @@
 #include "sym.h"
 #include "diag.h"
 #include "trn_driver.h"
+#include "sym_testutil.h"
 
 namespace {
 
-class TrnDriverTest : public testing::Test {
+class TrnDriverTest : public CompilerUnitTest {
 protected:
     void SetUp() override
     {
-        char dir[] = "/tmp/kvtrnXXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        source_ = dir_ + "/main.c";
-        FILE *f = std::fopen(source_.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fclose(f);
-        std::string object = dir_ + "/out.o";
-        ASSERT_EQ(_initialize_compiler(source_.c_str(), nullptr, object.c_str(), 290), 0);
+        CompilerUnitTest::SetUp();
         trn_reset_translation();
     }
 
     void TearDown() override
     {
         trn_reset_translation();
-        std::remove(source_.c_str());
-        rmdir(dir_.c_str());
+        CompilerUnitTest::TearDown();
     }
 
     pcodehl_t *node(int kind, pcodehl_t *a = nullptr, pcodehl_t *b = nullptr, long line = 1)
     {
         return new_pcodehl(kind, a, b, line, "t.c");
     }
-
-    std::string dir_;
-    std::string source_;
 };
 
 // Pre-order: node, first subtree, second subtree; the last thread word null.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,20 @@ inline ChildResult runChild(const std::function<void()> &body)
     waitpid(pid, &st, 0);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+// In a child made by runChild: runs `program` with `args` in directory
+// `dir`; never returns (status 127 when it cannot be started).
+[[noreturn]] inline void execInDir(const std::string &program, const std::vector<std::string> &args,
+                                   const std::string &dir)
+{
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    if (chdir(dir.c_str()) == 0)
+        execv(program.c_str(), argv.data());
+    _exit(127);
 }
 
 #endif

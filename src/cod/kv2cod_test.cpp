@@ -36,16 +36,7 @@ protected:
 
     ChildResult run(const std::vector<std::string> &args)
     {
-        return runChild([&] {
-            std::vector<char *> argv;
-            argv.push_back(const_cast<char *>(program.c_str()));
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            if (chdir(dir.c_str()) == 0)
-                execv(program.c_str(), argv.data());
-            _exit(127);
-        });
+        return runChild([&] { execInDir(program, args, dir); });
     }
 
     // Writes an absolute object file with one code section and a symbol.

@@ -113,19 +113,12 @@ inline ChildResult runKv2hex(const std::string &dir, const std::vector<std::stri
     const char *bin = std::getenv("KV_BIN_DIR");
     std::string program = std::string(bin ? bin : ".") + "/kv2hex";
     return runChild([&] {
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(program.c_str()));
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
         if (fileLimit) {
             std::signal(SIGXFSZ, SIG_IGN);
             struct rlimit rl = {fileLimit, fileLimit};
             setrlimit(RLIMIT_FSIZE, &rl);
         }
-        if (chdir(dir.c_str()) == 0)
-            execv(program.c_str(), argv.data());
-        _exit(127);
+        execInDir(program, args, dir);
     });
 }
 

@@ -39,14 +39,8 @@ protected:
         const std::string exe = bin + "/" + program;
         const std::string where = sub.empty() ? dir : path(sub);
         return runChild([&] {
-            std::vector<char *> argv{const_cast<char *>(exe.c_str())};
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
             setenv("TZ", "UTC", 1);
-            if (chdir(where.c_str()) == 0)
-                execv(exe.c_str(), argv.data());
-            _exit(127);
+            execInDir(exe, args, where);
         });
     }
 

@@ -41,7 +41,7 @@ struct pcodehl_t {
     pcodehl_t *child2;
     pcodehl_t *thread; // pre-order successor, set by the translator
     int32_t line;
-    char *file;        // owned copy
+    const char *file;  // shared copy (util_shared_name)
     hl_word_t data[HL_VALUE_WORDS];
 };
 

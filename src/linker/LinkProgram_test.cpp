@@ -2,6 +2,7 @@
 // the error map file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/wait.h>
 
@@ -48,6 +49,16 @@ Coff object(const std::list<std::string> &defs, const std::list<std::string> &re
     return c;
 }
 
+// Overwrites the first byte of the only inline name `name` in a file.
+void blankName(const std::string &path, const std::string &name)
+{
+    std::vector<uint8_t> b = readFile(path);
+    auto at = std::search(b.begin(), b.end(), name.begin(), name.end());
+    ASSERT_NE(at, b.end());
+    *at = 0;
+    writeFile(path, b);
+}
+
 } // namespace
 
 TEST(LinkProgramTest, MessagesAndStatus)
@@ -68,6 +79,17 @@ TEST(LinkProgramTest, MessagesAndStatus)
     Coff member = object({"g"}, {});
     member.cName = "g.o";
     ASSERT_TRUE(writeLibrary(dir.path("g.lib"), {member}));
+    // Sections with contents whose inline name starts with a zero byte (an
+    // empty name), in an object and in a library member.
+    Coff noname = object({"main"}, {});
+    addScn(noname, "zq", STYP_TEXT, 2);
+    ASSERT_TRUE(writeModule(noname, dir.path("noname.o")));
+    blankName(dir.path("noname.o"), "zq");
+    Coff nonameMember = object({"g"}, {});
+    addScn(nonameMember, "zq", STYP_DATA, 2);
+    nonameMember.cName = "h.o";
+    ASSERT_TRUE(writeLibrary(dir.path("h.lib"), {nonameMember}));
+    blankName(dir.path("h.lib"), "zq");
 
     struct Case {
         std::string args, out;
@@ -80,6 +102,10 @@ TEST(LinkProgramTest, MessagesAndStatus)
          "1\n\n",
          1},
         {"nothere.o t.lkr", "Error - could not find file 'nothere.o'.\nErrors    : 1\n\n", 1},
+        {"noname.o t.lkr",
+         "Error - section number 2 in file './noname.o' has no name.\nErrors    : 1\n\n", 1},
+        {"main.o h.lib /l . t.lkr",
+         "Error - section number 2 in file 'h.o' has no name.\nErrors    : 1\n\n", 1},
         {"init.o -strip-section .cinit t.lkr",
          "Error - Section .cinit may not be stripped because it is not empty\nErrors    : "
          "1\n\n",

@@ -123,6 +123,45 @@ TEST(LinkProgramTest, MessagesAndStatus)
     EXPECT_EQ(std::string::npos, r.out.find("can not fit")) << r.out;
 }
 
+// Command-file values that do not fit their field or the device end the link
+// with a message; a fill pattern of several words is one that fits.
+TEST(LinkProgramTest, ValuesMustFitTheirFieldAndTheDevice)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(writeModule(object({"f"}, {}), dir.path("a.o")));
+    const std::string data = "DATABANK NAME=gpr START=0x0 END=0xFF\n";
+    struct Case {
+        std::string lkr, out;
+    } cases[] = {
+        {"CODEPAGE NAME=page START=0x0 END=0xFF FILL=0x\n" + data,
+         "Error - Invalid attributes for CODEPAGE in './t.lkr:1'\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF FILL=0x12G4\n" + data,
+         "Error - Invalid attributes for CODEPAGE in './t.lkr:1'\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF FILL=65536\n" + data,
+         "Error - Invalid attributes for CODEPAGE in './t.lkr:1'\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF FILL=12a\n" + data,
+         "Error - Invalid attributes for CODEPAGE in './t.lkr:1'\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF\n"
+         "CODEPAGE NAME=high START=0xFFFFFF00 END=0xFFFFFFFE\n" + data,
+         "Error - region 'high' lies beyond the address space of the device.\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF\n" + data +
+             "DATABANK NAME=far START=0x1000 END=0x10FF\n",
+         "Error - region 'far' lies beyond the address space of the device.\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF\n" + data + "HEAP MINSIZE=0xFFFFFFFF\n",
+         "Error - heap size 4294967295 is larger than the data memory of the device.\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF FILL=0xFFFFFFFFFFFF\n"
+         "CODEPAGE NAME=config START=0x300000 END=0x30000D PROTECTED\n" + data +
+             "HEAP MINSIZE=0x1000\n",
+         ""},
+    };
+    for (const Case &c : cases) {
+        writeFile(dir.path("t.lkr"), std::vector<uint8_t>(c.lkr.begin(), c.lkr.end()));
+        LinkRun r = kvlink(dir.dir(), "a.o t.lkr");
+        EXPECT_EQ(c.out.empty() ? 0 : 1, r.status) << c.lkr;
+        EXPECT_EQ(c.out + "Errors    : " + (c.out.empty() ? "0" : "1") + "\n\n", r.out) << c.lkr;
+    }
+}
+
 TEST(LinkProgramTest, SectionThatDoesNotFitLeavesTheErrorMap)
 {
     ScratchDir dir;

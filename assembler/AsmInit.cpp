@@ -337,7 +337,7 @@ void InitAssembly(const std::vector<std::string> &tokens, const std::string &win
         return;
     }
     if (g.ObjectMode) {
-        ErrorBox("Error: object files cannot be made by this version; assemble without /o");
+        ErrorBox("Error: object files cannot be made by this version of the assembler");
         g.Aborted = true;
     }
     s_deriveNames();

@@ -123,13 +123,15 @@ void DeleteCodFile()
         std::remove(s_cod.fileName.c_str());
 }
 
-void SetCodSourceName(const std::string &name)
+// A path as a 63-character name field holds it: whole when it fits, else
+// its file name. Long paths are shortened here only; the files themselves
+// are opened under their full paths.
+static std::string s_codPathName(const std::string &path)
 {
-    if (!g.ObjectMode && name.size() > kCodPathMax)
-        ReportError(73, name);
-    std::string stored = name.size() < 64 ? name : FileNamePart(name).substr(0, 63);
-    s_putText(s_cod.dir, D_SOURCE, stored, 63);
+    return path.size() < 64 ? path : FileNamePart(path).substr(0, 63);
 }
+
+void SetCodSourceName(const std::string &name) { s_putText(s_cod.dir, D_SOURCE, s_codPathName(name), 63); }
 
 void SetCodProcessor(const std::string &name) { s_putText(s_cod.dir, D_PROCESSOR, name.substr(0, 8), 8); }
 
@@ -262,10 +264,8 @@ void WriteSourceNames()
     bool first = true;
     for (size_t i = 0; i < files.size(); ++i) {
         const SourceFileRecord &rec = *files[i];
-        if (!g.ObjectMode && rec.name.size() > kCodPathMax)
-            ReportError(73, rec.name);
         unsigned slot = rec.number % 8;
-        s_putText(block, slot * 64, rec.name, 63);
+        s_putText(block, slot * 64, s_codPathName(rec.name), 63);
         if (slot == 7 || i + 1 == files.size()) {
             uint32_t n = s_allocate();
             if (first)

@@ -89,9 +89,12 @@ ocode_t *ozxRemoveTrailingTBLRDPOSTINCs(ocode_t *list, int *count);
 ocode_t *ozxRemoveTrailingTBLRDPOSTDECs(ocode_t *list, int *count);
 
 // ------------------------------------------------------------ helpers
+// Cost helpers of the selector's guards.
+namespace brg {
 // n when the value is 2 to the power n, else -1 (also for 0).
 int log2(uint32_t value);
 int count_set_bits(uint32_t value);
+} // namespace brg
 // The target's 32-bit float word: IEEE single precision, so a pattern is
 // returned unchanged and a float gives its pattern.
 uint32_t get_float_representation(uint32_t bits);

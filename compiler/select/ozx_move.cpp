@@ -541,7 +541,7 @@ ocode_t *ozxRemoveTrailingTBLRDPOSTDECs(ocode_t *list, int *count)
 
 // ------------------------------------------------------------ helpers
 
-int log2(uint32_t value)
+int brg::log2(uint32_t value)
 {
     if (value == 0)
         return -1;
@@ -553,7 +553,7 @@ int log2(uint32_t value)
     return value == 1 ? n : -1;
 }
 
-int count_set_bits(uint32_t value)
+int brg::count_set_bits(uint32_t value)
 {
     int n = 0;
     for (int i = 0; i < 32; i++)

@@ -217,12 +217,12 @@ TEST_F(OzxMoveTest, TrailingIncrementsAreRemoved)
 
 TEST(OzxHelpers, Log2CountBitsAndFloats)
 {
-    EXPECT_EQ(log2(1u), 0);
-    EXPECT_EQ(log2(0x80000000u), 31);
-    EXPECT_EQ(log2(6u), -1);
-    EXPECT_EQ(log2(0u), -1);
-    EXPECT_EQ(count_set_bits(0xFFFFFFFFu), 32);
-    EXPECT_EQ(count_set_bits(0x10001u), 2);
+    EXPECT_EQ(brg::log2(1u), 0);
+    EXPECT_EQ(brg::log2(0x80000000u), 31);
+    EXPECT_EQ(brg::log2(6u), -1);
+    EXPECT_EQ(brg::log2(0u), -1);
+    EXPECT_EQ(brg::count_set_bits(0xFFFFFFFFu), 32);
+    EXPECT_EQ(brg::count_set_bits(0x10001u), 2);
     EXPECT_EQ(get_float_representation(0x3F800000u), 0x3F800000u);
     EXPECT_EQ(get_float_representation(1.0f), 0x3F800000u);
 }

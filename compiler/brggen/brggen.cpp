@@ -458,7 +458,8 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
             }
         }
         auto arg = [&](TokKind want, const char *what) -> const Token * {
-            if (i + 1 >= st.size() || (st[i + 1].kind != want && !(want == T_WORD && st[i + 1].kind == T_BLOCK))) {
+            if (i + 1 >= st.size() ||
+                (st[i + 1].kind != want && !(want == T_WORD && st[i + 1].kind == T_BLOCK))) {
                 error(where(t), std::string(what) + " expected after '" + t.text + "'");
                 return nullptr;
             }
@@ -992,7 +993,8 @@ void checkCounts(const Grammar &g, const Build &b, bool strict)
         for (const std::string &d : diffs)
             error("grammar " + b.name, d);
     } else {
-        std::fprintf(stderr, "brggen: %s grammar incomplete: %zu count check(s) differ (--strict lists them)\n",
+        std::fprintf(stderr,
+                     "brggen: %s grammar incomplete: %zu count check(s) differ (--strict lists them)\n",
                      b.name.c_str(), diffs.size());
     }
 }
@@ -1149,7 +1151,8 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "\nconst int16_t *const _nts[] = {\n    nullptr,\n";
     for (int r = 1; r <= b.maxRule; r++) {
         auto it = b.rules.find(r);
-        o << "    " << (it == b.rules.end() ? std::string("nullptr") : "_nts_" + std::to_string(it->second.ntsList))
+        o << "    "
+          << (it == b.rules.end() ? std::string("nullptr") : "_nts_" + std::to_string(it->second.ntsList))
           << ", // " << r << "\n";
     }
     o << "};\n\n";
@@ -1185,7 +1188,8 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
                 ActKind k = it->second.act[ph].kind;
                 set = k == A_NAMED || k == A_INLINE || (ph == 2 && k == A_UNSET);
             }
-            o << "    " << (set ? "_action_" + std::to_string(ph) + "_" + std::to_string(r) : std::string("nullptr"))
+            o << "    "
+              << (set ? "_action_" + std::to_string(ph) + "_" + std::to_string(r) : std::string("nullptr"))
               << ",\n";
         }
         o << "};\n";
@@ -1222,7 +1226,8 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
         std::string part;
         int idx = 0;
         while (std::getline(ss, part, ','))
-            o << "        kids[" << idx++ << "] = " << (part == "*" ? std::string("p") : pathExpr(part)) << ";\n";
+            o << "        kids[" << idx++ << "] = " << (part == "*" ? std::string("p") : pathExpr(part))
+              << ";\n";
         o << "        break;\n";
     }
     o << "    default:\n        fatal(\"_kids\", \"Bad rule number %d\\n\", rule);\n    }\n}\n\n";
@@ -1344,7 +1349,8 @@ std::set<int> kidRefs(const std::string &text)
         while (j < text.size() && isIdentChar(text[j]))
             j++;
         std::string w = text.substr(i, j - i);
-        if (w.size() >= 2 && w[0] == 'K' && std::all_of(w.begin() + 1, w.end(), [](char d) { return std::isdigit((unsigned char)d); }))
+        if (w.size() >= 2 && w[0] == 'K' &&
+            std::all_of(w.begin() + 1, w.end(), [](char d) { return std::isdigit((unsigned char)d); }))
             refs.insert(std::atoi(w.c_str() + 1));
         i = j - 1;
     }

@@ -226,7 +226,8 @@ TEST_F(BrgTest, KidsOfNestedPatternsInListOrder)
     brg::_kids(mov, 30, kids);
     EXPECT_EQ(kids[0], g);
     EXPECT_EQ(kids[1], w);
-    EXPECT_EQ(std::vector<int>(brg::_nts[30], brg::_nts[30] + 2), (std::vector<int>{brg_nt_gcnst, brg_nt_wreg}));
+    EXPECT_EQ(std::vector<int>(brg::_nts[30], brg::_nts[30] + 2),
+              (std::vector<int>{brg_nt_gcnst, brg_nt_wreg}));
 
     pcodell_t *c = node(I_TST8, cnst8(0)), *a = node(I_NOP), *b = node(I_NOP);
     pcodell_t *cond = root(node(I_COND, c, node(I_LEFT, a, b)));
@@ -376,14 +377,18 @@ TEST(BrgFatal, InternalErrorsEndTheProgram)
     EXPECT_EXIT(run([&] { brg::_label(sec); }), testing::ExitedWithCode(1), "^Bad terminal I_SECTION\n$");
     EXPECT_EXIT(run([&] { brg::_label(bad); }), testing::ExitedWithCode(1), "^Bad terminal 99\n$");
     EXPECT_EXIT(run([&] { brg::_label(nullptr); }), testing::ExitedWithCode(1), "^Null tree\n\n$");
-    EXPECT_EXIT(run([&] { brg::_rule(nullptr, 0); }), testing::ExitedWithCode(1), "^Bad goal nonterminal 0\n\n$");
+    EXPECT_EXIT(run([&] { brg::_rule(nullptr, 0); }), testing::ExitedWithCode(1),
+                "^Bad goal nonterminal 0\n\n$");
     EXPECT_EXIT(run([&] { brg::_rule(nullptr, brg_nt_count + 1); }), testing::ExitedWithCode(1),
                 "^Bad goal nonterminal 15\n\n$");
     EXPECT_EXIT(run([&] { brg::_kids(nullptr, 1, kids); }), testing::ExitedWithCode(1), "^Null tree\n\n$");
     EXPECT_EXIT(run([&] { brg::_kids(bad, 1, nullptr); }), testing::ExitedWithCode(1), "^Null kids\n\n$");
-    EXPECT_EXIT(run([&] { brg::_kids(bad, 0, kids); }), testing::ExitedWithCode(1), "^Bad rule number 0\n\n$");
-    EXPECT_EXIT(run([&] { brg::_kids(bad, 44, kids); }), testing::ExitedWithCode(1), "^Bad rule number 44\n\n$");
-    EXPECT_EXIT(run([&] { brg::_kids(bad, 8, kids); }), testing::ExitedWithCode(1), "^Bad rule number 8\n\n$");
+    EXPECT_EXIT(run([&] { brg::_kids(bad, 0, kids); }), testing::ExitedWithCode(1),
+                "^Bad rule number 0\n\n$");
+    EXPECT_EXIT(run([&] { brg::_kids(bad, 44, kids); }), testing::ExitedWithCode(1),
+                "^Bad rule number 44\n\n$");
+    EXPECT_EXIT(run([&] { brg::_kids(bad, 8, kids); }), testing::ExitedWithCode(1),
+                "^Bad rule number 8\n\n$");
     pcodellFreeTree(go);
     pcodellFreeTree(sec);
     bad->opcode = I_NOP;
@@ -398,13 +403,15 @@ struct GenResult {
 };
 
 // The shapes file "s.h" beside every generated grammar.
-const char *kShapes = "// shapes\nstruct brg_ctx_t;\nstruct attrib_t;\n"
-                      "void f0(brg_ctx_t &c);\nvoid load(brg_ctx_t &c);\n"
-                      "void load_trad (brg_ctx_t &c);\nvoid store(brg_ctx_t &c, attrib_t &to, const char *how);\n"
-                      "// void commented(brg_ctx_t &c);\n";
+const char *kShapes =
+    "// shapes\nstruct brg_ctx_t;\nstruct attrib_t;\n"
+    "void f0(brg_ctx_t &c);\nvoid load(brg_ctx_t &c);\n"
+    "void load_trad (brg_ctx_t &c);\nvoid store(brg_ctx_t &c, attrib_t &to, const char *how);\n"
+    "// void commented(brg_ctx_t &c);\n";
 
-GenResult generate(const std::string &grammar, const std::string &extra = "", const std::string &build = "ext",
-                   std::string *tables = nullptr, std::string *actions = nullptr)
+GenResult generate(const std::string &grammar, const std::string &extra = "",
+                   const std::string &build = "ext", std::string *tables = nullptr,
+                   std::string *actions = nullptr)
 {
     char dir[] = "/tmp/brggenXXXXXX";
     if (!mkdtemp(dir))
@@ -412,8 +419,8 @@ GenResult generate(const std::string &grammar, const std::string &extra = "", co
     std::string d = dir;
     std::ofstream(d + "/g") << grammar;
     std::ofstream(d + "/s.h") << kShapes;
-    std::string cmd = std::string(BRGGEN_PATH) + " --build " + build + " --out " + d + " --split 1 --actsplit 1 " +
-                      extra + " " + d + "/g 2>" + d + "/err";
+    std::string cmd = std::string(BRGGEN_PATH) + " --build " + build + " --out " + d +
+                      " --split 1 --actsplit 1 " + extra + " " + d + "/g 2>" + d + "/err";
     int rc = std::system(cmd.c_str());
     std::ifstream in(d + "/err");
     std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -3,6 +3,7 @@
 #include "trn_types.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "passes.h"
 #include "pcodell.h"
 #include "sym.h"
+#include "trn_decl.h"
 #include "trn_expr.h"
 #include "type.h"
 #include "util.h"
@@ -209,8 +211,18 @@ static void s_parameters(type_t *f, const hl_param_t *params, long line, const c
             break;
         }
         param_t *entry = static_cast<param_t *>(s_alloc(sizeof(param_t)));
-        entry->type = trnResolveType(p->type, line, file);
-        entry->sclass = SC_AUTO;
+        // Declaring the parameter adjusts arrays and functions to pointers,
+        // so prototypes compare and arguments are checked as pointers.
+        char made[32];
+        const char *name = p->ident != nullptr ? p->ident->data[0].s : nullptr;
+        if (name == nullptr) {
+            std::snprintf(made, sizeof made, "__%s_%d", "parameter", position);
+            name = made;
+        }
+        type_t *type = trnResolveType(p->type, line, file);
+        symbol_t *sym = trn_declare_sym(name, type, trnResolveSclass(p->type), 1, 1, line, file);
+        entry->type = sym != nullptr ? sym->data.var.type : type;
+        entry->sclass = sym != nullptr ? sym->data.var.sclass : SC_AUTO;
         *link = entry;
         link = &entry->next;
     }

@@ -4,6 +4,7 @@
 
 #include "hl.h"
 #include "trn_testutil.h"
+#include "trn_source_testutil.h"
 #include "trn_types.h"
 
 namespace {
@@ -303,6 +304,22 @@ TEST_F(TrnTypesTest, ConstantExpressions)
     c = s_constant_expression(id, 14, "main.c");
     EXPECT_TRUE(posted(1219, 14));
     EXPECT_EQ(get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word), 1);
+}
+
+// Prototype parameters are declared like a definition's: arrays and
+// functions become pointers, so prototypes compare and arguments match.
+TEST(TrnTypesUnits, PrototypeParametersAreAdjusted)
+{
+    trntest::expect_units({
+        {"array parameter takes an array argument",
+         "int f5(int a[]) { return a[0]; } int b[3]; int k(void) { return f5(b); }\n", " =0"},
+        {"array prototype against pointer prototype", "int f4(int a[]); int f4(int *a);\n", " =0"},
+        {"function parameter takes a function",
+         "int f3(int g(int)) { return g(1); } int h(int); int k(void) { return f3(h); }\n", " =0"},
+        {"unnamed function parameter against a pointer",
+         "int f1(int (), int); int f1(int (*fp)(), int i) { return fp(i); }\n", " [2058] =0"},
+        {"the element type still counts", "int f4(int a[]); int f4(char *a);\n", " [1109] =1"},
+    });
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "passes.h"
 #include "pcodell.h"
 #include "sym.h"
+#include "strtab.h"
 #include "trn_decl.h"
 #include "trn_expr.h"
 #include "type.h"
@@ -688,6 +689,8 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
         return trnConstant(static_cast<int32_t>(e->data[0].i), static_cast<uint32_t>(e->data[1].i), line, file);
     case H_IDENT:
         return trnIdent(e->data[0].s, 0, line, file);
+    case H_STRING:
+        return trnStringLiteral(e->data[0].s, static_cast<int32_t>(e->data[1].i), line, file);
     case H_ADD: {
         pcodell_t *l = sub(e->child1);
         return trnAdd(l, sub(e->child2), 0, line, file);

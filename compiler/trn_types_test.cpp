@@ -322,4 +322,15 @@ TEST(TrnTypesUnits, PrototypeParametersAreAdjusted)
     });
 }
 
+// String literals in the constant expressions of declarations.
+TEST(TrnTypesUnits, StringLiteralsInConstantExpressions)
+{
+    trntest::expect_units({
+        {"array size", "char c[sizeof(\"abc\")]; typedef char ok[sizeof c == 4u ? 1 : -1];\n", " =0"},
+        {"enumerator", "enum { E = sizeof(\"ab\") }; typedef char ok[E == 3 ? 1 : -1];\n", " =0"},
+        {"element of a literal", "typedef char k2[sizeof(\"abc\"[0]) == 1u ? 1 : -1];\n", " =0"},
+        {"a wrong size still shows", "typedef char k3[sizeof(\"abc\") == 3u ? 1 : -1];\n", " [1516] =1"},
+    });
+}
+
 } // namespace

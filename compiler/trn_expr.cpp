@@ -1003,6 +1003,14 @@ pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, c
 
 // ------------------------------------------------------------ assignments
 
+// The value's pointed-to type has a qualifier (const, volatile) that the
+// target's lacks: 2066 for assignments, initialisations and arguments.
+// Adding a qualifier is silent.
+static bool s_drops_qualifier(const type_t *target, const type_t *value)
+{
+    return (value->is_const && !target->is_const) || (value->is_volatile && !target->is_volatile);
+}
+
 int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long line, const char *file)
 {
     const type_t *l = lvalue->type, *v = value->type;
@@ -1019,7 +1027,7 @@ int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long li
         if (are_types_compatible(lt, vt, 1) && lt->is_const == vt->is_const && lt->is_volatile == vt->is_volatile)
             return 1;
         if (are_types_compatible(lt, vt, 0)) {
-            if (!vt->is_const && !vt->is_volatile)
+            if (s_drops_qualifier(lt, vt))
                 trn_post(line, file, 2066);
             return 1;
         }
@@ -1269,7 +1277,7 @@ static bool s_is_printf_family(const pcodell_t *callee)
 }
 
 // Parameter and argument types suit each other; 2066 for loosely
-// compatible pointer targets unless the parameter's adds const.
+// compatible pointer targets when the argument's loses a qualifier.
 static bool s_argument_suits(const type_t *p, const type_t *a, const pcodell_t *arg, long line, const char *file)
 {
     if (trn_is_arithmetic(p) && trn_is_arithmetic(a))
@@ -1283,7 +1291,7 @@ static bool s_argument_suits(const type_t *p, const type_t *a, const pcodell_t *
         if (are_types_compatible(pt, at, 1))
             return true;
         if (are_types_compatible(pt, at, 0)) {
-            if (!(pt->is_const && !at->is_const))
+            if (s_drops_qualifier(pt, at))
                 trn_post(line, file, 2066);
             return true;
         }

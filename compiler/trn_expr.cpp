@@ -864,9 +864,22 @@ static bool s_void_ptr_pair(const type_t *a, const type_t *b)
            a->next->location == b->next->location && a->next->range == b->next->range;
 }
 
+// The constant zero cast to a pointer to void: a null pointer like the
+// constant zero, whatever memory the other pointer points into.
+static bool s_is_null_pointer(const pcodell_t *x)
+{
+    return is_pcodell_constant(x) && s_is_ptr(x->type) && s_is_void(x->type->next) &&
+           get_unsigned_constant_value(x->data.expr.cnst.value.type, x->data.expr.cnst.value.value.word) == 0;
+}
+
 pcodell_t *trnEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     const type_t *a = l->type, *b = r->type;
+    // p == (void *)0 tests p as p == 0 does.
+    if (s_is_ptr(a) && s_is_null_pointer(r) && !s_is_null_pointer(l))
+        return trnLogicalNot(trnTest(l, line, file), line, file);
+    if (s_is_ptr(b) && s_is_null_pointer(l) && !s_is_null_pointer(r))
+        return trnLogicalNot(trnTest(r, line, file), line, file);
     bool arith = trn_is_arithmetic(a) && trn_is_arithmetic(b);
     bool ok = arith || (s_is_ptr(a) && s_is_ptr(b) && are_types_compatible(a->next, b->next, 0)) ||
               s_void_ptr_pair(a, b) || (s_is_ptr(a) && isPcodellZero(r)) || (s_is_ptr(b) && isPcodellZero(l));

@@ -311,4 +311,19 @@ TEST(TrnExprUnits, QualifierMismatchWhenAQualifierIsLost)
     });
 }
 
+// (void *)0 is a null pointer for every pointer, a string literal in
+// program memory too, as the constant zero is.
+TEST(TrnExprUnits, ComparisonWithTheNullPointer)
+{
+    trntest::expect_units({
+        {"literal == (void *)0", "int f(void) { if (\"ab\" == (void *)0) return 1; return 0; }\n", " =0"},
+        {"(void *)0 != literal", "int f(void) { return (void *)0 != \"ab\"; }\n", " =0"},
+        {"array == (void *)0", "char a[3]; int f(void) { return a == (void *)0; }\n", " =0"},
+        {"literal == 0", "int f(void) { return \"ab\" == 0; }\n", " =0"},
+        {"literal == (char *)0", "int f(void) { return \"ab\" == (char *)0; }\n", " =0"},
+        {"a non-zero void pointer is no null pointer",
+         "int f(void) { return \"ab\" == (void *)1; }\n", " [1128] [2054] =1"},
+    });
+}
+
 } // namespace

@@ -696,10 +696,12 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
         return trnAdd(l, sub(e->child2), 0, line, file);
     }
     case H_COND: {
+        // Both alternatives are built: the result takes the usual arithmetic
+        // conversions of the two, whichever the condition chooses.
         pcodell_t *c = sub(e->child1);
         const pcodehl_t *alt = e->child2;
-        bool first = !is_pcodell_constant(c) || !isPcodellZero(c);
-        return s_build_constant_expression(first ? alt->child1 : alt->child2);
+        pcodell_t *x = sub(alt->child1);
+        return trnConditional(c, x, sub(alt->child2), line, file);
     }
     case H_COMMA: {
         pcodell_t *l = sub(e->child1);

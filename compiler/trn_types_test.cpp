@@ -333,4 +333,23 @@ TEST(TrnTypesUnits, StringLiteralsInConstantExpressions)
     });
 }
 
+// ?: in a declaration's constant expression takes the usual arithmetic
+// conversions of both alternatives, as it does in a function body.
+TEST(TrnTypesUnits, ConditionalConvertsBothAlternatives)
+{
+    const std::string decls = "char c; long l; int x;\n";
+    trntest::expect_units({
+        {"chosen char, other long",
+         (decls + "typedef char k[sizeof(1 ? c : l) == 4u ? 1 : -1];\n").c_str(), " =0"},
+        {"chosen long, other char",
+         (decls + "typedef char k[sizeof(0 ? c : l) == 4u ? 1 : -1];\n").c_str(), " =0"},
+        {"enumerator", (decls + "enum { E = sizeof(1 ? c : l) }; typedef char k[E == 4 ? 1 : -1];\n").c_str(),
+         " =0"},
+        {"case label in a body",
+         (decls + "int f(void) { switch (x) { case sizeof(1 ? c : l): case 4: return 1; } return 0; }\n").c_str(),
+         " [1515] =1"},
+        {"a variable condition is no constant", (decls + "char a[x ? 1 : 2];\n").c_str(), " [1219] =1"},
+    });
+}
+
 } // namespace

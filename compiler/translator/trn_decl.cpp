@@ -336,6 +336,20 @@ void s_process_redeclaration(symbol_t *sym, type_t *type, int32_t linkage, int32
         sym_declare_symbol(sym, 0, line, file);
 }
 
+// Enters a symbol of the file scope in the current block as well, so that
+// it hides a local of an enclosing block there; the symbol keeps its own
+// position and level.
+void s_enter_in_block(symbol_t *sym, long line, const char *file)
+{
+    int32_t at_line = sym->line;
+    const char *at_file = sym->file;
+    int32_t level = sym->nesting_level;
+    sym_declare_symbol(sym, 0, line, file);
+    sym->line = at_line;
+    sym->file = at_file;
+    sym->nesting_level = level;
+}
+
 } // namespace
 
 // Debug trace of one type chain: a bracketed group per record with its
@@ -423,6 +437,12 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         type = type_copy(int_type);
     }
     symbol_t *earlier = sym_lookup_sym(name, 0);
+    // An extern declaration in a block hides a local of an enclosing block
+    // and names what the file scope declares under that name (if anything).
+    bool hides_local = sclass == SC_EXTERN && !file_scope && !param_context && earlier != nullptr &&
+                       earlier->data.var.linkage == NO_LINKAGE && earlier->nesting_level != sym_get_nesting_level();
+    if (hides_local)
+        earlier = sym_lookup_sym(name, 2);
     int32_t linkage = s_determine_linkage(earlier, type, sclass, file_scope);
     if (earlier && !s_check_redeclaration(name, earlier, linkage))
         return nullptr;
@@ -441,6 +461,8 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         sym = earlier;
         const char *what = sym->data.var.is_initialized ? "redeclaringinitialized" : "redeclaring";
         s_process_redeclaration(sym, type, linkage, sclass, line, file);
+        if (hides_local)
+            s_enter_in_block(sym, line, file);
         print_symbol(what, sym, line);
     } else {
         sym = sym_create_symbol(name, type, linkage, sclass);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "trn_decl.h"
+#include "trn_source_testutil.h"
 #include "trn_testutil.h"
 #include "ll.h"
 #include "strtab.h"
@@ -513,6 +514,23 @@ TEST_F(TrnPragmaTest, ConfigSettings)
     EXPECT_TRUE(posted(1223));
     EXPECT_NE(diagnostics().find("configuration setting 'WDT' has already been specified"), std::string::npos);
     EXPECT_EQ(byte.value, 0xFF);
+}
+
+// An extern declaration in a block hides a local of an enclosing block
+// (a struct local shows which one a use names: returning it is 1116).
+TEST(TrnDeclUnits, BlockExternHidesAnOuterLocal)
+{
+    trntest::expect_units({
+        {"names the file-scope object",
+         "int g; int f(void) { struct { int a; } g; g.a = 1; { extern int g; return g; } }\n", " =0"},
+        {"with nothing at file scope",
+         "int f(void) { struct { int a; } q; q.a = 1; { extern int q; return q; } }\n", " =0"},
+        {"the local is seen again after the block",
+         "int g; int f(void) { struct { int a; } g; { extern int g; } return g; }\n", " [1116] =1"},
+        {"a later block declares the name afresh",
+         "int g; void f(void) { int g; { extern int g; } } void k(void) { { int g; } }\n", " =0"},
+        {"against a local of the same block", "void f(void) { int g; extern int g; }\n", " [1505] =1"},
+    });
 }
 
 } // namespace

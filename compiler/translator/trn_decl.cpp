@@ -118,6 +118,10 @@ namespace {
 // Largest frame of parameters, locals and frame pointer, in bytes.
 constexpr int32_t MAX_FRAME_SIZE = 96;
 
+// The current function's frame has passed the limit and that was reported
+// (1301 for its parameters or 1300 for a local): once per function.
+bool s_frame_limit_reported = false;
+
 struct param_entry_t {
     symbol_t *sym;
     param_entry_t *next;
@@ -143,6 +147,7 @@ symbol_t *trn_begin_function(const char *name)
     sCurParamNumber = 0;
     s_param_frame_size = 0;
     s_stack_frame_size = 0;
+    s_frame_limit_reported = false;
     sInFunctionFlag = 1;
     sReturnLabel = sym_create_label(sGetInternalLabelName("return"));
     symbol_t *func = sym_lookup_sym(name, 0);
@@ -165,8 +170,10 @@ void trn_begin_function_body()
         s_param_list = e->next;
         e->sym->data.var.offset = s_param_frame_size;
         s_param_frame_size += ll_sizeof_type(e->sym->data.var.type);
-        if (s_param_frame_size > MAX_FRAME_SIZE)
-            post_error(1300);
+        if (s_param_frame_size > MAX_FRAME_SIZE && !s_frame_limit_reported) {
+            post_error(1301);
+            s_frame_limit_reported = true;
+        }
         std::free(e);
     }
     s_stack_frame_size = 0;
@@ -579,8 +586,11 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
     if (sym->data.var.sclass == SC_AUTO && sInFunctionBodyFlag) {
         sym->data.var.offset = s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size();
         s_stack_frame_size += ll_sizeof_type(sym->data.var.type);
-        if (s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size() > 96)
+        if (s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size() > MAX_FRAME_SIZE &&
+            !s_frame_limit_reported) {
             post_error(1300);
+            s_frame_limit_reported = true;
+        }
     }
     return list;
 }
@@ -637,6 +647,7 @@ void trn_reset_declarations()
     s_current_function = nullptr;
     sInFunctionFlag = sInFunctionBodyFlag = 0;
     s_param_frame_size = s_stack_frame_size = 0;
+    s_frame_limit_reported = false;
 }
 
 // Makes the interrupt record of a valid interrupt function, resolves its

@@ -14,6 +14,7 @@
 #include "type.h"
 #include "util.h"
 #include "pragma.h"
+#include "pragma_config.h"
 #include "strtab.h"
 #include "gen_interrupt.h"
 

@@ -11,6 +11,7 @@
 #include "type.h"
 #include "gen_interrupt.h"
 #include "pragma.h"
+#include "pragma_config.h"
 
 #include <cstdlib>
 #include <cstring>

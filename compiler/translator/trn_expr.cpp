@@ -367,7 +367,7 @@ int trnConfirmLval(pcodell_t *p, long line, const char *file)
 
 static const char *s_tag_name(const type_t *t)
 {
-    return t->data.sue.tag->name != nullptr ? t->data.sue.tag->name : "";
+    return sym_tag_display_name(t->data.sue.tag);
 }
 
 pcodell_t *trnIndir(pcodell_t *p, long line, const char *file)
@@ -450,7 +450,7 @@ pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line,
     member_t *m = type_lookup_su_member(st->data.sue.tag->type, name);
     if (m == nullptr) {
         if (st->data.sue.tag->name != nullptr)
-            trn_post(line, file, 1205, name, st->data.sue.tag->name);
+            trn_post(line, file, 1205, name, s_tag_name(st));
         else
             trn_post(line, file, 1206, name);
         return obj;

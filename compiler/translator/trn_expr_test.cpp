@@ -326,4 +326,26 @@ TEST(TrnExprUnits, ComparisonWithTheNullPointer)
     });
 }
 
+// Messages name a structure or union as the program wrote it, never by the
+// name made for an unnamed one.
+TEST(TrnExprUnits, UnknownMemberNamesTheTypeAsWritten)
+{
+    struct {
+        const char *source;
+        const char *text;
+    } cases[] = {
+        {"struct { int a; } s; int f(void) { return s.b1; }\n", "unknown member 'b1' in 'struct <unnamed>'"},
+        {"union { int a; } u; int f(void) { return u.b2; }\n", "unknown member 'b2' in 'union <unnamed>'"},
+        {"struct S { int a; } s; int f(void) { return s.b3; }\n", "unknown member 'b3' in 'S'"},
+        {"struct { struct { int a; } in; } o; int f(void) { return o.in.b4; }\n",
+         "unknown member 'b4' in 'struct <unnamed>'"},
+    };
+    for (const auto &c : cases) {
+        std::string printed = trntest::translate(c.source);
+        EXPECT_NE(printed.find(std::string("Error [1205] ") + c.text + "\n"), std::string::npos)
+            << c.source << printed;
+        EXPECT_EQ(printed.find("__tag_"), std::string::npos) << printed;
+    }
+}
+
 } // namespace

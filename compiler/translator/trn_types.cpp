@@ -388,7 +388,7 @@ int trn_check_illegal_tag_reference(const type_t *type, long line, const char *f
     while (t != nullptr && t->type == ARRAY_TYPE)
         t = t->next;
     if (trn_is_su(t) && t->data.sue.tag->type == nullptr) {
-        trn_post(line, file, 1165, t->data.sue.tag->name != nullptr ? t->data.sue.tag->name : "");
+        trn_post(line, file, 1165, sym_tag_display_name(t->data.sue.tag));
         return 1;
     }
     return 0;

@@ -46,6 +46,36 @@ int hexDigit(char c)
 
 } // namespace
 
+bool sfrAddress(const std::string &name, uint16_t &address)
+{
+    static const struct {
+        const char *name;
+        uint16_t address;
+    } names[] = {
+        {"STATUS", sfr::STATUS},     {"FSR2", sfr::FSR2L},         {"FSR2L", sfr::FSR2L},
+        {"FSR2H", sfr::FSR2H},       {"PLUSW2", sfr::PLUSW2},      {"PREINC2", sfr::PREINC2},
+        {"POSTDEC2", sfr::POSTDEC2}, {"POSTINC2", sfr::POSTINC2}, {"INDF2", sfr::INDF2},
+        {"BSR", sfr::BSR},           {"FSR1", sfr::FSR1L},         {"FSR1L", sfr::FSR1L},
+        {"FSR1H", sfr::FSR1H},       {"PLUSW1", sfr::PLUSW1},      {"PREINC1", sfr::PREINC1},
+        {"POSTDEC1", sfr::POSTDEC1}, {"POSTINC1", sfr::POSTINC1}, {"INDF1", sfr::INDF1},
+        {"WREG", sfr::WREG},         {"FSR0", sfr::FSR0L},         {"FSR0L", sfr::FSR0L},
+        {"FSR0H", sfr::FSR0H},       {"PLUSW0", sfr::PLUSW0},      {"PREINC0", sfr::PREINC0},
+        {"POSTDEC0", sfr::POSTDEC0}, {"POSTINC0", sfr::POSTINC0}, {"INDF0", sfr::INDF0},
+        {"PROD", sfr::PRODL},        {"PRODL", sfr::PRODL},        {"PRODH", sfr::PRODH},
+        {"TABLAT", sfr::TABLAT},     {"TBLPTR", sfr::TBLPTRL},     {"TBLPTRL", sfr::TBLPTRL},
+        {"TBLPTRH", sfr::TBLPTRH},   {"TBLPTRU", sfr::TBLPTRU},    {"PCL", sfr::PCL},
+        {"PCLATH", sfr::PCLATH},     {"PCLATU", sfr::PCLATU},      {"STKPTR", sfr::STKPTR},
+        {"TOS", sfr::TOSL},          {"TOSL", sfr::TOSL},          {"TOSH", sfr::TOSH},
+        {"TOSU", sfr::TOSU},
+    };
+    for (const auto &n : names)
+        if (name == n.name) {
+            address = n.address;
+            return true;
+        }
+    return false;
+}
+
 uint8_t ProgramImage::at(uint32_t address) const
 {
     auto it = bytes.find(address);

@@ -57,6 +57,10 @@ enum : uint16_t {
 };
 } // namespace sfr
 
+// The address of a register by its name, the multi-byte registers (FSR0-2,
+// PROD, TBLPTR, TOS) at their low byte; false for an unknown name.
+bool sfrAddress(const std::string &name, uint16_t &address);
+
 // STATUS bits.
 enum : uint8_t { FLAG_C = 0x01, FLAG_DC = 0x02, FLAG_Z = 0x04, FLAG_OV = 0x08, FLAG_N = 0x10 };
 

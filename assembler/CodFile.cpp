@@ -191,24 +191,27 @@ bool AnyProgramByteUsed(uint32_t address, uint32_t count)
     return false;
 }
 
-void WriteSymbolBlock(const std::vector<uint8_t> &block)
+// One block of a symbol table at the next free block; the table's first
+// block sets its start field, every block its end field.
+static void s_writeTableBlock(const std::vector<uint8_t> &block, uint16_t startField, uint16_t endField,
+                              bool &started)
 {
     uint32_t n = s_allocate();
-    if (!s_cod.symStarted)
-        s_put16(s_cod.dir, D_SYMTAB, n);
-    s_cod.symStarted = true;
+    if (!started)
+        s_put16(s_cod.dir, startField, n);
+    started = true;
     s_writeBlock(n, block);
-    s_put16(s_cod.dir, D_SYMEND, n);
+    s_put16(s_cod.dir, endField, n);
+}
+
+void WriteSymbolBlock(const std::vector<uint8_t> &block)
+{
+    s_writeTableBlock(block, D_SYMTAB, D_SYMEND, s_cod.symStarted);
 }
 
 void WriteLongSymbolBlock(const std::vector<uint8_t> &block)
 {
-    uint32_t n = s_allocate();
-    if (!s_cod.longSymStarted)
-        s_put16(s_cod.dir, D_LSYMTAB, n);
-    s_cod.longSymStarted = true;
-    s_writeBlock(n, block);
-    s_put16(s_cod.dir, D_LSYMEND, n);
+    s_writeTableBlock(block, D_LSYMTAB, D_LSYMEND, s_cod.longSymStarted);
 }
 
 // Debug-message records come from BCDIRECT, which is not built yet.

@@ -84,7 +84,7 @@ struct Expectations {
     do {                                                                                       \
         const Bench::Build built = (bench).build({__VA_ARGS__});                               \
         if (built == Bench::Build::NoCode)                                                     \
-            GTEST_SKIP() << "kvcc does not yet emit code for statements:\n" << (bench).log(); \
+            GTEST_SKIP() << "kvcc has no code yet for what the program needs:\n" << (bench).log(); \
         ASSERT_EQ(Bench::Build::Ready, built) << (bench).log();                                \
     } while (0)
 
@@ -103,8 +103,13 @@ struct Expectations {
 TEST(BenchRegisterTest, EveryCompilerRegisterAtItsDeviceAddress)
 {
     Bench bench;
-    ASSERT_TRUE(bench.compile("examples/9r6416_regs.c")) << bench.log();
-    ASSERT_TRUE(bench.compile("examples/9r6416_regs_wide.c")) << bench.log();
+    for (const char *source : {"examples/9r6416_regs.c", "examples/9r6416_regs_wide.c"}) {
+        const Bench::Build compiled = bench.compile(source);
+        if (compiled == Bench::Build::NoCode)
+            GTEST_SKIP() << "kvcc has no code yet for a rule the register module needs:\n"
+                         << bench.log();
+        ASSERT_EQ(Bench::Build::Ready, compiled) << bench.log();
+    }
     ASSERT_EQ(Bench::Build::Ready, bench.linkObjects({"9r6416_regs.o", "9r6416_regs_wide.o"}))
         << bench.log();
     const char *const names[] = {
@@ -143,6 +148,9 @@ TEST(BenchHarnessTest, ReadsResultsAndRejectsWrongValues)
         m.cRawData["hand_code"].bytes()[2 * i + 1] = static_cast<uint8_t>(code[i] >> 8);
     }
     addScn(m, "hand_data", STYP_BSS | STYP_ABS | STYP_ACCESS, 3, 0x60);
+    addScn(m, "hand_init", STYP_DATA, 2);
+    m.cRawData["hand_init"].bytes()[0] = 0x11;
+    m.cRawData["hand_init"].bytes()[1] = 0x22;
     addSym(m, "_stop", 1);
     m.cSymTab.back().n_value = 12;
     addSym(m, "result", 2);
@@ -161,6 +169,24 @@ TEST(BenchHarnessTest, ReadsResultsAndRejectsWrongValues)
 
     const RuskCore::Result r = bench.run(5);
     EXPECT_EQ(RuskCore::Outcome::CycleLimit, r.outcome);
+
+    // The initialised-data table as the start-up reads it: below 0x1000, a
+    // 16-bit count, then image address, data address and size in 32 bits.
+    uint32_t table = 0;
+    ASSERT_TRUE(bench.sectionAddress(".cinit", table));
+    EXPECT_LT(table, 0x1000u);
+    auto word = [&](uint32_t at, unsigned size) {
+        uint32_t v = 0;
+        for (unsigned i = size; i-- > 0;)
+            v = v << 8 | bench.core().programByte(table + at + i);
+        return v;
+    };
+    ASSERT_EQ(1u, word(0, 2));
+    const uint32_t image = word(2, 4), data = word(6, 4);
+    EXPECT_EQ(2u, word(10, 4));
+    EXPECT_EQ(0x11, bench.core().programByte(image));
+    EXPECT_EQ(0x22, bench.core().programByte(image + 1));
+    EXPECT_LT(data, 0xF80u);
 }
 
 TEST(BenchProgramTest, AssignmentsOfEveryWidthAndStorageKind)

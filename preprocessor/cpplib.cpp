@@ -268,7 +268,10 @@ void cpp_define()
                     s_post(1040, name.c_str());
                     body += '#';
                 } else {
+                    // Blanks may stand between "#" and the parameter.
                     int t2 = cpp_lex();
+                    while (t2 == ' ')
+                        t2 = cpp_lex();
                     if (t2 != TOK_IDENT) {
                         s_post(1041);
                         if (t2 == '\n' || t2 == 0) {
@@ -382,6 +385,50 @@ static bool s_word_char(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
+// The spelling of an argument as a string literal's contents: each run of
+// white space (line breaks too) becomes one blank, none at either end; a
+// backslash or double quote is escaped only inside a string literal or
+// character constant of the argument; the markers are no part of it.
+static std::string s_stringize(const char *arg)
+{
+    std::string out;
+    char quote = 0;     // the literal being copied
+    bool blank = false; // white space met since the last character
+    for (const char *p = arg; *p != '\0'; p++) {
+        unsigned char u = static_cast<unsigned char>(*p);
+        if (u == CPP_NOEXPAND || u == CPP_SEPARATOR)
+            continue;
+        char c = *p;
+        if (quote == 0) {
+            if (std::isspace(u)) {
+                blank = true;
+                continue;
+            }
+            if (blank && !out.empty())
+                out += ' ';
+            blank = false;
+            if (c == '"' || c == '\'')
+                quote = c;
+            if (c == '"')
+                out += '\\';
+            out += c;
+            continue;
+        }
+        if (c == '\\' || c == '"')
+            out += '\\';
+        out += c;
+        if (c == '\\' && p[1] != '\0') {
+            c = *++p;
+            if (c == '\\' || c == '"')
+                out += '\\';
+            out += c;
+        } else if (c == quote) {
+            quote = 0;
+        }
+    }
+    return out;
+}
+
 static bool s_active(const macro_t *current, const char *name, size_t len)
 {
     std::string word(name, len);
@@ -448,7 +495,8 @@ void cpp_expand_macro(macro_t *macro, char **args)
     std::string text;
     std::vector<bool> from_body;
     if (macro->kind == MACRO_LINE) {
-        text = std::to_string(yylineno);
+        // The line the name stands on, not the one the look-ahead reached.
+        text = std::to_string(cpp_current_line());
     } else if (macro->kind == MACRO_FILE) {
         text = cpp_quote(yyfilename);
     } else {
@@ -464,14 +512,7 @@ void cpp_expand_macro(macro_t *macro, char **args)
             }
             const char *arg = args != nullptr && args[r.param] != nullptr ? args[r.param] : "";
             if (r.stringize) {
-                // The markers are no part of the argument's spelling.
-                std::string spelling;
-                for (const char *p = arg; *p != '\0'; p++)
-                    if (static_cast<unsigned char>(*p) != CPP_NOEXPAND &&
-                        static_cast<unsigned char>(*p) != CPP_SEPARATOR)
-                        spelling += *p;
-                std::string quoted = cpp_quote(spelling);
-                text.append(quoted, 1, quoted.size() - 2);
+                text += s_stringize(arg);
             } else {
                 text += arg;
             }

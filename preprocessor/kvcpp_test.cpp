@@ -439,6 +439,13 @@ const TextCase macro_cases[] = {
      "#define I-1\n#define J #\n#define K(a) # 1\n",
      "", {1035, 1035, 1037, 1038, 1036, 1038, 1039, 1040, 1041}},
     {"PredefinedLineAndFile", "\n__LINE__ __FILE__\n", "2 \"t.c\"\n", {}},
+    {"BlanksAfterStringizingHash", "#define S(x) # x\nS(a)\n", "\"a\"\n", {}},
+    {"StringizeJoinsWhiteSpaceAndLines", "#define S(x) #x\nS(  a \t\n   b  )\n", "\"a b\"\n", {}},
+    {"StringizeEscapesOnlyInLiterals", "#define S(x) #x\nS(: @\\n) S(x \"p\\\\\" '\\\\')\n",
+     "\": @\\n\" \"x \\\"p\\\\\\\\\\\" '\\\\\\\\'\"\n", {}},
+    {"LineAtTheEndOfALine", "int a = __LINE__\n;\n", "int a = 1\n;\n", {}},
+    {"LineAtTheEndOfALineThroughAMacro", "#define L __LINE__\nint b = L\n;\n", "int b = 2\n;\n", {}},
+    {"LineAtTheEndOfAnIfLine", "\n#if 2 == __LINE__\nok\n#endif\n", "ok\n", {}},
     {"ConfigDeclWarns", "#define _CONFIG_DECL(a) a\n_CONFIG_DECL(1)\n", "1\n", {2003}},
 };
 

@@ -55,8 +55,8 @@ protected:
     {
         symbol_t *f = function("probe");
         pcodell_t *p = ll_function_begin(f, 0, 0, 1, "a.c");
-        _label(p);
-        bool ok = _rule(p->state, BRG_GOAL_STMT) != 0;
+        brg::_label(p);
+        bool ok = brg::_rule(p->state, BRG_GOAL_STMT) != 0;
         pcodellFreeTree(p);
         return ok;
     }

@@ -264,10 +264,8 @@ TEST(BenchHarnessTest, ReadsResultsAndRejectsWrongValues)
     m.cSymTab.back().n_value = 12;
     addSym(m, "result", 2);
     m.cSymTab.back().n_value = 0x60;
-    m.cName = bench.dir() + "/hand.o";
-    m.preWrite();
-    m.cScnHdr["hand_data"].s_size = 3;  // preWrite sizes sections by their raw data
-    ASSERT_TRUE(m.write());
+    m.cRawData["hand_data"] = Data(3);  // a module holds bss sections as zero bytes
+    ASSERT_TRUE(writeModule(m, bench.dir() + "/hand.o"));
     ASSERT_EQ(Bench::Build::Ready, bench.linkObjects({"hand.o"})) << bench.log();
 
     RUN_TO_STOP(bench);

@@ -37,6 +37,9 @@ void _label(pcodell_t *p);
 int _rule(const brg_state_t *state, int goal);
 // Stores the nodes at the rule's nonterminal leaves, in _nts order.
 void _kids(pcodell_t *p, int rule, pcodell_t **kids);
+// The rule has phase-2 code of its own; reducing one without posts the
+// missing-code diagnostic.
+bool brg_rule_has_code(int rule);
 // The rule's text, or null.
 const char *dbg_brg_rule_string(int rule);
 // The state's cost for the nonterminal (32767 for none or a null state).

@@ -24,7 +24,9 @@
 //                                  as printed, then:
 //     cost K | cost {EXPR}         own cost: a constant or a C++ expression
 //     guard {COND} [fail K]        own cost only when COND holds, else K
-//                                  (10000 unless given)
+//                                  (10000 unless given); a derivation
+//                                  through a failed guard is labeled but
+//                                  never reduced (brg_guard_holds)
 //     penalty {COND} [add K]       add K (1000 unless given) when COND holds
 //     a0|a1|a2 NAME|{CODE}|-       action of phase 0, 1, 2: a function
 //                                  void NAME(pcodell_t *), inline code, or
@@ -1112,6 +1114,13 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "};\n\n";
     o << "bool brg_rule_has_code(int rule)\n{\n";
     o << "    return rule >= 1 && rule <= " << b.maxRule << " && brg_written[rule] != 0;\n}\n\n";
+    // brg_guard_holds
+    o << "int brg_guard_holds(int rule, pcodell_t *p)\n{\n";
+    o << "    (void)p;\n    switch (rule) {\n";
+    for (auto &e : b.rules)
+        if (!e.second.cost.guard.empty())
+            o << "    case " << e.first << ":\n        return (" << e.second.cost.guard << ") ? 1 : 0;\n";
+    o << "    default:\n        return 1;\n    }\n}\n\n";
     o << "const char *dbg_brg_rule_string(int rule)\n{\n";
     o << "    return rule >= 0 && rule <= " << b.maxRule << " ? _string[rule] : nullptr;\n}\n\n";
     o << "int brg_cost(const brg_state_t *state, int nt)\n{\n";

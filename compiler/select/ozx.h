@@ -92,6 +92,13 @@ ocode_t *ozxRemoveTrailingTBLRDPOSTDECs(ocode_t *list, int *count);
 // n when the value is 2 to the power n, else -1 (also for 0).
 int log2(uint32_t value);
 int count_set_bits(uint32_t value);
+// Program words of shifting one byte in place by a constant count (the
+// _idx forms: a frame slot): 2 for 1; 4 for 2, 3, 5 and 6; 3 for 4 and 7;
+// 0 for any other count.
+int ozxSHL8InPlaceByConstCost(int count);
+int ozxSHL8InPlaceByConstCost_idx(int count);
+int ozxSHR8InPlaceByConstCost(int count);
+int ozxSHR8InPlaceByConstCost_idx(int count);
 // The target's 32-bit float word: IEEE single precision, so a pattern is
 // returned unchanged and a float gives its pattern.
 uint32_t get_float_representation(uint32_t bits);

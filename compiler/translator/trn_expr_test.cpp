@@ -1,6 +1,7 @@
 #include <string>
 
 #include "pcodell.h"
+#include "trn_source_testutil.h"
 #include "trn_testutil.h"
 
 namespace {
@@ -290,6 +291,61 @@ TEST_F(TrnExprTest, IllTypedOperandsReportTheirNumbers)
     EXPECT_EQ(trnConfirmLval(trnAdd(rv("x"), cnst(CT_SCHAR, 1), 1, 35, "main.c"), 35, "main.c"), 0);
     EXPECT_TRUE(posted(1101, 35));
     EXPECT_EQ(new_errors(), 13u);
+}
+
+// 2066 exactly when the value's pointed-to type has a qualifier that the
+// target's lacks: assignments, initialisations and arguments alike.
+TEST(TrnExprUnits, QualifierMismatchWhenAQualifierIsLost)
+{
+    const std::string decls = "char *p; const char *cp; int *ip; volatile int *vip;\n"
+                              "void takes_c(const char *); void takes_v(volatile int *); void takes_i(int *);\n";
+    trntest::expect_units({
+        {"adding const", (decls + "void f(void) { cp = p; }\n").c_str(), " =0"},
+        {"initialising with const added", (decls + "void f(void) { const char *q = p; }\n").c_str(), " =0"},
+        {"literal to const char *", (decls + "void f(void) { takes_c(\"ab\"); }\n").c_str(), " =0"},
+        {"adding volatile in an argument", (decls + "void f(void) { takes_v(ip); }\n").c_str(), " =0"},
+        {"dropping const", (decls + "void f(void) { p = cp; }\n").c_str(), " [2066] =0"},
+        {"dropping volatile", (decls + "void f(void) { ip = vip; }\n").c_str(), " [2066] =0"},
+        {"initialising with const dropped", (decls + "void f(void) { char *q = cp; }\n").c_str(), " [2066] =0"},
+        {"dropping volatile in an argument", (decls + "void f(void) { takes_i(vip); }\n").c_str(), " [2066] =0"},
+    });
+}
+
+// (void *)0 is a null pointer for every pointer, a string literal in
+// program memory too, as the constant zero is.
+TEST(TrnExprUnits, ComparisonWithTheNullPointer)
+{
+    trntest::expect_units({
+        {"literal == (void *)0", "int f(void) { if (\"ab\" == (void *)0) return 1; return 0; }\n", " =0"},
+        {"(void *)0 != literal", "int f(void) { return (void *)0 != \"ab\"; }\n", " =0"},
+        {"array == (void *)0", "char a[3]; int f(void) { return a == (void *)0; }\n", " =0"},
+        {"literal == 0", "int f(void) { return \"ab\" == 0; }\n", " =0"},
+        {"literal == (char *)0", "int f(void) { return \"ab\" == (char *)0; }\n", " =0"},
+        {"a non-zero void pointer is no null pointer",
+         "int f(void) { return \"ab\" == (void *)1; }\n", " [1128] [2054] =1"},
+    });
+}
+
+// Messages name a structure or union as the program wrote it, never by the
+// name made for an unnamed one.
+TEST(TrnExprUnits, UnknownMemberNamesTheTypeAsWritten)
+{
+    struct {
+        const char *source;
+        const char *text;
+    } cases[] = {
+        {"struct { int a; } s; int f(void) { return s.b1; }\n", "unknown member 'b1' in 'struct <unnamed>'"},
+        {"union { int a; } u; int f(void) { return u.b2; }\n", "unknown member 'b2' in 'union <unnamed>'"},
+        {"struct S { int a; } s; int f(void) { return s.b3; }\n", "unknown member 'b3' in 'S'"},
+        {"struct { struct { int a; } in; } o; int f(void) { return o.in.b4; }\n",
+         "unknown member 'b4' in 'struct <unnamed>'"},
+    };
+    for (const auto &c : cases) {
+        std::string printed = trntest::translate(c.source);
+        EXPECT_NE(printed.find(std::string("Error [1205] ") + c.text + "\n"), std::string::npos)
+            << c.source << printed;
+        EXPECT_EQ(printed.find("__tag_"), std::string::npos) << printed;
+    }
 }
 
 } // namespace

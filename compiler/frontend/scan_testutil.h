@@ -9,6 +9,7 @@
 #include "driver.h"
 #include "kdproc.h"
 #include "pragma.h"
+#include "pragma_config.h"
 #include "scan.h"
 
 #include <gtest/gtest.h>

@@ -367,7 +367,7 @@ int trnConfirmLval(pcodell_t *p, long line, const char *file)
 
 static const char *s_tag_name(const type_t *t)
 {
-    return t->data.sue.tag->name != nullptr ? t->data.sue.tag->name : "";
+    return sym_tag_display_name(t->data.sue.tag);
 }
 
 pcodell_t *trnIndir(pcodell_t *p, long line, const char *file)
@@ -450,7 +450,7 @@ pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line,
     member_t *m = type_lookup_su_member(st->data.sue.tag->type, name);
     if (m == nullptr) {
         if (st->data.sue.tag->name != nullptr)
-            trn_post(line, file, 1205, name, st->data.sue.tag->name);
+            trn_post(line, file, 1205, name, s_tag_name(st));
         else
             trn_post(line, file, 1206, name);
         return obj;
@@ -864,9 +864,22 @@ static bool s_void_ptr_pair(const type_t *a, const type_t *b)
            a->next->location == b->next->location && a->next->range == b->next->range;
 }
 
+// The constant zero cast to a pointer to void: a null pointer like the
+// constant zero, whatever memory the other pointer points into.
+static bool s_is_null_pointer(const pcodell_t *x)
+{
+    return is_pcodell_constant(x) && s_is_ptr(x->type) && s_is_void(x->type->next) &&
+           get_unsigned_constant_value(x->data.expr.cnst.value.type, x->data.expr.cnst.value.value.word) == 0;
+}
+
 pcodell_t *trnEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     const type_t *a = l->type, *b = r->type;
+    // p == (void *)0 tests p as p == 0 does.
+    if (s_is_ptr(a) && s_is_null_pointer(r) && !s_is_null_pointer(l))
+        return trnLogicalNot(trnTest(l, line, file), line, file);
+    if (s_is_ptr(b) && s_is_null_pointer(l) && !s_is_null_pointer(r))
+        return trnLogicalNot(trnTest(r, line, file), line, file);
     bool arith = trn_is_arithmetic(a) && trn_is_arithmetic(b);
     bool ok = arith || (s_is_ptr(a) && s_is_ptr(b) && are_types_compatible(a->next, b->next, 0)) ||
               s_void_ptr_pair(a, b) || (s_is_ptr(a) && isPcodellZero(r)) || (s_is_ptr(b) && isPcodellZero(l));
@@ -1003,6 +1016,14 @@ pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, c
 
 // ------------------------------------------------------------ assignments
 
+// The value's pointed-to type has a qualifier (const, volatile) that the
+// target's lacks: 2066 for assignments, initialisations and arguments.
+// Adding a qualifier is silent.
+static bool s_drops_qualifier(const type_t *target, const type_t *value)
+{
+    return (value->is_const && !target->is_const) || (value->is_volatile && !target->is_volatile);
+}
+
 int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long line, const char *file)
 {
     const type_t *l = lvalue->type, *v = value->type;
@@ -1019,7 +1040,7 @@ int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long li
         if (are_types_compatible(lt, vt, 1) && lt->is_const == vt->is_const && lt->is_volatile == vt->is_volatile)
             return 1;
         if (are_types_compatible(lt, vt, 0)) {
-            if (!vt->is_const && !vt->is_volatile)
+            if (s_drops_qualifier(lt, vt))
                 trn_post(line, file, 2066);
             return 1;
         }
@@ -1269,7 +1290,7 @@ static bool s_is_printf_family(const pcodell_t *callee)
 }
 
 // Parameter and argument types suit each other; 2066 for loosely
-// compatible pointer targets unless the parameter's adds const.
+// compatible pointer targets when the argument's loses a qualifier.
 static bool s_argument_suits(const type_t *p, const type_t *a, const pcodell_t *arg, long line, const char *file)
 {
     if (trn_is_arithmetic(p) && trn_is_arithmetic(a))
@@ -1283,7 +1304,7 @@ static bool s_argument_suits(const type_t *p, const type_t *a, const pcodell_t *
         if (are_types_compatible(pt, at, 1))
             return true;
         if (are_types_compatible(pt, at, 0)) {
-            if (!(pt->is_const && !at->is_const))
+            if (s_drops_qualifier(pt, at))
                 trn_post(line, file, 2066);
             return true;
         }

@@ -12,6 +12,7 @@
 #include "diag.h"
 #include "driver.h"
 #include "platform.h"
+#include "pragma_config.h"
 #include "scan.h"
 
 int yylookahead = -1;

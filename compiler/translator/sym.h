@@ -138,6 +138,9 @@ symbol_t *sym_lookup_label(const char *name);
 symbol_t *sym_temp_label(long line, const char *file);
 // Writes "__tag_%d" and returns its length plus one.
 int sym_get_fake_tag_name(char *buffer, size_t size);
+// The tag's name for messages: its own, or "struct <unnamed>" (union, enum)
+// for one the program left unnamed.
+const char *sym_tag_display_name(const tag_t *tag);
 
 // Compiler-made symbols, entered in no scope.
 symbol_t *sym_temp_symbol(int size);

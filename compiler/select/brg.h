@@ -40,6 +40,9 @@ void _kids(pcodell_t *p, int rule, pcodell_t **kids);
 // The rule has phase-2 code of its own; reducing one without posts the
 // missing-code diagnostic.
 bool brg_rule_has_code(int rule);
+// 0 when the rule has a guard that fails at node p (the rule's pattern
+// matching p), else 1.
+int brg_guard_holds(int rule, pcodell_t *p);
 // The rule's text, or null.
 const char *dbg_brg_rule_string(int rule);
 // The state's cost for the nonterminal (32767 for none or a null state).

@@ -15,8 +15,8 @@ struct ClosureFixture : ::testing::Test {
     pcodell_t *p = nullptr;
     void SetUp() override
     {
-        // I_NOP derives nothing yet: a fresh state to offer costs to.
-        p = pcodell_create(I_NOP, nullptr, nullptr, 1, "t.c");
+        // No rule is rooted at I_RET: a fresh state to offer costs to.
+        p = pcodell_create(I_RET, nullptr, nullptr, 1, "t.c");
         _label(p);
     }
     void TearDown() override { pcodellFreeTree(p); }

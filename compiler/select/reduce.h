@@ -17,7 +17,8 @@ constexpr int BRG_GOAL_STMT = 1;
 
 // Reduces the labeled tree at p to the goal. At a statement root (goal stmt
 // on the bottom frame) the code ends in s_attrib_stack[0].ilist. A node that
-// cannot derive the goal dumps the tree and posts Fatal diagnostic 100.
+// cannot derive the goal, or derives it only through a failed guard, dumps
+// the tree and posts Fatal diagnostic 100.
 void sReduce(pcodell_t *p, int goal);
 
 // Run the rule's action of one phase when the rule has one.

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "diag.h"
+#include "brg_costs.h"
 #include "pcodell.h"
+#include "trn_stmt.h"
 
 void fatal(const char *function, const char *format, ...)
 {
@@ -46,4 +48,10 @@ void brg_out_of_memory()
 {
     post_error(101);
     std::abort(); // post_error does not return from a Fatal diagnostic
+}
+
+bool brg_switch_one_case(const pcodell_t *p)
+{
+    const switch_case_t *first = p->data.sw->cases;
+    return first != nullptr && first->next == nullptr;
 }

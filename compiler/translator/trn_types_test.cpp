@@ -4,6 +4,7 @@
 
 #include "hl.h"
 #include "trn_testutil.h"
+#include "trn_source_testutil.h"
 #include "trn_types.h"
 
 namespace {
@@ -303,6 +304,52 @@ TEST_F(TrnTypesTest, ConstantExpressions)
     c = s_constant_expression(id, 14, "main.c");
     EXPECT_TRUE(posted(1219, 14));
     EXPECT_EQ(get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word), 1);
+}
+
+// Prototype parameters are declared like a definition's: arrays and
+// functions become pointers, so prototypes compare and arguments match.
+TEST(TrnTypesUnits, PrototypeParametersAreAdjusted)
+{
+    trntest::expect_units({
+        {"array parameter takes an array argument",
+         "int f5(int a[]) { return a[0]; } int b[3]; int k(void) { return f5(b); }\n", " =0"},
+        {"array prototype against pointer prototype", "int f4(int a[]); int f4(int *a);\n", " =0"},
+        {"function parameter takes a function",
+         "int f3(int g(int)) { return g(1); } int h(int); int k(void) { return f3(h); }\n", " =0"},
+        {"unnamed function parameter against a pointer",
+         "int f1(int (), int); int f1(int (*fp)(), int i) { return fp(i); }\n", " [2058] =0"},
+        {"the element type still counts", "int f4(int a[]); int f4(char *a);\n", " [1109] =1"},
+    });
+}
+
+// String literals in the constant expressions of declarations.
+TEST(TrnTypesUnits, StringLiteralsInConstantExpressions)
+{
+    trntest::expect_units({
+        {"array size", "char c[sizeof(\"abc\")]; typedef char ok[sizeof c == 4u ? 1 : -1];\n", " =0"},
+        {"enumerator", "enum { E = sizeof(\"ab\") }; typedef char ok[E == 3 ? 1 : -1];\n", " =0"},
+        {"element of a literal", "typedef char k2[sizeof(\"abc\"[0]) == 1u ? 1 : -1];\n", " =0"},
+        {"a wrong size still shows", "typedef char k3[sizeof(\"abc\") == 3u ? 1 : -1];\n", " [1516] =1"},
+    });
+}
+
+// ?: in a declaration's constant expression takes the usual arithmetic
+// conversions of both alternatives, as it does in a function body.
+TEST(TrnTypesUnits, ConditionalConvertsBothAlternatives)
+{
+    const std::string decls = "char c; long l; int x;\n";
+    trntest::expect_units({
+        {"chosen char, other long",
+         (decls + "typedef char k[sizeof(1 ? c : l) == 4u ? 1 : -1];\n").c_str(), " =0"},
+        {"chosen long, other char",
+         (decls + "typedef char k[sizeof(0 ? c : l) == 4u ? 1 : -1];\n").c_str(), " =0"},
+        {"enumerator", (decls + "enum { E = sizeof(1 ? c : l) }; typedef char k[E == 4 ? 1 : -1];\n").c_str(),
+         " =0"},
+        {"case label in a body",
+         (decls + "int f(void) { switch (x) { case sizeof(1 ? c : l): case 4: return 1; } return 0; }\n").c_str(),
+         " [1515] =1"},
+        {"a variable condition is no constant", (decls + "char a[x ? 1 : 2];\n").c_str(), " [1219] =1"},
+    });
 }
 
 } // namespace

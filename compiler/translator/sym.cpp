@@ -445,16 +445,31 @@ symbol_t *sym_temp_label(long line, const char *file)
     return label;
 }
 
+// Prefix of the names made for tags the program leaves unnamed.
+static const char s_fake_tag_prefix[] = "__tag_";
+
 int sym_get_fake_tag_name(char *buffer, size_t size)
 {
     char name[32];
-    int n = std::snprintf(name, sizeof name, "__tag_%d", s_tag_count++);
+    int n = std::snprintf(name, sizeof name, "%s%d", s_fake_tag_prefix, s_tag_count++);
     if (buffer == nullptr || static_cast<size_t>(n) + 1 > size) {
         post_error(100, "compiler tag name buffer too small");
         return n + 1;
     }
     std::memcpy(buffer, name, static_cast<size_t>(n) + 1);
     return n + 1;
+}
+
+const char *sym_tag_display_name(const tag_t *tag)
+{
+    const char *name = tag != nullptr ? tag->name : nullptr;
+    if (name != nullptr && std::strncmp(name, s_fake_tag_prefix, sizeof s_fake_tag_prefix - 1) != 0)
+        return name;
+    switch (tag != nullptr ? tag->kind : STRUCT_TAG) {
+    case UNION_TAG: return "union <unnamed>";
+    case ENUM_TAG: return "enum <unnamed>";
+    default: return "struct <unnamed>";
+    }
 }
 
 // --------------------------------------------------- compiler-made symbols

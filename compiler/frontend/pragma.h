@@ -6,8 +6,12 @@
 
 #include <cstdint>
 
-#include "pragma_config.h"
 #include "tokens.h"
+
+// The configuration-byte table (pragma_config.h) that config pragmas name.
+struct config_byte_t;
+struct config_setting_t;
+struct config_value_t;
 
 enum {
     PRAGMA_SECTION = 0,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "trn_decl.h"
+#include "trn_source_testutil.h"
 #include "trn_testutil.h"
 #include "ll.h"
 #include "strtab.h"
@@ -11,6 +12,7 @@
 #include "type.h"
 #include "gen_interrupt.h"
 #include "pragma.h"
+#include "pragma_config.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -158,7 +160,7 @@ TEST_F(TrnFunctionTest, BracketAndParameterOffsets)
     trnFunction(g, nullptr, nullptr, 10, "main.c", 11, "main.c");
 }
 
-// 97 bytes of parameters exceed the frame.
+// 97 bytes of parameters exceed the parameter frame.
 TEST_F(TrnFunctionTest, FrameLimit)
 {
     type_t *ft = type_create();
@@ -179,7 +181,8 @@ TEST_F(TrnFunctionTest, FrameLimit)
     sym_begin_function(k, 3, "main.c");
     trn_queue_parameter(variable("big2", array_of(basic(char_type), 97), SC_AUTO));
     trn_begin_function_body();
-    EXPECT_TRUE(posted(1300));
+    EXPECT_TRUE(posted(1301));
+    EXPECT_FALSE(posted(1300));
     trnFunction(k, nullptr, nullptr, 3, "main.c", 4, "main.c");
     sym_end_function(k, 4, "main.c");
 }
@@ -512,6 +515,39 @@ TEST_F(TrnPragmaTest, ConfigSettings)
     EXPECT_TRUE(posted(1223));
     EXPECT_NE(diagnostics().find("configuration setting 'WDT' has already been specified"), std::string::npos);
     EXPECT_EQ(byte.value, 0xFF);
+}
+
+// An extern declaration in a block hides a local of an enclosing block
+// (a struct local shows which one a use names: returning it is 1116).
+TEST(TrnDeclUnits, BlockExternHidesAnOuterLocal)
+{
+    trntest::expect_units({
+        {"names the file-scope object",
+         "int g; int f(void) { struct { int a; } g; g.a = 1; { extern int g; return g; } }\n", " =0"},
+        {"with nothing at file scope",
+         "int f(void) { struct { int a; } q; q.a = 1; { extern int q; return q; } }\n", " =0"},
+        {"the local is seen again after the block",
+         "int g; int f(void) { struct { int a; } g; { extern int g; } return g; }\n", " [1116] =1"},
+        {"a later block declares the name afresh",
+         "int g; void f(void) { int g; { extern int g; } } void k(void) { { int g; } }\n", " =0"},
+        {"against a local of the same block", "void f(void) { int g; extern int g; }\n", " [1505] =1"},
+    });
+}
+
+// A frame over the limit is reported once per function: 1301 when the
+// parameters pass it, else 1300 at the local that does.
+TEST(TrnDeclUnits, FrameLimitReportedOnce)
+{
+    const std::string big = "struct B { char b[60]; };\n";
+    trntest::expect_units({
+        {"parameters", (big + "void f(struct B a, struct B b, struct B c) { }\n").c_str(), " [1301] =1"},
+        {"parameters, then locals", (big + "void f(struct B a, struct B b) { char c; char d; }\n").c_str(),
+         " [1301] =1"},
+        {"locals", "void f(void) { char a[90]; char b[10]; char c; char d; }\n", " [1300] =1"},
+        {"each function afresh", "void f(void) { char a[97]; } void g(void) { char a[97]; }\n",
+         " [1300] [1300] =2"},
+        {"95 bytes and the frame pointer fit", "void f(void) { char a[95]; }\n", " =0"},
+    });
 }
 
 } // namespace

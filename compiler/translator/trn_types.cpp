@@ -3,6 +3,7 @@
 #include "trn_types.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "passes.h"
 #include "pcodell.h"
 #include "sym.h"
+#include "strtab.h"
+#include "trn_decl.h"
 #include "trn_expr.h"
 #include "type.h"
 #include "util.h"
@@ -209,8 +212,18 @@ static void s_parameters(type_t *f, const hl_param_t *params, long line, const c
             break;
         }
         param_t *entry = static_cast<param_t *>(s_alloc(sizeof(param_t)));
-        entry->type = trnResolveType(p->type, line, file);
-        entry->sclass = SC_AUTO;
+        // Declaring the parameter adjusts arrays and functions to pointers,
+        // so prototypes compare and arguments are checked as pointers.
+        char made[32];
+        const char *name = p->ident != nullptr ? p->ident->data[0].s : nullptr;
+        if (name == nullptr) {
+            std::snprintf(made, sizeof made, "__%s_%d", "parameter", position);
+            name = made;
+        }
+        type_t *type = trnResolveType(p->type, line, file);
+        symbol_t *sym = trn_declare_sym(name, type, trnResolveSclass(p->type), 1, 1, line, file);
+        entry->type = sym != nullptr ? sym->data.var.type : type;
+        entry->sclass = sym != nullptr ? sym->data.var.sclass : SC_AUTO;
         *link = entry;
         link = &entry->next;
     }
@@ -375,7 +388,7 @@ int trn_check_illegal_tag_reference(const type_t *type, long line, const char *f
     while (t != nullptr && t->type == ARRAY_TYPE)
         t = t->next;
     if (trn_is_su(t) && t->data.sue.tag->type == nullptr) {
-        trn_post(line, file, 1165, t->data.sue.tag->name != nullptr ? t->data.sue.tag->name : "");
+        trn_post(line, file, 1165, sym_tag_display_name(t->data.sue.tag));
         return 1;
     }
     return 0;
@@ -676,15 +689,19 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
         return trnConstant(static_cast<int32_t>(e->data[0].i), static_cast<uint32_t>(e->data[1].i), line, file);
     case H_IDENT:
         return trnIdent(e->data[0].s, 0, line, file);
+    case H_STRING:
+        return trnStringLiteral(e->data[0].s, static_cast<int32_t>(e->data[1].i), line, file);
     case H_ADD: {
         pcodell_t *l = sub(e->child1);
         return trnAdd(l, sub(e->child2), 0, line, file);
     }
     case H_COND: {
+        // Both alternatives are built: the result takes the usual arithmetic
+        // conversions of the two, whichever the condition chooses.
         pcodell_t *c = sub(e->child1);
         const pcodehl_t *alt = e->child2;
-        bool first = !is_pcodell_constant(c) || !isPcodellZero(c);
-        return s_build_constant_expression(first ? alt->child1 : alt->child2);
+        pcodell_t *x = sub(alt->child1);
+        return trnConditional(c, x, sub(alt->child2), line, file);
     }
     case H_COMMA: {
         pcodell_t *l = sub(e->child1);

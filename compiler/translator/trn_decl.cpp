@@ -14,6 +14,7 @@
 #include "type.h"
 #include "util.h"
 #include "pragma.h"
+#include "pragma_config.h"
 #include "strtab.h"
 #include "gen_interrupt.h"
 
@@ -117,6 +118,10 @@ namespace {
 // Largest frame of parameters, locals and frame pointer, in bytes.
 constexpr int32_t MAX_FRAME_SIZE = 96;
 
+// The current function's frame has passed the limit and that was reported
+// (1301 for its parameters or 1300 for a local): once per function.
+bool s_frame_limit_reported = false;
+
 struct param_entry_t {
     symbol_t *sym;
     param_entry_t *next;
@@ -142,6 +147,7 @@ symbol_t *trn_begin_function(const char *name)
     sCurParamNumber = 0;
     s_param_frame_size = 0;
     s_stack_frame_size = 0;
+    s_frame_limit_reported = false;
     sInFunctionFlag = 1;
     sReturnLabel = sym_create_label(sGetInternalLabelName("return"));
     symbol_t *func = sym_lookup_sym(name, 0);
@@ -164,8 +170,10 @@ void trn_begin_function_body()
         s_param_list = e->next;
         e->sym->data.var.offset = s_param_frame_size;
         s_param_frame_size += ll_sizeof_type(e->sym->data.var.type);
-        if (s_param_frame_size > MAX_FRAME_SIZE)
-            post_error(1300);
+        if (s_param_frame_size > MAX_FRAME_SIZE && !s_frame_limit_reported) {
+            post_error(1301);
+            s_frame_limit_reported = true;
+        }
         std::free(e);
     }
     s_stack_frame_size = 0;
@@ -335,6 +343,20 @@ void s_process_redeclaration(symbol_t *sym, type_t *type, int32_t linkage, int32
         sym_declare_symbol(sym, 0, line, file);
 }
 
+// Enters a symbol of the file scope in the current block as well, so that
+// it hides a local of an enclosing block there; the symbol keeps its own
+// position and level.
+void s_enter_in_block(symbol_t *sym, long line, const char *file)
+{
+    int32_t at_line = sym->line;
+    const char *at_file = sym->file;
+    int32_t level = sym->nesting_level;
+    sym_declare_symbol(sym, 0, line, file);
+    sym->line = at_line;
+    sym->file = at_file;
+    sym->nesting_level = level;
+}
+
 } // namespace
 
 // Debug trace of one type chain: a bracketed group per record with its
@@ -422,6 +444,12 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         type = type_copy(int_type);
     }
     symbol_t *earlier = sym_lookup_sym(name, 0);
+    // An extern declaration in a block hides a local of an enclosing block
+    // and names what the file scope declares under that name (if anything).
+    bool hides_local = sclass == SC_EXTERN && !file_scope && !param_context && earlier != nullptr &&
+                       earlier->data.var.linkage == NO_LINKAGE && earlier->nesting_level != sym_get_nesting_level();
+    if (hides_local)
+        earlier = sym_lookup_sym(name, 2);
     int32_t linkage = s_determine_linkage(earlier, type, sclass, file_scope);
     if (earlier && !s_check_redeclaration(name, earlier, linkage))
         return nullptr;
@@ -440,6 +468,8 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         sym = earlier;
         const char *what = sym->data.var.is_initialized ? "redeclaringinitialized" : "redeclaring";
         s_process_redeclaration(sym, type, linkage, sclass, line, file);
+        if (hides_local)
+            s_enter_in_block(sym, line, file);
         print_symbol(what, sym, line);
     } else {
         sym = sym_create_symbol(name, type, linkage, sclass);
@@ -556,8 +586,11 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
     if (sym->data.var.sclass == SC_AUTO && sInFunctionBodyFlag) {
         sym->data.var.offset = s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size();
         s_stack_frame_size += ll_sizeof_type(sym->data.var.type);
-        if (s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size() > 96)
+        if (s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size() > MAX_FRAME_SIZE &&
+            !s_frame_limit_reported) {
             post_error(1300);
+            s_frame_limit_reported = true;
+        }
     }
     return list;
 }
@@ -614,6 +647,7 @@ void trn_reset_declarations()
     s_current_function = nullptr;
     sInFunctionFlag = sInFunctionBodyFlag = 0;
     s_param_frame_size = s_stack_frame_size = 0;
+    s_frame_limit_reported = false;
 }
 
 // Makes the interrupt record of a valid interrupt function, resolves its

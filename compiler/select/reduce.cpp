@@ -80,10 +80,30 @@ static bool s_starts_with_inline_asm(const ocode_t *list)
            list->data.inst.ins->is_inline_asm;
 }
 
+// True when the derivation of p as goal goes through a rule whose guard
+// failed at its node. The failure price only keeps such a derivation out of
+// the way of every real one; it never stands for code.
+static bool s_needs_failed_guard(pcodell_t *p, int goal)
+{
+    int rule = _rule(p ? p->state : nullptr, goal);
+    if (rule == 0)
+        return false;
+    if (!brg_guard_holds(rule, p))
+        return true;
+    pcodell_t *kids[3] = {nullptr, nullptr, nullptr};
+    _kids(p, rule, kids);
+    const int16_t *nts = _nts[rule];
+    for (int i = 0; nts[i] != 0; i++)
+        if (s_needs_failed_guard(kids[i], nts[i]))
+            return true;
+    return false;
+}
+
 void sReduce(pcodell_t *p, int goal)
 {
     int rule = _rule(p ? p->state : nullptr, goal);
-    if (rule == 0) {
+    // A tree is checked whole before its root's first action runs.
+    if (rule == 0 || (level == 0 && s_needs_failed_guard(p, goal))) {
         pcodell_dbg_dump_tree(p);
         post_error(100, "unable to reduce tree:");
         return;

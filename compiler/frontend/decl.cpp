@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "diag.h"
 #include "sym.h"
@@ -122,7 +123,21 @@ void s_declare_typedef(const char *name, typehl_t *type)
     e->type = copy;
 }
 
-void override_typedef(const char *name)
+// Scopes in which a member list is being read, innermost last.
+static std::vector<typedef_scope_t *> s_member_scopes;
+
+void decl_begin_members()
+{
+    s_member_scopes.push_back(s_typedef_scope);
+}
+
+void decl_end_members()
+{
+    if (!s_member_scopes.empty())
+        s_member_scopes.pop_back();
+}
+
+static void s_hide(const char *name)
 {
     KV_ASSERT(s_typedef_scope != nullptr);
     typedef_entry_t *e = static_cast<typedef_entry_t *>(hash_find(s_typedef_scope->table, name));
@@ -131,6 +146,25 @@ void override_typedef(const char *name)
     e->hidden = 1;
     typehl_free(e->type);
     e->type = nullptr;
+}
+
+void override_typedef(const char *name)
+{
+    // Members have a name space of their own: a member named like a
+    // typedef leaves the typedef visible.
+    if (!s_member_scopes.empty() && s_member_scopes.back() == s_typedef_scope)
+        return;
+    s_hide(name);
+}
+
+void decl_declare_enumerator(const char *name)
+{
+    KV_ASSERT(s_typedef_scope != nullptr);
+    typedef_entry_t *here = static_cast<typedef_entry_t *>(hash_find(s_typedef_scope->table, name));
+    if (here != nullptr && !here->hidden)
+        post_error(1505, name);
+    if (lookup_typedef(name) != nullptr)
+        s_hide(name);
 }
 
 int s_is_decl_typedef(const typehl_t *list)
@@ -188,6 +222,7 @@ void decl_exit_function_scope()
 
 void decl_discard_parameter_scopes()
 {
+    s_member_scopes.clear();
     while (s_kept_scopes != nullptr) {
         s_kept_scope_t *k = s_kept_scopes;
         s_kept_scopes = k->next;

@@ -27,6 +27,15 @@ void s_declare_typedef(const char *name, typehl_t *type);
 void override_typedef(const char *name);
 int s_is_decl_typedef(const typehl_t *list);
 
+// Between the braces of a structure or union: members have a name space of
+// their own, so a member named like a typedef does not hide it.
+void decl_begin_members();
+void decl_end_members();
+// An enumerator is an ordinary identifier of the innermost scope: it hides
+// a typedef of an enclosing scope, and one of the same scope is a
+// redeclaration (1505).
+void decl_declare_enumerator(const char *name);
+
 // Parameter scopes: a parameter that reuses a typedef name hides it only in
 // its parameter list and, for a definition, in the function's body.
 // Opened at the "(" of a parameter list, closed at its ")" and kept with the

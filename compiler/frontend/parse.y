@@ -693,12 +693,22 @@ elaborated_type_name
     ;
 
 aggregate_specifier
-    : aggregate_keyword '{' member_declaration_list '}'
-        { SET($$, 0, aggregate_name(static_cast<int>($1.w[0].i), nullptr, LIST($3, 0), nullptr)); }
-    | aggregate_keyword any_name aggregate_base_opt '{' member_declaration_list '}'
-        { SET($$, 0, aggregate_name(static_cast<int>($1.w[0].i), $2.w[0].s, LIST($5, 0), LIST($3, 0))); }
+    : aggregate_keyword members_open member_declaration_list '}'
+        {
+            decl_end_members();
+            SET($$, 0, aggregate_name(static_cast<int>($1.w[0].i), nullptr, LIST($3, 0), nullptr));
+        }
+    | aggregate_keyword any_name aggregate_base_opt members_open member_declaration_list '}'
+        {
+            decl_end_members();
+            SET($$, 0, aggregate_name(static_cast<int>($1.w[0].i), $2.w[0].s, LIST($5, 0), LIST($3, 0)));
+        }
     | aggregate_keyword any_name
         { SET($$, 0, aggregate_name(static_cast<int>($1.w[0].i), $2.w[0].s, nullptr, nullptr)); }
+    ;
+
+members_open
+    : '{' { decl_begin_members(); }
     ;
 
 aggregate_keyword
@@ -723,9 +733,14 @@ enum_specifier
     ;
 
 enumerator_list
-    : any_name enumerator_value_opt { SET($$, 0, s_enumerator($1.w[0].s, NODE($2))); }
+    : any_name enumerator_value_opt
+        {
+            decl_declare_enumerator($1.w[0].s);
+            SET($$, 0, s_enumerator($1.w[0].s, NODE($2)));
+        }
     | enumerator_list ',' any_name enumerator_value_opt
         {
+            decl_declare_enumerator($3.w[0].s);
             hl_enumerator_t *p = static_cast<hl_enumerator_t *>($1.w[0].p);
             while (p->next != nullptr)
                 p = p->next;

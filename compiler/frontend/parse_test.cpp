@@ -491,9 +491,25 @@ TEST(ParseDecl, TypedefScopes)
         {"typedef int T; struct S { int T; } s; void f(void) { T: s.T = 0; }",
          "=0 DEFLST(DEFLST(DECL[int](NOP),DECL[struct S{T:int;}](IDENT s,NOP)),"
          "DEFLST(DECL[() void](IDENT f,NOP),FUNCT f(NOP,CSTMT(NOP,LABEL T(ASSIGN(MEMBER .T(IDENT s),CNST 0))))))"},
+        // A member named like a typedef leaves the typedef visible after it.
+        {"typedef int T; struct S { int T; }; T x;",
+         "=0 DEFLST(DEFLST(DECL[int](NOP),DECL[struct S{T:int;}](NOP)),DECL[int](IDENT x,NOP))"},
+        {"typedef int T; union U { T T; T *p; }; T x;",
+         "=0 DEFLST(DEFLST(DECL[int](NOP),DECL[union U{T:int;p:* int;}](NOP)),DECL[int](IDENT x,NOP))"},
+        // A prototype inside a member list still hides in its own list.
+        {"typedef int T; struct S { int (*fp)(int T); T m; };",
+         "=0 DEFLST(DECL[int](NOP),DECL[struct S{fp:* (T:int) int;m:int;}](NOP))"},
+        // An enumerator hides a typedef of an enclosing scope in its block.
+        {"typedef int T; int f(void) { enum { T = 3, U = T + 1 }; return T; } T x;",
+         "=0 DEFLST(DEFLST(DECL[int](NOP),DEFLST(DECL[() int](IDENT f,NOP),FUNCT f(NOP,"
+         "CSTMT(DECL[enum __tag_0{T=CNST 3;U=ADD(IDENT T,CNST 1);}](NOP),RETURN(IDENT T))))),"
+         "DECL[int](IDENT x,NOP))"},
     };
     for (const tree_case &c : cases)
         EXPECT_EQ(parse(c.source), c.tree) << c.source;
+    // An enumerator of the typedef's own scope redeclares it.
+    EXPECT_EQ(brief(parse("typedef int T; enum { T = 3 };")),
+              "#1505 =0 DEFLST(DECL[int](NOP),DECL[enum __tag_0{T=CNST 3;}](NOP))");
 }
 
 TEST(ParseDecl, FunctionDefinitions)

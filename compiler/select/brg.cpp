@@ -37,7 +37,7 @@ void fatal(const char *function, const char *format, ...)
 
 void brg_no_action(int rule, pcodell_t *p)
 {
-    const char *text = dbg_brg_rule_string(rule);
+    const char *text = brg::dbg_brg_rule_string(rule);
     std::string what = "no code for rule " + std::to_string(rule) + " \"" + (text ? text : "") + "\"";
     if (p != nullptr)
         yylineno = p->line;

@@ -18,7 +18,13 @@ struct brg_state_t;
 // Largest cost a state holds: no derivation.
 constexpr int BRG_NO_COST = 32767;
 
-typedef void (*brg_action_fn)(pcodell_t *p);
+struct brg_ctx_t;
+
+// A rule's action of one phase, run on the rule's context (reduce.h).
+typedef void (*brg_action_fn)(brg_ctx_t &c);
+
+// What brggen generates from the grammar lives in namespace brg.
+namespace brg {
 
 // Grammar tables, indexed by nonterminal or rule number (entry 0 empty).
 extern const int brg_nonterm_count;     // nonterminals 1..count
@@ -47,6 +53,8 @@ int brg_guard_holds(int rule, pcodell_t *p);
 const char *dbg_brg_rule_string(int rule);
 // The state's cost for the nonterminal (32767 for none or a null state).
 int brg_cost(const brg_state_t *state, int nt);
+
+} // namespace brg
 
 // Selector-internal error: prints to standard output and exits with 1. A
 // format beginning "Bad terminal" takes an operator code and prints its

@@ -17,7 +17,7 @@ struct ClosureFixture : ::testing::Test {
     {
         // No rule is rooted at I_RET: a fresh state to offer costs to.
         p = pcodell_create(I_RET, nullptr, nullptr, 1, "t.c");
-        _label(p);
+        brg::_label(p);
     }
     void TearDown() override { pcodellFreeTree(p); }
     void offer(int nt, int c, void (*closure)(pcodell_t *, int32_t))
@@ -25,29 +25,29 @@ struct ClosureFixture : ::testing::Test {
         p->state->cost[nt] = (int16_t)c;
         closure(p, c);
     }
-    int cost(int nt) { return brg_cost(p->state, nt); }
-    int rule(int nt) { return _rule(p->state, nt); }
+    int cost(int nt) { return brg::brg_cost(p->state, nt); }
+    int rule(int nt) { return brg::_rule(p->state, nt); }
 };
 
 TEST(GenzxTables, NonterminalsAndChainRules)
 {
     EXPECT_EQ(brg_nt_count, 135);
-    EXPECT_EQ(_ntname[0], nullptr);
-    EXPECT_STREQ(_ntname[1], "stmt");
-    EXPECT_STREQ(_ntname[78], "dontcare8");
-    EXPECT_STREQ(_ntname[135], "builtin");
-    EXPECT_EQ(_ntname[136], nullptr);
-    EXPECT_STREQ(_string[12], "stmt: label");
-    EXPECT_STREQ(dbg_brg_rule_string(4110), "stmt: builtin");
-    EXPECT_EQ(_nts[12][0], brg_nt_label);
-    EXPECT_EQ(_nts[12][1], 0);
-    EXPECT_EQ(_nts[99], _nts[127]); // equal kid lists share one array
-    EXPECT_NE(_nts[99], _nts[107]);
+    EXPECT_EQ(brg::_ntname[0], nullptr);
+    EXPECT_STREQ(brg::_ntname[1], "stmt");
+    EXPECT_STREQ(brg::_ntname[78], "dontcare8");
+    EXPECT_STREQ(brg::_ntname[135], "builtin");
+    EXPECT_EQ(brg::_ntname[136], nullptr);
+    EXPECT_STREQ(brg::_string[12], "stmt: label");
+    EXPECT_STREQ(brg::dbg_brg_rule_string(4110), "stmt: builtin");
+    EXPECT_EQ(brg::_nts[12][0], brg_nt_label);
+    EXPECT_EQ(brg::_nts[12][1], 0);
+    EXPECT_EQ(brg::_nts[99], brg::_nts[127]); // equal kid lists share one array
+    EXPECT_NE(brg::_nts[99], brg::_nts[107]);
 }
 
 TEST_F(ClosureFixture, ConstantChainReachesEveryTargetInOrder)
 {
-    offer(brg_nt_icnst, 0, _closure_icnst);
+    offer(brg_nt_icnst, 0, brg::_closure_icnst);
     EXPECT_EQ(rule(brg_nt_gcnst), 107);
     EXPECT_EQ(rule(brg_nt_stmt), 99);
     EXPECT_EQ(rule(brg_nt_wreg), 127);
@@ -63,7 +63,7 @@ TEST_F(ClosureFixture, ConstantChainReachesEveryTargetInOrder)
 
 TEST_F(ClosureFixture, MutualChainsStop)
 {
-    offer(brg_nt_bcarry, 0, _closure_bcarry);
+    offer(brg_nt_bcarry, 0, brg::_closure_bcarry);
     EXPECT_EQ(rule(brg_nt_bncarry), 1527);
     EXPECT_EQ(cost(brg_nt_bncarry), 1);
     EXPECT_EQ(rule(brg_nt_logic), 1533);
@@ -77,18 +77,18 @@ TEST_F(ClosureFixture, MutualChainsStop)
 
 TEST_F(ClosureFixture, EqualOfferChangesNothing)
 {
-    offer(brg_nt_label, 0, _closure_label);
+    offer(brg_nt_label, 0, brg::_closure_label);
     EXPECT_EQ(rule(brg_nt_stmt), 12);
     p->state->cost[brg_nt_builtin] = 0;
-    _closure_builtin(p, 0);
+    brg::_closure_builtin(p, 0);
     EXPECT_EQ(rule(brg_nt_stmt), 12);
 }
 
 TEST(GenzxFatal, BadTerminalAndGoal)
 {
     pcodell_t *go = pcodell_create(I_GOTO, nullptr, nullptr, 1, "t.c");
-    EXPECT_EXIT((dup2(2, 1), _label(go)), testing::ExitedWithCode(1), "^Bad terminal I_GOTO\n$");
-    EXPECT_EXIT((dup2(2, 1), _rule(nullptr, 136)), testing::ExitedWithCode(1),
+    EXPECT_EXIT((dup2(2, 1), brg::_label(go)), testing::ExitedWithCode(1), "^Bad terminal I_GOTO\n$");
+    EXPECT_EXIT((dup2(2, 1), brg::_rule(nullptr, 136)), testing::ExitedWithCode(1),
                 "^Bad goal nonterminal 136\n\n$");
     pcodellFreeTree(go);
 }

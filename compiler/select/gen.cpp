@@ -29,7 +29,7 @@ const char kDefaultTmpdata[] = ".tmpdata";
 // bottom frame (which is left empty for the next statement).
 ocode_t *s_reduce_statement(pcodell_t *tree)
 {
-    _label(tree);
+    brg::_label(tree);
     sReduce(tree, BRG_GOAL_STMT);
     if (s_attrib_stack == nullptr)
         return nullptr;

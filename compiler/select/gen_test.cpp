@@ -55,8 +55,8 @@ protected:
     {
         symbol_t *f = function("probe");
         pcodell_t *p = ll_function_begin(f, 0, 0, 1, "a.c");
-        _label(p);
-        bool ok = brg_rule_has_code(_rule(p->state, BRG_GOAL_STMT));
+        brg::_label(p);
+        bool ok = brg::brg_rule_has_code(brg::_rule(p->state, BRG_GOAL_STMT));
         pcodellFreeTree(p);
         return ok;
     }

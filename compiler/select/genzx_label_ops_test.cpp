@@ -6,15 +6,12 @@
 // back the rule and cost recorded for one nonterminal.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "genzx.h"
+#include "genzx_label_testutil.h"
 #include "pcodell.h"
 #include "sym.h"
 #include "type.h"
@@ -23,7 +20,7 @@ namespace {
 
 using Labeler = void (*)(pcodell_t *);
 
-#define LABELER(op) {op, _label_##op}
+#define LABELER(op) {op, brg::_label_##op}
 const std::map<int, Labeler> kLabelers = {
     LABELER(I_CNST8),   LABELER(I_CNST16),     LABELER(I_CNSTF),     LABELER(I_MOV8),
     LABELER(I_MOV16),   LABELER(I_TST8),       LABELER(I_TST16),     LABELER(I_LNOT),
@@ -37,47 +34,19 @@ const std::map<int, Labeler> kLabelers = {
 };
 #undef LABELER
 
-// Trees of one case; every node starts with a state that derives nothing.
-class Trees {
+// The trees of one case, built on the shared helper: kids that derive
+// exactly the nonterminals given, constants, operation and member nodes.
+class Trees : public LabelTrees {
 public:
-    ~Trees()
-    {
-        for (pcodell_t *t : roots_)
-            pcodellFreeTree(t);
-    }
     pcodell_t *op(int opcode, pcodell_t *l = nullptr, pcodell_t *r = nullptr)
     {
-        pcodell_t *p = pcodell_create(opcode, l, r, 1, "t.c");
-        fresh(p);
-        return p;
+        return LabelTrees::kid(opcode, {}, l, r);
     }
-    // A kid that derives exactly these nonterminals, at these costs.
-    pcodell_t *kid(std::initializer_list<std::pair<int, int>> derives)
-    {
-        pcodell_t *p = op(I_NOP);
-        for (auto &d : derives)
-            p->state->cost[d.first] = (int16_t)d.second;
-        return p;
-    }
+    pcodell_t *kid(const Costs &derives) { return LabelTrees::kid(I_NOP, derives); }
     pcodell_t *kid(int nt, int cost) { return kid({{nt, cost}}); }
-    pcodell_t *c8(int v)
-    {
-        pcodell_t *p = op(I_CNST8);
-        p->data.expr.cnst.value.value.int8 = (int8_t)v;
-        return p;
-    }
-    pcodell_t *c16(int v)
-    {
-        pcodell_t *p = op(I_CNST16);
-        p->data.expr.cnst.value.value.int16 = (int16_t)v;
-        return p;
-    }
-    pcodell_t *c32(int32_t v)
-    {
-        pcodell_t *p = op(I_CNST32);
-        p->data.expr.cnst.value.value.int32 = v;
-        return p;
-    }
+    pcodell_t *c8(int v) { return cnst(I_CNST8, v); }
+    pcodell_t *c16(int v) { return cnst(I_CNST16, v); }
+    pcodell_t *c32(int32_t v) { return cnst(I_CNST32, v); }
     // An I_cop node (or compound assignment) performing operation c.
     pcodell_t *cop(int opcode, int c, pcodell_t *l, pcodell_t *r)
     {
@@ -93,31 +62,8 @@ public:
         p->data.expr.member.bit_size = bits;
         return p;
     }
-    // Labels the node alone with its operator's labeler; kids keep their
-    // states. The last node labeled is the case's root.
-    pcodell_t *label(pcodell_t *p)
-    {
-        fresh(p);
-        kLabelers.at(p->opcode)(p);
-        if (!roots_.empty() && contains(p, roots_.back()))
-            roots_.pop_back();
-        roots_.push_back(p);
-        return p;
-    }
-
-private:
-    static void fresh(pcodell_t *p)
-    {
-        std::free(p->state);
-        p->state = static_cast<brg_state_t *>(std::calloc(1, sizeof(brg_state_t)));
-        for (int n = 1; n <= brg_nt_count; n++)
-            p->state->cost[n] = 32767;
-    }
-    static bool contains(const pcodell_t *tree, const pcodell_t *p)
-    {
-        return tree != nullptr && (tree == p || contains(tree->left, p) || contains(tree->right, p));
-    }
-    std::vector<pcodell_t *> roots_;
+    // Labels the node with its operator's labeler; the kids keep their states.
+    pcodell_t *label(pcodell_t *p) { return LabelTrees::label(kLabelers.at(p->opcode), p); }
 };
 
 // A variable of a banked-RAM identifier, volatile or not.
@@ -153,8 +99,8 @@ TEST_P(Label, RecordsRuleAndCost)
     const LabelCase &c = GetParam();
     Trees t;
     pcodell_t *root = c.build(t);
-    EXPECT_EQ(_rule(root->state, c.nt), c.rule) << _ntname[c.nt];
-    EXPECT_EQ(brg_cost(root->state, c.nt), c.rule ? c.cost : 32767) << _ntname[c.nt];
+    EXPECT_EQ(brg::_rule(root->state, c.nt), c.rule) << brg::_ntname[c.nt];
+    EXPECT_EQ(brg::brg_cost(root->state, c.nt), c.rule ? c.cost : BRG_NO_COST) << brg::_ntname[c.nt];
 }
 
 std::string case_name(const ::testing::TestParamInfo<LabelCase> &i)
@@ -263,7 +209,7 @@ pcodell_t *or_into_w(Trees &t, bool is_volatile)
 {
     pcodell_t *test = t.op(I_TST8, t.op(I_IND8RAM16, banked_var(t, is_volatile)));
     test->state->cost[brg_nt_logic] = 2;
-    return t.label(t.op(I_LOR, t.kid({{brg_nt_lor_wreg, 1}, {brg_nt_logic, 1}}), test));
+    return t.label(t.op(I_LOR, t.kid(Costs{{brg_nt_lor_wreg, 1}, {brg_nt_logic, 1}}), test));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -655,7 +601,7 @@ TEST(LabelJump, DerivesOnlyStmt)
     pcodell_t *j = t.label(t.op(I_JMP));
     for (int n = 1; n <= brg_nt_count; n++) {
         if (n != brg_nt_stmt) {
-            EXPECT_EQ(brg_cost(j->state, n), 32767) << _ntname[n];
+            EXPECT_EQ(brg::brg_cost(j->state, n), BRG_NO_COST) << brg::_ntname[n];
         }
     }
 }

@@ -1,7 +1,7 @@
-// Code-generation routines: each builds a fresh output-code list from
-// instruction records and returns its head (null when nothing is emitted);
-// the caller appends it to its own list. The last two arguments of every
-// routine are the source line and file stamped on every node.
+// Code-generation routines: each appends its instructions to the output
+// list `out`, which stamps its source line and file on every node, and
+// returns the first node it appended (null when nothing is emitted). A
+// rule's action passes its context's list (brg_ctx_t::out).
 //
 // A byte location is a symbol, a byte offset and a banked flag: a variable
 // or register symbol is the byte at symbol + offset (BANKSEL first when the
@@ -18,6 +18,7 @@
 
 struct symbol_t;
 struct interrupt_record_t;
+struct ozx_list_t;
 
 // One entry of an auto variable's initializer bytes.
 enum { OZX_INIT_VALUE = 0, OZX_INIT_ADDRESS = 1 };
@@ -30,55 +31,49 @@ struct ozx_init_byte_t {
 };
 
 // ------------------------------------------------------------ moves, banking
-ocode_t *ozxBanksel(symbol_t *sym, int32_t offset, long line, const char *file);
-ocode_t *ozxMovWF(symbol_t *sym, int32_t offset, int banked, long line, const char *file);
-ocode_t *ozxLoadW(symbol_t *sym, int32_t offset, int banked, long line, const char *file);
-ocode_t *ozxMovFFX(int n, symbol_t *src, int32_t src_offset, symbol_t *dst, int32_t dst_offset,
-                   long line, const char *file);
-ocode_t *ozxMovSS(int32_t src_slot, int32_t dst_slot, long line, const char *file);
-ocode_t *ozxMovSF(int32_t src_slot, symbol_t *dst, int32_t dst_offset, long line, const char *file);
+ocode_t *ozxBanksel(ozx_list_t &out, symbol_t *sym, int32_t offset);
+ocode_t *ozxMovWF(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked);
+ocode_t *ozxLoadW(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked);
+ocode_t *ozxMovFFX(ozx_list_t &out, int n, symbol_t *src, int32_t src_offset, symbol_t *dst,
+                   int32_t dst_offset);
+ocode_t *ozxMovSS(ozx_list_t &out, int32_t src_slot, int32_t dst_slot);
+ocode_t *ozxMovSF(ozx_list_t &out, int32_t src_slot, symbol_t *dst, int32_t dst_offset);
 
 // ------------------------------------------------------------ literals
-ocode_t *ozxLoadLiteralW(const gcnst_t *c, long line, const char *file);
-ocode_t *ozxLoadLiteralHighW(const gcnst_t *c, long line, const char *file);
-ocode_t *ozxLoadLiteralUpperW(const gcnst_t *c, long line, const char *file);
-ocode_t *ozxLoadLiteralVeryUpperW(const gcnst_t *c, long line, const char *file);
-ocode_t *ozxSubLiteralW(const gcnst_t *c, long line, const char *file);
-ocode_t *ozxAddLiteralW(const gcnst_t *c, long line, const char *file);
-ocode_t *ozxAndLiteralW(const gcnst_t *c, long line, const char *file);
-ocode_t *ozxORLiteralW(const gcnst_t *c, long line, const char *file);
-ocode_t *ozxXORLiteralW(const gcnst_t *c, long line, const char *file);
+ocode_t *ozxLoadLiteralW(ozx_list_t &out, const gcnst_t *c);
+ocode_t *ozxLoadLiteralHighW(ozx_list_t &out, const gcnst_t *c);
+ocode_t *ozxLoadLiteralUpperW(ozx_list_t &out, const gcnst_t *c);
+ocode_t *ozxLoadLiteralVeryUpperW(ozx_list_t &out, const gcnst_t *c);
+ocode_t *ozxSubLiteralW(ozx_list_t &out, const gcnst_t *c);
+ocode_t *ozxAddLiteralW(ozx_list_t &out, const gcnst_t *c);
+ocode_t *ozxAndLiteralW(ozx_list_t &out, const gcnst_t *c);
+ocode_t *ozxORLiteralW(ozx_list_t &out, const gcnst_t *c);
+ocode_t *ozxXORLiteralW(ozx_list_t &out, const gcnst_t *c);
 // Byte k (0-3) of the constant into the destination; no BANKSEL.
-ocode_t *ozxStoreLiteralF(symbol_t *dst, int32_t offset, int banked, const gcnst_t *c, int k,
-                          long line, const char *file);
-ocode_t *ozxLoadLiteral32(symbol_t *dst, int32_t offset, int banked, const gcnst_t *c, long line,
-                          const char *file);
-ocode_t *ozxMovLiteralFloat(symbol_t *dst, int32_t offset, int banked, uint32_t bits, long line,
-                            const char *file);
+ocode_t *ozxStoreLiteralF(ozx_list_t &out, symbol_t *dst, int32_t offset, int banked, const gcnst_t *c,
+                          int k);
+ocode_t *ozxLoadLiteral32(ozx_list_t &out, symbol_t *dst, int32_t offset, int banked, const gcnst_t *c);
+ocode_t *ozxMovLiteralFloat(ozx_list_t &out, symbol_t *dst, int32_t offset, int banked, uint32_t bits);
 
 // ------------------------------------------------------------ addresses
 // Address of src + src_offset into a 2- or 3-byte pointer; no BANKSEL.
-ocode_t *ozxLoadAddressF(int size, symbol_t *dst, int32_t dst_offset, int banked, symbol_t *src,
-                         int32_t src_offset, long line, const char *file);
-ocode_t *ozxLoadFSR(int fsr, symbol_t *sym, int32_t offset, long line, const char *file);
-ocode_t *ozxLoadScnEndFSR(symbol_t *section, int32_t offset, int fsr, long line, const char *file);
-ocode_t *ozxLoadStackSymAddress(int32_t slot, symbol_t *dst, int32_t dst_offset, int banked,
-                                long line, const char *file);
+ocode_t *ozxLoadAddressF(ozx_list_t &out, int size, symbol_t *dst, int32_t dst_offset, int banked,
+                         symbol_t *src, int32_t src_offset);
+ocode_t *ozxLoadFSR(ozx_list_t &out, int fsr, symbol_t *sym, int32_t offset);
+ocode_t *ozxLoadScnEndFSR(ozx_list_t &out, symbol_t *section, int32_t offset, int fsr);
+ocode_t *ozxLoadStackSymAddress(ozx_list_t &out, int32_t slot, symbol_t *dst, int32_t dst_offset, int banked);
 
 // ------------------------------------------------------------ frame slots
-ocode_t *ozx_initialize_stack_block_idx(int32_t first_slot, const ozx_init_byte_t *list, long line,
-                                        const char *file);
-ocode_t *ozx_initialize_stack_block(int32_t first_slot, const ozx_init_byte_t *list, long line,
-                                    const char *file);
-ocode_t *ozxMoveWToStack(int32_t slot, long line, const char *file);
-ocode_t *ozxMoveFToStack(symbol_t *src, int32_t src_offset, int32_t slot, long line, const char *file);
-ocode_t *ozxLoadStackW(int32_t slot, long line, const char *file);
-ocode_t *ozxLoadStack(int32_t slot, symbol_t *dst, int32_t dst_offset, int n, long line,
-                      const char *file);
-ocode_t *ozxPush(symbol_t *sym, int32_t offset, int n, long line, const char *file);
-ocode_t *ozxPop(symbol_t *sym, int32_t offset, int n, long line, const char *file);
-ocode_t *ozxPushRev(symbol_t *sym, int32_t offset, int n, long line, const char *file);
-ocode_t *ozxPopRev(symbol_t *sym, int32_t offset, int n, long line, const char *file);
+ocode_t *ozx_initialize_stack_block_idx(ozx_list_t &out, int32_t first_slot, const ozx_init_byte_t *list);
+ocode_t *ozx_initialize_stack_block(ozx_list_t &out, int32_t first_slot, const ozx_init_byte_t *list);
+ocode_t *ozxMoveWToStack(ozx_list_t &out, int32_t slot);
+ocode_t *ozxMoveFToStack(ozx_list_t &out, symbol_t *src, int32_t src_offset, int32_t slot);
+ocode_t *ozxLoadStackW(ozx_list_t &out, int32_t slot);
+ocode_t *ozxLoadStack(ozx_list_t &out, int32_t slot, symbol_t *dst, int32_t dst_offset, int n);
+ocode_t *ozxPush(ozx_list_t &out, symbol_t *sym, int32_t offset, int n);
+ocode_t *ozxPop(ozx_list_t &out, symbol_t *sym, int32_t offset, int n);
+ocode_t *ozxPushRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n);
+ocode_t *ozxPopRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n);
 
 // ------------------------------------------------------------ list clean-up
 // Remove trailing MOVF POSTINC0,F (POSTDEC0) or TBLRD*+ (TBLRD*-) nodes;
@@ -89,6 +84,8 @@ ocode_t *ozxRemoveTrailingTBLRDPOSTINCs(ocode_t *list, int *count);
 ocode_t *ozxRemoveTrailingTBLRDPOSTDECs(ocode_t *list, int *count);
 
 // ------------------------------------------------------------ helpers
+// Cost helpers of the selector's guards.
+namespace brg {
 // n when the value is 2 to the power n, else -1 (also for 0).
 int log2(uint32_t value);
 int count_set_bits(uint32_t value);
@@ -99,6 +96,7 @@ int ozxSHL8InPlaceByConstCost(int count);
 int ozxSHL8InPlaceByConstCost_idx(int count);
 int ozxSHR8InPlaceByConstCost(int count);
 int ozxSHR8InPlaceByConstCost_idx(int count);
+} // namespace brg
 // The target's 32-bit float word: IEEE single precision, so a pattern is
 // returned unchanged and a float gives its pattern.
 uint32_t get_float_representation(uint32_t bits);
@@ -116,10 +114,9 @@ ocode_t *s_process_non_interrupt(int32_t locals, int32_t params, int32_t ret_siz
 ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_stack, ocode_t *body,
                              long begin_line, const char *begin_file, long end_line,
                              const char *end_file);
-ocode_t *s_allocate_frame(int32_t locals, int32_t params, int32_t ret_size, int large_stack,
-                          long line, const char *file);
-ocode_t *s_deallocate_frame(int32_t locals, int32_t params, int32_t ret_size, int large_stack,
-                            long line, const char *file);
+ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size, int large_stack);
+ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size,
+                            int large_stack);
 
 // Change analyses of a function body: 0 unchanged, 1 changed, 2 may be
 // changed by a called routine.
@@ -135,11 +132,10 @@ int s_does_change_FSR0(const ocode_t *body);
 int s_does_change_FSR2(const ocode_t *body);
 
 // ------------------------------------------------------------ calls
-ocode_t *ozx_call_direct(symbol_t *func, int32_t offset, long line, const char *file);
-ocode_t *ozx_call_indirect(symbol_t *ptr, int32_t offset, int banked, int far_ptr, long line,
-                           const char *file);
-ocode_t *ozxCallCMATHZX(symbol_t *routine, long line, const char *file);
-ocode_t *ozxStackAlloc(int32_t n, long line, const char *file);
-ocode_t *call_pop_argframe(int32_t n, long line, const char *file);
+ocode_t *ozx_call_direct(ozx_list_t &out, symbol_t *func, int32_t offset);
+ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int banked, int far_ptr);
+ocode_t *ozxCallCMATHZX(ozx_list_t &out, symbol_t *routine);
+ocode_t *ozxStackAlloc(ozx_list_t &out, int32_t n);
+ocode_t *call_pop_argframe(ozx_list_t &out, int32_t n);
 
 #endif

@@ -10,22 +10,22 @@ static int s_shift8_in_place_cost(int count)
     return count >= 0 && count < 8 ? kWords[count] : 0;
 }
 
-int ozxSHL8InPlaceByConstCost(int count)
+int brg::ozxSHL8InPlaceByConstCost(int count)
 {
     return s_shift8_in_place_cost(count);
 }
 
-int ozxSHL8InPlaceByConstCost_idx(int count)
+int brg::ozxSHL8InPlaceByConstCost_idx(int count)
 {
     return s_shift8_in_place_cost(count);
 }
 
-int ozxSHR8InPlaceByConstCost(int count)
+int brg::ozxSHR8InPlaceByConstCost(int count)
 {
     return s_shift8_in_place_cost(count);
 }
 
-int ozxSHR8InPlaceByConstCost_idx(int count)
+int brg::ozxSHR8InPlaceByConstCost_idx(int count)
 {
     return s_shift8_in_place_cost(count);
 }

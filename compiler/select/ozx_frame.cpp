@@ -254,7 +254,7 @@ const resource_t kFsr2 = {
 // from the last byte until it is below the start.
 void s_save_section(ozx_list_t &out, symbol_t *sec)
 {
-    out.node(ozxLoadFSR(0, sec, 0, out.line, out.file));
+    ozxLoadFSR(out, 0, sec, 0);
     out.inst(izx_BCF(STATUSsym, 0, 0)); // borrow in: FSR0 - end - 1
     out.inst(izx_LSCNENDL(sec, 0));
     out.inst(izx_opWF(INST_SUBWFB, FSR0Lsym, 0, DEST_W));
@@ -267,7 +267,7 @@ void s_save_section(ozx_list_t &out, symbol_t *sec)
 
 void s_restore_section(ozx_list_t &out, symbol_t *sec)
 {
-    out.node(ozxLoadScnEndFSR(sec, 0, 0, out.line, out.file));
+    ozxLoadScnEndFSR(out, sec, 0, 0);
     out.inst(izx_LADDRL(sec, 0)); // FSR0 - start
     out.inst(izx_opWF(INST_SUBWF, FSR0Lsym, 0, DEST_W));
     out.inst(izx_LADDRH(sec, 0));
@@ -314,12 +314,11 @@ bool s_save_upper(bool large_model, int low_change, int upper_change, int nosave
 
 // ------------------------------------------------------------ frames
 
-ocode_t *s_allocate_frame(int32_t locals, int32_t params, int32_t ret_size, int large_stack,
-                          long line, const char *file)
+ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size, int large_stack)
 {
     if (s_no_frame(locals, params, ret_size))
         return nullptr;
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     s_movff(out, FSR2Lsym, 0, POSTINC1sym, 0);
     if (large_stack)
         s_movff(out, FSR2Hsym, 0, POSTINC1sym, 0);
@@ -328,20 +327,20 @@ ocode_t *s_allocate_frame(int32_t locals, int32_t params, int32_t ret_size, int 
         s_movff(out, FSR1Hsym, 0, FSR2Hsym, 0);
     s_fsr_steps(out, INST_SUBFSR, 2, params + (large_stack ? 2 : 1));
     s_fsr_steps(out, INST_ADDFSR, 1, locals);
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *s_deallocate_frame(int32_t locals, int32_t params, int32_t ret_size, int large_stack,
-                            long line, const char *file)
+ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size,
+                            int large_stack)
 {
     if (s_no_frame(locals, params, ret_size))
         return nullptr;
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     s_fsr_steps(out, INST_SUBFSR, 1, locals + 1);
     if (large_stack)
         s_movff(out, POSTDEC1sym, 0, FSR2Hsym, 0);
     s_movff(out, INDF1sym, 0, FSR2Lsym, 0);
-    return out.head;
+    return out.since(mark);
 }
 
 ocode_t *s_process_non_interrupt(int32_t locals, int32_t params, int32_t ret_size, int large_stack,
@@ -349,11 +348,11 @@ ocode_t *s_process_non_interrupt(int32_t locals, int32_t params, int32_t ret_siz
                                  long end_line, const char *end_file)
 {
     ozx_list_t out(begin_line, begin_file);
-    out.node(s_allocate_frame(locals, params, ret_size, large_stack, begin_line, begin_file));
+    s_allocate_frame(out, locals, params, ret_size, large_stack);
     out.node(body);
-    out.node(s_deallocate_frame(locals, params, ret_size, large_stack, end_line, end_file));
     out.line = end_line;
     out.file = end_file;
+    s_deallocate_frame(out, locals, params, ret_size, large_stack);
     out.inst(izx_RETURN(0));
     return out.head;
 }
@@ -469,13 +468,13 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_
     }
 
     out.inst(izx_opWF(INST_MOVF, POSTINC1sym, 0, DEST_F));
-    out.node(s_allocate_frame(locals, 0, 0, large_stack, begin_line, begin_file));
+    s_allocate_frame(out, locals, 0, 0, large_stack);
     out.node(body);
-    out.node(s_deallocate_frame(locals, 0, 0, large_stack, end_line, end_file));
-
-    // Context restore, the exact reverse, through POSTDEC1.
     out.line = end_line;
     out.file = end_file;
+    s_deallocate_frame(out, locals, 0, 0, large_stack);
+
+    // Context restore, the exact reverse, through POSTDEC1.
     out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_F));
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const interrupt_save_t *e = *it;
@@ -550,18 +549,17 @@ int s_does_change_FSR2(const ocode_t *body) { return s_analyse(body, kFsr2); }
 
 // ------------------------------------------------------------ calls
 
-ocode_t *ozx_call_direct(symbol_t *func, int32_t offset, long line, const char *file)
+ocode_t *ozx_call_direct(ozx_list_t &out, symbol_t *func, int32_t offset)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     out.inst(izx_CALL(func, offset, 0));
     out.inst(izx_CALL2(func, offset));
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozx_call_indirect(symbol_t *ptr, int32_t offset, int banked, int far_ptr, long line,
-                           const char *file)
+ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int banked, int far_ptr)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (far_ptr)
         s_movff(out, ptr, offset + 2, PCLATUsym, 0);
     s_movff(out, ptr, offset + 1, PCLATHsym, 0);
@@ -569,24 +567,24 @@ ocode_t *ozx_call_indirect(symbol_t *ptr, int32_t offset, int banked, int far_pt
         out.inst(izx_BANKSEL(ptr, offset));
     out.inst(izx_opWF(INST_MOVF, ptr, offset, DEST_W));
     out.inst(izx_CALLW());
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxCallCMATHZX(symbol_t *routine, long line, const char *file)
+ocode_t *ozxCallCMATHZX(ozx_list_t &out, symbol_t *routine)
 {
-    return ozx_call_direct(routine, 0, line, file);
+    return ozx_call_direct(out, routine, 0);
 }
 
-ocode_t *ozxStackAlloc(int32_t n, long line, const char *file)
+ocode_t *ozxStackAlloc(ozx_list_t &out, int32_t n)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     s_fsr_steps(out, INST_ADDFSR, 1, n);
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *call_pop_argframe(int32_t n, long line, const char *file)
+ocode_t *call_pop_argframe(ozx_list_t &out, int32_t n)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     s_fsr_steps(out, INST_SUBFSR, 1, n);
-    return out.head;
+    return out.since(mark);
 }

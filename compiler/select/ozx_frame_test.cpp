@@ -88,8 +88,8 @@ TEST_F(OzxFrameTest, FrameSetupAndRelease)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ocode_t *s = s_allocate_frame(c.locals, c.params, c.ret, c.large, 1, "a.c");
-        ocode_t *r = s_deallocate_frame(c.locals, c.params, c.ret, c.large, 2, "a.c");
+        ocode_t *s = s_allocate_frame(ozx_out(), c.locals, c.params, c.ret, c.large);
+        ocode_t *r = s_deallocate_frame(ozx_out(2, "a.c"), c.locals, c.params, c.ret, c.large);
         EXPECT_EQ(ozx_lines(s), c.setup);
         EXPECT_EQ(ozx_lines(r), c.release);
         objFree(s);
@@ -194,7 +194,9 @@ TEST_F(OzxFrameTest, MathCallsAndNosave)
         ocode_t *c = s_process_interrupt(&rec, 0, 0, body({izx_LFSR(callee, 0, 0), izx_LFSR2(callee, 0)}),
                                          10, "f.c", 20, "e.c");
         Lines l = ozx_lines(c);
-        return (get_warning_count() == warnings + 1 && std::count(l.begin(), l.end(), "movff FSR0L") == 0) ? 0 : 1;
+        return (get_warning_count() == warnings + 1 && std::count(l.begin(), l.end(), "movff FSR0L") == 0)
+                   ? 0
+                   : 1;
     });
     EXPECT_EQ(out.status, 0);
     EXPECT_NE(out.out.find("[2075]"), std::string::npos);
@@ -250,9 +252,14 @@ TEST_F(OzxFrameTest, ChangeAnalyses)
         {"MATH written", s_does_change_MATH_DATA, {izx_CLRF(RETVALsym, 3)}, 1},
         {"MATH beyond", s_does_change_MATH_DATA, {izx_CLRF(RETVALsym, 4)}, 0},
         {"MATH call", s_does_change_MATH_DATA, {izx_CALL(callee, 0, 0), izx_CALL2(callee, 0)}, 2},
-        {"MATH math call", s_does_change_MATH_DATA, {izx_CALL(__div08usym, 0, 0), izx_CALL2(__div08usym, 0)}, 0},
-        {"MATH call then write", s_does_change_MATH_DATA,
-         {izx_CALLW(), izx_MOVFF(PRODLsym, 0), izx_MOVFF2(PRODLsym, 0, RETVALsym, 1)}, 1},
+        {"MATH math call",
+         s_does_change_MATH_DATA,
+         {izx_CALL(__div08usym, 0, 0), izx_CALL2(__div08usym, 0)},
+         0},
+        {"MATH call then write",
+         s_does_change_MATH_DATA,
+         {izx_CALLW(), izx_MOVFF(PRODLsym, 0), izx_MOVFF2(PRODLsym, 0, RETVALsym, 1)},
+         1},
         {"PROD mullw", s_does_change_PROD, {izx_MULLW(3)}, 1},
         {"PROD math call", s_does_change_PROD, {izx_CALL(__mul16sym, 0, 0), izx_CALL2(__mul16sym, 0)}, 2},
         {"PROD high", s_does_change_PROD, {izx_opWF(INST_INCF, PRODHsym, 0, 1)}, 1},
@@ -264,13 +271,19 @@ TEST_F(OzxFrameTest, ChangeAnalyses)
         {"PCLATH", s_does_change_PCLAT, {izx_MOVWF(PCLATHsym, 0)}, 1},
         {"FSR0 lfsr 1 only", s_does_change_FSR0, {izx_LFSR(callee, 0, 1), izx_LFSR2(callee, 0)}, 0},
         {"FSR0 postinc read", s_does_change_FSR0, {izx_opWF(INST_MOVF, POSTINC0sym, 0, 0)}, 1},
-        {"FSR0 movff source", s_does_change_FSR0, {izx_MOVFF(POSTDEC0sym, 0), izx_MOVFF2(POSTDEC0sym, 0, callee, 0)}, 1},
+        {"FSR0 movff source",
+         s_does_change_FSR0,
+         {izx_MOVFF(POSTDEC0sym, 0), izx_MOVFF2(POSTDEC0sym, 0, callee, 0)},
+         1},
         {"FSR0 indf read", s_does_change_FSR0, {izx_opWF(INST_MOVF, INDF0sym, 0, 0)}, 0},
         {"FSR0 call", s_does_change_FSR0, {izx_CALLW()}, 2},
         {"FSR2 call", s_does_change_FSR2, {izx_CALLW()}, 1},
         {"FSR2 pushl", s_does_change_FSR2, {izx_PUSHL(1)}, 1},
         {"FSR2 addfsr 1", s_does_change_FSR2, {izx_ADDFSR(1, 3)}, 0},
-        {"calls: math only", s_does_make_function_call, {izx_CALL(__addFPsym, 0, 0), izx_CALL2(__addFPsym, 0)}, 0},
+        {"calls: math only",
+         s_does_make_function_call,
+         {izx_CALL(__addFPsym, 0, 0), izx_CALL2(__addFPsym, 0)},
+         0},
         {"calls: callw", s_does_make_function_call, {izx_CALLW()}, 1},
     };
     // An absolute FSR0L address written in inline assembly.
@@ -297,16 +310,16 @@ TEST_F(OzxFrameTest, Calls)
         Lines lines;
     };
     const std::vector<Case> cases = {
-        {"direct", ozx_call_direct(callee, 0, 1, "a.c"), {"call g, 0", "word2 g"}},
-        {"math", ozxCallCMATHZX(__mul16sym, 1, "a.c"), {"call __mul16, 0", "word2 __mul16"}},
-        {"indirect near", ozx_call_indirect(fp, 0, 1, 0, 1, "a.c"),
+        {"direct", ozx_call_direct(ozx_out(), callee, 0), {"call g, 0", "word2 g"}},
+        {"math", ozxCallCMATHZX(ozx_out(), __mul16sym), {"call __mul16, 0", "word2 __mul16"}},
+        {"indirect near", ozx_call_indirect(ozx_out(), fp, 0, 1, 0),
          {"movff fp + 1", "word2 PCLATH", "movlb high( fp )", "movf fp, 0, 1", "callw"}},
-        {"indirect far", ozx_call_indirect(fp, 0, 0, 1, 1, "a.c"),
+        {"indirect far", ozx_call_indirect(ozx_out(), fp, 0, 0, 1),
          {"movff fp + 2", "word2 PCLATU", "movff fp + 1", "word2 PCLATH", "movf fp, 0, 1", "callw"}},
-        {"alloc 130", ozxStackAlloc(130, 1, "a.c"), {"addfsr 1, 63", "addfsr 1, 63", "addfsr 1, 4"}},
-        {"alloc 0", ozxStackAlloc(0, 1, "a.c"), {}},
-        {"pop 63", call_pop_argframe(63, 1, "a.c"), {"subfsr 1, 63"}},
-        {"pop -1", call_pop_argframe(-1, 1, "a.c"), {}},
+        {"alloc 130", ozxStackAlloc(ozx_out(), 130), {"addfsr 1, 63", "addfsr 1, 63", "addfsr 1, 4"}},
+        {"alloc 0", ozxStackAlloc(ozx_out(), 0), {}},
+        {"pop 63", call_pop_argframe(ozx_out(), 63), {"subfsr 1, 63"}},
+        {"pop -1", call_pop_argframe(ozx_out(), -1), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
-// Building one routine's output-code list: every node gets the routine's
-// source line and file.
+// An output-code list under construction: every node appended gets the
+// list's source line and file. The code-generation routines append to one
+// and return the first node they appended (null for none).
 #ifndef COMPILER_OZX_LIST_H
 #define COMPILER_OZX_LIST_H
 
@@ -31,6 +32,10 @@ struct ozx_list_t {
             tail = tail->next;
     }
     void inst(inst_t *ins) { node(objInst(ins, line, file)); }
+
+    // The nodes appended after `mark`, the tail before them (null: the
+    // list was empty); null when nothing was appended.
+    ocode_t *since(const ocode_t *mark) const { return mark != nullptr ? mark->next : head; }
 };
 
 #endif

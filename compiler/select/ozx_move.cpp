@@ -46,31 +46,31 @@ inst_t *s_address_byte(symbol_t *sym, int32_t offset, int k)
     return izx_LADDRU(sym, offset);
 }
 
-ocode_t *s_load_literal_byte(const gcnst_t *c, int k, long line, const char *file)
+ocode_t *s_load_literal_byte(ozx_list_t &out, const gcnst_t *c, int k)
 {
     KV_ASSERT(c != nullptr && c->type != FLOAT_CONST);
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (c->type == RELOC_CONST) {
         out.inst(s_address_byte(c->value.sym, c->offset, k));
     } else {
         KV_ASSERT(c->type == INT_CONST);
         out.inst(izx_MOVLW(static_cast<int32_t>(s_int_byte(c, k))));
     }
-    return out.head;
+    return out.since(mark);
 }
 
 // A literal operation on W with the constant's low byte, or with the low
 // byte of a relocatable constant's address.
-ocode_t *s_literal_op(const gcnst_t *c, inst_t *(*int_form)(int32_t),
-                      inst_t *(*reloc_form)(symbol_t *, int32_t), long line, const char *file)
+ocode_t *s_literal_op(ozx_list_t &out, const gcnst_t *c, inst_t *(*int_form)(int32_t),
+                      inst_t *(*reloc_form)(symbol_t *, int32_t))
 {
     KV_ASSERT(c != nullptr && c->type != FLOAT_CONST);
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (c->type == RELOC_CONST)
         out.inst(reloc_form(c->value.sym, c->offset));
     else
         out.inst(int_form(static_cast<int32_t>(s_int_byte(c, 0))));
-    return out.head;
+    return out.since(mark);
 }
 
 bool s_is_movf_to_f(const ocode_t *n, symbol_t *reg)
@@ -119,23 +119,23 @@ template <typename Pred> ocode_t *s_remove_trailing(ocode_t *list, int *count, P
 
 // ------------------------------------------------------------ moves, banking
 
-ocode_t *ozxBanksel(symbol_t *sym, int32_t offset, long line, const char *file)
+ocode_t *ozxBanksel(ozx_list_t &out, symbol_t *sym, int32_t offset)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     out.inst(izx_BANKSEL(sym, offset));
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxMovWF(symbol_t *sym, int32_t offset, int, long line, const char *file)
+ocode_t *ozxMovWF(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     out.inst(izx_MOVWF(sym, offset));
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxLoadW(symbol_t *sym, int32_t offset, int banked, long line, const char *file)
+ocode_t *ozxLoadW(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (sym == WREGsym)
         return nullptr; // already in W
     if (sym == INDF0sym) {
@@ -155,92 +155,91 @@ ocode_t *ozxLoadW(symbol_t *sym, int32_t offset, int banked, long line, const ch
             out.inst(izx_BANKSEL(sym, offset));
         out.inst(izx_opWF(INST_MOVF, sym, offset, DEST_W));
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxMovFFX(int n, symbol_t *src, int32_t src_offset, symbol_t *dst, int32_t dst_offset,
-                   long line, const char *file)
+ocode_t *ozxMovFFX(ozx_list_t &out, int n, symbol_t *src, int32_t src_offset, symbol_t *dst,
+                   int32_t dst_offset)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     for (int i = 0; i < n; i++)
         s_movff(out, src, src_offset + i, dst, dst_offset + i);
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxMovSS(int32_t src_slot, int32_t dst_slot, long line, const char *file)
+ocode_t *ozxMovSS(ozx_list_t &out, int32_t src_slot, int32_t dst_slot)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     out.inst(izx_MOVSS(src_slot));
     out.inst(izx_MOVSS2(src_slot, dst_slot));
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxMovSF(int32_t src_slot, symbol_t *dst, int32_t dst_offset, long line, const char *file)
+ocode_t *ozxMovSF(ozx_list_t &out, int32_t src_slot, symbol_t *dst, int32_t dst_offset)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     out.inst(izx_MOVSF(src_slot));
     out.inst(izx_MOVSF2(src_slot, dst, dst_offset));
-    return out.head;
+    return out.since(mark);
 }
 
 // ------------------------------------------------------------ literals
 
-ocode_t *ozxLoadLiteralW(const gcnst_t *c, long line, const char *file)
+ocode_t *ozxLoadLiteralW(ozx_list_t &out, const gcnst_t *c)
 {
-    return s_load_literal_byte(c, 0, line, file);
+    return s_load_literal_byte(out, c, 0);
 }
 
-ocode_t *ozxLoadLiteralHighW(const gcnst_t *c, long line, const char *file)
+ocode_t *ozxLoadLiteralHighW(ozx_list_t &out, const gcnst_t *c)
 {
-    return s_load_literal_byte(c, 1, line, file);
+    return s_load_literal_byte(out, c, 1);
 }
 
-ocode_t *ozxLoadLiteralUpperW(const gcnst_t *c, long line, const char *file)
+ocode_t *ozxLoadLiteralUpperW(ozx_list_t &out, const gcnst_t *c)
 {
-    return s_load_literal_byte(c, 2, line, file);
+    return s_load_literal_byte(out, c, 2);
 }
 
-ocode_t *ozxLoadLiteralVeryUpperW(const gcnst_t *c, long line, const char *file)
+ocode_t *ozxLoadLiteralVeryUpperW(ozx_list_t &out, const gcnst_t *c)
 {
     KV_ASSERT(c != nullptr && c->type == INT_CONST);
-    return s_load_literal_byte(c, 3, line, file);
+    return s_load_literal_byte(out, c, 3);
 }
 
-ocode_t *ozxSubLiteralW(const gcnst_t *c, long line, const char *file)
+ocode_t *ozxSubLiteralW(ozx_list_t &out, const gcnst_t *c)
 {
-    return s_literal_op(c, izx_SUBLW, izx_SUBADDRL, line, file);
+    return s_literal_op(out, c, izx_SUBLW, izx_SUBADDRL);
 }
 
-ocode_t *ozxAddLiteralW(const gcnst_t *c, long line, const char *file)
+ocode_t *ozxAddLiteralW(ozx_list_t &out, const gcnst_t *c)
 {
-    return s_literal_op(c, izx_ADDLW, izx_ADDLWADDRL, line, file);
+    return s_literal_op(out, c, izx_ADDLW, izx_ADDLWADDRL);
 }
 
-ocode_t *ozxAndLiteralW(const gcnst_t *c, long line, const char *file)
+ocode_t *ozxAndLiteralW(ozx_list_t &out, const gcnst_t *c)
 {
-    return s_literal_op(c, izx_ANDLW, izx_ANDLWADDRL, line, file);
+    return s_literal_op(out, c, izx_ANDLW, izx_ANDLWADDRL);
 }
 
-ocode_t *ozxORLiteralW(const gcnst_t *c, long line, const char *file)
+ocode_t *ozxORLiteralW(ozx_list_t &out, const gcnst_t *c)
 {
-    return s_literal_op(c, izx_IORLW, izx_IORLWADDRL, line, file);
+    return s_literal_op(out, c, izx_IORLW, izx_IORLWADDRL);
 }
 
-ocode_t *ozxXORLiteralW(const gcnst_t *c, long line, const char *file)
+ocode_t *ozxXORLiteralW(ozx_list_t &out, const gcnst_t *c)
 {
-    return s_literal_op(c, izx_XORLW, izx_XORLWADDRL, line, file);
+    return s_literal_op(out, c, izx_XORLW, izx_XORLWADDRL);
 }
 
-ocode_t *ozxStoreLiteralF(symbol_t *dst, int32_t offset, int, const gcnst_t *c, int k, long line,
-                          const char *file)
+ocode_t *ozxStoreLiteralF(ozx_list_t &out, symbol_t *dst, int32_t offset, int, const gcnst_t *c, int k)
 {
     KV_ASSERT(c != nullptr);
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (c->type == RELOC_CONST) {
         out.inst(s_address_byte(c->value.sym, c->offset, k));
         if (dst != WREGsym)
             out.inst(izx_MOVWF(dst, offset));
-        return out.head;
+        return out.since(mark);
     }
     KV_ASSERT(k >= 0 && k <= 3);
     uint32_t b = s_int_byte(c, k);
@@ -253,56 +252,54 @@ ocode_t *ozxStoreLiteralF(symbol_t *dst, int32_t offset, int, const gcnst_t *c, 
         if (dst != WREGsym)
             out.inst(izx_MOVWF(dst, offset));
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxMovLiteralFloat(symbol_t *dst, int32_t offset, int banked, uint32_t bits, long line,
-                            const char *file)
+ocode_t *ozxMovLiteralFloat(ozx_list_t &out, symbol_t *dst, int32_t offset, int banked, uint32_t bits)
 {
     gcnst_t c{};
     c.type = INT_CONST;
     c.value.ival = static_cast<int32_t>(bits);
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     for (int k = 0; k < 4; k++)
-        out.node(ozxStoreLiteralF(dst, offset + k, banked, &c, k, line, file));
-    return out.head;
+        ozxStoreLiteralF(out, dst, offset + k, banked, &c, k);
+    return out.since(mark);
 }
 
-ocode_t *ozxLoadLiteral32(symbol_t *dst, int32_t offset, int banked, const gcnst_t *c, long line,
-                          const char *file)
+ocode_t *ozxLoadLiteral32(ozx_list_t &out, symbol_t *dst, int32_t offset, int banked, const gcnst_t *c)
 {
     KV_ASSERT(c != nullptr && c->type != RELOC_CONST);
     if (c->type == FLOAT_CONST)
-        return ozxMovLiteralFloat(dst, offset, banked, c->value.bits, line, file);
-    ozx_list_t out(line, file);
+        return ozxMovLiteralFloat(out, dst, offset, banked, c->value.bits);
+    ocode_t *mark = out.tail;
     for (int k = 0; k < 4; k++)
-        out.node(ozxStoreLiteralF(dst, offset + k, banked, c, k, line, file));
-    return out.head;
+        ozxStoreLiteralF(out, dst, offset + k, banked, c, k);
+    return out.since(mark);
 }
 
 // ------------------------------------------------------------ addresses
 
-ocode_t *ozxLoadAddressF(int size, symbol_t *dst, int32_t dst_offset, int, symbol_t *src,
-                         int32_t src_offset, long line, const char *file)
+ocode_t *ozxLoadAddressF(ozx_list_t &out, int size, symbol_t *dst, int32_t dst_offset, int, symbol_t *src,
+                         int32_t src_offset)
 {
     int fsr = regsym_fsr_number(dst);
     if (fsr >= 0) {
         KV_ASSERT(size == 2);
-        return ozxLoadFSR(fsr, src, src_offset, line, file);
+        return ozxLoadFSR(out, fsr, src, src_offset);
     }
     KV_ASSERT(size == 2 || size == 3);
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     for (int k = 0; k < size; k++) {
         out.inst(s_address_byte(src, src_offset, k));
         out.inst(izx_MOVWF(dst, dst_offset + k));
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxLoadFSR(int fsr, symbol_t *sym, int32_t offset, long line, const char *file)
+ocode_t *ozxLoadFSR(ozx_list_t &out, int fsr, symbol_t *sym, int32_t offset)
 {
     symbol_t *low = s_fsr_low(fsr);
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (lfsr_valid) {
         out.inst(izx_LFSR(sym, offset, fsr));
         out.inst(izx_LFSR2(sym, offset));
@@ -312,14 +309,14 @@ ocode_t *ozxLoadFSR(int fsr, symbol_t *sym, int32_t offset, long line, const cha
         out.inst(izx_LADDRH(sym, offset));
         out.inst(izx_MOVWF(low, 1));
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxLoadScnEndFSR(symbol_t *section, int32_t offset, int fsr, long line, const char *file)
+ocode_t *ozxLoadScnEndFSR(ozx_list_t &out, symbol_t *section, int32_t offset, int fsr)
 {
     KV_ASSERT(section != nullptr && section->name != nullptr && section->name[0] == '.');
     symbol_t *low = s_fsr_low(fsr);
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (lfsr_valid) {
         out.inst(izx_LFSRSCNEND(section, offset, fsr));
         out.inst(izx_LFSRSCNEND2(section, offset));
@@ -329,17 +326,16 @@ ocode_t *ozxLoadScnEndFSR(symbol_t *section, int32_t offset, int fsr, long line,
         out.inst(izx_LSCNENDH(section, offset));
         out.inst(izx_MOVWF(low, 1));
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxLoadStackSymAddress(int32_t slot, symbol_t *dst, int32_t dst_offset, int banked,
-                                long line, const char *file)
+ocode_t *ozxLoadStackSymAddress(ozx_list_t &out, int32_t slot, symbol_t *dst, int32_t dst_offset, int banked)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (slot == 0) {
         s_movff(out, FSR2Lsym, 0, dst, dst_offset);
         s_movff(out, FSR2Hsym, 0, dst, dst_offset + 1);
-        return out.head;
+        return out.since(mark);
     }
     if (banked)
         out.inst(izx_BANKSEL(dst, dst_offset));
@@ -353,15 +349,14 @@ ocode_t *ozxLoadStackSymAddress(int32_t slot, symbol_t *dst, int32_t dst_offset,
     } else {
         s_movff(out, FSR2Hsym, 0, dst, dst_offset + 1);
     }
-    return out.head;
+    return out.since(mark);
 }
 
 // ------------------------------------------------------------ frame slots
 
-ocode_t *ozx_initialize_stack_block_idx(int32_t first_slot, const ozx_init_byte_t *list, long line,
-                                        const char *file)
+ocode_t *ozx_initialize_stack_block_idx(ozx_list_t &out, int32_t first_slot, const ozx_init_byte_t *list)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     int32_t slot = first_slot;
     for (const ozx_init_byte_t *e = list; e != nullptr; e = e->next, slot++) {
         uint8_t s = static_cast<uint8_t>(slot);
@@ -380,13 +375,12 @@ ocode_t *ozx_initialize_stack_block_idx(int32_t first_slot, const ozx_init_byte_
             out.inst(izx_MOVWF_idx(s));
         }
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozx_initialize_stack_block(int32_t first_slot, const ozx_init_byte_t *list, long line,
-                                    const char *file)
+ocode_t *ozx_initialize_stack_block(ozx_list_t &out, int32_t first_slot, const ozx_init_byte_t *list)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (list == nullptr)
         return nullptr;
     if (list->next == nullptr) {
@@ -400,7 +394,7 @@ ocode_t *ozx_initialize_stack_block(int32_t first_slot, const ozx_init_byte_t *l
                 out.inst(izx_MOVLW(first_slot));
                 out.inst(op(PLUSW2sym, 0));
             }
-            return out.head;
+            return out.since(mark);
         }
         if (e->kind == OZX_INIT_VALUE)
             out.inst(izx_MOVLW(v));
@@ -415,9 +409,9 @@ ocode_t *ozx_initialize_stack_block(int32_t first_slot, const ozx_init_byte_t *l
             out.inst(izx_MOVLW(first_slot));
             s_movff(out, INDF1sym, 0, PLUSW2sym, 0);
         }
-        return out.head;
+        return out.since(mark);
     }
-    out.node(ozxLoadStackSymAddress(first_slot, FSR0Lsym, 0, 0, line, file));
+    ozxLoadStackSymAddress(out, first_slot, FSR0Lsym, 0, 0);
     for (const ozx_init_byte_t *e = list; e != nullptr; e = e->next) {
         int32_t v = e->value & 0xFF;
         if (e->kind == OZX_INIT_VALUE && v == 0) {
@@ -432,12 +426,12 @@ ocode_t *ozx_initialize_stack_block(int32_t first_slot, const ozx_init_byte_t *l
             out.inst(izx_opWF(INST_MOVF, POSTINC0sym, 0, DEST_F));
         }
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxMoveWToStack(int32_t slot, long line, const char *file)
+ocode_t *ozxMoveWToStack(ozx_list_t &out, int32_t slot)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (slot == 0) {
         out.inst(izx_MOVWF(INDF2sym, 0));
     } else {
@@ -445,34 +439,33 @@ ocode_t *ozxMoveWToStack(int32_t slot, long line, const char *file)
         out.inst(izx_MOVLW(slot));
         s_movff(out, INDF1sym, 0, PLUSW2sym, 0);
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxMoveFToStack(symbol_t *src, int32_t src_offset, int32_t slot, long line, const char *file)
+ocode_t *ozxMoveFToStack(ozx_list_t &out, symbol_t *src, int32_t src_offset, int32_t slot)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (slot == 0) {
         s_movff(out, src, src_offset, INDF2sym, 0);
     } else {
         out.inst(izx_MOVLW(slot));
         s_movff(out, src, src_offset, PLUSW2sym, 0);
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxLoadStackW(int32_t slot, long line, const char *file)
+ocode_t *ozxLoadStackW(ozx_list_t &out, int32_t slot)
 {
-    return ozxLoadW(INDF2sym, slot, 0, line, file);
+    return ozxLoadW(out, INDF2sym, slot, 0);
 }
 
-ocode_t *ozxLoadStack(int32_t slot, symbol_t *dst, int32_t dst_offset, int n, long line,
-                      const char *file)
+ocode_t *ozxLoadStack(ozx_list_t &out, int32_t slot, symbol_t *dst, int32_t dst_offset, int n)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (slot == 0 && n == 2) {
         s_movff(out, POSTINC2sym, 0, dst, dst_offset);
         s_movff(out, POSTDEC2sym, 0, dst, dst_offset + 1);
-        return out.head;
+        return out.since(mark);
     }
     for (int i = 0; i < n; i++) {
         if (slot + i == 0) {
@@ -482,39 +475,39 @@ ocode_t *ozxLoadStack(int32_t slot, symbol_t *dst, int32_t dst_offset, int n, lo
             s_movff(out, PLUSW2sym, 0, dst, dst_offset + i);
         }
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxPush(symbol_t *sym, int32_t offset, int n, long line, const char *file)
+ocode_t *ozxPush(ozx_list_t &out, symbol_t *sym, int32_t offset, int n)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     for (int i = 0; i < n; i++)
         s_movff(out, sym, offset + i, POSTDEC1sym, 0);
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxPop(symbol_t *sym, int32_t offset, int n, long line, const char *file)
+ocode_t *ozxPop(ozx_list_t &out, symbol_t *sym, int32_t offset, int n)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     for (int i = n - 1; i >= 0; i--)
         s_movff(out, PREINC1sym, 0, sym, offset + i);
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxPushRev(symbol_t *sym, int32_t offset, int n, long line, const char *file)
+ocode_t *ozxPushRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     for (int i = n - 1; i >= 0; i--)
         s_movff(out, sym, offset + i, POSTDEC1sym, 0);
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxPopRev(symbol_t *sym, int32_t offset, int n, long line, const char *file)
+ocode_t *ozxPopRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     for (int i = 0; i < n; i++)
         s_movff(out, PREINC1sym, 0, sym, offset + i);
-    return out.head;
+    return out.since(mark);
 }
 
 // ------------------------------------------------------------ list clean-up
@@ -541,7 +534,7 @@ ocode_t *ozxRemoveTrailingTBLRDPOSTDECs(ocode_t *list, int *count)
 
 // ------------------------------------------------------------ helpers
 
-int log2(uint32_t value)
+int brg::log2(uint32_t value)
 {
     if (value == 0)
         return -1;
@@ -553,7 +546,7 @@ int log2(uint32_t value)
     return value == 1 ? n : -1;
 }
 
-int count_set_bits(uint32_t value)
+int brg::count_set_bits(uint32_t value)
 {
     int n = 0;
     for (int i = 0; i < 32; i++)

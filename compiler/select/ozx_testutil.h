@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "driver.h"
 #include "obj.h"
 #include "ocode.h"
+#include "ozx_list.h"
 #include "regsym.h"
 #include "sym_testutil.h"
 
@@ -32,6 +34,15 @@ inline std::vector<std::string> ozx_lines(const ocode_t *list)
         }
     }
     return out;
+}
+
+// A fresh output list for one routine's code, at line 1 of "a.c" unless
+// given; the lists live until the test program ends.
+inline ozx_list_t &ozx_out(long line = 1, const char *file = "a.c")
+{
+    static std::deque<ozx_list_t> lists;
+    lists.emplace_back(line, file);
+    return lists.back();
 }
 
 // A module with the register and math-library symbols; option switches

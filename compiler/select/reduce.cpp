@@ -50,22 +50,29 @@ void reduce_free_stack()
     level = 0;
 }
 
+// Runs the rule's action of one phase, from the table, on the rule's
+// context: its own frame just below the top, its kids' frames from the top.
+static void s_run_action(brg_action_fn const *table, int rule, pcodell_t *p)
+{
+    if (table[rule] == nullptr)
+        return;
+    brg_ctx_t c{p, s_attrib_stack_tos[-1], s_attrib_stack_tos, ozx_list_t(p->line, p->file)};
+    table[rule](c);
+}
+
 void _action_0(int rule, pcodell_t *p)
 {
-    if (_action_0_tbl[rule] != nullptr)
-        _action_0_tbl[rule](p);
+    s_run_action(brg::_action_0_tbl, rule, p);
 }
 
 void _action_1(int rule, pcodell_t *p)
 {
-    if (_action_1_tbl[rule] != nullptr)
-        _action_1_tbl[rule](p);
+    s_run_action(brg::_action_1_tbl, rule, p);
 }
 
 void _action_2(int rule, pcodell_t *p)
 {
-    if (_action_2_tbl[rule] != nullptr)
-        _action_2_tbl[rule](p);
+    s_run_action(brg::_action_2_tbl, rule, p);
 }
 
 void sAllocTempStorage(attrib_t *frame, int32_t size)
@@ -85,14 +92,14 @@ static bool s_starts_with_inline_asm(const ocode_t *list)
 // the way of every real one; it never stands for code.
 static bool s_needs_failed_guard(pcodell_t *p, int goal)
 {
-    int rule = _rule(p ? p->state : nullptr, goal);
+    int rule = brg::_rule(p ? p->state : nullptr, goal);
     if (rule == 0)
         return false;
-    if (!brg_guard_holds(rule, p))
+    if (!brg::brg_guard_holds(rule, p))
         return true;
     pcodell_t *kids[3] = {nullptr, nullptr, nullptr};
-    _kids(p, rule, kids);
-    const int16_t *nts = _nts[rule];
+    brg::_kids(p, rule, kids);
+    const int16_t *nts = brg::_nts[rule];
     for (int i = 0; nts[i] != 0; i++)
         if (s_needs_failed_guard(kids[i], nts[i]))
             return true;
@@ -101,19 +108,19 @@ static bool s_needs_failed_guard(pcodell_t *p, int goal)
 
 void sReduce(pcodell_t *p, int goal)
 {
-    int rule = _rule(p ? p->state : nullptr, goal);
+    int rule = brg::_rule(p ? p->state : nullptr, goal);
     // A tree is checked whole before its root's first action runs.
     if (rule == 0 || (level == 0 && s_needs_failed_guard(p, goal))) {
         pcodell_dbg_dump_tree(p);
         post_error(100, "unable to reduce tree:");
         return;
     }
-    const int16_t *nts = _nts[rule];
+    const int16_t *nts = brg::_nts[rule];
 
     if (debug_code_gen_flag) {
         std::printf("%4ld: <%5d>", (long)p->line, rule);
         std::printf("%*s", level * 4, "");
-        std::printf("%s\n", _string[rule]);
+        std::printf("%s\n", brg::_string[rule]);
     }
 
     // Push this rule's frame.
@@ -124,7 +131,7 @@ void sReduce(pcodell_t *p, int goal)
     const size_t own_end = (size_t)(s_attrib_stack_tos - s_attrib_stack);
 
     pcodell_t *kids[3] = {nullptr, nullptr, nullptr};
-    _kids(p, rule, kids);
+    brg::_kids(p, rule, kids);
     _action_0(rule, p);
 
     if (nts[0] != 0) {

@@ -8,9 +8,22 @@
 
 #include "attrib.h"
 #include "brg.h"
+#include "ozx_list.h"
 
 struct pcodell_t;
 struct symbol_t;
+
+// What a rule's action works on: the node, the rule's own frame, its kids'
+// frames (kid i at kid[i], in _nts order) and a list for the code it emits,
+// which stamps the node's line and file on every node. The list starts
+// empty at every action; a phase-2 action that builds the subtree's code
+// sets self.ilist (usually to out.head).
+struct brg_ctx_t {
+    pcodell_t *p;
+    attrib_t &self;
+    attrib_t *kid;
+    ozx_list_t out;
+};
 
 // Goal of every statement tree.
 constexpr int BRG_GOAL_STMT = 1;

@@ -1,0 +1,191 @@
+// Intermediate trees: the node record that the translator builds and the
+// instruction selector labels and reduces, the operator codes, statement
+// lists, and the operations that copy, free, classify and dump trees.
+#ifndef COMPILER_PCODELL_H
+#define COMPILER_PCODELL_H
+
+#include <cstdint>
+
+#include "const.h"
+
+struct type_t;
+struct symbol_t;
+struct section_t;
+struct initializer_t;
+struct switch_record_t;
+struct asm_item_t;
+
+// The labeler's state of one node. The labeler allocates it with malloc or
+// calloc as one block that owns nothing else; pcodellFreeTree releases it
+// with free().
+struct brg_state_t;
+
+// Operator codes 100 to 378.
+enum pcodell_opcode {
+#define PCODELL_OP(name, code, ...) name = code,
+#include "pcodell_ops.def"
+#undef PCODELL_OP
+};
+
+// What an operator's row in pcodell_ops.def says beyond its code.
+enum pcodell_width {
+    PCODELL_W0,
+    PCODELL_W8,
+    PCODELL_W16,
+    PCODELL_W24,
+    PCODELL_W32,
+    PCODELL_WF,
+    PCODELL_WX
+};
+enum pcodell_space {
+    PCODELL_NOSPACE,
+    PCODELL_RAM,
+    PCODELL_ROM,
+    PCODELL_RAM8,
+    PCODELL_RAM16,
+    PCODELL_ROM16,
+    PCODELL_ROM24,
+    PCODELL_STK
+};
+enum pcodell_sign { PCODELL_NOSIGN, PCODELL_SIGNED, PCODELL_UNSIGNED };
+
+struct pcodell_op_info_t {
+    int16_t code;
+    uint8_t width;    // pcodell_width
+    uint8_t space;    // pcodell_space
+    uint8_t sign;     // pcodell_sign
+    uint8_t compound; // 1: the assigning form
+    uint8_t from;     // pcodell_width of a conversion's source
+};
+
+// The row of an operator code; null outside 100 to 378.
+const pcodell_op_info_t *pcodell_op_info(int opcode);
+// Bytes of the operator's value: 1 to 4 for W8 to W32, 4 for a float, 0 for
+// an aggregate, no value or a code outside the table.
+int pcodell_op_bytes(int opcode);
+// The operator's width, space and sign (W0, NOSPACE, NOSIGN outside the
+// table); 1 for an assigning form.
+int pcodell_op_width(int opcode);
+int pcodell_op_space(int opcode);
+int pcodell_op_sign(int opcode);
+int pcodell_op_is_compound(int opcode);
+// Bytes of a conversion's source (as pcodell_op_bytes), 0 for any other
+// operator.
+int pcodell_op_from_bytes(int opcode);
+// 1 for the program-memory spaces (ROM, ROM16, ROM24).
+int pcodell_space_is_rom(int space);
+
+constexpr int PCODELL_FIRST_OPCODE = I_NOP;
+constexpr int PCODELL_LAST_OPCODE = I_SECTION;
+
+// Commutative operations of the I_cop nodes (data.expr.cop).
+enum { B_ADD = 0, B_AND = 1, B_OR = 2, B_XOR = 3 };
+
+// Words of a pragma record carried by an I_PRAGMA node.
+constexpr int PCODELL_PRAGMA_WORDS = 35;
+
+struct pcodell_t {
+    int32_t line;
+    const char *file; // shared, never freed through the node
+    pcodell_t *left;  // LEFT_CHILD
+    pcodell_t *right; // RIGHT_CHILD
+    type_t *type;     // not freed with the node
+    int32_t rvalue_converted;
+    type_t *unconverted_type;
+    int32_t opcode;
+    // Operator-specific fields; none of them overlap.
+    struct {
+        struct {
+            struct {
+                constant_t value; // I_CNST8 ... I_CNSTF
+            } cnst;
+            struct {
+                symbol_t *sym; // I_IDROM16 ... I_IDSTK
+            } var;
+            int32_t step;     // increments and decrements
+            int32_t size;     // assignments and indirections: bytes moved or read
+            uint32_t is_lvalue; // indirections: bit 0
+            struct {
+                int32_t offset;
+                int32_t bit_offset;
+                int32_t bit_size;
+                int32_t is_signed;
+            } member;
+            struct {
+                symbol_t *else_label;
+                symbol_t *end_label;
+            } cond;
+            struct {
+                symbol_t *label; // I_LOR, I_LAND
+            } logic;
+            int32_t cop;         // B_ADD ... B_XOR
+            initializer_t *init; // I_INITX
+        } expr;
+        struct {
+            symbol_t *label;    // I_JMP, I_IF, returns
+            int32_t size;       // returns: bytes returned
+            int32_t frame_size; // returns: parameter frame size
+        } jmp;
+        struct {
+            int32_t arg_bytes;
+        } call;
+        struct {
+            symbol_t *sym; // I_LABEL, I_ENUM_LABEL
+        } label;
+        struct {
+            symbol_t *sym;
+            int32_t stack_size;
+            int32_t param_size;
+            int32_t return_size;
+        } func;
+        asm_item_t *asm_items; // I_ASM: the block's first item
+        switch_record_t *sw;   // I_SWITCH8 ... I_SWITCH32
+        intptr_t pragma[PCODELL_PRAGMA_WORDS]; // I_PRAGMA: copy of the pragma record
+    } data;
+    int32_t access_size;
+    section_t *section; // I_SECTION
+    brg_state_t *state; // owned; null until labeled
+};
+
+// One statement of a statement list, linked both ways.
+struct stmt_t {
+    pcodell_t *tree;
+    stmt_t *next;
+    stmt_t *prev;
+};
+
+struct opcodename_t {
+    int code;
+    const char *name;
+};
+
+// {code, name} for every operator code, ended by a null name.
+extern const opcodename_t opcodenames[];
+
+pcodell_t *pcodell_create(int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file);
+pcodell_t *pcodell_copy(const pcodell_t *node);
+void pcodellFreeTree(pcodell_t *node);
+
+stmt_t *stmtCreate(pcodell_t *tree);
+stmt_t *stmtAppend(stmt_t *list, stmt_t *more);
+void stmtInsertAfter(stmt_t *stmt, stmt_t *insert);
+void stmtFreeList(stmt_t *list);
+
+int isPcodellBitfield(const pcodell_t *p);
+int is_pcodell_constant(const pcodell_t *p);
+int isPcodellIdentifier(const pcodell_t *p);
+int is_identifier(const pcodell_t *p);
+int is_pcodell_commutativeOperator(const pcodell_t *p);
+int isPcodellSimpleAssignment(const pcodell_t *p);
+int isPcodellNop(const pcodell_t *p);
+int isPcodellIndirection(const pcodell_t *p);
+int is_opcode_cast(int opcode);
+int isPcodellZero(const pcodell_t *p);
+int isPcodellMember(const pcodell_t *p);
+int isPcodellCall(const pcodell_t *p);
+
+void set_pcodell_lvalue(pcodell_t *p);
+const char *pcodell_get_opcode_name(int opcode);
+void pcodell_dbg_dump_tree(const pcodell_t *p);
+
+#endif

@@ -1,0 +1,333 @@
+// Intermediate trees: operator codes, nodes, statement lists, predicates,
+// lvalue marking and the dump.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "pcodell.h"
+#include "sym.h"
+#include "type_testutil.h"
+
+namespace {
+
+TEST(PcodellOpcodes, NumberedWithoutGaps)
+{
+    std::set<std::string> names;
+    int n = 0;
+    for (const opcodename_t *o = opcodenames; o->name != nullptr; o++, n++) {
+        EXPECT_EQ(o->code, 100 + n) << o->name;
+        EXPECT_TRUE(names.insert(o->name).second) << o->name;
+    }
+    EXPECT_EQ(n, 279);
+    struct Case {
+        int code;
+        const char *name;
+    };
+    // Family boundaries.
+    const Case cases[] = {
+        {I_NOP, "I_NOP"},           {101, "I_PREINC8RAM"},     {120, "I_PSTDECFRAM"},
+        {121, "I_PREINC8ROM"},      {140, "I_PSTDECFROM"},     {141, "I_cop8"},
+        {145, "I_ADDF"},            {146, "I_cop8A"},          {150, "I_ADDFA"},
+        {151, "I_SUB8"},            {178, "I_MOD32U"},         {181, "I_DIVF"},
+        {182, "I_SUB8A"},           {183, "I_MUL8AS"},         {212, "I_DIVFA"},
+        {213, "I_MOV8"},            {217, "I_MOVX"},           {218, "I_COND"},
+        {224, "I_CONDSEP"},         {225, "I_IDROM16"},        {229, "I_IDSTK"},
+        {230, "I_IND8RAM8"},        {234, "I_INDXRAM8"},       {249, "I_INDXROM24"},
+        {250, "I_BITFROM16"},       {257, "I_MEMBERROM24"},    {258, "I_SHR8"},
+        {273, "I_SHL32A"},          {277, "I_COM32"},          {282, "I_EQF"},
+        {291, "I_GTF"},             {300, "I_LTF"},            {305, "I_TSTF"},
+        {308, "I_LNOT"},            {309, "I_JMP"},            {315, "I_CALLX"},
+        {319, "I_SWITCH32"},        {320, "I_ARGNOP"},         {325, "I_ARGX"},
+        {326, "I_C8TO16S"},         {337, "I_C24TO32U"},       {338, "I_C8UTOF"},
+        {345, "I_C32STOF"},         {349, "I_CFTO32"},         {355, "I_C32TO24"},
+        {356, "I_CNST8"},           {360, "I_CNSTF"},          {361, "I_INITX"},
+        {362, "I_RIGHT"},           {363, "I_LEFT"},           {367, "I_GOTO"},
+        {373, "I_RETX"},            {375, "I_ENUM_LABEL"},     {378, "I_SECTION"},
+    };
+    for (const Case &c : cases)
+        EXPECT_STREQ(pcodell_get_opcode_name(c.code), c.name) << c.code;
+    EXPECT_EQ(pcodell_get_opcode_name(99), nullptr);
+    EXPECT_EQ(pcodell_get_opcode_name(379), nullptr);
+    EXPECT_EQ(pcodell_get_opcode_name(-5), nullptr);
+}
+
+// The columns of the operator table: width, memory space, sign, the
+// assigning form and a conversion's source.
+TEST(PcodellOpcodes, ColumnsDescribeTheOperator)
+{
+    struct Case {
+        int code;
+        int bytes, width, space, sign, compound, from_bytes;
+    };
+    const int N = PCODELL_NOSIGN, S = PCODELL_SIGNED, U = PCODELL_UNSIGNED, NS = PCODELL_NOSPACE;
+    const Case cases[] = {
+        {I_PREINC16RAM, 2, PCODELL_W16, PCODELL_RAM, N, 0, 0},
+        {I_PSTDECFROM, 4, PCODELL_WF, PCODELL_ROM, N, 0, 0},
+        {I_cop24, 3, PCODELL_W24, NS, N, 0, 0},
+        {I_cop8A, 1, PCODELL_W8, NS, N, 1, 0},
+        {I_ADDFA, 4, PCODELL_WF, NS, N, 1, 0},
+        {I_MUL16S, 2, PCODELL_W16, NS, S, 0, 0},
+        {I_DIV32AU, 4, PCODELL_W32, NS, U, 1, 0},
+        {I_SUBF, 4, PCODELL_WF, NS, N, 0, 0},
+        {I_MOVX, 0, PCODELL_WX, NS, N, 0, 0},
+        {I_COND8, 1, PCODELL_W8, NS, N, 0, 0},
+        {I_IDRAM8, 0, PCODELL_W0, PCODELL_RAM8, N, 0, 0},
+        {I_IDSTK, 0, PCODELL_W0, PCODELL_STK, N, 0, 0},
+        {I_IND32ROM24, 4, PCODELL_W32, PCODELL_ROM24, N, 0, 0},
+        {I_INDXRAM16, 0, PCODELL_WX, PCODELL_RAM16, N, 0, 0},
+        {I_BITFRAM16, 0, PCODELL_W0, PCODELL_RAM16, N, 0, 0},
+        {I_MEMBERROM16, 0, PCODELL_W0, PCODELL_ROM16, N, 0, 0},
+        {I_SHR24A, 3, PCODELL_W24, NS, N, 1, 0},
+        {I_GT16S, 2, PCODELL_W16, NS, S, 0, 0},
+        {I_LT32U, 4, PCODELL_W32, NS, U, 0, 0},
+        {I_EQF, 4, PCODELL_WF, NS, N, 0, 0},
+        {I_CALL16, 2, PCODELL_W16, NS, N, 0, 0},
+        {I_ARGX, 0, PCODELL_WX, NS, N, 0, 0},
+        {I_C8TO24S, 3, PCODELL_W24, NS, S, 0, 1},
+        {I_C16TO32U, 4, PCODELL_W32, NS, U, 0, 2},
+        {I_C24STOF, 4, PCODELL_WF, NS, S, 0, 3},
+        {I_CFTO16, 2, PCODELL_W16, NS, N, 0, 4},
+        {I_C32TO8, 1, PCODELL_W8, NS, N, 0, 4},
+        {I_CNST24, 3, PCODELL_W24, NS, N, 0, 0},
+        {I_RET32, 4, PCODELL_W32, NS, N, 0, 0},
+        {I_LAND, 0, PCODELL_W0, NS, N, 0, 0},
+        {I_SECTION, 0, PCODELL_W0, NS, N, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(pcodell_get_opcode_name(c.code));
+        ASSERT_NE(pcodell_op_info(c.code), nullptr);
+        EXPECT_EQ(pcodell_op_info(c.code)->code, c.code);
+        EXPECT_EQ(pcodell_op_bytes(c.code), c.bytes);
+        EXPECT_EQ(pcodell_op_width(c.code), c.width);
+        EXPECT_EQ(pcodell_op_space(c.code), c.space);
+        EXPECT_EQ(pcodell_op_sign(c.code), c.sign);
+        EXPECT_EQ(pcodell_op_is_compound(c.code), c.compound);
+        EXPECT_EQ(pcodell_op_from_bytes(c.code), c.from_bytes);
+    }
+    // Outside the table every query answers "nothing".
+    for (int code : {0, 99, 379}) {
+        EXPECT_EQ(pcodell_op_info(code), nullptr);
+        EXPECT_EQ(pcodell_op_bytes(code), 0);
+        EXPECT_EQ(pcodell_op_space(code), PCODELL_NOSPACE);
+        EXPECT_EQ(pcodell_op_is_compound(code), 0);
+    }
+    EXPECT_EQ(pcodell_space_is_rom(pcodell_op_space(I_IND8ROM16)), 1);
+    EXPECT_EQ(pcodell_space_is_rom(pcodell_op_space(I_PREINC8ROM)), 1);
+    EXPECT_EQ(pcodell_space_is_rom(pcodell_op_space(I_IND8RAM16)), 0);
+    EXPECT_EQ(pcodell_space_is_rom(pcodell_op_space(I_IDSTK)), 0);
+}
+
+TEST(PcodellNodes, CreateCopyFree)
+{
+    pcodell_t *l = pcodell_create(I_CNST8, nullptr, nullptr, 3, "a.c");
+    pcodell_t *r = pcodell_create(I_CNST8, nullptr, nullptr, 3, "a.c");
+    pcodell_t *root = pcodell_create(I_cop8, l, r, 4, "a.c");
+    EXPECT_EQ(root->line, 4);
+    EXPECT_STREQ(root->file, "a.c");
+    EXPECT_EQ(root->left, l);
+    EXPECT_EQ(root->right, r);
+    EXPECT_EQ(root->type, nullptr);
+    EXPECT_EQ(root->state, nullptr);
+    EXPECT_EQ(root->data.expr.cnst.value.type, 0);
+    EXPECT_EQ(root->data.expr.cnst.value.value.word, 0u);
+    EXPECT_EQ(root->data.expr.is_lvalue, 0u);
+
+    type_t *t = tt_char();
+    l->type = r->type = root->type = t;
+    pcodell_t *c = pcodell_copy(root);
+    ASSERT_NE(c, root);
+    ASSERT_NE(c->left, l);
+    ASSERT_NE(c->right, r);
+    EXPECT_EQ(c->type, t);
+    EXPECT_EQ(c->left->type, t);
+    EXPECT_EQ(c->right->type, t);
+    EXPECT_EQ(c->opcode, I_cop8);
+    EXPECT_EQ(pcodell_copy(nullptr), nullptr);
+
+    // A labeled tree owns its state blocks.
+    root->state = static_cast<brg_state_t *>(std::calloc(1, 64));
+    l->state = static_cast<brg_state_t *>(std::calloc(1, 64));
+    pcodellFreeTree(root);
+    pcodellFreeTree(c);
+    pcodellFreeTree(nullptr);
+    EXPECT_EQ(t->data.basic.base, BT_CHAR); // types are not freed with the tree
+}
+
+TEST(PcodellStatements, AppendInsertFree)
+{
+    stmt_t *a = stmtCreate(pcodell_create(I_NOP, nullptr, nullptr, 1, ""));
+    EXPECT_EQ(a->next, nullptr);
+    EXPECT_EQ(a->prev, nullptr);
+    stmt_t *b = stmtCreate(pcodell_create(I_NOP, nullptr, nullptr, 2, ""));
+    stmt_t *c = stmtCreate(pcodell_create(I_NOP, nullptr, nullptr, 3, ""));
+    stmtAppend(b, c);
+    EXPECT_EQ(stmtAppend(a, b), a);
+    EXPECT_EQ(a->next, b);
+    EXPECT_EQ(b->prev, a);
+    EXPECT_EQ(b->next, c);
+    EXPECT_EQ(c->prev, b);
+    EXPECT_EQ(c->next, nullptr);
+
+    stmt_t *x = stmtCreate(nullptr);
+    stmtInsertAfter(a, x);
+    EXPECT_EQ(a->next, x);
+    EXPECT_EQ(x->prev, a);
+    EXPECT_EQ(x->next, b);
+    EXPECT_EQ(b->prev, x);
+    stmt_t *y = stmtCreate(nullptr);
+    stmtInsertAfter(c, y);
+    EXPECT_EQ(c->next, y);
+    EXPECT_EQ(y->next, nullptr);
+    EXPECT_EQ(y->prev, c);
+    EXPECT_DEATH(stmtAppend(nullptr, a), "Internal compiler error");
+    stmtFreeList(a);
+}
+
+pcodell_t *node(int op, pcodell_t *l = nullptr, pcodell_t *r = nullptr)
+{
+    return pcodell_create(op, l, r, 1, "t.c");
+}
+
+TEST(PcodellPredicates, Ranges)
+{
+    struct Case {
+        int (*pred)(const pcodell_t *);
+        const char *what;
+        int lo, hi;
+    };
+    const Case cases[] = {
+        {isPcodellBitfield, "bit-field", 250, 253},
+        {is_pcodell_constant, "constant", 356, 360},
+        {isPcodellIdentifier, "identifier", 225, 229},
+        {is_identifier, "identifier", 225, 229},
+        {isPcodellSimpleAssignment, "assignment", 213, 217},
+        {isPcodellNop, "nop", 100, 100},
+        {isPcodellIndirection, "indirection", 230, 249},
+    };
+    for (const Case &c : cases) {
+        for (int op = 99; op <= 379; op++) {
+            pcodell_t n{};
+            n.opcode = op;
+            EXPECT_EQ(c.pred(&n), op >= c.lo && op <= c.hi) << c.what << " " << op;
+        }
+        EXPECT_EQ(c.pred(nullptr), 0) << c.what;
+    }
+    for (int op = 99; op <= 379; op++) {
+        pcodell_t n{};
+        n.opcode = op;
+        bool cop = (op >= 141 && op <= 144) || (op >= 146 && op <= 149);
+        EXPECT_EQ(is_pcodell_commutativeOperator(&n), cop) << op;
+        EXPECT_EQ(is_opcode_cast(op), op >= 326 && op <= 355) << op;
+    }
+}
+
+TEST(PcodellPredicates, Zero)
+{
+    auto constant = [](int op, int32_t code, uint32_t word, type_t *t) {
+        pcodell_t *p = node(op);
+        p->data.expr.cnst.value.type = code;
+        p->data.expr.cnst.value.value.word = word;
+        p->type = t;
+        return p;
+    };
+    EXPECT_TRUE(isPcodellZero(constant(I_CNST8, CT_SCHAR, 0, tt_char())));
+    EXPECT_TRUE(isPcodellZero(constant(I_CNST8, CT_SCHAR, 0xFF00, tt_char()))); // read by its code
+    EXPECT_FALSE(isPcodellZero(constant(I_CNST8, CT_SCHAR, 1, tt_char())));
+    EXPECT_TRUE(isPcodellZero(constant(I_CNST16, CT_UINT, 0, tt_int(0))));
+    EXPECT_TRUE(isPcodellZero(constant(I_CNSTF, CT_FLOAT, const_float_bits(-0.0f), tt_float())));
+    EXPECT_FALSE(isPcodellZero(constant(I_CNSTF, CT_FLOAT, const_float_bits(0.5f), tt_float())));
+    EXPECT_FALSE(isPcodellZero(constant(I_CNSTF, CT_FLOAT, 0, tt_basic(BT_DOUBLE))));
+    EXPECT_FALSE(isPcodellZero(constant(I_CNST16, CT_UINT, 0, tt_pointer(tt_int()))));
+    EXPECT_FALSE(isPcodellZero(constant(I_CNST16, CT_UINT, 0, nullptr)));
+    pcodell_t *ident = node(I_IDRAM16);
+    ident->type = tt_int();
+    EXPECT_FALSE(isPcodellZero(ident));
+}
+
+TEST(PcodellLvalue, Marking)
+{
+    // A plain indirection is an lvalue.
+    pcodell_t *ind = node(I_IND16RAM16, node(I_IDRAM16));
+    set_pcodell_lvalue(ind);
+    EXPECT_EQ(ind->data.expr.is_lvalue, 1u);
+
+    // A member of a structure reached through an lvalue indirection.
+    pcodell_t *st = node(I_INDXRAM16, node(I_IDRAM16));
+    st->data.expr.is_lvalue = 1;
+    pcodell_t *m = node(I_IND8RAM16, node(I_MEMBERRAM16, st));
+    set_pcodell_lvalue(m);
+    EXPECT_EQ(m->data.expr.is_lvalue & 1u, 1u);
+    // ... and of a structure that is not one.
+    pcodell_t *st2 = node(I_INDXRAM16, node(I_IDRAM16));
+    st2->data.expr.is_lvalue = 0;
+    pcodell_t *m2 = node(I_IND8RAM16, node(I_BITFRAM16, st2));
+    m2->data.expr.is_lvalue = 1 | 4;
+    set_pcodell_lvalue(m2);
+    EXPECT_EQ(m2->data.expr.is_lvalue, 4u); // other bits are kept
+
+    // Members of returned, assigned, conditional and sequence values.
+    for (int op : {I_CALL8, I_CALLX, I_MOVX, I_COND, I_CONDX, I_RIGHT}) {
+        pcodell_t *r = node(I_IND8RAM16, node(I_MEMBERRAM16, node(op)));
+        r->data.expr.is_lvalue = 1;
+        set_pcodell_lvalue(r);
+        EXPECT_EQ(r->data.expr.is_lvalue, 0u) << op;
+    }
+    EXPECT_DEATH(set_pcodell_lvalue(node(I_cop8)), "Internal compiler error");
+    EXPECT_DEATH(set_pcodell_lvalue(node(I_IND8RAM8, node(I_MEMBERRAM8, node(I_IDRAM8)))),
+                 "Internal compiler error");
+}
+
+symbol_t *named(const char *name)
+{
+    symbol_t *s = static_cast<symbol_t *>(std::calloc(1, sizeof(symbol_t)));
+    s->name = strdup(name);
+    return s;
+}
+
+TEST(PcodellDump, Format)
+{
+    pcodell_t *c8 = node(I_CNST8);
+    c8->data.expr.cnst.value.type = CT_SCHAR;
+    c8->data.expr.cnst.value.value.word = 0xFE;
+    c8->type = tt_char();
+    pcodell_t *cf = node(I_CNSTF);
+    cf->data.expr.cnst.value.type = CT_FLOAT;
+    cf->data.expr.cnst.value.value.word = const_float_bits(1.5f);
+    cf->type = tt_float();
+    pcodell_t *id = node(I_IDRAM8);
+    id->data.expr.var.sym = named("x");
+    pcodell_t *add = node(I_cop16, id, c8);
+    add->data.expr.cop = B_OR;
+    add->line = 12;
+    pcodell_t *jmp = node(I_JMP);
+    jmp->data.jmp.label = named("L1");
+    pcodell_t *lab = node(I_LABEL);
+    lab->data.label.sym = named("L2");
+    pcodell_t *bad = node(379);
+    pcodell_t *seq = node(I_RIGHT, add, node(I_LEFT, cf, node(I_LEFT, jmp, node(I_RIGHT, lab, bad))));
+
+    testing::internal::CaptureStdout();
+    pcodell_dbg_dump_tree(seq);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              "   1: I_RIGHT\n"
+              "  12:     I_cop16(B_OR)\n"
+              "   1:         I_IDRAM8(x)\n"
+              "   1:         I_CNST8(-2)\n"
+              "   1:     I_LEFT\n"
+              "   1:         I_CNSTF(1.500000)\n"
+              "   1:         I_LEFT\n"
+              "   1:             I_JMP(L1)\n"
+              "   1:             I_RIGHT\n"
+              "   1:                 I_LABEL(L2)\n"
+              "   1:                 --ERROR--\n");
+    // The depth is back at 0 for the next dump.
+    testing::internal::CaptureStdout();
+    pcodell_dbg_dump_tree(c8);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "   1: I_CNST8(-2)\n");
+}
+
+} // namespace

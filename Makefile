@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build test test-asan demo clean
+.PHONY: all setup build test test-asan fuzz demo clean
 
 all: build
 
@@ -39,6 +39,11 @@ test-asan: setup
 	  if [ -n "$$(ls -A $(ASAN_REPORTS))" ]; then \
 	    cat $(ASAN_REPORTS)/*; echo "sanitizer reports in $(ASAN_REPORTS)"; exit 1; \
 	  fi; exit $$status
+
+# Fuzzes every reader for FUZZ_SECONDS seconds each (not part of CI).
+FUZZ_SECONDS ?= 60
+fuzz: build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz.sh
 
 demo: build
 	bash scripts/demo.sh $(BUILD_DIR)

@@ -12,7 +12,7 @@ ROOT="$(pwd)"
 SECONDS_EACH="${1:-${FUZZ_SECONDS:-60}}"
 FUZZ_DIR="${FUZZ_DIR:-$ROOT/build-fuzz}"
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
-TARGETS="coff_fuzz archive_fuzz lkr_fuzz cod_fuzz kvcpp_fuzz frontend_fuzz"
+TARGETS="coff_fuzz archive_fuzz lkr_fuzz cod_fuzz kvcpp_fuzz frontend_fuzz kvasm_fuzz"
 
 # clang and its fuzzer runtime.
 probe="$(mktemp -d)"
@@ -42,8 +42,10 @@ cmake --build "$FUZZ_DIR" -j"$JOBS" --target $TARGETS
 # makes of them (objects, a library, an absolute object and its COD file)
 # as far as the toolchain gets.
 SEEDS="$FUZZ_DIR/seeds"
-rm -rf "$SEEDS" && mkdir -p "$SEEDS"/{coff,archive,lkr,cod,c}
+rm -rf "$SEEDS" && mkdir -p "$SEEDS"/{coff,archive,lkr,cod,c,asm}
 cp examples/*.c "$SEEDS/c/"
+printf '  LIST P=9R6416\nVAL EQU 0x20\n  ORG 0\nstart:\n  MOVLW VAL\n  GOTO start\n  END\n' \
+  > "$SEEDS/asm/t.asm"
 cp lkr/*.lkr src/linker/testdata/*.lkr "$SEEDS/lkr/"
 BIN="$ROOT/build/bin"
 if [ -x "$BIN/kvcc" ]; then
@@ -64,7 +66,7 @@ fi
 seeds_of() {
   case "$1" in
     coff_fuzz) echo coff ;; archive_fuzz) echo archive ;; lkr_fuzz) echo lkr ;;
-    cod_fuzz) echo cod ;; *) echo c ;;
+    cod_fuzz) echo cod ;; kvasm_fuzz) echo asm ;; *) echo c ;;
   esac
 }
 

@@ -167,6 +167,30 @@ TEST_F(DiagTest, FatalAndErrorLimitReturnToTheAbortPoint)
     EXPECT_EQ(errors, 25u);
 }
 
+// A diagnostic posted at a given line (and file) is reported there; the
+// current line and file stay as they were, also after a Fatal one.
+TEST_F(DiagTest, PostingAtALineKeepsTheCurrentPlace)
+{
+    auto r = run_compiler_child([&] {
+        yyfilename = "t.c";
+        yylineno = 5;
+        post_error_at(9, nullptr, 2052);
+        post_error_at(3, "u.c", 1105, "foo");
+        if (yylineno != 5 || yyfilename != "t.c")
+            return 2;
+        try {
+            post_error_at(12, "v.c", 101);
+        } catch (const compile_abort &) {
+            return yylineno == 5 && yyfilename == "t.c" ? 0 : 3;
+        }
+        return 4;
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("t.c:9:Warning [2052]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("u.c:3:Error [1105] symbol 'foo'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("v.c:12:Fatal [101]"), std::string::npos) << r.out;
+}
+
 TEST_F(DiagTest, SuppressedNumbersAreNeitherCountedNorPrinted)
 {
     auto r = run_compiler_child([&] {

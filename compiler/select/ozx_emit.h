@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "attrib.h"
 #include "diag.h"
 #include "izx.h"
 #include "kdinst.h"
@@ -184,5 +185,83 @@ inline int ozx_count_nodes(const ocode_t *list)
         n++;
     return n;
 }
+
+// A pointer register (POSTINC0, POSTDEC1 ...) moves by itself: its bytes
+// keep the operand's offset.
+inline bool ozx_is_moving_pointer(const symbol_t *sym)
+{
+    return sym == POSTINC0sym || sym == POSTDEC0sym || sym == PREINC0sym || sym == POSTINC1sym ||
+           sym == POSTDEC1sym || sym == PREINC1sym || sym == POSTINC2sym || sym == POSTDEC2sym ||
+           sym == PREINC2sym;
+}
+inline int32_t ozx_byte_offset(const symbol_t *sym, int32_t offset, int i)
+{
+    return ozx_is_moving_pointer(sym) ? offset : offset + i;
+}
+
+// Byte i of a source into W. A value through FSR0 or in program memory is
+// walked upwards (POSTINC0, TBLRD*+); WREGsym is already there.
+inline void ozx_load_byte(ozx_list_t &out, const ozx_loc_t &src, int i)
+{
+    switch (ozx_kind(src.sym)) {
+    case OZX_WREG: break;
+    case OZX_FSR0: ozx_wf(out, INST_MOVF, {POSTINC0sym, 0}, OZX_W); break;
+    case OZX_ROM:
+        out.inst(izx_TBLRDPOSTINC());
+        ozx_wf(out, INST_MOVF, {TABLATsym, 0}, OZX_W);
+        break;
+    case OZX_STACK:
+        if (src.offset + i == 0) {
+            ozx_wf(out, INST_MOVF, {INDF2sym, 0}, OZX_W);
+        } else {
+            out.inst(izx_MOVLW(src.offset + i));
+            ozx_wf(out, INST_MOVF, {PLUSW2sym, 0}, OZX_W);
+        }
+        break;
+    case OZX_SLOT: ozx_wf(out, INST_MOVF, {nullptr, src.offset + i}, OZX_W); break;
+    case OZX_VAR: {
+        int32_t off = ozx_byte_offset(src.sym, src.offset, i);
+        ozx_banksel(out, src.sym, off, src.banked);
+        ozx_wf(out, INST_MOVF, {src.sym, off}, OZX_W);
+        break;
+    }
+    }
+}
+
+// Byte i of an ordinary location (variable or frame slot) as an operand.
+inline ozx_reg_t ozx_byte(const ozx_loc_t &loc, int i)
+{
+    return {loc.sym, ozx_byte_offset(loc.sym, loc.offset, i)};
+}
+
+// A byte copied from one ordinary location to another: MOVFF, or MOVSF /
+// MOVSS from a frame slot (MOVFF cannot address one).
+inline void ozx_copy_byte(ozx_list_t &out, ozx_reg_t from, ozx_reg_t to)
+{
+    if (to.sym == nullptr) {
+        KV_ASSERT(from.sym == nullptr);
+        out.inst(izx_MOVSS(from.offset));
+        out.inst(izx_MOVSS2(from.offset, to.offset));
+    } else if (from.sym == nullptr) {
+        out.inst(izx_MOVSF(from.offset));
+        out.inst(izx_MOVSF2(from.offset, to.sym, to.offset));
+    } else {
+        ozx_movff(out, from.sym, from.offset, to.sym, to.offset);
+    }
+}
+
+// The end label of a comparison: a fresh compiler label.
+symbol_t *ozx_end_label(const ozx_list_t &out);
+
+// x op= constant byte by byte (the 2-byte and n-byte compound assignments
+// with a constant). `sub`: subtraction instead of `cop`. `up`: the n-byte
+// walk (FSR0 and TBLPTR move upwards and trailing steps are dropped);
+// otherwise the 2-byte walk, which returns the pointer to the low byte.
+// `copy` (symbol null: none) receives every result byte as well.
+ocode_t *ozx_const_assign(bool sub, int cop, int n, bool up, const ozx_loc_t &loc, uint32_t literal,
+                          const ozx_loc_t &copy, long line, const char *file);
+
+// The n-byte equality of a location with a general constant.
+ocode_t *ozx_equal_gconst(int n, const ozx_loc_t &loc, const gcnst_t *c, long line, const char *file);
 
 #endif

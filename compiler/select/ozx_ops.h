@@ -81,4 +81,117 @@ ocode_t *ozxcop8A_Iconst(int cop, symbol_t *sym, int32_t offset, int banked, int
 // The complement of a frame slot into W.
 ocode_t *ozxComplementStack8(int32_t slot, long line, const char *file);
 
+// ------------------------------------------------------------ 2 bytes
+// A destination symbol of null means none: the result stays in W.
+
+// source op literal (n = 1 or 2 bytes) into W, then into the destination;
+// in place when the destination is the source.
+ocode_t *ozxopLiteral16(int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, int32_t literal,
+                        symbol_t *src, int32_t src_offset, int src_banked, long line, const char *file);
+ocode_t *ozxopGconst16(int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, const gcnst_t *c,
+                       symbol_t *src, int32_t src_offset, int src_banked, long line, const char *file);
+// a op b into W, then into the destination.
+ocode_t *ozxopF16(int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *a, int32_t a_offset,
+                  int a_banked, symbol_t *b, int32_t b_offset, int b_banked, long line, const char *file);
+// d = a * b (low 16 bits); the caller selects the first factor's bank.
+ocode_t *ozxMul16(symbol_t *d, int32_t d_offset, int banked, symbol_t *a, int32_t a_offset, symbol_t *b,
+                  int32_t b_offset, long line, const char *file);
+ocode_t *ozxcop16A(int cop, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
+                   int src_banked, long line, const char *file);
+ocode_t *ozxcop16A_Iconst(int cop, symbol_t *sym, int32_t offset, int banked, int32_t literal, long line,
+                          const char *file);
+ocode_t *ozxSUB16A(symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
+                   int src_banked, long line, const char *file);
+ocode_t *ozxSUB16A_Iconst(symbol_t *sym, int32_t offset, int banked, int32_t literal, long line, const char *file);
+ocode_t *ozxMUL16A_Iconst(symbol_t *sym, int32_t offset, int banked, int32_t literal, long line, const char *file);
+// location <<= count (a location, or WREGsym); the zero test is left out
+// when the count is known not to be 0.
+ocode_t *ozxSHL16A(symbol_t *sym, int32_t offset, int banked, symbol_t *count, int32_t count_offset,
+                   int count_banked, int count_nonzero, long line, const char *file);
+ocode_t *ozxSHL16A_Iconst(symbol_t *sym, int32_t offset, int banked, int32_t count, long line, const char *file);
+// location >>= count modulo 16; arithmetic when signed.
+ocode_t *ozxSHR16A(int is_signed, symbol_t *sym, int32_t offset, int banked, symbol_t *count, int32_t count_offset,
+                   int count_banked, long line, const char *file);
+ocode_t *ozxSHR16A_Iconst(int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t count, long line,
+                          const char *file);
+ocode_t *ozxMOV16(symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset, long line, const char *file);
+ocode_t *ozxMOV16_Gconst(symbol_t *sym, int32_t offset, int banked, const gcnst_t *c, long line, const char *file);
+ocode_t *ozxNegate16(symbol_t *sym, int32_t offset, int banked, long line, const char *file);
+// Zero flag set when equal.
+ocode_t *ozxEqual16_Gconst(symbol_t *sym, int32_t offset, int banked, const gcnst_t *c, long line, const char *file);
+// FSR0 += literal; TBLPTRH:TBLPTRL += literal (no carry into TBLPTRU).
+ocode_t *ozxBumpRamPointer(int32_t literal, long line, const char *file);
+ocode_t *ozxBumpNearRomPointer(int32_t literal, long line, const char *file);
+ocode_t *ozxComplementStack16(int32_t slot, symbol_t *dst, int32_t dst_offset, long line, const char *file);
+
+// ------------------------------------------------------------ n bytes
+// A null symbol is a frame slot (indexed forms). A copy destination of null
+// is none; it is dropped when it is the location itself.
+
+ocode_t *ozxcopLong(int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *a, int32_t a_offset,
+                    int a_banked, symbol_t *b, int32_t b_offset, int b_banked, long line, const char *file);
+ocode_t *ozxSUBLong(int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *minuend,
+                    int32_t minuend_offset, int minuend_banked, symbol_t *subtrahend, int32_t subtrahend_offset,
+                    int subtrahend_banked, long line, const char *file);
+ocode_t *ozxcopLongA(int cop, int n, symbol_t *copy, int32_t copy_offset, int copy_banked, symbol_t *sym,
+                     int32_t offset, int banked, symbol_t *src, int32_t src_offset, int src_banked, long line,
+                     const char *file);
+ocode_t *ozxcopLongA_Iconst(int cop, int n, symbol_t *copy, int32_t copy_offset, int copy_banked, symbol_t *sym,
+                            int32_t offset, int banked, int32_t literal, long line, const char *file);
+ocode_t *ozxSUBLongA(int n, symbol_t *copy, int32_t copy_offset, int copy_banked, symbol_t *sym, int32_t offset,
+                     int banked, symbol_t *src, int32_t src_offset, int src_banked, long line, const char *file);
+ocode_t *ozxSUBLongA_Iconst(int n, symbol_t *copy, int32_t copy_offset, int copy_banked, symbol_t *sym,
+                            int32_t offset, int banked, int32_t literal, long line, const char *file);
+// Shifts in place by a count location (or WREGsym); with the zero test the
+// count is taken modulo 32.
+ocode_t *ozxSHLLongA(int n, int test_zero, symbol_t *sym, int32_t offset, int banked, symbol_t *count,
+                     int32_t count_offset, int count_banked, long line, const char *file);
+ocode_t *ozxSHLLongA_Iconst(int n, symbol_t *sym, int32_t offset, int banked, int32_t count, long line,
+                            const char *file);
+ocode_t *ozxSHRLongA(int is_signed, int n, int test_zero, symbol_t *sym, int32_t offset, int banked,
+                     symbol_t *count, int32_t count_offset, int count_banked, long line, const char *file);
+ocode_t *ozxSHRLongA_Iconst(int is_signed, int n, symbol_t *sym, int32_t offset, int banked, int32_t count,
+                            long line, const char *file);
+// destination = source shifted by count modulo 32; a null destination is
+// none (a frame slot cannot be a MOVFF destination).
+ocode_t *ozxSHLLong(int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
+                    int src_banked, symbol_t *count, int32_t count_offset, int count_banked, long line,
+                    const char *file);
+ocode_t *ozxSHRLong(int n, int is_signed, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src,
+                    int32_t src_offset, int src_banked, symbol_t *count, int32_t count_offset, int count_banked,
+                    long line, const char *file);
+ocode_t *ozxCom32(symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
+                  int src_banked, long line, const char *file);
+// TBLPTR += literal (24 bits).
+ocode_t *ozxBumpFarRomPointer(int32_t literal, long line, const char *file);
+ocode_t *ozxMOVLong(int n, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset, long line,
+                    const char *file);
+ocode_t *ozxMOVLong_Gconst(int n, symbol_t *sym, int32_t offset, int banked, const gcnst_t *c, long line,
+                           const char *file);
+ocode_t *ozxNegateLong(int n, symbol_t *sym, int32_t offset, int banked, long line, const char *file);
+
+// ------------------------------------------------------------ comparisons, switch
+
+// Zero flag set when the n bytes are equal.
+ocode_t *ozxEqual_Gconst(int n, symbol_t *sym, int32_t offset, int banked, const gcnst_t *c, long line,
+                         const char *file);
+ocode_t *ozxEqual(int n, symbol_t *a, int32_t a_offset, int a_banked, symbol_t *b, int32_t b_offset, int b_banked,
+                  long line, const char *file);
+// Carry set when a >= b (n bytes).
+ocode_t *ozxCompareLong(int is_signed, int n, symbol_t *a, int32_t a_offset, int a_banked, symbol_t *b,
+                        int32_t b_offset, int b_banked, long line, const char *file);
+// Carry set when the 4-byte value >= k (Iconst1), when k >= the value (Iconst2).
+ocode_t *ozxCompareLong_Iconst1(int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k, long line,
+                                const char *file);
+ocode_t *ozxCompareLong_Iconst2(int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k, long line,
+                                const char *file);
+// The case tests of a switch on a 2-, 3- or 4-byte value, last case written
+// first, then the branch to the default label (or the exit label).
+ocode_t *ozxSwitch16(symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw, long line,
+                     const char *file);
+ocode_t *ozxSwitch24(symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw, long line,
+                     const char *file);
+ocode_t *ozxSwitch32(symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw, long line,
+                     const char *file);
+
 #endif

@@ -215,7 +215,7 @@ TEST_F(Ozx8Test, ShiftsComputeTheCShiftOfAByte)
                 SCOPED_TRACE(std::string(r.what) + " count " + std::to_string(count) + " value " + std::to_string(v));
                 ozx_sim_t s;
                 r.place(s, v);
-                s.scratch = static_cast<uint8_t>(count);
+                s.scratch() = static_cast<uint8_t>(count);
                 if (r.counts_in_w)
                     s.w = static_cast<uint8_t>(count);
                 // A stale zero flag must not decide the loop.

@@ -3,8 +3,8 @@
 // computes as well as what it looks like.
 //
 // Data memory: every variable symbol has its own bytes (symbol + offset);
-// FSR0 indexes `ram`, frame slots are `frame` (FSR2 at 0), INDF1 is one
-// scratch byte, TBLPTR indexes `rom` through TABLAT. Flags: C, Z and N.
+// FSR0 indexes `ram`, frame slots are `frame` (FSR2 at 0), FSR1 indexes
+// `stack`, TBLPTR indexes `rom` through TABLAT. Flags: C, Z and N.
 // Literal branches count code nodes; label branches go to their label.
 #ifndef COMPILER_SELECT_OZX_SIM_TESTUTIL_H
 #define COMPILER_SELECT_OZX_SIM_TESTUTIL_H
@@ -13,20 +13,27 @@
 
 #include <cstdint>
 #include <map>
+#include <regex>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "inst.h"
 #include "kdinst.h"
 #include "ocode.h"
+#include "ozx_testutil.h"
 #include "regsym.h"
 
 struct ozx_sim_t {
     std::map<std::pair<const symbol_t *, int32_t>, uint8_t> vars;
-    std::vector<uint8_t> ram = std::vector<uint8_t>(64, 0);
+    std::vector<uint8_t> ram = std::vector<uint8_t>(0x2000, 0);
     std::vector<uint8_t> frame = std::vector<uint8_t>(64, 0);
     std::vector<uint8_t> rom = std::vector<uint8_t>(64, 0);
-    uint8_t w = 0, prodl = 0, prodh = 0, tablat = 0, scratch = 0, status_other = 0;
+    uint8_t w = 0, prodl = 0, prodh = 0, tablat = 0;
+    // The software stack: FSR1 addresses its first free byte, INDF1.
+    std::vector<uint8_t> stack = std::vector<uint8_t>(64, 0);
+    uint32_t fsr1 = 16;
+    uint8_t &scratch() { return stack.at(fsr1); }
     bool c = false, z = false, n = false;
     uint8_t fsr0_bytes[2] = {0, 0}, tblptr_bytes[3] = {0, 0, 0};
     uint32_t fsr0() const { return fsr0_bytes[0] | (fsr0_bytes[1] << 8); }
@@ -84,6 +91,7 @@ struct ozx_sim_t {
     struct ref_t {
         uint8_t *byte;
         int fsr0_step;
+        int fsr1_step = 0;
     };
     uint8_t status_byte = 0;
 
@@ -97,7 +105,10 @@ struct ozx_sim_t {
         if (s == PRODLsym && off == 0) return {&prodl, 0};
         if (s == PRODHsym || (s == PRODLsym && off == 1)) return {&prodh, 0};
         if (s == TABLATsym) return {&tablat, 0};
-        if (s == INDF1sym) return {&scratch, 0};
+        if (s == INDF1sym) return {&stack.at(fsr1), 0};
+        if (s == POSTINC1sym) return {&stack.at(fsr1), 0, 1};
+        if (s == POSTDEC1sym) return {&stack.at(fsr1), 0, -1};
+        if (s == PREINC1sym) return {&stack.at(++fsr1), 0};
         if (s == STATUSsym) {
             status_byte = static_cast<uint8_t>((c ? 1 : 0) | (z ? 4 : 0) | (n ? 16 : 0));
             return {&status_byte, 0};
@@ -121,6 +132,7 @@ struct ozx_sim_t {
     void done(const ref_t &r)
     {
         set_fsr0(fsr0() + r.fsr0_step);
+        fsr1 += r.fsr1_step;
         if (r.byte == &status_byte) {
             c = status_byte & 1;
             z = status_byte & 4;
@@ -207,6 +219,18 @@ struct ozx_sim_t {
                 uint32_t p = static_cast<uint32_t>(w) * static_cast<uint32_t>(lit);
                 prodl = static_cast<uint8_t>(p);
                 prodh = static_cast<uint8_t>(p >> 8);
+                break;
+            }
+            case INST_MOVSF:
+            case INST_MOVSS: {
+                // Frame-slot source; the second word's operand is the
+                // destination (a symbol, or a slot for MOVSS).
+                if (pc >= code.size() || code[pc]->type != OC_INST)
+                    return false;
+                uint8_t v = frame.at(static_cast<uint8_t>(o0.data.literal));
+                ref_t dst = file(code[pc]->data.inst.ins->operand[0]);
+                *dst.byte = v;
+                done(dst);
                 break;
             }
             case INST_MOVFF: {
@@ -313,5 +337,66 @@ struct ozx_sim_t {
         return true;
     }
 };
+
+// Where a test keeps an operand: a variable, frame slot 4, the value at
+// FSR0 (ram 8) or in program memory (rom 8).
+enum ozx_sim_where_t { SIM_VAR, SIM_SLOT, SIM_FSR0, SIM_ROM };
+
+struct ozx_sim_place_t {
+    ozx_sim_where_t where;
+    symbol_t *var; // SIM_VAR
+    // The operand's symbol and offset as the wider routines take them.
+    symbol_t *sym() const
+    {
+        switch (where) {
+        case SIM_VAR: return var;
+        case SIM_SLOT: return nullptr;
+        case SIM_FSR0: return INDF0sym;
+        case SIM_ROM: return TBLPTRDEREFsym;
+        }
+        return nullptr;
+    }
+    int32_t offset() const { return where == SIM_SLOT ? 4 : 0; }
+    void put(ozx_sim_t &s, uint32_t value, int bytes) const
+    {
+        switch (where) {
+        case SIM_VAR: s.set(var, 0, value, bytes); break;
+        case SIM_SLOT: ozx_sim_t::put(s.frame, 4, value, bytes); break;
+        case SIM_FSR0:
+            ozx_sim_t::put(s.ram, 8, value, bytes);
+            s.set_fsr0(8);
+            break;
+        case SIM_ROM:
+            ozx_sim_t::put(s.rom, 8, value, bytes);
+            s.set_tblptr(8);
+            break;
+        }
+    }
+    uint32_t get(ozx_sim_t &s, int bytes) const
+    {
+        switch (where) {
+        case SIM_VAR: return s.get(var, 0, bytes);
+        case SIM_SLOT: return ozx_sim_t::take(s.frame, 4, bytes);
+        case SIM_FSR0: return ozx_sim_t::take(s.ram, 8, bytes);
+        case SIM_ROM: return ozx_sim_t::take(s.rom, 8, bytes);
+        }
+        return 0;
+    }
+    const char *name() const
+    {
+        static const char *const names[] = {"variable", "frame slot", "FSR0", "program memory"};
+        return names[where];
+    }
+};
+
+// The printed lines with the compiler's temporary label names as "L".
+inline std::vector<std::string> ozx_lines_plain(const ocode_t *list)
+{
+    static const std::regex temp_label("__tmplbl_[0-9]+");
+    std::vector<std::string> lines = ozx_lines(list);
+    for (std::string &l : lines)
+        l = std::regex_replace(l, temp_label, "L");
+    return lines;
+}
 
 #endif

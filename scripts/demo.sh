@@ -1,6 +1,13 @@
 #!/bin/bash
-# Runs the toolchain's main road on the samples in examples/: a C file through
-# the compiler shell, the linker and both converters, in a scratch directory.
+# Runs the toolchain's main road on the samples in examples/: blink.c with
+# the 9R6416's start-up and register modules through the compiler shell, the
+# linker and both converters, in a scratch directory. Exits with a failing
+# status when any step fails.
+#
+# One state of the toolchain is not a failure: while the compiler has no
+# code for what the sources need, it reports a selection rule without code,
+# or it writes a function as a reference only and the link cannot find its
+# definition. The demo then says what blocks the road and ends there.
 set -u
 BUILD_DIR="${1:-build}"
 BUILD_DIR="$(cd "$BUILD_DIR" 2>/dev/null && pwd || echo "$BUILD_DIR")"
@@ -8,39 +15,76 @@ cd "$(dirname "$0")/.." || exit 1
 ROOT="$(pwd)"
 BIN="$BUILD_DIR/bin"
 OUT="$BUILD_DIR/demo"
-rm -rf "$OUT" && mkdir -p "$OUT"
-cp examples/*.c "$OUT"/
+rm -rf "$OUT" && mkdir -p "$OUT" || exit 1
+SOURCES="blink.c 9r6416_startup.c 9r6416_regs.c 9r6416_regs_wide.c"
+for s in $SOURCES; do
+    cp "examples/$s" "$OUT"/ || exit 1
+done
 cd "$OUT" || exit 1
 
 echo "Toolchain programs built in $BIN:"
 ls "$BIN" 2>/dev/null | sed 's/^/  /'
 echo
 
+fail() {
+    echo "DEMO FAILED: $*"
+    exit 1
+}
+
+# Runs a step, shows its output indented, keeps it in $STEP_OUT and
+# returns its exit status.
 step() {
     echo "\$ $*"
-    "$@" 2>&1 | sed 's/^/  | /'
-    local rc=${PIPESTATUS[0]}
+    STEP_OUT="$("$@" 2>&1)"
+    local rc=$?
+    [ -n "$STEP_OUT" ] && printf '%s\n' "$STEP_OUT" | sed 's/^/  | /'
     echo "  -> exit status $rc"
     echo
     return "$rc"
 }
 
 for p in kvcc kvcc-extended kvcpp _kvlink kv2hex kv2cod; do
-    if [ ! -x "$BIN/$p" ]; then
-        echo "$p has not been built; the road stops here."
-        exit 0
-    fi
+    [ -x "$BIN/$p" ] || fail "$p has not been built"
 done
 
 echo "== 1. Compile: kvcc picks kvcc-extended for device 9R6416, which runs kvcpp =="
-step "$BIN/kvcc" --extended -p 9R6416 blink.c || { echo "compilation failed"; exit 0; }
+for s in $SOURCES; do
+    if ! step "$BIN/kvcc" --extended -p 9R6416 "$s"; then
+        rule="$(printf '%s\n' "$STEP_OUT" | grep -o 'no code for rule [0-9]* "[^"]*"' | head -n 1)"
+        if [ -n "$rule" ]; then
+            echo "The compiler has $rule yet, which $s needs. The road"
+            echo "ends at the compilation until it does."
+            exit 0
+        fi
+        fail "compilation of $s"
+    fi
+done
 
 echo "== 2. Link with the device's linker command file =="
-step "$BIN/_kvlink" blink.o "$ROOT/lkr/9r6416.lkr" /o blink.cof /m blink.map || { echo "link failed"; exit 0; }
+OBJECTS=""
+for s in $SOURCES; do
+    OBJECTS="$OBJECTS ${s%.c}.o"
+done
+# shellcheck disable=SC2086
+if ! step "$BIN/_kvlink" $OBJECTS "$ROOT/lkr/9r6416.lkr" /o blink.cof /m blink.map; then
+    missing="$(printf '%s\n' "$STEP_OUT" |
+        sed -n "s/.*could not find definition of symbol '\([^']*\)'.*/\1/p" | head -n 1)"
+    if [ -n "$missing" ] &&
+        grep -Eq "(^|[^A-Za-z0-9_])$missing[[:space:]]*\(" $SOURCES; then
+        echo "The compiler wrote no code for the function '$missing' that the sources"
+        echo "define: it does not yet generate code for statements. The road ends after"
+        echo "the compilation until it does."
+        exit 0
+    fi
+    fail "link"
+fi
 
 echo "== 3. Convert the absolute object to Intel HEX and to COD with a listing =="
-step "$BIN/kv2hex" blink.cof
-step "$BIN/kv2cod" blink.cof
+step "$BIN/kv2hex" blink.cof || fail "kv2hex"
+step "$BIN/kv2cod" blink.cof || fail "kv2cod"
+for f in blink.hex blink.cod blink.lst; do
+    [ -s "$f" ] || fail "$f was not written"
+done
 
 echo "== Files produced in $OUT =="
 ls -l "$OUT" | sed 's/^/  /'
@@ -50,5 +94,7 @@ sed 's/^/  /' blink.hex
 echo
 
 echo "== kvcc refuses extended mode for device 9R163, which lacks it =="
-step "$BIN/kvcc" --extended -p 9R163 blink.c
+if step "$BIN/kvcc" --extended -p 9R163 blink.c; then
+    fail "kvcc accepted extended mode for 9R163"
+fi
 exit 0

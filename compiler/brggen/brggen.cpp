@@ -8,6 +8,10 @@
 //
 //   include "FILE"                 read FILE (relative to this file) here
 //   header "FILE.h"                #include it in every generated source
+//   shapes "FILE.h"                the shape functions that actions call:
+//                                  FILE is read (relative to this file) for
+//                                  its declarations "void NAME(" and
+//                                  #included as written in the actions
 //   terminal NAME KIDS             operator NAME of pcodell.h; KIDS is the
 //                                  class of kids labeled first: 0, 1 (left)
 //                                  or 2 (left, then right); "none" gives the
@@ -24,12 +28,23 @@
 //                                  as printed, then:
 //     cost K | cost {EXPR}         own cost: a constant or a C++ expression
 //     guard {COND} [fail K]        own cost only when COND holds, else K
-//                                  (10000 unless given)
+//                                  (10000 unless given); a derivation
+//                                  through a failed guard is labeled but
+//                                  never reduced (brg_guard_holds)
 //     penalty {COND} [add K]       add K (1000 unless given) when COND holds
-//     a0|a1|a2 NAME|{CODE}|-       action of phase 0, 1, 2: a function
-//                                  void NAME(pcodell_t *), inline code, or
-//                                  none; a rule without a2 gets the default
-//                                  action, which reports the missing code
+//     a0|a1|a2 NAME(ARGS)|{CODE}|- action of phase 0, 1, 2: a call of
+//                                  the shape NAME, declared in a shapes
+//                                  file, as NAME(c, ARGS) (NAME alone: no
+//                                  ARGS); inline code; or none. A rule
+//                                  without a2 gets the default action,
+//                                  which reports the missing code.
+//
+// An action runs on its context `c` (brg_ctx_t &): the node c.p, the own
+// frame c.self, kid i's frame c.kid[i] and the output list c.out, which
+// stamps the node's line and file on what is emitted. In ARGS and in
+// inline code `p` is the node, `D` the own frame and `K0`, `K1`, `K2` the
+// kids' frames (only as many as the rule has kids). ARGS stay on the
+// rule's line.
 //     B.cost ..., B.a2 ...         the same clauses for build B only
 //
 // Usage: brggen --build B --out DIR [--prefix P] [--split N] [--actsplit N]
@@ -160,10 +175,33 @@ bool tokenize(const std::string &file, std::vector<Token> &out)
             t.text = s.substr(i + 1, j - i - 1);
             i = j + 1;
         } else {
+            // A word; an argument list in parentheses may hold blanks and
+            // C++ literals but ends on its line.
             size_t j = i;
-            while (j < s.size() && !std::isspace((unsigned char)s[j]) && s[j] != '"' &&
-                   s[j] != '{' && s[j] != '#')
+            int depth = 0;
+            while (j < s.size()) {
+                char d = s[j];
+                if (d == '\n')
+                    break;
+                if (depth == 0 && (std::isspace((unsigned char)d) || d == '"' || d == '{' || d == '#'))
+                    break;
+                if (depth > 0 && (d == '"' || d == '\'')) {
+                    for (j++; j < s.size() && s[j] != d && s[j] != '\n'; j++)
+                        if (s[j] == '\\')
+                            j++;
+                    if (j >= s.size() || s[j] != d)
+                        break;
+                } else if (d == '(') {
+                    depth++;
+                } else if (d == ')') {
+                    depth--;
+                }
                 j++;
+            }
+            if (depth != 0) {
+                error(where(t), "unbalanced parentheses (arguments end on their line)");
+                return false;
+            }
             t.kind = T_WORD;
             t.text = s.substr(i, j - i);
             i = j;
@@ -189,7 +227,9 @@ enum ActKind { A_UNSET, A_NONE, A_NAMED, A_INLINE };
 
 struct Action {
     ActKind kind = A_UNSET;
-    std::string text;
+    std::string text; // A_NAMED: the shape; A_INLINE: the code
+    std::string args; // A_NAMED: the arguments after the context
+    std::string where;
 };
 
 struct Pattern {
@@ -228,6 +268,8 @@ struct Range {
 
 struct Grammar {
     std::vector<std::string> headers;
+    std::vector<std::string> shapeHeaders; // as written
+    std::set<std::string> shapes;          // declared shape functions
     std::map<std::string, Terminal> terms;
     std::vector<std::string> termOrder;
     std::map<std::string, Nonterm> nts;
@@ -254,6 +296,54 @@ std::string dirOf(const std::string &path)
 }
 
 bool parseFile(Grammar &g, const std::string &file);
+
+bool isIdentChar(char c)
+{
+    return std::isalnum((unsigned char)c) || c == '_';
+}
+
+// The shape functions a header declares: every "void NAME(" outside
+// comments.
+void readShapes(Grammar &g, const std::string &path, const std::string &written, const std::string &at)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error(at, "cannot read " + path + ": " + std::strerror(errno));
+        return;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string s = ss.str();
+    // Blank out comments.
+    for (size_t i = 0; i + 1 < s.size(); i++) {
+        if (s[i] == '/' && s[i + 1] == '/') {
+            while (i < s.size() && s[i] != '\n')
+                s[i++] = ' ';
+        } else if (s[i] == '/' && s[i + 1] == '*') {
+            size_t e = s.find("*/", i + 2);
+            e = e == std::string::npos ? s.size() : e + 2;
+            for (; i < e; i++)
+                if (s[i] != '\n')
+                    s[i] = ' ';
+        }
+    }
+    for (size_t i = s.find("void"); i != std::string::npos; i = s.find("void", i + 4)) {
+        if ((i > 0 && isIdentChar(s[i - 1])) || i + 4 >= s.size() || isIdentChar(s[i + 4]))
+            continue;
+        size_t j = i + 4;
+        while (j < s.size() && std::isspace((unsigned char)s[j]))
+            j++;
+        size_t k = j;
+        while (k < s.size() && isIdentChar(s[k]))
+            k++;
+        size_t m = k;
+        while (m < s.size() && std::isspace((unsigned char)s[m]))
+            m++;
+        if (k > j && m < s.size() && s[m] == '(')
+            g.shapes.insert(s.substr(j, k - j));
+    }
+    g.shapeHeaders.push_back(written);
+}
 
 // A pattern: NAME or NAME(PAT[,PAT]). Names are classified later.
 bool parsePattern(const std::string &s, size_t &i, Pattern &p)
@@ -370,7 +460,8 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
             }
         }
         auto arg = [&](TokKind want, const char *what) -> const Token * {
-            if (i + 1 >= st.size() || (st[i + 1].kind != want && !(want == T_WORD && st[i + 1].kind == T_BLOCK))) {
+            if (i + 1 >= st.size() ||
+                (st[i + 1].kind != want && !(want == T_WORD && st[i + 1].kind == T_BLOCK))) {
                 error(where(t), std::string(what) + " expected after '" + t.text + "'");
                 return nullptr;
             }
@@ -444,16 +535,23 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
             } else if (v.text == "-") {
                 a.kind = A_NONE;
             } else {
-                bool ok = std::isalpha((unsigned char)v.text[0]) || v.text[0] == '_';
-                for (char ch : v.text)
+                size_t open = v.text.find('(');
+                std::string name = v.text.substr(0, open);
+                bool ok = !name.empty() && (std::isalpha((unsigned char)name[0]) || name[0] == '_');
+                for (char ch : name)
                     ok = ok && (std::isalnum((unsigned char)ch) || ch == '_');
+                if (ok && open != std::string::npos)
+                    ok = v.text.back() == ')';
                 if (!ok) {
-                    error(where(v), "bad action name '" + v.text + "'");
+                    error(where(v), "bad action '" + v.text + "': NAME or NAME(ARGS) expected");
                     return;
                 }
                 a.kind = A_NAMED;
-                a.text = v.text;
+                a.text = name;
+                if (open != std::string::npos)
+                    a.args = v.text.substr(open + 1, v.text.size() - open - 2);
             }
+            a.where = where(v);
             i += 2;
         } else {
             error(where(t), "unknown clause '" + t.text + "'");
@@ -510,13 +608,15 @@ bool parseFile(Grammar &g, const std::string &file)
         std::vector<Token> st(toks.begin() + i, toks.begin() + j);
         i = j;
         const std::string &kw = st[0].text;
-        if (kw == "include" || kw == "header") {
+        if (kw == "include" || kw == "header" || kw == "shapes") {
             if (st.size() != 2 || st[1].kind != T_STRING) {
                 error(where(st[0]), kw + " \"FILE\" expected");
                 continue;
             }
             if (kw == "header")
                 g.headers.push_back(st[1].text);
+            else if (kw == "shapes")
+                readShapes(g, dirOf(file) + st[1].text, st[1].text, where(st[1]));
             else
                 parseFile(g, dirOf(file) + st[1].text);
         } else if (kw == "terminal") {
@@ -895,7 +995,8 @@ void checkCounts(const Grammar &g, const Build &b, bool strict)
         for (const std::string &d : diffs)
             error("grammar " + b.name, d);
     } else {
-        std::fprintf(stderr, "brggen: %s grammar incomplete: %zu count check(s) differ (--strict lists them)\n",
+        std::fprintf(stderr,
+                     "brggen: %s grammar incomplete: %zu count check(s) differ (--strict lists them)\n",
                      b.name.c_str(), diffs.size());
     }
 }
@@ -1012,7 +1113,7 @@ void emitHeader(const Grammar &g, const Build &b, std::ostream &o)
     o << "struct brg_state_t {\n";
     o << "    int16_t cost[" << b.ntCount + 1 << "];\n";
     o << "    uint32_t rule[" << b.units << "]; // packed rule fields, see brg_field\n";
-    o << "};\n\n";
+    o << "};\n\nnamespace brg {\n\n";
     for (int n = 1; n <= b.ntCount; n++)
         if (!b.chainsFrom[n].empty())
             o << "void _closure_" << b.ntName[n] << "(pcodell_t *p, int32_t c);\n";
@@ -1023,12 +1124,13 @@ void emitHeader(const Grammar &g, const Build &b, std::ostream &o)
     o << "\n";
     for (int n = 1; n <= b.ntCount; n++)
         o << "extern const int16_t _decode_" << b.ntName[n] << "[];\n";
-    o << "\n#endif\n";
+    o << "\n} // namespace brg\n\n#endif\n";
 }
 
 void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std::ostream &o)
 {
     o << includes(g, prefix);
+    o << "namespace brg {\n\n";
     o << "const int brg_nonterm_count = " << b.ntCount << ";\n";
     o << "const int brg_rule_count = " << b.maxRule << ";\n\n";
     o << "const char *const _ntname[] = {\n    nullptr,\n";
@@ -1051,7 +1153,8 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "\nconst int16_t *const _nts[] = {\n    nullptr,\n";
     for (int r = 1; r <= b.maxRule; r++) {
         auto it = b.rules.find(r);
-        o << "    " << (it == b.rules.end() ? std::string("nullptr") : "_nts_" + std::to_string(it->second.ntsList))
+        o << "    "
+          << (it == b.rules.end() ? std::string("nullptr") : "_nts_" + std::to_string(it->second.ntsList))
           << ", // " << r << "\n";
     }
     o << "};\n\n";
@@ -1076,7 +1179,7 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
         for (auto &e : b.rules) {
             ActKind k = e.second.act[ph].kind;
             if (k == A_NAMED || k == A_INLINE || (ph == 2 && k == A_UNSET))
-                o << "void _action_" << ph << "_" << e.first << "(pcodell_t *p);\n";
+                o << "void _action_" << ph << "_" << e.first << "(brg_ctx_t &c);\n";
         }
     for (int ph = 0; ph < 3; ph++) {
         o << "\nbrg_action_fn const _action_" << ph << "_tbl[] = {\n    nullptr,\n";
@@ -1087,7 +1190,8 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
                 ActKind k = it->second.act[ph].kind;
                 set = k == A_NAMED || k == A_INLINE || (ph == 2 && k == A_UNSET);
             }
-            o << "    " << (set ? "_action_" + std::to_string(ph) + "_" + std::to_string(r) : std::string("nullptr"))
+            o << "    "
+              << (set ? "_action_" + std::to_string(ph) + "_" + std::to_string(r) : std::string("nullptr"))
               << ",\n";
         }
         o << "};\n";
@@ -1100,6 +1204,13 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "    const uint8_t *f = brg_field[goal];\n";
     o << "    uint32_t index = (state->rule[f[0]] >> f[1]) & ((1u << f[2]) - 1u);\n";
     o << "    return brg_decode[goal][index];\n}\n\n";
+    // brg_guard_holds
+    o << "int brg_guard_holds(int rule, pcodell_t *p)\n{\n";
+    o << "    (void)p;\n    switch (rule) {\n";
+    for (auto &e : b.rules)
+        if (!e.second.cost.guard.empty())
+            o << "    case " << e.first << ":\n        return (" << e.second.cost.guard << ") ? 1 : 0;\n";
+    o << "    default:\n        return 1;\n    }\n}\n\n";
     o << "const char *dbg_brg_rule_string(int rule)\n{\n";
     o << "    return rule >= 0 && rule <= " << b.maxRule << " ? _string[rule] : nullptr;\n}\n\n";
     o << "int brg_cost(const brg_state_t *state, int nt)\n{\n";
@@ -1124,7 +1235,8 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
         std::string part;
         int idx = 0;
         while (std::getline(ss, part, ','))
-            o << "        kids[" << idx++ << "] = " << (part == "*" ? std::string("p") : pathExpr(part)) << ";\n";
+            o << "        kids[" << idx++ << "] = " << (part == "*" ? std::string("p") : pathExpr(part))
+              << ";\n";
         o << "        break;\n";
     }
     o << "    default:\n        fatal(\"_kids\", \"Bad rule number %d\\n\", rule);\n    }\n}\n\n";
@@ -1148,11 +1260,13 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
         o << "        _label_" << t << "(p);\n        break;\n";
     }
     o << "    default:\n        fatal(\"_label\", \"Bad terminal %d\\n\", p->opcode);\n    }\n}\n";
+    o << "\n} // namespace brg\n";
 }
 
 void emitClosures(const Grammar &g, const Build &b, const std::string &prefix, std::ostream &o)
 {
     o << includes(g, prefix);
+    o << "namespace brg {\n\n";
     for (int n = 1; n <= b.ntCount; n++) {
         if (b.chainsFrom[n].empty())
             continue;
@@ -1166,6 +1280,7 @@ void emitClosures(const Grammar &g, const Build &b, const std::string &prefix, s
         }
         o << "}\n\n";
     }
+    o << "} // namespace brg\n";
 }
 
 void emitLabeler(const Build &b, const std::string &op, std::ostream &o)
@@ -1209,16 +1324,63 @@ void emitAction(const BRule &br, int ph, std::ostream &o)
     if (a.kind == A_NONE || (a.kind == A_UNSET && ph != 2))
         return;
     o << "// " << br.num << ": " << br.r->text << "\n";
+    o << "void _action_" << ph << "_" << br.num << "(brg_ctx_t &c)\n{\n";
+    if (a.kind == A_UNSET) {
+        o << "    brg_no_action(" << br.num << ", c.p);\n}\n\n";
+        return;
+    }
+    o << "    [[maybe_unused]] pcodell_t *p = c.p;\n";
+    o << "    [[maybe_unused]] attrib_t &D = c.self;\n";
+    for (size_t k = 0; k < br.leaves.size(); k++)
+        o << "    [[maybe_unused]] attrib_t &K" << k << " = c.kid[" << k << "];\n";
     if (a.kind == A_NAMED)
-        o << "void " << a.text << "(pcodell_t *p);\n";
-    o << "void _action_" << ph << "_" << br.num << "(pcodell_t *p)\n{\n";
-    if (a.kind == A_NAMED)
-        o << "    " << a.text << "(p);\n";
-    else if (a.kind == A_INLINE)
-        o << "    " << a.text << "\n";
+        o << "    " << a.text << "(c" << (a.args.empty() ? "" : ", " + a.args) << ");\n";
     else
-        o << "    brg_no_action(" << br.num << ", p);\n";
+        o << "    " << a.text << "\n";
     o << "}\n\n";
+}
+
+// The kid frames K0, K1, ... that an action's text names.
+std::set<int> kidRefs(const std::string &text)
+{
+    std::set<int> refs;
+    for (size_t i = 0; i < text.size(); i++) {
+        char c = text[i];
+        if (c == '"' || c == '\'') {
+            for (i++; i < text.size() && text[i] != c; i++)
+                if (text[i] == '\\')
+                    i++;
+            continue;
+        }
+        if (!isIdentChar(c))
+            continue;
+        size_t j = i;
+        while (j < text.size() && isIdentChar(text[j]))
+            j++;
+        std::string w = text.substr(i, j - i);
+        if (w.size() >= 2 && w[0] == 'K' &&
+            std::all_of(w.begin() + 1, w.end(), [](char d) { return std::isdigit((unsigned char)d); }))
+            refs.insert(std::atoi(w.c_str() + 1));
+        i = j - 1;
+    }
+    return refs;
+}
+
+// Every named action calls a declared shape and names only its own kids.
+void checkActions(const Grammar &g, const Build &b)
+{
+    for (auto &e : b.rules)
+        for (int ph = 0; ph < 3; ph++) {
+            const Action &a = e.second.act[ph];
+            if (a.kind != A_NAMED && a.kind != A_INLINE)
+                continue;
+            if (a.kind == A_NAMED && !g.shapes.count(a.text))
+                error(a.where, "shape '" + a.text + "' is not declared in a shapes file");
+            for (int k : kidRefs(a.kind == A_NAMED ? a.args : a.text))
+                if (k >= (int)e.second.leaves.size())
+                    error(a.where, "K" + std::to_string(k) + " named, but rule " + std::to_string(e.first) +
+                                       " has " + std::to_string(e.second.leaves.size()) + " kid(s)");
+        }
 }
 
 struct Options {
@@ -1285,6 +1447,9 @@ int main(int argc, char **argv)
     Build b;
     if (!makeBuild(g, opt.build, b) || g_errors)
         return 1;
+    checkActions(g, b);
+    if (g_errors)
+        return 1;
     checkCounts(g, b, opt.strict);
     if (g_errors)
         return 1;
@@ -1320,9 +1485,11 @@ int main(int argc, char **argv)
     for (int k = 0; k < opt.split; k++) {
         std::stringstream o;
         o << includes(g, opt.prefix);
+        o << "namespace brg {\n\n";
         for (const std::string &op : ops)
             if (fileOf[op] == k)
                 emitLabeler(b, op, o);
+        o << "} // namespace brg\n";
         writeIfChanged(base + "_label_" + std::to_string(k) + ".cpp", o.str());
     }
     // Actions, in rule order, cut into equal runs.
@@ -1332,11 +1499,15 @@ int main(int argc, char **argv)
     for (int k = 0; k < opt.actsplit; k++) {
         std::stringstream o;
         o << includes(g, opt.prefix);
-        o << "#include \"reduce.h\"\n\n";
+        o << "#include \"reduce.h\"\n";
+        for (const std::string &h : g.shapeHeaders)
+            o << "#include \"" << h << "\"\n";
+        o << "\nnamespace brg {\n\n";
         size_t lo = nums.size() * k / opt.actsplit, hi = nums.size() * (k + 1) / opt.actsplit;
         for (size_t i = lo; i < hi; i++)
             for (int ph = 0; ph < 3; ph++)
                 emitAction(b.rules.at(nums[i]), ph, o);
+        o << "} // namespace brg\n";
         writeIfChanged(base + "_actions_" + std::to_string(k) + ".cpp", o.str());
     }
     return g_errors ? 1 : 0;

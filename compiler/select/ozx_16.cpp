@@ -46,12 +46,11 @@ void s_count_into_w(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked)
 // result stays in the source (destination is the source) or goes to W and
 // then to the destination. `load_only`: the low byte is only loaded.
 template <typename LoadByte>
-ocode_t *s_op_literal(int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src,
-                      int32_t src_offset, int src_banked, bool load_only, LoadByte load, long line,
-                      const char *file)
+ocode_t *s_op_literal(ozx_list_t &out, int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src,
+                      int32_t src_offset, int src_banked, bool load_only, LoadByte load)
 {
     KV_ASSERT(n == 1 || n == 2);
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     bool in_place = ozx_same(dst, dst_offset, src, src_offset);
     for (int i = 0; i < n; i++) {
         if (i == 0 && load_only) {
@@ -67,23 +66,22 @@ ocode_t *s_op_literal(int cop, int n, symbol_t *dst, int32_t dst_offset, int dst
             out.inst(izx_MOVWF(dst, dst_offset + i));
         }
     }
-    return out.head;
+    return out.since(mark);
 }
 
 } // namespace
 
-ocode_t *ozxopLiteral16(int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, int32_t literal,
-                        symbol_t *src, int32_t src_offset, int src_banked, long line, const char *file)
+ocode_t *ozxopLiteral16(ozx_list_t &out, int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, int32_t literal,
+                        symbol_t *src, int32_t src_offset, int src_banked)
 {
     uint32_t x = static_cast<uint32_t>(literal) & 0xFFFF;
     bool load_only = ozx_cop_row(cop).cop == B_AND && x == 0xFF;
-    return s_op_literal(cop, n, dst, dst_offset, dst_banked, src, src_offset, src_banked, load_only,
-                        [x](ozx_list_t &out, int i) { out.inst(izx_MOVLW(static_cast<int32_t>((x >> (8 * i)) & 0xFF))); },
-                        line, file);
+    return s_op_literal(out, cop, n, dst, dst_offset, dst_banked, src, src_offset, src_banked, load_only,
+                        [x](ozx_list_t &o, int i) { o.inst(izx_MOVLW(static_cast<int32_t>((x >> (8 * i)) & 0xFF))); });
 }
 
-ocode_t *ozxopGconst16(int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, const gcnst_t *c,
-                       symbol_t *src, int32_t src_offset, int src_banked, long line, const char *file)
+ocode_t *ozxopGconst16(ozx_list_t &out, int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, const gcnst_t *c,
+                       symbol_t *src, int32_t src_offset, int src_banked)
 {
     KV_ASSERT(c != nullptr && c->type != FLOAT_CONST);
     bool load_only = false;
@@ -92,19 +90,20 @@ ocode_t *ozxopGconst16(int cop, int n, symbol_t *dst, int32_t dst_offset, int ds
         int op = ozx_cop_row(cop).cop;
         load_only = (op == B_AND && (x & 0xFFFF) == 0xFF) || (op == B_OR && (x & 0xFF) == 0);
     }
-    return s_op_literal(cop, n, dst, dst_offset, dst_banked, src, src_offset, src_banked, load_only,
-                        [c](ozx_list_t &out, int i) {
-                            out.node(i == 0 ? ozxLoadLiteralW(c, out.line, out.file)
-                                            : ozxLoadLiteralHighW(c, out.line, out.file));
-                        },
-                        line, file);
+    return s_op_literal(out, cop, n, dst, dst_offset, dst_banked, src, src_offset, src_banked, load_only,
+                        [c](ozx_list_t &o, int i) {
+                            if (i == 0)
+                                ozxLoadLiteralW(o, c);
+                            else
+                                ozxLoadLiteralHighW(o, c);
+                        });
 }
 
-ocode_t *ozxopF16(int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *a, int32_t a_offset,
-                  int a_banked, symbol_t *b, int32_t b_offset, int b_banked, long line, const char *file)
+ocode_t *ozxopF16(ozx_list_t &out, int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *a, int32_t a_offset,
+                  int a_banked, symbol_t *b, int32_t b_offset, int b_banked)
 {
     KV_ASSERT(n == 1 || n == 2);
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     // FSR0 still addresses a source: the result goes to FSR0 only at the end.
     bool staged = (a == POSTINC0sym || b == POSTINC0sym) && (dst == FSR0Lsym || dst == FSR0Hsym);
     for (int i = 0; i < n; i++) {
@@ -124,17 +123,17 @@ ocode_t *ozxopF16(int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_ban
     }
     if (staged)
         ozx_movff(out, INDF1sym, 0, FSR0Lsym, 0);
-    return out.head;
+    return out.since(mark);
 }
 
 // --------------------------------------------------------------- multiplication
 
 // hi = a.hi*b.lo + a.lo*b.hi + high(a.lo*b.lo), lo = low(a.lo*b.lo). The
 // caller selects the first factor's bank.
-ocode_t *ozxMul16(symbol_t *d, int32_t d_offset, int banked, symbol_t *a, int32_t a_offset, symbol_t *b,
-                  int32_t b_offset, long line, const char *file)
+ocode_t *ozxMul16(ozx_list_t &out, symbol_t *d, int32_t d_offset, int banked, symbol_t *a, int32_t a_offset, symbol_t *b,
+                  int32_t b_offset)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     auto movff = [&](symbol_t *s, int32_t so, symbol_t *t, int32_t to) { ozx_movff(out, s, so, t, to); };
     auto mulwf = [&](symbol_t *s, int32_t so) { out.inst(izx_MULWF(s, so)); };
     auto add_to = [&](symbol_t *from, symbol_t *t, int32_t to, bool select) {
@@ -202,7 +201,7 @@ ocode_t *ozxMul16(symbol_t *d, int32_t d_offset, int banked, symbol_t *a, int32_
             movff(INDF1sym, 0, PRODLsym, 0);
         }
     }
-    return out.head;
+    return out.since(mark);
 }
 
 // --------------------------------------------------------------- compound assignments
@@ -210,10 +209,9 @@ ocode_t *ozxMul16(symbol_t *d, int32_t d_offset, int banked, symbol_t *a, int32_
 namespace {
 
 // destination op= source with the low- and high-byte instructions.
-ocode_t *s_assign16(int low_form, int high_form, const ozx_loc_t &dst, const ozx_loc_t &src, long line,
-                    const char *file)
+ocode_t *s_assign16(ozx_list_t &out, int low_form, int high_form, const ozx_loc_t &dst, const ozx_loc_t &src)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_kind_t dk = ozx_kind(dst.sym);
     for (int i = 0; i < 2; i++) {
         int form = i == 0 ? low_form : high_form;
@@ -232,42 +230,40 @@ ocode_t *s_assign16(int low_form, int high_form, const ozx_loc_t &dst, const ozx
             ozx_wf(out, form, r, OZX_F);
         }
     }
-    return out.head;
+    return out.since(mark);
 }
 
 const ozx_loc_t kNoCopy = {nullptr, 0, 0};
 
 } // namespace
 
-ocode_t *ozxcop16A(int cop, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
-                   int src_banked, long line, const char *file)
+ocode_t *ozxcop16A(ozx_list_t &out, int cop, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
+                   int src_banked)
 {
-    return s_assign16(ozx_cop_file_form(cop, false), ozx_cop_file_form(cop, true), s_loc(dst, dst_offset, dst_banked),
-                      s_loc(src, src_offset, src_banked), line, file);
+    return s_assign16(out, ozx_cop_file_form(cop, false), ozx_cop_file_form(cop, true), s_loc(dst, dst_offset, dst_banked),
+                      s_loc(src, src_offset, src_banked));
 }
 
-ocode_t *ozxSUB16A(symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
-                   int src_banked, long line, const char *file)
+ocode_t *ozxSUB16A(ozx_list_t &out, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
+                   int src_banked)
 {
-    return s_assign16(INST_SUBWF, INST_SUBWFB, s_loc(dst, dst_offset, dst_banked), s_loc(src, src_offset, src_banked),
-                      line, file);
+    return s_assign16(out, INST_SUBWF, INST_SUBWFB, s_loc(dst, dst_offset, dst_banked), s_loc(src, src_offset, src_banked));
 }
 
-ocode_t *ozxcop16A_Iconst(int cop, symbol_t *sym, int32_t offset, int banked, int32_t literal, long line,
-                          const char *file)
+ocode_t *ozxcop16A_Iconst(ozx_list_t &out, int cop, symbol_t *sym, int32_t offset, int banked, int32_t literal)
 {
     uint32_t x = static_cast<uint32_t>(literal) & 0xFFFF;
     if (x == (ozx_cop_identity_byte(cop) ? 0xFFFFu : 0u))
         return nullptr;
-    return ozx_const_assign(false, cop, 2, false, s_loc(sym, offset, banked), x, kNoCopy, line, file);
+    return ozx_const_assign(out, false, cop, 2, false, s_loc(sym, offset, banked), x, kNoCopy);
 }
 
-ocode_t *ozxSUB16A_Iconst(symbol_t *sym, int32_t offset, int banked, int32_t literal, long line, const char *file)
+ocode_t *ozxSUB16A_Iconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, int32_t literal)
 {
     uint32_t x = static_cast<uint32_t>(literal) & 0xFFFF;
     if (x == 0)
         return nullptr;
-    return ozx_const_assign(true, 0, 2, false, s_loc(sym, offset, banked), x, kNoCopy, line, file);
+    return ozx_const_assign(out, true, 0, 2, false, s_loc(sym, offset, banked), x, kNoCopy);
 }
 
 // --------------------------------------------------------------- multiplication by a constant
@@ -306,9 +302,9 @@ struct s_fsr0_walk_t {
 // The inline multiplication of an ordinary or FSR0 location by x (neither
 // 0 nor a power of two nor its negation). `bytes` lists the accessed bytes
 // in order, for the FSR0 walk.
-ocode_t *s_mul16_inline(const ozx_loc_t &loc, uint32_t x, long line, const char *file)
+ocode_t *s_mul16_inline(ozx_list_t &out, const ozx_loc_t &loc, uint32_t x)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     uint32_t lo = x & 0xFF, hi = x >> 8;
     bool fsr0 = ozx_kind(loc.sym) == OZX_FSR0;
     std::vector<int> order;
@@ -372,14 +368,14 @@ ocode_t *s_mul16_inline(const ozx_loc_t &loc, uint32_t x, long line, const char 
         load(PRODHsym);
         add_w_to(1);
     }
-    return out.head;
+    return out.since(mark);
 }
 
 // The 1-and-0 cases in program memory: read with TBLRD*+, written back with
 // TBLWT*- and TBLWT*, TBLPTR back at the low byte.
-ocode_t *s_mul16_rom(uint32_t x, long line, const char *file)
+ocode_t *s_mul16_rom(ozx_list_t &out, uint32_t x)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     uint32_t lo = x & 0xFF, hi = x >> 8;
     if (lo == 1) {
         if (hi != 1)
@@ -403,43 +399,43 @@ ocode_t *s_mul16_rom(uint32_t x, long line, const char *file)
         out.inst(izx_CLRF(TABLATsym, 0));
         out.inst(izx_TBLWT());
     }
-    return out.head;
+    return out.since(mark);
 }
 
 } // namespace
 
-ocode_t *ozxMUL16A_Iconst(symbol_t *sym, int32_t offset, int banked, int32_t literal, long line, const char *file)
+ocode_t *ozxMUL16A_Iconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, int32_t literal)
 {
     uint32_t x = static_cast<uint32_t>(literal) & 0xFFFF;
     if (x == 0) {
         gcnst_t zero{};
         zero.type = INT_CONST;
-        return ozxMOV16_Gconst(sym, offset, banked, &zero, line, file);
+        return ozxMOV16_Gconst(out, sym, offset, banked, &zero);
     }
-    int e = log2(x);
+    int e = brg::log2(x);
     if (e >= 0)
-        return ozxSHL16A_Iconst(sym, offset, banked, e, line, file);
-    int f = log2((0x10000 - x) & 0xFFFF);
+        return ozxSHL16A_Iconst(out, sym, offset, banked, e);
+    int f = brg::log2((0x10000 - x) & 0xFFFF);
     if (f >= 0) {
-        ozx_list_t out(line, file);
-        out.node(ozxNegate16(sym, offset, banked, line, file));
-        out.node(ozxSHL16A_Iconst(sym, offset, banked, f, line, file));
-        return out.head;
+        ocode_t *mark = out.tail;
+        ozxNegate16(out, sym, offset, banked);
+        ozxSHL16A_Iconst(out, sym, offset, banked, f);
+        return out.since(mark);
     }
     ozx_kind_t kind = ozx_kind(sym);
     bool rom = kind == OZX_ROM;
     if (rom && (x & 0xFF) <= 1)
-        return s_mul16_rom(x, line, file);
+        return s_mul16_rom(out, x);
     // PROD is needed by the multiplications and program memory cannot be
     // worked on in place: the value is multiplied in FSR0L:FSR0H.
     if ((ozx_same(sym, offset, PRODLsym, 0) && x != 0x101) || rom) {
-        ozx_list_t out(line, file);
-        out.node(ozxMOV16(FSR0Lsym, 0, sym, offset, line, file));
-        out.node(s_mul16_inline({FSR0Lsym, 0, 0}, x, line, file));
-        out.node(ozxMOV16(sym, offset, FSR0Lsym, 0, line, file));
-        return out.head;
+        ocode_t *mark = out.tail;
+        ozxMOV16(out, FSR0Lsym, 0, sym, offset);
+        s_mul16_inline(out, {FSR0Lsym, 0, 0}, x);
+        ozxMOV16(out, sym, offset, FSR0Lsym, 0);
+        return out.since(mark);
     }
-    return s_mul16_inline({sym, offset, banked}, x, line, file);
+    return s_mul16_inline(out, {sym, offset, banked}, x);
 }
 
 // --------------------------------------------------------------- shifts
@@ -447,9 +443,9 @@ ocode_t *ozxMUL16A_Iconst(symbol_t *sym, int32_t offset, int banked, int32_t lit
 namespace {
 
 // The loop body of a 2-byte shift by one bit.
-ocode_t *s_shift16_body(bool left, bool arithmetic, const ozx_loc_t &loc, long line, const char *file)
+ocode_t *s_shift16_body(ozx_list_t &out, bool left, bool arithmetic, const ozx_loc_t &loc)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     switch (ozx_kind(loc.sym)) {
     case OZX_FSR0:
         if (left) {
@@ -505,13 +501,13 @@ ocode_t *s_shift16_body(bool left, bool arithmetic, const ozx_loc_t &loc, long l
         }
         break;
     }
-    return out.head;
+    return out.since(mark);
 }
 
 // Both bytes cleared (a shift by 16 or more).
-ocode_t *s_clear16(const ozx_loc_t &loc, long line, const char *file)
+ocode_t *s_clear16(ozx_list_t &out, const ozx_loc_t &loc)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     switch (ozx_kind(loc.sym)) {
     case OZX_FSR0:
         out.inst(izx_CLRF(POSTINC0sym, 0));
@@ -528,38 +524,40 @@ ocode_t *s_clear16(const ozx_loc_t &loc, long line, const char *file)
         ozx_f(out, INST_CLRF, ozx_byte(loc, 1));
         break;
     }
-    return out.head;
+    return out.since(mark);
 }
 
 } // namespace
 
-ocode_t *ozxSHL16A(symbol_t *sym, int32_t offset, int banked, symbol_t *count, int32_t count_offset,
-                   int count_banked, int count_nonzero, long line, const char *file)
+ocode_t *ozxSHL16A(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, symbol_t *count, int32_t count_offset,
+                   int count_banked, int count_nonzero)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_loc_t loc = s_loc(sym, offset, banked);
     s_count_into_w(out, count, count_offset, count_banked);
     if (ozx_kind(sym) == OZX_VAR)
         ozx_banksel(out, sym, offset, banked);
     if (!count_nonzero)
         ozx_wf(out, INST_MOVF, {WREGsym, 0}, OZX_W);
-    s_loop(out, !count_nonzero, s_shift16_body(true, false, loc, line, file), {WREGsym, 0});
-    return out.head;
+    ozx_list_t body(out.line, out.file);
+    s_shift16_body(body, true, false, loc);
+    s_loop(out, !count_nonzero, body.head, {WREGsym, 0});
+    return out.since(mark);
 }
 
-ocode_t *ozxSHL16A_Iconst(symbol_t *sym, int32_t offset, int banked, int32_t count, long line, const char *file)
+ocode_t *ozxSHL16A_Iconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, int32_t count)
 {
     uint32_t n = static_cast<uint32_t>(count) & 0xFFFF;
     ozx_loc_t loc = s_loc(sym, offset, banked);
     if (n == 0)
         return nullptr;
     if (n >= 16)
-        return s_clear16(loc, line, file);
-    ozx_list_t out(line, file);
+        return s_clear16(out, loc);
+    ocode_t *mark = out.tail;
     if (n != 8) {
         out.inst(izx_MOVLW(static_cast<int32_t>(n)));
-        out.node(ozxSHL16A(sym, offset, banked, WREGsym, 0, 0, 1, line, file));
-        return out.head;
+        ozxSHL16A(out, sym, offset, banked, WREGsym, 0, 0, 1);
+        return out.since(mark);
     }
     switch (ozx_kind(sym)) {
     case OZX_FSR0:
@@ -579,49 +577,49 @@ ocode_t *ozxSHL16A_Iconst(symbol_t *sym, int32_t offset, int banked, int32_t cou
         ozx_f(out, INST_CLRF, ozx_byte(loc, 0));
         break;
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxSHR16A(int is_signed, symbol_t *sym, int32_t offset, int banked, symbol_t *count, int32_t count_offset,
-                   int count_banked, long line, const char *file)
+ocode_t *ozxSHR16A(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, symbol_t *count, int32_t count_offset,
+                   int count_banked)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_loc_t loc = s_loc(sym, offset, banked);
     s_count_into_w(out, count, count_offset, count_banked);
     out.inst(izx_ANDLW(15));
     if (ozx_kind(sym) == OZX_VAR)
         ozx_banksel(out, sym, offset, banked);
-    ocode_t *body = s_shift16_body(false, is_signed, loc, line, file);
+    ozx_list_t body_list(out.line, out.file);
+    ocode_t *body = s_shift16_body(body_list, false, is_signed, loc);
     if (is_signed) {
         // The sign test needs W: the counter moves to the scratch byte.
-        out.node(objBZLiteral(ozx_count_nodes(body) + 4, line, file));
+        out.node(objBZLiteral(ozx_count_nodes(body) + 4, out.line, out.file));
         out.inst(izx_MOVWF(INDF1sym, 0));
         s_loop(out, false, body, {INDF1sym, 0});
     } else {
         s_loop(out, true, body, {WREGsym, 0});
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxSHR16A_Iconst(int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t count, long line,
-                          const char *file)
+ocode_t *ozxSHR16A_Iconst(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t count)
 {
     uint32_t n = static_cast<uint32_t>(count);
     if (n > 15)
-        return s_clear16(s_loc(sym, offset, banked), line, file);
-    ozx_list_t out(line, file);
+        return s_clear16(out, s_loc(sym, offset, banked));
+    ocode_t *mark = out.tail;
     out.inst(izx_MOVLW(static_cast<int32_t>(n)));
-    out.node(ozxSHR16A(is_signed, sym, offset, banked, WREGsym, 0, 0, line, file));
-    return out.head;
+    ozxSHR16A(out, is_signed, sym, offset, banked, WREGsym, 0, 0);
+    return out.since(mark);
 }
 
 // --------------------------------------------------------------- moves, negation
 
-ocode_t *ozxMOV16(symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset, long line, const char *file)
+ocode_t *ozxMOV16(ozx_list_t &out, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset)
 {
     if (ozx_same(dst, dst_offset, src, src_offset))
         return nullptr;
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (dst == INDF0sym) {
         ozx_movff(out, src, src_offset, POSTINC0sym, 0);
         ozx_movff(out, src, src_offset + 1, POSTDEC0sym, 0);
@@ -639,37 +637,37 @@ ocode_t *ozxMOV16(symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_
         out.inst(izx_TBLRDPOSTDEC());
         ozx_movff(out, TABLATsym, 0, dst, dst_offset + 1);
     } else {
-        return ozxMovFFX(2, src, src_offset, dst, dst_offset, line, file);
+        return ozxMovFFX(out, 2, src, src_offset, dst, dst_offset);
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxMOV16_Gconst(symbol_t *sym, int32_t offset, int banked, const gcnst_t *c, long line, const char *file)
+ocode_t *ozxMOV16_Gconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, const gcnst_t *c)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     switch (ozx_kind(sym)) {
     case OZX_FSR0:
-        out.node(ozxStoreLiteralF(POSTINC0sym, 0, 0, c, 0, line, file));
-        out.node(ozxStoreLiteralF(POSTDEC0sym, 0, 0, c, 1, line, file));
+        ozxStoreLiteralF(out, POSTINC0sym, 0, 0, c, 0);
+        ozxStoreLiteralF(out, POSTDEC0sym, 0, 0, c, 1);
         break;
     case OZX_ROM:
-        out.node(ozxStoreLiteralF(TABLATsym, 0, 0, c, 0, line, file));
+        ozxStoreLiteralF(out, TABLATsym, 0, 0, c, 0);
         out.inst(izx_TBLWTPOSTINC());
-        out.node(ozxStoreLiteralF(TABLATsym, 0, 0, c, 1, line, file));
+        ozxStoreLiteralF(out, TABLATsym, 0, 0, c, 1);
         out.inst(izx_TBLWTPOSTDEC());
         break;
     default:
         ozx_banksel(out, sym, offset, banked);
-        out.node(ozxStoreLiteralF(sym, offset, 0, c, 0, line, file));
-        out.node(ozxStoreLiteralF(sym, offset + 1, 0, c, 1, line, file));
+        ozxStoreLiteralF(out, sym, offset, 0, c, 0);
+        ozxStoreLiteralF(out, sym, offset + 1, 0, c, 1);
         break;
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxNegate16(symbol_t *sym, int32_t offset, int banked, long line, const char *file)
+ocode_t *ozxNegate16(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     switch (ozx_kind(sym)) {
     case OZX_FSR0:
         out.inst(izx_NEGF(POSTINC0sym, 0));
@@ -697,12 +695,12 @@ ocode_t *ozxNegate16(symbol_t *sym, int32_t offset, int banked, long line, const
         break;
     }
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxEqual16_Gconst(symbol_t *sym, int32_t offset, int banked, const gcnst_t *c, long line, const char *file)
+ocode_t *ozxEqual16_Gconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, const gcnst_t *c)
 {
-    return ozx_equal_gconst(2, s_loc(sym, offset, banked), c, line, file);
+    return ozx_equal_gconst(out, 2, s_loc(sym, offset, banked), c);
 }
 
 // --------------------------------------------------------------- pointers
@@ -711,9 +709,9 @@ namespace {
 
 // reg += k over the bytes of a pointer register, from the lowest byte that
 // k changes upwards, the carry taken into every higher byte.
-ocode_t *s_bump(symbol_t *const regs[], int n, uint32_t k, long line, const char *file)
+ocode_t *s_bump(ozx_list_t &out, symbol_t *const regs[], int n, uint32_t k)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     int first = 0;
     while (first < n && ((k >> (8 * first)) & 0xFF) == 0)
         first++;
@@ -726,38 +724,38 @@ ocode_t *s_bump(symbol_t *const regs[], int n, uint32_t k, long line, const char
         out.inst(izx_MOVLW(static_cast<int32_t>(v)));
         ozx_wf(out, i == first ? INST_ADDWF : INST_ADDWFC, {regs[i], 0}, OZX_F);
     }
-    return out.head;
+    return out.since(mark);
 }
 
 } // namespace
 
-ocode_t *ozxBumpRamPointer(int32_t literal, long line, const char *file)
+ocode_t *ozxBumpRamPointer(ozx_list_t &out, int32_t literal)
 {
     uint32_t k = static_cast<uint32_t>(literal) & 0xFFFF;
     if (k == 1) {
-        ozx_list_t out(line, file);
+        ocode_t *mark = out.tail;
         ozx_wf(out, INST_MOVF, {POSTINC0sym, 0}, OZX_F);
-        return out.head;
+        return out.since(mark);
     }
     symbol_t *const regs[] = {FSR0Lsym, FSR0Hsym};
-    return s_bump(regs, 2, k, line, file);
+    return s_bump(out, regs, 2, k);
 }
 
-ocode_t *ozxBumpNearRomPointer(int32_t literal, long line, const char *file)
+ocode_t *ozxBumpNearRomPointer(ozx_list_t &out, int32_t literal)
 {
     symbol_t *const regs[] = {TBLPTRLsym, TBLPTRHsym};
-    return s_bump(regs, 2, static_cast<uint32_t>(literal) & 0xFFFF, line, file);
+    return s_bump(out, regs, 2, static_cast<uint32_t>(literal) & 0xFFFF);
 }
 
-ocode_t *ozxBumpFarRomPointer(int32_t literal, long line, const char *file)
+ocode_t *ozxBumpFarRomPointer(ozx_list_t &out, int32_t literal)
 {
     symbol_t *const regs[] = {TBLPTRLsym, TBLPTRHsym, TBLPTRUsym};
-    return s_bump(regs, 3, static_cast<uint32_t>(literal) & 0xFFFFFF, line, file);
+    return s_bump(out, regs, 3, static_cast<uint32_t>(literal) & 0xFFFFFF);
 }
 
-ocode_t *ozxComplementStack16(int32_t slot, symbol_t *dst, int32_t dst_offset, long line, const char *file)
+ocode_t *ozxComplementStack16(ozx_list_t &out, int32_t slot, symbol_t *dst, int32_t dst_offset)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     for (int i = 0; i < 2; i++) {
         if (slot == 0) {
             ozx_wf(out, INST_COMF, {i == 0 ? POSTINC2sym : POSTDEC2sym, 0}, OZX_W);
@@ -767,5 +765,5 @@ ocode_t *ozxComplementStack16(int32_t slot, symbol_t *dst, int32_t dst_offset, l
         }
         out.inst(izx_MOVWF(dst, ozx_byte_offset(dst, dst_offset, i)));
     }
-    return out.head;
+    return out.since(mark);
 }

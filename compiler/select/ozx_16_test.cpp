@@ -88,22 +88,22 @@ TEST_F(Ozx16Test, OperationsIntoW)
 {
     gcnst_t c = int_const(0x1200), amp = int_const(0xFF);
     expect_cases({
-        {"and 255, one byte: only loaded", ozxopLiteral16(B_AND, 1, nullptr, 0, 0, 255, f, 0, 1, 7, "a.c"),
+        {"and 255, one byte: only loaded", ozxopLiteral16(ozx_out(7), B_AND, 1, nullptr, 0, 0, 255, f, 0, 1),
          {"movlb high( f )", "movf f, 0, 1"}},
-        {"add into a destination", ozxopLiteral16(B_ADD, 2, y, 0, 0, 0x1234, x, 0, 0, 7, "a.c"),
+        {"add into a destination", ozxopLiteral16(ozx_out(7), B_ADD, 2, y, 0, 0, 0x1234, x, 0, 0),
          {"movlw 52", "addwf x, 0, 0", "movwf y, 0", "movlw 18", "addwfc x + 1, 0, 0", "movwf y + 1, 0"}},
-        {"in place", ozxopLiteral16(B_XOR, 2, x, 0, 0, 0x0102, x, 0, 0, 7, "a.c"),
+        {"in place", ozxopLiteral16(ozx_out(7), B_XOR, 2, x, 0, 0, 0x0102, x, 0, 0),
          {"movlw 2", "xorwf x, 1, 0", "movlw 1", "xorwf x + 1, 1, 0"}},
-        {"or with a low byte 0: only loaded", ozxopGconst16(B_OR, 2, y, 0, 0, &c, x, 0, 0, 7, "a.c"),
+        {"or with a low byte 0: only loaded", ozxopGconst16(ozx_out(7), B_OR, 2, y, 0, 0, &c, x, 0, 0),
          {"movf x, 0, 0", "movwf y, 0", "movlw 18", "iorwf x + 1, 0, 0", "movwf y + 1, 0"}},
-        {"and 255 constant", ozxopGconst16(B_AND, 1, nullptr, 0, 0, &amp, x, 0, 0, 7, "a.c"), {"movf x, 0, 0"}},
-        {"two sources", ozxopF16(B_ADD, 2, f, 0, 1, x, 0, 0, y, 0, 0, 7, "a.c"),
+        {"and 255 constant", ozxopGconst16(ozx_out(7), B_AND, 1, nullptr, 0, 0, &amp, x, 0, 0), {"movf x, 0, 0"}},
+        {"two sources", ozxopF16(ozx_out(7), B_ADD, 2, f, 0, 1, x, 0, 0, y, 0, 0),
          {"movf x, 0, 0", "addwf y, 0, 0", "movlb high( f )", "movwf f, 1", "movf x + 1, 0, 0",
           "addwfc y + 1, 0, 0", "movlb high( f + 1 )", "movwf f + 1, 1"}},
-        {"through FSR0 onto the stack", ozxopF16(B_AND, 2, POSTDEC1sym, 0, 0, x, 0, 0, POSTINC0sym, 0, 0, 7, "a.c"),
+        {"through FSR0 onto the stack", ozxopF16(ozx_out(7), B_AND, 2, POSTDEC1sym, 0, 0, x, 0, 0, POSTINC0sym, 0, 0),
          {"movf x, 0, 0", "andwf POSTINC0, 0, 0", "movwf POSTDEC1, 0", "movf x + 1, 0, 0", "andwf POSTINC0, 0, 0",
           "movwf POSTDEC1, 0"}},
-        {"into FSR0 while reading through it", ozxopF16(B_ADD, 2, FSR0Lsym, 0, 0, x, 0, 0, POSTINC0sym, 0, 0, 7, "a.c"),
+        {"into FSR0 while reading through it", ozxopF16(ozx_out(7), B_ADD, 2, FSR0Lsym, 0, 0, x, 0, 0, POSTINC0sym, 0, 0),
          {"movf x, 0, 0", "addwf POSTINC0, 0, 0", "movwf INDF1, 0", "movf x + 1, 0, 0", "addwfc POSTINC0, 0, 0",
           "movwf FSR0H, 0", "movff INDF1", "word2 FSR0L"}},
     });
@@ -112,29 +112,29 @@ TEST_F(Ozx16Test, OperationsIntoW)
 TEST_F(Ozx16Test, CompoundAssignments)
 {
     expect_cases({
-        {"add 1 banked", ozxcop16A_Iconst(B_ADD, f, 0, 1, 1, 7, "a.c"),
+        {"add 1 banked", ozxcop16A_Iconst(ozx_out(7), B_ADD, f, 0, 1, 1),
          {"movlb high( f )", "incf f, 1, 1", "movlb high( f + 1 )", "movlw 0", "addwfc f + 1, 1, 1"}},
-        {"add 0x100: the high byte alone, no carry", ozxcop16A_Iconst(B_ADD, x, 0, 0, 0x100, 7, "a.c"),
+        {"add 0x100: the high byte alone, no carry", ozxcop16A_Iconst(ozx_out(7), B_ADD, x, 0, 0, 0x100),
          {"incf x + 1, 1, 0"}},
-        {"add 0x201", ozxcop16A_Iconst(B_ADD, x, 0, 0, 0x201, 7, "a.c"),
+        {"add 0x201", ozxcop16A_Iconst(ozx_out(7), B_ADD, x, 0, 0, 0x201),
          {"incf x, 1, 0", "movlw 2", "addwfc x + 1, 1, 0"}},
-        {"and 0xFF00 through FSR0", ozxcop16A_Iconst(B_AND, INDF0sym, 0, 0, 0xFF00, 7, "a.c"),
+        {"and 0xFF00 through FSR0", ozxcop16A_Iconst(ozx_out(7), B_AND, INDF0sym, 0, 0, 0xFF00),
          {"clrf POSTINC0, 0", "movf POSTDEC0, 1, 0"}},
-        {"or 0x80FF in program memory", ozxcop16A_Iconst(B_OR, TBLPTRDEREFsym, 0, 0, 0x80FF, 7, "a.c"),
+        {"or 0x80FF in program memory", ozxcop16A_Iconst(ozx_out(7), B_OR, TBLPTRDEREFsym, 0, 0, 0x80FF),
          {"setf TABLAT, 0", "tblwtpostinc", "tblrd", "bsf TABLAT, 7, 0", "tblwtpostdec"}},
-        {"identity: nothing", ozxcop16A_Iconst(B_AND, x, 0, 0, 0xFFFF, 7, "a.c"), {}},
-        {"subtract 1", ozxSUB16A_Iconst(x, 0, 0, 1, 7, "a.c"), {"decf x, 1, 0", "movlw 0", "subwfb x + 1, 1, 0"}},
-        {"subtract 0x300", ozxSUB16A_Iconst(x, 0, 0, 0x300, 7, "a.c"), {"movlw 3", "subwf x + 1, 1, 0"}},
-        {"subtract 0: nothing", ozxSUB16A_Iconst(x, 0, 0, 0x10000, 7, "a.c"), {}},
-        {"variable op= variable", ozxcop16A(B_XOR, f, 0, 1, x, 0, 0, 7, "a.c"),
+        {"identity: nothing", ozxcop16A_Iconst(ozx_out(7), B_AND, x, 0, 0, 0xFFFF), {}},
+        {"subtract 1", ozxSUB16A_Iconst(ozx_out(7), x, 0, 0, 1), {"decf x, 1, 0", "movlw 0", "subwfb x + 1, 1, 0"}},
+        {"subtract 0x300", ozxSUB16A_Iconst(ozx_out(7), x, 0, 0, 0x300), {"movlw 3", "subwf x + 1, 1, 0"}},
+        {"subtract 0: nothing", ozxSUB16A_Iconst(ozx_out(7), x, 0, 0, 0x10000), {}},
+        {"variable op= variable", ozxcop16A(ozx_out(7), B_XOR, f, 0, 1, x, 0, 0),
          {"movf x, 0, 0", "movlb high( f )", "xorwf f, 1, 1", "movf x + 1, 0, 0", "movlb high( f + 1 )",
           "xorwf f + 1, 1, 1"}},
-        {"through FSR0", ozxcop16A(B_ADD, INDF0sym, 0, 0, f, 0, 1, 7, "a.c"),
+        {"through FSR0", ozxcop16A(ozx_out(7), B_ADD, INDF0sym, 0, 0, f, 0, 1),
          {"movlb high( f )", "movf f, 0, 1", "addwf POSTINC0, 1, 0", "movf f + 1, 0, 1", "addwfc POSTDEC0, 1, 0"}},
-        {"program memory minus a variable", ozxSUB16A(TBLPTRDEREFsym, 0, 0, x, 0, 0, 7, "a.c"),
+        {"program memory minus a variable", ozxSUB16A(ozx_out(7), TBLPTRDEREFsym, 0, 0, x, 0, 0),
          {"movf x, 0, 0", "tblrd", "subwf TABLAT, 1, 0", "tblwtpostinc", "movf x + 1, 0, 0", "tblrd",
           "subwfb TABLAT, 1, 0", "tblwtpostdec"}},
-        {"variable from program memory", ozxcop16A(B_OR, x, 0, 0, TBLPTRDEREFsym, 0, 0, 7, "a.c"),
+        {"variable from program memory", ozxcop16A(ozx_out(7), B_OR, x, 0, 0, TBLPTRDEREFsym, 0, 0),
          {"tblrdpostinc", "movf TABLAT, 0, 0", "iorwf x, 1, 0", "tblrdpostinc", "movf TABLAT, 0, 0", "iorwf x + 1, 1, 0"}},
     });
 }
@@ -145,8 +145,8 @@ TEST_F(Ozx16Test, CompoundAssignmentsWithConstantsCompute)
     for (const ozx_sim_place_t &p : places()) {
         for (uint32_t k : constants) {
             for (int op = 0; op < 5; op++) { // the four operators, then subtraction
-                ocode_t *code = op < 4 ? ozxcop16A_Iconst(op, p.sym(), p.offset(), 0, static_cast<int32_t>(k), 7, "a.c")
-                                       : ozxSUB16A_Iconst(p.sym(), p.offset(), 0, static_cast<int32_t>(k), 7, "a.c");
+                ocode_t *code = op < 4 ? ozxcop16A_Iconst(ozx_out(7), op, p.sym(), p.offset(), 0, static_cast<int32_t>(k))
+                                       : ozxSUB16A_Iconst(ozx_out(7), p.sym(), p.offset(), 0, static_cast<int32_t>(k));
                 for (uint32_t v : kValues) {
                     SCOPED_TRACE(std::string(p.name()) + " op " + std::to_string(op) + " k " + std::to_string(k) +
                                  " v " + std::to_string(v));
@@ -167,8 +167,8 @@ TEST_F(Ozx16Test, CompoundAssignmentsBetweenLocationsCompute)
 {
     for (const ozx_sim_place_t &p : places()) {
         for (int op = 0; op < 5; op++) {
-            ocode_t *code = op < 4 ? ozxcop16A(op, p.sym(), p.offset(), 0, y, 0, 0, 7, "a.c")
-                                   : ozxSUB16A(p.sym(), p.offset(), 0, y, 0, 0, 7, "a.c");
+            ocode_t *code = op < 4 ? ozxcop16A(ozx_out(7), op, p.sym(), p.offset(), 0, y, 0, 0)
+                                   : ozxSUB16A(ozx_out(7), p.sym(), p.offset(), 0, y, 0, 0);
             for (uint32_t v : kValues) {
                 SCOPED_TRACE(std::string(p.name()) + " op " + std::to_string(op) + " v " + std::to_string(v));
                 ozx_sim_t s;
@@ -186,20 +186,20 @@ TEST_F(Ozx16Test, CompoundAssignmentsBetweenLocationsCompute)
 TEST_F(Ozx16Test, MultiplicationSequences)
 {
     expect_cases({
-        {"into a third location", ozxMul16(f, 0, 1, x, 0, y, 0, 7, "a.c"),
+        {"into a third location", ozxMul16(ozx_out(7), f, 0, 1, x, 0, y, 0),
          {"movff y", "word2 WREG", "mulwf x, 0", "movff PRODL", "word2 f", "movff PRODH", "word2 f + 1",
           "mulwf x + 1, 0", "movf PRODL, 0, 0", "movlb high( f + 1 )", "addwf f + 1, 1, 1", "movff y + 1",
           "word2 WREG", "movlb high( x )", "mulwf x, 0", "movf PRODL, 0, 0", "movlb high( f + 1 )",
           "addwf f + 1, 1, 1"}},
-        {"onto the first factor", ozxMul16(x, 0, 0, x, 0, y, 0, 7, "a.c"),
+        {"onto the first factor", ozxMul16(ozx_out(7), x, 0, 0, x, 0, y, 0),
          {"movff y", "word2 WREG", "mulwf x + 1, 0", "movff PRODL", "word2 x + 1", "movff y + 1", "word2 WREG",
           "mulwf x, 0", "movf PRODL, 0, 0", "addwf x + 1, 1, 0", "movff y", "word2 WREG", "mulwf x, 0",
           "movff PRODL", "word2 x", "movf PRODH, 0, 0", "addwf x + 1, 1, 0"}},
-        {"x = x * x copies a factor byte first", ozxMul16(x, 0, 0, x, 0, x, 0, 7, "a.c"),
+        {"x = x * x copies a factor byte first", ozxMul16(ozx_out(7), x, 0, 0, x, 0, x, 0),
          {"movff x + 1", "word2 INDF1", "movff x + 1", "word2 WREG", "mulwf x, 0", "movff PRODL", "word2 x + 1",
           "movff x", "word2 WREG", "mulwf INDF1, 0", "movf PRODL, 0, 0", "addwf x + 1, 1, 0", "movff x",
           "word2 WREG", "mulwf x, 0", "movff PRODL", "word2 x", "movf PRODH, 0, 0", "addwf x + 1, 1, 0"}},
-        {"into PROD through the stack", ozxMul16(PRODLsym, 0, 0, x, 0, y, 0, 7, "a.c"),
+        {"into PROD through the stack", ozxMul16(ozx_out(7), PRODLsym, 0, 0, x, 0, y, 0),
          {"movff y", "word2 WREG", "mulwf x, 0", "movff PRODL", "word2 POSTINC1", "movff PRODH", "word2 INDF1",
           "mulwf x + 1, 0", "movf PRODL, 0, 0", "addwf INDF1, 1, 0", "movff y + 1", "word2 WREG", "mulwf x, 0",
           "movf PRODL, 0, 0", "addwf INDF1, 1, 0", "movff POSTDEC1", "word2 PRODH", "movff INDF1", "word2 PRODL"}},
@@ -217,7 +217,7 @@ TEST_F(Ozx16Test, MultiplicationComputesEveryAliasing)
         {"x = x * x", x, x, x}, {"d = a * a", f, x, x}, {"PROD = a * b", PRODLsym, x, y},
     };
     for (const Form &form : forms) {
-        ocode_t *code = ozxMul16(form.d, 0, 0, form.a, 0, form.b, 0, 7, "a.c");
+        ocode_t *code = ozxMul16(ozx_out(7), form.d, 0, 0, form.a, 0, form.b, 0);
         for (uint32_t a : kValues) {
             for (uint32_t b : {0x0003u, 0x0101u, 0xFFFFu, 0x1234u}) {
                 SCOPED_TRACE(std::string(form.what) + " " + std::to_string(a) + " " + std::to_string(b));
@@ -238,16 +238,16 @@ TEST_F(Ozx16Test, MultiplicationComputesEveryAliasing)
 TEST_F(Ozx16Test, MultiplicationByConstants)
 {
     expect_cases({
-        {"by 8 is a shift by 3", ozxMUL16A_Iconst(x, 0, 0, 8, 7, "a.c"),
+        {"by 8 is a shift by 3", ozxMUL16A_Iconst(ozx_out(7), x, 0, 0, 8),
          {"movlw 3", "bcf STATUS, 0, 0", "rlcf x, 1, 0", "rlcf x + 1, 1, 0", "decf WREG, 1, 0", "bnz -4"}},
-        {"by -2 negates and shifts by 1", ozxMUL16A_Iconst(x, 0, 0, -2, 7, "a.c"),
+        {"by -2 negates and shifts by 1", ozxMUL16A_Iconst(ozx_out(7), x, 0, 0, -2),
          {"negf x, 0", "comf x + 1, 1, 0", "movlw 0", "addwfc x + 1, 1, 0", "movlw 1", "bcf STATUS, 0, 0",
           "rlcf x, 1, 0", "rlcf x + 1, 1, 0", "decf WREG, 1, 0", "bnz -4"}},
-        {"by 257", ozxMUL16A_Iconst(x, 0, 0, 257, 7, "a.c"), {"movf x, 0, 0", "addwf x + 1, 1, 0"}},
-        {"by 0 clears", ozxMUL16A_Iconst(x, 0, 0, 0, 7, "a.c"), {"clrf x, 0", "clrf x + 1, 0"}},
-        {"by 0x300", ozxMUL16A_Iconst(f, 0, 1, 0x300, 7, "a.c"),
+        {"by 257", ozxMUL16A_Iconst(ozx_out(7), x, 0, 0, 257), {"movf x, 0, 0", "addwf x + 1, 1, 0"}},
+        {"by 0 clears", ozxMUL16A_Iconst(ozx_out(7), x, 0, 0, 0), {"clrf x, 0", "clrf x + 1, 0"}},
+        {"by 0x300", ozxMUL16A_Iconst(ozx_out(7), f, 0, 1, 0x300),
          {"movlb high( f )", "movlw 3", "mulwf f, 1", "movff PRODL", "word2 f + 1", "clrf f, 1"}},
-        {"by 0x203 through FSR0", ozxMUL16A_Iconst(INDF0sym, 0, 0, 0x203, 7, "a.c"),
+        {"by 0x203 through FSR0", ozxMUL16A_Iconst(ozx_out(7), INDF0sym, 0, 0, 0x203),
          {"movlw 3", "mulwf PREINC0, 0", "movff PRODL", "word2 POSTDEC0", "movlw 2", "mulwf POSTINC0, 0",
           "movf PRODL, 0, 0", "addwf POSTDEC0, 1, 0", "movlw 3", "mulwf INDF0, 0", "movff PRODL", "word2 POSTINC0",
           "movf PRODH, 0, 0", "addwf POSTDEC0, 1, 0"}},
@@ -260,7 +260,7 @@ TEST_F(Ozx16Test, MultiplicationByConstantsComputes)
                                   0x180, 0x200, 0x203,  0x301,  0x1234, 0x8000, 0xFFFE, 0xFFF8, 0xFFFF};
     for (const ozx_sim_place_t &p : places(false)) {
         for (uint32_t k : constants) {
-            ocode_t *code = ozxMUL16A_Iconst(p.sym(), p.offset(), 0, static_cast<int32_t>(k), 7, "a.c");
+            ocode_t *code = ozxMUL16A_Iconst(ozx_out(7), p.sym(), p.offset(), 0, static_cast<int32_t>(k));
             for (uint32_t v : kValues) {
                 SCOPED_TRACE(std::string(p.name()) + " k " + std::to_string(k) + " v " + std::to_string(v));
                 ozx_sim_t s;
@@ -274,7 +274,7 @@ TEST_F(Ozx16Test, MultiplicationByConstantsComputes)
         // A value in PROD itself.
         for (uint32_t k : constants) {
             SCOPED_TRACE("PROD k " + std::to_string(k));
-            ocode_t *code = ozxMUL16A_Iconst(PRODLsym, 0, 0, static_cast<int32_t>(k), 7, "a.c");
+            ocode_t *code = ozxMUL16A_Iconst(ozx_out(7), PRODLsym, 0, 0, static_cast<int32_t>(k));
             ozx_sim_t s;
             s.prodl = 0x34;
             s.prodh = 0x12;
@@ -288,33 +288,33 @@ TEST_F(Ozx16Test, MultiplicationByConstantsComputes)
 TEST_F(Ozx16Test, ShiftSequences)
 {
     expect_cases({
-        {"left by 8", ozxSHL16A_Iconst(x, 0, 0, 8, 7, "a.c"), {"movff x", "word2 x + 1", "clrf x, 0"}},
-        {"left by 16 clears", ozxSHL16A_Iconst(f, 0, 1, 16, 7, "a.c"), {"movlb high( f )", "clrf f, 1", "clrf f + 1, 1"}},
-        {"left by 0: nothing", ozxSHL16A_Iconst(x, 0, 0, 0, 7, "a.c"), {}},
-        {"left by 8 through FSR0", ozxSHL16A_Iconst(INDF0sym, 0, 0, 8, 7, "a.c"),
+        {"left by 8", ozxSHL16A_Iconst(ozx_out(7), x, 0, 0, 8), {"movff x", "word2 x + 1", "clrf x, 0"}},
+        {"left by 16 clears", ozxSHL16A_Iconst(ozx_out(7), f, 0, 1, 16), {"movlb high( f )", "clrf f, 1", "clrf f + 1, 1"}},
+        {"left by 0: nothing", ozxSHL16A_Iconst(ozx_out(7), x, 0, 0, 0), {}},
+        {"left by 8 through FSR0", ozxSHL16A_Iconst(ozx_out(7), INDF0sym, 0, 0, 8),
          {"movf POSTINC0, 0, 0", "movwf POSTDEC0, 0", "clrf INDF0, 0"}},
-        {"left by 8 in program memory", ozxSHL16A_Iconst(TBLPTRDEREFsym, 0, 0, 8, 7, "a.c"),
+        {"left by 8 in program memory", ozxSHL16A_Iconst(ozx_out(7), TBLPTRDEREFsym, 0, 0, 8),
          {"tblrdpostinc", "tblwtpostdec", "clrf TABLAT, 0", "tblwt"}},
-        {"left by a banked count", ozxSHL16A(f, 0, 1, y, 0, 0, 0, 7, "a.c"),
+        {"left by a banked count", ozxSHL16A(ozx_out(7), f, 0, 1, y, 0, 0, 0),
          {"movf y, 0, 0", "movlb high( f )", "movf WREG, 0, 0", "bz 6", "bcf STATUS, 0, 0", "rlcf f, 1, 1",
           "rlcf f + 1, 1, 1", "decf WREG, 1, 0", "bnz -4"}},
-        {"left in program memory", ozxSHL16A(TBLPTRDEREFsym, 0, 0, WREGsym, 0, 0, 1, 7, "a.c"),
+        {"left in program memory", ozxSHL16A(ozx_out(7), TBLPTRDEREFsym, 0, 0, WREGsym, 0, 0, 1),
          {"bcf STATUS, 0, 0", "tblrd", "rlcf TABLAT, 1, 0", "tblwtpostinc", "tblrd", "rlcf TABLAT, 1, 0", "tblwtpostdec",
           "decf WREG, 1, 0", "bnz -8"}},
-        {"right unsigned", ozxSHR16A(0, x, 0, 0, y, 0, 0, 7, "a.c"),
+        {"right unsigned", ozxSHR16A(ozx_out(7), 0, x, 0, 0, y, 0, 0),
          {"movf y, 0, 0", "andlw 15", "bz 6", "bcf STATUS, 0, 0", "rrcf x + 1, 1, 0", "rrcf x, 1, 0",
           "decf WREG, 1, 0", "bnz -4"}},
-        {"right signed", ozxSHR16A(1, f, 0, 1, WREGsym, 0, 0, 7, "a.c"),
+        {"right signed", ozxSHR16A(ozx_out(7), 1, f, 0, 1, WREGsym, 0, 0),
          {"andlw 15", "movlb high( f )", "bz 7", "movwf INDF1, 0", "rlcf f + 1, 0, 1", "rrcf f + 1, 1, 1",
           "rrcf f, 1, 1", "decf INDF1, 1, 0", "bnz -4"}},
-        {"right unsigned through FSR0", ozxSHR16A(0, INDF0sym, 0, 0, WREGsym, 0, 0, 7, "a.c"),
+        {"right unsigned through FSR0", ozxSHR16A(ozx_out(7), 0, INDF0sym, 0, 0, WREGsym, 0, 0),
          {"andlw 15", "bz 7", "movf PREINC0, 1, 0", "bcf STATUS, 0, 0", "rrcf POSTDEC0, 1, 0", "rrcf INDF0, 1, 0",
           "decf WREG, 1, 0", "bnz -5"}},
         // Zeros must enter from the top: the carry is cleared on every pass.
-        {"right unsigned in program memory", ozxSHR16A(0, TBLPTRDEREFsym, 0, 0, WREGsym, 0, 0, 7, "a.c"),
+        {"right unsigned in program memory", ozxSHR16A(ozx_out(7), 0, TBLPTRDEREFsym, 0, 0, WREGsym, 0, 0),
          {"andlw 15", "bz 10", "tblrdpreinc", "bcf STATUS, 0, 0", "rrcf TABLAT, 1, 0", "tblwtpostdec", "tblrd",
           "rrcf TABLAT, 1, 0", "tblwt", "decf WREG, 1, 0", "bnz -8"}},
-        {"right by 16 clears", ozxSHR16A_Iconst(1, INDF0sym, 0, 0, 16, 7, "a.c"),
+        {"right by 16 clears", ozxSHR16A_Iconst(ozx_out(7), 1, INDF0sym, 0, 0, 16),
          {"clrf POSTINC0, 0", "clrf POSTDEC0, 0"}},
     });
 }
@@ -326,10 +326,10 @@ TEST_F(Ozx16Test, ShiftsCompute)
     for (const ozx_sim_place_t &p : places()) {
         for (int is_signed = 0; is_signed < 2; is_signed++) {
             for (int count = 0; count < 20; count++) {
-                ocode_t *by_w[2] = {is_signed ? nullptr : ozxSHL16A(p.sym(), p.offset(), 0, WREGsym, 0, 0, 0, 7, "a.c"),
-                                    ozxSHR16A(is_signed, p.sym(), p.offset(), 0, WREGsym, 0, 0, 7, "a.c")};
-                ocode_t *by_k[2] = {is_signed ? nullptr : ozxSHL16A_Iconst(p.sym(), p.offset(), 0, count, 7, "a.c"),
-                                    ozxSHR16A_Iconst(is_signed, p.sym(), p.offset(), 0, count, 7, "a.c")};
+                ocode_t *by_w[2] = {is_signed ? nullptr : ozxSHL16A(ozx_out(7), p.sym(), p.offset(), 0, WREGsym, 0, 0, 0),
+                                    ozxSHR16A(ozx_out(7), is_signed, p.sym(), p.offset(), 0, WREGsym, 0, 0)};
+                ocode_t *by_k[2] = {is_signed ? nullptr : ozxSHL16A_Iconst(ozx_out(7), p.sym(), p.offset(), 0, count),
+                                    ozxSHR16A_Iconst(ozx_out(7), is_signed, p.sym(), p.offset(), 0, count)};
                 for (uint32_t v : kValues) {
                     SCOPED_TRACE(std::string(p.name()) + " signed " + std::to_string(is_signed) + " count " +
                                  std::to_string(count) + " v " + std::to_string(v));
@@ -364,27 +364,27 @@ TEST_F(Ozx16Test, MovesNegationAndEquality)
 {
     gcnst_t c = int_const(0x12FF), zero = int_const(0);
     expect_cases({
-        {"move onto itself: nothing", ozxMOV16(x, 1, x, 1, 7, "a.c"), {}},
-        {"move", ozxMOV16(y, 0, x, 0, 7, "a.c"), {"movff x", "word2 y", "movff x + 1", "word2 y + 1"}},
-        {"move into FSR0", ozxMOV16(INDF0sym, 0, x, 0, 7, "a.c"),
+        {"move onto itself: nothing", ozxMOV16(ozx_out(7), x, 1, x, 1), {}},
+        {"move", ozxMOV16(ozx_out(7), y, 0, x, 0), {"movff x", "word2 y", "movff x + 1", "word2 y + 1"}},
+        {"move into FSR0", ozxMOV16(ozx_out(7), INDF0sym, 0, x, 0),
          {"movff x", "word2 POSTINC0", "movff x + 1", "word2 POSTDEC0"}},
-        {"move from program memory", ozxMOV16(y, 0, TBLPTRDEREFsym, 0, 7, "a.c"),
+        {"move from program memory", ozxMOV16(ozx_out(7), y, 0, TBLPTRDEREFsym, 0),
          {"tblrdpostinc", "movff TABLAT", "word2 y", "tblrdpostdec", "movff TABLAT", "word2 y + 1"}},
-        {"constant banked", ozxMOV16_Gconst(f, 0, 1, &c, 7, "a.c"),
+        {"constant banked", ozxMOV16_Gconst(ozx_out(7), f, 0, 1, &c),
          {"movlb high( f )", "setf f, 1", "movlw 18", "movwf f + 1, 1"}},
-        {"constant in program memory", ozxMOV16_Gconst(TBLPTRDEREFsym, 0, 0, &zero, 7, "a.c"),
+        {"constant in program memory", ozxMOV16_Gconst(ozx_out(7), TBLPTRDEREFsym, 0, 0, &zero),
          {"clrf TABLAT, 0", "tblwtpostinc", "clrf TABLAT, 0", "tblwtpostdec"}},
-        {"negate", ozxNegate16(f, 0, 1, 7, "a.c"),
+        {"negate", ozxNegate16(ozx_out(7), f, 0, 1),
          {"movlb high( f )", "negf f, 1", "comf f + 1, 1, 1", "movlw 0", "addwfc f + 1, 1, 1"}},
-        {"negate through FSR0", ozxNegate16(INDF0sym, 0, 0, 7, "a.c"),
+        {"negate through FSR0", ozxNegate16(ozx_out(7), INDF0sym, 0, 0),
          {"negf POSTINC0, 0", "comf INDF0, 1, 0", "movlw 0", "addwfc POSTDEC0, 1, 0"}},
-        {"equal", ozxEqual16_Gconst(f, 0, 1, &c, 7, "a.c"),
+        {"equal", ozxEqual16_Gconst(ozx_out(7), f, 0, 1, &c),
          {"movlb high( f )", "setf WREG, 0", "xorwf f, 0, 1", "bnz L", "movlw 18", "xorwf f + 1, 0, 1", "<label>"}},
-        {"equal 0 through FSR0", ozxEqual16_Gconst(INDF0sym, 0, 0, &zero, 7, "a.c"),
+        {"equal 0 through FSR0", ozxEqual16_Gconst(ozx_out(7), INDF0sym, 0, 0, &zero),
          {"movf POSTINC0, 0, 0", "bnz L", "movf POSTINC0, 0, 0", "<label>"}},
-        {"complement slot 0", ozxComplementStack16(0, x, 0, 7, "a.c"),
+        {"complement slot 0", ozxComplementStack16(ozx_out(7), 0, x, 0),
          {"comf POSTINC2, 0, 0", "movwf x, 0", "comf POSTDEC2, 0, 0", "movwf x + 1, 0"}},
-        {"complement slot 3 onto the stack", ozxComplementStack16(3, POSTDEC1sym, 0, 7, "a.c"),
+        {"complement slot 3 onto the stack", ozxComplementStack16(ozx_out(7), 3, POSTDEC1sym, 0),
          {"movlw 3", "comf PLUSW2, 0, 0", "movwf POSTDEC1, 0", "movlw 4", "comf PLUSW2, 0, 0", "movwf POSTDEC1, 0"}},
     });
 }
@@ -392,12 +392,12 @@ TEST_F(Ozx16Test, MovesNegationAndEquality)
 TEST_F(Ozx16Test, NegationMovesAndEqualityCompute)
 {
     for (const ozx_sim_place_t &p : places(false)) {
-        ocode_t *neg = ozxNegate16(p.sym(), p.offset(), 0, 7, "a.c");
+        ocode_t *neg = ozxNegate16(ozx_out(7), p.sym(), p.offset(), 0);
         gcnst_t k = int_const(0x1234);
-        ocode_t *eq = ozxEqual16_Gconst(p.sym(), p.offset(), 0, &k, 7, "a.c");
-        ocode_t *store = ozxMOV16_Gconst(p.sym(), p.offset(), 0, &k, 7, "a.c");
-        ocode_t *to = ozxMOV16(p.sym(), p.offset(), y, 0, 7, "a.c");
-        ocode_t *from = ozxMOV16(y, 0, p.sym(), p.offset(), 7, "a.c");
+        ocode_t *eq = ozxEqual16_Gconst(ozx_out(7), p.sym(), p.offset(), 0, &k);
+        ocode_t *store = ozxMOV16_Gconst(ozx_out(7), p.sym(), p.offset(), 0, &k);
+        ocode_t *to = ozxMOV16(ozx_out(7), p.sym(), p.offset(), y, 0);
+        ocode_t *from = ozxMOV16(ozx_out(7), y, 0, p.sym(), p.offset());
         for (uint32_t v : {0x0000u, 0x0001u, 0x1234u, 0x1235u, 0x1334u, 0x8000u, 0xFFFFu}) {
             SCOPED_TRACE(std::string(p.name()) + " v " + std::to_string(v));
             ozx_sim_t s;
@@ -431,18 +431,18 @@ TEST_F(Ozx16Test, NegationMovesAndEqualityCompute)
 TEST_F(Ozx16Test, PointerBumps)
 {
     expect_cases({
-        {"ram by 0: nothing", ozxBumpRamPointer(0, 7, "a.c"), {}},
-        {"ram by 1", ozxBumpRamPointer(1, 7, "a.c"), {"movf POSTINC0, 1, 0"}},
-        {"ram by 256", ozxBumpRamPointer(256, 7, "a.c"), {"incf FSR0H, 1, 0"}},
-        {"ram by 0x0203", ozxBumpRamPointer(0x0203, 7, "a.c"),
+        {"ram by 0: nothing", ozxBumpRamPointer(ozx_out(7), 0), {}},
+        {"ram by 1", ozxBumpRamPointer(ozx_out(7), 1), {"movf POSTINC0, 1, 0"}},
+        {"ram by 256", ozxBumpRamPointer(ozx_out(7), 256), {"incf FSR0H, 1, 0"}},
+        {"ram by 0x0203", ozxBumpRamPointer(ozx_out(7), 0x0203),
          {"movlw 3", "addwf FSR0L, 1, 0", "movlw 2", "addwfc FSR0H, 1, 0"}},
-        {"ram by 0x0201", ozxBumpRamPointer(0x0201, 7, "a.c"), {"incf FSR0L, 1, 0", "movlw 2", "addwfc FSR0H, 1, 0"}},
-        {"ram by 0x300", ozxBumpRamPointer(0x300, 7, "a.c"), {"movlw 3", "addwf FSR0H, 1, 0"}},
-        {"near rom by 1", ozxBumpNearRomPointer(1, 7, "a.c"), {"incf TBLPTRL, 1, 0", "movlw 0", "addwfc TBLPTRH, 1, 0"}},
-        {"far rom by 0x10000", ozxBumpFarRomPointer(0x10000, 7, "a.c"), {"incf TBLPTRU, 1, 0"}},
-        {"far rom by 0x20300", ozxBumpFarRomPointer(0x20300, 7, "a.c"),
+        {"ram by 0x0201", ozxBumpRamPointer(ozx_out(7), 0x0201), {"incf FSR0L, 1, 0", "movlw 2", "addwfc FSR0H, 1, 0"}},
+        {"ram by 0x300", ozxBumpRamPointer(ozx_out(7), 0x300), {"movlw 3", "addwf FSR0H, 1, 0"}},
+        {"near rom by 1", ozxBumpNearRomPointer(ozx_out(7), 1), {"incf TBLPTRL, 1, 0", "movlw 0", "addwfc TBLPTRH, 1, 0"}},
+        {"far rom by 0x10000", ozxBumpFarRomPointer(ozx_out(7), 0x10000), {"incf TBLPTRU, 1, 0"}},
+        {"far rom by 0x20300", ozxBumpFarRomPointer(ozx_out(7), 0x20300),
          {"movlw 3", "addwf TBLPTRH, 1, 0", "movlw 2", "addwfc TBLPTRU, 1, 0"}},
-        {"far rom by 5", ozxBumpFarRomPointer(5, 7, "a.c"),
+        {"far rom by 5", ozxBumpFarRomPointer(ozx_out(7), 5),
          {"movlw 5", "addwf TBLPTRL, 1, 0", "movlw 0", "addwfc TBLPTRH, 1, 0", "movlw 0", "addwfc TBLPTRU, 1, 0"}},
     });
     for (uint32_t k : {1u, 0xFFu, 0x100u, 0x1FFu, 0x1234u}) {
@@ -450,8 +450,8 @@ TEST_F(Ozx16Test, PointerBumps)
         ozx_sim_t s;
         s.set_fsr0(0x00F0);
         s.set_tblptr(0x01FFF0);
-        ocode_t *ram = ozxBumpRamPointer(static_cast<int32_t>(k), 7, "a.c");
-        ocode_t *rom = ozxBumpFarRomPointer(static_cast<int32_t>(k * 0x10 + 0x10), 7, "a.c");
+        ocode_t *ram = ozxBumpRamPointer(ozx_out(7), static_cast<int32_t>(k));
+        ocode_t *rom = ozxBumpFarRomPointer(ozx_out(7), static_cast<int32_t>(k * 0x10 + 0x10));
         ASSERT_TRUE(s.run(ram));
         ASSERT_TRUE(s.run(rom));
         EXPECT_EQ(s.fsr0(), (0xF0 + k) & 0xFFFF);

@@ -63,15 +63,15 @@ const std::vector<s_step_t> &s_shift_steps(bool left, uint32_t count)
 }
 
 // Count 0 leaves the byte; 8 and more clear it (one CLRF).
-ocode_t *s_shift_in_place(bool left, ozx_reg_t t, int32_t count, long line, const char *file)
+ocode_t *s_shift_in_place(ozx_list_t &out, bool left, ozx_reg_t t, int32_t count)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     uint32_t n = static_cast<uint32_t>(count);
     if (n == 0)
         return nullptr;
     if (n >= 8) {
         ozx_f(out, INST_CLRF, t);
-        return out.head;
+        return out.since(mark);
     }
     for (const s_step_t &s : s_shift_steps(left, n)) {
         switch (s.kind) {
@@ -92,19 +92,7 @@ ocode_t *s_shift_in_place(bool left, ozx_reg_t t, int32_t count, long line, cons
             break;
         }
     }
-    return out.head;
-}
-
-// The program words of an in-place shift by a constant: the labelers'
-// price, the same for both directions and for frame slots.
-int s_shift_cost(int32_t count)
-{
-    switch (static_cast<uint32_t>(count)) {
-    case 1: return 2;
-    case 2: case 3: case 5: case 6: return 4;
-    case 4: case 7: return 3;
-    default: return 0;
-    }
+    return out.since(mark);
 }
 
 // One instruction (or a read-modify-write) on a 1-byte location as the
@@ -147,49 +135,48 @@ void s_add_words(int *words, const ocode_t *list)
 
 // ------------------------------------------------------------ operators
 
-ocode_t *ozxcopLW(int cop, int32_t literal, long line, const char *file)
+ocode_t *ozxcopLW(ozx_list_t &out, int cop, int32_t literal)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     out.inst(izx_opLW(ozx_cop_row(cop).literal_form, literal & 0xFF));
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxcopWF(int cop, symbol_t *sym, int32_t offset, int dest, int, long line, const char *file)
+ocode_t *ozxcopWF(ozx_list_t &out, int cop, symbol_t *sym, int32_t offset, int dest, int)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_wf(out, ozx_cop_file_form(cop, false), {sym, offset}, dest);
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxcopWFNext(int cop, symbol_t *sym, int32_t offset, int dest, int, long line, const char *file)
+ocode_t *ozxcopWFNext(ozx_list_t &out, int cop, symbol_t *sym, int32_t offset, int dest, int)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_wf(out, ozx_cop_file_form(cop, true), {sym, offset}, dest);
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxcopWF_idx(int cop, int32_t slot, int dest, long line, const char *file)
+ocode_t *ozxcopWF_idx(ozx_list_t &out, int cop, int32_t slot, int dest)
 {
-    return ozxcopWF(cop, nullptr, slot, dest, 0, line, file);
+    return ozxcopWF(out, cop, nullptr, slot, dest, 0);
 }
 
-ocode_t *ozxcopWFNext_idx(int cop, int32_t slot, int dest, long line, const char *file)
+ocode_t *ozxcopWFNext_idx(ozx_list_t &out, int cop, int32_t slot, int dest)
 {
-    return ozxcopWFNext(cop, nullptr, slot, dest, 0, line, file);
+    return ozxcopWFNext(out, cop, nullptr, slot, dest, 0);
 }
 
-ocode_t *ozxSubWF(symbol_t *sym, int32_t offset, int dest, int, long line, const char *file)
+ocode_t *ozxSubWF(ozx_list_t &out, symbol_t *sym, int32_t offset, int dest, int)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_wf(out, INST_SUBWF, {sym, offset}, dest);
-    return out.head;
+    return out.since(mark);
 }
 
 // Only the literal's lowest bit matters for a 1-bit field.
-ocode_t *ozxcopBitfieldOneLiteral(int cop, symbol_t *sym, int32_t offset, int, int bit, int32_t literal,
-                                  long line, const char *file)
+ocode_t *ozxcopBitfieldOneLiteral(ozx_list_t &out, int cop, symbol_t *sym, int32_t offset, int, int bit, int32_t literal)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     bool odd = (literal & 1) != 0;
     switch (ozx_cop_row(cop).cop) {
     case B_ADD:
@@ -206,83 +193,82 @@ ocode_t *ozxcopBitfieldOneLiteral(int cop, symbol_t *sym, int32_t offset, int, i
             ozx_bit(out, INST_BSF, {sym, offset}, bit);
         break;
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxcopBitfieldOneLiteral_idx(int cop, int32_t slot, int bit, int32_t literal, long line,
-                                      const char *file)
+ocode_t *ozxcopBitfieldOneLiteral_idx(ozx_list_t &out, int cop, int32_t slot, int bit, int32_t literal)
 {
-    return ozxcopBitfieldOneLiteral(cop, nullptr, slot, 0, bit, literal, line, file);
+    return ozxcopBitfieldOneLiteral(out, cop, nullptr, slot, 0, bit, literal);
 }
 
 // ------------------------------------------------------------ shift loops
 
 // The count in W is tested itself (MOVF WREG,W): the flags that the code
 // before left need not describe W.
-ocode_t *ozxSHR8InPlaceByW(symbol_t *sym, int32_t offset, int, long line, const char *file)
+ocode_t *ozxSHR8InPlaceByW(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_reg_t t{sym, offset};
     ozx_wf(out, INST_MOVF, {WREGsym, 0}, OZX_W);
     s_count_loop(out, [&] {
         ozx_wf(out, INST_RRNCF, t, OZX_F);
         ozx_bit(out, INST_BCF, t, 7);
     }, {WREGsym, 0});
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxSHL8InPlaceByW(symbol_t *sym, int32_t offset, int, long line, const char *file)
+ocode_t *ozxSHL8InPlaceByW(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_reg_t t{sym, offset};
     ozx_wf(out, INST_MOVF, {WREGsym, 0}, OZX_W);
     s_count_loop(out, [&] {
         ozx_wf(out, INST_RLNCF, t, OZX_F);
         ozx_bit(out, INST_BCF, t, 0);
     }, {WREGsym, 0});
-    return out.head;
+    return out.since(mark);
 }
 
 namespace {
 
-ocode_t *s_shift_w_by_f(bool left, symbol_t *sym, int32_t offset, long line, const char *file)
+ocode_t *s_shift_w_by_f(ozx_list_t &out, bool left, symbol_t *sym, int32_t offset)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_reg_t count{sym, offset};
     ozx_wf(out, INST_MOVF, count, OZX_F);
     s_count_loop(out, [&] {
         ozx_wf(out, left ? INST_RLNCF : INST_RRNCF, {WREGsym, 0}, OZX_F);
         out.inst(izx_ANDLW(left ? 0xFE : 0x7F));
     }, count);
-    return out.head;
+    return out.since(mark);
 }
 
 } // namespace
 
-ocode_t *ozxSHL8WInPlaceByF(symbol_t *sym, int32_t offset, int, long line, const char *file)
+ocode_t *ozxSHL8WInPlaceByF(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
 {
-    return s_shift_w_by_f(true, sym, offset, line, file);
+    return s_shift_w_by_f(out, true, sym, offset);
 }
 
-ocode_t *ozxSHR8WInPlaceByF(symbol_t *sym, int32_t offset, int, long line, const char *file)
+ocode_t *ozxSHR8WInPlaceByF(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
 {
-    return s_shift_w_by_f(false, sym, offset, line, file);
+    return s_shift_w_by_f(out, false, sym, offset);
 }
 
 // ------------------------------------------------------------ shifts by constants
 
-ocode_t *ozxSHL8WbyConst(int32_t count, long line, const char *file)
+ocode_t *ozxSHL8WbyConst(ozx_list_t &out, int32_t count)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     uint32_t n = static_cast<uint32_t>(count);
     if (n == 0)
         out.inst(izx_MOVWF(PRODLsym, 0));
     else
         out.inst(izx_MULLW(n < 8 ? (1 << n) : 0));
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxSHR8WbyConst(int32_t count, long line, const char *file)
+ocode_t *ozxSHR8WbyConst(ozx_list_t &out, int32_t count)
 {
     struct row_t {
         int mask;
@@ -298,59 +284,39 @@ ocode_t *ozxSHR8WbyConst(int32_t count, long line, const char *file)
         {0xC0, {INST_RLNCF, INST_RLNCF}},
         {0x80, {INST_RLNCF}},
     };
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     uint32_t n = static_cast<uint32_t>(count);
     if (n == 0)
         return nullptr;
     if (n >= 8) {
         out.inst(izx_CLRF(WREGsym, 0));
-        return out.head;
+        return out.since(mark);
     }
     out.inst(izx_ANDLW(rows[n].mask));
     for (int op : rows[n].ops)
         if (op != 0)
             ozx_wf(out, op, {WREGsym, 0}, OZX_F);
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxSHL8InPlaceByConst(symbol_t *sym, int32_t offset, int, int32_t count, long line, const char *file)
+ocode_t *ozxSHL8InPlaceByConst(ozx_list_t &out, symbol_t *sym, int32_t offset, int, int32_t count)
 {
-    return s_shift_in_place(true, {sym, offset}, count, line, file);
+    return s_shift_in_place(out, true, {sym, offset}, count);
 }
 
-ocode_t *ozxSHL8InPlaceByConst_idx(int32_t slot, int32_t count, long line, const char *file)
+ocode_t *ozxSHL8InPlaceByConst_idx(ozx_list_t &out, int32_t slot, int32_t count)
 {
-    return s_shift_in_place(true, {nullptr, slot}, count, line, file);
+    return s_shift_in_place(out, true, {nullptr, slot}, count);
 }
 
-ocode_t *ozxSHR8InPlaceByConst(symbol_t *sym, int32_t offset, int, int32_t count, long line, const char *file)
+ocode_t *ozxSHR8InPlaceByConst(ozx_list_t &out, symbol_t *sym, int32_t offset, int, int32_t count)
 {
-    return s_shift_in_place(false, {sym, offset}, count, line, file);
+    return s_shift_in_place(out, false, {sym, offset}, count);
 }
 
-ocode_t *ozxSHR8InPlaceByConst_idx(int32_t slot, int32_t count, long line, const char *file)
+ocode_t *ozxSHR8InPlaceByConst_idx(ozx_list_t &out, int32_t slot, int32_t count)
 {
-    return s_shift_in_place(false, {nullptr, slot}, count, line, file);
-}
-
-int ozxSHL8InPlaceByConstCost(int32_t count)
-{
-    return s_shift_cost(count);
-}
-
-int ozxSHL8InPlaceByConstCost_idx(int32_t count)
-{
-    return s_shift_cost(count);
-}
-
-int ozxSHR8InPlaceByConstCost(int32_t count)
-{
-    return s_shift_cost(count);
-}
-
-int ozxSHR8InPlaceByConstCost_idx(int32_t count)
-{
-    return s_shift_cost(count);
+    return s_shift_in_place(out, false, {nullptr, slot}, count);
 }
 
 // ------------------------------------------------------------ literals in place
@@ -359,10 +325,9 @@ namespace {
 
 // x op= literal on one file register; `next`: a higher byte, whose
 // addition takes the carry of the byte below (also for a literal 0).
-ocode_t *s_literal_in_place(int cop, bool next, symbol_t *sym, int32_t offset, int32_t literal, int banked,
-                            long line, const char *file)
+ocode_t *s_literal_in_place(ozx_list_t &out, int cop, bool next, symbol_t *sym, int32_t offset, int32_t literal, int banked)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_reg_t f{sym, offset};
     uint32_t x = static_cast<uint32_t>(literal) & 0xFF;
     int op = ozx_cop_row(cop).cop;
@@ -385,29 +350,27 @@ ocode_t *s_literal_in_place(int cop, bool next, symbol_t *sym, int32_t offset, i
         out.inst(izx_MOVLW(static_cast<int32_t>(x)));
         ozx_wf(out, ozx_cop_file_form(op, next), f, OZX_F);
     }
-    return out.head;
+    return out.since(mark);
 }
 
 } // namespace
 
-ocode_t *ozxcopLiteralF(int cop, symbol_t *sym, int32_t offset, int32_t literal, int banked, long line,
-                        const char *file)
+ocode_t *ozxcopLiteralF(ozx_list_t &out, int cop, symbol_t *sym, int32_t offset, int32_t literal, int banked)
 {
-    return s_literal_in_place(cop, false, sym, offset, literal, banked, line, file);
+    return s_literal_in_place(out, cop, false, sym, offset, literal, banked);
 }
 
-ocode_t *ozxcopLiteralFNext(int cop, symbol_t *sym, int32_t offset, int32_t literal, int banked, long line,
-                            const char *file)
+ocode_t *ozxcopLiteralFNext(ozx_list_t &out, int cop, symbol_t *sym, int32_t offset, int32_t literal, int banked)
 {
-    return s_literal_in_place(cop, true, sym, offset, literal, banked, line, file);
+    return s_literal_in_place(out, cop, true, sym, offset, literal, banked);
 }
 
 // ------------------------------------------------------------ 1-byte compound assignment
 
-ocode_t *ozxcop8A(int cop, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
-                  int src_banked, int *words, long line, const char *file)
+ocode_t *ozxcop8A(ozx_list_t &out, int cop, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
+                  int src_banked, int *words)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     int form = ozx_cop_file_form(cop, false);
     if (ozx_kind(dst, true) == OZX_STACK && dst_offset != 0) {
         // W is needed for PLUSW2: the slot's value is worked on in the
@@ -421,7 +384,7 @@ ocode_t *ozxcop8A(int cop, symbol_t *dst, int32_t dst_offset, int dst_banked, sy
         } else {
             out.inst(izx_MOVLW(dst_offset));
             ozx_movff(out, PLUSW2sym, 0, INDF1sym, 0);
-            out.node(ozxLoadW(src, src_offset, src_banked, line, file));
+            ozxLoadW(out, src, src_offset, src_banked);
         }
         ozx_wf(out, form, {INDF1sym, 0}, OZX_F);
         out.inst(izx_MOVLW(dst_offset));
@@ -430,17 +393,16 @@ ocode_t *ozxcop8A(int cop, symbol_t *dst, int32_t dst_offset, int dst_banked, sy
         if (ozx_kind(src, true) == OZX_SLOT)
             ozx_wf(out, INST_MOVF, {nullptr, src_offset}, OZX_W);
         else
-            out.node(ozxLoadW(src == TBLPTRDEREFsym ? TBLPTRLsym : src, src_offset, src_banked, line, file));
+            ozxLoadW(out, src == TBLPTRDEREFsym ? TBLPTRLsym : src, src_offset, src_banked);
         s_on_location(out, dst, dst_offset, dst_banked, true, [&](ozx_reg_t r) { ozx_wf(out, form, r, OZX_F); });
     }
-    s_add_words(words, out.head);
-    return out.head;
+    s_add_words(words, out.since(mark));
+    return out.since(mark);
 }
 
-ocode_t *ozxcop8A_Iconst(int cop, symbol_t *sym, int32_t offset, int banked, int32_t literal, int *words,
-                         long line, const char *file)
+ocode_t *ozxcop8A_Iconst(ozx_list_t &out, int cop, symbol_t *sym, int32_t offset, int banked, int32_t literal, int *words)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     int op = ozx_cop_row(cop).cop;
     uint32_t x = static_cast<uint32_t>(literal) & 0xFF;
     // One instruction on the location, when one does it.
@@ -483,20 +445,20 @@ ocode_t *ozxcop8A_Iconst(int cop, symbol_t *sym, int32_t offset, int banked, int
         ozx_movff(out, INDF1sym, 0, PLUSW2sym, 0);
     } else {
         out.inst(izx_MOVLW(static_cast<int32_t>(x)));
-        out.node(ozxcop8A(op, sym, offset, banked, WREGsym, 0, 0, nullptr, line, file));
+        ozxcop8A(out, op, sym, offset, banked, WREGsym, 0, 0, nullptr);
     }
-    s_add_words(words, out.head);
-    return out.head;
+    s_add_words(words, out.since(mark));
+    return out.since(mark);
 }
 
-ocode_t *ozxComplementStack8(int32_t slot, long line, const char *file)
+ocode_t *ozxComplementStack8(ozx_list_t &out, int32_t slot)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (slot == 0) {
         ozx_wf(out, INST_COMF, {INDF2sym, 0}, OZX_W);
     } else {
         out.inst(izx_MOVLW(slot));
         ozx_wf(out, INST_COMF, {PLUSW2sym, 0}, OZX_W);
     }
-    return out.head;
+    return out.since(mark);
 }

@@ -71,10 +71,10 @@ bool s_byte_is_zero(const gcnst_t *c, int i)
 
 // --------------------------------------------------------------- equality
 
-ocode_t *ozx_equal_gconst(int n, const ozx_loc_t &loc, const gcnst_t *c, long line, const char *file)
+ocode_t *ozx_equal_gconst(ozx_list_t &out, int n, const ozx_loc_t &loc, const gcnst_t *c)
 {
     KV_ASSERT(c != nullptr);
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     symbol_t *end = ozx_end_label(out);
     if (ozx_kind(loc.sym) == OZX_VAR)
         ozx_banksel(out, loc.sym, loc.offset, loc.banked);
@@ -83,26 +83,24 @@ ocode_t *ozx_equal_gconst(int n, const ozx_loc_t &loc, const gcnst_t *c, long li
         if (s_byte_is_zero(c, i)) {
             ozx_wf(out, INST_MOVF, r, OZX_W);
         } else {
-            out.node(ozxStoreLiteralF(WREGsym, 0, 0, c, i, line, file));
+            ozxStoreLiteralF(out, WREGsym, 0, 0, c, i);
             ozx_wf(out, INST_XORWF, r, OZX_W);
         }
         if (i != n - 1)
-            out.node(objBNZSymbol(end, line, file));
+            out.node(objBNZSymbol(end, out.line, out.file));
     }
-    out.node(objLabel(end, line, file));
-    return out.head;
+    out.node(objLabel(end, out.line, out.file));
+    return out.since(mark);
 }
 
-ocode_t *ozxEqual_Gconst(int n, symbol_t *sym, int32_t offset, int banked, const gcnst_t *c, long line,
-                         const char *file)
+ocode_t *ozxEqual_Gconst(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int banked, const gcnst_t *c)
 {
-    return ozx_equal_gconst(n, s_loc(sym, offset, banked), c, line, file);
+    return ozx_equal_gconst(out, n, s_loc(sym, offset, banked), c);
 }
 
-ocode_t *ozxEqual(int n, symbol_t *a, int32_t a_offset, int a_banked, symbol_t *b, int32_t b_offset, int b_banked,
-                  long line, const char *file)
+ocode_t *ozxEqual(ozx_list_t &out, int n, symbol_t *a, int32_t a_offset, int a_banked, symbol_t *b, int32_t b_offset, int b_banked)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     symbol_t *end = ozx_end_label(out);
     ozx_loc_t p = s_loc(a, a_offset, a_banked), q = s_loc(b, b_offset, b_banked);
     s_banks_t banks(p, q);
@@ -112,18 +110,18 @@ ocode_t *ozxEqual(int n, symbol_t *a, int32_t a_offset, int a_banked, symbol_t *
         banks.select(out, 1, q, i);
         ozx_wf(out, INST_XORWF, s_walked_byte(out, q, i), OZX_W);
         if (i != n - 1)
-            out.node(objBNZSymbol(end, line, file));
+            out.node(objBNZSymbol(end, out.line, out.file));
     }
-    out.node(objLabel(end, line, file));
-    return out.head;
+    out.node(objLabel(end, out.line, out.file));
+    return out.since(mark);
 }
 
 // --------------------------------------------------------------- order
 
-ocode_t *ozxCompareLong(int is_signed, int n, symbol_t *a, int32_t a_offset, int a_banked, symbol_t *b,
-                        int32_t b_offset, int b_banked, long line, const char *file)
+ocode_t *ozxCompareLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int32_t a_offset, int a_banked, symbol_t *b,
+                        int32_t b_offset, int b_banked)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     symbol_t *end = ozx_end_label(out);
     ozx_loc_t p = s_loc(a, a_offset, a_banked), q = s_loc(b, b_offset, b_banked);
     s_banks_t banks(p, q);
@@ -145,7 +143,7 @@ ocode_t *ozxCompareLong(int is_signed, int n, symbol_t *a, int32_t a_offset, int
         if (q_top.sym != PRODLsym)
             banks.select(out, 1, q, n - 1);
         ozx_wf(out, INST_XORWF, q_top, OZX_W);
-        out.node(objBNSymbol(end, line, file));
+        out.node(objBNSymbol(end, out.line, out.file));
     }
     for (int i = 0; i < n; i++) {
         banks.select(out, 1, q, i);
@@ -153,14 +151,13 @@ ocode_t *ozxCompareLong(int is_signed, int n, symbol_t *a, int32_t a_offset, int
         banks.select(out, 0, p, i);
         ozx_wf(out, i == 0 ? INST_SUBWF : INST_SUBWFB, s_walked_byte(out, p, i), OZX_W);
     }
-    out.node(objLabel(end, line, file));
-    return out.head;
+    out.node(objLabel(end, out.line, out.file));
+    return out.since(mark);
 }
 
-ocode_t *ozxCompareLong_Iconst1(int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k, long line,
-                                const char *file)
+ocode_t *ozxCompareLong_Iconst1(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     symbol_t *end = ozx_end_label(out);
     ozx_loc_t loc = s_loc(sym, offset, banked);
     uint32_t x = static_cast<uint32_t>(k);
@@ -170,20 +167,19 @@ ocode_t *ozxCompareLong_Iconst1(int is_signed, symbol_t *sym, int32_t offset, in
         ozx_bit(out, k < 0 ? INST_BSF : INST_BCF, {STATUSsym, 0}, OZX_CARRY);
         ozx_wf(out, INST_MOVF, s_top_byte(out, loc, 4), OZX_W);
         out.inst(izx_XORLW(static_cast<int32_t>(x >> 24)));
-        out.node(objBNSymbol(end, line, file));
+        out.node(objBNSymbol(end, out.line, out.file));
     }
     for (int i = 0; i < 4; i++) {
         out.inst(izx_MOVLW(static_cast<int32_t>((x >> (8 * i)) & 0xFF)));
         ozx_wf(out, i == 0 ? INST_SUBWF : INST_SUBWFB, s_walked_byte(out, loc, i), OZX_W);
     }
-    out.node(objLabel(end, line, file));
-    return out.head;
+    out.node(objLabel(end, out.line, out.file));
+    return out.since(mark);
 }
 
-ocode_t *ozxCompareLong_Iconst2(int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k, long line,
-                                const char *file)
+ocode_t *ozxCompareLong_Iconst2(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     symbol_t *end = ozx_end_label(out);
     ozx_loc_t loc = s_loc(sym, offset, banked);
     uint32_t x = static_cast<uint32_t>(k);
@@ -201,15 +197,15 @@ ocode_t *ozxCompareLong_Iconst2(int is_signed, symbol_t *sym, int32_t offset, in
         ozx_wf(out, INST_RLCF, top, OZX_W);
         out.inst(izx_MOVLW(static_cast<int32_t>(x >> 24)));
         ozx_wf(out, INST_XORWF, top, OZX_W);
-        out.node(objBNSymbol(end, line, file));
+        out.node(objBNSymbol(end, out.line, out.file));
     }
     ozx_bit(out, INST_BSF, {STATUSsym, 0}, OZX_CARRY);
     for (int i = 0; i < 4; i++) {
         out.inst(izx_MOVLW(static_cast<int32_t>((x >> (8 * i)) & 0xFF)));
         ozx_wf(out, INST_SUBFWB, s_walked_byte(out, loc, i), OZX_W);
     }
-    out.node(objLabel(end, line, file));
-    return out.head;
+    out.node(objLabel(end, out.line, out.file));
+    return out.since(mark);
 }
 
 // --------------------------------------------------------------- switch dispatch
@@ -220,11 +216,10 @@ namespace {
 // or exit label. Every test starts from the value's first byte: a value
 // through FSR0 is read in place (MOVLW i; MOVF PLUSW0,W), one in program
 // memory is read once into PRODL, PRODH, FSR0L, FSR0H.
-ocode_t *s_switch(int n, symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw, long line,
-                  const char *file)
+ocode_t *s_switch(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw)
 {
     KV_ASSERT(sw != nullptr);
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_kind_t kind = ozx_kind(sym);
     symbol_t *const copies[] = {PRODLsym, PRODHsym, FSR0Lsym, FSR0Hsym};
     if (kind == OZX_ROM) {
@@ -249,47 +244,44 @@ ocode_t *s_switch(int n, symbol_t *sym, int32_t offset, int banked, const switch
                 if (!s_byte_is_zero(&value, i))
                     out.inst(izx_XORLW(static_cast<int32_t>((static_cast<uint32_t>(c->value) >> (8 * i)) & 0xFF)));
                 if (i != n - 1)
-                    out.node(objBNZSymbol(end, line, file));
+                    out.node(objBNZSymbol(end, out.line, out.file));
             }
-            out.node(objLabel(end, line, file));
+            out.node(objLabel(end, out.line, out.file));
         } else if (kind == OZX_ROM) {
             symbol_t *end = ozx_end_label(out);
             for (int i = 0; i < n; i++) {
                 if (s_byte_is_zero(&value, i)) {
                     ozx_wf(out, INST_MOVF, {copies[i], 0}, OZX_W);
                 } else {
-                    out.node(ozxStoreLiteralF(WREGsym, 0, 0, &value, i, line, file));
+                    ozxStoreLiteralF(out, WREGsym, 0, 0, &value, i);
                     ozx_wf(out, INST_XORWF, {copies[i], 0}, OZX_W);
                 }
                 if (i != n - 1)
-                    out.node(objBNZSymbol(end, line, file));
+                    out.node(objBNZSymbol(end, out.line, out.file));
             }
-            out.node(objLabel(end, line, file));
+            out.node(objLabel(end, out.line, out.file));
         } else {
-            out.node(ozx_equal_gconst(n, s_loc(sym, offset, banked), &value, line, file));
+            ozx_equal_gconst(out, n, s_loc(sym, offset, banked), &value);
         }
-        out.node(objBZSymbol(c->label, line, file));
+        out.node(objBZSymbol(c->label, out.line, out.file));
     }
-    out.node(objBranchSymbol(sw->default_label ? sw->default_label : sw->exit_label, line, file));
-    return out.head;
+    out.node(objBranchSymbol(sw->default_label ? sw->default_label : sw->exit_label, out.line, out.file));
+    return out.since(mark);
 }
 
 } // namespace
 
-ocode_t *ozxSwitch16(symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw, long line,
-                     const char *file)
+ocode_t *ozxSwitch16(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw)
 {
-    return s_switch(2, sym, offset, banked, sw, line, file);
+    return s_switch(out, 2, sym, offset, banked, sw);
 }
 
-ocode_t *ozxSwitch24(symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw, long line,
-                     const char *file)
+ocode_t *ozxSwitch24(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw)
 {
-    return s_switch(3, sym, offset, banked, sw, line, file);
+    return s_switch(out, 3, sym, offset, banked, sw);
 }
 
-ocode_t *ozxSwitch32(symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw, long line,
-                     const char *file)
+ocode_t *ozxSwitch32(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw)
 {
-    return s_switch(4, sym, offset, banked, sw, line, file);
+    return s_switch(out, 4, sym, offset, banked, sw);
 }

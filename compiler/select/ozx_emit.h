@@ -258,10 +258,10 @@ symbol_t *ozx_end_label(const ozx_list_t &out);
 // walk (FSR0 and TBLPTR move upwards and trailing steps are dropped);
 // otherwise the 2-byte walk, which returns the pointer to the low byte.
 // `copy` (symbol null: none) receives every result byte as well.
-ocode_t *ozx_const_assign(bool sub, int cop, int n, bool up, const ozx_loc_t &loc, uint32_t literal,
-                          const ozx_loc_t &copy, long line, const char *file);
+ocode_t *ozx_const_assign(ozx_list_t &out, bool sub, int cop, int n, bool up, const ozx_loc_t &loc, uint32_t literal,
+                          const ozx_loc_t &copy);
 
 // The n-byte equality of a location with a general constant.
-ocode_t *ozx_equal_gconst(int n, const ozx_loc_t &loc, const gcnst_t *c, long line, const char *file);
+ocode_t *ozx_equal_gconst(ozx_list_t &out, int n, const ozx_loc_t &loc, const gcnst_t *c);
 
 #endif

@@ -83,10 +83,11 @@ void s_emit_plan(ozx_list_t &out, const s_byte_plan &p, ozx_reg_t r)
 
 } // namespace
 
-ocode_t *ozx_const_assign(bool sub, int cop, int n, bool up, const ozx_loc_t &loc, uint32_t literal,
-                          const ozx_loc_t &copy_in, long line, const char *file)
+ocode_t *ozx_const_assign(ozx_list_t &dest, bool sub, int cop, int n, bool up, const ozx_loc_t &loc, uint32_t literal,
+                          const ozx_loc_t &copy_in)
 {
-    ozx_list_t out(line, file);
+    // Built apart, so that the trailing pointer steps can be dropped.
+    ozx_list_t out(dest.line, dest.file);
     ozx_kind_t kind = ozx_kind(loc.sym);
     bool has_copy = copy_in.sym != nullptr && !ozx_same(copy_in.sym, copy_in.offset, loc.sym, loc.offset);
     const ozx_loc_t &copy = copy_in;
@@ -149,11 +150,14 @@ ocode_t *ozx_const_assign(bool sub, int cop, int n, bool up, const ozx_loc_t &lo
         }
         }
     }
+    ocode_t *head = out.head;
     if (up && kind == OZX_FSR0)
-        return ozxRemoveTrailingPOSTINCs(out.head, nullptr);
+        head = ozxRemoveTrailingPOSTINCs(head, nullptr);
     if (up && kind == OZX_ROM)
-        return ozxRemoveTrailingTBLRDPOSTINCs(out.head, nullptr);
-    return out.head;
+        head = ozxRemoveTrailingTBLRDPOSTINCs(head, nullptr);
+    ocode_t *mark = dest.tail;
+    dest.node(head);
+    return dest.since(mark);
 }
 
 // --------------------------------------------------------------- results into a destination
@@ -178,10 +182,10 @@ ozx_reg_t s_operand_byte(ozx_list_t &out, const ozx_loc_t &loc, int i)
 // dst = loaded (op) operated, byte by byte through W: `loaded` into W, the
 // instruction on `operated` into W, W stored. TBLPTR as the destination is
 // written only at the end, since a source may be read through it.
-ocode_t *s_binary_long(int low_form, int high_form, int n, const ozx_loc_t &dst, const ozx_loc_t &loaded,
-                       const ozx_loc_t &operated, long line, const char *file)
+ocode_t *s_binary_long(ozx_list_t &out, int low_form, int high_form, int n, const ozx_loc_t &dst, const ozx_loc_t &loaded,
+                       const ozx_loc_t &operated)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     bool into_tblptr = dst.sym == TBLPTRLsym;
     KV_ASSERT(!into_tblptr || n == 3);
     for (int i = 0; i < n; i++) {
@@ -209,15 +213,15 @@ ocode_t *s_binary_long(int low_form, int high_form, int n, const ozx_loc_t &dst,
         ozx_movff(out, PRODHsym, 0, TBLPTRHsym, 0);
         ozx_movff(out, PRODLsym, 0, TBLPTRLsym, 0);
     }
-    return out.head;
+    return out.since(mark);
 }
 
 // location op= source with the low- and higher-byte instructions, and the
 // copy destination.
-ocode_t *s_assign_long(int low_form, int high_form, int n, const ozx_loc_t &copy_in, const ozx_loc_t &loc,
-                       const ozx_loc_t &src, long line, const char *file)
+ocode_t *s_assign_long(ozx_list_t &out, int low_form, int high_form, int n, const ozx_loc_t &copy_in, const ozx_loc_t &loc,
+                       const ozx_loc_t &src)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     bool has_copy = copy_in.sym != nullptr && !ozx_same(copy_in.sym, copy_in.offset, loc.sym, loc.offset);
     for (int i = 0; i < n; i++) {
         int form = i == 0 ? low_form : high_form;
@@ -249,56 +253,55 @@ ocode_t *s_assign_long(int low_form, int high_form, int n, const ozx_loc_t &copy
         }
         }
     }
-    return out.head;
+    return out.since(mark);
 }
 
 } // namespace
 
-ocode_t *ozxcopLong(int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *a, int32_t a_offset,
-                    int a_banked, symbol_t *b, int32_t b_offset, int b_banked, long line, const char *file)
+ocode_t *ozxcopLong(ozx_list_t &out, int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *a, int32_t a_offset,
+                    int a_banked, symbol_t *b, int32_t b_offset, int b_banked)
 {
-    return s_binary_long(ozx_cop_file_form(cop, false), ozx_cop_file_form(cop, true), n,
+    return s_binary_long(out, ozx_cop_file_form(cop, false), ozx_cop_file_form(cop, true), n,
                          s_loc(dst, dst_offset, dst_banked), s_loc(a, a_offset, a_banked),
-                         s_loc(b, b_offset, b_banked), line, file);
+                         s_loc(b, b_offset, b_banked));
 }
 
-ocode_t *ozxSUBLong(int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *minuend,
+ocode_t *ozxSUBLong(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *minuend,
                     int32_t minuend_offset, int minuend_banked, symbol_t *subtrahend, int32_t subtrahend_offset,
-                    int subtrahend_banked, long line, const char *file)
+                    int subtrahend_banked)
 {
-    return s_binary_long(INST_SUBWF, INST_SUBWFB, n, s_loc(dst, dst_offset, dst_banked),
+    return s_binary_long(out, INST_SUBWF, INST_SUBWFB, n, s_loc(dst, dst_offset, dst_banked),
                          s_loc(subtrahend, subtrahend_offset, subtrahend_banked),
-                         s_loc(minuend, minuend_offset, minuend_banked), line, file);
+                         s_loc(minuend, minuend_offset, minuend_banked));
 }
 
-ocode_t *ozxcopLongA(int cop, int n, symbol_t *copy, int32_t copy_offset, int copy_banked, symbol_t *sym,
-                     int32_t offset, int banked, symbol_t *src, int32_t src_offset, int src_banked, long line,
-                     const char *file)
+ocode_t *ozxcopLongA(ozx_list_t &out, int cop, int n, symbol_t *copy, int32_t copy_offset, int copy_banked, symbol_t *sym,
+                     int32_t offset, int banked, symbol_t *src, int32_t src_offset, int src_banked)
 {
-    return s_assign_long(ozx_cop_file_form(cop, false), ozx_cop_file_form(cop, true), n,
+    return s_assign_long(out, ozx_cop_file_form(cop, false), ozx_cop_file_form(cop, true), n,
                          s_loc(copy, copy_offset, copy_banked), s_loc(sym, offset, banked),
-                         s_loc(src, src_offset, src_banked), line, file);
+                         s_loc(src, src_offset, src_banked));
 }
 
-ocode_t *ozxSUBLongA(int n, symbol_t *copy, int32_t copy_offset, int copy_banked, symbol_t *sym, int32_t offset,
-                     int banked, symbol_t *src, int32_t src_offset, int src_banked, long line, const char *file)
+ocode_t *ozxSUBLongA(ozx_list_t &out, int n, symbol_t *copy, int32_t copy_offset, int copy_banked, symbol_t *sym, int32_t offset,
+                     int banked, symbol_t *src, int32_t src_offset, int src_banked)
 {
-    return s_assign_long(INST_SUBWF, INST_SUBWFB, n, s_loc(copy, copy_offset, copy_banked),
-                         s_loc(sym, offset, banked), s_loc(src, src_offset, src_banked), line, file);
+    return s_assign_long(out, INST_SUBWF, INST_SUBWFB, n, s_loc(copy, copy_offset, copy_banked),
+                         s_loc(sym, offset, banked), s_loc(src, src_offset, src_banked));
 }
 
-ocode_t *ozxcopLongA_Iconst(int cop, int n, symbol_t *copy, int32_t copy_offset, int copy_banked, symbol_t *sym,
-                            int32_t offset, int banked, int32_t literal, long line, const char *file)
+ocode_t *ozxcopLongA_Iconst(ozx_list_t &out, int cop, int n, symbol_t *copy, int32_t copy_offset, int copy_banked, symbol_t *sym,
+                            int32_t offset, int banked, int32_t literal)
 {
-    return ozx_const_assign(false, cop, n, true, s_loc(sym, offset, banked), static_cast<uint32_t>(literal),
-                            s_loc(copy, copy_offset, copy_banked), line, file);
+    return ozx_const_assign(out, false, cop, n, true, s_loc(sym, offset, banked), static_cast<uint32_t>(literal),
+                            s_loc(copy, copy_offset, copy_banked));
 }
 
-ocode_t *ozxSUBLongA_Iconst(int n, symbol_t *copy, int32_t copy_offset, int copy_banked, symbol_t *sym,
-                            int32_t offset, int banked, int32_t literal, long line, const char *file)
+ocode_t *ozxSUBLongA_Iconst(ozx_list_t &out, int n, symbol_t *copy, int32_t copy_offset, int copy_banked, symbol_t *sym,
+                            int32_t offset, int banked, int32_t literal)
 {
-    return ozx_const_assign(true, 0, n, true, s_loc(sym, offset, banked), static_cast<uint32_t>(literal),
-                            s_loc(copy, copy_offset, copy_banked), line, file);
+    return ozx_const_assign(out, true, 0, n, true, s_loc(sym, offset, banked), static_cast<uint32_t>(literal),
+                            s_loc(copy, copy_offset, copy_banked));
 }
 
 // --------------------------------------------------------------- shifts
@@ -308,9 +311,9 @@ namespace {
 // One pass of an n-byte shift by one bit (the loop body, or the whole
 // shift by 1). Left: zeros enter; right: zeros, or copies of the sign bit
 // when `arithmetic`. Through FSR0 the pointer stays at the low byte.
-ocode_t *s_shift_long_body(bool left, bool arithmetic, int n, const ozx_loc_t &loc, long line, const char *file)
+ocode_t *s_shift_long_body(ozx_list_t &out, bool left, bool arithmetic, int n, const ozx_loc_t &loc)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     auto clear_carry = [&] { ozx_bit(out, INST_BCF, {STATUSsym, 0}, OZX_CARRY); };
     int rotate = left ? INST_RLCF : INST_RRCF;
     switch (ozx_kind(loc.sym)) {
@@ -363,7 +366,7 @@ ocode_t *s_shift_long_body(bool left, bool arithmetic, int n, const ozx_loc_t &l
             ozx_wf(out, rotate, ozx_byte(loc, left ? k : n - 1 - k), OZX_F);
         break;
     }
-    return out.head;
+    return out.since(mark);
 }
 
 // The shift loop on the count in W: [BZ past the loop]; the set-up of the
@@ -380,7 +383,8 @@ void s_shift_long_loop(ozx_list_t &out, bool left, bool arithmetic, int n, const
         ozx_banksel(setup, loc.sym, loc.offset, loc.banked);
     if (counter_in_scratch)
         setup.inst(izx_MOVWF(INDF1sym, 0));
-    ocode_t *body = s_shift_long_body(left, arithmetic, n, loc, out.line, out.file);
+    ozx_list_t body_list(out.line, out.file);
+    ocode_t *body = s_shift_long_body(body_list, left, arithmetic, n, loc);
     int body_nodes = ozx_count_nodes(body);
     if (zero_test)
         out.node(objBZLiteral(ozx_count_nodes(setup.head) + body_nodes + 3, out.line, out.file));
@@ -390,22 +394,22 @@ void s_shift_long_loop(ozx_list_t &out, bool left, bool arithmetic, int n, const
     out.node(objBNZLiteral(-(body_nodes + 1), out.line, out.file));
 }
 
-ocode_t *s_shift_long_a(bool left, bool arithmetic, int n, int test_zero, const ozx_loc_t &loc, symbol_t *count,
-                        int32_t count_offset, int count_banked, long line, const char *file)
+ocode_t *s_shift_long_a(ozx_list_t &out, bool left, bool arithmetic, int n, int test_zero, const ozx_loc_t &loc, symbol_t *count,
+                        int32_t count_offset, int count_banked)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (count != WREGsym)
         ozx_load_byte(out, s_loc(count, count_offset, count_banked), 0);
     if (test_zero)
         out.inst(izx_ANDLW(31));
     s_shift_long_loop(out, left, arithmetic, n, loc, test_zero != 0, true);
-    return out.head;
+    return out.since(mark);
 }
 
 // The bytes move up by one and byte 0 is cleared (a shift left by 8).
-ocode_t *s_shift_left_by_8(int n, const ozx_loc_t &loc, long line, const char *file)
+ocode_t *s_shift_left_by_8(ozx_list_t &out, int n, const ozx_loc_t &loc)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_kind_t kind = ozx_kind(loc.sym);
     if (kind == OZX_FSR0 || kind == OZX_ROM) {
         KV_ASSERT(n == 3 || n == 4);
@@ -440,43 +444,42 @@ ocode_t *s_shift_left_by_8(int n, const ozx_loc_t &loc, long line, const char *f
             ozx_movff(out, PRODHsym, 0, next.sym, 0);
             written(true);
         }
-        return out.head;
+        return out.since(mark);
     }
     for (int i = n - 2; i >= 0; i--)
         ozx_copy_byte(out, ozx_byte(loc, i), ozx_byte(loc, i + 1));
     ozx_banksel(out, loc.sym, loc.offset, loc.banked);
     ozx_f(out, INST_CLRF, ozx_byte(loc, 0));
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *s_shift_long_a_iconst(bool left, bool arithmetic, int n, const ozx_loc_t &loc, int32_t count, long line,
-                               const char *file)
+ocode_t *s_shift_long_a_iconst(ozx_list_t &out, bool left, bool arithmetic, int n, const ozx_loc_t &loc, int32_t count)
 {
     uint32_t k = static_cast<uint32_t>(count);
     if (k == 0 || k >= static_cast<uint32_t>(8 * n))
         return nullptr;
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (k == 1) {
         if (ozx_kind(loc.sym) == OZX_VAR)
             ozx_banksel(out, loc.sym, loc.offset, loc.banked);
-        out.node(s_shift_long_body(left, arithmetic, n, loc, line, file));
-        return out.head;
+        s_shift_long_body(out, left, arithmetic, n, loc);
+        return out.since(mark);
     }
     if (left && k == 8)
-        return s_shift_left_by_8(n, loc, line, file);
+        return s_shift_left_by_8(out, n, loc);
     out.inst(izx_MOVLW(static_cast<int32_t>(k)));
-    out.node(s_shift_long_a(left, arithmetic, n, 0, loc, WREGsym, 0, 0, line, file));
-    return out.head;
+    s_shift_long_a(out, left, arithmetic, n, 0, loc, WREGsym, 0, 0);
+    return out.since(mark);
 }
 
 // destination = source shifted by the count: the count into W (modulo 32),
 // the copy (MOVFF keeps the zero flag), then the loop on the destination.
-ocode_t *s_shift_long_into(bool left, bool arithmetic, int n, const ozx_loc_t &dst, const ozx_loc_t &src,
-                           symbol_t *count, int32_t count_offset, int count_banked, long line, const char *file)
+ocode_t *s_shift_long_into(ozx_list_t &out, bool left, bool arithmetic, int n, const ozx_loc_t &dst, const ozx_loc_t &src,
+                           symbol_t *count, int32_t count_offset, int count_banked)
 {
     if (dst.sym == nullptr)
         return nullptr;
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     if (count != WREGsym)
         ozx_load_byte(out, s_loc(count, count_offset, count_banked), 0);
     out.inst(izx_ANDLW(31));
@@ -492,59 +495,54 @@ ocode_t *s_shift_long_into(bool left, bool arithmetic, int n, const ozx_loc_t &d
         }
     }
     s_shift_long_loop(out, left, arithmetic, n, dst, true, true);
-    return out.head;
+    return out.since(mark);
 }
 
 } // namespace
 
-ocode_t *ozxSHLLongA(int n, int test_zero, symbol_t *sym, int32_t offset, int banked, symbol_t *count,
-                     int32_t count_offset, int count_banked, long line, const char *file)
+ocode_t *ozxSHLLongA(ozx_list_t &out, int n, int test_zero, symbol_t *sym, int32_t offset, int banked, symbol_t *count,
+                     int32_t count_offset, int count_banked)
 {
-    return s_shift_long_a(true, false, n, test_zero, s_loc(sym, offset, banked), count, count_offset, count_banked,
-                          line, file);
+    return s_shift_long_a(out, true, false, n, test_zero, s_loc(sym, offset, banked), count, count_offset, count_banked);
 }
 
-ocode_t *ozxSHLLongA_Iconst(int n, symbol_t *sym, int32_t offset, int banked, int32_t count, long line,
-                            const char *file)
+ocode_t *ozxSHLLongA_Iconst(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int banked, int32_t count)
 {
-    return s_shift_long_a_iconst(true, false, n, s_loc(sym, offset, banked), count, line, file);
+    return s_shift_long_a_iconst(out, true, false, n, s_loc(sym, offset, banked), count);
 }
 
-ocode_t *ozxSHRLongA(int is_signed, int n, int test_zero, symbol_t *sym, int32_t offset, int banked,
-                     symbol_t *count, int32_t count_offset, int count_banked, long line, const char *file)
+ocode_t *ozxSHRLongA(ozx_list_t &out, int is_signed, int n, int test_zero, symbol_t *sym, int32_t offset, int banked,
+                     symbol_t *count, int32_t count_offset, int count_banked)
 {
-    return s_shift_long_a(false, is_signed != 0, n, test_zero, s_loc(sym, offset, banked), count, count_offset,
-                          count_banked, line, file);
+    return s_shift_long_a(out, false, is_signed != 0, n, test_zero, s_loc(sym, offset, banked), count, count_offset,
+                          count_banked);
 }
 
-ocode_t *ozxSHRLongA_Iconst(int is_signed, int n, symbol_t *sym, int32_t offset, int banked, int32_t count,
-                            long line, const char *file)
+ocode_t *ozxSHRLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *sym, int32_t offset, int banked, int32_t count)
 {
-    return s_shift_long_a_iconst(false, is_signed != 0, n, s_loc(sym, offset, banked), count, line, file);
+    return s_shift_long_a_iconst(out, false, is_signed != 0, n, s_loc(sym, offset, banked), count);
 }
 
-ocode_t *ozxSHLLong(int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
-                    int src_banked, symbol_t *count, int32_t count_offset, int count_banked, long line,
-                    const char *file)
+ocode_t *ozxSHLLong(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
+                    int src_banked, symbol_t *count, int32_t count_offset, int count_banked)
 {
-    return s_shift_long_into(true, false, n, s_loc(dst, dst_offset, dst_banked), s_loc(src, src_offset, src_banked),
-                             count, count_offset, count_banked, line, file);
+    return s_shift_long_into(out, true, false, n, s_loc(dst, dst_offset, dst_banked), s_loc(src, src_offset, src_banked),
+                             count, count_offset, count_banked);
 }
 
-ocode_t *ozxSHRLong(int n, int is_signed, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src,
-                    int32_t src_offset, int src_banked, symbol_t *count, int32_t count_offset, int count_banked,
-                    long line, const char *file)
+ocode_t *ozxSHRLong(ozx_list_t &out, int n, int is_signed, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src,
+                    int32_t src_offset, int src_banked, symbol_t *count, int32_t count_offset, int count_banked)
 {
-    return s_shift_long_into(false, is_signed != 0, n, s_loc(dst, dst_offset, dst_banked),
-                             s_loc(src, src_offset, src_banked), count, count_offset, count_banked, line, file);
+    return s_shift_long_into(out, false, is_signed != 0, n, s_loc(dst, dst_offset, dst_banked),
+                             s_loc(src, src_offset, src_banked), count, count_offset, count_banked);
 }
 
 // --------------------------------------------------------------- complement, moves, negation
 
-ocode_t *ozxCom32(symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
-                  int src_banked, long line, const char *file)
+ocode_t *ozxCom32(ozx_list_t &out, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
+                  int src_banked)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_loc_t d = s_loc(dst, dst_offset, dst_banked), s = s_loc(src, src_offset, src_banked);
     for (int i = 0; i < 4; i++) {
         ozx_reg_t from = ozx_byte(s, i), to = ozx_byte(d, i);
@@ -553,13 +551,12 @@ ocode_t *ozxCom32(symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *s
         ozx_banksel(out, to.sym, to.offset, dst_banked);
         ozx_f(out, INST_MOVWF, to);
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxMOVLong(int n, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset, long line,
-                    const char *file)
+ocode_t *ozxMOVLong(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_kind_t dk = ozx_kind(dst), sk = ozx_kind(src);
     for (int i = 0; i < n; i++) {
         if (dk == OZX_FSR0) {
@@ -590,33 +587,32 @@ ocode_t *ozxMOVLong(int n, symbol_t *dst, int32_t dst_offset, symbol_t *src, int
         default: ozx_movff(out, src, src_offset + i, dst, dst_offset + i); break;
         }
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxMOVLong_Gconst(int n, symbol_t *sym, int32_t offset, int banked, const gcnst_t *c, long line,
-                           const char *file)
+ocode_t *ozxMOVLong_Gconst(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int banked, const gcnst_t *c)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     for (int i = 0; i < n; i++) {
         switch (ozx_kind(sym)) {
-        case OZX_FSR0: out.node(ozxStoreLiteralF(POSTINC0sym, 0, 0, c, i, line, file)); break;
+        case OZX_FSR0: ozxStoreLiteralF(out, POSTINC0sym, 0, 0, c, i); break;
         case OZX_ROM:
-            out.node(ozxStoreLiteralF(TABLATsym, 0, 0, c, i, line, file));
+            ozxStoreLiteralF(out, TABLATsym, 0, 0, c, i);
             out.inst(izx_TBLWTPOSTINC());
             break;
         default:
             KV_ASSERT(sym != nullptr);
             ozx_banksel(out, sym, offset + i, banked);
-            out.node(ozxStoreLiteralF(sym, offset + i, 0, c, i, line, file));
+            ozxStoreLiteralF(out, sym, offset + i, 0, c, i);
             break;
         }
     }
-    return out.head;
+    return out.since(mark);
 }
 
-ocode_t *ozxNegateLong(int n, symbol_t *sym, int32_t offset, int banked, long line, const char *file)
+ocode_t *ozxNegateLong(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int banked)
 {
-    ozx_list_t out(line, file);
+    ocode_t *mark = out.tail;
     ozx_kind_t kind = ozx_kind(sym);
     ozx_loc_t loc = s_loc(sym, offset, banked);
     out.inst(izx_MOVLW(0)); // W stays 0 for the carry additions
@@ -650,5 +646,5 @@ ocode_t *ozxNegateLong(int n, symbol_t *sym, int32_t offset, int banked, long li
         else if (kind == OZX_ROM)
             out.inst(izx_TBLRDPOSTDEC());
     }
-    return out.head;
+    return out.since(mark);
 }

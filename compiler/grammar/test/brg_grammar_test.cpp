@@ -62,17 +62,15 @@ ocode_t *test_asm_code(pcodell_t *p)
     return o;
 }
 
-// A rule that passes its only kid's result on.
-void test_copy_kid(pcodell_t *)
+void test_copy(brg_ctx_t &c, attrib_t &from)
 {
-    ATTRIB_SELF = ATTRIB_KID(0);
+    c.self = from;
 }
 
-// A rule whose result is a marker of its node.
-void test_leaf(pcodell_t *p)
+void test_leaf(brg_ctx_t &c)
 {
-    ATTRIB_SELF.ilist = nullptr;
-    ATTRIB_SELF.icnst = p->opcode;
+    c.self.ilist = nullptr;
+    c.self.icnst = c.p->opcode;
 }
 
 namespace {
@@ -108,13 +106,13 @@ protected:
     pcodell_t *root(pcodell_t *t)
     {
         trees.push_back(t);
-        _label(t);
+        brg::_label(t);
         return t;
     }
 };
 
-int cost(const pcodell_t *p, int nt) { return brg_cost(p->state, nt); }
-int rule(const pcodell_t *p, int nt) { return _rule(p->state, nt); }
+int cost(const pcodell_t *p, int nt) { return brg::brg_cost(p->state, nt); }
+int rule(const pcodell_t *p, int nt) { return brg::_rule(p->state, nt); }
 
 TEST_F(BrgTest, LeafConstantDerivesThroughClosures)
 {
@@ -225,15 +223,16 @@ TEST_F(BrgTest, KidsOfNestedPatternsInListOrder)
     pcodell_t *g = cnst8(1), *w = cnst8(2);
     pcodell_t *mov = root(node(I_MOV8, node(I_IND8RAM16, g), w));
     pcodell_t *kids[3] = {};
-    _kids(mov, 30, kids);
+    brg::_kids(mov, 30, kids);
     EXPECT_EQ(kids[0], g);
     EXPECT_EQ(kids[1], w);
-    EXPECT_EQ(std::vector<int>(_nts[30], _nts[30] + 2), (std::vector<int>{brg_nt_gcnst, brg_nt_wreg}));
+    EXPECT_EQ(std::vector<int>(brg::_nts[30], brg::_nts[30] + 2),
+              (std::vector<int>{brg_nt_gcnst, brg_nt_wreg}));
 
     pcodell_t *c = node(I_TST8, cnst8(0)), *a = node(I_NOP), *b = node(I_NOP);
     pcodell_t *cond = root(node(I_COND, c, node(I_LEFT, a, b)));
     pcodell_t *k3[3] = {};
-    _kids(cond, 31, k3);
+    brg::_kids(cond, 31, k3);
     EXPECT_EQ(k3[0], c);
     EXPECT_EQ(k3[1], a);
     EXPECT_EQ(k3[2], b);
@@ -241,38 +240,38 @@ TEST_F(BrgTest, KidsOfNestedPatternsInListOrder)
     pcodell_t *deep = cnst8(5);
     pcodell_t *ind = root(node(I_IND8RAM16, node(I_MEMBERRAM16, node(I_INDXRAM16, deep))));
     pcodell_t *k1[3] = {};
-    _kids(ind, 37, k1);
+    brg::_kids(ind, 37, k1);
     EXPECT_EQ(k1[0], deep);
     EXPECT_EQ(rule(ind, brg_nt_wreg), 37);
 
     // A chain rule's kid is the node itself; a leaf rule stores nothing.
     pcodell_t *k0[3] = {};
-    _kids(g, 3, k0);
+    brg::_kids(g, 3, k0);
     EXPECT_EQ(k0[0], g);
     pcodell_t *none[3] = {};
-    _kids(g, 2, none);
+    brg::_kids(g, 2, none);
     EXPECT_EQ(none[0], nullptr);
     // Equal kid lists share one array.
-    EXPECT_EQ(_nts[10], _nts[12]);
-    EXPECT_EQ(_nts[1][0], 0);
+    EXPECT_EQ(brg::_nts[10], brg::_nts[12]);
+    EXPECT_EQ(brg::_nts[1][0], 0);
 }
 
 TEST_F(BrgTest, TablesFollowTheGrammar)
 {
-    EXPECT_EQ(_ntname[0], nullptr);
-    EXPECT_STREQ(_ntname[brg_nt_stmt], "stmt");
-    EXPECT_EQ(_ntname[brg_nt_count + 1], nullptr);
-    EXPECT_STREQ(_string[31], "stmt: I_COND(bcarry,I_LEFT(stmt,stmt))");
-    EXPECT_STREQ(dbg_brg_rule_string(7), "rv8ram16: wreg");
-    EXPECT_EQ(_string[8], nullptr); // no rule 8
-    EXPECT_EQ(_decode_stmt[0], 0);
-    EXPECT_EQ(std::vector<int>(_decode_stmt + 1, _decode_stmt + 8),
+    EXPECT_EQ(brg::_ntname[0], nullptr);
+    EXPECT_STREQ(brg::_ntname[brg_nt_stmt], "stmt");
+    EXPECT_EQ(brg::_ntname[brg_nt_count + 1], nullptr);
+    EXPECT_STREQ(brg::_string[31], "stmt: I_COND(bcarry,I_LEFT(stmt,stmt))");
+    EXPECT_STREQ(brg::dbg_brg_rule_string(7), "rv8ram16: wreg");
+    EXPECT_EQ(brg::_string[8], nullptr); // no rule 8
+    EXPECT_EQ(brg::_decode_stmt[0], 0);
+    EXPECT_EQ(std::vector<int>(brg::_decode_stmt + 1, brg::_decode_stmt + 8),
               (std::vector<int>{1, 5, 30, 31, 36, 42, 43}));
-    EXPECT_NE(_action_0_tbl[36], nullptr);
-    EXPECT_EQ(_action_0_tbl[31], nullptr);
-    EXPECT_NE(_action_2_tbl[43], nullptr); // the default action
-    EXPECT_EQ(_action_2_tbl[0], nullptr);
-    EXPECT_EQ(_rule(nullptr, brg_nt_stmt), 0);
+    EXPECT_NE(brg::_action_0_tbl[36], nullptr);
+    EXPECT_EQ(brg::_action_0_tbl[31], nullptr);
+    EXPECT_NE(brg::_action_2_tbl[43], nullptr); // the default action
+    EXPECT_EQ(brg::_action_2_tbl[0], nullptr);
+    EXPECT_EQ(brg::_rule(nullptr, brg_nt_stmt), 0);
 }
 
 TEST_F(BrgTest, ReducerRunsThePhasesOverTheFrames)
@@ -374,18 +373,22 @@ TEST(BrgFatal, InternalErrorsEndTheProgram)
     pcodell_t *bad = pcodell_create(I_NOP, nullptr, nullptr, 1, "t.c");
     bad->opcode = 99;
     pcodell_t *kids[3];
-    EXPECT_EXIT(run([&] { _label(go); }), testing::ExitedWithCode(1), "^Bad terminal I_GOTO\n$");
-    EXPECT_EXIT(run([&] { _label(sec); }), testing::ExitedWithCode(1), "^Bad terminal I_SECTION\n$");
-    EXPECT_EXIT(run([&] { _label(bad); }), testing::ExitedWithCode(1), "^Bad terminal 99\n$");
-    EXPECT_EXIT(run([&] { _label(nullptr); }), testing::ExitedWithCode(1), "^Null tree\n\n$");
-    EXPECT_EXIT(run([&] { _rule(nullptr, 0); }), testing::ExitedWithCode(1), "^Bad goal nonterminal 0\n\n$");
-    EXPECT_EXIT(run([&] { _rule(nullptr, brg_nt_count + 1); }), testing::ExitedWithCode(1),
+    EXPECT_EXIT(run([&] { brg::_label(go); }), testing::ExitedWithCode(1), "^Bad terminal I_GOTO\n$");
+    EXPECT_EXIT(run([&] { brg::_label(sec); }), testing::ExitedWithCode(1), "^Bad terminal I_SECTION\n$");
+    EXPECT_EXIT(run([&] { brg::_label(bad); }), testing::ExitedWithCode(1), "^Bad terminal 99\n$");
+    EXPECT_EXIT(run([&] { brg::_label(nullptr); }), testing::ExitedWithCode(1), "^Null tree\n\n$");
+    EXPECT_EXIT(run([&] { brg::_rule(nullptr, 0); }), testing::ExitedWithCode(1),
+                "^Bad goal nonterminal 0\n\n$");
+    EXPECT_EXIT(run([&] { brg::_rule(nullptr, brg_nt_count + 1); }), testing::ExitedWithCode(1),
                 "^Bad goal nonterminal 15\n\n$");
-    EXPECT_EXIT(run([&] { _kids(nullptr, 1, kids); }), testing::ExitedWithCode(1), "^Null tree\n\n$");
-    EXPECT_EXIT(run([&] { _kids(bad, 1, nullptr); }), testing::ExitedWithCode(1), "^Null kids\n\n$");
-    EXPECT_EXIT(run([&] { _kids(bad, 0, kids); }), testing::ExitedWithCode(1), "^Bad rule number 0\n\n$");
-    EXPECT_EXIT(run([&] { _kids(bad, 44, kids); }), testing::ExitedWithCode(1), "^Bad rule number 44\n\n$");
-    EXPECT_EXIT(run([&] { _kids(bad, 8, kids); }), testing::ExitedWithCode(1), "^Bad rule number 8\n\n$");
+    EXPECT_EXIT(run([&] { brg::_kids(nullptr, 1, kids); }), testing::ExitedWithCode(1), "^Null tree\n\n$");
+    EXPECT_EXIT(run([&] { brg::_kids(bad, 1, nullptr); }), testing::ExitedWithCode(1), "^Null kids\n\n$");
+    EXPECT_EXIT(run([&] { brg::_kids(bad, 0, kids); }), testing::ExitedWithCode(1),
+                "^Bad rule number 0\n\n$");
+    EXPECT_EXIT(run([&] { brg::_kids(bad, 44, kids); }), testing::ExitedWithCode(1),
+                "^Bad rule number 44\n\n$");
+    EXPECT_EXIT(run([&] { brg::_kids(bad, 8, kids); }), testing::ExitedWithCode(1),
+                "^Bad rule number 8\n\n$");
     pcodellFreeTree(go);
     pcodellFreeTree(sec);
     bad->opcode = I_NOP;
@@ -399,16 +402,25 @@ struct GenResult {
     std::string err;
 };
 
-GenResult generate(const std::string &grammar, const std::string &extra = "", const std::string &build = "ext",
-                   std::string *tables = nullptr)
+// The shapes file "s.h" beside every generated grammar.
+const char *kShapes =
+    "// shapes\nstruct brg_ctx_t;\nstruct attrib_t;\n"
+    "void f0(brg_ctx_t &c);\nvoid load(brg_ctx_t &c);\n"
+    "void load_trad (brg_ctx_t &c);\nvoid store(brg_ctx_t &c, attrib_t &to, const char *how);\n"
+    "// void commented(brg_ctx_t &c);\n";
+
+GenResult generate(const std::string &grammar, const std::string &extra = "",
+                   const std::string &build = "ext", std::string *tables = nullptr,
+                   std::string *actions = nullptr)
 {
     char dir[] = "/tmp/brggenXXXXXX";
     if (!mkdtemp(dir))
         return {-1, "mkdtemp"};
     std::string d = dir;
     std::ofstream(d + "/g") << grammar;
-    std::string cmd = std::string(BRGGEN_PATH) + " --build " + build + " --out " + d + " --split 1 --actsplit 1 " +
-                      extra + " " + d + "/g 2>" + d + "/err";
+    std::ofstream(d + "/s.h") << kShapes;
+    std::string cmd = std::string(BRGGEN_PATH) + " --build " + build + " --out " + d +
+                      " --split 1 --actsplit 1 " + extra + " " + d + "/g 2>" + d + "/err";
     int rc = std::system(cmd.c_str());
     std::ifstream in(d + "/err");
     std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -416,11 +428,15 @@ GenResult generate(const std::string &grammar, const std::string &extra = "", co
         std::ifstream t(d + "/genzx_label_0.cpp");
         tables->assign((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
     }
+    if (actions) {
+        std::ifstream t(d + "/genzx_actions_0.cpp");
+        actions->assign((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
+    }
     std::system(("rm -rf " + d).c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, err};
 }
 
-const char *kHead = "terminal I_CNST8 0\nterminal I_COM8 1\nterminal I_GOTO none\n"
+const char *kHead = "shapes \"s.h\"\nterminal I_CNST8 0\nterminal I_COM8 1\nterminal I_GOTO none\n"
                     "nonterm stmt ext=1:2/2\nnonterm wreg ext=2:1/1\nrange ext 1-10\n";
 
 TEST(Brggen, AcceptsAGoodGrammarAndChecksItsCounts)
@@ -443,7 +459,7 @@ TEST(Brggen, AcceptsAGoodGrammarAndChecksItsCounts)
 
 TEST(Brggen, EachBuildTakesItsNumbersCostsAndActions)
 {
-    std::string g = "terminal I_CNST8 0\nterminal I_COM8 1\n"
+    std::string g = "shapes \"s.h\"\nterminal I_CNST8 0\nterminal I_COM8 1\n"
                     "nonterm stmt ext=1 trad=2\nnonterm wreg ext=2 trad=1\nnonterm pstk trad=3\n"
                     "range ext 1-10\nrange trad 1-10\n"
                     "rule ext=1 trad=4 \"wreg: I_CNST8\" cost 1 a2 load trad.cost 3 trad.a2 load_trad\n"
@@ -476,12 +492,41 @@ TEST(Brggen, RefusesBrokenGrammars)
         {"rule \"stmt: I_CNST8\" cost 0\n", "without a number"},
         {"rule ext=1 \"stmt: I_CNST8\" cost {1\n", "unbalanced"},
         {"include \"missing\"\n", "cannot read"},
+        {"shapes \"missing.h\"\n", "cannot read"},
+        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 nosuch(D)\n", "shape 'nosuch' is not declared"},
+        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 commented\n", "shape 'commented' is not declared"},
+        {"rule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 store(K1, \"K2\")\n", "K1 named, but rule 1 has 1 kid"},
+        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 { K0.icnst = 1; }\n", "K0 named, but rule 1 has 0 kid"},
+        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 store(D,\n  \"x\")\n", "unbalanced parentheses"},
+        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 store(D)x\n", "NAME or NAME(ARGS) expected"},
     };
     for (auto &k : cases) {
         GenResult r = generate(std::string(kHead) + k.rules);
         EXPECT_EQ(r.status, 1) << k.rules;
         EXPECT_NE(r.err.find(k.message), std::string::npos) << k.rules << r.err;
     }
+}
+
+TEST(Brggen, ActionsCallTheirShapeOnTheContext)
+{
+    std::string g = std::string(kHead) +
+                    "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 a2 store(K0, \"a (b) # c\")  # comment\n"
+                    "rule ext=2 \"stmt: I_CNST8\" cost 0 a0 f0 a2 - \n"
+                    "rule ext=3 \"stmt: wreg\" cost 0\n";
+    std::string actions;
+    GenResult r = generate(g, "", "ext", nullptr, &actions);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(actions.find("#include \"s.h\"\n"), std::string::npos) << actions;
+    EXPECT_NE(actions.find("void _action_2_1(brg_ctx_t &c)\n{\n"
+                           "    [[maybe_unused]] pcodell_t *p = c.p;\n"
+                           "    [[maybe_unused]] attrib_t &D = c.self;\n"
+                           "    [[maybe_unused]] attrib_t &K0 = c.kid[0];\n"
+                           "    store(c, K0, \"a (b) # c\");\n}\n"),
+              std::string::npos)
+        << actions;
+    EXPECT_NE(actions.find("    f0(c);\n"), std::string::npos) << actions;
+    EXPECT_NE(actions.find("brg_no_action(3, c.p);"), std::string::npos) << actions;
+    EXPECT_EQ(actions.find("_action_2_2"), std::string::npos) << actions;
 }
 
 } // namespace

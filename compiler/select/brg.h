@@ -1,0 +1,67 @@
+// The instruction selector's labeler interface: labeling a tree, reading the
+// chosen rules back, the grammar's tables and the selector's fatal stop.
+// The tables, the labelers, the closures and brg_state_t itself are
+// generated from the selection grammar (compiler/grammar) by brggen.
+#ifndef COMPILER_BRG_H
+#define COMPILER_BRG_H
+
+#include <cstdint>
+
+struct pcodell_t;
+struct brg_state_t;
+
+#ifndef LEFT_CHILD
+#define LEFT_CHILD(p) ((p)->left)
+#define RIGHT_CHILD(p) ((p)->right)
+#endif
+
+// Largest cost a state holds: no derivation.
+constexpr int BRG_NO_COST = 32767;
+
+struct brg_ctx_t;
+
+// A rule's action of one phase, run on the rule's context (reduce.h).
+typedef void (*brg_action_fn)(brg_ctx_t &c);
+
+// What brggen generates from the grammar lives in namespace brg.
+namespace brg {
+
+// Grammar tables, indexed by nonterminal or rule number (entry 0 empty).
+extern const int brg_nonterm_count;     // nonterminals 1..count
+extern const int brg_rule_count;        // highest rule number
+extern const char *const _ntname[];     // nonterminal names
+extern const char *const _string[];     // rule texts "lhs: pattern"
+extern const int16_t *const _nts[];     // kid nonterminals, 0-terminated
+extern brg_action_fn const _action_0_tbl[];
+extern brg_action_fn const _action_1_tbl[];
+extern brg_action_fn const _action_2_tbl[];
+
+// Labels the tree bottom-up: every node gets a fresh state with the cheapest
+// cost and rule of every nonterminal it derives.
+void _label(pcodell_t *p);
+// The rule recorded for the goal nonterminal; 0 for a null state or none.
+int _rule(const brg_state_t *state, int goal);
+// Stores the nodes at the rule's nonterminal leaves, in _nts order.
+void _kids(pcodell_t *p, int rule, pcodell_t **kids);
+// 0 when the rule has a guard that fails at node p (the rule's pattern
+// matching p), else 1.
+int brg_guard_holds(int rule, pcodell_t *p);
+// The rule's text, or null.
+const char *dbg_brg_rule_string(int rule);
+// The state's cost for the nonterminal (32767 for none or a null state).
+int brg_cost(const brg_state_t *state, int nt);
+
+} // namespace brg
+
+// Selector-internal error: prints to standard output and exits with 1. A
+// format beginning "Bad terminal" takes an operator code and prints its
+// name when it has one; any other format gets one more newline.
+[[noreturn]] void fatal(const char *function, const char *format, ...);
+
+// The phase-2 action of a rule whose code is not written yet: posts the
+// internal diagnostic that ends the compilation.
+void brg_no_action(int rule, pcodell_t *p);
+// The labeler's allocation failure: diagnostic 101.
+[[noreturn]] void brg_out_of_memory();
+
+#endif

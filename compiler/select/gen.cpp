@@ -1,0 +1,161 @@
+// The code-generation driver: walks the statement list, labels and reduces
+// every statement tree, wraps each function's body in its entry and exit
+// code, and appends each function to its code section's list.
+#include "gen.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "brg.h"
+#include "diag.h"
+#include "driver.h"
+#include "gen_interrupt.h"
+#include "kdproc.h"
+#include "obj.h"
+#include "ozx.h"
+#include "passes.h"
+#include "pcodell.h"
+#include "reduce.h"
+#include "regsym.h"
+#include "sym.h"
+#include "tmp.h"
+
+namespace {
+
+const char kDefaultTmpdata[] = ".tmpdata";
+
+// Labels and reduces one statement tree; returns its code, taken from the
+// bottom frame (which is left empty for the next statement).
+ocode_t *s_reduce_statement(pcodell_t *tree)
+{
+    brg::_label(tree);
+    sReduce(tree, BRG_GOAL_STMT);
+    if (s_attrib_stack == nullptr)
+        return nullptr;
+    ocode_t *code = s_attrib_stack[0].ilist;
+    s_attrib_stack[0].ilist = nullptr;
+    return code;
+}
+
+struct driver_state_t {
+    section_t *code_section;
+    std::string tmpdata_name;
+};
+
+// A section statement: a code section becomes current for the functions
+// that follow, a tmpdata section gives its name to the temporaries of the
+// functions that follow; other kinds change nothing here.
+void s_section_statement(driver_state_t &st, const pcodell_t *tree)
+{
+    const section_t *scn = tree->section;
+    if (scn == nullptr)
+        return;
+    if (scn->kind == SCN_CODE)
+        st.code_section = const_cast<section_t *>(scn);
+    else if (scn->kind == SCN_TMPDATA && scn->name != nullptr)
+        st.tmpdata_name = scn->name;
+}
+
+void s_append_to_section(section_t *scn, ocode_t *code)
+{
+    if (code != nullptr)
+        scn->code = objAppend(scn->code, code);
+}
+
+// Compiles the function that begins at `stmt` (its I_BFUNCT); returns its
+// I_EFUNCT statement.
+stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
+{
+    pcodell_t *begin = stmt->tree;
+    symbol_t *func = begin->data.func.sym;
+    KV_ASSERT(func != nullptr);
+    section_t *scn = st.code_section;
+    KV_ASSERT(scn != nullptr && scn->name != nullptr);
+
+    func->data.var.is_defined = 1;
+    std::free(func->data.var.section_name);
+    func->data.var.section_name = strdup(scn->name);
+
+    // The block opened here is closed at the end under the same decision,
+    // even when a pragma inside the body changes the current name.
+    interrupt_record_t *irq = func->data.var.interrupt;
+    const bool pragma_block = irq == nullptr && st.tmpdata_name != kDefaultTmpdata;
+    const std::string pragma_name = st.tmpdata_name;
+    if (irq != nullptr)
+        tmp_enter_int();
+    else if (pragma_block)
+        tmp_enter_pragmatmp();
+
+    const long begin_line = begin->line;
+    const char *begin_file = begin->file;
+    s_append_to_section(scn, s_reduce_statement(begin));
+
+    ocode_t *body = nullptr;
+    stmt = stmt->next;
+    for (; stmt != nullptr && stmt->tree != nullptr && stmt->tree->opcode != I_EFUNCT; stmt = stmt->next) {
+        if (stmt->tree->opcode == I_SECTION) {
+            s_section_statement(st, stmt->tree);
+            continue;
+        }
+        ocode_t *code = s_reduce_statement(stmt->tree);
+        if (code != nullptr)
+            body = objAppend(body, code);
+    }
+    KV_ASSERT(stmt != nullptr && stmt->tree != nullptr);
+    pcodell_t *end = stmt->tree;
+    KV_ASSERT(((pcodell_t*)stmt->tree)->opcode == I_EFUNCT);
+
+    s_append_to_section(scn, ozxProcessFunction(body, end->data.func.stack_size, end->data.func.param_size,
+                                                func, begin_line, begin_file, end->line, end->file));
+    s_append_to_section(scn, s_reduce_statement(end));
+
+    if (irq != nullptr)
+        tmp_exit_int(irq->tmp_section_name);
+    else if (pragma_block)
+        tmp_exit_pragmatmp(pragma_name.c_str());
+    return stmt;
+}
+
+} // namespace
+
+void gen_init()
+{
+    genInitSymbols();
+}
+
+void genInit()
+{
+    KV_ASSERT(getInstSet(GetProcessor()) == KD_FAMILY_RUSK);
+    gen_init();
+}
+
+void generate_code(stmt_t *list)
+{
+    driver_state_t st{sym_get_default_code_section(), kDefaultTmpdata};
+    tmp_enter_main();
+    for (stmt_t *stmt = list; stmt != nullptr; stmt = stmt->next) {
+        pcodell_t *tree = stmt->tree;
+        if (tree == nullptr)
+            continue;
+        if (tree->opcode == I_SECTION) {
+            s_section_statement(st, tree);
+        } else if (tree->opcode == I_BFUNCT) {
+            stmt = s_function(st, stmt);
+        } else {
+            ocode_t *code = s_reduce_statement(tree);
+            if (code != nullptr)
+                _assert("s_attrib_stack[0].ilist == NULL", __FILE__, __LINE__);
+        }
+    }
+    tmp_exit_main();
+}
+
+void genTranslate(stmt_t *list)
+{
+    generate_code(list);
+}
+
+void genFree()
+{
+}

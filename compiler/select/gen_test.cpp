@@ -1,0 +1,107 @@
+// The code-generation driver over statement lists.
+#include "gen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "brg.h"
+#include "ll.h"
+#include "ozx_testutil.h"
+#include "pcodell.h"
+#include "reduce.h"
+#include "tmp.h"
+#include "type.h"
+#include "util.h"
+
+namespace {
+
+class GenTest : public OzxTest {
+protected:
+    stmt_t *section_stmt(int kind, const char *name)
+    {
+        sym_enter_section(kind, name, 0, 0, 0, 0, 0);
+        pcodell_t *p = pcodell_create(I_SECTION, nullptr, nullptr, 1, "a.c");
+        for (void *n = list_first(section_set); n; n = list_next(n)) {
+            section_t *s = static_cast<section_t *>(n);
+            if (std::strcmp(s->name, name) == 0)
+                p->section = s;
+        }
+        return stmtCreate(p);
+    }
+    symbol_t *function(const char *name)
+    {
+        type_t *ret = type_create();
+        ret->type = BASIC_TYPE;
+        ret->data.basic.base = BT_VOID;
+        type_t *ft = type_create();
+        ft->type = FUNCTION_TYPE;
+        ft->next = ret;
+        symbol_t *f = sym_create_symbol(name, ft, EXTERNAL_LINKAGE, SC_NONE);
+        sym_declare_symbol(f, 1, 1, "a.c");
+        return f;
+    }
+    bool temps_declared()
+    {
+        for (void *n = list_first(master_symbol_list); n; n = list_next(n)) {
+            symbol_t *s = *static_cast<symbol_t **>(n);
+            if (s->type == VARIABLE && s->data.var.is_temp)
+                return true;
+        }
+        return false;
+    }
+    // The statement rules reduce function brackets once they exist.
+    bool have_function_rules()
+    {
+        symbol_t *f = function("probe");
+        pcodell_t *p = ll_function_begin(f, 0, 0, 1, "a.c");
+        brg::_label(p);
+        bool ok = brg::_rule(p->state, BRG_GOAL_STMT) != 0;
+        pcodellFreeTree(p);
+        return ok;
+    }
+};
+
+} // namespace
+
+TEST_F(GenTest, NoFunctionsNoCodeNoTemporaries)
+{
+    stmt_t *list = section_stmt(SCN_CODE, "mycode");
+    list = stmtAppend(list, section_stmt(SCN_TMPDATA, "mytmp"));
+    list = stmtAppend(list, section_stmt(SCN_UDATA, "myudata"));
+    generate_code(list);
+    EXPECT_EQ(sym_get_default_code_section()->code, nullptr);
+    EXPECT_FALSE(temps_declared());
+    EXPECT_FALSE(tmp_non_default());
+    stmtFreeList(list);
+}
+
+// void g(void) {} in its own code section, with a section pragma in its
+// body: the body's pragma applies to the functions after it and never
+// reaches the labeler.
+TEST_F(GenTest, EmptyFunctionIsOnlyReturn)
+{
+    if (!have_function_rules())
+        GTEST_SKIP() << "function-bracket rules are not in the grammar yet";
+    symbol_t *g = function("g");
+    stmt_t *list = section_stmt(SCN_CODE, "gcode");
+    list = stmtAppend(list, stmtCreate(ll_function_begin(g, 0, 0, 2, "a.c")));
+    list = stmtAppend(list, section_stmt(SCN_CODE, "later"));
+    list = stmtAppend(list, stmtCreate(ll_function_end(g, 0, 0, 3, "a.c")));
+    generate_code(list);
+    section_t *gcode = nullptr;
+    for (void *n = list_first(section_set); n; n = list_next(n))
+        if (std::strcmp(static_cast<section_t *>(n)->name, "gcode") == 0)
+            gcode = static_cast<section_t *>(n);
+    ASSERT_NE(gcode, nullptr);
+    Lines lines;
+    for (const ocode_t *n = gcode->code; n; n = n->next)
+        if (n->type == OC_INST)
+            lines.push_back(inst_print(n->data.inst.ins));
+    EXPECT_EQ(lines, (Lines{"return 0"}));
+    EXPECT_EQ(sym_get_default_code_section()->code, nullptr);
+    EXPECT_TRUE(g->data.var.is_defined);
+    EXPECT_STREQ(g->data.var.section_name, "gcode");
+    EXPECT_FALSE(temps_declared());
+    stmtFreeList(list);
+}

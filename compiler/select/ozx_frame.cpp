@@ -1,0 +1,590 @@
+// Function entry and exit: software-stack frames, interrupt context save and
+// restore with the analyses that decide what to save, and calls.
+#include "ozx.h"
+
+#include <string>
+#include <vector>
+
+#include "diag.h"
+#include "driver.h"
+#include "gen_interrupt.h"
+#include "izx.h"
+#include "kdinst.h"
+#include "ozx_list.h"
+#include "regsym.h"
+#include "sym.h"
+#include "type.h"
+
+namespace {
+
+constexpr int DEST_W = 0;
+constexpr int DEST_F = 1;
+constexpr int MAX_FSR_STEP = 63;
+
+void s_movff(ozx_list_t &out, symbol_t *src, int32_t src_offset, symbol_t *dst, int32_t dst_offset)
+{
+    out.inst(izx_MOVFF(src, src_offset));
+    out.inst(izx_MOVFF2(src, src_offset, dst, dst_offset));
+}
+
+// ADDFSR or SUBFSR in steps of at most 63 until n bytes are covered.
+void s_fsr_steps(ozx_list_t &out, int opcode, int fsr, int32_t n)
+{
+    for (int32_t k = n; k > 0; k -= MAX_FSR_STEP) {
+        int32_t step = k < MAX_FSR_STEP ? k : MAX_FSR_STEP;
+        out.inst(opcode == INST_ADDFSR ? izx_ADDFSR(fsr, step) : izx_SUBFSR(fsr, step));
+    }
+}
+
+bool s_no_frame(int32_t locals, int32_t params, int32_t ret_size)
+{
+    return params == 0 && locals == 0 && ret_size <= 4;
+}
+
+// ------------------------------------------------------------ analyses
+
+enum { CALLS_NON_MATH = 0, CALLS_ALL = 1, CALLS_DEFINITE = 2 };
+
+// What changes one resource. A "write" is the file operand an instruction
+// writes; an "access" (the moving indirect registers) is any use at all.
+struct resource_t {
+    bool (*write_sym)(const symbol_t *sym, int32_t offset);
+    bool (*write_literal)(int32_t address); // absolute addresses of inline assembly
+    bool (*access_sym)(const symbol_t *sym);
+    bool (*access_literal)(int32_t address);
+    bool (*opcode_changes)(const inst_t *ins);
+    int calls;
+};
+
+bool s_in(int32_t v, int32_t lo, int32_t hi)
+{
+    return v >= lo && v <= hi;
+}
+
+bool s_dest_selecting(int op)
+{
+    switch (op) {
+    case INST_ADDWF: case INST_ADDWFC: case INST_ANDWF: case INST_COMF: case INST_DCFSNZ:
+    case INST_DECF: case INST_DECFSZ: case INST_INCF: case INST_INCFSZ: case INST_INFSNZ:
+    case INST_IORWF: case INST_MOVF: case INST_RLCF: case INST_RLNCF: case INST_RRCF:
+    case INST_RRNCF: case INST_SUBFWB: case INST_SUBWF: case INST_SUBWFB: case INST_SWAPF:
+    case INST_XORWF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool s_file_writing(int op)
+{
+    switch (op) {
+    case INST_BCF: case INST_BSF: case INST_BTG: case INST_CLRF: case INST_MOVWF: case INST_NEGF:
+    case INST_SETF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool s_file_reading(int op)
+{
+    switch (op) {
+    case INST_BTFSC: case INST_BTFSS: case INST_CPFSEQ: case INST_CPFSGT: case INST_CPFSLT:
+    case INST_MULWF: case INST_TSTFSZ:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool s_operand_writes(const resource_t &r, const operand_t &op)
+{
+    if (op.type == SYMBOL_OP)
+        return r.write_sym != nullptr && r.write_sym(op.data.symbol.sym, op.data.symbol.offset);
+    if (op.type == LITERAL_OP)
+        return r.write_literal != nullptr && r.write_literal(op.data.literal);
+    return false;
+}
+
+bool s_operand_accesses(const resource_t &r, const operand_t &op)
+{
+    if (op.type == SYMBOL_OP)
+        return r.access_sym != nullptr && r.access_sym(op.data.symbol.sym);
+    if (op.type == LITERAL_OP)
+        return r.access_literal != nullptr && r.access_literal(op.data.literal);
+    return false;
+}
+
+// The WORD2 record that must follow a two-word move.
+const inst_t *s_word2_of(const ocode_t *n)
+{
+    const ocode_t *w = n->next;
+    KV_ASSERT(w != nullptr && w->type == OC_INST && w->data.inst.ins != nullptr &&
+              w->data.inst.ins->opcode == INST_WORD2);
+    return w->data.inst.ins;
+}
+
+bool s_is_math_target(const inst_t *ins)
+{
+    return ins->operand[0].type == SYMBOL_OP && s_is_math_symbol(ins->operand[0].data.symbol.sym);
+}
+
+int s_analyse(const ocode_t *body, const resource_t &r)
+{
+    KV_ASSERT(body != nullptr);
+    int result = 0;
+    for (const ocode_t *n = body; n != nullptr; n = n->next) {
+        if (n != body && n->type == OC_BFUNCT)
+            break;
+        if (n->type != OC_INST || n->data.inst.ins == nullptr)
+            continue;
+        const inst_t *ins = n->data.inst.ins;
+        const int op = ins->opcode;
+        bool changed = false;
+        if (r.opcode_changes != nullptr && r.opcode_changes(ins)) {
+            changed = true;
+        } else if (s_dest_selecting(op)) {
+            KV_ASSERT(ins->operand[1].type == LITERAL_OP);
+            changed = (ins->operand[1].data.literal == DEST_F && s_operand_writes(r, ins->operand[0])) ||
+                      s_operand_accesses(r, ins->operand[0]);
+        } else if (s_file_writing(op)) {
+            changed = s_operand_writes(r, ins->operand[0]) || s_operand_accesses(r, ins->operand[0]);
+        } else if (op == INST_MOVFF || op == INST_MOVSF) {
+            const inst_t *w2 = s_word2_of(n);
+            changed = s_operand_writes(r, w2->operand[0]) || s_operand_accesses(r, w2->operand[0]) ||
+                      (op == INST_MOVFF && s_operand_accesses(r, ins->operand[0]));
+        } else if (s_file_reading(op)) {
+            changed = s_operand_accesses(r, ins->operand[0]);
+        } else if (op == INST_CALL || op == INST_RCALL || op == INST_CALLW) {
+            bool math = op != INST_CALLW && s_is_math_target(ins);
+            if (r.calls == CALLS_DEFINITE)
+                changed = true;
+            else if (r.calls == CALLS_ALL || !math)
+                result = 2;
+        }
+        if (changed)
+            return 1;
+    }
+    return result;
+}
+
+bool s_fsr_op(const inst_t *ins, int fsr)
+{
+    return (ins->opcode == INST_ADDFSR || ins->opcode == INST_SUBFSR || ins->opcode == INST_LFSR) &&
+           ins->operand[0].type == LITERAL_OP && ins->operand[0].data.literal == fsr;
+}
+
+const resource_t kMathData = {
+    [](const symbol_t *s, int32_t o) { return s == RETVALsym && s_in(o, 0, 3); }, nullptr, nullptr,
+    nullptr, nullptr, CALLS_NON_MATH};
+
+const resource_t kProd = {
+    [](const symbol_t *s, int32_t o) {
+        return ((s == PRODsym || s == PRODLsym) && s_in(o, 0, 1)) || s == PRODHsym;
+    },
+    nullptr, nullptr, nullptr,
+    [](const inst_t *i) { return i->opcode == INST_MULLW || i->opcode == INST_MULWF; }, CALLS_ALL};
+
+const resource_t kTblptr = {
+    [](const symbol_t *s, int32_t o) {
+        return ((s == TBLPTRsym || s == TBLPTRLsym) && s_in(o, 0, 1)) || (s == TBLPTRHsym && o == 0);
+    },
+    nullptr, nullptr, nullptr,
+    [](const inst_t *i) {
+        switch (i->opcode) {
+        case INST_TBLRDPOSTINC: case INST_TBLRDPOSTDEC: case INST_TBLRDPREINC:
+        case INST_TBLWTPOSTINC: case INST_TBLWTPOSTDEC: case INST_TBLWTPREINC:
+            return true;
+        default:
+            return false;
+        }
+    },
+    CALLS_NON_MATH};
+
+const resource_t kTblptru = {
+    [](const symbol_t *s, int32_t o) {
+        return s == TBLPTRUsym || ((s == TBLPTRsym || s == TBLPTRLsym) && o == 2) ||
+               (s == TBLPTRHsym && o == 1);
+    },
+    nullptr, nullptr, nullptr, nullptr, CALLS_NON_MATH};
+
+const resource_t kTablat = {
+    [](const symbol_t *s, int32_t) { return s == TABLATsym; }, nullptr, nullptr, nullptr,
+    [](const inst_t *i) {
+        return i->opcode == INST_TBLRD || i->opcode == INST_TBLRDPOSTINC ||
+               i->opcode == INST_TBLRDPOSTDEC || i->opcode == INST_TBLRDPREINC;
+    },
+    CALLS_NON_MATH};
+
+const resource_t kPclath = {[](const symbol_t *s, int32_t) { return s == PCLATHsym; }, nullptr,
+                            nullptr, nullptr, nullptr, CALLS_NON_MATH};
+
+const resource_t kPclatu = {
+    [](const symbol_t *s, int32_t o) { return s == PCLATUsym || (s == PCLATHsym && o == 1); },
+    nullptr, nullptr, nullptr, nullptr, CALLS_NON_MATH};
+
+const resource_t kFsr0 = {
+    [](const symbol_t *s, int32_t o) {
+        return ((s == FSR0sym || s == FSR0Lsym) && s_in(o, 0, 1)) || s == FSR0Hsym;
+    },
+    [](int32_t a) { return a == 4073 || a == 4074; },
+    [](const symbol_t *s) { return s == POSTINC0sym || s == POSTDEC0sym || s == PREINC0sym; },
+    [](int32_t a) { return s_in(a, 4076, 4078); },
+    [](const inst_t *i) { return s_fsr_op(i, 0); }, CALLS_ALL};
+
+const resource_t kFsr2 = {
+    [](const symbol_t *s, int32_t o) {
+        return ((s == FSR2sym || s == FSR2Lsym) && s_in(o, 0, 1)) || s == FSR2Hsym;
+    },
+    [](int32_t a) { return a == 4057 || a == 4058; },
+    [](const symbol_t *s) { return s == POSTINC2sym || s == POSTDEC2sym || s == PREINC2sym; },
+    [](int32_t a) { return s_in(a, 4060, 4062); },
+    [](const inst_t *i) {
+        return s_fsr_op(i, 2) || i->opcode == INST_ADDULNK || i->opcode == INST_SUBULNK ||
+               i->opcode == INST_PUSHL;
+    },
+    CALLS_DEFINITE};
+
+// ------------------------------------------------------------ interrupts
+
+// Copies a section between data memory and the software stack, one byte
+// per pass, with a 16-bit comparison of FSR0 against the section's bounds
+// so that a section of any size is copied whole. Saving walks FSR0 upwards
+// from the start until it has passed the last byte; restoring walks it down
+// from the last byte until it is below the start.
+void s_save_section(ozx_list_t &out, symbol_t *sec)
+{
+    ozxLoadFSR(out, 0, sec, 0);
+    out.inst(izx_BCF(STATUSsym, 0, 0)); // borrow in: FSR0 - end - 1
+    out.inst(izx_LSCNENDL(sec, 0));
+    out.inst(izx_opWF(INST_SUBWFB, FSR0Lsym, 0, DEST_W));
+    out.inst(izx_LSCNENDH(sec, 0));
+    out.inst(izx_opWF(INST_SUBWFB, FSR0Hsym, 0, DEST_W));
+    out.node(objBCLiteral(4, out.line, out.file)); // FSR0 > end: done
+    s_movff(out, POSTINC0sym, 0, PREINC1sym, 0);
+    out.node(objBranchLiteral(-8, out.line, out.file));
+}
+
+void s_restore_section(ozx_list_t &out, symbol_t *sec)
+{
+    ozxLoadScnEndFSR(out, sec, 0, 0);
+    out.inst(izx_LADDRL(sec, 0)); // FSR0 - start
+    out.inst(izx_opWF(INST_SUBWF, FSR0Lsym, 0, DEST_W));
+    out.inst(izx_LADDRH(sec, 0));
+    out.inst(izx_opWF(INST_SUBWFB, FSR0Hsym, 0, DEST_W));
+    out.node(objBNCLiteral(4, out.line, out.file)); // FSR0 < start: done
+    s_movff(out, POSTDEC1sym, 0, POSTDEC0sym, 0);
+    out.node(objBranchLiteral(-7, out.line, out.file));
+}
+
+// The symbol of the default temporary section, made once.
+symbol_t *s_default_tmpdata_symbol()
+{
+    static const char kName[] = "..tmpdata";
+    symbol_t *sym = sym_lookup_sym(kName, 0);
+    if (sym != nullptr)
+        return sym;
+    type_t *t = type_create();
+    t->type = BASIC_TYPE;
+    t->data.basic.base = BT_VOID;
+    t->location = RAM_LOC;
+    t->range = FAR_RANGE;
+    sym = sym_create_symbol(kName, t, EXTERNAL_LINKAGE, SC_EXTERN);
+    sym_declare_symbol(sym, 1, 0, nullptr);
+    return sym;
+}
+
+// Reports 2075 when a resource named in nosave= is definitely changed.
+void s_check_nosave(int change, int nosave, const char *what)
+{
+    if (change == 1 && nosave)
+        post_error(2075, what);
+}
+
+// The upper byte of a 24-bit register pair (TBLPTRU, PCLATU): in the small
+// model only its own definite change counts, in the large model any change
+// of the pair.
+bool s_save_upper(bool large_model, int low_change, int upper_change, int nosave, int save)
+{
+    bool changed = large_model ? (low_change != 0 || upper_change != 0) : upper_change == 1;
+    return (changed && !nosave) || save;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ frames
+
+ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size, int large_stack)
+{
+    if (s_no_frame(locals, params, ret_size))
+        return nullptr;
+    ocode_t *mark = out.tail;
+    s_movff(out, FSR2Lsym, 0, POSTINC1sym, 0);
+    if (large_stack)
+        s_movff(out, FSR2Hsym, 0, POSTINC1sym, 0);
+    s_movff(out, FSR1Lsym, 0, FSR2Lsym, 0);
+    if (large_stack)
+        s_movff(out, FSR1Hsym, 0, FSR2Hsym, 0);
+    s_fsr_steps(out, INST_SUBFSR, 2, params + (large_stack ? 2 : 1));
+    s_fsr_steps(out, INST_ADDFSR, 1, locals);
+    return out.since(mark);
+}
+
+ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size,
+                            int large_stack)
+{
+    if (s_no_frame(locals, params, ret_size))
+        return nullptr;
+    ocode_t *mark = out.tail;
+    s_fsr_steps(out, INST_SUBFSR, 1, locals + 1);
+    if (large_stack)
+        s_movff(out, POSTDEC1sym, 0, FSR2Hsym, 0);
+    s_movff(out, INDF1sym, 0, FSR2Lsym, 0);
+    return out.since(mark);
+}
+
+ocode_t *s_process_non_interrupt(int32_t locals, int32_t params, int32_t ret_size, int large_stack,
+                                 ocode_t *body, long begin_line, const char *begin_file,
+                                 long end_line, const char *end_file)
+{
+    ozx_list_t out(begin_line, begin_file);
+    s_allocate_frame(out, locals, params, ret_size, large_stack);
+    out.node(body);
+    out.line = end_line;
+    out.file = end_file;
+    s_deallocate_frame(out, locals, params, ret_size, large_stack);
+    out.inst(izx_RETURN(0));
+    return out.head;
+}
+
+ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_stack, ocode_t *body,
+                             long begin_line, const char *begin_file, long end_line,
+                             const char *end_file)
+{
+    KV_ASSERT(rec != nullptr && rec->function != nullptr);
+    const long saved_line = yylineno;
+    const std::string saved_file = yyfilename;
+    yylineno = rec->function->line;
+    yyfilename = rec->function->file ? rec->function->file : "";
+
+    const int32_t *nosave = rec->nosave;
+    const int32_t *save = rec->save;
+    const bool large_model = memory_model != 0;
+
+    const bool calls = s_does_make_function_call(body) != 0;
+    const bool save_tmpdata = (calls && !nosave[NOSAVE_TMPDATA]) || save[SAVE_TMPDATA];
+
+    const int f0 = s_does_change_FSR0(body);
+    s_check_nosave(f0, nosave[NOSAVE_FSR0], "FSR0");
+    const bool save_fsr0 =
+        ((rec->has_section_save || f0 != 0 || save_tmpdata) && !nosave[NOSAVE_FSR0]) || save[SAVE_FSR0];
+
+    const bool save_fsr2 = (locals == 0 && s_does_change_FSR2(body) != 0) || save[SAVE_FSR2];
+
+    const int m = s_does_change_MATH_DATA(body);
+    s_check_nosave(m, nosave[NOSAVE_MATH_DATA], "__RETVAL0 (MATH_DATA)");
+    const bool save_math = ((calls || m != 0) && !nosave[NOSAVE_MATH_DATA]) || save[SAVE_MATH_DATA];
+
+    const int t = s_does_change_TBLPTR(body);
+    s_check_nosave(t, nosave[NOSAVE_TBLPTR], "TBLPTR");
+    const bool save_tblptr = ((calls || t != 0) && !nosave[NOSAVE_TBLPTR]) || save[SAVE_TBLPTR];
+
+    const int u = s_does_change_TBLPTRU(body);
+    s_check_nosave(u, nosave[NOSAVE_TBLPTRU], "TBLPTRU");
+    const bool save_tblptru = s_save_upper(large_model, t, u, nosave[NOSAVE_TBLPTRU], save[SAVE_TBLPTRU]);
+
+    const int a = s_does_change_TABLAT(body);
+    s_check_nosave(a, nosave[NOSAVE_TABLAT], "TABLAT");
+    const bool save_tablat = ((calls || a != 0) && !nosave[NOSAVE_TABLAT]) || save[SAVE_TABLAT];
+
+    const int d = s_does_change_PROD(body);
+    s_check_nosave(d, nosave[NOSAVE_PROD], "PROD");
+    const bool save_prod = (d != 0 && !nosave[NOSAVE_PROD]) || save[SAVE_PROD];
+
+    const int h = s_does_change_PCLAT(body);
+    s_check_nosave(h, nosave[NOSAVE_PCLATH], "PCLATH");
+    const bool save_pclath = ((calls || h != 0) && !nosave[NOSAVE_PCLATH]) || save[SAVE_PCLATH];
+
+    const int v = s_does_change_PCLATU(body);
+    s_check_nosave(v, nosave[NOSAVE_PCLATU], "PCLATU");
+    const bool save_pclatu = s_save_upper(large_model, h, v, nosave[NOSAVE_PCLATU], save[SAVE_PCLATU]);
+
+    const bool low = !rec->high_priority;
+    ozx_list_t out(begin_line, begin_file);
+
+    // Context save: every push through PREINC1.
+    if (low) {
+        if (nosave[NOSAVE_STATUS])
+            post_error(3003, "STATUS");
+        else
+            s_movff(out, STATUSsym, 0, PREINC1sym, 0);
+        if (nosave[NOSAVE_BSR])
+            post_error(3003, "BSR");
+        else
+            s_movff(out, BSRsym, 0, PREINC1sym, 0);
+        if (nosave[NOSAVE_WREG])
+            post_error(3003, "WREG");
+        else
+            out.inst(izx_MOVWF(PREINC1sym, 0));
+    }
+    if (!large_stack) {
+        s_movff(out, FSR2Hsym, 0, PREINC1sym, 0);
+        s_movff(out, FSR1Hsym, 0, FSR2Hsym, 0);
+    }
+    struct byte_reg_t {
+        bool on;
+        symbol_t *sym;
+        int32_t offset;
+    };
+    const std::vector<byte_reg_t> regs = {
+        {save_fsr0, FSR0Lsym, 0},   {save_fsr0, FSR0Hsym, 0},   {save_fsr2, FSR2Lsym, 0},
+        {save_fsr2, FSR2Hsym, 0},   {save_math, RETVALsym, 0},  {save_math, RETVALsym, 1},
+        {save_math, RETVALsym, 2},  {save_math, RETVALsym, 3},  {save_tblptr, TBLPTRLsym, 0},
+        {save_tblptr, TBLPTRHsym, 0}, {save_tblptru, TBLPTRUsym, 0}, {save_tablat, TABLATsym, 0},
+        {save_prod, PRODLsym, 0},   {save_prod, PRODHsym, 0},   {save_pclath, PCLATHsym, 0},
+        {save_pclatu, PCLATUsym, 0},
+    };
+    for (const byte_reg_t &r : regs)
+        if (r.on)
+            s_movff(out, r.sym, r.offset, PREINC1sym, 0);
+
+    interrupt_save_t tmpdata_entry{};
+    std::vector<const interrupt_save_t *> entries;
+    if (save_tmpdata) {
+        tmpdata_entry.kind = IRQ_SAVE_SECTION;
+        tmpdata_entry.sym = s_default_tmpdata_symbol();
+        entries.push_back(&tmpdata_entry);
+    }
+    for (const interrupt_save_t *e = rec->save_list; e != nullptr; e = e->next)
+        entries.push_back(e);
+    for (const interrupt_save_t *e : entries) {
+        if (e->kind == IRQ_SAVE_VARIABLE) {
+            for (int32_t i = 0; i < e->size; i++)
+                s_movff(out, e->sym, i, PREINC1sym, 0);
+        } else {
+            KV_ASSERT(e->kind == IRQ_SAVE_SECTION);
+            s_save_section(out, e->sym);
+        }
+    }
+
+    out.inst(izx_opWF(INST_MOVF, POSTINC1sym, 0, DEST_F));
+    s_allocate_frame(out, locals, 0, 0, large_stack);
+    out.node(body);
+    out.line = end_line;
+    out.file = end_file;
+    s_deallocate_frame(out, locals, 0, 0, large_stack);
+
+    // Context restore, the exact reverse, through POSTDEC1.
+    out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_F));
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const interrupt_save_t *e = *it;
+        if (e->kind == IRQ_SAVE_VARIABLE) {
+            for (int32_t i = e->size - 1; i >= 0; i--)
+                s_movff(out, POSTDEC1sym, 0, e->sym, i);
+        } else {
+            s_restore_section(out, e->sym);
+        }
+    }
+    for (auto it = regs.rbegin(); it != regs.rend(); ++it)
+        if (it->on)
+            s_movff(out, POSTDEC1sym, 0, it->sym, it->offset);
+    if (!large_stack)
+        s_movff(out, POSTDEC1sym, 0, FSR2Hsym, 0);
+    if (low) {
+        if (!nosave[NOSAVE_WREG])
+            out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_W));
+        if (!nosave[NOSAVE_BSR])
+            s_movff(out, POSTDEC1sym, 0, BSRsym, 0);
+        if (!nosave[NOSAVE_STATUS])
+            s_movff(out, POSTDEC1sym, 0, STATUSsym, 0);
+    }
+    out.inst(izx_RETFIE(rec->high_priority ? 1 : 0));
+
+    yylineno = saved_line;
+    yyfilename = saved_file;
+    return out.head;
+}
+
+ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
+                            long begin_line, const char *begin_file, long end_line,
+                            const char *end_file)
+{
+    KV_ASSERT(func != nullptr);
+    if (func->data.var.interrupt != nullptr)
+        return s_process_interrupt(func->data.var.interrupt, locals, stack_multi_bank_flag, body,
+                                   begin_line, begin_file, end_line, end_file);
+    const type_t *ft = func->data.var.type;
+    int32_t ret_size = ft != nullptr && ft->next != nullptr ? ll_sizeof_type(ft->next) : 0;
+    return s_process_non_interrupt(locals, params, ret_size, stack_multi_bank_flag, body, begin_line,
+                                   begin_file, end_line, end_file);
+}
+
+// ------------------------------------------------------------ analyses
+
+int s_does_make_function_call(const ocode_t *body)
+{
+    for (const ocode_t *n = body; n != nullptr; n = n->next) {
+        if (n != body && n->type == OC_BFUNCT)
+            break;
+        if (n->type != OC_INST || n->data.inst.ins == nullptr)
+            continue;
+        const inst_t *ins = n->data.inst.ins;
+        if (ins->opcode == INST_CALLW)
+            return 1;
+        if ((ins->opcode == INST_CALL || ins->opcode == INST_RCALL) && !s_is_math_target(ins))
+            return 1;
+    }
+    return 0;
+}
+
+int s_does_change_MATH_DATA(const ocode_t *body) { return s_analyse(body, kMathData); }
+int s_does_change_PROD(const ocode_t *body) { return s_analyse(body, kProd); }
+int s_does_change_TBLPTR(const ocode_t *body) { return s_analyse(body, kTblptr); }
+int s_does_change_TBLPTRU(const ocode_t *body) { return s_analyse(body, kTblptru); }
+int s_does_change_TABLAT(const ocode_t *body) { return s_analyse(body, kTablat); }
+int s_does_change_PCLAT(const ocode_t *body) { return s_analyse(body, kPclath); }
+int s_does_change_PCLATU(const ocode_t *body) { return s_analyse(body, kPclatu); }
+int s_does_change_FSR0(const ocode_t *body) { return s_analyse(body, kFsr0); }
+int s_does_change_FSR2(const ocode_t *body) { return s_analyse(body, kFsr2); }
+
+// ------------------------------------------------------------ calls
+
+ocode_t *ozx_call_direct(ozx_list_t &out, symbol_t *func, int32_t offset)
+{
+    ocode_t *mark = out.tail;
+    out.inst(izx_CALL(func, offset, 0));
+    out.inst(izx_CALL2(func, offset));
+    return out.since(mark);
+}
+
+ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int banked, int far_ptr)
+{
+    ocode_t *mark = out.tail;
+    if (far_ptr)
+        s_movff(out, ptr, offset + 2, PCLATUsym, 0);
+    s_movff(out, ptr, offset + 1, PCLATHsym, 0);
+    if (banked)
+        out.inst(izx_BANKSEL(ptr, offset));
+    out.inst(izx_opWF(INST_MOVF, ptr, offset, DEST_W));
+    out.inst(izx_CALLW());
+    return out.since(mark);
+}
+
+ocode_t *ozxCallCMATHZX(ozx_list_t &out, symbol_t *routine)
+{
+    return ozx_call_direct(out, routine, 0);
+}
+
+ocode_t *ozxStackAlloc(ozx_list_t &out, int32_t n)
+{
+    ocode_t *mark = out.tail;
+    s_fsr_steps(out, INST_ADDFSR, 1, n);
+    return out.since(mark);
+}
+
+ocode_t *call_pop_argframe(ozx_list_t &out, int32_t n)
+{
+    ocode_t *mark = out.tail;
+    s_fsr_steps(out, INST_SUBFSR, 1, n);
+    return out.since(mark);
+}

@@ -1,0 +1,85 @@
+// Test helpers of the code-generation routines: an open module with the
+// register symbols declared, and the printed lines of an output-code list.
+#ifndef COMPILER_OZX_TESTUTIL_H
+#define COMPILER_OZX_TESTUTIL_H
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "obj.h"
+#include "ocode.h"
+#include "ozx_list.h"
+#include "regsym.h"
+#include "sym_testutil.h"
+
+// One line per node: instructions as inst_print prints them, literal
+// branches as "bra N" / "bz N" / "bnc L" (literal distance or label name),
+// labels as "<label>", markers as "<push>" / "<pop>".
+inline std::vector<std::string> ozx_lines(const ocode_t *list)
+{
+    std::vector<std::string> out;
+    for (const ocode_t *n = list; n != nullptr; n = n->next) {
+        switch (n->type) {
+        case OC_INST: out.push_back(inst_print(n->data.inst.ins)); break;
+        case OC_PUSH_TEMPS: out.push_back("<push>"); break;
+        case OC_POP_TEMPS: out.push_back("<pop>"); break;
+        case OC_LABEL: out.push_back("<label>"); break;
+        default:
+            if (n->type >= OC_BRANCH && n->type <= OC_BNN) {
+                static const char *const names[] = {"bra", "bz", "bnz", "bc", "bnc", "bov", "bnov", "bn", "bnn"};
+                std::string text = names[n->type - OC_BRANCH];
+                if (n->data.branch.type == LABEL_BRANCH)
+                    text += std::string(" ") + n->data.branch.label->name;
+                else
+                    text += " " + std::to_string(n->data.branch.literal);
+                out.push_back(text);
+            } else {
+                out.push_back("<node " + std::to_string(n->type) + ">");
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+// A fresh output list for one routine's code, at line 1 of "a.c" unless
+// given; the lists live until the test program ends.
+inline ozx_list_t &ozx_out(long line = 1, const char *file = "a.c")
+{
+    static std::deque<ozx_list_t> lists;
+    lists.emplace_back(line, file);
+    return lists.back();
+}
+
+// A module with the register and math-library symbols; option switches
+// are restored after each test.
+class OzxTest : public SymModuleTest {
+protected:
+    void SetUp() override
+    {
+        SymModuleTest::SetUp();
+        saved_lfsr_ = lfsr_valid;
+        saved_ls_ = stack_multi_bank_flag;
+        saved_model_ = memory_model;
+        lfsr_valid = 1;
+        stack_multi_bank_flag = 0;
+        memory_model = 0;
+        genInitSymbols();
+    }
+    void TearDown() override
+    {
+        lfsr_valid = saved_lfsr_;
+        stack_multi_bank_flag = saved_ls_;
+        memory_model = saved_model_;
+        SymModuleTest::TearDown();
+    }
+    int saved_lfsr_ = 0, saved_ls_ = 0, saved_model_ = 0;
+};
+
+using Lines = std::vector<std::string>;
+
+#endif

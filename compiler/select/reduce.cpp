@@ -1,0 +1,185 @@
+// The reducer and the attribute stack.
+#include "reduce.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "diag.h"
+#include "driver.h"
+#include "inst.h"
+#include "ocode.h"
+#include "pcodell.h"
+
+attrib_t *s_attrib_stack = nullptr;
+attrib_t *s_attrib_stack_tos = nullptr;
+size_t s_attrib_stack_capacity = 0;
+
+// Nesting of reductions below the statement's root, for the trace.
+static int level = 0;
+
+// Frames that phase-0 and phase-1 actions may write above the top.
+static const size_t kKidFrames = 3;
+
+// Makes room for `frames` frames in use plus the kid frames above them.
+// Growing moves the stack; frames keep their contents and the top pointer
+// keeps its place.
+static void s_reserve(size_t frames)
+{
+    size_t need = frames + kKidFrames;
+    if (s_attrib_stack != nullptr && need <= s_attrib_stack_capacity)
+        return;
+    size_t cap = s_attrib_stack_capacity ? s_attrib_stack_capacity : sATTRIBSTACKSIZE;
+    while (cap < need)
+        cap *= 2;
+    size_t top = s_attrib_stack ? (size_t)(s_attrib_stack_tos - s_attrib_stack) : 0;
+    attrib_t *grown = static_cast<attrib_t *>(std::realloc(s_attrib_stack, cap * sizeof(attrib_t)));
+    if (grown == nullptr)
+        brg_out_of_memory();
+    std::memset(grown + s_attrib_stack_capacity, 0, (cap - s_attrib_stack_capacity) * sizeof(attrib_t));
+    s_attrib_stack = grown;
+    s_attrib_stack_capacity = cap;
+    s_attrib_stack_tos = grown + top;
+}
+
+void reduce_free_stack()
+{
+    std::free(s_attrib_stack);
+    s_attrib_stack = s_attrib_stack_tos = nullptr;
+    s_attrib_stack_capacity = 0;
+    level = 0;
+}
+
+// Runs the rule's action of one phase, from the table, on the rule's
+// context: its own frame just below the top, its kids' frames from the top.
+static void s_run_action(brg_action_fn const *table, int rule, pcodell_t *p)
+{
+    if (table[rule] == nullptr)
+        return;
+    brg_ctx_t c{p, s_attrib_stack_tos[-1], s_attrib_stack_tos, ozx_list_t(p->line, p->file)};
+    table[rule](c);
+}
+
+void _action_0(int rule, pcodell_t *p)
+{
+    s_run_action(brg::_action_0_tbl, rule, p);
+}
+
+void _action_1(int rule, pcodell_t *p)
+{
+    s_run_action(brg::_action_1_tbl, rule, p);
+}
+
+void _action_2(int rule, pcodell_t *p)
+{
+    s_run_action(brg::_action_2_tbl, rule, p);
+}
+
+void sAllocTempStorage(attrib_t *frame, int32_t size)
+{
+    frame->sym = tmp_get_sym();
+    frame->offset = tmp_alloc(size);
+}
+
+static bool s_starts_with_inline_asm(const ocode_t *list)
+{
+    return list != nullptr && list->type == OC_INST && list->data.inst.ins != nullptr &&
+           list->data.inst.ins->is_inline_asm;
+}
+
+// True when the derivation of p as goal goes through a rule whose guard
+// failed at its node. The failure price only keeps such a derivation out of
+// the way of every real one; it never stands for code.
+static bool s_needs_failed_guard(pcodell_t *p, int goal)
+{
+    int rule = brg::_rule(p ? p->state : nullptr, goal);
+    if (rule == 0)
+        return false;
+    if (!brg::brg_guard_holds(rule, p))
+        return true;
+    pcodell_t *kids[3] = {nullptr, nullptr, nullptr};
+    brg::_kids(p, rule, kids);
+    const int16_t *nts = brg::_nts[rule];
+    for (int i = 0; nts[i] != 0; i++)
+        if (s_needs_failed_guard(kids[i], nts[i]))
+            return true;
+    return false;
+}
+
+void sReduce(pcodell_t *p, int goal)
+{
+    int rule = brg::_rule(p ? p->state : nullptr, goal);
+    // A tree is checked whole before its root's first action runs.
+    if (rule == 0 || (level == 0 && s_needs_failed_guard(p, goal))) {
+        pcodell_dbg_dump_tree(p);
+        post_error(100, "unable to reduce tree:");
+        return;
+    }
+    const int16_t *nts = brg::_nts[rule];
+
+    if (debug_code_gen_flag) {
+        std::printf("%4ld: <%5d>", (long)p->line, rule);
+        std::printf("%*s", level * 4, "");
+        std::printf("%s\n", brg::_string[rule]);
+    }
+
+    // Push this rule's frame.
+    s_reserve((s_attrib_stack ? (size_t)(s_attrib_stack_tos - s_attrib_stack) : 0) + 1);
+    s_attrib_stack_tos++;
+    level++;
+    KV_ASSERT((size_t)(s_attrib_stack_tos - s_attrib_stack) < s_attrib_stack_capacity);
+    const size_t own_end = (size_t)(s_attrib_stack_tos - s_attrib_stack);
+
+    pcodell_t *kids[3] = {nullptr, nullptr, nullptr};
+    brg::_kids(p, rule, kids);
+    _action_0(rule, p);
+
+    if (nts[0] != 0) {
+        sReduce(kids[0], nts[0]);
+        // Phase 1 sees its own frame just below the top; kid 0's frame stays.
+        const size_t after_kid0 = (size_t)(s_attrib_stack_tos - s_attrib_stack);
+        s_attrib_stack_tos = s_attrib_stack + own_end;
+        _action_1(rule, p);
+        s_attrib_stack_tos = s_attrib_stack + after_kid0;
+        int count = 1;
+        for (; nts[count] != 0; count++)
+            sReduce(kids[count], nts[count]);
+        s_attrib_stack_tos -= count;
+    }
+    KV_ASSERT(s_attrib_stack_tos > s_attrib_stack);
+
+    _action_2(rule, p);
+
+    attrib_t *own = s_attrib_stack_tos - 1;
+    const bool root = own == s_attrib_stack;
+    if (goal == BRG_GOAL_STMT && root && !s_starts_with_inline_asm(own->ilist))
+        own->ilist = tmp_save_and_restore(own->ilist);
+    level--;
+    if (root) {
+        if (goal == BRG_GOAL_STMT)
+            tmp_clear();
+        s_attrib_stack_tos--;
+    }
+}
+
+// Stand-ins until the temporaries exist; their own definitions replace them.
+__attribute__((weak)) ocode_t *tmp_save_and_restore(ocode_t *list)
+{
+    return list;
+}
+
+__attribute__((weak)) int32_t tmp_clear()
+{
+    return 0;
+}
+
+__attribute__((weak)) symbol_t *tmp_get_sym()
+{
+    return nullptr;
+}
+
+__attribute__((weak)) int32_t tmp_alloc(int32_t size)
+{
+    (void)size;
+    return 0;
+}

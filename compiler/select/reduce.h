@@ -1,0 +1,55 @@
+// The reducer: walks a labeled tree from a goal nonterminal downwards and
+// runs every chosen rule's phase-0, phase-1 and phase-2 actions over the
+// attribute stack.
+#ifndef COMPILER_REDUCE_H
+#define COMPILER_REDUCE_H
+
+#include <cstdint>
+
+#include "attrib.h"
+#include "brg.h"
+#include "ozx_list.h"
+
+struct pcodell_t;
+struct symbol_t;
+
+// What a rule's action works on: the node, the rule's own frame, its kids'
+// frames (kid i at kid[i], in _nts order) and a list for the code it emits,
+// which stamps the node's line and file on every node. The list starts
+// empty at every action; a phase-2 action that builds the subtree's code
+// sets self.ilist (usually to out.head).
+struct brg_ctx_t {
+    pcodell_t *p;
+    attrib_t &self;
+    attrib_t *kid;
+    ozx_list_t out;
+};
+
+// Goal of every statement tree.
+constexpr int BRG_GOAL_STMT = 1;
+
+// Reduces the labeled tree at p to the goal. At a statement root (goal stmt
+// on the bottom frame) the code ends in s_attrib_stack[0].ilist. A node that
+// cannot derive the goal, or derives it only through a failed guard, dumps
+// the tree and posts Fatal diagnostic 100.
+void sReduce(pcodell_t *p, int goal);
+
+// Run the rule's action of one phase when the rule has one.
+void _action_0(int rule, pcodell_t *p);
+void _action_1(int rule, pcodell_t *p);
+void _action_2(int rule, pcodell_t *p);
+
+// Gives the frame a fresh temporary of size bytes as its location.
+void sAllocTempStorage(attrib_t *frame, int32_t size);
+
+// Frees the attribute stack (it is allocated again when needed).
+void reduce_free_stack();
+
+// Temporaries the reducer uses (their block management lives with the
+// code-generation routines).
+ocode_t *tmp_save_and_restore(ocode_t *list);
+int32_t tmp_clear();
+symbol_t *tmp_get_sym();
+int32_t tmp_alloc(int32_t size);
+
+#endif

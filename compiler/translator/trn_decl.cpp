@@ -1,0 +1,776 @@
+// Declarations: storage classes, initializer items and function state.
+#include "trn_decl.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "diag.h"
+#include "driver.h"
+#include "ll.h"
+#include "pcodell.h"
+#include "trn_expr.h"
+#include "trn_stmt.h"
+#include "type.h"
+#include "util.h"
+#include "pragma.h"
+#include "pragma_config.h"
+#include "strtab.h"
+#include "gen_interrupt.h"
+
+#include <string>
+
+int sInFunctionFlag = 0;
+int sInFunctionBodyFlag = 0;
+static int s_static_activation_records_flag = 0;
+
+symbol_t *s_current_function = nullptr;
+symbol_t *sReturnLabel = nullptr;
+type_t *sReturnType = nullptr;
+int32_t s_param_frame_size = 0;
+int32_t s_stack_frame_size = 0;
+trn_label_ref_t *sLabelForwardReferenceList = nullptr;
+
+// The interrupt records made by interrupt pragmas, newest first.
+struct interrupt_entry_t {
+    interrupt_record_t *record;
+    interrupt_entry_t *next;
+};
+static interrupt_entry_t *sInterruptTable = nullptr;
+
+int32_t trnResolveSclass(const typehl_t *words)
+{
+    int32_t sclass = SC_NONE;
+    for (const typenodehl_t *w = words ? words->head : nullptr; w; w = w->next) {
+        int32_t found;
+        switch (w->kind) {
+        case HT_EXTERN: found = SC_EXTERN; break;
+        case HT_STATIC: found = SC_STATIC; break;
+        case HT_OVERLAY: found = SC_OVERLAY; break;
+        case HT_AUTO:
+        case HT_REGISTER: found = SC_AUTO; break;
+        case HT_TYPEDEF: post_error(100, "unhandled typedef declaration"); continue;
+        default: continue;
+        }
+        if (sclass != SC_NONE)
+            post_error(1160);
+        sclass = found;
+    }
+    return sclass;
+}
+
+init_item_t *trnInitializerValue(pcodell_t *tree)
+{
+    return init_new_item(INIT_VALUE, tree, tree ? tree->line : yylineno,
+                         tree ? tree->file : hl_strdup(yyfilename.c_str()));
+}
+
+init_item_t *trnInitializerList(init_item_t *first, init_item_t *second, int braced)
+{
+    init_item_t *chain = first;
+    if (!chain) {
+        chain = second;
+    } else {
+        init_item_t *tail = chain;
+        while (tail->next)
+            tail = tail->next;
+        tail->next = second;
+    }
+    if (!braced)
+        return chain;
+    long line = chain ? chain->line : yylineno;
+    const char *file = chain ? chain->file : hl_strdup(yyfilename.c_str());
+    init_item_t *open = init_new_item(INIT_OPEN_BRACE, nullptr, line, file);
+    init_item_t *close = init_new_item(INIT_CLOSE_BRACE, nullptr, line, file);
+    open->next = chain;
+    init_item_t *tail = open;
+    while (tail->next)
+        tail = tail->next;
+    tail->next = close;
+    return open;
+}
+
+int trnInFunction()
+{
+    return sInFunctionFlag;
+}
+
+int trnInFunctionBody()
+{
+    return sInFunctionBodyFlag;
+}
+
+int trnSetStaticActivationRecords(int on)
+{
+    s_static_activation_records_flag = on ? 1 : 0;
+    return s_static_activation_records_flag;
+}
+
+int areActivationRecordsStatic()
+{
+    return s_static_activation_records_flag;
+}
+
+// ------------------------------------------------------ function definitions
+
+namespace {
+
+// Largest frame of parameters, locals and frame pointer, in bytes.
+constexpr int32_t MAX_FRAME_SIZE = 96;
+
+// The current function's frame has passed the limit and that was reported
+// (1301 for its parameters or 1300 for a local): once per function.
+bool s_frame_limit_reported = false;
+
+struct param_entry_t {
+    symbol_t *sym;
+    param_entry_t *next;
+};
+
+int32_t sCurParamNumber = 0;
+param_entry_t *s_param_list = nullptr; // newest first
+
+} // namespace
+
+void trn_queue_parameter(symbol_t *param)
+{
+    param_entry_t *e = static_cast<param_entry_t *>(hl_alloc(sizeof *e));
+    e->sym = param;
+    e->next = s_param_list;
+    s_param_list = e;
+    ++sCurParamNumber;
+}
+
+symbol_t *trn_begin_function(const char *name)
+{
+    KV_ASSERT(name != nullptr && s_current_function == nullptr);
+    sCurParamNumber = 0;
+    s_param_frame_size = 0;
+    s_stack_frame_size = 0;
+    s_frame_limit_reported = false;
+    sInFunctionFlag = 1;
+    sReturnLabel = sym_create_label(sGetInternalLabelName("return"));
+    symbol_t *func = sym_lookup_sym(name, 0);
+    KV_ASSERT(func != nullptr && func->data.var.type != nullptr);
+    s_current_function = func;
+    if (func->data.var.is_defined)
+        post_error(1504, name);
+    else
+        func->data.var.is_defined = 1;
+    sReturnType = type_copy(func->data.var.type->next);
+    KV_ASSERT(sLabelForwardReferenceList == nullptr);
+    return func;
+}
+
+void trn_begin_function_body()
+{
+    sInFunctionBodyFlag = 1;
+    while (s_param_list) {
+        param_entry_t *e = s_param_list;
+        s_param_list = e->next;
+        e->sym->data.var.offset = s_param_frame_size;
+        s_param_frame_size += ll_sizeof_type(e->sym->data.var.type);
+        if (s_param_frame_size > MAX_FRAME_SIZE && !s_frame_limit_reported) {
+            post_error(1301);
+            s_frame_limit_reported = true;
+        }
+        std::free(e);
+    }
+    s_stack_frame_size = 0;
+}
+
+stmt_t *trnFunction(symbol_t *func, stmt_t *params, stmt_t *body, long line, const char *file,
+                    long end_line, const char *end_file)
+{
+    KV_ASSERT(func != nullptr && sReturnLabel != nullptr);
+    stmt_t *list = stmtCreate(ll_function_begin(func, s_param_frame_size, s_stack_frame_size, line, file));
+    if (params)
+        stmtAppend(list, params);
+    if (body)
+        stmtAppend(list, body);
+    stmt_t *ret = stmtCreate(ll_label(sReturnLabel, end_line, end_file));
+    sReturnLabel->data.var.label_stmt = ret;
+    stmtAppend(list, ret);
+    stmtAppend(list, stmtCreate(ll_function_end(func, s_param_frame_size, s_stack_frame_size, end_line,
+                                                end_file)));
+    sInFunctionFlag = 0;
+    sInFunctionBodyFlag = 0;
+    while (sLabelForwardReferenceList) {
+        trn_label_ref_t *r = sLabelForwardReferenceList;
+        sLabelForwardReferenceList = r->next;
+        post_error(1111, r->label->name, func->name);
+        std::free(r);
+    }
+    s_current_function = nullptr;
+    return list;
+}
+
+// ---------------------------------------------------------- declaring names
+
+namespace {
+
+struct func_entry_t {
+    symbol_t *sym;
+    func_entry_t *next;
+};
+
+func_entry_t *sStaticFunctionList = nullptr;
+func_entry_t *sNonStaticFunctionList = nullptr;
+
+void s_add_function(func_entry_t **list, symbol_t *sym)
+{
+    for (func_entry_t *e = *list; e; e = e->next)
+        if (e->sym == sym)
+            return;
+    func_entry_t *e = static_cast<func_entry_t *>(hl_alloc(sizeof *e));
+    e->sym = sym;
+    e->next = *list;
+    *list = e;
+}
+
+bool s_is_function(const type_t *t)
+{
+    return t->type == FUNCTION_TYPE;
+}
+
+// Arrays and functions as parameters are pointers.
+type_t *s_adjust_parameter_type(type_t *type)
+{
+    if (type->type == ARRAY_TYPE) {
+        type_t *elem = type_copy(type->next);
+        type_t *p = type_create();
+        p->type = POINTER_TYPE;
+        p->location = elem->location;
+        p->range = elem->range;
+        p->next = elem;
+        return p;
+    }
+    if (type->type == FUNCTION_TYPE) {
+        type_t *p = type_create();
+        p->type = POINTER_TYPE;
+        p->location = RAM_LOC;
+        p->range = FAR_RANGE;
+        p->next = type;
+        return p;
+    }
+    return type;
+}
+
+int32_t s_process_sclass(const char *name, const type_t *type, int32_t sclass, bool param_context,
+                         bool in_prototype, bool file_scope)
+{
+    bool function = s_is_function(type);
+    if (sclass == SC_NONE && !function && !file_scope)
+        sclass = SC_AUTO;
+    if (param_context && sclass == SC_STATIC) {
+        if (in_prototype)
+            post_error(2101, name);
+        sclass = SC_AUTO;
+    }
+    if (param_context && sclass == SC_OVERLAY) {
+        if (in_prototype)
+            post_error(2100, name);
+        sclass = SC_AUTO;
+    }
+    if (function && sclass == SC_STATIC && !file_scope) {
+        post_error(2072, name);
+        sclass = SC_NONE;
+    } else if (sclass == SC_AUTO && (file_scope || function)) {
+        post_error(2072, name);
+        sclass = SC_NONE;
+    }
+    if (function && sclass == SC_NONE)
+        sclass = SC_EXTERN;
+    return sclass;
+}
+
+int32_t s_determine_linkage(const symbol_t *earlier, const type_t *type, int32_t sclass, bool file_scope)
+{
+    if (sclass == SC_STATIC && file_scope)
+        return INTERNAL_LINKAGE;
+    if (sclass == SC_EXTERN)
+        return earlier && earlier->data.var.linkage == INTERNAL_LINKAGE ? INTERNAL_LINKAGE : EXTERNAL_LINKAGE;
+    if (file_scope && sclass == SC_NONE && !s_is_function(type))
+        return EXTERNAL_LINKAGE;
+    return NO_LINKAGE;
+}
+
+// 0 when the redeclaration is an error.
+int s_check_redeclaration(const char *name, const symbol_t *earlier, int32_t linkage)
+{
+    int32_t before = earlier->data.var.linkage;
+    if (linkage == NO_LINKAGE) {
+        if (earlier->nesting_level == sym_get_nesting_level()) {
+            post_error(1505, name);
+            return 0;
+        }
+        return 1;
+    }
+    if ((linkage == EXTERNAL_LINKAGE && before == INTERNAL_LINKAGE) ||
+        (linkage == INTERNAL_LINKAGE && before == EXTERNAL_LINKAGE)) {
+        post_error(1508, name);
+        return 0;
+    }
+    if (before == NO_LINKAGE) {
+        post_error(1505, name);
+        return 0;
+    }
+    return 1;
+}
+
+void s_process_redeclaration(symbol_t *sym, type_t *type, int32_t linkage, int32_t sclass, long line,
+                             const char *file)
+{
+    type_t *old = sym->data.var.type;
+    if (old->type == ARRAY_TYPE && type->type == ARRAY_TYPE) {
+        if (!are_types_compatible(old->next, type->next, 1))
+            post_error(1109, sym->name);
+        else if (old->data.array.count != 0 && type->data.array.count != 0 &&
+                 old->data.array.count != type->data.array.count)
+            post_error(1109, sym->name);
+        else if (old->data.array.count == 0)
+            old->data.array.count = type->data.array.count;
+    } else if (!are_types_compatible(old, type, 1)) {
+        post_error(1109, sym->name);
+    } else if (old->type == FUNCTION_TYPE && !old->data.func.has_prototype && type->data.func.has_prototype) {
+        old->data.func.params = type->data.func.params;
+        old->data.func.has_ellipsis = type->data.func.has_ellipsis;
+        old->data.func.has_prototype = 1;
+    }
+    sym->data.var.linkage = linkage;
+    sym->data.var.sclass = sclass;
+    if (sclass != SC_EXTERN)
+        sym_declare_symbol(sym, 0, line, file);
+}
+
+// Enters a symbol of the file scope in the current block as well, so that
+// it hides a local of an enclosing block there; the symbol keeps its own
+// position and level.
+void s_enter_in_block(symbol_t *sym, long line, const char *file)
+{
+    int32_t at_line = sym->line;
+    const char *at_file = sym->file;
+    int32_t level = sym->nesting_level;
+    sym_declare_symbol(sym, 0, line, file);
+    sym->line = at_line;
+    sym->file = at_file;
+    sym->nesting_level = level;
+}
+
+} // namespace
+
+// Debug trace of one type chain: a bracketed group per record with its
+// location (R data, P program memory), range (N near, F far), qualifiers
+// (C const, V volatile) and kind; structure and union members nested inside.
+static void s_print_type(std::string &out, const type_t *t)
+{
+    for (; t != nullptr; t = t->next) {
+        out += '[';
+        out += t->location == RAM_LOC ? 'R' : t->location == ROM_LOC ? 'P' : '-';
+        out += t->range == NEAR_RANGE ? 'N' : t->range == FAR_RANGE ? 'F' : '-';
+        if (t->is_const)
+            out += 'C';
+        if (t->is_volatile)
+            out += 'V';
+        out += ' ';
+        switch (t->type) {
+        case BASIC_TYPE:
+            out += "BSC";
+            break;
+        case SUE_TYPE: {
+            out += "SUE";
+            const tag_t *tag = t->data.sue.tag;
+            if (tag != nullptr && tag->type != nullptr && tag->type->type != ENUM_TAG) {
+                for (const member_t *m = tag->type->members; m != nullptr; m = m->next) {
+                    out += ' ';
+                    out += m->name != nullptr ? m->name : "";
+                    s_print_type(out, m->type);
+                }
+            }
+            break;
+        }
+        case POINTER_TYPE:
+            out += "PTR";
+            break;
+        case ARRAY_TYPE:
+            out += "ARY[" + std::to_string(t->data.array.count) + "]";
+            break;
+        case FUNCTION_TYPE:
+            out += "FCN";
+            break;
+        }
+        out += ']';
+    }
+}
+
+// One trace line per declaration when the translator debug switch is set.
+static void print_symbol(const char *what, const symbol_t *sym, long line)
+{
+    if (!debug_trans_flag)
+        return;
+    char sc;
+    switch (sym->data.var.sclass) {
+    case SC_EXTERN: sc = 'E'; break;
+    case SC_STATIC: sc = 'S'; break;
+    case SC_OVERLAY: sc = 'O'; break;
+    case SC_AUTO: sc = 'A'; break;
+    case SC_TYPEDEF: sc = 'T'; break;
+    default: sc = 'N'; break;
+    }
+    int32_t linkage = sym->data.var.linkage;
+    char lk = linkage == EXTERNAL_LINKAGE ? 'E' : linkage == INTERNAL_LINKAGE ? 'I' : 'N';
+    std::string types;
+    s_print_type(types, sym->data.var.type);
+    std::printf("%4d %s[%s] %c%c%s\n", static_cast<int>(line), what, sym->name, sc, lk, types.c_str());
+}
+
+symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in_prototype, int is_parameter,
+                          long line, const char *file)
+{
+    KV_ASSERT(name != nullptr && type != nullptr);
+    bool param_context = (sInFunctionFlag && !sInFunctionBodyFlag) || is_parameter || in_prototype;
+    bool file_scope = !sInFunctionFlag && !in_prototype;
+    if (param_context)
+        type = s_adjust_parameter_type(type);
+    sclass = s_process_sclass(name, type, sclass, param_context, in_prototype, file_scope);
+    bool function = s_is_function(type);
+    if (!function && sclass == SC_AUTO && type->range == NEAR_RANGE) {
+        if (in_prototype)
+            post_error(2102, name);
+        type->range = FAR_RANGE;
+    }
+    if (!function && type->type == BASIC_TYPE && type->data.basic.base == BT_VOID) {
+        post_error(1178);
+        type = type_copy(int_type);
+    }
+    symbol_t *earlier = sym_lookup_sym(name, 0);
+    // An extern declaration in a block hides a local of an enclosing block
+    // and names what the file scope declares under that name (if anything).
+    bool hides_local = sclass == SC_EXTERN && !file_scope && !param_context && earlier != nullptr &&
+                       earlier->data.var.linkage == NO_LINKAGE && earlier->nesting_level != sym_get_nesting_level();
+    if (hides_local)
+        earlier = sym_lookup_sym(name, 2);
+    int32_t linkage = s_determine_linkage(earlier, type, sclass, file_scope);
+    if (earlier && !s_check_redeclaration(name, earlier, linkage))
+        return nullptr;
+    if (function && std::strcmp(name, "main") == 0 && linkage != INTERNAL_LINKAGE &&
+        !are_types_compatible(type, void_function_type, 1))
+        post_error(2103);
+    // A local in program memory that is not static (checked before the
+    // symbol is made, which would move it to data memory).
+    bool rom_local = !file_scope && !param_context && !function && type->location == ROM_LOC;
+    if (rom_local && sclass != SC_STATIC && sclass != SC_OVERLAY) {
+        post_error(1174, name);
+        return nullptr;
+    }
+    symbol_t *sym;
+    if (earlier && linkage != NO_LINKAGE) {
+        sym = earlier;
+        const char *what = sym->data.var.is_initialized ? "redeclaringinitialized" : "redeclaring";
+        s_process_redeclaration(sym, type, linkage, sclass, line, file);
+        if (hides_local)
+            s_enter_in_block(sym, line, file);
+        print_symbol(what, sym, line);
+    } else {
+        sym = sym_create_symbol(name, type, linkage, sclass);
+        KV_ASSERT(sym != nullptr);
+        if (!in_prototype)
+            sym_declare_symbol(sym, 0, line, file);
+        print_symbol("declaring", sym, line);
+    }
+    const type_t *t = sym->data.var.type;
+    if (function && sclass == SC_OVERLAY) {
+        post_error(1304, name);
+        sym->data.var.sclass = SC_NONE;
+        return nullptr;
+    }
+    if (param_context && sym->data.var.sclass == SC_EXTERN) {
+        post_error(1509, name);
+        return nullptr;
+    }
+    if (!file_scope && sym->data.var.sclass == SC_OVERLAY && !function) {
+        post_error(2100, name);
+        sym->data.var.sclass = SC_AUTO;
+    }
+    if (param_context && t->location == ROM_LOC && !function) {
+        post_error(1173, name);
+        return nullptr;
+    }
+    if (!file_scope && !param_context && !function && t->location == ROM_LOC &&
+        sym->data.var.sclass != SC_STATIC) {
+        post_error(1174, name);
+        return nullptr;
+    }
+    if (function)
+        s_add_function(linkage == INTERNAL_LINKAGE ? &sStaticFunctionList : &sNonStaticFunctionList, sym);
+    if (param_context) {
+        KV_ASSERT(sym->data.var.sclass == SC_AUTO);
+        if (in_prototype)
+            sym->data.var.is_param = 1;
+        if (!in_prototype)
+            trn_queue_parameter(sym);
+        else
+            ++sCurParamNumber;
+    }
+    return sym;
+}
+
+// ------------------------------------------------- initialised declarations
+
+namespace {
+
+int s_match_symbol(const void *data, const void *key)
+{
+    return *static_cast<symbol_t *const *>(data) == key ? 0 : 1;
+}
+
+// Moves the symbol's record to the end of the master list.
+void s_move_to_end(symbol_t *sym)
+{
+    if (!master_symbol_list)
+        return;
+    void *item = list_find(master_symbol_list, sym, s_match_symbol);
+    if (!item)
+        return;
+    list_delete(master_symbol_list, item);
+    void *slot = list_append(master_symbol_list);
+    if (slot)
+        *static_cast<symbol_t **>(slot) = sym;
+}
+
+} // namespace
+
+stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
+{
+    KV_ASSERT(sym != nullptr);
+    const type_t *t = sym->data.var.type;
+    if (items && !(t->type == SUE_TYPE || t->type == ARRAY_TYPE || is_type_scalar(t))) {
+        post_error(1218);
+        items = nullptr;
+    }
+    int32_t sclass = sym->data.var.sclass;
+    if (sym_get_nesting_level() == 0) {
+        if (items) {
+            if (sym->data.var.is_initialized)
+                post_error(1504, sym->name);
+            else
+                sym->data.var.is_initialized = 1;
+        } else if (sclass == SC_NONE || sclass == SC_STATIC) {
+            sym->data.var.is_tentative = 1;
+        }
+    } else if (sclass == SC_EXTERN && items) {
+        post_error(1510, sym->name);
+    }
+    stmt_t *list = ll_process_initializers(sym, items);
+    t = sym->data.var.type;
+    if (t->location != ROM_LOC && !sym->data.var.is_enum_constant && t->type != FUNCTION_TYPE) {
+        if (sclass == SC_OVERLAY && !sInFunctionFlag) {
+            post_error(1304, sym->name);
+            sym->data.var.sclass = sclass = SC_NONE;
+        }
+        if (sclass == SC_NONE || sclass == SC_STATIC) {
+            char *before = sym->data.var.section_name;
+            bool was_default = before && std::strcmp(before, sym_get_default_udata_scn_name()) == 0;
+            sym->data.var.has_section = 1;
+            char *name = sym->data.var.init ? sym_get_current_idata_scn_name() : sym_get_current_udata_scn_name();
+            sym->data.var.section_name = name; // owned copy
+            std::free(before);
+            if (was_default)
+                s_move_to_end(sym);
+        } else if (sclass == SC_OVERLAY && s_current_function) {
+            sym->data.var.has_section = 1;
+            std::free(sym->data.var.section_name);
+            sym->data.var.section_name = sym_make_act_rec_scn_name(s_current_function->name);
+        }
+    }
+    if (sym->data.var.sclass == SC_AUTO && sInFunctionBodyFlag) {
+        sym->data.var.offset = s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size();
+        s_stack_frame_size += ll_sizeof_type(sym->data.var.type);
+        if (s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size() > MAX_FRAME_SIZE &&
+            !s_frame_limit_reported) {
+            post_error(1300);
+            s_frame_limit_reported = true;
+        }
+    }
+    return list;
+}
+
+// ------------------------------------------------------- end of the unit
+
+stmt_t *trnPostProcess(stmt_t *list)
+{
+    for (interrupt_entry_t *e = sInterruptTable; e; e = e->next) {
+        symbol_t *f = e->record->function;
+        if (f->data.var.is_defined)
+            f->data.var.interrupt = e->record;
+        else
+            post_error(1211, f->name);
+    }
+    for (func_entry_t *e = sStaticFunctionList; e; e = e->next) {
+        symbol_t *f = e->sym;
+        bool used = f->data.var.count > 0;
+        bool defined = f->data.var.is_defined;
+        if (used && !defined)
+            post_error(1212, f->name);
+        else if (defined && !used)
+            post_error(2065, f->name);
+        else if (!defined && !used)
+            post_error(2064, f->name);
+    }
+    if (sStringLiteralTable) {
+        pragma_t scn{};
+        scn.kind = PRAGMA_SECTION;
+        scn.line = yylineno;
+        scn.file = hl_strdup(yyfilename.c_str());
+        scn.section.type = SECT_ROMDATA;
+        scn.section.name = hl_strdup(".stringtable");
+        const char *file = scn.file;
+        stmt_t *select = stmtCreate(ll_pragma(&scn, yylineno, file));
+        list = list ? stmtAppend(list, select) : select;
+        for (strtab_entry_t *e = sStringLiteralTable; e; e = e->next) {
+            symbol_t *s = e->sym;
+            if (s->data.var.count <= 0)
+                continue;
+            s->data.var.init = ll_initialize_string_literal(s);
+            sym_declare_symbol(s, 1, yylineno, file);
+        }
+    }
+    return list;
+}
+
+void trn_reset_declarations()
+{
+    sStaticFunctionList = nullptr;
+    sInterruptTable = nullptr;
+    sNonStaticFunctionList = nullptr;
+    sLabelForwardReferenceList = nullptr;
+    s_current_function = nullptr;
+    sInFunctionFlag = sInFunctionBodyFlag = 0;
+    s_param_frame_size = s_stack_frame_size = 0;
+    s_frame_limit_reported = false;
+}
+
+// Makes the interrupt record of a valid interrupt function, resolves its
+// save list and puts the record in front of the table.
+static void sMarkFunctionAsInterrupt(symbol_t *fn, const pragma_t *record, long line, const char *file)
+{
+    interrupt_record_t *rec = static_cast<interrupt_record_t *>(hl_alloc(sizeof(interrupt_record_t)));
+    rec->function = fn;
+    if (record->interrupt.tmpdata) {
+        rec->tmp_section_name = hl_strdup(record->interrupt.tmpdata);
+    } else {
+        std::string name = std::string(fn->name) + "_tmp";
+        rec->tmp_section_name = hl_strdup(name.c_str());
+    }
+    rec->high_priority = record->interrupt.high ? 1 : 0;
+    rec->has_section_save = record->interrupt.has_section_save ? 1 : 0;
+    for (int i = 0; i < NOSAVE_COUNT; i++)
+        rec->nosave[i] = record->interrupt.nosave[i] ? 1 : 0;
+    for (int i = 0; i < SAVE_COUNT; i++)
+        rec->save[i] = record->interrupt.save[i] ? 1 : 0;
+    for (const save_entry_t *e = record->interrupt.save_list; e; e = e->next) {
+        symbol_t *sym;
+        int32_t size = 0;
+        int32_t kind;
+        if (e->kind == 0) {
+            sym = sym_lookup_sym(e->name, 0);
+            if (!sym) {
+                post_error(1210, e->name);
+                continue;
+            }
+            kind = IRQ_SAVE_VARIABLE;
+            size = ll_sizeof_type(sym->data.var.type);
+        } else {
+            std::string name = std::string(".") + e->name;
+            sym = sym_lookup_sym(name.c_str(), 0);
+            if (!sym) {
+                type_t *t = type_create();
+                t->type = BASIC_TYPE;
+                t->data.basic.base = BT_VOID;
+                t->location = RAM_LOC;
+                t->range = FAR_RANGE;
+                sym = sym_create_symbol(name.c_str(), t, EXTERNAL_LINKAGE, SC_EXTERN);
+                KV_ASSERT(sym != nullptr);
+                sym_declare_symbol(sym, 1, line, file);
+            }
+            kind = IRQ_SAVE_SECTION;
+        }
+        interrupt_save_t *item = static_cast<interrupt_save_t *>(hl_alloc(sizeof(interrupt_save_t)));
+        item->kind = kind;
+        item->sym = sym;
+        item->size = size;
+        item->next = rec->save_list;
+        if (rec->save_list)
+            rec->save_list->prev = item;
+        rec->save_list = item;
+    }
+    // The code generator reads the record from the function's symbol.
+    fn->data.var.interrupt = rec;
+    interrupt_entry_t *entry = static_cast<interrupt_entry_t *>(hl_alloc(sizeof(interrupt_entry_t)));
+    entry->record = rec;
+    entry->next = sInterruptTable;
+    sInterruptTable = entry;
+}
+
+static void sInterruptPragma(const pragma_t *record, long line, const char *file)
+{
+    const char *name = record->interrupt.function;
+    KV_ASSERT(name != nullptr);
+    symbol_t *fn = sym_lookup_sym(name, 0);
+    if (!fn) {
+        fn = sym_create_symbol(name, type_copy(void_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
+        KV_ASSERT(fn != nullptr);
+        sym_declare_symbol(fn, 1, line, file);
+    }
+    const type_t *t = fn->type == VARIABLE ? fn->data.var.type : nullptr;
+    if (!t || t->type != FUNCTION_TYPE) {
+        post_error(1106, name);
+        return;
+    }
+    const type_t *ret = t->next;
+    if (!ret || ret->type != BASIC_TYPE || ret->data.basic.base != BT_VOID) {
+        post_error(1108);
+        return;
+    }
+    if (t->data.func.params || t->data.func.has_ellipsis) {
+        post_error(1107);
+        return;
+    }
+    sMarkFunctionAsInterrupt(fn, record, line, file);
+}
+
+// Applies one "setting = value" to its configuration byte.
+static void s_set_config_value(const config_choice_t *choice)
+{
+    config_byte_t *byte = choice->byte;
+    uint8_t mask = choice->setting->mask;
+    if ((byte->specified & mask) == mask) {
+        post_error(1223, choice->setting->name);
+        return;
+    }
+    byte->value = static_cast<uint8_t>((byte->value & ~mask) | (choice->value->bits & mask));
+    byte->specified = static_cast<uint8_t>(byte->specified | mask);
+}
+
+pcodell_t *trnPragma(const pragma_t *record, long line, const char *file)
+{
+    KV_ASSERT(record != nullptr);
+    if (record->kind == PRAGMA_INTERRUPT) {
+        if (sInFunctionFlag)
+            post_error(1208);
+        else
+            sInterruptPragma(record, line, file);
+        return ll_nop_statement(line, file);
+    }
+    if (record->kind == PRAGMA_CONFIG) {
+        if (sInFunctionFlag) {
+            post_error(1222);
+        } else {
+            for (const config_choice_t *c = record->config.settings; c; c = c->next)
+                if (c->byte && c->setting && c->value)
+                    s_set_config_value(c);
+        }
+        return ll_nop_statement(line, file);
+    }
+    return ll_pragma(record, line, file);
+}

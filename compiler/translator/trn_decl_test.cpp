@@ -1,0 +1,553 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "trn_decl.h"
+#include "trn_source_testutil.h"
+#include "trn_testutil.h"
+#include "ll.h"
+#include "strtab.h"
+#include "trn_stmt.h"
+#include "type.h"
+#include "gen_interrupt.h"
+#include "pragma.h"
+#include "pragma_config.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class TrnDeclTest : public TrnTest {
+protected:
+    void SetUp() override
+    {
+        TrnTest::SetUp();
+        trn_reset_declarations();
+    }
+    void TearDown() override
+    {
+        trn_reset_declarations();
+        TrnTest::TearDown();
+    }
+    typehl_t *words(std::initializer_list<int> kinds)
+    {
+        typehl_t *list = new_typehl();
+        for (int k : kinds)
+            typehl_append(list, new_typenodehl(k));
+        return list;
+    }
+};
+
+TEST_F(TrnDeclTest, StorageClassFromTheTypeWords)
+{
+    struct {
+        std::initializer_list<int> kinds;
+        int32_t sclass;
+    } cases[] = {
+        {{HT_INT}, SC_NONE},
+        {{HT_EXTERN, HT_INT}, SC_EXTERN},
+        {{HT_STATIC, HT_CHAR}, SC_STATIC},
+        {{HT_OVERLAY, HT_INT}, SC_OVERLAY},
+        {{HT_AUTO, HT_INT}, SC_AUTO},
+        {{HT_REGISTER, HT_INT}, SC_AUTO},
+    };
+    for (auto &c : cases) {
+        typehl_t *w = words(c.kinds);
+        EXPECT_EQ(trnResolveSclass(w), c.sclass);
+        typehl_free(w);
+    }
+    EXPECT_EQ(diagnostics().find("1160"), std::string::npos);
+}
+
+// Two storage classes: 1160, and the last one counts.
+TEST_F(TrnDeclTest, ConflictingStorageClassesKeepTheLast)
+{
+    typehl_t *w = words({HT_STATIC, HT_EXTERN, HT_INT});
+    EXPECT_EQ(trnResolveSclass(w), SC_EXTERN);
+    typehl_free(w);
+    EXPECT_NE(diagnostics().find("[1160] conflicting storage classes specified"), std::string::npos);
+}
+
+// A braced list encloses the joined chains between an opening and a
+// closing item; unbraced, the second chain follows the first.
+TEST_F(TrnDeclTest, InitializerListsJoinAndBrace)
+{
+    pcodell_t *a = ll_new_unsigned_const(1, 3, "t.c");
+    pcodell_t *b = ll_new_unsigned_const(2, 4, "t.c");
+    init_item_t *ia = trnInitializerValue(a);
+    init_item_t *ib = trnInitializerValue(b);
+    EXPECT_EQ(ia->kind, INIT_VALUE);
+    EXPECT_EQ(ia->line, 3);
+    init_item_t *joined = trnInitializerList(ia, ib, 0);
+    EXPECT_EQ(joined, ia);
+    EXPECT_EQ(ia->next, ib);
+    EXPECT_EQ(trnInitializerList(nullptr, ib, 0), ib);
+
+    init_item_t *braced = trnInitializerList(nullptr, joined, 1);
+    std::vector<int> kinds;
+    for (init_item_t *i = braced; i; i = i->next)
+        kinds.push_back(i->kind);
+    std::vector<int> want = {INIT_OPEN_BRACE, INIT_VALUE, INIT_VALUE, INIT_CLOSE_BRACE};
+    EXPECT_EQ(kinds, want);
+}
+
+TEST_F(TrnDeclTest, StaticActivationRecordSwitch)
+{
+    EXPECT_EQ(trnSetStaticActivationRecords(5), 1);
+    EXPECT_EQ(areActivationRecordsStatic(), 1);
+    EXPECT_EQ(trnSetStaticActivationRecords(0), 0);
+    EXPECT_EQ(areActivationRecordsStatic(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class TrnFunctionTest : public TrnDeclTest {
+protected:
+    void TearDown() override
+    {
+        sLabelForwardReferenceList = nullptr;
+        s_current_function = nullptr;
+        TrnDeclTest::TearDown();
+    }
+};
+
+// Begin mark, parameters, body, the return label at the end position, end
+// mark; two int parameters get offsets newest first.
+TEST_F(TrnFunctionTest, BracketAndParameterOffsets)
+{
+    type_t *ft = type_create();
+    ft->type = FUNCTION_TYPE;
+    ft->next = type_copy(int_type);
+    symbol_t *g = variable("g", ft, SC_EXTERN);
+    ASSERT_EQ(trn_begin_function("g"), g);
+    EXPECT_TRUE(trnInFunction());
+    sym_begin_function(g, 1, "main.c");
+    symbol_t *a = variable("a", type_copy(int_type), SC_AUTO);
+    symbol_t *b = variable("b", type_copy(int_type), SC_AUTO);
+    trn_queue_parameter(a);
+    trn_queue_parameter(b);
+    trn_begin_function_body();
+    EXPECT_TRUE(trnInFunctionBody());
+    EXPECT_EQ(b->data.var.offset, 0);
+    EXPECT_EQ(a->data.var.offset, 2);
+    EXPECT_EQ(s_param_frame_size, 4);
+
+    stmt_t *body = trnJumpStatement("nowhere", 3, "main.c");
+    symbol_t *ret = sReturnLabel;
+    stmt_t *list = trnFunction(g, stmtCreate(trnNop(1, "main.c")), body, 1, "main.c", 9, "main.c");
+    std::vector<int> ops;
+    for (stmt_t *s = list; s; s = s->next)
+        ops.push_back(s->tree->opcode);
+    ASSERT_EQ(ops.size(), 5u);
+    EXPECT_EQ(ops[1], I_NOP);
+    EXPECT_EQ(ops[2], I_JMP);
+    EXPECT_EQ(ops[3], I_LABEL);
+    EXPECT_EQ(list->next->next->next->tree->line, 9);
+    EXPECT_EQ(ret->data.var.label_stmt, list->next->next->next);
+    EXPECT_TRUE(posted(1111));
+    EXPECT_NE(diagnostics().find("undefined label 'nowhere' in 'g'"), std::string::npos);
+    EXPECT_FALSE(trnInFunction());
+    EXPECT_FALSE(trnInFunctionBody());
+    sym_end_function(g, 9, "main.c");
+
+    // A second definition.
+    trn_begin_function("g");
+    EXPECT_TRUE(posted(1504));
+    trnFunction(g, nullptr, nullptr, 10, "main.c", 11, "main.c");
+}
+
+// 97 bytes of parameters exceed the parameter frame.
+TEST_F(TrnFunctionTest, FrameLimit)
+{
+    type_t *ft = type_create();
+    ft->type = FUNCTION_TYPE;
+    ft->next = type_copy(void_type);
+    symbol_t *h = variable("h", ft, SC_EXTERN);
+    trn_begin_function("h");
+    sym_begin_function(h, 1, "main.c");
+    trn_queue_parameter(variable("big", array_of(basic(char_type), 96), SC_AUTO));
+    trn_begin_function_body();
+    EXPECT_FALSE(posted(1300));
+    trnFunction(h, nullptr, nullptr, 1, "main.c", 2, "main.c");
+    sym_end_function(h, 2, "main.c");
+
+    ft = type_copy(ft);
+    symbol_t *k = variable("k", ft, SC_EXTERN);
+    trn_begin_function("k");
+    sym_begin_function(k, 3, "main.c");
+    trn_queue_parameter(variable("big2", array_of(basic(char_type), 97), SC_AUTO));
+    trn_begin_function_body();
+    EXPECT_TRUE(posted(1301));
+    EXPECT_FALSE(posted(1300));
+    trnFunction(k, nullptr, nullptr, 3, "main.c", 4, "main.c");
+    sym_end_function(k, 4, "main.c");
+}
+
+} // namespace
+
+namespace {
+
+class TrnDeclareTest : public TrnDeclTest {
+protected:
+    static type_t *function_of(type_t *ret)
+    {
+        type_t *f = type_create();
+        f->type = FUNCTION_TYPE;
+        f->data.func.has_prototype = 1;
+        f->next = ret;
+        return f;
+    }
+    static type_t *rom_int()
+    {
+        return basic(int_type, ROM_LOC, FAR_RANGE);
+    }
+    // Declares in a block of a function body.
+    void in_body()
+    {
+        fn_ = variable("fn", function_of(type_copy(void_type)), SC_EXTERN);
+        sym_begin_function(fn_, 1, "main.c");
+        sym_begin_block(1, "main.c");
+        sInFunctionFlag = sInFunctionBodyFlag = 1;
+    }
+    void TearDown() override
+    {
+        if (fn_) {
+            sInFunctionFlag = sInFunctionBodyFlag = 0;
+            sym_end_block(2, "main.c");
+            sym_end_function(fn_, 2, "main.c");
+        }
+        TrnDeclTest::TearDown();
+    }
+    symbol_t *fn_ = nullptr;
+};
+
+TEST_F(TrnDeclareTest, MainShouldBeVoidOfVoid)
+{
+    ASSERT_NE(trn_declare_sym("main", function_of(type_copy(int_type)), SC_NONE, 0, 0, 1, "main.c"), nullptr);
+    EXPECT_TRUE(posted(2103));
+    EXPECT_EQ(new_errors(), 0u); // a warning
+}
+
+TEST_F(TrnDeclareTest, FileScopeLinkageAndRedeclaration)
+{
+    symbol_t *x = trn_declare_sym("x", basic(int_type), SC_NONE, 0, 0, 1, "main.c");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->data.var.linkage, EXTERNAL_LINKAGE);
+    // extern after a definition merges into the same symbol.
+    EXPECT_EQ(trn_declare_sym("x", basic(int_type), SC_EXTERN, 0, 0, 2, "main.c"), x);
+    EXPECT_EQ(new_errors(), 0u);
+    // static after external linkage: 1508.
+    EXPECT_EQ(trn_declare_sym("x", basic(int_type), SC_STATIC, 0, 0, 3, "main.c"), nullptr);
+    EXPECT_TRUE(posted(1508));
+    // A different type: 1109.
+    trn_declare_sym("x", basic(char_type), SC_EXTERN, 0, 0, 4, "main.c");
+    EXPECT_TRUE(posted(1109));
+
+    symbol_t *s = trn_declare_sym("s", basic(int_type), SC_STATIC, 0, 0, 5, "main.c");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->data.var.linkage, INTERNAL_LINKAGE);
+    // extern takes the earlier internal linkage.
+    EXPECT_EQ(trn_declare_sym("s", basic(int_type), SC_EXTERN, 0, 0, 6, "main.c"), s);
+    EXPECT_EQ(s->data.var.linkage, INTERNAL_LINKAGE);
+}
+
+TEST_F(TrnDeclareTest, LocalsInProgramMemoryAndRedeclaration)
+{
+    in_body();
+    EXPECT_EQ(trn_declare_sym("r", rom_int(), SC_NONE, 0, 0, 2, "main.c"), nullptr);
+    EXPECT_TRUE(posted(1174));
+    EXPECT_NE(trn_declare_sym("q", rom_int(), SC_STATIC, 0, 0, 3, "main.c"), nullptr);
+    symbol_t *a = trn_declare_sym("a", basic(int_type), SC_NONE, 0, 0, 4, "main.c");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->data.var.sclass, SC_AUTO);
+    EXPECT_EQ(a->data.var.linkage, NO_LINKAGE);
+    EXPECT_EQ(trn_declare_sym("a", basic(int_type), SC_NONE, 0, 0, 5, "main.c"), nullptr);
+    EXPECT_TRUE(posted(1505));
+    // void objects become int.
+    symbol_t *v = trn_declare_sym("vv", basic(void_type), SC_NONE, 0, 0, 6, "main.c");
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(posted(1178));
+    EXPECT_EQ(v->data.var.type->data.basic.base, BT_INT);
+}
+
+// In a prototype a static parameter is 2101 and auto; an array parameter is
+// a pointer; an extern parameter is 1509.
+TEST_F(TrnDeclareTest, PrototypeParameters)
+{
+    symbol_t *p = trn_declare_sym("p", basic(int_type), SC_STATIC, 1, 0, 1, "main.c");
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(posted(2101));
+    EXPECT_EQ(p->data.var.sclass, SC_AUTO);
+    EXPECT_EQ(p->data.var.is_param, 1);
+    symbol_t *arr = trn_declare_sym("arr", array_of(basic(char_type), 4), SC_NONE, 1, 0, 1, "main.c");
+    ASSERT_NE(arr, nullptr);
+    EXPECT_EQ(arr->data.var.type->type, POINTER_TYPE);
+    EXPECT_EQ(trn_declare_sym("e", basic(int_type), SC_EXTERN, 1, 0, 1, "main.c"), nullptr);
+    EXPECT_TRUE(posted(1509));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TrnDeclareTest, FileScopeDefinitionsAndSections)
+{
+    symbol_t *x = trn_declare_sym("x", basic(int_type), SC_NONE, 0, 0, 1, "main.c");
+    ASSERT_NE(x, nullptr);
+    trnProcessInitializers(x, nullptr);
+    EXPECT_EQ(x->data.var.is_tentative, 1);
+    EXPECT_EQ(x->data.var.has_section, 1);
+    ASSERT_NE(x->data.var.section_name, nullptr);
+
+    symbol_t *y = trn_declare_sym("y", basic(int_type), SC_NONE, 0, 0, 2, "main.c");
+    trnProcessInitializers(y, trnInitializerValue(cnst(0, 5)));
+    EXPECT_EQ(y->data.var.is_initialized, 1);
+    EXPECT_EQ(new_errors(), 0u);
+    trn_declare_sym("y", basic(int_type), SC_NONE, 0, 0, 3, "main.c");
+    trnProcessInitializers(y, trnInitializerValue(cnst(0, 6)));
+    EXPECT_TRUE(posted(1504));
+}
+
+// Automatic locals follow the parameters and the frame pointer.
+TEST_F(TrnDeclareTest, LocalFrameOffsets)
+{
+    in_body();
+    s_param_frame_size = 2;
+    s_stack_frame_size = 0;
+    symbol_t *a = trn_declare_sym("a", basic(int_type), SC_NONE, 0, 0, 2, "main.c");
+    trnProcessInitializers(a, nullptr);
+    symbol_t *b = trn_declare_sym("b", basic(char_type), SC_NONE, 0, 0, 3, "main.c");
+    trnProcessInitializers(b, nullptr);
+    int32_t fp = ll_get_frame_pointer_size();
+    EXPECT_EQ(a->data.var.offset, 2 + fp);
+    EXPECT_EQ(b->data.var.offset, 4 + fp);
+    EXPECT_EQ(s_stack_frame_size, 3);
+    EXPECT_FALSE(posted(1300));
+    symbol_t *big = trn_declare_sym("big", array_of(basic(char_type), 96), SC_NONE, 0, 0, 4, "main.c");
+    trnProcessInitializers(big, nullptr);
+    EXPECT_TRUE(posted(1300));
+
+    symbol_t *e = trn_declare_sym("e", basic(int_type), SC_EXTERN, 0, 0, 5, "main.c");
+    ASSERT_NE(e, nullptr);
+    trnProcessInitializers(e, trnInitializerValue(cnst(0, 1)));
+    EXPECT_TRUE(posted(1510));
+    s_param_frame_size = s_stack_frame_size = 0;
+}
+
+} // namespace
+
+namespace {
+
+// Static functions are checked at the end of the unit; used strings get
+// their bytes behind a selection of the string-table section.
+TEST_F(TrnDeclareTest, EndOfUnit)
+{
+    strtab_reset();
+    symbol_t *sf = trn_declare_sym("sf", function_of(type_copy(void_type)), SC_STATIC, 0, 0, 1, "main.c");
+    ASSERT_NE(sf, nullptr);
+    pcodell_t *str = trnStringLiteral("hi", 2, 2, "main.c");
+    symbol_t *s = str->data.expr.var.sym;
+    stmt_t *list = trnPostProcess(nullptr);
+    EXPECT_TRUE(posted(2064));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->tree->opcode, I_SECTION);
+    EXPECT_NE(s->data.var.init, nullptr);
+    strtab_reset();
+}
+
+// Interrupt pragmas: records for valid functions, diagnostics for the rest.
+class TrnPragmaTest : public TrnDeclareTest {
+protected:
+    static pragma_t interrupt(const char *function, int high = 1)
+    {
+        pragma_t p{};
+        p.kind = PRAGMA_INTERRUPT;
+        p.line = 1;
+        p.file = strdup("main.c");
+        p.interrupt.function = strdup(function);
+        p.interrupt.high = high;
+        return p;
+    }
+    static void add_save(pragma_t &p, int kind, const char *name)
+    {
+        save_entry_t *e = static_cast<save_entry_t *>(calloc(1, sizeof(save_entry_t)));
+        e->kind = kind;
+        e->name = strdup(name);
+        e->next = p.interrupt.save_list;
+        p.interrupt.save_list = e;
+        if (kind == 1)
+            p.interrupt.has_section_save = 1;
+    }
+};
+
+TEST_F(TrnPragmaTest, InterruptFunctionChecks)
+{
+    type_t *with_param = function_of(type_copy(void_type));
+    param_t *param = static_cast<param_t *>(calloc(1, sizeof(param_t)));
+    param->type = basic(int_type);
+    param->sclass = SC_AUTO;
+    with_param->data.func.params = param;
+    variable("ret", function_of(type_copy(int_type)), SC_EXTERN);
+    variable("par", with_param, SC_EXTERN);
+    variable("obj", basic(int_type), SC_NONE);
+    struct {
+        const char *name;
+        int diag;
+    } cases[] = {{"ret", 1108}, {"par", 1107}, {"obj", 1106}};
+    for (auto &c : cases) {
+        pragma_t p = interrupt(c.name);
+        pcodell_t *node = trnPragma(&p, 1, "main.c");
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->opcode, ll_nop_statement(1, "main.c")->opcode);
+        EXPECT_TRUE(posted(c.diag)) << c.name;
+        EXPECT_EQ(sym_lookup_sym(c.name, 0)->data.var.interrupt, nullptr) << c.name;
+        pragma_free(&p);
+    }
+}
+
+// A name not yet declared becomes an extern void function; never defined,
+// it reports 1211 at the end of the unit.
+TEST_F(TrnPragmaTest, UndeclaredInterruptFunctionNeverDefined)
+{
+    pragma_t p = interrupt("isr", 0);
+    trnPragma(&p, 1, "main.c");
+    pragma_free(&p);
+    EXPECT_EQ(new_errors(), 0u);
+    symbol_t *isr = sym_lookup_sym("isr", 0);
+    ASSERT_NE(isr, nullptr);
+    EXPECT_EQ(isr->data.var.type->type, FUNCTION_TYPE);
+    EXPECT_EQ(isr->data.var.sclass, SC_EXTERN);
+    EXPECT_EQ(isr->data.var.linkage, EXTERNAL_LINKAGE);
+    ASSERT_NE(isr->data.var.interrupt, nullptr);
+    EXPECT_STREQ(isr->data.var.interrupt->tmp_section_name, "isr_tmp");
+    EXPECT_EQ(isr->data.var.interrupt->high_priority, 0);
+    trnPostProcess(nullptr);
+    EXPECT_TRUE(posted(1211));
+    EXPECT_NE(diagnostics().find("missing definition for interrupt function 'isr'"), std::string::npos);
+}
+
+// The save list: symbols keep their size, sections become "." symbols,
+// unknown names report 1210 and are dropped; the record's list is reversed.
+TEST_F(TrnPragmaTest, SaveListAndDefinedFunction)
+{
+    variable("counter", basic(int_type), SC_NONE);
+    symbol_t *isr = variable("isr", function_of(type_copy(void_type)), SC_EXTERN);
+    pragma_t p = interrupt("isr");
+    p.interrupt.tmpdata = strdup("mytmp");
+    p.interrupt.nosave[NOSAVE_TABLAT] = 1;
+    p.interrupt.save[SAVE_PROD] = 1;
+    // Written order: counter, nosuch, section("shared").
+    add_save(p, 0, "counter");
+    add_save(p, 0, "nosuch");
+    add_save(p, 1, "shared");
+    trnPragma(&p, 1, "main.c");
+    pragma_free(&p);
+    EXPECT_TRUE(posted(1210));
+    EXPECT_NE(diagnostics().find("unknown symbol 'nosuch' in interrupt save list"), std::string::npos);
+    interrupt_record_t *rec = isr->data.var.interrupt;
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->function, isr);
+    EXPECT_STREQ(rec->tmp_section_name, "mytmp");
+    EXPECT_EQ(rec->high_priority, 1);
+    EXPECT_EQ(rec->has_section_save, 1);
+    EXPECT_EQ(rec->nosave[NOSAVE_TABLAT], 1);
+    EXPECT_EQ(rec->save[SAVE_PROD], 1);
+    EXPECT_EQ(rec->save[SAVE_WREG], 0);
+    interrupt_save_t *first = rec->save_list;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->kind, IRQ_SAVE_VARIABLE);
+    EXPECT_STREQ(first->sym->name, "counter");
+    EXPECT_EQ(first->size, 2);
+    ASSERT_NE(first->next, nullptr);
+    interrupt_save_t *second = first->next;
+    EXPECT_EQ(second->kind, IRQ_SAVE_SECTION);
+    EXPECT_STREQ(second->sym->name, ".shared");
+    EXPECT_EQ(second->sym->data.var.type->location, RAM_LOC);
+    EXPECT_EQ(second->sym->data.var.type->range, FAR_RANGE);
+    EXPECT_EQ(second->prev, first);
+    EXPECT_EQ(second->next, nullptr);
+    EXPECT_EQ(sym_lookup_sym(".shared", 0), second->sym);
+    isr->data.var.is_defined = 1;
+    unsigned before = new_errors();
+    trnPostProcess(nullptr);
+    EXPECT_EQ(new_errors(), before);
+    EXPECT_FALSE(posted(1211));
+    EXPECT_EQ(isr->data.var.interrupt, rec);
+}
+
+TEST_F(TrnPragmaTest, InterruptPragmaInsideFunction)
+{
+    in_body();
+    pragma_t p = interrupt("late");
+    trnPragma(&p, 1, "main.c");
+    pragma_free(&p);
+    EXPECT_TRUE(posted(1208));
+    EXPECT_EQ(sym_lookup_sym("late", 0), nullptr);
+}
+
+// Config settings: the value's bits go under the mask; a setting given
+// twice reports 1223 and keeps the first value.
+TEST_F(TrnPragmaTest, ConfigSettings)
+{
+    config_value_t values[] = {{"ON", "", 0x04}, {"OFF", "", 0x00}, {nullptr, nullptr, 0}};
+    config_setting_t settings[] = {{"WDT", "", 0x04, values}, {nullptr, nullptr, 0, nullptr}};
+    config_byte_t byte{0x300001, 0, 0xFB, settings};
+    auto choose = [&](config_value_t *v) {
+        config_choice_t *c = static_cast<config_choice_t *>(calloc(1, sizeof(config_choice_t)));
+        c->byte = &byte;
+        c->setting = &settings[0];
+        c->value = v;
+        pragma_t p{};
+        p.kind = PRAGMA_CONFIG;
+        p.config.settings = c;
+        trnPragma(&p, 1, "main.c");
+        free(c);
+    };
+    choose(&values[0]);
+    EXPECT_EQ(byte.value, 0xFF);
+    EXPECT_EQ(byte.specified, 0x04);
+    EXPECT_EQ(new_errors(), 0u);
+    choose(&values[1]);
+    EXPECT_TRUE(posted(1223));
+    EXPECT_NE(diagnostics().find("configuration setting 'WDT' has already been specified"), std::string::npos);
+    EXPECT_EQ(byte.value, 0xFF);
+}
+
+// An extern declaration in a block hides a local of an enclosing block
+// (a struct local shows which one a use names: returning it is 1116).
+TEST(TrnDeclUnits, BlockExternHidesAnOuterLocal)
+{
+    trntest::expect_units({
+        {"names the file-scope object",
+         "int g; int f(void) { struct { int a; } g; g.a = 1; { extern int g; return g; } }\n", " =0"},
+        {"with nothing at file scope",
+         "int f(void) { struct { int a; } q; q.a = 1; { extern int q; return q; } }\n", " =0"},
+        {"the local is seen again after the block",
+         "int g; int f(void) { struct { int a; } g; { extern int g; } return g; }\n", " [1116] =1"},
+        {"a later block declares the name afresh",
+         "int g; void f(void) { int g; { extern int g; } } void k(void) { { int g; } }\n", " =0"},
+        {"against a local of the same block", "void f(void) { int g; extern int g; }\n", " [1505] =1"},
+    });
+}
+
+// A frame over the limit is reported once per function: 1301 when the
+// parameters pass it, else 1300 at the local that does.
+TEST(TrnDeclUnits, FrameLimitReportedOnce)
+{
+    const std::string big = "struct B { char b[60]; };\n";
+    trntest::expect_units({
+        {"parameters", (big + "void f(struct B a, struct B b, struct B c) { }\n").c_str(), " [1301] =1"},
+        {"parameters, then locals", (big + "void f(struct B a, struct B b) { char c; char d; }\n").c_str(),
+         " [1301] =1"},
+        {"locals", "void f(void) { char a[90]; char b[10]; char c; char d; }\n", " [1300] =1"},
+        {"each function afresh", "void f(void) { char a[97]; } void g(void) { char a[97]; }\n",
+         " [1300] [1300] =2"},
+        {"95 bytes and the frame pointer fit", "void f(void) { char a[95]; }\n", " =0"},
+    });
+}
+
+} // namespace

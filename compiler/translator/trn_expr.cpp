@@ -1,0 +1,1398 @@
+// Translator expression operations: type rules, conversions and trees.
+#include "trn_expr.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "diag.h"
+#include "driver.h"
+#include "ll.h"
+#include "passes.h"
+#include "pcodell.h"
+#include "sym.h"
+#include "type.h"
+
+type_t *long_double_type, *double_type, *float_type;
+type_t *long_int_type, *short_long_int_type, *short_int_type, *int_type;
+type_t *char_type, *unsigned_char_type, *void_type;
+type_t *default_function_type, *void_function_type;
+symbol_t *VoidSym;
+int32_t CharSize, UCharSize, IntSize, ShortIntSize, ShortLongIntSize, LongIntSize, FloatSize, DoubleSize,
+    LongDoubleSize;
+
+void trn_vpost(long line, const char *file, int number, va_list args)
+{
+    yylineno = line;
+    if (file != nullptr)
+        yyfilename = file;
+    vpost_error(number, args);
+}
+
+void trn_post(long line, const char *file, int number, ...)
+{
+    va_list ap;
+    va_start(ap, number);
+    trn_vpost(line, file, number, ap);
+    va_end(ap);
+}
+
+
+static type_t *s_basic(int base, bool is_signed, bool is_short, bool is_long)
+{
+    type_t *t = type_create();
+    t->type = BASIC_TYPE;
+    t->data.basic.base = base;
+    t->data.basic.is_signed = is_signed;
+    t->data.basic.is_short = is_short;
+    t->data.basic.is_long = is_long;
+    return t;
+}
+
+static type_t *s_function(bool prototype, type_t *ret)
+{
+    type_t *f = type_create();
+    f->type = FUNCTION_TYPE;
+    f->location = ROM_LOC;
+    f->range = get_default_rom_range() == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
+    f->data.func.has_prototype = prototype;
+    ret->location = RAM_LOC;
+    ret->range = FAR_RANGE;
+    f->next = ret;
+    return f;
+}
+
+void trnInitialize()
+{
+    float_type = s_basic(BT_FLOAT, false, false, false);
+    double_type = s_basic(BT_FLOAT, false, false, false);
+    long_double_type = s_basic(BT_FLOAT, false, false, false);
+    long_int_type = s_basic(BT_INT, true, false, true);
+    short_long_int_type = s_basic(BT_INT, true, true, true);
+    short_int_type = s_basic(BT_INT, true, true, false);
+    int_type = s_basic(BT_INT, true, false, false);
+    char_type = s_basic(BT_CHAR, plain_char_signed_flag != 0, false, false);
+    unsigned_char_type = s_basic(BT_CHAR, false, false, false);
+    void_type = s_basic(BT_VOID, false, false, false);
+    default_function_type = s_function(false, type_copy(int_type));
+    void_function_type = s_function(true, type_copy(void_type));
+    CharSize = ll_sizeof_type(char_type);
+    UCharSize = ll_sizeof_type(unsigned_char_type);
+    IntSize = ll_sizeof_type(int_type);
+    ShortIntSize = ll_sizeof_type(short_int_type);
+    ShortLongIntSize = ll_sizeof_type(short_long_int_type);
+    LongIntSize = ll_sizeof_type(long_int_type);
+    FloatSize = ll_sizeof_type(float_type);
+    DoubleSize = ll_sizeof_type(double_type);
+    LongDoubleSize = ll_sizeof_type(long_double_type);
+    type_t *vt = type_copy(char_type);
+    vt->location = RAM_LOC;
+    vt->range = FAR_RANGE;
+    VoidSym = sym_create_symbol("__VoidSym", vt, EXTERNAL_LINKAGE, SC_EXTERN);
+}
+
+// ------------------------------------------------------------ categories
+
+int trn_is_arithmetic(const type_t *t)
+{
+    if (t == nullptr || t->type != BASIC_TYPE)
+        return 0;
+    int b = t->data.basic.base;
+    return b == BT_CHAR || b == BT_INT || b == BT_FLOAT || b == BT_DOUBLE;
+}
+
+static bool s_is_int(const type_t *t) { return type_is_integer(t) != 0; }
+static bool s_is_ptr(const type_t *t) { return t != nullptr && t->type == POINTER_TYPE; }
+static bool s_is_scalar(const type_t *t) { return trn_is_arithmetic(t) || s_is_ptr(t); }
+static bool s_is_void(const type_t *t) { return type_is_basic(t, BT_VOID) != 0; }
+static bool s_is_float(const type_t *t)
+{
+    return t != nullptr && t->type == BASIC_TYPE &&
+           (t->data.basic.base == BT_FLOAT || t->data.basic.base == BT_DOUBLE);
+}
+static bool s_is_enum(const type_t *t)
+{
+    return t != nullptr && t->type == SUE_TYPE && t->data.sue.tag != nullptr &&
+           t->data.sue.tag->kind == ENUM_TAG;
+}
+
+int trn_is_su(const type_t *t)
+{
+    return t != nullptr && t->type == SUE_TYPE && t->data.sue.tag != nullptr &&
+           (t->data.sue.tag->kind == STRUCT_TAG || t->data.sue.tag->kind == UNION_TAG);
+}
+
+static bool s_incomplete_su(const type_t *t)
+{
+    return trn_is_su(t) && t->data.sue.tag->type == nullptr;
+}
+
+type_t *trn_strip_enum(const type_t *t)
+{
+    if (s_is_enum(t)) {
+        const tagdef_t *d = t->data.sue.tag->type;
+        type_t *u = type_copy(d != nullptr && d->data.en.base_type != nullptr ? d->data.en.base_type : int_type);
+        u->location = t->location;
+        u->range = t->range;
+        u->is_const = t->is_const;
+        u->is_volatile = t->is_volatile;
+        return u;
+    }
+    return type_copy(t);
+}
+
+static bool s_const_is(const pcodell_t *p, int32_t v)
+{
+    if (!is_pcodell_constant(p) || p->type == nullptr)
+        return false;
+    const constant_t &c = p->data.expr.cnst.value;
+    if (c.type == CT_FLOAT)
+        return get_float_constant_value(c.type, c.value.word) == static_cast<float>(v);
+    return get_signed_constant_value(c.type, c.value.word) == v;
+}
+
+static bool s_volatile(const pcodell_t *p) { return p->type != nullptr && p->type->is_volatile; }
+
+// ------------------------------------------------------------ conversions
+
+pcodell_t *s_do_integer_promotion(pcodell_t *p, long line, const char *file)
+{
+    if (type_is_basic(p->type, BT_CHAR)) {
+        pcodell_t *r = ll_cast(p, int_type, line, file);
+        if (r->type == nullptr || r == p)
+            r->type = type_copy(int_type);
+        return r;
+    }
+    return p;
+}
+
+pcodell_t *trn_integer_promotion(pcodell_t *p, long line, const char *file)
+{
+    if (suppress_integer_promotion_flag)
+        return p;
+    return s_do_integer_promotion(p, line, file);
+}
+
+static pcodell_t *s_convert(pcodell_t *p, const type_t *t, long line, const char *file)
+{
+    pcodell_t *r = ll_cast(p, t, line, file);
+    r->type = type_copy(t);
+    return r;
+}
+
+void trnUsualArithmeticConversions(pcodell_t **l, pcodell_t **r, long line, const char *file)
+{
+    const type_t *a = (*l)->type, *b = (*r)->type;
+    auto is_base = [](const type_t *t, int base) { return t->data.basic.base == base; };
+    if ((is_base(a, BT_DOUBLE) && a->data.basic.is_long) || (is_base(b, BT_DOUBLE) && b->data.basic.is_long)) {
+        *l = s_convert(*l, long_double_type, line, file);
+        *r = s_convert(*r, long_double_type, line, file);
+        return;
+    }
+    if (is_base(a, BT_DOUBLE) || is_base(b, BT_DOUBLE)) {
+        *l = s_convert(*l, double_type, line, file);
+        *r = s_convert(*r, double_type, line, file);
+        return;
+    }
+    if (is_base(a, BT_FLOAT) || is_base(b, BT_FLOAT)) {
+        *l = s_convert(*l, float_type, line, file);
+        *r = s_convert(*r, float_type, line, file);
+        return;
+    }
+    *l = trn_integer_promotion(*l, line, file);
+    *r = trn_integer_promotion(*r, line, file);
+    a = (*l)->type;
+    b = (*r)->type;
+    if (are_types_compatible(a, b, 0))
+        return;
+    int32_t sa = ll_sizeof_type(a), sb = ll_sizeof_type(b);
+    bool ua = !type_is_signed(a), ub = !type_is_signed(b);
+    if (ua == ub) {
+        if (sa <= sb)
+            *l = s_convert(*l, b, line, file);
+        else
+            *r = s_convert(*r, a, line, file);
+        return;
+    }
+    // Mixed signedness.
+    pcodell_t **u = ua ? l : r, **s = ua ? r : l;
+    int32_t su = ua ? sa : sb, ss = ua ? sb : sa;
+    if (su >= ss)
+        *s = s_convert(*s, (*u)->type, line, file);
+    else
+        *u = s_convert(*u, (*s)->type, line, file);
+}
+
+type_t *sGetPtrdiff_t(int32_t size)
+{
+    const type_t *t = size == 1 ? char_type : size == 2 ? int_type : size == 3 ? short_long_int_type : long_int_type;
+    type_t *c = type_copy(t);
+    c->data.basic.is_signed = 1;
+    return c;
+}
+
+static pcodell_t *s_array_to_rvalue(pcodell_t *p, long line, const char *file)
+{
+    const type_t *at = p->type;
+    pcodell_t *r = ll_reference(p, at->location, at->range, line, file);
+    type_t *elem = type_copy(at->next);
+    type_t *ptr = type_reference(elem);
+    r->type = ptr;
+    return r;
+}
+
+static pcodell_t *s_function_to_rvalue(pcodell_t *p, long line, const char *file)
+{
+    const type_t *ft = p->type;
+    pcodell_t *r = ll_reference(p, ft->location == NO_LOC ? ROM_LOC : ft->location,
+                                ft->range == NO_RANGE ? FAR_RANGE : ft->range, line, file);
+    r->type = type_reference(type_copy(ft));
+    return r;
+}
+
+pcodell_t *trnLvalueToRvalue(pcodell_t *p, long line, const char *file)
+{
+    if (is_pcodell_constant(p))
+        return p;
+    type_t *unconverted = type_copy(p->type);
+    pcodell_t *r = p;
+    if (p->type->type == FUNCTION_TYPE)
+        r = s_function_to_rvalue(p, line, file);
+    else if (p->type->type == ARRAY_TYPE)
+        r = s_array_to_rvalue(p, line, file);
+    else if (s_is_int(p->type))
+        r = trn_integer_promotion(p, line, file);
+    r->unconverted_type = unconverted;
+    r->rvalue_converted = 1;
+    return r;
+}
+
+pcodell_t *trnCast(pcodell_t *p, const type_t *target, long line, const char *file)
+{
+    type_t *t = trn_strip_enum(target);
+    if (!s_is_void(t)) {
+        if (!s_is_scalar(p->type) || !s_is_scalar(t)) {
+            trn_post(line, file, 1152);
+            return p;
+        }
+        p = ll_cast(p, t, line, file);
+    }
+    p->type = t;
+    return p;
+}
+
+// ------------------------------------------------------ primary expressions
+
+pcodell_t *trnConstant(int32_t code, uint32_t value, long line, const char *file)
+{
+    pcodell_t *p = ll_constant(code, value, line, file);
+    p->type = ll_get_constant_type(code);
+    return p;
+}
+
+// Far range on every array level whose innermost element is in data memory.
+static void s_far_arrays(type_t *t)
+{
+    for (type_t *a = t; a != nullptr && a->type == ARRAY_TYPE; a = a->next) {
+        type_t *e = a->next;
+        while (e != nullptr && e->type == ARRAY_TYPE)
+            e = e->next;
+        if (e != nullptr && e->location == RAM_LOC) {
+            a->range = FAR_RANGE;
+            e->range = FAR_RANGE;
+        }
+    }
+}
+
+static pcodell_t *s_ident_lvalue(symbol_t *sym, long line, const char *file)
+{
+    type_t *t = trn_strip_enum(sym->data.var.type);
+    s_far_arrays(t);
+    pcodell_t *id = ll_ident(sym, line, file);
+    id->type = type_reference(type_copy(t));
+    pcodell_t *r = ll_indir(id, ll_sizeof_type(t), t->location == NO_LOC ? RAM_LOC : t->location,
+                            t->range == NO_RANGE ? FAR_RANGE : t->range, line, file);
+    r->type = t;
+    return r;
+}
+
+pcodell_t *trnIdent(const char *name, int implicit, long line, const char *file)
+{
+    symbol_t *sym = sym_lookup_sym(name, 0);
+    if (sym == nullptr) {
+        if (implicit) {
+            sym = sym_create_symbol(name, type_copy(default_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
+            sym_declare_symbol(sym, 1, line, file);
+            pcodell_t *id = ll_ident(sym, line, file);
+            id->type = type_copy(default_function_type);
+            return id;
+        }
+        trn_post(line, file, 1105, name);
+        pcodell_t *id = ll_ident(VoidSym, line, file);
+        id->type = type_copy(VoidSym->data.var.type);
+        return id;
+    }
+    if (sym->type == VARIABLE && sym->data.var.is_enum_constant) {
+        const constant_t &c = sym->data.var.enum_value;
+        pcodell_t *p = trnConstant(c.type, c.value.word, line, file);
+        const type_t *et = sym->data.var.type;
+        if (et != nullptr && et->type == BASIC_TYPE) {
+            p->type->data.basic.base = et->data.basic.base;
+            p->type->data.basic.is_signed = et->data.basic.is_signed;
+            p->type->data.basic.is_short = et->data.basic.is_short;
+            p->type->data.basic.is_long = et->data.basic.is_long;
+        }
+        return p;
+    }
+    if (sym->type != VARIABLE) {
+        yylineno = line;
+        yywarning("-internal- non-variable identifier");
+        return ll_ident(sym, line, file);
+    }
+    return trn_ident_lvalue(sym, line, file);
+}
+
+pcodell_t *trn_ident_lvalue(symbol_t *sym, long line, const char *file)
+{
+    sym->data.var.count++;
+    return s_ident_lvalue(sym, line, file);
+}
+
+int trnConfirmLval(pcodell_t *p, long line, const char *file)
+{
+    if (isPcodellIndirection(p) && (p->data.expr.is_lvalue & 1))
+        return 1;
+    trn_post(line, file, 1101);
+    return 0;
+}
+
+static const char *s_tag_name(const type_t *t)
+{
+    return sym_tag_display_name(t->data.sue.tag);
+}
+
+pcodell_t *trnIndir(pcodell_t *p, long line, const char *file)
+{
+    if (!s_is_ptr(p->type)) {
+        trn_post(line, file, 1130);
+        return p;
+    }
+    const type_t *to = p->type->next;
+    if (s_incomplete_su(to)) {
+        trn_post(line, file, 1207, s_tag_name(to));
+        return p;
+    }
+    if (s_is_void(to)) {
+        trn_post(line, file, 1201);
+        return p;
+    }
+    pcodell_t *r = ll_indir(p, ll_sizeof_type(to), to->location == NO_LOC ? RAM_LOC : to->location,
+                            to->range == NO_RANGE ? FAR_RANGE : to->range, line, file);
+    r->type = type_copy(to);
+    return r;
+}
+
+pcodell_t *trnReference(pcodell_t *p, long line, const char *file)
+{
+    if (s_is_int(p->type) && p->type->data.basic.is_bitfield) {
+        trn_post(line, file, 1200);
+        return p;
+    }
+    type_t *t = type_copy(p->type);
+    if (t->location == NO_LOC)
+        t->location = RAM_LOC;
+    if (t->location == RAM_LOC)
+        t->range = FAR_RANGE;
+    else if (t->range == NO_RANGE)
+        t->range = FAR_RANGE;
+    pcodell_t *r = ll_reference(p, t->location, t->range, line, file);
+    type_t *ptr = type_reference(t);
+    ptr->location = t->location;
+    ptr->range = t->range;
+    ptr->is_const = t->is_const;
+    ptr->is_volatile = t->is_volatile;
+    r->type = ptr;
+    return r;
+}
+
+pcodell_t *trnIndex(pcodell_t *a, pcodell_t *b, long line, const char *file)
+{
+    if (a->type->type == ARRAY_TYPE)
+        a = s_array_to_rvalue(a, line, file);
+    if (b->type->type == ARRAY_TYPE)
+        b = s_array_to_rvalue(b, line, file);
+    if ((s_is_ptr(a->type) && s_is_int(b->type)) || (s_is_int(a->type) && s_is_ptr(b->type)))
+        return trnIndir(trnAdd(a, b, 1, line, file), line, file);
+    trn_post(line, file, 1129);
+    return a;
+}
+
+static void s_set_place(type_t *t, int location, int range)
+{
+    for (type_t *x = t; x != nullptr; x = x->type == ARRAY_TYPE ? x->next : nullptr) {
+        x->location = location;
+        x->range = range;
+    }
+}
+
+pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line, const char *file)
+{
+    const type_t *t = obj->type;
+    bool ptr = s_is_ptr(t) && trn_is_su(t->next);
+    if (!ptr && !trn_is_su(t)) {
+        trn_post(line, file, 1151);
+        return obj;
+    }
+    const type_t *st = ptr ? t->next : t;
+    if (st->data.sue.tag->type == nullptr) {
+        trn_post(line, file, 1207, s_tag_name(st));
+        return obj;
+    }
+    member_t *m = type_lookup_su_member(st->data.sue.tag->type, name);
+    if (m == nullptr) {
+        if (st->data.sue.tag->name != nullptr)
+            trn_post(line, file, 1205, name, s_tag_name(st));
+        else
+            trn_post(line, file, 1206, name);
+        return obj;
+    }
+    if (ptr && dot)
+        trn_post(line, file, 2062);
+    else if (!ptr && !dot)
+        trn_post(line, file, 2063);
+    if (ptr)
+        obj = trnIndir(obj, line, file);
+    int location = obj->type->location == NO_LOC ? RAM_LOC : obj->type->location;
+    int range = obj->type->range == NO_RANGE ? FAR_RANGE : obj->type->range;
+    type_t *mt = type_copy(m->type);
+    s_set_place(mt, location, range);
+    pcodell_t *node = ll_member_access(obj, m, line, file);
+    node->type = type_reference(type_copy(mt));
+    pcodell_t *r = ll_indir(node, ll_sizeof_type(mt), location, range, line, file);
+    r->type = mt;
+    return r;
+}
+
+// ------------------------------------------------------------ arithmetic
+
+static pcodell_t *s_scale(pcodell_t *ptr, pcodell_t *n, bool scale, bool via_cast, long line, const char *file)
+{
+    int32_t ps = ll_sizeof_type(ptr->type);
+    if (via_cast) {
+        type_t *d = sGetPtrdiff_t(ps);
+        n = trnCast(n, d, line, file);
+    } else if (ll_sizeof_type(n->type) != ps) {
+        type_t *d = sGetPtrdiff_t(ps);
+        n = s_convert(n, d, line, file);
+    }
+    int32_t es = ll_sizeof_type(ptr->type->next);
+    if (scale && es > 1)
+        n = trnMul(n, trnConstant(CT_UINT, static_cast<uint32_t>(es), line, file), line, file);
+    return n;
+}
+
+pcodell_t *trnAdd(pcodell_t *l, pcodell_t *r, int scale, long line, const char *file)
+{
+    bool lp = s_is_ptr(l->type), rp = s_is_ptr(r->type);
+    if (lp || rp) {
+        if (lp && rp ? true : lp ? !s_is_int(r->type) : !s_is_int(l->type)) {
+            trn_post(line, file, 1141);
+            return l;
+        }
+        pcodell_t *p = lp ? l : r, *n = lp ? r : l;
+        if (s_incomplete_su(p->type->next)) {
+            trn_post(line, file, 1207, s_tag_name(p->type->next));
+            return p;
+        }
+        n = s_scale(p, n, scale != 0, false, line, file);
+        type_t *pt = type_copy(p->type);
+        if (isPcodellZero(n)) {
+            p->rvalue_converted = 0;
+            return p;
+        }
+        pcodell_t *res = lp ? ll_add(p, n, line, file) : ll_add(n, p, line, file);
+        res->type = pt;
+        return res;
+    }
+    if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
+        trn_post(line, file, 1142);
+        return l;
+    }
+    trnUsualArithmeticConversions(&l, &r, line, file);
+    if (isPcodellZero(r)) {
+        l->rvalue_converted = 0;
+        return l;
+    }
+    if (isPcodellZero(l)) {
+        r->rvalue_converted = 0;
+        return r;
+    }
+    type_t *t = type_copy(l->type);
+    pcodell_t *res = ll_add(l, r, line, file);
+    res->type = t;
+    return res;
+}
+
+pcodell_t *trnSub(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    bool lp = s_is_ptr(l->type), rp = s_is_ptr(r->type);
+    if (lp && rp) {
+        if (!are_types_compatible(l->type->next, r->type->next, 0) ||
+            l->type->next->location != r->type->next->location || l->type->next->range != r->type->next->range) {
+            trn_post(line, file, 1143);
+            trn_post(line, file, 1144);
+            return l;
+        }
+        if (s_incomplete_su(l->type->next)) {
+            trn_post(line, file, 1207, s_tag_name(l->type->next));
+            return l;
+        }
+        int32_t es = ll_sizeof_type(l->type->next);
+        type_t *d = sGetPtrdiff_t(ll_sizeof_type(l->type));
+        pcodell_t *res = ll_sub(l, r, line, file);
+        res->type = d;
+        if (es >= 2)
+            res = trnDiv(res, trnConstant(CT_SINT, static_cast<uint32_t>(es), line, file), line, file);
+        return res;
+    }
+    if (lp) {
+        if (!s_is_int(r->type)) {
+            trn_post(line, file, 1144);
+            return l;
+        }
+        if (s_incomplete_su(l->type->next)) {
+            trn_post(line, file, 1207, s_tag_name(l->type->next));
+            return l;
+        }
+        pcodell_t *n = s_scale(l, r, true, true, line, file);
+        if (isPcodellZero(n))
+            return l;
+        type_t *pt = type_copy(l->type);
+        pcodell_t *res = ll_sub(l, n, line, file);
+        res->type = pt;
+        return res;
+    }
+    if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
+        trn_post(line, file, 1145);
+        return l;
+    }
+    trnUsualArithmeticConversions(&l, &r, line, file);
+    if (isPcodellZero(r))
+        return l;
+    if (isPcodellZero(l))
+        return trnMul(r, trnConstant(CT_SCHAR, 0xFFu, line, file), line, file);
+    type_t *t = type_copy(l->type);
+    pcodell_t *res = ll_sub(l, r, line, file);
+    res->type = t;
+    return res;
+}
+
+static bool s_plain_variable(const pcodell_t *p)
+{
+    return isPcodellIndirection(p) && isPcodellIdentifier(p->left);
+}
+
+using builder_t = pcodell_t *(*)(pcodell_t *, pcodell_t *, long, const char *);
+
+// Usual conversions and the builder, the result typed as the converted left.
+static pcodell_t *s_arith(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    trnUsualArithmeticConversions(&l, &r, line, file);
+    type_t *t = type_copy(l->type);
+    pcodell_t *res = b(l, r, line, file);
+    res->type = t;
+    return res;
+}
+
+pcodell_t *trnMul(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
+        trn_post(line, file, 1134);
+        return l;
+    }
+    trnUsualArithmeticConversions(&l, &r, line, file);
+    if (s_const_is(l, 1))
+        return r;
+    if (s_const_is(r, 1))
+        return l;
+    if (isPcodellZero(l) && s_plain_variable(r))
+        return l;
+    if (isPcodellZero(r) && s_plain_variable(l))
+        return r;
+    type_t *t = type_copy(l->type);
+    pcodell_t *res = ll_mul(l, r, line, file);
+    res->type = t;
+    return res;
+}
+
+pcodell_t *trnDiv(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
+        trn_post(line, file, 1158);
+        return l;
+    }
+    trnUsualArithmeticConversions(&l, &r, line, file);
+    if (s_const_is(r, 1))
+        return l;
+    type_t *t = type_copy(l->type);
+    yylineno = line;
+    pcodell_t *res = ll_div(l, r, line, file);
+    res->type = t;
+    return res;
+}
+
+static pcodell_t *s_int_op(builder_t b, int diag, pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    if (!s_is_int(l->type) || !s_is_int(r->type)) {
+        trn_post(line, file, diag);
+        return l;
+    }
+    yylineno = line;
+    return s_arith(b, l, r, line, file);
+}
+
+pcodell_t *trnMod(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_int_op(ll_mod, 1135, l, r, line, file);
+}
+
+pcodell_t *trnBitwiseAnd(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    if (!s_is_int(l->type) || !s_is_int(r->type)) {
+        trn_post(line, file, 1137);
+        return l;
+    }
+    trnUsualArithmeticConversions(&l, &r, line, file);
+    int32_t size = ll_sizeof_type(l->type);
+    uint32_t all = size >= 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1;
+    auto all_set = [&](const pcodell_t *p) {
+        return is_pcodell_constant(p) && p->data.expr.cnst.value.type != CT_FLOAT &&
+               get_unsigned_constant_value(p->data.expr.cnst.value.type, p->data.expr.cnst.value.value.word) == all;
+    };
+    if (all_set(l))
+        return r;
+    if (all_set(r))
+        return l;
+    type_t *t = type_copy(l->type);
+    pcodell_t *res = ll_bitwise_and(l, r, line, file);
+    res->type = t;
+    return res;
+}
+
+pcodell_t *trnBitwiseOr(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_int_op(ll_bitwise_or, 1138, l, r, line, file);
+}
+
+pcodell_t *trnBitwiseXor(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_int_op(ll_bitwise_xor, 1139, l, r, line, file);
+}
+
+static pcodell_t *s_shift(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    if (!s_is_int(l->type) || !s_is_int(r->type)) {
+        trn_post(line, file, 1136);
+        return l;
+    }
+    l = trn_integer_promotion(l, line, file);
+    r = trn_integer_promotion(r, line, file);
+    if (isPcodellZero(r) && !s_volatile(l)) {
+        trn_post(line, file, 2060);
+        l->rvalue_converted = 0;
+        return l;
+    }
+    r = s_convert(r, unsigned_char_type, line, file);
+    type_t *t = type_copy(l->type);
+    pcodell_t *res = b(l, r, line, file);
+    res->type = t;
+    return res;
+}
+
+pcodell_t *trnShiftLeft(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_shift(ll_shift_left, l, r, line, file);
+}
+
+pcodell_t *trnShiftRight(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_shift(ll_shift_right, l, r, line, file);
+}
+
+pcodell_t *trnBitwiseNot(pcodell_t *p, long line, const char *file)
+{
+    if (!s_is_int(p->type)) {
+        trn_post(line, file, 1140);
+        return p;
+    }
+    p = trn_integer_promotion(p, line, file);
+    type_t *t = type_copy(p->type);
+    pcodell_t *res = ll_bitwise_not(p, line, file);
+    res->type = t;
+    return res;
+}
+
+pcodell_t *trnUnaryPlus(pcodell_t *p, long line, const char *file)
+{
+    if (!trn_is_arithmetic(p->type)) {
+        trn_post(line, file, 1149);
+        return p;
+    }
+    p = trn_integer_promotion(p, line, file);
+    p->rvalue_converted = 0;
+    return p;
+}
+
+pcodell_t *trnUnaryMinus(pcodell_t *p, long line, const char *file)
+{
+    if (!trn_is_arithmetic(p->type)) {
+        trn_post(line, file, 1150);
+        return p;
+    }
+    if (is_pcodell_constant(p)) {
+        constant_t &c = p->data.expr.cnst.value;
+        if (c.type == CT_FLOAT) {
+            c.value.word ^= 0x80000000u;
+            return p;
+        }
+        p = trn_integer_promotion(p, line, file);
+        constant_t &k = p->data.expr.cnst.value;
+        int32_t bits = nbits_in_type(k.type);
+        uint32_t mask = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+        k.value.word = (0u - k.value.word) & mask;
+        type_t *t = ll_get_constant_type(k.type);
+        t->data.basic.base = p->type->data.basic.base;
+        p->type = t;
+        return p;
+    }
+    if (s_is_int(p->type) && !type_is_signed(p->type))
+        trn_post(line, file, 2059);
+    p = trn_integer_promotion(p, line, file);
+    return trnMul(p, trnConstant(CT_SCHAR, 0xFFu, line, file), line, file);
+}
+
+// ------------------------------------------------------ comparisons, logic
+
+type_t *trn_test_type()
+{
+    return type_copy(suppress_integer_promotion_flag ? char_type : int_type);
+}
+
+static pcodell_t *s_test_typed(pcodell_t *p)
+{
+    p->type = trn_test_type();
+    return p;
+}
+
+static pcodell_t *s_test_const(bool v, long line, const char *file)
+{
+    return s_test_typed(ll_constant(suppress_integer_promotion_flag ? CT_SCHAR : CT_SINT, v ? 1u : 0u, line, file));
+}
+
+static bool s_const_nonzero(const pcodell_t *p)
+{
+    const constant_t &c = p->data.expr.cnst.value;
+    if (c.type == CT_FLOAT)
+        return get_float_constant_value(c.type, c.value.word) != 0.0f;
+    return get_unsigned_constant_value(c.type, c.value.word) != 0;
+}
+
+pcodell_t *trnTest(pcodell_t *p, long line, const char *file)
+{
+    if (!s_is_scalar(p->type)) {
+        trn_post(line, file, 1128);
+        return p;
+    }
+    if (is_pcodell_constant(p))
+        return s_test_const(s_const_nonzero(p), line, file);
+    return s_test_typed(ll_test(p, line, file));
+}
+
+pcodell_t *trnLogicalNot(pcodell_t *p, long line, const char *file)
+{
+    if (!s_is_scalar(p->type)) {
+        trn_post(line, file, 1122);
+        return p;
+    }
+    if (is_pcodell_constant(p))
+        return s_test_const(!s_const_nonzero(p), line, file);
+    return s_test_typed(ll_logical_not(trnTest(p, line, file), line, file));
+}
+
+static bool s_mixed_sign(const type_t *a, const type_t *b)
+{
+    return s_is_int(a) && s_is_int(b) && (type_is_signed(a) != 0) != (type_is_signed(b) != 0);
+}
+
+static pcodell_t *s_relation(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    bool arith = trn_is_arithmetic(l->type) && trn_is_arithmetic(r->type);
+    bool ptrs = s_is_ptr(l->type) && s_is_ptr(r->type) && are_types_compatible(l->type->next, r->type->next, 0);
+    if (!arith && !ptrs) {
+        trn_post(line, file, 1128);
+        return l;
+    }
+    if (s_mixed_sign(l->type, r->type))
+        trn_post(line, file, 3002);
+    if (arith)
+        trnUsualArithmeticConversions(&l, &r, line, file);
+    return s_test_typed(b(l, r, line, file));
+}
+
+pcodell_t *trnLessThan(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_relation(ll_less_than, l, r, line, file);
+}
+
+pcodell_t *trnGreaterThan(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_relation(ll_greater_than, l, r, line, file);
+}
+
+pcodell_t *trnLessThanEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return trnLogicalNot(trnGreaterThan(l, r, line, file), line, file);
+}
+
+pcodell_t *trnGreaterThanEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return trnLogicalNot(trnLessThan(l, r, line, file), line, file);
+}
+
+static bool s_void_ptr_pair(const type_t *a, const type_t *b)
+{
+    return s_is_ptr(a) && s_is_ptr(b) && (s_is_void(a->next) || s_is_void(b->next)) &&
+           a->next->location == b->next->location && a->next->range == b->next->range;
+}
+
+// The constant zero cast to a pointer to void: a null pointer like the
+// constant zero, whatever memory the other pointer points into.
+static bool s_is_null_pointer(const pcodell_t *x)
+{
+    return is_pcodell_constant(x) && s_is_ptr(x->type) && s_is_void(x->type->next) &&
+           get_unsigned_constant_value(x->data.expr.cnst.value.type, x->data.expr.cnst.value.value.word) == 0;
+}
+
+pcodell_t *trnEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    const type_t *a = l->type, *b = r->type;
+    // p == (void *)0 tests p as p == 0 does.
+    if (s_is_ptr(a) && s_is_null_pointer(r) && !s_is_null_pointer(l))
+        return trnLogicalNot(trnTest(l, line, file), line, file);
+    if (s_is_ptr(b) && s_is_null_pointer(l) && !s_is_null_pointer(r))
+        return trnLogicalNot(trnTest(r, line, file), line, file);
+    bool arith = trn_is_arithmetic(a) && trn_is_arithmetic(b);
+    bool ok = arith || (s_is_ptr(a) && s_is_ptr(b) && are_types_compatible(a->next, b->next, 0)) ||
+              s_void_ptr_pair(a, b) || (s_is_ptr(a) && isPcodellZero(r)) || (s_is_ptr(b) && isPcodellZero(l));
+    if (!ok) {
+        trn_post(line, file, 1128);
+        return l;
+    }
+    if (s_is_ptr(a)) {
+        if (!s_is_ptr(b))
+            r = s_convert(r, sGetPtrdiff_t(ll_sizeof_type(a)), line, file);
+    } else if (s_is_ptr(b)) {
+        l = s_convert(l, sGetPtrdiff_t(ll_sizeof_type(b)), line, file);
+    } else {
+        if (!(s_is_int(a) && s_is_int(b)))
+            trn_post(line, file, 3000);
+        else if (s_mixed_sign(a, b))
+            trn_post(line, file, 3002);
+        trnUsualArithmeticConversions(&l, &r, line, file);
+    }
+    if (isPcodellZero(l))
+        return trnLogicalNot(trnTest(r, line, file), line, file);
+    if (isPcodellZero(r))
+        return trnLogicalNot(trnTest(l, line, file), line, file);
+    if (s_const_is(l, 1) && isPcodellBitfield(r) && r->type->data.basic.bit_size == 1)
+        return r;
+    if (s_const_is(r, 1) && isPcodellBitfield(l) && l->type->data.basic.bit_size == 1)
+        return l;
+    return s_test_typed(ll_equal(l, r, line, file));
+}
+
+pcodell_t *trnNotEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return trnLogicalNot(trnEqual(l, r, line, file), line, file);
+}
+
+pcodell_t *trn_logical_or(pcodell_t *a, pcodell_t *b, long line, const char *file)
+{
+    if (!s_is_scalar(a->type) || !s_is_scalar(b->type)) {
+        trn_post(line, file, 1123);
+        return a;
+    }
+    if (is_pcodell_constant(a))
+        return s_const_nonzero(a) ? s_test_const(true, line, file) : trnTest(b, line, file);
+    if (is_pcodell_constant(b)) {
+        if (!s_const_nonzero(b))
+            return trnTest(a, line, file);
+        return s_test_typed(ll_right(a, s_test_const(true, line, file), line, file));
+    }
+    symbol_t *label = sym_temp_label(line, file);
+    return s_test_typed(ll_logical_or(trnTest(a, line, file), trnTest(b, line, file), label, line, file));
+}
+
+pcodell_t *trnLogicalAnd(pcodell_t *a, pcodell_t *b, long line, const char *file)
+{
+    if (!s_is_scalar(a->type) || !s_is_scalar(b->type)) {
+        trn_post(line, file, 1124);
+        return a;
+    }
+    if (is_pcodell_constant(a))
+        return s_const_nonzero(a) ? trnTest(b, line, file) : s_test_const(false, line, file);
+    if (is_pcodell_constant(b)) {
+        if (s_const_nonzero(b))
+            return trnTest(a, line, file);
+        return s_test_typed(ll_right(a, s_test_const(false, line, file), line, file));
+    }
+    symbol_t *label = sym_temp_label(line, file);
+    return s_test_typed(ll_logical_and(trnTest(a, line, file), trnTest(b, line, file), label, line, file));
+}
+
+pcodell_t *trnRight(pcodell_t *a, pcodell_t *b, long line, const char *file)
+{
+    type_t *t = type_copy(b->type);
+    pcodell_t *r = ll_right(a, b, line, file);
+    r->type = t;
+    return r;
+}
+
+pcodell_t *trnLeft(pcodell_t *a, pcodell_t *b, long line, const char *file)
+{
+    type_t *t = type_copy(a->type);
+    pcodell_t *r = ll_left(a, b, line, file);
+    r->type = t;
+    return r;
+}
+
+pcodell_t *trnCommaExpression(pcodell_t *a, pcodell_t *b, long line, const char *file)
+{
+    if (b->rvalue_converted && b->unconverted_type != nullptr && b->unconverted_type->type == ARRAY_TYPE)
+        b->rvalue_converted = 0;
+    if (is_pcodell_constant(a))
+        return b;
+    return trnRight(a, b, line, file);
+}
+
+pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, const char *file)
+{
+    if (!s_is_scalar(c->type)) {
+        trn_post(line, file, 1121);
+        return x;
+    }
+    const type_t *a = x->type, *b = y->type;
+    type_t *t = nullptr;
+    if (trn_is_arithmetic(a) && trn_is_arithmetic(b)) {
+        trnUsualArithmeticConversions(&x, &y, line, file);
+        t = type_copy(x->type);
+    } else if ((trn_is_su(a) && trn_is_su(b) && a->data.sue.tag->kind == b->data.sue.tag->kind &&
+                are_types_compatible(a, b, 0)) ||
+               (s_is_void(a) && s_is_void(b))) {
+        t = type_copy(a);
+        t->is_const = 0;
+        t->is_volatile = 0;
+    } else if ((s_is_ptr(a) && s_is_ptr(b) &&
+                ((are_types_compatible(a->next, b->next, 0) && a->next->location == b->next->location &&
+                  a->next->range == b->next->range) ||
+                 s_void_ptr_pair(a, b))) ||
+               (s_is_ptr(a) && isPcodellZero(y)) || (s_is_ptr(b) && isPcodellZero(x))) {
+        t = type_copy(s_is_ptr(a) && !isPcodellZero(x) ? a : b);
+        t->is_const = a->is_const | b->is_const;
+        t->is_volatile = a->is_volatile | b->is_volatile;
+        x = s_convert(x, t, line, file);
+        y = s_convert(y, t, line, file);
+    } else {
+        trn_post(line, file, 1127);
+        return x;
+    }
+    if (is_pcodell_constant(c))
+        return s_const_nonzero(c) ? x : y;
+    symbol_t *end_label = sym_temp_label(line, file);
+    symbol_t *else_label = sym_temp_label(line, file);
+    pcodell_t *r = ll_conditional(trnTest(c, line, file), x, y, else_label, end_label, line, file);
+    r->type = t;
+    return r;
+}
+
+// ------------------------------------------------------------ assignments
+
+// The value's pointed-to type has a qualifier (const, volatile) that the
+// target's lacks: 2066 for assignments, initialisations and arguments.
+// Adding a qualifier is silent.
+static bool s_drops_qualifier(const type_t *target, const type_t *value)
+{
+    return (value->is_const && !target->is_const) || (value->is_volatile && !target->is_volatile);
+}
+
+int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long line, const char *file)
+{
+    const type_t *l = lvalue->type, *v = value->type;
+    if (const_check && l->is_const)
+        trn_post(line, file, 1102);
+    if (trn_is_arithmetic(l) && trn_is_arithmetic(v))
+        return 1;
+    if (trn_is_su(l) && trn_is_su(v))
+        return are_types_compatible(l, v, 0);
+    if (s_is_ptr(l) && isPcodellZero(value))
+        return 1;
+    if (s_is_ptr(l) && s_is_ptr(v)) {
+        const type_t *lt = l->next, *vt = v->next;
+        if (are_types_compatible(lt, vt, 1) && lt->is_const == vt->is_const && lt->is_volatile == vt->is_volatile)
+            return 1;
+        if (are_types_compatible(lt, vt, 0)) {
+            if (s_drops_qualifier(lt, vt))
+                trn_post(line, file, 2066);
+            return 1;
+        }
+        if ((s_is_void(lt) || s_is_void(vt)) && lt->is_volatile == vt->is_volatile &&
+            lt->location == vt->location && lt->range == vt->range && (!const_check || lt->is_const == vt->is_const))
+            return 1;
+    }
+    return 0;
+}
+
+pcodell_t *trnAssign(pcodell_t *lvalue, pcodell_t *value, int const_check, long line, const char *file)
+{
+    if (lvalue->type->type == ARRAY_TYPE) {
+        trn_post(line, file, 1153);
+        return value;
+    }
+    if (!trn_can_assign(lvalue, value, const_check, line, file)) {
+        trn_post(line, file, 1131);
+        return value;
+    }
+    if (!trn_is_su(value->type))
+        value = s_convert(value, lvalue->type, line, file);
+    type_t *t = type_copy(lvalue->type);
+    pcodell_t *r = ll_assign(lvalue, value, ll_sizeof_type(t), line, file);
+    r->type = t;
+    return r;
+}
+
+static void s_const_lvalue(const pcodell_t *l, long line, const char *file)
+{
+    if (l->type->is_const)
+        trn_post(line, file, 1102);
+}
+
+static pcodell_t *s_compound(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    type_t *t = type_copy(l->type);
+    pcodell_t *res = b(l, r, line, file);
+    res->type = t;
+    return res;
+}
+
+static pcodell_t *s_add_sub_assign(bool add, pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    s_const_lvalue(l, line, file);
+    if (s_is_ptr(l->type)) {
+        if (!s_is_int(r->type)) {
+            trn_post(line, file, add ? 1131 : 1132);
+            return l;
+        }
+        if (s_incomplete_su(l->type->next)) {
+            trn_post(line, file, 1207, s_tag_name(l->type->next));
+            return l;
+        }
+        r = s_scale(l, r, true, !add, line, file);
+    } else if (trn_is_arithmetic(l->type) && trn_is_arithmetic(r->type)) {
+        r = s_convert(r, l->type, line, file);
+    } else {
+        trn_post(line, file, add ? 1131 : 1133);
+        return l;
+    }
+    if (isPcodellZero(r) && (!add || !s_volatile(l)))
+        return l;
+    return s_compound(add ? ll_add_assign : ll_sub_assign, l, r, line, file);
+}
+
+pcodell_t *trnAddAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_add_sub_assign(true, l, r, line, file);
+}
+
+pcodell_t *trnSubAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_add_sub_assign(false, l, r, line, file);
+}
+
+pcodell_t *trnMulAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    s_const_lvalue(l, line, file);
+    if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
+        trn_post(line, file, 1134);
+        return l;
+    }
+    r = s_convert(r, l->type, line, file);
+    if (s_const_is(r, 1)) {
+        l->rvalue_converted = 0;
+        return l;
+    }
+    if (isPcodellZero(r) && s_plain_variable(l))
+        return trnAssign(l, r, 0, line, file);
+    return s_compound(ll_mul_assign, l, r, line, file);
+}
+
+static pcodell_t *s_div_mod_assign(builder_t b, bool integer, int diag, pcodell_t *l, pcodell_t *r, long line,
+                                   const char *file)
+{
+    s_const_lvalue(l, line, file);
+    bool ok = integer ? s_is_int(l->type) && s_is_int(r->type)
+                      : trn_is_arithmetic(l->type) && trn_is_arithmetic(r->type);
+    if (!ok) {
+        trn_post(line, file, diag);
+        return l;
+    }
+    if (s_const_is(r, 1))
+        return l;
+    if (s_is_int(l->type) && type_is_signed(l->type) && s_is_int(r->type) && !type_is_signed(r->type) &&
+        ll_sizeof_type(r->type) >= ll_sizeof_type(l->type)) {
+        // Both taken as unsigned.
+        type_t *u = type_copy(l->type);
+        u->data.basic.is_signed = 0;
+        r = s_convert(r, u, line, file);
+    } else {
+        r = s_convert(r, l->type, line, file);
+    }
+    return s_compound(b, l, r, line, file);
+}
+
+pcodell_t *trnDivAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_div_mod_assign(ll_div_assign, false, 1158, l, r, line, file);
+}
+
+pcodell_t *trnModAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_div_mod_assign(ll_mod_assign, true, 1135, l, r, line, file);
+}
+
+static pcodell_t *s_bitwise_assign(builder_t b, int diag, bool xor_op, pcodell_t *l, pcodell_t *r, long line,
+                                   const char *file)
+{
+    s_const_lvalue(l, line, file);
+    if (!s_is_int(l->type) || !s_is_int(r->type)) {
+        trn_post(line, file, diag);
+        return l;
+    }
+    if (xor_op && isPcodellZero(r) && !s_volatile(l))
+        return l;
+    r = s_convert(r, l->type, line, file);
+    return s_compound(b, l, r, line, file);
+}
+
+pcodell_t *trnAndAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_bitwise_assign(ll_and_assign, 1137, false, l, r, line, file);
+}
+
+pcodell_t *trnOrAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_bitwise_assign(ll_or_assign, 1138, false, l, r, line, file);
+}
+
+pcodell_t *trnXorAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_bitwise_assign(ll_xor_assign, 1139, true, l, r, line, file);
+}
+
+static pcodell_t *s_shift_assign(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    s_const_lvalue(l, line, file);
+    if (!s_is_int(l->type) || !s_is_int(r->type)) {
+        trn_post(line, file, 1136);
+        return l;
+    }
+    if (isPcodellZero(r) && !s_volatile(l)) {
+        trn_post(line, file, 2060);
+        return l;
+    }
+    r = s_convert(r, unsigned_char_type, line, file);
+    return s_compound(b, l, r, line, file);
+}
+
+pcodell_t *trnShiftLeft_assign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_shift_assign(ll_shift_left_assign, l, r, line, file);
+}
+
+pcodell_t *trnShiftRight_assign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return s_shift_assign(ll_shift_right_assign, l, r, line, file);
+}
+
+using step_builder_t = pcodell_t *(*)(pcodell_t *, int32_t, long, const char *);
+
+static pcodell_t *s_step(step_builder_t b, int diag, pcodell_t *p, long line, const char *file)
+{
+    if (!s_is_scalar(p->type)) {
+        trn_post(line, file, diag);
+        return p;
+    }
+    s_const_lvalue(p, line, file);
+    int32_t step = 1;
+    if (s_is_ptr(p->type)) {
+        if (s_incomplete_su(p->type->next)) {
+            trn_post(line, file, 1207, s_tag_name(p->type->next));
+            return p;
+        }
+        step = ll_sizeof_type(p->type->next);
+    }
+    type_t *t = type_copy(p->type);
+    pcodell_t *r = b(p, step, line, file);
+    r->type = t;
+    return r;
+}
+
+pcodell_t *trnPreIncrement(pcodell_t *p, long line, const char *file)
+{
+    return s_step(ll_pre_increment, 1147, p, line, file);
+}
+
+pcodell_t *trnPostIncrement(pcodell_t *p, long line, const char *file)
+{
+    return s_step(ll_post_increment, 1147, p, line, file);
+}
+
+pcodell_t *trnPreDecrement(pcodell_t *p, long line, const char *file)
+{
+    return s_step(ll_pre_decrement, 1148, p, line, file);
+}
+
+pcodell_t *trnPostDecrement(pcodell_t *p, long line, const char *file)
+{
+    return s_step(ll_post_decrement, 1148, p, line, file);
+}
+
+// ------------------------------------------------------------------ calls
+
+static const type_t *s_function_of(const pcodell_t *callee)
+{
+    const type_t *t = callee != nullptr ? callee->type : nullptr;
+    if (s_is_ptr(t))
+        t = t->next;
+    return t != nullptr && t->type == FUNCTION_TYPE ? t : nullptr;
+}
+
+static bool s_is_printf_family(const pcodell_t *callee)
+{
+    symbol_t *sym = ll_get_function_sym(callee);
+    if (sym == nullptr && callee != nullptr && !isPcodellIdentifier(callee) && callee->left != nullptr)
+        sym = ll_get_function_sym(callee->left);
+    if (sym == nullptr || sym->name == nullptr)
+        return false;
+    static const char *const names[] = {"printf", "fprintf", "sprintf", "vprintf", "vfprintf", "vsprintf"};
+    for (const char *n : names)
+        if (std::strcmp(sym->name, n) == 0)
+            return true;
+    return false;
+}
+
+// Parameter and argument types suit each other; 2066 for loosely
+// compatible pointer targets when the argument's loses a qualifier.
+static bool s_argument_suits(const type_t *p, const type_t *a, const pcodell_t *arg, long line, const char *file)
+{
+    if (trn_is_arithmetic(p) && trn_is_arithmetic(a))
+        return true;
+    if (trn_is_su(p) && trn_is_su(a))
+        return p->data.sue.tag->kind == a->data.sue.tag->kind && are_types_compatible(p, a, 0);
+    if (s_is_ptr(p) && isPcodellZero(arg))
+        return true;
+    if (s_is_ptr(p) && s_is_ptr(a)) {
+        const type_t *pt = p->next, *at = a->next;
+        if (are_types_compatible(pt, at, 1))
+            return true;
+        if (are_types_compatible(pt, at, 0)) {
+            if (s_drops_qualifier(pt, at))
+                trn_post(line, file, 2066);
+            return true;
+        }
+        if ((s_is_void(pt) || s_is_void(at)) && pt->is_const == at->is_const && pt->is_volatile == at->is_volatile &&
+            pt->location == at->location && pt->range == at->range)
+            return true;
+    }
+    return false;
+}
+
+pcodell_t *trnArg(pcodell_t *arg, const param_t *param, pcodell_t *callee, int number, int extra_allowed,
+                  long line, const char *file)
+{
+    if (s_function_of(callee) == nullptr)
+        return ll_arg(arg, 1, line, file);
+    if (s_is_enum(arg->type))
+        arg->type = trn_strip_enum(arg->type);
+    if (param != nullptr) {
+        type_t *p = trn_strip_enum(param->type);
+        const type_t *a = arg->type;
+        if (!s_argument_suits(p, a, arg, line, file)) {
+            if (!s_is_scalar(p) || !s_is_scalar(a) || s_is_float(p) || s_is_float(a)) {
+                trn_post(line, file, 1146, number);
+                return ll_arg(arg, 1, line, file);
+            }
+            trn_post(line, file, 2054);
+        }
+        if (s_is_scalar(p))
+            arg = trnCast(arg, p, line, file);
+    } else {
+        if (!extra_allowed) {
+            trn_post(line, file, 1204);
+            return ll_arg(arg, 1, line, file);
+        }
+        arg = trn_integer_promotion(arg, line, file);
+        if (type_is_basic(arg->type, BT_CHAR) && s_is_printf_family(callee) &&
+            s_function_of(callee)->location == ROM_LOC)
+            arg = s_do_integer_promotion(arg, line, file);
+    }
+    pcodell_t *r = ll_arg(arg, 0, line, file);
+    r->type = type_copy(arg->type);
+    return r;
+}
+
+pcodell_t *trn_call(pcodell_t *callee, pcodell_t *args, long line, const char *file)
+{
+    if (!s_is_ptr(callee->type) || callee->type->next->type != FUNCTION_TYPE) {
+        trn_post(line, file, 1202);
+        return callee;
+    }
+    const type_t *f = callee->type->next;
+    if (!f->data.func.has_prototype)
+        trn_post(line, file, 2058);
+    if (s_incomplete_su(f->next)) {
+        trn_post(line, file, 1165, s_tag_name(f->next));
+        return callee;
+    }
+    type_t *ret = type_copy(f->next);
+    pcodell_t *r = ll_call(callee, args, line, file);
+    r->type = ret;
+    return r;
+}
+
+// ------------------------------------------------------- sizes, type codes
+
+static const type_t *s_sizeof_subject(const pcodell_t *p)
+{
+    return p->rvalue_converted && p->unconverted_type != nullptr ? p->unconverted_type : p->type;
+}
+
+pcodell_t *trnSizeofExpression(pcodell_t *p, long line, const char *file)
+{
+    return trnConstant(CT_UINT, static_cast<uint32_t>(ll_sizeof_type(s_sizeof_subject(p))), line, file);
+}
+
+pcodell_t *trnITTYPEExpression(pcodell_t *p, long line, const char *file)
+{
+    const type_t *t = s_sizeof_subject(p);
+    int32_t n = ll_sizeof_type(t);
+    if (n > 7)
+        trn_post(line, file, 1519);
+    int32_t v = n;
+    if (s_is_float(t))
+        v += 8;
+    else if (s_is_ptr(t))
+        v += 0x20;
+    else if (s_is_int(t) && !type_is_signed(t))
+        v += 0x10;
+    v -= 1;
+    return trnConstant(CT_UCHAR, static_cast<uint32_t>(v) & 0xFFu, line, file);
+}

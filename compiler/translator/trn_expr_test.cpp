@@ -1,0 +1,351 @@
+#include <string>
+
+#include "pcodell.h"
+#include "trn_source_testutil.h"
+#include "trn_testutil.h"
+
+namespace {
+
+class TrnExprTest : public TrnTest {
+protected:
+    void SetUp() override
+    {
+        TrnTest::SetUp();
+        saved_promotion_ = suppress_integer_promotion_flag;
+    }
+    void TearDown() override
+    {
+        suppress_integer_promotion_flag = saved_promotion_;
+        TrnTest::TearDown();
+    }
+
+    static bool same_basic(const type_t *t, const type_t *u)
+    {
+        return t != nullptr && t->type == BASIC_TYPE && t->data.basic.base == u->data.basic.base &&
+               t->data.basic.is_signed == u->data.basic.is_signed && ll_sizeof_type(t) == ll_sizeof_type(u);
+    }
+
+    static uint32_t value(const pcodell_t *p)
+    {
+        return get_unsigned_constant_value(p->data.expr.cnst.value.type, p->data.expr.cnst.value.value.word);
+    }
+
+    int saved_promotion_ = 1;
+};
+
+TEST_F(TrnExprTest, BasicTypes)
+{
+    EXPECT_EQ(ll_sizeof_type(char_type), 1);
+    EXPECT_EQ(ll_sizeof_type(short_int_type), 2);
+    EXPECT_EQ(ll_sizeof_type(int_type), 2);
+    EXPECT_EQ(ll_sizeof_type(short_long_int_type), 3);
+    EXPECT_TRUE(type_is_signed(short_long_int_type));
+    EXPECT_EQ(ll_sizeof_type(long_int_type), 4);
+    EXPECT_EQ(ll_sizeof_type(double_type), 4);
+    EXPECT_EQ(double_type->data.basic.base, BT_FLOAT);
+    EXPECT_FALSE(type_is_signed(unsigned_char_type));
+    EXPECT_EQ(default_function_type->location, ROM_LOC);
+    EXPECT_FALSE(default_function_type->data.func.has_prototype);
+    EXPECT_TRUE(void_function_type->data.func.has_prototype);
+    EXPECT_STREQ(VoidSym->name, "__VoidSym");
+    EXPECT_EQ(IntSize, 2);
+    EXPECT_EQ(ShortLongIntSize, 3);
+}
+
+TEST_F(TrnExprTest, UsualArithmeticConversions)
+{
+    type_t *uint_type = basic(int_type);
+    uint_type->data.basic.is_signed = 0;
+    struct {
+        const type_t *a, *b, *result;
+    } cases[] = {
+        {uint_type, int_type, uint_type},
+        {unsigned_char_type, int_type, int_type},
+        {long_int_type, uint_type, long_int_type},
+        {unsigned_char_type, char_type, unsigned_char_type},
+        {char_type, long_int_type, long_int_type},
+        {int_type, float_type, float_type},
+        {short_long_int_type, uint_type, short_long_int_type},
+    };
+    int k = 0;
+    for (auto &c : cases) {
+        std::string an = "a" + std::to_string(k), bn = "b" + std::to_string(k++);
+        variable(an.c_str(), basic(c.a));
+        variable(bn.c_str(), basic(c.b));
+        pcodell_t *sum = trnAdd(rv(an.c_str()), rv(bn.c_str()), 1, 3, "main.c");
+        EXPECT_TRUE(same_basic(sum->type, c.result)) << an;
+        sum = trnAdd(rv(bn.c_str()), rv(an.c_str()), 1, 3, "main.c");
+        EXPECT_TRUE(same_basic(sum->type, c.result)) << bn;
+    }
+    EXPECT_EQ(new_errors(), 0u);
+}
+
+TEST_F(TrnExprTest, IntegerPromotionSwitch)
+{
+    variable("c", basic(char_type));
+    variable("d", basic(char_type));
+    pcodell_t *sum = trnAdd(rv("c"), rv("d"), 1, 3, "main.c");
+    EXPECT_EQ(sum->opcode, I_cop8);
+    EXPECT_TRUE(same_basic(sum->type, char_type));
+    EXPECT_TRUE(same_basic(trnEqual(rv("c"), rv("d"), 3, "main.c")->type, char_type));
+
+    suppress_integer_promotion_flag = 0;
+    sum = trnAdd(rv("c"), rv("d"), 1, 3, "main.c");
+    EXPECT_EQ(sum->opcode, I_cop16);
+    EXPECT_TRUE(same_basic(sum->type, int_type));
+    EXPECT_TRUE(same_basic(trnEqual(rv("c"), rv("d"), 3, "main.c")->type, int_type));
+}
+
+TEST_F(TrnExprTest, ComparisonsAndTests)
+{
+    variable("uc", basic(unsigned_char_type));
+    type_t *sc = basic(char_type);
+    sc->data.basic.is_signed = 1;
+    variable("sc", sc);
+    variable("f", basic(float_type));
+    variable("x", basic(int_type));
+
+    trnLessThan(rv("uc"), rv("sc"), 4, "main.c");
+    EXPECT_TRUE(posted(3002, 4));
+
+    pcodell_t *t = trnEqual(rv("x"), cnst(CT_SCHAR, 0), 6, "main.c");
+    EXPECT_EQ(t->opcode, I_LNOT);
+    ASSERT_NE(t->left, nullptr);
+    EXPECT_EQ(std::string(pcodell_get_opcode_name(t->left->opcode)).substr(0, 5), "I_TST");
+
+    trnEqual(rv("f"), cnst(CT_FLOAT, const_float_bits(1.0f)), 7, "main.c");
+    EXPECT_TRUE(posted(3000, 7));
+
+    // Constant operands fold.
+    EXPECT_EQ(value(trnLogicalNot(cnst(CT_SCHAR, 0), 8, "main.c")), 1u);
+    EXPECT_EQ(value(trn_logical_or(cnst(CT_SCHAR, 3), rv("x"), 8, "main.c")), 1u);
+    EXPECT_EQ(value(trnLogicalAnd(cnst(CT_SCHAR, 0), rv("x"), 8, "main.c")), 0u);
+    pcodell_t *c = trnConditional(cnst(CT_SCHAR, 0), cnst(CT_SCHAR, 4), cnst(CT_SCHAR, 5), 8, "main.c");
+    EXPECT_EQ(value(c), 5u);
+    EXPECT_EQ(new_errors(), 0u);
+}
+
+TEST_F(TrnExprTest, PointerArithmeticScalesByElementSize)
+{
+    type_t *s = aggregate(STRUCT_TAG, {{"a", basic(char_type), -1, 0}, {"b", basic(int_type), -1, 0}});
+    variable("p", pointer_to(s));
+    variable("q", pointer_to(type_copy(s)));
+    pcodell_t *sum = trnAdd(rv("p"), cnst(CT_SCHAR, 1), 1, 3, "main.c");
+    ASSERT_NE(sum->right, nullptr);
+    ASSERT_TRUE(is_pcodell_constant(sum->right));
+    EXPECT_EQ(value(sum->right), 3u);
+    EXPECT_EQ(sum->type->type, POINTER_TYPE);
+
+    pcodell_t *diff = trnSub(rv("p"), rv("q"), 3, "main.c");
+    EXPECT_EQ(diff->type->type, BASIC_TYPE);
+    EXPECT_TRUE(type_is_signed(diff->type));
+    ASSERT_NE(diff->right, nullptr);
+    EXPECT_TRUE(is_pcodell_constant(diff->right));
+    EXPECT_EQ(value(diff->right), 3u);
+    EXPECT_NE(diff->opcode, I_SUB16); // the difference is divided
+
+    // Pointer plus pointer is refused.
+    trnAdd(rv("p"), rv("q"), 1, 9, "main.c");
+    EXPECT_TRUE(posted(1141, 9));
+}
+
+TEST_F(TrnExprTest, UnaryMinus)
+{
+    type_t *u = basic(int_type);
+    u->data.basic.is_signed = 0;
+    variable("u", u);
+    pcodell_t *m = trnUnaryMinus(rv("u"), 4, "main.c");
+    EXPECT_TRUE(posted(2059, 4));
+    ASSERT_NE(m->right, nullptr);
+    EXPECT_TRUE(is_pcodell_constant(m->right));
+
+    pcodell_t *five = trnUnaryMinus(cnst(CT_SCHAR, 5), 4, "main.c");
+    ASSERT_TRUE(is_pcodell_constant(five));
+    EXPECT_EQ(get_signed_constant_value(five->data.expr.cnst.value.type, five->data.expr.cnst.value.value.word), -5);
+}
+
+TEST_F(TrnExprTest, CompoundAssignmentsWithZero)
+{
+    type_t *v = basic(int_type);
+    v->is_volatile = 1;
+    variable("vx", v);
+    variable("x", basic(int_type));
+    pcodell_t *lv = id("vx");
+    EXPECT_NE(trnAddAssign(lv, cnst(CT_SCHAR, 0), 3, "main.c"), lv);
+    lv = id("vx");
+    EXPECT_EQ(trnSubAssign(lv, cnst(CT_SCHAR, 0), 3, "main.c"), lv);
+    lv = id("x");
+    EXPECT_EQ(trnShiftLeft_assign(lv, cnst(CT_SCHAR, 0), 5, "main.c"), lv);
+    EXPECT_TRUE(posted(2060, 5));
+}
+
+TEST_F(TrnExprTest, MembersAndAddresses)
+{
+    type_t *s = aggregate(STRUCT_TAG, {{"bf", basic(char_type), 0, 3}, {"m", basic(int_type), -1, 0}});
+    variable("s", s);
+    variable("p", pointer_to(type_copy(s)));
+
+    trnReference(trnMemberAccess(id("s"), "bf", 1, 3, "main.c"), 3, "main.c");
+    EXPECT_TRUE(posted(1200, 3));
+
+    pcodell_t *m = trnMemberAccess(rv("p"), "m", 1, 4, "main.c");
+    EXPECT_TRUE(posted(2062, 4));
+    EXPECT_TRUE(isPcodellIndirection(m));
+    EXPECT_TRUE(same_basic(m->type, int_type));
+
+    trnMemberAccess(id("s"), "nope", 1, 5, "main.c");
+    EXPECT_TRUE(posted(1205, 5));
+    trnMemberAccess(rv("p"), "m", 0, 6, "main.c");
+    EXPECT_FALSE(posted(2063, 6));
+    trnMemberAccess(id("s"), "m", 0, 7, "main.c");
+    EXPECT_TRUE(posted(2063, 7));
+
+    trnIdent("missing", 0, 8, "main.c");
+    EXPECT_TRUE(posted(1105, 8));
+}
+
+TEST_F(TrnExprTest, CallsCheckTheirArguments)
+{
+    // int f(char c); int printf(rom char *, ...);
+    type_t *f = type_copy(default_function_type);
+    f->data.func.has_prototype = 1;
+    param_t *p = static_cast<param_t *>(calloc(1, sizeof(param_t)));
+    p->type = basic(char_type);
+    p->sclass = SC_AUTO;
+    f->data.func.params = p;
+    variable("f", f, SC_EXTERN);
+    type_t *pf = type_copy(f);
+    pf->data.func.has_ellipsis = 1;
+    variable("printf", pf, SC_EXTERN);
+    variable("c", basic(char_type));
+    variable("s", aggregate(STRUCT_TAG, {{"m", basic(int_type), -1, 0}}));
+
+    pcodell_t *callee = rv("f");
+    pcodell_t *arg = trnArg(rv("c"), p, callee, 1, 0, 3, "main.c");
+    EXPECT_EQ(arg->opcode, I_ARG8);
+    trnArg(rv("c"), nullptr, callee, 2, 0, 4, "main.c");
+    EXPECT_TRUE(posted(1204, 4));
+    EXPECT_EQ(trnArg(id("s"), p, callee, 1, 0, 5, "main.c")->opcode, I_ARGNOP);
+    EXPECT_TRUE(posted(1146, 5));
+
+    // printf's extra char arguments pass as int even without promotion.
+    pcodell_t *extra = trnArg(rv("c"), nullptr, rv("printf"), 2, 1, 6, "main.c");
+    EXPECT_EQ(extra->opcode, I_ARG16);
+
+    pcodell_t *call = trn_call(callee, arg, 7, "main.c");
+    EXPECT_TRUE(isPcodellCall(call));
+    EXPECT_TRUE(same_basic(call->type, int_type));
+    trn_call(rv("c"), nullptr, 8, "main.c");
+    EXPECT_TRUE(posted(1202, 8));
+    trn_call(trnLvalueToRvalue(trnIdent("undeclared", 1, 9, "main.c"), 9, "main.c"), nullptr, 9, "main.c");
+    EXPECT_TRUE(posted(2058, 9));
+}
+
+TEST_F(TrnExprTest, SizesAndTypeCodes)
+{
+    variable("a", array_of(basic(int_type), 5));
+    EXPECT_EQ(value(trnSizeofExpression(rv("a"), 3, "main.c")), 10u);
+    pcodell_t *comma = trnCommaExpression(cnst(CT_SCHAR, 0), rv("a"), 3, "main.c");
+    EXPECT_EQ(value(trnSizeofExpression(comma, 3, "main.c")), 2u);
+
+    variable("l", basic(long_int_type));
+    variable("f", basic(float_type));
+    variable("uc", basic(unsigned_char_type));
+    variable("p", pointer_to(basic(char_type)));
+    EXPECT_EQ(value(trnITTYPEExpression(id("l"), 3, "main.c")), 3u);
+    EXPECT_EQ(value(trnITTYPEExpression(id("f"), 3, "main.c")), 11u);
+    EXPECT_EQ(value(trnITTYPEExpression(id("uc"), 3, "main.c")), 16u);
+    EXPECT_EQ(value(trnITTYPEExpression(id("p"), 3, "main.c")), 33u);
+    EXPECT_EQ(new_errors(), 0u);
+}
+
+TEST_F(TrnExprTest, IllTypedOperandsReportTheirNumbers)
+{
+    type_t *s = aggregate(STRUCT_TAG, {{"m", basic(int_type), -1, 0}});
+    variable("s", s);
+    variable("x", basic(int_type));
+    variable("f", basic(float_type));
+    struct {
+        pcodell_t *(*op)(pcodell_t *, pcodell_t *, long, const char *);
+        int number;
+    } cases[] = {
+        {trnMul, 1134}, {trnDiv, 1158}, {trnMod, 1135}, {trnBitwiseAnd, 1137},
+        {trnBitwiseOr, 1138}, {trnBitwiseXor, 1139}, {trnShiftLeft, 1136}, {trnLessThan, 1128},
+    };
+    long line = 10;
+    for (auto &c : cases) {
+        pcodell_t *left = id("s");
+        EXPECT_EQ(c.op(left, rv("x"), line, "main.c"), left) << c.number;
+        EXPECT_TRUE(posted(c.number, line)) << c.number;
+        line++;
+    }
+    trnMod(rv("f"), rv("x"), 30, "main.c");
+    EXPECT_TRUE(posted(1135, 30));
+    trnIndir(rv("x"), 31, "main.c");
+    EXPECT_TRUE(posted(1130, 31));
+    trnAssign(id("x"), id("s"), 1, 32, "main.c");
+    EXPECT_TRUE(posted(1131, 32));
+    trnCast(id("s"), int_type, 33, "main.c");
+    EXPECT_TRUE(posted(1152, 33));
+    EXPECT_EQ(trnConfirmLval(id("x"), 34, "main.c"), 1);
+    EXPECT_EQ(trnConfirmLval(trnAdd(rv("x"), cnst(CT_SCHAR, 1), 1, 35, "main.c"), 35, "main.c"), 0);
+    EXPECT_TRUE(posted(1101, 35));
+    EXPECT_EQ(new_errors(), 13u);
+}
+
+// 2066 exactly when the value's pointed-to type has a qualifier that the
+// target's lacks: assignments, initialisations and arguments alike.
+TEST(TrnExprUnits, QualifierMismatchWhenAQualifierIsLost)
+{
+    const std::string decls = "char *p; const char *cp; int *ip; volatile int *vip;\n"
+                              "void takes_c(const char *); void takes_v(volatile int *); void takes_i(int *);\n";
+    trntest::expect_units({
+        {"adding const", (decls + "void f(void) { cp = p; }\n").c_str(), " =0"},
+        {"initialising with const added", (decls + "void f(void) { const char *q = p; }\n").c_str(), " =0"},
+        {"literal to const char *", (decls + "void f(void) { takes_c(\"ab\"); }\n").c_str(), " =0"},
+        {"adding volatile in an argument", (decls + "void f(void) { takes_v(ip); }\n").c_str(), " =0"},
+        {"dropping const", (decls + "void f(void) { p = cp; }\n").c_str(), " [2066] =0"},
+        {"dropping volatile", (decls + "void f(void) { ip = vip; }\n").c_str(), " [2066] =0"},
+        {"initialising with const dropped", (decls + "void f(void) { char *q = cp; }\n").c_str(), " [2066] =0"},
+        {"dropping volatile in an argument", (decls + "void f(void) { takes_i(vip); }\n").c_str(), " [2066] =0"},
+    });
+}
+
+// (void *)0 is a null pointer for every pointer, a string literal in
+// program memory too, as the constant zero is.
+TEST(TrnExprUnits, ComparisonWithTheNullPointer)
+{
+    trntest::expect_units({
+        {"literal == (void *)0", "int f(void) { if (\"ab\" == (void *)0) return 1; return 0; }\n", " =0"},
+        {"(void *)0 != literal", "int f(void) { return (void *)0 != \"ab\"; }\n", " =0"},
+        {"array == (void *)0", "char a[3]; int f(void) { return a == (void *)0; }\n", " =0"},
+        {"literal == 0", "int f(void) { return \"ab\" == 0; }\n", " =0"},
+        {"literal == (char *)0", "int f(void) { return \"ab\" == (char *)0; }\n", " =0"},
+        {"a non-zero void pointer is no null pointer",
+         "int f(void) { return \"ab\" == (void *)1; }\n", " [1128] [2054] =1"},
+    });
+}
+
+// Messages name a structure or union as the program wrote it, never by the
+// name made for an unnamed one.
+TEST(TrnExprUnits, UnknownMemberNamesTheTypeAsWritten)
+{
+    struct {
+        const char *source;
+        const char *text;
+    } cases[] = {
+        {"struct { int a; } s; int f(void) { return s.b1; }\n", "unknown member 'b1' in 'struct <unnamed>'"},
+        {"union { int a; } u; int f(void) { return u.b2; }\n", "unknown member 'b2' in 'union <unnamed>'"},
+        {"struct S { int a; } s; int f(void) { return s.b3; }\n", "unknown member 'b3' in 'S'"},
+        {"struct { struct { int a; } in; } o; int f(void) { return o.in.b4; }\n",
+         "unknown member 'b4' in 'struct <unnamed>'"},
+    };
+    for (const auto &c : cases) {
+        std::string printed = trntest::translate(c.source);
+        EXPECT_NE(printed.find(std::string("Error [1205] ") + c.text + "\n"), std::string::npos)
+            << c.source << printed;
+        EXPECT_EQ(printed.find("__tag_"), std::string::npos) << printed;
+    }
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// Parses and translates a C text in a child process (the diagnostics keep
+// process-wide counters) and returns what it printed: the diagnostics of
+// the parse and of the translation, one a line, then "=<error count>".
+// Tables of small C units and the diagnostics they must or must not give
+// are built on it.
+#ifndef COMPILER_TRN_SOURCE_TESTUTIL_H
+#define COMPILER_TRN_SOURCE_TESTUTIL_H
+
+#include "diag.h"
+#include "driver.h"
+#include "passes.h"
+#include "scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace trntest {
+
+// A Rusk device with the extended instruction set.
+constexpr int kDevice = 290;
+
+inline std::string translate(const std::string &text)
+{
+    std::fflush(stdout);
+    char dir[] = "/tmp/trn_source_XXXXXX";
+    EXPECT_NE(mkdtemp(dir), nullptr);
+    std::string source = std::string(dir) + "/t.c";
+    std::string output = std::string(dir) + "/out.txt";
+    std::ofstream(source) << "\n";
+    pid_t pid = fork();
+    if (pid == 0) {
+        FILE *out = std::freopen(output.c_str(), "w", stdout);
+        if (out == nullptr)
+            _exit(120);
+        try {
+            std::string object = std::string(dir) + "/t.o";
+            if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
+                _exit(121);
+            error_level = 3;
+            yyinitparse();
+            FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+            yyrestart(in);
+            yylineno = 1;
+            yyfilename = "t.c";
+            yyparse();
+            if (get_error_count() == 0)
+                trnTranslateAST(hl_get_ast());
+        } catch (const compile_abort &) {
+            std::printf("ABORT\n");
+        }
+        std::printf("=%u\n", get_error_count());
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    std::ifstream in(output);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string s = ss.str();
+    std::remove(output.c_str());
+    std::remove(source.c_str());
+    rmdir(dir);
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0)
+        s += "EXIT" + std::to_string(WIFEXITED(st) ? WEXITSTATUS(st) : 200 + WTERMSIG(st)) + "\n";
+    return s;
+}
+
+// The diagnostic numbers of a translation's output in order, each as
+// " [n]", then the error count: " [1146] [2058] =1".
+inline std::string numbers(const std::string &printed)
+{
+    std::string s;
+    std::istringstream lines(printed);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t open = line.find(" [");
+        size_t close = line.find("] ", open == std::string::npos ? 0 : open);
+        if (line.compare(0, 1, "=") == 0 || line == "ABORT" || line.compare(0, 4, "EXIT") == 0)
+            s += " " + line;
+        else if (open != std::string::npos && close != std::string::npos)
+            s += line.substr(open, close - open + 1);
+    }
+    return s;
+}
+
+// One row of a table: a unit and the numbers it must give.
+struct unit_case {
+    const char *what;
+    const char *source;
+    const char *numbers;
+};
+
+inline void expect_units(std::initializer_list<unit_case> cases)
+{
+    for (const unit_case &c : cases) {
+        std::string printed = translate(c.source);
+        EXPECT_EQ(numbers(printed), c.numbers) << c.what << "\n" << c.source << "\n" << printed;
+    }
+}
+
+} // namespace trntest
+
+#endif

@@ -1,0 +1,787 @@
+// Translator: type resolution, aggregate layout, enumerations and the
+// constant expressions of declarations.
+#include "trn_types.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "diag.h"
+#include "driver.h"
+#include "hl.h"
+#include "ll.h"
+#include "passes.h"
+#include "pcodell.h"
+#include "sym.h"
+#include "strtab.h"
+#include "trn_decl.h"
+#include "trn_expr.h"
+#include "type.h"
+#include "util.h"
+
+int sInPrototypeFlag = 0;
+
+
+static void *s_alloc(size_t size)
+{
+    void *p = std::calloc(1, size);
+    if (p == nullptr)
+        post_error(101);
+    return p;
+}
+
+static char *s_strdup(const char *text)
+{
+    if (text == nullptr)
+        return nullptr;
+    char *p = static_cast<char *>(s_alloc(std::strlen(text) + 1));
+    std::strcpy(p, text);
+    return p;
+}
+
+static int s_default_rom_range()
+{
+    return get_default_rom_range() == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
+}
+
+static bool s_is_integer_constant(const pcodell_t *p)
+{
+    return is_pcodell_constant(p) && p->data.expr.cnst.value.type != CT_FLOAT;
+}
+
+// ------------------------------------------------------- type resolution
+
+namespace {
+
+struct resolver_t {
+    type_t *head = nullptr;
+    type_t *tail = nullptr;
+    int state = 0;
+    bool is_const = false, is_volatile = false;
+    int memory = NO_LOC, range = NO_RANGE;
+    bool unsigned_written = false, sign_or_size = false;
+    long line;
+    const char *file;
+};
+
+} // namespace
+
+static void s_take_marks(resolver_t *r, type_t *t)
+{
+    t->is_const = r->is_const;
+    t->is_volatile = r->is_volatile;
+    t->location = r->memory != NO_LOC ? r->memory : RAM_LOC;
+    if (r->range != NO_RANGE)
+        t->range = r->range;
+    else
+        t->range = t->location == RAM_LOC ? FAR_RANGE : s_default_rom_range();
+    r->is_const = r->is_volatile = false;
+    r->memory = NO_LOC;
+    r->range = NO_RANGE;
+}
+
+static void s_append_record(resolver_t *r, type_t *t)
+{
+    if (r->tail != nullptr && r->tail->type == FUNCTION_TYPE) {
+        // The function's own range comes first.
+        if (r->memory == RAM_LOC)
+            trn_post(r->line, r->file, 1163);
+        r->tail->location = ROM_LOC;
+        r->tail->range = r->range != NO_RANGE ? r->range : s_default_rom_range();
+        r->memory = NO_LOC;
+        r->range = NO_RANGE;
+    }
+    if (r->tail == nullptr)
+        r->head = t;
+    else
+        r->tail->next = t;
+    r->tail = t;
+}
+
+static void s_add_typename(resolver_t *r, type_t *basic, int kind)
+{
+    auto set_base = [&](int base) {
+        if (basic->data.basic.base != 0)
+            trn_post(r->line, r->file, 1161);
+        basic->data.basic.base = base;
+    };
+    switch (kind) {
+    case HT_CHAR: set_base(BT_CHAR); break;
+    case HT_INT: set_base(BT_INT); break;
+    case HT_FLOAT:
+    case HT_DOUBLE: set_base(BT_FLOAT); break;
+    case HT_VOID: set_base(BT_VOID); break;
+    case HT_UNSIGNED:
+        r->sign_or_size = true;
+        if (basic->data.basic.is_signed)
+            trn_post(r->line, r->file, 1162);
+        else
+            r->unsigned_written = true;
+        break;
+    case HT_SIGNED:
+        r->sign_or_size = true;
+        basic->data.basic.is_signed = 1;
+        break;
+    case HT_SHORT:
+        r->sign_or_size = true;
+        basic->data.basic.is_short = 1;
+        break;
+    case HT_LONG:
+        r->sign_or_size = true;
+        basic->data.basic.is_long = 1;
+        break;
+    default: break;
+    }
+}
+
+static bool s_transition_ok(int state, int kind)
+{
+    if (kind >= HT_CHAR && kind <= HT_LONG)
+        return state == 0 || state == 1 || state == 3;
+    if (kind >= HT_CONST && kind <= HT_OVERLAY)
+        return true;
+    if (kind == HT_POINTER || kind == HT_STRUCT || kind == HT_UNION || kind == HT_ENUM)
+        return state == 0 || state == 3;
+    if (kind == HT_ARRAY || kind == HT_FUNCTION)
+        return state == 0;
+    return false;
+}
+
+static void s_qualifier(resolver_t *r, int kind)
+{
+    switch (kind) {
+    case HT_CONST: r->is_const = true; break;
+    case HT_VOLATILE: r->is_volatile = true; break;
+    case HT_ROM:
+        if (r->memory == RAM_LOC)
+            trn_post(r->line, r->file, 1517);
+        r->memory = ROM_LOC;
+        break;
+    case HT_RAM:
+        if (r->memory == ROM_LOC)
+            trn_post(r->line, r->file, 1517);
+        r->memory = RAM_LOC;
+        break;
+    case HT_NEAR:
+        if (r->range == FAR_RANGE)
+            trn_post(r->line, r->file, 1518);
+        r->range = NEAR_RANGE;
+        break;
+    case HT_FAR:
+        if (r->range == NEAR_RANGE)
+            trn_post(r->line, r->file, 1518);
+        r->range = FAR_RANGE;
+        break;
+    default: break; // storage classes and typedef
+    }
+}
+
+static int32_t s_array_count(const pcodehl_t *size, long line, const char *file)
+{
+    if (size == nullptr)
+        return 0;
+    pcodell_t *c = s_constant_expression(size, line, file);
+    if (!s_is_integer_constant(c)) {
+        trn_post(line, file, 1219);
+        return 1;
+    }
+    int32_t n = get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word);
+    if (n <= 0) {
+        trn_post(line, file, 1516);
+        return 1;
+    }
+    return n;
+}
+
+static void s_parameters(type_t *f, const hl_param_t *params, long line, const char *file)
+{
+    // A list of one unnamed void parameter declares none.
+    if (params != nullptr && params->next == nullptr && params->ident == nullptr && !params->is_ellipsis &&
+        params->type != nullptr && params->type->head != nullptr && params->type->head->kind == HT_VOID &&
+        params->type->head->next == nullptr)
+        return;
+    sInPrototypeFlag = 1;
+    sym_begin_prototype();
+    param_t **link = &f->data.func.params;
+    int position = 1;
+    for (const hl_param_t *p = params; p != nullptr; p = p->next, position++) {
+        if (p->is_ellipsis) {
+            f->data.func.has_ellipsis = 1;
+            break;
+        }
+        param_t *entry = static_cast<param_t *>(s_alloc(sizeof(param_t)));
+        // Declaring the parameter adjusts arrays and functions to pointers,
+        // so prototypes compare and arguments are checked as pointers.
+        char made[32];
+        const char *name = p->ident != nullptr ? p->ident->data[0].s : nullptr;
+        if (name == nullptr) {
+            std::snprintf(made, sizeof made, "__%s_%d", "parameter", position);
+            name = made;
+        }
+        type_t *type = trnResolveType(p->type, line, file);
+        symbol_t *sym = trn_declare_sym(name, type, trnResolveSclass(p->type), 1, 1, line, file);
+        entry->type = sym != nullptr ? sym->data.var.type : type;
+        entry->sclass = sym != nullptr ? sym->data.var.sclass : SC_AUTO;
+        *link = entry;
+        link = &entry->next;
+    }
+    sym_end_prototype();
+    sInPrototypeFlag = 0;
+}
+
+static type_t *s_enum_type(const typenodehl_t *w, long line, const char *file)
+{
+    const char *name = w->data[0].s;
+    KV_ASSERT(name != nullptr);
+    const hl_enumerator_t *list = static_cast<const hl_enumerator_t *>(w->data[1].p);
+    tag_t *tag;
+    if (list != nullptr) {
+        tag = sym_lookup_tag(name, 1);
+        if (tag == nullptr) {
+            tag = sym_declare_tag(name, ENUM_TAG);
+            tag->type = sDefineEnum(list, line, file);
+        }
+    } else {
+        tag = sym_lookup_tag(name, 0);
+        if (tag == nullptr) {
+            trn_post(line, file, 1168, name);
+            return type_copy(int_type);
+        }
+    }
+    if (tag->kind != ENUM_TAG) {
+        trn_post(line, file, 1176, name);
+        return type_copy(int_type);
+    }
+    if (tag->type == nullptr || tag->type->data.en.base_type == nullptr)
+        return type_copy(int_type);
+    return type_copy(tag->type->data.en.base_type);
+}
+
+static type_t *s_su_type(const typenodehl_t *w, long line, const char *file)
+{
+    int kind = w->kind == HT_STRUCT ? STRUCT_TAG : UNION_TAG;
+    const char *name = w->data[0].s;
+    const typehl_t *members = static_cast<const typehl_t *>(w->data[2].p);
+    tag_t *tag;
+    if (members != nullptr) {
+        if (w->data[1].p != nullptr) {
+            trn_post(line, file, 100, "inheritence not implemented yet");
+            return type_copy(int_type);
+        }
+        tag = sym_lookup_tag(name, 1);
+        if (tag != nullptr && tag->kind != kind) {
+            trn_post(line, file, 1176, name);
+            tag->kind = kind;
+        }
+        if (tag == nullptr)
+            tag = sym_declare_tag(name, kind);
+        tag->type = sDefineSUEtype(kind, members, line, file);
+    } else {
+        tag = sym_lookup_tag(name, 0);
+        if (tag != nullptr && tag->kind != kind)
+            trn_post(line, file, 1176, name);
+        if (tag == nullptr)
+            tag = sym_declare_tag(name, kind);
+    }
+    type_t *t = type_create();
+    t->type = SUE_TYPE;
+    t->data.sue.tag = tag;
+    return t;
+}
+
+type_t *trnResolveType(const typehl_t *words, long line, const char *file)
+{
+    if (debug_trans_flag)
+        hl_print_type(words);
+    resolver_t r;
+    r.line = line;
+    r.file = file;
+    for (const typenodehl_t *w = words != nullptr ? words->head : nullptr; w != nullptr; w = w->next) {
+        if (!s_transition_ok(r.state, w->kind)) {
+            trn_post(line, file, 1166);
+            break;
+        }
+        if (w->kind <= HT_LONG) {
+            if (r.state != 1) {
+                type_t *b = type_create();
+                b->type = BASIC_TYPE;
+                s_append_record(&r, b);
+            }
+            r.state = 1;
+            s_add_typename(&r, r.tail, w->kind);
+        } else if (w->kind <= HT_OVERLAY) {
+            s_qualifier(&r, w->kind);
+        } else if (w->kind == HT_POINTER) {
+            type_t *p = type_create();
+            p->type = POINTER_TYPE;
+            s_append_record(&r, p);
+            s_take_marks(&r, p);
+            r.state = 0;
+        } else if (w->kind == HT_STRUCT || w->kind == HT_UNION || w->kind == HT_ENUM) {
+            type_t *t = w->kind == HT_ENUM ? s_enum_type(w, line, file) : s_su_type(w, line, file);
+            s_append_record(&r, t);
+            s_take_marks(&r, t);
+            r.state = 2;
+        } else if (w->kind == HT_ARRAY) {
+            type_t *a = type_create();
+            a->type = ARRAY_TYPE;
+            a->data.array.count = s_array_count(static_cast<const pcodehl_t *>(w->data[0].p), line, file);
+            s_append_record(&r, a);
+        } else {
+            type_t *f = type_create();
+            f->type = FUNCTION_TYPE;
+            f->location = ROM_LOC;
+            f->data.func.has_prototype = (w->data[1].i & 1) != 0;
+            s_append_record(&r, f);
+            s_parameters(f, static_cast<const hl_param_t *>(w->data[0].p), line, file);
+            r.state = 3;
+        }
+    }
+    if (r.tail == nullptr || r.tail->type == POINTER_TYPE || r.tail->type == ARRAY_TYPE ||
+        r.tail->type == FUNCTION_TYPE) {
+        type_t *b = type_create();
+        b->type = BASIC_TYPE;
+        s_append_record(&r, b);
+    }
+    type_t *last = r.tail;
+    if (last->type == BASIC_TYPE) {
+        if (last->data.basic.base == 0) {
+            last->data.basic.base = BT_INT;
+            if (!r.sign_or_size)
+                trn_post(line, file, 2068);
+        }
+        int base = last->data.basic.base;
+        if ((base == BT_CHAR || base == BT_INT) && !last->data.basic.is_signed && !r.unsigned_written &&
+            !(base == BT_CHAR && !plain_char_signed_flag))
+            last->data.basic.is_signed = 1;
+    }
+    s_take_marks(&r, last);
+    for (type_t *t = r.head; t != nullptr && t->next != nullptr; t = t->next) {
+        if (t->type == ARRAY_TYPE) {
+            if (type_is_basic(t->next, BT_VOID)) {
+                trn_post(line, file, 1177);
+                type_t *i = type_copy(int_type);
+                i->location = t->next->location;
+                i->range = t->next->range;
+                t->next = i;
+                r.tail = i;
+            }
+            const type_t *e = t->next;
+            while (e->type == ARRAY_TYPE && e->next != nullptr)
+                e = e->next;
+            t->location = e->location;
+            t->range = e->range;
+            t->is_volatile = e->is_volatile;
+            t->is_const = 1;
+        } else if (t->type == POINTER_TYPE && t->next->location == RAM_LOC) {
+            t->next->range = FAR_RANGE;
+        }
+    }
+    return r.head;
+}
+
+int trn_check_illegal_tag_reference(const type_t *type, long line, const char *file)
+{
+    const type_t *t = type;
+    while (t != nullptr && t->type == ARRAY_TYPE)
+        t = t->next;
+    if (trn_is_su(t) && t->data.sue.tag->type == nullptr) {
+        trn_post(line, file, 1165, sym_tag_display_name(t->data.sue.tag));
+        return 1;
+    }
+    return 0;
+}
+
+type_t *trnDeclareType(type_t *type, long, const char *)
+{
+    for (type_t *t = type; t != nullptr; t = t->next) {
+        if (t->type != SUE_TYPE)
+            continue;
+        if (t->data.sue.tag != nullptr && t->data.sue.tag->type != nullptr) {
+            type_t *copy = type_copy(t);
+            KV_ASSERT(copy->next == nullptr);
+            type_free(copy);
+        }
+        break;
+    }
+    return nullptr;
+}
+
+pcodell_t *trn_sizeof_type(const typehl_t *words, long line, const char *file)
+{
+    type_t *t = trnResolveType(words, line, file);
+    int32_t size = trn_check_illegal_tag_reference(t, line, file) ? 1 : ll_sizeof_type(t);
+    return trnConstant(CT_UINT, static_cast<uint32_t>(size), line, file);
+}
+
+// ------------------------------------------------------------- aggregates
+
+tagdef_t *sDefineSUEtype(int kind, const typehl_t *members, long line, const char *file)
+{
+    return kind == STRUCT_TAG ? sDefineStruct(members, line, file) : sDefineUnion(members, line, file);
+}
+
+member_t *sDefineSUMember(int is_union, const char *name, const typehl_t *words, const pcodehl_t *width,
+                          int32_t offset, int32_t bit_position, long line, const char *file)
+{
+    member_t *m = static_cast<member_t *>(s_alloc(sizeof(member_t)));
+    type_t *t = trnResolveType(words, line, file);
+    KV_ASSERT(t != nullptr);
+    if (trn_check_illegal_tag_reference(t, line, file))
+        t = type_copy(char_type);
+    m->name = s_strdup(name);
+    if (name == nullptr && width == nullptr && !is_union) {
+        trn_post(line, file, 1169);
+        t = type_copy(char_type);
+        char fake[32];
+        sym_get_fake_tag_name(fake, sizeof fake);
+        m->name = s_strdup(fake);
+    }
+    if (t->type == FUNCTION_TYPE) {
+        trn_post(line, file, 1156, name != nullptr ? name : "");
+        type_t *p = type_reference(t);
+        p->location = RAM_LOC;
+        p->range = FAR_RANGE;
+        p->is_const = 0;
+        t = p;
+    }
+    m->offset = offset;
+    if (width != nullptr) {
+        if (!type_is_integer(t)) {
+            trn_post(line, file, 1170);
+            type_t *c = type_copy(char_type);
+            c->location = t->location;
+            c->range = t->range;
+            t = c;
+        }
+        pcodell_t *w = s_constant_expression(width, line, file);
+        int32_t bits = 8;
+        if (!s_is_integer_constant(w))
+            trn_post(line, file, 1170);
+        else
+            bits = get_signed_constant_value(w->data.expr.cnst.value.type, w->data.expr.cnst.value.value.word);
+        if (bits > 8) {
+            trn_post(line, file, 1171);
+            bits = 8;
+        }
+        t->data.basic.base = BT_CHAR;
+        t->data.basic.is_long = 0;
+        if (name != nullptr && bits == 8) {
+            if (bit_position != 0)
+                m->offset = offset + 1;
+        } else {
+            if (bit_position + bits > 8) {
+                m->offset = offset + 1;
+                bit_position = 0;
+            }
+            m->is_bitfield = 1;
+            m->bit_offset = bit_position;
+            m->bit_size = bits;
+            t->data.basic.is_bitfield = 1;
+            t->data.basic.bit_offset = bit_position;
+            t->data.basic.bit_size = bits;
+        }
+    } else if (bit_position != 0) {
+        m->offset = offset + 1;
+    }
+    m->type = t;
+    return m;
+}
+
+static bool s_member_named(const member_t *list, const char *name)
+{
+    if (name == nullptr)
+        return false;
+    for (; list != nullptr; list = list->next)
+        if (list->name != nullptr && std::strcmp(list->name, name) == 0)
+            return true;
+    return false;
+}
+
+static tagdef_t *s_define_aggregate(bool is_union, const typehl_t *members, long line, const char *file)
+{
+    tagdef_t *def = static_cast<tagdef_t *>(s_alloc(sizeof(tagdef_t)));
+    def->type = is_union ? UNION_TAG : STRUCT_TAG;
+    member_t **link = &def->members;
+    int32_t offset = 0, bit_position = 0;
+    for (const typenodehl_t *w = members != nullptr ? members->head : nullptr; w != nullptr; w = w->next) {
+        KV_ASSERT(w->kind == HT_MEMBER);
+        const char *name = w->data[0].s;
+        if (s_member_named(def->members, name)) {
+            trn_post(line, file, 1513, name);
+            continue;
+        }
+        member_t *m = sDefineSUMember(is_union, name, static_cast<const typehl_t *>(w->data[1].p),
+                                      static_cast<const pcodehl_t *>(w->data[2].p), is_union ? 0 : offset,
+                                      is_union ? 0 : bit_position, line, file);
+        int32_t size = ll_sizeof_type(m->type);
+        if (is_union) {
+            if (def->data.su.first_member_type == nullptr)
+                def->data.su.first_member_type = m->type;
+            if (size > def->size)
+                def->size = size;
+        } else if (m->is_bitfield) {
+            offset = m->offset;
+            bit_position = m->bit_offset + m->bit_size;
+        } else {
+            offset = m->offset + size;
+            bit_position = 0;
+        }
+        *link = m;
+        link = &m->next;
+    }
+    if (!is_union)
+        def->size = offset + (bit_position != 0 ? 1 : 0);
+    return def;
+}
+
+tagdef_t *sDefineStruct(const typehl_t *members, long line, const char *file)
+{
+    return s_define_aggregate(false, members, line, file);
+}
+
+int sMemberCompare(const member_t *a, const member_t *b)
+{
+    if (a->name == nullptr || b->name == nullptr)
+        return (a->name != nullptr) - (b->name != nullptr);
+    return std::strcmp(a->name, b->name);
+}
+
+tagdef_t *sDefineUnion(const typehl_t *members, long line, const char *file)
+{
+    tagdef_t *def = s_define_aggregate(true, members, line, file);
+    // Sorted by name, so that the same members in another order compare equal.
+    std::vector<member_t *> list;
+    for (member_t *m = def->members; m != nullptr; m = m->next)
+        list.push_back(m);
+    for (size_t i = 1; i < list.size(); i++)
+        for (size_t j = i; j > 0 && sMemberCompare(list[j - 1], list[j]) > 0; j--)
+            std::swap(list[j - 1], list[j]);
+    member_t **link = &def->members;
+    for (member_t *m : list) {
+        *link = m;
+        link = &m->next;
+    }
+    *link = nullptr;
+    return def;
+}
+
+// ------------------------------------------------------------ enumerations
+
+static int32_t s_code_of_nonnegative(uint32_t v)
+{
+    if (v < 128) return CT_SCHAR;
+    if (v <= 255) return CT_UCHAR;
+    if (v <= 32767) return CT_SINT;
+    if (v <= 65535) return CT_UINT;
+    if (v <= 8388607) return CT_SSHORTLONG;
+    if (v <= 16777215) return CT_USHORTLONG;
+    if (v <= 2147483647u) return CT_SLONG;
+    return CT_ULONG;
+}
+
+int32_t trn_enum_code(uint32_t largest, int has_negative, int32_t most_negative, long line, const char *file)
+{
+    int32_t code = s_code_of_nonnegative(largest);
+    if (!has_negative)
+        return code;
+    if (code == CT_ULONG) {
+        trn_post(line, file, 2069);
+        return CT_ULONG;
+    }
+    int32_t neg = most_negative >= -128 ? CT_SCHAR : most_negative >= -32768 ? CT_SINT
+                  : most_negative >= -8388608 ? CT_SSHORTLONG : CT_SLONG;
+    int32_t c = code > neg ? code : neg;
+    if (c == CT_UCHAR || c == CT_UINT || c == CT_USHORTLONG)
+        c++;
+    return c;
+}
+
+static bool s_is_unsigned_code(int32_t code) { return code == CT_UCHAR || code == CT_UINT || code == CT_USHORTLONG || code == CT_ULONG; }
+
+static bool s_same_value(const constant_t &a, const constant_t &b)
+{
+    int64_t x = s_is_unsigned_code(a.type) ? get_unsigned_constant_value(a.type, a.value.word)
+                                           : get_signed_constant_value(a.type, a.value.word);
+    int64_t y = s_is_unsigned_code(b.type) ? get_unsigned_constant_value(b.type, b.value.word)
+                                           : get_signed_constant_value(b.type, b.value.word);
+    return x == y;
+}
+
+tagdef_t *sDefineEnum(const hl_enumerator_t *enumerators, long line, const char *file)
+{
+    tagdef_t *def = static_cast<tagdef_t *>(s_alloc(sizeof(tagdef_t)));
+    def->type = ENUM_TAG;
+    def->data.en.enumerators = list_create(sizeof(symbol_t *));
+    constant_t running{};
+    running.type = CT_SCHAR;
+    uint32_t largest = 0;
+    int32_t most_negative = 0;
+    bool has_negative = false;
+    std::vector<symbol_t *> made;
+    for (const hl_enumerator_t *e = enumerators; e != nullptr; e = e->next) {
+        constant_t value = running;
+        if (e->value != nullptr) {
+            pcodell_t *c = s_constant_expression(e->value, line, file);
+            if (s_is_integer_constant(c))
+                value = c->data.expr.cnst.value;
+            else
+                trn_post(line, file, 1219);
+        }
+        symbol_t *old = sym_lookup_sym(e->name, 1);
+        if (old != nullptr) {
+            if (!s_same_value(value, old->data.var.enum_value))
+                trn_post(line, file, 1172, e->name);
+            value = old->data.var.enum_value;
+        } else {
+            symbol_t *s = sym_create_symbol(e->name, nullptr, INTERNAL_LINKAGE, SC_STATIC);
+            s->data.var.is_enum_constant = 1;
+            s->data.var.enum_value = value;
+            sym_declare_symbol(s, 0, 0, nullptr);
+            *static_cast<symbol_t **>(list_append(def->data.en.enumerators)) = s;
+            made.push_back(s);
+        }
+        if (s_is_unsigned_code(value.type)) {
+            uint32_t v = get_unsigned_constant_value(value.type, value.value.word);
+            largest = v > largest ? v : largest;
+        } else {
+            int32_t v = get_signed_constant_value(value.type, value.value.word);
+            if (v < 0) {
+                has_negative = true;
+                most_negative = v < most_negative ? v : most_negative;
+            } else if (static_cast<uint32_t>(v) > largest) {
+                largest = static_cast<uint32_t>(v);
+            }
+        }
+        running = value;
+        const_inc(&running);
+    }
+    int32_t code = trn_enum_code(largest, has_negative, most_negative, line, file);
+    for (symbol_t *s : made) {
+        do_convert_constant_type(&s->data.var.enum_value, code);
+        s->data.var.type = ll_get_constant_type(code);
+    }
+    def->data.en.base_type = made.empty() ? type_copy(int_type) : type_copy(made.front()->data.var.type);
+    def->size = ll_sizeof_type(def->data.en.base_type);
+    return def;
+}
+
+// --------------------------------------------------- constant expressions
+
+static pcodell_t *s_value(pcodell_t *p, long line, const char *file)
+{
+    return trnLvalueToRvalue(p, line, file);
+}
+
+pcodell_t *s_build_constant_expression(const pcodehl_t *e)
+{
+    long line = e->line;
+    const char *file = e->file;
+    auto sub = [&](const pcodehl_t *x) { return s_value(s_build_constant_expression(x), line, file); };
+    using binary_t = pcodell_t *(*)(pcodell_t *, pcodell_t *, long, const char *);
+    using unary_t = pcodell_t *(*)(pcodell_t *, long, const char *);
+    binary_t binary = nullptr;
+    unary_t unary = nullptr;
+    switch (e->opcode) {
+    case H_CNST:
+        return trnConstant(static_cast<int32_t>(e->data[0].i), static_cast<uint32_t>(e->data[1].i), line, file);
+    case H_IDENT:
+        return trnIdent(e->data[0].s, 0, line, file);
+    case H_STRING:
+        return trnStringLiteral(e->data[0].s, static_cast<int32_t>(e->data[1].i), line, file);
+    case H_ADD: {
+        pcodell_t *l = sub(e->child1);
+        return trnAdd(l, sub(e->child2), 0, line, file);
+    }
+    case H_COND: {
+        // Both alternatives are built: the result takes the usual arithmetic
+        // conversions of the two, whichever the condition chooses.
+        pcodell_t *c = sub(e->child1);
+        const pcodehl_t *alt = e->child2;
+        pcodell_t *x = sub(alt->child1);
+        return trnConditional(c, x, sub(alt->child2), line, file);
+    }
+    case H_COMMA: {
+        pcodell_t *l = sub(e->child1);
+        return trnCommaExpression(l, sub(e->child2), line, file);
+    }
+    case H_PLUS: return trnUnaryPlus(sub(e->child1), line, file);
+    case H_CALL: return trn_call(sub(e->child1), nullptr, line, file);
+    case H_ASSIGN: {
+        pcodell_t *l = s_build_constant_expression(e->child1);
+        return trnAssign(l, sub(e->child2), 0, line, file);
+    }
+    case H_SIZEOFEXPR: return trnSizeofExpression(s_build_constant_expression(e->child1), line, file);
+    case H_ITTYPE: return trnITTYPEExpression(s_build_constant_expression(e->child1), line, file);
+    case H_SIZEOFTYPE:
+        return trn_sizeof_type(static_cast<const typehl_t *>(e->data[0].p), line, file);
+    case H_CAST: {
+        pcodell_t *v = sub(e->child1);
+        return trnCast(v, trnResolveType(static_cast<const typehl_t *>(e->data[0].p), line, file), line, file);
+    }
+    case H_MEMBER:
+        return trnMemberAccess(s_build_constant_expression(e->child1), e->data[0].s, static_cast<int>(e->data[1].i),
+                               line, file);
+    case H_REF: return trnReference(s_build_constant_expression(e->child1), line, file);
+    case H_INDIR: return trnIndir(sub(e->child1), line, file);
+    case H_INDEX: {
+        pcodell_t *a = sub(e->child1);
+        return trnIndex(a, sub(e->child2), line, file);
+    }
+    case H_SUB: binary = trnSub; break;
+    case H_MUL: binary = trnMul; break;
+    case H_DIV: binary = trnDiv; break;
+    case H_MOD: binary = trnMod; break;
+    case H_BAND: binary = trnBitwiseAnd; break;
+    case H_BOR: binary = trnBitwiseOr; break;
+    case H_BXOR: binary = trnBitwiseXor; break;
+    case H_SHL: binary = trnShiftLeft; break;
+    case H_SHR: binary = trnShiftRight; break;
+    case H_EQ: binary = trnEqual; break;
+    case H_NE: binary = trnNotEqual; break;
+    case H_LT: binary = trnLessThan; break;
+    case H_GT: binary = trnGreaterThan; break;
+    case H_LTE: binary = trnLessThanEqual; break;
+    case H_GTE: binary = trnGreaterThanEqual; break;
+    case H_LAND: binary = trnLogicalAnd; break;
+    case H_LOR: binary = trn_logical_or; break;
+    case H_MULA: binary = trnMulAssign; break;
+    case H_DIVA: binary = trnDivAssign; break;
+    case H_MODA: binary = trnModAssign; break;
+    case H_ADDA: binary = trnAddAssign; break;
+    case H_SUBA: binary = trnSubAssign; break;
+    case H_SHLA: binary = trnShiftLeft_assign; break;
+    case H_SHRA: binary = trnShiftRight_assign; break;
+    case H_ANDA: binary = trnAndAssign; break;
+    case H_ORA: binary = trnOrAssign; break;
+    case H_XORA: binary = trnXorAssign; break;
+    case H_PREINC: return trnPreIncrement(s_build_constant_expression(e->child1), line, file);
+    case H_PSTINC: return trnPostIncrement(s_build_constant_expression(e->child1), line, file);
+    case H_PREDEC: return trnPreDecrement(s_build_constant_expression(e->child1), line, file);
+    case H_PSTDEC: return trnPostDecrement(s_build_constant_expression(e->child1), line, file);
+    case H_MINUS: unary = trnUnaryMinus; break;
+    case H_BNOT: unary = trnBitwiseNot; break;
+    case H_LNOT: unary = trnLogicalNot; break;
+    default:
+        trn_post(line, file, 100, "unhandled opcode in constant expression");
+        return trnConstant(CT_SCHAR, 1, line, file);
+    }
+    if (unary != nullptr)
+        return unary(sub(e->child1), line, file);
+    // Assignments keep their left operand an lvalue.
+    bool assigns = e->opcode >= H_MULA && e->opcode <= H_XORA;
+    pcodell_t *l = assigns ? s_build_constant_expression(e->child1) : sub(e->child1);
+    return binary(l, sub(e->child2), line, file);
+}
+
+pcodell_t *s_constant_expression(const pcodehl_t *expr, long line, const char *file)
+{
+    pcodell_t *c = s_build_constant_expression(expr);
+    if (!is_pcodell_constant(c)) {
+        trn_post(line, file, 1219);
+        return trnConstant(CT_SCHAR, 1, line, file);
+    }
+    return c;
+}

@@ -1,0 +1,252 @@
+// The bench's road: compile, link, convert, load, run, read back.
+#include "Bench.h"
+
+#include "ChildRun_test.h"
+#include "Cod.h"
+#include "Coff.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace e2e {
+
+namespace {
+
+const char *const DEVICE = "9R6416";
+const char *const COMMAND_FILE = "lkr/9r6416.lkr";
+// The start-up and register modules every program is linked with; the
+// first defines _startup, which the reset vector jumps to.
+const char *const SUPPORT_SOURCES[] = {"examples/9r6416_startup.c", "examples/9r6416_regs.c",
+                                       "examples/9r6416_regs_wide.c"};
+const char *const OUTPUT = "bench";
+
+std::string baseName(const std::string &path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+std::string objectOf(const std::string &source)
+{
+    return std::filesystem::path(source).stem().string() + ".o";
+}
+
+std::string readText(const std::string &path)
+{
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string hex(uint32_t v, unsigned size)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%0*X", static_cast<int>(2 * size), static_cast<unsigned>(v));
+    return buf;
+}
+
+} // namespace
+
+std::ostream &operator<<(std::ostream &os, Bench::Build b)
+{
+    return os << (b == Bench::Build::Ready ? "Ready" : b == Bench::Build::NoCode ? "NoCode" : "Failed");
+}
+
+std::string Bench::sourceRoot()
+{
+    // Tests run in their own source directory, e2e/.
+    return std::filesystem::current_path().parent_path().string();
+}
+
+Bench::Bench() : cCore(true)
+{
+    char pattern[] = "/tmp/e2e_bench_XXXXXX";
+    if (mkdtemp(pattern))
+        cDir = pattern;
+    const char *b = std::getenv("KV_BIN_DIR");
+    cBin = std::filesystem::absolute(b ? b : ".").string();
+}
+
+Bench::~Bench()
+{
+    std::error_code ec;
+    if (!cDir.empty() && !std::getenv("E2E_KEEP"))
+        std::filesystem::remove_all(cDir, ec);
+}
+
+bool Bench::step(const std::string &program, const std::vector<std::string> &args)
+{
+    std::string line = "$ " + program;
+    for (const std::string &a : args)
+        line += " " + a;
+    const std::string exe = cBin + "/" + program;
+    const ChildResult r = runChild([&] {
+        dup2(1, 2);
+        execInDir(exe, args, cDir);
+    });
+    cLog += line + "\n" + r.out;
+    if (r.status != 0) {
+        cLog += "-> " + program + " failed with status " + std::to_string(r.status) + "\n";
+        return false;
+    }
+    return true;
+}
+
+Bench::Build Bench::compile(const std::string &source)
+{
+    std::error_code ec;
+    const std::string name = baseName(source);
+    std::filesystem::copy_file(sourceRoot() + "/" + source, cDir + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        cLog += "cannot copy " + source + ": " + ec.message() + "\n";
+        return Build::Failed;
+    }
+    const std::filesystem::path from = std::filesystem::path(sourceRoot() + "/" + source).parent_path();
+    for (const auto &entry : std::filesystem::directory_iterator(from, ec))
+        if (entry.path().extension() == ".h")
+            std::filesystem::copy_file(entry.path(), cDir + "/" + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+    if (!step("kvcc", {"--extended", "-p", DEVICE, name})) {
+        const std::string err = std::filesystem::path(name).stem().string() + ".err";
+        const std::string diagnostics = readText(cDir + "/" + err);
+        cLog += diagnostics;
+        return diagnostics.find("no code for rule") != std::string::npos ? Build::NoCode
+                                                                         : Build::Failed;
+    }
+    return Build::Ready;
+}
+
+// The compiler writes a function without code as a reference only.
+bool Bench::definesFunction(const std::string &object, const std::string &name)
+{
+    std::unique_ptr<Coff> c(Coff::make(cDir + "/" + object));
+    if (!c)
+        return false;
+    for (size_t i = 0; i < c->cSymTab.size(); ++i) {
+        const syment &s = c->cSymTab[i];
+        if (c->cSymKind[i] == AUX_NONE && Coff::isExtDefinition(s) &&
+            Coff::getName(s, c->cStrTab) == name)
+            return true;
+    }
+    return false;
+}
+
+Bench::Build Bench::build(const std::vector<std::string> &sources)
+{
+    std::vector<std::string> all(std::begin(SUPPORT_SOURCES), std::end(SUPPORT_SOURCES));
+    all.insert(all.end(), sources.begin(), sources.end());
+    std::vector<std::string> objects;
+    for (const std::string &s : all) {
+        const Build compiled = compile(s);
+        if (compiled != Build::Ready)
+            return compiled;
+        objects.push_back(objectOf(s));
+    }
+    const std::pair<std::string, const char *> needed[] = {
+        {objectOf(SUPPORT_SOURCES[0]), "_startup"}, {objectOf(SUPPORT_SOURCES[0]), "_stop"}};
+    for (const auto &n : needed)
+        if (!definesFunction(n.first, n.second)) {
+            cLog += "kvcc wrote no code for " + std::string(n.second) + " in " + n.first + "\n";
+            return Build::NoCode;
+        }
+    bool mainFound = false;
+    for (const std::string &s : sources)
+        mainFound = mainFound || definesFunction(objectOf(s), "main");
+    if (!mainFound) {
+        cLog += "kvcc wrote no code for main\n";
+        return Build::NoCode;
+    }
+    return linkObjects(objects);
+}
+
+Bench::Build Bench::linkObjects(const std::vector<std::string> &objects)
+{
+    std::error_code ec;
+    std::filesystem::copy_file(sourceRoot() + "/" + COMMAND_FILE,
+                               cDir + "/" + baseName(COMMAND_FILE),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        cLog += "cannot copy " + std::string(COMMAND_FILE) + ": " + ec.message() + "\n";
+        return Build::Failed;
+    }
+    std::vector<std::string> args(objects);
+    args.push_back(baseName(COMMAND_FILE));
+    const std::string cof = std::string(OUTPUT) + ".cof";
+    for (const char *a : {"/o", cof.c_str(), "/m", "bench.map"})
+        args.push_back(a);
+    if (!step("_kvlink", args) || !step("kv2hex", {cof}) || !step("kv2cod", {cof}))
+        return Build::Failed;
+
+    std::string error;
+    cImage = ProgramImage();
+    if (!loadIntelHex(cDir + "/" + OUTPUT + ".hex", cImage, error)) {
+        cLog += error + "\n";
+        return Build::Failed;
+    }
+    std::unique_ptr<Cod> cod(Cod::make((cDir + "/" + OUTPUT + ".cod").c_str()));
+    if (!cod) {
+        cLog += "cannot read " + std::string(OUTPUT) + ".cod\n";
+        return Build::Failed;
+    }
+    cSymbols.clear();
+    for (const LongSymbol &s : cod->cLongSymbol)
+        cSymbols.emplace(s.Name, s.Value);
+    return Build::Ready;
+}
+
+RuskCore::Result Bench::run(uint64_t cycleLimit)
+{
+    cCore.reset();
+    cCore.load(cImage);
+    uint32_t stop = 0;
+    if (!address("_stop", stop)) {
+        RuskCore::Result r;
+        r.fault = "the program has no _stop";
+        return r;
+    }
+    return cCore.run(stop, cycleLimit);
+}
+
+bool Bench::address(const std::string &name, uint32_t &value) const
+{
+    auto it = cSymbols.find(name);
+    if (it == cSymbols.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
+bool Bench::sectionAddress(const std::string &name, uint32_t &value) const
+{
+    std::unique_ptr<Coff> c(Coff::make(cDir + "/" + OUTPUT + ".cof"));
+    if (!c)
+        return false;
+    auto it = c->cScnHdr.find(name);
+    if (it == c->cScnHdr.end())
+        return false;
+    value = it->second.s_paddr;
+    return true;
+}
+
+void Bench::check(const std::vector<Expect> &expected) const
+{
+    for (const Expect &e : expected) {
+        uint32_t at = 0;
+        if (!address(e.name, at)) {
+            ADD_FAILURE() << e.name << " is not in the COD file's symbol table";
+            continue;
+        }
+        const uint32_t actual = cCore.dataValue(static_cast<uint16_t>(at), e.size);
+        EXPECT_EQ(hex(e.value, e.size), hex(actual, e.size))
+            << e.name << " (" << e.size << " bytes at " << hex(at, 2) << ")";
+    }
+}
+
+} // namespace e2e

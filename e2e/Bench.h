@@ -1,0 +1,93 @@
+// The end-to-end bench: C programs go the whole road (kvcc, _kvlink with
+// the device's command file, kv2hex, kv2cod) in a scratch directory, run on
+// the core model from the start-up in examples/, and their results are read
+// from the global variables at the addresses the COD file's symbols give.
+//
+// The sample device is the 9R6416 in extended mode; every program is linked
+// with the start-up and register modules of examples/ and lkr/9r6416.lkr.
+// The toolchain's programs are taken from KV_BIN_DIR, the sources from the
+// source tree (the test's working directory is its own source directory).
+#ifndef E2E_BENCH_H
+#define E2E_BENCH_H
+
+#include "RuskCore.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+class Bench {
+public:
+    enum class Build {
+        Ready,   // linked and converted; run() may be called
+        NoCode,  // the compiler has no code yet for what the program needs: it
+                 // reported a rule without code, or wrote a function as a
+                 // reference only
+        Failed,  // a step failed; log() says which and why
+    };
+
+    // One expected result: a global variable, its size in bytes and the
+    // value of those bytes as an unsigned number (lowest byte first).
+    struct Expect {
+        const char *name;
+        unsigned size;
+        uint32_t value;
+    };
+
+    Bench();
+    ~Bench();
+    Bench(const Bench &) = delete;
+    Bench &operator=(const Bench &) = delete;
+
+    // Compiles one C source (path relative to the source tree; the headers
+    // beside it are copied along) into the scratch directory: Ready when the
+    // object was written, NoCode when the compiler reported that it has no
+    // code for a selection rule the source needs.
+    Build compile(const std::string &source);
+    // Compiles the program's C sources (paths relative to the source tree)
+    // with the start-up and register modules, then links and converts.
+    Build build(const std::vector<std::string> &sources);
+    // Links object files already in the scratch directory (with nothing
+    // else) and converts the result.
+    Build linkObjects(const std::vector<std::string> &objects);
+
+    // Runs the program from reset to _stop; the outcome is Stopped unless it
+    // faulted or did not finish within the cycle limit.
+    RuskCore::Result run(uint64_t cycleLimit = 1000000);
+
+    // Address of a symbol in the COD file's symbol table; false when absent.
+    bool address(const std::string &name, uint32_t &value) const;
+    // Start address of a section of the linked program; false when absent.
+    bool sectionAddress(const std::string &name, uint32_t &value) const;
+    // Checks every expected value with a non-fatal test failure per
+    // difference (naming the variable, the expected and the actual bytes).
+    void check(const std::vector<Expect> &expected) const;
+
+    const std::string &log() const { return cLog; }
+    const std::string &dir() const { return cDir; }
+    const RuskCore &core() const { return cCore; }
+
+    // The source tree's root, from the test's working directory.
+    static std::string sourceRoot();
+
+private:
+    bool step(const std::string &program, const std::vector<std::string> &args);
+    bool definesFunction(const std::string &object, const std::string &name);
+
+    std::string cDir;
+    std::string cBin;
+    std::string cLog;
+    std::map<std::string, uint32_t> cSymbols;  // from the COD file
+    ProgramImage cImage;
+    RuskCore cCore;
+};
+
+std::ostream &operator<<(std::ostream &os, Bench::Build b);
+
+} // namespace e2e
+
+#endif

@@ -1,0 +1,172 @@
+// A model of the Rusk core for the end-to-end bench: it executes the program
+// image that kv2hex writes, instruction by instruction, with the data memory,
+// the special-function registers the compiler names and the return stack.
+//
+// What is modelled:
+// - every Rusk instruction the compiler, its inline assembly and the start-up
+//   emit, the extended set included (ADDFSR, SUBFSR, ADDULNK, SUBULNK, MOVSF,
+//   MOVSS, PUSHL, CALLW) and, in extended mode, the indexed literal-offset
+//   addressing of access-bank operands below 0x60 ([FSR2 + f]);
+// - STATUS C, DC, Z, OV and N as each instruction sets them: additions set
+//   C on a carry out of bit 7 and DC out of bit 3; subtractions add the
+//   complement, so C and DC are set when no borrow occurs;
+// - 4096 bytes of banked data memory: a = 0 reaches the access bank (the
+//   general-purpose bytes below the access split and the registers from
+//   0xF00 + split), a = 1 the bank in BSR;
+// - FSR0-2 with INDF, POSTINC, POSTDEC, PREINC and PLUSW (one access, one
+//   pointer update, even for read-modify-write instructions), PROD, TBLPTR
+//   and TABLAT with table reads (and writes) of program memory, PCL with the
+//   PCLATH/PCLATU latches, the 31-entry return stack with TOS and STKPTR,
+//   the fast-return shadow registers;
+// - two-word instructions and skips (a skipped two-word instruction is
+//   skipped whole).
+// Cycle counts follow the usual rule: one per instruction word executed, two
+// for a taken branch, a call, a return and a table access, one more for each
+// skipped word.
+//
+// Not modelled: interrupts, peripherals, the watchdog, sleep and flash
+// erase. An instruction outside the model (SLEEP, RESET, HALT, TRAP, TRET,
+// an invalid word) ends the run as a fault, as do stack overflow and
+// underflow.
+#ifndef E2E_RUSKCORE_H
+#define E2E_RUSKCORE_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Data addresses of the special-function registers.
+namespace sfr {
+enum : uint16_t {
+    STATUS = 0xFD8,
+    FSR2L = 0xFD9, FSR2H = 0xFDA, PLUSW2 = 0xFDB, PREINC2 = 0xFDC, POSTDEC2 = 0xFDD,
+    POSTINC2 = 0xFDE, INDF2 = 0xFDF,
+    BSR = 0xFE0,
+    FSR1L = 0xFE1, FSR1H = 0xFE2, PLUSW1 = 0xFE3, PREINC1 = 0xFE4, POSTDEC1 = 0xFE5,
+    POSTINC1 = 0xFE6, INDF1 = 0xFE7,
+    WREG = 0xFE8,
+    FSR0L = 0xFE9, FSR0H = 0xFEA, PLUSW0 = 0xFEB, PREINC0 = 0xFEC, POSTDEC0 = 0xFED,
+    POSTINC0 = 0xFEE, INDF0 = 0xFEF,
+    PRODL = 0xFF3, PRODH = 0xFF4, TABLAT = 0xFF5,
+    TBLPTRL = 0xFF6, TBLPTRH = 0xFF7, TBLPTRU = 0xFF8,
+    PCL = 0xFF9, PCLATH = 0xFFA, PCLATU = 0xFFB,
+    STKPTR = 0xFFC, TOSL = 0xFFD, TOSH = 0xFFE, TOSU = 0xFFF,
+};
+} // namespace sfr
+
+// The address of a register by its name, the multi-byte registers (FSR0-2,
+// PROD, TBLPTR, TOS) at their low byte; false for an unknown name.
+bool sfrAddress(const std::string &name, uint16_t &address);
+
+// STATUS bits.
+enum : uint8_t { FLAG_C = 0x01, FLAG_DC = 0x02, FLAG_Z = 0x04, FLAG_OV = 0x08, FLAG_N = 0x10 };
+
+// Program memory contents: byte address to byte; absent bytes read as 0xFF
+// (erased).
+struct ProgramImage {
+    std::map<uint32_t, uint8_t> bytes;
+    uint8_t at(uint32_t address) const;
+};
+
+// Reads an Intel HEX file (data, end-of-file, extended segment and extended
+// linear address records). False with a message for a missing file, a
+// malformed record, a bad checksum or a missing end record.
+bool loadIntelHex(const std::string &path, ProgramImage &image, std::string &error);
+
+class RuskCore {
+public:
+    static const uint32_t PROGRAM_BYTES = 0x200000;  // 21-bit program counter
+    static const unsigned DATA_BYTES = 4096;
+    static const unsigned STACK_DEPTH = 31;
+
+    enum class Outcome { Stopped, CycleLimit, Fault };
+    struct Result {
+        Outcome outcome = Outcome::Fault;
+        uint64_t cycles = 0;
+        std::string fault;  // the reason of a fault, with the address
+    };
+
+    // `extended`: the extended instruction set is enabled (indexed
+    // addressing, the eight extended instructions). `accessSplit`: the first
+    // access-bank offset that reaches the registers (0x80 on the 9R6416).
+    explicit RuskCore(bool extended, uint8_t accessSplit = 0x80);
+
+    void load(const ProgramImage &image);
+    void setProgramWord(uint32_t address, uint16_t word);
+
+    // Power-on state: PC 0, empty return stack, data memory cleared.
+    void reset();
+
+    // Runs until PC reaches `stopAddress` (before executing it), until
+    // `cycleLimit` cycles have passed or until a fault.
+    Result run(uint32_t stopAddress, uint64_t cycleLimit);
+    // Executes one instruction; false with `fault` set on a fault.
+    bool step(std::string &fault);
+
+    uint32_t pc() const { return cPc; }
+    void setPc(uint32_t pc) { cPc = pc & (PROGRAM_BYTES - 1); }
+    uint64_t cycles() const { return cCycles; }
+    uint8_t w() const { return cData[sfr::WREG]; }
+    uint8_t status() const { return cData[sfr::STATUS] & 0x1F; }
+    unsigned stackDepth() const { return cSp; }
+
+    // Plain data memory, without the side effects of the indirect registers.
+    uint8_t data(uint16_t address) const { return cData[address & 0xFFF]; }
+    void setData(uint16_t address, uint8_t value) { cData[address & 0xFFF] = value; }
+    // `size` bytes from `address`, lowest first, as an unsigned number.
+    uint32_t dataValue(uint16_t address, unsigned size) const;
+
+    uint8_t programByte(uint32_t address) const;
+
+private:
+    // A data location as an instruction reaches it: the physical address
+    // (or none for an indirect access through an indirect register), and the
+    // pointer update a POSTINC or POSTDEC access leaves to do.
+    struct Ref {
+        int address = -1;
+        int fsr = -1;
+        int post = 0;
+    };
+
+    uint16_t fileAddress(uint8_t f, unsigned a) const;
+    Ref ref(uint16_t address);
+    uint8_t read(const Ref &r);
+    void write(const Ref &r, uint8_t value);
+    void finish(const Ref &r);
+    uint8_t readPlain(uint16_t address);
+    void writePlain(uint16_t address, uint8_t value);
+
+    uint16_t fsr(int n) const;
+    void setFsr(int n, uint16_t value);
+    uint32_t tblptr() const;
+    void setTblptr(uint32_t value);
+
+    bool push(uint32_t address, std::string &fault);
+    bool pop(uint32_t &address, std::string &fault);
+
+    void setFlags(uint8_t mask, uint8_t values);
+    uint8_t add(uint8_t a, uint8_t b, unsigned carryIn);
+    void setZN(uint8_t value);
+
+    bool execute(uint16_t word, std::string &fault);
+    bool skipNext();
+
+    bool cExtended;
+    uint8_t cAccessSplit;
+    std::vector<uint8_t> cProgram;
+    std::map<uint32_t, uint8_t> cHighProgram;  // configuration and id space
+    std::vector<uint8_t> cData;
+    uint32_t cStack[STACK_DEPTH + 1];
+    unsigned cSp = 0;
+    bool cStackFull = false, cStackUnderflow = false;
+    uint8_t cShadowW = 0, cShadowStatus = 0, cShadowBsr = 0;
+    uint32_t cPc = 0;
+    uint64_t cCycles = 0;
+};
+
+} // namespace e2e
+
+#endif

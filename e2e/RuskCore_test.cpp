@@ -1,0 +1,439 @@
+// The core model on hand-built programs: flags per instruction, addressing,
+// indirect registers, the extended instructions, skips, branches, calls,
+// the return stack, table reads and the run loop's outcomes.
+#include "RuskAsm.h"
+#include "RuskCore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+using namespace e2e;
+
+namespace {
+
+const uint8_t C = FLAG_C, DC = FLAG_DC, Z = FLAG_Z, OV = FLAG_OV, N = FLAG_N;
+
+// Places the instructions from address 0 and returns the address after them.
+uint32_t place(RuskCore &core, const std::vector<std::vector<uint16_t>> &program,
+               uint32_t at = 0)
+{
+    for (const auto &inst : program)
+        for (uint16_t w : inst) {
+            core.setProgramWord(at, w);
+            at += 2;
+        }
+    return at;
+}
+
+// Runs the instructions once from address 0 to their end.
+RuskCore::Result runProgram(RuskCore &core, const std::vector<std::vector<uint16_t>> &program)
+{
+    const uint32_t end = place(core, program);
+    core.setPc(0);
+    return core.run(end, 1000);
+}
+
+std::vector<uint16_t> I(InstType t, std::initializer_list<unsigned> ops = {})
+{
+    return asmWords(t, ops);
+}
+
+} // namespace
+
+// One arithmetic instruction on the byte at 0x60 (access bank, destination
+// file) or on W, with W, the byte and the carry going in.
+TEST(RuskCoreTest, ArithmeticFlags)
+{
+    struct Case {
+        const char *what;
+        InstType type;
+        uint8_t w, f, carryIn;
+        uint8_t result, flags;
+    };
+    const Case cases[] = {
+        {"ADDWF into the sign bit overflows", INST_ADDWF, 0x01, 0x7F, 0, 0x80, DC | OV | N},
+        {"ADDWF carries out to zero", INST_ADDWF, 0x01, 0xFF, 0, 0x00, C | DC | Z},
+        {"ADDWF of two negatives overflows", INST_ADDWF, 0x80, 0x80, 0, 0x00, C | Z | OV},
+        {"ADDWFC adds the carry", INST_ADDWFC, 0x00, 0x0F, 1, 0x10, DC},
+        {"SUBWF without borrow", INST_SUBWF, 0x03, 0x05, 0, 0x02, C | DC},
+        {"SUBWF with borrow", INST_SUBWF, 0x05, 0x03, 1, 0xFE, N},
+        {"SUBWF overflows below -128", INST_SUBWF, 0x01, 0x80, 0, 0x7F, C | OV},
+        {"SUBWF of equal values", INST_SUBWF, 0x42, 0x42, 0, 0x00, C | DC | Z},
+        {"SUBWFB takes the pending borrow", INST_SUBWFB, 0x03, 0x05, 0, 0x01, C | DC},
+        {"SUBWFB without pending borrow", INST_SUBWFB, 0x03, 0x05, 1, 0x02, C | DC},
+        {"SUBFWB is W minus f", INST_SUBFWB, 0x10, 0x01, 1, 0x0F, C},
+        {"SUBFWB with borrow below zero", INST_SUBFWB, 0x00, 0x00, 0, 0xFF, N},
+        {"INCF wraps to zero", INST_INCF, 0, 0xFF, 0, 0x00, C | DC | Z},
+        {"DECF borrows below zero", INST_DECF, 0, 0x00, 1, 0xFF, N},
+        {"DECF to zero", INST_DECF, 0, 0x01, 0, 0x00, C | DC | Z},
+        {"COMF keeps C", INST_COMF, 0, 0x0F, 1, 0xF0, C | N},
+        {"ANDWF to zero", INST_ANDWF, 0xF0, 0x0F, 0, 0x00, Z},
+        {"IORWF", INST_IORWF, 0x80, 0x01, 1, 0x81, C | N},
+        {"XORWF", INST_XORWF, 0xFF, 0xFF, 0, 0x00, Z},
+        {"MOVF sets Z", INST_MOVF, 0, 0x00, 1, 0x00, C | Z},
+        {"RLCF shifts the carry in", INST_RLCF, 0, 0x81, 0, 0x02, C},
+        {"RRCF shifts the carry in", INST_RRCF, 0, 0x81, 1, 0xC0, C | N},
+        {"RLNCF rotates", INST_RLNCF, 0, 0x81, 0, 0x03, 0},
+        {"RRNCF rotates", INST_RRNCF, 0, 0x81, 0, 0xC0, N},
+        {"SWAPF leaves the flags", INST_SWAPF, 0, 0x12, 1, 0x21, C},
+    };
+    for (const Case &c : cases) {
+        RuskCore core(false);
+        core.setData(sfr::WREG, c.w);
+        core.setData(0x60, c.f);
+        core.setData(sfr::STATUS, c.carryIn);
+        ASSERT_EQ(RuskCore::Outcome::Stopped,
+                  runProgram(core, {I(c.type, {0x60, 1, 0})}).outcome) << c.what;
+        EXPECT_EQ(c.result, core.data(0x60)) << c.what;
+        EXPECT_EQ(c.w, core.w()) << c.what;
+        EXPECT_EQ(c.flags, core.status()) << c.what;
+    }
+}
+
+// Literal forms and the instructions without a destination.
+TEST(RuskCoreTest, LiteralAndSingleOperandFlags)
+{
+    struct Case {
+        const char *what;
+        std::vector<uint16_t> inst;
+        uint8_t w, f, statusIn;
+        uint8_t wOut, fOut, flags;
+    };
+    const Case cases[] = {
+        {"ADDLW", I(INST_ADDLW, {0x90}), 0x90, 0, 0, 0x20, 0, C | OV},
+        {"SUBLW is k minus W", I(INST_SUBLW, {0x10}), 0x20, 0, 0, 0xF0, 0, DC | N},
+        {"ANDLW", I(INST_ANDLW, {0x0F}), 0xF0, 0, C, 0x00, 0, C | Z},
+        {"IORLW", I(INST_IORLW, {0x80}), 0x01, 0, 0, 0x81, 0, N},
+        {"XORLW", I(INST_XORLW, {0x01}), 0x01, 0, 0, 0x00, 0, Z},
+        {"MOVLW leaves the flags", I(INST_MOVLW, {0x00}), 0x55, 0, N, 0x00, 0, N},
+        {"NEGF of 1", I(INST_NEGF, {0x60, 0}), 0, 0x01, 0, 0, 0xFF, N},
+        {"NEGF of -128 overflows", I(INST_NEGF, {0x60, 0}), 0, 0x80, 0, 0, 0x80, DC | OV | N},
+        {"NEGF of 0", I(INST_NEGF, {0x60, 0}), 0, 0x00, 0, 0, 0x00, C | DC | Z},
+        {"CLRF sets Z only", I(INST_CLRF, {0x60, 0}), 0, 0x12, C, 0, 0x00, C | Z},
+        {"SETF leaves the flags", I(INST_SETF, {0x60, 0}), 0, 0x12, 0, 0, 0xFF, 0},
+        {"MOVWF", I(INST_MOVWF, {0x60, 0}), 0x3C, 0, Z, 0x3C, 0x3C, Z},
+        {"BSF", I(INST_BSF, {0x60, 7, 0}), 0, 0x01, 0, 0, 0x81, 0},
+        {"BCF", I(INST_BCF, {0x60, 0, 0}), 0, 0x81, 0, 0, 0x80, 0},
+        {"BTG", I(INST_BTG, {0x60, 1, 0}), 0, 0x03, 0, 0, 0x01, 0},
+        {"MOVF to W", I(INST_MOVF, {0x60, 0, 0}), 0, 0x80, 0, 0x80, 0x80, N},
+        {"ADDWF to W", I(INST_ADDWF, {0x60, 0, 0}), 0x01, 0x02, 0, 0x03, 0x02, 0},
+        {"DAW adjusts both digits", I(INST_DAW), 0x9A, 0, 0, 0x00, 0, C},
+    };
+    for (const Case &c : cases) {
+        RuskCore core(false);
+        core.setData(sfr::WREG, c.w);
+        core.setData(0x60, c.f);
+        core.setData(sfr::STATUS, c.statusIn);
+        ASSERT_EQ(RuskCore::Outcome::Stopped, runProgram(core, {c.inst}).outcome) << c.what;
+        EXPECT_EQ(c.wOut, core.w()) << c.what;
+        EXPECT_EQ(c.fOut, core.data(0x60)) << c.what;
+        EXPECT_EQ(c.flags, core.status()) << c.what;
+    }
+}
+
+// Where a file operand lands: access bank, bank in BSR, indexed in extended
+// mode.
+TEST(RuskCoreTest, FileAddressing)
+{
+    struct Case {
+        const char *what;
+        bool extended;
+        unsigned f, a;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"access general-purpose byte", false, 0x20, 0, 0x020},
+        {"access register above the split", false, 0x90, 0, 0xF90},
+        {"banked through BSR", false, 0x20, 1, 0x320},
+        {"extended: offset below 0x60 is relative to FSR2", true, 0x05, 0, 0x205},
+        {"extended: 0x60 is the access bank", true, 0x60, 0, 0x060},
+        {"extended: banked is unchanged", true, 0x05, 1, 0x305},
+    };
+    for (const Case &c : cases) {
+        RuskCore core(c.extended);
+        core.setData(sfr::BSR, 3);
+        core.setData(sfr::FSR2L, 0x00);
+        core.setData(sfr::FSR2H, 0x02);
+        core.setData(sfr::WREG, 0xA5);
+        ASSERT_EQ(RuskCore::Outcome::Stopped,
+                  runProgram(core, {I(INST_MOVWF, {c.f, c.a})}).outcome) << c.what;
+        EXPECT_EQ(0xA5, core.data(c.expected)) << c.what;
+    }
+}
+
+// The indirect registers: one access, one pointer update per instruction.
+TEST(RuskCoreTest, IndirectRegisters)
+{
+    struct Case {
+        const char *what;
+        uint16_t reg;
+        uint8_t w;
+        uint16_t touched, fsrAfter;
+    };
+    const Case cases[] = {
+        {"INDF0", sfr::INDF0, 1, 0x150, 0x150},
+        {"POSTINC0", sfr::POSTINC0, 1, 0x150, 0x151},
+        {"POSTDEC0", sfr::POSTDEC0, 1, 0x150, 0x14F},
+        {"PREINC0", sfr::PREINC0, 1, 0x151, 0x151},
+        {"PLUSW0 with a positive W", sfr::PLUSW0, 3, 0x153, 0x150},
+        {"PLUSW0 with a negative W", sfr::PLUSW0, 0xFE, 0x14E, 0x150},
+    };
+    for (const Case &c : cases) {
+        RuskCore core(false);
+        core.setData(sfr::WREG, c.w);
+        core.setData(c.touched, 0x41);
+        // INCF through the register: read, write and update once.
+        ASSERT_EQ(RuskCore::Outcome::Stopped,
+                  runProgram(core, {I(INST_LFSR, {0, 0x150}),
+                                    I(INST_INCF, {c.reg & 0xFFu, 1, 0})}).outcome)
+            << c.what;
+        EXPECT_EQ(0x42, core.data(c.touched)) << c.what;
+        EXPECT_EQ(c.fsrAfter, core.dataValue(sfr::FSR0L, 2)) << c.what;
+    }
+
+    // FSR1 and FSR2 have their own sets; MOVFF moves through both.
+    RuskCore core(false);
+    core.setData(0x210, 7);
+    core.setData(0x211, 9);
+    ASSERT_EQ(RuskCore::Outcome::Stopped,
+              runProgram(core, {I(INST_LFSR, {1, 0x210}), I(INST_LFSR, {2, 0x300}),
+                                I(INST_MOVFF, {sfr::POSTINC1, sfr::POSTINC2}),
+                                I(INST_MOVFF, {sfr::POSTINC1, sfr::POSTINC2})}).outcome);
+    EXPECT_EQ(7, core.data(0x300));
+    EXPECT_EQ(9, core.data(0x301));
+    EXPECT_EQ(0x212u, core.dataValue(sfr::FSR1L, 2));
+    EXPECT_EQ(0x302u, core.dataValue(sfr::FSR2L, 2));
+}
+
+// The extended instructions and the frame conventions built on them.
+TEST(RuskCoreTest, ExtendedInstructions)
+{
+    RuskCore core(true);
+    core.setData(0x402, 0x11);
+    core.setData(0x401, 0x22);
+    ASSERT_EQ(RuskCore::Outcome::Stopped,
+              runProgram(core, {I(INST_LFSR, {2, 0x400}), I(INST_LFSR, {1, 0x100}),
+                                I(INST_MOVSF, {2, 0x0123}),       // [FSR2+2] -> 0x123
+                                I(INST_MOVSS, {1, 5}),            // [FSR2+1] -> [FSR2+5]
+                                I(INST_ADDFSR, {1, 63}), I(INST_SUBFSR, {1, 3}),
+                                I(INST_MOVLW, {0x99}),
+                                I(INST_MOVWF, {0x03, 0}),         // indexed: [FSR2+3]
+                                I(INST_PUSHL, {0x77})}).outcome); // [FSR2] = k, FSR2 - 1
+    EXPECT_EQ(0x11, core.data(0x123));
+    EXPECT_EQ(0x22, core.data(0x405));
+    EXPECT_EQ(0x99, core.data(0x403));
+    EXPECT_EQ(0x13Cu, core.dataValue(sfr::FSR1L, 2));
+    EXPECT_EQ(0x77, core.data(0x400));
+    EXPECT_EQ(0x3FFu, core.dataValue(sfr::FSR2L, 2));
+
+    // The extended words are no instructions without the extended set.
+    RuskCore plain(false);
+    const RuskCore::Result r = runProgram(plain, {I(INST_ADDFSR, {1, 1})});
+    EXPECT_EQ(RuskCore::Outcome::Fault, r.outcome);
+    EXPECT_NE(std::string::npos, r.fault.find("invalid word 0xE841")) << r.fault;
+}
+
+// Skips over one- and two-word instructions, with their cycles.
+TEST(RuskCoreTest, Skips)
+{
+    struct Case {
+        const char *what;
+        std::vector<uint16_t> test;
+        uint8_t f, w;
+        bool skips;
+    };
+    const Case cases[] = {
+        {"DECFSZ to zero", I(INST_DECFSZ, {0x60, 1, 0}), 1, 0, true},
+        {"DECFSZ not to zero", I(INST_DECFSZ, {0x60, 1, 0}), 2, 0, false},
+        {"DCFSNZ not to zero", I(INST_DCFSNZ, {0x60, 1, 0}), 2, 0, true},
+        {"INCFSZ to zero", I(INST_INCFSZ, {0x60, 1, 0}), 0xFF, 0, true},
+        {"INFSNZ to zero", I(INST_INFSNZ, {0x60, 1, 0}), 0xFF, 0, false},
+        {"CPFSEQ equal", I(INST_CPFSEQ, {0x60, 0}), 5, 5, true},
+        {"CPFSGT is unsigned", I(INST_CPFSGT, {0x60, 0}), 0x80, 0x7F, true},
+        {"CPFSLT not below", I(INST_CPFSLT, {0x60, 0}), 5, 5, false},
+        {"TSTFSZ of zero", I(INST_TSTFSZ, {0x60, 0}), 0, 0, true},
+        {"BTFSC of a clear bit", I(INST_BTFSC, {0x60, 3, 0}), 0xF7, 0, true},
+        {"BTFSS of a clear bit", I(INST_BTFSS, {0x60, 3, 0}), 0xF7, 0, false},
+    };
+    for (const Case &c : cases) {
+        for (bool twoWords : {false, true}) {
+            RuskCore core(false);
+            core.setData(0x60, c.f);
+            core.setData(sfr::WREG, c.w);
+            // The skipped instruction marks 0x61; with two words it is a MOVFF.
+            const std::vector<uint16_t> marker =
+                twoWords ? I(INST_MOVFF, {0x62, 0x61}) : I(INST_SETF, {0x61, 0});
+            core.setData(0x62, 0xFF);
+            const RuskCore::Result r = runProgram(core, {c.test, marker});
+            ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << c.what;
+            EXPECT_EQ(c.skips ? 0x00 : 0xFF, core.data(0x61)) << c.what << " " << twoWords;
+            // One cycle for the test, then the marker's words either way.
+            EXPECT_EQ(1u + (twoWords ? 2 : 1), r.cycles) << c.what << " " << twoWords;
+        }
+    }
+}
+
+// Conditional branches, taken and not taken.
+TEST(RuskCoreTest, ConditionalBranches)
+{
+    struct Case {
+        InstType type;
+        uint8_t status;
+        bool taken;
+    };
+    const Case cases[] = {
+        {INST_BC, C, true},   {INST_BC, 0, false},  {INST_BNC, 0, true},  {INST_BZ, Z, true},
+        {INST_BNZ, Z, false}, {INST_BN, N, true},   {INST_BNN, N, false}, {INST_BOV, OV, true},
+        {INST_BNOV, 0, true},
+    };
+    for (const Case &c : cases) {
+        RuskCore core(false);
+        core.setData(sfr::STATUS, c.status);
+        // The branch jumps over one SETF to the end.
+        const RuskCore::Result r =
+            runProgram(core, {I(c.type, {1}), I(INST_SETF, {0x61, 0})});
+        ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << getInstName(c.type);
+        EXPECT_EQ(c.taken ? 0x00 : 0xFF, core.data(0x61)) << getInstName(c.type);
+        EXPECT_EQ(2u, r.cycles) << getInstName(c.type);
+    }
+    // A backward branch: a two-iteration loop on DECF and BNZ.
+    RuskCore core(false);
+    core.setData(0x60, 2);
+    const RuskCore::Result r = runProgram(
+        core, {I(INST_INCF, {0x61, 1, 0}), I(INST_DECF, {0x60, 1, 0}), I(INST_BNZ, {0xFD})});
+    ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome);
+    EXPECT_EQ(2, core.data(0x61));
+    EXPECT_EQ(7u, r.cycles);  // 1 + 1 + 2 (taken), then 1 + 1 + 1
+}
+
+// Calls and returns, the return stack as TOS and STKPTR, fast returns,
+// CALLW and computed jumps through PCL.
+TEST(RuskCoreTest, CallsReturnsAndProgramCounter)
+{
+    RuskCore core(true);
+    // 0x000: CALL 0x100; MOVWF 0x60; GOTO 0x200 (the end)
+    // 0x100: MOVFF STKPTR, 0x61; MOVFF TOSL, 0x62; RCALL 0x120; RETLW 0x5A
+    // 0x120: RETURN
+    place(core, {I(INST_CALL, {0x100, 0}), I(INST_MOVWF, {0x60, 0}), I(INST_GOTO, {0x200})});
+    place(core, {I(INST_MOVFF, {sfr::STKPTR, 0x61}), I(INST_MOVFF, {sfr::TOSL, 0x62}),
+                 I(INST_RCALL, {(0x120 - 0x10A) / 2}), I(INST_RETLW, {0x5A})},
+          0x100);
+    place(core, {I(INST_RETURN, {0})}, 0x120);
+    RuskCore::Result r = core.run(0x200, 100);
+    ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << r.fault;
+    EXPECT_EQ(0x5A, core.data(0x60));
+    EXPECT_EQ(1, core.data(0x61));
+    EXPECT_EQ(0x04, core.data(0x62));
+    EXPECT_EQ(0u, core.stackDepth());
+
+    // A fast call saves W, STATUS and BSR; a fast return restores them.
+    RuskCore fast(false);
+    place(fast, {I(INST_MOVLW, {0x11}), I(INST_CALL, {0x40, 1}), I(INST_GOTO, {0x80})});
+    place(fast, {I(INST_MOVLW, {0x22}), I(INST_MOVLB, {5}), I(INST_BSF, {0xD8, 0, 0}),
+                 I(INST_RETURN, {1})},
+          0x40);
+    r = fast.run(0x80, 100);
+    ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << r.fault;
+    EXPECT_EQ(0x11, fast.w());
+    EXPECT_EQ(0, fast.data(sfr::BSR));
+    EXPECT_EQ(0, fast.status());
+
+    // CALLW jumps to PCLATU:PCLATH:W; reading PCL loads the latches from
+    // PC; writing PCL jumps.
+    RuskCore pcl(true);
+    place(pcl, {I(INST_MOVLW, {0x01}), I(INST_MOVWF, {0xFA, 0}), I(INST_MOVLW, {0x10}),
+                I(INST_CALLW), I(INST_GOTO, {0x300})});
+    place(pcl, {I(INST_MOVF, {0xF9, 0, 0}), I(INST_MOVWF, {0x60, 0}),
+                I(INST_MOVFF, {sfr::PCLATH, 0x61}), I(INST_MOVLW, {0x03}),
+                I(INST_MOVWF, {0xFA, 0}), I(INST_MOVLW, {0x40}), I(INST_MOVWF, {0xF9, 0})},
+          0x110);
+    place(pcl, {I(INST_RETURN, {0})}, 0x340);
+    r = pcl.run(0x300, 100);
+    ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << r.fault;
+    EXPECT_EQ(0x12, pcl.data(0x60));  // PC after the MOVF
+    EXPECT_EQ(0x01, pcl.data(0x61));
+}
+
+// Table reads from program memory and the multiplier.
+TEST(RuskCoreTest, TableReadsAndMultiply)
+{
+    RuskCore core(false);
+    core.setProgramWord(0x1000, 0x3412);
+    const uint32_t end = place(core, {I(INST_MOVLW, {0x10}), I(INST_MOVWF, {0xF7, 0}), I(INST_CLRF, {0xF6, 0}),
+                 I(INST_TBLRDPOSTINC), I(INST_MOVFF, {sfr::TABLAT, 0x60}), I(INST_TBLRD),
+                 I(INST_MOVFF, {sfr::TABLAT, 0x61}), I(INST_TBLRDPREINC),
+                 I(INST_MOVLW, {200}), I(INST_MULLW, {200})});
+    const RuskCore::Result r = core.run(end, 100);
+    ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << r.fault;
+    EXPECT_EQ(0x12, core.data(0x60));
+    EXPECT_EQ(0x34, core.data(0x61));
+    EXPECT_EQ(0x1002u, core.dataValue(sfr::TBLPTRL, 3));
+    EXPECT_EQ(40000u, core.dataValue(sfr::PRODL, 2));
+}
+
+// The run loop: a cycle limit and the faults.
+TEST(RuskCoreTest, RunOutcomes)
+{
+    RuskCore loop(false);
+    place(loop, {I(INST_BRA, {0x7FF})});  // BRA to itself
+    RuskCore::Result r = loop.run(0x100, 50);
+    EXPECT_EQ(RuskCore::Outcome::CycleLimit, r.outcome);
+    EXPECT_EQ(50u, r.cycles);
+
+    RuskCore under(false);
+    r = runProgram(under, {I(INST_RETURN, {0})});
+    EXPECT_EQ(RuskCore::Outcome::Fault, r.outcome);
+    EXPECT_NE(std::string::npos, r.fault.find("return stack underflow")) << r.fault;
+
+    RuskCore over(false);
+    place(over, {I(INST_RCALL, {0x7FF})});  // calls itself for ever
+    r = over.run(0x100, 1000);
+    EXPECT_EQ(RuskCore::Outcome::Fault, r.outcome);
+    EXPECT_NE(std::string::npos, r.fault.find("return stack overflow")) << r.fault;
+
+    RuskCore sleeper(false);
+    r = runProgram(sleeper, {I(INST_SLEEP)});
+    EXPECT_EQ(RuskCore::Outcome::Fault, r.outcome);
+    EXPECT_NE(std::string::npos, r.fault.find("SLEEP is not modelled at 0x000000")) << r.fault;
+}
+
+TEST(RuskCoreTest, IntelHexLoading)
+{
+    char name[] = "/tmp/e2e_hex_XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    auto load = [&](const std::string &text, ProgramImage &image, std::string &error) {
+        std::ofstream(name) << text;
+        return loadIntelHex(name, image, error);
+    };
+    ProgramImage image;
+    std::string error;
+    // MOVLW 0x2A at 0; a byte at 0x300000 through an extended linear address.
+    ASSERT_TRUE(load(":020000002A0EC6\n:020000040030CA\n:01000000F50A\n:00000001FF\n", image,
+                     error))
+        << error;
+    EXPECT_EQ(0x2A, image.at(0));
+    EXPECT_EQ(0x0E, image.at(1));
+    EXPECT_EQ(0xF5, image.at(0x300000));
+    EXPECT_EQ(0xFF, image.at(2));
+
+    const struct {
+        const char *text, *message;
+    } bad[] = {
+        {":020000002A0EC7\n:00000001FF\n", "bad checksum"},
+        {":0200002A0ECA\n:00000001FF\n", "record length"},
+        {"020000002A0EC6\n", "malformed record"},
+        {":020000002A0EC6\n", "no end-of-file record"},
+    };
+    for (const auto &b : bad) {
+        ProgramImage ignored;
+        EXPECT_FALSE(load(b.text, ignored, error)) << b.text;
+        EXPECT_NE(std::string::npos, error.find(b.message)) << error;
+    }
+    unlink(name);
+}

@@ -4,29 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "obj_testutil.h"
 #include "ozx_sim_testutil.h"
 #include "ozx_testutil.h"
 #include "pcodell.h"
 
 namespace {
 
-class Ozx16Test : public OzxTest {
+class Ozx16Test : public OzxVarsTest {
 protected:
-    void SetUp() override
-    {
-        OzxTest::SetUp();
-        x = objtest::make_symbol("x", NEAR_RANGE);
-        y = objtest::make_symbol("y", NEAR_RANGE);
-        f = objtest::make_symbol("f", FAR_RANGE);
-    }
-    void TearDown() override
-    {
-        objtest::free_symbol(x);
-        objtest::free_symbol(y);
-        objtest::free_symbol(f);
-        OzxTest::TearDown();
-    }
     std::vector<ozx_sim_place_t> places(bool slot = true) const
     {
         std::vector<ozx_sim_place_t> p = {{SIM_VAR, x}, {SIM_FSR0, nullptr}, {SIM_ROM, nullptr}};
@@ -34,23 +19,8 @@ protected:
             p.push_back({SIM_SLOT, nullptr});
         return p;
     }
-    symbol_t *x = nullptr, *y = nullptr, *f = nullptr;
 };
 
-struct Case {
-    const char *what;
-    ocode_t *code;
-    Lines lines;
-};
-
-void expect_cases(const std::vector<Case> &cases)
-{
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(ozx_lines_plain(c.code), c.lines);
-        objFree(c.code);
-    }
-}
 
 gcnst_t int_const(int32_t v)
 {
@@ -87,7 +57,7 @@ const uint32_t kValues[] = {0x0000, 0x0001, 0x00FF, 0x0100, 0x1234, 0x8000, 0xFF
 TEST_F(Ozx16Test, OperationsIntoW)
 {
     gcnst_t c = int_const(0x1200), amp = int_const(0xFF);
-    expect_cases({
+    ozx_expect_cases({
         {"and 255, one byte: only loaded", ozxopLiteral16(ozx_out(7), B_AND, 1, nullptr, 0, 0, 255, f, 0, 1),
          {"movlb high( f )", "movf f, 0, 1"}},
         {"add into a destination", ozxopLiteral16(ozx_out(7), B_ADD, 2, y, 0, 0, 0x1234, x, 0, 0),
@@ -111,7 +81,7 @@ TEST_F(Ozx16Test, OperationsIntoW)
 
 TEST_F(Ozx16Test, CompoundAssignments)
 {
-    expect_cases({
+    ozx_expect_cases({
         {"add 1 banked", ozxcop16A_Iconst(ozx_out(7), B_ADD, f, 0, 1, 1),
          {"movlb high( f )", "incf f, 1, 1", "movlb high( f + 1 )", "movlw 0", "addwfc f + 1, 1, 1"}},
         {"add 0x100: the high byte alone, no carry", ozxcop16A_Iconst(ozx_out(7), B_ADD, x, 0, 0, 0x100),
@@ -185,7 +155,7 @@ TEST_F(Ozx16Test, CompoundAssignmentsBetweenLocationsCompute)
 
 TEST_F(Ozx16Test, MultiplicationSequences)
 {
-    expect_cases({
+    ozx_expect_cases({
         {"into a third location", ozxMul16(ozx_out(7), f, 0, 1, x, 0, y, 0),
          {"movff y", "word2 WREG", "mulwf x, 0", "movff PRODL", "word2 f", "movff PRODH", "word2 f + 1",
           "mulwf x + 1, 0", "movf PRODL, 0, 0", "movlb high( f + 1 )", "addwf f + 1, 1, 1", "movff y + 1",
@@ -237,7 +207,7 @@ TEST_F(Ozx16Test, MultiplicationComputesEveryAliasing)
 
 TEST_F(Ozx16Test, MultiplicationByConstants)
 {
-    expect_cases({
+    ozx_expect_cases({
         {"by 8 is a shift by 3", ozxMUL16A_Iconst(ozx_out(7), x, 0, 0, 8),
          {"movlw 3", "bcf STATUS, 0, 0", "rlcf x, 1, 0", "rlcf x + 1, 1, 0", "decf WREG, 1, 0", "bnz -4"}},
         {"by -2 negates and shifts by 1", ozxMUL16A_Iconst(ozx_out(7), x, 0, 0, -2),
@@ -287,7 +257,7 @@ TEST_F(Ozx16Test, MultiplicationByConstantsComputes)
 
 TEST_F(Ozx16Test, ShiftSequences)
 {
-    expect_cases({
+    ozx_expect_cases({
         {"left by 8", ozxSHL16A_Iconst(ozx_out(7), x, 0, 0, 8), {"movff x", "word2 x + 1", "clrf x, 0"}},
         {"left by 16 clears", ozxSHL16A_Iconst(ozx_out(7), f, 0, 1, 16), {"movlb high( f )", "clrf f, 1", "clrf f + 1, 1"}},
         {"left by 0: nothing", ozxSHL16A_Iconst(ozx_out(7), x, 0, 0, 0), {}},
@@ -363,7 +333,7 @@ TEST_F(Ozx16Test, ShiftsCompute)
 TEST_F(Ozx16Test, MovesNegationAndEquality)
 {
     gcnst_t c = int_const(0x12FF), zero = int_const(0);
-    expect_cases({
+    ozx_expect_cases({
         {"move onto itself: nothing", ozxMOV16(ozx_out(7), x, 1, x, 1), {}},
         {"move", ozxMOV16(ozx_out(7), y, 0, x, 0), {"movff x", "word2 y", "movff x + 1", "word2 y + 1"}},
         {"move into FSR0", ozxMOV16(ozx_out(7), INDF0sym, 0, x, 0),
@@ -430,7 +400,7 @@ TEST_F(Ozx16Test, NegationMovesAndEqualityCompute)
 
 TEST_F(Ozx16Test, PointerBumps)
 {
-    expect_cases({
+    ozx_expect_cases({
         {"ram by 0: nothing", ozxBumpRamPointer(ozx_out(7), 0), {}},
         {"ram by 1", ozxBumpRamPointer(ozx_out(7), 1), {"movf POSTINC0, 1, 0"}},
         {"ram by 256", ozxBumpRamPointer(ozx_out(7), 256), {"incf FSR0H, 1, 0"}},

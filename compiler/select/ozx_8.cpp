@@ -203,56 +203,48 @@ ocode_t *ozxcopBitfieldOneLiteral_idx(ozx_list_t &out, int cop, int32_t slot, in
 
 // ------------------------------------------------------------ shift loops
 
-// The count in W is tested itself (MOVF WREG,W): the flags that the code
-// before left need not describe W.
-ocode_t *ozxSHR8InPlaceByW(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
-{
-    ocode_t *mark = out.tail;
-    ozx_reg_t t{sym, offset};
-    ozx_wf(out, INST_MOVF, {WREGsym, 0}, OZX_W);
-    s_count_loop(out, [&] {
-        ozx_wf(out, INST_RRNCF, t, OZX_F);
-        ozx_bit(out, INST_BCF, t, 7);
-    }, {WREGsym, 0});
-    return out.since(mark);
-}
-
-ocode_t *ozxSHL8InPlaceByW(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
-{
-    ocode_t *mark = out.tail;
-    ozx_reg_t t{sym, offset};
-    ozx_wf(out, INST_MOVF, {WREGsym, 0}, OZX_W);
-    s_count_loop(out, [&] {
-        ozx_wf(out, INST_RLNCF, t, OZX_F);
-        ozx_bit(out, INST_BCF, t, 0);
-    }, {WREGsym, 0});
-    return out.since(mark);
-}
-
 namespace {
 
-ocode_t *s_shift_w_by_f(ozx_list_t &out, bool left, symbol_t *sym, int32_t offset)
+// A shift loop, one bit a pass: the shifted byte is rotated and the bit
+// that came round cleared (BCF, or ANDLW when W is shifted); the counter
+// counts down to 0. The counter is tested itself (for W with MOVF WREG,W),
+// so the flags that the code before left need not describe it, and a count
+// of 8 or more leaves 0.
+ocode_t *s_shift_loop(ozx_list_t &out, bool left, ozx_reg_t shifted, ozx_reg_t counter)
 {
     ocode_t *mark = out.tail;
-    ozx_reg_t count{sym, offset};
-    ozx_wf(out, INST_MOVF, count, OZX_F);
+    bool shifts_w = shifted.sym == WREGsym;
+    ozx_wf(out, INST_MOVF, counter, counter.sym == WREGsym ? OZX_W : OZX_F);
     s_count_loop(out, [&] {
-        ozx_wf(out, left ? INST_RLNCF : INST_RRNCF, {WREGsym, 0}, OZX_F);
-        out.inst(izx_ANDLW(left ? 0xFE : 0x7F));
-    }, count);
+        ozx_wf(out, left ? INST_RLNCF : INST_RRNCF, shifted, OZX_F);
+        if (shifts_w)
+            out.inst(izx_ANDLW(left ? 0xFE : 0x7F));
+        else
+            ozx_bit(out, INST_BCF, shifted, left ? 0 : 7);
+    }, counter);
     return out.since(mark);
 }
 
 } // namespace
 
+ocode_t *ozxSHR8InPlaceByW(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
+{
+    return s_shift_loop(out, false, {sym, offset}, {WREGsym, 0});
+}
+
+ocode_t *ozxSHL8InPlaceByW(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
+{
+    return s_shift_loop(out, true, {sym, offset}, {WREGsym, 0});
+}
+
 ocode_t *ozxSHL8WInPlaceByF(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
 {
-    return s_shift_w_by_f(out, true, sym, offset);
+    return s_shift_loop(out, true, {WREGsym, 0}, {sym, offset});
 }
 
 ocode_t *ozxSHR8WInPlaceByF(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
 {
-    return s_shift_w_by_f(out, false, sym, offset);
+    return s_shift_loop(out, false, {WREGsym, 0}, {sym, offset});
 }
 
 // ------------------------------------------------------------ shifts by constants

@@ -6,46 +6,14 @@
 
 #include <functional>
 
-#include "obj_testutil.h"
 #include "ozx_sim_testutil.h"
 #include "ozx_testutil.h"
 #include "pcodell.h"
 
 namespace {
 
-class Ozx8Test : public OzxTest {
-protected:
-    void SetUp() override
-    {
-        OzxTest::SetUp();
-        x = objtest::make_symbol("x", NEAR_RANGE);
-        f = objtest::make_symbol("f", FAR_RANGE);
-    }
-    void TearDown() override
-    {
-        objtest::free_symbol(x);
-        objtest::free_symbol(f);
-        OzxTest::TearDown();
-    }
-    symbol_t *x = nullptr, *f = nullptr;
-};
+using Ozx8Test = OzxVarsTest;
 
-struct Case {
-    const char *what;
-    ocode_t *code;
-    Lines lines;
-};
-
-void expect_cases(const std::vector<Case> &cases)
-{
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(ozx_lines(c.code), c.lines);
-        for (const ocode_t *n = c.code; n != nullptr; n = n->next)
-            EXPECT_EQ(n->line, 7);
-        objFree(c.code);
-    }
-}
 
 const Lines kLoopTail = {"decf WREG, 1, 0", "bnz -3"};
 
@@ -53,7 +21,7 @@ const Lines kLoopTail = {"decf WREG, 1, 0", "bnz -3"};
 
 TEST_F(Ozx8Test, OperatorForms)
 {
-    expect_cases({
+    ozx_expect_cases({
         {"add literal", ozxcopLW(ozx_out(7), B_ADD, 0x105), {"addlw 5"}},
         {"and literal", ozxcopLW(ozx_out(7), B_AND, 3), {"andlw 3"}},
         {"or literal", ozxcopLW(ozx_out(7), B_OR, 3), {"iorlw 3"}},
@@ -72,7 +40,7 @@ TEST_F(Ozx8Test, OperatorForms)
 
 TEST_F(Ozx8Test, OneBitFieldWithALiteral)
 {
-    expect_cases({
+    ozx_expect_cases({
         {"add odd toggles", ozxcopBitfieldOneLiteral(ozx_out(7), B_ADD, x, 0, 99, 3, 1), {"btg x, 3, 0"}},
         {"add even: nothing", ozxcopBitfieldOneLiteral(ozx_out(7), B_ADD, x, 0, 99, 3, 2), {}},
         {"xor odd toggles", ozxcopBitfieldOneLiteral(ozx_out(7), B_XOR, x, 1, 99, 2, 3), {"btg x + 1, 2, 0"}},
@@ -88,7 +56,7 @@ TEST_F(Ozx8Test, OneBitFieldWithALiteral)
 // The loops by W test the count themselves (no stale zero flag, no modulo 8).
 TEST_F(Ozx8Test, ShiftLoops)
 {
-    expect_cases({
+    ozx_expect_cases({
         {"right in place by W", ozxSHR8InPlaceByW(ozx_out(7), f, 1, 1),
          {"movf WREG, 0, 0", "bz 5", "rrncf f + 1, 1, 1", "bcf f + 1, 7, 1", kLoopTail[0], kLoopTail[1]}},
         {"left in place by W", ozxSHL8InPlaceByW(ozx_out(7), INDF0sym, 0, 0),
@@ -102,7 +70,7 @@ TEST_F(Ozx8Test, ShiftLoops)
 
 TEST_F(Ozx8Test, ShiftsOfWByConstants)
 {
-    expect_cases({
+    ozx_expect_cases({
         {"left 0 copies", ozxSHL8WbyConst(ozx_out(7), 0), {"movwf PRODL, 0"}},
         {"left 3", ozxSHL8WbyConst(ozx_out(7), 3), {"mullw 8"}},
         {"left 7", ozxSHL8WbyConst(ozx_out(7), 7), {"mullw 128"}},
@@ -122,7 +90,7 @@ TEST_F(Ozx8Test, ShiftsOfWByConstants)
 
 TEST_F(Ozx8Test, InPlaceShiftsByConstants)
 {
-    expect_cases({
+    ozx_expect_cases({
         {"left 1", ozxSHL8InPlaceByConst(ozx_out(7), x, 0, 0, 1), {"bcf x, 7, 0", "rlncf x, 1, 0"}},
         {"left 2", ozxSHL8InPlaceByConst(ozx_out(7), x, 0, 0, 2), {"movlw 4", "mulwf x, 0", "movff PRODL", "word2 x"}},
         {"left 2 on a slot goes through W", ozxSHL8InPlaceByConst_idx(ozx_out(7), 3, 2),
@@ -218,7 +186,7 @@ TEST_F(Ozx8Test, ShiftsComputeTheCShiftOfAByte)
 
 TEST_F(Ozx8Test, LiteralsAppliedInPlace)
 {
-    expect_cases({
+    ozx_expect_cases({
         {"and 255: nothing", ozxcopLiteralF(ozx_out(7), B_AND, x, 0, 255, 0), {}},
         {"and one bit clear", ozxcopLiteralF(ozx_out(7), B_AND, x, 0, 0xFB, 0), {"bcf x, 2, 0"}},
         {"and 0", ozxcopLiteralF(ozx_out(7), B_AND, f, 0, 0, 1), {"movlb high( f )", "clrf f, 1"}},
@@ -239,7 +207,7 @@ TEST_F(Ozx8Test, LiteralsAppliedInPlace)
 
 TEST_F(Ozx8Test, CompoundAssignments)
 {
-    expect_cases({
+    ozx_expect_cases({
         {"variable from variable", ozxcop8A(ozx_out(7), B_ADD, f, 0, 1, x, 1, 0, nullptr),
          {"movf x + 1, 0, 0", "movlb high( f )", "addwf f, 1, 1"}},
         {"from W through FSR0", ozxcop8A(ozx_out(7), B_OR, INDF0sym, 0, 0, WREGsym, 0, 0, nullptr),

@@ -155,39 +155,26 @@ ocode_t *ozxCompareLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int3
     return out.since(mark);
 }
 
-ocode_t *ozxCompareLong_Iconst1(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k)
+namespace {
+
+// The 4-byte value against the constant k: value - k (carry set when value
+// >= k), or with `reversed` k - value (carry set when k >= value). Signs
+// that differ decide alone, the carry holding the answer.
+ocode_t *s_compare_const(ozx_list_t &out, bool reversed, int is_signed, const ozx_loc_t &loc, int32_t k)
 {
     ocode_t *mark = out.tail;
     symbol_t *end = ozx_end_label(out);
-    ozx_loc_t loc = s_loc(sym, offset, banked);
     uint32_t x = static_cast<uint32_t>(k);
-    if (ozx_kind(sym) == OZX_VAR)
-        ozx_banksel(out, sym, offset, banked);
-    if (is_signed) {
+    if (ozx_kind(loc.sym) == OZX_VAR)
+        ozx_banksel(out, loc.sym, loc.offset, loc.banked);
+    if (is_signed && !reversed) {
         ozx_bit(out, k < 0 ? INST_BSF : INST_BCF, {STATUSsym, 0}, OZX_CARRY);
         ozx_wf(out, INST_MOVF, s_top_byte(out, loc, 4), OZX_W);
         out.inst(izx_XORLW(static_cast<int32_t>(x >> 24)));
         out.node(objBNSymbol(end, out.line, out.file));
-    }
-    for (int i = 0; i < 4; i++) {
-        out.inst(izx_MOVLW(static_cast<int32_t>((x >> (8 * i)) & 0xFF)));
-        ozx_wf(out, i == 0 ? INST_SUBWF : INST_SUBWFB, s_walked_byte(out, loc, i), OZX_W);
-    }
-    out.node(objLabel(end, out.line, out.file));
-    return out.since(mark);
-}
-
-ocode_t *ozxCompareLong_Iconst2(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k)
-{
-    ocode_t *mark = out.tail;
-    symbol_t *end = ozx_end_label(out);
-    ozx_loc_t loc = s_loc(sym, offset, banked);
-    uint32_t x = static_cast<uint32_t>(k);
-    if (ozx_kind(sym) == OZX_VAR)
-        ozx_banksel(out, sym, offset, banked);
-    if (is_signed) {
+    } else if (is_signed) {
         ozx_reg_t top{};
-        if (ozx_kind(sym) == OZX_FSR0) {
+        if (ozx_kind(loc.sym) == OZX_FSR0) {
             out.inst(izx_MOVLW(3));
             ozx_movff(out, PLUSW0sym, 0, PRODLsym, 0);
             top = {PRODLsym, 0};
@@ -199,13 +186,27 @@ ocode_t *ozxCompareLong_Iconst2(ozx_list_t &out, int is_signed, symbol_t *sym, i
         ozx_wf(out, INST_XORWF, top, OZX_W);
         out.node(objBNSymbol(end, out.line, out.file));
     }
-    ozx_bit(out, INST_BSF, {STATUSsym, 0}, OZX_CARRY);
+    if (reversed)
+        ozx_bit(out, INST_BSF, {STATUSsym, 0}, OZX_CARRY);
     for (int i = 0; i < 4; i++) {
         out.inst(izx_MOVLW(static_cast<int32_t>((x >> (8 * i)) & 0xFF)));
-        ozx_wf(out, INST_SUBFWB, s_walked_byte(out, loc, i), OZX_W);
+        int form = reversed ? INST_SUBFWB : i == 0 ? INST_SUBWF : INST_SUBWFB;
+        ozx_wf(out, form, s_walked_byte(out, loc, i), OZX_W);
     }
     out.node(objLabel(end, out.line, out.file));
     return out.since(mark);
+}
+
+} // namespace
+
+ocode_t *ozxCompareLong_Iconst1(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k)
+{
+    return s_compare_const(out, false, is_signed, s_loc(sym, offset, banked), k);
+}
+
+ocode_t *ozxCompareLong_Iconst2(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k)
+{
+    return s_compare_const(out, true, is_signed, s_loc(sym, offset, banked), k);
 }
 
 // --------------------------------------------------------------- switch dispatch

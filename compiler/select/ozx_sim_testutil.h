@@ -20,6 +20,7 @@
 
 #include "inst.h"
 #include "kdinst.h"
+#include "obj.h"
 #include "ocode.h"
 #include "ozx_testutil.h"
 #include "regsym.h"
@@ -397,6 +398,26 @@ inline std::vector<std::string> ozx_lines_plain(const ocode_t *list)
     for (std::string &l : lines)
         l = std::regex_replace(l, temp_label, "L");
     return lines;
+}
+
+// One table case of a routine test: the list a routine appended to an
+// output list at line 7, and the lines it should print (temporary labels
+// as "L").
+struct ozx_case_t {
+    const char *what;
+    ocode_t *code;
+    std::vector<std::string> lines;
+};
+
+inline void ozx_expect_cases(const std::vector<ozx_case_t> &cases)
+{
+    for (const ozx_case_t &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ozx_lines_plain(c.code), c.lines);
+        for (const ocode_t *n = c.code; n != nullptr; n = n->next)
+            EXPECT_EQ(n->line, 7);
+        objFree(c.code);
+    }
 }
 
 #endif

@@ -13,6 +13,7 @@
 #include "obj.h"
 #include "ocode.h"
 #include "ozx_list.h"
+#include "obj_testutil.h"
 #include "regsym.h"
 #include "sym_testutil.h"
 
@@ -78,6 +79,26 @@ protected:
         SymModuleTest::TearDown();
     }
     int saved_lfsr_ = 0, saved_ls_ = 0, saved_model_ = 0;
+};
+
+// The routine tests' variables: x and y in the access bank, f banked.
+class OzxVarsTest : public OzxTest {
+protected:
+    void SetUp() override
+    {
+        OzxTest::SetUp();
+        x = objtest::make_symbol("x", NEAR_RANGE);
+        y = objtest::make_symbol("y", NEAR_RANGE);
+        f = objtest::make_symbol("f", FAR_RANGE);
+    }
+    void TearDown() override
+    {
+        objtest::free_symbol(x);
+        objtest::free_symbol(y);
+        objtest::free_symbol(f);
+        OzxTest::TearDown();
+    }
+    symbol_t *x = nullptr, *y = nullptr, *f = nullptr;
 };
 
 using Lines = std::vector<std::string>;

@@ -201,10 +201,15 @@ Bench::Build Bench::linkObjects(const std::vector<std::string> &objects)
     return Build::Ready;
 }
 
-RuskCore::Result Bench::run(uint64_t cycleLimit)
+void Bench::loadImage()
 {
     cCore.reset();
     cCore.load(cImage);
+}
+
+RuskCore::Result Bench::run(uint64_t cycleLimit)
+{
+    loadImage();
     uint32_t stop = 0;
     if (!address("_stop", stop)) {
         RuskCore::Result r;

@@ -70,6 +70,10 @@ public:
     const std::string &log() const { return cLog; }
     const std::string &dir() const { return cDir; }
     const RuskCore &core() const { return cCore; }
+    RuskCore &core() { return cCore; }
+    // Resets the core and loads the linked program into it (run does this
+    // itself).
+    void loadImage();
 
     // The source tree's root, from the test's working directory.
     static std::string sourceRoot();

@@ -5,6 +5,7 @@
 #define KVASM_ASMRUN_TEST_H
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -15,6 +16,14 @@
 #include <vector>
 
 #include "../src/ChildRun_test.h"
+
+// Paths as the error file and the COD file name them.
+inline std::string upper(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
 
 class AsmRunTest : public ::testing::Test {
 protected:

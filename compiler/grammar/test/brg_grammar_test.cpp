@@ -20,6 +20,7 @@
 #include "ocode.h"
 #include "pcodell.h"
 #include "reduce.h"
+#include "tmp.h"
 
 namespace {
 

@@ -210,3 +210,24 @@ TEST_F(StatementsTest, CrossReferenceFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatementsTest, ProcessorDirective)
+{
+    write("p.asm", "  PROCESSOR 9R6416\n  PROCESSOR Tavo9R123\n  PROCESSOR 9L025\n  PROCESSOR NOPART\n  END\n");
+    EXPECT_EQ(run({"p.asm"}).status, 1);
+    auto lst = listing("p.LST");
+    EXPECT_TRUE(contains(lst, "Warning[223]: Redefining processor."));
+    EXPECT_TRUE(contains(lst, "Error[130]  : Processor type previously defined"));
+    EXPECT_TRUE(contains(lst, "Error[132]  : Unknown processor (NOPART)"));
+    EXPECT_TRUE(contains(lst, "__9R123                           00000001"));
+    // With /p the directive only checks.
+    write("q.asm", "  PROCESSOR tavo9r6416\n  PROCESSOR 9R123\n  END\n");
+    EXPECT_EQ(run({"q.asm", "/p9R6416"}).status, 0);
+    auto q = listing("q.LST");
+    EXPECT_TRUE(contains(q, "Warning[215]: Processor superseded by command line.  Verify processor symbol."));
+    EXPECT_FALSE(contains(q, "__9R123                           00000001"));
+}
+
+}  // namespace

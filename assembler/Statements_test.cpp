@@ -231,3 +231,28 @@ TEST_F(StatementsTest, ProcessorDirective)
 }
 
 }  // namespace
+
+namespace {
+
+// A file included twice has two register entries; in pass 2 both
+// inclusions use the first, so their error lines name the same file.
+TEST_F(StatementsTest, FileIncludedTwiceKeepsItsFirstRecord)
+{
+    write("x.inc", "Z EQU NOWHERE\n");
+    auto err = assemble("  include x.inc\n  include x.inc\n  END\n");
+    EXPECT_EQ(err, (std::vector<std::string>{"Error[113] 1 : Symbol not previously defined (NOWHERE)",
+                                             "Error[113] 1 : Symbol not previously defined (NOWHERE)"}));
+    std::string e = read("t.ERR");
+    std::string xinc = upper(dir) + "/X.INC 1 :";
+    EXPECT_NE(e.find(xinc), std::string::npos);
+    EXPECT_NE(e.find(xinc, e.find(xinc) + 1), std::string::npos);
+}
+
+TEST_F(StatementsTest, ConsoleNamesWriteNoFile)
+{
+    assemble("  END\n", {"/eCON", "/lcon:"});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"t.COD", "t.asm", "tmp"}));
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // Basic blocks: leaders, edges, the -tob listing, joining again, and the
 // removal of a block that becomes empty.
+#include "child_testutil.h"
 #include "opt.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include "opt_testutil.h"
 #include "sym_testutil.h"
 
-using objtest::run_captured;
+
 using opttest::code_t;
 using opttest::function_symbol;
 using opttest::label_symbol;
@@ -59,7 +60,7 @@ TEST_F(OptBlocks, BlocksEdgesAndTheirListing)
     // instruction, the branch's target, the node after it, the exit; the
     // exit's second mention used up number 6.
     EXPECT_EQ(counter, 7);
-    auto dump = run_captured([&] {
+    auto dump = run_compiler_child([&] {
         dumpBasicBlocks(entry);
         return 0;
     });

@@ -1,6 +1,7 @@
 // The optimiser's driver: the code sections of a module optimised whole,
 // with and without optimisation, the -tob listing per iteration, literal
 // branch targets, canonical register references and varlocate requests.
+#include "child_testutil.h"
 #include "opt.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,13 @@
 
 #include "diag.h"
 #include "driver.h"
+#include "opt_testutil.h"
 #include "passes.h"
 #include "pragma_config.h"
-#include "opt_testutil.h"
 #include "regsym.h"
 #include "sym_testutil.h"
 
-using objtest::run_captured;
+
 using opttest::code_t;
 using opttest::function_symbol;
 using opttest::label_symbol;
@@ -45,7 +46,7 @@ protected:
     // Runs the optimiser in a child process; its standard output.
     std::string optimize_captured()
     {
-        return run_captured([] {
+        return run_compiler_child([] {
                    optimize_assembly();
                    return 0;
                })
@@ -246,7 +247,7 @@ TEST_F(OptDriver, VarlocateRequestsPlaceDeclaredVariablesOnly)
     opt_varlocate_bank("v", 3);
     opt_varlocate_section("v", "\"mydata\"");
     opt_varlocate_bank("nowhere", 2);
-    auto run = run_captured([&] {
+    auto run = run_compiler_child([&] {
         optimize_assembly();
         std::printf("bank %d:%d section %d:%s\n", v->data.var.has_bank, v->data.var.bank,
                     v->data.var.has_section, v->data.var.section_name);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -73,13 +75,19 @@ protected:
         return names;
     }
 
-    // Runs kvasmwin in the scratch directory; TMPDIR is the scratch tmp/.
-    ChildResult run(const std::vector<std::string> &args) const
+    // Runs kvasmwin in the scratch directory; TMPDIR is the scratch tmp/. A
+    // non-zero `fileLimit` caps the size of every file it writes.
+    ChildResult run(const std::vector<std::string> &args, rlim_t fileLimit = 0) const
     {
         const char *bin = std::getenv("KV_BIN_DIR");
         std::string program = std::string(bin ? bin : ".") + "/kvasmwin";
         return runChild([&] {
             dup2(1, 2);
+            if (fileLimit) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                struct rlimit rl = {fileLimit, fileLimit};
+                setrlimit(RLIMIT_FSIZE, &rl);
+            }
             setenv("TMPDIR", tmp.c_str(), 1);
             execInDir(program, args, dir);
         });

@@ -210,3 +210,49 @@ TEST_F(StatementsTest, CrossReferenceFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatementsTest, ProcessorDirective)
+{
+    write("p.asm", "  PROCESSOR 9R6416\n  PROCESSOR Tavo9R123\n  PROCESSOR 9L025\n  PROCESSOR NOPART\n  END\n");
+    EXPECT_EQ(run({"p.asm"}).status, 1);
+    auto lst = listing("p.LST");
+    EXPECT_TRUE(contains(lst, "Warning[223]: Redefining processor."));
+    EXPECT_TRUE(contains(lst, "Error[130]  : Processor type previously defined"));
+    EXPECT_TRUE(contains(lst, "Error[132]  : Unknown processor (NOPART)"));
+    EXPECT_TRUE(contains(lst, "__9R123                           00000001"));
+    // With /p the directive only checks.
+    write("q.asm", "  PROCESSOR tavo9r6416\n  PROCESSOR 9R123\n  END\n");
+    EXPECT_EQ(run({"q.asm", "/p9R6416"}).status, 0);
+    auto q = listing("q.LST");
+    EXPECT_TRUE(contains(q, "Warning[215]: Processor superseded by command line.  Verify processor symbol."));
+    EXPECT_FALSE(contains(q, "__9R123                           00000001"));
+}
+
+}  // namespace
+
+namespace {
+
+// A file included twice has two register entries; in pass 2 both
+// inclusions use the first, so their error lines name the same file.
+TEST_F(StatementsTest, FileIncludedTwiceKeepsItsFirstRecord)
+{
+    write("x.inc", "Z EQU NOWHERE\n");
+    auto err = assemble("  include x.inc\n  include x.inc\n  END\n");
+    EXPECT_EQ(err, (std::vector<std::string>{"Error[113] 1 : Symbol not previously defined (NOWHERE)",
+                                             "Error[113] 1 : Symbol not previously defined (NOWHERE)"}));
+    std::string e = read("t.ERR");
+    std::string xinc = upper(dir) + "/X.INC 1 :";
+    EXPECT_NE(e.find(xinc), std::string::npos);
+    EXPECT_NE(e.find(xinc, e.find(xinc) + 1), std::string::npos);
+}
+
+TEST_F(StatementsTest, ConsoleNamesWriteNoFile)
+{
+    assemble("  END\n", {"/eCON", "/lcon:"});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"t.COD", "t.asm", "tmp"}));
+}
+
+}  // namespace

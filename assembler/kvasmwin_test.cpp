@@ -243,6 +243,23 @@ TEST_F(AsmRunTest, LongPathsAreNotCut)
     EXPECT_EQ(codText(cod, 256), "x.asm");
 }
 
+// A failed write is a run-time error: the run fails and the file that could
+// not be written completely is removed.
+TEST_F(AsmRunTest, FailedWriteFailsTheRunAndRemovesTheFile)
+{
+    std::string source;
+    for (int i = 0; i < 200; ++i)
+        source += "L" + std::to_string(i) + " EQU " + std::to_string(i) + " ; a line that fills the listing\n";
+    write("t.asm", source + "  END\n");
+    ChildResult r = run({"t.asm", kProc}, 4096);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "I/O Error: Disk write error.\n");
+    EXPECT_FALSE(exists("t.LST"));
+    EXPECT_FALSE(exists("t.COD"));
+    EXPECT_TRUE(exists("t.ERR"));
+    EXPECT_EQ(entries("tmp"), std::vector<std::string>{});
+}
+
 TEST_F(AsmRunTest, IncludeFirstAssemblesAFileAheadOfTheSource)
 {
     write("first.inc", "FIRST EQU 7\n");

@@ -5,7 +5,8 @@
 // Data memory: every variable symbol has its own bytes (symbol + offset);
 // FSR0 indexes `ram`, frame slots are `frame` (FSR2 at 0), FSR1 indexes
 // `stack`, TBLPTR indexes `rom` through TABLAT. Flags: C, Z and N.
-// Literal branches count code nodes; label branches go to their label.
+// Literal branches count code nodes; label branches go to their label, and
+// a branch to a label outside the list ends the run.
 #ifndef COMPILER_SELECT_OZX_SIM_TESTUTIL_H
 #define COMPILER_SELECT_OZX_SIM_TESTUTIL_H
 
@@ -60,6 +61,8 @@ struct ozx_sim_t {
         set_tblptr(tblptr() + post);
     }
     long steps = 0;
+    // The label outside the list that the run branched to, if any.
+    const symbol_t *left_by = nullptr;
 
     uint8_t &var(const symbol_t *sym, int32_t offset = 0) { return vars[{sym, offset}]; }
     void set(const symbol_t *sym, int32_t offset, uint32_t value, int bytes)
@@ -165,6 +168,7 @@ struct ozx_sim_t {
     // steps or meets an instruction the model does not know.
     bool run(const ocode_t *list, long limit = 100000)
     {
+        left_by = nullptr;
         std::vector<const ocode_t *> code;
         std::map<const symbol_t *, size_t> labels;
         for (const ocode_t *p = list; p != nullptr; p = p->next) {
@@ -194,8 +198,11 @@ struct ozx_sim_t {
                     pc++;
                 } else if (node->data.branch.type == LABEL_BRANCH) {
                     auto it = labels.find(node->data.branch.label);
-                    if (it == labels.end())
-                        return false;
+                    if (it == labels.end()) {
+                        // A branch out of the list ends the run.
+                        left_by = node->data.branch.label;
+                        return true;
+                    }
                     pc = it->second;
                 } else {
                     pc = static_cast<size_t>(static_cast<long>(pc) + node->data.branch.literal);

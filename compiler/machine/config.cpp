@@ -19,25 +19,6 @@ namespace {
 // The line of compiler-made declarations.
 const long NO_LINENO = 0;
 
-// Posts a diagnostic at a symbol's declaration and restores the position,
-// also when the diagnostic ends the compilation.
-void s_post_at_declaration(const symbol_t *sym, int number)
-{
-    const long saved_line = yylineno;
-    const std::string saved_file = yyfilename;
-    yylineno = sym->line;
-    yyfilename = sym->file != nullptr ? sym->file : "";
-    try {
-        post_error(number);
-    } catch (...) {
-        yylineno = saved_line;
-        yyfilename = saved_file;
-        throw;
-    }
-    yylineno = saved_line;
-    yyfilename = saved_file;
-}
-
 // The section of one byte: a one-byte absolute romdata section at the
 // byte's address holding its merged value.
 void s_make_config_section(const config_byte_t &byte)
@@ -97,7 +78,7 @@ void pragma_config_generate_info()
             continue;
         touched = true;
         if (decl != nullptr) {
-            s_post_at_declaration(decl, 1226);
+            post_error_at(decl->line, decl->file, 1226);
             break;
         }
         s_make_config_section(byte);

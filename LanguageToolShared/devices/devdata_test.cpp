@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +116,47 @@ TEST(DevData, ShippedFileReads)
 
     EXPECT_FALSE(devdata::read("/nonexistent/rusk-config.txt", data, error));
     EXPECT_EQ("/nonexistent/rusk-config.txt: cannot be read", error);
+}
+
+// devgen refuses data that is off the devices' shape, names what is off
+// and writes no table.
+TEST(DevGen, FailsOnDataOffTheShape)
+{
+    char tmpl[] = "/tmp/devgen_testXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    const std::string dir = tmpl;
+    const std::string values = "values v\n    ON 1 \"a\"\n    OFF 0 \"b\"\n";
+    const struct {
+        const char *what;
+        std::string text;
+        std::vector<const char *> messages;
+    } cases[] = {
+        {"a device outside the Rusk family, too few bytes and names",
+         values + "byte b 0x00\n    WDT 0x01 v \"w\"\nlayout l\n    1 b\ndevice 9L025 0x300000 l\n"
+                  "device 9R6416 0x300000 l\n",
+         {"9L025 is not a Rusk device", "9R6416 has the extended instruction set but no XINST",
+          "9R6416 has 1 bytes", "2 devices, not 161", "no setting is named OSC",
+          "no value is named HS"}},
+        {"extended-mode setting on a device without the set; the hole of the range",
+         values + "byte b 0x00\n    XINST 0x40 v \"x\"\nlayout l\n    7 b\ndevice 9R123 0x300000 l\n",
+         {"9R123 has XINST without the extended instruction set", "9R123 has a byte at 0x300007"}},
+        {"flash-kept bytes away from the end of program memory",
+         values + "byte b 0x00\n    XINST 0x40 v \"x\"\nlayout l\n    0 b\ndevice 9RJ8A 0x1000 l\n",
+         {"9RJ8A keeps its bytes at 0x1000", "first six addresses of the last 8"}},
+    };
+    for (const auto &c : cases) {
+        const std::string data = dir + "/data.txt", out = dir + "/out.cpp", log = dir + "/log.txt";
+        std::ofstream(data) << c.text;
+        const std::string cmd = std::string("'") + DEVGEN_PATH + "' '" + data + "' '" + out + "' 2> '" + log + "'";
+        EXPECT_NE(0, std::system(cmd.c_str())) << c.what;
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const char *m : c.messages)
+            EXPECT_NE(std::string::npos, text.str().find(m)) << c.what << ": " << m << "\n" << text.str();
+        EXPECT_NE(0, access(out.c_str(), F_OK)) << c.what;
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 } // namespace

@@ -148,6 +148,13 @@ TEST_F(ConfigCompile, TouchedBytesBecomeAbsoluteOneByteSections)
     ASSERT_TRUE(sections.count(".config_300003_t.o"));
     EXPECT_EQ(0x1E, byteOf(*c, ".config_300003_t.o"));
 
+    // The section is named after the object file, whatever its directory.
+    ASSERT_EQ(0, std::system(("mkdir '" + dir + "/sub'").c_str()));
+    ASSERT_EQ(0, compile("#pragma config WDT = OFF\n", "-p 9R6416 -fo=sub/x.o")) << out;
+    c = std::unique_ptr<Coff>(Coff::make(dir + "/sub/x.o"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(1u, configSections(*c).count(".config_300003_x.o"));
+
     // Without settings there are none.
     ASSERT_EQ(0, compile("char v;\n")) << out;
     c = object();

@@ -42,7 +42,7 @@ cmake --build "$FUZZ_DIR" -j"$JOBS" --target $TARGETS
 # makes of them (objects, a library, an absolute object and its COD file)
 # as far as the toolchain gets.
 SEEDS="$FUZZ_DIR/seeds"
-rm -rf "$SEEDS" && mkdir -p "$SEEDS"/{coff,archive,lkr,cod,c,asm}
+rm -rf "$SEEDS" && mkdir -p "$SEEDS"/{coff,archive,lkr,cod,c,i,asm}
 cp examples/*.c "$SEEDS/c/"
 printf '  LIST P=9R6416\nVAL EQU 0x20\n  ORG 0\nstart:\n  MOVLW VAL\n  GOTO start\n  END\n' \
   > "$SEEDS/asm/t.asm"
@@ -53,7 +53,10 @@ if [ -x "$BIN/kvcc" ]; then
   mkdir -p "$work" && cp examples/*.c "$work/"
   (
     cd "$work"
-    for s in *.c; do "$BIN/kvcc" --extended -p 9R6416 "$s" > /dev/null 2>&1 || true; done
+    for s in *.c; do
+      "$BIN/kvcpp" -e seed.err -o "$SEEDS/i/${s%.c}.i" "$s" > /dev/null 2>&1 || true
+      "$BIN/kvcc" --extended -p 9R6416 "$s" > /dev/null 2>&1 || true
+    done
     if ls ./*.o > /dev/null 2>&1; then
       cp ./*.o "$SEEDS/coff/"
       "$BIN/kvlib" /c seed.lib ./*.o > /dev/null 2>&1 && cp seed.lib "$SEEDS/archive/"
@@ -66,7 +69,7 @@ fi
 seeds_of() {
   case "$1" in
     coff_fuzz) echo coff ;; archive_fuzz) echo archive ;; lkr_fuzz) echo lkr ;;
-    cod_fuzz) echo cod ;; kvasm_fuzz) echo asm ;; *) echo c ;;
+    cod_fuzz) echo cod ;; kvasm_fuzz) echo asm ;; frontend_fuzz) echo i ;; *) echo c ;;
   esac
 }
 
@@ -86,6 +89,7 @@ for t in $TARGETS; do
     "$corpus" "$SEEDS/$(seeds_of "$t")" > "$log" 2>&1
   rc=$?
   set -e
+  rm -rf /tmp/kvfuzz-* # the targets' scratch files
   runs="$(grep -o '^Done [0-9]* runs' "$log" | awk '{print $2}' | tail -n 1)"
   [ -n "$runs" ] || runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{print $2}' | tail -n 1)"
   if [ "$rc" -ne 0 ]; then

@@ -1,36 +1,17 @@
 // The settings file module: case-insensitive names, foreign lines kept,
 // atomic rewrite.
 #include "IniFile.h"
+#include "SettingsFile_test.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
+#include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
-class IniFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kvasm-ini-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        path = dir + "/OSTRAND.INI";
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-    void write(const std::string &text) const { std::ofstream(path, std::ios::binary) << text; }
-    std::string read() const
-    {
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
-    std::string dir, path;
-};
+using IniFileTest = SettingsFileTest;
 
 TEST_F(IniFileTest, NamesCompareWithoutCaseAndValuesAreTrimmed)
 {
@@ -67,19 +48,23 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndSaveCreatesIt)
     EXPECT_EQ(read(), "[KVASMWIN]\nRadix=2\n");
 }
 
-TEST_F(IniFileTest, FailedSaveLeavesTheOldFileAndNoTemporary)
+TEST_F(IniFileTest, FailedSaveLeavesNoTemporaryBehind)
 {
-    write("[KVASMWIN]\nRadix=2\n");
     kvasm::IniFile ini(path);
     ini.set("KVASMWIN", "Radix", "3");
-    // A directory that cannot take a new file: the temporary cannot be made.
-    chmod(dir.c_str(), 0500);
-    bool saved = ini.save();
-    chmod(dir.c_str(), 0700);
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(read(), "[KVASMWIN]\nRadix=2\n");
+    // The name is taken by a directory that is not empty, so the finished
+    // temporary cannot replace it.
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    std::ofstream(path + "/inside") << "x";
+    EXPECT_FALSE(ini.save());
+    DIR *d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr);
+    std::vector<std::string> names;
+    while (dirent *e = readdir(d))
+        if (e->d_name[0] != '.')
+            names.push_back(e->d_name);
+    closedir(d);
+    EXPECT_EQ(names, std::vector<std::string>{"OSTRAND.INI"});
 }
 
 }  // namespace

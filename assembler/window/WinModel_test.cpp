@@ -2,38 +2,19 @@
 // refusal of an empty source name and the command line Assemble builds.
 #include "WinModel.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 #include "IniFile.h"
 #include "ProcTable.h"
+#include "SettingsFile_test.h"
 
 namespace {
 
 using kvasm::WinSettings;
 
-class WinModelTest : public ::testing::Test {
+class WinModelTest : public SettingsFileTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kvasm-winmodel-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        path = dir + "/OSTRAND.INI";
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-    void write(const std::string &text) const { std::ofstream(path, std::ios::binary) << text; }
-    std::string read() const
-    {
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
     WinSettings load() const { return kvasm::ReadWinSettings(kvasm::IniFile(path)); }
-    std::string dir, path;
 };
 
 TEST_F(WinModelTest, NoSettingsFileGivesTheDefaults)

@@ -59,6 +59,23 @@ struct InstDef {
     int8_t word2Arg;
     bool word2;
     bool extended;
+    uint8_t access[3]; // KD_READ, KD_WRITE, KD_WRITE_BY_DEST of each operand
+    uint8_t wregAccess;
+
+    // How the instruction uses the locations its operands name, and W.
+    constexpr InstDef uses(int one, int two = 0) const
+    {
+        InstDef d = *this;
+        d.access[0] = static_cast<uint8_t>(one);
+        d.access[1] = static_cast<uint8_t>(two);
+        return d;
+    }
+    constexpr InstDef wreg(int how) const
+    {
+        InstDef d = *this;
+        d.wregAccess = static_cast<uint8_t>(how);
+        return d;
+    }
 
     constexpr InstDef relocs(int one, int two = NO_RELOC) const
     {
@@ -93,7 +110,7 @@ constexpr InstDef inst(InstType type, uint16_t value, uint16_t mask, Form form, 
                        Field two = NONE, Field three = NONE)
 {
     return InstDef{type,     value,    mask,     form,     {one, two, three},
-                   {NO_RELOC, NO_RELOC, NO_RELOC}, NO_RELOC, NO_RELOC, false, false};
+                   {NO_RELOC, NO_RELOC, NO_RELOC}, NO_RELOC, NO_RELOC, false, false, {0, 0, 0}, 0};
 }
 
 constexpr InstDef inst(InstType type, uint16_t value, uint16_t mask, Field one = NONE,
@@ -102,46 +119,56 @@ constexpr InstDef inst(InstType type, uint16_t value, uint16_t mask, Field one =
     return inst(type, value, mask, FORM_PLAIN, one, two, three);
 }
 
+// Access shorthands of the rows (KD_READ ... of kdinst.h).
+constexpr int ACC_R = KD_READ;
+constexpr int ACC_W = KD_WRITE;
+constexpr int ACC_RW = KD_READ | KD_WRITE;
+constexpr int ACC_D = KD_WRITE_BY_DEST;
+constexpr int ACC_RD = KD_READ | KD_WRITE_BY_DEST;
+
 // Rows are tested in order and the first match wins, so where one pattern
-// covers another the more specific row comes first.
+// covers another the more specific row comes first. uses() and wreg() say
+// what the instruction reads and writes: the location operand one (and
+// two) names, and W; a row without them touches neither (or, for the few
+// Nedd rows whose destination forms are not described, says nothing).
 
 const InstDef MELL[] = {
     // file and destination
-    inst(INST_ADDWF, 0x0700, 0x3F00, bits(6, 0), bits(7, 7)),
-    inst(INST_ANDWF, 0x0500, 0x3F00, bits(6, 0), bits(7, 7)),
-    inst(INST_COMF, 0x0900, 0x3F00, bits(6, 0), bits(7, 7)),
-    inst(INST_DECF, 0x0300, 0x3F00, bits(6, 0), bits(7, 7)),
-    inst(INST_DECFSZ, 0x0B00, 0x3F00, bits(6, 0), bits(7, 7)),
-    inst(INST_INCF, 0x0A00, 0x3F00, bits(6, 0), bits(7, 7)),
-    inst(INST_INCFSZ, 0x0F00, 0x3F00, bits(6, 0), bits(7, 7)),
-    inst(INST_IORWF, 0x0400, 0x3F00, bits(6, 0), bits(7, 7)),
-    inst(INST_MOVF, 0x0800, 0x3F00, bits(6, 0), bits(7, 7)),
-    inst(INST_RLF, 0x0D00, 0x3F00, bits(6, 0), bits(7, 7)),
-    inst(INST_RRF, 0x0C00, 0x3F00, bits(6, 0), bits(7, 7)),
-    inst(INST_SUBWF, 0x0200, 0x3F00, bits(6, 0), bits(7, 7)),
-    inst(INST_SWAPF, 0x0E00, 0x3F00, bits(6, 0), bits(7, 7)),
-    inst(INST_XORWF, 0x0600, 0x3F00, bits(6, 0), bits(7, 7)),
+    inst(INST_ADDWF, 0x0700, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_ANDWF, 0x0500, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_COMF, 0x0900, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_DECF, 0x0300, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_DECFSZ, 0x0B00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_INCF, 0x0A00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_INCFSZ, 0x0F00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_IORWF, 0x0400, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_MOVF, 0x0800, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_RLF, 0x0D00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_RRF, 0x0C00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_SUBWF, 0x0200, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_SWAPF, 0x0E00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_XORWF, 0x0600, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD),
     // file only
-    inst(INST_CLRF, 0x0180, 0x3F80, bits(6, 0)),
-    inst(INST_MOVWF, 0x0080, 0x3F80, bits(6, 0)),
+    inst(INST_CLRF, 0x0180, 0x3F80, bits(6, 0)).uses(ACC_W),
+    inst(INST_MOVWF, 0x0080, 0x3F80, bits(6, 0)).uses(ACC_W).wreg(ACC_R),
     // bit
-    inst(INST_BCF, 0x1000, 0x3C00, bits(6, 0), bits(9, 7)),
-    inst(INST_BSF, 0x1400, 0x3C00, bits(6, 0), bits(9, 7)),
-    inst(INST_BTFSC, 0x1800, 0x3C00, bits(6, 0), bits(9, 7)),
-    inst(INST_BTFSS, 0x1C00, 0x3C00, bits(6, 0), bits(9, 7)),
+    inst(INST_BCF, 0x1000, 0x3C00, bits(6, 0), bits(9, 7)).uses(ACC_RW),
+    inst(INST_BSF, 0x1400, 0x3C00, bits(6, 0), bits(9, 7)).uses(ACC_RW),
+    inst(INST_BTFSC, 0x1800, 0x3C00, bits(6, 0), bits(9, 7)).uses(ACC_R),
+    inst(INST_BTFSS, 0x1C00, 0x3C00, bits(6, 0), bits(9, 7)).uses(ACC_R),
     // literal
-    inst(INST_ANDLW, 0x3900, 0x3F00, bits(7, 0)),
-    inst(INST_IORLW, 0x3800, 0x3F00, bits(7, 0)),
-    inst(INST_XORLW, 0x3A00, 0x3F00, bits(7, 0)),
-    inst(INST_ADDLW, 0x3E00, 0x3E00, bits(7, 0)),
-    inst(INST_SUBLW, 0x3C00, 0x3E00, bits(7, 0)),
-    inst(INST_MOVLW, 0x3000, 0x3C00, bits(7, 0)),
-    inst(INST_RETLW, 0x3400, 0x3C00, bits(7, 0)),
+    inst(INST_ANDLW, 0x3900, 0x3F00, bits(7, 0)).wreg(ACC_RW),
+    inst(INST_IORLW, 0x3800, 0x3F00, bits(7, 0)).wreg(ACC_RW),
+    inst(INST_XORLW, 0x3A00, 0x3F00, bits(7, 0)).wreg(ACC_RW),
+    inst(INST_ADDLW, 0x3E00, 0x3E00, bits(7, 0)).wreg(ACC_RW),
+    inst(INST_SUBLW, 0x3C00, 0x3E00, bits(7, 0)).wreg(ACC_RW),
+    inst(INST_MOVLW, 0x3000, 0x3C00, bits(7, 0)).wreg(ACC_W),
+    inst(INST_RETLW, 0x3400, 0x3C00, bits(7, 0)).wreg(ACC_W),
     // jump
     inst(INST_CALL, 0x2000, 0x3800, bits(10, 0)),
     inst(INST_GOTO, 0x2800, 0x3800, bits(10, 0)),
     // no operand; NOP, OPTION, SLEEP and CLRWDT take precedence over TRIS
-    inst(INST_CLRW, 0x0100, 0x3F80),
+    inst(INST_CLRW, 0x0100, 0x3F80).wreg(ACC_W),
     inst(INST_NOP, 0x0000, 0x3F9F),
     inst(INST_CLRWDT, 0x0064, 0x3FFF),
     inst(INST_OPTION, 0x0062, 0x3FFF),
@@ -154,52 +181,52 @@ const InstDef MELL[] = {
 
 const InstDef NEDD[] = {
     // file and destination
-    inst(INST_ADDWF, 0x0E00, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_ADDWFC, 0x1000, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_ANDWF, 0x0A00, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_ADDWF, 0x0E00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_ADDWFC, 0x1000, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_ANDWF, 0x0A00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
     inst(INST_CLRF, 0x2800, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_COMF, 0x1200, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_COMF, 0x1200, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
     inst(INST_DAW, 0x2E00, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_DCFSNZ, 0x2600, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_DECF, 0x0600, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_DECFSZ, 0x1600, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_INCF, 0x1400, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_INCFSZ, 0x1E00, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_INFSNZ, 0x2400, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_IORWF, 0x0800, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_DCFSNZ, 0x2600, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_DECF, 0x0600, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_DECFSZ, 0x1600, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_INCF, 0x1400, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_INCFSZ, 0x1E00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_INFSNZ, 0x2400, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_IORWF, 0x0800, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
     inst(INST_NEGW, 0x2C00, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_RLCF, 0x1A00, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_RLNCF, 0x2200, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_RRCF, 0x1800, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_RRNCF, 0x2000, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_RLCF, 0x1A00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_RLNCF, 0x2200, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_RRCF, 0x1800, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_RRNCF, 0x2000, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
     inst(INST_SETF, 0x2A00, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_SUBWF, 0x0400, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_SUBWFB, 0x0200, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_SWAPF, 0x1C00, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_XORWF, 0x0C00, 0xFE00, bits(7, 0), bits(8, 8)),
+    inst(INST_SUBWF, 0x0400, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_SUBWFB, 0x0200, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_SWAPF, 0x1C00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_XORWF, 0x0C00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
     // file only
-    inst(INST_CPFSEQ, 0x3100, 0xFF00, bits(7, 0)),
-    inst(INST_CPFSGT, 0x3200, 0xFF00, bits(7, 0)),
-    inst(INST_CPFSLT, 0x3000, 0xFF00, bits(7, 0)),
-    inst(INST_MOVWF, 0x0100, 0xFF00, bits(7, 0)),
-    inst(INST_MULWF, 0x3400, 0xFF00, bits(7, 0)),
-    inst(INST_TSTFSZ, 0x3300, 0xFF00, bits(7, 0)),
+    inst(INST_CPFSEQ, 0x3100, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R),
+    inst(INST_CPFSGT, 0x3200, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R),
+    inst(INST_CPFSLT, 0x3000, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R),
+    inst(INST_MOVWF, 0x0100, 0xFF00, bits(7, 0)).uses(ACC_W).wreg(ACC_R),
+    inst(INST_MULWF, 0x3400, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R),
+    inst(INST_TSTFSZ, 0x3300, 0xFF00, bits(7, 0)).uses(ACC_R),
     // bit
-    inst(INST_BCF, 0x8800, 0xF800, bits(7, 0), bits(10, 8)),
-    inst(INST_BSF, 0x8000, 0xF800, bits(7, 0), bits(10, 8)),
-    inst(INST_BTFSC, 0x9800, 0xF800, bits(7, 0), bits(10, 8)),
-    inst(INST_BTFSS, 0x9000, 0xF800, bits(7, 0), bits(10, 8)),
-    inst(INST_BTG, 0x3800, 0xF800, bits(7, 0), bits(10, 8)),
+    inst(INST_BCF, 0x8800, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_RW),
+    inst(INST_BSF, 0x8000, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_RW),
+    inst(INST_BTFSC, 0x9800, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_R),
+    inst(INST_BTFSS, 0x9000, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_R),
+    inst(INST_BTG, 0x3800, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_RW),
     // literal
-    inst(INST_ADDLW, 0xB100, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
-    inst(INST_ANDLW, 0xB500, 0xFF00, bits(7, 0)),
-    inst(INST_IORLW, 0xB300, 0xFF00, bits(7, 0)),
+    inst(INST_ADDLW, 0xB100, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW),
+    inst(INST_ANDLW, 0xB500, 0xFF00, bits(7, 0)).wreg(ACC_RW),
+    inst(INST_IORLW, 0xB300, 0xFF00, bits(7, 0)).wreg(ACC_RW),
     inst(INST_LCALL, 0xB700, 0xFF00, bits(7, 0)),
-    inst(INST_MOVLW, 0xB000, 0xFF00, bits(7, 0)),
-    inst(INST_MULLW, 0xBC00, 0xFF00, bits(7, 0)),
-    inst(INST_RETLW, 0xB600, 0xFF00, bits(7, 0)),
-    inst(INST_SUBLW, 0xB200, 0xFF00, bits(7, 0)),
-    inst(INST_XORLW, 0xB400, 0xFF00, bits(7, 0)),
+    inst(INST_MOVLW, 0xB000, 0xFF00, bits(7, 0)).wreg(ACC_W),
+    inst(INST_MULLW, 0xBC00, 0xFF00, bits(7, 0)).wreg(ACC_R),
+    inst(INST_RETLW, 0xB600, 0xFF00, bits(7, 0)).wreg(ACC_W),
+    inst(INST_SUBLW, 0xB200, 0xFF00, bits(7, 0)).wreg(ACC_RW),
+    inst(INST_XORLW, 0xB400, 0xFF00, bits(7, 0)).wreg(ACC_RW),
     // bank literals
     inst(INST_MOVLB, 0xB800, 0xFF00, bits(3, 0)),
     inst(INST_MOVLR, 0xBA00, 0xFE00, bits(7, 4)),
@@ -227,39 +254,39 @@ const InstDef NEDD[] = {
 
 const InstDef LORN[] = {
     // file and destination
-    inst(INST_ADDWF, 0x1C0, 0xFC0, bits(4, 0), bits(5, 5)),
-    inst(INST_ANDWF, 0x140, 0xFC0, bits(4, 0), bits(5, 5)),
-    inst(INST_COMF, 0x240, 0xFC0, bits(4, 0), bits(5, 5)),
-    inst(INST_DECF, 0x0C0, 0xFC0, bits(4, 0), bits(5, 5)),
-    inst(INST_DECFSZ, 0x2C0, 0xFC0, bits(4, 0), bits(5, 5)),
-    inst(INST_INCF, 0x280, 0xFC0, bits(4, 0), bits(5, 5)),
-    inst(INST_INCFSZ, 0x3C0, 0xFC0, bits(4, 0), bits(5, 5)),
-    inst(INST_IORWF, 0x100, 0xFC0, bits(4, 0), bits(5, 5)),
-    inst(INST_MOVF, 0x200, 0xFC0, bits(4, 0), bits(5, 5)),
-    inst(INST_RLF, 0x340, 0xFC0, bits(4, 0), bits(5, 5)),
-    inst(INST_RRF, 0x300, 0xFC0, bits(4, 0), bits(5, 5)),
-    inst(INST_SUBWF, 0x080, 0xFC0, bits(4, 0), bits(5, 5)),
-    inst(INST_SWAPF, 0x380, 0xFC0, bits(4, 0), bits(5, 5)),
-    inst(INST_XORWF, 0x180, 0xFC0, bits(4, 0), bits(5, 5)),
+    inst(INST_ADDWF, 0x1C0, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_ANDWF, 0x140, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_COMF, 0x240, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_DECF, 0x0C0, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_DECFSZ, 0x2C0, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_INCF, 0x280, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_INCFSZ, 0x3C0, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_IORWF, 0x100, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_MOVF, 0x200, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_RLF, 0x340, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_RRF, 0x300, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_SUBWF, 0x080, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_SWAPF, 0x380, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
+    inst(INST_XORWF, 0x180, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD),
     // file only
-    inst(INST_CLRF, 0x060, 0xFE0, bits(4, 0)),
-    inst(INST_MOVWF, 0x020, 0xFE0, bits(4, 0)),
+    inst(INST_CLRF, 0x060, 0xFE0, bits(4, 0)).uses(ACC_W),
+    inst(INST_MOVWF, 0x020, 0xFE0, bits(4, 0)).uses(ACC_W).wreg(ACC_R),
     // bit
-    inst(INST_BCF, 0x400, 0xF00, bits(4, 0), bits(7, 5)),
-    inst(INST_BSF, 0x500, 0xF00, bits(4, 0), bits(7, 5)),
-    inst(INST_BTFSC, 0x600, 0xF00, bits(4, 0), bits(7, 5)),
-    inst(INST_BTFSS, 0x700, 0xF00, bits(4, 0), bits(7, 5)),
+    inst(INST_BCF, 0x400, 0xF00, bits(4, 0), bits(7, 5)).uses(ACC_RW),
+    inst(INST_BSF, 0x500, 0xF00, bits(4, 0), bits(7, 5)).uses(ACC_RW),
+    inst(INST_BTFSC, 0x600, 0xF00, bits(4, 0), bits(7, 5)).uses(ACC_R),
+    inst(INST_BTFSS, 0x700, 0xF00, bits(4, 0), bits(7, 5)).uses(ACC_R),
     // literal
-    inst(INST_ANDLW, 0xE00, 0xF00, bits(7, 0)),
+    inst(INST_ANDLW, 0xE00, 0xF00, bits(7, 0)).wreg(ACC_RW),
     inst(INST_CALL, 0x900, 0xF00, bits(7, 0)),
-    inst(INST_IORLW, 0xD00, 0xF00, bits(7, 0)),
-    inst(INST_MOVLW, 0xC00, 0xF00, bits(7, 0)),
-    inst(INST_RETLW, 0x800, 0xF00, bits(7, 0)),
-    inst(INST_XORLW, 0xF00, 0xF00, bits(7, 0)),
+    inst(INST_IORLW, 0xD00, 0xF00, bits(7, 0)).wreg(ACC_RW),
+    inst(INST_MOVLW, 0xC00, 0xF00, bits(7, 0)).wreg(ACC_W),
+    inst(INST_RETLW, 0x800, 0xF00, bits(7, 0)).wreg(ACC_W),
+    inst(INST_XORLW, 0xF00, 0xF00, bits(7, 0)).wreg(ACC_RW),
     // jump
     inst(INST_GOTO, 0xA00, 0xE00, bits(8, 0)),
     // no operand; NOP, OPTION, SLEEP and CLRWDT take precedence over TRIS
-    inst(INST_CLRW, 0x040, 0xFFF),
+    inst(INST_CLRW, 0x040, 0xFFF).wreg(ACC_W),
     inst(INST_CLRWDT, 0x004, 0xFFF),
     inst(INST_NOP, 0x000, 0xFFF),
     inst(INST_OPTION, 0x002, 0xFFF),
@@ -270,54 +297,85 @@ const InstDef LORN[] = {
 
 const InstDef RUSK[] = {
     // file, destination and access
-    inst(INST_ADDWF, 0x2400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_ADDWFC, 0x2000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_ANDWF, 0x1400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_COMF, 0x1C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_DCFSNZ, 0x4C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_DECF, 0x0400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_DECFSZ, 0x2C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_INCF, 0x2800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_INCFSZ, 0x3C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_INFSNZ, 0x4800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_IORWF, 0x1000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_MOVF, 0x5000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_RLCF, 0x3400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_RLNCF, 0x4400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_RRCF, 0x3000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_RRNCF, 0x4000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_SUBFWB, 0x5400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_SUBWF, 0x5C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_SUBWFB, 0x5800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_SWAPF, 0x3800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_XORWF, 0x1800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_ADDWF, 0x2400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_ADDWFC, 0x2000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_ANDWF, 0x1400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_COMF, 0x1C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_D),
+    inst(INST_DCFSNZ, 0x4C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_D),
+    inst(INST_DECF, 0x0400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_D),
+    inst(INST_DECFSZ, 0x2C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_D),
+    inst(INST_INCF, 0x2800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_D),
+    inst(INST_INCFSZ, 0x3C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_D),
+    inst(INST_INFSNZ, 0x4800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_D),
+    inst(INST_IORWF, 0x1000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_MOVF, 0x5000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_D),
+    inst(INST_RLCF, 0x3400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_D),
+    inst(INST_RLNCF, 0x4400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_D),
+    inst(INST_RRCF, 0x3000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_D),
+    inst(INST_RRNCF, 0x4000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_D),
+    inst(INST_SUBFWB, 0x5400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_SUBWF, 0x5C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_SUBWFB, 0x5800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_SWAPF, 0x3800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_D),
+    inst(INST_XORWF, 0x1800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RD).wreg(ACC_RD),
     // file and access
-    inst(INST_CLRF, 0x6A00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_CPFSEQ, 0x6200, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_CPFSGT, 0x6400, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_CPFSLT, 0x6000, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_MOVWF, 0x6E00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_MULWF, 0x0200, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_NEGF, 0x6C00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_SETF, 0x6800, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_TSTFSZ, 0x6600, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_CLRF, 0x6A00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F).uses(ACC_W),
+    inst(INST_CPFSEQ, 0x6200, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_R).wreg(ACC_R),
+    inst(INST_CPFSGT, 0x6400, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_R).wreg(ACC_R),
+    inst(INST_CPFSLT, 0x6000, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_R).wreg(ACC_R),
+    inst(INST_MOVWF, 0x6E00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_W).wreg(ACC_R),
+    inst(INST_MULWF, 0x0200, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_R).wreg(ACC_R),
+    inst(INST_NEGF, 0x6C00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F).uses(ACC_RW),
+    inst(INST_SETF, 0x6800, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F).uses(ACC_W),
+    inst(INST_TSTFSZ, 0x6600, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F).uses(ACC_R),
     // bit
-    inst(INST_BCF, 0x9000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_BSF, 0x8000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_BTFSC, 0xB000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_BTFSS, 0xA000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F),
-    inst(INST_BTG, 0x7000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F),
+    inst(INST_BCF, 0x9000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RW),
+    inst(INST_BSF, 0x8000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RW),
+    inst(INST_BTFSC, 0xB000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_R),
+    inst(INST_BTFSS, 0xA000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_R),
+    inst(INST_BTG, 0x7000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F)
+        .uses(ACC_RW),
     // literal
-    inst(INST_ADDLW, 0x0F00, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
-    inst(INST_ANDLW, 0x0B00, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
-    inst(INST_IORLW, 0x0900, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
+    inst(INST_ADDLW, 0x0F00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW),
+    inst(INST_ANDLW, 0x0B00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW),
+    inst(INST_IORLW, 0x0900, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW),
     inst(INST_MOVLB, 0x0100, 0xFF00, bits(7, 0)).relocs(RELOCT_MOVLB),
-    inst(INST_MOVLW, 0x0E00, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
-    inst(INST_MULLW, 0x0D00, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
+    inst(INST_MOVLW, 0x0E00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_W),
+    inst(INST_MULLW, 0x0D00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_R),
     inst(INST_PUSHL, 0xEA00, 0xFF00, bits(7, 0)).relocs(RELOCT_LOW).ext(),
-    inst(INST_RETLW, 0x0C00, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
-    inst(INST_SUBLW, 0x0800, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
-    inst(INST_XORLW, 0x0A00, 0xFF00, bits(7, 0)).relocs(RELOCT_F),
+    inst(INST_RETLW, 0x0C00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_W),
+    inst(INST_SUBLW, 0x0800, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW),
+    inst(INST_XORLW, 0x0A00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW),
     // conditional branch
     inst(INST_BC, 0xE200, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
     inst(INST_BN, 0xE600, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
@@ -352,9 +410,12 @@ const InstDef RUSK[] = {
         .secondWord(RELOCT_LFSR2, 2),
     inst(INST_MOVFF, 0xC000, 0xF000, FORM_MOVFF, bits(11, 0), SECOND)
         .relocs(RELOCT_FF1)
-        .secondWord(RELOCT_FF2, 2),
-    inst(INST_MOVSF, 0xEB00, 0xFF80, FORM_MOVSF, bits(6, 0), SECOND).secondWord(RELOCT_FF2, 2).ext(),
-    inst(INST_MOVSS, 0xEB80, 0xFF80, FORM_MOVSS, bits(6, 0), SECOND).secondWord(NO_RELOC, 2).ext(),
+        .secondWord(RELOCT_FF2, 2)
+        .uses(ACC_R, ACC_W),
+    inst(INST_MOVSF, 0xEB00, 0xFF80, FORM_MOVSF, bits(6, 0), SECOND).secondWord(RELOCT_FF2, 2).ext()
+        .uses(ACC_R, ACC_W),
+    inst(INST_MOVSS, 0xEB80, 0xFF80, FORM_MOVSS, bits(6, 0), SECOND).secondWord(NO_RELOC, 2).ext()
+        .uses(ACC_R, ACC_W),
     // second word
     inst(INST_WORD2, 0xF000, 0xF000, bits(11, 0)),
     // no operand
@@ -690,6 +751,28 @@ int hasOperandThree(InstType type, InstSet family)
 int hasWord2(InstType type, InstSet family)
 {
     return memberRow(type, family).word2 ? 1 : 0;
+}
+
+int getOperandAccess(InstType type, InstSet family, int index)
+{
+    return memberRow(type, family).access[checkedIndex(index)];
+}
+
+int getWregAccess(InstType type, InstSet family)
+{
+    return memberRow(type, family).wregAccess;
+}
+
+int writesOperand(InstType type, InstSet family, int index, int dest)
+{
+    int a = getOperandAccess(type, family, index);
+    return (a & KD_WRITE) != 0 || ((a & KD_WRITE_BY_DEST) != 0 && dest != 0) ? 1 : 0;
+}
+
+int writesWreg(InstType type, InstSet family, int dest)
+{
+    int a = getWregAccess(type, family);
+    return (a & KD_WRITE) != 0 || ((a & KD_WRITE_BY_DEST) != 0 && dest == 0) ? 1 : 0;
 }
 
 // --- Relocation and validity ---------------------------------------------

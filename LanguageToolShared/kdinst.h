@@ -171,6 +171,24 @@ int hasOperand(uint16_t type, InstSet family, int index);
 // 1 when the instruction occupies a second program word (a WORD2 word).
 int hasWord2(InstType type, InstSet family);
 
+// --- Reads and writes ----------------------------------------------------
+
+// How an instruction uses the data location an operand names (a file
+// register, a frame slot, an FSR) and W. KD_WRITE_BY_DEST: written when the
+// destination operand (operand two) is 1; W takes the result when it is 0.
+enum : int { KD_READ = 1, KD_WRITE = 2, KD_WRITE_BY_DEST = 4 };
+
+// Access bits of operand `index` (0-2); 0 for an operand that names no data
+// location (a literal, a bit number, the destination or access bit) and for
+// one the instruction lacks.
+int getOperandAccess(InstType type, InstSet family, int index);
+// Access bits of W, which no operand names.
+int getWregAccess(InstType type, InstSet family);
+// 1 when the instruction, with destination operand `dest`, writes the
+// operand's location or W.
+int writesOperand(InstType type, InstSet family, int index, int dest);
+int writesWreg(InstType type, InstSet family, int dest);
+
 // --- Relocation and validity -------------------------------------------
 
 // Relocation type (RELOCT_...) a symbol in the operand takes, or -1.

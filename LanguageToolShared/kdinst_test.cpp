@@ -572,6 +572,72 @@ TEST(KdInstReloc, NamedCases)
     EXPECT_EQ(static_cast<uint16_t>(getOperandOneReloct(INST_NOP, RUSK)), 0xFFFF);
 }
 
+// What an instruction reads and writes: its operands' locations and W,
+// with the destination operand choosing between the file register and W.
+TEST(KdInstAccess, OperandsAndW)
+{
+    const int R = KD_READ, W = KD_WRITE, D = KD_WRITE_BY_DEST;
+    struct {
+        const char *what;
+        InstSet family;
+        InstType type;
+        int op0, op1, wreg;
+    } cases[] = {
+        {"add to f or W", RUSK, INST_ADDWF, R | D, 0, R | D},
+        {"increment f or into W", RUSK, INST_INCF, R | D, 0, D},
+        {"move f to itself or W", RUSK, INST_MOVF, R | D, 0, D},
+        {"store W", RUSK, INST_MOVWF, W, 0, R},
+        {"clear f", RUSK, INST_CLRF, W, 0, 0},
+        {"bit set is read-modify-write", RUSK, INST_BSF, R | W, 0, 0},
+        {"bit test reads", RUSK, INST_BTFSC, R, 0, 0},
+        {"compare with W", RUSK, INST_CPFSEQ, R, 0, R},
+        {"multiply by f", RUSK, INST_MULWF, R, 0, R},
+        {"memory to memory", RUSK, INST_MOVFF, R, W, 0},
+        {"frame slot to memory", RUSK, INST_MOVSF, R, W, 0},
+        {"literal into W", RUSK, INST_MOVLW, 0, 0, W},
+        {"literal operation on W", RUSK, INST_ADDLW, 0, 0, R | W},
+        {"multiply W by literal", RUSK, INST_MULLW, 0, 0, R},
+        {"FSR load names no data location", RUSK, INST_LFSR, 0, 0, 0},
+        {"branch", RUSK, INST_BRA, 0, 0, 0},
+        {"12-bit add", MELL, INST_ADDWF, R | D, 0, R | D},
+        {"12-bit clear W", MELL, INST_CLRW, 0, 0, W},
+        {"narrow store W", LORN, INST_MOVWF, W, 0, R},
+        {"17-bit rotate", NEDD, INST_RLCF, R | D, 0, D},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(getOperandAccess(c.type, c.family, 0), c.op0);
+        EXPECT_EQ(getOperandAccess(c.type, c.family, 1), c.op1);
+        EXPECT_EQ(getOperandAccess(c.type, c.family, 2), 0);
+        EXPECT_EQ(getWregAccess(c.type, c.family), c.wreg);
+    }
+    // The destination operand decides which location is written.
+    EXPECT_EQ(writesOperand(INST_ADDWF, RUSK, 0, 1), 1);
+    EXPECT_EQ(writesOperand(INST_ADDWF, RUSK, 0, 0), 0);
+    EXPECT_EQ(writesWreg(INST_ADDWF, RUSK, 0), 1);
+    EXPECT_EQ(writesWreg(INST_ADDWF, RUSK, 1), 0);
+    EXPECT_EQ(writesOperand(INST_CLRF, RUSK, 0, 0), 1);
+    EXPECT_EQ(writesWreg(INST_MOVWF, RUSK, 0), 0);
+    EXPECT_EQ(writesWreg(INST_MOVLW, RUSK, 0), 1);
+}
+
+// Every file-and-destination row of every family says it writes by its
+// destination, and only rows with a destination operand do.
+TEST(KdInstAccess, WriteByDestinationOnlyWithADestination)
+{
+    for (InstSet f : FAMILIES)
+        for (InstType t = 1; t < INST_BANKSEL; ++t) {
+            InstType found = 0;
+            if (!mnemonic2type(getInstName(t), &found, f, 1) || found != t)
+                continue;
+            SCOPED_TRACE(std::string(getInstName(t)) + " in family " + std::to_string(f));
+            if (getOperandAccess(t, f, 0) & KD_WRITE_BY_DEST)
+                EXPECT_EQ(hasOperandTwo(t, f), 1);
+            for (int i = 1; i < 3; ++i)
+                EXPECT_EQ(getOperandAccess(t, f, i) & KD_WRITE_BY_DEST, 0);
+        }
+}
+
 TEST(KdInstReloc, CodesAreTheObjectFileNumbers)
 {
     const int codes[] = {RELOCT_CALL,         RELOCT_GOTO,         RELOCT_HIGH,

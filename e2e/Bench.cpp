@@ -98,7 +98,7 @@ bool Bench::step(const std::string &program, const std::vector<std::string> &arg
     return true;
 }
 
-bool Bench::compile(const std::string &source)
+Bench::Build Bench::compile(const std::string &source)
 {
     std::error_code ec;
     const std::string name = baseName(source);
@@ -106,7 +106,7 @@ bool Bench::compile(const std::string &source)
                                std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) {
         cLog += "cannot copy " + source + ": " + ec.message() + "\n";
-        return false;
+        return Build::Failed;
     }
     const std::filesystem::path from = std::filesystem::path(sourceRoot() + "/" + source).parent_path();
     for (const auto &entry : std::filesystem::directory_iterator(from, ec))
@@ -115,10 +115,12 @@ bool Bench::compile(const std::string &source)
                                        std::filesystem::copy_options::overwrite_existing, ec);
     if (!step("kvcc", {"--extended", "-p", DEVICE, name})) {
         const std::string err = std::filesystem::path(name).stem().string() + ".err";
-        cLog += readText(cDir + "/" + err);
-        return false;
+        const std::string diagnostics = readText(cDir + "/" + err);
+        cLog += diagnostics;
+        return diagnostics.find("no code for rule") != std::string::npos ? Build::NoCode
+                                                                         : Build::Failed;
     }
-    return true;
+    return Build::Ready;
 }
 
 // The compiler writes a function without code as a reference only.
@@ -142,8 +144,9 @@ Bench::Build Bench::build(const std::vector<std::string> &sources)
     all.insert(all.end(), sources.begin(), sources.end());
     std::vector<std::string> objects;
     for (const std::string &s : all) {
-        if (!compile(s))
-            return Build::Failed;
+        const Build compiled = compile(s);
+        if (compiled != Build::Ready)
+            return compiled;
         objects.push_back(objectOf(s));
     }
     const std::pair<std::string, const char *> needed[] = {
@@ -198,10 +201,15 @@ Bench::Build Bench::linkObjects(const std::vector<std::string> &objects)
     return Build::Ready;
 }
 
-RuskCore::Result Bench::run(uint64_t cycleLimit)
+void Bench::loadImage()
 {
     cCore.reset();
     cCore.load(cImage);
+}
+
+RuskCore::Result Bench::run(uint64_t cycleLimit)
+{
+    loadImage();
     uint32_t stop = 0;
     if (!address("_stop", stop)) {
         RuskCore::Result r;
@@ -217,6 +225,18 @@ bool Bench::address(const std::string &name, uint32_t &value) const
     if (it == cSymbols.end())
         return false;
     value = it->second;
+    return true;
+}
+
+bool Bench::sectionAddress(const std::string &name, uint32_t &value) const
+{
+    std::unique_ptr<Coff> c(Coff::make(cDir + "/" + OUTPUT + ".cof"));
+    if (!c)
+        return false;
+    auto it = c->cScnHdr.find(name);
+    if (it == c->cScnHdr.end())
+        return false;
+    value = it->second.s_paddr;
     return true;
 }
 

@@ -24,7 +24,9 @@ class Bench {
 public:
     enum class Build {
         Ready,   // linked and converted; run() may be called
-        NoCode,  // the compiler wrote objects without code for a function
+        NoCode,  // the compiler has no code yet for what the program needs: it
+                 // reported a rule without code, or wrote a function as a
+                 // reference only
         Failed,  // a step failed; log() says which and why
     };
 
@@ -42,8 +44,10 @@ public:
     Bench &operator=(const Bench &) = delete;
 
     // Compiles one C source (path relative to the source tree; the headers
-    // beside it are copied along) into the scratch directory.
-    bool compile(const std::string &source);
+    // beside it are copied along) into the scratch directory: Ready when the
+    // object was written, NoCode when the compiler reported that it has no
+    // code for a selection rule the source needs.
+    Build compile(const std::string &source);
     // Compiles the program's C sources (paths relative to the source tree)
     // with the start-up and register modules, then links and converts.
     Build build(const std::vector<std::string> &sources);
@@ -57,6 +61,8 @@ public:
 
     // Address of a symbol in the COD file's symbol table; false when absent.
     bool address(const std::string &name, uint32_t &value) const;
+    // Start address of a section of the linked program; false when absent.
+    bool sectionAddress(const std::string &name, uint32_t &value) const;
     // Checks every expected value with a non-fatal test failure per
     // difference (naming the variable, the expected and the actual bytes).
     void check(const std::vector<Expect> &expected) const;
@@ -64,6 +70,10 @@ public:
     const std::string &log() const { return cLog; }
     const std::string &dir() const { return cDir; }
     const RuskCore &core() const { return cCore; }
+    RuskCore &core() { return cCore; }
+    // Resets the core and loads the linked program into it (run does this
+    // itself).
+    void loadImage();
 
     // The source tree's root, from the test's working directory.
     static std::string sourceRoot();

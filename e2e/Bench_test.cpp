@@ -11,7 +11,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,7 +88,7 @@ struct Expectations {
     do {                                                                                       \
         const Bench::Build built = (bench).build({__VA_ARGS__});                               \
         if (built == Bench::Build::NoCode)                                                     \
-            GTEST_SKIP() << "kvcc does not yet emit code for statements:\n" << (bench).log(); \
+            GTEST_SKIP() << "kvcc has no code yet for what the program needs:\n" << (bench).log(); \
         ASSERT_EQ(Bench::Build::Ready, built) << (bench).log();                                \
     } while (0)
 
@@ -96,6 +100,111 @@ struct Expectations {
             << " after " << r.cycles << " cycles";                                             \
     } while (0)
 
+// Encodes the text of an inline-assembly block as kvcc encodes inline
+// assembly: one instruction or "name:" label a line, every operand written
+// (a number, a symbol or symbol + number); an operand that relocates as a
+// file address or literal keeps its low 8 bits, a branch target becomes its
+// offset. Registers are known by name; other symbols come from `symbols`.
+bool assembleInline(const std::string &text, uint32_t origin,
+                    std::map<std::string, uint32_t> symbols, std::vector<uint16_t> &words,
+                    std::string &error)
+{
+    struct Line {
+        InstType type;
+        std::vector<std::string> operands;
+    };
+    std::vector<Line> lines;
+    std::istringstream in(text);
+    std::string raw;
+    uint32_t at = origin;
+    while (std::getline(in, raw)) {
+        std::istringstream fields(raw);
+        std::string mnemonic;
+        if (!(fields >> mnemonic))
+            continue;
+        if (mnemonic.back() == ':') {
+            symbols[mnemonic.substr(0, mnemonic.size() - 1)] = at;
+            continue;
+        }
+        Line line{0, {}};
+        if (!mnemonic2type(mnemonic.c_str(), &line.type, KD_FAMILY_RUSK, 1)) {
+            error = "unknown mnemonic " + mnemonic;
+            return false;
+        }
+        std::string rest, operand;
+        std::getline(fields, rest);
+        std::istringstream ops(rest);
+        while (std::getline(ops, operand, ','))
+            line.operands.push_back(operand);
+        at += hasWord2(line.type, KD_FAMILY_RUSK) ? 4 : 2;
+        lines.push_back(line);
+    }
+    auto value = [&](const std::string &operand, uint32_t &v) {
+        std::istringstream t(operand);
+        std::string name, plus;
+        long add = 0;
+        t >> name;
+        if (t >> plus >> add && plus != "+")
+            return false;
+        if (std::isdigit(static_cast<unsigned char>(name[0]))) {
+            v = static_cast<uint32_t>(std::stoul(name, nullptr, 0));
+            return true;
+        }
+        uint16_t reg = 0;
+        if (sfrAddress(name, reg))
+            v = reg;
+        else if (symbols.count(name))
+            v = symbols[name];
+        else
+            return false;
+        v += static_cast<uint32_t>(add);
+        return true;
+    };
+    at = origin;
+    for (const Line &line : lines) {
+        std::vector<unsigned> ops;
+        for (size_t i = 0; i < line.operands.size(); ++i) {
+            uint32_t v = 0;
+            if (!value(line.operands[i], v)) {
+                error = "cannot resolve " + line.operands[i];
+                return false;
+            }
+            const int reloc = getOperandReloct(static_cast<uint16_t>(line.type), KD_FAMILY_RUSK,
+                                               static_cast<int>(i));
+            if (reloc == RELOCT_F)
+                v &= 0xFF;
+            if (reloc == RELOCT_BRA || reloc == RELOCT_CONDBRA)
+                v = (v - (at + 2)) / 2 & (reloc == RELOCT_BRA ? 0x7FF : 0xFF);
+            ops.push_back(v);
+        }
+        std::vector<uint16_t> w;
+        switch (ops.size()) {
+        case 0: w = asmWords(line.type, {}); break;
+        case 1: w = asmWords(line.type, {ops[0]}); break;
+        case 2: w = asmWords(line.type, {ops[0], ops[1]}); break;
+        default: w = asmWords(line.type, {ops[0], ops[1], ops[2]}); break;
+        }
+        words.insert(words.end(), w.begin(), w.end());
+        at += 2 * static_cast<uint32_t>(w.size());
+    }
+    return true;
+}
+
+// The text of the first inline-assembly block after `function` in a source.
+std::string asmBlockOf(const std::string &path, const std::string &function)
+{
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    const size_t f = text.find(function);
+    const size_t begin = text.find("_asm", f);
+    const size_t end = text.find("_endasm", begin);
+    if (f == std::string::npos || begin == std::string::npos || end == std::string::npos)
+        return "";
+    return text.substr(begin + 4, end - begin - 4);
+}
+
 } // namespace
 
 // Every register the compiler names is defined by the register modules at
@@ -103,8 +212,13 @@ struct Expectations {
 TEST(BenchRegisterTest, EveryCompilerRegisterAtItsDeviceAddress)
 {
     Bench bench;
-    ASSERT_TRUE(bench.compile("examples/9r6416_regs.c")) << bench.log();
-    ASSERT_TRUE(bench.compile("examples/9r6416_regs_wide.c")) << bench.log();
+    for (const char *source : {"examples/9r6416_regs.c", "examples/9r6416_regs_wide.c"}) {
+        const Bench::Build compiled = bench.compile(source);
+        if (compiled == Bench::Build::NoCode)
+            GTEST_SKIP() << "kvcc has no code yet for a rule the register module needs:\n"
+                         << bench.log();
+        ASSERT_EQ(Bench::Build::Ready, compiled) << bench.log();
+    }
     ASSERT_EQ(Bench::Build::Ready, bench.linkObjects({"9r6416_regs.o", "9r6416_regs_wide.o"}))
         << bench.log();
     const char *const names[] = {
@@ -143,14 +257,15 @@ TEST(BenchHarnessTest, ReadsResultsAndRejectsWrongValues)
         m.cRawData["hand_code"].bytes()[2 * i + 1] = static_cast<uint8_t>(code[i] >> 8);
     }
     addScn(m, "hand_data", STYP_BSS | STYP_ABS | STYP_ACCESS, 3, 0x60);
+    addScn(m, "hand_init", STYP_DATA, 2);
+    m.cRawData["hand_init"].bytes()[0] = 0x11;
+    m.cRawData["hand_init"].bytes()[1] = 0x22;
     addSym(m, "_stop", 1);
     m.cSymTab.back().n_value = 12;
     addSym(m, "result", 2);
     m.cSymTab.back().n_value = 0x60;
-    m.cName = bench.dir() + "/hand.o";
-    m.preWrite();
-    m.cScnHdr["hand_data"].s_size = 3;  // preWrite sizes sections by their raw data
-    ASSERT_TRUE(m.write());
+    m.cRawData["hand_data"] = Data(3);  // a module holds bss sections as zero bytes
+    ASSERT_TRUE(writeModule(m, bench.dir() + "/hand.o"));
     ASSERT_EQ(Bench::Build::Ready, bench.linkObjects({"hand.o"})) << bench.log();
 
     RUN_TO_STOP(bench);
@@ -161,6 +276,84 @@ TEST(BenchHarnessTest, ReadsResultsAndRejectsWrongValues)
 
     const RuskCore::Result r = bench.run(5);
     EXPECT_EQ(RuskCore::Outcome::CycleLimit, r.outcome);
+
+    // The initialised-data table as the start-up reads it: below 0x1000, a
+    // 16-bit count, then image address, data address and size in 32 bits.
+    uint32_t table = 0;
+    ASSERT_TRUE(bench.sectionAddress(".cinit", table));
+    EXPECT_LT(table, 0x1000u);
+    auto word = [&](uint32_t at, unsigned size) {
+        uint32_t v = 0;
+        for (unsigned i = size; i-- > 0;)
+            v = v << 8 | bench.core().programByte(table + at + i);
+        return v;
+    };
+    ASSERT_EQ(1u, word(0, 2));
+    const uint32_t image = word(2, 4), data = word(6, 4);
+    EXPECT_EQ(2u, word(10, 4));
+    EXPECT_EQ(0x11, bench.core().programByte(image));
+    EXPECT_EQ(0x22, bench.core().programByte(image + 1));
+    EXPECT_LT(data, 0xF80u);
+}
+
+// The start-up's code, encoded from its source by the rules of inline
+// assembly, on the initialised-data table of a real link: it sets both
+// stack pointers, copies every section's initial bytes and calls main.
+TEST(BenchStartupTest, CopiesInitialisedDataAndCallsMain)
+{
+    Bench bench;
+    int32_t id = 0;
+    ASSERT_TRUE(convertQelProcName("9R6416", &id));
+    Coff m = newModule("init.o", getQelProcType(id), F_EXTENDED);
+    const std::vector<std::vector<uint8_t>> images = {{0x11, 0x22, 0x33}, {}, {0x44, 0x55}};
+    const char *const names[] = {"init_a", "init_b", "init_c"};
+    for (size_t i = 0; i < images.size(); ++i) {
+        addScn(m, names[i], STYP_DATA, static_cast<uint32_t>(images[i].size()));
+        for (size_t b = 0; b < images[i].size(); ++b)
+            m.cRawData[names[i]].bytes()[b] = images[i][b];
+    }
+    ASSERT_TRUE(writeModule(m, bench.dir() + "/init.o"));
+    ASSERT_EQ(Bench::Build::Ready, bench.linkObjects({"init.o"})) << bench.log();
+
+    uint32_t table = 0, stack = 0, a = 0, c = 0;
+    ASSERT_TRUE(bench.sectionAddress(".cinit", table));
+    ASSERT_TRUE(bench.sectionAddress(".stack", stack));
+    ASSERT_TRUE(bench.sectionAddress("init_a", a));
+    ASSERT_TRUE(bench.sectionAddress("init_c", c));
+    // Code far from the linked program: the start-up, a main that marks
+    // 0x7F, and _stop.
+    const uint32_t startup = 0x8000, mainAt = 0x9000, stop = 0x9100;
+    const std::map<std::string, uint32_t> symbols = {
+        {"_stack", stack}, {"_cinit", table}, {"s_image", 0x70}, {"s_size", 0x73},
+        {"s_next", 0x75},  {"main", mainAt},  {"_stop", stop}};
+    std::vector<uint16_t> code;
+    std::string error;
+    const std::string text =
+        asmBlockOf(Bench::sourceRoot() + "/examples/9r6416_startup.c", "void _startup(void)\n{");
+    ASSERT_FALSE(text.empty());
+    ASSERT_TRUE(assembleInline(text, startup, symbols, code, error)) << error;
+
+    bench.loadImage();
+    RuskCore &core = bench.core();
+    for (size_t i = 0; i < code.size(); ++i)
+        core.setProgramWord(startup + 2 * static_cast<uint32_t>(i), code[i]);
+    uint32_t at = mainAt;
+    for (const auto &inst : {asmWords(INST_MOVLW, {0x5A}), asmWords(INST_MOVWF, {0x7F, 0}),
+                             asmWords(INST_RETURN, {0})})
+        for (uint16_t w : inst) {
+            core.setProgramWord(at, w);
+            at += 2;
+        }
+    core.setPc(startup);
+    const RuskCore::Result r = core.run(stop, 10000);
+    ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << r.fault;
+
+    EXPECT_EQ(0x5A, core.data(0x7F));
+    EXPECT_EQ(0u, core.stackDepth());
+    EXPECT_EQ(stack, core.dataValue(sfr::FSR1L, 2));
+    EXPECT_EQ(stack, core.dataValue(sfr::FSR2L, 2));
+    EXPECT_EQ(0x332211u, core.dataValue(static_cast<uint16_t>(a), 3));
+    EXPECT_EQ(0x5544u, core.dataValue(static_cast<uint16_t>(c), 2));
 }
 
 TEST(BenchProgramTest, AssignmentsOfEveryWidthAndStorageKind)

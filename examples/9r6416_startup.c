@@ -9,6 +9,7 @@
  *   byte count, each 32 bits, least significant byte first;
  * - calls main, then jumps to _stop, which loops on itself: a program has
  *   ended when it reaches _stop.
+ * The command file keeps the table below 0x1000, so LFSR loads its address.
  * The table walk keeps the count in PROD, the data pointer in FSR0 and the
  * table position in TBLPTR; the image address, the byte count and the saved
  * table position live in the access bank. */
@@ -38,12 +39,10 @@ void _startup(void)
     lfsr 1, _stack
     lfsr 2, _stack
 
-    movlw _cinit
-    movwf TBLPTRL, 0
-    movlb _cinit
-    movff BSR, TBLPTRH
+    lfsr 0, _cinit
+    movff FSR0L, TBLPTRL
+    movff FSR0H, TBLPTRH
     clrf TBLPTRU, 0
-    movlb 0
 
     tblrdpostinc
     movff TABLAT, PRODL

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "diag.h"
 
@@ -75,9 +76,20 @@ void cpp_lineno();
 void c_style_comment(bool output);
 // Pushes an opened include file under `name`.
 void cpp_new_include_file(FILE *file, const char *name);
-// Pushes an expansion text (copied) of `macro` and continues in it.
+// Pushes an expansion text (copied) of `macro` and continues in it; each
+// byte of the text carries its context (`contexts`, `len` entries).
 struct macro_t;
-void cpp_push_expansion(macro_t *macro, const char *text, size_t len);
+void cpp_push_expansion(macro_t *macro, const char *text, size_t len, const int *contexts,
+                        int body_context);
+// Expansion contexts: which macros a piece of text must not expand again.
+// A macro's body is read in the context of its call entered with the macro;
+// an argument keeps the context it was read in. 0 is the source text.
+int cpp_context_enter(int context, const char *macro);
+bool cpp_context_disables(int context, const char *macro);
+// The context of the token just scanned, and of the character that
+// cpp_input returned last.
+int cpp_token_context();
+int cpp_input_context();
 void cpp_startmacrobody();
 // After a function-like macro's name: looks for "(" in the state macrocall
 // and returns whether it came; otherwise the character met is put back.
@@ -138,7 +150,29 @@ void cpp_define();
 void cpp_undef();
 void s_command_line_macro(const char *arg);
 int s_identifier();
-void cpp_expand_macro(macro_t *macro, char **args);
+// An argument's text with the context of each of its bytes.
+struct macro_arg_t {
+    std::string text;
+    std::vector<int> contexts;
+    void add(char c, int context)
+    {
+        text += c;
+        contexts.push_back(context);
+    }
+    void add(const char *s, int context)
+    {
+        for (; *s != '\0'; s++)
+            add(*s, context);
+    }
+    void pop()
+    {
+        text.pop_back();
+        contexts.pop_back();
+    }
+};
+// Builds the expansion of `macro` called in `context` with `args` (one per
+// parameter, or null) and pushes it.
+void cpp_expand_macro(macro_t *macro, const macro_arg_t *args, int context);
 
 // Text between double quotes with backslash and double quote escaped.
 std::string cpp_quote(const std::string &text);

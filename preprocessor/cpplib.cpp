@@ -268,7 +268,10 @@ void cpp_define()
                     s_post(1040, name.c_str());
                     body += '#';
                 } else {
+                    // Blanks may stand between "#" and the parameter.
                     int t2 = cpp_lex();
+                    while (t2 == ' ')
+                        t2 = cpp_lex();
                     if (t2 != TOK_IDENT) {
                         s_post(1041);
                         if (t2 == '\n' || t2 == 0) {
@@ -372,83 +375,62 @@ void cpp_undef()
 
 // -------------------------------------------------------------- expansion
 
-static bool s_word_start(char c)
-{
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
-
-static bool s_word_char(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-static bool s_active(const macro_t *current, const char *name, size_t len)
-{
-    std::string word(name, len);
-    macro_t *m = macro_find(word.c_str());
-    if (m == nullptr)
-        return false;
-    return m == current || cpp_expansions_active(m) > 0;
-}
-
-// Puts the no-expansion marker before every identifier taken from the
-// macro's body (`from_body`) that names the macro itself or a macro whose
-// expansion is still being read, so no chain of macros expands forever.
-static std::string s_mark_active(const macro_t *current, const std::string &text,
-                                 const std::vector<bool> &from_body)
+// The spelling of an argument as a string literal's contents: each run of
+// white space (line breaks too) becomes one blank, none at either end; a
+// backslash or double quote is escaped only inside a string literal or
+// character constant of the argument; the markers are no part of it.
+static std::string s_stringize(const char *arg)
 {
     std::string out;
-    size_t i = 0, n = text.size();
-    while (i < n) {
-        char c = text[i];
-        if (c == '"' || c == '\'') {
-            size_t j = i + 1;
-            while (j < n && text[j] != c && text[j] != '\n') {
-                if (text[j] == '\\' && j + 1 < n)
-                    j++;
-                j++;
-            }
-            if (j < n && text[j] == c) {
-                out.append(text, i, j + 1 - i);
-                i = j + 1;
+    char quote = 0;     // the literal being copied
+    bool blank = false; // white space met since the last character
+    for (const char *p = arg; *p != '\0'; p++) {
+        unsigned char u = static_cast<unsigned char>(*p);
+        if (u == CPP_NOEXPAND || u == CPP_SEPARATOR)
+            continue;
+        char c = *p;
+        if (quote == 0) {
+            if (std::isspace(u)) {
+                blank = true;
                 continue;
             }
+            if (blank && !out.empty())
+                out += ' ';
+            blank = false;
+            if (c == '"' || c == '\'')
+                quote = c;
+            if (c == '"')
+                out += '\\';
             out += c;
-            i++;
             continue;
         }
-        if (std::isdigit(static_cast<unsigned char>(c)) ||
-            (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
-            size_t j = i + 1;
-            while (j < n && (s_word_char(text[j]) || text[j] == '.'))
-                j++;
-            out.append(text, i, j - i);
-            i = j;
-            continue;
-        }
-        if (s_word_start(c)) {
-            size_t j = i + 1;
-            while (j < n && s_word_char(text[j]))
-                j++;
-            bool marked = i > 0 && static_cast<unsigned char>(text[i - 1]) == CPP_NOEXPAND;
-            if (!marked && from_body[i] && s_active(current, text.data() + i, j - i))
-                out += static_cast<char>(CPP_NOEXPAND);
-            out.append(text, i, j - i);
-            i = j;
-            continue;
-        }
+        if (c == '\\' || c == '"')
+            out += '\\';
         out += c;
-        i++;
+        if (c == '\\' && p[1] != '\0') {
+            c = *++p;
+            if (c == '\\' || c == '"')
+                out += '\\';
+            out += c;
+        } else if (c == quote) {
+            quote = 0;
+        }
     }
     return out;
 }
 
-void cpp_expand_macro(macro_t *macro, char **args)
+void cpp_expand_macro(macro_t *macro, const macro_arg_t *args, int context)
 {
+    // The body is read in the call's context with this macro added, so
+    // neither it nor a macro whose body led here expands again; an argument
+    // keeps the context it was read in, so a macro used in its own argument
+    // does expand.
+    int body_context = cpp_context_enter(context, macro->name);
     std::string text;
-    std::vector<bool> from_body;
+    std::vector<int> contexts;
     if (macro->kind == MACRO_LINE) {
-        text = std::to_string(yylineno);
+        // The line the name stands on, not the one the look-ahead reached.
+        text = std::to_string(cpp_current_line());
     } else if (macro->kind == MACRO_FILE) {
         text = cpp_quote(yyfilename);
     } else {
@@ -459,54 +441,38 @@ void cpp_expand_macro(macro_t *macro, char **args)
             size_t off = r.offset < len ? r.offset : len;
             if (off > at) {
                 text.append(body + at, off - at);
-                from_body.resize(text.size(), true);
                 at = off;
             }
-            const char *arg = args != nullptr && args[r.param] != nullptr ? args[r.param] : "";
+            contexts.resize(text.size(), body_context);
+            const macro_arg_t *arg = args != nullptr ? &args[r.param] : nullptr;
             if (r.stringize) {
-                // The markers are no part of the argument's spelling.
-                std::string spelling;
-                for (const char *p = arg; *p != '\0'; p++)
-                    if (static_cast<unsigned char>(*p) != CPP_NOEXPAND &&
-                        static_cast<unsigned char>(*p) != CPP_SEPARATOR)
-                        spelling += *p;
-                std::string quoted = cpp_quote(spelling);
-                text.append(quoted, 1, quoted.size() - 2);
-            } else {
-                text += arg;
+                text += s_stringize(arg != nullptr ? arg->text.c_str() : "");
+                contexts.resize(text.size(), body_context);
+            } else if (arg != nullptr) {
+                text += arg->text;
+                contexts.insert(contexts.end(), arg->contexts.begin(), arg->contexts.end());
             }
-            from_body.resize(text.size(), false);
         }
         text.append(body + at);
-        from_body.resize(text.size(), true);
-        text = s_mark_active(macro, text, from_body);
     }
-    cpp_push_expansion(macro, text.data(), text.size());
-}
-
-static void s_free_args(char **args, int n)
-{
-    if (args == nullptr)
-        return;
-    for (int i = 0; i < n; i++)
-        std::free(args[i]);
-    std::free(args);
+    contexts.resize(text.size(), body_context);
+    cpp_push_expansion(macro, text.data(), text.size(), contexts.data(), body_context);
 }
 
 // Copies a string literal or character constant that begins with `quote`
 // from the raw input into `out`; ends at its closing quote or the line's end.
-static bool s_copy_literal(int quote, std::string &out)
+static bool s_copy_literal(int quote, macro_arg_t &out)
 {
     for (;;) {
         int c = cpp_input();
         if (c == -1)
             return false;
-        out += static_cast<char>(c);
+        out.add(static_cast<char>(c), cpp_input_context());
         if (c == '\\') {
             c = cpp_input();
             if (c == -1)
                 return false;
-            out += static_cast<char>(c);
+            out.add(static_cast<char>(c), cpp_input_context());
             continue;
         }
         if (c == quote || c == '\n')
@@ -516,7 +482,7 @@ static bool s_copy_literal(int quote, std::string &out)
 
 // The variable arguments: raw characters up to the ")" at depth 0;
 // parentheses inside literals and comments do not count.
-static bool s_collect_valist(std::string &out)
+static bool s_collect_valist(macro_arg_t &out)
 {
     int depth = 0;
     int prev = 0;
@@ -524,21 +490,22 @@ static bool s_collect_valist(std::string &out)
         int c = cpp_input();
         if (c == -1)
             return false;
+        int context = cpp_input_context();
         if (c == '"' || c == '\'') {
-            out += static_cast<char>(c);
+            out.add(static_cast<char>(c), context);
             if (!s_copy_literal(c, out))
                 return false;
             prev = 0;
             continue;
         }
         if (prev == '/' && c == '*') {
-            out += '*';
+            out.add('*', context);
             int p = 0;
             for (;;) {
                 c = cpp_input();
                 if (c == -1)
                     return false;
-                out += static_cast<char>(c);
+                out.add(static_cast<char>(c), cpp_input_context());
                 if (p == '*' && c == '/')
                     break;
                 p = c;
@@ -553,7 +520,7 @@ static bool s_collect_valist(std::string &out)
                 return true;
             depth--;
         }
-        out += static_cast<char>(c);
+        out.add(static_cast<char>(c), context);
         prev = c;
     }
 }
@@ -563,13 +530,17 @@ int s_identifier()
     macro_t *m = macro_find(yytext);
     if (m == nullptr)
         return 1;
+    // Not inside its own body, nor inside the body of a macro it led to.
+    int context = cpp_token_context();
+    if (cpp_context_disables(context, m->name))
+        return 1;
     if (cpp_expansions_active(m) >= MAX_ACTIVE_EXPANSIONS)
         return 1;
     long line = cpp_current_line();
     if (!m->funclike) {
         if (std::strcmp(m->name, "_CONFIG_DECL") == 0)
             s_post_at(line, 2003);
-        cpp_expand_macro(m, nullptr);
+        cpp_expand_macro(m, nullptr, context);
         return 0;
     }
     if (!cpp_macrocall_lookahead()) {
@@ -589,13 +560,12 @@ int s_identifier()
     } else {
         int saved = cpp_state();
         cpp_set_state(CPP_MACROARGS);
-        char **args = static_cast<char **>(s_calloc(static_cast<size_t>(m->num_params),
-                                                    sizeof(char *)));
+        std::vector<macro_arg_t> args(static_cast<size_t>(m->num_params));
         int ordinary = m->variadic ? m->num_params - 1 : m->num_params;
         for (int i = 0; i < ordinary; i++) {
             bool last = i == m->num_params - 1;
             int depth = 0;
-            std::string arg;
+            macro_arg_t &arg = args[static_cast<size_t>(i)];
             int t = cpp_lex();
             while (t == ' ' || t == '\t' || t == '\v' || t == '\n' || t == '\r' || t == '\f')
                 t = cpp_lex();
@@ -610,41 +580,35 @@ int s_identifier()
                     depth++;
                 } else if (t == ')' && --depth < 0) {
                     s_post_at(line, 1024, m->name, m->num_params, i + 1);
-                    s_free_args(args, m->num_params);
                     cpp_set_state(saved);
                     std::strcpy(yytext, ")");
                     return 1;
                 }
                 if (t == TOK_IDENT || t == TOK_STRING)
-                    arg += yytext;
+                    arg.add(yytext, cpp_token_context());
                 else
-                    arg += static_cast<char>(t);
+                    arg.add(static_cast<char>(t), cpp_token_context());
                 t = cpp_lex();
             }
-            while (!arg.empty() && s_is_blank(arg.back()))
-                arg.pop_back();
-            args[i] = s_strdup(arg.c_str());
+            while (!arg.text.empty() && s_is_blank(arg.text.back()))
+                arg.pop();
         }
         if (m->variadic) {
-            std::string rest;
-            if (!s_collect_valist(rest)) {
+            if (!s_collect_valist(args[static_cast<size_t>(ordinary)])) {
                 s_post_at(line, 1023, m->name);
-                s_free_args(args, m->num_params);
                 cpp_set_state(saved);
                 return 0;
             }
-            args[ordinary] = s_strdup(rest.c_str());
         }
         cpp_set_state(saved);
         if (std::strcmp(m->name, "_CONFIG_DECL") == 0)
             s_post_at(line, 2003);
-        cpp_expand_macro(m, args);
-        s_free_args(args, m->num_params);
+        cpp_expand_macro(m, args.data(), context);
         return 0;
     }
     if (std::strcmp(m->name, "_CONFIG_DECL") == 0)
         s_post_at(line, 2003);
-    cpp_expand_macro(m, nullptr);
+    cpp_expand_macro(m, nullptr, context);
     return 0;
 }
 

@@ -408,6 +408,11 @@ TEST_F(Kvcpp, TrigraphLookAheadWorksOnStandardInput)
 const TextCase macro_cases[] = {
     {"ObjectLike", "#define X 1 + 2\nX\n", "1 + 2\n", {}},
     {"OwnNameOnce", "#define X X+1\nX\n", "X+1\n", {}},
+    {"MacroInItsOwnArgument", "#define A(x) [x]\n#define B(x) A(x)\nB(B(1)) A(A(2))\n", "[[1] ] [[2] ]\n", {}},
+    {"OwnCallInTheBodyStays", "#define h(x) h(x)\nh(h(1))\n", "h(h(1) )\n", {}},
+    {"CycleEndsAtTheFirstName", "#define P Q\n#define Q P\nP Q\n", "P Q\n", {}},
+    {"NameStopsInTheBodyItLedTo", "#define f(x) x g\n#define g f\nf(1)(2)\n", "1 f (2)\n", {}},
+    {"StoppedNameStaysStoppedInAnArgument", "#define id(x) x\n#define K id(K)\nK\n", "K\n", {}},
     {"ArgumentsRescanned", "#define F(a) a\n#define G 5\nF(G) F(F(2))\n", "5 2\n", {}},
     {"SurplusArgumentsJoinTheLast", "#define F(a,b) [b]\nF(1,2,3)\n", "[2,3]\n", {}},
     {"TooFewArguments", "#define F(a,b) a\nF(1)\n", ")\n", {1024}},
@@ -439,6 +444,13 @@ const TextCase macro_cases[] = {
      "#define I-1\n#define J #\n#define K(a) # 1\n",
      "", {1035, 1035, 1037, 1038, 1036, 1038, 1039, 1040, 1041}},
     {"PredefinedLineAndFile", "\n__LINE__ __FILE__\n", "2 \"t.c\"\n", {}},
+    {"BlanksAfterStringizingHash", "#define S(x) # x\nS(a)\n", "\"a\"\n", {}},
+    {"StringizeJoinsWhiteSpaceAndLines", "#define S(x) #x\nS(  a \t\n   b  )\n", "\"a b\"\n", {}},
+    {"StringizeEscapesOnlyInLiterals", "#define S(x) #x\nS(: @\\n) S(x \"p\\\\\" '\\\\')\n",
+     "\": @\\n\" \"x \\\"p\\\\\\\\\\\" '\\\\\\\\'\"\n", {}},
+    {"LineAtTheEndOfALine", "int a = __LINE__\n;\n", "int a = 1\n;\n", {}},
+    {"LineAtTheEndOfALineThroughAMacro", "#define L __LINE__\nint b = L\n;\n", "int b = 2\n;\n", {}},
+    {"LineAtTheEndOfAnIfLine", "\n#if 2 == __LINE__\nok\n#endif\n", "ok\n", {}},
     {"ConfigDeclWarns", "#define _CONFIG_DECL(a) a\n_CONFIG_DECL(1)\n", "1\n", {2003}},
 };
 

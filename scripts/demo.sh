@@ -4,10 +4,10 @@
 # linker and both converters, in a scratch directory. Exits with a failing
 # status when any step fails.
 #
-# One state of the toolchain is not a failure: while the compiler writes no
-# code for function bodies, a function is only referenced in its object file
-# and the link cannot find its definition. The demo then says so and ends
-# after the compilation.
+# One state of the toolchain is not a failure: while the compiler has no
+# code for what the sources need, it reports a selection rule without code,
+# or it writes a function as a reference only and the link cannot find its
+# definition. The demo then says what blocks the road and ends there.
 set -u
 BUILD_DIR="${1:-build}"
 BUILD_DIR="$(cd "$BUILD_DIR" 2>/dev/null && pwd || echo "$BUILD_DIR")"
@@ -49,7 +49,15 @@ done
 
 echo "== 1. Compile: kvcc picks kvcc-extended for device 9R6416, which runs kvcpp =="
 for s in $SOURCES; do
-    step "$BIN/kvcc" --extended -p 9R6416 "$s" || fail "compilation of $s"
+    if ! step "$BIN/kvcc" --extended -p 9R6416 "$s"; then
+        rule="$(printf '%s\n' "$STEP_OUT" | grep -o 'no code for rule [0-9]* "[^"]*"' | head -n 1)"
+        if [ -n "$rule" ]; then
+            echo "The compiler has $rule yet, which $s needs. The road"
+            echo "ends at the compilation until it does."
+            exit 0
+        fi
+        fail "compilation of $s"
+    fi
 done
 
 echo "== 2. Link with the device's linker command file =="

@@ -886,9 +886,10 @@ bool makeBuild(const Grammar &g, const std::string &name, Build &b)
         }
         b.field[n] = {unit, used, w};
         used += w;
-        b.bitsUsed += w;
     }
     b.units = unit + 1;
+    // Bits in use: the full units before the last, then the last one's fields.
+    b.bitsUsed = unit * 32 + used;
 
     // Closures: chain rules by right side, descending.
     b.chainsFrom.assign(b.ntCount + 1, {});
@@ -1204,6 +1205,18 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "    const uint8_t *f = brg_field[goal];\n";
     o << "    uint32_t index = (state->rule[f[0]] >> f[1]) & ((1u << f[2]) - 1u);\n";
     o << "    return brg_decode[goal][index];\n}\n\n";
+    // Which rules have written phase-2 code (the others post the
+    // missing-code diagnostic when reduced).
+    o << "static const uint8_t brg_written[] = {\n    0,\n";
+    for (int r = 1; r <= b.maxRule; r++) {
+        auto it = b.rules.find(r);
+        bool written = it != b.rules.end() &&
+                       (it->second.act[2].kind == A_NAMED || it->second.act[2].kind == A_INLINE);
+        o << "    " << (written ? 1 : 0) << ",\n";
+    }
+    o << "};\n\n";
+    o << "bool brg_rule_has_code(int rule)\n{\n";
+    o << "    return rule >= 1 && rule <= " << b.maxRule << " && brg_written[rule] != 0;\n}\n\n";
     // brg_guard_holds
     o << "int brg_guard_holds(int rule, pcodell_t *p)\n{\n";
     o << "    (void)p;\n    switch (rule) {\n";

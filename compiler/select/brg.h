@@ -43,6 +43,9 @@ void _label(pcodell_t *p);
 int _rule(const brg_state_t *state, int goal);
 // Stores the nodes at the rule's nonterminal leaves, in _nts order.
 void _kids(pcodell_t *p, int rule, pcodell_t **kids);
+// The rule has phase-2 code of its own; reducing one without posts the
+// missing-code diagnostic.
+bool brg_rule_has_code(int rule);
 // 0 when the rule has a guard that fails at node p (the rule's pattern
 // matching p), else 1.
 int brg_guard_holds(int rule, pcodell_t *p);

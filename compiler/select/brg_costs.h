@@ -1,6 +1,7 @@
 // What the selection grammar's cost terms read: a constant node's value at
 // the constant's own width, the case count of a switch node, an
-// identifier's frame offset (through sym.h), and the cost functions of the
+// identifier's frame offset and volatility (through sym.h), the commutative
+// operation of an I_cop node, and the cost functions of the
 // code-generation routines (log2, count_set_bits, the in-place shift costs).
 #ifndef COMPILER_BRG_COSTS_H
 #define COMPILER_BRG_COSTS_H
@@ -10,6 +11,7 @@
 #include "ozx.h"
 #include "pcodell.h"
 #include "sym.h"
+#include "type.h"
 
 // The value of an I_CNST8, I_CNST16, I_CNST24 or I_CNST32 node, unsigned at
 // that width: nothing beyond the constant's own bytes is read.
@@ -28,6 +30,49 @@ inline uint32_t brg_u24(const pcodell_t *n)
 inline uint32_t brg_u32(const pcodell_t *n)
 {
     return (uint32_t)n->data.expr.cnst.value.value.int32;
+}
+
+// Bytes of a 16-bit constant that are not zero (each needs a compare of its
+// own), and bytes that are neither 0x00 nor 0xFF (each is loaded into W,
+// where the others take one CLRF or SETF).
+inline int brg_nonzero_bytes16(const pcodell_t *n)
+{
+    uint32_t v = brg_u16(n);
+    return ((v & 0x00FFu) != 0) + ((v & 0xFF00u) != 0);
+}
+inline int brg_literal_bytes16(const pcodell_t *n)
+{
+    uint32_t lo = brg_u16(n) & 0xFFu, hi = brg_u16(n) >> 8;
+    return (lo != 0x00 && lo != 0xFF) + (hi != 0x00 && hi != 0xFF);
+}
+
+// The operation of an I_cop node or its compound assignment: B_ADD, B_AND,
+// B_OR or B_XOR.
+inline int32_t brg_cop(const pcodell_t *n)
+{
+    return n->data.expr.cop;
+}
+
+// A cost that depends on the operation alone.
+inline int32_t brg_by_cop(const pcodell_t *n, int32_t add, int32_t and_, int32_t or_, int32_t xor_)
+{
+    switch (brg_cop(n)) {
+    case B_ADD:
+        return add;
+    case B_AND:
+        return and_;
+    case B_OR:
+        return or_;
+    default:
+        return xor_;
+    }
+}
+
+// True when the identifier node names a variable of volatile type.
+inline bool brg_volatile_var(const pcodell_t *n)
+{
+    const symbol_t *sym = n->data.expr.var.sym;
+    return sym != nullptr && sym->data.var.type != nullptr && sym->data.var.type->is_volatile;
 }
 
 // True when the switch node's case list has exactly one entry.

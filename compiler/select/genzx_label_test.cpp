@@ -14,6 +14,7 @@
 #include "brg_costs.h"
 #include "diag.h"
 #include "genzx.h"
+#include "genzx_label_testutil.h"
 #include "pcodell.h"
 #include "reduce.h"
 #include "sym.h"
@@ -24,66 +25,7 @@ namespace {
 constexpr int kNone = BRG_NO_COST;
 constexpr int kFail = 10000;
 
-using Costs = std::vector<std::pair<int, int>>; // nonterminal, cost
-
-class LabelTest : public ::testing::Test {
-protected:
-    std::vector<pcodell_t *> trees;
-    std::vector<void *> extra;
-
-    void TearDown() override
-    {
-        for (pcodell_t *t : trees)
-            pcodellFreeTree(t);
-        for (void *x : extra)
-            std::free(x);
-    }
-    static void fresh(pcodell_t *p)
-    {
-        std::free(p->state);
-        p->state = static_cast<brg_state_t *>(std::calloc(1, sizeof(brg_state_t)));
-        for (int n = 1; n <= brg_nt_count; n++)
-            p->state->cost[n] = kNone;
-    }
-    // A kid with the given costs and no rules.
-    static pcodell_t *kid(int op, const Costs &costs, pcodell_t *l = nullptr, pcodell_t *r = nullptr)
-    {
-        pcodell_t *p = pcodell_create(op, l, r, 3, "t.c");
-        fresh(p);
-        for (auto &c : costs)
-            p->state->cost[c.first] = (int16_t)c.second;
-        return p;
-    }
-    static pcodell_t *cnst(int op, int32_t value, const Costs &costs = {})
-    {
-        pcodell_t *p = kid(op, costs);
-        p->data.expr.cnst.value.value.int32 = value;
-        return p;
-    }
-    // Runs one labeler on the node, as _label does once the kids are labeled.
-    pcodell_t *label(void (*labeler)(pcodell_t *), pcodell_t *p)
-    {
-        trees.push_back(p);
-        fresh(p);
-        labeler(p);
-        return p;
-    }
-    // A nested operator of a pattern: it derives nothing itself.
-    static pcodell_t *op(int code, pcodell_t *l, pcodell_t *r = nullptr) { return kid(code, {}, l, r); }
-    switch_record_t *cases(int n)
-    {
-        auto *sw = static_cast<switch_record_t *>(std::calloc(1, sizeof(switch_record_t)));
-        extra.push_back(sw);
-        for (int i = 0; i < n; i++) {
-            auto *c = static_cast<switch_case_t *>(std::calloc(1, sizeof(switch_case_t)));
-            extra.push_back(c);
-            c->value = i;
-            c->next = sw->cases;
-            sw->cases = c;
-        }
-        return sw;
-    }
-};
+class LabelTest : public ::testing::Test, protected LabelTrees {};
 
 int cost(const pcodell_t *p, int nt) { return brg::brg_cost(p->state, nt); }
 int rule(const pcodell_t *p, int nt) { return brg::_rule(p->state, nt); }

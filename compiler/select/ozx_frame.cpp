@@ -61,40 +61,11 @@ bool s_in(int32_t v, int32_t lo, int32_t hi)
     return v >= lo && v <= hi;
 }
 
-bool s_dest_selecting(int op)
+// How the instruction uses the location its first operand names, from the
+// instruction table; the pseudo-instructions touch no operand.
+int s_first_operand_access(int op)
 {
-    switch (op) {
-    case INST_ADDWF: case INST_ADDWFC: case INST_ANDWF: case INST_COMF: case INST_DCFSNZ:
-    case INST_DECF: case INST_DECFSZ: case INST_INCF: case INST_INCFSZ: case INST_INFSNZ:
-    case INST_IORWF: case INST_MOVF: case INST_RLCF: case INST_RLNCF: case INST_RRCF:
-    case INST_RRNCF: case INST_SUBFWB: case INST_SUBWF: case INST_SUBWFB: case INST_SWAPF:
-    case INST_XORWF:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool s_file_writing(int op)
-{
-    switch (op) {
-    case INST_BCF: case INST_BSF: case INST_BTG: case INST_CLRF: case INST_MOVWF: case INST_NEGF:
-    case INST_SETF:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool s_file_reading(int op)
-{
-    switch (op) {
-    case INST_BTFSC: case INST_BTFSS: case INST_CPFSEQ: case INST_CPFSGT: case INST_CPFSLT:
-    case INST_MULWF: case INST_TSTFSZ:
-        return true;
-    default:
-        return false;
-    }
+    return op >= INST_BANKSEL ? 0 : getOperandAccess(op, KD_FAMILY_RUSK, 0);
 }
 
 bool s_operand_writes(const resource_t &r, const operand_t &op)
@@ -143,17 +114,19 @@ int s_analyse(const ocode_t *body, const resource_t &r)
         bool changed = false;
         if (r.opcode_changes != nullptr && r.opcode_changes(ins)) {
             changed = true;
-        } else if (s_dest_selecting(op)) {
-            KV_ASSERT(ins->operand[1].type == LITERAL_OP);
-            changed = (ins->operand[1].data.literal == DEST_F && s_operand_writes(r, ins->operand[0])) ||
-                      s_operand_accesses(r, ins->operand[0]);
-        } else if (s_file_writing(op)) {
-            changed = s_operand_writes(r, ins->operand[0]) || s_operand_accesses(r, ins->operand[0]);
         } else if (op == INST_MOVFF || op == INST_MOVSF) {
             const inst_t *w2 = s_word2_of(n);
             changed = s_operand_writes(r, w2->operand[0]) || s_operand_accesses(r, w2->operand[0]) ||
                       (op == INST_MOVFF && s_operand_accesses(r, ins->operand[0]));
-        } else if (s_file_reading(op)) {
+        } else if (op == INST_MOVSS) {
+            // frame slot to frame slot: no register named
+        } else if (s_first_operand_access(op) & KD_WRITE_BY_DEST) {
+            KV_ASSERT(ins->operand[1].type == LITERAL_OP);
+            changed = (ins->operand[1].data.literal == DEST_F && s_operand_writes(r, ins->operand[0])) ||
+                      s_operand_accesses(r, ins->operand[0]);
+        } else if (s_first_operand_access(op) & KD_WRITE) {
+            changed = s_operand_writes(r, ins->operand[0]) || s_operand_accesses(r, ins->operand[0]);
+        } else if (s_first_operand_access(op) & KD_READ) {
             changed = s_operand_accesses(r, ins->operand[0]);
         } else if (op == INST_CALL || op == INST_RCALL || op == INST_CALLW) {
             bool math = op != INST_CALLW && s_is_math_target(ins);

@@ -11,11 +11,81 @@
 #include "type.h"
 
 const opcodename_t opcodenames[] = {
-#define PCODELL_OP(name, code) {code, #name},
+#define PCODELL_OP(name, code, ...) {code, #name},
 #include "pcodell_ops.def"
 #undef PCODELL_OP
     {0, nullptr},
 };
+
+static const pcodell_op_info_t s_op_info[] = {
+#define PCODELL_OP(name, code, width, space, sign, compound, from)                                         \
+    {code, PCODELL_##width, PCODELL_##space, PCODELL_##sign, compound, PCODELL_##from},
+#include "pcodell_ops.def"
+#undef PCODELL_OP
+};
+static_assert(sizeof(s_op_info) / sizeof(s_op_info[0]) == PCODELL_LAST_OPCODE - PCODELL_FIRST_OPCODE + 1,
+              "one row per operator code, without gaps");
+
+const pcodell_op_info_t *pcodell_op_info(int opcode)
+{
+    if (opcode < PCODELL_FIRST_OPCODE || opcode > PCODELL_LAST_OPCODE)
+        return nullptr;
+    const pcodell_op_info_t *row = &s_op_info[opcode - PCODELL_FIRST_OPCODE];
+    KV_ASSERT(row->code == opcode);
+    return row;
+}
+
+static int s_width_bytes(int width)
+{
+    switch (width) {
+    case PCODELL_W8: return 1;
+    case PCODELL_W16: return 2;
+    case PCODELL_W24: return 3;
+    case PCODELL_W32: case PCODELL_WF: return 4;
+    default: return 0;
+    }
+}
+
+int pcodell_op_bytes(int opcode)
+{
+    const pcodell_op_info_t *row = pcodell_op_info(opcode);
+    return row ? s_width_bytes(row->width) : 0;
+}
+
+int pcodell_op_width(int opcode)
+{
+    const pcodell_op_info_t *row = pcodell_op_info(opcode);
+    return row ? row->width : PCODELL_W0;
+}
+
+int pcodell_op_space(int opcode)
+{
+    const pcodell_op_info_t *row = pcodell_op_info(opcode);
+    return row ? row->space : PCODELL_NOSPACE;
+}
+
+int pcodell_op_sign(int opcode)
+{
+    const pcodell_op_info_t *row = pcodell_op_info(opcode);
+    return row ? row->sign : PCODELL_NOSIGN;
+}
+
+int pcodell_op_is_compound(int opcode)
+{
+    const pcodell_op_info_t *row = pcodell_op_info(opcode);
+    return row ? row->compound : 0;
+}
+
+int pcodell_op_from_bytes(int opcode)
+{
+    const pcodell_op_info_t *row = pcodell_op_info(opcode);
+    return row ? s_width_bytes(row->from) : 0;
+}
+
+int pcodell_space_is_rom(int space)
+{
+    return space == PCODELL_ROM || space == PCODELL_ROM16 || space == PCODELL_ROM24 ? 1 : 0;
+}
 
 static void *s_alloc(size_t size)
 {

@@ -22,10 +22,58 @@ struct brg_state_t;
 
 // Operator codes 100 to 378.
 enum pcodell_opcode {
-#define PCODELL_OP(name, code) name = code,
+#define PCODELL_OP(name, code, ...) name = code,
 #include "pcodell_ops.def"
 #undef PCODELL_OP
 };
+
+// What an operator's row in pcodell_ops.def says beyond its code.
+enum pcodell_width {
+    PCODELL_W0,
+    PCODELL_W8,
+    PCODELL_W16,
+    PCODELL_W24,
+    PCODELL_W32,
+    PCODELL_WF,
+    PCODELL_WX
+};
+enum pcodell_space {
+    PCODELL_NOSPACE,
+    PCODELL_RAM,
+    PCODELL_ROM,
+    PCODELL_RAM8,
+    PCODELL_RAM16,
+    PCODELL_ROM16,
+    PCODELL_ROM24,
+    PCODELL_STK
+};
+enum pcodell_sign { PCODELL_NOSIGN, PCODELL_SIGNED, PCODELL_UNSIGNED };
+
+struct pcodell_op_info_t {
+    int16_t code;
+    uint8_t width;    // pcodell_width
+    uint8_t space;    // pcodell_space
+    uint8_t sign;     // pcodell_sign
+    uint8_t compound; // 1: the assigning form
+    uint8_t from;     // pcodell_width of a conversion's source
+};
+
+// The row of an operator code; null outside 100 to 378.
+const pcodell_op_info_t *pcodell_op_info(int opcode);
+// Bytes of the operator's value: 1 to 4 for W8 to W32, 4 for a float, 0 for
+// an aggregate, no value or a code outside the table.
+int pcodell_op_bytes(int opcode);
+// The operator's width, space and sign (W0, NOSPACE, NOSIGN outside the
+// table); 1 for an assigning form.
+int pcodell_op_width(int opcode);
+int pcodell_op_space(int opcode);
+int pcodell_op_sign(int opcode);
+int pcodell_op_is_compound(int opcode);
+// Bytes of a conversion's source (as pcodell_op_bytes), 0 for any other
+// operator.
+int pcodell_op_from_bytes(int opcode);
+// 1 for the program-memory spaces (ROM, ROM16, ROM24).
+int pcodell_space_is_rom(int space);
 
 constexpr int PCODELL_FIRST_OPCODE = I_NOP;
 constexpr int PCODELL_LAST_OPCODE = I_SECTION;

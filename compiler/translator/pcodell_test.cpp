@@ -54,6 +54,72 @@ TEST(PcodellOpcodes, NumberedWithoutGaps)
     EXPECT_EQ(pcodell_get_opcode_name(-5), nullptr);
 }
 
+// The columns of the operator table: width, memory space, sign, the
+// assigning form and a conversion's source.
+TEST(PcodellOpcodes, ColumnsDescribeTheOperator)
+{
+    struct Case {
+        int code;
+        int bytes, width, space, sign, compound, from_bytes;
+    };
+    const int N = PCODELL_NOSIGN, S = PCODELL_SIGNED, U = PCODELL_UNSIGNED, NS = PCODELL_NOSPACE;
+    const Case cases[] = {
+        {I_PREINC16RAM, 2, PCODELL_W16, PCODELL_RAM, N, 0, 0},
+        {I_PSTDECFROM, 4, PCODELL_WF, PCODELL_ROM, N, 0, 0},
+        {I_cop24, 3, PCODELL_W24, NS, N, 0, 0},
+        {I_cop8A, 1, PCODELL_W8, NS, N, 1, 0},
+        {I_ADDFA, 4, PCODELL_WF, NS, N, 1, 0},
+        {I_MUL16S, 2, PCODELL_W16, NS, S, 0, 0},
+        {I_DIV32AU, 4, PCODELL_W32, NS, U, 1, 0},
+        {I_SUBF, 4, PCODELL_WF, NS, N, 0, 0},
+        {I_MOVX, 0, PCODELL_WX, NS, N, 0, 0},
+        {I_COND8, 1, PCODELL_W8, NS, N, 0, 0},
+        {I_IDRAM8, 0, PCODELL_W0, PCODELL_RAM8, N, 0, 0},
+        {I_IDSTK, 0, PCODELL_W0, PCODELL_STK, N, 0, 0},
+        {I_IND32ROM24, 4, PCODELL_W32, PCODELL_ROM24, N, 0, 0},
+        {I_INDXRAM16, 0, PCODELL_WX, PCODELL_RAM16, N, 0, 0},
+        {I_BITFRAM16, 0, PCODELL_W0, PCODELL_RAM16, N, 0, 0},
+        {I_MEMBERROM16, 0, PCODELL_W0, PCODELL_ROM16, N, 0, 0},
+        {I_SHR24A, 3, PCODELL_W24, NS, N, 1, 0},
+        {I_GT16S, 2, PCODELL_W16, NS, S, 0, 0},
+        {I_LT32U, 4, PCODELL_W32, NS, U, 0, 0},
+        {I_EQF, 4, PCODELL_WF, NS, N, 0, 0},
+        {I_CALL16, 2, PCODELL_W16, NS, N, 0, 0},
+        {I_ARGX, 0, PCODELL_WX, NS, N, 0, 0},
+        {I_C8TO24S, 3, PCODELL_W24, NS, S, 0, 1},
+        {I_C16TO32U, 4, PCODELL_W32, NS, U, 0, 2},
+        {I_C24STOF, 4, PCODELL_WF, NS, S, 0, 3},
+        {I_CFTO16, 2, PCODELL_W16, NS, N, 0, 4},
+        {I_C32TO8, 1, PCODELL_W8, NS, N, 0, 4},
+        {I_CNST24, 3, PCODELL_W24, NS, N, 0, 0},
+        {I_RET32, 4, PCODELL_W32, NS, N, 0, 0},
+        {I_LAND, 0, PCODELL_W0, NS, N, 0, 0},
+        {I_SECTION, 0, PCODELL_W0, NS, N, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(pcodell_get_opcode_name(c.code));
+        ASSERT_NE(pcodell_op_info(c.code), nullptr);
+        EXPECT_EQ(pcodell_op_info(c.code)->code, c.code);
+        EXPECT_EQ(pcodell_op_bytes(c.code), c.bytes);
+        EXPECT_EQ(pcodell_op_width(c.code), c.width);
+        EXPECT_EQ(pcodell_op_space(c.code), c.space);
+        EXPECT_EQ(pcodell_op_sign(c.code), c.sign);
+        EXPECT_EQ(pcodell_op_is_compound(c.code), c.compound);
+        EXPECT_EQ(pcodell_op_from_bytes(c.code), c.from_bytes);
+    }
+    // Outside the table every query answers "nothing".
+    for (int code : {0, 99, 379}) {
+        EXPECT_EQ(pcodell_op_info(code), nullptr);
+        EXPECT_EQ(pcodell_op_bytes(code), 0);
+        EXPECT_EQ(pcodell_op_space(code), PCODELL_NOSPACE);
+        EXPECT_EQ(pcodell_op_is_compound(code), 0);
+    }
+    EXPECT_EQ(pcodell_space_is_rom(pcodell_op_space(I_IND8ROM16)), 1);
+    EXPECT_EQ(pcodell_space_is_rom(pcodell_op_space(I_PREINC8ROM)), 1);
+    EXPECT_EQ(pcodell_space_is_rom(pcodell_op_space(I_IND8RAM16)), 0);
+    EXPECT_EQ(pcodell_space_is_rom(pcodell_op_space(I_IDSTK)), 0);
+}
+
 TEST(PcodellNodes, CreateCopyFree)
 {
     pcodell_t *l = pcodell_create(I_CNST8, nullptr, nullptr, 3, "a.c");

@@ -430,6 +430,9 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
     KV_ASSERT(name != nullptr && type != nullptr);
     bool param_context = (sInFunctionFlag && !sInFunctionBodyFlag) || is_parameter || in_prototype;
     bool file_scope = !sInFunctionFlag && !in_prototype;
+    // A definition's parameter was declared once already with the
+    // function's type, which reported what is wrong with it.
+    bool diagnosed = is_parameter && !in_prototype;
     if (param_context)
         type = s_adjust_parameter_type(type);
     sclass = s_process_sclass(name, type, sclass, param_context, in_prototype, file_scope);
@@ -440,7 +443,8 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         type->range = FAR_RANGE;
     }
     if (!function && type->type == BASIC_TYPE && type->data.basic.base == BT_VOID) {
-        post_error(1178);
+        if (!diagnosed)
+            post_error(1178);
         type = type_copy(int_type);
     }
     symbol_t *earlier = sym_lookup_sym(name, 0);
@@ -472,6 +476,11 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
             s_enter_in_block(sym, line, file);
         print_symbol(what, sym, line);
     } else {
+        if (diagnosed && sclass == SC_AUTO && type->location == ROM_LOC) {
+            // As the symbol table would move it, without saying so again.
+            type->location = RAM_LOC;
+            type->range = FAR_RANGE;
+        }
         sym = sym_create_symbol(name, type, linkage, sclass);
         KV_ASSERT(sym != nullptr);
         if (!in_prototype)
@@ -485,7 +494,8 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         return nullptr;
     }
     if (param_context && sym->data.var.sclass == SC_EXTERN) {
-        post_error(1509, name);
+        if (!diagnosed)
+            post_error(1509, name);
         return nullptr;
     }
     if (!file_scope && sym->data.var.sclass == SC_OVERLAY && !function) {
@@ -493,7 +503,8 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         sym->data.var.sclass = SC_AUTO;
     }
     if (param_context && t->location == ROM_LOC && !function) {
-        post_error(1173, name);
+        if (!diagnosed)
+            post_error(1173, name);
         return nullptr;
     }
     if (!file_scope && !param_context && !function && t->location == ROM_LOC &&

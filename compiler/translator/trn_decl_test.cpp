@@ -550,4 +550,18 @@ TEST(TrnDeclUnits, FrameLimitReportedOnce)
     });
 }
 
+// A definition's parameters are declared with the function's type and
+// again for its body: what is wrong with one is reported once.
+TEST(TrnDeclUnits, DefinitionParametersReportOnce)
+{
+    trntest::expect_units({
+        {"extern parameter", "int f(extern int a) { return 0; }\n", " [1509] =1"},
+        {"extern parameter of a prototype", "int f(extern int a);\n", " [1509] =1"},
+        {"parameter in program memory", "int f(rom int a) { return a; }\n", " [2102] [1174] =1"},
+        {"void parameter", "int f(void a, int b) { return b; }\n", " [1178] =1"},
+        {"static parameter", "int f(static int a) { return a; }\n", " [2101] =0"},
+        {"a name used twice", "void f(int a, int a) { }\n", " [1505] =1"},
+    });
+}
+
 } // namespace

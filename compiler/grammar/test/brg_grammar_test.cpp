@@ -457,6 +457,20 @@ TEST(Brggen, AcceptsAGoodGrammarAndChecksItsCounts)
     EXPECT_NE(strict.err.find("stmt: 1/1 rules/bits, expected 2/2"), std::string::npos) << strict.err;
 }
 
+// Eleven 3-bit rule fields: ten fill 30 bits of the first unit, the
+// eleventh starts the second, so 35 bits are in use though the fields hold 33.
+TEST(Brggen, BitsInUseCountTheGapAtTheEndOfAUnit)
+{
+    std::string g = "shapes \"s.h\"\nterminal I_CNST8 0\nrange ext 1-44\n"
+                    "expect ext units 2\nexpect ext bits 35\n";
+    for (int n = 1; n <= 11; n++)
+        g += "nonterm n" + std::to_string(n) + " ext=" + std::to_string(n) + ":4/3\n";
+    for (int r = 1; r <= 44; r++)
+        g += "rule ext=" + std::to_string(r) + " \"n" + std::to_string((r - 1) / 4 + 1) + ": I_CNST8\" cost 0\n";
+    GenResult strict = generate(g, "--strict");
+    EXPECT_EQ(strict.status, 0) << strict.err;
+}
+
 TEST(Brggen, EachBuildTakesItsNumbersCostsAndActions)
 {
     std::string g = "shapes \"s.h\"\nterminal I_CNST8 0\nterminal I_COM8 1\n"

@@ -87,6 +87,13 @@ void pass_location_size(brg_ctx_t &, attrib_t &to, const attrib_t &from)
     to.size = from.size;
 }
 
+void pass_location_sized(brg_ctx_t &, attrib_t &to, const attrib_t &from, int32_t size)
+{
+    to.sym = from.sym;
+    to.offset = from.offset;
+    to.size = size;
+}
+
 void pass_offset(brg_ctx_t &, attrib_t &to, const attrib_t &from)
 {
     to.offset = from.offset;

@@ -28,6 +28,8 @@ void pass(brg_ctx_t &c, const attrib_t &kid);
 // pass_location_size also its size.
 void pass_location(brg_ctx_t &c, attrib_t &to, const attrib_t &from);
 void pass_location_size(brg_ctx_t &c, attrib_t &to, const attrib_t &from);
+// `to` receives `from`'s location and the given size.
+void pass_location_sized(brg_ctx_t &c, attrib_t &to, const attrib_t &from, int32_t size);
 // `to` receives a frame slot offset.
 void pass_offset(brg_ctx_t &c, attrib_t &to, const attrib_t &from);
 // `to` receives a fresh temporary of `size` bytes as its location and

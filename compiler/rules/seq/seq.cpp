@@ -673,8 +673,10 @@ private:
             std::string from = at_number() ? "" : word();
             if (from.empty()) {
                 v = static_cast<int32_t>(number());
-            } else if (w == "size" && (from == "n" || from == "a")) {
-                v = from == "n" ? (s_ != nullptr ? s_->size : 0) : a_;
+            } else if (w == "size" && (from == "n" || from == "a" || from == "node")) {
+                v = from == "n"   ? (s_ != nullptr ? s_->size : 0)
+                    : from == "a" ? a_
+                                  : (c_ != nullptr ? c_->p->access_size : 0);
             } else if (s_is_role(from)) {
                 attrib_t *f = frame(from);
                 if (run && w == "gcnst")

@@ -34,7 +34,8 @@
 // After "=>" the own frame's result, comma-separated: - (nothing), a role
 // or register (location := its symbol and offset), [role] (offset only),
 // g (general constant := the source's), gcnst F / icnst F (copied from
-// frame F), icnst V, size n | size a | size F.
+// frame F), icnst V, size n | size a | size node (the node's access size)
+// | size F.
 //
 // A text that breaks these rules is an internal error when it runs;
 // seq_check reads one without running it.

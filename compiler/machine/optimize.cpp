@@ -1,347 +1,409 @@
-// Optimiser entry point of the driver. Every code section gets its literal
-// branches turned into branches to inserted labels and every branch
-// pseudo-instruction resolved to machine instructions that reach its
-// target; labels that nothing needs are removed. The optimisation passes
-// proper run between those two steps once they exist.
-#include <cstdint>
+// The optimiser's driver: varlocate requests, canonical register references,
+// literal branches, the function list and the per-function pass loop.
+#include "opt.h"
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "diag.h"
-#include "inst.h"
-#include "izx.h"
+#include "driver.h"
 #include "kdinst.h"
 #include "obj.h"
-#include "ocode.h"
 #include "passes.h"
+#include "pragma_config.h"
+#include "regsym.h"
 #include "sym.h"
 #include "util.h"
 
 namespace {
 
-bool s_is_code(const ocode_t *n)
+// The code sections of the master list, in list order.
+std::vector<symbol_t *> s_code_sections()
 {
-    return n->type == OC_INST || (n->type >= OC_BRANCH && n->type <= OC_BTFBC);
-}
-
-bool s_is_pseudo_branch(const ocode_t *n)
-{
-    return n->type >= OC_BRANCH && n->type <= OC_BTFBC;
-}
-
-bool s_is_conditional(const ocode_t *n)
-{
-    return n->type >= OC_BZ && n->type <= OC_BTFBC;
-}
-
-// The target of a literal count: the node after the last of `count` code
-// nodes walked from the branch itself (count 0: the branch).
-ocode_t *s_find_literal_branch_target(ocode_t *branch, int32_t count)
-{
-    if (count == 0)
-        return branch;
-    ocode_t *n = branch;
-    if (count > 0) {
-        for (int32_t left = count; left > 0;) {
-            KV_ASSERT(n != nullptr && n->type != OC_EFUNCT);
-            if (s_is_code(n))
-                left--;
-            n = n->next;
-        }
-    } else {
-        for (int32_t left = -count; left > 0;) {
-            n = n->prev;
-            KV_ASSERT(n != nullptr && n->type != OC_BFUNCT);
-            if (s_is_code(n))
-                left--;
-        }
+    std::vector<symbol_t *> sections;
+    if (master_symbol_list == nullptr)
+        return sections;
+    for (void *item = list_first(master_symbol_list); item != nullptr; item = list_next(item)) {
+        symbol_t *sym = *static_cast<symbol_t **>(item);
+        if (sym != nullptr && sym->type == SYM_SECTION && sym->data.var.section != nullptr &&
+            sym->data.var.section->kind == SCN_CODE)
+            sections.push_back(sym);
     }
-    KV_ASSERT(n != nullptr);
-    return n;
+    return sections;
 }
 
-// Branch instructions the code generator wrote become pseudo-instructions
-// (inline assembly keeps its own); literal targets get a label of their
-// own.
-void s_convert_literal_branches(section_t *scn)
+// Newest request first: a later pragma for the same variable is applied
+// first and an earlier one overrides it, as the queue was always read.
+void s_apply_varlocate_requests()
 {
-    for (ocode_t *n = scn->code; n != nullptr; n = n->next) {
-        if (!s_is_pseudo_branch(n) || n->data.branch.type != LITERAL_BRANCH)
+    const std::vector<varlocate_request_t> &requests = opt_varlocate_requests();
+    for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+        symbol_t *sym = sym_lookup_sym(it->symbol.c_str(), 0);
+        if (sym == nullptr) {
+            yywarning("symbol '%s' unknown in varlocate", it->symbol.c_str());
             continue;
-        ocode_t *target = s_find_literal_branch_target(n, n->data.branch.literal);
-        ocode_t *label = objInsertLabel(target);
-        if (target == scn->code)
-            scn->code = label;
-        n->data.branch.type = LABEL_NODE_BRANCH;
-        n->data.branch.label_node = label;
-    }
-}
-
-// The most words a node can take in its present state.
-int32_t s_max_instruction_size(const ocode_t *n)
-{
-    if (n->type == OC_INST)
-        return 1;
-    if (!s_is_pseudo_branch(n))
-        return 0;
-    switch (n->data.branch.resolved) {
-    case NOT_RESOLVED: return n->type == OC_BRANCH ? 2 : 3;
-    case RESOLVED_BRA:
-    case RESOLVED_SHORT: return 1;
-    case RESOLVED_INVERTED_BRA:
-    case RESOLVED_GOTO: return 2;
-    case RESOLVED_INVERTED_GOTO: return 3;
-    default: _assert("branch resolution state", __FILE__, __LINE__);
-    }
-}
-
-const ocode_t *s_target(const ocode_t *branch)
-{
-    const auto &b = branch->data.branch;
-    if (b.type == LABEL_BRANCH)
-        return b.label != nullptr && b.label->type == SYM_LABEL ? b.label->data.var.ocode : nullptr;
-    KV_ASSERT(b.type == LABEL_NODE_BRANCH);
-    return b.label_node;
-}
-
-// Words from the branch to its target (never less than the final count).
-int32_t s_max_distance_to_branch_target(const ocode_t *branch)
-{
-    const ocode_t *target = s_target(branch);
-    if (target == nullptr)
-        return 0xFFFF;
-    if (target == branch)
-        return 0;
-    int32_t words = 0;
-    if (target->seq < branch->seq) {
-        for (const ocode_t *n = target; n != branch; n = n->next) {
-            KV_ASSERT(n != nullptr);
-            words += s_max_instruction_size(n);
         }
-        return words;
-    }
-    words = 1;
-    for (const ocode_t *n = branch->next;; n = n->next) {
-        KV_ASSERT(n != nullptr);
-        words += s_max_instruction_size(n);
-        if (n == target)
-            return words;
-    }
-}
-
-bool s_forward(const ocode_t *branch)
-{
-    const ocode_t *target = s_target(branch);
-    return target == nullptr || target->seq > branch->seq;
-}
-
-inst_t *s_short_form(int type, int32_t n)
-{
-    switch (type) {
-    case OC_BZ: return izx_BZ(n);
-    case OC_BNZ: return izx_BNZ(n);
-    case OC_BC: return izx_BC(n);
-    case OC_BNC: return izx_BNC(n);
-    case OC_BOV: return izx_BOV(n);
-    case OC_BNOV: return izx_BNOV(n);
-    case OC_BN: return izx_BN(n);
-    case OC_BNN: return izx_BNN(n);
-    default: _assert("conditional branch kind", __FILE__, __LINE__);
-    }
-}
-
-int s_inverse(int type)
-{
-    switch (type) {
-    case OC_BZ: return OC_BNZ;
-    case OC_BNZ: return OC_BZ;
-    case OC_BC: return OC_BNC;
-    case OC_BNC: return OC_BC;
-    case OC_BOV: return OC_BNOV;
-    case OC_BNOV: return OC_BOV;
-    case OC_BN: return OC_BNN;
-    case OC_BNN: return OC_BN;
-    case OC_BTFBS: return OC_BTFBC;
-    case OC_BTFBC: return OC_BTFBS;
-    default: _assert("conditional branch kind", __FILE__, __LINE__);
-    }
-}
-
-// The test of a conditional kind as an instruction: a branch over n words,
-// or for a bit test the skip instruction (skips the next word when the
-// branch would be taken).
-inst_t *s_test(const ocode_t *branch, int type, int32_t n)
-{
-    if (type != OC_BTFBS && type != OC_BTFBC)
-        return s_short_form(type, n);
-    const auto &d = branch->data.branch.data;
-    const bool set = type == OC_BTFBS;
-    if (d.src_type == SRC_IDX)
-        return set ? izx_BTFSS_idx(static_cast<uint8_t>(d.file.slot), d.bit)
-                   : izx_BTFSC_idx(static_cast<uint8_t>(d.file.slot), d.bit);
-    return set ? izx_BTFSS(d.file.sym, d.offset, d.bit) : izx_BTFSC(d.file.sym, d.offset, d.bit);
-}
-
-void s_insert_after(ocode_t *at, ocode_t *node)
-{
-    node->prev = at;
-    node->next = at->next;
-    if (at->next != nullptr)
-        at->next->prev = node;
-    at->next = node;
-}
-
-void s_become(ocode_t *n, inst_t *ins)
-{
-    n->type = OC_INST;
-    n->data.inst.ins = ins;
-}
-
-// The label symbol a GOTO names; the target label must reach the object.
-symbol_t *s_goto_label(ocode_t *branch)
-{
-    auto &b = branch->data.branch;
-    if (b.type == LABEL_BRANCH) {
-        KV_ASSERT(b.label != nullptr && b.label->type == SYM_LABEL && b.label->data.var.ocode != nullptr);
-        b.label->data.var.ocode->data.label.used_in_relocation = 1;
-        return b.label;
-    }
-    KV_ASSERT(b.type == LABEL_NODE_BRANCH && b.label_node != nullptr);
-    ocode_t *node = b.label_node;
-    if (node->data.label.sym == nullptr) {
-        symbol_t *sym = sym_temp_label(node->line, node->file);
-        sym->data.var.ocode = node;
-        node->data.label.sym = sym;
-    }
-    node->data.label.used_in_relocation = 1;
-    return node->data.label.sym;
-}
-
-// The branch in its chosen form.
-void s_emit(ocode_t *n)
-{
-    const int type = n->type;
-    const int32_t distance = s_max_distance_to_branch_target(n);
-    const bool forward = s_forward(n);
-    switch (n->data.branch.resolved) {
-    case RESOLVED_BRA:
-        s_become(n, izx_BRA(forward ? distance - 1 : -(distance + 1)));
-        break;
-    case RESOLVED_SHORT:
-        if (type == OC_BTFBS || type == OC_BTFBC) {
-            KV_ASSERT(forward && distance - 1 == 1);
-            s_become(n, s_test(n, type, 1));
+        if (it->by_bank) {
+            sym->data.var.has_bank = 1;
+            sym->data.var.bank = it->bank;
         } else {
-            s_become(n, s_short_form(type, forward ? distance - 1 : -(distance + 1)));
+            sym->data.var.has_section = 1;
+            std::free(sym->data.var.section_name);
+            sym->data.var.section_name = strdup(it->section.c_str());
         }
-        break;
-    case RESOLVED_INVERTED_BRA: {
-        inst_t *test = s_test(n, s_inverse(type), 1);
-        ocode_t *bra = objInst(izx_BRA(forward ? distance - 1 : -(distance + 2)), n->line, n->file);
-        s_become(n, test);
-        s_insert_after(n, bra);
-        break;
-    }
-    case RESOLVED_GOTO: {
-        symbol_t *label = s_goto_label(n);
-        ocode_t *second = objInst(izx_GOTO2(label, 0), n->line, n->file);
-        s_become(n, izx_GOTO(label, 0));
-        s_insert_after(n, second);
-        break;
-    }
-    case RESOLVED_INVERTED_GOTO: {
-        symbol_t *label = s_goto_label(n);
-        inst_t *test = s_test(n, s_inverse(type), 2);
-        ocode_t *jump = objInst(izx_GOTO(label, 0), n->line, n->file);
-        ocode_t *second = objInst(izx_GOTO2(label, 0), n->line, n->file);
-        s_become(n, test);
-        s_insert_after(n, jump);
-        s_insert_after(jump, second);
-        break;
-    }
-    default: _assert("branch resolution state", __FILE__, __LINE__);
     }
 }
 
-void s_resolve_branches(section_t *scn)
-{
-    // Short forms while any branch still gets one; distances shrink as
-    // branches are settled.
-    for (bool changed = true; changed;) {
-        changed = false;
-        ocode_enumerate(scn->code);
-        for (ocode_t *n = scn->code; n != nullptr; n = n->next) {
-            if (!s_is_pseudo_branch(n) || n->data.branch.resolved != NOT_RESOLVED)
-                continue;
-            const int32_t d = s_max_distance_to_branch_target(n);
-            if (n->type == OC_BRANCH && d < 1020) {
-                n->data.branch.resolved = RESOLVED_BRA;
-                changed = true;
-            } else if (n->type >= OC_BZ && n->type <= OC_BNN && d < 120) {
-                n->data.branch.resolved = RESOLVED_SHORT;
-                changed = true;
-            } else if ((n->type == OC_BTFBS || n->type == OC_BTFBC) && d == 2 && s_forward(n)) {
-                n->data.branch.resolved = RESOLVED_SHORT;
-                changed = true;
-            }
-        }
-    }
-    for (bool changed = true; changed;) {
-        changed = false;
-        ocode_enumerate(scn->code);
-        for (ocode_t *n = scn->code; n != nullptr; n = n->next)
-            if (s_is_conditional(n) && n->data.branch.resolved == NOT_RESOLVED &&
-                s_max_distance_to_branch_target(n) < 1020) {
-                n->data.branch.resolved = RESOLVED_INVERTED_BRA;
-                changed = true;
-            }
-    }
-    for (ocode_t *n = scn->code; n != nullptr; n = n->next)
-        if (s_is_pseudo_branch(n) && n->data.branch.resolved == NOT_RESOLVED)
-            n->data.branch.resolved = n->type == OC_BRANCH ? RESOLVED_GOTO : RESOLVED_INVERTED_GOTO;
-    ocode_enumerate(scn->code);
-    for (ocode_t *n = scn->code; n != nullptr; n = n->next)
-        if (s_is_pseudo_branch(n))
-            s_emit(n);
+// One row of the register-reference table: a register named through another
+// register symbol and offset, and its canonical name.
+struct symref_row_t {
+    symbol_t *const *from;
+    int32_t from_offset;
+    symbol_t *const *to;
+    int32_t to_offset;
+};
 
-    // Labels: those of functions with inline assembly are kept; any other
-    // label that no relocation needs goes.
-    const symbol_t *func = nullptr;
-    for (ocode_t *n = scn->code; n != nullptr;) {
-        ocode_t *next = n->next;
-        if (n->type == OC_BFUNCT)
-            func = n->data.function.sym;
-        else if (n->type == OC_EFUNCT)
-            func = nullptr;
-        else if (n->type == OC_LABEL) {
-            if (func != nullptr && func->data.var.has_asm && n->data.label.sym != nullptr)
-                n->data.label.used_in_relocation = 1;
-            if (!n->data.label.used_in_relocation) {
-                if (n->prev != nullptr)
-                    n->prev->next = n->next;
-                else
-                    scn->code = n->next;
-                if (n->next != nullptr)
-                    n->next->prev = n->prev;
-                if (n->data.label.sym != nullptr && n->data.label.sym->type == SYM_LABEL &&
-                    n->data.label.sym->data.var.ocode == n)
-                    n->data.label.sym->data.var.ocode = nullptr;
-                n->prev = n->next = nullptr;
-                ocodeFree(n);
-            }
+const symref_row_t s_symref_table[] = {
+    {&FSR0Hsym, 0, &FSR0Lsym, 1},    {&POSTINC0sym, 1, &INDF0sym, 0},
+    {&POSTDEC0sym, 1, &POSTINC0sym, 0}, {&POSTDEC0sym, 2, &INDF0sym, 0},
+    {&FSR0sym, 0, &FSR0Lsym, 0},     {&FSR0sym, 1, &FSR0Lsym, 1},
+    {&FSR1Hsym, 0, &FSR1Lsym, 1},    {&FSR1sym, 0, &FSR1Lsym, 0},
+    {&FSR1sym, 1, &FSR1Lsym, 1},     {&FSR2Hsym, 0, &FSR2Lsym, 1},
+    {&FSR2sym, 0, &FSR2Lsym, 0},     {&FSR2sym, 1, &FSR2Lsym, 1},
+    {&PRODHsym, 0, &PRODLsym, 1},    {&PRODsym, 0, &PRODLsym, 0},
+    {&PRODsym, 1, &PRODLsym, 1},     {&TBLPTRHsym, 0, &TBLPTRLsym, 1},
+    {&TBLPTRUsym, 0, &TBLPTRLsym, 2},
+};
+
+void s_normalize_operand(operand_t &op)
+{
+    if (op.type == SYMBOL_OP)
+        s_normalize_symref(&op.data.symbol.sym, &op.data.symbol.offset);
+}
+
+// The WORD2 record that follows a two-word instruction's first word.
+inst_t *s_word2(ocode_t *node)
+{
+    ocode_t *next = node->next;
+    KV_ASSERT(next != nullptr && next->type == OC_INST && next->data.inst.ins->opcode == WORD2);
+    return next->data.inst.ins;
+}
+
+void s_normalize_list(ocode_t *list)
+{
+    for (ocode_t *node = list; node != nullptr; node = node->next) {
+        if (node->type == OC_BTFBS || node->type == OC_BTFBC) {
+            auto &bit = node->data.branch.data;
+            if (bit.src_type == SRC_SYMBOL)
+                s_normalize_symref(&bit.file.sym, &bit.offset);
+            continue;
         }
-        n = next;
+        if (node->type != OC_INST)
+            continue;
+        inst_t *ins = node->data.inst.ins;
+        if (hasOperandOne(ins->opcode, KD_FAMILY_RUSK))
+            s_normalize_operand(ins->operand[0]);
+        switch (ins->opcode) {
+        case INST_CALL:
+        case INST_GOTO:
+            s_word2(node);
+            node = node->next;
+            break;
+        case INST_MOVFF:
+            s_normalize_operand(s_word2(node)->operand[0]);
+            node = node->next;
+            break;
+        case INST_LFSR:
+            s_normalize_operand(ins->operand[1]);
+            s_normalize_operand(s_word2(node)->operand[0]);
+            node = node->next;
+            break;
+        default:
+            break;
+        }
     }
+}
+
+// The branch pseudo-instruction of a generated branch instruction.
+int s_branch_kind(int opcode)
+{
+    switch (opcode) {
+    case INST_BC: return OC_BC;
+    case INST_BN: return OC_BN;
+    case INST_BNC: return OC_BNC;
+    case INST_BNN: return OC_BNN;
+    case INST_BNOV: return OC_BNOV;
+    case INST_BNZ: return OC_BNZ;
+    case INST_BOV: return OC_BOV;
+    case INST_BZ: return OC_BZ;
+    case INST_BRA: return OC_BRANCH;
+    case INST_GOTO: return OC_BRANCH;
+    default: KV_ASSERT(!"branch instruction of an unexpected opcode"); return OC_BRANCH;
+    }
+}
+
+// Turns a generated branch instruction into its pseudo-instruction; a
+// GOTO's WORD2 is handed back for removal once every literal target has
+// been found (the counts were made with it in place).
+ocode_t *s_instruction_to_branch(ocode_t *node)
+{
+    inst_t *ins = node->data.inst.ins;
+    int kind = s_branch_kind(ins->opcode);
+    ocode_t *word2 = nullptr;
+    if (ins->opcode == INST_GOTO) {
+        s_word2(node);
+        word2 = node->next;
+    }
+    const operand_t op = ins->operand[0];
+    inst_free(ins);
+    std::memset(&node->data, 0, sizeof node->data);
+    node->type = kind;
+    if (op.type == SYMBOL_OP) {
+        KV_ASSERT(op.data.symbol.offset == 0);
+        node->data.branch.type = LABEL_BRANCH;
+        node->data.branch.label = op.data.symbol.sym;
+    } else {
+        node->data.branch.type = LITERAL_BRANCH;
+        node->data.branch.literal = op.data.literal + 1;
+    }
+    return word2;
+}
+
+bool s_is_code_node(const ocode_t *node)
+{
+    return node->type >= OC_INST && node->type <= OC_BTFBC;
+}
+
+// Joins the functions again, each OC_EFUNCT followed by the next function's
+// OC_BFUNCT; returns the first node.
+ocode_t *s_join_functions(function_list_t *first)
+{
+    ocode_t *last = nullptr;
+    for (function_list_t *f = first; f != nullptr; f = f->next) {
+        if (last != nullptr) {
+            last->next = f->ocode;
+            f->ocode->prev = last;
+        }
+        for (last = f->ocode; last->next != nullptr; last = last->next) {
+        }
+        KV_ASSERT(last->type == OC_EFUNCT);
+    }
+    return first != nullptr ? first->ocode : nullptr;
+}
+
+void s_optimize_section(symbol_t *record)
+{
+    section_t *scn = record->data.var.section;
+    // Generated branch instructions and literal targets, with or without
+    // optimisation: every later step finds targets through labels.
+    s_convert_literal_branches(scn->code);
+    if (global_optimize_flag) {
+        function_list_t *functions = s_build_function_list(scn->code);
+        KV_ASSERT(functions != nullptr);
+        // Functions with inline assembly stay exactly as generated.
+        for (function_list_t *f = functions; f != nullptr; f = f->next)
+            if (f->sym == nullptr || !f->sym->data.var.has_asm)
+                s_optimize_function(f);
+        scn->code = s_join_functions(functions);
+        // Sequences that recur across the section become shared routines.
+        if (do_procedural_abstraction)
+            for (int run = 0; run < procedural_abstraction_count; run++)
+                if (!perform_procedural_abstraction(record, scn->code))
+                    break;
+        // Calls that the passes left just before a return become jumps.
+        s_post_process_peephole_optimizations(scn->code);
+        s_free_function_list(functions);
+    }
+    // Every branch takes its machine form; labels nothing needs go.
+    scn->code = s_resolve_branches(scn->code);
 }
 
 } // namespace
 
+void s_normalize_symref(symbol_t **sym, int32_t *offset)
+{
+    if (FSR0Hsym == nullptr)
+        return;
+    for (const symref_row_t &row : s_symref_table) {
+        if (*sym == *row.from && *offset == row.from_offset) {
+            *sym = *row.to;
+            *offset = row.to_offset;
+            return;
+        }
+    }
+}
+
+void s_normalize_all_symrefs()
+{
+    for (symbol_t *record : s_code_sections())
+        s_normalize_list(record->data.var.section->code);
+}
+
+ocode_t *s_find_literal_branch_target(ocode_t *branch)
+{
+    int32_t count = branch->data.branch.literal;
+    if (count == 0)
+        return branch;
+    ocode_t *node = branch;
+    // The branch itself is the first node counted.
+    for (int32_t left = (count > 0 ? count : -count) - 1; left > 0;) {
+        node = count > 0 ? node->next : node->prev;
+        KV_ASSERT(node != nullptr && node->type != (count > 0 ? OC_EFUNCT : OC_BFUNCT));
+        if (s_is_code_node(node))
+            left--;
+    }
+    node = count > 0 ? node->next : node->prev;
+    KV_ASSERT(node != nullptr && node->type != (count > 0 ? OC_EFUNCT : OC_BFUNCT));
+    return node;
+}
+
+ocode_t *s_do_convert_literal_branch(ocode_t *branch)
+{
+    ocode_t *label = objInsertLabel(s_find_literal_branch_target(branch));
+    branch->data.branch.type = LABEL_NODE_BRANCH;
+    branch->data.branch.label_node = label;
+    return label;
+}
+
+void s_convert_literal_branches(ocode_t *list)
+{
+    std::vector<ocode_t *> goto_words;
+    for (ocode_t *node = list; node != nullptr; node = node->next) {
+        if (node->type == OC_INST && !node->data.inst.ins->is_inline_asm && is_branch(node) &&
+            !is_skip_conditional(node)) {
+            ocode_t *word2 = s_instruction_to_branch(node);
+            if (word2 != nullptr) {
+                goto_words.push_back(word2);
+                node = word2;
+            }
+        }
+    }
+    for (ocode_t *node = list; node != nullptr; node = node->next)
+        if (node->type >= OC_BRANCH && node->type <= OC_BTFBC &&
+            node->data.branch.type == LITERAL_BRANCH)
+            s_do_convert_literal_branch(node);
+    for (ocode_t *word2 : goto_words)
+        remove_instruction(word2);
+}
+
+function_list_t *s_build_function_list(ocode_t *list)
+{
+    function_list_t *first = nullptr, *last = nullptr;
+    ocode_t *node = list;
+    while (node != nullptr) {
+        if (node->type != OC_BFUNCT) {
+            node = node->next; // outside every function: dropped
+            continue;
+        }
+        function_list_t *f = static_cast<function_list_t *>(std::calloc(1, sizeof(function_list_t)));
+        if (f == nullptr)
+            post_error(101);
+        f->sym = node->data.function.sym;
+        f->ocode = node;
+        f->prev = last;
+        (last ? last->next : first) = f;
+        last = f;
+        if (node->prev != nullptr)
+            node->prev->next = nullptr;
+        node->prev = nullptr;
+        ocode_t *p = node->next;
+        while (p != nullptr && p->type != OC_EFUNCT) {
+            ocode_t *next = p->next;
+            if (p->type == OC_NOP || p->type == OC_FUNCTION || p->type == OC_PUSH_TEMPS ||
+                p->type == OC_POP_TEMPS) {
+                p->prev->next = next;
+                if (next != nullptr)
+                    next->prev = p->prev;
+                p->prev = p->next = nullptr;
+            }
+            p = next;
+        }
+        KV_ASSERT(p != nullptr); // a function without its end
+        node = p->next;
+        p->next = nullptr;
+        if (node != nullptr)
+            node->prev = nullptr;
+    }
+    return first;
+}
+
+void s_free_function_list(function_list_t *first)
+{
+    while (first != nullptr) {
+        function_list_t *next = first->next;
+        std::free(first);
+        first = next;
+    }
+}
+
+void s_optimize_function(function_list_t *func)
+{
+    ocode_t *bfunct = func->ocode;
+    int counter = 1; // block numbers keep growing over the iterations
+    for (int iteration = 0; iteration < 10; iteration++) {
+        bool changed = false;
+        // Positions for the distances of the list-level branch clean-up.
+        ocode_enumerate(bfunct);
+        // Jumps to jumps, to the next node and to returns.
+        if (do_branch_optimizations)
+            while (s_branch_optimizations(bfunct))
+                changed = true;
+        basic_block_t *entry = s_calculate_basic_blocks(bfunct, &counter);
+        if (dump_assembly_level_basic_blocks) {
+            std::printf("\n\n++++++++++ Dump of assembly level basic blocks\n");
+            dumpBasicBlocks(entry);
+            std::printf("\n++++++++++ end of assembly level basic block dump\n");
+        }
+        // Local rewrites inside each block.
+        for (basic_block_t *b = entry; b != nullptr; b = b->next)
+            s_peephole_optimizations(b);
+        // Bank selections and W loads that the entry state makes redundant.
+        if (do_banking_optimizations || do_wreg_tracking)
+            s_optimize_banking(entry);
+        // Blocks joined with their only successor.
+        if (do_code_straightening)
+            while (s_straighten(entry))
+                changed = true;
+        // Equal block tails shared.
+        if (do_tail_merging)
+            while (s_tail_merging(entry))
+                changed = true;
+        // A conditional branch over a lone jump becomes the inverse branch.
+        if (do_branch_optimizations)
+            while (s_block_branch_optimizations(entry))
+                changed = true;
+        // Blocks no path reaches.
+        if (do_unreachable_code_removal)
+            while (s_unreachable_code_removal(entry))
+                changed = true;
+        if (do_copy_propagation && opt_copy_propagation(entry))
+            changed = true;
+        if (do_redundant_store_elimination && opt_redundant_store_elimination(entry))
+            changed = true;
+        // Fresh blocks for the data-flow analysis.
+        s_convert_block_branches(entry);
+        s_free_basic_blocks(entry);
+        entry = s_calculate_basic_blocks(bfunct, &counter);
+        // Stores whose value nothing reads.
+        if (do_dead_code_removal && opt_data_flow_and_dead_code(func->sym, entry))
+            changed = true;
+        // One plain list again for the next iteration.
+        s_convert_block_branches(entry);
+        s_free_basic_blocks(entry);
+        if (!changed)
+            break;
+    }
+}
+
 void optimize_assembly()
 {
-    for (void *e = list_first(section_set); e != nullptr; e = list_next(e)) {
-        section_t *scn = static_cast<section_t *>(e);
-        if (scn->kind != SCN_CODE || scn->code == nullptr)
-            continue;
-        s_convert_literal_branches(scn);
-        s_resolve_branches(scn);
-    }
+    // Placement requests of the varlocate pragmas.
+    s_apply_varlocate_requests();
+    // One name per special-function register, so that passes compare names.
+    s_normalize_all_symrefs();
+    for (symbol_t *record : s_code_sections())
+        if (record->data.var.section->code != nullptr)
+            s_optimize_section(record);
 }

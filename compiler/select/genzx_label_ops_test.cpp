@@ -22,15 +22,15 @@ using Labeler = void (*)(pcodell_t *);
 
 #define LABELER(op) {op, brg::_label_##op}
 const std::map<int, Labeler> kLabelers = {
-    LABELER(I_CNST8),   LABELER(I_CNST16),     LABELER(I_CNSTF),     LABELER(I_MOV8),
-    LABELER(I_MOV16),   LABELER(I_TST8),       LABELER(I_TST16),     LABELER(I_LNOT),
-    LABELER(I_LOR),     LABELER(I_EQ8),        LABELER(I_EQ16),      LABELER(I_LT16U),
-    LABELER(I_LTF),     LABELER(I_GTF),        LABELER(I_EQF),       LABELER(I_cop8),
-    LABELER(I_cop16),   LABELER(I_ADDF),       LABELER(I_cop8A),     LABELER(I_cop16A),
-    LABELER(I_cop32A),  LABELER(I_IND8RAM8),   LABELER(I_IND8RAM16), LABELER(I_IND16RAM16),
+    LABELER(I_CNST8), LABELER(I_CNST16), LABELER(I_CNSTF), LABELER(I_MOV8), LABELER(I_MOV16),
+    LABELER(I_TST8), LABELER(I_TST16), LABELER(I_LNOT), LABELER(I_LOR), LABELER(I_EQ8),
+    LABELER(I_EQ16), LABELER(I_LT16U), LABELER(I_LTF), LABELER(I_GTF), LABELER(I_EQF),
+    LABELER(I_cop8), LABELER(I_cop16), LABELER(I_ADDF), LABELER(I_cop8A), LABELER(I_cop16A),
+    LABELER(I_cop32A), LABELER(I_IND8RAM8), LABELER(I_IND8RAM16), LABELER(I_IND16RAM16),
     LABELER(I_INDXRAM16), LABELER(I_IND8ROM24), LABELER(I_IND32ROM24), LABELER(I_MEMBERRAM16),
-    LABELER(I_C16TO8),  LABELER(I_C32TO8),     LABELER(I_C8TO16U),   LABELER(I_C8TO32S),
-    LABELER(I_C24UTOF), LABELER(I_JMP),        LABELER(I_LABEL),     LABELER(I_ENUM_LABEL),
+    LABELER(I_IND8ROM16), LABELER(I_BITFROM16), LABELER(I_C16TO8), LABELER(I_C32TO8),
+    LABELER(I_C8TO16U), LABELER(I_C8TO32S), LABELER(I_C24UTOF), LABELER(I_JMP), LABELER(I_LABEL),
+    LABELER(I_ENUM_LABEL),
 };
 #undef LABELER
 
@@ -517,6 +517,15 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"Rom24PointerTooNarrow",
                   [](Trees &t) { return t.label(t.op(I_IND32ROM24, t.kid(brg_nt_rv16ram8, 2))); },
                   brg_nt_rv32tblptr, 0, 0},
+        // No rule derives bitfrom16, so rule 3941 over it is never recorded:
+        // a wide field of a program-memory struct goes through its one-bit
+        // reading at the penalty.
+        LabelCase{"WideRomFieldNeverByBitfrom16",
+                  [](Trees &t) {
+                      pcodell_t *field = t.label(t.member(I_BITFROM16, 1, t.kid(brg_nt_vstructrom16, 0), 3));
+                      return t.label(t.op(I_IND8ROM16, field));
+                  },
+                  brg_nt_rvbitftblptr, 3934, 1004},
         LabelCase{"MemberOfCallResult",
                   [](Trees &t) {
                       pcodell_t *call = t.op(I_CALLX, t.kid(brg_nt_v24ram16, 3), t.kid(brg_nt_args, 4));

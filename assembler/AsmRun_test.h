@@ -1,0 +1,114 @@
+// Test helpers: a scratch directory per test, files in it, and runs of the
+// real kvasmwin binary (from KV_BIN_DIR) with standard output and standard
+// error captured together.
+#ifndef KVASM_ASMRUN_TEST_H
+#define KVASM_ASMRUN_TEST_H
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <sys/resource.h>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "../src/ChildRun_test.h"
+
+// Paths as the error file and the COD file name them.
+inline std::string upper(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+class AsmRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kvasm-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        tmp = dir + "/tmp";
+        mkdir(tmp.c_str(), 0700);
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (std::system(cmd.c_str()) != 0)
+            ADD_FAILURE() << "cannot remove " << dir;
+    }
+
+    void write(const std::string &name, const std::string &text) const
+    {
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    }
+    std::string read(const std::string &name) const
+    {
+        std::ifstream f(dir + "/" + name, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    bool exists(const std::string &name) const
+    {
+        struct stat st;
+        return stat((dir + "/" + name).c_str(), &st) == 0;
+    }
+    std::vector<std::string> entries(const std::string &sub = "") const
+    {
+        std::vector<std::string> names;
+        if (DIR *d = opendir((dir + "/" + sub).c_str())) {
+            while (dirent *e = readdir(d)) {
+                std::string n = e->d_name;
+                if (n != "." && n != "..")
+                    names.push_back(n);
+            }
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Runs kvasmwin in the scratch directory; TMPDIR is the scratch tmp/. A
+    // non-zero `fileLimit` caps the size of every file it writes.
+    ChildResult run(const std::vector<std::string> &args, rlim_t fileLimit = 0) const
+    {
+        const char *bin = std::getenv("KV_BIN_DIR");
+        std::string program = std::string(bin ? bin : ".") + "/kvasmwin";
+        return runChild([&] {
+            dup2(1, 2);
+            if (fileLimit) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                struct rlimit rl = {fileLimit, fileLimit};
+                setrlimit(RLIMIT_FSIZE, &rl);
+            }
+            setenv("TMPDIR", tmp.c_str(), 1);
+            execInDir(program, args, dir);
+        });
+    }
+
+    // Lines of the listing with the page headers' date and time masked.
+    std::vector<std::string> listing(const std::string &name) const
+    {
+        std::vector<std::string> lines;
+        std::stringstream ss(read(name));
+        std::string line;
+        while (std::getline(ss, line))
+            lines.push_back(line);
+        return lines;
+    }
+    static bool contains(const std::vector<std::string> &lines, const std::string &line)
+    {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    std::string dir, tmp;
+};
+
+#endif

@@ -1,0 +1,50 @@
+// The assembly driver: one run through its two passes and its finish
+// stage, the statement parser and dispatcher, the code emitters and the
+// run's exit status. The same driver serves the command line and a window,
+// which only builds a command line.
+#ifndef KVASM_KVASM_H
+#define KVASM_KVASM_H
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kvasm {
+
+// Runs one assembly under the installed user interface and returns the exit
+// status (0 success, 1 failure). `tokens[0]` is the program's path.
+int RunAssembly(const std::vector<std::string> &tokens, const std::string &windowSource);
+
+// InitAssembly, both passes and the finish stage: the error count, or its
+// complement when the run was aborted.
+int32_t AssembleFile(const std::vector<std::string> &tokens, const std::string &windowSource);
+
+void ResetPassState();
+void ProcessLine(const std::string &raw, const std::string &statement);
+
+struct ParsedStatement {
+    std::string label, opcode, operands;
+    uint8_t kind = 0;   // 0 label only or empty, 1 directive, 2 instruction, 3 pseudo-op, 4 assignment, 5 macro call
+    int row = 0;        // table row of kinds 1 to 3
+};
+bool ParseStatement(const std::string &statement, ParsedStatement &out);
+
+// Fits a value to the family's program word (message 303 when it does not).
+uint32_t TruncateToWordSize(int32_t value);
+void EmitWord(int32_t value);
+
+std::string RunTimeErrorText(int code);
+
+// A run-time error with its code (RunTimeErrorText), ending the run.
+struct RunTimeError : std::runtime_error {
+    explicit RunTimeError(int c) : std::runtime_error(RunTimeErrorText(c)), code(c) {}
+    int code;
+};
+
+// The code of a failed output write.
+constexpr int kDiskWriteError = 101;
+
+}  // namespace kvasm
+
+#endif

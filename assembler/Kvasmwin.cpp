@@ -1,0 +1,34 @@
+// kvasmwin: the assembler for the Lorn, Mell, Nedd and Rusk families.
+// With arguments it runs headless from the command line: dialog texts and
+// diagnostics go to standard error and the output files, and the exit
+// status is 0 after a successful run and 1 otherwise. The window front end
+// that opens when no argument is given is not part of this build; without
+// arguments the run reports that no source file was given.
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "KVASM.h"
+#include "NewTypes.h"
+
+static std::string s_programDirectory()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return "./";
+    std::string path(buf, static_cast<size_t>(n));
+    size_t cut = path.rfind('/');
+    return cut == std::string::npos ? "./" : path.substr(0, cut + 1);
+}
+
+int main(int argc, char **argv)
+{
+    kvasm::ResetAssemblerState();
+    kvasm::g.ProgramDirectory = s_programDirectory();
+    kvasm::g.WindowMode = false;
+    std::vector<std::string> tokens(argv, argv + argc);
+    if (tokens.empty())
+        tokens.push_back("kvasmwin");
+    return kvasm::RunAssembly(tokens, "");
+}

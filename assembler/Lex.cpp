@@ -1,0 +1,418 @@
+// Line fetch, substitution, tokenizer and INCLUDE.
+#include "Lex.h"
+
+#include <cstdio>
+
+#include "Lister.h"
+#include "Macro.h"
+#include "NewTypes.h"
+#include "Parse.h"
+#include "ToolBox.h"
+
+namespace kvasm {
+
+namespace {
+
+struct IncludeLevel {
+    SourceFileRecord *record = nullptr;
+    FILE *file = nullptr;
+    uint16_t line = 0;
+};
+
+IncludeLevel s_levels[kMaxIncludeDepth + 1];
+
+// Reads one physical line: at most 200 characters are kept, the rest of the
+// line is skipped; the line end (LF or CR LF) is removed. False at the end.
+bool s_readLine(FILE *f, std::string &line)
+{
+    line.clear();
+    int c = std::fgetc(f);
+    if (c == EOF)
+        return false;
+    while (c != EOF && c != '\n') {
+        if (line.size() < kLineMax)
+            line += static_cast<char>(c);
+        c = std::fgetc(f);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+bool s_startsWord(const std::string &stmt, const char *const *words, size_t count)
+{
+    size_t pos = 0;
+    SkipBlanks(stmt, pos);
+    size_t end = pos;
+    while (end < stmt.size() && stmt[end] != ' ')
+        ++end;
+    std::string w = UpperCase(stmt.substr(pos, end - pos));
+    for (size_t i = 0; i < count; ++i)
+        if (w == words[i])
+            return true;
+    return false;
+}
+
+std::string s_wordAfterKeyword(const std::string &stmt)
+{
+    size_t pos = 0;
+    SkipBlanks(stmt, pos);
+    while (pos < stmt.size() && stmt[pos] != ' ')
+        ++pos;
+    SkipBlanks(stmt, pos);
+    size_t end = pos;
+    while (end < stmt.size() && IsSymbolChar(stmt[end]))
+        ++end;
+    return stmt.substr(pos, end - pos);
+}
+
+struct SubstContext {
+    int depth = 0;
+    size_t end = 0;
+    bool overflow = false;
+    bool valueMode = false;
+};
+
+std::string s_substitute(const std::string &text, bool full, SubstContext &ctx);
+
+std::string s_replaceToken(const std::string &token, bool full)
+{
+    std::string value;
+    if (MacroParameterValue(token, value))
+        return value;
+    if (full)
+        if (const DefineRecord *d = FindDefine(token))
+            if (d->parameters.empty())
+                return d->value;
+    return token;
+}
+
+void s_append(std::string &out, const std::string &piece, SubstContext &ctx)
+{
+    out += piece;
+    if (out.size() > kLineMax) {
+        out.resize(kLineMax);
+        ctx.overflow = true;
+    }
+}
+
+std::string s_substitute(const std::string &text, bool full, SubstContext &ctx)
+{
+    if (++ctx.depth > 7) {
+        ReportError(6, "");
+        --ctx.depth;
+        return "";
+    }
+    std::string out;
+    size_t i = 0;
+    size_t end = std::min(ctx.end, text.size());
+    while (i < end && !ctx.overflow) {
+        if (text[i] == ' ') {
+            s_append(out, " ", ctx);
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        if (text[i] == '"' || text[i] == '\'') {
+            i = std::min(MatchQuote(text, i) + 1, text.size());
+            s_append(out, text.substr(start, i - start), ctx);
+            continue;
+        }
+        if (!IsSymbolChar(text[i])) {
+            while (i < text.size() && !IsSymbolChar(text[i]) && text[i] != ' ' && text[i] != '"' && text[i] != '\'')
+                ++i;
+            s_append(out, text.substr(start, i - start), ctx);
+            continue;
+        }
+        while (i < text.size() && IsSymbolChar(text[i]))
+            ++i;
+        std::string token = text.substr(start, i - start);
+        std::string suffix;
+        size_t vpos = UpperCase(token).find("#V");
+        if (vpos != std::string::npos && vpos + 2 == token.size() && i < text.size() && text[i] == '(') {
+            size_t close = MatchParen(text, i);
+            if (close >= text.size()) {
+                ReportError(9, "");
+            } else {
+                SubstContext inner = ctx;
+                inner.end = kLineMax + 1;
+                std::string group = s_substitute(text.substr(i + 1, close - i - 1), true, inner);
+                ctx.overflow = inner.overflow;
+                token = token.substr(0, token.size() - 2);
+                if (ctx.valueMode)
+                    suffix = std::to_string(EvaluateExpression(group, kLineMax, false));
+                else
+                    suffix = "#v(" + group + ")";
+                i = close + 1;
+            }
+        }
+        std::string replaced = s_replaceToken(token, full);
+        if (replaced != token) {
+            SubstContext inner = ctx;
+            inner.end = replaced.size();
+            replaced = s_substitute(replaced, full, inner);
+            ctx.overflow = inner.overflow;
+        }
+        std::string piece = replaced + suffix;
+        if (ctx.end != kLineMax + 1 && ctx.depth == 1 && i < text.size() && text[i] == ' ' &&
+            out.size() + piece.size() < i)
+            piece.resize(i - out.size(), ' ');
+        s_append(out, piece, ctx);
+    }
+    --ctx.depth;
+    return out;
+}
+
+}  // namespace
+
+void ResetLexState()
+{
+    CloseIncludeFiles();
+    const auto &files = SourceFileRegister();
+    s_levels[0] = IncludeLevel();
+    if (!files.empty()) {
+        s_levels[0].record = files[0].get();
+        s_levels[0].file = files[0]->file;
+        if (s_levels[0].file)
+            std::rewind(s_levels[0].file);
+    }
+}
+
+void CloseIncludeFiles()
+{
+    for (int d = 1; d <= kMaxIncludeDepth; ++d) {
+        if (s_levels[d].file)
+            std::fclose(s_levels[d].file);
+        s_levels[d] = IncludeLevel();
+    }
+}
+
+std::string ExpandTabs(const std::string &line, int32_t tabSize)
+{
+    std::string out = line;
+    size_t p;
+    while ((p = out.find('\t')) != std::string::npos) {
+        size_t n = static_cast<size_t>(tabSize - static_cast<int32_t>(p % static_cast<size_t>(tabSize)));
+        out.replace(p, 1, std::string(n, ' '));
+        if (out.size() > kLineMax)
+            out.resize(kLineMax);
+    }
+    return out;
+}
+
+size_t CommentStart(const std::string &line)
+{
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"' || line[i] == '\'')
+            i = MatchQuote(line, i);
+        else if (line[i] == ';')
+            return i;
+    }
+    return line.size();
+}
+
+void FetchLine(std::string &raw)
+{
+    for (;;) {
+        IncludeLevel &lv = s_levels[g.IncludeDepth];
+        std::string line;
+        if (lv.file && s_readLine(lv.file, line)) {
+            ++lv.line;
+            lv.record->lineNumber = lv.line;
+            if (!g.Pass1 && Listing().toFile)
+                ShowProgressFile();
+            raw = ExpandTabs(line, g.TabSize);
+            g.LineNumber = lv.line;
+            g.LineFile = static_cast<uint8_t>(lv.record->number);
+            g.LineFileSymbol = lv.record->objectSymbol;
+            g.ListAddress = static_cast<int16_t>(g.AddressUnit == 2 ? g.LocationCounter : g.LocationCounter / 2);
+            Listing().lineRecordFlags = 0x90;
+            return;
+        }
+        if (g.IncludeDepth > 0) {
+            lv.record->lineCount = lv.line;
+            std::fclose(lv.file);
+            lv = IncludeLevel();
+            --g.IncludeDepth;
+            if (g.BlockStack.size() > 1)
+                g.BlockStack.pop_back();
+            continue;
+        }
+        if (lv.record)
+            lv.record->lineCount = lv.line;
+        raw.clear();
+        g.SourceEnded = true;
+        return;
+    }
+}
+
+void ReadSourceLine(std::string &raw, std::string &statement)
+{
+    static const char *const kIfdefWords[] = {"IFDEF", "#IFDEF", "IFNDEF", "#IFNDEF"};
+    static const char *const kDefineWords[] = {"UNDEFINE", "#UNDEFINE", "DEFINE", "#DEFINE"};
+    g.Relocatable = false;
+    FetchLine(raw);
+    size_t c = CommentStart(raw);
+    if (!g.CaseSensitive)
+        raw = UpperCaseOutsideQuotes(raw, c);
+    statement = raw.substr(0, c);
+    bool ifdefLine = s_startsWord(statement, kIfdefWords, 4);
+    bool defineLine = s_startsWord(statement, kDefineWords, 4);
+    if (!ifdefLine && !defineLine) {
+        if (!g.RecordingMacro)
+            statement = ExpandDefines(statement, kLineMax + 1, true);
+    } else if (ifdefLine) {
+        if (!g.BlockStack.empty() && g.BlockStack.back() == BLOCK_MACRO &&
+            IsInnermostMacroParameter(s_wordAfterKeyword(statement)))
+            statement = ExpandDefines(statement, kLineMax + 1, true);
+    } else {
+        statement = ExpandDefines(statement, kLineMax, false);
+    }
+    statement = TrimTrailing(statement);
+    if (!g.Pass1 && !ifdefLine && !defineLine && !g.RecordingMacro) {
+        std::string before = raw.substr(0, c);
+        std::string expanded = ExpandDefines(before, c, false);
+        if (expanded != before) {
+            // Keep the comment's column where substitution padded the line.
+            while (expanded.size() >= 2 && expanded[expanded.size() - 1] == ' ' && expanded[expanded.size() - 2] == ' ')
+                expanded.pop_back();
+            raw = expanded + raw.substr(c);
+        }
+    }
+}
+
+std::string ExpandDefines(const std::string &text, size_t endPosition, bool valueMode)
+{
+    SubstContext ctx;
+    ctx.valueMode = valueMode;
+    std::string out;
+    if (endPosition == kLineMax + 1) {
+        ctx.end = kLineMax + 1;
+        out = s_substitute(text, true, ctx);
+    } else {
+        ctx.end = endPosition;
+        out = s_substitute(text, false, ctx);
+        if (endPosition < text.size())
+            out += text.substr(endPosition);
+        if (out.size() > kLineMax) {
+            out.resize(kLineMax);
+            ctx.overflow = true;
+        }
+    }
+    if (ctx.overflow)
+        ReportError(48, "");
+    return out;
+}
+
+StatementTokenKind NextStatementToken(const std::string &text, size_t &pos, std::string &token, size_t &start)
+{
+    SkipBlanks(text, pos);
+    start = pos;
+    token.clear();
+    if (pos >= text.size())
+        return TOKEN_END;
+    static const char *const kThree[] = {"<<=", ">>="};
+    static const char *const kTwo[] = {"+=", "++", "-=", "--", "*=", "/=", "%=", "&=", "|=", "^="};
+    for (const char *op : kThree)
+        if (text.compare(pos, 3, op) == 0) {
+            token = op;
+            pos += 3;
+            return TOKEN_WORD;
+        }
+    for (const char *op : kTwo)
+        if (text.compare(pos, 2, op) == 0) {
+            token = op;
+            pos += 2;
+            return TOKEN_WORD;
+        }
+    if (text[pos] == '=' && (pos + 1 >= text.size() || text[pos + 1] != '=')) {
+        token = "=";
+        ++pos;
+        return TOKEN_WORD;
+    }
+    if (!IsSymbolStart(text[pos])) {
+        token = text.substr(pos, 1);
+        return TOKEN_NOT_SYMBOL;
+    }
+    while (pos < text.size() && IsSymbolChar(text[pos]))
+        token += text[pos++];
+    return TOKEN_WORD;
+}
+
+std::string RestOfLine(const std::string &text, size_t &pos)
+{
+    std::string rest = pos < text.size() ? TrimBlanks(text.substr(pos)) : "";
+    pos = text.size() + 1;
+    return rest;
+}
+
+bool AtEndOfLine(const std::string &text, size_t pos)
+{
+    SkipBlanks(text, pos);
+    return pos >= text.size();
+}
+
+void IncludeFile(const std::string &operand)
+{
+    if (g.IncludeDepth >= kMaxIncludeDepth) {
+        ReportError(38, "");
+        return;
+    }
+    std::string name = TrimBlanks(operand);
+    if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') || (name.front() == '<' && name.back() == '>')))
+        name = name.substr(1, name.size() - 2);
+    std::string dir, base, ext;
+    SplitFileName(name, dir, base, ext);
+    bool addedExtension = HasNoExtension(name);
+    if (addedExtension)
+        name += ".ASM";
+    auto found = [&](const std::string &path) {
+        if (FileExists(path))
+            return path;
+        // A lower-case extension serves where only that file exists.
+        if (addedExtension) {
+            std::string lower = path.substr(0, path.size() - 4) + ".asm";
+            if (FileExists(lower))
+                return lower;
+        }
+        return std::string();
+    };
+    std::string path = found(name);
+    if (!path.empty() && dir.empty())
+        path = CurrentDirectory() + path;
+    if (path.empty() && dir.empty()) {
+        path = found(g.SourceDirectory + name);
+        if (path.empty())
+            path = found(g.ProgramDirectory + name);
+    }
+    if (path.empty()) {
+        ReportError(5, "Include File \"" + name + "\" not found");
+        return;
+    }
+    ++g.IncludeDepth;
+    ++g.FileCounter;
+    SourceFileRecord *rec;
+    if (g.Pass1) {
+        rec = AddSourceFile(static_cast<uint16_t>(g.FileCounter), path);
+    } else {
+        rec = FindSourceFile(path);
+        if (!rec) {
+            --g.IncludeDepth;
+            ReportError(5, "Include File \"" + name + "\"");
+            return;
+        }
+    }
+    FILE *f = OpenTextFile(path, "Include File", false);
+    if (!f) {
+        --g.IncludeDepth;
+        return;
+    }
+    IncludeLevel &lv = s_levels[g.IncludeDepth];
+    lv.record = rec;
+    lv.file = f;
+    lv.line = 0;
+    rec->lineNumber = 0;
+    g.BlockStack.push_back(BLOCK_INCLUDE);
+}
+
+}  // namespace kvasm

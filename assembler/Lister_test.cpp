@@ -1,0 +1,192 @@
+// Diagnostics: masks, warning levels, texts, error-file and listing lines;
+// the listing's paging and wrapping.
+#include "Lister.h"
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "AsmState_test.h"
+#include "Macro.h"
+
+using namespace kvasm;
+
+namespace {
+
+class ListerTest : public AsmStateTest {
+protected:
+    std::string scratch(const std::string &tag)
+    {
+        std::string name = "/tmp/kvasm-lister-" + tag + "-" + std::to_string(getpid());
+        files.push_back(name);
+        return name;
+    }
+    void TearDown() override
+    {
+        AsmStateTest::TearDown();
+        for (const std::string &f : files)
+            std::remove(f.c_str());
+    }
+    static std::vector<std::string> lines(const std::string &name)
+    {
+        std::ifstream f(name);
+        std::vector<std::string> out;
+        std::string l;
+        while (std::getline(f, l))
+            out.push_back(l);
+        return out;
+    }
+    std::vector<std::string> files;
+};
+
+TEST_F(ListerTest, ErrorFileAndListingLines)
+{
+    std::string err = scratch("err"), lst = scratch("lst");
+    AddSourceFile(0, "/src/Main.asm");
+    g.LineNumber = 12;
+    OpenErrorFile(err);
+    OpenListFile(lst);
+    ReportError(13, "COUNT");
+    ReportWarning(7, "");
+    ReportMessage(1, "'hello'");
+    ReportError(200, "");   // beyond the table: its last slot
+    CloseErrorFile();
+    CloseListFile();
+    EXPECT_EQ(lines(err), (std::vector<std::string>{
+                              "Error[113]   /SRC/MAIN.ASM 12 : Symbol not previously defined (COUNT)",
+                              "Warning[207] /SRC/MAIN.ASM 12 : Found label after column 1.",
+                              "Message[301] /SRC/MAIN.ASM 12 : MESSAGE: (hello)",
+                              "Error[179]   /SRC/MAIN.ASM 12 : UNKNOWN ERROR",
+                          }));
+    auto l = lines(lst);
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[0], "Error[113]  : Symbol not previously defined (COUNT)");
+    EXPECT_EQ(l[1], "Warning[207]: Found label after column 1.");
+    EXPECT_EQ(g.ErrorCount, 2);
+    EXPECT_EQ(g.WarningCount, 1);
+    EXPECT_EQ(g.MessageCount, 1);
+}
+
+TEST_F(ListerTest, TablesHoldTheirTexts)
+{
+    EXPECT_EQ(MessageText(1, 39), "Maximum of 100 lines inside WHILE-ENDW");
+    EXPECT_EQ(MessageText(1, 40), "WHILE must terminate within 256 iterations");
+    EXPECT_EQ(MessageText(1, 48), "Expanded source line exceeded 200 characters.");
+    EXPECT_EQ(MessageText(1, 79), "UNKNOWN ERROR");
+    EXPECT_EQ(MessageText(2, 8), "Label truncated at 32 characters.");
+    EXPECT_EQ(MessageText(2, 10), "Extra \",\"");
+    EXPECT_EQ(MessageText(2, 32), "UNKNOWN WARNING");
+    EXPECT_EQ(MessageText(3, 16), "W Register modified. ");
+    EXPECT_EQ(MessageText(3, 19), "UNKNOWN MESSAGE");
+    for (int slot : {50, 55})
+        EXPECT_EQ(MessageText(1, slot).size(), 75u) << slot;
+}
+
+TEST_F(ListerTest, WarningLevelsAndMasks)
+{
+    struct Case {
+        int level;
+        int warnings, messages, warnSuppressed, msgSuppressed;
+    } cases[] = {{0, 1, 2, 0, 0}, {1, 1, 1, 0, 1}, {2, 0, 1, 1, 1}};
+    for (const Case &c : cases) {
+        g.WarningLevel = c.level;
+        g.ErrorCount = g.WarningCount = g.MessageCount = g.WarningsSuppressed = g.MessagesSuppressed = 0;
+        ReportError(1, "");
+        ReportWarning(2, "");
+        ReportMessage(2, "");
+        ReportMessage(8, "");   // 308 is shown at every level
+        EXPECT_EQ(g.ErrorCount, 1) << c.level;
+        EXPECT_EQ(g.WarningCount, c.warnings) << c.level;
+        EXPECT_EQ(g.MessageCount, c.messages) << c.level;
+        EXPECT_EQ(g.WarningsSuppressed, c.warnSuppressed) << c.level;
+        EXPECT_EQ(g.MessagesSuppressed, c.msgSuppressed) << c.level;
+    }
+    g.WarningLevel = 0;
+    diagnostics.clear();
+    DisableMessage(302);
+    ReportMessage(2, "");
+    EXPECT_TRUE(diagnostics.empty());
+    EnableMessage(302);
+    ReportMessage(2, "");
+    EXPECT_EQ(diagnostics.size(), 1u);
+    diagnostics.clear();
+    DisableMessage(113);
+    DisableMessage(232);
+    DisableMessage(400);
+    ReportError(13, "");
+    ASSERT_EQ(diagnostics.size(), 4u);
+    EXPECT_NE(diagnostics[0].find("Error messages cannot be disabled."), std::string::npos);
+    EXPECT_NE(diagnostics[1].find("Invalid message number (232)"), std::string::npos);
+    EXPECT_NE(diagnostics[2].find("Invalid message number (400)"), std::string::npos);
+    EXPECT_NE(diagnostics[3].find("Error[113]"), std::string::npos);
+}
+
+TEST_F(ListerTest, PassOneAndFalseBlocksShowNothing)
+{
+    g.Pass1 = true;
+    ReportError(1, "");
+    ReportWarning(1, "");
+    EXPECT_EQ(g.ErrorCount, 0);
+    EXPECT_EQ(g.WarningsSuppressed, 1);
+    g.Pass1 = false;
+    g.IfValues = {true, false};
+    ReportError(1, "");
+    ReportError(42, "");   // "IFs nested too deep" is reported all the same
+    EXPECT_EQ(g.ErrorCount, 1);
+    g.EndSeen = true;      // after END everything is reported
+    ReportError(1, "");
+    EXPECT_EQ(g.ErrorCount, 2);
+}
+
+TEST_F(ListerTest, PagingAndWrapping)
+{
+    std::string lst = scratch("page");
+    OpenListFile(lst);
+    Listing().linesPerPage = 59;
+    Listing().on = true;
+    StartPageIfNeeded(0);
+    for (int i = 0; i < 54; ++i)
+        ListLine("line " + std::to_string(i));
+    ListLine(std::string(300, 'x'));
+    CloseListFile();
+    auto l = lines(lst);
+    // Six header lines and 53 lines on the first page; then a form feed
+    // and the second header.
+    ASSERT_GT(l.size(), 66u);
+    EXPECT_EQ(l[0].substr(0, 10), "KVASM  5.1");
+    EXPECT_EQ(l[58], "line 52");
+    EXPECT_EQ(l[59].substr(0, 11), "\fKVASM  5.1");
+    EXPECT_NE(l[59].find("PAGE  2"), std::string::npos);
+    EXPECT_EQ(l[65], "line 53");
+    EXPECT_EQ(l[66], std::string(132, 'x'));
+    EXPECT_EQ(l[67], std::string(28, ' ') + std::string(104, 'x'));
+    EXPECT_EQ(l[68], std::string(28, ' ') + std::string(64, 'x'));
+}
+
+TEST_F(ListerTest, SourceLinePiecesAndLocation)
+{
+    std::string lst = scratch("src");
+    OpenListFile(lst);
+    Listing().on = true;
+    Listing().linesPerPage = 0;
+    g.LineNumber = 7;
+    g.LocationCounter = 0x24;
+    g.AddressUnit = 1;
+    MakeLocationText();
+    EXPECT_EQ(g.ListCodeText, "0012   ");
+    g.AddressUnit = 2;
+    g.LocationCounter = 0x12345;
+    MakeLocationText();
+    EXPECT_EQ(g.ListCodeText, "012345 ");
+    g.ListCodeText += std::string("0102 0304 0506 0708 090A 0B0C ");
+    StartPageIfNeeded(0);
+    ListSourceLine("  DATA 1");
+    CloseListFile();
+    auto l = lines(lst);
+    ASSERT_EQ(l.size(), 8u);
+    EXPECT_EQ(l[6], "012345 0102 0304 0506 00007   DATA 1");
+    EXPECT_EQ(l[7], "       0708 090A 0B0C ");
+    EXPECT_EQ(LineNumberText(), "00007");
+}
+
+}  // namespace

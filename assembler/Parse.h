@@ -1,0 +1,33 @@
+// Expression evaluator: operand, directive and assignment texts to 32-bit
+// values. Numbers in several radixes and notations, character constants,
+// symbols, "$" and a fixed operator set. Arithmetic is done on unsigned
+// 32-bit values, so every result wraps at 32 bits without undefined
+// behaviour (INT_MIN / -1 is INT_MIN, INT_MIN % -1 is 0).
+#ifndef KVASM_PARSE_H
+#define KVASM_PARSE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kvasm {
+
+struct ExprNode {
+    int kind = 0;   // 0 operand, 1 binary operator, 2 unary operator
+    std::unique_ptr<ExprNode> left, right;
+    std::string op;
+    int precedence = 0;   // binary: table value; unary 8; parenthesised group 9
+    int32_t value = 0;
+    std::string name;     // operand: symbol name, empty for numbers
+    uint8_t symbolKind = 47;
+    int32_t section = 0, symbolNumber = 0;
+};
+
+// Parses and evaluates; 0 after a syntax error.
+int32_t EvaluateExpression(const std::string &text, size_t maxLength, bool resolveRelocation);
+std::unique_ptr<ExprNode> ParseExpressionTree(const std::string &text, size_t maxLength, bool &ok);
+int32_t EvaluateTree(const ExprNode &tree);
+
+}  // namespace kvasm
+
+#endif

@@ -100,6 +100,26 @@ struct Expectations {
             << " after " << r.cycles << " cycles";                                             \
     } while (0)
 
+// Builds and runs the program with the optimiser on and then off (-O-):
+// every expected value holds both ways, and the optimised program takes no
+// more program memory.
+void runOptimisedAndNot(const char *source, const std::vector<Bench::Expect> &expected)
+{
+    const char *const labels[2] = {"optimiser on", "optimiser off (-O-)"};
+    const std::vector<std::string> options[2] = {{}, {"-O-"}};
+    uint32_t bytes[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(labels[k]);
+        Bench bench;
+        bench.setCompilerOptions(options[k]);
+        BUILD_OR_SKIP(bench, source);
+        RUN_TO_STOP(bench);
+        bench.check(expected);
+        bytes[k] = bench.programBytes();
+    }
+    EXPECT_LE(bytes[0], bytes[1]) << "the optimised program is larger";
+}
+
 // Encodes the text of an inline-assembly block as kvcc encodes inline
 // assembly: one instruction or "name:" label a line, every operand written
 // (a number, a symbol or symbol + number); an operand that relocates as a
@@ -403,9 +423,6 @@ TEST(BenchConfigTest, SettingsReachTheDeviceAndChooseTheInstructionSet)
 
 TEST(BenchProgramTest, AssignmentsOfEveryWidthAndStorageKind)
 {
-    Bench bench;
-    BUILD_OR_SKIP(bench, "e2e/programs/assign.c");
-    RUN_TO_STOP(bench);
     Expectations e;
 #define EXPECT_KIND(n, K, lo, hi, pat)                     \
     e.add(#n "_min", Kind::K, lo);                         \
@@ -419,14 +436,11 @@ TEST(BenchProgramTest, AssignmentsOfEveryWidthAndStorageKind)
     e.add(#n "_from_local", Kind::K, lo);
     BENCH_KINDS(EXPECT_KIND)
 #undef EXPECT_KIND
-    bench.check(e.get());
+    runOptimisedAndNot("e2e/programs/assign.c", e.get());
 }
 
 TEST(BenchProgramTest, WidthConversionsBetweenEveryPairOfKinds)
 {
-    Bench bench;
-    BUILD_OR_SKIP(bench, "e2e/programs/convert.c");
-    RUN_TO_STOP(bench);
     Expectations e;
 #define EXPECT_ONE(n, K, tn, TK)                                              \
     e.add(#n "_lo_" #tn, Kind::TK, convertTo(Kind::K, sources[0]));           \
@@ -443,5 +457,5 @@ TEST(BenchProgramTest, WidthConversionsBetweenEveryPairOfKinds)
     BENCH_KINDS(EXPECT_SOURCE)
 #undef EXPECT_SOURCE
 #undef EXPECT_ONE
-    bench.check(e.get());
+    runOptimisedAndNot("e2e/programs/convert.c", e.get());
 }

@@ -21,7 +21,8 @@ const char kDecls[] = "extern near unsigned char b; extern near unsigned int w; 
                       "extern near unsigned long q; extern near signed char nsb;\n"
                       "extern unsigned char B; extern unsigned int W; extern unsigned short long L;\n"
                       "extern unsigned long Q; extern signed char SB; extern int SW;\n"
-                      "extern rom unsigned char rb; extern rom unsigned int rw; extern unsigned char *np;\n";
+                      "extern rom unsigned char rb; extern rom unsigned int rw; extern unsigned char *np;\n"
+                      "unsigned char *pb; unsigned int *pw; unsigned long *pq;\n";
 
 void check(std::initializer_list<Case> cases)
 {
@@ -117,6 +118,18 @@ TEST(AssignRules, AddressesAndThroughPointers)
          "movlb high( np ); movf FSR2L, 0, 0; addlw 1; movwf np, 1; movff FSR2L + 1; word2 np + 1"},
         // An address value is not wrapped to the window of slot operands:
         // one past the end of a local array at offset 96 is FSR2 + 96.
+        {"a pointer to a pointer: the byte in W goes through FSR0", "*pb = b;",
+         "movf b, 0, 0; movff pb; word2 FSR0L; movff pb + 1; word2 FSR0L + 1; movwf INDF0, 0"},
+        {"read through FSR0", "b = *pb;",
+         "movff pb; word2 FSR0L; movff pb + 1; word2 FSR0L + 1; movf INDF0, 0, 0; movwf b, 0"},
+        {"16 bits through FSR0 leave it where it was", "*pw = W;",
+         "movff pw; word2 FSR0L; movff pw + 1; word2 FSR0L + 1; movff W; word2 POSTINC0; movff W + 1; word2 POSTDEC0"},
+        {"32 bits read through FSR0 end on the last byte", "Q = *pq;",
+         "movff pq; word2 FSR0L; movff pq + 1; word2 FSR0L + 1; movff POSTINC0; word2 Q; movff POSTINC0; word2 Q + 1; "
+         "movff POSTINC0; word2 Q + 2; movff INDF0; word2 Q + 3"},
+        {"32-bit constant through FSR0", "*pq = 0x01FF0000;",
+         "movff pq; word2 FSR0L; movff pq + 1; word2 FSR0L + 1; clrf POSTINC0, 0; clrf POSTINC0, 0; setf POSTINC0, 0; "
+         "movlw 1; movwf POSTINC0, 0"},
         {"address one past a local array at offset 96", "unsigned char a[95]; np = &a[95];",
          "movlb high( np ); movf FSR2L, 0, 0; addlw 96; movwf np, 1; movff FSR2L + 1; word2 np + 1"},
     });

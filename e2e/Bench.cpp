@@ -4,9 +4,11 @@
 #include "ChildRun_test.h"
 #include "Cod.h"
 #include "Coff.h"
+#include "devdata.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -64,7 +66,7 @@ std::string Bench::sourceRoot()
     return std::filesystem::current_path().parent_path().string();
 }
 
-Bench::Bench() : cCore(true)
+Bench::Bench() : cCore(false)
 {
     char pattern[] = "/tmp/e2e_bench_XXXXXX";
     if (mkdtemp(pattern))
@@ -113,7 +115,10 @@ Bench::Build Bench::compile(const std::string &source)
         if (entry.path().extension() == ".h")
             std::filesystem::copy_file(entry.path(), cDir + "/" + entry.path().filename().string(),
                                        std::filesystem::copy_options::overwrite_existing, ec);
-    if (!step("kvcc", {"--extended", "-p", DEVICE, name})) {
+    std::vector<std::string> args{"--extended", "-p", DEVICE};
+    args.insert(args.end(), cOptions.begin(), cOptions.end());
+    args.push_back(name);
+    if (!step("kvcc", args)) {
         const std::string err = std::filesystem::path(name).stem().string() + ".err";
         const std::string diagnostics = readText(cDir + "/" + err);
         cLog += diagnostics;
@@ -201,8 +206,39 @@ Bench::Build Bench::linkObjects(const std::vector<std::string> &objects)
     return Build::Ready;
 }
 
+// The device runs the extended instruction set when its extended-mode
+// setting says so: the configuration byte of the image, or the byte's
+// erased-state default when the image has none.
+bool Bench::extendedMode(const ProgramImage &image, std::string &error)
+{
+    devdata::DeviceData data;
+    if (!devdata::read(KV_DEVICE_DATA, data, error))
+        return false;
+    const devdata::DeviceConfig *device = data.device(DEVICE);
+    const devdata::ConfigByte *byte = nullptr;
+    const devdata::ConfigSetting *xinst = nullptr;
+    if (device == nullptr || !device->find("XINST", byte, xinst)) {
+        error = std::string(DEVICE) + " has no extended-mode setting in " + KV_DEVICE_DATA;
+        return false;
+    }
+    auto on = std::find_if(xinst->values.begin(), xinst->values.end(),
+                           [](const devdata::ConfigValue &v) { return v.name == "ON"; });
+    if (on == xinst->values.end()) {
+        error = "the extended-mode setting has no value ON";
+        return false;
+    }
+    auto it = image.bytes.find(byte->address);
+    const uint8_t value = it != image.bytes.end() ? it->second : byte->defaultValue;
+    return (value & xinst->mask) == on->bits;
+}
+
 void Bench::loadImage()
 {
+    std::string error;
+    const bool extended = extendedMode(cImage, error);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+    cCore.setExtended(extended);
     cCore.reset();
     cCore.load(cImage);
 }
@@ -217,6 +253,15 @@ RuskCore::Result Bench::run(uint64_t cycleLimit)
         return r;
     }
     return cCore.run(stop, cycleLimit);
+}
+
+uint32_t Bench::programBytes() const
+{
+    uint32_t bytes = 0;
+    for (const auto &b : cImage.bytes)
+        if (b.first < RuskCore::PROGRAM_BYTES)
+            bytes++;
+    return bytes;
 }
 
 bool Bench::address(const std::string &name, uint32_t &value) const

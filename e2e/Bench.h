@@ -3,8 +3,10 @@
 // the core model from the start-up in examples/, and their results are read
 // from the global variables at the addresses the COD file's symbols give.
 //
-// The sample device is the 9R6416 in extended mode; every program is linked
-// with the start-up and register modules of examples/ and lkr/9r6416.lkr.
+// The sample device is the 9R6416; it runs a program in extended mode only
+// when the program's configuration bytes set its extended-mode setting.
+// Every program is linked with the start-up and register modules of
+// examples/ and lkr/9r6416.lkr.
 // The toolchain's programs are taken from KV_BIN_DIR, the sources from the
 // source tree (the test's working directory is its own source directory).
 #ifndef E2E_BENCH_H
@@ -43,6 +45,10 @@ public:
     Bench(const Bench &) = delete;
     Bench &operator=(const Bench &) = delete;
 
+    // Options added to every compiler command line from now on (-O- runs
+    // the program without the optimiser).
+    void setCompilerOptions(const std::vector<std::string> &options) { cOptions = options; }
+
     // Compiles one C source (path relative to the source tree; the headers
     // beside it are copied along) into the scratch directory: Ready when the
     // object was written, NoCode when the compiler reported that it has no
@@ -58,6 +64,10 @@ public:
     // Runs the program from reset to _stop; the outcome is Stopped unless it
     // faulted or did not finish within the cycle limit.
     RuskCore::Result run(uint64_t cycleLimit = 1000000);
+
+    // Bytes of program memory the linked program occupies (configuration
+    // bytes and other addresses beyond program memory not counted).
+    uint32_t programBytes() const;
 
     // Address of a symbol in the COD file's symbol table; false when absent.
     bool address(const std::string &name, uint32_t &value) const;
@@ -77,6 +87,10 @@ public:
 
     // The source tree's root, from the test's working directory.
     static std::string sourceRoot();
+    // Whether the sample device runs the image in extended mode, as its
+    // extended-mode configuration setting says; false with `error` set
+    // when the device data cannot tell.
+    static bool extendedMode(const ProgramImage &image, std::string &error);
 
 private:
     bool step(const std::string &program, const std::vector<std::string> &args);
@@ -85,6 +99,7 @@ private:
     std::string cDir;
     std::string cBin;
     std::string cLog;
+    std::vector<std::string> cOptions;
     std::map<std::string, uint32_t> cSymbols;  // from the COD file
     ProgramImage cImage;
     RuskCore cCore;

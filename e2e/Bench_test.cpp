@@ -439,9 +439,10 @@ TEST(BenchProgramTest, AssignmentsOfEveryWidthAndStorageKind)
     runOptimisedAndNot("e2e/programs/assign.c", e.get());
 }
 
-TEST(BenchProgramTest, WidthConversionsBetweenEveryPairOfKinds)
+// What convert.c and convert_local.c leave: every kind's three values and
+// their conversions into every kind.
+void conversionExpectations(Expectations &e)
 {
-    Expectations e;
 #define EXPECT_ONE(n, K, tn, TK)                                              \
     e.add(#n "_lo_" #tn, Kind::TK, convertTo(Kind::K, sources[0]));           \
     e.add(#n "_hi_" #tn, Kind::TK, convertTo(Kind::K, sources[1]));           \
@@ -457,5 +458,33 @@ TEST(BenchProgramTest, WidthConversionsBetweenEveryPairOfKinds)
     BENCH_KINDS(EXPECT_SOURCE)
 #undef EXPECT_SOURCE
 #undef EXPECT_ONE
+}
+
+TEST(BenchProgramTest, WidthConversionsBetweenEveryPairOfKinds)
+{
+    Expectations e;
+    conversionExpectations(e);
     runOptimisedAndNot("e2e/programs/convert.c", e.get());
+}
+
+TEST(BenchProgramTest, WidthConversionsThroughFrameSlots)
+{
+    Expectations e;
+    conversionExpectations(e);
+    runOptimisedAndNot("e2e/programs/convert_local.c", e.get());
+}
+
+TEST(BenchProgramTest, AssignmentsThroughPointers)
+{
+    Expectations e;
+#define EXPECT_KIND(n, K, lo, hi, pat)                     \
+    e.add(#n "_src", Kind::K, pat);                        \
+    e.add(#n "_stored", Kind::K, pat);                     \
+    e.add(#n "_read", Kind::K, pat);                       \
+    e.add(#n "_const", Kind::K, hi);                       \
+    e.add(#n "_local_stored", Kind::K, lo);                \
+    e.add(#n "_from_local", Kind::K, lo);
+    BENCH_KINDS(EXPECT_KIND)
+#undef EXPECT_KIND
+    runOptimisedAndNot("e2e/programs/indirect.c", e.get());
 }

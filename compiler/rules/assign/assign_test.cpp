@@ -21,7 +21,9 @@ const char kDecls[] = "extern near unsigned char b; extern near unsigned int w; 
                       "extern near unsigned long q; extern near signed char nsb;\n"
                       "extern unsigned char B; extern unsigned int W; extern unsigned short long L;\n"
                       "extern unsigned long Q; extern signed char SB; extern int SW;\n"
-                      "extern rom unsigned char rb; extern rom unsigned int rw; extern unsigned char *np;\n";
+                      "extern rom unsigned char rb; extern rom unsigned int rw; extern unsigned char *np;\n"
+                      "unsigned char *pb; unsigned int *pw; unsigned long *pq; unsigned short long *pl;\n"
+                      "struct S { unsigned char a[5]; } s1, s2, *ps; rom unsigned char *rp; rom unsigned int *rwp;\n";
 
 void check(std::initializer_list<Case> cases)
 {
@@ -108,6 +110,32 @@ TEST(AssignRules, WidthConversions)
     });
 }
 
+TEST(AssignRules, AggregatesAndProgramMemoryWrites)
+{
+    check({
+        {"structure copy, banked", "s1 = s2;",
+         "movff s2; word2 s1; movff s2 + 1; word2 s1 + 1; movff s2 + 2; word2 s1 + 2; movff s2 + 3; word2 s1 + 3; "
+         "movff s2 + 4; word2 s1 + 4"},
+        {"banked structure into a frame slot: one BANKSEL", "struct S l; l = s1;",
+         "movlb high( s1 ); movf s1, 0, 1; movwf 1, 0; movf s1 + 1, 0, 1; movwf 2, 0; movf s1 + 2, 0, 1; movwf 3, 0; "
+         "movf s1 + 3, 0, 1; movwf 4, 0; movf s1 + 4, 0, 1; movwf 5, 0"},
+        {"local structure through FSR0", "struct S l; *ps = l;",
+         "movff ps; word2 FSR0L; movff ps + 1; word2 FSR0L + 1; movsf 1; word2 POSTINC0; movsf 2; word2 POSTINC0; "
+         "movsf 3; word2 POSTINC0; movsf 4; word2 POSTINC0; movsf 5; word2 POSTINC0"},
+        {"structure read through FSR0 ends on its last byte", "s1 = *ps;",
+         "movff ps; word2 FSR0L; movff ps + 1; word2 FSR0L + 1; movff POSTINC0; word2 s1; movff POSTINC0; word2 s1 + 1; "
+         "movff POSTINC0; word2 s1 + 2; movff POSTINC0; word2 s1 + 3; movff INDF0; word2 s1 + 4"},
+        {"byte into program memory", "*rp = B;",
+         "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; movff B; word2 TABLAT; tblwt"},
+        {"16 bits into program memory leave TBLPTR where it was", "*rwp = W;",
+         "movff rwp; word2 TBLPTRL; movff rwp + 1; word2 TBLPTRL + 1; movff W; word2 TABLAT; tblwtpostinc; "
+         "movff W + 1; word2 TABLAT; tblwtpostdec"},
+        {"24 bits through FSR0 walk on", "*pl = L;",
+         "movff pl; word2 FSR0L; movff pl + 1; word2 FSR0L + 1; movff L; word2 POSTINC0; movff L + 1; word2 POSTINC0; "
+         "movff L + 2; word2 POSTINC0"},
+    });
+}
+
 TEST(AssignRules, AddressesAndThroughPointers)
 {
     check({
@@ -117,6 +145,18 @@ TEST(AssignRules, AddressesAndThroughPointers)
          "movlb high( np ); movf FSR2L, 0, 0; addlw 1; movwf np, 1; movff FSR2L + 1; word2 np + 1"},
         // An address value is not wrapped to the window of slot operands:
         // one past the end of a local array at offset 96 is FSR2 + 96.
+        {"a pointer to a pointer: the byte in W goes through FSR0", "*pb = b;",
+         "movf b, 0, 0; movff pb; word2 FSR0L; movff pb + 1; word2 FSR0L + 1; movwf INDF0, 0"},
+        {"read through FSR0", "b = *pb;",
+         "movff pb; word2 FSR0L; movff pb + 1; word2 FSR0L + 1; movf INDF0, 0, 0; movwf b, 0"},
+        {"16 bits through FSR0 leave it where it was", "*pw = W;",
+         "movff pw; word2 FSR0L; movff pw + 1; word2 FSR0L + 1; movff W; word2 POSTINC0; movff W + 1; word2 POSTDEC0"},
+        {"32 bits read through FSR0 end on the last byte", "Q = *pq;",
+         "movff pq; word2 FSR0L; movff pq + 1; word2 FSR0L + 1; movff POSTINC0; word2 Q; movff POSTINC0; word2 Q + 1; "
+         "movff POSTINC0; word2 Q + 2; movff INDF0; word2 Q + 3"},
+        {"32-bit constant through FSR0", "*pq = 0x01FF0000;",
+         "movff pq; word2 FSR0L; movff pq + 1; word2 FSR0L + 1; clrf POSTINC0, 0; clrf POSTINC0, 0; setf POSTINC0, 0; "
+         "movlw 1; movwf POSTINC0, 0"},
         {"address one past a local array at offset 96", "unsigned char a[95]; np = &a[95];",
          "movlb high( np ); movf FSR2L, 0, 0; addlw 96; movwf np, 1; movff FSR2L + 1; word2 np + 1"},
     });

@@ -22,7 +22,8 @@ const char kDecls[] = "extern near unsigned char b; extern near unsigned int w; 
                       "extern unsigned char B; extern unsigned int W; extern unsigned short long L;\n"
                       "extern unsigned long Q; extern signed char SB; extern int SW;\n"
                       "extern rom unsigned char rb; extern rom unsigned int rw; extern unsigned char *np;\n"
-                      "unsigned char *pb; unsigned int *pw; unsigned long *pq;\n";
+                      "unsigned char *pb; unsigned int *pw; unsigned long *pq; unsigned short long *pl;\n"
+                      "struct S { unsigned char a[5]; } s1, s2, *ps; rom unsigned char *rp; rom unsigned int *rwp;\n";
 
 void check(std::initializer_list<Case> cases)
 {
@@ -106,6 +107,32 @@ TEST(AssignRules, WidthConversions)
         {"narrowing reads the low byte in place", "b = Q;", "movff Q; word2 b"},
         {"narrowing 32 to 16", "w = Q;", "movff Q; word2 w; movff Q + 1; word2 w + 1"},
         {"a narrowed constant stores its low bytes", "b = (unsigned char)0x1234;", "movlw 52; movwf b, 0"},
+    });
+}
+
+TEST(AssignRules, AggregatesAndProgramMemoryWrites)
+{
+    check({
+        {"structure copy, banked", "s1 = s2;",
+         "movff s2; word2 s1; movff s2 + 1; word2 s1 + 1; movff s2 + 2; word2 s1 + 2; movff s2 + 3; word2 s1 + 3; "
+         "movff s2 + 4; word2 s1 + 4"},
+        {"banked structure into a frame slot: one BANKSEL", "struct S l; l = s1;",
+         "movlb high( s1 ); movf s1, 0, 1; movwf 1, 0; movf s1 + 1, 0, 1; movwf 2, 0; movf s1 + 2, 0, 1; movwf 3, 0; "
+         "movf s1 + 3, 0, 1; movwf 4, 0; movf s1 + 4, 0, 1; movwf 5, 0"},
+        {"local structure through FSR0", "struct S l; *ps = l;",
+         "movff ps; word2 FSR0L; movff ps + 1; word2 FSR0L + 1; movsf 1; word2 POSTINC0; movsf 2; word2 POSTINC0; "
+         "movsf 3; word2 POSTINC0; movsf 4; word2 POSTINC0; movsf 5; word2 POSTINC0"},
+        {"structure read through FSR0 ends on its last byte", "s1 = *ps;",
+         "movff ps; word2 FSR0L; movff ps + 1; word2 FSR0L + 1; movff POSTINC0; word2 s1; movff POSTINC0; word2 s1 + 1; "
+         "movff POSTINC0; word2 s1 + 2; movff POSTINC0; word2 s1 + 3; movff INDF0; word2 s1 + 4"},
+        {"byte into program memory", "*rp = B;",
+         "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; movff B; word2 TABLAT; tblwt"},
+        {"16 bits into program memory leave TBLPTR where it was", "*rwp = W;",
+         "movff rwp; word2 TBLPTRL; movff rwp + 1; word2 TBLPTRL + 1; movff W; word2 TABLAT; tblwtpostinc; "
+         "movff W + 1; word2 TABLAT; tblwtpostdec"},
+        {"24 bits through FSR0 walk on", "*pl = L;",
+         "movff pl; word2 FSR0L; movff pl + 1; word2 FSR0L + 1; movff L; word2 POSTINC0; movff L + 1; word2 POSTINC0; "
+         "movff L + 2; word2 POSTINC0"},
     });
 }
 

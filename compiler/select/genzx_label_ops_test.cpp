@@ -574,8 +574,9 @@ INSTANTIATE_TEST_SUITE_P(
                   brg_nt_wreg, 1355, 1002},
         LabelCase{"AddNotMaskPenalised", [](Trees &t) { return masked_low(t, B_ADD, 0xFF); }, brg_nt_wreg, 1355,
                   1002},
+        // The zero extension of a banked byte is a 24-bit result.
         LabelCase{"ZeroExtendBanked", [](Trees &t) { return t.label(t.op(I_C8TO16U, t.kid(brg_nt_rv8ram16, 2))); },
-                  brg_nt_rv16ram16, 431, 4},
+                  brg_nt_rv24ram16, 431, 4},
         LabelCase{"ZeroExtendW", [](Trees &t) { return t.label(t.op(I_C8TO16U, t.kid(brg_nt_wreg, 2))); },
                   brg_nt_wregZE, 429, 2},
         LabelCase{"SignExtendWToAccess", [](Trees &t) { return t.label(t.op(I_C8TO32S, t.kid(brg_nt_wreg, 2))); },

@@ -5,6 +5,9 @@
 #define KVASM_ASMRUN_TEST_H
 
 #include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -15,6 +18,14 @@
 #include <vector>
 
 #include "../src/ChildRun_test.h"
+
+// Paths as the error file and the COD file name them.
+inline std::string upper(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
 
 class AsmRunTest : public ::testing::Test {
 protected:
@@ -64,13 +75,19 @@ protected:
         return names;
     }
 
-    // Runs kvasmwin in the scratch directory; TMPDIR is the scratch tmp/.
-    ChildResult run(const std::vector<std::string> &args) const
+    // Runs kvasmwin in the scratch directory; TMPDIR is the scratch tmp/. A
+    // non-zero `fileLimit` caps the size of every file it writes.
+    ChildResult run(const std::vector<std::string> &args, rlim_t fileLimit = 0) const
     {
         const char *bin = std::getenv("KV_BIN_DIR");
         std::string program = std::string(bin ? bin : ".") + "/kvasmwin";
         return runChild([&] {
             dup2(1, 2);
+            if (fileLimit) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                struct rlimit rl = {fileLimit, fileLimit};
+                setrlimit(RLIMIT_FSIZE, &rl);
+            }
             setenv("TMPDIR", tmp.c_str(), 1);
             execInDir(program, args, dir);
         });

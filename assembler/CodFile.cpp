@@ -28,6 +28,7 @@ struct CodState {
     uint32_t nextFreeBlock = 1;
     std::vector<DirectoryEntry> directories{{0, 0}};
     bool symStarted = false, longSymStarted = false;
+    bool writeFailed = false;
     TempFile lineSpool;
     std::vector<uint8_t> lineBuffer;
     size_t lineRecords = 0;
@@ -59,8 +60,10 @@ bool s_writeBlock(uint32_t block, const std::vector<uint8_t> &data)
 {
     if (!s_cod.file)
         return false;
-    return std::fseek(s_cod.file, static_cast<long>(block) * static_cast<long>(kBlock), SEEK_SET) == 0 &&
-           std::fwrite(data.data(), 1, kBlock, s_cod.file) == kBlock;
+    bool ok = std::fseek(s_cod.file, static_cast<long>(block) * static_cast<long>(kBlock), SEEK_SET) == 0 &&
+              std::fwrite(data.data(), 1, kBlock, s_cod.file) == kBlock;
+    s_cod.writeFailed = s_cod.writeFailed || !ok;
+    return ok;
 }
 
 bool s_readBlock(uint32_t block, std::vector<uint8_t> &data)
@@ -109,11 +112,13 @@ void OpenCodFile(const std::string &name)
         CannotOpenMessage(name, "code file");
 }
 
-void CloseCodFile()
+bool CloseCodFile()
 {
-    if (s_cod.file)
-        std::fclose(s_cod.file);
-    s_cod.file = nullptr;
+    bool ok = CloseOutputFile(s_cod.file, s_cod.fileName) && !s_cod.writeFailed;
+    if (!ok)
+        std::remove(s_cod.fileName.c_str());
+    s_cod.writeFailed = false;
+    return ok;
 }
 
 void DeleteCodFile()

@@ -19,7 +19,7 @@ namespace kvasm {
 void ResetCodState();
 
 void OpenCodFile(const std::string &name);
-void CloseCodFile();
+bool CloseCodFile();   // false when writing it failed
 void DeleteCodFile();
 void SetCodSourceName(const std::string &name);
 void SetCodProcessor(const std::string &name);

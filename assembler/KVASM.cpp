@@ -218,11 +218,13 @@ void s_runPass2()
     }
 }
 
-void s_closeOutputs()
+// Closes the error file and the listing; false when writing one failed.
+bool s_closeOutputs()
 {
-    CloseErrorFile();
-    CloseListFile();
+    bool ok = CloseErrorFile();
+    ok = CloseListFile() && ok;
     CloseIncludeFiles();
+    return ok;
 }
 
 void s_finishAborted()
@@ -248,7 +250,8 @@ void s_finishAssembly()
     WriteMemoryMap();
     WriteDirectory();
     // The cross-reference file still shows the macro-local names.
-    WriteXrefFile();
+    if (!WriteXrefFile())
+        throw RunTimeError(kDiskWriteError);
     if (g.Aborted) {
         s_finishAborted();
         return;
@@ -274,8 +277,10 @@ void s_finishAssembly()
     WriteSourceNames();
     CopyLineRecords();
     WriteDirectory();
-    s_closeOutputs();
-    CloseCodFile();
+    bool written = s_closeOutputs();
+    written = CloseCodFile() && written;
+    if (!written)
+        throw RunTimeError(kDiskWriteError);
     FreeMacroTrees();
     FreeSymbolTable();
     FreeSourceFiles();

@@ -6,6 +6,7 @@
 #define KVASM_KVASM_H
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,15 @@ uint32_t TruncateToWordSize(int32_t value);
 void EmitWord(int32_t value);
 
 std::string RunTimeErrorText(int code);
+
+// A run-time error with its code (RunTimeErrorText), ending the run.
+struct RunTimeError : std::runtime_error {
+    explicit RunTimeError(int c) : std::runtime_error(RunTimeErrorText(c)), code(c) {}
+    int code;
+};
+
+// The code of a failed output write.
+constexpr int kDiskWriteError = 101;
 
 }  // namespace kvasm
 

@@ -223,12 +223,7 @@ void OpenErrorFile(const std::string &name)
         CannotOpenMessage(name, "error file");
 }
 
-void CloseErrorFile()
-{
-    if (s_errorFile)
-        std::fclose(s_errorFile);
-    s_errorFile = nullptr;
-}
+bool CloseErrorFile() { return CloseOutputFile(s_errorFile, s_errorFileName); }
 
 SourceFileRecord *AddSourceFile(uint16_t number, const std::string &name)
 {
@@ -306,12 +301,7 @@ void OpenListFile(const std::string &name)
         CannotOpenMessage(name, "list file");
 }
 
-void CloseListFile()
-{
-    if (s_listing.file)
-        std::fclose(s_listing.file);
-    s_listing.file = nullptr;
-}
+bool CloseListFile() { return CloseOutputFile(s_listing.file, s_listing.fileName); }
 
 static bool s_listingActive() { return !g.Pass1 && g.ListFileWanted && s_listing.file; }
 

@@ -27,7 +27,7 @@ void EnableAllMessages();
 std::string MessageText(int table, int slot);   // table 1 errors, 2 warnings, 3 messages
 
 void OpenErrorFile(const std::string &name);
-void CloseErrorFile();
+bool CloseErrorFile();   // false when writing it failed
 
 // Source-file register, in order of first opening.
 struct SourceFileRecord {
@@ -72,7 +72,7 @@ std::string VersionText();
 std::string VersionBanner();
 
 void OpenListFile(const std::string &name);
-void CloseListFile();
+bool CloseListFile();    // false when writing it failed
 void ListLine(const std::string &text);
 void ListBlankLine();
 void WriteListRaw(const std::string &text);

@@ -304,14 +304,14 @@ private:
 
 }  // namespace
 
-void WriteXrefFile()
+bool WriteXrefFile()
 {
     if (!g.XrefWanted || g.XrefFileName.empty())
-        return;
+        return true;
     FILE *f = OpenTextFile(g.XrefFileName, "cross reference file", true);
     if (!f) {
         CannotOpenMessage(g.XrefFileName, "cross reference file");
-        return;
+        return true;
     }
     XrefWriter out(f);
     const auto &files = SourceFileRegister();
@@ -351,7 +351,7 @@ void WriteXrefFile()
     for (const char *l : {"", "", "LABEL TYPES", "-----------", "A  Address ", "C  Constant", "E  External",
                           "M  Macro   ", "S  Segment ", "U  Unknown ", "V  Variable", "X  Other   "})
         out.line(l);
-    std::fclose(f);
+    return CloseOutputFile(f, g.XrefFileName);
 }
 
 }  // namespace kvasm

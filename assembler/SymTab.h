@@ -46,7 +46,7 @@ size_t SymbolCount();
 
 void ListSymbolTable();
 void WriteCodSymbolTables();
-void WriteXrefFile();
+bool WriteXrefFile();   // false when writing it failed
 
 }  // namespace kvasm
 

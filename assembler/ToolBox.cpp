@@ -335,6 +335,18 @@ void CannotOpenMessage(const std::string &name, const std::string &kind)
     ErrorBox("Couldn't open " + kind + " \"" + name + "\".");
 }
 
+bool CloseOutputFile(FILE *&file, const std::string &name)
+{
+    if (!file)
+        return true;
+    bool ok = std::fflush(file) == 0 && !std::ferror(file);
+    ok = std::fclose(file) == 0 && ok;
+    file = nullptr;
+    if (!ok)
+        std::remove(name.c_str());
+    return ok;
+}
+
 bool FileExists(const std::string &name)
 {
     struct stat st;

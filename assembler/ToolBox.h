@@ -72,6 +72,9 @@ FILE *OpenBinaryFile(const std::string &name, const std::string &kind, bool rewr
 // Sets Aborted and shows "Couldn't open <kind> "<name>"."
 void CannotOpenMessage(const std::string &name, const std::string &kind);
 bool FileExists(const std::string &name);
+// Closes an output file; when anything written to it failed, the file is
+// removed (an output is complete or absent) and the result is false.
+bool CloseOutputFile(FILE *&file, const std::string &name);
 
 // "/", "\" and ":" end a directory. Base name: the file name up to its last
 // full stop; extension: from that full stop on (empty when none).

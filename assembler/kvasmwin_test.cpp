@@ -11,13 +11,6 @@ uint16_t le16(const std::string &s, size_t at)
     return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8));
 }
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string codText(const std::string &cod, size_t at)
 {
     return cod.substr(at + 1, static_cast<uint8_t>(cod[at]));
@@ -58,6 +51,15 @@ TEST_F(AsmRunTest, EndOnlySourceWritesListingErrorAndCodFiles)
     ASSERT_NE(syms, 0);
     ASSERT_LE((names + 1u) * 512u, cod.size());
     EXPECT_EQ(codText(cod, names * 512u), upper(dir + "/t.asm"));
+    // Both symbol tables hold the processor symbol (kind 139, value 1): the
+    // short one in 16-byte records, the long one with a big-endian value.
+    size_t shortRec = syms * 512u, longRec = le16(cod, 462) * 512u;
+    ASSERT_NE(longRec, 0u);
+    EXPECT_EQ(codText(cod, shortRec), "__9R6416");
+    EXPECT_EQ(static_cast<uint8_t>(cod[shortRec + 13]), 139);
+    EXPECT_EQ(le16(cod, shortRec + 14), 1);
+    EXPECT_EQ(codText(cod, longRec), "__9R6416");
+    EXPECT_EQ(cod.substr(longRec + 9, 6), std::string("\x8B\0\0\0\0\x01", 6));
     // The first line record is the page header's (flags 0xFF), then the
     // source line (0x90: first line of a source line, no code).
     EXPECT_EQ(static_cast<uint8_t>(cod[lines * 512u + 1]), 0xFF);
@@ -241,6 +243,23 @@ TEST_F(AsmRunTest, LongPathsAreNotCut)
     EXPECT_EQ(codText(cod, 256), "x.asm");
 }
 
+// A failed write is a run-time error: the run fails and the file that could
+// not be written completely is removed.
+TEST_F(AsmRunTest, FailedWriteFailsTheRunAndRemovesTheFile)
+{
+    std::string source;
+    for (int i = 0; i < 200; ++i)
+        source += "L" + std::to_string(i) + " EQU " + std::to_string(i) + " ; a line that fills the listing\n";
+    write("t.asm", source + "  END\n");
+    ChildResult r = run({"t.asm", kProc}, 4096);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "I/O Error: Disk write error.\n");
+    EXPECT_FALSE(exists("t.LST"));
+    EXPECT_FALSE(exists("t.COD"));
+    EXPECT_TRUE(exists("t.ERR"));
+    EXPECT_EQ(entries("tmp"), std::vector<std::string>{});
+}
+
 TEST_F(AsmRunTest, IncludeFirstAssemblesAFileAheadOfTheSource)
 {
     write("first.inc", "FIRST EQU 7\n");
@@ -265,6 +284,13 @@ TEST_F(AsmRunTest, CommandLineDefinesAreListedAndSubstituted)
     write("u.asm", "X EQU LOWER\n  END\n");
     EXPECT_EQ(run({"u.asm", kProc, "/c-", "/dlower=3"}).status, 0);
     EXPECT_EQ(run({"u.asm", kProc, "/dlower=3"}).status, 1);
+    // A #define whose value names another is expanded again; a line that
+    // grows past 200 characters is error 148.
+    write("v.asm", "X EQU OUTER\nY EQU LONG + LONG\n  END\n");
+    r = run({"v.asm", kProc, "/dOUTER=INNER+1", "/dINNER=4", "/dLONG=" + std::string(120, '0') + "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(listing("v.LST"), "X                                 00000005"));
+    EXPECT_NE(read("v.ERR").find(" 2 : Expanded source line exceeded 200 characters."), std::string::npos);
 }
 
 }  // namespace

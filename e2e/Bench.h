@@ -3,8 +3,10 @@
 // the core model from the start-up in examples/, and their results are read
 // from the global variables at the addresses the COD file's symbols give.
 //
-// The sample device is the 9R6416 in extended mode; every program is linked
-// with the start-up and register modules of examples/ and lkr/9r6416.lkr.
+// The sample device is the 9R6416; it runs a program in extended mode only
+// when the program's configuration bytes set its extended-mode setting.
+// Every program is linked with the start-up and register modules of
+// examples/ and lkr/9r6416.lkr.
 // The toolchain's programs are taken from KV_BIN_DIR, the sources from the
 // source tree (the test's working directory is its own source directory).
 #ifndef E2E_BENCH_H
@@ -77,6 +79,10 @@ public:
 
     // The source tree's root, from the test's working directory.
     static std::string sourceRoot();
+    // Whether the sample device runs the image in extended mode, as its
+    // extended-mode configuration setting says; false with `error` set
+    // when the device data cannot tell.
+    static bool extendedMode(const ProgramImage &image, std::string &error);
 
 private:
     bool step(const std::string &program, const std::vector<std::string> &args);

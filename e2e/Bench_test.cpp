@@ -356,6 +356,51 @@ TEST(BenchStartupTest, CopiesInitialisedDataAndCallsMain)
     EXPECT_EQ(0x5544u, core.dataValue(static_cast<uint16_t>(c), 2));
 }
 
+// Configuration bytes from "#pragma config" reach the upper program
+// memory through the device's command file and the HEX file, and the core
+// runs the extended instruction set only when they turn it on.
+TEST(BenchConfigTest, SettingsReachTheDeviceAndChooseTheInstructionSet)
+{
+    Bench bench;
+    ASSERT_EQ(Bench::Build::Ready, bench.compile("e2e/programs/config_bits.c")) << bench.log();
+    ASSERT_EQ(Bench::Build::Ready, bench.linkObjects({"config_bits.o"})) << bench.log();
+    bench.loadImage();
+    const struct {
+        uint32_t address;
+        int value;  // -1: not written, reads as erased
+    } bytes[] = {{0x300000, -1}, {0x300001, 0x41}, {0x300002, -1}, {0x300003, 0x1E},
+                 {0x300006, 0xC5}, {0x300008, -1}};
+    for (const auto &b : bytes)
+        EXPECT_EQ(b.value < 0 ? 0xFF : b.value, bench.core().programByte(b.address))
+            << std::hex << b.address;
+    EXPECT_TRUE(bench.core().extended());
+
+    // A hand-built program with an extended instruction: without the
+    // setting the device does not know the instruction.
+    int32_t id = 0;
+    ASSERT_TRUE(convertQelProcName("9R6416", &id));
+    Coff m = newModule("ext.o", getQelProcType(id), F_EXTENDED);
+    std::vector<uint16_t> code;
+    for (const auto &inst : {asmWords(INST_ADDFSR, {1, 1}), asmWords(INST_BRA, {0x7FF})})
+        code.insert(code.end(), inst.begin(), inst.end());
+    addScn(m, "ext_code", STYP_TEXT | STYP_ABS, 2 * code.size(), 0);
+    for (size_t i = 0; i < code.size(); ++i) {
+        m.cRawData["ext_code"].bytes()[2 * i] = static_cast<uint8_t>(code[i]);
+        m.cRawData["ext_code"].bytes()[2 * i + 1] = static_cast<uint8_t>(code[i] >> 8);
+    }
+    addSym(m, "_stop", 1);
+    m.cSymTab.back().n_value = 2;
+    ASSERT_TRUE(writeModule(m, bench.dir() + "/ext.o"));
+    ASSERT_EQ(Bench::Build::Ready, bench.linkObjects({"ext.o"})) << bench.log();
+    EXPECT_EQ(RuskCore::Outcome::Fault, bench.run().outcome);
+    EXPECT_FALSE(bench.core().extended());
+
+    ASSERT_EQ(Bench::Build::Ready, bench.linkObjects({"ext.o", "config_bits.o"})) << bench.log();
+    RUN_TO_STOP(bench);
+    EXPECT_TRUE(bench.core().extended());
+    EXPECT_EQ(1u, bench.core().dataValue(sfr::FSR1L, 2));
+}
+
 TEST(BenchProgramTest, AssignmentsOfEveryWidthAndStorageKind)
 {
     Bench bench;

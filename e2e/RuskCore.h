@@ -94,6 +94,11 @@ public:
     // access-bank offset that reaches the registers (0x80 on the 9R6416).
     explicit RuskCore(bool extended, uint8_t accessSplit = 0x80);
 
+    // Enables or disables the extended instruction set, as the device's
+    // extended-mode configuration setting does at power-on.
+    void setExtended(bool extended) { cExtended = extended; }
+    bool extended() const { return cExtended; }
+
     void load(const ProgramImage &image);
     void setProgramWord(uint32_t address, uint16_t word);
 

@@ -1,6 +1,10 @@
 /* Toggles a port bit forever. */
 #define PORT_BIT 0x01
 
+/* The code is built for the extended instruction set, which the device
+ * runs only with its extended-mode setting on. */
+#pragma config XINST = ON
+
 unsigned char port;
 unsigned char counter;
 

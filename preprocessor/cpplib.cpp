@@ -38,24 +38,6 @@ static void *s_calloc(size_t n, size_t size)
     return p;
 }
 
-// Posts a diagnostic reported at `line`.
-static void s_post_at(long line, int number, ...)
-{
-    long saved = yylineno;
-    yylineno = line;
-    va_list args;
-    va_start(args, number);
-    try {
-        vpost_error(number, args);
-    } catch (...) {
-        va_end(args);
-        yylineno = saved;
-        throw;
-    }
-    va_end(args);
-    yylineno = saved;
-}
-
 // The line of the directive being handled, or -1; its diagnostics are
 // reported there, however far its operands reach.
 static long s_directive_line = -1;
@@ -69,7 +51,7 @@ struct s_directive_scope {
 // Posts a diagnostic at the directive's line, else at the line of the token
 // just scanned.
 #define s_post(...) \
-    s_post_at(s_directive_line >= 0 ? s_directive_line : cpp_current_line(), __VA_ARGS__)
+    post_error_at(s_directive_line >= 0 ? s_directive_line : cpp_current_line(), nullptr, __VA_ARGS__)
 
 macro_t *macro_find(const char *name)
 {
@@ -539,7 +521,7 @@ int s_identifier()
     long line = cpp_current_line();
     if (!m->funclike) {
         if (std::strcmp(m->name, "_CONFIG_DECL") == 0)
-            s_post_at(line, 2003);
+            post_error_at(line, nullptr, 2003);
         cpp_expand_macro(m, nullptr, context);
         return 0;
     }
@@ -554,7 +536,7 @@ int s_identifier()
             c = cpp_input();
         while (c == ' ' || c == '\t');
         if (c != ')') {
-            s_post_at(line, 1032, m->name);
+            post_error_at(line, nullptr, 1032, m->name);
             return 0;
         }
     } else {
@@ -571,7 +553,7 @@ int s_identifier()
                 t = cpp_lex();
             for (;;) {
                 if (t == 0) {
-                    s_post_at(line, 1022, m->params[i], m->name);
+                    post_error_at(line, nullptr, 1022, m->params[i], m->name);
                     cpp_exit_failure();
                 }
                 if (depth == 0 && ((t == ')' && last) || (t == ',' && !last)))
@@ -579,7 +561,7 @@ int s_identifier()
                 if (t == '(') {
                     depth++;
                 } else if (t == ')' && --depth < 0) {
-                    s_post_at(line, 1024, m->name, m->num_params, i + 1);
+                    post_error_at(line, nullptr, 1024, m->name, m->num_params, i + 1);
                     cpp_set_state(saved);
                     std::strcpy(yytext, ")");
                     return 1;
@@ -595,19 +577,19 @@ int s_identifier()
         }
         if (m->variadic) {
             if (!s_collect_valist(args[static_cast<size_t>(ordinary)])) {
-                s_post_at(line, 1023, m->name);
+                post_error_at(line, nullptr, 1023, m->name);
                 cpp_set_state(saved);
                 return 0;
             }
         }
         cpp_set_state(saved);
         if (std::strcmp(m->name, "_CONFIG_DECL") == 0)
-            s_post_at(line, 2003);
+            post_error_at(line, nullptr, 2003);
         cpp_expand_macro(m, args.data(), context);
         return 0;
     }
     if (std::strcmp(m->name, "_CONFIG_DECL") == 0)
-        s_post_at(line, 2003);
+        post_error_at(line, nullptr, 2003);
     cpp_expand_macro(m, nullptr, context);
     return 0;
 }
@@ -713,7 +695,7 @@ static bool s_get_header_name(int delim, std::string &name)
     for (;;) {
         int t = cpp_lex();
         if (t == 0) {
-            s_post_at(line, 1025, static_cast<char>(delim));
+            post_error_at(line, nullptr, 1025, static_cast<char>(delim));
             return false;
         }
         if (t == delim)

@@ -38,9 +38,10 @@
 //     a0|a1|a2 NAME(ARGS)|{CODE}|- action of phase 0, 1, 2: a call of
 //                                  the shape NAME, declared in a shapes
 //                                  file, as NAME(c, ARGS) (NAME alone: no
-//                                  ARGS); inline code; or none. A rule
-//                                  without a2 gets the default action,
-//                                  which reports the missing code.
+//                                  ARGS); inline code on one line; or
+//                                  none. A rule without a2 gets the
+//                                  default action, which reports the
+//                                  missing code.
 //
 // An action runs on its context `c` (brg_ctx_t &): the node c.p, the own
 // frame c.self, kid i's frame c.kid[i] and the output list c.out, which
@@ -532,6 +533,10 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
                 return;
             }
             const Token &v = st[i + 1];
+            if (v.kind == T_BLOCK && v.text.find('\n') != std::string::npos) {
+                error(where(v), "action code spans lines: give it a shape function");
+                return;
+            }
             if (v.kind == T_BLOCK) {
                 a.kind = A_INLINE;
                 a.text = v.text;

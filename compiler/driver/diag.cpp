@@ -137,6 +137,37 @@ void post_error(int number, ...)
     va_end(args);
 }
 
+void post_error_at(long line, const char *file, int number, ...)
+{
+    va_list args;
+    va_start(args, number);
+    try {
+        vpost_error_at(line, file, number, args);
+    } catch (...) {
+        va_end(args);
+        throw;
+    }
+    va_end(args);
+}
+
+void vpost_error_at(long line, const char *file, int number, va_list args)
+{
+    const long saved_line = yylineno;
+    const std::string saved_file = yyfilename;
+    yylineno = line;
+    if (file != nullptr)
+        yyfilename = file;
+    try {
+        vpost_error(number, args);
+    } catch (...) {
+        yylineno = saved_line;
+        yyfilename = saved_file;
+        throw;
+    }
+    yylineno = saved_line;
+    yyfilename = saved_file;
+}
+
 void vpost_error(int number, va_list args)
 {
     std::string path = s_current_path();

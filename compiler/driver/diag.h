@@ -91,6 +91,10 @@ bool is_message_suppressed(int number);
 // compile_abort (see above).
 void post_error(int number, ...);
 void vpost_error(int number, va_list args);
+// The same as at `line` of `file` (null: the current file); the current
+// line and file are restored afterwards, also when compile_abort is thrown.
+void post_error_at(long line, const char *file, int number, ...);
+void vpost_error_at(long line, const char *file, int number, va_list args);
 
 // Formatted writes to a stream followed by a flush; nothing when the stream
 // is null. print_error writes the text as it stands.

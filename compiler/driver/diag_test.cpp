@@ -1,3 +1,4 @@
+#include "child_testutil.h"
 #include "diag.h"
 
 #include "platform.h"
@@ -16,43 +17,7 @@
 namespace {
 
 // The diagnostics keep process-wide counters, so every case runs in a child
-// process with its standard output captured.
-struct child_result {
-    int status; // exit status, or 200 + signal
-    std::string out;
-};
-
-constexpr int ABORTED = 99; // the child returned to the abort point
-
-child_result run_isolated(const std::function<int()> &fn)
-{
-    std::fflush(stdout);
-    char name[] = "/tmp/diag_test_outXXXXXX";
-    int fd = mkstemp(name);
-    EXPECT_GE(fd, 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fd, 1);
-        int rc;
-        try {
-            rc = fn();
-        } catch (const compile_abort &) {
-            rc = ABORTED;
-        }
-        std::fflush(stdout);
-        _exit(rc);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    std::ifstream in(name);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    close(fd);
-    unlink(name);
-    int status = WIFEXITED(st) ? WEXITSTATUS(st) : 200 + WTERMSIG(st);
-    return {status, ss.str()};
-}
-
+// process (run_compiler_child) with its standard output captured.
 std::string read_file(const std::string &path)
 {
     std::ifstream in(path);
@@ -88,7 +53,7 @@ protected:
 TEST_F(DiagTest, PostedDiagnosticFormatsOnStdoutAndErrorFile)
 {
     std::string src = dir + "/sub/../t.c";
-    auto r = run_isolated([&] {
+    auto r = run_compiler_child([&] {
         yyfilename = src;
         yylineno = 42;
         if (error_init(efile) != 0)
@@ -128,7 +93,7 @@ TEST_F(DiagTest, LevelDecidesPrintingAndKeepingTheErrorFile)
         // The preprocessor's own lines are in the file already; they alone
         // do not keep it.
         { std::ofstream(efile) << "Warning[2002] x.c 1 : unknown pragma 'a'\n"; }
-        auto r = run_isolated([&] {
+        auto r = run_compiler_child([&] {
             error_level = c.level;
             yyfilename = "t.c";
             yylineno = 1;
@@ -152,7 +117,7 @@ TEST_F(DiagTest, LevelDecidesPrintingAndKeepingTheErrorFile)
 TEST_F(DiagTest, NothingCountedDeletesTheErrorFile)
 {
     { std::ofstream(efile) << "Warning[2002] x.c 1 : unknown pragma 'a'\n"; }
-    auto r = run_isolated([&] {
+    auto r = run_compiler_child([&] {
         if (error_init(efile) != 0)
             return 1;
         return error_uninit() == 0 ? 0 : 2;
@@ -163,22 +128,22 @@ TEST_F(DiagTest, NothingCountedDeletesTheErrorFile)
 
 TEST_F(DiagTest, ErrorInitReportsAnUnopenableFile)
 {
-    auto r = run_isolated([&] { return error_init(dir + "/no/such/dir/t.err"); });
+    auto r = run_compiler_child([&] { return error_init(dir + "/no/such/dir/t.err"); });
     EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(DiagTest, FatalAndErrorLimitReturnToTheAbortPoint)
 {
-    auto fatal = run_isolated([&] {
+    auto fatal = run_compiler_child([&] {
         yyfilename = "t.c";
         post_error(1101);
         post_error(101);
         return 0;
     });
-    EXPECT_EQ(fatal.status, ABORTED);
+    EXPECT_EQ(fatal.status, KVCC_CHILD_ABORTED);
     EXPECT_NE(fatal.out.find("Fatal [101] -internal- Out of memory\n"), std::string::npos);
 
-    auto limit = run_isolated([&] {
+    auto limit = run_compiler_child([&] {
         yyfilename = "t.c";
         for (int i = 0; i < 24; i++)
             post_error(1101);
@@ -202,9 +167,33 @@ TEST_F(DiagTest, FatalAndErrorLimitReturnToTheAbortPoint)
     EXPECT_EQ(errors, 25u);
 }
 
+// A diagnostic posted at a given line (and file) is reported there; the
+// current line and file stay as they were, also after a Fatal one.
+TEST_F(DiagTest, PostingAtALineKeepsTheCurrentPlace)
+{
+    auto r = run_compiler_child([&] {
+        yyfilename = "t.c";
+        yylineno = 5;
+        post_error_at(9, nullptr, 2052);
+        post_error_at(3, "u.c", 1105, "foo");
+        if (yylineno != 5 || yyfilename != "t.c")
+            return 2;
+        try {
+            post_error_at(12, "v.c", 101);
+        } catch (const compile_abort &) {
+            return yylineno == 5 && yyfilename == "t.c" ? 0 : 3;
+        }
+        return 4;
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("t.c:9:Warning [2052]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("u.c:3:Error [1105] symbol 'foo'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("v.c:12:Fatal [101]"), std::string::npos) << r.out;
+}
+
 TEST_F(DiagTest, SuppressedNumbersAreNeitherCountedNorPrinted)
 {
-    auto r = run_isolated([&] {
+    auto r = run_compiler_child([&] {
         yyfilename = "t.c";
         if (is_message_suppressed(1500))
             return 2;
@@ -225,7 +214,7 @@ TEST_F(DiagTest, SuppressedNumbersAreNeitherCountedNorPrinted)
 
 TEST_F(DiagTest, ParserReportsAreUnnumbered)
 {
-    auto r = run_isolated([&] {
+    auto r = run_compiler_child([&] {
         yyfilename = dir + "/p.c";
         yylineno = 3;
         if (error_init(efile) != 0)
@@ -248,7 +237,7 @@ TEST_F(DiagTest, ParserReportsAreUnnumbered)
                                     " 3 : symbol 'v' unknown in varlocate\n" + "Error[1100] " + p +
                                     " 3 : syntax error\n");
 
-    auto quiet = run_isolated([&] {
+    auto quiet = run_compiler_child([&] {
         error_level = 1;
         yywarning("w");
         return static_cast<int>(get_warning_count());
@@ -314,17 +303,17 @@ TEST(DiagCatalogue, RetrieveMessage)
 
 TEST(DiagCatalogue, ListingAndHelp)
 {
-    auto one = run_isolated([] {
+    auto one = run_compiler_child([] {
         show_message_help(101);
         return 0;
     });
     EXPECT_EQ(one.out, "101: -internal- Out of memory\n\n");
-    auto none = run_isolated([] {
+    auto none = run_compiler_child([] {
         show_message_help(1001);
         return 0;
     });
     EXPECT_EQ(none.out, "");
-    auto list = run_isolated([] {
+    auto list = run_compiler_child([] {
         show_message_list();
         return 0;
     });
@@ -334,7 +323,7 @@ TEST(DiagCatalogue, ListingAndHelp)
     for (char c : list.out)
         lines += c == '\n';
     EXPECT_EQ(lines, MESSAGE_TABLE_SZ - 8);
-    auto all = run_isolated([] {
+    auto all = run_compiler_child([] {
         show_message_help(0);
         return 0;
     });

@@ -10,9 +10,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "child_testutil.h"
 #include "decl.h"
 #include "diag.h"
 #include "driver.h"
@@ -156,50 +155,35 @@ enum class out { tree, dump };
 // "=<yyparse result> <tree>" (or the -l dump).
 std::string parse(const std::string &text, out mode = out::tree)
 {
-    std::fflush(stdout);
-    char name[] = "/tmp/parse_test_outXXXXXX";
-    int fd = mkstemp(name);
-    EXPECT_GE(fd, 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fd, 1);
-        try {
-            SetProcessor(scantest::rusk_device());
-            yylineno = 1;
-            yyfilename = "t.c";
-            dependent_file_list = list_create(sizeof(char *));
-            yyinitparse();
-            FILE *f = text.empty() ? std::fopen("/dev/null", "r")
-                                   : fmemopen(const_cast<char *>(text.data()), text.size(), "r");
-            yyrestart(f);
-            int r = yyparse();
-            if (mode == out::dump) {
-                hl_print_ast(hl_get_ast());
-            } else {
-                std::printf("=%d %s\n", r, render(hl_get_ast()).c_str());
-            }
-            if (get_error_count() == 0)
-                hl_free_ast(hl_get_ast());
-            yyuninitparse();
-        } catch (const compile_abort &) {
-            std::printf("ABORT\n");
+    ChildResult child = run_compiler_child([&] {
+        SetProcessor(scantest::rusk_device());
+        yylineno = 1;
+        yyfilename = "t.c";
+        dependent_file_list = list_create(sizeof(char *));
+        yyinitparse();
+        FILE *f = text.empty() ? std::fopen("/dev/null", "r")
+                               : fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+        yyrestart(f);
+        int r = yyparse();
+        if (mode == out::dump) {
+            hl_print_ast(hl_get_ast());
+        } else {
+            std::printf("=%d %s\n", r, render(hl_get_ast()).c_str());
         }
-        std::fflush(stdout);
-        _exit(0);
+        if (get_error_count() == 0)
+            hl_free_ast(hl_get_ast());
+        yyuninitparse();
+        return 0;
+    });
+    // A Fatal diagnostic ends the parse; nothing follows its marker.
+    if (child.status == KVCC_CHILD_ABORTED) {
+        child.out += "ABORT\n";
+        child.status = 0;
     }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    std::ifstream in(name);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    close(fd);
-    unlink(name);
-    std::string s = ss.str();
+    std::string s = child.out;
     if (!s.empty() && s.back() == '\n' && mode == out::tree)
         s.pop_back();
-    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0)
-        s += " EXIT" + std::to_string(WIFEXITED(st) ? WEXITSTATUS(st) : 200 + WTERMSIG(st));
-    return s;
+    return s + child_exit_note(child);
 }
 
 std::string brief(const std::string &r);

@@ -5,6 +5,7 @@
 #ifndef COMPILER_SCAN_TESTUTIL_H
 #define COMPILER_SCAN_TESTUTIL_H
 
+#include "child_testutil.h"
 #include "diag.h"
 #include "driver.h"
 #include "kdproc.h"
@@ -183,62 +184,47 @@ inline std::string normalise(const std::string &out)
 
 inline std::string run(const std::string &input, const options &opt = options())
 {
-    std::fflush(stdout);
-    char name[] = "/tmp/scan_test_outXXXXXX";
-    int fd = mkstemp(name);
-    EXPECT_GE(fd, 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fd, 1);
-        try {
-            SetProcessor(rusk_device());
-            memory_model = opt.memory_model;
-            generic_processor_flag = opt.generic;
-            yylineno = 1;
-            yyfilename = "t.c";
-            dependent_file_list = list_create(sizeof(char *));
-            if (opt.setup)
-                opt.setup();
-            yyinitlex();
-            FILE *f = fmemopen(const_cast<char *>(input.data()), input.size(), "r");
-            if (input.empty() || opt.path != nullptr)
-                f = std::fopen(opt.path != nullptr ? opt.path : "/dev/null", "r");
-            yyrestart(f);
-            for (int t; (t = yylex()) != 0;)
-                std::printf("%s\n", token_text(t).c_str());
-            if (opt.tail) {
-                std::printf("| line=%ld file=%s deps=", yylineno, yyfilename.c_str());
-                for (void *i = list_first(dependent_file_list); i; i = list_next(i)) {
-                    char *p;
-                    std::memcpy(&p, i, sizeof p);
-                    std::printf("[%s]", p);
-                }
-                std::printf("\n");
+    ChildResult child = run_compiler_child([&] {
+        SetProcessor(rusk_device());
+        memory_model = opt.memory_model;
+        generic_processor_flag = opt.generic;
+        yylineno = 1;
+        yyfilename = "t.c";
+        dependent_file_list = list_create(sizeof(char *));
+        if (opt.setup)
+            opt.setup();
+        yyinitlex();
+        FILE *f = fmemopen(const_cast<char *>(input.data()), input.size(), "r");
+        if (input.empty() || opt.path != nullptr)
+            f = std::fopen(opt.path != nullptr ? opt.path : "/dev/null", "r");
+        yyrestart(f);
+        for (int t; (t = yylex()) != 0;)
+            std::printf("%s\n", token_text(t).c_str());
+        if (opt.tail) {
+            std::printf("| line=%ld file=%s deps=", yylineno, yyfilename.c_str());
+            for (void *i = list_first(dependent_file_list); i; i = list_next(i)) {
+                char *p;
+                std::memcpy(&p, i, sizeof p);
+                std::printf("[%s]", p);
             }
-            for (const varlocate_request_t &r : opt_varlocate_requests()) {
-                if (r.by_bank)
-                    std::printf("VB(%s,%d)\n", r.symbol.c_str(), r.bank);
-                else
-                    std::printf("VS(%s,%s)\n", r.symbol.c_str(), r.section.c_str());
-            }
-            yyuninitlex();
-        } catch (const compile_abort &) {
-            std::printf("ABORT\n");
+            std::printf("\n");
         }
-        std::fflush(stdout);
-        _exit(0);
+        for (const varlocate_request_t &r : opt_varlocate_requests()) {
+            if (r.by_bank)
+                std::printf("VB(%s,%d)\n", r.symbol.c_str(), r.bank);
+            else
+                std::printf("VS(%s,%s)\n", r.symbol.c_str(), r.section.c_str());
+        }
+        yyuninitlex();
+        return 0;
+    });
+    // A Fatal diagnostic ends the run; nothing follows its marker.
+    if (child.status == KVCC_CHILD_ABORTED) {
+        child.out += "ABORT\n";
+        child.status = 0;
     }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    std::ifstream in(name);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    close(fd);
-    unlink(name);
-    std::string out = opt.raw ? ss.str() : normalise(ss.str());
-    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0)
-        out += " EXIT" + std::to_string(WIFEXITED(st) ? WEXITSTATUS(st) : 200 + WTERMSIG(st));
-    return out;
+    std::string out = opt.raw ? child.out : normalise(child.out);
+    return out + child_exit_note(child);
 }
 
 } // namespace scantest

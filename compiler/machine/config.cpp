@@ -1,22 +1,91 @@
-// Configuration-bit entry points of the driver; the configuration tables and
-// pragma handling fill them. Until the tables exist no device lists a
-// setting.
+// Configuration bits: the current device's table (generated from the device
+// data file), the "--help-config" listing, and one absolute program-memory
+// section per configuration byte that "#pragma config" touched.
 #include "passes.h"
 
+#include "diag.h"
 #include "driver.h"
+#include "init.h"
 #include "kdproc.h"
+#include "pragma_config.h"
+#include "sym.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The line of compiler-made declarations.
+const long NO_LINENO = 0;
+
+// The section of one byte: a one-byte absolute romdata section at the
+// byte's address holding its merged value.
+void s_make_config_section(const config_byte_t &byte)
+{
+    char address[16];
+    std::snprintf(address, sizeof address, "%lx", static_cast<unsigned long>(byte.address));
+    const std::string name = std::string(".config_") + address + "_" + pathfile(getObjectFileName());
+    sym_enter_section(SCN_ROMDATA, name.c_str(), 0, 0, 0, 1, byte.address);
+    symbol_t *sym = sym_config_symbol();
+    initializer_t *init = static_cast<initializer_t *>(std::calloc(1, sizeof(initializer_t)));
+    if (init == nullptr)
+        post_error(101);
+    init->type = VALUE_INITIALIZER;
+    init->data.value = byte.value;
+    sym->data.var.init = init;
+    sym_declare_symbol(sym, 1, NO_LINENO, nullptr);
+}
+
+} // namespace
+
+config_byte_t *get_config_bytes(int32_t device, int *count)
+{
+    KV_ASSERT(count != nullptr);
+    return devgen::config_table(device, count);
+}
 
 void pragma_config_initialize()
 {
+    int count = 0;
+    config_bytes = get_config_bytes(GetProcessor(), &count);
+    number_of_config_bytes = config_bytes != nullptr ? count : 0;
 }
 
 void pragma_config_help()
 {
-    std::printf("Configuration settings available for processor %s\n", getQelProcName(processor));
+    pragma_config_initialize();
+    std::printf("Configuration settings available for processor %s\n", getQelProcName(GetProcessor()));
+    for (int b = 0; b < number_of_config_bytes; b++)
+        for (const config_setting_t *s = config_bytes[b].settings; s->name != nullptr; s++) {
+            std::printf("  %s:\n", s->description);
+            for (const config_value_t *v = s->values; v->name != nullptr; v++) {
+                const std::string choice = std::string(s->name) + " = " + v->name;
+                std::printf("    %-15s\t%s\n", choice.c_str(), v->description);
+            }
+            std::printf("\n");
+        }
 }
 
 void pragma_config_generate_info()
 {
+    const symbol_t *decl = sym_lookup_sym("_configuration", 0);
+    section_t *romdata = sym_get_current_romdata_scn();
+    bool touched = false;
+    for (int b = 0; b < number_of_config_bytes; b++) {
+        const config_byte_t &byte = config_bytes[b];
+        if (byte.specified == 0)
+            continue;
+        touched = true;
+        if (decl != nullptr) {
+            post_error_at(decl->line, decl->file, 1226);
+            break;
+        }
+        s_make_config_section(byte);
+    }
+    // The program-memory data section that was current stays current (a
+    // compilation without settings has switched nothing).
+    if (touched && romdata != nullptr)
+        sym_enter_section(romdata->kind, romdata->name, romdata->attributes & SCN_SHARE,
+                          romdata->attributes & SCN_OVERLAY, romdata->attributes & SCN_ACCESS, 0, 0);
 }

@@ -95,19 +95,7 @@ obj_section_t *s_add_section(const std::string &name, int kind, int share, int o
 // Reports a diagnostic at a symbol's declaration.
 template <class... A> void post_at(const symbol_t *sym, int number, A... args)
 {
-    long saved_line = yylineno;
-    std::string saved_file = yyfilename;
-    yylineno = sym->line;
-    yyfilename = sym->file != nullptr ? sym->file : "";
-    try {
-        post_error(number, args...);
-    } catch (...) {
-        yylineno = saved_line;
-        yyfilename = saved_file;
-        throw;
-    }
-    yylineno = saved_line;
-    yyfilename = saved_file;
+    post_error_at(sym->line, sym->file != nullptr ? sym->file : "", number, args...);
 }
 
 bool has_initializer(const symbol_t *sym) { return sym->data.var.init != nullptr; }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "child_testutil.h"
 #include "Coff.h"
 #include "coff.h"
 #include "diag.h"
@@ -423,7 +424,7 @@ TEST_F(EmitTest, AssemblyListingCountsPerSection)
     add_code(objInst(inst(INST_RETURN), 3, src));
     add_code(objEndFunct(f, 3, src));
     emit_assembly_flag = 1;
-    auto result = objtest::run_captured([&] {
+    auto result = run_compiler_child([&] {
         emit_write_object_file(object_);
         return static_cast<int>(get_error_count());
     });
@@ -520,7 +521,7 @@ TEST_F(EmitTest, SectionDiagnosticsAtTheDeclaration)
     symbol_t *moved = variable("moved", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 9);
     moved->data.var.has_section = 1;
     moved->data.var.section_name = strdup("acc");
-    auto result = objtest::run_captured([&] {
+    auto result = run_compiler_child([&] {
         emit_write_object_file(object_);
         return static_cast<int>(get_error_count());
     });
@@ -536,7 +537,7 @@ TEST_F(EmitTest, SectionDiagnosticsAtTheDeclaration)
 TEST_F(EmitTest, UnwritableOutputIsFatalAndLeavesNothing)
 {
     std::string bad = dir_ + "/missing/out.o";
-    auto result = objtest::run_captured([&] {
+    auto result = run_compiler_child([&] {
         try {
             emit_write_object_file(bad);
         } catch (const compile_abort &) {
@@ -558,7 +559,7 @@ TEST_F(EmitTest, RelocationOffsetBeyondSixteenBitsIsReported)
     add_code(objBeginFunct(f, 1, src));
     add_code(objInst(inst_symbol(INST_MOVWF, ext, 40000, RELOCT_FF1), 2, src));
     add_code(objEndFunct(f, 3, src));
-    auto result = objtest::run_captured([&] {
+    auto result = run_compiler_child([&] {
         try {
             emit_write_object_file(object_);
         } catch (const compile_abort &) {
@@ -675,7 +676,7 @@ TEST(CompilerCoff, ReaderRefusesTruncatedFiles)
     const uint8_t head[] = {0x40, 0x12, 1, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 18, 0, 0, 0x40};
     std::fwrite(head, 1, sizeof head, f);
     std::fclose(f);
-    auto result = objtest::run_captured([&] { return coff_read(path) == nullptr ? 0 : 1; });
+    auto result = run_compiler_child([&] { return coff_read(path) == nullptr ? 0 : 1; });
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("could not read"), std::string::npos) << result.out;
     std::remove(path.c_str());

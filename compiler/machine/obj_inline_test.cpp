@@ -1,5 +1,6 @@
 // Inline assembly to output code: operands, relocations, the split of
 // two-word literals, the ULNK forms and the diagnostics of bad lines.
+#include "child_testutil.h"
 #include "obj.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include "obj_testutil.h"
 
 using objtest::make_symbol;
-using objtest::run_captured;
 
 namespace {
 
@@ -67,7 +67,7 @@ private:
 // conversion posted as the status.
 std::string convert(Block &block)
 {
-    auto r = run_captured([&] {
+    auto r = run_compiler_child([&] {
         SetProcessor(RUSK_DEVICE);
         unsigned before = get_error_count(); // earlier tests of this process count too
         ocode_t *list = nullptr;

@@ -1,5 +1,6 @@
 // Output-code lists: constructors, joining, label insertion, numbering,
 // classification and the debugging listing.
+#include "child_testutil.h"
 #include "obj.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include "obj_testutil.h"
 
 using objtest::make_symbol;
-using objtest::run_captured;
 
 namespace {
 
@@ -31,7 +31,7 @@ std::vector<ocode_t *> nodes_of(ocode_t *list)
 // The listing line of one node, and what printOcode returned.
 std::string listing(const ocode_t *node, int newline, int *result = nullptr)
 {
-    auto r = run_captured([&] { return printOcode(node, newline); });
+    auto r = run_compiler_child([&] { return printOcode(node, newline); });
     if (result)
         *result = r.status;
     return r.out;

@@ -32,6 +32,16 @@ struct config_byte_t {
 extern config_byte_t *config_bytes;
 extern int number_of_config_bytes;
 
+// The table of a device and its number of bytes in *count; null, with
+// *count unchanged, for a device without one. The tables are writable: a
+// compilation changes its device's bytes in place.
+config_byte_t *get_config_bytes(int32_t device, int *count);
+
+namespace devgen {
+// The generated tables (generated from the device data file), by device id.
+config_byte_t *config_table(int32_t id, int *count);
+} // namespace devgen
+
 // One queued placement request of "#pragma varlocate".
 struct varlocate_request_t {
     std::string symbol;

@@ -39,9 +39,7 @@ void brg_no_action(int rule, pcodell_t *p)
 {
     const char *text = brg::dbg_brg_rule_string(rule);
     std::string what = "no code for rule " + std::to_string(rule) + " \"" + (text ? text : "") + "\"";
-    if (p != nullptr)
-        yylineno = p->line;
-    post_error(100, what.c_str());
+    post_error_at(p != nullptr ? p->line : yylineno, nullptr, 100, what.c_str());
 }
 
 void brg_out_of_memory()

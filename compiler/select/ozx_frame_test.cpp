@@ -1,5 +1,6 @@
 // Frames, function wrappers, interrupt context save and restore, the change
 // analyses and the call routines.
+#include "child_testutil.h"
 #include "ozx.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,7 @@ TEST_F(OzxFrameTest, MathCallsAndNosave)
     // LFSR 0 with FSR0 in nosave=: warning 2075, FSR0 not saved.
     rec.nosave[NOSAVE_FSR0] = 1;
     unsigned warnings = get_warning_count();
-    objtest::captured_t out = objtest::run_captured([&] {
+    ChildResult out = run_compiler_child([&] {
         ocode_t *c = s_process_interrupt(&rec, 0, 0, body({izx_LFSR(callee, 0, 0), izx_LFSR2(callee, 0)}),
                                          10, "f.c", 20, "e.c");
         Lines l = ozx_lines(c);

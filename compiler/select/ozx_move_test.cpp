@@ -28,22 +28,7 @@ gcnst_t reloc_const(symbol_t *sym, int32_t off)
     return c;
 }
 
-class OzxMoveTest : public OzxTest {
-protected:
-    void SetUp() override
-    {
-        OzxTest::SetUp();
-        x = objtest::make_symbol("x", NEAR_RANGE);
-        f = objtest::make_symbol("f", FAR_RANGE);
-    }
-    void TearDown() override
-    {
-        objtest::free_symbol(x);
-        objtest::free_symbol(f);
-        OzxTest::TearDown();
-    }
-    symbol_t *x = nullptr, *f = nullptr;
-};
+using OzxMoveTest = OzxVarsTest;
 
 } // namespace
 

@@ -13,24 +13,35 @@
 #include "obj.h"
 #include "ocode.h"
 #include "ozx_list.h"
+#include "obj_testutil.h"
 #include "regsym.h"
 #include "sym_testutil.h"
 
 // One line per node: instructions as inst_print prints them, literal
-// branches as "bra N" / "bnc N" / "bc N", markers as "<push>" / "<pop>".
+// branches as "bra N" / "bz N" / "bnc L" (literal distance or label name),
+// labels as "<label>", markers as "<push>" / "<pop>".
 inline std::vector<std::string> ozx_lines(const ocode_t *list)
 {
     std::vector<std::string> out;
     for (const ocode_t *n = list; n != nullptr; n = n->next) {
         switch (n->type) {
         case OC_INST: out.push_back(inst_print(n->data.inst.ins)); break;
-        case OC_BRANCH: out.push_back("bra " + std::to_string(n->data.branch.literal)); break;
-        case OC_BNC: out.push_back("bnc " + std::to_string(n->data.branch.literal)); break;
-        case OC_BC: out.push_back("bc " + std::to_string(n->data.branch.literal)); break;
         case OC_PUSH_TEMPS: out.push_back("<push>"); break;
         case OC_POP_TEMPS: out.push_back("<pop>"); break;
         case OC_LABEL: out.push_back("<label>"); break;
-        default: out.push_back("<node " + std::to_string(n->type) + ">"); break;
+        default:
+            if (n->type >= OC_BRANCH && n->type <= OC_BNN) {
+                static const char *const names[] = {"bra", "bz", "bnz", "bc", "bnc", "bov", "bnov", "bn", "bnn"};
+                std::string text = names[n->type - OC_BRANCH];
+                if (n->data.branch.type == LABEL_BRANCH)
+                    text += std::string(" ") + n->data.branch.label->name;
+                else
+                    text += " " + std::to_string(n->data.branch.literal);
+                out.push_back(text);
+            } else {
+                out.push_back("<node " + std::to_string(n->type) + ">");
+            }
+            break;
         }
     }
     return out;
@@ -68,6 +79,26 @@ protected:
         SymModuleTest::TearDown();
     }
     int saved_lfsr_ = 0, saved_ls_ = 0, saved_model_ = 0;
+};
+
+// The routine tests' variables: x and y in the access bank, f banked.
+class OzxVarsTest : public OzxTest {
+protected:
+    void SetUp() override
+    {
+        OzxTest::SetUp();
+        x = objtest::make_symbol("x", NEAR_RANGE);
+        y = objtest::make_symbol("y", NEAR_RANGE);
+        f = objtest::make_symbol("f", FAR_RANGE);
+    }
+    void TearDown() override
+    {
+        objtest::free_symbol(x);
+        objtest::free_symbol(y);
+        objtest::free_symbol(f);
+        OzxTest::TearDown();
+    }
+    symbol_t *x = nullptr, *y = nullptr, *f = nullptr;
 };
 
 using Lines = std::vector<std::string>;

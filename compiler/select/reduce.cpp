@@ -10,6 +10,7 @@
 #include "inst.h"
 #include "ocode.h"
 #include "pcodell.h"
+#include "tmp.h"
 
 attrib_t *s_attrib_stack = nullptr;
 attrib_t *s_attrib_stack_tos = nullptr;
@@ -160,26 +161,4 @@ void sReduce(pcodell_t *p, int goal)
             tmp_clear();
         s_attrib_stack_tos--;
     }
-}
-
-// Stand-ins until the temporaries exist; their own definitions replace them.
-__attribute__((weak)) ocode_t *tmp_save_and_restore(ocode_t *list)
-{
-    return list;
-}
-
-__attribute__((weak)) int32_t tmp_clear()
-{
-    return 0;
-}
-
-__attribute__((weak)) symbol_t *tmp_get_sym()
-{
-    return nullptr;
-}
-
-__attribute__((weak)) int32_t tmp_alloc(int32_t size)
-{
-    (void)size;
-    return 0;
 }

@@ -45,11 +45,4 @@ void sAllocTempStorage(attrib_t *frame, int32_t size);
 // Frees the attribute stack (it is allocated again when needed).
 void reduce_free_stack();
 
-// Temporaries the reducer uses (their block management lives with the
-// code-generation routines).
-ocode_t *tmp_save_and_restore(ocode_t *list);
-int32_t tmp_clear();
-symbol_t *tmp_get_sym();
-int32_t tmp_alloc(int32_t size);
-
 #endif

@@ -1,4 +1,5 @@
 // Blocks of temporaries and the saving of live temporaries around calls.
+#include "child_testutil.h"
 #include "tmp.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,7 @@ TEST_F(TmpTest, OnlyBytesWrittenBeforeAndReadAfterAreSaved)
 
 TEST_F(TmpTest, OffsetsBeyondTheSetEndTheCompilation)
 {
-    objtest::captured_t out = objtest::run_captured([&] {
+    ChildResult out = run_compiler_child([&] {
         try {
             tmp_save_and_restore(code({"w 4128", "r 0"}));
         } catch (const compile_abort &) {

@@ -41,7 +41,7 @@ static void s_post(const cursor_t *c, int number, ...)
 {
     va_list ap;
     va_start(ap, number);
-    trn_vpost(c->line, c->file, number, ap);
+    vpost_error_at(c->line, c->file, number, ap);
     va_end(ap);
 }
 

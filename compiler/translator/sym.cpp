@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "diag.h"
@@ -363,6 +364,15 @@ symbol_t *sym_create_symbol(const char *name, type_t *type, int linkage, int scl
     return sym;
 }
 
+// A declaration outlives the syntax tree whose nodes own the file names it
+// is made with (diagnostics after translation name its position), so a
+// declared symbol names a copy that lasts as long as the program.
+static const char *s_lasting_file_name(const char *file)
+{
+    static std::set<std::string> names;
+    return file != nullptr ? names.insert(file).first->c_str() : nullptr;
+}
+
 void sym_declare_symbol(symbol_t *sym, int outermost, long line, const char *file)
 {
     KV_ASSERT(sym != nullptr && sym->name != nullptr);
@@ -370,7 +380,7 @@ void sym_declare_symbol(symbol_t *sym, int outermost, long line, const char *fil
     KV_ASSERT(scope != nullptr);
     s_scope_add(scope, const_cast<const char *const *>(&sym->name), sym);
     sym->line = static_cast<int32_t>(line);
-    sym->file = file;
+    sym->file = s_lasting_file_name(file);
     sym->nesting_level = outermost ? 0 : s_nesting_level;
     if (sym->type == VARIABLE && sym->data.var.sclass != SC_EXTERN)
         s_master_append(sym);

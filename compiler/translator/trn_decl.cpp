@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "diag.h"
 #include "driver.h"
@@ -777,9 +778,15 @@ pcodell_t *trnPragma(const pragma_t *record, long line, const char *file)
         if (sInFunctionFlag) {
             post_error(1222);
         } else {
+            // The parser keeps the pairs newest first; they take effect in
+            // the order written, so that a setting given twice keeps the
+            // first value.
+            std::vector<const config_choice_t *> pairs;
             for (const config_choice_t *c = record->config.settings; c; c = c->next)
-                if (c->byte && c->setting && c->value)
-                    s_set_config_value(c);
+                pairs.push_back(c);
+            for (auto c = pairs.rbegin(); c != pairs.rend(); ++c)
+                if ((*c)->byte && (*c)->setting && (*c)->value)
+                    s_set_config_value(*c);
         }
         return ll_nop_statement(line, file);
     }

@@ -515,6 +515,20 @@ TEST_F(TrnPragmaTest, ConfigSettings)
     EXPECT_TRUE(posted(1223));
     EXPECT_NE(diagnostics().find("configuration setting 'WDT' has already been specified"), std::string::npos);
     EXPECT_EQ(byte.value, 0xFF);
+
+    // Both in one pragma ("WDT=OFF, WDT=ON"): the parser lists the pairs
+    // newest first, and the first written is the one kept.
+    byte.value = 0xFB;
+    byte.specified = 0;
+    config_choice_t first{&byte, &settings[0], &values[1], nullptr};
+    config_choice_t second{&byte, &settings[0], &values[0], &first};
+    pragma_t p{};
+    p.kind = PRAGMA_CONFIG;
+    p.config.settings = &second;
+    trnPragma(&p, 2, "main.c");
+    EXPECT_TRUE(posted(1223));
+    EXPECT_EQ(byte.value, 0xFB);
+    EXPECT_EQ(byte.specified, 0x04);
 }
 
 // An extern declaration in a block hides a local of an enclosing block

@@ -20,23 +20,6 @@ symbol_t *VoidSym;
 int32_t CharSize, UCharSize, IntSize, ShortIntSize, ShortLongIntSize, LongIntSize, FloatSize, DoubleSize,
     LongDoubleSize;
 
-void trn_vpost(long line, const char *file, int number, va_list args)
-{
-    yylineno = line;
-    if (file != nullptr)
-        yyfilename = file;
-    vpost_error(number, args);
-}
-
-void trn_post(long line, const char *file, int number, ...)
-{
-    va_list ap;
-    va_start(ap, number);
-    trn_vpost(line, file, number, ap);
-    va_end(ap);
-}
-
-
 static type_t *s_basic(int base, bool is_signed, bool is_short, bool is_long)
 {
     type_t *t = type_create();
@@ -271,7 +254,7 @@ pcodell_t *trnCast(pcodell_t *p, const type_t *target, long line, const char *fi
     type_t *t = trn_strip_enum(target);
     if (!s_is_void(t)) {
         if (!s_is_scalar(p->type) || !s_is_scalar(t)) {
-            trn_post(line, file, 1152);
+            post_error_at(line, file, 1152);
             return p;
         }
         p = ll_cast(p, t, line, file);
@@ -326,7 +309,7 @@ pcodell_t *trnIdent(const char *name, int implicit, long line, const char *file)
             id->type = type_copy(default_function_type);
             return id;
         }
-        trn_post(line, file, 1105, name);
+        post_error_at(line, file, 1105, name);
         pcodell_t *id = ll_ident(VoidSym, line, file);
         id->type = type_copy(VoidSym->data.var.type);
         return id;
@@ -361,7 +344,7 @@ int trnConfirmLval(pcodell_t *p, long line, const char *file)
 {
     if (isPcodellIndirection(p) && (p->data.expr.is_lvalue & 1))
         return 1;
-    trn_post(line, file, 1101);
+    post_error_at(line, file, 1101);
     return 0;
 }
 
@@ -373,16 +356,16 @@ static const char *s_tag_name(const type_t *t)
 pcodell_t *trnIndir(pcodell_t *p, long line, const char *file)
 {
     if (!s_is_ptr(p->type)) {
-        trn_post(line, file, 1130);
+        post_error_at(line, file, 1130);
         return p;
     }
     const type_t *to = p->type->next;
     if (s_incomplete_su(to)) {
-        trn_post(line, file, 1207, s_tag_name(to));
+        post_error_at(line, file, 1207, s_tag_name(to));
         return p;
     }
     if (s_is_void(to)) {
-        trn_post(line, file, 1201);
+        post_error_at(line, file, 1201);
         return p;
     }
     pcodell_t *r = ll_indir(p, ll_sizeof_type(to), to->location == NO_LOC ? RAM_LOC : to->location,
@@ -394,7 +377,7 @@ pcodell_t *trnIndir(pcodell_t *p, long line, const char *file)
 pcodell_t *trnReference(pcodell_t *p, long line, const char *file)
 {
     if (s_is_int(p->type) && p->type->data.basic.is_bitfield) {
-        trn_post(line, file, 1200);
+        post_error_at(line, file, 1200);
         return p;
     }
     type_t *t = type_copy(p->type);
@@ -422,7 +405,7 @@ pcodell_t *trnIndex(pcodell_t *a, pcodell_t *b, long line, const char *file)
         b = s_array_to_rvalue(b, line, file);
     if ((s_is_ptr(a->type) && s_is_int(b->type)) || (s_is_int(a->type) && s_is_ptr(b->type)))
         return trnIndir(trnAdd(a, b, 1, line, file), line, file);
-    trn_post(line, file, 1129);
+    post_error_at(line, file, 1129);
     return a;
 }
 
@@ -439,26 +422,26 @@ pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line,
     const type_t *t = obj->type;
     bool ptr = s_is_ptr(t) && trn_is_su(t->next);
     if (!ptr && !trn_is_su(t)) {
-        trn_post(line, file, 1151);
+        post_error_at(line, file, 1151);
         return obj;
     }
     const type_t *st = ptr ? t->next : t;
     if (st->data.sue.tag->type == nullptr) {
-        trn_post(line, file, 1207, s_tag_name(st));
+        post_error_at(line, file, 1207, s_tag_name(st));
         return obj;
     }
     member_t *m = type_lookup_su_member(st->data.sue.tag->type, name);
     if (m == nullptr) {
         if (st->data.sue.tag->name != nullptr)
-            trn_post(line, file, 1205, name, s_tag_name(st));
+            post_error_at(line, file, 1205, name, s_tag_name(st));
         else
-            trn_post(line, file, 1206, name);
+            post_error_at(line, file, 1206, name);
         return obj;
     }
     if (ptr && dot)
-        trn_post(line, file, 2062);
+        post_error_at(line, file, 2062);
     else if (!ptr && !dot)
-        trn_post(line, file, 2063);
+        post_error_at(line, file, 2063);
     if (ptr)
         obj = trnIndir(obj, line, file);
     int location = obj->type->location == NO_LOC ? RAM_LOC : obj->type->location;
@@ -495,12 +478,12 @@ pcodell_t *trnAdd(pcodell_t *l, pcodell_t *r, int scale, long line, const char *
     bool lp = s_is_ptr(l->type), rp = s_is_ptr(r->type);
     if (lp || rp) {
         if (lp && rp ? true : lp ? !s_is_int(r->type) : !s_is_int(l->type)) {
-            trn_post(line, file, 1141);
+            post_error_at(line, file, 1141);
             return l;
         }
         pcodell_t *p = lp ? l : r, *n = lp ? r : l;
         if (s_incomplete_su(p->type->next)) {
-            trn_post(line, file, 1207, s_tag_name(p->type->next));
+            post_error_at(line, file, 1207, s_tag_name(p->type->next));
             return p;
         }
         n = s_scale(p, n, scale != 0, false, line, file);
@@ -514,7 +497,7 @@ pcodell_t *trnAdd(pcodell_t *l, pcodell_t *r, int scale, long line, const char *
         return res;
     }
     if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
-        trn_post(line, file, 1142);
+        post_error_at(line, file, 1142);
         return l;
     }
     trnUsualArithmeticConversions(&l, &r, line, file);
@@ -538,12 +521,12 @@ pcodell_t *trnSub(pcodell_t *l, pcodell_t *r, long line, const char *file)
     if (lp && rp) {
         if (!are_types_compatible(l->type->next, r->type->next, 0) ||
             l->type->next->location != r->type->next->location || l->type->next->range != r->type->next->range) {
-            trn_post(line, file, 1143);
-            trn_post(line, file, 1144);
+            post_error_at(line, file, 1143);
+            post_error_at(line, file, 1144);
             return l;
         }
         if (s_incomplete_su(l->type->next)) {
-            trn_post(line, file, 1207, s_tag_name(l->type->next));
+            post_error_at(line, file, 1207, s_tag_name(l->type->next));
             return l;
         }
         int32_t es = ll_sizeof_type(l->type->next);
@@ -556,11 +539,11 @@ pcodell_t *trnSub(pcodell_t *l, pcodell_t *r, long line, const char *file)
     }
     if (lp) {
         if (!s_is_int(r->type)) {
-            trn_post(line, file, 1144);
+            post_error_at(line, file, 1144);
             return l;
         }
         if (s_incomplete_su(l->type->next)) {
-            trn_post(line, file, 1207, s_tag_name(l->type->next));
+            post_error_at(line, file, 1207, s_tag_name(l->type->next));
             return l;
         }
         pcodell_t *n = s_scale(l, r, true, true, line, file);
@@ -572,7 +555,7 @@ pcodell_t *trnSub(pcodell_t *l, pcodell_t *r, long line, const char *file)
         return res;
     }
     if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
-        trn_post(line, file, 1145);
+        post_error_at(line, file, 1145);
         return l;
     }
     trnUsualArithmeticConversions(&l, &r, line, file);
@@ -606,7 +589,7 @@ static pcodell_t *s_arith(builder_t b, pcodell_t *l, pcodell_t *r, long line, co
 pcodell_t *trnMul(pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
-        trn_post(line, file, 1134);
+        post_error_at(line, file, 1134);
         return l;
     }
     trnUsualArithmeticConversions(&l, &r, line, file);
@@ -627,7 +610,7 @@ pcodell_t *trnMul(pcodell_t *l, pcodell_t *r, long line, const char *file)
 pcodell_t *trnDiv(pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
-        trn_post(line, file, 1158);
+        post_error_at(line, file, 1158);
         return l;
     }
     trnUsualArithmeticConversions(&l, &r, line, file);
@@ -643,7 +626,7 @@ pcodell_t *trnDiv(pcodell_t *l, pcodell_t *r, long line, const char *file)
 static pcodell_t *s_int_op(builder_t b, int diag, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     if (!s_is_int(l->type) || !s_is_int(r->type)) {
-        trn_post(line, file, diag);
+        post_error_at(line, file, diag);
         return l;
     }
     yylineno = line;
@@ -658,7 +641,7 @@ pcodell_t *trnMod(pcodell_t *l, pcodell_t *r, long line, const char *file)
 pcodell_t *trnBitwiseAnd(pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     if (!s_is_int(l->type) || !s_is_int(r->type)) {
-        trn_post(line, file, 1137);
+        post_error_at(line, file, 1137);
         return l;
     }
     trnUsualArithmeticConversions(&l, &r, line, file);
@@ -691,13 +674,13 @@ pcodell_t *trnBitwiseXor(pcodell_t *l, pcodell_t *r, long line, const char *file
 static pcodell_t *s_shift(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     if (!s_is_int(l->type) || !s_is_int(r->type)) {
-        trn_post(line, file, 1136);
+        post_error_at(line, file, 1136);
         return l;
     }
     l = trn_integer_promotion(l, line, file);
     r = trn_integer_promotion(r, line, file);
     if (isPcodellZero(r) && !s_volatile(l)) {
-        trn_post(line, file, 2060);
+        post_error_at(line, file, 2060);
         l->rvalue_converted = 0;
         return l;
     }
@@ -721,7 +704,7 @@ pcodell_t *trnShiftRight(pcodell_t *l, pcodell_t *r, long line, const char *file
 pcodell_t *trnBitwiseNot(pcodell_t *p, long line, const char *file)
 {
     if (!s_is_int(p->type)) {
-        trn_post(line, file, 1140);
+        post_error_at(line, file, 1140);
         return p;
     }
     p = trn_integer_promotion(p, line, file);
@@ -734,7 +717,7 @@ pcodell_t *trnBitwiseNot(pcodell_t *p, long line, const char *file)
 pcodell_t *trnUnaryPlus(pcodell_t *p, long line, const char *file)
 {
     if (!trn_is_arithmetic(p->type)) {
-        trn_post(line, file, 1149);
+        post_error_at(line, file, 1149);
         return p;
     }
     p = trn_integer_promotion(p, line, file);
@@ -745,7 +728,7 @@ pcodell_t *trnUnaryPlus(pcodell_t *p, long line, const char *file)
 pcodell_t *trnUnaryMinus(pcodell_t *p, long line, const char *file)
 {
     if (!trn_is_arithmetic(p->type)) {
-        trn_post(line, file, 1150);
+        post_error_at(line, file, 1150);
         return p;
     }
     if (is_pcodell_constant(p)) {
@@ -765,7 +748,7 @@ pcodell_t *trnUnaryMinus(pcodell_t *p, long line, const char *file)
         return p;
     }
     if (s_is_int(p->type) && !type_is_signed(p->type))
-        trn_post(line, file, 2059);
+        post_error_at(line, file, 2059);
     p = trn_integer_promotion(p, line, file);
     return trnMul(p, trnConstant(CT_SCHAR, 0xFFu, line, file), line, file);
 }
@@ -799,7 +782,7 @@ static bool s_const_nonzero(const pcodell_t *p)
 pcodell_t *trnTest(pcodell_t *p, long line, const char *file)
 {
     if (!s_is_scalar(p->type)) {
-        trn_post(line, file, 1128);
+        post_error_at(line, file, 1128);
         return p;
     }
     if (is_pcodell_constant(p))
@@ -810,7 +793,7 @@ pcodell_t *trnTest(pcodell_t *p, long line, const char *file)
 pcodell_t *trnLogicalNot(pcodell_t *p, long line, const char *file)
 {
     if (!s_is_scalar(p->type)) {
-        trn_post(line, file, 1122);
+        post_error_at(line, file, 1122);
         return p;
     }
     if (is_pcodell_constant(p))
@@ -828,11 +811,11 @@ static pcodell_t *s_relation(builder_t b, pcodell_t *l, pcodell_t *r, long line,
     bool arith = trn_is_arithmetic(l->type) && trn_is_arithmetic(r->type);
     bool ptrs = s_is_ptr(l->type) && s_is_ptr(r->type) && are_types_compatible(l->type->next, r->type->next, 0);
     if (!arith && !ptrs) {
-        trn_post(line, file, 1128);
+        post_error_at(line, file, 1128);
         return l;
     }
     if (s_mixed_sign(l->type, r->type))
-        trn_post(line, file, 3002);
+        post_error_at(line, file, 3002);
     if (arith)
         trnUsualArithmeticConversions(&l, &r, line, file);
     return s_test_typed(b(l, r, line, file));
@@ -884,7 +867,7 @@ pcodell_t *trnEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
     bool ok = arith || (s_is_ptr(a) && s_is_ptr(b) && are_types_compatible(a->next, b->next, 0)) ||
               s_void_ptr_pair(a, b) || (s_is_ptr(a) && isPcodellZero(r)) || (s_is_ptr(b) && isPcodellZero(l));
     if (!ok) {
-        trn_post(line, file, 1128);
+        post_error_at(line, file, 1128);
         return l;
     }
     if (s_is_ptr(a)) {
@@ -894,9 +877,9 @@ pcodell_t *trnEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
         l = s_convert(l, sGetPtrdiff_t(ll_sizeof_type(b)), line, file);
     } else {
         if (!(s_is_int(a) && s_is_int(b)))
-            trn_post(line, file, 3000);
+            post_error_at(line, file, 3000);
         else if (s_mixed_sign(a, b))
-            trn_post(line, file, 3002);
+            post_error_at(line, file, 3002);
         trnUsualArithmeticConversions(&l, &r, line, file);
     }
     if (isPcodellZero(l))
@@ -918,7 +901,7 @@ pcodell_t *trnNotEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
 pcodell_t *trn_logical_or(pcodell_t *a, pcodell_t *b, long line, const char *file)
 {
     if (!s_is_scalar(a->type) || !s_is_scalar(b->type)) {
-        trn_post(line, file, 1123);
+        post_error_at(line, file, 1123);
         return a;
     }
     if (is_pcodell_constant(a))
@@ -935,7 +918,7 @@ pcodell_t *trn_logical_or(pcodell_t *a, pcodell_t *b, long line, const char *fil
 pcodell_t *trnLogicalAnd(pcodell_t *a, pcodell_t *b, long line, const char *file)
 {
     if (!s_is_scalar(a->type) || !s_is_scalar(b->type)) {
-        trn_post(line, file, 1124);
+        post_error_at(line, file, 1124);
         return a;
     }
     if (is_pcodell_constant(a))
@@ -977,7 +960,7 @@ pcodell_t *trnCommaExpression(pcodell_t *a, pcodell_t *b, long line, const char 
 pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, const char *file)
 {
     if (!s_is_scalar(c->type)) {
-        trn_post(line, file, 1121);
+        post_error_at(line, file, 1121);
         return x;
     }
     const type_t *a = x->type, *b = y->type;
@@ -1002,7 +985,7 @@ pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, c
         x = s_convert(x, t, line, file);
         y = s_convert(y, t, line, file);
     } else {
-        trn_post(line, file, 1127);
+        post_error_at(line, file, 1127);
         return x;
     }
     if (is_pcodell_constant(c))
@@ -1028,7 +1011,7 @@ int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long li
 {
     const type_t *l = lvalue->type, *v = value->type;
     if (const_check && l->is_const)
-        trn_post(line, file, 1102);
+        post_error_at(line, file, 1102);
     if (trn_is_arithmetic(l) && trn_is_arithmetic(v))
         return 1;
     if (trn_is_su(l) && trn_is_su(v))
@@ -1041,7 +1024,7 @@ int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long li
             return 1;
         if (are_types_compatible(lt, vt, 0)) {
             if (s_drops_qualifier(lt, vt))
-                trn_post(line, file, 2066);
+                post_error_at(line, file, 2066);
             return 1;
         }
         if ((s_is_void(lt) || s_is_void(vt)) && lt->is_volatile == vt->is_volatile &&
@@ -1054,11 +1037,11 @@ int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long li
 pcodell_t *trnAssign(pcodell_t *lvalue, pcodell_t *value, int const_check, long line, const char *file)
 {
     if (lvalue->type->type == ARRAY_TYPE) {
-        trn_post(line, file, 1153);
+        post_error_at(line, file, 1153);
         return value;
     }
     if (!trn_can_assign(lvalue, value, const_check, line, file)) {
-        trn_post(line, file, 1131);
+        post_error_at(line, file, 1131);
         return value;
     }
     if (!trn_is_su(value->type))
@@ -1072,7 +1055,7 @@ pcodell_t *trnAssign(pcodell_t *lvalue, pcodell_t *value, int const_check, long 
 static void s_const_lvalue(const pcodell_t *l, long line, const char *file)
 {
     if (l->type->is_const)
-        trn_post(line, file, 1102);
+        post_error_at(line, file, 1102);
 }
 
 static pcodell_t *s_compound(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
@@ -1088,18 +1071,18 @@ static pcodell_t *s_add_sub_assign(bool add, pcodell_t *l, pcodell_t *r, long li
     s_const_lvalue(l, line, file);
     if (s_is_ptr(l->type)) {
         if (!s_is_int(r->type)) {
-            trn_post(line, file, add ? 1131 : 1132);
+            post_error_at(line, file, add ? 1131 : 1132);
             return l;
         }
         if (s_incomplete_su(l->type->next)) {
-            trn_post(line, file, 1207, s_tag_name(l->type->next));
+            post_error_at(line, file, 1207, s_tag_name(l->type->next));
             return l;
         }
         r = s_scale(l, r, true, !add, line, file);
     } else if (trn_is_arithmetic(l->type) && trn_is_arithmetic(r->type)) {
         r = s_convert(r, l->type, line, file);
     } else {
-        trn_post(line, file, add ? 1131 : 1133);
+        post_error_at(line, file, add ? 1131 : 1133);
         return l;
     }
     if (isPcodellZero(r) && (!add || !s_volatile(l)))
@@ -1121,7 +1104,7 @@ pcodell_t *trnMulAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     s_const_lvalue(l, line, file);
     if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
-        trn_post(line, file, 1134);
+        post_error_at(line, file, 1134);
         return l;
     }
     r = s_convert(r, l->type, line, file);
@@ -1141,7 +1124,7 @@ static pcodell_t *s_div_mod_assign(builder_t b, bool integer, int diag, pcodell_
     bool ok = integer ? s_is_int(l->type) && s_is_int(r->type)
                       : trn_is_arithmetic(l->type) && trn_is_arithmetic(r->type);
     if (!ok) {
-        trn_post(line, file, diag);
+        post_error_at(line, file, diag);
         return l;
     }
     if (s_const_is(r, 1))
@@ -1173,7 +1156,7 @@ static pcodell_t *s_bitwise_assign(builder_t b, int diag, bool xor_op, pcodell_t
 {
     s_const_lvalue(l, line, file);
     if (!s_is_int(l->type) || !s_is_int(r->type)) {
-        trn_post(line, file, diag);
+        post_error_at(line, file, diag);
         return l;
     }
     if (xor_op && isPcodellZero(r) && !s_volatile(l))
@@ -1201,11 +1184,11 @@ static pcodell_t *s_shift_assign(builder_t b, pcodell_t *l, pcodell_t *r, long l
 {
     s_const_lvalue(l, line, file);
     if (!s_is_int(l->type) || !s_is_int(r->type)) {
-        trn_post(line, file, 1136);
+        post_error_at(line, file, 1136);
         return l;
     }
     if (isPcodellZero(r) && !s_volatile(l)) {
-        trn_post(line, file, 2060);
+        post_error_at(line, file, 2060);
         return l;
     }
     r = s_convert(r, unsigned_char_type, line, file);
@@ -1227,14 +1210,14 @@ using step_builder_t = pcodell_t *(*)(pcodell_t *, int32_t, long, const char *);
 static pcodell_t *s_step(step_builder_t b, int diag, pcodell_t *p, long line, const char *file)
 {
     if (!s_is_scalar(p->type)) {
-        trn_post(line, file, diag);
+        post_error_at(line, file, diag);
         return p;
     }
     s_const_lvalue(p, line, file);
     int32_t step = 1;
     if (s_is_ptr(p->type)) {
         if (s_incomplete_su(p->type->next)) {
-            trn_post(line, file, 1207, s_tag_name(p->type->next));
+            post_error_at(line, file, 1207, s_tag_name(p->type->next));
             return p;
         }
         step = ll_sizeof_type(p->type->next);
@@ -1305,7 +1288,7 @@ static bool s_argument_suits(const type_t *p, const type_t *a, const pcodell_t *
             return true;
         if (are_types_compatible(pt, at, 0)) {
             if (s_drops_qualifier(pt, at))
-                trn_post(line, file, 2066);
+                post_error_at(line, file, 2066);
             return true;
         }
         if ((s_is_void(pt) || s_is_void(at)) && pt->is_const == at->is_const && pt->is_volatile == at->is_volatile &&
@@ -1327,16 +1310,16 @@ pcodell_t *trnArg(pcodell_t *arg, const param_t *param, pcodell_t *callee, int n
         const type_t *a = arg->type;
         if (!s_argument_suits(p, a, arg, line, file)) {
             if (!s_is_scalar(p) || !s_is_scalar(a) || s_is_float(p) || s_is_float(a)) {
-                trn_post(line, file, 1146, number);
+                post_error_at(line, file, 1146, number);
                 return ll_arg(arg, 1, line, file);
             }
-            trn_post(line, file, 2054);
+            post_error_at(line, file, 2054);
         }
         if (s_is_scalar(p))
             arg = trnCast(arg, p, line, file);
     } else {
         if (!extra_allowed) {
-            trn_post(line, file, 1204);
+            post_error_at(line, file, 1204);
             return ll_arg(arg, 1, line, file);
         }
         arg = trn_integer_promotion(arg, line, file);
@@ -1352,14 +1335,14 @@ pcodell_t *trnArg(pcodell_t *arg, const param_t *param, pcodell_t *callee, int n
 pcodell_t *trn_call(pcodell_t *callee, pcodell_t *args, long line, const char *file)
 {
     if (!s_is_ptr(callee->type) || callee->type->next->type != FUNCTION_TYPE) {
-        trn_post(line, file, 1202);
+        post_error_at(line, file, 1202);
         return callee;
     }
     const type_t *f = callee->type->next;
     if (!f->data.func.has_prototype)
-        trn_post(line, file, 2058);
+        post_error_at(line, file, 2058);
     if (s_incomplete_su(f->next)) {
-        trn_post(line, file, 1165, s_tag_name(f->next));
+        post_error_at(line, file, 1165, s_tag_name(f->next));
         return callee;
     }
     type_t *ret = type_copy(f->next);
@@ -1385,7 +1368,7 @@ pcodell_t *trnITTYPEExpression(pcodell_t *p, long line, const char *file)
     const type_t *t = s_sizeof_subject(p);
     int32_t n = ll_sizeof_type(t);
     if (n > 7)
-        trn_post(line, file, 1519);
+        post_error_at(line, file, 1519);
     int32_t v = n;
     if (s_is_float(t))
         v += 8;

@@ -14,10 +14,6 @@ struct type_t;
 struct param_t;
 struct symbol_t;
 
-// Posts a numbered diagnostic at the construct's line and file.
-void trn_post(long line, const char *file, int number, ...);
-void trn_vpost(long line, const char *file, int number, va_list args);
-
 // Basic types, made anew by trnInitialize.
 extern type_t *long_double_type, *double_type, *float_type;
 extern type_t *long_int_type, *short_long_int_type, *short_int_type, *int_type;

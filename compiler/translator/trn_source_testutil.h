@@ -6,6 +6,7 @@
 #ifndef COMPILER_TRN_SOURCE_TESTUTIL_H
 #define COMPILER_TRN_SOURCE_TESTUTIL_H
 
+#include "child_testutil.h"
 #include "diag.h"
 #include "driver.h"
 #include "passes.h"
@@ -19,7 +20,6 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace trntest {
@@ -29,21 +29,16 @@ constexpr int kDevice = 290;
 
 inline std::string translate(const std::string &text)
 {
-    std::fflush(stdout);
     char dir[] = "/tmp/trn_source_XXXXXX";
     EXPECT_NE(mkdtemp(dir), nullptr);
     std::string source = std::string(dir) + "/t.c";
-    std::string output = std::string(dir) + "/out.txt";
     std::ofstream(source) << "\n";
-    pid_t pid = fork();
-    if (pid == 0) {
-        FILE *out = std::freopen(output.c_str(), "w", stdout);
-        if (out == nullptr)
-            _exit(120);
+    ChildResult child = run_compiler_child([&] {
+        // The error count follows even a Fatal diagnostic's marker.
         try {
             std::string object = std::string(dir) + "/t.o";
             if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
-                _exit(121);
+                return 121;
             error_level = 3;
             yyinitparse();
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
@@ -57,20 +52,14 @@ inline std::string translate(const std::string &text)
             std::printf("ABORT\n");
         }
         std::printf("=%u\n", get_error_count());
-        std::fflush(stdout);
-        _exit(0);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    std::ifstream in(output);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string s = ss.str();
-    std::remove(output.c_str());
+        return 0;
+    });
+    std::string s = child.out;
     std::remove(source.c_str());
+    std::remove((std::string(dir) + "/t.o").c_str());
     rmdir(dir);
-    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0)
-        s += "EXIT" + std::to_string(WIFEXITED(st) ? WEXITSTATUS(st) : 200 + WTERMSIG(st)) + "\n";
+    if (child.status != 0)
+        s += child_exit_note(child).substr(1) + "\n";
     return s;
 }
 

@@ -87,7 +87,7 @@ static void s_append_record(resolver_t *r, type_t *t)
     if (r->tail != nullptr && r->tail->type == FUNCTION_TYPE) {
         // The function's own range comes first.
         if (r->memory == RAM_LOC)
-            trn_post(r->line, r->file, 1163);
+            post_error_at(r->line, r->file, 1163);
         r->tail->location = ROM_LOC;
         r->tail->range = r->range != NO_RANGE ? r->range : s_default_rom_range();
         r->memory = NO_LOC;
@@ -104,7 +104,7 @@ static void s_add_typename(resolver_t *r, type_t *basic, int kind)
 {
     auto set_base = [&](int base) {
         if (basic->data.basic.base != 0)
-            trn_post(r->line, r->file, 1161);
+            post_error_at(r->line, r->file, 1161);
         basic->data.basic.base = base;
     };
     switch (kind) {
@@ -116,7 +116,7 @@ static void s_add_typename(resolver_t *r, type_t *basic, int kind)
     case HT_UNSIGNED:
         r->sign_or_size = true;
         if (basic->data.basic.is_signed)
-            trn_post(r->line, r->file, 1162);
+            post_error_at(r->line, r->file, 1162);
         else
             r->unsigned_written = true;
         break;
@@ -156,22 +156,22 @@ static void s_qualifier(resolver_t *r, int kind)
     case HT_VOLATILE: r->is_volatile = true; break;
     case HT_ROM:
         if (r->memory == RAM_LOC)
-            trn_post(r->line, r->file, 1517);
+            post_error_at(r->line, r->file, 1517);
         r->memory = ROM_LOC;
         break;
     case HT_RAM:
         if (r->memory == ROM_LOC)
-            trn_post(r->line, r->file, 1517);
+            post_error_at(r->line, r->file, 1517);
         r->memory = RAM_LOC;
         break;
     case HT_NEAR:
         if (r->range == FAR_RANGE)
-            trn_post(r->line, r->file, 1518);
+            post_error_at(r->line, r->file, 1518);
         r->range = NEAR_RANGE;
         break;
     case HT_FAR:
         if (r->range == NEAR_RANGE)
-            trn_post(r->line, r->file, 1518);
+            post_error_at(r->line, r->file, 1518);
         r->range = FAR_RANGE;
         break;
     default: break; // storage classes and typedef
@@ -184,12 +184,12 @@ static int32_t s_array_count(const pcodehl_t *size, long line, const char *file)
         return 0;
     pcodell_t *c = s_constant_expression(size, line, file);
     if (!s_is_integer_constant(c)) {
-        trn_post(line, file, 1219);
+        post_error_at(line, file, 1219);
         return 1;
     }
     int32_t n = get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word);
     if (n <= 0) {
-        trn_post(line, file, 1516);
+        post_error_at(line, file, 1516);
         return 1;
     }
     return n;
@@ -246,12 +246,12 @@ static type_t *s_enum_type(const typenodehl_t *w, long line, const char *file)
     } else {
         tag = sym_lookup_tag(name, 0);
         if (tag == nullptr) {
-            trn_post(line, file, 1168, name);
+            post_error_at(line, file, 1168, name);
             return type_copy(int_type);
         }
     }
     if (tag->kind != ENUM_TAG) {
-        trn_post(line, file, 1176, name);
+        post_error_at(line, file, 1176, name);
         return type_copy(int_type);
     }
     if (tag->type == nullptr || tag->type->data.en.base_type == nullptr)
@@ -267,12 +267,12 @@ static type_t *s_su_type(const typenodehl_t *w, long line, const char *file)
     tag_t *tag;
     if (members != nullptr) {
         if (w->data[1].p != nullptr) {
-            trn_post(line, file, 100, "inheritence not implemented yet");
+            post_error_at(line, file, 100, "inheritence not implemented yet");
             return type_copy(int_type);
         }
         tag = sym_lookup_tag(name, 1);
         if (tag != nullptr && tag->kind != kind) {
-            trn_post(line, file, 1176, name);
+            post_error_at(line, file, 1176, name);
             tag->kind = kind;
         }
         if (tag == nullptr)
@@ -281,7 +281,7 @@ static type_t *s_su_type(const typenodehl_t *w, long line, const char *file)
     } else {
         tag = sym_lookup_tag(name, 0);
         if (tag != nullptr && tag->kind != kind)
-            trn_post(line, file, 1176, name);
+            post_error_at(line, file, 1176, name);
         if (tag == nullptr)
             tag = sym_declare_tag(name, kind);
     }
@@ -300,7 +300,7 @@ type_t *trnResolveType(const typehl_t *words, long line, const char *file)
     r.file = file;
     for (const typenodehl_t *w = words != nullptr ? words->head : nullptr; w != nullptr; w = w->next) {
         if (!s_transition_ok(r.state, w->kind)) {
-            trn_post(line, file, 1166);
+            post_error_at(line, file, 1166);
             break;
         }
         if (w->kind <= HT_LONG) {
@@ -350,7 +350,7 @@ type_t *trnResolveType(const typehl_t *words, long line, const char *file)
         if (last->data.basic.base == 0) {
             last->data.basic.base = BT_INT;
             if (!r.sign_or_size)
-                trn_post(line, file, 2068);
+                post_error_at(line, file, 2068);
         }
         int base = last->data.basic.base;
         if ((base == BT_CHAR || base == BT_INT) && !last->data.basic.is_signed && !r.unsigned_written &&
@@ -361,7 +361,7 @@ type_t *trnResolveType(const typehl_t *words, long line, const char *file)
     for (type_t *t = r.head; t != nullptr && t->next != nullptr; t = t->next) {
         if (t->type == ARRAY_TYPE) {
             if (type_is_basic(t->next, BT_VOID)) {
-                trn_post(line, file, 1177);
+                post_error_at(line, file, 1177);
                 type_t *i = type_copy(int_type);
                 i->location = t->next->location;
                 i->range = t->next->range;
@@ -388,7 +388,7 @@ int trn_check_illegal_tag_reference(const type_t *type, long line, const char *f
     while (t != nullptr && t->type == ARRAY_TYPE)
         t = t->next;
     if (trn_is_su(t) && t->data.sue.tag->type == nullptr) {
-        trn_post(line, file, 1165, sym_tag_display_name(t->data.sue.tag));
+        post_error_at(line, file, 1165, sym_tag_display_name(t->data.sue.tag));
         return 1;
     }
     return 0;
@@ -433,14 +433,14 @@ member_t *sDefineSUMember(int is_union, const char *name, const typehl_t *words,
         t = type_copy(char_type);
     m->name = s_strdup(name);
     if (name == nullptr && width == nullptr && !is_union) {
-        trn_post(line, file, 1169);
+        post_error_at(line, file, 1169);
         t = type_copy(char_type);
         char fake[32];
         sym_get_fake_tag_name(fake, sizeof fake);
         m->name = s_strdup(fake);
     }
     if (t->type == FUNCTION_TYPE) {
-        trn_post(line, file, 1156, name != nullptr ? name : "");
+        post_error_at(line, file, 1156, name != nullptr ? name : "");
         type_t *p = type_reference(t);
         p->location = RAM_LOC;
         p->range = FAR_RANGE;
@@ -450,7 +450,7 @@ member_t *sDefineSUMember(int is_union, const char *name, const typehl_t *words,
     m->offset = offset;
     if (width != nullptr) {
         if (!type_is_integer(t)) {
-            trn_post(line, file, 1170);
+            post_error_at(line, file, 1170);
             type_t *c = type_copy(char_type);
             c->location = t->location;
             c->range = t->range;
@@ -459,11 +459,11 @@ member_t *sDefineSUMember(int is_union, const char *name, const typehl_t *words,
         pcodell_t *w = s_constant_expression(width, line, file);
         int32_t bits = 8;
         if (!s_is_integer_constant(w))
-            trn_post(line, file, 1170);
+            post_error_at(line, file, 1170);
         else
             bits = get_signed_constant_value(w->data.expr.cnst.value.type, w->data.expr.cnst.value.value.word);
         if (bits > 8) {
-            trn_post(line, file, 1171);
+            post_error_at(line, file, 1171);
             bits = 8;
         }
         t->data.basic.base = BT_CHAR;
@@ -510,7 +510,7 @@ static tagdef_t *s_define_aggregate(bool is_union, const typehl_t *members, long
         KV_ASSERT(w->kind == HT_MEMBER);
         const char *name = w->data[0].s;
         if (s_member_named(def->members, name)) {
-            trn_post(line, file, 1513, name);
+            post_error_at(line, file, 1513, name);
             continue;
         }
         member_t *m = sDefineSUMember(is_union, name, static_cast<const typehl_t *>(w->data[1].p),
@@ -588,7 +588,7 @@ int32_t trn_enum_code(uint32_t largest, int has_negative, int32_t most_negative,
     if (!has_negative)
         return code;
     if (code == CT_ULONG) {
-        trn_post(line, file, 2069);
+        post_error_at(line, file, 2069);
         return CT_ULONG;
     }
     int32_t neg = most_negative >= -128 ? CT_SCHAR : most_negative >= -32768 ? CT_SINT
@@ -628,12 +628,12 @@ tagdef_t *sDefineEnum(const hl_enumerator_t *enumerators, long line, const char 
             if (s_is_integer_constant(c))
                 value = c->data.expr.cnst.value;
             else
-                trn_post(line, file, 1219);
+                post_error_at(line, file, 1219);
         }
         symbol_t *old = sym_lookup_sym(e->name, 1);
         if (old != nullptr) {
             if (!s_same_value(value, old->data.var.enum_value))
-                trn_post(line, file, 1172, e->name);
+                post_error_at(line, file, 1172, e->name);
             value = old->data.var.enum_value;
         } else {
             symbol_t *s = sym_create_symbol(e->name, nullptr, INTERNAL_LINKAGE, SC_STATIC);
@@ -765,7 +765,7 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
     case H_BNOT: unary = trnBitwiseNot; break;
     case H_LNOT: unary = trnLogicalNot; break;
     default:
-        trn_post(line, file, 100, "unhandled opcode in constant expression");
+        post_error_at(line, file, 100, "unhandled opcode in constant expression");
         return trnConstant(CT_SCHAR, 1, line, file);
     }
     if (unary != nullptr)
@@ -780,7 +780,7 @@ pcodell_t *s_constant_expression(const pcodehl_t *expr, long line, const char *f
 {
     pcodell_t *c = s_build_constant_expression(expr);
     if (!is_pcodell_constant(c)) {
-        trn_post(line, file, 1219);
+        post_error_at(line, file, 1219);
         return trnConstant(CT_SCHAR, 1, line, file);
     }
     return c;

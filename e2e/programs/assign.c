@@ -4,6 +4,10 @@
  * shows the start-up's copy of initialised data. */
 #include "widths.h"
 
+/* The code is built for the extended instruction set, which the device
+ * runs only with its extended-mode setting on. */
+#pragma config XINST = ON
+
 #define DECLARE_NEAR(n, K, lo, hi, pat) near BENCH_T(K) n##_near;
 #pragma udata access bench_near
 BENCH_KINDS(DECLARE_NEAR)

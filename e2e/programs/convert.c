@@ -3,6 +3,10 @@
  * truncation, the same width with the other signedness). */
 #include "widths.h"
 
+/* The code is built for the extended instruction set, which the device
+ * runs only with its extended-mode setting on. */
+#pragma config XINST = ON
+
 #define SOURCE(n, K, lo, hi, pat) BENCH_T(K) n##_lo, n##_hi, n##_pat;
 BENCH_KINDS(SOURCE)
 

@@ -115,6 +115,59 @@ uint32_t relocValue(const syment &s, const reloc &r)
 
 bool bit(uint32_t value, unsigned n) { return ((value >> n) & 1) != 0; }
 
+// A plain field patch: bits shift .. shift+width-1 of the relocated value
+// go into bits dstBit .. dstBit+width-1 of the word at the relocation.
+struct FieldPatch {
+    int type; // RELOCT_...
+    uint8_t shift;
+    uint8_t dstBit;
+    uint8_t width;
+};
+
+// The field patches of each family. Where a type needs a check or a value
+// of its own (an alignment, a range, a bank number, a branch offset) the
+// family's patcher does that first and then writes the row's field.
+const FieldPatch RUSK_FIELDS[] = {
+    {RELOCT_CALL, 1, 0, 8},          {RELOCT_GOTO, 1, 0, 8},          {RELOCT_CALL2, 9, 0, 12},
+    {RELOCT_LOW, 0, 0, 8},           {RELOCT_HIGH, 8, 0, 8},          {RELOCT_UPPER, 16, 0, 8},
+    {RELOCT_ALL, 0, 0, 16},          {RELOCT_F, 0, 0, 8},             {RELOCT_BANKSEL, 8, 0, 8},
+    {RELOCT_IBANKSEL, 8, 0, 8},      {RELOCT_MOVLB, 8, 0, 8},         {RELOCT_ACCESS, 0, 8, 1},
+    {RELOCT_FF1, 0, 0, 12},          {RELOCT_FF2, 0, 0, 12},          {RELOCT_LFSR1, 8, 0, 4},
+    {RELOCT_LFSR2, 0, 0, 8},         {RELOCT_BRA, 1, 0, 11},          {RELOCT_CONDBRA, 1, 0, 8},
+    {RELOCT_SCNSZ_LOW, 0, 0, 8},     {RELOCT_SCNSZ_HIGH, 8, 0, 8},    {RELOCT_SCNSZ_UPPER, 16, 0, 8},
+    {RELOCT_SCNEND_LOW, 0, 0, 8},    {RELOCT_SCNEND_HIGH, 8, 0, 8},   {RELOCT_SCNEND_UPPER, 16, 0, 8},
+    {RELOCT_SCNEND_LFSR1, 8, 0, 4},  {RELOCT_SCNEND_LFSR2, 0, 0, 8},
+};
+
+const FieldPatch NEDD_FIELDS[] = {
+    {RELOCT_CALL, 0, 0, 13}, {RELOCT_GOTO, 0, 0, 13}, {RELOCT_LOW, 0, 0, 8},
+    {RELOCT_HIGH, 8, 0, 8},  {RELOCT_ALL, 0, 0, 16},  {RELOCT_F, 0, 0, 8},
+    {RELOCT_P, 0, 8, 5},     {RELOCT_MOVLR, 0, 4, 4}, {RELOCT_MOVLB, 0, 0, 4},
+};
+
+const FieldPatch LORN_FIELDS[] = {
+    {RELOCT_CALL, 0, 0, 8}, {RELOCT_GOTO, 0, 0, 9}, {RELOCT_LOW, 0, 0, 8},     {RELOCT_HIGH, 8, 0, 8},
+    {RELOCT_ALL, 0, 0, 16}, {RELOCT_F, 0, 0, 5},    {RELOCT_TRIS, 0, 0, 3},    {RELOCT_TRIS_4BIT, 0, 0, 4},
+};
+
+const FieldPatch MELL_FIELDS[] = {
+    {RELOCT_CALL, 0, 0, 11}, {RELOCT_GOTO, 0, 0, 11}, {RELOCT_LOW, 0, 0, 8},
+    {RELOCT_HIGH, 8, 0, 8},  {RELOCT_ALL, 0, 0, 16},  {RELOCT_F, 0, 0, 7},
+};
+
+// Writes `value` through the family's row for the relocation's type; an
+// unknown type is refused.
+template <size_t N>
+bool writeTableField(const FieldPatch (&rows)[N], Data &d, const reloc &r, uint32_t value,
+                     std::string &error)
+{
+    for (const FieldPatch &f : rows)
+        if (f.type == r.r_type)
+            return writeField(d, r, value, f.shift, f.dstBit, f.width, error);
+    error = kUnsupported;
+    return false;
+}
+
 } // namespace
 
 void Linker::bitToggle(Data &d, uint32_t bitPos, bool value)
@@ -195,6 +248,7 @@ bool Linker::doPatchRusk(uint32_t start, Data &data, const reloc &r,
     const uint32_t v = relocValue(*sym, r);
     const uint32_t addend = static_cast<uint32_t>(static_cast<int32_t>(r.r_offset));
 
+    uint32_t value = v;
     switch (r.r_type) {
     case RELOCT_CALL:
     case RELOCT_GOTO:
@@ -203,22 +257,7 @@ bool Linker::doPatchRusk(uint32_t start, Data &data, const reloc &r,
                     "It can not be used as the target of a call or goto instruction.";
             return false;
         }
-        return writeField(data, r, v, 1, 0, 8, error);
-    case RELOCT_HIGH:
-    case RELOCT_BANKSEL:
-    case RELOCT_IBANKSEL:
-    case RELOCT_MOVLB:
-        return writeField(data, r, v, 8, 0, 8, error);
-    case RELOCT_LOW:
-    case RELOCT_F:
-    case RELOCT_LFSR2:
-        return writeField(data, r, v, 0, 0, 8, error);
-    case RELOCT_ALL:
-        return writeField(data, r, v, 0, 0, 16, error);
-    case RELOCT_CALL2:
-        return writeField(data, r, v, 9, 0, 12, error);
-    case RELOCT_FF1:
-        return writeField(data, r, v, 0, 0, 12, error);
+        break;
     case RELOCT_FF2: {
         const char *reg = v == 0xFFF ? "TOSU" : v == 0xFFE ? "TOSH" : v == 0xFFD ? "TOSL"
                                                            : v == 0xFF9 ? "PCL" : nullptr;
@@ -227,12 +266,11 @@ bool Linker::doPatchRusk(uint32_t start, Data &data, const reloc &r,
                     " cannot be used as the destination of a MOVFF or MOVSF instruction.";
             return false;
         }
-        return writeField(data, r, v, 0, 0, 12, error);
+        break;
     }
-    case RELOCT_LFSR1:
-        return writeField(data, r, v, 8, 0, 4, error);
     case RELOCT_BRA:
     case RELOCT_CONDBRA: {
+        // The word offset from the instruction after the branch.
         const bool bra = r.r_type == RELOCT_BRA;
         const int32_t d = static_cast<int32_t>(v - (start + r.r_vaddr));
         if (bra ? (d < -2046 || d > 2048) : (d < -254 || d > 256)) {
@@ -247,17 +285,16 @@ bool Linker::doPatchRusk(uint32_t start, Data &data, const reloc &r,
                     "It cannot be used as the target of a call or goto instruction.";
             return false;
         }
-        return writeField(data, r, static_cast<uint32_t>(n), 1, 0, bra ? 11 : 8, error);
+        value = static_cast<uint32_t>(n);
+        break;
     }
-    case RELOCT_UPPER:
-        return writeField(data, r, v, 16, 0, 8, error);
-    case RELOCT_ACCESS: {
-        uint32_t a = 1;
+    case RELOCT_ACCESS:
+        // The access bit: 0 when the address lies in an access bank.
+        value = 1;
         for (const Memory &m : cAccessBanks)
-            if (a == 1 && m.getPhysicalStart() <= v && v <= m.getPhysicalEnd())
-                a = 0;
-        return writeField(data, r, a, 0, 8, 1, error);
-    }
+            if (value == 1 && m.getPhysicalStart() <= v && v <= m.getPhysicalEnd())
+                value = 0;
+        break;
     case RELOCT_SCNSZ_LOW:
     case RELOCT_SCNSZ_HIGH:
     case RELOCT_SCNSZ_UPPER:
@@ -266,6 +303,7 @@ bool Linker::doPatchRusk(uint32_t start, Data &data, const reloc &r,
     case RELOCT_SCNEND_UPPER:
     case RELOCT_SCNEND_LFSR1:
     case RELOCT_SCNEND_LFSR2: {
+        // A section's size or last address.
         if (!sectionRef) {
             error = "relocation type " + std::to_string(r.r_type) +
                     " names symbol '" + name + "', which is not a section reference.";
@@ -273,30 +311,15 @@ bool Linker::doPatchRusk(uint32_t start, Data &data, const reloc &r,
         }
         auto size = cScnSize.find(name);
         const uint32_t s = size == cScnSize.end() ? 0 : size->second;
-        const uint32_t sz = s + addend;
-        const uint32_t end = s + v - 1;
-        switch (r.r_type) {
-        case RELOCT_SCNSZ_LOW:
-            return writeField(data, r, sz, 0, 0, 8, error);
-        case RELOCT_SCNSZ_HIGH:
-            return writeField(data, r, sz, 8, 0, 8, error);
-        case RELOCT_SCNSZ_UPPER:
-            return writeField(data, r, sz, 16, 0, 8, error);
-        case RELOCT_SCNEND_LOW:
-        case RELOCT_SCNEND_LFSR2:
-            return writeField(data, r, end, 0, 0, 8, error);
-        case RELOCT_SCNEND_HIGH:
-            return writeField(data, r, end, 8, 0, 8, error);
-        case RELOCT_SCNEND_UPPER:
-            return writeField(data, r, end, 16, 0, 8, error);
-        default: // RELOCT_SCNEND_LFSR1
-            return writeField(data, r, end, 8, 0, 4, error);
-        }
+        const bool sizeRef = r.r_type == RELOCT_SCNSZ_LOW || r.r_type == RELOCT_SCNSZ_HIGH ||
+                             r.r_type == RELOCT_SCNSZ_UPPER;
+        value = sizeRef ? s + addend : s + v - 1;
+        break;
     }
     default:
-        error = kUnsupported;
-        return false;
+        break;
     }
+    return writeTableField(RUSK_FIELDS, data, r, value, error);
 }
 
 bool Linker::doPatchNedd(Data &data, const reloc &r, const std::vector<syment> &symbols,
@@ -311,16 +334,6 @@ bool Linker::doPatchNedd(Data &data, const reloc &r, const std::vector<syment> &
     const InstSet family = KD_FAMILY_NEDD;
 
     switch (r.r_type) {
-    case RELOCT_CALL:
-    case RELOCT_GOTO:
-        return writeField(data, r, v, 0, 0, 13, error);
-    case RELOCT_HIGH:
-        return writeField(data, r, v, 8, 0, 8, error);
-    case RELOCT_LOW:
-    case RELOCT_F:
-        return writeField(data, r, v, 0, 0, 8, error);
-    case RELOCT_P:
-        return writeField(data, r, v, 0, 8, 5, error);
     case RELOCT_BANKSEL:
     case RELOCT_IBANKSEL: {
         const uint16_t bank = getDataBankNumber(id, v);
@@ -331,15 +344,11 @@ bool Linker::doPatchNedd(Data &data, const reloc &r, const std::vector<syment> &
     case RELOCT_PAGESEL_WREG:
         return writeWords(data, r, makeWord(INST_MOVLW, family, (v >> 8) & 0xFF),
                           makeWord(INST_MOVWF, family, 0x03), error);
-    case RELOCT_ALL:
-        return writeField(data, r, v, 0, 0, 16, error);
     case RELOCT_MOVLR:
-        return writeField(data, r, getDataBankNumber(id, v), 0, 4, 4, error);
     case RELOCT_MOVLB:
-        return writeField(data, r, getDataBankNumber(id, v), 0, 0, 4, error);
+        return writeTableField(NEDD_FIELDS, data, r, getDataBankNumber(id, v), error);
     default:
-        error = kUnsupported;
-        return false;
+        return writeTableField(NEDD_FIELDS, data, r, v, error);
     }
 }
 
@@ -355,13 +364,6 @@ bool Linker::doPatchLorn(Data &data, const reloc &r, const std::vector<syment> &
     const InstSet family = KD_FAMILY_LORN;
 
     switch (r.r_type) {
-    case RELOCT_CALL:
-    case RELOCT_LOW:
-        return writeField(data, r, v, 0, 0, 8, error);
-    case RELOCT_GOTO:
-        return writeField(data, r, v, 0, 0, 9, error);
-    case RELOCT_HIGH:
-        return writeField(data, r, v, 8, 0, 8, error);
     case RELOCT_BANKSEL:
     case RELOCT_IBANKSEL:
         return writeWords(data, r, makeBitWord(bit(v, 5), family, 0x04, 5),
@@ -371,22 +373,15 @@ bool Linker::doPatchLorn(Data &data, const reloc &r, const std::vector<syment> &
         return writeSelection(data, r, getNumberOfPages(id),
                               makeBitWord(bit(v, 9), family, 0x03, 5),
                               makeBitWord(bit(v, 10), family, 0x03, 6), error);
-    case RELOCT_ALL:
-        return writeField(data, r, v, 0, 0, 16, error);
-    case RELOCT_F:
-        return writeField(data, r, v, 0, 0, 5, error);
-    case RELOCT_TRIS:
-        return writeField(data, r, v, 0, 0, 3, error);
     case RELOCT_TRIS_4BIT:
         if (v < 5 || v > 9) {
             error = "TRIS argument is out of range (" + hexPrint(v, 4) + " not between " +
                     hexPrint(5, 1) + " and " + hexPrint(9, 1) + ")";
             return false;
         }
-        return writeField(data, r, v, 0, 0, 4, error);
+        return writeTableField(LORN_FIELDS, data, r, v, error);
     default:
-        error = kUnsupported;
-        return false;
+        return writeTableField(LORN_FIELDS, data, r, v, error);
     }
 }
 
@@ -402,13 +397,6 @@ bool Linker::doPatchMell(Data &data, const reloc &r, const std::vector<syment> &
     const InstSet family = KD_FAMILY_MELL;
 
     switch (r.r_type) {
-    case RELOCT_CALL:
-    case RELOCT_GOTO:
-        return writeField(data, r, v, 0, 0, 11, error);
-    case RELOCT_HIGH:
-        return writeField(data, r, v, 8, 0, 8, error);
-    case RELOCT_LOW:
-        return writeField(data, r, v, 0, 0, 8, error);
     case RELOCT_BANKSEL:
         return writeSelection(data, r, getNumberOfBanks(id),
                               makeBitWord(bit(v, 7), family, 0x03, 5),
@@ -417,20 +405,15 @@ bool Linker::doPatchMell(Data &data, const reloc &r, const std::vector<syment> &
     case RELOCT_PAGESEL_WREG:
         return writeWords(data, r, makeWord(INST_MOVLW, family, (v >> 8) & 0xFF),
                           makeWord(INST_MOVWF, family, 0x0A), error);
-    case RELOCT_ALL:
-        return writeField(data, r, v, 0, 0, 16, error);
     case RELOCT_IBANKSEL:
         if (getNumberOfBanks(id) <= 2)
             return true;
         return writeWords(data, r, makeBitWord(bit(v, 8), family, 0x03, 7), error);
-    case RELOCT_F:
-        return writeField(data, r, v, 0, 0, 7, error);
     case RELOCT_PAGESEL_BITS:
         return writeSelection(data, r, getNumberOfPages(id),
                               makeBitWord(bit(v, 11), family, 0x0A, 3),
                               makeBitWord(bit(v, 12), family, 0x0A, 4), error);
     default:
-        error = kUnsupported;
-        return false;
+        return writeTableField(MELL_FIELDS, data, r, v, error);
     }
 }

@@ -134,12 +134,6 @@ bool Linker::allocateInitTable(std::string &error)
 
 // ---------------------------------------------------------------- loading
 
-// Bytes per location of the memory that holds a section.
-static uint16_t bytesPerLocation(const Memory &m, uint16_t romWidth, uint16_t ramWidth)
-{
-    return bytes_per_location_helper(m.type() == rom ? romWidth : ramWidth);
-}
-
 bool Linker::loadSections(std::string &error)
 {
     // Refuse, before anything is loaded, what the memory could not record:
@@ -157,7 +151,7 @@ bool Linker::loadSections(std::string &error)
                         c->cName + "'.";
                 return false;
             }
-            uint16_t per = ::bytesPerLocation(*mem->second, cRomWidthBits, cRamWidthBits);
+            uint16_t per = bytesPerLocation(mem->second->type());
             locationsOf[name] += (c->cScnHdr.at(name).s_size + per - 1) / per;
         }
     for (const auto &loc : locationsOf) {
@@ -165,7 +159,7 @@ bool Linker::loadSections(std::string &error)
         if (cScnAbs[name] || cScnOverlay[name])
             continue;
         const Memory &m = *cScnMem[name];
-        uint16_t per = ::bytesPerLocation(m, cRomWidthBits, cRamWidthBits);
+        uint16_t per = bytesPerLocation(m.type());
         if (loc.second > m.getAllocatedSize(name) / per) {
             error = "section '" + name + "' can not be loaded: its parts of odd size need " +
                     "more locations than the section's length.";

@@ -264,38 +264,61 @@ bool Linker::run(std::string &error)
     if (cOutputFile.empty())
         cOutputFile = "a.out";
 
-    if (!buildCoffs(error) || !buildLibs(error) || !importLibraryMembers(error) ||
-        !verifyProcessor(error) || !verifyConfigurationSettings(error) ||
-        !buildSectionAttribs(error))
+    // Inputs and what they say of the device and their sections.
+    const bool inputs =
+        buildCoffs(error) &&                  // every object file named, read into cCoff
+        buildLibs(error) &&                   // every library named, read into cArchives
+        importLibraryMembers(error) &&        // members defining unresolved references, added
+        verifyProcessor(error) &&             // one processor and one mode for every module
+        verifyConfigurationSettings(error) && // each configuration address set once
+        buildSectionAttribs(error);           // merged size, kind and flags of every section
+    if (!inputs)
         return false;
-    eraseZeroLengthSections();
-    if (!verifySectionDesc(error))
+    eraseZeroLengthSections();                // empty sections dropped from every map
+    if (!verifySectionDesc(error))            // SECTION directives fit their sections' kinds
         return false;
-    mergeStringTbls();
-    if (!buildExtSymDef(error) || !buildExtRefDef(error)) {
-        writeErrorMapFile();
+
+    // Symbols: one string table, every definition and reference matched.
+    mergeStringTbls();                        // one output string table, inputs rewritten to it
+    const bool symbols = buildExtSymDef(error) && // every external definition, once
+                         buildExtRefDef(error);   // every reference with its definition
+    if (!symbols) {
+        writeErrorMapFile();                  // the partial map of what was read
         return false;
     }
+
+    // Placement: activation records share storage by the call graph.
     if (actRecScnExists()) {
-        buildCallGraph();
-        buildInterferenceGraph();
-        buildScnActivationRecordMap();
+        buildCallGraph();                     // who calls whom among the functions
+        buildInterferenceGraph();             // which functions' records may not overlap
+        buildScnActivationRecordMap();        // record section to its function
     }
-    bool mapped = mapSections(error);
-    // Written in both outcomes, so that any later failure leaves the map of
-    // what was placed.
-    writeErrorMapFile();
+    const bool mapped = mapSections(error);   // every section placed, cScnMem filled
+    writeErrorMapFile();                      // in both outcomes: the map of what was placed
     if (!mapped)
         return false;
 
-    if (!loadSections(error) || !buildInitTable(error) || !relocateSymbols(error) ||
-        !relocateLineInfo(error) || !resolveExternals(error) || !verifyRelocations(error) ||
-        !patchSections(error) || !buildOutputScnNum(error) || !buildOutputSymbolTbl(error) ||
-        !buildOutputRawData(error) || !buildOutputLineInfo(error) || !addInitScnNames(error) ||
-        !buildOutputScnHdrs(error) || !buildOutputHdrs(error))
+    // Contents: loaded, relocated, patched, then the output module built.
+    const bool output =
+        loadSections(error) &&                // every module's part at its place in memory
+        buildInitTable(error) &&              // the initialised-data table's entries
+        relocateSymbols(error) &&             // every symbol at its final address
+        relocateLineInfo(error) &&            // line records at the final addresses
+        resolveExternals(error) &&            // references take their definitions' addresses
+        verifyRelocations(error) &&           // family rules on relocation targets
+        patchSections(error) &&               // every relocation written into the contents
+        buildOutputScnNum(error) &&           // output section numbers, stripped ones left out
+        buildOutputSymbolTbl(error) &&        // the output symbol table
+        buildOutputRawData(error) &&          // output contents, images and the table
+        buildOutputLineInfo(error) &&         // output line records
+        addInitScnNames(error) &&             // names of the initialised-data images
+        buildOutputScnHdrs(error) &&          // output section headers
+        buildOutputHdrs(error);               // file and optional headers, output name
+    if (!output)
         return false;
-    buildOutputHoles();
+    buildOutputHoles();                       // fill sections for the FILL directives
 
+    // Writing: the module checked, written, then the map file.
     cOutput.preWrite();
     if (!cOutput.verify()) {
         error = "Internal Coff output file is corrupt.";

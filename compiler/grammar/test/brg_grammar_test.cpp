@@ -20,6 +20,7 @@
 #include "ocode.h"
 #include "pcodell.h"
 #include "reduce.h"
+#include "tmp.h"
 
 namespace {
 
@@ -513,6 +514,7 @@ TEST(Brggen, RefusesBrokenGrammars)
         {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 { K0.icnst = 1; }\n", "K0 named, but rule 1 has 0 kid"},
         {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 store(D,\n  \"x\")\n", "unbalanced parentheses"},
         {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 store(D)x\n", "NAME or NAME(ARGS) expected"},
+        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 { int x = 1;\n  (void)x; }\n", "action code spans lines"},
     };
     for (auto &k : cases) {
         GenResult r = generate(std::string(kHead) + k.rules);

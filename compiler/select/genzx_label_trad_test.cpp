@@ -18,8 +18,6 @@
 
 namespace {
 
-using Labeler = void (*)(pcodell_t *);
-
 #define LABELER(op) {op, brg::_label_##op}
 const std::map<int, Labeler> kLabelers = {
     LABELER(I_SHL16), LABELER(I_SHR16), LABELER(I_SHL8A), LABELER(I_SHR8A), LABELER(I_BITFRAM16),
@@ -43,35 +41,14 @@ const std::map<int, void (*)(pcodell_t *, int32_t)> kClosures = {
     {brg_nt_v32ram16, brg::_closure_v32ram16},
 };
 
-class Trees : public LabelTrees {
+class Trees : public OpTrees {
 public:
-    pcodell_t *op(int opcode, pcodell_t *l = nullptr, pcodell_t *r = nullptr)
-    {
-        return LabelTrees::kid(opcode, {}, l, r);
-    }
-    pcodell_t *kid(const Costs &derives) { return LabelTrees::kid(I_NOP, derives); }
-    pcodell_t *kid(int nt, int cost) { return kid({{nt, cost}}); }
+    Trees() : OpTrees(kLabelers) {}
     // A kid that derives nt at cost and what nt's closure derives from it.
     pcodell_t *value(int nt, int cost)
     {
         pcodell_t *p = kid(nt, cost);
         kClosures.at(nt)(p, cost);
-        return p;
-    }
-    pcodell_t *c8(int v, const Costs &derives = {}) { return cnst(I_CNST8, v, derives); }
-    pcodell_t *c16(int v, const Costs &derives = {}) { return cnst(I_CNST16, v, derives); }
-    pcodell_t *c32(int32_t v) { return cnst(I_CNST32, v); }
-    pcodell_t *cop(int opcode, int c, pcodell_t *l, pcodell_t *r)
-    {
-        pcodell_t *p = op(opcode, l, r);
-        p->data.expr.cop = c;
-        return p;
-    }
-    pcodell_t *member(int opcode, int32_t off, pcodell_t *of, int32_t bits = 0)
-    {
-        pcodell_t *p = op(opcode, of);
-        p->data.expr.member.offset = off;
-        p->data.expr.member.bit_size = bits;
         return p;
     }
     pcodell_t *step(pcodell_t *p, int32_t s)
@@ -89,49 +66,15 @@ public:
         id->data.expr.var.sym = sym;
         return id;
     }
-    // A banked-RAM identifier, volatile or not.
-    pcodell_t *banked_id(bool is_volatile)
-    {
-        auto *type = static_cast<type_t *>(std::calloc(1, sizeof(type_t)));
-        auto *sym = static_cast<symbol_t *>(std::calloc(1, sizeof(symbol_t)));
-        extra.push_back(type);
-        extra.push_back(sym);
-        type->is_volatile = is_volatile;
-        sym->data.var.type = type;
-        pcodell_t *id = op(I_IDRAM16);
-        id->data.expr.var.sym = sym;
-        return id;
-    }
-    pcodell_t *label(pcodell_t *p) { return LabelTrees::label(kLabelers.at(p->opcode), p); }
 };
 
-struct LabelCase {
-    const char *name;
-    pcodell_t *(*build)(Trees &); // returns the labeled root
-    int nt;
-    int rule; // 0: no derivation (cost 32767)
-    int cost;
-};
-
-std::ostream &operator<<(std::ostream &o, const LabelCase &c)
-{
-    return o << c.name;
-}
+using LabelCase = LabelCaseOf<Trees>;
 
 class Label : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(Label, RecordsRuleAndCost)
 {
-    const LabelCase &c = GetParam();
-    Trees t;
-    pcodell_t *root = c.build(t);
-    EXPECT_EQ(brg::_rule(root->state, c.nt), c.rule) << brg::_ntname[c.nt];
-    EXPECT_EQ(brg::brg_cost(root->state, c.nt), c.rule ? c.cost : BRG_NO_COST) << brg::_ntname[c.nt];
-}
-
-std::string case_name(const ::testing::TestParamInfo<LabelCase> &i)
-{
-    return i.param.name;
+    expect_recorded(GetParam());
 }
 
 constexpr int kBad = 10000;
@@ -208,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return t.label(s);
                   },
                   brg_nt_stmt, 3940, 9}),
-    case_name);
+    case_name<LabelCase>);
 
 // ------------------------------------------- returns, calls, arguments, conditions
 
@@ -256,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                   brg_nt_stmt, 3975, 1},
         LabelCase{"IfMaskedFrameByte", [](Trees &t) { return t.label(t.op(I_IF, t.kid(brg_nt_bitmaskstk, 0))); },
                   brg_nt_stmt, 3973, 2}),
-    case_name);
+    case_name<LabelCase>);
 
 // ------------------------------------------- frame indirection, subtraction
 
@@ -301,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                           t.op(I_SUBF, t.value(brg_nt_v32ram16, 0), t.value(brg_nt_v32ram16, 0)));
                   },
                   brg_nt_aargF, 1593, 18}),
-    case_name);
+    case_name<LabelCase>);
 
 // ------------------------------------------- increment, decrement
 
@@ -343,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"PostIncFloatStatement",
                   [](Trees &t) { return t.label(t.op(I_PSTINCFRAM, t.kid(brg_nt_rv32fsr0, 0))); }, brg_nt_stmt,
                   1576, 28}),
-    case_name);
+    case_name<LabelCase>);
 
 // ------------------------------------------- multiplication, float compound operations
 
@@ -400,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return t.label(t.op(I_MULFA, t.kid(brg_nt_rv32tblptr, 0), t.cnst(I_CNSTF, 0)));
                   },
                   brg_nt_rv32tblptr, 3494, 32}),
-    case_name);
+    case_name<LabelCase>);
 
 // ------------------------------------------- constants, tests, logic, conversions, members
 
@@ -481,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
                   3806, kBad},
         LabelCase{"TwoBitFieldThroughFsr0", [](Trees &t) { return fsr0_field(t, 2); }, brg_nt_rvbitffsr0, 3817,
                   3}),
-    case_name);
+    case_name<LabelCase>);
 
 // ------------------------------------------- division, modulo, moves, comparisons
 
@@ -556,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"FloatEquals",
                   [](Trees &t) { return t.label(t.op(I_EQF, t.kid(brg_nt_v32ram16, 1), t.kid(brg_nt_bargF, 8))); },
                   brg_nt_bzero, 1605, 20}),
-    case_name);
+    case_name<LabelCase>);
 
 // ------------------------------------------- commutative operators and compound assignments
 
@@ -640,6 +583,6 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"ModuloSevenInPlace", [](Trees &t) { return mod8a(t, 7); }, brg_nt_v8ram8, 2524, 8},
         LabelCase{"ModuloMinusSevenInPlace", [](Trees &t) { return mod8a(t, 249); }, brg_nt_v8ram8, 2525, 9},
         LabelCase{"ModuloOneIsZero", [](Trees &t) { return mod8a(t, 1); }, brg_nt_icnst, 2548, 1}),
-    case_name);
+    case_name<LabelCase>);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "AsmInit.h"
 #include "Lex.h"
 #include "Lister.h"
+#include "Mapper.h"
 #include "NewTypes.h"
 #include "Parse.h"
 #include "SymTab.h"
@@ -64,6 +65,11 @@ void s_end(const DirectiveCall &c)
     if (g.IfDepth > 0)
         ReportWarning(12, "ENDIF");
 }
+
+void s_maxRam(const DirectiveCall &c) { MaxRamDirective(c.operand); }
+void s_badRam(const DirectiveCall &c) { BadRamDirective(c.operand); }
+void s_maxRom(const DirectiveCall &c) { MaxRomDirective(c.operand); }
+void s_badRom(const DirectiveCall &c) { BadRomDirective(c.operand); }
 
 void s_include(const DirectiveCall &c) { IncludeFile(c.operand); }
 
@@ -130,9 +136,9 @@ const DirectiveRow kDirectives[] = {
     {"SPACE", O, 0, s_notBuilt, 0},      {"STITLE", R, 0, s_notBuilt, 0},     {"SUBTITL", R, 0, s_notBuilt, 0},
     {"SUBTITLE", R, 0, s_notBuilt, 0},   {"TITLE", R, 0, s_notBuilt, 0},      {"UDATA", O, 1, s_notBuilt, 1},
     {"UDATA_ACS", O, 1, s_notBuilt, 1},  {"UDATA_OVR", O, 1, s_notBuilt, 1},  {"UDATA_SHR", O, 1, s_notBuilt, 1},
-    {"VARIABLE", R, 0, s_variable, 0},   {"WHILE", R, 0, s_notBuilt, 0},      {"__BADRAM", R, 0, s_notBuilt, 0},
-    {"__BADROM", R, 0, s_notBuilt, 0},   {"__CONFIG", R, 0, s_notBuilt, 1},   {"__FUSES", R, 0, s_notBuilt, 1},
-    {"__IDLOCS", R, 0, s_notBuilt, 1},   {"__MAXRAM", R, 0, s_notBuilt, 0},   {"__MAXROM", R, 0, s_notBuilt, 0},
+    {"VARIABLE", R, 0, s_variable, 0},   {"WHILE", R, 0, s_notBuilt, 0},      {"__BADRAM", R, 0, s_badRam, 0},
+    {"__BADROM", R, 0, s_badRom, 0},   {"__CONFIG", R, 0, s_notBuilt, 1},   {"__FUSES", R, 0, s_notBuilt, 1},
+    {"__IDLOCS", R, 0, s_notBuilt, 1},   {"__MAXRAM", R, 0, s_maxRam, 0},   {"__MAXROM", R, 0, s_maxRom, 0},
 };
 
 constexpr int kDirectiveCount = static_cast<int>(sizeof kDirectives / sizeof kDirectives[0]);

@@ -274,6 +274,9 @@ bool s_writePng(const Picture &p, const std::string &path)
 
 // ---------------------------------------------------------- the fixture
 
+const char *const kMainTitle = "^KVASM v[0-9.]+ - Corvane Technology, Inc\\.$";
+const char *const kProgressTitle = "^KVASM v[0-9.]+$";
+
 class WindowFrontEndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -403,6 +406,47 @@ protected:
         return s_cutScreen(s_readFile(dir_ + "/fb/Xvfb_screen0"), x, y, w, h, p);
     }
 
+    // Starts the program without arguments; the main window's id, or empty.
+    std::string startMain()
+    {
+        program_pid_ = s_spawn({program_}, dir_, display_, dir_ + "/kvasmwin.log");
+        std::string id;
+        s_within(30, [&] { return !(id = findWindow(kMainTitle)).empty(); });
+        return id;
+    }
+
+    // Presses Assemble; the progress window's id, or empty.
+    std::string assemble(const std::string &mainId)
+    {
+        std::string id;
+        if (click(mainId, 184, 352))
+            s_within(30, [&] { return !(id = findWindow(kProgressTitle)).empty(); });
+        return id;
+    }
+
+    // Waits until the progress bar's colour is the one `wanted` accepts
+    // (the run is then over); the window's picture is left in `p`.
+    bool waitForBar(const std::string &progressId, bool (*wanted)(const uint8_t *), Picture &p)
+    {
+        return s_within(30, [&] { return picture(progressId, p) && wanted(p.at(40, 73)); });
+    }
+
+    // Waits for the program to end; its exit status, or -2 when it did not.
+    int waitForEnd(double seconds)
+    {
+        bool ended = false;
+        int status = s_waitFor(program_pid_, seconds, &ended);
+        if (!ended)
+            return -2;
+        program_pid_ = -1;
+        return status;
+    }
+
+    std::string log() const { return "program output: " + s_readFile(dir_ + "/kvasmwin.log"); }
+
+    static bool s_lime(const uint8_t *px) { return px[0] < 0x40 && px[1] > 0xC0 && px[2] < 0x40; }
+    static bool s_red(const uint8_t *px) { return px[0] > 0xC0 && px[1] < 0x40 && px[2] < 0x40; }
+
     std::string artefact(const std::string &name) const
     {
         std::string d = binDir_ + "/../test-artifacts";
@@ -414,9 +458,6 @@ protected:
     pid_t server_ = -1, program_pid_ = -1;
 };
 
-const char *const kMainTitle = "^KVASM v[0-9.]+ - Corvane Technology, Inc\\.$";
-const char *const kProgressTitle = "^KVASM v[0-9.]+$";
-
 TEST_F(WindowFrontEndTest, AssembleFromTheMainWindow)
 {
     std::string source = dir_ + "/src/blink.asm";
@@ -424,10 +465,8 @@ TEST_F(WindowFrontEndTest, AssembleFromTheMainWindow)
     std::ofstream(dir_ + "/prog/OSTRAND.INI")
         << "[OtherTool]\nSourceFile=keep.c\n\n[KVASMWIN]\nXrefFile=ON\nProcessor=9R6416\nTop=20\nLeft=30\n";
 
-    program_pid_ = s_spawn({program_}, dir_, display_, dir_ + "/kvasmwin.log");
-    std::string mainId;
-    ASSERT_TRUE(s_within(30, [&] { return !(mainId = findWindow(kMainTitle)).empty(); }))
-        << "no main window; program output: " << s_readFile(dir_ + "/kvasmwin.log");
+    std::string mainId = startMain();
+    ASSERT_FALSE(mainId.empty()) << "no main window; " << log();
     int x, y, w, h;
     ASSERT_TRUE(geometry(mainId, x, y, w, h));
     EXPECT_EQ(w, 600);
@@ -443,39 +482,26 @@ TEST_F(WindowFrontEndTest, AssembleFromTheMainWindow)
     ASSERT_TRUE(picture(mainId, mainPicture));
     EXPECT_TRUE(s_writePng(mainPicture, artefact("kvasmwin-main-window.png")));
 
-    ASSERT_TRUE(click(mainId, 184, 352));   // Assemble
-    std::string progressId;
-    ASSERT_TRUE(s_within(30, [&] { return !(progressId = findWindow(kProgressTitle)).empty(); }))
-        << "no progress window; program output: " << s_readFile(dir_ + "/kvasmwin.log");
+    std::string progressId = assemble(mainId);
+    ASSERT_FALSE(progressId.empty()) << "no progress window; " << log();
     ASSERT_TRUE(geometry(progressId, x, y, w, h));
     EXPECT_EQ(w, 205);
     EXPECT_EQ(h, 255);
 
     // The run is over when the bar is full: lime for success.
     Picture progressPicture;
-    bool lime = s_within(30, [&] {
-        if (!picture(progressId, progressPicture))
-            return false;
-        const uint8_t *px = progressPicture.at(40, 73);
-        return px[0] < 0x40 && px[1] > 0xC0 && px[2] < 0x40;
-    });
+    bool lime = waitForBar(progressId, s_lime, progressPicture);
     EXPECT_TRUE(s_writePng(progressPicture, artefact("kvasmwin-progress-window.png")));
-    EXPECT_TRUE(lime) << "the progress bar does not show success; program output: "
-                      << s_readFile(dir_ + "/kvasmwin.log");
+    EXPECT_TRUE(lime) << "the progress bar does not show success; " << log();
     EXPECT_NE(s_readFile(dir_ + "/src/blink.LST").find("00002 other   EQU value+1"), std::string::npos);
     EXPECT_TRUE(s_exists(dir_ + "/src/blink.COD"));
     EXPECT_TRUE(s_exists(dir_ + "/src/blink.XRF"));   // from the saved settings
     EXPECT_EQ(s_readFile(dir_ + "/src/blink.ERR"), "");
 
     // The program waits for OK and then ends with the run's status.
-    bool ended = false;
-    s_waitFor(program_pid_, 0.5, &ended);
-    EXPECT_FALSE(ended) << "the program did not wait for OK";
+    EXPECT_EQ(waitForEnd(0.5), -2) << "the program did not wait for OK";
     ASSERT_TRUE(click(progressId, 57, 232));   // OK
-    int status = s_waitFor(program_pid_, 20, &ended);
-    ASSERT_TRUE(ended) << "OK did not end the program";
-    program_pid_ = -1;
-    EXPECT_EQ(status, 0) << s_readFile(dir_ + "/kvasmwin.log");
+    EXPECT_EQ(waitForEnd(20), 0) << log();
 
     std::string ini = s_readFile(dir_ + "/prog/OSTRAND.INI");
     EXPECT_EQ(ini.rfind("[OtherTool]\nSourceFile=keep.c\n\n[KVASMWIN]\n", 0), 0u) << ini;
@@ -483,6 +509,28 @@ TEST_F(WindowFrontEndTest, AssembleFromTheMainWindow)
     EXPECT_NE(ini.find("\nXrefFile=ON\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("\nProcessor=9R6416\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("\nTop=20\nLeft=30\n"), std::string::npos) << ini;
+}
+
+TEST_F(WindowFrontEndTest, ErrorsShowRedAndEndWithStatusOneWithoutSavingWhenAsked)
+{
+    std::string source = dir_ + "/src/bad.asm";
+    std::ofstream(source) << "start   NOSUCHOP\n        END\n";
+    const std::string settings = "[KVASMWIN]\nSourceFile=" + source + "\nProcessor=9R6416\nTop=0\nLeft=0\n";
+    std::ofstream(dir_ + "/prog/OSTRAND.INI") << settings;
+
+    std::string mainId = startMain();
+    ASSERT_FALSE(mainId.empty()) << "no main window; " << log();
+    ASSERT_TRUE(click(mainId, 272, 352));   // clears "Save Settings on Exit"
+    std::string progressId = assemble(mainId);
+    ASSERT_FALSE(progressId.empty()) << "no progress window; " << log();
+    Picture p;
+    EXPECT_TRUE(waitForBar(progressId, s_red, p)) << "the progress bar does not show failure; " << log();
+    EXPECT_NE(s_readFile(dir_ + "/src/bad.ERR").find("Illegal opcode (NOSUCHOP)"), std::string::npos);
+    // OK has the focus once the run is over.
+    ASSERT_TRUE(xdo({"windowfocus", progressId}));
+    ASSERT_TRUE(xdo({"key", "Return"}));
+    EXPECT_EQ(waitForEnd(20), 1) << log();
+    EXPECT_EQ(s_readFile(dir_ + "/prog/OSTRAND.INI"), settings);
 }
 
 TEST_F(WindowFrontEndTest, WithoutDisplayTheProgramRunsHeadless)

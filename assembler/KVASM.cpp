@@ -8,6 +8,7 @@
 #include "AsmInit.h"
 #include "AsmUi.h"
 #include "CodFile.h"
+#include "Config.h"
 #include "CoreOps.h"
 #include "Directiv.h"
 #include "Lex.h"
@@ -31,6 +32,7 @@ void ResetAssemblerState()
     FreeMacroTrees();
     ResetListingState();
     ResetCodState();
+    ResetConfigState();
     g = AssemblerState();
 }
 

@@ -244,6 +244,7 @@ public:
         const std::vector<HelpPage> &pages = HelpPages();
         for (const HelpPage &page : pages) {
             auto *g = new Fl_Group(0, 0, 472, 375, page.caption);
+            g->labelsize(10);   // seven captions share the tab row
             auto *buffer = new Fl_Text_Buffer();
             buffer->text(page.text);
             auto *text = new Fl_Text_Display(4, 4, 464, 367);

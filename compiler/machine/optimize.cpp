@@ -1,6 +1,409 @@
-// Optimiser entry point of the driver; the assembly optimiser fills it.
+// The optimiser's driver: varlocate requests, canonical register references,
+// literal branches, the function list and the per-function pass loop.
+#include "opt.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "diag.h"
+#include "driver.h"
+#include "kdinst.h"
+#include "obj.h"
 #include "passes.h"
+#include "pragma_config.h"
+#include "regsym.h"
+#include "sym.h"
+#include "util.h"
+
+namespace {
+
+// The code sections of the master list, in list order.
+std::vector<symbol_t *> s_code_sections()
+{
+    std::vector<symbol_t *> sections;
+    if (master_symbol_list == nullptr)
+        return sections;
+    for (void *item = list_first(master_symbol_list); item != nullptr; item = list_next(item)) {
+        symbol_t *sym = *static_cast<symbol_t **>(item);
+        if (sym != nullptr && sym->type == SYM_SECTION && sym->data.var.section != nullptr &&
+            sym->data.var.section->kind == SCN_CODE)
+            sections.push_back(sym);
+    }
+    return sections;
+}
+
+// Newest request first: a later pragma for the same variable is applied
+// first and an earlier one overrides it, as the queue was always read.
+void s_apply_varlocate_requests()
+{
+    const std::vector<varlocate_request_t> &requests = opt_varlocate_requests();
+    for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+        symbol_t *sym = sym_lookup_sym(it->symbol.c_str(), 0);
+        if (sym == nullptr) {
+            yywarning("symbol '%s' unknown in varlocate", it->symbol.c_str());
+            continue;
+        }
+        if (it->by_bank) {
+            sym->data.var.has_bank = 1;
+            sym->data.var.bank = it->bank;
+        } else {
+            sym->data.var.has_section = 1;
+            std::free(sym->data.var.section_name);
+            sym->data.var.section_name = strdup(it->section.c_str());
+        }
+    }
+}
+
+// One row of the register-reference table: a register named through another
+// register symbol and offset, and its canonical name.
+struct symref_row_t {
+    symbol_t *const *from;
+    int32_t from_offset;
+    symbol_t *const *to;
+    int32_t to_offset;
+};
+
+const symref_row_t s_symref_table[] = {
+    {&FSR0Hsym, 0, &FSR0Lsym, 1},    {&POSTINC0sym, 1, &INDF0sym, 0},
+    {&POSTDEC0sym, 1, &POSTINC0sym, 0}, {&POSTDEC0sym, 2, &INDF0sym, 0},
+    {&FSR0sym, 0, &FSR0Lsym, 0},     {&FSR0sym, 1, &FSR0Lsym, 1},
+    {&FSR1Hsym, 0, &FSR1Lsym, 1},    {&FSR1sym, 0, &FSR1Lsym, 0},
+    {&FSR1sym, 1, &FSR1Lsym, 1},     {&FSR2Hsym, 0, &FSR2Lsym, 1},
+    {&FSR2sym, 0, &FSR2Lsym, 0},     {&FSR2sym, 1, &FSR2Lsym, 1},
+    {&PRODHsym, 0, &PRODLsym, 1},    {&PRODsym, 0, &PRODLsym, 0},
+    {&PRODsym, 1, &PRODLsym, 1},     {&TBLPTRHsym, 0, &TBLPTRLsym, 1},
+    {&TBLPTRUsym, 0, &TBLPTRLsym, 2},
+};
+
+void s_normalize_operand(operand_t &op)
+{
+    if (op.type == SYMBOL_OP)
+        s_normalize_symref(&op.data.symbol.sym, &op.data.symbol.offset);
+}
+
+// The WORD2 record that follows a two-word instruction's first word.
+inst_t *s_word2(ocode_t *node)
+{
+    ocode_t *next = node->next;
+    KV_ASSERT(next != nullptr && next->type == OC_INST && next->data.inst.ins->opcode == WORD2);
+    return next->data.inst.ins;
+}
+
+void s_normalize_list(ocode_t *list)
+{
+    for (ocode_t *node = list; node != nullptr; node = node->next) {
+        if (node->type == OC_BTFBS || node->type == OC_BTFBC) {
+            auto &bit = node->data.branch.data;
+            if (bit.src_type == SRC_SYMBOL)
+                s_normalize_symref(&bit.file.sym, &bit.offset);
+            continue;
+        }
+        if (node->type != OC_INST)
+            continue;
+        inst_t *ins = node->data.inst.ins;
+        if (hasOperandOne(ins->opcode, KD_FAMILY_RUSK))
+            s_normalize_operand(ins->operand[0]);
+        switch (ins->opcode) {
+        case INST_CALL:
+        case INST_GOTO:
+            s_word2(node);
+            node = node->next;
+            break;
+        case INST_MOVFF:
+            s_normalize_operand(s_word2(node)->operand[0]);
+            node = node->next;
+            break;
+        case INST_LFSR:
+            s_normalize_operand(ins->operand[1]);
+            s_normalize_operand(s_word2(node)->operand[0]);
+            node = node->next;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// The branch pseudo-instruction of a generated branch instruction.
+int s_branch_kind(int opcode)
+{
+    switch (opcode) {
+    case INST_BC: return OC_BC;
+    case INST_BN: return OC_BN;
+    case INST_BNC: return OC_BNC;
+    case INST_BNN: return OC_BNN;
+    case INST_BNOV: return OC_BNOV;
+    case INST_BNZ: return OC_BNZ;
+    case INST_BOV: return OC_BOV;
+    case INST_BZ: return OC_BZ;
+    case INST_BRA: return OC_BRANCH;
+    case INST_GOTO: return OC_BRANCH;
+    default: KV_ASSERT(!"branch instruction of an unexpected opcode"); return OC_BRANCH;
+    }
+}
+
+// Turns a generated branch instruction into its pseudo-instruction; a
+// GOTO's WORD2 is handed back for removal once every literal target has
+// been found (the counts were made with it in place).
+ocode_t *s_instruction_to_branch(ocode_t *node)
+{
+    inst_t *ins = node->data.inst.ins;
+    int kind = s_branch_kind(ins->opcode);
+    ocode_t *word2 = nullptr;
+    if (ins->opcode == INST_GOTO) {
+        s_word2(node);
+        word2 = node->next;
+    }
+    const operand_t op = ins->operand[0];
+    inst_free(ins);
+    std::memset(&node->data, 0, sizeof node->data);
+    node->type = kind;
+    if (op.type == SYMBOL_OP) {
+        KV_ASSERT(op.data.symbol.offset == 0);
+        node->data.branch.type = LABEL_BRANCH;
+        node->data.branch.label = op.data.symbol.sym;
+    } else {
+        node->data.branch.type = LITERAL_BRANCH;
+        node->data.branch.literal = op.data.literal + 1;
+    }
+    return word2;
+}
+
+bool s_is_code_node(const ocode_t *node)
+{
+    return node->type >= OC_INST && node->type <= OC_BTFBC;
+}
+
+// Joins the functions again, each OC_EFUNCT followed by the next function's
+// OC_BFUNCT; returns the first node.
+ocode_t *s_join_functions(function_list_t *first)
+{
+    ocode_t *last = nullptr;
+    for (function_list_t *f = first; f != nullptr; f = f->next) {
+        if (last != nullptr) {
+            last->next = f->ocode;
+            f->ocode->prev = last;
+        }
+        for (last = f->ocode; last->next != nullptr; last = last->next) {
+        }
+        KV_ASSERT(last->type == OC_EFUNCT);
+    }
+    return first != nullptr ? first->ocode : nullptr;
+}
+
+void s_optimize_section(symbol_t *record)
+{
+    section_t *scn = record->data.var.section;
+    // Generated branch instructions and literal targets, with or without
+    // optimisation: every later step finds targets through labels.
+    s_convert_literal_branches(scn->code);
+    if (global_optimize_flag) {
+        function_list_t *functions = s_build_function_list(scn->code);
+        KV_ASSERT(functions != nullptr);
+        // Functions with inline assembly stay exactly as generated.
+        for (function_list_t *f = functions; f != nullptr; f = f->next)
+            if (f->sym == nullptr || !f->sym->data.var.has_asm)
+                s_optimize_function(f);
+        scn->code = s_join_functions(functions);
+        // Sequences that recur across the section become shared routines.
+        if (do_procedural_abstraction)
+            for (int run = 0; run < procedural_abstraction_count; run++)
+                if (!perform_procedural_abstraction(record, scn->code))
+                    break;
+        // Calls that the passes left just before a return become jumps.
+        s_post_process_peephole_optimizations(scn->code);
+        s_free_function_list(functions);
+    }
+    // Every branch takes its machine form; labels nothing needs go.
+    scn->code = s_resolve_branches(scn->code);
+}
+
+} // namespace
+
+void s_normalize_symref(symbol_t **sym, int32_t *offset)
+{
+    if (FSR0Hsym == nullptr)
+        return;
+    for (const symref_row_t &row : s_symref_table) {
+        if (*sym == *row.from && *offset == row.from_offset) {
+            *sym = *row.to;
+            *offset = row.to_offset;
+            return;
+        }
+    }
+}
+
+void s_normalize_all_symrefs()
+{
+    for (symbol_t *record : s_code_sections())
+        s_normalize_list(record->data.var.section->code);
+}
+
+ocode_t *s_find_literal_branch_target(ocode_t *branch)
+{
+    int32_t count = branch->data.branch.literal;
+    if (count == 0)
+        return branch;
+    ocode_t *node = branch;
+    // The branch itself is the first node counted.
+    for (int32_t left = (count > 0 ? count : -count) - 1; left > 0;) {
+        node = count > 0 ? node->next : node->prev;
+        KV_ASSERT(node != nullptr && node->type != (count > 0 ? OC_EFUNCT : OC_BFUNCT));
+        if (s_is_code_node(node))
+            left--;
+    }
+    node = count > 0 ? node->next : node->prev;
+    KV_ASSERT(node != nullptr && node->type != (count > 0 ? OC_EFUNCT : OC_BFUNCT));
+    return node;
+}
+
+ocode_t *s_do_convert_literal_branch(ocode_t *branch)
+{
+    ocode_t *label = objInsertLabel(s_find_literal_branch_target(branch));
+    branch->data.branch.type = LABEL_NODE_BRANCH;
+    branch->data.branch.label_node = label;
+    return label;
+}
+
+void s_convert_literal_branches(ocode_t *list)
+{
+    std::vector<ocode_t *> goto_words;
+    for (ocode_t *node = list; node != nullptr; node = node->next) {
+        if (node->type == OC_INST && !node->data.inst.ins->is_inline_asm && is_branch(node) &&
+            !is_skip_conditional(node)) {
+            ocode_t *word2 = s_instruction_to_branch(node);
+            if (word2 != nullptr) {
+                goto_words.push_back(word2);
+                node = word2;
+            }
+        }
+    }
+    for (ocode_t *node = list; node != nullptr; node = node->next)
+        if (node->type >= OC_BRANCH && node->type <= OC_BTFBC &&
+            node->data.branch.type == LITERAL_BRANCH)
+            s_do_convert_literal_branch(node);
+    for (ocode_t *word2 : goto_words)
+        remove_instruction(word2);
+}
+
+function_list_t *s_build_function_list(ocode_t *list)
+{
+    function_list_t *first = nullptr, *last = nullptr;
+    ocode_t *node = list;
+    while (node != nullptr) {
+        if (node->type != OC_BFUNCT) {
+            node = node->next; // outside every function: dropped
+            continue;
+        }
+        function_list_t *f = static_cast<function_list_t *>(std::calloc(1, sizeof(function_list_t)));
+        if (f == nullptr)
+            post_error(101);
+        f->sym = node->data.function.sym;
+        f->ocode = node;
+        f->prev = last;
+        (last ? last->next : first) = f;
+        last = f;
+        if (node->prev != nullptr)
+            node->prev->next = nullptr;
+        node->prev = nullptr;
+        ocode_t *p = node->next;
+        while (p != nullptr && p->type != OC_EFUNCT) {
+            ocode_t *next = p->next;
+            if (p->type == OC_NOP || p->type == OC_FUNCTION || p->type == OC_PUSH_TEMPS ||
+                p->type == OC_POP_TEMPS) {
+                p->prev->next = next;
+                if (next != nullptr)
+                    next->prev = p->prev;
+                p->prev = p->next = nullptr;
+            }
+            p = next;
+        }
+        KV_ASSERT(p != nullptr); // a function without its end
+        node = p->next;
+        p->next = nullptr;
+        if (node != nullptr)
+            node->prev = nullptr;
+    }
+    return first;
+}
+
+void s_free_function_list(function_list_t *first)
+{
+    while (first != nullptr) {
+        function_list_t *next = first->next;
+        std::free(first);
+        first = next;
+    }
+}
+
+void s_optimize_function(function_list_t *func)
+{
+    ocode_t *bfunct = func->ocode;
+    int counter = 1; // block numbers keep growing over the iterations
+    for (int iteration = 0; iteration < 10; iteration++) {
+        bool changed = false;
+        // Positions for the distances of the list-level branch clean-up.
+        ocode_enumerate(bfunct);
+        // Jumps to jumps, to the next node and to returns.
+        if (do_branch_optimizations)
+            while (s_branch_optimizations(bfunct))
+                changed = true;
+        basic_block_t *entry = s_calculate_basic_blocks(bfunct, &counter);
+        if (dump_assembly_level_basic_blocks) {
+            std::printf("\n\n++++++++++ Dump of assembly level basic blocks\n");
+            dumpBasicBlocks(entry);
+            std::printf("\n++++++++++ end of assembly level basic block dump\n");
+        }
+        // Local rewrites inside each block.
+        for (basic_block_t *b = entry; b != nullptr; b = b->next)
+            s_peephole_optimizations(b);
+        // Bank selections and W loads that the entry state makes redundant.
+        if (do_banking_optimizations || do_wreg_tracking)
+            s_optimize_banking(entry);
+        // Blocks joined with their only successor.
+        if (do_code_straightening)
+            while (s_straighten(entry))
+                changed = true;
+        // Equal block tails shared.
+        if (do_tail_merging)
+            while (s_tail_merging(entry))
+                changed = true;
+        // A conditional branch over a lone jump becomes the inverse branch.
+        if (do_branch_optimizations)
+            while (s_block_branch_optimizations(entry))
+                changed = true;
+        // Blocks no path reaches.
+        if (do_unreachable_code_removal)
+            while (s_unreachable_code_removal(entry))
+                changed = true;
+        if (do_copy_propagation && opt_copy_propagation(entry))
+            changed = true;
+        if (do_redundant_store_elimination && opt_redundant_store_elimination(entry))
+            changed = true;
+        // Fresh blocks for the data-flow analysis.
+        s_convert_block_branches(entry);
+        s_free_basic_blocks(entry);
+        entry = s_calculate_basic_blocks(bfunct, &counter);
+        // Stores whose value nothing reads.
+        if (do_dead_code_removal && opt_data_flow_and_dead_code(func->sym, entry))
+            changed = true;
+        // One plain list again for the next iteration.
+        s_convert_block_branches(entry);
+        s_free_basic_blocks(entry);
+        if (!changed)
+            break;
+    }
+}
 
 void optimize_assembly()
 {
+    // Placement requests of the varlocate pragmas.
+    s_apply_varlocate_requests();
+    // One name per special-function register, so that passes compare names.
+    s_normalize_all_symrefs();
+    for (symbol_t *record : s_code_sections())
+        if (record->data.var.section->code != nullptr)
+            s_optimize_section(record);
 }

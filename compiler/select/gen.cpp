@@ -74,6 +74,7 @@ stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
     KV_ASSERT(scn != nullptr && scn->name != nullptr);
 
     func->data.var.is_defined = 1;
+    func->data.var.has_section = 1;
     std::free(func->data.var.section_name);
     func->data.var.section_name = strdup(scn->name);
 

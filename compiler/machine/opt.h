@@ -1,0 +1,163 @@
+// The assembly optimiser: rewrites the output-code list of every code
+// section after code generation and resolves every branch pseudo-instruction
+// to its machine form.
+//
+// optimize.cpp holds the driver and the per-function pass loop, opt_blocks.cpp
+// the basic-block graph that the passes share, opt_branch.cpp the branch
+// optimisations and branch resolution.
+//
+// While a function is split into blocks, every block's nodes form a list of
+// their own (bblock has no prev, eblock no next); branches then name their
+// target block (BLOCK_BRANCH). Between passes and after the optimiser every
+// function is one plain list again. Passes that are repeated return 1 when
+// they changed something. Removed nodes are freed, their instruction records
+// never.
+#ifndef COMPILER_OPT_H
+#define COMPILER_OPT_H
+
+#include <cstdint>
+
+#include "ocode.h"
+
+struct symbol_t;
+struct bitset_t;
+
+// One entry of a block's successor or predecessor set.
+struct blockset_t {
+    basic_block_t *node;
+    blockset_t *prev;
+    blockset_t *next;
+};
+
+// What the banking pass knows of BSR: bit 0 the symbol, bit 1 the section,
+// bit 2 the bank number.
+struct bank_state_t {
+    int32_t flags;
+    symbol_t *sym;
+    const char *section;
+    int32_t bank;
+};
+
+// What the banking pass knows of W: bit 0 the value.
+struct wreg_state_t {
+    int32_t flags;
+    int32_t value;
+};
+
+struct basic_block_t {
+    int32_t id; // block number of the dumps; first field (the listing reads it)
+    ocode_t *bblock;
+    ocode_t *eblock;
+    int32_t count; // nodes; kept only by procedural abstraction
+    int32_t isImmutable; // never removed: holds an immutable node, or entry/exit
+    blockset_t *succ;
+    blockset_t *pred;
+    bank_state_t entry_bank;
+    bank_state_t exit_bank;
+    uint8_t visited; // bit 0: processed by the banking pass
+    wreg_state_t entry_wreg;
+    wreg_state_t exit_wreg;
+    bitset_t *gen; // data-flow analysis
+    bitset_t *kill;
+    bitset_t *reach_in;
+    bitset_t *reach_out;
+    basic_block_t *next; // block list, in program order
+    basic_block_t *prev;
+};
+
+// One function of the section being optimised.
+struct function_list_t {
+    symbol_t *sym;
+    ocode_t *ocode; // its OC_BFUNCT node, the head of its own list
+    function_list_t *next;
+    function_list_t *prev;
+};
+
+// Largest distances, in program words, of the machine forms.
+constexpr int32_t OPT_BRA_REACH = 1020;  // BRA and RCALL: below this
+constexpr int32_t OPT_BCOND_REACH = 120; // conditional branches: below this
+constexpr int32_t OPT_FAR = 0xFFFF;      // a target that no relative form reaches
+
+// ------------------------------------------------------------------ driver
+
+// The canonical symbol and offset of a special-function-register reference.
+void s_normalize_symref(symbol_t **sym, int32_t *offset);
+void s_normalize_all_symrefs();
+
+// Every generated branch instruction becomes a branch pseudo-instruction and
+// every literal target a label node inserted before the target.
+void s_convert_literal_branches(ocode_t *list);
+ocode_t *s_find_literal_branch_target(ocode_t *branch);
+ocode_t *s_do_convert_literal_branch(ocode_t *branch);
+
+// Cuts a section's list into one list per function (dropping the markers
+// inside functions and every node outside them) and frees the records.
+function_list_t *s_build_function_list(ocode_t *list);
+void s_free_function_list(function_list_t *first);
+
+// The pass loop of one function.
+void s_optimize_function(function_list_t *func);
+
+// ------------------------------------------------------------ basic blocks
+
+// Splits the function that begins with the OC_BFUNCT node into blocks with
+// their edges; the entry block (holding only the OC_BFUNCT) is returned.
+// Block numbers come from *counter, which keeps growing.
+basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter);
+// Joins the blocks into one list again; every branch gets a label node of
+// its own before its target block's first node.
+void s_convert_block_branches(basic_block_t *entry);
+// Frees every block record and its sets (not the nodes).
+void s_free_basic_blocks(basic_block_t *entry);
+// The -tob listing of the blocks.
+void dumpBasicBlocks(basic_block_t *entry);
+
+basic_block_t *s_add_leader(basic_block_t **entry, ocode_t *leader, int *counter);
+void s_add_adjacency(basic_block_t *from, basic_block_t *to);
+void s_remove_adjacency(basic_block_t *from, basic_block_t *to);
+void add_to_blockset(blockset_t **set, basic_block_t *block);
+int s_is_adjacency(const blockset_t *set, const basic_block_t *block);
+// In the set, `from` now names `to` (at its place; or `from` just leaves
+// when `to` is there already).
+void s_replace_in_blockset(blockset_t **set, basic_block_t *from, basic_block_t *to);
+// The node itself, or the first following node that is an OC_EFUNCT, an
+// instruction or a branch.
+ocode_t *s_get_real_instruction(ocode_t *node);
+// The node a branch pseudo-instruction targets: a label, or a block's first
+// node.
+ocode_t *s_get_branch_target(const ocode_t *branch);
+// Unlink and free a node unless it is immutable.
+void remove_instruction(ocode_t *node);
+void remove_instruction_from_block(basic_block_t *block, ocode_t *node);
+void s_remove_block(basic_block_t *block);
+int s_can_remove_block(const basic_block_t *block);
+
+// ------------------------------------------------------------------ branches
+
+int s_branch_optimizations(ocode_t *function);
+int s_block_branch_optimizations(basic_block_t *entry);
+int s_post_process_peephole_optimizations(ocode_t *list);
+// Resolves a whole section; returns its first node.
+ocode_t *s_resolve_branches(ocode_t *list);
+int32_t s_max_distance_to_branch_target(ocode_t *node);
+int32_t s_max_instruction_size(const ocode_t *node);
+void s_resolve_to_BRA(ocode_t *node);
+void s_resolve_to_BCOND(ocode_t *node);
+void s_resolve_to_BRACOND(ocode_t *node);
+void s_resolve_to_GOTO(ocode_t *node, symbol_t *function);
+void s_resolve_to_GOTOCOND(ocode_t *node, symbol_t *function);
+
+// -------------------------------------------- passes of the loop not built yet
+// Each reports no change; their places in the pass loop are fixed.
+
+void s_peephole_optimizations(basic_block_t *block);
+void s_optimize_banking(basic_block_t *entry);
+int s_straighten(basic_block_t *entry);
+int s_tail_merging(basic_block_t *entry);
+int s_unreachable_code_removal(basic_block_t *entry);
+int opt_copy_propagation(basic_block_t *entry);
+int opt_redundant_store_elimination(basic_block_t *entry);
+int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry);
+int perform_procedural_abstraction(symbol_t *section, ocode_t *list);
+
+#endif

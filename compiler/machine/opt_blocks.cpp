@@ -1,0 +1,403 @@
+// Basic blocks of one function: leaders, cutting, edges, joining again, the
+// block and list helpers of the passes, and the -tob listing.
+#include "opt.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "diag.h"
+#include "obj.h"
+#include "sym.h"
+
+namespace {
+
+basic_block_t *s_new_block(int *counter)
+{
+    basic_block_t *block = static_cast<basic_block_t *>(std::calloc(1, sizeof(basic_block_t)));
+    if (block == nullptr)
+        post_error(101);
+    block->id = (*counter)++;
+    return block;
+}
+
+void s_free_blockset(blockset_t *set)
+{
+    while (set != nullptr) {
+        blockset_t *next = set->next;
+        std::free(set);
+        set = next;
+    }
+}
+
+// Removes the entry for `block`; false when there is none.
+bool s_remove_from_blockset(blockset_t **set, const basic_block_t *block)
+{
+    for (blockset_t *e = *set; e != nullptr; e = e->next) {
+        if (e->node != block)
+            continue;
+        if (e->prev != nullptr)
+            e->prev->next = e->next;
+        else
+            *set = e->next;
+        if (e->next != nullptr)
+            e->next->prev = e->prev;
+        std::free(e);
+        return true;
+    }
+    return false;
+}
+
+// Unlinks a node from its neighbours and frees it, keeping its record.
+void s_drop_node(ocode_t *node)
+{
+    if (node->prev != nullptr)
+        node->prev->next = node->next;
+    if (node->next != nullptr)
+        node->next->prev = node->prev;
+    if (node->type == OC_INST)
+        node->data.inst.ins = nullptr;
+    ocodeFree(node);
+}
+
+bool s_is_pseudo_branch(const ocode_t *node)
+{
+    return node != nullptr && node->type >= OC_BRANCH && node->type <= OC_BTFBC;
+}
+
+void s_print_blockset(const blockset_t *set)
+{
+    if (set == nullptr) {
+        std::printf("none\n");
+        return;
+    }
+    for (; set != nullptr; set = set->next)
+        std::printf("#%d ", static_cast<int>(set->node->id));
+}
+
+// A label that stayed inside a block is fatal: its branches are gone.
+void s_check_no_label(const basic_block_t *block)
+{
+    for (const ocode_t *node = block->bblock; node != nullptr; node = node->next) {
+        if (node->type != OC_LABEL)
+            continue;
+        char text[512];
+        const char *file = node->file ? node->file : "";
+        if (node->data.label.sym != nullptr)
+            std::snprintf(text, sizeof text, "%s:%ld:OC_LABEL '%s' found in basic block.\n", file,
+                          static_cast<long>(node->line), node->data.label.sym->name);
+        else
+            std::snprintf(text, sizeof text, "%s:%ld:OC_LABEL found in basic block.\n", file,
+                          static_cast<long>(node->line));
+        post_error(100, text);
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------ block sets
+
+void add_to_blockset(blockset_t **set, basic_block_t *block)
+{
+    if (s_is_adjacency(*set, block))
+        return;
+    blockset_t *e = static_cast<blockset_t *>(std::calloc(1, sizeof(blockset_t)));
+    if (e == nullptr)
+        post_error(101);
+    e->node = block;
+    e->next = *set;
+    if (*set != nullptr)
+        (*set)->prev = e;
+    *set = e;
+}
+
+int s_is_adjacency(const blockset_t *set, const basic_block_t *block)
+{
+    for (; set != nullptr; set = set->next)
+        if (set->node == block)
+            return 1;
+    return 0;
+}
+
+void s_replace_in_blockset(blockset_t **set, basic_block_t *from, basic_block_t *to)
+{
+    for (blockset_t *e = *set; e != nullptr; e = e->next) {
+        if (e->node != from)
+            continue;
+        if (s_is_adjacency(*set, to))
+            s_remove_from_blockset(set, from);
+        else
+            e->node = to;
+        return;
+    }
+    KV_ASSERT(!"block not in the set");
+}
+
+void s_add_adjacency(basic_block_t *from, basic_block_t *to)
+{
+    add_to_blockset(&from->succ, to);
+    add_to_blockset(&to->pred, from);
+}
+
+void s_remove_adjacency(basic_block_t *from, basic_block_t *to)
+{
+    bool succ = s_remove_from_blockset(&from->succ, to);
+    bool pred = s_remove_from_blockset(&to->pred, from);
+    KV_ASSERT(succ && pred);
+}
+
+// ------------------------------------------------------------ nodes
+
+ocode_t *s_get_real_instruction(ocode_t *node)
+{
+    KV_ASSERT(node != nullptr);
+    while (node != nullptr && !(node->type >= OC_EFUNCT && node->type <= OC_BTFBC))
+        node = node->next;
+    KV_ASSERT(node != nullptr);
+    return node;
+}
+
+ocode_t *s_get_branch_target(const ocode_t *branch)
+{
+    KV_ASSERT(branch != nullptr);
+    ocode_t *target = nullptr;
+    switch (branch->data.branch.type) {
+    case LABEL_BRANCH:
+        if (branch->data.branch.label != nullptr)
+            target = branch->data.branch.label->data.var.ocode;
+        break;
+    case LABEL_NODE_BRANCH:
+        target = branch->data.branch.label_node;
+        break;
+    case BLOCK_BRANCH:
+        if (branch->data.branch.block != nullptr)
+            target = branch->data.branch.block->bblock;
+        break;
+    default:
+        break;
+    }
+    if (target == nullptr) {
+        printOcode(branch, 1);
+        KV_ASSERT(!"branch without a target node");
+    }
+    return target;
+}
+
+void remove_instruction(ocode_t *node)
+{
+    if (node->is_immutable)
+        return;
+    s_drop_node(node);
+}
+
+void remove_instruction_from_block(basic_block_t *block, ocode_t *node)
+{
+    if (node->is_immutable)
+        return;
+    if (block->bblock == node)
+        block->bblock = node == block->eblock ? nullptr : node->next;
+    if (block->eblock == node)
+        block->eblock = block->bblock == nullptr ? nullptr : node->prev;
+    s_drop_node(node);
+    if (block->bblock != nullptr)
+        return;
+    // The block is empty: its predecessors go on to the block after it.
+    KV_ASSERT(!block->isImmutable);
+    basic_block_t *after = block->next;
+    KV_ASSERT(after != nullptr);
+    for (blockset_t *s = block->succ; s != nullptr; s = s->next)
+        s_remove_from_blockset(&s->node->pred, block);
+    for (blockset_t *p = block->pred; p != nullptr; p = p->next) {
+        basic_block_t *pred = p->node;
+        s_remove_from_blockset(&pred->succ, block);
+        add_to_blockset(&pred->succ, after);
+        add_to_blockset(&after->pred, pred);
+        ocode_t *last = pred->eblock;
+        if (s_is_pseudo_branch(last) && last->data.branch.type == BLOCK_BRANCH &&
+            last->data.branch.block == block)
+            last->data.branch.block = after;
+    }
+    s_remove_block(block);
+}
+
+void s_remove_block(basic_block_t *block)
+{
+    KV_ASSERT(block->bblock == nullptr || block->bblock->type != OC_BFUNCT);
+    ocode_t *node = block->bblock;
+    while (node != nullptr) {
+        ocode_t *next = node == block->eblock ? nullptr : node->next;
+        if (node->type != OC_BFUNCT && node->type != OC_EFUNCT)
+            remove_instruction(node);
+        node = next;
+    }
+    if (block->prev != nullptr)
+        block->prev->next = block->next;
+    if (block->next != nullptr)
+        block->next->prev = block->prev;
+    s_free_blockset(block->succ);
+    s_free_blockset(block->pred);
+    std::free(block);
+}
+
+int s_can_remove_block(const basic_block_t *block)
+{
+    return !block->isImmutable;
+}
+
+// ------------------------------------------------------------ building
+
+basic_block_t *s_add_leader(basic_block_t **entry, ocode_t *leader, int *counter)
+{
+    basic_block_t *block = s_new_block(counter);
+    basic_block_t *before = nullptr;
+    for (basic_block_t *b = *entry; b != nullptr; b = b->next) {
+        if (b->bblock == leader) {
+            std::free(block); // its number stays used
+            return b;
+        }
+        if (b->bblock->seq > leader->seq)
+            break;
+        before = b;
+    }
+    block->bblock = leader;
+    block->prev = before;
+    block->next = before != nullptr ? before->next : *entry;
+    if (block->next != nullptr)
+        block->next->prev = block;
+    (before != nullptr ? before->next : *entry) = block;
+    return block;
+}
+
+basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
+{
+    KV_ASSERT(bfunct != nullptr && bfunct->type == OC_BFUNCT);
+    ocode_enumerate(bfunct);
+    basic_block_t *entry = nullptr;
+    s_add_leader(&entry, bfunct, counter);
+    s_add_leader(&entry, s_get_real_instruction(bfunct->next), counter);
+    ocode_t *efunct = nullptr;
+    for (ocode_t *node = bfunct; node != nullptr; node = node->next) {
+        if (node->type == OC_EFUNCT) {
+            efunct = node;
+            break;
+        }
+        if (is_branch(node)) {
+            // Only pseudo-instructions have a target that can be found.
+            KV_ASSERT(s_is_pseudo_branch(node));
+            ocode_t *target = s_get_real_instruction(s_get_branch_target(node));
+            basic_block_t *block = s_add_leader(&entry, target, counter);
+            s_add_leader(&entry, s_get_real_instruction(node->next), counter);
+            node->data.branch.type = BLOCK_BRANCH;
+            node->data.branch.block = block;
+        } else if (is_return(node)) {
+            s_add_leader(&entry, s_get_real_instruction(node->next), counter);
+        }
+    }
+    KV_ASSERT(efunct != nullptr);
+    s_add_leader(&entry, efunct, counter);
+
+    // Each block ends before the next one's leader; then cut them apart.
+    basic_block_t *exit = nullptr;
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        if (b->next != nullptr) {
+            b->eblock = b->next->bblock->prev;
+            KV_ASSERT(b->eblock != nullptr);
+        } else {
+            b->eblock = b->bblock;
+            while (b->eblock->next != nullptr)
+                b->eblock = b->eblock->next;
+            exit = b;
+        }
+    }
+    KV_ASSERT(exit->bblock == efunct && exit->eblock == efunct);
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        if (b->bblock->prev != nullptr)
+            b->bblock->prev->next = nullptr;
+        b->bblock->prev = nullptr;
+    }
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        for (ocode_t *node = b->bblock; node != nullptr; node = node->next)
+            if (node->is_immutable)
+                b->isImmutable = 1;
+    }
+
+    // No block keeps a label: branches name blocks now.
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        while (b->eblock->type == OC_LABEL && !b->eblock->is_immutable)
+            remove_instruction_from_block(b, b->eblock);
+        for (ocode_t *node = b->bblock; node != nullptr;) {
+            ocode_t *next = node->next;
+            if (node->type == OC_LABEL)
+                remove_instruction_from_block(b, node);
+            node = next;
+        }
+        s_check_no_label(b);
+    }
+
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        ocode_t *last = b->eblock;
+        if (b == exit)
+            continue;
+        if (is_unconditional_branch(last) || is_conditional_branch(last)) {
+            KV_ASSERT(last->data.branch.block != nullptr);
+            s_add_adjacency(b, last->data.branch.block);
+            if (is_conditional_branch(last))
+                s_add_adjacency(b, b->next);
+        } else if (is_return(last)) {
+            s_add_adjacency(b, exit);
+        } else {
+            s_add_adjacency(b, b->next);
+        }
+    }
+    entry->isImmutable = 1;
+    exit->isImmutable = 1;
+    return entry;
+}
+
+void s_convert_block_branches(basic_block_t *entry)
+{
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        for (ocode_t *node = b->bblock; node != b->eblock; node = node->next)
+            KV_ASSERT(!s_is_pseudo_branch(node)); // a branch ends its block
+        if (b->next == nullptr)
+            break;
+        KV_ASSERT(b->eblock->next == nullptr && b->next->bblock->prev == nullptr);
+        b->eblock->next = b->next->bblock;
+        b->next->bblock->prev = b->eblock;
+    }
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        ocode_t *last = b->eblock;
+        if (!s_is_pseudo_branch(last))
+            continue;
+        KV_ASSERT(last->data.branch.type == BLOCK_BRANCH && last->data.branch.block != nullptr);
+        ocode_t *label = objInsertLabel(last->data.branch.block->bblock);
+        last->data.branch.type = LABEL_NODE_BRANCH;
+        last->data.branch.label_node = label;
+    }
+    for (ocode_t *node = entry->bblock; node != nullptr; node = node->next)
+        KV_ASSERT(!s_is_pseudo_branch(node) || node->data.branch.type != BLOCK_BRANCH);
+}
+
+void s_free_basic_blocks(basic_block_t *entry)
+{
+    while (entry != nullptr) {
+        basic_block_t *next = entry->next;
+        s_free_blockset(entry->succ);
+        s_free_blockset(entry->pred);
+        std::free(entry);
+        entry = next;
+    }
+}
+
+void dumpBasicBlocks(basic_block_t *entry)
+{
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        std::printf("\nBLOCK #%d:\n", static_cast<int>(b->id));
+        std::printf("    predecessors: ");
+        s_print_blockset(b->pred);
+        std::printf("\n    successors: ");
+        s_print_blockset(b->succ);
+        std::printf("\n");
+        for (ocode_t *node = b->bblock; node != nullptr; node = node->next)
+            printOcode(node, 1);
+    }
+}

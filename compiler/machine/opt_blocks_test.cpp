@@ -1,0 +1,156 @@
+// Basic blocks: leaders, edges, the -tob listing, joining again, and the
+// removal of a block that becomes empty.
+#include "child_testutil.h"
+#include "opt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "opt_testutil.h"
+#include "sym_testutil.h"
+
+
+using opttest::code_t;
+using opttest::function_symbol;
+using opttest::label_symbol;
+using opttest::text;
+
+namespace {
+
+class OptBlocks : public SymModuleTest {
+protected:
+    symbol_t *f = function_symbol("f");
+    symbol_t *L = label_symbol("L");
+    symbol_t *M = label_symbol("M");
+};
+
+// The listing line of an instruction node.
+std::string inst_line(const char *text)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "(   1): %-25s\n", text);
+    return line;
+}
+
+basic_block_t *block_by_id(basic_block_t *entry, int id)
+{
+    for (basic_block_t *b = entry; b; b = b->next)
+        if (b->id == id)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(OptBlocks, BlocksEdgesAndTheirListing)
+{
+    code_t c;
+    c.begin(f);
+    c.nops(1);
+    c.bz(L);
+    c.nops(1);
+    c.label(L);
+    c.nops(1);
+    c.ret();
+    c.end(f);
+    int counter = 1;
+    basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
+    // Numbers in the order the leaders were found: the function, the first
+    // instruction, the branch's target, the node after it, the exit; the
+    // exit's second mention used up number 6.
+    EXPECT_EQ(counter, 7);
+    auto dump = run_compiler_child([&] {
+        dumpBasicBlocks(entry);
+        return 0;
+    });
+    EXPECT_EQ(dump.out, "\nBLOCK #1:\n    predecessors: none\n\n    successors: #2 \n"
+                        "(   1): OC_BFUNCT: f\n"
+                        "\nBLOCK #2:\n    predecessors: #1 \n    successors: #4 #3 \n" +
+                            inst_line("nop") + "(   1): OC_BZ block #3\n"
+                            "\nBLOCK #4:\n    predecessors: #2 \n    successors: #3 \n" +
+                            inst_line("nop") +
+                            "\nBLOCK #3:\n    predecessors: #4 #2 \n    successors: #5 \n" +
+                            inst_line("nop") + inst_line("return 0") +
+                            "\nBLOCK #5:\n    predecessors: #3 \n    successors: none\n\n"
+                            "(   1): OC_EFUNCT: f\n");
+    EXPECT_TRUE(entry->isImmutable);
+    EXPECT_TRUE(block_by_id(entry, 5)->isImmutable);
+    EXPECT_FALSE(block_by_id(entry, 2)->isImmutable);
+    for (basic_block_t *b = entry; b; b = b->next) {
+        EXPECT_EQ(b->bblock->prev, nullptr);
+        EXPECT_EQ(b->eblock->next, nullptr);
+    }
+    s_convert_block_branches(entry);
+    s_free_basic_blocks(entry);
+    EXPECT_EQ(text(c.head), "{f; nop; BZ L1; nop; L1:; nop; return 0; }f");
+}
+
+TEST_F(OptBlocks, EveryBranchToABlockGetsALabelOfItsOwn)
+{
+    code_t c;
+    c.begin(f);
+    ocode_t *bz = c.bz(L);
+    ocode_t *bc = c.add(objBCSymbol(L, 1, "t.c"));
+    c.nops(1);
+    c.label(L);
+    c.ret();
+    c.end(f);
+    int counter = 1;
+    basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
+    s_convert_block_branches(entry);
+    s_free_basic_blocks(entry);
+    EXPECT_EQ(text(c.head), "{f; BZ L1; BC L2; nop; L1:; L2:; return 0; }f");
+    EXPECT_NE(bz->data.branch.label_node, bc->data.branch.label_node);
+}
+
+TEST_F(OptBlocks, AnEmptiedBlockHandsItsPredecessorsOn)
+{
+    code_t c;
+    c.begin(f);
+    ocode_t *bz = c.bz(L);
+    c.bra(M);
+    c.label(L);
+    ocode_t *lone = c.inst(izx_NOP());
+    c.label(M);
+    c.ret();
+    c.end(f);
+    int counter = 1;
+    basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
+    basic_block_t *b2 = block_by_id(entry, 2), *b3 = block_by_id(entry, 3);
+    basic_block_t *b4 = block_by_id(entry, 4), *b5 = block_by_id(entry, 5);
+    ASSERT_TRUE(b2 && b3 && b4 && b5);
+    ASSERT_EQ(b3->bblock, lone);
+    remove_instruction_from_block(b3, lone);
+
+    std::string ids;
+    for (basic_block_t *b = entry; b; b = b->next)
+        ids += std::to_string(b->id) + " ";
+    EXPECT_EQ(ids, "1 2 4 5 7 ");
+    EXPECT_EQ(bz->data.branch.block, b5);
+    EXPECT_TRUE(s_is_adjacency(b2->succ, b5));
+    EXPECT_TRUE(s_is_adjacency(b2->succ, b4));
+    EXPECT_TRUE(s_is_adjacency(b5->pred, b2));
+    EXPECT_TRUE(s_is_adjacency(b5->pred, b4));
+    s_convert_block_branches(entry);
+    s_free_basic_blocks(entry);
+    EXPECT_EQ(text(c.head), "{f; BZ L1; BRA L2; L1:; L2:; return 0; }f");
+}
+
+TEST_F(OptBlocks, ALabelThatStaysInABlockIsFatal)
+{
+    code_t c;
+    c.begin(f);
+    c.nops(1);
+    c.label(L)->is_immutable = 1;
+    c.nops(1);
+    c.ret();
+    c.end(f);
+    auto r = run_compiler_child([&] {
+        int counter = 1;
+        s_calculate_basic_blocks(c.head, &counter);
+        return 0;
+    });
+    EXPECT_EQ(r.status, KVCC_CHILD_ABORTED);
+    EXPECT_NE(r.out.find("t.c:1:OC_LABEL 'L' found in basic block."), std::string::npos) << r.out;
+}

@@ -1,0 +1,543 @@
+// Branches: the list-level clean-up before blocks are built, the inversion
+// of a conditional branch over a lone jump, CALL before RETURN, and the
+// resolution of every branch pseudo-instruction to the machine form that
+// reaches its target (distances in program words).
+#include "opt.h"
+
+#include <cstring>
+
+#include "diag.h"
+#include "izx.h"
+#include "kdinst.h"
+#include "kdreloc.h"
+#include "sym.h"
+
+namespace {
+
+// Machine forms of the conditional kinds: the short form branches (or, for
+// a bit test, skips the next word) when the condition holds; the inverted
+// form is the test of the inverse kind.
+struct branch_form_t {
+    int kind;
+    int inverse;
+    int short_opcode;
+    int inverted_opcode;
+};
+
+const branch_form_t s_forms[] = {
+    {OC_BZ, OC_BNZ, INST_BZ, INST_BNZ},         {OC_BNZ, OC_BZ, INST_BNZ, INST_BZ},
+    {OC_BC, OC_BNC, INST_BC, INST_BNC},         {OC_BNC, OC_BC, INST_BNC, INST_BC},
+    {OC_BOV, OC_BNOV, INST_BOV, INST_BNOV},     {OC_BNOV, OC_BOV, INST_BNOV, INST_BOV},
+    {OC_BN, OC_BNN, INST_BN, INST_BNN},         {OC_BNN, OC_BN, INST_BNN, INST_BN},
+    {OC_BTFBS, OC_BTFBC, INST_BTFSS, INST_BTFSC}, {OC_BTFBC, OC_BTFBS, INST_BTFSC, INST_BTFSS},
+};
+
+const branch_form_t &s_form(int kind)
+{
+    for (const branch_form_t &form : s_forms)
+        if (form.kind == kind)
+            return form;
+    KV_ASSERT(!"not a conditional branch");
+    return s_forms[0];
+}
+
+bool s_is_pseudo(const ocode_t *node)
+{
+    return node != nullptr && node->type >= OC_BRANCH && node->type <= OC_BTFBC;
+}
+
+bool s_is_conditional_pseudo(const ocode_t *node)
+{
+    return node != nullptr && node->type >= OC_BZ && node->type <= OC_BTFBC;
+}
+
+bool s_is_bit_test(const ocode_t *node)
+{
+    return node->type == OC_BTFBS || node->type == OC_BTFBC;
+}
+
+bool s_is_opcode(const ocode_t *node, int opcode)
+{
+    return node != nullptr && node->type == OC_INST && node->data.inst.ins->opcode == opcode;
+}
+
+// The same tested bit: symbol, offset, bit and access, or frame slot and bit.
+bool s_same_tested_bit(const ocode_t *a, const ocode_t *b)
+{
+    const auto &x = a->data.branch.data;
+    const auto &y = b->data.branch.data;
+    if (x.src_type != y.src_type || x.bit != y.bit)
+        return false;
+    if (x.src_type == SRC_IDX)
+        return x.file.slot == y.file.slot;
+    return x.file.sym == y.file.sym && x.offset == y.offset && x.access == y.access;
+}
+
+// The real instruction a branch reaches.
+ocode_t *s_real_target(const ocode_t *branch)
+{
+    return s_get_real_instruction(s_get_branch_target(branch));
+}
+
+// The node becomes an instruction node holding the record.
+void s_make_inst(ocode_t *node, inst_t *ins)
+{
+    std::memset(&node->data, 0, sizeof node->data);
+    node->type = OC_INST;
+    node->data.inst.ins = ins;
+}
+
+ocode_t *s_insert_after(ocode_t *node, inst_t *ins)
+{
+    ocode_t *added = ocodeInst(ins, node->line, node->file);
+    added->prev = node;
+    added->next = node->next;
+    if (node->next != nullptr)
+        node->next->prev = added;
+    node->next = added;
+    return added;
+}
+
+// Words of the nodes from `node` to `target` by the current sizes: for a
+// target before the node the nodes from the target up to the node, for one
+// after it one word plus the nodes after it up to the target. -1 when the
+// target is not met.
+int32_t s_words_between(const ocode_t *node, const ocode_t *target)
+{
+    if (target == node)
+        return 0;
+    int32_t words = 0;
+    if (target->seq < node->seq) {
+        for (const ocode_t *p = target; p != node; p = p->next) {
+            if (p == nullptr)
+                return -1;
+            words += s_max_instruction_size(p);
+        }
+        return words;
+    }
+    words = 1;
+    for (const ocode_t *p = node->next; p != nullptr; p = p->next) {
+        words += s_max_instruction_size(p);
+        if (p == target)
+            return words;
+    }
+    return -1;
+}
+
+// The label node a branch reaches at resolution.
+ocode_t *s_target_label(const ocode_t *node)
+{
+    ocode_t *target = nullptr;
+    if (node->data.branch.type == LABEL_BRANCH && node->data.branch.label != nullptr)
+        target = node->data.branch.label->data.var.ocode;
+    else if (node->data.branch.type == LABEL_NODE_BRANCH)
+        target = node->data.branch.label_node;
+    KV_ASSERT(target != nullptr);
+    return target;
+}
+
+bool s_is_forward(const ocode_t *node)
+{
+    return s_target_label(node)->seq > node->seq;
+}
+
+// Gives a label node without a symbol a temporary label of its own.
+symbol_t *s_name_label_node(ocode_t *label)
+{
+    symbol_t *sym = sym_temp_label(label->line, label->file);
+    label->data.label.sym = sym;
+    sym->data.var.ocode = label;
+    return sym;
+}
+
+// The label a GOTO names; it is marked so that it reaches the object file.
+symbol_t *s_goto_label(const ocode_t *node)
+{
+    if (node->data.branch.type == LABEL_BRANCH) {
+        symbol_t *sym = node->data.branch.label;
+        KV_ASSERT(sym != nullptr);
+        ocode_t *label = sym->data.var.ocode;
+        if (sym->type == SYM_LABEL && label != nullptr && label->type == OC_LABEL)
+            label->data.label.used_in_relocation = 1;
+        return sym;
+    }
+    KV_ASSERT(node->data.branch.type == LABEL_NODE_BRANCH && node->data.branch.label_node != nullptr);
+    ocode_t *label = node->data.branch.label_node;
+    symbol_t *sym = s_name_label_node(label);
+    label->data.label.used_in_relocation = 1;
+    return sym;
+}
+
+// A bit-test skip instruction on the branch's tested bit.
+inst_t *s_skip(int opcode, const ocode_t *node)
+{
+    const auto &bit = node->data.branch.data;
+    bool set = opcode == INST_BTFSS;
+    if (bit.src_type == SRC_IDX)
+        return set ? izx_BTFSS_idx(static_cast<uint8_t>(bit.file.slot), bit.bit)
+                   : izx_BTFSC_idx(static_cast<uint8_t>(bit.file.slot), bit.bit);
+    KV_ASSERT(bit.src_type == SRC_SYMBOL);
+    return set ? izx_BTFSS(bit.file.sym, bit.offset, bit.bit) : izx_BTFSC(bit.file.sym, bit.offset, bit.bit);
+}
+
+// The inverted test that jumps over the next `words` words.
+inst_t *s_inverted_test(const ocode_t *node, int32_t words)
+{
+    const branch_form_t &form = s_form(node->type);
+    if (s_is_bit_test(node))
+        return s_skip(form.inverted_opcode, node);
+    return izx_opLW(form.inverted_opcode, words);
+}
+
+// A CALL whose callee lies in the caller's section within RCALL's reach.
+bool s_call_is_near(ocode_t *call, const symbol_t *function)
+{
+    const operand_t &op = call->data.inst.ins->operand[0];
+    if (op.type != SYMBOL_OP || op.data.symbol.sym == nullptr)
+        return false;
+    const symbol_t *callee = op.data.symbol.sym;
+    if (!callee->data.var.has_section || !function->data.var.has_section ||
+        callee->data.var.section_name == nullptr || function->data.var.section_name == nullptr ||
+        std::strcmp(callee->data.var.section_name, function->data.var.section_name) != 0)
+        return false;
+    return s_max_distance_to_branch_target(call) < OPT_BRA_REACH;
+}
+
+void s_resolve_to_RCALL(ocode_t *call)
+{
+    inst_t *ins = call->data.inst.ins;
+    KV_ASSERT(s_is_opcode(call->next, WORD2));
+    ins->opcode = INST_RCALL;
+    ins->operand[0].reloc = RELOCT_BRA;
+    ins->operand[1] = operand_t{}; // RCALL has no fast-call bit
+    remove_instruction(call->next);
+}
+
+// One pass of the shortest forms; true when a form was chosen.
+bool s_choose_short_forms(ocode_t *list)
+{
+    bool changed = false;
+    ocode_enumerate(list);
+    symbol_t *function = nullptr;
+    for (ocode_t *p = list; p != nullptr; p = p->next) {
+        if (p->type == OC_BFUNCT) {
+            function = p->data.function.sym;
+        } else if (p->type == OC_EFUNCT) {
+            function = nullptr;
+        } else if (s_is_pseudo(p) && p->data.branch.resolved == NOT_RESOLVED) {
+            int32_t d = s_max_distance_to_branch_target(p);
+            bool chosen;
+            if (p->type == OC_BRANCH) {
+                chosen = d < OPT_BRA_REACH;
+                if (chosen)
+                    p->data.branch.resolved = RESOLVED_BRA;
+            } else if (!s_is_bit_test(p)) {
+                chosen = d < OPT_BCOND_REACH;
+                if (chosen)
+                    p->data.branch.resolved = RESOLVED_SHORT;
+            } else {
+                // The skip form: the bit skips the one word between.
+                chosen = d == 2 && s_is_forward(p);
+                if (chosen)
+                    p->data.branch.resolved = RESOLVED_SHORT;
+            }
+            changed |= chosen;
+        } else if (is_call(p) && !p->data.inst.ins->is_inline_asm) {
+            KV_ASSERT(function != nullptr);
+            if (s_call_is_near(p, function)) {
+                s_resolve_to_RCALL(p);
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
+// One pass of the inverted forms over BRA; true when one was chosen.
+bool s_choose_inverted_forms(ocode_t *list)
+{
+    bool changed = false;
+    ocode_enumerate(list);
+    for (ocode_t *p = list; p != nullptr; p = p->next) {
+        if (s_is_conditional_pseudo(p) && p->data.branch.resolved == NOT_RESOLVED &&
+            s_max_distance_to_branch_target(p) < OPT_BRA_REACH) {
+            p->data.branch.resolved = RESOLVED_INVERTED_BRA;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// Labels that no relocation needs go; in a function with inline assembly
+// every named label stays. Returns the first node.
+ocode_t *s_remove_unused_labels(ocode_t *list)
+{
+    ocode_t *head = list;
+    bool inline_asm = false;
+    for (ocode_t *p = list; p != nullptr;) {
+        ocode_t *next = p->next;
+        if (p->type == OC_BFUNCT) {
+            inline_asm = p->data.function.sym != nullptr && p->data.function.sym->data.var.has_asm;
+        } else if (p->type == OC_EFUNCT) {
+            inline_asm = false;
+        } else if (p->type == OC_LABEL) {
+            if (inline_asm && p->data.label.sym != nullptr)
+                p->data.label.used_in_relocation = 1;
+            if (!p->data.label.used_in_relocation) {
+                if (p == head)
+                    head = next;
+                remove_instruction(p);
+            }
+        }
+        p = next;
+    }
+    return head;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ sizes
+
+int32_t s_max_instruction_size(const ocode_t *node)
+{
+    if (node->type == OC_INST)
+        return 1;
+    if (!s_is_pseudo(node))
+        return 0;
+    switch (node->data.branch.resolved) {
+    case NOT_RESOLVED: return node->type == OC_BRANCH ? 2 : 3;
+    case RESOLVED_BRA:
+    case RESOLVED_SHORT: return 1;
+    case RESOLVED_INVERTED_BRA:
+    case RESOLVED_GOTO: return 2;
+    case RESOLVED_INVERTED_GOTO: return 3;
+    default: KV_ASSERT(!"branch in an unexpected state"); return 0;
+    }
+}
+
+int32_t s_max_distance_to_branch_target(ocode_t *node)
+{
+    if (node->type == OC_INST) {
+        KV_ASSERT(is_call(node));
+        // A callee without its body in this list is out of reach.
+        const operand_t &op = node->data.inst.ins->operand[0];
+        const ocode_t *target = op.type == SYMBOL_OP && op.data.symbol.sym != nullptr
+                                    ? op.data.symbol.sym->data.var.ocode
+                                    : nullptr;
+        if (target == nullptr || target->type != OC_BFUNCT)
+            return OPT_FAR;
+        int32_t words = s_words_between(node, target);
+        return words < 0 ? OPT_FAR : words;
+    }
+    KV_ASSERT(s_is_pseudo(node));
+    const ocode_t *target = nullptr;
+    switch (node->data.branch.type) {
+    case LABEL_BRANCH: {
+        const symbol_t *sym = node->data.branch.label;
+        if (sym == nullptr || sym->type != SYM_LABEL)
+            return OPT_FAR;
+        target = sym->data.var.ocode;
+        break;
+    }
+    case LABEL_NODE_BRANCH:
+        target = node->data.branch.label_node;
+        break;
+    default:
+        KV_ASSERT(!"literal or block target at resolution");
+    }
+    KV_ASSERT(target != nullptr);
+    int32_t words = s_words_between(node, target);
+    KV_ASSERT(words >= 0); // the target lies in the list
+    return words;
+}
+
+// ------------------------------------------------------------ list level
+
+int s_branch_optimizations(ocode_t *function)
+{
+    int changed = 0;
+    ocode_t *p = function;
+    while (p != nullptr && p->type != OC_EFUNCT) {
+        // A conditional branch to where the jump after it goes anyway.
+        if (s_is_conditional_pseudo(p) && p->next != nullptr && p->next->type == OC_BRANCH &&
+            s_get_branch_target(p) == s_get_branch_target(p->next)) {
+            ocode_t *jump = p->next;
+            remove_instruction(p);
+            p = jump;
+        }
+        // A conditional branch to the same test goes where that test goes.
+        if (s_is_conditional_pseudo(p)) {
+            ocode_t *t = s_real_target(p);
+            if (t->type == p->type && t != p && (!s_is_bit_test(p) || s_same_tested_bit(p, t)) &&
+                s_real_target(t) != t) {
+                p->data.branch = t->data.branch;
+                changed = 1;
+                p = p->next;
+                continue;
+            }
+        }
+        if (s_is_pseudo(p)) {
+            ocode_t *target = s_get_branch_target(p);
+            ocode_t *t = s_get_real_instruction(target);
+            if (s_max_distance_to_branch_target(p) == 1 && t->seq > p->seq) {
+                // It jumps over labels only.
+                ocode_t *next = p->next;
+                remove_instruction(p);
+                changed = 1;
+                p = next;
+                continue;
+            }
+            if (t->type == OC_BRANCH && t != p && s_real_target(t) != t) {
+                // A branch to a jump goes where the jump goes.
+                const auto tested = p->data.branch.data;
+                p->data.branch = t->data.branch;
+                p->data.branch.data = tested;
+                changed = 1;
+            } else if (p->type == OC_BRANCH && is_return(t)) {
+                // A jump to a return returns.
+                s_make_inst(p, inst_copy(t->data.inst.ins));
+                changed = 1;
+            }
+        }
+        p = p->next;
+    }
+    return changed;
+}
+
+// ------------------------------------------------------------ block level
+
+int s_block_branch_optimizations(basic_block_t *entry)
+{
+    int changed = 0;
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        ocode_t *branch = b->eblock;
+        basic_block_t *n = b->next;
+        if (!s_is_conditional_pseudo(branch) || n == nullptr || n->bblock != n->eblock ||
+            n->bblock->type != OC_BRANCH || branch->data.branch.block != n->next ||
+            n->pred == nullptr || n->pred->next != nullptr)
+            continue;
+        KV_ASSERT(n->pred->node == b);
+        ocode_t *jump = n->bblock;
+        basic_block_t *j = jump->data.branch.block;
+        KV_ASSERT(n->succ != nullptr && n->succ->next == nullptr && n->succ->node == j);
+        // Branch if not the condition to where the jump went.
+        branch->type = s_form(branch->type).inverse;
+        branch->data.branch.block = j;
+        // The jump's block goes; b now reaches J itself.
+        s_replace_in_blockset(&j->pred, n, b);
+        s_replace_in_blockset(&b->succ, n, j);
+        s_remove_block(n);
+        changed = 1;
+    }
+    return changed;
+}
+
+// ------------------------------------------------------------ section level
+
+int s_post_process_peephole_optimizations(ocode_t *list)
+{
+    for (ocode_t *p = list; p != nullptr; p = p->next) {
+        if (!is_call(p) || p->next == nullptr)
+            continue;
+        ocode_t *ret = p->next->next;
+        if (!s_is_opcode(ret, INST_RETURN) || p->is_immutable || ret->is_immutable)
+            continue;
+        KV_ASSERT(s_is_opcode(p->next, WORD2)); // keeps its CALL2 relocation
+        inst_t *call = p->data.inst.ins;
+        const inst_t *r = ret->data.inst.ins;
+        // The user's own code stays as written, and a return that restores
+        // the fast-register copies is not the callee's return.
+        if (call->is_inline_asm || r->is_inline_asm ||
+            (r->operand[0].type == LITERAL_OP && r->operand[0].data.literal != 0))
+            continue;
+        call->opcode = INST_GOTO;
+        if (call->operand[0].type == SYMBOL_OP)
+            call->operand[0].reloc = RELOCT_GOTO;
+        call->operand[1] = operand_t{};
+        remove_instruction(ret);
+    }
+    return 0;
+}
+
+void s_resolve_to_BRA(ocode_t *node)
+{
+    KV_ASSERT(node->type == OC_BRANCH);
+    int32_t d = s_max_distance_to_branch_target(node);
+    int32_t n = s_is_forward(node) ? d - 1 : -(d + 1);
+    s_make_inst(node, izx_BRA(n));
+}
+
+void s_resolve_to_BCOND(ocode_t *node)
+{
+    const branch_form_t &form = s_form(node->type);
+    int32_t d = s_max_distance_to_branch_target(node);
+    int32_t n = s_is_forward(node) ? d - 1 : -(d + 1);
+    if (s_is_bit_test(node)) {
+        KV_ASSERT(n == 1);
+        s_make_inst(node, s_skip(form.short_opcode, node));
+    } else {
+        s_make_inst(node, izx_opLW(form.short_opcode, n));
+    }
+}
+
+void s_resolve_to_BRACOND(ocode_t *node)
+{
+    ocode_t *label = s_target_label(node);
+    if (node->data.branch.type == LABEL_NODE_BRANCH && label->data.label.sym == nullptr)
+        s_name_label_node(label); // not marked: the BRA needs no relocation
+    int32_t d = s_max_distance_to_branch_target(node);
+    int32_t n = label->seq > node->seq ? d - 1 : -(d + 2);
+    s_make_inst(node, s_inverted_test(node, 1));
+    s_insert_after(node, izx_BRA(n));
+}
+
+void s_resolve_to_GOTO(ocode_t *node, symbol_t *)
+{
+    KV_ASSERT(node->type == OC_BRANCH);
+    symbol_t *label = s_goto_label(node);
+    s_make_inst(node, izx_GOTO(label, 0));
+    s_insert_after(node, izx_GOTO2(label, 0));
+}
+
+void s_resolve_to_GOTOCOND(ocode_t *node, symbol_t *)
+{
+    symbol_t *label = s_goto_label(node);
+    s_make_inst(node, s_inverted_test(node, 2));
+    ocode_t *jump = s_insert_after(node, izx_GOTO(label, 0));
+    s_insert_after(jump, izx_GOTO2(label, 0));
+}
+
+ocode_t *s_resolve_branches(ocode_t *list)
+{
+    // Shortest forms first; each choice can bring other targets in reach.
+    while (s_choose_short_forms(list)) {
+    }
+    // Conditional branches beyond the short reach: inverted test over BRA.
+    while (s_choose_inverted_forms(list)) {
+    }
+    // Everything else: GOTO, or the inverted test over GOTO.
+    for (ocode_t *p = list; p != nullptr; p = p->next)
+        if (s_is_pseudo(p) && p->data.branch.resolved == NOT_RESOLVED)
+            p->data.branch.resolved = p->type == OC_BRANCH ? RESOLVED_GOTO : RESOLVED_INVERTED_GOTO;
+    // The machine instructions of the chosen forms.
+    symbol_t *function = nullptr;
+    for (ocode_t *p = list; p != nullptr;) {
+        ocode_t *next = p->next;
+        if (p->type == OC_BFUNCT)
+            function = p->data.function.sym;
+        else if (p->type == OC_EFUNCT)
+            function = nullptr;
+        else if (s_is_pseudo(p)) {
+            switch (p->data.branch.resolved) {
+            case RESOLVED_BRA: s_resolve_to_BRA(p); break;
+            case RESOLVED_SHORT: s_resolve_to_BCOND(p); break;
+            case RESOLVED_INVERTED_BRA: s_resolve_to_BRACOND(p); break;
+            case RESOLVED_GOTO: s_resolve_to_GOTO(p, function); break;
+            case RESOLVED_INVERTED_GOTO: s_resolve_to_GOTOCOND(p, function); break;
+            default: KV_ASSERT(!"branch in an unexpected state");
+            }
+        }
+        p = next;
+    }
+    return s_remove_unused_labels(list);
+}

@@ -1,0 +1,258 @@
+// The optimiser's driver: the code sections of a module optimised whole,
+// with and without optimisation, the -tob listing per iteration, literal
+// branch targets, canonical register references and varlocate requests.
+#include "child_testutil.h"
+#include "opt.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "diag.h"
+#include "driver.h"
+#include "opt_testutil.h"
+#include "passes.h"
+#include "pragma_config.h"
+#include "regsym.h"
+#include "sym_testutil.h"
+
+
+using opttest::code_t;
+using opttest::function_symbol;
+using opttest::label_symbol;
+using opttest::text;
+
+namespace {
+
+class OptDriver : public SymModuleTest {
+protected:
+    void SetUp() override
+    {
+        SymModuleTest::SetUp();
+        code_ = sym_get_default_code_section();
+        f = function_symbol("f", code_->name);
+        g = function_symbol("g", code_->name);
+    }
+
+    void TearDown() override
+    {
+        global_optimize_flag = 1;
+        dump_assembly_level_basic_blocks = 0;
+        opt_varlocate_requests().clear();
+        SymModuleTest::TearDown();
+    }
+
+    // Runs the optimiser in a child process; its standard output.
+    std::string optimize_captured()
+    {
+        return run_compiler_child([] {
+                   optimize_assembly();
+                   return 0;
+               })
+            .out;
+    }
+
+    section_t *code_ = nullptr;
+    symbol_t *f = nullptr;
+    symbol_t *g = nullptr;
+    symbol_t *L = label_symbol("L");
+};
+
+size_t count_of(const std::string &text, const std::string &what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+} // namespace
+
+TEST_F(OptDriver, DumpOfTheBlocksOncePerIteration)
+{
+    code_t c;
+    c.begin(f);
+    c.nops(1);
+    c.ret();
+    c.end(f);
+    code_->code = c.head;
+    dump_assembly_level_basic_blocks = 1;
+    std::string out = optimize_captured();
+    const std::string head = "\n\n++++++++++ Dump of assembly level basic blocks\n"
+                             "\nBLOCK #1:\n    predecessors: none\n\n    successors: #2 \n"
+                             "(   1): OC_BFUNCT: f\n";
+    const std::string tail = "\nBLOCK #3:\n    predecessors: #2 \n    successors: none\n\n"
+                             "(   1): OC_EFUNCT: f\n"
+                             "\n++++++++++ end of assembly level basic block dump\n";
+    EXPECT_EQ(out.substr(0, head.size()), head);
+    ASSERT_GE(out.size(), tail.size());
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+    EXPECT_EQ(count_of(out, "Dump of assembly level basic blocks"), 1u);
+
+    // A change in the first iteration brings a second one, whose blocks
+    // number on from the first iteration's two block builds.
+    code_t d;
+    d.begin(g);
+    d.bra(L);
+    d.label(L);
+    d.nops(1);
+    d.ret();
+    d.end(g);
+    code_->code = d.head;
+    out = optimize_captured();
+    EXPECT_EQ(count_of(out, "Dump of assembly level basic blocks"), 2u);
+    EXPECT_EQ(count_of(out, "end of assembly level basic block dump"), 2u);
+    EXPECT_NE(out.find("\nBLOCK #9:\n    predecessors: none\n"), std::string::npos);
+}
+
+TEST_F(OptDriver, WithoutOptimisationOnlyBranchesAreResolved)
+{
+    auto build = [&] {
+        code_t c;
+        c.begin(f);
+        c.bra(L);
+        c.label(L);
+        c.call(g);
+        c.ret();
+        c.end(f);
+        c.begin(g);
+        c.ret();
+        c.end(g);
+        return c.head;
+    };
+    code_->code = build();
+    global_optimize_flag = 0;
+    dump_assembly_level_basic_blocks = 1;
+    EXPECT_EQ(optimize_captured(), "");
+    optimize_assembly();
+    EXPECT_EQ(text(code_->code), "{f; bra 0; rcall g; return 0; }f; {g; return 0; }g");
+
+    // With it the jump over nothing goes and the call before the return
+    // becomes a GOTO that stays long.
+    code_->code = build();
+    global_optimize_flag = 1;
+    dump_assembly_level_basic_blocks = 0;
+    optimize_assembly();
+    EXPECT_EQ(text(code_->code), "{f; goto g; word2 g; }f; {g; return 0; }g");
+}
+
+TEST_F(OptDriver, FunctionWithInlineAssemblyIsLeftAsGenerated)
+{
+    symbol_t *M = label_symbol("M");
+    f->data.var.has_asm = 1;
+    code_t c;
+    for (symbol_t *fn : {f, g}) {
+        c.begin(fn);
+        c.bra(fn == f ? L : M);
+        c.label(fn == f ? L : M);
+        c.nops(1);
+        ocode_t *bra = c.inst(izx_BRA(-2)); // back to the NOP
+        bra->data.inst.ins->is_inline_asm = fn == f;
+        c.ret();
+        c.end(fn);
+    }
+    code_->code = c.head;
+    optimize_assembly();
+    // f: the generated jump is resolved, its label and the inline BRA stay.
+    // g: the jump over nothing goes; its BRA was generated, so it became a
+    // branch to a label of its own.
+    EXPECT_EQ(text(code_->code),
+              "{f; bra 0; L:; nop; bra -2; return 0; }f; {g; nop; bra -2; return 0; }g");
+}
+
+TEST_F(OptDriver, LiteralTargetsCountCodeNodesOnly)
+{
+    struct case_t {
+        const char *name;
+        std::function<ocode_t *(code_t &)> body; // returns the branch
+        const char *expected;
+    };
+    symbol_t *M = label_symbol("M");
+    const case_t cases[] = {
+        {"BRA 0 reaches the next node",
+         [](code_t &c) { ocode_t *b = c.inst(izx_BRA(0)); c.nops(1); return b; },
+         "{f; BRA L1; L1:; nop; return 0; }f"},
+        {"BRA -1 reaches itself",
+         [](code_t &c) { c.nops(1); return c.inst(izx_BRA(-1)); },
+         "{f; nop; L1:; BRA L1; return 0; }f"},
+        {"BRA -3 reaches two nodes back",
+         [](code_t &c) { c.nops(2); return c.inst(izx_BRA(-3)); },
+         "{f; L1:; nop*2; BRA L1; return 0; }f"},
+        {"labels between do not count",
+         [&](code_t &c) { ocode_t *b = c.add(objBZLiteral(3, 1, "t.c")); c.nops(1); c.label(M); c.nops(1); return b; },
+         "{f; BZ L1; nop; M:; nop; L1:; return 0; }f"},
+        {"a GOTO's second word counts as it was generated",
+         [&](code_t &c) {
+             ocode_t *b = c.add(objBranchLiteral(4, 1, "t.c"));
+             c.inst(izx_GOTO(M, 0));
+             c.inst(izx_GOTO2(M, 0));
+             c.nops(1);
+             c.label(M);
+             return b;
+         },
+         "{f; BRA L1; BRA M; nop; L1:; M:; return 0; }f"},
+        {"an inline BRA stays an instruction",
+         [](code_t &c) {
+             ocode_t *b = c.inst(izx_BRA(0));
+             b->data.inst.ins->is_inline_asm = 1;
+             return b;
+         },
+         "{f; bra 0; return 0; }f"},
+    };
+    for (const case_t &k : cases) {
+        SCOPED_TRACE(k.name);
+        code_t c;
+        c.function(f, k.body);
+        s_convert_literal_branches(c.head);
+        EXPECT_EQ(text(c.head), k.expected);
+    }
+}
+
+TEST_F(OptDriver, RegisterReferencesTakeOneCanonicalName)
+{
+    genInitSymbols();
+    code_t c;
+    c.begin(f);
+    ocode_t *movff = c.inst(izx_MOVFF(FSR0Hsym, 0));
+    c.inst(izx_MOVFF2(FSR0Hsym, 0, PRODHsym, 0));
+    ocode_t *movwf = c.inst(izx_MOVWF(POSTDEC0sym, 1));
+    ocode_t *lfsr = c.inst(izx_LFSR(PRODsym, 1, 0));
+    c.inst(izx_LFSR2(PRODsym, 1));
+    ocode_t *after = c.inst(izx_CLRF(TBLPTRUsym, 0));
+    ocode_t *test = c.add(objBTFBSSymbol(FSR1Hsym, 0, 0, 2, L, 1, "t.c"));
+    c.label(L);
+    c.ret();
+    c.end(f);
+    code_->code = c.head;
+    s_normalize_all_symrefs();
+    auto ref = [](const operand_t &op) {
+        return std::string(op.data.symbol.sym->name) + "+" + std::to_string(op.data.symbol.offset);
+    };
+    EXPECT_EQ(ref(movff->data.inst.ins->operand[0]), "FSR0L+1");
+    EXPECT_EQ(ref(movff->next->data.inst.ins->operand[0]), "PRODL+1");
+    EXPECT_EQ(ref(movwf->data.inst.ins->operand[0]), "POSTINC0+0"); // not looked up again
+    EXPECT_EQ(ref(lfsr->data.inst.ins->operand[1]), "PRODL+1");
+    EXPECT_EQ(ref(lfsr->next->data.inst.ins->operand[0]), "PRODL+1");
+    EXPECT_EQ(ref(after->data.inst.ins->operand[0]), "TBLPTRL+2");
+    EXPECT_EQ(std::string(test->data.branch.data.file.sym->name) + "+" +
+                  std::to_string(test->data.branch.data.offset),
+              "FSR1L+1");
+}
+
+TEST_F(OptDriver, VarlocateRequestsPlaceDeclaredVariablesOnly)
+{
+    symbol_t *v = sym_create_symbol("v", nullptr, EXTERNAL_LINKAGE, SC_NONE);
+    sym_declare_symbol(v, 1, 1, source_.c_str());
+    opt_varlocate_bank("v", 3);
+    opt_varlocate_section("v", "\"mydata\"");
+    opt_varlocate_bank("nowhere", 2);
+    auto run = run_compiler_child([&] {
+        optimize_assembly();
+        std::printf("bank %d:%d section %d:%s\n", v->data.var.has_bank, v->data.var.bank,
+                    v->data.var.has_section, v->data.var.section_name);
+        return 0;
+    });
+    EXPECT_EQ(count_of(run.out, "symbol 'nowhere' unknown in varlocate"), 1u);
+    EXPECT_NE(run.out.find("bank 1:3 section 1:\"mydata\"\n"), std::string::npos);
+}

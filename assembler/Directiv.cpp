@@ -2,8 +2,10 @@
 #include "Directiv.h"
 
 #include "AsmInit.h"
+#include "Config.h"
 #include "Lex.h"
 #include "Lister.h"
+#include "Mapper.h"
 #include "NewTypes.h"
 #include "Parse.h"
 #include "SymTab.h"
@@ -65,6 +67,15 @@ void s_end(const DirectiveCall &c)
         ReportWarning(12, "ENDIF");
 }
 
+void s_maxRam(const DirectiveCall &c) { MaxRamDirective(c.operand); }
+void s_badRam(const DirectiveCall &c) { BadRamDirective(c.operand); }
+void s_maxRom(const DirectiveCall &c) { MaxRomDirective(c.operand); }
+void s_badRom(const DirectiveCall &c) { BadRomDirective(c.operand); }
+
+void s_config(const DirectiveCall &c) { ConfigDirective(c.operand); }
+void s_oldConfig(const DirectiveCall &c) { OldConfigDirective(c.operand); }
+void s_idlocs(const DirectiveCall &c) { IdlocsDirective(c.operand); }
+
 void s_include(const DirectiveCall &c) { IncludeFile(c.operand); }
 
 void s_radix(const DirectiveCall &c)
@@ -112,7 +123,7 @@ const DirectiveRow kDirectives[] = {
     {".IF", R, 0, s_notBuilt, 0},        {".LOCAL", R, 0, s_notBuilt, 0},     {".SET", R, 1, s_set, 0},
     {".WHILE", R, 0, s_notBuilt, 0},     {"ACCESS_OVR", O, 1, s_notBuilt, 1}, {"BANKISEL", R, 0, s_notBuilt, 1},
     {"BANKSEL", R, 0, s_notBuilt, 1},    {"BCDIRECT", R, 0, s_notBuilt, 1},   {"CBLOCK", O, 0, s_cblock, 0},
-    {"CODE", O, 1, s_notBuilt, 1},       {"CODE_PACK", O, 1, s_notBuilt, 1},  {"CONFIG", R, 0, s_notBuilt, 1},
+    {"CODE", O, 1, s_notBuilt, 1},       {"CODE_PACK", O, 1, s_notBuilt, 1},  {"CONFIG", R, 0, s_config, 1},
     {"CONSTANT", R, 0, s_constant, 0},   {"DA", R, 1, s_notBuilt, 1},         {"DATA", R, 1, s_notBuilt, 1},
     {"DB", R, 1, s_notBuilt, 1},         {"DE", R, 1, s_notBuilt, 1},         {"DT", R, 1, s_notBuilt, 1},
     {"DW", R, 1, s_notBuilt, 1},         {"ELSE", N, 0, s_notBuilt, 0},       {"END", N, 0, s_end, 0},
@@ -130,9 +141,9 @@ const DirectiveRow kDirectives[] = {
     {"SPACE", O, 0, s_notBuilt, 0},      {"STITLE", R, 0, s_notBuilt, 0},     {"SUBTITL", R, 0, s_notBuilt, 0},
     {"SUBTITLE", R, 0, s_notBuilt, 0},   {"TITLE", R, 0, s_notBuilt, 0},      {"UDATA", O, 1, s_notBuilt, 1},
     {"UDATA_ACS", O, 1, s_notBuilt, 1},  {"UDATA_OVR", O, 1, s_notBuilt, 1},  {"UDATA_SHR", O, 1, s_notBuilt, 1},
-    {"VARIABLE", R, 0, s_variable, 0},   {"WHILE", R, 0, s_notBuilt, 0},      {"__BADRAM", R, 0, s_notBuilt, 0},
-    {"__BADROM", R, 0, s_notBuilt, 0},   {"__CONFIG", R, 0, s_notBuilt, 1},   {"__FUSES", R, 0, s_notBuilt, 1},
-    {"__IDLOCS", R, 0, s_notBuilt, 1},   {"__MAXRAM", R, 0, s_notBuilt, 0},   {"__MAXROM", R, 0, s_notBuilt, 0},
+    {"VARIABLE", R, 0, s_variable, 0},   {"WHILE", R, 0, s_notBuilt, 0},      {"__BADRAM", R, 0, s_badRam, 0},
+    {"__BADROM", R, 0, s_badRom, 0},   {"__CONFIG", R, 0, s_oldConfig, 1},   {"__FUSES", R, 0, s_oldConfig, 1},
+    {"__IDLOCS", R, 0, s_idlocs, 1},   {"__MAXRAM", R, 0, s_maxRam, 0},   {"__MAXROM", R, 0, s_maxRom, 0},
 };
 
 constexpr int kDirectiveCount = static_cast<int>(sizeof kDirectives / sizeof kDirectives[0]);

@@ -118,6 +118,7 @@ TEST_F(StatementsTest, StatementFieldsAndColumns)
                         "  CBLOCK 5\n  ENDC 3\n  RADIX\n" + std::string(40, 'L') + " EQU 1\nEND\n");
     EXPECT_EQ(err, (std::vector<std::string>{
                        "Warning[207] 2 : Found label after column 1.",
+                       "Warning[203] 3 : Found opcode in column 1. (nop)",
                        "Warning[207] 4 : Found label after column 1.",
                        "Error[122] 4 : Illegal opcode (bar)",
                        "Error[108] 5 : Illegal character (%)",

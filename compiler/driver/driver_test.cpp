@@ -323,9 +323,8 @@ TEST_F(DriverTest, TraditionalBuildDiffers)
     ASSERT_EQ(mkdir((work + "/e").c_str(), 0755), 0);
     run_result r = run({"-ml", "-w3", "-fe", "e/x.err", "-fo", "o.o", "t.c", "-p", "rusk"},
                        "kvcc-traditional");
-    // The non-extended build has no selection rules yet, so its compilation
-    // stops when the first statement reaches code generation.
-    EXPECT_NE(r.out.find("unable to reduce tree:"), std::string::npos) << r.out << r.err;
+    // The unit is labeled with the non-extended grammar and compiles.
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
     std::vector<std::string> argv = preprocessor_argv();
     std::vector<std::string> tail(argv.begin() + 1, argv.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"-o", "t.i", "-e", "e/x.err", "t.c",

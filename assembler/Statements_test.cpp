@@ -256,4 +256,27 @@ TEST_F(StatementsTest, ConsoleNamesWriteNoFile)
     EXPECT_EQ(entries(), (std::vector<std::string>{"t.COD", "t.asm", "tmp"}));
 }
 
+// User diagnostics: ERROR and MESSG texts, ERRORLEVEL masks and levels.
+TEST_F(StatementsTest, UserDiagnosticsAndErrorLevel)
+{
+    auto err = assemble("        MESSG \"hello\"\n        ERRORLEVEL -302\n        MOVFF 0x1000,0x10\n"
+                        "        ERRORLEVEL -113\n        ERRORLEVEL -399\n        ERRORLEVEL 3\n"
+                        "        ERROR \"bad thing\"\n        ERRORLEVEL +302,\n        MOVFF 0x1000,0x10\n        END\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, (std::vector<std::string>{
+                       "Message[301] 1 : MESSAGE: (hello)",
+                       "Warning[222] 4 : Error messages cannot be disabled.",
+                       "Warning[221] 5 : Invalid message number (399)",
+                       "Error[124] 6 : Illegal argument (expected 0, 1, 2, or +|-<message number>)",
+                       "Error[101] 7 : ERROR: (bad thing)",
+                       "Warning[210] 8 : Extra \",\"",
+                       "Message[302] 9 : Register in operand not in bank 0.  Ensure that bank bits are correct.",
+                   }));
+    // The suppressed message 302 counts in the summary.
+    EXPECT_TRUE(contains(listing("t.LST"), "Messages :     2 reported,     1 suppressed"));
+    // A level given on the command line wins.
+    err = assemble("        ERRORLEVEL 1\n        END\n", {"/w0"});
+    EXPECT_EQ(err, (std::vector<std::string>{"Message[308] 1 : Warning level superseded by command line value. (0)"}));
+}
+
 }  // namespace

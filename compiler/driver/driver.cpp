@@ -29,6 +29,7 @@ int dump_version_only = 0;
 int preprocess_only = 0;
 int dump_preprocessor_cmd_line = 0;
 int memory_model = 0;
+int default_local_storage_class = 103;
 int stack_multi_bank_flag = 0;
 int lfsr_valid = 0;
 int plain_char_signed_flag = 1;
@@ -93,6 +94,7 @@ enum {
     OPT_STATIC_LOCALS = 259,
     OPT_OL = 260,
     OPT_ACCESS = 261,
+    OPT_NO_ACCESS = 262,
     OPT_SUPPRESS = 270,
     OPT_MESSAGE_LIST = 271,
     OPT_MESSAGE_ALL = 272,
@@ -108,12 +110,26 @@ enum {
 
 #define ONE_OR_TWO POPT_ARGFLAG_ONEDASH
 #define HIDDEN POPT_ARGFLAG_DOC_HIDDEN
+// Rows that differ between the builds: the non-extended build shows its
+// storage-class and access-memory options and takes "Ol"/"Ol+" for static
+// locals and "Oa-" for far data.
+#ifdef KVCC_TRADITIONAL
+#define EXT_HIDDEN 0
+#define OPT_OL_ON OPT_STATIC_LOCALS
+#define OPT_ACCESS_OFF OPT_NO_ACCESS
+#define NO_EXT_HIDDEN 0
+#else
+#define EXT_HIDDEN HIDDEN
+#define OPT_OL_ON OPT_OL
+#define OPT_ACCESS_OFF OPT_ACCESS
+#define NO_EXT_HIDDEN HIDDEN
+#endif
 
 static struct poptOption options_table[] = {
     {"help", '?', POPT_ARG_NONE, nullptr, OPT_HELP, "this help screen", nullptr},
     {nullptr, 'I', POPT_ARG_STRING, nullptr, OPT_INCLUDE, "Add 'path' to include path", "<path>"},
     {"extended", 0, POPT_ARG_NONE, nullptr, OPT_EXTENDED, "generate extended mode code", nullptr},
-    {"no-extended", 0, POPT_ARG_NONE | HIDDEN, nullptr, OPT_NO_EXTENDED,
+    {"no-extended", 0, POPT_ARG_NONE | NO_EXT_HIDDEN, nullptr, OPT_NO_EXTENDED,
      "generate non-extended mode code", nullptr},
     {"fo", 0, POPT_ARG_STRING | ONE_OR_TWO, nullptr, OPT_OBJECT_FILE, "Object file name", "<name>"},
     {"fe", 0, POPT_ARG_STRING | ONE_OR_TWO, nullptr, OPT_ERROR_FILE, "Error file name", "<name>"},
@@ -158,11 +174,11 @@ static struct poptOption options_table[] = {
      "Enable branch optimizations (default)", nullptr},
     {"Ob-", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_branch_optimizations, 0,
      "Disable branch optimizations", nullptr},
-    {"sca", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_AUTO_LOCALS,
+    {"sca", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_AUTO_LOCALS,
      "Enable default auto locals (default)", nullptr},
-    {"scs", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_STATIC_LOCALS,
+    {"scs", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_STATIC_LOCALS,
      "Enable default static locals", nullptr},
-    {"sco", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_OVERLAY_LOCALS,
+    {"sco", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_OVERLAY_LOCALS,
      "Enable default overlay locals (statically allocate activation records)", nullptr},
     {"Od+", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_dead_code_removal, 1,
      "Enable dead code removal (default)", nullptr},
@@ -182,9 +198,9 @@ static struct poptOption options_table[] = {
      "Enable redundant store elimination (default)", nullptr},
     {"Or-", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_redundant_store_elimination, 0,
      "Disable redundant store elimination", nullptr},
-    {"Oa+", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_ACCESS,
+    {"Oa+", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_ACCESS,
      "Enable default data in access memory", nullptr},
-    {"Oa-", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_ACCESS,
+    {"Oa-", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_ACCESS_OFF,
      "Disable default data in access memory (default)", nullptr},
     {"Ow+", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_wreg_tracking, 1, "Enable WREG tracking (default)",
      nullptr},
@@ -236,9 +252,9 @@ static struct poptOption options_table[] = {
      "Enable tail merging (default)", nullptr},
     {"Ob", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &do_branch_optimizations, 1,
      "Enable branch optimizations (default)", nullptr},
-    {"Ol", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_OL, "Enable default static locals",
+    {"Ol", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_OL_ON, "Enable default static locals",
      nullptr},
-    {"Ol+", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_OL, "Enable default static locals",
+    {"Ol+", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_OL_ON, "Enable default static locals",
      nullptr},
     {"Ol-", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_OL,
      "Disable default static locals (default)", nullptr},
@@ -373,13 +389,49 @@ void cmd_free()
     }
 }
 
+#ifdef KVCC_TRADITIONAL
+// The storage-class options: overlay wins over static and static over
+// auto, whatever their order; a conflict is one unnumbered warning line.
+static void s_storage_class_option(int handler)
+{
+    enum { STATIC_LOCALS = 101, OVERLAY_LOCALS = 102, AUTO_LOCALS = 103 };
+    static const char *const static_overlay =
+        "Warning: conflicting local storage classes of 'static' and 'overlay' specified; will use 'overlay'\n";
+    static const char *const overlay_auto =
+        "Warning: conflicting local storage classes of 'overlay' and 'auto' specified; will use 'overlay'\n";
+    static const char *const static_auto =
+        "Warning: conflicting local storage classes of 'static' and 'auto' specified; will use 'static'\n";
+    int &current = default_local_storage_class;
+    KV_ASSERT(current == STATIC_LOCALS || current == OVERLAY_LOCALS || current == AUTO_LOCALS);
+    switch (handler) {
+    case OPT_OVERLAY_LOCALS:
+        if (current == STATIC_LOCALS)
+            std::printf("%s", static_overlay);
+        current = OVERLAY_LOCALS;
+        break;
+    case OPT_STATIC_LOCALS:
+        if (current == OVERLAY_LOCALS)
+            std::printf("%s", static_overlay);
+        else
+            current = STATIC_LOCALS;
+        break;
+    case OPT_OL:
+        if (current != OVERLAY_LOCALS)
+            current = AUTO_LOCALS;
+        break;
+    case OPT_AUTO_LOCALS:
+        if (current == STATIC_LOCALS)
+            std::printf("%s", static_auto);
+        else if (current == OVERLAY_LOCALS)
+            std::printf("%s", overlay_auto);
+        break;
+    }
+}
+#else
 // The storage-class and access-memory options: only warnings in the
 // extended build.
 static void s_storage_option(int handler)
 {
-#ifdef KVCC_TRADITIONAL
-    (void)handler; // honoured by the non-extended storage classes
-#else
     switch (handler) {
     case OPT_OVERLAY_LOCALS:
         std::printf("Warning [2025] default overlay locals is unsupported in extended mode, -sco ignored\n");
@@ -397,8 +449,8 @@ static void s_storage_option(int handler)
         std::printf("Warning [2029] default access RAM is unsupported in extended mode, -Oa ignored\n");
         break;
     }
-#endif
 }
+#endif
 
 static signed char s_processor_option(const char *arg)
 {
@@ -477,6 +529,20 @@ signed char cmd_parse_args()
             set_default_rom_range(100);
             memory_model = 3;
             break;
+#ifdef KVCC_TRADITIONAL
+        case OPT_OVERLAY_LOCALS:
+        case OPT_STATIC_LOCALS:
+        case OPT_AUTO_LOCALS:
+        case OPT_OL:
+            s_storage_class_option(rc);
+            break;
+        case OPT_ACCESS:
+            set_default_range(100, 101); // data memory, near
+            break;
+        case OPT_NO_ACCESS:
+            set_default_range(100, 100); // data memory, far
+            break;
+#else
         case OPT_OVERLAY_LOCALS:
         case OPT_STATIC_LOCALS:
         case OPT_AUTO_LOCALS:
@@ -484,6 +550,7 @@ signed char cmd_parse_args()
         case OPT_ACCESS:
             s_storage_option(rc);
             break;
+#endif
         case OPT_SUPPRESS:
             if (!s_parse_number(arg, &number)) {
                 s_option_error(poptStrerror(POPT_ERROR_BADNUMBER));

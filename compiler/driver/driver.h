@@ -19,6 +19,10 @@ extern int dump_version_only;
 extern int preprocess_only;
 extern int dump_preprocessor_cmd_line;
 extern int memory_model; // 0 small, 3 large
+// Storage class of a local or parameter declared without one, in the
+// symbol table's codes: 101 static, 102 overlay, 103 auto. Only the
+// non-extended build's options change it.
+extern int default_local_storage_class;
 extern int stack_multi_bank_flag;
 extern int lfsr_valid;
 extern int plain_char_signed_flag;

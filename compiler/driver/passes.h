@@ -28,6 +28,11 @@ stmt_t *trnTranslateAST(pcodehl_t *root);
 // Default program-memory range of the memory model (101 near, 100 far).
 int set_default_rom_range(int range);
 int get_default_rom_range();
+#ifdef KVCC_TRADITIONAL
+// The non-extended build sets the default range of data memory (location
+// 100) as well as that of program memory (location 101).
+void set_default_range(int location, int range);
+#endif
 
 // Frees every statement of the list and its tree.
 void stmtFreeList(stmt_t *list);

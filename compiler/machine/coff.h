@@ -127,7 +127,8 @@ enum {
     X_EOBF_SRCNDX = 0, X_EOBF_LNNO = 4,
     X_BOBF_SRCNDX = 0, X_BOBF_LNNO = 4, X_BOBF_ENDNDX = 12,
     X_VAR_TAGNDX = 0, X_VAR_SIZE = 6,
-    X_FIELD_SIZE = 6
+    X_FIELD_SIZE = 6,
+    X_CALL_CALLEENDX = 0, X_CALL_IS_INTERRUPT = 4
 };
 
 uint16_t coff_get16(const coff_entry_t &e, int offset);

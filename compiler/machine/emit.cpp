@@ -53,8 +53,12 @@ void s_init(const std::string &path, int family, int device, int generic)
     oh.proc_type = getQelProcType(device);
     oh.rom_width_bits = getRomWidth(device);
     oh.ram_width_bits = getRamWidth(device);
+#ifdef KVCC_TRADITIONAL
+    st.cOutput->file_header.f_flags = generic ? KVCC_F_GENERIC : 0;
+#else
     st.cOutput->file_header.f_flags =
         generic ? (KVCC_F_EXTENDED | KVCC_F_GENERIC) : KVCC_F_EXTENDED;
+#endif
     st.cCoffStringOffset = 4;
 }
 
@@ -158,6 +162,16 @@ void s_variable(const symbol_t *sym, const initializer_t *init)
         s_variable_entry(sym, static_cast<uint32_t>(sym->data.var.offset), -1);
         return;
     }
+#ifdef KVCC_TRADITIONAL
+    if (sym->data.var.is_alias) {
+        // The alias shares its parameter's bytes: the section's end, which
+        // the parameter written next takes.
+        obj_section_t *at = st.cCurrent[sclass == SC_OVERLAY ? KIND_ACTREC : SCN_UDATA];
+        KV_ASSERT(at != nullptr);
+        s_variable_entry(sym, at->loc, static_cast<int16_t>(s_section_number(at)));
+        return;
+    }
+#endif
     bool rom = type != nullptr && type->location == ROM_LOC;
     obj_section_t *s;
     if (rom)
@@ -306,9 +320,19 @@ void s_first_walk()
             break;
         }
         case VARIABLE:
+#ifdef KVCC_TRADITIONAL
+            // An alias is written just before its parameter, at its place.
+            if (rec->data.var.is_alias)
+                break;
+#endif
             s_check_variable(rec);
-            if (s_is_written(rec))
+            if (s_is_written(rec)) {
+#ifdef KVCC_TRADITIONAL
+                if (rec->data.var.alias != nullptr)
+                    s_variable(rec->data.var.alias, nullptr);
+#endif
                 s_variable(rec, rec->data.var.init);
+            }
             break;
         case SYM_BFUNCT: s_function_begin(rec, rec->data.var.func); break;
         case SYM_EFUNCT: s_function_end(rec); break;

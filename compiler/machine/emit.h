@@ -54,6 +54,8 @@ struct emit_state_t {
     std::unordered_map<const tag_t *, int64_t> tag_index;
     std::vector<const symbol_t *> cReferenceList;
     std::unordered_map<const symbol_t *, std::vector<emit_reloc_ref_t>> cReferenceHash;
+    // Call auxiliary entries waiting for their callee's index.
+    std::unordered_map<const symbol_t *, std::vector<uint32_t>> cReferenceCalls;
     std::unordered_map<std::string, uint32_t> entered_file_hash;
     int64_t cSourceFileIndex = -1;
     std::vector<uint32_t> cAuxBobfList;    // aux entries of open ".bb" records
@@ -85,6 +87,8 @@ bool s_lookup_var_func_label(const symbol_t *sym, uint32_t *index);
 uint32_t s_append_entry(const coff_entry_t &entry);
 coff_entry_t &s_entry(uint32_t index);
 void s_patch_references(const symbol_t *sym, uint32_t index);
+// Keeps a call auxiliary entry until its callee's index is known.
+void s_add_reference_auxcall(const symbol_t *sym, uint32_t entry);
 void s_source_file_begin(const std::string &name, uint32_t include_line, int flag);
 void s_source_file_end();
 void s_function_begin(const symbol_t *record, const symbol_t *func);

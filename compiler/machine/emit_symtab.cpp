@@ -6,6 +6,7 @@
 
 #include "diag.h"
 #include "emit.h"
+#include "gen_interrupt.h"
 #include "platform.h"
 #include "sym.h"
 #include "type.h"
@@ -186,13 +187,28 @@ bool s_lookup_var_func_label(const symbol_t *sym, uint32_t *index)
 
 void s_patch_references(const symbol_t *sym, uint32_t index)
 {
-    emit_state->symbol_index[sym] = index;
-    auto it = emit_state->cReferenceHash.find(sym);
-    if (it == emit_state->cReferenceHash.end())
+    emit_state_t &st = *emit_state;
+    st.symbol_index[sym] = index;
+    auto calls = st.cReferenceCalls.find(sym);
+    if (calls != st.cReferenceCalls.end()) {
+        for (uint32_t entry : calls->second)
+            coff_put32(s_entry(entry), X_CALL_CALLEENDX, index);
+        st.cReferenceCalls.erase(calls);
+    }
+    auto it = st.cReferenceHash.find(sym);
+    if (it == st.cReferenceHash.end())
         return;
     for (const emit_reloc_ref_t &ref : it->second)
-        emit_state->cSectionList[ref.first - 1]->relocs[ref.second].r_symndx = index;
-    emit_state->cReferenceHash.erase(it);
+        st.cSectionList[ref.first - 1]->relocs[ref.second].r_symndx = index;
+    st.cReferenceHash.erase(it);
+}
+
+void s_add_reference_auxcall(const symbol_t *sym, uint32_t entry)
+{
+    emit_state_t &st = *emit_state;
+    if (st.cReferenceHash.count(sym) == 0 && st.cReferenceCalls.count(sym) == 0)
+        st.cReferenceList.push_back(sym);
+    st.cReferenceCalls[sym].push_back(entry);
 }
 
 // ------------------------------------------------------------ source files
@@ -391,6 +407,45 @@ void s_add_aux_arr_or_sue_var(const type_t *type, uint32_t entry)
 
 // ------------------------------------------------------------ functions, blocks
 
+#ifdef KVCC_TRADITIONAL
+// The function's call graph after its function auxiliary entry: one entry
+// per callee (0xFFFFFFFF for calls through pointers) and, for an interrupt
+// function, one naming its priority (1 low, 2 high); at most 255 auxiliary
+// entries in all.
+static void s_call_entries(const symbol_t *func, uint32_t index)
+{
+    constexpr int MAX_AUX = 255;
+    const interrupt_record_t *irq = func->data.var.interrupt;
+    int numaux = 1;
+    const call_t *c = func->data.var.calls;
+    for (; c != nullptr && numaux < MAX_AUX; c = c->next, numaux++) {
+        coff_entry_t call{};
+        uint32_t callee = 0xFFFFFFFF;
+        bool pending = c->type == CALL_DIRECT && !s_lookup_var_func_label(c->callee, &callee);
+        coff_put32(call, X_CALL_CALLEENDX, pending ? 0 : callee);
+        uint32_t at = s_append_entry(call);
+        if (pending)
+            s_add_reference_auxcall(c->callee, at);
+    }
+    int number = 0;
+    if (irq != nullptr) {
+        if (numaux < MAX_AUX) {
+            coff_entry_t priority{};
+            coff_put32(priority, X_CALL_IS_INTERRUPT, irq->high_priority ? 2 : 1);
+            s_append_entry(priority);
+            numaux++;
+        } else {
+            number = 1072;
+        }
+    } else if (c != nullptr) {
+        number = 1073;
+    }
+    if (number != 0)
+        post_error_at(func->line, func->file != nullptr ? func->file : "", number, func->name);
+    coff_set_n_numaux(s_entry(index), numaux);
+}
+#endif
+
 void s_function_begin(const symbol_t *record, const symbol_t *func)
 {
     emit_state_t &st = *emit_state;
@@ -425,6 +480,9 @@ void s_function_begin(const symbol_t *record, const symbol_t *func)
     coff_put32(aux, X_FCN_TAGNDX, tag_idx);
     coff_put16(aux, X_FCN_ACTSCNUM, static_cast<uint16_t>(act_scnum));
     s_append_aux(index, aux);
+#ifdef KVCC_TRADITIONAL
+    s_call_entries(func, index);
+#endif
 
     uint32_t bf = s_append_entry(s_new_entry(".bf", 0, 0, 0, 101));
     coff_entry_t baux{};
@@ -495,7 +553,7 @@ void s_populate_external_references()
 {
     emit_state_t &st = *emit_state;
     for (const symbol_t *sym : st.cReferenceList) {
-        if (st.cReferenceHash.count(sym) == 0)
+        if (st.cReferenceHash.count(sym) == 0 && st.cReferenceCalls.count(sym) == 0)
             continue;
         int32_t sclass = sym->data.var.sclass;
         bool is_var = sym->type == VARIABLE;

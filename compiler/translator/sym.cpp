@@ -240,9 +240,19 @@ void sym_begin_module()
     master_symbol_list = list_create(sizeof(symbol_t *));
     section_set = list_create(sizeof(section_t));
     KV_ASSERT(master_symbol_list != nullptr && section_set != nullptr);
+#ifdef KVCC_TRADITIONAL
+    // The math library's registers: every object of this build names their
+    // section. The default sections below lie in access memory when data
+    // defaults to the near range; the temporaries always do.
+    sym_enter_section(SCN_UDATA, "MATH_DATA", 0, 0, 1, 0, 0);
+    int access = sym_env_default_ram_range() == NEAR_RANGE;
+    sym_enter_section(SCN_TMPDATA, sym_default_section_name(SCN_TMPDATA), 0, 1, 1, 0, 0);
+#else
+    int access = 0;
     sym_enter_section(SCN_TMPDATA, sym_default_section_name(SCN_TMPDATA), 0, 1, 0, 0, 0);
-    sym_enter_section(SCN_UDATA, sym_default_section_name(SCN_UDATA), 0, 0, 0, 0, 0);
-    sym_enter_section(SCN_IDATA, sym_default_section_name(SCN_IDATA), 0, 0, 0, 0, 0);
+#endif
+    sym_enter_section(SCN_UDATA, sym_default_section_name(SCN_UDATA), 0, 0, access, 0, 0);
+    sym_enter_section(SCN_IDATA, sym_default_section_name(SCN_IDATA), 0, 0, access, 0, 0);
     sym_enter_section(SCN_ROMDATA, sym_default_section_name(SCN_ROMDATA), 0, 0, 0, 0, 0);
     sym_enter_section(SCN_CODE, sym_default_section_name(SCN_CODE), 0, 0, 0, 0, 0);
     for (int k = 0; k <= SCN_TMPDATA; k++)
@@ -642,6 +652,35 @@ char *sym_make_act_rec_scn_name(const char *function_name)
     std::string s = std::string(obj ? obj : "") + ":" + function_name;
     return s_strdup(s.c_str());
 }
+
+#ifdef KVCC_TRADITIONAL
+void sym_add_call(symbol_t *caller, symbol_t *callee)
+{
+    if (caller == nullptr)
+        return;
+    KV_ASSERT(caller->type == VARIABLE);
+    KV_ASSERT(caller->data.var.type != nullptr && caller->data.var.type->type == FUNCTION_TYPE);
+    KV_ASSERT(!callee || callee->type == VARIABLE);
+    KV_ASSERT(!callee || (callee->data.var.type != nullptr && callee->data.var.type->type == FUNCTION_TYPE));
+    for (call_t *c = caller->data.var.calls; c != nullptr; c = c->next) {
+        KV_ASSERT(c->type == CALL_DIRECT || c->type == CALL_INDIRECT);
+        if ((c->type == CALL_DIRECT && c->callee == callee && callee != nullptr) ||
+            (c->type == CALL_INDIRECT && callee == nullptr)) {
+            c->count++;
+            return;
+        }
+    }
+    call_t *c = static_cast<call_t *>(std::calloc(1, sizeof(call_t)));
+    KV_ASSERT(c != nullptr);
+    c->type = callee == nullptr ? CALL_INDIRECT : CALL_DIRECT;
+    c->callee = callee;
+    c->count = 1;
+    c->next = caller->data.var.calls;
+    if (c->next != nullptr)
+        c->next->prev = c;
+    caller->data.var.calls = c;
+}
+#endif
 
 void sym_dump_symtbl()
 {

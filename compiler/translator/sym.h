@@ -44,6 +44,19 @@ enum { SCN_CODE = 1, SCN_IDATA = 2, SCN_UDATA = 3, SCN_ROMDATA = 4, SCN_TMPDATA 
 // Section attribute bits (section_t::attributes).
 enum { SCN_SHARE = 1, SCN_OVERLAY = 2, SCN_ACCESS = 4, SCN_ABSOLUTE = 8 };
 
+#ifdef KVCC_TRADITIONAL
+// One callee of a function (the object file's call graph): at most one
+// record per direct callee and one for all calls through pointers.
+enum { CALL_DIRECT = 0, CALL_INDIRECT = 1 };
+struct call_t {
+    int32_t type;     // CALL_DIRECT or CALL_INDIRECT
+    symbol_t *callee; // null for CALL_INDIRECT
+    int32_t count;    // calls of this kind and callee
+    call_t *next;     // the record added before this one
+    call_t *prev;     // the record added after this one
+};
+#endif
+
 struct symbol_t {
     int32_t type;     // record kind
     char *name;       // owned
@@ -70,8 +83,15 @@ struct symbol_t {
             uint8_t is_defined : 1;     // bit 3: the function's body has been seen
             uint8_t has_asm : 1;        // bit 4: the function contains inline assembly
             interrupt_record_t *interrupt;
+#ifdef KVCC_TRADITIONAL
+            call_t *calls;              // functions: the callees, newest first
+#endif
             symbol_t *bfunct;           // functions: the function-begin record
             symbol_t *efunct;           // functions: the function-end record
+#ifdef KVCC_TRADITIONAL
+            uint32_t is_alias : 1;      // the file-scope alias of a static parameter
+            symbol_t *alias;            // a static parameter: its alias
+#endif
             uint32_t is_enum_constant : 1;
             constant_t enum_value;
             int32_t count;              // references (string literals)
@@ -158,6 +178,11 @@ char *sym_get_current_idata_scn_name();
 const char *sym_get_default_udata_scn_name();
 const char *sym_get_default_idata_scn_name();
 char *sym_make_act_rec_scn_name(const char *function_name);
+#ifdef KVCC_TRADITIONAL
+// Records one call of callee (null: through a pointer) by caller; a null
+// caller (a call outside any function) records nothing.
+void sym_add_call(symbol_t *caller, symbol_t *callee);
+#endif
 // The default name of a section kind, in a buffer reused by the next call.
 const char *sym_default_section_name(int kind);
 void sym_dump_symtbl();

@@ -4,6 +4,8 @@
 
 #include "driver.h"
 #include "passes.h"
+#include "trn_driver.h"
+#include "type.h"
 
 const char *sym_env_object_file_name()
 {
@@ -23,4 +25,9 @@ int sym_env_plain_char_signed()
 int sym_env_default_rom_range()
 {
     return get_default_rom_range();
+}
+
+int sym_env_default_ram_range()
+{
+    return trnGetDefaultRange(RAM_LOC);
 }

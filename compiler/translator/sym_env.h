@@ -1,6 +1,6 @@
 // What the symbol table reads of the compilation's settings: the object
 // file's name, the dependent-file list of the line markers, plain char's
-// signedness and the default range of program-memory objects.
+// signedness and the default ranges of data and program-memory objects.
 #ifndef COMPILER_SYM_ENV_H
 #define COMPILER_SYM_ENV_H
 
@@ -13,5 +13,6 @@ const char *sym_env_object_file_name();
 list_t *sym_env_dependent_files();
 int sym_env_plain_char_signed();
 int sym_env_default_rom_range();
+int sym_env_default_ram_range();
 
 #endif

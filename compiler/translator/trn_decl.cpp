@@ -116,8 +116,13 @@ int areActivationRecordsStatic()
 
 namespace {
 
+#ifdef KVCC_TRADITIONAL
+// Largest frame of locals, and of parameters, in bytes (each on its own).
+constexpr int32_t MAX_FRAME_SIZE = 120;
+#else
 // Largest frame of parameters, locals and frame pointer, in bytes.
 constexpr int32_t MAX_FRAME_SIZE = 96;
+#endif
 
 // The current function's frame has passed the limit and that was reported
 // (1301 for its parameters or 1300 for a local): once per function.
@@ -165,6 +170,15 @@ symbol_t *trn_begin_function(const char *name)
 
 void trn_begin_function_body()
 {
+#ifdef KVCC_TRADITIONAL
+    // A return value too large for the registers goes back through the
+    // parameter frame, which must hold it.
+    if (sReturnType != nullptr && !type_is_basic(sReturnType, BT_VOID)) {
+        int32_t size = ll_sizeof_type(sReturnType);
+        if (size > 4 && s_param_frame_size < size)
+            s_param_frame_size = size;
+    }
+#endif
     sInFunctionBodyFlag = 1;
     while (s_param_list) {
         param_entry_t *e = s_param_list;
@@ -257,6 +271,108 @@ type_t *s_adjust_parameter_type(type_t *type)
     return type;
 }
 
+#ifdef KVCC_TRADITIONAL
+int32_t s_process_sclass(const char *name, const type_t *type, int32_t sclass, bool param_context,
+                         bool in_prototype, bool file_scope)
+{
+    bool function = s_is_function(type);
+    if (sclass == SC_NONE && !file_scope && !function) {
+        // Parameters are never overlaid.
+        sclass = default_local_storage_class;
+        if (param_context && sclass == SC_OVERLAY)
+            sclass = SC_STATIC;
+    } else if (param_context && sclass == SC_OVERLAY) {
+        if (in_prototype)
+            post_error(2071, name);
+        sclass = SC_STATIC;
+    }
+    if (!file_scope) {
+        if (!function)
+            return sclass;
+        if (sclass == SC_STATIC) {
+            post_error(2072, name);
+            sclass = SC_NONE;
+        }
+    }
+    if (sclass == SC_AUTO) {
+        post_error(2072, name);
+        sclass = SC_NONE;
+    }
+    if (function && sclass == SC_NONE)
+        sclass = SC_EXTERN;
+    return sclass;
+}
+
+// The file-scope alias "__f:n" of a function's statically stored
+// parameter n, through which callers store the argument.
+symbol_t *s_declare_param_alias(const symbol_t *func, type_t *type, int32_t sclass, int32_t position,
+                                long line, const char *file)
+{
+    KV_ASSERT(func != nullptr);
+    std::string name = "__" + std::string(func->name) + ":" + std::to_string(position);
+    symbol_t *alias = sym_lookup_sym(name.c_str(), 2);
+    if (alias != nullptr)
+        return alias;
+    alias = sym_create_symbol(name.c_str(), type_copy(type), func->data.var.linkage, sclass);
+    KV_ASSERT(alias != nullptr);
+    alias->data.var.is_alias = 1;
+    sym_declare_symbol(alias, 1, line, file);
+    return alias;
+}
+
+// The parameter records of the first function type reached from the
+// symbol's type: statically stored ones get their alias; a function
+// pointer cannot have them. True when that was reported.
+bool s_process_function(symbol_t *sym, long line, const char *file)
+{
+    const type_t *t = sym->data.var.type;
+    while (t != nullptr && t->type != FUNCTION_TYPE)
+        t = t->next;
+    if (t == nullptr)
+        return false;
+    bool function = sym->data.var.type->type == FUNCTION_TYPE;
+    bool error = false;
+    int32_t position = 0;
+    for (param_t *p = t->data.func.params; p != nullptr; p = p->next, position++) {
+        if (p->sclass == SC_AUTO)
+            continue;
+        KV_ASSERT(p->sclass == SC_STATIC || p->sclass == SC_OVERLAY);
+        if (!function) {
+            post_error(1175, sym->name);
+            p->sclass = SC_AUTO;
+            error = true;
+        } else if (p->alias == nullptr) {
+            p->alias = s_declare_param_alias(sym, p->type, p->sclass, position, line, file);
+        }
+    }
+    return error;
+}
+
+// A parameter: an auto one takes the next slot below the saved frame
+// pointer, a static one its alias. True when the frame overflowed.
+bool s_process_parameter(symbol_t *sym, bool in_prototype, long line, const char *file)
+{
+    bool error = false;
+    int32_t sclass = sym->data.var.sclass;
+    if (sclass == SC_AUTO) {
+        if (!in_prototype) {
+            s_param_frame_size += ll_sizeof_type(sym->data.var.type);
+            sym->data.var.offset = -s_param_frame_size - ll_get_frame_pointer_size();
+            if (s_param_frame_size > MAX_FRAME_SIZE) {
+                post_error(1301);
+                error = true;
+            }
+        }
+    } else {
+        KV_ASSERT(sclass == SC_STATIC || sclass == SC_OVERLAY);
+        if (!in_prototype && sym->data.var.alias == nullptr)
+            sym->data.var.alias = s_declare_param_alias(s_current_function, sym->data.var.type, sclass,
+                                                        sCurParamNumber, line, file);
+    }
+    ++sCurParamNumber;
+    return error;
+}
+#else
 int32_t s_process_sclass(const char *name, const type_t *type, int32_t sclass, bool param_context,
                          bool in_prototype, bool file_scope)
 {
@@ -284,6 +400,7 @@ int32_t s_process_sclass(const char *name, const type_t *type, int32_t sclass, b
         sclass = SC_EXTERN;
     return sclass;
 }
+#endif
 
 int32_t s_determine_linkage(const symbol_t *earlier, const type_t *type, int32_t sclass, bool file_scope)
 {
@@ -442,11 +559,13 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         type = s_adjust_parameter_type(type);
     sclass = s_process_sclass(name, type, sclass, param_context, in_prototype, file_scope);
     bool function = s_is_function(type);
+#ifndef KVCC_TRADITIONAL
     if (!function && sclass == SC_AUTO && type->range == NEAR_RANGE) {
         if (in_prototype)
             post_error(2102, name);
         type->range = FAR_RANGE;
     }
+#endif
     if (!function && type->type == BASIC_TYPE && type->data.basic.base == BT_VOID) {
         if (!diagnosed)
             post_error(1178);
@@ -493,20 +612,33 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         print_symbol("declaring", sym, line);
     }
     const type_t *t = sym->data.var.type;
+#ifdef KVCC_TRADITIONAL
+    if (function && sclass == SC_OVERLAY) {
+        post_error(1506, name);
+        return nullptr;
+    }
+    if (!function && sym->data.var.sclass == SC_OVERLAY && t->range == NEAR_RANGE) {
+        post_error(1507, name);
+        return nullptr;
+    }
+#else
     if (function && sclass == SC_OVERLAY) {
         post_error(1304, name);
         sym->data.var.sclass = SC_NONE;
         return nullptr;
     }
+#endif
     if (param_context && sym->data.var.sclass == SC_EXTERN) {
         if (!diagnosed)
             post_error(1509, name);
         return nullptr;
     }
+#ifndef KVCC_TRADITIONAL
     if (!file_scope && sym->data.var.sclass == SC_OVERLAY && !function) {
         post_error(2100, name);
         sym->data.var.sclass = SC_AUTO;
     }
+#endif
     if (param_context && t->location == ROM_LOC && !function) {
         if (!diagnosed)
             post_error(1173, name);
@@ -517,6 +649,24 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         post_error(1174, name);
         return nullptr;
     }
+#ifdef KVCC_TRADITIONAL
+    if (!file_scope && !function && sym->data.var.sclass == SC_OVERLAY) {
+        // The function's overlay locals make its activation record.
+        KV_ASSERT(s_current_function != nullptr);
+        s_current_function->data.var.act_rec = 1;
+    }
+    if (function)
+        s_add_function(linkage == INTERNAL_LINKAGE ? &sStaticFunctionList : &sNonStaticFunctionList, sym);
+    if (s_process_function(sym, line, file))
+        return nullptr;
+    if (param_context) {
+        if (in_prototype)
+            sym->data.var.is_param = 1;
+        if (s_process_parameter(sym, in_prototype, line, file))
+            return nullptr;
+    }
+    return sym;
+#else
     if (function)
         s_add_function(linkage == INTERNAL_LINKAGE ? &sStaticFunctionList : &sNonStaticFunctionList, sym);
     if (param_context) {
@@ -529,6 +679,7 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
             ++sCurParamNumber;
     }
     return sym;
+#endif
 }
 
 // ------------------------------------------------- initialised declarations
@@ -581,8 +732,13 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
     t = sym->data.var.type;
     if (t->location != ROM_LOC && !sym->data.var.is_enum_constant && t->type != FUNCTION_TYPE) {
         if (sclass == SC_OVERLAY && !sInFunctionFlag) {
+#ifdef KVCC_TRADITIONAL
+            post_error(1155, sym->name);
+            sym->data.var.sclass = sclass = SC_STATIC;
+#else
             post_error(1304, sym->name);
             sym->data.var.sclass = sclass = SC_NONE;
+#endif
         }
         if (sclass == SC_NONE || sclass == SC_STATIC) {
             char *before = sym->data.var.section_name;
@@ -599,6 +755,15 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
             sym->data.var.section_name = sym_make_act_rec_scn_name(s_current_function->name);
         }
     }
+#ifdef KVCC_TRADITIONAL
+    if (sym->data.var.sclass == SC_AUTO && sInFunctionBodyFlag) {
+        // Locals count up from the frame pointer.
+        sym->data.var.offset = s_stack_frame_size;
+        s_stack_frame_size += ll_sizeof_type(sym->data.var.type);
+        if (s_stack_frame_size > MAX_FRAME_SIZE)
+            post_error(1300);
+    }
+#else
     if (sym->data.var.sclass == SC_AUTO && sInFunctionBodyFlag) {
         sym->data.var.offset = s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size();
         s_stack_frame_size += ll_sizeof_type(sym->data.var.type);
@@ -608,6 +773,7 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
             s_frame_limit_reported = true;
         }
     }
+#endif
     return list;
 }
 
@@ -633,6 +799,20 @@ stmt_t *trnPostProcess(stmt_t *list)
         else if (!defined && !used)
             post_error(2064, f->name);
     }
+#ifdef KVCC_TRADITIONAL
+    // The aliases of a function defined elsewhere refer to its definition.
+    for (func_entry_t *e = sNonStaticFunctionList; e; e = e->next) {
+        symbol_t *f = e->sym;
+        if (f->data.var.is_defined)
+            continue;
+        for (param_t *p = f->data.var.type->data.func.params; p != nullptr; p = p->next) {
+            if (p->sclass != SC_STATIC && p->sclass != SC_OVERLAY)
+                continue;
+            KV_ASSERT(p->alias != nullptr);
+            p->alias->data.var.sclass = SC_EXTERN;
+        }
+    }
+#endif
     if (sStringLiteralTable) {
         pragma_t scn{};
         scn.kind = PRAGMA_SECTION;

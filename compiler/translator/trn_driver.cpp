@@ -17,6 +17,9 @@ stmt_t *sPcodeLL = nullptr;
 
 static pcodehl_t *s_ast = nullptr;
 static int s_default_rom_range = 101; // near range
+#ifdef KVCC_TRADITIONAL
+static int s_default_ram_range = 100; // far range
+#endif
 
 // Threading state: the node appended last.
 static pcodehl_t *s_last = nullptr;
@@ -128,4 +131,28 @@ int set_default_rom_range(int range)
 int get_default_rom_range()
 {
     return s_default_rom_range;
+}
+
+#ifdef KVCC_TRADITIONAL
+void set_default_range(int location, int range)
+{
+    KV_ASSERT(location == RAM_LOC || location == ROM_LOC);
+    if (location == RAM_LOC)
+        s_default_ram_range = range;
+    else
+        s_default_rom_range = range;
+}
+#endif
+
+int trnGetDefaultRange(int location)
+{
+    KV_ASSERT(location == RAM_LOC || location == ROM_LOC);
+#ifdef KVCC_TRADITIONAL
+    if (location == RAM_LOC)
+        return s_default_ram_range;
+#else
+    if (location == RAM_LOC)
+        return FAR_RANGE;
+#endif
+    return s_default_rom_range == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
 }

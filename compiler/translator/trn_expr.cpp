@@ -8,8 +8,10 @@
 #include "driver.h"
 #include "ll.h"
 #include "passes.h"
+#include "trn_driver.h"
 #include "pcodell.h"
 #include "sym.h"
+#include "trn_decl.h"
 #include "type.h"
 
 type_t *long_double_type, *double_type, *float_type;
@@ -39,7 +41,7 @@ static type_t *s_function(bool prototype, type_t *ret)
     f->range = get_default_rom_range() == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
     f->data.func.has_prototype = prototype;
     ret->location = RAM_LOC;
-    ret->range = FAR_RANGE;
+    ret->range = trnGetDefaultRange(RAM_LOC);
     f->next = ret;
     return f;
 }
@@ -273,7 +275,7 @@ pcodell_t *trnConstant(int32_t code, uint32_t value, long line, const char *file
 }
 
 // Far range on every array level whose innermost element is in data memory.
-static void s_far_arrays(type_t *t)
+[[maybe_unused]] static void s_far_arrays(type_t *t)
 {
     for (type_t *a = t; a != nullptr && a->type == ARRAY_TYPE; a = a->next) {
         type_t *e = a->next;
@@ -289,7 +291,9 @@ static void s_far_arrays(type_t *t)
 static pcodell_t *s_ident_lvalue(symbol_t *sym, long line, const char *file)
 {
     type_t *t = trn_strip_enum(sym->data.var.type);
-    s_far_arrays(t);
+#ifndef KVCC_TRADITIONAL
+    s_far_arrays(t); // without the extended instructions an array keeps its range
+#endif
     pcodell_t *id = ll_ident(sym, line, file);
     id->type = type_reference(type_copy(t));
     pcodell_t *r = ll_indir(id, ll_sizeof_type(t), t->location == NO_LOC ? RAM_LOC : t->location,
@@ -383,9 +387,11 @@ pcodell_t *trnReference(pcodell_t *p, long line, const char *file)
     type_t *t = type_copy(p->type);
     if (t->location == NO_LOC)
         t->location = RAM_LOC;
+#ifndef KVCC_TRADITIONAL
     if (t->location == RAM_LOC)
         t->range = FAR_RANGE;
-    else if (t->range == NO_RANGE)
+#endif
+    if (t->range == NO_RANGE)
         t->range = FAR_RANGE;
     pcodell_t *r = ll_reference(p, t->location, t->range, line, file);
     type_t *ptr = type_reference(t);
@@ -1317,6 +1323,15 @@ pcodell_t *trnArg(pcodell_t *arg, const param_t *param, pcodell_t *callee, int n
         }
         if (s_is_scalar(p))
             arg = trnCast(arg, p, line, file);
+#ifdef KVCC_TRADITIONAL
+        if (param->sclass == SC_STATIC || param->sclass == SC_OVERLAY) {
+            // A statically stored parameter: the caller stores the argument
+            // into the parameter's alias and pushes nothing.
+            KV_ASSERT(param->alias != nullptr);
+            pcodell_t *store = trnAssign(trnIdent(param->alias->name, 0, line, file), arg, 0, line, file);
+            return ll_arg(store, 1, line, file);
+        }
+#endif
     } else {
         if (!extra_allowed) {
             post_error_at(line, file, 1204);
@@ -1348,6 +1363,10 @@ pcodell_t *trn_call(pcodell_t *callee, pcodell_t *args, long line, const char *f
     type_t *ret = type_copy(f->next);
     pcodell_t *r = ll_call(callee, args, line, file);
     r->type = ret;
+#ifdef KVCC_TRADITIONAL
+    // The call graph of the object file: a named callee, or a pointer.
+    sym_add_call(s_current_function, isPcodellIdentifier(callee) ? callee->data.expr.var.sym : nullptr);
+#endif
     return r;
 }
 

@@ -13,6 +13,7 @@
 #include "hl.h"
 #include "ll.h"
 #include "passes.h"
+#include "trn_driver.h"
 #include "pcodell.h"
 #include "sym.h"
 #include "strtab.h"
@@ -76,7 +77,7 @@ static void s_take_marks(resolver_t *r, type_t *t)
     if (r->range != NO_RANGE)
         t->range = r->range;
     else
-        t->range = t->location == RAM_LOC ? FAR_RANGE : s_default_rom_range();
+        t->range = trnGetDefaultRange(t->location);
     r->is_const = r->is_volatile = false;
     r->memory = NO_LOC;
     r->range = NO_RANGE;
@@ -223,7 +224,11 @@ static void s_parameters(type_t *f, const hl_param_t *params, long line, const c
         type_t *type = trnResolveType(p->type, line, file);
         symbol_t *sym = trn_declare_sym(name, type, trnResolveSclass(p->type), 1, 1, line, file);
         entry->type = sym != nullptr ? sym->data.var.type : type;
+#ifdef KVCC_TRADITIONAL
+        entry->sclass = sym != nullptr ? sym->data.var.sclass : default_local_storage_class;
+#else
         entry->sclass = sym != nullptr ? sym->data.var.sclass : SC_AUTO;
+#endif
         *link = entry;
         link = &entry->next;
     }
@@ -375,9 +380,13 @@ type_t *trnResolveType(const typehl_t *words, long line, const char *file)
             t->range = e->range;
             t->is_volatile = e->is_volatile;
             t->is_const = 1;
-        } else if (t->type == POINTER_TYPE && t->next->location == RAM_LOC) {
+        }
+#ifndef KVCC_TRADITIONAL
+        else if (t->type == POINTER_TYPE && t->next->location == RAM_LOC) {
+            // Data reached through a pointer is always far in this build.
             t->next->range = FAR_RANGE;
         }
+#endif
     }
     return r.head;
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "diag.h"
 
@@ -25,6 +27,19 @@ char *hl_strdup(const char *text)
     return copy;
 }
 
+char *hl_keep_file_name(const char *file)
+{
+    static std::unordered_map<std::string, char *> s_kept;
+    if (file == nullptr)
+        file = "";
+    auto found = s_kept.find(file);
+    if (found != s_kept.end())
+        return found->second;
+    char *copy = hl_strdup(file);
+    s_kept.emplace(file, copy);
+    return copy;
+}
+
 // ------------------------------------------------------------- primitives
 
 pcodehl_t *new_pcodehl(int32_t kind, pcodehl_t *child1, pcodehl_t *child2, long line,
@@ -35,7 +50,7 @@ pcodehl_t *new_pcodehl(int32_t kind, pcodehl_t *child1, pcodehl_t *child2, long 
     n->child1 = child1;
     n->child2 = child2;
     n->line = static_cast<int32_t>(line);
-    n->file = hl_strdup(file != nullptr ? file : "");
+    n->file = hl_keep_file_name(file);
     return n;
 }
 
@@ -148,7 +163,7 @@ void hl_free_ast(pcodehl_t *node)
     default:
         break;
     }
-    std::free(node->file);
+    std::free(node->pragma);
     std::free(node);
 }
 
@@ -544,7 +559,7 @@ pcodehl_t *compound_statement(pcodehl_t *decls, pcodehl_t *stmts, long open_line
         stmts = new_pcodehl(H_NOP, nullptr, nullptr, open_line, open_file);
     pcodehl_t *n = new_pcodehl(H_CSTMT, decls, stmts, open_line, open_file);
     n->data[0].i = close_line;
-    n->data[1].s = hl_strdup(close_file != nullptr ? close_file : "");
+    n->data[1].s = hl_keep_file_name(close_file);
     return n;
 }
 

@@ -34,15 +34,21 @@ enum hl_opcode_t : int32_t {
 };
 static_assert(H_ITTYPE == 1080, "81 node kinds");
 
-// One syntax-tree node. `data` has the layout of a value record.
+// Data words of a node: no kind uses more than three.
+constexpr int HL_NODE_WORDS = 3;
+
+// One syntax-tree node. A pragma's value record is far larger than what
+// any other node holds, so it is kept out of line, in `pragma`, rather than
+// in every node of the tree.
 struct pcodehl_t {
     int32_t opcode;
     pcodehl_t *child1;
     pcodehl_t *child2;
     pcodehl_t *thread; // pre-order successor, set by the translator
     int32_t line;
-    char *file;        // owned copy
-    hl_word_t data[HL_VALUE_WORDS];
+    char *file;        // the kept copy of hl_keep_file_name, never freed
+    hl_word_t data[HL_NODE_WORDS];
+    hl_value_t *pragma; // H_PRAGMA: the pragma token's whole value record, owned
 };
 
 // Kinds of type words.
@@ -94,6 +100,11 @@ struct hl_enumerator_t {
 void *hl_alloc(size_t size);
 // Heap copy of a string (null stays null).
 char *hl_strdup(const char *text);
+// The copy of a source-file name that nodes keep: one per distinct name,
+// shared by every node of that file and kept until the program ends, since
+// the intermediate trees and symbols built from the nodes go on naming it
+// after the syntax tree is freed.
+char *hl_keep_file_name(const char *file);
 
 // ------------------------------------------------------------- primitives
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "diag.h"
+#include "hl.h"
 #include "platform.h"
 #include "sym_env.h"
 #include "util.h"
@@ -364,15 +365,6 @@ symbol_t *sym_create_symbol(const char *name, type_t *type, int linkage, int scl
     return sym;
 }
 
-// A declaration outlives the syntax tree whose nodes own the file names it
-// is made with (diagnostics after translation name its position), so a
-// declared symbol names a copy that lasts as long as the program.
-static const char *s_lasting_file_name(const char *file)
-{
-    static std::set<std::string> names;
-    return file != nullptr ? names.insert(file).first->c_str() : nullptr;
-}
-
 void sym_declare_symbol(symbol_t *sym, int outermost, long line, const char *file)
 {
     KV_ASSERT(sym != nullptr && sym->name != nullptr);
@@ -380,7 +372,8 @@ void sym_declare_symbol(symbol_t *sym, int outermost, long line, const char *fil
     KV_ASSERT(scope != nullptr);
     s_scope_add(scope, const_cast<const char *const *>(&sym->name), sym);
     sym->line = static_cast<int32_t>(line);
-    sym->file = s_lasting_file_name(file);
+    // Kept past the syntax tree: diagnostics after translation name it.
+    sym->file = file != nullptr ? hl_keep_file_name(file) : nullptr;
     sym->nesting_level = outermost ? 0 : s_nesting_level;
     if (sym->type == VARIABLE && sym->data.var.sclass != SC_EXTERN)
         s_master_append(sym);

@@ -1,7 +1,8 @@
-// Instruction tables per family and their operand encoders. The tables are
-// chosen when a processor is selected. Only the selection is built so far:
-// the per-family rows and encoders come with the instruction set, so every
-// lookup finds nothing yet and each mnemonic is an illegal opcode.
+// Instruction tables per family and their operand encoders. A row gives a
+// mnemonic, its base opcode and the routine that evaluates, checks and adds
+// the operand fields; the 12- and 14-bit families also have pseudo-
+// instructions that expand into one or two words. The tables are chosen
+// when a processor is selected.
 #ifndef KVASM_COREOPS_H
 #define KVASM_COREOPS_H
 
@@ -10,14 +11,64 @@
 
 namespace kvasm {
 
+// Relocation types under which a relocatable operand is recorded (the
+// object format's numbers).
+enum RelocationKind : uint16_t {
+    RELOCT_CALL = 1, RELOCT_GOTO = 2, RELOCT_HIGH = 3, RELOCT_LOW = 4, RELOCT_P = 5,
+    RELOCT_BANKSEL = 6, RELOCT_ALL = 8, RELOCT_IBANKSEL = 9, RELOCT_F = 10, RELOCT_TRIS = 11,
+    RELOCT_MOVLR = 12, RELOCT_MOVLB = 13, RELOCT_CALL2 = 14, RELOCT_FF1 = 15, RELOCT_FF2 = 16,
+    RELOCT_LFSR1 = 17, RELOCT_LFSR2 = 18, RELOCT_BRA = 19, RELOCT_CONDBRA = 20, RELOCT_UPPER = 21,
+    RELOCT_ACCESS = 22, RELOCT_PAGESEL_WREG = 23, RELOCT_PAGESEL_BITS = 24,
+    RELOCT_SCNSZ_LOW = 25, RELOCT_SCNSZ_HIGH = 26, RELOCT_SCNSZ_UPPER = 27,
+    RELOCT_SCNEND_LOW = 28, RELOCT_SCNEND_HIGH = 29, RELOCT_SCNEND_UPPER = 30,
+    RELOCT_SCNEND_LFSR1 = 31, RELOCT_SCNEND_LFSR2 = 32, RELOCT_TRIS_4BIT = 33,
+};
+
+// Called with the row's opcode and the statement's operand field.
+using InstructionEncoder = void (*)(uint16_t opcode, const std::string &operands);
+
+struct InstructionRow {
+    const char *mnemonic;
+    uint16_t opcode;
+    InstructionEncoder encoder;
+    uint8_t operandRule;    // 0 required, 1 none, 2 optional
+    uint8_t extendedOnly;   // present only while the extended set is in effect
+};
+
+struct PseudoOpRow {
+    const char *name;
+    int32_t prefix;   // word emitted before the encoder runs; -1 none
+    int32_t opcode;   // -1 where the encoder does not use it
+    InstructionEncoder encoder;
+    uint8_t operandRequired;
+};
+
 // Chooses the tables of the family; sets AddressUnit and, for Rusk,
 // AccessRamTop.
 void SelectInstructionTables(uint8_t family);
 
 // Row of the current instruction or pseudo-operation table (1-based), 0 when
-// absent.
+// absent. Extended-only rows count only while the extended set is in effect.
 int FindInstruction(const std::string &name);
 int FindPseudoOp(const std::string &name);
+const InstructionRow &InstructionAt(int row);
+const PseudoOpRow &PseudoOpAt(int row);
+int InstructionCount();
+int PseudoOpCount();
+
+// Encodes one statement of the selected family (error 131 without one).
+void AssembleInstruction(int row, const std::string &operands);
+void AssemblePseudoOp(int row, const std::string &operands);
+
+// Page-select words for an absolute program address: bit instructions, or
+// with `wForm` a load of the high byte through W where the family has one.
+void EmitPagesel(int32_t address, int32_t pageCount, bool wForm);
+
+// Operand helpers shared with the directives.
+int32_t DestinationOperand(const std::string &text);
+bool AccessDefault(int32_t address);
+int32_t AccessOperand(const std::string &text, int32_t address, bool relocatable);
+int32_t FastOperand(const std::string &text);
 
 }  // namespace kvasm
 

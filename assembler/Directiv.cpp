@@ -2,8 +2,10 @@
 #include "Directiv.h"
 
 #include "AsmInit.h"
+#include "Config.h"
 #include "Lex.h"
 #include "Lister.h"
+#include "Mapper.h"
 #include "NewTypes.h"
 #include "Parse.h"
 #include "SymTab.h"
@@ -65,6 +67,67 @@ void s_end(const DirectiveCall &c)
         ReportWarning(12, "ENDIF");
 }
 
+void s_maxRam(const DirectiveCall &c) { MaxRamDirective(c.operand); }
+void s_badRam(const DirectiveCall &c) { BadRamDirective(c.operand); }
+void s_maxRom(const DirectiveCall &c) { MaxRomDirective(c.operand); }
+void s_badRom(const DirectiveCall &c) { BadRomDirective(c.operand); }
+
+void s_config(const DirectiveCall &c) { ConfigDirective(c.operand); }
+void s_oldConfig(const DirectiveCall &c) { OldConfigDirective(c.operand); }
+void s_idlocs(const DirectiveCall &c) { IdlocsDirective(c.operand); }
+
+void s_error(const DirectiveCall &c)
+{
+    std::string t = TrimBlanks(c.operand);
+    if (t.size() >= 2 && (t[0] == '"' || t[0] == '\'') && t.back() == t[0])
+        t = t.substr(1, t.size() - 2);
+    ReportError(1, t);
+}
+
+void s_messg(const DirectiveCall &c) { ReportMessage(1, TrimBlanks(c.operand)); }
+
+// Items are read in decimal.
+void s_errorlevel(const DirectiveCall &c)
+{
+    uint8_t radix = g.Radix;
+    g.Radix = 0;
+    size_t pos = 0;
+    const std::string &text = c.operand;
+    while (pos <= text.size()) {
+        size_t comma = text.find(',', pos);
+        std::string item = TrimBlanks(text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
+        if (comma == std::string::npos) {
+            pos = text.size() + 1;
+        } else {
+            pos = comma + 1;
+            if (TrimBlanks(text.substr(pos)).empty()) {
+                ReportWarning(10, "");
+                pos = text.size() + 1;
+            }
+        }
+        if (item.empty())
+            continue;
+        if (item[0] == '+' || item[0] == '-') {
+            int32_t n = EvaluateExpression(item.substr(1), kLineMax, false);
+            uint16_t number = n < 0 || n > 0xFFFF ? 0 : static_cast<uint16_t>(n);
+            if (item[0] == '+')
+                EnableMessage(number);
+            else
+                DisableMessage(number);
+        } else if (g.WarningLevelFromCommandLine) {
+            ReportMessage(8, std::to_string(g.WarningLevel));
+        } else {
+            int32_t level = EvaluateExpression(item, kLineMax, false);
+            if (level < 0 || level > 2) {
+                ReportError(24, "expected 0, 1, 2, or +|-<message number>");
+                level = 0;
+            }
+            g.WarningLevel = level;
+        }
+    }
+    g.Radix = radix;
+}
+
 void s_include(const DirectiveCall &c) { IncludeFile(c.operand); }
 
 void s_radix(const DirectiveCall &c)
@@ -112,27 +175,27 @@ const DirectiveRow kDirectives[] = {
     {".IF", R, 0, s_notBuilt, 0},        {".LOCAL", R, 0, s_notBuilt, 0},     {".SET", R, 1, s_set, 0},
     {".WHILE", R, 0, s_notBuilt, 0},     {"ACCESS_OVR", O, 1, s_notBuilt, 1}, {"BANKISEL", R, 0, s_notBuilt, 1},
     {"BANKSEL", R, 0, s_notBuilt, 1},    {"BCDIRECT", R, 0, s_notBuilt, 1},   {"CBLOCK", O, 0, s_cblock, 0},
-    {"CODE", O, 1, s_notBuilt, 1},       {"CODE_PACK", O, 1, s_notBuilt, 1},  {"CONFIG", R, 0, s_notBuilt, 1},
+    {"CODE", O, 1, s_notBuilt, 1},       {"CODE_PACK", O, 1, s_notBuilt, 1},  {"CONFIG", R, 0, s_config, 1},
     {"CONSTANT", R, 0, s_constant, 0},   {"DA", R, 1, s_notBuilt, 1},         {"DATA", R, 1, s_notBuilt, 1},
     {"DB", R, 1, s_notBuilt, 1},         {"DE", R, 1, s_notBuilt, 1},         {"DT", R, 1, s_notBuilt, 1},
     {"DW", R, 1, s_notBuilt, 1},         {"ELSE", N, 0, s_notBuilt, 0},       {"END", N, 0, s_end, 0},
     {"ENDC", N, 0, s_endc, 0},           {"ENDIF", N, 0, s_notBuilt, 0},      {"ENDM", N, 0, s_notBuilt, 0},
-    {"ENDW", N, 0, s_notBuilt, 0},       {"EQU", R, 1, s_equ, 0},             {"ERROR", R, 0, s_notBuilt, 0},
-    {"ERRORLEVEL", R, 0, s_notBuilt, 0}, {"EXITM", N, 0, s_notBuilt, 0},      {"EXPAND", N, 0, s_notBuilt, 0},
+    {"ENDW", N, 0, s_notBuilt, 0},       {"EQU", R, 1, s_equ, 0},             {"ERROR", R, 0, s_error, 0},
+    {"ERRORLEVEL", R, 0, s_errorlevel, 0}, {"EXITM", N, 0, s_notBuilt, 0},      {"EXPAND", N, 0, s_notBuilt, 0},
     {"EXTERN", R, 0, s_notBuilt, 0},     {"FILL", R, 1, s_notBuilt, 1},       {"GLOBAL", R, 0, s_notBuilt, 0},
     {"IDATA", O, 1, s_notBuilt, 1},      {"IDATA_ACS", O, 1, s_notBuilt, 1},  {"IF", R, 0, s_notBuilt, 0},
     {"IFDEF", R, 0, s_notBuilt, 0},      {"IFNDEF", R, 0, s_notBuilt, 0},     {"INCLUDE", R, 0, s_include, 0},
     {"LIST", O, 0, s_notBuilt, 0},       {"LOCAL", R, 0, s_notBuilt, 0},      {"MACRO", O, 1, s_notBuilt, 0},
-    {"MESSG", R, 0, s_notBuilt, 0},      {"NOEXPAND", N, 0, s_notBuilt, 0},   {"NOLIST", N, 0, s_notBuilt, 0},
+    {"MESSG", R, 0, s_messg, 0},      {"NOEXPAND", N, 0, s_notBuilt, 0},   {"NOLIST", N, 0, s_notBuilt, 0},
     {"ORG", O, 1, s_notBuilt, 1},        {"PAGE", N, 0, s_notBuilt, 0},       {"PAGESEL", R, 0, s_notBuilt, 1},
     {"PAGESELW", R, 0, s_notBuilt, 1},   {"PROCESSOR", R, 0, s_processor, 0}, {"RADIX", R, 0, s_radix, 0},
     {"RES", R, 1, s_notBuilt, 1},        {"SET", R, 1, s_set, 0},             {"SPAC", O, 0, s_notBuilt, 0},
     {"SPACE", O, 0, s_notBuilt, 0},      {"STITLE", R, 0, s_notBuilt, 0},     {"SUBTITL", R, 0, s_notBuilt, 0},
     {"SUBTITLE", R, 0, s_notBuilt, 0},   {"TITLE", R, 0, s_notBuilt, 0},      {"UDATA", O, 1, s_notBuilt, 1},
     {"UDATA_ACS", O, 1, s_notBuilt, 1},  {"UDATA_OVR", O, 1, s_notBuilt, 1},  {"UDATA_SHR", O, 1, s_notBuilt, 1},
-    {"VARIABLE", R, 0, s_variable, 0},   {"WHILE", R, 0, s_notBuilt, 0},      {"__BADRAM", R, 0, s_notBuilt, 0},
-    {"__BADROM", R, 0, s_notBuilt, 0},   {"__CONFIG", R, 0, s_notBuilt, 1},   {"__FUSES", R, 0, s_notBuilt, 1},
-    {"__IDLOCS", R, 0, s_notBuilt, 1},   {"__MAXRAM", R, 0, s_notBuilt, 0},   {"__MAXROM", R, 0, s_notBuilt, 0},
+    {"VARIABLE", R, 0, s_variable, 0},   {"WHILE", R, 0, s_notBuilt, 0},      {"__BADRAM", R, 0, s_badRam, 0},
+    {"__BADROM", R, 0, s_badRom, 0},   {"__CONFIG", R, 0, s_oldConfig, 1},   {"__FUSES", R, 0, s_oldConfig, 1},
+    {"__IDLOCS", R, 0, s_idlocs, 1},   {"__MAXRAM", R, 0, s_maxRam, 0},   {"__MAXROM", R, 0, s_maxRom, 0},
 };
 
 constexpr int kDirectiveCount = static_cast<int>(sizeof kDirectives / sizeof kDirectives[0]);

@@ -8,11 +8,13 @@
 #include "AsmInit.h"
 #include "AsmUi.h"
 #include "CodFile.h"
+#include "Config.h"
 #include "CoreOps.h"
 #include "Directiv.h"
 #include "Lex.h"
 #include "Lister.h"
 #include "Macro.h"
+#include "Mapper.h"
 #include "NewTypes.h"
 #include "Parse.h"
 #include "SymTab.h"
@@ -30,6 +32,7 @@ void ResetAssemblerState()
     FreeMacroTrees();
     ResetListingState();
     ResetCodState();
+    ResetConfigState();
     g = AssemblerState();
 }
 
@@ -56,8 +59,10 @@ bool s_classifyOpcode(const std::string &token, size_t column, const std::string
     int row;
     if ((row = FindInstruction(token)) != 0) {
         st.kind = 2;
+        rule = InstructionAt(row).operandRule;
     } else if ((g.Family == FAMILY_LORN || g.Family == FAMILY_MELL) && (row = FindPseudoOp(token)) != 0) {
         st.kind = 3;
+        rule = PseudoOpAt(row).operandRequired ? OPERAND_REQUIRED : OPERAND_NONE;
     } else if ((row = FindDirective(token)) != 0) {
         st.kind = 1;
         rule = DirectiveAt(row).operandRule;
@@ -329,6 +334,7 @@ void ResetPassState()
     g.WarningLevel = g.CommandWarningLevel;
 
     ResetLexState();
+    ResetMemoryMaps();
     if (g.Pass1) {
         if (!g.ProcessorFromCommandLine)
             g.Family = FAMILY_NONE;
@@ -407,8 +413,8 @@ void ProcessLine(const std::string &raw, const std::string &statement)
         CblockLine(statement);
     } else if (!g.RecordingMacro) {
         ParsedStatement st;
+        g.ListCodeText.clear();   // a refused line lists no code of its own
         if (ParseStatement(statement, st)) {
-            g.ListCodeText.clear();
             g.MacroCallLine = false;
             g.ExitmDone = false;
             bool assembling = true;
@@ -423,9 +429,16 @@ void ProcessLine(const std::string &raw, const std::string &statement)
                     if (!st.label.empty())
                         s_labelHere(st.label);
                     break;
+                case 2:
+                    s_labelHere(st.label);
+                    AssembleInstruction(st.row, st.operands);
+                    break;
+                case 3:
+                    s_labelHere(st.label);
+                    AssemblePseudoOp(st.row, st.operands);
+                    break;
                 default:
-                    // Instructions, pseudo-operations and macro calls come
-                    // with their tables; none can be classified yet.
+                    // Macro calls come with the macro machinery.
                     s_labelHere(st.label);
                     break;
                 }

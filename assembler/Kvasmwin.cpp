@@ -1,15 +1,16 @@
 // kvasmwin: the assembler for the Lorn, Mell, Nedd and Rusk families.
 // With arguments it runs headless from the command line: dialog texts and
 // diagnostics go to standard error and the output files, and the exit
-// status is 0 after a successful run and 1 otherwise. The window front end
-// that opens when no argument is given is not part of this build; without
-// arguments the run reports that no source file was given.
+// status is 0 after a successful run and 1 otherwise. Without arguments it
+// opens its main window when a display is there, and otherwise reports, as
+// a command line would, that no source file was given.
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "KVASM.h"
 #include "NewTypes.h"
+#include "WinFront.h"
 
 static std::string s_programDirectory()
 {
@@ -27,6 +28,8 @@ int main(int argc, char **argv)
     kvasm::ResetAssemblerState();
     kvasm::g.ProgramDirectory = s_programDirectory();
     kvasm::g.WindowMode = false;
+    if (argc <= 1 && kvasm::OpenWindowDisplay())
+        kvasm::RunWindowFrontEnd();
     std::vector<std::string> tokens(argv, argv + argc);
     if (tokens.empty())
         tokens.push_back("kvasmwin");

@@ -133,6 +133,7 @@ struct AssemblerState {
     bool ExitmDone = false;
     uint16_t RelocationType = 0;
     bool Relocatable = false;
+    bool SectionOperandMode = false;   // the evaluator takes a section name (SCNSTART_LFSR, SCNEND_LFSR)
     bool ConfigSeen = false, ConfigInterrupted = false;
     bool IdlocsSeen = false, IdlocsInterrupted = false;
 

@@ -1,7 +1,6 @@
 // The processor table: one record per supported part, in the order the
-// window lists them. The records here are a stand-in holding a few parts of
-// each family; the full table is to be generated from the shared device
-// data, behind this same interface.
+// window lists them. It is generated at build time from the shared device
+// data (with the CONFIG settings database).
 #ifndef KVASM_PROCTABLE_H
 #define KVASM_PROCTABLE_H
 

@@ -118,6 +118,7 @@ TEST_F(StatementsTest, StatementFieldsAndColumns)
                         "  CBLOCK 5\n  ENDC 3\n  RADIX\n" + std::string(40, 'L') + " EQU 1\nEND\n");
     EXPECT_EQ(err, (std::vector<std::string>{
                        "Warning[207] 2 : Found label after column 1.",
+                       "Warning[203] 3 : Found opcode in column 1. (nop)",
                        "Warning[207] 4 : Found label after column 1.",
                        "Error[122] 4 : Illegal opcode (bar)",
                        "Error[108] 5 : Illegal character (%)",
@@ -253,6 +254,29 @@ TEST_F(StatementsTest, ConsoleNamesWriteNoFile)
     assemble("  END\n", {"/eCON", "/lcon:"});
     EXPECT_EQ(status, 0);
     EXPECT_EQ(entries(), (std::vector<std::string>{"t.COD", "t.asm", "tmp"}));
+}
+
+// User diagnostics: ERROR and MESSG texts, ERRORLEVEL masks and levels.
+TEST_F(StatementsTest, UserDiagnosticsAndErrorLevel)
+{
+    auto err = assemble("        MESSG \"hello\"\n        ERRORLEVEL -302\n        MOVFF 0x1000,0x10\n"
+                        "        ERRORLEVEL -113\n        ERRORLEVEL -399\n        ERRORLEVEL 3\n"
+                        "        ERROR \"bad thing\"\n        ERRORLEVEL +302,\n        MOVFF 0x1000,0x10\n        END\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, (std::vector<std::string>{
+                       "Message[301] 1 : MESSAGE: (hello)",
+                       "Warning[222] 4 : Error messages cannot be disabled.",
+                       "Warning[221] 5 : Invalid message number (399)",
+                       "Error[124] 6 : Illegal argument (expected 0, 1, 2, or +|-<message number>)",
+                       "Error[101] 7 : ERROR: (bad thing)",
+                       "Warning[210] 8 : Extra \",\"",
+                       "Message[302] 9 : Register in operand not in bank 0.  Ensure that bank bits are correct.",
+                   }));
+    // The suppressed message 302 counts in the summary.
+    EXPECT_TRUE(contains(listing("t.LST"), "Messages :     2 reported,     1 suppressed"));
+    // A level given on the command line wins.
+    err = assemble("        ERRORLEVEL 1\n        END\n", {"/w0"});
+    EXPECT_EQ(err, (std::vector<std::string>{"Message[308] 1 : Warning level superseded by command line value. (0)"}));
 }
 
 }  // namespace

@@ -115,7 +115,10 @@ Bench::Build Bench::compile(const std::string &source)
         if (entry.path().extension() == ".h")
             std::filesystem::copy_file(entry.path(), cDir + "/" + entry.path().filename().string(),
                                        std::filesystem::copy_options::overwrite_existing, ec);
-    if (!step("kvcc", {"--extended", "-p", DEVICE, name})) {
+    std::vector<std::string> args{"--extended", "-p", DEVICE};
+    args.insert(args.end(), cOptions.begin(), cOptions.end());
+    args.push_back(name);
+    if (!step("kvcc", args)) {
         const std::string err = std::filesystem::path(name).stem().string() + ".err";
         const std::string diagnostics = readText(cDir + "/" + err);
         cLog += diagnostics;
@@ -250,6 +253,15 @@ RuskCore::Result Bench::run(uint64_t cycleLimit)
         return r;
     }
     return cCore.run(stop, cycleLimit);
+}
+
+uint32_t Bench::programBytes() const
+{
+    uint32_t bytes = 0;
+    for (const auto &b : cImage.bytes)
+        if (b.first < RuskCore::PROGRAM_BYTES)
+            bytes++;
+    return bytes;
 }
 
 bool Bench::address(const std::string &name, uint32_t &value) const

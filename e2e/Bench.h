@@ -45,6 +45,10 @@ public:
     Bench(const Bench &) = delete;
     Bench &operator=(const Bench &) = delete;
 
+    // Options added to every compiler command line from now on (-O- runs
+    // the program without the optimiser).
+    void setCompilerOptions(const std::vector<std::string> &options) { cOptions = options; }
+
     // Compiles one C source (path relative to the source tree; the headers
     // beside it are copied along) into the scratch directory: Ready when the
     // object was written, NoCode when the compiler reported that it has no
@@ -60,6 +64,10 @@ public:
     // Runs the program from reset to _stop; the outcome is Stopped unless it
     // faulted or did not finish within the cycle limit.
     RuskCore::Result run(uint64_t cycleLimit = 1000000);
+
+    // Bytes of program memory the linked program occupies (configuration
+    // bytes and other addresses beyond program memory not counted).
+    uint32_t programBytes() const;
 
     // Address of a symbol in the COD file's symbol table; false when absent.
     bool address(const std::string &name, uint32_t &value) const;
@@ -91,6 +99,7 @@ private:
     std::string cDir;
     std::string cBin;
     std::string cLog;
+    std::vector<std::string> cOptions;
     std::map<std::string, uint32_t> cSymbols;  // from the COD file
     ProgramImage cImage;
     RuskCore cCore;

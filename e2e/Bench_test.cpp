@@ -100,6 +100,26 @@ struct Expectations {
             << " after " << r.cycles << " cycles";                                             \
     } while (0)
 
+// Builds and runs the program with the optimiser on and then off (-O-):
+// every expected value holds both ways, and the optimised program takes no
+// more program memory.
+void runOptimisedAndNot(const char *source, const std::vector<Bench::Expect> &expected)
+{
+    const char *const labels[2] = {"optimiser on", "optimiser off (-O-)"};
+    const std::vector<std::string> options[2] = {{}, {"-O-"}};
+    uint32_t bytes[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(labels[k]);
+        Bench bench;
+        bench.setCompilerOptions(options[k]);
+        BUILD_OR_SKIP(bench, source);
+        RUN_TO_STOP(bench);
+        bench.check(expected);
+        bytes[k] = bench.programBytes();
+    }
+    EXPECT_LE(bytes[0], bytes[1]) << "the optimised program is larger";
+}
+
 // Encodes the text of an inline-assembly block as kvcc encodes inline
 // assembly: one instruction or "name:" label a line, every operand written
 // (a number, a symbol or symbol + number); an operand that relocates as a
@@ -403,9 +423,6 @@ TEST(BenchConfigTest, SettingsReachTheDeviceAndChooseTheInstructionSet)
 
 TEST(BenchProgramTest, AssignmentsOfEveryWidthAndStorageKind)
 {
-    Bench bench;
-    BUILD_OR_SKIP(bench, "e2e/programs/assign.c");
-    RUN_TO_STOP(bench);
     Expectations e;
 #define EXPECT_KIND(n, K, lo, hi, pat)                     \
     e.add(#n "_min", Kind::K, lo);                         \
@@ -419,15 +436,13 @@ TEST(BenchProgramTest, AssignmentsOfEveryWidthAndStorageKind)
     e.add(#n "_from_local", Kind::K, lo);
     BENCH_KINDS(EXPECT_KIND)
 #undef EXPECT_KIND
-    bench.check(e.get());
+    runOptimisedAndNot("e2e/programs/assign.c", e.get());
 }
 
-TEST(BenchProgramTest, WidthConversionsBetweenEveryPairOfKinds)
+// What convert.c and convert_local.c leave: every kind's three values and
+// their conversions into every kind.
+void conversionExpectations(Expectations &e)
 {
-    Bench bench;
-    BUILD_OR_SKIP(bench, "e2e/programs/convert.c");
-    RUN_TO_STOP(bench);
-    Expectations e;
 #define EXPECT_ONE(n, K, tn, TK)                                              \
     e.add(#n "_lo_" #tn, Kind::TK, convertTo(Kind::K, sources[0]));           \
     e.add(#n "_hi_" #tn, Kind::TK, convertTo(Kind::K, sources[1]));           \
@@ -443,5 +458,33 @@ TEST(BenchProgramTest, WidthConversionsBetweenEveryPairOfKinds)
     BENCH_KINDS(EXPECT_SOURCE)
 #undef EXPECT_SOURCE
 #undef EXPECT_ONE
-    bench.check(e.get());
+}
+
+TEST(BenchProgramTest, WidthConversionsBetweenEveryPairOfKinds)
+{
+    Expectations e;
+    conversionExpectations(e);
+    runOptimisedAndNot("e2e/programs/convert.c", e.get());
+}
+
+TEST(BenchProgramTest, WidthConversionsThroughFrameSlots)
+{
+    Expectations e;
+    conversionExpectations(e);
+    runOptimisedAndNot("e2e/programs/convert_local.c", e.get());
+}
+
+TEST(BenchProgramTest, AssignmentsThroughPointers)
+{
+    Expectations e;
+#define EXPECT_KIND(n, K, lo, hi, pat)                     \
+    e.add(#n "_src", Kind::K, pat);                        \
+    e.add(#n "_stored", Kind::K, pat);                     \
+    e.add(#n "_read", Kind::K, pat);                       \
+    e.add(#n "_const", Kind::K, hi);                       \
+    e.add(#n "_local_stored", Kind::K, lo);                \
+    e.add(#n "_from_local", Kind::K, lo);
+    BENCH_KINDS(EXPECT_KIND)
+#undef EXPECT_KIND
+    runOptimisedAndNot("e2e/programs/indirect.c", e.get());
 }

@@ -968,6 +968,27 @@ static value_t s_compound(int evaluate);
 static value_t s_conditional(int evaluate);
 static value_t s_unary(int evaluate);
 
+// The evaluator recurses once per unary operator and nested conditional and
+// twice per parenthesis; deeper expressions than this (some 250 parentheses)
+// are refused as malformed rather than run the stack out.
+static const int MAX_EXPR_DEPTH = 512;
+static int s_expr_depth = 0;
+
+struct s_depth_guard {
+    bool too_deep;
+    s_depth_guard() : too_deep(++s_expr_depth > MAX_EXPR_DEPTH) {}
+    ~s_depth_guard() { --s_expr_depth; }
+};
+
+// Gives up on the expression: the rest of the line is skipped and the
+// caller reports it as malformed.
+static value_t s_too_deep()
+{
+    s_expr_malformed = true;
+    s_skip_line();
+    return s_sint(0);
+}
+
 static value_t s_primary(int evaluate)
 {
     value_t r = s_sint(0);
@@ -980,6 +1001,8 @@ static value_t s_primary(int evaluate)
     case '(':
         s_advance();
         r = s_compound(evaluate);
+        if (s_expr_malformed)
+            return r;
         if (!s_match(')')) {
             s_post(1002, "')'");
             if (curtok == '\n' || curtok == 0) {
@@ -1002,6 +1025,9 @@ static value_t s_primary(int evaluate)
 
 static value_t s_unary(int evaluate)
 {
+    s_depth_guard depth;
+    if (depth.too_deep)
+        return s_too_deep();
     int op = curtok;
     if (op != '+' && op != '-' && op != '~' && op != '!')
         return s_primary(evaluate);
@@ -1222,12 +1248,17 @@ static value_t s_lor(int evaluate)
 
 static value_t s_conditional(int evaluate)
 {
+    s_depth_guard depth;
+    if (depth.too_deep)
+        return s_too_deep();
     value_t c = s_lor(evaluate);
     if (curtok != '?')
         return c;
     s_advance();
     bool nonzero = !s_is_constant_zero(c);
     value_t middle = s_compound(evaluate && nonzero);
+    if (s_expr_malformed)
+        return middle;
     if (!s_match(':')) {
         s_post(1002, ":");
         return middle;

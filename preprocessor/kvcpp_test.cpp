@@ -387,6 +387,21 @@ TEST_F(Kvcpp, LineSplicesAndMultiLineCommentsKeepLineNumbers)
     EXPECT_EQ(r.text, "#line 1 \"t.c\"\n#line 1 \"t.c\"\na \n#line 3 \"t.c\"\n  b\nc\n");
 }
 
+// Comments of some megabytes (each read once, in time that grows with
+// their length) vanish and keep the line count.
+TEST_F(Kvcpp, LongCommentsKeepTheirLines)
+{
+    std::string block(4 << 20, 'x');
+    for (size_t i = 1000; i < block.size(); i += 1000)
+        block[i] = i % 3000 == 0 ? '\n' : '*';
+    std::string text = "/*" + block + "*/ a\n// " + std::string(4 << 20, '/') + "\nb\n/*\n*/c\n";
+    Result r = pp(text);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(squeeze(text_of(r.text)), "a\nb\nc\n");
+    EXPECT_NE(r.text.find("#line 1399 \"t.c\"\n  a\n"), std::string::npos);
+    EXPECT_NE(r.text.find("#line 1403 \"t.c\"\n c\n"), std::string::npos);
+}
+
 TEST_F(Kvcpp, UnterminatedCommentReportedAtItsFirstLine)
 {
     Result r = pp("a\nb /* open\nc\n", {"-o", "out.i"});
@@ -547,6 +562,38 @@ const ExprCase expr_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Expressions, KvcppExpr, ::testing::ValuesIn(expr_cases));
+
+// Nesting beyond the evaluator's limit is a malformed expression, however
+// deep it goes; nesting within the limit evaluates as usual.
+TEST_F(Kvcpp, NestingOfConditionsIsLimited)
+{
+    auto times = [](const std::string &s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    const struct {
+        std::string expr;
+        bool value;
+        std::vector<int> diagnostics;
+    } cases[] = {
+        {times("(", 200) + "1" + times(")", 200), true, {}},
+        {times("(", 10000) + "1" + times(")", 10000), false, {1029}},
+        {times("(", 10000), false, {1029}},
+        {times("!", 400) + "1", true, {}},
+        {times("-", 10000) + "1", false, {1029}},
+        {times("1 ? ", 400) + "1" + times(" : 0", 400), true, {}},
+        {"0 ? 0 : " + times("0 ? 0 : ", 10000) + "1", false, {1029}},
+        {times("1 ? ", 10000) + "1" + times(" : 0", 10000), false, {1029}},
+    };
+    for (const auto &c : cases) {
+        Result r = pp("#if " + c.expr + "\nT\n#else\nF\n#endif\nafter\n");
+        EXPECT_EQ(text_of(r.text), c.value ? "T\nafter\n" : "F\nafter\n") << c.expr.substr(0, 40);
+        EXPECT_EQ(diags_of(r.out), c.diagnostics) << c.expr.substr(0, 40);
+        EXPECT_EQ(r.status, c.diagnostics.empty() ? 0 : 1) << c.expr.substr(0, 40);
+    }
+}
 
 // ------------------------------------------------------------ directives
 

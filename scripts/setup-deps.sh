@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs the build dependencies that are missing (Debian, as root).
 set -e
-PKGS="cmake g++ make pkg-config libpopt-dev libgtest-dev flex bison srecord"
+PKGS="cmake g++ make pkg-config libpopt-dev libgtest-dev flex bison srecord libfltk1.3-dev xvfb xdotool"
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

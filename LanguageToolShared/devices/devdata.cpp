@@ -3,6 +3,7 @@
 // layout into its bytes.
 #include "devdata.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -139,6 +140,7 @@ public:
 
 private:
     bool header(const Line &l, std::string &error);
+    bool processor(const Line &l, std::string &error);
     bool entry(const Line &l, std::string &error);
     bool checkByte(const std::string &key, const RawByte &b, int line, std::string &error);
     bool expand(DeviceData &out, std::string &error);
@@ -159,6 +161,7 @@ private:
         int line;
     };
     std::vector<RawDevice> cDevices;
+    std::vector<ProcessorRecord> cProcessors;
 };
 
 bool Parser::header(const Line &l, std::string &error)
@@ -222,8 +225,45 @@ bool Parser::header(const Line &l, std::string &error)
         cBlock = Block::None;
         return true;
     }
+    if (keyword == "processor")
+        return processor(l, error);
     error = at(l.number, "unknown keyword '" + keyword + "'");
     return false;
+}
+
+bool Parser::processor(const Line &l, std::string &error)
+{
+    static const char *const kFamilies[] = {"Lorn", "Mell", "Nedd", "NeddMul", "Data8", "Data16", "Rusk"};
+    if (!shape(l, "wwwwwwwwwwwww",
+               "processor NAME LISTED TYPE FAMILY MAXROM MAXRAM BANKS EEPROM SPLIT EXT CFGADDR CFGONLY", error))
+        return false;
+    ProcessorRecord p;
+    p.name = l.words[1];
+    p.line = l.number;
+    p.family = l.words[4];
+    uint32_t listed = 0, type = 0, ext = 0, withAddress = 0, only = 0;
+    bool ok = isName(p.name) && p.name.size() <= 8 && number(l.words[2], 1, listed) &&
+              number(l.words[3], 0xFFFF, type) && number(l.words[5], 0x1FFFFF, p.maxRom) &&
+              number(l.words[6], 0xFFF, p.maxRam) && number(l.words[7], 16, p.banks) &&
+              number(l.words[8], 0xFFFF, p.maxEeprom) && number(l.words[9], 0xFF, p.accessSplit) &&
+              number(l.words[10], 1, ext) && number(l.words[11], 1, withAddress) && number(l.words[12], 1, only);
+    if (!ok || std::find(std::begin(kFamilies), std::end(kFamilies), p.family) == std::end(kFamilies)) {
+        error = at(l.number, "bad processor record '" + p.name + "'");
+        return false;
+    }
+    for (const ProcessorRecord &q : cProcessors)
+        if (q.name == p.name) {
+            error = at(l.number, "processor '" + p.name + "' listed twice");
+            return false;
+        }
+    p.listed = listed != 0;
+    p.type = static_cast<uint16_t>(type);
+    p.extended = ext != 0;
+    p.configWithAddress = withAddress != 0;
+    p.configDirectiveOnly = only != 0;
+    cProcessors.push_back(p);
+    cBlock = Block::None;
+    return true;
 }
 
 bool Parser::entry(const Line &l, std::string &error)
@@ -403,7 +443,10 @@ bool Parser::run(const std::string &text, DeviceData &out, std::string &error)
             error = "value set '" + v.first + "' has no values";
             return false;
         }
-    return expand(out, error);
+    if (!expand(out, error))
+        return false;
+    out.processors = cProcessors;
+    return true;
 }
 
 } // namespace

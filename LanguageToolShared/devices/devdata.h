@@ -50,8 +50,25 @@ struct DeviceConfig {
               const ConfigSetting *&found) const;
 };
 
+// The assembler's record of a processor it can assemble for, of any family.
+struct ProcessorRecord {
+    std::string name;     // upper case, without the brand prefix
+    bool listed;          // offered in the assembler window's list
+    uint16_t type;        // device type number
+    std::string family;   // Lorn, Mell, Nedd, NeddMul, Data8, Data16 or Rusk
+    uint32_t maxRom;      // highest program-memory address
+    uint32_t maxRam;      // highest register address of a bank
+    uint32_t banks;
+    uint32_t maxEeprom;   // 0 when none
+    uint32_t accessSplit; // Rusk: last access-bank register of bank 0
+    bool extended;        // the extended instruction set is available
+    bool configWithAddress, configDirectiveOnly;
+    int line;
+};
+
 struct DeviceData {
     std::vector<DeviceConfig> devices;  // in file order
+    std::vector<ProcessorRecord> processors;  // in file order
     // Where the value sets, byte kinds and layouts are, for generated names.
     std::vector<std::string> valueSets, byteKinds, layouts;
 

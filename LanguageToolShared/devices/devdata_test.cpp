@@ -90,6 +90,10 @@ TEST(DevData, RefusesFaultyData)
          values + "byte b 0x00\n    X 0x01 v \"x\"\nlayout l\n    0 b\n    1 b\ndevice D 0x300000 l\n",
          "9: device D has setting X twice"},
         {"byte key twice", "byte b 0\nbyte b 1\n", "2: byte 'b' defined twice"},
+        {"processor of no family", "processor P 1 0x1 Foo 0 0x1F 1 0 0 0 0 0\n", "1: bad processor record 'P'"},
+        {"processor field missing", "processor P 1 0x1 Lorn 0 0x1F 1 0 0 0 0\n", "1: expected processor NAME"},
+        {"processor twice", "processor P 1 0x1 Lorn 0 0x1F 1 0 0 0 0 0\nprocessor P 1 0x2 Lorn 0 0x1F 1 0 0 0 0 0\n",
+         "2: processor 'P' listed twice"},
     };
     for (const auto &c : cases) {
         devdata::DeviceData data;
@@ -143,6 +147,14 @@ TEST(DevGen, FailsOnDataOffTheShape)
         {"flash-kept bytes away from the end of program memory",
          values + "byte b 0x00\n    XINST 0x40 v \"x\"\nlayout l\n    0 b\ndevice 9RJ8A 0x1000 l\n",
          {"9RJ8A keeps its bytes at 0x1000", "first six addresses of the last 8"}},
+        {"processor records off the device table and the table's shape",
+         "processor 9L025 1 0x0557 Lorn 0xFF 0x1F 1 0 0 0 0 0\n"
+         "processor 9LXX 0 0x05FF Lorn 0x7FF 0x1E 3 0 0 0 0 0\n"
+         "processor 9R6416 1 0x4620 Rusk 0xFFFF 0xFF 16 0x3FF 0x7E 0 1 0\n",
+         {"9L025 has type 0x557, the device table 0x556", "9LXX has a bank ending at 0x1E", "9LXX has 3 banks",
+          "9R6416 splits its access bank at 0x7E", "9R6416 differs from the device table in the extended",
+          "3 processors, not 400", "2 Lorn processors, not 51", "not every family with a generic part has one",
+          "no generic Rusk processor RUSK", "2 listed processors, not 387"}},
     };
     for (const auto &c : cases) {
         const std::string data = dir + "/data.txt", out = dir + "/out.cpp", log = dir + "/log.txt";

@@ -1,7 +1,9 @@
-// devgen: generates the compiler's configuration-byte tables from the device
+// devgen: generates the compiler's configuration-byte tables, or the
+// assembler's processor table and CONFIG settings database, from the device
 // data file, a host tool run at build time.
 //
 //   devgen DATA OUTPUT.cpp
+//   devgen --assembler DATA OUTPUT.cpp
 //
 // It checks the data against the device table (every device a Rusk device
 // of that exact name, the extended-mode setting exactly on the devices with
@@ -205,6 +207,99 @@ void checkTable(const devdata::DeviceData &data, Checker &c)
     }
 }
 
+// The shape of the assembler's processor table.
+const size_t PROCESSORS = 400, LISTED_PROCESSORS = 387, RUSK_EXTENDED = 138;
+const std::map<std::string, size_t> PROCESSORS_PER_FAMILY = {
+    {"Lorn", 51}, {"Mell", 151}, {"Nedd", 1}, {"NeddMul", 11}, {"Data8", 1}, {"Data16", 1}, {"Rusk", 184}};
+const std::set<std::string> GENERIC_FAMILIES = {"Lorn", "Mell", "NeddMul", "Rusk"};
+const std::set<uint32_t> BANK_SIZES = {0x1F, 0x2F, 0x4F, 0x6F, 0x7F, 0xFF};
+const std::set<uint32_t> BANK_COUNTS = {1, 2, 4, 8, 9, 16};
+const char *const GENERIC_RUSK = "RUSK";
+const uint32_t CONFIG_WINDOW = 16;
+
+InstSet deviceFamily(const std::string &family)
+{
+    if (family == "Lorn")
+        return KD_FAMILY_LORN;
+    if (family == "Mell")
+        return KD_FAMILY_MELL;
+    if (family == "Nedd" || family == "NeddMul")
+        return KD_FAMILY_NEDD;
+    return KD_FAMILY_RUSK;
+}
+
+void checkProcessors(const devdata::DeviceData &data, Checker &c)
+{
+    const std::vector<devdata::ProcessorRecord> &procs = data.processors;
+    if (procs.size() != PROCESSORS)
+        c.fail(std::to_string(procs.size()) + " processors, not " + std::to_string(PROCESSORS));
+    std::map<std::string, size_t> perFamily, generic;
+    size_t listed = 0, extended = 0;
+    std::map<std::string, const devdata::ProcessorRecord *> byName;
+    for (const devdata::ProcessorRecord &p : procs) {
+        byName[p.name] = &p;
+        ++perFamily[p.family];
+        listed += p.listed;
+        if (p.name.back() == 'X')
+            ++generic[p.family];
+        const bool rusk = p.family == "Rusk", data = p.family == "Data8" || p.family == "Data16";
+        extended += rusk && p.extended;
+        if (p.extended && !rusk)
+            c.fail(p.line, p.name + " has the extended instruction set outside Rusk");
+        if (data ? p.maxRam != 0 : !BANK_SIZES.count(p.maxRam))
+            c.fail(p.line, p.name + " has a bank ending at " + hex(p.maxRam));
+        if (!BANK_COUNTS.count(p.banks))
+            c.fail(p.line, p.name + " has " + std::to_string(p.banks) + " banks");
+        if (rusk ? p.accessSplit != 0x5F && p.accessSplit != 0x7F : p.accessSplit != 0)
+            c.fail(p.line, p.name + " splits its access bank at " + hex(p.accessSplit));
+        // Where the device table knows the part, both agree.
+        int32_t id = 0;
+        if (convertQelProcName(p.name.c_str(), &id) && p.name == getQelProcName(id)) {
+            if (data || getInstSet(id) != deviceFamily(p.family))
+                c.fail(p.line, p.name + " is of another family in the device table");
+            if (getQelProcType(id) != p.type)
+                c.fail(p.line, p.name + " has type " + hex(p.type) + ", the device table " +
+                                   hex(getQelProcType(id)));
+            if (rusk && p.extended != (supports_extended_mode(id) != 0))
+                c.fail(p.line, p.name + " differs from the device table in the extended instruction set");
+        }
+    }
+    for (const auto &f : PROCESSORS_PER_FAMILY)
+        if (perFamily[f.first] != f.second)
+            c.fail(std::to_string(perFamily[f.first]) + " " + f.first + " processors, not " +
+                   std::to_string(f.second));
+    for (const auto &g : generic)
+        if (!GENERIC_FAMILIES.count(g.first) || g.second != 1)
+            c.fail(std::to_string(g.second) + " generic " + g.first + " processors");
+    if (generic.size() != GENERIC_FAMILIES.size())
+        c.fail("not every family with a generic part has one");
+    if (listed != LISTED_PROCESSORS)
+        c.fail(std::to_string(listed) + " listed processors, not " + std::to_string(LISTED_PROCESSORS));
+    if (extended != RUSK_EXTENDED)
+        c.fail(std::to_string(extended) + " Rusk processors with the extended set, not " +
+               std::to_string(RUSK_EXTENDED));
+    auto rusk = byName.find(GENERIC_RUSK);
+    if (rusk == byName.end() || rusk->second->family != "Rusk")
+        c.fail(std::string("no generic Rusk processor ") + GENERIC_RUSK);
+    // Every configured device is a Rusk processor; its bytes lie in one
+    // window of 16 addresses.
+    for (const devdata::DeviceConfig &d : data.devices) {
+        auto p = byName.find(d.name);
+        if (p == byName.end() || p->second->family != "Rusk")
+            c.fail(d.line, d.name + " is no Rusk processor of the assembler");
+        if (!d.bytes.empty() && d.bytes.back().address - d.bytes.front().address >= CONFIG_WINDOW)
+            c.fail(d.line, d.name + " has bytes beyond 16 addresses");
+    }
+}
+
+std::string familyCode(const std::string &family)
+{
+    static const std::map<std::string, std::string> codes = {
+        {"Lorn", "FAMILY_LORN"}, {"Mell", "FAMILY_MELL"}, {"Nedd", "FAMILY_NEDD"}, {"NeddMul", "FAMILY_NEDD_MUL"},
+        {"Data8", "FAMILY_DATA8"}, {"Data16", "FAMILY_DATA16"}, {"Rusk", "FAMILY_RUSK"}};
+    return codes.at(family);
+}
+
 std::string quoted(const std::string &s)
 {
     std::string out = "\"";
@@ -224,6 +319,17 @@ std::string ident(const std::string &s)
     return out;
 }
 
+// Calls `f` with the first byte of each byte kind and the kind's identifier.
+template <typename F>
+void forEachByteKind(const devdata::DeviceData &data, F f)
+{
+    std::set<std::string> written;
+    for (const devdata::DeviceConfig &d : data.devices)
+        for (const devdata::ConfigByte &b : d.bytes)
+            if (written.insert(b.kind).second)
+                f(b, ident(b.kind));
+}
+
 std::string generate(const devdata::DeviceData &data, const std::string &source)
 {
     std::ostringstream o;
@@ -232,12 +338,7 @@ std::string generate(const devdata::DeviceData &data, const std::string &source)
       << "namespace devgen {\n\nnamespace {\n\n";
     // Settings and values once per byte kind: every byte of a kind has the
     // same ones.
-    std::set<std::string> written;
-    for (const devdata::DeviceConfig &d : data.devices)
-        for (const devdata::ConfigByte &b : d.bytes) {
-            if (!written.insert(b.kind).second)
-                continue;
-            const std::string k = ident(b.kind);
+    forEachByteKind(data, [&](const devdata::ConfigByte &b, const std::string &k) {
             for (size_t i = 0; i < b.settings.size(); ++i) {
                 const devdata::ConfigSetting &s = b.settings[i];
                 o << "config_value_t values_" << k << "_" << i << "[] = {\n";
@@ -253,7 +354,7 @@ std::string generate(const devdata::DeviceData &data, const std::string &source)
                   << hex(s.mask) << ", values_" << k << "_" << i << "},\n";
             }
             o << "    {nullptr, nullptr, 0, nullptr}};\n\n";
-        }
+    });
     std::map<int32_t, const devdata::DeviceConfig *> byId;
     for (const devdata::DeviceConfig &d : data.devices) {
         byId[ruskId(d.name)] = &d;
@@ -286,12 +387,62 @@ std::string generate(const devdata::DeviceData &data, const std::string &source)
     return o.str();
 }
 
+// The assembler's tables: the processor records and, per configured device,
+// its registers with their settings and values.
+std::string generateAssembler(const devdata::DeviceData &data, const std::string &source)
+{
+    std::ostringstream o;
+    o << "// Generated by devgen from " << source << "; do not edit.\n"
+      << "#include \"ConfigTable.h\"\n#include \"NewTypes.h\"\n#include \"ProcTable.h\"\n\n"
+      << "namespace kvasm {\n\nnamespace {\n\n";
+    forEachByteKind(data, [&](const devdata::ConfigByte &b, const std::string &k) {
+            for (size_t i = 0; i < b.settings.size(); ++i) {
+                o << "const ConfigValueEntry values_" << k << "_" << i << "[] = {\n";
+                for (const devdata::ConfigValue &v : b.settings[i].values)
+                    o << "    {" << quoted(v.name) << ", " << hex(v.bits) << "},\n";
+                o << "    {\"\", 0}};\n";
+            }
+            o << "const ConfigSettingEntry settings_" << k << "[] = {\n";
+            for (size_t i = 0; i < b.settings.size(); ++i)
+                o << "    {" << quoted(b.settings[i].name) << ", " << hex(b.settings[i].mask) << ", values_" << k
+                  << "_" << i << "},\n";
+            o << "    {\"\", 0, nullptr}};\n\n";
+    });
+    for (const devdata::DeviceConfig &d : data.devices) {
+        o << "const ConfigRegisterEntry registers_" << ident(d.name) << "[] = {\n";
+        for (const devdata::ConfigByte &b : d.bytes)
+            o << "    {" << hex(b.address) << ", " << hex(b.defaultValue) << ", settings_" << ident(b.kind) << "},\n";
+        o << "};\n";
+    }
+    o << "\nconst ConfigPartEntry parts[] = {\n";
+    for (const devdata::DeviceConfig &d : data.devices)
+        o << "    {" << quoted("Tavo" + d.name) << ", registers_" << ident(d.name) << ", " << d.bytes.size()
+          << "},\n";
+    o << "};\n\n} // namespace\n\n"
+      << "const ConfigPartEntry *ConfigSettingsTable(int &count)\n{\n"
+      << "    count = static_cast<int>(sizeof parts / sizeof *parts);\n    return parts;\n}\n\n"
+      << "const std::vector<ProcessorRecord> &ProcessorTable()\n{\n"
+      << "    static const std::vector<ProcessorRecord> table = {\n";
+    for (const devdata::ProcessorRecord &p : data.processors)
+        o << "        {" << quoted(p.name) << ", " << p.listed << ", " << hex(p.type) << ", " << familyCode(p.family)
+          << ", " << hex(p.maxRom) << ", " << hex(p.maxRam) << ", " << p.banks << ", " << hex(p.maxEeprom) << ", "
+          << hex(p.accessSplit) << ", " << p.extended << ", " << p.configWithAddress << ", "
+          << p.configDirectiveOnly << "},\n";
+    o << "    };\n    return table;\n}\n\n} // namespace kvasm\n";
+    return o.str();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const bool assembler = argc == 4 && std::string(argv[1]) == "--assembler";
+    if (assembler) {
+        ++argv;
+        --argc;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: devgen DATA OUTPUT.cpp\n");
+        std::fprintf(stderr, "usage: devgen [--assembler] DATA OUTPUT.cpp\n");
         return 2;
     }
     devdata::DeviceData data;
@@ -302,13 +453,14 @@ int main(int argc, char **argv)
     }
     Checker c(argv[1]);
     checkTable(data, c);
+    checkProcessors(data, c);
     if (c.faults() != 0)
         return 1;
     std::string source = argv[1];
     const size_t slash = source.find_last_of("/\\");
     if (slash != std::string::npos)
         source = source.substr(slash + 1);
-    const std::string text = generate(data, source);
+    const std::string text = assembler ? generateAssembler(data, source) : generate(data, source);
     // Written beside the target and renamed, so that a failed write never
     // leaves a half table behind.
     const std::string temp = std::string(argv[2]) + ".tmp";

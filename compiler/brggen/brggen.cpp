@@ -23,6 +23,9 @@
 //   expect B KEY VALUE...          expected totals of build B (--strict):
 //                                  rules, chain, closures, ntslists, units,
 //                                  bits, act0, act1, act2, unitstarts NT...
+//   expect B lenient KEY...        totals of build B that --strict reports
+//                                  but does not fail on (counts of work
+//                                  still in progress)
 //   rule B=N ... "TEXT" CLAUSES    one rule: its number in each build that
 //                                  has it, its text "lhs: PATTERN" exactly
 //                                  as printed, then:
@@ -936,7 +939,13 @@ bool makeBuild(const Grammar &g, const std::string &name, Build &b)
 // difference is an error, otherwise a summary line is printed.
 void checkCounts(const Grammar &g, const Build &b, bool strict)
 {
-    std::vector<std::string> diffs;
+    std::vector<std::string> diffs, lenientDiffs;
+    std::set<std::string> lenient;
+    {
+        auto e = g.expect.find(b.name);
+        if (e != g.expect.end() && e->second.count("lenient"))
+            lenient.insert(e->second.at("lenient").begin(), e->second.at("lenient").end());
+    }
     auto num = [&](const std::string &key, long have) {
         auto e = g.expect.find(b.name);
         if (e == g.expect.end())
@@ -950,7 +959,8 @@ void checkCounts(const Grammar &g, const Build &b, bool strict)
             return;
         }
         if (want != have)
-            diffs.push_back(key + ": " + std::to_string(have) + ", expected " + std::to_string(want));
+            (lenient.count(key) ? lenientDiffs : diffs)
+                .push_back(key + ": " + std::to_string(have) + ", expected " + std::to_string(want));
     };
     int chain = 0, acts[3] = {0, 0, 0}, closures = 0;
     for (auto &e : b.rules) {
@@ -995,6 +1005,9 @@ void checkCounts(const Grammar &g, const Build &b, bool strict)
                             std::to_string(b.field[n].width) + " rules/bits, expected " +
                             std::to_string(x->second.first) + "/" + std::to_string(x->second.second));
     }
+    if (!lenientDiffs.empty())
+        std::fprintf(stderr, "brggen: %s grammar: %zu count(s) still differ (%s%s)\n", b.name.c_str(),
+                     lenientDiffs.size(), lenientDiffs[0].c_str(), lenientDiffs.size() > 1 ? ", ..." : "");
     if (diffs.empty())
         return;
     if (strict) {

@@ -323,6 +323,7 @@ TEST_F(DriverTest, TraditionalBuildDiffers)
     ASSERT_EQ(mkdir((work + "/e").c_str(), 0755), 0);
     run_result r = run({"-ml", "-w3", "-fe", "e/x.err", "-fo", "o.o", "t.c", "-p", "rusk"},
                        "kvcc-traditional");
+    // The unit is labeled with the non-extended grammar and compiles.
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     std::vector<std::string> argv = preprocessor_argv();
     std::vector<std::string> tail(argv.begin() + 1, argv.end());
@@ -507,4 +508,35 @@ TEST_F(DriverTest, TranslatorDebugTracesDeclarations)
     EXPECT_NE(r.out.find("   2 redeclaring[v] "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("   3 declaring[p] SI[RF PTR][RF BSC]\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("declaring[a] NE[RFC ARY[4]][RF BSC]\n"), std::string::npos) << r.out;
+}
+
+// Units that once read freed memory or stopped on an internal error: each
+// compiles to its exit status with the diagnostics named and nothing else.
+TEST_F(DriverTest, FailingUnitsEndWithTheirDiagnosticsOnly)
+{
+    struct {
+        const char *source;
+        int status;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // The object writer reads symbol records after the syntax tree is
+        // freed; their file names must still be there.
+        {"void f(void) { }\n", 0, {}},
+        {"volatile near unsigned char vr;\nvoid f(void) { }\n", 1, {"t.c:1:Error [1303]"}},
+        // A function body after an object of the same name.
+        {"int f;\nvoid f(void) { }\n", 1, {"t.c:2:Error [1109]"}},
+        {"void f(void) { }\nint f;\nint g(void) { return f + 1; }\n", 1, {"t.c:2:Error [1109]"}},
+    };
+    for (const auto &c : cases) {
+        write_file(root + "/preprocessed.txt", std::string("#line 1 \"t.c\"\n") + c.source);
+        write_file(work + "/t.c", "\n");
+        std::remove((work + "/t.o").c_str());
+        run_result r = run({"t.c"});
+        EXPECT_EQ(r.status, c.status) << c.source << r.out << r.err;
+        for (const std::string &e : c.expected)
+            EXPECT_NE(r.out.find(e), std::string::npos) << c.source << r.out;
+        EXPECT_EQ(r.out.find("nternal"), std::string::npos) << c.source << r.out;
+        EXPECT_EQ(r.err.find("nternal"), std::string::npos) << c.source << r.err;
+        EXPECT_EQ(exists(work + "/t.o"), c.status == 0) << c.source;
+    }
 }

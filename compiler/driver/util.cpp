@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 // ---------------------------------------------------------------- hash table
 
@@ -335,4 +337,13 @@ char *strcatdyn(char *s, const char *text)
     }
     std::memcpy(s + len, text, tlen + 1);
     return s;
+}
+
+const char *util_shared_name(const char *name)
+{
+    if (name == nullptr)
+        return nullptr;
+    // Kept behind a pointer so that no exit-time code finds it destroyed.
+    static auto *names = new std::unordered_set<std::string>;
+    return names->insert(name).first->c_str();
 }

@@ -117,4 +117,10 @@ void move_sym_to_end(list_t *list, const void *sym);
 // result with free().
 char *strcatdyn(char *s, const char *text);
 
+// The one shared copy of a file name; null stays null. Every record that
+// names its source file points at such a copy: the symbol table, the lower
+// trees and the machine code outlive the syntax tree they were made from,
+// so the copies live until the program exits and are never freed.
+const char *util_shared_name(const char *name);
+
 #endif

@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <unordered_map>
 
 #include "diag.h"
+#include "util.h"
 
 void *hl_alloc(size_t size)
 {
@@ -27,19 +26,6 @@ char *hl_strdup(const char *text)
     return copy;
 }
 
-char *hl_keep_file_name(const char *file)
-{
-    static std::unordered_map<std::string, char *> s_kept;
-    if (file == nullptr)
-        file = "";
-    auto found = s_kept.find(file);
-    if (found != s_kept.end())
-        return found->second;
-    char *copy = hl_strdup(file);
-    s_kept.emplace(file, copy);
-    return copy;
-}
-
 // ------------------------------------------------------------- primitives
 
 pcodehl_t *new_pcodehl(int32_t kind, pcodehl_t *child1, pcodehl_t *child2, long line,
@@ -50,7 +36,7 @@ pcodehl_t *new_pcodehl(int32_t kind, pcodehl_t *child1, pcodehl_t *child2, long 
     n->child1 = child1;
     n->child2 = child2;
     n->line = static_cast<int32_t>(line);
-    n->file = hl_keep_file_name(file);
+    n->file = util_shared_name(file != nullptr ? file : "");
     return n;
 }
 
@@ -559,7 +545,7 @@ pcodehl_t *compound_statement(pcodehl_t *decls, pcodehl_t *stmts, long open_line
         stmts = new_pcodehl(H_NOP, nullptr, nullptr, open_line, open_file);
     pcodehl_t *n = new_pcodehl(H_CSTMT, decls, stmts, open_line, open_file);
     n->data[0].i = close_line;
-    n->data[1].s = hl_keep_file_name(close_file);
+    n->data[1].s = const_cast<char *>(util_shared_name(close_file != nullptr ? close_file : ""));
     return n;
 }
 
@@ -600,7 +586,7 @@ asm_item_t *asmInstruction(const char *mnemonic, asm_operand_t *operands, long l
     item->name = mnemonic;
     item->operands = operands;
     item->line = static_cast<int32_t>(line);
-    item->file = hl_strdup(file != nullptr ? file : "");
+    item->file = util_shared_name(file != nullptr ? file : "");
     return item;
 }
 
@@ -610,6 +596,6 @@ asm_item_t *asmLabel(const char *name, long line, const char *file)
     item->kind = LABEL_HINST;
     item->name = name;
     item->line = static_cast<int32_t>(line);
-    item->file = hl_strdup(file != nullptr ? file : "");
+    item->file = util_shared_name(file != nullptr ? file : "");
     return item;
 }

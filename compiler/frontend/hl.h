@@ -46,7 +46,7 @@ struct pcodehl_t {
     pcodehl_t *child2;
     pcodehl_t *thread; // pre-order successor, set by the translator
     int32_t line;
-    char *file;        // the kept copy of hl_keep_file_name, never freed
+    const char *file;  // shared copy (util_shared_name)
     hl_word_t data[HL_NODE_WORDS];
     hl_value_t *pragma; // H_PRAGMA: the pragma token's whole value record, owned
 };
@@ -100,11 +100,6 @@ struct hl_enumerator_t {
 void *hl_alloc(size_t size);
 // Heap copy of a string (null stays null).
 char *hl_strdup(const char *text);
-// The copy of a source-file name that nodes keep: one per distinct name,
-// shared by every node of that file and kept until the program ends, since
-// the intermediate trees and symbols built from the nodes go on naming it
-// after the syntax tree is freed.
-char *hl_keep_file_name(const char *file);
 
 // ------------------------------------------------------------- primitives
 

@@ -93,7 +93,7 @@ struct ocode_t {
         } branch;
     } data;
     int32_t line;
-    const char *file; // owned by the front end
+    const char *file; // shared copy (util_shared_name)
     bitset_t *gen_set;      // data-flow analysis only
     bitset_t *kill_set;
     bitset_t *reach_in_set;

@@ -136,3 +136,21 @@ TEST_F(OptBlocks, AnEmptiedBlockHandsItsPredecessorsOn)
     s_free_basic_blocks(entry);
     EXPECT_EQ(text(c.head), "{f; BZ L1; BRA L2; L1:; L2:; return 0; }f");
 }
+
+TEST_F(OptBlocks, ALabelThatStaysInABlockIsFatal)
+{
+    code_t c;
+    c.begin(f);
+    c.nops(1);
+    c.label(L)->is_immutable = 1;
+    c.nops(1);
+    c.ret();
+    c.end(f);
+    auto r = run_compiler_child([&] {
+        int counter = 1;
+        s_calculate_basic_blocks(c.head, &counter);
+        return 0;
+    });
+    EXPECT_EQ(r.status, KVCC_CHILD_ABORTED);
+    EXPECT_NE(r.out.find("t.c:1:OC_LABEL 'L' found in basic block."), std::string::npos) << r.out;
+}

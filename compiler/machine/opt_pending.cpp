@@ -1,6 +1,6 @@
 // Passes of the per-function loop that are not built yet: peephole, banking
 // and WREG tracking, straightening, tail merging, unreachable code, copy
-// propagation, redundant stores, data flow with dead code, and procedural
+// propagation, data flow with dead code, and procedural
 // abstraction. Each leaves the code as it is and reports no change, so the
 // loop already runs them in their final order.
 #include "opt.h"
@@ -17,7 +17,6 @@ int s_unreachable_code_removal(basic_block_t *) { return 0; }
 
 int opt_copy_propagation(basic_block_t *) { return 0; }
 
-int opt_redundant_store_elimination(basic_block_t *) { return 0; }
 
 int opt_data_flow_and_dead_code(symbol_t *, basic_block_t *) { return 0; }
 

@@ -7,27 +7,10 @@
 #include <string>
 
 #include "genzx.h"
+#include "genzx_label_testutil.h"
 #include "pcodell.h"
 
 namespace {
-
-struct ClosureFixture : ::testing::Test {
-    pcodell_t *p = nullptr;
-    void SetUp() override
-    {
-        // No rule is rooted at I_RET: a fresh state to offer costs to.
-        p = pcodell_create(I_RET, nullptr, nullptr, 1, "t.c");
-        brg::_label(p);
-    }
-    void TearDown() override { pcodellFreeTree(p); }
-    void offer(int nt, int c, void (*closure)(pcodell_t *, int32_t))
-    {
-        p->state->cost[nt] = (int16_t)c;
-        closure(p, c);
-    }
-    int cost(int nt) { return brg::brg_cost(p->state, nt); }
-    int rule(int nt) { return brg::_rule(p->state, nt); }
-};
 
 TEST(GenzxTables, NonterminalsAndChainRules)
 {

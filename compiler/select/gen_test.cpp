@@ -50,16 +50,6 @@ protected:
         }
         return false;
     }
-    // The statement rules reduce function brackets once they have code.
-    bool have_function_code()
-    {
-        symbol_t *f = function("probe");
-        pcodell_t *p = ll_function_begin(f, 0, 0, 1, "a.c");
-        brg::_label(p);
-        bool ok = brg::brg_rule_has_code(brg::_rule(p->state, BRG_GOAL_STMT));
-        pcodellFreeTree(p);
-        return ok;
-    }
 };
 
 } // namespace
@@ -81,8 +71,6 @@ TEST_F(GenTest, NoFunctionsNoCodeNoTemporaries)
 // reaches the labeler.
 TEST_F(GenTest, EmptyFunctionIsOnlyReturn)
 {
-    if (!have_function_code())
-        GTEST_SKIP() << "function-bracket rules have no code yet";
     symbol_t *g = function("g");
     stmt_t *list = section_stmt(SCN_CODE, "gcode");
     list = stmtAppend(list, stmtCreate(ll_function_begin(g, 0, 0, 2, "a.c")));

@@ -18,8 +18,6 @@
 
 namespace {
 
-using Labeler = void (*)(pcodell_t *);
-
 #define LABELER(op) {op, brg::_label_##op}
 const std::map<int, Labeler> kLabelers = {
     LABELER(I_CNST8), LABELER(I_CNST16), LABELER(I_CNSTF), LABELER(I_MOV8), LABELER(I_MOV16),
@@ -34,78 +32,18 @@ const std::map<int, Labeler> kLabelers = {
 };
 #undef LABELER
 
-// The trees of one case, built on the shared helper: kids that derive
-// exactly the nonterminals given, constants, operation and member nodes.
-class Trees : public LabelTrees {
+class Trees : public OpTrees {
 public:
-    pcodell_t *op(int opcode, pcodell_t *l = nullptr, pcodell_t *r = nullptr)
-    {
-        return LabelTrees::kid(opcode, {}, l, r);
-    }
-    pcodell_t *kid(const Costs &derives) { return LabelTrees::kid(I_NOP, derives); }
-    pcodell_t *kid(int nt, int cost) { return kid({{nt, cost}}); }
-    pcodell_t *c8(int v) { return cnst(I_CNST8, v); }
-    pcodell_t *c16(int v) { return cnst(I_CNST16, v); }
-    pcodell_t *c32(int32_t v) { return cnst(I_CNST32, v); }
-    // An I_cop node (or compound assignment) performing operation c.
-    pcodell_t *cop(int opcode, int c, pcodell_t *l, pcodell_t *r)
-    {
-        pcodell_t *p = op(opcode, l, r);
-        p->data.expr.cop = c;
-        return p;
-    }
-    // A member or bit-field node at byte offset off, bits wide.
-    pcodell_t *member(int opcode, int32_t off, pcodell_t *of, int32_t bits = 0)
-    {
-        pcodell_t *p = op(opcode, of);
-        p->data.expr.member.offset = off;
-        p->data.expr.member.bit_size = bits;
-        return p;
-    }
-    // Labels the node with its operator's labeler; the kids keep their states.
-    pcodell_t *label(pcodell_t *p) { return LabelTrees::label(kLabelers.at(p->opcode), p); }
+    Trees() : OpTrees(kLabelers) {}
 };
 
-// A variable of a banked-RAM identifier, volatile or not.
-pcodell_t *banked_var(Trees &t, bool is_volatile)
-{
-    static type_t plain{}, vol{};
-    static symbol_t plain_sym{}, vol_sym{};
-    vol.is_volatile = 1;
-    plain_sym.data.var.type = &plain;
-    vol_sym.data.var.type = &vol;
-    pcodell_t *id = t.op(I_IDRAM16);
-    id->data.expr.var.sym = is_volatile ? &vol_sym : &plain_sym;
-    return id;
-}
-
-struct LabelCase {
-    const char *name;
-    pcodell_t *(*build)(Trees &); // returns the labeled root
-    int nt;
-    int rule; // 0: no derivation (cost 32767)
-    int cost;
-};
-
-std::ostream &operator<<(std::ostream &o, const LabelCase &c)
-{
-    return o << c.name;
-}
+using LabelCase = LabelCaseOf<Trees>;
 
 class Label : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(Label, RecordsRuleAndCost)
 {
-    const LabelCase &c = GetParam();
-    Trees t;
-    pcodell_t *root = c.build(t);
-    EXPECT_EQ(brg::_rule(root->state, c.nt), c.rule) << brg::_ntname[c.nt];
-    EXPECT_EQ(brg::brg_cost(root->state, c.nt), c.rule ? c.cost : BRG_NO_COST) << brg::_ntname[c.nt];
-}
-
-std::string case_name(const ::testing::TestParamInfo<LabelCase> &i)
-{
-    return i.param.name;
+    expect_recorded(GetParam());
 }
 
 // Kid costs are 0 unless a case says otherwise, so a cost is the rule's own.
@@ -192,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"CopyMember8At127", [](Trees &t) { return copy_member8(t, 127); }, brg_nt_stmt, 274, 7},
         LabelCase{"CopyMember8AtMinus1Fails", [](Trees &t) { return copy_member8(t, -1); }, brg_nt_stmt,
                   274, kBad}),
-    case_name);
+    case_name<LabelCase>);
 
 // ---------------------------------------------------------------- tests and logic
 
@@ -207,7 +145,7 @@ pcodell_t *test_and16(Trees &t, int c, int k, bool left = false)
 // A chain of ORs folded into W, its right side a byte test of a variable.
 pcodell_t *or_into_w(Trees &t, bool is_volatile)
 {
-    pcodell_t *test = t.op(I_TST8, t.op(I_IND8RAM16, banked_var(t, is_volatile)));
+    pcodell_t *test = t.op(I_TST8, t.op(I_IND8RAM16, t.banked_id(is_volatile)));
     test->state->cost[brg_nt_logic] = 2;
     return t.label(t.op(I_LOR, t.kid(Costs{{brg_nt_lor_wreg, 1}, {brg_nt_logic, 1}}), test));
 }
@@ -235,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                   brg_nt_bcarry, 1488, 4},
         LabelCase{"TestOfWregZ", [](Trees &t) { return t.label(t.op(I_TST8, t.kid(brg_nt_wreg_Z, 1))); },
                   brg_nt_bnzero, 465, 1}),
-    case_name);
+    case_name<LabelCase>);
 
 // ---------------------------------------------------------------- comparisons
 
@@ -303,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"EqfWithoutArgument",
                   [](Trees &t) { return t.label(t.op(I_EQF, t.kid(brg_nt_marg32, 1), t.kid(brg_nt_wreg, 1))); },
                   brg_nt_wreg, 0, 0}),
-    case_name);
+    case_name<LabelCase>);
 
 // ---------------------------------------------------------------- commutative operations
 
@@ -383,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return t.label(t.cop(I_ADDF, B_XOR, t.kid(brg_nt_marg32, 1), t.kid(brg_nt_marg32, 1)));
                   },
                   brg_nt_marg32, 4315, 4}),
-    case_name);
+    case_name<LabelCase>);
 
 // ---------------------------------------------------------------- compound assignments
 
@@ -460,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"Rom32ToAccessRam", assign_rom32, brg_nt_rv32ram8, 2838, 15},
         LabelCase{"Rom32ToBankedRam", assign_rom32, brg_nt_rv32ram16, 2839, 24},
         LabelCase{"Rom32Statement", assign_rom32, brg_nt_stmt, 2840, 16}),
-    case_name);
+    case_name<LabelCase>);
 
 // ---------------------------------------------------------------- indirections and members
 
@@ -532,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return t.label(t.member(I_MEMBERRAM16, 0, call));
                   },
                   brg_nt_pram16, 3809, 30}),
-    case_name);
+    case_name<LabelCase>);
 
 // ---------------------------------------------------------------- conversions
 
@@ -574,8 +512,9 @@ INSTANTIATE_TEST_SUITE_P(
                   brg_nt_wreg, 1355, 1002},
         LabelCase{"AddNotMaskPenalised", [](Trees &t) { return masked_low(t, B_ADD, 0xFF); }, brg_nt_wreg, 1355,
                   1002},
+        // The zero extension of a banked byte is a 24-bit result.
         LabelCase{"ZeroExtendBanked", [](Trees &t) { return t.label(t.op(I_C8TO16U, t.kid(brg_nt_rv8ram16, 2))); },
-                  brg_nt_rv16ram16, 431, 4},
+                  brg_nt_rv24ram16, 431, 4},
         LabelCase{"ZeroExtendW", [](Trees &t) { return t.label(t.op(I_C8TO16U, t.kid(brg_nt_wreg, 2))); },
                   brg_nt_wregZE, 429, 2},
         LabelCase{"SignExtendWToAccess", [](Trees &t) { return t.label(t.op(I_C8TO32S, t.kid(brg_nt_wreg, 2))); },
@@ -584,7 +523,7 @@ INSTANTIATE_TEST_SUITE_P(
                   brg_nt_rv32ram16, 454, 12},
         LabelCase{"IntegerToFloat", [](Trees &t) { return t.label(t.op(I_C24UTOF, t.kid(brg_nt_marg24, 2))); },
                   brg_nt_marg32, 4308, 4}),
-    case_name);
+    case_name<LabelCase>);
 
 // ---------------------------------------------------------------- statement operators
 
@@ -601,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
                   7},
         LabelCase{"EnumLabelOfNothing", [](Trees &t) { return t.label(t.op(I_ENUM_LABEL, t.kid(brg_nt_wreg, 0))); },
                   brg_nt_builtin, 0, 0}),
-    case_name);
+    case_name<LabelCase>);
 
 // A jump derives nothing but the statement.
 TEST(LabelJump, DerivesOnlyStmt)

@@ -410,8 +410,9 @@ TEST_F(LabelTest, FailedGuardDerivationIsNotReduced)
             EXPECT_NE(out.find("unable to reduce tree:"), std::string::npos) << out;
             EXPECT_EQ(out.find("no code for rule"), std::string::npos) << out;
         } else {
-            // Reduced: the first action reached is the identifier's own.
-            EXPECT_NE(out.find("no code for rule 2377"), std::string::npos) << out;
+            // Reduced: the tree is taken, and stops only at a rule without code.
+            EXPECT_EQ(out.find("unable to reduce tree:"), std::string::npos) << out;
+            EXPECT_NE(out.find("no code for rule"), std::string::npos) << out;
         }
         reduce_free_stack();
     }

@@ -1,16 +1,25 @@
 // Trees for driving one generated labeler at a time: every node starts with
 // a state that derives nothing, a kid carries exactly the costs a case gives
-// it, and the trees are freed with the helper.
+// it, and the trees are freed with the helper. Also the table-driven form of
+// such cases and a fixture that offers a cost to one closure. Built against
+// either build's generated header.
 #ifndef COMPILER_GENZX_LABEL_TESTUTIL_H
 #define COMPILER_GENZX_LABEL_TESTUTIL_H
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <map>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "genzx.h"
 #include "pcodell.h"
+#include "sym.h"
 #include "trn_stmt.h"
+#include "type.h"
 
 using Costs = std::vector<std::pair<int, int>>; // nonterminal, cost
 
@@ -84,6 +93,109 @@ private:
     {
         return tree != nullptr && (tree == p || contains(tree->left, p) || contains(tree->right, p));
     }
+};
+
+using Labeler = void (*)(pcodell_t *);
+
+// Trees of one-operator cases: kids that derive exactly the nonterminals
+// given, constants, operation and member nodes, each root labeled by its
+// operator's labeler from the table the test gives.
+class OpTrees : public LabelTrees {
+public:
+    explicit OpTrees(const std::map<int, Labeler> &labelers) : labelers_(labelers) {}
+    pcodell_t *op(int opcode, pcodell_t *l = nullptr, pcodell_t *r = nullptr)
+    {
+        return LabelTrees::kid(opcode, {}, l, r);
+    }
+    pcodell_t *kid(const Costs &derives) { return LabelTrees::kid(I_NOP, derives); }
+    pcodell_t *kid(int nt, int cost) { return kid({{nt, cost}}); }
+    pcodell_t *c8(int v, const Costs &derives = {}) { return cnst(I_CNST8, v, derives); }
+    pcodell_t *c16(int v, const Costs &derives = {}) { return cnst(I_CNST16, v, derives); }
+    pcodell_t *c32(int32_t v) { return cnst(I_CNST32, v); }
+    // An I_cop node (or compound assignment) performing operation c.
+    pcodell_t *cop(int opcode, int c, pcodell_t *l, pcodell_t *r)
+    {
+        pcodell_t *p = op(opcode, l, r);
+        p->data.expr.cop = c;
+        return p;
+    }
+    // A member or bit-field node at byte offset off, bits wide.
+    pcodell_t *member(int opcode, int32_t off, pcodell_t *of, int32_t bits = 0)
+    {
+        pcodell_t *p = op(opcode, of);
+        p->data.expr.member.offset = off;
+        p->data.expr.member.bit_size = bits;
+        return p;
+    }
+    // Labels the node with its operator's labeler; the kids keep their states.
+    pcodell_t *label(pcodell_t *p) { return LabelTrees::label(labelers_.at(p->opcode), p); }
+    // A banked-RAM identifier, volatile or not.
+    pcodell_t *banked_id(bool is_volatile)
+    {
+        auto *type = static_cast<type_t *>(std::calloc(1, sizeof(type_t)));
+        auto *sym = static_cast<symbol_t *>(std::calloc(1, sizeof(symbol_t)));
+        extra.push_back(type);
+        extra.push_back(sym);
+        type->is_volatile = is_volatile;
+        sym->data.var.type = type;
+        pcodell_t *id = op(I_IDRAM16);
+        id->data.expr.var.sym = sym;
+        return id;
+    }
+
+private:
+    const std::map<int, Labeler> &labelers_;
+};
+
+// One case: build labels a tree and returns its root, whose rule and cost
+// for nt are read back (rule 0: no derivation, cost 32767).
+template <class Trees>
+struct LabelCaseOf {
+    const char *name;
+    pcodell_t *(*build)(Trees &);
+    int nt;
+    int rule;
+    int cost;
+};
+
+template <class Trees>
+std::ostream &operator<<(std::ostream &o, const LabelCaseOf<Trees> &c)
+{
+    return o << c.name;
+}
+
+template <class Case>
+std::string case_name(const ::testing::TestParamInfo<Case> &i)
+{
+    return i.param.name;
+}
+
+template <class Trees>
+void expect_recorded(const LabelCaseOf<Trees> &c)
+{
+    Trees t;
+    pcodell_t *root = c.build(t);
+    EXPECT_EQ(brg::_rule(root->state, c.nt), c.rule) << brg::_ntname[c.nt];
+    EXPECT_EQ(brg::brg_cost(root->state, c.nt), c.rule ? c.cost : BRG_NO_COST) << brg::_ntname[c.nt];
+}
+
+// A node with a fresh state at which no rule is rooted (I_RET): a cost
+// offered to a closure there shows what the chain rules derive from it.
+struct ClosureFixture : ::testing::Test {
+    pcodell_t *p = nullptr;
+    void SetUp() override
+    {
+        p = pcodell_create(I_RET, nullptr, nullptr, 1, "t.c");
+        brg::_label(p);
+    }
+    void TearDown() override { pcodellFreeTree(p); }
+    void offer(int nt, int c, void (*closure)(pcodell_t *, int32_t))
+    {
+        p->state->cost[nt] = (int16_t)c;
+        closure(p, c);
+    }
+    int cost(int nt) { return brg::brg_cost(p->state, nt); }
+    int rule(int nt) { return brg::_rule(p->state, nt); }
 };
 
 #endif

@@ -28,6 +28,7 @@ struct ozx_init_byte_t {
     symbol_t *sym;    // OZX_INIT_ADDRESS: the symbol whose address is meant
     int32_t selector; // OZX_INIT_ADDRESS: 0 low, 1 high, 2 upper byte
     ozx_init_byte_t *next;
+    int32_t offset;   // OZX_INIT_ADDRESS: bytes added to the symbol's address
 };
 
 // ------------------------------------------------------------ moves, banking

@@ -371,7 +371,7 @@ ocode_t *ozx_initialize_stack_block_idx(ozx_list_t &out, int32_t first_slot, con
                 out.inst(izx_MOVWF_idx(s));
             }
         } else if (e->kind == OZX_INIT_ADDRESS) {
-            out.inst(s_address_byte(e->sym, 0, e->selector));
+            out.inst(s_address_byte(e->sym, e->offset, e->selector));
             out.inst(izx_MOVWF_idx(s));
         }
     }
@@ -399,7 +399,7 @@ ocode_t *ozx_initialize_stack_block(ozx_list_t &out, int32_t first_slot, const o
         if (e->kind == OZX_INIT_VALUE)
             out.inst(izx_MOVLW(v));
         else if (e->kind == OZX_INIT_ADDRESS)
-            out.inst(s_address_byte(e->sym, 0, e->selector));
+            out.inst(s_address_byte(e->sym, e->offset, e->selector));
         else
             return nullptr;
         if (first_slot == 0) {
@@ -419,7 +419,7 @@ ocode_t *ozx_initialize_stack_block(ozx_list_t &out, int32_t first_slot, const o
         } else if (e->kind == OZX_INIT_VALUE && v == 255) {
             out.inst(izx_SETF(POSTINC0sym, 0));
         } else if (e->kind == OZX_INIT_VALUE || e->kind == OZX_INIT_ADDRESS) {
-            out.inst(e->kind == OZX_INIT_VALUE ? izx_MOVLW(v) : s_address_byte(e->sym, 0, e->selector));
+            out.inst(e->kind == OZX_INIT_VALUE ? izx_MOVLW(v) : s_address_byte(e->sym, e->offset, e->selector));
             out.inst(izx_MOVWF(POSTINC0sym, 0));
         } else {
             // Nothing to store, but the byte keeps its place.

@@ -188,6 +188,16 @@ TEST_F(OzxMoveTest, StackBlockInitialisers)
                                       "movlw 7", "movwf POSTINC0, 0", "movlw high( f )",
                                       "movwf POSTINC0, 0"}));
     objFree(code);
+    // An address byte (with its offset) and an entry that stores nothing
+    // each take their own byte, so the bytes after them land in place.
+    ozx_init_byte_t last{OZX_INIT_VALUE, 7, nullptr, 0, nullptr};
+    ozx_init_byte_t none{-1, 0, nullptr, 0, &last};
+    ozx_init_byte_t addr{OZX_INIT_ADDRESS, 0, f, 0, &none, 2};
+    code = ozx_initialize_stack_block(ozx_out(), 0, &addr);
+    EXPECT_EQ(ozx_lines(code), (Lines{"movff FSR2L", "word2 FSR0L", "movff FSR2H", "word2 FSR0L + 1",
+                                      "movlw f + 2", "movwf POSTINC0, 0", "movf POSTINC0, 1, 0", "movlw 7",
+                                      "movwf POSTINC0, 0"}));
+    objFree(code);
     ozx_init_byte_t one{OZX_INIT_VALUE, 9, nullptr, 0, nullptr};
     code = ozx_initialize_stack_block(ozx_out(), 3, &one);
     EXPECT_EQ(ozx_lines(code),

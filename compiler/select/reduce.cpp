@@ -57,7 +57,7 @@ static void s_run_action(brg_action_fn const *table, int rule, pcodell_t *p)
 {
     if (table[rule] == nullptr)
         return;
-    brg_ctx_t c{p, s_attrib_stack_tos[-1], s_attrib_stack_tos, ozx_list_t(p->line, p->file)};
+    brg_ctx_t c{p, s_attrib_stack_tos[-1], s_attrib_stack_tos, ozx_list_t(p->line, p->file), rule};
     table[rule](c);
 }
 

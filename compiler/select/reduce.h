@@ -17,12 +17,13 @@ struct symbol_t;
 // frames (kid i at kid[i], in _nts order) and a list for the code it emits,
 // which stamps the node's line and file on every node. The list starts
 // empty at every action; a phase-2 action that builds the subtree's code
-// sets self.ilist (usually to out.head).
+// sets self.ilist (usually to out.head). `rule` is the rule's number.
 struct brg_ctx_t {
     pcodell_t *p;
     attrib_t &self;
     attrib_t *kid;
     ozx_list_t out;
+    int rule;
 };
 
 // Goal of every statement tree.

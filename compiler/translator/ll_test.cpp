@@ -532,12 +532,7 @@ TEST(LlBuild, IncrementsAndDecrements)
 
 symbol_t *var(const char *name, type_t *t, int sclass = SC_STATIC)
 {
-    symbol_t *s = static_cast<symbol_t *>(std::calloc(1, sizeof(symbol_t)));
-    s->type = VARIABLE;
-    s->name = strdup(name);
-    s->data.var.type = t;
-    s->data.var.sclass = sclass;
-    return s;
+    return sym_create_symbol(name, t, NO_LINKAGE, sclass);
 }
 
 TEST(LlBuild, IdentifiersAndIndirections)

@@ -2,6 +2,9 @@
 // classification, lvalue marking and the debugging dump.
 #include "pcodell.h"
 
+#include <set>
+#include <string>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +98,17 @@ static void *s_alloc(size_t size)
     return p;
 }
 
+// One lasting copy of every source-file name the trees carry: the syntax
+// tree's names are freed after translation, while code generation and the
+// object writer still stamp the trees' names on what they make.
+static const char *s_lasting_file_name(const char *file)
+{
+    static std::set<std::string> names;
+    if (file == nullptr)
+        return nullptr;
+    return names.insert(file).first->c_str();
+}
+
 pcodell_t *pcodell_create(int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file)
 {
     pcodell_t *p = static_cast<pcodell_t *>(s_alloc(sizeof(pcodell_t)));
@@ -102,7 +116,7 @@ pcodell_t *pcodell_create(int opcode, pcodell_t *left, pcodell_t *right, long li
     p->left = left;
     p->right = right;
     p->line = static_cast<int32_t>(line);
-    p->file = file;
+    p->file = s_lasting_file_name(file);
     return p;
 }
 

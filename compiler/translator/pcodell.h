@@ -86,7 +86,7 @@ constexpr int PCODELL_PRAGMA_WORDS = 35;
 
 struct pcodell_t {
     int32_t line;
-    const char *file; // shared, never freed through the node
+    const char *file; // a lasting copy kept for the compilation, never freed through the node
     pcodell_t *left;  // LEFT_CHILD
     pcodell_t *right; // RIGHT_CHILD
     type_t *type;     // not freed with the node

@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 
 #include "diag.h"
-#include "hl.h"
 #include "platform.h"
 #include "sym_env.h"
 #include "util.h"
@@ -185,7 +183,7 @@ static symbol_t *s_new_record(int kind, long line, const char *file)
     symbol_t *rec = static_cast<symbol_t *>(s_alloc(sizeof(symbol_t)));
     rec->type = kind;
     rec->line = static_cast<int32_t>(line);
-    rec->file = file;
+    rec->file = util_shared_name(file);
     return rec;
 }
 
@@ -372,8 +370,7 @@ void sym_declare_symbol(symbol_t *sym, int outermost, long line, const char *fil
     KV_ASSERT(scope != nullptr);
     s_scope_add(scope, const_cast<const char *const *>(&sym->name), sym);
     sym->line = static_cast<int32_t>(line);
-    // Kept past the syntax tree: diagnostics after translation name it.
-    sym->file = file != nullptr ? hl_keep_file_name(file) : nullptr;
+    sym->file = util_shared_name(file);
     sym->nesting_level = outermost ? 0 : s_nesting_level;
     if (sym->type == VARIABLE && sym->data.var.sclass != SC_EXTERN)
         s_master_append(sym);

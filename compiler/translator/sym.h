@@ -48,7 +48,7 @@ struct symbol_t {
     int32_t type;     // record kind
     char *name;       // owned
     int32_t line;
-    const char *file; // not owned
+    const char *file; // shared copy (util_shared_name)
     struct {
         struct {
             union {

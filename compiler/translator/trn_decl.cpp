@@ -63,7 +63,7 @@ int32_t trnResolveSclass(const typehl_t *words)
 init_item_t *trnInitializerValue(pcodell_t *tree)
 {
     return init_new_item(INIT_VALUE, tree, tree ? tree->line : yylineno,
-                         tree ? tree->file : hl_strdup(yyfilename.c_str()));
+                         tree ? tree->file : util_shared_name(yyfilename.c_str()));
 }
 
 init_item_t *trnInitializerList(init_item_t *first, init_item_t *second, int braced)
@@ -80,7 +80,7 @@ init_item_t *trnInitializerList(init_item_t *first, init_item_t *second, int bra
     if (!braced)
         return chain;
     long line = chain ? chain->line : yylineno;
-    const char *file = chain ? chain->file : hl_strdup(yyfilename.c_str());
+    const char *file = chain ? chain->file : util_shared_name(yyfilename.c_str());
     init_item_t *open = init_new_item(INIT_OPEN_BRACE, nullptr, line, file);
     init_item_t *close = init_new_item(INIT_CLOSE_BRACE, nullptr, line, file);
     open->next = chain;
@@ -332,7 +332,11 @@ void s_process_redeclaration(symbol_t *sym, type_t *type, int32_t linkage, int32
         else if (old->data.array.count == 0)
             old->data.array.count = type->data.array.count;
     } else if (!are_types_compatible(old, type, 1)) {
+        // Translation goes on with the new declaration's type, so that what
+        // follows (a function body after an object of the same name) finds
+        // the type it needs; the error stops the compilation at its end.
         post_error(1109, sym->name);
+        sym->data.var.type = type;
     } else if (old->type == FUNCTION_TYPE && !old->data.func.has_prototype && type->data.func.has_prototype) {
         old->data.func.params = type->data.func.params;
         old->data.func.has_ellipsis = type->data.func.has_ellipsis;
@@ -636,7 +640,7 @@ stmt_t *trnPostProcess(stmt_t *list)
         scn.file = hl_strdup(yyfilename.c_str());
         scn.section.type = SECT_ROMDATA;
         scn.section.name = hl_strdup(".stringtable");
-        const char *file = scn.file;
+        const char *file = util_shared_name(scn.file);
         stmt_t *select = stmtCreate(ll_pragma(&scn, yylineno, file));
         list = list ? stmtAppend(list, select) : select;
         for (strtab_entry_t *e = sStringLiteralTable; e; e = e->next) {

@@ -15,11 +15,6 @@ void genInit() __attribute__((weak));
 
 stmt_t *sPcodeLL = nullptr;
 
-// The instruction selector cannot yet reduce statements: until it can, the
-// unit is translated (diagnostics, dumps) but no statement list is handed on.
-// Set to true once the code generator takes statement lists.
-static constexpr bool kCodeGeneratorTakesStatements = false;
-
 static pcodehl_t *s_ast = nullptr;
 static int s_default_rom_range = 101; // near range
 
@@ -121,10 +116,6 @@ stmt_t *trnTranslateAST(pcodehl_t *root)
     if (debug_code_gen_flag && get_error_count() == 0)
         for (stmt_t *s = sPcodeLL; s; s = s->next)
             pcodell_dbg_dump_tree(s->tree);
-    if (!kCodeGeneratorTakesStatements) {
-        stmtFreeList(sPcodeLL);
-        sPcodeLL = nullptr;
-    }
     return sPcodeLL;
 }
 

@@ -38,7 +38,7 @@ protected:
     static typenodehl_t *member(const char *name, typehl_t *type, pcodehl_t *width = nullptr)
     {
         typenodehl_t *m = new_typenodehl(HT_MEMBER);
-        m->data[0].s = name != nullptr ? strdup(name) : nullptr;
+        m->data[0].s = hl_strdup(name);
         m->data[1].p = type;
         m->data[2].p = width;
         return m;
@@ -49,7 +49,7 @@ protected:
         for (typenodehl_t *m : members)
             typehl_append(list, m);
         typenodehl_t *w = new_typenodehl(kind);
-        w->data[0].s = strdup(tag);
+        w->data[0].s = hl_strdup(tag);
         w->data[2].p = list;
         return typehl_single(w);
     }
@@ -57,14 +57,14 @@ protected:
     {
         hl_enumerator_t *head = nullptr, **link = &head;
         for (auto &e : list) {
-            hl_enumerator_t *n = static_cast<hl_enumerator_t *>(calloc(1, sizeof(hl_enumerator_t)));
-            n->name = strdup(e.first);
+            hl_enumerator_t *n = static_cast<hl_enumerator_t *>(hl_alloc(sizeof(hl_enumerator_t)));
+            n->name = hl_strdup(e.first);
             n->value = e.second;
             *link = n;
             link = &n->next;
         }
         typenodehl_t *w = new_typenodehl(HT_ENUM);
-        w->data[0].s = strdup(tag);
+        w->data[0].s = hl_strdup(tag);
         w->data[1].p = head;
         return typehl_single(w);
     }

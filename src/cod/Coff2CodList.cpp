@@ -14,7 +14,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -292,6 +295,33 @@ void Coff2Cod::codeRows(Coff &coff, const Device &dev, const std::list<LstLine> 
     }
 }
 
+namespace {
+
+const uint64_t kMaxSourceBytes = 64ull << 20;
+
+// Opens a source file for the listing; null, with `regular` false, when the
+// name is not a regular file of at most kMaxSourceBytes.
+FILE *openSource(const std::string &name, bool &regular)
+{
+    regular = true;
+    int fd = ::open(plat_native_path(name).c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) > kMaxSourceBytes) {
+        regular = false;
+        ::close(fd);
+        return nullptr;
+    }
+    FILE *src = ::fdopen(fd, "r");
+    if (!src)
+        ::close(fd);
+    return src;
+}
+
+} // namespace
+
 bool Coff2Cod::doNextFile(Coff &coff, unsigned long &cursor)
 {
     if (!getNextFileIndex(coff, cursor))
@@ -303,12 +333,18 @@ bool Coff2Cod::doNextFile(Coff &coff, unsigned long &cursor)
     Coff2Cod::fileEntry(coff, cursor, aux);
     const std::string name = Coff::getName(aux, coff.cStrTab);
 
-    FILE *src = std::fopen(plat_native_path(name).c_str(), "r");
+    // Only a regular file of bounded size is listed: the name comes from the
+    // object, and a device, a pipe or a growing file would give a listing
+    // without end (a pipe would not even open without a writer).
+    bool regular = true;
+    FILE *src = openSource(name, regular);
     if (!src) {
         cursor += 1;
         Error::report(Error::warning, "Coff2Cod::doNextFile()",
-                      "Could not open source file '" + name +
-                          "'.\nThis file will not be present in the list file.",
+                      (regular ? "Could not open source file '" + name + "'."
+                               : "Source file '" + name + "' is not a regular file of at most " +
+                                     std::to_string(kMaxSourceBytes >> 20) + " MB.") +
+                          "\nThis file will not be present in the list file.",
                       false);
         return false;
     }
@@ -320,7 +356,11 @@ bool Coff2Cod::doNextFile(Coff &coff, unsigned long &cursor)
     const auto fileLines = cLine.find(key);
 
     char buffer[1024];
+    uint64_t read = 0;
     while (std::fgets(buffer, sizeof buffer, src)) {
+        read += std::strlen(buffer);
+        if (read > kMaxSourceBytes)
+            break; // the file grew past the bound while it was read
         ++line;
         updateListOn(coff, cursor, line);
         size_t len = std::strlen(buffer);

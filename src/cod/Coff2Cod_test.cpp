@@ -1,6 +1,9 @@
 #include "Coff2Cod.h"
 #include "Coff2Cod_test.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "UtError.h"
 #include "Version.h"
 #include "kdinst.h"
@@ -393,6 +396,42 @@ TEST_F(Coff2CodTest, ListingSkipsWhatItCannotRead)
     ASSERT_EQ(l.size(), 9u);
     // The entry outside the section leaves line 1 without code.
     EXPECT_EQ(l[7].substr(0, 44), std::string(43, ' ') + "a");
+}
+
+// A source name of the object may name anything: only regular files of a
+// bounded size are listed, so that an endless device, a pipe without a
+// writer or a huge file leaves its lines out instead of hanging the run.
+TEST_F(Coff2CodTest, ListingReadsOnlyRegularFilesOfBoundedSize)
+{
+    Error::verbose(true);
+    ASSERT_EQ(mkfifo(path("pipe.c").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(path("dir.c").c_str(), 0755), 0);
+    writeSource("huge.c", "");
+    ASSERT_EQ(truncate(path("huge.c").c_str(), (64 << 20) + 1), 0);
+    writeSource("main.c", "a\nb\n");
+    const std::string refused[] = {"/dev/zero", path("pipe.c"), path("dir.c"), path("huge.c")};
+    ObjBuilder ob(ruskDevice(), false);
+    ob.coff.cName = path("prog.o");
+    ob.section(".code", STYP_TEXT, 0, {0, 0});
+    for (const std::string &name : refused) {
+        ob.file(name, 0, 0);
+        ob.eof();
+    }
+    size_t f = ob.file(path("main.c"), 0, 0);
+    ob.eof();
+    ob.lines(".code", {{f, 1, 0}});
+    Converted conv;
+    convert(conv, ob.coff, 0, false);
+    ASSERT_NE(conv.result, nullptr) << conv.out;
+    for (const std::string &name : refused)
+        EXPECT_NE(conv.out.find("Warning - Source file '" + name +
+                                "' is not a regular file of at most 64 MB.\nThis file will not "
+                                "be present in the list file.\n"),
+                  std::string::npos)
+            << name << conv.out;
+    std::string listing = readText(path("prog.lst"));
+    EXPECT_LT(listing.size(), 4096u);
+    EXPECT_NE(listing.find(" a  "), std::string::npos) << listing;
 }
 
 TEST_F(Coff2CodTest, ListingThatCannotBeCreatedFailsTheConversion)

@@ -73,6 +73,37 @@ bool Linker::verifyProcessor(std::string &error)
     for (std::list<Memory> *list : {&cDataBanks, &cShareBanks, &cAccessBanks})
         for (Memory &m : *list)
             m.setRangeWidths(cRamWidthBits);
+    return regionsFitDevice(error);
+}
+
+// The regions of the command files and the heap must lie in the device's
+// address spaces. Program addresses are 24 bits wide on Rusk (whose
+// configuration bytes and data EEPROM lie above its program memory) and 16
+// bits on the word-addressed families; data addresses end at the family's
+// last data address.
+bool Linker::regionsFitDevice(std::string &error) const
+{
+    const int32_t id = static_cast<int32_t>(cProcessor);
+    const uint32_t lastProgram = cInstSet == KD_FAMILY_RUSK ? 0xFFFFFFu : 0xFFFFu;
+    const uint32_t lastData = getMaxRAMAddr(id);
+    auto outside = [&](const Memory &m, uint32_t last) {
+        if (m.getPhysicalEnd() <= last)
+            return false;
+        error = "region '" + m.getName() + "' lies beyond the address space of the device.";
+        return true;
+    };
+    for (const Memory &m : cCodePage)
+        if (outside(m, lastProgram))
+            return false;
+    for (const std::list<Memory> *list : {&cDataBanks, &cShareBanks, &cAccessBanks})
+        for (const Memory &m : *list)
+            if (outside(m, lastData))
+                return false;
+    if (cMinHeapSize > static_cast<uint64_t>(lastData) + 1) {
+        error = "heap size " + std::to_string(cMinHeapSize) +
+                " is larger than the data memory of the device.";
+        return false;
+    }
     return true;
 }
 

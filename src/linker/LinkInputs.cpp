@@ -45,6 +45,22 @@ bool Linker::resolveFiles(std::list<std::string> &names, bool searchCurrentDir,
     return true;
 }
 
+// A section with contents must have a name: sections are merged, placed and
+// looked up by name, and an empty one (an inline name that starts with a
+// zero byte) would stand for no section of the command file.
+static bool namedSections(const Coff &c, std::string &error)
+{
+    for (const auto &num : c.cScnNum) {
+        auto h = c.cScnHdr.find(num.second);
+        if (num.second.empty() && h != c.cScnHdr.end() && h->second.s_size != 0) {
+            error = "section number " + std::to_string(num.first) + " in file '" + c.cName +
+                    "' has no name.";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Linker::buildCoffs(std::string &error)
 {
     if (cObjectFile.empty()) {
@@ -59,7 +75,7 @@ bool Linker::buildCoffs(std::string &error)
             return false;
         // Messages name the module as the user and the search gave it.
         c->cName = path;
-        if (!c->verify()) {
+        if (!c->verify() || !namedSections(*c, error)) {
             delete c;
             return false;
         }
@@ -94,7 +110,7 @@ static void collectExternals(const Coff &c, std::set<std::string> &defined,
     }
 }
 
-bool Linker::importLibraryMembers(std::string &)
+bool Linker::importLibraryMembers(std::string &error)
 {
     // The sets only ever grow, so they are kept across passes; each pass
     // pulls the member defining the lowest unresolved name any library has.
@@ -119,6 +135,8 @@ bool Linker::importLibraryMembers(std::string &)
         if (!member)
             return true;
         cCoff.push_back(member);
+        if (!namedSections(*member, error))
+            return false;
         collectExternals(*member, defined, referenced);
     }
 }

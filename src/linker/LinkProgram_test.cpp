@@ -2,6 +2,7 @@
 // the error map file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/wait.h>
 
@@ -48,6 +49,16 @@ Coff object(const std::list<std::string> &defs, const std::list<std::string> &re
     return c;
 }
 
+// Overwrites the first byte of the only inline name `name` in a file.
+void blankName(const std::string &path, const std::string &name)
+{
+    std::vector<uint8_t> b = readFile(path);
+    auto at = std::search(b.begin(), b.end(), name.begin(), name.end());
+    ASSERT_NE(at, b.end());
+    *at = 0;
+    writeFile(path, b);
+}
+
 } // namespace
 
 TEST(LinkProgramTest, MessagesAndStatus)
@@ -68,6 +79,17 @@ TEST(LinkProgramTest, MessagesAndStatus)
     Coff member = object({"g"}, {});
     member.cName = "g.o";
     ASSERT_TRUE(writeLibrary(dir.path("g.lib"), {member}));
+    // Sections with contents whose inline name starts with a zero byte (an
+    // empty name), in an object and in a library member.
+    Coff noname = object({"main"}, {});
+    addScn(noname, "zq", STYP_TEXT, 2);
+    ASSERT_TRUE(writeModule(noname, dir.path("noname.o")));
+    blankName(dir.path("noname.o"), "zq");
+    Coff nonameMember = object({"g"}, {});
+    addScn(nonameMember, "zq", STYP_DATA, 2);
+    nonameMember.cName = "h.o";
+    ASSERT_TRUE(writeLibrary(dir.path("h.lib"), {nonameMember}));
+    blankName(dir.path("h.lib"), "zq");
 
     struct Case {
         std::string args, out;
@@ -80,6 +102,10 @@ TEST(LinkProgramTest, MessagesAndStatus)
          "1\n\n",
          1},
         {"nothere.o t.lkr", "Error - could not find file 'nothere.o'.\nErrors    : 1\n\n", 1},
+        {"noname.o t.lkr",
+         "Error - section number 2 in file './noname.o' has no name.\nErrors    : 1\n\n", 1},
+        {"main.o h.lib /l . t.lkr",
+         "Error - section number 2 in file 'h.o' has no name.\nErrors    : 1\n\n", 1},
         {"init.o -strip-section .cinit t.lkr",
          "Error - Section .cinit may not be stripped because it is not empty\nErrors    : "
          "1\n\n",
@@ -95,6 +121,45 @@ TEST(LinkProgramTest, MessagesAndStatus)
     LinkRun r = kvlink(dir.dir(), "main.o g.lib /l . t.lkr");
     EXPECT_EQ(std::string::npos, r.out.find("could not find")) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("can not fit")) << r.out;
+}
+
+// Command-file values that do not fit their field or the device end the link
+// with a message; a fill pattern of several words is one that fits.
+TEST(LinkProgramTest, ValuesMustFitTheirFieldAndTheDevice)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(writeModule(object({"f"}, {}), dir.path("a.o")));
+    const std::string data = "DATABANK NAME=gpr START=0x0 END=0xFF\n";
+    struct Case {
+        std::string lkr, out;
+    } cases[] = {
+        {"CODEPAGE NAME=page START=0x0 END=0xFF FILL=0x\n" + data,
+         "Error - Invalid attributes for CODEPAGE in './t.lkr:1'\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF FILL=0x12G4\n" + data,
+         "Error - Invalid attributes for CODEPAGE in './t.lkr:1'\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF FILL=65536\n" + data,
+         "Error - Invalid attributes for CODEPAGE in './t.lkr:1'\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF FILL=12a\n" + data,
+         "Error - Invalid attributes for CODEPAGE in './t.lkr:1'\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF\n"
+         "CODEPAGE NAME=high START=0xFFFFFF00 END=0xFFFFFFFE\n" + data,
+         "Error - region 'high' lies beyond the address space of the device.\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF\n" + data +
+             "DATABANK NAME=far START=0x1000 END=0x10FF\n",
+         "Error - region 'far' lies beyond the address space of the device.\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF\n" + data + "HEAP MINSIZE=0xFFFFFFFF\n",
+         "Error - heap size 4294967295 is larger than the data memory of the device.\n"},
+        {"CODEPAGE NAME=page START=0x0 END=0xFF FILL=0xFFFFFFFFFFFF\n"
+         "CODEPAGE NAME=config START=0x300000 END=0x30000D PROTECTED\n" + data +
+             "HEAP MINSIZE=0x1000\n",
+         ""},
+    };
+    for (const Case &c : cases) {
+        writeFile(dir.path("t.lkr"), std::vector<uint8_t>(c.lkr.begin(), c.lkr.end()));
+        LinkRun r = kvlink(dir.dir(), "a.o t.lkr");
+        EXPECT_EQ(c.out.empty() ? 0 : 1, r.status) << c.lkr;
+        EXPECT_EQ(c.out + "Errors    : " + (c.out.empty() ? "0" : "1") + "\n\n", r.out) << c.lkr;
+    }
 }
 
 TEST(LinkProgramTest, SectionThatDoesNotFitLeavesTheErrorMap)

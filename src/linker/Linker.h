@@ -67,6 +67,7 @@ public:
     bool buildLibs(std::string &error);
     bool importLibraryMembers(std::string &error);
     bool verifyProcessor(std::string &error);
+    bool regionsFitDevice(std::string &error) const;
     bool verifyConfigurationSettings(std::string &error);
     bool buildSectionAttribs(std::string &error);
     bool verifySectionDesc(std::string &error);

@@ -1,5 +1,6 @@
 #include "Parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -160,6 +161,18 @@ bool readAttributes(std::istream &words, const std::set<std::string> &keys,
 
 // Pads a hexadecimal fill pattern with zeros after its "0x" to whole words
 // of four digits.
+// A fill pattern: "0x" and hexadecimal digits, any number of 16-bit words,
+// or decimal digits of one word.
+bool validFill(const std::string &fill)
+{
+    if (fill.size() >= 2 && fill[0] == '0' && (fill[1] == 'x' || fill[1] == 'X'))
+        return fill.size() > 2 && std::all_of(fill.begin() + 2, fill.end(), [](char c) {
+                   return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+               });
+    uint32_t value;
+    return strictNumber(fill, value) && value <= 0xFFFFu;
+}
+
 std::string normaliseFill(std::string fill)
 {
     if (fill.size() > 2 && (fill[1] == 'x' || fill[1] == 'X')) {
@@ -436,6 +449,8 @@ Memory Parser::parseMemory(std::istream &words, const std::string &directive,
         Error::report(Error::error, "Parser::parseMemory",
                       "region '" + name + "' is larger than the address space", true);
     bool hasFill = attrs.count("FILL") != 0;
+    if (hasFill && !validFill(attrs["FILL"]))
+        usage(invalid);
     std::string fill = hasFill ? normaliseFill(attrs["FILL"]) : std::string();
     return Memory(name, start, end, type, isProtected, hasFill, fill);
 }

@@ -1,0 +1,159 @@
+// Shapes of the pointer and indirection rules.
+#include "pointer_shapes.h"
+
+#include "attrib.h"
+#include "diag.h"
+#include "driver.h"
+#include "izx.h"
+#include "kdinst.h"
+#include "ozx.h"
+#include "pcodell.h"
+#include "reduce.h"
+#include "regsym.h"
+#include "sym.h"
+
+namespace {
+
+constexpr int DEST_W = 0;
+
+void s_movff(brg_ctx_t &c, symbol_t *src, int32_t src_off, symbol_t *dst, int32_t dst_off)
+{
+    ozxMovFFX(c.out, 1, src, src_off, dst, dst_off);
+}
+
+} // namespace
+
+void address_of(brg_ctx_t &c)
+{
+    c.self.sym = c.p->data.expr.var.sym;
+    c.self.offset = 0;
+    c.self.ilist = nullptr;
+}
+
+void frame_address(brg_ctx_t &c)
+{
+    int32_t offset = c.p->data.expr.var.sym->data.var.offset;
+    KV_ASSERT(offset >= 0);
+    c.self.sym = nullptr;
+    c.self.offset = offset;
+    c.self.ilist = nullptr;
+}
+
+void address_plus(brg_ctx_t &c, const attrib_t &address, const attrib_t &constant)
+{
+    KV_ASSERT(c.p->data.expr.cop == B_ADD);
+    c.out.node(constant.ilist);
+    c.out.node(address.ilist);
+    c.self.sym = address.sym;
+    c.self.offset = address.offset + constant.icnst;
+    c.self.ilist = c.out.head;
+}
+
+void slot_plus(brg_ctx_t &c, const attrib_t &address, const attrib_t &constant)
+{
+    KV_ASSERT(c.p->data.expr.cop == B_ADD);
+    c.out.node(constant.ilist);
+    c.out.node(address.ilist);
+    c.self.offset = address.offset + constant.icnst;
+    c.self.ilist = c.out.head;
+}
+
+void address_gcnst(brg_ctx_t &c, const attrib_t &address)
+{
+    c.self.ilist = address.ilist;
+    c.self.gcnst.type = RELOC_CONST;
+    c.self.gcnst.value.sym = address.sym;
+    c.self.gcnst.offset = address.offset;
+}
+
+void frame_address_into(brg_ctx_t &c, const attrib_t &slot, int banked)
+{
+    attrib_t &d = c.self;
+    const int32_t k0 = slot.offset;
+    c.out.node(slot.ilist);
+    if (k0 == 0) {
+        s_movff(c, FSR2Lsym, 0, d.sym, d.offset);
+        s_movff(c, FSR2Lsym, 1, d.sym, d.offset + 1);
+    } else {
+        if (banked)
+            ozxBanksel(c.out, d.sym, d.offset);
+        c.out.inst(izx_opWF(INST_MOVF, FSR2Lsym, 0, DEST_W));
+        c.out.inst(izx_ADDLW(k0 & 0xFF));
+        c.out.inst(izx_MOVWF(d.sym, d.offset));
+        const int32_t high = (k0 >> 8) & 0xFF;
+        if (high != 0 || stack_multi_bank_flag) {
+            c.out.inst(izx_MOVLW(high));
+            c.out.inst(izx_opWF(INST_ADDWFC, FSR2Lsym, 1, DEST_W));
+            c.out.inst(izx_MOVWF(d.sym, d.offset + 1));
+        } else {
+            s_movff(c, FSR2Lsym, 1, d.sym, d.offset + 1);
+        }
+    }
+    d.ilist = c.out.head;
+}
+
+void fsr0_into(brg_ctx_t &c, int n, int banked)
+{
+    attrib_t &d = c.self;
+    c.out.node(c.kid[0].ilist);
+    if (n < 0)
+        n = d.size;
+    if (n == 2 && d.sym == FSR0Lsym) {
+        if (banked)
+            ozxBanksel(c.out, d.sym, d.offset);
+        c.out.inst(izx_opWF(INST_MOVF, POSTINC0sym, 0, DEST_W));
+        s_movff(c, INDF0sym, 0, d.sym, d.offset + 1);
+        c.out.inst(izx_MOVWF(d.sym, d.offset));
+    } else {
+        for (int i = 0; i < n; i++)
+            s_movff(c, i + 1 < n ? POSTINC0sym : INDF0sym, 0, d.sym, d.offset + i);
+    }
+    d.ilist = c.out.head;
+}
+
+void tblptr_into(brg_ctx_t &c, int n, int banked)
+{
+    attrib_t &d = c.self;
+    c.out.node(c.kid[0].ilist);
+    if (n < 0)
+        n = d.size;
+    if ((n == 2 || n == 3) && d.sym == TBLPTRLsym) {
+        if (banked)
+            ozxBanksel(c.out, d.sym, d.offset);
+        c.out.inst(izx_TBLRDPOSTINC());
+        c.out.inst(izx_opWF(INST_MOVF, TABLATsym, 0, DEST_W));
+        if (n == 3) {
+            c.out.inst(izx_TBLRDPOSTINC());
+            s_movff(c, TABLATsym, 0, INDF1sym, 0);
+        }
+        c.out.inst(izx_TBLRD());
+        s_movff(c, TABLATsym, 0, d.sym, d.offset + n - 1);
+        if (n == 3)
+            s_movff(c, INDF1sym, 0, d.sym, d.offset + 1);
+        c.out.inst(izx_MOVWF(d.sym, d.offset));
+    } else {
+        for (int i = 0; i < n; i++) {
+            c.out.inst(i + 1 < n ? izx_TBLRDPOSTINC() : izx_TBLRD());
+            s_movff(c, TABLATsym, 0, d.sym, d.offset + i);
+        }
+    }
+    d.ilist = c.out.head;
+}
+
+void pointer_in_fsr0(brg_ctx_t &, attrib_t &kid)
+{
+    kid.sym = FSR0Lsym;
+    kid.offset = 0;
+}
+
+void pointer_in_tblptr(brg_ctx_t &, attrib_t &kid)
+{
+    kid.sym = TBLPTRLsym;
+    kid.offset = 0;
+}
+
+void pass_sized(brg_ctx_t &c, const attrib_t &kid)
+{
+    c.self = kid;
+    c.self.size = c.p->access_size;
+}

@@ -1,0 +1,130 @@
+// Shapes of the statement, constant and chain rules.
+#include "stmt_shapes.h"
+
+#include "attrib.h"
+#include "const.h"
+#include "diag.h"
+#include "init.h"
+#include "obj.h"
+#include "ozx.h"
+#include "pcodell.h"
+#include "reduce.h"
+
+void function_begin(brg_ctx_t &c)
+{
+    c.out.node(objBeginFunct(c.p->data.func.sym, c.out.line, c.out.file));
+    c.self.ilist = c.out.head;
+}
+
+void function_end(brg_ctx_t &c)
+{
+    c.out.node(objEndFunct(c.p->data.func.sym, c.out.line, c.out.file));
+    c.self.ilist = c.out.head;
+}
+
+void inline_assembly(brg_ctx_t &c)
+{
+    c.out.node(objInlineAssembly(c.p->data.asm_items));
+    c.self.ilist = c.out.head;
+}
+
+void pragma_statement(brg_ctx_t &)
+{
+    _assert("unimplemented pragma", __FILE__, __LINE__);
+}
+
+void initialize_slots(brg_ctx_t &c, const attrib_t &slot)
+{
+    // The initializer records as the routine's byte list.
+    ozx_init_byte_t *head = nullptr, **tail = &head;
+    for (const initializer_t *i = c.p->data.expr.init; i != nullptr; i = i->next) {
+        auto *b = new ozx_init_byte_t{};
+        if (i->type == VALUE_INITIALIZER) {
+            b->kind = OZX_INIT_VALUE;
+            b->value = static_cast<int32_t>(i->data.value & 0xFF);
+        } else if (i->type == ADDRESS_INITIALIZER) {
+            b->kind = OZX_INIT_ADDRESS;
+            b->sym = i->data.sym;
+            b->offset = i->offset;
+            b->selector = i->byte;
+        } else {
+            b->kind = -1; // takes its slot, stores nothing
+        }
+        *tail = b;
+        tail = &b->next;
+    }
+    c.out.node(slot.ilist);
+    ozx_initialize_stack_block_idx(c.out, slot.offset, head);
+    while (head != nullptr) {
+        ozx_init_byte_t *next = head->next;
+        delete head;
+        head = next;
+    }
+    c.self.ilist = c.out.head;
+}
+
+void label_statement(brg_ctx_t &c)
+{
+    c.out.node(objLabel(c.p->data.label.sym, c.out.line, c.out.file));
+    c.self.ilist = c.out.head;
+}
+
+void pass(brg_ctx_t &c, const attrib_t &kid)
+{
+    c.self = kid;
+}
+
+void pass_location(brg_ctx_t &, attrib_t &to, const attrib_t &from)
+{
+    to.sym = from.sym;
+    to.offset = from.offset;
+}
+
+void pass_location_size(brg_ctx_t &, attrib_t &to, const attrib_t &from)
+{
+    to.sym = from.sym;
+    to.offset = from.offset;
+    to.size = from.size;
+}
+
+void pass_location_sized(brg_ctx_t &, attrib_t &to, const attrib_t &from, int32_t size)
+{
+    to.sym = from.sym;
+    to.offset = from.offset;
+    to.size = size;
+}
+
+void pass_offset(brg_ctx_t &, attrib_t &to, const attrib_t &from)
+{
+    to.offset = from.offset;
+}
+
+void pass_temporary(brg_ctx_t &, attrib_t &to, int32_t size)
+{
+    sAllocTempStorage(&to, size);
+    to.size = size;
+}
+
+void int_constant(brg_ctx_t &c)
+{
+    const constant_t &k = c.p->data.expr.cnst.value;
+    c.self.icnst = c.p->opcode == I_CNST32 ? k.value.int32
+                                           : static_cast<int32_t>(get_unsigned_constant_value(k.type, k.value.word));
+    c.self.ilist = nullptr;
+}
+
+void float_constant(brg_ctx_t &c)
+{
+    c.self.gcnst.type = FLOAT_CONST;
+    c.self.gcnst.value.bits = get_float_representation(c.p->data.expr.cnst.value.value.word);
+    c.self.gcnst.offset = 0;
+    c.self.ilist = nullptr;
+}
+
+void int_gcnst(brg_ctx_t &c, const attrib_t &kid)
+{
+    c.self.gcnst.type = INT_CONST;
+    c.self.gcnst.value.ival = kid.icnst;
+    c.self.gcnst.offset = 0;
+    c.self.ilist = kid.ilist;
+}

@@ -1,0 +1,162 @@
+// Compiles a C text through translation and code generation in a child
+// process (diagnostics keep process-wide counters) and returns the code it
+// generated: one line per node of every code section, instructions as
+// inst_print prints them, branches as "bz N", "btfbc SYM+OFF,BIT,N" or
+// "bnc LABEL", labels as "LABEL:", each function begun by "FUNC {" and
+// ended by "}". A compilation that stops prints its diagnostics and "=N".
+#ifndef COMPILER_RULES_TESTUTIL_H
+#define COMPILER_RULES_TESTUTIL_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "../../src/ChildRun_test.h"
+
+#include "diag.h"
+#include "driver.h"
+#include "gen.h"
+#include "inst.h"
+#include "util.h"
+#include "ocode.h"
+#include "passes.h"
+#include "scan.h"
+#include "sym.h"
+#include "trn_driver.h"
+
+namespace rulestest {
+
+// A Rusk device with the extended instruction set.
+constexpr int kDevice = 290;
+
+inline std::string s_name(const symbol_t *s)
+{
+    return s != nullptr && s->name != nullptr ? s->name : "?";
+}
+
+inline void s_print_code(const ocode_t *n)
+{
+    for (; n != nullptr; n = n->next) {
+        const auto &b = n->data.branch;
+        switch (n->type) {
+        case OC_INST: std::printf("%s\n", inst_print(n->data.inst.ins)); break;
+        case OC_LABEL: std::printf("%s:\n", s_name(n->data.label.sym).c_str()); break;
+        case OC_BFUNCT: std::printf("%s {\n", s_name(n->data.function.sym).c_str()); break;
+        case OC_EFUNCT: std::printf("}\n"); break;
+        case OC_BTFBC:
+            std::printf("btfbc %s+%d,%d,%d\n",
+                        b.data.src_type == SRC_SYMBOL ? s_name(b.data.file.sym).c_str() : "[slot]", b.data.offset,
+                        b.data.bit, b.literal);
+            break;
+        case OC_BZ: case OC_BNZ: case OC_BC: case OC_BNC: case OC_BRANCH: {
+            const char *op = n->type == OC_BZ ? "bz" : n->type == OC_BNZ ? "bnz" : n->type == OC_BC ? "bc"
+                           : n->type == OC_BNC ? "bnc" : "bra";
+            if (b.label != nullptr)
+                std::printf("%s %s\n", op, s_name(b.label).c_str());
+            else
+                std::printf("%s %d\n", op, b.literal);
+            break;
+        }
+        default: std::printf("<node %d>\n", n->type); break;
+        }
+    }
+}
+
+// The generated code of `text`, or its diagnostics and "=N" when the
+// compilation stops; with `trace` the -x dumps come first.
+inline std::string generate(const std::string &text, bool trace = false)
+{
+    char dir[] = "/tmp/rules_test_XXXXXX";
+    EXPECT_NE(mkdtemp(dir), nullptr);
+    const std::string source = std::string(dir) + "/t.c";
+    const std::string object = std::string(dir) + "/t.o";
+    std::ofstream(source) << "\n";
+    ChildResult r = runChild([&] {
+        try {
+            if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
+                _exit(121);
+            error_level = 3;
+            debug_code_gen_flag = trace ? 1 : 0;
+            yyinitparse();
+            FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+            yyrestart(in);
+            yylineno = 1;
+            yyfilename = "t.c";
+            yyparse();
+            stmt_t *list = nullptr;
+            if (get_error_count() == 0)
+                list = trnTranslateAST(hl_get_ast());
+            if (get_error_count() == 0)
+                genTranslate(list);
+            if (get_error_count() == 0)
+                for (void *n = list_first(section_set); n; n = list_next(n))
+                    s_print_code(static_cast<section_t *>(n)->code);
+            else
+                std::printf("=%u\n", get_error_count());
+        } catch (const compile_abort &) {
+            std::printf("=%u\n", get_error_count());
+        }
+    });
+    std::remove(source.c_str());
+    std::remove(object.c_str());
+    rmdir(dir);
+    if (r.status != 0)
+        r.out += "EXIT" + std::to_string(r.status) + "\n";
+    return r.out;
+}
+
+// The statements' code of the function named `func` in `text`: the lines
+// between "func {" and its "}" without the frame set-up and release, the
+// return and the return label, joined by "; ".
+inline std::string body(const std::string &text, const std::string &func = "f")
+{
+    std::string code = generate(text);
+    std::istringstream in(code);
+    std::string line, out;
+    std::vector<std::string> lines;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line == func + " {") {
+            inside = true;
+            continue;
+        }
+        if (!inside)
+            continue;
+        if (line == "}")
+            break;
+        lines.push_back(line);
+    }
+    if (!inside)
+        return "(no function " + func + ") " + code;
+    // Frame set-up through its ADDFSR 1s; release from its SUBFSR 1s; the
+    // return and the return label.
+    size_t from = 0, to = lines.size();
+    if (!lines.empty() && lines[0] == "movff FSR2L") {
+        while (from < lines.size() && lines[from].rfind("addfsr 1,", 0) != 0)
+            from++;
+        while (from < lines.size() && lines[from].rfind("addfsr 1,", 0) == 0)
+            from++;
+        for (size_t i = lines.size(); i-- > from;)
+            if (lines[i].rfind("subfsr 1,", 0) == 0) {
+                to = i;
+                while (to > from && lines[to - 1].rfind("subfsr 1,", 0) == 0)
+                    to--;
+                break;
+            }
+    }
+    for (size_t i = from; i < to; i++) {
+        if (lines[i] == "return 0" || lines[i].rfind("___return_lbl", 0) == 0)
+            continue;
+        out += (out.empty() ? "" : "; ") + lines[i];
+    }
+    return out;
+}
+
+} // namespace rulestest
+
+#endif

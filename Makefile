@@ -48,5 +48,9 @@ fuzz: build
 demo: build
 	bash scripts/demo.sh $(BUILD_DIR)
 
+# Compile-time and memory benchmark beside the host compiler; by hand only.
+bench: build
+	bash scripts/bench.sh $(BUILD_DIR)
+
 clean:
 	rm -rf $(BUILD_DIR)

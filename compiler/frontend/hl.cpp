@@ -149,6 +149,7 @@ void hl_free_ast(pcodehl_t *node)
     default:
         break;
     }
+    std::free(node->pragma);
     std::free(node);
 }
 

@@ -34,7 +34,12 @@ enum hl_opcode_t : int32_t {
 };
 static_assert(H_ITTYPE == 1080, "81 node kinds");
 
-// One syntax-tree node. `data` has the layout of a value record.
+// Data words of a node: no kind uses more than three.
+constexpr int HL_NODE_WORDS = 3;
+
+// One syntax-tree node. A pragma's value record is far larger than what
+// any other node holds, so it is kept out of line, in `pragma`, rather than
+// in every node of the tree.
 struct pcodehl_t {
     int32_t opcode;
     pcodehl_t *child1;
@@ -42,7 +47,8 @@ struct pcodehl_t {
     pcodehl_t *thread; // pre-order successor, set by the translator
     int32_t line;
     const char *file;  // shared copy (util_shared_name)
-    hl_word_t data[HL_VALUE_WORDS];
+    hl_word_t data[HL_NODE_WORDS];
+    hl_value_t *pragma; // H_PRAGMA: the pragma token's whole value record, owned
 };
 
 // Kinds of type words.

@@ -236,6 +236,8 @@ pragma_item
         {
             pcodehl_t *n = new_pcodehl(H_PRAGMA, nullptr, nullptr, $1.w[1].i, $1.w[2].s);
             std::memcpy(n->data, $1.w, sizeof(n->data));
+            n->pragma = static_cast<hl_value_t *>(hl_alloc(sizeof(hl_value_t)));
+            *n->pragma = $1;
             SET($$, 0, n);
         }
     ;

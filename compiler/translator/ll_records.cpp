@@ -1,5 +1,6 @@
 // Builders over records of the scanner and the parser: inline-assembly
 // blocks and pragma records.
+#include <cstdlib>
 #include <cstring>
 
 #include "diag.h"
@@ -20,7 +21,7 @@ pcodell_t *ll_assembly(asm_item_t *block, long line, const char *file)
     return p;
 }
 
-static_assert(sizeof(pragma_t) == sizeof(pcodell_t::data.pragma), "an I_PRAGMA node holds a whole record");
+static_assert(sizeof(pragma_t) == PCODELL_PRAGMA_WORDS * sizeof(intptr_t), "an I_PRAGMA node holds a whole record");
 
 pcodell_t *ll_pragma(const pragma_t *record, long line, const char *file)
 {
@@ -41,6 +42,9 @@ pcodell_t *ll_pragma(const pragma_t *record, long line, const char *file)
         return p;
     }
     pcodell_t *p = pcodell_create(I_PRAGMA, nullptr, nullptr, line, file);
+    p->data.pragma = static_cast<intptr_t *>(std::malloc(sizeof(pragma_t)));
+    if (p->data.pragma == nullptr)
+        post_error(101);
     std::memcpy(p->data.pragma, record, sizeof(pragma_t));
     return p;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "diag.h"
 #include "ll.h"
@@ -61,6 +62,14 @@ TEST_F(LlRecords, PragmaStatements)
     EXPECT_EQ(copy->line, 7);
     EXPECT_EQ(copy->interrupt.function, irq.interrupt.function);
     EXPECT_EQ(copy->interrupt.save[SAVE_PCLATU], 1);
+    // A copied node holds a record of its own: both nodes free theirs.
+    pcodell_t *twin = pcodell_copy(i);
+    ASSERT_NE(twin->data.pragma, nullptr);
+    EXPECT_NE(twin->data.pragma, i->data.pragma);
+    EXPECT_EQ(std::memcmp(twin->data.pragma, i->data.pragma, sizeof(pragma_t)), 0);
+    pcodellFreeTree(i);
+    EXPECT_EQ(reinterpret_cast<const pragma_t *>(twin->data.pragma)->line, 7);
+    pcodellFreeTree(twin);
     EXPECT_EQ(get_error_count(), errors);
 }
 

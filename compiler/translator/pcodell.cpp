@@ -126,6 +126,10 @@ pcodell_t *pcodell_copy(const pcodell_t *node)
         return nullptr;
     pcodell_t *p = static_cast<pcodell_t *>(s_alloc(sizeof(pcodell_t)));
     *p = *node;
+    if (node->data.pragma != nullptr) {
+        p->data.pragma = static_cast<intptr_t *>(s_alloc(PCODELL_PRAGMA_WORDS * sizeof(intptr_t)));
+        std::memcpy(p->data.pragma, node->data.pragma, PCODELL_PRAGMA_WORDS * sizeof(intptr_t));
+    }
     p->left = pcodell_copy(node->left);
     p->right = pcodell_copy(node->right);
     return p;
@@ -138,6 +142,7 @@ void pcodellFreeTree(pcodell_t *node)
     pcodellFreeTree(node->left);
     pcodellFreeTree(node->right);
     std::free(node->state);
+    std::free(node->data.pragma);
     std::memset(node, 0, sizeof *node);
     std::free(node);
 }
@@ -154,11 +159,15 @@ stmt_t *stmtAppend(stmt_t *list, stmt_t *more)
     KV_ASSERT(list != nullptr);
     if (more == nullptr)
         return list;
-    stmt_t *last = list;
+    // Statements are only ever linked in behind a list's end, never cut
+    // off, so the remembered tail is still in the chain; walking on from it
+    // keeps a list built by appending linear in its length.
+    stmt_t *last = list->tail ? list->tail : list;
     while (last->next != nullptr)
         last = last->next;
     last->next = more;
     more->prev = last;
+    list->tail = more->tail ? more->tail : more;
     return list;
 }
 

@@ -140,18 +140,25 @@ struct pcodell_t {
         } func;
         asm_item_t *asm_items; // I_ASM: the block's first item
         switch_record_t *sw;   // I_SWITCH8 ... I_SWITCH32
-        intptr_t pragma[PCODELL_PRAGMA_WORDS]; // I_PRAGMA: copy of the pragma record
+        // I_PRAGMA: a copy of the pragma record, PCODELL_PRAGMA_WORDS words
+        // owned by the node. Kept out of line: every node carries this
+        // block, and the record is larger than all other fields together.
+        intptr_t *pragma;
     } data;
     int32_t access_size;
     section_t *section; // I_SECTION
     brg_state_t *state; // owned; null until labeled
 };
 
-// One statement of a statement list, linked both ways.
+// One statement of a statement list, linked both ways. On a statement that
+// stmtAppend has appended to, tail remembers a statement at or before the
+// end of the chain behind it, so that the next append to the same list walks
+// on from there instead of from the start; null until then.
 struct stmt_t {
     pcodell_t *tree;
     stmt_t *next;
     stmt_t *prev;
+    stmt_t *tail;
 };
 
 struct opcodename_t {

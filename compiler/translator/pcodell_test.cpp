@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "pcodell.h"
 #include "sym.h"
@@ -183,6 +184,55 @@ TEST(PcodellStatements, AppendInsertFree)
     EXPECT_EQ(y->next, nullptr);
     EXPECT_EQ(y->prev, c);
     EXPECT_DEATH(stmtAppend(nullptr, a), "Internal compiler error");
+    stmtFreeList(a);
+}
+
+static stmt_t *s_numbered(int line)
+{
+    return stmtCreate(pcodell_create(I_NOP, nullptr, nullptr, line, ""));
+}
+
+// The lines of a list front to back, checked against its back links.
+static std::vector<int> s_lines(const stmt_t *list)
+{
+    std::vector<int> lines;
+    const stmt_t *prev = nullptr;
+    for (const stmt_t *s = list; s != nullptr; prev = s, s = s->next) {
+        EXPECT_EQ(s->prev, prev) << "at line " << s->tree->line;
+        lines.push_back(s->tree->line);
+    }
+    return lines;
+}
+
+TEST(PcodellStatements, AppendKeepsOrderHoweverTheListIsBuilt)
+{
+    // One statement at a time, as a block's statements are joined.
+    stmt_t *list = s_numbered(0);
+    for (int i = 1; i < 1000; ++i)
+        stmtAppend(list, s_numbered(i));
+    std::vector<int> expect(1000);
+    for (int i = 0; i < 1000; ++i)
+        expect[i] = i;
+    EXPECT_EQ(s_lines(list), expect);
+    stmtFreeList(list);
+
+    // Lists joined to lists, a list appended to after it went into another,
+    // an append to a statement in the middle, and statements inserted behind
+    // the end between appends.
+    stmt_t *a = s_numbered(1);
+    stmtAppend(a, s_numbered(2));
+    stmt_t *b = s_numbered(3);
+    stmtAppend(b, s_numbered(4));
+    stmtAppend(a, b);
+    stmtAppend(b, s_numbered(5));
+    stmt_t *last = s_numbered(6);
+    stmtAppend(a, last);
+    stmtInsertAfter(last, s_numbered(7));
+    stmtAppend(a, s_numbered(8));
+    stmt_t *c = s_numbered(9);
+    stmtAppend(c, s_numbered(10));
+    stmtAppend(b, c);
+    EXPECT_EQ(s_lines(a), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     stmtFreeList(a);
 }
 

@@ -53,7 +53,7 @@ static stmt_t *append(stmt_t *a, stmt_t *b)
     return stmtAppend(a, b);
 }
 // The pragma record that a pragma node carries in its data words.
-static const pragma_t *pragma_of(pcodehl_t *n) { return reinterpret_cast<const pragma_t *>(n->data); }
+static const pragma_t *pragma_of(pcodehl_t *n) { return reinterpret_cast<const pragma_t *>(n->pragma->w); }
 
 int zzlex_value(trn_value_t *lval);
 #define zzlex() zzlex_value(&zzlval)

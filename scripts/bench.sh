@@ -1,0 +1,73 @@
+#!/bin/bash
+# Compile-time benchmark, run by hand (make bench), never in CI: generates
+# units of N and 2N functions, compiles each with kvcc and with the host
+# compiler (cc -O0 -c) in the same run, links and converts what compiled,
+# and prints each step's time and peak memory, the 2N/N ratio and the ratio
+# to the host compiler. A step that fails is named as failed; the steps
+# after it for that unit are skipped.
+set -u
+BUILD_DIR="${1:-build}"
+N="${BENCH_N:-500}"
+BUILD_DIR="$(cd "$BUILD_DIR" 2>/dev/null && pwd || echo "$BUILD_DIR")"
+cd "$(dirname "$0")/.." || exit 1
+ROOT="$(pwd)"
+BIN="$BUILD_DIR/bin"
+OUT="$BUILD_DIR/bench"
+rm -rf "$OUT" && mkdir -p "$OUT" && cd "$OUT" || exit 1
+HOSTCC="${CC:-cc}"
+
+# measure NAME CMD...: runs CMD, records "seconds kilobytes" in NAME.m, or
+# "failed" when CMD fails.
+measure() {
+    local name="$1"; shift
+    if /usr/bin/time -f "%e %M" -o "$name.m" "$@" > "$name.log" 2>&1; then
+        return 0
+    fi
+    echo failed > "$name.m"
+    return 1
+}
+show() {
+    local label="$1" a="$2" b="${3:-}"
+    local ma mb
+    ma="$(tail -n 1 "$a.m" 2>/dev/null || echo failed)"
+    if [ -n "$b" ]; then mb="$(tail -n 1 "$b.m" 2>/dev/null || echo failed)"; fi
+    if [ "$ma" = failed ] || { [ -n "$b" ] && [ "$mb" = failed ]; }; then
+        local f="$a"; [ "$ma" = failed ] || f="$b"
+        if [ ! -f "$f.log" ]; then
+            printf '%-34s not run: an earlier step of the unit failed\n' "$label"
+            return
+        fi
+        printf '%-34s FAILED: %s\n' "$label" "$(grep -v '^Command exited' "$f.log" 2>/dev/null | head -n 1)"
+        return
+    fi
+    set -- $ma
+    if [ -n "$b" ]; then
+        local t2 m2; read -r t2 m2 <<< "$mb"
+        awk -v l="$label" -v t="$1" -v m="$2" -v t2="$t2" -v m2="$m2" \
+            'BEGIN { printf "%-34s %7.2f s %8d KB   ratio time %.2f memory %.2f\n", l, t2, m2, (t>0?t2/t:0), (m>0?m2/m:0) }'
+    else
+        printf '%-34s %7.2f s %8d KB\n' "$label" "$1" "$2"
+    fi
+}
+
+for n in "$N" $((2 * N)); do
+    awk -v n="$n" -f "$ROOT/scripts/bench-unit.awk" > "u$n.c"
+    echo "unit u$n.c: $(wc -l < "u$n.c") lines"
+    measure "cc$n" "$HOSTCC" -O0 -c "u$n.c" -o "u$n.host.o"
+    if measure "kvcc$n" "$BIN/kvcc" --extended -p 9R6416 "u$n.c" &&
+        measure "link$n" "$BIN/_kvlink" "u$n.o" "$ROOT/lkr/9r6416.lkr" /o "u$n.cof" /m "u$n.map"; then
+        measure "hex$n" "$BIN/kv2hex" "u$n.cof"
+    fi
+done
+
+echo
+echo "step (N=$N, 2N=$((2 * N)))              time      memory"
+for n in "$N" $((2 * N)); do
+    show "host cc -O0 -c u$n" "cc$n"
+    show "kvcc u$n (vs host cc)" "cc$n" "kvcc$n"
+done
+show "host cc 2N vs N" "cc$N" "cc$((2 * N))"
+show "kvcc 2N vs N" "kvcc$N" "kvcc$((2 * N))"
+show "_kvlink 2N vs N" "link$N" "link$((2 * N))"
+show "kv2hex 2N vs N" "hex$N" "hex$((2 * N))"
+exit 0

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <sys/types.h>
 
 namespace {
@@ -144,12 +145,14 @@ Archive *Archive::make(const std::string &path)
         reportError(where, "Could not open library file '" + path + "' for reading.");
         return nullptr;
     }
-    Archive *ar = new Archive;
+    // The file and the archive are owned until it is complete, so that no
+    // failure path can lose them.
+    std::unique_ptr<FILE, int (*)(FILE *)> file(fp, std::fclose);
+    std::unique_ptr<Archive> owned(new Archive);
+    Archive *ar = owned.get();
     ar->cName = path;
     auto fail = [&](const std::string &text) -> Archive * {
         reportError(where, text);
-        std::fclose(fp);
-        delete ar;
         return nullptr;
     };
     const std::string invalid = "File '" + path + "' is not a valid library file.";
@@ -186,9 +189,9 @@ Archive *Archive::make(const std::string &path)
         ar->cMembers.push_back(c);
         pos += c->size();
     }
-    std::fclose(fp);
+    file.reset();
     ar->makeSymbols();
-    return ar;
+    return owned.release();
 }
 
 // ---- writing -----------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <sstream>
 #include <sys/types.h>
 
@@ -16,9 +17,10 @@ namespace {
 const char *const kMake = "Coff::make()";
 const char *const kWrite = "Coff::write()";
 
-// Largest section that may be given without contents in the file: far
-// beyond any memory of the supported devices, small enough to allocate.
-const uint64_t kMaxUnstoredSection = 0x1000000;
+// Largest total of the sections given without contents in the file (they
+// are held as zeros): far beyond any memory of the supported devices, small
+// enough to allocate however many section headers claim it.
+const uint64_t kMaxUnstoredSections = 0x1000000;
 
 // RELOCT_LOW, the type given to every relocation of the GNU layout.
 const uint16_t kGnuRelocType = 4;
@@ -187,12 +189,13 @@ Coff *Coff::make(const std::string &fileName)
 Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)
 {
     ModuleReader in(fp, offset);
-    Coff *c = new Coff;
+    // Owned until it is complete, so that no failure path can lose it.
+    std::unique_ptr<Coff> owned(new Coff);
+    Coff *c = owned.get();
     c->cName = name;
     const std::string prefix = "Coff file '" + name + "'";
     auto fail = [&](const char *tail) -> Coff * {
         reportError(kMake, prefix + tail);
-        delete c;
         return nullptr;
     };
 
@@ -205,7 +208,6 @@ Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)
     if (fh.f_magic != COFF_MAGIC) {
         if (fh.f_magic == COFF_MAGIC_OLD) {
             reportError(kMake, "Coff file format for '" + name + "' is out of date.");
-            delete c;
             return nullptr;
         }
         return fail(" does not appear to be a valid COFF file.");
@@ -286,6 +288,7 @@ Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)
     }
 
     // 6: sections.
+    uint64_t unstored = 0;
     for (uint32_t n = 1; n <= fh.f_nscns; ++n) {
         uint8_t hb[scnhdr::SIZE];
         if (!in.read(20 + static_cast<uint64_t>(fh.f_opthdr) + 40ull * (n - 1), hb, sizeof hb))
@@ -298,7 +301,8 @@ Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)
             continue;
 
         if (h.s_scnptr == 0) {
-            if (h.s_size > kMaxUnstoredSection)
+            unstored += h.s_size;
+            if (unstored > kMaxUnstoredSections)
                 return fail(" could not read raw data.");
             c->cRawData[scnName] = Data(h.s_size);
         } else {
@@ -358,7 +362,7 @@ Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)
             }
         }
     }
-    return c;
+    return owned.release();
 }
 
 // ---- names and flags ---------------------------------------------------

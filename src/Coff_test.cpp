@@ -384,6 +384,16 @@ TEST(CoffReader, MalformedInputs)
         {"huge raw size", patched(38 + 16, 0xFFFFFFFFu, 4), " could not read raw data."},
         {"huge unstored size", [&] { auto b = patched(38 + 16, 0xFFFFFFFFu, 4); putLE32(&b[38 + 20], 0); return b; }(),
          " could not read raw data."},
+        {"unstored sections together too large",
+         [&] {
+             std::vector<uint8_t> b = good;
+             for (size_t n = 0; n < 4; ++n) {
+                 putLE32(&b[38 + 40 * n + 16], 0x500000u);
+                 putLE32(&b[38 + 40 * n + 20], 0);
+             }
+             return b;
+         }(),
+         " could not read raw data."},
         {"relocations past end", patched(38 + 24, 0xFFFFFFF0u, 4), " could not read relocation info."},
         {"huge relocation count", patched(38 + 32, 0xFFFF, 2), " could not read relocation info."},
         {"line numbers past end", patched(38 + 28, static_cast<uint32_t>(good.size()) - 8, 4),

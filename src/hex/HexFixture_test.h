@@ -90,16 +90,16 @@ inline std::string findOnPath(const std::string &name)
     return "";
 }
 
-// When the outside checker srec_info is installed, it must read the file as
-// Intel HEX without complaint.
-inline void expectHexAccepted(const std::string &path)
+// When the outside checker srec_info is installed, it must read the file in
+// the format (Intel HEX by default) without complaint.
+inline void expectHexAccepted(const std::string &path, const char *format = "-Intel")
 {
     static const std::string checker = findOnPath("srec_info");
     if (checker.empty())
         return;
     ChildResult r = runChild([&] {
         dup2(1, 2);
-        execl(checker.c_str(), checker.c_str(), path.c_str(), "-Intel", static_cast<char *>(nullptr));
+        execl(checker.c_str(), checker.c_str(), path.c_str(), format, static_cast<char *>(nullptr));
         _exit(127);
     });
     EXPECT_EQ(r.status, 0) << path << ":\n" << r.out;

@@ -28,11 +28,10 @@ void Linker::mergeStringTbls()
         }
 
     for (Coff *c : cCoff)
-        replaceStringTbl(*c, cOutput.cStrTab, offsets);
+        replaceStringTbl(*c, offsets);
 }
 
-void Linker::replaceStringTbl(Coff &c, const Coff::StringTable &merged,
-                              const std::map<std::string, int> &offsets)
+void Linker::replaceStringTbl(Coff &c, const std::map<std::string, int> &offsets)
 {
     // Every name a module looks up was collected from its own table, so it
     // is in `offsets`.
@@ -58,7 +57,10 @@ void Linker::replaceStringTbl(Coff &c, const Coff::StringTable &merged,
             s.n_offset = mergedOffset(name);
         }
     }
-    c.cStrTab = merged;
+    Coff::StringTable own;
+    for (const auto &entry : c.cStrTab)
+        own.emplace(static_cast<int>(mergedOffset(entry.second)), entry.second);
+    c.cStrTab = std::move(own);
 }
 
 // Gives a linker-defined symbol its name and makes it an undefined external.

@@ -32,8 +32,10 @@ TEST(LinkSymbolsTest, MergedStringTable)
                                         {30, "longname_a"},    {41, "longname_b"},
                                         {52, "source.c"},      {61, "longname_a"}};
     EXPECT_EQ(expected, l.cOutput.cStrTab);
-    for (const Coff *m : l.cCoff)
-        EXPECT_EQ(expected, m->cStrTab) << m->cName;
+    // Each module keeps its own strings, at their merged offsets.
+    EXPECT_EQ((Coff::StringTable{{4, ".sect_longname"}, {30, "longname_a"}, {41, "longname_b"}}), a->cStrTab);
+    EXPECT_EQ((Coff::StringTable{{19, "Upper_case"}, {30, "longname_a"}, {52, "source.c"}}), b->cStrTab);
+    EXPECT_TRUE(c->cStrTab.empty());
     EXPECT_EQ(4u, a->cScnHdr[".sect_longname"].s_offset);
     EXPECT_EQ(41u, a->cSymTab[0].n_offset);
     EXPECT_EQ(30u, a->cSymTab[1].n_offset);

@@ -3,6 +3,10 @@
 #include "ArFile.h"
 #include "MapFile.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 Linker::Linker()
     : cHasMinHeapSize(false), cHasStackDesc(false), cMinHeapSize(32), cStackDesc(0, ""),
       cStackScnName(".stack"), cStrip(false), cRomWidthBits(0), cRamWidthBits(0),
@@ -233,6 +237,7 @@ bool Linker::sectionTobeStripped(const std::string &name) const
 
 void Linker::eraseZeroLengthSections()
 {
+    std::set<std::string> gone;
     for (auto it = cScnSize.begin(); it != cScnSize.end();) {
         const std::string name = it->first;
         bool keep = it->second != 0 ||
@@ -250,10 +255,20 @@ void Linker::eraseZeroLengthSections()
         cScnAbsSize.erase(name);
         cScnFunction.erase(name);
         cScnMem.erase(name);
-        cSectionDescs.remove_if([&](const SectionDesc &d) { return d.getName() == name; });
-        for (Coff *c : cCoff)
-            c->eraseSection(name);
+        gone.insert(name);
         it = cScnSize.erase(it);
+    }
+    if (gone.empty())
+        return;
+    // One pass over the directives and over each module's own sections.
+    cSectionDescs.remove_if([&](const SectionDesc &d) { return gone.count(d.getName()) != 0; });
+    for (Coff *c : cCoff) {
+        std::vector<std::string> own;
+        for (const auto &h : c->cScnHdr)
+            if (gone.count(h.first) != 0)
+                own.push_back(h.first);
+        for (const std::string &name : own)
+            c->eraseSection(name);
     }
 }
 

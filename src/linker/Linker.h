@@ -127,10 +127,10 @@ public:
     bool wideInitEntries() const;
     // Number of non-empty initialised-data sections.
     uint16_t initSectionCount() const;
-    // Rewrites one module's name offsets to the merged string table and
-    // gives it a copy of that table.
-    static void replaceStringTbl(Coff &coff, const Coff::StringTable &merged,
-                                 const std::map<std::string, int> &offsets);
+    // Rewrites one module's name offsets to the merged string table; the
+    // module keeps its own strings, at their merged offsets (a copy of the
+    // whole table in every module would grow with the square of the input).
+    static void replaceStringTbl(Coff &coff, const std::map<std::string, int> &offsets);
 
     // ---- relocation, output and map phases
     void mergeStringTbls();

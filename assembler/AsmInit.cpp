@@ -10,6 +10,7 @@
 #include "Lister.h"
 #include "Macro.h"
 #include "NewTypes.h"
+#include "ObjFile.h"
 #include "ProcTable.h"
 #include "SymTab.h"
 #include "ToolBox.h"
@@ -151,7 +152,7 @@ void s_option(const std::string &token)
     case 'T':
         ok = s_decimal(s_afterEquals(rest), number) && number > 0;
         if (ok)
-            g.TabSize = number;
+            g.TabSize = g.CommandTabSize = number;
         break;
     case 'W':
         ok = s_decimal(s_afterEquals(rest), number) && number >= 0 && number <= 2;
@@ -252,6 +253,10 @@ void s_openFiles()
     OpenCodFile(dir + base + ".COD");
     if (g.Aborted)
         return;
+    if (g.ObjectMode) {
+        OpenObjectFile(g.ObjectFileName);
+        main->objectSymbol = AddFileSymbol(g.SourcePath);
+    }
     if (g.ErrorFileWanted && !g.ErrorFileName.empty())
         OpenErrorFile(g.ErrorFileName);
     if (g.Aborted)
@@ -335,10 +340,6 @@ void InitAssembly(const std::vector<std::string> &tokens, const std::string &win
         ErrorBox("Parameter Error.  No source file specified.");
         g.Aborted = true;
         return;
-    }
-    if (g.ObjectMode) {
-        ErrorBox("Error: object files cannot be made by this version of the assembler");
-        g.Aborted = true;
     }
     s_deriveNames();
     // A run already stopped opens nothing, so no output is created or

@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "../src/ChildRun_test.h"
@@ -83,6 +86,7 @@ protected:
         std::string program = std::string(bin ? bin : ".") + "/kvasmwin";
         return runChild([&] {
             dup2(1, 2);
+            alarm(60);   // a run that hangs ends as a failure (status -1)
             if (fileLimit) {
                 std::signal(SIGXFSZ, SIG_IGN);
                 struct rlimit rl = {fileLimit, fileLimit};
@@ -102,6 +106,46 @@ protected:
         while (std::getline(ss, line))
             lines.push_back(line);
         return lines;
+    }
+    // Source lines of a listing that show code, by line number: the address
+    // and the listed words; the diagnostic lines apart.
+    struct ListedLine {
+        uint32_t address = 0;
+        std::vector<uint16_t> words;
+    };
+    std::map<int, ListedLine> listedCode(const std::string &name, std::vector<std::string> *diagnostics = nullptr) const
+    {
+        std::map<int, ListedLine> out;
+        static const std::regex kCode("^([0-9A-F]{4,6}) +((?:[0-9A-F]{4} )+) *([0-9]{5}) .*");
+        for (const std::string &l : listing(name)) {
+            std::smatch m;
+            if (std::regex_match(l, m, kCode)) {
+                ListedLine &line = out[std::stoi(m[3])];
+                line.address = static_cast<uint32_t>(std::stoul(m[1], nullptr, 16));
+                std::stringstream ws(m[2].str());
+                std::string w;
+                while (ws >> w)
+                    line.words.push_back(static_cast<uint16_t>(std::stoul(w, nullptr, 16)));
+            } else if (diagnostics && (l.rfind("Error[", 0) == 0 || l.rfind("Warning[", 0) == 0 ||
+                                       l.rfind("Message[", 0) == 0)) {
+                diagnostics->push_back(l);
+            }
+        }
+        return out;
+    }
+
+    // Lines of an error file with each path cut out: "Error[128] 16 : ...".
+    std::vector<std::string> errorLines(const std::string &name) const
+    {
+        std::vector<std::string> out;
+        std::stringstream ss(read(name));
+        std::string line;
+        while (std::getline(ss, line)) {
+            size_t b = line.find(' ');
+            size_t p = line.find(" ", line.find_first_not_of(' ', b));   // after the path
+            out.push_back(line.substr(0, b) + line.substr(p));
+        }
+        return out;
     }
     static bool contains(const std::vector<std::string> &lines, const std::string &line)
     {

@@ -4,9 +4,9 @@
 // directory; further blocks are handed out in order from NextFreeBlock.
 // Multi-byte fields are written little-endian field by field.
 //
-// The program-memory store (code pages) is not built yet: nothing stores
-// code, so every directory has an empty page index and its memory map holds
-// no range.
+// The same file is the program-memory store: pass 2 puts every code byte
+// into a 512-byte page of the directory of its 64 KB range, with at most
+// two pages held in memory; the hex writer reads the pages back.
 #ifndef KVASM_CODFILE_H
 #define KVASM_CODFILE_H
 
@@ -31,15 +31,28 @@ void LinkDirectories();
 void FlushCodeCache();
 void WriteMemoryMap();
 
-// Program-memory usage (byte addresses), for the listing's memory map.
-std::vector<uint16_t> DirectoryHighAddresses();
-bool IsProgramByteUsed(uint32_t address);
-bool AnyProgramByteUsed(uint32_t address, uint32_t count);
+void LoadUsageFromMemoryMap();
+
+// The directories' blocks in address order; LoadDirectoryUsage makes one
+// the current directory with its usage map (the listing's memory map).
+std::vector<uint16_t> DirectoryBlocks();
+void LoadDirectoryUsage(uint16_t block);
+uint16_t DirectoryHighAddress();
 
 // Symbol-table blocks: the first call of a table sets its start block.
 void WriteSymbolBlock(const std::vector<uint8_t> &block);
 void WriteLongSymbolBlock(const std::vector<uint8_t> &block);
 
+// Stores one program word at LocationCounter and advances it (in both
+// passes; the bytes go into the store in pass 2).
+void StoreCodeWord(uint32_t word);
+void StoreCodeByte(uint8_t byte);
+bool InEepromRange();
+// Whether the hex format can carry a byte address.
+bool HexFormatReaches(int32_t address);
+
+// BCDIRECT: one debugger command record (pass 2), spooled until the end.
+void WriteDebugMessage(char type, const std::string &text);
 void CopyDebugMessages();
 
 // Listing-line records.
@@ -47,6 +60,14 @@ void OpenLineRecords();
 void AddLineRecord(uint8_t flags);
 void CopyLineRecords();
 void WriteSourceNames();
+
+// Reading the closed store back (the hex writer): false after the
+// cannot-open dialog or a block that cannot be read.
+bool ReopenCodFile();
+void CloseReopenedCodFile();
+bool ReadCodBlock(uint32_t block, std::vector<uint8_t> &data);
+uint16_t CodField16(const std::vector<uint8_t> &block, size_t at);
+std::string CodFieldText(const std::vector<uint8_t> &block, size_t at, size_t max);
 
 // Field offsets of a directory block.
 enum CodDirectoryField : uint16_t {

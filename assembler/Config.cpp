@@ -90,7 +90,9 @@ void s_emitAt(int32_t address, int32_t word)
     int32_t saved = g.LocationCounter;
     g.LocationCounter = address;
     MakeLocationText();
+    g.StoringConfigWords = true;
     EmitWord(word);
+    g.StoringConfigWords = false;
     g.LocationCounter = saved;
 }
 
@@ -333,8 +335,10 @@ void IdlocsDirective(const std::string &operand)
     int32_t saved = g.LocationCounter;
     g.LocationCounter = (g.Family == FAMILY_LORN ? g.MaxRom + 1 : 0x2000) * 2;
     MakeLocationText();
+    g.StoringConfigWords = true;
     for (int shift = 12; shift >= 0; shift -= 4)
         EmitWord((value >> shift) & 0xF);
+    g.StoringConfigWords = false;
     g.LocationCounter = saved;
 }
 

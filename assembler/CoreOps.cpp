@@ -1058,6 +1058,49 @@ void EmitPagesel(int32_t address, int32_t pageCount, bool wForm)
     }
 }
 
+void EmitBanksel(int32_t address, int32_t bankCount)
+{
+    CheckRamAddress(address);
+    switch (g.Family) {
+    case FAMILY_LORN:
+        EmitWord(address & 0x20 ? 0x5A4 : 0x4A4);
+        EmitWord(address & 0x40 ? 0x5C4 : 0x4C4);
+        break;
+    case FAMILY_MELL:
+        EmitWord(address & 0x80 ? 0x1683 : 0x1283);
+        if (bankCount >= 3)
+            EmitWord(address & 0x100 ? 0x1703 : 0x1303);
+        break;
+    case FAMILY_NEDD_MUL:
+        // The general-purpose registers (0x20 and up in a bank) take MOVLR.
+        if (((address >> 4) & 0xF) > 1) {
+            EmitWord(0xBA00 + ((address >> 8) & 0xF) * 0x10);
+            break;
+        }
+        EmitWord(0xB800 + ((address >> 8) & 0xF));
+        break;
+    case FAMILY_NEDD: EmitWord(0xB800 + ((address >> 8) & 0xF)); break;
+    case FAMILY_RUSK: EmitWord(0x0100 + ((address >> 8) & 0xF)); break;
+    default: break;
+    }
+}
+
+void EmitBankisel(int32_t address)
+{
+    CheckRamAddress(address);
+    switch (g.Family) {
+    case FAMILY_MELL: EmitWord(address & 0x100 ? 0x1783 : 0x1383); break;
+    case FAMILY_NEDD: EmitWord(0xB800 + ((address >> 8) & 0xF)); break;
+    case FAMILY_NEDD_MUL:
+        if (((address >> 4) & 0xF) < 2)
+            EmitWord(0xB800 + ((address >> 8) & 0xF));
+        else
+            EmitWord(0xBA00 + ((address >> 8) & 0xF) * 0x10);
+        break;
+    default: break;
+    }
+}
+
 int32_t DestinationOperand(const std::string &text)
 {
     std::string t = TrimBlanks(text);

@@ -63,6 +63,10 @@ void AssemblePseudoOp(int row, const std::string &operands);
 // Page-select words for an absolute program address: bit instructions, or
 // with `wForm` a load of the high byte through W where the family has one.
 void EmitPagesel(int32_t address, int32_t pageCount, bool wForm);
+// Bank-select words for an absolute register address (the indirect bank
+// for EmitBankisel); nothing where the family has no banks to select.
+void EmitBanksel(int32_t address, int32_t bankCount);
+void EmitBankisel(int32_t address);
 
 // Operand helpers shared with the directives.
 int32_t DestinationOperand(const std::string &text);

@@ -141,10 +141,7 @@ std::string s_statementText(const Statement &st)
 
 class InstructionTest : public AsmRunTest {
 protected:
-    struct Line {
-        uint32_t address = 0;
-        std::vector<uint16_t> words;
-    };
+    using Line = ListedLine;
 
     // Assembles the lines; returns the listed words by line number.
     std::map<int, Line> assemble(const std::string &processor, const std::vector<std::string> &lines,
@@ -158,23 +155,8 @@ protected:
         std::vector<std::string> args{"t.asm", "/p" + processor};
         args.insert(args.end(), extra.begin(), extra.end());
         status = run(args).status;
-        std::map<int, Line> out;
-        static const std::regex kCode("^([0-9A-F]{4,6}) +((?:[0-9A-F]{4} )+) *([0-9]{5}) .*");
         diagnostics.clear();
-        for (const std::string &l : listing("t.LST")) {
-            std::smatch m;
-            if (std::regex_match(l, m, kCode)) {
-                Line &line = out[std::stoi(m[3])];
-                line.address = static_cast<uint32_t>(std::stoul(m[1], nullptr, 16));
-                std::stringstream ws(m[2].str());
-                std::string w;
-                while (ws >> w)
-                    line.words.push_back(static_cast<uint16_t>(std::stoul(w, nullptr, 16)));
-            } else if (l.rfind("Error[", 0) == 0 || l.rfind("Warning[", 0) == 0 || l.rfind("Message[", 0) == 0) {
-                diagnostics.push_back(l);
-            }
-        }
-        return out;
+        return listedCode("t.LST", &diagnostics);
     }
     int status = -1;
     std::vector<std::string> diagnostics;

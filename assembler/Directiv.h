@@ -1,7 +1,7 @@
-// The directive table and the directives that define symbols (EQU, SET,
-// CONSTANT, VARIABLE, CBLOCK/ENDC), END, INCLUDE, RADIX and PROCESSOR.
-// Rows whose directives are not built yet report "Illegal directive" with
-// the detail "not supported yet".
+// The directive table and its dispatch, with the handlers of the
+// directives that define symbols and emit data, the text-level, listing,
+// message and control directives, and ORG, RES and the bank and page
+// selections, and the section and linkage directives of object mode.
 #ifndef KVASM_DIRECTIV_H
 #define KVASM_DIRECTIV_H
 

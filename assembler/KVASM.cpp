@@ -2,6 +2,7 @@
 #include "KVASM.h"
 
 #include <exception>
+#include <initializer_list>
 #include <new>
 #include <stdexcept>
 
@@ -11,11 +12,13 @@
 #include "Config.h"
 #include "CoreOps.h"
 #include "Directiv.h"
+#include "HexDump.h"
 #include "Lex.h"
 #include "Lister.h"
 #include "Macro.h"
 #include "Mapper.h"
 #include "NewTypes.h"
+#include "ObjFile.h"
 #include "Parse.h"
 #include "SymTab.h"
 #include "ToolBox.h"
@@ -33,6 +36,7 @@ void ResetAssemblerState()
     ResetListingState();
     ResetCodState();
     ResetConfigState();
+    ResetObjectState();
     g = AssemblerState();
 }
 
@@ -237,6 +241,8 @@ void s_finishAborted()
     g.Failed = 1;
     s_closeOutputs();
     DeleteCodFile();
+    if (g.ObjectMode)
+        DeleteObjectFile();
     FreeSourceFiles();
 }
 
@@ -286,13 +292,23 @@ void s_finishAssembly()
     written = CloseCodFile() && written;
     if (!written)
         throw RunTimeError(kDiskWriteError);
+    if (g.ObjectMode && !WriteObjectFile())
+        g.Failed = 1;
     FreeMacroTrees();
     FreeSymbolTable();
     FreeSourceFiles();
-    if (g.ErrorCount != 0)
+    if (g.ErrorCount != 0) {
         g.Failed = 1;
-    else
+    } else {
         g.Pass1 = true;   // nothing after this counts as an error
+        // The hex file comes from the closed COD file.
+        if (!g.ObjectMode && !WriteHexFile())
+            g.Failed = 1;
+    }
+    if (g.ObjectMode)
+        DeleteCodFile();   // the object file holds the code
+    if (g.Failed && g.ObjectMode)
+        DeleteObjectFile();
     totals.errors = g.ErrorCount;
     totals.warnings = g.WarningCount;
     totals.warningsSuppressed = g.WarningsSuppressed;
@@ -306,7 +322,7 @@ void s_finishAssembly()
 void ResetPassState()
 {
     g.LocationCounter = 0;
-    g.RecordingMacro = false;
+    ResetBlockLevels();
     g.SourceEnded = g.EndSeen = false;
     g.ErrorCount = 0;
     g.InsideCblock = false;
@@ -316,9 +332,6 @@ void ResetPassState()
     g.ListAddress = 0;
     g.MacroCallLine = false;
     g.MacroCallCounter = 0;
-    g.MacroDepth = g.IfDepth = g.WhileDepth = 0;
-    g.BlockStack.assign(1, BLOCK_INCLUDE);
-    g.IfValues.clear();
     g.ConfigSeen = g.ConfigInterrupted = g.IdlocsSeen = g.IdlocsInterrupted = false;
     g.WarningCount = g.MessageCount = g.WarningsSuppressed = g.MessagesSuppressed = 0;
     g.ColumnWarnings = true;
@@ -332,9 +345,14 @@ void ResetPassState()
     l.subtitle.clear();
     g.Radix = g.DefaultRadix;
     g.WarningLevel = g.CommandWarningLevel;
+    // A LIST B= changes only the lines after it, in both passes.
+    g.TabSize = g.CommandTabSize;
+    g.ExtendedSetBySource = false;
 
     ResetLexState();
     ResetMemoryMaps();
+    if (g.ObjectMode)
+        StartObjectPass();
     if (g.Pass1) {
         if (!g.ProcessorFromCommandLine)
             g.Family = FAMILY_NONE;
@@ -409,6 +427,8 @@ bool ParseStatement(const std::string &text, ParsedStatement &st)
 
 void ProcessLine(const std::string &raw, const std::string &statement)
 {
+    if (g.RecordingMacro)
+        AddMacroLine(raw);
     if (g.InsideCblock) {
         CblockLine(statement);
     } else if (!g.RecordingMacro) {
@@ -438,14 +458,44 @@ void ProcessLine(const std::string &raw, const std::string &statement)
                     AssemblePseudoOp(st.row, st.operands);
                     break;
                 default:
-                    // Macro calls come with the macro machinery.
-                    s_labelHere(st.label);
+                    if (!st.label.empty())
+                        s_labelHere(st.label);
+                    CallMacro(st.opcode, st.operands);
                     break;
                 }
             }
         }
     }
     ListSourceLine(raw);
+}
+
+std::string RelocationMaskText(std::string digits)
+{
+    // The digits the linker fills, d1 (most significant) to d4, by type.
+    struct MaskRow {
+        std::initializer_list<uint16_t> types;
+        const char *mask;
+    };
+    static const MaskRow kRows[] = {
+        {{3, 4, 10, 21, 17, 18, 20, 22}, "..??"}, {{5}, ".?.."}, {{8, 9, 23, 24}, "????"},
+        {{11, 13, 33}, "...?"},                  {{12}, "..?."}, {{14, 15, 16, 19}, ".???"},
+    };
+    const char *mask = "....";
+    uint16_t type = g.RelocationType;
+    bool dataOnly = g.Family == FAMILY_DATA8 || g.Family == FAMILY_DATA16;
+    if (type == RELOCT_CALL || type == RELOCT_GOTO)
+        mask = dataOnly ? "...." : g.Family == FAMILY_LORN || g.Family == FAMILY_RUSK ? "..??" : ".???";
+    else if (type == RELOCT_BANKSEL)
+        mask = g.Family == FAMILY_RUSK ? "...?" : "????";
+    else
+        for (const MaskRow &r : kRows)
+            for (uint16_t t : r.types)
+                if (t == type)
+                    mask = r.mask;
+    for (size_t i = 0; i < 4 && i < digits.size(); ++i)
+        if (mask[i] == '?')
+            digits[i] = '?';
+    return digits;
 }
 
 uint32_t TruncateToWordSize(int32_t value)
@@ -472,11 +522,16 @@ uint32_t TruncateToWordSize(int32_t value)
 
 void EmitWord(int32_t value)
 {
+    if (g.ObjectMode && !(CurrentSectionFlags() & SCN_CODE)) {
+        ReportError(52, "");
+        return;
+    }
     uint32_t word = TruncateToWordSize(value);
-    g.ListCodeText += (g.Family == FAMILY_DATA8 ? HexByte(word) : HexWord(word)) + " ";
-    // The program-memory store keeps the word; until it exists the address
-    // advances as in pass 1.
-    g.LocationCounter += g.Family == FAMILY_DATA8 ? 1 : 2;
+    std::string text = g.Family == FAMILY_DATA8 ? HexByte(word) : HexWord(word);
+    if (g.ObjectMode && g.Relocatable)
+        text = g.Family == FAMILY_DATA8 ? "??" : RelocationMaskText(text);
+    g.ListCodeText += text + " ";
+    StoreCodeWord(word);
 }
 
 std::string RunTimeErrorText(int code)

@@ -6,6 +6,7 @@
 #include "Lister.h"
 #include "Macro.h"
 #include "NewTypes.h"
+#include "ObjFile.h"
 #include "Parse.h"
 #include "ToolBox.h"
 
@@ -96,6 +97,34 @@ void s_append(std::string &out, const std::string &piece, SubstContext &ctx)
     }
 }
 
+// The argument text of a #define with parameters at `i`: a parenthesised
+// list, or else the rest of the line; expanded in full mode.
+std::string s_defineArguments(const std::string &text, size_t &i, SubstContext &ctx)
+{
+    size_t p = i;
+    SkipBlanks(text, p);
+    std::string args;
+    if (p < text.size() && text[p] == '(') {
+        size_t close = MatchParen(text, p);
+        if (close >= text.size()) {
+            ReportError(9, "");
+            args = text.substr(p + 1);
+            i = text.size();
+        } else {
+            args = text.substr(p + 1, close - p - 1);
+            i = close + 1;
+        }
+    } else {
+        args = text.substr(p);
+        i = text.size();
+    }
+    SubstContext inner = ctx;
+    inner.end = kLineMax + 1;
+    args = s_substitute(args, true, inner);
+    ctx.overflow = inner.overflow;
+    return args;
+}
+
 std::string s_substitute(const std::string &text, bool full, SubstContext &ctx)
 {
     if (++ctx.depth > 7) {
@@ -147,6 +176,10 @@ std::string s_substitute(const std::string &text, bool full, SubstContext &ctx)
             }
         }
         std::string replaced = s_replaceToken(token, full);
+        if (full && replaced == token)
+            if (const DefineRecord *d = FindDefine(token))
+                if (!d->parameters.empty())
+                    replaced = ApplyDefineArguments(*d, s_defineArguments(text, i, ctx));
         if (replaced != token) {
             SubstContext inner = ctx;
             inner.end = replaced.size();
@@ -211,9 +244,29 @@ size_t CommentStart(const std::string &line)
     return line.size();
 }
 
+// Kind of the innermost block that supplies lines (not an IF).
+static uint8_t s_lineSource()
+{
+    for (size_t i = g.BlockStack.size(); i-- > 0;)
+        if (g.BlockStack[i] != BLOCK_IF)
+            return g.BlockStack[i];
+    return BLOCK_INCLUDE;
+}
+
 void FetchLine(std::string &raw)
 {
     for (;;) {
+        uint8_t source = s_lineSource();
+        if (source == BLOCK_MACRO) {
+            if (NextMacroLine(raw))
+                return;
+            continue;
+        }
+        if (source == BLOCK_WHILE) {
+            if (NextWhileLine(raw))
+                return;
+            continue;
+        }
         IncludeLevel &lv = s_levels[g.IncludeDepth];
         std::string line;
         if (lv.file && s_readLine(lv.file, line)) {
@@ -231,11 +284,12 @@ void FetchLine(std::string &raw)
         }
         if (g.IncludeDepth > 0) {
             lv.record->lineCount = lv.line;
+            if (g.Pass1 && g.ObjectMode)
+                AddEofSymbol();
             std::fclose(lv.file);
             lv = IncludeLevel();
             --g.IncludeDepth;
-            if (g.BlockStack.size() > 1)
-                g.BlockStack.pop_back();
+            RemoveIncludeBlock();
             continue;
         }
         if (lv.record)
@@ -269,7 +323,7 @@ void ReadSourceLine(std::string &raw, std::string &statement)
         statement = ExpandDefines(statement, kLineMax, false);
     }
     statement = TrimTrailing(statement);
-    if (!g.Pass1 && !ifdefLine && !defineLine && !g.RecordingMacro) {
+    if (!g.Pass1 && !ifdefLine && !defineLine && !g.RecordingMacro && !g.CollectingWhile) {
         std::string before = raw.substr(0, c);
         std::string expanded = ExpandDefines(before, c, false);
         if (expanded != before) {
@@ -394,6 +448,8 @@ void IncludeFile(const std::string &operand)
     SourceFileRecord *rec;
     if (g.Pass1) {
         rec = AddSourceFile(static_cast<uint16_t>(g.FileCounter), path);
+        if (g.ObjectMode)
+            rec->objectSymbol = AddFileSymbol(path);
     } else {
         rec = FindSourceFile(path);
         if (!rec) {

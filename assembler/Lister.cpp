@@ -4,6 +4,7 @@
 #include "AsmUi.h"
 #include "CodFile.h"
 #include "Macro.h"
+#include "Mapper.h"
 #include "NewTypes.h"
 #include "ToolBox.h"
 
@@ -445,17 +446,18 @@ void ListMemoryMap()
     uint32_t perLine = words ? 128 : 64;
     uint32_t step = words ? 2 : 1;
     int32_t used = 0;
-    for (uint16_t high : DirectoryHighAddresses()) {
-        uint32_t base = static_cast<uint32_t>(high) << 16;
+    for (uint16_t block : DirectoryBlocks()) {
+        LoadDirectoryUsage(block);
+        uint32_t base = static_cast<uint32_t>(DirectoryHighAddress()) << 16;
         for (uint32_t offset = 0; offset < 65536; offset += perLine) {
-            if (!AnyProgramByteUsed(base + offset, perLine))
+            if (!AnyProgramByteUsed(static_cast<int32_t>(base + offset), static_cast<int32_t>(perLine)))
                 continue;
             StartPageIfNeeded(8);
             std::string line = HexWord((base + offset) / (words ? 2 : 1)) + " :";
             for (uint32_t i = 0; i < perLine; i += step) {
                 if (i % (16 * step) == 0)
                     line += ' ';
-                bool isUsed = IsProgramByteUsed(base + offset + i);
+                bool isUsed = IsProgramByteUsed(static_cast<int32_t>(base + offset + i));
                 line += isUsed ? 'X' : '-';
                 if (isUsed && static_cast<int64_t>((offset + i) / step) <= g.MaxRom)
                     ++used;

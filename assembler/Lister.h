@@ -62,6 +62,7 @@ struct ListingState {
     std::string heading1 = "LOC  OBJECT CODE     LINE SOURCE TEXT";
     std::string heading2 = "  VALUE";
     bool memoryMapOn = true;
+    bool symbolTableOn = true;
     uint8_t lineRecordFlags = 16;
 };
 ListingState &Listing();

@@ -85,6 +85,7 @@ struct AssemblerState {
     bool MacroExpansionFromCommandLine = false;
     bool QuietMode = false;
     int32_t TabSize = 8;
+    int32_t CommandTabSize = 8;   // 8 or the /T value; TabSize starts each pass from it
     int32_t WarningLevel = 0;
     int32_t CommandWarningLevel = 0;
     bool WarningLevelFromCommandLine = false;
@@ -96,6 +97,8 @@ struct AssemblerState {
     uint8_t HexFormat = 1;   // 1 INHX32 from start-up
     uint8_t ExtendedRequest = 0;
     bool ExtendedConflict = false;
+    bool ExtendedSetBySource = false;   // LIST PE= asked for the extended set in this pass
+    bool ExtendedRefused = false;       // a LIST P= or PE= found no extended set
     std::string IncludeFirst;
     std::string CommandProcessor;            // the /P name
     std::vector<CommandDefine> CommandDefines;  // at most five
@@ -134,6 +137,7 @@ struct AssemblerState {
     uint16_t RelocationType = 0;
     bool Relocatable = false;
     bool SectionOperandMode = false;   // the evaluator takes a section name (SCNSTART_LFSR, SCNEND_LFSR)
+    bool StoringConfigWords = false;   // __CONFIG and __IDLOCS words: no range warning, no wrap
     bool ConfigSeen = false, ConfigInterrupted = false;
     bool IdlocsSeen = false, IdlocsInterrupted = false;
 
@@ -145,8 +149,10 @@ struct AssemblerState {
     int32_t IfDepth = 0;
     int32_t WhileDepth = 0;
     bool RecordingMacro = false;
+    bool CollectingWhile = false;                     // a WHILE body is being read in
     std::vector<uint8_t> BlockStack{BLOCK_INCLUDE};   // entry 0: the main source
     std::vector<bool> IfValues;                       // one per open IF level
+    std::vector<bool> IfElseAllowed;                  // one per open IF level
 
     // Constant blocks.
     int32_t CblockCounter = 0;

@@ -5,6 +5,7 @@
 
 #include "Lister.h"
 #include "NewTypes.h"
+#include "ObjFile.h"
 #include "SymTab.h"
 #include "ToolBox.h"
 
@@ -51,6 +52,8 @@ private:
     int32_t quotedDigits(char radixLetter);
     int32_t number();
     std::unique_ptr<ExprNode> symbol();
+    std::unique_ptr<ExprNode> symbolNode(const std::string &name);
+    std::unique_ptr<ExprNode> currentAddress();
     std::unique_ptr<ExprNode> operandAtOnce();
     bool attachOperand(std::unique_ptr<ExprNode> node);
     bool complete() const { return root_ && (root_->kind == 0 || root_->right); }
@@ -167,6 +170,12 @@ std::unique_ptr<ExprNode> Parser::symbol()
     while (pos_ < text_.size() && IsSymbolChar(text_[pos_]))
         ++pos_;
     std::string name = text_.substr(start, pos_ - start).substr(0, kNameMax);
+    return symbolNode(name);
+}
+
+std::unique_ptr<ExprNode> Parser::symbolNode(const std::string &given)
+{
+    std::string name = given;
     auto node = std::make_unique<ExprNode>();
     std::string upper = UpperCase(name);
     if (s_isOperatorWord(upper)) {
@@ -189,6 +198,23 @@ std::unique_ptr<ExprNode> Parser::symbol()
     node->section = rec->section;
     node->symbolNumber = rec->objectSymbol;
     return node;
+}
+
+// "$": the current address; in object mode a label defined there, so that
+// the linker relocates it with its section.
+std::unique_ptr<ExprNode> Parser::currentAddress()
+{
+    int32_t lc = g.LocationCounter;
+    int32_t address = g.AddressUnit == 1 ? lc / 2 : lc;
+    if (!g.ObjectMode)
+        return s_constant(address);
+    if (!InSection()) {
+        ReportError(50, "");
+        return s_constant(0);
+    }
+    std::string name = "_" + CurrentSectionName() + "_" + HexWord(static_cast<uint32_t>(address) & 0xFFFF);
+    DefineSymbol(name, SYM_LABEL, address);
+    return symbolNode(name.substr(0, kNameMax));
 }
 
 bool Parser::scanOperand(std::unique_ptr<ExprNode> &operand)
@@ -242,8 +268,7 @@ bool Parser::scanOperand(std::unique_ptr<ExprNode> &operand)
     }
     if (c == '$') {
         ++pos_;
-        int32_t lc = g.LocationCounter;
-        operand = s_constant(g.AddressUnit == 1 ? lc / 2 : lc);
+        operand = currentAddress();
         return true;
     }
     return false;
@@ -517,14 +542,101 @@ int32_t EvaluateTree(const ExprNode &n)
     return 0;
 }
 
+// Object mode: an operand naming a label, an external, a global or a
+// section is relocatable; the linker fills its value.
+static bool s_isRelocatable(const ExprNode &n)
+{
+    return n.kind == 0 && !n.name.empty() &&
+           (n.symbolKind == SYM_LABEL || n.symbolKind == SYM_EXTERNAL || n.symbolKind == SYM_GLOBAL ||
+            n.symbolKind == SYM_SECTION);
+}
+
+static bool s_isConstant(const std::unique_ptr<ExprNode> &n) { return !n || (n->kind == 0 && !s_isRelocatable(*n)); }
+
+// Folds the differences of labels of one section and every operator over
+// constants into constants.
+static void s_fold(std::unique_ptr<ExprNode> &n)
+{
+    if (n->kind == 0)
+        return;
+    if (n->left)
+        s_fold(n->left);
+    if (n->right)
+        s_fold(n->right);
+    auto isLabel = [](const std::unique_ptr<ExprNode> &x) {
+        return x && x->kind == 0 && !x->name.empty() && (x->symbolKind == SYM_LABEL || x->symbolKind == SYM_GLOBAL);
+    };
+    if (n->kind == 1 && n->op == "-" && isLabel(n->left) && isLabel(n->right) &&
+        n->left->section == n->right->section) {
+        n = s_constant(static_cast<int32_t>(static_cast<uint32_t>(n->left->value) - static_cast<uint32_t>(n->right->value)));
+        return;
+    }
+    if (s_isConstant(n->left) && s_isConstant(n->right))
+        n = s_constant(EvaluateTree(*n));
+}
+
+// The relocation types of the operators that may wrap a relocatable term.
+static uint16_t s_wrapperType(const std::string &op)
+{
+    static const struct {
+        const char *op;
+        uint16_t type;
+    } kTypes[] = {{"LOW", 4}, {"HIGH", 3}, {"UPPER", 21}, {"SCNSZ_LOW", 25}, {"SCNSZ_HIGH", 26},
+                  {"SCNSZ_UPPER", 27}, {"SCNEND_LOW", 28}, {"SCNEND_HIGH", 29}, {"SCNEND_UPPER", 30},
+                  {"SCNSTART_LOW", 4}, {"SCNSTART_HIGH", 3}, {"SCNSTART_UPPER", 21}};
+    for (const auto &t : kTypes)
+        if (op == t.op)
+            return t.type;
+    return 0;
+}
+
+static int32_t s_relocate(std::unique_ptr<ExprNode> &tree, bool resolveRelocation)
+{
+    s_fold(tree);
+    if (tree->kind == 0 && !s_isRelocatable(*tree))
+        return tree->value;
+    const ExprNode *n = tree.get();
+    if (resolveRelocation && n->kind == 2 && n->right)
+        if (uint16_t type = s_wrapperType(n->op)) {
+            g.RelocationType = type;
+            n = n->right.get();
+        }
+    const ExprNode *symbol = nullptr;
+    int32_t offset = 0;
+    if (s_isRelocatable(*n)) {
+        symbol = n;
+    } else if (n->kind == 2 && n->op == "+" && n->right && s_isRelocatable(*n->right)) {
+        symbol = n->right.get();
+    } else if (n->kind == 1 && (n->op == "+" || n->op == "-") && n->left && n->right) {
+        if (s_isRelocatable(*n->left) && s_isConstant(n->right)) {
+            symbol = n->left.get();
+            offset = n->op == "+" ? n->right->value : -n->right->value;
+        } else if (n->op == "+" && s_isConstant(n->left) && s_isRelocatable(*n->right)) {
+            symbol = n->right.get();
+            offset = n->left->value;
+        }
+    }
+    if (!resolveRelocation || !symbol) {
+        ReportError(51, "");
+        return 0;
+    }
+    // Pass 1 records nothing but takes the same path, so both passes emit
+    // the same words.
+    if (!AddRelocation(symbol->symbolNumber, static_cast<int16_t>(offset)) && !g.Pass1)
+        ReportError(51, "");
+    g.Relocatable = true;
+    return 0;
+}
+
 int32_t EvaluateExpression(const std::string &text, size_t maxLength, bool resolveRelocation)
 {
-    (void)resolveRelocation;
     g.Relocatable = false;
     bool ok = true;
     auto tree = ParseExpressionTree(text, maxLength, ok);
     if (!ok || !tree)
         return 0;
+    if (g.ObjectMode)
+        return s_relocate(tree, resolveRelocation);
     return EvaluateTree(*tree);
 }
 

@@ -16,15 +16,7 @@ protected:
         std::vector<std::string> args{"t.asm", kProc};
         args.insert(args.end(), extra.begin(), extra.end());
         status = run(args).status;
-        std::vector<std::string> out;
-        std::stringstream ss(read("t.ERR"));
-        std::string line;
-        while (std::getline(ss, line)) {
-            size_t b = line.find(' ');
-            size_t p = line.find(" ", line.find_first_not_of(' ', b));   // after the path
-            out.push_back(line.substr(0, b) + line.substr(p));
-        }
-        return out;
+        return errorLines("t.ERR");
     }
     int status = -1;
 };
@@ -253,7 +245,7 @@ TEST_F(StatementsTest, ConsoleNamesWriteNoFile)
 {
     assemble("  END\n", {"/eCON", "/lcon:"});
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(entries(), (std::vector<std::string>{"t.COD", "t.asm", "tmp"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"t.COD", "t.HEX", "t.asm", "tmp"}));
 }
 
 // User diagnostics: ERROR and MESSG texts, ERRORLEVEL masks and levels.

@@ -7,6 +7,7 @@
 #include "Lister.h"
 #include "Macro.h"
 #include "NewTypes.h"
+#include "ObjFile.h"
 #include "ToolBox.h"
 
 namespace kvasm {
@@ -59,6 +60,14 @@ void DefineSymbol(const std::string &given, uint8_t kind, int32_t value)
     }
     std::string name = given.substr(0, kNameMax);
     SymbolRecord *node = FindSymbol(name);
+    // Object mode: labels, externals and sections get their object symbols
+    // in pass 1; a label of pass 2 must stand in a section.
+    int32_t objectSymbol = -1;
+    bool objectKind = kind == SYM_LABEL || kind == SYM_EXTERNAL || kind == SYM_SECTION;
+    if (g.ObjectMode && g.Pass1 && objectKind && !(node && g.SectionOperandMode))
+        objectSymbol = AddObjectSymbol(name, kind, value);
+    if (g.ObjectMode && !g.Pass1 && kind == SYM_LABEL && !InSection())
+        ReportError(50, "");
     if (node) {
         if ((node->kind == SYM_EXTERNAL && kind != SYM_EXTERNAL) ||
             (node->kind == SYM_CONSTANT && kind == SYM_CONSTANT && node->value != value)) {
@@ -68,7 +77,13 @@ void DefineSymbol(const std::string &given, uint8_t kind, int32_t value)
         if (kind == SYM_GLOBAL) {
             if (node->kind != SYM_LABEL)
                 ReportError(56, "");
+            else if (g.ObjectMode)
+                MarkSymbolExternal(node->objectSymbol);
         } else if (node->kind != SYM_LABEL) {
+            if (node->kind == SYM_LOCAL && kind == SYM_LABEL && objectSymbol >= 0) {
+                node->objectSymbol = objectSymbol;
+                node->section = CurrentSectionNumber();
+            }
             node->kind = kind;
             node->value = value;
         } else if (node->value != value) {
@@ -83,6 +98,10 @@ void DefineSymbol(const std::string &given, uint8_t kind, int32_t value)
         rec.kind = kind;
         rec.value = value;
         rec.name = name;
+        if (objectSymbol >= 0) {
+            rec.section = CurrentSectionNumber();
+            rec.objectSymbol = objectSymbol;
+        }
         s_symbols[name] = rec;
     }
     AddReference(name, true);
@@ -100,7 +119,7 @@ SymbolRecord *FindSymbol(std::string &name)
     // any expansion, then the name itself.
     std::vector<std::string> candidates;
     if (g.MacroDepth > 0)
-        candidates.push_back("_" + std::to_string(g.MacroCallCounter) + cut);
+        candidates.push_back("_" + std::to_string(CurrentExpansionNumber()) + cut);
     candidates.push_back("_0" + cut);
     for (const std::string &c : candidates)
         if (SymbolRecord *r = s_find(c.substr(0, kNameMax))) {
@@ -174,6 +193,41 @@ bool IsSymbolDefined(const std::string &name)
     return found;
 }
 
+std::string LocalizeNames(const std::string &text, size_t maxLength)
+{
+    std::string prefix = "_" + std::to_string(CurrentExpansionNumber());
+    std::string out;
+    bool overflow = false;
+    for (size_t i = 0; i < text.size();) {
+        size_t start = i;
+        if (text[i] == '"' || text[i] == '\'') {
+            i = std::min(MatchQuote(text, i) + 1, text.size());
+        } else if (IsSymbolStart(text[i])) {
+            while (i < text.size() && IsSymbolChar(text[i]))
+                ++i;
+            std::string name = text.substr(start, i - start);
+            std::string local = (prefix + name).substr(0, kNameMax);
+            if (FindExactSymbol(local)) {
+                AddReference(local, false);
+                out += local;
+                continue;
+            }
+            if (FindExactSymbol(name))
+                AddReference(name, false);
+        } else {
+            ++i;
+        }
+        out += text.substr(start, i - start);
+    }
+    if (out.size() > maxLength) {
+        out.resize(maxLength);
+        overflow = true;
+    }
+    if (overflow)
+        ReportError(48, "");
+    return out;
+}
+
 void AddReference(const std::string &name, bool definition)
 {
     if (g.Pass1 || !g.XrefWanted || g.XrefFileName.empty())
@@ -193,6 +247,8 @@ size_t SymbolCount() { return s_symbols.size(); }
 
 void ListSymbolTable()
 {
+    if (!Listing().symbolTableOn)
+        return;
     Listing().lineRecordFlags = 2;
     SetColumnHeadings("SYMBOL TABLE", "  LABEL" + std::string(27, ' ') + "  VALUE ");
     StartPageIfNeeded(0);

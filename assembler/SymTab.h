@@ -41,6 +41,9 @@ void DropPassSymbols();
 void RemoveLocalSymbols();
 bool IsSymbolDefined(const std::string &name);
 void AddReference(const std::string &name, bool definition);
+// Macro arguments: every name outside quotes that is a LOCAL name of the
+// calling expansion becomes that name (error 148 past `maxLength`).
+std::string LocalizeNames(const std::string &text, size_t maxLength);
 void FreeSymbolTable();
 size_t SymbolCount();
 

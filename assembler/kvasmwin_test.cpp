@@ -123,7 +123,7 @@ TEST_F(AsmRunTest, OutputSwitchesAndNames)
     write("t.asm", "  END\n");
     ChildResult r = run({"t.asm", kProc, "/e-", "/l-", "/q"});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(entries(), (std::vector<std::string>{"t.COD", "t.asm", "tmp"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"t.COD", "t.HEX", "t.asm", "tmp"}));
 
     r = run({"t.asm", kProc, "/eout.err", "/l=out.lst", "/x"});
     EXPECT_EQ(r.status, 0) << r.out;
@@ -152,7 +152,7 @@ TEST_F(AsmRunTest, CommandLineDialogs)
         {{}, "Parameter Error.  No source file specified.\n", 1},
         {{"missing.asm"}, "Couldn't open source file \"" + dir + "/missing.asm\".\n", 1},
         {{"t.asm", "/p9R123", "/y"}, "Error: extended mode not available for this device\n", 1},
-        {{"t.asm", kProc, "/o"}, "Error: object files cannot be made by this version of the assembler\n", 1},
+        {{"t.asm", kProc, "/o"}, "", 0},   // an object file, no COD file
         {{"t.asm", kProc, "/y-", "/y"}, "Warning: extended mode is in effect -- previous setting overriden\n", 0},
         {{"t.asm", kProc, "/y", "/y-"}, "Warning: extended mode is not in effect -- previous setting overriden\n", 0},
     };
@@ -187,7 +187,7 @@ TEST_F(AsmRunTest, SlashPathsNameTheSource)
     write("sub/x.asm", "  END\n");
     ChildResult r = run({dir + "/sub/x.asm", kProc});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(entries("sub"), (std::vector<std::string>{"x.COD", "x.ERR", "x.LST", "x.asm"}));
+    EXPECT_EQ(entries("sub"), (std::vector<std::string>{"x.COD", "x.ERR", "x.HEX", "x.LST", "x.asm"}));
 
     r = run({"sub/x.asm", kProc, "/l-"});
     EXPECT_EQ(r.status, 0) << r.out;
@@ -220,7 +220,7 @@ TEST_F(AsmRunTest, ScratchFilesLeaveNothingBehind)
     EXPECT_EQ(run({"nothere.asm"}).status, 1);
     EXPECT_EQ(entries("tmp"), std::vector<std::string>{});
     EXPECT_EQ(read("victim"), "keep");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"__file.lst", "t.COD", "t.ERR", "t.LST", "t.asm", "tmp", "victim"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"__file.lst", "t.COD", "t.ERR", "t.HEX", "t.LST", "t.asm", "tmp", "victim"}));
 }
 
 // Paths are never cut: a source path of far more than 255 characters is

@@ -1,0 +1,286 @@
+// Hex file writer over the COD store.
+#include "HexDump.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CodFile.h"
+#include "NewTypes.h"
+#include "ToolBox.h"
+
+namespace kvasm {
+
+namespace {
+
+constexpr size_t kBlock = 512;
+constexpr uint32_t kBytesPerRecord = 16;
+constexpr size_t kMaxDirectories = 64;
+constexpr int kDumpLinesPerPage = 49;
+constexpr uint32_t kPagesPerDirectory = 128;
+
+struct Run {
+    uint32_t start, last;   // inclusive offsets within the 64 KB range
+};
+
+class HexWriter {
+public:
+    HexWriter(FILE *out, uint8_t format) : out_(out), format_(format) {}
+
+    bool write();
+
+private:
+    uint32_t window() const
+    {
+        return format_ == HEX_INHX8S_LOW || format_ == HEX_INHX8S_HIGH || format_ == HEX_ASCII ? 32 : kBytesPerRecord;
+    }
+    void line(const std::string &text);
+    void dumpHeader();
+    void byte(std::string &text, uint32_t &sum, uint32_t b)
+    {
+        b &= 0xFF;
+        sum += b;
+        text += HexByte(b);
+    }
+    std::string intelRecord(uint32_t count, uint32_t address, const std::vector<uint8_t> &bytes);
+    void record(uint32_t windowOffset, uint32_t first, uint32_t last);
+    void dumpLine(uint32_t windowOffset);
+    std::vector<Run> usedRuns();
+
+    FILE *out_;
+    uint8_t format_;
+    std::vector<uint8_t> dir_, page_;
+    uint16_t high_ = 0;
+    int dumpLines_ = 0, dumpPage_ = 1;
+};
+
+void HexWriter::line(const std::string &text) { std::fprintf(out_, "%s\n", text == " " ? "" : text.c_str()); }
+
+void HexWriter::dumpHeader()
+{
+    std::string date = CodFieldText(dir_, D_DATE, 7);
+    date.resize(7, ' ');
+    int time = CodField16(dir_, D_TIME), hour = time / 100;
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%d:%02d %s", hour <= 12 ? hour : hour - 12, time % 100,
+                  hour <= 12 ? "a.m." : "p.m.");
+    line(" ");
+    line("Source File : " + CodFieldText(dir_, D_SOURCE, 63));
+    line("Date        : " + date.substr(0, 2) + "-" + date.substr(2, 3) + "-" + date.substr(5, 2));
+    line(std::string("Time        : ") + clock);
+    line("Version     : " + CodFieldText(dir_, D_VERSION, 19));
+    line("Notice      : ");
+    line("Page Number : " + std::to_string(dumpPage_));
+    line(" ");
+}
+
+// ":" count, offset, type 00, data, checksum: the two's complement of the
+// sum of the record's bytes.
+std::string HexWriter::intelRecord(uint32_t count, uint32_t address, const std::vector<uint8_t> &bytes)
+{
+    std::string text = ":";
+    uint32_t sum = 0;
+    byte(text, sum, count);
+    byte(text, sum, address >> 8);
+    byte(text, sum, address);
+    byte(text, sum, 0);
+    for (uint8_t b : bytes)
+        byte(text, sum, b);
+    byte(text, sum, 0u - sum);
+    return text;
+}
+
+void HexWriter::record(uint32_t windowOffset, uint32_t first, uint32_t last)
+{
+    std::vector<uint8_t> bytes;
+    switch (format_) {
+    case HEX_INHX32:
+    case HEX_INHX8M:
+        bytes.assign(page_.begin() + (windowOffset % kBlock) + first, page_.begin() + (windowOffset % kBlock) + last + 1);
+        line(intelRecord(static_cast<uint32_t>(bytes.size()), windowOffset + first, bytes));
+        return;
+    case HEX_INHX16:
+    case HEX_INHX8S_LOW:
+    case HEX_INHX8S_HIGH: {
+        // Word records take whole words: a run of odd start or length is
+        // widened to the words it touches.
+        first &= ~1u;
+        last |= 1u;
+        uint32_t wordAddress = (windowOffset + first) / 2 + static_cast<uint32_t>(high_) * 32768u;
+        for (uint32_t i = first; i < last; i += 2) {
+            uint8_t even = page_[windowOffset % kBlock + i], odd = page_[windowOffset % kBlock + i + 1];
+            if (format_ == HEX_INHX16) {
+                bytes.push_back(odd);
+                bytes.push_back(even);
+            } else {
+                bytes.push_back(format_ == HEX_INHX8S_LOW ? even : odd);
+            }
+        }
+        line(intelRecord((last - first + 1) / 2, wordAddress, bytes));
+        return;
+    }
+    case HEX_SRECORD: {
+        std::string text = "S1";
+        uint32_t sum = 0;
+        uint32_t offset = windowOffset + first;
+        byte(text, sum, last - first + 1 + 3);
+        byte(text, sum, offset >> 8);
+        byte(text, sum, offset);
+        for (uint32_t i = first; i <= last; ++i)
+            byte(text, sum, page_[windowOffset % kBlock + i]);
+        byte(text, sum, 255 - (sum & 0xFF));
+        line(text);
+        return;
+    }
+    default: return;
+    }
+}
+
+void HexWriter::dumpLine(uint32_t windowOffset)
+{
+    if (dumpLines_ == kDumpLinesPerPage) {
+        line("\f");
+        ++dumpPage_;
+        dumpHeader();
+        dumpLines_ = 0;
+    }
+    std::string text = HexWord(high_) + " " + HexWord(windowOffset) + "  ", chars;
+    for (uint32_t i = 0; i < 32; ++i) {
+        uint8_t b = page_[windowOffset % kBlock + i];
+        text += HexByte(b) + (i == 15 ? "  " : " ");
+        uint8_t c = b & 0x7F;
+        chars += c < 32 ? ' ' : static_cast<char>(c);
+    }
+    line(text + "  " + chars);
+    ++dumpLines_;
+}
+
+// The used runs of the current directory from its memory map; the whole
+// range when it has none.
+std::vector<Run> HexWriter::usedRuns()
+{
+    uint16_t ofs = CodField16(dir_, D_MEMMAPOFS), end = CodField16(dir_, D_MEMMAPEND);
+    if (ofs == 0)
+        return {{0, 0xFFFF}};
+    std::vector<Run> runs;
+    std::vector<uint8_t> map;
+    for (uint32_t block = ofs; block <= end; ++block) {
+        if (!ReadCodBlock(block, map))
+            break;
+        for (size_t i = 0; i < kBlock / 4; ++i) {
+            uint16_t start = CodField16(map, i * 4), last = CodField16(map, i * 4 + 2);
+            if (last == 0)
+                break;
+            runs.push_back({start, last});
+        }
+    }
+    return runs;
+}
+
+bool HexWriter::write()
+{
+    if (!ReadCodBlock(0, dir_))
+        return false;
+    if (format_ == HEX_SRECORD) {
+        std::string source = CodFieldText(dir_, D_SOURCE, 63);
+        std::string text = "S0";
+        uint32_t sum = 0;
+        byte(text, sum, static_cast<uint32_t>(source.size()) + 3);
+        byte(text, sum, 0);
+        byte(text, sum, 0);
+        for (char c : source)
+            byte(text, sum, static_cast<uint8_t>(c));
+        byte(text, sum, 255 - (sum & 0xFF));
+        line(text);
+    } else if (format_ == HEX_ASCII) {
+        dumpHeader();
+    }
+    const uint32_t size = window();
+    // NextDir links the directories in address order; the count bounds a
+    // chain that would loop.
+    for (size_t n = 0; n < kMaxDirectories; ++n) {
+        high_ = CodField16(dir_, D_HIGHADDR);
+        if (format_ == HEX_INHX32) {
+            std::string text = ":02000004";
+            uint32_t sum = 2 + 4;
+            byte(text, sum, high_ >> 8);
+            byte(text, sum, high_);
+            byte(text, sum, 0u - sum);
+            line(text);
+        }
+        std::vector<Run> runs = usedRuns();
+        for (uint32_t page = 0; page < kPagesPerDirectory; ++page) {
+            uint16_t block = CodField16(dir_, D_INDEX + page * 2);
+            if (block == 0)
+                continue;
+            if (!ReadCodBlock(block, page_))
+                return false;
+            for (uint32_t w = page * kBlock; w < (page + 1) * kBlock; w += size) {
+                bool any = false;
+                for (const Run &r : runs) {
+                    if (r.last < w || r.start > w + size - 1)
+                        continue;
+                    any = true;
+                    if (format_ != HEX_ASCII)
+                        record(w, (r.start > w ? r.start : w) - w, (r.last < w + size - 1 ? r.last : w + size - 1) - w);
+                }
+                if (any && format_ == HEX_ASCII)
+                    dumpLine(w);
+            }
+        }
+        uint16_t next = CodField16(dir_, D_NEXTDIR);
+        if (next == 0)
+            break;
+        if (!ReadCodBlock(next, dir_))
+            return false;
+    }
+    if (format_ == HEX_SRECORD)
+        line("S9030000FC");
+    else if (format_ == HEX_ASCII)
+        line(" ");
+    else
+        line(":00000001FF");
+    return true;
+}
+
+bool s_writeFile(const std::string &name, uint8_t format)
+{
+    if (!ReopenCodFile())
+        return false;
+    FILE *out = OpenTextFile(name, "hex dump file", true);
+    if (!out) {
+        CloseReopenedCodFile();
+        CannotOpenMessage(name, "hex file");
+        return false;
+    }
+    bool ok = HexWriter(out, format).write();
+    CloseReopenedCodFile();
+    if (!ok) {
+        std::fclose(out);
+        std::remove(name.c_str());
+        return false;
+    }
+    return CloseOutputFile(out, name);
+}
+
+}  // namespace
+
+bool WriteHexFile()
+{
+    uint8_t format = g.HexFormat;
+    if (format == HEX_NONE)
+        return true;
+    std::string name = g.HexFileName;
+    if (HasNoExtension(name))
+        name += format == HEX_INHX8S_LOW ? ".HXL" : format == HEX_ASCII ? ".ASC" : ".HEX";
+    if (!s_writeFile(name, format))
+        return false;
+    // INHX8S: the high bytes go to the .HXH file beside the .HXL one.
+    if (format == HEX_INHX8S_LOW && name.size() >= 3 && UpperCase(name.substr(name.size() - 3)) == "HXL") {
+        name.back() = name.back() == 'l' ? 'h' : 'H';
+        return s_writeFile(name, HEX_INHX8S_HIGH);
+    }
+    return true;
+}
+
+}  // namespace kvasm

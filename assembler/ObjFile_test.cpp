@@ -1,0 +1,233 @@
+// Runs of kvasmwin in object mode: the object file read back and verified
+// with the toolchain's COFF reader.
+#include <memory>
+
+#include "AsmRun_test.h"
+#include "Coff.h"
+
+namespace {
+
+class ObjectTest : public AsmRunTest {
+protected:
+    std::unique_ptr<Coff> assemble(const std::string &processor, const std::string &source)
+    {
+        write("t.asm", source);
+        status = run({"t.asm", "/p" + processor, "/o"}).status;
+        if (!exists("t.O"))
+            return nullptr;
+        std::unique_ptr<Coff> c(Coff::make(dir + "/t.O"));
+        if (c)
+            EXPECT_TRUE(c->verify());
+        return c;
+    }
+    // The symbol-table index of a primary entry of that name, or -1.
+    static int symbol(const Coff &c, const std::string &name)
+    {
+        for (size_t i = 0; i < c.cSymTab.size(); ++i)
+            if (c.cSymKind[i] == AUX_NONE && Coff::getName(c.cSymTab[i], c.cStrTab) == name)
+                return static_cast<int>(i);
+        return -1;
+    }
+    int status = -1;
+};
+
+TEST_F(ObjectTest, RuskSectionsSymbolsAndRelocations)
+{
+    auto c = assemble("9R6416", "        EXTERN ext\n"
+                                "        UDATA\n"
+                                "var     RES 2\n"
+                                "LONGCODE CODE\n"
+                                "start   CALL ext\n"
+                                "        ADDWF var, F\n"
+                                "        MOVLW LOW (start + 2)\n"
+                                "        GOTO start\n"
+                                "        GLOBAL start\n"
+                                "        END\n");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(c->cFileHdr.f_magic, 0x1240);
+    EXPECT_EQ(c->cOptHdr.magic, 0x5678);
+    EXPECT_EQ(c->cOptHdr.vstamp, 50100u);
+    EXPECT_EQ(c->cOptHdr.rom_width_bits, 8u);
+    // Seven characters stay in the header, eight go to the string table.
+    ASSERT_EQ(c->cScnNum.size(), 2u);
+    EXPECT_EQ(c->cScnNum[1], ".udata");
+    EXPECT_NE(c->cScnHdr[".udata"].s_zeroes, 0u);
+    EXPECT_EQ(c->cScnNum[2], "LONGCODE");
+    EXPECT_EQ(c->cScnHdr["LONGCODE"].s_zeroes, 0u);
+    EXPECT_EQ(c->cScnHdr[".udata"].s_size, 2u);
+    EXPECT_EQ(c->cScnHdr[".udata"].s_flags, 0x80u);
+    EXPECT_EQ(c->cScnHdr[".udata"].s_scnptr, 0u);
+    EXPECT_EQ(c->cScnHdr["LONGCODE"].s_flags, 0x20u);
+    const Data &code = c->cRawData["LONGCODE"];
+    ASSERT_EQ(code.size(), 12u);
+    EXPECT_EQ(code.bytes()[4], 0x00);
+    EXPECT_EQ(code.bytes()[5], 0x26);   // ADDWF with the register left to the linker
+    int ext = symbol(*c, "ext"), var = symbol(*c, "var"), start = symbol(*c, "start");
+    ASSERT_GE(ext, 0);
+    ASSERT_GE(var, 0);
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(c->cSymTab[static_cast<size_t>(ext)].n_scnum, 0);
+    EXPECT_EQ(c->cSymTab[static_cast<size_t>(ext)].n_sclass, 2);
+    EXPECT_EQ(c->cSymTab[static_cast<size_t>(start)].n_sclass, 2);   // GLOBAL
+    EXPECT_EQ(c->cSymTab[static_cast<size_t>(var)].n_sclass, 3);
+    struct Expected {
+        uint32_t vaddr;
+        int symbol;
+        int16_t offset;
+        uint16_t type;
+    };
+    const Expected expected[] = {{0, ext, 0, 1},   {2, ext, 0, 14},   {4, var, 0, 10}, {4, var, 0, 22},
+                                 {6, start, 2, 4}, {8, start, 0, 2}, {10, start, 0, 14}};
+    const auto &relocs = c->cRelocs["LONGCODE"];
+    ASSERT_EQ(relocs.size(), 7u);
+    size_t i = 0;
+    for (const reloc &r : relocs) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.r_vaddr, expected[i].vaddr);
+        EXPECT_EQ(static_cast<int>(r.r_symndx), expected[i].symbol);
+        EXPECT_EQ(r.r_offset, expected[i].offset);
+        EXPECT_EQ(r.r_type, expected[i].type);
+        ++i;
+    }
+    // One line record per word, with the source line.
+    const auto &lines = c->cLines["LONGCODE"];
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines.front().l_lnno, 5);
+    EXPECT_EQ(lines.back().l_lnno, 8);
+    EXPECT_EQ(lines.back().l_paddr, 10u);
+    EXPECT_GE(symbol(*c, ".file"), 0);
+    EXPECT_GE(symbol(*c, ".eof"), 0);
+}
+
+TEST_F(ObjectTest, ErrorsOfObjectMode)
+{
+    auto c = assemble("9M02B", "        NOP\nlab     EQU 1\nhere\n        CODE\n        CODE\nx       CODE\n"
+                               "y       NOP\n        MOVLW y * 2\n        END\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(c, nullptr);   // a failed run leaves no object file
+    EXPECT_EQ(errorLines("t.ERR"), (std::vector<std::string>{
+                                      "Error[152] 1 : Executable code and data must be defined in an appropriate section",
+                                      "Error[150] 3 : Labels must be defined in a code or data section when making an object file",
+                                      "Error[154] 5 : Each object file section must be contiguous (section .code)",
+                                      "Error[151] 8 : Operand contains unresolvable labels or is too complex",
+                                  }));
+    // Sections at addresses, overlays of one name and ORG's own sections.
+    c = assemble("9M02B", "        UDATA_OVR 0x20\nv1      RES 4\n        UDATA_OVR 0x20\nv2      RES 10\n"
+                          "        ORG 0x100\n        NOP\n        CODE 0x180\n        GOTO $\n        END\n");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(c->cScnHdr[".udata_ovr"].s_size, 0x10u);   // the larger use
+    EXPECT_EQ(c->cScnHdr[".udata_ovr"].s_flags, 0x5080u);
+    EXPECT_EQ(c->cScnHdr[".org_0"].s_paddr, 0x100u);
+    EXPECT_EQ(c->cScnHdr[".org_0"].s_flags, 0x1020u);
+    EXPECT_EQ(c->cScnHdr[".code"].s_paddr, 0x180u);
+}
+
+}  // namespace
+
+namespace {
+
+// Selections of a relocatable address leave placeholder words and one
+// relocation at the first; of an absolute address they are encoded here.
+TEST_F(ObjectTest, SelectionsOfRelocatableAddresses)
+{
+    auto c = assemble("9M84A", "        UDATA\nvar     RES 1\n        CODE\ngo\n        BANKSEL var\n        PAGESEL go\n"
+                               "        PAGESELW go\n        BANKSEL 0x1A0\n        BANKISEL var\n        END\n");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(status, 0);
+    const Data &code = c->cRawData[".code"];
+    const std::vector<uint8_t> words = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x83, 0x16, 0x03, 0x17, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(code.bytes(), code.bytes() + code.size()), words);
+    std::vector<std::pair<uint32_t, uint16_t>> relocs;
+    for (const reloc &r : c->cRelocs[".code"])
+        relocs.push_back({r.r_vaddr, r.r_type});
+    EXPECT_EQ(relocs, (std::vector<std::pair<uint32_t, uint16_t>>{{0, 6}, {4, 24}, {8, 23}, {16, 9}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Two assembled objects link with the toolchain's linker: the call and the
+// jump reach the addresses the linker chose.
+TEST_F(ObjectTest, ObjectsLinkWithTheLinker)
+{
+    std::ifstream lkr(std::string(KVASM_SOURCE_ROOT) + "/lkr/9r6416.lkr");
+    std::stringstream text;
+    text << lkr.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    write("9r6416.lkr", text.str());
+    write("e.asm", "        GLOBAL ext\n        CODE\next     RETURN\n        END\n");
+    ASSERT_EQ(run({"e.asm", "/p9R6416", "/o"}).status, 0);
+    ASSERT_NE(assemble("9R6416", "        EXTERN ext\n        CODE\nstart   CALL ext\n        GOTO start\n        END\n"),
+              nullptr);
+    const char *bin = std::getenv("KV_BIN_DIR");
+    std::string tools = bin ? bin : ".";
+    auto tool = [&](const std::string &name, const std::vector<std::string> &args) {
+        return runChild([&] {
+                   dup2(1, 2);
+                   execInDir(tools + "/" + name, args, dir);
+               })
+            .status;
+    };
+    ASSERT_EQ(tool("_kvlink", {"t.O", "e.O", "9r6416.lkr", "/o", "t.cof"}), 0);
+    ASSERT_EQ(tool("kv2hex", {"t.cof"}), 0);
+    // CALL ext and GOTO start at the code's address, then RETURN at ext.
+    std::string hex = read("t.hex");
+    size_t at = hex.find(":0A");
+    ASSERT_NE(at, std::string::npos) << hex;
+    std::string data = hex.substr(at + 9, 20);
+    uint32_t start = static_cast<uint32_t>(std::stoul(hex.substr(at + 3, 4), nullptr, 16));
+    uint32_t ext = start + 8;
+    char expect[32];
+    std::snprintf(expect, sizeof expect, "%02XEC%02XF0%02XEF%02XF01200", (ext / 2) & 0xFF, ext >> 9, (start / 2) & 0xFF,
+                  start >> 9);
+    EXPECT_EQ(data, expect);
+}
+
+}  // namespace
+
+namespace {
+
+// The listing shows the digits the linker fills as "?"; LIST and NOLIST
+// leave marker symbols.
+TEST_F(ObjectTest, ListingMasksAndListMarkers)
+{
+    auto c = assemble("9R6416", "        EXTERN ext\n        UDATA\nvar     RES 2\n        CODE\nstart   CALL ext\n"
+                                "        ADDWF var, F\n        MOVLW HIGH start\n        NOLIST\n        LIST\n        END\n");
+    ASSERT_NE(c, nullptr);
+    auto lst = listing("t.LST");
+    EXPECT_TRUE(contains(lst, "000000 EC?? F???      00005 start   CALL ext"));
+    EXPECT_TRUE(contains(lst, "000004 26??           00006         ADDWF var, F"));
+    EXPECT_TRUE(contains(lst, "000006 0E??           00007         MOVLW HIGH start"));
+    int nolist = symbol(*c, ".nolist"), list = symbol(*c, ".list");
+    ASSERT_GE(nolist, 0);
+    ASSERT_GE(list, 0);
+    EXPECT_EQ(c->cSymTab[static_cast<size_t>(nolist)].n_value, 8u);
+    EXPECT_EQ(c->cSymTab[static_cast<size_t>(list)].n_sclass, 108);
+}
+
+}  // namespace
+
+namespace {
+
+// "$" in a relocatable section is a label at that address, relocated with
+// the section like any other.
+TEST_F(ObjectTest, CurrentAddressIsRelocatable)
+{
+    auto c = assemble("9R6416", "        CODE\n        NOP\n        GOTO $\n        END\n");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(status, 0);
+    int here = symbol(*c, "_.code_0002");
+    ASSERT_GE(here, 0);
+    EXPECT_EQ(c->cSymTab[static_cast<size_t>(here)].n_value, 2u);
+    ASSERT_EQ(c->cRelocs[".code"].size(), 2u);
+    EXPECT_EQ(static_cast<int>(c->cRelocs[".code"].front().r_symndx), here);
+    EXPECT_EQ(c->cRelocs[".code"].front().r_type, 2);
+    assemble("9R6416", "        GOTO $\n        END\n");
+    EXPECT_TRUE(contains(errorLines("t.ERR"),
+                         "Error[150] 1 : Labels must be defined in a code or data section when making an object file"));
+}
+
+}  // namespace

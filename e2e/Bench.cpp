@@ -22,10 +22,11 @@ namespace {
 
 const char *const DEVICE = "9R6416";
 const char *const COMMAND_FILE = "lkr/9r6416.lkr";
-// The start-up and register modules every program is linked with; the
-// first defines _startup, which the reset vector jumps to.
+// The start-up and register modules and the math library's part every
+// program is linked with; the first defines _startup, which the reset
+// vector jumps to.
 const char *const SUPPORT_SOURCES[] = {"examples/9r6416_startup.c", "examples/9r6416_regs.c",
-                                       "examples/9r6416_regs_wide.c"};
+                                       "examples/9r6416_regs_wide.c", "e2e/mathlib.c"};
 const char *const OUTPUT = "bench";
 
 std::string baseName(const std::string &path)
@@ -288,11 +289,20 @@ bool Bench::sectionAddress(const std::string &name, uint32_t &value) const
 void Bench::check(const std::vector<Expect> &expected) const
 {
     for (const Expect &e : expected) {
+        // "name+N": the bytes N on from the symbol (a structure's member).
+        std::string name = e.name;
+        uint32_t plus = 0;
+        const size_t sign = name.find('+');
+        if (sign != std::string::npos) {
+            plus = static_cast<uint32_t>(std::stoul(name.substr(sign + 1)));
+            name.erase(sign);
+        }
         uint32_t at = 0;
-        if (!address(e.name, at)) {
+        if (!address(name, at)) {
             ADD_FAILURE() << e.name << " is not in the COD file's symbol table";
             continue;
         }
+        at += plus;
         const uint32_t actual = cCore.dataValue(static_cast<uint16_t>(at), e.size);
         EXPECT_EQ(hex(e.value, e.size), hex(actual, e.size))
             << e.name << " (" << e.size << " bytes at " << hex(at, 2) << ")";

@@ -32,8 +32,9 @@ public:
         Failed,  // a step failed; log() says which and why
     };
 
-    // One expected result: a global variable, its size in bytes and the
-    // value of those bytes as an unsigned number (lowest byte first).
+    // One expected result: a global variable ("name", or "name+N" for the
+    // bytes N on from it), its size in bytes and the value of those bytes
+    // as an unsigned number (lowest byte first).
     struct Expect {
         const char *name;
         unsigned size;

@@ -5,6 +5,16 @@
 #include "Bench.h"
 #include "LinkFixture_test.h"
 #include "RuskAsm.h"
+#include "programs/shift16.h"
+#include "programs/shift8.h"
+#include "programs/arith16_cases.h"
+#include "programs/arith8_cases.h"
+#include "programs/compare8_cases.h"
+namespace hostctl {
+#define CTL_FN static
+#include "programs/control_cases.h"
+#undef CTL_FN
+} // namespace hostctl
 #include "programs/widths.h"
 #include "regsym.h"
 
@@ -487,4 +497,452 @@ TEST(BenchProgramTest, AssignmentsThroughPointers)
     BENCH_KINDS(EXPECT_KIND)
 #undef EXPECT_KIND
     runOptimisedAndNot("e2e/programs/indirect.c", e.get());
+}
+
+namespace {
+
+// A byte shifted by n: every bit is gone at 8 or more; right shifts fill
+// with zeros, signed or not.
+uint8_t shl8(uint8_t v, unsigned n) { return n >= 8 ? 0 : static_cast<uint8_t>(v << n); }
+uint8_t shr8(uint8_t v, unsigned n) { return n >= 8 ? 0 : static_cast<uint8_t>(v >> n); }
+uint16_t shl16(uint16_t v, unsigned n) { return n >= 16 ? 0 : static_cast<uint16_t>(v << n); }
+uint16_t shr16(uint16_t v, unsigned n) { return n >= 16 ? 0 : static_cast<uint16_t>(v >> n); }
+
+} // namespace
+
+TEST(BenchProgramTest, EightBitShiftsAndComplement)
+{
+    Expectations e;
+#define EXPECT_CONST(v, x, k)                                                  \
+    for (const char *op : {"ushl", "sshl", "nshl", "lshl", "ashl", "pshl"})    \
+        e.add(std::string(op) + "_" #v "_" #k, Kind::U8, shl8(x, k));          \
+    for (const char *op : {"ushr", "sshr", "nshr", "lshr", "ashr", "pshr"})    \
+        e.add(std::string(op) + "_" #v "_" #k, Kind::U8, shr8(x, k));
+#define EXPECT_COUNT(v, x, k)                                                  \
+    for (const char *op : {"rshl", "rashl", "rlshl", "rpshl"})                 \
+        e.add(std::string(op) + "_" #v "_" #k, Kind::U8, shl8(x, k));          \
+    for (const char *op : {"rshr", "rashr", "rlshr", "rpshr"})                 \
+        e.add(std::string(op) + "_" #v "_" #k, Kind::U8, shr8(x, k));
+#define EXPECT_VALUE(v, x) SHIFT8_COUNTS(EXPECT_CONST, v, x) SHIFT8_RUN_COUNTS(EXPECT_COUNT, v, x)
+    SHIFT8_VALUES(EXPECT_VALUE)
+#define EXPECT_COMPLEMENT(n, K, lo, hi, pat)                                   \
+    e.add(#n "_com", Kind::K, ~static_cast<int64_t>(pat));                     \
+    e.add(#n "_lcom", Kind::K, ~static_cast<int64_t>(pat));
+    BENCH_KINDS(EXPECT_COMPLEMENT)
+#undef EXPECT_COMPLEMENT
+#undef EXPECT_VALUE
+#undef EXPECT_COUNT
+#undef EXPECT_CONST
+    runOptimisedAndNot("e2e/programs/shift8.c", e.get());
+}
+
+TEST(BenchProgramTest, SixteenBitShiftsBetweenStaticAndFrameLocations)
+{
+    Expectations e;
+#define EXPECT_CONST(v, x, k)                                                  \
+    for (const char *at : {"bb", "nn", "ss", "in", "sb", "bs", "sg", "fp", "rp"}) { \
+        e.add(std::string("shl_" #v "_" #k "_") + at, Kind::U16, shl16(x, k)); \
+        e.add(std::string("shr_" #v "_" #k "_") + at, Kind::U16, shr16(x, k)); \
+    }
+#define EXPECT_COUNT(v, x, k)                                                   \
+    for (const char *at : {"bb", "ss", "in", "sb"}) {                           \
+        e.add(std::string("rshl_" #v "_" #k "_") + at, Kind::U16, shl16(x, k)); \
+        e.add(std::string("rshr_" #v "_" #k "_") + at, Kind::U16, shr16(x, k)); \
+    }
+#define EXPECT_VALUE(v, x) SHIFT16_COUNTS(EXPECT_CONST, v, x) SHIFT16_RUN_COUNTS(EXPECT_COUNT, v, x)
+    SHIFT16_VALUES(EXPECT_VALUE)
+#define EXPECT_BYTE(v, x, k)                                                   \
+    e.add("shl_byte_" #k, Kind::U16, shl16(x, k));                             \
+    e.add("shr_byte_" #k, Kind::U16, shr16(x, k));
+    SHIFT16_COUNTS(EXPECT_BYTE, byte, 0xA5)
+#define EXPECT_POW2(v, x, k) e.add("pow2_" #k, Kind::U16, shl16(1, k));
+    SHIFT16_RUN_COUNTS(EXPECT_POW2, one, 1)
+#undef EXPECT_POW2
+#undef EXPECT_BYTE
+#undef EXPECT_VALUE
+#undef EXPECT_COUNT
+#undef EXPECT_CONST
+    runOptimisedAndNot("e2e/programs/shift16.c", e.get());
+}
+
+// The 8- and 16-bit kinds as the host's fixed-width types.
+#define HOST_T_S8 int8_t
+#define HOST_T_U8 uint8_t
+#define HOST_T_S16 int16_t
+#define HOST_T_U16 uint16_t
+#define HOST_T(K) HOST_T_##K
+
+// The expected results of one operand pair: a and b hold its values at
+// the host type of its kind, and EXPECT_OP runs for each operator of OPS.
+#define EXPECT_PAIR(pn, K, va, vb, OPS)                                                     \
+    {                                                                                      \
+        const HOST_T(K) a = static_cast<HOST_T(K)>(va), b = static_cast<HOST_T(K)>(vb);    \
+        OPS(EXPECT_OP, pn, K, 0)                                                           \
+    }
+
+TEST(BenchProgramTest, EightBitOperatorsOnEveryOperandKind)
+{
+    Expectations e;
+    // Every kind of operand gives the same result; W and the kinds beside
+    // it compute one operand plus 1 first.
+#define EXPECT_OP(on, op, pn, K, unused)                                                    \
+    for (const char *kn : {"N", "B", "L", "P", "Q"})                                     \
+        e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::K, a op b);                \
+    e.add("r_W_" #on "_" #pn, Kind::K, static_cast<HOST_T(K)>(a + 1) op b);              \
+    for (const char *kn : {"V", "U", "T"})                                               \
+        e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::K, a op static_cast<HOST_T(K)>(b + 1));
+    ARITH8_PAIRS(EXPECT_PAIR, ARITH8_OPS)
+#undef EXPECT_OP
+    // ++ and --: the operand after the statement, the expression's value
+    // and the operand after it.
+#define EXPECT_STEP(sn, expr, X, vn, K, v)                                                  \
+    {                                                                                      \
+        HOST_T(K) X = static_cast<HOST_T(K)>(v);                                           \
+        expr;                                                                              \
+        const int64_t statement = X;                                                       \
+        X = static_cast<HOST_T(K)>(v);                                                     \
+        const int64_t value = expr;                                                        \
+        for (const char *kn : {"N", "B", "L", "P"}) {                                      \
+            e.add(std::string("r_") + kn + "_" #sn "s_" #vn, Kind::K, statement);          \
+            e.add(std::string("r_") + kn + "_" #sn "v_" #vn, Kind::K, value);              \
+            e.add(std::string("r_") + kn + "_" #sn "x_" #vn, Kind::K, X);                  \
+        }                                                                                  \
+    }
+#define EXPECT_STEPS(vn, K, v, unused) ARITH8_STEPS(EXPECT_STEP, x, vn, K, v)
+    ARITH8_VALUES(EXPECT_STEPS, 0)
+#undef EXPECT_STEPS
+#undef EXPECT_STEP
+    runOptimisedAndNot("e2e/programs/arith8.c", e.get());
+}
+
+TEST(BenchProgramTest, EightBitOperationsWithConstants)
+{
+    Expectations e;
+#define EXPECT_CONST(cn, expr, vn, K, unused)                                               \
+    for (const char *kn : {"N", "B", "L", "P", "R"})                                     \
+        e.add(std::string("r_") + kn + "_" #cn "_" #vn, Kind::K, expr);
+#define EXPECT_VALUE(vn, K, v, unused)                                                      \
+    {                                                                                      \
+        const HOST_T(K) x = static_cast<HOST_T(K)>(v);                                     \
+        ARITH8_CONST(K, EXPECT_CONST, x, vn, K, 0)                                         \
+    }
+    ARITH8_VALUES(EXPECT_VALUE, 0)
+#undef EXPECT_VALUE
+#undef EXPECT_CONST
+    runOptimisedAndNot("e2e/programs/arith8_const.c", e.get());
+}
+
+TEST(BenchProgramTest, CallsOfEveryKind)
+{
+    Expectations e;
+#define EXPECT_KIND(n, K, lo, hi, pat)       \
+    e.add("r_id_lo_" #n, Kind::K, lo);       \
+    e.add("r_id_hi_" #n, Kind::K, hi);       \
+    e.add("r_id_pat_" #n, Kind::K, pat);     \
+    e.add("r_mid_" #n, Kind::K, pat);        \
+    e.add("r_first_" #n, Kind::K, hi);       \
+    e.add("r_const_" #n, Kind::K, hi);       \
+    e.add("r_local_" #n, Kind::K, lo);       \
+    e.add("r_fp_" #n, Kind::K, lo);          \
+    e.add("r_ffp_" #n, Kind::K, hi);         \
+    e.add("r_nested_" #n, Kind::K, pat);     \
+    e.add("r_arg_" #n, Kind::K, hi);
+    BENCH_KINDS(EXPECT_KIND)
+#undef EXPECT_KIND
+    // Structures: member by member at their offsets.
+    for (const char *s6 : {"r6", "r6_copy"}) {
+        e.add(std::string(s6) + "+0", Kind::U8, 0xA5);
+        e.add(std::string(s6) + "+1", Kind::U16, 0xBEEF);
+        e.add(std::string(s6) + "+3", Kind::U24, 0x123456);
+    }
+    e.add("r6_member", Kind::U8, 0xA5);
+    e.add("r8+0", Kind::U32, 0x89ABCDEF);
+    e.add("r8+4", Kind::U32, 0x01234567);
+    e.add("r2+0", Kind::U8, 0x12);
+    e.add("r2+1", Kind::U8, 0xFE);
+    e.add("r4+0", Kind::U16, 0xCAFE);
+    e.add("r4+2", Kind::U16, 0x0001);
+    e.add("r_take6", Kind::U8, 0x5A);
+    // Arithmetic on parameters, computed here at the callee's widths.
+    e.add("r_sum3", Kind::U8, static_cast<uint8_t>(100 + 100 + 100));
+    e.add("r_twice", Kind::U8, static_cast<uint8_t>((1 + 2 + 3) + (4 + 5 + 6)));
+    e.add("r_sdiff", Kind::S8, static_cast<int8_t>(-128 - 1));
+    e.add("r_sdiff2", Kind::S8, static_cast<int8_t>(127 - (-1)));
+    runOptimisedAndNot("e2e/programs/calls.c", e.get());
+}
+
+TEST(BenchProgramTest, EightBitCompoundAssignmentsWithComputedOperands)
+{
+    Expectations e;
+    // Every kind of target and operand gives the same result; W adds 1 to
+    // the operand first.
+#define EXPECT_OP(on, op, pn, K, unused)                                                    \
+    {                                                                                      \
+        HOST_T(K) t = a, w = a;                                                            \
+        t op b;                                                                            \
+        w op static_cast<HOST_T(K)>(b + 1);                                                \
+        for (const char *kn : {"N", "B", "L", "P", "Q", "R", "M", "O", "S", "V", "U"})      \
+            e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::K, t);                   \
+        e.add("r_W_" #on "_" #pn, Kind::K, w);                                             \
+    }
+    ARITH8_PAIRS(EXPECT_PAIR, ARITH8_ASSIGN_OPS)
+#undef EXPECT_OP
+    runOptimisedAndNot("e2e/programs/arith8_assign.c", e.get());
+}
+
+TEST(BenchProgramTest, EightBitCompoundAssignmentsWithConstants)
+{
+    Expectations e;
+    // The target after the assignment, and the assignment's value, alike
+    // for every kind of target.
+#define EXPECT_ASSIGN(cn, expr, K, vn, v)                                                   \
+    {                                                                                      \
+        HOST_T(K) x = static_cast<HOST_T(K)>(v);                                           \
+        expr;                                                                              \
+        for (const char *kn : {"N", "B", "L", "P", "M"})                                   \
+            e.add(std::string("r_") + kn + "_" #vn "_" #cn, Kind::K, x);                   \
+    }
+#define EXPECT_USED(cn, expr, K, vn, v)                                                     \
+    {                                                                                      \
+        HOST_T(K) x = static_cast<HOST_T(K)>(v);                                           \
+        const int64_t value = expr;                                                        \
+        for (const char *kn : {"N", "B", "L", "P", "M"})                                   \
+            e.add(std::string("r_") + kn + "_" #vn "_" #cn, Kind::K, value);               \
+    }
+#define EXPECT_VALUE(vn, K, v, unused)                                                      \
+    ARITH8_ASSIGN_CONST(K, EXPECT_ASSIGN, x, K, vn, v)                                     \
+    ARITH8_ASSIGN_USED(EXPECT_USED, x, K, vn, v)
+    ARITH8_VALUES(EXPECT_VALUE, 0)
+#undef EXPECT_VALUE
+#undef EXPECT_USED
+#undef EXPECT_ASSIGN
+    runOptimisedAndNot("e2e/programs/arith8_assign_const.c", e.get());
+}
+
+// The demo's blink loop, ended after five rounds.
+TEST(BenchProgramTest, BlinkToggledFiveTimes)
+{
+    Expectations e;
+    e.add("port", Kind::U8, 5 % 2 == 1 ? 0x01 : 0x00);
+    e.add("toggles", Kind::U8, 5);
+    e.add("counter", Kind::U8, static_cast<uint8_t>(5 * 10 + 0 + 255));
+    runOptimisedAndNot("e2e/programs/blink.c", e.get());
+}
+
+// Control flow: the expected values come from the same functions compiled
+// for the host.
+TEST(BenchProgramTest, ControlFlowAndShortCircuitLogic)
+{
+    using namespace hostctl;
+    Expectations e;
+#define EXPECT_CALL(name, expr) e.add("r_" #name, Kind::U8, static_cast<uint8_t>(expr));
+    CONTROL_CASES(EXPECT_CALL)
+#undef EXPECT_CALL
+    runOptimisedAndNot("e2e/programs/control.c", e.get());
+}
+
+// Recursion, the expected values computed by the same recursions here.
+static uint8_t hostSumTo(uint8_t n) { return n == 0 ? 0 : static_cast<uint8_t>(n + hostSumTo(n - 1)); }
+static int8_t hostNegSum(int8_t n) { return n == 0 ? 0 : static_cast<int8_t>(hostNegSum(static_cast<int8_t>(n - 1)) - n); }
+static uint16_t hostFib(uint8_t n) { return n < 2 ? n : static_cast<uint16_t>(hostFib(n - 1) + hostFib(n - 2)); }
+
+TEST(BenchProgramTest, Recursion)
+{
+    Expectations e;
+    e.add("r_sum", Kind::U8, hostSumTo(20));
+    e.add("r_sum0", Kind::U8, hostSumTo(0));
+    e.add("r_neg", Kind::S8, hostNegSum(10));
+    e.add("r_even7", Kind::U8, 7 % 2 == 0);
+    e.add("r_even10", Kind::U8, 10 % 2 == 0);
+    e.add("r_ptr", Kind::U8, 0x40 + 5);
+    e.add("r_fib", Kind::U16, hostFib(12));
+    e.add("r_down", Kind::U32, 0xFEDCBA98);
+    e.add("r_down24", Kind::U24, 0x800001);
+    e.add("r_down16", Kind::U16, 0x8001);
+    runOptimisedAndNot("e2e/programs/recursion.c", e.get());
+}
+
+TEST(BenchProgramTest, SixteenBitOperatorsOnEveryOperandKind)
+{
+    Expectations e;
+    // Every operand and destination kind gives the same result; T and U
+    // keep its low byte.
+#define EXPECT_OP(on, op, pn, K, unused)                                                    \
+    for (const char *kn : {"N", "B", "L", "P", "Q", "R", "A", "S", "I", "J"})            \
+        e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::K, a op b);                \
+    for (const char *kn : {"T", "U"})                                                    \
+        e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::U8, a op b);
+#define EXPECT_PAIR(pn, K, va, vb, unused)                                                  \
+    {                                                                                      \
+        const HOST_T(K) a = static_cast<HOST_T(K)>(va), b = static_cast<HOST_T(K)>(vb);    \
+        ARITH16_OPS(EXPECT_OP, pn, K, 0)                                                   \
+    }
+    ARITH16_PAIRS(EXPECT_PAIR, 0)
+#undef EXPECT_PAIR
+#undef EXPECT_OP
+    // A 16-bit operand with a byte widened to 16 bits, on every kind.
+#define EXPECT_WIDE(en, expr, bn, K, unused)                                                \
+    for (const char *kn : {"N", "B", "L", "P", "A", "S", "I", "J"})                      \
+        e.add(std::string("r_") + kn + "_" #en "_" #bn, Kind::K, expr);
+#define EXPECT_BYTE(bn, K, va, vw, unused)                                                  \
+    {                                                                                      \
+        const HOST_T(K) a = static_cast<HOST_T(K)>(va);                                    \
+        const uint8_t w = static_cast<uint8_t>(vw);                                        \
+        ARITH16_WIDENED(EXPECT_WIDE, a, w, bn, K, 0)                                       \
+    }
+    ARITH16_BYTES(EXPECT_BYTE, 0)
+#undef EXPECT_BYTE
+#undef EXPECT_WIDE
+    runOptimisedAndNot("e2e/programs/arith16.c", e.get());
+}
+
+TEST(BenchProgramTest, SixteenBitOperationsWithConstants)
+{
+    Expectations e;
+#define EXPECT_CONST(cn, expr, vn, K, unused)                                               \
+    for (const char *kn : {"N", "B", "L", "P", "R", "A", "S"})                           \
+        e.add(std::string("r_") + kn + "_" #cn "_" #vn, Kind::K, expr);
+#define EXPECT_VALUE(vn, K, v, unused)                                                      \
+    {                                                                                      \
+        const HOST_T(K) x = static_cast<HOST_T(K)>(v);                                     \
+        ARITH16_CONST(EXPECT_CONST, x, vn, K, 0)                                           \
+    }
+    ARITH16_VALUES(EXPECT_VALUE, 0)
+#undef EXPECT_VALUE
+#undef EXPECT_CONST
+    runOptimisedAndNot("e2e/programs/arith16_const.c", e.get());
+}
+
+TEST(BenchProgramTest, ValuesTheDataFlowPassesMustKeep)
+{
+    Expectations e;
+    const std::pair<const char *, int> values[] = {
+        {"over", 2},     {"chain_a", 9},   {"chain_b", 9},       {"chain_c", 9},
+        {"chain_d", 10}, {"sum", 45},      {"count", 10},        {"target", 5},
+        {"via_ptr", 5},  {"ret_w", 7},     {"after_call", 8},    {"kept_or_cleared", 10},
+        {"vol", 2},      {"twice", 2},     {"from_flags", 2},
+    };
+    for (const auto &v : values)
+        e.add(v.first, Kind::U8, v.second);
+    runOptimisedAndNot("e2e/programs/dataflow.c", e.get());
+}
+
+TEST(BenchProgramTest, SixteenBitSubtractionProductsAndSteps)
+{
+    Expectations e;
+    // a - b on every operand and destination kind.
+#define EXPECT_PAIR(pn, K, va, vb, unused)                                                  \
+    {                                                                                      \
+        const HOST_T(K) a = static_cast<HOST_T(K)>(va), b = static_cast<HOST_T(K)>(vb);    \
+        for (const char *kn : {"N", "B", "L", "P", "Q", "R", "A", "S", "I", "J", "K"})     \
+            e.add(std::string("r_") + kn + "_sub_" #pn, Kind::K, a - b);                   \
+    }
+    ARITH16_PAIRS(EXPECT_PAIR, 0)
+#undef EXPECT_PAIR
+    // With a widened byte; the byte's products, half and, from the byte
+    // repeated in both bytes of an unsigned int, its quotient by 256.
+#define EXPECT_WIDE(en, expr, bn, K, unused)                                                \
+    for (const char *kn : {"N", "B", "L", "I", "J"})                                     \
+        e.add(std::string("r_") + kn + "_" #en "_" #bn, Kind::K, expr);
+#define EXPECT_BYTE_OP(cn, expr, bn, unused1, unused2)                                      \
+    for (const char *kn : {"N", "B", "L"})                                               \
+        e.add(std::string("r_") + kn + "_" #cn "_" #bn, Kind::U16, expr);
+#define EXPECT_BYTE(bn, K, va, vw, unused)                                                  \
+    {                                                                                      \
+        const HOST_T(K) a = static_cast<HOST_T(K)>(va);                                    \
+        const uint8_t w = static_cast<uint8_t>(vw);                                        \
+        const uint16_t u = static_cast<uint16_t>(w * 0x101);                               \
+        ARITH16_WIDENED_SUB(EXPECT_WIDE, a, w, bn, K, 0)                                   \
+        ARITH16_BYTE_MULDIV(EXPECT_BYTE_OP, w, u, bn, 0, 0)                                \
+    }
+    ARITH16_BYTES(EXPECT_BYTE, 0)
+#undef EXPECT_BYTE
+#undef EXPECT_BYTE_OP
+#undef EXPECT_WIDE
+    // Subtraction and multiplication by constants, ++ and --.
+#define EXPECT_CONST(cn, expr, vn, K, kinds)                                                \
+    for (const char *kn : kinds)                                                           \
+        e.add(std::string("r_") + kn + "_" #cn "_" #vn, Kind::K, expr);
+#define EXPECT_STEP(sn, expr, X, vn, K, v)                                                  \
+    {                                                                                      \
+        HOST_T(K) X = static_cast<HOST_T(K)>(v);                                           \
+        expr;                                                                              \
+        const int64_t statement = X;                                                       \
+        X = static_cast<HOST_T(K)>(v);                                                     \
+        const int64_t value = expr;                                                        \
+        for (const char *kn : {"N", "B", "L", "P"}) {                                      \
+            e.add(std::string("r_") + kn + "_" #sn "s_" #vn, Kind::K, statement);          \
+            e.add(std::string("r_") + kn + "_" #sn "v_" #vn, Kind::K, value);              \
+            e.add(std::string("r_") + kn + "_" #sn "x_" #vn, Kind::K, X);                  \
+        }                                                                                  \
+    }
+#define EXPECT_VALUE(vn, K, v, unused)                                                      \
+    {                                                                                      \
+        const HOST_T(K) x = static_cast<HOST_T(K)>(v);                                     \
+        const std::vector<const char *> all{"N", "B", "L", "P"}, direct{"N", "B", "L"};    \
+        ARITH16_CONST_SUB(EXPECT_CONST, x, vn, K, all)                                     \
+        ARITH16_CONST_SUBMUL(EXPECT_CONST, x, vn, K, direct)                               \
+        ARITH16_STEPS(EXPECT_STEP, y, vn, K, v)                                            \
+    }
+    ARITH16_VALUES(EXPECT_VALUE, 0)
+#undef EXPECT_VALUE
+#undef EXPECT_STEP
+#undef EXPECT_CONST
+    // Pointers step by the size of what they address.
+#define EXPECT_POINTER(tn, T, size, start, unused)                                          \
+    for (const char *kn : {"B", "L"}) {                                                    \
+        e.add(std::string("r_") + kn + "_" #tn "_inc", Kind::U16, (start) + (size));       \
+        e.add(std::string("r_") + kn + "_" #tn "_dec", Kind::U16, (start) - (size));       \
+        e.add(std::string("r_") + kn + "_" #tn "_pv", Kind::U16, start);                   \
+        e.add(std::string("r_") + kn + "_" #tn "_rv", Kind::U16, start);                   \
+    }
+    ARITH16_POINTERS(EXPECT_POINTER, 0)
+#undef EXPECT_POINTER
+    runOptimisedAndNot("e2e/programs/arith16_sub.c", e.get());
+}
+
+TEST(BenchProgramTest, EightBitComparisonsAsValuesAndConditions)
+{
+    Expectations e;
+#define EXPECT_CMP(on, op, pn, K, x, y, z)                                                  \
+    for (const char *kn : {"N", "B", "L", "P"})                                          \
+        e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::U8, a op b);               \
+    for (const char *kn : {"N", "L"})                                                    \
+        e.add(std::string("c_") + kn + "_" #on "_" #pn, Kind::U8, (a op b) ? 0x11 : 0x22); \
+    e.add("r_W_" #on "_" #pn, Kind::U8, static_cast<HOST_T(K)>(a + 1) op b);             \
+    e.add("r_V_" #on "_" #pn, Kind::U8, a op static_cast<HOST_T(K)>(b + 1));
+#define EXPECT_PAIR(pn, K, va, vb, unused)                                                  \
+    {                                                                                      \
+        const HOST_T(K) a = static_cast<HOST_T(K)>(va), b = static_cast<HOST_T(K)>(vb);    \
+        COMPARE8_OPS(EXPECT_CMP, pn, K, 0, 0, 0)                                           \
+    }
+    COMPARE8_PAIRS(EXPECT_PAIR, 0)
+#undef EXPECT_PAIR
+#undef EXPECT_CMP
+    runOptimisedAndNot("e2e/programs/compare8.c", e.get());
+}
+
+TEST(BenchProgramTest, EightBitComparisonsWithConstants)
+{
+    Expectations e;
+#define EXPECT_CONST_CMP(on, op, kn, vn, x, k, unused)                                      \
+    for (const char *where : {"L", "N", "B"}) {                                          \
+        e.add(std::string("k_") + where + "_" #on "_" #kn "_" #vn, Kind::U8, x op k);    \
+        e.add(std::string("j_") + where + "_" #on "_" #kn "_" #vn, Kind::U8, k op x);    \
+    }
+#define EXPECT_CONST_VALUE(vn, K, v, kn, k, unused)                                         \
+    {                                                                                      \
+        const HOST_T(K) x = static_cast<HOST_T(K)>(v);                                     \
+        COMPARE8_OPS(EXPECT_CONST_CMP, kn, vn, x, k, 0)                                    \
+    }
+#define EXPECT_CONST_U8(kn, k) COMPARE8_VALUES_U8(EXPECT_CONST_VALUE, kn, static_cast<uint8_t>(k), 0)
+#define EXPECT_CONST_S8(kn, k) COMPARE8_VALUES_S8(EXPECT_CONST_VALUE, kn, static_cast<int8_t>(k), 0)
+#define EXPECT_CONST(kn, K, k, unused) EXPECT_CONST_##K(kn, k)
+    COMPARE8_CONSTANTS(EXPECT_CONST, 0)
+#undef EXPECT_CONST
+#undef EXPECT_CONST_S8
+#undef EXPECT_CONST_U8
+#undef EXPECT_CONST_VALUE
+#undef EXPECT_CONST_CMP
+    runOptimisedAndNot("e2e/programs/compare8_const.c", e.get());
 }

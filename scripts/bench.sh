@@ -60,6 +60,37 @@ for n in "$N" $((2 * N)); do
     fi
 done
 
+# The device's start-up and register modules, linked with what follows.
+RUNTIME=""
+for s in "$ROOT"/examples/9r6416_*.c; do
+    cp "$s" . && "$BIN/kvcc" --extended -p 9R6416 "$(basename "$s")" > /dev/null 2>&1 &&
+        RUNTIME="$RUNTIME $(basename "${s%.c}").o"
+done
+
+# The linker on 1,000 small modules, each with a function and a variable.
+mkdir -p many
+for i in $(seq 1 1000); do
+    printf 'unsigned char g%d;\nvoid f%d(void) { g%d = %d; }\n' "$i" "$i" "$i" $((i % 256)) > "many/m$i.c"
+done
+printf 'void main(void) { }\n' > many/main.c
+many_ok=1
+(cd many && for s in *.c; do "$BIN/kvcc" --extended -p 9R6416 "$s" > /dev/null 2>&1 || exit 1; done) || many_ok=0
+if [ "$many_ok" = 1 ]; then
+    measure link1000 "$BIN/_kvlink" many/*.o $RUNTIME "$ROOT/lkr/9r6416.lkr" /o many.cof /m many.map
+else
+    echo "compiling the 1,000 modules failed" > link1000.log; echo failed > link1000.m
+fi
+
+# kv2hex and kv2cod on a program that fills program memory: a 60,000-byte
+# table in program memory.
+awk 'BEGIN { printf "rom const unsigned char t[60000] = {"; for (i = 0; i < 60000; i++) printf "%d,", (i * 7) % 256;
+             print "};"; print "unsigned char x; void main(void) { x = t[5]; }" }' > full.c
+if measure fullcc "$BIN/kvcc" --extended -p 9R6416 full.c &&
+    measure fulllink "$BIN/_kvlink" full.o $RUNTIME "$ROOT/lkr/9r6416.lkr" /o full.cof /m full.map; then
+    measure fullhex "$BIN/kv2hex" full.cof
+    measure fullcod "$BIN/kv2cod" full.cof
+fi
+
 echo
 echo "step (N=$N, 2N=$((2 * N)))              time      memory"
 for n in "$N" $((2 * N)); do
@@ -70,4 +101,9 @@ show "host cc 2N vs N" "cc$N" "cc$((2 * N))"
 show "kvcc 2N vs N" "kvcc$N" "kvcc$((2 * N))"
 show "_kvlink 2N vs N" "link$N" "link$((2 * N))"
 show "kv2hex 2N vs N" "hex$N" "hex$((2 * N))"
+show "_kvlink 1,000 modules" link1000
+show "kvcc 60,000-byte table" fullcc
+show "_kvlink 60,000-byte table" fulllink
+show "kv2hex 60,000-byte table" fullhex
+show "kv2cod 60,000-byte table" fullcod
 exit 0

@@ -3,11 +3,6 @@
 # the 9R6416's start-up and register modules through the compiler shell, the
 # linker and both converters, in a scratch directory. Exits with a failing
 # status when any step fails.
-#
-# One state of the toolchain is not a failure: while the compiler has no
-# code for what the sources need, it reports a selection rule without code,
-# or it writes a function as a reference only and the link cannot find its
-# definition. The demo then says what blocks the road and ends there.
 set -u
 BUILD_DIR="${1:-build}"
 BUILD_DIR="$(cd "$BUILD_DIR" 2>/dev/null && pwd || echo "$BUILD_DIR")"
@@ -49,15 +44,7 @@ done
 
 echo "== 1. Compile: kvcc picks kvcc-extended for device 9R6416, which runs kvcpp =="
 for s in $SOURCES; do
-    if ! step "$BIN/kvcc" --extended -p 9R6416 "$s"; then
-        rule="$(printf '%s\n' "$STEP_OUT" | grep -o 'no code for rule [0-9]* "[^"]*"' | head -n 1)"
-        if [ -n "$rule" ]; then
-            echo "The compiler has $rule yet, which $s needs. The road"
-            echo "ends at the compilation until it does."
-            exit 0
-        fi
-        fail "compilation of $s"
-    fi
+    step "$BIN/kvcc" --extended -p 9R6416 "$s" || fail "compilation of $s"
 done
 
 echo "== 2. Link with the device's linker command file =="
@@ -66,18 +53,7 @@ for s in $SOURCES; do
     OBJECTS="$OBJECTS ${s%.c}.o"
 done
 # shellcheck disable=SC2086
-if ! step "$BIN/_kvlink" $OBJECTS "$ROOT/lkr/9r6416.lkr" /o blink.cof /m blink.map; then
-    missing="$(printf '%s\n' "$STEP_OUT" |
-        sed -n "s/.*could not find definition of symbol '\([^']*\)'.*/\1/p" | head -n 1)"
-    if [ -n "$missing" ] &&
-        grep -Eq "(^|[^A-Za-z0-9_])$missing[[:space:]]*\(" $SOURCES; then
-        echo "The compiler wrote no code for the function '$missing' that the sources"
-        echo "define: it does not yet generate code for statements. The road ends after"
-        echo "the compilation until it does."
-        exit 0
-    fi
-    fail "link"
-fi
+step "$BIN/_kvlink" $OBJECTS "$ROOT/lkr/9r6416.lkr" /o blink.cof /m blink.map || fail "link"
 
 echo "== 3. Convert the absolute object to Intel HEX and to COD with a listing =="
 step "$BIN/kv2hex" blink.cof || fail "kv2hex"

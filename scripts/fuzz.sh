@@ -75,7 +75,9 @@ seeds_of() {
 
 FINDINGS="$FUZZ_DIR/findings"
 mkdir -p "$FINDINGS"
-export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+# Leaks are left to the sanitizer run of the tests: the compiler proper
+# keeps its records until it exits, which in-process runs pile up.
+export ASAN_OPTIONS="detect_leaks=0"
 status=0
 summary=""
 for t in $TARGETS; do
@@ -85,13 +87,12 @@ for t in $TARGETS; do
   echo "== $t for $SECONDS_EACH s"
   set +e
   "$FUZZ_DIR/fuzz/$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2560 \
-    -max_len=65536 -print_final_stats=1 -artifact_prefix="$FINDINGS/$t-" \
+    -max_len=65536 -print_final_stats=1 -detect_leaks=0 -artifact_prefix="$FINDINGS/$t-" \
     "$corpus" "$SEEDS/$(seeds_of "$t")" > "$log" 2>&1
   rc=$?
   set -e
   rm -rf /tmp/kvfuzz-* # the targets' scratch files
-  runs="$(grep -o '^Done [0-9]* runs' "$log" | awk '{print $2}' | tail -n 1)"
-  [ -n "$runs" ] || runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{print $2}' | tail -n 1)"
+  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{print $2}' | tail -n 1 || true)"
   if [ "$rc" -ne 0 ]; then
     status=1
     summary="$summary$(printf '%-15s %10s runs  FINDING, see %s' "$t" "${runs:-?}" "$log")\n"

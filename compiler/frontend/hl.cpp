@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "diag.h"
 #include "util.h"
@@ -133,24 +134,32 @@ void hl_type_free(typehl_t *list)
 
 void hl_free_ast(pcodehl_t *node)
 {
-    if (node == nullptr)
-        return;
-    hl_free_ast(node->child1);
-    hl_free_ast(node->child2);
-    switch (node->opcode) {
-    case H_IDENT:
-    case H_STRING:
-    case H_FUNCT:
-        std::free(node->data[0].p);
-        break;
-    case H_DECL:
-        typehl_free(static_cast<typehl_t *>(node->data[0].p));
-        break;
-    default:
-        break;
+    // A stack of its own: lists nest as deep as they are long.
+    std::vector<pcodehl_t *> todo;
+    if (node != nullptr)
+        todo.push_back(node);
+    while (!todo.empty()) {
+        pcodehl_t *n = todo.back();
+        todo.pop_back();
+        if (n->child1 != nullptr)
+            todo.push_back(n->child1);
+        if (n->child2 != nullptr)
+            todo.push_back(n->child2);
+        switch (n->opcode) {
+        case H_IDENT:
+        case H_STRING:
+        case H_FUNCT:
+            std::free(n->data[0].p);
+            break;
+        case H_DECL:
+            typehl_free(static_cast<typehl_t *>(n->data[0].p));
+            break;
+        default:
+            break;
+        }
+        std::free(n->pragma);
+        std::free(n);
     }
-    std::free(node->pragma);
-    std::free(node);
 }
 
 // ------------------------------------------------------------------ dumps

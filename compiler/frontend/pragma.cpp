@@ -17,11 +17,22 @@
 
 int yylookahead = -1;
 
-const char *const compiler_managed_locations[24] = {
+#ifdef KVCC_TRADITIONAL
+const char *const compiler_managed_locations[COMPILER_MANAGED_COUNT] = {
+    "PROD",  "PRODL", "PRODH", "TABLAT", "TBLPTR", "TBLPTRL", "TBLPTRH", "TBLPTRU",
+    "PCLATH", "PCLATU", "STATUS", "WREG", "BSR",   "FSR0",    "FSR0L",   "FSR0H",
+    "FSR1",  "FSR1L", "FSR1H", "FSR2",   "FSR2L",  "FSR2H",   "PCL",
+};
+// The math library's data is saved as the section "MATH_DATA".
+#define MATH_DATA_NAMES "MATH_DATA"
+#else
+const char *const compiler_managed_locations[COMPILER_MANAGED_COUNT] = {
     "PROD",  "PRODL", "PRODH", "TABLAT",    "TBLPTR", "TBLPTRL", "TBLPTRH", "TBLPTRU",
     "PCLATH", "PCLATU", "STATUS", "WREG",   "BSR",    "__RETVAL0", "FSR0",  "FSR0L",
     "FSR0H", "FSR1",  "FSR1L", "FSR1H",     "FSR2",   "FSR2L",   "FSR2H",   "PCL",
 };
+#define MATH_DATA_NAMES "MATH_DATA", "__RETVAL0"
+#endif
 
 // ------------------------------------------------------------ look-ahead
 
@@ -264,6 +275,10 @@ static void s_set_save_flag(const char *name, intptr_t *save)
         flag = SAVE_WREG;
     else if (s_in(name, {"BSR"}))
         flag = SAVE_BSR;
+#ifdef KVCC_TRADITIONAL
+    else if (s_in(name, {"STATUS"}))
+        flag = SAVE_STATUS;
+#endif
     else if (s_in(name, {"FSR0", "FSR0L", "FSR0H"}))
         flag = SAVE_FSR0;
     else if (s_in(name, {"FSR2", "FSR2L", "FSR2H"}))
@@ -278,7 +293,7 @@ static void s_set_save_flag(const char *name, intptr_t *save)
         flag = SAVE_TABLAT;
     else if (s_in(name, {".tmpdata"}))
         flag = SAVE_TMPDATA;
-    else if (s_in(name, {"MATH_DATA", "__RETVAL0"}))
+    else if (s_in(name, {MATH_DATA_NAMES}))
         flag = SAVE_MATH_DATA;
     else if (s_in(name, {"PCLATH"}))
         flag = SAVE_PCLATH;
@@ -312,7 +327,7 @@ static void s_set_nosave_flag(const char *name, intptr_t *nosave, const intptr_t
         flag = NOSAVE_PCLATH, same = SAVE_PCLATH;
     } else if (s_in(name, {"PCLATU"})) {
         flag = NOSAVE_PCLATU, same = SAVE_PCLATU;
-    } else if (s_in(name, {"MATH_DATA", "__RETVAL0"})) {
+    } else if (s_in(name, {MATH_DATA_NAMES})) {
         flag = NOSAVE_MATH_DATA, same = SAVE_MATH_DATA;
     } else if (s_in(name, {".tmpdata"})) {
         flag = NOSAVE_TMPDATA, same = SAVE_TMPDATA;

@@ -94,7 +94,12 @@ struct pragma_t {
 static_assert(sizeof(pragma_t) == sizeof(hl_value_t), "a pragma record is one value record");
 
 // The 24 locations the compiler saves itself when an interrupt needs them.
-extern const char *const compiler_managed_locations[24];
+#ifdef KVCC_TRADITIONAL
+constexpr int COMPILER_MANAGED_COUNT = 23;
+#else
+constexpr int COMPILER_MANAGED_COUNT = 24;
+#endif
+extern const char *const compiler_managed_locations[COMPILER_MANAGED_COUNT];
 
 // The current token of a directive line; -1 when none has been read.
 extern int yylookahead;

@@ -4,7 +4,9 @@
 //
 // optimize.cpp holds the driver and the per-function pass loop, opt_blocks.cpp
 // the basic-block graph that the passes share, opt_branch.cpp the branch
-// optimisations and branch resolution.
+// optimisations and branch resolution, opt_copy.cpp and opt_rstore.cpp the
+// copy propagation and redundant stores inside blocks, opt_dfa.cpp the
+// data-flow analysis and opt_dead.cpp the dead-code removal over it.
 //
 // While a function is split into blocks, every block's nodes form a list of
 // their own (bblock has no prev, eblock no next); branches then name their
@@ -147,17 +149,71 @@ void s_resolve_to_BRACOND(ocode_t *node);
 void s_resolve_to_GOTO(ocode_t *node, symbol_t *function);
 void s_resolve_to_GOTOCOND(ocode_t *node, symbol_t *function);
 
+// ------------------------------------------------------- shared register facts
+
+bool opt_is_volatile(const symbol_t *sym);
+// In the access bank.
+bool opt_is_near(const symbol_t *sym);
+// INDFn, POSTINCn, POSTDECn, PREINCn, PLUSWn: what they name moves with FSRn.
+bool opt_is_indirect(const symbol_t *sym);
+// The FSR through which an indirect register reaches memory, or -1.
+int opt_indirect_fsr(const symbol_t *sym);
+// The FSR that reading or writing the register moves (POSTINCn, POSTDECn,
+// PREINCn), or -1.
+int opt_moving_fsr(const symbol_t *sym);
+bool opt_is_plusw(const symbol_t *sym);
+// What a write through the symbol may change among the bytes a pass knows:
+// OPT_FORGET_ALL through FSR0, which may point anywhere; n for the moving
+// forms of FSR1 and FSR2, which address the software stack but move FSRn;
+// else -1.
+constexpr int OPT_FORGET_ALL = 3;
+int opt_write_indirection(const symbol_t *sym);
+// The read-modify-write forms with a destination operand (W or the file).
+bool opt_is_destination_form(int opcode);
+symbol_t *opt_fsr_low(int n);
+symbol_t *opt_fsr_high(int n);
+symbol_t *opt_indf(int n);
+
+// ------------------------------------------------------ data moves and dead code
+
+// Inside each block, reads of a byte known to hold the value of a byte in
+// the access bank (or, for MOVFF, of any byte) read that byte instead.
+int opt_copy_propagation(basic_block_t *entry);
+// Inside each block, stores of the value a location holds already go.
+int opt_redundant_store_elimination(basic_block_t *entry);
+// Data-flow analysis over the function's blocks, then removal of every
+// instruction that nothing essential depends on.
+int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry);
+
+// ------------------------------------------------------- peephole and banking
+
+// Short forms of moves through W, self-moves and MOVLW before RETURN.
+void s_peephole_optimizations(basic_block_t *block);
+// Bank selections and W loads made redundant by what BSR and W hold.
+void s_optimize_banking(basic_block_t *entry);
+int s_optimize_banking_block(basic_block_t *block);
+int s_update_succesor_entry_bank(basic_block_t *block);
+int s_is_sym_in_bank(const symbol_t *v, const bank_state_t *state);
+int s_is_in_bank(int32_t bank, const bank_state_t *state);
+int s_does_clobber_w(const ocode_t *node);
+
+// ------------------------------------------------------------ block graph
+
+// A block reached only through a jump moves behind it; at most one per call.
+int s_straighten(basic_block_t *entry, int *counter);
+// Equal tails of blocks with the same successor are kept once.
+int s_tail_merging(basic_block_t *entry, int *counter);
+// Blocks without predecessors go.
+int s_unreachable_code_removal(basic_block_t *entry);
+// 1 when two instructions or branches are the same (same opcode and
+// operands, same target).
+int opt_same_instruction(const ocode_t *a, const ocode_t *b);
+// 0 when the two nodes are the same instruction.
+int s_compare_instructions(const ocode_t *a, const ocode_t *b);
+
 // -------------------------------------------- passes of the loop not built yet
 // Each reports no change; their places in the pass loop are fixed.
 
-void s_peephole_optimizations(basic_block_t *block);
-void s_optimize_banking(basic_block_t *entry);
-int s_straighten(basic_block_t *entry);
-int s_tail_merging(basic_block_t *entry);
-int s_unreachable_code_removal(basic_block_t *entry);
-int opt_copy_propagation(basic_block_t *entry);
-int opt_redundant_store_elimination(basic_block_t *entry);
-int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry);
 int perform_procedural_abstraction(symbol_t *section, ocode_t *list);
 
 #endif

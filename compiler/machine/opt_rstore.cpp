@@ -3,6 +3,7 @@
 // holds is removed. The pass keeps, per block, the facts it knows about
 // bytes: a constant, a byte of an address, or a copy of another byte.
 #include "opt.h"
+#include "opt_facts.h"
 
 #include <vector>
 
@@ -28,47 +29,6 @@ struct asp_t {
 
 using facts_t = std::vector<asp_t>;
 
-bool s_is_volatile(const symbol_t *sym)
-{
-    return sym != nullptr && sym->data.var.type != nullptr && sym->data.var.type->is_volatile;
-}
-
-// INDFn, POSTINCn, POSTDECn, PREINCn, PLUSWn: what they name moves with FSRn.
-bool s_is_indirect(const symbol_t *sym)
-{
-    symbol_t *const regs[] = {INDF0sym,    INDF1sym,    INDF2sym,    POSTINC0sym, POSTINC1sym,
-                              POSTINC2sym, POSTDEC0sym, POSTDEC1sym, POSTDEC2sym, PREINC0sym,
-                              PREINC1sym,  PREINC2sym,  PLUSW0sym,   PLUSW1sym,   PLUSW2sym};
-    for (symbol_t *r : regs)
-        if (sym == r)
-            return true;
-    return false;
-}
-
-// The FSR that reading or writing the register moves (POSTINCn, POSTDECn,
-// PREINCn), or -1.
-int s_moving_fsr(const symbol_t *sym)
-{
-    if (sym == nullptr)
-        return -1;
-    if (sym == POSTINC0sym || sym == POSTDEC0sym || sym == PREINC0sym)
-        return 0;
-    if (sym == POSTINC1sym || sym == POSTDEC1sym || sym == PREINC1sym)
-        return 1;
-    if (sym == POSTINC2sym || sym == POSTDEC2sym || sym == PREINC2sym)
-        return 2;
-    return -1;
-}
-
-symbol_t *s_fsr_low(int n)
-{
-    return n == 0 ? FSR0Lsym : n == 1 ? FSR1Lsym : FSR2Lsym;
-}
-symbol_t *s_fsr_high(int n)
-{
-    return n == 0 ? FSR0Hsym : n == 1 ? FSR1Hsym : FSR2Hsym;
-}
-
 // Every fact whose destination is the byte goes, and every copy of it.
 void s_remove_from_asp(facts_t &facts, const symbol_t *sym, int32_t offset)
 {
@@ -82,41 +42,32 @@ void s_remove_from_asp(facts_t &facts, const symbol_t *sym, int32_t offset)
     facts.resize(kept);
 }
 
+// Forgets one byte.
+auto s_forget(facts_t &facts)
+{
+    return [&facts](const symbol_t *sym, int32_t offset) { s_remove_from_asp(facts, sym, offset); };
+}
+
 void s_remove_fsr(facts_t &facts, int n)
 {
-    s_remove_from_asp(facts, s_fsr_low(n), 0);
-    s_remove_from_asp(facts, s_fsr_low(n), 1);
-    s_remove_from_asp(facts, s_fsr_high(n), 0);
+    opt_forget_fsr(n, s_forget(facts));
 }
 
-// Reading through POSTINCn, POSTDECn or PREINCn moves FSRn.
 void s_handle_asp_read_indirection(facts_t &facts, const symbol_t *sym)
 {
-    int n = s_moving_fsr(sym);
-    if (n >= 0)
-        s_remove_fsr(facts, n);
+    opt_forget_read_through(sym, s_forget(facts));
 }
 
-// Writing through FSR0 may change any byte; FSR1 and FSR2 address the
-// software stack, which holds no named byte, but their moving forms move
-// the FSR.
 void s_handle_asp_write_indirection(facts_t &facts, const symbol_t *sym)
 {
-    if (sym == INDF0sym || sym == POSTINC0sym || sym == POSTDEC0sym || sym == PREINC0sym ||
-        sym == PLUSW0sym) {
-        facts.clear();
-        return;
-    }
-    int n = s_moving_fsr(sym);
-    if (n > 0)
-        s_remove_fsr(facts, n);
+    opt_forget_write_through(sym, s_forget(facts), [&] { facts.clear(); });
 }
 
 // A fact about a byte is kept only for a byte that holds still: not a
 // volatile one, not one named through an FSR.
 bool s_can_hold_fact(const symbol_t *sym)
 {
-    return sym != nullptr && !s_is_volatile(sym) && !s_is_indirect(sym);
+    return sym != nullptr && !opt_is_volatile(sym) && !opt_is_indirect(sym);
 }
 
 void s_add_copy_to_asp(facts_t &facts, symbol_t *dst, int32_t dst_offset, symbol_t *src,
@@ -229,12 +180,7 @@ void s_read_modify_write(facts_t &facts, const inst_t *ins, bool writes_file)
 
 void s_remove_table_pointer(facts_t &facts)
 {
-    s_remove_from_asp(facts, TBLPTRLsym, 0);
-    s_remove_from_asp(facts, TBLPTRLsym, 1);
-    s_remove_from_asp(facts, TBLPTRLsym, 2);
-    s_remove_from_asp(facts, TBLPTRHsym, 0);
-    s_remove_from_asp(facts, TBLPTRHsym, 1);
-    s_remove_from_asp(facts, TBLPTRUsym, 0);
+    opt_forget_table_pointer(s_forget(facts));
 }
 
 // One instruction: updates the facts and says whether the instruction
@@ -243,6 +189,15 @@ bool s_redundant_step(facts_t &facts, ocode_t *node)
 {
     inst_t *ins = node->data.inst.ins;
     const operand_t &op0 = ins->operand[0];
+    if (opt_is_destination_form(ins->opcode)) {
+        KV_ASSERT(ins->operand[1].type == LITERAL_OP);
+        bool to_file = ins->operand[1].data.literal != 0;
+        s_read_modify_write(facts, ins, to_file);
+        if (!to_file)
+            s_remove_from_asp(facts, WREGsym, 0);
+        s_remove_from_asp(facts, STATUSsym, 0);
+        return false;
+    }
     switch (ins->opcode) {
     case INST_ADDFSR:
     case INST_SUBFSR:
@@ -290,34 +245,6 @@ bool s_redundant_step(facts_t &facts, ocode_t *node)
     case INST_GOTO:
     case INST_MOVSS:
         return false;
-    case INST_ADDWF:
-    case INST_ADDWFC:
-    case INST_ANDWF:
-    case INST_COMF:
-    case INST_DCFSNZ:
-    case INST_DECF:
-    case INST_DECFSZ:
-    case INST_INCF:
-    case INST_INCFSZ:
-    case INST_INFSNZ:
-    case INST_IORWF:
-    case INST_RLCF:
-    case INST_RLNCF:
-    case INST_RRCF:
-    case INST_RRNCF:
-    case INST_SUBFWB:
-    case INST_SUBWF:
-    case INST_SUBWFB:
-    case INST_SWAPF:
-    case INST_XORWF: {
-        KV_ASSERT(ins->operand[1].type == LITERAL_OP);
-        bool to_file = ins->operand[1].data.literal != 0;
-        s_read_modify_write(facts, ins, to_file);
-        if (!to_file)
-            s_remove_from_asp(facts, WREGsym, 0);
-        s_remove_from_asp(facts, STATUSsym, 0);
-        return false;
-    }
     case INST_BCF:
     case INST_BSF:
     case INST_BTG:
@@ -347,17 +274,17 @@ bool s_redundant_step(facts_t &facts, ocode_t *node)
         // Both bytes must hold the address: after a step of the high byte
         // alone the low byte still matches.
         if (s_is_symbol(k) &&
-            s_is_address_store_redundant(facts, s_fsr_low(n), 0, k.data.symbol.sym,
+            s_is_address_store_redundant(facts, opt_fsr_low(n), 0, k.data.symbol.sym,
                                          k.data.symbol.offset, k.reloc) &&
-            s_is_address_store_redundant(facts, s_fsr_low(n), 1, k.data.symbol.sym,
+            s_is_address_store_redundant(facts, opt_fsr_low(n), 1, k.data.symbol.sym,
                                          k.data.symbol.offset + 1, k.reloc))
             return true;
         s_remove_fsr(facts, n);
         if (s_is_symbol(k)) {
-            s_add_address_to_asp(facts, s_fsr_low(n), 0, k);
+            s_add_address_to_asp(facts, opt_fsr_low(n), 0, k);
             operand_t high = k;
             high.data.symbol.offset += 1;
-            s_add_address_to_asp(facts, s_fsr_low(n), 1, high);
+            s_add_address_to_asp(facts, opt_fsr_low(n), 1, high);
         }
         return false;
     }

@@ -145,11 +145,7 @@ TEST_F(OptRstore, StoresOfWhatALocationHoldsGo)
         SCOPED_TRACE(k.name);
         code_t c;
         c.function(f, k.body);
-        int counter = 1;
-        basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
-        opt_redundant_store_elimination(entry);
-        s_convert_block_branches(entry);
-        s_free_basic_blocks(entry);
+        opttest::on_blocks(c.head, opt_redundant_store_elimination);
         EXPECT_EQ(text(c.head), k.expected);
     }
 }
@@ -166,11 +162,7 @@ TEST_F(OptRstore, FactsDoNotCrossBlocks)
     c.inst(izx_MOVWF(x, 0));
     c.ret();
     c.end(f);
-    int counter = 1;
-    basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
     // The MOVLW after the branch starts a block of its own and stays.
-    EXPECT_EQ(opt_redundant_store_elimination(entry), 0);
-    s_convert_block_branches(entry);
-    s_free_basic_blocks(entry);
+    EXPECT_EQ(opttest::on_blocks(c.head, opt_redundant_store_elimination), 0);
     EXPECT_EQ(text(c.head), "{f; movlw 5; BZ L1; movlw 5; L1:; movwf x, 1; return 0; }f");
 }

@@ -140,6 +140,18 @@ inline std::string text(const ocode_t *list)
     return out;
 }
 
+// Splits the function that begins at `bfunct` into blocks, runs `pass`
+// on them and joins them again; what the pass returned.
+inline int on_blocks(ocode_t *bfunct, const std::function<int(basic_block_t *)> &pass)
+{
+    int counter = 1;
+    basic_block_t *entry = s_calculate_basic_blocks(bfunct, &counter);
+    int result = pass(entry);
+    s_convert_block_branches(entry);
+    s_free_basic_blocks(entry);
+    return result;
+}
+
 } // namespace opttest
 
 #endif

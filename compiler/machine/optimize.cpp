@@ -364,11 +364,11 @@ void s_optimize_function(function_list_t *func)
             s_optimize_banking(entry);
         // Blocks joined with their only successor.
         if (do_code_straightening)
-            while (s_straighten(entry))
+            while (s_straighten(entry, &counter))
                 changed = true;
         // Equal block tails shared.
         if (do_tail_merging)
-            while (s_tail_merging(entry))
+            while (s_tail_merging(entry, &counter))
                 changed = true;
         // A conditional branch over a lone jump becomes the inverse branch.
         if (do_branch_optimizations)

@@ -38,6 +38,7 @@ protected:
     void TearDown() override
     {
         global_optimize_flag = 1;
+        do_dead_code_removal = 1;
         dump_assembly_level_basic_blocks = 0;
         opt_varlocate_requests().clear();
         SymModuleTest::TearDown();
@@ -78,6 +79,7 @@ TEST_F(OptDriver, DumpOfTheBlocksOncePerIteration)
     c.end(f);
     code_->code = c.head;
     dump_assembly_level_basic_blocks = 1;
+    do_dead_code_removal = 0; // the NOPs stay, so one iteration suffices
     std::string out = optimize_captured();
     const std::string head = "\n\n++++++++++ Dump of assembly level basic blocks\n"
                              "\nBLOCK #1:\n    predecessors: none\n\n    successors: #2 \n"
@@ -156,9 +158,10 @@ TEST_F(OptDriver, FunctionWithInlineAssemblyIsLeftAsGenerated)
     optimize_assembly();
     // f: the generated jump is resolved, its label and the inline BRA stay.
     // g: the jump over nothing goes; its BRA was generated, so it became a
-    // branch to a label of its own.
+    // branch to a label of its own, dead-code removal took its NOP, and the
+    // RETURN after the endless loop was unreachable.
     EXPECT_EQ(text(code_->code),
-              "{f; bra 0; L:; nop; bra -2; return 0; }f; {g; nop; bra -2; return 0; }g");
+              "{f; bra 0; L:; nop; bra -2; return 0; }f; {g; bra -1; }g");
 }
 
 TEST_F(OptDriver, LiteralTargetsCountCodeNodesOnly)

@@ -17,6 +17,7 @@ struct symbol_t;
     X(TBLPTR) X(TBLPTRL) X(TBLPTRH) X(TBLPTRU) X(TABLAT) X(PCL) X(PCLATH) X(PCLATU)                \
     X(TOS) X(STKPTR)
 
+// The extended build's math-library routines.
 #define REGSYM_MATH(X)                                                                             \
     X(__div08u) X(__div08s) X(__mod08u) X(__mod08s) X(__div16u) X(__div16s) X(__mod16u)            \
     X(__mod16s) X(__div24u) X(__div24s) X(__mod24u) X(__mod24s) X(__div32u) X(__div32s)            \
@@ -25,6 +26,51 @@ struct symbol_t;
     X(__cast24sFP) X(__cast16sFP) X(__cast08sFP) X(__cast32uFP) X(__cast24uFP) X(__cast16uFP)     \
     X(__cast08uFP) X(__ltFP) X(__gtFP) X(__eqFP)
 
+#ifdef KVCC_TRADITIONAL
+// The math library's one-byte working registers (its section "MATH_DATA"),
+// as (name without the "__", global without "sym"), in creation order;
+// __FPFLAGS and __FPFLAGSbits follow them. A value of n bytes is named by
+// its least significant register, and offsets 1 to n-1 reach the more
+// significant ones, because the library lays the registers out as
+//   __AARGB7 __AARGB6 ... __AARGB0 __AEXP   at rising addresses,
+//   __REMB3 ... __REMB0                      on the bytes of __AARGB7 ... __AARGB4,
+//   __BARGB3 __BARGB2 __BARGB1 __BARGB0 __BEXP at rising addresses.
+// So a 2-, 3- or 4-byte operand is __AARGB1, __AARGB2 or __AARGB3 (B:
+// __BARGBn, remainder: __REMBn); a float is __AARGB2 with __AEXP at
+// offset 3; a product of two n-byte operands is addressed from __AARGB3,
+// __AARGB5 or __AARGB7 (4, 6 or 8 bytes), a quotient is left where the
+// first operand was and a remainder in the remainder registers of the
+// operands' width.
+#define REGSYM_MATH_REGISTERS(X)                                                                   \
+    X(AEXP, AEXP) X(BEXP, BEXP)                                                                    \
+    X(AARGB0, AARGB0) X(AARGB1, AARGB1) X(AARGB2, AARGB2) X(AARGB3, AARGB3)                        \
+    X(AARGB4, AARGB4) X(AARGB5, AARGB5) X(AARGB6, AARGB6) X(AARGB7, AARGB7)                        \
+    X(BARGB1, BARGB1) X(BARGB0, BARGB0) X(BARGB2, BARGB2) X(BARGB3, BARGB3)                        \
+    X(REMB1, REMB1) X(REMB2, REMB2) X(REMB3, REMB3) X(REMB0, REMB0)                                \
+    X(TEMP, TEMP) X(TEMPB0, TEMPB0) X(TEMPB1, TEMPB1) X(TEMPB2, TEMPB2) X(TEMPB3, TEMPB3)
+
+// The math library's routines as (name, global without "sym"), in creation
+// order. Each is reached by CALL and returns to the word after it; it takes
+// its operands in the A registers (first) and the B registers (second) and
+// leaves a result in the A registers and a remainder in the REMB registers.
+// A signed division FXDnnnnS gives the quotient truncated towards zero and
+// the remainder |a| mod |b|, negated when the operands' signs differ. C's
+// remainder has the dividend's sign, so the code that takes a signed
+// remainder negates the library's when the divisor is negative: -7 % 2 is
+// -1, 7 % -2 is 1 and -7 % -2 is -1.
+#define REGSYM_MATH_ROUTINES(X)                                                                    \
+    X(FXD0808U, FXD0808U) X(FXD0808S, FXD0808S) X(FXD1616U, FXD1616U) X(FXD1616S, FXD1616S)        \
+    X(FXD2424U, FXD2424U) X(FXD2424S, FXD2424S) X(FXD3232U, FXD3232U) X(FXD3232S, FXD3232S)        \
+    X(FXM0808U, FXM0808U) X(FXM0808S, FXM0808S) X(FXM1616U, FXM1616U) X(FXM1616S, FXM1616S)        \
+    X(FXM2424U, FXM2424U) X(FXM2424S, FXM2424S) X(FXM3232U, FXM3232U) X(FXM3232S, FXM3232S)        \
+    X(FXM3232, FXM3232) X(FPA32, FPA32) X(FPS32, FPS32) X(FPM32, FPM32) X(FPD32, FPD32)            \
+    X(INT3232, INT3232) X(INT3224, INT3224) X(INT3216, INT3216) X(INT3208, INT3208)                \
+    X(FLO3232S, FLO3232S) X(FLO2432S, FLO2432S) X(FLO1632S, FLO1632S) X(FLO0832S, FLO0832S)        \
+    X(FLO3232U, FLO3232U) X(FLO2432U, FLO2432U) X(FLO1632U, FLO1632U) X(FLO0832U, FLO0832U)        \
+    X(TALTB32, TALT32) X(TALEB32, TALE32) X(TAGTB32, TAGT32) X(TAGEB32, TAGE32)                    \
+    X(TAEQB32, TAEQ32) X(pow2x16, pow2x16)
+#endif
+
 #define REGSYM_DECLARE(name) extern symbol_t *name##sym;
 REGSYM_REGISTERS(REGSYM_DECLARE)
 REGSYM_MATH(REGSYM_DECLARE)
@@ -32,7 +78,19 @@ REGSYM_MATH(REGSYM_DECLARE)
 
 extern symbol_t *StackSym;       // "_stack": declared, never referenced
 extern symbol_t *RETVALsym;      // "__RETVAL0": the math library's 4-byte data
+#ifndef KVCC_TRADITIONAL
 extern symbol_t *pow2x16sym;     // "__pow2x16"
+#else
+// The extended build's __RETVAL0 and its routines above stay null in this
+// build: the rule shapes both builds share name them only in code that the
+// non-extended grammar does not select.
+#define REGSYM_DECLARE_PAIR(name, global) extern symbol_t *global##sym;
+REGSYM_MATH_REGISTERS(REGSYM_DECLARE_PAIR)
+REGSYM_MATH_ROUTINES(REGSYM_DECLARE_PAIR)
+#undef REGSYM_DECLARE_PAIR
+extern symbol_t *FPFLAGSsym;     // "__FPFLAGS": the float routines' flags byte
+extern symbol_t *FPFLAGSbitssym; // "__FPFLAGSbits": its bits IOV FOV FUN FDZ NAN DOM RND SAT
+#endif
 // Program memory at TBLPTR as an operand location of the wider routines;
 // only its identity matters.
 extern symbol_t *TBLPTRDEREFsym;
@@ -41,8 +99,15 @@ extern symbol_t *TBLPTRDEREFsym;
 // scope (no code).
 void genInitSymbols();
 
+#ifndef KVCC_TRADITIONAL
 // True for the 39 math-library routine symbols.
 int s_is_math_symbol(const symbol_t *sym);
+#else
+// True for the 25 math-register symbols (__AEXP ... __FPFLAGSbits).
+int s_is_math_symbol(const symbol_t *sym);
+// True for the 39 math-library routine symbols.
+int s_is_math_function(const symbol_t *sym);
+#endif
 
 // FSR number (0-2) when the symbol is FSRn, FSRnL or FSRnH; else -1.
 int regsym_fsr_number(const symbol_t *sym);

@@ -48,14 +48,14 @@ inline void s_print_code(const ocode_t *n)
         case OC_LABEL: std::printf("%s:\n", s_name(n->data.label.sym).c_str()); break;
         case OC_BFUNCT: std::printf("%s {\n", s_name(n->data.function.sym).c_str()); break;
         case OC_EFUNCT: std::printf("}\n"); break;
-        case OC_BTFBC:
-            std::printf("btfbc %s+%d,%d,%d\n",
+        case OC_BTFBC: case OC_BTFBS:
+            std::printf("%s %s+%d,%d,%d\n", n->type == OC_BTFBC ? "btfbc" : "btfbs",
                         b.data.src_type == SRC_SYMBOL ? s_name(b.data.file.sym).c_str() : "[slot]", b.data.offset,
                         b.data.bit, b.literal);
             break;
-        case OC_BZ: case OC_BNZ: case OC_BC: case OC_BNC: case OC_BRANCH: {
+        case OC_BZ: case OC_BNZ: case OC_BC: case OC_BNC: case OC_BN: case OC_BNN: case OC_BRANCH: {
             const char *op = n->type == OC_BZ ? "bz" : n->type == OC_BNZ ? "bnz" : n->type == OC_BC ? "bc"
-                           : n->type == OC_BNC ? "bnc" : "bra";
+                           : n->type == OC_BNC ? "bnc" : n->type == OC_BN ? "bn" : n->type == OC_BNN ? "bnn" : "bra";
             if (b.label != nullptr)
                 std::printf("%s %s\n", op, s_name(b.label).c_str());
             else
@@ -155,6 +155,21 @@ inline std::string body(const std::string &text, const std::string &func = "f")
         out += (out.empty() ? "" : "; ") + lines[i];
     }
     return out;
+}
+
+// One statement list of a table test: what it shows, the statements of a
+// function f, and their expected code as `body` joins it.
+struct Case {
+    const char *what;
+    const char *body;
+    std::string code;
+};
+
+// Each case's statements compiled as f's body after `decls`.
+inline void check_bodies(const char *decls, std::initializer_list<Case> cases)
+{
+    for (const Case &c : cases)
+        EXPECT_EQ(body(std::string(decls) + "void f(void) { " + c.body + " }"), c.code) << c.what << ": " << c.body;
 }
 
 } // namespace rulestest

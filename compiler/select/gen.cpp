@@ -107,8 +107,14 @@ stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
     pcodell_t *end = stmt->tree;
     KV_ASSERT(((pcodell_t*)stmt->tree)->opcode == I_EFUNCT);
 
+#ifdef KVCC_TRADITIONAL
+    s_append_to_section(scn, ozxProcessFunction(body, end->data.func.stack_size, end->data.func.param_size,
+                                                func, end->data.func.return_size, begin_line, begin_file,
+                                                end->line, end->file));
+#else
     s_append_to_section(scn, ozxProcessFunction(body, end->data.func.stack_size, end->data.func.param_size,
                                                 func, begin_line, begin_file, end->line, end->file));
+#endif
     s_append_to_section(scn, s_reduce_statement(end));
 
     if (irq != nullptr)

@@ -405,14 +405,14 @@ TEST_F(LabelTest, FailedGuardDerivationIsNotReduced)
             aborted = true;
         }
         std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(aborted) << offset;
         if (offset < 0) {
+            EXPECT_TRUE(aborted) << offset;
             EXPECT_NE(out.find("unable to reduce tree:"), std::string::npos) << out;
             EXPECT_EQ(out.find("no code for rule"), std::string::npos) << out;
         } else {
-            // Reduced: the tree is taken, and stops only at a rule without code.
+            // Reduced: the tree is taken (the address pushed and dropped).
+            EXPECT_FALSE(aborted) << out;
             EXPECT_EQ(out.find("unable to reduce tree:"), std::string::npos) << out;
-            EXPECT_NE(out.find("no code for rule"), std::string::npos) << out;
         }
         reduce_free_stack();
     }

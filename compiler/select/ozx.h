@@ -106,6 +106,7 @@ uint32_t get_float_representation(float value);
 [[noreturn]] void obj_pragma();
 
 // ------------------------------------------------------------ functions
+#ifndef KVCC_TRADITIONAL
 ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
                             long begin_line, const char *begin_file, long end_line,
                             const char *end_file);
@@ -118,6 +119,30 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_
 ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size, int large_stack);
 ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size,
                             int large_stack);
+#else
+// The software stack without the extended instructions: FSR1 is the first
+// free byte and the stack grows upwards; FSR2 is the frame pointer, with
+// the locals at FSR2 + 0 upwards, the caller's FSR2 (FSR2L, or FSR2H and
+// FSR2L with the large stack) below FSR2 and the parameters below that.
+// A function's complete code: the body wrapped in its entry and exit code
+// (an interrupt's also in its context save and restore).
+ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
+                            int32_t ret_size, long begin_line, const char *begin_file, long end_line,
+                            const char *end_file);
+ocode_t *s_process_non_interrupt(int32_t locals, int32_t has_params, int32_t ret_size, int large_stack,
+                                 ocode_t *body, long begin_line, const char *begin_file,
+                                 long end_line, const char *end_file);
+ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int has_params, int32_t ret_size,
+                             int large_stack, ocode_t *body, long begin_line, const char *begin_file,
+                             long end_line, const char *end_file);
+// Saves FSR2 and sets it to the frame, then reserves the locals; nothing
+// without locals and parameters.
+ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int has_params, int large_stack);
+// Releases the locals (keeping W for a one-byte return value) and restores
+// the caller's FSR2.
+ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int has_params, int32_t ret_size,
+                            int large_stack);
+#endif
 
 // Change analyses of a function body: 0 unchanged, 1 changed, 2 may be
 // changed by a called routine.
@@ -130,13 +155,20 @@ int s_does_change_TABLAT(const ocode_t *body);
 int s_does_change_PCLAT(const ocode_t *body);
 int s_does_change_PCLATU(const ocode_t *body);
 int s_does_change_FSR0(const ocode_t *body);
+#ifndef KVCC_TRADITIONAL
 int s_does_change_FSR2(const ocode_t *body);
+#endif
 
 // ------------------------------------------------------------ calls
 ocode_t *ozx_call_direct(ozx_list_t &out, symbol_t *func, int32_t offset);
+// A call through the 2-byte (3-byte with far_ptr) pointer at ptr + offset;
+// banked: the pointer lies outside the access bank. In the non-extended
+// build every node of the list is immutable.
 ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int banked, int far_ptr);
 ocode_t *ozxCallCMATHZX(ozx_list_t &out, symbol_t *routine);
+// Raises FSR1 by n bytes (W changes when the list holds a MOVLW).
 ocode_t *ozxStackAlloc(ozx_list_t &out, int32_t n);
+// Lowers FSR1 by the n argument bytes of a call; W is kept.
 ocode_t *call_pop_argframe(ozx_list_t &out, int32_t n);
 
 #endif

@@ -13,19 +13,22 @@
 #include "ozx_list.h"
 #include "regsym.h"
 #include "sym.h"
+#include "tmp.h"
 #include "type.h"
 
 namespace {
 
 constexpr int DEST_W = 0;
 constexpr int DEST_F = 1;
-constexpr int MAX_FSR_STEP = 63;
 
 void s_movff(ozx_list_t &out, symbol_t *src, int32_t src_offset, symbol_t *dst, int32_t dst_offset)
 {
     out.inst(izx_MOVFF(src, src_offset));
     out.inst(izx_MOVFF2(src, src_offset, dst, dst_offset));
 }
+
+#ifndef KVCC_TRADITIONAL
+constexpr int MAX_FSR_STEP = 63;
 
 // ADDFSR or SUBFSR in steps of at most 63 until n bytes are covered.
 void s_fsr_steps(ozx_list_t &out, int opcode, int fsr, int32_t n)
@@ -40,10 +43,19 @@ bool s_no_frame(int32_t locals, int32_t params, int32_t ret_size)
 {
     return params == 0 && locals == 0 && ret_size <= 4;
 }
+#endif
 
 // ------------------------------------------------------------ analyses
 
 enum { CALLS_NON_MATH = 0, CALLS_ALL = 1, CALLS_DEFINITE = 2 };
+
+#ifdef KVCC_TRADITIONAL
+// A call of a math routine counts as a possible change of TBLPTR,
+// TBLPTRU, PCLATH and PCLATU too.
+constexpr int CALLS_ROUTINE = CALLS_ALL;
+#else
+constexpr int CALLS_ROUTINE = CALLS_NON_MATH;
+#endif
 
 // What changes one resource. A "write" is the file operand an instruction
 // writes; an "access" (the moving indirect registers) is any use at all.
@@ -97,7 +109,13 @@ const inst_t *s_word2_of(const ocode_t *n)
 
 bool s_is_math_target(const inst_t *ins)
 {
-    return ins->operand[0].type == SYMBOL_OP && s_is_math_symbol(ins->operand[0].data.symbol.sym);
+    if (ins->operand[0].type != SYMBOL_OP)
+        return false;
+#ifdef KVCC_TRADITIONAL
+    return s_is_math_function(ins->operand[0].data.symbol.sym);
+#else
+    return s_is_math_symbol(ins->operand[0].data.symbol.sym);
+#endif
 }
 
 int s_analyse(const ocode_t *body, const resource_t &r)
@@ -147,9 +165,15 @@ bool s_fsr_op(const inst_t *ins, int fsr)
            ins->operand[0].type == LITERAL_OP && ins->operand[0].data.literal == fsr;
 }
 
+#ifdef KVCC_TRADITIONAL
+// Any math register, and any call: the routines work in "MATH_DATA".
+const resource_t kMathData = {[](const symbol_t *s, int32_t) { return s_is_math_symbol(s) != 0; },
+                              nullptr, nullptr, nullptr, nullptr, CALLS_ALL};
+#else
 const resource_t kMathData = {
     [](const symbol_t *s, int32_t o) { return s == RETVALsym && s_in(o, 0, 3); }, nullptr, nullptr,
     nullptr, nullptr, CALLS_NON_MATH};
+#endif
 
 const resource_t kProd = {
     [](const symbol_t *s, int32_t o) {
@@ -172,14 +196,14 @@ const resource_t kTblptr = {
             return false;
         }
     },
-    CALLS_NON_MATH};
+    CALLS_ROUTINE};
 
 const resource_t kTblptru = {
     [](const symbol_t *s, int32_t o) {
         return s == TBLPTRUsym || ((s == TBLPTRsym || s == TBLPTRLsym) && o == 2) ||
                (s == TBLPTRHsym && o == 1);
     },
-    nullptr, nullptr, nullptr, nullptr, CALLS_NON_MATH};
+    nullptr, nullptr, nullptr, nullptr, CALLS_ROUTINE};
 
 const resource_t kTablat = {
     [](const symbol_t *s, int32_t) { return s == TABLATsym; }, nullptr, nullptr, nullptr,
@@ -190,11 +214,11 @@ const resource_t kTablat = {
     CALLS_NON_MATH};
 
 const resource_t kPclath = {[](const symbol_t *s, int32_t) { return s == PCLATHsym; }, nullptr,
-                            nullptr, nullptr, nullptr, CALLS_NON_MATH};
+                            nullptr, nullptr, nullptr, CALLS_ROUTINE};
 
 const resource_t kPclatu = {
     [](const symbol_t *s, int32_t o) { return s == PCLATUsym || (s == PCLATHsym && o == 1); },
-    nullptr, nullptr, nullptr, nullptr, CALLS_NON_MATH};
+    nullptr, nullptr, nullptr, nullptr, CALLS_ROUTINE};
 
 const resource_t kFsr0 = {
     [](const symbol_t *s, int32_t o) {
@@ -205,6 +229,7 @@ const resource_t kFsr0 = {
     [](int32_t a) { return s_in(a, 4076, 4078); },
     [](const inst_t *i) { return s_fsr_op(i, 0); }, CALLS_ALL};
 
+#ifndef KVCC_TRADITIONAL
 const resource_t kFsr2 = {
     [](const symbol_t *s, int32_t o) {
         return ((s == FSR2sym || s == FSR2Lsym) && s_in(o, 0, 1)) || s == FSR2Hsym;
@@ -217,6 +242,7 @@ const resource_t kFsr2 = {
                i->opcode == INST_PUSHL;
     },
     CALLS_DEFINITE};
+#endif
 
 // ------------------------------------------------------------ interrupts
 
@@ -250,10 +276,10 @@ void s_restore_section(ozx_list_t &out, symbol_t *sec)
     out.node(objBranchLiteral(-7, out.line, out.file));
 }
 
-// The symbol of the default temporary section, made once.
-symbol_t *s_default_tmpdata_symbol()
+// The symbol of a section saved by name ("." and the section's name),
+// made once.
+symbol_t *s_section_symbol(const char *kName)
 {
-    static const char kName[] = "..tmpdata";
     symbol_t *sym = sym_lookup_sym(kName, 0);
     if (sym != nullptr)
         return sym;
@@ -283,8 +309,58 @@ bool s_save_upper(bool large_model, int low_change, int upper_change, int nosave
     return (changed && !nosave) || save;
 }
 
+// A byte register of the saved context, pushed when `on`.
+struct byte_reg_t {
+    bool on;
+    symbol_t *sym;
+    int32_t offset;
+};
+
+void s_push_regs(ozx_list_t &out, const std::vector<byte_reg_t> &regs)
+{
+    for (const byte_reg_t &r : regs)
+        if (r.on)
+            s_movff(out, r.sym, r.offset, PREINC1sym, 0);
+}
+
+void s_pop_regs(ozx_list_t &out, const std::vector<byte_reg_t> &regs)
+{
+    for (auto it = regs.rbegin(); it != regs.rend(); ++it)
+        if (it->on)
+            s_movff(out, POSTDEC1sym, 0, it->sym, it->offset);
+}
+
+// The variables and sections of the save list, pushed in list order (a
+// variable's bytes upwards) and popped in the reverse.
+void s_push_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &items)
+{
+    for (const interrupt_save_t *e : items) {
+        if (e->kind == IRQ_SAVE_VARIABLE) {
+            for (int32_t i = 0; i < e->size; i++)
+                s_movff(out, e->sym, i, PREINC1sym, 0);
+        } else {
+            KV_ASSERT(e->kind == IRQ_SAVE_SECTION);
+            s_save_section(out, e->sym);
+        }
+    }
+}
+
+void s_pop_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &items)
+{
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const interrupt_save_t *e = *it;
+        if (e->kind == IRQ_SAVE_VARIABLE) {
+            for (int32_t i = e->size - 1; i >= 0; i--)
+                s_movff(out, POSTDEC1sym, 0, e->sym, i);
+        } else {
+            s_restore_section(out, e->sym);
+        }
+    }
+}
+
 } // namespace
 
+#ifndef KVCC_TRADITIONAL
 // ------------------------------------------------------------ frames
 
 ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size, int large_stack)
@@ -315,13 +391,20 @@ ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int
     s_movff(out, INDF1sym, 0, FSR2Lsym, 0);
     return out.since(mark);
 }
+#endif
 
+// `params`: the parameter bytes in the extended build, the has-parameters
+// flag in the non-extended one.
 ocode_t *s_process_non_interrupt(int32_t locals, int32_t params, int32_t ret_size, int large_stack,
                                  ocode_t *body, long begin_line, const char *begin_file,
                                  long end_line, const char *end_file)
 {
     ozx_list_t out(begin_line, begin_file);
+#ifdef KVCC_TRADITIONAL
+    s_allocate_frame(out, locals, params, large_stack);
+#else
     s_allocate_frame(out, locals, params, ret_size, large_stack);
+#endif
     out.node(body);
     out.line = end_line;
     out.file = end_file;
@@ -330,6 +413,7 @@ ocode_t *s_process_non_interrupt(int32_t locals, int32_t params, int32_t ret_siz
     return out.head;
 }
 
+#ifndef KVCC_TRADITIONAL
 ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_stack, ocode_t *body,
                              long begin_line, const char *begin_file, long end_line,
                              const char *end_file)
@@ -404,11 +488,6 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_
         s_movff(out, FSR2Hsym, 0, PREINC1sym, 0);
         s_movff(out, FSR1Hsym, 0, FSR2Hsym, 0);
     }
-    struct byte_reg_t {
-        bool on;
-        symbol_t *sym;
-        int32_t offset;
-    };
     const std::vector<byte_reg_t> regs = {
         {save_fsr0, FSR0Lsym, 0},   {save_fsr0, FSR0Hsym, 0},   {save_fsr2, FSR2Lsym, 0},
         {save_fsr2, FSR2Hsym, 0},   {save_math, RETVALsym, 0},  {save_math, RETVALsym, 1},
@@ -417,28 +496,18 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_
         {save_prod, PRODLsym, 0},   {save_prod, PRODHsym, 0},   {save_pclath, PCLATHsym, 0},
         {save_pclatu, PCLATUsym, 0},
     };
-    for (const byte_reg_t &r : regs)
-        if (r.on)
-            s_movff(out, r.sym, r.offset, PREINC1sym, 0);
+    s_push_regs(out, regs);
 
     interrupt_save_t tmpdata_entry{};
     std::vector<const interrupt_save_t *> entries;
     if (save_tmpdata) {
         tmpdata_entry.kind = IRQ_SAVE_SECTION;
-        tmpdata_entry.sym = s_default_tmpdata_symbol();
+        tmpdata_entry.sym = s_section_symbol("..tmpdata");
         entries.push_back(&tmpdata_entry);
     }
     for (const interrupt_save_t *e = rec->save_list; e != nullptr; e = e->next)
         entries.push_back(e);
-    for (const interrupt_save_t *e : entries) {
-        if (e->kind == IRQ_SAVE_VARIABLE) {
-            for (int32_t i = 0; i < e->size; i++)
-                s_movff(out, e->sym, i, PREINC1sym, 0);
-        } else {
-            KV_ASSERT(e->kind == IRQ_SAVE_SECTION);
-            s_save_section(out, e->sym);
-        }
-    }
+    s_push_items(out, entries);
 
     out.inst(izx_opWF(INST_MOVF, POSTINC1sym, 0, DEST_F));
     s_allocate_frame(out, locals, 0, 0, large_stack);
@@ -449,18 +518,8 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_
 
     // Context restore, the exact reverse, through POSTDEC1.
     out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_F));
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const interrupt_save_t *e = *it;
-        if (e->kind == IRQ_SAVE_VARIABLE) {
-            for (int32_t i = e->size - 1; i >= 0; i--)
-                s_movff(out, POSTDEC1sym, 0, e->sym, i);
-        } else {
-            s_restore_section(out, e->sym);
-        }
-    }
-    for (auto it = regs.rbegin(); it != regs.rend(); ++it)
-        if (it->on)
-            s_movff(out, POSTDEC1sym, 0, it->sym, it->offset);
+    s_pop_items(out, entries);
+    s_pop_regs(out, regs);
     if (!large_stack)
         s_movff(out, POSTDEC1sym, 0, FSR2Hsym, 0);
     if (low) {
@@ -491,6 +550,7 @@ ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbo
     return s_process_non_interrupt(locals, params, ret_size, stack_multi_bank_flag, body, begin_line,
                                    begin_file, end_line, end_file);
 }
+#endif
 
 // ------------------------------------------------------------ analyses
 
@@ -518,7 +578,9 @@ int s_does_change_TABLAT(const ocode_t *body) { return s_analyse(body, kTablat);
 int s_does_change_PCLAT(const ocode_t *body) { return s_analyse(body, kPclath); }
 int s_does_change_PCLATU(const ocode_t *body) { return s_analyse(body, kPclatu); }
 int s_does_change_FSR0(const ocode_t *body) { return s_analyse(body, kFsr0); }
+#ifndef KVCC_TRADITIONAL
 int s_does_change_FSR2(const ocode_t *body) { return s_analyse(body, kFsr2); }
+#endif
 
 // ------------------------------------------------------------ calls
 
@@ -530,6 +592,7 @@ ocode_t *ozx_call_direct(ozx_list_t &out, symbol_t *func, int32_t offset)
     return out.since(mark);
 }
 
+#ifndef KVCC_TRADITIONAL
 ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int banked, int far_ptr)
 {
     ocode_t *mark = out.tail;
@@ -542,12 +605,14 @@ ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int b
     out.inst(izx_CALLW());
     return out.since(mark);
 }
+#endif
 
 ocode_t *ozxCallCMATHZX(ozx_list_t &out, symbol_t *routine)
 {
     return ozx_call_direct(out, routine, 0);
 }
 
+#ifndef KVCC_TRADITIONAL
 ocode_t *ozxStackAlloc(ozx_list_t &out, int32_t n)
 {
     ocode_t *mark = out.tail;
@@ -561,3 +626,311 @@ ocode_t *call_pop_argframe(ozx_list_t &out, int32_t n)
     s_fsr_steps(out, INST_SUBFSR, 1, n);
     return out.since(mark);
 }
+#endif
+
+#ifdef KVCC_TRADITIONAL
+// ------------------------------------------------------------ stack pointer
+
+// The software stack without the extended instructions: FSR1 points at the
+// first free byte and moves by single MOVF POSTINC1/POSTDEC1 steps, by an
+// ADDWF or SUBWF on its low byte (a one-bank stack), or by a sequence that
+// carries into FSR1H. MOVLW takes 8 bits, so longer moves go in chunks.
+namespace {
+
+constexpr int32_t MAX_LITERAL_STEP = 255;
+
+void s_fsr1_steps(ozx_list_t &out, symbol_t *reg, int32_t n)
+{
+    for (int32_t k = 0; k < n; k++)
+        out.inst(izx_opWF(INST_MOVF, reg, 0, DEST_F));
+}
+
+// FSR1 moved up or down by n through its low byte `low` (the pair symbol
+// FSR1 or FSR1L): W = n added to or subtracted from it, with the carry or
+// borrow into FSR1H when `carry` is set. On a carry SETF makes FSR1L 0xFF,
+// on a borrow CLRF makes it 0, so that the post-increment or decrement
+// rolls FSR1H over before the new low byte is written.
+void s_move_fsr1(ozx_list_t &out, symbol_t *low, int32_t n, bool up, bool carry)
+{
+    const int opcode = up ? INST_ADDWF : INST_SUBWF;
+    for (int32_t k = n; k > 0; k -= MAX_LITERAL_STEP) {
+        out.inst(izx_MOVLW(k < MAX_LITERAL_STEP ? k : MAX_LITERAL_STEP));
+        if (!carry) {
+            out.inst(izx_opWF(opcode, low, 0, DEST_F));
+            continue;
+        }
+        out.inst(izx_opWF(opcode, low, 0, DEST_W));
+        out.node(up ? objBNCLiteral(3, out.line, out.file) : objBCLiteral(3, out.line, out.file));
+        out.inst(up ? izx_SETF(low, 0) : izx_CLRF(low, 0));
+        out.inst(izx_opWF(INST_MOVF, up ? POSTINC1sym : POSTDEC1sym, 0, DEST_F));
+        ozxMovWF(out, low, 0, 0);
+    }
+}
+
+// FSR1 raised by n: single steps up to `max_steps` bytes, else through W.
+void s_raise_fsr1(ozx_list_t &out, int32_t n, int32_t max_steps, bool carry)
+{
+    if (n <= max_steps)
+        s_fsr1_steps(out, POSTINC1sym, n);
+    else
+        s_move_fsr1(out, FSR1Lsym, n, true, carry);
+}
+
+// A byte of the temporary block in use that keeps W across a sequence
+// that needs W.
+int32_t s_keep_w(ozx_list_t &out)
+{
+    symbol_t *block = tmp_get_sym();
+    KV_ASSERT(block != nullptr);
+    int32_t t = tmp_alloc(1);
+    out.inst(izx_MOVWF(block, t));
+    return t;
+}
+
+void s_restore_w(ozx_list_t &out, int32_t t)
+{
+    out.inst(izx_opWF(INST_MOVF, tmp_get_sym(), t, DEST_W));
+}
+
+} // namespace
+
+// ------------------------------------------------------------ frames
+
+ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int has_params, int large_stack)
+{
+    ocode_t *mark = out.tail;
+    if (locals >= 1 || has_params) {
+        s_movff(out, FSR2Lsym, 0, POSTINC1sym, 0);
+        if (large_stack)
+            s_movff(out, FSR2Hsym, 0, POSTINC1sym, 0);
+        s_movff(out, FSR1Lsym, 0, FSR2Lsym, 0);
+        if (large_stack)
+            s_movff(out, FSR1Hsym, 0, FSR2Hsym, 0);
+    }
+    if (locals >= 1)
+        s_raise_fsr1(out, locals, large_stack ? 5 : 1, large_stack != 0);
+    return out.since(mark);
+}
+
+ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int has_params, int32_t ret_size,
+                            int large_stack)
+{
+    ocode_t *mark = out.tail;
+    if (locals > (large_stack ? 3 : 1)) {
+        // A one-byte return value is in W, which the sequence needs.
+        const bool keep = ret_size == 1;
+        int32_t t = keep ? s_keep_w(out) : 0;
+        s_move_fsr1(out, FSR1sym, locals, false, true);
+        if (keep)
+            s_restore_w(out, t);
+    } else {
+        s_fsr1_steps(out, POSTDEC1sym, locals);
+    }
+    if (locals >= 1 || has_params) {
+        out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_F));
+        if (large_stack)
+            s_movff(out, POSTDEC1sym, 0, FSR2Hsym, 0);
+        s_movff(out, INDF1sym, 0, FSR2Lsym, 0);
+    }
+    return out.since(mark);
+}
+
+// ------------------------------------------------------------ interrupts
+
+ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int has_params, int32_t ret_size,
+                             int large_stack, ocode_t *body, long begin_line, const char *begin_file,
+                             long end_line, const char *end_file)
+{
+    KV_ASSERT(rec != nullptr && rec->function != nullptr);
+    const long saved_line = yylineno;
+    const std::string saved_file = yyfilename;
+    yylineno = rec->function->line;
+    yyfilename = rec->function->file ? rec->function->file : "";
+
+    const int32_t *nosave = rec->nosave;
+    const int32_t *save = rec->save;
+    const bool large_model = memory_model != 0;
+    const bool low = !rec->high_priority;
+
+    const bool calls = s_does_make_function_call(body) != 0;
+    const int math = s_does_change_MATH_DATA(body);
+    const int fsr0 = s_does_change_FSR0(body);
+    const int tblptr = s_does_change_TBLPTR(body);
+    const int tblptru = s_does_change_TBLPTRU(body);
+    const int tablat = s_does_change_TABLAT(body);
+    const int prod = s_does_change_PROD(body);
+    const int pclath = s_does_change_PCLAT(body);
+    const int pclatu = s_does_change_PCLATU(body);
+
+    const bool save_tmpdata = (calls && !nosave[NOSAVE_TMPDATA]) || save[SAVE_TMPDATA];
+    const bool save_math = (math != 0 && !nosave[NOSAVE_MATH_DATA]) || save[SAVE_MATH_DATA];
+    // The section copies run through FSR0.
+    const bool save_fsr0 =
+        ((rec->has_section_save || save_tmpdata || save_math || fsr0 != 0) && !nosave[NOSAVE_FSR0]) ||
+        save[SAVE_FSR0];
+    // With locals the frame code keeps FSR2.
+    const bool save_fsr2 = save[SAVE_FSR2] && locals == 0;
+    const bool save_tblptr = ((calls || tblptr != 0) && !nosave[NOSAVE_TBLPTR]) || save[SAVE_TBLPTR];
+    const bool save_tblptru =
+        s_save_upper(large_model, tblptr, tblptru, nosave[NOSAVE_TBLPTRU], save[SAVE_TBLPTRU]);
+    const bool save_tablat = ((calls || tablat != 0) && !nosave[NOSAVE_TABLAT]) || save[SAVE_TABLAT];
+    const bool save_prod = (prod != 0 && !nosave[NOSAVE_PROD]) || save[SAVE_PROD];
+    const bool save_pclath = ((calls || pclath != 0) && !nosave[NOSAVE_PCLATH]) || save[SAVE_PCLATH];
+    const bool save_pclatu =
+        s_save_upper(large_model, pclath, pclatu, nosave[NOSAVE_PCLATU], save[SAVE_PCLATU]);
+
+    s_check_nosave(fsr0, nosave[NOSAVE_FSR0], "FSR0");
+    s_check_nosave(tblptr, nosave[NOSAVE_TBLPTR], "TBLPTR");
+    s_check_nosave(tblptru, nosave[NOSAVE_TBLPTRU], "TBLPTRU");
+    s_check_nosave(tablat, nosave[NOSAVE_TABLAT], "TABLAT");
+    s_check_nosave(prod, nosave[NOSAVE_PROD], "PROD");
+    s_check_nosave(pclath, nosave[NOSAVE_PCLATH], "PCLATH");
+    s_check_nosave(pclatu, nosave[NOSAVE_PCLATU], "PCLATU");
+    struct minimal_t {
+        int nosave;
+        symbol_t *sym;
+        const char *name;
+    };
+    const minimal_t minimal[] = {{NOSAVE_STATUS, STATUSsym, "STATUS"},
+                                 {NOSAVE_BSR, BSRsym, "BSR"},
+                                 {NOSAVE_WREG, WREGsym, "WREG"}};
+    if (low)
+        for (const minimal_t &m : minimal)
+            if (nosave[m.nosave])
+                post_error(3003, m.name);
+    s_check_nosave(math, nosave[NOSAVE_MATH_DATA], "MATH_DATA");
+
+    // Saved sections: MATH_DATA, .tmpdata, then the pragma's items.
+    interrupt_save_t math_entry{}, tmpdata_entry{};
+    std::vector<const interrupt_save_t *> entries;
+    if (save_math) {
+        math_entry.kind = IRQ_SAVE_SECTION;
+        math_entry.sym = s_section_symbol(".MATH_DATA");
+        entries.push_back(&math_entry);
+    }
+    if (save_tmpdata) {
+        tmpdata_entry.kind = IRQ_SAVE_SECTION;
+        tmpdata_entry.sym = s_section_symbol("..tmpdata");
+        entries.push_back(&tmpdata_entry);
+    }
+    for (const interrupt_save_t *e = rec->save_list; e != nullptr; e = e->next)
+        entries.push_back(e);
+
+    // The registers pushed after FSR2H, in push order.
+    const std::vector<byte_reg_t> regs = {
+        {save_fsr2, FSR2Lsym, 0},      {save_fsr2 && large_stack, FSR2Hsym, 0},
+        {save_fsr0, FSR0Lsym, 0},      {save_fsr0, FSR0Hsym, 0},
+        {save_tblptr, TBLPTRLsym, 0},  {save_tblptr, TBLPTRHsym, 0},
+        {save_tblptru, TBLPTRUsym, 0}, {save_tablat, TABLATsym, 0},
+        {save_prod, PRODLsym, 0},      {save_prod, PRODHsym, 0},
+        {save_pclath, PCLATHsym, 0},   {save_pclatu, PCLATUsym, 0},
+    };
+
+    // Context save: every push through PREINC1, so the free byte at FSR1
+    // is never written.
+    ozx_list_t out(begin_line, begin_file);
+    if (low)
+        for (const minimal_t &m : minimal)
+            if (!nosave[m.nosave]) {
+                if (m.sym == WREGsym)
+                    out.inst(izx_MOVWF(PREINC1sym, 0));
+                else
+                    s_movff(out, m.sym, 0, PREINC1sym, 0);
+            }
+    if (!large_stack) {
+        // A one-bank stack: FSR2H is set to the stack's bank.
+        s_movff(out, FSR2Hsym, 0, PREINC1sym, 0);
+        s_movff(out, FSR1Hsym, 0, FSR2Hsym, 0);
+    }
+    s_push_regs(out, regs);
+    s_push_items(out, entries);
+    out.inst(izx_opWF(INST_MOVF, POSTINC1sym, 0, DEST_F));
+    s_allocate_frame(out, locals, has_params, large_stack);
+    out.node(body);
+    out.line = end_line;
+    out.file = end_file;
+    s_deallocate_frame(out, locals, has_params, ret_size, large_stack);
+
+    // Context restore, the exact reverse, through POSTDEC1.
+    out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_F));
+    s_pop_items(out, entries);
+    s_pop_regs(out, regs);
+    if (!large_stack)
+        s_movff(out, POSTDEC1sym, 0, FSR2Hsym, 0);
+    if (low)
+        for (auto it = std::rbegin(minimal); it != std::rend(minimal); ++it)
+            if (!nosave[it->nosave]) {
+                if (it->sym == WREGsym)
+                    out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_W));
+                else
+                    s_movff(out, POSTDEC1sym, 0, it->sym, 0);
+            }
+    out.inst(izx_RETFIE(rec->high_priority ? 1 : 0));
+
+    yylineno = saved_line;
+    yyfilename = saved_file;
+    return out.head;
+}
+
+ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
+                            int32_t ret_size, long begin_line, const char *begin_file, long end_line,
+                            const char *end_file)
+{
+    KV_ASSERT(func != nullptr);
+    const int has_params = params > 0;
+    if (func->data.var.interrupt != nullptr)
+        return s_process_interrupt(func->data.var.interrupt, locals, has_params, ret_size,
+                                   stack_multi_bank_flag, body, begin_line, begin_file, end_line,
+                                   end_file);
+    return s_process_non_interrupt(locals, has_params, ret_size, stack_multi_bank_flag, body,
+                                   begin_line, begin_file, end_line, end_file);
+}
+
+// ------------------------------------------------------------ calls
+
+ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int banked, int far_ptr)
+{
+    // RCALL into a stub that loads the latches and writes PCL, so that the
+    // callee returns behind the RCALL; the branch jumps over the stub to
+    // the RCALL. The stub is k + 2u + 4 one-word nodes long.
+    const int32_t span = (banked ? 1 : 0) + (far_ptr ? 2 : 0) + 5;
+    ocode_t *mark = out.tail;
+    out.node(objBranchLiteral(span, out.line, out.file));
+    if (far_ptr)
+        s_movff(out, ptr, offset + 2, PCLATUsym, 0);
+    s_movff(out, ptr, offset + 1, PCLATHsym, 0);
+    if (banked)
+        ozxBanksel(out, ptr, offset);
+    out.inst(izx_opWF(INST_MOVF, ptr, offset, DEST_W));
+    out.inst(izx_MOVWF(PCLsym, 0));
+    out.inst(izx_RCALLliteral(-span));
+    ocode_t *first = out.since(mark);
+    for (ocode_t *n = first; n != nullptr; n = n->next)
+        n->is_immutable = 1;
+    return first;
+}
+
+ocode_t *ozxStackAlloc(ozx_list_t &out, int32_t n)
+{
+    ocode_t *mark = out.tail;
+    if (stack_multi_bank_flag)
+        s_raise_fsr1(out, n, 4, true);
+    else
+        s_raise_fsr1(out, n, 2, false);
+    return out.since(mark);
+}
+
+ocode_t *call_pop_argframe(ozx_list_t &out, int32_t n)
+{
+    ocode_t *mark = out.tail;
+    if (n <= 4) {
+        s_fsr1_steps(out, POSTDEC1sym, n);
+        return out.since(mark);
+    }
+    // A one-byte result is in W.
+    int32_t t = s_keep_w(out);
+    s_move_fsr1(out, FSR1Lsym, n, false, stack_multi_bank_flag != 0);
+    s_restore_w(out, t);
+    return out.since(mark);
+}
+#endif

@@ -5,8 +5,8 @@
 // Data memory: every variable symbol has its own bytes (symbol + offset);
 // FSR0 indexes `ram`, frame slots are `frame` (FSR2 at 0), FSR1 indexes
 // `stack`, TBLPTR indexes `rom` through TABLAT. Flags: C, Z and N.
-// Literal branches count code nodes; label branches go to their label, and
-// a branch to a label outside the list ends the run.
+// Literal branches (bit tests among them) count code nodes; label branches
+// go to their label, and a branch to a label outside the list ends the run.
 #ifndef COMPILER_SELECT_OZX_SIM_TESTUTIL_H
 #define COMPILER_SELECT_OZX_SIM_TESTUTIL_H
 
@@ -174,7 +174,8 @@ struct ozx_sim_t {
         for (const ocode_t *p = list; p != nullptr; p = p->next) {
             if (p->type == OC_LABEL && p->data.label.sym)
                 labels[p->data.label.sym] = code.size();
-            else if (p->type == OC_INST || (p->type >= OC_BRANCH && p->type <= OC_BNN))
+            else if (p->type == OC_INST || (p->type >= OC_BRANCH && p->type <= OC_BNN) || p->type == OC_BTFBC ||
+                     p->type == OC_BTFBS)
                 code.push_back(p);
         }
         size_t pc = 0;
@@ -192,6 +193,22 @@ struct ozx_sim_t {
                 case OC_BNC: take = !c; break;
                 case OC_BN: take = n; break;
                 case OC_BNN: take = !n; break;
+                case OC_BTFBC:
+                case OC_BTFBS: {
+                    const auto &t = node->data.branch.data;
+                    operand_t at{};
+                    if (t.src_type == SRC_SYMBOL) {
+                        at.type = SYMBOL_OP;
+                        at.data.symbol.sym = t.file.sym;
+                        at.data.symbol.offset = t.offset;
+                    } else {
+                        at.type = LITERAL_OP;
+                        at.data.literal = t.file.slot;
+                    }
+                    bool set = ((*file(at).byte >> t.bit) & 1) != 0;
+                    take = node->type == OC_BTFBS ? set : !set;
+                    break;
+                }
                 default: return false;
                 }
                 if (!take) {

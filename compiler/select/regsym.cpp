@@ -1,11 +1,17 @@
 // Register and math-library symbols.
 #include "regsym.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "diag.h"
 #include "passes.h"
 #include "sym.h"
 #include "sym_env.h"
 #include "type.h"
+#ifdef KVCC_TRADITIONAL
+#include "trn_driver.h"
+#endif
 
 #define REGSYM_DEFINE(name) symbol_t *name##sym = nullptr;
 REGSYM_REGISTERS(REGSYM_DEFINE)
@@ -14,7 +20,16 @@ REGSYM_MATH(REGSYM_DEFINE)
 
 symbol_t *StackSym = nullptr;
 symbol_t *RETVALsym = nullptr;
+#ifndef KVCC_TRADITIONAL
 symbol_t *pow2x16sym = nullptr;
+#else
+#define REGSYM_DEFINE_PAIR(name, global) symbol_t *global##sym = nullptr;
+REGSYM_MATH_REGISTERS(REGSYM_DEFINE_PAIR)
+REGSYM_MATH_ROUTINES(REGSYM_DEFINE_PAIR)
+#undef REGSYM_DEFINE_PAIR
+symbol_t *FPFLAGSsym = nullptr;
+symbol_t *FPFLAGSbitssym = nullptr;
+#endif
 
 // Never filled in or declared: only its address is used.
 static symbol_t s_tblptr_deref_record;
@@ -76,7 +91,14 @@ const register_def_t s_registers[] = {
     {"TOS", &TOSsym, SHORTLONG_T, 0, 0, VOL_CLEAR},
     {"STKPTR", &STKPTRsym, CHAR_T, 0, 0, VOL_SET},
     {"_stack", &StackSym, CHAR_T, 1, 1, VOL_KEEP},
+#ifndef KVCC_TRADITIONAL
     {"__RETVAL0", &RETVALsym, CHAR_T, 1, 1, VOL_KEEP},
+#else
+#define REGSYM_MATH_REGISTER_ENTRY(name, global) {"__" #name, &global##sym, CHAR_T, 0, 0, VOL_KEEP},
+    REGSYM_MATH_REGISTERS(REGSYM_MATH_REGISTER_ENTRY)
+#undef REGSYM_MATH_REGISTER_ENTRY
+    {"__FPFLAGS", &FPFLAGSsym, CHAR_T, 0, 1, VOL_KEEP},
+#endif
 };
 
 struct math_def_t {
@@ -84,9 +106,15 @@ struct math_def_t {
     symbol_t **global;
 };
 
+#ifndef KVCC_TRADITIONAL
 #define REGSYM_MATH_ENTRY(name) {#name, &name##sym},
 const math_def_t s_math[] = {REGSYM_MATH(REGSYM_MATH_ENTRY){"__pow2x16", &pow2x16sym}};
 #undef REGSYM_MATH_ENTRY
+#else
+#define REGSYM_MATH_ENTRY(name, global) {#name, &global##sym},
+const math_def_t s_math[] = {REGSYM_MATH_ROUTINES(REGSYM_MATH_ENTRY)};
+#undef REGSYM_MATH_ENTRY
+#endif
 
 // The basic type a register's type is copied from: plain char is signed as
 // the command line says, int and short long are signed.
@@ -100,6 +128,52 @@ type_t *s_base_type(int base)
     t->data.basic.is_long = base == SHORTLONG_T;
     return t;
 }
+
+#ifdef KVCC_TRADITIONAL
+// The structure type of "__FPFLAGSbits": eight one-bit members IOV FOV FUN
+// FDZ NAN DOM RND SAT at bits 0 to 7 of byte 0, under a compiler-made tag.
+type_t *s_define_fpflagsbits_type()
+{
+    static const char *const kBits[] = {"IOV", "FOV", "FUN", "FDZ", "NAN", "DOM", "RND", "SAT"};
+    type_t *t = type_create();
+    t->type = SUE_TYPE;
+    t->is_volatile = 1;
+    t->location = RAM_LOC;
+    t->range = NEAR_RANGE;
+    char name[64];
+    sym_get_fake_tag_name(name, sizeof name);
+    tag_t *tag = sym_declare_tag(name, STRUCT_TAG);
+    tagdef_t *fpflags_tag = static_cast<tagdef_t *>(std::calloc(1, sizeof(tagdef_t)));
+    KV_ASSERT(fpflags_tag);
+    fpflags_tag->type = STRUCT_TAG;
+    // The members share byte 0, so the structure is one byte long.
+    fpflags_tag->size = 1;
+    type_t *bit = s_base_type(CHAR_T);
+    bit->data.basic.is_signed = 0;
+    bit->location = RAM_LOC;
+    bit->range = trnGetDefaultRange(RAM_LOC);
+    bit->data.basic.is_bitfield = 1;
+    bit->data.basic.bit_size = 1;
+    member_t **link = &fpflags_tag->members;
+    for (int i = 0; i < 8; i++) {
+        member_t *member = static_cast<member_t *>(std::calloc(1, sizeof(member_t)));
+        KV_ASSERT(member);
+        member->name = strdup(kBits[i]);
+        member->offset = 0;
+        member->is_bitfield = 1;
+        member->bit_offset = i;
+        member->bit_size = 1;
+        member->type = type_copy(bit);
+        member->type->data.basic.bit_offset = i;
+        *link = member;
+        link = &member->next;
+    }
+    type_free(bit);
+    tag->type = fpflags_tag;
+    t->data.sue.tag = tag;
+    return t;
+}
+#endif
 
 } // namespace
 
@@ -119,17 +193,27 @@ void genInitSymbols()
         sym_declare_symbol(sym, 1, 0, nullptr);
         *r.global = sym;
     }
+#ifdef KVCC_TRADITIONAL
+    FPFLAGSbitssym = sym_create_symbol("__FPFLAGSbits", s_define_fpflagsbits_type(), EXTERNAL_LINKAGE,
+                                       SC_EXTERN);
+    sym_declare_symbol(FPFLAGSbitssym, 1, 0, nullptr);
+#endif
 
     // One function type for the routines; each routine gets its own copy.
     type_t *ret = type_create();
     ret->type = BASIC_TYPE;
     ret->data.basic.base = BT_VOID;
     ret->location = RAM_LOC;
-    ret->range = FAR_RANGE;
     type_t *fn = type_create();
     fn->type = FUNCTION_TYPE;
     fn->location = ROM_LOC;
+#ifndef KVCC_TRADITIONAL
+    ret->range = FAR_RANGE;
     fn->range = get_default_rom_range();
+#else
+    ret->range = trnGetDefaultRange(RAM_LOC);
+    fn->range = trnGetDefaultRange(ROM_LOC);
+#endif
     fn->next = ret;
     for (const math_def_t &m : s_math) {
         symbol_t *sym = sym_create_symbol(m.name, type_copy(fn), EXTERNAL_LINKAGE, SC_EXTERN);
@@ -139,7 +223,8 @@ void genInitSymbols()
     type_free(fn);
 }
 
-int s_is_math_symbol(const symbol_t *sym)
+// One of the math-library routine symbols.
+static int s_is_routine(const symbol_t *sym)
 {
     if (sym == nullptr)
         return 0;
@@ -148,6 +233,27 @@ int s_is_math_symbol(const symbol_t *sym)
             return 1;
     return 0;
 }
+
+#ifndef KVCC_TRADITIONAL
+int s_is_math_symbol(const symbol_t *sym)
+{
+    return s_is_routine(sym);
+}
+#else
+int s_is_math_symbol(const symbol_t *sym)
+{
+    if (sym == nullptr)
+        return 0;
+#define REGSYM_IS(name, global) || sym == global##sym
+    return sym == FPFLAGSsym || sym == FPFLAGSbitssym REGSYM_MATH_REGISTERS(REGSYM_IS);
+#undef REGSYM_IS
+}
+
+int s_is_math_function(const symbol_t *sym)
+{
+    return s_is_routine(sym);
+}
+#endif
 
 int regsym_fsr_number(const symbol_t *sym)
 {

@@ -55,12 +55,19 @@ void s_free_symbol(symbol_t *sym)
     std::free(sym);
 }
 
+#ifdef KVCC_TRADITIONAL
+// Temporaries live in access RAM in this build.
+constexpr int kTmpdataAccess = 1;
+#else
+constexpr int kTmpdataAccess = 0;
+#endif
+
 // Declares a block of non-zero size in its section, else frees its symbol.
 void s_close(block_t &b, const char *section_name, int overlay)
 {
     if (b.scn_sz != 0) {
         b.sym->data.var.type->data.array.count = b.scn_sz;
-        sym_enter_section(SCN_TMPDATA, section_name, 0, overlay, 0, 0, 0);
+        sym_enter_section(SCN_TMPDATA, section_name, 0, overlay, kTmpdataAccess, 0, 0);
         sym_declare_symbol(b.sym, 1, 0, nullptr);
     } else {
         s_free_symbol(b.sym);
@@ -99,6 +106,16 @@ bool s_is_word2(const ocode_t *n)
            n->data.inst.ins->opcode == INST_WORD2;
 }
 
+// The moves and stores whose destination s_get_inst_dst names.
+bool s_writes_destination(int op)
+{
+#ifndef KVCC_TRADITIONAL
+    if (op == INST_MOVSF)
+        return true;
+#endif
+    return op == INST_CLRF || op == INST_MOVWF || op == INST_SETF || op == INST_MOVFF;
+}
+
 bool s_has_word2(int opcode)
 {
     return hasWord2(static_cast<InstType>(opcode), KD_FAMILY_RUSK) != 0;
@@ -122,11 +139,11 @@ bool s_step(ocode_t *n, const symbol_t *block, step_t &step, ocode_t *&next)
     step.reads.clear();
     const inst_t *ins = n->data.inst.ins;
     const int op = ins->opcode;
-    if (op == INST_CLRF || op == INST_MOVWF || op == INST_SETF) {
-        s_add_if_tmp(step.writes, ins->operand[0], block);
-    } else if (op == INST_MOVFF || op == INST_MOVSF) {
-        KV_ASSERT(n->next != nullptr && s_is_word2(n->next));
-        s_add_if_tmp(step.writes, n->next->data.inst.ins->operand[0], block);
+    if (s_writes_destination(op)) {
+        int32_t off = 0;
+        symbol_t *dst = s_get_inst_dst(n, &off);
+        if (dst != nullptr && dst == block && off >= 0)
+            step.writes.push_back(off);
         if (op == INST_MOVFF)
             s_add_if_tmp(step.reads, ins->operand[0], block);
     } else {
@@ -275,6 +292,25 @@ void s_region(pass_t &pass, ocode_t *from, ocode_t *end, byteset_t written)
 }
 
 } // namespace
+
+symbol_t *s_get_inst_dst(const ocode_t *node, int32_t *offset)
+{
+    KV_ASSERT(node != nullptr && node->type == OC_INST && node->data.inst.ins != nullptr);
+    KV_ASSERT(offset != nullptr);
+    *offset = 0;
+    const inst_t *ins = node->data.inst.ins;
+    if (!s_writes_destination(ins->opcode))
+        return nullptr;
+    const operand_t *dst = &ins->operand[0];
+    if (ins->opcode == INST_MOVFF || ins->opcode == INST_MOVSF) {
+        KV_ASSERT(node->next != nullptr && s_is_word2(node->next));
+        dst = &node->next->data.inst.ins->operand[0];
+    }
+    if (dst->type != SYMBOL_OP)
+        return nullptr;
+    *offset = dst->data.symbol.offset;
+    return dst->data.symbol.sym;
+}
 
 void tmp_enter_main()
 {

@@ -35,6 +35,12 @@ int tmp_non_default();
 // and restore code of the live temporary bytes; returns the new head.
 ocode_t *tmp_save_and_restore(ocode_t *list);
 
+// The location an instruction node writes and its byte offset (through
+// `offset`): the destination of MOVFF (its second record) and of CLRF,
+// MOVWF and SETF (the extended build: also MOVSF); null with offset 0 for
+// other instructions and literal destinations.
+symbol_t *s_get_inst_dst(const ocode_t *node, int32_t *offset);
+
 // The last save set computed: bit (offset % 32) of word (offset / 32).
 extern uint32_t tmp_live_set[129];
 

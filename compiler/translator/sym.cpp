@@ -514,8 +514,14 @@ symbol_t *sym_temp_symbol(int size)
     array->type = ARRAY_TYPE;
     array->data.array.count = size;
     array->location = RAM_LOC;
-    array->range = FAR_RANGE;
-    array->next = s_basic_char(RAM_LOC, FAR_RANGE);
+#ifdef KVCC_TRADITIONAL
+    // Temporaries live in access RAM in this build.
+    const int range = NEAR_RANGE;
+#else
+    const int range = FAR_RANGE;
+#endif
+    array->range = range;
+    array->next = s_basic_char(RAM_LOC, range);
     symbol_t *sym = s_static_symbol(name, array);
     sym->data.var.is_temp = 1;
     return sym;

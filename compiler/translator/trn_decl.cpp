@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "diag.h"
@@ -66,28 +67,46 @@ init_item_t *trnInitializerValue(pcodell_t *tree)
                          tree ? tree->file : util_shared_name(yyfilename.c_str()));
 }
 
+// The last item of every chain being built, by its first item: a list grows
+// one item at a time at its end (around braced sublists built in between),
+// so its tail is found from there instead of walking the whole chain again.
+// Items are never removed from a chain, so a remembered item is always at or
+// before its chain's end.
+static std::unordered_map<init_item_t *, init_item_t *> s_chain_tails;
+
+static init_item_t *s_tail_of(init_item_t *chain)
+{
+    auto it = s_chain_tails.find(chain);
+    init_item_t *tail = it != s_chain_tails.end() ? it->second : chain;
+    while (tail->next)
+        tail = tail->next;
+    return tail;
+}
+
 init_item_t *trnInitializerList(init_item_t *first, init_item_t *second, int braced)
 {
-    init_item_t *chain = first;
-    if (!chain) {
-        chain = second;
-    } else {
-        init_item_t *tail = chain;
-        while (tail->next)
-            tail = tail->next;
+    init_item_t *chain = first ? first : second;
+    if (!chain && !braced)
+        return nullptr;
+    init_item_t *tail = chain ? s_tail_of(chain) : nullptr;
+    if (first && second) {
         tail->next = second;
+        tail = s_tail_of(second);
+        s_chain_tails.erase(second); // now inside the first chain
     }
-    if (!braced)
+    if (!braced) {
+        s_chain_tails[chain] = tail;
         return chain;
+    }
     long line = chain ? chain->line : yylineno;
     const char *file = chain ? chain->file : util_shared_name(yyfilename.c_str());
     init_item_t *open = init_new_item(INIT_OPEN_BRACE, nullptr, line, file);
     init_item_t *close = init_new_item(INIT_CLOSE_BRACE, nullptr, line, file);
     open->next = chain;
-    init_item_t *tail = open;
-    while (tail->next)
-        tail = tail->next;
-    tail->next = close;
+    (tail ? tail : open)->next = close;
+    if (chain)
+        s_chain_tails.erase(chain);
+    s_chain_tails[open] = close;
     return open;
 }
 
@@ -844,6 +863,7 @@ void trn_reset_declarations()
     sInFunctionFlag = sInFunctionBodyFlag = 0;
     s_param_frame_size = s_stack_frame_size = 0;
     s_frame_limit_reported = false;
+    s_chain_tails.clear();
 }
 
 // Makes the interrupt record of a valid interrupt function, resolves its

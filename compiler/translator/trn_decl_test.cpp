@@ -93,6 +93,49 @@ TEST_F(TrnDeclTest, InitializerListsJoinAndBrace)
     EXPECT_EQ(kinds, want);
 }
 
+// Lists are built as the parser reduces them: item by item at the end of
+// the chain, with braced sublists between. Every item stays in order.
+TEST_F(TrnDeclTest, LongListsKeepTheirOrder)
+{
+    auto value = [](uint32_t v) { return trnInitializerValue(ll_new_unsigned_const(v, 1, "t.c")); };
+    init_item_t *list = trnInitializerList(value(0), nullptr, 0);
+    std::vector<std::string> want = {"0"};
+    for (uint32_t n = 1; n < 3000; ++n) {
+        if (n % 3 == 0) { // { n, n+1000 }
+            init_item_t *inner = trnInitializerList(trnInitializerList(value(n), nullptr, 0), value(n + 1000), 0);
+            list = trnInitializerList(list, trnInitializerList(inner, nullptr, 1), 0);
+            want.insert(want.end(), {"{", std::to_string(n), std::to_string(n + 1000), "}"});
+        } else {
+            list = trnInitializerList(list, value(n), 0);
+            want.push_back(std::to_string(n));
+        }
+    }
+    list = trnInitializerList(list, nullptr, 1);
+    want.insert(want.begin(), "{");
+    want.push_back("}");
+    std::vector<std::string> got;
+    for (init_item_t *i = list; i; i = i->next)
+        got.push_back(i->kind == INIT_OPEN_BRACE    ? "{"
+                      : i->kind == INIT_CLOSE_BRACE ? "}"
+                                                    : std::to_string(i->value->data.expr.cnst.value.value.word & 0xFFFF));
+    EXPECT_EQ(got, want);
+}
+
+// A table as long as program memory holds translates: the tree gives the
+// list one node per item, however long.
+TEST(TrnDeclUnits, LongInitializerLists)
+{
+    std::string flat = "rom const unsigned char t[40000] = {", rows = "rom const int r[20000][2] = {";
+    for (int i = 0; i < 40000; ++i)
+        flat += std::to_string(i % 256) + ",";
+    for (int i = 0; i < 20000; ++i)
+        rows += "{" + std::to_string(i) + "," + std::to_string(-i) + "},";
+    trntest::expect_units({
+        {"flat", (flat + "};\n").c_str(), " =0"},
+        {"braced rows", (rows + "};\n").c_str(), " =0"},
+    });
+}
+
 TEST_F(TrnDeclTest, StaticActivationRecordSwitch)
 {
     EXPECT_EQ(trnSetStaticActivationRecords(5), 1);

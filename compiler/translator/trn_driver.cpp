@@ -9,6 +9,8 @@
 #include "trn_expr.h"
 #include "trn_grammar.tab.hpp"
 
+#include <vector>
+
 // The code generator's start-up; weak so that the translator links before
 // the code generator provides it.
 void genInit() __attribute__((weak));
@@ -43,23 +45,26 @@ void trn_reset_translation()
 
 void trnFlattenAST(pcodehl_t *node)
 {
-    // Iterates along second children, recurses along first children only.
-    for (;;) {
-        if (!s_last) {
-            s_last = node;
-            if (!node)
-                return;
-        } else {
-            s_last->thread = node;
-            s_last = node;
-        }
-        if (!node)
-            return;
-        if (node->child1)
-            trnFlattenAST(node->child1);
-        node = node->child2;
-        if (!node)
-            return;
+    // Threads the nodes in prefix order (node, first child's subtree, second
+    // child's subtree) with a stack of its own: lists nest as deep as they
+    // are long.
+    if (!node) {
+        if (s_last)
+            s_last->thread = nullptr;
+        s_last = nullptr;
+        return;
+    }
+    std::vector<pcodehl_t *> todo{node};
+    while (!todo.empty()) {
+        pcodehl_t *n = todo.back();
+        todo.pop_back();
+        if (s_last)
+            s_last->thread = n;
+        s_last = n;
+        if (n->child2)
+            todo.push_back(n->child2);
+        if (n->child1)
+            todo.push_back(n->child1);
     }
 }
 

@@ -1133,7 +1133,8 @@ static pcodell_t *s_div_mod_assign(builder_t b, bool integer, int diag, pcodell_
         post_error_at(line, file, diag);
         return l;
     }
-    if (s_const_is(r, 1))
+    // x /= 1 leaves x; x %= 1 makes it 0 and goes on to the code.
+    if (!integer && s_const_is(r, 1))
         return l;
     if (s_is_int(l->type) && type_is_signed(l->type) && s_is_int(r->type) && !type_is_signed(r->type) &&
         ll_sizeof_type(r->type) >= ll_sizeof_type(l->type)) {

@@ -30,6 +30,11 @@ struct trn_value_t {
 
 static void zzerror(const char *text) { s_report_error("%s", text); }
 
+/* The threaded tree gives a list in prefix form (a left-nested initializer
+   list opens with one ILIST token per item), so the stack grows with the
+   longest list: room for a million items, allocated only as needed. */
+#define YYMAXDEPTH (1 << 20)
+
 #define NODE(v) (static_cast<pcodehl_t *>((v).w[0]))
 #define TREE(v) (static_cast<pcodell_t *>((v).w[0]))
 #define LIST(v) (static_cast<stmt_t *>((v).w[0]))
@@ -326,8 +331,11 @@ tr_arguments: TK_ARG tr_rvalue tr_argument_begin tr_arguments
       {
           $$ = $3;
           pcodell_t *node = static_cast<pcodell_t *>($3.w[1]);
+          // The chain runs through the links' left children (the value is
+          // the right child): the first argument is the outermost link,
+          // the last one is pushed first.
           if (node)
-              node->right = static_cast<pcodell_t *>($4.w[1]);
+              node->left = static_cast<pcodell_t *>($4.w[1]);
       }
     | TK_NOP
       {

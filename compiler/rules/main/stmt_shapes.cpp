@@ -54,7 +54,12 @@ void initialize_slots(brg_ctx_t &c, const attrib_t &slot)
         tail = &b->next;
     }
     c.out.node(slot.ilist);
+#ifdef KVCC_TRADITIONAL
+    // Frame bytes through INDF2, PLUSW2 or FSR0.
+    ozx_initialize_stack_block(c.out, slot.offset, head);
+#else
     ozx_initialize_stack_block_idx(c.out, slot.offset, head);
+#endif
     while (head != nullptr) {
         ozx_init_byte_t *next = head->next;
         delete head;

@@ -16,6 +16,7 @@
 #include "kdinst.h"
 #include "obj.h"
 #include "ozx.h"
+#include "ozx_ops.h"
 #include "ozx_list.h"
 #include "pcodell.h"
 #include "reduce.h"
@@ -37,7 +38,100 @@ struct loc_t {
     symbol_t *sym = nullptr;
     int32_t off = 0;
     bool slot = false;
+    bool banked = false; // written x!: the operand lies in banked RAM
 };
+
+// Byte-oriented file-register instructions with a destination, and the
+// literal instructions, by mnemonic.
+struct op_row {
+    const char *name;
+    int opcode;
+};
+const op_row kDestOps[] = {
+    {"MOVF", INST_MOVF},   {"ADDWF", INST_ADDWF},   {"ADDWFC", INST_ADDWFC}, {"ANDWF", INST_ANDWF},
+    {"IORWF", INST_IORWF}, {"XORWF", INST_XORWF},   {"SUBWF", INST_SUBWF},   {"SUBWFB", INST_SUBWFB},
+    {"SUBFWB", INST_SUBFWB}, {"INCF", INST_INCF},   {"DECF", INST_DECF},     {"COMF", INST_COMF},
+    {"SWAPF", INST_SWAPF}, {"RLCF", INST_RLCF},     {"RRCF", INST_RRCF},     {"RLNCF", INST_RLNCF},
+    {"RRNCF", INST_RRNCF},
+};
+const op_row kLiteralOps[] = {
+    {"ANDLW", INST_ANDLW}, {"ADDLW", INST_ADDLW}, {"IORLW", INST_IORLW},
+    {"XORLW", INST_XORLW}, {"MULLW", INST_MULLW},
+};
+const op_row kBitOps[] = {{"BSF", INST_BSF}, {"BCF", INST_BCF}, {"BTG", INST_BTG}};
+
+int s_opcode(const op_row *rows, size_t n, const std::string &name)
+{
+    for (size_t i = 0; i < n; i++)
+        if (name == rows[i].name)
+            return rows[i].opcode;
+    return -1;
+}
+#define SEQ_OPCODE(rows, name) s_opcode(rows, sizeof(rows) / sizeof(rows[0]), name)
+
+// The commutative-operator codes by name.
+int s_cop(const std::string &name)
+{
+    static const char *const names[] = {"B_ADD", "B_AND", "B_OR", "B_XOR"};
+    for (int i = 0; i < 4; i++)
+        if (name == names[i])
+            return i;
+    return -1;
+}
+
+// The exponent of an exact power of two, -1 for anything else.
+int s_log2(uint32_t v)
+{
+    if (v == 0 || (v & (v - 1)) != 0)
+        return -1;
+    int n = 0;
+    while (v > 1) {
+        v >>= 1;
+        n++;
+    }
+    return n;
+}
+
+// The literal branches by mnemonic.
+using literal_branch_t = ocode_t *(*)(int32_t, long, const char *);
+literal_branch_t s_literal_branch(const std::string &name)
+{
+    static const struct {
+        const char *name;
+        literal_branch_t make;
+    } rows[] = {
+        {"BZ", objBZLiteral}, {"BNZ", objBNZLiteral}, {"BC", objBCLiteral},   {"BNC", objBNCLiteral},
+        {"BN", objBNLiteral}, {"BNN", objBNNLiteral}, {"BOV", objBVLiteral},  {"BNOV", objBNVLiteral},
+        {"BRA", objBranchLiteral},
+    };
+    for (const auto &r : rows)
+        if (name == r.name)
+            return r.make;
+    return nullptr;
+}
+
+// The run-time routines that code calls, by name.
+symbol_t *s_routine(const std::string &name)
+{
+#define SEQ_ROUTINE(r)                                                                             \
+    if (name == #r)                                                                                \
+        return r##sym;
+    REGSYM_MATH(SEQ_ROUTINE)
+#undef SEQ_ROUTINE
+    if (name == "__pow2x16")
+        return pow2x16sym;
+    return nullptr;
+}
+
+bool s_is_routine_name(const std::string &name)
+{
+#define SEQ_ROUTINE_NAME(r)                                                                        \
+    if (name == #r)                                                                                \
+        return true;
+    REGSYM_MATH(SEQ_ROUTINE_NAME)
+#undef SEQ_ROUTINE_NAME
+    return name == "__pow2x16";
+}
 
 symbol_t *s_register(const std::string &name)
 {
@@ -46,6 +140,8 @@ symbol_t *s_register(const std::string &name)
         return r##sym;
     REGSYM_REGISTERS(SEQ_REGISTER)
 #undef SEQ_REGISTER
+    if (name == "RETVAL")
+        return RETVALsym;
     return nullptr;
 }
 
@@ -56,7 +152,7 @@ bool s_is_register(const std::string &name)
         return true;
     REGSYM_REGISTERS(SEQ_REGISTER_NAME)
 #undef SEQ_REGISTER_NAME
-    return false;
+    return name == "RETVAL";
 }
 
 // The node's constant as a general constant: an integer at the node's
@@ -95,8 +191,8 @@ int32_t s_member_offset(const pcodell_t *p)
 
 class Runner {
 public:
-    Runner(brg_ctx_t *c, attrib_t *d, attrib_t *s, const pcodell_t *cnst, const char *text)
-        : c_(c), d_(d), s_(s), text_(text)
+    Runner(brg_ctx_t *c, attrib_t *d, attrib_t *s, const pcodell_t *op, const pcodell_t *cnst, const char *text)
+        : c_(c), d_(d), s_(s), op_(op), text_(text)
     {
         if (c_ != nullptr) {
             cnst_ = s_node_constant(cnst);
@@ -127,6 +223,7 @@ public:
 private:
     brg_ctx_t *c_;
     attrib_t *d_, *s_;
+    const pcodell_t *op_; // the node whose operator code copWF and cop= read
     const char *text_;
     size_t pos_ = 0;
     gcnst_t cnst_{};
@@ -258,6 +355,10 @@ private:
         if (slot)
             expect("]");
         l.slot = slot;
+        if (text_[pos_] == '!' && text_[pos_ + 1] != '=') {
+            pos_++;
+            l.banked = true;
+        }
         if (s_is_role(base)) {
             if (attrib_t *f = frame(base)) {
                 l.sym = f->sym;
@@ -274,19 +375,79 @@ private:
         }
         fail("operand expected, not '" + base + "'");
     }
+    // A literal: a number, m (+terms), c.K (byte K of the constant), k (the
+    // loop index), kN.icnst (a kid's integer constant, low byte), kN.bit
+    // (a kid's bit-field offset), [role] (a frame slot's operand), log2(c),
+    // log2(~c) or log2(-c) (the exponent of a power-of-two constant, of its
+    // complement or of its negation); "-" before one negates it (low byte);
+    // "-N" after one subtracts N.
     int32_t literal()
+    {
+        space();
+        if (text_[pos_] == '-') {
+            pos_++;
+            return static_cast<int32_t>((0u - static_cast<uint32_t>(literal())) & 0xFF);
+        }
+        int32_t v = literal_base();
+        while (at("-")) {
+            pos_++;
+            v -= static_cast<int32_t>(number());
+        }
+        return v;
+    }
+    int32_t literal_base()
     {
         if (at_number())
             return static_cast<int32_t>(number());
+        if (at("[")) {
+            loc_t l = operand();
+            return seq_slot(l.off);
+        }
         std::string w = word();
         if (w == "m")
             return m_ + terms();
+        if (w == "step") {
+            expect(".");
+            int k = static_cast<int>(number());
+            return static_cast<int32_t>((step() >> (8 * k)) & 0xFF);
+        }
+        if (w == "k")
+            return k_;
         if (w == "c" && at(".")) {
             pos_++;
             int k = static_cast<int>(number());
             return static_cast<int32_t>((static_cast<uint32_t>(cnst_.value.ival) >> (8 * k)) & 0xFF);
         }
+        if (w == "log2") {
+            int n = s_log2(one_bit());
+            if (c_ != nullptr && n < 0)
+                fail("log2 of a constant that is no power of two");
+            return n < 0 ? 0 : n;
+        }
+        if (s_is_role(w) && w[0] == 'k' && at(".")) {
+            pos_++;
+            std::string field = word();
+            attrib_t *f = frame(w);
+            if (field == "bit")
+                return f != nullptr ? f->bit_offset : 0;
+            if (field != "icnst")
+                fail("kN.icnst or kN.bit expected");
+            return f != nullptr ? (f->icnst & 0xFF) : 0;
+        }
         fail("literal expected, not '" + w + "'");
+    }
+    // "(c)", "(~c)" or "(-c)": the constant's low byte, its complement or
+    // its negation.
+    uint32_t one_bit()
+    {
+        expect("(");
+        space();
+        char form = text_[pos_] == '~' || text_[pos_] == '-' ? text_[pos_++] : ' ';
+        if (word() != "c")
+            fail("(c), (~c) or (-c) expected");
+        expect(")");
+        uint32_t v = static_cast<uint32_t>(cnst_.value.ival) & 0xFF;
+        return form == '~' ? v ^ 0xFF : form == '-' ? (0u - v) & 0xFF : v;
     }
     const gcnst_t *constant(const std::string &which)
     {
@@ -294,7 +455,9 @@ private:
             return &cnst_;
         if (which == "g")
             return s_ != nullptr ? &s_->gcnst : nullptr;
-        fail("constant g or c expected, not '" + which + "'");
+        if (s_is_role(which) && which[0] == 'k')
+            return c_ != nullptr ? &frame(which)->gcnst : nullptr;
+        fail("constant g, c or kN expected, not '" + which + "'");
     }
     int32_t count()
     {
@@ -307,6 +470,8 @@ private:
             return d_ != nullptr ? d_->size : 0;
         if (w == "a")
             return a_;
+        if (w == "node")
+            return c_ != nullptr ? c_->p->access_size : 0;
         fail("count expected, not '" + w + "'");
     }
 
@@ -338,6 +503,43 @@ private:
         if (!run)
             return;
         c_->out.inst(l.slot ? izx_opWF_idx(opcode, seq_slot(l.off), dest) : izx_opWF(opcode, l.sym, l.off, dest));
+    }
+    // The destination of a byte instruction: ",W", ",F", or "into y": the
+    // result lands in y, in place (,F) when the operand is y itself, else
+    // through W and MOVWF y.
+    struct target_t {
+        int dest = DEST_W;
+        bool into = false;
+        loc_t to;
+    };
+    target_t target()
+    {
+        target_t t;
+        if (at("into")) {
+            pos_ += 4;
+            t.into = true;
+            t.to = operand();
+            return t;
+        }
+        t.dest = dest();
+        return t;
+    }
+    static bool s_same(const loc_t &a, const loc_t &b)
+    {
+        return a.slot == b.slot && a.off == b.off && (a.slot || a.sym == b.sym);
+    }
+    template <typename Op> void with_target(bool run, const loc_t &l, const target_t &t, Op op)
+    {
+        if (!run)
+            return;
+        if (!t.into) {
+            op(t.dest);
+            return;
+        }
+        bool in_place = s_same(l, t.to);
+        op(in_place ? DEST_F : DEST_W);
+        if (!in_place)
+            file_op(true, t.to, izx_MOVWF, izx_MOVWF_idx);
     }
     int dest()
     {
@@ -407,6 +609,136 @@ private:
         return which == "else" ? c_->p->data.expr.cond.else_label : c_->p->data.expr.cond.end_label;
     }
 
+    // True before a branch count: a number, +N or -N.
+    bool at_count()
+    {
+        space();
+        char ch = text_[pos_];
+        if (ch == '+' || ch == '-')
+            return std::isdigit(static_cast<unsigned char>(text_[pos_ + 1])) != 0;
+        return std::isdigit(static_cast<unsigned char>(ch)) != 0;
+    }
+    // True at the operand W (not WREG).
+    bool at_w()
+    {
+        space();
+        return text_[pos_] == 'W' && !std::isalnum(static_cast<unsigned char>(text_[pos_ + 1])) &&
+               text_[pos_ + 1] != '_';
+    }
+    // The 8-bit shift routines: SHL8 x,L (x in place by a constant), SHL8
+    // x,W (x in place by the count in W), SHL8 W,x (W by the count in x,
+    // which is consumed); SHR8 likewise to the right.
+    void shift8(bool run, bool left)
+    {
+        if (at_w()) {
+            pos_++;
+            expect(",");
+            loc_t cnt = operand();
+            need_symbol(cnt, left ? "SHL8 W" : "SHR8 W");
+            if (run)
+                (left ? ozxSHL8WInPlaceByF : ozxSHR8WInPlaceByF)(c_->out, cnt.sym, cnt.off, cnt.banked ? 1 : 0);
+            return;
+        }
+        loc_t t = operand();
+        expect(",");
+        if (at_w()) {
+            pos_++;
+            need_symbol(t, left ? "SHL8 x,W" : "SHR8 x,W");
+            if (run)
+                (left ? ozxSHL8InPlaceByW : ozxSHR8InPlaceByW)(c_->out, t.sym, t.off, t.banked ? 1 : 0);
+            return;
+        }
+        int32_t count = literal();
+        if (!run)
+            return;
+        if (t.slot)
+            (left ? ozxSHL8InPlaceByConst_idx : ozxSHR8InPlaceByConst_idx)(c_->out, seq_slot(t.off), count);
+        else
+            (left ? ozxSHL8InPlaceByConst : ozxSHR8InPlaceByConst)(c_->out, t.sym, t.off, t.banked ? 1 : 0, count);
+    }
+    // The increment step of the node: 1 for an integer object, the size of
+    // the object a pointer addresses.
+    uint32_t step() const { return c_ != nullptr ? static_cast<uint32_t>(c_->p->data.expr.step) : 1; }
+    // "MUL16 D,A,B": D := A * B (low 16 bits), the caller having selected
+    // A's bank; "MUL16A D,kN": D *= kid N's integer constant in place.
+    void mul16(bool run, const std::string &name)
+    {
+        loc_t d = operand();
+        expect(",");
+        if (name == "MUL16A") {
+            std::string w = word();
+            if (!s_is_role(w) || w[0] != 'k')
+                fail("MUL16A takes a kid's constant, not '" + w + "'");
+            need_symbol(d, "MUL16A");
+            if (run)
+                ozxMUL16A_Iconst(c_->out, d.sym, d.off, d.banked ? 1 : 0, frame(w)->icnst);
+            return;
+        }
+        loc_t a = operand();
+        expect(",");
+        loc_t b = operand();
+        need_symbol(d, "MUL16");
+        need_symbol(a, "MUL16");
+        need_symbol(b, "MUL16");
+        if (run)
+            ozxMul16(c_->out, d.sym, d.off, d.banked ? 1 : 0, a.sym, a.off, b.sym, b.off);
+    }
+    // At "g.N", "c.N" or "kN.N": a byte of a general constant.
+    bool at_constant_byte()
+    {
+        space();
+        size_t save = pos_;
+        std::string w = word();
+        bool is = (w == "g" || w == "c" || (s_is_role(w) && w[0] == 'k')) && at(".") &&
+                  std::isdigit(static_cast<unsigned char>(text_[pos_ + 1])) != 0;
+        pos_ = save;
+        return is;
+    }
+    // The 16-bit operator routines: "opF16 N,D,A,B" (D := A op B),
+    // "opLiteral16 N,D,kK,B" (D := B op kK's integer constant) and
+    // "opGconst16 N,D,kK,B" (D := B op kK's general constant), over N = 1
+    // or 2 bytes; D "-" is none (the low byte stays in W); a "!" passes an
+    // operand as banked.
+    void routine16(bool run, const std::string &name)
+    {
+        int n = static_cast<int>(number());
+        if (n != 1 && n != 2)
+            fail(name + " takes 1 or 2 bytes");
+        expect(",");
+        loc_t d;
+        bool none = at("-");
+        if (none)
+            pos_++;
+        else
+            d = operand();
+        expect(",");
+        loc_t a;
+        attrib_t *k = nullptr;
+        if (name == "opF16") {
+            a = operand();
+        } else {
+            std::string w = word();
+            if (!s_is_role(w) || w[0] != 'k')
+                fail(name + " takes a kid's constant, not '" + w + "'");
+            k = frame(w);
+        }
+        expect(",");
+        loc_t b = operand();
+        if (d.slot || a.slot || b.slot)
+            fail(name + " takes no frame slot");
+        if (!run)
+            return;
+        int cop = op_->data.expr.cop;
+        symbol_t *dsym = none ? nullptr : d.sym;
+        int db = d.banked ? 1 : 0, bb = b.banked ? 1 : 0;
+        if (name == "opF16")
+            ozxopF16(c_->out, cop, n, dsym, d.off, db, a.sym, a.off, a.banked ? 1 : 0, b.sym, b.off, bb);
+        else if (name == "opLiteral16")
+            ozxopLiteral16(c_->out, cop, n, dsym, d.off, db, k->icnst, b.sym, b.off, bb);
+        else
+            ozxopGconst16(c_->out, cop, n, dsym, d.off, db, &k->gcnst, b.sym, b.off, bb);
+    }
+
     void instruction(bool run, const std::string &op)
     {
         const long line = c_ != nullptr ? c_->out.line : 0;
@@ -471,21 +803,105 @@ private:
             file_op(run, operand(), izx_CLRF, izx_CLRF_idx);
         } else if (base == "SETF") {
             file_op(run, operand(), izx_SETF, izx_SETF_idx);
-        } else if (base == "MOVF") {
+        } else if (base == "NEGF") {
+            file_op(run, operand(), izx_NEGF, izx_NEGF_idx);
+        } else if (base == "MULWF") {
             loc_t l = operand();
-            dest_op(run, INST_MOVF, l, dest());
-        } else if (base == "RLCF") {
+            if (run)
+                c_->out.inst(l.slot ? izx_MULWF_idx(seq_slot(l.off)) : izx_MULWF(l.sym, l.off));
+        } else if (SEQ_OPCODE(kDestOps, base) >= 0) {
             loc_t l = operand();
-            dest_op(run, INST_RLCF, l, dest());
+            int opcode = SEQ_OPCODE(kDestOps, base);
+            with_target(run, l, target(), [&](int d) { dest_op(true, opcode, l, d); });
+        } else if (SEQ_OPCODE(kBitOps, base) >= 0) {
+            loc_t l = operand();
+            expect(",");
+            int bit = static_cast<int>(literal());
+            if (run) {
+                int op = SEQ_OPCODE(kBitOps, base);
+                if (l.slot)
+                    c_->out.inst(op == INST_BSF   ? izx_BSF_idx(seq_slot(l.off), bit)
+                                 : op == INST_BCF ? izx_BCF_idx(seq_slot(l.off), bit)
+                                                  : izx_BTG_idx(seq_slot(l.off), bit));
+                else
+                    c_->out.inst(op == INST_BSF   ? izx_BSF(l.sym, l.off, bit)
+                                 : op == INST_BCF ? izx_BCF(l.sym, l.off, bit)
+                                                  : izx_BTG(l.sym, l.off, bit));
+            }
+        } else if (SEQ_OPCODE(kLiteralOps, base) >= 0) {
+            int32_t v = literal();
+            if (run)
+                c_->out.inst(izx_opLW(SEQ_OPCODE(kLiteralOps, base), v));
+        } else if (base == "copWF" || base == "copWFC") {
+            loc_t l = operand();
+            with_target(run, l, target(), [&](int d) {
+                int cop = op_->data.expr.cop;
+                if (l.slot)
+                    (base == "copWF" ? ozxcopWF_idx : ozxcopWFNext_idx)(c_->out, cop, seq_slot(l.off), d);
+                else
+                    (base == "copWF" ? ozxcopWF : ozxcopWFNext)(c_->out, cop, l.sym, l.off, d, l.banked ? 1 : 0);
+            });
+        } else if (base == "copLW" && at_constant_byte()) {
+            // The low byte of a general constant (an address relocates).
+            std::string which = word();
+            expect(".");
+            if (number() != 0)
+                fail("copLW takes byte 0 of a general constant");
+            if (run) {
+                const gcnst_t *g = constant(which);
+                switch (op_->data.expr.cop) {
+                case B_ADD: ozxAddLiteralW(c_->out, g); break;
+                case B_AND: ozxAndLiteralW(c_->out, g); break;
+                case B_OR: ozxORLiteralW(c_->out, g); break;
+                case B_XOR: ozxXORLiteralW(c_->out, g); break;
+                default: _assert("0", __FILE__, __LINE__);
+                }
+            }
+        } else if (base == "SUBLW") {
+            // A literal, or the low byte of a general constant (an address
+            // relocates).
+            if (at_constant_byte()) {
+                std::string which = word();
+                expect(".");
+                if (number() != 0)
+                    fail("SUBLW takes byte 0 of a general constant");
+                if (run)
+                    ozxSubLiteralW(c_->out, constant(which));
+            } else {
+                int32_t v = literal();
+                if (run)
+                    c_->out.inst(izx_SUBLW(v));
+            }
+        } else if (base == "copLW") {
+            int32_t v = literal();
+            if (run)
+                ozxcopLW(c_->out, op_->data.expr.cop, v);
+        } else if (base == "MUL16" || base == "MUL16A") {
+            mul16(run, base);
+        } else if (base == "opF16" || base == "opLiteral16" || base == "opGconst16") {
+            routine16(run, base);
+        } else if (base == "BITONE") {
+            // The one-bit field instruction that the operator and the
+            // constant's lowest bit choose, on the field's bit.
+            loc_t l = operand();
+            if (run) {
+                int cop = op_->data.expr.cop;
+                attrib_t *f = &c_->kid[0];
+                if (l.slot)
+                    ozxcopBitfieldOneLiteral_idx(c_->out, cop, seq_slot(l.off), f->bit_offset, cnst_.value.ival);
+                else
+                    ozxcopBitfieldOneLiteral(c_->out, cop, l.sym, l.off, l.banked ? 1 : 0, f->bit_offset,
+                                             cnst_.value.ival);
+            }
         } else if (base == "BANKSEL") {
             loc_t l = operand();
             need_symbol(l, "BANKSEL");
             if (run)
                 ozxBanksel(c_->out, l.sym, l.off);
-        } else if (base == "MOVLW" || base == "ANDLW") {
+        } else if (base == "MOVLW") {
             int32_t v = literal();
             if (run)
-                c_->out.inst(base == "MOVLW" ? izx_MOVLW(v) : izx_ANDLW(v));
+                c_->out.inst(izx_MOVLW(v));
         } else if (base == "LADDRL" || base == "LADDRH" || base == "LADDRU") {
             loc_t l = operand();
             need_symbol(l, base.c_str());
@@ -493,6 +909,9 @@ private:
                 c_->out.inst(base == "LADDRL" ? izx_LADDRL(l.sym, l.off)
                              : base == "LADDRH" ? izx_LADDRH(l.sym, l.off)
                                                 : izx_LADDRU(l.sym, l.off));
+        } else if (base == "TBLRD" && at("+*")) {
+            pos_ += 2;
+            inst(run, izx_TBLRDPREINC);
         } else if (base == "TBLRD*") {
             inst(run, izx_TBLRD);
         } else if (base == "TBLRD*+") {
@@ -505,19 +924,56 @@ private:
             inst(run, izx_TBLWTPOSTINC);
         } else if (base == "TBLWT*-") {
             inst(run, izx_TBLWTPOSTDEC);
-        } else if (base == "BTFBC") {
+        } else if (base == "BTFBC" || base == "BTFBS") {
             loc_t l = operand();
             expect(",");
-            int bit = static_cast<int>(number());
+            int bit = static_cast<int>(literal());
             expect(",");
             int32_t n = static_cast<int32_t>(number());
-            if (run)
-                c_->out.node(l.slot ? objBTFBCLiteral_idx(seq_slot(l.off), bit, n, line, file)
-                                    : objBTFBCLiteral(l.sym, l.off, izx_access(l.sym), bit, n, line, file));
-        } else if (base == "BZ" && at_number()) {
+            if (run) {
+                bool set = base == "BTFBS";
+                if (l.slot)
+                    c_->out.node((set ? objBTFBSLiteral_idx : objBTFBCLiteral_idx)(seq_slot(l.off), bit, n, line, file));
+                else
+                    c_->out.node((set ? objBTFBSLiteral : objBTFBCLiteral)(l.sym, l.off, izx_access(l.sym), bit, n,
+                                                                          line, file));
+            }
+        } else if (s_literal_branch(base) != nullptr && at_count()) {
+            // A literal branch: +N or -N code nodes from the branch itself.
+            if (at("+"))
+                pos_++;
             int32_t n = static_cast<int32_t>(number());
             if (run)
-                c_->out.node(objBZLiteral(n, line, file));
+                c_->out.node(s_literal_branch(base)(n, line, file));
+        } else if (base == "SHL8" || base == "SHR8") {
+            shift8(run, base == "SHL8");
+        } else if (base == "SHL8PRODL") {
+            // W shifted left by a constant into PRODL.
+            int32_t v = literal();
+            if (run)
+                ozxSHL8WbyConst(c_->out, v);
+        } else if (base == "COM32") {
+            loc_t d = operand();
+            expect(",");
+            loc_t s = operand();
+            need_symbol(d, "COM32");
+            need_symbol(s, "COM32");
+            if (run)
+                ozxCom32(c_->out, d.sym, d.off, d.banked ? 1 : 0, s.sym, s.off, s.banked ? 1 : 0);
+        } else if (base == "CALL") {
+            std::string name = word();
+            if (!s_is_routine_name(name))
+                fail("no routine '" + name + "'");
+            if (run)
+                ozxCallCMATHZX(c_->out, s_routine(name));
+        } else if (base == "ADDFSR" || base == "SUBFSR") {
+            std::string f = word();
+            if (f != "FSR0" && f != "FSR1" && f != "FSR2")
+                fail("FSR0, FSR1 or FSR2 expected, not '" + f + "'");
+            expect(",");
+            int32_t v = literal();
+            if (run)
+                c_->out.inst((base == "ADDFSR" ? izx_ADDFSR : izx_SUBFSR)(f[3] - '0', v));
         } else if (base == "BNC" || base == "BC" || base == "BNZ" || base == "BZ" || base == "BRA") {
             symbol_t *lbl = label(word());
             if (run)
@@ -544,12 +1000,111 @@ private:
             loc_t b = operand();
             return equal == (a.off == b.off);
         }
+        size_t start = pos_;
         std::string w = word();
+        if (s_is_role(w) && at(".")) {
+            // kN.signed: the kid is a signed bit-field.
+            pos_++;
+            if (word() != "signed")
+                fail("kN.signed expected");
+            attrib_t *f = frame(w);
+            return f != nullptr && (f->bitf_flags & 1) != 0;
+        }
+        if (s_is_role(w) && w[0] == 'k' && (at(":") || at("=reloc") || at("=int"))) {
+            // kN:B=V (bit B of the kid's general constant), kN=reloc,
+            // kN=int (its kind).
+            attrib_t *f = frame(w);
+            if (at(":")) {
+                pos_++;
+                long bit = number();
+                if (bit < 0 || bit > 31)
+                    fail(w + ":BIT=V expected");
+                expect("=");
+                long v = number();
+                return f == nullptr || static_cast<long>((static_cast<uint32_t>(f->gcnst.value.ival) >> bit) & 1) == v;
+            }
+            expect("=");
+            bool reloc = word() == "reloc";
+            return f == nullptr || (f->gcnst.type == RELOC_CONST) == reloc;
+        }
+        if (s_is_role(w)) {
+            // x=y, x!=y: the same location (symbol and offset); x~y: the
+            // same symbol, whatever the offsets.
+            pos_ = start;
+            loc_t a = operand();
+            if (at("!=")) {
+                // kN!=float: the kid's general constant is no float.
+                size_t save = pos_;
+                pos_ += 2;
+                if (word() == "float") {
+                    attrib_t *f = frame(w);
+                    return f == nullptr || f->gcnst.type != FLOAT_CONST;
+                }
+                pos_ = save;
+            }
+            bool negate = at("!=");
+            bool symbol_only = !negate && at("~");
+            if (negate)
+                pos_ += 2;
+            else if (symbol_only)
+                pos_++;
+            else
+                expect("=");
+            loc_t b = operand();
+            bool same = symbol_only ? a.sym == b.sym : s_same(a, b);
+            return same != negate;
+        }
+        if (w == "step") {
+            // step=V: the node's increment step; step.K=V: its byte K.
+            uint32_t v = step();
+            if (at(".")) {
+                pos_++;
+                v = (v >> (8 * number())) & 0xFF;
+            }
+            expect("=");
+            return static_cast<long>(v) == number();
+        }
+        if (w == "cop") {
+            bool negate = at("!=");
+            if (negate)
+                pos_ += 2;
+            else
+                expect("=");
+            std::string name = word();
+            if (s_cop(name) < 0)
+                fail("operator B_ADD, B_AND, B_OR or B_XOR expected, not '" + name + "'");
+            return c_ == nullptr || (op_->data.expr.cop == s_cop(name)) != negate;
+        }
+        if (w == "pow2")
+            return s_log2(one_bit()) >= 0;
+        if (w == "c" && at(":")) {
+            pos_++;
+            int bit = at_number() ? static_cast<int>(number()) : (word() == "k" ? k_ : -1);
+            if (bit < 0 || bit > 31)
+                fail("c:BIT=V expected");
+            expect("=");
+            long v = number();
+            return static_cast<long>((static_cast<uint32_t>(cnst_.value.ival) >> bit) & 1) == v;
+        }
+        if (w == "c" && at(".")) {
+            // c.K=V: byte K of the constant.
+            pos_++;
+            long k = number();
+            if (k < 0 || k > 3)
+                fail("c.K=V expected");
+            expect("=");
+            long v = number();
+            return static_cast<long>((static_cast<uint32_t>(cnst_.value.ival) >> (8 * k)) & 0xFF) == v;
+        }
         if (w == "m" || w == "c") {
             int64_t v = w == "m" ? m_ : static_cast<uint32_t>(cnst_.value.ival);
             if (at("<=")) {
                 pos_ += 2;
                 return v <= number();
+            }
+            if (at(">=")) {
+                pos_ += 2;
+                return v >= number();
             }
             if (at("<")) {
                 pos_++;
@@ -665,7 +1220,17 @@ private:
             return;
         }
         std::string w = word();
-        if (w == "g") {
+        if (w == "field") {
+            // A bit-field's location, bit offset, width and flags.
+            attrib_t *f = frame(word());
+            if (run) {
+                own->sym = f->sym;
+                own->offset = f->offset;
+                own->bit_offset = f->bit_offset;
+                own->bit_width = f->bit_width;
+                own->bitf_flags = f->bitf_flags;
+            }
+        } else if (w == "g") {
             if (run)
                 own->gcnst = s_->gcnst;
         } else if (w == "gcnst" || w == "icnst" || w == "size") {
@@ -694,9 +1259,10 @@ private:
                 own->size = v;
         } else if (s_is_role(w) || s_is_register(w)) {
             attrib_t *f = frame(w);
+            int32_t plus = terms();
             if (run) {
                 own->sym = f != nullptr ? f->sym : s_register(w);
-                own->offset = f != nullptr ? f->offset : 0;
+                own->offset = (f != nullptr ? f->offset : 0) + plus;
             }
         } else {
             fail("bad result '" + w + "'");
@@ -714,9 +1280,9 @@ int s_kid_count(const brg_ctx_t &c)
     return n;
 }
 
-void s_run(brg_ctx_t &c, attrib_t *d, attrib_t *s, const pcodell_t *cnst, const char *code)
+void s_run(brg_ctx_t &c, attrib_t *d, attrib_t *s, const pcodell_t *op, const pcodell_t *cnst, const char *code)
 {
-    Runner r(&c, d, s, cnst, code);
+    Runner r(&c, d, s, op, cnst, code);
     r.kid_count_ = s_kid_count(c);
     try {
         r.run();
@@ -736,19 +1302,47 @@ unsigned char seq_slot(long offset)
     return static_cast<unsigned char>(r);
 }
 
+// The node itself when it is a constant, else its constant child (right
+// first): the K of a rule like I_cop8(x,I_CNST8) or I_cop8(I_CNST8,x).
+static const pcodell_t *s_constant_node(const pcodell_t *p)
+{
+    auto is_const = [](const pcodell_t *n) { return n != nullptr && n->opcode >= I_CNST8 && n->opcode <= I_CNSTF; };
+    if (is_const(p) || p == nullptr)
+        return p;
+    if (is_const(p->right))
+        return p->right;
+    if (is_const(p->left))
+        return p->left;
+    return p;
+}
+
+// The operation a rule's code works on: the node, or the operand of a
+// conversion node (a truncated sum I_C16TO8(I_cop16(..)) is the sum's), or
+// the operation a test looks at (a masked value I_TST16(I_cop16(..))).
+static const pcodell_t *s_operator_node(const pcodell_t *p)
+{
+    if (p != nullptr && p->left != nullptr && pcodell_op_from_bytes(p->opcode) > 0)
+        return p->left;
+    if (p != nullptr && (p->opcode == I_TST8 || p->opcode == I_TST16) && p->left != nullptr &&
+        p->left->opcode >= I_cop8 && p->left->opcode <= I_cop32)
+        return p->left;
+    return p;
+}
+
 void seq(brg_ctx_t &c, const char *code)
 {
-    s_run(c, &c.self, &c.kid[0], c.p, code);
+    const pcodell_t *op = s_operator_node(c.p);
+    s_run(c, &c.self, &c.kid[0], op, s_constant_node(op), code);
 }
 
 void mov(brg_ctx_t &c, const char *code)
 {
-    s_run(c, &c.kid[0], &c.kid[1], c.p->right, code);
+    s_run(c, &c.kid[0], &c.kid[1], c.p, c.p->right, code);
 }
 
 std::string seq_check(const char *code)
 {
-    Runner r(nullptr, nullptr, nullptr, nullptr, code);
+    Runner r(nullptr, nullptr, nullptr, nullptr, nullptr, code);
     r.kid_count_ = 3;
     try {
         r.run();

@@ -9,27 +9,75 @@
 // an instruction, or one of
 //   if COND { ITEMS } [else { ITEMS }]   COND: m=0, [s]=[d], [s]!=[d]
 //   for k<COUNT { ITEMS }                COUNT: a number, n (the source's
-//                                        size) or dsize (the destination's)
-//   assert COND                          COND: c=V, c<V, m<V, m<=V, g!=float
+//                                        size), dsize (the destination's)
+//                                        or node (the node's access size)
+//   assert COND                          COND: c=V, c<V, c>=V, m<V, m<=V, g!=float,
+//                                        k0.signed (a signed bit-field kid),
+//                                        cop=B_ADD|B_AND|B_OR|B_XOR, cop!=...,
+//                                        pow2(c), pow2(~c), pow2(-c), c:B=V
+//                                        (bit B of the constant, B a number
+//                                        or k), x=y, x!=y (x a role: the same
+//                                        symbol and offset), x~y (the same
+//                                        symbol), kN!=float, kN=reloc, kN=int,
+//                                        kN:B=V (kid N's general constant: its
+//                                        kind, bit B), c.K=V (byte K of the
+//                                        constant), step=V, step.K=V (the
+//                                        node's increment step, its byte K)
 // When no item names a kid, the kids' code comes first, in kid order.
 //
 // Operands name a frame's location by role: d (destination), s (source),
 // r (the own frame), k0 k1 k2 (a kid's frame), or a register (INDF0,
-// POSTINC0, TABLAT, FSR0L ...), each optionally plus numbers and the loop
+// POSTINC0, TABLAT, FSR0L ..., RETVAL the math library's __RETVAL0), each optionally plus numbers and the loop
 // index k: "s+1", "d+k", "PRODL+1". In brackets a frame slot: "[d+1]".
+// A trailing "!" marks an operand in banked RAM ("k0!"); the access bit
+// still comes from the symbol.
 // Literals: a number, m, m+1 (the member offset), c.k (byte k of the
-// node's constant).
+// constant), k (the loop index), k1.icnst (a kid's integer constant),
+// [x] (a slot's operand), kN.bit (a kid's bit-field bit offset), log2(c),
+// log2(~c) and log2(-c) (the exponent of a power-of-two constant, of its
+// complement, of its negation); -L is L negated (low byte), L-N subtracts
+// N, step.K (byte K of the node's increment step). The constant of seq is
+// the node's when the node is one, else its constant child's.
 //
 // Instructions: MOVFF a,b (MOVFF×N or MOVFF*N: N consecutive bytes, N a
-// number or n), MOVSF [a],b, MOVSS [a],[b], MOVWF, CLRF, SETF, MOVF x,W|F,
-// RLCF x,F, BANKSEL, MOVLW, ANDLW, LADDRL/LADDRH/LADDRU x (a byte of the
-// address x), TBLRD*, TBLRD*+, TBLRD*-, TBLWT*, TBLWT*+, TBLWT*-,
-// BTFBC x,bit,count and BZ count (literal branches over `count` nodes),
+// number or n), MOVSF [a],b, MOVSS [a],[b], MOVWF, CLRF, SETF, NEGF,
+// MULWF, the byte instructions with a destination (MOVF, ADDWF, ADDWFC,
+// ANDWF, IORWF, XORWF, SUBWF, SUBWFB, SUBFWB, INCF, DECF, COMF, SWAPF,
+// RLCF, RRCF, RLNCF, RRNCF x,W|F), BSF/BCF/BTG x,bit, copWF/copWFC x,W|F
+// and copLW L (the node's operator: ADD, AND, IOR, XOR; copWFC the form
+// of a higher byte), BITONE x (the one-bit field instruction that the
+// operator and the constant's lowest bit choose, on kid 0's field bit),
+// BANKSEL, MOVLW, ANDLW, ADDLW, IORLW, XORLW, MULLW, LADDRL/LADDRH/LADDRU x (a byte of the
+// address x), TBLRD*, TBLRD*+, TBLRD*-, TBLRD+*, TBLWT*, TBLWT*+, TBLWT*-,
+// BTFBC/BTFBS x,bit,count and BZ, BNZ, BC, BNC, BN, BNN, BOV, BNOV, BRA
+// +N|-N (literal branches: the node N code nodes on from the branch),
+// SHL8/SHR8 x,L (x shifted in place by the constant L, zeros entering),
+// x,W (by the count in W) and W,x (W by the count in x, which ends at 0),
+// SHL8PRODL L (W shifted left by L into PRODL), COM32 d,s (four bytes
+// complemented), MUL16 d,a,b (d := a * b, 16 bits; a's bank selected
+// before), MUL16A d,kN (d *= kid N's integer constant in place),
+// CALL routine (a run-time routine), ADDFSR/SUBFSR FSRn,L, SUBLW L or
+// SUBLW G.0 (a general constant's low byte),
 // BNC/BC/BNZ/BZ else and BRA end (branches to the node's labels), and the
 // constant forms G.k->x (byte k of a general constant into x: CLRF for 0,
 // SETF for 255, else MOVLW and MOVWF; an address byte through LADDRx) and
-// W<-G.k (byte k into W), G being g (the source's general constant) or c
-// (the node's constant).
+// W<-G.k (byte k into W), G being g (the source's general constant), c
+// (the node's constant) or kN (kid N's general constant); copLW G.0 is the
+// operator's literal form on a general constant's low byte (an address
+// relocates).
+//
+// A byte instruction with a destination may name its result's place
+// instead: "copWF [x] into [d]" is copWF [x],F when x is d (in place), else
+// copWF [x],W; MOVWF [d].
+//
+// The 16-bit routines: opF16 N,D,A,B (D := A op B), opLiteral16 N,D,kK,B
+// (D := B op kid K's integer constant), opGconst16 N,D,kK,B (D := B op kid
+// K's general constant), over N = 1 or 2 bytes; D is "-" for none (the
+// low byte stays in W); "!" marks a banked operand.
+//
+// The operator (copWF, cop=...) and the constant are the node's, or for a
+// conversion node or of a test those of its operand: I_C16TO8(I_cop16(..)),
+// I_TST16(I_cop16(..)).
 //
 // After "=>" the own frame's result, comma-separated: - (nothing), a role
 // or register (location := its symbol and offset), [role] (offset only),

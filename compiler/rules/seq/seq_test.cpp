@@ -47,10 +47,51 @@ TEST(SeqNotation, FaultsAreNamed)
         {"if m=0 { CLRF d", "'}' expected"},
         {"CLRF d => q", "bad result 'q'"},
         {"MOVWF nowhere", "operand expected, not 'nowhere'"},
+        {"SHL8 W,[k1]", "SHL8 W takes no frame slot"},
+        {"SHR8 [d],W", "SHR8 x,W takes no frame slot"},
+        {"CALL __nothing", "no routine '__nothing'"},
+        {"SUBFSR FSR3,1", "FSR0, FSR1 or FSR2 expected"},
+        {"if k0.wide { }", "kN.signed expected"},
+        {"opF16 3,d,k0,k1", "opF16 takes 1 or 2 bytes"},
+        {"MUL16A d,s", "MUL16A takes a kid's constant, not 's'"},
+        {"MUL16 [d],k0,k1", "MUL16 takes no frame slot"},
+        {"opF16 2,[d],k0,k1", "opF16 takes no frame slot"},
+        {"opGconst16 2,d,s,k0", "opGconst16 takes a kid's constant, not 's'"},
+        {"copLW k1.1", "copLW takes byte 0"},
+        {"if cop!=B_SUB { }", "operator B_ADD, B_AND, B_OR or B_XOR expected"},
+        {"SUBLW k1.1", "SUBLW takes byte 0"},
+        {"if c.4=0 { BN 3 }", "c.K=V expected"},
+        {"BNN there", "unknown instruction 'BNN'"},
+        {"SHL8 k0", "',' expected"},
+        {"BSF k0,log2(+c)", "(c), (~c) or (-c) expected"},
+        {"BTG k0,k0.size", "kN.icnst or kN.bit expected"},
     };
     for (const auto &c : cases)
         EXPECT_NE(seq_check(c.text).find(c.fault), std::string::npos) << c.text << ": " << seq_check(c.text);
     EXPECT_EQ(seq_check("k1; k0; if [s]!=[d] { for k<n { MOVSS [s+k],[d+k] } } => [s], size n"), "");
+    // Literal branches both ways, the shift routines, bit offsets and
+    // signed fields of kids, routines and FSR steps.
+    EXPECT_EQ(seq_check("BZ +5; BNN -4; BRA 4; BTFBS WREG,7,2; BTFBC k0,k0.bit,2; TBLRD+*"), "");
+    EXPECT_EQ(seq_check("SHL8 k0!,c.0; SHR8 [k0],c.0; SHL8 INDF0,W; SHR8 W,INDF1; SHL8PRODL k1.icnst"), "");
+    EXPECT_EQ(seq_check("if k0.signed { } else { BCF k0!,k0.bit }; assert c>=16; CALL __pow2x16; SUBFSR FSR1,2"), "");
+    // The math library's __RETVAL0 by name, and a count of the node's size.
+    EXPECT_EQ(seq_check("for k<node { MOVFF POSTINC0,RETVAL+k } => RETVAL"), "");
+    // The 16-bit forms: routines, "into" targets, location and operator
+    // conditions, a kid's general constant, literal branches.
+    EXPECT_EQ(seq_check("assert k1!=float; assert cop!=B_ADD; k0; k1; opF16 1,-,k0!,POSTINC0; opLiteral16 2,d,k1,k0!; "
+                        "opGconst16 2,d!,k1,d!; copWF [k0] into [d]; INCF [k0+1] into [d+1]; if d=k0 { BNC 2 } "
+                        "else { if d~FSR0L { W<-k1.1; copLW k1.0; SUBFSR FSR1,1 } }"),
+              "");
+    // Increment steps, the 16-bit products and a result a byte on.
+    EXPECT_EQ(seq_check("k0; if step.0=1 { INCF k0,F } else { MOVLW step.0; ADDWF k0,F }; MOVLW step.1; "
+                        "ADDWFC k0+1,F; if step=1 { MUL16 d!,k0,k1 } else { MUL16A d,k1 } => k0+1"),
+              "");
+    // Signed compares: the kind and the sign bit of a kid's constant,
+    // constant bytes, SUBLW of a constant, the N-flag branches.
+    EXPECT_EQ(seq_check("if k1=reloc { W<-k1.0; BN 3 } else { if k1:7=1 { BNN 3 } else { BC 3 } }; "
+                        "SUBLW k1.0; SUBLW 0; TBLRD+*; if c.1=0 { MOVF d,W }"),
+              "");
+    EXPECT_EQ(seq_check("k0; NEGF k0!; SHL8 k0!,log2(-c); SHR8 [k0],log2(c); BTG k0,k0.bit => k0"), "");
 }
 
 TEST(SeqNotation, SlotOperandsWrapToTheirWindow)

@@ -1,0 +1,248 @@
+// Dead code: what nothing essential depends on goes; what the caller may
+// read, volatile accesses, calls, branches, returns, pointer stores and
+// instructions that act by themselves stay, with everything they read.
+#include "opt_dfa.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "opt_testutil.h"
+#include "regsym.h"
+#include "sym.h"
+#include "sym_testutil.h"
+#include "type.h"
+
+using opttest::code_t;
+using opttest::function_symbol;
+using opttest::text;
+
+namespace {
+
+// An instruction without operands.
+inst_t *s_bare(int opcode)
+{
+    inst_t *ins = inst_create();
+    ins->opcode = opcode;
+    return ins;
+}
+
+class OptDead : public SymModuleTest {
+protected:
+    void SetUp() override
+    {
+        SymModuleTest::SetUp();
+        genInitSymbols();
+        v->data.var.type->is_volatile = 1;
+        tmp->data.var.sclass = SC_STATIC;
+        tmp->data.var.is_temp = 1;
+        st->data.var.sclass = SC_STATIC;
+        x->data.var.linkage = EXTERNAL_LINKAGE;
+        y->data.var.linkage = EXTERNAL_LINKAGE;
+        // f returns char, p returns nothing.
+        f->data.var.type = s_function_type(BT_CHAR);
+        p->data.var.type = s_function_type(BT_VOID);
+    }
+
+    static type_t *s_function_type(int base)
+    {
+        type_t *ret = type_create();
+        ret->type = BASIC_TYPE;
+        ret->data.basic.base = base;
+        type_t *fn = type_create();
+        fn->type = FUNCTION_TYPE;
+        fn->next = ret;
+        return fn;
+    }
+
+    // The function through the data flow and dead code; what is left.
+    std::string dead(symbol_t *fn, const std::function<void(code_t &)> &body, int *changed = nullptr)
+    {
+        code_t c;
+        c.function(fn, body);
+        int result = opttest::on_blocks(
+            c.head, [&](basic_block_t *entry) { return opt_data_flow_and_dead_code(fn, entry); });
+        if (changed != nullptr)
+            *changed = result;
+        return text(c.head);
+    }
+
+    symbol_t *f = function_symbol("f");
+    symbol_t *p = function_symbol("p");
+    symbol_t *g = function_symbol("g");
+    symbol_t *L = opttest::label_symbol("L");
+    symbol_t *x = objtest::make_symbol("x", NEAR_RANGE);
+    symbol_t *y = objtest::make_symbol("y", NEAR_RANGE);
+    symbol_t *v = objtest::make_symbol("v", NEAR_RANGE);
+    symbol_t *tmp = objtest::make_symbol("__tmp_3", NEAR_RANGE);
+    symbol_t *st = objtest::make_symbol("st", NEAR_RANGE);
+};
+
+struct case_t {
+    const char *name;
+    bool returns_char; // f, else the void p
+    std::function<void(code_t &)> body; // inside {fn ... RETURN }fn
+    const char *expected;
+};
+
+void movff(code_t &c, symbol_t *src, symbol_t *dst)
+{
+    c.inst(izx_MOVFF(src, 0));
+    c.inst(izx_MOVFF2(src, 0, dst, 0));
+}
+
+} // namespace
+
+TEST_F(OptDead, WhatNothingEssentialReadsGoes)
+{
+    const case_t cases[] = {
+        {"a value into a temporary that nothing reads", false,
+         [&](code_t &c) { c.inst(izx_MOVLW(3)); c.inst(izx_MOVWF(tmp, 0)); },
+         "{p; return 0; }p"},
+        {"the same value into a global", false,
+         [&](code_t &c) { c.inst(izx_MOVLW(3)); c.inst(izx_MOVWF(x, 0)); },
+         "{p; movlw 3; movwf x, 0; return 0; }p"},
+        {"a static variable is left for the next call", false,
+         [&](code_t &c) { c.inst(izx_MOVLW(3)); c.inst(izx_MOVWF(st, 0)); },
+         "{p; movlw 3; movwf st, 0; return 0; }p"},
+        {"the last W of a function returning char", true,
+         [&](code_t &c) { c.inst(izx_MOVLW(1)); c.inst(izx_MOVLW(2)); },
+         "{f; movlw 2; return 0; }f"},
+        {"W of a void function", false, [&](code_t &c) { c.inst(izx_MOVLW(2)); },
+         "{p; return 0; }p"},
+        {"flags that nothing tests", false,
+         [&](code_t &c) {
+             c.inst(izx_opWF(INST_MOVF, x, 0, 1));
+             c.inst(izx_opWF(INST_INCF, tmp, 0, 0));
+         },
+         "{p; return 0; }p"},
+        {"a store overwritten before anything reads it", false,
+         [&](code_t &c) {
+             c.inst(izx_MOVLW(1));
+             c.inst(izx_MOVWF(x, 0));
+             c.inst(izx_MOVLW(2));
+             c.inst(izx_MOVWF(x, 0));
+         },
+         "{p; movlw 2; movwf x, 0; return 0; }p"},
+        {"a copy into a temporary goes with its second word", false,
+         [&](code_t &c) { movff(c, x, tmp); },
+         "{p; return 0; }p"},
+        {"what a kept store reads stays, through a temporary", false,
+         [&](code_t &c) {
+             movff(c, x, tmp);
+             c.inst(izx_opWF(INST_MOVF, tmp, 0, 0));
+             c.inst(izx_MOVWF(y, 0));
+         },
+         "{p; movff x; word2 __tmp_3; movf __tmp_3, 0, 0; movwf y, 0; return 0; }p"},
+        {"stores to a volatile byte", false,
+         [&](code_t &c) { c.inst(izx_MOVWF(v, 0)); c.inst(izx_MOVWF(v, 0)); },
+         "{p; movwf v, 0; movwf v, 0; return 0; }p"},
+        {"a read of a volatile byte whose value nothing uses", false,
+         [&](code_t &c) { c.inst(izx_opWF(INST_MOVF, v, 0, 0)); },
+         "{p; movf v, 0, 0; return 0; }p"},
+        {"a read through FSR0 whose value nothing uses", false,
+         [&](code_t &c) { c.inst(izx_opWF(INST_MOVF, INDF0sym, 0, 0)); },
+         "{p; movf INDF0, 0, 0; return 0; }p"},
+        {"stores through pointers and into the frame", false,
+         [&](code_t &c) {
+             c.inst(izx_MOVLW(1));
+             c.inst(izx_MOVWF(INDF0sym, 0));
+             c.inst(izx_MOVWF_idx(2));
+         },
+         "{p; movlw 1; movwf INDF0, 0; movwf 2, 0; return 0; }p"},
+        {"CLRWDT acts by itself", false,
+         [&](code_t &c) { c.inst(s_bare(INST_CLRWDT)); },
+         "{p; clrwdt; return 0; }p"},
+        {"NOP goes", false, [&](code_t &c) { c.nops(2); }, "{p; return 0; }p"},
+        {"a call reads W and keeps what it reads", false,
+         [&](code_t &c) {
+             c.inst(izx_MOVLW(7));
+             c.inst(izx_MOVWF(tmp, 1));
+             c.call(g);
+             c.inst(izx_MOVLW(8));
+         },
+         "{p; movlw 7; movwf __tmp_3 + 1, 0; call g, 0; word2 g; return 0; }p"},
+        {"a bank selection that nothing banked needs", false,
+         [&](code_t &c) {
+             c.inst(izx_MOVLB(1));
+             c.inst(izx_MOVLW(7));
+             c.inst(izx_MOVWF(x, 0));
+         },
+         "{p; movlw 7; movwf x, 0; return 0; }p"},
+    };
+    for (const case_t &k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(dead(k.returns_char ? f : p, k.body), k.expected);
+    }
+}
+
+TEST_F(OptDead, FlagsAndWAcrossBranches)
+{
+    // The branch tests the flags of the ADDWF; W reaches the store after
+    // the join from both sides.
+    int changed = 0;
+    std::string out = dead(
+        p,
+        [&](code_t &c) {
+            c.inst(izx_opWF(INST_MOVF, x, 0, 0));
+            c.inst(izx_ADDLW(1));
+            c.bz(L);
+            c.inst(izx_MOVLW(4));
+            c.inst(izx_ADDLW(2)); // its flags: nothing tests them
+            c.label(L);
+            c.inst(izx_MOVWF(y, 0));
+            c.inst(izx_opWF(INST_INCF, tmp, 0, 1));
+        },
+        &changed);
+    EXPECT_EQ(out, "{p; movf x, 0, 0; addlw 1; BZ L1; movlw 4; addlw 2; L1:; movwf y, 0; return 0; }p");
+    EXPECT_EQ(changed, 1);
+
+    // A loop whose counter nothing reads after it: the loop stays, for its
+    // branch tests the counter's flags.
+    out = dead(p, [&](code_t &c) {
+        c.inst(izx_MOVLW(3));
+        c.inst(izx_MOVWF(tmp, 0));
+        c.label(L);
+        c.inst(izx_opWF(INST_DECF, tmp, 0, 1));
+        c.add(objBNZSymbol(L, 1, opttest::FILE_NAME));
+    });
+    EXPECT_EQ(out, "{p; movlw 3; movwf __tmp_3, 0; L1:; decf __tmp_3, 1, 0; BNZ L1; return 0; }p");
+}
+
+TEST_F(OptDead, AcrossCalls)
+{
+    // The flags before the call reach the branch after it, the W before
+    // it the function's result: both stay.
+    std::string out = dead(f, [&](code_t &c) {
+        c.inst(izx_opWF(INST_MOVF, x, 0, 0));
+        c.call(g);
+        c.bz(L);
+        c.inst(izx_MOVWF(y, 0));
+        c.label(L);
+    });
+    EXPECT_EQ(out, "{f; movf x, 0, 0; call g, 0; word2 g; BZ L1; movwf y, 0; L1:; return 0; }f");
+}
+
+TEST_F(OptDead, ABlockWhoseEveryInstructionGoes)
+{
+    // The arm between the branch and its target stores only into a
+    // temporary: the block goes and the branch goes on to what followed it.
+    std::string out = dead(p, [&](code_t &c) {
+        c.inst(izx_opWF(INST_MOVF, x, 0, 0));
+        c.bz(L);
+        c.inst(izx_MOVLW(5));
+        c.inst(izx_MOVWF(tmp, 0));
+        c.label(L);
+        c.inst(izx_MOVLW(2));
+        c.inst(izx_MOVWF(y, 0));
+    });
+    EXPECT_EQ(out, "{p; movf x, 0, 0; BZ L1; L1:; movlw 2; movwf y, 0; return 0; }p");
+}
+
+TEST_F(OptDead, NothingToRemoveReportsNoChange)
+{
+    int changed = 1;
+    EXPECT_EQ(dead(p, [&](code_t &c) { c.inst(izx_MOVWF(x, 0)); }, &changed),
+              "{p; movwf x, 0; return 0; }p");
+    EXPECT_EQ(changed, 0);
+}

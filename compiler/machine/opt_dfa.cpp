@@ -1,0 +1,792 @@
+// Data-flow analysis: the definitions and uses of every instruction of a
+// function, and the definitions that may reach a use.
+#include "opt_dfa.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "diag.h"
+#include "kdinst.h"
+#include "regsym.h"
+#include "sym.h"
+
+namespace {
+
+struct unit_key_hash {
+    size_t operator()(const std::pair<const symbol_t *, int32_t> &k) const
+    {
+        return std::hash<const void *>()(k.first) * 31 + static_cast<size_t>(k.second);
+    }
+};
+
+// Builds the records of one function.
+struct s_builder_t {
+    dfa_t &dfa;
+    std::unordered_map<std::pair<const symbol_t *, int32_t>, int32_t, unit_key_hash> unit_ids;
+    basic_block_t *block = nullptr;
+    ocode_t *node = nullptr;
+    bool uses = false; // recording uses, else definitions
+
+    explicit s_builder_t(dfa_t &d) : dfa(d) {}
+
+    int32_t unit(int kind, symbol_t *sym, int32_t offset)
+    {
+        if (kind == DFA_FLAG)
+            return offset;
+        auto it = unit_ids.find({sym, offset});
+        if (it != unit_ids.end())
+            return it->second;
+        int32_t id = static_cast<int32_t>(dfa.units.size());
+        dfa.units.push_back({DFA_SYMBOL, sym, offset, s_pointer_visible(sym, offset), 0});
+        unit_ids.emplace(std::make_pair(sym, offset), id);
+        return id;
+    }
+
+    // The temporaries and the registers that code generation keeps to
+    // itself are never read through a pointer.
+    static bool s_pointer_visible(const symbol_t *sym, int32_t offset)
+    {
+        if (sym->data.var.is_temp)
+            return !(offset >= 0 && offset < 256);
+        struct range_t {
+            symbol_t *sym;
+            int32_t bytes;
+        };
+        const range_t ranges[] = {{BSRsym, 1},     {WREGsym, 1},    {PRODLsym, 2},
+                                  {FSR0Lsym, 2},   {FSR1Lsym, 2},   {FSR2Lsym, 2},
+                                  {TBLPTRLsym, 3}, {PCLATHsym, 1},  {PCLATUsym, 1},
+                                  {PCLsym, 1}};
+        for (const range_t &r : ranges)
+            if (sym == r.sym && offset >= 0 && offset < r.bytes)
+                return false;
+        return true;
+    }
+
+    void add(int kind, symbol_t *sym, int32_t offset)
+    {
+        dfa_map_t &map = uses ? dfa.uses : dfa.defs;
+        dfa_ref_t ref{};
+        ref.kind = kind;
+        ref.block = block;
+        ref.node = node;
+        ref.sym = kind == DFA_SYMBOL ? sym : nullptr;
+        ref.offset = kind == DFA_SYMBOL || kind == DFA_FLAG ? offset : 0;
+        ref.unit = kind == DFA_SYMBOL || kind == DFA_FLAG ? unit(kind, sym, offset) : -1;
+        ref.local = -1;
+        map.refs.push_back(ref);
+        dfa_ref_t *r = &map.refs.back();
+        if (uses) {
+            r->next = node->uses;
+            node->uses = r;
+        } else {
+            dfa.nodes[node->seq].defs.push_back(r);
+            if (r->unit >= 0)
+                dfa.units[r->unit].defs++;
+        }
+    }
+    void byte(symbol_t *sym, int32_t offset) { add(DFA_SYMBOL, sym, offset); }
+    void flag(int f) { add(DFA_FLAG, nullptr, f); }
+    void pointer() { add(DFA_POINTER, nullptr, 0); }
+    void call() { add(DFA_CALL, nullptr, 0); }
+    void all_flags()
+    {
+        for (int f = DFA_FLAG_C; f <= DFA_FLAG_N; f++)
+            flag(f);
+    }
+    void fsr(int n)
+    {
+        byte(opt_fsr_low(n), 0);
+        byte(opt_fsr_low(n), 1);
+    }
+    void wreg() { byte(WREGsym, 0); }
+
+    // ---------------------------------------------------------- definitions
+
+    // A written symbol.
+    void write(symbol_t *sym, int32_t offset)
+    {
+        if (sym == STATUSsym) {
+            KV_ASSERT(offset == 0);
+            all_flags();
+            return;
+        }
+        int moving = opt_moving_fsr(sym);
+        if (moving >= 0) {
+            fsr(moving);
+            pointer();
+            return;
+        }
+        if (opt_is_indirect(sym)) {
+            pointer();
+            return;
+        }
+        byte(sym, offset);
+    }
+    // Reading or writing through POSTINCn, POSTDECn or PREINCn steps FSRn.
+    void auto_modify(const operand_t &op)
+    {
+        if (op.type != SYMBOL_OP)
+            return;
+        int moving = opt_moving_fsr(op.data.symbol.sym);
+        if (moving >= 0 && op.data.symbol.offset == 0)
+            fsr(moving);
+    }
+    static bool s_frame_slot(const inst_t *ins, int access)
+    {
+        if (ins->operand[0].type != LITERAL_OP)
+            return false;
+        KV_ASSERT(ins->operand[access].type == LITERAL_OP &&
+                  ins->operand[access].data.literal == 0);
+        return true;
+    }
+    static int s_fsr_number(const operand_t &op)
+    {
+        KV_ASSERT(op.type == LITERAL_OP && op.data.literal >= 0 && op.data.literal <= 2);
+        return op.data.literal;
+    }
+    static bool s_to_file(const inst_t *ins)
+    {
+        KV_ASSERT(ins->operand[1].type == LITERAL_OP);
+        return ins->operand[1].data.literal != 0;
+    }
+    // The file operand f of a form with a destination.
+    void destination(const inst_t *ins)
+    {
+        const operand_t &f = ins->operand[0];
+        bool frame = s_frame_slot(ins, 2);
+        if (s_to_file(ins)) {
+            if (frame)
+                pointer();
+            else
+                write(f.data.symbol.sym, f.data.symbol.offset);
+        } else {
+            auto_modify(f);
+            wreg();
+        }
+    }
+    // A file operand written without destination choice.
+    void written_file(const inst_t *ins, int access)
+    {
+        if (s_frame_slot(ins, access))
+            pointer();
+        else
+            write(ins->operand[0].data.symbol.sym, ins->operand[0].data.symbol.offset);
+    }
+
+    void definitions(const inst_t *ins, const inst_t *word2)
+    {
+        switch (ins->opcode) {
+        case INST_ADDFSR:
+        case INST_SUBFSR:
+        case INST_LFSR:
+            fsr(s_fsr_number(ins->operand[0]));
+            pointer();
+            break;
+        case INST_ADDLW:
+        case INST_SUBLW:
+            wreg();
+            all_flags();
+            break;
+        case INST_ANDLW:
+        case INST_IORLW:
+        case INST_XORLW:
+            wreg();
+            flag(DFA_FLAG_Z);
+            flag(DFA_FLAG_N);
+            break;
+        case INST_DAW:
+            wreg();
+            flag(DFA_FLAG_C);
+            break;
+        case INST_MOVLW:
+        case INST_RETLW:
+            wreg();
+            break;
+        case INST_MOVLB:
+            byte(BSRsym, 0);
+            break;
+        case INST_ADDULNK:
+        case INST_SUBULNK:
+        case INST_PUSHL:
+            fsr(2);
+            pointer();
+            break;
+        case INST_ADDWF:
+        case INST_ADDWFC:
+        case INST_DECF:
+        case INST_INCF:
+        case INST_SUBFWB:
+        case INST_SUBWF:
+        case INST_SUBWFB:
+            destination(ins);
+            all_flags();
+            break;
+        case INST_ANDWF:
+        case INST_COMF:
+        case INST_IORWF:
+        case INST_XORWF:
+        case INST_RLNCF:
+        case INST_RRNCF:
+            destination(ins);
+            flag(DFA_FLAG_Z);
+            flag(DFA_FLAG_N);
+            break;
+        case INST_RLCF:
+        case INST_RRCF:
+            flag(DFA_FLAG_C);
+            destination(ins);
+            flag(DFA_FLAG_Z);
+            flag(DFA_FLAG_N);
+            break;
+        case INST_DCFSNZ:
+        case INST_DECFSZ:
+        case INST_INCFSZ:
+        case INST_INFSNZ:
+        case INST_SWAPF:
+            destination(ins);
+            break;
+        case INST_MOVF: {
+            bool frame = s_frame_slot(ins, 2);
+            auto_modify(ins->operand[0]);
+            if (!s_to_file(ins))
+                wreg();
+            else if (frame)
+                pointer();
+            flag(DFA_FLAG_Z);
+            flag(DFA_FLAG_N);
+            break;
+        }
+        case INST_BCF:
+        case INST_BSF:
+        case INST_BTG:
+            if (ins->operand[0].type == SYMBOL_OP && ins->operand[0].data.symbol.sym == STATUSsym) {
+                KV_ASSERT(ins->operand[0].data.symbol.offset == 0);
+                KV_ASSERT(ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal >= 0 &&
+                          ins->operand[1].data.literal <= DFA_FLAG_N);
+                flag(ins->operand[1].data.literal);
+            } else {
+                written_file(ins, 2);
+            }
+            break;
+        case INST_CLRF:
+            written_file(ins, 1);
+            flag(DFA_FLAG_Z);
+            break;
+        case INST_MOVWF:
+        case INST_SETF:
+            written_file(ins, 1);
+            break;
+        case INST_NEGF:
+            written_file(ins, 1);
+            all_flags();
+            break;
+        case INST_MOVFF: {
+            const operand_t &dst = word2->operand[0];
+            if (dst.type == SYMBOL_OP)
+                write(dst.data.symbol.sym, dst.data.symbol.offset);
+            auto_modify(ins->operand[0]);
+            break;
+        }
+        case INST_MOVSF: {
+            const operand_t &dst = word2->operand[0];
+            if (dst.type == SYMBOL_OP)
+                write(dst.data.symbol.sym, dst.data.symbol.offset);
+            break;
+        }
+        case INST_MOVSS:
+            pointer();
+            break;
+        case INST_MULLW:
+        case INST_MULWF:
+            byte(PRODLsym, 0);
+            byte(PRODLsym, 1);
+            break;
+        case INST_PUSH:
+        case INST_POP:
+            byte(TOSsym, 0);
+            byte(TOSsym, 1);
+            byte(TOSsym, 2);
+            byte(STKPTRsym, 0);
+            break;
+        case INST_TBLRD:
+            byte(TABLATsym, 0);
+            break;
+        case INST_TBLRDPOSTINC:
+        case INST_TBLRDPOSTDEC:
+        case INST_TBLRDPREINC:
+            byte(TBLPTRLsym, 0);
+            byte(TBLPTRLsym, 1);
+            byte(TBLPTRLsym, 2);
+            byte(TABLATsym, 0);
+            break;
+        case INST_TBLWTPOSTINC:
+        case INST_TBLWTPOSTDEC:
+        case INST_TBLWTPREINC:
+            byte(TBLPTRLsym, 0);
+            byte(TBLPTRLsym, 1);
+            byte(TBLPTRLsym, 2);
+            break;
+        case INST_CALL:
+        case INST_CALLW:
+        case INST_RCALL:
+            call();
+            break;
+        default:
+            // GOTO, CLRWDT, returns, skips and every instruction without a
+            // row: nothing that the analysis follows (dead-code removal
+            // keeps those that act by themselves).
+            break;
+        }
+    }
+
+    // ----------------------------------------------------------------- uses
+
+    // A read symbol.
+    void read(symbol_t *sym, int32_t offset)
+    {
+        if (sym == STATUSsym) {
+            KV_ASSERT(offset == 0);
+            all_flags();
+            return;
+        }
+        if (!address_side(sym))
+            byte(sym, offset);
+        else
+            pointer();
+    }
+    // The registers an access through an indirect register reads to find
+    // its address; false for any other symbol.
+    bool address_side(const symbol_t *sym)
+    {
+        int n = opt_indirect_fsr(sym);
+        if (n < 0)
+            return false;
+        if (n == 2)
+            fsr(1); // frame accesses follow the stack pointer too
+        fsr(n);
+        if (opt_is_plusw(sym))
+            wreg();
+        return true;
+    }
+    void banked(const inst_t *ins, int access)
+    {
+        const operand_t &a = ins->operand[access];
+        if (a.type == LITERAL_OP && a.data.literal == 1)
+            byte(BSRsym, 0);
+    }
+    void frame()
+    {
+        byte(FSR2Lsym, 0);
+        byte(FSR2Lsym, 1);
+        pointer();
+    }
+    // The file operand read, with its bank selection.
+    void read_file(const inst_t *ins, int access, bool skip_wreg = false)
+    {
+        if (s_frame_slot(ins, access)) {
+            frame();
+            return;
+        }
+        const operand_t &f = ins->operand[0];
+        banked(ins, access);
+        if (!(skip_wreg && f.data.symbol.sym == WREGsym))
+            read(f.data.symbol.sym, f.data.symbol.offset);
+    }
+    // The file operand written: only what finds its address.
+    void written_address(const inst_t *ins, int access)
+    {
+        if (s_frame_slot(ins, access)) {
+            frame();
+            return;
+        }
+        banked(ins, access);
+        address_side(ins->operand[0].data.symbol.sym);
+    }
+    void tblptr()
+    {
+        byte(TBLPTRLsym, 0);
+        byte(TBLPTRLsym, 1);
+        byte(TBLPTRLsym, 2);
+    }
+    void stack_copy()
+    {
+        fsr(1);
+        fsr(2);
+        pointer();
+    }
+
+    void inst_uses(const inst_t *ins, const inst_t *word2)
+    {
+        switch (ins->opcode) {
+        case INST_ADDFSR:
+        case INST_SUBFSR:
+            fsr(s_fsr_number(ins->operand[0]));
+            break;
+        case INST_ADDLW:
+        case INST_ANDLW:
+        case INST_IORLW:
+        case INST_MULLW:
+        case INST_SUBLW:
+        case INST_XORLW:
+            wreg();
+            break;
+        case INST_ADDULNK:
+        case INST_PUSHL:
+        case INST_SUBULNK:
+            byte(FSR2Lsym, 0);
+            byte(FSR2Lsym, 1);
+            break;
+        case INST_ADDWF:
+        case INST_ANDWF:
+        case INST_IORWF:
+        case INST_SUBWF:
+        case INST_XORWF:
+            wreg();
+            read_file(ins, 2, true);
+            break;
+        case INST_ADDWFC:
+        case INST_SUBFWB:
+        case INST_SUBWFB:
+            wreg();
+            read_file(ins, 2, true);
+            flag(DFA_FLAG_C);
+            break;
+        case INST_COMF:
+        case INST_DCFSNZ:
+        case INST_DECF:
+        case INST_DECFSZ:
+        case INST_INCF:
+        case INST_INCFSZ:
+        case INST_INFSNZ:
+        case INST_SWAPF:
+        case INST_MOVF:
+        case INST_RLNCF:
+        case INST_RRNCF:
+        case INST_BCF:
+        case INST_BSF:
+        case INST_BTG:
+            read_file(ins, 2);
+            break;
+        case INST_RLCF:
+        case INST_RRCF:
+            read_file(ins, 2);
+            flag(DFA_FLAG_C);
+            break;
+        case INST_BTFSC:
+        case INST_BTFSS:
+            if (ins->operand[0].type == SYMBOL_OP && ins->operand[0].data.symbol.sym == STATUSsym) {
+                KV_ASSERT(ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal >= 0 &&
+                          ins->operand[1].data.literal <= DFA_FLAG_N);
+                flag(ins->operand[1].data.literal);
+            } else {
+                read_file(ins, 2);
+            }
+            break;
+        case INST_CPFSEQ:
+        case INST_CPFSGT:
+        case INST_CPFSLT:
+        case INST_NEGF:
+        case INST_TSTFSZ:
+            read_file(ins, 1);
+            break;
+        case INST_CLRF:
+        case INST_SETF:
+            written_address(ins, 1);
+            break;
+        case INST_MOVWF:
+            written_address(ins, 1);
+            wreg();
+            break;
+        case INST_MULWF:
+            read_file(ins, 1, true);
+            wreg();
+            break;
+        case INST_DAW:
+            wreg();
+            flag(DFA_FLAG_C);
+            flag(DFA_FLAG_DC);
+            break;
+        case INST_MOVFF:
+            if (ins->operand[0].type == SYMBOL_OP)
+                read(ins->operand[0].data.symbol.sym, ins->operand[0].data.symbol.offset);
+            if (word2->operand[0].type == SYMBOL_OP)
+                address_side(word2->operand[0].data.symbol.sym);
+            break;
+        case INST_MOVSF:
+            if (word2->operand[0].type == SYMBOL_OP)
+                address_side(word2->operand[0].data.symbol.sym);
+            stack_copy();
+            break;
+        case INST_MOVSS:
+            stack_copy();
+            break;
+        case INST_CALL:
+        case INST_RCALL:
+            call();
+            break;
+        case INST_CALLW:
+            wreg();
+            call();
+            break;
+        case INST_TBLRD:
+        case INST_TBLRDPOSTINC:
+        case INST_TBLRDPOSTDEC:
+        case INST_TBLRDPREINC:
+            tblptr();
+            break;
+        case INST_TBLWT:
+        case INST_TBLWTPOSTINC:
+        case INST_TBLWTPOSTDEC:
+        case INST_TBLWTPREINC:
+            byte(TABLATsym, 0);
+            tblptr();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void branch_uses(const ocode_t *n)
+    {
+        switch (n->type) {
+        case OC_BC:
+        case OC_BNC:
+            flag(DFA_FLAG_C);
+            break;
+        case OC_BZ:
+        case OC_BNZ:
+            flag(DFA_FLAG_Z);
+            break;
+        case OC_BOV:
+        case OC_BNOV:
+            flag(DFA_FLAG_OV);
+            break;
+        case OC_BN:
+        case OC_BNN:
+            flag(DFA_FLAG_N);
+            break;
+        case OC_BTFBS:
+        case OC_BTFBC: {
+            const auto &bit = n->data.branch.data;
+            if (bit.src_type != SRC_SYMBOL) {
+                frame();
+            } else if (bit.file.sym == STATUSsym) {
+                KV_ASSERT(bit.bit >= 0 && bit.bit <= DFA_FLAG_N);
+                flag(bit.bit);
+            } else {
+                read(bit.file.sym, bit.offset);
+                if (bit.access == 1)
+                    byte(BSRsym, 0);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+};
+
+bool s_has_word2(const ocode_t *node)
+{
+    return node->type == OC_INST && hasWord2(node->data.inst.ins->opcode, KD_FAMILY_RUSK) != 0;
+}
+
+} // namespace
+
+void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
+{
+    s_builder_t b(dfa);
+    // Positions and blocks first: definitions go into their node's list.
+    for (basic_block_t *blk = entry; blk != nullptr; blk = blk->next) {
+        int32_t index = static_cast<int32_t>(dfa.blocks.size());
+        dfa.block_index[blk] = index;
+        dfa.blocks.push_back(dfa_block_t{blk, {}, {}, {}, {}});
+        dfa_block_t &db = dfa.blocks.back();
+        for (ocode_t *n = blk->bblock; n != nullptr; n = n == blk->eblock ? nullptr : n->next) {
+            n->seq = static_cast<int32_t>(dfa.nodes.size());
+            n->uses = nullptr;
+            dfa.nodes.push_back({index, static_cast<int32_t>(db.nodes.size()), {}});
+            db.nodes.push_back(n);
+        }
+        if (blk->next == nullptr)
+            dfa.exit = index;
+    }
+    for (int f = DFA_FLAG_C; f <= DFA_FLAG_N; f++)
+        dfa.units.push_back({DFA_FLAG, nullptr, f, true, 0});
+    for (dfa_block_t &db : dfa.blocks) {
+        for (blockset_t *p = db.block->pred; p != nullptr; p = p->next)
+            db.preds.push_back(dfa.block_index.at(p->node));
+        b.block = db.block;
+        for (size_t k = 0; k < db.nodes.size(); k++) {
+            ocode_t *n = db.nodes[k];
+            b.node = n;
+            if (n->type == OC_INST) {
+                const inst_t *ins = n->data.inst.ins;
+                const inst_t *word2 = nullptr;
+                if (s_has_word2(n)) {
+                    KV_ASSERT(k + 1 < db.nodes.size() && db.nodes[k + 1]->type == OC_INST &&
+                              db.nodes[k + 1]->data.inst.ins->opcode == WORD2);
+                    word2 = db.nodes[k + 1]->data.inst.ins;
+                }
+                b.uses = false;
+                b.definitions(ins, word2);
+                b.uses = true;
+                b.inst_uses(ins, word2);
+            } else {
+                b.uses = true;
+                b.branch_uses(n);
+            }
+        }
+    }
+    // Per block: where each unit is defined, and the pointer and call
+    // definitions; per use, the last earlier definition in its block.
+    std::unordered_map<int32_t, int32_t> last;
+    for (dfa_block_t &db : dfa.blocks) {
+        last.clear();
+        for (size_t k = 0; k < db.nodes.size(); k++) {
+            ocode_t *n = db.nodes[k];
+            for (dfa_ref_t *u = n->uses; u != nullptr; u = u->next) {
+                if (u->unit < 0)
+                    continue;
+                auto it = last.find(u->unit);
+                u->local = it == last.end() ? -1 : it->second;
+            }
+            bool wide = false;
+            for (dfa_ref_t *d : dfa.nodes[n->seq].defs) {
+                if (d->unit >= 0) {
+                    last[d->unit] = static_cast<int32_t>(k);
+                    db.unit_defs.emplace_back(d->unit, static_cast<int32_t>(k));
+                } else {
+                    wide = true;
+                }
+            }
+            if (wide)
+                db.wide_defs.push_back(static_cast<int32_t>(k));
+        }
+        std::sort(db.unit_defs.begin(), db.unit_defs.end());
+        db.unit_defs.erase(std::unique(db.unit_defs.begin(), db.unit_defs.end()), db.unit_defs.end());
+    }
+}
+
+void opt_free_data_flow(dfa_t &dfa)
+{
+    for (dfa_block_t &db : dfa.blocks)
+        for (ocode_t *n : db.nodes)
+            n->uses = nullptr;
+    dfa = dfa_t();
+}
+
+namespace {
+
+// The definitions of `unit` in a block at positions before `pos`: the
+// last one's node, or -1.
+int32_t s_last_def_before(const dfa_block_t &db, int32_t unit, int32_t pos)
+{
+    auto it = std::lower_bound(db.unit_defs.begin(), db.unit_defs.end(),
+                               std::make_pair(unit, pos));
+    if (it == db.unit_defs.begin())
+        return -1;
+    --it;
+    return it->first == unit ? it->second : -1;
+}
+
+// Collects the definitions of one unit (or of every pointer and call
+// definition, unit -1) that reach the entry of a block.
+void s_reaching_entry(const dfa_t &dfa, int32_t unit, int32_t block,
+                      std::vector<std::pair<int32_t, int32_t>> &nodes)
+{
+    std::vector<bool> seen(dfa.blocks.size());
+    std::vector<int32_t> work{block};
+    while (!work.empty()) {
+        int32_t b = work.back();
+        work.pop_back();
+        for (int32_t p : dfa.blocks[b].preds) {
+            if (seen[p])
+                continue;
+            seen[p] = true;
+            const dfa_block_t &pb = dfa.blocks[p];
+            if (unit < 0) {
+                for (int32_t pos : pb.wide_defs)
+                    nodes.emplace_back(p, pos);
+                work.push_back(p);
+                continue;
+            }
+            int32_t pos = s_last_def_before(pb, unit, static_cast<int32_t>(pb.nodes.size()));
+            if (pos >= 0)
+                nodes.emplace_back(p, pos);
+            else
+                work.push_back(p);
+        }
+    }
+}
+
+void s_unit_chain(const dfa_t &dfa, int32_t unit, int32_t block, int32_t pos,
+                  std::vector<std::pair<int32_t, int32_t>> &nodes)
+{
+    int32_t local = s_last_def_before(dfa.blocks[block], unit, pos);
+    if (local >= 0)
+        nodes.emplace_back(block, local);
+    else
+        s_reaching_entry(dfa, unit, block, nodes);
+}
+
+} // namespace
+
+std::vector<const dfa_ref_t *> opt_use_chain(const dfa_t &dfa, const dfa_ref_t *use)
+{
+    const auto &info = dfa.nodes[use->node->seq];
+    std::vector<std::pair<int32_t, int32_t>> nodes;
+    if (use->unit >= 0) {
+        s_unit_chain(dfa, use->unit, info.block, info.pos, nodes);
+    } else {
+        for (int32_t u = 0; u < static_cast<int32_t>(dfa.units.size()); u++)
+            if (dfa.units[u].defs > 0 && (use->kind == DFA_CALL || dfa.units[u].pointer_visible))
+                s_unit_chain(dfa, u, info.block, info.pos, nodes);
+        for (int32_t pos : dfa.blocks[info.block].wide_defs)
+            if (pos < info.pos)
+                nodes.emplace_back(info.block, pos);
+        s_reaching_entry(dfa, -1, info.block, nodes);
+    }
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    std::vector<const dfa_ref_t *> chain;
+    for (const auto &bn : nodes) {
+        const ocode_t *n = dfa.blocks[bn.first].nodes[bn.second];
+        for (const dfa_ref_t *d : dfa.nodes[n->seq].defs) {
+            bool match = use->unit >= 0 ? d->unit == use->unit
+                         : d->unit < 0 ? true
+                         : use->kind == DFA_CALL || dfa.units[d->unit].pointer_visible;
+            if (match)
+                chain.push_back(d);
+        }
+    }
+    return chain;
+}
+
+std::string opt_refs_text(const dfa_t &dfa, const ocode_t *node, bool uses)
+{
+    std::vector<const dfa_ref_t *> refs;
+    if (uses) {
+        for (const dfa_ref_t *u = node->uses; u != nullptr; u = u->next)
+            refs.insert(refs.begin(), u);
+    } else {
+        refs.assign(dfa.nodes[node->seq].defs.begin(), dfa.nodes[node->seq].defs.end());
+    }
+    static const char *const flags[] = {"C", "DC", "Z", "OV", "N"};
+    std::string out;
+    for (const dfa_ref_t *r : refs) {
+        out += out.empty() ? "" : " ";
+        switch (r->kind) {
+        case DFA_SYMBOL:
+            out += r->sym->name;
+            if (r->offset != 0)
+                out += "+" + std::to_string(r->offset);
+            break;
+        case DFA_FLAG: out += flags[r->offset]; break;
+        case DFA_POINTER: out += "ptr"; break;
+        default: out += "call"; break;
+        }
+    }
+    return out;
+}

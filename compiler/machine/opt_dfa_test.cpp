@@ -1,0 +1,214 @@
+// Data-flow analysis: the units each instruction defines and uses, and the
+// definitions that may reach a use, within a block, across blocks, around
+// loops and through pointers.
+#include "opt_dfa.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "opt_testutil.h"
+#include "regsym.h"
+#include "sym_testutil.h"
+
+using opttest::code_t;
+using opttest::function_symbol;
+
+namespace {
+
+// An instruction without operands.
+inst_t *s_bare(int opcode)
+{
+    inst_t *ins = inst_create();
+    ins->opcode = opcode;
+    return ins;
+}
+
+class OptDfa : public SymModuleTest {
+protected:
+    void SetUp() override
+    {
+        SymModuleTest::SetUp();
+        genInitSymbols();
+        tmp->data.var.is_temp = 1;
+    }
+    void TearDown() override
+    {
+        opt_free_data_flow(dfa);
+        SymModuleTest::TearDown();
+    }
+
+    // Blocks of the code and their analysis; kept until the test ends.
+    void analyse(code_t &c)
+    {
+        int counter = 1;
+        entry = s_calculate_basic_blocks(c.head, &counter);
+        opt_data_flow(dfa, entry);
+    }
+
+    // The definitions that reach the use of `unit_name` in the node, as
+    // "line:unit" items (the line stamped on the defining node).
+    std::string chain(const ocode_t *node, const std::string &unit_name)
+    {
+        std::string out;
+        for (const dfa_ref_t *u = node->uses; u != nullptr; u = u->next) {
+            std::string name = u->kind == DFA_POINTER ? "ptr"
+                               : u->kind == DFA_CALL  ? "call"
+                               : u->sym != nullptr    ? u->sym->name
+                                                      : "flag";
+            if (name != unit_name)
+                continue;
+            for (const dfa_ref_t *d : opt_use_chain(dfa, u)) {
+                out += out.empty() ? "" : " ";
+                out += std::to_string(d->node->line) + ":" +
+                       (d->kind == DFA_POINTER ? std::string("ptr")
+                        : d->kind == DFA_SYMBOL ? std::string(d->sym->name)
+                                                : std::string("flag"));
+            }
+        }
+        return out;
+    }
+
+    symbol_t *f = function_symbol("f");
+    symbol_t *g = function_symbol("g");
+    symbol_t *L = opttest::label_symbol("L");
+    symbol_t *x = objtest::make_symbol("x");
+    symbol_t *tmp = objtest::make_symbol("__tmp_0");
+    basic_block_t *entry = nullptr;
+    dfa_t dfa;
+};
+
+// Each instruction with a line of its own.
+ocode_t *at(code_t &c, int line, inst_t *ins)
+{
+    ocode_t *n = c.inst(ins);
+    n->line = line;
+    return n;
+}
+
+} // namespace
+
+TEST_F(OptDfa, DefinitionsAndUsesOfEachInstruction)
+{
+    struct row_t {
+        const char *name;
+        std::function<void(code_t &)> emit; // one instruction (and its WORD2)
+        const char *defs;
+        const char *uses;
+    };
+    const row_t rows[] = {
+        {"MOVWF POSTINC0", [](code_t &c) { c.inst(izx_MOVWF(POSTINC0sym, 0)); },
+         "FSR0L FSR0L+1 ptr", "FSR0L FSR0L+1 WREG"},
+        {"ADDWF x, W", [&](code_t &c) { c.inst(izx_opWF(INST_ADDWF, x, 0, 0)); },
+         "WREG C DC Z OV N", "WREG BSR x"},
+        {"ADDWF x, F", [&](code_t &c) { c.inst(izx_opWF(INST_ADDWF, x, 0, 1)); },
+         "x C DC Z OV N", "WREG BSR x"},
+        {"RLCF x+1, F", [&](code_t &c) { c.inst(izx_opWF(INST_RLCF, x, 1, 1)); },
+         "C x+1 Z N", "BSR x+1 C"},
+        {"BCF STATUS, 0", [](code_t &c) { c.inst(izx_BCF(STATUSsym, 0, 0)); }, "C",
+         "C DC Z OV N"},
+        {"MOVF of a frame slot into W", [](code_t &c) { c.inst(izx_opWF_idx(INST_MOVF, 3, 0)); },
+         "WREG Z N", "FSR2L FSR2L+1 ptr"},
+        {"MOVFF POSTINC0, x",
+         [&](code_t &c) {
+             c.inst(izx_MOVFF(POSTINC0sym, 0));
+             c.inst(izx_MOVFF2(POSTINC0sym, 0, x, 0));
+         },
+         "x FSR0L FSR0L+1", "FSR0L FSR0L+1 ptr"},
+        {"MOVF INDF2, W", [](code_t &c) { c.inst(izx_opWF(INST_MOVF, INDF2sym, 0, 0)); },
+         "WREG Z N", "FSR1L FSR1L+1 FSR2L FSR2L+1 ptr"},
+        {"CALL g", [&](code_t &c) { c.call(g); }, "call", "call"},
+        {"CALLW", [](code_t &c) { c.inst(izx_CALLW()); }, "call", "WREG call"},
+        {"LFSR 1, x",
+         [&](code_t &c) {
+             c.inst(izx_LFSR(x, 0, 1));
+             c.inst(izx_LFSR2(x, 0));
+         },
+         "FSR1L FSR1L+1 ptr", ""},
+        {"TBLRD*+", [](code_t &c) { c.inst(s_bare(INST_TBLRDPOSTINC)); },
+         "TBLPTRL TBLPTRL+1 TBLPTRL+2 TABLAT", "TBLPTRL TBLPTRL+1 TBLPTRL+2"},
+        // No row: nothing, and the compiler goes on.
+        {"CLRWDT", [](code_t &c) { c.inst(s_bare(INST_CLRWDT)); }, "", ""},
+    };
+    for (const row_t &r : rows) {
+        SCOPED_TRACE(r.name);
+        code_t c;
+        ocode_t *begin = c.begin(f);
+        r.emit(c);
+        const ocode_t *node = begin->next;
+        c.ret();
+        c.end(f);
+        analyse(c);
+        EXPECT_EQ(opt_refs_text(dfa, node, false), r.defs);
+        EXPECT_EQ(opt_refs_text(dfa, node, true), r.uses);
+        opt_free_data_flow(dfa);
+        s_free_basic_blocks(entry);
+    }
+}
+
+TEST_F(OptDfa, ConditionalBranchesUseTheirFlag)
+{
+    code_t c;
+    c.begin(f);
+    ocode_t *bz = c.bz(L);
+    ocode_t *status = c.add(objBTFBSSymbol(STATUSsym, 0, 0, 2, L, 1, opttest::FILE_NAME));
+    ocode_t *bit = c.add(objBTFBCSymbol(x, 1, 1, 7, L, 1, opttest::FILE_NAME));
+    c.label(L);
+    c.ret();
+    c.end(f);
+    analyse(c);
+    EXPECT_EQ(opt_refs_text(dfa, bz, true), "Z");
+    EXPECT_EQ(opt_refs_text(dfa, status, true), "Z");
+    EXPECT_EQ(opt_refs_text(dfa, bit, true), "x+1 BSR");
+    s_free_basic_blocks(entry);
+}
+
+TEST_F(OptDfa, ChainsWithinBlocksAcrossBlocksAndAroundLoops)
+{
+    code_t c;
+    c.begin(f);
+    at(c, 1, izx_MOVLW(1));
+    at(c, 2, izx_MOVWF(x, 0));
+    at(c, 3, izx_MOVWF(x, 0)); // the one that reaches the loop
+    c.label(L);
+    ocode_t *use = at(c, 4, izx_opWF(INST_MOVF, x, 0, 0));
+    at(c, 5, izx_ADDLW(1));
+    at(c, 6, izx_MOVWF(x, 0));
+    ocode_t *back = c.bz(L);
+    ocode_t *after = at(c, 7, izx_opWF(INST_MOVF, x, 0, 0));
+    c.ret();
+    c.end(f);
+    analyse(c);
+    // Before the loop only the later definition survives its block; the
+    // loop body's own definition comes round again.
+    EXPECT_EQ(chain(use, "x"), "3:x 6:x");
+    EXPECT_EQ(chain(after, "x"), "6:x");
+    // The branch tests the flag of the ADDLW.
+    std::string flags;
+    for (const dfa_ref_t *u = back->uses; u != nullptr; u = u->next)
+        for (const dfa_ref_t *d : opt_use_chain(dfa, u))
+            flags += std::to_string(d->node->line);
+    EXPECT_EQ(flags, "5");
+    s_free_basic_blocks(entry);
+}
+
+TEST_F(OptDfa, ReadsThroughPointersSeeVariablesButNotRegistersOrTemporaries)
+{
+    code_t c;
+    c.begin(f);
+    at(c, 1, izx_BANKSEL(x, 0));
+    at(c, 2, izx_MOVLW(5));
+    at(c, 3, izx_MOVWF(x, 0));
+    at(c, 4, izx_MOVWF(tmp, 2));
+    at(c, 5, izx_MOVWF_idx(1));
+    ocode_t *read = at(c, 6, izx_opWF(INST_MOVF, INDF2sym, 0, 0));
+    ocode_t *call = c.call(g);
+    c.ret();
+    c.end(f);
+    analyse(c);
+    EXPECT_EQ(chain(read, "ptr"), "3:x 5:ptr");
+    // A call may read everything that reaches it (W of line 2 does not).
+    EXPECT_EQ(chain(call, "call"), "1:BSR 3:x 4:__tmp_0 5:ptr 6:WREG 6:flag 6:flag");
+    s_free_basic_blocks(entry);
+}

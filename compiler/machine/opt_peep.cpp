@@ -1,0 +1,514 @@
+// Peephole rewrites inside one block, and the banking pass: what BSR and W
+// hold, followed from instruction to instruction and from block to block,
+// makes bank selections and literal loads redundant and lets two-word moves
+// through W become one-word ones.
+//
+// Nothing directly after a skip instruction is removed (the skip would then
+// skip its new neighbour), and what such an instruction does to BSR or W is
+// only possibly done.
+#include "opt.h"
+
+#include <cstring>
+
+#include "diag.h"
+#include "driver.h"
+#include "izx.h"
+#include "kdinst.h"
+#include "kdreloc.h"
+#include "regsym.h"
+#include "sym.h"
+#include "type.h"
+
+namespace {
+
+enum { BANK_SYM = 1, BANK_SECTION = 2, BANK_NUMBER = 4 };
+
+inst_t *s_ins(const ocode_t *node)
+{
+    return node != nullptr && node->type == OC_INST ? node->data.inst.ins : nullptr;
+}
+
+int s_op(const ocode_t *node)
+{
+    const inst_t *ins = s_ins(node);
+    return ins != nullptr ? ins->opcode : -1;
+}
+
+const operand_t *s_operand(const ocode_t *node, int index)
+{
+    const inst_t *ins = s_ins(node);
+    return ins != nullptr ? &ins->operand[index] : nullptr;
+}
+
+symbol_t *s_operand_sym(const ocode_t *node, int index)
+{
+    const operand_t *op = s_operand(node, index);
+    return op != nullptr && op->type == SYMBOL_OP ? op->data.symbol.sym : nullptr;
+}
+
+bool s_is_word2(const ocode_t *node)
+{
+    return s_op(node) == INST_WORD2;
+}
+
+// The node after a MOVFF or MOVSF: its second word.
+ocode_t *s_second_word(ocode_t *node)
+{
+    KV_ASSERT(node->next != nullptr && s_is_word2(node->next));
+    return node->next;
+}
+
+bool s_after_skip(const ocode_t *node)
+{
+    return node->prev != nullptr && is_skip_conditional(node->prev);
+}
+
+bool s_names(const symbol_t *sym, const char *name)
+{
+    return sym != nullptr && sym->name != nullptr && std::strcmp(sym->name, name) == 0;
+}
+
+// Opcodes that set both the zero and the negative flag without reading them.
+bool s_sets_z_and_n(int opcode)
+{
+    switch (opcode) {
+    case INST_ADDLW: case INST_ADDWF: case INST_ADDWFC: case INST_ANDLW: case INST_ANDWF:
+    case INST_COMF: case INST_DECF: case INST_INCF: case INST_IORLW: case INST_IORWF:
+    case INST_MOVF: case INST_NEGF: case INST_RLCF: case INST_RLNCF: case INST_RRCF:
+    case INST_RRNCF: case INST_SUBFWB: case INST_SUBLW: case INST_SUBWF: case INST_SUBWFB:
+    case INST_XORLW: case INST_XORWF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool s_names_status(const ocode_t *node)
+{
+    if (node->type == OC_BTFBS || node->type == OC_BTFBC)
+        return node->data.branch.data.src_type == SRC_SYMBOL &&
+               node->data.branch.data.file.sym == STATUSsym;
+    const inst_t *ins = s_ins(node);
+    if (ins == nullptr)
+        return false;
+    for (const operand_t &op : ins->operand)
+        if (op.type == SYMBOL_OP && op.data.symbol.sym == STATUSsym)
+            return true;
+    return false;
+}
+
+// Whether the zero and negative flags are dead after `node`: later in the
+// block something sets both before anything may read them. At the block's
+// end they count as live.
+bool s_z_and_n_dead_after(const ocode_t *node)
+{
+    for (const ocode_t *n = node->next; n != nullptr; n = n->next) {
+        if (s_names_status(n) || is_branch(n) || is_return(n) || is_call(n) || is_rcall(n) ||
+            is_callw(n) || n->type != OC_INST)
+            return false;
+        if (s_sets_z_and_n(n->data.inst.ins->opcode))
+            return true;
+    }
+    return false;
+}
+
+// MOVFF src, WREG becomes MOVF src, W; the second word goes.
+void s_to_movf(basic_block_t *block, ocode_t *node, symbol_t *src, int32_t offset)
+{
+    ocode_t *word2 = s_second_word(node);
+    node->data.inst.ins = izx_opWF(INST_MOVF, src, offset, 0);
+    remove_instruction_from_block(block, word2);
+}
+
+// MOVFF WREG, dst becomes MOVWF dst; the second word goes.
+void s_to_movwf(basic_block_t *block, ocode_t *node, symbol_t *dst, int32_t offset)
+{
+    ocode_t *word2 = s_second_word(node);
+    node->data.inst.ins = izx_MOVWF(dst, offset);
+    remove_instruction_from_block(block, word2);
+}
+
+// A MOVFF between its two operands when both are symbols.
+struct movff_t {
+    symbol_t *src = nullptr;
+    int32_t src_offset = 0;
+    symbol_t *dst = nullptr;
+    int32_t dst_offset = 0;
+};
+
+bool s_movff(ocode_t *node, movff_t *m)
+{
+    if (s_op(node) != INST_MOVFF || node->next == nullptr || !s_is_word2(node->next))
+        return false;
+    const operand_t &src = node->data.inst.ins->operand[0];
+    const operand_t &dst = node->next->data.inst.ins->operand[0];
+    if (src.type != SYMBOL_OP || dst.type != SYMBOL_OP)
+        return false;
+    m->src = src.data.symbol.sym;
+    m->src_offset = src.data.symbol.offset;
+    m->dst = dst.data.symbol.sym;
+    m->dst_offset = dst.data.symbol.offset;
+    return true;
+}
+
+// Whether the instruction writes BSR by name (a MOVLB aside).
+bool s_writes_bsr(const ocode_t *node)
+{
+    const inst_t *ins = s_ins(node);
+    if (ins == nullptr || BSRsym == nullptr)
+        return false;
+    const operand_t &op = ins->operand[0];
+    if (op.type != SYMBOL_OP || op.data.symbol.sym != BSRsym)
+        return false;
+    switch (ins->opcode) {
+    case INST_WORD2:
+        return op.reloc == RELOCT_FF2;
+    case INST_CLRF: case INST_SETF: case INST_NEGF: case INST_MOVWF:
+    case INST_BCF: case INST_BSF: case INST_BTG:
+        return true;
+    default:
+        return (opt_is_destination_form(ins->opcode) || ins->opcode == INST_MOVF) &&
+               !(ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal == 0);
+    }
+}
+
+bool s_same_bank_state(const bank_state_t &a, const bank_state_t &b)
+{
+    if ((a.flags & 7) != (b.flags & 7))
+        return false;
+    if ((a.flags & BANK_SYM) && a.sym != b.sym)
+        return false;
+    if ((a.flags & BANK_SECTION) && std::strcmp(a.section, b.section) != 0)
+        return false;
+    return !(a.flags & BANK_NUMBER) || a.bank == b.bank;
+}
+
+bool s_same_wreg_state(const wreg_state_t &a, const wreg_state_t &b)
+{
+    return (a.flags & 1) == (b.flags & 1) && (!(a.flags & 1) || a.value == b.value);
+}
+
+// What two states both know.
+bank_state_t s_bank_meet(const bank_state_t &a, const bank_state_t &b)
+{
+    bank_state_t m{};
+    if ((a.flags & BANK_SYM) && (b.flags & BANK_SYM) && a.sym == b.sym) {
+        m.flags |= BANK_SYM;
+        m.sym = a.sym;
+    }
+    if ((a.flags & BANK_SECTION) && (b.flags & BANK_SECTION) &&
+        std::strcmp(a.section, b.section) == 0) {
+        m.flags |= BANK_SECTION;
+        m.section = a.section;
+    }
+    if ((a.flags & BANK_NUMBER) && (b.flags & BANK_NUMBER) && a.bank == b.bank) {
+        m.flags |= BANK_NUMBER;
+        m.bank = a.bank;
+    }
+    return m;
+}
+
+wreg_state_t s_wreg_meet(const wreg_state_t &a, const wreg_state_t &b)
+{
+    wreg_state_t m{};
+    if ((a.flags & 1) && (b.flags & 1) && a.value == b.value)
+        m = a;
+    return m;
+}
+
+// The state after a bank selection of `sym`: what its symbol tells.
+bank_state_t s_bank_of_symbol(symbol_t *sym)
+{
+    bank_state_t s{};
+    s.flags = BANK_SYM;
+    s.sym = sym;
+    if (sym->type == VARIABLE && sym->data.var.has_section && sym->data.var.section_name) {
+        s.flags |= BANK_SECTION;
+        s.section = sym->data.var.section_name;
+    }
+    if (sym->type == VARIABLE && sym->data.var.has_bank) {
+        s.flags |= BANK_NUMBER;
+        s.bank = sym->data.var.bank;
+    }
+    return s;
+}
+
+void s_add_bank_facts(bank_state_t *state, const bank_state_t &facts)
+{
+    if (facts.flags & BANK_SYM) {
+        state->flags |= BANK_SYM;
+        state->sym = facts.sym;
+    }
+    if (facts.flags & BANK_SECTION) {
+        state->flags |= BANK_SECTION;
+        state->section = facts.section;
+    }
+    if (facts.flags & BANK_NUMBER) {
+        state->flags |= BANK_NUMBER;
+        state->bank = facts.bank;
+    }
+}
+
+// Removes a node the states make redundant, unless it is the block's only
+// node, is immutable or follows a skip.
+bool s_remove_redundant(basic_block_t *block, ocode_t *node)
+{
+    if (block->bblock == block->eblock || node->is_immutable || s_after_skip(node))
+        return false;
+    remove_instruction_from_block(block, node);
+    return true;
+}
+
+// A bank selection's operand on a byte other than the symbol's first names
+// a bank only by its address: it counts as a selection of the symbol itself
+// only at offset 0.
+bool s_selects_symbol(const operand_t &op)
+{
+    return op.type == SYMBOL_OP && op.data.symbol.offset == 0;
+}
+
+} // namespace
+
+int s_is_in_bank(int32_t bank, const bank_state_t *state)
+{
+    return (state->flags & BANK_NUMBER) && state->bank == bank;
+}
+
+int s_is_sym_in_bank(const symbol_t *v, const bank_state_t *state)
+{
+    if (v == nullptr || v->type != VARIABLE)
+        return 0;
+    if (state->flags & BANK_SYM) {
+        const symbol_t *s = state->sym;
+        if (s == v)
+            return 1;
+        // "#group:member" names stand for objects placed together.
+        const char *colon = s->name != nullptr && s->name[0] == '#' ? std::strchr(s->name, ':')
+                                                                     : nullptr;
+        if (colon != nullptr && v->name != nullptr &&
+            std::strncmp(v->name, s->name, static_cast<size_t>(colon - s->name)) == 0)
+            return 1;
+    }
+    if ((state->flags & BANK_SECTION) && v->data.var.has_section && v->data.var.section_name &&
+        std::strcmp(v->data.var.section_name, state->section) == 0)
+        return 1;
+    if ((state->flags & BANK_NUMBER) && v->data.var.has_bank && v->data.var.bank == state->bank)
+        return 1;
+    return 0;
+}
+
+int s_does_clobber_w(const ocode_t *node)
+{
+    const inst_t *ins = s_ins(node);
+    if (ins == nullptr)
+        return 0;
+    const operand_t &one = ins->operand[0];
+    bool one_is_w = one.type == SYMBOL_OP && s_names(one.data.symbol.sym, "WREG");
+    switch (ins->opcode) {
+    case INST_ADDLW: case INST_ANDLW: case INST_DAW: case INST_IORLW: case INST_MOVLW:
+    case INST_RETLW: case INST_SUBLW: case INST_XORLW:
+        return 1;
+    case INST_BCF: case INST_BSF: case INST_BTG: case INST_CLRF: case INST_NEGF: case INST_SETF:
+        return one_is_w;
+    case INST_WORD2:
+        return one_is_w && one.reloc == RELOCT_FF2;
+    default:
+        if (opt_is_destination_form(ins->opcode) || ins->opcode == INST_MOVF)
+            return one_is_w ||
+                   (ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal == 0);
+        return 0;
+    }
+}
+
+void s_peephole_optimizations(basic_block_t *block)
+{
+    ocode_t *node = block->bblock;
+    while (node != nullptr) {
+        ocode_t *next = node == block->eblock ? nullptr : node->next;
+        movff_t m;
+        if (!node->is_immutable && s_movff(node, &m)) {
+            if (m.dst == WREGsym && opt_is_near(m.src) && s_z_and_n_dead_after(node->next)) {
+                s_to_movf(block, node, m.src, m.src_offset);
+                node = node == block->eblock ? nullptr : node->next;
+                continue;
+            }
+            if (m.src == WREGsym && opt_is_near(m.dst)) {
+                s_to_movwf(block, node, m.dst, m.dst_offset);
+                node = node == block->eblock ? nullptr : node->next;
+                continue;
+            }
+            // A volatile byte is read and written; an FSR form moves its FSR.
+            if (m.src == m.dst && m.src_offset == m.dst_offset && !opt_is_volatile(m.src) &&
+                !opt_is_indirect(m.src) && !(block->bblock == node && block->eblock == node->next) &&
+                !s_after_skip(node)) {
+                ocode_t *after = node->next == block->eblock ? nullptr : node->next->next;
+                remove_instruction_from_block(block, node->next);
+                remove_instruction_from_block(block, node);
+                node = after;
+                continue;
+            }
+        }
+        if (s_op(node) == INST_MOVLW && !node->is_immutable && next != nullptr &&
+            s_operand(node, 0)->type == LITERAL_OP && s_op(next) == INST_RETURN &&
+            !next->is_immutable && s_operand(next, 0)->type == LITERAL_OP &&
+            s_operand(next, 0)->data.literal == 0 && !s_after_skip(node)) {
+            next->data.inst.ins = izx_RETLW(s_operand(node, 0)->data.literal);
+            remove_instruction_from_block(block, node);
+        }
+        node = next;
+    }
+}
+
+int s_optimize_banking_block(basic_block_t *block)
+{
+    block->visited |= 1;
+    bank_state_t bank = block->entry_bank;
+    wreg_state_t wreg = block->entry_wreg;
+    for (ocode_t *node = block->bblock; node != nullptr;) {
+        ocode_t *next = node == block->eblock ? nullptr : node->next;
+        bool conditional = s_after_skip(node);
+        int op = s_op(node);
+        movff_t m;
+        if (is_call(node) || is_rcall(node) || is_callw(node)) {
+            bank = bank_state_t{};
+            wreg = wreg_state_t{};
+        } else if (op == INST_MOVSF) {
+            ocode_t *word2 = s_second_word(node);
+            if (s_operand_sym(word2, 0) == WREGsym) {
+                wreg = wreg_state_t{};
+                next = word2 == block->eblock ? nullptr : word2->next;
+            } else {
+                next = word2;
+            }
+        } else if (!node->is_immutable && s_movff(node, &m) && m.dst == WREGsym &&
+                   s_selects_symbol(*s_operand(node, 0)) &&
+                   s_is_sym_in_bank(m.src, &bank) && s_z_and_n_dead_after(node->next)) {
+            s_to_movf(block, node, m.src, m.src_offset);
+            next = node == block->eblock ? nullptr : node->next;
+            wreg = wreg_state_t{};
+        } else if (!node->is_immutable && s_movff(node, &m) && m.src == WREGsym &&
+                   m.dst_offset == 0 && s_is_sym_in_bank(m.dst, &bank)) {
+            s_to_movwf(block, node, m.dst, m.dst_offset);
+            next = node == block->eblock ? nullptr : node->next;
+        } else if (op == INST_MOVLB) {
+            const operand_t &k = *s_operand(node, 0);
+            bank_state_t tells{};
+            bool selected;
+            if (k.type == SYMBOL_OP) {
+                if (s_selects_symbol(k))
+                    tells = s_bank_of_symbol(k.data.symbol.sym);
+                selected = s_selects_symbol(k) && s_is_sym_in_bank(k.data.symbol.sym, &bank);
+            } else {
+                KV_ASSERT(k.type == LITERAL_OP);
+                tells.flags = BANK_NUMBER;
+                tells.bank = k.data.literal;
+                selected = s_is_in_bank(k.data.literal & 0xFF, &bank);
+            }
+            if (conditional) {
+                if (!selected)
+                    bank = bank_state_t{};
+            } else if (selected) {
+                s_add_bank_facts(&bank, tells);
+                if (do_banking_optimizations && s_remove_redundant(block, node)) {
+                    node = next;
+                    continue;
+                }
+            } else {
+                bank = tells;
+            }
+        } else if (s_writes_bsr(node)) {
+            bank = bank_state_t{};
+        }
+        if (op != INST_MOVLB && node->type == OC_INST && do_wreg_tracking &&
+            s_ins(node) != nullptr) {
+            inst_t *ins = node->data.inst.ins;
+            if (s_does_clobber_w(node)) {
+                const operand_t &k = ins->operand[0];
+                bool literal = k.type == LITERAL_OP;
+                int32_t v = literal ? k.data.literal & 0xFF : 0;
+                bool known = wreg.flags & 1;
+                wreg_state_t after{};
+                switch (literal ? ins->opcode : -1) {
+                case INST_MOVLW:
+                    if (known && wreg.value == v && !conditional &&
+                        s_remove_redundant(block, node)) {
+                        node = next;
+                        continue;
+                    }
+                    after = {1, v};
+                    break;
+                case INST_ADDLW: after = {known, (wreg.value + v) & 0xFF}; break;
+                case INST_ANDLW: after = {known, wreg.value & v}; break;
+                case INST_IORLW: after = {known, wreg.value | v}; break;
+                case INST_XORLW: after = {known, wreg.value ^ v}; break;
+                default: break;
+                }
+                wreg = conditional ? s_wreg_meet(wreg, after) : after;
+            } else if ((wreg.flags & 1) && wreg.value == 0) {
+                operand_t &one = ins->operand[0];
+                if (one.type == SYMBOL_OP && one.data.symbol.sym == PLUSW2sym)
+                    one.data.symbol.sym = INDF2sym;
+                else if (one.type == SYMBOL_OP && one.data.symbol.sym == PLUSW0sym)
+                    one.data.symbol.sym = INDF0sym;
+            }
+        }
+        node = next;
+    }
+    int changed = 0;
+    if (!s_same_bank_state(bank, block->exit_bank)) {
+        block->exit_bank = bank;
+        changed = 1;
+    }
+    if (!s_same_wreg_state(wreg, block->exit_wreg)) {
+        block->exit_wreg = wreg;
+        changed = 1;
+    }
+    return changed;
+}
+
+int s_update_succesor_entry_bank(basic_block_t *block)
+{
+    int changed = 0;
+    for (blockset_t *s = block->succ; s != nullptr; s = s->next) {
+        basic_block_t *succ = s->node;
+        // What every predecessor's exit agrees on; a block whose
+        // predecessors disagree starts with nothing known.
+        bank_state_t bank = block->exit_bank;
+        wreg_state_t wreg = block->exit_wreg;
+        for (blockset_t *p = succ->pred; p != nullptr; p = p->next) {
+            bank = s_bank_meet(bank, p->node->exit_bank);
+            wreg = s_wreg_meet(wreg, p->node->exit_wreg);
+        }
+        KV_ASSERT(succ->pred != nullptr);
+        if (!s_same_bank_state(bank, succ->entry_bank) ||
+            !s_same_wreg_state(wreg, succ->entry_wreg)) {
+            succ->entry_bank = bank;
+            succ->entry_wreg = wreg;
+            succ->visited &= ~1;
+            changed = 1;
+        }
+    }
+    return changed;
+}
+
+void s_optimize_banking(basic_block_t *entry)
+{
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        b->visited &= ~1;
+        b->entry_bank = b->exit_bank = bank_state_t{};
+        b->entry_wreg = b->exit_wreg = wreg_state_t{};
+    }
+    // Every state is only ever what all paths agree on, so a sweep never
+    // undoes what an earlier one used; the bound only guards the loop.
+    int sweeps = 0;
+    for (bool changed = true; changed && sweeps < 1000; sweeps++) {
+        changed = false;
+        for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+            if (b->visited & 1)
+                continue;
+            if (s_optimize_banking_block(b) && do_banking_optimizations &&
+                s_update_succesor_entry_bank(b))
+                changed = true;
+        }
+    }
+}

@@ -1,0 +1,317 @@
+// Peephole rewrites and the banking pass: moves through W, self-moves,
+// MOVLW before RETURN, bank selections and W loads that the known state of
+// BSR and W makes redundant, inside a block and across blocks.
+#include "opt.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "driver.h"
+#include "opt_testutil.h"
+#include "regsym.h"
+#include "sym_testutil.h"
+
+using opttest::code_t;
+using opttest::function_symbol;
+using opttest::text;
+
+namespace {
+
+class OptPeep : public SymModuleTest {
+protected:
+    void SetUp() override
+    {
+        SymModuleTest::SetUp();
+        genInitSymbols();
+        v->data.var.type->is_volatile = 1;
+        for (symbol_t *s : {a, b}) {
+            s->data.var.has_section = 1;
+            s->data.var.section_name = strdup("grp");
+        }
+        for (symbol_t *s : {p, q}) {
+            s->data.var.has_bank = 1;
+            s->data.var.bank = 2;
+        }
+        saved_banking = do_banking_optimizations;
+        saved_wreg = do_wreg_tracking;
+        do_banking_optimizations = do_wreg_tracking = 1;
+    }
+    void TearDown() override
+    {
+        do_banking_optimizations = saved_banking;
+        do_wreg_tracking = saved_wreg;
+        SymModuleTest::TearDown();
+    }
+    int saved_banking = 1, saved_wreg = 1;
+    symbol_t *f = function_symbol("f");
+    symbol_t *g = function_symbol("g");
+    symbol_t *x = objtest::make_symbol("x");
+    symbol_t *n = objtest::make_symbol("n", NEAR_RANGE);
+    symbol_t *v = objtest::make_symbol("v", NEAR_RANGE);
+    symbol_t *a = objtest::make_symbol("a");
+    symbol_t *b = objtest::make_symbol("b");
+    symbol_t *p = objtest::make_symbol("p");
+    symbol_t *q = objtest::make_symbol("q");
+};
+
+struct case_t {
+    const char *name;
+    std::function<void(code_t &)> body; // inside {f ... }f
+    const char *expected;
+};
+
+void movff(code_t &c, symbol_t *src, int32_t so, symbol_t *dst, int32_t d)
+{
+    c.inst(izx_MOVFF(src, so));
+    c.inst(izx_MOVFF2(src, so, dst, d));
+}
+
+void run_cases(const case_t *cases, size_t count, symbol_t *f,
+               const std::function<int(basic_block_t *)> &pass)
+{
+    for (size_t k = 0; k < count; k++) {
+        SCOPED_TRACE(cases[k].name);
+        code_t c;
+        c.function(f, cases[k].body);
+        opttest::on_blocks(c.head, pass);
+        EXPECT_EQ(text(c.head), cases[k].expected);
+    }
+}
+
+int peephole(basic_block_t *entry)
+{
+    for (basic_block_t *b = entry; b != nullptr; b = b->next)
+        s_peephole_optimizations(b);
+    return 0;
+}
+
+int banking(basic_block_t *entry)
+{
+    s_optimize_banking(entry);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(OptPeep, PeepholeRewrites)
+{
+    const case_t cases[] = {
+        {"MOVFF of a near byte to W before a flag-setting instruction",
+         [&](code_t &c) { movff(c, n, 1, WREGsym, 0); c.inst(izx_opWF(INST_ADDWF, x, 0, 1)); },
+         "{f; movf n + 1, 0, 0; addwf x, 1, 1; return 0; }f"},
+        // MOVF changes Z and N, which a later test may read: MOVFF stays.
+        {"MOVFF of a near byte to W with the flags live",
+         [&](code_t &c) { movff(c, n, 0, WREGsym, 0); c.inst(izx_MOVWF(x, 0)); },
+         "{f; movff n; word2 WREG; movwf x, 1; return 0; }f"},
+        {"MOVFF of a far byte to W", [&](code_t &c) {
+             movff(c, x, 0, WREGsym, 0); c.inst(izx_opWF(INST_ADDWF, x, 0, 1)); },
+         "{f; movff x; word2 WREG; addwf x, 1, 1; return 0; }f"},
+        {"MOVFF of W to a near byte", [&](code_t &c) { movff(c, WREGsym, 0, n, 0); },
+         "{f; movwf n, 0; return 0; }f"},
+        {"MOVFF x, x among other code",
+         [&](code_t &c) { c.inst(izx_CLRF(n, 0)); movff(c, x, 0, x, 0); },
+         "{f; clrf n, 0; return 0; }f"},
+        {"MOVFF of a volatile byte to itself reads and writes it",
+         [&](code_t &c) { c.inst(izx_CLRF(n, 0)); movff(c, v, 0, v, 0); },
+         "{f; clrf n, 0; movff v; word2 v; return 0; }f"},
+        {"MOVFF POSTINC0, POSTINC0 moves FSR0",
+         [&](code_t &c) { c.inst(izx_CLRF(n, 0)); movff(c, POSTINC0sym, 0, POSTINC0sym, 0); },
+         "{f; clrf n, 0; movff POSTINC0; word2 POSTINC0; return 0; }f"},
+        {"MOVFF x, x at other offsets", [&](code_t &c) { movff(c, x, 0, x, 1); },
+         "{f; movff x; word2 x + 1; return 0; }f"},
+        {"MOVLW 7 before RETURN", [&](code_t &c) { c.inst(izx_MOVLW(7)); },
+         "{f; retlw 7; }f"},
+        {"MOVLW of an address byte before RETURN",
+         [&](code_t &c) { c.inst(izx_LADDRL(x, 0)); },
+         "{f; movlw x; return 0; }f"},
+    };
+    run_cases(cases, std::size(cases), f, peephole);
+}
+
+TEST_F(OptPeep, PeepholeKeepsWhatItMustKeep)
+{
+    // A block of just MOVFF x, x keeps it.
+    symbol_t *L = opttest::label_symbol("L");
+    code_t c;
+    c.begin(f);
+    c.bz(L);
+    movff(c, x, 0, x, 0);
+    c.label(L);
+    c.inst(izx_MOVLW(7));
+    c.ret(1);
+    c.end(f);
+    opttest::on_blocks(c.head, peephole);
+    EXPECT_EQ(text(c.head), "{f; BZ L1; movff x; word2 x; L1:; movlw 7; return 1; }f");
+}
+
+TEST_F(OptPeep, BankingInsideABlock)
+{
+    const case_t cases[] = {
+        {"MOVLB 2 again", [&](code_t &c) {
+             c.inst(izx_MOVLB(2)); c.inst(izx_MOVWF(x, 0)); c.inst(izx_MOVLB(2)); },
+         "{f; movlb 2; movwf x, 1; return 0; }f"},
+        {"MOVFF of a byte of the selected bank to W",
+         [&](code_t &c) {
+             c.inst(izx_MOVLB(2));
+             movff(c, p, 0, WREGsym, 0);
+             c.inst(izx_ADDLW(1));
+         },
+         "{f; movlb 2; movf p, 0, 1; addlw 1; return 0; }f"},
+        {"MOVFF of W into the selected bank",
+         [&](code_t &c) { c.inst(izx_BANKSEL(x, 0)); movff(c, WREGsym, 0, x, 0); },
+         "{f; movlb high( x ); movwf x, 1; return 0; }f"},
+        {"another variable of the same section",
+         [&](code_t &c) {
+             c.inst(izx_BANKSEL(a, 0));
+             c.inst(izx_CLRF(a, 0));
+             c.inst(izx_BANKSEL(b, 0));
+             c.inst(izx_CLRF(b, 0));
+         },
+         "{f; movlb high( a ); clrf a, 1; clrf b, 1; return 0; }f"},
+        {"a CALL between two selections",
+         [&](code_t &c) { c.inst(izx_MOVLB(2)); c.call(g); c.inst(izx_MOVLB(2)); },
+         "{f; movlb 2; call g, 0; word2 g; movlb 2; return 0; }f"},
+        {"a write of BSR between two selections",
+         [&](code_t &c) {
+             c.inst(izx_MOVLB(2));
+             movff(c, POSTDEC1sym, 0, BSRsym, 0);
+             c.inst(izx_MOVLB(2));
+         },
+         "{f; movlb 2; movff POSTDEC1; word2 BSR; movlb 2; return 0; }f"},
+        {"a selection of another byte of the same variable",
+         [&](code_t &c) {
+             c.inst(izx_BANKSEL(x, 0));
+             c.inst(izx_CLRF(x, 0));
+             c.inst(izx_BANKSEL(x, 1));
+             c.inst(izx_CLRF(x, 1));
+         },
+         "{f; movlb high( x ); clrf x, 1; movlb high( x + 1 ); clrf x + 1, 1; return 0; }f"},
+        {"MOVLW 5 again", [&](code_t &c) {
+             c.inst(izx_MOVLW(5)); c.inst(izx_MOVWF(x, 0)); c.inst(izx_MOVLW(5)); },
+         "{f; movlw 5; movwf x, 1; return 0; }f"},
+        {"MOVLW 6 after MOVLW 5 and ADDLW 1", [&](code_t &c) {
+             c.inst(izx_MOVLW(5)); c.inst(izx_ADDLW(1)); c.inst(izx_MOVLW(6)); },
+         "{f; movlw 5; addlw 1; return 0; }f"},
+        {"MOVLW 0 after ADDLW wraps", [&](code_t &c) {
+             c.inst(izx_MOVLW(255)); c.inst(izx_ADDLW(1)); c.inst(izx_MOVLW(0)); },
+         "{f; movlw 255; addlw 1; return 0; }f"},
+        {"W written by MOVF", [&](code_t &c) {
+             c.inst(izx_MOVLW(5)); c.inst(izx_opWF(INST_MOVF, x, 0, 0)); c.inst(izx_MOVLW(5)); },
+         "{f; movlw 5; movf x, 0, 1; movlw 5; return 0; }f"},
+        {"CLRF PLUSW2 while W is 0", [&](code_t &c) {
+             c.inst(izx_MOVLW(0)); c.inst(izx_CLRF(PLUSW2sym, 0)); c.inst(izx_CLRF(PLUSW0sym, 0)); },
+         "{f; movlw 0; clrf INDF2, 0; clrf INDF0, 0; return 0; }f"},
+        {"CLRF PLUSW2 without a known W", [&](code_t &c) { c.inst(izx_CLRF(PLUSW2sym, 0)); },
+         "{f; clrf PLUSW2, 0; return 0; }f"},
+        {"MOVF PLUSW2, W writes W", [&](code_t &c) {
+             c.inst(izx_MOVLW(0)); c.inst(izx_opWF(INST_MOVF, PLUSW2sym, 0, 0)); },
+         "{f; movlw 0; movf PLUSW2, 0, 0; return 0; }f"},
+    };
+    run_cases(cases, std::size(cases), f, banking);
+}
+
+TEST_F(OptPeep, SwitchesOff)
+{
+    do_banking_optimizations = 0;
+    const case_t cases[] = {
+        // Without -On the selection stays, but the bank is still known.
+        {"MOVLB 2 again", [&](code_t &c) {
+             c.inst(izx_MOVLB(2));
+             c.inst(izx_MOVLB(2));
+             movff(c, p, 0, WREGsym, 0);
+             c.inst(izx_ADDLW(1));
+         },
+         "{f; movlb 2; movlb 2; movf p, 0, 1; addlw 1; return 0; }f"},
+    };
+    run_cases(cases, std::size(cases), f, banking);
+    do_banking_optimizations = 1;
+    do_wreg_tracking = 0;
+    const case_t w_cases[] = {
+        {"MOVLW 5 again", [&](code_t &c) { c.inst(izx_MOVLW(5)); c.inst(izx_MOVLW(5)); },
+         "{f; movlw 5; movlw 5; return 0; }f"},
+    };
+    run_cases(w_cases, std::size(w_cases), f, banking);
+}
+
+TEST_F(OptPeep, StatesAcrossBlocks)
+{
+    symbol_t *L = opttest::label_symbol("L");
+    symbol_t *M = opttest::label_symbol("M");
+    // Two paths into M: both select bank `first`, the other `second`.
+    auto join = [&](int first, int second, int w_first, int w_second) {
+        code_t c;
+        c.begin(f);
+        c.inst(izx_MOVLB(first));
+        c.inst(izx_MOVLW(w_first));
+        c.bz(L);
+        c.inst(izx_MOVLB(second));
+        c.inst(izx_MOVLW(w_second));
+        c.bra(M);
+        c.label(L);
+        c.inst(izx_CLRF(x, 0));
+        c.label(M);
+        c.inst(izx_MOVLB(3));
+        c.inst(izx_MOVLW(1));
+        c.ret();
+        c.end(f);
+        opttest::on_blocks(c.head, banking);
+        return text(c.head);
+    };
+    EXPECT_EQ(join(3, 3, 1, 1), "{f; movlb 3; movlw 1; BZ L1; BRA L2; L1:; clrf x, 1; L2:; "
+                                "return 0; }f");
+    EXPECT_EQ(join(3, 4, 1, 2), "{f; movlb 3; movlw 1; BZ L1; movlb 4; movlw 2; BRA L2; L1:; "
+                                "clrf x, 1; L2:; movlb 3; movlw 1; return 0; }f");
+
+    // A block of just MOVLW 0 entered with W known 1 keeps its MOVLW and
+    // leaves W known 0.
+    code_t c;
+    c.begin(f);
+    c.inst(izx_MOVLW(1));
+    c.bz(L);
+    c.inst(izx_MOVLW(0));
+    c.label(L);
+    c.inst(izx_CLRF(PLUSW2sym, 0));
+    c.ret();
+    c.end(f);
+    opttest::on_blocks(c.head, banking);
+    EXPECT_EQ(text(c.head), "{f; movlw 1; BZ L1; movlw 0; L1:; clrf PLUSW2, 0; return 0; }f");
+
+    // A loop: the state at the loop head holds only what the back edge
+    // agrees on.
+    code_t loop;
+    loop.begin(f);
+    loop.inst(izx_MOVLB(2));
+    loop.label(L);
+    loop.inst(izx_MOVLB(2));
+    loop.inst(izx_CLRF(x, 0));
+    loop.inst(izx_MOVLB(5));
+    loop.bz(L);
+    loop.ret();
+    loop.end(f);
+    opttest::on_blocks(loop.head, banking);
+    EXPECT_EQ(text(loop.head),
+              "{f; movlb 2; L1:; movlb 2; clrf x, 1; movlb 5; BZ L1; return 0; }f");
+}
+
+TEST_F(OptPeep, DoesClobberW)
+{
+    struct row_t {
+        inst_t *ins;
+        int writes;
+    };
+    const row_t rows[] = {
+        {izx_opWF(INST_ADDWF, x, 0, 0), 1}, {izx_opWF(INST_ADDWF, x, 0, 1), 0},
+        {izx_opWF(INST_INCF, WREGsym, 0, 1), 1}, {izx_CLRF(WREGsym, 0), 1},
+        {izx_CLRF(x, 0), 0}, {izx_MOVLW(1), 1}, {izx_RETLW(1), 1},
+        {izx_MULWF(x, 0), 0}, {izx_MOVFF2(x, 0, WREGsym, 0), 1},
+        {izx_MOVFF2(x, 0, n, 0), 0},
+    };
+    for (const row_t &r : rows) {
+        ocode_t *node = objInst(r.ins, 1, "t.c");
+        EXPECT_EQ(s_does_clobber_w(node), r.writes) << inst_print(r.ins);
+        ocodeFree(node);
+    }
+}

@@ -1,0 +1,94 @@
+// Register facts that several optimiser passes share: which symbols are
+// volatile, which name memory through an FSR, and which FSR they move.
+#include "opt.h"
+
+#include "kdinst.h"
+#include "regsym.h"
+#include "sym.h"
+#include "type.h"
+
+bool opt_is_volatile(const symbol_t *sym)
+{
+    return sym != nullptr && sym->data.var.type != nullptr && sym->data.var.type->is_volatile;
+}
+
+bool opt_is_near(const symbol_t *sym)
+{
+    return sym != nullptr && sym->data.var.type != nullptr &&
+           sym->data.var.type->range == NEAR_RANGE;
+}
+
+int opt_indirect_fsr(const symbol_t *sym)
+{
+    if (sym == nullptr)
+        return -1;
+    if (sym == INDF0sym || sym == POSTINC0sym || sym == POSTDEC0sym || sym == PREINC0sym ||
+        sym == PLUSW0sym)
+        return 0;
+    if (sym == INDF1sym || sym == POSTINC1sym || sym == POSTDEC1sym || sym == PREINC1sym ||
+        sym == PLUSW1sym)
+        return 1;
+    if (sym == INDF2sym || sym == POSTINC2sym || sym == POSTDEC2sym || sym == PREINC2sym ||
+        sym == PLUSW2sym)
+        return 2;
+    return -1;
+}
+
+bool opt_is_indirect(const symbol_t *sym)
+{
+    return opt_indirect_fsr(sym) >= 0;
+}
+
+int opt_moving_fsr(const symbol_t *sym)
+{
+    if (sym == nullptr)
+        return -1;
+    if (sym == POSTINC0sym || sym == POSTDEC0sym || sym == PREINC0sym)
+        return 0;
+    if (sym == POSTINC1sym || sym == POSTDEC1sym || sym == PREINC1sym)
+        return 1;
+    if (sym == POSTINC2sym || sym == POSTDEC2sym || sym == PREINC2sym)
+        return 2;
+    return -1;
+}
+
+bool opt_is_plusw(const symbol_t *sym)
+{
+    return sym != nullptr && (sym == PLUSW0sym || sym == PLUSW1sym || sym == PLUSW2sym);
+}
+
+symbol_t *opt_fsr_low(int n)
+{
+    return n == 0 ? FSR0Lsym : n == 1 ? FSR1Lsym : FSR2Lsym;
+}
+
+symbol_t *opt_fsr_high(int n)
+{
+    return n == 0 ? FSR0Hsym : n == 1 ? FSR1Hsym : FSR2Hsym;
+}
+
+symbol_t *opt_indf(int n)
+{
+    return n == 0 ? INDF0sym : n == 1 ? INDF1sym : INDF2sym;
+}
+
+int opt_write_indirection(const symbol_t *sym)
+{
+    if (opt_indirect_fsr(sym) == 0)
+        return OPT_FORGET_ALL;
+    int n = opt_moving_fsr(sym);
+    return n > 0 ? n : -1;
+}
+
+bool opt_is_destination_form(int opcode)
+{
+    switch (opcode) {
+    case INST_ADDWF: case INST_ADDWFC: case INST_ANDWF: case INST_COMF: case INST_DCFSNZ:
+    case INST_DECF: case INST_DECFSZ: case INST_INCF: case INST_INCFSZ: case INST_INFSNZ:
+    case INST_IORWF: case INST_RLCF: case INST_RLNCF: case INST_RRCF: case INST_RRNCF:
+    case INST_SUBFWB: case INST_SUBWF: case INST_SUBWFB: case INST_SWAPF: case INST_XORWF:
+        return true;
+    default:
+        return false;
+    }
+}

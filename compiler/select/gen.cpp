@@ -26,12 +26,24 @@ namespace {
 
 const char kDefaultTmpdata[] = ".tmpdata";
 
+// The labeler's records of a reduced tree are not read again: freed at
+// once, so that they do not pile up over the unit.
+void s_free_label_states(pcodell_t *node)
+{
+    for (; node != nullptr; node = node->right) {
+        std::free(node->state);
+        node->state = nullptr;
+        s_free_label_states(node->left);
+    }
+}
+
 // Labels and reduces one statement tree; returns its code, taken from the
 // bottom frame (which is left empty for the next statement).
 ocode_t *s_reduce_statement(pcodell_t *tree)
 {
     brg::_label(tree);
     sReduce(tree, BRG_GOAL_STMT);
+    s_free_label_states(tree);
     if (s_attrib_stack == nullptr)
         return nullptr;
     ocode_t *code = s_attrib_stack[0].ilist;

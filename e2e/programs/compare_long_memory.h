@@ -122,12 +122,6 @@ CMP_BYTE_PAIRS(CMP_BYTE_RESULTS, 0)
     n8_##K = (CMP_BYTE_T(K))((b) - 1);                                    \
     COMPARE8_OPS(CMP_BYTE_CMP, pn, K, 0, 0, 0)
 
-void pairs(void)
-{
-    CMP_KINDS(CMP_LOCALS)
-    CMP_PAIRS(CMP_PAIR, 0)
-}
-
 void byte_pairs(void)
 {
     CMP_KINDS(CMP_LOCALS)
@@ -160,15 +154,6 @@ void cond_values(void)
 }
 #endif
 
-void main(void)
-{
-    CMP_PAIRS(CMP_SET, 0)
-    pairs();
-    byte_pairs();
-#ifdef CMP_COND_VALUES
-    cond_values();
-#endif
-}
 #endif
 
 #ifdef CMP_POINTER
@@ -191,6 +176,7 @@ CMP_PAIRS(CMP_CONDITIONS, R)
     COMPARE8_OPS(CMP_VALUE, pn, K, R, 0, 0)                               \
     COMPARE8_OPS(CMP_VALUE, pn, K, T, 0, 0)                               \
     COMPARE8_OPS(CMP_IF, pn, K, R, 0, 0)
+#endif
 
 void pairs(void)
 {
@@ -202,5 +188,10 @@ void main(void)
 {
     CMP_PAIRS(CMP_SET, 0)
     pairs();
-}
+#ifdef CMP_MEMORY
+    byte_pairs();
 #endif
+#ifdef CMP_COND_VALUES
+    cond_values();
+#endif
+}

@@ -140,8 +140,15 @@ ocode_t *ozx_const_assign(ozx_list_t &dest, bool sub, int cop, int n, bool up, c
         default: {
             ozx_reg_t r = ozx_byte(loc, i);
             if (p.action != STEP) {
-                ozx_banksel(out, r.sym, r.offset, loc.banked);
-                movlw();
+                // The n-byte walk selects the bank of the first byte
+                // right before each operation; the 2-byte one the byte's.
+                if (up) {
+                    movlw();
+                    ozx_banksel(out, loc.sym, loc.offset, loc.banked);
+                } else {
+                    ozx_banksel(out, r.sym, r.offset, loc.banked);
+                    movlw();
+                }
                 s_emit_plan(out, p, r);
             }
             if (has_copy && !writes_only)

@@ -142,6 +142,8 @@ symbol_t *s_register(const std::string &name)
 #undef SEQ_REGISTER
     if (name == "RETVAL")
         return RETVALsym;
+    if (name == "TBLPTRDEREF")
+        return TBLPTRDEREFsym;
     return nullptr;
 }
 
@@ -152,7 +154,7 @@ bool s_is_register(const std::string &name)
         return true;
     REGSYM_REGISTERS(SEQ_REGISTER_NAME)
 #undef SEQ_REGISTER_NAME
-    return name == "RETVAL";
+    return name == "RETVAL" || name == "TBLPTRDEREF";
 }
 
 // The node's constant as a general constant: an integer at the node's
@@ -432,7 +434,14 @@ private:
                 return f != nullptr ? f->bit_offset : 0;
             if (field != "icnst")
                 fail("kN.icnst or kN.bit expected");
-            return f != nullptr ? (f->icnst & 0xFF) : 0;
+            int byte = 0;
+            if (at(".")) {
+                pos_++;
+                byte = static_cast<int>(number());
+                if (byte < 0 || byte > 3)
+                    fail("kN.icnst.K takes a byte 0 to 3");
+            }
+            return f != nullptr ? static_cast<int32_t>((static_cast<uint32_t>(f->icnst) >> (8 * byte)) & 0xFF) : 0;
         }
         fail("literal expected, not '" + w + "'");
     }
@@ -739,6 +748,64 @@ private:
             ozxopGconst16(c_->out, cop, n, dsym, d.off, db, &k->gcnst, b.sym, b.off, bb);
     }
 
+    // The n-byte routines over N = 3 or 4 bytes: "copLong N,D,A,B" (D := A
+    // op B), "SUBLong N,D,A,B" (D := A - B), "copLongA N,C,T,B" and
+    // "SUBLongA N,C,T,B" (T op= B, each byte also copied to C),
+    // "copLongA_Iconst N,C,T,kK" and "SUBLongA_Iconst N,C,T,kK" (T op= kid
+    // K's integer constant); C "-" is no copy; a "!" passes an operand as
+    // banked; INDF0 and TBLPTRDEREF reach a value through FSR0 or TBLPTR.
+    void routine_long(bool run, const std::string &name)
+    {
+        int n = static_cast<int>(number());
+        if (n != 3 && n != 4)
+            fail(name + " takes 3 or 4 bytes");
+        expect(",");
+        const bool in_place = name.find("LongA") != std::string::npos;
+        loc_t first, copy;
+        bool no_copy = false;
+        if (in_place && at("-")) {
+            pos_++;
+            no_copy = true;
+        } else {
+            first = operand();
+        }
+        expect(",");
+        loc_t t = operand();
+        expect(",");
+        loc_t b;
+        attrib_t *k = nullptr;
+        if (name.find("_Iconst") != std::string::npos) {
+            std::string w = word();
+            if (!s_is_role(w) || w[0] != 'k')
+                fail(name + " takes a kid's constant, not '" + w + "'");
+            k = frame(w);
+        } else {
+            b = operand();
+        }
+        if (first.slot || t.slot || b.slot)
+            fail(name + " takes no frame slot");
+        if (!run)
+            return;
+        int cop = op_->data.expr.cop;
+        auto flag = [](const loc_t &l) { return l.banked ? 1 : 0; };
+        if (!in_place) {
+            if (name == "copLong")
+                ozxcopLong(c_->out, cop, n, first.sym, first.off, flag(first), t.sym, t.off, flag(t), b.sym, b.off, flag(b));
+            else
+                ozxSUBLong(c_->out, n, first.sym, first.off, flag(first), t.sym, t.off, flag(t), b.sym, b.off, flag(b));
+            return;
+        }
+        copy = no_copy ? loc_t{} : first;
+        if (name == "copLongA")
+            ozxcopLongA(c_->out, cop, n, copy.sym, copy.off, flag(copy), t.sym, t.off, flag(t), b.sym, b.off, flag(b));
+        else if (name == "SUBLongA")
+            ozxSUBLongA(c_->out, n, copy.sym, copy.off, flag(copy), t.sym, t.off, flag(t), b.sym, b.off, flag(b));
+        else if (name == "copLongA_Iconst")
+            ozxcopLongA_Iconst(c_->out, cop, n, copy.sym, copy.off, flag(copy), t.sym, t.off, flag(t), k->icnst);
+        else
+            ozxSUBLongA_Iconst(c_->out, n, copy.sym, copy.off, flag(copy), t.sym, t.off, flag(t), k->icnst);
+    }
+
     void instruction(bool run, const std::string &op)
     {
         const long line = c_ != nullptr ? c_->out.line : 0;
@@ -880,6 +947,9 @@ private:
             mul16(run, base);
         } else if (base == "opF16" || base == "opLiteral16" || base == "opGconst16") {
             routine16(run, base);
+        } else if (base == "copLong" || base == "SUBLong" || base == "copLongA" || base == "SUBLongA" ||
+                   base == "copLongA_Iconst" || base == "SUBLongA_Iconst") {
+            routine_long(run, base);
         } else if (base == "BITONE") {
             // The one-bit field instruction that the operator and the
             // constant's lowest bit choose, on the field's bit.

@@ -65,6 +65,10 @@ TEST(SeqNotation, FaultsAreNamed)
         {"SHL8 k0", "',' expected"},
         {"BSF k0,log2(+c)", "(c), (~c) or (-c) expected"},
         {"BTG k0,k0.size", "kN.icnst or kN.bit expected"},
+        {"copLong 2,d,k0,k1", "copLong takes 3 or 4 bytes"},
+        {"SUBLong 4,[d],k0,k1", "SUBLong takes no frame slot"},
+        {"copLongA_Iconst 4,-,d,s", "copLongA_Iconst takes a kid's constant, not 's'"},
+        {"MOVLW k1.icnst.4", "kN.icnst.K takes a byte 0 to 3"},
     };
     for (const auto &c : cases)
         EXPECT_NE(seq_check(c.text).find(c.fault), std::string::npos) << c.text << ": " << seq_check(c.text);
@@ -92,6 +96,11 @@ TEST(SeqNotation, FaultsAreNamed)
                         "SUBLW k1.0; SUBLW 0; TBLRD+*; if c.1=0 { MOVF d,W }"),
               "");
     EXPECT_EQ(seq_check("k0; NEGF k0!; SHL8 k0!,log2(-c); SHR8 [k0],log2(c); BTG k0,k0.bit => k0"), "");
+    // The n-byte routines, with a copy or none, and a byte of a kid's
+    // integer constant.
+    EXPECT_EQ(seq_check("copLong 3,d!,k0,INDF0; SUBLong 4,d,TBLPTRDEREF,k1!; copLongA 4,-,k0!,k1; SUBLongA 3,r,d,k1; "
+                        "copLongA_Iconst 4,-,d!,k1; SUBLongA_Iconst 3,k0,d,k1; MOVLW k1.icnst.3 => k0"),
+              "");
 }
 
 TEST(SeqNotation, SlotOperandsWrapToTheirWindow)

@@ -101,16 +101,42 @@ bool Bench::step(const std::string &program, const std::vector<std::string> &arg
     return true;
 }
 
+// Copies a source of the tree into the scratch directory.
+bool Bench::copySource(const std::string &source)
+{
+    std::error_code ec;
+    std::filesystem::copy_file(sourceRoot() + "/" + source, cDir + "/" + baseName(source),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        cLog += "cannot copy " + source + ": " + ec.message() + "\n";
+    return !ec;
+}
+
+Bench::Build Bench::assemble(const std::string &source)
+{
+    if (!copySource(source))
+        return Build::Failed;
+    const std::string stem = std::filesystem::path(source).stem().string();
+    if (!step("kvasmwin", {baseName(source), std::string("/p") + DEVICE, "/o" + stem + ".o", "/y+"})) {
+        cLog += readText(cDir + "/" + stem + ".ERR");
+        return Build::Failed;
+    }
+    return Build::Ready;
+}
+
+Bench::Build Bench::archive(const std::string &library, const std::vector<std::string> &objects)
+{
+    std::vector<std::string> args{"/c", library};
+    args.insert(args.end(), objects.begin(), objects.end());
+    return step("kvlib", args) ? Build::Ready : Build::Failed;
+}
+
 Bench::Build Bench::compile(const std::string &source)
 {
     std::error_code ec;
     const std::string name = baseName(source);
-    std::filesystem::copy_file(sourceRoot() + "/" + source, cDir + "/" + name,
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        cLog += "cannot copy " + source + ": " + ec.message() + "\n";
+    if (!copySource(source))
         return Build::Failed;
-    }
     const std::filesystem::path from = std::filesystem::path(sourceRoot() + "/" + source).parent_path();
     for (const auto &entry : std::filesystem::directory_iterator(from, ec))
         if (entry.path().extension() == ".h")
@@ -144,7 +170,7 @@ bool Bench::definesFunction(const std::string &object, const std::string &name)
     return false;
 }
 
-Bench::Build Bench::build(const std::vector<std::string> &sources)
+Bench::Build Bench::build(const std::vector<std::string> &sources, const std::vector<std::string> &inputs)
 {
     std::vector<std::string> all(std::begin(SUPPORT_SOURCES), std::end(SUPPORT_SOURCES));
     all.insert(all.end(), sources.begin(), sources.end());
@@ -169,6 +195,7 @@ Bench::Build Bench::build(const std::vector<std::string> &sources)
         cLog += "kvcc wrote no code for main\n";
         return Build::NoCode;
     }
+    objects.insert(objects.end(), inputs.begin(), inputs.end());
     return linkObjects(objects);
 }
 

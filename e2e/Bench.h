@@ -6,7 +6,7 @@
 // The sample device is the 9R6416; it runs a program in extended mode only
 // when the program's configuration bytes set its extended-mode setting.
 // Every program is linked with the start-up and register modules of
-// examples/ and lkr/9r6416.lkr.
+// examples/ and lkr/9r6416.lkr; assembly modules and libraries may join it.
 // The toolchain's programs are taken from KV_BIN_DIR, the sources from the
 // source tree (the test's working directory is its own source directory).
 #ifndef E2E_BENCH_H
@@ -55,9 +55,17 @@ public:
     // object was written, NoCode when the compiler reported that it has no
     // code for a selection rule the source needs.
     Build compile(const std::string &source);
+    // Assembles one assembly source (path relative to the source tree) in
+    // object mode for the extended instruction set into <stem>.o in the
+    // scratch directory.
+    Build assemble(const std::string &source);
+    // Stores objects of the scratch directory in a new library there.
+    Build archive(const std::string &library, const std::vector<std::string> &objects);
     // Compiles the program's C sources (paths relative to the source tree)
-    // with the start-up and register modules, then links and converts.
-    Build build(const std::vector<std::string> &sources);
+    // with the start-up and register modules, then links and converts;
+    // `inputs` (objects or libraries already in the scratch directory) are
+    // linked along.
+    Build build(const std::vector<std::string> &sources, const std::vector<std::string> &inputs = {});
     // Links object files already in the scratch directory (with nothing
     // else) and converts the result.
     Build linkObjects(const std::vector<std::string> &objects);
@@ -96,6 +104,7 @@ public:
 private:
     bool step(const std::string &program, const std::vector<std::string> &args);
     bool definesFunction(const std::string &object, const std::string &name);
+    bool copySource(const std::string &source);
 
     std::string cDir;
     std::string cBin;

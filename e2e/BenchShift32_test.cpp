@@ -35,80 +35,65 @@ void expectAt(Expectations &e, Kind kind, const char *op, std::initializer_list<
         e.add(std::string(op) + "_" + a + "_" + std::to_string(k), kind, value);
 }
 
-} // namespace
+// The places of each program's results by constant and by run-time
+// counts, and the operators' names.
+struct Places {
+    std::initializer_list<const char *> shl, shr, run;
+};
+const Places kPlain{{"bb", "nn", "bn", "ss", "fp", "rp"},
+                    {"bb", "nn", "bn", "ss", "sg", "fp", "rp"},
+                    {"rb", "rn", "rs", "rf", "rfb", "rfs", "rr", "rrb", "rrs", "rra"}};
+const Places kAssign{{"bb", "nn", "ss", "fp", "pv", "rp"},
+                     {"bb", "nn", "ss", "sg", "fp", "pv", "rp"},
+                     {"rb", "rn", "rs", "rf", "rfb", "rfs", "rr", "rrb", "rrs"}};
 
-#define EXPECT_PLAIN(bits, kind, V, x, y, k)                                                          \
-    expectAt(e, kind, "shl", {"bb", "nn", "bn", "ss", "fp", "rp"}, k, shl(V, bits, k));             \
-    expectAt(e, kind, "shr", {"bb", "nn", "bn", "ss", "sg", "fp", "rp"}, k, shr(V, bits, k));
-#define EXPECT_PLAIN_RUN(bits, kind, V, x, y, k)                                                      \
-    for (const char *op : {"rshl", "rshr"})                                                          \
-        expectAt(e, kind, op, {"rb", "rn", "rs", "rf", "rfb", "rfs", "rr", "rrb", "rrs", "rra"}, k, \
-                 op[3] == 'l' ? shl(V, bits, k) : shr(V, bits, k));
+// Builds and runs the program whose results at `at` are the value of
+// `bits` bits shifted by every count of `counts` and of `runs`.
+void runShifts(const char *source, const Places &at, unsigned bits, Kind kind, uint32_t value,
+               std::initializer_list<unsigned> counts, std::initializer_list<unsigned> runs)
+{
+    Expectations e;
+    for (unsigned k : counts) {
+        expectAt(e, kind, "shl", at.shl, k, shl(value, bits, k));
+        expectAt(e, kind, "shr", at.shr, k, shr(value, bits, k));
+    }
+    for (unsigned k : runs) {
+        expectAt(e, kind, "rshl", at.run, k, shl(value, bits, k));
+        expectAt(e, kind, "rshr", at.run, k, shr(value, bits, k));
+    }
+    runOptimisedAndNot(source, e.get());
+}
+
+#define COUNT_ITEM(x, y, k) k,
+
+} // namespace
 
 TEST(BenchShift32Test, ThirtyTwoBitShiftsIntoEveryKindOfDestination)
 {
-    Expectations e;
-#define EXPECT_32(x, y, k) EXPECT_PLAIN(32, Kind::U32, SHIFT_V32, x, y, k)
-#define EXPECT_32_RUN(x, y, k) EXPECT_PLAIN_RUN(32, Kind::U32, SHIFT_V32, x, y, k)
-    SHIFT_COUNTS32(EXPECT_32, -, -)
-    SHIFT_RUN_COUNTS32(EXPECT_32_RUN, -, -)
-#undef EXPECT_32_RUN
-#undef EXPECT_32
-    runOptimisedAndNot("e2e/programs/shift32.c", e.get());
+    runShifts("e2e/programs/shift32.c", kPlain, 32, Kind::U32, SHIFT_V32, {SHIFT_COUNTS32(COUNT_ITEM, -, -)},
+              {SHIFT_RUN_COUNTS32(COUNT_ITEM, -, -)});
 }
 
 TEST(BenchShift32Test, TwentyFourBitShiftsIntoEveryKindOfDestination)
 {
-    Expectations e;
-#define EXPECT_24(x, y, k) EXPECT_PLAIN(24, Kind::U24, SHIFT_V24, x, y, k)
-#define EXPECT_24_RUN(x, y, k) EXPECT_PLAIN_RUN(24, Kind::U24, SHIFT_V24, x, y, k)
-    SHIFT_COUNTS24(EXPECT_24, -, -)
-    SHIFT_RUN_COUNTS24(EXPECT_24_RUN, -, -)
-#undef EXPECT_24_RUN
-#undef EXPECT_24
-    runOptimisedAndNot("e2e/programs/shift32_24.c", e.get());
+    runShifts("e2e/programs/shift32_24.c", kPlain, 24, Kind::U24, SHIFT_V24, {SHIFT_COUNTS24(COUNT_ITEM, -, -)},
+              {SHIFT_RUN_COUNTS24(COUNT_ITEM, -, -)});
 }
-
-#define EXPECT_ASSIGN(bits, kind, V, x, y, k)                                                        \
-    expectAt(e, kind, "shl", {"bb", "nn", "ss", "fp", "pv", "rp"}, k, shl(V, bits, k));            \
-    expectAt(e, kind, "shr", {"bb", "nn", "ss", "sg", "fp", "pv", "rp"}, k, shr(V, bits, k));
-#define EXPECT_ASSIGN_RUN(bits, kind, V, x, y, k)                                                    \
-    for (const char *op : {"rshl", "rshr"})                                                         \
-        expectAt(e, kind, op, {"rb", "rn", "rs", "rf", "rfb", "rfs", "rr", "rrb", "rrs"}, k,       \
-                 op[3] == 'l' ? shl(V, bits, k) : shr(V, bits, k));
 
 TEST(BenchShift32Test, SixteenBitCompoundShiftsInEveryKindOfObject)
 {
-    Expectations e;
-#define EXPECT_16(x, y, k) EXPECT_ASSIGN(16, Kind::U16, SHIFT_V16, x, y, k)
-#define EXPECT_16_RUN(x, y, k) EXPECT_ASSIGN_RUN(16, Kind::U16, SHIFT_V16, x, y, k)
-    SHIFT_COUNTS16(EXPECT_16, -, -)
-    SHIFT_RUN_COUNTS16(EXPECT_16_RUN, -, -)
-#undef EXPECT_16_RUN
-#undef EXPECT_16
-    runOptimisedAndNot("e2e/programs/shift_assign16.c", e.get());
+    runShifts("e2e/programs/shift_assign16.c", kAssign, 16, Kind::U16, SHIFT_V16,
+              {SHIFT_COUNTS16(COUNT_ITEM, -, -)}, {SHIFT_RUN_COUNTS16(COUNT_ITEM, -, -)});
 }
 
 TEST(BenchShift32Test, TwentyFourBitCompoundShiftsInEveryKindOfObject)
 {
-    Expectations e;
-#define EXPECT_24(x, y, k) EXPECT_ASSIGN(24, Kind::U24, SHIFT_V24, x, y, k)
-#define EXPECT_24_RUN(x, y, k) EXPECT_ASSIGN_RUN(24, Kind::U24, SHIFT_V24, x, y, k)
-    SHIFT_COUNTS24(EXPECT_24, -, -)
-    SHIFT_RUN_COUNTS24(EXPECT_24_RUN, -, -)
-#undef EXPECT_24_RUN
-#undef EXPECT_24
-    runOptimisedAndNot("e2e/programs/shift_assign24.c", e.get());
+    runShifts("e2e/programs/shift_assign24.c", kAssign, 24, Kind::U24, SHIFT_V24,
+              {SHIFT_COUNTS24(COUNT_ITEM, -, -)}, {SHIFT_RUN_COUNTS24(COUNT_ITEM, -, -)});
 }
 
 TEST(BenchShift32Test, ThirtyTwoBitCompoundShiftsInEveryKindOfObject)
 {
-    Expectations e;
-#define EXPECT_32(x, y, k) EXPECT_ASSIGN(32, Kind::U32, SHIFT_V32, x, y, k)
-#define EXPECT_32_RUN(x, y, k) EXPECT_ASSIGN_RUN(32, Kind::U32, SHIFT_V32, x, y, k)
-    SHIFT_COUNTS32(EXPECT_32, -, -)
-    SHIFT_RUN_COUNTS32(EXPECT_32_RUN, -, -)
-#undef EXPECT_32_RUN
-#undef EXPECT_32
-    runOptimisedAndNot("e2e/programs/shift_assign32.c", e.get());
+    runShifts("e2e/programs/shift_assign32.c", kAssign, 32, Kind::U32, SHIFT_V32,
+              {SHIFT_COUNTS32(COUNT_ITEM, -, -)}, {SHIFT_RUN_COUNTS32(COUNT_ITEM, -, -)});
 }

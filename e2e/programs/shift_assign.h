@@ -9,24 +9,10 @@
  * (rs) objects by a count of their own kind, FSR0 by an access-RAM (rf),
  * banked (rfb) and slot (rfs) count, program memory likewise (rr, rrb,
  * rrs). Each program-memory case has a value of its own. */
-#pragma config XINST = ON
+#include "shift_common.h"
 
-T u = V;
-ST s = (ST)V;
 T w;
-T *q;
-rom T *rq;
-unsigned char count;
-
-#pragma udata access shift_near
-near T n_in;
-near unsigned char n_count;
-#pragma udata
-
-#define DECLARE_ONE(op, at, k) T op##_##at##_##k;
 #define DECLARE_ROM(op, at, k) rom T r_##op##_##at##_##k = V;
-#define DECLARE(op, at) COUNTS(DECLARE_ONE, op, at)
-#define DECLARE_RUN(op, at) RUN_COUNTS(DECLARE_ONE, op, at)
 
 COUNTS(DECLARE_ROM, shl, rp)
 COUNTS(DECLARE_ROM, shr, rp)

@@ -8,23 +8,9 @@
  * their own kind, slots by a slot count (rs), FSR0 by an access-RAM (rf),
  * banked (rfb) and slot (rfs) count, program memory likewise (rr, rrb,
  * rrs) and into access RAM (rra). */
-#pragma config XINST = ON
+#include "shift_common.h"
 
-T u = V;
-ST s = (ST)V;
 rom T r = V;
-T *q;
-rom T *rq;
-unsigned char count;
-
-#pragma udata access shift_near
-near T n_in, n_out;
-near unsigned char n_count;
-#pragma udata
-
-#define DECLARE_ONE(op, at, k) T op##_##at##_##k;
-#define DECLARE(op, at) COUNTS(DECLARE_ONE, op, at)
-#define DECLARE_RUN(op, at) RUN_COUNTS(DECLARE_ONE, op, at)
 
 #pragma udata shift_shl_bb
 DECLARE(shl, bb)

@@ -413,7 +413,8 @@ ocode_t *s_shift_long_a(ozx_list_t &out, bool left, bool arithmetic, int n, int 
     return out.since(mark);
 }
 
-// The bytes move up by one and byte 0 is cleared (a shift left by 8).
+// The bytes move up by one and byte 0 is cleared (a shift left by 8); a
+// pointer ends at the value's first byte.
 ocode_t *s_shift_left_by_8(ozx_list_t &out, int n, const ozx_loc_t &loc)
 {
     ocode_t *mark = out.tail;
@@ -450,6 +451,13 @@ ocode_t *s_shift_left_by_8(ozx_list_t &out, int n, const ozx_loc_t &loc)
         } else {
             ozx_movff(out, PRODHsym, 0, next.sym, 0);
             written(true);
+        }
+        // Back to the value's first byte, where the parent finds it.
+        for (int i = 1; i < n; i++) {
+            if (rom)
+                out.inst(izx_TBLRDPOSTDEC());
+            else
+                ozx_wf(out, INST_MOVF, {POSTDEC0sym, 0}, OZX_F);
         }
         return out.since(mark);
     }

@@ -560,7 +560,7 @@ private:
             return DEST_F;
         fail("destination W or F expected, not '" + w + "'");
     }
-    // Byte k of a constant into W.
+    // Byte k of a constant into W (an address's byte 3 is 0).
     void load_w(bool run, const gcnst_t *g, int k)
     {
         if (!run)
@@ -569,6 +569,11 @@ private:
         if (v.type == FLOAT_CONST) {
             v.type = INT_CONST;
             v.value.ival = static_cast<int32_t>(v.value.bits);
+        }
+        if (v.type == RELOC_CONST && k == 3) {
+            // An address has three bytes; its byte 3 is 0.
+            c_->out.inst(izx_MOVLW(0));
+            return;
         }
         switch (k) {
         case 0: ozxLoadLiteralW(c_->out, &v); break;
@@ -968,6 +973,37 @@ private:
             need_symbol(l, "BANKSEL");
             if (run)
                 ozxBanksel(c_->out, l.sym, l.off);
+        } else if (base == "CMPL" || base == "EQL") {
+            // The n-byte order and equality routines over the node's width.
+            loc_t a = operand();
+            expect(",");
+            loc_t b = operand();
+            if (run) {
+                int n = pcodell_op_bytes(c_->p->opcode);
+                if (base == "EQL")
+                    ozxEqual(c_->out, n, a.sym, a.off, a.banked ? 1 : 0, b.sym, b.off, b.banked ? 1 : 0);
+                else
+                    ozxCompareLong(c_->out, pcodell_op_sign(c_->p->opcode) == PCODELL_SIGNED ? 1 : 0, n, a.sym,
+                                   a.off, a.banked ? 1 : 0, b.sym, b.off, b.banked ? 1 : 0);
+            }
+        } else if (base == "EQLG" || base == "CMPK" || base == "CMPKR") {
+            // x against kid N's constant: equality with its general
+            // constant, x - K or K - x with its integer constant (4 bytes).
+            loc_t x = operand();
+            expect(",");
+            std::string w = word();
+            if (!s_is_role(w) || w[0] != 'k')
+                fail(base + " takes a kid's constant, not '" + w + "'");
+            if (run) {
+                const attrib_t *k = frame(w);
+                int banked = x.banked ? 1 : 0;
+                int is_signed = pcodell_op_sign(c_->p->opcode) == PCODELL_SIGNED ? 1 : 0;
+                if (base == "EQLG")
+                    ozxEqual_Gconst(c_->out, pcodell_op_bytes(c_->p->opcode), x.sym, x.off, banked, &k->gcnst);
+                else
+                    (base == "CMPK" ? ozxCompareLong_Iconst1 : ozxCompareLong_Iconst2)(c_->out, is_signed, x.sym,
+                                                                                       x.off, banked, k->icnst);
+            }
         } else if (base == "MOVLW") {
             int32_t v = literal();
             if (run)
@@ -1073,11 +1109,22 @@ private:
         size_t start = pos_;
         std::string w = word();
         if (s_is_role(w) && at(".")) {
-            // kN.signed: the kid is a signed bit-field.
+            // kN.signed: the kid is a signed bit-field; kN.icnst:B=V: bit B
+            // of the kid's integer constant.
             pos_++;
-            if (word() != "signed")
-                fail("kN.signed expected");
+            std::string field = word();
             attrib_t *f = frame(w);
+            if (field == "icnst") {
+                expect(":");
+                long bit = number();
+                if (bit < 0 || bit > 31)
+                    fail(w + ".icnst:BIT=V expected");
+                expect("=");
+                long v = number();
+                return f == nullptr || static_cast<long>((static_cast<uint32_t>(f->icnst) >> bit) & 1) == v;
+            }
+            if (field != "signed")
+                fail("kN.signed expected, or kN.icnst:B=V");
             return f != nullptr && (f->bitf_flags & 1) != 0;
         }
         if (s_is_role(w) && w[0] == 'k' && (at(":") || at("=reloc") || at("=int"))) {

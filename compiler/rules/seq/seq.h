@@ -71,6 +71,15 @@
 // instead: "copWF [x] into [d]" is copWF [x],F when x is d (in place), else
 // copWF [x],W; MOVWF [d].
 //
+// The n-byte comparison routines, n the node's width and the sign its
+// operator's: CMPL a,b (a - b, the carry set when a >= b), EQL a,b (the
+// zero flag set when equal), EQLG x,kN (x against kid N's general
+// constant), CMPK x,kN and CMPKR x,kN (x - K and K - x, K kid N's integer
+// constant, 4 bytes). An operand is a RAM location (k0, k0! banked), a
+// frame slot ([k0]), INDF0 (through FSR0) or TBLPTRDEREF (program memory
+// at TBLPTR). The condition kN.icnst:B=V
+// tests bit B of a kid's integer constant.
+//
 // The 16-bit routines: opF16 N,D,A,B (D := A op B), opLiteral16 N,D,kK,B
 // (D := B op kid K's integer constant), opGconst16 N,D,kK,B (D := B op kid
 // K's general constant), over N = 1 or 2 bytes; D is "-" for none (the

@@ -89,6 +89,26 @@ ocode_t *objAppend(ocode_t *list, ocode_t *tail)
     return list;
 }
 
+ocode_t *objLast(ocode_t *list)
+{
+    while (list != nullptr && list->next != nullptr)
+        list = list->next;
+    return list;
+}
+
+ocode_t *objAppendAfter(ocode_t *last, ocode_t *tail)
+{
+    if (tail == nullptr)
+        return last;
+    KV_ASSERT(last == nullptr || last->next == nullptr);
+    KV_ASSERT(tail->prev == nullptr && last != tail);
+    if (last != nullptr) {
+        last->next = tail;
+        tail->prev = last;
+    }
+    return objLast(tail);
+}
+
 ocode_t *objInsertLabel(ocode_t *node)
 {
     KV_ASSERT(node != nullptr);

@@ -53,6 +53,15 @@ ocode_t *objBNSymbol(symbol_t *label, long line, const char *file);
 // itself, or a node already in `list`, is an internal error.
 ocode_t *objAppend(ocode_t *list, ocode_t *tail);
 
+// Links `tail` (with all its successors) after `last`, the last node of a
+// list (null when the list is empty), and returns the new last node. It
+// walks only `tail`, so a list built by keeping its last node grows in time
+// proportional to what is appended.
+ocode_t *objAppendAfter(ocode_t *last, ocode_t *tail);
+
+// The last node of `list` (null for an empty list).
+ocode_t *objLast(ocode_t *list);
+
 // Links a new OC_LABEL without symbol, with the node's line and file,
 // immediately before `node` and returns it (at the head of a list it has no
 // prev). Inconsistent links around `node` are an internal error.

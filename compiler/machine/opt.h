@@ -18,6 +18,7 @@
 #define COMPILER_OPT_H
 
 #include <cstdint>
+#include <map>
 
 #include "ocode.h"
 
@@ -114,7 +115,16 @@ void s_free_basic_blocks(basic_block_t *entry);
 // The -tob listing of the blocks.
 void dumpBasicBlocks(basic_block_t *entry);
 
-basic_block_t *s_add_leader(basic_block_t **entry, ocode_t *leader, int *counter);
+// The blocks of a list being split, by their leader's sequence number, so
+// that finding a leader's block and its place takes logarithmic time.
+struct leader_index_t {
+    std::map<int32_t, basic_block_t *> by_seq;
+};
+// The block that begins with `leader`: found, or a new one (numbered from
+// *counter, which grows either way) linked in at its place in program
+// order. `index`, when given, must hold every block of the list.
+basic_block_t *s_add_leader(basic_block_t **entry, ocode_t *leader, int *counter,
+                            leader_index_t *index = nullptr);
 void s_add_adjacency(basic_block_t *from, basic_block_t *to);
 void s_remove_adjacency(basic_block_t *from, basic_block_t *to);
 void add_to_blockset(blockset_t **set, basic_block_t *block);

@@ -245,18 +245,30 @@ int s_can_remove_block(const basic_block_t *block)
 
 // ------------------------------------------------------------ building
 
-basic_block_t *s_add_leader(basic_block_t **entry, ocode_t *leader, int *counter)
+basic_block_t *s_add_leader(basic_block_t **entry, ocode_t *leader, int *counter,
+                            leader_index_t *index)
 {
     basic_block_t *block = s_new_block(counter);
     basic_block_t *before = nullptr;
-    for (basic_block_t *b = *entry; b != nullptr; b = b->next) {
-        if (b->bblock == leader) {
+    if (index != nullptr) {
+        auto at = index->by_seq.lower_bound(leader->seq);
+        if (at != index->by_seq.end() && at->second->bblock == leader) {
             std::free(block); // its number stays used
-            return b;
+            return at->second;
         }
-        if (b->bblock->seq > leader->seq)
-            break;
-        before = b;
+        if (at != index->by_seq.begin())
+            before = std::prev(at)->second;
+        index->by_seq.emplace_hint(at, leader->seq, block);
+    } else {
+        for (basic_block_t *b = *entry; b != nullptr; b = b->next) {
+            if (b->bblock == leader) {
+                std::free(block); // its number stays used
+                return b;
+            }
+            if (b->bblock->seq > leader->seq)
+                break;
+            before = b;
+        }
     }
     block->bblock = leader;
     block->prev = before;
@@ -272,8 +284,9 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
     KV_ASSERT(bfunct != nullptr && bfunct->type == OC_BFUNCT);
     ocode_enumerate(bfunct);
     basic_block_t *entry = nullptr;
-    s_add_leader(&entry, bfunct, counter);
-    s_add_leader(&entry, s_get_real_instruction(bfunct->next), counter);
+    leader_index_t index;
+    s_add_leader(&entry, bfunct, counter, &index);
+    s_add_leader(&entry, s_get_real_instruction(bfunct->next), counter, &index);
     ocode_t *efunct = nullptr;
     for (ocode_t *node = bfunct; node != nullptr; node = node->next) {
         if (node->type == OC_EFUNCT) {
@@ -284,16 +297,16 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
             // Only pseudo-instructions have a target that can be found.
             KV_ASSERT(s_is_pseudo_branch(node));
             ocode_t *target = s_get_real_instruction(s_get_branch_target(node));
-            basic_block_t *block = s_add_leader(&entry, target, counter);
-            s_add_leader(&entry, s_get_real_instruction(node->next), counter);
+            basic_block_t *block = s_add_leader(&entry, target, counter, &index);
+            s_add_leader(&entry, s_get_real_instruction(node->next), counter, &index);
             node->data.branch.type = BLOCK_BRANCH;
             node->data.branch.block = block;
         } else if (is_return(node)) {
-            s_add_leader(&entry, s_get_real_instruction(node->next), counter);
+            s_add_leader(&entry, s_get_real_instruction(node->next), counter, &index);
         }
     }
     KV_ASSERT(efunct != nullptr);
-    s_add_leader(&entry, efunct, counter);
+    s_add_leader(&entry, efunct, counter, &index);
 
     // Each block ends before the next one's leader; then cut them apart.
     basic_block_t *exit = nullptr;

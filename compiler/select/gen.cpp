@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "brg.h"
 #include "diag.h"
@@ -25,12 +26,24 @@ namespace {
 
 const char kDefaultTmpdata[] = ".tmpdata";
 
+// The labeler's records of a reduced tree are not read again: freed at
+// once, so that they do not pile up over the unit.
+void s_free_label_states(pcodell_t *node)
+{
+    for (; node != nullptr; node = node->right) {
+        std::free(node->state);
+        node->state = nullptr;
+        s_free_label_states(node->left);
+    }
+}
+
 // Labels and reduces one statement tree; returns its code, taken from the
 // bottom frame (which is left empty for the next statement).
 ocode_t *s_reduce_statement(pcodell_t *tree)
 {
     brg::_label(tree);
     sReduce(tree, BRG_GOAL_STMT);
+    s_free_label_states(tree);
     if (s_attrib_stack == nullptr)
         return nullptr;
     ocode_t *code = s_attrib_stack[0].ilist;
@@ -41,6 +54,9 @@ ocode_t *s_reduce_statement(pcodell_t *tree)
 struct driver_state_t {
     section_t *code_section;
     std::string tmpdata_name;
+    // The last node of each code section's list, so that appending a
+    // function does not walk the functions before it.
+    std::unordered_map<const section_t *, ocode_t *> code_last;
 };
 
 // A section statement: a code section becomes current for the functions
@@ -57,10 +73,16 @@ void s_section_statement(driver_state_t &st, const pcodell_t *tree)
         st.tmpdata_name = scn->name;
 }
 
-void s_append_to_section(section_t *scn, ocode_t *code)
+void s_append_to_section(driver_state_t &st, section_t *scn, ocode_t *code)
 {
-    if (code != nullptr)
-        scn->code = objAppend(scn->code, code);
+    if (code == nullptr)
+        return;
+    ocode_t *&last = st.code_last[scn];
+    if (last == nullptr || last->next != nullptr)
+        last = objLast(scn->code);
+    last = objAppendAfter(last, code);
+    if (scn->code == nullptr)
+        scn->code = code;
 }
 
 // Compiles the function that begins at `stmt` (its I_BFUNCT); returns its
@@ -90,9 +112,9 @@ stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
 
     const long begin_line = begin->line;
     const char *begin_file = begin->file;
-    s_append_to_section(scn, s_reduce_statement(begin));
+    s_append_to_section(st, scn, s_reduce_statement(begin));
 
-    ocode_t *body = nullptr;
+    ocode_t *body = nullptr, *body_last = nullptr;
     stmt = stmt->next;
     for (; stmt != nullptr && stmt->tree != nullptr && stmt->tree->opcode != I_EFUNCT; stmt = stmt->next) {
         if (stmt->tree->opcode == I_SECTION) {
@@ -100,22 +122,25 @@ stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
             continue;
         }
         ocode_t *code = s_reduce_statement(stmt->tree);
-        if (code != nullptr)
-            body = objAppend(body, code);
+        if (code == nullptr)
+            continue;
+        body_last = objAppendAfter(body_last, code);
+        if (body == nullptr)
+            body = code;
     }
     KV_ASSERT(stmt != nullptr && stmt->tree != nullptr);
     pcodell_t *end = stmt->tree;
     KV_ASSERT(((pcodell_t*)stmt->tree)->opcode == I_EFUNCT);
 
 #ifdef KVCC_TRADITIONAL
-    s_append_to_section(scn, ozxProcessFunction(body, end->data.func.stack_size, end->data.func.param_size,
+    s_append_to_section(st, scn, ozxProcessFunction(body, end->data.func.stack_size, end->data.func.param_size,
                                                 func, end->data.func.return_size, begin_line, begin_file,
                                                 end->line, end->file));
 #else
-    s_append_to_section(scn, ozxProcessFunction(body, end->data.func.stack_size, end->data.func.param_size,
+    s_append_to_section(st, scn, ozxProcessFunction(body, end->data.func.stack_size, end->data.func.param_size,
                                                 func, begin_line, begin_file, end->line, end->file));
 #endif
-    s_append_to_section(scn, s_reduce_statement(end));
+    s_append_to_section(st, scn, s_reduce_statement(end));
 
     if (irq != nullptr)
         tmp_exit_int(irq->tmp_section_name);
@@ -139,7 +164,7 @@ void genInit()
 
 void generate_code(stmt_t *list)
 {
-    driver_state_t st{sym_get_default_code_section(), kDefaultTmpdata};
+    driver_state_t st{sym_get_default_code_section(), kDefaultTmpdata, {}};
     tmp_enter_main();
     for (stmt_t *stmt = list; stmt != nullptr; stmt = stmt->next) {
         pcodell_t *tree = stmt->tree;

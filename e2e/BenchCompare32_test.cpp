@@ -1,0 +1,152 @@
+// The 24- and 32-bit comparison programs: every relation of unsigned and
+// signed pairs as values and conditions, from RAM, frame slots, FSR0,
+// program memory, W and constants, and the 24-bit conditional value, each
+// checked against the host's arithmetic with the optimiser on and off.
+#include "BenchProgram_testutil.h"
+
+#include "programs/compare24_cases.h"
+#include "programs/compare32_cases.h"
+#include "programs/compare8_cases.h"
+
+#include <string>
+
+using namespace e2e;
+
+namespace {
+
+// The relations' bits of the constant programs: 1 <, 2 <=, 4 >, 8 >=,
+// 16 ==, 32 !=.
+int64_t relationBits(int64_t x, int64_t y)
+{
+    return (x < y ? 1 : 0) | (x <= y ? 2 : 0) | (x > y ? 4 : 0) | (x >= y ? 8 : 0) | (x == y ? 16 : 0) |
+           (x != y ? 32 : 0);
+}
+
+// The byte a wide value is compared with, as W holds it for the kind:
+// zero-extended for the unsigned kinds, sign-extended for the signed ones.
+int64_t byteFor(Kind k, int64_t b)
+{
+    const bool is_signed = k == Kind::S24 || k == Kind::S32;
+    return convertTo(k, convertTo(is_signed ? Kind::S8 : Kind::U8, b));
+}
+
+void expectRelations(Expectations &e, const std::string &prefix, const std::string &pn, int64_t a, int64_t b,
+                     std::initializer_list<const char *> groups, std::initializer_list<const char *> conditions)
+{
+#define EXPECT_OP(on, op, x, y, z, u, w)                                                    \
+    for (const char *g : groups)                                                           \
+        e.add(prefix + "r_" + g + "_" #on "_" + pn, Kind::U8, a op b);                     \
+    for (const char *g : conditions)                                                       \
+        e.add(prefix + "c_" + g + "_" #on "_" + pn, Kind::U8, (a op b) ? 0x11 : 0x22);
+    COMPARE8_OPS(EXPECT_OP, 0, 0, 0, 0, 0)
+#undef EXPECT_OP
+}
+
+void expectBytes(Expectations &e, const std::string &pn, Kind k, int64_t a, int64_t byte)
+{
+    const int64_t w = byteFor(k, byte);
+#define EXPECT_OP(on, op, x, y, z, u, v)                                                    \
+    e.add("v_" #on "_" + pn, Kind::U8, a op w);                                            \
+    e.add("w_" #on "_" + pn, Kind::U8, w op a);
+    COMPARE8_OPS(EXPECT_OP, 0, 0, 0, 0, 0)
+#undef EXPECT_OP
+}
+
+void expectConditionalValues(Expectations &e, const std::string &pn, Kind k, int64_t a, int64_t b)
+{
+    e.add("q_lt_" + pn, k, a < b ? a : b);
+    e.add("q_ge_" + pn, k, a >= b ? a : b);
+    e.add("q_eq_" + pn, k, a == b ? 0x123456 : 0x654321);
+    e.add("q_ne_" + pn, k, a != b ? a : b);
+}
+
+void expectConstants(Expectations &e, const std::string &kn, const std::string &vn, Kind k, int64_t constant,
+                     int64_t value)
+{
+    const int64_t c = convertTo(k, constant), x = convertTo(k, value);
+    for (const char *where : {"L", "N", "B"}) {
+        e.add(std::string("k_") + where + "_" + kn + "_" + vn, Kind::U8, relationBits(x, c));
+        e.add(std::string("j_") + where + "_" + kn + "_" + vn, Kind::U8, relationBits(c, x));
+    }
+}
+
+#define PAIR_VALUES(pn, K, va, vb) const int64_t a = convertTo(Kind::K, va), b = convertTo(Kind::K, vb);
+
+TEST(BenchCompare32Test, TwentyFourBitComparisonsInMemoryAndAgainstW)
+{
+    Expectations e;
+#define EXPECT_PAIR(pn, K, va, vb, unused)                                                  \
+    {                                                                                      \
+        PAIR_VALUES(pn, K, va, vb)                                                         \
+        expectRelations(e, "", #pn, a, b, {"N", "B", "L", "M", "X", "Y"}, {"N", "L"});     \
+        expectConditionalValues(e, #pn, Kind::K, a, b);                                    \
+    }
+    COMPARE24_PAIRS(EXPECT_PAIR, 0)
+#undef EXPECT_PAIR
+#define EXPECT_BYTE(pn, K, va, vb, unused) expectBytes(e, #pn, Kind::K, convertTo(Kind::K, va), vb);
+    COMPARE24_BYTE_PAIRS(EXPECT_BYTE, 0)
+#undef EXPECT_BYTE
+    runOptimisedAndNot("e2e/programs/compare24.c", e.get());
+}
+
+TEST(BenchCompare32Test, ThirtyTwoBitComparisonsInMemoryAndAgainstW)
+{
+    Expectations e;
+#define EXPECT_PAIR(pn, K, va, vb, unused)                                                  \
+    {                                                                                      \
+        PAIR_VALUES(pn, K, va, vb)                                                         \
+        expectRelations(e, "", #pn, a, b, {"N", "B", "L", "M", "X", "Y"}, {"N", "L"});     \
+    }
+    COMPARE32_PAIRS(EXPECT_PAIR, 0)
+#undef EXPECT_PAIR
+#define EXPECT_BYTE(pn, K, va, vb, unused) expectBytes(e, #pn, Kind::K, convertTo(Kind::K, va), vb);
+    COMPARE32_BYTE_PAIRS(EXPECT_BYTE, 0)
+#undef EXPECT_BYTE
+    runOptimisedAndNot("e2e/programs/compare32.c", e.get());
+}
+
+#define EXPECT_POINTER_PAIR(pn, K, va, vb, unused)                                          \
+    {                                                                                      \
+        PAIR_VALUES(pn, K, va, vb)                                                         \
+        expectRelations(e, "", #pn, a, b, {"P", "Q", "R", "T"}, {"R"});                    \
+    }
+
+TEST(BenchCompare32Test, TwentyFourBitComparisonsThroughFsr0AndInProgramMemory)
+{
+    Expectations e;
+    COMPARE24_PAIRS(EXPECT_POINTER_PAIR, 0)
+    runOptimisedAndNot("e2e/programs/compare24_ptr.c", e.get());
+}
+
+TEST(BenchCompare32Test, ThirtyTwoBitComparisonsThroughFsr0AndInProgramMemory)
+{
+    Expectations e;
+    COMPARE32_PAIRS(EXPECT_POINTER_PAIR, 0)
+    runOptimisedAndNot("e2e/programs/compare32_ptr.c", e.get());
+}
+
+#define EXPECT_VALUE(vn, K, v, kn, k, unused) expectConstants(e, #kn, #vn, Kind::K, k, v);
+
+TEST(BenchCompare32Test, TwentyFourBitComparisonsWithConstants)
+{
+    Expectations e;
+#define VALUES_U24 COMPARE24_VALUES_U24
+#define VALUES_S24 COMPARE24_VALUES_S24
+#define EXPECT_CONSTANT(kn, K, k, unused) VALUES_##K(EXPECT_VALUE, kn, k, 0)
+    COMPARE24_CONSTANTS(EXPECT_CONSTANT, 0)
+#undef EXPECT_CONSTANT
+    runOptimisedAndNot("e2e/programs/compare24_const.c", e.get());
+}
+
+TEST(BenchCompare32Test, ThirtyTwoBitComparisonsWithConstants)
+{
+    Expectations e;
+#define VALUES_U32 COMPARE32_VALUES_U32
+#define VALUES_S32 COMPARE32_VALUES_S32
+#define EXPECT_CONSTANT(kn, K, k, unused) VALUES_##K(EXPECT_VALUE, kn, k, 0)
+    COMPARE32_CONSTANTS(EXPECT_CONSTANT, 0)
+#undef EXPECT_CONSTANT
+    runOptimisedAndNot("e2e/programs/compare32_const.c", e.get());
+}
+
+} // namespace

@@ -50,6 +50,17 @@ void expectRelations(Expectations &e, const std::string &prefix, const std::stri
 #undef EXPECT_OP
 }
 
+// The tests of a pair's operands in each group: t_ !x, u_ 0x11 when x is
+// not 0, else 0x22.
+void expectTests(Expectations &e, const std::string &pn, int64_t a, int64_t b, std::initializer_list<const char *> groups)
+{
+    for (const char *g : groups)
+        for (const auto &side : {std::make_pair("a", a), std::make_pair("b", b)}) {
+            e.add(std::string("t_") + g + "_" + pn + "_" + side.first, Kind::U8, side.second == 0);
+            e.add(std::string("u_") + g + "_" + pn + "_" + side.first, Kind::U8, side.second != 0 ? 0x11 : 0x22);
+        }
+}
+
 void expectBytes(Expectations &e, const std::string &pn, Kind k, int64_t a, int64_t byte)
 {
     const int64_t w = byteFor(k, byte);
@@ -87,6 +98,7 @@ TEST(BenchCompare32Test, TwentyFourBitComparisonsInMemoryAndAgainstW)
     {                                                                                      \
         PAIR_VALUES(pn, K, va, vb)                                                         \
         expectRelations(e, "", #pn, a, b, {"N", "B", "L", "M", "X", "Y"}, {"N", "L"});     \
+        expectTests(e, #pn, a, b, {"N", "B", "L"});                                        \
         expectConditionalValues(e, #pn, Kind::K, a, b);                                    \
     }
     COMPARE24_PAIRS(EXPECT_PAIR, 0)
@@ -104,6 +116,7 @@ TEST(BenchCompare32Test, ThirtyTwoBitComparisonsInMemoryAndAgainstW)
     {                                                                                      \
         PAIR_VALUES(pn, K, va, vb)                                                         \
         expectRelations(e, "", #pn, a, b, {"N", "B", "L", "M", "X", "Y"}, {"N", "L"});     \
+        expectTests(e, #pn, a, b, {"N", "B", "L"});                                        \
     }
     COMPARE32_PAIRS(EXPECT_PAIR, 0)
 #undef EXPECT_PAIR
@@ -117,6 +130,7 @@ TEST(BenchCompare32Test, ThirtyTwoBitComparisonsInMemoryAndAgainstW)
     {                                                                                      \
         PAIR_VALUES(pn, K, va, vb)                                                         \
         expectRelations(e, "", #pn, a, b, {"P", "Q", "R", "T"}, {"R"});                    \
+        expectTests(e, #pn, a, b, {"U"});                                                  \
     }
 
 TEST(BenchCompare32Test, TwentyFourBitComparisonsThroughFsr0AndInProgramMemory)

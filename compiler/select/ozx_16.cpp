@@ -333,7 +333,12 @@ ocode_t *s_mul16_inline(ozx_list_t &out, const ozx_loc_t &loc, uint32_t x)
         ozx_copy_byte(out, {PRODLsym, 0}, r);
     };
     auto add_w_to = [&](int k) { ozx_wf(out, INST_ADDWF, byte(k), OZX_F); };
-    auto load = [&](symbol_t *reg) { ozx_wf(out, INST_MOVF, {reg, 0}, OZX_W); };
+    auto load = [&](ozx_reg_t reg) { ozx_wf(out, INST_MOVF, reg, OZX_W); };
+#ifdef KVCC_TRADITIONAL
+    const ozx_reg_t prodh{PRODLsym, 1};
+#else
+    const ozx_reg_t prodh{PRODHsym, 0};
+#endif
 
     ozx_banksel(out, loc.sym, loc.offset, loc.banked);
     if (lo == 1 && hi == 1) {
@@ -342,7 +347,7 @@ ocode_t *s_mul16_inline(ozx_list_t &out, const ozx_loc_t &loc, uint32_t x)
     } else if (lo == 1) {
         movlw(hi);
         mulwf(0);
-        load(PRODLsym);
+        load({PRODLsym, 0});
         add_w_to(1);
     } else if (lo == 0) {
         movlw(hi);
@@ -356,7 +361,7 @@ ocode_t *s_mul16_inline(ozx_list_t &out, const ozx_loc_t &loc, uint32_t x)
         if (hi >= 2) {
             movlw(hi);
             mulwf(0);
-            load(PRODLsym);
+            load({PRODLsym, 0});
             add_w_to(1);
         } else if (hi == 1) {
             ozx_wf(out, INST_MOVF, byte(0), OZX_W);
@@ -365,7 +370,7 @@ ocode_t *s_mul16_inline(ozx_list_t &out, const ozx_loc_t &loc, uint32_t x)
         movlw(lo);
         mulwf(0);
         prodl_to(0);
-        load(PRODHsym);
+        load(prodh);
         add_w_to(1);
     }
     return out.since(mark);
@@ -377,10 +382,19 @@ ocode_t *s_mul16_rom(ozx_list_t &out, uint32_t x)
 {
     ocode_t *mark = out.tail;
     uint32_t lo = x & 0xFF, hi = x >> 8;
+#ifdef KVCC_TRADITIONAL
+    // The low byte is read before the factor is loaded.
+    const bool read_first = true;
+#else
+    const bool read_first = false;
+#endif
     if (lo == 1) {
+        if (read_first)
+            out.inst(izx_TBLRDPOSTINC());
         if (hi != 1)
             out.inst(izx_MOVLW(static_cast<int32_t>(hi)));
-        out.inst(izx_TBLRDPOSTINC());
+        if (!read_first)
+            out.inst(izx_TBLRDPOSTINC());
         if (hi == 1) {
             ozx_wf(out, INST_MOVF, {TABLATsym, 0}, OZX_W);
         } else {
@@ -391,8 +405,11 @@ ocode_t *s_mul16_rom(ozx_list_t &out, uint32_t x)
         ozx_wf(out, INST_ADDWF, {TABLATsym, 0}, OZX_F);
         out.inst(izx_TBLWTPOSTDEC());
     } else {
+        if (read_first)
+            out.inst(izx_TBLRDPOSTINC());
         out.inst(izx_MOVLW(static_cast<int32_t>(hi)));
-        out.inst(izx_TBLRDPOSTINC());
+        if (!read_first)
+            out.inst(izx_TBLRDPOSTINC());
         out.inst(izx_MULWF(TABLATsym, 0));
         ozx_movff(out, PRODLsym, 0, TABLATsym, 0);
         out.inst(izx_TBLWTPOSTDEC());
@@ -427,12 +444,18 @@ ocode_t *ozxMUL16A_Iconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int ba
     if (rom && (x & 0xFF) <= 1)
         return s_mul16_rom(out, x);
     // PROD is needed by the multiplications and program memory cannot be
-    // worked on in place: the value is multiplied in FSR0L:FSR0H.
+    // worked on in place: the value is multiplied in a scratch pair
+    // (FSR0L:FSR0H; the non-extended build's __AARGB1:__AARGB0).
+#ifdef KVCC_TRADITIONAL
+    symbol_t *scratch = AARGB1sym;
+#else
+    symbol_t *scratch = FSR0Lsym;
+#endif
     if ((ozx_same(sym, offset, PRODLsym, 0) && x != 0x101) || rom) {
         ocode_t *mark = out.tail;
-        ozxMOV16(out, FSR0Lsym, 0, sym, offset);
-        s_mul16_inline(out, {FSR0Lsym, 0, 0}, x);
-        ozxMOV16(out, sym, offset, FSR0Lsym, 0);
+        ozxMOV16(out, scratch, 0, sym, offset);
+        s_mul16_inline(out, {scratch, 0, 0}, x);
+        ozxMOV16(out, sym, offset, scratch, 0);
         return out.since(mark);
     }
     return s_mul16_inline(out, {sym, offset, banked}, x);

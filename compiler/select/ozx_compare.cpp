@@ -98,6 +98,8 @@ ocode_t *ozxEqual_Gconst(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, 
     return ozx_equal_gconst(out, n, s_loc(sym, offset, banked), c);
 }
 
+#ifndef KVCC_TRADITIONAL
+// The non-extended build has its own forms (ozx_math_trad.cpp).
 ocode_t *ozxEqual(ozx_list_t &out, int n, symbol_t *a, int32_t a_offset, int a_banked, symbol_t *b, int32_t b_offset, int b_banked)
 {
     ocode_t *mark = out.tail;
@@ -154,6 +156,8 @@ ocode_t *ozxCompareLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int3
     out.node(objLabel(end, out.line, out.file));
     return out.since(mark);
 }
+
+#endif
 
 namespace {
 

@@ -140,8 +140,15 @@ ocode_t *ozx_const_assign(ozx_list_t &dest, bool sub, int cop, int n, bool up, c
         default: {
             ozx_reg_t r = ozx_byte(loc, i);
             if (p.action != STEP) {
-                ozx_banksel(out, r.sym, r.offset, loc.banked);
-                movlw();
+                // The n-byte walk selects the bank of the first byte
+                // right before each operation; the 2-byte one the byte's.
+                if (up) {
+                    movlw();
+                    ozx_banksel(out, loc.sym, loc.offset, loc.banked);
+                } else {
+                    ozx_banksel(out, r.sym, r.offset, loc.banked);
+                    movlw();
+                }
                 s_emit_plan(out, p, r);
             }
             if (has_copy && !writes_only)
@@ -406,7 +413,8 @@ ocode_t *s_shift_long_a(ozx_list_t &out, bool left, bool arithmetic, int n, int 
     return out.since(mark);
 }
 
-// The bytes move up by one and byte 0 is cleared (a shift left by 8).
+// The bytes move up by one and byte 0 is cleared (a shift left by 8); a
+// pointer ends at the value's first byte.
 ocode_t *s_shift_left_by_8(ozx_list_t &out, int n, const ozx_loc_t &loc)
 {
     ocode_t *mark = out.tail;
@@ -443,6 +451,14 @@ ocode_t *s_shift_left_by_8(ozx_list_t &out, int n, const ozx_loc_t &loc)
         } else {
             ozx_movff(out, PRODHsym, 0, next.sym, 0);
             written(true);
+        }
+        // Back to the value's first byte, where the parent finds it: FSR0
+        // ends past byte 2 of either width, TBLPTR on the last byte.
+        for (int i = 0; i < (rom ? n - 1 : 3); i++) {
+            if (rom)
+                out.inst(izx_TBLRDPOSTDEC());
+            else
+                ozx_wf(out, INST_MOVF, {POSTDEC0sym, 0}, OZX_F);
         }
         return out.since(mark);
     }

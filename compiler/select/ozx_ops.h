@@ -166,4 +166,54 @@ ocode_t *ozxSwitch16(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked,
 ocode_t *ozxSwitch24(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw);
 ocode_t *ozxSwitch32(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw);
 
+#ifdef KVCC_TRADITIONAL
+// ------------------------------------------------------------ math registers
+// The non-extended build's library arithmetic: operands go into the math
+// registers (regsym.h), the library routine is called and the result is
+// taken from the A or remainder registers. A location is a variable, a
+// math register, INDF0sym (the value at FSR0) or TBLPTRDEREFsym (program
+// memory at TBLPTR); the n-byte two-value forms also read INDF2sym with a
+// frame offset (the software stack). A zero constant divisor emits
+// nothing. The compound forms leave FSR0 and TBLPTR at the value's low
+// byte.
+
+// x = x * y (low 16 bits); the 32-bit product stays in __AARGB3.
+ocode_t *ozxMUL16A(ozx_list_t &out, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset);
+ocode_t *ozxDIV16A(ozx_list_t &out, int is_signed, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset);
+ocode_t *ozxDIV16A_Iconst(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k);
+// Sign mode of a signed remainder: 0 negated when the divisor is negative
+// (decided at run time), 1 never, 2 always.
+ocode_t *ozxMOD16A(ozx_list_t &out, int is_signed, int sign_mode, symbol_t *dst, int32_t dst_offset, symbol_t *src,
+                   int32_t src_offset);
+ocode_t *ozxMOD16A_Iconst(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k);
+ocode_t *ozxLoadLW(ozx_list_t &out, int32_t literal);
+
+// n = 3 or 4 bytes. The two-value forms leave the product in the A
+// registers (2n bytes), the quotient in A, the remainder in the remainder
+// registers, and store nothing.
+ocode_t *ozxMULLong(ozx_list_t &out, int n, symbol_t *a, int32_t a_offset, symbol_t *b, int32_t b_offset);
+ocode_t *ozxDIVLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int32_t a_offset, symbol_t *b, int32_t b_offset);
+ocode_t *ozxMODLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int32_t a_offset, symbol_t *b, int32_t b_offset);
+ocode_t *ozxMULLongA(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset);
+ocode_t *ozxMULLongA_Iconst(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int banked, int32_t k);
+ocode_t *ozxDIVLongA(ozx_list_t &out, int is_signed, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src,
+                     int32_t src_offset);
+ocode_t *ozxDIVLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *sym, int32_t offset, int banked, int32_t k);
+ocode_t *ozxMODLongA(ozx_list_t &out, int is_signed, int n, int sign_mode, symbol_t *dst, int32_t dst_offset, symbol_t *src,
+                     int32_t src_offset);
+// `copy` (null: none; the destination itself counts as none) receives the
+// remainder as well.
+ocode_t *ozxMODLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *copy, int32_t copy_offset, int copy_banked,
+                            symbol_t *sym, int32_t offset, int banked, int32_t k);
+
+// ------------------------------------------------------------ floats in program memory
+// ++ and -- of the float at TBLPTR through FPA32 / FPS32: the new value is
+// left in __AARGB2 (prefix forms) or the old one stored at the destination
+// (postfix forms); TBLPTR ends at the float's low byte.
+ocode_t *ozxPreIncROMFloat(ozx_list_t &out);
+ocode_t *ozxPreDecROMFloat(ozx_list_t &out);
+ocode_t *ozxPstIncROMFloat(ozx_list_t &out, symbol_t *dst, int32_t dst_offset);
+ocode_t *ozxPstDecROMFloat(ozx_list_t &out, symbol_t *dst, int32_t dst_offset);
+#endif
+
 #endif

@@ -7,12 +7,15 @@
 // `stack`, TBLPTR indexes `rom` through TABLAT. Flags: C, Z and N.
 // Literal branches (bit tests among them) count code nodes; label branches
 // go to their label, and a branch to a label outside the list ends the run.
+// A CALL runs the test's model of the routine (`routines`); `aliases` lays
+// registers over one another's bytes (symbol -> base symbol and offset).
 #ifndef COMPILER_SELECT_OZX_SIM_TESTUTIL_H
 #define COMPILER_SELECT_OZX_SIM_TESTUTIL_H
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -64,7 +67,16 @@ struct ozx_sim_t {
     // The label outside the list that the run branched to, if any.
     const symbol_t *left_by = nullptr;
 
-    uint8_t &var(const symbol_t *sym, int32_t offset = 0) { return vars[{sym, offset}]; }
+    std::map<const symbol_t *, std::function<void(ozx_sim_t &)>> routines;
+    std::map<const symbol_t *, std::pair<const symbol_t *, int32_t>> aliases;
+
+    uint8_t &var(const symbol_t *sym, int32_t offset = 0)
+    {
+        auto a = aliases.find(sym);
+        if (a != aliases.end())
+            return vars[{a->second.first, a->second.second + offset}];
+        return vars[{sym, offset}];
+    }
     void set(const symbol_t *sym, int32_t offset, uint32_t value, int bytes)
     {
         for (int i = 0; i < bytes; i++)
@@ -304,6 +316,15 @@ struct ozx_sim_t {
                 else
                     *f.byte ^= mask;
                 done(f);
+                break;
+            }
+            case INST_CALL: {
+                auto r = o0.type == SYMBOL_OP ? routines.find(o0.data.symbol.sym) : routines.end();
+                if (r == routines.end()) {
+                    ADD_FAILURE() << "call " << inst_print(ins) << " not modelled";
+                    return false;
+                }
+                r->second(*this);
                 break;
             }
             case INST_TBLRD: table(false, 0, 0); break;

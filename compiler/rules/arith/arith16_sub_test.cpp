@@ -88,8 +88,9 @@ TEST(Arith16Rules, MultiplicationAndDivision)
         {"unsigned by 256 as a byte: byte 1, no code", "y = (unsigned char)(u / 256);", "movf u + 1, 0, 0; movwf y, 0"},
     });
     // A signed quotient by 256 is no byte of the dividend (-1 / 256 is 0):
-    // it takes the general division.
-    EXPECT_NE(rulestest::body(std::string(kDecls) + "void f(void) { y = (signed char)(a / 256); }").find("I_DIV16S"),
+    // it takes the library's division.
+    EXPECT_NE(rulestest::body(std::string(kDecls) + "void f(void) { y = (signed char)(a / 256); }")
+                  .find("call __div16s, 0"),
               std::string::npos);
 }
 

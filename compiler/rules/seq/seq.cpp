@@ -142,6 +142,8 @@ symbol_t *s_register(const std::string &name)
 #undef SEQ_REGISTER
     if (name == "RETVAL")
         return RETVALsym;
+    if (name == "TBLPTRDEREF")
+        return TBLPTRDEREFsym;
     return nullptr;
 }
 
@@ -152,7 +154,7 @@ bool s_is_register(const std::string &name)
         return true;
     REGSYM_REGISTERS(SEQ_REGISTER_NAME)
 #undef SEQ_REGISTER_NAME
-    return name == "RETVAL";
+    return name == "RETVAL" || name == "TBLPTRDEREF";
 }
 
 // The node's constant as a general constant: an integer at the node's
@@ -432,7 +434,14 @@ private:
                 return f != nullptr ? f->bit_offset : 0;
             if (field != "icnst")
                 fail("kN.icnst or kN.bit expected");
-            return f != nullptr ? (f->icnst & 0xFF) : 0;
+            int byte = 0;
+            if (at(".")) {
+                pos_++;
+                byte = static_cast<int>(number());
+                if (byte < 0 || byte > 3)
+                    fail("kN.icnst.K takes a byte 0 to 3");
+            }
+            return f != nullptr ? static_cast<int32_t>((static_cast<uint32_t>(f->icnst) >> (8 * byte)) & 0xFF) : 0;
         }
         fail("literal expected, not '" + w + "'");
     }
@@ -551,7 +560,7 @@ private:
             return DEST_F;
         fail("destination W or F expected, not '" + w + "'");
     }
-    // Byte k of a constant into W.
+    // Byte k of a constant into W (an address's byte 3 is 0).
     void load_w(bool run, const gcnst_t *g, int k)
     {
         if (!run)
@@ -560,6 +569,11 @@ private:
         if (v.type == FLOAT_CONST) {
             v.type = INT_CONST;
             v.value.ival = static_cast<int32_t>(v.value.bits);
+        }
+        if (v.type == RELOC_CONST && k == 3) {
+            // An address has three bytes; its byte 3 is 0.
+            c_->out.inst(izx_MOVLW(0));
+            return;
         }
         switch (k) {
         case 0: ozxLoadLiteralW(c_->out, &v); break;
@@ -739,6 +753,64 @@ private:
             ozxopGconst16(c_->out, cop, n, dsym, d.off, db, &k->gcnst, b.sym, b.off, bb);
     }
 
+    // The n-byte routines over N = 3 or 4 bytes: "copLong N,D,A,B" (D := A
+    // op B), "SUBLong N,D,A,B" (D := A - B), "copLongA N,C,T,B" and
+    // "SUBLongA N,C,T,B" (T op= B, each byte also copied to C),
+    // "copLongA_Iconst N,C,T,kK" and "SUBLongA_Iconst N,C,T,kK" (T op= kid
+    // K's integer constant); C "-" is no copy; a "!" passes an operand as
+    // banked; INDF0 and TBLPTRDEREF reach a value through FSR0 or TBLPTR.
+    void routine_long(bool run, const std::string &name)
+    {
+        int n = static_cast<int>(number());
+        if (n != 3 && n != 4)
+            fail(name + " takes 3 or 4 bytes");
+        expect(",");
+        const bool in_place = name.find("LongA") != std::string::npos;
+        loc_t first, copy;
+        bool no_copy = false;
+        if (in_place && at("-")) {
+            pos_++;
+            no_copy = true;
+        } else {
+            first = operand();
+        }
+        expect(",");
+        loc_t t = operand();
+        expect(",");
+        loc_t b;
+        attrib_t *k = nullptr;
+        if (name.find("_Iconst") != std::string::npos) {
+            std::string w = word();
+            if (!s_is_role(w) || w[0] != 'k')
+                fail(name + " takes a kid's constant, not '" + w + "'");
+            k = frame(w);
+        } else {
+            b = operand();
+        }
+        if (first.slot || t.slot || b.slot)
+            fail(name + " takes no frame slot");
+        if (!run)
+            return;
+        int cop = op_->data.expr.cop;
+        auto flag = [](const loc_t &l) { return l.banked ? 1 : 0; };
+        if (!in_place) {
+            if (name == "copLong")
+                ozxcopLong(c_->out, cop, n, first.sym, first.off, flag(first), t.sym, t.off, flag(t), b.sym, b.off, flag(b));
+            else
+                ozxSUBLong(c_->out, n, first.sym, first.off, flag(first), t.sym, t.off, flag(t), b.sym, b.off, flag(b));
+            return;
+        }
+        copy = no_copy ? loc_t{} : first;
+        if (name == "copLongA")
+            ozxcopLongA(c_->out, cop, n, copy.sym, copy.off, flag(copy), t.sym, t.off, flag(t), b.sym, b.off, flag(b));
+        else if (name == "SUBLongA")
+            ozxSUBLongA(c_->out, n, copy.sym, copy.off, flag(copy), t.sym, t.off, flag(t), b.sym, b.off, flag(b));
+        else if (name == "copLongA_Iconst")
+            ozxcopLongA_Iconst(c_->out, cop, n, copy.sym, copy.off, flag(copy), t.sym, t.off, flag(t), k->icnst);
+        else
+            ozxSUBLongA_Iconst(c_->out, n, copy.sym, copy.off, flag(copy), t.sym, t.off, flag(t), k->icnst);
+    }
+
     void instruction(bool run, const std::string &op)
     {
         const long line = c_ != nullptr ? c_->out.line : 0;
@@ -880,6 +952,9 @@ private:
             mul16(run, base);
         } else if (base == "opF16" || base == "opLiteral16" || base == "opGconst16") {
             routine16(run, base);
+        } else if (base == "copLong" || base == "SUBLong" || base == "copLongA" || base == "SUBLongA" ||
+                   base == "copLongA_Iconst" || base == "SUBLongA_Iconst") {
+            routine_long(run, base);
         } else if (base == "BITONE") {
             // The one-bit field instruction that the operator and the
             // constant's lowest bit choose, on the field's bit.
@@ -898,6 +973,37 @@ private:
             need_symbol(l, "BANKSEL");
             if (run)
                 ozxBanksel(c_->out, l.sym, l.off);
+        } else if (base == "CMPL" || base == "EQL") {
+            // The n-byte order and equality routines over the node's width.
+            loc_t a = operand();
+            expect(",");
+            loc_t b = operand();
+            if (run) {
+                int n = pcodell_op_bytes(c_->p->opcode);
+                if (base == "EQL")
+                    ozxEqual(c_->out, n, a.sym, a.off, a.banked ? 1 : 0, b.sym, b.off, b.banked ? 1 : 0);
+                else
+                    ozxCompareLong(c_->out, pcodell_op_sign(c_->p->opcode) == PCODELL_SIGNED ? 1 : 0, n, a.sym,
+                                   a.off, a.banked ? 1 : 0, b.sym, b.off, b.banked ? 1 : 0);
+            }
+        } else if (base == "EQLG" || base == "CMPK" || base == "CMPKR") {
+            // x against kid N's constant: equality with its general
+            // constant, x - K or K - x with its integer constant (4 bytes).
+            loc_t x = operand();
+            expect(",");
+            std::string w = word();
+            if (!s_is_role(w) || w[0] != 'k')
+                fail(base + " takes a kid's constant, not '" + w + "'");
+            if (run) {
+                const attrib_t *k = frame(w);
+                int banked = x.banked ? 1 : 0;
+                int is_signed = pcodell_op_sign(c_->p->opcode) == PCODELL_SIGNED ? 1 : 0;
+                if (base == "EQLG")
+                    ozxEqual_Gconst(c_->out, pcodell_op_bytes(c_->p->opcode), x.sym, x.off, banked, &k->gcnst);
+                else
+                    (base == "CMPK" ? ozxCompareLong_Iconst1 : ozxCompareLong_Iconst2)(c_->out, is_signed, x.sym,
+                                                                                       x.off, banked, k->icnst);
+            }
         } else if (base == "MOVLW") {
             int32_t v = literal();
             if (run)
@@ -1003,11 +1109,22 @@ private:
         size_t start = pos_;
         std::string w = word();
         if (s_is_role(w) && at(".")) {
-            // kN.signed: the kid is a signed bit-field.
+            // kN.signed: the kid is a signed bit-field; kN.icnst:B=V: bit B
+            // of the kid's integer constant.
             pos_++;
-            if (word() != "signed")
-                fail("kN.signed expected");
+            std::string field = word();
             attrib_t *f = frame(w);
+            if (field == "icnst") {
+                expect(":");
+                long bit = number();
+                if (bit < 0 || bit > 31)
+                    fail(w + ".icnst:BIT=V expected");
+                expect("=");
+                long v = number();
+                return f == nullptr || static_cast<long>((static_cast<uint32_t>(f->icnst) >> bit) & 1) == v;
+            }
+            if (field != "signed")
+                fail("kN.signed expected, or kN.icnst:B=V");
             return f != nullptr && (f->bitf_flags & 1) != 0;
         }
         if (s_is_role(w) && w[0] == 'k' && (at(":") || at("=reloc") || at("=int"))) {

@@ -32,7 +32,8 @@
 // A trailing "!" marks an operand in banked RAM ("k0!"); the access bit
 // still comes from the symbol.
 // Literals: a number, m, m+1 (the member offset), c.k (byte k of the
-// constant), k (the loop index), k1.icnst (a kid's integer constant),
+// constant), k (the loop index), k1.icnst (a kid's integer constant; its
+// byte K: k1.icnst.K),
 // [x] (a slot's operand), kN.bit (a kid's bit-field bit offset), log2(c),
 // log2(~c) and log2(-c) (the exponent of a power-of-two constant, of its
 // complement, of its negation); -L is L negated (low byte), L-N subtracts
@@ -70,10 +71,26 @@
 // instead: "copWF [x] into [d]" is copWF [x],F when x is d (in place), else
 // copWF [x],W; MOVWF [d].
 //
+// The n-byte comparison routines, n the node's width and the sign its
+// operator's: CMPL a,b (a - b, the carry set when a >= b), EQL a,b (the
+// zero flag set when equal), EQLG x,kN (x against kid N's general
+// constant), CMPK x,kN and CMPKR x,kN (x - K and K - x, K kid N's integer
+// constant, 4 bytes). An operand is a RAM location (k0, k0! banked), a
+// frame slot ([k0]), INDF0 (through FSR0) or TBLPTRDEREF (program memory
+// at TBLPTR). The condition kN.icnst:B=V
+// tests bit B of a kid's integer constant.
+//
 // The 16-bit routines: opF16 N,D,A,B (D := A op B), opLiteral16 N,D,kK,B
 // (D := B op kid K's integer constant), opGconst16 N,D,kK,B (D := B op kid
 // K's general constant), over N = 1 or 2 bytes; D is "-" for none (the
 // low byte stays in W); "!" marks a banked operand.
+//
+// The n-byte routines, over N = 3 or 4 bytes: copLong N,D,A,B (D := A op
+// B), SUBLong N,D,A,B (D := A - B), copLongA N,C,T,B and SUBLongA N,C,T,B
+// (T op= B in place, each byte also copied to C), copLongA_Iconst N,C,T,kK
+// and SUBLongA_Iconst N,C,T,kK (T op= kid K's integer constant); C is "-"
+// for no copy; INDF0 and TBLPTRDEREF stand for the value FSR0 or TBLPTR
+// addresses.
 //
 // The operator (copWF, cop=...) and the constant are the node's, or for a
 // conversion node or of a test those of its operand: I_C16TO8(I_cop16(..)),

@@ -65,6 +65,12 @@ TEST(SeqNotation, FaultsAreNamed)
         {"SHL8 k0", "',' expected"},
         {"BSF k0,log2(+c)", "(c), (~c) or (-c) expected"},
         {"BTG k0,k0.size", "kN.icnst or kN.bit expected"},
+        {"EQLG k0,s", "EQLG takes a kid's constant, not 's'"},
+        {"if k1.icnst<3 { }", "':' expected"},
+        {"copLong 2,d,k0,k1", "copLong takes 3 or 4 bytes"},
+        {"SUBLong 4,[d],k0,k1", "SUBLong takes no frame slot"},
+        {"copLongA_Iconst 4,-,d,s", "copLongA_Iconst takes a kid's constant, not 's'"},
+        {"MOVLW k1.icnst.4", "kN.icnst.K takes a byte 0 to 3"},
     };
     for (const auto &c : cases)
         EXPECT_NE(seq_check(c.text).find(c.fault), std::string::npos) << c.text << ": " << seq_check(c.text);
@@ -74,6 +80,11 @@ TEST(SeqNotation, FaultsAreNamed)
     EXPECT_EQ(seq_check("BZ +5; BNN -4; BRA 4; BTFBS WREG,7,2; BTFBC k0,k0.bit,2; TBLRD+*"), "");
     EXPECT_EQ(seq_check("SHL8 k0!,c.0; SHR8 [k0],c.0; SHL8 INDF0,W; SHR8 W,INDF1; SHL8PRODL k1.icnst"), "");
     EXPECT_EQ(seq_check("if k0.signed { } else { BCF k0!,k0.bit }; assert c>=16; CALL __pow2x16; SUBFSR FSR1,2"), "");
+    // The n-byte comparison routines on every operand form, bytes and bits
+    // of a kid's integer constant.
+    EXPECT_EQ(seq_check("CMPL k0!,[k1]; EQL INDF0,TBLPTRDEREF; EQLG [k0],k1; CMPK k0,k1; CMPKR INDF0,k1; "
+                        "MOVLW k1.icnst.2; if k1.icnst:23=1 { BSF STATUS,0 }"),
+              "");
     // The math library's __RETVAL0 by name, and a count of the node's size.
     EXPECT_EQ(seq_check("for k<node { MOVFF POSTINC0,RETVAL+k } => RETVAL"), "");
     // The 16-bit forms: routines, "into" targets, location and operator
@@ -92,6 +103,11 @@ TEST(SeqNotation, FaultsAreNamed)
                         "SUBLW k1.0; SUBLW 0; TBLRD+*; if c.1=0 { MOVF d,W }"),
               "");
     EXPECT_EQ(seq_check("k0; NEGF k0!; SHL8 k0!,log2(-c); SHR8 [k0],log2(c); BTG k0,k0.bit => k0"), "");
+    // The n-byte routines, with a copy or none, and a byte of a kid's
+    // integer constant.
+    EXPECT_EQ(seq_check("copLong 3,d!,k0,INDF0; SUBLong 4,d,TBLPTRDEREF,k1!; copLongA 4,-,k0!,k1; SUBLongA 3,r,d,k1; "
+                        "copLongA_Iconst 4,-,d!,k1; SUBLongA_Iconst 3,k0,d,k1; MOVLW k1.icnst.3 => k0"),
+              "");
 }
 
 TEST(SeqNotation, SlotOperandsWrapToTheirWindow)

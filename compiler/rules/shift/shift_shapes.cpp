@@ -1,0 +1,133 @@
+// Shapes of the shift rules that call the engine's shift routines.
+#include "shift_shapes.h"
+
+#include <cstdint>
+
+#include "attrib.h"
+#include "diag.h"
+#include "ozx.h"
+#include "ozx_ops.h"
+#include "ozx_list.h"
+#include "pcodell.h"
+#include "reduce.h"
+#include "regsym.h"
+
+namespace {
+
+// A place as the routines name it: the symbol, offset and banked flag.
+struct s_where {
+    symbol_t *sym;
+    int32_t offset;
+    int banked;
+};
+
+s_where s_operand(const attrib_t &a, shift_place_t at)
+{
+    switch (at) {
+    case SHIFT_ACCESS: return {a.sym, a.offset, 0};
+    case SHIFT_BANKED: return {a.sym, a.offset, 1};
+    case SHIFT_FSR0: return {INDF0sym, 0, 0};
+    case SHIFT_TBLPTR: return {TBLPTRDEREFsym, 0, 0};
+    case SHIFT_W: return {WREGsym, 0, 0};
+    }
+    KV_ASSERT(false);
+    return {nullptr, 0, 0};
+}
+
+bool s_pointer(shift_place_t at)
+{
+    return at == SHIFT_FSR0 || at == SHIFT_TBLPTR;
+}
+
+bool s_left(const pcodell_t *p)
+{
+    switch (p->opcode) {
+    case I_SHL16: case I_SHL24: case I_SHL32:
+    case I_SHL16A: case I_SHL24A: case I_SHL32A: return true;
+    default: return false;
+    }
+}
+
+// The kids' code: a value reached through a pointer is loaded last, so
+// that the count's code cannot move the pointer; otherwise the count comes
+// last, so that a count in W is still there.
+void s_kids(brg_ctx_t &c, const attrib_t &value, shift_place_t at, const attrib_t &count)
+{
+    if (s_pointer(at)) {
+        c.out.node(count.ilist);
+        c.out.node(value.ilist);
+    } else {
+        c.out.node(value.ilist);
+        c.out.node(count.ilist);
+    }
+}
+
+// The own frame after a shift in place.
+void s_result(brg_ctx_t &c, const attrib_t &obj, shift_place_t at)
+{
+    if (!s_pointer(at)) {
+        c.self.sym = obj.sym;
+        c.self.offset = obj.offset;
+    }
+    c.self.ilist = c.out.head;
+}
+
+} // namespace
+
+void shift_in_place(brg_ctx_t &c, const attrib_t &obj, shift_place_t at, const attrib_t &count, shift_place_t count_at)
+{
+    const s_where v = s_operand(obj, at), k = s_operand(count, count_at);
+    const int n = pcodell_op_bytes(c.p->opcode);
+    const bool left = s_left(c.p);
+    s_kids(c, obj, at, count);
+    if (n == 2) {
+        if (left)
+            ozxSHL16A(c.out, v.sym, v.offset, v.banked, k.sym, k.offset, k.banked, 0);
+        else
+            ozxSHR16A(c.out, 0, v.sym, v.offset, v.banked, k.sym, k.offset, k.banked);
+    } else {
+        KV_ASSERT(n == 3 || n == 4);
+        if (left)
+            ozxSHLLongA(c.out, n, 1, v.sym, v.offset, v.banked, k.sym, k.offset, k.banked);
+        else
+            ozxSHRLongA(c.out, 0, n, 1, v.sym, v.offset, v.banked, k.sym, k.offset, k.banked);
+    }
+    s_result(c, obj, at);
+}
+
+void shift_in_place_const(brg_ctx_t &c, const attrib_t &obj, shift_place_t at, const attrib_t &count)
+{
+    const s_where v = s_operand(obj, at);
+    const int n = pcodell_op_bytes(c.p->opcode);
+    const bool left = s_left(c.p);
+    s_kids(c, obj, at, count);
+    if (n == 2) {
+        const int32_t k = count.icnst & 0xFFFF;
+        if (left)
+            ozxSHL16A_Iconst(c.out, v.sym, v.offset, v.banked, k);
+        else
+            ozxSHR16A_Iconst(c.out, 0, v.sym, v.offset, v.banked, k);
+    } else {
+        KV_ASSERT(n == 3 || n == 4);
+        if (left)
+            ozxSHLLongA_Iconst(c.out, n, v.sym, v.offset, v.banked, count.icnst);
+        else
+            ozxSHRLongA_Iconst(c.out, 0, n, v.sym, v.offset, v.banked, count.icnst);
+    }
+    s_result(c, obj, at);
+}
+
+void shift_into(brg_ctx_t &c, const attrib_t &src, shift_place_t at, const attrib_t &count, shift_place_t count_at,
+                int banked)
+{
+    const s_where s = s_operand(src, at), k = s_operand(count, count_at);
+    const int n = pcodell_op_bytes(c.p->opcode);
+    KV_ASSERT(n == 3 || n == 4);
+    s_kids(c, src, at, count);
+    attrib_t &d = c.self;
+    if (s_left(c.p))
+        ozxSHLLong(c.out, n, d.sym, d.offset, banked, s.sym, s.offset, s.banked, k.sym, k.offset, k.banked);
+    else
+        ozxSHRLong(c.out, n, 0, d.sym, d.offset, banked, s.sym, s.offset, s.banked, k.sym, k.offset, k.banked);
+    d.ilist = c.out.head;
+}

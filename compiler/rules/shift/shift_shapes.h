@@ -1,0 +1,35 @@
+// Shapes of the shift rules (genzx-shift) that hand a shift of 2, 3 or 4
+// bytes to the engine's shift routines: an object shifted in place by a
+// count in W, in a byte variable or by a constant, and a value shifted into
+// the own destination. The node's operator gives the width and the
+// direction; right shifts are logical whatever the operand's type.
+#ifndef COMPILER_RULES_SHIFT_SHAPES_H
+#define COMPILER_RULES_SHIFT_SHAPES_H
+
+struct attrib_t;
+struct brg_ctx_t;
+
+// Where a shifted value or a count lies.
+enum shift_place_t {
+    SHIFT_ACCESS, // a variable in access RAM: the frame's location and offset
+    SHIFT_BANKED, // a variable that may need its bank selected
+    SHIFT_FSR0,   // the value FSR0 points at
+    SHIFT_TBLPTR, // the value in program memory at TBLPTR
+    SHIFT_W,      // a count in W
+};
+
+// `obj` shifted in place by `count`. A variable hands its location and
+// offset up; a value reached through a pointer stays where the pointer
+// points. A count in W comes last after the object's code; a count in a
+// variable comes first before a pointer's code, and the routine loads it.
+void shift_in_place(brg_ctx_t &c, const attrib_t &obj, shift_place_t at, const attrib_t &count, shift_place_t count_at);
+// The same by the constant in `count`'s integer constant (its low 16 bits
+// for a 2-byte value, all 32 for a wider one).
+void shift_in_place_const(brg_ctx_t &c, const attrib_t &obj, shift_place_t at, const attrib_t &count);
+// `src` (a variable, or the value FSR0 or TBLPTR points at) copied into the
+// own destination, which the parent chose (`banked` when it may need its
+// bank selected), and shifted there by `count` modulo 32.
+void shift_into(brg_ctx_t &c, const attrib_t &src, shift_place_t at, const attrib_t &count, shift_place_t count_at,
+                int banked);
+
+#endif

@@ -1,0 +1,77 @@
+// The multiply, divide and modulo programs: every operator of every width
+// on operands and targets of each kind, computed by the run-time math
+// library (and the hardware multiplier for 8-bit products); the expected
+// values come from the host's 64-bit arithmetic at the operands' width.
+#include "BenchProgram_testutil.h"
+#include "programs/math_cases.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+using namespace e2e;
+
+namespace {
+
+int64_t hostMul(int64_t a, int64_t b) { return a * b; }
+// C's division truncates toward zero and its remainder takes the
+// dividend's sign, as the host's does.
+int64_t hostDiv(int64_t a, int64_t b) { return a / b; }
+int64_t hostMod(int64_t a, int64_t b) { return a % b; }
+
+// The kinds of math_body.h: operands in banked RAM, the access bank, frame
+// slots and through pointers; compound forms on a banked target, an
+// access-bank target, a frame slot and through a pointer; a constant right
+// operand, plain and compound.
+const char *const kKinds[] = {"B", "N", "L", "P", "C", "A", "S", "Q", "K", "J"};
+
+#define EXPECT_OP(on, op, pn, K, unused)                                                       \
+    for (const char *kn : kKinds)                                                              \
+        e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::K,                               \
+              convertTo(Kind::K, host_##on(a, b)));
+#define host_mul hostMul
+#define host_div hostDiv
+#define host_mod hostMod
+#define EXPECT_PAIR(pn, K, va, vb, unused)                                                     \
+    {                                                                                          \
+        const int64_t a = convertTo(Kind::K, va), b = convertTo(Kind::K, vb);                  \
+        MATH_OPS(EXPECT_OP, pn, K, 0)                                                          \
+    }
+
+} // namespace
+
+TEST(BenchMathTest, EightBitOperatorsAndCompoundForms)
+{
+    Expectations e;
+    MATH_PAIRS_8(EXPECT_PAIR, 0)
+    e.add("math_done", Kind::U8, 1);
+    runOptimisedAndNot("e2e/programs/math8.c", e.get());
+}
+
+TEST(BenchMathTest, SixteenBitOperatorsAndCompoundForms)
+{
+    Expectations e;
+    MATH_PAIRS_16(EXPECT_PAIR, 0)
+    e.add("math_done", Kind::U8, 1);
+#define EXPECT_BY256(vn, v) e.add("r_T_" #vn, Kind::S8, convertTo(Kind::S16, v) / 256);
+    MATH_BY256(EXPECT_BY256)
+#undef EXPECT_BY256
+    runOptimisedAndNot("e2e/programs/math16.c", e.get());
+}
+
+TEST(BenchMathTest, TwentyFourBitOperatorsAndCompoundForms)
+{
+    Expectations e;
+    MATH_PAIRS_24(EXPECT_PAIR, 0)
+    e.add("math_done", Kind::U8, 1);
+    runOptimisedAndNot("e2e/programs/math24.c", e.get());
+}
+
+TEST(BenchMathTest, ThirtyTwoBitOperatorsAndCompoundForms)
+{
+    Expectations e;
+    MATH_PAIRS_32(EXPECT_PAIR, 0)
+    e.add("math_done", Kind::U8, 1);
+    runOptimisedAndNot("e2e/programs/math32.c", e.get());
+}

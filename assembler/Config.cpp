@@ -1,12 +1,14 @@
 // CONFIG, __CONFIG and __IDLOCS.
 #include "Config.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "ConfigTable.h"
 #include "KVASM.h"
 #include "Lister.h"
 #include "NewTypes.h"
+#include "ObjFile.h"
 #include "Parse.h"
 #include "ToolBox.h"
 
@@ -31,6 +33,7 @@ struct ByteCollector {
     bool pending[kSlots] = {};
     int pendingCount = 0;
     int32_t lastAddress = -1;
+    int sectionPass = 0;   // the pass (1 or 2) that opened the object section
     ByteCollector() { std::fill(std::begin(bytes), std::end(bytes), 0xFF); }
 };
 
@@ -44,6 +47,9 @@ struct ConfigState {
     bool secondPassWritten = false;   // the first CONFIG of pass 2 wrote the bytes
     bool configSeen = false, oldConfigSeen = false;
     bool itemFailed = false;          // run-wide
+    std::string objectName;           // object mode: the end of the register sections' names
+    bool sectionWritten[kSlots] = {}; // object mode: the register's section, in this pass
+    bool sectionsCleared = false;     // the written flags were cleared for pass 2
     ByteCollector config, idlocs;
 };
 
@@ -84,29 +90,61 @@ std::string s_withoutBlanks(const std::string &t)
     return out;
 }
 
-// Emits `word` at the byte address (restoring the location counter).
-void s_emitAt(int32_t address, int32_t word)
+int s_pass() { return g.Pass1 ? 1 : 2; }
+
+// Object mode: ends the current section and opens an absolute one of the
+// directive at the byte address; the location counter is left there.
+void s_openSection(const std::string &name, int32_t address, uint32_t flags)
+{
+    EndSection();
+    g.LocationCounter = address;
+    BeginSection(name, static_cast<uint32_t>(g.AddressUnit == 2 ? address : address / 2), flags, false);
+}
+
+// Configuration or ID words of the word families at the byte address; in
+// object mode in an absolute code section of their own, which is closed
+// again, leaving no section open.
+void s_emitWords(const char *section, int32_t address, const std::vector<int32_t> &words)
 {
     int32_t saved = g.LocationCounter;
+    if (g.ObjectMode)
+        s_openSection(section, address, SCN_ABSOLUTE | SCN_CODE);
     g.LocationCounter = address;
     MakeLocationText();
     g.StoringConfigWords = true;
-    EmitWord(word);
+    for (int32_t w : words)
+        EmitWord(w);
     g.StoringConfigWords = false;
+    if (g.ObjectMode)
+        CloseSection();
     g.LocationCounter = saved;
 }
 
 // A Rusk byte of __CONFIG or __IDLOCS: collected in the first pass, written
-// as a word in the second once both bytes of the word are in.
-void s_collectByte(ByteCollector &c, int32_t address, uint8_t value)
+// as a word in the second once both bytes of the word are in. In object
+// mode the words go to one absolute code section, opened at the first byte
+// of each pass; it is closed at once in the first pass and once nothing is
+// pending in the second, so that no section stays open after the bytes.
+void s_collectByte(ByteCollector &c, int32_t address, uint8_t value, const char *section, int orderError)
 {
     int slot = address & 0xF;
+    int32_t wordAddress = address & ~1;
+    int32_t saved = g.LocationCounter;
+    bool opened = false;
+    if (g.ObjectMode && c.sectionPass != s_pass()) {
+        c.sectionPass = s_pass();
+        s_openSection(section, wordAddress, SCN_ABSOLUTE | SCN_CODE);
+        opened = true;
+    }
     c.bytes[slot] = value;
     if (g.Pass1) {
         if (!c.pending[slot]) {
             c.pending[slot] = true;
             ++c.pendingCount;
         }
+        if (opened)
+            CloseSection();
+        g.LocationCounter = saved;
         return;
     }
     if (c.pending[slot]) {
@@ -114,16 +152,59 @@ void s_collectByte(ByteCollector &c, int32_t address, uint8_t value)
         --c.pendingCount;
     }
     if (c.pending[slot ^ 1] && c.pendingCount != 0) {
-        int32_t saved = g.LocationCounter;
         g.LocationCounter = address;
         MakeLocationText();
         g.LocationCounter = saved;
         return;
     }
     int even = slot & ~1;
-    int32_t wordAddress = address & ~1;
-    s_emitAt(wordAddress, (c.bytes[even + 1] << 8) + c.bytes[even]);
+    bool gap = g.ObjectMode && c.lastAddress >= 0;
+    g.LocationCounter = gap && wordAddress > c.lastAddress ? c.lastAddress + 2 : wordAddress;
+    MakeLocationText();
+    g.StoringConfigWords = true;
+    if (gap) {
+        if (wordAddress <= c.lastAddress)
+            ReportError(orderError, "");
+        for (; g.LocationCounter < wordAddress;)
+            EmitWord(0xFFFF);
+    }
+    g.LocationCounter = wordAddress;
+    EmitWord((c.bytes[even + 1] << 8) + c.bytes[even]);
+    g.StoringConfigWords = false;
     c.lastAddress = wordAddress;
+    if (g.ObjectMode && c.pendingCount == 0)
+        CloseSection();
+    g.LocationCounter = saved;
+}
+
+// Object mode: the one-byte absolute section of a configuration register,
+// once per register and pass; the second pass writes the register's final
+// value. No section is left open.
+void s_writeRegisterSection(ConfigState &s, uint32_t address)
+{
+    uint32_t slot = address - s.base;
+    if (slot >= kSlots || s.sectionWritten[slot])
+        return;
+    s.sectionWritten[slot] = true;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06X", static_cast<unsigned>(address & 0xFFFFFF));
+    int32_t saved = g.LocationCounter;
+    s_openSection(std::string(".config_") + digits + "_" + s.objectName, static_cast<int32_t>(address),
+                  SCN_ABSOLUTE | SCN_ROMDATA);
+    if (!g.Pass1)
+        WriteSectionByte(static_cast<uint8_t>(ConfigRegisterValue(static_cast<int>(slot))));
+    g.LocationCounter = static_cast<int32_t>(address) + 1;
+    CloseSection();
+    g.LocationCounter = saved;
+}
+
+// The object file's name without its directory, as the register sections
+// end their names.
+std::string s_objectBaseName()
+{
+    size_t cut = g.ObjectFileName.find_last_of("\\/");
+    std::string name = cut == std::string::npos ? g.ObjectFileName : g.ObjectFileName.substr(cut + 1);
+    return UpperCase(name.substr(0, kNameMax));
 }
 
 }  // namespace
@@ -212,10 +293,17 @@ void ConfigDirective(const std::string &operand)
         return;
     if (g.Pass1 && !s.part && !s.notFound) {
         s.part = LookupConfigPart(kBrandPrefix + g.ProcessorName);
-        if (s.part)
+        if (s.part) {
             s_buildState(*s.part);
-        else
+            if (g.ObjectMode)
+                s.objectName = s_objectBaseName();
+        } else {
             s.notFound = true;
+        }
+    }
+    if (!g.Pass1 && !s.sectionsCleared) {
+        s.sectionsCleared = true;
+        std::fill(std::begin(s.sectionWritten), std::end(s.sectionWritten), false);
     }
     if (!s.part) {
         ReportError(76, "processor " + s_quoted(g.ProcessorName) + " is invalid for CONFIG directive");
@@ -240,6 +328,8 @@ void ConfigDirective(const std::string &operand)
             s.itemFailed = true;
             break;
         }
+        if (g.ObjectMode)
+            s_writeRegisterSection(s, address);
         if (comma == std::string::npos)
             break;
         pos = comma + 1;
@@ -276,23 +366,24 @@ void OldConfigDirective(const std::string &operand)
         value = EvaluateExpression(operand, kLineMax, false);
     }
     switch (g.Family) {
-    case FAMILY_LORN: s_emitAt(0xFFF * 2, value); break;
+    case FAMILY_LORN: s_emitWords(".config", 0xFFF * 2, {value}); break;
     case FAMILY_MELL:
         if (g.ConfigWithAddress && address != 0x2007 && address != 0x2008) {
             ReportError(26, "not a valid config register address");
             return;
         }
-        s_emitAt((g.ConfigWithAddress ? address : 0x2007) * 2, value);
+        s_emitWords(!g.ConfigWithAddress ? ".config" : address == 0x2007 ? ".config1" : ".config2",
+                    (g.ConfigWithAddress ? address : 0x2007) * 2, {value});
         break;
     case FAMILY_NEDD:
-    case FAMILY_NEDD_MUL: s_emitAt(0xFE00 * 2, value); break;
+    case FAMILY_NEDD_MUL: s_emitWords(".config", 0xFE00 * 2, {value}); break;
     case FAMILY_RUSK:
         ReportWarning(30, "");
         if (address < 0x300000 || address > 0x3FFFFF) {
             ReportError(26, "not a valid config register address");
             return;
         }
-        s_collectByte(s.config, address, static_cast<uint8_t>(value));
+        s_collectByte(s.config, address, static_cast<uint8_t>(value), ".config", 74);
         break;
     default: break;
     }
@@ -322,7 +413,7 @@ void IdlocsDirective(const std::string &operand)
             ReportMessage(4, RadixText(value));
             value &= 0xFF;
         }
-        s_collectByte(s.idlocs, address, static_cast<uint8_t>(value));
+        s_collectByte(s.idlocs, address, static_cast<uint8_t>(value), ".idlocs", 75);
         return;
     }
     if (g.Family != FAMILY_LORN && g.Family != FAMILY_MELL)
@@ -332,14 +423,10 @@ void IdlocsDirective(const std::string &operand)
         ReportMessage(4, RadixText(value));
         value &= 0xFFFF;
     }
-    int32_t saved = g.LocationCounter;
-    g.LocationCounter = (g.Family == FAMILY_LORN ? g.MaxRom + 1 : 0x2000) * 2;
-    MakeLocationText();
-    g.StoringConfigWords = true;
+    std::vector<int32_t> digits;
     for (int shift = 12; shift >= 0; shift -= 4)
-        EmitWord((value >> shift) & 0xF);
-    g.StoringConfigWords = false;
-    g.LocationCounter = saved;
+        digits.push_back((value >> shift) & 0xF);
+    s_emitWords(".idlocs", (g.Family == FAMILY_LORN ? g.MaxRom + 1 : 0x2000) * 2, digits);
 }
 
 }  // namespace kvasm

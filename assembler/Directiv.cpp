@@ -182,31 +182,59 @@ void s_endw(const DirectiveCall &c) { EndwDirective(c.operand); }
 
 enum DataKind { DATA_BYTES, DATA_WORDS, DATA_WORD_PER_VALUE };
 
-// Bytes are packed two to a program word unless the part's words are bytes.
+// Bytes are packed two to a program word, except on the 8-bit data parts
+// and, in object mode, in initialised-data and packed code sections, where
+// each goes to the section as it is.
 struct DataPacker {
     bool sevenBit = false;
     bool byteMode = false;
+    bool words = false;           // the data kind is words
+    bool tracking = false;        // byte positions are tracked for relocations
+    int32_t start = 0;            // address of the first byte
+    int32_t count = 0;            // bytes packed so far
     bool pending = false;
+    bool pendingRelocatable = false;
     uint32_t pendingByte = 0;
 
     void reset() { pending = false; }
+    // Before a byte's value is evaluated: where its relocation goes.
+    void nextByte()
+    {
+        if (tracking)
+            g.DataByteAddress = start + count;
+    }
+    // A word of data: the bytes themselves in byte mode (low byte first).
+    void writeWord(uint32_t word)
+    {
+        if (byteMode && g.Family != FAMILY_DATA8) {
+            EmitDataByte(word & 0xFF);
+            if (words)
+                EmitDataByte((word >> 8) & 0xFF);
+            return;
+        }
+        EmitWord(static_cast<int32_t>(word));
+    }
     void pack(uint32_t b)
     {
         b &= 0xFF;
+        ++count;
         if (byteMode) {
-            EmitWord(static_cast<int32_t>(b));
+            writeWord(b);
             return;
         }
         if (!pending) {
             pendingByte = b;
             pending = true;
+            pendingRelocatable = g.Relocatable;
             return;
         }
         uint32_t word = sevenBit ? (pendingByte << 7) + (b & 0x7F)
                         : g.Family == FAMILY_RUSK ? (b << 8) + pendingByte
                                                   : (pendingByte << 8) + b;
         pending = false;
+        g.PackedRelocatable = static_cast<uint8_t>((pendingRelocatable ? 1 : 0) | (g.Relocatable ? 2 : 0));
         EmitWord(static_cast<int32_t>(word));
+        g.PackedRelocatable = 0;
     }
 };
 
@@ -249,7 +277,13 @@ void s_defineData(const std::string &text, DataKind kind, int32_t addend, bool s
     g.RelocationType = kind == DATA_BYTES ? RELOCT_LOW : RELOCT_ALL;
     DataPacker packer;
     packer.sevenBit = sevenBit;
-    packer.byteMode = g.Family == FAMILY_DATA8;
+    packer.words = kind != DATA_BYTES;
+    uint32_t flags = CurrentSectionFlags();
+    packer.byteMode = g.Family == FAMILY_DATA8 ||
+                      (g.ObjectMode && ((flags & SCN_IDATA) || ((flags & SCN_CODE) && CurrentSectionPacked())));
+    packer.tracking = kind == DATA_BYTES && g.ObjectMode && (flags & SCN_CODE);
+    packer.start = g.LocationCounter;
+    g.PackingData = packer.tracking;
     MakeLocationText();
     bool wordValues = kind != DATA_BYTES && g.Family != FAMILY_DATA8;
     int32_t largest = wordValues ? 0xFFFF : 255, smallest = wordValues ? -32768 : -128;
@@ -281,11 +315,14 @@ void s_defineData(const std::string &text, DataKind kind, int32_t addend, bool s
             continue;
         }
         std::string item = NextField(text, pos, ",", FIELD_QUOTES);
+        packer.nextByte();
         int32_t v = EvaluateExpression(item, kLineMax, true);
         if (!g.Relocatable)
             CheckRangeWarning(v, smallest, largest);
         if (kind == DATA_WORDS && !packer.byteMode)
             EmitWord(v + addend);
+        else if (kind == DATA_WORDS && g.Family != FAMILY_DATA8)
+            packer.writeWord(static_cast<uint32_t>(v));
         else if (kind == DATA_WORD_PER_VALUE)
             EmitWord((v & 0xFF) + addend);
         else
@@ -295,6 +332,7 @@ void s_defineData(const std::string &text, DataKind kind, int32_t addend, bool s
         g.Relocatable = false;
         packer.pack(0);
     }
+    g.PackingData = false;
     if (!TrimTrailing(text).empty() && TrimTrailing(text).back() == ',')
         ReportWarning(10, "");
 }

@@ -492,6 +492,15 @@ std::string RelocationMaskText(std::string digits)
             for (uint16_t t : r.types)
                 if (t == type)
                     mask = r.mask;
+    // Two packed data bytes: the digits of each relocatable byte, the first
+    // byte being the low one on Rusk and the high one elsewhere.
+    bool byteType = type == RELOCT_HIGH || type == RELOCT_LOW || type == RELOCT_F || type == RELOCT_UPPER;
+    if (g.PackedRelocatable && byteType) {
+        bool lowFirst = g.Family == FAMILY_RUSK;
+        bool low = (g.PackedRelocatable & (lowFirst ? 1 : 2)) != 0;
+        bool high = (g.PackedRelocatable & (lowFirst ? 2 : 1)) != 0;
+        mask = high && low ? "????" : high ? "??.." : "..??";
+    }
     for (size_t i = 0; i < 4 && i < digits.size(); ++i)
         if (mask[i] == '?')
             digits[i] = '?';
@@ -528,10 +537,18 @@ void EmitWord(int32_t value)
     }
     uint32_t word = TruncateToWordSize(value);
     std::string text = g.Family == FAMILY_DATA8 ? HexByte(word) : HexWord(word);
-    if (g.ObjectMode && g.Relocatable)
+    if (g.ObjectMode && (g.Relocatable || g.PackedRelocatable))
         text = g.Family == FAMILY_DATA8 ? "??" : RelocationMaskText(text);
     g.ListCodeText += text + " ";
     StoreCodeWord(word);
+}
+
+void EmitDataByte(uint32_t value)
+{
+    if (!g.Pass1)
+        WriteSectionByte(static_cast<uint8_t>(value));
+    g.ListCodeText += (g.ObjectMode && g.Relocatable ? std::string("??") : HexByte(value & 0xFF)) + " ";
+    g.LocationCounter += g.AddressUnit == 2 ? 1 : 2;
 }
 
 std::string RunTimeErrorText(int code)

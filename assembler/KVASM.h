@@ -33,6 +33,9 @@ bool ParseStatement(const std::string &statement, ParsedStatement &out);
 // Fits a value to the family's program word (message 303 when it does not).
 uint32_t TruncateToWordSize(int32_t value);
 void EmitWord(int32_t value);
+// One byte of program-memory data in object mode, written to the current
+// section (pass 2); advances by one address.
+void EmitDataByte(uint32_t value);
 // Four hexadecimal digits with those the linker fills (by RelocationType and
 // family) shown as "?".
 std::string RelocationMaskText(std::string digits);

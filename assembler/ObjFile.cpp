@@ -171,6 +171,13 @@ void EndSection()
     s_obj.current = s_obj.returnTo;
 }
 
+void CloseSection()
+{
+    EndSection();
+    s_obj.current = s_obj.returnTo = -1;
+    s_obj.sectionFlags = 0;
+}
+
 bool InSection() { return s_current() != nullptr; }
 uint32_t CurrentSectionFlags() { return s_current() ? s_current()->hdr.s_flags : 0; }
 int32_t CurrentSectionNumber() { return s_current() ? s_current()->number : 0; }
@@ -261,9 +268,20 @@ bool AddRelocation(int32_t symbol, int16_t offset)
     if (g.Pass1 || !s)
         return false;
     reloc r;
-    r.r_vaddr = (s->hdr.s_flags & SCN_CODE)
-                    ? static_cast<uint32_t>(g.LocationCounter) - (s_rusk() ? 1 : 2) * s->hdr.s_paddr
-                    : s_address() - s->hdr.s_paddr;
+    if (s->hdr.s_flags & SCN_CODE) {
+        // A byte packed into a word is relocated at its own byte; the word
+        // families store the first byte of a word in its high half.
+        int32_t base = g.LocationCounter;
+        if (g.PackingData) {
+            base = g.DataByteAddress;
+            bool lowFirst = s_rusk() || g.Family == FAMILY_DATA8 || g.Family == FAMILY_DATA16;
+            if (!lowFirst)
+                base ^= 1;
+        }
+        r.r_vaddr = static_cast<uint32_t>(base) - (s_rusk() ? 1 : 2) * s->hdr.s_paddr;
+    } else {
+        r.r_vaddr = s_address() - s->hdr.s_paddr;
+    }
     r.r_symndx = static_cast<uint32_t>(symbol);
     r.r_offset = offset;
     r.r_type = g.RelocationType;

@@ -13,7 +13,7 @@ namespace kvasm {
 
 // Section flags of the format.
 enum SectionFlag : uint32_t {
-    SCN_CODE = 0x0020, SCN_IDATA = 0x0040, SCN_UDATA = 0x0080, SCN_ABSOLUTE = 0x1000,
+    SCN_CODE = 0x0020, SCN_IDATA = 0x0040, SCN_UDATA = 0x0080, SCN_ROMDATA = 0x0100, SCN_ABSOLUTE = 0x1000,
     SCN_SHARED = 0x2000, SCN_OVERLAY = 0x4000, SCN_ACCESS = 0x8000,
 };
 
@@ -24,6 +24,9 @@ void StartObjectPass();
 
 void BeginSection(const std::string &name, uint32_t address, uint32_t flags, bool packed);
 void EndSection();
+// Ends the current section and leaves none open (the configuration
+// directives' own sections).
+void CloseSection();
 bool InSection();
 uint32_t CurrentSectionFlags();   // 0 without a section
 int32_t CurrentSectionNumber();   // 0 without a section

@@ -231,3 +231,102 @@ TEST_F(ObjectTest, CurrentAddressIsRelocatable)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> bytesOf(const Data &d) { return std::vector<uint8_t>(d.bytes(), d.bytes() + d.size()); }
+
+std::vector<std::pair<uint32_t, uint16_t>> relocsOf(const std::list<reloc> &list)
+{
+    std::vector<std::pair<uint32_t, uint16_t>> out;
+    for (const reloc &r : list)
+        out.push_back({r.r_vaddr, r.r_type});
+    return out;
+}
+
+// Initialised data and packed code keep their bytes one by one; bytes
+// packed into the words of an ordinary code section are relocated at their
+// own byte.
+TEST_F(ObjectTest, DataBytesOfInitialisedAndPackedSections)
+{
+    auto c = assemble("9R6416", "        EXTERN ext\n"
+                                "        IDATA\n"
+                                "tab     DB 1, 2, 3\n"
+                                "wtab    DW 0x1234, ext\n"
+                                "        DB LOW ext\n"
+                                "packed  CODE_PACK\n"
+                                "ptab    DB 4, 5, HIGH ext\n"
+                                "        CODE\n"
+                                "        DB 7, LOW ext, HIGH ext\n"
+                                "        END\n");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(bytesOf(c->cRawData[".idata"]), (std::vector<uint8_t>{1, 2, 3, 0x34, 0x12, 0, 0, 0}));
+    EXPECT_EQ(c->cScnHdr[".idata"].s_size, 8u);
+    EXPECT_EQ(relocsOf(c->cRelocs[".idata"]), (std::vector<std::pair<uint32_t, uint16_t>>{{5, 8}, {7, 4}}));
+    const std::string packed = "packed", code = ".code";
+    EXPECT_EQ(bytesOf(c->cRawData[packed]), (std::vector<uint8_t>{4, 5, 0}));
+    EXPECT_EQ(c->cScnHdr[packed].s_size, 3u);
+    EXPECT_EQ(relocsOf(c->cRelocs[packed]), (std::vector<std::pair<uint32_t, uint16_t>>{{2, 3}}));
+    EXPECT_EQ(bytesOf(c->cRawData[code]), (std::vector<uint8_t>{7, 0, 0, 0}));
+    EXPECT_EQ(relocsOf(c->cRelocs[code]), (std::vector<std::pair<uint32_t, uint16_t>>{{1, 4}, {2, 3}}));
+    auto lst = listing("t.LST");
+    EXPECT_TRUE(contains(lst, "000000 01 02 03       00003 tab     DB 1, 2, 3"));
+    EXPECT_TRUE(contains(lst, "000003 34 12 ?? ??    00004 wtab    DW 0x1234, ext"));
+    EXPECT_TRUE(contains(lst, "000000 ??07 00??      00009         DB 7, LOW ext, HIGH ext"));
+
+    // On Mell the first byte of a word is its high half, and an initialised
+    // byte takes one address.
+    c = assemble("9M84A", "        EXTERN ext\n        IDATA\nd       DB 9, LOW ext\n        CODE\n"
+                          "        DB LOW ext, 8\n        END\n");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(bytesOf(c->cRawData[".idata"]), (std::vector<uint8_t>{9, 0}));
+    EXPECT_EQ(c->cScnHdr[".idata"].s_size, 2u);
+    EXPECT_EQ(relocsOf(c->cRelocs[".idata"]), (std::vector<std::pair<uint32_t, uint16_t>>{{1, 4}}));
+    EXPECT_EQ(relocsOf(c->cRelocs[".code"]), (std::vector<std::pair<uint32_t, uint16_t>>{{1, 4}}));
+    EXPECT_TRUE(contains(listing("t.LST"), "0000   ??08           00005         DB LOW ext, 8"));
+}
+
+// The configuration directives write sections of their own and leave none
+// open.
+TEST_F(ObjectTest, ConfigurationSections)
+{
+    auto c = assemble("9R6416", "        CONFIG OSC=HS, WDT=OFF\n"
+                                "        __IDLOCS 0x200001, 5\n        __IDLOCS 0x200000, 4\n"
+                                "        __IDLOCS 0x200004, 7\n"
+                                "        CODE\n        NOP\n        END\n");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(status, 0);
+    const std::string osc = ".config_300001_T.O", wdt = ".config_300003_T.O";
+    ASSERT_EQ(c->cScnHdr.count(osc), 1u);
+    ASSERT_EQ(c->cScnHdr.count(wdt), 1u);
+    EXPECT_EQ(c->cScnHdr[osc].s_paddr, 0x300001u);
+    EXPECT_EQ(c->cScnHdr[osc].s_flags, 0x1100u);
+    EXPECT_EQ(c->cScnHdr[osc].s_size, 1u);
+    ASSERT_EQ(c->cRawData[osc].size(), 1u);
+    EXPECT_EQ(c->cRawData[osc].bytes()[0] & 0x0F, 0x02);   // HS
+    EXPECT_EQ(c->cRawData[wdt].bytes()[0] & 0x01, 0x00);   // watchdog off
+    EXPECT_EQ(c->cScnHdr[".idlocs"].s_paddr, 0x200000u);
+    EXPECT_EQ(c->cScnHdr[".idlocs"].s_flags, 0x1020u);
+    EXPECT_EQ(bytesOf(c->cRawData[".idlocs"]), (std::vector<uint8_t>{4, 5, 0xFF, 0xFF, 7, 0xFF}));
+
+    c = assemble("9R6416", "        __CONFIG 0x300003, 1\n        __CONFIG 0x300001, 1\n        END\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(contains(errorLines("t.ERR"), "Error[174] 2 : __CONFIG directives must be listed in ascending order"));
+
+    c = assemble("9M84A", "        CODE\n        NOP\n        __CONFIG 0x3FF1\n        __IDLOCS 0x1234\n"
+                          "        NOP\n        END\n");
+    EXPECT_EQ(status, 1);   // no section is open after them
+    EXPECT_TRUE(contains(errorLines("t.ERR"),
+                         "Error[152] 5 : Executable code and data must be defined in an appropriate section"));
+    c = assemble("9M84A", "        __CONFIG 0x3FF1\n        __IDLOCS 0x1234\n        END\n");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->cScnHdr[".config"].s_paddr, 0x2007u);
+    EXPECT_EQ(c->cScnHdr[".config"].s_flags, 0x1020u);
+    EXPECT_EQ(bytesOf(c->cRawData[".config"]), (std::vector<uint8_t>{0xF1, 0x3F}));
+    EXPECT_EQ(c->cScnHdr[".idlocs"].s_paddr, 0x2000u);
+    EXPECT_EQ(bytesOf(c->cRawData[".idlocs"]), (std::vector<uint8_t>{1, 0, 2, 0, 3, 0, 4, 0}));
+}
+
+}  // namespace

@@ -8,6 +8,14 @@
 #include "programs/compare32_cases.h"
 #include "programs/compare8_cases.h"
 
+// The pushed-operand program's values, as programs/compare32_stack.c
+// lists them.
+#define STACK_VALUES(V, x) \
+    V(z, U24, 0, x) V(b, U24, 0xFF, x) V(h, U24, 0x10000, x) V(f, U24, 0xFFFFFF, x) \
+    V(z, S24, -8388608, x) V(b, S24, -1, x) V(h, S24, 0x10000, x) V(f, S24, 8388607, x) \
+    V(z, U32, 0, x) V(b, U32, 0xFF, x) V(h, U32, 0x10000, x) V(f, U32, 0xFFFFFFFF, x) \
+    V(z, S32, -2147483647 - 1, x) V(b, S32, -1, x) V(h, S32, 0x10000, x) V(f, S32, 2147483647, x)
+
 #include <string>
 
 using namespace e2e;
@@ -40,6 +48,17 @@ void expectRelations(Expectations &e, const std::string &prefix, const std::stri
         e.add(prefix + "c_" + g + "_" #on "_" + pn, Kind::U8, (a op b) ? 0x11 : 0x22);
     COMPARE8_OPS(EXPECT_OP, 0, 0, 0, 0, 0)
 #undef EXPECT_OP
+}
+
+// The tests of a pair's operands in each group: t_ !x, u_ 0x11 when x is
+// not 0, else 0x22.
+void expectTests(Expectations &e, const std::string &pn, int64_t a, int64_t b, std::initializer_list<const char *> groups)
+{
+    for (const char *g : groups)
+        for (const auto &side : {std::make_pair("a", a), std::make_pair("b", b)}) {
+            e.add(std::string("t_") + g + "_" + pn + "_" + side.first, Kind::U8, side.second == 0);
+            e.add(std::string("u_") + g + "_" + pn + "_" + side.first, Kind::U8, side.second != 0 ? 0x11 : 0x22);
+        }
 }
 
 void expectBytes(Expectations &e, const std::string &pn, Kind k, int64_t a, int64_t byte)
@@ -79,6 +98,7 @@ TEST(BenchCompare32Test, TwentyFourBitComparisonsInMemoryAndAgainstW)
     {                                                                                      \
         PAIR_VALUES(pn, K, va, vb)                                                         \
         expectRelations(e, "", #pn, a, b, {"N", "B", "L", "M", "X", "Y"}, {"N", "L"});     \
+        expectTests(e, #pn, a, b, {"N", "B", "L"});                                        \
         expectConditionalValues(e, #pn, Kind::K, a, b);                                    \
     }
     COMPARE24_PAIRS(EXPECT_PAIR, 0)
@@ -96,6 +116,7 @@ TEST(BenchCompare32Test, ThirtyTwoBitComparisonsInMemoryAndAgainstW)
     {                                                                                      \
         PAIR_VALUES(pn, K, va, vb)                                                         \
         expectRelations(e, "", #pn, a, b, {"N", "B", "L", "M", "X", "Y"}, {"N", "L"});     \
+        expectTests(e, #pn, a, b, {"N", "B", "L"});                                        \
     }
     COMPARE32_PAIRS(EXPECT_PAIR, 0)
 #undef EXPECT_PAIR
@@ -109,6 +130,7 @@ TEST(BenchCompare32Test, ThirtyTwoBitComparisonsInMemoryAndAgainstW)
     {                                                                                      \
         PAIR_VALUES(pn, K, va, vb)                                                         \
         expectRelations(e, "", #pn, a, b, {"P", "Q", "R", "T"}, {"R"});                    \
+        expectTests(e, #pn, a, b, {"U"});                                                  \
     }
 
 TEST(BenchCompare32Test, TwentyFourBitComparisonsThroughFsr0AndInProgramMemory)
@@ -147,6 +169,43 @@ TEST(BenchCompare32Test, ThirtyTwoBitComparisonsWithConstants)
     COMPARE32_CONSTANTS(EXPECT_CONSTANT, 0)
 #undef EXPECT_CONSTANT
     runOptimisedAndNot("e2e/programs/compare32_const.c", e.get());
+}
+
+// The pushed operand is the address of `target`, which only the linked
+// program knows: the expected results follow from the address the COD
+// file gives it.
+void expectPushed(Expectations &e, const std::string &kn, const std::string &vn, int64_t slot, int64_t pushed)
+{
+#define EXPECT_OP(on, op, x, y, z, u, w)                                                    \
+    e.add("l_" + kn + "_" + vn + "_" #on, Kind::U8, slot op pushed);                       \
+    e.add("m_" + kn + "_" + vn + "_" #on, Kind::U8, pushed op slot);
+    COMPARE8_OPS(EXPECT_OP, 0, 0, 0, 0, 0)
+#undef EXPECT_OP
+}
+
+TEST(BenchCompare32Test, ComparisonsWithAPushedValue)
+{
+    const char *const labels[2] = {"optimiser on", "optimiser off (-O-)"};
+    const std::vector<std::string> options[2] = {{}, {"-O-"}};
+    for (int o = 0; o < 2; ++o) {
+        SCOPED_TRACE(labels[o]);
+        Bench bench;
+        bench.setCompilerOptions(options[o]);
+        BUILD_OR_SKIP(bench, "e2e/programs/compare32_stack.c");
+        RUN_TO_STOP(bench);
+        uint32_t target = 0;
+        ASSERT_TRUE(bench.address("target", target) || bench.address("_target", target)) << bench.log();
+        Expectations e;
+#define EXPECT_STACK_VALUE(vn, K, v, unused)                                                \
+    expectPushed(e, #K, #vn, convertTo(Kind::K, v), convertTo(Kind::K, target));
+        STACK_VALUES(EXPECT_STACK_VALUE, 0)
+#undef EXPECT_STACK_VALUE
+        for (Kind k : {Kind::U24, Kind::S24, Kind::U32, Kind::S32}) {
+            const char *kn = k == Kind::U24 ? "U24" : k == Kind::S24 ? "S24" : k == Kind::U32 ? "U32" : "S32";
+            expectPushed(e, kn, "a", convertTo(k, target), convertTo(k, target));
+        }
+        bench.check(e.get());
+    }
 }
 
 } // namespace

@@ -22,8 +22,9 @@ int64_t hostMod(int64_t a, int64_t b) { return a % b; }
 
 // The kinds of math_body.h: operands in banked RAM, the access bank, frame
 // slots and through pointers; compound forms on a banked target, an
-// access-bank target, a frame slot and through a pointer.
-const char *const kKinds[] = {"B", "N", "L", "P", "C", "A", "S", "Q"};
+// access-bank target, a frame slot and through a pointer; a constant right
+// operand, plain and compound.
+const char *const kKinds[] = {"B", "N", "L", "P", "C", "A", "S", "Q", "K", "J"};
 
 #define EXPECT_OP(on, op, pn, K, unused)                                                       \
     for (const char *kn : kKinds)                                                              \
@@ -44,6 +45,7 @@ TEST(BenchMathTest, EightBitOperatorsAndCompoundForms)
 {
     Expectations e;
     MATH_PAIRS_8(EXPECT_PAIR, 0)
+    e.add("math_done", Kind::U8, 1);
     runOptimisedAndNot("e2e/programs/math8.c", e.get());
 }
 
@@ -51,6 +53,7 @@ TEST(BenchMathTest, SixteenBitOperatorsAndCompoundForms)
 {
     Expectations e;
     MATH_PAIRS_16(EXPECT_PAIR, 0)
+    e.add("math_done", Kind::U8, 1);
 #define EXPECT_BY256(vn, v) e.add("r_T_" #vn, Kind::S8, convertTo(Kind::S16, v) / 256);
     MATH_BY256(EXPECT_BY256)
 #undef EXPECT_BY256
@@ -61,6 +64,7 @@ TEST(BenchMathTest, TwentyFourBitOperatorsAndCompoundForms)
 {
     Expectations e;
     MATH_PAIRS_24(EXPECT_PAIR, 0)
+    e.add("math_done", Kind::U8, 1);
     runOptimisedAndNot("e2e/programs/math24.c", e.get());
 }
 
@@ -68,5 +72,6 @@ TEST(BenchMathTest, ThirtyTwoBitOperatorsAndCompoundForms)
 {
     Expectations e;
     MATH_PAIRS_32(EXPECT_PAIR, 0)
+    e.add("math_done", Kind::U8, 1);
     runOptimisedAndNot("e2e/programs/math32.c", e.get());
 }

@@ -34,11 +34,13 @@ pow2x16_done:
  * stack (FSR1 at the first free byte) and calls; the routine takes both and
  * leaves the n-byte result where the right operand was, FSR1 just above it.
  * FSR0, FSR2, TBLPTR, BSR and everything below the operands are kept; W and
- * STATUS are not. Every entry names its operation in W and
- * goes on to __mathop: bits 0-2 the width n, bit 4 signed, bit 5 modulo,
- * bit 6 multiplication. Signed division truncates toward zero and the
- * remainder takes the dividend's sign; dividing by zero gives a quotient of
- * all ones (negated by the signs) and the dividend as remainder. */
+ * STATUS are not. Every entry names its operation in W and goes on to
+ * __mathop: bits 0-2 the width n, bit 4 signed, bit 5 modulo, bit 6
+ * multiplication. Signed division truncates toward zero and the remainder
+ * takes the dividend's sign; dividing by zero gives a quotient of all ones
+ * (negated by the signs) and the dividend as remainder. The working bytes
+ * below are the routines' own: they are not reentrant, so an interrupt
+ * function must not call them while the program may be inside one. */
 #pragma udata math_work
 unsigned char mA[4], mB[4], mR[4], mT[4];
 unsigned char mflags, mcount, mcarry, msign;

@@ -1,9 +1,11 @@
 // Compiles a C text through translation and code generation in a child
 // process (diagnostics keep process-wide counters) and returns the code it
 // generated: one line per node of every code section, instructions as
-// inst_print prints them, branches as "bz N", "btfbc SYM+OFF,BIT,N" or
+// inst_print prints them, branches as "bz N", "btfbc SYM+OFF,BIT,N",
+// "btfbs SYM+OFF,BIT LABEL" (a slot as [N]) or
 // "bnc LABEL", labels as "LABEL:", each function begun by "FUNC {" and
-// ended by "}". A compilation that stops prints its diagnostics and "=N".
+// ended by "}", then each enumeration label waiting for the object writer
+// as "enum label NAME at line N". A compilation that stops prints its diagnostics and "=N".
 #ifndef COMPILER_RULES_TESTUTIL_H
 #define COMPILER_RULES_TESTUTIL_H
 
@@ -18,6 +20,7 @@
 
 #include "../../src/ChildRun_test.h"
 
+#include "builtin.h"
 #include "diag.h"
 #include "driver.h"
 #include "gen.h"
@@ -49,6 +52,14 @@ inline void s_print_code(const ocode_t *n)
         case OC_BFUNCT: std::printf("%s {\n", s_name(n->data.function.sym).c_str()); break;
         case OC_EFUNCT: std::printf("}\n"); break;
         case OC_BTFBC: case OC_BTFBS:
+            if (b.label != nullptr) { // to a label: "btfbs x+1,3 LABEL", "btfbc [2],0 LABEL"
+                const std::string where = b.data.src_type == SRC_SYMBOL
+                                              ? s_name(b.data.file.sym) + "+" + std::to_string(b.data.offset)
+                                              : "[" + std::to_string(b.data.file.slot) + "]";
+                std::printf("%s %s,%d %s\n", n->type == OC_BTFBC ? "btfbc" : "btfbs", where.c_str(), b.data.bit,
+                            s_name(b.label).c_str());
+                break;
+            }
             std::printf("%s %s+%d,%d,%d\n", n->type == OC_BTFBC ? "btfbc" : "btfbs",
                         b.data.src_type == SRC_SYMBOL ? s_name(b.data.file.sym).c_str() : "[slot]", b.data.offset,
                         b.data.bit, b.literal);
@@ -93,10 +104,12 @@ inline std::string generate(const std::string &text, bool trace = false)
                 list = trnTranslateAST(hl_get_ast());
             if (get_error_count() == 0)
                 genTranslate(list);
-            if (get_error_count() == 0)
+            if (get_error_count() == 0) {
                 for (void *n = list_first(section_set); n; n = list_next(n))
                     s_print_code(static_cast<section_t *>(n)->code);
-            else
+                for (const builtin_enum_label_info_t *e = builtinEnumLabelInfoHead; e; e = e->next)
+                    std::printf("enum label %s at line %ld\n", s_name(e->label).c_str(), e->line);
+            } else
                 std::printf("=%u\n", get_error_count());
         } catch (const compile_abort &) {
             std::printf("=%u\n", get_error_count());

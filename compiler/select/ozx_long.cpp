@@ -452,8 +452,9 @@ ocode_t *s_shift_left_by_8(ozx_list_t &out, int n, const ozx_loc_t &loc)
             ozx_movff(out, PRODHsym, 0, next.sym, 0);
             written(true);
         }
-        // Back to the value's first byte, where the parent finds it.
-        for (int i = 1; i < n; i++) {
+        // Back to the value's first byte, where the parent finds it: FSR0
+        // ends past byte 2 of either width, TBLPTR on the last byte.
+        for (int i = 0; i < (rom ? n - 1 : 3); i++) {
             if (rom)
                 out.inst(izx_TBLRDPOSTDEC());
             else

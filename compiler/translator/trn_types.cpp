@@ -325,9 +325,10 @@ type_t *trnResolveType(const typehl_t *words, long line, const char *file)
             s_take_marks(&r, p);
             r.state = 0;
         } else if (w->kind == HT_STRUCT || w->kind == HT_UNION || w->kind == HT_ENUM) {
+            // Only qualifiers can follow: the record takes those written
+            // before and after it together, at the end.
             type_t *t = w->kind == HT_ENUM ? s_enum_type(w, line, file) : s_su_type(w, line, file);
             s_append_record(&r, t);
-            s_take_marks(&r, t);
             r.state = 2;
         } else if (w->kind == HT_ARRAY) {
             type_t *a = type_create();

@@ -7,11 +7,12 @@
  *   CMP_MEMORY: the operands in the access bank (N), in banked RAM (B),
  *     in frame slots (L), mixed (M banked and access, X slot and banked,
  *     Y access and slot); a frame slot against a byte in W, zero- or
- *     sign-extended, on either side (v_, w_); with CMP_COND_VALUES the
+ *     sign-extended, on either side (v_, w_); tests of N, B and L values
+ *     (t_: !x, u_: if (x), 0x11 or 0x22); with CMP_COND_VALUES the
  *     conditional value of the width into banked and access RAM (q_);
  *   CMP_POINTER: through FSR0 (P against access RAM, Q a slot against
  *     it), in program memory (R a slot against it, T it against banked
- *     RAM). */
+ *     RAM), and tests of values in program memory (t_, u_ of U). */
 #include "compare8_cases.h"
 
 #pragma config XINST = ON
@@ -64,6 +65,8 @@ CMP_KINDS(CMP_POINTERS)
 #define CMP_RIGHT_R(pn, K) R_##pn##_b
 #define CMP_LEFT_T(pn, K) R_##pn##_a
 #define CMP_RIGHT_T(pn, K) B_##pn##_b
+#define CMP_LEFT_U(pn, K) R_##pn##_a
+#define CMP_RIGHT_U(pn, K) R_##pn##_b
 
 #define CMP_VALUE(on, op, pn, K, g, u, w) r_##g##_##on##_##pn = CMP_LEFT_##g(pn, K) op CMP_RIGHT_##g(pn, K);
 #define CMP_IF(on, op, pn, K, g, u, w)                                    \
@@ -82,6 +85,18 @@ CMP_KINDS(CMP_POINTERS)
     P_##K##_a = &B_##pn##_a;                                              \
     P_##K##_b = &B_##pn##_b;
 
+/* The tests of both operands of a pair in group g. */
+#define CMP_TEST_RESULT(pn, K, a, b, g) unsigned char t_##g##_##pn##_a, t_##g##_##pn##_b, u_##g##_##pn##_a, u_##g##_##pn##_b;
+#define CMP_TEST_ONE(g, pn, K, side, x)                                   \
+    t_##g##_##pn##_##side = !(x);                                         \
+    if (x)                                                                \
+        u_##g##_##pn##_##side = 0x11;                                     \
+    else                                                                  \
+        u_##g##_##pn##_##side = 0x22;
+#define CMP_TESTS(pn, K, g)                                               \
+    CMP_TEST_ONE(g, pn, K, a, CMP_LEFT_##g(pn, K))                        \
+    CMP_TEST_ONE(g, pn, K, b, CMP_RIGHT_##g(pn, K))
+
 #ifdef CMP_MEMORY
 #pragma udata cmpl_r1
 CMP_PAIRS(CMP_RESULTS, N)
@@ -99,6 +114,10 @@ CMP_PAIRS(CMP_CONDITIONS, L)
 #define CMP_BYTE_RESULTS(pn, K, a, b, x) COMPARE8_OPS(CMP_BYTE_RESULT, pn, K, 0, 0, 0)
 #pragma udata cmpl_w
 CMP_BYTE_PAIRS(CMP_BYTE_RESULTS, 0)
+#pragma udata cmpl_t
+CMP_PAIRS(CMP_TEST_RESULT, N)
+CMP_PAIRS(CMP_TEST_RESULT, B)
+CMP_PAIRS(CMP_TEST_RESULT, L)
 #pragma udata
 
 #define CMP_PAIR(pn, K, a, b, x)                                          \
@@ -110,7 +129,10 @@ CMP_BYTE_PAIRS(CMP_BYTE_RESULTS, 0)
     COMPARE8_OPS(CMP_VALUE, pn, K, X, 0, 0)                               \
     COMPARE8_OPS(CMP_VALUE, pn, K, Y, 0, 0)                               \
     COMPARE8_OPS(CMP_IF, pn, K, N, 0, 0)                                  \
-    COMPARE8_OPS(CMP_IF, pn, K, L, 0, 0)
+    COMPARE8_OPS(CMP_IF, pn, K, L, 0, 0)                                  \
+    CMP_TESTS(pn, K, N)                                                   \
+    CMP_TESTS(pn, K, B)                                                   \
+    CMP_TESTS(pn, K, L)
 
 /* W holds the byte: n8 + 1 computed in 8 bits. */
 #define CMP_W(K) ((CMP_BYTE_T(K))(n8_##K + 1))
@@ -167,6 +189,8 @@ CMP_PAIRS(CMP_RESULTS, R)
 CMP_PAIRS(CMP_RESULTS, T)
 #pragma udata cmpl_c1
 CMP_PAIRS(CMP_CONDITIONS, R)
+#pragma udata cmpl_t
+CMP_PAIRS(CMP_TEST_RESULT, U)
 #pragma udata
 
 #define CMP_PAIR(pn, K, a, b, x)                                          \
@@ -175,7 +199,8 @@ CMP_PAIRS(CMP_CONDITIONS, R)
     COMPARE8_OPS(CMP_VALUE, pn, K, Q, 0, 0)                               \
     COMPARE8_OPS(CMP_VALUE, pn, K, R, 0, 0)                               \
     COMPARE8_OPS(CMP_VALUE, pn, K, T, 0, 0)                               \
-    COMPARE8_OPS(CMP_IF, pn, K, R, 0, 0)
+    COMPARE8_OPS(CMP_IF, pn, K, R, 0, 0)                                  \
+    CMP_TESTS(pn, K, U)
 #endif
 
 void pairs(void)

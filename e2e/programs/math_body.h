@@ -3,7 +3,10 @@
  * on every pair with the operands in banked RAM (B), in the access bank
  * (N), in frame slots (L) and through pointers (P); then the compound forms
  * x *= y, x /= y, x %= y on a banked target (C), an access-bank target (A),
- * a frame slot (S) and a target through a pointer (Q). */
+ * a frame slot (S) and a target through a pointer (Q); the right operand a
+ * constant, plain (K) and compound on a banked target (J). Last, a division
+ * and a remainder by zero, whose values C leaves open: the program must
+ * still get to its end and set math_done. */
 #include "math_cases.h"
 
 #pragma config XINST = ON
@@ -34,6 +37,11 @@ MATH_PAIRS(RESULTS, A)
 MATH_PAIRS(RESULTS, S)
 #pragma udata math_q
 MATH_PAIRS(RESULTS, Q)
+#pragma udata math_k
+MATH_PAIRS(RESULTS, K)
+#pragma udata math_j
+MATH_PAIRS(RESULTS, J)
+unsigned char math_done;
 #pragma udata
 
 /* The access-bank operand n_K is the left operand of N and the target of
@@ -51,6 +59,10 @@ MATH_PAIRS(RESULTS, Q)
     *pa_##pn op## = *pb_##pn;                              \
     r_Q_##on##_##pn = *pa_##pn;                            \
     a_##pn = av;
+#define CONSTANT(on, op, pn, K, bv)                        \
+    r_K_##on##_##pn = a_##pn op (BENCH_T(K))(bv);          \
+    r_J_##on##_##pn = a_##pn;                              \
+    r_J_##on##_##pn op## = (BENCH_T(K))(bv);
 #define LOCAL(on, op, pn, K, unused)                       \
     z = x op y;                                            \
     r_L_##on##_##pn = z;                                   \
@@ -66,9 +78,13 @@ MATH_PAIRS(RESULTS, Q)
         pa_##pn = &a_##pn;                                 \
         pb_##pn = &b_##pn;                                 \
         MATH_OPS(COMPUTE, pn, K, a)                        \
+        MATH_OPS(CONSTANT, pn, K, b)                       \
         x = a_##pn;                                        \
         y = b_##pn;                                        \
         MATH_OPS(LOCAL, pn, K, 0)                          \
+        b_##pn = 0;                                        \
+        a_##pn /= b_##pn;                                  \
+        a_##pn = a_##pn % b_##pn;                          \
     }
 MATH_PAIRS(PAIR, 0)
 
@@ -84,4 +100,5 @@ void main(void)
 #ifdef MATH_EXTRA
     MATH_EXTRA
 #endif
+    math_done = 1;
 }

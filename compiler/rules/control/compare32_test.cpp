@@ -204,4 +204,63 @@ TEST(Compare32Rules, ValuesAndConditionalValues)
     });
 }
 
+TEST(Compare32Rules, AgainstAPushedValue)
+{
+    // An address converted to the width is pushed on the software stack.
+    check({
+        {"32-bit unsigned slot below the pushed value: PLUSW1 from 0xFC, then SUBFSR 1,4", "unsigned long l; if (l < (unsigned long)&x) z = 1;",
+         "movlw x; movwf POSTINC1, 0; movlw high( x ); movwf POSTINC1, 0; clrf POSTINC1, 0; clrf POSTINC1, 0; "
+         "movlw 252; movf PLUSW1, 0, 0; subwf 1, 0, 0; movlw 253; movf PLUSW1, 0, 0; subwfb 2, 0, 0; "
+         "movlw 254; movf PLUSW1, 0, 0; subwfb 3, 0, 0; movlw 255; movf PLUSW1, 0, 0; subwfb 4, 0, 0; "
+         "subfsr 1, 4; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"32-bit unsigned pushed value below the slot: BSF, SUBFWB", "unsigned long l; if ((unsigned long)&x < l) z = 1;",
+         "movlw x; movwf POSTINC1, 0; movlw high( x ); movwf POSTINC1, 0; clrf POSTINC1, 0; clrf POSTINC1, 0; "
+         "movlw 252; movf PLUSW1, 0, 0; bsf STATUS, 0, 0; subfwb 1, 0, 0; movlw 253; movf PLUSW1, 0, 0; "
+         "subfwb 2, 0, 0; movlw 254; movf PLUSW1, 0, 0; subfwb 3, 0, 0; movlw 255; movf PLUSW1, 0, 0; "
+         "subfwb 4, 0, 0; subfsr 1, 4; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"32-bit signed pushed value below the slot: the sign test through INDF1, both paths pop", "long l; if ((long)&x < l) z = 1;",
+         "movlw x; movwf POSTINC1, 0; movlw high( x ); movwf POSTINC1, 0; clrf POSTINC1, 0; clrf POSTINC1, 0; "
+         "subfsr 1, 1; rlcf 4, 0, 0; movf 4, 0, 0; xorwf INDF1, 0, 0; bn 13; movlw 253; movf PLUSW1, 0, 0; "
+         "bsf STATUS, 0, 0; subfwb 1, 0, 0; movlw 254; movf PLUSW1, 0, 0; subfwb 2, 0, 0; movlw 255; "
+         "movf PLUSW1, 0, 0; subfwb 3, 0, 0; movf INDF1, 0, 0; subfwb 4, 0, 0; subfsr 1, 3; "
+         "bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"32-bit equality with the pushed value: the byte differences ORed, no branch", "long l; if (l == (long)&x) z = 1;",
+         "movlw x; movwf POSTINC1, 0; movlw high( x ); movwf POSTINC1, 0; clrf POSTINC1, 0; clrf POSTINC1, 0; "
+         "subfsr 1, 1; movf POSTDEC1, 0, 0; xorwf 4, 0, 0; movwf PRODL, 0; movf POSTDEC1, 0, 0; "
+         "xorwf 3, 0, 0; iorwf PRODL, 1, 0; movf POSTDEC1, 0, 0; xorwf 2, 0, 0; iorwf PRODL, 1, 0; "
+         "movf INDF1, 0, 0; xorwf 1, 0, 0; iorwf PRODL, 1, 0; bnz ___if_lbl00001; movlw 1; movwf z, 0; "
+         "___if_lbl00001:"},
+        {"24-bit unsigned slot below the pushed value", "unsigned short long l; if (l < (unsigned short long)&x) z = 1;",
+         "movlw x; movwf POSTINC1, 0; movlw high( x ); movwf POSTINC1, 0; clrf POSTINC1, 0; movlw 253; "
+         "movf PLUSW1, 0, 0; subwf 1, 0, 0; movlw 254; movf PLUSW1, 0, 0; subwfb 2, 0, 0; movlw 255; "
+         "movf PLUSW1, 0, 0; subwfb 3, 0, 0; subfsr 1, 3; bc ___if_lbl00001; movlw 1; movwf z, 0; "
+         "___if_lbl00001:"},
+        {"24-bit unsigned pushed value below the slot", "unsigned short long l; if ((unsigned short long)&x < l) z = 1;",
+         "movlw x; movwf POSTINC1, 0; movlw high( x ); movwf POSTINC1, 0; clrf POSTINC1, 0; movlw 253; "
+         "movf PLUSW1, 0, 0; bsf STATUS, 0, 0; subfwb 1, 0, 0; movlw 254; movf PLUSW1, 0, 0; subfwb 2, 0, 0; "
+         "movlw 255; movf PLUSW1, 0, 0; subfwb 3, 0, 0; subfsr 1, 3; bc ___if_lbl00001; movlw 1; movwf z, 0; "
+         "___if_lbl00001:"},
+        {"24-bit signed pushed value below the slot: BN lands on the last SUBFSR", "short long l; if ((short long)&x < l) z = 1;",
+         "movlw x; movwf POSTINC1, 0; movlw high( x ); movwf POSTINC1, 0; clrf POSTINC1, 0; subfsr 1, 1; "
+         "rlcf 3, 0, 0; movf 3, 0, 0; xorwf INDF1, 0, 0; bn 10; movlw 254; movf PLUSW1, 0, 0; "
+         "bsf STATUS, 0, 0; subfwb 1, 0, 0; movlw 255; movf PLUSW1, 0, 0; subfwb 2, 0, 0; movf INDF1, 0, 0; "
+         "subfwb 3, 0, 0; subfsr 1, 2; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"24-bit signed slot below the pushed value", "short long l; if (l < (short long)&x) z = 1;",
+         "movlw x; movwf POSTINC1, 0; movlw high( x ); movwf POSTINC1, 0; clrf POSTINC1, 0; subfsr 1, 1; "
+         "rlcf INDF1, 0, 0; movf 3, 0, 0; xorwf INDF1, 0, 0; bn 9; movlw 254; movf PLUSW1, 0, 0; "
+         "subwf 1, 0, 0; movlw 255; movf PLUSW1, 0, 0; subwfb 2, 0, 0; movf INDF1, 0, 0; subwfb 3, 0, 0; "
+         "subfsr 1, 2; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"24-bit equality from the top byte down: every exit leaves FSR1 three lower", "unsigned short long l; if (l == (unsigned short long)&x) z = 1;",
+         "movlw x; movwf POSTINC1, 0; movlw high( x ); movwf POSTINC1, 0; clrf POSTINC1, 0; subfsr 1, 1; "
+         "movf POSTDEC1, 0, 0; xorwf 3, 0, 0; bnz 6; movf POSTDEC1, 0, 0; xorwf 2, 0, 0; bnz 4; "
+         "movf POSTINC1, 0, 0; xorwf 1, 0, 0; subfsr 1, 1; bnz ___if_lbl00001; movlw 1; movwf z, 0; "
+         "___if_lbl00001:"},
+        {"24-bit equality with the pushed value on the left: its push comes first", "unsigned short long l; if ((unsigned short long)&x == l) z = 1;",
+         "movlw x; movwf POSTINC1, 0; movlw high( x ); movwf POSTINC1, 0; clrf POSTINC1, 0; subfsr 1, 1; "
+         "movf POSTDEC1, 0, 0; xorwf 3, 0, 0; bnz 6; movf POSTDEC1, 0, 0; xorwf 2, 0, 0; bnz 4; "
+         "movf POSTINC1, 0, 0; xorwf 1, 0, 0; subfsr 1, 1; bnz ___if_lbl00001; movlw 1; movwf z, 0; "
+         "___if_lbl00001:"},
+    });
+}
+
 } // namespace

@@ -25,8 +25,8 @@ TEST(StmtRules, InitialisedLocalArrayFillsItsSlots)
 
 TEST(StmtRules, RuleWithoutCodeStopsTheCompilation)
 {
-    std::string out = rulestest::generate("unsigned short long b; unsigned char r;\n"
-                                          "void f(void) { switch (b) { case 1: r = 1; break; } }\n");
+    std::string out = rulestest::generate("struct { unsigned char a : 3; } b; unsigned char r;\n"
+                                          "void f(void) { b.a = r; }\n");
     EXPECT_NE(out.find("Fatal [100] -internal- no code for rule "), std::string::npos) << out;
     EXPECT_NE(out.find("=1\n"), std::string::npos) << out;
 }

@@ -1,0 +1,80 @@
+// The 16-bit comparison programs: every comparison of every operand kind,
+// as a value and as a condition, against the host's results.
+#include "BenchProgram_testutil.h"
+
+#include "programs/compare16_cases.h"
+
+#include <cstdint>
+#include <string>
+
+using namespace e2e;
+
+namespace {
+
+#define HOST_T_U16 uint16_t
+#define HOST_T_S16 int16_t
+#define HOST_T(K) HOST_T_##K
+
+TEST(BenchCompare16Test, SixteenBitComparisonsOfEveryMemoryKind)
+{
+    Expectations e;
+#define EXPECT_CMP(on, op, pn, K, x, y, z)                                                  \
+    for (const char *kn : {"NN", "BB", "NB", "BN", "LL", "LN", "NL", "LB", "BL"})        \
+        e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::U8, a op b);               \
+    for (const char *kn : {"NN", "LL"})                                                  \
+        e.add(std::string("c_") + kn + "_" #on "_" #pn, Kind::U8, (a op b) ? 0x11 : 0x22);
+#define EXPECT_PAIR(pn, K, va, vb, unused)                                                  \
+    {                                                                                      \
+        const HOST_T(K) a = static_cast<HOST_T(K)>(va), b = static_cast<HOST_T(K)>(vb);    \
+        COMPARE16_OPS(EXPECT_CMP, pn, K, 0, 0, 0)                                          \
+    }
+    COMPARE16_PAIRS(EXPECT_PAIR, 0)
+#undef EXPECT_PAIR
+#undef EXPECT_CMP
+    runOptimisedAndNot("e2e/programs/compare16.c", e.get());
+}
+
+// x op k and k op x for every value and constant of a group, in a frame
+// slot, the access bank and banked RAM.
+void expectConstants(Expectations &e, bool groupA)
+{
+#define EXPECT_CONST_CMP(on, op, kn, vn, x, k, unused)                                      \
+    for (const char *where : {"L", "N", "B"}) {                                          \
+        e.add(std::string("k_") + where + "_" #on "_" #kn "_" #vn, Kind::U8, x op k);    \
+        e.add(std::string("j_") + where + "_" #on "_" #kn "_" #vn, Kind::U8, k op x);    \
+    }
+#define EXPECT_CONST_VALUE(vn, K, v, kn, k, unused)                                         \
+    {                                                                                      \
+        const HOST_T(K) x = static_cast<HOST_T(K)>(v);                                     \
+        COMPARE16_OPS(EXPECT_CONST_CMP, kn, vn, x, k, 0)                                   \
+    }
+#define EXPECT_CONST_U16(kn, k) COMPARE16_VALUES_U16(EXPECT_CONST_VALUE, kn, static_cast<uint16_t>(k), 0)
+#define EXPECT_CONST_S16(kn, k) COMPARE16_VALUES_S16(EXPECT_CONST_VALUE, kn, static_cast<int16_t>(k), 0)
+#define EXPECT_CONST(kn, K, k, unused) EXPECT_CONST_##K(kn, k)
+    if (groupA) {
+        COMPARE16_CONSTANTS_A(EXPECT_CONST, 0)
+    } else {
+        COMPARE16_CONSTANTS_B(EXPECT_CONST, 0)
+    }
+#undef EXPECT_CONST
+#undef EXPECT_CONST_S16
+#undef EXPECT_CONST_U16
+#undef EXPECT_CONST_VALUE
+#undef EXPECT_CONST_CMP
+}
+
+TEST(BenchCompare16Test, SixteenBitComparisonsWithConstants)
+{
+    Expectations e;
+    expectConstants(e, true);
+    runOptimisedAndNot("e2e/programs/compare16_const.c", e.get());
+}
+
+TEST(BenchCompare16Test, SixteenBitComparisonsWithMoreConstants)
+{
+    Expectations e;
+    expectConstants(e, false);
+    runOptimisedAndNot("e2e/programs/compare16_const_b.c", e.get());
+}
+
+} // namespace

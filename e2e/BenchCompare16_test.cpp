@@ -13,6 +13,8 @@ namespace {
 
 #define HOST_T_U16 uint16_t
 #define HOST_T_S16 int16_t
+#define HOST_T_U8 uint8_t
+#define HOST_T_S8 int8_t
 #define HOST_T(K) HOST_T_##K
 
 TEST(BenchCompare16Test, SixteenBitComparisonsOfEveryMemoryKind)
@@ -32,6 +34,45 @@ TEST(BenchCompare16Test, SixteenBitComparisonsOfEveryMemoryKind)
 #undef EXPECT_PAIR
 #undef EXPECT_CMP
     runOptimisedAndNot("e2e/programs/compare16.c", e.get());
+}
+
+TEST(BenchCompare16Test, SixteenBitComparisonsThroughPointersAndProgramMemory)
+{
+    Expectations e;
+#define EXPECT_CMP(on, op, pn, K, x, y, z)                                                  \
+    for (const char *kn : {"LP", "PL", "LR", "RL", "PP"})                                \
+        e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::U8, a op b);               \
+    for (const char *kn : {"LP", "RL"})                                                  \
+        e.add(std::string("c_") + kn + "_" #on "_" #pn, Kind::U8, (a op b) ? 0x11 : 0x22);
+#define EXPECT_PAIR(pn, K, va, vb, unused)                                                  \
+    {                                                                                      \
+        const HOST_T(K) a = static_cast<HOST_T(K)>(va), b = static_cast<HOST_T(K)>(vb);    \
+        COMPARE16_OPS(EXPECT_CMP, pn, K, 0, 0, 0)                                          \
+    }
+    COMPARE16_PAIRS(EXPECT_PAIR, 0)
+#undef EXPECT_PAIR
+#undef EXPECT_CMP
+    runOptimisedAndNot("e2e/programs/compare16_ptr.c", e.get());
+}
+
+TEST(BenchCompare16Test, SixteenBitComparisonsWithWidenedBytes)
+{
+    Expectations e;
+#define EXPECT_CMP(on, op, pn, K, K8, x, y)                                                 \
+    for (const char *kn : {"LL", "LN", "LB", "LP", "LR", "LW", "NN", "BB", "BN"}) {      \
+        e.add(std::string("k_") + kn + "_" #on "_" #pn, Kind::U8, a op b);               \
+        e.add(std::string("j_") + kn + "_" #on "_" #pn, Kind::U8, b op a);               \
+    }
+#define EXPECT_PAIR(pn, K, K8, va, vb, unused)                                              \
+    {                                                                                      \
+        const HOST_T(K) a = static_cast<HOST_T(K)>(va);                                    \
+        const HOST_T(K) b = static_cast<HOST_T(K8)>(vb);                                   \
+        COMPARE16_OPS(EXPECT_CMP, pn, K, K8, 0, 0)                                         \
+    }
+    COMPARE16_WIDE_PAIRS(EXPECT_PAIR, 0)
+#undef EXPECT_PAIR
+#undef EXPECT_CMP
+    runOptimisedAndNot("e2e/programs/compare16_wide.c", e.get());
 }
 
 // x op k and k op x for every value and constant of a group, in a frame

@@ -21,6 +21,16 @@
     O(lt, <, x, y, z, u, w) O(le, <=, x, y, z, u, w) O(gt, >, x, y, z, u, w) \
     O(ge, >=, x, y, z, u, w) O(eq, ==, x, y, z, u, w) O(ne, !=, x, y, z, u, w)
 
+/* A 16-bit value beside a byte that the comparison widens: W(name, kind of
+ * the value, kind of the byte, value, byte, x); equal after widening, one
+ * apart, and a byte whose bit 7 widens to 0x00 or 0xFF. */
+#define COMPARE16_WIDE_PAIRS(W, x) \
+    W(u0, U16, U8, 0x0080, 0x80, x) W(u1, U16, U8, 0x007F, 0x80, x) W(u2, U16, U8, 0x0100, 0xFF, x) \
+    W(u3, U16, U8, 0x00FF, 0xFF, x) W(u4, U16, U8, 0xFFFF, 0x00, x) W(u5, U16, U8, 0x0000, 0x01, x) \
+    W(s0, S16, S8, -128, -128, x) W(s1, S16, S8, -129, -128, x) W(s2, S16, S8, -127, -128, x) \
+    W(s3, S16, S8, 127, -1, x) W(s4, S16, S8, -1, 127, x) W(s5, S16, S8, 256, -1, x) \
+    W(s6, S16, S8, -256, 0, x) W(s7, S16, S8, 128, 127, x) W(s8, S16, S8, 0x0080, -128, x)
+
 /* The constants compared with: K(name, kind, constant, x), in two groups
  * of each kind so that each group's results fit one bank. */
 #define COMPARE16_CONSTANTS_A(K, x) \

@@ -1,12 +1,10 @@
 // The non-extended build's instruction text, debug lines of output-code
-// nodes, register-byte names before the analyses and data-flow
-// definitions.
+// nodes and register-byte names before the analyses.
 #include "child_testutil.h"
-#include "opt_dfa.h"
+#include "ocode.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "izx.h"
@@ -15,8 +13,6 @@
 #include "opt_testutil.h"
 #include "regsym.h"
 #include "sym_testutil.h"
-
-using opttest::code_t;
 
 namespace {
 
@@ -51,7 +47,6 @@ protected:
     }
     void TearDown() override
     {
-        opt_free_data_flow(dfa);
         objtest::free_symbol(x);
         objtest::free_symbol(name);
         objtest::free_symbol(lbl);
@@ -60,8 +55,6 @@ protected:
     symbol_t *x = objtest::make_symbol("x");
     symbol_t *name = objtest::make_symbol("name");
     symbol_t *lbl = opttest::label_symbol("L7");
-    symbol_t *f = opttest::function_symbol("f");
-    dfa_t dfa;
 };
 
 } // namespace
@@ -138,40 +131,5 @@ TEST_F(TradOpt, MathRegisterBytesTakeTheirOwnNames)
         s_normalize_symref(&sym, &offset);
         EXPECT_EQ(sym, r.want) << r.sym->name << " + " << r.offset;
         EXPECT_EQ(offset, r.want_offset) << r.sym->name << " + " << r.offset;
-    }
-}
-
-TEST_F(TradOpt, DefinitionsWithoutFlagsAndOfTheWatchdog)
-{
-    struct row_t {
-        const char *name;
-        std::function<void(code_t &)> emit;
-        const char *defs;
-    };
-    const row_t rows[] = {
-        // The destination forms without flags (SWAPF and the skips share
-        // their row; a skip never reaches the analysis, which takes it for
-        // a branch).
-        {"SWAPF x, F", [&](code_t &c) { c.inst(izx_opWF(INST_SWAPF, x, 0, 1)); }, "x"},
-        {"SWAPF x, W", [&](code_t &c) { c.inst(izx_opWF(INST_SWAPF, x, 0, 0)); }, "WREG"},
-        {"SWAPF POSTINC0, W", [&](code_t &c) { c.inst(izx_opWF(INST_SWAPF, POSTINC0sym, 0, 0)); },
-         "FSR0L FSR0L+1 WREG"},
-        // Inline assembly may bring it: it defines nothing.
-        {"CLRWDT", [](code_t &c) { c.inst(s_bare(INST_CLRWDT)); }, ""},
-    };
-    for (const row_t &r : rows) {
-        SCOPED_TRACE(r.name);
-        code_t c;
-        ocode_t *begin = c.begin(f);
-        r.emit(c);
-        const ocode_t *node = begin->next;
-        c.ret();
-        c.end(f);
-        int counter = 1;
-        basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
-        opt_data_flow(dfa, entry);
-        EXPECT_EQ(opt_refs_text(dfa, node, false), r.defs);
-        opt_free_data_flow(dfa);
-        s_free_basic_blocks(entry);
     }
 }

@@ -221,9 +221,11 @@ int opt_same_instruction(const ocode_t *a, const ocode_t *b);
 // 0 when the two nodes are the same instruction.
 int s_compare_instructions(const ocode_t *a, const ocode_t *b);
 
-// -------------------------------------------- passes of the loop not built yet
-// Each reports no change; their places in the pass loop are fixed.
+// ------------------------------------------------------ procedural abstraction
 
+// Sequences that occur more than once in the section (master-list record,
+// first node) move into new routines "__pa_N" that their occurrences call
+// or jump to; 1 when at least one routine was made.
 int perform_procedural_abstraction(symbol_t *section, ocode_t *list);
 
 #endif

@@ -4,6 +4,8 @@
 // reaches its target (distances in program words).
 #include "opt.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "diag.h"
@@ -106,20 +108,28 @@ int32_t s_words_between(const ocode_t *node, const ocode_t *target)
 {
     if (target == node)
         return 0;
+    // No relative form reaches OPT_BRA_REACH words: the walk stops there
+    // (the distance is then OPT_FAR), so that a far target costs no walk
+    // over the rest of the section.
     int32_t words = 0;
     if (target->seq < node->seq) {
-        for (const ocode_t *p = target; p != node; p = p->next) {
+        for (const ocode_t *p = node->prev;; p = p->prev) {
             if (p == nullptr)
                 return -1;
             words += s_max_instruction_size(p);
+            if (p == target)
+                return words < OPT_BRA_REACH ? words : OPT_FAR;
+            if (words >= OPT_BRA_REACH)
+                return OPT_FAR;
         }
-        return words;
     }
     words = 1;
     for (const ocode_t *p = node->next; p != nullptr; p = p->next) {
         words += s_max_instruction_size(p);
         if (p == target)
-            return words;
+            return words < OPT_BRA_REACH ? words : OPT_FAR;
+        if (words >= OPT_BRA_REACH)
+            return OPT_FAR;
     }
     return -1;
 }

@@ -1,0 +1,911 @@
+// Procedural abstraction: instruction sequences that occur more than once
+// in a code section move into a new subroutine "__pa_N"; each occurrence
+// becomes a CALL of it, or a jump to it when the sequence ends in a return
+// or an unconditional branch.
+//
+// Every node carries a key (pa_key): equal instructions, equal keys, so that
+// comparing sequences compares integers. The section is cut into blocks that
+// are windows onto the unbroken list; a sequence never crosses a block. The
+// dictionary groups equal sequences by length; the items that save the most
+// program words are abstracted first.
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "diag.h"
+#include "driver.h"
+#include "izx.h"
+#include "obj.h"
+#include "kdinst.h"
+#include "opt.h"
+#include "passes.h"
+#include "sym.h"
+#include "trn_expr.h"
+#include "type.h"
+
+namespace {
+
+struct pa_occurrence_t {
+    basic_block_t *block;
+    ocode_t *first;
+    ocode_t *last;
+    uint8_t overlap; // overlaps another occurrence of its item: neither counted nor replaced
+    pa_occurrence_t *next;
+};
+
+struct pa_item_t {
+    int32_t length; // nodes of the sequence
+    int32_t count;  // occurrences without the overlap flag
+    pa_occurrence_t *occurrences;
+    pa_item_t *next;
+};
+
+// Keys and subroutine numbers run through the whole compilation.
+int32_t s_key = 1;
+unsigned long procedure_number = 0;
+
+symbol_t *s_current_section_symbol = nullptr;
+int s_block_id = 0;
+basic_block_t *s_block_list = nullptr;
+pa_item_t *s_dictionary = nullptr;
+int s_dictionary_entries = 0;
+
+// What makes two nodes equal, as bytes: the key of the key table.
+std::string s_signature(const ocode_t *node)
+{
+    std::string sig;
+    auto put = [&sig](const void *p, size_t n) { sig.append(static_cast<const char *>(p), n); };
+    put(&node->type, sizeof node->type);
+    if (node->type == OC_INST) {
+        const inst_t *ins = node->data.inst.ins;
+        put(&ins->opcode, sizeof ins->opcode);
+        put(&ins->is_inline_asm, sizeof ins->is_inline_asm);
+        for (int k = 0; k < INST_OPERANDS; k++) {
+            const operand_t &op = ins->operand[k];
+            put(&op.type, sizeof op.type);
+            if (op.type == SYMBOL_OP) {
+                put(&op.data.symbol.sym, sizeof op.data.symbol.sym);
+                put(&op.data.symbol.offset, sizeof op.data.symbol.offset);
+                put(&op.reloc, sizeof op.reloc);
+            } else if (op.type == LITERAL_OP) {
+                put(&op.data.literal, sizeof op.data.literal);
+            }
+        }
+        return sig;
+    }
+    const ocode_t *target = s_get_branch_target(node);
+    put(&target, sizeof target);
+    if (node->type >= OC_BTFBS) {
+        const auto &d = node->data.branch.data;
+        put(&d.src_type, sizeof d.src_type);
+        put(&d.bit, sizeof d.bit);
+        if (d.src_type == SRC_IDX) {
+            put(&d.file.slot, sizeof d.file.slot);
+        } else {
+            put(&d.file.sym, sizeof d.file.sym);
+            put(&d.offset, sizeof d.offset);
+            put(&d.access, sizeof d.access);
+        }
+    }
+    return sig;
+}
+
+// The keys of the run's equal-instruction classes, by signature.
+std::unordered_map<std::string, int32_t> s_keys;
+
+bool s_keyable(const ocode_t *node)
+{
+    return node->type >= OC_INST && node->type <= OC_BTFBC;
+}
+
+int s_is_word2(const ocode_t *node)
+{
+    return node != nullptr && node->type == OC_INST && node->data.inst.ins->opcode == INST_WORD2;
+}
+
+// The node before `node` that occupies program memory, skipping labels.
+const ocode_t *s_previous_code(const ocode_t *node)
+{
+    for (node = node->prev; node != nullptr; node = node->prev)
+        if (node->type != OC_LABEL)
+            return node;
+    return nullptr;
+}
+
+void s_print_block(const basic_block_t *b)
+{
+    std::printf("BLOCK %d\n", b->id);
+    std::printf("%s\n", std::string(56, '=').c_str());
+    for (const ocode_t *n = b->bblock; n != nullptr; n = n->next) {
+        printOcode(n, 1);
+        if (n == b->eblock)
+            break;
+    }
+    std::printf("%s\n\n", std::string(56, '=').c_str());
+}
+
+void s_print_list(const char *title, const ocode_t *list)
+{
+    std::puts(title);
+    for (const ocode_t *n = list; n != nullptr; n = n->next)
+        printOcode(n, 1);
+    std::puts("");
+}
+
+basic_block_t *s_new_pa_block()
+{
+    basic_block_t *b = static_cast<basic_block_t *>(std::calloc(1, sizeof(basic_block_t)));
+    if (b == nullptr)
+        post_error(101);
+    b->id = s_block_id++;
+    return b;
+}
+
+int32_t s_saved_words(const pa_item_t *item)
+{
+    return (item->count - 1) * item->length - 2 * item->count - 1;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ keys
+
+int s_pa_compare_instructions(const ocode_t *a, const ocode_t *b)
+{
+    KV_ASSERT(s_keyable(a) && s_keyable(b));
+    return s_signature(a) == s_signature(b) ? 0 : 1;
+}
+
+// A node equal to one that has a key takes that key; any other node the
+// next one. The table stands for the backward search over the section: with
+// equality an equivalence, the nearest equal node before a node has the key
+// of every equal node.
+void s_pa_assign_key(ocode_t *node)
+{
+    if (!s_keyable(node)) {
+        node->pa_key = s_key++;
+        return;
+    }
+    auto found = s_keys.emplace(s_signature(node), 0);
+    if (found.second)
+        found.first->second = s_key++;
+    node->pa_key = found.first->second;
+}
+
+void s_pa_assign_keys(ocode_t *list)
+{
+    for (ocode_t *node = list; node != nullptr; node = node->next)
+        s_pa_assign_key(node);
+}
+
+// ------------------------------------------------------------------ blocks
+
+ocode_t *s_pa_get_real_instruction(ocode_t *node)
+{
+    return s_get_real_instruction(node);
+}
+
+ocode_t *s_pa_get_branch_target(const ocode_t *branch)
+{
+    ocode_t *target = s_get_branch_target(branch);
+    KV_ASSERT(target != nullptr);
+    return target;
+}
+
+basic_block_t *s_pa_add_leader(basic_block_t **entry, ocode_t *leader, leader_index_t *index)
+{
+    return s_add_leader(entry, leader, &s_block_id, index);
+}
+
+basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list)
+{
+    if (dump_procedural_abstraction)
+        s_print_list("\n\nBEFORE PROCEDURAL ABSTRACTION", list);
+    ocode_enumerate(list);
+    basic_block_t *entry = nullptr;
+    leader_index_t index;
+    s_pa_add_leader(&entry, list, &index);
+    bool in_asm_function = false;
+    for (ocode_t *node = list; node != nullptr; node = node->next) {
+        if (node->type == OC_BFUNCT) {
+            s_pa_add_leader(&entry, node, &index);
+            symbol_t *f = node->data.function.sym;
+            in_asm_function = f != nullptr && f->data.var.has_asm;
+            if (!in_asm_function && node->next != nullptr)
+                s_pa_add_leader(&entry, s_pa_get_real_instruction(node->next), &index);
+            continue;
+        }
+        if (node->type == OC_EFUNCT) {
+            in_asm_function = false;
+            s_pa_add_leader(&entry, node, &index);
+            continue;
+        }
+        if (in_asm_function)
+            continue;
+        if (node->type >= OC_BRANCH && node->type <= OC_BTFBC) {
+            basic_block_t *target =
+                s_pa_add_leader(&entry, s_pa_get_real_instruction(s_pa_get_branch_target(node)), &index);
+            node->data.branch.type = BLOCK_BRANCH;
+            node->data.branch.block = target;
+            if (node->next != nullptr)
+                s_pa_add_leader(&entry, s_pa_get_real_instruction(node->next), &index);
+        } else if ((is_return(node) || is_branch(node)) && node->next != nullptr) {
+            // A return, and also a skip or a branch written as an
+            // instruction, ends its block.
+            s_pa_add_leader(&entry, s_pa_get_real_instruction(node->next), &index);
+        }
+    }
+
+    // Each block runs to the node before the next block's leader.
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        ocode_t *end = b->next != nullptr ? b->next->bblock : nullptr;
+        ocode_t *n = b->bblock;
+        b->count = 0;
+        for (; n != nullptr && n->next != end; n = n->next) {
+        }
+        b->eblock = n;
+        for (ocode_t *k = b->bblock;; k = k->next) {
+            b->count++;
+            const bool relocated_label = k->type == OC_LABEL && k->data.label.used_in_relocation;
+            if (k->is_immutable || relocated_label ||
+                (k->type == OC_INST && k->data.inst.ins->is_inline_asm))
+                b->isImmutable = 1;
+            if (k == b->eblock)
+                break;
+        }
+    }
+    // The block of an inline-assembly function's bracket goes (its body
+    // holds no leader).
+    for (basic_block_t *b = entry; b != nullptr;) {
+        basic_block_t *next = b->next;
+        const ocode_t *first = b->bblock;
+        if (first->type == OC_BFUNCT && first->data.function.sym != nullptr &&
+            first->data.function.sym->data.var.has_asm) {
+            if (b->prev != nullptr)
+                b->prev->next = b->next;
+            else
+                entry = b->next;
+            if (b->next != nullptr)
+                b->next->prev = b->prev;
+            std::free(b);
+        }
+        b = next;
+    }
+    // Labels go, except those a relocation names (their block is excluded);
+    // a block of labels only goes, and its branches go on to the next block.
+    std::vector<basic_block_t *> dropped;
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        if (b->bblock->type == OC_BFUNCT && b->bblock->data.function.sym != nullptr &&
+            b->bblock->data.function.sym->data.var.has_asm)
+            continue;
+        for (ocode_t *k = b->bblock;;) {
+            ocode_t *next = k == b->eblock ? nullptr : k->next;
+            if (k->type == OC_LABEL && !k->data.label.used_in_relocation) {
+                if (b->bblock == k && b->eblock == k) {
+                    dropped.push_back(b);
+                    break;
+                }
+                if (b->bblock == k)
+                    b->bblock = k->next;
+                if (b->eblock == k)
+                    b->eblock = k->prev;
+                remove_instruction(k);
+                b->count--;
+            }
+            if (next == nullptr)
+                break;
+            k = next;
+        }
+    }
+    for (basic_block_t *b : dropped) {
+        // Only a block of one label is emptied: its node goes last.
+        basic_block_t *after = b->next;
+        KV_ASSERT(after != nullptr);
+        for (ocode_t *n = entry->bblock; n != nullptr; n = n->next)
+            if (n->type >= OC_BRANCH && n->type <= OC_BTFBC && n->data.branch.type == BLOCK_BRANCH &&
+                n->data.branch.block == b)
+                n->data.branch.block = after;
+        remove_instruction(b->bblock);
+        if (b->prev != nullptr)
+            b->prev->next = after;
+        else
+            entry = after;
+        after->prev = b->prev;
+        std::free(b);
+    }
+    if (dump_procedural_abstraction)
+        for (basic_block_t *b = entry; b != nullptr; b = b->next)
+            s_print_block(b);
+    return entry;
+}
+
+// Every block branch of the section becomes a branch to a label inserted
+// before its target block's first node.
+void s_pa_convert_block_branches(ocode_t *list)
+{
+    for (ocode_t *n = list; n != nullptr; n = n->next) {
+        if (!(n->type >= OC_BRANCH && n->type <= OC_BTFBC) || n->data.branch.type != BLOCK_BRANCH)
+            continue;
+        basic_block_t *target = n->data.branch.block;
+        KV_ASSERT(target != nullptr && target->bblock != nullptr);
+        ocode_t *label = objInsertLabel(target->bblock);
+        n->data.branch.type = LABEL_NODE_BRANCH;
+        n->data.branch.label_node = label;
+    }
+}
+
+void s_pa_free_block_list(basic_block_t *blocks)
+{
+    while (blocks != nullptr) {
+        basic_block_t *next = blocks->next;
+        std::free(blocks);
+        blocks = next;
+    }
+}
+
+// ------------------------------------------------------------------ dictionary
+
+pa_item_t *s_pa_create_dictionary_item(int32_t length)
+{
+    pa_item_t *item = static_cast<pa_item_t *>(std::calloc(1, sizeof(pa_item_t)));
+    if (item == nullptr)
+        post_error(101);
+    item->length = length;
+    return item;
+}
+
+void s_pa_free_dictionary_item(pa_item_t *item)
+{
+    for (pa_occurrence_t *o = item->occurrences; o != nullptr;) {
+        pa_occurrence_t *next = o->next;
+        std::free(o);
+        o = next;
+    }
+    std::free(item);
+}
+
+void s_pa_free_dictionary()
+{
+    while (s_dictionary != nullptr) {
+        pa_item_t *next = s_dictionary->next;
+        s_pa_free_dictionary_item(s_dictionary);
+        s_dictionary = next;
+    }
+    s_dictionary_entries = 0;
+}
+
+namespace {
+
+// The items of each length with each occurrence's first node, so that the
+// item a match belongs to is found without walking the dictionary.
+std::unordered_map<const ocode_t *, std::vector<pa_item_t *>> s_items_by_first;
+
+pa_occurrence_t *s_new_occurrence(const pa_occurrence_t &o)
+{
+    pa_occurrence_t *n = static_cast<pa_occurrence_t *>(std::malloc(sizeof(pa_occurrence_t)));
+    if (n == nullptr)
+        post_error(101);
+    *n = o;
+    n->next = nullptr;
+    return n;
+}
+
+bool s_inside(const pa_occurrence_t *o, const ocode_t *node)
+{
+    for (const ocode_t *n = o->first;; n = n->next) {
+        if (n == node)
+            return true;
+        if (n == o->last || n == nullptr)
+            return false;
+    }
+}
+
+// The first nodes of each item's occurrences, and every node its
+// occurrences cover, so that adding an occurrence takes time of its own
+// length only.
+struct pa_item_index_t {
+    std::unordered_set<const ocode_t *> firsts;
+    std::unordered_set<const ocode_t *> covered;
+};
+std::unordered_map<const pa_item_t *, pa_item_index_t> s_item_index;
+
+void s_add_occurrence(pa_item_t *item, const pa_occurrence_t &o)
+{
+    pa_item_index_t &index = s_item_index[item];
+    if (!index.firsts.insert(o.first).second)
+        return;
+    pa_occurrence_t *n = s_new_occurrence(o);
+    if (index.covered.count(n->first) || index.covered.count(n->last))
+        n->overlap = 1;
+    for (const ocode_t *k = n->first;; k = k->next) {
+        index.covered.insert(k);
+        if (k == n->last)
+            break;
+    }
+    n->next = item->occurrences;
+    item->occurrences = n;
+    if (!n->overlap)
+        item->count++;
+    s_items_by_first[n->first].push_back(item);
+}
+
+} // namespace
+
+void s_pa_add_match_to_dictionary(const pa_occurrence_t &a, const pa_occurrence_t &b, int32_t length)
+{
+    for (const ocode_t *first : {a.first, b.first}) {
+        auto found = s_items_by_first.find(first);
+        if (found == s_items_by_first.end())
+            continue;
+        for (pa_item_t *item : found->second) {
+            if (item->length != length)
+                continue;
+            s_add_occurrence(item, a);
+            s_add_occurrence(item, b);
+            return;
+        }
+    }
+    pa_item_t *item = s_pa_create_dictionary_item(length);
+    s_add_occurrence(item, b);
+    s_add_occurrence(item, a);
+    pa_item_t **at = &s_dictionary;
+    while (*at != nullptr && (*at)->length >= length)
+        at = &(*at)->next;
+    item->next = *at;
+    *at = item;
+    s_dictionary_entries++;
+}
+
+// The match of the sequences at i in A and j in B, added when it is long
+// enough.
+void s_pa_find_match(basic_block_t *a, ocode_t *na, int i, basic_block_t *b, ocode_t *nb, int j)
+{
+    ocode_t *ea = na, *eb = nb, *pa = nullptr, *pb = nullptr;
+    int32_t k = 0;
+    std::vector<ocode_t *> walk_a, walk_b;
+    for (int x = i, y = j; x < a->count && y < b->count; x++, y++) {
+        if (ea->pa_key != eb->pa_key)
+            break;
+        if (k > 0 && (ea == nb || eb == na))
+            break;
+        walk_a.push_back(ea);
+        walk_b.push_back(eb);
+        k++;
+        if (ea == a->eblock || eb == b->eblock)
+            break;
+        ea = ea->next;
+        eb = eb->next;
+    }
+    // A sequence ends neither inside a two-word instruction nor on a
+    // conditional branch or a skip (whose next instruction would become the
+    // routine's RETURN).
+    while (k > 0) {
+        ocode_t *last = walk_a[k - 1];
+        const bool word2_follows = s_is_word2(last->next);
+        const bool conditional = is_branch(last) && !is_unconditional_branch(last);
+        if (!word2_follows && !conditional)
+            break;
+        k--;
+    }
+    if (k <= 2)
+        return;
+    pa = walk_a[k - 1];
+    pb = walk_b[k - 1];
+    s_pa_add_match_to_dictionary({a, na, pa, 0, nullptr}, {b, nb, pb, 0, nullptr}, k);
+}
+
+namespace {
+
+// A start of a sequence: not a second word, and not directly after a skip,
+// which would skip only the first word of the call that replaces it.
+bool s_can_start(const ocode_t *node)
+{
+    return !s_is_word2(node) && !is_skip_conditional(s_previous_code(node));
+}
+
+// At most this many later places with the same key are compared with each
+// start: the compare stays linear in the section for code that repeats one
+// instruction thousands of times.
+const size_t kMaxCandidates = 64;
+
+} // namespace
+
+void s_pa_create_dictionary(basic_block_t *blocks)
+{
+    s_items_by_first.clear();
+    s_item_index.clear();
+    // Every start place of every usable block, by key, in block and list
+    // order: the pairs of equal starts are taken from here in the order the
+    // blocks and places come.
+    struct place_t {
+        int order; // of its block in the list
+        basic_block_t *block;
+        ocode_t *node;
+        int index;
+    };
+    std::unordered_map<int32_t, std::vector<place_t>> places;
+    int n = 0;
+    for (basic_block_t *b = blocks; b != nullptr; b = b->next, n++) {
+        if (b->isImmutable || b->count <= 2)
+            continue;
+        int i = 0;
+        for (ocode_t *node = b->bblock; i < b->count - 3; node = node->next, i++)
+            if (s_can_start(node))
+                places[node->pa_key].push_back({n, b, node, i});
+    }
+    n = 0;
+    for (basic_block_t *a = blocks; a != nullptr; a = a->next, n++) {
+        if (a->isImmutable || a->count <= 2)
+            continue;
+        int i = 0;
+        for (ocode_t *na = a->bblock; i < a->count - 3; na = na->next, i++) {
+            if (!s_can_start(na))
+                continue;
+            const std::vector<place_t> &same = places[na->pa_key];
+            auto from = std::lower_bound(same.begin(), same.end(), n,
+                                         [](const place_t &p, int order) { return p.order < order; });
+            size_t compared = 0;
+            for (auto p = from; p != same.end() && compared < kMaxCandidates; ++p) {
+                if (p->node == na)
+                    continue;
+                compared++;
+                s_pa_find_match(a, na, i, p->block, p->node, p->index);
+            }
+        }
+    }
+}
+
+namespace {
+
+pa_item_t *s_pa_merge(pa_item_t *x, pa_item_t *y)
+{
+    pa_item_t head{};
+    pa_item_t *tail = &head;
+    while (x != nullptr && y != nullptr) {
+        const int32_t sx = s_saved_words(x), sy = s_saved_words(y);
+        // Stable: y goes first only when it saves more, or as much with a
+        // longer sequence.
+        if (sy > sx || (sy == sx && y->length > x->length)) {
+            tail->next = y;
+            y = y->next;
+        } else {
+            tail->next = x;
+            x = x->next;
+        }
+        tail = tail->next;
+    }
+    tail->next = x != nullptr ? x : y;
+    return head.next;
+}
+
+} // namespace
+
+pa_item_t *s_pa_sort_dictionary_by_instructions_saved(pa_item_t *dictionary)
+{
+    if (dictionary == nullptr || dictionary->next == nullptr)
+        return dictionary;
+    pa_item_t *slow = dictionary, *fast = dictionary->next;
+    while (fast != nullptr && fast->next != nullptr) {
+        slow = slow->next;
+        fast = fast->next->next;
+    }
+    pa_item_t *second = slow->next;
+    slow->next = nullptr;
+    return s_pa_merge(s_pa_sort_dictionary_by_instructions_saved(dictionary),
+                      s_pa_sort_dictionary_by_instructions_saved(second));
+}
+
+void s_pa_remove_unprofitable_items_from_dictionary()
+{
+    pa_item_t **at = &s_dictionary;
+    while (*at != nullptr && s_saved_words(*at) > 0)
+        at = &(*at)->next;
+    pa_item_t *rest = *at;
+    *at = nullptr;
+    while (rest != nullptr) {
+        pa_item_t *next = rest->next;
+        s_pa_free_dictionary_item(rest);
+        s_dictionary_entries--;
+        rest = next;
+    }
+}
+
+// ------------------------------------------------------------------ abstraction
+
+void s_pa_print_match(const pa_item_t *item)
+{
+    std::printf("%ld Matching instructions (Blocks", static_cast<long>(item->length));
+    for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
+        if (!o->overlap)
+            std::printf(" #%d", o->block->id);
+    std::printf(")\n");
+    int m = 0;
+    for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
+        if (o->overlap)
+            continue;
+        std::printf("********** MATCH %d\n", m++);
+        for (const ocode_t *n = o->first;; n = n->next) {
+            std::printf("%5ld: ", static_cast<long>(n->pa_key));
+            printOcode(n, 1);
+            if (n == o->last)
+                break;
+        }
+    }
+    std::printf("\n");
+}
+
+namespace {
+
+bool s_ends_in_exit(const ocode_t *last)
+{
+    if (last->type == OC_INST) {
+        switch (last->data.inst.ins->opcode) {
+        case INST_RETURN:
+        case INST_RETLW:
+        case INST_RETFIE:
+        case INST_ADDULNK:
+        case INST_SUBULNK:
+            return true;
+        default:
+            break;
+        }
+    }
+    return is_unconditional_branch(last) != 0;
+}
+
+void s_link_after(ocode_t **last, ocode_t *node)
+{
+    node->prev = *last;
+    (*last)->next = node;
+    *last = node;
+}
+
+} // namespace
+
+symbol_t *s_pa_create_procedure(ocode_t **last, ocode_t *first, int32_t length, int exits,
+                                basic_block_t **body_block)
+{
+    basic_block_t *bfunct_block = s_new_pa_block();
+    basic_block_t *body = s_new_pa_block();
+    basic_block_t *efunct_block = s_new_pa_block();
+    bfunct_block->isImmutable = body->isImmutable = efunct_block->isImmutable = 1;
+
+    char name[40];
+    std::snprintf(name, sizeof name, "__pa_%lu", procedure_number++);
+    symbol_t *func = sym_create_symbol(name, type_copy(default_function_type), INTERNAL_LINKAGE, SC_STATIC);
+    func->data.var.is_defined = 1;
+    func->data.var.has_section = 1;
+    const section_t *scn = s_current_section_symbol->data.var.section;
+    const char *section_name = scn != nullptr && scn->name != nullptr ? scn->name : s_current_section_symbol->name;
+    func->data.var.section_name = section_name != nullptr ? strdup(section_name) : nullptr;
+    sym_begin_function(func, first->line, first->file);
+
+    ocode_t *bf = ocodeBFunct(func, first->line, first->file);
+    s_link_after(last, bf);
+    bfunct_block->bblock = bfunct_block->eblock = bf;
+    bfunct_block->count = 1;
+
+    ocode_t *copy_first = nullptr;
+    ocode_t *src = first;
+    for (int32_t k = 0; k < length; k++, src = src->next) {
+        ocode_t *copy;
+        if (src->type == OC_INST) {
+            copy = ocodeInst(src->data.inst.ins, src->line, src->file);
+        } else {
+            copy = ocodeBranchBlock(src->data.branch.block, src->line, src->file);
+            copy->type = src->type;
+            copy->data.branch.data = src->data.branch.data;
+        }
+        copy->pa_key = src->pa_key;
+        s_link_after(last, copy);
+        if (copy_first == nullptr)
+            copy_first = copy;
+    }
+    if (!exits) {
+        const ocode_t *end = src != nullptr ? src->prev : *last;
+        ocode_t *ret = ocodeInst(izx_RETURN(0), end->line, end->file);
+        s_pa_assign_key(ret);
+        s_link_after(last, ret);
+    }
+    body->bblock = copy_first;
+    body->eblock = *last;
+    body->count = length + (exits ? 0 : 1);
+
+    ocode_t *ef = ocodeEFunct(func, (*last)->line, (*last)->file);
+    s_link_after(last, ef);
+    efunct_block->bblock = efunct_block->eblock = ef;
+    efunct_block->count = 1;
+    bf->pa_key = s_key++;
+    ef->pa_key = s_key++;
+    sym_end_function(func, ef->line, ef->file);
+
+    // The new blocks go to the front of the run's list, the body first.
+    efunct_block->next = s_block_list;
+    if (s_block_list != nullptr)
+        s_block_list->prev = efunct_block;
+    bfunct_block->next = efunct_block;
+    efunct_block->prev = bfunct_block;
+    body->next = bfunct_block;
+    bfunct_block->prev = body;
+    body->prev = nullptr;
+    s_block_list = body;
+    if (dump_procedural_abstraction) {
+        s_print_block(body);
+        s_print_block(bfunct_block);
+        s_print_block(efunct_block);
+    }
+    *body_block = body;
+    return func;
+}
+
+void s_pa_remove_overlaps(pa_item_t *item)
+{
+    // The nodes this item's occurrences cover, and their first and last
+    // nodes.
+    std::unordered_set<const ocode_t *> covered, ends;
+    for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
+        if (o->overlap)
+            continue;
+        ends.insert(o->first);
+        ends.insert(o->last);
+        for (const ocode_t *k = o->first;; k = k->next) {
+            covered.insert(k);
+            if (k == o->last)
+                break;
+        }
+    }
+    pa_item_t **at = &item->next;
+    while (*at != nullptr) {
+        pa_item_t *later = *at;
+        bool overlaps = false;
+        for (const pa_occurrence_t *p = later->occurrences; p != nullptr && !overlaps; p = p->next) {
+            if (p->overlap)
+                continue;
+            if (later->length > item->length) {
+                // A node of the longer occurrence is an end of this item's.
+                for (const ocode_t *k = p->first; !overlaps; k = k->next) {
+                    overlaps = ends.count(k) != 0;
+                    if (k == p->last)
+                        break;
+                }
+            } else {
+                overlaps = covered.count(p->first) != 0 || covered.count(p->last) != 0;
+            }
+        }
+        if (!overlaps) {
+            at = &later->next;
+            continue;
+        }
+        *at = later->next;
+        s_pa_free_dictionary_item(later);
+        s_dictionary_entries--;
+    }
+}
+
+void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *body, int exits,
+                               const pa_occurrence_t *copied)
+{
+    // In list order (the numbers of the run's start stand for surviving
+    // nodes).
+    std::vector<pa_occurrence_t *> list;
+    for (pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
+        if (!o->overlap)
+            list.push_back(o);
+    std::sort(list.begin(), list.end(),
+              [](const pa_occurrence_t *x, const pa_occurrence_t *y) { return x->first->seq < y->first->seq; });
+    int32_t keys[2] = {0, 0};
+    bool first_done = false;
+    for (pa_occurrence_t *o : list) {
+        ocode_t *n = o->first;
+        KV_ASSERT(n->next != nullptr && n->next->next != nullptr && n != o->last && n->next != o->last);
+        // The routine's body shares the records of the occurrence it was
+        // copied from; the other occurrences' records are no longer needed.
+        const bool own = o != copied;
+        auto release = [own](ocode_t *node) {
+            if (own && node->type == OC_INST) {
+                inst_free(node->data.inst.ins);
+                node->data.inst.ins = nullptr;
+            }
+        };
+        release(n);
+        int used;
+        if (exits) {
+            // Keeps the node: it becomes a jump to the body.
+            n->type = OC_BRANCH;
+            std::memset(&n->data, 0, sizeof n->data);
+            n->data.branch.type = BLOCK_BRANCH;
+            n->data.branch.block = body;
+            used = 1;
+        } else {
+            n->type = OC_INST;
+            n->data.inst.ins = izx_CALL(func, 0, 0);
+            ocode_t *second = n->next;
+            release(second);
+            second->type = OC_INST;
+            std::memset(&second->data, 0, sizeof second->data);
+            second->data.inst.ins = izx_CALL2(func, 0);
+            used = 2;
+        }
+        if (!first_done) {
+            s_pa_assign_key(n);
+            keys[0] = n->pa_key;
+            if (used == 2) {
+                s_pa_assign_key(n->next);
+                keys[1] = n->next->pa_key;
+            }
+            first_done = true;
+        } else {
+            n->pa_key = keys[0];
+            if (used == 2)
+                n->next->pa_key = keys[1];
+        }
+        ocode_t *rest = used == 2 ? n->next->next : n->next;
+        for (int32_t k = used; k < item->length; k++) {
+            ocode_t *next = rest->next;
+            release(rest);
+            remove_instruction_from_block(o->block, rest);
+            rest = next;
+        }
+    }
+}
+
+int s_pa_perform_abstraction(ocode_t **last)
+{
+    int changed = 0;
+    for (pa_item_t *item = s_dictionary; item != nullptr; item = item->next) {
+        if (dump_procedural_abstraction)
+            s_pa_print_match(item);
+        const pa_occurrence_t *use = item->occurrences;
+        while (use != nullptr && use->overlap)
+            use = use->next;
+        KV_ASSERT(use != nullptr);
+        const int exits = s_ends_in_exit(use->last);
+        basic_block_t *body = nullptr;
+        symbol_t *func = s_pa_create_procedure(last, use->first, item->length, exits, &body);
+        s_pa_remove_overlaps(item);
+        s_pa_replace_instructions(item, func, body, exits, use);
+        changed = 1;
+    }
+    return changed;
+}
+
+int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
+{
+    if (list == nullptr)
+        return 0;
+    s_current_section_symbol = section;
+    ocode_t *last = list;
+    while (last->next != nullptr)
+        last = last->next;
+    s_block_id = 0;
+    s_block_list = s_pa_calculate_basic_blocks(list);
+    if (s_block_list == nullptr)
+        return 0;
+    s_keys.clear();
+    if (list->pa_key == 0) {
+        s_pa_assign_keys(list);
+    } else {
+        // Later runs: the keys stand; new nodes join their classes.
+        for (ocode_t *n = list; n != nullptr; n = n->next)
+            if (s_keyable(n))
+                s_keys.emplace(s_signature(n), n->pa_key);
+    }
+    s_pa_create_dictionary(s_block_list);
+    s_dictionary = s_pa_sort_dictionary_by_instructions_saved(s_dictionary);
+    s_pa_remove_unprofitable_items_from_dictionary();
+    const int changed = s_pa_perform_abstraction(&last);
+    if (dump_procedural_abstraction)
+        s_print_list("\n\nAFTER PROCEDURAL ABSTRACTION", list);
+    s_pa_free_dictionary();
+    s_items_by_first.clear();
+    s_item_index.clear();
+    s_pa_convert_block_branches(list);
+    s_pa_free_block_list(s_block_list);
+    s_block_list = nullptr;
+    return changed;
+}

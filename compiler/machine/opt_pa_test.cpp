@@ -1,0 +1,194 @@
+// Procedural abstraction over one section: which repeated sequences become
+// routines, what their occurrences become, and what is never matched.
+#include "opt.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <string>
+
+#include "opt_testutil.h"
+#include "regsym.h"
+#include "sym_testutil.h"
+
+using opttest::code_t;
+using opttest::function_symbol;
+using opttest::text;
+
+namespace {
+
+class OptPa : public SymModuleTest {
+public:
+    void SetUp() override
+    {
+        SymModuleTest::SetUp();
+        genInitSymbols();
+        section = sym_enter_section(SCN_CODE, ".code", 0, 0, 0, 0, 0);
+    }
+    // The section after one run, with the routines' numbers written as N
+    // (they count through the whole process).
+    std::string run(code_t &c, int *changed = nullptr)
+    {
+        const int made = perform_procedural_abstraction(section, c.head);
+        if (changed != nullptr)
+            *changed = made;
+        return std::regex_replace(text(c.head), std::regex("__pa_[0-9]+"), "__pa_N");
+    }
+    // The body repeated, then `tail` and a RETURN, in functions f0, f1 ...
+    void functions(code_t &c, int count, const std::function<void(code_t &)> &body,
+                   const std::function<void(code_t &, int)> &tail)
+    {
+        for (int k = 0; k < count; k++) {
+            symbol_t *f = function_symbol(("f" + std::to_string(k)).c_str());
+            c.function(f, [&](code_t &b) {
+                body(b);
+                tail(b, k);
+            });
+        }
+    }
+    void four(code_t &b)
+    {
+        b.inst(izx_opWF(INST_MOVF, x, 0, 0));
+        b.inst(izx_MOVWF(y, 0));
+        b.inst(izx_opWF(INST_INCF, z, 0, 1));
+        b.inst(izx_CLRF(x, 0));
+    }
+    static void distinct(code_t &b, int k) { b.inst(izx_MOVLW(k + 1)); }
+
+    symbol_t *section = nullptr;
+    symbol_t *x = objtest::make_symbol("x");
+    symbol_t *y = objtest::make_symbol("y");
+    symbol_t *z = objtest::make_symbol("z");
+};
+
+TEST_F(OptPa, FourInstructionsInThreeFunctionsBecomeOneRoutine)
+{
+    code_t c;
+    functions(c, 3, [&](code_t &b) { four(b); }, distinct);
+    int changed = 0;
+    const std::string out = run(c, &changed);
+    EXPECT_EQ(changed, 1);
+    const std::string call = "call __pa_N, 0; word2 __pa_N; ";
+    EXPECT_EQ(out, "{f0; " + call + "movlw 1; return 0; }f0; "
+                   "{f1; " + call + "movlw 2; return 0; }f1; "
+                   "{f2; " + call + "movlw 3; return 0; }f2; "
+                   "{__pa_N; movf x, 0, 1; movwf y, 1; incf z, 1, 1; clrf x, 1; return 0; }__pa_N")
+        << out;
+}
+
+TEST_F(OptPa, TwoOccurrencesPayOnlyFromSixInstructions)
+{
+    {
+        code_t c;
+        functions(c, 2, [&](code_t &b) { four(b); }, distinct);
+        const std::string before = text(c.head);
+        int changed = 1;
+        EXPECT_EQ(run(c, &changed), before);
+        EXPECT_EQ(changed, 0);
+    }
+    {
+        code_t c;
+        functions(c, 2, [&](code_t &b) {
+            four(b);
+            b.inst(izx_MOVWF(z, 0));
+            b.inst(izx_opWF(INST_DECF, y, 0, 1));
+        }, distinct);
+        const std::string out = run(c);
+        EXPECT_NE(out.find("{f0; call __pa_N, 0; word2 __pa_N; movlw 1"), std::string::npos) << out;
+        EXPECT_NE(out.find("{f1; call __pa_N, 0; word2 __pa_N; movlw 2"), std::string::npos) << out;
+        EXPECT_NE(out.find("decf y, 1, 1; return 0; }__pa_N"), std::string::npos) << out;
+    }
+}
+
+// A sequence that ends in the return needs none of its own: each
+// occurrence jumps to the routine's body.
+TEST_F(OptPa, SequenceEndingInAReturnIsJumpedTo)
+{
+    code_t c;
+    functions(c, 3, [&](code_t &b) { four(b); }, [](code_t &, int) {});
+    const std::string out = run(c);
+    EXPECT_EQ(out, "{f0; BRA L1; }f0; {f1; BRA L2; }f1; {f2; BRA L3; }f2; "
+                   "{__pa_N; L1:; L2:; L3:; movf x, 0, 1; movwf y, 1; incf z, 1, 1; clrf x, 1; "
+                   "return 0; }__pa_N")
+        << out;
+}
+
+// Where a sequence may not start or end: it never ends inside a two-word
+// instruction or on a conditional branch or skip, never starts directly
+// after a skip (the call that replaced it would be skipped whole), and never
+// takes in code of a function with inline assembly.
+TEST_F(OptPa, WhatIsNeverMatched)
+{
+    struct Case {
+        const char *name;
+        std::function<void(OptPa &, code_t &, int)> body;
+    };
+    const Case cases[] = {
+        {"a MOVFF whose second words differ",
+         [](OptPa &t, code_t &b, int k) {
+             b.inst(izx_opWF(INST_MOVF, t.x, 0, 0));
+             b.inst(izx_MOVWF(t.y, 0));
+             b.inst(izx_CLRF(t.z, 0));
+             b.inst(izx_MOVFF(t.x, 0));
+             b.inst(izx_MOVFF2(t.x, 0, t.y, k)); // the second words differ
+         }},
+        {"three nodes and a skip",
+         [](OptPa &t, code_t &b, int) {
+             b.inst(izx_opWF(INST_MOVF, t.x, 0, 0));
+             b.inst(izx_MOVWF(t.y, 0));
+             b.inst(izx_CLRF(t.z, 0));
+             b.inst(izx_BTFSC(t.z, 0, 1));
+         }},
+        {"after a skip",
+         [](OptPa &t, code_t &b, int) {
+             b.inst(izx_BTFSS(t.z, 0, 2));
+             t.four(b);
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        code_t c;
+        int n = 0;
+        functions(c, 3, [&](code_t &b) { k.body(*this, b, n++); }, distinct);
+        const std::string before = text(c.head);
+        EXPECT_EQ(run(c), before);
+    }
+    // Three more functions share the sequence with one that has inline
+    // assembly: only theirs is abstracted.
+    code_t c;
+    functions(c, 4, [&](code_t &b) { four(b); }, distinct);
+    for (ocode_t *n = c.head; n != nullptr; n = n->next)
+        if (n->type == OC_BFUNCT && n->data.function.sym->name == std::string("f1"))
+            n->data.function.sym->data.var.has_asm = 1;
+    const std::string out = run(c);
+    EXPECT_NE(out.find("{f1; movf x, 0, 1; movwf y"), std::string::npos) << out;
+    for (const char *f : {"{f0; call __pa_N", "{f2; call __pa_N", "{f3; call __pa_N"})
+        EXPECT_NE(out.find(f), std::string::npos) << out;
+}
+
+// A second run matches the routines' calls like any instruction.
+TEST_F(OptPa, LaterRunsMatchTheCallsOfEarlierOnes)
+{
+    code_t c;
+    functions(c, 3, [&](code_t &b) {
+        four(b);
+        b.inst(izx_MOVLW(50));
+        b.inst(izx_MOVWF(z, 0));
+        b.inst(izx_opWF(INST_ADDWF, y, 0, 1));
+    }, distinct);
+    int first = 0, second = 0, third = 1;
+    run(c, &first);
+    run(c, &second);
+    const std::string out = run(c, &third);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(third, 0);
+    // However the runs cut it, every function ends up with one call.
+    for (const char *f : {"{f0; call __pa_N, 0; word2 __pa_N; movlw 1",
+                          "{f1; call __pa_N, 0; word2 __pa_N; movlw 2",
+                          "{f2; call __pa_N, 0; word2 __pa_N; movlw 3"})
+        EXPECT_NE(out.find(f), std::string::npos) << out;
+    (void)second;
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+// Floating-point operations compiled from C: every one is a call of a
+// math-library routine on operands pushed on the software stack, the right
+// operand first, its result left where the first operand was pushed.
+#include <gtest/gtest.h>
+
+#include "rules_testutil.h"
+
+namespace {
+
+const char kDecls[] = "extern near float a; extern float g, h; extern near unsigned char c; extern int i;\n";
+
+TEST(FloatRules, LibraryCallsOnPushedOperands)
+{
+    rulestest::check_bodies(kDecls, {
+        {"the right operand pushed first, the result popped into g", "g = g + h;",
+         "movff h; word2 POSTINC1; movff h + 1; word2 POSTINC1; movff h + 2; word2 POSTINC1; movff h + 3; word2 POSTINC1; movff g; word2 POSTINC1; movff g + 1; word2 POSTINC1; movff g + 2; word2 POSTINC1; movff g + 3; word2 POSTINC1; call __addFP, 0; word2 __addFP; movf POSTDEC1, 1, 0; movff POSTDEC1; word2 g + 3; movff POSTDEC1; word2 g + 2; movff POSTDEC1; word2 g + 1; movff INDF1; word2 g"},
+        {"a comparison leaves 0 or 1 in W", "c = g > h;",
+         "movff h; word2 POSTINC1; movff h + 1; word2 POSTINC1; movff h + 2; word2 POSTINC1; movff h + 3; word2 POSTINC1; movff g; word2 POSTINC1; movff g + 1; word2 POSTINC1; movff g + 2; word2 POSTINC1; movff g + 3; word2 POSTINC1; call __gtFP, 0; word2 __gtFP; movwf c, 0"},
+        {"conversions from and to integers, one routine for both signs of the target", "g = c; i = g;",
+         "movff c; word2 POSTINC1; call __cast08uFP, 0; word2 __cast08uFP; movf POSTDEC1, 1, 0; movff POSTDEC1; word2 g + 3; movff POSTDEC1; word2 g + 2; movff POSTDEC1; word2 g + 1; movff INDF1; word2 g; movff g; word2 POSTINC1; movff g + 1; word2 POSTINC1; movff g + 2; word2 POSTINC1; movff g + 3; word2 POSTINC1; call __castFP16, 0; word2 __castFP16; movf POSTDEC1, 1, 0; movff POSTDEC1; word2 i + 1; movff INDF1; word2 i"},
+        {"a truth test compares with 0.0 and inverts W", "if (g) c = 1;",
+         "movff g; word2 POSTINC1; movff g + 1; word2 POSTINC1; movff g + 2; word2 POSTINC1; movff g + 3; word2 POSTINC1; movlw 0; movwf POSTINC1, 0; movlw 0; movwf POSTINC1, 0; movlw 0; movwf POSTINC1, 0; movlw 0; movwf POSTINC1, 0; call __eqFP, 0; word2 __eqFP; xorlw 1; bz ___if_lbl00001; movlw 1; movwf c, 0; ___if_lbl00001:"},
+        {"x += y in access RAM: y, then x, pushed; the sum popped into x", "a += g;",
+         "movff g; word2 POSTINC1; movff g + 1; word2 POSTINC1; movff g + 2; word2 POSTINC1; movff g + 3; word2 POSTINC1; movff a; word2 POSTINC1; movff a + 1; word2 POSTINC1; movff a + 2; word2 POSTINC1; movff a + 3; word2 POSTINC1; call __addFP, 0; word2 __addFP; movf POSTDEC1, 1, 0; movff POSTDEC1; word2 a + 3; movff POSTDEC1; word2 a + 2; movff POSTDEC1; word2 a + 1; movff INDF1; word2 a"},
+        {"x *= y in a frame slot", "float l; l *= g;",
+         "movff g; word2 POSTINC1; movff g + 1; word2 POSTINC1; movff g + 2; word2 POSTINC1; movff g + 3; word2 POSTINC1; movsf 1; word2 POSTINC1; movsf 2; word2 POSTINC1; movsf 3; word2 POSTINC1; movsf 4; word2 POSTINC1; call __mulFP, 0; word2 __mulFP; movf POSTDEC1, 1, 0; movf POSTDEC1, 0, 0; movwf 4, 0; movf POSTDEC1, 0, 0; movwf 3, 0; movf POSTDEC1, 0, 0; movwf 2, 0; movf INDF1, 0, 0; movwf 1, 0"},
+        {"++x and x++ as a statement: 1.0 pushed, then x", "++a; a++;",
+         "movlw 0; movwf POSTINC1, 0; movlw 0; movwf POSTINC1, 0; movlw 128; movwf POSTINC1, 0; movlw 63; movwf POSTINC1, 0; movff a; word2 POSTINC1; movff a + 1; word2 POSTINC1; movff a + 2; word2 POSTINC1; movff a + 3; word2 POSTINC1; call __addFP, 0; word2 __addFP; movf POSTDEC1, 1, 0; movff POSTDEC1; word2 a + 3; movff POSTDEC1; word2 a + 2; movff POSTDEC1; word2 a + 1; movff INDF1; word2 a; movlw 0; movwf POSTINC1, 0; movlw 0; movwf POSTINC1, 0; movlw 128; movwf POSTINC1, 0; movlw 63; movwf POSTINC1, 0; movff a; word2 POSTINC1; movff a + 1; word2 POSTINC1; movff a + 2; word2 POSTINC1; movff a + 3; word2 POSTINC1; call __addFP, 0; word2 __addFP; movf POSTDEC1, 1, 0; movff POSTDEC1; word2 a + 3; movff POSTDEC1; word2 a + 2; movff POSTDEC1; word2 a + 1; movff INDF1; word2 a"},
+    });
+}
+
+} // namespace

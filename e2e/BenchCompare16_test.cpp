@@ -75,6 +75,33 @@ TEST(BenchCompare16Test, SixteenBitComparisonsWithWidenedBytes)
     runOptimisedAndNot("e2e/programs/compare16_wide.c", e.get());
 }
 
+TEST(BenchCompare16Test, SixteenBitTestsMasksAndConditionalValues)
+{
+    Expectations e;
+    const uint16_t w = 0x0480;
+#define EXPECT_TEST(tn, vn, x)                                                              \
+    for (const char *where : {"L", "N", "B", "P", "R"})                                  \
+        e.add(std::string("t_") + where + "_" #tn "_" #vn, Kind::U8, COMPARE16_TEST_##tn(v)); \
+    for (const char *where : {"L", "N", "B"})                                            \
+        e.add(std::string("i_") + where + "_" #tn "_" #vn, Kind::U8, COMPARE16_TEST_##tn(v) ? 0x11 : 0x22);
+#define EXPECT_COND(cn, vn, x)                                                              \
+    for (const char *where : {"L", "B"}) {                                               \
+        e.add(std::string("qn_") + where + "_" #cn "_" #vn, Kind::U16, COMPARE16_COND_##cn(v, w)); \
+        e.add(std::string("qb_") + where + "_" #cn "_" #vn, Kind::U16, COMPARE16_COND_##cn(v, w)); \
+    }
+#define EXPECT_VALUE(vn, value, unused)                                                     \
+    {                                                                                      \
+        const uint16_t v = value;                                                          \
+        COMPARE16_TESTS(EXPECT_TEST, vn, 0)                                                \
+        COMPARE16_CONDITIONALS(EXPECT_COND, vn, 0)                                         \
+    }
+    COMPARE16_TEST_VALUES(EXPECT_VALUE, 0)
+#undef EXPECT_VALUE
+#undef EXPECT_COND
+#undef EXPECT_TEST
+    runOptimisedAndNot("e2e/programs/compare16_tests.c", e.get());
+}
+
 // x op k and k op x for every value and constant of a group, in a frame
 // slot, the access bank and banked RAM.
 void expectConstants(Expectations &e, bool groupA)

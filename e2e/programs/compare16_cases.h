@@ -31,6 +31,31 @@
     W(s3, S16, S8, 127, -1, x) W(s4, S16, S8, -1, 127, x) W(s5, S16, S8, 256, -1, x) \
     W(s6, S16, S8, -256, 0, x) W(s7, S16, S8, 128, 127, x) W(s8, S16, S8, 0x0080, -128, x)
 
+/* The values that the 16-bit tests take: T(name, value, x). */
+#define COMPARE16_TEST_VALUES(T, x) \
+    T(a, 0x0000, x) T(b, 0x0001, x) T(c, 0x0100, x) T(d, 0x0480, x) T(e, 0x8000, x) T(f, 0xFFFF, x)
+
+/* The tests, M(name, x, y), each COMPARE16_TEST_name(v): non-zero, not,
+ * masks of the low byte, of the high byte, on either side, and of both
+ * bytes. */
+#define COMPARE16_TESTS(M, x, y) \
+    M(nz, x, y) M(not, x, y) M(lo, x, y) M(hi, x, y) M(sg, x, y) M(zm, x, y) M(both, x, y)
+#define COMPARE16_TEST_nz(v) ((v) != 0)
+#define COMPARE16_TEST_not(v) (!(v))
+#define COMPARE16_TEST_lo(v) (((v) & 0x0080) != 0)
+#define COMPARE16_TEST_hi(v) (((v) & 0x0400) != 0)
+#define COMPARE16_TEST_sg(v) ((0x8000 & (v)) != 0)
+#define COMPARE16_TEST_zm(v) (((v) & 0x00FF) == 0)
+#define COMPARE16_TEST_both(v) (((v) & 0x0401) != 0)
+
+/* Conditional values of 16 bits, C(name, x, y), each COMPARE16_COND_name(v, w),
+ * w being 0x0480 in a variable. */
+#define COMPARE16_CONDITIONALS(C, x, y) C(min, x, y) C(max, x, y) C(eq, x, y) C(nz, x, y)
+#define COMPARE16_COND_min(v, w) ((v) < (w) ? (v) : (w))
+#define COMPARE16_COND_max(v, w) ((v) >= (w) ? (v) : 0x2222)
+#define COMPARE16_COND_eq(v, w) ((v) == (w) ? 0x1111 : 0x2222)
+#define COMPARE16_COND_nz(v, w) ((v) ? (v) : 0x5555)
+
 /* The constants compared with: K(name, kind, constant, x), in two groups
  * of each kind so that each group's results fit one bank. */
 #define COMPARE16_CONSTANTS_A(K, x) \

@@ -394,13 +394,35 @@ static void s_print_branch(const ocode_t *node, long line)
 {
     const char *name = s_branch_names[node->type - OC_BRANCH];
     // The negative-sign kinds end their line themselves.
-    const char *end = (node->type == OC_BN || node->type == OC_BNN) ? "\n" : "";
+    bool sign_kind = node->type == OC_BN || node->type == OC_BNN;
+    const char *end = sign_kind ? "\n" : "";
     std::string target;
     if (!s_target_text(node, target))
         target = "xxxx";
+#ifdef KVCC_TRADITIONAL
+    // The sign kinds have no form for a label-node target.
+    if (sign_kind && node->data.branch.type == LABEL_NODE_BRANCH)
+        target = "xxxx";
+#endif
     std::printf("(%4ld): %s %s%s", line, name, target.c_str(), end);
 }
 
+#ifdef KVCC_TRADITIONAL
+// The tested bit is always a symbol's byte; an unknown target kind prints
+// the kind alone.
+static void s_print_bit_test(const ocode_t *node, long line)
+{
+    const char *kind = node->type == OC_BTFBS ? "OC_BTFBS" : "OC_BTFBC";
+    const auto &bit = node->data.branch.data;
+    KV_ASSERT(bit.src_type == SRC_SYMBOL);
+    std::string target;
+    if (s_target_text(node, target))
+        std::printf("(%4ld): %s %s+%d, %d, %d --> %s", line, kind, s_name(bit.file.sym), static_cast<int>(bit.offset),
+                    static_cast<int>(bit.bit), static_cast<int>(bit.access), target.c_str());
+    else
+        std::printf("(%4ld): %s xxxx", line, kind);
+}
+#else
 static void s_print_bit_test(const ocode_t *node, long line)
 {
     std::printf("(%4ld): %s ", line, node->type == OC_BTFBS ? "OC_BTFBS" : "OC_BTFBC");
@@ -418,6 +440,7 @@ static void s_print_bit_test(const ocode_t *node, long line)
     else
         std::printf("(%4ld): OC_BTFBS xxxx", line);
 }
+#endif
 
 int printOcode(const ocode_t *node, int newline)
 {
@@ -451,6 +474,11 @@ int printOcode(const ocode_t *node, int newline)
         occupies = 1;
         break;
     default:
+#ifdef KVCC_TRADITIONAL
+        // A kind beyond the markers prints nothing.
+        if (node->type > OC_POP_TEMPS)
+            break;
+#endif
         KV_ASSERT(node->type >= OC_BRANCH && node->type <= OC_BNN);
         s_print_branch(node, line);
         occupies = 1;

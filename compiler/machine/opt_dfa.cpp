@@ -177,8 +177,10 @@ struct s_builder_t {
     void definitions(const inst_t *ins, const inst_t *word2)
     {
         switch (ins->opcode) {
+#ifndef KVCC_TRADITIONAL
         case INST_ADDFSR:
         case INST_SUBFSR:
+#endif
         case INST_LFSR:
             fsr(s_fsr_number(ins->operand[0]));
             pointer();
@@ -206,12 +208,14 @@ struct s_builder_t {
         case INST_MOVLB:
             byte(BSRsym, 0);
             break;
+#ifndef KVCC_TRADITIONAL
         case INST_ADDULNK:
         case INST_SUBULNK:
         case INST_PUSHL:
             fsr(2);
             pointer();
             break;
+#endif
         case INST_ADDWF:
         case INST_ADDWFC:
         case INST_DECF:
@@ -288,6 +292,7 @@ struct s_builder_t {
             auto_modify(ins->operand[0]);
             break;
         }
+#ifndef KVCC_TRADITIONAL
         case INST_MOVSF: {
             const operand_t &dst = word2->operand[0];
             if (dst.type == SYMBOL_OP)
@@ -297,6 +302,7 @@ struct s_builder_t {
         case INST_MOVSS:
             pointer();
             break;
+#endif
         case INST_MULLW:
         case INST_MULWF:
             byte(PRODLsym, 0);
@@ -328,14 +334,17 @@ struct s_builder_t {
             byte(TBLPTRLsym, 2);
             break;
         case INST_CALL:
+#ifndef KVCC_TRADITIONAL
         case INST_CALLW:
+#endif
         case INST_RCALL:
             call();
             break;
         default:
-            // GOTO, CLRWDT, returns, skips and every instruction without a
-            // row: nothing that the analysis follows (dead-code removal
-            // keeps those that act by themselves).
+            // GOTO, CLRWDT (which inline assembly may bring), returns,
+            // skips and every instruction without a row: nothing that the
+            // analysis follows (dead-code removal keeps those that act by
+            // themselves).
             break;
         }
     }

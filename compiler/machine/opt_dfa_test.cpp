@@ -128,7 +128,14 @@ TEST_F(OptDfa, DefinitionsAndUsesOfEachInstruction)
          "FSR1L FSR1L+1 ptr", ""},
         {"TBLRD*+", [](code_t &c) { c.inst(s_bare(INST_TBLRDPOSTINC)); },
          "TBLPTRL TBLPTRL+1 TBLPTRL+2 TABLAT", "TBLPTRL TBLPTRL+1 TBLPTRL+2"},
-        // No row: nothing, and the compiler goes on.
+        // The destination forms without flags (SWAPF shares its row with
+        // the skips, which never reach the analysis: it takes them for
+        // branches).
+        {"SWAPF x, F", [&](code_t &c) { c.inst(izx_opWF(INST_SWAPF, x, 0, 1)); }, "x", "BSR x"},
+        {"SWAPF POSTINC0, W", [](code_t &c) { c.inst(izx_opWF(INST_SWAPF, POSTINC0sym, 0, 0)); },
+         "FSR0L FSR0L+1 WREG", "FSR0L FSR0L+1 ptr"},
+        // No row (inline assembly may bring it): nothing, and the compiler
+        // goes on.
         {"CLRWDT", [](code_t &c) { c.inst(s_bare(INST_CLRWDT)); }, "", ""},
     };
     for (const row_t &r : rows) {

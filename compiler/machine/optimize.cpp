@@ -77,6 +77,44 @@ const symref_row_t s_symref_table[] = {
     {&TBLPTRUsym, 0, &TBLPTRLsym, 2},
 };
 
+#ifdef KVCC_TRADITIONAL
+// The math registers: a reference that reaches a further byte of the
+// library's layout (__AARGB7 ... __AARGB0 __AEXP, __REMB3 ... __REMB0 on
+// __AARGB7 ... __AARGB4, __BARGB3 ... __BARGB0 __BEXP) names that byte's
+// own register.
+std::vector<symref_row_t> s_math_symref_rows()
+{
+    symbol_t *const *aarg[] = {&AARGB0sym, &AARGB1sym, &AARGB2sym, &AARGB3sym,
+                               &AARGB4sym, &AARGB5sym, &AARGB6sym, &AARGB7sym};
+    symbol_t *const *barg[] = {&BARGB0sym, &BARGB1sym, &BARGB2sym, &BARGB3sym};
+    symbol_t *const *remb[] = {&REMB0sym, &REMB1sym, &REMB2sym, &REMB3sym};
+    std::vector<symref_row_t> rows;
+    for (int n = 0; n < 8; n++)
+        for (int k = 1; k <= n + 1; k++)
+            rows.push_back({aarg[n], k, k == n + 1 ? &AEXPsym : aarg[n - k], 0});
+    for (int n = 0; n < 4; n++)
+        for (int k = 0; k <= n; k++)
+            rows.push_back({remb[n], k, aarg[n + 4 - k], 0});
+    for (int n = 0; n < 4; n++)
+        for (int k = 1; k <= n + 1; k++)
+            rows.push_back({barg[n], k, k == n + 1 ? &BEXPsym : barg[n - k], 0});
+    return rows;
+}
+#endif
+
+// The first row naming the reference renames it.
+template <typename Rows> bool s_rename(const Rows &rows, symbol_t **sym, int32_t *offset)
+{
+    for (const symref_row_t &row : rows) {
+        if (*sym == *row.from && *offset == row.from_offset) {
+            *sym = *row.to;
+            *offset = row.to_offset;
+            return true;
+        }
+    }
+    return false;
+}
+
 void s_normalize_operand(operand_t &op)
 {
     if (op.type == SYMBOL_OP)
@@ -226,13 +264,12 @@ void s_normalize_symref(symbol_t **sym, int32_t *offset)
 {
     if (FSR0Hsym == nullptr)
         return;
-    for (const symref_row_t &row : s_symref_table) {
-        if (*sym == *row.from && *offset == row.from_offset) {
-            *sym = *row.to;
-            *offset = row.to_offset;
-            return;
-        }
-    }
+    if (s_rename(s_symref_table, sym, offset))
+        return;
+#ifdef KVCC_TRADITIONAL
+    static const std::vector<symref_row_t> math = s_math_symref_rows();
+    s_rename(math, sym, offset);
+#endif
 }
 
 void s_normalize_all_symrefs()

@@ -422,4 +422,271 @@ TEST_F(TradMathTest, FloatIncrementInProgramMemory)
     }
 }
 
+// ------------------------------------------------------------ 3 and 4 bytes
+
+const uint32_t kValuesLong[] = {0,        1,          2,          7,          0x80,       0xFF,       0x100,      0x12345,
+                                0x7FFFFF, 0x800000,   0xFFFFFF,   0x7FFFFFFF, 0x80000000, 0xDEADBEEF, 0xFFFFFFF0, 0xFFFFFFFF};
+
+uint32_t mask_of(int n)
+{
+    return n == 4 ? 0xFFFFFFFFu : 0xFFFFFFu;
+}
+
+// C's result of v op d on n-byte operands (op 0 *, 1 /, 2 %); false when C
+// leaves it undefined.
+bool c_result(int op, bool is_signed, int n, uint32_t v, uint32_t d, uint32_t &out)
+{
+    uint32_t m = mask_of(n);
+    v &= m;
+    d &= m;
+    if (op == 0) {
+        out = static_cast<uint32_t>(static_cast<uint64_t>(v) * d) & m;
+        return true;
+    }
+    if (d == 0)
+        return false;
+    if (!is_signed) {
+        out = op == 1 ? v / d : v % d;
+        return true;
+    }
+    int64_t a = sext(v, n), b = sext(d, n);
+    if (b == -1 && a == -(int64_t(1) << (8 * n - 1)))
+        return false;
+    out = static_cast<uint32_t>(op == 1 ? a / b : a % b) & m;
+    return true;
+}
+
+// Every pair of test values that C defines for the operation.
+template <typename Check> void each_defined_pair(int op, bool is_signed, int n, Check check)
+{
+    for (uint32_t v : kValuesLong)
+        for (uint32_t d : kValuesLong) {
+            uint32_t want;
+            if (c_result(op, is_signed, n, v, d, want))
+                check(v, d, want);
+        }
+}
+
+Lines mv_n(int n, const std::string &from, const std::string &to)
+{
+    Lines out;
+    for (int i = 0; i < n; i++) {
+        std::string k = i == 0 ? "" : " + " + std::to_string(i);
+        Lines one = mv(from + k, to + k);
+        out.insert(out.end(), one.begin(), one.end());
+    }
+    return out;
+}
+
+TEST_F(TradMathTest, WideLibraryCallSequences)
+{
+    symbol_t *none = nullptr;
+    expect_cases({
+        {"24-bit product of B and a variable: the variable goes to A", ozxMULLong(ozx_out(7), 3, BARGB2sym, 0, y, 0),
+         cat({mv_n(3, "y", "__AARGB2"), call("FXM2424U")})},
+        {"24-bit product of two variables", ozxMULLong(ozx_out(7), 3, x, 0, y, 0),
+         cat({mv_n(3, "x", "__AARGB2"), mv_n(3, "y", "__BARGB2"), call("FXM2424U")})},
+        {"32-bit x *= 6", ozxMULLongA_Iconst(ozx_out(7), 4, x, 0, 0, 6),
+         cat({{"movlw 6", "movwf __BARGB3, 0", "clrf __BARGB3 + 1, 0", "clrf __BARGB3 + 2, 0", "clrf __BARGB3 + 3, 0"},
+              mv_n(4, "x", "__AARGB3"), call("FXM3232"), mv_n(4, "__AARGB7", "x")})},
+        {"signed 32-bit x /= 4 through the library", ozxDIVLongA_Iconst(ozx_out(7), 1, 4, x, 0, 0, 4),
+         cat({{"movlw 4", "movwf __BARGB3, 0", "clrf __BARGB3 + 1, 0", "clrf __BARGB3 + 2, 0", "clrf __BARGB3 + 3, 0"},
+              mv_n(4, "x", "__AARGB3"), call("FXD3232S"), mv_n(4, "__AARGB3", "x")})},
+        {"x /= 0: nothing", ozxDIVLongA_Iconst(ozx_out(7), 1, 4, x, 0, 0, 0), {}},
+        {"x %= 0: nothing", ozxMODLongA_Iconst(ozx_out(7), 0, 4, y, 0, 0, x, 0, 0, 0), {}},
+        {"signed 24-bit remainder of two values", ozxMODLong(ozx_out(7), 1, 3, x, 0, INDF2sym, 2),
+         cat({mv_n(3, "x", "__AARGB2"), {"movlw 2"}, mv("PLUSW2", "__BARGB2"), {"movlw 3"}, mv("PLUSW2", "__BARGB2 + 1"),
+              {"movlw 4"}, mv("PLUSW2", "__BARGB2 + 2"), mv("__BARGB2 + 2", "TABLAT"), call("FXD2424S"),
+              {"btfbc TABLAT, 7, 7", "movlw 0", "negf __REMB2, 0", "comf __REMB2 + 1, 1, 0", "addwfc __REMB2 + 1, 1, 0",
+               "comf __REMB2 + 2, 1, 0", "addwfc __REMB2 + 2, 1, 0"}})},
+        {"signed 32-bit x %= y", ozxMODLongA(ozx_out(7), 1, 4, 0, x, 0, y, 0),
+         cat({mv_n(4, "y", "__BARGB3"), mv_n(4, "x", "__AARGB3"), mv("__BARGB3 + 3", "TABLAT"), call("FXD3232S"),
+              {"btfbc TABLAT, 7, 10", "comf __REMB3, 1, 0", "comf __REMB3 + 1, 1, 0", "comf __REMB3 + 2, 1, 0",
+               "comf __REMB3 + 3, 1, 0", "incf __REMB3, 1, 0", "movlw 0", "addwfc __REMB3 + 1, 1, 0",
+               "addwfc __REMB3 + 2, 1, 0", "addwfc __REMB3 + 3, 1, 0"},
+              mv_n(4, "__REMB3", "x")})},
+        {"24-bit x *= y at FSR0 walks back", ozxMULLongA(ozx_out(7), 3, INDF0sym, 0, y, 0),
+         cat({mv_n(3, "y", "__BARGB2"), mv("POSTINC0", "__AARGB2"), mv("POSTINC0", "__AARGB2 + 1"),
+              mv("INDF0", "__AARGB2 + 2"), call("FXM2424U"), mv("__AARGB5 + 2", "POSTDEC0"), mv("__AARGB5 + 1", "POSTDEC0"),
+              mv("__AARGB5", "INDF0")})},
+        {"24-bit x /= B in program memory walks back", ozxDIVLongA(ozx_out(7), 0, 3, TBLPTRDEREFsym, 0, BARGB2sym, 0),
+         cat({{"tblrdpostinc"}, mv("TABLAT", "__AARGB2"), {"tblrdpostinc"}, mv("TABLAT", "__AARGB2 + 1"), {"tblrd"},
+              mv("TABLAT", "__AARGB2 + 2"), call("FXD2424U"), mv("__AARGB2 + 2", "TABLAT"), {"tblwtpostdec"},
+              mv("__AARGB2 + 1", "TABLAT"), {"tblwtpostdec"}, mv("__AARGB2", "TABLAT"), {"tblwt"}})},
+        {"unsigned 32-bit x %= 0x1000", ozxMODLongA_Iconst(ozx_out(7), 0, 4, none, 0, 0, x, 0, 0, 0x1000),
+         {"movlw 15", "andwf x + 1, 1, 0", "clrf x + 2, 0", "clrf x + 3, 0"}},
+        {"the same with a value location", ozxMODLongA_Iconst(ozx_out(7), 0, 4, y, 0, 0, x, 0, 0, 0x1000),
+         cat({mv("x", "y"), {"movlw 15", "andwf x + 1, 1, 0"}, mv("x + 1", "y + 1"),
+              {"clrf x + 2, 0", "clrf y + 2, 0", "clrf x + 3, 0", "clrf y + 3, 0"}})},
+        {"a value location that is the destination counts as none",
+         ozxMODLongA_Iconst(ozx_out(7), 0, 4, x, 0, 0, x, 0, 0, 0x1000),
+         {"movlw 15", "andwf x + 1, 1, 0", "clrf x + 2, 0", "clrf x + 3, 0"}},
+        {"at FSR0 with a value location", ozxMODLongA_Iconst(ozx_out(7), 0, 4, y, 0, 0, INDF0sym, 0, 0, 0x1000),
+         cat({mv("POSTINC0", "y"), {"movlw 15", "andwf INDF0, 1, 0"}, mv("POSTINC0", "y + 1"),
+              {"clrf POSTINC0, 0", "clrf y + 2, 0", "clrf POSTINC0, 0", "clrf y + 3, 0"}})},
+        {"signed x %= -3 always negates", ozxMODLongA_Iconst(ozx_out(7), 1, 4, y, 0, 0, x, 0, 0, -3),
+         cat({{"movlw 253", "movwf __BARGB3, 0", "setf __BARGB3 + 1, 0", "setf __BARGB3 + 2, 0", "setf __BARGB3 + 3, 0"},
+              mv_n(4, "x", "__AARGB3"), call("FXD3232S"),
+              {"comf __REMB3, 1, 0", "comf __REMB3 + 1, 1, 0", "comf __REMB3 + 2, 1, 0", "comf __REMB3 + 3, 1, 0",
+               "incf __REMB3, 1, 0", "movlw 0", "addwfc __REMB3 + 1, 1, 0", "addwfc __REMB3 + 2, 1, 0",
+               "addwfc __REMB3 + 3, 1, 0"},
+              mv_n(4, "__REMB3", "x"), mv_n(4, "__REMB3", "y")})},
+    });
+    // Shifts and negations, no library.
+    for (ocode_t *code : {ozxDIVLongA_Iconst(ozx_out(7), 0, 4, x, 0, 0, 0x10000), ozxMULLongA_Iconst(ozx_out(7), 4, x, 0, 0, -8),
+                          ozxMODLongA_Iconst(ozx_out(7), 1, 4, none, 0, 0, x, 0, 0, -1)}) {
+        for (const std::string &l : lines_of(code))
+            EXPECT_EQ(l.find("call"), std::string::npos) << l;
+        objFree(code);
+    }
+}
+
+TEST_F(TradMathTest, WideCompoundFormsCompute)
+{
+    const uint32_t constants[] = {1, 3, 6, 4, 0x1000, 0x10000, 0x800000, 0x80000000, 0xFFFFFFFD, 0xFFFFFFF8, 0xFFFFFFFF,
+                                  0xFFFFF000, 0xFFF000, 0xFFFFFF, 0x7FFFFF};
+    for (int n = 3; n <= 4; n++)
+        for (int is_signed = 0; is_signed < 2; is_signed++)
+            for (const ozx_sim_place_t &p : places())
+                for (int op = 0; op < 3; op++) {
+                    SCOPED_TRACE(std::to_string(n) + " bytes " + p.name() + (is_signed ? " signed" : " unsigned") +
+                                 " op " + std::to_string(op));
+                    // By a variable.
+                    ocode_t *code = op == 0   ? ozxMULLongA(ozx_out(7), n, p.sym(), p.offset(), y, 0)
+                                    : op == 1 ? ozxDIVLongA(ozx_out(7), is_signed, n, p.sym(), p.offset(), y, 0)
+                                              : ozxMODLongA(ozx_out(7), is_signed, n, 0, p.sym(), p.offset(), y, 0);
+                    each_defined_pair(op, is_signed, n, [&](uint32_t v, uint32_t d, uint32_t want) {
+                        ozx_sim_t s = sim();
+                        p.put(s, v & mask_of(n), n);
+                        s.set(y, 0, d, n);
+                        ASSERT_TRUE(s.run(code));
+                        EXPECT_EQ(p.get(s, n), want) << v << " op " << d;
+                        expect_pointer_home(s, p);
+                    });
+                    objFree(code);
+                    // By a constant; the remainder also into a value location.
+                    for (uint32_t k : constants) {
+                        ocode_t *kc = op == 0   ? ozxMULLongA_Iconst(ozx_out(7), n, p.sym(), p.offset(), 1, static_cast<int32_t>(k))
+                                      : op == 1 ? ozxDIVLongA_Iconst(ozx_out(7), is_signed, n, p.sym(), p.offset(), 1,
+                                                                     static_cast<int32_t>(k))
+                                                : ozxMODLongA_Iconst(ozx_out(7), is_signed, n, f, 4, 1, p.sym(), p.offset(), 1,
+                                                                     static_cast<int32_t>(k));
+                        for (uint32_t v : kValuesLong) {
+                            uint32_t want;
+                            if (!c_result(op, is_signed, n, v, k, want))
+                                continue;
+                            ozx_sim_t s = sim();
+                            p.put(s, v & mask_of(n), n);
+                            ASSERT_TRUE(s.run(kc));
+                            EXPECT_EQ(p.get(s, n), want) << v << " op " << k;
+                            if (op == 2) {
+                                EXPECT_EQ(s.get(f, 4, n), want) << v << " % " << k;
+                            }
+                        }
+                        objFree(kc);
+                    }
+                }
+}
+
+TEST_F(TradMathTest, WideTwoValueFormsCompute)
+{
+    struct Operand {
+        const char *what;
+        symbol_t *sym;
+        int32_t offset;
+    };
+    for (int n = 3; n <= 4; n++) {
+        symbol_t *A = n == 3 ? AARGB2sym : AARGB3sym, *B = n == 3 ? BARGB2sym : BARGB3sym;
+        symbol_t *R = n == 3 ? REMB2sym : REMB3sym, *P = n == 3 ? AARGB5sym : AARGB7sym;
+        const Operand firsts[] = {{"variable", x, 0}, {"stack", INDF2sym, 4}, {"A", A, 0}, {"B", B, 0}};
+        const Operand seconds[] = {{"variable", y, 0}, {"B", B, 0}, {"A", A, 0}};
+        for (int is_signed = 0; is_signed < 2; is_signed++)
+            for (int op = 0; op < 3; op++)
+                for (const Operand &a : firsts)
+                    for (const Operand &b : seconds) {
+                        // Division takes its dividend only from A or memory and its
+                        // divisor only from B or memory; both in one register pair
+                        // is no operation at all.
+                        if (a.sym == b.sym || (op != 0 && (a.sym == B || b.sym == A)))
+                            continue;
+                        SCOPED_TRACE(std::to_string(n) + " bytes op " + std::to_string(op) + (is_signed ? " signed " : " ") +
+                                     a.what + ", " + b.what);
+                        ocode_t *code = op == 0   ? ozxMULLong(ozx_out(7), n, a.sym, a.offset, b.sym, b.offset)
+                                        : op == 1 ? ozxDIVLong(ozx_out(7), is_signed, n, a.sym, a.offset, b.sym, b.offset)
+                                                  : ozxMODLong(ozx_out(7), is_signed, n, a.sym, a.offset, b.sym, b.offset);
+                        each_defined_pair(op, is_signed, n, [&](uint32_t v, uint32_t d, uint32_t want) {
+                            ozx_sim_t s = sim();
+                            if (a.sym == INDF2sym)
+                                ozx_sim_t::put(s.frame, 4, v, n);
+                            else
+                                s.set(a.sym, 0, v, n);
+                            s.set(b.sym, 0, d, n);
+                            ASSERT_TRUE(s.run(code));
+                            EXPECT_EQ(s.get(op == 0 ? P : op == 1 ? A : R, 0, n), want) << v << " op " << d;
+                        });
+                        objFree(code);
+                    }
+    }
+}
+
+TEST_F(TradMathTest, WideComparisons)
+{
+    expect_cases({
+        {"24-bit equality of two variables", ozxEqual(ozx_out(7), 3, x, 0, 0, f, 0, 1),
+         {"movf x, 0, 0", "movlb high( f )", "xorwf f, 0, 1", "bnz L", "movf x + 1, 0, 0", "movlb high( f )",
+          "xorwf f + 1, 0, 1", "bnz L", "movf x + 2, 0, 0", "movlb high( f )", "xorwf f + 2, 0, 1", "bnz L", "<label>"}},
+        {"signed 32-bit order", ozxCompareLong(ozx_out(7), 1, 4, x, 0, 0, y, 0, 0),
+         {"movf x + 3, 0, 0", "xorwf y + 3, 0, 0", "btfbc WREG, 7, 3", "rlcf y + 3, 0, 0", "bra L", "movf y, 0, 0",
+          "subwf x, 0, 0", "movf y + 1, 0, 0", "subwfb x + 1, 0, 0", "movf y + 2, 0, 0", "subwfb x + 2, 0, 0",
+          "movf y + 3, 0, 0", "subwfb x + 3, 0, 0", "<label>"}},
+        {"signed order against a value at FSR0", ozxCompareLong(ozx_out(7), 1, 3, x, 0, 0, INDF0sym, 0, 0),
+         cat({{"movlw 2"}, mv("PLUSW0", "PRODL"),
+              {"movf x + 2, 0, 0", "xorwf PRODL, 0, 0", "btfbc WREG, 7, 3", "rlcf PRODL, 0, 0", "bra L",
+               "movf POSTINC0, 0, 0", "subwf x, 0, 0", "movf POSTINC0, 0, 0", "subwfb x + 1, 0, 0", "movf POSTINC0, 0, 0",
+               "subwfb x + 2, 0, 0", "<label>"}})},
+    });
+    const ozx_sim_place_t var_x{SIM_VAR, x}, var_f{SIM_VAR, f}, fsr0{SIM_FSR0, nullptr}, rom{SIM_ROM, nullptr};
+    const std::pair<ozx_sim_place_t, ozx_sim_place_t> pairs[] = {{var_x, var_f}, {fsr0, var_f}, {var_x, fsr0}, {rom, var_f},
+                                                                  {var_x, rom}};
+    for (int n = 3; n <= 4; n++)
+        for (int is_signed = 0; is_signed < 2; is_signed++)
+            for (const auto &pq : pairs) {
+                const ozx_sim_place_t &p = pq.first, &q = pq.second;
+                bool in_rom = p.where == SIM_ROM || q.where == SIM_ROM;
+                SCOPED_TRACE(std::to_string(n) + " bytes " + p.name() + " against " + q.name() +
+                             (is_signed ? " signed" : " unsigned"));
+                ocode_t *eq = ozxEqual(ozx_out(7), n, p.sym(), p.offset(), p.where == SIM_VAR && p.var == f, q.sym(),
+                                       q.offset(), q.where == SIM_VAR && q.var == f);
+                ocode_t *lt = is_signed && in_rom
+                                  ? nullptr
+                                  : ozxCompareLong(ozx_out(7), is_signed, n, p.sym(), p.offset(), p.var == f, q.sym(),
+                                                   q.offset(), q.var == f);
+                for (uint32_t a : kValuesLong)
+                    for (uint32_t b : kValuesLong) {
+                        uint32_t m = mask_of(n);
+                        ozx_sim_t s = sim();
+                        p.put(s, a & m, n);
+                        q.put(s, b & m, n);
+                        ASSERT_TRUE(s.run(eq));
+                        EXPECT_EQ(s.z, (a & m) == (b & m)) << a << " == " << b;
+                        if (lt == nullptr)
+                            continue;
+                        ozx_sim_t t = sim();
+                        p.put(t, a & m, n);
+                        q.put(t, b & m, n);
+                        ASSERT_TRUE(t.run(lt));
+                        bool less = is_signed ? sext(a, n) < sext(b, n) : (a & m) < (b & m);
+                        EXPECT_EQ(!t.c, less) << a << " < " << b;
+                    }
+                objFree(eq);
+                objFree(lt);
+            }
+}
+
+TEST_F(TradMathTest, SignedComparisonInProgramMemoryIsAnInternalError)
+{
+    EXPECT_DEATH(ozxCompareLong(ozx_out(7), 1, 4, TBLPTRDEREFsym, 0, 0, x, 0, 0), "Internal compiler error");
+    EXPECT_DEATH(ozxCompareLong(ozx_out(7), 1, 4, x, 0, 0, TBLPTRDEREFsym, 0, 0), "Internal compiler error");
+}
+
 } // namespace

@@ -334,6 +334,20 @@ void ConfigDirective(const std::string &operand)
             break;
         pos = comma + 1;
     }
+    // Absolute output: the first CONFIG of pass 2 stores every register's
+    // final value (pass 1 has applied every setting).
+    if (!g.ObjectMode && !g.Pass1 && !s.secondPassWritten) {
+        s.secondPassWritten = true;
+        const int32_t saved = g.LocationCounter;
+        for (int slot = 0; slot < kSlots; ++slot) {
+            const int32_t value = ConfigRegisterValue(slot);
+            if (value < 0)
+                continue;
+            g.LocationCounter = static_cast<int32_t>(s.base) + slot;
+            EmitConfigByte(static_cast<uint32_t>(value));
+        }
+        g.LocationCounter = saved;
+    }
 }
 
 void OldConfigDirective(const std::string &operand)

@@ -40,6 +40,31 @@ TEST_F(ConfigTest, SettingsByName)
     EXPECT_TRUE(contains(lst, "Error[176]  : CONFIG Directive Error:  (processor \"9L025\" is invalid for CONFIG directive)"));
 }
 
+// Outside object mode the registers' final values reach the hex file at
+// their addresses, once, whichever CONFIG lines set them.
+TEST_F(ConfigTest, AbsoluteOutputHoldsTheRegisterBytes)
+{
+    const struct {
+        const char *source;
+        const char *record; // bytes of 0x300001-0x300003
+    } cases[] = {
+        {"        CONFIG WDT=OFF\n        NOP\n", ":03000100021F1E"},
+        {"        CONFIG WDT=ON\n        NOP\n", ":03000100021F1F"},
+        // A later CONFIG line's setting (oscillator XT) is in the bytes too.
+        {"        CONFIG WDT=OFF\n        NOP\n        CONFIG OSC=XT\n", ":03000100011F1E"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.source);
+        assemble("9R6416", k.source);
+        const std::string hex = read("t.HEX");
+        EXPECT_NE(hex.find(":020000040030CA\n"), std::string::npos) << hex;
+        EXPECT_NE(hex.find(k.record), std::string::npos) << hex;
+        EXPECT_EQ(hex.find(k.record), hex.rfind(k.record)) << hex;
+    }
+    assemble("9R6416", "        NOP\n");
+    EXPECT_EQ(read("t.HEX").find(":020000040030CA"), std::string::npos);
+}
+
 TEST_F(ConfigTest, NumericConfigurationWordsAndIdLocations)
 {
     struct Case {

@@ -543,6 +543,13 @@ void EmitWord(int32_t value)
     StoreCodeWord(word);
 }
 
+void EmitConfigByte(uint32_t value)
+{
+    if (!g.ObjectMode)
+        g.ListCodeText += HexByte(value & 0xFF) + " ";
+    StoreCodeByte(static_cast<uint8_t>(value));
+}
+
 void EmitDataByte(uint32_t value)
 {
     if (!g.Pass1)

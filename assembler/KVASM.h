@@ -36,6 +36,8 @@ void EmitWord(int32_t value);
 // One byte of program-memory data in object mode, written to the current
 // section (pass 2); advances by one address.
 void EmitDataByte(uint32_t value);
+// One configuration byte at LocationCounter (absolute output).
+void EmitConfigByte(uint32_t value);
 // Four hexadecimal digits with those the linker fills (by RelocationType and
 // family) shown as "?".
 std::string RelocationMaskText(std::string digits);

@@ -206,18 +206,12 @@ mop_next:
     movff mR+3, mA+3
     btfss msign, 1, 1
     bra mop_result
-    negf mA, 1
-    comf mA+1, 1, 1
-    comf mA+2, 1, 1
-    comf mA+3, 1, 1
-    movlw 0
-    addwfc mA+1, 1, 1
-    addwfc mA+2, 1, 1
-    addwfc mA+3, 1, 1
-    bra mop_result
+    bra mop_negate
 mop_quotient:
     btfss msign, 0, 1
     bra mop_result
+    /* The result in mA negated (two's complement of 32 bits). */
+mop_negate:
     negf mA, 1
     comf mA+1, 1, 1
     comf mA+2, 1, 1

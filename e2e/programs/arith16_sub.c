@@ -10,18 +10,7 @@
 
 #pragma config XINST = ON
 
-#pragma udata access arith16s_near
-near unsigned int N_U16_a, N_U16_b, N_U16_r;
-near int N_S16_a, N_S16_b, N_S16_r;
-near unsigned char N_w;
-#pragma udata arith16s_operands
-unsigned int B_U16_a, B_U16_b, B_U16_r;
-int B_S16_a, B_S16_b, B_S16_r;
-unsigned int *P_U16_a, *P_U16_b;
-int *P_S16_a, *P_S16_b;
-unsigned char B_w;
-#define ROM_OPERAND(pn, K, a, b, unused) rom BENCH_T(K) R_##pn = a;
-ARITH16_PAIRS(ROM_OPERAND, 0)
+#include "arith16_operands.h"
 
 struct three { char c[3]; };
 struct big { char c[257]; };

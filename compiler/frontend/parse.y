@@ -185,6 +185,7 @@ static pcodehl_t *s_enum_label(const hl_value_t &str, const hl_value_t &cnst, pc
     else
         std::snprintf(text, size, "%s%ld", str.w[0].s,
                       static_cast<long>(static_cast<int32_t>(value)));
+    std::free(str.w[0].s); // the scanner's copy of the name, used up here
     return enumerated_label_statement(stmt, text, line, FILE_);
 }
 

@@ -18,6 +18,7 @@
 #define COMPILER_OPT_H
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 
 #include "ocode.h"
@@ -122,9 +123,9 @@ struct leader_index_t {
 };
 // The block that begins with `leader`: found, or a new one (numbered from
 // *counter, which grows either way) linked in at its place in program
-// order. `index`, when given, must hold every block of the list.
+// order. `index` holds every block of the list.
 basic_block_t *s_add_leader(basic_block_t **entry, ocode_t *leader, int *counter,
-                            leader_index_t *index = nullptr);
+                            leader_index_t *index);
 void s_add_adjacency(basic_block_t *from, basic_block_t *to);
 void s_remove_adjacency(basic_block_t *from, basic_block_t *to);
 void add_to_blockset(blockset_t **set, basic_block_t *block);

@@ -249,27 +249,13 @@ basic_block_t *s_add_leader(basic_block_t **entry, ocode_t *leader, int *counter
                             leader_index_t *index)
 {
     basic_block_t *block = s_new_block(counter);
-    basic_block_t *before = nullptr;
-    if (index != nullptr) {
-        auto at = index->by_seq.lower_bound(leader->seq);
-        if (at != index->by_seq.end() && at->second->bblock == leader) {
-            std::free(block); // its number stays used
-            return at->second;
-        }
-        if (at != index->by_seq.begin())
-            before = std::prev(at)->second;
-        index->by_seq.emplace_hint(at, leader->seq, block);
-    } else {
-        for (basic_block_t *b = *entry; b != nullptr; b = b->next) {
-            if (b->bblock == leader) {
-                std::free(block); // its number stays used
-                return b;
-            }
-            if (b->bblock->seq > leader->seq)
-                break;
-            before = b;
-        }
+    auto at = index->by_seq.lower_bound(leader->seq);
+    if (at != index->by_seq.end() && at->second->bblock == leader) {
+        std::free(block); // its number stays used
+        return at->second;
     }
+    basic_block_t *before = at != index->by_seq.begin() ? std::prev(at)->second : nullptr;
+    index->by_seq.emplace_hint(at, leader->seq, block);
     block->bblock = leader;
     block->prev = before;
     block->next = before != nullptr ? before->next : *entry;

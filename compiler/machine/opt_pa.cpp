@@ -155,12 +155,6 @@ int32_t s_saved_words(const pa_item_t *item)
 
 // ------------------------------------------------------------------ keys
 
-int s_pa_compare_instructions(const ocode_t *a, const ocode_t *b)
-{
-    KV_ASSERT(s_keyable(a) && s_keyable(b));
-    return s_signature(a) == s_signature(b) ? 0 : 1;
-}
-
 // A node equal to one that has a key takes that key; any other node the
 // next one. The table stands for the backward search over the section: with
 // equality an equivalence, the nearest equal node before a node has the key

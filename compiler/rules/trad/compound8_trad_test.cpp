@@ -2,9 +2,7 @@
 // through kvcc-traditional's selector, their code compared with the rules'
 // sequences. Locals are auto: a in frame slot 0, b in slot 1, s a struct
 // of one-bit fields in slot 2.
-#include "rules_testutil.h"
-
-#include <sstream>
+#include "trad_testutil.h"
 
 namespace {
 
@@ -18,27 +16,12 @@ const char *const kDecls =
     "signed char sg;\n"
     "struct bits { unsigned x : 1; unsigned y : 1; };\n";
 
-// The statements' code in f, from after the frame's allocation to the
-// return label, joined by "; ".
+// The statements' code in f.
 std::string code_of(const std::string &stmts)
 {
-    const std::string text = std::string(kDecls) +
-                             "void f(void) { auto volatile unsigned char a, b; auto volatile struct bits s; "
-                             "auto volatile signed char c; " + stmts + " }";
-    std::istringstream in(rulestest::generate(text));
-    std::string line, out;
-    bool inside = false, body = false;
-    while (std::getline(in, line)) {
-        if (line == "f {")
-            inside = true;
-        else if (inside && !body)
-            body = line == "addwf FSR1L, 1, 0";
-        else if (body && line.rfind("___return_lbl", 0) == 0)
-            return out;
-        else if (body)
-            out += (out.empty() ? "" : "; ") + line;
-    }
-    return "(no body) " + rulestest::generate(text);
+    return tradtest::body(std::string(kDecls) +
+                          "void f(void) { auto volatile unsigned char a, b; auto volatile struct bits s; "
+                          "auto volatile signed char c; " + stmts + " }");
 }
 
 struct Case {

@@ -16,23 +16,11 @@ const char *const kDecls =
     "signed char sg;\n"
     "struct bits { unsigned x : 1; unsigned y : 1; };\n";
 
-// The statements' code in f.
-std::string code_of(const std::string &stmts)
+void check(std::initializer_list<tradtest::Case> cases)
 {
-    return tradtest::body(std::string(kDecls) +
-                          "void f(void) { auto volatile unsigned char a, b; auto volatile struct bits s; "
-                          "auto volatile signed char c; " + stmts + " }");
-}
-
-struct Case {
-    const char *stmts;
-    std::string code;
-};
-
-void check(std::initializer_list<Case> cases)
-{
-    for (const Case &c : cases)
-        EXPECT_EQ(code_of(c.stmts), c.code) << c.stmts;
+    tradtest::check(std::string(kDecls) + "void f(void) { auto volatile unsigned char a, b; auto volatile struct bits s; "
+                                          "auto volatile signed char c; ",
+                    cases);
 }
 
 // The slot's old value goes to INDF1 before W is loaded, so a slot
@@ -120,6 +108,24 @@ TEST(Compound8TradRules, Multiplication)
         {"c *= -2;", "movlw 3; movff PLUSW2; word2 INDF1; negf INDF1, 0; bcf INDF1, 7, 0; rlncf INDF1, 1, 0; movlw 3; "
                      "movff INDF1; word2 PLUSW2"},
         {"a *= 0x10;", "swapf INDF2, 0, 0; andlw 240; movwf INDF2, 0"},
+    });
+}
+
+// A value used: the new byte is in the target (and W or PRODL) and goes
+// on from there.
+TEST(Compound8TradRules, ValueUsed)
+{
+    check({
+        {"g = (a += n);", "movf n, 0, 0; addwf INDF2, 1, 0; movff INDF2; word2 g"},
+        {"g = (a -= n);", "movf n, 0, 0; subwf INDF2, 1, 0; movff INDF2; word2 g"},
+        {"g = (a &= 0);", "clrf INDF2, 0; movff INDF2; word2 g"},
+        {"g = (a *= n);", "movf n, 0, 0; mulwf INDF2, 0; movff PRODL; word2 INDF2; movff PRODL; word2 g"},
+        {"g = (b *= n);", "movlw 1; movff PLUSW2; word2 INDF1; movf n, 0, 0; mulwf INDF1, 0; movlw 1; movff PRODL; "
+                          "word2 PLUSW2; movff PRODL; word2 g"},
+        {"g = (*p -= b);", "movff p; word2 FSR0L; movff p + 1; word2 FSR0L + 1; movlw 1; movf PLUSW2, 0, 0; "
+                           "subwf INDF0, 1, 0; movff INDF0; word2 g"},
+        {"g = (*q -= a);", "movff q; word2 TBLPTRL; movff q + 1; word2 TBLPTRL + 1; movf INDF2, 0, 0; tblrd; "
+                           "subwf TABLAT, 1, 0; tblwt; movff TABLAT; word2 g"},
     });
 }
 

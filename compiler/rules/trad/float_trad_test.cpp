@@ -10,11 +10,6 @@ namespace {
 
 const char *const kDecls = "float x, y; unsigned char g; float *fp; rom float *rp;\n";
 
-std::string code_of(const std::string &stmts)
-{
-    return tradtest::body(std::string(kDecls) + "void f(void) { auto float a, b; " + stmts + " }");
-}
-
 // MOVFF of the four bytes of one float to another: "x" to "__AARGB2".
 std::string mv4(const std::string &from, const std::string &to)
 {
@@ -39,15 +34,9 @@ std::string call(const std::string &routine)
 const std::string kOneIntoB = "clrf __BARGB2, 0; clrf __BARGB2 + 1, 0; movlw 128; movwf __BARGB2 + 2, 0; movlw 63; "
                               "movwf __BARGB2 + 3, 0";
 
-struct Case {
-    const char *stmts;
-    std::string code;
-};
-
-void check(std::initializer_list<Case> cases)
+void check(std::initializer_list<tradtest::Case> cases)
 {
-    for (const Case &c : cases)
-        EXPECT_EQ(code_of(c.stmts), c.code) << c.stmts;
+    tradtest::check(std::string(kDecls) + "void f(void) { auto float a, b; ", cases);
 }
 
 // A comparison's routine answers in W, XORLW 1 turns it into the zero
@@ -140,6 +129,99 @@ TEST(FloatTradRules, IncrementAndDecrement)
         {"x--;", mv4("x", "__AARGB2") + step + call("FPS32") + "; " + mv4("__AARGB2", "x")},
         {"y = x++;", mv4("x", "__AARGB2") + step + call("FPA32") + "; " + mv4("x", "y") + "; " + mv4("__AARGB2", "x")},
         {"y = x--;", mv4("x", "__AARGB2") + step + call("FPS32") + "; " + mv4("x", "y") + "; " + mv4("__AARGB2", "x")},
+    });
+}
+
+// Byte i of a float register: "__AARGB2 + 2".
+std::string reg(const char *r, int i)
+{
+    return std::string(r) + (i == 0 ? "" : " + " + std::to_string(i));
+}
+
+// The frame slots of a (offset 0) and b (offset 4): read with a MOVLW per
+// byte or with W stepped, walked through FSR2, or through FSR0 set to FSR2.
+TEST(FloatTradRules, IncrementAndDecrementOnTheStack)
+{
+    const std::string step = "; " + kOneIntoB + "; ";
+    std::string fsr0_read = mv("FSR2L", "FSR0L") + "; " + mv("FSR2L + 1", "FSR0L + 1");
+    std::string lit_read, up_read, walk_read, up_write = "movlw 4", walk_write, down_write = "movlw 7", keep = "movlw 7";
+    for (int i = 0; i < 4; i++) {
+        fsr0_read += "; " + mv(i < 3 ? "POSTINC0" : "INDF0", reg("__AARGB2", i));
+        lit_read += (i ? "; " : "") + std::string("movlw ") + std::to_string(4 + i) + "; " + mv("PLUSW2", reg("__AARGB2", i));
+        up_read += (i ? "; incf WREG, 0, 0; " : "movlw 4; ") + mv("PLUSW2", reg("__AARGB2", i));
+        up_write += (i ? "; incf WREG, 0, 0; " : "; ") + mv(reg("__AARGB2", i), "PLUSW2");
+        const char *w = i == 0 ? "POSTINC2" : i == 1 ? "POSTDEC2" : "PLUSW2";
+        const std::string pre = i == 2 ? "movlw 2; " : i == 3 ? "incf WREG, 0, 0; " : "";
+        walk_read += (i ? "; " : "") + pre + mv(w, reg("__AARGB2", i));
+        walk_write += (i ? "; " : "") + pre + mv(reg("__AARGB2", i), w);
+        down_write += (i ? "; decf WREG, 0, 0; " : "; ") + mv(reg("__AARGB2", 3 - i), "PLUSW2");
+        keep += (i ? "; decf WREG, 0, 0; " : "; ") + mv("PLUSW2", reg("x", 3 - i));
+    }
+    std::string fsr0_write;
+    for (int i = 3; i >= 0; i--)
+        fsr0_write += (i < 3 ? "; " : "") + mv(reg("__AARGB2", i), i ? "POSTDEC0" : "INDF0");
+    check({
+        {"a++;", fsr0_read + step + call("FPA32") + "; " + fsr0_write},
+        {"b++;", lit_read + step + call("FPA32") + "; " + down_write},
+        {"a--;", walk_read + step + call("FPS32") + "; " + walk_write},
+        {"b--;", up_read + step + call("FPS32") + "; " + up_write},
+        {"x = b++;", up_read + step + call("FPA32") + "; " + keep + "; " + up_write.substr(std::string("movlw 4; ").size())},
+    });
+}
+
+// A left operand already in A (its code last), a right operand in a frame
+// slot, slot 0 walked; the test against zero of a value in A.
+TEST(FloatTradRules, StackOperandsAndTests)
+{
+    std::string walk_b, lit_b, to_x;
+    for (int i = 0; i < 4; i++) {
+        walk_b += (i ? "; " : "") + mv(i < 3 ? "POSTINC2" : "POSTDEC2", reg("__BARGB2", i));
+        lit_b += (i ? "; " : "") + std::string("movlw ") + std::to_string(4 + i) + "; " + mv("PLUSW2", reg("__BARGB2", i));
+        to_x += "; " + mv(reg("__AARGB2", i), reg("x", i));
+    }
+    walk_b += "; movf POSTDEC2, 1, 0; movf POSTDEC2, 1, 0";
+    std::string walk_a = walk_b;
+    for (size_t at; (at = walk_a.find("__BARGB2")) != std::string::npos;)
+        walk_a.replace(at, 8, "__AARGB2");
+    check({
+        {"x = a * b;", walk_a + "; " + lit_b + "; " + call("FPM32") + to_x},
+        {"x = y / a;", mv4("y", "__AARGB2") + "; " + walk_b + "; " + call("FPD32") + to_x},
+        {"x = y / b;", mv4("y", "__AARGB2") + "; " + lit_b + "; " + call("FPD32") + to_x},
+        {"if (x + y) g = 1;", mv4("y", "__BARGB2") + "; " + mv4("x", "__AARGB2") + "; " + call("FPA32") +
+                                  "; clrf __BARGB2, 0; clrf __BARGB2 + 1, 0; clrf __BARGB2 + 2, 0; clrf __BARGB2 + 3, 0; " +
+                                  call("TAEQB32") + "; xorlw 1; bz ___if_lbl00001; movlb high( g ); movlw 1; movwf g, 1; "
+                                                    "___if_lbl00001:"},
+    });
+}
+
+// Through FSR0: the prefix form leaves FSR0 below the float, the postfix
+// value selects the destination's bank and walks FSR0 down and up again.
+// In program memory the old value of a postfix -- waits on the software
+// stack across the call.
+TEST(FloatTradRules, IncrementAndDecrementThroughPointers)
+{
+    const std::string step = "; " + kOneIntoB + "; ";
+    std::string read0, down_below, old_out, new_in, rom_read, push, pop, write;
+    for (int i = 0; i < 4; i++) {
+        read0 += "; " + mv(i < 3 ? "POSTINC0" : "INDF0", reg("__AARGB2", i));
+        down_below += (i ? "; " : "") + mv(reg("__AARGB2", 3 - i), "POSTDEC0");
+        old_out += (i ? "; " : "") + mv(i < 3 ? "POSTDEC0" : "INDF0", reg("x", 3 - i));
+        new_in += (i ? "; " : "") + mv(reg("__AARGB2", i), i < 3 ? "POSTINC0" : "INDF0");
+        rom_read += std::string(i < 3 ? "tblrdpostinc; " : "tblrd; ") + mv("TABLAT", reg("__AARGB2", i)) + "; " +
+                    mv("TABLAT", reg("x", i)) + "; ";
+        push += mv(reg("__AARGB2", i), "POSTINC1") + "; ";
+        pop += "; movf POSTDEC1, 1, 0; " + mv("INDF1", reg("x", 3 - i));
+        write += (i ? "; " : "") + mv(reg("__AARGB2", 3 - i), "TABLAT") + (i < 3 ? "; tblwtpostdec" : "; tblwt");
+    }
+    const std::string fsr0 = "movff fp; word2 FSR0L; movff fp + 1; word2 FSR0L + 1";
+    check({
+        {"y = ++*fp;", fsr0 + read0 + step + call("FPA32") + "; " + down_below + "; " + mv4("__AARGB2", "y")},
+        {"x = (*fp)++;", fsr0 + "; movlb high( x )" + read0 + step + call("FPA32") + "; " + old_out + "; " + new_in},
+        {"x = (*rp)--;", "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; " + rom_read + push + kOneIntoB + "; " +
+                             mv("TBLPTRL", "POSTINC1") + "; " + mv("TBLPTRH", "POSTINC1") + "; " + mv("TBLPTRU", "POSTINC1") +
+                             "; " + call("FPS32") + "; movf POSTDEC1, 1, 0; " + mv("INDF1", "TBLPTRU") +
+                             "; movf POSTDEC1, 1, 0; " + mv("INDF1", "TBLPTRH") + "; movf POSTDEC1, 1, 0; " +
+                             mv("INDF1", "TBLPTRL") + "; " + write + pop},
     });
 }
 

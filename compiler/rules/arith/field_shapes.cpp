@@ -39,7 +39,7 @@ void field_sign_extend(brg_ctx_t &c, const attrib_t &field)
     if ((field.bitf_flags & 1) == 0)
         return;
     c.out.node(objBTFBCLiteral(WREGsym, 0, izx_access(WREGsym), field.bit_width - 1, 2, c.out.line, c.out.file));
-    c.out.inst(izx_IORLW(0xFF ^ s_masks(field).mask));
+    c.out.inst(izx_IORLW(-(s_masks(field).mask + 1)));
 }
 
 void field_extract(brg_ctx_t &c, const attrib_t &field, field_byte_t byte)

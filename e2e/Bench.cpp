@@ -22,11 +22,12 @@ namespace {
 
 const char *const DEVICE = "9R6416";
 const char *const COMMAND_FILE = "lkr/9r6416.lkr";
-// The start-up and register modules and the math library's part every
+// The start-up and register modules and the math library's parts every
 // program is linked with; the first defines _startup, which the reset
 // vector jumps to.
 const char *const SUPPORT_SOURCES[] = {"examples/9r6416_startup.c", "examples/9r6416_regs.c",
-                                       "examples/9r6416_regs_wide.c", "e2e/mathlib.c"};
+                                       "examples/9r6416_regs_wide.c", "e2e/mathlib.c",
+                                       "e2e/floatlib.c"};
 const char *const OUTPUT = "bench";
 
 std::string baseName(const std::string &path)

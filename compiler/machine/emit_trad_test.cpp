@@ -210,6 +210,10 @@ TEST_F(TraditionalObject, StaticParametersGetAliasesAtTheirPlace)
         EXPECT_EQ(sym(alias).n_sclass, C_EXT) << "the function's linkage";
     }
     EXPECT_EQ(sym("__f:1").n_value, sym("__f:0").n_value + 2);
+    // The alias of a static function's parameter is static too.
+    ASSERT_EQ(0, compile("static int s(int a) { return a; }\nint t(void) { return s(1); }\n", 101)) << out;
+    EXPECT_EQ(sym("__s:0").n_sclass, C_STAT);
+    EXPECT_EQ(sym("__s:0").n_value, sym("a").n_value);
 
     // Auto parameters have no alias.
     ASSERT_EQ(0, compile("int f(int a) { return a; }\n")) << out;

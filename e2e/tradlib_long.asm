@@ -30,7 +30,7 @@ FXM2424U
         clrf    __AARGB5
         clrf    __AARGB4
         clrf    __AARGB3
-        movlw   24
+        movlw   D'24'
         movwf   __TEMP
 mul24_loop
         btfss   __BARGB2, 0
@@ -60,7 +60,7 @@ FXD2424U
         clrf    __REMB2
         clrf    __REMB1
         clrf    __REMB0
-        movlw   24
+        movlw   D'24'
         movwf   __TEMP
 div24u_loop
         clrf    __TEMPB3
@@ -145,7 +145,7 @@ FXM3232
         clrf    __AARGB6
         clrf    __AARGB5
         clrf    __AARGB4
-        movlw   32
+        movlw   D'32'
         movwf   __TEMP
 mul32_loop
         btfss   __BARGB3, 0
@@ -180,7 +180,7 @@ FXD3232U
         clrf    __REMB2
         clrf    __REMB1
         clrf    __REMB0
-        movlw   32
+        movlw   D'32'
         movwf   __TEMP
 div32u_loop
         clrf    __TEMPB3

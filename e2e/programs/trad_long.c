@@ -59,15 +59,15 @@ unsigned char long_done;
 #define COMPUTE_B(on, op, pw, K, x) r_B_##on##_##pw = a_##pw op b_##pw;
 #define PAIR_B24(pn, K, a, b, x) MATH_OPS(COMPUTE_B, pn##_24, K, 0)
 #define PAIR_B32(pn, K, a, b, x) MATH_OPS(COMPUTE_B, pn##_32, K, 0)
-/* The frame-slot operands: one pair of locals per width, loaded for each
- * pair. */
-#define COMPUTE_L(on, op, pw, K, w) r_L_##on##_##pw = la##w op lb##w;
-#define PAIR_L(pw, K, w)               \
-    la##w = a_##pw;                    \
-    lb##w = b_##pw;                    \
-    MATH_OPS(COMPUTE_L, pw, K, w)
-#define PAIR_L24(pn, K, a, b, x) PAIR_L(pn##_24, K, 24)
-#define PAIR_L32(pn, K, a, b, x) PAIR_L(pn##_32, K, 32)
+/* The frame-slot operands: one pair of locals of each kind, loaded for
+ * each pair. */
+#define COMPUTE_L(on, op, pw, K, x) r_L_##on##_##pw = la_##K op lb_##K;
+#define PAIR_L(pw, K)                  \
+    la_##K = a_##pw;                   \
+    lb_##K = b_##pw;                   \
+    MATH_OPS(COMPUTE_L, pw, K, 0)
+#define PAIR_L24(pn, K, a, b, x) PAIR_L(pn##_24, K)
+#define PAIR_L32(pn, K, a, b, x) PAIR_L(pn##_32, K)
 #define SET_VALUE(vn, K, v, w, y, z) v_##vn##_##w = v;
 #define BY(cn, k, op, on, vn, w) r_K_##on##_##vn##_##w##_##cn = v_##vn##_##w op (k);
 #define BY_ALL(vn, K, v, w, y, z) \
@@ -75,8 +75,10 @@ unsigned char long_done;
 
 void main(void)
 {
-    auto short long la24, lb24;
-    auto long la32, lb32;
+    auto short long la_S24, lb_S24;
+    auto unsigned short long la_U24, lb_U24;
+    auto long la_S32, lb_S32;
+    auto unsigned long la_U32, lb_U32;
 
     MATH_PAIRS_24(SET, 24)
     MATH_PAIRS_32(SET, 32)

@@ -174,10 +174,4 @@ void long_math_const(brg_ctx_t &c, const attrib_t &value, int which, const attri
     c.self.ilist = c.out.head;
 }
 
-void long_into_registers(brg_ctx_t &, attrib_t &to, int which)
-{
-    to.sym = s_register(4, which);
-    to.offset = 0;
-}
-
 #endif

@@ -46,7 +46,5 @@ void long_modulo_by(brg_ctx_t &c, const attrib_t &value, const attrib_t &cnst, i
 // other ones, and the routine is called. An address constant is stored by
 // its address bytes. The constant's code runs before the value's.
 void long_math_const(brg_ctx_t &c, const attrib_t &value, int which, const attrib_t &cnst, int integer);
-// Phase 0/1: `to` computes its 32-bit value into the registers `which`.
-void long_into_registers(brg_ctx_t &c, attrib_t &to, int which);
 
 #endif

@@ -759,13 +759,15 @@ private:
     // "copLongA_Iconst N,C,T,kK" and "SUBLongA_Iconst N,C,T,kK" (T op= kid
     // K's integer constant); C "-" is no copy; a "!" passes an operand as
     // banked; INDF0 and TBLPTRDEREF reach a value through FSR0 or TBLPTR.
+    // The in-place forms also take N = 2 without a copy: the 16-bit
+    // routines, whose pointers end where they started.
     void routine_long(bool run, const std::string &name)
     {
-        int n = static_cast<int>(number());
-        if (n != 3 && n != 4)
-            fail(name + " takes 3 or 4 bytes");
-        expect(",");
         const bool in_place = name.find("LongA") != std::string::npos;
+        int n = static_cast<int>(number());
+        if (n != 3 && n != 4 && !(in_place && n == 2))
+            fail(name + (in_place ? " takes 2, 3 or 4 bytes" : " takes 3 or 4 bytes"));
+        expect(",");
         loc_t first, copy;
         bool no_copy = false;
         if (in_place && at("-")) {
@@ -789,10 +791,23 @@ private:
         }
         if (first.slot || t.slot || b.slot)
             fail(name + " takes no frame slot");
+        if (n == 2 && !no_copy)
+            fail(name + " over 2 bytes takes no copy");
         if (!run)
             return;
         int cop = op_->data.expr.cop;
         auto flag = [](const loc_t &l) { return l.banked ? 1 : 0; };
+        if (n == 2) {
+            if (name == "copLongA")
+                ozxcop16A(c_->out, cop, t.sym, t.off, flag(t), b.sym, b.off, flag(b));
+            else if (name == "SUBLongA")
+                ozxSUB16A(c_->out, t.sym, t.off, flag(t), b.sym, b.off, flag(b));
+            else if (name == "copLongA_Iconst")
+                ozxcop16A_Iconst(c_->out, cop, t.sym, t.off, flag(t), k->icnst);
+            else
+                ozxSUB16A_Iconst(c_->out, t.sym, t.off, flag(t), k->icnst);
+            return;
+        }
         if (!in_place) {
             if (name == "copLong")
                 ozxcopLong(c_->out, cop, n, first.sym, first.off, flag(first), t.sym, t.off, flag(t), b.sym, b.off, flag(b));

@@ -90,7 +90,8 @@
 // (T op= B in place, each byte also copied to C), copLongA_Iconst N,C,T,kK
 // and SUBLongA_Iconst N,C,T,kK (T op= kid K's integer constant); C is "-"
 // for no copy; INDF0 and TBLPTRDEREF stand for the value FSR0 or TBLPTR
-// addresses.
+// addresses. The four in-place forms also take N = 2 with C "-" (the
+// 16-bit in-place routines).
 //
 // The operator (copWF, cop=...) and the constant are the node's, or for a
 // conversion node or of a test those of its operand: I_C16TO8(I_cop16(..)),

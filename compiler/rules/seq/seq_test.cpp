@@ -68,6 +68,8 @@ TEST(SeqNotation, FaultsAreNamed)
         {"EQLG k0,s", "EQLG takes a kid's constant, not 's'"},
         {"if k1.icnst<3 { }", "':' expected"},
         {"copLong 2,d,k0,k1", "copLong takes 3 or 4 bytes"},
+        {"copLongA 1,-,k0,k1", "copLongA takes 2, 3 or 4 bytes"},
+        {"SUBLongA_Iconst 2,d,k0,k1", "SUBLongA_Iconst over 2 bytes takes no copy"},
         {"SUBLong 4,[d],k0,k1", "SUBLong takes no frame slot"},
         {"copLongA_Iconst 4,-,d,s", "copLongA_Iconst takes a kid's constant, not 's'"},
         {"MOVLW k1.icnst.4", "kN.icnst.K takes a byte 0 to 3"},
@@ -107,6 +109,10 @@ TEST(SeqNotation, FaultsAreNamed)
     // integer constant.
     EXPECT_EQ(seq_check("copLong 3,d!,k0,INDF0; SUBLong 4,d,TBLPTRDEREF,k1!; copLongA 4,-,k0!,k1; SUBLongA 3,r,d,k1; "
                         "copLongA_Iconst 4,-,d!,k1; SUBLongA_Iconst 3,k0,d,k1; MOVLW k1.icnst.3 => k0"),
+              "");
+    // The 16-bit in-place forms.
+    EXPECT_EQ(seq_check("copLongA 2,-,INDF0,k1!; SUBLongA 2,-,k0,TBLPTRDEREF; copLongA_Iconst 2,-,k0!,k1; "
+                        "SUBLongA_Iconst 2,-,TBLPTRDEREF,k1 => k0"),
               "");
 }
 

@@ -22,11 +22,16 @@ namespace {
 
 const char *const DEVICE = "9R6416";
 const char *const COMMAND_FILE = "lkr/9r6416.lkr";
+// Without the extended instruction set the access bank is all of 0x00-0x7F.
+const char *const TRAD_COMMAND_FILE = "e2e/9r6416_trad.lkr";
 // The start-up and register modules and the math library's part every
 // program is linked with; the first defines _startup, which the reset
 // vector jumps to.
 const char *const SUPPORT_SOURCES[] = {"examples/9r6416_startup.c", "examples/9r6416_regs.c",
                                        "examples/9r6416_regs_wide.c", "e2e/mathlib.c"};
+// The non-extended build's math library: every assembly module of e2e/
+// named so, in name order.
+const char *const TRAD_LIBRARY_PREFIX = "tradlib_";
 const char *const OUTPUT = "bench";
 
 std::string baseName(const std::string &path)
@@ -117,7 +122,8 @@ Bench::Build Bench::assemble(const std::string &source)
     if (!copySource(source))
         return Build::Failed;
     const std::string stem = std::filesystem::path(source).stem().string();
-    if (!step("kvasmwin", {baseName(source), std::string("/p") + DEVICE, "/o" + stem + ".o", "/y+"})) {
+    if (!step("kvasmwin", {baseName(source), std::string("/p") + DEVICE, "/o" + stem + ".o",
+                           cTraditional ? "/y-" : "/y+"})) {
         cLog += readText(cDir + "/" + stem + ".ERR");
         return Build::Failed;
     }
@@ -142,7 +148,7 @@ Bench::Build Bench::compile(const std::string &source)
         if (entry.path().extension() == ".h")
             std::filesystem::copy_file(entry.path(), cDir + "/" + entry.path().filename().string(),
                                        std::filesystem::copy_options::overwrite_existing, ec);
-    std::vector<std::string> args{"--extended", "-p", DEVICE};
+    std::vector<std::string> args{cTraditional ? "--no-extended" : "--extended", "-p", DEVICE};
     args.insert(args.end(), cOptions.begin(), cOptions.end());
     args.push_back(name);
     if (!step("kvcc", args)) {
@@ -173,8 +179,16 @@ bool Bench::definesFunction(const std::string &object, const std::string &name)
 Bench::Build Bench::build(const std::vector<std::string> &sources, const std::vector<std::string> &inputs)
 {
     std::vector<std::string> all(std::begin(SUPPORT_SOURCES), std::end(SUPPORT_SOURCES));
-    all.insert(all.end(), sources.begin(), sources.end());
     std::vector<std::string> objects;
+    if (cTraditional) {
+        all.pop_back(); // the extended build's library
+        for (const std::string &lib : tradLibrary()) {
+            if (assemble(lib) != Build::Ready)
+                return Build::Failed;
+            objects.push_back(objectOf(lib));
+        }
+    }
+    all.insert(all.end(), sources.begin(), sources.end());
     for (const std::string &s : all) {
         const Build compiled = compile(s);
         if (compiled != Build::Ready)
@@ -199,18 +213,31 @@ Bench::Build Bench::build(const std::vector<std::string> &sources, const std::ve
     return linkObjects(objects);
 }
 
+std::vector<std::string> Bench::tradLibrary()
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(sourceRoot() + "/e2e", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(TRAD_LIBRARY_PREFIX, 0) == 0 && entry.path().extension() == ".asm")
+            found.push_back("e2e/" + name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 Bench::Build Bench::linkObjects(const std::vector<std::string> &objects)
 {
     std::error_code ec;
-    std::filesystem::copy_file(sourceRoot() + "/" + COMMAND_FILE,
-                               cDir + "/" + baseName(COMMAND_FILE),
+    const std::string commandFile = cTraditional ? TRAD_COMMAND_FILE : COMMAND_FILE;
+    std::filesystem::copy_file(sourceRoot() + "/" + commandFile, cDir + "/" + baseName(commandFile),
                                std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) {
-        cLog += "cannot copy " + std::string(COMMAND_FILE) + ": " + ec.message() + "\n";
+        cLog += "cannot copy " + commandFile + ": " + ec.message() + "\n";
         return Build::Failed;
     }
     std::vector<std::string> args(objects);
-    args.push_back(baseName(COMMAND_FILE));
+    args.push_back(baseName(commandFile));
     const std::string cof = std::string(OUTPUT) + ".cof";
     for (const char *a : {"/o", cof.c_str(), "/m", "bench.map"})
         args.push_back(a);
@@ -266,6 +293,8 @@ void Bench::loadImage()
     const bool extended = extendedMode(cImage, error);
     if (!error.empty())
         ADD_FAILURE() << error;
+    if (cTraditional && extended)
+        ADD_FAILURE() << "a program of the non-extended build runs with the extended-mode setting on";
     cCore.setExtended(extended);
     cCore.reset();
     cCore.load(cImage);

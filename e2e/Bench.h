@@ -49,6 +49,13 @@ public:
     // Options added to every compiler command line from now on (-O- runs
     // the program without the optimiser).
     void setCompilerOptions(const std::vector<std::string> &options) { cOptions = options; }
+    // From now on sources are compiled by the non-extended build (kvcc
+    // --no-extended) and assembled for the non-extended instruction set,
+    // and build() links the non-extended math library (every
+    // e2e/tradlib_*.asm) in place of e2e/mathlib.c; the program must then
+    // run with the device's extended-mode setting off.
+    void setTraditional(bool traditional) { cTraditional = traditional; }
+    bool traditional() const { return cTraditional; }
 
     // Compiles one C source (path relative to the source tree; the headers
     // beside it are copied along) into the scratch directory: Ready when the
@@ -56,7 +63,7 @@ public:
     // code for a selection rule the source needs.
     Build compile(const std::string &source);
     // Assembles one assembly source (path relative to the source tree) in
-    // object mode for the extended instruction set into <stem>.o in the
+    // object mode for the build's instruction set into <stem>.o in the
     // scratch directory.
     Build assemble(const std::string &source);
     // Stores objects of the scratch directory in a new library there.
@@ -96,6 +103,9 @@ public:
 
     // The source tree's root, from the test's working directory.
     static std::string sourceRoot();
+    // The non-extended math library's sources (paths relative to the
+    // source tree).
+    static std::vector<std::string> tradLibrary();
     // Whether the sample device runs the image in extended mode, as its
     // extended-mode configuration setting says; false with `error` set
     // when the device data cannot tell.
@@ -110,6 +120,7 @@ private:
     std::string cBin;
     std::string cLog;
     std::vector<std::string> cOptions;
+    bool cTraditional = false;
     std::map<std::string, uint32_t> cSymbols;  // from the COD file
     ProgramImage cImage;
     RuskCore cCore;

@@ -93,15 +93,19 @@ struct Expectations {
 
 // Builds and runs the program with the optimiser on and then off (-O-):
 // every expected value holds both ways, and the optimised program takes no
-// more program memory.
-inline void runOptimisedAndNot(const char *source, const std::vector<Bench::Expect> &expected)
+// more program memory. `traditional`: with the non-extended build (its
+// math library, the device's extended instructions off).
+inline void runOptimisedAndNot(const char *source, const std::vector<Bench::Expect> &expected,
+                               bool traditional = false)
 {
     const char *const labels[2] = {"optimiser on", "optimiser off (-O-)"};
     const std::vector<std::string> options[2] = {{}, {"-O-"}};
     uint32_t bytes[2] = {};
+    SCOPED_TRACE(traditional ? "non-extended build" : "extended build");
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(labels[k]);
         Bench bench;
+        bench.setTraditional(traditional);
         bench.setCompilerOptions(options[k]);
         BUILD_OR_SKIP(bench, source);
         RUN_TO_STOP(bench);
@@ -109,6 +113,17 @@ inline void runOptimisedAndNot(const char *source, const std::vector<Bench::Expe
         bytes[k] = bench.programBytes();
     }
     EXPECT_LE(bytes[0], bytes[1]) << "the optimised program is larger";
+}
+
+// The same in the extended and then the non-extended build. A program
+// that runs in both sets the extended-mode configuration only for the
+// extended build (#ifdef __EXTENDEDZX__).
+inline void runBothBuilds(const char *source, const std::vector<Bench::Expect> &expected)
+{
+    runOptimisedAndNot(source, expected, false);
+    if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped())
+        return;
+    runOptimisedAndNot(source, expected, true);
 }
 
 } // namespace e2e

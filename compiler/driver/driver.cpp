@@ -124,13 +124,19 @@ enum {
 #define OPT_ACCESS_OFF OPT_ACCESS
 #define NO_EXT_HIDDEN HIDDEN
 #endif
+// The mode options: third and fourth in the extended build, after "p" in
+// the non-extended one.
+#define MODE_OPTION_ROWS                                                                                     \
+    {"extended", 0, POPT_ARG_NONE, nullptr, OPT_EXTENDED, "generate extended mode code", nullptr},           \
+        {"no-extended", 0, POPT_ARG_NONE | NO_EXT_HIDDEN, nullptr, OPT_NO_EXTENDED,                         \
+         "generate non-extended mode code", nullptr},
 
 static struct poptOption options_table[] = {
     {"help", '?', POPT_ARG_NONE, nullptr, OPT_HELP, "this help screen", nullptr},
     {nullptr, 'I', POPT_ARG_STRING, nullptr, OPT_INCLUDE, "Add 'path' to include path", "<path>"},
-    {"extended", 0, POPT_ARG_NONE, nullptr, OPT_EXTENDED, "generate extended mode code", nullptr},
-    {"no-extended", 0, POPT_ARG_NONE | NO_EXT_HIDDEN, nullptr, OPT_NO_EXTENDED,
-     "generate non-extended mode code", nullptr},
+#ifndef KVCC_TRADITIONAL
+    MODE_OPTION_ROWS
+#endif
     {"fo", 0, POPT_ARG_STRING | ONE_OR_TWO, nullptr, OPT_OBJECT_FILE, "Object file name", "<name>"},
     {"fe", 0, POPT_ARG_STRING | ONE_OR_TWO, nullptr, OPT_ERROR_FILE, "Error file name", "<name>"},
     {"inc", 'z', POPT_ARG_STRING, nullptr, OPT_INCLUDE_FILE, "Commandline include file name",
@@ -207,6 +213,9 @@ static struct poptOption options_table[] = {
     {"Ow-", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_wreg_tracking, 0, "Disable WREG tracking", nullptr},
     {nullptr, 'p', POPT_ARG_STRING, nullptr, OPT_PROCESSOR, "Set processor (default is generic)",
      "<processor>"},
+#ifdef KVCC_TRADITIONAL
+    MODE_OPTION_ROWS
+#endif
     {nullptr, 'D', POPT_ARG_STRING, nullptr, OPT_DEFINE, "  Define a macro", "\b<macro>[=text]"},
     {nullptr, 'w', POPT_ARG_INT, &error_level, 0, "Set warning level (default = 2)",
      "{ 1 | 2 | 3 }"},

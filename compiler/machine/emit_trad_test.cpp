@@ -49,7 +49,7 @@ protected:
     // diagnostics in `out` and the object in `obj` (null when none).
     int compile(const std::string &text, int storage_class = 103, int data_range = 100)
     {
-        const std::string source = dir + "/t.c", object = dir + "/t.o";
+        const std::string name = stem + ".c", source = dir + "/" + name, object = dir + "/" + stem + ".o";
         std::ofstream(source) << "\n";
         std::remove(object.c_str());
         ChildResult child = run_compiler_child([&] {
@@ -62,7 +62,7 @@ protected:
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
             yyrestart(in);
             yylineno = 1;
-            yyfilename = "t.c";
+            yyfilename = name.c_str();
             yyparse();
             if (get_error_count() == 0)
                 trnTranslateAST(hl_get_ast());
@@ -130,6 +130,7 @@ protected:
         return names;
     }
     std::string dir, bin, out;
+    std::string stem = "t"; // the module's file names: <stem>.c, <stem>.o
     std::unique_ptr<Coff> obj;
 };
 
@@ -158,6 +159,8 @@ TEST_F(TraditionalObject, StorageClassOptionsResolveConflicts)
     for (const char *shown : {"-sca ", "-scs ", "-sco ", "-Oa+ ", "-Oa- ", "--no-extended "})
         EXPECT_NE(help.find(shown), std::string::npos) << shown;
     EXPECT_EQ(help.find("-Ol "), std::string::npos);
+    EXPECT_LT(help.find("-p <processor>"), help.find("--extended")) << "the mode options follow -p";
+    EXPECT_LT(help.find("--extended"), help.find("-D <macro>"));
     std::string ext = run("--extended -sca -p NOSUCH");
     EXPECT_NE(ext.find("Fatal [103] --extended cannot be specified to the non-extended mode compiler\n"),
               std::string::npos);

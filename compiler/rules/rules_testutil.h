@@ -149,6 +149,24 @@ inline std::string body(const std::string &text, const std::string &func = "f")
     // Frame set-up through its ADDFSR 1s; release from its SUBFSR 1s; the
     // return and the return label.
     size_t from = 0, to = lines.size();
+#ifdef KVCC_TRADITIONAL
+    // The non-extended frame: FSR2 saved and set from FSR1, then FSR1
+    // raised over the locals (MOVLW n; ADDWF FSR1L,F, or MOVF POSTINC1,F
+    // for a byte); the release follows
+    // the return label.
+    if (lines.size() >= 4 && lines[0] == "movff FSR2L" && lines[3] == "word2 FSR2L") {
+        from = 4;
+        if (from + 1 < lines.size() && lines[from].rfind("movlw ", 0) == 0 && lines[from + 1] == "addwf FSR1L, 1, 0")
+            from += 2;
+        while (from < lines.size() && lines[from] == "movf POSTINC1, 1, 0")
+            from++;
+        for (size_t i = from; i < lines.size(); i++)
+            if (lines[i].rfind("___return_lbl", 0) == 0) {
+                to = i;
+                break;
+            }
+    }
+#else
     if (!lines.empty() && lines[0] == "movff FSR2L") {
         while (from < lines.size() && lines[from].rfind("addfsr 1,", 0) != 0)
             from++;
@@ -162,6 +180,7 @@ inline std::string body(const std::string &text, const std::string &func = "f")
                 break;
             }
     }
+#endif
     for (size_t i = from; i < to; i++) {
         if (lines[i] == "return 0" || lines[i].rfind("___return_lbl", 0) == 0)
             continue;

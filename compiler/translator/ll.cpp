@@ -104,6 +104,17 @@ static pcodell_t *s_cop(int opcode, int cop, pcodell_t *l, pcodell_t *r, long li
     return p;
 }
 
+// Floating-point addition: the non-extended grammar takes it as one more
+// commutative operation, so its node carries B_ADD like the integer ones.
+static pcodell_t *s_float_add(int opcode, pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+#ifdef KVCC_TRADITIONAL
+    return s_cop(opcode, B_ADD, l, r, line, file);
+#else
+    return s_binary(opcode, l, r, line, file);
+#endif
+}
+
 // Offsets of the seven operations within one width of I_SUB8 ... I_MOD32U.
 enum { OP_SUB = 0, OP_MULS = 1, OP_MULU = 2, OP_DIVS = 3, OP_DIVU = 4, OP_MODS = 5, OP_MODU = 6 };
 // Distance from an operation to its compound-assignment form.
@@ -676,7 +687,7 @@ pcodell_t *ll_add(pcodell_t *l, pcodell_t *r, long line, const char *file)
     }
     if (s_basic_arith(l->type) && s_basic_arith(r->type)) {
         if (type_is_float(l->type))
-            return s_binary(I_ADDF, l, r, line, file);
+            return s_float_add(I_ADDF, l, r, line, file);
         return s_cop(I_cop8 + s_width_index(size), B_ADD, l, r, line, file);
     }
     KV_ASSERT(size >= 1 && size <= 3);
@@ -927,7 +938,7 @@ pcodell_t *ll_add_assign(pcodell_t *dest, pcodell_t *value, long line, const cha
     KV_ASSERT(dest != nullptr && dest->type != nullptr);
     if (s_scalar_not_float(dest))
         return s_cop(I_cop8A + s_width_index(s_size(dest)), B_ADD, dest, value, line, file);
-    return s_binary(I_ADDFA, dest, value, line, file);
+    return s_float_add(I_ADDFA, dest, value, line, file);
 }
 
 pcodell_t *ll_sub_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)

@@ -207,9 +207,14 @@ int isPcodellIndirection(const pcodell_t *p) { return s_in(p, I_IND8RAM8, I_INDX
 int isPcodellMember(const pcodell_t *p) { return s_in(p, I_MEMBERRAM8, I_MEMBERROM24); }
 int isPcodellCall(const pcodell_t *p) { return s_in(p, I_CALL, I_CALLX); }
 
+// The non-extended build counts floating-point addition among them.
 int is_pcodell_commutativeOperator(const pcodell_t *p)
 {
+#ifdef KVCC_TRADITIONAL
+    return s_in(p, I_cop8, I_ADDFA);
+#else
     return s_in(p, I_cop8, I_cop32) || s_in(p, I_cop8A, I_cop32A);
+#endif
 }
 
 int is_opcode_cast(int opcode)

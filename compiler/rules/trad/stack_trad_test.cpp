@@ -1,0 +1,99 @@
+// Stack operands of the non-extended build compiled from C: frame bytes
+// through INDF2, PLUSW2 after MOVLW, or walked with POSTINC2 and POSTDEC2;
+// the math registers; addresses of frame slots. Locals lie from frame
+// offset 0 upward in declaration order, parameters below FSR2.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rules_testutil.h"
+
+namespace {
+
+// Access-RAM g, x, gl and array arr; banked G, X; a banked pointer ptr.
+const char kDecls[] = "extern near int g; extern near char x; extern near long gl; near char arr[8];\n"
+                      "extern int G; extern char X; extern int *ptr; extern near float fl;\n";
+
+void check(std::initializer_list<rulestest::Case> cases)
+{
+    rulestest::check_bodies(kDecls, cases);
+}
+
+TEST(TradStackRules, SixteenBitMoves)
+{
+    check({
+        {"a constant into slot 4: each byte through PRODL", "auto int a, b, c; c = 0x1234;",
+         "movlw 52; movwf PRODL, 0; movlw 4; movff PRODL; word2 PLUSW2; movlw 18; movwf PRODL, 0; movlw 5; "
+         "movff PRODL; word2 PLUSW2"},
+        {"slot 3 into slot 0: one MOVLW serves both bytes", "auto int a; auto char c; auto int b; a = b;",
+         "movlw 3; movff PLUSW2; word2 POSTINC2; movff PLUSW2; word2 POSTDEC2"},
+        {"0xFF00 into slot 2: CLRF and SETF", "auto int a, b; b = 0xFF00;",
+         "movlw 2; clrf PLUSW2, 0; movlw 3; setf PLUSW2, 0"},
+        {"0xFF00 into slot 0: walked", "auto int a; a = 0xFF00;", "clrf POSTINC2, 0; setf POSTDEC2, 0"},
+        {"slot 0 into itself: nothing", "auto int a, b; a = a;", ""},
+        {"RAM into slot 1", "auto char c; auto int a; a = g;",
+         "movlw 1; movff g; word2 PLUSW2; movlw 2; movff g + 1; word2 PLUSW2"},
+        {"slot 0 and slot 2 into RAM", "auto int a, b; g = a; G = b;",
+         "movff POSTINC2; word2 g; movff POSTDEC2; word2 g + 1; movlw 2; movff PLUSW2; word2 G; movlw 3; "
+         "movff PLUSW2; word2 G + 1"},
+    });
+    EXPECT_EQ(rulestest::body(std::string(kDecls) + "void f(int p) { p = 5; }"),
+              "movlw 5; movwf PRODL, 0; movlw 253; movff PRODL; word2 PLUSW2; movlw 254; clrf PLUSW2, 0")
+        << "a parameter at offset -3";
+}
+
+TEST(TradStackRules, EightBitMoves)
+{
+    check({
+        {"slot 0 into slot 1", "auto char a, b; b = a;", "movlw 1; movff INDF2; word2 PLUSW2"},
+        {"a constant into slot 1: FSR2 stepped onto it", "auto char a, b; b = 7;",
+         "movf POSTINC2, 1, 0; movlw 7; movwf POSTDEC2, 0"},
+        {"a constant into slot 2: through PRODL", "auto char a, b, c; c = 7;",
+         "movlw 7; movwf PRODL, 0; movlw 2; movff PRODL; word2 PLUSW2"},
+        {"0 into slot 2", "auto char a, b, c; c = 0;", "movlw 2; clrf PLUSW2, 0"},
+        {"255 into slot 0", "auto char a; a = 255;", "setf INDF2, 0"},
+        {"slot 0 into banked RAM", "auto char a; X = a;", "movff INDF2; word2 X"},
+    });
+}
+
+TEST(TradStackRules, WiderMoves)
+{
+    check({
+        {"0xFF000000 into slot 4: no PRODL", "auto long a, b; b = 0xFF000000;",
+         "movlw 4; clrf PLUSW2, 0; movlw 5; clrf PLUSW2, 0; movlw 6; clrf PLUSW2, 0; movlw 7; setf PLUSW2, 0"},
+        {"RAM into slot 0: byte 0 as INDF2", "auto long a; a = gl;",
+         "movff gl; word2 INDF2; movlw 1; movff gl + 1; word2 PLUSW2; movlw 2; movff gl + 2; word2 PLUSW2; "
+         "movlw 3; movff gl + 3; word2 PLUSW2"},
+        {"slot 4 into RAM", "auto long a, b; gl = b;",
+         "movlw 4; movff PLUSW2; word2 gl; movlw 5; movff PLUSW2; word2 gl + 1; movlw 6; movff PLUSW2; "
+         "word2 gl + 2; movlw 7; movff PLUSW2; word2 gl + 3"},
+        {"a truncation reads the low byte where it lies", "auto char c; auto long l; X = l;",
+         "movlw 1; movff PLUSW2; word2 X"},
+    });
+}
+
+TEST(TradStackRules, FrameAddresses)
+{
+    check({
+        {"the address of slot 0", "auto int a; ptr = &a;", "movff FSR2L; word2 ptr; movff FSR2L + 1; word2 ptr + 1"},
+        {"the address of slot 5 into banked RAM", "auto char c[5]; auto int a; ptr = &a;",
+         "movlb high( ptr ); movf FSR2L, 0, 0; addlw 5; movwf ptr, 1; movff FSR2L + 1; word2 ptr + 1"},
+        {"an element's address folds into the offset", "auto int a[4]; g = a[2];",
+         "movlw 4; movff PLUSW2; word2 g; movlw 5; movff PLUSW2; word2 g + 1"},
+        {"an initial address keeps its element's offset", "auto char *q[2] = {&arr[3], 0}; x = 1;",
+         "movlw arr + 3; movwf POSTINC2, 0; movlw high( arr + 3 ); movwf POSTDEC2, 0; movlw 2; clrf PLUSW2, 0; "
+         "movlw 3; clrf PLUSW2, 0; movlw 1; movwf x, 0"},
+    });
+}
+
+TEST(TradStackRules, MathRegisters)
+{
+    check({
+        {"a slot into __AARGB1, converted by the library", "auto int a; fl = a;",
+         "movlw 0; movff PLUSW2; word2 __AARGB1; movlw 1; movff PLUSW2; word2 __AARGB1 + 1; call FLO1632S, 0; "
+         "word2 FLO1632S; movff __AARGB2; word2 fl; movff __AARGB2 + 1; word2 fl + 1; movff __AARGB2 + 2; word2 fl + 2; "
+         "movff __AARGB2 + 3; word2 fl + 3"},
+    });
+}
+
+} // namespace

@@ -45,34 +45,55 @@ namespace {
 
 } // namespace
 
-TEST(BenchTradArithTest, EightBitFrameOperands)
+// The program of one kind: its pairs with the cases of each list, its
+// values' steps.
+#define EXPECT_PROGRAM(PAIRS, VALUES, OPS_A, OPS_B, OPS_C)                                    \
+    PAIRS(EXPECT_PAIR, OPS_A)                                                                  \
+    PAIRS(EXPECT_PAIR, OPS_B)                                                                  \
+    PAIRS(EXPECT_PAIR, OPS_C)                                                                  \
+    VALUES(EXPECT_VALUE, 0)                                                                    \
+    e.add("trad_done", Kind::U8, 1);
+#define NO_OPS(O, x, y, z)
+
+TEST(BenchTradArithTest, SignedBytesOnTheFrame)
 {
     Expectations e;
-    TRAD8_PAIRS(EXPECT_PAIR, TRAD8_OPS)
-    TRAD8_PAIRS_S(EXPECT_PAIR, TRAD8_SIGNED_OPS)
-    TRAD8_VALUES(EXPECT_VALUE, 0)
-    e.add("trad8_done", Kind::U8, 1);
-    runOptimisedAndNot("e2e/programs/trad_arith8.c", e.get(), true);
+    EXPECT_PROGRAM(TRAD_PAIRS_S8, TRAD_VALUES_S8, TRAD8_OPS, TRAD8_SIGNED_OPS, NO_OPS)
+    runOptimisedAndNot("e2e/programs/trad_arith_s8.c", e.get(), true);
 }
 
-TEST(BenchTradArithTest, SixteenBitFrameAndMemoryOperands)
+TEST(BenchTradArithTest, UnsignedBytesOnTheFrame)
 {
     Expectations e;
-    TRAD16_PAIRS(EXPECT_PAIR, TRAD16_OPS)
-    TRAD16_PAIRS_S(EXPECT_PAIR, TRAD16_SIGNED_OPS)
-    // The quotient by 256 as a byte of the pair's kind, of x and of y.
-#define EXPECT_BYTE(pn, K, va, vb, K8)                                                         \
-    e.add("r_h_" #pn, Kind::K8, convertTo(Kind::K8, convertTo(Kind::K, va) / 256));            \
-    e.add("r_g_" #pn, Kind::K8, convertTo(Kind::K8, convertTo(Kind::K, vb) / 256));
-    TRAD16_PAIRS_S(EXPECT_BYTE, S8)
-    TRAD16_PAIRS_U(EXPECT_BYTE, U8)
-#undef EXPECT_BYTE
-#define EXPECT_DOUBLE(vn, K, v, unused)                                                        \
-    e.add("r_c2_" #vn, Kind::U16, convertTo(Kind::U8, v) * 2);                                 \
-    e.add("r_d2_" #vn, Kind::U16, convertTo(Kind::U8, v) * 2);
-    TRAD8_VALUES(EXPECT_DOUBLE, 0)
-#undef EXPECT_DOUBLE
-    TRAD16_VALUES(EXPECT_VALUE, 0)
-    e.add("trad16_done", Kind::U8, 1);
-    runOptimisedAndNot("e2e/programs/trad_arith16.c", e.get(), true);
+    EXPECT_PROGRAM(TRAD_PAIRS_U8, TRAD_VALUES_U8, TRAD8_OPS, NO_OPS, NO_OPS)
+    // Doubled to 16 bits: the kind of the result.
+#define EXPECT_DOUBLE(on, ex, pn, K, unused) e.add("r_" #on "_" #pn, Kind::U16, (ex));
+#define EXPECT_DOUBLES(pn, K, va, vb, unused)                                                  \
+    {                                                                                          \
+        const int64_t x = convertTo(Kind::K, va), y = convertTo(Kind::K, vb);                  \
+        TRAD8_UNSIGNED_OPS(EXPECT_DOUBLE, pn, K, 0)                                            \
+    }
+    TRAD_PAIRS_U8(EXPECT_DOUBLES, 0)
+    runOptimisedAndNot("e2e/programs/trad_arith_u8.c", e.get(), true);
+}
+
+// The quotient by 256 as a byte of the kind K8.
+#define EXPECT_BYTES(pn, K, va, vb, K8)                                                        \
+    e.add("r_hx_" #pn, Kind::K8, convertTo(Kind::K8, convertTo(Kind::K, va) / 256));           \
+    e.add("r_hy_" #pn, Kind::K8, convertTo(Kind::K8, convertTo(Kind::K, vb) / 256));
+
+TEST(BenchTradArithTest, SignedIntsOnTheFrameAndInMemory)
+{
+    Expectations e;
+    EXPECT_PROGRAM(TRAD_PAIRS_S16, TRAD_VALUES_S16, TRAD16_OPS_RAM, TRAD16_OPS_MATH, TRAD16_SIGNED_OPS)
+    TRAD_PAIRS_S16(EXPECT_BYTES, S8)
+    runOptimisedAndNot("e2e/programs/trad_arith_s16.c", e.get(), true);
+}
+
+TEST(BenchTradArithTest, UnsignedIntsOnTheFrameAndInMemory)
+{
+    Expectations e;
+    EXPECT_PROGRAM(TRAD_PAIRS_U16, TRAD_VALUES_U16, TRAD16_OPS_RAM, TRAD16_OPS_MATH, NO_OPS)
+    TRAD_PAIRS_U16(EXPECT_BYTES, U8)
+    runOptimisedAndNot("e2e/programs/trad_arith_u16.c", e.get(), true);
 }

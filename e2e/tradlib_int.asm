@@ -41,7 +41,7 @@ C       EQU 0
 ; is larger than any divisor and is reduced at once.
 FXD0808U
         CLRF __REMB0
-        MOVLW 8
+        MOVLW 0x08              ; 8 rounds
         MOVWF __TEMP
 d8_loop
         BCF STATUS, C
@@ -85,7 +85,7 @@ FXD0808S
 FXD1616U
         CLRF __REMB1
         CLRF __REMB0
-        MOVLW 16
+        MOVLW 0x10              ; 16 rounds
         MOVWF __TEMP
 d16_loop
         BCF STATUS, C

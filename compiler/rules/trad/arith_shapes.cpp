@@ -18,11 +18,19 @@
 #include "pcodell.h"
 #include "reduce.h"
 #include "regsym.h"
+#include "stack_shapes.h"
 
 namespace {
 
 constexpr int DEST_W = 0;
 constexpr int DEST_F = 1;
+
+// Makes the code appended to c.out the own frame's code list when the
+// shape returns.
+struct s_own_code {
+    brg_ctx_t &c;
+    ~s_own_code() { c.self.ilist = c.out.head; }
+};
 
 // A byte operand of an instruction: the register or RAM byte, and the
 // access bit a bit test on it takes (1: banked RAM).
@@ -32,25 +40,26 @@ struct s_byte_t {
     int banked;
 };
 
-void s_movlw(ozx_list_t &out, int32_t k)
+// How a frame operand of n bytes is reached: the byte at offset 0 as
+// INDF2, two bytes there walked (FSR2 ends as it was), any other offset
+// through PLUSW2.
+stk_form_t s_form(arith_opnd_t kind, int n)
 {
-    out.inst(izx_MOVLW(k & 0xFF));
+    KV_ASSERT(kind == ARITH_SLOT0 || kind == ARITH_SLOT);
+    if (kind == ARITH_SLOT)
+        return STK_INDEXED;
+    return n == 1 ? STK_BYTEWISE : STK_WALK;
 }
 
 // Byte i of an n-byte operand, with the MOVLW a frame byte off offset 0
-// needs emitted first. The value at offset 0 is walked when it has two
-// bytes (POSTINC2, then POSTDEC2: FSR2 ends as it was).
+// needs emitted first.
 s_byte_t s_byte(ozx_list_t &out, const attrib_t &f, arith_opnd_t kind, int i, int n)
 {
     switch (kind) {
     case ARITH_RAM: return {f.sym, f.offset + i, 0};
     case ARITH_BANKED: return {f.sym, f.offset + i, 1};
     case ARITH_SLOT0:
-        if (n == 1)
-            return {INDF2sym, 0, 0};
-        KV_ASSERT(n == 2);
-        return {i == 0 ? POSTINC2sym : POSTDEC2sym, 0, 0};
-    case ARITH_SLOT: s_movlw(out, f.offset + i); return {PLUSW2sym, 0, 0};
+    case ARITH_SLOT: return {stk_operand(out, s_form(kind, n), kind == ARITH_SLOT ? f.offset : 0, i, n), 0, 0};
     case ARITH_TABLAT:
     case ARITH_TBLPTR: return {TABLATsym, 0, 0};
     case ARITH_FSR0: return {INDF0sym, 0, 0};
@@ -135,18 +144,24 @@ bool s_late(arith_opnd_t kind)
 // sign test then reads through POSTDEC2.
 void s_math_load(ozx_list_t &out, const attrib_t &f, arith_opnd_t kind, int n, symbol_t *reg, bool hold)
 {
-    if (kind == ARITH_TBLPTR)
-        out.inst(izx_TBLRD());
-    if (kind == ARITH_RAM || kind == ARITH_BANKED) {
-        ozxMovFFX(out, n, f.sym, f.offset, reg, 0);
+    switch (kind) {
+    case ARITH_RAM:
+    case ARITH_BANKED: ozxMovFFX(out, n, f.sym, f.offset, reg, 0); return;
+    case ARITH_SLOT0:
+    case ARITH_SLOT:
+        if (hold && kind == ARITH_SLOT0 && n == 2) {
+            ozxMovFFX(out, 1, POSTINC2sym, 0, reg, 0);
+            ozxMovFFX(out, 1, INDF2sym, 0, reg, 1);
+        } else {
+            stk_copy_out(out, s_form(kind, n), kind == ARITH_SLOT ? f.offset : 0, n, reg, 0);
+        }
         return;
+    case ARITH_TBLPTR: out.inst(izx_TBLRD()); break;
+    default: break;
     }
-    for (int i = 0; i < n; i++) {
-        s_byte_t x = s_byte(out, f, kind, i, n);
-        if (hold && i == n - 1 && kind == ARITH_SLOT0 && n > 1)
-            x = {INDF2sym, 0, 0};
-        ozxMovFFX(out, 1, x.sym, x.offset, reg, i);
-    }
+    const s_byte_t x = s_byte(out, f, kind, 0, n);
+    KV_ASSERT(n == 1);
+    ozxMovFFX(out, 1, x.sym, x.offset, reg, 0);
 }
 
 // The 2's complement of the n-byte remainder, skipped by a bit test on
@@ -164,6 +179,7 @@ void s_negate_remainder_if(ozx_list_t &out, const s_byte_t &sign, symbol_t *rem,
 
 void s_math(brg_ctx_t &c, const attrib_t &a, arith_opnd_t akind, const attrib_t &b, arith_opnd_t bkind, bool store)
 {
+    s_own_code own{c};
     const int opcode = c.p->opcode;
     const int n = pcodell_op_bytes(opcode);
     const bool is_signed = pcodell_op_sign(opcode) == PCODELL_SIGNED;
@@ -228,6 +244,7 @@ void s_op16(ozx_list_t &out, int opcode, int cop, int i, const s_byte_t &x, int 
 
 void stk8_with_w(brg_ctx_t &c, const attrib_t &stk, const attrib_t &w, arith_opnd_t kind)
 {
+    s_own_code own{c};
     const int opcode = c.p->opcode;
     const bool w_left = &w == &c.kid[0];
     c.out.node(stk.ilist);
@@ -259,6 +276,7 @@ void stk8_with_w(brg_ctx_t &c, const attrib_t &stk, const attrib_t &w, arith_opn
 
 void stk8_to_w(brg_ctx_t &c, const attrib_t &stk, arith_opnd_t kind, arith_unary_t op)
 {
+    s_own_code own{c};
     c.out.node(stk.ilist);
     const s_byte_t x = s_frame_byte(c.out, stk, kind);
     static const int kOpcodes[] = {INST_COMF, INST_INCF, INST_DECF, INST_INCF};
@@ -269,7 +287,7 @@ void stk8_to_w(brg_ctx_t &c, const attrib_t &stk, arith_opnd_t kind, arith_unary
 
 // ------------------------------------------------------------ math library
 
-void math_call(brg_ctx_t &c, const attrib_t &a, arith_opnd_t akind, const attrib_t &b, arith_opnd_t bkind)
+void math_binary_call(brg_ctx_t &c, const attrib_t &a, arith_opnd_t akind, const attrib_t &b, arith_opnd_t bkind)
 {
     s_math(c, a, akind, b, bkind, false);
 }
@@ -282,6 +300,7 @@ void math_quotient_to_dest(brg_ctx_t &c, const attrib_t &a, arith_opnd_t akind, 
 
 void mod8_by_cnst(brg_ctx_t &c, const attrib_t &a)
 {
+    s_own_code own{c};
     const uint32_t v = brg_u8(c.p->right);
     c.out.node(a.ilist);
     gcnst_t k{};
@@ -295,6 +314,7 @@ void mod8_by_cnst(brg_ctx_t &c, const attrib_t &a)
 
 void divmod16_by_cnst(brg_ctx_t &c, const attrib_t &k, arith_opnd_t kind)
 {
+    s_own_code own{c};
     const int opcode = c.p->opcode;
     const int is_signed = pcodell_op_sign(opcode) == PCODELL_SIGNED;
     const int banked = kind == ARITH_BANKED;
@@ -311,6 +331,7 @@ void divmod16_by_cnst(brg_ctx_t &c, const attrib_t &k, arith_opnd_t kind)
 
 void stk8_step(brg_ctx_t &c, const attrib_t &ptr, arith_opnd_t kind, int down, step_value_t value)
 {
+    s_own_code own{c};
     const int op = down ? INST_DECF : INST_INCF;
     c.out.node(ptr.ilist);
     const s_byte_t x = s_frame_byte(c.out, ptr, kind);
@@ -330,21 +351,18 @@ void stk8_step(brg_ctx_t &c, const attrib_t &ptr, arith_opnd_t kind, int down, s
 
 void stk16_step(brg_ctx_t &c, const attrib_t &ptr, int down, step_value_t value)
 {
+    s_own_code own{c};
     const int op = down ? INST_DECF : INST_INCF;
     const attrib_t &d = c.self;
     const int32_t k = ptr.offset;
     c.out.node(ptr.ilist);
-    s_byte_t low{INDF2sym, 0, 0};
-    if (k != 0) {
-        s_movlw(c.out, k);
-        low = {PLUSW2sym, 0, 0};
-    }
+    const s_byte_t low{stk_byte(c.out, k), 0, 0};
     if (value == STEP_OLD)
         ozxMovFFX(c.out, 1, low.sym, low.offset, d.sym, d.offset);
     s_op(c.out, op, low, DEST_F);
     if (value == STEP_NEW)
         ozxMovFFX(c.out, 1, low.sym, low.offset, d.sym, d.offset);
-    s_movlw(c.out, k + 1);
+    stk_byte(c.out, k + 1, true);
     if (value == STEP_OLD)
         ozxMovFFX(c.out, 1, PLUSW2sym, 0, d.sym, d.offset + 1);
     // INCF leaves the carry set on a wrap to 0, DECF clear on a borrow.
@@ -359,6 +377,7 @@ void stk16_step(brg_ctx_t &c, const attrib_t &ptr, int down, step_value_t value)
 void ram16_op_stk(brg_ctx_t &c, const attrib_t &r, arith_opnd_t rkind, const attrib_t &s, arith_opnd_t skind,
                   arith_opnd_t dkind)
 {
+    s_own_code own{c};
     const int opcode = c.p->opcode;
     const int cop = c.p->data.expr.cop;
     const attrib_t &d = c.self;
@@ -398,15 +417,13 @@ void ram16_op_stk(brg_ctx_t &c, const attrib_t &r, arith_opnd_t rkind, const att
 
 void stk16_op_wzx(brg_ctx_t &c, const attrib_t &s, const attrib_t &w)
 {
+    s_own_code own{c};
     const int cop = c.p->data.expr.cop;
     const attrib_t &d = c.self;
     c.out.node(s.ilist);
     c.out.node(w.ilist);
     c.out.inst(izx_MOVWF(INDF1sym, 0));
-    for (int i = 0; i < 2; i++) {
-        const s_byte_t x = s_byte(c.out, s, ARITH_SLOT, i, 2);
-        ozxMovFFX(c.out, 1, x.sym, x.offset, d.sym, d.offset + i);
-    }
+    stk_copy_out(c.out, STK_INDEXED, s.offset, 2, d.sym, d.offset);
     ozxLoadW(c.out, INDF1sym, 0, 0);
     ozxcopWF(c.out, cop, d.sym, d.offset, DEST_F, 0);
     // The operand's high byte is 0: a carry to add, a byte to clear, or
@@ -421,12 +438,10 @@ void stk16_op_wzx(brg_ctx_t &c, const attrib_t &s, const attrib_t &w)
 
 void stk16_negate_to_dest(brg_ctx_t &c, const attrib_t &s, arith_opnd_t kind)
 {
+    s_own_code own{c};
     const attrib_t &d = c.self;
     c.out.node(s.ilist);
-    for (int i = 0; i < 2; i++) {
-        const s_byte_t x = s_byte(c.out, s, kind, i, 2);
-        ozxMovFFX(c.out, 1, x.sym, x.offset, d.sym, d.offset + i);
-    }
+    stk_copy_out(c.out, s_form(kind, 2), kind == ARITH_SLOT ? s.offset : 0, 2, d.sym, d.offset);
     // NEGF sets the carry when the low byte is 0: the complemented high
     // byte takes it.
     if (kind == ARITH_SLOT0)
@@ -440,6 +455,7 @@ void stk16_negate_to_dest(brg_ctx_t &c, const attrib_t &s, arith_opnd_t kind)
 
 void stk8_double_to_dest(brg_ctx_t &c, const attrib_t &s, arith_opnd_t kind)
 {
+    s_own_code own{c};
     const attrib_t &d = c.self;
     c.out.node(s.ilist);
     const s_byte_t x = s_frame_byte(c.out, s, kind);

@@ -54,7 +54,7 @@ void stk8_to_w(brg_ctx_t &c, const attrib_t &stk, arith_opnd_t kind, arith_unary
 // into whichever the other factor leaves free. A signed remainder is
 // negated after the call when the divisor's top bit is set, tested where
 // the divisor was (a divisor in B saved in TABLAT first).
-void math_call(brg_ctx_t &c, const attrib_t &a, arith_opnd_t akind, const attrib_t &b, arith_opnd_t bkind);
+void math_binary_call(brg_ctx_t &c, const attrib_t &a, arith_opnd_t akind, const attrib_t &b, arith_opnd_t bkind);
 // The same division, the quotient then copied into the own destination.
 void math_quotient_to_dest(brg_ctx_t &c, const attrib_t &a, arith_opnd_t akind, const attrib_t &b,
                            arith_opnd_t bkind);

@@ -28,8 +28,26 @@ namespace {
         const int64_t a = AS(K, va), b = AS(K, vb);                                        \
         COMPOUND_OPS(EXPECT_OP, pn, K, list)                                               \
     }
+#define EXPECT_ARITH_PAIR(pn, K, va, vb, list)                                              \
+    {                                                                                      \
+        const int64_t a = AS(K, va), b = AS(K, vb);                                        \
+        COMPOUND_ARITH_OPS(EXPECT_OP, pn, K, list)                                         \
+    }
 
-void runCompound(const char *program, bool operands, int width)
+// Every place of the constant places holds v op= c for each constant and
+// value, c first converted to the target's kind.
+#define EXPECT_CONST_AT(pl, cn, vn, K, t, u, unused) e.add("r_" #pl "_" #cn "_" #vn, Kind::K, t);
+#define EXPECT_CONST(cn, op, c, vn, K, v)                                                   \
+    {                                                                                      \
+        int64_t t = AS(K, v);                                                              \
+        t op AS(K, c);                                                                   \
+        COMPOUND_CONST_PLACES(EXPECT_CONST_AT, cn, vn, K, t, 0, 0)                         \
+    }
+#define EXPECT_CONSTS(vn, K, v, consts) consts(EXPECT_CONST, vn, K, v)
+
+// The six programs of the byte-wise operators: each width's places, or
+// its other operands.
+void runByteWise(const char *program, bool operands, int width)
 {
     Expectations e;
     switch (width * 2 + (operands ? 1 : 0)) {
@@ -46,32 +64,122 @@ void runCompound(const char *program, bool operands, int width)
 
 TEST(BenchCompoundTest, SixteenBitOnEveryKindOfTarget)
 {
-    runCompound("e2e/programs/compound16.c", false, 16);
+    runByteWise("e2e/programs/compound16.c", false, 16);
 }
 
 TEST(BenchCompoundTest, SixteenBitWithEveryKindOfOperand)
 {
-    runCompound("e2e/programs/compound16_operands.c", true, 16);
+    runByteWise("e2e/programs/compound16_operands.c", true, 16);
 }
 
 TEST(BenchCompoundTest, TwentyFourBitOnEveryKindOfTarget)
 {
-    runCompound("e2e/programs/compound24.c", false, 24);
+    runByteWise("e2e/programs/compound24.c", false, 24);
 }
 
 TEST(BenchCompoundTest, TwentyFourBitWithEveryKindOfOperand)
 {
-    runCompound("e2e/programs/compound24_operands.c", true, 24);
+    runByteWise("e2e/programs/compound24_operands.c", true, 24);
 }
 
 TEST(BenchCompoundTest, ThirtyTwoBitOnEveryKindOfTarget)
 {
-    runCompound("e2e/programs/compound32.c", false, 32);
+    runByteWise("e2e/programs/compound32.c", false, 32);
 }
 
 TEST(BenchCompoundTest, ThirtyTwoBitWithEveryKindOfOperand)
 {
-    runCompound("e2e/programs/compound32_operands.c", true, 32);
+    runByteWise("e2e/programs/compound32_operands.c", true, 32);
+}
+
+TEST(BenchCompoundTest, SixteenBitWithConstants)
+{
+    Expectations e;
+    COMPOUND16_VALUES(EXPECT_CONSTS, COMPOUND16_CONSTS)
+    runOptimisedAndNot("e2e/programs/compound16_const.c", e.get());
+}
+
+TEST(BenchCompoundTest, TwentyFourBitWithConstants)
+{
+    Expectations e;
+    COMPOUND24_VALUES(EXPECT_CONSTS, COMPOUND24_CONSTS)
+    runOptimisedAndNot("e2e/programs/compound24_const.c", e.get());
+}
+
+TEST(BenchCompoundTest, ThirtyTwoBitWithConstants)
+{
+    Expectations e;
+    COMPOUND32_VALUES(EXPECT_CONSTS, COMPOUND32_CONSTS)
+    runOptimisedAndNot("e2e/programs/compound32_const.c", e.get());
+}
+
+// Products, quotients and remainders by variables and by constants.
+TEST(BenchCompoundTest, SixteenBitMultiplyDivideAndModulo)
+{
+    Expectations e;
+    COMPOUND16_ARITH_PAIRS(EXPECT_ARITH_PAIR, COMPOUND_PLACES)
+    COMPOUND16_SCALE_VALUES(EXPECT_CONSTS, COMPOUND16_SCALES)
+    runOptimisedAndNot("e2e/programs/compound16_arith.c", e.get());
+}
+
+TEST(BenchCompoundTest, TwentyFourBitMultiplyDivideAndModulo)
+{
+    Expectations e;
+    COMPOUND24_ARITH_PAIRS(EXPECT_ARITH_PAIR, COMPOUND_PLACES)
+    COMPOUND24_SCALE_VALUES(EXPECT_CONSTS, COMPOUND24_SCALES)
+    runOptimisedAndNot("e2e/programs/compound24_arith.c", e.get());
+}
+
+TEST(BenchCompoundTest, ThirtyTwoBitMultiplyDivideAndModulo)
+{
+    Expectations e;
+    COMPOUND32_ARITH_PAIRS(EXPECT_ARITH_PAIR, COMPOUND_PLACES)
+    COMPOUND32_SCALE_VALUES(EXPECT_CONSTS, COMPOUND32_SCALES)
+    runOptimisedAndNot("e2e/programs/compound32_arith.c", e.get());
+}
+
+// The widened operands: each 16-bit form into a frame slot, the access
+// bank and banked RAM; the zero-extended byte and int into 32-bit banked
+// and access-bank targets, and the banked assignment's value.
+#define EXPECT_WIDE_AT(on, op, names, wn, K)                                                \
+    {                                                                                      \
+        int64_t t = a;                                                                     \
+        t op v;                                                                         \
+        for (const std::string &n : names)                                                 \
+            e.add("r_" + n + "_" #on "_" #wn, Kind::K, t);                                 \
+    }
+#define EXPECT_WIDE16_FORM(fn, value, wn, K, unused)                                        \
+    {                                                                                      \
+        const int64_t v = value;                                                           \
+        const std::string names[] = {"L_" #fn, "N_" #fn, "B_" #fn};                        \
+        COMPOUND_OPS(EXPECT_WIDE_AT, names, wn, K)                                         \
+    }
+#define EXPECT_WIDE16(wn, K, va, vx, vy, vc, unused)                                        \
+    {                                                                                      \
+        const int64_t a = AS(K, va), x = vx, y = vy, c = vc;                               \
+        COMPOUND_WIDE16_FORMS(EXPECT_WIDE16_FORM, wn, K, 0)                                \
+    }
+#define EXPECT_WIDE32(wn, K, va, vx, vu, unused)                                            \
+    {                                                                                      \
+        const int64_t a = AS(K, va);                                                       \
+        {                                                                                  \
+            const int64_t v = vx;                                                          \
+            const std::string names[] = {"B_zb", "N_zb", "V_zb"};                          \
+            COMPOUND_OPS(EXPECT_WIDE_AT, names, wn, K)                                     \
+        }                                                                                  \
+        {                                                                                  \
+            const int64_t v = vu;                                                          \
+            const std::string names[] = {"B_zu", "N_zu", "V_zu"};                          \
+            COMPOUND_OPS(EXPECT_WIDE_AT, names, wn, K)                                     \
+        }                                                                                  \
+    }
+
+TEST(BenchCompoundTest, WidenedOperands)
+{
+    Expectations e;
+    COMPOUND_WIDE16(EXPECT_WIDE16, 0)
+    COMPOUND_WIDE32(EXPECT_WIDE32, 0)
+    runOptimisedAndNot("e2e/programs/compound_widened.c", e.get());
 }
 
 } // namespace

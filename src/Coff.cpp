@@ -88,7 +88,9 @@ bool nameInTable(const char *name8)
     return name8[0] == 0 && name8[1] == 0 && name8[2] == 0 && name8[3] == 0;
 }
 
-void storeName(char *name8, uint32_t &zeroes, uint32_t &offset, const Coff::StringTable &strTab,
+// Stores a name inline when it fits in 8 bytes, else as the string-table
+// offset `found` (null when the table lacks the name).
+void storeName(char *name8, uint32_t &zeroes, uint32_t &offset, const int *found,
                const std::string &name, const char *what)
 {
     if (name.size() <= 8) {
@@ -96,12 +98,10 @@ void storeName(char *name8, uint32_t &zeroes, uint32_t &offset, const Coff::Stri
         std::memcpy(name8, name.data(), name.size());
         return;
     }
-    for (const auto &entry : strTab) {
-        if (entry.second == name) {
-            zeroes = 0;
-            offset = static_cast<uint32_t>(entry.first);
-            return;
-        }
+    if (found) {
+        zeroes = 0;
+        offset = static_cast<uint32_t>(*found);
+        return;
     }
     Error::report(Error::error, "Coff::setName()",
                   std::string("Could not find ") + what + " name '" + name + "' in string table.",
@@ -399,14 +399,44 @@ std::string Coff::getName(const aux_file &a, const StringTable &strTab)
     return tableString(strTab, a.x_offset, "aux_file");
 }
 
+namespace {
+
+const int *firstOffset(const Coff::StringTable &strTab, const std::string &name)
+{
+    if (name.size() <= 8)
+        return nullptr;
+    for (const auto &entry : strTab)
+        if (entry.second == name)
+            return &entry.first;
+    return nullptr;
+}
+
+const int *firstOffset(const Coff::StringIndex &index, const std::string &name)
+{
+    auto it = name.size() <= 8 ? index.end() : index.find(name);
+    return it == index.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
 void Coff::setName(scnhdr &h, const StringTable &strTab, const std::string &name)
 {
-    storeName(h.s_name, h.s_zeroes, h.s_offset, strTab, name, "section");
+    storeName(h.s_name, h.s_zeroes, h.s_offset, firstOffset(strTab, name), name, "section");
 }
 
 void Coff::setName(syment &s, const StringTable &strTab, const std::string &name)
 {
-    storeName(s.n_name, s.n_zeroes, s.n_offset, strTab, name, "symbol");
+    storeName(s.n_name, s.n_zeroes, s.n_offset, firstOffset(strTab, name), name, "symbol");
+}
+
+void Coff::setName(scnhdr &h, const StringIndex &index, const std::string &name)
+{
+    storeName(h.s_name, h.s_zeroes, h.s_offset, firstOffset(index, name), name, "section");
+}
+
+void Coff::setName(syment &s, const StringIndex &index, const std::string &name)
+{
+    storeName(s.n_name, s.n_zeroes, s.n_offset, firstOffset(index, name), name, "symbol");
 }
 
 Coff::ScnType Coff::getScnType(const scnhdr &h)

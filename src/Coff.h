@@ -14,6 +14,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Coff {
@@ -23,6 +24,9 @@ public:
 
     // String-table offset (counting the 4-byte length word) to string.
     typedef std::map<int, std::string> StringTable;
+    // String to the first offset that holds it, to find names in time
+    // independent of the table's size.
+    typedef std::unordered_map<std::string, int> StringIndex;
 
     Coff();
     Coff(const Coff &other);
@@ -54,6 +58,8 @@ public:
     static std::string getName(const aux_file &a, const StringTable &strTab);
     static void setName(scnhdr &h, const StringTable &strTab, const std::string &name);
     static void setName(syment &s, const StringTable &strTab, const std::string &name);
+    static void setName(scnhdr &h, const StringIndex &index, const std::string &name);
+    static void setName(syment &s, const StringIndex &index, const std::string &name);
 
     // Section kinds and flags.
     static ScnType getScnType(const scnhdr &h);

@@ -1,9 +1,12 @@
 /* The body of the compound assignment programs of one width. The including
- * program defines COMPOUND_PAIRS (the width's pairs of compound_cases.h),
- * COMPOUND_KINDS(X) (X of its unsigned and its signed kind) and
- * COMPOUND_LIST (COMPOUND_PLACES or COMPOUND_OPERANDS), includes this
- * file, declares the results of each place of its list in a section of
- * their own with COMPOUND_RESULTS, and ends with COMPOUND_MAIN.
+ * program defines COMPOUND_KINDS(X) (X of the width's unsigned and signed
+ * kind) and what it runs: COMPOUND_PAIRS (pairs of compound_cases.h) with
+ * COMPOUND_LIST (COMPOUND_PLACES or COMPOUND_OPERANDS) and, for other
+ * operators than COMPOUND_OPS, COMPOUND_OPERATORS; and/or COMPOUND_VALUES
+ * with COMPOUND_CONSTS, on every place of COMPOUND_CONST_PLACES. It
+ * includes this file, declares the results of each place in a section of
+ * their own (COMPOUND_RESULTS, COMPOUND_CONST_RESULTS), and ends with
+ * COMPOUND_MAIN.
  *
  * Per kind K: N_K_t and N_K_o in the access bank; B_K_t, B_K_o and B_K_o2
  * banked; P_K_t points to B_K_t, Q_K_o to B_K_o; M_K_t points to the
@@ -13,6 +16,10 @@
 #include "compound_cases.h"
 
 #pragma config XINST = ON
+
+#ifndef COMPOUND_OPERATORS
+#define COMPOUND_OPERATORS COMPOUND_OPS
+#endif
 
 #define COMPOUND_NEAR(K) near BENCH_T(K) N_##K##_t, N_##K##_o;
 #define COMPOUND_BANKED(K)                                                     \
@@ -30,7 +37,7 @@ COMPOUND_KINDS(COMPOUND_ROM)
 
 /* One result per operator and pair of a place pl. */
 #define COMPOUND_RESULT(on, op, pn, K, pl) BENCH_T(K) r_##pl##_##on##_##pn;
-#define COMPOUND_RESULTS(pn, K, a, b, pl) COMPOUND_OPS(COMPOUND_RESULT, pn, K, pl)
+#define COMPOUND_RESULTS(pn, K, a, b, pl) COMPOUND_OPERATORS(COMPOUND_RESULT, pn, K, pl)
 
 /* Each place: the target set to a, the compound assignment with the
  * operand, and the target (or the assignment's value) stored into r. */
@@ -67,7 +74,39 @@ COMPOUND_KINDS(COMPOUND_ROM)
 #define COMPOUND_OP(on, op, pn, K, a) COMPOUND_LIST(COMPOUND_AT, on, op, pn, K, a)
 #define COMPOUND_PAIR(pn, K, a, b, unused)                                     \
     N_##K##_o = b; B_##K##_o = b; B_##K##_o2 = b; L_##K##_o = b; *R_##K##_o = b; \
-    COMPOUND_OPS(COMPOUND_OP, pn, K, a)
+    COMPOUND_OPERATORS(COMPOUND_OP, pn, K, a)
+
+/* Constant operands (when the program defines COMPOUND_VALUES and
+ * COMPOUND_CONSTS, the width's lists): the results of each place pl, and
+ * each place's code with the constant c of the target's type. */
+#define COMPOUND_CONST_RESULT(cn, op, c, vn, K, pl) BENCH_T(K) r_##pl##_##cn##_##vn;
+#define COMPOUND_CONST_RESULTS(vn, K, v, pl) COMPOUND_CONSTS(COMPOUND_CONST_RESULT, vn, K, pl)
+#define COMPOUND_CONST_AT_KN(r, op, c, K, v) N_##K##_t = v; N_##K##_t op (BENCH_T(K))c; r = N_##K##_t;
+#define COMPOUND_CONST_AT_KB(r, op, c, K, v) B_##K##_t = v; B_##K##_t op (BENCH_T(K))c; r = B_##K##_t;
+#define COMPOUND_CONST_AT_KL(r, op, c, K, v) L_##K##_t = v; L_##K##_t op (BENCH_T(K))c; r = L_##K##_t;
+#define COMPOUND_CONST_AT_KP(r, op, c, K, v) B_##K##_t = v; *P_##K##_t op (BENCH_T(K))c; r = B_##K##_t;
+#define COMPOUND_CONST_AT_KM(r, op, c, K, v) *M_##K##_t = v; *M_##K##_t op (BENCH_T(K))c; r = *M_##K##_t;
+#define COMPOUND_CONST_AT_KV(r, op, c, K, v) B_##K##_t = v; r = (B_##K##_t op (BENCH_T(K))c);
+#define COMPOUND_CONST_AT_KW(r, op, c, K, v) B_##K##_t = v; r = (*P_##K##_t op (BENCH_T(K))c);
+#define COMPOUND_CONST_AT_KS(r, op, c, K, v) *M_##K##_t = v; r = (*M_##K##_t op (BENCH_T(K))c);
+#define COMPOUND_CONST_AT_KA(r, op, c, K, v)                                   \
+    B_##K##_t = v; N_##K##_o = (*P_##K##_t op (BENCH_T(K))c); r = N_##K##_o;
+#define COMPOUND_CONST_AT_KR(r, op, c, K, v)                                   \
+    *M_##K##_t = v; N_##K##_o = (*M_##K##_t op (BENCH_T(K))c); r = N_##K##_o;
+#define COMPOUND_CONST_AT(pl, cn, op, c, vn, K, v) COMPOUND_CONST_AT_##pl(r_##pl##_##cn##_##vn, op, c, K, v)
+#define COMPOUND_CONST(cn, op, c, vn, K, v) COMPOUND_CONST_PLACES(COMPOUND_CONST_AT, cn, op, c, vn, K, v)
+#define COMPOUND_VALUE(vn, K, v, unused) COMPOUND_CONSTS(COMPOUND_CONST, vn, K, v)
+
+#ifdef COMPOUND_PAIRS
+#define COMPOUND_RUN_PAIRS COMPOUND_PAIRS(COMPOUND_PAIR, 0)
+#else
+#define COMPOUND_RUN_PAIRS
+#endif
+#ifdef COMPOUND_CONSTS
+#define COMPOUND_RUN_CONSTS COMPOUND_VALUES(COMPOUND_VALUE, 0)
+#else
+#define COMPOUND_RUN_CONSTS
+#endif
 
 #define COMPOUND_LOCALS(K) BENCH_T(K) L_##K##_t, L_##K##_o;
 #define COMPOUND_POINT(K)                                                      \
@@ -79,5 +118,6 @@ COMPOUND_KINDS(COMPOUND_ROM)
     {                                                                          \
         COMPOUND_KINDS(COMPOUND_LOCALS)                                        \
         COMPOUND_KINDS(COMPOUND_POINT)                                         \
-        COMPOUND_PAIRS(COMPOUND_PAIR, 0)                                       \
+        COMPOUND_RUN_PAIRS                                                     \
+        COMPOUND_RUN_CONSTS                                                    \
     }

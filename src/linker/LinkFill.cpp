@@ -74,7 +74,7 @@ void Linker::addFillSection(const std::string &region, uint32_t first, uint32_t 
 
     addLongString(name);
     scnhdr &h = cOutput.cScnHdr[name];
-    Coff::setName(h, cOutput.cStrTab, name);
+    Coff::setName(h, cOutStrIndex, name);
     h.s_paddr = first;
     h.s_vaddr = 0;
     Coff::setScnFlags(h, Coff::text, false, false, false);

@@ -35,10 +35,16 @@ void Linker::addLongString(const std::string &name)
 {
     if (name.size() <= 8)
         return;
-    for (const auto &e : cOutput.cStrTab)
-        if (e.second == name)
-            return;
-    cOutput.cStrTab[nextStringOffset(cOutput.cStrTab)] = name;
+    if (cOutStrIndex.count(name) == 0)
+        addOutputString(nextStringOffset(cOutput.cStrTab), name);
+}
+
+// Adds a string to the output's table; a later equal string keeps the
+// first one's offset in the index, as a search from the table's start finds.
+void Linker::addOutputString(int offset, const std::string &s)
+{
+    cOutput.cStrTab[offset] = s;
+    cOutStrIndex.emplace(s, offset);
 }
 
 uint16_t Linker::bytesPerLocation(MemType memType) const
@@ -140,7 +146,7 @@ bool Linker::buildOutputSymbolTbl(std::string &)
 
     for (const auto &z : cSymbolsToAdd) {
         syment sym;
-        Coff::setName(sym, cOutput.cStrTab, z.first);
+        Coff::setName(sym, cOutStrIndex, z.first);
         sym.n_value = static_cast<uint32_t>(z.second);
         sym.n_scnum = N_ABS;
         cOutput.cSymTab.push_back(sym);
@@ -242,7 +248,7 @@ void Linker::makeOutputScnHdr(const std::string &name, Coff::ScnType type, bool 
                               bool shared, bool access)
 {
     scnhdr &h = cOutput.cScnHdr[name];
-    Coff::setName(h, cOutput.cStrTab, name);
+    Coff::setName(h, cOutStrIndex, name);
     auto m = cScnMem.find(name);
     assert(m != cScnMem.end());
     h.s_paddr = m->second->getAllocatedStart(name);

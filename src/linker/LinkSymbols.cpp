@@ -14,8 +14,9 @@ void Linker::mergeStringTbls()
     std::map<std::string, int> offsets;
     uint32_t offset = 4;
     cOutput.cStrTab.clear();
+    cOutStrIndex.clear();
     for (const std::string &s : strings) {
-        cOutput.cStrTab[static_cast<int>(offset)] = s;
+        addOutputString(static_cast<int>(offset), s);
         offsets[s] = static_cast<int>(offset);
         offset += static_cast<uint32_t>(s.size()) + 1;
     }
@@ -23,7 +24,7 @@ void Linker::mergeStringTbls()
     // symbol writer finds them (or an equal input string before them).
     for (const auto &sym : cSymbolsToAdd)
         if (sym.first.size() > 8) {
-            cOutput.cStrTab[static_cast<int>(offset)] = sym.first;
+            addOutputString(static_cast<int>(offset), sym.first);
             offset += static_cast<uint32_t>(sym.first.size()) + 1;
         }
 
@@ -64,7 +65,7 @@ void Linker::replaceStringTbl(Coff &c, const std::map<std::string, int> &offsets
 }
 
 // Gives a linker-defined symbol its name and makes it an undefined external.
-static void defineLinkerSymbol(syment &s, const Coff::StringTable &strTab,
+static void defineLinkerSymbol(syment &s, const Coff::StringIndex &strTab,
                                const std::string &name)
 {
     Coff::setName(s, strTab, name);
@@ -76,11 +77,11 @@ static void defineLinkerSymbol(syment &s, const Coff::StringTable &strTab,
 
 bool Linker::buildExtSymDef(std::string &error)
 {
-    defineLinkerSymbol(cCinitSym, cOutput.cStrTab, "_cinit");
+    defineLinkerSymbol(cCinitSym, cOutStrIndex, "_cinit");
     cExtSymDef["_cinit"] = &cCinitSym;
     if (cHasStackDesc) {
-        defineLinkerSymbol(cStackSym, cOutput.cStrTab, "_stack");
-        defineLinkerSymbol(cStksizeSym, cOutput.cStrTab, "_stksize");
+        defineLinkerSymbol(cStackSym, cOutStrIndex, "_stack");
+        defineLinkerSymbol(cStksizeSym, cOutStrIndex, "_stksize");
         cExtSymDef["_stack"] = &cStackSym;
         cExtSymDef["_stksize"] = &cStksizeSym;
     }

@@ -178,6 +178,7 @@ public:
     // output string table (after its last string); the program-memory image
     // of initialised data; one output section header; one fill section.
     void addLongString(const std::string &name);
+    void addOutputString(int offset, const std::string &s);
     Data romImage(const Data &data) const;
     void makeOutputScnHdr(const std::string &name, Coff::ScnType type, bool absolute,
                           bool shared, bool access);
@@ -204,6 +205,7 @@ public:
     std::list<Archive *> cArchives; // owned
     std::list<Coff *> cCoff;        // owned: objects, then pulled library members
     Coff cOutput;
+    Coff::StringIndex cOutStrIndex;  // cOutput.cStrTab by name
     uint16_t cRomWidthBits;
     uint16_t cRamWidthBits;
     unsigned cProcessor;

@@ -99,7 +99,7 @@ uint32_t Range::size(const std::string &file) const
 
 bool Range::isLoaded(const std::string &file) const
 {
-    return std::find(cLoadedFiles.begin(), cLoadedFiles.end(), file) != cLoadedFiles.end();
+    return cLoadSize.count(file) != 0;  // set with every load
 }
 
 bool Range::loadComplete() const
@@ -195,7 +195,6 @@ bool Range::load(const std::string &file, uint32_t length)
     MT_ASSERT(!isLoaded (file));
     if (length > 0)
         MT_ASSERT(!loadComplete ());
-    cLoadedFiles.push_back(file);
     cLoadStart[file] = cPc;
     cLoadSize[file] = length;
     if (cSize == 0) {
@@ -222,7 +221,6 @@ bool Range::load(const std::string &file, uint32_t start, uint32_t length)
     MT_ASSERT(start == cStart);
     if (!cIsOverlay)
         MT_ASSERT(locs (length) == cSize);
-    cLoadedFiles.push_back(file);
     cLoadStart[file] = cStart;
     cLoadSize[file] = length;
     if (!cIsOverlay) {

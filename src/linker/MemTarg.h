@@ -74,7 +74,6 @@ private:
     uint16_t cWidthBits;
     bool cIsOverlay;
     bool cLoadComplete;
-    std::list<std::string> cLoadedFiles;
     std::map<std::string, uint32_t> cLoadStart;
     std::map<std::string, uint32_t> cLoadSize;
 };

@@ -20,40 +20,74 @@ namespace {
 constexpr int DEST_W = 0;
 constexpr int DEST_F = 1;
 
-// A signed field's value in W gets every bit above the field set when its
-// top bit is set.
-void s_sign_extend(brg_ctx_t &c, int32_t width, int32_t mask)
+struct field_masks_t {
+    int32_t mask;    // m: the field's width of ones
+    int32_t in_byte; // M: m at the field's bit offset
+};
+
+field_masks_t s_masks(const attrib_t &field)
 {
-    c.out.node(objBTFBCLiteral(WREGsym, 0, izx_access(WREGsym), width - 1, 2, c.out.line, c.out.file));
-    c.out.inst(izx_IORLW(-(mask + 1)));
+    KV_ASSERT(field.bit_offset >= 0 && field.bit_width >= 1 && field.bit_offset + field.bit_width <= 8);
+    const int32_t mask = (1 << field.bit_width) - 1;
+    return {mask, (mask << field.bit_offset) & 0xFF};
 }
 
 } // namespace
+
+void field_sign_extend(brg_ctx_t &c, const attrib_t &field)
+{
+    if ((field.bitf_flags & 1) == 0)
+        return;
+    c.out.node(objBTFBCLiteral(WREGsym, 0, izx_access(WREGsym), field.bit_width - 1, 2, c.out.line, c.out.file));
+    c.out.inst(izx_IORLW(-(s_masks(field).mask + 1)));
+}
+
+void field_extract(brg_ctx_t &c, const attrib_t &field, field_byte_t byte)
+{
+    if (byte.table)
+        c.out.inst(izx_TBLRD());
+    c.out.inst(izx_opWF(INST_MOVF, byte.sym, byte.offset, DEST_W));
+    c.out.inst(izx_ANDLW(s_masks(field).in_byte));
+    for (int32_t i = 0; i < field.bit_offset; i++)
+        c.out.inst(izx_opWF(INST_RRNCF, WREGsym, 0, DEST_F));
+    field_sign_extend(c, field);
+}
+
+void field_insert(brg_ctx_t &c, const attrib_t &field, field_byte_t byte, bool read_table, bool keep_value)
+{
+    const field_masks_t m = s_masks(field);
+    // Cut to the field: in place in PRODL, right-aligned in PRODH.
+    c.out.inst(izx_ANDLW(m.mask));
+    c.out.inst(izx_MOVWF(PRODLsym, 0));
+    if (keep_value)
+        c.out.inst(izx_MOVWF(PRODLsym, 1));
+    for (int32_t i = 0; i < field.bit_offset; i++)
+        c.out.inst(izx_opWF(INST_RLNCF, PRODLsym, 0, DEST_F));
+    // Merged into the byte's other bits.
+    if (byte.table && read_table)
+        c.out.inst(izx_TBLRD());
+    c.out.inst(izx_MOVLW(0xFF ^ m.in_byte));
+    c.out.inst(izx_opWF(INST_ANDWF, byte.sym, byte.offset, DEST_W));
+    c.out.inst(izx_opWF(INST_IORWF, PRODLsym, 0, DEST_W));
+    c.out.inst(izx_MOVWF(byte.sym, byte.offset));
+    if (byte.table)
+        c.out.inst(izx_TBLWT());
+    if (keep_value) {
+        c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 1, DEST_W));
+        field_sign_extend(c, field);
+    }
+}
 
 void field_update(brg_ctx_t &c, bool tblptr, field_op_t op, bool banked)
 {
     const attrib_t &field = c.kid[0];
     const attrib_t &y = c.kid[1];
-    const int32_t shift = field.bit_offset;
-    const int32_t width = field.bit_width;
-    KV_ASSERT(shift >= 0 && width >= 1 && shift + width <= 8);
-    const bool is_signed = (field.bitf_flags & 1) != 0;
-    const int32_t mask = (1 << width) - 1;
-    const int32_t in_place = (mask << shift) & 0xFF;
-    const int32_t outside = 0xFF ^ in_place;
-    symbol_t *src = tblptr ? TABLATsym : INDF0sym;
+    const field_byte_t byte = {tblptr ? TABLATsym : INDF0sym, 0, tblptr};
 
     c.out.node(y.ilist);
     c.out.node(field.ilist);
     // The old value, right-aligned in W.
-    if (tblptr)
-        c.out.inst(izx_TBLRD());
-    c.out.inst(izx_opWF(INST_MOVF, src, 0, DEST_W));
-    c.out.inst(izx_ANDLW(in_place));
-    for (int32_t i = 0; i < shift; i++)
-        c.out.inst(izx_opWF(INST_RRNCF, WREGsym, 0, DEST_F));
-    if (is_signed)
-        s_sign_extend(c, width, mask);
+    field_extract(c, field, byte);
     // Combined with the byte.
     if (banked)
         ozxBanksel(c.out, y.sym, y.offset);
@@ -74,27 +108,8 @@ void field_update(brg_ctx_t &c, bool tblptr, field_op_t op, bool banked)
     }
     if (op != FIELD_MUL)
         c.out.inst(izx_MOVWF(PRODLsym, 0));
-    // Cut to the field: in place in PRODL, right-aligned in PRODH.
     c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 0, DEST_W));
-    c.out.inst(izx_ANDLW(mask));
-    c.out.inst(izx_MOVWF(PRODLsym, 0));
-    c.out.inst(izx_MOVWF(PRODLsym, 1));
-    for (int32_t i = 0; i < shift; i++)
-        c.out.inst(izx_opWF(INST_RLNCF, PRODLsym, 0, DEST_F));
-    // Merged into the byte's other bits.
-    if (outside == 0xFF) {
-        c.out.inst(izx_opWF(INST_MOVF, src, 0, DEST_W));
-    } else {
-        c.out.inst(izx_MOVLW(outside));
-        c.out.inst(izx_opWF(INST_ANDWF, src, 0, DEST_W));
-    }
-    c.out.inst(izx_opWF(INST_IORWF, PRODLsym, 0, DEST_W));
-    c.out.inst(izx_MOVWF(src, 0));
-    if (tblptr)
-        c.out.inst(izx_TBLWT());
-    // The new value in W.
-    c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 1, DEST_W));
-    if (is_signed)
-        s_sign_extend(c, width, mask);
+    // The new value in W; the byte was read above.
+    field_insert(c, field, byte, false, true);
     c.self.ilist = c.out.head;
 }

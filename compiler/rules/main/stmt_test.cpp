@@ -2,6 +2,9 @@
 // reduction, frame initialisers, and the stop at a rule without code.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "rules_testutil.h"
@@ -25,10 +28,22 @@ TEST(StmtRules, InitialisedLocalArrayFillsItsSlots)
 
 TEST(StmtRules, RuleWithoutCodeStopsTheCompilation)
 {
-    std::string out = rulestest::generate("struct { unsigned char a : 3; } b; unsigned char r;\n"
-                                          "void f(void) { b.a = r; }\n");
-    EXPECT_NE(out.find("Fatal [100] -internal- no code for rule "), std::string::npos) << out;
-    EXPECT_NE(out.find("=1\n"), std::string::npos) << out;
+    // Every rule of the extended build has code; the non-extended build
+    // still stops at its bit-field rules.
+    const char *bin = std::getenv("KV_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    char dir[] = "/tmp/stmt_nocode_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string work = dir;
+    std::ofstream(work + "/t.c") << "struct { unsigned char a : 3; } b; unsigned char r;\n"
+                                    "void f(void) { b.a = r; }\n";
+    const std::string cmd = "cd '" + work + "' && '" + bin + "/kvcc-traditional' -p 9R6416 t.c -fo=t.o > out.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    std::stringstream out;
+    out << std::ifstream(work + "/out.txt").rdbuf();
+    std::system(("rm -rf '" + work + "'").c_str());
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.str().find("Fatal [100] -internal- no code for rule "), std::string::npos) << out.str();
 }
 
 } // namespace

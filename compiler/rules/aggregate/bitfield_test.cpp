@@ -1,0 +1,242 @@
+// Bit-fields compiled from C: where a field is found, how it is tested and
+// read, and how one-bit fields and fields of any width are stored,
+// toggled, incremented and decremented in every place a structure lives.
+// Locals start at frame slot 1.
+#include <gtest/gtest.h>
+
+#include "rules_testutil.h"
+
+namespace {
+
+// s: one-bit a at bit 0 and d at bit 7 around an unsigned 3-bit b at 1
+// and a signed 3-bit c at 4; t: one-bit fields at member offset 4, g
+// signed; w: an unsigned 2-bit lo at 0, a signed 3-bit f at 2 and an
+// unsigned 3-bit hi at 5; v: a signed one-bit sa.
+const char kDecls[] =
+    "struct s { unsigned a:1; unsigned b:3; signed c:3; unsigned d:1; };\n"
+    "struct t { unsigned char pad[4]; unsigned e:1; signed g:1; unsigned h:6; };\n"
+    "struct u { unsigned char pad[2]; unsigned char lo:2, z:3, sg:1, top:2; };\n"
+    "struct w { unsigned char lo:2; signed char f:3; unsigned char hi:3; };\n"
+    "struct v { signed sa:1; unsigned char m:3; signed sb:3; };\n"
+    "near struct s ns; struct s bs; volatile near struct s vs; extern struct s *p; rom struct s rs;\n"
+    "far rom struct s fs; extern rom struct s *rp; extern far rom struct s *fp; extern struct t *tp;\n"
+    "extern struct u *up; near struct w nw; struct w bw; extern struct w *wp; near struct v nv;\n"
+    "extern struct s *g(void); extern struct s arr[4]; extern unsigned char i; near unsigned char x;\n";
+
+const std::string kP = "movff p; word2 FSR0L; movff p + 1; word2 FSR0L + 1; ";
+const std::string kRp = "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; ";
+const std::string kWp = "movff wp; word2 FSR0L; movff wp + 1; word2 FSR0L + 1; ";
+const std::string kTp = "movff tp; word2 FSR0L; movff tp + 1; word2 FSR0L + 1; ";
+
+TEST(BitfieldRules, ReadsOfOneBitFields)
+{
+    rulestest::check_bodies(kDecls, {
+        {"unsigned at bit 0: the mask alone", "x = ns.a;", "movf ns, 0, 0; andlw 1; movwf x, 0"},
+        {"unsigned at bit 7 in banked RAM: BANKSEL twice, then 1 unless 0", "x = bs.d;",
+         "movlb high( bs ); movlb high( bs ); movf bs, 0, 1; andlw 128; bz 2; movlw 1; movwf x, 0"},
+        {"signed through FSR0 at member offset 4: 0xFF when set", "x = tp->g;",
+         kTp + "movlw 4; addwf FSR0L, 1, 0; movlw 0; addwfc FSR0L + 1, 1, 0; movf INDF0, 0, 0; andlw 2; bz 2; "
+               "movlw 255; movwf x, 0"},
+        {"the logical not of a signed field reads 1 when clear", "x = !tp->g;",
+         kTp + "movlw 4; addwf FSR0L, 1, 0; movlw 0; addwfc FSR0L + 1, 1, 0; movf INDF0, 0, 0; andlw 2; "
+               "xorlw 2; bz 2; movlw 1; movwf x, 0"},
+        {"the logical not in banked RAM", "x = !bs.d;",
+         "movlb high( bs ); movlb high( bs ); movf bs, 0, 1; andlw 128; xorlw 128; bz 2; movlw 1; movwf x, 0"},
+        {"program memory, 16-bit address", "x = rs.a;",
+         "movlw rs; movwf TBLPTRL, 0; movlw high( rs ); movwf TBLPTRL + 1, 0; tblrd; movf TABLAT, 0, 0; "
+         "andlw 1; movwf x, 0"},
+        {"through a 24-bit program-memory pointer", "x = fp->a;",
+         "movff fp; word2 TBLPTRL; movff fp + 1; word2 TBLPTRL + 1; movff fp + 2; word2 TBLPTRL + 2; tblrd; "
+         "movf TABLAT, 0, 0; andlw 1; movwf x, 0"},
+        {"a test through FSR0 for a condition", "if (p->a) x = 1;",
+         kP + "movf INDF0, 0, 0; andlw 1; bz ___if_lbl00001; movlw 1; movwf x, 0; ___if_lbl00001:"},
+    });
+}
+
+TEST(BitfieldRules, ReadsOfWiderFields)
+{
+    rulestest::check_bodies(kDecls, {
+        {"signed 3 bits at bit 2: mask, two rotates, sign extension", "x = nw.f;",
+         "movf nw, 0, 0; andlw 28; rrncf WREG, 1, 0; rrncf WREG, 1, 0; btfbc WREG+0,2,2; iorlw -8; movwf x, 0"},
+        {"bit offset 0: no rotate", "x = nw.lo;", "movf nw, 0, 0; andlw 3; movwf x, 0"},
+        {"banked RAM: one BANKSEL", "x = bs.c;",
+         "movlb high( bs ); movf bs, 0, 1; andlw 112; rrncf WREG, 1, 0; rrncf WREG, 1, 0; rrncf WREG, 1, 0; "
+         "rrncf WREG, 1, 0; btfbc WREG+0,2,2; iorlw -8; movwf x, 0"},
+        {"member offset 2 through FSR0: two MOVF POSTINC0", "x = up->z;",
+         "movff up; word2 FSR0L; movff up + 1; word2 FSR0L + 1; movf POSTINC0, 1, 0; movf POSTINC0, 1, 0; "
+         "movf INDF0, 0, 0; andlw 28; rrncf WREG, 1, 0; rrncf WREG, 1, 0; movwf x, 0"},
+        {"6 bits at member offset 4 through FSR0: the 16-bit addition", "x = tp->h;",
+         kTp + "movlw 4; addwf FSR0L, 1, 0; movlw 0; addwfc FSR0L + 1, 1, 0; movf INDF0, 0, 0; andlw 252; "
+               "rrncf WREG, 1, 0; rrncf WREG, 1, 0; movwf x, 0"},
+        {"through a 16-bit program-memory pointer", "x = rp->c;",
+         kRp + "tblrd; movf TABLAT, 0, 0; andlw 112; rrncf WREG, 1, 0; rrncf WREG, 1, 0; rrncf WREG, 1, 0; "
+               "rrncf WREG, 1, 0; btfbc WREG+0,2,2; iorlw -8; movwf x, 0"},
+        {"24-bit program-memory address", "x = fs.b;",
+         "movlw fs; movwf TBLPTRL, 0; movlw high( fs ); movwf TBLPTRL + 1, 0; movlw upper( fs ); "
+         "movwf TBLPTRL + 2, 0; tblrd; movf TABLAT, 0, 0; andlw 14; rrncf WREG, 1, 0; movwf x, 0"},
+    });
+}
+
+TEST(BitfieldRules, OneBitStoresTouchOnlyTheirBit)
+{
+    rulestest::check_bodies(kDecls, {
+        {"a constant: BSF", "ns.a = 1;", "bsf ns, 0, 0"},
+        {"a signed field stored 3 gives -1", "x = (nv.sa = 3);", "bsf nv, 0, 0; setf x, 0"},
+        {"stored 2 gives 0", "x = (nv.sa = 2);", "bcf nv, 0, 0; clrf x, 0"},
+        {"a frame slot stored 3 gives 0xFF", "struct v l; x = (l.sa = 3);", "bsf 1, 0, 0; setf x, 0"},
+        {"through FSR0", "p->a = 1;", kP + "bsf INDF0, 0, 0"},
+        {"program memory: the bit between a table read and write", "rp->a = 0;",
+         kRp + "tblrd; bcf TABLAT, 0, 0; tblwt"},
+        {"W into an ordinary field: clear, then set on bit 0", "ns.a = x;",
+         "movf x, 0, 0; bcf ns, 0, 0; btfbc WREG+0,0,2; bsf ns, 0, 0"},
+        {"W into a volatile field: the bit written once", "vs.a = x;",
+         "movf x, 0, 0; btfbc WREG+0,0,2; bsf vs, 0, 0; btfbs WREG+0,0,2; bcf vs, 0, 0"},
+        {"W into a frame slot", "struct v l; l.sa = x;", "movf x, 0, 0; bcf 1, 0, 0; btfbc WREG+0,0,2; bsf 1, 0, 0"},
+        {"the value of a store of W is the field read back", "x = (ns.a = x);",
+         "movf x, 0, 0; bcf ns, 0, 0; btfbc WREG+0,0,2; bsf ns, 0, 0; movf ns, 0, 0; andlw 1; movwf x, 0"},
+    });
+}
+
+TEST(BitfieldRules, OneBitCopies)
+{
+    rulestest::check_bodies(kDecls, {
+        {"a field into itself: nothing", "ns.a = ns.a;", ""},
+        {"another bit of the same byte: read before the bit is cleared", "ns.a = ns.d;",
+         "movf ns, 0, 0; andlw 128; bcf ns, 0, 0; bz 2; bsf ns, 0, 0"},
+        {"from FSR0, which may reach the destination", "ns.a = p->a;",
+         kP + "movf INDF0, 0, 0; andlw 1; bcf ns, 0, 0; bz 2; bsf ns, 0, 0"},
+        {"from FSR0 into banked RAM", "bs.a = p->a;",
+         kP + "movlb high( bs ); movf INDF0, 0, 0; andlw 1; bcf bs, 0, 1; bz 2; bsf bs, 0, 1"},
+        {"a banked source: BANKSEL before and with the load", "ns.a = bs.a;",
+         "movlb high( bs ); movlb high( bs ); movf bs, 0, 1; andlw 1; bcf ns, 0, 0; bz 2; bsf ns, 0, 0"},
+        {"into a volatile field: both paths write once", "vs.a = ns.d;",
+         "movf ns, 0, 0; andlw 128; bz 3; bsf vs, 0, 0; bra 2; bcf vs, 0, 0"},
+        {"into FSR0 from banked RAM", "p->a = bs.d;",
+         kP + "movlb high( bs ); movlb high( bs ); movf bs, 0, 1; andlw 128; bz 3; bsf INDF0, 0, 0; bra 2; "
+              "bcf INDF0, 0, 0"},
+        {"into program memory", "rp->a = ns.d;",
+         kRp + "movf ns, 0, 0; andlw 128; tblrd; bz 3; bsf TABLAT, 0, 0; bra 2; bcf TABLAT, 0, 0; tblwt"},
+        {"from program memory into banked RAM", "bs.d = rp->d;",
+         kRp + "tblrd; movlb high( bs ); movf TABLAT, 0, 0; andlw 128; bcf bs, 7, 1; bz 2; bsf bs, 7, 1"},
+    });
+}
+
+TEST(BitfieldRules, OneBitNegatedCopies)
+{
+    rulestest::check_bodies(kDecls, {
+        {"the negation of the field itself: BTG", "ns.a = !ns.a;", "btg ns, 0, 0"},
+        {"in banked RAM, after the source's BANKSEL", "bs.a = !bs.a;", "movlb high( bs ); btg bs, 0, 1"},
+        {"another bit", "ns.a = !ns.d;", "movf ns, 0, 0; andlw 128; bz 3; bcf ns, 0, 0; bra 2; bsf ns, 0, 0"},
+        {"both banked: the destination's BANKSEL before the mask", "bs.a = !bs.d;",
+         "movlb high( bs ); movlb high( bs ); movf bs, 0, 1; movlb high( bs ); andlw 128; bz 3; bcf bs, 0, 1; "
+         "bra 2; bsf bs, 0, 1"},
+        {"a banked destination first", "bs.a = !ns.d;",
+         "movlb high( bs ); movf ns, 0, 0; andlw 128; bz 3; bcf bs, 0, 1; bra 2; bsf bs, 0, 1"},
+        {"into program memory", "rp->a = !bs.d;",
+         kRp + "movlb high( bs ); movlb high( bs ); movf bs, 0, 1; andlw 128; tblrd; bz 3; bcf TABLAT, 0, 0; "
+               "bra 2; bsf TABLAT, 0, 0; tblwt"},
+        {"from program memory into banked RAM", "bs.a = !rp->d;",
+         kRp + "movlb high( bs ); tblrd; movf TABLAT, 0, 0; andlw 128; bz 3; bcf bs, 0, 1; bra 2; bsf bs, 0, 1"},
+        {"the complement of a one-bit field stores its negation", "ns.a = ~ns.d;",
+         "movf ns, 0, 0; andlw 128; bz 3; bcf ns, 0, 0; bra 2; bsf ns, 0, 0"},
+    });
+}
+
+TEST(BitfieldRules, OneBitIncrementsToggle)
+{
+    rulestest::check_bodies(kDecls, {
+        {"a statement through FSR0", "p->a++;", kP + "btg INDF0, 0, 0"},
+        {"a decrement toggles too", "--p->a;", kP + "btg INDF0, 0, 0"},
+        {"program memory", "rp->a--;", kRp + "tblrd; btg TABLAT, 0, 0; tblwt"},
+        {"a post-increment tests the old bit", "if (p->a++) x = 1;",
+         kP + "movf INDF0, 0, 0; btg INDF0, 0, 0; andlw 1; bz ___if_lbl00001; movlw 1; movwf x, 0; "
+              "___if_lbl00001:"},
+        {"a pre-decrement tests the new bit", "if (--p->a) x = 1;",
+         kP + "btg INDF0, 0, 0; movf INDF0, 0, 0; andlw 1; bz ___if_lbl00001; movlw 1; movwf x, 0; "
+              "___if_lbl00001:"},
+        {"program memory, the old bit", "if (rp->a++) x = 1;",
+         kRp + "tblrd; movf TABLAT, 0, 0; btg TABLAT, 0, 0; andlw 1; tblwt; bz ___if_lbl00001; movlw 1; "
+               "movwf x, 0; ___if_lbl00001:"},
+        {"program memory, the new bit", "if (++rp->a) x = 1;",
+         kRp + "tblrd; btg TABLAT, 0, 0; movf TABLAT, 0, 0; andlw 1; tblwt; bz ___if_lbl00001; movlw 1; "
+               "movwf x, 0; ___if_lbl00001:"},
+    });
+}
+
+TEST(BitfieldRules, ConstantsIntoWiderFields)
+{
+    rulestest::check_bodies(kDecls, {
+        {"5 into a signed 3-bit field at bit 2: the value reads -3", "x = (nw.f = 5);",
+         "movlw 227; andwf nw, 0, 0; iorlw 20; movwf nw, 0; movlw 253; movwf x, 0"},
+        {"13 stores what 5 does", "nw.f = 13;", "movlw 227; andwf nw, 0, 0; iorlw 20; movwf nw, 0"},
+        {"unsigned: the value reads 5", "x = (ns.b = 13);",
+         "movlw 241; andwf ns, 0, 0; iorlw 10; movwf ns, 0; movlw 5; movwf x, 0"},
+        {"a frame slot: bit by bit, lowest first", "struct w l; x = (l.f = 5);",
+         "bsf 1, 2, 0; bcf 1, 3, 0; bsf 1, 4, 0; movlw 253; movwf x, 0"},
+        {"banked RAM: bit by bit after BANKSEL", "bs.b = 5;",
+         "movlb high( bs ); bsf bs, 1, 1; bcf bs, 2, 1; bsf bs, 3, 1"},
+        {"through FSR0", "x = (p->c = 13);",
+         kP + "movlw 143; andwf INDF0, 0, 0; iorlw 80; movwf INDF0, 0; movlw 253; movwf x, 0"},
+        {"program memory", "rp->b = 5;", kRp + "movlw 241; tblrd; andwf TABLAT, 0, 0; iorlw 10; movwf TABLAT, 0; tblwt"},
+    });
+}
+
+TEST(BitfieldRules, WIntoWiderFields)
+{
+    rulestest::check_bodies(kDecls, {
+        {"a statement: cut, rotated into place, merged", "nw.f = x;",
+         "movf x, 0, 0; andlw 7; movwf PRODL, 0; rlncf PRODL, 1, 0; rlncf PRODL, 1, 0; movlw 227; "
+         "andwf nw, 0, 0; iorwf PRODL, 0, 0; movwf nw, 0"},
+        {"bit offset 0: no rotate", "nw.lo = x;",
+         "movf x, 0, 0; andlw 3; movwf PRODL, 0; movlw 252; andwf nw, 0, 0; iorwf PRODL, 0, 0; movwf nw, 0"},
+        {"the value kept in PRODH, sign-extended", "x = (bw.f = x);",
+         "movf x, 0, 0; movlb high( bw ); andlw 7; movwf PRODL, 0; movwf PRODL + 1, 0; rlncf PRODL, 1, 0; "
+         "rlncf PRODL, 1, 0; movlw 227; andwf bw, 0, 1; iorwf PRODL, 0, 0; movwf bw, 1; movf PRODL + 1, 0, 0; "
+         "btfbc WREG+0,2,2; iorlw -8; movwf x, 0"},
+        {"through FSR0: W waits in a temporary while FSR0 is loaded", "p->b = x;",
+         "movf x, 0, 0; movlb high( __tmp_0 ); movwf __tmp_0, 1; " + kP +
+             "movlb high( __tmp_0 ); movf __tmp_0, 0, 1; andlw 7; movwf PRODL, 0; rlncf PRODL, 1, 0; "
+             "movlw 241; andwf INDF0, 0, 0; iorwf PRODL, 0, 0; movwf INDF0, 0"},
+        {"program memory, the value kept", "x = (rp->b = x);",
+         "movf x, 0, 0; movlb high( __tmp_0 ); movwf __tmp_0, 1; " + kRp +
+             "movlb high( __tmp_0 ); movf __tmp_0, 0, 1; andlw 7; movwf PRODL, 0; movwf PRODL + 1, 0; "
+             "rlncf PRODL, 1, 0; tblrd; movlw 241; andwf TABLAT, 0, 0; iorwf PRODL, 0, 0; movwf TABLAT, 0; "
+             "tblwt; movf PRODL + 1, 0, 0; movwf x, 0"},
+        {"the pointer from a call in PRODH:PRODL: W survives in the temporary", "x = (g()->b = x);",
+         "movf x, 0, 0; movlb high( __tmp_0 ); movwf __tmp_0, 1; movff __tmp_0; word2 POSTINC1; call g, 0; "
+         "word2 g; movf POSTDEC1, 1, 0; movff INDF1; word2 __tmp_0; movff PRODL; word2 FSR0L; movff PRODH; "
+         "word2 FSR0L + 1; movlb high( __tmp_0 ); movf __tmp_0, 0, 1; andlw 7; movwf PRODL, 0; "
+         "movwf PRODL + 1, 0; rlncf PRODL, 1, 0; movlw 241; andwf INDF0, 0, 0; iorwf PRODL, 0, 0; "
+         "movwf INDF0, 0; movf PRODL + 1, 0, 0; movwf x, 0"},
+    });
+}
+
+TEST(BitfieldRules, IncrementsOfWiderFields)
+{
+    const std::string f_in_w = "movf INDF0, 0, 0; andlw 28; rrncf WREG, 1, 0; rrncf WREG, 1, 0; btfbc WREG+0,2,2; "
+                               "iorlw -8; ";
+    rulestest::check_bodies(kDecls, {
+        {"pre-increment: the new value, sign-extended", "x = ++wp->f;",
+         kWp + f_in_w + "incf WREG, 1, 0; movwf PRODL, 0; movf PRODL, 0, 0; andlw 7; movwf PRODL, 0; "
+                        "movwf PRODL + 1, 0; rlncf PRODL, 1, 0; rlncf PRODL, 1, 0; movlw 227; andwf INDF0, 0, 0; "
+                        "iorwf PRODL, 0, 0; movwf INDF0, 0; movf PRODL + 1, 0, 0; btfbc WREG+0,2,2; iorlw -8; "
+                        "movwf x, 0"},
+        {"post-increment: the old value back from INDF1", "x = wp->lo++;",
+         kWp + "movf INDF0, 0, 0; andlw 3; movwf INDF1, 0; incf WREG, 1, 0; andlw 3; movwf PRODL, 0; "
+               "movlw 252; andwf INDF0, 0, 0; iorwf PRODL, 0, 0; movwf INDF0, 0; movf INDF1, 0, 0; movwf x, 0"},
+        {"a post-decrement statement stops at the store", "p->b--;",
+         kP + "movf INDF0, 0, 0; andlw 14; rrncf WREG, 1, 0; decf WREG, 1, 0; movwf PRODL, 0; movf PRODL, 0, 0; "
+              "andlw 7; movwf PRODL, 0; rlncf PRODL, 1, 0; movlw 241; andwf INDF0, 0, 0; iorwf PRODL, 0, 0; "
+              "movwf INDF0, 0"},
+        {"a post-increment statement keeps the new value", "p->b++;",
+         kP + "movf INDF0, 0, 0; andlw 14; rrncf WREG, 1, 0; incf WREG, 1, 0; movwf PRODL, 0; movf PRODL, 0, 0; "
+              "andlw 7; movwf PRODL, 0; movwf PRODL + 1, 0; rlncf PRODL, 1, 0; movlw 241; andwf INDF0, 0, 0; "
+              "iorwf PRODL, 0, 0; movwf INDF0, 0; movf PRODL + 1, 0, 0"},
+        {"program memory, post-decrement: one table read, one write", "x = rp->b--;",
+         kRp + "tblrd; movf TABLAT, 0, 0; andlw 14; rrncf WREG, 1, 0; movwf INDF1, 0; decf WREG, 1, 0; andlw 7; "
+               "movwf PRODL, 0; rlncf PRODL, 1, 0; movlw 241; andwf TABLAT, 0, 0; iorwf PRODL, 0, 0; "
+               "movwf TABLAT, 0; tblwt; movf INDF1, 0, 0; movwf x, 0"},
+    });
+}
+
+} // namespace

@@ -77,7 +77,7 @@ ocode_t *ozxPstIncROMFloat(ozx_list_t &out, symbol_t *dst, int32_t dst_offset)
 
 ocode_t *ozxPstDecROMFloat(ozx_list_t &out, symbol_t *dst, int32_t dst_offset)
 {
-    return s_rom_float_step(out, FPS32sym, dst, dst_offset, false);
+    return s_rom_float_step(out, FPS32sym, dst, dst_offset, true);
 }
 
 #endif

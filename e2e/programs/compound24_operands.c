@@ -6,6 +6,8 @@
 #define COMPOUND_LIST COMPOUND_OPERANDS
 #include "compound_body.h"
 
+#pragma udata compound24_operands_nn
+COMPOUND_PAIRS(COMPOUND_RESULTS, NN)
 #pragma udata compound24_operands_nl
 COMPOUND_PAIRS(COMPOUND_RESULTS, NL)
 #pragma udata compound24_operands_np

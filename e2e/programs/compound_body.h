@@ -42,6 +42,7 @@ COMPOUND_KINDS(COMPOUND_ROM)
 /* Each place: the target set to a, the compound assignment with the
  * operand, and the target (or the assignment's value) stored into r. */
 #define COMPOUND_AT_NB(r, op, K, a) N_##K##_t = a; N_##K##_t op B_##K##_o; r = N_##K##_t;
+#define COMPOUND_AT_NN(r, op, K, a) N_##K##_t = a; N_##K##_t op N_##K##_o; r = N_##K##_t;
 #define COMPOUND_AT_NL(r, op, K, a) N_##K##_t = a; N_##K##_t op L_##K##_o; r = N_##K##_t;
 #define COMPOUND_AT_NP(r, op, K, a) N_##K##_t = a; N_##K##_t op *Q_##K##_o; r = N_##K##_t;
 #define COMPOUND_AT_NM(r, op, K, a) N_##K##_t = a; N_##K##_t op *R_##K##_o; r = N_##K##_t;

@@ -40,7 +40,7 @@
     X(MB, v, w, x, y, z) X(VN, v, w, x, y, z) X(UB, v, w, x, y, z) X(WL, v, w, x, y, z) \
     X(SN, v, w, x, y, z)
 #define COMPOUND_OPERANDS(X, v, w, x, y, z) \
-    X(NL, v, w, x, y, z) X(NP, v, w, x, y, z) X(NM, v, w, x, y, z) X(BN, v, w, x, y, z) \
+    X(NN, v, w, x, y, z) X(NL, v, w, x, y, z) X(NP, v, w, x, y, z) X(NM, v, w, x, y, z) X(BN, v, w, x, y, z) \
     X(BB, v, w, x, y, z) X(BP, v, w, x, y, z) X(BM, v, w, x, y, z) X(LL, v, w, x, y, z) \
     X(LB, v, w, x, y, z) X(LP, v, w, x, y, z) X(LM, v, w, x, y, z) X(PN, v, w, x, y, z) \
     X(PB, v, w, x, y, z) X(ML, v, w, x, y, z) X(MN, v, w, x, y, z) X(WB, v, w, x, y, z) \

@@ -1,0 +1,369 @@
+// Shapes of the non-extended build's floating-point rules (see the header).
+#include "float_shapes.h"
+
+#ifdef KVCC_TRADITIONAL
+
+#include <cstdint>
+
+#include "attrib.h"
+#include "diag.h"
+#include "izx.h"
+#include "kdinst.h"
+#include "ozx.h"
+#include "ozx_emit.h"
+#include "ozx_list.h"
+#include "ozx_ops.h"
+#include "pcodell.h"
+#include "reduce.h"
+#include "regsym.h"
+
+namespace {
+
+constexpr int kBytes = 4;
+// The single-precision patterns of 1.0 and 0.0.
+constexpr uint32_t kOne = 0x3F800000;
+constexpr uint32_t kZero = 0;
+
+// The library routine of the node's operator.
+symbol_t *s_routine(const pcodell_t *p)
+{
+    switch (p->opcode) {
+    case I_ADDF: case I_ADDFA: case I_PREINCFRAM: case I_PSTINCFRAM: return FPA32sym;
+    case I_SUBF: case I_SUBFA: case I_PREDECFRAM: case I_PSTDECFRAM: return FPS32sym;
+    case I_MULF: case I_MULFA: return FPM32sym;
+    case I_DIVF: case I_DIVFA: return FPD32sym;
+    case I_LTF: return TALT32sym;
+    case I_GTF: return TAGT32sym;
+    case I_EQF: case I_TSTF: return TAEQ32sym;
+    default: KV_ASSERT(!"float rule on another operator"); return nullptr;
+    }
+}
+
+// The float pattern of a constant node.
+uint32_t s_bits(const pcodell_t *k)
+{
+    return get_float_representation(static_cast<uint32_t>(k->data.expr.cnst.value.value.word));
+}
+
+void s_mov(ozx_list_t &out, symbol_t *from, int32_t from_offset, symbol_t *to, int32_t to_offset)
+{
+    ozxMovFFX(out, 1, from, from_offset, to, to_offset);
+}
+
+void s_copy4(ozx_list_t &out, symbol_t *from, int32_t from_offset, symbol_t *to, int32_t to_offset)
+{
+    ozxMovFFX(out, kBytes, from, from_offset, to, to_offset);
+}
+
+void s_wreg_step(ozx_list_t &out, bool up)
+{
+    out.inst(izx_opWF(up ? INST_INCF : INST_DECF, WREGsym, 0, OZX_W));
+}
+
+// The four bytes at FSR0 into `to`, FSR0 left on byte 3.
+void s_read_fsr0(ozx_list_t &out, symbol_t *to)
+{
+    for (int i = 0; i < kBytes; i++)
+        s_mov(out, i < 3 ? POSTINC0sym : INDF0sym, 0, to, i);
+}
+
+// `from` into the four bytes below FSR0 (on byte 3), from byte 3 down;
+// FSR0 ends on byte 0 (`below`: one byte under it).
+void s_write_fsr0_down(ozx_list_t &out, symbol_t *from, bool below)
+{
+    for (int i = 3; i >= 0; i--)
+        s_mov(out, from, i, i > 0 || below ? POSTDEC0sym : INDF0sym, 0);
+}
+
+// The frame slot at k read into reg+0..3 (`read`) or written from it,
+// W stepped with INCF from MOVLW k.
+void s_stk_up(ozx_list_t &out, int32_t k, symbol_t *reg, bool read)
+{
+    out.inst(izx_MOVLW(k & 0xFF));
+    for (int i = 0; i < kBytes; i++) {
+        if (i > 0)
+            s_wreg_step(out, true);
+        if (read)
+            s_mov(out, PLUSW2sym, 0, reg, i);
+        else
+            s_mov(out, reg, i, PLUSW2sym, 0);
+    }
+}
+
+// The frame slot at k into reg+0..3 with a MOVLW per byte.
+void s_stk_literal_read(ozx_list_t &out, int32_t k, symbol_t *reg)
+{
+    for (int i = 0; i < kBytes; i++) {
+        out.inst(izx_MOVLW((k + i) & 0xFF));
+        s_mov(out, PLUSW2sym, 0, reg, i);
+    }
+}
+
+// Frame slot 0 read into, or written from, reg+0..3: bytes 0 and 1
+// through POSTINC2 and POSTDEC2 (FSR2 back where it was), 2 and 3 through
+// PLUSW2.
+void s_stk0_walk(ozx_list_t &out, symbol_t *reg, bool read)
+{
+    for (int i = 0; i < kBytes; i++) {
+        symbol_t *slot = i == 0 ? POSTINC2sym : i == 1 ? POSTDEC2sym : PLUSW2sym;
+        if (i == 2)
+            out.inst(izx_MOVLW(2));
+        if (i == 3)
+            s_wreg_step(out, true);
+        if (read)
+            s_mov(out, slot, 0, reg, i);
+        else
+            s_mov(out, reg, i, slot, 0);
+    }
+}
+
+// TBLPTR onto the software stack and back (FSR1 ends as it was).
+void s_save_tblptr(ozx_list_t &out)
+{
+    s_mov(out, TBLPTRLsym, 0, POSTINC1sym, 0);
+    s_mov(out, TBLPTRHsym, 0, POSTINC1sym, 0);
+    s_mov(out, TBLPTRUsym, 0, POSTINC1sym, 0);
+}
+void s_restore_tblptr(ozx_list_t &out)
+{
+    out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, OZX_F));
+    s_mov(out, POSTDEC1sym, 0, TBLPTRUsym, 0);
+    s_mov(out, POSTDEC1sym, 0, TBLPTRHsym, 0);
+    s_mov(out, INDF1sym, 0, TBLPTRLsym, 0);
+}
+
+// Kept forms: the old value into the own destination d, the new (in A)
+// back into the float. A destination that is A itself gets the old value
+// through B.
+void s_keep(brg_ctx_t &c, flt_read_t read)
+{
+    ozx_list_t &out = c.out;
+    const attrib_t &v = c.kid[0];
+    symbol_t *d = c.self.sym;
+    const int32_t doff = c.self.offset;
+    const bool into_a = d == AARGB2sym;
+    switch (read) {
+    case FLT_R_NAME:
+        s_copy4(out, v.sym, v.offset, into_a ? BARGB2sym : d, into_a ? 0 : doff);
+        s_copy4(out, AARGB2sym, 0, v.sym, v.offset);
+        if (into_a)
+            s_copy4(out, BARGB2sym, 0, AARGB2sym, 0);
+        break;
+    case FLT_R_FSR0: {
+        // FSR0 is on byte 3: the old bytes walk down, the new ones up.
+        symbol_t *fresh = AARGB2sym;
+        if (into_a) {
+            s_copy4(out, AARGB2sym, 0, BARGB2sym, 0);
+            fresh = BARGB2sym;
+        }
+        for (int i = 3; i >= 0; i--)
+            s_mov(out, i > 0 ? POSTDEC0sym : INDF0sym, 0, d, doff + i);
+        for (int i = 0; i < kBytes; i++)
+            s_mov(out, fresh, i, i < 3 ? POSTINC0sym : INDF0sym, 0);
+        break;
+    }
+    default: {
+        const int32_t k = read == FLT_R_STK0_WALK ? 0 : v.offset;
+        out.inst(izx_MOVLW((k + 3) & 0xFF));
+        if (into_a) {
+            for (int i = 3; i >= 0; i--) {
+                s_mov(out, PLUSW2sym, 0, BARGB2sym, i);
+                s_mov(out, AARGB2sym, i, PLUSW2sym, 0);
+                if (i > 0)
+                    s_wreg_step(out, false);
+            }
+            s_copy4(out, BARGB2sym, 0, AARGB2sym, 0);
+            break;
+        }
+        for (int i = 3; i >= 0; i--) {
+            s_mov(out, PLUSW2sym, 0, d, doff + i);
+            if (i > 0)
+                s_wreg_step(out, false);
+        }
+        for (int i = 0; i < kBytes; i++) {
+            if (i > 0)
+                s_wreg_step(out, true);
+            s_mov(out, AARGB2sym, i, PLUSW2sym, 0);
+        }
+        break;
+    }
+    }
+}
+
+// The rule's code becomes its own list when the shape returns.
+struct s_own_list {
+    brg_ctx_t &c;
+    ~s_own_list() { c.self.ilist = c.out.head; }
+};
+
+} // namespace
+
+void flt_const(brg_ctx_t &c, flt_reg_t reg)
+{
+    s_own_list own{c};
+    ozxMovLiteralFloat(c.out, reg == FLT_A ? AARGB2sym : BARGB2sym, 0, 0, s_bits(c.p));
+}
+
+void flt_step(brg_ctx_t &c, flt_read_t read, flt_write_t write, int banksel)
+{
+    s_own_list own{c};
+    ozx_list_t &out = c.out;
+    const attrib_t &v = c.kid[0];
+    out.node(v.ilist);
+    if (banksel)
+        ozxBanksel(out, c.self.sym, c.self.offset);
+    switch (read) {
+    case FLT_R_NAME: s_copy4(out, v.sym, v.offset, AARGB2sym, 0); break;
+    case FLT_R_FSR0: s_read_fsr0(out, AARGB2sym); break;
+    case FLT_R_STK_STEP: s_stk_up(out, v.offset, AARGB2sym, true); break;
+    case FLT_R_STK_LIT: s_stk_literal_read(out, v.offset, AARGB2sym); break;
+    case FLT_R_STK0_FSR0:
+        ozxMovFFX(out, 2, FSR2Lsym, 0, FSR0Lsym, 0);
+        s_read_fsr0(out, AARGB2sym);
+        break;
+    case FLT_R_STK0_WALK: s_stk0_walk(out, AARGB2sym, true); break;
+    }
+    ozxMovLiteralFloat(out, BARGB2sym, 0, 0, kOne);
+    ozxCallCMATHZX(out, s_routine(c.p));
+    switch (write) {
+    case FLT_W_NAME: s_copy4(out, AARGB2sym, 0, v.sym, v.offset); break;
+    case FLT_W_FSR0_BELOW: s_write_fsr0_down(out, AARGB2sym, true); break;
+    case FLT_W_FSR0: s_write_fsr0_down(out, AARGB2sym, false); break;
+    case FLT_W_STK_UP: s_stk_up(out, v.offset, AARGB2sym, false); break;
+    case FLT_W_STK_DOWN:
+        out.inst(izx_MOVLW((v.offset + 3) & 0xFF));
+        for (int i = 3; i >= 0; i--) {
+            s_mov(out, AARGB2sym, i, PLUSW2sym, 0);
+            if (i > 0)
+                s_wreg_step(out, false);
+        }
+        break;
+    case FLT_W_STK0: s_stk0_walk(out, AARGB2sym, false); break;
+    case FLT_W_KEEP: s_keep(c, read); break;
+    }
+}
+
+void flt_step_rom(brg_ctx_t &c)
+{
+    s_own_list own{c};
+    c.out.node(c.kid[0].ilist);
+    switch (c.p->opcode) {
+    case I_PREINCFROM: ozxPreIncROMFloat(c.out); break;
+    case I_PREDECFROM: ozxPreDecROMFloat(c.out); break;
+    case I_PSTINCFROM: ozxPstIncROMFloat(c.out, c.self.sym, c.self.offset); break;
+    case I_PSTDECFROM: ozxPstDecROMFloat(c.out, c.self.sym, c.self.offset); break;
+    default: KV_ASSERT(!"program-memory float step on another operator");
+    }
+}
+
+void flt_binary(brg_ctx_t &c, flt_left_t left, flt_right_t right, flt_result_t result)
+{
+    s_own_list own{c};
+    ozx_list_t &out = c.out;
+    const attrib_t &l = c.kid[0];
+    if (right == FLT_B_ZERO) {
+        out.node(l.ilist);
+    } else if (left == FLT_L_AARG) {
+        out.node(c.kid[1].ilist);
+        out.node(l.ilist);
+    } else {
+        out.node(l.ilist);
+        out.node(c.kid[1].ilist);
+    }
+    if (right == FLT_B_ZERO)
+        ozxMovLiteralFloat(out, BARGB2sym, 0, 0, kZero);
+    if (left == FLT_L_NAME)
+        s_copy4(out, l.sym, l.offset, AARGB2sym, 0);
+    if (right == FLT_B_STK)
+        s_stk_literal_read(out, c.kid[1].offset, BARGB2sym);
+    if (right == FLT_B_STK0) {
+        for (int i = 0; i < kBytes; i++)
+            s_mov(out, i < 3 ? POSTINC2sym : POSTDEC2sym, 0, BARGB2sym, i);
+        out.inst(izx_opWF(INST_MOVF, POSTDEC2sym, 0, OZX_F));
+        out.inst(izx_opWF(INST_MOVF, POSTDEC2sym, 0, OZX_F));
+    }
+    ozxCallCMATHZX(out, s_routine(c.p));
+    if (result == FLT_RES_DEST)
+        s_copy4(out, AARGB2sym, 0, c.self.sym, c.self.offset);
+    else if (result == FLT_RES_FLAG)
+        out.inst(izx_XORLW(1));
+}
+
+void flt_assign_var(brg_ctx_t &c)
+{
+    s_own_list own{c};
+    const attrib_t &t = c.kid[0];
+    c.out.node(t.ilist);
+    c.out.node(c.kid[1].ilist);
+    c.self.sym = t.sym;
+    c.self.offset = t.offset;
+    s_copy4(c.out, t.sym, t.offset, AARGB2sym, 0);
+    ozxCallCMATHZX(c.out, s_routine(c.p));
+    s_copy4(c.out, AARGB2sym, 0, t.sym, t.offset);
+}
+
+void flt_assign_fsr0(brg_ctx_t &c)
+{
+    s_own_list own{c};
+    const attrib_t &r = c.kid[1];
+    c.out.node(r.ilist);
+    c.out.node(c.kid[0].ilist);
+    s_read_fsr0(c.out, AARGB2sym);
+    s_copy4(c.out, r.sym, r.offset, BARGB2sym, 0);
+    ozxCallCMATHZX(c.out, s_routine(c.p));
+    s_write_fsr0_down(c.out, AARGB2sym, false);
+}
+
+void flt_assign_rom(brg_ctx_t &c, int constant)
+{
+    s_own_list own{c};
+    ozx_list_t &out = c.out;
+    const attrib_t &r = c.kid[1];
+    if (!constant)
+        out.node(r.ilist);
+    out.node(c.kid[0].ilist);
+    const uint32_t bits = constant ? s_bits(c.p->right) : 0;
+    // Byte i of the right operand into B: a constant byte through W (no
+    // MOVLW when W already holds it), else a MOVFF.
+    auto load_b = [&](int i) {
+        if (!constant) {
+            s_mov(out, r.sym, r.offset + i, BARGB2sym, i);
+            return;
+        }
+        const uint32_t b = (bits >> (8 * i)) & 0xFF;
+        if (i == 0 || b != ((bits >> (8 * (i - 1))) & 0xFF))
+            out.inst(izx_MOVLW(static_cast<int32_t>(b)));
+        out.inst(izx_MOVWF(BARGB2sym, i));
+    };
+    auto read_a = [&](int i) {
+        out.inst(i < 3 ? izx_TBLRDPOSTINC() : izx_TBLRD());
+        s_mov(out, TABLATsym, 0, AARGB2sym, i);
+    };
+    if (c.p->opcode == I_DIVFA) {
+        // Division loads the operands one after the other: the constant
+        // before the reads, a RAM value after them.
+        for (int i = 0; i < kBytes && constant; i++)
+            load_b(i);
+        for (int i = 0; i < kBytes; i++)
+            read_a(i);
+        for (int i = 0; i < kBytes && !constant; i++)
+            load_b(i);
+    } else {
+        for (int i = 0; i < kBytes; i++) {
+            if (constant)
+                load_b(i);
+            read_a(i);
+            if (!constant)
+                load_b(i);
+        }
+    }
+    s_save_tblptr(out);
+    ozxCallCMATHZX(out, s_routine(c.p));
+    s_restore_tblptr(out);
+    for (int i = 3; i >= 0; i--) {
+        s_mov(out, AARGB2sym, i, TABLATsym, 0);
+        out.inst(i > 0 ? izx_TBLWTPOSTDEC() : izx_TBLWT());
+    }
+}
+
+#endif

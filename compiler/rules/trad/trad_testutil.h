@@ -1,0 +1,28 @@
+// Table checks of the non-extended build's rule tests in this folder: each
+// case's statements compiled as the body of f after a fixed beginning
+// (declarations and f's locals), f's code compared.
+#ifndef COMPILER_RULES_TRAD_TESTUTIL_H
+#define COMPILER_RULES_TRAD_TESTUTIL_H
+
+#include "rules_testutil.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace tradtest {
+
+struct Case {
+    const char *stmts;
+    std::string code;
+};
+
+// `head` ends inside f's body: "...void f(void) { auto float a; ".
+inline void check(const std::string &head, std::initializer_list<Case> cases)
+{
+    for (const Case &c : cases)
+        EXPECT_EQ(rulestest::body(head + c.stmts + " }"), c.code) << c.stmts;
+}
+
+} // namespace tradtest
+
+#endif

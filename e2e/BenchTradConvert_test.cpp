@@ -7,17 +7,9 @@
 #include "programs/widths.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace e2e {
 namespace {
-
-uint32_t floatBits(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
 
 bool isSigned(Kind k)
 {
@@ -37,8 +29,8 @@ bool fits(Kind k, double v)
 void addValue(Expectations &e, const std::string &n, Kind k, int64_t v)
 {
     const float f = static_cast<float>(convertTo(k, v));
-    e.add(n + "_f", Kind::U32, floatBits(f));
-    e.add(n + "_sf", Kind::U32, floatBits(f));
+    e.add(n + "_f", Kind::U32, floatPattern(f));
+    e.add(n + "_sf", Kind::U32, floatPattern(f));
     if (fits(k, f)) {
         e.add(n + "_back", k, static_cast<int64_t>(std::trunc(static_cast<double>(f))));
         e.add(n + "_sback", k, static_cast<int64_t>(std::trunc(static_cast<double>(f))));

@@ -3,7 +3,6 @@
 // IEEE single-precision pattern of its constant.
 #include "BenchProgram_testutil.h"
 
-#include <cstring>
 
 #include "programs/float_cases.h"
 

@@ -3,7 +3,6 @@
 // IEEE single-precision pattern of its constant.
 #include "BenchProgram_testutil.h"
 
-
 #include "programs/float_cases.h"
 
 namespace e2e {

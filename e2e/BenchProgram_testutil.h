@@ -57,7 +57,8 @@ inline uint32_t bytesOf(Kind k, int64_t v)
     return static_cast<uint32_t>(convertTo(k, v) & ((int64_t(1) << bits) - 1));
 }
 
-// A float's IEEE single-precision pattern.
+// The IEEE single-precision pattern of a host float, as a float object of
+// the bench's programs holds it.
 inline uint32_t floatPattern(float f)
 {
     uint32_t bits;

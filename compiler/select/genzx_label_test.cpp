@@ -157,7 +157,7 @@ TEST_F(LabelTest, BitFieldPenaltiesAndSwitchCases)
         s->data.sw = cases(n);
         label(brg::_label_I_SWITCH16, s);
         EXPECT_EQ(rule(s, brg_nt_stmt), 4074) << n;
-        EXPECT_EQ(cost(s, brg_nt_stmt), 4 + (n == 1 ? 6 : 1000)) << n;
+        EXPECT_EQ(cost(s, brg_nt_stmt), 4 + (n == 1 ? 6 : 10000)) << n;
     }
     pcodell_t *w = label(brg::_label_I_SWITCH8, op(I_SWITCH8, kid(I_NOP, {{brg_nt_wreg, 2}, {brg_nt_wreg_Z, 2}})));
     EXPECT_EQ(rule(w, brg_nt_stmt), 4070);

@@ -207,7 +207,7 @@ TEST(LongTradRules, ResultsInTheMathRegistersByConstants)
          "subwfb __AARGB7 + 1, 0, 0; movf t + 2, 0, 0; subwfb __AARGB7 + 2, 0, 0; movf t + 3, 0, 0; "
          "subwfb __AARGB7 + 3, 0, 0; __tmplbl_0:; bc ___if_lbl00001; movlw 1; movwf z, 0; "
          "___if_lbl00001:"},
-        {"mul reloc", "if ((x * (unsigned long)ca) < y) z = 1;",
+        {"an address widened to 32 bits: a converted value, no constant", "if ((x * (unsigned long)ca) < y) z = 1;",
          "movlw ca; movwf __tmp_0, 0; movlw high( ca ); movwf __tmp_0 + 1, 0; clrf __tmp_0 + 2, 0; "
          "clrf __tmp_0 + 3, 0; movff x; word2 __AARGB3; movff x + 1; word2 __AARGB3 + 1; movff x + 2; "
          "word2 __AARGB3 + 2; movff x + 3; word2 __AARGB3 + 3; movff __tmp_0; word2 __BARGB3; "
@@ -216,6 +216,21 @@ TEST(LongTradRules, ResultsInTheMathRegistersByConstants)
          "subwf __AARGB7, 0, 0; movf y + 1, 0, 0; subwfb __AARGB7 + 1, 0, 0; movf y + 2, 0, 0; "
          "subwfb __AARGB7 + 2, 0, 0; movf y + 3, 0, 0; subwfb __AARGB7 + 3, 0, 0; __tmplbl_0:; "
          "bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"constant dividend into A, the divisor computed into B", "if ((100000 % x) < y) z = 1;",
+         "movff x; word2 __BARGB3; movff x + 1; word2 __BARGB3 + 1; movff x + 2; word2 __BARGB3 + 2; "
+         "movff x + 3; word2 __BARGB3 + 3; movlw 160; movwf __AARGB3, 0; movlw 134; "
+         "movwf __AARGB3 + 1, 0; movlw 1; movwf __AARGB3 + 2, 0; clrf __AARGB3 + 3, 0; call FXD3232U, 0; "
+         "word2 FXD3232U; movf y, 0, 0; subwf __REMB3, 0, 0; movf y + 1, 0, 0; subwfb __REMB3 + 1, 0, 0; "
+         "movf y + 2, 0, 0; subwfb __REMB3 + 2, 0, 0; movf y + 3, 0, 0; subwfb __REMB3 + 3, 0, 0; "
+         "__tmplbl_0:; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"unsigned quotient by a general constant", "if ((x / 100000) < y) z = 1;",
+         "movff x; word2 __AARGB3; movff x + 1; word2 __AARGB3 + 1; movff x + 2; word2 __AARGB3 + 2; "
+         "movff x + 3; word2 __AARGB3 + 3; movlw 160; movwf __BARGB3, 0; movlw 134; "
+         "movwf __BARGB3 + 1, 0; movlw 1; movwf __BARGB3 + 2, 0; clrf __BARGB3 + 3, 0; call FXD3232U, 0; "
+         "word2 FXD3232U; movf y, 0, 0; subwf __AARGB3, 0, 0; movf y + 1, 0, 0; "
+         "subwfb __AARGB3 + 1, 0, 0; movf y + 2, 0, 0; subwfb __AARGB3 + 2, 0, 0; movf y + 3, 0, 0; "
+         "subwfb __AARGB3 + 3, 0, 0; __tmplbl_0:; bc ___if_lbl00001; movlw 1; movwf z, 0; "
+         "___if_lbl00001:"},
     });
 }
 
@@ -352,5 +367,6 @@ TEST(LongTradRules, ComparisonsAndTestsOfMathRegisterValues)
          "iorwf __AARGB3 + 3, 0, 0; bz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
     });
 }
+
 
 } // namespace

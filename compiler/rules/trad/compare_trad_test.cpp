@@ -120,4 +120,65 @@ TEST(CompareTradRules, BankedWordAgainstZeroExtendedWAndSign)
     });
 }
 
+
+// Bytes and words in frame slots: slot 0 through INDF2 (and a word's high
+// byte through POSTINC2/POSTDEC2, walked back), any other slot through
+// MOVLW and PLUSW2.
+TEST(CompareTradRules, FrameSlotOperands)
+{
+    check({
+        {"T8 lt slot0", "auto unsigned char l = c8; if (l < z) z = 1;",
+         "movff c8; word2 INDF2; movf z, 0, 0; subwf INDF2, 0, 0; bc ___if_lbl00001; movlw 1; "
+         "movwf z, 0; ___if_lbl00001:"},
+        {"T8 lt slotk", "auto unsigned char m = c8, l = c8; if (l < z) z = 1;",
+         "movff c8; word2 INDF2; movlw 1; movff c8; word2 PLUSW2; movf z, 0, 0; movwf PRODL, 0; movlw 1; "
+         "movff PLUSW2; word2 PRODH; movf PRODL, 0, 0; subwf PRODH, 0, 0; bc ___if_lbl00001; movlw 1; "
+         "movwf z, 0; ___if_lbl00001:"},
+        {"T8 gt slot0", "auto unsigned char l = c8; if (l > z) z = 1;",
+         "movff c8; word2 INDF2; movf z, 0, 0; bsf STATUS, 0, 0; subfwb INDF2, 0, 0; bc ___if_lbl00001; "
+         "movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"T8 eq slot0", "auto unsigned char l = c8; if (l == z) z = 1;",
+         "movff c8; word2 INDF2; movf z, 0, 0; subwf INDF2, 0, 0; bnz ___if_lbl00001; movlw 1; "
+         "movwf z, 0; ___if_lbl00001:"},
+        {"T8 eq slotk", "auto unsigned char m = c8, l = c8; if (l == z) z = 1;",
+         "movff c8; word2 INDF2; movlw 1; movff c8; word2 PLUSW2; movlw 1; movf PLUSW2, 0, 0; "
+         "subwf z, 0, 0; bnz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"E1 slot0", "auto unsigned char l = c8; if (l == 1) z = 1;",
+         "movff c8; word2 INDF2; decf INDF2, 0, 0; bnz ___if_lbl00001; movlw 1; movwf z, 0; "
+         "___if_lbl00001:"},
+        {"E1 slot6", "auto unsigned char m[6]; auto unsigned char l = c8; if (1 == l) z = 1;",
+         "movlw 6; movff c8; word2 PLUSW2; movlw 6; decf PLUSW2, 0, 0; bnz ___if_lbl00001; movlw 1; "
+         "movwf z, 0; ___if_lbl00001:"},
+        {"Q16 slot0 ram", "auto unsigned int l = U; if (l == u) z = 1;",
+         "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movf u, 0, 0; xorwf INDF2, 0, 0; bnz 4; "
+         "movf u + 1, 0, 0; movf POSTINC2, 1, 0; xorwf POSTDEC2, 0, 0; bnz ___if_lbl00001; movlw 1; "
+         "movwf z, 0; ___if_lbl00001:"},
+        {"Q16 ram slotk", "auto unsigned int m = U, l = U; if (u == l) z = 1;",
+         "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movlw 2; movff U; word2 PLUSW2; movlw 3; "
+         "movff U + 1; word2 PLUSW2; movlw 2; movf PLUSW2, 0, 0; xorwf u, 0, 0; bnz 4; movlw 3; "
+         "movf PLUSW2, 0, 0; xorwf u + 1, 0, 0; bnz ___if_lbl00001; movlw 1; movwf z, 0; "
+         "___if_lbl00001:"},
+        {"Q16 slot0 slotk", "auto unsigned int l = U, m = U; if (l == m) z = 1;",
+         "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movlw 2; movff U; word2 PLUSW2; movlw 3; "
+         "movff U + 1; word2 PLUSW2; movlw 2; movf PLUSW2, 0, 0; xorwf INDF2, 0, 0; bnz 5; movlw 3; "
+         "movf PLUSW2, 0, 0; movf POSTINC2, 1, 0; xorwf POSTDEC2, 0, 0; bnz ___if_lbl00001; movlw 1; "
+         "movwf z, 0; ___if_lbl00001:"},
+        {"M16 low slot0", "auto unsigned int l = U; if (l & 0x0080) z = 1;",
+         "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movf INDF2, 0, 0; andlw 128; "
+         "bz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"M16 high slot0", "auto unsigned int l = U; if (l & 0x0100) z = 1;",
+         "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movlw 1; movf PLUSW2, 0, 0; andlw 1; "
+         "bz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"M16 low slot4", "auto unsigned int m = U, n = U, l = U; if (l & 0x0080) z = 1;",
+         "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movlw 2; movff U; word2 PLUSW2; movlw 3; "
+         "movff U + 1; word2 PLUSW2; movlw 4; movff U; word2 PLUSW2; movlw 5; movff U + 1; word2 PLUSW2; "
+         "movlw 4; movf PLUSW2, 0, 0; andlw 128; bz ___if_lbl00001; movlw 1; movwf z, 0; "
+         "___if_lbl00001:"},
+        {"M16 high slot4", "auto unsigned int m = U, n = U, l = U; if (0x0100 & l) z = 1;",
+         "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movlw 2; movff U; word2 PLUSW2; movlw 3; "
+         "movff U + 1; word2 PLUSW2; movlw 4; movff U; word2 PLUSW2; movlw 5; movff U + 1; word2 PLUSW2; "
+         "movlw 5; movf PLUSW2, 0, 0; andlw 1; bz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+    });
+}
+
 } // namespace

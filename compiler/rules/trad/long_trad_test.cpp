@@ -22,7 +22,10 @@ void check(std::initializer_list<rulestest::Case> cases)
     rulestest::check_bodies(kDecls, cases);
 }
 
-TEST(LongTradRules, LibraryCallsConstantsLogicAndComparisons)
+// One operand already in the math registers, the other copied in with
+// MOVFF (a frame value by MOVLW and PLUSW2); a signed remainder saves the
+// divisor's top byte in TABLAT and is negated when it is negative.
+TEST(LongTradRules, TwoValuesThroughTheMathRegisters)
 {
     check({
         {"mul24 aarg ram", "SA = SA * SB;",
@@ -80,6 +83,21 @@ TEST(LongTradRules, LibraryCallsConstantsLogicAndComparisons)
          "movff Y + 2; word2 __BARGB3 + 2; movff Y + 3; word2 __BARGB3 + 3; call FXM3232, 0; "
          "word2 FXM3232; movff __AARGB7; word2 X; movff __AARGB7 + 1; word2 X + 1; movff __AARGB7 + 2; "
          "word2 X + 2; movff __AARGB7 + 3; word2 X + 3"},
+        {"div32u16", "x = y / 16;",
+         "movff y; word2 x; movff y + 1; word2 x + 1; movff y + 2; word2 x + 2; movff y + 3; "
+         "word2 x + 3; movlw 4; bcf STATUS, 0, 0; rrcf x + 3, 1, 0; rrcf x + 2, 1, 0; rrcf x + 1, 1, 0; "
+         "rrcf x, 1, 0; decf WREG, 1, 0; bnz -6"},
+        {"div24s1", "sa = sb / 1;",
+         "movff sb; word2 sa; movff sb + 1; word2 sa + 1; movff sb + 2; word2 sa + 2"},
+    });
+}
+
+// The value computed into the destination, then multiplied, divided or
+// reduced there: clearing, shifts, masks and negation where the constant
+// allows, the library otherwise.
+TEST(LongTradRules, InPlaceByConstants)
+{
+    check({
         {"k0", "sa = sb * 0;",
          "clrf sa, 0; clrf sa + 1, 0; clrf sa + 2, 0"},
         {"k1", "sa = sb * 1;",
@@ -107,10 +125,6 @@ TEST(LongTradRules, LibraryCallsConstantsLogicAndComparisons)
          "word2 A + 2"},
         {"kleft0", "A = 0 * B;",
          "movlb high( A ); clrf A, 1; clrf A + 1, 1; clrf A + 2, 1"},
-        {"div32u16", "x = y / 16;",
-         "movff y; word2 x; movff y + 1; word2 x + 1; movff y + 2; word2 x + 2; movff y + 3; "
-         "word2 x + 3; movlw 4; bcf STATUS, 0, 0; rrcf x + 3, 1, 0; rrcf x + 2, 1, 0; rrcf x + 1, 1, 0; "
-         "rrcf x, 1, 0; decf WREG, 1, 0; bnz -6"},
         {"div32s16", "s = t / 16;",
          "movff t; word2 s; movff t + 1; word2 s + 1; movff t + 2; word2 s + 2; movff t + 3; "
          "word2 s + 3; movlw 16; movwf __BARGB3, 0; clrf __BARGB3 + 1, 0; clrf __BARGB3 + 2, 0; "
@@ -118,8 +132,6 @@ TEST(LongTradRules, LibraryCallsConstantsLogicAndComparisons)
          "word2 __AARGB3 + 2; movff s + 3; word2 __AARGB3 + 3; call FXD3232S, 0; word2 FXD3232S; "
          "movff __AARGB3; word2 s; movff __AARGB3 + 1; word2 s + 1; movff __AARGB3 + 2; word2 s + 2; "
          "movff __AARGB3 + 3; word2 s + 3"},
-        {"div24s1", "sa = sb / 1;",
-         "movff sb; word2 sa; movff sb + 1; word2 sa + 1; movff sb + 2; word2 sa + 2"},
         {"div0", "sa = sb / 0;",
          "movff sb; word2 sa; movff sb + 1; word2 sa + 1; movff sb + 2; word2 sa + 2"},
         {"mod24u256", "a = b % 256;",
@@ -160,6 +172,14 @@ TEST(LongTradRules, LibraryCallsConstantsLogicAndComparisons)
          "movff sa + 1; word2 __AARGB2 + 1; movff sa + 2; word2 __AARGB2 + 2; call FXD2424S, 0; "
          "word2 FXD2424S; movff __REMB2; word2 sa; movff __REMB2 + 1; word2 sa + 1; movff __REMB2 + 2; "
          "word2 sa + 2"},
+    });
+}
+
+// 32-bit results left in the math registers: the constant stored into the
+// B registers before the call; a remainder by a negative constant negated.
+TEST(LongTradRules, ResultsInTheMathRegistersByConstants)
+{
+    check({
         {"rem32 k-7", "if ((s % -7) < t) z = 1;",
          "movff s; word2 __AARGB3; movff s + 1; word2 __AARGB3 + 1; movff s + 2; word2 __AARGB3 + 2; "
          "movff s + 3; word2 __AARGB3 + 3; movlw 249; movwf __BARGB3, 0; setf __BARGB3 + 1, 0; "
@@ -187,7 +207,7 @@ TEST(LongTradRules, LibraryCallsConstantsLogicAndComparisons)
          "subwfb __AARGB7 + 1, 0, 0; movf t + 2, 0, 0; subwfb __AARGB7 + 2, 0, 0; movf t + 3, 0, 0; "
          "subwfb __AARGB7 + 3, 0, 0; __tmplbl_0:; bc ___if_lbl00001; movlw 1; movwf z, 0; "
          "___if_lbl00001:"},
-        {"mul reloc", "if ((x * (unsigned long)ca) < y) z = 1;",
+        {"an address widened to 32 bits: a converted value, no constant", "if ((x * (unsigned long)ca) < y) z = 1;",
          "movlw ca; movwf __tmp_0, 0; movlw high( ca ); movwf __tmp_0 + 1, 0; clrf __tmp_0 + 2, 0; "
          "clrf __tmp_0 + 3, 0; movff x; word2 __AARGB3; movff x + 1; word2 __AARGB3 + 1; movff x + 2; "
          "word2 __AARGB3 + 2; movff x + 3; word2 __AARGB3 + 3; movff __tmp_0; word2 __BARGB3; "
@@ -196,6 +216,29 @@ TEST(LongTradRules, LibraryCallsConstantsLogicAndComparisons)
          "subwf __AARGB7, 0, 0; movf y + 1, 0, 0; subwfb __AARGB7 + 1, 0, 0; movf y + 2, 0, 0; "
          "subwfb __AARGB7 + 2, 0, 0; movf y + 3, 0, 0; subwfb __AARGB7 + 3, 0, 0; __tmplbl_0:; "
          "bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"constant dividend into A, the divisor computed into B", "if ((100000 % x) < y) z = 1;",
+         "movff x; word2 __BARGB3; movff x + 1; word2 __BARGB3 + 1; movff x + 2; word2 __BARGB3 + 2; "
+         "movff x + 3; word2 __BARGB3 + 3; movlw 160; movwf __AARGB3, 0; movlw 134; "
+         "movwf __AARGB3 + 1, 0; movlw 1; movwf __AARGB3 + 2, 0; clrf __AARGB3 + 3, 0; call FXD3232U, 0; "
+         "word2 FXD3232U; movf y, 0, 0; subwf __REMB3, 0, 0; movf y + 1, 0, 0; subwfb __REMB3 + 1, 0, 0; "
+         "movf y + 2, 0, 0; subwfb __REMB3 + 2, 0, 0; movf y + 3, 0, 0; subwfb __REMB3 + 3, 0, 0; "
+         "__tmplbl_0:; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"unsigned quotient by a general constant", "if ((x / 100000) < y) z = 1;",
+         "movff x; word2 __AARGB3; movff x + 1; word2 __AARGB3 + 1; movff x + 2; word2 __AARGB3 + 2; "
+         "movff x + 3; word2 __AARGB3 + 3; movlw 160; movwf __BARGB3, 0; movlw 134; "
+         "movwf __BARGB3 + 1, 0; movlw 1; movwf __BARGB3 + 2, 0; clrf __BARGB3 + 3, 0; call FXD3232U, 0; "
+         "word2 FXD3232U; movf y, 0, 0; subwf __AARGB3, 0, 0; movf y + 1, 0, 0; "
+         "subwfb __AARGB3 + 1, 0, 0; movf y + 2, 0, 0; subwfb __AARGB3 + 2, 0, 0; movf y + 3, 0, 0; "
+         "subwfb __AARGB3 + 3, 0, 0; __tmplbl_0:; bc ___if_lbl00001; movlw 1; movwf z, 0; "
+         "___if_lbl00001:"},
+    });
+}
+
+// 24-bit logic and subtraction with a value in the math registers read in
+// place, and a program-memory value combined with a constant.
+TEST(LongTradRules, LogicAndSubtractionOnMathRegisterValues)
+{
+    check({
         {"cop24 s24", "a = b + (A * B);",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
@@ -238,6 +281,14 @@ TEST(LongTradRules, LibraryCallsConstantsLogicAndComparisons)
          "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; tblrdpostinc; movff TABLAT; word2 x; "
          "tblrdpostinc; movff TABLAT; word2 x + 1; tblrdpostinc; movff TABLAT; word2 x + 2; tblrd; "
          "movff TABLAT; word2 x + 3"},
+    });
+}
+
+// 24-bit values in the math registers against variables and constants,
+// and the accumulators tested against zero.
+TEST(LongTradRules, ComparisonsAndTestsOfMathRegisterValues)
+{
+    check({
         {"cmp24 s ram", "if (A * B < b) z = 1;",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
@@ -316,5 +367,6 @@ TEST(LongTradRules, LibraryCallsConstantsLogicAndComparisons)
          "iorwf __AARGB3 + 3, 0, 0; bz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
     });
 }
+
 
 } // namespace

@@ -38,8 +38,9 @@ void addValue(Expectations &e, const std::string &value, Kind k, int64_t v)
     const int64_t a = convertTo(k, v);
 #define ADD_CONSTANT(cn, kv, x, y, z, w)                                                       \
     for (const auto &op : {std::make_pair("mul", '*'), std::make_pair("div", '/'), std::make_pair("mod", '%')}) \
-        e.add(std::string("r_K_") + op.first + "_" + value + "_" #cn, k,                       \
-              convertTo(k, hostOp(op.second, a, convertTo(k, kv))));
+        for (const char *kind : {"K", "J"})                                                    \
+            e.add(std::string("r_") + kind + "_" + op.first + "_" + value + "_" #cn, k,         \
+                  convertTo(k, hostOp(op.second, a, convertTo(k, kv))));
     TRAD_LONG_CONSTANTS(ADD_CONSTANT, 0, 0, 0, 0)
 #undef ADD_CONSTANT
 }

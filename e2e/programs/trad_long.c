@@ -1,9 +1,10 @@
 /* 24- and 32-bit *, / and % in the non-extended build, whose math library
  * routines take their operands in the math registers: every operator on
  * the operand pairs of math_cases.h in banked RAM (B) and in frame slots
- * (L), and every operator by the constants of trad_long_cases.h (K), into
- * banked results. Last, a multiplication by 0, and a product, a quotient
- * and a remainder tested in place. */
+ * (L), and every operator by the constants of trad_long_cases.h into
+ * banked results (K) and into an access-RAM value first (J). Last, a
+ * multiplication by 0, and a product, a quotient and a remainder tested
+ * in place. */
 #include "math_cases.h"
 #include "trad_long_cases.h"
 
@@ -46,6 +47,25 @@ TRAD_LONG_VALUES_32(CRESULTS, div, 32, 0)
 #pragma udata tl_mod32
 TRAD_LONG_VALUES_32(CRESULTS, mod, 32, 0)
 
+/* The same into an access-RAM destination first (J). */
+#define JRESULT(cn, k, on, vn, K, w) BENCH_T(K) r_J_##on##_##vn##_##w##_##cn;
+#define JRESULTS(vn, K, v, on, w, y) TRAD_LONG_CONSTANTS(JRESULT, on, vn, K, w)
+#pragma udata tl_jmul24
+TRAD_LONG_VALUES_24(JRESULTS, mul, 24, 0)
+#pragma udata tl_jdiv24
+TRAD_LONG_VALUES_24(JRESULTS, div, 24, 0)
+#pragma udata tl_jmod24
+TRAD_LONG_VALUES_24(JRESULTS, mod, 24, 0)
+#pragma udata tl_jmul32
+TRAD_LONG_VALUES_32(JRESULTS, mul, 32, 0)
+#pragma udata tl_jdiv32
+TRAD_LONG_VALUES_32(JRESULTS, div, 32, 0)
+#pragma udata tl_jmod32
+TRAD_LONG_VALUES_32(JRESULTS, mod, 32, 0)
+#pragma udata access tl_near
+near short long n_24;
+near long n_32;
+
 #pragma udata tl_misc
 short long r_zero24;
 long r_zero32;
@@ -70,6 +90,12 @@ unsigned char long_done;
 #define PAIR_L32(pn, K, a, b, x) PAIR_L(pn##_32, K)
 #define SET_VALUE(vn, K, v, w, y, z) v_##vn##_##w = v;
 #define BY(cn, k, op, on, vn, w) r_K_##on##_##vn##_##w##_##cn = v_##vn##_##w op (k);
+#define BY_NEAR(cn, k, op, on, vn, w) \
+    n_##w = v_##vn##_##w op (k);      \
+    r_J_##on##_##vn##_##w##_##cn = n_##w;
+#define BY_ALL_NEAR(vn, K, v, w, y, z)                                             \
+    TRAD_LONG_CONSTANTS(BY_NEAR, *, mul, vn, w) TRAD_LONG_CONSTANTS(BY_NEAR, /, div, vn, w) \
+    TRAD_LONG_CONSTANTS(BY_NEAR, %, mod, vn, w)
 #define BY_ALL(vn, K, v, w, y, z) \
     TRAD_LONG_CONSTANTS(BY, *, mul, vn, w) TRAD_LONG_CONSTANTS(BY, /, div, vn, w) TRAD_LONG_CONSTANTS(BY, %, mod, vn, w)
 
@@ -90,6 +116,8 @@ void main(void)
     MATH_PAIRS_32(PAIR_L32, 0)
     TRAD_LONG_VALUES_24(BY_ALL, 24, 0, 0)
     TRAD_LONG_VALUES_32(BY_ALL, 32, 0, 0)
+    TRAD_LONG_VALUES_24(BY_ALL_NEAR, 24, 0, 0)
+    TRAD_LONG_VALUES_32(BY_ALL_NEAR, 32, 0, 0)
     r_zero24 = v_s1_24 * 0;
     r_zero32 = v_s1_32 * 0;
     /* Results tested where the library left them. */

@@ -119,7 +119,7 @@ TEST(BenchCompoundTest, SixteenBitMultiplyDivideAndModulo)
     Expectations e;
     COMPOUND16_ARITH_PAIRS(EXPECT_ARITH_PAIR, COMPOUND_PLACES)
     COMPOUND16_SCALE_VALUES(EXPECT_CONSTS, COMPOUND16_SCALES)
-    runOptimisedAndNot("e2e/programs/compound16_arith.c", e.get());
+    runBothBuilds("e2e/programs/compound16_arith.c", e.get());
 }
 
 TEST(BenchCompoundTest, TwentyFourBitMultiplyDivideAndModulo)

@@ -200,3 +200,20 @@ TEST(TradArith16Rules, IncrementAndDecrement)
          "subwfb POSTDEC0, 1, 0; movff POSTINC0; word2 W; movff POSTDEC0; word2 W + 1"},
     });
 }
+
+TEST(TradArithRules, ParametersBelowTheFramePointer)
+{
+    // p at offset -3, q at -4: parameters lie below the frame pointer's
+    // saved byte.
+    const std::string f = std::string(kDecls) + "void f(int p, unsigned char q) { ";
+    EXPECT_EQ(rulestest::body(f + "q++; }"), "movlw 252; incf PLUSW2, 1, 0") << "a byte parameter stepped";
+    EXPECT_EQ(rulestest::body(f + "r = q ^ 0xFF; }"), "movlw 252; comf PLUSW2, 0, 0; movwf r, 0")
+        << "a byte parameter complemented";
+    EXPECT_EQ(rulestest::body(f + "w = p % n; }"),
+              "movlw 253; movff PLUSW2; word2 __AARGB1; movlw 254; movff PLUSW2; word2 __AARGB1 + 1; movff n; "
+              "word2 __BARGB1; movff n + 1; word2 __BARGB1 + 1; call FXD1616S, 0; word2 FXD1616S; btfbc n+1,7,5; "
+              "negf __REMB1, 0; comf __REMB1 + 1, 1, 0; movlw 0; addwfc __REMB1 + 1, 1, 0; movff __REMB1; word2 w; "
+              "movff __REMB1 + 1; word2 w + 1") << "a signed remainder by access RAM";
+    EXPECT_EQ(rulestest::body(f + "p--; }"), "movlw 253; decf PLUSW2, 1, 0; movlw 254; bc 2; decf PLUSW2, 1, 0")
+        << "an int parameter stepped";
+}

@@ -140,6 +140,24 @@ TEST(TradArith16Rules, RamAndFrame)
     });
 }
 
+TEST(TradArith16Rules, SubtractionBankSelection)
+{
+    check({
+        {"banked minus a slot in place: no store; the high byte's BANKSEL names W + 1", "auto int x, y; W = W - x;",
+         "movlw 0; movf PLUSW2, 0, 0; movlb high( W ); subwf W, 1, 1; movlw 1; movf PLUSW2, 0, 0; "
+         "movlb high( W + 1 ); subwfb W + 1, 1, 1"},
+        {"banked minus offset 0 into access RAM: one BANKSEL", "auto int x, y; w = C - x;",
+         "movlb high( C ); movf POSTINC2, 0, 0; subwf C, 0, 1; movwf w, 0; movf POSTDEC2, 0, 0; "
+         "subwfb C + 1, 0, 1; movwf w + 1, 0"},
+        {"access minus offset 0 into banked RAM: one BANKSEL", "auto int x, y; W = n - x;",
+         "movlb high( W ); movf POSTINC2, 0, 0; subwf n, 0, 0; movwf W, 1; movf POSTDEC2, 0, 0; "
+         "subwfb n + 1, 0, 0; movwf W + 1, 1"},
+        {"offset 0 minus banked into access RAM: one BANKSEL", "auto int x, y; w = x - C;",
+         "movlb high( C ); movf C, 0, 1; subwf POSTINC2, 0, 0; movwf w, 0; movf C + 1, 0, 1; "
+         "subwfb POSTDEC2, 0, 0; movwf w + 1, 0"},
+    });
+}
+
 TEST(TradArith16Rules, MathLibrary)
 {
     check({

@@ -24,11 +24,12 @@ const char *const DEVICE = "9R6416";
 const char *const COMMAND_FILE = "lkr/9r6416.lkr";
 // Without the extended instruction set the access bank is all of 0x00-0x7F.
 const char *const TRAD_COMMAND_FILE = "e2e/9r6416_trad.lkr";
-// The start-up and register modules and the math library's part every
-// program is linked with; the first defines _startup, which the reset
-// vector jumps to.
+// The start-up and register modules every program is linked with; the
+// first defines _startup, which the reset vector jumps to.
 const char *const SUPPORT_SOURCES[] = {"examples/9r6416_startup.c", "examples/9r6416_regs.c",
-                                       "examples/9r6416_regs_wide.c", "e2e/mathlib.c"};
+                                       "examples/9r6416_regs_wide.c"};
+// The extended build's math library, linked with every program of it.
+const char *const EXTENDED_LIBRARY_SOURCES[] = {"e2e/mathlib.c", "e2e/floatlib.c"};
 // The non-extended build's math library: every assembly module of e2e/
 // named so, in name order.
 const char *const TRAD_LIBRARY_PREFIX = "tradlib_";
@@ -181,12 +182,13 @@ Bench::Build Bench::build(const std::vector<std::string> &sources, const std::ve
     std::vector<std::string> all(std::begin(SUPPORT_SOURCES), std::end(SUPPORT_SOURCES));
     std::vector<std::string> objects;
     if (cTraditional) {
-        all.pop_back(); // the extended build's library
         for (const std::string &lib : tradLibrary()) {
             if (assemble(lib) != Build::Ready)
                 return Build::Failed;
             objects.push_back(objectOf(lib));
         }
+    } else {
+        all.insert(all.end(), std::begin(EXTENDED_LIBRARY_SOURCES), std::end(EXTENDED_LIBRARY_SOURCES));
     }
     all.insert(all.end(), sources.begin(), sources.end());
     for (const std::string &s : all) {

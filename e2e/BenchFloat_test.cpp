@@ -3,26 +3,17 @@
 // IEEE single-precision pattern of its constant.
 #include "BenchProgram_testutil.h"
 
-#include <cstring>
-
 #include "programs/float_cases.h"
 
 namespace e2e {
 namespace {
-
-uint32_t pattern(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
 
 TEST(BenchFloatTest, FloatMovesKeepTheirPattern)
 {
     Expectations e;
 #define EXPECT_CASE(n, k)                                                                    \
     for (const char *place : {"_const", "_copy", "_near", "_near_copy", "_local", "_ptr", "_rom", "_member"}) \
-        e.add(std::string(#n) + place, Kind::U32, pattern(static_cast<float>(k)));
+        e.add(std::string(#n) + place, Kind::U32, floatPattern(static_cast<float>(k)));
     FLOAT_CASES(EXPECT_CASE)
 #undef EXPECT_CASE
     runOptimisedAndNot("e2e/programs/float_moves.c", e.get());

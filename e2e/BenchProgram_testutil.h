@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,15 @@ inline uint32_t bytesOf(Kind k, int64_t v)
 {
     const unsigned bits = 8 * sizeOf(k);
     return static_cast<uint32_t>(convertTo(k, v) & ((int64_t(1) << bits) - 1));
+}
+
+// The IEEE single-precision pattern of a host float, as a float object of
+// the bench's programs holds it.
+inline uint32_t floatPattern(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
 }
 
 struct Expectations {

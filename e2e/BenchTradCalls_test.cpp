@@ -5,9 +5,11 @@
 // made; the link map shows that records of functions that can be active
 // together do not share bytes, while the others do.
 #include "BenchProgram_testutil.h"
+#include "Coff.h"
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 namespace e2e {
@@ -67,6 +69,12 @@ TEST(BenchTradCallsTest, StaticParametersAndOverlaidActivationRecords)
             RUN_TO_STOP(bench);
             bench.check(expected);
 
+            // The objects do not claim the extended instruction set.
+            for (const char *object : {"trad_calls.o", "trad_calls_callees.o"}) {
+                std::unique_ptr<Coff> o(Coff::make(bench.dir() + "/" + object));
+                ASSERT_TRUE(o) << object;
+                EXPECT_EQ(o->cFileHdr.f_flags & F_EXTENDED, 0) << object;
+            }
             // Each statically stored parameter lies behind its alias.
             uint32_t alias = 0;
             EXPECT_TRUE(bench.address("__f:1", alias));

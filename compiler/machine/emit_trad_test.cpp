@@ -56,6 +56,7 @@ protected:
             if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
                 return 121;
             default_local_storage_class = storage_class;
+            stack_multi_bank_flag = large_stack;
             set_default_range(100, data_range);
             error_level = 3;
             yyinitparse();
@@ -82,9 +83,9 @@ protected:
         return Coff::make(path);
     }
     // Runs kvcc-traditional with the options; its standard output.
-    std::string run(const std::string &options)
+    std::string run(const std::string &options, const std::string &text = "char c;\n")
     {
-        std::ofstream(dir + "/t.c") << "char c;\n";
+        std::ofstream(dir + "/t.c") << text;
         const std::string cmd = "cd '" + dir + "' && '" + bin + "/kvcc-traditional' -p 9R6416 " + options +
                                 " t.c > run.txt 2>&1";
         std::system(cmd.c_str());
@@ -131,6 +132,7 @@ protected:
     }
     std::string dir, bin, out;
     std::string stem = "t"; // the module's file names: <stem>.c, <stem>.o
+    int large_stack = 0;    // the frame pointer takes two bytes
     std::unique_ptr<Coff> obj;
 };
 
@@ -190,6 +192,10 @@ TEST_F(TraditionalObject, DefaultStorageClassPlacesLocals)
     EXPECT_EQ(static_cast<int32_t>(sym("y").n_value), 1);
     EXPECT_EQ(static_cast<int32_t>(sym("a").n_value), -3);
     EXPECT_EQ(static_cast<int32_t>(sym("b").n_value), -4);
+    large_stack = 1;
+    ASSERT_EQ(0, compile("void f(int a) { int y; y = a; }\n")) << out;
+    EXPECT_EQ(static_cast<int32_t>(sym("a").n_value), -4) << "below a two-byte frame pointer";
+    EXPECT_EQ(static_cast<int32_t>(sym("y").n_value), 0);
 }
 
 TEST_F(TraditionalObject, StaticParametersGetAliasesAtTheirPlace)
@@ -204,6 +210,10 @@ TEST_F(TraditionalObject, StaticParametersGetAliasesAtTheirPlace)
         EXPECT_EQ(sym(alias).n_sclass, C_EXT) << "the function's linkage";
     }
     EXPECT_EQ(sym("__f:1").n_value, sym("__f:0").n_value + 2);
+    // The alias of a static function's parameter is static too.
+    ASSERT_EQ(0, compile("static int s(int a) { return a; }\nint t(void) { return s(1); }\n", 101)) << out;
+    EXPECT_EQ(sym("__s:0").n_sclass, C_STAT);
+    EXPECT_EQ(sym("__s:0").n_value, sym("a").n_value);
 
     // Auto parameters have no alias.
     ASSERT_EQ(0, compile("int f(int a) { return a; }\n")) << out;
@@ -251,6 +261,24 @@ TEST_F(TraditionalObject, DefaultSectionsFollowTheDataRange)
         for (const char *s : {"MATH_DATA", ".tmpdata"})
             EXPECT_NE(obj->cScnHdr.at(s).s_flags & STYP_ACCESS, 0u) << s;
         EXPECT_EQ(obj->cFileHdr.f_flags & F_EXTENDED, 0) << "no extended-mode flag";
+    }
+}
+
+// The access-memory options set the default data range (the last one
+// wins): of the default data sections and of a pointer's target.
+TEST_F(TraditionalObject, AccessOptionsSetTheDefaultDataRange)
+{
+    struct Case {
+        const char *options;
+        bool near_data;
+    } cases[] = {{"", false}, {"-Oa+", true}, {"-Oa", true}, {"-Oa+ -Oa-", false}, {"-Oa- -Oa+", true}};
+    for (const Case &c : cases) {
+        std::string trace = run(std::string(c.options) + " -l", "char c;\nchar *p;\n");
+        const char *pointer = c.near_data ? "declaring[p] NE[RN PTR][RN BSC]" : "declaring[p] NE[RF PTR][RF BSC]";
+        EXPECT_NE(trace.find(pointer), std::string::npos) << c.options << trace;
+        std::unique_ptr<Coff> o(get_error_count_free_make(dir + "/t.o"));
+        ASSERT_TRUE(o) << c.options << trace;
+        EXPECT_EQ((o->cScnHdr.at(".udata_t.o").s_flags & STYP_ACCESS) != 0, c.near_data) << c.options;
     }
 }
 

@@ -75,6 +75,24 @@ inline bool brg_volatile_var(const pcodell_t *n)
     return sym != nullptr && sym->data.var.type != nullptr && sym->data.var.type->is_volatile;
 }
 
+// True when the one-bit field value the subtree at n stands for is signed:
+// the member node's sign, found down the left children (an assignment's
+// destination); a logical not makes it unsigned.
+inline bool brg_bitf_signed(const pcodell_t *n)
+{
+    for (; n != nullptr; n = n->left) {
+        switch (n->opcode) {
+        case I_BITFRAM8:
+        case I_BITFRAM16:
+        case I_BITFROM16:
+        case I_BITFROM24: return n->data.expr.member.is_signed != 0;
+        case I_LNOT: return false;
+        default: break;
+        }
+    }
+    return false;
+}
+
 // True when the switch node's case list has exactly one entry.
 bool brg_switch_one_case(const pcodell_t *p);
 

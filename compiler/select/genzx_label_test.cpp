@@ -157,7 +157,7 @@ TEST_F(LabelTest, BitFieldPenaltiesAndSwitchCases)
         s->data.sw = cases(n);
         label(brg::_label_I_SWITCH16, s);
         EXPECT_EQ(rule(s, brg_nt_stmt), 4074) << n;
-        EXPECT_EQ(cost(s, brg_nt_stmt), 4 + (n == 1 ? 6 : 1000)) << n;
+        EXPECT_EQ(cost(s, brg_nt_stmt), 4 + (n == 1 ? 6 : 10000)) << n;
     }
     pcodell_t *w = label(brg::_label_I_SWITCH8, op(I_SWITCH8, kid(I_NOP, {{brg_nt_wreg, 2}, {brg_nt_wreg_Z, 2}})));
     EXPECT_EQ(rule(w, brg_nt_stmt), 4070);
@@ -306,7 +306,7 @@ TEST_F(LabelTest, IncrementStep)
         EXPECT_EQ(cost(c, brg_nt_rv16stk_i), k.cost1258) << k.step;
         EXPECT_EQ(cost(c, brg_nt_stmt), 8) << k.step;
     }
-    pcodell_t *fl = label(brg::_label_I_PSTINCFRAM, op(I_PSTINCFRAM, op(I_IND32RAM8, kid(I_NOP, {{brg_nt_pram16, 0}}))));
+    pcodell_t *fl = label(brg::_label_I_PSTINCFRAM, op(I_PSTINCFRAM, op(I_IND32RAM16, kid(I_NOP, {{brg_nt_pram16, 0}}))));
     EXPECT_EQ(cost(fl, brg_nt_rv32ram16), 35);
     EXPECT_EQ(cost(fl, brg_nt_stmt), 27);
 }

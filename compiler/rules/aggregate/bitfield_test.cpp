@@ -137,8 +137,20 @@ TEST(BitfieldRules, OneBitNegatedCopies)
                "bra 2; bsf TABLAT, 0, 0; tblwt"},
         {"from program memory into banked RAM", "bs.a = !rp->d;",
          kRp + "movlb high( bs ); tblrd; movf TABLAT, 0, 0; andlw 128; bz 3; bcf bs, 0, 1; bra 2; bsf bs, 0, 1"},
-        {"the complement of a one-bit field stores its negation", "ns.a = ~ns.d;",
-         "movf ns, 0, 0; andlw 128; bz 3; bcf ns, 0, 0; bra 2; bsf ns, 0, 0"},
+        {"the complement of a signed field is its negation", "nv.sa = ~nv.sa;", "btg nv, 0, 0"},
+    });
+}
+
+TEST(BitfieldRules, TheComplementOfAnUnsignedFieldIsAByteValue)
+{
+    // ~ of an unsigned one-bit field is 0xFF or 0xFE, never zero: it is
+    // computed in W, not taken for the field's negation.
+    rulestest::check_bodies(kDecls, {
+        {"a condition", "if (~ns.a) x = 1;",
+         "movf ns, 0, 0; andlw 1; comf WREG, 0, 0; bz ___if_lbl00001; movlw 1; movwf x, 0; ___if_lbl00001:"},
+        {"a store takes bit 0 of the complement", "ns.a = ~ns.d;",
+         "movf ns, 0, 0; andlw 128; bz 2; movlw 1; comf WREG, 0, 0; bcf ns, 0, 0; btfbc WREG+0,0,2; "
+         "bsf ns, 0, 0"},
     });
 }
 
@@ -157,6 +169,11 @@ TEST(BitfieldRules, OneBitIncrementsToggle)
         {"program memory, the old bit", "if (rp->a++) x = 1;",
          kRp + "tblrd; movf TABLAT, 0, 0; btg TABLAT, 0, 0; andlw 1; tblwt; bz ___if_lbl00001; movlw 1; "
                "movwf x, 0; ___if_lbl00001:"},
+        {"the value of a signed field's increment is 0 or -1: the field's own step", "x = ++tp->g;",
+         kTp + "movlw 4; addwf FSR0L, 1, 0; movlw 0; addwfc FSR0L + 1, 1, 0; movf INDF0, 0, 0; andlw 2; "
+               "rrncf WREG, 1, 0; btfbc WREG+0,0,2; iorlw -2; incf WREG, 1, 0; movwf PRODL, 0; movf PRODL, 0, 0; "
+               "andlw 1; movwf PRODL, 0; movwf PRODL + 1, 0; rlncf PRODL, 1, 0; movlw 253; andwf INDF0, 0, 0; "
+               "iorwf PRODL, 0, 0; movwf INDF0, 0; movf PRODL + 1, 0, 0; btfbc WREG+0,0,2; iorlw -2; movwf x, 0"},
         {"program memory, the new bit", "if (++rp->a) x = 1;",
          kRp + "tblrd; btg TABLAT, 0, 0; movf TABLAT, 0, 0; andlw 1; tblwt; bz ___if_lbl00001; movlw 1; "
                "movwf x, 0; ___if_lbl00001:"},

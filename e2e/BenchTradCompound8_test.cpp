@@ -2,7 +2,7 @@
 // programs/trad_compound8_u.c and trad_compound8_s.c, one kind each.
 #include "BenchProgram_testutil.h"
 
-#include "programs/trad_compound8_cases.h"
+#include "programs/arith8_cases.h"
 
 #include <string>
 
@@ -48,7 +48,7 @@ Expectations expected(Kind kind)
     }
 #define EXPECT_VALUE(vn, K, v, unused)                                                    \
     if (Kind::K == kind) {                                                               \
-        TRAD_C8_CONST(K, EXPECT_CONST, x, K, vn, v)                                      \
+        ARITH8_ASSIGN_CONST_NODIV(K, EXPECT_CONST, x, K, vn, v)                          \
     }
     ARITH8_VALUES(EXPECT_VALUE, 0)
 #undef EXPECT_VALUE

@@ -4,9 +4,9 @@
  * through a pointer and in program memory, with right operands in the
  * access bank, in banked RAM, in frame slots, through a pointer, in
  * program memory and computed into W; a slot combined with itself; values
- * used; and the constant forms on both kinds of frame slot. The pairs and
- * values of the other kind are left out. */
-#include "trad_compound8_cases.h"
+ * used; and the constant forms but division and modulo on both kinds of
+ * frame slot. The pairs and values of the other kind are left out. */
+#include "arith8_cases.h"
 
 /* The including program defines TRAD_C8_T, its type, and
  * TRAD_C8_ONLY_U8(x) and TRAD_C8_ONLY_S8(x), which expand x for its kind
@@ -52,7 +52,7 @@ ARITH8_PAIRS(RESULTS, U)
 
 /* The constant forms on slot 0 (Z) and slot k (K). */
 #define CRESULT(cn, expr, K, vn, kn) BENCH_T(K) r_##kn##_##vn##_##cn;
-#define CRESULTS(vn, K, v, kn) TRAD_C8_ONLY(K, TRAD_C8_CONST(K, CRESULT, x, K, vn, kn))
+#define CRESULTS(vn, K, v, kn) TRAD_C8_ONLY(K, ARITH8_ASSIGN_CONST_NODIV(K, CRESULT, x, K, vn, kn))
 #pragma udata trad_c8_cz
 ARITH8_VALUES(CRESULTS, Z)
 #pragma udata trad_c8_ck
@@ -82,8 +82,8 @@ ARITH8_VALUES(CRESULTS, K)
 #define CZ(cn, expr, K, vn, v) a0 = v; expr; r_Z_##vn##_##cn = a0;
 #define CK(cn, expr, K, vn, v) b1 = v; expr; r_K_##vn##_##cn = b1;
 #define VALUE(vn, K, v, unused)                                               \
-    TRAD_C8_ONLY(K, TRAD_C8_CONST(K, CZ, a0, K, vn, v)                  \
-                 TRAD_C8_CONST(K, CK, b1, K, vn, v))
+    TRAD_C8_ONLY(K, ARITH8_ASSIGN_CONST_NODIV(K, CZ, a0, K, vn, v)        \
+                 ARITH8_ASSIGN_CONST_NODIV(K, CK, b1, K, vn, v))
 
 void main(void)
 {

@@ -26,6 +26,12 @@ TEST(BenchFloatOpsTest, ArithmeticRoundsToNearestEven)
 #undef ZERO
     const float a0 = 1.5f, b0 = 2.25f, a1 = -3.0f, b1 = 0.125f, b7 = -2.0f;
     addFloat(e, "r_nested", (a0 + b0) * (a1 - b1) / b7);
+    addFloat(e, "r_place_rom", a0 - b0);
+    addFloat(e, "r_place_near", a0 * b0);
+    addFloat(e, "r_place_local", b0 / a0);
+    addFloat(e, "r_place_ptr", b0 + a0);
+    addFloat(e, "r_place_const", a0 * 0.5f);
+    addFloat(e, "r_place_int", a0 + 10);
     runOptimisedAndNot("e2e/programs/float.c", e.get());
 }
 

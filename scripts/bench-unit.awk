@@ -9,7 +9,12 @@ BEGIN {
     print "unsigned int samples[32];"
     print "unsigned char port, flags;"
     print "volatile unsigned char ticks;"
-    for (i = 0; i < n; i++) printf "unsigned char g%d;\n", i
+    # A data section must fit one bank: a new one every 200 globals.
+    for (i = 0; i < n; i++) {
+        if (i % 200 == 0) printf "#pragma udata bench_g%d\n", i / 200
+        printf "unsigned char g%d;\n", i
+    }
+    print "#pragma udata"
     print ""
     for (i = 0; i < n; i++) {
         printf "unsigned char f%d(unsigned char a, unsigned int b)\n{\n", i

@@ -50,21 +50,25 @@ show() {
     fi
 }
 
-for n in "$N" $((2 * N)); do
-    awk -v n="$n" -f "$ROOT/scripts/bench-unit.awk" > "u$n.c"
-    echo "unit u$n.c: $(wc -l < "u$n.c") lines"
-    measure "cc$n" "$HOSTCC" -O0 -c "u$n.c" -o "u$n.host.o"
-    if measure "kvcc$n" "$BIN/kvcc" --extended -p 9R6416 "u$n.c" &&
-        measure "link$n" "$BIN/_kvlink" "u$n.o" "$ROOT/lkr/9r6416.lkr" /o "u$n.cof" /m "u$n.map"; then
-        measure "hex$n" "$BIN/kv2hex" "u$n.cof"
-    fi
-done
-
 # The device's start-up and register modules, linked with what follows.
 RUNTIME=""
 for s in "$ROOT"/examples/9r6416_*.c; do
     cp "$s" . && "$BIN/kvcc" --extended -p 9R6416 "$(basename "$s")" > /dev/null 2>&1 &&
         RUNTIME="$RUNTIME $(basename "${s%.c}").o"
+done
+
+# The 2N unit's code outgrows the device's 64 KB of program memory; the
+# units link with the device's memory map widened to 128 KB, as a bench only.
+sed 's/START=0x200 END=0xFFFF$/START=0x200 END=0x1FFFF/' "$ROOT/lkr/9r6416.lkr" > wide.lkr
+
+for n in "$N" $((2 * N)); do
+    awk -v n="$n" -f "$ROOT/scripts/bench-unit.awk" > "u$n.c"
+    echo "unit u$n.c: $(wc -l < "u$n.c") lines"
+    measure "cc$n" "$HOSTCC" -O0 -c "u$n.c" -o "u$n.host.o"
+    if measure "kvcc$n" "$BIN/kvcc" --extended -p 9R6416 "u$n.c" &&
+        measure "link$n" "$BIN/_kvlink" "u$n.o" $RUNTIME wide.lkr /o "u$n.cof" /m "u$n.map"; then
+        measure "hex$n" "$BIN/kv2hex" "u$n.cof"
+    fi
 done
 
 # The linker on 1,000 small modules, each with a function and a variable.
@@ -76,9 +80,9 @@ printf 'void main(void) { }\n' > many/main.c
 many_ok=1
 (cd many && for s in *.c; do "$BIN/kvcc" --extended -p 9R6416 "$s" > /dev/null 2>&1 || exit 1; done) || many_ok=0
 if [ "$many_ok" = 1 ]; then
-    measure link1000 "$BIN/_kvlink" many/*.o $RUNTIME "$ROOT/lkr/9r6416.lkr" /o many.cof /m many.map
+    measure manylink "$BIN/_kvlink" many/*.o $RUNTIME "$ROOT/lkr/9r6416.lkr" /o many.cof /m many.map
 else
-    echo "compiling the 1,000 modules failed" > link1000.log; echo failed > link1000.m
+    echo "compiling the 1,000 modules failed" > manylink.log; echo failed > manylink.m
 fi
 
 # kv2hex and kv2cod on a program that fills program memory: a 60,000-byte
@@ -101,7 +105,7 @@ show "host cc 2N vs N" "cc$N" "cc$((2 * N))"
 show "kvcc 2N vs N" "kvcc$N" "kvcc$((2 * N))"
 show "_kvlink 2N vs N" "link$N" "link$((2 * N))"
 show "kv2hex 2N vs N" "hex$N" "hex$((2 * N))"
-show "_kvlink 1,000 modules" link1000
+show "_kvlink 1,000 modules" manylink
 show "kvcc 60,000-byte table" fullcc
 show "_kvlink 60,000-byte table" fulllink
 show "kv2hex 60,000-byte table" fullhex

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <unordered_map>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -274,6 +276,13 @@ void set_scn_flags(coff_scnhdr_t *header, int kind, int absolute, int shared, in
 int coff_fixupAuxFcns(coff_object_t *obj)
 {
     size_t n = obj->symbols.size();
+    // Each section's first line entry of each function, found in one pass.
+    std::vector<std::unordered_map<uint32_t, size_t>> first_line(obj->sections.size());
+    for (size_t j = 0; j < obj->sections.size(); j++) {
+        const std::vector<coff_lineno_t> &lines = obj->sections[j].lines;
+        for (size_t k = 0; k < lines.size(); k++)
+            first_line[j].emplace(lines[k].l_fcnndx, k);
+    }
     for (size_t i = 0; i + 1 < n; i++) {
         const coff_entry_t &sym = obj->symbols[i];
         int numaux = coff_n_numaux(sym);
@@ -281,13 +290,11 @@ int coff_fixupAuxFcns(coff_object_t *obj)
             int scn = coff_n_scnum(sym);
             if (scn >= 1 && static_cast<size_t>(scn) <= obj->sections.size()) {
                 const coff_section_t &s = obj->sections[scn - 1];
-                for (size_t k = 0; k < s.lines.size(); k++) {
-                    if (s.lines[k].l_fcnndx == i) {
-                        coff_put32(obj->symbols[i + 1], X_FCN_LNNOPTR,
-                                   s.header.s_lnnoptr + KVCC_LINENO_SIZE * static_cast<uint32_t>(k));
-                        break;
-                    }
-                }
+                auto k = i <= UINT32_MAX ? first_line[scn - 1].find(static_cast<uint32_t>(i))
+                                         : first_line[scn - 1].end();
+                if (k != first_line[scn - 1].end())
+                    coff_put32(obj->symbols[i + 1], X_FCN_LNNOPTR,
+                               s.header.s_lnnoptr + KVCC_LINENO_SIZE * static_cast<uint32_t>(k->second));
             }
         }
         i += static_cast<size_t>(numaux);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
 
@@ -266,6 +267,40 @@ void s_write_code(obj_section_t *scn, ocode_t *code)
     }
 }
 
+template <typename Key>
+void s_widen(std::map<Key, emit_line_span_t> &m, const Key &k, uint32_t paddr)
+{
+    auto it = m.emplace(k, emit_line_span_t{paddr, paddr}).first;
+    it->second.low = std::min(it->second.low, paddr);
+    it->second.high = std::max(it->second.high, paddr);
+}
+
+// The section's line index, built once its code is complete.
+const emit_line_index_t &s_line_index(const obj_section_t *code)
+{
+    emit_line_index_t &x = emit_state->line_indexes[code];
+    if (x.built != code->lines.size()) {
+        x.by_file.clear();
+        x.by_line.clear();
+        for (const coff_lineno_t &l : code->lines) {
+            s_widen(x.by_file, std::make_pair(static_cast<uint32_t>(l.l_srcndx), l.l_lnno), l.l_paddr);
+            s_widen(x.by_line, l.l_lnno, l.l_paddr);
+        }
+        x.built = code->lines.size();
+    }
+    return x;
+}
+
+template <typename It>
+void s_span(It from, It to, bool &found, uint32_t &low, uint32_t &high)
+{
+    for (; from != to; ++from) {
+        low = found ? std::min(low, from->second.low) : from->second.low;
+        high = found ? std::max(high, from->second.high) : from->second.high;
+        found = true;
+    }
+}
+
 // Gives a block's ".bb" and ".eb" the lowest and highest code address among
 // the current code section's line entries of the block's file and lines.
 void s_revise_block(const symbol_t *begin, const symbol_t *end)
@@ -277,18 +312,17 @@ void s_revise_block(const symbol_t *begin, const symbol_t *end)
     obj_section_t *code = st.cCurrent[SCN_CODE];
     bool found = false;
     uint32_t low = 0, high = 0;
-    if (code != nullptr) {
+    // Line numbers are 16 bits in the entries; a block beyond is empty.
+    if (code != nullptr && begin->line <= 0xFFFF && begin->line <= end->line && end->line >= 0) {
+        const emit_line_index_t &x = s_line_index(code);
+        const uint16_t first = static_cast<uint16_t>(std::max<long>(begin->line, 0));
+        const uint16_t last = static_cast<uint16_t>(std::min<long>(end->line, 0xFFFF));
         auto file = st.entered_file_hash.find(plat_fullpath(begin->file ? begin->file : ""));
-        for (const coff_lineno_t &l : code->lines) {
-            if (file != st.entered_file_hash.end() && l.l_srcndx != file->second)
-                continue;
-            if (l.l_lnno < begin->line || l.l_lnno > end->line)
-                continue;
-            if (!found || l.l_paddr < low)
-                low = l.l_paddr;
-            if (!found || l.l_paddr > high)
-                high = l.l_paddr;
-            found = true;
+        if (file != st.entered_file_hash.end()) {
+            const uint32_t f = file->second;
+            s_span(x.by_file.lower_bound({f, first}), x.by_file.upper_bound({f, last}), found, low, high);
+        } else {
+            s_span(x.by_line.lower_bound(first), x.by_line.upper_bound(last), found, low, high);
         }
     }
     if (!found || high < low)

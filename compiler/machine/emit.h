@@ -5,6 +5,7 @@
 #define COMPILER_EMIT_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -37,6 +38,18 @@ struct obj_section_t {
 typedef std::pair<int, size_t> emit_reloc_ref_t;
 
 // The writer's state for one object file.
+// The lowest and highest code address of a code section's line entries for
+// each (file, line) and for each line of any file: a block's range is found
+// without a pass over every entry of the section.
+struct emit_line_span_t {
+    uint32_t low, high;
+};
+struct emit_line_index_t {
+    size_t built = SIZE_MAX; // entries indexed; SIZE_MAX: not yet
+    std::map<std::pair<uint32_t, uint16_t>, emit_line_span_t> by_file;
+    std::map<uint16_t, emit_line_span_t> by_line;
+};
+
 struct emit_state_t {
     coff_object_t *cOutput = nullptr;
     std::string cObjFileName;
@@ -64,6 +77,7 @@ struct emit_state_t {
     int64_t prev_file_sym = -1;
     int64_t prev_func_bf_aux = -1;
     int member_counter = 0;             // names of unnamed members
+    std::unordered_map<const obj_section_t *, emit_line_index_t> line_indexes;
 };
 
 extern emit_state_t *emit_state;

@@ -75,5 +75,48 @@ TEST(BenchBitfieldTest, EveryWidthAtEveryOffsetReadWrittenSteppedAndTested)
     runOptimisedAndNot("e2e/programs/bitfield.c", e.get());
 }
 
+TEST(BenchBitfieldTest, OneBitAndWiderFieldsInEveryPlace)
+{
+    // Program memory starts as a = 1, s = -1, m = 5, n = -3 (0xB7) and
+    // a = 0, s = 0, m = 2, n = 3 (0x68); a at bit 0, s at 1, m at 2-4, n
+    // at 5-7. w = 6.
+    Expectations e;
+    const struct {
+        const char *name;
+        uint8_t value;
+    } bytes[] = {
+        {"r_ra_a", 1}, {"r_ra_s", 0xFF}, {"r_ra_m", 5}, {"r_ra_n", 0xFD}, {"r_fa_m", 2}, {"r_fa_n", 3},
+        {"r_rp_n", 0xFD}, {"r_fp_s", 0},
+        // m = 6, s = 0, a toggled to 0; n-- gives -3 and leaves -4; ++m gives 7.
+        {"r_rp_post", 0xFD}, {"r_rp_pre", 7}, {"r_ra_byte", 0x9C},
+        // 13 cut to 3 bits is -3; m steps to 3.
+        {"r_fp_set", 0xFD}, {"r_fa_byte", 0xAC},
+        // a = 1; s = 3 reads -1; m = 6; n = 6 reads -2.
+        {"r_na_set", 0xFF}, {"r_na_n", 0xFE}, {"r_na_byte", 0xDB}, {"r_na_s", 0xFF}, {"r_na_not_s", 0},
+        {"r_na_com_a", 0xFE}, {"r_na_com_s", 0},
+        // An unsigned bit copied into a signed field reads -1.
+        {"r_copy", 0xFF}, {"r_bb_byte", 0x01},
+        // Volatile: a = 0, s = bit 0 of 6, m = 1 over 0xFF.
+        {"r_va_byte", 0xE4},
+        // Copied from themselves through p: the bits stay.
+        {"r_alias", 0x03},
+        // ba: m = 7, a = !1; na.a toggled.
+        {"r_ba_byte", 0x1E}, {"r_na_after", 0xDA},
+        {"r_local", 0xF7}, {"r_local_n", 0xFF}, {"r_byval", 0xFE},
+        {"r_op_m", 7}, {"r_ob_byte", 0x9D},
+        // bb.a = 1 with m = 6 and n = 6 (-2) through the returned pointer.
+        {"r_get", 0xFE}, {"r_bb_after", 0xD9},
+        // cells[2]: m = 6, n = 15 in 5 bits.
+        {"r_cell", 15}, {"r_cell_byte", 0x7E},
+        // p->m == 7, rp->n < 0, fp->m > 2; a is 0, then 1, then 0 again.
+        {"r_cond", 4 | 8 | 16},
+        // A signed one-bit field steps -1 -> 0 -> -1; a post-decrement gives the old 0.
+        {"r_step_s", 0}, {"r_step_s2", 0xFF}, {"r_step_a", 0},
+    };
+    for (const auto &b : bytes)
+        e.add(b.name, Kind::U8, b.value);
+    runOptimisedAndNot("e2e/programs/bitfield_places.c", e.get());
+}
+
 } // namespace
 } // namespace e2e

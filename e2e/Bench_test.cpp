@@ -349,7 +349,7 @@ TEST(BenchProgramTest, AssignmentsOfEveryWidthAndStorageKind)
     e.add(#n "_from_local", Kind::K, lo);
     BENCH_KINDS(EXPECT_KIND)
 #undef EXPECT_KIND
-    runOptimisedAndNot("e2e/programs/assign.c", e.get());
+    runBothBuilds("e2e/programs/assign.c", e.get());
 }
 
 // What convert.c and convert_local.c leave: every kind's three values and
@@ -377,14 +377,14 @@ TEST(BenchProgramTest, WidthConversionsBetweenEveryPairOfKinds)
 {
     Expectations e;
     conversionExpectations(e);
-    runOptimisedAndNot("e2e/programs/convert.c", e.get());
+    runBothBuilds("e2e/programs/convert.c", e.get());
 }
 
 TEST(BenchProgramTest, WidthConversionsThroughFrameSlots)
 {
     Expectations e;
     conversionExpectations(e);
-    runOptimisedAndNot("e2e/programs/convert_local.c", e.get());
+    runBothBuilds("e2e/programs/convert_local.c", e.get());
 }
 
 TEST(BenchProgramTest, AssignmentsThroughPointers)

@@ -94,6 +94,28 @@ void s_store_const(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int ba
         ozxMOVLong_Gconst(out, n, sym, offset, banked, &c);
 }
 
+// n zero bytes into a location; a value at FSR0 or in program memory is
+// cleared upwards and the pointer walked back to its low byte.
+void s_clear(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int banked)
+{
+    switch (ozx_kind(sym)) {
+    case OZX_FSR0:
+        for (int i = 0; i < n; i++)
+            out.inst(izx_CLRF(i < n - 1 ? POSTINC0sym : INDF0sym, 0));
+        for (int i = 1; i < n; i++)
+            ozx_wf(out, INST_MOVF, {POSTDEC0sym, 0}, OZX_F);
+        break;
+    case OZX_ROM:
+        out.inst(izx_CLRF(TABLATsym, 0));
+        for (int i = 0; i < n; i++)
+            out.inst(i < n - 1 ? izx_TBLWTPOSTINC() : izx_TBLWT());
+        for (int i = 1; i < n; i++)
+            out.inst(izx_TBLRDPOSTDEC());
+        break;
+    default: s_store_const(out, n, sym, offset, banked, 0); break;
+    }
+}
+
 void s_copy(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset)
 {
     if (n == 2)
@@ -393,7 +415,7 @@ ocode_t *ozxMULLongA_Iconst(ozx_list_t &out, int n, symbol_t *sym, int32_t offse
     ocode_t *mark = out.tail;
     int e = brg::log2(x), f = brg::log2((0u - x) & mask);
     if (x == 0) {
-        s_store_const(out, n, sym, offset, banked, 0);
+        s_clear(out, n, sym, offset, banked);
     } else if (e >= 0) {
         ozxSHLLongA_Iconst(out, n, sym, offset, banked, e);
     } else if (f >= 0) {
@@ -433,7 +455,7 @@ ocode_t *ozxMODLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *cop
     if (e < 0 && is_signed)
         e = brg::log2((0u - x) & mask);
     if (e == 0) {
-        s_store_const(out, n, sym, offset, banked, 0);
+        s_clear(out, n, sym, offset, banked);
         if (copy != nullptr)
             s_store_const(out, n, copy, copy_offset, copy_banked, 0);
         return out.since(mark);

@@ -543,8 +543,8 @@ TEST_F(TradMathTest, WideLibraryCallSequences)
 
 TEST_F(TradMathTest, WideCompoundFormsCompute)
 {
-    const uint32_t constants[] = {1, 3, 6, 4, 0x1000, 0x10000, 0x800000, 0x80000000, 0xFFFFFFFD, 0xFFFFFFF8, 0xFFFFFFFF,
-                                  0xFFFFF000, 0xFFF000, 0xFFFFFF, 0x7FFFFF};
+    const uint32_t constants[] = {0, 1, 2, 3, 6, 4, 8, 0x1000, 0x10000, 0x800000, 0x80000000, 0xFFFFFFFD, 0xFFFFFFF8,
+                                  0xFFFFFFFF, 0xFFFFF000, 0xFFF000, 0xFFFFFF, 0x7FFFFF};
     for (int n = 3; n <= 4; n++)
         for (int is_signed = 0; is_signed < 2; is_signed++)
             for (const ozx_sim_place_t &p : places())
@@ -579,6 +579,12 @@ TEST_F(TradMathTest, WideCompoundFormsCompute)
                             p.put(s, v & mask_of(n), n);
                             ASSERT_TRUE(s.run(kc));
                             EXPECT_EQ(p.get(s, n), want) << v << " op " << k;
+                            // A product or quotient is the pointer's value
+                            // again; a remainder goes to a location of its own.
+                            if (op != 2) {
+                                SCOPED_TRACE("constant " + std::to_string(k));
+                                expect_pointer_home(s, p);
+                            }
                             if (op == 2) {
                                 EXPECT_EQ(s.get(f, 4, n), want) << v << " % " << k;
                             }

@@ -6,7 +6,9 @@
 
 /* The code is built for the extended instruction set, which the device
  * runs only with its extended-mode setting on. */
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define DECLARE_NEAR(n, K, lo, hi, pat) near BENCH_T(K) n##_near;
 #pragma udata access bench_near

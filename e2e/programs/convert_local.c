@@ -4,10 +4,12 @@
  * of convert.c. */
 #include "convert_data.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 /* One local of each kind to convert from and one to convert into. */
-#define LOCALS(n, K, lo, hi, pat) BENCH_T(K) from_##n, to_##n;
+#define LOCALS(n, K, lo, hi, pat) auto BENCH_T(K) from_##n, to_##n;
 #define CONVERT_VALUE(n, tn, v)  \
     from_##n = n##_##v;          \
     to_##tn = from_##n;          \

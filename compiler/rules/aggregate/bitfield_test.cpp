@@ -20,6 +20,7 @@ const char kDecls[] =
     "struct v { signed sa:1; unsigned char m:3; signed sb:3; };\n"
     "near struct s ns; struct s bs; volatile near struct s vs; extern struct s *p; rom struct s rs;\n"
     "far rom struct s fs; extern rom struct s *rp; extern far rom struct s *fp; extern struct t *tp;\n"
+    "extern rom struct t *rtp; extern far rom struct t *ftp;\n"
     "extern struct u *up; near struct w nw; struct w bw; extern struct w *wp; near struct v nv;\n"
     "extern struct s *g(void); extern struct s arr[4]; extern unsigned char i; near unsigned char x;\n";
 
@@ -71,6 +72,10 @@ TEST(BitfieldRules, ReadsOfWiderFields)
         {"through a 16-bit program-memory pointer", "x = rp->c;",
          kRp + "tblrd; movf TABLAT, 0, 0; andlw 112; rrncf WREG, 1, 0; rrncf WREG, 1, 0; rrncf WREG, 1, 0; "
                "rrncf WREG, 1, 0; btfbc WREG+0,2,2; iorlw -8; movwf x, 0"},
+        {"member offset 4 through a 24-bit program-memory pointer: all three bytes", "x = ftp->h;",
+         "movff ftp; word2 TBLPTRL; movff ftp + 1; word2 TBLPTRL + 1; movff ftp + 2; word2 TBLPTRL + 2; "
+         "movlw 4; addwf TBLPTRL, 1, 0; movlw 0; addwfc TBLPTRH, 1, 0; movlw 0; addwfc TBLPTRU, 1, 0; tblrd; "
+         "movf TABLAT, 0, 0; andlw 252; rrncf WREG, 1, 0; rrncf WREG, 1, 0; movwf x, 0"},
         {"24-bit program-memory address", "x = fs.b;",
          "movlw fs; movwf TBLPTRL, 0; movlw high( fs ); movwf TBLPTRL + 1, 0; movlw upper( fs ); "
          "movwf TBLPTRL + 2, 0; tblrd; movf TABLAT, 0, 0; andlw 14; rrncf WREG, 1, 0; movwf x, 0"},
@@ -174,6 +179,10 @@ TEST(BitfieldRules, OneBitIncrementsToggle)
                "rrncf WREG, 1, 0; btfbc WREG+0,0,2; iorlw -2; incf WREG, 1, 0; movwf PRODL, 0; movf PRODL, 0, 0; "
                "andlw 1; movwf PRODL, 0; movwf PRODL + 1, 0; rlncf PRODL, 1, 0; movlw 253; andwf INDF0, 0, 0; "
                "iorwf PRODL, 0, 0; movwf INDF0, 0; movf PRODL + 1, 0, 0; btfbc WREG+0,0,2; iorlw -2; movwf x, 0"},
+        {"member offset 4 through a 16-bit program-memory pointer, the old bit", "if (rtp->e++) x = 1;",
+         "movff rtp; word2 TBLPTRL; movff rtp + 1; word2 TBLPTRL + 1; movlw 4; addwf TBLPTRL, 1, 0; movlw 0; "
+         "addwfc TBLPTRH, 1, 0; tblrd; movf TABLAT, 0, 0; btg TABLAT, 0, 0; andlw 1; tblwt; "
+         "bz ___if_lbl00001; movlw 1; movwf x, 0; ___if_lbl00001:"},
         {"program memory, the new bit", "if (++rp->a) x = 1;",
          kRp + "tblrd; btg TABLAT, 0, 0; movf TABLAT, 0, 0; andlw 1; tblwt; bz ___if_lbl00001; movlw 1; "
                "movwf x, 0; ___if_lbl00001:"},

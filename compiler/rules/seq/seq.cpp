@@ -133,6 +133,20 @@ bool s_is_routine_name(const std::string &name)
     return name == "__pow2x16";
 }
 
+// The non-extended build's math registers by name: the texts of both
+// builds read everywhere, the symbols exist only in that build.
+const char *const kMathRegisters[] = {"AARGB0", "AARGB1", "AARGB2", "AARGB3", "AARGB4", "AARGB5", "AARGB6",
+                                      "AARGB7", "BARGB0", "BARGB1", "BARGB2", "BARGB3", "REMB0",  "REMB1",
+                                      "REMB2",  "REMB3"};
+
+bool s_is_math_register(const std::string &name)
+{
+    for (const char *r : kMathRegisters)
+        if (name == r)
+            return true;
+    return false;
+}
+
 symbol_t *s_register(const std::string &name)
 {
 #define SEQ_REGISTER(r)                                                                            \
@@ -140,6 +154,13 @@ symbol_t *s_register(const std::string &name)
         return r##sym;
     REGSYM_REGISTERS(SEQ_REGISTER)
 #undef SEQ_REGISTER
+#ifdef KVCC_TRADITIONAL
+#define SEQ_MATH_REGISTER(r, global)                                                               \
+    if (name == #r)                                                                                \
+        return global##sym;
+    REGSYM_MATH_REGISTERS(SEQ_MATH_REGISTER)
+#undef SEQ_MATH_REGISTER
+#endif
     if (name == "RETVAL")
         return RETVALsym;
     if (name == "TBLPTRDEREF")
@@ -154,7 +175,7 @@ bool s_is_register(const std::string &name)
         return true;
     REGSYM_REGISTERS(SEQ_REGISTER_NAME)
 #undef SEQ_REGISTER_NAME
-    return name == "RETVAL" || name == "TBLPTRDEREF";
+    return name == "RETVAL" || name == "TBLPTRDEREF" || s_is_math_register(name);
 }
 
 // The node's constant as a general constant: an integer at the node's
@@ -432,8 +453,14 @@ private:
             attrib_t *f = frame(w);
             if (field == "bit")
                 return f != nullptr ? f->bit_offset : 0;
+            if (field == "off") {
+                // A software-stack operand's frame offset as a literal
+                // (its low 8 bits count).
+                int32_t plus = terms();
+                return f != nullptr ? static_cast<int32_t>((static_cast<uint32_t>(f->offset + plus)) & 0xFF) : 0;
+            }
             if (field != "icnst")
-                fail("kN.icnst or kN.bit expected");
+                fail("kN.icnst, kN.bit or kN.off expected");
             int byte = 0;
             if (at(".")) {
                 pos_++;

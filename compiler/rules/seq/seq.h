@@ -27,13 +27,14 @@
 //
 // Operands name a frame's location by role: d (destination), s (source),
 // r (the own frame), k0 k1 k2 (a kid's frame), or a register (INDF0,
-// POSTINC0, TABLAT, FSR0L ..., RETVAL the math library's __RETVAL0), each optionally plus numbers and the loop
+// POSTINC0, TABLAT, FSR0L ..., RETVAL the math library's __RETVAL0; in the
+// non-extended build AARGB0-7, BARGB0-3, REMB0-3), each optionally plus numbers and the loop
 // index k: "s+1", "d+k", "PRODL+1". In brackets a frame slot: "[d+1]".
 // A trailing "!" marks an operand in banked RAM ("k0!"); the access bit
 // still comes from the symbol.
 // Literals: a number, m, m+1 (the member offset), c.k (byte k of the
 // constant), k (the loop index), k1.icnst (a kid's integer constant; its
-// byte K: k1.icnst.K),
+// byte K: k1.icnst.K), k1.off+N (a software-stack operand's frame offset),
 // [x] (a slot's operand), kN.bit (a kid's bit-field bit offset), log2(c),
 // log2(~c) and log2(-c) (the exponent of a power-of-two constant, of its
 // complement, of its negation); -L is L negated (low byte), L-N subtracts

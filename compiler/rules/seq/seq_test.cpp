@@ -64,7 +64,7 @@ TEST(SeqNotation, FaultsAreNamed)
         {"BNN there", "unknown instruction 'BNN'"},
         {"SHL8 k0", "',' expected"},
         {"BSF k0,log2(+c)", "(c), (~c) or (-c) expected"},
-        {"BTG k0,k0.size", "kN.icnst or kN.bit expected"},
+        {"BTG k0,k0.size", "kN.icnst, kN.bit or kN.off expected"},
         {"EQLG k0,s", "EQLG takes a kid's constant, not 's'"},
         {"if k1.icnst<3 { }", "':' expected"},
         {"copLong 2,d,k0,k1", "copLong takes 3 or 4 bytes"},
@@ -105,6 +105,10 @@ TEST(SeqNotation, FaultsAreNamed)
                         "SUBLW k1.0; SUBLW 0; TBLRD+*; if c.1=0 { MOVF d,W }"),
               "");
     EXPECT_EQ(seq_check("k0; NEGF k0!; SHL8 k0!,log2(-c); SHR8 [k0],log2(c); BTG k0,k0.bit => k0"), "");
+    // Software-stack offsets as literals and the math registers.
+    EXPECT_EQ(seq_check("MOVLW k1.off; MOVF PLUSW2,W; MOVLW k1.off+1; DECF PLUSW2,W; MOVF AARGB3,W; "
+                        "IORWF AARGB3+3,W; MOVFF BARGB2+2,REMB2"),
+              "");
     // The n-byte routines, with a copy or none, and a byte of a kid's
     // integer constant.
     EXPECT_EQ(seq_check("copLong 3,d!,k0,INDF0; SUBLong 4,d,TBLPTRDEREF,k1!; copLongA 4,-,k0!,k1; SUBLongA 3,r,d,k1; "

@@ -92,6 +92,10 @@ TEST(TradArith8Rules, DivisionAndRemainder)
          "clrf s, 0"},
         {"/ 1", "auto signed char x, y; s = y / 1;",
          "movlw 1; movf PLUSW2, 0, 0; movwf s, 0"},
+        {"divisor in program memory", "auto signed char x, y; s = x % *(rom signed char *)0x100;",
+         "clrf TBLPTRL, 0; movlw 1; movwf TBLPTRL + 1, 0; movff INDF2; word2 __AARGB0; tblrd; movff TABLAT; "
+         "word2 __BARGB0; call FXD0808S, 0; word2 FXD0808S; btfbc TABLAT+0,7,2; negf __REMB0, 0; "
+         "movf __REMB0, 0, 0; movwf s, 0"},
         {"banked divisor", "auto signed char x, y; s = x % (signed char)B;",
          "movff B; word2 TABLAT; movff INDF2; word2 __AARGB0; movff TABLAT; word2 __BARGB0; call FXD0808S, 0; "
          "word2 FXD0808S; btfbc TABLAT+0,7,2; negf __REMB0, 0; movf __REMB0, 0, 0; movwf s, 0"},
@@ -213,6 +217,9 @@ TEST(TradArith16Rules, IncrementAndDecrement)
         {"W = y++", "auto int x, y; W = y++;",
          "movlw 2; movff PLUSW2; word2 W; incf PLUSW2, 1, 0; movlw 3; movff PLUSW2; word2 W + 1; bnc 2; "
          "incf PLUSW2, 1, 0"},
+        {"W = ++y", "auto int x, y; W = ++y;",
+         "movlw 2; incf PLUSW2, 1, 0; movff PLUSW2; word2 W; movlw 3; bnc 2; incf PLUSW2, 1, 0; movff PLUSW2; "
+         "word2 W + 1"},
         {"W = --x", "auto int x, y; W = --x;",
          "movff FSR2L; word2 FSR0L; movff FSR2L + 1; word2 FSR0L + 1; decf POSTINC0, 1, 0; movlw 0; "
          "subwfb POSTDEC0, 1, 0; movff POSTINC0; word2 W; movff POSTDEC0; word2 W + 1"},

@@ -142,6 +142,62 @@ void d8_lib(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_divisor_
     s_result(c, t);
 }
 
+void d8_field(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_divisor_t d)
+{
+    s_own_list own{c};
+    KV_ASSERT((t == D8T_FSR0 || t == D8T_ROM) && (d == D8D_ACCESS || d == D8D_BANKED));
+    c.out.node(c.kid[1].ilist);
+    c.out.node(c.kid[0].ilist);
+    const attrib_t &f = c.kid[0];
+    const int b = f.bit_offset, w = f.bit_width;
+    KV_ASSERT(b >= 0 && w >= 1 && b + w <= 8);
+    const int32_t m = (1 << w) - 1, in_place = (m << b) & 0xFF, others = ~in_place & 0xFF, above = ~m & 0xFF;
+    const bool field_signed = (f.bitf_flags & 1) != 0;
+    symbol_t *byte = t == D8T_ROM ? TABLATsym : INDF0sym;
+    // The result register, and the byte after it that keeps the new
+    // value right-aligned while the byte is rewritten.
+    symbol_t *r = op == CMP_MOD ? REMB0sym : AARGB0sym;
+    auto sign_extend = [&] {
+        if (!field_signed)
+            return;
+        c.out.node(objBTFBCLiteral(WREGsym, 0, 0, w - 1, 2, c.out.line, c.out.file));
+        c.out.inst(izx_IORLW(above));
+    };
+
+    if (t == D8T_ROM)
+        c.out.inst(izx_TBLRD());
+    c.out.inst(izx_opWF(INST_MOVF, byte, 0, OZX_W));
+    c.out.inst(izx_ANDLW(in_place));
+    for (int i = 0; i < b; i++)
+        c.out.inst(izx_opWF(INST_RRNCF, WREGsym, 0, OZX_F));
+    sign_extend();
+    c.out.inst(izx_MOVWF(AARGB0sym, 0));
+    s_movff(c, c.kid[1].sym, c.kid[1].offset, BARGB0sym, 0);
+    ozxCallCMATHZX(c.out, is_signed ? FXD0808Ssym : FXD0808Usym);
+    if (op == CMP_MOD && is_signed) {
+        s_sign_test(c, d);
+        c.out.inst(izx_NEGF(REMB0sym, 0));
+    }
+    c.out.inst(izx_opWF(INST_MOVF, r, 0, OZX_W));
+    c.out.inst(izx_ANDLW(m));
+    c.out.inst(izx_MOVWF(r, 0));
+    c.out.inst(izx_MOVWF(r, 1));
+    for (int i = 0; i < b; i++)
+        c.out.inst(izx_opWF(INST_RLNCF, r, 0, OZX_F));
+    if (others == 0xFF) {
+        c.out.inst(izx_opWF(INST_MOVF, byte, 0, OZX_W));
+    } else {
+        c.out.inst(izx_MOVLW(others));
+        c.out.inst(izx_opWF(INST_ANDWF, byte, 0, OZX_W));
+    }
+    c.out.inst(izx_opWF(INST_IORWF, r, 0, OZX_W));
+    c.out.inst(izx_MOVWF(byte, 0));
+    if (t == D8T_ROM)
+        c.out.inst(izx_TBLWT());
+    c.out.inst(izx_opWF(INST_MOVF, r, 1, OZX_W));
+    sign_extend();
+}
+
 void d8_slot_fold(brg_ctx_t &c, d8_target_t t, d8_fold_t f)
 {
     s_own_list own{c};

@@ -29,6 +29,14 @@ enum d8_divisor_t { D8D_BARG, D8D_ACCESS, D8D_BANKED, D8D_STK0, D8D_STK, D8D_CNS
 // target /= or %= divisor through the library (op CMP_DIV or CMP_MOD).
 void d8_lib(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_divisor_t d, int negative);
 
+// A bit-field of the byte at FSR0 or in program memory at TBLPTR (t
+// D8T_FSR0 or D8T_ROM, kid 0) divided by a RAM byte (d D8D_ACCESS or
+// D8D_BANKED): the field extracted into __AARGB0 (sign-extended when the
+// field is signed), the call, the quotient or remainder cut to the field's
+// width and merged back into the byte, and the field's new value left in
+// W (sign-extended for a signed field).
+void d8_field(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_divisor_t d);
+
 // The frame-slot forms without a call (t D8T_STK0 or D8T_STK), the node's
 // constant being what the guard admits: / 1 (nothing), / -1 (NEGF), % 1
 // and % -1 (CLRF; the own constant becomes 0), unsigned % 2^n (AND with

@@ -101,6 +101,7 @@ TEST(CompoundTradRules, LibraryByConstant)
 void check8(std::initializer_list<tradtest::Case> cases)
 {
     tradtest::check(std::string(kDecls) + "signed char sc; unsigned char uc; unsigned char *pc; rom signed char *qc;\n"
+
                                           "void f(void) { auto volatile signed char a, x; auto volatile unsigned char u, v; ",
                     cases);
 }

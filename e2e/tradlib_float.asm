@@ -306,12 +306,28 @@ f_add_subtract
         RCALL f_normalise
         BRA f_pack
 
-; ------------------------------------------------------------ *
-FPM32
+; ------------------------------------------------------------ * and /
+; Both operands unpacked, the result's sign in fa_s; Z set when A is zero.
+f_unpack_product
         RCALL f_unpack
         MOVF fb_s, W
         XORWF fa_s, F
         MOVF fa_e, W
+        RETURN
+
+; fr_m5..fr_m0 shifted left by one.
+f_shl48
+        BCF STATUS, 0
+        RLCF fr_m0, F
+        RLCF fr_m1, F
+        RLCF fr_m2, F
+        RLCF fr_m3, F
+        RLCF fr_m4, F
+        RLCF fr_m5, F
+        RETURN
+
+FPM32
+        RCALL f_unpack_product
         BTFSC STATUS, 2
         BRA f_zero
         MOVF fb_e, W
@@ -337,13 +353,7 @@ FPM32
         MOVLW 0x18
         MOVWF f_count
 f_mul_step
-        BCF STATUS, 0
-        RLCF fr_m0, F
-        RLCF fr_m1, F
-        RLCF fr_m2, F
-        RLCF fr_m3, F
-        RLCF fr_m4, F
-        RLCF fr_m5, F
+        RCALL f_shl48
         BCF STATUS, 0
         RLCF fb_m1, F
         RLCF fb_m2, F
@@ -365,13 +375,7 @@ f_mul_next
         ; Bit 47 or 46 leads; bring it to bit 47.
         BTFSC fr_m5, 7
         BRA f_mul_top
-        BCF STATUS, 0
-        RLCF fr_m0, F
-        RLCF fr_m1, F
-        RLCF fr_m2, F
-        RLCF fr_m3, F
-        RLCF fr_m4, F
-        RLCF fr_m5, F
+        RCALL f_shl48
         BRA f_mul_take
 f_mul_top
         INCF fr_e, F
@@ -389,12 +393,8 @@ f_mul_take
         MOVFF fr_m5, fr_m3
         BRA f_pack
 
-; ------------------------------------------------------------ /
 FPD32
-        RCALL f_unpack
-        MOVF fb_s, W
-        XORWF fa_s, F
-        MOVF fa_e, W
+        RCALL f_unpack_product
         BTFSC STATUS, 2
         BRA f_zero
         MOVF fb_e, W

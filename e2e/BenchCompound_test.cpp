@@ -103,14 +103,14 @@ TEST(BenchCompoundTest, TwentyFourBitWithConstants)
 {
     Expectations e;
     COMPOUND24_VALUES(EXPECT_CONSTS, COMPOUND24_CONSTS)
-    runOptimisedAndNot("e2e/programs/compound24_const.c", e.get());
+    runBothBuilds("e2e/programs/compound24_const.c", e.get());
 }
 
 TEST(BenchCompoundTest, ThirtyTwoBitWithConstants)
 {
     Expectations e;
     COMPOUND32_VALUES(EXPECT_CONSTS, COMPOUND32_CONSTS)
-    runOptimisedAndNot("e2e/programs/compound32_const.c", e.get());
+    runBothBuilds("e2e/programs/compound32_const.c", e.get());
 }
 
 // Products, quotients and remainders by variables and by constants.

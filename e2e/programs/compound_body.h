@@ -15,7 +15,9 @@
  * holds its b. */
 #include "compound_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #ifndef COMPOUND_OPERATORS
 #define COMPOUND_OPERATORS COMPOUND_OPS

@@ -57,6 +57,14 @@ TEST(BenchTradLongTest, MultiplyDivideAndModuloOfThreeAndFourBytes)
 #define VALUE(vn, K, v, w, y, z) addValue(e, #vn "_" #w, Kind::K, v);
     TRAD_LONG_VALUES_24(VALUE, 24, 0, 0)
     TRAD_LONG_VALUES_32(VALUE, 32, 0, 0)
+#define LOGIC_ONE(ln, pn, K)                                                                   \
+    e.add("r_X_" #ln "_" #pn, Kind::K, convertTo(Kind::K, TRAD_LONG_LOGIC_##ln(a, b, )));
+#define LOGIC(pn, K, va, vb, x)                                                                \
+    {                                                                                          \
+        const int64_t a = convertTo(Kind::K, va), b = convertTo(Kind::K, vb);                  \
+        TRAD_LONG_LOGIC(LOGIC_ONE, pn, K)                                                      \
+    }
+    MATH_PAIRS_24(LOGIC, 0)
     e.add("r_zero24", Kind::S24, 0);
     e.add("r_zero32", Kind::S32, 0);
     // -100000 * -7, 12 / 0xFFFFFF (zero), 0xFFFFFF % 0x10000; the same pairs

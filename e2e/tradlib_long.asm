@@ -11,7 +11,7 @@
 ; A division leaves the quotient in A and the remainder in the remainder
 ; registers; a signed one truncates towards zero, and its remainder is
 ; |A| mod |B|, negated when the signs of A and B differ. The routines
-; change W, STATUS, PROD, A, B, the remainder, __TEMP, __TEMPB0-3 and
+; change W, STATUS, A, B, the remainder, __TEMP, __TEMPB0-3 and
 ; __AEXP; FSR0, FSR1, FSR2, TBLPTR and TABLAT keep their values.
 
 STATUS  EQU 0xFD8
@@ -23,120 +23,6 @@ STATUS  EQU 0xFD8
         GLOBAL FXM2424U, FXM3232, FXD2424U, FXD2424S, FXD3232U, FXD3232S
 
         CODE
-
-; FXM2424U: the low 24 bits of A * B into the product's low bytes, by 24
-; rounds of adding A where B's low bit is set, A shifted left and B right.
-FXM2424U
-        clrf    __AARGB5
-        clrf    __AARGB4
-        clrf    __AARGB3
-        movlw   D'24'
-        movwf   __TEMP
-mul24_loop
-        btfss   __BARGB2, 0
-        bra     mul24_shift
-        movf    __AARGB2, W
-        addwf   __AARGB5, F
-        movf    __AARGB1, W
-        addwfc  __AARGB4, F
-        movf    __AARGB0, W
-        addwfc  __AARGB3, F
-mul24_shift
-        bcf     STATUS, 0
-        rlcf    __AARGB2, F
-        rlcf    __AARGB1, F
-        rlcf    __AARGB0, F
-        rrcf    __BARGB0, F
-        rrcf    __BARGB1, F
-        rrcf    __BARGB2, F
-        decfsz  __TEMP, F
-        bra     mul24_loop
-        return  
-
-; FXD2424U: A / B unsigned, by restoring division: each round shifts the next
-; dividend bit into the remainder and subtracts B where it goes; a bit
-; shifted out of the remainder (in __TEMPB3) means that it does.
-FXD2424U
-        clrf    __REMB2
-        clrf    __REMB1
-        clrf    __REMB0
-        movlw   D'24'
-        movwf   __TEMP
-div24u_loop
-        clrf    __TEMPB3
-        bcf     STATUS, 0
-        rlcf    __AARGB2, F
-        rlcf    __AARGB1, F
-        rlcf    __AARGB0, F
-        rlcf    __REMB2, F
-        rlcf    __REMB1, F
-        rlcf    __REMB0, F
-        rlcf    __TEMPB3, F
-        movf    __BARGB2, W
-        subwf   __REMB2, W
-        movwf   __TEMPB0
-        movf    __BARGB1, W
-        subwfb  __REMB1, W
-        movwf   __TEMPB1
-        movf    __BARGB0, W
-        subwfb  __REMB0, W
-        btfsc   STATUS, 0
-        bsf     __TEMPB3, 0
-        btfss   __TEMPB3, 0
-        bra     div24u_next
-        movwf   __REMB0
-        movff   __TEMPB1, __REMB1
-        movff   __TEMPB0, __REMB2
-        bsf     __AARGB2, 0
-div24u_next
-        decfsz  __TEMP, F
-        bra     div24u_loop
-        return  
-
-; FXD2424S: A / B signed: the magnitudes divided, quotient and remainder
-; negated when the signs differ (bit 7 of __AEXP).
-FXD2424S
-        movf    __AARGB0, W
-        xorwf   __BARGB0, W
-        movwf   __AEXP
-        btfss   __AARGB0, 7
-        bra     div24s_apos
-        comf    __AARGB2, F
-        comf    __AARGB1, F
-        comf    __AARGB0, F
-        incf    __AARGB2, F
-        movlw   0
-        addwfc  __AARGB1, F
-        addwfc  __AARGB0, F
-div24s_apos
-        btfss   __BARGB0, 7
-        bra     div24s_bpos
-        comf    __BARGB2, F
-        comf    __BARGB1, F
-        comf    __BARGB0, F
-        incf    __BARGB2, F
-        movlw   0
-        addwfc  __BARGB1, F
-        addwfc  __BARGB0, F
-div24s_bpos
-        call    FXD2424U
-        btfss   __AEXP, 7
-        return  
-        comf    __AARGB2, F
-        comf    __AARGB1, F
-        comf    __AARGB0, F
-        incf    __AARGB2, F
-        movlw   0
-        addwfc  __AARGB1, F
-        addwfc  __AARGB0, F
-        comf    __REMB2, F
-        comf    __REMB1, F
-        comf    __REMB0, F
-        incf    __REMB2, F
-        movlw   0
-        addwfc  __REMB1, F
-        addwfc  __REMB0, F
-        return  
 
 ; FXM3232: the low 32 bits of A * B into the product's low bytes, by 32
 ; rounds of adding A where B's low bit is set, A shifted left and B right.
@@ -271,5 +157,41 @@ div32s_bpos
         addwfc  __REMB1, F
         addwfc  __REMB0, F
         return  
+
+; The 24-bit routines through the 32-bit ones. A 24-bit operand lies in the
+; top three bytes of the 32-bit registers, so with a zero low byte it is
+; the operand times 256. Quotients do not change when both operands are
+; scaled so (the quotient moves up one byte into place); the remainder is
+; scaled too and lands in the 24-bit remainder registers as it is. Factors
+; move down one byte instead, and the product's low bytes up two.
+FXM2424U
+        movff   __AARGB2, __AARGB3
+        movff   __AARGB1, __AARGB2
+        movff   __AARGB0, __AARGB1
+        clrf    __AARGB0
+        movff   __BARGB2, __BARGB3
+        movff   __BARGB1, __BARGB2
+        movff   __BARGB0, __BARGB1
+        clrf    __BARGB0
+        call    FXM3232
+        movff   __AARGB5, __AARGB3
+        movff   __AARGB6, __AARGB4
+        movff   __AARGB7, __AARGB5
+        return
+
+FXD2424U
+        clrf    __AARGB3
+        clrf    __BARGB3
+        call    FXD3232U
+        bra     div24_quotient
+FXD2424S
+        clrf    __AARGB3
+        clrf    __BARGB3
+        call    FXD3232S
+div24_quotient
+        movff   __AARGB1, __AARGB0
+        movff   __AARGB2, __AARGB1
+        movff   __AARGB3, __AARGB2
+        return
 
         END

@@ -85,7 +85,7 @@
 
 /* Compound assignments of X with a constant, of either kind:
  * C(name, assignment, x, y, z). */
-#define ARITH8_ASSIGN_CONST_COMMON(C, X, x, y, z)                              \
+#define ARITH8_ASSIGN_CONST_NODIV_COMMON(C, X, x, y, z)                        \
     C(add0, (X) += 0, x, y, z) C(add1, (X) += 1, x, y, z)                      \
     C(addff, (X) += 0xFF, x, y, z) C(addk, (X) += 0x33, x, y, z)               \
     C(sub0, (X) -= 0, x, y, z) C(sub1, (X) -= 1, x, y, z)                      \
@@ -102,15 +102,20 @@
     C(mul2, (X) *= 2, x, y, z) C(mul4, (X) *= 4, x, y, z)                      \
     C(mul8, (X) *= 8, x, y, z) C(mul16, (X) *= 16, x, y, z)                    \
     C(mul32, (X) *= 32, x, y, z) C(mul64, (X) *= 64, x, y, z)                  \
-    C(mul3, (X) *= 3, x, y, z) C(mulk, (X) *= 0x25, x, y, z)                   \
+    C(mul3, (X) *= 3, x, y, z) C(mulk, (X) *= 0x25, x, y, z)
+#define ARITH8_ASSIGN_CONST_COMMON(C, X, x, y, z)                              \
+    ARITH8_ASSIGN_CONST_NODIV_COMMON(C, X, x, y, z)                            \
     C(div1, (X) /= 1, x, y, z) C(mod1, (X) %= 1, x, y, z)
 
 /* Unsigned only: the negated powers of two as unsigned factors, the
  * division and modulo by powers of two. */
-#define ARITH8_ASSIGN_CONST_U8(C, X, x, y, z)                                  \
-    ARITH8_ASSIGN_CONST_COMMON(C, X, x, y, z)                                  \
+#define ARITH8_ASSIGN_CONST_NODIV_U8(C, X, x, y, z)                            \
+    ARITH8_ASSIGN_CONST_NODIV_COMMON(C, X, x, y, z)                            \
     C(mul128, (X) *= 128, x, y, z) C(mulfe, (X) *= 0xFE, x, y, z)              \
-    C(mulc0, (X) *= 0xC0, x, y, z) C(mulff, (X) *= 0xFF, x, y, z)              \
+    C(mulc0, (X) *= 0xC0, x, y, z) C(mulff, (X) *= 0xFF, x, y, z)
+#define ARITH8_ASSIGN_CONST_U8(C, X, x, y, z)                                  \
+    ARITH8_ASSIGN_CONST_NODIV_U8(C, X, x, y, z)                                \
+    C(div1, (X) /= 1, x, y, z) C(mod1, (X) %= 1, x, y, z)                      \
     C(div2, (X) /= 2, x, y, z) C(div4, (X) /= 4, x, y, z)                      \
     C(div8, (X) /= 8, x, y, z) C(div16, (X) /= 16, x, y, z)                    \
     C(div32, (X) /= 32, x, y, z) C(div64, (X) /= 64, x, y, z)                  \
@@ -121,16 +126,21 @@
     C(mod128, (X) %= 128, x, y, z)
 
 /* Signed only: negative factors, division and modulo by -1. */
-#define ARITH8_ASSIGN_CONST_S8(C, X, x, y, z)                                  \
-    ARITH8_ASSIGN_CONST_COMMON(C, X, x, y, z)                                  \
+#define ARITH8_ASSIGN_CONST_NODIV_S8(C, X, x, y, z)                            \
+    ARITH8_ASSIGN_CONST_NODIV_COMMON(C, X, x, y, z)                            \
     C(mulm1, (X) *= -1, x, y, z) C(mulm2, (X) *= -2, x, y, z)                  \
     C(mulm4, (X) *= -4, x, y, z) C(mulm8, (X) *= -8, x, y, z)                  \
     C(mulm16, (X) *= -16, x, y, z) C(mulm32, (X) *= -32, x, y, z)              \
-    C(mulm64, (X) *= -64, x, y, z) C(mulm128, (X) *= -128, x, y, z)            \
+    C(mulm64, (X) *= -64, x, y, z) C(mulm128, (X) *= -128, x, y, z)
+#define ARITH8_ASSIGN_CONST_S8(C, X, x, y, z)                                  \
+    ARITH8_ASSIGN_CONST_NODIV_S8(C, X, x, y, z)                                \
+    C(div1, (X) /= 1, x, y, z) C(mod1, (X) %= 1, x, y, z)                      \
     C(divm1, (X) /= -1, x, y, z) C(modm1, (X) %= -1, x, y, z)
 
-/* The constant compound assignments of a kind. */
+/* The constant compound assignments of a kind, and those of them that
+ * neither divide nor reduce. */
 #define ARITH8_ASSIGN_CONST(K, C, X, x, y, z) ARITH8_ASSIGN_CONST_##K(C, X, x, y, z)
+#define ARITH8_ASSIGN_CONST_NODIV(K, C, X, x, y, z) ARITH8_ASSIGN_CONST_NODIV_##K(C, X, x, y, z)
 
 /* Compound assignments whose value is used: C(name, assignment, x, y, z). */
 #define ARITH8_ASSIGN_USED(C, X, x, y, z)                                      \

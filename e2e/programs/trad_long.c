@@ -2,7 +2,8 @@
  * routines take their operands in the math registers: every operator on
  * the operand pairs of math_cases.h in banked RAM (B) and in frame slots
  * (L), and every operator by the constants of trad_long_cases.h into
- * banked results (K) and into an access-RAM value first (J). Last, a
+ * banked results (K) and into an access-RAM value first (J); 24-bit
+ * logic and subtraction with a product in the math registers. Last, a
  * multiplication by 0, and a product, a quotient and a remainder tested
  * in place. */
 #include "math_cases.h"
@@ -66,7 +67,18 @@ TRAD_LONG_VALUES_32(JRESULTS, mod, 32, 0)
 near short long n_24;
 near long n_32;
 
+/* Logic and subtraction with a product read in the math registers, into
+ * banked results (X). */
+#define LRESULT(ln, pn, kn) K_##pn r_##kn##_##ln##_##pn;
+#define LRESULTS(pn, K, a, b, kn) TRAD_LONG_LOGIC(LRESULT, pn, kn)
+/* The kind of each pair, for the results of its name. */
+#define LKIND(pn, K, a, b, x) typedef BENCH_T(K) K_##pn;
+MATH_PAIRS_24(LKIND, 0)
+#pragma udata tl_logicx
+MATH_PAIRS_24(LRESULTS, X)
+
 #pragma udata tl_misc
+unsigned short long one24;
 short long r_zero24;
 long r_zero32;
 unsigned char t_mul24, t_div24, t_mod24, t_mul32, t_div32, t_mod32;
@@ -88,6 +100,9 @@ unsigned char long_done;
     MATH_OPS(COMPUTE_L, pw, K, 0)
 #define PAIR_L24(pn, K, a, b, x) PAIR_L(pn##_24, K)
 #define PAIR_L32(pn, K, a, b, x) PAIR_L(pn##_32, K)
+#define LOGIC(ln, pn, K)                                                   \
+    r_X_##ln##_##pn = TRAD_LONG_LOGIC_##ln(a_##pn##_24, b_##pn##_24, * one24);
+#define LOGICS(pn, K, a, b, x) TRAD_LONG_LOGIC(LOGIC, pn, K)
 #define SET_VALUE(vn, K, v, w, y, z) v_##vn##_##w = v;
 #define BY(cn, k, op, on, vn, w) r_K_##on##_##vn##_##w##_##cn = v_##vn##_##w op (k);
 #define BY_NEAR(cn, k, op, on, vn, w) \
@@ -116,6 +131,8 @@ void main(void)
     MATH_PAIRS_32(PAIR_L32, 0)
     TRAD_LONG_VALUES_24(BY_ALL, 24, 0, 0)
     TRAD_LONG_VALUES_32(BY_ALL, 32, 0, 0)
+    one24 = 1;
+    MATH_PAIRS_24(LOGICS, 0)
     TRAD_LONG_VALUES_24(BY_ALL_NEAR, 24, 0, 0)
     TRAD_LONG_VALUES_32(BY_ALL_NEAR, 32, 0, 0)
     r_zero24 = v_s1_24 * 0;

@@ -23,4 +23,13 @@
     C(km5, -5, x, y, z, w) C(km1, -1, x, y, z, w) C(k256, 256, x, y, z, w) C(k128, 128, x, y, z, w) \
     C(k6, 6, x, y, z, w)
 
+/* 24-bit operations with a product, which the program forms as b times 1
+ * (the product stays in the math registers; on the host m is empty):
+ * L(name, x, y), each TRAD_LONG_LOGIC_name(a, b, m). */
+#define TRAD_LONG_LOGIC(L, x, y) L(and, x, y) L(add, x, y) L(sub, x, y) L(rsub, x, y)
+#define TRAD_LONG_LOGIC_and(a, b, m) ((a) & ((b)m))
+#define TRAD_LONG_LOGIC_add(a, b, m) (((b)m) + (a))
+#define TRAD_LONG_LOGIC_sub(a, b, m) (((b)m) - (a))
+#define TRAD_LONG_LOGIC_rsub(a, b, m) ((a) - ((b)m))
+
 #endif

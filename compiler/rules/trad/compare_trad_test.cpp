@@ -22,18 +22,18 @@ void check(std::initializer_list<rulestest::Case> cases)
 TEST(CompareTradRules, SignedBytesAgainstW)
 {
     check({
-        {"S8 LT access", "if (a8 < b8) z = 1;",
+        {"signed byte less than W, access RAM", "if (a8 < b8) z = 1;",
          "movf b8, 0, 0; movwf INDF1, 0; xorwf a8, 0, 0; btfbc WREG+0,7,3; rlcf INDF1, 0, 0; bra 3; "
          "movf INDF1, 0, 0; subwf a8, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"S8 LT banked", "if (A8 < b8) z = 1;",
+        {"signed byte less than W, banked: one BANKSEL first", "if (A8 < b8) z = 1;",
          "movf b8, 0, 0; movlb high( A8 ); movwf INDF1, 0; xorwf A8, 0, 1; btfbc WREG+0,7,3; "
          "rlcf INDF1, 0, 0; bra 3; movf INDF1, 0, 0; subwf A8, 0, 1; bc ___if_lbl00001; movlw 1; "
          "movwf z, 0; ___if_lbl00001:"},
-        {"S8 GT access", "if (a8 > b8) z = 1;",
+        {"signed byte greater than W: W minus the byte", "if (a8 > b8) z = 1;",
          "movf b8, 0, 0; movwf INDF1, 0; xorwf a8, 0, 0; btfbc WREG+0,7,3; rlcf a8, 0, 0; bra 4; "
          "movf INDF1, 0, 0; bsf STATUS, 0, 0; subfwb a8, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; "
          "___if_lbl00001:"},
-        {"S8 GT banked", "if (A8 > b8) z = 1;",
+        {"signed byte greater than W, banked", "if (A8 > b8) z = 1;",
          "movf b8, 0, 0; movlb high( A8 ); movwf INDF1, 0; xorwf A8, 0, 1; btfbc WREG+0,7,3; "
          "rlcf A8, 0, 1; bra 4; movf INDF1, 0, 0; bsf STATUS, 0, 0; subfwb A8, 0, 1; bc ___if_lbl00001; "
          "movlw 1; movwf z, 0; ___if_lbl00001:"},
@@ -45,19 +45,19 @@ TEST(CompareTradRules, SignedBytesAgainstW)
 TEST(CompareTradRules, UnsignedWordsAgainstConstants)
 {
     check({
-        {"U16K gcnst < v", "if (1000 < u) z = 1;",
+        {"constant less than an unsigned word", "if (1000 < u) z = 1;",
          "movlw 232; bsf STATUS, 0, 0; subfwb u, 0, 0; movlw 3; subfwb u + 1, 0, 0; bc ___if_lbl00001; "
          "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"U16K banked", "if (1000 < U) z = 1;",
+        {"constant less than a banked word", "if (1000 < U) z = 1;",
          "movlb high( U ); movlw 232; bsf STATUS, 0, 0; subfwb U, 0, 1; movlw 3; subfwb U + 1, 0, 1; "
          "bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"U16K v > g", "if (u > 0x1234) z = 1;",
+        {"unsigned word greater than a constant", "if (u > 0x1234) z = 1;",
          "movlw 52; bsf STATUS, 0, 0; subfwb u, 0, 0; movlw 18; subfwb u + 1, 0, 0; bc ___if_lbl00001; "
          "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"U16K v > g banked", "if (U > 0x1234) z = 1;",
+        {"banked word greater than a constant", "if (U > 0x1234) z = 1;",
          "movlb high( U ); movlw 52; bsf STATUS, 0, 0; subfwb U, 0, 1; movlw 18; subfwb U + 1, 0, 1; "
          "bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"U16K reloc", "if ((unsigned int)ca < u) z = 1;",
+        {"an address constant by its low and high bytes", "if ((unsigned int)ca < u) z = 1;",
          "movlw ca; bsf STATUS, 0, 0; subfwb u, 0, 0; movlw high( ca ); subfwb u + 1, 0, 0; "
          "bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
     });
@@ -68,36 +68,36 @@ TEST(CompareTradRules, UnsignedWordsAgainstConstants)
 TEST(CompareTradRules, SignedWords)
 {
     check({
-        {"S16 acc", "if (i < j) z = 1;",
+        {"signed words in access RAM", "if (i < j) z = 1;",
          "movf i + 1, 0, 0; xorwf j + 1, 0, 0; btfbc WREG+0,7,3; rlcf j + 1, 0, 0; bra 5; movf j, 0, 0; "
          "subwf i, 0, 0; movf j + 1, 0, 0; subwfb i + 1, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; "
          "___if_lbl00001:"},
-        {"S16 banked left", "if (I < j) z = 1;",
+        {"banked left word: one BANKSEL", "if (I < j) z = 1;",
          "movlb high( I ); movf I + 1, 0, 1; xorwf j + 1, 0, 0; btfbc WREG+0,7,3; rlcf j + 1, 0, 0; "
          "bra 5; movf j, 0, 0; subwf I, 0, 1; movf j + 1, 0, 0; subwfb I + 1, 0, 1; bc ___if_lbl00001; "
          "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"S16 banked right", "if (i < J) z = 1;",
+        {"banked right word: one BANKSEL", "if (i < J) z = 1;",
          "movlb high( J ); movf i + 1, 0, 0; xorwf J + 1, 0, 1; btfbc WREG+0,7,3; rlcf J + 1, 0, 1; "
          "bra 5; movf J, 0, 1; subwf i, 0, 0; movf J + 1, 0, 1; subwfb i + 1, 0, 0; bc ___if_lbl00001; "
          "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"S16 both banked", "if (I < J) z = 1;",
+        {"two banked words: a BANKSEL before every access, BRA 8", "if (I < J) z = 1;",
          "movlb high( I ); movf I + 1, 0, 1; movlb high( J ); xorwf J + 1, 0, 1; btfbc WREG+0,7,3; "
          "rlcf J + 1, 0, 1; bra 8; movf J, 0, 1; movlb high( I ); subwf I, 0, 1; movlb high( J ); "
          "movf J + 1, 0, 1; movlb high( I ); subwfb I + 1, 0, 1; bc ___if_lbl00001; movlw 1; movwf z, 0; "
          "___if_lbl00001:"},
-        {"S16 GT acc", "if (i > j) z = 1;",
+        {"greater is the right word minus the left", "if (i > j) z = 1;",
          "movf j + 1, 0, 0; xorwf i + 1, 0, 0; btfbc WREG+0,7,3; rlcf i + 1, 0, 0; bra 5; movf i, 0, 0; "
          "subwf j, 0, 0; movf i + 1, 0, 0; subwfb j + 1, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; "
          "___if_lbl00001:"},
-        {"S16 GT bl", "if (I > j) z = 1;",
+        {"greater, banked left word", "if (I > j) z = 1;",
          "movlb high( I ); movf j + 1, 0, 0; xorwf I + 1, 0, 1; btfbc WREG+0,7,3; rlcf I + 1, 0, 1; "
          "bra 5; movf I, 0, 1; subwf j, 0, 0; movf I + 1, 0, 1; subwfb j + 1, 0, 0; bc ___if_lbl00001; "
          "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"S16 GT br", "if (i > J) z = 1;",
+        {"greater, banked right word", "if (i > J) z = 1;",
          "movlb high( J ); movf J + 1, 0, 1; xorwf i + 1, 0, 0; btfbc WREG+0,7,3; rlcf i + 1, 0, 0; "
          "bra 5; movf i, 0, 0; subwf J, 0, 1; movf i + 1, 0, 0; subwfb J + 1, 0, 1; bc ___if_lbl00001; "
          "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"S16 GT both", "if (I > J) z = 1;",
+        {"greater, two banked words", "if (I > J) z = 1;",
          "movlb high( J ); movf J + 1, 0, 1; movlb high( I ); xorwf I + 1, 0, 1; btfbc WREG+0,7,3; "
          "rlcf I + 1, 0, 1; bra 8; movf I, 0, 1; movlb high( J ); subwf J, 0, 1; movlb high( I ); "
          "movf I + 1, 0, 1; movlb high( J ); subwfb J + 1, 0, 1; bc ___if_lbl00001; movlw 1; movwf z, 0; "
@@ -110,11 +110,11 @@ TEST(CompareTradRules, SignedWords)
 TEST(CompareTradRules, BankedWordAgainstZeroExtendedWAndSign)
 {
     check({
-        {"wregZE", "if (I < c8 + 0) z = 1;",
+        {"banked word against W zero-extended", "if (I < c8 + 0) z = 1;",
          "movlb high( c8 ); movf c8, 0, 1; movlb high( I ); btfbc I+1,7,3; bcf STATUS, 0, 0; bra 4; "
          "subwf I, 0, 1; movlw 0; subwfb I + 1, 0, 1; bc ___if_lbl00001; movlw 1; movwf z, 0; "
          "___if_lbl00001:"},
-        {"sign", "if (I < 0) z = 1;",
+        {"banked word against 0: its sign bit", "if (I < 0) z = 1;",
          "movlb high( I ); movlw 128; andwf I + 1, 0, 1; bz ___if_lbl00001; movlw 1; movwf z, 0; "
          "___if_lbl00001:"},
     });
@@ -127,57 +127,61 @@ TEST(CompareTradRules, BankedWordAgainstZeroExtendedWAndSign)
 TEST(CompareTradRules, FrameSlotOperands)
 {
     check({
-        {"T8 lt slot0", "auto unsigned char l = c8; if (l < z) z = 1;",
+        {"slot-0 byte less than W", "auto unsigned char l = c8; if (l < z) z = 1;",
          "movff c8; word2 INDF2; movf z, 0, 0; subwf INDF2, 0, 0; bc ___if_lbl00001; movlw 1; "
          "movwf z, 0; ___if_lbl00001:"},
-        {"T8 lt slotk", "auto unsigned char m = c8, l = c8; if (l < z) z = 1;",
+        {"slot-k byte less than W through PRODL and PRODH", "auto unsigned char m = c8, l = c8; if (l < z) z = 1;",
          "movff c8; word2 INDF2; movlw 1; movff c8; word2 PLUSW2; movf z, 0, 0; movwf PRODL, 0; movlw 1; "
          "movff PLUSW2; word2 PRODH; movf PRODL, 0, 0; subwf PRODH, 0, 0; bc ___if_lbl00001; movlw 1; "
          "movwf z, 0; ___if_lbl00001:"},
-        {"T8 gt slot0", "auto unsigned char l = c8; if (l > z) z = 1;",
+        {"slot-0 byte greater than W", "auto unsigned char l = c8; if (l > z) z = 1;",
          "movff c8; word2 INDF2; movf z, 0, 0; bsf STATUS, 0, 0; subfwb INDF2, 0, 0; bc ___if_lbl00001; "
          "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"T8 eq slot0", "auto unsigned char l = c8; if (l == z) z = 1;",
+        {"slot-0 byte equal to W", "auto unsigned char l = c8; if (l == z) z = 1;",
          "movff c8; word2 INDF2; movf z, 0, 0; subwf INDF2, 0, 0; bnz ___if_lbl00001; movlw 1; "
          "movwf z, 0; ___if_lbl00001:"},
-        {"T8 eq slotk", "auto unsigned char m = c8, l = c8; if (l == z) z = 1;",
+        {"slot-k byte equal to W", "auto unsigned char m = c8, l = c8; if (l == z) z = 1;",
          "movff c8; word2 INDF2; movlw 1; movff c8; word2 PLUSW2; movlw 1; movf PLUSW2, 0, 0; "
          "subwf z, 0, 0; bnz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"E1 slot0", "auto unsigned char l = c8; if (l == 1) z = 1;",
+        {"slot-0 byte equal to 1: DECF", "auto unsigned char l = c8; if (l == 1) z = 1;",
          "movff c8; word2 INDF2; decf INDF2, 0, 0; bnz ___if_lbl00001; movlw 1; movwf z, 0; "
          "___if_lbl00001:"},
-        {"E1 slot6", "auto unsigned char m[6]; auto unsigned char l = c8; if (1 == l) z = 1;",
+        {"1 equal to the slot-6 byte", "auto unsigned char m[6]; auto unsigned char l = c8; if (1 == l) z = 1;",
          "movlw 6; movff c8; word2 PLUSW2; movlw 6; decf PLUSW2, 0, 0; bnz ___if_lbl00001; movlw 1; "
          "movwf z, 0; ___if_lbl00001:"},
-        {"Q16 slot0 ram", "auto unsigned int l = U; if (l == u) z = 1;",
+        {"slot-0 word equal to an access word", "auto unsigned int l = U; if (l == u) z = 1;",
          "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movf u, 0, 0; xorwf INDF2, 0, 0; bnz 4; "
          "movf u + 1, 0, 0; movf POSTINC2, 1, 0; xorwf POSTDEC2, 0, 0; bnz ___if_lbl00001; movlw 1; "
          "movwf z, 0; ___if_lbl00001:"},
-        {"Q16 ram slotk", "auto unsigned int m = U, l = U; if (u == l) z = 1;",
+        {"access word equal to a slot-k word", "auto unsigned int m = U, l = U; if (u == l) z = 1;",
          "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movlw 2; movff U; word2 PLUSW2; movlw 3; "
          "movff U + 1; word2 PLUSW2; movlw 2; movf PLUSW2, 0, 0; xorwf u, 0, 0; bnz 4; movlw 3; "
          "movf PLUSW2, 0, 0; xorwf u + 1, 0, 0; bnz ___if_lbl00001; movlw 1; movwf z, 0; "
          "___if_lbl00001:"},
-        {"Q16 slot0 slotk", "auto unsigned int l = U, m = U; if (l == m) z = 1;",
+        {"slot-0 word equal to a slot-k word", "auto unsigned int l = U, m = U; if (l == m) z = 1;",
          "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movlw 2; movff U; word2 PLUSW2; movlw 3; "
          "movff U + 1; word2 PLUSW2; movlw 2; movf PLUSW2, 0, 0; xorwf INDF2, 0, 0; bnz 5; movlw 3; "
          "movf PLUSW2, 0, 0; movf POSTINC2, 1, 0; xorwf POSTDEC2, 0, 0; bnz ___if_lbl00001; movlw 1; "
          "movwf z, 0; ___if_lbl00001:"},
-        {"M16 low slot0", "auto unsigned int l = U; if (l & 0x0080) z = 1;",
+        {"slot-0 word masked in its low byte", "auto unsigned int l = U; if (l & 0x0080) z = 1;",
          "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movf INDF2, 0, 0; andlw 128; "
          "bz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"M16 high slot0", "auto unsigned int l = U; if (l & 0x0100) z = 1;",
+        {"slot-0 word masked in its high byte", "auto unsigned int l = U; if (l & 0x0100) z = 1;",
          "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movlw 1; movf PLUSW2, 0, 0; andlw 1; "
          "bz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"M16 low slot4", "auto unsigned int m = U, n = U, l = U; if (l & 0x0080) z = 1;",
+        {"slot-4 word masked in its low byte", "auto unsigned int m = U, n = U, l = U; if (l & 0x0080) z = 1;",
          "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movlw 2; movff U; word2 PLUSW2; movlw 3; "
          "movff U + 1; word2 PLUSW2; movlw 4; movff U; word2 PLUSW2; movlw 5; movff U + 1; word2 PLUSW2; "
          "movlw 4; movf PLUSW2, 0, 0; andlw 128; bz ___if_lbl00001; movlw 1; movwf z, 0; "
          "___if_lbl00001:"},
-        {"M16 high slot4", "auto unsigned int m = U, n = U, l = U; if (0x0100 & l) z = 1;",
+        {"constant mask of the high byte of the slot-4 word", "auto unsigned int m = U, n = U, l = U; if (0x0100 & l) z = 1;",
          "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movlw 2; movff U; word2 PLUSW2; movlw 3; "
          "movff U + 1; word2 PLUSW2; movlw 4; movff U; word2 PLUSW2; movlw 5; movff U + 1; word2 PLUSW2; "
          "movlw 5; movf PLUSW2, 0, 0; andlw 1; bz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"access word equal to a slot-0 word", "auto unsigned int l = U; if (u == l) z = 1;",
+         "movff U; word2 POSTINC2; movff U + 1; word2 POSTDEC2; movf INDF2, 0, 0; xorwf u, 0, 0; bnz 4; "
+         "movf POSTINC2, 1, 0; movf POSTDEC2, 0, 0; xorwf u + 1, 0, 0; bnz ___if_lbl00001; movlw 1; "
+         "movwf z, 0; ___if_lbl00001:"},
     });
 }
 

@@ -28,40 +28,40 @@ void check(std::initializer_list<rulestest::Case> cases)
 TEST(LongTradRules, TwoValuesThroughTheMathRegisters)
 {
     check({
-        {"mul24 aarg ram", "SA = SA * SB;",
+        {"24-bit signed product of two banked values", "SA = SA * SB;",
          "movff SA; word2 __AARGB2; movff SA + 1; word2 __AARGB2 + 1; movff SA + 2; word2 __AARGB2 + 2; "
          "movff SB; word2 __BARGB2; movff SB + 1; word2 __BARGB2 + 1; movff SB + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movff __AARGB5; word2 SA; movff __AARGB5 + 1; word2 SA + 1; "
          "movff __AARGB5 + 2; word2 SA + 2"},
-        {"mul24u aarg ram", "A = A * B;",
+        {"unsigned: the same code", "A = A * B;",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movff __AARGB5; word2 A; movff __AARGB5 + 1; word2 A + 1; "
          "movff __AARGB5 + 2; word2 A + 2"},
-        {"mul24 stack", "auto short long l = SA; SB = l * SA;",
+        {"a frame value copied in by INDF2 and PLUSW2", "auto short long l = SA; SB = l * SA;",
          "movff SA; word2 INDF2; movlw 1; movff SA + 1; word2 PLUSW2; movlw 2; movff SA + 2; "
          "word2 PLUSW2; movff SA; word2 __AARGB2; movff SA + 1; word2 __AARGB2 + 1; movff SA + 2; "
          "word2 __AARGB2 + 2; movff INDF2; word2 __BARGB2; movlw 1; movff PLUSW2; word2 __BARGB2 + 1; "
          "movlw 2; movff PLUSW2; word2 __BARGB2 + 2; call FXM2424U, 0; word2 FXM2424U; movff __AARGB5; "
          "word2 SB; movff __AARGB5 + 1; word2 SB + 1; movff __AARGB5 + 2; word2 SB + 2"},
-        {"mod24s", "SA = SA % SB;",
+        {"signed remainder: divisor top byte in TABLAT, negation", "SA = SA % SB;",
          "movff SA; word2 __AARGB2; movff SA + 1; word2 __AARGB2 + 1; movff SA + 2; word2 __AARGB2 + 2; "
          "movff SB; word2 __BARGB2; movff SB + 1; word2 __BARGB2 + 1; movff SB + 2; word2 __BARGB2 + 2; "
          "movff __BARGB2 + 2; word2 TABLAT; call FXD2424S, 0; word2 FXD2424S; btfbc TABLAT+0,7,7; "
          "movlw 0; negf __REMB2, 0; comf __REMB2 + 1, 1, 0; addwfc __REMB2 + 1, 1, 0; "
          "comf __REMB2 + 2, 1, 0; addwfc __REMB2 + 2, 1, 0; movff __REMB2; word2 SA; movff __REMB2 + 1; "
          "word2 SA + 1; movff __REMB2 + 2; word2 SA + 2"},
-        {"mod24u", "A = A % B;",
+        {"unsigned remainder: no sign work", "A = A % B;",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
          "call FXD2424U, 0; word2 FXD2424U; movff __REMB2; word2 A; movff __REMB2 + 1; word2 A + 1; "
          "movff __REMB2 + 2; word2 A + 2"},
-        {"div24s", "SA = SA / SB;",
+        {"signed quotient", "SA = SA / SB;",
          "movff SA; word2 __AARGB2; movff SA + 1; word2 __AARGB2 + 1; movff SA + 2; word2 __AARGB2 + 2; "
          "movff SB; word2 __BARGB2; movff SB + 1; word2 __BARGB2 + 1; movff SB + 2; word2 __BARGB2 + 2; "
          "call FXD2424S, 0; word2 FXD2424S; movff __AARGB2; word2 SA; movff __AARGB2 + 1; word2 SA + 1; "
          "movff __AARGB2 + 2; word2 SA + 2"},
-        {"mod32s stack", "auto long l = S; T = l % S;",
+        {"32-bit signed remainder of a frame value", "auto long l = S; T = l % S;",
          "movff S; word2 INDF2; movlw 1; movff S + 1; word2 PLUSW2; movlw 2; movff S + 2; word2 PLUSW2; "
          "movlw 3; movff S + 3; word2 PLUSW2; movff S; word2 __BARGB3; movff S + 1; word2 __BARGB3 + 1; "
          "movff S + 2; word2 __BARGB3 + 2; movff S + 3; word2 __BARGB3 + 3; movff INDF2; word2 __AARGB3; "
@@ -71,23 +71,23 @@ TEST(LongTradRules, TwoValuesThroughTheMathRegisters)
          "addwfc __REMB3 + 1, 1, 0; comf __REMB3 + 2, 1, 0; addwfc __REMB3 + 2, 1, 0; "
          "comf __REMB3 + 3, 1, 0; addwfc __REMB3 + 3, 1, 0; movff __REMB3; word2 T; movff __REMB3 + 1; "
          "word2 T + 1; movff __REMB3 + 2; word2 T + 2; movff __REMB3 + 3; word2 T + 3"},
-        {"div32u", "X = X / Y;",
+        {"32-bit unsigned quotient", "X = X / Y;",
          "movff X; word2 __AARGB3; movff X + 1; word2 __AARGB3 + 1; movff X + 2; word2 __AARGB3 + 2; "
          "movff X + 3; word2 __AARGB3 + 3; movff Y; word2 __BARGB3; movff Y + 1; word2 __BARGB3 + 1; "
          "movff Y + 2; word2 __BARGB3 + 2; movff Y + 3; word2 __BARGB3 + 3; call FXD3232U, 0; "
          "word2 FXD3232U; movff __AARGB3; word2 X; movff __AARGB3 + 1; word2 X + 1; movff __AARGB3 + 2; "
          "word2 X + 2; movff __AARGB3 + 3; word2 X + 3"},
-        {"mul32", "X = X * Y;",
+        {"32-bit product", "X = X * Y;",
          "movff X; word2 __AARGB3; movff X + 1; word2 __AARGB3 + 1; movff X + 2; word2 __AARGB3 + 2; "
          "movff X + 3; word2 __AARGB3 + 3; movff Y; word2 __BARGB3; movff Y + 1; word2 __BARGB3 + 1; "
          "movff Y + 2; word2 __BARGB3 + 2; movff Y + 3; word2 __BARGB3 + 3; call FXM3232, 0; "
          "word2 FXM3232; movff __AARGB7; word2 X; movff __AARGB7 + 1; word2 X + 1; movff __AARGB7 + 2; "
          "word2 X + 2; movff __AARGB7 + 3; word2 X + 3"},
-        {"div32u16", "x = y / 16;",
+        {"unsigned by 16: shifted right by 4", "x = y / 16;",
          "movff y; word2 x; movff y + 1; word2 x + 1; movff y + 2; word2 x + 2; movff y + 3; "
          "word2 x + 3; movlw 4; bcf STATUS, 0, 0; rrcf x + 3, 1, 0; rrcf x + 2, 1, 0; rrcf x + 1, 1, 0; "
          "rrcf x, 1, 0; decf WREG, 1, 0; bnz -6"},
-        {"div24s1", "sa = sb / 1;",
+        {"signed by 1: nothing more", "sa = sb / 1;",
          "movff sb; word2 sa; movff sb + 1; word2 sa + 1; movff sb + 2; word2 sa + 2"},
     });
 }
@@ -98,75 +98,75 @@ TEST(LongTradRules, TwoValuesThroughTheMathRegisters)
 TEST(LongTradRules, InPlaceByConstants)
 {
     check({
-        {"k0", "sa = sb * 0;",
+        {"by 0: cleared", "sa = sb * 0;",
          "clrf sa, 0; clrf sa + 1, 0; clrf sa + 2, 0"},
-        {"k1", "sa = sb * 1;",
+        {"by 1: the value alone", "sa = sb * 1;",
          "movff sb; word2 sa; movff sb + 1; word2 sa + 1; movff sb + 2; word2 sa + 2"},
-        {"k8", "sa = sb * 8;",
+        {"by 8: shifted left by 3", "sa = sb * 8;",
          "movff sb; word2 sa; movff sb + 1; word2 sa + 1; movff sb + 2; word2 sa + 2; movlw 3; "
          "bcf STATUS, 0, 0; rlcf sa, 1, 0; rlcf sa + 1, 1, 0; rlcf sa + 2, 1, 0; decf WREG, 1, 0; "
          "bnz -5"},
-        {"km4", "sa = sb * -4;",
+        {"by -4: negated, shifted left by 2", "sa = sb * -4;",
          "movff sb; word2 sa; movff sb + 1; word2 sa + 1; movff sb + 2; word2 sa + 2; movlw 0; "
          "negf sa, 0; comf sa + 1, 1, 0; addwfc sa + 1, 1, 0; comf sa + 2, 1, 0; addwfc sa + 2, 1, 0; "
          "movlw 2; bcf STATUS, 0, 0; rlcf sa, 1, 0; rlcf sa + 1, 1, 0; rlcf sa + 2, 1, 0; "
          "decf WREG, 1, 0; bnz -5"},
-        {"k10", "sa = sb * 10;",
+        {"by 10: the library", "sa = sb * 10;",
          "movff sb; word2 sa; movff sb + 1; word2 sa + 1; movff sb + 2; word2 sa + 2; movlw 10; "
          "movwf __BARGB2, 0; clrf __BARGB2 + 1, 0; clrf __BARGB2 + 2, 0; movff sa; word2 __AARGB2; "
          "movff sa + 1; word2 __AARGB2 + 1; movff sa + 2; word2 __AARGB2 + 2; call FXM2424U, 0; "
          "word2 FXM2424U; movff __AARGB5; word2 sa; movff __AARGB5 + 1; word2 sa + 1; "
          "movff __AARGB5 + 2; word2 sa + 2"},
-        {"kleft", "A = 10 * B;",
+        {"constant on the left, banked", "A = 10 * B;",
          "movff B; word2 A; movff B + 1; word2 A + 1; movff B + 2; word2 A + 2; movlw 10; "
          "movwf __BARGB2, 0; clrf __BARGB2 + 1, 0; clrf __BARGB2 + 2, 0; movff A; word2 __AARGB2; "
          "movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; call FXM2424U, 0; "
          "word2 FXM2424U; movff __AARGB5; word2 A; movff __AARGB5 + 1; word2 A + 1; movff __AARGB5 + 2; "
          "word2 A + 2"},
-        {"kleft0", "A = 0 * B;",
+        {"0 on the left, banked", "A = 0 * B;",
          "movlb high( A ); clrf A, 1; clrf A + 1, 1; clrf A + 2, 1"},
-        {"div32s16", "s = t / 16;",
+        {"signed by 16: the library", "s = t / 16;",
          "movff t; word2 s; movff t + 1; word2 s + 1; movff t + 2; word2 s + 2; movff t + 3; "
          "word2 s + 3; movlw 16; movwf __BARGB3, 0; clrf __BARGB3 + 1, 0; clrf __BARGB3 + 2, 0; "
          "clrf __BARGB3 + 3, 0; movff s; word2 __AARGB3; movff s + 1; word2 __AARGB3 + 1; movff s + 2; "
          "word2 __AARGB3 + 2; movff s + 3; word2 __AARGB3 + 3; call FXD3232S, 0; word2 FXD3232S; "
          "movff __AARGB3; word2 s; movff __AARGB3 + 1; word2 s + 1; movff __AARGB3 + 2; word2 s + 2; "
          "movff __AARGB3 + 3; word2 s + 3"},
-        {"div0", "sa = sb / 0;",
+        {"by 0: nothing more", "sa = sb / 0;",
          "movff sb; word2 sa; movff sb + 1; word2 sa + 1; movff sb + 2; word2 sa + 2"},
-        {"mod24u256", "a = b % 256;",
+        {"unsigned modulo 256: the upper bytes cleared", "a = b % 256;",
          "movff b; word2 a; movff b + 1; word2 a + 1; movff b + 2; word2 a + 2; clrf a + 1, 0; "
          "clrf a + 2, 0"},
-        {"mod24u128", "a = b % 128;",
+        {"unsigned modulo 128: BCF and CLRF", "a = b % 128;",
          "movff b; word2 a; movff b + 1; word2 a + 1; movff b + 2; word2 a + 2; bcf a, 7, 0; "
          "clrf a + 1, 0; clrf a + 2, 0"},
-        {"mod24u6", "a = b % 6;",
+        {"unsigned modulo 6: the library", "a = b % 6;",
          "movff b; word2 a; movff b + 1; word2 a + 1; movff b + 2; word2 a + 2; movlw 6; "
          "movwf __BARGB2, 0; clrf __BARGB2 + 1, 0; clrf __BARGB2 + 2, 0; movff a; word2 __AARGB2; "
          "movff a + 1; word2 __AARGB2 + 1; movff a + 2; word2 __AARGB2 + 2; call FXD2424U, 0; "
          "word2 FXD2424U; movff __REMB2; word2 a; movff __REMB2 + 1; word2 a + 1; movff __REMB2 + 2; "
          "word2 a + 2"},
-        {"mod32u1", "x = y % 1;",
+        {"modulo 1: cleared", "x = y % 1;",
          "movff y; word2 x; movff y + 1; word2 x + 1; movff y + 2; word2 x + 2; movff y + 3; "
          "word2 x + 3; clrf x, 0; clrf x + 1, 0; clrf x + 2, 0; clrf x + 3, 0"},
-        {"mod32umax", "x = y % 0xFFFFFFFF;",
+        {"modulo the largest unsigned constant: the library", "x = y % 0xFFFFFFFF;",
          "movff y; word2 x; movff y + 1; word2 x + 1; movff y + 2; word2 x + 2; movff y + 3; "
          "word2 x + 3; setf __BARGB3, 0; setf __BARGB3 + 1, 0; setf __BARGB3 + 2, 0; "
          "setf __BARGB3 + 3, 0; movff x; word2 __AARGB3; movff x + 1; word2 __AARGB3 + 1; movff x + 2; "
          "word2 __AARGB3 + 2; movff x + 3; word2 __AARGB3 + 3; call FXD3232U, 0; word2 FXD3232U; "
          "movff __REMB3; word2 x; movff __REMB3 + 1; word2 x + 1; movff __REMB3 + 2; word2 x + 2; "
          "movff __REMB3 + 3; word2 x + 3"},
-        {"mod24sm1", "sa = sb % -1;",
+        {"signed modulo -1: cleared", "sa = sb % -1;",
          "movff sb; word2 sa; movff sb + 1; word2 sa + 1; movff sb + 2; word2 sa + 2; clrf sa, 0; "
          "clrf sa + 1, 0; clrf sa + 2, 0"},
-        {"mod24sm5", "sa = sb % -5;",
+        {"signed modulo -5: the remainder negated", "sa = sb % -5;",
          "movff sb; word2 sa; movff sb + 1; word2 sa + 1; movff sb + 2; word2 sa + 2; movlw 251; "
          "movwf __BARGB2, 0; setf __BARGB2 + 1, 0; setf __BARGB2 + 2, 0; movff sa; word2 __AARGB2; "
          "movff sa + 1; word2 __AARGB2 + 1; movff sa + 2; word2 __AARGB2 + 2; call FXD2424S, 0; "
          "word2 FXD2424S; comf __REMB2, 1, 0; comf __REMB2 + 1, 1, 0; comf __REMB2 + 2, 1, 0; "
          "incf __REMB2, 1, 0; movlw 0; addwfc __REMB2 + 1, 1, 0; addwfc __REMB2 + 2, 1, 0; "
          "movff __REMB2; word2 sa; movff __REMB2 + 1; word2 sa + 1; movff __REMB2 + 2; word2 sa + 2"},
-        {"mod24s4", "sa = sb % 4;",
+        {"signed modulo 4: the library, no negation", "sa = sb % 4;",
          "movff sb; word2 sa; movff sb + 1; word2 sa + 1; movff sb + 2; word2 sa + 2; movlw 4; "
          "movwf __BARGB2, 0; clrf __BARGB2 + 1, 0; clrf __BARGB2 + 2, 0; movff sa; word2 __AARGB2; "
          "movff sa + 1; word2 __AARGB2 + 1; movff sa + 2; word2 __AARGB2 + 2; call FXD2424S, 0; "
@@ -180,7 +180,7 @@ TEST(LongTradRules, InPlaceByConstants)
 TEST(LongTradRules, ResultsInTheMathRegistersByConstants)
 {
     check({
-        {"rem32 k-7", "if ((s % -7) < t) z = 1;",
+        {"remainder by -7 in the math registers: eight negation instructions", "if ((s % -7) < t) z = 1;",
          "movff s; word2 __AARGB3; movff s + 1; word2 __AARGB3 + 1; movff s + 2; word2 __AARGB3 + 2; "
          "movff s + 3; word2 __AARGB3 + 3; movlw 249; movwf __BARGB3, 0; setf __BARGB3 + 1, 0; "
          "setf __BARGB3 + 2, 0; setf __BARGB3 + 3, 0; call FXD3232S, 0; word2 FXD3232S; negf __REMB3, 0; "
@@ -190,7 +190,7 @@ TEST(LongTradRules, ResultsInTheMathRegistersByConstants)
          "movf t, 0, 0; subwf __REMB3, 0, 0; movf t + 1, 0, 0; subwfb __REMB3 + 1, 0, 0; "
          "movf t + 2, 0, 0; subwfb __REMB3 + 2, 0, 0; movf t + 3, 0, 0; subwfb __REMB3 + 3, 0, 0; "
          "__tmplbl_0:; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"rem32 k7", "if ((s % 7) < t) z = 1;",
+        {"remainder by 7: no negation", "if ((s % 7) < t) z = 1;",
          "movff s; word2 __AARGB3; movff s + 1; word2 __AARGB3 + 1; movff s + 2; word2 __AARGB3 + 2; "
          "movff s + 3; word2 __AARGB3 + 3; movlw 7; movwf __BARGB3, 0; clrf __BARGB3 + 1, 0; "
          "clrf __BARGB3 + 2, 0; clrf __BARGB3 + 3, 0; call FXD3232S, 0; word2 FXD3232S; "
@@ -198,7 +198,7 @@ TEST(LongTradRules, ResultsInTheMathRegistersByConstants)
          "movf t, 0, 0; subwf __REMB3, 0, 0; movf t + 1, 0, 0; subwfb __REMB3 + 1, 0, 0; "
          "movf t + 2, 0, 0; subwfb __REMB3 + 2, 0, 0; movf t + 3, 0, 0; subwfb __REMB3 + 3, 0, 0; "
          "__tmplbl_0:; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"mul gcnst", "if ((s * 100000) < t) z = 1;",
+        {"product by a general constant", "if ((s * 100000) < t) z = 1;",
          "movff s; word2 __AARGB3; movff s + 1; word2 __AARGB3 + 1; movff s + 2; word2 __AARGB3 + 2; "
          "movff s + 3; word2 __AARGB3 + 3; movlw 160; movwf __BARGB3, 0; movlw 134; "
          "movwf __BARGB3 + 1, 0; movlw 1; movwf __BARGB3 + 2, 0; clrf __BARGB3 + 3, 0; call FXM3232, 0; "
@@ -239,45 +239,45 @@ TEST(LongTradRules, ResultsInTheMathRegistersByConstants)
 TEST(LongTradRules, LogicAndSubtractionOnMathRegisterValues)
 {
     check({
-        {"cop24 s24", "a = b + (A * B);",
+        {"sum with a product read in place", "a = b + (A * B);",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movf b, 0, 0; addwf __AARGB5, 0, 0; movwf a, 0; "
          "movf b + 1, 0, 0; addwfc __AARGB5 + 1, 0, 0; movwf a + 1, 0; movf b + 2, 0, 0; "
          "addwfc __AARGB5 + 2, 0, 0; movwf a + 2, 0"},
-        {"cop24 s24 left", "a = (A * B) & b;",
+        {"product on the left: the right operand selected before each byte", "a = (A * B) & b;",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movf __AARGB5, 0, 0; movlb high( b ); andwf b, 0, 0; "
          "movwf a, 0; movf __AARGB5 + 1, 0, 0; movlb high( b + 1 ); andwf b + 1, 0, 0; movwf a + 1, 0; "
          "movf __AARGB5 + 2, 0, 0; movlb high( b + 2 ); andwf b + 2, 0, 0; movwf a + 2, 0"},
-        {"sub24 left", "SA = SB - (SA * SB);",
+        {"a variable minus a product", "SA = SB - (SA * SB);",
          "movff SA; word2 __AARGB2; movff SA + 1; word2 __AARGB2 + 1; movff SA + 2; word2 __AARGB2 + 2; "
          "movff SB; word2 __BARGB2; movff SB + 1; word2 __BARGB2 + 1; movff SB + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movf __AARGB5, 0, 0; movlb high( SB ); subwf SB, 0, 1; "
          "movlb high( SA ); movwf SA, 1; movf __AARGB5 + 1, 0, 0; movlb high( SB + 1 ); "
          "subwfb SB + 1, 0, 1; movlb high( SA + 1 ); movwf SA + 1, 1; movf __AARGB5 + 2, 0, 0; "
          "movlb high( SB + 2 ); subwfb SB + 2, 0, 1; movlb high( SA + 2 ); movwf SA + 2, 1"},
-        {"sub24 right", "SA = (SA * SB) - SB;",
+        {"a product minus a banked variable", "SA = (SA * SB) - SB;",
          "movff SA; word2 __AARGB2; movff SA + 1; word2 __AARGB2 + 1; movff SA + 2; word2 __AARGB2 + 2; "
          "movff SB; word2 __BARGB2; movff SB + 1; word2 __BARGB2 + 1; movff SB + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movlb high( SB ); movf SB, 0, 1; subwf __AARGB5, 0, 0; "
          "movlb high( SA ); movwf SA, 1; movlb high( SB + 1 ); movf SB + 1, 0, 1; "
          "subwfb __AARGB5 + 1, 0, 0; movlb high( SA + 1 ); movwf SA + 1, 1; movlb high( SB + 2 ); "
          "movf SB + 2, 0, 1; subwfb __AARGB5 + 2, 0, 0; movlb high( SA + 2 ); movwf SA + 2, 1"},
-        {"and aarg48", "A = (A * B) & B;",
+        {"a product ANDed with a banked variable", "A = (A * B) & B;",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movf __AARGB5, 0, 0; movlb high( B ); andwf B, 0, 1; "
          "movlb high( A ); movwf A, 1; movf __AARGB5 + 1, 0, 0; movlb high( B + 1 ); andwf B + 1, 0, 1; "
          "movlb high( A + 1 ); movwf A + 1, 1; movf __AARGB5 + 2, 0, 0; movlb high( B + 2 ); "
          "andwf B + 2, 0, 1; movlb high( A + 2 ); movwf A + 2, 1"},
-        {"rom const", "x = *rp + 5;",
+        {"program-memory value plus a constant, byte by byte", "x = *rp + 5;",
          "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; tblrdpostinc; movlw 5; "
          "addwf TABLAT, 0, 0; movwf x, 0; tblrdpostinc; movlw 0; addwfc TABLAT, 0, 0; movwf x + 1, 0; "
          "tblrdpostinc; movlw 0; addwfc TABLAT, 0, 0; movwf x + 2, 0; tblrd; movlw 0; "
          "addwfc TABLAT, 0, 0; movwf x + 3, 0"},
-        {"rom and", "x = *rp & 0xFFFFFFFF;",
+        {"ANDed with all ones: folded away before selection", "x = *rp & 0xFFFFFFFF;",
          "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; tblrdpostinc; movff TABLAT; word2 x; "
          "tblrdpostinc; movff TABLAT; word2 x + 1; tblrdpostinc; movff TABLAT; word2 x + 2; tblrd; "
          "movff TABLAT; word2 x + 3"},
@@ -289,27 +289,27 @@ TEST(LongTradRules, LogicAndSubtractionOnMathRegisterValues)
 TEST(LongTradRules, ComparisonsAndTestsOfMathRegisterValues)
 {
     check({
-        {"cmp24 s ram", "if (A * B < b) z = 1;",
+        {"product less than an access value", "if (A * B < b) z = 1;",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movf b, 0, 0; subwf __AARGB5, 0, 0; movf b + 1, 0, 0; "
          "subwfb __AARGB5 + 1, 0, 0; movf b + 2, 0, 0; subwfb __AARGB5 + 2, 0, 0; __tmplbl_0:; "
          "bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"cmp24 s ram banked", "if (A * B < B) z = 1;",
+        {"product less than a banked value", "if (A * B < B) z = 1;",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movlb high( B ); movf B, 0, 1; subwf __AARGB5, 0, 0; "
          "movlb high( B ); movf B + 1, 0, 1; subwfb __AARGB5 + 1, 0, 0; movlb high( B ); "
          "movf B + 2, 0, 1; subwfb __AARGB5 + 2, 0, 0; __tmplbl_0:; bc ___if_lbl00001; movlw 1; "
          "movwf z, 0; ___if_lbl00001:"},
-        {"cmp24 s gt", "if (A * B > B) z = 1;",
+        {"product greater than a banked value", "if (A * B > B) z = 1;",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movf __AARGB5, 0, 0; movlb high( B ); subwf B, 0, 1; "
          "movf __AARGB5 + 1, 0, 0; movlb high( B ); subwfb B + 1, 0, 1; movf __AARGB5 + 2, 0, 0; "
          "movlb high( B ); subwfb B + 2, 0, 1; __tmplbl_0:; bc ___if_lbl00001; movlw 1; movwf z, 0; "
          "___if_lbl00001:"},
-        {"cmp24s s", "if (SA * SB < SB) z = 1;",
+        {"signed product less than a banked value: four BANKSELs", "if (SA * SB < SB) z = 1;",
          "movff SA; word2 __AARGB2; movff SA + 1; word2 __AARGB2 + 1; movff SA + 2; word2 __AARGB2 + 2; "
          "movff SB; word2 __BARGB2; movff SB + 1; word2 __BARGB2 + 1; movff SB + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movf __AARGB5 + 2, 0, 0; movlb high( SB ); "
@@ -317,49 +317,49 @@ TEST(LongTradRules, ComparisonsAndTestsOfMathRegisterValues)
          "movf SB, 0, 1; subwf __AARGB5, 0, 0; movlb high( SB ); movf SB + 1, 0, 1; "
          "subwfb __AARGB5 + 1, 0, 0; movlb high( SB ); movf SB + 2, 0, 1; subwfb __AARGB5 + 2, 0, 0; "
          "__tmplbl_0:; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"cmp24 k", "if (SA * SB < -1) z = 1;",
+        {"signed product less than -1: BSF", "if (SA * SB < -1) z = 1;",
          "movff SA; word2 __AARGB2; movff SA + 1; word2 __AARGB2 + 1; movff SA + 2; word2 __AARGB2 + 2; "
          "movff SB; word2 __BARGB2; movff SB + 1; word2 __BARGB2 + 1; movff SB + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; bsf STATUS, 0, 0; movf __AARGB5 + 2, 0, 0; xorlw 255; bn 7; "
          "movlw 255; subwf __AARGB5, 0, 0; movlw 255; subwfb __AARGB5 + 1, 0, 0; movlw 255; "
          "subwfb __AARGB5 + 2, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"cmp24 k1", "if (SA * SB < 1) z = 1;",
+        {"signed product less than 1: BCF", "if (SA * SB < 1) z = 1;",
          "movff SA; word2 __AARGB2; movff SA + 1; word2 __AARGB2 + 1; movff SA + 2; word2 __AARGB2 + 2; "
          "movff SB; word2 __BARGB2; movff SB + 1; word2 __BARGB2 + 1; movff SB + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; bcf STATUS, 0, 0; movf __AARGB5 + 2, 0, 0; xorlw 0; bn 7; "
          "movlw 1; subwf __AARGB5, 0, 0; movlw 0; subwfb __AARGB5 + 1, 0, 0; movlw 0; "
          "subwfb __AARGB5 + 2, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"cmp24 1<s", "if (1 < SA * SB) z = 1;",
+        {"1 less than a signed product: RLCF", "if (1 < SA * SB) z = 1;",
          "movff SA; word2 __AARGB2; movff SA + 1; word2 __AARGB2 + 1; movff SA + 2; word2 __AARGB2 + 2; "
          "movff SB; word2 __BARGB2; movff SB + 1; word2 __BARGB2 + 1; movff SB + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; rlcf __AARGB5 + 2, 0, 0; movlw 0; xorwf __AARGB5 + 2, 0, 0; "
          "bn 8; bsf STATUS, 0, 0; movlw 1; subfwb __AARGB5, 0, 0; movlw 0; subfwb __AARGB5 + 1, 0, 0; "
          "movlw 0; subfwb __AARGB5 + 2, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"cmp24u k", "if (A * B < 0x100) z = 1;",
+        {"unsigned product against 0x100: every byte", "if (A * B < 0x100) z = 1;",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movlw 0; subwf __AARGB5, 0, 0; movlw 1; "
          "subwfb __AARGB5 + 1, 0, 0; movlw 0; subwfb __AARGB5 + 2, 0, 0; bc ___if_lbl00001; movlw 1; "
          "movwf z, 0; ___if_lbl00001:"},
-        {"eq24 k", "if (A * B == 65536) z = 1;",
+        {"product equal to 65536: MOVF, MOVF, XORWF", "if (A * B == 65536) z = 1;",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movf __AARGB5, 0, 0; bnz __tmplbl_0; "
          "movf __AARGB5 + 1, 0, 0; bnz __tmplbl_0; movlw 1; xorwf __AARGB5 + 2, 0, 0; __tmplbl_0:; "
          "bnz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"eq24 v", "if (A * B == B) z = 1;",
+        {"product equal to a banked value", "if (A * B == B) z = 1;",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
          "call FXM2424U, 0; word2 FXM2424U; movf __AARGB5, 0, 0; movlb high( B ); xorwf B, 0, 1; "
          "bnz __tmplbl_0; movf __AARGB5 + 1, 0, 0; movlb high( B ); xorwf B + 1, 0, 1; bnz __tmplbl_0; "
          "movf __AARGB5 + 2, 0, 0; movlb high( B ); xorwf B + 2, 0, 1; bnz __tmplbl_0; __tmplbl_0:; "
          "bnz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"tst24", "if (A / B) z = 1;",
+        {"24-bit quotient tested in place", "if (A / B) z = 1;",
          "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
          "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
          "call FXD2424U, 0; word2 FXD2424U; movf __AARGB2, 0, 0; iorwf __AARGB2 + 1, 0, 0; "
          "iorwf __AARGB2 + 2, 0, 0; bz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"tst32", "if (X / Y) z = 1;",
+        {"32-bit quotient tested in place", "if (X / Y) z = 1;",
          "movff X; word2 __AARGB3; movff X + 1; word2 __AARGB3 + 1; movff X + 2; word2 __AARGB3 + 2; "
          "movff X + 3; word2 __AARGB3 + 3; movff Y; word2 __BARGB3; movff Y + 1; word2 __BARGB3 + 1; "
          "movff Y + 2; word2 __BARGB3 + 2; movff Y + 3; word2 __BARGB3 + 3; call FXD3232U, 0; "

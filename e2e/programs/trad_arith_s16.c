@@ -1,0 +1,17 @@
+/* Signed 16-bit arithmetic on frame values and variables in the
+ * non-extended build (trad_arith_body.h). */
+#define TRAD_T int
+#define TRAD_PAIRS TRAD_PAIRS_S16
+#define TRAD_VALUES TRAD_VALUES_S16
+#define TRAD_OPS_A TRAD16_OPS_RAM
+#define TRAD_OPS_B TRAD16_OPS_MATH
+#define TRAD_OPS_C TRAD16_SIGNED_OPS
+#define TRAD_OPS_BYTE TRAD16_BYTE_OPS
+#define TRAD_BYTE_T signed char
+/* The pair's b in access and in banked RAM. */
+#pragma udata access trad_near
+near int N;
+#pragma udata trad_banked
+int B;
+#define TRAD_EXTRA(pn, b) N = b; B = b;
+#include "trad_arith_body.h"

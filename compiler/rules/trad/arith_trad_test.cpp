@@ -92,6 +92,10 @@ TEST(TradArith8Rules, DivisionAndRemainder)
          "clrf s, 0"},
         {"/ 1", "auto signed char x, y; s = y / 1;",
          "movlw 1; movf PLUSW2, 0, 0; movwf s, 0"},
+        {"divisor in program memory", "auto signed char x, y; s = x % *(rom signed char *)0x100;",
+         "clrf TBLPTRL, 0; movlw 1; movwf TBLPTRL + 1, 0; movff INDF2; word2 __AARGB0; tblrd; movff TABLAT; "
+         "word2 __BARGB0; call FXD0808S, 0; word2 FXD0808S; btfbc TABLAT+0,7,2; negf __REMB0, 0; "
+         "movf __REMB0, 0, 0; movwf s, 0"},
         {"banked divisor", "auto signed char x, y; s = x % (signed char)B;",
          "movff B; word2 TABLAT; movff INDF2; word2 __AARGB0; movff TABLAT; word2 __BARGB0; call FXD0808S, 0; "
          "word2 FXD0808S; btfbc TABLAT+0,7,2; negf __REMB0, 0; movf __REMB0, 0, 0; movwf s, 0"},
@@ -137,6 +141,24 @@ TEST(TradArith16Rules, RamAndFrame)
         {"offset 2 + W zero-extended", "auto int x, y; auto unsigned char c; w = y + c;",
          "movlw 4; movf PLUSW2, 0, 0; movwf INDF1, 0; movlw 2; movff PLUSW2; word2 w; movlw 3; movff PLUSW2; "
          "word2 w + 1; movf INDF1, 0, 0; addwf w, 1, 0; movlw 0; addwfc w + 1, 1, 0"},
+    });
+}
+
+TEST(TradArith16Rules, SubtractionBankSelection)
+{
+    check({
+        {"banked minus a slot in place: no store; the high byte's BANKSEL names W + 1", "auto int x, y; W = W - x;",
+         "movlw 0; movf PLUSW2, 0, 0; movlb high( W ); subwf W, 1, 1; movlw 1; movf PLUSW2, 0, 0; "
+         "movlb high( W + 1 ); subwfb W + 1, 1, 1"},
+        {"banked minus offset 0 into access RAM: one BANKSEL", "auto int x, y; w = C - x;",
+         "movlb high( C ); movf POSTINC2, 0, 0; subwf C, 0, 1; movwf w, 0; movf POSTDEC2, 0, 0; "
+         "subwfb C + 1, 0, 1; movwf w + 1, 0"},
+        {"access minus offset 0 into banked RAM: one BANKSEL", "auto int x, y; W = n - x;",
+         "movlb high( W ); movf POSTINC2, 0, 0; subwf n, 0, 0; movwf W, 1; movf POSTDEC2, 0, 0; "
+         "subwfb n + 1, 0, 0; movwf W + 1, 1"},
+        {"offset 0 minus banked into access RAM: one BANKSEL", "auto int x, y; w = x - C;",
+         "movlb high( C ); movf C, 0, 1; subwf POSTINC2, 0, 0; movwf w, 0; movf C + 1, 0, 1; "
+         "subwfb POSTDEC2, 0, 0; movwf w + 1, 0"},
     });
 }
 
@@ -195,8 +217,28 @@ TEST(TradArith16Rules, IncrementAndDecrement)
         {"W = y++", "auto int x, y; W = y++;",
          "movlw 2; movff PLUSW2; word2 W; incf PLUSW2, 1, 0; movlw 3; movff PLUSW2; word2 W + 1; bnc 2; "
          "incf PLUSW2, 1, 0"},
+        {"W = ++y", "auto int x, y; W = ++y;",
+         "movlw 2; incf PLUSW2, 1, 0; movff PLUSW2; word2 W; movlw 3; bnc 2; incf PLUSW2, 1, 0; movff PLUSW2; "
+         "word2 W + 1"},
         {"W = --x", "auto int x, y; W = --x;",
          "movff FSR2L; word2 FSR0L; movff FSR2L + 1; word2 FSR0L + 1; decf POSTINC0, 1, 0; movlw 0; "
          "subwfb POSTDEC0, 1, 0; movff POSTINC0; word2 W; movff POSTDEC0; word2 W + 1"},
     });
+}
+
+TEST(TradArithRules, ParametersBelowTheFramePointer)
+{
+    // p at offset -3, q at -4: parameters lie below the frame pointer's
+    // saved byte.
+    const std::string f = std::string(kDecls) + "void f(int p, unsigned char q) { ";
+    EXPECT_EQ(rulestest::body(f + "q++; }"), "movlw 252; incf PLUSW2, 1, 0") << "a byte parameter stepped";
+    EXPECT_EQ(rulestest::body(f + "r = q ^ 0xFF; }"), "movlw 252; comf PLUSW2, 0, 0; movwf r, 0")
+        << "a byte parameter complemented";
+    EXPECT_EQ(rulestest::body(f + "w = p % n; }"),
+              "movlw 253; movff PLUSW2; word2 __AARGB1; movlw 254; movff PLUSW2; word2 __AARGB1 + 1; movff n; "
+              "word2 __BARGB1; movff n + 1; word2 __BARGB1 + 1; call FXD1616S, 0; word2 FXD1616S; btfbc n+1,7,5; "
+              "negf __REMB1, 0; comf __REMB1 + 1, 1, 0; movlw 0; addwfc __REMB1 + 1, 1, 0; movff __REMB1; word2 w; "
+              "movff __REMB1 + 1; word2 w + 1") << "a signed remainder by access RAM";
+    EXPECT_EQ(rulestest::body(f + "p--; }"), "movlw 253; decf PLUSW2, 1, 0; movlw 254; bc 2; decf PLUSW2, 1, 0")
+        << "an int parameter stepped";
 }

@@ -207,23 +207,35 @@ void return_with(brg_ctx_t &c, const char *code)
     c.self.ilist = c.out.head;
 }
 
-void return_aggregate(brg_ctx_t &c)
+void return_aggregate(brg_ctx_t &c, int form)
 {
     const attrib_t &v = c.kid[0];
-    if (v.size != c.p->data.jmp.size)
-        _assert("L_SIZE == p->data.jmp.size", "genzx-call", __LINE__);
     const int32_t s = v.size;
-    const int32_t n = std::min(c.p->data.jmp.frame_size, s) - 1;
     c.out.node(v.ilist);
     ozxMovFFX(c.out, 1, FSR2Lsym, 0, FSR0Lsym, 0);
     ozxMovFFX(c.out, 1, FSR2Hsym, 0, FSR0Hsym, 0);
-    for (int32_t k = n; k > 0; k -= 63)
-        c.out.inst(izx_ADDFSR(0, std::min<int32_t>(k, 63)));
-    if (n < 0)
-        c.out.inst(izx_SUBFSR(0, 1));
+    if (form == RETX_BELOW_LINK) {
+        for (int k = stack_multi_bank_flag ? 3 : 2; k > 0; k--)
+            c.out.inst(izx_opWF(INST_MOVF, POSTDEC0sym, 0, DEST_W));
+    } else {
+        if (s != c.p->data.jmp.size)
+            _assert("L_SIZE == p->data.jmp.size", "genzx-call", __LINE__);
+        const int32_t n = std::min(c.p->data.jmp.frame_size, s) - 1;
+        for (int32_t k = n; k > 0; k -= 63)
+            c.out.inst(izx_ADDFSR(0, std::min<int32_t>(k, 63)));
+        if (n < 0)
+            c.out.inst(izx_SUBFSR(0, 1));
+    }
     for (int32_t k = s - 1; k >= 1; k--)
         ozxMovFFX(c.out, 1, v.sym, v.offset + k, POSTDEC0sym, 0);
     ozxMovFFX(c.out, 1, v.sym, v.offset, INDF0sym, 0);
     c.out.node(objBranchSymbol(c.p->data.jmp.label, c.out.line, c.out.file));
     c.self.ilist = c.out.head;
+}
+
+void pass_at(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg)
+{
+    c.self = kid;
+    c.self.sym = reg;
+    c.self.offset = 0;
 }

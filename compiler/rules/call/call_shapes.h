@@ -70,8 +70,17 @@ void retval_constant(brg_ctx_t &c, int n);
 // A return statement: the code notation's text (seq.h), then the branch to
 // the function's return label.
 void return_with(brg_ctx_t &c, const char *code);
+// Where an aggregate return finds the caller's region: FSR0 stepped by
+// ADDFSR/SUBFSR from FSR2 (the value ends at the frame's last parameter
+// byte, its size the return size), or stepped down from FSR2 past the
+// saved frame pointer (one byte, two with a multi-bank stack) to the
+// highest argument byte.
+enum retx_form_t {
+    RETX_ADDFSR = 0,
+    RETX_BELOW_LINK = 1,
+};
 // An aggregate return: the kid's value copied into the caller's region
 // below the parameters, FSR0 left at its first byte.
-void return_aggregate(brg_ctx_t &c);
+void return_aggregate(brg_ctx_t &c, int form);
 
 #endif

@@ -1,6 +1,6 @@
 // The 16-, 24- and 32-bit compound assignment programs on the bench: every
 // result is computed here again with the host's 64-bit integers and cut to
-// its kind.
+// its kind. Programs that the non-extended build compiles run in both.
 #include "BenchProgram_testutil.h"
 
 #include "programs/compound_cases.h"
@@ -59,7 +59,7 @@ void runByteWise(const char *program, bool operands, int width)
     case 65: COMPOUND32_PAIRS(EXPECT_PAIR, COMPOUND_OPERANDS) break;
     default: FAIL() << "no width " << width;
     }
-    runOptimisedAndNot(program, e.get());
+    runBothBuilds(program, e.get());
 }
 
 TEST(BenchCompoundTest, SixteenBitOnEveryKindOfTarget)
@@ -96,7 +96,7 @@ TEST(BenchCompoundTest, SixteenBitWithConstants)
 {
     Expectations e;
     COMPOUND16_VALUES(EXPECT_CONSTS, COMPOUND16_CONSTS)
-    runOptimisedAndNot("e2e/programs/compound16_const.c", e.get());
+    runBothBuilds("e2e/programs/compound16_const.c", e.get());
 }
 
 TEST(BenchCompoundTest, TwentyFourBitWithConstants)
@@ -119,7 +119,7 @@ TEST(BenchCompoundTest, SixteenBitMultiplyDivideAndModulo)
     Expectations e;
     COMPOUND16_ARITH_PAIRS(EXPECT_ARITH_PAIR, COMPOUND_PLACES)
     COMPOUND16_SCALE_VALUES(EXPECT_CONSTS, COMPOUND16_SCALES)
-    runOptimisedAndNot("e2e/programs/compound16_arith.c", e.get());
+    runBothBuilds("e2e/programs/compound16_arith.c", e.get());
 }
 
 TEST(BenchCompoundTest, TwentyFourBitMultiplyDivideAndModulo)
@@ -127,7 +127,7 @@ TEST(BenchCompoundTest, TwentyFourBitMultiplyDivideAndModulo)
     Expectations e;
     COMPOUND24_ARITH_PAIRS(EXPECT_ARITH_PAIR, COMPOUND_PLACES)
     COMPOUND24_SCALE_VALUES(EXPECT_CONSTS, COMPOUND24_SCALES)
-    runOptimisedAndNot("e2e/programs/compound24_arith.c", e.get());
+    runBothBuilds("e2e/programs/compound24_arith.c", e.get());
 }
 
 TEST(BenchCompoundTest, ThirtyTwoBitMultiplyDivideAndModulo)
@@ -135,7 +135,7 @@ TEST(BenchCompoundTest, ThirtyTwoBitMultiplyDivideAndModulo)
     Expectations e;
     COMPOUND32_ARITH_PAIRS(EXPECT_ARITH_PAIR, COMPOUND_PLACES)
     COMPOUND32_SCALE_VALUES(EXPECT_CONSTS, COMPOUND32_SCALES)
-    runOptimisedAndNot("e2e/programs/compound32_arith.c", e.get());
+    runBothBuilds("e2e/programs/compound32_arith.c", e.get());
 }
 
 // The widened operands: each 16-bit form into a frame slot, the access

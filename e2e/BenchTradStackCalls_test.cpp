@@ -24,6 +24,9 @@ TEST(BenchTradStackCallsTest, ArgumentsAndResultsOfEveryWidth)
     e.add("r32f", Kind::U32, x32 + 1);
     e.add("r8c", Kind::U8, 44);
     e.add("r8d", Kind::U8, 9);
+    e.add("r8e", Kind::U8, 66);
+    e.add("r32g", Kind::U32, (x32 + 1) + (x32 - 2));
+    e.add("r8f", Kind::U8, 5);
     runBothBuilds("e2e/programs/trad_stack_calls.c", e.get());
 }
 

@@ -20,7 +20,8 @@ unsigned long copy32(unsigned long a) { auto unsigned long t; t = a; return t; }
 struct S6 get6(unsigned int k) { return gs6; }
 void put(unsigned char *p) { *p = 9; }
 unsigned long (*fp)(unsigned long, unsigned long);
-unsigned char r8a, r8b, r8c, r8d, r8e; unsigned int r16; unsigned short long r24a, r24b; unsigned long r32a, r32b, r32c, r32d, r32e, r32f;
+struct S6 (*gp)(unsigned int);
+unsigned char r8a, r8b, r8c, r8d, r8e, r8f; unsigned int r16; unsigned short long r24a, r24b; unsigned long r32a, r32b, r32c, r32d, r32e, r32f, r32g;
 void main(void)
 {
     auto unsigned char x8; auto unsigned int x16; auto unsigned short long x24; auto unsigned long x32;
@@ -39,6 +40,10 @@ void main(void)
     fp = add32;
     r32f = fp(x32, 1);
     r8c = get6(x16).a[3];
+    gp = get6;
+    r8e = gp(2).a[5];
+    r32g = add32(x32, 1) + sub32(x32, 2);
+    r8f = first8(second8(4, 5), 6);
     put(&c);
     r8d = c;
 }

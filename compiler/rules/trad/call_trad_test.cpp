@@ -173,4 +173,28 @@ TEST(TradReturnRules, Aggregates)
         << "multi-bank stack: three bytes below FSR2\n" << all;
 }
 
+TEST(TradCallRules, TemporariesAcrossACall)
+{
+    // The first result's temporary is pushed after the callee's code and
+    // before the arguments, and popped after the argument frame is dropped.
+    checkFunctions({
+        {"three bytes saved around the second call", "void f(void) { gl = l0() + l0(); }",
+         "call l0, 0; word2 l0; movff __AARGB2; word2 __tmp_0; movff __AARGB2 + 1; word2 __tmp_0 + 1; "
+         "movff __AARGB2 + 2; word2 __tmp_0 + 2; movff __tmp_0; word2 POSTINC1; movff __tmp_0 + 1; "
+         "word2 POSTINC1; movff __tmp_0 + 2; word2 POSTINC1; call l0, 0; word2 l0; movf POSTDEC1, 1, 0; "
+         "movff INDF1; word2 __tmp_0 + 2; movf POSTDEC1, 1, 0; movff INDF1; word2 __tmp_0 + 1; "
+         "movf POSTDEC1, 1, 0; movff INDF1; word2 __tmp_0; movf __tmp_0, 0, 0; addwf __AARGB2, 0, 0; "
+         "movwf gl, 0; movf __tmp_0 + 1, 0, 0; addwfc __AARGB2 + 1, 0, 0; movwf gl + 1, 0; "
+         "movf __tmp_0 + 2, 0, 0; addwfc __AARGB2 + 2, 0, 0; movwf gl + 2, 0"},
+    });
+    const std::string all =
+        rulestest::body(std::string(kDecls) + "#pragma interrupt f\nvoid f(void) { gq = q0() + q2(1); }");
+    EXPECT_NE(all.find("call q0, 0; word2 q0; movff __AARGB3; word2 __tmp_1; movff __AARGB3 + 1; word2 __tmp_1 + 1; "
+                       "movff __AARGB3 + 2; word2 __tmp_1 + 2; movff __AARGB3 + 3; word2 __tmp_1 + 3; movlw 1; "
+                       "movwf POSTINC1, 0; clrf POSTINC1, 0; call q2, 0; word2 q2; movf POSTDEC1, 1, 0; "
+                       "movf POSTDEC1, 1, 0; movf __tmp_1, 0, 0"),
+              std::string::npos)
+        << "an interrupt function saves no temporaries around its calls\n" << all;
+}
+
 } // namespace

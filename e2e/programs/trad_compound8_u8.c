@@ -1,0 +1,7 @@
+/* Unsigned byte /= and %= in the non-extended build, by variables and by
+ * constants, on every kind of target. */
+#define TC8_T unsigned char
+#define TC8_PAIRS TC8_PAIRS_U8
+#define TC8_VALUES TC8_VALUES_U8
+#define TC8_CONSTS TC8_CONSTS_U8
+#include "trad_compound8_body.h"

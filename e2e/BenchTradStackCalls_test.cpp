@@ -27,6 +27,8 @@ TEST(BenchTradStackCallsTest, ArgumentsAndResultsOfEveryWidth)
     e.add("r8e", Kind::U8, 66);
     e.add("r32g", Kind::U32, (x32 + 1) + (x32 - 2));
     e.add("r8f", Kind::U8, 5);
+    e.add("r8g", Kind::U8, 11);
+    e.add("r32h", Kind::U32, x32 + 0xFF000000u);
     runBothBuilds("e2e/programs/trad_stack_calls.c", e.get());
 }
 

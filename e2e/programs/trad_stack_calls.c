@@ -18,10 +18,12 @@ unsigned short long k24(void) { return 0xFF01; }
 unsigned long k32(void) { return 0x12FF0034; }
 unsigned long copy32(unsigned long a) { auto unsigned long t; t = a; return t; }
 struct S6 get6(unsigned int k) { return gs6; }
+struct S6 pass6(unsigned int k) { return get6(k); }
 void put(unsigned char *p) { *p = 9; }
 unsigned long (*fp)(unsigned long, unsigned long);
 struct S6 (*gp)(unsigned int);
-unsigned char r8a, r8b, r8c, r8d, r8e, r8f; unsigned int r16; unsigned short long r24a, r24b; unsigned long r32a, r32b, r32c, r32d, r32e, r32f, r32g;
+far unsigned long (*ffp)(unsigned long, unsigned long);
+unsigned char r8a, r8b, r8c, r8d, r8e, r8f, r8g; unsigned int r16; unsigned short long r24a, r24b; unsigned long r32a, r32b, r32c, r32d, r32e, r32f, r32g, r32h;
 void main(void)
 {
     auto unsigned char x8; auto unsigned int x16; auto unsigned short long x24; auto unsigned long x32;
@@ -44,6 +46,9 @@ void main(void)
     r8e = gp(2).a[5];
     r32g = add32(x32, 1) + sub32(x32, 2);
     r8f = first8(second8(4, 5), 6);
+    r8g = pass6(3).a[0];
+    ffp = add32;
+    r32h = ffp(x32, 0xFF000000);
     put(&c);
     r8d = c;
 }

@@ -8,11 +8,6 @@
 namespace e2e {
 namespace {
 
-void addFloat(Expectations &e, const std::string &name, float f)
-{
-    e.add(name, Kind::U32, floatPattern(f));
-}
-
 TEST(BenchFloatOpsTest, ArithmeticRoundsToNearestEven)
 {
     Expectations e;

@@ -83,6 +83,12 @@ struct Expectations {
     }
 };
 
+// The expected pattern of a float result.
+inline void addFloat(Expectations &e, const std::string &name, float f)
+{
+    e.add(name, Kind::U32, floatPattern(f));
+}
+
 // Builds the program, skipping the test while the compiler writes no code
 // for function bodies; any other failure of a step fails the test.
 #define BUILD_OR_SKIP(bench, ...)                                                              \

@@ -422,6 +422,30 @@ TEST_F(TradMathTest, FloatIncrementInProgramMemory)
     }
 }
 
+// A postfix step whose value goes to __AARGB2 itself keeps the old value
+// there, the routine's result notwithstanding.
+TEST_F(TradMathTest, FloatPostfixStepIntoTheMathRegisters)
+{
+    for (bool up : {true, false}) {
+        SCOPED_TRACE(up ? "f++" : "f--");
+        ocode_t *code = up ? ozxPstIncROMFloat(ozx_out(7), AARGB2sym, 0) : ozxPstDecROMFloat(ozx_out(7), AARGB2sym, 0);
+        ozx_sim_t s = sim();
+        const float old = 1.5f, stepped = up ? 2.5f : 0.5f;
+        uint32_t bits, want;
+        std::memcpy(&bits, &old, 4);
+        std::memcpy(&want, &stepped, 4);
+        ozx_sim_t::put(s.rom, 8, bits, 4);
+        s.set_tblptr(8);
+        uint32_t fsr1 = s.fsr1;
+        ASSERT_TRUE(s.run(code));
+        EXPECT_EQ(ozx_sim_t::take(s.rom, 8, 4), want);
+        EXPECT_EQ(s.get(AARGB2sym, 0, 4), bits);
+        EXPECT_EQ(s.tblptr(), 8u);
+        EXPECT_EQ(s.fsr1, fsr1);
+        objFree(code);
+    }
+}
+
 // ------------------------------------------------------------ 3 and 4 bytes
 
 const uint32_t kValuesLong[] = {0,        1,          2,          7,          0x80,       0xFF,       0x100,      0x12345,

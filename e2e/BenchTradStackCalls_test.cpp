@@ -28,6 +28,12 @@ TEST(BenchTradStackCallsTest, ArgumentsAndResultsOfEveryWidth)
     e.add("r32g", Kind::U32, (x32 + 1) + (x32 - 2));
     e.add("r8f", Kind::U8, 5);
     e.add("r8g", Kind::U8, 11);
+    e.add("r8h", Kind::U8, 0xA5);
+    e.add("r16b", Kind::U16, 0xABCD);
+    e.add("r8i", Kind::U8, 0x42);
+    e.add("r16c", Kind::U16, 0x0FFE + 3);
+    e.add("r16d", Kind::U16, 0xFFFF + 3);
+    e.add("r32i", Kind::U32, 0x80000001u + 0x80000001u);
     e.add("r32h", Kind::U32, x32 + 0xFF000000u);
     runBothBuilds("e2e/programs/trad_stack_calls.c", e.get());
 }

@@ -14,6 +14,8 @@ unsigned short long add24(unsigned short long a, unsigned short long b) { return
 unsigned long add32(unsigned long a, unsigned long b) { return a + b; }
 unsigned long sub32(unsigned long a, unsigned int b) { return a - b; }
 unsigned long widen(unsigned char a) { return a; }
+unsigned char k8(void) { return 0xA5; }
+unsigned int k16(void) { return 0xABCD; }
 unsigned short long k24(void) { return 0xFF01; }
 unsigned long k32(void) { return 0x12FF0034; }
 unsigned long copy32(unsigned long a) { auto unsigned long t; t = a; return t; }
@@ -22,8 +24,11 @@ struct S6 pass6(unsigned int k) { return get6(k); }
 void put(unsigned char *p) { *p = 9; }
 unsigned long (*fp)(unsigned long, unsigned long);
 struct S6 (*gp)(unsigned int);
+unsigned char (*fp8)(unsigned char, unsigned char);
+unsigned int (*fp16)(unsigned char, unsigned int);
+unsigned char g8 = 0x42; unsigned int g16 = 0x0FFE; unsigned long g32 = 0x80000001;
 far unsigned long (*ffp)(unsigned long, unsigned long);
-unsigned char r8a, r8b, r8c, r8d, r8e, r8f, r8g; unsigned int r16; unsigned short long r24a, r24b; unsigned long r32a, r32b, r32c, r32d, r32e, r32f, r32g, r32h;
+unsigned char r8a, r8b, r8c, r8d, r8e, r8f, r8g, r8h, r8i; unsigned int r16, r16b, r16c, r16d; unsigned short long r24a, r24b; unsigned long r32a, r32b, r32c, r32d, r32e, r32f, r32g, r32h, r32i;
 void main(void)
 {
     auto unsigned char x8; auto unsigned int x16; auto unsigned short long x24; auto unsigned long x32;
@@ -49,6 +54,14 @@ void main(void)
     r8g = pass6(3).a[0];
     ffp = add32;
     r32h = ffp(x32, 0xFF000000);
+    r8h = k8();
+    r16b = k16();
+    fp8 = second8;
+    r8i = fp8(x8, g8);
+    fp16 = bump16;
+    r16c = fp16(g8, g16);
+    r16d = bump16(0, 0xFFFF);
+    r32i = add32(g32, g32);
     put(&c);
     r8d = c;
 }

@@ -61,7 +61,7 @@ TEST(BenchProgramTest, ThirtyTwoBitArithmetic)
     e.add("r_A_div256_" #vn, Kind::K, AS(K, v) / 256);
     ARITH32_VALUES_U32(EXPECT_SCALE, 0)
 #undef EXPECT_SCALE
-    runOptimisedAndNot("e2e/programs/arith32.c", e.get());
+    runBothBuilds("e2e/programs/arith32.c", e.get());
 }
 
 TEST(BenchProgramTest, ThirtyTwoBitOperationsWithConstants)
@@ -74,7 +74,7 @@ TEST(BenchProgramTest, ThirtyTwoBitOperationsWithConstants)
     }
     ARITH32_VALUES(EXPECT_VALUE, 0)
 #undef EXPECT_VALUE
-    runOptimisedAndNot("e2e/programs/arith32_const.c", e.get());
+    runBothBuilds("e2e/programs/arith32_const.c", e.get());
 }
 
 TEST(BenchProgramTest, ThirtyTwoBitSteps)
@@ -87,7 +87,7 @@ TEST(BenchProgramTest, ThirtyTwoBitSteps)
     }
     ARITH32_VALUES(EXPECT_VALUE, 0)
 #undef EXPECT_VALUE
-    runOptimisedAndNot("e2e/programs/arith32_step.c", e.get());
+    runBothBuilds("e2e/programs/arith32_step.c", e.get());
 }
 
 TEST(BenchProgramTest, TwentyFourBitArithmetic)
@@ -101,7 +101,7 @@ TEST(BenchProgramTest, TwentyFourBitArithmetic)
     }
     ARITH24_VALUES(EXPECT_VALUE, 0)
 #undef EXPECT_VALUE
-    runOptimisedAndNot("e2e/programs/arith24.c", e.get());
+    runBothBuilds("e2e/programs/arith24.c", e.get());
 }
 
 TEST(BenchProgramTest, TwentyFourBitStepsAndPointerSteps)
@@ -125,7 +125,7 @@ TEST(BenchProgramTest, TwentyFourBitStepsAndPointerSteps)
     }
     ARITH24_POINTERS(EXPECT_POINTER, 0)
 #undef EXPECT_POINTER
-    runOptimisedAndNot("e2e/programs/arith24_step.c", e.get());
+    runBothBuilds("e2e/programs/arith24_step.c", e.get());
 }
 
 } // namespace

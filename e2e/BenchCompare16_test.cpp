@@ -33,7 +33,7 @@ TEST(BenchCompare16Test, SixteenBitComparisonsOfEveryMemoryKind)
     COMPARE16_PAIRS(EXPECT_PAIR, 0)
 #undef EXPECT_PAIR
 #undef EXPECT_CMP
-    runOptimisedAndNot("e2e/programs/compare16.c", e.get());
+    runBothBuilds("e2e/programs/compare16.c", e.get());
 }
 
 TEST(BenchCompare16Test, SixteenBitComparisonsThroughPointersAndProgramMemory)
@@ -52,7 +52,7 @@ TEST(BenchCompare16Test, SixteenBitComparisonsThroughPointersAndProgramMemory)
     COMPARE16_PAIRS(EXPECT_PAIR, 0)
 #undef EXPECT_PAIR
 #undef EXPECT_CMP
-    runOptimisedAndNot("e2e/programs/compare16_ptr.c", e.get());
+    runBothBuilds("e2e/programs/compare16_ptr.c", e.get());
 }
 
 TEST(BenchCompare16Test, SixteenBitComparisonsWithWidenedBytes)
@@ -99,7 +99,7 @@ TEST(BenchCompare16Test, SixteenBitTestsMasksAndConditionalValues)
 #undef EXPECT_VALUE
 #undef EXPECT_COND
 #undef EXPECT_TEST
-    runOptimisedAndNot("e2e/programs/compare16_tests.c", e.get());
+    runBothBuilds("e2e/programs/compare16_tests.c", e.get());
 }
 
 // x op k and k op x for every value and constant of a group, in a frame
@@ -135,14 +135,14 @@ TEST(BenchCompare16Test, SixteenBitComparisonsWithConstants)
 {
     Expectations e;
     expectConstants(e, true);
-    runOptimisedAndNot("e2e/programs/compare16_const.c", e.get());
+    runBothBuilds("e2e/programs/compare16_const.c", e.get());
 }
 
 TEST(BenchCompare16Test, SixteenBitComparisonsWithMoreConstants)
 {
     Expectations e;
     expectConstants(e, false);
-    runOptimisedAndNot("e2e/programs/compare16_const_b.c", e.get());
+    runBothBuilds("e2e/programs/compare16_const_b.c", e.get());
 }
 
 } // namespace

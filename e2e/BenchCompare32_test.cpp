@@ -106,7 +106,7 @@ TEST(BenchCompare32Test, TwentyFourBitComparisonsInMemoryAndAgainstW)
 #define EXPECT_BYTE(pn, K, va, vb, unused) expectBytes(e, #pn, Kind::K, convertTo(Kind::K, va), vb);
     COMPARE24_BYTE_PAIRS(EXPECT_BYTE, 0)
 #undef EXPECT_BYTE
-    runOptimisedAndNot("e2e/programs/compare24.c", e.get());
+    runBothBuilds("e2e/programs/compare24.c", e.get());
 }
 
 TEST(BenchCompare32Test, ThirtyTwoBitComparisonsInMemoryAndAgainstW)
@@ -123,7 +123,7 @@ TEST(BenchCompare32Test, ThirtyTwoBitComparisonsInMemoryAndAgainstW)
 #define EXPECT_BYTE(pn, K, va, vb, unused) expectBytes(e, #pn, Kind::K, convertTo(Kind::K, va), vb);
     COMPARE32_BYTE_PAIRS(EXPECT_BYTE, 0)
 #undef EXPECT_BYTE
-    runOptimisedAndNot("e2e/programs/compare32.c", e.get());
+    runBothBuilds("e2e/programs/compare32.c", e.get());
 }
 
 #define EXPECT_POINTER_PAIR(pn, K, va, vb, unused)                                          \
@@ -137,14 +137,14 @@ TEST(BenchCompare32Test, TwentyFourBitComparisonsThroughFsr0AndInProgramMemory)
 {
     Expectations e;
     COMPARE24_PAIRS(EXPECT_POINTER_PAIR, 0)
-    runOptimisedAndNot("e2e/programs/compare24_ptr.c", e.get());
+    runBothBuilds("e2e/programs/compare24_ptr.c", e.get());
 }
 
 TEST(BenchCompare32Test, ThirtyTwoBitComparisonsThroughFsr0AndInProgramMemory)
 {
     Expectations e;
     COMPARE32_PAIRS(EXPECT_POINTER_PAIR, 0)
-    runOptimisedAndNot("e2e/programs/compare32_ptr.c", e.get());
+    runBothBuilds("e2e/programs/compare32_ptr.c", e.get());
 }
 
 #define EXPECT_VALUE(vn, K, v, kn, k, unused) expectConstants(e, #kn, #vn, Kind::K, k, v);
@@ -157,7 +157,7 @@ TEST(BenchCompare32Test, TwentyFourBitComparisonsWithConstants)
 #define EXPECT_CONSTANT(kn, K, k, unused) VALUES_##K(EXPECT_VALUE, kn, k, 0)
     COMPARE24_CONSTANTS(EXPECT_CONSTANT, 0)
 #undef EXPECT_CONSTANT
-    runOptimisedAndNot("e2e/programs/compare24_const.c", e.get());
+    runBothBuilds("e2e/programs/compare24_const.c", e.get());
 }
 
 TEST(BenchCompare32Test, ThirtyTwoBitComparisonsWithConstants)
@@ -168,7 +168,7 @@ TEST(BenchCompare32Test, ThirtyTwoBitComparisonsWithConstants)
 #define EXPECT_CONSTANT(kn, K, k, unused) VALUES_##K(EXPECT_VALUE, kn, k, 0)
     COMPARE32_CONSTANTS(EXPECT_CONSTANT, 0)
 #undef EXPECT_CONSTANT
-    runOptimisedAndNot("e2e/programs/compare32_const.c", e.get());
+    runBothBuilds("e2e/programs/compare32_const.c", e.get());
 }
 
 // The pushed operand is the address of `target`, which only the linked

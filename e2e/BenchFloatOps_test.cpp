@@ -62,7 +62,7 @@ TEST(BenchFloatOpsTest, ConversionsToAndFromEveryIntegerKind)
     INTEGER_TO_FLOAT(TO_FLOAT, 0)
 #undef TO_INTEGER
 #undef TO_FLOAT
-    runOptimisedAndNot("e2e/programs/float_casts.c", e.get());
+    runBothBuilds("e2e/programs/float_casts.c", e.get());
 }
 
 TEST(BenchFloatOpsTest, IncrementDecrementAndCompoundAssignmentOnEveryPlace)

@@ -399,7 +399,7 @@ TEST(BenchProgramTest, AssignmentsThroughPointers)
     e.add(#n "_from_local", Kind::K, lo);
     BENCH_KINDS(EXPECT_KIND)
 #undef EXPECT_KIND
-    runOptimisedAndNot("e2e/programs/indirect.c", e.get());
+    runBothBuilds("e2e/programs/indirect.c", e.get());
 }
 
 namespace {
@@ -590,7 +590,7 @@ TEST(BenchProgramTest, EightBitCompoundAssignmentsWithComputedOperands)
     }
     ARITH8_PAIRS(EXPECT_PAIR, ARITH8_ASSIGN_OPS)
 #undef EXPECT_OP
-    runOptimisedAndNot("e2e/programs/arith8_assign.c", e.get());
+    runBothBuilds("e2e/programs/arith8_assign.c", e.get());
 }
 
 TEST(BenchProgramTest, EightBitCompoundAssignmentsWithConstants)
@@ -713,7 +713,7 @@ TEST(BenchProgramTest, SixteenBitOperationsWithConstants)
     ARITH16_VALUES(EXPECT_VALUE, 0)
 #undef EXPECT_VALUE
 #undef EXPECT_CONST
-    runOptimisedAndNot("e2e/programs/arith16_const.c", e.get());
+    runBothBuilds("e2e/programs/arith16_const.c", e.get());
 }
 
 TEST(BenchProgramTest, ValuesTheDataFlowPassesMustKeep)
@@ -822,7 +822,7 @@ TEST(BenchProgramTest, EightBitComparisonsAsValuesAndConditions)
     COMPARE8_PAIRS(EXPECT_PAIR, 0)
 #undef EXPECT_PAIR
 #undef EXPECT_CMP
-    runOptimisedAndNot("e2e/programs/compare8.c", e.get());
+    runBothBuilds("e2e/programs/compare8.c", e.get());
 }
 
 TEST(BenchProgramTest, EightBitComparisonsWithConstants)
@@ -847,5 +847,5 @@ TEST(BenchProgramTest, EightBitComparisonsWithConstants)
 #undef EXPECT_CONST_U8
 #undef EXPECT_CONST_VALUE
 #undef EXPECT_CONST_CMP
-    runOptimisedAndNot("e2e/programs/compare8_const.c", e.get());
+    runBothBuilds("e2e/programs/compare8_const.c", e.get());
 }

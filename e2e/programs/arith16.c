@@ -6,7 +6,9 @@
  * every operand kind. */
 #include "arith16_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #include "arith16_operands.h"
 

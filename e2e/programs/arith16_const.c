@@ -5,7 +5,9 @@
  * banked RAM, the access bank and a frame slot. */
 #include "arith16_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #pragma udata access arith16c_near
 near unsigned int N_U16_x, N_U16_r;

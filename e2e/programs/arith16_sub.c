@@ -8,7 +8,9 @@
  * pointer steps of 1, 2 and structure sizes. */
 #include "arith16_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #include "arith16_operands.h"
 

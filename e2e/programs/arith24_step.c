@@ -6,7 +6,9 @@
  * address after ++ and -- as statements and the values of p++ and --p. */
 #include "arith32_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define LONG_CONST ARITH24_CONST
 #include "arith32_body.h"

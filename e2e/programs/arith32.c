@@ -5,7 +5,9 @@
  * quotient by 256. */
 #include "arith32_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define LONG_CONST ARITH32_CONST
 #include "arith32_body.h"

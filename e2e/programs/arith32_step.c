@@ -4,7 +4,9 @@
  * borrows through every byte. */
 #include "arith32_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define LONG_CONST ARITH32_CONST
 #include "arith32_body.h"

@@ -4,7 +4,9 @@
  * after, as statements and with their values used, on every operand kind. */
 #include "arith8_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #pragma udata access arith8_near
 near unsigned char N_U8_a, N_U8_b;

@@ -5,7 +5,9 @@
  * values used. */
 #include "arith8_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #pragma udata access arith8a_near
 near unsigned char N_U8_a, N_U8_b;

@@ -6,7 +6,9 @@
  * their values used. */
 #include "arith8_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #include "arith8_operand.h"
 

@@ -5,7 +5,9 @@
  * memory. */
 #include "arith8_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #include "arith8_operand.h"
 #define ROM_OPERAND(vn, K, v, unused) rom BENCH_T(K) R_##vn = v;

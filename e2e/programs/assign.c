@@ -7,7 +7,9 @@
 /* The code is built for the extended instruction set, which the device
  * runs only with its extended-mode setting on. */
 #ifdef __EXTENDEDZX__
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 #endif
 
 #define DECLARE_NEAR(n, K, lo, hi, pat) near BENCH_T(K) n##_near;

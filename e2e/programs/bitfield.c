@@ -5,7 +5,9 @@
  * pad fields, whose bits must survive every store. */
 #include "bitfield_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 struct res {
     unsigned char v0, v1, v2, v3;

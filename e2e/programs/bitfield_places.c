@@ -5,7 +5,9 @@
  * returns and in an indexed array. One-bit fields are copied, negated and
  * toggled; wider ones stored, stepped and read back; a field copied from
  * itself through a pointer keeps its bit. */
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 struct bits {
     unsigned char a : 1;

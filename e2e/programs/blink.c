@@ -3,7 +3,9 @@
  * (the counter wraps). */
 #define PORT_BIT 0x01
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 unsigned char port;
 unsigned char counter;

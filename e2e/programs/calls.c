@@ -6,7 +6,9 @@
  * second call. */
 #include "widths.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 /* For every kind: the lowest, highest and pattern value through the
  * identity (one argument), from the middle of three arguments and from

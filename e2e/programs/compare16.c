@@ -6,7 +6,9 @@
  * are compare16_ptr.c, constants compare16_const.c. */
 #include "compare16_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #pragma udata access compare16_near
 /* The access bank has little room: one pair of each kind, loaded before

@@ -5,7 +5,9 @@
  * (compare16_const.c and compare16_const_b.c). */
 #include "compare16_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #pragma udata access compare16_const_near
 #define NEAR_VALUE(vn, K, v, x, y, z) near BENCH_T(K) n_##K##_##vn;

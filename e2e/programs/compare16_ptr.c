@@ -6,7 +6,9 @@
  * when true, 0x22 when false). */
 #include "compare16_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #pragma udata compare16_ptr_operands
 #define FAR_VARS(pn, K, a, b, x) BENCH_T(K) B_##pn##_a, B_##pn##_b, *P_##pn##_a, *P_##pn##_b;

@@ -6,7 +6,9 @@
  * and into banked RAM (qb_). */
 #include "compare16_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #pragma udata access compare16_tests_near
 near unsigned int N_v, N_d;

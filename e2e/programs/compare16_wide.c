@@ -6,7 +6,9 @@
  * (TBLPTR) or in W. */
 #include "compare16_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #pragma udata access compare16_wide_near
 near unsigned int N_U16;

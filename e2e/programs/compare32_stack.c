@@ -4,7 +4,9 @@
  * slot holds each of the kind's values, or the address itself (vn a). */
 #include "compare8_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 /* V(name, kind, value, x) per kind. */
 #define STACK_VALUES(V, x) \

@@ -6,7 +6,9 @@
  * false). The comparisons with constants are compare8_const.c. */
 #include "compare8_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #pragma udata access compare8_near
 /* The access bank has little room: one pair of each kind, loaded before

@@ -3,7 +3,9 @@
  * x op k (k_) and k op x (j_), unsigned and signed. */
 #include "compare8_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #pragma udata access compare8_const_near
 #define NEAR_VALUE(vn, K, v, x, y, z) near BENCH_T(K) n_##K##_##vn;

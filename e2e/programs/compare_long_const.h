@@ -4,7 +4,9 @@
  * constant and x, one bit each: 1 <, 2 <=, 4 >, 8 >=, 16 ==, 32 !=. The
  * program defines CMP_CONSTANTS, CMP_VALUES_<kind> for its two kinds and
  * CMP_KINDS(X) (X of its unsigned and its signed kind). */
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #pragma udata access cmplk_near
 #define CMPK_NEAR(K) near BENCH_T(K) n_##K;

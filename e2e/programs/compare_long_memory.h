@@ -15,7 +15,9 @@
  *     RAM), and tests of values in program memory (t_, u_ of U). */
 #include "compare8_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define CMP_NEAR(K) near BENCH_T(K) N_##K##_a, N_##K##_b;
 #define CMP_BYTE_T_U24 unsigned char

@@ -4,7 +4,9 @@
  * banked RAM. Results are named r_<target>_<form>_<operation>_<case>. */
 #include "compound_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #pragma udata access compound_w_near
 near unsigned char N_x, N_y;

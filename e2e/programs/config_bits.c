@@ -6,6 +6,8 @@
  * No other byte is written. */
 #pragma config OSC = XT, FCMEN = ON
 #pragma config WDT = OFF
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 unsigned char config_bits_unused;

@@ -4,7 +4,9 @@
  * result goes into r_<name>. */
 #include "control_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define RESULT(name, expr) unsigned char r_##name;
 CONTROL_CASES(RESULT)

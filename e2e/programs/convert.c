@@ -6,7 +6,9 @@
 /* The code is built for the extended instruction set, which the device
  * runs only with its extended-mode setting on. */
 #ifdef __EXTENDEDZX__
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 #endif
 
 #define CONVERT_ONE(n, K, tn, TK) n##_lo_##tn = n##_lo; n##_hi_##tn = n##_hi; n##_pat_##tn = n##_pat;

@@ -5,7 +5,9 @@
 #include "convert_data.h"
 
 #ifdef __EXTENDEDZX__
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 #endif
 
 /* One local of each kind to convert from and one to convert into. */

@@ -4,7 +4,9 @@
  * variable's name, results in W and through a callee's dead locals, a
  * value that an if may replace, two stores to a volatile byte, and a
  * conditional value that tests flags. */
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 unsigned char over, chain_a, chain_b, chain_c, chain_d, sum, count, via_ptr, target;
 unsigned char ret_w, after_call, kept_or_cleared, twice, from_flags;

@@ -6,7 +6,9 @@
  * with the values of pair p0: 1.5 and 2.25). */
 #include "float_ops_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define RESULT(on, op, pn, x, y) float r_##on##_##pn;
 #define RESULTS(pn, a, b, x) FLOAT_ARITH_OPS(RESULT, pn, x, 0)

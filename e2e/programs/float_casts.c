@@ -3,7 +3,9 @@
  * (INTEGER_TO_FLOAT), float_ops_cases.h. */
 #include "float_ops_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define TO_INTEGER(n, K, v, x) float f_##n; BENCH_T(K) i_##n;
 #define TO_FLOAT(n, K, v, x) BENCH_T(K) j_##n; float g_##n;

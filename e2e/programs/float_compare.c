@@ -3,7 +3,9 @@
  * condition of an if (k_), and the truth test of FLOAT_TRUTHS. */
 #include "float_ops_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define RESULT(rn, op, pn, x, y) unsigned char v_##rn##_##pn, k_##rn##_##pn;
 #define RESULTS(pn, a, b, x) FLOAT_RELATIONS(RESULT, pn, x, 0)

@@ -4,7 +4,9 @@
  * X(name, constant). */
 #include "float_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define DECLARE(n, k) float n##_const, n##_copy, n##_near_copy, n##_local, n##_ptr, n##_rom, n##_member;
 #pragma udata float_moves

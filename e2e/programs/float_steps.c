@@ -6,7 +6,9 @@
  * each step to <place>_<start>_x<k>. */
 #include "float_ops_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define STEP_RESULTS(sn, v, pl) float pl##_##sn##_1, pl##_##sn##_2, pl##_##sn##_3, pl##_##sn##_4, \
     pl##_##sn##_x1, pl##_##sn##_x2, pl##_##sn##_x3, pl##_##sn##_x4, pl##_##sn##_x5, pl##_##sn##_x6;

@@ -4,7 +4,9 @@
  * both sides reached through pointers. */
 #include "widths.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define DECLARE(n, K, lo, hi, pat)                          \
     BENCH_T(K) n##_src, n##_stored, n##_read, n##_const;    \

@@ -9,7 +9,9 @@
  * still get to its end and set math_done. */
 #include "math_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define OPERANDS(pn, K, a, b, x) BENCH_T(K) a_##pn, b_##pn, *pa_##pn, *pb_##pn;
 #pragma udata math_operands

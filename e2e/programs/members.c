@@ -6,7 +6,9 @@
  * taken through pointers. */
 #include "widths.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 /* Every kind as a member after a pad byte, so that no member but pad sits
  * at offset 0, then an aggregate member of 3 bytes. */

@@ -3,7 +3,9 @@
  * results are in mixed_cases.h. */
 #include "mixed_cases.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 extern unsigned char asm_table[3];
 extern unsigned int asm_word;

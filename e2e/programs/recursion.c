@@ -2,7 +2,9 @@
  * software stack, results handed back up in W, PRODH:PRODL and __RETVAL0;
  * mutual recursion, recursion through a function pointer and a value of
  * every width carried down and back through many frames. */
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 unsigned char r_sum, r_sum0, r_even7, r_even10, r_ptr;
 signed char r_neg;

@@ -6,7 +6,9 @@
  * a byte; 1 shifted by a run-time count. */
 #include "shift16.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define VALUE_VARS(v, x) unsigned int u_##v = x; int s_##v = (int)x; rom unsigned int r_##v = x;
 SHIFT16_VALUES(VALUE_VARS)

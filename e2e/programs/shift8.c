@@ -6,7 +6,9 @@
 #include "shift8.h"
 #include "widths.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define VALUE_VARS(v, x)                                               \
     unsigned char u_##v = x;                                           \

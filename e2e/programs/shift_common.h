@@ -2,7 +2,9 @@
  * operands of type T holding V (u, the signed s, program memory through
  * rq), the pointer q, the banked count, the access-RAM operands and count,
  * and the declaration of one result of type T for each count. */
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 T u = V;
 ST s = (ST)V;

@@ -5,7 +5,9 @@
  * label on a statement. */
 #include "widths.h"
 
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 
 #define SW_U8 unsigned char
 #define SW_S8 signed char

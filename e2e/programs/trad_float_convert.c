@@ -5,7 +5,9 @@
 #include "widths.h"
 
 #ifdef __EXTENDEDZX__
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 #endif
 
 float f_pos = 100.75, f_neg = -100.75;

@@ -5,7 +5,9 @@
 #include "widths.h"
 
 #ifdef __EXTENDEDZX__
+#ifdef __EXTENDEDZX__
 #pragma config XINST = ON
+#endif
 #endif
 
 #define DECLARE_NEAR(n, K, lo, hi, pat) near BENCH_T(K) n##_near;

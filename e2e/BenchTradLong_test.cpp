@@ -20,7 +20,11 @@ namespace {
 // dividend's sign, as the host's does.
 int64_t hostOp(char op, int64_t a, int64_t b)
 {
-    return op == '*' ? a * b : op == '/' ? a / b : a % b;
+    // The product wraps as the target's arithmetic does (two 32-bit
+    // operands overflow int64_t).
+    if (op == '*')
+        return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+    return op == '/' ? a / b : a % b;
 }
 
 void addPair(Expectations &e, const std::string &pair, Kind k, int64_t va, int64_t vb)

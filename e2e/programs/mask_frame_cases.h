@@ -41,28 +41,8 @@ MK_U8 clear_at0(MK_U8 v)
     return r;
 }
 
-/* The byte at frame offset 3: set tests in the other spellings. */
-MK_U8 set_at3(MK_U8 v)
-{
-    MK_AUTO MK_U8 a, b, c, l, r;
-    a = 0xFF;
-    b = 0xFF;
-    c = 0xFF;
-    l = v;
-    r = 0;
-    if ((l & 0x01) != 0) r |= 0x01;
-    if (!!(l & 0x02)) r |= 0x02;
-    if (l & 0x04) r |= 0x04;
-    if (!((l & 0x08) == 0)) r |= 0x08;
-    if ((l & 0x10) != 0) r |= 0x10;
-    if (!!(l & 0x20)) r |= 0x20;
-    if (l & 0x40) r |= 0x40;
-    if (!((l & 0x80) == 0)) r |= 0x80;
-    return r ^ a ^ b ^ c ^ 0xFF;
-}
-
-/* The byte at frame offset 3: clear tests in the other spellings. */
-MK_U8 clear_at3(MK_U8 v)
+/* The byte at frame offset 3: set and clear tests in every spelling. */
+MK_U8 spelled_at3(MK_U8 v)
 {
     MK_AUTO MK_U8 a, b, c, l, r;
     a = 0;
@@ -70,14 +50,14 @@ MK_U8 clear_at3(MK_U8 v)
     c = 0;
     l = v;
     r = 0;
-    if ((l & 0x01) == 0) r |= 0x01;
-    if (!(l & 0x02)) r |= 0x02;
-    if (!((l & 0x04) != 0)) r |= 0x04;
-    if ((l & 0x08) == 0) r |= 0x08;
-    if (!!!(l & 0x10)) r |= 0x10;
-    if (!(l & 0x20)) r |= 0x20;
-    if ((l & 0x40) == 0) r |= 0x40;
-    if (!((l & 0x80) != 0)) r |= 0x80;
+    if ((l & 0x01) != 0) r |= 0x01;
+    if ((l & 0x02) == 0) r |= 0x02;
+    if (!!(l & 0x04)) r |= 0x04;
+    if (!(l & 0x08)) r |= 0x08;
+    if (!((l & 0x10) == 0)) r |= 0x10;
+    if (!((l & 0x20) != 0)) r |= 0x20;
+    if (l & 0x40) r |= 0x40;
+    if (!!!(l & 0x80)) r |= 0x80;
     return r | a | b | c;
 }
 
@@ -133,7 +113,7 @@ MK_U8 sparse24(MK_U24 v)
     return r;
 }
 
-/* The signed bounds; one case alone. */
+/* The signed bounds. */
 MK_U8 bounds24(MK_S24 v)
 {
     MK_AUTO MK_S24 l;
@@ -145,16 +125,13 @@ MK_U8 bounds24(MK_S24 v)
     }
 }
 
+/* One case, on the parameter (a frame value below FSR2). */
 MK_U8 one24(MK_S24 v)
 {
-    MK_AUTO MK_U8 pad;
-    MK_AUTO MK_S24 l;
-    pad = 4;
-    l = v;
-    switch (l) {
+    switch (v) {
     case 0x123456: return 1;
     }
-    return pad;
+    return 4;
 }
 
 MK_S24 ident24(MK_S24 v)
@@ -198,10 +175,9 @@ MK_U8 rem24(MK_S24 a, MK_S24 b)
 #define MASK_FRAME_CASES(X)                                                        \
     X(s0_a5, set_at0(0xA5)) X(s0_5a, set_at0(0x5A)) X(s0_00, set_at0(0))          \
     X(s0_ff, set_at0(0xFF)) X(c0_a5, clear_at0(0xA5)) X(c0_5a, clear_at0(0x5A))   \
-    X(c0_00, clear_at0(0)) X(c0_ff, clear_at0(0xFF)) X(s3_a5, set_at3(0xA5))      \
-    X(s3_5a, set_at3(0x5A)) X(s3_00, set_at3(0)) X(s3_ff, set_at3(0xFF))          \
-    X(c3_a5, clear_at3(0xA5)) X(c3_5a, clear_at3(0x5A)) X(c3_00, clear_at3(0))    \
-    X(c3_ff, clear_at3(0xFF)) X(v_81, values(0x81)) X(v_52, values(0x52))         \
+    X(c0_00, clear_at0(0)) X(c0_ff, clear_at0(0xFF)) X(k3_a5, spelled_at3(0xA5))  \
+    X(k3_5a, spelled_at3(0x5A)) X(k3_00, spelled_at3(0)) X(k3_ff, spelled_at3(0xFF)) \
+    X(v_81, values(0x81)) X(v_52, values(0x52))         \
     X(v_00, values(0)) X(v_ff, values(0xFF))                                     \
     X(d_m3, dense24(-3)) X(d_m2, dense24(-2)) X(d_m1, dense24(-1))               \
     X(d_0, dense24(0)) X(d_1, dense24(1)) X(d_2, dense24(2)) X(d_3, dense24(3))  \

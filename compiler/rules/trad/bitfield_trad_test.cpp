@@ -1,8 +1,8 @@
 // The non-extended build's bit-field rules compiled from C: W stored into
-// a field through FSR0 and in program memory, and fields stepped with
-// their old value delivered in __AARGB0, for every width at every bit
-// offset, unsigned and signed; the complement and the step of one-bit
-// fields as values.
+// a field through FSR0 and in program memory, fields stepped with their
+// old value delivered in __AARGB0, and constants stored into fields of
+// local structures, for every width at every bit offset, unsigned and
+// signed; the complement and the step of one-bit fields as values.
 #include "trad_testutil.h"
 
 #include <string>
@@ -162,6 +162,47 @@ TEST(BitfieldTradRules, OneBitFieldsAsValues)
                    "rlncf PRODL, 1, 0; movlw 253; andwf INDF0, 0, 0; iorwf PRODL, 0, 0; movwf INDF0, 0; "
                    "movf PRODL + 1, 0, 0; btfbc WREG+0,0,2; iorlw -2; movwf x, 0");
     EXPECT_EQ(code(Field{1, 3, false}, "p->f++;"), kP + "btg INDF0, 3, 0") << "an unsigned toggle as a statement";
+}
+
+// A constant goes into a frame field bit by bit, lowest first: BSF or BCF
+// on INDF2 at frame offset 0, on PLUSW2 after one MOVLW of the byte's
+// offset elsewhere. Only the field's bits of 0xA5 are written; the value
+// of the assignment is the field read back (sign-extended).
+TEST(BitfieldTradRules, ConstantsIntoFrameFields)
+{
+    everyField([](const Field &f) {
+        const int v = 0xA5 & f.mask();
+        const int value = f.is_signed && (v >> (f.width - 1)) != 0 ? (v | (0xFF ^ f.mask())) & 0xFF : v;
+        const std::string to_x = value == 0      ? "clrf x, 0"
+                                 : value == 0xFF ? "setf x, 0"
+                                                 : "movlw " + std::to_string(value) + "; movwf x, 0";
+        for (const char *before : {"", "auto char c[2]; "}) {
+            const bool at0 = *before == 0;
+            std::string bits = at0 ? "" : "movlw 2; ";
+            for (int i = 0; i < f.width; i++)
+                bits += std::string((0xA5 >> i) & 1 ? "bsf " : "bcf ") + (at0 ? "INDF2, " : "PLUSW2, ") +
+                        std::to_string(f.offset + i) + ", 0; ";
+            EXPECT_EQ(code(f, std::string(before) + "auto struct s l; x = (l.f = 0xA5);"), bits + to_x)
+                << f.name() << (at0 ? " at frame offset 0" : " at frame offset 2");
+        }
+    });
+}
+
+// A field at member offset 1 is one frame byte on from its structure, at
+// frame offset 0 too; a signed one-bit field given 2 is cleared and reads 0.
+TEST(BitfieldTradRules, FrameFieldsAtAMemberOffset)
+{
+    const std::string decls = std::string(kDecls) + "struct off { unsigned char pad; unsigned char a : 1; signed char s : 1; "
+                                                    "signed char n : 6; };\n";
+    rulestest::check_bodies(decls.c_str(), {
+        {"a one-bit field of the structure at offset 0", "auto struct off o; o.a = 1;", "movlw 1; bsf PLUSW2, 0, 0"},
+        {"and of one at offset 1", "auto char c; auto struct off o; o.a = 0;", "movlw 2; bcf PLUSW2, 0, 0"},
+        {"signed one bit given 2", "auto struct off o; x = (o.s = 2);", "movlw 1; bcf PLUSW2, 1, 0; clrf x, 0"},
+        {"signed one bit given 1", "auto struct off o; x = (o.s = 1);", "movlw 1; bsf PLUSW2, 1, 0; setf x, 0"},
+        {"six bits given 0x61", "auto char c; auto struct off o; x = (o.n = 0x61);",
+         "movlw 2; bsf PLUSW2, 2, 0; bcf PLUSW2, 3, 0; bcf PLUSW2, 4, 0; bcf PLUSW2, 5, 0; bcf PLUSW2, 6, 0; "
+         "bsf PLUSW2, 7, 0; movlw 225; movwf x, 0"},
+    });
 }
 
 } // namespace

@@ -48,7 +48,7 @@ TEST(BenchFloatOpsTest, RelationsAndTruthTests)
 #undef RELATION
 #undef PAIR
 #undef TRUTH
-    runBothBuilds("e2e/programs/float.compare.c", e.get());
+    runBothBuilds("e2e/programs/float_compare.c", e.get());
 }
 
 TEST(BenchFloatOpsTest, ConversionsToAndFromEveryIntegerKind)

@@ -532,7 +532,7 @@ TEST(BenchProgramTest, EightBitOperationsWithConstants)
     ARITH8_VALUES(EXPECT_VALUE, 0)
 #undef EXPECT_VALUE
 #undef EXPECT_CONST
-    runBothBuilds("e2e/programs/arith8.const.c", e.get());
+    runBothBuilds("e2e/programs/arith8_const.c", e.get());
 }
 
 TEST(BenchProgramTest, CallsOfEveryKind)

@@ -12,6 +12,7 @@
 #include "pcodell.h"
 #include "reduce.h"
 #include "seq/seq.h"
+#include "trad/stack_shapes.h"
 
 void bit_mask(brg_ctx_t &c, const attrib_t &byte)
 {
@@ -36,6 +37,10 @@ void branch_on_bit(brg_ctx_t &c, const attrib_t &test, int when_set, int place)
         const int32_t slot = seq_slot(test.offset);
         c.out.node(when_set ? objBTFBSSymbol_idx(slot, bit, label, c.out.line, c.out.file)
                             : objBTFBCSymbol_idx(slot, bit, label, c.out.line, c.out.file));
+    } else if (place == BIT_STK || place == BIT_STK0) {
+        symbol_t *byte = stk_byte(c.out, test.offset, place == BIT_STK);
+        c.out.node(when_set ? objBTFBSSymbol(byte, 0, 0, bit, label, c.out.line, c.out.file)
+                            : objBTFBCSymbol(byte, 0, 0, bit, label, c.out.line, c.out.file));
     } else {
         if (place == BIT_BANKED)
             ozxBanksel(c.out, test.sym, test.offset);

@@ -47,7 +47,7 @@ TSHIFT8_COM_OPS(DECLARE_COM, 5a, 0x5A)
 #pragma udata tshift16
 #define DECLARE16(name, v, x, k) unsigned int r16_##name##_##v##_##k;
 #define DECLARE16_K(v, x, k) TSHIFT16_OPS(DECLARE16, v, x, k)
-#define DECLARE16_V(v, x) TSHIFT16_COUNTS(DECLARE16_K, v, x) \
+#define DECLARE16_V(v, x) TSHIFT16_COUNTS(DECLARE16_K, v, x)                                       \
     unsigned int r16_cn_##v, r16_cb_##v; unsigned char r16_clo_##v, r16_clo0_##v;
 TSHIFT16_VALUES(DECLARE16_V)
 #pragma udata
@@ -95,35 +95,25 @@ unsigned char op_xrtp(unsigned char v, unsigned char k) { *qt = v; *qt >>= k; re
 /* Every constant count on slots 0, 1 and 2, a parameter and a signed slot,
  * as expressions and in place; the slots are set again after each
  * assignment in place. */
+#define SHIFTED(t, name, v, k)                                                                     \
+    r_##name##l_##v##_##k = t << k;                                                                \
+    r_##name##r_##v##_##k = t >> k;
+#define IN_PLACE(t, name, v, k)                                                                    \
+    t <<= k;                                                                                       \
+    r_##name##l_##v##_##k = t;                                                                     \
+    t = c;                                                                                         \
+    t >>= k;                                                                                       \
+    r_##name##r_##v##_##k = t;                                                                     \
+    t = c;
 #define CONST_K(v, x, k)                                                                           \
-    r_cal_##v##_##k = a << k;                                                                      \
-    r_car_##v##_##k = a >> k;                                                                      \
-    r_cbl_##v##_##k = b << k;                                                                      \
-    r_cbr_##v##_##k = b >> k;                                                                      \
-    r_cnl_##v##_##k = n << k;                                                                      \
-    r_cnr_##v##_##k = n >> k;                                                                      \
-    r_cpl_##v##_##k = c << k;                                                                      \
-    r_cpr_##v##_##k = c >> k;                                                                      \
-    r_csl_##v##_##k = s << k;                                                                      \
-    r_csr_##v##_##k = s >> k;                                                                      \
-    a <<= k;                                                                                       \
-    r_xal_##v##_##k = a;                                                                           \
-    a = c;                                                                                         \
-    a >>= k;                                                                                       \
-    r_xar_##v##_##k = a;                                                                           \
-    a = c;                                                                                         \
-    b <<= k;                                                                                       \
-    r_xbl_##v##_##k = b;                                                                           \
-    b = c;                                                                                         \
-    b >>= k;                                                                                       \
-    r_xbr_##v##_##k = b;                                                                           \
-    b = c;                                                                                         \
-    d <<= k;                                                                                       \
-    r_xpl_##v##_##k = d;                                                                           \
-    d = c;                                                                                         \
-    d >>= k;                                                                                       \
-    r_xpr_##v##_##k = d;                                                                           \
-    d = c;
+    SHIFTED(a, ca, v, k)                                                                           \
+    SHIFTED(b, cb, v, k)                                                                           \
+    SHIFTED(n, cn, v, k)                                                                           \
+    SHIFTED(c, cp, v, k)                                                                           \
+    SHIFTED(s, cs, v, k)                                                                           \
+    IN_PLACE(a, xa, v, k)                                                                          \
+    IN_PLACE(b, xb, v, k)                                                                          \
+    IN_PLACE(d, xp, v, k)
 #define CONST_FUNCTION(v, x)                                                                       \
     void consts_##v(unsigned char c, unsigned char d)                                              \
     {                                                                                              \

@@ -72,7 +72,7 @@ TEST(BenchBitfieldTest, EveryWidthAtEveryOffsetReadWrittenSteppedAndTested)
 #define EXPECT_FIELD(n, w, b, h, sg) expectField(e, #n, FieldModel{w, b, sg != 0}, BF_MAX(w, sg));
     BF_CASES(EXPECT_FIELD)
 #undef EXPECT_FIELD
-    runOptimisedAndNot("e2e/programs/bitfield.c", e.get());
+    runBothBuilds("e2e/programs/bitfield.c", e.get());
 }
 
 TEST(BenchBitfieldTest, OneBitAndWiderFieldsInEveryPlace)
@@ -115,7 +115,7 @@ TEST(BenchBitfieldTest, OneBitAndWiderFieldsInEveryPlace)
     };
     for (const auto &b : bytes)
         e.add(b.name, Kind::U8, b.value);
-    runOptimisedAndNot("e2e/programs/bitfield_places.c", e.get());
+    runBothBuilds("e2e/programs/bitfield_places.c", e.get());
 }
 
 } // namespace

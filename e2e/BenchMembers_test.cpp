@@ -31,7 +31,7 @@ TEST(BenchMembersTest, MembersOfEveryKindInEveryPlace)
     e.add("addr_rom_u8", Kind::U8, 0xA5);
     e.add("addr_u32", Kind::U32, 0x0A0B0C0D);
     e.add("addr_far_u32", Kind::U32, 4294967295LL);
-    runOptimisedAndNot("e2e/programs/members.c", e.get());
+    runBothBuilds("e2e/programs/members.c", e.get());
 }
 
 } // namespace

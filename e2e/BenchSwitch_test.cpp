@@ -36,7 +36,7 @@ TEST(BenchSwitchTest, SwitchesAndSingleBitTests)
     e.add("r_bits_near", Kind::U8, 3);
     e.add("r_bits_banked", Kind::U8, 1);
     e.add("r_label", Kind::U8, 0x42);
-    runOptimisedAndNot("e2e/programs/switch.c", e.get());
+    runBothBuilds("e2e/programs/switch.c", e.get());
 }
 
 } // namespace

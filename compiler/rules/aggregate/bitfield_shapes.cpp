@@ -5,6 +5,7 @@
 
 #include "../arith/field_shapes.h"
 #include "../seq/seq.h"
+#include "../trad/stack_shapes.h"
 #include "attrib.h"
 #include "diag.h"
 #include "izx.h"
@@ -54,7 +55,8 @@ field_byte_t s_byte(const attrib_t &field, bitf_place_t place)
     case BITF_RAM16: return {field.sym, field.offset, false};
     case BITF_FSR0: return {INDF0sym, 0, false};
     case BITF_TBLPTR: return {TABLATsym, 0, true};
-    case BITF_STK: break;
+    case BITF_STK:
+    case BITF_FRAME: break;
     }
     KV_ASSERT(!"a field byte in RAM, at FSR0 or at TBLPTR");
     return {nullptr, 0, false};
@@ -113,9 +115,18 @@ int32_t s_stored_value(const attrib_t &field, uint32_t x)
     return v & 0xFF;
 }
 
-// The w bits of x into the field, lowest first, each by BSF or BCF.
+// The w bits of x into the field, lowest first, each by BSF or BCF. A
+// frame byte's MOVLW offset comes once: the bit instructions keep W.
 void s_write_bits(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, uint32_t x)
 {
+    if (place == BITF_FRAME) {
+        symbol_t *byte = stk_byte(c.out, field.offset);
+        for (int32_t i = 0; i < field.bit_width; i++) {
+            const int bit = field.bit_offset + i;
+            c.out.inst(((x >> i) & 1) != 0 ? izx_BSF(byte, 0, bit) : izx_BCF(byte, 0, bit));
+        }
+        return;
+    }
     if (place == BITF_TBLPTR)
         c.out.inst(izx_TBLRD());
     for (int32_t i = 0; i < field.bit_width; i++)
@@ -140,10 +151,12 @@ void s_describe(brg_ctx_t &c, const pcodell_t *member)
 
 } // namespace
 
-void bitf_locate(brg_ctx_t &c, const attrib_t &structure, bool slot, bool one_bit)
+void bitf_locate(brg_ctx_t &c, const attrib_t &structure, bool slot, bitf_check_t check)
 {
-    if (one_bit)
+    if (check == BITF_ONE_BIT)
         s_check_one_bit(c.p, slot ? "p->data.expr.member.bit_size==1" : "p->data.expr.member.bit_size == 1");
+    if (check == BITF_FIRST_BYTE && c.p->data.expr.member.offset != 0)
+        _assert("p->data.expr.member.offset == 0", __FILE__, __LINE__);
     if (!slot)
         c.self.sym = structure.sym;
     c.self.offset = structure.offset + c.p->data.expr.member.offset;
@@ -369,7 +382,8 @@ void bitf_store_constant(brg_ctx_t &c, const attrib_t &field, const attrib_t &va
     c.self.ilist = c.out.head;
 }
 
-void bitf_store(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf_place_t place, bool keep_value)
+void bitf_store(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf_place_t place, bool keep_value,
+                bitf_temp_t temp)
 {
     const field_byte_t f = s_byte(field, place);
     if (s_through_pointer(place)) {
@@ -378,17 +392,19 @@ void bitf_store(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf
         attrib_t t{};
         sAllocTempStorage(&t, 1);
         c.out.node(value.ilist);
-        ozxBanksel(c.out, t.sym, t.offset);
+        if (temp == BITF_TEMP_BANKED)
+            ozxBanksel(c.out, t.sym, t.offset);
         c.out.inst(izx_MOVWF(t.sym, t.offset));
         c.out.node(field.ilist);
-        ozxBanksel(c.out, t.sym, t.offset);
+        if (temp == BITF_TEMP_BANKED)
+            ozxBanksel(c.out, t.sym, t.offset);
         c.out.inst(izx_opWF(INST_MOVF, t.sym, t.offset, DEST_W));
     } else {
         c.out.node(field.ilist);
         c.out.node(value.ilist);
         s_banksel(c, field, place);
     }
-    field_insert(c, field, f, true, keep_value);
+    field_insert(c, field, f, true, keep_value ? FIELD_KEEP_W : FIELD_KEEP_NONE);
     c.self.ilist = c.out.head;
 }
 
@@ -403,13 +419,13 @@ void bitf_step(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bitf_val
         // The old value waits at the stack top, which is not advanced.
         c.out.inst(izx_MOVWF(INDF1sym, 0));
         c.out.inst(izx_opWF(step, WREGsym, 0, DEST_F));
-        field_insert(c, field, f, false, false);
+        field_insert(c, field, f, false, FIELD_KEEP_NONE);
         c.out.inst(izx_opWF(INST_MOVF, INDF1sym, 0, DEST_W));
     } else {
         c.out.inst(izx_opWF(step, WREGsym, 0, DEST_F));
         c.out.inst(izx_MOVWF(PRODLsym, 0));
         c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 0, DEST_W));
-        field_insert(c, field, f, false, value == BITF_NEW);
+        field_insert(c, field, f, false, value == BITF_NEW ? FIELD_KEEP_W : FIELD_KEEP_NONE);
     }
     c.self.ilist = c.out.head;
 }

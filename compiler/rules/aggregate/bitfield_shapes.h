@@ -15,18 +15,24 @@ struct attrib_t;
 struct brg_ctx_t;
 
 // Where the field's byte is: access RAM, banked RAM (a BANKSEL first), a
-// frame slot (indexed literal-offset form), through FSR0 (INDF0), or in
-// program memory through TBLPTR (TABLAT between TBLRD* and TBLWT*).
-enum bitf_place_t { BITF_RAM8, BITF_RAM16, BITF_STK, BITF_FSR0, BITF_TBLPTR };
+// frame slot (indexed literal-offset form), a frame byte reached through
+// FSR2 without the indexed instructions (INDF2 at offset 0, else PLUSW2
+// after MOVLW offset), through FSR0 (INDF0), or in program memory through
+// TBLPTR (TABLAT between TBLRD* and TBLWT*).
+enum bitf_place_t { BITF_RAM8, BITF_RAM16, BITF_STK, BITF_FRAME, BITF_FSR0, BITF_TBLPTR };
 
 // What a rule leaves of the field: nothing, its new value, its old value.
 enum bitf_value_t { BITF_NONE, BITF_NEW, BITF_OLD };
 
+// What locating a field asserts of the member node: nothing, a width of
+// one bit, or a member at byte offset 0 of its structure.
+enum bitf_check_t { BITF_ANY_FIELD, BITF_ONE_BIT, BITF_FIRST_BYTE };
+
 // The member node's field in the structure at a known place: the
 // structure's location (none for a frame slot) and offset plus the
-// member's, the member's bit offset, width and sign; no code. With
-// `one_bit`, a wider field is an internal error.
-void bitf_locate(brg_ctx_t &c, const attrib_t &structure, bool slot, bool one_bit);
+// member's, the member's bit offset, width and sign; no code. A member
+// that fails `check` is an internal error.
+void bitf_locate(brg_ctx_t &c, const attrib_t &structure, bool slot, bitf_check_t check);
 // The field of a structure whose address FSR0 or TBLPTR holds after the
 // kid's code (the node is the indirection above the member node): the
 // member's offset added to the pointer.
@@ -66,10 +72,15 @@ void bitf_toggle(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bitf_v
 // The constant, cut to the field's width, into the field with one mask
 // and merge; the result is the field's value as a byte.
 void bitf_store_constant(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf_place_t place);
+// Whether a temporary needs its bank selected (it may lie in banked RAM)
+// or lies in access RAM.
+enum bitf_temp_t { BITF_TEMP_BANKED, BITF_TEMP_ACCESS };
+
 // W, cut to the field's width, into the field; with `keep_value` the
 // field's new value ends in W. Through a pointer W is kept in a temporary
 // while the kid's code loads the pointer.
-void bitf_store(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf_place_t place, bool keep_value);
+void bitf_store(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf_place_t place, bool keep_value,
+                bitf_temp_t temp = BITF_TEMP_BANKED);
 // The field stepped up by one (down when `down`), wrapping within its
 // width; W ends with its new or old value (BITF_NONE: undefined).
 void bitf_step(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bitf_value_t value, bool down);

@@ -53,13 +53,13 @@ void field_extract(brg_ctx_t &c, const attrib_t &field, field_byte_t byte)
     field_sign_extend(c, field);
 }
 
-void field_insert(brg_ctx_t &c, const attrib_t &field, field_byte_t byte, bool read_table, bool keep_value)
+void field_insert(brg_ctx_t &c, const attrib_t &field, field_byte_t byte, bool read_table, field_keep_t keep)
 {
     const field_masks_t m = s_masks(field);
     // Cut to the field: in place in PRODL, right-aligned in PRODH.
     c.out.inst(izx_ANDLW(m.mask));
     c.out.inst(izx_MOVWF(PRODLsym, 0));
-    if (keep_value)
+    if (keep != FIELD_KEEP_NONE)
         c.out.inst(izx_MOVWF(PRODLsym, 1));
     for (int32_t i = 0; i < field.bit_offset; i++)
         c.out.inst(izx_opWF(INST_RLNCF, PRODLsym, 0, DEST_F));
@@ -72,7 +72,7 @@ void field_insert(brg_ctx_t &c, const attrib_t &field, field_byte_t byte, bool r
     c.out.inst(izx_MOVWF(byte.sym, byte.offset));
     if (byte.table)
         c.out.inst(izx_TBLWT());
-    if (keep_value) {
+    if (keep == FIELD_KEEP_W) {
         c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 1, DEST_W));
         field_sign_extend(c, field);
     }
@@ -110,6 +110,6 @@ void field_update(brg_ctx_t &c, bool tblptr, field_op_t op, bool banked)
         c.out.inst(izx_MOVWF(PRODLsym, 0));
     c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 0, DEST_W));
     // The new value in W; the byte was read above.
-    field_insert(c, field, byte, false, true);
+    field_insert(c, field, byte, false, FIELD_KEEP_W);
     c.self.ilist = c.out.head;
 }

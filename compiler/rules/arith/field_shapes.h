@@ -44,11 +44,14 @@ void field_sign_extend(brg_ctx_t &c, const attrib_t &field);
 // The field's value right-aligned in W and, when signed, sign-extended:
 // [TBLRD*]; MOVF f,W; ANDLW M; b times RRNCF WREG,F; the sign extension.
 void field_extract(brg_ctx_t &c, const attrib_t &field, field_byte_t byte);
+// What field_insert keeps of the value it stores: nothing, the cut value
+// in PRODH, or that and then W loaded from PRODH (sign-extended for a
+// signed field).
+enum field_keep_t { FIELD_KEEP_NONE, FIELD_KEEP_PRODH, FIELD_KEEP_W };
 // W, cut to the field's width, replaces the field in its byte; the other
 // bits keep their values: ANDLW m; MOVWF PRODL; [MOVWF PRODH]; b times
 // RLNCF PRODL,F; [TBLRD* when `read_table`]; MOVLW ~M; ANDWF f,W; IORWF
-// PRODL,W; MOVWF f; [TBLWT*]. With `keep_value` the cut value is kept in
-// PRODH and ends in W, sign-extended for a signed field.
-void field_insert(brg_ctx_t &c, const attrib_t &field, field_byte_t byte, bool read_table, bool keep_value);
+// PRODL,W; MOVWF f; [TBLWT*]; [MOVF PRODH,W and the sign extension].
+void field_insert(brg_ctx_t &c, const attrib_t &field, field_byte_t byte, bool read_table, field_keep_t keep);
 
 #endif

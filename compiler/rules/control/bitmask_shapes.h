@@ -13,7 +13,9 @@ struct brg_ctx_t;
 enum bit_place_t {
     BIT_ACCESS = 0, // access RAM
     BIT_BANKED = 1, // RAM that may need BANKSEL
-    BIT_SLOT = 2,   // the frame slot FSR2 + offset
+    BIT_SLOT = 2,   // the frame slot FSR2 + offset, as an indexed operand
+    BIT_STK = 3,    // the frame byte FSR2 + offset through PLUSW2 after MOVLW
+    BIT_STK0 = 4,   // the frame byte FSR2 addresses, through INDF2
 };
 
 // A byte ANDed with a constant of one set bit (the node is the I_cop8):

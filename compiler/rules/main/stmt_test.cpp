@@ -2,11 +2,13 @@
 // reduction, frame initialisers, and the stop at a rule without code.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "brg.h"
+#include "pcodell.h"
 #include "rules_testutil.h"
 
 namespace {
@@ -28,22 +30,37 @@ TEST(StmtRules, InitialisedLocalArrayFillsItsSlots)
 
 TEST(StmtRules, RuleWithoutCodeStopsTheCompilation)
 {
-    // Every rule of the extended build has code; the non-extended build
-    // still stops at its bit-field rules.
-    const char *bin = std::getenv("KV_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
+    // A rule without code gets the default action, which names the rule
+    // in a Fatal diagnostic that ends the compilation. Every rule of both
+    // builds has code, so the default action is run here as the reducer
+    // would run it, for rule 109 at line 7.
     char dir[] = "/tmp/stmt_nocode_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string work = dir;
-    std::ofstream(work + "/t.c") << "struct { unsigned char a : 3; } b; unsigned char r;\n"
-                                    "void f(void) { b.a = r; }\n";
-    const std::string cmd = "cd '" + work + "' && '" + bin + "/kvcc-traditional' -p 9R6416 t.c -fo=t.o > out.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    std::stringstream out;
-    out << std::ifstream(work + "/out.txt").rdbuf();
-    std::system(("rm -rf '" + work + "'").c_str());
-    EXPECT_NE(status, 0);
-    EXPECT_NE(out.str().find("Fatal [100] -internal- no code for rule "), std::string::npos) << out.str();
+    const std::string source = std::string(dir) + "/t.c";
+    const std::string object = std::string(dir) + "/t.o";
+    std::ofstream(source) << "\n";
+    ChildResult r = runChild([&] {
+        if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), rulestest::kDevice) != 0)
+            _exit(121);
+        pcodell_t node{};
+        node.line = 7;
+        std::printf("%s\n", brg::dbg_brg_rule_string(109));
+        try {
+            brg_no_action(109, &node);
+            std::printf("went on\n");
+        } catch (const compile_abort &) {
+            std::printf("=%u\n", get_error_count());
+        }
+    });
+    std::remove(source.c_str());
+    std::remove(object.c_str());
+    rmdir(dir);
+    const std::string text = r.out.substr(0, r.out.find('\n'));
+    ASSERT_FALSE(text.empty()) << r.out;
+    EXPECT_NE(r.out.find(":7:Fatal [100] -internal- no code for rule 109 \"" + text + "\""), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("went on"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("=1\n"), std::string::npos) << r.out;
 }
 
 } // namespace

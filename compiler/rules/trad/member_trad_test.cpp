@@ -1,0 +1,144 @@
+// Structure members in the non-extended build compiled from C: a member of
+// a structure in the frame is the frame slot at the structure's offset plus
+// the member's (no code of its own); a member behind FSR0 has its offset
+// added to FSR0; a member's address behind FSR0 is copied from FSR0 unless
+// FSR0 is where it is wanted.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rules_testutil.h"
+
+namespace {
+
+// P: a at 0, b at 1, w at 2, t at 4, l at 7 (11 bytes). N: c at 0, in at 1,
+// arr at 12. npp and nnp are near pointers (members through I_MEMBERRAM8),
+// pp a far one.
+const char kDecls[] =
+    "struct P { unsigned char a, b; unsigned int w; unsigned short long t; unsigned long l; };\n"
+    "struct N { unsigned char c; struct P in; unsigned char arr[4]; };\n"
+    "extern near unsigned char x; extern near unsigned int gi; extern near unsigned short long gt;\n"
+    "extern near unsigned long gl; extern unsigned char *q; extern near unsigned char *nq;\n"
+    "extern struct P *pp; extern near struct P *npp; extern near struct N *nnp;\n"
+    "struct S2 { char a, b; }; struct S2 s2(void); struct S3 { char a, b, c; }; struct S3 s3(void);\n";
+
+
+void check(std::initializer_list<rulestest::Case> cases)
+{
+    rulestest::check_bodies(kDecls, cases);
+}
+
+TEST(TradMemberRules, MembersOfFrameStructures)
+{
+    check({
+        {"offset 0 of the structure at slot 0: INDF2", "auto struct P s; x = s.a;", "movf INDF2, 0, 0; movwf x, 0"},
+        {"offset 1 of the structure at slot 0: PLUSW2, never the slot-0 form", "auto struct P s; x = s.b;",
+         "movlw 1; movf PLUSW2, 0, 0; movwf x, 0"},
+        {"offset 0 and 1 of the structure at slot 1", "auto char c; auto struct P s; x = s.a; s.b = x;",
+         "movlw 1; movf PLUSW2, 0, 0; movwf x, 0; movlw 2; movff x; word2 PLUSW2"},
+        {"16-bit member", "auto struct P s; gi = s.w;",
+         "movlw 2; movff PLUSW2; word2 gi; movlw 3; movff PLUSW2; word2 gi + 1"},
+        {"24-bit member", "auto struct P s; gt = s.t;",
+         "movlw 4; movff PLUSW2; word2 gt; movlw 5; movff PLUSW2; word2 gt + 1; movlw 6; movff PLUSW2; "
+         "word2 gt + 2"},
+        {"32-bit member", "auto struct P s; gl = s.l;",
+         "movlw 7; movff PLUSW2; word2 gl; movlw 8; movff PLUSW2; word2 gl + 1; movlw 9; movff PLUSW2; "
+         "word2 gl + 2; movlw 10; movff PLUSW2; word2 gl + 3"},
+        {"stores: slot 0, slot 1 walked, wider members", "auto struct P s; s.a = x; s.b = 7; s.w = gi;",
+         "movf x, 0, 0; movwf INDF2, 0; movf POSTINC2, 1, 0; movlw 7; movwf POSTDEC2, 0; movlw 2; movff gi; "
+         "word2 PLUSW2; movlw 3; movff gi + 1; word2 PLUSW2"},
+        {"nested members and an array member add up", "auto struct N n; x = n.in.b; n.arr[2] = x; gi = n.in.w;",
+         "movlw 2; movf PLUSW2, 0, 0; movwf x, 0; movlw 14; movff x; word2 PLUSW2; movlw 3; movff PLUSW2; "
+         "word2 gi; movlw 4; movff PLUSW2; word2 gi + 1"},
+        {"the sum of two members", "auto struct P s; x = s.a + s.b;",
+         "movlw 1; movf PLUSW2, 0, 0; addwf INDF2, 0, 0; movwf x, 0"},
+        {"compound assignment of the member at slot 0", "auto struct P s; s.a += x;",
+         "movf x, 0, 0; addwf INDF2, 1, 0"},
+        {"the address of a member", "auto struct P s; q = &s.b;",
+         "movlb high( q ); movf FSR2L, 0, 0; addlw 1; movwf q, 1; movff FSR2L + 1; word2 q + 1"},
+    });
+}
+
+TEST(TradMemberRules, MembersOfParameters)
+{
+    // The parameter occupies FSR2-12 .. FSR2-2.
+    EXPECT_EQ(rulestest::body(std::string(kDecls) + "void f(struct P s) { x = s.a; gl = s.l; }"),
+              "movlw 244; movf PLUSW2, 0, 0; movwf x, 0; movlw 251; movff PLUSW2; word2 gl; movlw 252; "
+              "movff PLUSW2; word2 gl + 1; movlw 253; movff PLUSW2; word2 gl + 2; movlw 254; movff PLUSW2; "
+              "word2 gl + 3");
+    EXPECT_EQ(rulestest::body(std::string(kDecls) + "void f(struct P s) { s.w += 5; }"),
+              "movf FSR2L, 0, 0; addlw 246; movwf FSR0L, 0; movlw 255; addwfc FSR2L + 1, 0, 0; movwf FSR0L + 1, 0; "
+              "movlw 5; addwf POSTINC0, 1, 0; movlw 0; addwfc POSTDEC0, 1, 0");
+}
+
+TEST(TradMemberRules, MembersOfStructureValues)
+{
+    check({
+        {"a member of an assignment's value in the frame: the source's slot", "auto struct S3 u, v; x = (u = v).c;",
+         "movff FSR2L; word2 FSR0L; movff FSR2L + 1; word2 FSR0L + 1; movlw 3; movff PLUSW2; word2 POSTINC0; "
+         "movlw 4; movff PLUSW2; word2 POSTINC0; movlw 5; movff PLUSW2; word2 POSTINC0; movlw 5; "
+         "movf PLUSW2, 0, 0; movwf x, 0"},
+        {"a member of a 3-byte structure returned in the math registers", "x = s3().c;",
+         "call s3, 0; word2 s3; movff __AARGB2; word2 __tmp_0; movff __AARGB2 + 1; word2 __tmp_0 + 1; "
+         "movff __AARGB2 + 2; word2 __tmp_0 + 2; movff __tmp_0 + 2; word2 x"},
+        {"a member of a 2-byte structure returned in PRODL:PRODH", "x = s2().b;",
+         "call s2, 0; word2 s2; movff PRODL; word2 __tmp_0; movff PRODH; word2 __tmp_0 + 1; movff __tmp_0 + 1; "
+         "word2 x"},
+    });
+}
+
+TEST(TradMemberRules, MembersBehindFsr0)
+{
+    check({
+        {"offset 0: nothing beyond the pointer's load", "npp->a = x;",
+         "movff npp; word2 FSR0L; movff npp + 1; word2 FSR0L + 1; movff x; word2 INDF0"},
+        {"offset 1: one POSTINC0", "x = npp->b;",
+         "movff npp; word2 FSR0L; movff npp + 1; word2 FSR0L + 1; movf POSTINC0, 1, 0; movf INDF0, 0, 0; "
+         "movwf x, 0"},
+        {"16-bit member at offset 2", "npp->w = gi;",
+         "movff npp; word2 FSR0L; movff npp + 1; word2 FSR0L + 1; movlw 2; addwf FSR0L, 1, 0; movlw 0; "
+         "addwfc FSR0H, 1, 0; movff gi; word2 POSTINC0; movff gi + 1; word2 POSTDEC0"},
+        {"32-bit member from the frame", "auto struct P s; npp->l = s.l;",
+         "movff npp; word2 FSR0L; movff npp + 1; word2 FSR0L + 1; movlw 7; addwf FSR0L, 1, 0; movlw 0; "
+         "addwfc FSR0H, 1, 0; movlw 7; movff PLUSW2; word2 POSTINC0; movlw 8; movff PLUSW2; word2 POSTINC0; "
+         "movlw 9; movff PLUSW2; word2 POSTINC0; movlw 10; movff PLUSW2; word2 POSTINC0"},
+        {"a member of a member", "x = nnp->in.b;",
+         "movff nnp; word2 FSR0L; movff nnp + 1; word2 FSR0L + 1; movf POSTINC0, 1, 0; movf POSTINC0, 1, 0; "
+         "movf INDF0, 0, 0; movwf x, 0"},
+        {"an aggregate member copied from the frame: its 11 bytes", "auto struct N m; nnp->in = m.in;",
+         "movff nnp; word2 FSR0L; movff nnp + 1; word2 FSR0L + 1; movf POSTINC0, 1, 0; movlw 1; movff PLUSW2; "
+         "word2 POSTINC0; movlw 2; movff PLUSW2; word2 POSTINC0; movlw 3; movff PLUSW2; word2 POSTINC0; movlw 4; "
+         "movff PLUSW2; word2 POSTINC0; movlw 5; movff PLUSW2; word2 POSTINC0; movlw 6; movff PLUSW2; "
+         "word2 POSTINC0; movlw 7; movff PLUSW2; word2 POSTINC0; movlw 8; movff PLUSW2; word2 POSTINC0; movlw 9; "
+         "movff PLUSW2; word2 POSTINC0; movlw 10; movff PLUSW2; word2 POSTINC0; movlw 11; movff PLUSW2; "
+         "word2 POSTINC0"},
+        {"through a far pointer", "gl = pp->l;",
+         "movff pp; word2 FSR0L; movff pp + 1; word2 FSR0L + 1; movlw 7; addwf FSR0L, 1, 0; movlw 0; "
+         "addwfc FSR0H, 1, 0; movff POSTINC0; word2 gl; movff POSTINC0; word2 gl + 1; movff POSTINC0; "
+         "word2 gl + 2; movff INDF0; word2 gl + 3"},
+        {"through a pointer in the frame", "auto struct N *r; r = nnp; x = r->in.b;",
+         "movff nnp; word2 POSTINC2; movff nnp + 1; word2 POSTDEC2; movff POSTINC2; word2 FSR0L; "
+         "movff POSTDEC2; word2 FSR0L + 1; movf POSTINC0, 1, 0; movf POSTINC0, 1, 0; movf INDF0, 0, 0; "
+         "movwf x, 0"},
+    });
+}
+
+TEST(TradMemberRules, MemberAddressesBehindFsr0)
+{
+    check({
+        {"into RAM: FSR0 copied, no BANKSEL", "nq = &npp->b;",
+         "movff npp; word2 FSR0L; movff npp + 1; word2 FSR0L + 1; movf POSTINC0, 1, 0; movff FSR0L; word2 nq; "
+         "movff FSR0L + 1; word2 nq + 1"},
+        {"an array member at offset 12", "nq = &nnp->arr[0];",
+         "movff nnp; word2 FSR0L; movff nnp + 1; word2 FSR0L + 1; movlw 12; addwf FSR0L, 1, 0; movlw 0; "
+         "addwfc FSR0H, 1, 0; movff FSR0L; word2 nq; movff FSR0L + 1; word2 nq + 1"},
+        {"wanted in FSR0 itself: no copy", "*(unsigned int *)&npp->w = gi;",
+         "movff npp; word2 FSR0L; movff npp + 1; word2 FSR0L + 1; movlw 2; addwf FSR0L, 1, 0; movlw 0; "
+         "addwfc FSR0H, 1, 0; movff gi; word2 POSTINC0; movff gi + 1; word2 POSTDEC0"},
+        {"through a far pointer at offset 0", "q = &pp->a;",
+         "movff pp; word2 FSR0L; movff pp + 1; word2 FSR0L + 1; movff FSR0L; word2 q; movff FSR0L + 1; "
+         "word2 q + 1"},
+    });
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+/* Structure members of 8 to 32 bits read, written, added and combined by
+ * compound assignment where a structure lives on the software stack or
+ * behind a pointer: a local at frame offset 0 and one above other locals,
+ * a structure parameter, a structure through a pointer parameter and one
+ * in the access bank through a pointer to it (a smaller one, to fit); a
+ * nested structure with an array member in each. Runs in both builds. */
+#include "trad_members_cases.h"
+
+#ifdef __EXTENDEDZX__
+#pragma config XINST = ON
+#endif
+
+#define MEMBER(n, K, pat, opd, a, b) BENCH_T(K) n;
+#define NESTED        \
+    struct {              \
+        unsigned char b[3]; \
+        unsigned int w;   \
+    } in;
+struct M {
+    unsigned char pad;
+    TM_KINDS(MEMBER, 0, 0)
+    NESTED
+};
+struct MN {
+    unsigned char pad;
+    TM_KINDS_NEAR(MEMBER, 0, 0)
+    NESTED
+};
+
+#define OPERAND(n, K, pat, opd, a, b) BENCH_T(K) g_##n = opd;
+TM_KINDS(OPERAND, 0, 0)
+
+#define RESULT_OP(on, op, n, pat, place, K) BENCH_T(K) r_##place##_##on##_##n;
+#define RESULT_KIND(n, K, pat, opd, place, b) \
+    BENCH_T(K) r_##place##_rd_##n, r_##place##_sum_##n; TM_OPS(RESULT_OP, n, pat, place, K)
+#define RESULTS(place, KINDS) \
+    KINDS(RESULT_KIND, place, 0) unsigned char r_##place##_nb; unsigned int r_##place##_nw;
+
+#pragma udata trad_members_f0
+RESULTS(f0, TM_KINDS)
+#pragma udata trad_members_fk
+RESULTS(fk, TM_KINDS)
+#pragma udata trad_members_par
+RESULTS(par, TM_KINDS)
+#pragma udata trad_members_ptr
+RESULTS(ptr, TM_KINDS)
+struct M target;
+#pragma udata trad_members_near_r
+RESULTS(near, TM_KINDS_NEAR)
+struct M argument;
+#pragma udata access trad_members_near
+near struct MN near_target;
+#pragma udata
+
+/* One kind in one place, the member reached as s n. */
+#define APPLY(on, op, n, pat, place, s) \
+    s n = pat;                          \
+    s n op g_##n;                       \
+    r_##place##_##on##_##n = s n;
+#define ON(n, K, pat, opd, place, s)    \
+    s n = pat;                          \
+    r_##place##_rd_##n = s n;           \
+    r_##place##_sum_##n = s n + g_##n;  \
+    TM_OPS(APPLY, n, pat, place, s)
+#define KINDS_AND_NESTED(place, s, KINDS) \
+    KINDS(ON, place, s)                   \
+    s in.b[2] = TM_NB;              \
+    r_##place##_nb = s in.b[2];     \
+    s in.w = TM_NW0;                \
+    s in.w += TM_NW1;               \
+    r_##place##_nw = s in.w;
+
+void frame0(void)
+{
+    auto struct M l;
+    KINDS_AND_NESTED(f0, l., TM_KINDS)
+}
+
+void framek(void)
+{
+    auto unsigned char c[3];
+    auto struct M l;
+    c[0] = 1;
+    KINDS_AND_NESTED(fk, l., TM_KINDS)
+}
+
+void parameter(unsigned char k, struct M s)
+{
+    KINDS_AND_NESTED(par, s., TM_KINDS)
+}
+
+void pointer(struct M *p)
+{
+    KINDS_AND_NESTED(ptr, p->, TM_KINDS)
+}
+
+void near_pointer(near struct MN *q)
+{
+    KINDS_AND_NESTED(near, q->, TM_KINDS_NEAR)
+}
+
+void main(void)
+{
+    frame0();
+    framek();
+    parameter(7, argument);
+    pointer(&target);
+    near_pointer(&near_target);
+}

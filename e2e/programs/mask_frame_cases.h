@@ -78,6 +78,32 @@ MK_U8 values(MK_U8 v)
     return r;
 }
 
+struct MK_S {
+    MK_U8 a, m, c;
+};
+
+/* Members of frame structures, one at offset 0 and one above it. */
+MK_U8 members(MK_U8 v)
+{
+    MK_AUTO struct MK_S s;
+    MK_AUTO MK_U8 r;
+    MK_AUTO struct MK_S t;
+    s.a = v;
+    s.m = v ^ 0xFF;
+    t.a = v ^ 0x0F;
+    t.c = v;
+    r = 0;
+    if (s.a & 0x01) r |= 0x01;
+    if (!(s.m & 0x02)) r |= 0x02;
+    if (s.m & 0x04) r |= 0x04;
+    if ((s.a & 0x80) == 0) r |= 0x08;
+    if (t.a & 0x08) r |= 0x10;
+    if (!(t.a & 0x10)) r |= 0x20;
+    if (t.c & 0x40) r |= 0x40;
+    if (!(t.c & 0x20)) r |= 0x80;
+    return r;
+}
+
 /* Dense signed cases around 0, with a default. */
 MK_U8 dense24(MK_S24 v)
 {
@@ -178,7 +204,8 @@ MK_U8 rem24(MK_S24 a, MK_S24 b)
     X(c0_00, clear_at0(0)) X(c0_ff, clear_at0(0xFF)) X(k3_a5, spelled_at3(0xA5))  \
     X(k3_5a, spelled_at3(0x5A)) X(k3_00, spelled_at3(0)) X(k3_ff, spelled_at3(0xFF)) \
     X(v_81, values(0x81)) X(v_52, values(0x52))         \
-    X(v_00, values(0)) X(v_ff, values(0xFF))                                     \
+    X(v_00, values(0)) X(v_ff, values(0xFF)) X(n_a5, members(0xA5))             \
+    X(n_5a, members(0x5A)) X(n_00, members(0)) X(n_ff, members(0xFF))             \
     X(d_m3, dense24(-3)) X(d_m2, dense24(-2)) X(d_m1, dense24(-1))               \
     X(d_0, dense24(0)) X(d_1, dense24(1)) X(d_2, dense24(2)) X(d_3, dense24(3))  \
     X(d_100, dense24(0x100)) X(d_m100, dense24(-0x100))                          \

@@ -14,14 +14,17 @@
 #include "seq/seq.h"
 #include "trad/stack_shapes.h"
 
+// The source the guard's assertions name: the grammar file of these rules.
+const char *const kGuardFile = "genzx-bitmasks";
+
 void bit_mask(brg_ctx_t &c, const attrib_t &byte)
 {
     const pcodell_t *mask = RIGHT_CHILD(c.p);
     if (c.p->data.expr.cop != B_AND)
-        _assert("p->data.expr.cop == B_AND", __FILE__, __LINE__);
+        _assert("p->data.expr.cop == B_AND", kGuardFile, __LINE__);
     const int bit = brg::log2(static_cast<uint8_t>(mask->data.expr.cnst.value.value.int8));
     if (bit < 0)
-        _assert("log2(RIGHT_CHILD(p)->data.expr.cnst.value.value.int8)>=0", __FILE__, __LINE__);
+        _assert("log2(RIGHT_CHILD(p)->data.expr.cnst.value.value.int8)>=0", kGuardFile, __LINE__);
     c.self.sym = byte.sym;
     c.self.offset = byte.offset;
     c.self.bit_offset = bit;

@@ -65,6 +65,18 @@ TEST(TradMaskRules, SenseOfTheTestAndWhatIsNoMask)
     });
 }
 
+TEST(TradMaskRules, MembersOfAFrameStructure)
+{
+    rulestest::check_bodies("extern near unsigned char y; struct S { char a; unsigned char m; char c; };\n", {
+        {"at offset 0: a member at 0, one at 1", "auto struct S s; if (s.a & 0x40) y = 1; if (!(s.m & 1)) y = 2;",
+         skip("btfbc INDF2+0,6") + "; " + skip("movlw 1; btfbs PLUSW2+0,0", 2)},
+        {"at offset 2", "auto char k[2]; auto struct S s; if (s.m & 4) y = 1; if (!(s.a & 0x80)) y = 2; "
+         "if (s.c & 0x10) y = 3;",
+         skip("movlw 3; btfbc PLUSW2+0,2") + "; " + skip("movlw 2; btfbs PLUSW2+0,7", 2) + "; " +
+             skip("movlw 4; btfbc PLUSW2+0,4", 3)},
+    });
+}
+
 TEST(TradSwitchRules, TwentyFourBitValueHeldInPlace)
 {
     // Cases in the reverse of their order in the source; byte-wise tests

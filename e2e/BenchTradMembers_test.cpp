@@ -30,6 +30,9 @@ TEST(BenchTradMembersTest, ReadsWritesSumsAndCompoundsInEveryPlace)
     e.add("r_" #place "_nb", Kind::U8, TM_NB);                       \
     e.add("r_" #place "_nw", Kind::U16, TM_NW0 + TM_NW1);
     TM_PLACES(EXPECT_PLACE)
+    e.add("r_ret2_b", Kind::U8, TM_R2B);
+    e.add("r_ret3_a", Kind::U8, TM_R3A);
+    e.add("r_ret3_c", Kind::U8, TM_R3C);
 #undef EXPECT_PLACE
 #undef EXPECT_KIND
     runBothBuilds("e2e/programs/trad_members.c", e.get());

@@ -3,7 +3,8 @@
  * behind a pointer: a local at frame offset 0 and one above other locals,
  * a structure parameter, a structure through a pointer parameter and one
  * in the access bank through a pointer to it (a smaller one, to fit); a
- * nested structure with an array member in each. Runs in both builds. */
+ * nested structure with an array member in each; members of structures
+ * that calls return. Runs in both builds. */
 #include "trad_members_cases.h"
 
 #ifdef __EXTENDEDZX__
@@ -99,6 +100,16 @@ void near_pointer(near struct MN *q)
     KINDS_AND_NESTED(near, q->, TM_KINDS_NEAR)
 }
 
+/* Members of structures returned by calls: 2 bytes (PRODL:PRODH in the
+ * non-extended build), 3 bytes (the math registers). */
+struct S2 { unsigned char a, b; };
+struct S3 { unsigned char a, b, c; };
+struct S2 s2 = {TM_R2A, TM_R2B};
+struct S3 s3 = {TM_R3A, TM_R3B, TM_R3C};
+unsigned char r_ret2_b, r_ret3_a, r_ret3_c;
+struct S2 get2(void) { return s2; }
+struct S3 get3(unsigned char k) { return s3; }
+
 void main(void)
 {
     frame0();
@@ -106,4 +117,7 @@ void main(void)
     parameter(7, argument);
     pointer(&target);
     near_pointer(&near_target);
+    r_ret2_b = get2().b;
+    r_ret3_a = get3(1).a;
+    r_ret3_c = get3(2).c;
 }

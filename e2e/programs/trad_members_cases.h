@@ -39,4 +39,11 @@
 #define TM_NW0 0x80FF
 #define TM_NW1 0x0F01
 
+/* The members of the returned structures. */
+#define TM_R2A 0x21
+#define TM_R2B 0x9E
+#define TM_R3A 0x31
+#define TM_R3B 0x32
+#define TM_R3C 0xB3
+
 #endif

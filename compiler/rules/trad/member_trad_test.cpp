@@ -20,7 +20,8 @@ const char kDecls[] =
     "extern near unsigned char x; extern near unsigned int gi; extern near unsigned short long gt;\n"
     "extern near unsigned long gl; extern unsigned char *q; extern near unsigned char *nq;\n"
     "extern struct P *pp; extern near struct P *npp; extern near struct N *nnp;\n"
-    "struct S2 { char a, b; }; struct S2 s2(void); struct S3 { char a, b, c; }; struct S3 s3(void);\n";
+    "struct S2 { char a, b; }; struct S2 s2(void); struct S3 { char a, b, c; }; struct S3 s3(void);\n"
+    "struct Big { unsigned char pad[256]; unsigned char z; }; extern near struct Big *bp;\n";
 
 
 void check(std::initializer_list<rulestest::Case> cases)
@@ -116,6 +117,8 @@ TEST(TradMemberRules, MembersBehindFsr0)
          "movff pp; word2 FSR0L; movff pp + 1; word2 FSR0L + 1; movlw 7; addwf FSR0L, 1, 0; movlw 0; "
          "addwfc FSR0H, 1, 0; movff POSTINC0; word2 gl; movff POSTINC0; word2 gl + 1; movff POSTINC0; "
          "word2 gl + 2; movff INDF0; word2 gl + 3"},
+        {"offset 256: only FSR0H moves", "x = bp->z;",
+         "movff bp; word2 FSR0L; movff bp + 1; word2 FSR0L + 1; incf FSR0H, 1, 0; movf INDF0, 0, 0; movwf x, 0"},
         {"through a pointer in the frame", "auto struct N *r; r = nnp; x = r->in.b;",
          "movff nnp; word2 POSTINC2; movff nnp + 1; word2 POSTDEC2; movff POSTINC2; word2 FSR0L; "
          "movff POSTDEC2; word2 FSR0L + 1; movf POSTINC0, 1, 0; movf POSTINC0, 1, 0; movf INDF0, 0, 0; "

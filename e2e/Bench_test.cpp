@@ -571,7 +571,7 @@ TEST(BenchProgramTest, CallsOfEveryKind)
     e.add("r_twice", Kind::U8, static_cast<uint8_t>((1 + 2 + 3) + (4 + 5 + 6)));
     e.add("r_sdiff", Kind::S8, static_cast<int8_t>(-128 - 1));
     e.add("r_sdiff2", Kind::S8, static_cast<int8_t>(127 - (-1)));
-    runOptimisedAndNot("e2e/programs/calls.c", e.get());
+    runBothBuilds("e2e/programs/calls.c", e.get());
 }
 
 TEST(BenchProgramTest, EightBitCompoundAssignmentsWithComputedOperands)
@@ -801,7 +801,7 @@ TEST(BenchProgramTest, SixteenBitSubtractionProductsAndSteps)
     }
     ARITH16_POINTERS(EXPECT_POINTER, 0)
 #undef EXPECT_POINTER
-    runOptimisedAndNot("e2e/programs/arith16_sub.c", e.get());
+    runBothBuilds("e2e/programs/arith16_sub.c", e.get());
 }
 
 TEST(BenchProgramTest, EightBitComparisonsAsValuesAndConditions)

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "diag.h"
 #include "izx.h"
@@ -100,6 +102,59 @@ ocode_t *s_insert_after(ocode_t *node, inst_t *ins)
     return added;
 }
 
+// The sizes of a list's nodes by their numbers, as sums over ranges
+// (a Fenwick tree), kept current while resolution changes sizes within a
+// pass: a distance costs a logarithm of the list instead of a walk.
+class distance_index_t {
+public:
+    explicit distance_index_t(const ocode_t *list)
+    {
+        for (const ocode_t *p = list; p != nullptr; p = p->next) {
+            cSize.push_back(s_max_instruction_size(p));
+            if (p->type == OC_BFUNCT)
+                cFunctions.insert(p);
+        }
+        cTree.assign(cSize.size() + 1, 0);
+        for (size_t i = 0; i < cSize.size(); i++) {
+            cTree[i + 1] += cSize[i];
+            const size_t up = (i + 1) + ((i + 1) & -(i + 1));
+            if (up < cTree.size())
+                cTree[up] += cTree[i + 1];
+        }
+    }
+    // Whether `node` is a node of the list (only function brackets are
+    // asked: a callee may lie in another list).
+    bool holds(const ocode_t *node) const
+    {
+        return node->type != OC_BFUNCT || cFunctions.count(node) != 0;
+    }
+    // The node numbered `seq` now has `size` words.
+    void resize(int seq, int32_t size)
+    {
+        const int32_t delta = size - cSize[seq];
+        cSize[seq] = size;
+        for (size_t i = static_cast<size_t>(seq) + 1; i < cTree.size(); i += i & -i)
+            cTree[i] += delta;
+    }
+    // Words of the nodes numbered from `from` up to, not including, `to`.
+    int32_t words(int from, int to) const { return prefix(to) - prefix(from); }
+
+private:
+    int32_t prefix(int n) const
+    {
+        int32_t sum = 0;
+        for (size_t i = static_cast<size_t>(n); i > 0; i -= i & -i)
+            sum += cTree[i];
+        return sum;
+    }
+    std::vector<int32_t> cSize;
+    std::vector<int32_t> cTree;
+    std::unordered_set<const ocode_t *> cFunctions;
+};
+
+// The index of the list being resolved, while its numbers stand.
+distance_index_t *s_distances = nullptr;
+
 // Words of the nodes from `node` to `target` by the current sizes: for a
 // target before the node the nodes from the target up to the node, for one
 // after it one word plus the nodes after it up to the target. -1 when the
@@ -108,6 +163,13 @@ int32_t s_words_between(const ocode_t *node, const ocode_t *target)
 {
     if (target == node)
         return 0;
+    if (s_distances != nullptr) {
+        if (!s_distances->holds(target))
+            return -1;
+        const int32_t words = target->seq < node->seq ? s_distances->words(target->seq, node->seq)
+                                                      : 1 + s_distances->words(node->seq + 1, target->seq + 1);
+        return words < OPT_BRA_REACH ? words : OPT_FAR;
+    }
     // No relative form reaches OPT_BRA_REACH words: the walk stops there
     // (the distance is then OPT_FAR), so that a far target costs no walk
     // over the rest of the section.
@@ -228,6 +290,8 @@ bool s_choose_short_forms(ocode_t *list)
 {
     bool changed = false;
     ocode_enumerate(list);
+    distance_index_t distances(list);
+    s_distances = &distances;
     symbol_t *function = nullptr;
     for (ocode_t *p = list; p != nullptr; p = p->next) {
         if (p->type == OC_BFUNCT) {
@@ -251,15 +315,22 @@ bool s_choose_short_forms(ocode_t *list)
                 if (chosen)
                     p->data.branch.resolved = RESOLVED_SHORT;
             }
+            if (chosen)
+                distances.resize(p->seq, s_max_instruction_size(p));
             changed |= chosen;
         } else if (is_call(p) && !p->data.inst.ins->is_inline_asm) {
             KV_ASSERT(function != nullptr);
             if (s_call_is_near(p, function)) {
+                const ocode_t *word2 = p->next;
+                const int word2_seq = word2->seq;
                 s_resolve_to_RCALL(p);
+                if (p->next != word2)
+                    distances.resize(word2_seq, 0);
                 changed = true;
             }
         }
     }
+    s_distances = nullptr;
     return changed;
 }
 
@@ -268,13 +339,17 @@ bool s_choose_inverted_forms(ocode_t *list)
 {
     bool changed = false;
     ocode_enumerate(list);
+    distance_index_t distances(list);
+    s_distances = &distances;
     for (ocode_t *p = list; p != nullptr; p = p->next) {
         if (s_is_conditional_pseudo(p) && p->data.branch.resolved == NOT_RESOLVED &&
             s_max_distance_to_branch_target(p) < OPT_BRA_REACH) {
             p->data.branch.resolved = RESOLVED_INVERTED_BRA;
+            distances.resize(p->seq, s_max_instruction_size(p));
             changed = true;
         }
     }
+    s_distances = nullptr;
     return changed;
 }
 

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -375,9 +377,35 @@ void s_pa_free_dictionary()
 
 namespace {
 
-// The items of each length with each occurrence's first node, so that the
-// item a match belongs to is found without walking the dictionary.
-std::unordered_map<const ocode_t *, std::vector<pa_item_t *>> s_items_by_first;
+// The nodes of the usable blocks of the run, block after block, by
+// position: matching compares keys in one array instead of walking the
+// list. A block's nodes take consecutive positions.
+struct pa_positions_t {
+    std::vector<int32_t> key;
+    std::vector<ocode_t *> node;
+    std::vector<uint8_t> bad_end;  // a sequence cannot end here
+    std::vector<int32_t> end;      // one past the last position of the block
+    std::vector<basic_block_t *> block;
+    // The items with an occurrence starting at each position, in the order
+    // they got it: the item a match belongs to is found there.
+    std::vector<std::vector<int32_t>> items;
+};
+pa_positions_t s_positions;
+
+// The items of the run, by number, each with its occurrences by first
+// position and each one's last position. All occurrences of an item have
+// the same length, so a position lies inside one of them exactly when it
+// lies inside the one that starts last at or before it: adding an
+// occurrence takes a lookup, not a walk.
+struct pa_item_record_t {
+    pa_item_t *item;
+    std::map<int32_t, int32_t> spans;
+};
+std::vector<pa_item_record_t> s_items;
+
+// The last item of each length in the dictionary: a new item goes after
+// the last one of the shortest length not below its own.
+std::map<int32_t, pa_item_t *> s_last_of_length;
 
 pa_occurrence_t *s_new_occurrence(const pa_occurrence_t &o)
 {
@@ -389,108 +417,79 @@ pa_occurrence_t *s_new_occurrence(const pa_occurrence_t &o)
     return n;
 }
 
-bool s_inside(const pa_occurrence_t *o, const ocode_t *node)
+// Adds the occurrence from position `first` to `last` to item number `id`
+// unless the item has one starting there already.
+void s_add_occurrence(int32_t id, int32_t first, int32_t last)
 {
-    for (const ocode_t *n = o->first;; n = n->next) {
-        if (n == node)
-            return true;
-        if (n == o->last || n == nullptr)
-            return false;
-    }
-}
-
-// The first nodes of each item's occurrences, and every node its
-// occurrences cover, so that adding an occurrence takes time of its own
-// length only.
-struct pa_item_index_t {
-    std::unordered_set<const ocode_t *> firsts;
-    std::unordered_set<const ocode_t *> covered;
-};
-std::unordered_map<const pa_item_t *, pa_item_index_t> s_item_index;
-
-void s_add_occurrence(pa_item_t *item, const pa_occurrence_t &o)
-{
-    pa_item_index_t &index = s_item_index[item];
-    if (!index.firsts.insert(o.first).second)
+    std::vector<int32_t> &starting = s_positions.items[first];
+    if (std::find(starting.begin(), starting.end(), id) != starting.end())
         return;
-    pa_occurrence_t *n = s_new_occurrence(o);
-    if (index.covered.count(n->first) || index.covered.count(n->last))
+    pa_item_record_t &record = s_items[id];
+    auto inside = [&record](int32_t pos) {
+        auto at = record.spans.upper_bound(pos);
+        return at != record.spans.begin() && std::prev(at)->second >= pos;
+    };
+    pa_occurrence_t *n = s_new_occurrence(
+        {s_positions.block[first], s_positions.node[first], s_positions.node[last], 0, nullptr});
+    if (inside(first) || inside(last))
         n->overlap = 1;
-    for (const ocode_t *k = n->first;; k = k->next) {
-        index.covered.insert(k);
-        if (k == n->last)
-            break;
-    }
+    record.spans.emplace(first, last);
+    pa_item_t *item = record.item;
     n->next = item->occurrences;
     item->occurrences = n;
     if (!n->overlap)
         item->count++;
-    s_items_by_first[n->first].push_back(item);
+    starting.push_back(id);
 }
 
 } // namespace
 
-void s_pa_add_match_to_dictionary(const pa_occurrence_t &a, const pa_occurrence_t &b, int32_t length)
+// Adds the pair of occurrences starting at positions `a` and `b`, `length`
+// nodes each, to the item that has an occurrence starting at either, or to
+// a new one.
+void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
 {
-    for (const ocode_t *first : {a.first, b.first}) {
-        auto found = s_items_by_first.find(first);
-        if (found == s_items_by_first.end())
-            continue;
-        for (pa_item_t *item : found->second) {
-            if (item->length != length)
+    for (int32_t first : {a, b}) {
+        for (int32_t id : s_positions.items[first]) {
+            if (s_items[id].item->length != length)
                 continue;
-            s_add_occurrence(item, a);
-            s_add_occurrence(item, b);
+            s_add_occurrence(id, a, a + length - 1);
+            s_add_occurrence(id, b, b + length - 1);
             return;
         }
     }
     pa_item_t *item = s_pa_create_dictionary_item(length);
-    s_add_occurrence(item, b);
-    s_add_occurrence(item, a);
-    pa_item_t **at = &s_dictionary;
-    while (*at != nullptr && (*at)->length >= length)
-        at = &(*at)->next;
+    const int32_t id = static_cast<int32_t>(s_items.size());
+    s_items.push_back({item, {}});
+    s_add_occurrence(id, b, b + length - 1);
+    s_add_occurrence(id, a, a + length - 1);
+    auto after = s_last_of_length.lower_bound(length);
+    pa_item_t **at = after == s_last_of_length.end() ? &s_dictionary : &after->second->next;
     item->next = *at;
     *at = item;
+    s_last_of_length[length] = item;
     s_dictionary_entries++;
 }
 
-// The match of the sequences at i in A and j in B, added when it is long
-// enough.
-void s_pa_find_match(basic_block_t *a, ocode_t *na, int i, basic_block_t *b, ocode_t *nb, int j)
+// The match of the sequences at positions `a` and `b`, added when it is
+// long enough: equal keys in step, never past a block's end nor into the
+// other sequence's start (occurrences never overlap each other), and not
+// ending inside a two-word instruction or on a conditional branch or skip
+// (whose next instruction would become the routine's RETURN).
+void s_pa_find_match(int32_t a, int32_t b)
 {
-    ocode_t *ea = na, *eb = nb, *pa = nullptr, *pb = nullptr;
+    const int32_t *key = s_positions.key.data();
+    const int32_t end_a = s_positions.end[a], end_b = s_positions.end[b];
     int32_t k = 0;
-    std::vector<ocode_t *> walk_a, walk_b;
-    for (int x = i, y = j; x < a->count && y < b->count; x++, y++) {
-        if (ea->pa_key != eb->pa_key)
+    while (a + k < end_a && b + k < end_b && key[a + k] == key[b + k]) {
+        if (k > 0 && (a + k == b || b + k == a))
             break;
-        if (k > 0 && (ea == nb || eb == na))
-            break;
-        walk_a.push_back(ea);
-        walk_b.push_back(eb);
         k++;
-        if (ea == a->eblock || eb == b->eblock)
-            break;
-        ea = ea->next;
-        eb = eb->next;
     }
-    // A sequence ends neither inside a two-word instruction nor on a
-    // conditional branch or a skip (whose next instruction would become the
-    // routine's RETURN).
-    while (k > 0) {
-        ocode_t *last = walk_a[k - 1];
-        const bool word2_follows = s_is_word2(last->next);
-        const bool conditional = is_branch(last) && !is_unconditional_branch(last);
-        if (!word2_follows && !conditional)
-            break;
+    while (k > 0 && s_positions.bad_end[a + k - 1])
         k--;
-    }
-    if (k <= 2)
-        return;
-    pa = walk_a[k - 1];
-    pb = walk_b[k - 1];
-    s_pa_add_match_to_dictionary({a, na, pa, 0, nullptr}, {b, nb, pb, 0, nullptr}, k);
+    if (k > 2)
+        s_pa_add_match_to_dictionary(a, b, k);
 }
 
 namespace {
@@ -511,45 +510,68 @@ const size_t kMaxCandidates = 64;
 
 void s_pa_create_dictionary(basic_block_t *blocks)
 {
-    s_items_by_first.clear();
-    s_item_index.clear();
-    // Every start place of every usable block, by key, in block and list
-    // order: the pairs of equal starts are taken from here in the order the
-    // blocks and places come.
+    s_positions = pa_positions_t{};
+    s_items.clear();
+    s_last_of_length.clear();
+    // Every start place of every usable block, by key and then in block and
+    // list order: the pairs of equal starts are taken from here in the
+    // order the blocks and places come.
     struct place_t {
-        int order; // of its block in the list
-        basic_block_t *block;
-        ocode_t *node;
-        int index;
+        int32_t key;
+        int32_t order; // of its block in the list
+        int32_t pos;
     };
-    std::unordered_map<int32_t, std::vector<place_t>> places;
-    int n = 0;
+    std::vector<place_t> places;
+    int32_t n = 0;
     for (basic_block_t *b = blocks; b != nullptr; b = b->next, n++) {
         if (b->isImmutable || b->count <= 2)
             continue;
-        int i = 0;
-        for (ocode_t *node = b->bblock; i < b->count - 3; node = node->next, i++)
-            if (s_can_start(node))
-                places[node->pa_key].push_back({n, b, node, i});
+        const int32_t base = static_cast<int32_t>(s_positions.key.size());
+        int32_t i = 0;
+        for (ocode_t *node = b->bblock; i < b->count; node = node->next, i++) {
+            s_positions.key.push_back(node->pa_key);
+            s_positions.node.push_back(node);
+            s_positions.bad_end.push_back(s_is_word2(node->next) ||
+                                          (is_branch(node) && !is_unconditional_branch(node)));
+            s_positions.end.push_back(base + b->count);
+            s_positions.block.push_back(b);
+            if (i < b->count - 3 && s_can_start(node))
+                places.push_back({node->pa_key, n, base + i});
+        }
     }
-    n = 0;
-    for (basic_block_t *a = blocks; a != nullptr; a = a->next, n++) {
-        if (a->isImmutable || a->count <= 2)
-            continue;
-        int i = 0;
-        for (ocode_t *na = a->bblock; i < a->count - 3; na = na->next, i++) {
-            if (!s_can_start(na))
+    s_positions.items.resize(s_positions.key.size());
+    // The places grouped by key, each group in list order; for each place
+    // its rank there and the end of its group.
+    std::vector<int32_t> sorted(places.size());
+    for (size_t x = 0; x < places.size(); x++)
+        sorted[x] = static_cast<int32_t>(x);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&places](int32_t x, int32_t y) { return places[x].key < places[y].key; });
+    std::vector<place_t> grouped(places.size());
+    std::vector<int32_t> rank(places.size()), group_end(places.size());
+    for (size_t r = 0; r < sorted.size(); r++) {
+        grouped[r] = places[sorted[r]];
+        rank[sorted[r]] = static_cast<int32_t>(r);
+    }
+    for (size_t r = grouped.size(); r-- > 0;)
+        group_end[r] = r + 1 < grouped.size() && grouped[r + 1].key == grouped[r].key
+                           ? group_end[r + 1]
+                           : static_cast<int32_t>(r + 1);
+    // Each start in list order meets the places of its key from the first
+    // one in its own block onwards.
+    for (size_t x = 0; x < places.size(); x++) {
+        const place_t &start = places[x];
+        const int32_t r = rank[x];
+        auto first = std::lower_bound(grouped.begin(), grouped.begin() + r, start,
+                                      [](const place_t &p, const place_t &q) {
+                                          return p.key < q.key || (p.key == q.key && p.order < q.order);
+                                      });
+        size_t compared = 0;
+        for (auto p = first; p != grouped.begin() + group_end[r] && compared < kMaxCandidates; ++p) {
+            if (p->pos == start.pos)
                 continue;
-            const std::vector<place_t> &same = places[na->pa_key];
-            auto from = std::lower_bound(same.begin(), same.end(), n,
-                                         [](const place_t &p, int order) { return p.order < order; });
-            size_t compared = 0;
-            for (auto p = from; p != same.end() && compared < kMaxCandidates; ++p) {
-                if (p->node == na)
-                    continue;
-                compared++;
-                s_pa_find_match(a, na, i, p->block, p->node, p->index);
-            }
+            compared++;
+            s_pa_find_match(start.pos, p->pos);
         }
     }
 }
@@ -896,8 +918,9 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
     if (dump_procedural_abstraction)
         s_print_list("\n\nAFTER PROCEDURAL ABSTRACTION", list);
     s_pa_free_dictionary();
-    s_items_by_first.clear();
-    s_item_index.clear();
+    s_positions = pa_positions_t{};
+    s_items.clear();
+    s_last_of_length.clear();
     s_pa_convert_block_branches(list);
     s_pa_free_block_list(s_block_list);
     s_block_list = nullptr;

@@ -2,10 +2,15 @@
 #include "shift_shapes.h"
 
 #include <cstdint>
+#include <string>
 
 #include "attrib.h"
+#include "brg.h"
+#include "brg_costs.h"
 #include "diag.h"
+#include "izx.h"
 #include "ozx.h"
+#include "ozx_emit.h"
 #include "ozx_ops.h"
 #include "ozx_list.h"
 #include "pcodell.h"
@@ -29,6 +34,7 @@ s_where s_operand(const attrib_t &a, shift_place_t at)
     case SHIFT_FSR0: return {INDF0sym, 0, 0};
     case SHIFT_TBLPTR: return {TBLPTRDEREFsym, 0, 0};
     case SHIFT_W: return {WREGsym, 0, 0};
+    case SHIFT_STK: return {INDF2sym, a.offset, 0};
     }
     KV_ASSERT(false);
     return {nullptr, 0, 0};
@@ -130,4 +136,53 @@ void shift_into(brg_ctx_t &c, const attrib_t &src, shift_place_t at, const attri
     else
         ozxSHRLong(c.out, n, 0, d.sym, d.offset, banked, s.sym, s.offset, s.banked, k.sym, k.offset, k.banked);
     d.ilist = c.out.head;
+}
+
+void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked)
+{
+    if (brg_u8(RIGHT_CHILD(c.p)) != static_cast<uint32_t>(count))
+        _assert(("RIGHT_CHILD(p)->data.expr.cnst.value.value.int8==" + std::to_string(count)).c_str(), __FILE__,
+                __LINE__);
+    KV_ASSERT(count >= 8 && count <= 16);
+    const bool left = s_left(c.p);
+    const attrib_t &d = c.self;
+    // The byte that survives, the byte it lands in, the byte that empties.
+    const ozx_reg_t from{src.sym, src.offset + (left ? 0 : 1)};
+    const ozx_reg_t to{d.sym, d.offset + (left ? 1 : 0)};
+    const ozx_reg_t vacated{d.sym, d.offset + (left ? 0 : 1)};
+    c.out.node(src.ilist);
+    if (count <= 10 || count == 16) {
+        ozx_banksel(c.out, d.sym, d.offset, banked);
+        if (count == 16) {
+            ozx_f(c.out, INST_CLRF, {d.sym, d.offset});
+            ozx_f(c.out, INST_CLRF, {d.sym, d.offset + 1});
+        } else {
+            ozx_movff(c.out, from.sym, from.offset, to.sym, to.offset);
+            ozx_f(c.out, INST_CLRF, vacated);
+            for (int i = 8; i < count; i++) {
+                ozx_bit(c.out, INST_BCF, {STATUSsym, 0}, OZX_CARRY);
+                ozx_wf(c.out, left ? INST_RLCF : INST_RRCF, to, OZX_F);
+            }
+        }
+    } else {
+        // The byte is read into W and turned there before the vacated byte
+        // is cleared (in place they are the same pair): a nibble swap for
+        // 12 and 13, rotates without the carry for 14 and 15 (the second
+        // one before the clear), then rotates through the carry for 11 and
+        // 13, whose stray bits the mask removes.
+        const int rotate = left ? INST_RRNCF : INST_RLNCF;
+        const int carry_rotate = left ? INST_RLCF : INST_RRCF;
+        const ozx_reg_t w{WREGsym, 0};
+        ozx_banksel(c.out, src.sym, src.offset, banked);
+        ozx_wf(c.out, count == 11 ? INST_MOVF : count <= 13 ? INST_SWAPF : rotate, from, OZX_W);
+        if (count == 14)
+            ozx_wf(c.out, rotate, w, OZX_W);
+        ozx_f(c.out, INST_CLRF, vacated);
+        for (int i = 0; i < (count == 11 ? 3 : count == 13 ? 1 : 0); i++)
+            ozx_wf(c.out, carry_rotate, w, OZX_W);
+        const int kept = 16 - count;
+        c.out.inst(izx_ANDLW(left ? (0xFF << (8 - kept)) & 0xFF : 0xFF >> (8 - kept)));
+        ozx_f(c.out, INST_MOVWF, to);
+    }
+    c.self.ilist = c.out.head;
 }

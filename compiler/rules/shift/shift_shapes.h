@@ -16,6 +16,7 @@ enum shift_place_t {
     SHIFT_FSR0,   // the value FSR0 points at
     SHIFT_TBLPTR, // the value in program memory at TBLPTR
     SHIFT_W,      // a count in W
+    SHIFT_STK,    // a count in the frame byte at the frame's offset (FSR2)
 };
 
 // `obj` shifted in place by `count`. A variable hands its location and
@@ -31,5 +32,13 @@ void shift_in_place_const(brg_ctx_t &c, const attrib_t &obj, shift_place_t at, c
 // bank selected), and shifted there by `count` modulo 32.
 void shift_into(brg_ctx_t &c, const attrib_t &src, shift_place_t at, const attrib_t &count, shift_place_t count_at,
                 int banked);
+
+// A 16-bit value shifted by a whole byte or more into the own destination,
+// for the count `count` (8 to 16 left, 8 to 15 right) that the rule
+// serves; the node's count must be it. `src` is the operand's location,
+// which phase 0 made the destination itself. With `banked` one BANKSEL
+// comes first: of the destination where a byte is moved or cleared, of
+// the operand where its byte is turned in W.
+void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked);
 
 #endif

@@ -112,6 +112,18 @@ TEST(BenchBitfieldTest, OneBitAndWiderFieldsInEveryPlace)
         {"r_cond", 4 | 8 | 16},
         // A signed one-bit field steps -1 -> 0 -> -1; a post-decrement gives the old 0.
         {"r_step_s", 0}, {"r_step_s2", 0xFF}, {"r_step_a", 0},
+        // A field assigned its own negation reads the new bit: na.a 0 -> 1 -> 0,
+        // na.s 0 -> -1 -> 0; ba.a and ba.s from 1 and -1 to 0; through p
+        // (p == &ba) 0 -> 1, then 0 and 1 again from ba by the other way.
+        {"r_nn_a", 1}, {"r_nn_a2", 0}, {"r_nn_s", 0xFF}, {"r_nn_s2", 0}, {"r_nb_a", 0}, {"r_nb_s", 0},
+        {"r_np_a", 1}, {"r_np_to", 0}, {"r_np_from", 1},
+        // The statement toggles na.a to 1; the first condition sees 0, the
+        // second 1, which stays.
+        {"r_nn_cond", 2}, {"r_nn_byte", 0x01},
+        // In the frame: a 0 -> 1, s 0 -> -1, then a back to 0.
+        {"r_nl_a", 1}, {"r_nl_s", 0xFF}, {"r_nl_byte", 0x02},
+        // The logical not of a signed field is 0 or 1; two complements keep -1.
+        {"r_not_s", 1}, {"r_comcom_s", 0xFF},
     };
     for (const auto &b : bytes)
         e.add(b.name, Kind::U8, b.value);

@@ -62,6 +62,13 @@ TEST(BenchTradBitfieldTest, FieldsOfLocalStructures)
     e.add("e_c1_0", Kind::U8, c1[0]);
     e.add("e_c1_1", Kind::U8, c1[1]);
     e.add("r_gap", Kind::U8, 0x77);
+    fields.at("m").set(c1, 13);
+    fields.at("n").set(c1, 3);
+    e.add("p_n", Kind::U8, u8(fields.at("n").get(c1)));
+    fields.at("a2").set(c1, 1);
+    fields.at("lo").set(c1, 2);
+    e.add("p_0", Kind::U8, c1[0]);
+    e.add("p_1", Kind::U8, c1[1]);
     runBothBuilds("e2e/programs/bitfield_frame.c", e.get());
 }
 

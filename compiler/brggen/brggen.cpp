@@ -34,7 +34,8 @@
 //                                  (10000 unless given); a derivation
 //                                  through a failed guard is labeled but
 //                                  never reduced (brg_guard_holds)
-//     penalty {COND} [add K]       add K (1000 unless given) when COND holds
+//     penalty {COND} [add K]       add K (1000 unless given) when COND holds;
+//                                  a chain rule's closure adds it too
 //     a0|a1|a2 NAME(ARGS)|{CODE}|- action of phase 0, 1, 2: a call of
 //                                  the shape NAME, declared in a shapes
 //                                  file, as NAME(c, ARGS) (NAME alone: no
@@ -868,7 +869,7 @@ bool makeBuild(const Grammar &g, const std::string &name, Build &b)
                 a = bo->second[ph];
             br.act[ph] = a;
         }
-        if (br.chain && (br.cost.dynamic || !br.cost.guard.empty() || !br.cost.penalties.empty()))
+        if (br.chain && (br.cost.dynamic || !br.cost.guard.empty()))
             error(r.where, "a chain rule's cost must be a constant");
         if (br.leaves.size() > 3)
             error(r.where, "a rule has at most three kids");
@@ -1306,7 +1307,7 @@ void emitClosures(const Grammar &g, const Build &b, const std::string &prefix, s
         for (int r : b.chainsFrom[n]) {
             const BRule &br = b.rules.at(r);
             o << "    // " << r << ": " << br.r->text << "\n";
-            o << "    t = c + " << br.cost.k << ";\n";
+            o << "    t = c + " << ownCost(br.cost) << ";\n";
             emitStore(o, b, br, "t", "    ");
         }
         o << "}\n\n";

@@ -93,6 +93,73 @@ inline bool brg_bitf_signed(const pcodell_t *n)
     return false;
 }
 
+// The member node of the one-bit field in RAM that the value at n reads,
+// through negations, tests and the byte conversions; null when n is no
+// such read. `nested` is set when the way down meets an assignment, whose
+// value may be its destination or its source.
+inline const pcodell_t *brg_bitf_ram_member(const pcodell_t *n, bool &nested)
+{
+    for (; n != nullptr; n = n->left) {
+        switch (n->opcode) {
+        case I_LNOT:
+        case I_TST8:
+        case I_COM8:
+        case I_C16TO8:
+        case I_C8TO16S:
+        case I_C8TO16U: break;
+        case I_MOV8: nested = true; return nullptr;
+        case I_IND8RAM8:
+        case I_IND8RAM16: {
+            const pcodell_t *m = n->left;
+            return m != nullptr && (m->opcode == I_BITFRAM8 || m->opcode == I_BITFRAM16) ? m : nullptr;
+        }
+        default: return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// The variable whose byte the member node's structure is, when the
+// structure is a variable named directly; null for one reached through a
+// pointer, an index or a nested member.
+inline const symbol_t *brg_bitf_variable(const pcodell_t *member)
+{
+    const pcodell_t *s = member->left;
+    if (s == nullptr || (s->opcode != I_IND8RAM8 && s->opcode != I_IND8RAM16) || s->left == nullptr)
+        return nullptr;
+    const pcodell_t *id = s->left;
+    if (id->opcode != I_IDRAM8 && id->opcode != I_IDRAM16 && id->opcode != I_IDSTK)
+        return nullptr;
+    return id->data.expr.var.sym;
+}
+
+// True when n assigns a one-bit field in RAM the negation of a one-bit
+// field that may be the destination itself: the same bit of the same
+// variable, or either reached through a pointer. The store (one BTG when
+// they are the same) changes the source, so the negated source read after
+// it is the old value, not the assignment's: a rule that reads the value
+// of such a node gets this penalty, and the value is computed in W before
+// the store. A statement that drops the value keeps the store alone.
+inline bool brg_bitf_stale_not(const pcodell_t *n)
+{
+    if (n == nullptr || n->opcode != I_MOV8)
+        return false;
+    bool nested = false;
+    const pcodell_t *to = brg_bitf_ram_member(n->left, nested);
+    const pcodell_t *from = brg_bitf_ram_member(n->right, nested);
+    if (to == nullptr)
+        return false;
+    if (nested)
+        return true;
+    if (from == nullptr)
+        return false;
+    const symbol_t *a = brg_bitf_variable(to), *b = brg_bitf_variable(from);
+    if (a == nullptr || b == nullptr)
+        return true;
+    return a == b && to->data.expr.member.offset == from->data.expr.member.offset &&
+           to->data.expr.member.bit_offset == from->data.expr.member.bit_offset;
+}
+
 // True when the switch node's case list has exactly one entry.
 bool brg_switch_one_case(const pcodell_t *p);
 

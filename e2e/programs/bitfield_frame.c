@@ -1,9 +1,9 @@
 /* Bit-fields of structures in the function's frame: constants stored into
  * fields of one and several bits, in the structure's first byte and at
- * member offset 1, for a structure at frame offset 0 and one further up;
- * W stored, and fields stepped with their old values used, wrapping at
- * the ends of their widths. The bytes around every field must keep their
- * other bits. */
+ * member offset 1, for a structure at frame offset 0, one further up and
+ * one passed by value; W stored, and fields stepped with their old values
+ * used, wrapping at the ends of their widths. The bytes around every field
+ * must keep their other bits. */
 #include "bitfield_frame_cases.h"
 
 #ifdef __EXTENDEDZX__
@@ -30,6 +30,18 @@ unsigned char w;
 unsigned char s_c0_0, s_c0_1, s_c1_0, s_c1_1;
 unsigned char r_old_m, r_old_n, r_f, r_n;
 unsigned char e_c0_0, e_c0_1, e_c1_0, e_c1_1, r_gap;
+unsigned char p_0, p_1, p_n;
+
+/* A structure passed by value lies below the frame pointer. */
+void by_value(struct frame_bits v)
+{
+    v.m = 13;
+    p_n = (v.n = 3);
+    v.a2 = 1;
+    v.lo = 2;
+    p_0 = BYTE(v, 0);
+    p_1 = BYTE(v, 1);
+}
 
 void main(void)
 {
@@ -63,4 +75,5 @@ void main(void)
     e_c1_0 = BYTE(c1, 0);
     e_c1_1 = BYTE(c1, 1);
     r_gap = gap;
+    by_value(c1);
 }

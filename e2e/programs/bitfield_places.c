@@ -4,7 +4,9 @@
  * by value, at member offset 5 through FSR0, through the pointer a call
  * returns and in an indexed array. One-bit fields are copied, negated and
  * toggled; wider ones stored, stepped and read back; a field copied from
- * itself through a pointer keeps its bit. */
+ * itself through a pointer keeps its bit; a field assigned its own
+ * negation, directly or through a pointer, gives the new bit as the
+ * assignment's value. */
 #ifdef __EXTENDEDZX__
 #pragma config XINST = ON
 #endif
@@ -51,6 +53,8 @@ unsigned char r_na_set, r_na_n, r_na_byte, r_na_s, r_na_not_s, r_na_com_a, r_na_
 unsigned char r_copy, r_bb_byte, r_ba_byte, r_va_byte, r_alias, r_na_after;
 unsigned char r_local, r_local_n, r_byval, r_op_m, r_ob_byte, r_get, r_bb_after, r_cell, r_cell_byte;
 unsigned char r_cond, r_step_s, r_step_s2, r_step_a;
+unsigned char r_nn_a, r_nn_a2, r_nn_s, r_nn_s2, r_nb_a, r_nb_s, r_np_a, r_np_to, r_np_from;
+unsigned char r_nn_cond, r_nn_byte, r_nl_a, r_nl_s, r_nl_byte, r_not_s, r_comcom_s;
 #pragma udata
 
 #define BYTE(x) (*(unsigned char *)&(x))
@@ -65,6 +69,16 @@ unsigned char locals(unsigned char v)
     l.a = 1;
     r_local_n = l.n;
     return BYTE(l);
+}
+
+void self_negated_local(void)
+{
+    struct bits l;
+    BYTE(l) = 0;
+    r_nl_a = (l.a = !l.a);
+    r_nl_s = (l.s = !l.s);
+    l.a = !l.a;
+    r_nl_byte = BYTE(l);
 }
 
 signed char field_n(struct bits v)
@@ -182,4 +196,30 @@ void main(void)
     r_step_s = ++p->s;
     r_step_s2 = ++p->s;
     r_step_a = p->a--;
+
+    /* A one-bit field assigned its own negation: the value is the new bit. */
+    BYTE(na) = 0;
+    r_nn_a = (na.a = !na.a);
+    r_nn_a2 = (na.a = !na.a);
+    r_nn_s = (na.s = !na.s);
+    r_nn_s2 = (na.s = !na.s);
+    BYTE(ba) = 0x03;
+    r_nb_a = (ba.a = !ba.a);
+    r_nb_s = (ba.s = !ba.s);
+    p = &ba;
+    r_np_a = (p->a = !p->a);
+    r_np_to = (p->a = !ba.a);
+    r_np_from = (ba.a = !p->a);
+    na.a = !na.a;
+    c = 0;
+    if (na.a = !na.a)
+        c |= 1;
+    if (na.a = !na.a)
+        c |= 2;
+    r_nn_cond = c;
+    r_nn_byte = BYTE(na);
+    self_negated_local();
+    r_not_s = !na.s;
+    ba.s = one;
+    r_comcom_s = ~~ba.s;
 }

@@ -219,6 +219,21 @@ TEST_F(BrgTest, ChainCycleEnds)
     EXPECT_EQ(rule(t, brg_nt_stmt), 0);
 }
 
+TEST_F(BrgTest, ChainRulePenaltyIsAddedAtItsNode)
+{
+    // bcarry (2) gives logic 3 through rule 35, 1003 when the tested
+    // constant is 5; bncarry's chain through rule 33 is not penalised.
+    struct {
+        int value, logic;
+    } cases[] = {{0, 3}, {5, 1003}};
+    for (auto &k : cases) {
+        pcodell_t *t = root(node(I_TST8, cnst8(k.value)));
+        EXPECT_EQ(cost(t, brg_nt_logic), k.logic) << k.value;
+        EXPECT_EQ(rule(t, brg_nt_logic), 35) << k.value;
+        EXPECT_EQ(cost(t, brg_nt_bncarry), 3) << k.value;
+    }
+}
+
 TEST_F(BrgTest, KidsOfNestedPatternsInListOrder)
 {
     pcodell_t *g = cnst8(1), *w = cnst8(2);

@@ -21,7 +21,7 @@ const char kDecls[] =
     "near struct s ns; struct s bs; volatile near struct s vs; extern struct s *p; rom struct s rs;\n"
     "far rom struct s fs; extern rom struct s *rp; extern far rom struct s *fp; extern struct t *tp;\n"
     "extern rom struct t *rtp; extern far rom struct t *ftp;\n"
-    "extern struct u *up; near struct w nw; struct w bw; extern struct w *wp; near struct v nv;\n"
+    "extern struct u *up; near struct w nw; struct w bw; extern struct w *wp; near struct v nv; struct v bv;\n"
     "extern struct s *g(void); extern struct s arr[4]; extern unsigned char i; near unsigned char x;\n";
 
 const std::string kP = "movff p; word2 FSR0L; movff p + 1; word2 FSR0L + 1; ";
@@ -41,6 +41,10 @@ TEST(BitfieldRules, ReadsOfOneBitFields)
         {"the logical not of a signed field reads 1 when clear", "x = !tp->g;",
          kTp + "movlw 4; addwf FSR0L, 1, 0; movlw 0; addwfc FSR0L + 1, 1, 0; movf INDF0, 0, 0; andlw 2; "
                "xorlw 2; bz 2; movlw 1; movwf x, 0"},
+        {"the logical not of a signed field in access RAM reads 1 too", "x = !nv.sa;",
+         "movf nv, 0, 0; andlw 1; xorlw 1; movwf x, 0"},
+        {"two complements of a signed field in banked RAM keep -1", "x = ~~bv.sa;",
+         "movlb high( bv ); movlb high( bv ); movf bv, 0, 1; andlw 1; bz 2; movlw 255; movwf x, 0"},
         {"the logical not in banked RAM", "x = !bs.d;",
          "movlb high( bs ); movlb high( bs ); movf bs, 0, 1; andlw 128; xorlw 128; bz 2; movlw 1; movwf x, 0"},
         {"program memory, 16-bit address", "x = rs.a;",
@@ -143,6 +147,41 @@ TEST(BitfieldRules, OneBitNegatedCopies)
         {"from program memory into banked RAM", "bs.a = !rp->d;",
          kRp + "movlb high( bs ); tblrd; movf TABLAT, 0, 0; andlw 128; bz 3; bcf bs, 0, 1; bra 2; bsf bs, 0, 1"},
         {"the complement of a signed field is its negation", "nv.sa = ~nv.sa;", "btg nv, 0, 0"},
+    });
+}
+
+TEST(BitfieldRules, AFieldAssignedItsOwnNegationGivesTheNewBit)
+{
+    // The store changes the source: where the value is used, the negation
+    // is computed in W before the store and the new bit read back; a
+    // statement keeps the one BTG.
+    rulestest::check_bodies(kDecls, {
+        {"access RAM", "x = (ns.a = !ns.a);",
+         "movf ns, 0, 0; andlw 1; xorlw 1; bcf ns, 0, 0; btfbc WREG+0,0,2; bsf ns, 0, 0; movf ns, 0, 0; andlw 1; "
+         "movwf x, 0"},
+        {"banked RAM", "x = (bs.a = !bs.a);",
+         "movlb high( bs ); movlb high( bs ); movf bs, 0, 1; andlw 1; xorlw 1; movlb high( bs ); bcf bs, 0, 1; "
+         "btfbc WREG+0,0,2; bsf bs, 0, 1; movlb high( bs ); movlb high( bs ); movf bs, 0, 1; andlw 1; movwf x, 0"},
+        {"a signed field reads 0 or -1", "x = (nv.sa = !nv.sa);",
+         "movf nv, 0, 0; andlw 1; xorlw 1; bcf nv, 0, 0; btfbc WREG+0,0,2; bsf nv, 0, 0; movf nv, 0, 0; andlw 1; "
+         "bz 2; movlw 255; movwf x, 0"},
+        {"a condition tests the new bit", "if (ns.a = !ns.a) x = 1;",
+         "movf ns, 0, 0; andlw 1; xorlw 1; bcf ns, 0, 0; btfbc WREG+0,0,2; bsf ns, 0, 0; "
+         "btfbc ns+0,0 ___if_lbl00001; movlw 1; movwf x, 0; ___if_lbl00001:"},
+        {"copied on into another field", "bs.d = (ns.a = !ns.a);",
+         "movf ns, 0, 0; andlw 1; xorlw 1; bcf ns, 0, 0; btfbc WREG+0,0,2; bsf ns, 0, 0; movlb high( bs ); "
+         "movf ns, 0, 0; andlw 1; bcf bs, 7, 1; bz 2; bsf bs, 7, 1"},
+        {"into a field through FSR0, which may be the source", "x = (p->a = !ns.a);",
+         "movf ns, 0, 0; andlw 1; xorlw 1; movlb high( __tmp_0 ); movwf __tmp_0, 1; " + kP +
+             "movlb high( __tmp_0 ); movf __tmp_0, 0, 1; andlw 1; movwf PRODL, 0; movwf PRODL + 1, 0; movlw 254; "
+             "andwf INDF0, 0, 0; iorwf PRODL, 0, 0; movwf INDF0, 0; movf PRODL + 1, 0, 0; movwf x, 0"},
+        {"from a field through FSR0, which may be the destination", "x = (ns.a = !p->a);",
+         kP + "movf INDF0, 0, 0; andlw 1; xorlw 1; bcf ns, 0, 0; btfbc WREG+0,0,2; bsf ns, 0, 0; movf ns, 0, 0; "
+              "andlw 1; movwf x, 0"},
+        {"another bit of the same byte keeps the tested copy", "x = (ns.a = !ns.d);",
+         "movf ns, 0, 0; andlw 128; bz 3; bcf ns, 0, 0; bra 2; bsf ns, 0, 0; movf ns, 0, 0; andlw 128; xorlw 128; "
+         "bz 2; movlw 1; movwf x, 0"},
+        {"the left operand of a comma is a statement", "(ns.a = !ns.a), x = 3;", "btg ns, 0, 0; movlw 3; movwf x, 0"},
     });
 }
 

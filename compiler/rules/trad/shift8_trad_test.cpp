@@ -126,6 +126,11 @@ TEST(Shift8TradRules, FrameByteShiftAssignByConstant)
         {"n >>= 4;", "movlw 2; swapf PLUSW2, 0, 0; andlw 15; movwf PRODL, 0; movlw 2; movff PRODL; word2 PLUSW2"},
         {"n >>= 5;", via + std::string("swapf PRODL, 0, 0; rrncf WREG, 1, 0; andlw 7; movwf PRODL, 0") + back},
         {"n >>= 8;", via + std::string("clrf PRODL, 0") + back},
+        // The assignment's value is the target slot itself.
+        {"y = (n >>= 3);", "movlw 2; swapf PLUSW2, 1, 0; rlncf PLUSW2, 1, 0; bcf PLUSW2, 7, 0; bcf PLUSW2, 6, 0; "
+                           "bcf PLUSW2, 5, 0; movlw 2; movf PLUSW2, 0, 0; movwf y, 0"},
+        {"y = (n <<= 2);", "movlw 2; movf PLUSW2, 0, 0; mullw 4; movlw 2; movff PRODL; word2 PLUSW2; movlw 2; "
+                           "movf PLUSW2, 0, 0; movwf y, 0"},
         {"c >>= 2;", "movlw 254; movff PLUSW2; word2 PRODL; bcf STATUS, 0, 0; rrcf PRODL, 1, 0; bcf STATUS, 0, 0; "
                      "rrcf PRODL, 1, 0; movlw 254; movff PRODL; word2 PLUSW2"},
     });

@@ -5,6 +5,7 @@
 #include "programs/compare16_cases.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 using namespace e2e;
@@ -55,11 +56,12 @@ TEST(BenchCompare16Test, SixteenBitComparisonsThroughPointersAndProgramMemory)
     runBothBuilds("e2e/programs/compare16_ptr.c", e.get());
 }
 
-TEST(BenchCompare16Test, SixteenBitComparisonsWithWidenedBytes)
+// The results of compare16_wide.h's pairs for the places kns of value and
+// byte that a program compares.
+std::vector<Bench::Expect> widenedByteResults(Expectations &e, std::initializer_list<const char *> kns)
 {
-    Expectations e;
 #define EXPECT_CMP(on, op, pn, K, K8, x, y)                                                 \
-    for (const char *kn : {"LL", "LN", "LB", "LP", "LR", "LW", "NN", "BB", "BN"}) {      \
+    for (const char *kn : kns) {                                                           \
         e.add(std::string("k_") + kn + "_" #on "_" #pn, Kind::U8, a op b);               \
         e.add(std::string("j_") + kn + "_" #on "_" #pn, Kind::U8, b op a);               \
     }
@@ -72,7 +74,19 @@ TEST(BenchCompare16Test, SixteenBitComparisonsWithWidenedBytes)
     COMPARE16_WIDE_PAIRS(EXPECT_PAIR, 0)
 #undef EXPECT_PAIR
 #undef EXPECT_CMP
-    runOptimisedAndNot("e2e/programs/compare16_wide.c", e.get());
+    return e.get();
+}
+
+TEST(BenchCompare16Test, SixteenBitComparisonsWithWidenedBytes)
+{
+    Expectations e;
+    runBothBuilds("e2e/programs/compare16_wide.c", widenedByteResults(e, {"LL", "LN", "LB", "LP", "LR", "LW"}));
+}
+
+TEST(BenchCompare16Test, SixteenBitStaticComparisonsWithWidenedBytes)
+{
+    Expectations e;
+    runBothBuilds("e2e/programs/compare16_wide_static.c", widenedByteResults(e, {"NN", "BB", "BN"}));
 }
 
 TEST(BenchCompare16Test, SixteenBitTestsMasksAndConditionalValues)

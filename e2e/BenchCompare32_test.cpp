@@ -187,10 +187,13 @@ TEST(BenchCompare32Test, ComparisonsWithAPushedValue)
 {
     const char *const labels[2] = {"optimiser on", "optimiser off (-O-)"};
     const std::vector<std::string> options[2] = {{}, {"-O-"}};
-    for (int o = 0; o < 2; ++o) {
-        SCOPED_TRACE(labels[o]);
+    for (int o = 0; o < 4; ++o) {
+        const bool traditional = o >= 2;
+        SCOPED_TRACE(traditional ? "non-extended build" : "extended build");
+        SCOPED_TRACE(labels[o % 2]);
         Bench bench;
-        bench.setCompilerOptions(options[o]);
+        bench.setTraditional(traditional);
+        bench.setCompilerOptions(options[o % 2]);
         BUILD_OR_SKIP(bench, "e2e/programs/compare32_stack.c");
         RUN_TO_STOP(bench);
         uint32_t target = 0;

@@ -192,7 +192,7 @@ TEST(BenchCompoundTest, WidenedOperands)
     Expectations e;
     COMPOUND_WIDE16(EXPECT_WIDE16, 0)
     COMPOUND_WIDE32(EXPECT_WIDE32, 0)
-    runOptimisedAndNot("e2e/programs/compound_widened.c", e.get());
+    runBothBuilds("e2e/programs/compound_widened.c", e.get());
 }
 
 } // namespace

@@ -27,7 +27,7 @@ TEST(BenchFloatOpsTest, ArithmeticRoundsToNearestEven)
     addFloat(e, "r_place_ptr", b0 + a0);
     addFloat(e, "r_place_const", a0 * 0.5f);
     addFloat(e, "r_place_int", a0 + 10);
-    runOptimisedAndNot("e2e/programs/float.c", e.get());
+    runBothBuilds("e2e/programs/float.c", e.get());
 }
 
 TEST(BenchFloatOpsTest, RelationsAndTruthTests)
@@ -48,7 +48,7 @@ TEST(BenchFloatOpsTest, RelationsAndTruthTests)
 #undef RELATION
 #undef PAIR
 #undef TRUTH
-    runOptimisedAndNot("e2e/programs/float_compare.c", e.get());
+    runBothBuilds("e2e/programs/float_compare.c", e.get());
 }
 
 TEST(BenchFloatOpsTest, ConversionsToAndFromEveryIntegerKind)
@@ -102,7 +102,7 @@ TEST(BenchFloatOpsTest, IncrementDecrementAndCompoundAssignmentOnEveryPlace)
 #undef STEPS
 #undef COMPOUND
     }
-    runOptimisedAndNot("e2e/programs/float_steps.c", e.get());
+    runBothBuilds("e2e/programs/float_steps.c", e.get());
 }
 
 } // namespace

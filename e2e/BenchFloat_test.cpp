@@ -16,7 +16,7 @@ TEST(BenchFloatTest, FloatMovesKeepTheirPattern)
         e.add(std::string(#n) + place, Kind::U32, floatPattern(static_cast<float>(k)));
     FLOAT_CASES(EXPECT_CASE)
 #undef EXPECT_CASE
-    runOptimisedAndNot("e2e/programs/float_moves.c", e.get());
+    runBothBuilds("e2e/programs/float_moves.c", e.get());
 }
 
 } // namespace

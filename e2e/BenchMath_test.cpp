@@ -46,7 +46,7 @@ TEST(BenchMathTest, EightBitOperatorsAndCompoundForms)
     Expectations e;
     MATH_PAIRS_8(EXPECT_PAIR, 0)
     e.add("math_done", Kind::U8, 1);
-    runOptimisedAndNot("e2e/programs/math8.c", e.get());
+    runBothBuilds("e2e/programs/math8.c", e.get());
 }
 
 TEST(BenchMathTest, SixteenBitOperatorsAndCompoundForms)
@@ -57,7 +57,7 @@ TEST(BenchMathTest, SixteenBitOperatorsAndCompoundForms)
 #define EXPECT_BY256(vn, v) e.add("r_T_" #vn, Kind::S8, convertTo(Kind::S16, v) / 256);
     MATH_BY256(EXPECT_BY256)
 #undef EXPECT_BY256
-    runOptimisedAndNot("e2e/programs/math16.c", e.get());
+    runBothBuilds("e2e/programs/math16.c", e.get());
 }
 
 TEST(BenchMathTest, TwentyFourBitOperatorsAndCompoundForms)
@@ -65,7 +65,7 @@ TEST(BenchMathTest, TwentyFourBitOperatorsAndCompoundForms)
     Expectations e;
     MATH_PAIRS_24(EXPECT_PAIR, 0)
     e.add("math_done", Kind::U8, 1);
-    runOptimisedAndNot("e2e/programs/math24.c", e.get());
+    runBothBuilds("e2e/programs/math24.c", e.get());
 }
 
 TEST(BenchMathTest, ThirtyTwoBitOperatorsAndCompoundForms)
@@ -73,5 +73,5 @@ TEST(BenchMathTest, ThirtyTwoBitOperatorsAndCompoundForms)
     Expectations e;
     MATH_PAIRS_32(EXPECT_PAIR, 0)
     e.add("math_done", Kind::U8, 1);
-    runOptimisedAndNot("e2e/programs/math32.c", e.get());
+    runBothBuilds("e2e/programs/math32.c", e.get());
 }

@@ -35,11 +35,14 @@ TEST(BenchMixedTest, AssemblyAndCCallEachOther)
 
     const char *const labels[2] = {"optimiser on", "optimiser off (-O-)"};
     const std::vector<std::string> options[2] = {{}, {"-O-"}};
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < 4; ++k)  // each build, optimiser on and off
         for (bool fromLibrary : {false, true}) {
-            SCOPED_TRACE(std::string(labels[k]) + (fromLibrary ? ", from a library" : ", as an object"));
+            const bool traditional = k >= 2;
+            SCOPED_TRACE(std::string(traditional ? "non-extended build, " : "extended build, ") + labels[k % 2] +
+                         (fromLibrary ? ", from a library" : ", as an object"));
             Bench bench;
-            bench.setCompilerOptions(options[k]);
+            bench.setTraditional(traditional);
+            bench.setCompilerOptions(options[k % 2]);
             ASSERT_EQ(Bench::Build::Ready, bench.assemble(ASM_SOURCE)) << bench.log();
             std::vector<std::string> inputs{"mixed_asm.o"};
             if (fromLibrary) {
@@ -60,7 +63,9 @@ TEST(BenchMixedTest, AssemblyAndCCallEachOther)
             ASSERT_TRUE(bench.address("asm_banked", banked));
             ASSERT_TRUE(bench.address("asm_acs", acs));
             EXPECT_EQ(0x250u, banked);
-            EXPECT_TRUE(acs >= 0x60 && acs <= 0x7F) << acs;
+            // The access bank's RAM: 0x60-0x7F in extended mode, where the
+            // low part serves frame-relative operands; all of 0x00-0x7F without.
+            EXPECT_TRUE(acs >= (traditional ? 0x00u : 0x60u) && acs <= 0x7Fu) << acs;
             EXPECT_EQ(0x2700 | (banked & 0xFF), programWord(bench.core(), routine + 10));
             EXPECT_EQ(0x2600 | (acs & 0xFF), programWord(bench.core(), routine + 12));
         }

@@ -61,7 +61,7 @@ void runShifts(const char *source, const Places &at, unsigned bits, Kind kind, u
         expectAt(e, kind, "rshl", at.run, k, shl(value, bits, k));
         expectAt(e, kind, "rshr", at.run, k, shr(value, bits, k));
     }
-    runOptimisedAndNot(source, e.get());
+    runBothBuilds(source, e.get());
 }
 
 #define COUNT_ITEM(x, y, k) k,

@@ -10,9 +10,12 @@ namespace e2e {
 namespace {
 
 // A byte shifted as C computes it on the byte's value, kept to 8 bits; the
-// right shifts of these programs fill with zeros for signed bytes too.
+// right shifts of these programs fill with zeros for signed bytes too. K:
+// the count, unchanged.
 int64_t shift8(char dir, unsigned value, unsigned count)
 {
+    if (dir == 'K')
+        return count;
     return dir == 'L' ? (value << count) & 0xFF : (value & 0xFF) >> count;
 }
 

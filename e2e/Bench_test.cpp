@@ -436,7 +436,7 @@ TEST(BenchProgramTest, EightBitShiftsAndComplement)
 #undef EXPECT_VALUE
 #undef EXPECT_COUNT
 #undef EXPECT_CONST
-    runOptimisedAndNot("e2e/programs/shift8.c", e.get());
+    runBothBuilds("e2e/programs/shift8.c", e.get());
 }
 
 TEST(BenchProgramTest, SixteenBitShiftsBetweenStaticAndFrameLocations)
@@ -465,7 +465,7 @@ TEST(BenchProgramTest, SixteenBitShiftsBetweenStaticAndFrameLocations)
 #undef EXPECT_VALUE
 #undef EXPECT_COUNT
 #undef EXPECT_CONST
-    runOptimisedAndNot("e2e/programs/shift16.c", e.get());
+    runBothBuilds("e2e/programs/shift16.c", e.get());
 }
 
 // The 8- and 16-bit kinds as the host's fixed-width types.
@@ -515,7 +515,7 @@ TEST(BenchProgramTest, EightBitOperatorsOnEveryOperandKind)
     ARITH8_VALUES(EXPECT_STEPS, 0)
 #undef EXPECT_STEPS
 #undef EXPECT_STEP
-    runOptimisedAndNot("e2e/programs/arith8.c", e.get());
+    runBothBuilds("e2e/programs/arith8.c", e.get());
 }
 
 TEST(BenchProgramTest, EightBitOperationsWithConstants)
@@ -532,7 +532,7 @@ TEST(BenchProgramTest, EightBitOperationsWithConstants)
     ARITH8_VALUES(EXPECT_VALUE, 0)
 #undef EXPECT_VALUE
 #undef EXPECT_CONST
-    runOptimisedAndNot("e2e/programs/arith8_const.c", e.get());
+    runBothBuilds("e2e/programs/arith8_const.c", e.get());
 }
 
 TEST(BenchProgramTest, CallsOfEveryKind)
@@ -571,7 +571,7 @@ TEST(BenchProgramTest, CallsOfEveryKind)
     e.add("r_twice", Kind::U8, static_cast<uint8_t>((1 + 2 + 3) + (4 + 5 + 6)));
     e.add("r_sdiff", Kind::S8, static_cast<int8_t>(-128 - 1));
     e.add("r_sdiff2", Kind::S8, static_cast<int8_t>(127 - (-1)));
-    runOptimisedAndNot("e2e/programs/calls.c", e.get());
+    runBothBuilds("e2e/programs/calls.c", e.get());
 }
 
 TEST(BenchProgramTest, EightBitCompoundAssignmentsWithComputedOperands)
@@ -619,7 +619,7 @@ TEST(BenchProgramTest, EightBitCompoundAssignmentsWithConstants)
 #undef EXPECT_VALUE
 #undef EXPECT_USED
 #undef EXPECT_ASSIGN
-    runOptimisedAndNot("e2e/programs/arith8_assign_const.c", e.get());
+    runBothBuilds("e2e/programs/arith8_assign_const.c", e.get());
 }
 
 // The demo's blink loop, ended after five rounds.
@@ -629,7 +629,7 @@ TEST(BenchProgramTest, BlinkToggledFiveTimes)
     e.add("port", Kind::U8, 5 % 2 == 1 ? 0x01 : 0x00);
     e.add("toggles", Kind::U8, 5);
     e.add("counter", Kind::U8, static_cast<uint8_t>(5 * 10 + 0 + 255));
-    runOptimisedAndNot("e2e/programs/blink.c", e.get());
+    runBothBuilds("e2e/programs/blink.c", e.get());
 }
 
 // Control flow: the expected values come from the same functions compiled
@@ -641,7 +641,7 @@ TEST(BenchProgramTest, ControlFlowAndShortCircuitLogic)
 #define EXPECT_CALL(name, expr) e.add("r_" #name, Kind::U8, static_cast<uint8_t>(expr));
     CONTROL_CASES(EXPECT_CALL)
 #undef EXPECT_CALL
-    runOptimisedAndNot("e2e/programs/control.c", e.get());
+    runBothBuilds("e2e/programs/control.c", e.get());
 }
 
 // Recursion, the expected values computed by the same recursions here.
@@ -662,7 +662,7 @@ TEST(BenchProgramTest, Recursion)
     e.add("r_down", Kind::U32, 0xFEDCBA98);
     e.add("r_down24", Kind::U24, 0x800001);
     e.add("r_down16", Kind::U16, 0x8001);
-    runOptimisedAndNot("e2e/programs/recursion.c", e.get());
+    runBothBuilds("e2e/programs/recursion.c", e.get());
 }
 
 TEST(BenchProgramTest, SixteenBitOperatorsOnEveryOperandKind)
@@ -696,7 +696,7 @@ TEST(BenchProgramTest, SixteenBitOperatorsOnEveryOperandKind)
     ARITH16_BYTES(EXPECT_BYTE, 0)
 #undef EXPECT_BYTE
 #undef EXPECT_WIDE
-    runOptimisedAndNot("e2e/programs/arith16.c", e.get());
+    runBothBuilds("e2e/programs/arith16.c", e.get());
 }
 
 TEST(BenchProgramTest, SixteenBitOperationsWithConstants)
@@ -727,7 +727,7 @@ TEST(BenchProgramTest, ValuesTheDataFlowPassesMustKeep)
     };
     for (const auto &v : values)
         e.add(v.first, Kind::U8, v.second);
-    runOptimisedAndNot("e2e/programs/dataflow.c", e.get());
+    runBothBuilds("e2e/programs/dataflow.c", e.get());
 }
 
 TEST(BenchProgramTest, SixteenBitSubtractionProductsAndSteps)
@@ -801,7 +801,7 @@ TEST(BenchProgramTest, SixteenBitSubtractionProductsAndSteps)
     }
     ARITH16_POINTERS(EXPECT_POINTER, 0)
 #undef EXPECT_POINTER
-    runOptimisedAndNot("e2e/programs/arith16_sub.c", e.get());
+    runBothBuilds("e2e/programs/arith16_sub.c", e.get());
 }
 
 TEST(BenchProgramTest, EightBitComparisonsAsValuesAndConditions)

@@ -298,14 +298,27 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list)
             k = next;
         }
     }
+    if (!dropped.empty()) {
+        // A branch to a dropped block goes on to the first kept block after
+        // it (a run of dropped blocks passes each branch along).
+        std::unordered_map<const basic_block_t *, basic_block_t *> goes_to;
+        for (auto d = dropped.rbegin(); d != dropped.rend(); ++d) {
+            basic_block_t *after = (*d)->next;
+            KV_ASSERT(after != nullptr);
+            auto further = goes_to.find(after);
+            goes_to[*d] = further != goes_to.end() ? further->second : after;
+        }
+        for (ocode_t *n = entry->bblock; n != nullptr; n = n->next) {
+            if (n->type >= OC_BRANCH && n->type <= OC_BTFBC && n->data.branch.type == BLOCK_BRANCH) {
+                auto to = goes_to.find(n->data.branch.block);
+                if (to != goes_to.end())
+                    n->data.branch.block = to->second;
+            }
+        }
+    }
     for (basic_block_t *b : dropped) {
         // Only a block of one label is emptied: its node goes last.
         basic_block_t *after = b->next;
-        KV_ASSERT(after != nullptr);
-        for (ocode_t *n = entry->bblock; n != nullptr; n = n->next)
-            if (n->type >= OC_BRANCH && n->type <= OC_BTFBC && n->data.branch.type == BLOCK_BRANCH &&
-                n->data.branch.block == b)
-                n->data.branch.block = after;
         remove_instruction(b->bblock);
         if (b->prev != nullptr)
             b->prev->next = after;
@@ -759,44 +772,83 @@ symbol_t *s_pa_create_procedure(ocode_t **last, ocode_t *first, int32_t length, 
     return func;
 }
 
+namespace {
+
+// The occurrences without the overlap flag of the items being abstracted,
+// by the number of their first node. An occurrence of an item still in the
+// dictionary is intact (a replacement that touched it removed its item
+// first), so its nodes are those numbered from its first to its last.
+struct pa_span_t {
+    int32_t first;
+    int32_t last;
+    int32_t item; // number of its item in dictionary order
+};
+struct pa_spans_t {
+    std::vector<pa_span_t> spans;
+    int32_t widest = 0; // greatest last - first
+    std::unordered_map<const pa_item_t *, int32_t> number;
+    std::vector<int32_t> length;
+    std::vector<uint8_t> gone;
+};
+pa_spans_t s_spans;
+
+void s_index_spans(pa_item_t *dictionary)
+{
+    s_spans = pa_spans_t{};
+    for (pa_item_t *item = dictionary; item != nullptr; item = item->next) {
+        const int32_t n = static_cast<int32_t>(s_spans.length.size());
+        s_spans.number[item] = n;
+        s_spans.length.push_back(item->length);
+        for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
+            if (o->overlap)
+                continue;
+            s_spans.spans.push_back({o->first->seq, o->last->seq, n});
+            s_spans.widest = std::max(s_spans.widest, o->last->seq - o->first->seq);
+        }
+    }
+    s_spans.gone.assign(s_spans.length.size(), 0);
+    std::sort(s_spans.spans.begin(), s_spans.spans.end(),
+              [](const pa_span_t &x, const pa_span_t &y) { return x.first < y.first; });
+}
+
+} // namespace
+
+// Every later item with an occurrence that overlaps one of this item's
+// goes: a node of the longer occurrence (this item's when equal) is the
+// first or the last node of the other. Only occurrences starting at most
+// the widest span before one of this item's can meet it.
 void s_pa_remove_overlaps(pa_item_t *item)
 {
-    // The nodes this item's occurrences cover, and their first and last
-    // nodes.
-    std::unordered_set<const ocode_t *> covered, ends;
+    const int32_t me = s_spans.number.at(item);
+    std::unordered_set<int32_t> hit;
     for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
         if (o->overlap)
             continue;
-        ends.insert(o->first);
-        ends.insert(o->last);
-        for (const ocode_t *k = o->first;; k = k->next) {
-            covered.insert(k);
-            if (k == o->last)
-                break;
+        const int32_t f = o->first->seq, l = o->last->seq;
+        auto p = std::lower_bound(s_spans.spans.begin(), s_spans.spans.end(), f - s_spans.widest,
+                                  [](const pa_span_t &x, int32_t seq) { return x.first < seq; });
+        for (; p != s_spans.spans.end() && p->first <= l; ++p) {
+            if (p->item <= me || s_spans.gone[p->item])
+                continue;
+            const bool overlaps = s_spans.length[p->item] > item->length
+                                      ? (p->first <= f && f <= p->last) || (p->first <= l && l <= p->last)
+                                      : (f <= p->first && p->first <= l) || (f <= p->last && p->last <= l);
+            if (overlaps)
+                hit.insert(p->item);
         }
     }
+    if (hit.empty())
+        return;
     pa_item_t **at = &item->next;
     while (*at != nullptr) {
         pa_item_t *later = *at;
-        bool overlaps = false;
-        for (const pa_occurrence_t *p = later->occurrences; p != nullptr && !overlaps; p = p->next) {
-            if (p->overlap)
-                continue;
-            if (later->length > item->length) {
-                // A node of the longer occurrence is an end of this item's.
-                for (const ocode_t *k = p->first; !overlaps; k = k->next) {
-                    overlaps = ends.count(k) != 0;
-                    if (k == p->last)
-                        break;
-                }
-            } else {
-                overlaps = covered.count(p->first) != 0 || covered.count(p->last) != 0;
-            }
-        }
-        if (!overlaps) {
+        const int32_t n = s_spans.number.at(later);
+        if (hit.count(n) == 0) {
             at = &later->next;
             continue;
         }
+        s_spans.gone[n] = 1;
+        s_spans.number.erase(later);
         *at = later->next;
         s_pa_free_dictionary_item(later);
         s_dictionary_entries--;
@@ -873,6 +925,7 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
 int s_pa_perform_abstraction(ocode_t **last)
 {
     int changed = 0;
+    s_index_spans(s_dictionary);
     for (pa_item_t *item = s_dictionary; item != nullptr; item = item->next) {
         if (dump_procedural_abstraction)
             s_pa_print_match(item);
@@ -887,6 +940,7 @@ int s_pa_perform_abstraction(ocode_t **last)
         s_pa_replace_instructions(item, func, body, exits, use);
         changed = 1;
     }
+    s_spans = pa_spans_t{};
     return changed;
 }
 

@@ -9,6 +9,7 @@ TBLPTRL  EQU 0xFF6
 TABLAT   EQU 0xFF5
 PLUSW1   EQU 0xFE3
 POSTINC1 EQU 0xFE6
+POSTDEC1 EQU 0xFE5
 
         EXTERN c_add
         GLOBAL asm_twice, asm_sum, asm_table, asm_word, asm_acs, asm_banked
@@ -61,7 +62,8 @@ asm_sum
         MOVF asm_acs, W
         MOVWF POSTINC1
         CALL c_add
-        SUBFSR 1, 2
+        MOVF POSTDEC1, F
+        MOVF POSTDEC1, F
         ADDLW 1
         RETURN
         END

@@ -70,6 +70,14 @@ unsigned char op_fl0(unsigned char v, unsigned char k) { auto unsigned char a; a
 unsigned char op_fr0(unsigned char v, unsigned char k) { auto unsigned char a; a = v; gc = k; return a >> *p; }
 unsigned char op_flp(unsigned char v, unsigned char k) { gc = k; return v << *p; }
 unsigned char op_frp(unsigned char v, unsigned char k) { gc = k; return v >> *p; }
+unsigned char op_fkeep(unsigned char v, unsigned char k)
+{
+    auto unsigned char a;
+    a = v;
+    gc = k;
+    g = a << *p;
+    return gc;
+}
 unsigned char op_swr0(unsigned char v, unsigned char k) { auto unsigned char c; c = k; sg = v; return sg >> c; }
 /* Frame value, count in program memory (q points at rk[k]). */
 unsigned char op_tl0(unsigned char v, unsigned char k) { auto unsigned char a; a = v; return a << *q; }

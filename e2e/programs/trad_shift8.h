@@ -11,11 +11,13 @@
     C(v, x, 0) C(v, x, 1) C(v, x, 2) C(v, x, 3) C(v, x, 4) C(v, x, 5) C(v, x, 6) C(v, x, 7) C(v, x, 8) C(v, x, 9)
 
 /* The shifts by a run-time count, each a function op_NAME(value, count)
- * of the program: O(NAME, L or R, ...). Two groups, a data section each. */
+ * of the program: O(NAME, L or R, ...); K: the count itself, which a shift
+ * by a count behind FSR0 leaves in place. Two groups, a data section each. */
 #define TSHIFT8_RUN_A(O, v, x, k)                                                                  \
     O(wl0, L, v, x, k) O(wr0, R, v, x, k) O(wlp, L, v, x, k) O(wl1, L, v, x, k) O(wrp, R, v, x, k) \
     O(ww, L, v, x, k) O(ml0, L, v, x, k) O(mr0, R, v, x, k) O(mlp, L, v, x, k) O(mrp, R, v, x, k)  \
-    O(fl0, L, v, x, k) O(fr0, R, v, x, k) O(flp, L, v, x, k) O(frp, R, v, x, k) O(swr0, R, v, x, k)
+    O(fl0, L, v, x, k) O(fr0, R, v, x, k) O(flp, L, v, x, k) O(frp, R, v, x, k) O(swr0, R, v, x, k) \
+    O(fkeep, K, v, x, k)
 #define TSHIFT8_RUN_B(O, v, x, k)                                                                  \
     O(tl0, L, v, x, k) O(tr0, R, v, x, k) O(tlp, L, v, x, k) O(trp, R, v, x, k) O(xl0, L, v, x, k) \
     O(xr0, R, v, x, k) O(xlf, L, v, x, k) O(xrf, R, v, x, k) O(xlfp, L, v, x, k) O(xrfp, R, v, x, k) \

@@ -104,6 +104,19 @@ TEST(Shift8TradRules, FrameValueByConstantIntoW)
                     {{"y = t >> 1;", "movlw 1; rrncf PLUSW2, 0, 0; andlw 127; movwf y, 0"}});
 }
 
+// A structure member in the frame is a slot at the structure's offset plus
+// the member's: the member at offset 0 is INDF2 without MOVLW for the
+// rules that test the offset, any other member MOVLW of its offset.
+TEST(Shift8TradRules, StructureMembersInTheFrame)
+{
+    tradtest::check(std::string(kDecls) + "void f(void) { auto struct { unsigned char a, b; } s; ",
+                    {
+                        {"y = s.a >> 7;", "rlncf INDF2, 0, 0; andlw 1; movwf y, 0"},
+                        {"s.b >>= 3;", "movlw 1; swapf PLUSW2, 1, 0; rlncf PLUSW2, 1, 0; bcf PLUSW2, 7, 0; "
+                                       "bcf PLUSW2, 6, 0; bcf PLUSW2, 5, 0"},
+                    });
+}
+
 // Shift-assign of a frame byte by a constant: slot 0 in place; any other
 // slot through PRODL (left by 2 by one multiply, right by 3 and 4 without
 // PRODL's round trip). Counts of 8 or more clear the byte.
@@ -126,6 +139,11 @@ TEST(Shift8TradRules, FrameByteShiftAssignByConstant)
         {"n >>= 4;", "movlw 2; swapf PLUSW2, 0, 0; andlw 15; movwf PRODL, 0; movlw 2; movff PRODL; word2 PLUSW2"},
         {"n >>= 5;", via + std::string("swapf PRODL, 0, 0; rrncf WREG, 1, 0; andlw 7; movwf PRODL, 0") + back},
         {"n >>= 8;", via + std::string("clrf PRODL, 0") + back},
+        // The assignment's value is the target slot itself.
+        {"y = (n >>= 3);", "movlw 2; swapf PLUSW2, 1, 0; rlncf PLUSW2, 1, 0; bcf PLUSW2, 7, 0; bcf PLUSW2, 6, 0; "
+                           "bcf PLUSW2, 5, 0; movlw 2; movf PLUSW2, 0, 0; movwf y, 0"},
+        {"y = (n <<= 2);", "movlw 2; movf PLUSW2, 0, 0; mullw 4; movlw 2; movff PRODL; word2 PLUSW2; movlw 2; "
+                           "movf PLUSW2, 0, 0; movwf y, 0"},
         {"c >>= 2;", "movlw 254; movff PLUSW2; word2 PRODL; bcf STATUS, 0, 0; rrcf PRODL, 1, 0; bcf STATUS, 0, 0; "
                      "rrcf PRODL, 1, 0; movlw 254; movff PRODL; word2 PLUSW2"},
     });

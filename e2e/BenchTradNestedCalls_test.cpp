@@ -34,19 +34,7 @@ TEST(BenchTradNestedCallsTest, ArgumentsSurviveInnerCallsOfTheSameCallee)
     e.add("r16h", Kind::U16,
           k16(k16(0x0100, 2, 3), static_cast<uint8_t>(k16(0x0040, 5, 6)), static_cast<uint8_t>(k16(0x0007, 8, 9))));
     e.add("r16i", Kind::U16, k16(v16, v8, static_cast<uint8_t>(f16(0x0055, 0x0011))));
-    for (const char *storage : {"-sca", "-scs", "-sco"})
-        for (bool optimise : {true, false}) {
-            SCOPED_TRACE(std::string(storage) + (optimise ? "" : " -O-"));
-            Bench bench;
-            bench.setTraditional(true);
-            std::vector<std::string> options{storage};
-            if (!optimise)
-                options.push_back("-O-");
-            bench.setCompilerOptions(options);
-            BUILD_OR_SKIP(bench, "e2e/programs/trad_nested_calls.c");
-            RUN_TO_STOP(bench);
-            bench.check(e.get());
-        }
+    runStorageClasses({"-sca", "-scs", "-sco"}, {"e2e/programs/trad_nested_calls.c"}, e.get());
 }
 
 } // namespace

@@ -2,27 +2,17 @@
 // build: the order in which a translated call stores its arguments into
 // the callee's aliases, pushes its other arguments and makes its inner
 // calls, read from the intermediate tree of `r = <call>;` in a small unit.
-#include "child_testutil.h"
 #include "const.h"
-#include "diag.h"
-#include "driver.h"
-#include "passes.h"
 #include "pcodell.h"
-#include "scan.h"
 #include "sym.h"
+#include "trn_source_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-// A Rusk device (either build takes it).
-constexpr int kDevice = 290;
 
 const char *name_of(const pcodell_t *p)
 {
@@ -75,38 +65,22 @@ void effects(const pcodell_t *p, std::string &out)
 std::string call_order(const std::string &declarations, const std::string &call, int storage_class)
 {
     const std::string text = declarations + "unsigned int r;\nvoid main(void) { r = " + call + "; }\n";
-    char dir[] = "/tmp/trn_call_XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    const std::string source = std::string(dir) + "/t.c", object = std::string(dir) + "/t.o";
-    std::ofstream(source) << "\n";
-    ChildResult child = run_compiler_child([&] {
-        if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
-            return 121;
-        default_local_storage_class = storage_class;
-        error_level = 3;
-        yyinitparse();
-        FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
-        yyrestart(in);
-        yylineno = 1;
-        yyfilename = "t.c";
-        yyparse();
-        if (get_error_count() != 0)
-            return 1;
-        std::string out;
-        for (stmt_t *s = trnTranslateAST(hl_get_ast()); s; s = s->next) {
-            const pcodell_t *t = s->tree;
-            if (t && t->opcode >= I_MOV8 && t->opcode <= I_MOVX && t->left && t->left->left &&
-                isPcodellIdentifier(t->left->left) && std::string(name_of(t->left->left)) == "r")
-                effects(t->right, out);
-        }
-        std::printf("%s", out.empty() ? "" : out.c_str() + 1);
-        return get_error_count() != 0 ? 1 : 0;
-    });
-    std::remove(source.c_str());
-    std::remove(object.c_str());
-    rmdir(dir);
-    EXPECT_EQ(child.status, 0) << call << "\n" << child.out;
-    return child.out;
+    const std::string printed = trntest::translate(
+        text, [&] { default_local_storage_class = storage_class; },
+        [](stmt_t *list) {
+            std::string out;
+            for (stmt_t *s = list; s; s = s->next) {
+                const pcodell_t *t = s->tree;
+                if (t && t->opcode >= I_MOV8 && t->opcode <= I_MOVX && t->left && t->left->left &&
+                    isPcodellIdentifier(t->left->left) && std::string(name_of(t->left->left)) == "r")
+                    effects(t->right, out);
+            }
+            std::printf("order:%s\n", out.c_str());
+        });
+    const size_t at = printed.find("order: ");
+    EXPECT_NE(at, std::string::npos) << call << "\n" << printed;
+    EXPECT_NE(printed.find("=0\n"), std::string::npos) << call << "\n" << printed;
+    return at == std::string::npos ? "" : printed.substr(at + 7, printed.find('\n', at) - at - 7);
 }
 
 const char *const kDeclarations =

@@ -465,7 +465,7 @@ TEST(BenchProgramTest, SixteenBitShiftsBetweenStaticAndFrameLocations)
 #undef EXPECT_VALUE
 #undef EXPECT_COUNT
 #undef EXPECT_CONST
-    runOptimisedAndNot("e2e/programs/shift16.c", e.get());
+    runBothBuilds("e2e/programs/shift16.c", e.get());
 }
 
 // The 8- and 16-bit kinds as the host's fixed-width types.

@@ -12,6 +12,9 @@
 ;                       remainder in __REMB0
 ;   FXD1616U, FXD1616S  A / B (16 bits): quotient in A, remainder at __REMB1
 ;   FXM1616U, FXM1616S  A * B (16 bits): the 32-bit product at __AARGB3
+;   pow2x16             1 shifted left by the count in W, in PRODH:PRODL;
+;                       0 for a count of 16 or more (a shift by a count
+;                       the code does not know is a product)
 ;
 ; A signed division truncates the quotient toward zero; its remainder is
 ; |A| mod |B|, negated when the operands' signs differ (the compiler
@@ -30,7 +33,7 @@ C       EQU 0
         EXTERN __AARGB0, __AARGB1, __AARGB2, __AARGB3
         EXTERN __BARGB0, __BARGB1, __REMB0, __REMB1
         EXTERN __TEMP, __TEMPB0, __TEMPB1
-        GLOBAL FXD0808U, FXD0808S, FXD1616U, FXD1616S, FXM1616U, FXM1616S
+        GLOBAL FXD0808U, FXD0808S, FXD1616U, FXD1616S, FXM1616U, FXM1616S, pow2x16
 
         CODE
 
@@ -191,6 +194,27 @@ m16s_b
         SUBWF __AARGB1, F
         MOVF __TEMPB1, W
         SUBWFB __AARGB0, F
+        RETURN
+
+; ------------------------------------------------------------ powers of two
+
+; W - 16 carries for a count of 16 or more; otherwise the bit starts at 1
+; and moves up count places.
+pow2x16
+        CLRF PRODL
+        CLRF PRODH
+        ADDLW 0xF0
+        BC p2_done
+        INCF PRODL, F
+        ADDLW 0x10
+        BZ p2_done
+p2_next
+        BCF STATUS, C
+        RLCF PRODL, F
+        RLCF PRODH, F
+        DECF WREG, F
+        BNZ p2_next
+p2_done
         RETURN
 
         END

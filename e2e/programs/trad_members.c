@@ -101,14 +101,18 @@ void near_pointer(near struct MN *q)
 }
 
 /* Members of structures returned by calls: 2 bytes (PRODL:PRODH in the
- * non-extended build), 3 bytes (the math registers). */
+ * non-extended build), 3 and 4 bytes (the math registers). */
 struct S2 { unsigned char a, b; };
 struct S3 { unsigned char a, b, c; };
+struct S4 { unsigned char a, b; unsigned int w; };
 struct S2 s2 = {TM_R2A, TM_R2B};
 struct S3 s3 = {TM_R3A, TM_R3B, TM_R3C};
-unsigned char r_ret2_b, r_ret3_a, r_ret3_c;
+struct S4 s4 = {TM_R4A, TM_R4B, TM_R4W};
+unsigned char r_ret2_b, r_ret3_a, r_ret3_c, r_ret4_b;
+unsigned int r_ret4_w;
 struct S2 get2(void) { return s2; }
 struct S3 get3(unsigned char k) { return s3; }
+struct S4 get4(void) { return s4; }
 
 void main(void)
 {
@@ -120,4 +124,6 @@ void main(void)
     r_ret2_b = get2().b;
     r_ret3_a = get3(1).a;
     r_ret3_c = get3(2).c;
+    r_ret4_b = get4().b;
+    r_ret4_w = get4().w;
 }

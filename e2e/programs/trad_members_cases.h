@@ -45,5 +45,8 @@
 #define TM_R3A 0x31
 #define TM_R3B 0x32
 #define TM_R3C 0xB3
+#define TM_R4A 0x41
+#define TM_R4B 0xC2
+#define TM_R4W 0xF3E4
 
 #endif

@@ -1,6 +1,7 @@
 // Nested and sibling calls with statically stored parameters:
 // programs/trad_nested_calls.c, compiled with each default storage class,
-// the optimiser on and off.
+// the optimiser on and off; recursion with them:
+// programs/trad_static_recursion.c.
 #include "BenchProgram_testutil.h"
 
 namespace e2e {
@@ -35,6 +36,34 @@ TEST(BenchTradNestedCallsTest, ArgumentsSurviveInnerCallsOfTheSameCallee)
           k16(k16(0x0100, 2, 3), static_cast<uint8_t>(k16(0x0040, 5, 6)), static_cast<uint8_t>(k16(0x0007, 8, 9))));
     e.add("r16i", Kind::U16, k16(v16, v8, static_cast<uint8_t>(f16(0x0055, 0x0011))));
     runStorageClasses({"-sca", "-scs", "-sco"}, {"e2e/programs/trad_nested_calls.c"}, e.get());
+}
+
+// Recursion through functions with statically stored parameters links
+// and runs, unless a function on the cycle has overlaid locals.
+TEST(BenchTradNestedCallsTest, RecursionRefusedOnlyThroughActivationRecords)
+{
+    const char *const program = "e2e/programs/trad_static_recursion.c";
+    const std::vector<Bench::Expect> expected = {{"r_down", 1, 5}, {"r_count", 1, 8}};
+    runStorageClasses({"-sca", "-scs"}, {program}, expected);
+
+    Bench bench;
+    bench.setTraditional(true);
+    bench.setCompilerOptions({"-sco"});
+    EXPECT_EQ(Bench::Build::Failed, bench.build({program}));
+    EXPECT_NE(bench.log().find("Recursion not supported for functions with locals of \"overlay\" storage "
+                               "class: count\n"),
+              std::string::npos)
+        << bench.log();
+    EXPECT_EQ(bench.log().find("class: down"), std::string::npos) << "down has no activation record";
+    EXPECT_NE(bench.log().find("-> _kvlink failed with status 1"), std::string::npos) << bench.log();
+
+    // Without count the program links with -sco as well.
+    Bench alone;
+    alone.setTraditional(true);
+    alone.setCompilerOptions({"-sco", "-DDOWN_ONLY"});
+    BUILD_OR_SKIP(alone, program);
+    RUN_TO_STOP(alone);
+    alone.check({{"r_down", 1, 5}});
 }
 
 } // namespace

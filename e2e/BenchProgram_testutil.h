@@ -83,6 +83,32 @@ struct Expectations {
     }
 };
 
+// a op b on the host as C computes it on the operands' values, `op` an
+// arithmetic or bitwise operator's text, alone or as the compound
+// assignment ("*" or "*="): a product wraps as the target's arithmetic
+// does (two 32-bit operands overflow int64_t); a quotient truncates toward
+// zero and a remainder takes the dividend's sign, as C's do. The caller
+// converts the result to its kind.
+inline int64_t hostOp(std::string op, int64_t a, int64_t b)
+{
+    if (op.size() == 2 && op[1] == '=')
+        op.erase(1);
+    if (op.size() == 1)
+        switch (op[0]) {
+        case '+': return a + b;
+        case '-': return a - b;
+        case '*': return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+        case '/': return a / b;
+        case '%': return a % b;
+        case '&': return a & b;
+        case '|': return a | b;
+        case '^': return a ^ b;
+        default: break;
+        }
+    ADD_FAILURE() << "no host operator " << op;
+    return 0;
+}
+
 // The expected pattern of a float result.
 inline void addFloat(Expectations &e, const std::string &name, float f)
 {

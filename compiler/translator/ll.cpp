@@ -949,31 +949,44 @@ pcodell_t *ll_sub_assign(pcodell_t *dest, pcodell_t *value, long line, const cha
     return s_binary(I_SUBFA, dest, value, line, file);
 }
 
-static pcodell_t *s_muldiv_assign(int op_signed, int op_unsigned, int float_code, pcodell_t *dest,
-                                  pcodell_t *value, long line, const char *file)
+static pcodell_t *s_muldiv_assign(bool is_signed, int op_signed, int op_unsigned, int float_code,
+                                  pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
     KV_ASSERT(dest != nullptr && dest->type != nullptr);
     if (s_scalar_not_float(dest)) {
-        int op = type_is_signed(dest->type) ? op_signed : op_unsigned;
+        int op = is_signed ? op_signed : op_unsigned;
         return s_binary(s_arith_code(op, s_size(dest)) + ASSIGN_FORM, dest, value, line, file);
     }
     return s_binary(float_code, dest, value, line, file);
 }
 
+// Compound division and remainder take the destination's signedness, but a
+// signed destination with an unsigned value (the translator keeps the value
+// unsigned when it is at least as wide) divides both as unsigned, as the
+// usual conversions of the two would.
+static bool s_divides_signed(const pcodell_t *dest, const pcodell_t *value)
+{
+    const bool unsigned_value =
+        value != nullptr && value->type != nullptr && value->type->type == BASIC_TYPE &&
+        !type_is_float(value->type) && !type_is_signed(value->type);
+    return type_is_signed(dest->type) && !unsigned_value;
+}
+
 pcodell_t *ll_mul_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_muldiv_assign(OP_MULS, OP_MULU, I_MULFA, dest, value, line, file);
+    return s_muldiv_assign(type_is_signed(dest->type), OP_MULS, OP_MULU, I_MULFA, dest, value, line, file);
 }
 
 pcodell_t *ll_div_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_muldiv_assign(OP_DIVS, OP_DIVU, I_DIVFA, dest, value, line, file);
+    KV_ASSERT(dest != nullptr && dest->type != nullptr);
+    return s_muldiv_assign(s_divides_signed(dest, value), OP_DIVS, OP_DIVU, I_DIVFA, dest, value, line, file);
 }
 
 pcodell_t *ll_mod_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
     KV_ASSERT(dest != nullptr && dest->type != nullptr);
-    int op = type_is_signed(dest->type) ? OP_MODS : OP_MODU;
+    int op = s_divides_signed(dest, value) ? OP_MODS : OP_MODU;
     return s_binary(s_arith_code(op, s_size(dest)) + ASSIGN_FORM, dest, value, line, file);
 }
 

@@ -179,6 +179,40 @@ TEST_F(TrnExprTest, CompoundAssignmentsWithZero)
     EXPECT_TRUE(posted(2060, 5));
 }
 
+// x /= y and x %= y divide unsigned when either side is: a signed x with an
+// unsigned y at least as wide takes both as unsigned; a narrower unsigned y
+// is converted to x's type and the division stays signed.
+TEST_F(TrnExprTest, CompoundDivisionSignedness)
+{
+    auto with_sign = [](const type_t *t, int is_signed) {
+        type_t *u = basic(t);
+        u->data.basic.is_signed = is_signed;
+        return u;
+    };
+    variable("sc", with_sign(char_type, 1));
+    variable("uc", with_sign(char_type, 0));
+    variable("si", with_sign(int_type, 1));
+    variable("ui", with_sign(int_type, 0));
+    variable("ul", with_sign(long_int_type, 0));
+    variable("sl", with_sign(long_int_type, 1));
+    struct {
+        pcodell_t *(*build)(pcodell_t *, pcodell_t *, long, const char *);
+        const char *dest, *value;
+        int opcode;
+    } cases[] = {
+        {trnDivAssign, "sc", "uc", I_DIV8AU},  {trnModAssign, "sc", "uc", I_MOD8AU},
+        {trnDivAssign, "si", "ul", I_DIV16AU}, {trnModAssign, "si", "ui", I_MOD16AU},
+        {trnDivAssign, "si", "uc", I_DIV16AS}, {trnModAssign, "sl", "ui", I_MOD32AS},
+        {trnDivAssign, "sc", "sl", I_DIV8AS},  {trnDivAssign, "uc", "sc", I_DIV8AU},
+    };
+    for (const auto &c : cases) {
+        pcodell_t *p = c.build(id(c.dest), rv(c.value), 3, "main.c");
+        EXPECT_STREQ(pcodell_get_opcode_name(p->opcode), pcodell_get_opcode_name(c.opcode))
+            << c.dest << " with " << c.value;
+        EXPECT_TRUE(same_basic(p->type, id(c.dest)->type)) << c.dest << " with " << c.value;
+    }
+}
+
 TEST_F(TrnExprTest, MembersAndAddresses)
 {
     type_t *s = aggregate(STRUCT_TAG, {{"bf", basic(char_type), 0, 3}, {"m", basic(int_type), -1, 0}});

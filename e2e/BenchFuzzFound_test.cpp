@@ -1,0 +1,53 @@
+// Wrong code that random programs found, kept as bench cases: each group
+// runs in both builds, with the optimiser on and off.
+#include "BenchProgram_testutil.h"
+
+#include "programs/fuzz_found_cases.h"
+
+namespace e2e {
+namespace {
+
+bool isSigned(Kind k)
+{
+    return k == Kind::S8 || k == Kind::S16 || k == Kind::S24 || k == Kind::S32;
+}
+
+Kind unsignedOf(Kind k)
+{
+    switch (k) {
+    case Kind::S8: return Kind::U8;
+    case Kind::S16: return Kind::U16;
+    case Kind::S24: return Kind::U24;
+    case Kind::S32: return Kind::U32;
+    default: return k;
+    }
+}
+
+// x /= v and x %= v: v converted to x's type, except that a signed x with
+// an unsigned v at least as wide takes both as unsigned; the result back
+// in x's type. C's quotient truncates toward zero, the remainder takes the
+// dividend's sign.
+int64_t divideAssign(Kind dk, int64_t d, bool remainder, Kind vk, int64_t v)
+{
+    const Kind k = isSigned(dk) && !isSigned(vk) && sizeOf(vk) >= sizeOf(dk) ? unsignedOf(dk) : dk;
+    const int64_t x = convertTo(k, d), y = convertTo(k, v);
+    return convertTo(dk, remainder ? x % y : x / y);
+}
+
+constexpr bool isRemainder(char op) { return op == '%'; }
+
+TEST(BenchFuzzFoundTest, CompoundDivisionOfMixedSignedness)
+{
+    Expectations e;
+#define EXPECT_DIVMOD(n, DK, dv, op, VK, vv)                                              \
+    {                                                                                      \
+        const int64_t r = divideAssign(Kind::DK, dv, isRemainder(#op[0]), Kind::VK, vv);   \
+        e.add("r_g_" #n, Kind::DK, r);                                                     \
+        e.add("r_l_" #n, Kind::DK, r);                                                     \
+    }
+    FUZZ_DIVMOD(EXPECT_DIVMOD)
+    runBothBuilds("e2e/programs/fuzz_found.c", e.get());
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,26 @@
+/* The cases of fuzz_found.c, shared with the bench's host side, which
+ * computes the expected results. */
+#ifndef E2E_FUZZ_FOUND_CASES_H
+#define E2E_FUZZ_FOUND_CASES_H
+
+#include "widths.h"
+
+/* Compound division and remainder whose two sides differ in signedness:
+ * D(name, destination kind, destination value, operator, value kind,
+ * value). A signed destination with an unsigned value at least as wide
+ * divides both as unsigned; a narrower unsigned value is converted to the
+ * destination's type. */
+#define FUZZ_DIVMOD(D)                                  \
+    D(d8, S8, -20, /, U8, 0x80)                         \
+    D(m8, S8, -128, %, U8, 0xD7)                        \
+    D(d8w, S8, -54, /, U16, 0x01FE)                     \
+    D(m8w, S8, -66, %, U32, 0x7FFFFFFF)                 \
+    D(d16, S16, -8198, /, U32, 0x7FFFFFFF)              \
+    D(m16, S16, -1234, %, U16, 1000)                    \
+    D(d16n, S16, -1000, /, U8, 0xC8)                    \
+    D(d24, S24, -100000, /, U24, 0x10)                  \
+    D(d32, S32, -7, /, U32, 2)                          \
+    D(m32, S32, -7, %, U32, 0x80000000)                 \
+    D(du8, U8, 0xEC, /, S8, -3)
+
+#endif

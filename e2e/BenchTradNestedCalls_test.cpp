@@ -11,6 +11,8 @@ uint8_t f8(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a << 4) ^ b); }
 uint8_t g8(uint8_t x) { return f8(x, 1); }
 uint16_t f16(uint16_t a, uint16_t b) { return static_cast<uint16_t>(a - b); }
 uint16_t g16(uint16_t x) { return f16(x, 0x0101); }
+uint32_t f32(uint32_t a, uint32_t b) { return a - b; }
+uint8_t sp(uint8_t plo, uint8_t phi, uint8_t qhi) { return static_cast<uint8_t>(static_cast<uint8_t>(plo - qhi) ^ phi); }
 uint16_t k16(uint16_t a, uint8_t b, uint8_t c) { return static_cast<uint16_t>((a - b) ^ c); }
 
 TEST(BenchTradNestedCallsTest, ArgumentsSurviveInnerCallsOfTheSameCallee)
@@ -34,6 +36,10 @@ TEST(BenchTradNestedCallsTest, ArgumentsSurviveInnerCallsOfTheSameCallee)
     e.add("r16g", Kind::U16, k16(0x0500, static_cast<uint8_t>(k16(0x0020, 1, 1)), 0x10));
     e.add("r16h", Kind::U16,
           k16(k16(0x0100, 2, 3), static_cast<uint8_t>(k16(0x0040, 5, 6)), static_cast<uint8_t>(k16(0x0007, 8, 9))));
+    e.add("r32a", Kind::U32, f32(f32(0x12345678, 0x01010101), f32(0x00100000, 0x00000001)));
+    e.add("r32b", Kind::U32, f32(0x80000000, f32(0x40000000, f32(0x20000000, 7))));
+    e.add("r8h", Kind::U8, sp(0x30, 0x05, 0x02));
+    e.add("r8i", Kind::U8, sp(sp(0x30, 0x05, 0x02), 0x11, sp(0x40, 0x00, 0x10)));
     e.add("r16i", Kind::U16, k16(v16, v8, static_cast<uint8_t>(f16(0x0055, 0x0011))));
     runStorageClasses({"-sca", "-scs", "-sco"}, {"e2e/programs/trad_nested_calls.c"}, e.get());
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,31 @@ inline void runOptimisedAndNot(const char *source, const std::vector<Bench::Expe
         bytes[k] = bench.programBytes();
     }
     EXPECT_LE(bytes[0], bytes[1]) << "the optimised program is larger";
+}
+
+// Builds and runs the sources with the non-extended build under each
+// default storage-class option given ("-sca", "-scs", "-sco"), the
+// optimiser on and off: every expected value holds each way; `more`, when
+// given, checks each built program further.
+inline void runStorageClasses(std::initializer_list<const char *> storages, const std::vector<std::string> &sources,
+                              const std::vector<Bench::Expect> &expected,
+                              const std::function<void(Bench &, const std::string &)> &more = {})
+{
+    for (const char *storage : storages)
+        for (bool optimise : {true, false}) {
+            SCOPED_TRACE(std::string(storage) + (optimise ? "" : " -O-"));
+            Bench bench;
+            bench.setTraditional(true);
+            std::vector<std::string> options{storage};
+            if (!optimise)
+                options.push_back("-O-");
+            bench.setCompilerOptions(options);
+            BUILD_OR_SKIP(bench, sources);
+            RUN_TO_STOP(bench);
+            bench.check(expected);
+            if (more)
+                more(bench, storage);
+        }
 }
 
 // The same in the extended and then the non-extended build. A program

@@ -1,6 +1,6 @@
 // The 16-bit comparison programs: every comparison of every operand kind,
 // as a value and as a condition, against the host's results.
-#include "BenchProgram_testutil.h"
+#include "BenchExpect_testutil.h"
 
 #include "programs/compare16_cases.h"
 
@@ -120,29 +120,16 @@ TEST(BenchCompare16Test, SixteenBitTestsMasksAndConditionalValues)
 // slot, the access bank and banked RAM.
 void expectConstants(Expectations &e, bool groupA)
 {
-#define EXPECT_CONST_CMP(on, op, kn, vn, x, k, unused)                                      \
-    for (const char *where : {"L", "N", "B"}) {                                          \
-        e.add(std::string("k_") + where + "_" #on "_" #kn "_" #vn, Kind::U8, x op k);    \
-        e.add(std::string("j_") + where + "_" #on "_" #kn "_" #vn, Kind::U8, k op x);    \
-    }
 #define EXPECT_CONST_VALUE(vn, K, v, kn, k, unused)                                         \
-    {                                                                                      \
-        const HOST_T(K) x = static_cast<HOST_T(K)>(v);                                     \
-        COMPARE16_OPS(EXPECT_CONST_CMP, kn, vn, x, k, 0)                                   \
-    }
-#define EXPECT_CONST_U16(kn, k) COMPARE16_VALUES_U16(EXPECT_CONST_VALUE, kn, static_cast<uint16_t>(k), 0)
-#define EXPECT_CONST_S16(kn, k) COMPARE16_VALUES_S16(EXPECT_CONST_VALUE, kn, static_cast<int16_t>(k), 0)
-#define EXPECT_CONST(kn, K, k, unused) EXPECT_CONST_##K(kn, k)
+    expectConstantComparisons(e, #kn, #vn, convertTo(Kind::K, v), convertTo(Kind::K, k));
+#define EXPECT_CONST(kn, K, k, unused) COMPARE16_VALUES_##K(EXPECT_CONST_VALUE, kn, k, 0)
     if (groupA) {
         COMPARE16_CONSTANTS_A(EXPECT_CONST, 0)
     } else {
         COMPARE16_CONSTANTS_B(EXPECT_CONST, 0)
     }
 #undef EXPECT_CONST
-#undef EXPECT_CONST_S16
-#undef EXPECT_CONST_U16
 #undef EXPECT_CONST_VALUE
-#undef EXPECT_CONST_CMP
 }
 
 TEST(BenchCompare16Test, SixteenBitComparisonsWithConstants)

@@ -15,27 +15,11 @@ namespace {
 // The value an object of the kind holds after the C text's value v.
 #define AS(K, v) convertTo(Kind::K, static_cast<int64_t>(v))
 
-// a op= b on the host, `op` the operator's text; a product wraps as the
-// target's arithmetic does (two 32-bit operands overflow int64_t).
-int64_t hostCompound(const std::string &op, int64_t a, int64_t b)
-{
-    if (op == "+=") return a + b;
-    if (op == "-=") return a - b;
-    if (op == "*=") return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-    if (op == "/=") return a / b;
-    if (op == "%=") return a % b;
-    if (op == "&=") return a & b;
-    if (op == "|=") return a | b;
-    if (op == "^=") return a ^ b;
-    ADD_FAILURE() << "operator " << op;
-    return 0;
-}
-
 // Every place of a list holds a op= b for each operator and pair.
 #define EXPECT_AT(pl, on, pn, K, t, unused) e.add("r_" #pl "_" #on "_" #pn, Kind::K, t);
 #define EXPECT_OP(on, op, pn, K, list)                                                      \
     {                                                                                      \
-        const int64_t t = hostCompound(#op, a, b);                                         \
+        const int64_t t = hostOp(#op, a, b);                                         \
         list(EXPECT_AT, on, pn, K, t, 0)                                                   \
     }
 #define EXPECT_PAIR(pn, K, va, vb, list)                                                    \
@@ -54,7 +38,7 @@ int64_t hostCompound(const std::string &op, int64_t a, int64_t b)
 #define EXPECT_CONST_AT(pl, cn, vn, K, t, u, unused) e.add("r_" #pl "_" #cn "_" #vn, Kind::K, t);
 #define EXPECT_CONST(cn, op, c, vn, K, v)                                                   \
     {                                                                                      \
-        const int64_t t = hostCompound(#op, AS(K, v), AS(K, c));                           \
+        const int64_t t = hostOp(#op, AS(K, v), AS(K, c));                           \
         COMPOUND_CONST_PLACES(EXPECT_CONST_AT, cn, vn, K, t, 0, 0)                         \
     }
 #define EXPECT_CONSTS(vn, K, v, consts) consts(EXPECT_CONST, vn, K, v)
@@ -157,7 +141,7 @@ TEST(BenchCompoundTest, ThirtyTwoBitMultiplyDivideAndModulo)
 // and access-bank targets, and the banked assignment's value.
 #define EXPECT_WIDE_AT(on, op, names, wn, K)                                                \
     {                                                                                      \
-        const int64_t t = hostCompound(#op, a, v);                                         \
+        const int64_t t = hostOp(#op, a, v);                                         \
         for (const std::string &n : names)                                                 \
             e.add("r_" + n + "_" #on "_" #wn, Kind::K, t);                                 \
     }

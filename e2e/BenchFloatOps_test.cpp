@@ -2,6 +2,7 @@
 // programs/float*.c programs compute with the cases of
 // programs/float_ops_cases.h; the host computes the same with its float.
 #include "BenchProgram_testutil.h"
+#include "RuskAsm.h"
 
 #include "programs/float_ops_cases.h"
 
@@ -103,6 +104,45 @@ TEST(BenchFloatOpsTest, IncrementDecrementAndCompoundAssignmentOnEveryPlace)
 #undef COMPOUND
     }
     runBothBuilds("e2e/programs/float_steps.c", e.get());
+}
+
+// A routine takes only its operands' bytes from below FSR1: a 1-byte
+// integer converted to a float leaves the bytes below it (here marked 0xEE)
+// out of the routine's copy of the operands, and the float takes the
+// operand's place.
+TEST(BenchFloatOpsTest, ARoutineReadsOnlyItsOperands)
+{
+    Bench bench;
+    BUILD_OR_SKIP(bench, "e2e/programs/float_casts.c");
+    uint32_t routine = 0, args = 0, stack = 0;
+    ASSERT_TRUE(bench.address("__cast08uFP", routine));
+    ASSERT_TRUE(bench.address("fl_arg", args));
+    ASSERT_TRUE(bench.sectionAddress(".stack", stack));
+    bench.loadImage();
+    RuskCore &core = bench.core();
+    // CALL the routine from code far from the program, stopping after it.
+    const uint32_t call = 0xF000, stop = call + 4;
+    uint32_t at = call;
+    for (uint16_t w : asmWords(INST_CALL, {routine, 0})) {
+        core.setProgramWord(at, w);
+        at += 2;
+    }
+    const uint16_t base = static_cast<uint16_t>(stack), operand = static_cast<uint16_t>(base + 8);
+    for (uint16_t a = base; a < operand; ++a)
+        core.setData(a, 0xEE);
+    core.setData(operand, 200);
+    for (uint16_t a = 0; a < 8; ++a)
+        core.setData(static_cast<uint16_t>(args + a), 0);
+    for (uint16_t fsr : {sfr::FSR1L, sfr::FSR2L}) {
+        core.setData(fsr, static_cast<uint8_t>(operand + 1));
+        core.setData(static_cast<uint16_t>(fsr + 1), static_cast<uint8_t>((operand + 1) >> 8));
+    }
+    core.setPc(call);
+    const RuskCore::Result r = core.run(stop, 100000);
+    ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << r.fault;
+    EXPECT_EQ(floatPattern(200.0f), core.dataValue(operand, 4));
+    EXPECT_EQ(operand + 4u, core.dataValue(sfr::FSR1L, 2));
+    EXPECT_EQ(0u, core.dataValue(static_cast<uint16_t>(args), 4)) << "the bytes below the operand were read";
 }
 
 } // namespace

@@ -14,12 +14,6 @@ using namespace e2e;
 
 namespace {
 
-int64_t hostMul(int64_t a, int64_t b) { return a * b; }
-// C's division truncates toward zero and its remainder takes the
-// dividend's sign, as the host's does.
-int64_t hostDiv(int64_t a, int64_t b) { return a / b; }
-int64_t hostMod(int64_t a, int64_t b) { return a % b; }
-
 // The kinds of math_body.h: operands in banked RAM, the access bank, frame
 // slots and through pointers; compound forms on a banked target, an
 // access-bank target, a frame slot and through a pointer; a constant right
@@ -29,10 +23,10 @@ const char *const kKinds[] = {"B", "N", "L", "P", "C", "A", "S", "Q", "K", "J"};
 #define EXPECT_OP(on, op, pn, K, unused)                                                       \
     for (const char *kn : kKinds)                                                              \
         e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::K,                               \
-              convertTo(Kind::K, host_##on(a, b)));
-#define host_mul hostMul
-#define host_div hostDiv
-#define host_mod hostMod
+              convertTo(Kind::K, hostOp(HOST_OP_##on, a, b)));
+#define HOST_OP_mul "*"
+#define HOST_OP_div "/"
+#define HOST_OP_mod "%"
 #define EXPECT_PAIR(pn, K, va, vb, unused)                                                     \
     {                                                                                          \
         const int64_t a = convertTo(Kind::K, va), b = convertTo(Kind::K, vb);                  \

@@ -1,8 +1,6 @@
 // Structure members on the core: programs/members.c reads and writes a
 // member of every kind in every place a structure lives.
-#include "BenchProgram_testutil.h"
-
-#include "programs/widths.h"
+#include "BenchExpect_testutil.h"
 
 namespace e2e {
 namespace {
@@ -10,17 +8,9 @@ namespace {
 TEST(BenchMembersTest, MembersOfEveryKindInEveryPlace)
 {
     Expectations e;
-#define EXPECT_KIND(n, K, lo, hi, pat)    \
-    e.add("r_st_" #n, Kind::K, pat);      \
-    e.add("r_near_" #n, Kind::K, lo);     \
-    e.add("r_loc_" #n, Kind::K, lo);      \
-    e.add("r_ptr_" #n, Kind::K, hi);      \
-    e.add("r_rom_" #n, Kind::K, pat);     \
-    e.add("r_far_" #n, Kind::K, hi);      \
-    e.add("r_rptr_" #n, Kind::K, pat);    \
-    e.add("r_fptr_" #n, Kind::K, hi);
-    BENCH_KINDS(EXPECT_KIND)
-#undef EXPECT_KIND
+    expectEveryKind(e, {{"r_st_%", Held::Pat}, {"r_near_%", Held::Lo}, {"r_loc_%", Held::Lo},
+                        {"r_ptr_%", Held::Hi}, {"r_rom_%", Held::Pat}, {"r_far_%", Held::Hi},
+                        {"r_rptr_%", Held::Pat}, {"r_fptr_%", Held::Hi}});
     // Aggregate members, their bytes low first.
     e.add("agg_st", Kind::U24, 0x030201);
     e.add("agg_loc", Kind::U24, 0x060504);

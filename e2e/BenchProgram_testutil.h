@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,32 @@ struct Expectations {
     }
 };
 
+// a op b on the host as C computes it on the operands' values, `op` an
+// arithmetic or bitwise operator's text, alone or as the compound
+// assignment ("*" or "*="): a product wraps as the target's arithmetic
+// does (two 32-bit operands overflow int64_t); a quotient truncates toward
+// zero and a remainder takes the dividend's sign, as C's do. The caller
+// converts the result to its kind.
+inline int64_t hostOp(std::string op, int64_t a, int64_t b)
+{
+    if (op.size() == 2 && op[1] == '=')
+        op.erase(1);
+    if (op.size() == 1)
+        switch (op[0]) {
+        case '+': return a + b;
+        case '-': return a - b;
+        case '*': return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+        case '/': return a / b;
+        case '%': return a % b;
+        case '&': return a & b;
+        case '|': return a | b;
+        case '^': return a ^ b;
+        default: break;
+        }
+    ADD_FAILURE() << "no host operator " << op;
+    return 0;
+}
+
 // The expected pattern of a float result.
 inline void addFloat(Expectations &e, const std::string &name, float f)
 {
@@ -129,6 +157,31 @@ inline void runOptimisedAndNot(const char *source, const std::vector<Bench::Expe
         bytes[k] = bench.programBytes();
     }
     EXPECT_LE(bytes[0], bytes[1]) << "the optimised program is larger";
+}
+
+// Builds and runs the sources with the non-extended build under each
+// default storage-class option given ("-sca", "-scs", "-sco"), the
+// optimiser on and off: every expected value holds each way; `more`, when
+// given, checks each built program further.
+inline void runStorageClasses(std::initializer_list<const char *> storages, const std::vector<std::string> &sources,
+                              const std::vector<Bench::Expect> &expected,
+                              const std::function<void(Bench &, const std::string &)> &more = {})
+{
+    for (const char *storage : storages)
+        for (bool optimise : {true, false}) {
+            SCOPED_TRACE(std::string(storage) + (optimise ? "" : " -O-"));
+            Bench bench;
+            bench.setTraditional(true);
+            std::vector<std::string> options{storage};
+            if (!optimise)
+                options.push_back("-O-");
+            bench.setCompilerOptions(options);
+            BUILD_OR_SKIP(bench, sources);
+            RUN_TO_STOP(bench);
+            bench.check(expected);
+            if (more)
+                more(bench, storage);
+        }
 }
 
 // The same in the extended and then the non-extended build. A program

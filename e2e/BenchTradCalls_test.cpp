@@ -56,51 +56,39 @@ TEST(BenchTradCallsTest, StaticParametersAndOverlaidActivationRecords)
         {"r_k", 1, 0x70 + 0x07},
         {"r_twice", 1, 0x01 + 0x02 + 0x0F + 0x01 + 0x02},
     };
-    for (const char *storage : {"-scs", "-sco"})
-        for (bool optimise : {true, false}) {
-            SCOPED_TRACE(std::string(storage) + (optimise ? "" : " -O-"));
-            Bench bench;
-            bench.setTraditional(true);
-            std::vector<std::string> options{storage};
-            if (!optimise)
-                options.push_back("-O-");
-            bench.setCompilerOptions(options);
-            BUILD_OR_SKIP(bench, CALLER, CALLEES);
-            RUN_TO_STOP(bench);
-            bench.check(expected);
-
-            // The objects do not claim the extended instruction set.
-            for (const char *object : {"trad_calls.o", "trad_calls_callees.o"}) {
-                std::unique_ptr<Coff> o(Coff::make(bench.dir() + "/" + object));
-                ASSERT_TRUE(o) << object;
-                EXPECT_EQ(o->cFileHdr.f_flags & F_EXTENDED, 0) << object;
-            }
-            // Each statically stored parameter lies behind its alias.
-            uint32_t alias = 0;
-            EXPECT_TRUE(bench.address("__f:1", alias));
-
-            std::map<std::string, Record> records = activationRecords(bench.dir() + "/bench.map");
-            if (std::string(storage) == "-scs") {
-                EXPECT_TRUE(records.empty()) << "static locals make no activation records";
-                continue;
-            }
-            for (const char *f : {"f", "g", "h", "k", "isr"})
-                ASSERT_EQ(records.count(f), 1u) << f;
-            // f calls h: both are active together.
-            EXPECT_FALSE(overlap(records["f"], records["h"]));
-            // The interrupt function can interrupt any of them.
-            for (const char *f : {"f", "g", "h", "k"})
-                EXPECT_FALSE(overlap(records["isr"], records[f])) << f;
-            // main calls g and k only when f and h have returned: their
-            // records may share bytes with those, and the linker does share.
-            uint32_t low = 0xFFFF, high = 0, total = 0;
-            for (const auto &r : records) {
-                low = std::min(low, r.second.address);
-                high = std::max(high, r.second.address + r.second.size);
-                total += r.second.size;
-            }
-            EXPECT_LT(high - low, total) << "no record shares bytes";
+    runStorageClasses({"-scs", "-sco"}, {CALLER, CALLEES}, expected, [](Bench &bench, const std::string &storage) {
+        // The objects do not claim the extended instruction set.
+        for (const char *object : {"trad_calls.o", "trad_calls_callees.o"}) {
+            std::unique_ptr<Coff> o(Coff::make(bench.dir() + "/" + object));
+            ASSERT_TRUE(o) << object;
+            EXPECT_EQ(o->cFileHdr.f_flags & F_EXTENDED, 0) << object;
         }
+        // Each statically stored parameter lies behind its alias.
+        uint32_t alias = 0;
+        EXPECT_TRUE(bench.address("__f:1", alias));
+
+        std::map<std::string, Record> records = activationRecords(bench.dir() + "/bench.map");
+        if (storage == "-scs") {
+            EXPECT_TRUE(records.empty()) << "static locals make no activation records";
+            return;
+        }
+        for (const char *f : {"f", "g", "h", "k", "isr"})
+            ASSERT_EQ(records.count(f), 1u) << f;
+        // f calls h: both are active together.
+        EXPECT_FALSE(overlap(records["f"], records["h"]));
+        // The interrupt function can interrupt any of them.
+        for (const char *f : {"f", "g", "h", "k"})
+            EXPECT_FALSE(overlap(records["isr"], records[f])) << f;
+        // main calls g and k only when f and h have returned: their
+        // records may share bytes with those, and the linker does share.
+        uint32_t low = 0xFFFF, high = 0, total = 0;
+        for (const auto &r : records) {
+            low = std::min(low, r.second.address);
+            high = std::max(high, r.second.address + r.second.size);
+            total += r.second.size;
+        }
+        EXPECT_LT(high - low, total) << "no record shares bytes";
+    });
 }
 
 } // namespace

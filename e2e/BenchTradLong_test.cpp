@@ -16,22 +16,14 @@ using namespace e2e;
 
 namespace {
 
-// C's division truncates toward zero and its remainder takes the
-// dividend's sign, as the host's does.
-int64_t hostOp(char op, int64_t a, int64_t b)
-{
-    // The product wraps as the target's arithmetic does (two 32-bit
-    // operands overflow int64_t).
-    if (op == '*')
-        return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-    return op == '/' ? a / b : a % b;
-}
+// The operations by their results' names.
+const std::pair<const char *, const char *> kOps[] = {{"mul", "*"}, {"div", "/"}, {"mod", "%"}};
 
 void addPair(Expectations &e, const std::string &pair, Kind k, int64_t va, int64_t vb)
 {
     const int64_t a = convertTo(k, va), b = convertTo(k, vb);
     for (const char *kind : {"B", "L"})
-        for (const auto &op : {std::make_pair("mul", '*'), std::make_pair("div", '/'), std::make_pair("mod", '%')})
+        for (const auto &op : kOps)
             e.add(std::string("r_") + kind + "_" + op.first + "_" + pair, k, convertTo(k, hostOp(op.second, a, b)));
 }
 
@@ -41,7 +33,7 @@ void addValue(Expectations &e, const std::string &value, Kind k, int64_t v)
 {
     const int64_t a = convertTo(k, v);
 #define ADD_CONSTANT(cn, kv, x, y, z, w)                                                       \
-    for (const auto &op : {std::make_pair("mul", '*'), std::make_pair("div", '/'), std::make_pair("mod", '%')}) \
+    for (const auto &op : kOps)                                                                \
         for (const char *kind : {"K", "J"})                                                    \
             e.add(std::string("r_") + kind + "_" + op.first + "_" + value + "_" #cn, k,         \
                   convertTo(k, hostOp(op.second, a, convertTo(k, kv))));

@@ -1,8 +1,6 @@
 // Assignments between static and stack locations, in the extended and the
 // non-extended build: programs/trad_moves.c.
-#include "BenchProgram_testutil.h"
-
-#include "programs/widths.h"
+#include "BenchExpect_testutil.h"
 
 namespace e2e {
 namespace {
@@ -10,16 +8,8 @@ namespace {
 TEST(BenchTradMovesTest, EveryWidthBetweenStaticAndStack)
 {
     Expectations e;
-#define EXPECT_KIND(n, K, lo, hi, pat)  \
-    e.add(#n "_lo", Kind::K, lo);       \
-    e.add(#n "_hi", Kind::K, hi);       \
-    e.add(#n "_near", Kind::K, hi);     \
-    e.add(#n "_pat", Kind::K, pat);     \
-    e.add(#n "_copy", Kind::K, pat);    \
-    e.add(#n "_from_near", Kind::K, hi); \
-    e.add(#n "_chain", Kind::K, lo);
-    BENCH_KINDS(EXPECT_KIND)
-#undef EXPECT_KIND
+    expectEveryKind(e, {{"%_lo", Held::Lo}, {"%_hi", Held::Hi}, {"%_near", Held::Hi}, {"%_pat", Held::Pat},
+                        {"%_copy", Held::Pat}, {"%_from_near", Held::Hi}, {"%_chain", Held::Lo}});
     runBothBuilds("e2e/programs/trad_moves.c", e.get());
 }
 

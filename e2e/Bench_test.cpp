@@ -2,7 +2,7 @@
 // map, the harness on a hand-built program (a wrong expected value must
 // fail), and the C programs of programs/, whose expected results are
 // computed here with fixed-width host types.
-#include "BenchProgram_testutil.h"
+#include "BenchExpect_testutil.h"
 #include "LinkFixture_test.h"
 #include "RuskAsm.h"
 #include "programs/shift16.h"
@@ -229,6 +229,32 @@ TEST(BenchHarnessTest, ReadsResultsAndRejectsWrongValues)
     EXPECT_LT(data, 0xF80u);
 }
 
+// The host's operators, whose results the programs' expected values are:
+// products wrap at 64 bits instead of overflowing, quotients truncate
+// toward zero, remainders keep the dividend's sign, and the compound
+// form computes what the plain one does.
+TEST(BenchHostTest, OperatorsComputeWhatCDoes)
+{
+    const struct {
+        const char *op;
+        Kind kind;
+        int64_t a, b, result;
+    } cases[] = {
+        {"*", Kind::U32, 0xFFFFFFFF, 0xFFFFFFFF, 1},
+        {"*=", Kind::S32, -2147483647 - 1, -1, -2147483647 - 1},
+        {"*", Kind::S16, -300, 300, convertTo(Kind::S16, -90000)},
+        {"/", Kind::S8, -7, 2, -3},
+        {"%=", Kind::S8, -7, 2, -1},
+        {"%", Kind::S8, 7, -2, 1},
+        {"-=", Kind::U8, 0, 1, 255},
+        {"^", Kind::U8, 0xF0, 0xFF, 0x0F},
+        {"&=", Kind::U24, 0xFFFFFF, 0x0F0F0F, 0x0F0F0F},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.result, convertTo(c.kind, hostOp(c.op, c.a, c.b))) << c.op << " " << c.a << " " << c.b;
+    EXPECT_NONFATAL_FAILURE(hostOp("<<", 1, 2), "no host operator <<");
+}
+
 // The start-up's code, encoded from its source by the rules of inline
 // assembly, on the initialised-data table of a real link: it sets both
 // stack pointers, copies every section's initial bytes and calls main.
@@ -337,18 +363,9 @@ TEST(BenchConfigTest, SettingsReachTheDeviceAndChooseTheInstructionSet)
 TEST(BenchProgramTest, AssignmentsOfEveryWidthAndStorageKind)
 {
     Expectations e;
-#define EXPECT_KIND(n, K, lo, hi, pat)                     \
-    e.add(#n "_min", Kind::K, lo);                         \
-    e.add(#n "_max", Kind::K, hi);                         \
-    e.add(#n "_pat", Kind::K, pat);                        \
-    e.add(#n "_near", Kind::K, hi);                        \
-    e.add(#n "_from_near", Kind::K, hi);                   \
-    e.add(#n "_init", Kind::K, pat);                       \
-    e.add(#n "_from_rom", Kind::K, hi);                    \
-    e.add(#n "_from_static", Kind::K, pat);                \
-    e.add(#n "_from_local", Kind::K, lo);
-    BENCH_KINDS(EXPECT_KIND)
-#undef EXPECT_KIND
+    expectEveryKind(e, {{"%_min", Held::Lo}, {"%_max", Held::Hi}, {"%_pat", Held::Pat}, {"%_near", Held::Hi},
+                        {"%_from_near", Held::Hi}, {"%_init", Held::Pat}, {"%_from_rom", Held::Hi},
+                        {"%_from_static", Held::Pat}, {"%_from_local", Held::Lo}});
     runBothBuilds("e2e/programs/assign.c", e.get());
 }
 
@@ -390,15 +407,8 @@ TEST(BenchProgramTest, WidthConversionsThroughFrameSlots)
 TEST(BenchProgramTest, AssignmentsThroughPointers)
 {
     Expectations e;
-#define EXPECT_KIND(n, K, lo, hi, pat)                     \
-    e.add(#n "_src", Kind::K, pat);                        \
-    e.add(#n "_stored", Kind::K, pat);                     \
-    e.add(#n "_read", Kind::K, pat);                       \
-    e.add(#n "_const", Kind::K, hi);                       \
-    e.add(#n "_local_stored", Kind::K, lo);                \
-    e.add(#n "_from_local", Kind::K, lo);
-    BENCH_KINDS(EXPECT_KIND)
-#undef EXPECT_KIND
+    expectEveryKind(e, {{"%_src", Held::Pat}, {"%_stored", Held::Pat}, {"%_read", Held::Pat},
+                        {"%_const", Held::Hi}, {"%_local_stored", Held::Lo}, {"%_from_local", Held::Lo}});
     runBothBuilds("e2e/programs/indirect.c", e.get());
 }
 
@@ -538,20 +548,10 @@ TEST(BenchProgramTest, EightBitOperationsWithConstants)
 TEST(BenchProgramTest, CallsOfEveryKind)
 {
     Expectations e;
-#define EXPECT_KIND(n, K, lo, hi, pat)       \
-    e.add("r_id_lo_" #n, Kind::K, lo);       \
-    e.add("r_id_hi_" #n, Kind::K, hi);       \
-    e.add("r_id_pat_" #n, Kind::K, pat);     \
-    e.add("r_mid_" #n, Kind::K, pat);        \
-    e.add("r_first_" #n, Kind::K, hi);       \
-    e.add("r_const_" #n, Kind::K, hi);       \
-    e.add("r_local_" #n, Kind::K, lo);       \
-    e.add("r_fp_" #n, Kind::K, lo);          \
-    e.add("r_ffp_" #n, Kind::K, hi);         \
-    e.add("r_nested_" #n, Kind::K, pat);     \
-    e.add("r_arg_" #n, Kind::K, hi);
-    BENCH_KINDS(EXPECT_KIND)
-#undef EXPECT_KIND
+    expectEveryKind(e, {{"r_id_lo_%", Held::Lo}, {"r_id_hi_%", Held::Hi}, {"r_id_pat_%", Held::Pat},
+                        {"r_mid_%", Held::Pat}, {"r_first_%", Held::Hi}, {"r_const_%", Held::Hi},
+                        {"r_local_%", Held::Lo}, {"r_fp_%", Held::Lo}, {"r_ffp_%", Held::Hi},
+                        {"r_nested_%", Held::Pat}, {"r_arg_%", Held::Hi}});
     // Structures: member by member at their offsets.
     for (const char *s6 : {"r6", "r6_copy"}) {
         e.add(std::string(s6) + "+0", Kind::U8, 0xA5);
@@ -828,24 +828,11 @@ TEST(BenchProgramTest, EightBitComparisonsAsValuesAndConditions)
 TEST(BenchProgramTest, EightBitComparisonsWithConstants)
 {
     Expectations e;
-#define EXPECT_CONST_CMP(on, op, kn, vn, x, k, unused)                                      \
-    for (const char *where : {"L", "N", "B"}) {                                          \
-        e.add(std::string("k_") + where + "_" #on "_" #kn "_" #vn, Kind::U8, x op k);    \
-        e.add(std::string("j_") + where + "_" #on "_" #kn "_" #vn, Kind::U8, k op x);    \
-    }
 #define EXPECT_CONST_VALUE(vn, K, v, kn, k, unused)                                         \
-    {                                                                                      \
-        const HOST_T(K) x = static_cast<HOST_T(K)>(v);                                     \
-        COMPARE8_OPS(EXPECT_CONST_CMP, kn, vn, x, k, 0)                                    \
-    }
-#define EXPECT_CONST_U8(kn, k) COMPARE8_VALUES_U8(EXPECT_CONST_VALUE, kn, static_cast<uint8_t>(k), 0)
-#define EXPECT_CONST_S8(kn, k) COMPARE8_VALUES_S8(EXPECT_CONST_VALUE, kn, static_cast<int8_t>(k), 0)
-#define EXPECT_CONST(kn, K, k, unused) EXPECT_CONST_##K(kn, k)
+    expectConstantComparisons(e, #kn, #vn, convertTo(Kind::K, v), convertTo(Kind::K, k));
+#define EXPECT_CONST(kn, K, k, unused) COMPARE8_VALUES_##K(EXPECT_CONST_VALUE, kn, k, 0)
     COMPARE8_CONSTANTS(EXPECT_CONST, 0)
 #undef EXPECT_CONST
-#undef EXPECT_CONST_S8
-#undef EXPECT_CONST_U8
 #undef EXPECT_CONST_VALUE
-#undef EXPECT_CONST_CMP
     runBothBuilds("e2e/programs/compare8_const.c", e.get());
 }

@@ -32,8 +32,11 @@
  * the bytes it leaves; the caller's registers while the routine runs. */
 unsigned char fl_op, fl_nin, fl_nout;
 unsigned char fl_bsr, fl_fsr0[2], fl_tblptr[3];
-/* The 8 bytes below FSR1 on entry: [0] the right operand and [1] the left
- * one; a single operand ends at the top of fl_arg[1]. */
+/* FSR1 on entry, just above the operands. */
+unsigned char *fl_top;
+/* The operands, copied from below fl_top to the top of fl_arg: [0] the
+ * right operand and [1] the left one; a single operand ends at the top of
+ * fl_arg[1]. */
 unsigned long fl_arg[2];
 /* The result: fl_res to the stack, fl_w to W. */
 unsigned long fl_res;
@@ -319,17 +322,30 @@ void fl_from_integer(unsigned char is_signed)
 
 /* The operation that fl_op names, bits 4-7: 0 +, 1 -, 2 *, 3 /, 4 <, 5 >,
  * 6 ==, 7 float to integer, 8 signed and 9 unsigned integer to float, on
- * an integer of the size in bits 0-2. fl_arg holds the 8 bytes below FSR1:
- * the right operand, then the left one, or a single operand at the top.
- * Sets fl_nin and fl_nout, the bytes the operation consumes and leaves. */
+ * an integer of the size in bits 0-2. Sets fl_nin and fl_nout, the bytes
+ * the operation consumes and leaves, and copies the fl_nin bytes of its
+ * operands from below fl_top to fl_arg (only those: below them lies the
+ * caller's stack, or other memory for a stack that starts there). */
 void fl_dispatch(void)
 {
     unsigned char op, size;
+    unsigned char *to;
 
     op = fl_op >> 4;
     size = fl_op & 7;
     fl_nin = 8;
     fl_nout = 4;
+    if (op >= 4 && op <= 6)
+        fl_nout = 0;
+    if (op == 7) {
+        fl_nin = 4;
+        fl_nout = size;
+    }
+    if (op >= 8)
+        fl_nin = size;
+    to = (unsigned char *)fl_arg + 8;
+    for (fl_i = 0; fl_i < fl_nin; fl_i++)
+        *--to = *--fl_top;
     if (op == 1)
         fl_arg[0] = fl_arg[0] ^ FL_SIGN;
     if (op <= 1) {
@@ -339,14 +355,10 @@ void fl_dispatch(void)
     } else if (op == 3) {
         fl_div();
     } else if (op <= 6) {
-        fl_nout = 0;
         fl_compare(op);
     } else if (op == 7) {
-        fl_nin = 4;
-        fl_nout = size;
         fl_to_integer();
     } else {
-        fl_nin = size;
         /* The integer's bytes to the bottom of fl_arg[1]. */
         for (fl_i = size; fl_i < 4; fl_i++)
             fl_arg[1] >>= 8;
@@ -354,9 +366,9 @@ void fl_dispatch(void)
     }
 }
 
-/* Reads the 8 bytes below FSR1 into fl_arg and runs fl_dispatch on the
- * code in W; then puts fl_res where the operands began, FSR1 fl_nout bytes
- * above that, and gives back the caller's registers and fl_w in W. */
+/* Runs fl_dispatch on the code in W and the operands below FSR1; then
+ * puts fl_res where the operands began, FSR1 fl_nout bytes above that, and
+ * gives back the caller's registers and fl_w in W. */
 void fl_call(void)
 {
     _asm
@@ -367,17 +379,8 @@ void fl_call(void)
     movff TBLPTRL, fl_tblptr
     movff TBLPTRH, fl_tblptr+1
     movff TBLPTRU, fl_tblptr+2
-    movff FSR1L, FSR0L
-    movff FSR1H, FSR0H
-    subfsr 0, 8
-    movff POSTINC0, fl_arg
-    movff POSTINC0, fl_arg+1
-    movff POSTINC0, fl_arg+2
-    movff POSTINC0, fl_arg+3
-    movff POSTINC0, fl_arg+4
-    movff POSTINC0, fl_arg+5
-    movff POSTINC0, fl_arg+6
-    movff POSTINC0, fl_arg+7
+    movff FSR1L, fl_top
+    movff FSR1H, fl_top+1
     call fl_dispatch, 0
     movff FSR1L, FSR0L
     movff FSR1H, FSR0H

@@ -247,6 +247,30 @@ TEST_F(TraditionalObject, StaticParametersGetAliasesAtTheirPlace)
     }
 }
 
+TEST_F(TraditionalObject, ArgumentTemporariesAreNeverOverlaid)
+{
+    // An argument with a call that runs before a later argument's call
+    // waits in a local of the caller, which never gives it an activation
+    // record.
+    const char *const source = "char f(static char a, static char b) { return a; }\n"
+                               "void m(void) { char r; r = f(f(1, 2), f(3, 4)); }\n";
+    struct Case {
+        int storage_class;
+        const char *section; // of the temporary: "" on the stack
+    } cases[] = {{103, ""}, {101, ".udata_t.o"}, {102, ".udata_t.o"}};
+    for (const Case &c : cases) {
+        ASSERT_EQ(0, compile(source, c.storage_class)) << c.storage_class << out;
+        ASSERT_TRUE(obj) << c.storage_class;
+        EXPECT_EQ(section_of("__argtmp_0"), c.section) << c.storage_class;
+        EXPECT_EQ(find("__argtmp_1"), -1) << "one temporary" << c.storage_class;
+    }
+    // With overlay locals only r makes m's record.
+    EXPECT_EQ(section_of("r"), dir + "/t.o:m");
+    ASSERT_EQ(0, compile("char f(char a, char b) { return a; }\nvoid m(void) { f(f(1, 2), f(3, 4)); }\n", 102))
+        << out;
+    EXPECT_EQ(obj->cScnHdr.count(dir + "/t.o:m"), 0u);
+}
+
 TEST_F(TraditionalObject, DefaultSectionsFollowTheDataRange)
 {
     struct Case {

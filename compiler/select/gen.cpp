@@ -89,6 +89,7 @@ void s_append_to_section(driver_state_t &st, section_t *scn, ocode_t *code)
 // I_EFUNCT statement.
 stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
 {
+    stmt_t *const first = stmt;
     pcodell_t *begin = stmt->tree;
     symbol_t *func = begin->data.func.sym;
     KV_ASSERT(func != nullptr);
@@ -122,6 +123,10 @@ stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
             continue;
         }
         ocode_t *code = s_reduce_statement(stmt->tree);
+        // A reduced statement's tree is needed no more: freeing it here
+        // keeps one function's trees alive, not the whole unit's.
+        pcodellFreeTree(stmt->tree);
+        stmt->tree = nullptr;
         if (code == nullptr)
             continue;
         body_last = objAppendAfter(body_last, code);
@@ -141,6 +146,10 @@ stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
                                                 func, begin_line, begin_file, end->line, end->file));
 #endif
     s_append_to_section(st, scn, s_reduce_statement(end));
+    for (stmt_t *bracket : {first, stmt}) {
+        pcodellFreeTree(bracket->tree);
+        bracket->tree = nullptr;
+    }
 
     if (irq != nullptr)
         tmp_exit_int(irq->tmp_section_name);

@@ -53,27 +53,33 @@ void reduce_free_stack()
 
 // Runs the rule's action of one phase, from the table, on the rule's
 // context: its own frame just below the top, its kids' frames from the top.
-static void s_run_action(brg_action_fn const *table, int rule, pcodell_t *p)
+// After a phase-2 action that appended code to c.out, that code is the
+// frame's list, whatever the action left there; one that appended none
+// keeps the list it set (a kid's code passed on) or the rule's own from an
+// earlier phase.
+static void s_run_action(brg_action_fn const *table, int rule, pcodell_t *p, bool code)
 {
     if (table[rule] == nullptr)
         return;
     brg_ctx_t c{p, s_attrib_stack_tos[-1], s_attrib_stack_tos, ozx_list_t(p->line, p->file), rule};
     table[rule](c);
+    if (code && c.out.head != nullptr)
+        c.self.ilist = c.out.head;
 }
 
 void _action_0(int rule, pcodell_t *p)
 {
-    s_run_action(brg::_action_0_tbl, rule, p);
+    s_run_action(brg::_action_0_tbl, rule, p, false);
 }
 
 void _action_1(int rule, pcodell_t *p)
 {
-    s_run_action(brg::_action_1_tbl, rule, p);
+    s_run_action(brg::_action_1_tbl, rule, p, false);
 }
 
 void _action_2(int rule, pcodell_t *p)
 {
-    s_run_action(brg::_action_2_tbl, rule, p);
+    s_run_action(brg::_action_2_tbl, rule, p, true);
 }
 
 void sAllocTempStorage(attrib_t *frame, int32_t size)
@@ -128,6 +134,10 @@ void sReduce(pcodell_t *p, int goal)
     s_reserve((s_attrib_stack ? (size_t)(s_attrib_stack_tos - s_attrib_stack) : 0) + 1);
     s_attrib_stack_tos++;
     level++;
+    // Frames are reused: a list an earlier reduction left in this one would
+    // put the same nodes into the code twice. The parent's earlier phases
+    // give a kid frame its location, never a list.
+    s_attrib_stack_tos[-1].ilist = nullptr;
     KV_ASSERT((size_t)(s_attrib_stack_tos - s_attrib_stack) < s_attrib_stack_capacity);
     const size_t own_end = (size_t)(s_attrib_stack_tos - s_attrib_stack);
 

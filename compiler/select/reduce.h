@@ -16,8 +16,11 @@ struct symbol_t;
 // What a rule's action works on: the node, the rule's own frame, its kids'
 // frames (kid i at kid[i], in _nts order) and a list for the code it emits,
 // which stamps the node's line and file on every node. The list starts
-// empty at every action; a phase-2 action that builds the subtree's code
-// sets self.ilist (usually to out.head). `rule` is the rule's number.
+// empty at every action, self.ilist empty at the rule's first. The
+// subtree's code is what a phase-2 action appends to out (its kids' code
+// included): the reducer makes it self.ilist; an action that appends
+// nothing may pass a kid's code on by setting self.ilist itself. `rule` is
+// the rule's number.
 struct brg_ctx_t {
     pcodell_t *p;
     attrib_t &self;

@@ -796,6 +796,26 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
     return list;
 }
 
+#ifdef KVCC_TRADITIONAL
+// Counts the argument temporaries of the unit, which makes their names.
+static int s_arg_temp_count = 0;
+
+symbol_t *trn_declare_arg_temp(const type_t *type, long line, const char *file)
+{
+    KV_ASSERT(sInFunctionBodyFlag);
+    std::string name = "__argtmp_" + std::to_string(s_arg_temp_count++);
+    type_t *t = type_copy(type);
+    t->is_const = t->is_volatile = 0;
+    // Like a parameter it is never overlaid: it does not give the function
+    // an activation record, which the linker refuses on a recursion.
+    int32_t sclass = default_local_storage_class == SC_OVERLAY ? SC_STATIC : SC_NONE;
+    symbol_t *sym = trn_declare_sym(name.c_str(), t, sclass, 0, 0, line, file);
+    KV_ASSERT(sym != nullptr);
+    trnProcessInitializers(sym, nullptr);
+    return sym;
+}
+#endif
+
 // ------------------------------------------------------- end of the unit
 
 stmt_t *trnPostProcess(stmt_t *list)
@@ -864,6 +884,9 @@ void trn_reset_declarations()
     s_param_frame_size = s_stack_frame_size = 0;
     s_frame_limit_reported = false;
     s_chain_tails.clear();
+#ifdef KVCC_TRADITIONAL
+    s_arg_temp_count = 0;
+#endif
 }
 
 // Makes the interrupt record of a valid interrupt function, resolves its

@@ -65,6 +65,13 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
 // statements, its section and, for automatic locals, its frame offset.
 stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items);
 
+#ifdef KVCC_TRADITIONAL
+// A local of the function being defined, of the default local class
+// (static for overlay), that holds an argument's value (of the type given)
+// while later arguments run.
+symbol_t *trn_declare_arg_temp(const type_t *type, long line, const char *file);
+#endif
+
 // Closes the unit: checks of static functions, and the string table's
 // section and initialised strings appended to the list.
 stmt_t *trnPostProcess(stmt_t *list);

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 #include "diag.h"
 #include "driver.h"
@@ -1348,6 +1349,78 @@ pcodell_t *trnArg(pcodell_t *arg, const param_t *param, pcodell_t *callee, int n
     return r;
 }
 
+#ifdef KVCC_TRADITIONAL
+static bool s_has_call(const pcodell_t *p)
+{
+    return p != nullptr && (isPcodellCall(p) || s_has_call(p->left) || s_has_call(p->right));
+}
+
+// The store of an argument link into a statically stored parameter's
+// alias (made by trnArg), or null.
+static pcodell_t *s_alias_store(pcodell_t *link)
+{
+    pcodell_t *store = link->opcode == I_ARGNOP ? link->right : nullptr;
+    if (store == nullptr || store->opcode < I_MOV8 || store->opcode > I_MOVX || store->left == nullptr)
+        return nullptr;
+    const pcodell_t *id = store->left->left;
+    return id != nullptr && isPcodellIdentifier(id) && id->data.expr.var.sym->data.var.is_alias ? store : nullptr;
+}
+
+// The argument chain runs its innermost link, the last argument, first. A
+// call in an argument that runs after a store into an alias may store into
+// the same alias (a call of the same function, or of one that calls it), so
+// every alias store goes behind the last argument that holds a call: a
+// store of a plain value moves there, and one whose value holds a call keeps
+// its place but stores into a temporary, which is copied into the alias
+// there. A chain without such a call stays as it is, and so does one
+// outside a function body (in a sizeof, whose code never runs).
+static pcodell_t *s_alias_stores_after_calls(pcodell_t *args)
+{
+    if (!sInFunctionBodyFlag)
+        return args;
+    std::vector<pcodell_t *> links;
+    pcodell_t *end = args;
+    for (; end != nullptr && end->opcode != I_NOP; end = end->left)
+        links.insert(links.begin(), end);
+    size_t last_call = links.size();
+    for (size_t i = 0; i < links.size(); ++i)
+        if (s_has_call(links[i]->right))
+            last_call = i;
+    if (last_call == links.size())
+        return args;
+    std::vector<pcodell_t *> order, behind;
+    for (size_t i = 0; i < links.size(); ++i) {
+        pcodell_t *link = links[i];
+        pcodell_t *store = i < last_call ? s_alias_store(link) : nullptr;
+        if (store == nullptr) {
+            order.push_back(link);
+            continue;
+        }
+        if (!s_has_call(store->right)) {
+            behind.push_back(link);
+            continue;
+        }
+        const long line = link->line;
+        const char *file = link->file;
+        symbol_t *alias = store->left->left->data.expr.var.sym;
+        symbol_t *temp = trn_declare_arg_temp(alias->data.var.type, line, file);
+        link->right = trnAssign(trn_ident_lvalue(temp, line, file), store->right, 0, line, file);
+        order.push_back(link);
+        pcodell_t *copy = trnAssign(trn_ident_lvalue(alias, line, file),
+                                    trnLvalueToRvalue(trn_ident_lvalue(temp, line, file), line, file), 0,
+                                    line, file);
+        behind.push_back(ll_arg(copy, 1, line, file));
+    }
+    order.insert(order.end(), behind.begin(), behind.end());
+    pcodell_t *chain = end;
+    for (pcodell_t *link : order) {
+        link->left = chain;
+        chain = link;
+    }
+    return chain;
+}
+#endif
+
 pcodell_t *trn_call(pcodell_t *callee, pcodell_t *args, long line, const char *file)
 {
     if (!s_is_ptr(callee->type) || callee->type->next->type != FUNCTION_TYPE) {
@@ -1362,6 +1435,9 @@ pcodell_t *trn_call(pcodell_t *callee, pcodell_t *args, long line, const char *f
         return callee;
     }
     type_t *ret = type_copy(f->next);
+#ifdef KVCC_TRADITIONAL
+    args = s_alias_stores_after_calls(args);
+#endif
     pcodell_t *r = ll_call(callee, args, line, file);
     r->type = ret;
 #ifdef KVCC_TRADITIONAL

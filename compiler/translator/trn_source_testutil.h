@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -27,7 +28,10 @@ namespace trntest {
 // A Rusk device with the extended instruction set.
 constexpr int kDevice = 290;
 
-inline std::string translate(const std::string &text)
+// `setup` runs in the child before the parse (to set options), `inspect`
+// on the translated statements (to print what a test reads from them).
+inline std::string translate(const std::string &text, const std::function<void()> &setup = {},
+                             const std::function<void(stmt_t *)> &inspect = {})
 {
     char dir[] = "/tmp/trn_source_XXXXXX";
     EXPECT_NE(mkdtemp(dir), nullptr);
@@ -40,14 +44,19 @@ inline std::string translate(const std::string &text)
             if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
                 return 121;
             error_level = 3;
+            if (setup)
+                setup();
             yyinitparse();
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
             yyrestart(in);
             yylineno = 1;
             yyfilename = "t.c";
             yyparse();
-            if (get_error_count() == 0)
-                trnTranslateAST(hl_get_ast());
+            if (get_error_count() == 0) {
+                stmt_t *list = trnTranslateAST(hl_get_ast());
+                if (inspect)
+                    inspect(list);
+            }
         } catch (const compile_abort &) {
             std::printf("ABORT\n");
         }

@@ -326,6 +326,23 @@ TEST_F(BrgTest, InlineAssemblyRootSkipsTheTemporaries)
     EXPECT_EQ(g_save_calls, 1);
 }
 
+// Frames are reused: a list that an earlier reduction left in a frame
+// never reaches the code of an action that gives its frame none (the
+// constant's rule sets only the value, the chain rules copy their kid's
+// frame). The inline assembly above shows the other half: appended code
+// becomes the frame's list without the action setting it.
+TEST_F(BrgTest, AFrameKeepsNoListOfAnEarlierReduction)
+{
+    sReduce(root(node(I_NOP)), BRG_GOAL_STMT);
+    ocode_t *stale = ocodeCreate();
+    for (size_t i = 1; i < 6 && i < s_attrib_stack_capacity; i++)
+        s_attrib_stack[i].ilist = stale;
+    sReduce(root(cnst8(3)), BRG_GOAL_STMT);
+    EXPECT_EQ(s_attrib_stack[0].ilist, nullptr);
+    EXPECT_EQ(s_attrib_stack[0].icnst, 3);
+    ocodeFree(stale);
+}
+
 TEST_F(BrgTest, TracePrintsOneLinePerReduction)
 {
     pcodell_t *t = root(node(I_RIGHT, node(I_NOP), cnst8(9)));

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "driver.h"
 #include "rules_testutil.h"
+#include "trad_testutil.h"
 
 namespace {
 
@@ -32,12 +32,6 @@ void checkFunctions(std::initializer_list<rulestest::Case> cases)
     for (const rulestest::Case &c : cases)
         EXPECT_EQ(rulestest::body(std::string(kDecls) + c.body), c.code) << c.what << ": " << c.body;
 }
-
-// The software stack spanning banks for one scope.
-struct MultiBankStack {
-    MultiBankStack() { stack_multi_bank_flag = 1; }
-    ~MultiBankStack() { stack_multi_bank_flag = 0; }
-};
 
 const std::string kPop2 = "movf POSTDEC1, 1, 0; movf POSTDEC1, 1, 0";
 
@@ -83,7 +77,7 @@ TEST(TradCallRules, ArgumentFrameDropped)
          "movwf POSTINC1, 0; call v5, 0; word2 v5; movwf __tmp_0, 0; movlw 5; subwf FSR1L, 1, 0; "
          "movf __tmp_0, 0, 0"},
     });
-    MultiBankStack multi;
+    tradtest::MultiBankStack multi;
     check({
         {"five bytes, multi-bank stack: the borrow reaches FSR1H", "v5(1, 2);",
          "movlw 2; movwf POSTINC1, 0; clrf POSTINC1, 0; clrf POSTINC1, 0; clrf POSTINC1, 0; movlw 1; "
@@ -167,7 +161,7 @@ TEST(TradReturnRules, Aggregates)
     });
     // The multi-bank frame saves FSR2H too: the return's code is found in
     // the whole function.
-    MultiBankStack multi;
+    tradtest::MultiBankStack multi;
     const std::string all = rulestest::body(std::string(kDecls) + "struct S6 f(void) { return gs6; }");
     EXPECT_NE(all.find(to_fsr0 + step + step + step + copy), std::string::npos)
         << "multi-bank stack: three bytes below FSR2\n" << all;

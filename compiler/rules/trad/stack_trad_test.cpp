@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rules_testutil.h"
+#include "trad_testutil.h"
 
 namespace {
 
@@ -84,6 +85,42 @@ TEST(TradStackRules, FrameAddresses)
          "movlw arr + 3; movwf POSTINC2, 0; movlw high( arr + 3 ); movwf POSTDEC2, 0; movlw 2; clrf PLUSW2, 0; "
          "movlw 3; clrf PLUSW2, 0; movlw 1; movwf x, 0"},
     });
+}
+
+// A 5-byte block behind FSR0 copied into a frame object by walking FSR2
+// along it and back: on a stack that spans banks the walk may end in the
+// next bank, and FSR2H takes the carry and gives it back.
+TEST(TradStackRules, BlockCopiedThroughFsr0)
+{
+    const std::string t = "struct T { unsigned char a, b, c, d, e; }; extern near struct T *tp;\n";
+    const std::string load = "movff tp; word2 FSR0L; movff tp + 1; word2 FSR0L + 1; ";
+    std::string walk;
+    for (int i = 0; i < 5; i++)
+        walk += "movff POSTINC0; word2 POSTINC2; ";
+    // FSR2 onto the object and back, on a stack within one bank and on one
+    // that spans banks.
+    struct {
+        const char *what, *func;
+        std::string onto, back, multi_onto, multi_back;
+    } cases[] = {
+        {"slot 0", "void f(void) { auto struct T s; s = *tp; }", "movlw 0; addwf FSR2L, 1, 0; ",
+         "movlw 5; subwf FSR2L, 1, 0", "movlw 0; addwf FSR2L, 1, 0; movlw 0; addwfc FSR2L + 1, 1, 0; ",
+         "movlw 5; subwf FSR2L, 1, 0; movlw 0; subwfb FSR2L + 1, 1, 0"},
+        {"slot 1", "void f(void) { auto char c; auto struct T s; s = *tp; }", "movlw 1; addwf FSR2L, 1, 0; ",
+         "movlw 6; subwf FSR2L, 1, 0", "movlw 1; addwf FSR2L, 1, 0; movlw 0; addwfc FSR2L + 1, 1, 0; ",
+         "movlw 6; subwf FSR2L, 1, 0; movlw 0; subwfb FSR2L + 1, 1, 0"},
+        {"a parameter below the frame pointer", "void f(struct T s) { s = *tp; }", "movlw 250; addwf FSR2L, 1, 0; ",
+         "movlw 255; subwf FSR2L, 1, 0", "movlw 249; addwf FSR2L, 1, 0; movlw 255; addwfc FSR2L + 1, 1, 0; ",
+         "movlw 254; subwf FSR2L, 1, 0; movlw 255; subwfb FSR2L + 1, 1, 0"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(rulestest::body(t + c.func), load + c.onto + walk + c.back) << c.what;
+        tradtest::MultiBankStack multi;
+        // The multi-bank frame's set-up stays in the body: the copy is found in it.
+        const std::string code = rulestest::body(t + c.func);
+        const std::string copy = load + c.multi_onto + walk + c.multi_back;
+        EXPECT_NE(code.find(copy), std::string::npos) << c.what << "\n" << code;
+    }
 }
 
 TEST(TradStackRules, MathRegisters)

@@ -4,6 +4,7 @@
 #ifndef COMPILER_RULES_TRAD_TESTUTIL_H
 #define COMPILER_RULES_TRAD_TESTUTIL_H
 
+#include "driver.h"
 #include "rules_testutil.h"
 
 #include <initializer_list>
@@ -22,6 +23,12 @@ inline void check(const std::string &head, std::initializer_list<Case> cases)
     for (const Case &c : cases)
         EXPECT_EQ(rulestest::body(head + c.stmts + " }"), c.code) << c.stmts;
 }
+
+// The software stack spanning banks for one scope.
+struct MultiBankStack {
+    MultiBankStack() { stack_multi_bank_flag = 1; }
+    ~MultiBankStack() { stack_multi_bank_flag = 0; }
+};
 
 } // namespace tradtest
 

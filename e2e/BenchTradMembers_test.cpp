@@ -35,6 +35,7 @@ TEST(BenchTradMembersTest, ReadsWritesSumsAndCompoundsInEveryPlace)
     e.add("r_ret3_c", Kind::U8, TM_R3C);
     e.add("r_ret4_b", Kind::U8, TM_R4B);
     e.add("r_ret4_w", Kind::U16, TM_R4W);
+    e.add("r_ret4_hi", Kind::U8, TM_R4HI);
 #undef EXPECT_PLACE
 #undef EXPECT_KIND
     runBothBuilds("e2e/programs/trad_members.c", e.get());

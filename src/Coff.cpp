@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <sys/types.h>
+#include <unordered_map>
 
 namespace {
 
@@ -775,6 +776,18 @@ void Coff::preWrite()
 void Coff::fixupAuxFcns()
 {
     Debug trace("Coff::fixupAuxFcns");
+    // Per section, the position of the last line entry that names each
+    // function symbol: one pass over the entries, not one per function.
+    std::map<std::string, std::unordered_map<uint32_t, uint32_t>> entryOf;
+    for (const auto &lines : cLines) {
+        std::unordered_map<uint32_t, uint32_t> &at = entryOf[lines.first];
+        uint32_t j = 0;
+        for (const coff_lineno &l : lines.second) {
+            if (hasFcnIndex(l))
+                at[l.l_fcnndx] = j;
+            ++j;
+        }
+    }
     size_t i = 0;
     while (i < cSymTab.size()) {
         const syment &s = cSymTab[i];
@@ -795,14 +808,11 @@ void Coff::fixupAuxFcns()
         uint32_t base = lookup(cScnHdr, scn->second).s_lnnoptr;
         aux_fcn aux = getAux<aux_fcn>(cSymTab[i + 1]);
         uint32_t old = aux.x_lnnoptr;
-        auto lines = cLines.find(scn->second);
-        if (lines != cLines.end()) {
-            uint32_t j = 0;
-            for (const coff_lineno &l : lines->second) {
-                if (hasFcnIndex(l) && l.l_fcnndx == i)
-                    aux.x_lnnoptr = base + coff_lineno::SIZE * j;
-                ++j;
-            }
+        auto lines = entryOf.find(scn->second);
+        if (lines != entryOf.end()) {
+            auto entry = lines->second.find(static_cast<uint32_t>(i));
+            if (entry != lines->second.end() && entry->first == i)
+                aux.x_lnnoptr = base + coff_lineno::SIZE * entry->second;
         }
         if (aux.x_lnnoptr != old) {
             setAux(cSymTab[i + 1], aux);

@@ -285,13 +285,18 @@ void s_resolve_to_RCALL(ocode_t *call)
     remove_instruction(call->next);
 }
 
-// One pass of the shortest forms; true when a form was chosen.
-bool s_choose_short_forms(ocode_t *list)
+// What a pass of the shortest forms looks at: the branches not yet
+// resolved and the calls not yet turned into RCALL, in list order, each
+// call with its function. Between passes the list only loses second words
+// of calls, so the numbers and the index of sizes stand for all passes.
+struct short_form_candidate_t {
+    ocode_t *node;
+    symbol_t *function;
+};
+
+std::vector<short_form_candidate_t> s_short_form_candidates(ocode_t *list)
 {
-    bool changed = false;
-    ocode_enumerate(list);
-    distance_index_t distances(list);
-    s_distances = &distances;
+    std::vector<short_form_candidate_t> candidates;
     symbol_t *function = nullptr;
     for (ocode_t *p = list; p != nullptr; p = p->next) {
         if (p->type == OC_BFUNCT) {
@@ -299,8 +304,26 @@ bool s_choose_short_forms(ocode_t *list)
         } else if (p->type == OC_EFUNCT) {
             function = nullptr;
         } else if (s_is_pseudo(p) && p->data.branch.resolved == NOT_RESOLVED) {
+            candidates.push_back({p, function});
+        } else if (is_call(p) && !p->data.inst.ins->is_inline_asm) {
+            KV_ASSERT(function != nullptr);
+            candidates.push_back({p, function});
+        }
+    }
+    return candidates;
+}
+
+// One pass of the shortest forms; true when a form was chosen. The
+// candidates that took a form leave the list.
+bool s_choose_short_forms(std::vector<short_form_candidate_t> &candidates, distance_index_t &distances)
+{
+    bool changed = false;
+    size_t kept = 0;
+    for (const short_form_candidate_t &c : candidates) {
+        ocode_t *p = c.node;
+        bool chosen;
+        if (p->type != OC_INST) {
             int32_t d = s_max_distance_to_branch_target(p);
-            bool chosen;
             if (p->type == OC_BRANCH) {
                 chosen = d < OPT_BRA_REACH;
                 if (chosen)
@@ -317,20 +340,21 @@ bool s_choose_short_forms(ocode_t *list)
             }
             if (chosen)
                 distances.resize(p->seq, s_max_instruction_size(p));
-            changed |= chosen;
-        } else if (is_call(p) && !p->data.inst.ins->is_inline_asm) {
-            KV_ASSERT(function != nullptr);
-            if (s_call_is_near(p, function)) {
+        } else {
+            chosen = s_call_is_near(p, c.function);
+            if (chosen) {
                 const ocode_t *word2 = p->next;
                 const int word2_seq = word2->seq;
                 s_resolve_to_RCALL(p);
                 if (p->next != word2)
                     distances.resize(word2_seq, 0);
-                changed = true;
             }
         }
+        changed |= chosen;
+        if (!chosen)
+            candidates[kept++] = c;
     }
-    s_distances = nullptr;
+    candidates.resize(kept);
     return changed;
 }
 
@@ -595,7 +619,14 @@ void s_resolve_to_GOTOCOND(ocode_t *node, symbol_t *)
 ocode_t *s_resolve_branches(ocode_t *list)
 {
     // Shortest forms first; each choice can bring other targets in reach.
-    while (s_choose_short_forms(list)) {
+    {
+        ocode_enumerate(list);
+        distance_index_t distances(list);
+        s_distances = &distances;
+        std::vector<short_form_candidate_t> candidates = s_short_form_candidates(list);
+        while (s_choose_short_forms(candidates, distances)) {
+        }
+        s_distances = nullptr;
     }
     // Conditional branches beyond the short reach: inverted test over BRA.
     while (s_choose_inverted_forms(list)) {

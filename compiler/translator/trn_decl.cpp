@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "diag.h"
@@ -250,12 +251,15 @@ struct func_entry_t {
 
 func_entry_t *sStaticFunctionList = nullptr;
 func_entry_t *sNonStaticFunctionList = nullptr;
+// The symbols on each list, so that a repeated declaration is found
+// without walking the list.
+std::unordered_set<const symbol_t *> sStaticFunctions, sNonStaticFunctions;
 
 void s_add_function(func_entry_t **list, symbol_t *sym)
 {
-    for (func_entry_t *e = *list; e; e = e->next)
-        if (e->sym == sym)
-            return;
+    auto &listed = list == &sStaticFunctionList ? sStaticFunctions : sNonStaticFunctions;
+    if (!listed.insert(sym).second)
+        return;
     func_entry_t *e = static_cast<func_entry_t *>(hl_alloc(sizeof *e));
     e->sym = sym;
     e->next = *list;
@@ -878,6 +882,8 @@ void trn_reset_declarations()
     sStaticFunctionList = nullptr;
     sInterruptTable = nullptr;
     sNonStaticFunctionList = nullptr;
+    sStaticFunctions.clear();
+    sNonStaticFunctions.clear();
     sLabelForwardReferenceList = nullptr;
     s_current_function = nullptr;
     sInFunctionFlag = sInFunctionBodyFlag = 0;

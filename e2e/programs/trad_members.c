@@ -101,18 +101,22 @@ void near_pointer(near struct MN *q)
 }
 
 /* Members of structures returned by calls: 2 bytes (PRODL:PRODH in the
- * non-extended build), 3 and 4 bytes (the math registers). */
+ * non-extended build), 3 and 4 bytes (the math registers); a bit-field in
+ * the last byte. */
 struct S2 { unsigned char a, b; };
 struct S3 { unsigned char a, b, c; };
 struct S4 { unsigned char a, b; unsigned int w; };
+struct S4B { unsigned char a, b, c; unsigned char lo : 4, hi : 4; };
 struct S2 s2 = {TM_R2A, TM_R2B};
 struct S3 s3 = {TM_R3A, TM_R3B, TM_R3C};
 struct S4 s4 = {TM_R4A, TM_R4B, TM_R4W};
-unsigned char r_ret2_b, r_ret3_a, r_ret3_c, r_ret4_b;
+struct S4B s4b = {0, 0, 0, TM_R4LO, TM_R4HI};
+unsigned char r_ret2_b, r_ret3_a, r_ret3_c, r_ret4_b, r_ret4_hi;
 unsigned int r_ret4_w;
 struct S2 get2(void) { return s2; }
 struct S3 get3(unsigned char k) { return s3; }
 struct S4 get4(void) { return s4; }
+struct S4B get4b(void) { return s4b; }
 
 void main(void)
 {
@@ -126,4 +130,5 @@ void main(void)
     r_ret3_c = get3(2).c;
     r_ret4_b = get4().b;
     r_ret4_w = get4().w;
+    r_ret4_hi = get4b().hi;
 }

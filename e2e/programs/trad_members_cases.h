@@ -48,5 +48,7 @@
 #define TM_R4A 0x41
 #define TM_R4B 0xC2
 #define TM_R4W 0xF3E4
+#define TM_R4LO 0x6
+#define TM_R4HI 0xB
 
 #endif

@@ -22,6 +22,7 @@ const char kDecls[] =
     "extern struct P *pp; extern near struct P *npp; extern near struct N *nnp;\n"
     "struct S2 { char a, b; }; struct S2 s2(void); struct S3 { char a, b, c; }; struct S3 s3(void);\n"
     "struct S4 { char a, b; unsigned int w; }; struct S4 s4(void); unsigned long l4(void); extern int G, H;\n"
+    "struct B4 { unsigned char a, b, c; unsigned char e : 4; }; struct B4 b4(void);\n"
     "struct Big { unsigned char pad[256]; unsigned char z; }; extern near struct Big *bp;\n";
 
 
@@ -90,17 +91,20 @@ TEST(TradMemberRules, MembersOfStructureValues)
 }
 
 // A 4-byte structure that a call leaves in the math registers is copied
-// whole before a member is read, while the low half of a 16 by 16 product
+// whole before a member or bit-field is read, while the low half of a 16 by 16 product
 // and a 32-bit result cut to 16 bits are still read in place.
 TEST(TradMemberRules, MembersOfFourByteResults)
 {
-    const std::string copied = "call s4, 0; word2 s4; movff __AARGB3; word2 __tmp_0; movff __AARGB3 + 1; "
-                               "word2 __tmp_0 + 1; movff __AARGB3 + 2; word2 __tmp_0 + 2; movff __AARGB3 + 3; "
-                               "word2 __tmp_0 + 3; ";
+    const auto copied = [](const std::string &f) {
+        return "call " + f + ", 0; word2 " + f + "; movff __AARGB3; word2 __tmp_0; movff __AARGB3 + 1; "
+               "word2 __tmp_0 + 1; movff __AARGB3 + 2; word2 __tmp_0 + 2; movff __AARGB3 + 3; word2 __tmp_0 + 3; ";
+    };
     check({
         {"the 16-bit member at offset 2", "gi = s4().w;",
-         copied + "movff __tmp_0 + 2; word2 gi; movff __tmp_0 + 3; word2 gi + 1"},
-        {"the byte at offset 1", "x = s4().b;", copied + "movff __tmp_0 + 1; word2 x"},
+         copied("s4") + "movff __tmp_0 + 2; word2 gi; movff __tmp_0 + 3; word2 gi + 1"},
+        {"the byte at offset 1", "x = s4().b;", copied("s4") + "movff __tmp_0 + 1; word2 x"},
+        {"a bit-field in the last byte", "x = b4().e;",
+         copied("b4") + "movlb high( __tmp_0 + 3 ); movf __tmp_0 + 3, 0, 0; andlw 15; movwf x, 0"},
         {"a 16 by 16 product", "auto int a; gi = G * a;",
          "movff G; word2 __AARGB1; movff G + 1; word2 __AARGB1 + 1; movff POSTINC2; word2 __BARGB1; movff POSTDEC2; "
          "word2 __BARGB1 + 1; call FXM1616S, 0; word2 FXM1616S; movff __AARGB3; word2 gi; movff __AARGB3 + 1; "

@@ -21,38 +21,22 @@ namespace {
 TEST(BenchCompare16Test, SixteenBitComparisonsOfEveryMemoryKind)
 {
     Expectations e;
-#define EXPECT_CMP(on, op, pn, K, x, y, z)                                                  \
-    for (const char *kn : {"NN", "BB", "NB", "BN", "LL", "LN", "NL", "LB", "BL"})        \
-        e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::U8, a op b);               \
-    for (const char *kn : {"NN", "LL"})                                                  \
-        e.add(std::string("c_") + kn + "_" #on "_" #pn, Kind::U8, (a op b) ? 0x11 : 0x22);
 #define EXPECT_PAIR(pn, K, va, vb, unused)                                                  \
-    {                                                                                      \
-        const HOST_T(K) a = static_cast<HOST_T(K)>(va), b = static_cast<HOST_T(K)>(vb);    \
-        COMPARE16_OPS(EXPECT_CMP, pn, K, 0, 0, 0)                                          \
-    }
+    expectPairComparisons(e, #pn, convertTo(Kind::K, va), convertTo(Kind::K, vb),               \
+                          {"NN", "BB", "NB", "BN", "LL", "LN", "NL", "LB", "BL"}, {"NN", "LL"});
     COMPARE16_PAIRS(EXPECT_PAIR, 0)
 #undef EXPECT_PAIR
-#undef EXPECT_CMP
     runBothBuilds("e2e/programs/compare16.c", e.get());
 }
 
 TEST(BenchCompare16Test, SixteenBitComparisonsThroughPointersAndProgramMemory)
 {
     Expectations e;
-#define EXPECT_CMP(on, op, pn, K, x, y, z)                                                  \
-    for (const char *kn : {"LP", "PL", "LR", "RL", "PP"})                                \
-        e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::U8, a op b);               \
-    for (const char *kn : {"LP", "RL"})                                                  \
-        e.add(std::string("c_") + kn + "_" #on "_" #pn, Kind::U8, (a op b) ? 0x11 : 0x22);
 #define EXPECT_PAIR(pn, K, va, vb, unused)                                                  \
-    {                                                                                      \
-        const HOST_T(K) a = static_cast<HOST_T(K)>(va), b = static_cast<HOST_T(K)>(vb);    \
-        COMPARE16_OPS(EXPECT_CMP, pn, K, 0, 0, 0)                                          \
-    }
+    expectPairComparisons(e, #pn, convertTo(Kind::K, va), convertTo(Kind::K, vb),               \
+                          {"LP", "PL", "LR", "RL", "PP"}, {"LP", "RL"});
     COMPARE16_PAIRS(EXPECT_PAIR, 0)
 #undef EXPECT_PAIR
-#undef EXPECT_CMP
     runBothBuilds("e2e/programs/compare16_ptr.c", e.get());
 }
 

@@ -807,21 +807,16 @@ TEST(BenchProgramTest, SixteenBitSubtractionProductsAndSteps)
 TEST(BenchProgramTest, EightBitComparisonsAsValuesAndConditions)
 {
     Expectations e;
-#define EXPECT_CMP(on, op, pn, K, x, y, z)                                                  \
-    for (const char *kn : {"N", "B", "L", "P"})                                          \
-        e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::U8, a op b);               \
-    for (const char *kn : {"N", "L"})                                                    \
-        e.add(std::string("c_") + kn + "_" #on "_" #pn, Kind::U8, (a op b) ? 0x11 : 0x22); \
-    e.add("r_W_" #on "_" #pn, Kind::U8, static_cast<HOST_T(K)>(a + 1) op b);             \
-    e.add("r_V_" #on "_" #pn, Kind::U8, a op static_cast<HOST_T(K)>(b + 1));
+    // W adds 1 to the left operand first, V to the right one.
 #define EXPECT_PAIR(pn, K, va, vb, unused)                                                  \
     {                                                                                      \
-        const HOST_T(K) a = static_cast<HOST_T(K)>(va), b = static_cast<HOST_T(K)>(vb);    \
-        COMPARE8_OPS(EXPECT_CMP, pn, K, 0, 0, 0)                                           \
+        const int64_t a = convertTo(Kind::K, va), b = convertTo(Kind::K, vb);              \
+        expectPairComparisons(e, #pn, a, b, {"N", "B", "L", "P"}, {"N", "L"});             \
+        expectPairComparisons(e, #pn, convertTo(Kind::K, a + 1), b, {"W"}, {});            \
+        expectPairComparisons(e, #pn, a, convertTo(Kind::K, b + 1), {"V"}, {});            \
     }
     COMPARE8_PAIRS(EXPECT_PAIR, 0)
 #undef EXPECT_PAIR
-#undef EXPECT_CMP
     runBothBuilds("e2e/programs/compare8.c", e.get());
 }
 

@@ -36,9 +36,11 @@ int64_t divideAssign(Kind dk, int64_t d, bool remainder, Kind vk, int64_t v)
 
 constexpr bool isRemainder(char op) { return op == '%'; }
 
-TEST(BenchFuzzFoundTest, CompoundDivisionOfMixedSignedness)
+// Each group's expected results; the program runs once for all of them.
+TEST(BenchFuzzFoundTest, FoundFaultsStayMended)
 {
     Expectations e;
+    // x /= v, x %= v on both sides' signedness, in a global and a frame slot.
 #define EXPECT_DIVMOD(n, DK, dv, op, VK, vv)                                              \
     {                                                                                      \
         const int64_t r = divideAssign(Kind::DK, dv, isRemainder(#op[0]), Kind::VK, vv);   \
@@ -46,6 +48,14 @@ TEST(BenchFuzzFoundTest, CompoundDivisionOfMixedSignedness)
         e.add("r_l_" #n, Kind::DK, r);                                                     \
     }
     FUZZ_DIVMOD(EXPECT_DIVMOD)
+    // (a * b) / d: the 24-bit product, then the 32-bit quotient, in 16 bits.
+#define EXPECT_WIDE_PRODUCT(n, a, b, d)                                      \
+    {                                                                        \
+        const int64_t q = convertTo(Kind::U24, int64_t(a) * int64_t(b)) / (d); \
+        e.add("r_g_" #n, Kind::U16, q);                                      \
+        e.add("r_l_" #n, Kind::U16, q);                                      \
+    }
+    FUZZ_WIDE_PRODUCT(EXPECT_WIDE_PRODUCT)
     runBothBuilds("e2e/programs/fuzz_found.c", e.get());
 }
 

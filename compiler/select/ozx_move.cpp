@@ -158,12 +158,48 @@ ocode_t *ozxLoadW(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked)
     return out.since(mark);
 }
 
+namespace {
+
+// Where a byte lies for the overlap test of a copy: its symbol and offset;
+// in the non-extended build the A registers (with the remainder registers
+// on their low four) are one run of bytes at rising addresses from
+// __AARGB7, so a value named by one of them is placed by its distance from
+// __AARGB7.
+struct s_place_t {
+    const symbol_t *base;
+    int32_t offset;
+};
+
+s_place_t s_place(const symbol_t *sym, int32_t offset)
+{
+#ifdef KVCC_TRADITIONAL
+    const symbol_t *const run[] = {AARGB7sym, AARGB6sym, AARGB5sym, AARGB4sym,
+                                   AARGB3sym, AARGB2sym, AARGB1sym, AARGB0sym};
+    const symbol_t *const rem[] = {REMB3sym, REMB2sym, REMB1sym, REMB0sym};
+    for (int i = 0; i < 8; i++)
+        if (sym == run[i] || (i < 4 && sym == rem[i]))
+            return {AARGB7sym, offset + i};
+#endif
+    return {sym, offset};
+}
+
+} // namespace
+
 ocode_t *ozxMovFFX(ozx_list_t &out, int n, symbol_t *src, int32_t src_offset, symbol_t *dst,
                    int32_t dst_offset)
 {
     ocode_t *mark = out.tail;
-    for (int i = 0; i < n; i++)
+    // A destination that begins inside the source, above its first byte,
+    // is filled from the top down: upward, its low bytes would overwrite
+    // source bytes not yet read (a 3-byte product in __AARGB5 moved to
+    // __AARGB3, a 32-bit operand).
+    const s_place_t from = s_place(src, src_offset), to = s_place(dst, dst_offset);
+    const bool down = from.base != nullptr && from.base == to.base && to.offset > from.offset &&
+                      to.offset < from.offset + n;
+    for (int k = 0; k < n; k++) {
+        const int i = down ? n - 1 - k : k;
         s_movff(out, src, src_offset + i, dst, dst_offset + i);
+    }
     return out.since(mark);
 }
 

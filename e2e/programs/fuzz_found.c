@@ -1,6 +1,7 @@
 /* Wrong code that random programs found, one group of cases each, in
  * globals and in frame slots: compound division and remainder whose sides
- * differ in signedness. Runs in both builds. */
+ * differ in signedness; a 24-bit product divided at 32 bits. Runs in both
+ * builds. */
 #include "fuzz_found_cases.h"
 
 #ifdef __EXTENDEDZX__
@@ -24,7 +25,23 @@ void divmod(void)
     FUZZ_DIVMOD(STEP)
 }
 
+#define FACTORS(n, a, b, d) unsigned short long a_##n = a, b_##n = b; unsigned int r_g_##n, r_l_##n;
+FUZZ_WIDE_PRODUCT(FACTORS)
+
+void wide_product(void)
+{
+#define FACTOR_LOCALS(n, a, b, d) auto unsigned short long la_##n, lb_##n;
+    FUZZ_WIDE_PRODUCT(FACTOR_LOCALS)
+#define QUOTIENT(n, a, b, d)                                  \
+    r_g_##n = (a_##n * b_##n) / (unsigned long)d;             \
+    la_##n = a_##n;                                           \
+    lb_##n = b_##n;                                           \
+    r_l_##n = (la_##n * lb_##n) / (unsigned long)d;
+    FUZZ_WIDE_PRODUCT(QUOTIENT)
+}
+
 void main(void)
 {
     divmod();
+    wide_product();
 }

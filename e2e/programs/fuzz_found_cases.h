@@ -23,4 +23,13 @@
     D(m32, S32, -7, %, U32, 0x80000000)                 \
     D(du8, U8, 0xEC, /, S8, -3)
 
+/* A 24-bit product divided at 32 bits, the quotient kept in 16 bits:
+ * W(name, a, b, divisor). The product reaches the division's registers
+ * from the multiplication's, which overlap them. */
+#define FUZZ_WIDE_PRODUCT(W)                  \
+    W(p0, 0x5DFF, 0xFFFF, 0x372B)             \
+    W(p1, 0x123456, 0xABCDEF, 0x10)           \
+    W(p2, 0xFFFFFF, 0xFFFFFF, 3)              \
+    W(p3, 0x010203, 0x000100, 0x100)
+
 #endif

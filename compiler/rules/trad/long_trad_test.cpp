@@ -176,7 +176,9 @@ TEST(LongTradRules, InPlaceByConstants)
 }
 
 // 32-bit results left in the math registers: the constant stored into the
-// B registers before the call; a remainder by a negative constant negated.
+// B registers before the call; a remainder by a negative constant negated;
+// a value moved between math registers that overlap copied without
+// overwriting bytes it has still to read.
 TEST(LongTradRules, ResultsInTheMathRegistersByConstants)
 {
     check({
@@ -223,6 +225,15 @@ TEST(LongTradRules, ResultsInTheMathRegistersByConstants)
          "word2 FXD3232U; movf y, 0, 0; subwf __REMB3, 0, 0; movf y + 1, 0, 0; subwfb __REMB3 + 1, 0, 0; "
          "movf y + 2, 0, 0; subwfb __REMB3 + 2, 0, 0; movf y + 3, 0, 0; subwfb __REMB3 + 3, 0, 0; "
          "__tmplbl_0:; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
+        {"a 24-bit product widened into the 32-bit operand registers it overlaps: copied from the top "
+         "byte down",
+         "z = A * B / 0x372Bul;",
+         "movff A; word2 __AARGB2; movff A + 1; word2 __AARGB2 + 1; movff A + 2; word2 __AARGB2 + 2; "
+         "movff B; word2 __BARGB2; movff B + 1; word2 __BARGB2 + 1; movff B + 2; word2 __BARGB2 + 2; "
+         "call FXM2424U, 0; word2 FXM2424U; movff __AARGB5 + 2; word2 __AARGB3 + 2; movff __AARGB5 + 1; "
+         "word2 __AARGB3 + 1; movff __AARGB5; word2 __AARGB3; clrf __AARGB3 + 3, 0; movlw 43; "
+         "movwf __BARGB3, 0; movlw 55; movwf __BARGB3 + 1, 0; clrf __BARGB3 + 2, 0; clrf __BARGB3 + 3, 0; "
+         "call FXD3232U, 0; word2 FXD3232U; movf __AARGB3, 0, 0; movwf z, 0"},
         {"unsigned quotient by a general constant", "if ((x / 100000) < y) z = 1;",
          "movff x; word2 __AARGB3; movff x + 1; word2 __AARGB3 + 1; movff x + 2; word2 __AARGB3 + 2; "
          "movff x + 3; word2 __AARGB3 + 3; movlw 160; movwf __BARGB3, 0; movlw 134; "

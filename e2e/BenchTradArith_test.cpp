@@ -3,6 +3,7 @@
 // variables and with constants, and ++ and -- on them; the expected values
 // come from the host's 64-bit arithmetic at the operands' width, as C
 // computes them (the operands promoted, the result converted back).
+// Both builds run it, the extended one with its own library.
 #include "BenchProgram_testutil.h"
 #include "programs/trad_arith_cases.h"
 
@@ -59,7 +60,7 @@ TEST(BenchTradArithTest, SignedBytesOnTheFrame)
 {
     Expectations e;
     EXPECT_PROGRAM(TRAD_PAIRS_S8, TRAD_VALUES_S8, TRAD8_OPS, TRAD8_SIGNED_OPS, NO_OPS)
-    runOptimisedAndNot("e2e/programs/trad_arith_s8.c", e.get(), true);
+    runBothBuilds("e2e/programs/trad_arith_s8.c", e.get());
 }
 
 TEST(BenchTradArithTest, UnsignedBytesOnTheFrame)
@@ -74,7 +75,7 @@ TEST(BenchTradArithTest, UnsignedBytesOnTheFrame)
         TRAD8_UNSIGNED_OPS(EXPECT_DOUBLE, pn, K, 0)                                            \
     }
     TRAD_PAIRS_U8(EXPECT_DOUBLES, 0)
-    runOptimisedAndNot("e2e/programs/trad_arith_u8.c", e.get(), true);
+    runBothBuilds("e2e/programs/trad_arith_u8.c", e.get());
 }
 
 // The quotient by 256 as a byte of the kind K8.
@@ -87,7 +88,7 @@ TEST(BenchTradArithTest, SignedIntsOnTheFrameAndInMemory)
     Expectations e;
     EXPECT_PROGRAM(TRAD_PAIRS_S16, TRAD_VALUES_S16, TRAD16_OPS_RAM, TRAD16_OPS_MATH, TRAD16_SIGNED_OPS)
     TRAD_PAIRS_S16(EXPECT_BYTES, S8)
-    runOptimisedAndNot("e2e/programs/trad_arith_s16.c", e.get(), true);
+    runBothBuilds("e2e/programs/trad_arith_s16.c", e.get());
 }
 
 TEST(BenchTradArithTest, UnsignedIntsOnTheFrameAndInMemory)
@@ -95,5 +96,5 @@ TEST(BenchTradArithTest, UnsignedIntsOnTheFrameAndInMemory)
     Expectations e;
     EXPECT_PROGRAM(TRAD_PAIRS_U16, TRAD_VALUES_U16, TRAD16_OPS_RAM, TRAD16_OPS_MATH, NO_OPS)
     TRAD_PAIRS_U16(EXPECT_BYTES, U8)
-    runOptimisedAndNot("e2e/programs/trad_arith_u16.c", e.get(), true);
+    runBothBuilds("e2e/programs/trad_arith_u16.c", e.get());
 }

@@ -1,5 +1,6 @@
 // 8-bit compound assignments in the non-extended build:
 // programs/trad_compound8_u.c and trad_compound8_s.c, one kind each.
+// Both builds run it, the extended one with its own library.
 #include "BenchProgram_testutil.h"
 
 #include "programs/arith8_cases.h"
@@ -59,13 +60,13 @@ Expectations expected(Kind kind)
 TEST(BenchTradCompound8Test, UnsignedOnEveryTargetAndOperand)
 {
     Expectations e = expected(Kind::U8);
-    runOptimisedAndNot("e2e/programs/trad_compound8_u.c", e.get(), true);
+    runBothBuilds("e2e/programs/trad_compound8_u.c", e.get());
 }
 
 TEST(BenchTradCompound8Test, SignedOnEveryTargetAndOperand)
 {
     Expectations e = expected(Kind::S8);
-    runOptimisedAndNot("e2e/programs/trad_compound8_s.c", e.get(), true);
+    runBothBuilds("e2e/programs/trad_compound8_s.c", e.get());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // each result computed again on the host as C does it (the operands
 // promoted to int, the quotient truncated toward zero, the remainder with
 // the dividend's sign, the result converted back to the byte's kind).
+// Both builds run it, the extended one with its own library.
 #include "BenchProgram_testutil.h"
 
 #include "programs/trad_compound8_cases.h"
@@ -40,7 +41,7 @@ TEST(BenchTradCompoundTest, SignedBytesDividedAndReduced)
     Expectations e;
     TC8_PAIRS_S8(TC8_EXPECT_PAIR, 0)
     TC8_VALUES_S8(TC8_EXPECT_VALUE, TC8_CONSTS_S8)
-    runOptimisedAndNot("e2e/programs/trad_compound8_s8.c", e.get(), true);
+    runBothBuilds("e2e/programs/trad_compound8_s8.c", e.get());
 }
 
 TEST(BenchTradCompoundTest, UnsignedBytesDividedAndReduced)
@@ -48,7 +49,7 @@ TEST(BenchTradCompoundTest, UnsignedBytesDividedAndReduced)
     Expectations e;
     TC8_PAIRS_U8(TC8_EXPECT_PAIR, 0)
     TC8_VALUES_U8(TC8_EXPECT_VALUE, TC8_CONSTS_U8)
-    runOptimisedAndNot("e2e/programs/trad_compound8_u8.c", e.get(), true);
+    runBothBuilds("e2e/programs/trad_compound8_u8.c", e.get());
 }
 
 } // namespace

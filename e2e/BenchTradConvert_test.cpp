@@ -2,6 +2,7 @@
 // math library converts: programs/trad_float_convert.c. The expected floats
 // are the host's conversions (nearest, ties to even), the integers its
 // truncations toward zero.
+// Both builds run it, the extended one with its own library.
 #include "BenchProgram_testutil.h"
 
 #include "programs/widths.h"
@@ -50,7 +51,7 @@ TEST(BenchTradConvertTest, IntegersToFloatsAndBack)
     BENCH_KINDS(EXPECT_KIND)
 #undef EXPECT_KIND
     // The extended build's bench library has no conversion routines.
-    runOptimisedAndNot("e2e/programs/trad_float_convert.c", e.get(), true);
+    runBothBuilds("e2e/programs/trad_float_convert.c", e.get());
 }
 
 } // namespace

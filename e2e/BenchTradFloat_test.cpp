@@ -1,6 +1,7 @@
 // Floating point in the non-extended build through the math library of
 // tradlib_float.asm: programs/trad_float.c computes with the cases of
 // programs/float_ops_cases.h; the host computes the same with its float.
+// Both builds run it, the extended one with its own library.
 #include "BenchProgram_testutil.h"
 
 #include "programs/float_ops_cases.h"
@@ -45,7 +46,7 @@ TEST(BenchTradFloatTest, ArithmeticRelationsTestsAndSteps)
     };
     for (const auto &s : steps)
         addFloat(e, s.name, s.value);
-    runOptimisedAndNot("e2e/programs/trad_float.c", e.get(), true);
+    runBothBuilds("e2e/programs/trad_float.c", e.get());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // tradlib_long.asm, by variables in banked RAM and frame slots and by
 // constants; the expected values come from the host's 64-bit arithmetic
 // at the operands' width.
+// Both builds run it, the extended one with its own library.
 #include "BenchProgram_testutil.h"
 #include "programs/math_cases.h"
 #include "programs/trad_long_cases.h"
@@ -72,5 +73,5 @@ TEST(BenchTradLongTest, MultiplyDivideAndModuloOfThreeAndFourBytes)
     e.add("t_div32", Kind::U8, 2);
     e.add("t_mod32", Kind::U8, 2);
     e.add("long_done", Kind::U8, 1);
-    runOptimisedAndNot("e2e/programs/trad_long.c", e.get(), true);
+    runBothBuilds("e2e/programs/trad_long.c", e.get());
 }

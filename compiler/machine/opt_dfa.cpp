@@ -650,20 +650,26 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
     }
     // Per block: where each unit is defined, and the pointer and call
     // definitions; per use, the last earlier definition in its block.
-    std::unordered_map<int32_t, int32_t> last;
+    // Indexed by unit: -1 where the block has not defined it yet; the units
+    // a block defined are reset before the next block.
+    std::vector<int32_t> last(dfa.units.size(), -1);
+    std::vector<int32_t> defined;
     for (dfa_block_t &db : dfa.blocks) {
-        last.clear();
+        for (int32_t unit : defined)
+            last[unit] = -1;
+        defined.clear();
         for (size_t k = 0; k < db.nodes.size(); k++) {
             ocode_t *n = db.nodes[k];
             for (dfa_ref_t *u = n->uses; u != nullptr; u = u->next) {
                 if (u->unit < 0)
                     continue;
-                auto it = last.find(u->unit);
-                u->local = it == last.end() ? -1 : it->second;
+                u->local = last[u->unit];
             }
             bool wide = false;
             for (dfa_ref_t *d : dfa.nodes[n->seq].defs) {
                 if (d->unit >= 0) {
+                    if (last[d->unit] < 0)
+                        defined.push_back(d->unit);
                     last[d->unit] = static_cast<int32_t>(k);
                     db.unit_defs.emplace_back(d->unit, static_cast<int32_t>(k));
                 } else {

@@ -400,8 +400,16 @@ struct pa_positions_t {
     std::vector<int32_t> end;      // one past the last position of the block
     std::vector<basic_block_t *> block;
     // The items with an occurrence starting at each position, in the order
-    // they got it: the item a match belongs to is found there.
-    std::vector<std::vector<int32_t>> items;
+    // they got it: the item a match belongs to is found there. A chain per
+    // position through `starts`, from `first_start` to `last_start`.
+    std::vector<int32_t> first_start;
+    std::vector<int32_t> last_start;
+    struct start_t {
+        int32_t item;
+        int32_t length; // of the item
+        int32_t next;   // the next start at the same position, or -1
+    };
+    std::vector<start_t> starts;
 };
 pa_positions_t s_positions;
 
@@ -434,9 +442,9 @@ pa_occurrence_t *s_new_occurrence(const pa_occurrence_t &o)
 // unless the item has one starting there already.
 void s_add_occurrence(int32_t id, int32_t first, int32_t last)
 {
-    std::vector<int32_t> &starting = s_positions.items[first];
-    if (std::find(starting.begin(), starting.end(), id) != starting.end())
-        return;
+    for (int32_t k = s_positions.first_start[first]; k >= 0; k = s_positions.starts[k].next)
+        if (s_positions.starts[k].item == id)
+            return;
     pa_item_record_t &record = s_items[id];
     auto inside = [&record](int32_t pos) {
         auto at = record.spans.upper_bound(pos);
@@ -452,7 +460,11 @@ void s_add_occurrence(int32_t id, int32_t first, int32_t last)
     item->occurrences = n;
     if (!n->overlap)
         item->count++;
-    starting.push_back(id);
+    const int32_t k = static_cast<int32_t>(s_positions.starts.size());
+    s_positions.starts.push_back({id, item->length, -1});
+    int32_t &tail = s_positions.last_start[first];
+    (tail >= 0 ? s_positions.starts[tail].next : s_positions.first_start[first]) = k;
+    tail = k;
 }
 
 } // namespace
@@ -463,9 +475,10 @@ void s_add_occurrence(int32_t id, int32_t first, int32_t last)
 void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
 {
     for (int32_t first : {a, b}) {
-        for (int32_t id : s_positions.items[first]) {
-            if (s_items[id].item->length != length)
+        for (int32_t k = s_positions.first_start[first]; k >= 0; k = s_positions.starts[k].next) {
+            if (s_positions.starts[k].length != length)
                 continue;
+            const int32_t id = s_positions.starts[k].item;
             s_add_occurrence(id, a, a + length - 1);
             s_add_occurrence(id, b, b + length - 1);
             return;
@@ -552,7 +565,8 @@ void s_pa_create_dictionary(basic_block_t *blocks)
                 places.push_back({node->pa_key, n, base + i});
         }
     }
-    s_positions.items.resize(s_positions.key.size());
+    s_positions.first_start.assign(s_positions.key.size(), -1);
+    s_positions.last_start.assign(s_positions.key.size(), -1);
     // The places grouped by key, each group in list order; for each place
     // its rank there and the end of its group.
     std::vector<int32_t> sorted(places.size());

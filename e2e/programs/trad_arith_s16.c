@@ -1,5 +1,9 @@
 /* Signed 16-bit arithmetic on frame values and variables in the
  * non-extended build (trad_arith_body.h). */
+
+#ifdef __EXTENDEDZX__
+#pragma config XINST = ON
+#endif
 #define TRAD_T int
 #define TRAD_PAIRS TRAD_PAIRS_S16
 #define TRAD_VALUES TRAD_VALUES_S16

@@ -1,5 +1,9 @@
 /* Signed 8-bit arithmetic on frame bytes in the non-extended build
  * (trad_arith_body.h). */
+
+#ifdef __EXTENDEDZX__
+#pragma config XINST = ON
+#endif
 #define TRAD_T signed char
 #define TRAD_PAIRS TRAD_PAIRS_S8
 #define TRAD_VALUES TRAD_VALUES_S8

@@ -1,5 +1,9 @@
 /* Unsigned 16-bit arithmetic on frame values and variables in the
  * non-extended build (trad_arith_body.h). */
+
+#ifdef __EXTENDEDZX__
+#pragma config XINST = ON
+#endif
 #define TRAD_T unsigned int
 #define TRAD_PAIRS TRAD_PAIRS_U16
 #define TRAD_VALUES TRAD_VALUES_U16

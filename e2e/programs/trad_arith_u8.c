@@ -1,5 +1,9 @@
 /* Unsigned 8-bit arithmetic on frame bytes in the non-extended build
  * (trad_arith_body.h); the bytes also doubled to 16 bits. */
+
+#ifdef __EXTENDEDZX__
+#pragma config XINST = ON
+#endif
 #define TRAD_T unsigned char
 #define TRAD_PAIRS TRAD_PAIRS_U8
 #define TRAD_VALUES TRAD_VALUES_U8

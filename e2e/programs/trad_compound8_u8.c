@@ -1,5 +1,9 @@
 /* Unsigned byte /= and %= in the non-extended build, by variables and by
  * constants, on every kind of target. */
+
+#ifdef __EXTENDEDZX__
+#pragma config XINST = ON
+#endif
 #define TC8_T unsigned char
 #define TC8_PAIRS TC8_PAIRS_U8
 #define TC8_VALUES TC8_VALUES_U8

@@ -4,6 +4,10 @@
  * the relations < > == (and their negations) and the truth test as
  * conditions, and ++ and -- of a float in banked RAM, in frame slot 0 and
  * slot k, through a pointer and in program memory, before and after. */
+
+#ifdef __EXTENDEDZX__
+#pragma config XINST = ON
+#endif
 #include "float_ops_cases.h"
 
 #define RESULT(on, op, pn, x, y) float x##_##on##_##pn;

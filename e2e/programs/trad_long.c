@@ -6,6 +6,10 @@
  * logic and subtraction with a product in the math registers. Last, a
  * multiplication by 0, and a product, a quotient and a remainder tested
  * in place. */
+
+#ifdef __EXTENDEDZX__
+#pragma config XINST = ON
+#endif
 #include "math_cases.h"
 #include "trad_long_cases.h"
 

@@ -56,6 +56,14 @@ TEST(BenchFuzzFoundTest, FoundFaultsStayMended)
         e.add("r_l_" #n, Kind::U16, q);                                      \
     }
     FUZZ_WIDE_PRODUCT(EXPECT_WIDE_PRODUCT)
+    // (a * b) * c: the 24-bit product, then the 32-bit one.
+#define EXPECT_PRODUCT_CHAIN(n, a, b, k)                                                 \
+    {                                                                                    \
+        const int64_t p = convertTo(Kind::U24, int64_t(a) * int64_t(b));                 \
+        e.add("r_g_" #n, Kind::U32, convertTo(Kind::U32, p * int64_t(k)));              \
+        e.add("r_l_" #n, Kind::U32, convertTo(Kind::U32, p * int64_t(k)));              \
+    }
+    FUZZ_PRODUCT_CHAIN(EXPECT_PRODUCT_CHAIN)
     runBothBuilds("e2e/programs/fuzz_found.c", e.get());
 }
 

@@ -572,8 +572,12 @@ ocode_t *ozxCom32(ozx_list_t &out, symbol_t *dst, int32_t dst_offset, int dst_ba
 
 ocode_t *ozxMOVLong(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset)
 {
-    ocode_t *mark = out.tail;
     ozx_kind_t dk = ozx_kind(dst), sk = ozx_kind(src);
+    // Two variables or registers: the plain copy, which keeps the order
+    // safe where the two overlap.
+    if (dk == OZX_VAR && sk == OZX_VAR)
+        return ozxMovFFX(out, n, src, src_offset, dst, dst_offset);
+    ocode_t *mark = out.tail;
     for (int i = 0; i < n; i++) {
         if (dk == OZX_FSR0) {
             ozx_movff(out, src, src_offset + i, POSTINC0sym, 0);

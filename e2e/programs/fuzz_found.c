@@ -1,7 +1,7 @@
 /* Wrong code that random programs found, one group of cases each, in
  * globals and in frame slots: compound division and remainder whose sides
- * differ in signedness; a 24-bit product divided at 32 bits. Runs in both
- * builds. */
+ * differ in signedness; a 24-bit product divided and multiplied at 32
+ * bits. Runs in both builds. */
 #include "fuzz_found_cases.h"
 
 #ifdef __EXTENDEDZX__
@@ -40,8 +40,23 @@ void wide_product(void)
     FUZZ_WIDE_PRODUCT(QUOTIENT)
 }
 
+#define CHAIN(n, a, b, k) unsigned short long ca_##n = a; unsigned long r_g_##n, r_l_##n;
+FUZZ_PRODUCT_CHAIN(CHAIN)
+
+void product_chain(void)
+{
+#define CHAIN_LOCALS(n, a, b, k) auto unsigned long l_##n;
+    FUZZ_PRODUCT_CHAIN(CHAIN_LOCALS)
+#define CHAIN_STEP(n, a, b, k)                                         \
+    r_g_##n = ca_##n * (unsigned short long)b * (unsigned long)k;      \
+    l_##n = ca_##n * (unsigned short long)b * (unsigned long)k;        \
+    r_l_##n = l_##n;
+    FUZZ_PRODUCT_CHAIN(CHAIN_STEP)
+}
+
 void main(void)
 {
     divmod();
     wide_product();
+    product_chain();
 }

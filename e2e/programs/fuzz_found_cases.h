@@ -32,4 +32,11 @@
     W(p2, 0xFFFFFF, 0xFFFFFF, 3)              \
     W(p3, 0x010203, 0x000100, 0x100)
 
+/* A 24-bit product multiplied at 32 bits: M(name, a, b, c) for
+ * (a * b) * c, a and b 24 bits, c 32 bits. */
+#define FUZZ_PRODUCT_CHAIN(M)                  \
+    M(c0, 0x3C3A0F, 0xFFFF, 0x1507E2EB)        \
+    M(c1, 0xFFFFFF, 0xFFFFFF, 0xFFFFFFFF)      \
+    M(c2, 0x123456, 0x000789, 0x00ABCDEF)
+
 #endif

@@ -234,6 +234,16 @@ TEST(LongTradRules, ResultsInTheMathRegistersByConstants)
          "word2 __AARGB3 + 1; movff __AARGB5; word2 __AARGB3; clrf __AARGB3 + 3, 0; movlw 43; "
          "movwf __BARGB3, 0; movlw 55; movwf __BARGB3 + 1, 0; clrf __BARGB3 + 2, 0; clrf __BARGB3 + 3, 0; "
          "call FXD3232U, 0; word2 FXD3232U; movf __AARGB3, 0, 0; movwf z, 0"},
+        {"a 24-bit value multiplied in place in the 32-bit operand registers: each copy between the "
+         "overlapping registers from the top byte down",
+         "z = A * 0xFFFF * 0x1507E2EBul;",
+         "movff A; word2 __AARGB3; movff A + 1; word2 __AARGB3 + 1; movff A + 2; word2 __AARGB3 + 2; "
+         "setf __BARGB2, 0; setf __BARGB2 + 1, 0; clrf __BARGB2 + 2, 0; movff __AARGB3 + 2; "
+         "word2 __AARGB2 + 2; movff __AARGB3 + 1; word2 __AARGB2 + 1; movff __AARGB3; word2 __AARGB2; "
+         "call FXM2424U, 0; word2 FXM2424U; movff __AARGB5 + 2; word2 __AARGB3 + 2; movff __AARGB5 + 1; "
+         "word2 __AARGB3 + 1; movff __AARGB5; word2 __AARGB3; clrf __AARGB3 + 3, 0; movlw 235; "
+         "movwf __BARGB3, 0; movlw 226; movwf __BARGB3 + 1, 0; movlw 7; movwf __BARGB3 + 2, 0; movlw 21; "
+         "movwf __BARGB3 + 3, 0; call FXM3232, 0; word2 FXM3232; movf __AARGB7, 0, 0; movwf z, 0"},
         {"unsigned quotient by a general constant", "if ((x / 100000) < y) z = 1;",
          "movff x; word2 __AARGB3; movff x + 1; word2 __AARGB3 + 1; movff x + 2; word2 __AARGB3 + 2; "
          "movff x + 3; word2 __AARGB3 + 3; movlw 160; movwf __BARGB3, 0; movlw 134; "

@@ -64,6 +64,13 @@ TEST(BenchFuzzFoundTest, FoundFaultsStayMended)
         e.add("r_l_" #n, Kind::U32, convertTo(Kind::U32, p * int64_t(k)));              \
     }
     FUZZ_PRODUCT_CHAIN(EXPECT_PRODUCT_CHAIN)
+    // d op (v iop k) in the kind; C's quotients truncate toward zero.
+#define EXPECT_DIVISOR(n, K, d, op, v, iop, k)                                                    \
+    {                                                                                             \
+        const int64_t inner = convertTo(Kind::K, convertTo(Kind::K, v) iop convertTo(Kind::K, k)); \
+        e.add("r_" #n, Kind::K, convertTo(Kind::K, convertTo(Kind::K, d) op inner));             \
+    }
+    FUZZ_DIVISOR_BY_CONSTANT(EXPECT_DIVISOR)
     runBothBuilds("e2e/programs/fuzz_found.c", e.get());
 }
 

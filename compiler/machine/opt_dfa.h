@@ -67,6 +67,32 @@ struct dfa_unit_t {
     int32_t defs;         // number of definitions
 };
 
+// A node's definitions: most nodes have a few, kept in place; more go to
+// the heap.
+class dfa_def_list_t {
+public:
+    void push_back(dfa_ref_t *ref)
+    {
+        if (cSize < kInPlace) {
+            cInPlace[cSize++] = ref;
+            return;
+        }
+        if (cSize == kInPlace)
+            cMore.assign(cInPlace, cInPlace + kInPlace);
+        cMore.push_back(ref);
+        cSize++;
+    }
+    bool empty() const { return cSize == 0; }
+    dfa_ref_t *const *begin() const { return cSize <= kInPlace ? cInPlace : cMore.data(); }
+    dfa_ref_t *const *end() const { return begin() + cSize; }
+
+private:
+    static constexpr size_t kInPlace = 4;
+    dfa_ref_t *cInPlace[kInPlace] = {};
+    size_t cSize = 0;
+    std::vector<dfa_ref_t *> cMore;
+};
+
 struct dfa_t {
     dfa_map_t defs;
     dfa_map_t uses;
@@ -79,7 +105,7 @@ struct dfa_t {
     struct node_info_t {
         int32_t block;
         int32_t pos;
-        std::vector<dfa_ref_t *> defs;
+        dfa_def_list_t defs;
     };
     std::vector<node_info_t> nodes;
 };

@@ -57,11 +57,13 @@ basic_block_t *s_block_list = nullptr;
 pa_item_t *s_dictionary = nullptr;
 int s_dictionary_entries = 0;
 
-// What makes two nodes equal, as bytes: the key of the key table.
-std::string s_signature(const ocode_t *node)
+// What makes two nodes equal, as bytes: the key of the key table. Written
+// into one buffer, so that looking a node up allocates nothing.
+const std::string &s_signature(const ocode_t *node)
 {
-    std::string sig;
-    auto put = [&sig](const void *p, size_t n) { sig.append(static_cast<const char *>(p), n); };
+    static std::string sig;
+    sig.clear();
+    auto put = [](const void *p, size_t n) { sig.append(static_cast<const char *>(p), n); };
     put(&node->type, sizeof node->type);
     if (node->type == OC_INST) {
         const inst_t *ins = node->data.inst.ins;
@@ -167,10 +169,11 @@ void s_pa_assign_key(ocode_t *node)
         node->pa_key = s_key++;
         return;
     }
-    auto found = s_keys.emplace(s_signature(node), 0);
-    if (found.second)
-        found.first->second = s_key++;
-    node->pa_key = found.first->second;
+    const std::string &sig = s_signature(node);
+    auto found = s_keys.find(sig);
+    if (found == s_keys.end())
+        found = s_keys.emplace(sig, s_key++).first;
+    node->pa_key = found->second;
 }
 
 void s_pa_assign_keys(ocode_t *list)
@@ -975,9 +978,13 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
         s_pa_assign_keys(list);
     } else {
         // Later runs: the keys stand; new nodes join their classes.
-        for (ocode_t *n = list; n != nullptr; n = n->next)
-            if (s_keyable(n))
-                s_keys.emplace(s_signature(n), n->pa_key);
+        for (ocode_t *n = list; n != nullptr; n = n->next) {
+            if (!s_keyable(n))
+                continue;
+            const std::string &sig = s_signature(n);
+            if (s_keys.find(sig) == s_keys.end())
+                s_keys.emplace(sig, n->pa_key);
+        }
     }
     s_pa_create_dictionary(s_block_list);
     s_dictionary = s_pa_sort_dictionary_by_instructions_saved(s_dictionary);

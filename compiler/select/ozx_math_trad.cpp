@@ -421,6 +421,12 @@ ocode_t *ozxMULLongA_Iconst(ozx_list_t &out, int n, symbol_t *sym, int32_t offse
     } else if (f >= 0) {
         ozxNegateLong(out, n, sym, offset, banked);
         ozxSHLLongA_Iconst(out, n, sym, offset, banked, f);
+    } else if (s_is(sym, offset, s_regs(n).b)) {
+        // The value is in the B registers already (the divisor of an outer
+        // division): the constant goes into A, where it overwrites nothing.
+        s_store_const(out, n, s_regs(n).a, 0, 0, x);
+        ozxCallCMATHZX(out, s_multiply_routine(n));
+        s_store(out, n, sym, offset, s_regs(n).product);
     } else {
         s_store_const(out, n, s_regs(n).b, 0, 0, x);
         ozxMULLongA(out, n, sym, offset, s_regs(n).b, 0);
@@ -437,8 +443,18 @@ ocode_t *ozxDIVLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *sym
     if (!is_signed && e >= 0)
         return ozxSHRLongA_Iconst(out, 0, n, sym, offset, banked, e);
     ocode_t *mark = out.tail;
-    s_store_const(out, n, s_regs(n).b, 0, 0, x);
-    ozxDIVLongA(out, is_signed, n, sym, offset, s_regs(n).b, 0);
+    s_regs_t r = s_regs(n);
+    if (s_is(sym, offset, r.b)) {
+        // The dividend is in the B registers (the divisor of an outer
+        // division): it moves to A before the constant takes B.
+        s_copy(out, n, r.a, 0, r.b, 0);
+        s_store_const(out, n, r.b, 0, 0, x);
+        ozxCallCMATHZX(out, s_divide_routine(n, is_signed));
+        s_copy(out, n, r.b, 0, r.a, 0);
+        return out.since(mark);
+    }
+    s_store_const(out, n, r.b, 0, 0, x);
+    ozxDIVLongA(out, is_signed, n, sym, offset, r.b, 0);
     return out.since(mark);
 }
 
@@ -462,8 +478,18 @@ ocode_t *ozxMODLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *cop
     }
     if (e < 0 || is_signed) {
         s_regs_t r = s_regs(n);
-        s_store_const(out, n, r.b, 0, 0, x);
-        ozxMODLongA(out, is_signed, n, s_signed_value(n, x) >= 0 ? 1 : 2, sym, offset, r.b, 0);
+        const int sign_mode = s_signed_value(n, x) >= 0 ? 1 : 2;
+        if (s_is(sym, offset, r.b)) {
+            // The dividend is in the B registers: moved to A first, as
+            // for the quotient, the remainder back into B.
+            s_copy(out, n, r.a, 0, r.b, 0);
+            s_store_const(out, n, r.b, 0, 0, x);
+            s_mod_assign(out, is_signed, n, sign_mode, r.b, 0, [] {},
+                         [&](symbol_t *reg) { s_copy(out, n, r.b, 0, reg, 0); });
+        } else {
+            s_store_const(out, n, r.b, 0, 0, x);
+            ozxMODLongA(out, is_signed, n, sign_mode, sym, offset, r.b, 0);
+        }
         if (copy != nullptr)
             ozxMOVLong(out, n, copy, copy_offset, r.rem, 0);
         return out.since(mark);

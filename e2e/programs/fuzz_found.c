@@ -1,7 +1,8 @@
 /* Wrong code that random programs found, one group of cases each, in
  * globals and in frame slots: compound division and remainder whose sides
  * differ in signedness; a 24-bit product divided and multiplied at 32
- * bits. Runs in both builds. */
+ * bits; a divisor computed from a value and a constant. Runs in both
+ * builds. */
 #include "fuzz_found_cases.h"
 
 #ifdef __EXTENDEDZX__
@@ -54,9 +55,19 @@ void product_chain(void)
     FUZZ_PRODUCT_CHAIN(CHAIN_STEP)
 }
 
+#define DIVISOR_OPERAND(n, K, d, op, v, iop, k) BENCH_T(K) dv_##n = v; BENCH_T(K) r_##n;
+FUZZ_DIVISOR_BY_CONSTANT(DIVISOR_OPERAND)
+
+void divisor_by_constant(void)
+{
+#define DIVISOR_STEP(n, K, d, op, v, iop, k) r_##n = (BENCH_T(K))d op (dv_##n iop (BENCH_T(K))k);
+    FUZZ_DIVISOR_BY_CONSTANT(DIVISOR_STEP)
+}
+
 void main(void)
 {
     divmod();
     wide_product();
     product_chain();
+    divisor_by_constant();
 }

@@ -39,4 +39,18 @@
     M(c1, 0xFFFFFF, 0xFFFFFF, 0xFFFFFFFF)      \
     M(c2, 0x123456, 0x000789, 0x00ABCDEF)
 
+/* A divisor computed from a value and a constant: S(name, kind, dividend,
+ * operator, value, inner operator, constant) for
+ * dividend op (value iop constant). */
+#define FUZZ_DIVISOR_BY_CONSTANT(S)                                \
+    S(s0, U32, 0xFFFFFFFF, %, 0x4DABD6A8, *, 3)                    \
+    S(s1, U32, 0xFFFFFFFF, %, 0x4DABD6A8, /, 3)                    \
+    S(s2, U32, 0xFFFFFFFF, %, 0x4DABD6A8, %, 0x10000007)           \
+    S(s3, U32, 0xFFFFFFFF, /, 0x4DABD6A8, *, 5)                    \
+    S(s4, U24, 0xFFFFFF, %, 0x4DABD6, *, 3)                        \
+    S(s5, U24, 0xFFFFFF, /, 0x4DABD6, /, 7)                        \
+    S(s6, S32, 0x7FFFFFFF, /, -0x4DABD6A8, /, 3)                   \
+    S(s7, S32, -0x7FFFFFFF, %, 0x4DABD6A8, %, -0x10000007)         \
+    S(s8, S24, 0x7FFFFF, %, -0x4DABD6, /, 7)
+
 #endif

@@ -244,6 +244,26 @@ TEST(LongTradRules, ResultsInTheMathRegistersByConstants)
          "word2 __AARGB3 + 1; movff __AARGB5; word2 __AARGB3; clrf __AARGB3 + 3, 0; movlw 235; "
          "movwf __BARGB3, 0; movlw 226; movwf __BARGB3 + 1, 0; movlw 7; movwf __BARGB3 + 2, 0; movlw 21; "
          "movwf __BARGB3 + 3, 0; call FXM3232, 0; word2 FXM3232; movf __AARGB7, 0, 0; movwf z, 0"},
+        {"a divisor multiplied by a constant where it stands, in the B registers: the constant into A",
+         "z = 0xFFFFFFFFul % (3 * X);",
+         "movff X; word2 __BARGB3; movff X + 1; word2 __BARGB3 + 1; movff X + 2; word2 __BARGB3 + 2; "
+         "movff X + 3; word2 __BARGB3 + 3; movlw 3; movwf __AARGB3, 0; clrf __AARGB3 + 1, 0; "
+         "clrf __AARGB3 + 2, 0; clrf __AARGB3 + 3, 0; call FXM3232, 0; word2 FXM3232; movff __AARGB7; "
+         "word2 __BARGB3; movff __AARGB7 + 1; word2 __BARGB3 + 1; movff __AARGB7 + 2; word2 __BARGB3 + 2; "
+         "movff __AARGB7 + 3; word2 __BARGB3 + 3; setf __AARGB3, 0; setf __AARGB3 + 1, 0; "
+         "setf __AARGB3 + 2, 0; setf __AARGB3 + 3, 0; call FXD3232U, 0; word2 FXD3232U; "
+         "movf __REMB3, 0, 0; movwf z, 0"},
+        {"a divisor divided by a constant in the B registers: moved to A before the constant takes B",
+         "z = 0xFFFFFFFFul % (X / 3);",
+         "movff X; word2 __BARGB3; movff X + 1; word2 __BARGB3 + 1; movff X + 2; word2 __BARGB3 + 2; "
+         "movff X + 3; word2 __BARGB3 + 3; movff __BARGB3; word2 __AARGB3; movff __BARGB3 + 1; "
+         "word2 __AARGB3 + 1; movff __BARGB3 + 2; word2 __AARGB3 + 2; movff __BARGB3 + 3; "
+         "word2 __AARGB3 + 3; movlw 3; movwf __BARGB3, 0; clrf __BARGB3 + 1, 0; clrf __BARGB3 + 2, 0; "
+         "clrf __BARGB3 + 3, 0; call FXD3232U, 0; word2 FXD3232U; movff __AARGB3; word2 __BARGB3; "
+         "movff __AARGB3 + 1; word2 __BARGB3 + 1; movff __AARGB3 + 2; word2 __BARGB3 + 2; "
+         "movff __AARGB3 + 3; word2 __BARGB3 + 3; setf __AARGB3, 0; setf __AARGB3 + 1, 0; "
+         "setf __AARGB3 + 2, 0; setf __AARGB3 + 3, 0; call FXD3232U, 0; word2 FXD3232U; "
+         "movf __REMB3, 0, 0; movwf z, 0"},
         {"unsigned quotient by a general constant", "if ((x / 100000) < y) z = 1;",
          "movff x; word2 __AARGB3; movff x + 1; word2 __AARGB3 + 1; movff x + 2; word2 __AARGB3 + 2; "
          "movff x + 3; word2 __AARGB3 + 3; movlw 160; movwf __BARGB3, 0; movlw 134; "

@@ -71,6 +71,9 @@ TEST(BenchFuzzFoundTest, FoundFaultsStayMended)
         e.add("r_" #n, Kind::K, convertTo(Kind::K, convertTo(Kind::K, d) op inner));             \
     }
     FUZZ_DIVISOR_BY_CONSTANT(EXPECT_DIVISOR)
+    // (0x1234 + 3) shifted by x % 1 either way keeps its value.
+    e.add("r_zl", Kind::U16, 0x1237);
+    e.add("r_zr", Kind::U16, 0x1237);
     runBothBuilds("e2e/programs/fuzz_found.c", e.get());
 }
 

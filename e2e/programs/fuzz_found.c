@@ -1,8 +1,9 @@
 /* Wrong code that random programs found, one group of cases each, in
  * globals and in frame slots: compound division and remainder whose sides
  * differ in signedness; a 24-bit product divided and multiplied at 32
- * bits; a divisor computed from a value and a constant. Runs in both
- * builds. */
+ * bits; a divisor computed from a value and a constant; a 16-bit shift
+ * by a count that comes out 0 only when the code is selected. Runs in
+ * both builds. */
 #include "fuzz_found_cases.h"
 
 #ifdef __EXTENDEDZX__
@@ -64,10 +65,20 @@ void divisor_by_constant(void)
     FUZZ_DIVISOR_BY_CONSTANT(DIVISOR_STEP)
 }
 
+unsigned char z_one = 1;
+unsigned int z_a = 0x1234, r_zl, r_zr;
+
+void zero_count(unsigned int b)
+{
+    r_zl = (z_a + b) << (z_one % 1);
+    r_zr = (z_a + b) >> (z_one % 1);
+}
+
 void main(void)
 {
     divmod();
     wide_product();
     product_chain();
     divisor_by_constant();
+    zero_count(3);
 }

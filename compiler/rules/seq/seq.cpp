@@ -1152,10 +1152,16 @@ private:
         std::string w = word();
         if (s_is_role(w) && at(".")) {
             // kN.signed: the kid is a signed bit-field; kN.icnst:B=V: bit B
-            // of the kid's integer constant.
+            // of the kid's integer constant; kN.icnst=V: its low byte.
             pos_++;
             std::string field = word();
             attrib_t *f = frame(w);
+            if (field == "icnst" && at("=")) {
+                // kN.icnst=V: the low byte of the kid's integer constant.
+                pos_++;
+                long v = number();
+                return f == nullptr || static_cast<long>(static_cast<uint32_t>(f->icnst) & 0xFF) == v;
+            }
             if (field == "icnst") {
                 expect(":");
                 long bit = number();
@@ -1166,7 +1172,7 @@ private:
                 return f == nullptr || static_cast<long>((static_cast<uint32_t>(f->icnst) >> bit) & 1) == v;
             }
             if (field != "signed")
-                fail("kN.signed expected, or kN.icnst:B=V");
+                fail("kN.signed expected, or kN.icnst:B=V or kN.icnst=V");
             return f != nullptr && (f->bitf_flags & 1) != 0;
         }
         if (s_is_role(w) && w[0] == 'k' && (at(":") || at("=reloc") || at("=int"))) {

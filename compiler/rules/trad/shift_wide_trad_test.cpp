@@ -10,7 +10,7 @@ const char *const kDecls =
     "#pragma udata access acs\n"
     "near unsigned short long ns; near unsigned long nl; near unsigned int ni; near int nsi;\n"
     "#pragma udata\n"
-    "unsigned short long gs; unsigned long gl; unsigned int gi;\n"
+    "unsigned short long gs; unsigned long gl; unsigned int gi; unsigned char gc;\n"
     "unsigned short long *ps; unsigned long *pl; short long *pss;\n"
     "rom unsigned short long *qs; rom unsigned long *ql;\n";
 
@@ -206,6 +206,10 @@ TEST(ShiftWideTradRules, SixteenBitsByAConstant)
                                    "bcf STATUS, 0, 0; rlcf gi + 1, 1, 1"},
         {"ni = ~ni << 3;", comN + "movlw 3; " + loop},
         {"ni = ~ni << 5;", comN + "movlw 5; " + loop},
+        // A count the front end leaves to the selector that comes out 0
+        // shifts nothing (the loop would otherwise run 256 times).
+        {"ni = ~ni << (gc % 1);", comN.substr(0, comN.size() - 2)},
+        {"ni = ~ni >> (gc % 1);", comN.substr(0, comN.size() - 2)},
         {"nsi = ~nsi >> 15;", "movff nsi; word2 nsi; movff nsi + 1; word2 nsi + 1; comf nsi, 1, 0; "
                               "comf nsi + 1, 1, 0; rlncf nsi + 1, 0, 0; clrf nsi + 1, 0; andlw 1; movwf nsi, 0"},
     });

@@ -238,15 +238,15 @@ TEST_F(OptDfa, AnAnalysisBuiltOverAnEarlierOneAnswersAsAFreshOne)
     basic_block_t *first_entry = entry;
 
     code_t c;
-    c.begin(f);
-    at(c, 1, izx_MOVWF(x, 0));
-    c.label(L);
-    ocode_t *use = at(c, 2, izx_opWF(INST_MOVF, x, 0, 0));
-    at(c, 3, izx_MOVWF(x, 0));
-    c.bz(L);
-    ocode_t *read = at(c, 4, izx_opWF(INST_MOVF, INDF2sym, 0, 0));
-    c.ret();
-    c.end(f);
+    ocode_t *use = nullptr, *read = nullptr;
+    c.function(f, [&](code_t &body) {
+        at(body, 1, izx_MOVWF(x, 0));
+        body.label(L);
+        use = at(body, 2, izx_opWF(INST_MOVF, x, 0, 0));
+        at(body, 3, izx_MOVWF(x, 0));
+        body.bz(L);
+        read = at(body, 4, izx_opWF(INST_MOVF, INDF2sym, 0, 0));
+    });
     analyse(c);
     EXPECT_EQ(chain(use, "x"), "1:x 3:x");
     EXPECT_EQ(chain(read, "ptr"), "2:flag 2:flag 3:x");

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -517,13 +518,32 @@ const InstDef &decodeWord(uint16_t word, InstSet family)
     return *row;
 }
 
+// The first row of each instruction type, by type, built once per family:
+// the compiler asks about the instructions it has made over and over.
 const InstDef &memberRow(InstType type, InstSet family)
 {
     const Family &f = familyOf(family);
-    const InstDef *row = nullptr;
-    for (size_t i = 0; i < f.count && row == nullptr; ++i)
-        if (f.rows[i].type == type)
-            row = &f.rows[i];
+    struct FirstRows {
+        bool built = false;
+        std::vector<const InstDef *> byType;
+    };
+    // Kept behind a pointer so that no exit-time code finds it destroyed.
+    static auto *const index = new FirstRows[sizeof FAMILIES / sizeof FAMILIES[0]];
+    FirstRows &x = index[family - 1];
+    if (!x.built) {
+        for (size_t i = f.count; i-- > 0;) {
+            const InstType t = f.rows[i].type;
+            if (t < 0)
+                continue;
+            if (x.byType.size() <= static_cast<size_t>(t))
+                x.byType.resize(static_cast<size_t>(t) + 1, nullptr);
+            x.byType[static_cast<size_t>(t)] = &f.rows[i];
+        }
+        x.built = true;
+    }
+    const InstDef *row = type >= 0 && static_cast<size_t>(type) < x.byType.size()
+                             ? x.byType[static_cast<size_t>(type)]
+                             : nullptr;
     KD_ASSERT(KD, row != nullptr);
     return *row;
 }

@@ -54,7 +54,7 @@ static std::string s_vformat(const char *format, va_list args)
 
 static std::string s_current_path()
 {
-    return plat_fullpath(yyfilename);
+    return util_fullpath(yyfilename.c_str());
 }
 
 // ------------------------------------------------------------- error file

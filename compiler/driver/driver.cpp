@@ -5,6 +5,7 @@
 #include "kdproc.h"
 #include "passes.h"
 #include "platform.h"
+#include "util.h"
 
 #include <popt.h>
 
@@ -710,6 +711,7 @@ int _initialize_compiler(const char *source, const char *error_file, const char 
                          int device)
 {
     KV_ASSERT(source != nullptr);
+    util_fullpath_reset();
     SetProcessor(device);
     if (getInstSet(device) != KD_FAMILY_RUSK) {
         std::printf("Error: unsupported processor %s\n", getQelProcName(device));

@@ -1,6 +1,7 @@
 #include "util.h"
 
 #include "diag.h"
+#include "platform.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -346,4 +347,30 @@ const char *util_shared_name(const char *name)
     // Kept behind a pointer so that no exit-time code finds it destroyed.
     static auto *names = new std::unordered_set<std::string>;
     return names->insert(name).first->c_str();
+}
+
+namespace {
+struct last_fullpath_t {
+    bool known = false;
+    std::string name, full;
+};
+// Kept behind a pointer so that no exit-time code finds it destroyed.
+last_fullpath_t *const s_last_fullpath = new last_fullpath_t;
+} // namespace
+
+void util_fullpath_reset()
+{
+    s_last_fullpath->known = false;
+}
+
+const std::string &util_fullpath(const char *name)
+{
+    last_fullpath_t *last = s_last_fullpath;
+    const char *n = name != nullptr ? name : "";
+    if (!last->known || last->name != n) {
+        last->name = n;
+        last->full = plat_fullpath(n);
+        last->known = true;
+    }
+    return last->full;
 }

@@ -10,6 +10,7 @@
 #define COMPILER_UTIL_H
 
 #include <cstddef>
+#include <string>
 
 // ---------------------------------------------------------------- hash table
 
@@ -122,5 +123,12 @@ char *strcatdyn(char *s, const char *text);
 // trees and the machine code outlive the syntax tree they were made from,
 // so the copies live until the program exits and are never freed.
 const char *util_shared_name(const char *name);
+
+// The full path of a file name (null is ""), as plat_fullpath gives it.
+// The records of a unit ask for the same file over and over, and the
+// working directory does not change during a compilation: the last answer
+// is kept until util_fullpath_reset, which each compilation calls first.
+const std::string &util_fullpath(const char *name);
+void util_fullpath_reset();
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 TEST(UtilHash, PjwOverBytesAndStrings)
@@ -290,4 +291,21 @@ TEST(UtilString, StrcatdynGrowsAtTheBoundary)
     }
     EXPECT_EQ(std::string(u), expect);
     std::free(u);
+}
+
+// A relative name is answered from the directory of the compilation that
+// asks: the kept answer does not outlive util_fullpath_reset.
+TEST(UtilFullPath, KeptAnswerIsForgottenOnReset)
+{
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    util_fullpath_reset();
+    EXPECT_EQ(util_fullpath("a.c"), std::string(here) + "/a.c");
+    EXPECT_EQ(util_fullpath(nullptr), std::string(here) + "/");
+    ASSERT_EQ(chdir("/"), 0);
+    util_fullpath_reset();
+    EXPECT_EQ(util_fullpath("a.c"), "/a.c");
+    EXPECT_EQ(util_fullpath("/x/./y/../a.c"), "/x/a.c");
+    ASSERT_EQ(chdir(here), 0);
+    util_fullpath_reset();
 }

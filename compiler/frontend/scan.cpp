@@ -617,6 +617,8 @@ int yylex()
         }
 
         for (const operator_t *o = operators; o->spelling != nullptr; o++) {
+            if (o->spelling[0] != c)
+                continue;
             size_t n = std::strlen(o->spelling);
             if (s_input.compare(p, n, o->spelling) == 0) {
                 s_take(n);

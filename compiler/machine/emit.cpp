@@ -317,7 +317,7 @@ void s_revise_block(const symbol_t *begin, const symbol_t *end)
         const emit_line_index_t &x = s_line_index(code);
         const uint16_t first = static_cast<uint16_t>(std::max<long>(begin->line, 0));
         const uint16_t last = static_cast<uint16_t>(std::min<long>(end->line, 0xFFFF));
-        auto file = st.entered_file_hash.find(plat_fullpath(begin->file ? begin->file : ""));
+        auto file = st.entered_file_hash.find(util_fullpath(begin->file));
         if (file != st.entered_file_hash.end()) {
             const uint32_t f = file->second;
             s_span(x.by_file.lower_bound({f, first}), x.by_file.upper_bound({f, last}), found, low, high);

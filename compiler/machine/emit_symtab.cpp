@@ -7,9 +7,9 @@
 #include "diag.h"
 #include "emit.h"
 #include "gen_interrupt.h"
-#include "platform.h"
 #include "sym.h"
 #include "type.h"
+#include "util.h"
 
 // ------------------------------------------------------------ entries
 
@@ -213,9 +213,9 @@ void s_add_reference_auxcall(const symbol_t *sym, uint32_t entry)
 
 // ------------------------------------------------------------ source files
 
-static std::string s_full_path(const char *file)
+static const std::string &s_full_path(const char *file)
 {
-    return plat_fullpath(file != nullptr ? file : "");
+    return util_fullpath(file);
 }
 
 void s_source_file_begin(const std::string &name, uint32_t include_line, int flag)
@@ -246,7 +246,7 @@ void s_source_file_end()
 
 uint32_t s_file_index(const char *file)
 {
-    std::string full = s_full_path(file);
+    const std::string &full = s_full_path(file);
     auto it = emit_state->entered_file_hash.find(full);
     if (it == emit_state->entered_file_hash.end() && full.size() >= 260) {
         // The symbol table keeps long file names cut to 259 characters.

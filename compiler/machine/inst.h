@@ -17,6 +17,9 @@ constexpr int INST_OPERANDS = 4;
 
 struct operand_t {
     int32_t type; // NO_OP, SYMBOL_OP, LITERAL_OP
+    // Relocation type (RELOCT_...) of a SYMBOL_OP operand; -1 for none.
+    // Literal operands leave it 0. (Beside the type: the record stays small.)
+    int16_t reloc;
     union {
         struct {
             symbol_t *sym;  // not owned
@@ -24,9 +27,6 @@ struct operand_t {
         } symbol;
         int32_t literal;
     } data;
-    // Relocation type (RELOCT_...) of a SYMBOL_OP operand; -1 for none.
-    // Literal operands leave it 0.
-    int16_t reloc;
 };
 
 struct inst_t {

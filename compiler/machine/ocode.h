@@ -12,7 +12,6 @@
 
 struct symbol_t;
 struct basic_block_t; // the optimiser's basic block; its first field is its number
-struct bitset_t;      // the data-flow analysis' bit sets
 struct dfa_ref_t;     // the data-flow analysis' use records
 
 // Node kinds (ocode_t::type). Kinds 5-15 are the branch pseudo-instructions,
@@ -92,15 +91,13 @@ struct ocode_t {
             int32_t resolved;     // NOT_RESOLVED or the form chosen
         } branch;
     } data;
-    int32_t line;
     const char *file; // shared copy (util_shared_name)
-    bitset_t *gen_set;      // data-flow analysis only
-    bitset_t *kill_set;
-    bitset_t *reach_in_set;
-    uint8_t dead_flags;     // dead-code pass: bit 0 essential, bit 1 queued
-    dfa_ref_t *uses;        // data-flow analysis only
+    dfa_ref_t *uses;  // data-flow analysis only
     ocode_t *prev;
     ocode_t *next;
+    // Last, side by side: a program's code is mostly these records.
+    int32_t line;
+    uint8_t dead_flags; // dead-code pass: bit 0 essential, bit 1 queued
 };
 
 // Node constructors: each allocates one zero-filled node (running out of

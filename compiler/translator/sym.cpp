@@ -194,7 +194,7 @@ static void s_master_append(symbol_t *rec)
     KV_ASSERT(master_symbol_list != nullptr);
     const char *src = rec->type == SYM_FILE ? rec->name : rec->file;
     if (src != nullptr && *src != '\0') {
-        std::string full = plat_fullpath(src);
+        std::string full = util_fullpath(src);
         if (full.size() >= MAX_FULL_PATH)
             full.resize(MAX_FULL_PATH - 1);
         if (rec->type == SYM_FILE || !s_have_file) {

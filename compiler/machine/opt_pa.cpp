@@ -175,14 +175,27 @@ void s_print_list(const char *title, const ocode_t *list)
     std::puts("");
 }
 
-basic_block_t *s_new_pa_block()
+basic_block_t *s_pa_block(int id)
 {
     basic_block_t *b = static_cast<basic_block_t *>(std::calloc(1, sizeof(basic_block_t)));
     if (b == nullptr)
         post_error(101);
-    b->id = s_block_id++;
+    b->id = id;
     return b;
 }
+
+basic_block_t *s_new_pa_block()
+{
+    return s_pa_block(s_block_id++);
+}
+
+// A block leader as the split names it: each naming uses up a block number,
+// and a block takes the number of the first naming of its leader.
+struct pa_leader_t {
+    int32_t seq;
+    int32_t id;
+    ocode_t *node;
+};
 
 int32_t s_saved_words(const pa_item_t *item)
 {
@@ -230,49 +243,77 @@ ocode_t *s_pa_get_branch_target(const ocode_t *branch)
     return target;
 }
 
-basic_block_t *s_pa_add_leader(basic_block_t **entry, ocode_t *leader, leader_index_t *index)
-{
-    return s_add_leader(entry, leader, &s_block_id, index);
-}
-
 basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list)
 {
     if (dump_procedural_abstraction)
         s_print_list("\n\nBEFORE PROCEDURAL ABSTRACTION", list);
     ocode_enumerate(list);
-    basic_block_t *entry = nullptr;
-    leader_index_t index;
-    s_pa_add_leader(&entry, list, &index);
+    // The leaders in the order they are named, and each branch with the
+    // position of the leader it goes to.
+    std::vector<pa_leader_t> leaders;
+    std::vector<std::pair<ocode_t *, int32_t>> branches;
+    auto lead = [&leaders](ocode_t *node) { leaders.push_back({node->seq, s_block_id++, node}); };
+    lead(list);
     bool in_asm_function = false;
     for (ocode_t *node = list; node != nullptr; node = node->next) {
         if (node->type == OC_BFUNCT) {
-            s_pa_add_leader(&entry, node, &index);
+            lead(node);
             symbol_t *f = node->data.function.sym;
             in_asm_function = f != nullptr && f->data.var.has_asm;
             if (!in_asm_function && node->next != nullptr)
-                s_pa_add_leader(&entry, s_pa_get_real_instruction(node->next), &index);
+                lead(s_pa_get_real_instruction(node->next));
             continue;
         }
         if (node->type == OC_EFUNCT) {
             in_asm_function = false;
-            s_pa_add_leader(&entry, node, &index);
+            lead(node);
             continue;
         }
         if (in_asm_function)
             continue;
         if (node->type >= OC_BRANCH && node->type <= OC_BTFBC) {
-            basic_block_t *target =
-                s_pa_add_leader(&entry, s_pa_get_real_instruction(s_pa_get_branch_target(node)), &index);
-            node->data.branch.type = BLOCK_BRANCH;
-            node->data.branch.block = target;
+            ocode_t *target = s_pa_get_real_instruction(s_pa_get_branch_target(node));
+            lead(target);
+            branches.emplace_back(node, target->seq);
             if (node->next != nullptr)
-                s_pa_add_leader(&entry, s_pa_get_real_instruction(node->next), &index);
-        } else if ((is_return(node) || is_branch(node)) && node->next != nullptr) {
+                lead(s_pa_get_real_instruction(node->next));
+        } else if (is_branch(node) || is_return(node)) {
             // A return, and also a skip or a branch written as an
             // instruction, ends its block.
-            s_pa_add_leader(&entry, s_pa_get_real_instruction(node->next), &index);
+            if (node->next != nullptr)
+                lead(s_pa_get_real_instruction(node->next));
         }
     }
+    // The blocks in list order; `leaders` keeps one naming of each.
+    std::sort(leaders.begin(), leaders.end(), [](const pa_leader_t &x, const pa_leader_t &y) {
+        return x.seq < y.seq || (x.seq == y.seq && x.id < y.id);
+    });
+    leaders.erase(std::unique(leaders.begin(), leaders.end(),
+                              [](const pa_leader_t &x, const pa_leader_t &y) { return x.seq == y.seq; }),
+                  leaders.end());
+    std::vector<basic_block_t *> blocks(leaders.size());
+    basic_block_t *entry = nullptr;
+    for (size_t k = 0; k < leaders.size(); k++) {
+        basic_block_t *b = s_pa_block(leaders[k].id);
+        b->bblock = leaders[k].node;
+        if (k == 0) {
+            entry = b;
+        } else {
+            b->prev = blocks[k - 1];
+            blocks[k - 1]->next = b;
+        }
+        blocks[k] = b;
+    }
+    for (const auto &branch : branches) {
+        auto at = std::lower_bound(leaders.begin(), leaders.end(), branch.second,
+                                   [](const pa_leader_t &x, int32_t seq) { return x.seq < seq; });
+        ocode_t *node = branch.first;
+        node->data.branch.type = BLOCK_BRANCH;
+        node->data.branch.block = blocks[at - leaders.begin()];
+    }
+    leaders = std::vector<pa_leader_t>();
+    branches = std::vector<std::pair<ocode_t *, int32_t>>();
+    blocks = std::vector<basic_block_t *>();
 
     // Each block runs to the node before the next block's leader.
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {

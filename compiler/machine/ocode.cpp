@@ -366,16 +366,40 @@ int is_conditional_branch(const ocode_t *node)
     }
 }
 
+// Skips, branches of both kinds and RESET, in one switch: the optimiser
+// asks this of every node.
 int is_branch(const ocode_t *node)
 {
     if (!node)
         return 0;
     if (node->type >= OC_BRANCH && node->type <= OC_BTFBC)
         return 1;
-    if (node->type != OC_INST)
+    switch (s_opcode(node)) {
+    case INST_BTFSC:
+    case INST_BTFSS:
+    case INST_CPFSEQ:
+    case INST_CPFSGT:
+    case INST_CPFSLT:
+    case INST_DCFSNZ:
+    case INST_DECFSZ:
+    case INST_INCFSZ:
+    case INST_INFSNZ:
+    case INST_TSTFSZ:
+    case INST_BRA:
+    case INST_GOTO:
+    case INST_BC:
+    case INST_BN:
+    case INST_BNC:
+    case INST_BNN:
+    case INST_BNOV:
+    case INST_BNZ:
+    case INST_BOV:
+    case INST_BZ:
+    case INST_RESET:
+        return 1;
+    default:
         return 0;
-    return is_skip_conditional(node) || is_unconditional_branch(node) ||
-           is_conditional_branch(node) || s_opcode(node) == INST_RESET;
+    }
 }
 
 // ------------------------------------------------------------------ listing

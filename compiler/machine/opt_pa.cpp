@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <iterator>
 #include <map>
 #include <memory>
@@ -504,7 +507,7 @@ namespace {
 // position: matching compares keys in one array instead of walking the
 // list. A block's nodes take consecutive positions.
 struct pa_positions_t {
-    std::vector<int32_t> key;
+    std::vector<int32_t> key; // and kKeyPadding more, for reading ahead
     std::vector<ocode_t *> node;
     std::vector<uint8_t> bad_end;  // a sequence cannot end here
     std::vector<int32_t> end;      // one past the last position of the block
@@ -522,6 +525,7 @@ struct pa_positions_t {
     std::vector<start_t> starts;
 };
 pa_positions_t s_positions;
+constexpr size_t kKeyPadding = 4;
 
 // The items of the run, by number, each with the first positions of its
 // occurrences in ascending order. All occurrences of an item have the same
@@ -624,28 +628,60 @@ void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
     s_dictionary_entries++;
 }
 
-// The match of the sequences at positions `a` and `b`, added when it is
-// long enough: equal keys in step, never past a block's end nor into the
-// other sequence's start (occurrences never overlap each other), and not
-// ending inside a two-word instruction or on a conditional branch or skip
-// (whose next instruction would become the routine's RETURN).
-void s_pa_find_match(int32_t a, int32_t b)
+namespace {
+
+// The arrays that matching reads.
+struct pa_match_view_t {
+    const int32_t *key;
+    const int32_t *end;
+    const uint8_t *bad_end;
+};
+
+// The length of the match of the sequences at positions `a` and `b`, of
+// which `a` has `room_a` positions left in its block: equal keys in step,
+// never past a block's end nor into the other sequence's start
+// (occurrences never overlap each other), and not ending inside a two-word
+// instruction or on a conditional branch or skip (whose next instruction
+// would become the routine's RETURN).
+int32_t s_match_length(const pa_match_view_t &at, int32_t a, int32_t b, int32_t room_a)
 {
-    const int32_t *key = s_positions.key.data();
-    int32_t limit = std::min(s_positions.end[a] - a, s_positions.end[b] - b);
-    limit = std::min(limit, a < b ? b - a : a - b);
+    const int32_t limit = std::min(std::min(room_a, at.end[b] - b), a < b ? b - a : a - b);
     if (limit <= 2)
-        return;
+        return 0;
+    const int32_t *key = at.key;
     int32_t k = 0;
+#ifdef __SSE2__
+    // Four keys at a time; the key array has room for reading past its end.
+    while (k < limit) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key + a + k));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key + b + k));
+        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)));
+        if (same != 0xffffu) {
+            k += __builtin_ctz(~same) / 4;
+            break;
+        }
+        k += 4;
+    }
+    k = std::min(k, limit);
+#else
     while (k < limit && key[a + k] == key[b + k])
         k++;
-    while (k > 0 && s_positions.bad_end[a + k - 1])
+#endif
+    while (k > 0 && at.bad_end[a + k - 1])
         k--;
-    if (k > 2)
-        s_pa_add_match_to_dictionary(a, b, k);
+    return k;
 }
 
-namespace {
+// Whether the match of `length` nodes at positions `a` and `b` is known
+// already, as most are: the item of this length that starts at `a` starts
+// at `b` too.
+bool s_known_match(int32_t a, int32_t b, int32_t length)
+{
+    for (int32_t j = s_positions.first_start[a]; j >= 0; j = s_positions.starts[j].next)
+        if (s_positions.starts[j].length == length)
+            return s_starts_at(s_positions.starts[j].item, b);
+    return false;
+}
 
 // A start of a sequence: not a second word, and not directly after a skip,
 // which would skip only the first word of the call that replaces it.
@@ -674,7 +710,7 @@ void s_pa_create_dictionary(basic_block_t *blocks)
         positions += b->count;
         starts += b->count - 3;
     }
-    at.key.reserve(positions);
+    at.key.reserve(positions + kKeyPadding);
     at.node.reserve(positions);
     at.bad_end.reserve(positions);
     at.end.reserve(positions);
@@ -704,18 +740,22 @@ void s_pa_create_dictionary(basic_block_t *blocks)
                 places.push_back(place(node->pa_key, base + i));
         }
     }
+    at.key.insert(at.key.end(), kKeyPadding, 0);
     at.first_start.assign(positions, -1);
     at.last_start.assign(positions, -1);
     std::sort(places.begin(), places.end());
     for (size_t r = 0; r < places.size(); r++)
         rank[static_cast<uint32_t>(places[r])] = static_cast<int32_t>(r);
     // Each start in list order meets the places of its key from the first
-    // one in its own block onwards.
+    // one in its own block onwards; a match of more than two nodes goes to
+    // the dictionary.
+    const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data()};
     for (int32_t pos = 0; pos < static_cast<int32_t>(positions); pos++) {
         const int32_t r = rank[pos];
         if (r < 0)
             continue;
         const int32_t key = at.key[pos];
+        const int32_t room = at.end[pos] - pos;
         const int32_t block_first = at.end[pos] - at.block[pos]->count;
         auto p = std::lower_bound(places.begin(), places.begin() + r, place(key, block_first));
         const uint64_t group = place(key, 0) >> 32;
@@ -725,7 +765,9 @@ void s_pa_create_dictionary(basic_block_t *blocks)
             if (other == pos)
                 continue;
             compared++;
-            s_pa_find_match(pos, other);
+            const int32_t length = s_match_length(view, pos, other, room);
+            if (length > 2 && !s_known_match(pos, other, length))
+                s_pa_add_match_to_dictionary(pos, other, length);
         }
     }
 }
@@ -1107,7 +1149,7 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
         for (ocode_t *n = list; n != nullptr; n = n->next) {
             if (!s_keyable(n))
                 continue;
-            s_keys.emplace(s_signature(n), n->pa_key);
+            s_keys.try_emplace(s_signature(n), n->pa_key);
         }
     }
     s_pa_create_dictionary(s_block_list);

@@ -12,8 +12,12 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,10 +36,10 @@
 
 namespace {
 
+// An occurrence of a sequence, by the run's position of its first node
+// (its item has its length).
 struct pa_occurrence_t {
-    basic_block_t *block;
-    ocode_t *first;
-    ocode_t *last;
+    int32_t first;
     uint8_t overlap; // overlaps another occurrence of its item: neither counted nor replaced
     pa_occurrence_t *next;
 };
@@ -57,50 +61,83 @@ basic_block_t *s_block_list = nullptr;
 pa_item_t *s_dictionary = nullptr;
 int s_dictionary_entries = 0;
 
-// What makes two nodes equal, as bytes: the key of the key table. Written
-// into one buffer, so that looking a node up allocates nothing.
-const std::string &s_signature(const ocode_t *node)
+// What makes two nodes equal, one field a word in a fixed place, the places
+// of fields a node does not have left 0: the key of the key table. Filled
+// in place, so that looking a node up allocates nothing.
+struct pa_signature_t {
+    static constexpr int kWords = 3 + 3 * INST_OPERANDS;
+    uint64_t word[kWords];
+    bool operator==(const pa_signature_t &other) const
+    {
+        return std::memcmp(word, other.word, sizeof word) == 0;
+    }
+};
+
+struct pa_signature_hash_t {
+    size_t operator()(const pa_signature_t &sig) const
+    {
+        uint64_t h = 0x9e3779b97f4a7c15u;
+        for (uint64_t w : sig.word) {
+            h ^= w;
+            h *= 0xff51afd7ed558ccdu;
+            h ^= h >> 32;
+        }
+        return static_cast<size_t>(h);
+    }
+};
+
+uint64_t s_word(int32_t value)
 {
-    static std::string sig;
-    sig.clear();
-    auto put = [](const void *p, size_t n) { sig.append(static_cast<const char *>(p), n); };
-    put(&node->type, sizeof node->type);
+    return static_cast<uint32_t>(value);
+}
+
+uint64_t s_word(const void *pointer)
+{
+    return reinterpret_cast<uintptr_t>(pointer);
+}
+
+const pa_signature_t &s_signature(const ocode_t *node)
+{
+    static pa_signature_t sig;
+    std::memset(&sig, 0, sizeof sig);
+    uint64_t *w = sig.word;
+    w[0] = s_word(node->type);
     if (node->type == OC_INST) {
         const inst_t *ins = node->data.inst.ins;
-        put(&ins->opcode, sizeof ins->opcode);
-        put(&ins->is_inline_asm, sizeof ins->is_inline_asm);
+        w[1] = s_word(ins->opcode);
+        w[2] = ins->is_inline_asm;
         for (int k = 0; k < INST_OPERANDS; k++) {
             const operand_t &op = ins->operand[k];
-            put(&op.type, sizeof op.type);
+            uint64_t *o = w + 3 + 3 * k;
+            o[0] = s_word(op.type);
             if (op.type == SYMBOL_OP) {
-                put(&op.data.symbol.sym, sizeof op.data.symbol.sym);
-                put(&op.data.symbol.offset, sizeof op.data.symbol.offset);
-                put(&op.reloc, sizeof op.reloc);
+                o[0] |= static_cast<uint64_t>(static_cast<uint16_t>(op.reloc)) << 32;
+                o[1] = s_word(op.data.symbol.sym);
+                o[2] = s_word(op.data.symbol.offset);
             } else if (op.type == LITERAL_OP) {
-                put(&op.data.literal, sizeof op.data.literal);
+                o[1] = s_word(op.data.literal);
             }
         }
         return sig;
     }
-    const ocode_t *target = s_get_branch_target(node);
-    put(&target, sizeof target);
+    w[1] = s_word(s_get_branch_target(node));
     if (node->type >= OC_BTFBS) {
         const auto &d = node->data.branch.data;
-        put(&d.src_type, sizeof d.src_type);
-        put(&d.bit, sizeof d.bit);
+        w[2] = s_word(d.src_type);
+        w[3] = s_word(d.bit);
         if (d.src_type == SRC_IDX) {
-            put(&d.file.slot, sizeof d.file.slot);
+            w[4] = s_word(d.file.slot);
         } else {
-            put(&d.file.sym, sizeof d.file.sym);
-            put(&d.offset, sizeof d.offset);
-            put(&d.access, sizeof d.access);
+            w[4] = s_word(d.file.sym);
+            w[5] = s_word(d.offset);
+            w[6] = s_word(d.access);
         }
     }
     return sig;
 }
 
 // The keys of the run's equal-instruction classes, by signature.
-std::unordered_map<std::string, int32_t> s_keys;
+std::unordered_map<pa_signature_t, int32_t, pa_signature_hash_t> s_keys;
 
 bool s_keyable(const ocode_t *node)
 {
@@ -141,14 +178,27 @@ void s_print_list(const char *title, const ocode_t *list)
     std::puts("");
 }
 
-basic_block_t *s_new_pa_block()
+basic_block_t *s_pa_block(int id)
 {
     basic_block_t *b = static_cast<basic_block_t *>(std::calloc(1, sizeof(basic_block_t)));
     if (b == nullptr)
         post_error(101);
-    b->id = s_block_id++;
+    b->id = id;
     return b;
 }
+
+basic_block_t *s_new_pa_block()
+{
+    return s_pa_block(s_block_id++);
+}
+
+// A block leader as the split names it: each naming uses up a block number,
+// and a block takes the number of the first naming of its leader.
+struct pa_leader_t {
+    int32_t seq;
+    int32_t id;
+    ocode_t *node;
+};
 
 int32_t s_saved_words(const pa_item_t *item)
 {
@@ -169,7 +219,7 @@ void s_pa_assign_key(ocode_t *node)
         node->pa_key = s_key++;
         return;
     }
-    const std::string &sig = s_signature(node);
+    const pa_signature_t &sig = s_signature(node);
     auto found = s_keys.find(sig);
     if (found == s_keys.end())
         found = s_keys.emplace(sig, s_key++).first;
@@ -196,75 +246,125 @@ ocode_t *s_pa_get_branch_target(const ocode_t *branch)
     return target;
 }
 
-basic_block_t *s_pa_add_leader(basic_block_t **entry, ocode_t *leader, leader_index_t *index)
-{
-    return s_add_leader(entry, leader, &s_block_id, index);
-}
-
-basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list)
+basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last)
 {
     if (dump_procedural_abstraction)
         s_print_list("\n\nBEFORE PROCEDURAL ABSTRACTION", list);
-    ocode_enumerate(list);
-    basic_block_t *entry = nullptr;
-    leader_index_t index;
-    s_pa_add_leader(&entry, list, &index);
+    // One walk numbers the nodes, finds the last one and names the
+    // leaders: in the order they are named, and each branch with the leader
+    // it goes to.
+    std::vector<pa_leader_t> leaders;
+    std::vector<std::pair<ocode_t *, ocode_t *>> branches;
+    auto lead = [&leaders](ocode_t *node) { leaders.push_back({0, s_block_id++, node}); };
+    lead(list);
     bool in_asm_function = false;
+    int32_t seq = 0;
     for (ocode_t *node = list; node != nullptr; node = node->next) {
+        KV_ASSERT(node->prev == nullptr || node->prev->next == node);
+        KV_ASSERT(node->next == nullptr || node->next->prev == node);
+        node->seq = seq++;
+        *last = node;
         if (node->type == OC_BFUNCT) {
-            s_pa_add_leader(&entry, node, &index);
+            lead(node);
             symbol_t *f = node->data.function.sym;
             in_asm_function = f != nullptr && f->data.var.has_asm;
             if (!in_asm_function && node->next != nullptr)
-                s_pa_add_leader(&entry, s_pa_get_real_instruction(node->next), &index);
+                lead(s_pa_get_real_instruction(node->next));
             continue;
         }
         if (node->type == OC_EFUNCT) {
             in_asm_function = false;
-            s_pa_add_leader(&entry, node, &index);
+            lead(node);
             continue;
         }
         if (in_asm_function)
             continue;
         if (node->type >= OC_BRANCH && node->type <= OC_BTFBC) {
-            basic_block_t *target =
-                s_pa_add_leader(&entry, s_pa_get_real_instruction(s_pa_get_branch_target(node)), &index);
-            node->data.branch.type = BLOCK_BRANCH;
-            node->data.branch.block = target;
+            ocode_t *target = s_pa_get_real_instruction(s_pa_get_branch_target(node));
+            lead(target);
+            branches.emplace_back(node, target);
             if (node->next != nullptr)
-                s_pa_add_leader(&entry, s_pa_get_real_instruction(node->next), &index);
-        } else if ((is_return(node) || is_branch(node)) && node->next != nullptr) {
+                lead(s_pa_get_real_instruction(node->next));
+        } else if (is_branch(node) || is_return(node)) {
             // A return, and also a skip or a branch written as an
             // instruction, ends its block.
-            s_pa_add_leader(&entry, s_pa_get_real_instruction(node->next), &index);
+            if (node->next != nullptr)
+                lead(s_pa_get_real_instruction(node->next));
         }
     }
-
-    // Each block runs to the node before the next block's leader.
-    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
-        ocode_t *end = b->next != nullptr ? b->next->bblock : nullptr;
-        ocode_t *n = b->bblock;
-        b->count = 0;
-        for (; n != nullptr && n->next != end; n = n->next) {
+    // The blocks in list order; `leaders` keeps one naming of each.
+    for (pa_leader_t &l : leaders)
+        l.seq = l.node->seq;
+    std::sort(leaders.begin(), leaders.end(), [](const pa_leader_t &x, const pa_leader_t &y) {
+        return x.seq < y.seq || (x.seq == y.seq && x.id < y.id);
+    });
+    leaders.erase(std::unique(leaders.begin(), leaders.end(),
+                              [](const pa_leader_t &x, const pa_leader_t &y) { return x.seq == y.seq; }),
+                  leaders.end());
+    std::vector<basic_block_t *> blocks(leaders.size());
+    basic_block_t *entry = nullptr;
+    for (size_t k = 0; k < leaders.size(); k++) {
+        basic_block_t *b = s_pa_block(leaders[k].id);
+        b->bblock = leaders[k].node;
+        if (k == 0) {
+            entry = b;
+        } else {
+            b->prev = blocks[k - 1];
+            blocks[k - 1]->next = b;
         }
-        b->eblock = n;
-        for (ocode_t *k = b->bblock;; k = k->next) {
+        blocks[k] = b;
+    }
+    for (const auto &branch : branches) {
+        auto at = std::lower_bound(leaders.begin(), leaders.end(), branch.second->seq,
+                                   [](const pa_leader_t &x, int32_t seq) { return x.seq < seq; });
+        ocode_t *node = branch.first;
+        node->data.branch.type = BLOCK_BRANCH;
+        node->data.branch.block = blocks[at - leaders.begin()];
+    }
+    leaders = std::vector<pa_leader_t>();
+    branches = std::vector<std::pair<ocode_t *, ocode_t *>>();
+    blocks = std::vector<basic_block_t *>();
+
+    // One walk over each block: it runs to the node before the next block's
+    // leader; it cannot be abstracted when it holds an immutable node, a
+    // label a relocation names or inline assembly. Labels go, except those
+    // a relocation names; a block of one label only goes, and its branches
+    // go on to the next block. The block of an inline-assembly function's
+    // bracket goes (its body holds no leader).
+    std::vector<basic_block_t *> dropped;
+    for (basic_block_t *b = entry; b != nullptr;) {
+        basic_block_t *next_block = b->next;
+        const ocode_t *end = next_block != nullptr ? next_block->bblock : nullptr;
+        const ocode_t *first = b->bblock;
+        const bool asm_bracket = first->type == OC_BFUNCT && first->data.function.sym != nullptr &&
+                                 first->data.function.sym->data.var.has_asm;
+        b->count = 0;
+        for (ocode_t *k = b->bblock;;) {
+            ocode_t *next = k->next;
+            const bool is_last = next == end;
             b->count++;
             const bool relocated_label = k->type == OC_LABEL && k->data.label.used_in_relocation;
-            if (k->is_immutable || relocated_label ||
-                (k->type == OC_INST && k->data.inst.ins->is_inline_asm))
+            if (k->is_immutable || relocated_label || (k->type == OC_INST && k->data.inst.ins->is_inline_asm))
                 b->isImmutable = 1;
-            if (k == b->eblock)
+            if (is_last)
+                b->eblock = k;
+            if (!asm_bracket && k->type == OC_LABEL && !k->data.label.used_in_relocation) {
+                if (b->bblock == k && is_last) {
+                    dropped.push_back(b);
+                    break;
+                }
+                if (b->bblock == k)
+                    b->bblock = k->next;
+                if (is_last)
+                    b->eblock = k->prev;
+                remove_instruction(k);
+                b->count--;
+            }
+            if (is_last)
                 break;
+            k = next;
         }
-    }
-    // The block of an inline-assembly function's bracket goes (its body
-    // holds no leader).
-    for (basic_block_t *b = entry; b != nullptr;) {
-        basic_block_t *next = b->next;
-        const ocode_t *first = b->bblock;
-        if (first->type == OC_BFUNCT && first->data.function.sym != nullptr &&
-            first->data.function.sym->data.var.has_asm) {
+        if (asm_bracket) {
             if (b->prev != nullptr)
                 b->prev->next = b->next;
             else
@@ -273,33 +373,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list)
                 b->next->prev = b->prev;
             std::free(b);
         }
-        b = next;
-    }
-    // Labels go, except those a relocation names (their block is excluded);
-    // a block of labels only goes, and its branches go on to the next block.
-    std::vector<basic_block_t *> dropped;
-    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
-        if (b->bblock->type == OC_BFUNCT && b->bblock->data.function.sym != nullptr &&
-            b->bblock->data.function.sym->data.var.has_asm)
-            continue;
-        for (ocode_t *k = b->bblock;;) {
-            ocode_t *next = k == b->eblock ? nullptr : k->next;
-            if (k->type == OC_LABEL && !k->data.label.used_in_relocation) {
-                if (b->bblock == k && b->eblock == k) {
-                    dropped.push_back(b);
-                    break;
-                }
-                if (b->bblock == k)
-                    b->bblock = k->next;
-                if (b->eblock == k)
-                    b->eblock = k->prev;
-                remove_instruction(k);
-                b->count--;
-            }
-            if (next == nullptr)
-                break;
-            k = next;
-        }
+        b = next_block;
     }
     if (!dropped.empty()) {
         // A branch to a dropped block goes on to the first kept block after
@@ -362,6 +436,41 @@ void s_pa_free_block_list(basic_block_t *blocks)
 
 // ------------------------------------------------------------------ dictionary
 
+namespace {
+
+// The occurrences of a run come from slabs that the next run uses again: a
+// run records hundreds of thousands of them, and one allocation each would
+// cost more than finding them.
+class pa_occurrence_pool_t {
+public:
+    pa_occurrence_t *take()
+    {
+        if (used_ == kSlab) {
+            slab_++;
+            used_ = 0;
+        }
+        if (slab_ == slabs_.size())
+            slabs_.emplace_back(new pa_occurrence_t[kSlab]);
+        return &slabs_[slab_][used_++];
+    }
+    // Every occurrence taken is free again.
+    void reset()
+    {
+        slab_ = 0;
+        used_ = 0;
+    }
+
+private:
+    // Slabs below a kilobyte come from the holes other records left.
+    static constexpr size_t kSlab = 1000 / sizeof(pa_occurrence_t);
+    std::vector<std::unique_ptr<pa_occurrence_t[]>> slabs_;
+    size_t slab_ = 0;
+    size_t used_ = 0;
+};
+pa_occurrence_pool_t s_occurrences;
+
+} // namespace
+
 pa_item_t *s_pa_create_dictionary_item(int32_t length)
 {
     pa_item_t *item = static_cast<pa_item_t *>(std::calloc(1, sizeof(pa_item_t)));
@@ -371,13 +480,9 @@ pa_item_t *s_pa_create_dictionary_item(int32_t length)
     return item;
 }
 
+// The item goes; its occurrences stay in the run's pool.
 void s_pa_free_dictionary_item(pa_item_t *item)
 {
-    for (pa_occurrence_t *o = item->occurrences; o != nullptr;) {
-        pa_occurrence_t *next = o->next;
-        std::free(o);
-        o = next;
-    }
     std::free(item);
 }
 
@@ -389,6 +494,7 @@ void s_pa_free_dictionary()
         s_dictionary = next;
     }
     s_dictionary_entries = 0;
+    s_occurrences.reset();
 }
 
 namespace {
@@ -397,7 +503,7 @@ namespace {
 // position: matching compares keys in one array instead of walking the
 // list. A block's nodes take consecutive positions.
 struct pa_positions_t {
-    std::vector<int32_t> key;
+    std::vector<int32_t> key; // and kKeyPadding more, for reading ahead
     std::vector<ocode_t *> node;
     std::vector<uint8_t> bad_end;  // a sequence cannot end here
     std::vector<int32_t> end;      // one past the last position of the block
@@ -415,15 +521,16 @@ struct pa_positions_t {
     std::vector<start_t> starts;
 };
 pa_positions_t s_positions;
+constexpr size_t kKeyPadding = 4;
 
-// The items of the run, by number, each with its occurrences by first
-// position and each one's last position. All occurrences of an item have
-// the same length, so a position lies inside one of them exactly when it
-// lies inside the one that starts last at or before it: adding an
-// occurrence takes a lookup, not a walk.
+// The items of the run, by number, each with the first positions of its
+// occurrences in ascending order. All occurrences of an item have the same
+// length, so a new one overlaps another exactly when one starts fewer than
+// that many positions away: adding an occurrence takes a search, not a
+// walk.
 struct pa_item_record_t {
     pa_item_t *item;
-    std::map<int32_t, int32_t> spans;
+    std::vector<int32_t> firsts;
 };
 std::vector<pa_item_record_t> s_items;
 
@@ -431,40 +538,33 @@ std::vector<pa_item_record_t> s_items;
 // the last one of the shortest length not below its own.
 std::map<int32_t, pa_item_t *> s_last_of_length;
 
-pa_occurrence_t *s_new_occurrence(const pa_occurrence_t &o)
+// Whether item number `id` has an occurrence starting at position `pos`.
+bool s_starts_at(int32_t id, int32_t pos)
 {
-    pa_occurrence_t *n = static_cast<pa_occurrence_t *>(std::malloc(sizeof(pa_occurrence_t)));
-    if (n == nullptr)
-        post_error(101);
-    *n = o;
-    n->next = nullptr;
-    return n;
+    for (int32_t k = s_positions.first_start[pos]; k >= 0; k = s_positions.starts[k].next)
+        if (s_positions.starts[k].item == id)
+            return true;
+    return false;
 }
 
-// Adds the occurrence from position `first` to `last` to item number `id`
-// unless the item has one starting there already.
-void s_add_occurrence(int32_t id, int32_t first, int32_t last)
+// Adds the occurrence starting at position `first` to item number `id`,
+// which has none starting there.
+void s_add_occurrence(int32_t id, int32_t first)
 {
-    for (int32_t k = s_positions.first_start[first]; k >= 0; k = s_positions.starts[k].next)
-        if (s_positions.starts[k].item == id)
-            return;
     pa_item_record_t &record = s_items[id];
-    auto inside = [&record](int32_t pos) {
-        auto at = record.spans.upper_bound(pos);
-        return at != record.spans.begin() && std::prev(at)->second >= pos;
-    };
-    pa_occurrence_t *n = s_new_occurrence(
-        {s_positions.block[first], s_positions.node[first], s_positions.node[last], 0, nullptr});
-    if (inside(first) || inside(last))
-        n->overlap = 1;
-    record.spans.emplace(first, last);
     pa_item_t *item = record.item;
-    n->next = item->occurrences;
+    const int32_t length = item->length;
+    std::vector<int32_t> &firsts = record.firsts;
+    auto near = std::lower_bound(firsts.begin(), firsts.end(), first - length + 1);
+    const bool overlap = near != firsts.end() && *near < first + length;
+    firsts.insert(std::lower_bound(near, firsts.end(), first), first);
+    pa_occurrence_t *n = s_occurrences.take();
+    *n = {first, static_cast<uint8_t>(overlap), item->occurrences};
     item->occurrences = n;
-    if (!n->overlap)
+    if (!overlap)
         item->count++;
     const int32_t k = static_cast<int32_t>(s_positions.starts.size());
-    s_positions.starts.push_back({id, item->length, -1});
+    s_positions.starts.push_back({id, length, -1});
     int32_t &tail = s_positions.last_start[first];
     (tail >= 0 ? s_positions.starts[tail].next : s_positions.first_start[first]) = k;
     tail = k;
@@ -472,26 +572,50 @@ void s_add_occurrence(int32_t id, int32_t first, int32_t last)
 
 } // namespace
 
+namespace {
+
+ocode_t *s_first_node(const pa_occurrence_t *o)
+{
+    return s_positions.node[o->first];
+}
+
+ocode_t *s_last_node(const pa_occurrence_t *o, const pa_item_t *item)
+{
+    return s_positions.node[o->first + item->length - 1];
+}
+
+basic_block_t *s_block_of(const pa_occurrence_t *o)
+{
+    return s_positions.block[o->first];
+}
+
+} // namespace
+
 // Adds the pair of occurrences starting at positions `a` and `b`, `length`
 // nodes each, to the item that has an occurrence starting at either, or to
-// a new one.
+// a new one. An item has one occurrence at most starting at a position.
 void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
 {
-    for (int32_t first : {a, b}) {
-        for (int32_t k = s_positions.first_start[first]; k >= 0; k = s_positions.starts[k].next) {
-            if (s_positions.starts[k].length != length)
-                continue;
-            const int32_t id = s_positions.starts[k].item;
-            s_add_occurrence(id, a, a + length - 1);
-            s_add_occurrence(id, b, b + length - 1);
+    for (int32_t k = s_positions.first_start[a]; k >= 0; k = s_positions.starts[k].next) {
+        if (s_positions.starts[k].length != length)
+            continue;
+        const int32_t id = s_positions.starts[k].item;
+        if (!s_starts_at(id, b))
+            s_add_occurrence(id, b);
+        return;
+    }
+    // No item of this length starts at `a`.
+    for (int32_t k = s_positions.first_start[b]; k >= 0; k = s_positions.starts[k].next) {
+        if (s_positions.starts[k].length == length) {
+            s_add_occurrence(s_positions.starts[k].item, a);
             return;
         }
     }
     pa_item_t *item = s_pa_create_dictionary_item(length);
     const int32_t id = static_cast<int32_t>(s_items.size());
     s_items.push_back({item, {}});
-    s_add_occurrence(id, b, b + length - 1);
-    s_add_occurrence(id, a, a + length - 1);
+    s_add_occurrence(id, b);
+    s_add_occurrence(id, a);
     auto after = s_last_of_length.lower_bound(length);
     pa_item_t **at = after == s_last_of_length.end() ? &s_dictionary : &after->second->next;
     item->next = *at;
@@ -500,28 +624,60 @@ void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
     s_dictionary_entries++;
 }
 
-// The match of the sequences at positions `a` and `b`, added when it is
-// long enough: equal keys in step, never past a block's end nor into the
-// other sequence's start (occurrences never overlap each other), and not
-// ending inside a two-word instruction or on a conditional branch or skip
-// (whose next instruction would become the routine's RETURN).
-void s_pa_find_match(int32_t a, int32_t b)
+namespace {
+
+// The arrays that matching reads.
+struct pa_match_view_t {
+    const int32_t *key;
+    const int32_t *end;
+    const uint8_t *bad_end;
+};
+
+// The length of the match of the sequences at positions `a` and `b`, of
+// which `a` has `room_a` positions left in its block: equal keys in step,
+// never past a block's end nor into the other sequence's start
+// (occurrences never overlap each other), and not ending inside a two-word
+// instruction or on a conditional branch or skip (whose next instruction
+// would become the routine's RETURN).
+int32_t s_match_length(const pa_match_view_t &at, int32_t a, int32_t b, int32_t room_a)
 {
-    const int32_t *key = s_positions.key.data();
-    const int32_t end_a = s_positions.end[a], end_b = s_positions.end[b];
+    const int32_t limit = std::min(std::min(room_a, at.end[b] - b), a < b ? b - a : a - b);
+    if (limit <= 2)
+        return 0;
+    const int32_t *key = at.key;
     int32_t k = 0;
-    while (a + k < end_a && b + k < end_b && key[a + k] == key[b + k]) {
-        if (k > 0 && (a + k == b || b + k == a))
+#ifdef __SSE2__
+    // Four keys at a time; the key array has room for reading past its end.
+    while (k < limit) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key + a + k));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key + b + k));
+        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)));
+        if (same != 0xffffu) {
+            k += __builtin_ctz(~same) / 4;
             break;
-        k++;
+        }
+        k += 4;
     }
-    while (k > 0 && s_positions.bad_end[a + k - 1])
+    k = std::min(k, limit);
+#else
+    while (k < limit && key[a + k] == key[b + k])
+        k++;
+#endif
+    while (k > 0 && at.bad_end[a + k - 1])
         k--;
-    if (k > 2)
-        s_pa_add_match_to_dictionary(a, b, k);
+    return k;
 }
 
-namespace {
+// Whether the match of `length` nodes at positions `a` and `b` is known
+// already, as most are: the item of this length that starts at `a` starts
+// at `b` too.
+bool s_known_match(int32_t a, int32_t b, int32_t length)
+{
+    for (int32_t j = s_positions.first_start[a]; j >= 0; j = s_positions.starts[j].next)
+        if (s_positions.starts[j].length == length)
+            return s_starts_at(s_positions.starts[j].item, b);
+    return false;
+}
 
 // A start of a sequence: not a second word, and not directly after a skip,
 // which would skip only the first word of the call that replaces it.
@@ -539,69 +695,80 @@ const size_t kMaxCandidates = 64;
 
 void s_pa_create_dictionary(basic_block_t *blocks)
 {
-    s_positions = pa_positions_t{};
+    pa_positions_t &at = s_positions;
+    at = pa_positions_t{};
     s_items.clear();
     s_last_of_length.clear();
-    // Every start place of every usable block, by key and then in block and
-    // list order: the pairs of equal starts are taken from here in the
-    // order the blocks and places come.
-    struct place_t {
-        int32_t key;
-        int32_t order; // of its block in the list
-        int32_t pos;
-    };
-    std::vector<place_t> places;
-    int32_t n = 0;
-    for (basic_block_t *b = blocks; b != nullptr; b = b->next, n++) {
+    size_t positions = 0, starts = 0;
+    for (const basic_block_t *b = blocks; b != nullptr; b = b->next) {
         if (b->isImmutable || b->count <= 2)
             continue;
-        const int32_t base = static_cast<int32_t>(s_positions.key.size());
+        positions += b->count;
+        starts += b->count - 3;
+    }
+    at.key.reserve(positions + kKeyPadding);
+    at.node.reserve(positions);
+    at.bad_end.reserve(positions);
+    at.end.reserve(positions);
+    at.block.reserve(positions);
+    // Every start place of every usable block as its key and position:
+    // sorted, they are grouped by key, each group in list order, and the
+    // pairs of equal starts are taken from there in the order the blocks
+    // and places come. The rank of each place there, by position, or -1.
+    std::vector<uint64_t> places;
+    places.reserve(starts);
+    std::vector<int32_t> rank(positions, -1);
+    auto place = [](int32_t key, int32_t pos) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(key) ^ 0x80000000u) << 32 | static_cast<uint32_t>(pos);
+    };
+    for (basic_block_t *b = blocks; b != nullptr; b = b->next) {
+        if (b->isImmutable || b->count <= 2)
+            continue;
+        const int32_t base = static_cast<int32_t>(at.key.size());
         int32_t i = 0;
         for (ocode_t *node = b->bblock; i < b->count; node = node->next, i++) {
-            s_positions.key.push_back(node->pa_key);
-            s_positions.node.push_back(node);
-            s_positions.bad_end.push_back(s_is_word2(node->next) ||
-                                          (is_branch(node) && !is_unconditional_branch(node)));
-            s_positions.end.push_back(base + b->count);
-            s_positions.block.push_back(b);
+            at.key.push_back(node->pa_key);
+            at.node.push_back(node);
+            at.bad_end.push_back(s_is_word2(node->next) || (is_branch(node) && !is_unconditional_branch(node)));
+            at.end.push_back(base + b->count);
+            at.block.push_back(b);
             if (i < b->count - 3 && s_can_start(node))
-                places.push_back({node->pa_key, n, base + i});
+                places.push_back(place(node->pa_key, base + i));
         }
     }
-    s_positions.first_start.assign(s_positions.key.size(), -1);
-    s_positions.last_start.assign(s_positions.key.size(), -1);
-    // The places grouped by key, each group in list order; for each place
-    // its rank there and the end of its group.
-    std::vector<int32_t> sorted(places.size());
-    for (size_t x = 0; x < places.size(); x++)
-        sorted[x] = static_cast<int32_t>(x);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&places](int32_t x, int32_t y) { return places[x].key < places[y].key; });
-    std::vector<place_t> grouped(places.size());
-    std::vector<int32_t> rank(places.size()), group_end(places.size());
-    for (size_t r = 0; r < sorted.size(); r++) {
-        grouped[r] = places[sorted[r]];
-        rank[sorted[r]] = static_cast<int32_t>(r);
-    }
-    for (size_t r = grouped.size(); r-- > 0;)
-        group_end[r] = r + 1 < grouped.size() && grouped[r + 1].key == grouped[r].key
-                           ? group_end[r + 1]
-                           : static_cast<int32_t>(r + 1);
+    at.key.insert(at.key.end(), kKeyPadding, 0);
+    at.first_start.assign(positions, -1);
+    at.last_start.assign(positions, -1);
+    std::sort(places.begin(), places.end());
+    for (size_t r = 0; r < places.size(); r++)
+        rank[static_cast<uint32_t>(places[r])] = static_cast<int32_t>(r);
     // Each start in list order meets the places of its key from the first
-    // one in its own block onwards.
-    for (size_t x = 0; x < places.size(); x++) {
-        const place_t &start = places[x];
-        const int32_t r = rank[x];
-        auto first = std::lower_bound(grouped.begin(), grouped.begin() + r, start,
-                                      [](const place_t &p, const place_t &q) {
-                                          return p.key < q.key || (p.key == q.key && p.order < q.order);
-                                      });
-        size_t compared = 0;
-        for (auto p = first; p != grouped.begin() + group_end[r] && compared < kMaxCandidates; ++p) {
-            if (p->pos == start.pos)
+    // one in its own block onwards; a match of more than two nodes goes to
+    // the dictionary.
+    const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data()};
+    for (int32_t pos = 0; pos < static_cast<int32_t>(positions); pos++) {
+        const int32_t r = rank[pos];
+        if (r < 0)
+            continue;
+        const int32_t key = at.key[pos];
+        const int32_t room = at.end[pos] - pos;
+        const int32_t block_first = at.end[pos] - at.block[pos]->count;
+        const size_t first =
+            std::lower_bound(places.begin(), places.begin() + r, place(key, block_first)) - places.begin();
+        // The start itself, at `r`, is passed over and not counted.
+        const size_t self = static_cast<size_t>(r);
+        const size_t stop =
+            std::min(places.size(), first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0));
+        const uint64_t group = place(key, 0) >> 32;
+        for (size_t q = first; q < stop; q++) {
+            if (q == self)
                 continue;
-            compared++;
-            s_pa_find_match(start.pos, p->pos);
+            if (places[q] >> 32 != group)
+                break;
+            const int32_t other = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
+            const int32_t length = s_match_length(view, pos, other, room);
+            if (length > 2 && !s_known_match(pos, other, length))
+                s_pa_add_match_to_dictionary(pos, other, length);
         }
     }
 }
@@ -668,17 +835,18 @@ void s_pa_print_match(const pa_item_t *item)
     std::printf("%ld Matching instructions (Blocks", static_cast<long>(item->length));
     for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
         if (!o->overlap)
-            std::printf(" #%d", o->block->id);
+            std::printf(" #%d", s_block_of(o)->id);
     std::printf(")\n");
     int m = 0;
     for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
         if (o->overlap)
             continue;
         std::printf("********** MATCH %d\n", m++);
-        for (const ocode_t *n = o->first;; n = n->next) {
+        const ocode_t *last = s_last_node(o, item);
+        for (const ocode_t *n = s_first_node(o);; n = n->next) {
             std::printf("%5ld: ", static_cast<long>(n->pa_key));
             printOcode(n, 1);
-            if (n == o->last)
+            if (n == last)
                 break;
         }
     }
@@ -792,9 +960,10 @@ symbol_t *s_pa_create_procedure(ocode_t **last, ocode_t *first, int32_t length, 
 namespace {
 
 // The occurrences without the overlap flag of the items being abstracted,
-// by the number of their first node. An occurrence of an item still in the
-// dictionary is intact (a replacement that touched it removed its item
-// first), so its nodes are those numbered from its first to its last.
+// by the position of their first node. An occurrence of an item still in
+// the dictionary is intact (a replacement that touched it removed its item
+// first), so its nodes are those at the positions from its first to its
+// last.
 struct pa_span_t {
     int32_t first;
     int32_t last;
@@ -819,8 +988,8 @@ void s_index_spans(pa_item_t *dictionary)
         for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
             if (o->overlap)
                 continue;
-            s_spans.spans.push_back({o->first->seq, o->last->seq, n});
-            s_spans.widest = std::max(s_spans.widest, o->last->seq - o->first->seq);
+            s_spans.spans.push_back({o->first, o->first + item->length - 1, n});
+            s_spans.widest = std::max(s_spans.widest, item->length - 1);
         }
     }
     s_spans.gone.assign(s_spans.length.size(), 0);
@@ -841,9 +1010,9 @@ void s_pa_remove_overlaps(pa_item_t *item)
     for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
         if (o->overlap)
             continue;
-        const int32_t f = o->first->seq, l = o->last->seq;
+        const int32_t f = o->first, l = o->first + item->length - 1;
         auto p = std::lower_bound(s_spans.spans.begin(), s_spans.spans.end(), f - s_spans.widest,
-                                  [](const pa_span_t &x, int32_t seq) { return x.first < seq; });
+                                  [](const pa_span_t &x, int32_t pos) { return x.first < pos; });
         for (; p != s_spans.spans.end() && p->first <= l; ++p) {
             if (p->item <= me || s_spans.gone[p->item])
                 continue;
@@ -875,19 +1044,19 @@ void s_pa_remove_overlaps(pa_item_t *item)
 void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *body, int exits,
                                const pa_occurrence_t *copied)
 {
-    // In list order (the numbers of the run's start stand for surviving
-    // nodes).
+    // In list order.
     std::vector<pa_occurrence_t *> list;
     for (pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
         if (!o->overlap)
             list.push_back(o);
     std::sort(list.begin(), list.end(),
-              [](const pa_occurrence_t *x, const pa_occurrence_t *y) { return x->first->seq < y->first->seq; });
+              [](const pa_occurrence_t *x, const pa_occurrence_t *y) { return x->first < y->first; });
     int32_t keys[2] = {0, 0};
     bool first_done = false;
     for (pa_occurrence_t *o : list) {
-        ocode_t *n = o->first;
-        KV_ASSERT(n->next != nullptr && n->next->next != nullptr && n != o->last && n->next != o->last);
+        ocode_t *n = s_first_node(o);
+        const ocode_t *last = s_last_node(o, item);
+        KV_ASSERT(n->next != nullptr && n->next->next != nullptr && n != last && n->next != last);
         // The routine's body shares the records of the occurrence it was
         // copied from; the other occurrences' records are no longer needed.
         const bool own = o != copied;
@@ -933,7 +1102,7 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
         for (int32_t k = used; k < item->length; k++) {
             ocode_t *next = rest->next;
             release(rest);
-            remove_instruction_from_block(o->block, rest);
+            remove_instruction_from_block(s_block_of(o), rest);
             rest = next;
         }
     }
@@ -950,9 +1119,9 @@ int s_pa_perform_abstraction(ocode_t **last)
         while (use != nullptr && use->overlap)
             use = use->next;
         KV_ASSERT(use != nullptr);
-        const int exits = s_ends_in_exit(use->last);
+        const int exits = s_ends_in_exit(s_last_node(use, item));
         basic_block_t *body = nullptr;
-        symbol_t *func = s_pa_create_procedure(last, use->first, item->length, exits, &body);
+        symbol_t *func = s_pa_create_procedure(last, s_first_node(use), item->length, exits, &body);
         s_pa_remove_overlaps(item);
         s_pa_replace_instructions(item, func, body, exits, use);
         changed = 1;
@@ -967,10 +1136,8 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
         return 0;
     s_current_section_symbol = section;
     ocode_t *last = list;
-    while (last->next != nullptr)
-        last = last->next;
     s_block_id = 0;
-    s_block_list = s_pa_calculate_basic_blocks(list);
+    s_block_list = s_pa_calculate_basic_blocks(list, &last);
     if (s_block_list == nullptr)
         return 0;
     s_keys.clear();
@@ -981,9 +1148,7 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
         for (ocode_t *n = list; n != nullptr; n = n->next) {
             if (!s_keyable(n))
                 continue;
-            const std::string &sig = s_signature(n);
-            if (s_keys.find(sig) == s_keys.end())
-                s_keys.emplace(sig, n->pa_key);
+            s_keys.try_emplace(s_signature(n), n->pa_key);
         }
     }
     s_pa_create_dictionary(s_block_list);

@@ -195,6 +195,8 @@ int opt_redundant_store_elimination(basic_block_t *entry);
 // Data-flow analysis over the function's blocks, then removal of every
 // instruction that nothing essential depends on.
 int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry);
+// Frees the storage that the analysis keeps from one function to the next.
+void opt_release_data_flow();
 
 // ------------------------------------------------------- peephole and banking
 

@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <set>
-#include <unordered_set>
 
 #include "diag.h"
 #include "kdinst.h"
@@ -30,26 +28,35 @@ enum { ESSENTIAL = 1, VISITED = 2 };
 // Classes of the wide uses: a read through a pointer, a call.
 enum { CLASS_POINTER = 0, CLASS_CALL = 1 };
 
+// The marking of one function. Its arrays are kept for the next function.
 struct s_marker_t {
-    dfa_t &dfa;
+    dfa_t *dfa = nullptr;
     std::vector<ocode_t *> work;
-    std::unordered_set<uint64_t> asked; // (unit, block) asked at the block's entry
+    dfa_key_map_t asked; // (unit, block) asked at the block's entry
     struct block_state_t {
-        bool class_asked[2] = {false, false}; // every unit of the class not defined here
-        bool wide_asked = false;              // pointer and call definitions at the entry
-        size_t wide_marked = 0;               // leading wide_defs marked
-        std::set<int32_t> wide_done[2];       // positions of wide uses handled
-        std::vector<size_t> groups;           // start of each unit in unit_defs, and the end
+        bool class_asked[2];  // every unit of the class not defined here
+        bool wide_asked;      // pointer and call definitions at the entry
+        size_t wide_marked;   // leading wide_defs marked
+        int32_t groups;       // start of its run in groups, or -1 until made
     };
     std::vector<block_state_t> state;
+    // Per block, once a wide use needs it: the start of each unit in the
+    // block's unit_defs, and the end.
+    std::vector<int32_t> groups;
+    std::vector<uint8_t> wide_done; // per node seq: bit 1 << class once handled
     std::vector<std::pair<int32_t, int32_t>> pending; // (unit, block) to ask
+    std::vector<int32_t> wide_blocks;                 // blocks for ask_wide
 
-    explicit s_marker_t(dfa_t &d) : dfa(d), state(d.blocks.size()) {}
-
-    static uint64_t s_key(int32_t unit, int32_t block)
+    void start(dfa_t &d)
     {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(unit)) << 32) |
-               static_cast<uint32_t>(block);
+        dfa = &d;
+        work.clear();
+        asked.clear();
+        state.assign(d.blocks.size(), block_state_t{{false, false}, false, 0, -1});
+        groups.clear();
+        wide_done.assign(d.nodes.size(), 0);
+        pending.clear();
+        wide_blocks.clear();
     }
 
     void mark(ocode_t *node)
@@ -63,26 +70,26 @@ struct s_marker_t {
             node->next->dead_flags |= ESSENTIAL;
         work.push_back(node);
     }
-    void mark_at(int32_t block, int32_t pos) { mark(dfa.blocks[block].nodes[pos]); }
+    void mark_at(int32_t block, int32_t pos) { mark(dfa->nodes_of(block)[pos]); }
 
     // The unit is needed at the entry of the block.
     void ask(int32_t unit, int32_t block)
     {
-        if (dfa.units[unit].defs == 0)
+        if (dfa->units[unit].defs == 0)
             return;
         pending.emplace_back(unit, block);
         while (!pending.empty()) {
             auto [u, b] = pending.back();
             pending.pop_back();
-            if (!asked.insert(s_key(u, b)).second)
+            if (!asked.insert(static_cast<uint32_t>(u), static_cast<uint32_t>(b), 0))
                 continue;
-            for (int32_t p : dfa.blocks[b].preds) {
-                const dfa_block_t &pb = dfa.blocks[p];
-                auto it = std::lower_bound(pb.unit_defs.begin(), pb.unit_defs.end(),
+            for (int32_t p : dfa->preds_of(b)) {
+                dfa_span_t<std::pair<int32_t, int32_t>> defs = dfa->unit_defs_of(p);
+                auto it = std::lower_bound(defs.begin(), defs.end(),
                                            std::make_pair(u + 1, INT32_MIN));
-                if (it != pb.unit_defs.begin() && (it - 1)->first == u)
+                if (it != defs.begin() && (it - 1)->first == u)
                     mark_at(p, (it - 1)->second);
-                else if (!asked.count(s_key(u, p)))
+                else if (asked.find(static_cast<uint32_t>(u), static_cast<uint32_t>(p)) == nullptr)
                     pending.emplace_back(u, p);
             }
         }
@@ -91,30 +98,30 @@ struct s_marker_t {
     // Every pointer and call definition that reaches the entry of the block.
     void ask_wide(int32_t block)
     {
-        std::vector<int32_t> blocks{block};
-        while (!blocks.empty()) {
-            int32_t b = blocks.back();
-            blocks.pop_back();
+        wide_blocks.push_back(block);
+        while (!wide_blocks.empty()) {
+            int32_t b = wide_blocks.back();
+            wide_blocks.pop_back();
             if (state[b].wide_asked)
                 continue;
             state[b].wide_asked = true;
-            for (int32_t p : dfa.blocks[b].preds) {
-                mark_wide_before(p, static_cast<int32_t>(dfa.blocks[p].nodes.size()));
-                blocks.push_back(p);
+            for (int32_t p : dfa->preds_of(b)) {
+                mark_wide_before(p, dfa->blocks[p].node_count);
+                wide_blocks.push_back(p);
             }
         }
     }
     void mark_wide_before(int32_t block, int32_t pos)
     {
         block_state_t &s = state[block];
-        const std::vector<int32_t> &wide = dfa.blocks[block].wide_defs;
+        dfa_span_t<int32_t> wide = dfa->wide_defs_of(block);
         while (s.wide_marked < wide.size() && wide[s.wide_marked] < pos)
             mark_at(block, wide[s.wide_marked++]);
     }
 
     bool in_class(int32_t unit, int cls) const
     {
-        return cls == CLASS_CALL || dfa.units[unit].pointer_visible;
+        return cls == CLASS_CALL || dfa->units[unit].pointer_visible;
     }
 
     // A read through a pointer or a call at the position: the last
@@ -122,39 +129,42 @@ struct s_marker_t {
     // and call definition that reaches it.
     void wide_use(int32_t block, int32_t pos, int cls)
     {
-        block_state_t &s = state[block];
-        if (!s.wide_done[cls].insert(pos).second)
+        uint8_t &done = wide_done[dfa->blocks[block].nodes + pos];
+        if (done & (1u << cls))
             return;
+        done |= static_cast<uint8_t>(1u << cls);
         mark_wide_before(block, pos);
         ask_wide(block);
-        const dfa_block_t &db = dfa.blocks[block];
-        if (s.groups.empty()) {
-            for (size_t k = 0; k < db.unit_defs.size(); k++)
-                if (k == 0 || db.unit_defs[k].first != db.unit_defs[k - 1].first)
-                    s.groups.push_back(k);
-            s.groups.push_back(db.unit_defs.size());
+        dfa_span_t<std::pair<int32_t, int32_t>> defs = dfa->unit_defs_of(block);
+        if (state[block].groups < 0) {
+            state[block].groups = static_cast<int32_t>(groups.size());
+            for (size_t k = 0; k < defs.size(); k++)
+                if (k == 0 || defs[k].first != defs[k - 1].first)
+                    groups.push_back(static_cast<int32_t>(k));
+            groups.push_back(static_cast<int32_t>(defs.size()));
         }
-        for (size_t g = 0; g + 1 < s.groups.size(); g++) {
-            auto first = db.unit_defs.begin() + static_cast<std::ptrdiff_t>(s.groups[g]);
-            auto last = db.unit_defs.begin() + static_cast<std::ptrdiff_t>(s.groups[g + 1]);
+        // The run ends at the entry that holds the end of unit_defs.
+        for (size_t g = static_cast<size_t>(state[block].groups);
+             groups[g] != static_cast<int32_t>(defs.size()); g++) {
+            const auto *first = defs.begin() + groups[g];
+            const auto *last = defs.begin() + groups[g + 1];
             int32_t unit = first->first;
             if (!in_class(unit, cls))
                 continue;
             // The last definition before pos, if any.
-            auto it = std::lower_bound(first, last, std::make_pair(unit, pos));
+            const auto *it = std::lower_bound(first, last, std::make_pair(unit, pos));
             if (it != first)
                 mark_at(block, (it - 1)->second);
             else
                 ask(unit, block);
         }
-        if (!s.class_asked[cls]) {
-            s.class_asked[cls] = true;
-            for (int32_t u = 0; u < static_cast<int32_t>(dfa.units.size()); u++) {
-                if (dfa.units[u].defs == 0 || !in_class(u, cls))
+        if (!state[block].class_asked[cls]) {
+            state[block].class_asked[cls] = true;
+            for (int32_t u = 0; u < static_cast<int32_t>(dfa->units.size()); u++) {
+                if (dfa->units[u].defs == 0 || !in_class(u, cls))
                     continue;
-                auto it = std::lower_bound(db.unit_defs.begin(), db.unit_defs.end(),
-                                           std::make_pair(u, INT32_MIN));
-                if (it == db.unit_defs.end() || it->first != u)
+                auto it = std::lower_bound(defs.begin(), defs.end(), std::make_pair(u, INT32_MIN));
+                if (it == defs.end() || it->first != u)
                     ask(u, block);
             }
         }
@@ -162,7 +172,7 @@ struct s_marker_t {
 
     void visit(ocode_t *node)
     {
-        const auto &info = dfa.nodes[node->seq];
+        const auto &info = dfa->nodes[node->seq];
         for (dfa_ref_t *u = node->uses; u != nullptr; u = u->next) {
             if (u->kind == DFA_POINTER)
                 wide_use(info.block, info.pos, CLASS_POINTER);
@@ -187,6 +197,10 @@ struct s_marker_t {
         }
     }
 };
+
+// One analysis's storage serves every function.
+dfa_t s_dfa;
+s_marker_t s_marker;
 
 bool s_name_starts(const symbol_t *sym, const char *prefix)
 {
@@ -237,7 +251,7 @@ bool s_acts_by_itself(const dfa_t &dfa, const ocode_t *node)
     const inst_t *ins = node->data.inst.ins;
     if (ins->opcode == INST_NOP || ins->opcode == WORD2)
         return false;
-    if (dfa.nodes[node->seq].defs.empty())
+    if (dfa.defs_of(node).empty())
         return true;
     const operand_t &op = ins->operand[0];
     if (!s_reads_operand_one(ins->opcode) || op.type != SYMBOL_OP)
@@ -257,12 +271,15 @@ bool s_ends_block_essentially(const ocode_t *node)
 // itself.
 void s_initialize_essential(s_marker_t &m)
 {
-    dfa_t &dfa = m.dfa;
-    for (const dfa_ref_t &d : dfa.defs.refs)
+    dfa_t &dfa = *m.dfa;
+    for (size_t i = 0; i < dfa.defs.refs.size(); i++) {
+        const dfa_ref_t &d = dfa.defs.refs[i];
         if (d.kind == DFA_SYMBOL && opt_is_volatile(d.sym))
             m.mark(d.node);
-    for (dfa_block_t &db : dfa.blocks) {
-        for (ocode_t *n : db.nodes) {
+    }
+    for (int32_t b = 0; b < static_cast<int32_t>(dfa.blocks.size()); b++) {
+        dfa_span_t<ocode_t *> nodes = dfa.nodes_of(b);
+        for (ocode_t *n : nodes) {
             if (n->type == OC_INST) {
                 switch (n->data.inst.ins->opcode) {
                 case INST_CALL:
@@ -281,8 +298,8 @@ void s_initialize_essential(s_marker_t &m)
                 }
             }
         }
-        if (!db.nodes.empty() && s_ends_block_essentially(db.nodes.back()))
-            m.mark(db.nodes.back());
+        if (!nodes.empty() && s_ends_block_essentially(nodes.back()))
+            m.mark(nodes.back());
     }
 }
 
@@ -290,10 +307,10 @@ void s_initialize_essential(s_marker_t &m)
 
 int opt_dead_code_removal(const type_t *return_type, basic_block_t *, dfa_t &dfa)
 {
-    for (dfa_block_t &db : dfa.blocks)
-        for (ocode_t *n : db.nodes)
-            n->dead_flags = 0;
-    s_marker_t m(dfa);
+    for (ocode_t *n : dfa.block_nodes)
+        n->dead_flags = 0;
+    s_marker_t &m = s_marker;
+    m.start(dfa);
     // What the function leaves for its caller.
     int32_t return_size = return_type != nullptr ? ll_sizeof_type(return_type) : 0;
     for (int32_t u = 0; u < static_cast<int32_t>(dfa.units.size()); u++)
@@ -304,11 +321,11 @@ int opt_dead_code_removal(const type_t *return_type, basic_block_t *, dfa_t &dfa
     m.run();
 
     int changed = 0;
-    for (dfa_block_t &db : dfa.blocks) {
-        // The block record goes when its last node does.
-        std::vector<ocode_t *> nodes = db.nodes;
-        basic_block_t *block = db.block;
-        for (ocode_t *n : nodes) {
+    for (int32_t b = 0; b < static_cast<int32_t>(dfa.blocks.size()); b++) {
+        // The block record goes when its last node does (the analysis
+        // keeps its own list of the nodes).
+        basic_block_t *block = dfa.blocks[b].block;
+        for (ocode_t *n : dfa.nodes_of(b)) {
             if ((n->dead_flags & ESSENTIAL) || n->is_immutable)
                 continue;
             n->uses = nullptr;
@@ -324,7 +341,7 @@ int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry)
     type_t *return_type = nullptr;
     if (func != nullptr && func->data.var.type != nullptr)
         return_type = type_function_return_type(func->data.var.type);
-    dfa_t dfa;
+    dfa_t &dfa = s_dfa;
     opt_data_flow(dfa, entry);
     int changed = opt_dead_code_removal(return_type, entry, dfa);
     // Removed nodes are gone; what is left forgets the analysis.
@@ -333,7 +350,13 @@ int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry)
             n->uses = nullptr;
             n->dead_flags = 0;
         }
-    dfa = dfa_t();
+    // The next analysis clears the records (some name nodes now freed).
     type_free(return_type);
     return changed;
+}
+
+void opt_release_data_flow()
+{
+    s_dfa = dfa_t();
+    s_marker = s_marker_t();
 }

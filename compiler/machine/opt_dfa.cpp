@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 #include "diag.h"
 #include "kdinst.h"
@@ -13,17 +12,9 @@
 
 namespace {
 
-struct unit_key_hash {
-    size_t operator()(const std::pair<const symbol_t *, int32_t> &k) const
-    {
-        return std::hash<const void *>()(k.first) * 31 + static_cast<size_t>(k.second);
-    }
-};
-
 // Builds the records of one function.
 struct s_builder_t {
     dfa_t &dfa;
-    std::unordered_map<std::pair<const symbol_t *, int32_t>, int32_t, unit_key_hash> unit_ids;
     basic_block_t *block = nullptr;
     ocode_t *node = nullptr;
     bool uses = false; // recording uses, else definitions
@@ -34,12 +25,15 @@ struct s_builder_t {
     {
         if (kind == DFA_FLAG)
             return offset;
-        auto it = unit_ids.find({sym, offset});
-        if (it != unit_ids.end())
-            return it->second;
+        uint64_t a = reinterpret_cast<uintptr_t>(sym);
+        uint64_t b = static_cast<uint32_t>(offset);
+        if (const int32_t *found = dfa.unit_ids.find(a, b)) {
+            KV_ASSERT(*found < static_cast<int32_t>(dfa.units.size()));
+            return *found;
+        }
         int32_t id = static_cast<int32_t>(dfa.units.size());
         dfa.units.push_back({DFA_SYMBOL, sym, offset, s_pointer_visible(sym, offset), 0});
-        unit_ids.emplace(std::make_pair(sym, offset), id);
+        dfa.unit_ids.insert(a, b, id);
         return id;
     }
 
@@ -74,13 +68,13 @@ struct s_builder_t {
         ref.offset = kind == DFA_SYMBOL || kind == DFA_FLAG ? offset : 0;
         ref.unit = kind == DFA_SYMBOL || kind == DFA_FLAG ? unit(kind, sym, offset) : -1;
         ref.local = -1;
-        map.refs.push_back(ref);
-        dfa_ref_t *r = &map.refs.back();
+        dfa_ref_t *r = map.refs.add(ref);
         if (uses) {
             r->next = node->uses;
             node->uses = r;
         } else {
-            dfa.nodes[node->seq].defs.push_back(r);
+            dfa.node_defs.push_back(r);
+            dfa.nodes[node->seq].def_count++;
             if (r->unit >= 0)
                 dfa.units[r->unit].defs++;
         }
@@ -603,40 +597,77 @@ bool s_has_word2(const ocode_t *node)
 
 } // namespace
 
+namespace {
+
+// Forgets the analysis, keeping every array's storage.
+void s_clear(dfa_t &dfa)
+{
+    dfa.defs.refs.clear();
+    dfa.uses.refs.clear();
+    dfa.blocks.clear();
+    dfa.units.clear();
+    dfa.exit = -1;
+    dfa.nodes.clear();
+    dfa.block_nodes.clear();
+    dfa.block_preds.clear();
+    dfa.unit_defs.clear();
+    dfa.wide_defs.clear();
+    dfa.node_defs.clear();
+    dfa.unit_ids.clear();
+}
+
+int32_t s_size(size_t n)
+{
+    return static_cast<int32_t>(n);
+}
+
+} // namespace
+
 void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
 {
+    s_clear(dfa);
     s_builder_t b(dfa);
     // Positions and blocks first: definitions go into their node's list.
     for (basic_block_t *blk = entry; blk != nullptr; blk = blk->next) {
-        int32_t index = static_cast<int32_t>(dfa.blocks.size());
-        dfa.block_index[blk] = index;
-        dfa.blocks.push_back(dfa_block_t{blk, {}, {}, {}, {}});
+        int32_t index = s_size(dfa.blocks.size());
+        dfa.blocks.push_back({blk, s_size(dfa.block_nodes.size()), 0, 0, 0, 0, 0, 0, 0});
         dfa_block_t &db = dfa.blocks.back();
         for (ocode_t *n = blk->bblock; n != nullptr; n = n == blk->eblock ? nullptr : n->next) {
-            n->seq = static_cast<int32_t>(dfa.nodes.size());
+            n->seq = s_size(dfa.nodes.size());
             n->uses = nullptr;
-            dfa.nodes.push_back({index, static_cast<int32_t>(db.nodes.size()), {}});
-            db.nodes.push_back(n);
+            dfa.nodes.push_back({index, db.node_count++, 0, 0});
+            dfa.block_nodes.push_back(n);
         }
         if (blk->next == nullptr)
             dfa.exit = index;
     }
     for (int f = DFA_FLAG_C; f <= DFA_FLAG_N; f++)
         dfa.units.push_back({DFA_FLAG, nullptr, f, true, 0});
-    for (dfa_block_t &db : dfa.blocks) {
-        for (blockset_t *p = db.block->pred; p != nullptr; p = p->next)
-            db.preds.push_back(dfa.block_index.at(p->node));
+    for (int32_t bi = 0; bi < s_size(dfa.blocks.size()); bi++) {
+        dfa_block_t &db = dfa.blocks[bi];
+        db.preds = s_size(dfa.block_preds.size());
+        // A predecessor's index is that of its first node's block.
+        for (blockset_t *p = db.block->pred; p != nullptr; p = p->next) {
+            const ocode_t *first = p->node->bblock;
+            KV_ASSERT(first != nullptr && first->seq >= 0 &&
+                      first->seq < s_size(dfa.block_nodes.size()) &&
+                      dfa.block_nodes[first->seq] == first);
+            dfa.block_preds.push_back(dfa.nodes[first->seq].block);
+        }
+        db.pred_count = s_size(dfa.block_preds.size()) - db.preds;
         b.block = db.block;
-        for (size_t k = 0; k < db.nodes.size(); k++) {
-            ocode_t *n = db.nodes[k];
+        dfa_span_t<ocode_t *> nodes = dfa.nodes_of(bi);
+        for (size_t k = 0; k < nodes.size(); k++) {
+            ocode_t *n = nodes[k];
             b.node = n;
+            dfa.nodes[n->seq].defs = s_size(dfa.node_defs.size());
             if (n->type == OC_INST) {
                 const inst_t *ins = n->data.inst.ins;
                 const inst_t *word2 = nullptr;
                 if (s_has_word2(n)) {
-                    KV_ASSERT(k + 1 < db.nodes.size() && db.nodes[k + 1]->type == OC_INST &&
-                              db.nodes[k + 1]->data.inst.ins->opcode == WORD2);
-                    word2 = db.nodes[k + 1]->data.inst.ins;
+                    KV_ASSERT(k + 1 < nodes.size() && nodes[k + 1]->type == OC_INST &&
+                              nodes[k + 1]->data.inst.ins->opcode == WORD2);
+                    word2 = nodes[k + 1]->data.inst.ins;
                 }
                 b.uses = false;
                 b.definitions(ins, word2);
@@ -652,55 +683,91 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
     // definitions; per use, the last earlier definition in its block.
     // Indexed by unit: -1 where the block has not defined it yet; the units
     // a block defined are reset before the next block.
-    std::vector<int32_t> last(dfa.units.size(), -1);
-    std::vector<int32_t> defined;
-    for (dfa_block_t &db : dfa.blocks) {
+    std::vector<int32_t> &last = dfa.last_def;
+    std::vector<int32_t> &defined = dfa.defined;
+    last.assign(dfa.units.size(), -1);
+    defined.clear();
+    for (int32_t bi = 0; bi < s_size(dfa.blocks.size()); bi++) {
+        dfa_block_t &db = dfa.blocks[bi];
         for (int32_t unit : defined)
             last[unit] = -1;
         defined.clear();
-        for (size_t k = 0; k < db.nodes.size(); k++) {
-            ocode_t *n = db.nodes[k];
+        db.unit_defs = s_size(dfa.unit_defs.size());
+        db.wide_defs = s_size(dfa.wide_defs.size());
+        dfa_span_t<ocode_t *> nodes = dfa.nodes_of(bi);
+        for (size_t k = 0; k < nodes.size(); k++) {
+            ocode_t *n = nodes[k];
             for (dfa_ref_t *u = n->uses; u != nullptr; u = u->next) {
                 if (u->unit < 0)
                     continue;
                 u->local = last[u->unit];
             }
             bool wide = false;
-            for (dfa_ref_t *d : dfa.nodes[n->seq].defs) {
+            for (dfa_ref_t *d : dfa.defs_of(n)) {
                 if (d->unit >= 0) {
                     if (last[d->unit] < 0)
                         defined.push_back(d->unit);
                     last[d->unit] = static_cast<int32_t>(k);
-                    db.unit_defs.emplace_back(d->unit, static_cast<int32_t>(k));
+                    dfa.unit_defs.emplace_back(d->unit, static_cast<int32_t>(k));
                 } else {
                     wide = true;
                 }
             }
             if (wide)
-                db.wide_defs.push_back(static_cast<int32_t>(k));
+                dfa.wide_defs.push_back(static_cast<int32_t>(k));
         }
-        std::sort(db.unit_defs.begin(), db.unit_defs.end());
-        db.unit_defs.erase(std::unique(db.unit_defs.begin(), db.unit_defs.end()), db.unit_defs.end());
+        auto first = dfa.unit_defs.begin() + db.unit_defs;
+        std::sort(first, dfa.unit_defs.end());
+        dfa.unit_defs.erase(std::unique(first, dfa.unit_defs.end()), dfa.unit_defs.end());
+        db.unit_def_count = s_size(dfa.unit_defs.size()) - db.unit_defs;
+        db.wide_def_count = s_size(dfa.wide_defs.size()) - db.wide_defs;
     }
 }
 
 void opt_free_data_flow(dfa_t &dfa)
 {
-    for (dfa_block_t &db : dfa.blocks)
-        for (ocode_t *n : db.nodes)
-            n->uses = nullptr;
-    dfa = dfa_t();
+    for (ocode_t *n : dfa.block_nodes)
+        n->uses = nullptr;
+    s_clear(dfa);
+}
+
+void dfa_key_map_t::clear()
+{
+    cCount = 0;
+    if (++cGen != 0)
+        return;
+    // The generations went round: every entry is free again.
+    for (entry_t &e : cTable)
+        e.gen = 0;
+    cGen = 1;
+}
+
+void dfa_key_map_t::grow()
+{
+    std::vector<entry_t> old;
+    old.swap(cTable);
+    cTable.assign(old.empty() ? 64 : old.size() * 2, entry_t{0, 0, 0, 0});
+    for (const entry_t &e : old) {
+        if (e.gen != cGen)
+            continue;
+        for (size_t i = s_slot(e.a, e.b, cTable.size());; i = (i + 1) & (cTable.size() - 1)) {
+            if (cTable[i].gen != cGen) {
+                cTable[i] = e;
+                break;
+            }
+        }
+    }
 }
 
 namespace {
 
 // The definitions of `unit` in a block at positions before `pos`: the
 // last one's node, or -1.
-int32_t s_last_def_before(const dfa_block_t &db, int32_t unit, int32_t pos)
+int32_t s_last_def_before(const dfa_t &dfa, int32_t block, int32_t unit, int32_t pos)
 {
-    auto it = std::lower_bound(db.unit_defs.begin(), db.unit_defs.end(),
-                               std::make_pair(unit, pos));
-    if (it == db.unit_defs.begin())
+    dfa_span_t<std::pair<int32_t, int32_t>> defs = dfa.unit_defs_of(block);
+    auto it = std::lower_bound(defs.begin(), defs.end(), std::make_pair(unit, pos));
+    if (it == defs.begin())
         return -1;
     --it;
     return it->first == unit ? it->second : -1;
@@ -716,18 +783,17 @@ void s_reaching_entry(const dfa_t &dfa, int32_t unit, int32_t block,
     while (!work.empty()) {
         int32_t b = work.back();
         work.pop_back();
-        for (int32_t p : dfa.blocks[b].preds) {
+        for (int32_t p : dfa.preds_of(b)) {
             if (seen[p])
                 continue;
             seen[p] = true;
-            const dfa_block_t &pb = dfa.blocks[p];
             if (unit < 0) {
-                for (int32_t pos : pb.wide_defs)
+                for (int32_t pos : dfa.wide_defs_of(p))
                     nodes.emplace_back(p, pos);
                 work.push_back(p);
                 continue;
             }
-            int32_t pos = s_last_def_before(pb, unit, static_cast<int32_t>(pb.nodes.size()));
+            int32_t pos = s_last_def_before(dfa, p, unit, dfa.blocks[p].node_count);
             if (pos >= 0)
                 nodes.emplace_back(p, pos);
             else
@@ -739,7 +805,7 @@ void s_reaching_entry(const dfa_t &dfa, int32_t unit, int32_t block,
 void s_unit_chain(const dfa_t &dfa, int32_t unit, int32_t block, int32_t pos,
                   std::vector<std::pair<int32_t, int32_t>> &nodes)
 {
-    int32_t local = s_last_def_before(dfa.blocks[block], unit, pos);
+    int32_t local = s_last_def_before(dfa, block, unit, pos);
     if (local >= 0)
         nodes.emplace_back(block, local);
     else
@@ -758,7 +824,7 @@ std::vector<const dfa_ref_t *> opt_use_chain(const dfa_t &dfa, const dfa_ref_t *
         for (int32_t u = 0; u < static_cast<int32_t>(dfa.units.size()); u++)
             if (dfa.units[u].defs > 0 && (use->kind == DFA_CALL || dfa.units[u].pointer_visible))
                 s_unit_chain(dfa, u, info.block, info.pos, nodes);
-        for (int32_t pos : dfa.blocks[info.block].wide_defs)
+        for (int32_t pos : dfa.wide_defs_of(info.block))
             if (pos < info.pos)
                 nodes.emplace_back(info.block, pos);
         s_reaching_entry(dfa, -1, info.block, nodes);
@@ -767,8 +833,8 @@ std::vector<const dfa_ref_t *> opt_use_chain(const dfa_t &dfa, const dfa_ref_t *
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
     std::vector<const dfa_ref_t *> chain;
     for (const auto &bn : nodes) {
-        const ocode_t *n = dfa.blocks[bn.first].nodes[bn.second];
-        for (const dfa_ref_t *d : dfa.nodes[n->seq].defs) {
+        const ocode_t *n = dfa.nodes_of(bn.first)[bn.second];
+        for (const dfa_ref_t *d : dfa.defs_of(n)) {
             bool match = use->unit >= 0 ? d->unit == use->unit
                          : d->unit < 0 ? true
                          : use->kind == DFA_CALL || dfa.units[d->unit].pointer_visible;
@@ -786,7 +852,7 @@ std::string opt_refs_text(const dfa_t &dfa, const ocode_t *node, bool uses)
         for (const dfa_ref_t *u = node->uses; u != nullptr; u = u->next)
             refs.insert(refs.begin(), u);
     } else {
-        refs.assign(dfa.nodes[node->seq].defs.begin(), dfa.nodes[node->seq].defs.end());
+        refs.assign(dfa.defs_of(node).begin(), dfa.defs_of(node).end());
     }
     static const char *const flags[] = {"C", "DC", "Z", "OV", "N"};
     std::string out;

@@ -219,3 +219,61 @@ TEST_F(OptDfa, ReadsThroughPointersSeeVariablesButNotRegistersOrTemporaries)
     EXPECT_EQ(chain(call, "call"), "1:BSR 3:x 4:__tmp_0 5:ptr 6:WREG 6:flag 6:flag");
     s_free_basic_blocks(entry);
 }
+
+TEST_F(OptDfa, AnAnalysisBuiltOverAnEarlierOneAnswersAsAFreshOne)
+{
+    // A first function with more blocks, units and pointer definitions than
+    // the second; its analysis is not cleared.
+    code_t first;
+    first.begin(f);
+    at(first, 1, izx_MOVWF(tmp, 2));
+    at(first, 2, izx_MOVWF_idx(1));
+    first.bz(L);
+    at(first, 3, izx_MOVWF(tmp, 3));
+    first.label(L);
+    first.call(g);
+    first.ret();
+    first.end(f);
+    analyse(first);
+    basic_block_t *first_entry = entry;
+
+    code_t c;
+    ocode_t *use = nullptr, *read = nullptr;
+    c.function(f, [&](code_t &body) {
+        at(body, 1, izx_MOVWF(x, 0));
+        body.label(L);
+        use = at(body, 2, izx_opWF(INST_MOVF, x, 0, 0));
+        at(body, 3, izx_MOVWF(x, 0));
+        body.bz(L);
+        read = at(body, 4, izx_opWF(INST_MOVF, INDF2sym, 0, 0));
+    });
+    analyse(c);
+    EXPECT_EQ(chain(use, "x"), "1:x 3:x");
+    EXPECT_EQ(chain(read, "ptr"), "2:flag 2:flag 3:x");
+    EXPECT_EQ(opt_refs_text(dfa, use, false), "WREG Z N");
+    EXPECT_EQ(opt_refs_text(dfa, read, true), "FSR1L FSR1L+1 FSR2L FSR2L+1 ptr");
+    s_free_basic_blocks(entry);
+    s_free_basic_blocks(first_entry);
+}
+
+TEST(DfaKeyMap, FindsWhatWasAddedUntilCleared)
+{
+    dfa_key_map_t map;
+    // Enough keys to grow the table several times; keys that differ in one
+    // word only.
+    for (int32_t k = 0; k < 1000; k++) {
+        EXPECT_TRUE(map.insert(static_cast<uint64_t>(k % 7), static_cast<uint64_t>(k), k));
+        EXPECT_FALSE(map.insert(static_cast<uint64_t>(k % 7), static_cast<uint64_t>(k), -1));
+    }
+    for (int32_t k = 0; k < 1000; k++) {
+        const int32_t *v = map.find(static_cast<uint64_t>(k % 7), static_cast<uint64_t>(k));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(*v, k);
+        EXPECT_EQ(map.find(static_cast<uint64_t>(k % 7 + 1), static_cast<uint64_t>(k)), nullptr);
+    }
+    map.clear();
+    EXPECT_EQ(map.find(0, 0), nullptr);
+    EXPECT_TRUE(map.insert(0, 0, 5));
+    EXPECT_EQ(*map.find(0, 0), 5);
+    EXPECT_EQ(map.find(1, 1), nullptr);
+}

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,10 +33,10 @@
 
 namespace {
 
+// An occurrence of a sequence, by the run's position of its first node
+// (its item has its length).
 struct pa_occurrence_t {
-    basic_block_t *block;
-    ocode_t *first;
-    ocode_t *last;
+    int32_t first;
     uint8_t overlap; // overlaps another occurrence of its item: neither counted nor replaced
     pa_occurrence_t *next;
 };
@@ -57,50 +58,83 @@ basic_block_t *s_block_list = nullptr;
 pa_item_t *s_dictionary = nullptr;
 int s_dictionary_entries = 0;
 
-// What makes two nodes equal, as bytes: the key of the key table. Written
-// into one buffer, so that looking a node up allocates nothing.
-const std::string &s_signature(const ocode_t *node)
+// What makes two nodes equal, one field a word in a fixed place, the places
+// of fields a node does not have left 0: the key of the key table. Filled
+// in place, so that looking a node up allocates nothing.
+struct pa_signature_t {
+    static constexpr int kWords = 3 + 3 * INST_OPERANDS;
+    uint64_t word[kWords];
+    bool operator==(const pa_signature_t &other) const
+    {
+        return std::memcmp(word, other.word, sizeof word) == 0;
+    }
+};
+
+struct pa_signature_hash_t {
+    size_t operator()(const pa_signature_t &sig) const
+    {
+        uint64_t h = 0x9e3779b97f4a7c15u;
+        for (uint64_t w : sig.word) {
+            h ^= w;
+            h *= 0xff51afd7ed558ccdu;
+            h ^= h >> 32;
+        }
+        return static_cast<size_t>(h);
+    }
+};
+
+uint64_t s_word(int32_t value)
 {
-    static std::string sig;
-    sig.clear();
-    auto put = [](const void *p, size_t n) { sig.append(static_cast<const char *>(p), n); };
-    put(&node->type, sizeof node->type);
+    return static_cast<uint32_t>(value);
+}
+
+uint64_t s_word(const void *pointer)
+{
+    return reinterpret_cast<uintptr_t>(pointer);
+}
+
+const pa_signature_t &s_signature(const ocode_t *node)
+{
+    static pa_signature_t sig;
+    std::memset(&sig, 0, sizeof sig);
+    uint64_t *w = sig.word;
+    w[0] = s_word(node->type);
     if (node->type == OC_INST) {
         const inst_t *ins = node->data.inst.ins;
-        put(&ins->opcode, sizeof ins->opcode);
-        put(&ins->is_inline_asm, sizeof ins->is_inline_asm);
+        w[1] = s_word(ins->opcode);
+        w[2] = ins->is_inline_asm;
         for (int k = 0; k < INST_OPERANDS; k++) {
             const operand_t &op = ins->operand[k];
-            put(&op.type, sizeof op.type);
+            uint64_t *o = w + 3 + 3 * k;
+            o[0] = s_word(op.type);
             if (op.type == SYMBOL_OP) {
-                put(&op.data.symbol.sym, sizeof op.data.symbol.sym);
-                put(&op.data.symbol.offset, sizeof op.data.symbol.offset);
-                put(&op.reloc, sizeof op.reloc);
+                o[0] |= static_cast<uint64_t>(static_cast<uint16_t>(op.reloc)) << 32;
+                o[1] = s_word(op.data.symbol.sym);
+                o[2] = s_word(op.data.symbol.offset);
             } else if (op.type == LITERAL_OP) {
-                put(&op.data.literal, sizeof op.data.literal);
+                o[1] = s_word(op.data.literal);
             }
         }
         return sig;
     }
-    const ocode_t *target = s_get_branch_target(node);
-    put(&target, sizeof target);
+    w[1] = s_word(s_get_branch_target(node));
     if (node->type >= OC_BTFBS) {
         const auto &d = node->data.branch.data;
-        put(&d.src_type, sizeof d.src_type);
-        put(&d.bit, sizeof d.bit);
+        w[2] = s_word(d.src_type);
+        w[3] = s_word(d.bit);
         if (d.src_type == SRC_IDX) {
-            put(&d.file.slot, sizeof d.file.slot);
+            w[4] = s_word(d.file.slot);
         } else {
-            put(&d.file.sym, sizeof d.file.sym);
-            put(&d.offset, sizeof d.offset);
-            put(&d.access, sizeof d.access);
+            w[4] = s_word(d.file.sym);
+            w[5] = s_word(d.offset);
+            w[6] = s_word(d.access);
         }
     }
     return sig;
 }
 
 // The keys of the run's equal-instruction classes, by signature.
-std::unordered_map<std::string, int32_t> s_keys;
+std::unordered_map<pa_signature_t, int32_t, pa_signature_hash_t> s_keys;
 
 bool s_keyable(const ocode_t *node)
 {
@@ -169,7 +203,7 @@ void s_pa_assign_key(ocode_t *node)
         node->pa_key = s_key++;
         return;
     }
-    const std::string &sig = s_signature(node);
+    const pa_signature_t &sig = s_signature(node);
     auto found = s_keys.find(sig);
     if (found == s_keys.end())
         found = s_keys.emplace(sig, s_key++).first;
@@ -362,6 +396,41 @@ void s_pa_free_block_list(basic_block_t *blocks)
 
 // ------------------------------------------------------------------ dictionary
 
+namespace {
+
+// The occurrences of a run come from slabs that the next run uses again: a
+// run records hundreds of thousands of them, and one allocation each would
+// cost more than finding them.
+class pa_occurrence_pool_t {
+public:
+    pa_occurrence_t *take()
+    {
+        if (used_ == kSlab) {
+            slab_++;
+            used_ = 0;
+        }
+        if (slab_ == slabs_.size())
+            slabs_.emplace_back(new pa_occurrence_t[kSlab]);
+        return &slabs_[slab_][used_++];
+    }
+    // Every occurrence taken is free again.
+    void reset()
+    {
+        slab_ = 0;
+        used_ = 0;
+    }
+
+private:
+    // Slabs below a kilobyte come from the holes other records left.
+    static constexpr size_t kSlab = 1000 / sizeof(pa_occurrence_t);
+    std::vector<std::unique_ptr<pa_occurrence_t[]>> slabs_;
+    size_t slab_ = 0;
+    size_t used_ = 0;
+};
+pa_occurrence_pool_t s_occurrences;
+
+} // namespace
+
 pa_item_t *s_pa_create_dictionary_item(int32_t length)
 {
     pa_item_t *item = static_cast<pa_item_t *>(std::calloc(1, sizeof(pa_item_t)));
@@ -371,13 +440,9 @@ pa_item_t *s_pa_create_dictionary_item(int32_t length)
     return item;
 }
 
+// The item goes; its occurrences stay in the run's pool.
 void s_pa_free_dictionary_item(pa_item_t *item)
 {
-    for (pa_occurrence_t *o = item->occurrences; o != nullptr;) {
-        pa_occurrence_t *next = o->next;
-        std::free(o);
-        o = next;
-    }
     std::free(item);
 }
 
@@ -389,6 +454,7 @@ void s_pa_free_dictionary()
         s_dictionary = next;
     }
     s_dictionary_entries = 0;
+    s_occurrences.reset();
 }
 
 namespace {
@@ -416,14 +482,14 @@ struct pa_positions_t {
 };
 pa_positions_t s_positions;
 
-// The items of the run, by number, each with its occurrences by first
-// position and each one's last position. All occurrences of an item have
-// the same length, so a position lies inside one of them exactly when it
-// lies inside the one that starts last at or before it: adding an
-// occurrence takes a lookup, not a walk.
+// The items of the run, by number, each with the first positions of its
+// occurrences in ascending order. All occurrences of an item have the same
+// length, so a new one overlaps another exactly when one starts fewer than
+// that many positions away: adding an occurrence takes a search, not a
+// walk.
 struct pa_item_record_t {
     pa_item_t *item;
-    std::map<int32_t, int32_t> spans;
+    std::vector<int32_t> firsts;
 };
 std::vector<pa_item_record_t> s_items;
 
@@ -431,40 +497,33 @@ std::vector<pa_item_record_t> s_items;
 // the last one of the shortest length not below its own.
 std::map<int32_t, pa_item_t *> s_last_of_length;
 
-pa_occurrence_t *s_new_occurrence(const pa_occurrence_t &o)
+// Whether item number `id` has an occurrence starting at position `pos`.
+bool s_starts_at(int32_t id, int32_t pos)
 {
-    pa_occurrence_t *n = static_cast<pa_occurrence_t *>(std::malloc(sizeof(pa_occurrence_t)));
-    if (n == nullptr)
-        post_error(101);
-    *n = o;
-    n->next = nullptr;
-    return n;
+    for (int32_t k = s_positions.first_start[pos]; k >= 0; k = s_positions.starts[k].next)
+        if (s_positions.starts[k].item == id)
+            return true;
+    return false;
 }
 
-// Adds the occurrence from position `first` to `last` to item number `id`
-// unless the item has one starting there already.
-void s_add_occurrence(int32_t id, int32_t first, int32_t last)
+// Adds the occurrence starting at position `first` to item number `id`,
+// which has none starting there.
+void s_add_occurrence(int32_t id, int32_t first)
 {
-    for (int32_t k = s_positions.first_start[first]; k >= 0; k = s_positions.starts[k].next)
-        if (s_positions.starts[k].item == id)
-            return;
     pa_item_record_t &record = s_items[id];
-    auto inside = [&record](int32_t pos) {
-        auto at = record.spans.upper_bound(pos);
-        return at != record.spans.begin() && std::prev(at)->second >= pos;
-    };
-    pa_occurrence_t *n = s_new_occurrence(
-        {s_positions.block[first], s_positions.node[first], s_positions.node[last], 0, nullptr});
-    if (inside(first) || inside(last))
-        n->overlap = 1;
-    record.spans.emplace(first, last);
     pa_item_t *item = record.item;
-    n->next = item->occurrences;
+    const int32_t length = item->length;
+    std::vector<int32_t> &firsts = record.firsts;
+    auto near = std::lower_bound(firsts.begin(), firsts.end(), first - length + 1);
+    const bool overlap = near != firsts.end() && *near < first + length;
+    firsts.insert(std::lower_bound(near, firsts.end(), first), first);
+    pa_occurrence_t *n = s_occurrences.take();
+    *n = {first, static_cast<uint8_t>(overlap), item->occurrences};
     item->occurrences = n;
-    if (!n->overlap)
+    if (!overlap)
         item->count++;
     const int32_t k = static_cast<int32_t>(s_positions.starts.size());
-    s_positions.starts.push_back({id, item->length, -1});
+    s_positions.starts.push_back({id, length, -1});
     int32_t &tail = s_positions.last_start[first];
     (tail >= 0 ? s_positions.starts[tail].next : s_positions.first_start[first]) = k;
     tail = k;
@@ -472,26 +531,50 @@ void s_add_occurrence(int32_t id, int32_t first, int32_t last)
 
 } // namespace
 
+namespace {
+
+ocode_t *s_first_node(const pa_occurrence_t *o)
+{
+    return s_positions.node[o->first];
+}
+
+ocode_t *s_last_node(const pa_occurrence_t *o, const pa_item_t *item)
+{
+    return s_positions.node[o->first + item->length - 1];
+}
+
+basic_block_t *s_block_of(const pa_occurrence_t *o)
+{
+    return s_positions.block[o->first];
+}
+
+} // namespace
+
 // Adds the pair of occurrences starting at positions `a` and `b`, `length`
 // nodes each, to the item that has an occurrence starting at either, or to
-// a new one.
+// a new one. An item has one occurrence at most starting at a position.
 void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
 {
-    for (int32_t first : {a, b}) {
-        for (int32_t k = s_positions.first_start[first]; k >= 0; k = s_positions.starts[k].next) {
-            if (s_positions.starts[k].length != length)
-                continue;
-            const int32_t id = s_positions.starts[k].item;
-            s_add_occurrence(id, a, a + length - 1);
-            s_add_occurrence(id, b, b + length - 1);
+    for (int32_t k = s_positions.first_start[a]; k >= 0; k = s_positions.starts[k].next) {
+        if (s_positions.starts[k].length != length)
+            continue;
+        const int32_t id = s_positions.starts[k].item;
+        if (!s_starts_at(id, b))
+            s_add_occurrence(id, b);
+        return;
+    }
+    // No item of this length starts at `a`.
+    for (int32_t k = s_positions.first_start[b]; k >= 0; k = s_positions.starts[k].next) {
+        if (s_positions.starts[k].length == length) {
+            s_add_occurrence(s_positions.starts[k].item, a);
             return;
         }
     }
     pa_item_t *item = s_pa_create_dictionary_item(length);
     const int32_t id = static_cast<int32_t>(s_items.size());
     s_items.push_back({item, {}});
-    s_add_occurrence(id, b, b + length - 1);
-    s_add_occurrence(id, a, a + length - 1);
+    s_add_occurrence(id, b);
+    s_add_occurrence(id, a);
     auto after = s_last_of_length.lower_bound(length);
     pa_item_t **at = after == s_last_of_length.end() ? &s_dictionary : &after->second->next;
     item->next = *at;
@@ -508,13 +591,13 @@ void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
 void s_pa_find_match(int32_t a, int32_t b)
 {
     const int32_t *key = s_positions.key.data();
-    const int32_t end_a = s_positions.end[a], end_b = s_positions.end[b];
+    int32_t limit = std::min(s_positions.end[a] - a, s_positions.end[b] - b);
+    limit = std::min(limit, a < b ? b - a : a - b);
+    if (limit <= 2)
+        return;
     int32_t k = 0;
-    while (a + k < end_a && b + k < end_b && key[a + k] == key[b + k]) {
-        if (k > 0 && (a + k == b || b + k == a))
-            break;
+    while (k < limit && key[a + k] == key[b + k])
         k++;
-    }
     while (k > 0 && s_positions.bad_end[a + k - 1])
         k--;
     if (k > 2)
@@ -539,69 +622,69 @@ const size_t kMaxCandidates = 64;
 
 void s_pa_create_dictionary(basic_block_t *blocks)
 {
-    s_positions = pa_positions_t{};
+    pa_positions_t &at = s_positions;
+    at = pa_positions_t{};
     s_items.clear();
     s_last_of_length.clear();
-    // Every start place of every usable block, by key and then in block and
-    // list order: the pairs of equal starts are taken from here in the
-    // order the blocks and places come.
-    struct place_t {
-        int32_t key;
-        int32_t order; // of its block in the list
-        int32_t pos;
-    };
-    std::vector<place_t> places;
-    int32_t n = 0;
-    for (basic_block_t *b = blocks; b != nullptr; b = b->next, n++) {
+    size_t positions = 0, starts = 0;
+    for (const basic_block_t *b = blocks; b != nullptr; b = b->next) {
         if (b->isImmutable || b->count <= 2)
             continue;
-        const int32_t base = static_cast<int32_t>(s_positions.key.size());
+        positions += b->count;
+        starts += b->count - 3;
+    }
+    at.key.reserve(positions);
+    at.node.reserve(positions);
+    at.bad_end.reserve(positions);
+    at.end.reserve(positions);
+    at.block.reserve(positions);
+    // Every start place of every usable block as its key and position:
+    // sorted, they are grouped by key, each group in list order, and the
+    // pairs of equal starts are taken from there in the order the blocks
+    // and places come. The rank of each place there, by position, or -1.
+    std::vector<uint64_t> places;
+    places.reserve(starts);
+    std::vector<int32_t> rank(positions, -1);
+    auto place = [](int32_t key, int32_t pos) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(key) ^ 0x80000000u) << 32 | static_cast<uint32_t>(pos);
+    };
+    for (basic_block_t *b = blocks; b != nullptr; b = b->next) {
+        if (b->isImmutable || b->count <= 2)
+            continue;
+        const int32_t base = static_cast<int32_t>(at.key.size());
         int32_t i = 0;
         for (ocode_t *node = b->bblock; i < b->count; node = node->next, i++) {
-            s_positions.key.push_back(node->pa_key);
-            s_positions.node.push_back(node);
-            s_positions.bad_end.push_back(s_is_word2(node->next) ||
-                                          (is_branch(node) && !is_unconditional_branch(node)));
-            s_positions.end.push_back(base + b->count);
-            s_positions.block.push_back(b);
+            at.key.push_back(node->pa_key);
+            at.node.push_back(node);
+            at.bad_end.push_back(s_is_word2(node->next) || (is_branch(node) && !is_unconditional_branch(node)));
+            at.end.push_back(base + b->count);
+            at.block.push_back(b);
             if (i < b->count - 3 && s_can_start(node))
-                places.push_back({node->pa_key, n, base + i});
+                places.push_back(place(node->pa_key, base + i));
         }
     }
-    s_positions.first_start.assign(s_positions.key.size(), -1);
-    s_positions.last_start.assign(s_positions.key.size(), -1);
-    // The places grouped by key, each group in list order; for each place
-    // its rank there and the end of its group.
-    std::vector<int32_t> sorted(places.size());
-    for (size_t x = 0; x < places.size(); x++)
-        sorted[x] = static_cast<int32_t>(x);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&places](int32_t x, int32_t y) { return places[x].key < places[y].key; });
-    std::vector<place_t> grouped(places.size());
-    std::vector<int32_t> rank(places.size()), group_end(places.size());
-    for (size_t r = 0; r < sorted.size(); r++) {
-        grouped[r] = places[sorted[r]];
-        rank[sorted[r]] = static_cast<int32_t>(r);
-    }
-    for (size_t r = grouped.size(); r-- > 0;)
-        group_end[r] = r + 1 < grouped.size() && grouped[r + 1].key == grouped[r].key
-                           ? group_end[r + 1]
-                           : static_cast<int32_t>(r + 1);
+    at.first_start.assign(positions, -1);
+    at.last_start.assign(positions, -1);
+    std::sort(places.begin(), places.end());
+    for (size_t r = 0; r < places.size(); r++)
+        rank[static_cast<uint32_t>(places[r])] = static_cast<int32_t>(r);
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards.
-    for (size_t x = 0; x < places.size(); x++) {
-        const place_t &start = places[x];
-        const int32_t r = rank[x];
-        auto first = std::lower_bound(grouped.begin(), grouped.begin() + r, start,
-                                      [](const place_t &p, const place_t &q) {
-                                          return p.key < q.key || (p.key == q.key && p.order < q.order);
-                                      });
+    for (int32_t pos = 0; pos < static_cast<int32_t>(positions); pos++) {
+        const int32_t r = rank[pos];
+        if (r < 0)
+            continue;
+        const int32_t key = at.key[pos];
+        const int32_t block_first = at.end[pos] - at.block[pos]->count;
+        auto p = std::lower_bound(places.begin(), places.begin() + r, place(key, block_first));
+        const uint64_t group = place(key, 0) >> 32;
         size_t compared = 0;
-        for (auto p = first; p != grouped.begin() + group_end[r] && compared < kMaxCandidates; ++p) {
-            if (p->pos == start.pos)
+        for (; p != places.end() && *p >> 32 == group && compared < kMaxCandidates; ++p) {
+            const int32_t other = static_cast<int32_t>(static_cast<uint32_t>(*p));
+            if (other == pos)
                 continue;
             compared++;
-            s_pa_find_match(start.pos, p->pos);
+            s_pa_find_match(pos, other);
         }
     }
 }
@@ -668,17 +751,18 @@ void s_pa_print_match(const pa_item_t *item)
     std::printf("%ld Matching instructions (Blocks", static_cast<long>(item->length));
     for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
         if (!o->overlap)
-            std::printf(" #%d", o->block->id);
+            std::printf(" #%d", s_block_of(o)->id);
     std::printf(")\n");
     int m = 0;
     for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
         if (o->overlap)
             continue;
         std::printf("********** MATCH %d\n", m++);
-        for (const ocode_t *n = o->first;; n = n->next) {
+        const ocode_t *last = s_last_node(o, item);
+        for (const ocode_t *n = s_first_node(o);; n = n->next) {
             std::printf("%5ld: ", static_cast<long>(n->pa_key));
             printOcode(n, 1);
-            if (n == o->last)
+            if (n == last)
                 break;
         }
     }
@@ -792,9 +876,10 @@ symbol_t *s_pa_create_procedure(ocode_t **last, ocode_t *first, int32_t length, 
 namespace {
 
 // The occurrences without the overlap flag of the items being abstracted,
-// by the number of their first node. An occurrence of an item still in the
-// dictionary is intact (a replacement that touched it removed its item
-// first), so its nodes are those numbered from its first to its last.
+// by the position of their first node. An occurrence of an item still in
+// the dictionary is intact (a replacement that touched it removed its item
+// first), so its nodes are those at the positions from its first to its
+// last.
 struct pa_span_t {
     int32_t first;
     int32_t last;
@@ -819,8 +904,8 @@ void s_index_spans(pa_item_t *dictionary)
         for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
             if (o->overlap)
                 continue;
-            s_spans.spans.push_back({o->first->seq, o->last->seq, n});
-            s_spans.widest = std::max(s_spans.widest, o->last->seq - o->first->seq);
+            s_spans.spans.push_back({o->first, o->first + item->length - 1, n});
+            s_spans.widest = std::max(s_spans.widest, item->length - 1);
         }
     }
     s_spans.gone.assign(s_spans.length.size(), 0);
@@ -841,9 +926,9 @@ void s_pa_remove_overlaps(pa_item_t *item)
     for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
         if (o->overlap)
             continue;
-        const int32_t f = o->first->seq, l = o->last->seq;
+        const int32_t f = o->first, l = o->first + item->length - 1;
         auto p = std::lower_bound(s_spans.spans.begin(), s_spans.spans.end(), f - s_spans.widest,
-                                  [](const pa_span_t &x, int32_t seq) { return x.first < seq; });
+                                  [](const pa_span_t &x, int32_t pos) { return x.first < pos; });
         for (; p != s_spans.spans.end() && p->first <= l; ++p) {
             if (p->item <= me || s_spans.gone[p->item])
                 continue;
@@ -875,19 +960,19 @@ void s_pa_remove_overlaps(pa_item_t *item)
 void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *body, int exits,
                                const pa_occurrence_t *copied)
 {
-    // In list order (the numbers of the run's start stand for surviving
-    // nodes).
+    // In list order.
     std::vector<pa_occurrence_t *> list;
     for (pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
         if (!o->overlap)
             list.push_back(o);
     std::sort(list.begin(), list.end(),
-              [](const pa_occurrence_t *x, const pa_occurrence_t *y) { return x->first->seq < y->first->seq; });
+              [](const pa_occurrence_t *x, const pa_occurrence_t *y) { return x->first < y->first; });
     int32_t keys[2] = {0, 0};
     bool first_done = false;
     for (pa_occurrence_t *o : list) {
-        ocode_t *n = o->first;
-        KV_ASSERT(n->next != nullptr && n->next->next != nullptr && n != o->last && n->next != o->last);
+        ocode_t *n = s_first_node(o);
+        const ocode_t *last = s_last_node(o, item);
+        KV_ASSERT(n->next != nullptr && n->next->next != nullptr && n != last && n->next != last);
         // The routine's body shares the records of the occurrence it was
         // copied from; the other occurrences' records are no longer needed.
         const bool own = o != copied;
@@ -933,7 +1018,7 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
         for (int32_t k = used; k < item->length; k++) {
             ocode_t *next = rest->next;
             release(rest);
-            remove_instruction_from_block(o->block, rest);
+            remove_instruction_from_block(s_block_of(o), rest);
             rest = next;
         }
     }
@@ -950,9 +1035,9 @@ int s_pa_perform_abstraction(ocode_t **last)
         while (use != nullptr && use->overlap)
             use = use->next;
         KV_ASSERT(use != nullptr);
-        const int exits = s_ends_in_exit(use->last);
+        const int exits = s_ends_in_exit(s_last_node(use, item));
         basic_block_t *body = nullptr;
-        symbol_t *func = s_pa_create_procedure(last, use->first, item->length, exits, &body);
+        symbol_t *func = s_pa_create_procedure(last, s_first_node(use), item->length, exits, &body);
         s_pa_remove_overlaps(item);
         s_pa_replace_instructions(item, func, body, exits, use);
         changed = 1;
@@ -981,9 +1066,7 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
         for (ocode_t *n = list; n != nullptr; n = n->next) {
             if (!s_keyable(n))
                 continue;
-            const std::string &sig = s_signature(n);
-            if (s_keys.find(sig) == s_keys.end())
-                s_keys.emplace(sig, n->pa_key);
+            s_keys.emplace(s_signature(n), n->pa_key);
         }
     }
     s_pa_create_dictionary(s_block_list);

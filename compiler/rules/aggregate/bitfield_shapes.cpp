@@ -189,7 +189,6 @@ void bitf_through_pointer(brg_ctx_t &c, const attrib_t &structure, bool one_bit)
         break;
     }
     s_describe(c, member);
-    c.self.ilist = c.out.head;
 }
 
 void bitf_address(brg_ctx_t &c, const attrib_t &field)
@@ -198,7 +197,6 @@ void bitf_address(brg_ctx_t &c, const attrib_t &field)
     c.out.node(field.ilist);
     ozxLoadAddressF(c.out, size, TBLPTRLsym, 0, 0, field.sym, field.offset);
     c.self = field;
-    c.self.ilist = c.out.head;
 }
 
 void bitf_not(brg_ctx_t &c, const attrib_t &field)
@@ -212,7 +210,6 @@ void bitf_test(brg_ctx_t &c, const attrib_t &field, bitf_place_t place)
     c.out.node(field.ilist);
     s_load(c, field, place);
     c.out.inst(izx_ANDLW(1 << field.bit_offset));
-    c.self.ilist = c.out.head;
 }
 
 void bitf_read_bit(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bool negated)
@@ -229,7 +226,6 @@ void bitf_read_bit(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bool
         c.out.node(objBZLiteral(2, c.out.line, c.out.file));
         c.out.inst(izx_MOVLW(s_is_signed(field) ? 0xFF : 1));
     }
-    c.self.ilist = c.out.head;
 }
 
 void bitf_read(brg_ctx_t &c, const attrib_t &field, bitf_place_t place)
@@ -237,7 +233,6 @@ void bitf_read(brg_ctx_t &c, const attrib_t &field, bitf_place_t place)
     c.out.node(field.ilist);
     s_banksel(c, field, place);
     field_extract(c, field, s_byte(field, place));
-    c.self.ilist = c.out.head;
 }
 
 void bitf_set_from_w(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf_place_t place)
@@ -257,7 +252,6 @@ void bitf_set_from_w(brg_ctx_t &c, const attrib_t &field, const attrib_t &value,
         s_bit(c, INST_BSF, field, place, bit);
     }
     c.self = field;
-    c.self.ilist = c.out.head;
 }
 
 void bitf_set_constant(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf_place_t place)
@@ -268,7 +262,6 @@ void bitf_set_constant(brg_ctx_t &c, const attrib_t &field, const attrib_t &valu
     s_banksel(c, field, place);
     s_write_bits(c, field, place, odd ? 1 : 0);
     c.self.icnst = !odd ? 0 : s_is_signed(field) ? -1 : 1;
-    c.self.ilist = c.out.head;
 }
 
 void bitf_set_literal(brg_ctx_t &c, const attrib_t &field, bitf_place_t place)
@@ -278,7 +271,6 @@ void bitf_set_literal(brg_ctx_t &c, const attrib_t &field, bitf_place_t place)
     s_banksel(c, field, place);
     s_write_bits(c, field, place, x);
     c.self.icnst = s_stored_value(field, x);
-    c.self.ilist = c.out.head;
 }
 
 void bitf_copy(brg_ctx_t &c, const attrib_t &to, const attrib_t &from, bitf_place_t to_place,
@@ -340,7 +332,6 @@ void bitf_copy(brg_ctx_t &c, const attrib_t &to, const attrib_t &from, bitf_plac
     // The assignment's value is the source's bit read as the destination.
     c.self = from;
     c.self.bitf_flags = static_cast<uint8_t>((from.bitf_flags & ~1) | (to.bitf_flags & 1));
-    c.self.ilist = c.out.head;
 }
 
 void bitf_toggle(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bitf_value_t value)
@@ -359,7 +350,6 @@ void bitf_toggle(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bitf_v
         c.out.inst(izx_ANDLW(1 << bit));
     if (f.table)
         c.out.inst(izx_TBLWT());
-    c.self.ilist = c.out.head;
 }
 
 void bitf_store_constant(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf_place_t place)
@@ -379,7 +369,6 @@ void bitf_store_constant(brg_ctx_t &c, const attrib_t &field, const attrib_t &va
     if (f.table)
         c.out.inst(izx_TBLWT());
     c.self.icnst = v;
-    c.self.ilist = c.out.head;
 }
 
 void bitf_store(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf_place_t place, bool keep_value,
@@ -405,7 +394,6 @@ void bitf_store(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf
         s_banksel(c, field, place);
     }
     field_insert(c, field, f, true, keep_value ? FIELD_KEEP_W : FIELD_KEEP_NONE);
-    c.self.ilist = c.out.head;
 }
 
 void bitf_step(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bitf_value_t value, bool down)
@@ -427,5 +415,4 @@ void bitf_step(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bitf_val
         c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 0, DEST_W));
         field_insert(c, field, f, false, value == BITF_NEW ? FIELD_KEEP_W : FIELD_KEEP_NONE);
     }
-    c.self.ilist = c.out.head;
 }

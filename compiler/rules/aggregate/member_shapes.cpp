@@ -65,7 +65,6 @@ void member_through_pointer(brg_ctx_t &c, const attrib_t &structure)
 {
     c.out.node(structure.ilist);
     s_bump(c, LEFT_CHILD(c.p));
-    c.self.ilist = c.out.head;
     s_sized(c);
 }
 
@@ -76,5 +75,4 @@ void member_address_into(brg_ctx_t &c, const attrib_t &structure)
     const pointer_reg_t reg = s_register(c.p);
     if (c.self.sym != reg.low)
         ozxMovFFX(c.out, reg.bytes, reg.low, 0, c.self.sym, c.self.offset);
-    c.self.ilist = c.out.head;
 }

@@ -111,5 +111,4 @@ void field_update(brg_ctx_t &c, bool tblptr, field_op_t op, bool banked)
     c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 0, DEST_W));
     // The new value in W; the byte was read above.
     field_insert(c, field, byte, false, FIELD_KEEP_W);
-    c.self.ilist = c.out.head;
 }

@@ -31,6 +31,7 @@ protected:
         kids_[1].sym = banked ? f : y;
         brg_ctx_t c{&node_, self_, kids_, ozx_list_t(1, "a.c"), 0};
         field_update(c, tblptr, op, banked);
+        self_.ilist = c.out.head; // as the reducer leaves it
         return self_.ilist;
     }
     // Runs the update on `byte` at FSR0 (or at TBLPTR) with the byte y (or

@@ -106,5 +106,4 @@ void step24(brg_ctx_t &c, step_place_t place, step_value_t value, bool down)
         c.self.sym = obj.sym;
         c.self.offset = obj.offset;
     }
-    c.self.ilist = c.out.head;
 }

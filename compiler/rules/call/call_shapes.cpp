@@ -53,7 +53,6 @@ void s_call(brg_ctx_t &c, int form, int32_t args, int32_t result, const attrib_t
     call_pop_argframe(c.out, std::max(args, result));
     if (!tmp_non_default())
         c.out.node(objPopTemps(c.out.line, c.out.file));
-    c.self.ilist = c.out.head;
 }
 
 // Pushes one TBLRD*+ / MOVFF TABLAT,POSTINC1 loop of `count` bytes (1 to
@@ -140,7 +139,6 @@ void push_slot_address(brg_ctx_t &c, const attrib_t &slot, int carry)
             ozxMovFFX(c.out, 1, FSR2Hsym, 0, POSTINC1sym, 0);
         }
     }
-    c.self.ilist = c.out.head;
 }
 
 void push_constant(brg_ctx_t &c, const attrib_t &value, int n)
@@ -155,14 +153,12 @@ void push_constant(brg_ctx_t &c, const attrib_t &value, int n)
         else
             ozxStoreLiteralF(c.out, POSTINC1sym, 0, 0, &g, i);
     }
-    c.self.ilist = c.out.head;
 }
 
 void marg_drop(brg_ctx_t &c, int n)
 {
     c.out.node(c.kid[0].ilist);
     call_pop_argframe(c.out, n);
-    c.self.ilist = c.out.head;
 }
 
 void marg_pop_w(brg_ctx_t &c)
@@ -170,7 +166,6 @@ void marg_pop_w(brg_ctx_t &c)
     c.out.node(c.kid[0].ilist);
     call_pop_argframe(c.out, 1);
     c.out.inst(izx_opWF(INST_MOVF, INDF1sym, 0, DEST_W));
-    c.self.ilist = c.out.head;
 }
 
 void push_rom_aggregate(brg_ctx_t &c, const attrib_t &value)
@@ -181,7 +176,6 @@ void push_rom_aggregate(brg_ctx_t &c, const attrib_t &value)
     // after the call was pushed.
     for (int32_t left = value.size; left > 0; left -= 256)
         s_rom_push_loop(c.out, std::min<int32_t>(left, 256));
-    c.self.ilist = c.out.head;
 }
 
 void retval_constant(brg_ctx_t &c, int n)
@@ -197,14 +191,12 @@ void retval_constant(brg_ctx_t &c, int n)
         else
             ozxStoreLiteralF(c.out, RETVALsym, i, 0, &g, i);
     }
-    c.self.ilist = c.out.head;
 }
 
 void return_with(brg_ctx_t &c, const char *code)
 {
     seq(c, code);
     c.out.node(objBranchSymbol(c.p->data.jmp.label, c.out.line, c.out.file));
-    c.self.ilist = c.out.head;
 }
 
 void return_aggregate(brg_ctx_t &c, int form)
@@ -230,7 +222,6 @@ void return_aggregate(brg_ctx_t &c, int form)
         ozxMovFFX(c.out, 1, v.sym, v.offset + k, POSTDEC0sym, 0);
     ozxMovFFX(c.out, 1, v.sym, v.offset, INDF0sym, 0);
     c.out.node(objBranchSymbol(c.p->data.jmp.label, c.out.line, c.out.file));
-    c.self.ilist = c.out.head;
 }
 
 void pass_at(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg)

@@ -105,7 +105,6 @@ void math_assign_ram(brg_ctx_t &c, const attrib_t &dst)
     s_movff(c.out, INDF1sym, 0, dst.sym, dst.offset);
     c.self.sym = dst.sym;
     c.self.offset = dst.offset;
-    c.self.ilist = c.out.head;
 }
 
 void math_assign_slot(brg_ctx_t &c, const attrib_t &dst)
@@ -127,7 +126,6 @@ void math_assign_slot(brg_ctx_t &c, const attrib_t &dst)
     c.out.inst(izx_opWF(INST_MOVF, INDF1sym, 0, DEST_W));
     c.out.inst(izx_MOVWF_idx(seq_slot(dst.offset)));
     c.self.offset = dst.offset;
-    c.self.ilist = c.out.head;
 }
 
 void math_assign_fsr0(brg_ctx_t &c)
@@ -146,7 +144,6 @@ void math_assign_fsr0(brg_ctx_t &c)
             s_movff(c.out, POSTDEC1sym, 0, POSTDEC0sym, 0);
     }
     s_movff(c.out, INDF1sym, 0, INDF0sym, 0);
-    c.self.ilist = c.out.head;
 }
 
 void math_assign_tblptr(brg_ctx_t &c)
@@ -169,7 +166,6 @@ void math_assign_tblptr(brg_ctx_t &c)
     }
     s_movff(c.out, INDF1sym, 0, TABLATsym, 0);
     c.out.inst(izx_TBLWT());
-    c.self.ilist = c.out.head;
 }
 
 void math_assign_field(brg_ctx_t &c, const attrib_t &field, int at)
@@ -230,5 +226,4 @@ void math_assign_field(brg_ctx_t &c, const attrib_t &field, int at)
     c.self.bit_offset = field.bit_offset;
     c.self.bit_width = field.bit_width;
     c.self.bitf_flags = field.bitf_flags;
-    c.self.ilist = c.out.head;
 }

@@ -37,6 +37,7 @@ protected:
         kids_[1].ilist = right.head;
         brg_ctx_t c{&node_, self_, kids_, ozx_list_t(1, "a.c"), 0};
         math_assign_field(c, kids_[0], at);
+        self_.ilist = c.out.head; // as the reducer leaves it
         return self_.ilist;
     }
 

@@ -51,7 +51,6 @@ void branch_on_bit(brg_ctx_t &c, const attrib_t &test, int when_set, int place)
         c.out.node(when_set ? objBTFBSSymbol(test.sym, test.offset, access, bit, label, c.out.line, c.out.file)
                             : objBTFBCSymbol(test.sym, test.offset, access, bit, label, c.out.line, c.out.file));
     }
-    c.self.ilist = c.out.head;
 }
 
 void enum_label(brg_ctx_t &c, const attrib_t &statement)

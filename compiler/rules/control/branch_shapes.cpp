@@ -52,14 +52,12 @@ void s_clear(brg_ctx_t &c, int from, int bytes)
 void jump(brg_ctx_t &c)
 {
     c.out.node(objBranchSymbol(c.p->data.jmp.label, c.out.line, c.out.file));
-    c.self.ilist = c.out.head;
 }
 
 void branch_if(brg_ctx_t &c, int flag)
 {
     c.out.node(c.kid[0].ilist);
     c.out.node(s_branch(c, flag, true, c.p->data.jmp.label));
-    c.self.ilist = c.out.head;
 }
 
 void if_logic_down(brg_ctx_t &c, attrib_t &kid)
@@ -74,7 +72,6 @@ void if_logic(brg_ctx_t &c, const attrib_t &kid)
 {
     c.out.node(kid.ilist);
     s_label(c, c.self.false_lbl);
-    c.self.ilist = c.out.head;
 }
 
 void pass_code(brg_ctx_t &c, const attrib_t &kid)
@@ -109,7 +106,6 @@ void logic_from_flag(brg_ctx_t &c, const attrib_t &kid, int flag)
         c.out.node(s_branch(c, flag, true, d.true_lbl));
     else
         c.out.node(s_branch(c, flag, false, d.false_lbl));
-    c.self.ilist = c.out.head;
 }
 
 void short_circuit_down(brg_ctx_t &c, int is_or)
@@ -144,7 +140,6 @@ void short_circuit_right(brg_ctx_t &c)
 {
     c.out.node(c.self.ilist);
     c.out.node(c.kid[1].ilist);
-    c.self.ilist = c.out.head;
 }
 
 void logic_value(brg_ctx_t &c, const attrib_t &kid, int bytes, int banked)
@@ -162,7 +157,6 @@ void logic_value(brg_ctx_t &c, const attrib_t &kid, int bytes, int banked)
         c.out.inst(izx_MOVWF(d.sym, d.offset));
         s_clear(c, 1, bytes);
     }
-    d.ilist = c.out.head;
 }
 
 void or_next_byte(brg_ctx_t &c, const attrib_t &kid)
@@ -171,5 +165,4 @@ void or_next_byte(brg_ctx_t &c, const attrib_t &kid)
     c.out.node(kid.ilist);
     ozxBanksel(c.out, var, 0);
     c.out.inst(izx_opWF(INST_IORWF, var, 0, DEST_W));
-    c.self.ilist = c.out.head;
 }

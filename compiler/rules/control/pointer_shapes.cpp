@@ -46,7 +46,6 @@ void address_plus(brg_ctx_t &c, const attrib_t &address, const attrib_t &constan
     c.out.node(address.ilist);
     c.self.sym = address.sym;
     c.self.offset = address.offset + constant.icnst;
-    c.self.ilist = c.out.head;
 }
 
 void slot_plus(brg_ctx_t &c, const attrib_t &address, const attrib_t &constant)
@@ -55,7 +54,6 @@ void slot_plus(brg_ctx_t &c, const attrib_t &address, const attrib_t &constant)
     c.out.node(constant.ilist);
     c.out.node(address.ilist);
     c.self.offset = address.offset + constant.icnst;
-    c.self.ilist = c.out.head;
 }
 
 void address_gcnst(brg_ctx_t &c, const attrib_t &address)
@@ -89,7 +87,6 @@ void frame_address_into(brg_ctx_t &c, const attrib_t &slot, int banked)
             s_movff(c, FSR2Lsym, 1, d.sym, d.offset + 1);
         }
     }
-    d.ilist = c.out.head;
 }
 
 void fsr0_into(brg_ctx_t &c, int n, int banked)
@@ -108,7 +105,6 @@ void fsr0_into(brg_ctx_t &c, int n, int banked)
         for (int i = 0; i < n; i++)
             s_movff(c, i + 1 < n ? POSTINC0sym : INDF0sym, 0, d.sym, d.offset + i);
     }
-    d.ilist = c.out.head;
 }
 
 void tblptr_into(brg_ctx_t &c, int n, int banked)
@@ -137,7 +133,6 @@ void tblptr_into(brg_ctx_t &c, int n, int banked)
             s_movff(c, TABLATsym, 0, d.sym, d.offset + i);
         }
     }
-    d.ilist = c.out.head;
 }
 
 void pointer_in_fsr0(brg_ctx_t &, attrib_t &kid)

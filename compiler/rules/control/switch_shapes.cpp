@@ -39,7 +39,6 @@ void switch_xor_chain(brg_ctx_t &c, const attrib_t &value, int z_is_set)
         previous = v;
     }
     s_otherwise(c, sw);
-    c.self.ilist = c.out.head;
 }
 
 void switch_test_chain(brg_ctx_t &c, const attrib_t &value, int where)
@@ -60,5 +59,4 @@ void switch_test_chain(brg_ctx_t &c, const attrib_t &value, int where)
     case 4: ozxSwitch32(c.out, sym, offset, banked, sw); break;
     default: KV_ASSERT(!"a switch on 2 to 4 bytes");
     }
-    c.self.ilist = c.out.head;
 }

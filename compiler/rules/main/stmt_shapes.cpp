@@ -13,19 +13,16 @@
 void function_begin(brg_ctx_t &c)
 {
     c.out.node(objBeginFunct(c.p->data.func.sym, c.out.line, c.out.file));
-    c.self.ilist = c.out.head;
 }
 
 void function_end(brg_ctx_t &c)
 {
     c.out.node(objEndFunct(c.p->data.func.sym, c.out.line, c.out.file));
-    c.self.ilist = c.out.head;
 }
 
 void inline_assembly(brg_ctx_t &c)
 {
     c.out.node(objInlineAssembly(c.p->data.asm_items));
-    c.self.ilist = c.out.head;
 }
 
 void pragma_statement(brg_ctx_t &)
@@ -65,13 +62,11 @@ void initialize_slots(brg_ctx_t &c, const attrib_t &slot)
         delete head;
         head = next;
     }
-    c.self.ilist = c.out.head;
 }
 
 void label_statement(brg_ctx_t &c)
 {
     c.out.node(objLabel(c.p->data.label.sym, c.out.line, c.out.file));
-    c.self.ilist = c.out.head;
 }
 
 void pass(brg_ctx_t &c, const attrib_t &kid)

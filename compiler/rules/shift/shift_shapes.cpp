@@ -75,7 +75,6 @@ void s_result(brg_ctx_t &c, const attrib_t &obj, shift_place_t at)
         c.self.sym = obj.sym;
         c.self.offset = obj.offset;
     }
-    c.self.ilist = c.out.head;
 }
 
 } // namespace
@@ -135,7 +134,6 @@ void shift_into(brg_ctx_t &c, const attrib_t &src, shift_place_t at, const attri
         ozxSHLLong(c.out, n, d.sym, d.offset, banked, s.sym, s.offset, s.banked, k.sym, k.offset, k.banked);
     else
         ozxSHRLong(c.out, n, 0, d.sym, d.offset, banked, s.sym, s.offset, s.banked, k.sym, k.offset, k.banked);
-    d.ilist = c.out.head;
 }
 
 void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked)
@@ -184,5 +182,4 @@ void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked)
         c.out.inst(izx_ANDLW(left ? (0xFF << (8 - kept)) & 0xFF : 0xFF >> (8 - kept)));
         ozx_f(c.out, INST_MOVWF, to);
     }
-    c.self.ilist = c.out.head;
 }

@@ -25,13 +25,6 @@ namespace {
 constexpr int DEST_W = 0;
 constexpr int DEST_F = 1;
 
-// Makes the code appended to c.out the own frame's code list when the
-// shape returns.
-struct s_own_code {
-    brg_ctx_t &c;
-    ~s_own_code() { c.self.ilist = c.out.head; }
-};
-
 // A byte operand of an instruction: the register or RAM byte, and the
 // access bit a bit test on it takes (1: banked RAM).
 struct s_byte_t {
@@ -179,7 +172,6 @@ void s_negate_remainder_if(ozx_list_t &out, const s_byte_t &sign, symbol_t *rem,
 
 void s_math(brg_ctx_t &c, const attrib_t &a, arith_opnd_t akind, const attrib_t &b, arith_opnd_t bkind, bool store)
 {
-    s_own_code own{c};
     const int opcode = c.p->opcode;
     const int n = pcodell_op_bytes(opcode);
     const bool is_signed = pcodell_op_sign(opcode) == PCODELL_SIGNED;
@@ -244,7 +236,6 @@ void s_op16(ozx_list_t &out, int opcode, int cop, int i, const s_byte_t &x, int 
 
 void stk8_with_w(brg_ctx_t &c, const attrib_t &stk, const attrib_t &w, arith_opnd_t kind)
 {
-    s_own_code own{c};
     const int opcode = c.p->opcode;
     const bool w_left = &w == &c.kid[0];
     c.out.node(stk.ilist);
@@ -276,7 +267,6 @@ void stk8_with_w(brg_ctx_t &c, const attrib_t &stk, const attrib_t &w, arith_opn
 
 void stk8_to_w(brg_ctx_t &c, const attrib_t &stk, arith_opnd_t kind, arith_unary_t op)
 {
-    s_own_code own{c};
     c.out.node(stk.ilist);
     const s_byte_t x = s_frame_byte(c.out, stk, kind);
     static const int kOpcodes[] = {INST_COMF, INST_INCF, INST_DECF, INST_INCF};
@@ -300,7 +290,6 @@ void math_quotient_to_dest(brg_ctx_t &c, const attrib_t &a, arith_opnd_t akind, 
 
 void mod8_by_cnst(brg_ctx_t &c, const attrib_t &a)
 {
-    s_own_code own{c};
     const uint32_t v = brg_u8(c.p->right);
     c.out.node(a.ilist);
     gcnst_t k{};
@@ -314,7 +303,6 @@ void mod8_by_cnst(brg_ctx_t &c, const attrib_t &a)
 
 void divmod16_by_cnst(brg_ctx_t &c, const attrib_t &k, arith_opnd_t kind)
 {
-    s_own_code own{c};
     const int opcode = c.p->opcode;
     const int is_signed = pcodell_op_sign(opcode) == PCODELL_SIGNED;
     const int banked = kind == ARITH_BANKED;
@@ -331,7 +319,6 @@ void divmod16_by_cnst(brg_ctx_t &c, const attrib_t &k, arith_opnd_t kind)
 
 void stk8_step(brg_ctx_t &c, const attrib_t &ptr, arith_opnd_t kind, int down, step_value_t value)
 {
-    s_own_code own{c};
     const int op = down ? INST_DECF : INST_INCF;
     c.out.node(ptr.ilist);
     const s_byte_t x = s_frame_byte(c.out, ptr, kind);
@@ -351,7 +338,6 @@ void stk8_step(brg_ctx_t &c, const attrib_t &ptr, arith_opnd_t kind, int down, s
 
 void stk16_step(brg_ctx_t &c, const attrib_t &ptr, int down, step_value_t value)
 {
-    s_own_code own{c};
     const int op = down ? INST_DECF : INST_INCF;
     const attrib_t &d = c.self;
     const int32_t k = ptr.offset;
@@ -377,7 +363,6 @@ void stk16_step(brg_ctx_t &c, const attrib_t &ptr, int down, step_value_t value)
 void ram16_op_stk(brg_ctx_t &c, const attrib_t &r, arith_opnd_t rkind, const attrib_t &s, arith_opnd_t skind,
                   arith_opnd_t dkind)
 {
-    s_own_code own{c};
     const int opcode = c.p->opcode;
     const int cop = c.p->data.expr.cop;
     const attrib_t &d = c.self;
@@ -417,7 +402,6 @@ void ram16_op_stk(brg_ctx_t &c, const attrib_t &r, arith_opnd_t rkind, const att
 
 void stk16_op_wzx(brg_ctx_t &c, const attrib_t &s, const attrib_t &w)
 {
-    s_own_code own{c};
     const int cop = c.p->data.expr.cop;
     const attrib_t &d = c.self;
     c.out.node(s.ilist);
@@ -438,7 +422,6 @@ void stk16_op_wzx(brg_ctx_t &c, const attrib_t &s, const attrib_t &w)
 
 void stk16_negate_to_dest(brg_ctx_t &c, const attrib_t &s, arith_opnd_t kind)
 {
-    s_own_code own{c};
     const attrib_t &d = c.self;
     c.out.node(s.ilist);
     stk_copy_out(c.out, s_form(kind, 2), kind == ARITH_SLOT ? s.offset : 0, 2, d.sym, d.offset);
@@ -455,7 +438,6 @@ void stk16_negate_to_dest(brg_ctx_t &c, const attrib_t &s, arith_opnd_t kind)
 
 void stk8_double_to_dest(brg_ctx_t &c, const attrib_t &s, arith_opnd_t kind)
 {
-    s_own_code own{c};
     const attrib_t &d = c.self;
     c.out.node(s.ilist);
     const s_byte_t x = s_frame_byte(c.out, s, kind);

@@ -32,7 +32,6 @@ void bitf_step_old_to_math(brg_ctx_t &c, const attrib_t &field, bitf_place_t pla
     c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 0, DEST_W));
     // The byte was read above: no second TBLRD*.
     field_insert(c, field, byte, false, FIELD_KEEP_PRODH);
-    c.self.ilist = c.out.head;
 }
 
 #endif

@@ -16,7 +16,6 @@ namespace {
 void s_branch_to_return(brg_ctx_t &c)
 {
     c.out.node(objBranchSymbol(c.p->data.jmp.label, c.out.line, c.out.file));
-    c.self.ilist = c.out.head;
 }
 
 } // namespace
@@ -31,7 +30,6 @@ void push_frame(brg_ctx_t &c, const attrib_t &value, int n, int zeros, stk_form_
         stk_walk_end(c.out, n);
     for (int i = 0; i < zeros; i++)
         c.out.inst(izx_CLRF(POSTINC1sym, 0));
-    c.self.ilist = c.out.head;
 }
 
 void return_constant(brg_ctx_t &c, symbol_t *reg, int n)

@@ -114,17 +114,10 @@ void s_through_scratch(brg_ctx_t &c, int32_t k, symbol_t *from, Work work)
     ozxMovFFX(c.out, 1, from, 0, PLUSW2sym, 0);
 }
 
-// The rule's code becomes its own list when the shape returns.
-struct s_own_list {
-    brg_ctx_t &c;
-    ~s_own_list() { c.self.ilist = c.out.head; }
-};
-
 } // namespace
 
 void c8_access_w(brg_ctx_t &c)
 {
-    s_own_list own{c};
     const attrib_t &x = c.kid[0];
     c.out.node(x.ilist);
     c.out.node(c.kid[1].ilist);
@@ -135,7 +128,6 @@ void c8_access_w(brg_ctx_t &c)
 
 void c8_slot0_w(brg_ctx_t &c, c8_res_t res)
 {
-    s_own_list own{c};
     c.out.node(c.kid[0].ilist);
     c.out.node(c.kid[1].ilist);
     s_in_place(c, INDF2sym, 0, res);
@@ -145,7 +137,6 @@ void c8_slot0_w(brg_ctx_t &c, c8_res_t res)
 
 void c8_slot_mem(brg_ctx_t &c, c8_src_t src, c8_res_t res)
 {
-    s_own_list own{c};
     c.out.node(c.kid[0].ilist);
     c.out.node(c.kid[1].ilist);
     const bool mul = s_is_mul(c);
@@ -162,7 +153,6 @@ void c8_slot_mem(brg_ctx_t &c, c8_src_t src, c8_res_t res)
 
 void c8_fsr0_mem(brg_ctx_t &c, c8_src_t src, c8_res_t res)
 {
-    s_own_list own{c};
     c.out.node(c.kid[1].ilist);
     c.out.node(c.kid[0].ilist);
     s_load_w(c, src);
@@ -171,7 +161,6 @@ void c8_fsr0_mem(brg_ctx_t &c, c8_src_t src, c8_res_t res)
 
 void c8_rom_mem(brg_ctx_t &c, c8_src_t src, c8_res_t res)
 {
-    s_own_list own{c};
     c.out.node(c.kid[1].ilist);
     c.out.node(c.kid[0].ilist);
     s_load_w(c, src);
@@ -182,7 +171,6 @@ void c8_rom_mem(brg_ctx_t &c, c8_src_t src, c8_res_t res)
 
 void c8_slot_sub_const(brg_ctx_t &c, c8_slot_t slot, c8_const_t m)
 {
-    s_own_list own{c};
     switch (m) {
     case C8_FF: s_check(s_m(c) == 0xFF, "RIGHT_CHILD(p)->data.expr.cnst.value.value.int8 == 0xff"); break;
     case C8_ONE: s_check(s_m(c) == 1, "RIGHT_CHILD(p)->data.expr.cnst.value.value.int8 == 1"); break;
@@ -202,7 +190,6 @@ void c8_slot_sub_const(brg_ctx_t &c, c8_slot_t slot, c8_const_t m)
 
 void c8_slot_bits(brg_ctx_t &c)
 {
-    s_own_list own{c};
     const bool set = brg_cop(c.p) == B_OR;
     const uint32_t m = s_m(c);
     c.out.node(c.kid[0].ilist);
@@ -219,7 +206,6 @@ void c8_slot_bits(brg_ctx_t &c)
 
 void c8_slot_const(brg_ctx_t &c, c8_slot_t slot, int cop, c8_const_t m, c8_res_t res)
 {
-    s_own_list own{c};
     static const char *const cop_text[] = {"p->data.expr.cop == B_ADD", "p->data.expr.cop == B_AND",
                                            "p->data.expr.cop == B_OR", "p->data.expr.cop == B_XOR"};
     KV_ASSERT(cop >= B_ADD && cop <= B_XOR);
@@ -272,7 +258,6 @@ void c8_slot_const(brg_ctx_t &c, c8_slot_t slot, int cop, c8_const_t m, c8_res_t
 
 void c8_slot_mul_pow2(brg_ctx_t &c, c8_slot_t slot, bool negated)
 {
-    s_own_list own{c};
     const uint32_t m = s_m(c);
     const int n = ozx_single_bit(negated ? (0u - m) & 0xFF : m);
     c.out.node(c.kid[0].ilist);
@@ -291,7 +276,6 @@ void c8_slot_mul_pow2(brg_ctx_t &c, c8_slot_t slot, bool negated)
 
 void c8_field_one_stk(brg_ctx_t &c)
 {
-    s_own_list own{c};
     const attrib_t &f = c.kid[0];
     const bool sub = c.p->opcode == I_SUB8A;
     if (sub)

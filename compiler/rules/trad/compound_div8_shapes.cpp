@@ -23,11 +23,6 @@
 
 namespace {
 
-struct s_own_list {
-    brg_ctx_t &c;
-    ~s_own_list() { c.self.ilist = c.out.head; }
-};
-
 void s_movff(brg_ctx_t &c, symbol_t *src, int32_t src_off, symbol_t *dst, int32_t dst_off)
 {
     ozxMovFFX(c.out, 1, src, src_off, dst, dst_off);
@@ -97,7 +92,6 @@ void s_sign_test(brg_ctx_t &c, d8_divisor_t d)
 
 void d8_lib(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_divisor_t d, int negative)
 {
-    s_own_list own{c};
     KV_ASSERT(op == CMP_DIV || op == CMP_MOD);
     const bool through_pointer = t == D8T_FSR0 || t == D8T_ROM;
     if (through_pointer && d != D8D_BARG && d != D8D_CNST)
@@ -144,7 +138,6 @@ void d8_lib(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_divisor_
 
 void d8_field(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_divisor_t d)
 {
-    s_own_list own{c};
     KV_ASSERT((t == D8T_FSR0 || t == D8T_ROM) && (d == D8D_ACCESS || d == D8D_BANKED));
     c.out.node(c.kid[1].ilist);
     c.out.node(c.kid[0].ilist);
@@ -200,7 +193,6 @@ void d8_field(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_diviso
 
 void d8_slot_fold(brg_ctx_t &c, d8_target_t t, d8_fold_t f)
 {
-    s_own_list own{c};
     KV_ASSERT(t == D8T_STK0 || t == D8T_STK);
     c.out.node(c.kid[0].ilist);
     s_result(c, t);

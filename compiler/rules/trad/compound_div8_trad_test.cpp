@@ -34,6 +34,7 @@ protected:
         kids_[1].ilist = right.head;
         brg_ctx_t c{&node_, self_, kids_, ozx_list_t(1, "a.c"), 0};
         d8_field(c, op, is_signed, t, banked ? D8D_BANKED : D8D_ACCESS);
+        self_.ilist = c.out.head; // as the reducer leaves it
         return ozx_lines(self_.ilist);
     }
 

@@ -22,12 +22,6 @@
 
 namespace {
 
-// The rule's code becomes its own list when the shape returns.
-struct s_own_list {
-    brg_ctx_t &c;
-    ~s_own_list() { c.self.ilist = c.out.head; }
-};
-
 // The kids' code in the order the target asks for: a variable's first, a
 // pointer's (which loads FSR0 or TBLPTR) just before the operation.
 void s_kids(brg_ctx_t &c, cmp_target_t t)
@@ -78,7 +72,6 @@ s_loc s_source(const brg_ctx_t &c, symbol_t *reg, cmp_src_t src)
 
 void cmp_math(brg_ctx_t &c, cmp_op_t op, int n, int is_signed, cmp_target_t t, symbol_t *reg, cmp_src_t src)
 {
-    s_own_list own{c};
     s_kids(c, t);
     s_loc d = s_target(c, t), s = s_source(c, reg, src);
     switch (op) {
@@ -107,7 +100,6 @@ void cmp_math(brg_ctx_t &c, cmp_op_t op, int n, int is_signed, cmp_target_t t, s
 
 void cmp_math_const(brg_ctx_t &c, cmp_op_t op, int n, int is_signed, cmp_target_t t, int banked, cmp_copy_t copy)
 {
-    s_own_list own{c};
     s_kids(c, t);
     s_loc d = s_target(c, t);
     int32_t k = c.kid[1].icnst;
@@ -143,7 +135,6 @@ void cmp_math_const(brg_ctx_t &c, cmp_op_t op, int n, int is_signed, cmp_target_
 
 void cmp_cop(brg_ctx_t &c, int sub, int n, cmp_target_t t, int banked, cmp_src_t src, cmp_copy_t copy)
 {
-    s_own_list own{c};
     s_kids(c, t);
     s_loc d = s_target(c, t), s = s_source(c, nullptr, src);
     symbol_t *r = copy == CMP_NO_COPY ? nullptr : c.self.sym;
@@ -157,7 +148,6 @@ void cmp_cop(brg_ctx_t &c, int sub, int n, cmp_target_t t, int banked, cmp_src_t
 
 void cmp_walk(brg_ctx_t &c, int n, int walk_target)
 {
-    s_own_list own{c};
     c.out.node(c.kid[0].ilist);
     c.out.node(c.kid[1].ilist);
     const attrib_t &var = c.kid[walk_target ? 1 : 0];
@@ -178,7 +168,6 @@ void cmp_walk(brg_ctx_t &c, int n, int walk_target)
 
 void cmp_wze_slot0(brg_ctx_t &c)
 {
-    s_own_list own{c};
     c.out.node(c.kid[0].ilist);
     c.out.node(c.kid[1].ilist);
     c.self.offset = c.kid[0].offset;

@@ -190,23 +190,15 @@ void s_keep(brg_ctx_t &c, flt_read_t read)
     }
 }
 
-// The rule's code becomes its own list when the shape returns.
-struct s_own_list {
-    brg_ctx_t &c;
-    ~s_own_list() { c.self.ilist = c.out.head; }
-};
-
 } // namespace
 
 void flt_const(brg_ctx_t &c, flt_reg_t reg)
 {
-    s_own_list own{c};
     ozxMovLiteralFloat(c.out, reg == FLT_A ? AARGB2sym : BARGB2sym, 0, 0, s_bits(c.p));
 }
 
 void flt_step(brg_ctx_t &c, flt_read_t read, flt_write_t write, int banksel)
 {
-    s_own_list own{c};
     ozx_list_t &out = c.out;
     const attrib_t &v = c.kid[0];
     out.node(v.ilist);
@@ -245,7 +237,6 @@ void flt_step(brg_ctx_t &c, flt_read_t read, flt_write_t write, int banksel)
 
 void flt_step_rom(brg_ctx_t &c)
 {
-    s_own_list own{c};
     c.out.node(c.kid[0].ilist);
     switch (c.p->opcode) {
     case I_PREINCFROM: ozxPreIncROMFloat(c.out); break;
@@ -258,7 +249,6 @@ void flt_step_rom(brg_ctx_t &c)
 
 void flt_binary(brg_ctx_t &c, flt_left_t left, flt_right_t right, flt_result_t result)
 {
-    s_own_list own{c};
     ozx_list_t &out = c.out;
     const attrib_t &l = c.kid[0];
     if (right == FLT_B_ZERO) {
@@ -291,7 +281,6 @@ void flt_binary(brg_ctx_t &c, flt_left_t left, flt_right_t right, flt_result_t r
 
 void flt_assign_var(brg_ctx_t &c)
 {
-    s_own_list own{c};
     const attrib_t &t = c.kid[0];
     c.out.node(t.ilist);
     c.out.node(c.kid[1].ilist);
@@ -304,7 +293,6 @@ void flt_assign_var(brg_ctx_t &c)
 
 void flt_assign_fsr0(brg_ctx_t &c)
 {
-    s_own_list own{c};
     const attrib_t &r = c.kid[1];
     c.out.node(r.ilist);
     c.out.node(c.kid[0].ilist);
@@ -316,7 +304,6 @@ void flt_assign_fsr0(brg_ctx_t &c)
 
 void flt_assign_rom(brg_ctx_t &c, int constant)
 {
-    s_own_list own{c};
     ozx_list_t &out = c.out;
     const attrib_t &r = c.kid[1];
     if (!constant)

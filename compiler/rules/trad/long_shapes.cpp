@@ -78,7 +78,6 @@ void s_two_values(brg_ctx_t &c, const attrib_t &reg, int which, const attrib_t &
         (op == LONG_DIV ? ozxDIVLong : ozxMODLong)(c.out, s_signed(c), n, dividend.sym, dividend.offset, divisor.sym,
                                                    divisor.offset);
     }
-    c.self.ilist = c.out.head;
 }
 
 // The in-place forms: kid 1's code, then kid 0's, then the operation on
@@ -89,7 +88,6 @@ void s_in_place(brg_ctx_t &c, const attrib_t &cnst, Op op)
     c.out.node(c.kid[1].ilist);
     c.out.node(c.kid[0].ilist);
     op(s_bytes(c), cnst.icnst);
-    c.self.ilist = c.out.head;
 }
 
 // Four bytes of a general constant into a math register: an address by its
@@ -171,7 +169,6 @@ void long_math_const(brg_ctx_t &c, const attrib_t &value, int which, const attri
         for (int i = 1; i < 4; i++)
             ozx_wf(c.out, INST_ADDWFC, {REMB3sym, i}, OZX_F);
     }
-    c.self.ilist = c.out.head;
 }
 
 #endif

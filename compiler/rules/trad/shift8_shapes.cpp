@@ -53,7 +53,6 @@ void shift8_w_by_stk(brg_ctx_t &c, const attrib_t &value, const attrib_t &count)
     c.out.inst(izx_opWF(INST_DECF, WREGsym, 0, DEST_F));
     c.out.node(objBNZLiteral(-3, c.out.line, c.out.file));
     c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 0, DEST_W));
-    c.self.ilist = c.out.head;
 }
 
 void shift8_stk_const_w(brg_ctx_t &c, const attrib_t &kid, stk_form_t form, int count)
@@ -74,7 +73,6 @@ void shift8_stk_const_w(brg_ctx_t &c, const attrib_t &kid, stk_form_t form, int 
     for (int i = 0; i < row->repeats; i++)
         c.out.inst(izx_opWF(INST_RRNCF, WREGsym, 0, DEST_W));
     c.out.inst(izx_ANDLW(row->mask));
-    c.self.ilist = c.out.head;
 }
 
 void stk_complement(brg_ctx_t &c, const attrib_t &kid, int n, int banked)
@@ -88,5 +86,4 @@ void stk_complement(brg_ctx_t &c, const attrib_t &kid, int n, int banked)
             ozxBanksel(c.out, c.self.sym, c.self.offset);
         ozxComplementStack16(c.out, kid.offset, c.self.sym, c.self.offset);
     }
-    c.self.ilist = c.out.head;
 }

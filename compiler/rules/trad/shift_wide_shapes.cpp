@@ -47,5 +47,4 @@ void shift_wide_left_by_stk(brg_ctx_t &c, const attrib_t &value, shift_place_t a
     out.node(body.head);
     ozx_wf(out, INST_DECF, {fsr0 ? INDF1sym : WREGsym, 0}, OZX_F);
     out.node(objBNZLiteral(-(body_nodes + 1), out.line, out.file));
-    c.self.ilist = out.head;
 }

@@ -319,7 +319,6 @@ void s_move(brg_ctx_t &c, const attrib_t &dst, mv_kind_t dk, const attrib_t &src
     }
     mover_t(c, dst, dk, src, sk, n, m).run();
     s_result(c, dst, src, result);
-    c.self.ilist = c.out.head;
 }
 
 } // namespace
@@ -365,7 +364,6 @@ void stk_move16_stk(brg_ctx_t &c, const attrib_t &dst, const attrib_t &src)
         s_movff(c.out, PRODLsym, i, PLUSW2sym, 0);
     }
     c.self.offset = src.offset;
-    c.self.ilist = c.out.head;
 }
 
 void stk_move_block_fsr0(brg_ctx_t &c, const attrib_t &dst, const attrib_t &src)
@@ -393,7 +391,6 @@ void stk_move_block_fsr0(brg_ctx_t &c, const attrib_t &dst, const attrib_t &src)
     }
     c.self.offset = k;
     c.self.size = n;
-    c.self.ilist = c.out.head;
 }
 
 void stk_clear_member16(brg_ctx_t &c, const attrib_t &ptr, mv_kind_t form)
@@ -413,5 +410,4 @@ void stk_clear_member16(brg_ctx_t &c, const attrib_t &ptr, mv_kind_t form)
             c.out.inst(izx_CLRF(PLUSW0sym, 0));
         }
     }
-    c.self.ilist = c.out.head;
 }

@@ -108,14 +108,12 @@ void init_ram(brg_ctx_t &c, const attrib_t &kid, int banked)
         }
         ozxStoreLiteralF(c.out, kid.sym, kid.offset + i, banked, &g, byte);
     }
-    c.self.ilist = c.out.head;
 }
 
 void stk_load_w(brg_ctx_t &c, const attrib_t &kid, stk_form_t form)
 {
     c.out.node(kid.ilist);
     c.out.inst(izx_opWF(INST_MOVF, stk_byte(c.out, kid.offset, form == STK_INDEXED), 0, 0));
-    c.self.ilist = c.out.head;
 }
 
 void stk_after(brg_ctx_t &c, const attrib_t &stmt, const attrib_t &value, int sized)
@@ -125,7 +123,6 @@ void stk_after(brg_ctx_t &c, const attrib_t &stmt, const attrib_t &value, int si
     c.self.offset = value.offset;
     if (sized)
         c.self.size = value.size;
-    c.self.ilist = c.out.head;
 }
 
 void math_load_ram(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg, int n)
@@ -134,14 +131,12 @@ void math_load_ram(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg, int n)
     ozxMovFFX(c.out, n, kid.sym, kid.offset, reg, 0);
     c.self.sym = reg;
     c.self.offset = 0;
-    c.self.ilist = c.out.head;
 }
 
 void math_load_stk(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg, int n, stk_form_t form)
 {
     c.out.node(kid.ilist);
     stk_copy_out(c.out, form, kid.offset, n, reg, 0);
-    c.self.ilist = c.out.head;
 }
 
 void math_load_ptr(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg, stk_form_t form)
@@ -150,7 +145,6 @@ void math_load_ptr(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg, stk_form_t 
     stk_copy_out(c.out, form, kid.offset, 2, FSR0Lsym, 0);
     s_movff(c.out, POSTINC0sym, 0, reg, 0);
     s_movff(c.out, POSTDEC0sym, 0, reg, 1);
-    c.self.ilist = c.out.head;
 }
 
 void math_load_cnst(brg_ctx_t &c, symbol_t *reg, int n)
@@ -160,7 +154,6 @@ void math_load_cnst(brg_ctx_t &c, symbol_t *reg, int n)
     g.value.ival = static_cast<int32_t>(brg_u16(c.p));
     for (int i = 0; i < n; i++)
         ozxStoreLiteralF(c.out, reg, i, 0, &g, i);
-    c.self.ilist = c.out.head;
 }
 
 void math_load_tblptr(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg, int n)
@@ -170,7 +163,6 @@ void math_load_tblptr(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg, int n)
         c.out.inst(i + 1 < n ? izx_TBLRDPOSTINC() : izx_TBLRD());
         s_movff(c.out, TABLATsym, 0, reg, i);
     }
-    c.self.ilist = c.out.head;
 }
 
 void math_result(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg)
@@ -184,14 +176,12 @@ void math_call(brg_ctx_t &c, const attrib_t &kid, symbol_t *routine)
 {
     c.out.node(kid.ilist);
     ozxCallCMATHZX(c.out, routine);
-    c.self.ilist = c.out.head;
 }
 
 void stk_to_dest(brg_ctx_t &c, const attrib_t &kid, int n, stk_form_t form)
 {
     c.out.node(kid.ilist);
     stk_copy_out(c.out, form, kid.offset, n < 0 ? c.self.size : n, c.self.sym, c.self.offset);
-    c.self.ilist = c.out.head;
 }
 
 void stk_address(brg_ctx_t &c)

@@ -111,18 +111,8 @@ FXD3232S
         movf    __AARGB0, W
         xorwf   __BARGB0, W
         movwf   __AEXP
-        btfss   __AARGB0, 7
-        bra     div32s_apos
-        comf    __AARGB3, F
-        comf    __AARGB2, F
-        comf    __AARGB1, F
-        comf    __AARGB0, F
-        incf    __AARGB3, F
-        movlw   0
-        addwfc  __AARGB2, F
-        addwfc  __AARGB1, F
-        addwfc  __AARGB0, F
-div32s_apos
+        btfsc   __AARGB0, 7
+        rcall   div32s_negate_a
         btfss   __BARGB0, 7
         bra     div32s_bpos
         comf    __BARGB3, F
@@ -138,15 +128,7 @@ div32s_bpos
         call    FXD3232U
         btfss   __AEXP, 7
         return  
-        comf    __AARGB3, F
-        comf    __AARGB2, F
-        comf    __AARGB1, F
-        comf    __AARGB0, F
-        incf    __AARGB3, F
-        movlw   0
-        addwfc  __AARGB2, F
-        addwfc  __AARGB1, F
-        addwfc  __AARGB0, F
+        rcall   div32s_negate_a
         comf    __REMB3, F
         comf    __REMB2, F
         comf    __REMB1, F
@@ -157,6 +139,19 @@ div32s_bpos
         addwfc  __REMB1, F
         addwfc  __REMB0, F
         return  
+
+; A negated in place.
+div32s_negate_a
+        comf    __AARGB3, F
+        comf    __AARGB2, F
+        comf    __AARGB1, F
+        comf    __AARGB0, F
+        incf    __AARGB3, F
+        movlw   0
+        addwfc  __AARGB2, F
+        addwfc  __AARGB1, F
+        addwfc  __AARGB0, F
+        return
 
 ; The 24-bit routines through the 32-bit ones. A 24-bit operand lies in the
 ; top three bytes of the 32-bit registers, so with a zero low byte it is

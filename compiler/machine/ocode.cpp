@@ -259,9 +259,18 @@ static int s_opcode(const ocode_t *node)
     return (node && node->type == OC_INST && node->data.inst.ins) ? node->data.inst.ins->opcode : 0;
 }
 
+// The opcode classes that is_branch asks about too.
+static int s_skip_opcode(int opcode);
+static int s_conditional_opcode(int opcode);
+
 int is_skip_conditional(const ocode_t *node)
 {
-    switch (s_opcode(node)) {
+    return s_skip_opcode(s_opcode(node));
+}
+
+static int s_skip_opcode(int opcode)
+{
+    switch (opcode) {
     case INST_BTFSC:
     case INST_BTFSS:
     case INST_CPFSEQ:
@@ -324,7 +333,12 @@ int is_conditional_branch(const ocode_t *node)
         return 0;
     if (node->type >= OC_BZ && node->type <= OC_BTFBC)
         return 1;
-    switch (s_opcode(node)) {
+    return s_conditional_opcode(s_opcode(node));
+}
+
+static int s_conditional_opcode(int opcode)
+{
+    switch (opcode) {
     case INST_BC:
     case INST_BN:
     case INST_BNC:
@@ -345,10 +359,10 @@ int is_branch(const ocode_t *node)
         return 0;
     if (node->type >= OC_BRANCH && node->type <= OC_BTFBC)
         return 1;
-    if (node->type != OC_INST)
-        return 0;
-    return is_skip_conditional(node) || is_unconditional_branch(node) ||
-           is_conditional_branch(node) || s_opcode(node) == INST_RESET;
+    // One opcode fetch: the optimiser asks this of every node.
+    const int op = s_opcode(node);
+    return s_skip_opcode(op) || op == INST_BRA || op == INST_GOTO || s_conditional_opcode(op) ||
+           op == INST_RESET;
 }
 
 // ------------------------------------------------------------------ listing

@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <iterator>
 #include <map>
 #include <memory>
@@ -175,14 +178,27 @@ void s_print_list(const char *title, const ocode_t *list)
     std::puts("");
 }
 
-basic_block_t *s_new_pa_block()
+basic_block_t *s_pa_block(int id)
 {
     basic_block_t *b = static_cast<basic_block_t *>(std::calloc(1, sizeof(basic_block_t)));
     if (b == nullptr)
         post_error(101);
-    b->id = s_block_id++;
+    b->id = id;
     return b;
 }
+
+basic_block_t *s_new_pa_block()
+{
+    return s_pa_block(s_block_id++);
+}
+
+// A block leader as the split names it: each naming uses up a block number,
+// and a block takes the number of the first naming of its leader.
+struct pa_leader_t {
+    int32_t seq;
+    int32_t id;
+    ocode_t *node;
+};
 
 int32_t s_saved_words(const pa_item_t *item)
 {
@@ -230,49 +246,77 @@ ocode_t *s_pa_get_branch_target(const ocode_t *branch)
     return target;
 }
 
-basic_block_t *s_pa_add_leader(basic_block_t **entry, ocode_t *leader, leader_index_t *index)
-{
-    return s_add_leader(entry, leader, &s_block_id, index);
-}
-
 basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list)
 {
     if (dump_procedural_abstraction)
         s_print_list("\n\nBEFORE PROCEDURAL ABSTRACTION", list);
     ocode_enumerate(list);
-    basic_block_t *entry = nullptr;
-    leader_index_t index;
-    s_pa_add_leader(&entry, list, &index);
+    // The leaders in the order they are named, and each branch with the
+    // position of the leader it goes to.
+    std::vector<pa_leader_t> leaders;
+    std::vector<std::pair<ocode_t *, int32_t>> branches;
+    auto lead = [&leaders](ocode_t *node) { leaders.push_back({node->seq, s_block_id++, node}); };
+    lead(list);
     bool in_asm_function = false;
     for (ocode_t *node = list; node != nullptr; node = node->next) {
         if (node->type == OC_BFUNCT) {
-            s_pa_add_leader(&entry, node, &index);
+            lead(node);
             symbol_t *f = node->data.function.sym;
             in_asm_function = f != nullptr && f->data.var.has_asm;
             if (!in_asm_function && node->next != nullptr)
-                s_pa_add_leader(&entry, s_pa_get_real_instruction(node->next), &index);
+                lead(s_pa_get_real_instruction(node->next));
             continue;
         }
         if (node->type == OC_EFUNCT) {
             in_asm_function = false;
-            s_pa_add_leader(&entry, node, &index);
+            lead(node);
             continue;
         }
         if (in_asm_function)
             continue;
         if (node->type >= OC_BRANCH && node->type <= OC_BTFBC) {
-            basic_block_t *target =
-                s_pa_add_leader(&entry, s_pa_get_real_instruction(s_pa_get_branch_target(node)), &index);
-            node->data.branch.type = BLOCK_BRANCH;
-            node->data.branch.block = target;
+            ocode_t *target = s_pa_get_real_instruction(s_pa_get_branch_target(node));
+            lead(target);
+            branches.emplace_back(node, target->seq);
             if (node->next != nullptr)
-                s_pa_add_leader(&entry, s_pa_get_real_instruction(node->next), &index);
-        } else if ((is_return(node) || is_branch(node)) && node->next != nullptr) {
+                lead(s_pa_get_real_instruction(node->next));
+        } else if (is_branch(node) || is_return(node)) {
             // A return, and also a skip or a branch written as an
             // instruction, ends its block.
-            s_pa_add_leader(&entry, s_pa_get_real_instruction(node->next), &index);
+            if (node->next != nullptr)
+                lead(s_pa_get_real_instruction(node->next));
         }
     }
+    // The blocks in list order; `leaders` keeps one naming of each.
+    std::sort(leaders.begin(), leaders.end(), [](const pa_leader_t &x, const pa_leader_t &y) {
+        return x.seq < y.seq || (x.seq == y.seq && x.id < y.id);
+    });
+    leaders.erase(std::unique(leaders.begin(), leaders.end(),
+                              [](const pa_leader_t &x, const pa_leader_t &y) { return x.seq == y.seq; }),
+                  leaders.end());
+    std::vector<basic_block_t *> blocks(leaders.size());
+    basic_block_t *entry = nullptr;
+    for (size_t k = 0; k < leaders.size(); k++) {
+        basic_block_t *b = s_pa_block(leaders[k].id);
+        b->bblock = leaders[k].node;
+        if (k == 0) {
+            entry = b;
+        } else {
+            b->prev = blocks[k - 1];
+            blocks[k - 1]->next = b;
+        }
+        blocks[k] = b;
+    }
+    for (const auto &branch : branches) {
+        auto at = std::lower_bound(leaders.begin(), leaders.end(), branch.second,
+                                   [](const pa_leader_t &x, int32_t seq) { return x.seq < seq; });
+        ocode_t *node = branch.first;
+        node->data.branch.type = BLOCK_BRANCH;
+        node->data.branch.block = blocks[at - leaders.begin()];
+    }
+    leaders = std::vector<pa_leader_t>();
+    branches = std::vector<std::pair<ocode_t *, int32_t>>();
+    blocks = std::vector<basic_block_t *>();
 
     // Each block runs to the node before the next block's leader.
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
@@ -463,7 +507,7 @@ namespace {
 // position: matching compares keys in one array instead of walking the
 // list. A block's nodes take consecutive positions.
 struct pa_positions_t {
-    std::vector<int32_t> key;
+    std::vector<int32_t> key; // and kKeyPadding more, for reading ahead
     std::vector<ocode_t *> node;
     std::vector<uint8_t> bad_end;  // a sequence cannot end here
     std::vector<int32_t> end;      // one past the last position of the block
@@ -481,6 +525,7 @@ struct pa_positions_t {
     std::vector<start_t> starts;
 };
 pa_positions_t s_positions;
+constexpr size_t kKeyPadding = 4;
 
 // The items of the run, by number, each with the first positions of its
 // occurrences in ascending order. All occurrences of an item have the same
@@ -583,28 +628,60 @@ void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
     s_dictionary_entries++;
 }
 
-// The match of the sequences at positions `a` and `b`, added when it is
-// long enough: equal keys in step, never past a block's end nor into the
-// other sequence's start (occurrences never overlap each other), and not
-// ending inside a two-word instruction or on a conditional branch or skip
-// (whose next instruction would become the routine's RETURN).
-void s_pa_find_match(int32_t a, int32_t b)
+namespace {
+
+// The arrays that matching reads.
+struct pa_match_view_t {
+    const int32_t *key;
+    const int32_t *end;
+    const uint8_t *bad_end;
+};
+
+// The length of the match of the sequences at positions `a` and `b`, of
+// which `a` has `room_a` positions left in its block: equal keys in step,
+// never past a block's end nor into the other sequence's start
+// (occurrences never overlap each other), and not ending inside a two-word
+// instruction or on a conditional branch or skip (whose next instruction
+// would become the routine's RETURN).
+int32_t s_match_length(const pa_match_view_t &at, int32_t a, int32_t b, int32_t room_a)
 {
-    const int32_t *key = s_positions.key.data();
-    int32_t limit = std::min(s_positions.end[a] - a, s_positions.end[b] - b);
-    limit = std::min(limit, a < b ? b - a : a - b);
+    const int32_t limit = std::min(std::min(room_a, at.end[b] - b), a < b ? b - a : a - b);
     if (limit <= 2)
-        return;
+        return 0;
+    const int32_t *key = at.key;
     int32_t k = 0;
+#ifdef __SSE2__
+    // Four keys at a time; the key array has room for reading past its end.
+    while (k < limit) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key + a + k));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key + b + k));
+        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)));
+        if (same != 0xffffu) {
+            k += __builtin_ctz(~same) / 4;
+            break;
+        }
+        k += 4;
+    }
+    k = std::min(k, limit);
+#else
     while (k < limit && key[a + k] == key[b + k])
         k++;
-    while (k > 0 && s_positions.bad_end[a + k - 1])
+#endif
+    while (k > 0 && at.bad_end[a + k - 1])
         k--;
-    if (k > 2)
-        s_pa_add_match_to_dictionary(a, b, k);
+    return k;
 }
 
-namespace {
+// Whether the match of `length` nodes at positions `a` and `b` is known
+// already, as most are: the item of this length that starts at `a` starts
+// at `b` too.
+bool s_known_match(int32_t a, int32_t b, int32_t length)
+{
+    for (int32_t j = s_positions.first_start[a]; j >= 0; j = s_positions.starts[j].next)
+        if (s_positions.starts[j].length == length)
+            return s_starts_at(s_positions.starts[j].item, b);
+    return false;
+}
 
 // A start of a sequence: not a second word, and not directly after a skip,
 // which would skip only the first word of the call that replaces it.
@@ -633,7 +710,7 @@ void s_pa_create_dictionary(basic_block_t *blocks)
         positions += b->count;
         starts += b->count - 3;
     }
-    at.key.reserve(positions);
+    at.key.reserve(positions + kKeyPadding);
     at.node.reserve(positions);
     at.bad_end.reserve(positions);
     at.end.reserve(positions);
@@ -663,18 +740,22 @@ void s_pa_create_dictionary(basic_block_t *blocks)
                 places.push_back(place(node->pa_key, base + i));
         }
     }
+    at.key.insert(at.key.end(), kKeyPadding, 0);
     at.first_start.assign(positions, -1);
     at.last_start.assign(positions, -1);
     std::sort(places.begin(), places.end());
     for (size_t r = 0; r < places.size(); r++)
         rank[static_cast<uint32_t>(places[r])] = static_cast<int32_t>(r);
     // Each start in list order meets the places of its key from the first
-    // one in its own block onwards.
+    // one in its own block onwards; a match of more than two nodes goes to
+    // the dictionary.
+    const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data()};
     for (int32_t pos = 0; pos < static_cast<int32_t>(positions); pos++) {
         const int32_t r = rank[pos];
         if (r < 0)
             continue;
         const int32_t key = at.key[pos];
+        const int32_t room = at.end[pos] - pos;
         const int32_t block_first = at.end[pos] - at.block[pos]->count;
         auto p = std::lower_bound(places.begin(), places.begin() + r, place(key, block_first));
         const uint64_t group = place(key, 0) >> 32;
@@ -684,7 +765,9 @@ void s_pa_create_dictionary(basic_block_t *blocks)
             if (other == pos)
                 continue;
             compared++;
-            s_pa_find_match(pos, other);
+            const int32_t length = s_match_length(view, pos, other, room);
+            if (length > 2 && !s_known_match(pos, other, length))
+                s_pa_add_match_to_dictionary(pos, other, length);
         }
     }
 }
@@ -1066,7 +1149,7 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
         for (ocode_t *n = list; n != nullptr; n = n->next) {
             if (!s_keyable(n))
                 continue;
-            s_keys.emplace(s_signature(n), n->pa_key);
+            s_keys.try_emplace(s_signature(n), n->pa_key);
         }
     }
     s_pa_create_dictionary(s_block_list);

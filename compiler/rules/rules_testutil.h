@@ -204,6 +204,13 @@ inline void check_bodies(const char *decls, std::initializer_list<Case> cases)
         EXPECT_EQ(body(std::string(decls) + "void f(void) { " + c.body + " }"), c.code) << c.what << ": " << c.body;
 }
 
+// A test file's table check: `const rulestest::Bodies check{kDecls};` makes
+// check({...}) compile each case after the file's declarations.
+struct Bodies {
+    const char *decls;
+    void operator()(std::initializer_list<Case> cases) const { check_bodies(decls, cases); }
+};
+
 } // namespace rulestest
 
 #endif

@@ -375,38 +375,91 @@ ocode_t *ozxMODLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int32_t 
     return out.since(mark);
 }
 
-ocode_t *ozxMULLongA(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset)
+namespace {
+
+// dst = dst * src, dst / src and dst % src on 3 or 4 bytes; with `loaded`
+// the destination's value is in its math register already.
+ocode_t *s_mul_long(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset,
+                    bool loaded)
 {
     ocode_t *mark = out.tail;
     s_regs_t r = s_regs(n);
     bool src_in_a = s_is(src, src_offset, r.a);
     if (!src_in_a && !s_is(src, src_offset, r.b))
         ozxMOVLong(out, n, r.b, 0, src, src_offset);
-    s_load(out, n, src_in_a ? r.b : r.a, dst, dst_offset);
+    if (!loaded)
+        s_load(out, n, src_in_a ? r.b : r.a, dst, dst_offset);
     ozxCallCMATHZX(out, s_multiply_routine(n));
     s_store(out, n, dst, dst_offset, r.product);
     return out.since(mark);
 }
 
-ocode_t *ozxDIVLongA(ozx_list_t &out, int is_signed, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src,
-                     int32_t src_offset)
+ocode_t *s_div_long(ozx_list_t &out, int is_signed, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src,
+                    int32_t src_offset, bool loaded)
 {
     ocode_t *mark = out.tail;
     s_regs_t r = s_regs(n);
     if (!s_is(src, src_offset, r.b))
         ozxMOVLong(out, n, r.b, 0, src, src_offset);
-    s_load(out, n, r.a, dst, dst_offset);
+    if (!loaded)
+        s_load(out, n, r.a, dst, dst_offset);
     ozxCallCMATHZX(out, s_divide_routine(n, is_signed));
     s_store(out, n, dst, dst_offset, r.a);
     return out.since(mark);
 }
 
+ocode_t *s_mod_long(ozx_list_t &out, int is_signed, int n, int sign_mode, symbol_t *dst, int32_t dst_offset,
+                    symbol_t *src, int32_t src_offset, bool loaded)
+{
+    return s_mod_assign(
+        out, is_signed, n, sign_mode, src, src_offset,
+        [&] {
+            if (!loaded)
+                s_load(out, n, s_regs(n).a, dst, dst_offset);
+        },
+        [&](symbol_t *reg) { s_store(out, n, dst, dst_offset, reg); });
+}
+
+// The constant of a Long operation on the value at sym + offset, stored
+// into B, the second operand, before the operation loads the value into
+// A. A value that is in B already (the divisor of an outer division) is
+// not overwritten: a product, whose factors may come either way round,
+// takes the constant in A; a quotient or a remainder has the value moved
+// to A first. In both the value is then in its register (`loaded`).
+struct s_const_operand_t {
+    symbol_t *reg; // the constant's register
+    bool loaded;
+};
+
+s_const_operand_t s_const_operand(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, uint32_t x,
+                                  bool either_way)
+{
+    s_regs_t r = s_regs(n);
+    const bool in_b = s_is(sym, offset, r.b);
+    if (in_b && !either_way)
+        s_copy(out, n, r.a, 0, r.b, 0);
+    symbol_t *reg = in_b && either_way ? r.a : r.b;
+    s_store_const(out, n, reg, 0, 0, x);
+    return {reg, in_b};
+}
+
+} // namespace
+
+ocode_t *ozxMULLongA(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset)
+{
+    return s_mul_long(out, n, dst, dst_offset, src, src_offset, false);
+}
+
+ocode_t *ozxDIVLongA(ozx_list_t &out, int is_signed, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src,
+                     int32_t src_offset)
+{
+    return s_div_long(out, is_signed, n, dst, dst_offset, src, src_offset, false);
+}
+
 ocode_t *ozxMODLongA(ozx_list_t &out, int is_signed, int n, int sign_mode, symbol_t *dst, int32_t dst_offset, symbol_t *src,
                      int32_t src_offset)
 {
-    return s_mod_assign(
-        out, is_signed, n, sign_mode, src, src_offset, [&] { s_load(out, n, s_regs(n).a, dst, dst_offset); },
-        [&](symbol_t *reg) { s_store(out, n, dst, dst_offset, reg); });
+    return s_mod_long(out, is_signed, n, sign_mode, dst, dst_offset, src, src_offset, false);
 }
 
 ocode_t *ozxMULLongA_Iconst(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int banked, int32_t k)
@@ -421,15 +474,9 @@ ocode_t *ozxMULLongA_Iconst(ozx_list_t &out, int n, symbol_t *sym, int32_t offse
     } else if (f >= 0) {
         ozxNegateLong(out, n, sym, offset, banked);
         ozxSHLLongA_Iconst(out, n, sym, offset, banked, f);
-    } else if (s_is(sym, offset, s_regs(n).b)) {
-        // The value is in the B registers already (the divisor of an outer
-        // division): the constant goes into A, where it overwrites nothing.
-        s_store_const(out, n, s_regs(n).a, 0, 0, x);
-        ozxCallCMATHZX(out, s_multiply_routine(n));
-        s_store(out, n, sym, offset, s_regs(n).product);
     } else {
-        s_store_const(out, n, s_regs(n).b, 0, 0, x);
-        ozxMULLongA(out, n, sym, offset, s_regs(n).b, 0);
+        const s_const_operand_t operand = s_const_operand(out, n, sym, offset, x, true);
+        s_mul_long(out, n, sym, offset, operand.reg, 0, operand.loaded);
     }
     return out.since(mark);
 }
@@ -443,18 +490,8 @@ ocode_t *ozxDIVLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *sym
     if (!is_signed && e >= 0)
         return ozxSHRLongA_Iconst(out, 0, n, sym, offset, banked, e);
     ocode_t *mark = out.tail;
-    s_regs_t r = s_regs(n);
-    if (s_is(sym, offset, r.b)) {
-        // The dividend is in the B registers (the divisor of an outer
-        // division): it moves to A before the constant takes B.
-        s_copy(out, n, r.a, 0, r.b, 0);
-        s_store_const(out, n, r.b, 0, 0, x);
-        ozxCallCMATHZX(out, s_divide_routine(n, is_signed));
-        s_copy(out, n, r.b, 0, r.a, 0);
-        return out.since(mark);
-    }
-    s_store_const(out, n, r.b, 0, 0, x);
-    ozxDIVLongA(out, is_signed, n, sym, offset, r.b, 0);
+    const s_const_operand_t operand = s_const_operand(out, n, sym, offset, x, false);
+    s_div_long(out, is_signed, n, sym, offset, operand.reg, 0, operand.loaded);
     return out.since(mark);
 }
 
@@ -477,21 +514,11 @@ ocode_t *ozxMODLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *cop
         return out.since(mark);
     }
     if (e < 0 || is_signed) {
-        s_regs_t r = s_regs(n);
         const int sign_mode = s_signed_value(n, x) >= 0 ? 1 : 2;
-        if (s_is(sym, offset, r.b)) {
-            // The dividend is in the B registers: moved to A first, as
-            // for the quotient, the remainder back into B.
-            s_copy(out, n, r.a, 0, r.b, 0);
-            s_store_const(out, n, r.b, 0, 0, x);
-            s_mod_assign(out, is_signed, n, sign_mode, r.b, 0, [] {},
-                         [&](symbol_t *reg) { s_copy(out, n, r.b, 0, reg, 0); });
-        } else {
-            s_store_const(out, n, r.b, 0, 0, x);
-            ozxMODLongA(out, is_signed, n, sign_mode, sym, offset, r.b, 0);
-        }
+        const s_const_operand_t operand = s_const_operand(out, n, sym, offset, x, false);
+        s_mod_long(out, is_signed, n, sign_mode, sym, offset, operand.reg, 0, operand.loaded);
         if (copy != nullptr)
-            ozxMOVLong(out, n, copy, copy_offset, r.rem, 0);
+            ozxMOVLong(out, n, copy, copy_offset, s_regs(n).rem, 0);
         return out.since(mark);
     }
     // Unsigned by 2^e: each byte keeps its bits of the low e, and the copy

@@ -516,6 +516,20 @@ TEST_F(TradMathTest, WideLibraryCallSequences)
         {"signed 32-bit x /= 4 through the library", ozxDIVLongA_Iconst(ozx_out(7), 1, 4, x, 0, 0, 4),
          cat({{"movlw 4", "movwf __BARGB3, 0", "clrf __BARGB3 + 1, 0", "clrf __BARGB3 + 2, 0", "clrf __BARGB3 + 3, 0"},
               mv_n(4, "x", "__AARGB3"), call("FXD3232S"), mv_n(4, "__AARGB3", "x")})},
+        // A value in B (the divisor of an outer division) is not overwritten
+        // by the constant: a product takes the constant in A, a quotient or
+        // a remainder moves the value to A first.
+        {"B *= 6", ozxMULLongA_Iconst(ozx_out(7), 4, BARGB3sym, 0, 0, 6),
+         cat({{"movlw 6", "movwf __AARGB3, 0", "clrf __AARGB3 + 1, 0", "clrf __AARGB3 + 2, 0", "clrf __AARGB3 + 3, 0"},
+              call("FXM3232"), mv_n(4, "__AARGB7", "__BARGB3")})},
+        {"B /= 6", ozxDIVLongA_Iconst(ozx_out(7), 0, 4, BARGB3sym, 0, 0, 6),
+         cat({mv_n(4, "__BARGB3", "__AARGB3"),
+              {"movlw 6", "movwf __BARGB3, 0", "clrf __BARGB3 + 1, 0", "clrf __BARGB3 + 2, 0", "clrf __BARGB3 + 3, 0"},
+              call("FXD3232U"), mv_n(4, "__AARGB3", "__BARGB3")})},
+        {"B %= 6", ozxMODLongA_Iconst(ozx_out(7), 0, 4, none, 0, 0, BARGB3sym, 0, 0, 6),
+         cat({mv_n(4, "__BARGB3", "__AARGB3"),
+              {"movlw 6", "movwf __BARGB3, 0", "clrf __BARGB3 + 1, 0", "clrf __BARGB3 + 2, 0", "clrf __BARGB3 + 3, 0"},
+              call("FXD3232U"), mv_n(4, "__REMB3", "__BARGB3")})},
         {"x /= 0: nothing", ozxDIVLongA_Iconst(ozx_out(7), 1, 4, x, 0, 0, 0), {}},
         {"x %= 0: nothing", ozxMODLongA_Iconst(ozx_out(7), 0, 4, y, 0, 0, x, 0, 0, 0), {}},
         {"signed 24-bit remainder of two values", ozxMODLong(ozx_out(7), 1, 3, x, 0, INDF2sym, 2),

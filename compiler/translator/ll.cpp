@@ -941,11 +941,18 @@ pcodell_t *ll_add_assign(pcodell_t *dest, pcodell_t *value, long line, const cha
     return s_float_add(I_ADDFA, dest, value, line, file);
 }
 
+// dest op= value on an integer destination: op's assignment form at the
+// destination's width.
+static pcodell_t *s_int_assign(int op, pcodell_t *dest, pcodell_t *value, long line, const char *file)
+{
+    return s_binary(s_arith_code(op, s_size(dest)) + ASSIGN_FORM, dest, value, line, file);
+}
+
 pcodell_t *ll_sub_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
     KV_ASSERT(dest != nullptr && dest->type != nullptr);
     if (s_scalar_not_float(dest))
-        return s_binary(s_arith_code(OP_SUB, s_size(dest)) + ASSIGN_FORM, dest, value, line, file);
+        return s_int_assign(OP_SUB, dest, value, line, file);
     return s_binary(I_SUBFA, dest, value, line, file);
 }
 
@@ -953,10 +960,8 @@ static pcodell_t *s_muldiv_assign(bool is_signed, int op_signed, int op_unsigned
                                   pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
     KV_ASSERT(dest != nullptr && dest->type != nullptr);
-    if (s_scalar_not_float(dest)) {
-        int op = is_signed ? op_signed : op_unsigned;
-        return s_binary(s_arith_code(op, s_size(dest)) + ASSIGN_FORM, dest, value, line, file);
-    }
+    if (s_scalar_not_float(dest))
+        return s_int_assign(is_signed ? op_signed : op_unsigned, dest, value, line, file);
     return s_binary(float_code, dest, value, line, file);
 }
 
@@ -986,8 +991,7 @@ pcodell_t *ll_div_assign(pcodell_t *dest, pcodell_t *value, long line, const cha
 pcodell_t *ll_mod_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
     KV_ASSERT(dest != nullptr && dest->type != nullptr);
-    int op = s_divides_signed(dest, value) ? OP_MODS : OP_MODU;
-    return s_binary(s_arith_code(op, s_size(dest)) + ASSIGN_FORM, dest, value, line, file);
+    return s_int_assign(s_divides_signed(dest, value) ? OP_MODS : OP_MODU, dest, value, line, file);
 }
 
 pcodell_t *ll_shift_left_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)

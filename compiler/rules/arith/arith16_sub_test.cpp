@@ -15,10 +15,7 @@ const char kDecls[] = "extern near int a, b, r; extern near unsigned char x, y; 
                       "extern int B, C, R; extern unsigned char X; extern int *p; extern near int *np;\n"
                       "struct big { char c[257]; }; extern struct big *q; extern rom int *rp;\n";
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 TEST(Arith16Rules, SubtractionIntoRam)
 {

@@ -14,10 +14,7 @@ namespace {
 const char kDecls[] = "extern near int a, b, r; extern near unsigned char x, y;\n"
                       "extern int B, C, R; extern unsigned char X; extern int *p;\n";
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 TEST(Arith16Rules, MemoryOperands)
 {

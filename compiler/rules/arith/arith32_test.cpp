@@ -21,10 +21,7 @@ const char kDecls[] = "extern near long a, b, r; extern long B, R; extern long *
                       "typedef far rom char row_t[256]; typedef far rom char big_t[65536]; typedef far rom char odd_t[255];\n"
                       "extern row_t *fa, *ga; extern row_t *rom *fr; extern row_t **pp; extern big_t **pq; extern odd_t *near np;\n";
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 TEST(Arith32Rules, TwentyFourBitOperands)
 {

@@ -9,24 +9,13 @@
 
 namespace {
 
-struct Case {
-    const char *what;
-    const char *body; // statements of f
-    std::string code; // their code
-};
-
 // Access-RAM x, y, s (signed); banked B, C, S, T (signed); pointers p and
 // q (signed); program memory r and a pointer rp into it; a function g.
 const char kDecls[] = "extern near unsigned char x, y; extern near signed char s;\n"
                       "extern unsigned char B, C; extern unsigned char *p; extern signed char S, T, *q;\n"
                       "extern rom unsigned char r; extern rom unsigned char *rp; void g(void);\n";
 
-void check(std::initializer_list<Case> cases)
-{
-    for (const Case &c : cases)
-        EXPECT_EQ(rulestest::body(std::string(kDecls) + "void f(void) { " + c.body + " }"), c.code)
-            << c.what << ": " << c.body;
-}
+const rulestest::Bodies check{kDecls};
 
 // The loads of p into FSR0 and of rp into TBLPTR, before `code`.
 std::string withP(const char *code)

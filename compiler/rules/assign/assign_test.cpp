@@ -9,12 +9,6 @@
 
 namespace {
 
-struct Case {
-    const char *what;
-    const char *body; // statements of f
-    const char *code; // their code
-};
-
 // Access-RAM b (8 bits), w (16), l (24), q (32), nsb (signed 8); banked B,
 // W, L, Q, SB, SW; program memory rb, rw.
 const char kDecls[] = "extern near unsigned char b; extern near unsigned int w; extern near unsigned short long l;\n"
@@ -25,12 +19,7 @@ const char kDecls[] = "extern near unsigned char b; extern near unsigned int w; 
                       "unsigned char *pb; unsigned int *pw; unsigned long *pq; unsigned short long *pl;\n"
                       "struct S { unsigned char a[5]; } s1, s2, *ps; rom unsigned char *rp; rom unsigned int *rwp;\n";
 
-void check(std::initializer_list<Case> cases)
-{
-    for (const Case &c : cases)
-        EXPECT_EQ(rulestest::body(std::string(kDecls) + "void f(void) { " + c.body + " }"), c.code)
-            << c.what << ": " << c.body;
-}
+const rulestest::Bodies check{kDecls};
 
 TEST(AssignRules, ConstantsIntoStaticLocations)
 {

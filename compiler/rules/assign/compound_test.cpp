@@ -27,10 +27,7 @@ std::string load(const char *ptr, const char *reg)
     return std::string("movff ") + ptr + "; word2 " + reg + "; movff " + ptr + " + 1; word2 " + reg + " + 1; ";
 }
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 TEST(Compound16Rules, TargetsInRam)
 {

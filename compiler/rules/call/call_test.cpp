@@ -10,12 +10,6 @@
 
 namespace {
 
-struct Case {
-    const char *what;
-    const char *text; // statements of f, or whole functions
-    const char *code; // their code
-};
-
 const char kDecls[] =
     "extern near unsigned char b; extern near unsigned int w; extern near unsigned short long l;\n"
     "extern near unsigned long q; extern unsigned char B; extern unsigned int W; extern unsigned long Q;\n"
@@ -32,21 +26,17 @@ const char kDecls[] =
     "void v256(struct B256); void v300(struct B300);\n"
     "void (*fp)(void); far void (*ffp)(void); unsigned char (*cfp)(unsigned char);\n";
 
-void checkBodies(std::initializer_list<Case> cases)
-{
-    for (const Case &c : cases)
-        EXPECT_EQ(rulestest::body(std::string(kDecls) + "void f(void) { " + c.text + " }"), c.code)
-            << c.what << ": " << c.text;
-}
+const rulestest::Bodies checkBodies{kDecls};
 
-// The whole code of the functions, lines joined by "; ", holds `code`.
-void checkFunctions(std::initializer_list<Case> cases)
+// Each case's `body` is whole functions after the declarations: their whole
+// code, lines joined by "; ", holds `code`.
+void checkFunctions(std::initializer_list<rulestest::Case> cases)
 {
-    for (const Case &c : cases) {
-        std::string all = rulestest::generate(std::string(kDecls) + c.text);
+    for (const rulestest::Case &c : cases) {
+        std::string all = rulestest::generate(std::string(kDecls) + c.body);
         for (size_t at; (at = all.find('\n')) != std::string::npos;)
             all.replace(at, 1, "; ");
-        EXPECT_NE(all.find(c.code), std::string::npos) << c.what << ": " << c.text << "\n" << all;
+        EXPECT_NE(all.find(c.code), std::string::npos) << c.what << ": " << c.body << "\n" << all;
     }
 }
 

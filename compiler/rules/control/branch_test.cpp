@@ -10,22 +10,11 @@
 
 namespace {
 
-struct Case {
-    const char *what;
-    const char *body; // statements of f
-    const char *code; // their code
-};
-
 // Access-RAM x, y, z; banked B, C, W, Q; access-RAM q.
 const char kDecls[] = "extern near unsigned char x, y, z; extern unsigned char B, C; extern unsigned int W;\n"
                       "extern unsigned long Q; extern near unsigned long q;\n";
 
-void check(std::initializer_list<Case> cases)
-{
-    for (const Case &c : cases)
-        EXPECT_EQ(rulestest::body(std::string(kDecls) + "void f(void) { " + c.body + " }"), c.code)
-            << c.what << ": " << c.body;
-}
+const rulestest::Bodies check{kDecls};
 
 TEST(BranchRules, IfOverFlagsAndNot)
 {

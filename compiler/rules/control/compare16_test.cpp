@@ -9,12 +9,6 @@
 
 namespace {
 
-struct Case {
-    const char *what;
-    const char *body; // statements of f
-    const char *code; // their code
-};
-
 // Access-RAM x, y, sx, sy (16 bits), b, z (8 bits); banked X, Y, SX, SY (16
 // bits), B, SB (8 bits); pointers p, sp and rp, srp into program memory.
 const char kDecls[] = "extern near unsigned int x, y; extern near unsigned char b, z;\n"
@@ -22,12 +16,7 @@ const char kDecls[] = "extern near unsigned int x, y; extern near unsigned char 
                       "extern near int sx, sy; extern int SX, SY; extern unsigned char B; extern signed char SB;\n"
                       "extern int *sp; extern rom int *srp;\n";
 
-void check(std::initializer_list<Case> cases)
-{
-    for (const Case &c : cases)
-        EXPECT_EQ(rulestest::body(std::string(kDecls) + "void f(void) { " + c.body + " }"), c.code)
-            << c.what << ": " << c.body;
-}
+const rulestest::Bodies check{kDecls};
 
 TEST(Compare16Rules, EqualityOfTwoOperands)
 {

@@ -17,10 +17,7 @@ const char kDecls[] = "extern near unsigned long x, y; extern near long s, t; ex
                       "extern rom long *srp; extern unsigned short long *p3; extern rom unsigned short long *rp3;\n"
                       "extern rom short long *srp3; extern unsigned char u8; extern signed char s8;\n";
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 TEST(Compare32Rules, OrderedThroughTheByteRoutine)
 {

@@ -9,24 +9,13 @@
 
 namespace {
 
-struct Case {
-    const char *what;
-    const char *body; // statements of f
-    const char *code; // their code
-};
-
 // Access-RAM x, y, z (unsigned), s, t (signed); banked B, SB; pointers p,
 // sp and rp; program memory r.
 const char kDecls[] = "extern near unsigned char x, y, z; extern near signed char s, t;\n"
                       "extern unsigned char B; extern signed char SB; extern unsigned char *p;\n"
                       "extern signed char *sp; extern rom unsigned char *rp; extern unsigned char a[4];\n";
 
-void check(std::initializer_list<Case> cases)
-{
-    for (const Case &c : cases)
-        EXPECT_EQ(rulestest::body(std::string(kDecls) + "void f(void) { " + c.body + " }"), c.code)
-            << c.what << ": " << c.body;
-}
+const rulestest::Bodies check{kDecls};
 
 TEST(Compare8Rules, UnsignedLessAndGreater)
 {

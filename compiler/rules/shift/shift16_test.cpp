@@ -14,10 +14,7 @@ namespace {
 const char kDecls[] = "extern near unsigned char x, n; extern near unsigned int i, j; extern near int si;\n"
                       "extern unsigned int I, J; extern unsigned int *q; extern rom unsigned int *rq;\n";
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 const char kCopyJ[] = "movff j; word2 i; movff j + 1; word2 i + 1; ";
 

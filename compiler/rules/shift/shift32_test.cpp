@@ -16,10 +16,7 @@ const char kDecls[] = "extern near unsigned long a, b; extern near long sa; exte
                       "extern unsigned char N; extern unsigned long *q; extern rom unsigned long *rq;\n"
                       "extern unsigned short long *q3; extern rom unsigned short long *rq3;\n";
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 TEST(Shift32Rules, PlainShiftsFromVariables)
 {

@@ -14,10 +14,7 @@ namespace {
 const char kDecls[] = "extern near unsigned char x, y, n; extern near signed char s;\n"
                       "extern unsigned char B, C; extern unsigned char *p; extern rom unsigned char *r;\n";
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 TEST(Shift8Rules, ByConstantIntoW)
 {

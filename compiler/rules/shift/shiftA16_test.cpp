@@ -15,10 +15,7 @@ const char kDecls[] = "extern near unsigned int i; extern near int si; extern ne
                       "extern unsigned int I, J; extern unsigned char N; extern unsigned int *q;\n"
                       "extern rom unsigned int *rq;\n";
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 const char kQ[] = "movff q; word2 FSR0L; movff q + 1; word2 FSR0L + 1; ";
 const char kRq[] = "movff rq; word2 TBLPTRL; movff rq + 1; word2 TBLPTRL + 1; ";

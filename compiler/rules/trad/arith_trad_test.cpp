@@ -15,10 +15,7 @@ namespace {
 const char kDecls[] = "extern near unsigned char r; extern near signed char s; extern unsigned char B;\n"
                       "extern near int w, n; extern near unsigned int u; extern int W, C;\n";
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 } // namespace
 

@@ -21,10 +21,7 @@ const char kDecls[] =
     "extern struct S6 gs6; unsigned long (*qp)(void); far unsigned short long (*flp)(void);\n"
     "extern near unsigned long (*near nqp)(void);\n";
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 // Whole functions after the declarations: f's code.
 void checkFunctions(std::initializer_list<rulestest::Case> cases)

@@ -12,10 +12,7 @@ const char kDecls[] = "extern near signed char a8, b8; extern signed char A8; ex
                       "extern near int i, j; extern int I, J; extern near unsigned int u; extern unsigned int U;\n"
                       "extern unsigned char c8; extern char ca[4];\n";
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 // A signed byte in RAM against W: W parked in INDF1, the XOR of the signs
 // tested on WREG bit 7; differing signs put the subtrahend's sign into C.

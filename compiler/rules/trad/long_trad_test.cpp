@@ -17,10 +17,7 @@ const char kDecls[] = "extern unsigned short long A, B; extern short long SA, SB
                       "extern near unsigned long x, y; extern near long s, t; extern near unsigned char z;\n"
                       "extern rom unsigned long *rp; extern char ca[4];\n";
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 // One operand already in the math registers, the other copied in with
 // MOVFF (a frame value by MOVLW and PLUSW2); a signed remainder saves the

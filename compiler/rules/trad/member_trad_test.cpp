@@ -26,10 +26,7 @@ const char kDecls[] =
     "struct Big { unsigned char pad[256]; unsigned char z; }; extern near struct Big *bp;\n";
 
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 TEST(TradMemberRules, MembersOfFrameStructures)
 {

@@ -2,25 +2,20 @@
 // (see the header).
 #include "shift8_shapes.h"
 
-#include <cstdint>
-#include <string>
-
 #include "attrib.h"
-#include "brg_costs.h"
 #include "diag.h"
 #include "izx.h"
 #include "kdinst.h"
 #include "ozx.h"
+#include "ozx_emit.h"
 #include "ozx_list.h"
 #include "ozx_ops.h"
 #include "pcodell.h"
 #include "reduce.h"
 #include "regsym.h"
+#include "shift/shift_shapes.h"
 
 namespace {
-
-constexpr int DEST_W = 0;
-constexpr int DEST_F = 1;
 
 // One constant shift of a byte into W: the instruction on the byte, the
 // rotates of W that follow, and the mask that clears the bits that came
@@ -45,33 +40,30 @@ void shift8_w_by_stk(brg_ctx_t &c, const attrib_t &value, const attrib_t &count)
 {
     c.out.node(count.ilist);
     c.out.node(value.ilist);
-    c.out.inst(izx_MOVWF(PRODLsym, 0));
-    c.out.inst(izx_opWF(INST_MOVF, stk_byte(c.out, count.offset), 0, DEST_W));
+    const ozx_reg_t prodl{PRODLsym, 0};
+    ozx_f(c.out, INST_MOVWF, prodl);
+    ozx_wf(c.out, INST_MOVF, {stk_byte(c.out, count.offset), 0}, OZX_W);
     c.out.node(objBZLiteral(5, c.out.line, c.out.file));
-    c.out.inst(izx_BCF(STATUSsym, 0, 0));
-    c.out.inst(izx_opWF(INST_RLCF, PRODLsym, 0, DEST_F));
-    c.out.inst(izx_opWF(INST_DECF, WREGsym, 0, DEST_F));
+    ozx_bit(c.out, INST_BCF, {STATUSsym, 0}, OZX_CARRY);
+    ozx_wf(c.out, INST_RLCF, prodl, OZX_F);
+    ozx_wf(c.out, INST_DECF, {WREGsym, 0}, OZX_F);
     c.out.node(objBNZLiteral(-3, c.out.line, c.out.file));
-    c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 0, DEST_W));
+    ozx_wf(c.out, INST_MOVF, prodl, OZX_W);
 }
 
 void shift8_stk_const_w(brg_ctx_t &c, const attrib_t &kid, stk_form_t form, int count)
 {
-    if (static_cast<int>(brg_u8(c.p->right)) != count) {
-        static std::string text;
-        text = "RIGHT_CHILD(p)->data.expr.cnst.value.value.int8 == " + std::to_string(count);
-        _assert(text.c_str(), "genzx-shift", __LINE__);
-    }
-    bool left = c.p->opcode == I_SHL8;
+    shift_check_count(c, count);
+    const bool left = c.p->opcode == I_SHL8;
     const const_shift_t *row = nullptr;
     for (const const_shift_t &r : kConstShifts)
         if (r.left == left && r.count == count)
             row = &r;
     KV_ASSERT(row != nullptr);
     c.out.node(kid.ilist);
-    c.out.inst(izx_opWF(row->first, stk_byte(c.out, kid.offset, form == STK_INDEXED), 0, DEST_W));
+    ozx_wf(c.out, row->first, {stk_byte(c.out, kid.offset, form == STK_INDEXED), 0}, OZX_W);
     for (int i = 0; i < row->repeats; i++)
-        c.out.inst(izx_opWF(INST_RRNCF, WREGsym, 0, DEST_W));
+        ozx_wf(c.out, INST_RRNCF, {WREGsym, 0}, OZX_W);
     c.out.inst(izx_ANDLW(row->mask));
 }
 

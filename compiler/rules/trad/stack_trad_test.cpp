@@ -15,10 +15,7 @@ namespace {
 const char kDecls[] = "extern near int g; extern near char x; extern near long gl; near char arr[8];\n"
                       "extern int G; extern char X; extern int *ptr; extern near float fl;\n";
 
-void check(std::initializer_list<rulestest::Case> cases)
-{
-    rulestest::check_bodies(kDecls, cases);
-}
+const rulestest::Bodies check{kDecls};
 
 TEST(TradStackRules, SixteenBitMoves)
 {

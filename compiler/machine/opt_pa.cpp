@@ -246,19 +246,24 @@ ocode_t *s_pa_get_branch_target(const ocode_t *branch)
     return target;
 }
 
-basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list)
+basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last)
 {
     if (dump_procedural_abstraction)
         s_print_list("\n\nBEFORE PROCEDURAL ABSTRACTION", list);
-    ocode_enumerate(list);
-    // The leaders in the order they are named, and each branch with the
-    // position of the leader it goes to.
+    // One walk numbers the nodes, finds the last one and names the
+    // leaders: in the order they are named, and each branch with the leader
+    // it goes to.
     std::vector<pa_leader_t> leaders;
-    std::vector<std::pair<ocode_t *, int32_t>> branches;
-    auto lead = [&leaders](ocode_t *node) { leaders.push_back({node->seq, s_block_id++, node}); };
+    std::vector<std::pair<ocode_t *, ocode_t *>> branches;
+    auto lead = [&leaders](ocode_t *node) { leaders.push_back({0, s_block_id++, node}); };
     lead(list);
     bool in_asm_function = false;
+    int32_t seq = 0;
     for (ocode_t *node = list; node != nullptr; node = node->next) {
+        KV_ASSERT(node->prev == nullptr || node->prev->next == node);
+        KV_ASSERT(node->next == nullptr || node->next->prev == node);
+        node->seq = seq++;
+        *last = node;
         if (node->type == OC_BFUNCT) {
             lead(node);
             symbol_t *f = node->data.function.sym;
@@ -277,7 +282,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list)
         if (node->type >= OC_BRANCH && node->type <= OC_BTFBC) {
             ocode_t *target = s_pa_get_real_instruction(s_pa_get_branch_target(node));
             lead(target);
-            branches.emplace_back(node, target->seq);
+            branches.emplace_back(node, target);
             if (node->next != nullptr)
                 lead(s_pa_get_real_instruction(node->next));
         } else if (is_branch(node) || is_return(node)) {
@@ -288,6 +293,8 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list)
         }
     }
     // The blocks in list order; `leaders` keeps one naming of each.
+    for (pa_leader_t &l : leaders)
+        l.seq = l.node->seq;
     std::sort(leaders.begin(), leaders.end(), [](const pa_leader_t &x, const pa_leader_t &y) {
         return x.seq < y.seq || (x.seq == y.seq && x.id < y.id);
     });
@@ -308,41 +315,56 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list)
         blocks[k] = b;
     }
     for (const auto &branch : branches) {
-        auto at = std::lower_bound(leaders.begin(), leaders.end(), branch.second,
+        auto at = std::lower_bound(leaders.begin(), leaders.end(), branch.second->seq,
                                    [](const pa_leader_t &x, int32_t seq) { return x.seq < seq; });
         ocode_t *node = branch.first;
         node->data.branch.type = BLOCK_BRANCH;
         node->data.branch.block = blocks[at - leaders.begin()];
     }
     leaders = std::vector<pa_leader_t>();
-    branches = std::vector<std::pair<ocode_t *, int32_t>>();
+    branches = std::vector<std::pair<ocode_t *, ocode_t *>>();
     blocks = std::vector<basic_block_t *>();
 
-    // Each block runs to the node before the next block's leader.
-    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
-        ocode_t *end = b->next != nullptr ? b->next->bblock : nullptr;
-        ocode_t *n = b->bblock;
+    // One walk over each block: it runs to the node before the next block's
+    // leader; it cannot be abstracted when it holds an immutable node, a
+    // label a relocation names or inline assembly. Labels go, except those
+    // a relocation names; a block of one label only goes, and its branches
+    // go on to the next block. The block of an inline-assembly function's
+    // bracket goes (its body holds no leader).
+    std::vector<basic_block_t *> dropped;
+    for (basic_block_t *b = entry; b != nullptr;) {
+        basic_block_t *next_block = b->next;
+        const ocode_t *end = next_block != nullptr ? next_block->bblock : nullptr;
+        const ocode_t *first = b->bblock;
+        const bool asm_bracket = first->type == OC_BFUNCT && first->data.function.sym != nullptr &&
+                                 first->data.function.sym->data.var.has_asm;
         b->count = 0;
-        for (; n != nullptr && n->next != end; n = n->next) {
-        }
-        b->eblock = n;
-        for (ocode_t *k = b->bblock;; k = k->next) {
+        for (ocode_t *k = b->bblock;;) {
+            ocode_t *next = k->next;
+            const bool is_last = next == end;
             b->count++;
             const bool relocated_label = k->type == OC_LABEL && k->data.label.used_in_relocation;
-            if (k->is_immutable || relocated_label ||
-                (k->type == OC_INST && k->data.inst.ins->is_inline_asm))
+            if (k->is_immutable || relocated_label || (k->type == OC_INST && k->data.inst.ins->is_inline_asm))
                 b->isImmutable = 1;
-            if (k == b->eblock)
+            if (is_last)
+                b->eblock = k;
+            if (!asm_bracket && k->type == OC_LABEL && !k->data.label.used_in_relocation) {
+                if (b->bblock == k && is_last) {
+                    dropped.push_back(b);
+                    break;
+                }
+                if (b->bblock == k)
+                    b->bblock = k->next;
+                if (is_last)
+                    b->eblock = k->prev;
+                remove_instruction(k);
+                b->count--;
+            }
+            if (is_last)
                 break;
+            k = next;
         }
-    }
-    // The block of an inline-assembly function's bracket goes (its body
-    // holds no leader).
-    for (basic_block_t *b = entry; b != nullptr;) {
-        basic_block_t *next = b->next;
-        const ocode_t *first = b->bblock;
-        if (first->type == OC_BFUNCT && first->data.function.sym != nullptr &&
-            first->data.function.sym->data.var.has_asm) {
+        if (asm_bracket) {
             if (b->prev != nullptr)
                 b->prev->next = b->next;
             else
@@ -351,33 +373,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list)
                 b->next->prev = b->prev;
             std::free(b);
         }
-        b = next;
-    }
-    // Labels go, except those a relocation names (their block is excluded);
-    // a block of labels only goes, and its branches go on to the next block.
-    std::vector<basic_block_t *> dropped;
-    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
-        if (b->bblock->type == OC_BFUNCT && b->bblock->data.function.sym != nullptr &&
-            b->bblock->data.function.sym->data.var.has_asm)
-            continue;
-        for (ocode_t *k = b->bblock;;) {
-            ocode_t *next = k == b->eblock ? nullptr : k->next;
-            if (k->type == OC_LABEL && !k->data.label.used_in_relocation) {
-                if (b->bblock == k && b->eblock == k) {
-                    dropped.push_back(b);
-                    break;
-                }
-                if (b->bblock == k)
-                    b->bblock = k->next;
-                if (b->eblock == k)
-                    b->eblock = k->prev;
-                remove_instruction(k);
-                b->count--;
-            }
-            if (next == nullptr)
-                break;
-            k = next;
-        }
+        b = next_block;
     }
     if (!dropped.empty()) {
         // A branch to a dropped block goes on to the first kept block after
@@ -757,14 +753,19 @@ void s_pa_create_dictionary(basic_block_t *blocks)
         const int32_t key = at.key[pos];
         const int32_t room = at.end[pos] - pos;
         const int32_t block_first = at.end[pos] - at.block[pos]->count;
-        auto p = std::lower_bound(places.begin(), places.begin() + r, place(key, block_first));
+        const size_t first =
+            std::lower_bound(places.begin(), places.begin() + r, place(key, block_first)) - places.begin();
+        // The start itself, at `r`, is passed over and not counted.
+        const size_t self = static_cast<size_t>(r);
+        const size_t stop =
+            std::min(places.size(), first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0));
         const uint64_t group = place(key, 0) >> 32;
-        size_t compared = 0;
-        for (; p != places.end() && *p >> 32 == group && compared < kMaxCandidates; ++p) {
-            const int32_t other = static_cast<int32_t>(static_cast<uint32_t>(*p));
-            if (other == pos)
+        for (size_t q = first; q < stop; q++) {
+            if (q == self)
                 continue;
-            compared++;
+            if (places[q] >> 32 != group)
+                break;
+            const int32_t other = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
             const int32_t length = s_match_length(view, pos, other, room);
             if (length > 2 && !s_known_match(pos, other, length))
                 s_pa_add_match_to_dictionary(pos, other, length);
@@ -1135,10 +1136,8 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
         return 0;
     s_current_section_symbol = section;
     ocode_t *last = list;
-    while (last->next != nullptr)
-        last = last->next;
     s_block_id = 0;
-    s_block_list = s_pa_calculate_basic_blocks(list);
+    s_block_list = s_pa_calculate_basic_blocks(list, &last);
     if (s_block_list == nullptr)
         return 0;
     s_keys.clear();

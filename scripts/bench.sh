@@ -16,15 +16,25 @@ OUT="$BUILD_DIR/bench"
 rm -rf "$OUT" && mkdir -p "$OUT" && cd "$OUT" || exit 1
 HOSTCC="${CC:-cc}"
 
-# measure NAME CMD...: runs CMD, records "seconds kilobytes" in NAME.m, or
-# "failed" when CMD fails.
+# measure NAME CMD...: runs CMD BENCH_RUNS times (3 by default) and records
+# in NAME.m "seconds kilobytes": the least processor time of the runs (user
+# and system, the children's included; steadier than elapsed time on a busy
+# machine) and the largest peak memory. "failed" when a run fails.
+RUNS="${BENCH_RUNS:-3}"
 measure() {
     local name="$1"; shift
-    if /usr/bin/time -f "%e %M" -o "$name.m" "$@" > "$name.log" 2>&1; then
-        return 0
-    fi
-    echo failed > "$name.m"
-    return 1
+    local best="" mem=0 i u s m t
+    for i in $(seq 1 "$RUNS"); do
+        if ! /usr/bin/time -f "%U %S %M" -o "$name.t" "$@" > "$name.log" 2>&1; then
+            echo failed > "$name.m"
+            return 1
+        fi
+        read -r u s m < <(tail -n 1 "$name.t")
+        t="$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')"
+        if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best="$t"; fi
+        [ "$m" -gt "$mem" ] && mem="$m"
+    done
+    echo "$best $mem" > "$name.m"
 }
 show() {
     local label="$1" a="$2" b="${3:-}"
@@ -96,7 +106,7 @@ if measure fullcc "$BIN/kvcc" --extended -p 9R6416 full.c &&
 fi
 
 echo
-echo "step (N=$N, 2N=$((2 * N)))              time      memory"
+echo "step (N=$N, 2N=$((2 * N)); best of $RUNS)    cpu time  memory"
 for n in "$N" $((2 * N)); do
     show "host cc -O0 -c u$n" "cc$n"
     show "kvcc u$n (vs host cc)" "cc$n" "kvcc$n"

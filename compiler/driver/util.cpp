@@ -374,3 +374,41 @@ const std::string &util_fullpath(const char *name)
     }
     return last->full;
 }
+
+void *util_pool_alloc(util_pool_t *pool)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    void *record = std::calloc(1, pool->size);
+    if (record == nullptr)
+        post_error(101);
+    return record;
+#else
+    void *record = pool->free_list;
+    if (record != nullptr) {
+        std::memcpy(&pool->free_list, record, sizeof(void *));
+    } else {
+        if (pool->slab == nullptr || pool->used == pool->per_slab) {
+            pool->slab = static_cast<char *>(std::malloc(pool->size * pool->per_slab));
+            if (pool->slab == nullptr)
+                post_error(101);
+            pool->used = 0;
+        }
+        record = pool->slab + pool->size * pool->used++;
+    }
+    std::memset(record, 0, pool->size);
+    return record;
+#endif
+}
+
+void util_pool_free(util_pool_t *pool, void *record)
+{
+    if (record == nullptr)
+        return;
+#if defined(__SANITIZE_ADDRESS__)
+    (void)pool;
+    std::free(record);
+#else
+    std::memcpy(record, &pool->free_list, sizeof(void *));
+    pool->free_list = record;
+#endif
+}

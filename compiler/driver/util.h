@@ -131,4 +131,21 @@ const char *util_shared_name(const char *name);
 const std::string &util_fullpath(const char *name);
 void util_fullpath_reset();
 
+// Records of one size taken from slabs of many: a freed record serves the
+// next new one, and the slabs are kept for the program's life. For records
+// made by the hundred thousand that mostly live as long as the compilation:
+// kept together, they leave the rest of the heap to blocks that come and go.
+// Built with the address sanitizer, each record is an allocation of its own
+// so that a use after free is still caught.
+struct util_pool_t {
+    size_t size;     // of a record, at least a pointer's
+    size_t per_slab; // records per slab
+    char *slab;      // the slab records are cut from
+    size_t used;     // records cut from it
+    void *free_list; // freed records, each holding the next
+};
+// A zero-filled record; running out of memory is diagnostic 101.
+void *util_pool_alloc(util_pool_t *pool);
+void util_pool_free(util_pool_t *pool, void *record);
+
 #endif

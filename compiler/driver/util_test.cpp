@@ -309,3 +309,39 @@ TEST(UtilFullPath, KeptAnswerIsForgottenOnReset)
     ASSERT_EQ(chdir(here), 0);
     util_fullpath_reset();
 }
+
+// Records from a pool are distinct across slab boundaries and zero-filled,
+// a reused one too.
+TEST(UtilPool, RecordsAreDistinctAndZeroFilled)
+{
+    struct record_t {
+        void *p;
+        int32_t values[5];
+    };
+    util_pool_t pool = {sizeof(record_t), 3, nullptr, 0, nullptr};
+    std::vector<record_t *> made;
+    for (int i = 0; i < 8; i++) {
+        auto *r = static_cast<record_t *>(util_pool_alloc(&pool));
+        for (record_t *o : made)
+            EXPECT_NE(o, r);
+        EXPECT_EQ(r->p, nullptr);
+        EXPECT_EQ(r->values[4], 0);
+        r->p = r;
+        r->values[4] = i + 1;
+        made.push_back(r);
+    }
+    util_pool_free(&pool, made[4]);
+    util_pool_free(&pool, nullptr);
+    auto *again = static_cast<record_t *>(util_pool_alloc(&pool));
+    EXPECT_EQ(again->p, nullptr);
+    EXPECT_EQ(again->values[4], 0);
+    for (size_t i = 0; i < made.size(); i++) {
+        if (i != 4)
+            EXPECT_EQ(made[i]->values[4], static_cast<int32_t>(i + 1));
+    }
+    util_pool_free(&pool, again);
+    for (size_t i = 0; i < made.size(); i++)
+        if (i != 4)
+            util_pool_free(&pool, made[i]);
+    // The slabs themselves stay, as the compiler's do.
+}

@@ -10,42 +10,17 @@
 #include "diag.h"
 #include "kdinst.h"
 #include "sym.h"
+#include "util.h"
 
-// Nodes come from small slabs, and a freed node's memory serves the next
-// new node: the nodes of a list, walked over and over by the optimiser,
-// stay close together in memory instead of filling the holes that freed
-// intermediate trees leave behind.
-namespace {
-
-constexpr size_t kSlabNodes = 64;
-
-union ocode_cell_t {
-    ocode_t node;
-    ocode_cell_t *next_free;
-};
-
-ocode_cell_t *s_free_cells = nullptr;
-ocode_cell_t *s_slab = nullptr;
-size_t s_slab_used = kSlabNodes;
-
-} // namespace
+// Nodes come from slabs of a few, and a freed node's memory serves the
+// next new node: the nodes of a list, walked over and over by the
+// optimiser, stay close together in memory, and a slab still fits in the
+// holes that freed intermediate trees leave behind.
+static util_pool_t s_node_pool = {sizeof(ocode_t), 8, nullptr, 0, nullptr};
 
 ocode_t *ocodeCreate()
 {
-    ocode_cell_t *cell = s_free_cells;
-    if (cell != nullptr) {
-        s_free_cells = cell->next_free;
-    } else {
-        if (s_slab_used == kSlabNodes) {
-            s_slab = static_cast<ocode_cell_t *>(std::malloc(kSlabNodes * sizeof(ocode_cell_t)));
-            if (!s_slab)
-                post_error(101);
-            s_slab_used = 0;
-        }
-        cell = &s_slab[s_slab_used++];
-    }
-    std::memset(&cell->node, 0, sizeof cell->node);
-    return &cell->node;
+    return static_cast<ocode_t *>(util_pool_alloc(&s_node_pool));
 }
 
 static ocode_t *s_node(int kind, long line, const char *file)
@@ -263,9 +238,7 @@ void ocodeFree(ocode_t *node)
         owner = node->data.function.sym;
     if (owner && owner->data.var.ocode == node)
         owner->data.var.ocode = nullptr;
-    ocode_cell_t *cell = reinterpret_cast<ocode_cell_t *>(node);
-    cell->next_free = s_free_cells;
-    s_free_cells = cell;
+    util_pool_free(&s_node_pool, node);
 }
 
 int ocode_enumerate(ocode_t *list)

@@ -85,14 +85,17 @@ enum { B_ADD = 0, B_AND = 1, B_OR = 2, B_XOR = 3 };
 constexpr int PCODELL_PRAGMA_WORDS = 35;
 
 struct pcodell_t {
+    // The fields are ordered for size: a unit's trees are all built before
+    // code is generated for them.
     int32_t line;
+    int32_t opcode;
+    int32_t rvalue_converted;
+    int32_t access_size;
     const char *file; // a lasting copy kept for the compilation, never freed through the node
     pcodell_t *left;  // LEFT_CHILD
     pcodell_t *right; // RIGHT_CHILD
     type_t *type;     // not freed with the node
-    int32_t rvalue_converted;
     type_t *unconverted_type;
-    int32_t opcode;
     // Operator-specific fields; none of them overlap.
     struct {
         struct {
@@ -102,15 +105,6 @@ struct pcodell_t {
             struct {
                 symbol_t *sym; // I_IDROM16 ... I_IDSTK
             } var;
-            int32_t step;     // increments and decrements
-            int32_t size;     // assignments and indirections: bytes moved or read
-            uint32_t is_lvalue; // indirections: bit 0
-            struct {
-                int32_t offset;
-                int32_t bit_offset;
-                int32_t bit_size;
-                int32_t is_signed;
-            } member;
             struct {
                 symbol_t *else_label;
                 symbol_t *end_label;
@@ -118,17 +112,23 @@ struct pcodell_t {
             struct {
                 symbol_t *label; // I_LOR, I_LAND
             } logic;
-            int32_t cop;         // B_ADD ... B_XOR
             initializer_t *init; // I_INITX
+            int32_t step;     // increments and decrements
+            int32_t size;     // assignments and indirections: bytes moved or read
+            uint32_t is_lvalue; // indirections: bit 0
+            int32_t cop;         // B_ADD ... B_XOR
+            struct {
+                int32_t offset;
+                int32_t bit_offset;
+                int32_t bit_size;
+                int32_t is_signed;
+            } member;
         } expr;
         struct {
             symbol_t *label;    // I_JMP, I_IF, returns
             int32_t size;       // returns: bytes returned
             int32_t frame_size; // returns: parameter frame size
         } jmp;
-        struct {
-            int32_t arg_bytes;
-        } call;
         struct {
             symbol_t *sym; // I_LABEL, I_ENUM_LABEL
         } label;
@@ -144,8 +144,10 @@ struct pcodell_t {
         // owned by the node. Kept out of line: every node carries this
         // block, and the record is larger than all other fields together.
         intptr_t *pragma;
+        struct {
+            int32_t arg_bytes;
+        } call;
     } data;
-    int32_t access_size;
     section_t *section; // I_SECTION
     brg_state_t *state; // owned; null until labeled
 };

@@ -8,13 +8,15 @@
 #include "diag.h"
 #include "driver.h"
 #include "sym.h"
+#include "util.h"
+
+// Type records are made for nearly every node of the lowered trees and
+// mostly kept to the end of the compilation.
+static util_pool_t s_type_pool = {sizeof(type_t), 256, nullptr, 0, nullptr};
 
 type_t *type_create()
 {
-    type_t *t = static_cast<type_t *>(std::calloc(1, sizeof(type_t)));
-    if (t == nullptr)
-        post_error(101);
-    return t;
+    return static_cast<type_t *>(util_pool_alloc(&s_type_pool));
 }
 
 type_t *type_copy(const type_t *type)
@@ -31,7 +33,7 @@ void type_free(type_t *type)
 {
     while (type != nullptr) {
         type_t *next = type->next;
-        std::free(type);
+        util_pool_free(&s_type_pool, type);
         type = next;
     }
 }
@@ -273,7 +275,7 @@ type_t *ll_get_constant_type(int32_t code)
     case CT_ULONG: t->data.basic.base = BT_INT; t->data.basic.is_long = 1; break;
     case CT_FLOAT: t->data.basic.base = BT_FLOAT; break;
     default:
-        std::free(t);
+        type_free(t);
         KV_ASSERT(!"constant type code");
     }
     return t;

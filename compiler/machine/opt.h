@@ -115,6 +115,9 @@ void s_convert_block_branches(basic_block_t *entry);
 void s_free_basic_blocks(basic_block_t *entry);
 // The -tob listing of the blocks.
 void dumpBasicBlocks(basic_block_t *entry);
+// Frees what splitting keeps from one function to the next (the block-set
+// entries only when none is in use).
+void opt_release_block_storage();
 
 // The blocks of a list being split, by their leader's sequence number, so
 // that finding a leader's block and its place takes logarithmic time.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "diag.h"
 #include "obj.h"
@@ -20,11 +21,55 @@ basic_block_t *s_new_block(int *counter)
     return block;
 }
 
+// Block-set entries come from chunks: a freed entry waits on a free list
+// for the next one, so that the edges of every function share a few
+// allocations. The chunks go once no entry is in use.
+struct s_entries_t {
+    blockset_t *free = nullptr;
+    std::vector<blockset_t *> chunks;
+    size_t live = 0;
+} s_entries;
+
+blockset_t *s_new_entry()
+{
+    if (s_entries.free == nullptr) {
+        constexpr size_t kChunk = 256;
+        blockset_t *chunk = static_cast<blockset_t *>(std::malloc(kChunk * sizeof(blockset_t)));
+        if (chunk == nullptr)
+            post_error(101);
+        s_entries.chunks.push_back(chunk);
+        for (size_t i = 0; i < kChunk; i++) {
+            chunk[i].next = s_entries.free;
+            s_entries.free = &chunk[i];
+        }
+    }
+    blockset_t *e = s_entries.free;
+    s_entries.free = e->next;
+    s_entries.live++;
+    return e;
+}
+
+void s_free_entry(blockset_t *e)
+{
+    e->next = s_entries.free;
+    s_entries.free = e;
+    s_entries.live--;
+}
+
+// What splitting a function into blocks keeps for the next one, by seq:
+// -1 or the number of the block that the node leads; the block it leads;
+// and the branches with their target leader.
+struct s_split_t {
+    std::vector<int32_t> block_id;
+    std::vector<basic_block_t *> block_of;
+    std::vector<std::pair<ocode_t *, ocode_t *>> branches;
+} s_split;
+
 void s_free_blockset(blockset_t *set)
 {
     while (set != nullptr) {
         blockset_t *next = set->next;
-        std::free(set);
+        s_free_entry(set);
         set = next;
     }
 }
@@ -41,7 +86,7 @@ bool s_remove_from_blockset(blockset_t **set, const basic_block_t *block)
             *set = e->next;
         if (e->next != nullptr)
             e->next->prev = e->prev;
-        std::free(e);
+        s_free_entry(e);
         return true;
     }
     return false;
@@ -100,10 +145,9 @@ void add_to_blockset(blockset_t **set, basic_block_t *block)
 {
     if (s_is_adjacency(*set, block))
         return;
-    blockset_t *e = static_cast<blockset_t *>(std::calloc(1, sizeof(blockset_t)));
-    if (e == nullptr)
-        post_error(101);
+    blockset_t *e = s_new_entry();
     e->node = block;
+    e->prev = nullptr;
     e->next = *set;
     if (*set != nullptr)
         (*set)->prev = e;
@@ -248,12 +292,12 @@ int s_can_remove_block(const basic_block_t *block)
 basic_block_t *s_add_leader(basic_block_t **entry, ocode_t *leader, int *counter,
                             leader_index_t *index)
 {
-    basic_block_t *block = s_new_block(counter);
     auto at = index->by_seq.lower_bound(leader->seq);
     if (at != index->by_seq.end() && at->second->bblock == leader) {
-        std::free(block); // its number stays used
+        (*counter)++; // the number stays used
         return at->second;
     }
+    basic_block_t *block = s_new_block(counter);
     basic_block_t *before = at != index->by_seq.begin() ? std::prev(at)->second : nullptr;
     index->by_seq.emplace_hint(at, leader->seq, block);
     block->bblock = leader;
@@ -268,11 +312,24 @@ basic_block_t *s_add_leader(basic_block_t **entry, ocode_t *leader, int *counter
 basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
 {
     KV_ASSERT(bfunct != nullptr && bfunct->type == OC_BFUNCT);
-    ocode_enumerate(bfunct);
-    basic_block_t *entry = nullptr;
-    leader_index_t index;
-    s_add_leader(&entry, bfunct, counter, &index);
-    s_add_leader(&entry, s_get_real_instruction(bfunct->next), counter, &index);
+    size_t count = static_cast<size_t>(ocode_enumerate(bfunct));
+    // Every leader takes a block number, a repeated one too; its block has
+    // the first. Blocks are made in program order once all are known, then
+    // the branches learn their target's block.
+    std::vector<int32_t> &block_id = s_split.block_id;
+    std::vector<basic_block_t *> &block_of = s_split.block_of;
+    std::vector<std::pair<ocode_t *, ocode_t *>> &branches = s_split.branches;
+    block_id.assign(count, -1);
+    block_of.assign(count, nullptr);
+    branches.clear();
+    auto lead = [&](const ocode_t *leader) {
+        KV_ASSERT(leader->seq >= 0 && static_cast<size_t>(leader->seq) < count);
+        int32_t id = (*counter)++;
+        if (block_id[leader->seq] < 0)
+            block_id[leader->seq] = id;
+    };
+    lead(bfunct);
+    lead(s_get_real_instruction(bfunct->next));
     ocode_t *efunct = nullptr;
     for (ocode_t *node = bfunct; node != nullptr; node = node->next) {
         if (node->type == OC_EFUNCT) {
@@ -283,16 +340,34 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
             // Only pseudo-instructions have a target that can be found.
             KV_ASSERT(s_is_pseudo_branch(node));
             ocode_t *target = s_get_real_instruction(s_get_branch_target(node));
-            basic_block_t *block = s_add_leader(&entry, target, counter, &index);
-            s_add_leader(&entry, s_get_real_instruction(node->next), counter, &index);
-            node->data.branch.type = BLOCK_BRANCH;
-            node->data.branch.block = block;
+            lead(target);
+            lead(s_get_real_instruction(node->next));
+            branches.emplace_back(node, target);
         } else if (is_return(node)) {
-            s_add_leader(&entry, s_get_real_instruction(node->next), counter, &index);
+            lead(s_get_real_instruction(node->next));
         }
     }
     KV_ASSERT(efunct != nullptr);
-    s_add_leader(&entry, efunct, counter, &index);
+    lead(efunct);
+    basic_block_t *entry = nullptr;
+    basic_block_t *tail = nullptr;
+    for (ocode_t *node = bfunct; node != nullptr; node = node->next) {
+        int32_t id = block_id[node->seq];
+        if (id < 0)
+            continue;
+        basic_block_t *block = s_new_block(&id);
+        block->bblock = node;
+        block->prev = tail;
+        (tail != nullptr ? tail->next : entry) = block;
+        tail = block;
+        block_of[node->seq] = block;
+    }
+    for (const auto &[branch, target] : branches) {
+        basic_block_t *block = block_of[target->seq];
+        KV_ASSERT(block != nullptr && block->bblock == target);
+        branch->data.branch.type = BLOCK_BRANCH;
+        branch->data.branch.block = block;
+    }
 
     // Each block ends before the next one's leader; then cut them apart.
     basic_block_t *exit = nullptr;
@@ -385,6 +460,16 @@ void s_free_basic_blocks(basic_block_t *entry)
         std::free(entry);
         entry = next;
     }
+}
+
+void opt_release_block_storage()
+{
+    s_split = s_split_t();
+    if (s_entries.live != 0)
+        return;
+    for (blockset_t *chunk : s_entries.chunks)
+        std::free(chunk);
+    s_entries = s_entries_t();
 }
 
 void dumpBasicBlocks(basic_block_t *entry)

@@ -504,19 +504,22 @@ namespace {
 // list. A block's nodes take consecutive positions.
 struct pa_positions_t {
     std::vector<int32_t> key; // and kKeyPadding more, for reading ahead
-    std::vector<ocode_t *> node;
     std::vector<uint8_t> bad_end;  // a sequence cannot end here
     std::vector<int32_t> end;      // one past the last position of the block
-    std::vector<basic_block_t *> block;
-    // The items with an occurrence starting at each position, in the order
-    // they got it: the item a match belongs to is found there. A chain per
-    // position through `starts`, from `first_start` to `last_start`.
+    // The usable blocks by their first positions.
+    struct block_t {
+        int32_t first;
+        basic_block_t *block;
+    };
+    std::vector<block_t> blocks;
+    // The items with an occurrence starting at each position, the last one
+    // to get it first: the item a match belongs to is found there. A chain
+    // per position through `starts`, from `first_start`.
     std::vector<int32_t> first_start;
-    std::vector<int32_t> last_start;
     struct start_t {
         int32_t item;
         int32_t length; // of the item
-        int32_t next;   // the next start at the same position, or -1
+        int32_t next;   // the start at the same position added before, or -1
     };
     std::vector<start_t> starts;
 };
@@ -563,30 +566,96 @@ void s_add_occurrence(int32_t id, int32_t first)
     item->occurrences = n;
     if (!overlap)
         item->count++;
-    const int32_t k = static_cast<int32_t>(s_positions.starts.size());
-    s_positions.starts.push_back({id, length, -1});
-    int32_t &tail = s_positions.last_start[first];
-    (tail >= 0 ? s_positions.starts[tail].next : s_positions.first_start[first]) = k;
-    tail = k;
+    int32_t &head = s_positions.first_start[first];
+    s_positions.starts.push_back({id, length, head});
+    head = static_cast<int32_t>(s_positions.starts.size()) - 1;
+}
+
+// The item of `length` nodes that got an occurrence starting at `pos`
+// first, or -1.
+int32_t s_first_item_of_length(int32_t pos, int32_t length)
+{
+    int32_t id = -1;
+    for (int32_t k = s_positions.first_start[pos]; k >= 0; k = s_positions.starts[k].next)
+        if (s_positions.starts[k].length == length)
+            id = s_positions.starts[k].item;
+    return id;
 }
 
 } // namespace
 
 namespace {
 
-ocode_t *s_first_node(const pa_occurrence_t *o)
+// The usable block that holds position `pos`.
+const pa_positions_t::block_t &s_block_at(int32_t pos)
 {
-    return s_positions.node[o->first];
-}
-
-ocode_t *s_last_node(const pa_occurrence_t *o, const pa_item_t *item)
-{
-    return s_positions.node[o->first + item->length - 1];
+    const auto &blocks = s_positions.blocks;
+    auto at = std::upper_bound(blocks.begin(), blocks.end(), pos,
+                               [](int32_t p, const pa_positions_t::block_t &b) { return p < b.first; });
+    KV_ASSERT(at != blocks.begin());
+    return *std::prev(at);
 }
 
 basic_block_t *s_block_of(const pa_occurrence_t *o)
 {
-    return s_positions.block[o->first];
+    return s_block_at(o->first).block;
+}
+
+// The first nodes of the occurrences being abstracted, by position, found
+// while the blocks are still as the positions were taken.
+std::vector<std::pair<int32_t, ocode_t *>> s_first_nodes;
+
+// One walk over the blocks that hold an occurrence in the dictionary
+// without the overlap flag.
+void s_find_first_nodes(pa_item_t *dictionary)
+{
+    size_t count = 0;
+    for (pa_item_t *item = dictionary; item != nullptr; item = item->next)
+        for (pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
+            count += !o->overlap;
+    std::vector<int32_t> wanted;
+    wanted.reserve(count);
+    for (pa_item_t *item = dictionary; item != nullptr; item = item->next)
+        for (pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
+            if (!o->overlap)
+                wanted.push_back(o->first);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    s_first_nodes.clear();
+    s_first_nodes.reserve(wanted.size());
+    size_t w = 0;
+    for (const pa_positions_t::block_t &b : s_positions.blocks) {
+        const int32_t end = s_positions.end[b.first];
+        if (w == wanted.size())
+            break;
+        if (wanted[w] >= end)
+            continue;
+        ocode_t *n = b.block->bblock;
+        int32_t pos = b.first;
+        for (; w < wanted.size() && wanted[w] < end; w++) {
+            for (; pos < wanted[w]; pos++)
+                n = n->next;
+            s_first_nodes.emplace_back(pos, n);
+        }
+    }
+    KV_ASSERT(w == wanted.size());
+}
+
+ocode_t *s_first_node(const pa_occurrence_t *o)
+{
+    auto at = std::lower_bound(s_first_nodes.begin(), s_first_nodes.end(), o->first,
+                               [](const std::pair<int32_t, ocode_t *> &x, int32_t pos) { return x.first < pos; });
+    KV_ASSERT(at != s_first_nodes.end() && at->first == o->first);
+    return at->second;
+}
+
+// The last node of an intact occurrence.
+ocode_t *s_last_node(const pa_occurrence_t *o, const pa_item_t *item)
+{
+    ocode_t *n = s_first_node(o);
+    for (int32_t k = 1; k < item->length; k++)
+        n = n->next;
+    return n;
 }
 
 } // namespace
@@ -596,20 +665,17 @@ basic_block_t *s_block_of(const pa_occurrence_t *o)
 // a new one. An item has one occurrence at most starting at a position.
 void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
 {
-    for (int32_t k = s_positions.first_start[a]; k >= 0; k = s_positions.starts[k].next) {
-        if (s_positions.starts[k].length != length)
-            continue;
-        const int32_t id = s_positions.starts[k].item;
-        if (!s_starts_at(id, b))
-            s_add_occurrence(id, b);
+    int32_t found = s_first_item_of_length(a, length);
+    if (found >= 0) {
+        if (!s_starts_at(found, b))
+            s_add_occurrence(found, b);
         return;
     }
     // No item of this length starts at `a`.
-    for (int32_t k = s_positions.first_start[b]; k >= 0; k = s_positions.starts[k].next) {
-        if (s_positions.starts[k].length == length) {
-            s_add_occurrence(s_positions.starts[k].item, a);
-            return;
-        }
+    found = s_first_item_of_length(b, length);
+    if (found >= 0) {
+        s_add_occurrence(found, a);
+        return;
     }
     pa_item_t *item = s_pa_create_dictionary_item(length);
     const int32_t id = static_cast<int32_t>(s_items.size());
@@ -673,10 +739,8 @@ int32_t s_match_length(const pa_match_view_t &at, int32_t a, int32_t b, int32_t 
 // at `b` too.
 bool s_known_match(int32_t a, int32_t b, int32_t length)
 {
-    for (int32_t j = s_positions.first_start[a]; j >= 0; j = s_positions.starts[j].next)
-        if (s_positions.starts[j].length == length)
-            return s_starts_at(s_positions.starts[j].item, b);
-    return false;
+    const int32_t id = s_first_item_of_length(a, length);
+    return id >= 0 && s_starts_at(id, b);
 }
 
 // A start of a sequence: not a second word, and not directly after a skip,
@@ -699,18 +763,21 @@ void s_pa_create_dictionary(basic_block_t *blocks)
     at = pa_positions_t{};
     s_items.clear();
     s_last_of_length.clear();
-    size_t positions = 0, starts = 0;
+    size_t positions = 0, starts = 0, usable = 0;
     for (const basic_block_t *b = blocks; b != nullptr; b = b->next) {
         if (b->isImmutable || b->count <= 2)
             continue;
         positions += b->count;
         starts += b->count - 3;
+        usable++;
     }
+    at.blocks.reserve(usable);
+    // Room for an item a position, most runs need less: a vector that
+    // grew by copying would hold both copies at the run's peak.
+    at.starts.reserve(positions);
     at.key.reserve(positions + kKeyPadding);
-    at.node.reserve(positions);
     at.bad_end.reserve(positions);
     at.end.reserve(positions);
-    at.block.reserve(positions);
     // Every start place of every usable block as its key and position:
     // sorted, they are grouped by key, each group in list order, and the
     // pairs of equal starts are taken from there in the order the blocks
@@ -725,20 +792,18 @@ void s_pa_create_dictionary(basic_block_t *blocks)
         if (b->isImmutable || b->count <= 2)
             continue;
         const int32_t base = static_cast<int32_t>(at.key.size());
+        at.blocks.push_back({base, b});
         int32_t i = 0;
         for (ocode_t *node = b->bblock; i < b->count; node = node->next, i++) {
             at.key.push_back(node->pa_key);
-            at.node.push_back(node);
             at.bad_end.push_back(s_is_word2(node->next) || (is_branch(node) && !is_unconditional_branch(node)));
             at.end.push_back(base + b->count);
-            at.block.push_back(b);
             if (i < b->count - 3 && s_can_start(node))
                 places.push_back(place(node->pa_key, base + i));
         }
     }
     at.key.insert(at.key.end(), kKeyPadding, 0);
     at.first_start.assign(positions, -1);
-    at.last_start.assign(positions, -1);
     std::sort(places.begin(), places.end());
     for (size_t r = 0; r < places.size(); r++)
         rank[static_cast<uint32_t>(places[r])] = static_cast<int32_t>(r);
@@ -746,13 +811,16 @@ void s_pa_create_dictionary(basic_block_t *blocks)
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
     const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data()};
+    size_t in_block = 0;
     for (int32_t pos = 0; pos < static_cast<int32_t>(positions); pos++) {
         const int32_t r = rank[pos];
         if (r < 0)
             continue;
+        while (in_block + 1 < at.blocks.size() && at.blocks[in_block + 1].first <= pos)
+            in_block++;
         const int32_t key = at.key[pos];
         const int32_t room = at.end[pos] - pos;
-        const int32_t block_first = at.end[pos] - at.block[pos]->count;
+        const int32_t block_first = at.blocks[in_block].first;
         const size_t first =
             std::lower_bound(places.begin(), places.begin() + r, place(key, block_first)) - places.begin();
         // The start itself, at `r`, is passed over and not counted.
@@ -981,6 +1049,11 @@ pa_spans_t s_spans;
 void s_index_spans(pa_item_t *dictionary)
 {
     s_spans = pa_spans_t{};
+    size_t count = 0;
+    for (const pa_item_t *item = dictionary; item != nullptr; item = item->next)
+        for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
+            count += !o->overlap;
+    s_spans.spans.reserve(count);
     for (pa_item_t *item = dictionary; item != nullptr; item = item->next) {
         const int32_t n = static_cast<int32_t>(s_spans.length.size());
         s_spans.number[item] = n;
@@ -1111,6 +1184,7 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
 int s_pa_perform_abstraction(ocode_t **last)
 {
     int changed = 0;
+    s_find_first_nodes(s_dictionary);
     s_index_spans(s_dictionary);
     for (pa_item_t *item = s_dictionary; item != nullptr; item = item->next) {
         if (dump_procedural_abstraction)
@@ -1127,6 +1201,7 @@ int s_pa_perform_abstraction(ocode_t **last)
         changed = 1;
     }
     s_spans = pa_spans_t{};
+    s_first_nodes = std::vector<std::pair<int32_t, ocode_t *>>();
     return changed;
 }
 

@@ -245,6 +245,7 @@ void s_optimize_section(symbol_t *record)
             if (f->sym == nullptr || !f->sym->data.var.has_asm)
                 s_optimize_function(f);
         opt_release_data_flow();
+        opt_release_block_storage();
         scn->code = s_join_functions(functions);
         // Sequences that recur across the section become shared routines.
         if (do_procedural_abstraction)

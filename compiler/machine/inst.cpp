@@ -9,13 +9,15 @@
 #include "diag.h"
 #include "kdinst.h"
 #include "sym.h"
+#include "util.h"
+
+// Records come from slabs of a few: an instruction and the ones made after
+// it lie together, as their code nodes do, for the optimiser's walks.
+static util_pool_t s_inst_pool = {sizeof(inst_t), 8, nullptr, 0, nullptr};
 
 inst_t *inst_create()
 {
-    inst_t *ins = static_cast<inst_t *>(std::calloc(1, sizeof(inst_t)));
-    if (!ins)
-        post_error(101);
-    return ins;
+    return static_cast<inst_t *>(util_pool_alloc(&s_inst_pool));
 }
 
 inst_t *inst_copy(const inst_t *ins)
@@ -28,7 +30,7 @@ inst_t *inst_copy(const inst_t *ins)
 
 void inst_free(inst_t *ins)
 {
-    std::free(ins);
+    util_pool_free(&s_inst_pool, ins);
 }
 
 // Appends the text of one operand: a symbol (with its high/upper wrapper

@@ -261,9 +261,25 @@ ocode_t *s_pa_get_branch_target(const ocode_t *branch)
     return target;
 }
 
+namespace {
+
+// The run's positions (see pa_positions_t) are taken block by block: begun
+// for a section of `nodes` nodes, the usable blocks with their nodes in
+// list order, then finished.
+void s_begin_positions(size_t nodes);
+void s_take_positions(basic_block_t *b, const std::vector<ocode_t *> &nodes);
+
+bool s_usable(const basic_block_t *b)
+{
+    return !b->isImmutable && b->count > 2;
+}
+
+} // namespace
+
 // Also keys the nodes (see s_pa_key_node) in the walk over each block,
-// where it is known which labels go; *keyed is false when the walk could
-// not (a block of one label went, and branches moved on).
+// where it is known which labels go, and takes the positions of the usable
+// blocks; *keyed is false when the walk could do neither (a block of one
+// label went, and branches moved on).
 basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool first_run, bool *keyed)
 {
     if (dump_procedural_abstraction)
@@ -352,7 +368,9 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     // key; the classes of the last run go only now, and the new ones take
     // their memory rather than new memory.
     s_keys.clear();
+    s_begin_positions(static_cast<size_t>(seq));
     std::vector<basic_block_t *> dropped;
+    std::vector<ocode_t *> kept;
     for (basic_block_t *b = entry; b != nullptr;) {
         basic_block_t *next_block = b->next;
         const ocode_t *end = next_block != nullptr ? next_block->bblock : nullptr;
@@ -360,6 +378,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         const bool asm_bracket = first->type == OC_BFUNCT && first->data.function.sym != nullptr &&
                                  first->data.function.sym->data.var.has_asm;
         b->count = 0;
+        kept.clear();
         for (ocode_t *k = b->bblock;;) {
             ocode_t *next = k->next;
             const bool is_last = next == end;
@@ -378,12 +397,15 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
                     b->bblock = k->next;
                 if (is_last)
                     b->eblock = k->prev;
-                if (k->is_immutable)
+                if (k->is_immutable) {
                     s_pa_key_node(k, first_run);
+                    kept.push_back(k);
+                }
                 remove_instruction(k);
                 b->count--;
             } else {
                 s_pa_key_node(k, first_run);
+                kept.push_back(k);
             }
             if (is_last)
                 break;
@@ -397,6 +419,8 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
             if (b->next != nullptr)
                 b->next->prev = b->prev;
             std::free(b);
+        } else if (s_usable(b)) {
+            s_take_positions(b, kept);
         }
         b = next_block;
     }
@@ -548,6 +572,12 @@ struct pa_positions_t {
         int32_t next;   // the start at the same position added before, or -1
     };
     std::vector<start_t> starts;
+    // Every start place of every usable block as its key and position:
+    // sorted, they are grouped by key, each group in list order, and the
+    // pairs of equal starts are taken from there in the order the blocks
+    // and places come. Whether each position is a place.
+    std::vector<uint64_t> places;
+    std::vector<uint8_t> is_place;
 };
 pa_positions_t s_positions;
 constexpr size_t kKeyPadding = 4;
@@ -737,56 +767,78 @@ const size_t kMaxCandidates = 64;
 
 } // namespace
 
-void s_pa_create_dictionary(basic_block_t *blocks)
+namespace {
+
+uint64_t s_place(int32_t key, int32_t pos)
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(key) ^ 0x80000000u) << 32 | static_cast<uint32_t>(pos);
+}
+
+void s_begin_positions(size_t nodes)
 {
     pa_positions_t &at = s_positions;
     at = pa_positions_t{};
+    // Room for every node; a vector that grew by copying would hold both
+    // copies at the run's peak.
+    at.key.reserve(nodes + kKeyPadding);
+    at.bad_end.reserve(nodes);
+    at.end.reserve(nodes);
+    at.is_place.reserve(nodes);
+    at.places.reserve(nodes);
+}
+
+void s_take_positions(basic_block_t *b, const std::vector<ocode_t *> &nodes)
+{
+    pa_positions_t &at = s_positions;
+    const int32_t count = static_cast<int32_t>(nodes.size());
+    KV_ASSERT(count == b->count);
+    const int32_t base = static_cast<int32_t>(at.key.size());
+    at.blocks.push_back({base, b});
+    for (int32_t i = 0; i < count; i++) {
+        const ocode_t *node = nodes[i];
+        at.key.push_back(node->pa_key);
+        at.bad_end.push_back(s_is_word2(node->next) || (is_branch(node) && !is_unconditional_branch(node)));
+        at.end.push_back(base + count);
+        const bool place = i < count - 3 && s_can_start(node);
+        at.is_place.push_back(place);
+        if (place)
+            at.places.push_back(s_place(node->pa_key, base + i));
+    }
+}
+
+} // namespace
+
+// The positions of the usable blocks, once more.
+void s_pa_take_positions(basic_block_t *blocks, size_t nodes)
+{
+    s_begin_positions(nodes);
+    std::vector<ocode_t *> kept;
+    for (basic_block_t *b = blocks; b != nullptr; b = b->next) {
+        if (!s_usable(b))
+            continue;
+        kept.clear();
+        int32_t i = 0;
+        for (ocode_t *node = b->bblock; i < b->count; node = node->next, i++)
+            kept.push_back(node);
+        s_take_positions(b, kept);
+    }
+}
+
+// Matches every start place with the places of its key.
+void s_pa_create_dictionary()
+{
+    pa_positions_t &at = s_positions;
     s_items.clear();
     s_last_of_length.clear();
-    size_t positions = 0, starts = 0, usable = 0;
-    for (const basic_block_t *b = blocks; b != nullptr; b = b->next) {
-        if (b->isImmutable || b->count <= 2)
-            continue;
-        positions += b->count;
-        starts += b->count - 3;
-        usable++;
-    }
-    at.blocks.reserve(usable);
-    // Room for an item a position, most runs need less: a vector that
-    // grew by copying would hold both copies at the run's peak.
+    const size_t positions = at.key.size();
+    // Room for an item a position, most runs need less.
     at.starts.reserve(positions);
-    at.key.reserve(positions + kKeyPadding);
-    at.bad_end.reserve(positions);
-    at.end.reserve(positions);
-    // Every start place of every usable block as its key and position:
-    // sorted, they are grouped by key, each group in list order, and the
-    // pairs of equal starts are taken from there in the order the blocks
-    // and places come. Whether each position is a place.
-    std::vector<uint64_t> places;
-    places.reserve(starts);
-    std::vector<uint8_t> is_place(positions, 0);
-    auto place = [](int32_t key, int32_t pos) {
-        return static_cast<uint64_t>(static_cast<uint32_t>(key) ^ 0x80000000u) << 32 | static_cast<uint32_t>(pos);
-    };
-    for (basic_block_t *b = blocks; b != nullptr; b = b->next) {
-        if (b->isImmutable || b->count <= 2)
-            continue;
-        const int32_t base = static_cast<int32_t>(at.key.size());
-        at.blocks.push_back({base, b});
-        int32_t i = 0;
-        for (ocode_t *node = b->bblock; i < b->count; node = node->next, i++) {
-            at.key.push_back(node->pa_key);
-            at.bad_end.push_back(s_is_word2(node->next) || (is_branch(node) && !is_unconditional_branch(node)));
-            at.end.push_back(base + b->count);
-            if (i < b->count - 3 && s_can_start(node)) {
-                places.push_back(place(node->pa_key, base + i));
-                is_place[base + i] = 1;
-            }
-        }
-    }
     at.key.insert(at.key.end(), kKeyPadding, 0);
     at.first_start.assign(positions, -1);
+    std::vector<uint64_t> &places = at.places;
+    const std::vector<uint8_t> &is_place = at.is_place;
     std::sort(places.begin(), places.end());
+    auto place = s_place;
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
@@ -819,6 +871,8 @@ void s_pa_create_dictionary(basic_block_t *blocks)
                 s_pa_add_match_to_dictionary(pos, other, length);
         }
     }
+    at.places = std::vector<uint64_t>();
+    at.is_place = std::vector<uint8_t>();
 }
 
 namespace {
@@ -1231,8 +1285,9 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
         s_key = key_before;
         s_keys.clear();
         s_pa_key_list(list, first_run);
+        s_pa_take_positions(s_block_list, static_cast<size_t>(last->seq) + 1);
     }
-    s_pa_create_dictionary(s_block_list);
+    s_pa_create_dictionary();
     s_dictionary = s_pa_sort_dictionary_by_instructions_saved(s_dictionary);
     s_pa_remove_unprofitable_items_from_dictionary();
     const int changed = s_pa_perform_abstraction(&last);

@@ -226,11 +226,26 @@ void s_pa_assign_key(ocode_t *node)
     node->pa_key = found->second;
 }
 
-void s_pa_assign_keys(ocode_t *list)
+namespace {
+
+// The key of a node of the section being split, in list order: the first
+// run gives every node its key; later runs keep the keys, and each class
+// is known by its first node.
+void s_pa_key_node(ocode_t *node, bool first_run)
+{
+    if (first_run)
+        s_pa_assign_key(node);
+    else if (s_keyable(node))
+        s_keys.try_emplace(s_signature(node), node->pa_key);
+}
+
+void s_pa_key_list(ocode_t *list, bool first_run)
 {
     for (ocode_t *node = list; node != nullptr; node = node->next)
-        s_pa_assign_key(node);
+        s_pa_key_node(node, first_run);
 }
+
+} // namespace
 
 // ------------------------------------------------------------------ blocks
 
@@ -246,7 +261,10 @@ ocode_t *s_pa_get_branch_target(const ocode_t *branch)
     return target;
 }
 
-basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last)
+// Also keys the nodes (see s_pa_key_node) in the walk over each block,
+// where it is known which labels go; *keyed is false when the walk could
+// not (a block of one label went, and branches moved on).
+basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool first_run, bool *keyed)
 {
     if (dump_procedural_abstraction)
         s_print_list("\n\nBEFORE PROCEDURAL ABSTRACTION", list);
@@ -330,7 +348,10 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last)
     // label a relocation names or inline assembly. Labels go, except those
     // a relocation names; a block of one label only goes, and its branches
     // go on to the next block. The block of an inline-assembly function's
-    // bracket goes (its body holds no leader).
+    // bracket goes (its body holds no leader). Every node that stays gets its
+    // key; the classes of the last run go only now, and the new ones take
+    // their memory rather than new memory.
+    s_keys.clear();
     std::vector<basic_block_t *> dropped;
     for (basic_block_t *b = entry; b != nullptr;) {
         basic_block_t *next_block = b->next;
@@ -357,8 +378,12 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last)
                     b->bblock = k->next;
                 if (is_last)
                     b->eblock = k->prev;
+                if (k->is_immutable)
+                    s_pa_key_node(k, first_run);
                 remove_instruction(k);
                 b->count--;
+            } else {
+                s_pa_key_node(k, first_run);
             }
             if (is_last)
                 break;
@@ -375,6 +400,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last)
         }
         b = next_block;
     }
+    *keyed = dropped.empty();
     if (!dropped.empty()) {
         // A branch to a dropped block goes on to the first kept block after
         // it (a run of dropped blocks passes each branch along).
@@ -1192,19 +1218,19 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
     s_current_section_symbol = section;
     ocode_t *last = list;
     s_block_id = 0;
-    s_block_list = s_pa_calculate_basic_blocks(list, &last);
-    if (s_block_list == nullptr)
+    const bool first_run = list->pa_key == 0;
+    const int32_t key_before = s_key;
+    bool keyed = false;
+    s_block_list = s_pa_calculate_basic_blocks(list, &last, first_run, &keyed);
+    if (s_block_list == nullptr) {
+        s_key = key_before;
         return 0;
-    s_keys.clear();
-    if (list->pa_key == 0) {
-        s_pa_assign_keys(list);
-    } else {
-        // Later runs: the keys stand; new nodes join their classes.
-        for (ocode_t *n = list; n != nullptr; n = n->next) {
-            if (!s_keyable(n))
-                continue;
-            s_keys.try_emplace(s_signature(n), n->pa_key);
-        }
+    }
+    if (!keyed) {
+        // Again over the list as it stands now.
+        s_key = key_before;
+        s_keys.clear();
+        s_pa_key_list(list, first_run);
     }
     s_pa_create_dictionary(s_block_list);
     s_dictionary = s_pa_sort_dictionary_by_instructions_saved(s_dictionary);

@@ -74,7 +74,9 @@ void s_add_to_acp(pairs_t &pairs, symbol_t *dst, int32_t dst_offset, symbol_t *s
 {
     if (s_same(dst, dst_offset, src, src_offset) || !s_can_pair(dst) || !s_can_pair(src))
         return;
-    pairs_t added{{dst, dst_offset, src, src_offset}};
+    // Scratch kept from one call to the next.
+    static pairs_t added;
+    added.assign(1, acp_t{dst, dst_offset, src, src_offset});
     for (const acp_t &p : pairs)
         if (s_same(p.dst_sym, p.dst_offset, src, src_offset) &&
             !s_same(p.src_sym, p.src_offset, dst, dst_offset))
@@ -319,10 +321,11 @@ bool s_copy_step(pairs_t &pairs, ocode_t *node)
 
 } // namespace
 
-// Walks one block; returns 1 when an operand was replaced.
-static int s_local_copy_propagation(basic_block_t *block)
+// Walks one block with `pairs` as its (cleared) store; returns 1 when an
+// operand was replaced.
+static int s_local_copy_propagation(basic_block_t *block, pairs_t &pairs)
 {
-    pairs_t pairs;
+    pairs.clear();
     int changed = 0;
     for (ocode_t *node = block->bblock; node != nullptr;
          node = node == block->eblock ? nullptr : node->next) {
@@ -341,7 +344,8 @@ static int s_local_copy_propagation(basic_block_t *block)
 int opt_copy_propagation(basic_block_t *entry)
 {
     int changed = 0;
+    static pairs_t pairs; // every block's, kept from one function to the next
     for (basic_block_t *b = entry; b != nullptr; b = b->next)
-        changed |= s_local_copy_propagation(b);
+        changed |= s_local_copy_propagation(b, pairs);
     return changed;
 }

@@ -226,11 +226,26 @@ void s_pa_assign_key(ocode_t *node)
     node->pa_key = found->second;
 }
 
-void s_pa_assign_keys(ocode_t *list)
+namespace {
+
+// The key of a node of the section being split, in list order: the first
+// run gives every node its key; later runs keep the keys, and each class
+// is known by its first node.
+void s_pa_key_node(ocode_t *node, bool first_run)
+{
+    if (first_run)
+        s_pa_assign_key(node);
+    else if (s_keyable(node))
+        s_keys.try_emplace(s_signature(node), node->pa_key);
+}
+
+void s_pa_key_list(ocode_t *list, bool first_run)
 {
     for (ocode_t *node = list; node != nullptr; node = node->next)
-        s_pa_assign_key(node);
+        s_pa_key_node(node, first_run);
 }
+
+} // namespace
 
 // ------------------------------------------------------------------ blocks
 
@@ -246,7 +261,10 @@ ocode_t *s_pa_get_branch_target(const ocode_t *branch)
     return target;
 }
 
-basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last)
+// Also keys the nodes (see s_pa_key_node) in the walk over each block,
+// where it is known which labels go; *keyed is false when the walk could
+// not (a block of one label went, and branches moved on).
+basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool first_run, bool *keyed)
 {
     if (dump_procedural_abstraction)
         s_print_list("\n\nBEFORE PROCEDURAL ABSTRACTION", list);
@@ -330,7 +348,10 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last)
     // label a relocation names or inline assembly. Labels go, except those
     // a relocation names; a block of one label only goes, and its branches
     // go on to the next block. The block of an inline-assembly function's
-    // bracket goes (its body holds no leader).
+    // bracket goes (its body holds no leader). Every node that stays gets its
+    // key; the classes of the last run go only now, and the new ones take
+    // their memory rather than new memory.
+    s_keys.clear();
     std::vector<basic_block_t *> dropped;
     for (basic_block_t *b = entry; b != nullptr;) {
         basic_block_t *next_block = b->next;
@@ -357,8 +378,12 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last)
                     b->bblock = k->next;
                 if (is_last)
                     b->eblock = k->prev;
+                if (k->is_immutable)
+                    s_pa_key_node(k, first_run);
                 remove_instruction(k);
                 b->count--;
+            } else {
+                s_pa_key_node(k, first_run);
             }
             if (is_last)
                 break;
@@ -375,6 +400,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last)
         }
         b = next_block;
     }
+    *keyed = dropped.empty();
     if (!dropped.empty()) {
         // A branch to a dropped block goes on to the first kept block after
         // it (a run of dropped blocks passes each branch along).
@@ -601,53 +627,7 @@ basic_block_t *s_block_of(const pa_occurrence_t *o)
     return s_block_at(o->first).block;
 }
 
-// The first nodes of the occurrences being abstracted, by position, found
-// while the blocks are still as the positions were taken.
-std::vector<std::pair<int32_t, ocode_t *>> s_first_nodes;
-
-// One walk over the blocks that hold an occurrence in the dictionary
-// without the overlap flag.
-void s_find_first_nodes(pa_item_t *dictionary)
-{
-    size_t count = 0;
-    for (pa_item_t *item = dictionary; item != nullptr; item = item->next)
-        for (pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
-            count += !o->overlap;
-    std::vector<int32_t> wanted;
-    wanted.reserve(count);
-    for (pa_item_t *item = dictionary; item != nullptr; item = item->next)
-        for (pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
-            if (!o->overlap)
-                wanted.push_back(o->first);
-    std::sort(wanted.begin(), wanted.end());
-    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    s_first_nodes.clear();
-    s_first_nodes.reserve(wanted.size());
-    size_t w = 0;
-    for (const pa_positions_t::block_t &b : s_positions.blocks) {
-        const int32_t end = s_positions.end[b.first];
-        if (w == wanted.size())
-            break;
-        if (wanted[w] >= end)
-            continue;
-        ocode_t *n = b.block->bblock;
-        int32_t pos = b.first;
-        for (; w < wanted.size() && wanted[w] < end; w++) {
-            for (; pos < wanted[w]; pos++)
-                n = n->next;
-            s_first_nodes.emplace_back(pos, n);
-        }
-    }
-    KV_ASSERT(w == wanted.size());
-}
-
-ocode_t *s_first_node(const pa_occurrence_t *o)
-{
-    auto at = std::lower_bound(s_first_nodes.begin(), s_first_nodes.end(), o->first,
-                               [](const std::pair<int32_t, ocode_t *> &x, int32_t pos) { return x.first < pos; });
-    KV_ASSERT(at != s_first_nodes.end() && at->first == o->first);
-    return at->second;
-}
+ocode_t *s_first_node(const pa_occurrence_t *o);
 
 // The last node of an intact occurrence.
 ocode_t *s_last_node(const pa_occurrence_t *o, const pa_item_t *item)
@@ -781,10 +761,10 @@ void s_pa_create_dictionary(basic_block_t *blocks)
     // Every start place of every usable block as its key and position:
     // sorted, they are grouped by key, each group in list order, and the
     // pairs of equal starts are taken from there in the order the blocks
-    // and places come. The rank of each place there, by position, or -1.
+    // and places come. Whether each position is a place.
     std::vector<uint64_t> places;
     places.reserve(starts);
-    std::vector<int32_t> rank(positions, -1);
+    std::vector<uint8_t> is_place(positions, 0);
     auto place = [](int32_t key, int32_t pos) {
         return static_cast<uint64_t>(static_cast<uint32_t>(key) ^ 0x80000000u) << 32 | static_cast<uint32_t>(pos);
     };
@@ -798,27 +778,27 @@ void s_pa_create_dictionary(basic_block_t *blocks)
             at.key.push_back(node->pa_key);
             at.bad_end.push_back(s_is_word2(node->next) || (is_branch(node) && !is_unconditional_branch(node)));
             at.end.push_back(base + b->count);
-            if (i < b->count - 3 && s_can_start(node))
+            if (i < b->count - 3 && s_can_start(node)) {
                 places.push_back(place(node->pa_key, base + i));
+                is_place[base + i] = 1;
+            }
         }
     }
     at.key.insert(at.key.end(), kKeyPadding, 0);
     at.first_start.assign(positions, -1);
     std::sort(places.begin(), places.end());
-    for (size_t r = 0; r < places.size(); r++)
-        rank[static_cast<uint32_t>(places[r])] = static_cast<int32_t>(r);
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
     const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data()};
     size_t in_block = 0;
     for (int32_t pos = 0; pos < static_cast<int32_t>(positions); pos++) {
-        const int32_t r = rank[pos];
-        if (r < 0)
+        if (!is_place[pos])
             continue;
         while (in_block + 1 < at.blocks.size() && at.blocks[in_block + 1].first <= pos)
             in_block++;
         const int32_t key = at.key[pos];
+        const auto r = std::lower_bound(places.begin(), places.end(), place(key, pos)) - places.begin();
         const int32_t room = at.end[pos] - pos;
         const int32_t block_first = at.blocks[in_block].first;
         const size_t first =
@@ -1039,6 +1019,7 @@ struct pa_span_t {
 };
 struct pa_spans_t {
     std::vector<pa_span_t> spans;
+    std::vector<ocode_t *> first_node; // of each span
     int32_t widest = 0; // greatest last - first
     std::unordered_map<const pa_item_t *, int32_t> number;
     std::vector<int32_t> length;
@@ -1068,6 +1049,33 @@ void s_index_spans(pa_item_t *dictionary)
     s_spans.gone.assign(s_spans.length.size(), 0);
     std::sort(s_spans.spans.begin(), s_spans.spans.end(),
               [](const pa_span_t &x, const pa_span_t &y) { return x.first < y.first; });
+    // The first nodes, while the blocks are still as the positions were
+    // taken: one walk over the blocks that hold a span.
+    s_spans.first_node.resize(s_spans.spans.size());
+    size_t w = 0;
+    for (const pa_positions_t::block_t &b : s_positions.blocks) {
+        if (w == count)
+            break;
+        const int32_t end = s_positions.end[b.first];
+        if (s_spans.spans[w].first >= end)
+            continue;
+        ocode_t *n = b.block->bblock;
+        int32_t pos = b.first;
+        for (; w < count && s_spans.spans[w].first < end; w++) {
+            for (; pos < s_spans.spans[w].first; pos++)
+                n = n->next;
+            s_spans.first_node[w] = n;
+        }
+    }
+    KV_ASSERT(w == count);
+}
+
+ocode_t *s_first_node(const pa_occurrence_t *o)
+{
+    auto at = std::lower_bound(s_spans.spans.begin(), s_spans.spans.end(), o->first,
+                               [](const pa_span_t &x, int32_t pos) { return x.first < pos; });
+    KV_ASSERT(at != s_spans.spans.end() && at->first == o->first);
+    return s_spans.first_node[at - s_spans.spans.begin()];
 }
 
 } // namespace
@@ -1184,7 +1192,6 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
 int s_pa_perform_abstraction(ocode_t **last)
 {
     int changed = 0;
-    s_find_first_nodes(s_dictionary);
     s_index_spans(s_dictionary);
     for (pa_item_t *item = s_dictionary; item != nullptr; item = item->next) {
         if (dump_procedural_abstraction)
@@ -1201,7 +1208,6 @@ int s_pa_perform_abstraction(ocode_t **last)
         changed = 1;
     }
     s_spans = pa_spans_t{};
-    s_first_nodes = std::vector<std::pair<int32_t, ocode_t *>>();
     return changed;
 }
 
@@ -1212,19 +1218,19 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
     s_current_section_symbol = section;
     ocode_t *last = list;
     s_block_id = 0;
-    s_block_list = s_pa_calculate_basic_blocks(list, &last);
-    if (s_block_list == nullptr)
+    const bool first_run = list->pa_key == 0;
+    const int32_t key_before = s_key;
+    bool keyed = false;
+    s_block_list = s_pa_calculate_basic_blocks(list, &last, first_run, &keyed);
+    if (s_block_list == nullptr) {
+        s_key = key_before;
         return 0;
-    s_keys.clear();
-    if (list->pa_key == 0) {
-        s_pa_assign_keys(list);
-    } else {
-        // Later runs: the keys stand; new nodes join their classes.
-        for (ocode_t *n = list; n != nullptr; n = n->next) {
-            if (!s_keyable(n))
-                continue;
-            s_keys.try_emplace(s_signature(n), n->pa_key);
-        }
+    }
+    if (!keyed) {
+        // Again over the list as it stands now.
+        s_key = key_before;
+        s_keys.clear();
+        s_pa_key_list(list, first_run);
     }
     s_pa_create_dictionary(s_block_list);
     s_dictionary = s_pa_sort_dictionary_by_instructions_saved(s_dictionary);

@@ -76,7 +76,9 @@ void s_add_copy_to_asp(facts_t &facts, symbol_t *dst, int32_t dst_offset, symbol
     // A volatile source may read differently the next time: no copy of it.
     if ((dst == src && dst_offset == src_offset) || !s_can_hold_fact(dst) || !s_can_hold_fact(src))
         return;
-    facts_t derived;
+    // Scratch kept from one call to the next.
+    static facts_t derived;
+    derived.clear();
     for (const asp_t &f : facts) {
         if (f.dst_sym == src && f.dst_offset == src_offset) {
             asp_t d = f;
@@ -381,11 +383,12 @@ bool s_has_word2(const ocode_t *node)
 
 } // namespace
 
-// Walks one block; returns 1 when an instruction was removed. Sets *gone
-// when the block emptied and was removed.
-static int s_local_redundant_store_elimination(basic_block_t *block, bool *gone)
+// Walks one block with `facts` as its (cleared) store; returns 1 when an
+// instruction was removed. Sets *gone when the block emptied and was
+// removed.
+static int s_local_redundant_store_elimination(basic_block_t *block, bool *gone, facts_t &facts)
 {
-    facts_t facts;
+    facts.clear();
     int changed = 0;
     *gone = false;
     ocode_t *node = block->bblock;
@@ -416,10 +419,11 @@ static int s_local_redundant_store_elimination(basic_block_t *block, bool *gone)
 int opt_redundant_store_elimination(basic_block_t *entry)
 {
     int changed = 0;
+    static facts_t facts; // every block's, kept from one function to the next
     for (basic_block_t *b = entry; b != nullptr;) {
         basic_block_t *next = b->next;
         bool gone = false;
-        changed |= s_local_redundant_store_elimination(b, &gone);
+        changed |= s_local_redundant_store_elimination(b, &gone, facts);
         b = next;
     }
     return changed;

@@ -59,6 +59,10 @@ struct ocode_t {
     int32_t seq;          // position, set by ocode_enumerate
     int32_t pa_key;       // procedural abstraction: equal instructions, equal keys
     int32_t is_immutable; // 1 on OC_BFUNCT and OC_EFUNCT
+    // The links and the kind-specific fields' first words share the first
+    // cache line: the passes walk whole lists looking at little else.
+    ocode_t *prev;
+    ocode_t *next;
     union {
         struct {
             inst_t *ins; // owned
@@ -93,8 +97,6 @@ struct ocode_t {
     } data;
     const char *file; // shared copy (util_shared_name)
     dfa_ref_t *uses;  // data-flow analysis only
-    ocode_t *prev;
-    ocode_t *next;
     // Last, side by side: a program's code is mostly these records.
     int32_t line;
     uint8_t dead_flags; // dead-code pass: bit 0 essential, bit 1 queued

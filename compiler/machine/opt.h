@@ -73,6 +73,7 @@ struct basic_block_t {
 struct function_list_t {
     symbol_t *sym;
     ocode_t *ocode; // its OC_BFUNCT node, the head of its own list
+    ocode_t *efunct; // its OC_EFUNCT node, which stays the last of the list
     function_list_t *next;
     function_list_t *prev;
 };

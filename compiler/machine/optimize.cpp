@@ -224,7 +224,8 @@ ocode_t *s_join_functions(function_list_t *first)
             last->next = f->ocode;
             f->ocode->prev = last;
         }
-        for (last = f->ocode; last->next != nullptr; last = last->next) {
+        // The passes keep the OC_EFUNCT last: no walk over the body.
+        for (last = f->efunct; last->next != nullptr; last = last->next) {
         }
         KV_ASSERT(last->type == OC_EFUNCT);
     }
@@ -308,21 +309,25 @@ ocode_t *s_do_convert_literal_branch(ocode_t *branch)
 
 void s_convert_literal_branches(ocode_t *list)
 {
+    // The branches with a literal target, in list order, so that they are
+    // converted without a second walk of the list.
+    std::vector<ocode_t *> literal;
     std::vector<ocode_t *> goto_words;
     for (ocode_t *node = list; node != nullptr; node = node->next) {
+        ocode_t *word2 = nullptr;
         if (node->type == OC_INST && !node->data.inst.ins->is_inline_asm && is_branch(node) &&
-            !is_skip_conditional(node)) {
-            ocode_t *word2 = s_instruction_to_branch(node);
-            if (word2 != nullptr) {
-                goto_words.push_back(word2);
-                node = word2;
-            }
-        }
-    }
-    for (ocode_t *node = list; node != nullptr; node = node->next)
+            !is_skip_conditional(node))
+            word2 = s_instruction_to_branch(node);
         if (node->type >= OC_BRANCH && node->type <= OC_BTFBC &&
             node->data.branch.type == LITERAL_BRANCH)
-            s_do_convert_literal_branch(node);
+            literal.push_back(node);
+        if (word2 != nullptr) {
+            goto_words.push_back(word2);
+            node = word2;
+        }
+    }
+    for (ocode_t *branch : literal)
+        s_do_convert_literal_branch(branch);
     for (ocode_t *word2 : goto_words)
         remove_instruction(word2);
 }
@@ -360,6 +365,7 @@ function_list_t *s_build_function_list(ocode_t *list)
             p = next;
         }
         KV_ASSERT(p != nullptr); // a function without its end
+        f->efunct = p;
         node = p->next;
         p->next = nullptr;
         if (node != nullptr)

@@ -85,17 +85,18 @@ enum { B_ADD = 0, B_AND = 1, B_OR = 2, B_XOR = 3 };
 constexpr int PCODELL_PRAGMA_WORDS = 35;
 
 struct pcodell_t {
-    // The fields are ordered for size: a unit's trees are all built before
-    // code is generated for them.
+    // The fields are ordered for size (a unit's trees are all built before
+    // code is generated for them), the ones selection reads most first.
     int32_t line;
     int32_t opcode;
     int32_t rvalue_converted;
     int32_t access_size;
-    const char *file; // a lasting copy kept for the compilation, never freed through the node
-    pcodell_t *left;  // LEFT_CHILD
-    pcodell_t *right; // RIGHT_CHILD
-    type_t *type;     // not freed with the node
+    pcodell_t *left;    // LEFT_CHILD
+    pcodell_t *right;   // RIGHT_CHILD
+    brg_state_t *state; // owned; null until labeled
+    type_t *type;       // not freed with the node
     type_t *unconverted_type;
+    const char *file; // a lasting copy kept for the compilation, never freed through the node
     // Operator-specific fields; none of them overlap.
     struct {
         struct {
@@ -149,7 +150,6 @@ struct pcodell_t {
         } call;
     } data;
     section_t *section; // I_SECTION
-    brg_state_t *state; // owned; null until labeled
 };
 
 // One statement of a statement list, linked both ways. On a statement that

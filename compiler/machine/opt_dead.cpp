@@ -338,9 +338,13 @@ int opt_dead_code_removal(const type_t *return_type, basic_block_t *, dfa_t &dfa
 
 int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry)
 {
-    type_t *return_type = nullptr;
-    if (func != nullptr && func->data.var.type != nullptr)
-        return_type = type_function_return_type(func->data.var.type);
+    // Only the return type's size is needed: it is read in place.
+    const type_t *return_type = nullptr;
+    if (func != nullptr && func->data.var.type != nullptr) {
+        const type_t *type = func->data.var.type;
+        KV_ASSERT(type->type == FUNCTION_TYPE && type->next != nullptr);
+        return_type = type->next;
+    }
     dfa_t &dfa = s_dfa;
     opt_data_flow(dfa, entry);
     int changed = opt_dead_code_removal(return_type, entry, dfa);
@@ -351,7 +355,6 @@ int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry)
             n->dead_flags = 0;
         }
     // The next analysis clears the records (some name nodes now freed).
-    type_free(return_type);
     return changed;
 }
 

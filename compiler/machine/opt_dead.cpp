@@ -363,4 +363,6 @@ void opt_release_data_flow()
 {
     s_dfa = dfa_t();
     s_marker = s_marker_t();
+    opt_release_copy_storage();
+    opt_release_rstore_storage();
 }

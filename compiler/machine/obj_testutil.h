@@ -34,6 +34,7 @@ inline void free_symbol(symbol_t *sym)
     if (!sym)
         return;
     type_free(sym->data.var.type);
+    std::free(sym->data.var.section_name);
     std::free(sym->name);
     std::free(sym);
 }

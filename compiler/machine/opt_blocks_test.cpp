@@ -20,6 +20,11 @@ namespace {
 
 class OptBlocks : public SymModuleTest {
 protected:
+    ~OptBlocks() override
+    {
+        for (symbol_t *s : {f, L, M})
+            objtest::free_symbol(s);
+    }
     symbol_t *f = function_symbol("f");
     symbol_t *L = label_symbol("L");
     symbol_t *M = label_symbol("M");

@@ -18,13 +18,10 @@
 #define COMPILER_OPT_H
 
 #include <cstdint>
-#include <iterator>
-#include <map>
 
 #include "ocode.h"
 
 struct symbol_t;
-struct bitset_t;
 
 // One entry of a block's successor or predecessor set.
 struct blockset_t {
@@ -61,10 +58,6 @@ struct basic_block_t {
     uint8_t visited; // bit 0: processed by the banking pass
     wreg_state_t entry_wreg;
     wreg_state_t exit_wreg;
-    bitset_t *gen; // data-flow analysis
-    bitset_t *kill;
-    bitset_t *reach_in;
-    bitset_t *reach_out;
     basic_block_t *next; // block list, in program order
     basic_block_t *prev;
 };
@@ -120,16 +113,6 @@ void dumpBasicBlocks(basic_block_t *entry);
 // entries only when none is in use).
 void opt_release_block_storage();
 
-// The blocks of a list being split, by their leader's sequence number, so
-// that finding a leader's block and its place takes logarithmic time.
-struct leader_index_t {
-    std::map<int32_t, basic_block_t *> by_seq;
-};
-// The block that begins with `leader`: found, or a new one (numbered from
-// *counter, which grows either way) linked in at its place in program
-// order. `index` holds every block of the list.
-basic_block_t *s_add_leader(basic_block_t **entry, ocode_t *leader, int *counter,
-                            leader_index_t *index);
 void s_add_adjacency(basic_block_t *from, basic_block_t *to);
 void s_remove_adjacency(basic_block_t *from, basic_block_t *to);
 void add_to_blockset(blockset_t **set, basic_block_t *block);

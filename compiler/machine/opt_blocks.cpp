@@ -289,26 +289,6 @@ int s_can_remove_block(const basic_block_t *block)
 
 // ------------------------------------------------------------ building
 
-basic_block_t *s_add_leader(basic_block_t **entry, ocode_t *leader, int *counter,
-                            leader_index_t *index)
-{
-    auto at = index->by_seq.lower_bound(leader->seq);
-    if (at != index->by_seq.end() && at->second->bblock == leader) {
-        (*counter)++; // the number stays used
-        return at->second;
-    }
-    basic_block_t *block = s_new_block(counter);
-    basic_block_t *before = at != index->by_seq.begin() ? std::prev(at)->second : nullptr;
-    index->by_seq.emplace_hint(at, leader->seq, block);
-    block->bblock = leader;
-    block->prev = before;
-    block->next = before != nullptr ? before->next : *entry;
-    if (block->next != nullptr)
-        block->next->prev = block;
-    (before != nullptr ? before->next : *entry) = block;
-    return block;
-}
-
 basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
 {
     KV_ASSERT(bfunct != nullptr && bfunct->type == OC_BFUNCT);

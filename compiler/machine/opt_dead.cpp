@@ -323,12 +323,16 @@ int opt_dead_code_removal(const type_t *return_type, basic_block_t *, dfa_t &dfa
     int changed = 0;
     for (int32_t b = 0; b < static_cast<int32_t>(dfa.blocks.size()); b++) {
         // The block record goes when its last node does (the analysis
-        // keeps its own list of the nodes).
+        // keeps its own list of the nodes; a removed node's entry is
+        // nulled there so nothing reaches it after it is freed).
         basic_block_t *block = dfa.blocks[b].block;
-        for (ocode_t *n : dfa.nodes_of(b)) {
+        ocode_t **first = dfa.block_nodes.data() + dfa.blocks[b].nodes;
+        for (ocode_t **p = first; p != first + dfa.blocks[b].node_count; p++) {
+            ocode_t *n = *p;
             if ((n->dead_flags & ESSENTIAL) || n->is_immutable)
                 continue;
             n->uses = nullptr;
+            *p = nullptr;
             remove_instruction_from_block(block, n);
             changed = 1;
         }
@@ -348,13 +352,12 @@ int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry)
     dfa_t &dfa = s_dfa;
     opt_data_flow(dfa, entry);
     int changed = opt_dead_code_removal(return_type, entry, dfa);
-    // Removed nodes are gone; what is left forgets the analysis.
+    // Removed nodes are gone; what is left forgets the analysis, which is
+    // cleared now since its records name freed nodes.
+    opt_free_data_flow(dfa);
     for (basic_block_t *b = entry; b != nullptr; b = b->next)
-        for (ocode_t *n = b->bblock; n != nullptr; n = n == b->eblock ? nullptr : n->next) {
-            n->uses = nullptr;
+        for (ocode_t *n = b->bblock; n != nullptr; n = n == b->eblock ? nullptr : n->next)
             n->dead_flags = 0;
-        }
-    // The next analysis clears the records (some name nodes now freed).
     return changed;
 }
 

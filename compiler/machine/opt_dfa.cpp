@@ -727,7 +727,8 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
 void opt_free_data_flow(dfa_t &dfa)
 {
     for (ocode_t *n : dfa.block_nodes)
-        n->uses = nullptr;
+        if (n != nullptr) // null: removed by dead-code removal
+            n->uses = nullptr;
     s_clear(dfa);
 }
 

@@ -216,7 +216,8 @@ struct dfa_t {
 // definition and use, and every node's `uses` list. Clears with
 // opt_free_data_flow; an earlier analysis in `dfa` is replaced.
 void opt_data_flow(dfa_t &dfa, basic_block_t *entry);
-// Clears every node's `uses` list and the analysis (keeping its storage).
+// Clears every node's `uses` list and the analysis (keeping its storage);
+// skips the nodes dead-code removal took out.
 void opt_free_data_flow(dfa_t &dfa);
 
 // The definitions that may reach a use, in block order (for the dumps

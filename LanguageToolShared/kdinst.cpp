@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <array>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -518,32 +518,25 @@ const InstDef &decodeWord(uint16_t word, InstSet family)
     return *row;
 }
 
-// The first row of each instruction type, by type, built once per family:
+// The first row of each instruction type, by type and family, indexed once:
 // the compiler asks about the instructions it has made over and over.
 const InstDef &memberRow(InstType type, InstSet family)
 {
+    constexpr size_t kFamilies = sizeof FAMILIES / sizeof FAMILIES[0];
+    using ByType = std::array<const InstDef *, INST_PAGESEL + 1>;
+    static const std::array<ByType, kFamilies> firstRows = [] {
+        std::array<ByType, kFamilies> rows{};
+        for (size_t k = 0; k < kFamilies; ++k)
+            for (size_t i = FAMILIES[k].count; i-- > 0;) {
+                const InstType t = FAMILIES[k].rows[i].type;
+                if (t >= 0 && t <= INST_PAGESEL)
+                    rows[k][static_cast<size_t>(t)] = &FAMILIES[k].rows[i];
+            }
+        return rows;
+    }();
     const Family &f = familyOf(family);
-    struct FirstRows {
-        bool built = false;
-        std::vector<const InstDef *> byType;
-    };
-    // Kept behind a pointer so that no exit-time code finds it destroyed.
-    static auto *const index = new FirstRows[sizeof FAMILIES / sizeof FAMILIES[0]];
-    FirstRows &x = index[family - 1];
-    if (!x.built) {
-        for (size_t i = f.count; i-- > 0;) {
-            const InstType t = f.rows[i].type;
-            if (t < 0)
-                continue;
-            if (x.byType.size() <= static_cast<size_t>(t))
-                x.byType.resize(static_cast<size_t>(t) + 1, nullptr);
-            x.byType[static_cast<size_t>(t)] = &f.rows[i];
-        }
-        x.built = true;
-    }
-    const InstDef *row = type >= 0 && static_cast<size_t>(type) < x.byType.size()
-                             ? x.byType[static_cast<size_t>(type)]
-                             : nullptr;
+    const size_t k = static_cast<size_t>(&f - FAMILIES);
+    const InstDef *row = type >= 0 && type <= INST_PAGESEL ? firstRows[k][static_cast<size_t>(type)] : nullptr;
     KD_ASSERT(KD, row != nullptr);
     return *row;
 }

@@ -363,7 +363,7 @@ void util_fullpath_reset()
     s_last_fullpath->known = false;
 }
 
-const std::string &util_fullpath(const char *name)
+std::string util_fullpath(const char *name)
 {
     last_fullpath_t *last = s_last_fullpath;
     const char *n = name != nullptr ? name : "";
@@ -375,9 +375,19 @@ const std::string &util_fullpath(const char *name)
     return last->full;
 }
 
+// Built with the address sanitizer (gcc names it one way, clang another),
+// each record is an allocation of its own.
+#if defined(__SANITIZE_ADDRESS__)
+#define UTIL_POOL_SEPARATE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UTIL_POOL_SEPARATE 1
+#endif
+#endif
+
 void *util_pool_alloc(util_pool_t *pool)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(UTIL_POOL_SEPARATE)
     void *record = std::calloc(1, pool->size);
     if (record == nullptr)
         post_error(101);
@@ -404,7 +414,7 @@ void util_pool_free(util_pool_t *pool, void *record)
 {
     if (record == nullptr)
         return;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(UTIL_POOL_SEPARATE)
     (void)pool;
     std::free(record);
 #else

@@ -128,7 +128,7 @@ const char *util_shared_name(const char *name);
 // The records of a unit ask for the same file over and over, and the
 // working directory does not change during a compilation: the last answer
 // is kept until util_fullpath_reset, which each compilation calls first.
-const std::string &util_fullpath(const char *name);
+std::string util_fullpath(const char *name);
 void util_fullpath_reset();
 
 // Records of one size taken from slabs of many: a freed record serves the

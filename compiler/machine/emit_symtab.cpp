@@ -213,11 +213,6 @@ void s_add_reference_auxcall(const symbol_t *sym, uint32_t entry)
 
 // ------------------------------------------------------------ source files
 
-static const std::string &s_full_path(const char *file)
-{
-    return util_fullpath(file);
-}
-
 void s_source_file_begin(const std::string &name, uint32_t include_line, int flag)
 {
     emit_state_t &st = *emit_state;
@@ -246,7 +241,7 @@ void s_source_file_end()
 
 uint32_t s_file_index(const char *file)
 {
-    const std::string &full = s_full_path(file);
+    const std::string full = util_fullpath(file);
     auto it = emit_state->entered_file_hash.find(full);
     if (it == emit_state->entered_file_hash.end() && full.size() >= 260) {
         // The symbol table keeps long file names cut to 259 characters.

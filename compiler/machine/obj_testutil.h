@@ -22,7 +22,7 @@ inline symbol_t *make_symbol(const char *name, int range = FAR_RANGE, int kind =
     sym->type = kind;
     sym->name = strdup(name);
     if (range != NO_RANGE) {
-        type_t *type = static_cast<type_t *>(std::calloc(1, sizeof(type_t)));
+        type_t *type = type_create();
         type->range = range;
         sym->data.var.type = type;
     }
@@ -33,7 +33,7 @@ inline void free_symbol(symbol_t *sym)
 {
     if (!sym)
         return;
-    std::free(sym->data.var.type);
+    type_free(sym->data.var.type);
     std::free(sym->name);
     std::free(sym);
 }

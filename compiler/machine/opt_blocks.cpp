@@ -12,12 +12,12 @@
 
 namespace {
 
-basic_block_t *s_new_block(int *counter)
+basic_block_t *s_new_block(int id)
 {
     basic_block_t *block = static_cast<basic_block_t *>(std::calloc(1, sizeof(basic_block_t)));
     if (block == nullptr)
         post_error(101);
-    block->id = (*counter)++;
+    block->id = id;
     return block;
 }
 
@@ -335,7 +335,7 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
         int32_t id = block_id[node->seq];
         if (id < 0)
             continue;
-        basic_block_t *block = s_new_block(&id);
+        basic_block_t *block = s_new_block(id);
         block->bblock = node;
         block->prev = tail;
         (tail != nullptr ? tail->next : entry) = block;

@@ -344,11 +344,8 @@ int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry)
 {
     // Only the return type's size is needed: it is read in place.
     const type_t *return_type = nullptr;
-    if (func != nullptr && func->data.var.type != nullptr) {
-        const type_t *type = func->data.var.type;
-        KV_ASSERT(type->type == FUNCTION_TYPE && type->next != nullptr);
-        return_type = type->next;
-    }
+    if (func != nullptr && func->data.var.type != nullptr)
+        return_type = type_function_return_type(func->data.var.type);
     dfa_t &dfa = s_dfa;
     opt_data_flow(dfa, entry);
     int changed = opt_dead_code_removal(return_type, entry, dfa);

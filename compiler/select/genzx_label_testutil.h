@@ -18,6 +18,7 @@
 #include "genzx.h"
 #include "pcodell.h"
 #include "sym.h"
+#include "type.h"
 #include "trn_stmt.h"
 #include "type.h"
 
@@ -34,6 +35,8 @@ public:
             pcodellFreeTree(t);
         for (void *x : extra)
             std::free(x);
+        for (type_t *t : types)
+            type_free(t);
     }
     static void fresh(pcodell_t *p)
     {
@@ -87,6 +90,7 @@ public:
 
     std::vector<pcodell_t *> trees;
     std::vector<void *> extra;
+    std::vector<type_t *> types; // made and freed as the compiler's are
 
 private:
     static bool contains(const pcodell_t *tree, const pcodell_t *p)
@@ -132,9 +136,9 @@ public:
     // A banked-RAM identifier, volatile or not.
     pcodell_t *banked_id(bool is_volatile)
     {
-        auto *type = static_cast<type_t *>(std::calloc(1, sizeof(type_t)));
+        type_t *type = type_create();
         auto *sym = static_cast<symbol_t *>(std::calloc(1, sizeof(symbol_t)));
-        extra.push_back(type);
+        types.push_back(type);
         extra.push_back(sym);
         type->is_volatile = is_volatile;
         sym->data.var.type = type;

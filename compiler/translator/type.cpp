@@ -50,11 +50,11 @@ type_t *type_reference(type_t *type)
     return t;
 }
 
-type_t *type_function_return_type(const type_t *type)
+const type_t *type_function_return_type(const type_t *type)
 {
     KV_ASSERT(type != nullptr && type->type == FUNCTION_TYPE);
     KV_ASSERT(type->next != nullptr);
-    return type_copy(type->next);
+    return type->next;
 }
 
 int type_is_basic(const type_t *type, int base)

@@ -115,8 +115,8 @@ type_t *type_copy(const type_t *type);
 void type_free(type_t *type);
 // A new const pointer in far data memory to `type` itself (not a copy).
 type_t *type_reference(type_t *type);
-// A copy of a function type's return type.
-type_t *type_function_return_type(const type_t *type);
+// A function type's return type (the record itself, not a copy).
+const type_t *type_function_return_type(const type_t *type);
 
 // Basic char, int, float or double, or a pointer.
 int is_type_scalar(const type_t *type);

@@ -106,8 +106,8 @@ TEST(TypeRecords, CopyReferenceAndReturnType)
     EXPECT_EQ(r->range, FAR_RANGE);
 
     type_t *fn = tt_derived(FUNCTION_TYPE, tt_long(), ROM_LOC, NEAR_RANGE);
-    type_t *ret = type_function_return_type(fn);
-    EXPECT_NE(ret, fn->next);
+    const type_t *ret = type_function_return_type(fn);
+    EXPECT_EQ(ret, fn->next); // the record itself, not a copy
     EXPECT_EQ(ll_sizeof_type(ret), 4);
     EXPECT_DEATH(type_function_return_type(p), "Internal compiler error");
     EXPECT_DEATH(type_function_return_type(tt_derived(FUNCTION_TYPE, nullptr)), "Internal compiler error");

@@ -177,12 +177,17 @@ symbol_t *opt_indf(int n);
 // Inside each block, reads of a byte known to hold the value of a byte in
 // the access bank (or, for MOVFF, of any byte) read that byte instead.
 int opt_copy_propagation(basic_block_t *entry);
+// Frees what copy propagation keeps from one function to the next.
+void opt_release_copy_storage();
 // Inside each block, stores of the value a location holds already go.
 int opt_redundant_store_elimination(basic_block_t *entry);
+// Frees what redundant-store elimination keeps from one function to the next.
+void opt_release_rstore_storage();
 // Data-flow analysis over the function's blocks, then removal of every
 // instruction that nothing essential depends on.
 int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry);
-// Frees the storage that the analysis keeps from one function to the next.
+// Frees the storage that the analysis keeps from one function to the next,
+// and with it that of copy propagation and redundant-store elimination.
 void opt_release_data_flow();
 
 // ------------------------------------------------------- peephole and banking

@@ -25,6 +25,10 @@ struct acp_t {
 // Newest pair first.
 using pairs_t = std::vector<acp_t>;
 
+// Kept from one function to the next; freed by opt_release_copy_storage.
+pairs_t s_pairs; // every block's
+pairs_t s_added; // scratch of s_add_to_acp
+
 bool s_same(const symbol_t *a, int32_t ao, const symbol_t *b, int32_t bo)
 {
     return a == b && ao == bo;
@@ -74,8 +78,7 @@ void s_add_to_acp(pairs_t &pairs, symbol_t *dst, int32_t dst_offset, symbol_t *s
 {
     if (s_same(dst, dst_offset, src, src_offset) || !s_can_pair(dst) || !s_can_pair(src))
         return;
-    // Scratch kept from one call to the next.
-    static pairs_t added;
+    pairs_t &added = s_added;
     added.assign(1, acp_t{dst, dst_offset, src, src_offset});
     for (const acp_t &p : pairs)
         if (s_same(p.dst_sym, p.dst_offset, src, src_offset) &&
@@ -344,8 +347,14 @@ static int s_local_copy_propagation(basic_block_t *block, pairs_t &pairs)
 int opt_copy_propagation(basic_block_t *entry)
 {
     int changed = 0;
-    static pairs_t pairs; // every block's, kept from one function to the next
+    pairs_t &pairs = s_pairs;
     for (basic_block_t *b = entry; b != nullptr; b = b->next)
         changed |= s_local_copy_propagation(b, pairs);
     return changed;
+}
+
+void opt_release_copy_storage()
+{
+    s_pairs = pairs_t();
+    s_added = pairs_t();
 }

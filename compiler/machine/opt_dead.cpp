@@ -77,19 +77,20 @@ struct s_marker_t {
     {
         if (dfa->units[unit].defs == 0)
             return;
+        // A question is recorded when it is queued, so it is queued once.
+        if (!asked.insert(static_cast<uint32_t>(unit), static_cast<uint32_t>(block), 0))
+            return;
         pending.emplace_back(unit, block);
         while (!pending.empty()) {
             auto [u, b] = pending.back();
             pending.pop_back();
-            if (!asked.insert(static_cast<uint32_t>(u), static_cast<uint32_t>(b), 0))
-                continue;
             for (int32_t p : dfa->preds_of(b)) {
                 dfa_span_t<std::pair<int32_t, int32_t>> defs = dfa->unit_defs_of(p);
                 auto it = std::lower_bound(defs.begin(), defs.end(),
                                            std::make_pair(u + 1, INT32_MIN));
                 if (it != defs.begin() && (it - 1)->first == u)
                     mark_at(p, (it - 1)->second);
-                else if (asked.find(static_cast<uint32_t>(u), static_cast<uint32_t>(p)) == nullptr)
+                else if (asked.insert(static_cast<uint32_t>(u), static_cast<uint32_t>(p), 0))
                     pending.emplace_back(u, p);
             }
         }
@@ -362,4 +363,6 @@ void opt_release_data_flow()
 {
     s_dfa = dfa_t();
     s_marker = s_marker_t();
+    opt_release_copy_storage();
+    opt_release_rstore_storage();
 }

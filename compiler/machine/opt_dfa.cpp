@@ -27,13 +27,13 @@ struct s_builder_t {
             return offset;
         uint64_t a = reinterpret_cast<uintptr_t>(sym);
         uint64_t b = static_cast<uint32_t>(offset);
-        if (const int32_t *found = dfa.unit_ids.find(a, b)) {
-            KV_ASSERT(*found < static_cast<int32_t>(dfa.units.size()));
+        int32_t id = static_cast<int32_t>(dfa.units.size());
+        int32_t *found;
+        if (!dfa.unit_ids.insert(a, b, id, &found)) {
+            KV_ASSERT(*found < id);
             return *found;
         }
-        int32_t id = static_cast<int32_t>(dfa.units.size());
         dfa.units.push_back({DFA_SYMBOL, sym, offset, s_pointer_visible(sym, offset), 0});
-        dfa.unit_ids.insert(a, b, id);
         return id;
     }
 

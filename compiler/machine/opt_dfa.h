@@ -86,7 +86,9 @@ public:
         }
     }
     // Adds the key with the value unless it is there; true when added.
-    bool insert(uint64_t a, uint64_t b, int32_t value)
+    // `slot`, if given, is set to the key's value (valid until the next
+    // insert).
+    bool insert(uint64_t a, uint64_t b, int32_t value, int32_t **slot = nullptr)
     {
         if ((cCount + 1) * 2 > cTable.size())
             grow();
@@ -95,10 +97,15 @@ public:
             if (e.gen != cGen) {
                 e = {a, b, cGen, value};
                 cCount++;
+                if (slot != nullptr)
+                    *slot = &e.value;
                 return true;
             }
-            if (e.a == a && e.b == b)
+            if (e.a == a && e.b == b) {
+                if (slot != nullptr)
+                    *slot = &e.value;
                 return false;
+            }
         }
     }
     void clear();

@@ -273,7 +273,11 @@ TEST(DfaKeyMap, FindsWhatWasAddedUntilCleared)
     }
     map.clear();
     EXPECT_EQ(map.find(0, 0), nullptr);
-    EXPECT_TRUE(map.insert(0, 0, 5));
+    int32_t *slot = nullptr;
+    EXPECT_TRUE(map.insert(0, 0, 5, &slot));
+    EXPECT_EQ(*slot, 5);
+    EXPECT_FALSE(map.insert(0, 0, 6, &slot));
+    EXPECT_EQ(*slot, 5); // the value added first
     EXPECT_EQ(*map.find(0, 0), 5);
     EXPECT_EQ(map.find(1, 1), nullptr);
 }

@@ -29,6 +29,10 @@ struct asp_t {
 
 using facts_t = std::vector<asp_t>;
 
+// Kept from one function to the next; freed by opt_release_rstore_storage.
+facts_t s_facts;   // every block's
+facts_t s_derived; // scratch of s_add_copy_to_asp
+
 // Every fact whose destination is the byte goes, and every copy of it.
 void s_remove_from_asp(facts_t &facts, const symbol_t *sym, int32_t offset)
 {
@@ -76,8 +80,7 @@ void s_add_copy_to_asp(facts_t &facts, symbol_t *dst, int32_t dst_offset, symbol
     // A volatile source may read differently the next time: no copy of it.
     if ((dst == src && dst_offset == src_offset) || !s_can_hold_fact(dst) || !s_can_hold_fact(src))
         return;
-    // Scratch kept from one call to the next.
-    static facts_t derived;
+    facts_t &derived = s_derived;
     derived.clear();
     for (const asp_t &f : facts) {
         if (f.dst_sym == src && f.dst_offset == src_offset) {
@@ -419,7 +422,7 @@ static int s_local_redundant_store_elimination(basic_block_t *block, bool *gone,
 int opt_redundant_store_elimination(basic_block_t *entry)
 {
     int changed = 0;
-    static facts_t facts; // every block's, kept from one function to the next
+    facts_t &facts = s_facts;
     for (basic_block_t *b = entry; b != nullptr;) {
         basic_block_t *next = b->next;
         bool gone = false;
@@ -427,4 +430,10 @@ int opt_redundant_store_elimination(basic_block_t *entry)
         b = next;
     }
     return changed;
+}
+
+void opt_release_rstore_storage()
+{
+    s_facts = facts_t();
+    s_derived = facts_t();
 }

@@ -110,7 +110,7 @@ void s_free_basic_blocks(basic_block_t *entry);
 // The -tob listing of the blocks.
 void dumpBasicBlocks(basic_block_t *entry);
 // Frees what splitting keeps from one function to the next (the block-set
-// entries only when none is in use).
+// entries' pool keeps its records for reuse).
 void opt_release_block_storage();
 
 void s_add_adjacency(basic_block_t *from, basic_block_t *to);

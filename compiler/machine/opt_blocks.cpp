@@ -9,6 +9,7 @@
 #include "diag.h"
 #include "obj.h"
 #include "sym.h"
+#include "util.h"
 
 namespace {
 
@@ -21,39 +22,18 @@ basic_block_t *s_new_block(int id)
     return block;
 }
 
-// Block-set entries come from chunks: a freed entry waits on a free list
-// for the next one, so that the edges of every function share a few
-// allocations. The chunks go once no entry is in use.
-struct s_entries_t {
-    blockset_t *free = nullptr;
-    std::vector<blockset_t *> chunks;
-    size_t live = 0;
-} s_entries;
+// Block-set entries come from a pool: a freed entry serves the next new
+// one, so that the edges of every function share a few allocations.
+util_pool_t s_entries = {sizeof(blockset_t), 256, nullptr, 0, nullptr};
 
 blockset_t *s_new_entry()
 {
-    if (s_entries.free == nullptr) {
-        constexpr size_t kChunk = 256;
-        blockset_t *chunk = static_cast<blockset_t *>(std::malloc(kChunk * sizeof(blockset_t)));
-        if (chunk == nullptr)
-            post_error(101);
-        s_entries.chunks.push_back(chunk);
-        for (size_t i = 0; i < kChunk; i++) {
-            chunk[i].next = s_entries.free;
-            s_entries.free = &chunk[i];
-        }
-    }
-    blockset_t *e = s_entries.free;
-    s_entries.free = e->next;
-    s_entries.live++;
-    return e;
+    return static_cast<blockset_t *>(util_pool_alloc(&s_entries));
 }
 
 void s_free_entry(blockset_t *e)
 {
-    e->next = s_entries.free;
-    s_entries.free = e;
-    s_entries.live--;
+    util_pool_free(&s_entries, e);
 }
 
 // What splitting a function into blocks keeps for the next one, by seq:
@@ -445,11 +425,6 @@ void s_free_basic_blocks(basic_block_t *entry)
 void opt_release_block_storage()
 {
     s_split = s_split_t();
-    if (s_entries.live != 0)
-        return;
-    for (blockset_t *chunk : s_entries.chunks)
-        std::free(chunk);
-    s_entries = s_entries_t();
 }
 
 void dumpBasicBlocks(basic_block_t *entry)

@@ -5,6 +5,7 @@
 #include "opt.h"
 #include "opt_facts.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "diag.h"
@@ -78,12 +79,15 @@ void s_add_to_acp(pairs_t &pairs, symbol_t *dst, int32_t dst_offset, symbol_t *s
 {
     if (s_same(dst, dst_offset, src, src_offset) || !s_can_pair(dst) || !s_can_pair(src))
         return;
+    // The bytes src equals, in reverse of their order in pairs, then the pair.
     pairs_t &added = s_added;
-    added.assign(1, acp_t{dst, dst_offset, src, src_offset});
+    added.clear();
     for (const acp_t &p : pairs)
         if (s_same(p.dst_sym, p.dst_offset, src, src_offset) &&
             !s_same(p.src_sym, p.src_offset, dst, dst_offset))
-            added.insert(added.begin(), {dst, dst_offset, p.src_sym, p.src_offset});
+            added.push_back({dst, dst_offset, p.src_sym, p.src_offset});
+    std::reverse(added.begin(), added.end());
+    added.push_back({dst, dst_offset, src, src_offset});
     pairs.insert(pairs.begin(), added.begin(), added.end());
 }
 

@@ -230,12 +230,15 @@ namespace {
 
 // The key of a node of the section being split, in list order: the first
 // run gives every node its key; later runs keep the keys, and each class
-// is known by its first node.
+// is known by its first node. A later run asks the table only for the
+// nodes of its new routines: a CALL or jump of a new routine names a new
+// symbol or node, which no node of the list names, so only the classes of
+// RETURN can already be there, and only they are entered.
 void s_pa_key_node(ocode_t *node, bool first_run)
 {
     if (first_run)
         s_pa_assign_key(node);
-    else if (s_keyable(node))
+    else if (node->type == OC_INST && node->data.inst.ins->opcode == INST_RETURN)
         s_keys.try_emplace(s_signature(node), node->pa_key);
 }
 

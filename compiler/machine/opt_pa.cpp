@@ -834,14 +834,13 @@ void s_pa_create_dictionary()
     s_items.clear();
     s_last_of_length.clear();
     const size_t positions = at.key.size();
-    // Room for an item a position, most runs need less.
+    // A guess, not a bound: several items may start at one position.
     at.starts.reserve(positions);
     at.key.insert(at.key.end(), kKeyPadding, 0);
     at.first_start.assign(positions, -1);
     std::vector<uint64_t> &places = at.places;
     const std::vector<uint8_t> &is_place = at.is_place;
     std::sort(places.begin(), places.end());
-    auto place = s_place;
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
@@ -853,16 +852,16 @@ void s_pa_create_dictionary()
         while (in_block + 1 < at.blocks.size() && at.blocks[in_block + 1].first <= pos)
             in_block++;
         const int32_t key = at.key[pos];
-        const auto r = std::lower_bound(places.begin(), places.end(), place(key, pos)) - places.begin();
+        const auto r = std::lower_bound(places.begin(), places.end(), s_place(key, pos)) - places.begin();
         const int32_t room = at.end[pos] - pos;
         const int32_t block_first = at.blocks[in_block].first;
         const size_t first =
-            std::lower_bound(places.begin(), places.begin() + r, place(key, block_first)) - places.begin();
+            std::lower_bound(places.begin(), places.begin() + r, s_place(key, block_first)) - places.begin();
         // The start itself, at `r`, is passed over and not counted.
         const size_t self = static_cast<size_t>(r);
         const size_t stop =
             std::min(places.size(), first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0));
-        const uint64_t group = place(key, 0) >> 32;
+        const uint64_t group = s_place(key, 0) >> 32;
         for (size_t q = first; q < stop; q++) {
             if (q == self)
                 continue;

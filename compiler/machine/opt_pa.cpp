@@ -58,9 +58,51 @@ unsigned long procedure_number = 0;
 symbol_t *s_current_section_symbol = nullptr;
 int s_block_id = 0;
 basic_block_t *s_block_list = nullptr;
+// The blocks of a run, which all go with it. The first run's blocks come
+// one by one, into the holes that the blocks of the passes before left
+// (the section's memory peaks in that run); a later run's come in chunks:
+// tens of thousands of allocations and frees a run would cost more than
+// the split.
+class pa_block_pool_t {
+public:
+    // Blocks taken from now on come `blocks` to an allocation.
+    void chunk(size_t blocks)
+    {
+        chunk_ = blocks;
+        left_ = 0;
+    }
+    // A zero-filled block.
+    basic_block_t *take()
+    {
+        if (left_ == 0) {
+            basic_block_t *chunk = static_cast<basic_block_t *>(std::calloc(chunk_, sizeof(basic_block_t)));
+            if (chunk == nullptr)
+                post_error(101);
+            chunks_.push_back(chunk);
+            left_ = chunk_;
+        }
+        return &chunks_.back()[chunk_ - left_--];
+    }
+    // Every block taken goes.
+    void release()
+    {
+        for (basic_block_t *chunk : chunks_)
+            std::free(chunk);
+        chunks_ = std::vector<basic_block_t *>();
+        left_ = 0;
+    }
+
+private:
+    std::vector<basic_block_t *> chunks_;
+    size_t chunk_ = 1;
+    size_t left_ = 0; // in the last chunk
+};
+// Blocks to a chunk in a later run.
+constexpr size_t kBlockChunk = 64 * 1024 / sizeof(basic_block_t);
+pa_block_pool_t s_blocks;
 // The blocks of the run before, which the section's branches still name
 // when that run left them for this one.
-basic_block_t *s_previous_blocks = nullptr;
+pa_block_pool_t s_previous_blocks;
 pa_item_t *s_dictionary = nullptr;
 int s_dictionary_entries = 0;
 
@@ -181,18 +223,11 @@ void s_print_list(const char *title, const ocode_t *list)
     std::puts("");
 }
 
-basic_block_t *s_pa_block(int id)
-{
-    basic_block_t *b = static_cast<basic_block_t *>(std::calloc(1, sizeof(basic_block_t)));
-    if (b == nullptr)
-        post_error(101);
-    b->id = id;
-    return b;
-}
-
 basic_block_t *s_new_pa_block()
 {
-    return s_pa_block(s_block_id++);
+    basic_block_t *b = s_blocks.take();
+    b->id = s_block_id++;
+    return b;
 }
 
 // A block leader as the split names it: each naming uses up a block number,
@@ -254,15 +289,6 @@ void s_pa_key_list(ocode_t *list, bool first_run)
 } // namespace
 
 // ------------------------------------------------------------------ blocks
-
-void s_pa_free_block_list(basic_block_t *blocks)
-{
-    while (blocks != nullptr) {
-        basic_block_t *next = blocks->next;
-        std::free(blocks);
-        blocks = next;
-    }
-}
 
 ocode_t *s_pa_get_real_instruction(ocode_t *node)
 {
@@ -351,18 +377,17 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
                               [](const pa_leader_t &x, const pa_leader_t &y) { return x.seq == y.seq; }),
                   leaders.end());
     std::vector<basic_block_t *> blocks(leaders.size());
-    basic_block_t *entry = nullptr;
     for (size_t k = 0; k < leaders.size(); k++) {
-        basic_block_t *b = s_pa_block(leaders[k].id);
+        basic_block_t *b = s_blocks.take();
+        b->id = leaders[k].id;
         b->bblock = leaders[k].node;
-        if (k == 0) {
-            entry = b;
-        } else {
+        if (k > 0) {
             b->prev = blocks[k - 1];
             blocks[k - 1]->next = b;
         }
         blocks[k] = b;
     }
+    basic_block_t *entry = blocks[0];
     for (const auto &branch : branches) {
         auto at = std::lower_bound(leaders.begin(), leaders.end(), branch.second->seq,
                                    [](const pa_leader_t &x, int32_t seq) { return x.seq < seq; });
@@ -370,8 +395,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         node->data.branch.type = BLOCK_BRANCH;
         node->data.branch.block = blocks[at - leaders.begin()];
     }
-    s_pa_free_block_list(s_previous_blocks);
-    s_previous_blocks = nullptr;
+    s_previous_blocks.release();
     leaders = std::vector<pa_leader_t>();
     branches = std::vector<std::pair<ocode_t *, ocode_t *>>();
     blocks = std::vector<basic_block_t *>();
@@ -435,7 +459,6 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
                 entry = b->next;
             if (b->next != nullptr)
                 b->next->prev = b->prev;
-            std::free(b);
         } else if (s_usable(b)) {
             s_take_positions(b, kept);
         }
@@ -469,7 +492,6 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         else
             entry = after;
         after->prev = b->prev;
-        std::free(b);
     }
     if (dump_procedural_abstraction)
         for (basic_block_t *b = entry; b != nullptr; b = b->next)
@@ -1280,10 +1302,12 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
     ocode_t *last = list;
     s_block_id = 0;
     const bool first_run = list->pa_key == 0;
+    s_blocks.chunk(first_run ? 1 : kBlockChunk);
     const int32_t key_before = s_key;
     bool keyed = false;
     s_block_list = s_pa_calculate_basic_blocks(list, &last, first_run, &keyed);
     if (s_block_list == nullptr) {
+        s_blocks.release();
         s_key = key_before;
         return 0;
     }
@@ -1308,10 +1332,10 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
     // next run finds their targets there, and labels it would remove again
     // are not made. (The dump shows every run's list with its labels.)
     if (changed && another_run && !dump_procedural_abstraction) {
-        s_previous_blocks = s_block_list;
+        std::swap(s_previous_blocks, s_blocks);
     } else {
         s_pa_convert_block_branches(list);
-        s_pa_free_block_list(s_block_list);
+        s_blocks.release();
     }
     s_block_list = nullptr;
     return changed;

@@ -107,6 +107,10 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter);
 void s_convert_block_branches(basic_block_t *entry);
 // Frees every block record and its sets (not the nodes).
 void s_free_basic_blocks(basic_block_t *entry);
+// A zero-filled block record numbered `id`, and its release: the records of
+// the per-function passes come from a pool (freed ones serve the next).
+basic_block_t *opt_new_block(int id);
+void opt_free_block(basic_block_t *block);
 // The -tob listing of the blocks.
 void dumpBasicBlocks(basic_block_t *entry);
 // Frees what splitting keeps from one function to the next (the block-set

@@ -224,7 +224,10 @@ int s_compare_instructions(const ocode_t *a, const ocode_t *b);
 
 // Sequences that occur more than once in the section (master-list record,
 // first node) move into new routines "__pa_N" that their occurrences call
-// or jump to; 1 when at least one routine was made.
-int perform_procedural_abstraction(symbol_t *section, ocode_t *list);
+// or jump to; 1 when at least one routine was made. With `another_run`, a
+// run that made one leaves its branches to its blocks for the next run,
+// which must follow; a run that makes none, or has no `another_run`, leaves
+// every branch to a label.
+int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another_run = 0);
 
 #endif

@@ -58,6 +58,9 @@ unsigned long procedure_number = 0;
 symbol_t *s_current_section_symbol = nullptr;
 int s_block_id = 0;
 basic_block_t *s_block_list = nullptr;
+// The blocks of the run before, which the section's branches still name
+// when that run left them for this one.
+basic_block_t *s_previous_blocks = nullptr;
 pa_item_t *s_dictionary = nullptr;
 int s_dictionary_entries = 0;
 
@@ -252,6 +255,15 @@ void s_pa_key_list(ocode_t *list, bool first_run)
 
 // ------------------------------------------------------------------ blocks
 
+void s_pa_free_block_list(basic_block_t *blocks)
+{
+    while (blocks != nullptr) {
+        basic_block_t *next = blocks->next;
+        std::free(blocks);
+        blocks = next;
+    }
+}
+
 ocode_t *s_pa_get_real_instruction(ocode_t *node)
 {
     return s_get_real_instruction(node);
@@ -358,6 +370,8 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         node->data.branch.type = BLOCK_BRANCH;
         node->data.branch.block = blocks[at - leaders.begin()];
     }
+    s_pa_free_block_list(s_previous_blocks);
+    s_previous_blocks = nullptr;
     leaders = std::vector<pa_leader_t>();
     branches = std::vector<std::pair<ocode_t *, ocode_t *>>();
     blocks = std::vector<basic_block_t *>();
@@ -475,15 +489,6 @@ void s_pa_convert_block_branches(ocode_t *list)
         ocode_t *label = objInsertLabel(target->bblock);
         n->data.branch.type = LABEL_NODE_BRANCH;
         n->data.branch.label_node = label;
-    }
-}
-
-void s_pa_free_block_list(basic_block_t *blocks)
-{
-    while (blocks != nullptr) {
-        basic_block_t *next = blocks->next;
-        std::free(blocks);
-        blocks = next;
     }
 }
 
@@ -1267,7 +1272,7 @@ int s_pa_perform_abstraction(ocode_t **last)
     return changed;
 }
 
-int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
+int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another_run)
 {
     if (list == nullptr)
         return 0;
@@ -1299,8 +1304,15 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list)
     s_positions = pa_positions_t{};
     s_items.clear();
     s_last_of_length.clear();
-    s_pa_convert_block_branches(list);
-    s_pa_free_block_list(s_block_list);
+    // A run that another follows leaves its branches to its blocks: the
+    // next run finds their targets there, and labels it would remove again
+    // are not made. (The dump shows every run's list with its labels.)
+    if (changed && another_run && !dump_procedural_abstraction) {
+        s_previous_blocks = s_block_list;
+    } else {
+        s_pa_convert_block_branches(list);
+        s_pa_free_block_list(s_block_list);
+    }
     s_block_list = nullptr;
     return changed;
 }

@@ -28,9 +28,9 @@ public:
     }
     // The section after one run, with the routines' numbers written as N
     // (they count through the whole process).
-    std::string run(code_t &c, int *changed = nullptr)
+    std::string run(code_t &c, int *changed = nullptr, int another_run = 0)
     {
-        const int made = perform_procedural_abstraction(section, c.head);
+        const int made = perform_procedural_abstraction(section, c.head, another_run);
         if (changed != nullptr)
             *changed = made;
         return std::regex_replace(text(c.head), std::regex("__pa_[0-9]+"), "__pa_N");
@@ -189,6 +189,67 @@ TEST_F(OptPa, LaterRunsMatchTheCallsOfEarlierOnes)
                           "{f2; call __pa_N, 0; word2 __pa_N; movlw 3"})
         EXPECT_NE(out.find(f), std::string::npos) << out;
     (void)second;
+}
+
+// A run that another follows leaves its branches to its blocks for the
+// next one: the runs end with the section they end with when each run
+// leaves its branches to labels.
+TEST_F(OptPa, BranchesLeftToBlocksEndAsBranchesLeftToLabels)
+{
+    // f0-f6 loop to their tops; f0-f3 share "A B", f0 and f4-f6 share
+    // "B C" (left to the second run: in f0 it overlaps "A B"); f7-f9 end
+    // in the same sequence, which the first run makes a routine they jump
+    // to.
+    auto build = [&](code_t &c) {
+        for (int k = 0; k < 10; k++) {
+            symbol_t *top = opttest::label_symbol(("top" + std::to_string(k)).c_str());
+            c.function(function_symbol(("f" + std::to_string(k)).c_str()), [&](code_t &b) {
+                b.label(top);
+                distinct(b, k);
+                if (k >= 7) {
+                    b.inst(izx_opWF(INST_DECF, z, 0, 1));
+                    b.inst(izx_MOVWF(x, 0));
+                    b.inst(izx_opWF(INST_INCF, y, 0, 1));
+                    b.inst(izx_CLRF(y, 0));
+                    return;
+                }
+                if (k <= 3)
+                    four(b);
+                b.inst(izx_MOVLW(50));
+                b.inst(izx_MOVWF(z, 0));
+                b.inst(izx_opWF(INST_ADDWF, y, 0, 1));
+                if (k == 0 || k >= 4) {
+                    b.inst(izx_opWF(INST_DECF, x, 0, 1));
+                    b.inst(izx_MOVWF(y, 0));
+                    b.inst(izx_CLRF(z, 0));
+                }
+                b.bz(top);
+                if (k >= 5)
+                    b.inst(izx_CLRF(x, 0));
+            });
+        }
+    };
+    code_t blocks, labels;
+    build(blocks);
+    build(labels);
+    const int runs = 4;
+    std::string by_blocks, by_labels;
+    int changed_runs = 0;
+    for (int k = 0; k < runs; k++) {
+        int changed = 0;
+        by_blocks = run(blocks, &changed, k + 1 < runs);
+        changed_runs += changed;
+        if (!changed)
+            break;
+    }
+    for (int k = 0; k < runs; k++) {
+        int changed = 0;
+        by_labels = run(labels, &changed);
+        if (!changed)
+            break;
+    }
+    EXPECT_GE(changed_runs, 2);
+    EXPECT_EQ(by_blocks, by_labels);
 }
 
 } // namespace

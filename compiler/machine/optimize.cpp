@@ -250,9 +250,11 @@ void s_optimize_section(symbol_t *record)
         scn->code = s_join_functions(functions);
         // Sequences that recur across the section become shared routines.
         if (do_procedural_abstraction)
-            for (int run = 0; run < procedural_abstraction_count; run++)
-                if (!perform_procedural_abstraction(record, scn->code))
+            for (int run = 0; run < procedural_abstraction_count; run++) {
+                const int another_run = run + 1 < procedural_abstraction_count;
+                if (!perform_procedural_abstraction(record, scn->code, another_run))
                     break;
+            }
         // Calls that the passes left just before a return become jumps.
         s_post_process_peephole_optimizations(scn->code);
         s_free_function_list(functions);

@@ -5,7 +5,6 @@
 #define COMPILER_EMIT_H
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -46,8 +45,9 @@ struct emit_line_span_t {
 };
 struct emit_line_index_t {
     size_t built = SIZE_MAX; // entries indexed; SIZE_MAX: not yet
-    std::map<std::pair<uint32_t, uint16_t>, emit_line_span_t> by_file;
-    std::map<uint16_t, emit_line_span_t> by_line;
+    // Sorted by key: file index << 16 | line, and line.
+    std::vector<std::pair<uint64_t, emit_line_span_t>> by_file;
+    std::vector<std::pair<uint64_t, emit_line_span_t>> by_line;
 };
 
 struct emit_state_t {

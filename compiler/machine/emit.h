@@ -70,6 +70,10 @@ struct emit_state_t {
     // Call auxiliary entries waiting for their callee's index.
     std::unordered_map<const symbol_t *, std::vector<uint32_t>> cReferenceCalls;
     std::unordered_map<std::string, uint32_t> entered_file_hash;
+    // The file name (a shared copy) last asked of s_file_index and its
+    // index: an entered file keeps its index, and runs of code share a file.
+    const char *last_index_file = nullptr;
+    uint32_t last_index = 0;
     int64_t cSourceFileIndex = -1;
     std::vector<uint32_t> cAuxBobfList;    // aux entries of open ".bb" records
     std::vector<std::pair<uint32_t, const tag_t *>> s_forward_tag_references;

@@ -80,7 +80,10 @@ constexpr int32_t OPT_FAR = 0xFFFF;      // a target that no relative form reach
 
 // The canonical symbol and offset of a special-function-register reference.
 void s_normalize_symref(symbol_t **sym, int32_t *offset);
-void s_normalize_all_symrefs();
+// In every code section, one walk gives each register reference its
+// canonical name and converts the generated branches (see
+// s_convert_literal_branches).
+void s_prepare_code_sections();
 
 // Every generated branch instruction becomes a branch pseudo-instruction and
 // every literal target a label node inserted before the target.

@@ -267,12 +267,19 @@ void s_write_code(obj_section_t *scn, ocode_t *code)
     }
 }
 
-template <typename Key>
-void s_widen(std::map<Key, emit_line_span_t> &m, const Key &k, uint32_t paddr)
+typedef std::vector<std::pair<uint64_t, emit_line_span_t>> emit_spans_t;
+
+// The spans of the keys of `entries` (key, address), which it sorts.
+void s_collect_spans(emit_spans_t &spans, std::vector<std::pair<uint64_t, uint32_t>> &entries)
 {
-    auto it = m.emplace(k, emit_line_span_t{paddr, paddr}).first;
-    it->second.low = std::min(it->second.low, paddr);
-    it->second.high = std::max(it->second.high, paddr);
+    std::sort(entries.begin(), entries.end());
+    spans.clear();
+    for (const auto &[key, paddr] : entries) {
+        if (!spans.empty() && spans.back().first == key)
+            spans.back().second.high = paddr; // sorted: the highest comes last
+        else
+            spans.push_back({key, emit_line_span_t{paddr, paddr}});
+    }
 }
 
 // The section's line index, built once its code is complete.
@@ -280,21 +287,25 @@ const emit_line_index_t &s_line_index(const obj_section_t *code)
 {
     emit_line_index_t &x = emit_state->line_indexes[code];
     if (x.built != code->lines.size()) {
-        x.by_file.clear();
-        x.by_line.clear();
-        for (const coff_lineno_t &l : code->lines) {
-            s_widen(x.by_file, std::make_pair(static_cast<uint32_t>(l.l_srcndx), l.l_lnno), l.l_paddr);
-            s_widen(x.by_line, l.l_lnno, l.l_paddr);
-        }
+        std::vector<std::pair<uint64_t, uint32_t>> entries;
+        entries.reserve(code->lines.size());
+        for (const coff_lineno_t &l : code->lines)
+            entries.push_back({static_cast<uint64_t>(l.l_srcndx) << 16 | l.l_lnno, l.l_paddr});
+        s_collect_spans(x.by_file, entries);
+        for (auto &e : entries)
+            e.first &= 0xFFFF;
+        s_collect_spans(x.by_line, entries);
         x.built = code->lines.size();
     }
     return x;
 }
 
-template <typename It>
-void s_span(It from, It to, bool &found, uint32_t &low, uint32_t &high)
+// Widens low..high by the spans of the keys from `first` to `last`.
+void s_span(const emit_spans_t &spans, uint64_t first, uint64_t last, bool &found, uint32_t &low, uint32_t &high)
 {
-    for (; from != to; ++from) {
+    auto from = std::lower_bound(spans.begin(), spans.end(), first,
+                                 [](const std::pair<uint64_t, emit_line_span_t> &x, uint64_t key) { return x.first < key; });
+    for (; from != spans.end() && from->first <= last; ++from) {
         low = found ? std::min(low, from->second.low) : from->second.low;
         high = found ? std::max(high, from->second.high) : from->second.high;
         found = true;
@@ -319,10 +330,10 @@ void s_revise_block(const symbol_t *begin, const symbol_t *end)
         const uint16_t last = static_cast<uint16_t>(std::min<long>(end->line, 0xFFFF));
         auto file = st.entered_file_hash.find(util_fullpath(begin->file));
         if (file != st.entered_file_hash.end()) {
-            const uint32_t f = file->second;
-            s_span(x.by_file.lower_bound({f, first}), x.by_file.upper_bound({f, last}), found, low, high);
+            const uint64_t f = static_cast<uint64_t>(file->second) << 16;
+            s_span(x.by_file, f | first, f | last, found, low, high);
         } else {
-            s_span(x.by_line.lower_bound(first), x.by_line.upper_bound(last), found, low, high);
+            s_span(x.by_line, first, last, found, low, high);
         }
     }
     if (!found || high < low)

@@ -5,7 +5,6 @@
 #define COMPILER_EMIT_H
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -46,8 +45,9 @@ struct emit_line_span_t {
 };
 struct emit_line_index_t {
     size_t built = SIZE_MAX; // entries indexed; SIZE_MAX: not yet
-    std::map<std::pair<uint32_t, uint16_t>, emit_line_span_t> by_file;
-    std::map<uint16_t, emit_line_span_t> by_line;
+    // Sorted by key: file index << 16 | line, and line.
+    std::vector<std::pair<uint64_t, emit_line_span_t>> by_file;
+    std::vector<std::pair<uint64_t, emit_line_span_t>> by_line;
 };
 
 struct emit_state_t {
@@ -70,6 +70,10 @@ struct emit_state_t {
     // Call auxiliary entries waiting for their callee's index.
     std::unordered_map<const symbol_t *, std::vector<uint32_t>> cReferenceCalls;
     std::unordered_map<std::string, uint32_t> entered_file_hash;
+    // The file name (a shared copy) last asked of s_file_index and its
+    // index: an entered file keeps its index, and runs of code share a file.
+    const char *last_index_file = nullptr;
+    uint32_t last_index = 0;
     int64_t cSourceFileIndex = -1;
     std::vector<uint32_t> cAuxBobfList;    // aux entries of open ".bb" records
     std::vector<std::pair<uint32_t, const tag_t *>> s_forward_tag_references;

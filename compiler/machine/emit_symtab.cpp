@@ -241,6 +241,8 @@ void s_source_file_end()
 
 uint32_t s_file_index(const char *file)
 {
+    if (file != nullptr && file == emit_state->last_index_file)
+        return emit_state->last_index;
     const std::string full = util_fullpath(file);
     auto it = emit_state->entered_file_hash.find(full);
     if (it == emit_state->entered_file_hash.end() && full.size() >= 260) {
@@ -248,6 +250,8 @@ uint32_t s_file_index(const char *file)
         it = emit_state->entered_file_hash.find(full.substr(0, 259));
     }
     KV_ASSERT(it != emit_state->entered_file_hash.end());
+    emit_state->last_index_file = file;
+    emit_state->last_index = it->second;
     return it->second;
 }
 

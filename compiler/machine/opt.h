@@ -80,7 +80,10 @@ constexpr int32_t OPT_FAR = 0xFFFF;      // a target that no relative form reach
 
 // The canonical symbol and offset of a special-function-register reference.
 void s_normalize_symref(symbol_t **sym, int32_t *offset);
-void s_normalize_all_symrefs();
+// In every code section, one walk gives each register reference its
+// canonical name and converts the generated branches (see
+// s_convert_literal_branches).
+void s_prepare_code_sections();
 
 // Every generated branch instruction becomes a branch pseudo-instruction and
 // every literal target a label node inserted before the target.
@@ -107,6 +110,10 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter);
 void s_convert_block_branches(basic_block_t *entry);
 // Frees every block record and its sets (not the nodes).
 void s_free_basic_blocks(basic_block_t *entry);
+// A zero-filled block record numbered `id`, and its release: the records of
+// the per-function passes come from a pool (freed ones serve the next).
+basic_block_t *opt_new_block(int id);
+void opt_free_block(basic_block_t *block);
 // The -tob listing of the blocks.
 void dumpBasicBlocks(basic_block_t *entry);
 // Frees what splitting keeps from one function to the next (the block-set

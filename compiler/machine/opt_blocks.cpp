@@ -13,15 +13,6 @@
 
 namespace {
 
-basic_block_t *s_new_block(int id)
-{
-    basic_block_t *block = static_cast<basic_block_t *>(std::calloc(1, sizeof(basic_block_t)));
-    if (block == nullptr)
-        post_error(101);
-    block->id = id;
-    return block;
-}
-
 // Block-set entries come from a pool: a freed entry serves the next new
 // one, so that the edges of every function share a few allocations.
 util_pool_t s_entries = {sizeof(blockset_t), 256, nullptr, 0, nullptr};
@@ -35,6 +26,10 @@ void s_free_entry(blockset_t *e)
 {
     util_pool_free(&s_entries, e);
 }
+
+// Block records: the passes make and drop them by the thousand per
+// function.
+util_pool_t s_blocks = {sizeof(basic_block_t), 64, nullptr, 0, nullptr};
 
 // What splitting a function into blocks keeps for the next one, by seq:
 // -1 or the number of the block that the node leads; the block it leads;
@@ -259,7 +254,7 @@ void s_remove_block(basic_block_t *block)
         block->next->prev = block->prev;
     s_free_blockset(block->succ);
     s_free_blockset(block->pred);
-    std::free(block);
+    opt_free_block(block);
 }
 
 int s_can_remove_block(const basic_block_t *block)
@@ -315,7 +310,7 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
         int32_t id = block_id[node->seq];
         if (id < 0)
             continue;
-        basic_block_t *block = s_new_block(id);
+        basic_block_t *block = opt_new_block(id);
         block->bblock = node;
         block->prev = tail;
         (tail != nullptr ? tail->next : entry) = block;
@@ -417,9 +412,21 @@ void s_free_basic_blocks(basic_block_t *entry)
         basic_block_t *next = entry->next;
         s_free_blockset(entry->succ);
         s_free_blockset(entry->pred);
-        std::free(entry);
+        opt_free_block(entry);
         entry = next;
     }
+}
+
+basic_block_t *opt_new_block(int id)
+{
+    basic_block_t *block = static_cast<basic_block_t *>(util_pool_alloc(&s_blocks));
+    block->id = id;
+    return block;
+}
+
+void opt_free_block(basic_block_t *block)
+{
+    util_pool_free(&s_blocks, block);
 }
 
 void opt_release_block_storage()

@@ -103,17 +103,20 @@ ocode_t *s_insert_after(ocode_t *node, inst_t *ins)
 }
 
 // The sizes of a list's nodes by their numbers, as sums over ranges
-// (a Fenwick tree), kept current while resolution changes sizes within a
-// pass: a distance costs a logarithm of the list instead of a walk.
+// (a Fenwick tree), kept current while resolution changes sizes: a distance
+// costs a logarithm of the list instead of a walk. The nodes are added in
+// list order, each taking its number, and the sums built once at the end.
 class distance_index_t {
 public:
-    explicit distance_index_t(const ocode_t *list)
+    void add(ocode_t *node)
     {
-        for (const ocode_t *p = list; p != nullptr; p = p->next) {
-            cSize.push_back(s_max_instruction_size(p));
-            if (p->type == OC_BFUNCT)
-                cFunctions.insert(p);
-        }
+        node->seq = static_cast<int32_t>(cSize.size());
+        cSize.push_back(s_max_instruction_size(node));
+        if (node->type == OC_BFUNCT)
+            cFunctions.insert(node);
+    }
+    void finish()
+    {
         cTree.assign(cSize.size() + 1, 0);
         for (size_t i = 0; i < cSize.size(); i++) {
             cTree[i + 1] += cSize[i];
@@ -288,17 +291,23 @@ void s_resolve_to_RCALL(ocode_t *call)
 // What a pass of the shortest forms looks at: the branches not yet
 // resolved and the calls not yet turned into RCALL, in list order, each
 // call with its function. Between passes the list only loses second words
-// of calls, so the numbers and the index of sizes stand for all passes.
+// of calls (their sizes become 0), so the numbers and the index of sizes
+// stand for every pass of the short and the inverted forms.
 struct short_form_candidate_t {
     ocode_t *node;
     symbol_t *function;
 };
 
-std::vector<short_form_candidate_t> s_short_form_candidates(ocode_t *list)
+// One walk over the list numbers the nodes, takes their sizes and gathers
+// the candidates of the short forms.
+std::vector<short_form_candidate_t> s_index_list(ocode_t *list, distance_index_t &distances)
 {
     std::vector<short_form_candidate_t> candidates;
     symbol_t *function = nullptr;
     for (ocode_t *p = list; p != nullptr; p = p->next) {
+        KV_ASSERT(p->prev == nullptr || p->prev->next == p);
+        KV_ASSERT(p->next == nullptr || p->next->prev == p);
+        distances.add(p);
         if (p->type == OC_BFUNCT) {
             function = p->data.function.sym;
         } else if (p->type == OC_EFUNCT) {
@@ -310,6 +319,7 @@ std::vector<short_form_candidate_t> s_short_form_candidates(ocode_t *list)
             candidates.push_back({p, function});
         }
     }
+    distances.finish();
     return candidates;
 }
 
@@ -358,47 +368,47 @@ bool s_choose_short_forms(std::vector<short_form_candidate_t> &candidates, dista
     return changed;
 }
 
-// One pass of the inverted forms over BRA; true when one was chosen.
-bool s_choose_inverted_forms(ocode_t *list)
+// One pass of the inverted forms over BRA, over the conditional branches
+// left in list order; true when one was chosen. Those that took the form
+// leave the list.
+bool s_choose_inverted_forms(std::vector<ocode_t *> &branches, distance_index_t &distances)
 {
     bool changed = false;
-    ocode_enumerate(list);
-    distance_index_t distances(list);
-    s_distances = &distances;
-    for (ocode_t *p = list; p != nullptr; p = p->next) {
-        if (s_is_conditional_pseudo(p) && p->data.branch.resolved == NOT_RESOLVED &&
-            s_max_distance_to_branch_target(p) < OPT_BRA_REACH) {
+    size_t kept = 0;
+    for (ocode_t *p : branches) {
+        if (s_max_distance_to_branch_target(p) < OPT_BRA_REACH) {
             p->data.branch.resolved = RESOLVED_INVERTED_BRA;
             distances.resize(p->seq, s_max_instruction_size(p));
             changed = true;
+        } else {
+            branches[kept++] = p;
         }
     }
-    s_distances = nullptr;
+    branches.resize(kept);
     return changed;
 }
 
+// A label of the list, and whether its function holds inline assembly.
+struct list_label_t {
+    ocode_t *node;
+    bool inline_asm;
+};
+
 // Labels that no relocation needs go; in a function with inline assembly
-// every named label stays. Returns the first node.
-ocode_t *s_remove_unused_labels(ocode_t *list)
+// every named label stays. `labels` holds the list's labels in list order.
+// Returns the first node.
+ocode_t *s_remove_unused_labels(ocode_t *list, const std::vector<list_label_t> &labels)
 {
     ocode_t *head = list;
-    bool inline_asm = false;
-    for (ocode_t *p = list; p != nullptr;) {
-        ocode_t *next = p->next;
-        if (p->type == OC_BFUNCT) {
-            inline_asm = p->data.function.sym != nullptr && p->data.function.sym->data.var.has_asm;
-        } else if (p->type == OC_EFUNCT) {
-            inline_asm = false;
-        } else if (p->type == OC_LABEL) {
-            if (inline_asm && p->data.label.sym != nullptr)
-                p->data.label.used_in_relocation = 1;
-            if (!p->data.label.used_in_relocation) {
-                if (p == head)
-                    head = next;
-                remove_instruction(p);
-            }
+    for (const list_label_t &l : labels) {
+        ocode_t *p = l.node;
+        if (l.inline_asm && p->data.label.sym != nullptr)
+            p->data.label.used_in_relocation = 1;
+        if (!p->data.label.used_in_relocation) {
+            if (p == head)
+                head = p->next;
+            remove_instruction(p);
         }
-        p = next;
     }
     return head;
 }
@@ -619,31 +629,39 @@ void s_resolve_to_GOTOCOND(ocode_t *node, symbol_t *)
 ocode_t *s_resolve_branches(ocode_t *list)
 {
     // Shortest forms first; each choice can bring other targets in reach.
-    {
-        ocode_enumerate(list);
-        distance_index_t distances(list);
-        s_distances = &distances;
-        std::vector<short_form_candidate_t> candidates = s_short_form_candidates(list);
-        while (s_choose_short_forms(candidates, distances)) {
-        }
-        s_distances = nullptr;
+    distance_index_t distances;
+    std::vector<short_form_candidate_t> candidates = s_index_list(list, distances);
+    s_distances = &distances;
+    while (s_choose_short_forms(candidates, distances)) {
     }
     // Conditional branches beyond the short reach: inverted test over BRA.
-    while (s_choose_inverted_forms(list)) {
+    std::vector<ocode_t *> conditional;
+    for (const short_form_candidate_t &c : candidates)
+        if (s_is_conditional_pseudo(c.node))
+            conditional.push_back(c.node);
+    candidates = std::vector<short_form_candidate_t>();
+    while (s_choose_inverted_forms(conditional, distances)) {
     }
-    // Everything else: GOTO, or the inverted test over GOTO.
-    for (ocode_t *p = list; p != nullptr; p = p->next)
-        if (s_is_pseudo(p) && p->data.branch.resolved == NOT_RESOLVED)
-            p->data.branch.resolved = p->type == OC_BRANCH ? RESOLVED_GOTO : RESOLVED_INVERTED_GOTO;
-    // The machine instructions of the chosen forms.
+    s_distances = nullptr;
+    // The machine instructions of the chosen forms; everything else becomes
+    // GOTO, or the inverted test over GOTO (the sizes of the unresolved
+    // forms, so distances measured across later branches stand).
     symbol_t *function = nullptr;
+    bool inline_asm = false;
+    std::vector<list_label_t> labels;
     for (ocode_t *p = list; p != nullptr;) {
         ocode_t *next = p->next;
-        if (p->type == OC_BFUNCT)
+        if (p->type == OC_BFUNCT) {
             function = p->data.function.sym;
-        else if (p->type == OC_EFUNCT)
+            inline_asm = function != nullptr && function->data.var.has_asm;
+        } else if (p->type == OC_EFUNCT) {
             function = nullptr;
-        else if (s_is_pseudo(p)) {
+            inline_asm = false;
+        } else if (p->type == OC_LABEL) {
+            labels.push_back({p, inline_asm});
+        } else if (s_is_pseudo(p)) {
+            if (p->data.branch.resolved == NOT_RESOLVED)
+                p->data.branch.resolved = p->type == OC_BRANCH ? RESOLVED_GOTO : RESOLVED_INVERTED_GOTO;
             switch (p->data.branch.resolved) {
             case RESOLVED_BRA: s_resolve_to_BRA(p); break;
             case RESOLVED_SHORT: s_resolve_to_BCOND(p); break;
@@ -655,5 +673,5 @@ ocode_t *s_resolve_branches(ocode_t *list)
         }
         p = next;
     }
-    return s_remove_unused_labels(list);
+    return s_remove_unused_labels(list, labels);
 }

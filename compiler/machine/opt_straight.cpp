@@ -23,11 +23,7 @@ int s_count(const blockset_t *set)
 
 basic_block_t *s_new_block(int *counter)
 {
-    basic_block_t *block = static_cast<basic_block_t *>(std::calloc(1, sizeof(basic_block_t)));
-    if (block == nullptr)
-        post_error(101);
-    block->id = (*counter)++;
-    return block;
+    return opt_new_block((*counter)++);
 }
 
 void s_insert_after(basic_block_t *where, basic_block_t *block)
@@ -55,7 +51,7 @@ void s_free_moved_block(basic_block_t *block)
         s_remove_adjacency(block, block->succ->node);
     while (block->pred != nullptr)
         s_remove_adjacency(block->pred->node, block);
-    std::free(block);
+    opt_free_block(block);
 }
 
 bool s_is_block_jump(const ocode_t *node)

@@ -129,38 +129,36 @@ inst_t *s_word2(ocode_t *node)
     return next->data.inst.ins;
 }
 
-void s_normalize_list(ocode_t *list)
+// Gives the node's register references their canonical names; returns the
+// last node it took: a two-word instruction's WORD2, which is not looked at
+// by itself, or the node.
+ocode_t *s_normalize_node(ocode_t *node)
 {
-    for (ocode_t *node = list; node != nullptr; node = node->next) {
-        if (node->type == OC_BTFBS || node->type == OC_BTFBC) {
-            auto &bit = node->data.branch.data;
-            if (bit.src_type == SRC_SYMBOL)
-                s_normalize_symref(&bit.file.sym, &bit.offset);
-            continue;
-        }
-        if (node->type != OC_INST)
-            continue;
-        inst_t *ins = node->data.inst.ins;
-        if (hasOperandOne(ins->opcode, KD_FAMILY_RUSK))
-            s_normalize_operand(ins->operand[0]);
-        switch (ins->opcode) {
-        case INST_CALL:
-        case INST_GOTO:
-            s_word2(node);
-            node = node->next;
-            break;
-        case INST_MOVFF:
-            s_normalize_operand(s_word2(node)->operand[0]);
-            node = node->next;
-            break;
-        case INST_LFSR:
-            s_normalize_operand(ins->operand[1]);
-            s_normalize_operand(s_word2(node)->operand[0]);
-            node = node->next;
-            break;
-        default:
-            break;
-        }
+    if (node->type == OC_BTFBS || node->type == OC_BTFBC) {
+        auto &bit = node->data.branch.data;
+        if (bit.src_type == SRC_SYMBOL)
+            s_normalize_symref(&bit.file.sym, &bit.offset);
+        return node;
+    }
+    if (node->type != OC_INST)
+        return node;
+    inst_t *ins = node->data.inst.ins;
+    if (hasOperandOne(ins->opcode, KD_FAMILY_RUSK))
+        s_normalize_operand(ins->operand[0]);
+    switch (ins->opcode) {
+    case INST_CALL:
+    case INST_GOTO:
+        s_word2(node);
+        return node->next;
+    case INST_MOVFF:
+        s_normalize_operand(s_word2(node)->operand[0]);
+        return node->next;
+    case INST_LFSR:
+        s_normalize_operand(ins->operand[1]);
+        s_normalize_operand(s_word2(node)->operand[0]);
+        return node->next;
+    default:
+        return node;
     }
 }
 
@@ -235,9 +233,6 @@ ocode_t *s_join_functions(function_list_t *first)
 void s_optimize_section(symbol_t *record)
 {
     section_t *scn = record->data.var.section;
-    // Generated branch instructions and literal targets, with or without
-    // optimisation: every later step finds targets through labels.
-    s_convert_literal_branches(scn->code);
     if (global_optimize_flag) {
         function_list_t *functions = s_build_function_list(scn->code);
         KV_ASSERT(functions != nullptr);
@@ -277,11 +272,6 @@ void s_normalize_symref(symbol_t **sym, int32_t *offset)
 #endif
 }
 
-void s_normalize_all_symrefs()
-{
-    for (symbol_t *record : s_code_sections())
-        s_normalize_list(record->data.var.section->code);
-}
 
 ocode_t *s_find_literal_branch_target(ocode_t *branch)
 {
@@ -309,13 +299,21 @@ ocode_t *s_do_convert_literal_branch(ocode_t *branch)
     return label;
 }
 
-void s_convert_literal_branches(ocode_t *list)
+// See s_convert_literal_branches; with `normalize` the same walk first gives
+// each node's register references their canonical names: a large section's
+// code is walked once for both.
+static void s_convert_branches(ocode_t *list, bool normalize)
 {
     // The branches with a literal target, in list order, so that they are
     // converted without a second walk of the list.
     std::vector<ocode_t *> literal;
     std::vector<ocode_t *> goto_words;
+    const ocode_t *taken = nullptr; // a WORD2 normalized with its first word
     for (ocode_t *node = list; node != nullptr; node = node->next) {
+        if (normalize && node != taken) {
+            const ocode_t *last = s_normalize_node(node);
+            taken = last != node ? last : nullptr;
+        }
         ocode_t *word2 = nullptr;
         if (node->type == OC_INST && !node->data.inst.ins->is_inline_asm && is_branch(node) &&
             !is_skip_conditional(node))
@@ -332,6 +330,17 @@ void s_convert_literal_branches(ocode_t *list)
         s_do_convert_literal_branch(branch);
     for (ocode_t *word2 : goto_words)
         remove_instruction(word2);
+}
+
+void s_convert_literal_branches(ocode_t *list)
+{
+    s_convert_branches(list, false);
+}
+
+void s_prepare_code_sections()
+{
+    for (symbol_t *record : s_code_sections())
+        s_convert_branches(record->data.var.section->code, true);
 }
 
 function_list_t *s_build_function_list(ocode_t *list)
@@ -448,8 +457,10 @@ void optimize_assembly()
 {
     // Placement requests of the varlocate pragmas.
     s_apply_varlocate_requests();
-    // One name per special-function register, so that passes compare names.
-    s_normalize_all_symrefs();
+    // One name per special-function register, so that passes compare names;
+    // branches to labels, with or without optimisation: every later step
+    // finds targets through labels.
+    s_prepare_code_sections();
     for (symbol_t *record : s_code_sections())
         if (record->data.var.section->code != nullptr)
             s_optimize_section(record);

@@ -228,7 +228,7 @@ TEST_F(OptDriver, RegisterReferencesTakeOneCanonicalName)
     c.ret();
     c.end(f);
     code_->code = c.head;
-    s_normalize_all_symrefs();
+    s_prepare_code_sections();
     auto ref = [](const operand_t &op) {
         return std::string(op.data.symbol.sym->name) + "+" + std::to_string(op.data.symbol.offset);
     };

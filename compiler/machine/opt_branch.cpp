@@ -158,6 +158,14 @@ private:
 // The index of the list being resolved, while its numbers stand.
 distance_index_t *s_distances = nullptr;
 
+// Sets s_distances for a scope, also when the scope is left by an error.
+struct distances_scope_t {
+    explicit distances_scope_t(distance_index_t *index) { s_distances = index; }
+    ~distances_scope_t() { s_distances = nullptr; }
+    distances_scope_t(const distances_scope_t &) = delete;
+    distances_scope_t &operator=(const distances_scope_t &) = delete;
+};
+
 // Words of the nodes from `node` to `target` by the current sizes: for a
 // target before the node the nodes from the target up to the node, for one
 // after it one word plus the nodes after it up to the target. -1 when the
@@ -668,7 +676,7 @@ ocode_t *s_resolve_branches(ocode_t *list)
     // Shortest forms first; each choice can bring other targets in reach.
     distance_index_t distances;
     std::vector<short_form_candidate_t> candidates = s_index_list(list, distances);
-    s_distances = &distances;
+    const distances_scope_t in_use(&distances);
     while (s_choose_short_forms(candidates, distances)) {
     }
     // Conditional branches beyond the short reach: inverted test over BRA.
@@ -679,10 +687,11 @@ ocode_t *s_resolve_branches(ocode_t *list)
     candidates = std::vector<short_form_candidate_t>();
     while (s_choose_inverted_forms(conditional, distances)) {
     }
-    s_distances = nullptr;
+    conditional = std::vector<short_form_candidate_t>();
     // The machine instructions of the chosen forms; everything else becomes
     // GOTO, or the inverted test over GOTO (the sizes of the unresolved
-    // forms, so distances measured across later branches stand).
+    // forms). A branch's words stand for the instructions it becomes, and
+    // the nodes added are never an end of a distance: the index serves.
     symbol_t *function = nullptr;
     bool inline_asm = false;
     std::vector<list_label_t> labels;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -58,9 +59,51 @@ unsigned long procedure_number = 0;
 symbol_t *s_current_section_symbol = nullptr;
 int s_block_id = 0;
 basic_block_t *s_block_list = nullptr;
+// The blocks of a run, which all go with it. The first run's blocks come
+// one by one, into the holes that the blocks of the passes before left
+// (the section's memory peaks in that run); a later run's come in chunks:
+// tens of thousands of allocations and frees a run would cost more than
+// the split.
+class pa_block_pool_t {
+public:
+    // Blocks taken from now on come `blocks` to an allocation.
+    void chunk(size_t blocks)
+    {
+        chunk_ = blocks;
+        left_ = 0;
+    }
+    // A zero-filled block.
+    basic_block_t *take()
+    {
+        if (left_ == 0) {
+            basic_block_t *chunk = static_cast<basic_block_t *>(std::calloc(chunk_, sizeof(basic_block_t)));
+            if (chunk == nullptr)
+                post_error(101);
+            chunks_.push_back(chunk);
+            left_ = chunk_;
+        }
+        return &chunks_.back()[chunk_ - left_--];
+    }
+    // Every block taken goes.
+    void release()
+    {
+        for (basic_block_t *chunk : chunks_)
+            std::free(chunk);
+        chunks_ = std::vector<basic_block_t *>();
+        left_ = 0;
+    }
+
+private:
+    std::vector<basic_block_t *> chunks_;
+    size_t chunk_ = 1;
+    size_t left_ = 0; // in the last chunk
+};
+// Blocks to a chunk in a later run.
+constexpr size_t kBlockChunk = 64 * 1024 / sizeof(basic_block_t);
+pa_block_pool_t s_blocks;
 // The blocks of the run before, which the section's branches still name
 // when that run left them for this one.
-basic_block_t *s_previous_blocks = nullptr;
+pa_block_pool_t s_previous_blocks;
 pa_item_t *s_dictionary = nullptr;
 int s_dictionary_entries = 0;
 
@@ -147,11 +190,6 @@ bool s_keyable(const ocode_t *node)
     return node->type >= OC_INST && node->type <= OC_BTFBC;
 }
 
-int s_is_word2(const ocode_t *node)
-{
-    return node != nullptr && node->type == OC_INST && node->data.inst.ins->opcode == INST_WORD2;
-}
-
 // The node before `node` that occupies program memory, skipping labels.
 const ocode_t *s_previous_code(const ocode_t *node)
 {
@@ -181,18 +219,11 @@ void s_print_list(const char *title, const ocode_t *list)
     std::puts("");
 }
 
-basic_block_t *s_pa_block(int id)
-{
-    basic_block_t *b = static_cast<basic_block_t *>(std::calloc(1, sizeof(basic_block_t)));
-    if (b == nullptr)
-        post_error(101);
-    b->id = id;
-    return b;
-}
-
 basic_block_t *s_new_pa_block()
 {
-    return s_pa_block(s_block_id++);
+    basic_block_t *b = s_blocks.take();
+    b->id = s_block_id++;
+    return b;
 }
 
 // A block leader as the split names it: each naming uses up a block number,
@@ -255,15 +286,6 @@ void s_pa_key_list(ocode_t *list, bool first_run)
 
 // ------------------------------------------------------------------ blocks
 
-void s_pa_free_block_list(basic_block_t *blocks)
-{
-    while (blocks != nullptr) {
-        basic_block_t *next = blocks->next;
-        std::free(blocks);
-        blocks = next;
-    }
-}
-
 ocode_t *s_pa_get_real_instruction(ocode_t *node)
 {
     return s_get_real_instruction(node);
@@ -278,11 +300,55 @@ ocode_t *s_pa_get_branch_target(const ocode_t *branch)
 
 namespace {
 
+// What the split knows of a node from its first walk: enough to cut the
+// blocks, keep the later runs' keys and take the positions without
+// visiting the node again.
+struct pa_node_t {
+    ocode_t *node;
+    int32_t key; // once it has one
+    uint32_t facts;
+};
+constexpr uint32_t kLabel = 1u << 0;      // OC_LABEL
+constexpr uint32_t kRelocated = 1u << 1;  // a label that a relocation names
+constexpr uint32_t kImmutable = 1u << 2;  // node->is_immutable
+constexpr uint32_t kInlineAsm = 1u << 3;  // an instruction of inline assembly
+constexpr uint32_t kWord2 = 1u << 4;      // a second word
+constexpr uint32_t kNoEnd = 1u << 5;      // a branch or skip that may go on: no sequence ends on it
+constexpr uint32_t kAfterSkip = 1u << 6;  // the code node before it is a skip
+constexpr uint32_t kReturn = 1u << 7;     // INST_RETURN
+constexpr uint32_t kAsmBracket = 1u << 8; // OC_BFUNCT of a function with inline assembly
+
+// All of a node's facts but kAfterSkip.
+uint32_t s_facts(const ocode_t *node)
+{
+    if (node == nullptr)
+        return 0;
+    uint32_t facts = node->is_immutable ? kImmutable : 0;
+    switch (node->type) {
+    case OC_LABEL:
+        return facts | kLabel | (node->data.label.used_in_relocation ? kRelocated : 0);
+    case OC_BFUNCT: {
+        const symbol_t *f = node->data.function.sym;
+        return facts | (f != nullptr && f->data.var.has_asm ? kAsmBracket : 0);
+    }
+    case OC_INST: {
+        const inst_t *ins = node->data.inst.ins;
+        facts |= ins->is_inline_asm ? kInlineAsm : 0;
+        facts |= ins->opcode == INST_WORD2 ? kWord2 : 0;
+        facts |= ins->opcode == INST_RETURN ? kReturn : 0;
+        break;
+    }
+    default:
+        break;
+    }
+    return facts | (is_branch(node) && !is_unconditional_branch(node) ? kNoEnd : 0);
+}
+
 // The run's positions (see pa_positions_t) are taken block by block: begun
 // for a section of `nodes` nodes, the usable blocks with their nodes in
-// list order, then finished.
+// list order and the facts of the node after the last, then finished.
 void s_begin_positions(size_t nodes);
-void s_take_positions(basic_block_t *b, const std::vector<ocode_t *> &nodes);
+void s_take_positions(basic_block_t *b, const std::vector<pa_node_t> &nodes, uint32_t next_facts);
 
 bool s_usable(const basic_block_t *b)
 {
@@ -299,24 +365,29 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
 {
     if (dump_procedural_abstraction)
         s_print_list("\n\nBEFORE PROCEDURAL ABSTRACTION", list);
-    // One walk numbers the nodes, finds the last one and names the
-    // leaders: in the order they are named, and each branch with the leader
-    // it goes to.
+    // One walk numbers the nodes, finds the last one, gathers their facts
+    // and names the leaders: in the order they are named, and each branch
+    // with the leader it goes to.
+    std::deque<pa_node_t> nodes;
     std::vector<pa_leader_t> leaders;
     std::vector<std::pair<ocode_t *, ocode_t *>> branches;
     auto lead = [&leaders](ocode_t *node) { leaders.push_back({0, s_block_id++, node}); };
     lead(list);
     bool in_asm_function = false;
+    bool after_skip = is_skip_conditional(s_previous_code(list)) != 0;
     int32_t seq = 0;
     for (ocode_t *node = list; node != nullptr; node = node->next) {
         KV_ASSERT(node->prev == nullptr || node->prev->next == node);
         KV_ASSERT(node->next == nullptr || node->next->prev == node);
         node->seq = seq++;
         *last = node;
+        const uint32_t facts = s_facts(node);
+        nodes.push_back({node, node->pa_key, facts | (after_skip ? kAfterSkip : 0)});
+        if (!(facts & kLabel))
+            after_skip = is_skip_conditional(node) != 0;
         if (node->type == OC_BFUNCT) {
             lead(node);
-            symbol_t *f = node->data.function.sym;
-            in_asm_function = f != nullptr && f->data.var.has_asm;
+            in_asm_function = (facts & kAsmBracket) != 0;
             if (!in_asm_function && node->next != nullptr)
                 lead(s_pa_get_real_instruction(node->next));
             continue;
@@ -351,18 +422,17 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
                               [](const pa_leader_t &x, const pa_leader_t &y) { return x.seq == y.seq; }),
                   leaders.end());
     std::vector<basic_block_t *> blocks(leaders.size());
-    basic_block_t *entry = nullptr;
     for (size_t k = 0; k < leaders.size(); k++) {
-        basic_block_t *b = s_pa_block(leaders[k].id);
+        basic_block_t *b = s_blocks.take();
+        b->id = leaders[k].id;
         b->bblock = leaders[k].node;
-        if (k == 0) {
-            entry = b;
-        } else {
+        if (k > 0) {
             b->prev = blocks[k - 1];
             blocks[k - 1]->next = b;
         }
         blocks[k] = b;
     }
+    basic_block_t *entry = blocks[0];
     for (const auto &branch : branches) {
         auto at = std::lower_bound(leaders.begin(), leaders.end(), branch.second->seq,
                                    [](const pa_leader_t &x, int32_t seq) { return x.seq < seq; });
@@ -370,63 +440,60 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         node->data.branch.type = BLOCK_BRANCH;
         node->data.branch.block = blocks[at - leaders.begin()];
     }
-    s_pa_free_block_list(s_previous_blocks);
-    s_previous_blocks = nullptr;
-    leaders = std::vector<pa_leader_t>();
+    s_previous_blocks.release();
     branches = std::vector<std::pair<ocode_t *, ocode_t *>>();
-    blocks = std::vector<basic_block_t *>();
 
-    // One walk over each block: it runs to the node before the next block's
-    // leader; it cannot be abstracted when it holds an immutable node, a
-    // label a relocation names or inline assembly. Labels go, except those
-    // a relocation names; a block of one label only goes, and its branches
-    // go on to the next block. The block of an inline-assembly function's
-    // bracket goes (its body holds no leader). Every node that stays gets its
-    // key; the classes of the last run go only now, and the new ones take
-    // their memory rather than new memory.
+    // One walk over each block, by the facts gathered: it runs to the node
+    // before the next block's leader; it cannot be abstracted when it holds
+    // an immutable node, a label a relocation names or inline assembly.
+    // Labels go, except those a relocation names; a block of one label only
+    // goes, and its branches go on to the next block. The block of an
+    // inline-assembly function's bracket goes (its body holds no leader).
+    // Every node that stays gets its key; the classes of the last run go
+    // only now, and the new ones take their memory rather than new memory.
     s_keys.clear();
     s_begin_positions(static_cast<size_t>(seq));
     std::vector<basic_block_t *> dropped;
-    std::vector<ocode_t *> kept;
-    for (basic_block_t *b = entry; b != nullptr;) {
-        basic_block_t *next_block = b->next;
-        const ocode_t *end = next_block != nullptr ? next_block->bblock : nullptr;
-        const ocode_t *first = b->bblock;
-        const bool asm_bracket = first->type == OC_BFUNCT && first->data.function.sym != nullptr &&
-                                 first->data.function.sym->data.var.has_asm;
+    std::vector<pa_node_t> kept;
+    for (size_t k = 0; k < leaders.size(); k++) {
+        basic_block_t *b = blocks[k];
+        const int32_t from = leaders[k].seq;
+        const int32_t to = k + 1 < leaders.size() ? leaders[k + 1].seq : seq;
+        const bool asm_bracket = (nodes[from].facts & kAsmBracket) != 0;
         b->count = 0;
         kept.clear();
-        for (ocode_t *k = b->bblock;;) {
-            ocode_t *next = k->next;
-            const bool is_last = next == end;
+        for (int32_t i = from; i < to; i++) {
+            pa_node_t &n = nodes[i];
+            const bool is_last = i + 1 == to;
             b->count++;
-            const bool relocated_label = k->type == OC_LABEL && k->data.label.used_in_relocation;
-            if (k->is_immutable || relocated_label || (k->type == OC_INST && k->data.inst.ins->is_inline_asm))
+            if (n.facts & (kImmutable | kRelocated | kInlineAsm))
                 b->isImmutable = 1;
             if (is_last)
-                b->eblock = k;
-            if (!asm_bracket && k->type == OC_LABEL && !k->data.label.used_in_relocation) {
-                if (b->bblock == k && is_last) {
+                b->eblock = n.node;
+            if (!asm_bracket && (n.facts & (kLabel | kRelocated)) == kLabel) {
+                ocode_t *label = n.node;
+                if (b->bblock == label && is_last) {
                     dropped.push_back(b);
                     break;
                 }
-                if (b->bblock == k)
-                    b->bblock = k->next;
+                if (b->bblock == label)
+                    b->bblock = label->next;
                 if (is_last)
-                    b->eblock = k->prev;
-                if (k->is_immutable) {
-                    s_pa_key_node(k, first_run);
-                    kept.push_back(k);
+                    b->eblock = label->prev;
+                if (n.facts & kImmutable) {
+                    s_pa_key_node(label, first_run);
+                    n.key = label->pa_key;
+                    kept.push_back(n);
                 }
-                remove_instruction(k);
+                remove_instruction(label);
                 b->count--;
             } else {
-                s_pa_key_node(k, first_run);
-                kept.push_back(k);
+                if (first_run || (n.facts & kReturn)) {
+                    s_pa_key_node(n.node, first_run);
+                    n.key = n.node->pa_key;
+                }
+                kept.push_back(n);
             }
-            if (is_last)
-                break;
-            k = next;
         }
         if (asm_bracket) {
             if (b->prev != nullptr)
@@ -435,12 +502,13 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
                 entry = b->next;
             if (b->next != nullptr)
                 b->next->prev = b->prev;
-            std::free(b);
         } else if (s_usable(b)) {
-            s_take_positions(b, kept);
+            s_take_positions(b, kept, to < seq ? nodes[to].facts : 0);
         }
-        b = next_block;
     }
+    nodes = std::deque<pa_node_t>();
+    leaders = std::vector<pa_leader_t>();
+    blocks = std::vector<basic_block_t *>();
     *keyed = dropped.empty();
     if (!dropped.empty()) {
         // A branch to a dropped block goes on to the first kept block after
@@ -469,7 +537,6 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         else
             entry = after;
         after->prev = b->prev;
-        std::free(b);
     }
     if (dump_procedural_abstraction)
         for (basic_block_t *b = entry; b != nullptr; b = b->next)
@@ -761,13 +828,6 @@ bool s_known_match(int32_t a, int32_t b, int32_t length)
     return id >= 0 && s_starts_at(id, b);
 }
 
-// A start of a sequence: not a second word, and not directly after a skip,
-// which would skip only the first word of the call that replaces it.
-bool s_can_start(const ocode_t *node)
-{
-    return !s_is_word2(node) && !is_skip_conditional(s_previous_code(node));
-}
-
 // At most this many later places with the same key are compared with each
 // start: the compare stays linear in the section for code that repeats one
 // instruction thousands of times.
@@ -795,7 +855,10 @@ void s_begin_positions(size_t nodes)
     at.places.reserve(nodes);
 }
 
-void s_take_positions(basic_block_t *b, const std::vector<ocode_t *> &nodes)
+// A sequence does not end on a node that may go on, nor before a second
+// word; it does not start on a second word nor directly after a skip,
+// which would skip only the first word of the call that replaces it.
+void s_take_positions(basic_block_t *b, const std::vector<pa_node_t> &nodes, uint32_t next_facts)
 {
     pa_positions_t &at = s_positions;
     const int32_t count = static_cast<int32_t>(nodes.size());
@@ -803,14 +866,15 @@ void s_take_positions(basic_block_t *b, const std::vector<ocode_t *> &nodes)
     const int32_t base = static_cast<int32_t>(at.key.size());
     at.blocks.push_back({base, b});
     for (int32_t i = 0; i < count; i++) {
-        const ocode_t *node = nodes[i];
-        at.key.push_back(node->pa_key);
-        at.bad_end.push_back(s_is_word2(node->next) || (is_branch(node) && !is_unconditional_branch(node)));
+        const pa_node_t &n = nodes[i];
+        const uint32_t next = i + 1 < count ? nodes[i + 1].facts : next_facts;
+        at.key.push_back(n.key);
+        at.bad_end.push_back((next & kWord2) || (n.facts & kNoEnd));
         at.end.push_back(base + count);
-        const bool place = i < count - 3 && s_can_start(node);
+        const bool place = i < count - 3 && !(n.facts & (kWord2 | kAfterSkip));
         at.is_place.push_back(place);
         if (place)
-            at.places.push_back(s_place(node->pa_key, base + i));
+            at.places.push_back(s_place(n.key, base + i));
     }
 }
 
@@ -820,15 +884,18 @@ void s_take_positions(basic_block_t *b, const std::vector<ocode_t *> &nodes)
 void s_pa_take_positions(basic_block_t *blocks, size_t nodes)
 {
     s_begin_positions(nodes);
-    std::vector<ocode_t *> kept;
+    std::vector<pa_node_t> kept;
     for (basic_block_t *b = blocks; b != nullptr; b = b->next) {
         if (!s_usable(b))
             continue;
         kept.clear();
         int32_t i = 0;
-        for (ocode_t *node = b->bblock; i < b->count; node = node->next, i++)
-            kept.push_back(node);
-        s_take_positions(b, kept);
+        ocode_t *node = b->bblock;
+        for (; i < b->count; node = node->next, i++) {
+            const bool after_skip = is_skip_conditional(s_previous_code(node)) != 0;
+            kept.push_back({node, node->pa_key, s_facts(node) | (after_skip ? kAfterSkip : 0)});
+        }
+        s_take_positions(b, kept, s_facts(node));
     }
 }
 
@@ -1280,10 +1347,12 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
     ocode_t *last = list;
     s_block_id = 0;
     const bool first_run = list->pa_key == 0;
+    s_blocks.chunk(first_run ? 1 : kBlockChunk);
     const int32_t key_before = s_key;
     bool keyed = false;
     s_block_list = s_pa_calculate_basic_blocks(list, &last, first_run, &keyed);
     if (s_block_list == nullptr) {
+        s_blocks.release();
         s_key = key_before;
         return 0;
     }
@@ -1308,10 +1377,10 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
     // next run finds their targets there, and labels it would remove again
     // are not made. (The dump shows every run's list with its labels.)
     if (changed && another_run && !dump_procedural_abstraction) {
-        s_previous_blocks = s_block_list;
+        std::swap(s_previous_blocks, s_blocks);
     } else {
         s_pa_convert_block_branches(list);
-        s_pa_free_block_list(s_block_list);
+        s_blocks.release();
     }
     s_block_list = nullptr;
     return changed;

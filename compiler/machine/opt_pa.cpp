@@ -142,7 +142,8 @@ uint64_t s_word(const void *pointer)
     return reinterpret_cast<uintptr_t>(pointer);
 }
 
-const pa_signature_t &s_signature(const ocode_t *node)
+// `target`: of a branch, the node it goes to, when not its own target.
+const pa_signature_t &s_signature(const ocode_t *node, const ocode_t *target = nullptr)
 {
     static pa_signature_t sig;
     std::memset(&sig, 0, sizeof sig);
@@ -166,7 +167,7 @@ const pa_signature_t &s_signature(const ocode_t *node)
         }
         return sig;
     }
-    w[1] = s_word(s_get_branch_target(node));
+    w[1] = s_word(target != nullptr ? target : s_get_branch_target(node));
     if (node->type >= OC_BTFBS) {
         const auto &d = node->data.branch.data;
         w[2] = s_word(d.src_type);
@@ -247,13 +248,13 @@ int32_t s_saved_words(const pa_item_t *item)
 // next one. The table stands for the backward search over the section: with
 // equality an equivalence, the nearest equal node before a node has the key
 // of every equal node.
-void s_pa_assign_key(ocode_t *node)
+void s_pa_assign_key(ocode_t *node, const ocode_t *target = nullptr)
 {
     if (!s_keyable(node)) {
         node->pa_key = s_key++;
         return;
     }
-    const pa_signature_t &sig = s_signature(node);
+    const pa_signature_t &sig = s_signature(node, target);
     auto found = s_keys.find(sig);
     if (found == s_keys.end())
         found = s_keys.emplace(sig, s_key++).first;
@@ -367,12 +368,19 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         s_print_list("\n\nBEFORE PROCEDURAL ABSTRACTION", list);
     // One walk numbers the nodes, finds the last one, gathers their facts
     // and names the leaders: in the order they are named, and each branch
-    // with the leader it goes to.
+    // with the leader it goes to. The first run keys the nodes there too,
+    // each branch by the leader it goes to, as the walk over each block
+    // would, unless a label in a function with inline assembly leaves it
+    // open whether that label goes.
     std::deque<pa_node_t> nodes;
     std::vector<pa_leader_t> leaders;
     std::vector<std::pair<ocode_t *, ocode_t *>> branches;
     auto lead = [&leaders](ocode_t *node) { leaders.push_back({0, s_block_id++, node}); };
     lead(list);
+    const int32_t key_before = s_key;
+    bool keys_given = first_run;
+    if (first_run)
+        s_keys.clear();
     bool in_asm_function = false;
     bool after_skip = is_skip_conditional(s_previous_code(list)) != 0;
     int32_t seq = 0;
@@ -382,25 +390,38 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         node->seq = seq++;
         *last = node;
         const uint32_t facts = s_facts(node);
+        if (node->type == OC_BFUNCT)
+            in_asm_function = (facts & kAsmBracket) != 0;
+        else if (node->type == OC_EFUNCT)
+            in_asm_function = false;
+        ocode_t *target = nullptr;
+        if (!in_asm_function && node->type >= OC_BRANCH && node->type <= OC_BTFBC)
+            target = s_pa_get_real_instruction(s_pa_get_branch_target(node));
+        if (keys_given) {
+            if ((facts & (kLabel | kRelocated | kImmutable)) != kLabel) {
+                s_pa_assign_key(node, target);
+            } else if (in_asm_function) {
+                keys_given = false;
+                s_key = key_before;
+                s_keys.clear();
+            }
+        }
         nodes.push_back({node, node->pa_key, facts | (after_skip ? kAfterSkip : 0)});
         if (!(facts & kLabel))
             after_skip = is_skip_conditional(node) != 0;
         if (node->type == OC_BFUNCT) {
             lead(node);
-            in_asm_function = (facts & kAsmBracket) != 0;
             if (!in_asm_function && node->next != nullptr)
                 lead(s_pa_get_real_instruction(node->next));
             continue;
         }
         if (node->type == OC_EFUNCT) {
-            in_asm_function = false;
             lead(node);
             continue;
         }
         if (in_asm_function)
             continue;
-        if (node->type >= OC_BRANCH && node->type <= OC_BTFBC) {
-            ocode_t *target = s_pa_get_real_instruction(s_pa_get_branch_target(node));
+        if (target != nullptr) {
             lead(target);
             branches.emplace_back(node, target);
             if (node->next != nullptr)
@@ -449,9 +470,12 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     // Labels go, except those a relocation names; a block of one label only
     // goes, and its branches go on to the next block. The block of an
     // inline-assembly function's bracket goes (its body holds no leader).
-    // Every node that stays gets its key; the classes of the last run go
-    // only now, and the new ones take their memory rather than new memory.
-    s_keys.clear();
+    // Every node that stays gets its key, when the first walk gave none; the
+    // classes of the last run go only now, and the new ones take their
+    // memory rather than new memory.
+    const bool key_here = first_run && !keys_given;
+    if (!first_run || key_here)
+        s_keys.clear();
     s_begin_positions(static_cast<size_t>(seq));
     std::vector<basic_block_t *> dropped;
     std::vector<pa_node_t> kept;
@@ -481,14 +505,16 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
                 if (is_last)
                     b->eblock = label->prev;
                 if (n.facts & kImmutable) {
-                    s_pa_key_node(label, first_run);
-                    n.key = label->pa_key;
+                    if (key_here) {
+                        s_pa_key_node(label, first_run);
+                        n.key = label->pa_key;
+                    }
                     kept.push_back(n);
                 }
                 remove_instruction(label);
                 b->count--;
             } else {
-                if (first_run || (n.facts & kReturn)) {
+                if (key_here || (!first_run && (n.facts & kReturn))) {
                     s_pa_key_node(n.node, first_run);
                     n.key = n.node->pa_key;
                 }

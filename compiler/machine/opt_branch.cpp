@@ -158,6 +158,14 @@ private:
 // The index of the list being resolved, while its numbers stand.
 distance_index_t *s_distances = nullptr;
 
+// Sets s_distances for a scope, also when the scope is left by an error.
+struct distances_scope_t {
+    explicit distances_scope_t(distance_index_t *index) { s_distances = index; }
+    ~distances_scope_t() { s_distances = nullptr; }
+    distances_scope_t(const distances_scope_t &) = delete;
+    distances_scope_t &operator=(const distances_scope_t &) = delete;
+};
+
 // Words of the nodes from `node` to `target` by the current sizes: for a
 // target before the node the nodes from the target up to the node, for one
 // after it one word plus the nodes after it up to the target. -1 when the
@@ -264,20 +272,6 @@ inst_t *s_inverted_test(const ocode_t *node, int32_t words)
     return izx_opLW(form.inverted_opcode, words);
 }
 
-// A CALL whose callee lies in the caller's section within RCALL's reach.
-bool s_call_is_near(ocode_t *call, const symbol_t *function)
-{
-    const operand_t &op = call->data.inst.ins->operand[0];
-    if (op.type != SYMBOL_OP || op.data.symbol.sym == nullptr)
-        return false;
-    const symbol_t *callee = op.data.symbol.sym;
-    if (!callee->data.var.has_section || !function->data.var.has_section ||
-        callee->data.var.section_name == nullptr || function->data.var.section_name == nullptr ||
-        std::strcmp(callee->data.var.section_name, function->data.var.section_name) != 0)
-        return false;
-    return s_max_distance_to_branch_target(call) < OPT_BRA_REACH;
-}
-
 void s_resolve_to_RCALL(ocode_t *call)
 {
     inst_t *ins = call->data.inst.ins;
@@ -288,21 +282,68 @@ void s_resolve_to_RCALL(ocode_t *call)
     remove_instruction(call->next);
 }
 
-// What a pass of the shortest forms looks at: the branches not yet
-// resolved and the calls not yet turned into RCALL, in list order, each
-// call with its function. Between passes the list only loses second words
-// of calls (their sizes become 0), so the numbers and the index of sizes
-// stand for every pass of the short and the inverted forms.
+// What a pass of the shortest or the inverted forms looks at: the branches
+// not yet resolved and the calls not yet turned into RCALL, in list order.
+// Between passes the list only loses second words of calls (their sizes
+// become 0), so the numbers and the index of sizes stand for every pass, and
+// each candidate keeps its own and its target's number: a pass reads the
+// index, not the list.
 struct short_form_candidate_t {
+    enum kind_t : uint8_t { CALL, JUMP, CONDITIONAL, BIT_TEST };
     ocode_t *node;
-    symbol_t *function;
+    int32_t seq;
+    int32_t target; // -1: no relative form reaches it
+    kind_t kind;
 };
 
+// Words from the candidate to its target (see s_words_between), OPT_FAR
+// when no relative form reaches it.
+int32_t s_candidate_distance(const short_form_candidate_t &c, const distance_index_t &distances)
+{
+    if (c.target < 0)
+        return OPT_FAR;
+    const int32_t words = c.target < c.seq ? distances.words(c.target, c.seq)
+                                           : 1 + distances.words(c.seq + 1, c.target + 1);
+    return words < OPT_BRA_REACH ? words : OPT_FAR;
+}
+
+// The function a near call can reach: a callee of the caller's section
+// whose body is in the list; null for any other.
+const ocode_t *s_near_callee(const ocode_t *call, const symbol_t *function, const distance_index_t &distances)
+{
+    const operand_t &op = call->data.inst.ins->operand[0];
+    if (op.type != SYMBOL_OP || op.data.symbol.sym == nullptr)
+        return nullptr;
+    const symbol_t *callee = op.data.symbol.sym;
+    if (!callee->data.var.has_section || !function->data.var.has_section ||
+        callee->data.var.section_name == nullptr || function->data.var.section_name == nullptr ||
+        std::strcmp(callee->data.var.section_name, function->data.var.section_name) != 0)
+        return nullptr;
+    const ocode_t *target = callee->data.var.ocode;
+    if (target == nullptr || target->type != OC_BFUNCT || !distances.holds(target))
+        return nullptr;
+    return target;
+}
+
+// The label a branch reaches, null when it names no label of the code.
+const ocode_t *s_branch_label(const ocode_t *node)
+{
+    if (node->data.branch.type == LABEL_NODE_BRANCH)
+        return node->data.branch.label_node;
+    KV_ASSERT(node->data.branch.type == LABEL_BRANCH);
+    const symbol_t *sym = node->data.branch.label;
+    if (sym == nullptr || sym->type != SYM_LABEL)
+        return nullptr;
+    return sym->data.var.ocode;
+}
+
 // One walk over the list numbers the nodes, takes their sizes and gathers
-// the candidates of the short forms.
+// the candidates; their targets' numbers are read once the walk is done.
 std::vector<short_form_candidate_t> s_index_list(ocode_t *list, distance_index_t &distances)
 {
     std::vector<short_form_candidate_t> candidates;
+    std::vector<const ocode_t *> targets;
+    std::vector<std::pair<size_t, const symbol_t *>> calls; // candidate, caller
     symbol_t *function = nullptr;
     for (ocode_t *p = list; p != nullptr; p = p->next) {
         KV_ASSERT(p->prev == nullptr || p->prev->next == p);
@@ -313,13 +354,28 @@ std::vector<short_form_candidate_t> s_index_list(ocode_t *list, distance_index_t
         } else if (p->type == OC_EFUNCT) {
             function = nullptr;
         } else if (s_is_pseudo(p) && p->data.branch.resolved == NOT_RESOLVED) {
-            candidates.push_back({p, function});
+            const auto kind = p->type == OC_BRANCH      ? short_form_candidate_t::JUMP
+                              : s_is_bit_test(p)         ? short_form_candidate_t::BIT_TEST
+                                                         : short_form_candidate_t::CONDITIONAL;
+            candidates.push_back({p, p->seq, -1, kind});
+            targets.push_back(s_branch_label(p));
         } else if (is_call(p) && !p->data.inst.ins->is_inline_asm) {
             KV_ASSERT(function != nullptr);
-            candidates.push_back({p, function});
+            calls.emplace_back(candidates.size(), function);
+            candidates.push_back({p, p->seq, -1, short_form_candidate_t::CALL});
+            targets.push_back(nullptr);
         }
     }
     distances.finish();
+    // Every function bracket is known now.
+    for (const auto &[k, caller] : calls)
+        targets[k] = s_near_callee(candidates[k].node, caller, distances);
+    for (size_t k = 0; k < candidates.size(); k++) {
+        if (targets[k] == nullptr)
+            continue;
+        KV_ASSERT(targets[k] != candidates[k].node);
+        candidates[k].target = targets[k]->seq;
+    }
     return candidates;
 }
 
@@ -331,34 +387,24 @@ bool s_choose_short_forms(std::vector<short_form_candidate_t> &candidates, dista
     size_t kept = 0;
     for (const short_form_candidate_t &c : candidates) {
         ocode_t *p = c.node;
+        const int32_t d = s_candidate_distance(c, distances);
         bool chosen;
-        if (p->type != OC_INST) {
-            int32_t d = s_max_distance_to_branch_target(p);
-            if (p->type == OC_BRANCH) {
-                chosen = d < OPT_BRA_REACH;
-                if (chosen)
-                    p->data.branch.resolved = RESOLVED_BRA;
-            } else if (!s_is_bit_test(p)) {
-                chosen = d < OPT_BCOND_REACH;
-                if (chosen)
-                    p->data.branch.resolved = RESOLVED_SHORT;
-            } else {
-                // The skip form: the bit skips the one word between.
-                chosen = d == 2 && s_is_forward(p);
-                if (chosen)
-                    p->data.branch.resolved = RESOLVED_SHORT;
-            }
-            if (chosen)
-                distances.resize(p->seq, s_max_instruction_size(p));
-        } else {
-            chosen = s_call_is_near(p, c.function);
-            if (chosen) {
-                const ocode_t *word2 = p->next;
-                const int word2_seq = word2->seq;
-                s_resolve_to_RCALL(p);
-                if (p->next != word2)
-                    distances.resize(word2_seq, 0);
-            }
+        switch (c.kind) {
+        case short_form_candidate_t::JUMP: chosen = d < OPT_BRA_REACH; break;
+        case short_form_candidate_t::CONDITIONAL: chosen = d < OPT_BCOND_REACH; break;
+        // The skip form: the bit skips the one word between.
+        case short_form_candidate_t::BIT_TEST: chosen = d == 2 && c.target > c.seq; break;
+        default: chosen = d < OPT_BRA_REACH; break;
+        }
+        if (chosen && c.kind != short_form_candidate_t::CALL) {
+            p->data.branch.resolved = c.kind == short_form_candidate_t::JUMP ? RESOLVED_BRA : RESOLVED_SHORT;
+            distances.resize(c.seq, s_max_instruction_size(p));
+        } else if (chosen) {
+            const ocode_t *word2 = p->next;
+            const int word2_seq = word2->seq;
+            s_resolve_to_RCALL(p);
+            if (p->next != word2)
+                distances.resize(word2_seq, 0);
         }
         changed |= chosen;
         if (!chosen)
@@ -369,19 +415,18 @@ bool s_choose_short_forms(std::vector<short_form_candidate_t> &candidates, dista
 }
 
 // One pass of the inverted forms over BRA, over the conditional branches
-// left in list order; true when one was chosen. Those that took the form
-// leave the list.
-bool s_choose_inverted_forms(std::vector<ocode_t *> &branches, distance_index_t &distances)
+// left; true when one was chosen. Those that took the form leave the list.
+bool s_choose_inverted_forms(std::vector<short_form_candidate_t> &branches, distance_index_t &distances)
 {
     bool changed = false;
     size_t kept = 0;
-    for (ocode_t *p : branches) {
-        if (s_max_distance_to_branch_target(p) < OPT_BRA_REACH) {
-            p->data.branch.resolved = RESOLVED_INVERTED_BRA;
-            distances.resize(p->seq, s_max_instruction_size(p));
+    for (const short_form_candidate_t &c : branches) {
+        if (s_candidate_distance(c, distances) < OPT_BRA_REACH) {
+            c.node->data.branch.resolved = RESOLVED_INVERTED_BRA;
+            distances.resize(c.seq, s_max_instruction_size(c.node));
             changed = true;
         } else {
-            branches[kept++] = p;
+            branches[kept++] = c;
         }
     }
     branches.resize(kept);
@@ -631,21 +676,22 @@ ocode_t *s_resolve_branches(ocode_t *list)
     // Shortest forms first; each choice can bring other targets in reach.
     distance_index_t distances;
     std::vector<short_form_candidate_t> candidates = s_index_list(list, distances);
-    s_distances = &distances;
+    const distances_scope_t in_use(&distances);
     while (s_choose_short_forms(candidates, distances)) {
     }
     // Conditional branches beyond the short reach: inverted test over BRA.
-    std::vector<ocode_t *> conditional;
+    std::vector<short_form_candidate_t> conditional;
     for (const short_form_candidate_t &c : candidates)
-        if (s_is_conditional_pseudo(c.node))
-            conditional.push_back(c.node);
+        if (c.kind == short_form_candidate_t::CONDITIONAL || c.kind == short_form_candidate_t::BIT_TEST)
+            conditional.push_back(c);
     candidates = std::vector<short_form_candidate_t>();
     while (s_choose_inverted_forms(conditional, distances)) {
     }
-    s_distances = nullptr;
+    conditional = std::vector<short_form_candidate_t>();
     // The machine instructions of the chosen forms; everything else becomes
     // GOTO, or the inverted test over GOTO (the sizes of the unresolved
-    // forms, so distances measured across later branches stand).
+    // forms). A branch's words stand for the instructions it becomes, and
+    // the nodes added are never an end of a distance: the index serves.
     symbol_t *function = nullptr;
     bool inline_asm = false;
     std::vector<list_label_t> labels;

@@ -104,6 +104,8 @@ pa_block_pool_t s_blocks;
 // The blocks of the run before, which the section's branches still name
 // when that run left them for this one.
 pa_block_pool_t s_previous_blocks;
+// The branches that the run's split sent to its blocks, in list order.
+std::vector<std::pair<ocode_t *, ocode_t *>> s_split_branches;
 pa_item_t *s_dictionary = nullptr;
 int s_dictionary_entries = 0;
 
@@ -318,6 +320,23 @@ constexpr uint32_t kNoEnd = 1u << 5;      // a branch or skip that may go on: no
 constexpr uint32_t kAfterSkip = 1u << 6;  // the code node before it is a skip
 constexpr uint32_t kReturn = 1u << 7;     // INST_RETURN
 constexpr uint32_t kAsmBracket = 1u << 8; // OC_BFUNCT of a function with inline assembly
+constexpr uint32_t kSkip = 1u << 9;        // a skip
+constexpr uint32_t kEndsBlock = 1u << 10;  // a branch, skip or return
+// The facts of an instruction that its record holds.
+constexpr uint32_t kInstFacts = kInlineAsm | kWord2 | kNoEnd | kReturn | kSkip | kEndsBlock;
+
+// The instruction facts of the nodes of the last run's split, by the
+// numbers it gave them, while its nodes are as it saw them: the next run
+// need not visit their records. kFactsKnown marks an entry that holds.
+std::vector<uint16_t> s_inst_facts;
+constexpr uint16_t kFactsKnown = 1u << 15;
+
+// The node's instruction changed: the next run asks its record.
+void s_forget_facts(const ocode_t *node)
+{
+    if (node->seq >= 0 && static_cast<size_t>(node->seq) < s_inst_facts.size())
+        s_inst_facts[node->seq] = 0;
+}
 
 // All of a node's facts but kAfterSkip.
 uint32_t s_facts(const ocode_t *node)
@@ -342,7 +361,20 @@ uint32_t s_facts(const ocode_t *node)
     default:
         break;
     }
-    return facts | (is_branch(node) && !is_unconditional_branch(node) ? kNoEnd : 0);
+    const bool branch = is_branch(node) != 0;
+    facts |= branch && !is_unconditional_branch(node) ? kNoEnd : 0;
+    facts |= is_skip_conditional(node) ? kSkip : 0;
+    return facts | (branch || is_return(node) ? kEndsBlock : 0);
+}
+
+// The facts of a node that the split numbered `seq` last run, if that
+// run split the section as it is but for the instructions it forgot.
+uint32_t s_facts(const ocode_t *node, int32_t seq)
+{
+    if (node->type == OC_INST && seq >= 0 && static_cast<size_t>(seq) < s_inst_facts.size() &&
+        (s_inst_facts[seq] & kFactsKnown))
+        return (node->is_immutable ? kImmutable : 0) | (s_inst_facts[seq] & kInstFacts);
+    return s_facts(node);
 }
 
 // The run's positions (see pa_positions_t) are taken block by block: begun
@@ -374,7 +406,8 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     // open whether that label goes.
     std::deque<pa_node_t> nodes;
     std::vector<pa_leader_t> leaders;
-    std::vector<std::pair<ocode_t *, ocode_t *>> branches;
+    std::vector<std::pair<ocode_t *, ocode_t *>> &branches = s_split_branches;
+    branches.clear();
     auto lead = [&leaders](ocode_t *node) { leaders.push_back({0, s_block_id++, node}); };
     lead(list);
     const int32_t key_before = s_key;
@@ -387,9 +420,9 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     for (ocode_t *node = list; node != nullptr; node = node->next) {
         KV_ASSERT(node->prev == nullptr || node->prev->next == node);
         KV_ASSERT(node->next == nullptr || node->next->prev == node);
+        const uint32_t facts = s_facts(node, first_run ? -1 : node->seq);
         node->seq = seq++;
         *last = node;
-        const uint32_t facts = s_facts(node);
         if (node->type == OC_BFUNCT)
             in_asm_function = (facts & kAsmBracket) != 0;
         else if (node->type == OC_EFUNCT)
@@ -408,7 +441,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         }
         nodes.push_back({node, node->pa_key, facts | (after_skip ? kAfterSkip : 0)});
         if (!(facts & kLabel))
-            after_skip = is_skip_conditional(node) != 0;
+            after_skip = (facts & kSkip) != 0;
         if (node->type == OC_BFUNCT) {
             lead(node);
             if (!in_asm_function && node->next != nullptr)
@@ -426,7 +459,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
             branches.emplace_back(node, target);
             if (node->next != nullptr)
                 lead(s_pa_get_real_instruction(node->next));
-        } else if (is_branch(node) || is_return(node)) {
+        } else if (facts & kEndsBlock) {
             // A return, and also a skip or a branch written as an
             // instruction, ends its block.
             if (node->next != nullptr)
@@ -462,7 +495,6 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         node->data.branch.block = blocks[at - leaders.begin()];
     }
     s_previous_blocks.release();
-    branches = std::vector<std::pair<ocode_t *, ocode_t *>>();
 
     // One walk over each block, by the facts gathered: it runs to the node
     // before the next block's leader; it cannot be abstracted when it holds
@@ -532,6 +564,9 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
             s_take_positions(b, kept, to < seq ? nodes[to].facts : 0);
         }
     }
+    s_inst_facts.resize(static_cast<size_t>(seq));
+    for (int32_t i = 0; i < seq; i++)
+        s_inst_facts[i] = static_cast<uint16_t>((nodes[i].facts & kInstFacts) | kFactsKnown);
     nodes = std::deque<pa_node_t>();
     leaders = std::vector<pa_leader_t>();
     blocks = std::vector<basic_block_t *>();
@@ -570,19 +605,28 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     return entry;
 }
 
-// Every block branch of the section becomes a branch to a label inserted
-// before its target block's first node.
+namespace {
+
+// A block branch becomes a branch to a label inserted before its target
+// block's first node.
+void s_pa_convert_block_branch(ocode_t *n)
+{
+    if (!(n->type >= OC_BRANCH && n->type <= OC_BTFBC) || n->data.branch.type != BLOCK_BRANCH)
+        return;
+    basic_block_t *target = n->data.branch.block;
+    KV_ASSERT(target != nullptr && target->bblock != nullptr);
+    ocode_t *label = objInsertLabel(target->bblock);
+    n->data.branch.type = LABEL_NODE_BRANCH;
+    n->data.branch.label_node = label;
+}
+
+} // namespace
+
+// Every block branch of the section, in list order.
 void s_pa_convert_block_branches(ocode_t *list)
 {
-    for (ocode_t *n = list; n != nullptr; n = n->next) {
-        if (!(n->type >= OC_BRANCH && n->type <= OC_BTFBC) || n->data.branch.type != BLOCK_BRANCH)
-            continue;
-        basic_block_t *target = n->data.branch.block;
-        KV_ASSERT(target != nullptr && target->bblock != nullptr);
-        ocode_t *label = objInsertLabel(target->bblock);
-        n->data.branch.type = LABEL_NODE_BRANCH;
-        n->data.branch.label_node = label;
-    }
+    for (ocode_t *n = list; n != nullptr; n = n->next)
+        s_pa_convert_block_branch(n);
 }
 
 // ------------------------------------------------------------------ dictionary
@@ -1074,8 +1118,10 @@ bool s_ends_in_exit(const ocode_t *last)
     return is_unconditional_branch(last) != 0;
 }
 
+// A new node of a routine, with no number of the split.
 void s_link_after(ocode_t **last, ocode_t *node)
 {
+    node->seq = -1;
     node->prev = *last;
     (*last)->next = node;
     *last = node;
@@ -1302,6 +1348,7 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
             }
         };
         release(n);
+        s_forget_facts(n);
         int used;
         if (exits) {
             // Keeps the node: it becomes a jump to the body.
@@ -1315,6 +1362,7 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
             n->data.inst.ins = izx_CALL(func, 0, 0);
             ocode_t *second = n->next;
             release(second);
+            s_forget_facts(second);
             second->type = OC_INST;
             std::memset(&second->data, 0, sizeof second->data);
             second->data.inst.ins = izx_CALL2(func, 0);
@@ -1379,6 +1427,8 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
     s_block_list = s_pa_calculate_basic_blocks(list, &last, first_run, &keyed);
     if (s_block_list == nullptr) {
         s_blocks.release();
+        s_split_branches = std::vector<std::pair<ocode_t *, ocode_t *>>();
+        s_inst_facts = std::vector<uint16_t>();
         s_key = key_before;
         return 0;
     }
@@ -1405,9 +1455,17 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
     if (changed && another_run && !dump_procedural_abstraction) {
         std::swap(s_previous_blocks, s_blocks);
     } else {
-        s_pa_convert_block_branches(list);
+        if (!changed) {
+            // The split's branches are all the block branches there are.
+            for (const auto &branch : s_split_branches)
+                s_pa_convert_block_branch(branch.first);
+        } else {
+            s_pa_convert_block_branches(list);
+        }
         s_blocks.release();
+        s_inst_facts = std::vector<uint16_t>();
     }
+    s_split_branches = std::vector<std::pair<ocode_t *, ocode_t *>>();
     s_block_list = nullptr;
     return changed;
 }

@@ -395,20 +395,6 @@ function_list_t *s_split_function(ocode_t *node, ocode_t **rest)
     return f;
 }
 
-function_list_t *s_build_function_list(ocode_t *list)
-{
-    function_list_t *first = nullptr, *last = nullptr;
-    for (ocode_t *node = list; node != nullptr;) {
-        function_list_t *f = s_split_function(node, &node);
-        if (f == nullptr)
-            break;
-        f->prev = last;
-        (last ? last->next : first) = f;
-        last = f;
-    }
-    return first;
-}
-
 void s_free_function_list(function_list_t *first)
 {
     while (first != nullptr) {

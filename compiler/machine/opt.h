@@ -91,9 +91,11 @@ void s_convert_literal_branches(ocode_t *list);
 ocode_t *s_find_literal_branch_target(ocode_t *branch);
 ocode_t *s_do_convert_literal_branch(ocode_t *branch);
 
-// Cuts a section's list into one list per function (dropping the markers
-// inside functions and every node outside them) and frees the records.
-function_list_t *s_build_function_list(ocode_t *list);
+// Cuts the first function that begins at or after `node` from the list
+// (the nodes before it are dropped, and the markers inside it); *rest is the
+// node after its end (null at the list's end). Null when no function is
+// left. s_free_function_list frees the records of a list of them.
+function_list_t *s_split_function(ocode_t *node, ocode_t **rest);
 void s_free_function_list(function_list_t *first);
 
 // The pass loop of one function.

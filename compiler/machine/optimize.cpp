@@ -230,16 +230,65 @@ ocode_t *s_join_functions(function_list_t *first)
     return first != nullptr ? first->ocode : nullptr;
 }
 
+// See s_convert_literal_branches, from `first` to the end of the list or,
+// with `one_function`, to the end of the first function met; with
+// `normalize` the same walk first gives each node's register references
+// their canonical names. Returns the last node walked.
+ocode_t *s_convert_branches(ocode_t *first, bool normalize, bool one_function)
+{
+    // The branches with a literal target, in list order, so that they are
+    // converted without a second walk of the list.
+    std::vector<ocode_t *> literal;
+    std::vector<ocode_t *> goto_words;
+    const ocode_t *taken = nullptr; // a WORD2 normalized with its first word
+    ocode_t *last = nullptr;
+    for (ocode_t *node = first; node != nullptr; node = node->next) {
+        last = node;
+        if (normalize && node != taken) {
+            const ocode_t *end = s_normalize_node(node);
+            taken = end != node ? end : nullptr;
+        }
+        ocode_t *word2 = nullptr;
+        if (node->type == OC_INST && !node->data.inst.ins->is_inline_asm && is_branch(node) &&
+            !is_skip_conditional(node))
+            word2 = s_instruction_to_branch(node);
+        if (node->type >= OC_BRANCH && node->type <= OC_BTFBC &&
+            node->data.branch.type == LITERAL_BRANCH)
+            literal.push_back(node);
+        if (word2 != nullptr) {
+            goto_words.push_back(word2);
+            node = word2;
+        } else if (one_function && node->type == OC_EFUNCT) {
+            break;
+        }
+    }
+    for (ocode_t *branch : literal)
+        s_do_convert_literal_branch(branch);
+    for (ocode_t *word2 : goto_words)
+        remove_instruction(word2);
+    return last;
+}
+
 void s_optimize_section(symbol_t *record)
 {
     section_t *scn = record->data.var.section;
     if (global_optimize_flag) {
-        function_list_t *functions = s_build_function_list(scn->code);
-        KV_ASSERT(functions != nullptr);
-        // Functions with inline assembly stay exactly as generated.
-        for (function_list_t *f = functions; f != nullptr; f = f->next)
+        // Function by function: each is prepared (see s_prepare_code_sections),
+        // cut from the list and optimised while its code is in the cache.
+        function_list_t *functions = nullptr, *last = nullptr;
+        for (ocode_t *node = scn->code; node != nullptr;) {
+            s_convert_branches(node, true, true);
+            function_list_t *f = s_split_function(node, &node);
+            if (f == nullptr)
+                break;
+            f->prev = last;
+            (last ? last->next : functions) = f;
+            last = f;
+            // Functions with inline assembly stay exactly as generated.
             if (f->sym == nullptr || !f->sym->data.var.has_asm)
                 s_optimize_function(f);
+        }
+        KV_ASSERT(functions != nullptr);
         opt_release_data_flow();
         opt_release_block_storage();
         scn->code = s_join_functions(functions);
@@ -299,90 +348,51 @@ ocode_t *s_do_convert_literal_branch(ocode_t *branch)
     return label;
 }
 
-// See s_convert_literal_branches; with `normalize` the same walk first gives
-// each node's register references their canonical names: a large section's
-// code is walked once for both.
-static void s_convert_branches(ocode_t *list, bool normalize)
-{
-    // The branches with a literal target, in list order, so that they are
-    // converted without a second walk of the list.
-    std::vector<ocode_t *> literal;
-    std::vector<ocode_t *> goto_words;
-    const ocode_t *taken = nullptr; // a WORD2 normalized with its first word
-    for (ocode_t *node = list; node != nullptr; node = node->next) {
-        if (normalize && node != taken) {
-            const ocode_t *last = s_normalize_node(node);
-            taken = last != node ? last : nullptr;
-        }
-        ocode_t *word2 = nullptr;
-        if (node->type == OC_INST && !node->data.inst.ins->is_inline_asm && is_branch(node) &&
-            !is_skip_conditional(node))
-            word2 = s_instruction_to_branch(node);
-        if (node->type >= OC_BRANCH && node->type <= OC_BTFBC &&
-            node->data.branch.type == LITERAL_BRANCH)
-            literal.push_back(node);
-        if (word2 != nullptr) {
-            goto_words.push_back(word2);
-            node = word2;
-        }
-    }
-    for (ocode_t *branch : literal)
-        s_do_convert_literal_branch(branch);
-    for (ocode_t *word2 : goto_words)
-        remove_instruction(word2);
-}
-
 void s_convert_literal_branches(ocode_t *list)
 {
-    s_convert_branches(list, false);
+    s_convert_branches(list, false, false);
 }
 
 void s_prepare_code_sections()
 {
     for (symbol_t *record : s_code_sections())
-        s_convert_branches(record->data.var.section->code, true);
+        s_convert_branches(record->data.var.section->code, true, false);
 }
 
-function_list_t *s_build_function_list(ocode_t *list)
+function_list_t *s_split_function(ocode_t *node, ocode_t **rest)
 {
-    function_list_t *first = nullptr, *last = nullptr;
-    ocode_t *node = list;
-    while (node != nullptr) {
-        if (node->type != OC_BFUNCT) {
-            node = node->next; // outside every function: dropped
-            continue;
+    while (node != nullptr && node->type != OC_BFUNCT)
+        node = node->next; // outside every function: dropped
+    *rest = nullptr;
+    if (node == nullptr)
+        return nullptr;
+    function_list_t *f = static_cast<function_list_t *>(std::calloc(1, sizeof(function_list_t)));
+    if (f == nullptr)
+        post_error(101);
+    f->sym = node->data.function.sym;
+    f->ocode = node;
+    if (node->prev != nullptr)
+        node->prev->next = nullptr;
+    node->prev = nullptr;
+    ocode_t *p = node->next;
+    while (p != nullptr && p->type != OC_EFUNCT) {
+        ocode_t *next = p->next;
+        if (p->type == OC_NOP || p->type == OC_FUNCTION || p->type == OC_PUSH_TEMPS ||
+            p->type == OC_POP_TEMPS) {
+            p->prev->next = next;
+            if (next != nullptr)
+                next->prev = p->prev;
+            p->prev = p->next = nullptr;
         }
-        function_list_t *f = static_cast<function_list_t *>(std::calloc(1, sizeof(function_list_t)));
-        if (f == nullptr)
-            post_error(101);
-        f->sym = node->data.function.sym;
-        f->ocode = node;
-        f->prev = last;
-        (last ? last->next : first) = f;
-        last = f;
-        if (node->prev != nullptr)
-            node->prev->next = nullptr;
-        node->prev = nullptr;
-        ocode_t *p = node->next;
-        while (p != nullptr && p->type != OC_EFUNCT) {
-            ocode_t *next = p->next;
-            if (p->type == OC_NOP || p->type == OC_FUNCTION || p->type == OC_PUSH_TEMPS ||
-                p->type == OC_POP_TEMPS) {
-                p->prev->next = next;
-                if (next != nullptr)
-                    next->prev = p->prev;
-                p->prev = p->next = nullptr;
-            }
-            p = next;
-        }
-        KV_ASSERT(p != nullptr); // a function without its end
-        f->efunct = p;
-        node = p->next;
-        p->next = nullptr;
-        if (node != nullptr)
-            node->prev = nullptr;
+        p = next;
     }
-    return first;
+    KV_ASSERT(p != nullptr); // a function without its end
+    f->efunct = p;
+    *rest = p->next;
+    p->next = nullptr;
+    if (*rest != nullptr)
+        (*rest)->prev = nullptr;
+    return f;
 }
 
 void s_free_function_list(function_list_t *first)
@@ -460,7 +470,8 @@ void optimize_assembly()
     // One name per special-function register, so that passes compare names;
     // branches to labels, with or without optimisation: every later step
     // finds targets through labels.
-    s_prepare_code_sections();
+    if (!global_optimize_flag)
+        s_prepare_code_sections();
     for (symbol_t *record : s_code_sections())
         if (record->data.var.section->code != nullptr)
             s_optimize_section(record);

@@ -48,6 +48,7 @@ struct pa_occurrence_t {
 struct pa_item_t {
     int32_t length; // nodes of the sequence
     int32_t count;  // occurrences without the overlap flag
+    int32_t number; // in dictionary order, while the items are abstracted
     pa_occurrence_t *occurrences;
     pa_item_t *next;
 };
@@ -699,6 +700,7 @@ namespace {
 // list. A block's nodes take consecutive positions.
 struct pa_positions_t {
     std::vector<int32_t> key; // and kKeyPadding more, for reading ahead
+    std::vector<ocode_t *> node;   // as the split left it
     std::vector<uint8_t> bad_end;  // a sequence cannot end here
     std::vector<int32_t> end;      // one past the last position of the block
     // The usable blocks by their first positions.
@@ -802,15 +804,15 @@ basic_block_t *s_block_of(const pa_occurrence_t *o)
     return s_block_at(o->first).block;
 }
 
-ocode_t *s_first_node(const pa_occurrence_t *o);
+// The first and the last node of an intact occurrence (see pa_spans_t).
+ocode_t *s_first_node(const pa_occurrence_t *o)
+{
+    return s_positions.node[o->first];
+}
 
-// The last node of an intact occurrence.
 ocode_t *s_last_node(const pa_occurrence_t *o, const pa_item_t *item)
 {
-    ocode_t *n = s_first_node(o);
-    for (int32_t k = 1; k < item->length; k++)
-        n = n->next;
-    return n;
+    return s_positions.node[o->first + item->length - 1];
 }
 
 } // namespace
@@ -919,6 +921,7 @@ void s_begin_positions(size_t nodes)
     // Room for every node; a vector that grew by copying would hold both
     // copies at the run's peak.
     at.key.reserve(nodes + kKeyPadding);
+    at.node.reserve(nodes);
     at.bad_end.reserve(nodes);
     at.end.reserve(nodes);
     at.is_place.reserve(nodes);
@@ -939,6 +942,7 @@ void s_take_positions(basic_block_t *b, const std::vector<pa_node_t> &nodes, uin
         const pa_node_t &n = nodes[i];
         const uint32_t next = i + 1 < count ? nodes[i + 1].facts : next_facts;
         at.key.push_back(n.key);
+        at.node.push_back(n.node);
         at.bad_end.push_back((next & kWord2) || (n.facts & kNoEnd));
         at.end.push_back(base + count);
         const bool place = i < count - 3 && !(n.facts & (kWord2 | kAfterSkip));
@@ -1219,10 +1223,8 @@ struct pa_span_t {
 };
 struct pa_spans_t {
     std::vector<pa_span_t> spans;
-    std::vector<ocode_t *> first_node; // of each span
     int32_t widest = 0; // greatest last - first
-    std::unordered_map<const pa_item_t *, int32_t> number;
-    std::vector<int32_t> length;
+    std::vector<int32_t> length; // by item number
     std::vector<uint8_t> gone;
 };
 pa_spans_t s_spans;
@@ -1232,12 +1234,11 @@ void s_index_spans(pa_item_t *dictionary)
     s_spans = pa_spans_t{};
     size_t count = 0;
     for (const pa_item_t *item = dictionary; item != nullptr; item = item->next)
-        for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
-            count += !o->overlap;
+        count += static_cast<size_t>(item->count);
     s_spans.spans.reserve(count);
     for (pa_item_t *item = dictionary; item != nullptr; item = item->next) {
         const int32_t n = static_cast<int32_t>(s_spans.length.size());
-        s_spans.number[item] = n;
+        item->number = n;
         s_spans.length.push_back(item->length);
         for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
             if (o->overlap)
@@ -1246,36 +1247,10 @@ void s_index_spans(pa_item_t *dictionary)
             s_spans.widest = std::max(s_spans.widest, item->length - 1);
         }
     }
+    KV_ASSERT(s_spans.spans.size() == count);
     s_spans.gone.assign(s_spans.length.size(), 0);
     std::sort(s_spans.spans.begin(), s_spans.spans.end(),
               [](const pa_span_t &x, const pa_span_t &y) { return x.first < y.first; });
-    // The first nodes, while the blocks are still as the positions were
-    // taken: one walk over the blocks that hold a span.
-    s_spans.first_node.resize(s_spans.spans.size());
-    size_t w = 0;
-    for (const pa_positions_t::block_t &b : s_positions.blocks) {
-        if (w == count)
-            break;
-        const int32_t end = s_positions.end[b.first];
-        if (s_spans.spans[w].first >= end)
-            continue;
-        ocode_t *n = b.block->bblock;
-        int32_t pos = b.first;
-        for (; w < count && s_spans.spans[w].first < end; w++) {
-            for (; pos < s_spans.spans[w].first; pos++)
-                n = n->next;
-            s_spans.first_node[w] = n;
-        }
-    }
-    KV_ASSERT(w == count);
-}
-
-ocode_t *s_first_node(const pa_occurrence_t *o)
-{
-    auto at = std::lower_bound(s_spans.spans.begin(), s_spans.spans.end(), o->first,
-                               [](const pa_span_t &x, int32_t pos) { return x.first < pos; });
-    KV_ASSERT(at != s_spans.spans.end() && at->first == o->first);
-    return s_spans.first_node[at - s_spans.spans.begin()];
 }
 
 } // namespace
@@ -1286,7 +1261,7 @@ ocode_t *s_first_node(const pa_occurrence_t *o)
 // the widest span before one of this item's can meet it.
 void s_pa_remove_overlaps(pa_item_t *item)
 {
-    const int32_t me = s_spans.number.at(item);
+    const int32_t me = item->number;
     std::unordered_set<int32_t> hit;
     for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
         if (o->overlap)
@@ -1309,13 +1284,12 @@ void s_pa_remove_overlaps(pa_item_t *item)
     pa_item_t **at = &item->next;
     while (*at != nullptr) {
         pa_item_t *later = *at;
-        const int32_t n = s_spans.number.at(later);
+        const int32_t n = later->number;
         if (hit.count(n) == 0) {
             at = &later->next;
             continue;
         }
         s_spans.gone[n] = 1;
-        s_spans.number.erase(later);
         *at = later->next;
         s_pa_free_dictionary_item(later);
         s_dictionary_entries--;

@@ -146,8 +146,10 @@ int s_can_remove_block(const basic_block_t *block);
 int s_branch_optimizations(ocode_t *function);
 int s_block_branch_optimizations(basic_block_t *entry);
 int s_post_process_peephole_optimizations(ocode_t *list);
-// Resolves a whole section; returns its first node.
-ocode_t *s_resolve_branches(ocode_t *list);
+// Resolves a whole section; returns its first node. With
+// `calls_before_returns` the same walk first does what
+// s_post_process_peephole_optimizations does.
+ocode_t *s_resolve_branches(ocode_t *list, bool calls_before_returns = false);
 int32_t s_max_distance_to_branch_target(ocode_t *node);
 int32_t s_max_instruction_size(const ocode_t *node);
 void s_resolve_to_BRA(ocode_t *node);

@@ -337,9 +337,14 @@ const ocode_t *s_branch_label(const ocode_t *node)
     return sym->data.var.ocode;
 }
 
+void s_call_before_return(ocode_t *p);
+
 // One walk over the list numbers the nodes, takes their sizes and gathers
 // the candidates; their targets' numbers are read once the walk is done.
-std::vector<short_form_candidate_t> s_index_list(ocode_t *list, distance_index_t &distances)
+// With `calls_before_returns` the walk first gives each node the clean-up of
+// s_post_process_peephole_optimizations.
+std::vector<short_form_candidate_t> s_index_list(ocode_t *list, distance_index_t &distances,
+                                                 bool calls_before_returns)
 {
     std::vector<short_form_candidate_t> candidates;
     std::vector<const ocode_t *> targets;
@@ -347,6 +352,8 @@ std::vector<short_form_candidate_t> s_index_list(ocode_t *list, distance_index_t
     symbol_t *function = nullptr;
     for (ocode_t *p = list; p != nullptr; p = p->next) {
         KV_ASSERT(p->prev == nullptr || p->prev->next == p);
+        if (calls_before_returns)
+            s_call_before_return(p);
         KV_ASSERT(p->next == nullptr || p->next->prev == p);
         distances.add(p);
         if (p->type == OC_BFUNCT) {
@@ -598,28 +605,37 @@ int s_block_branch_optimizations(basic_block_t *entry)
 
 // ------------------------------------------------------------ section level
 
+namespace {
+
+// A CALL just before a RETURN becomes a GOTO and the RETURN goes.
+void s_call_before_return(ocode_t *p)
+{
+    if (!is_call(p) || p->next == nullptr)
+        return;
+    ocode_t *ret = p->next->next;
+    if (!s_is_opcode(ret, INST_RETURN) || p->is_immutable || ret->is_immutable)
+        return;
+    KV_ASSERT(s_is_opcode(p->next, WORD2)); // keeps its CALL2 relocation
+    inst_t *call = p->data.inst.ins;
+    const inst_t *r = ret->data.inst.ins;
+    // The user's own code stays as written, and a return that restores
+    // the fast-register copies is not the callee's return.
+    if (call->is_inline_asm || r->is_inline_asm ||
+        (r->operand[0].type == LITERAL_OP && r->operand[0].data.literal != 0))
+        return;
+    call->opcode = INST_GOTO;
+    if (call->operand[0].type == SYMBOL_OP)
+        call->operand[0].reloc = RELOCT_GOTO;
+    call->operand[1] = operand_t{};
+    remove_instruction(ret);
+}
+
+} // namespace
+
 int s_post_process_peephole_optimizations(ocode_t *list)
 {
-    for (ocode_t *p = list; p != nullptr; p = p->next) {
-        if (!is_call(p) || p->next == nullptr)
-            continue;
-        ocode_t *ret = p->next->next;
-        if (!s_is_opcode(ret, INST_RETURN) || p->is_immutable || ret->is_immutable)
-            continue;
-        KV_ASSERT(s_is_opcode(p->next, WORD2)); // keeps its CALL2 relocation
-        inst_t *call = p->data.inst.ins;
-        const inst_t *r = ret->data.inst.ins;
-        // The user's own code stays as written, and a return that restores
-        // the fast-register copies is not the callee's return.
-        if (call->is_inline_asm || r->is_inline_asm ||
-            (r->operand[0].type == LITERAL_OP && r->operand[0].data.literal != 0))
-            continue;
-        call->opcode = INST_GOTO;
-        if (call->operand[0].type == SYMBOL_OP)
-            call->operand[0].reloc = RELOCT_GOTO;
-        call->operand[1] = operand_t{};
-        remove_instruction(ret);
-    }
+    for (ocode_t *p = list; p != nullptr; p = p->next)
+        s_call_before_return(p);
     return 0;
 }
 
@@ -671,11 +687,11 @@ void s_resolve_to_GOTOCOND(ocode_t *node, symbol_t *)
     s_insert_after(jump, izx_GOTO2(label, 0));
 }
 
-ocode_t *s_resolve_branches(ocode_t *list)
+ocode_t *s_resolve_branches(ocode_t *list, bool calls_before_returns)
 {
     // Shortest forms first; each choice can bring other targets in reach.
     distance_index_t distances;
-    std::vector<short_form_candidate_t> candidates = s_index_list(list, distances);
+    std::vector<short_form_candidate_t> candidates = s_index_list(list, distances, calls_before_returns);
     const distances_scope_t in_use(&distances);
     while (s_choose_short_forms(candidates, distances)) {
     }

@@ -299,12 +299,12 @@ void s_optimize_section(symbol_t *record)
                 if (!perform_procedural_abstraction(record, scn->code, another_run))
                     break;
             }
-        // Calls that the passes left just before a return become jumps.
-        s_post_process_peephole_optimizations(scn->code);
         s_free_function_list(functions);
     }
-    // Every branch takes its machine form; labels nothing needs go.
-    scn->code = s_resolve_branches(scn->code);
+    // Every branch takes its machine form; labels nothing needs go. When
+    // optimising, calls that the passes left just before a return become
+    // jumps first, in the same walk.
+    scn->code = s_resolve_branches(scn->code, global_optimize_flag != 0);
 }
 
 } // namespace

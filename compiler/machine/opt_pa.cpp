@@ -105,8 +105,19 @@ pa_block_pool_t s_blocks;
 // The blocks of the run before, which the section's branches still name
 // when that run left them for this one.
 pa_block_pool_t s_previous_blocks;
-// The branches that the run's split sent to its blocks, in list order.
-std::vector<std::pair<ocode_t *, ocode_t *>> s_split_branches;
+// The block branches of a run, so that the run that ends the abstraction
+// turns them to labels without a walk over the section: those the split
+// made, in list order with their numbers (one that an abstraction removed
+// has no node), the jumps to a routine the abstraction made of nodes the
+// split numbered, and the branches of the new routines, in list order.
+struct pa_branch_t {
+    ocode_t *node;
+    ocode_t *target; // the real instruction it went to
+    int32_t seq;
+};
+std::vector<pa_branch_t> s_split_branches;
+std::vector<pa_branch_t> s_jumps;
+std::vector<ocode_t *> s_routine_branches;
 pa_item_t *s_dictionary = nullptr;
 int s_dictionary_entries = 0;
 
@@ -473,7 +484,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     // open whether that label goes.
     std::deque<pa_node_t> nodes;
     std::vector<pa_leader_t> leaders;
-    std::vector<std::pair<ocode_t *, ocode_t *>> &branches = s_split_branches;
+    std::vector<pa_branch_t> &branches = s_split_branches;
     branches.clear();
     auto lead = [&leaders](ocode_t *node) { leaders.push_back({0, s_block_id++, node}); };
     lead(list);
@@ -523,7 +534,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
             continue;
         if (target != nullptr) {
             lead(target);
-            branches.emplace_back(node, target);
+            branches.push_back({node, target, node->seq});
             if (node->next != nullptr)
                 lead(s_pa_get_real_instruction(node->next));
         } else if (facts & kEndsBlock) {
@@ -554,10 +565,10 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         blocks[k] = b;
     }
     basic_block_t *entry = blocks[0];
-    for (const auto &branch : branches) {
-        auto at = std::lower_bound(leaders.begin(), leaders.end(), branch.second->seq,
+    for (const pa_branch_t &branch : branches) {
+        auto at = std::lower_bound(leaders.begin(), leaders.end(), branch.target->seq,
                                    [](const pa_leader_t &x, int32_t seq) { return x.seq < seq; });
-        ocode_t *node = branch.first;
+        ocode_t *node = branch.node;
         node->data.branch.type = BLOCK_BRANCH;
         node->data.branch.block = blocks[at - leaders.begin()];
     }
@@ -578,6 +589,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     s_begin_positions(static_cast<size_t>(seq));
     std::vector<basic_block_t *> dropped;
     std::vector<pa_node_t> kept;
+    s_inst_facts.resize(static_cast<size_t>(seq));
     for (size_t k = 0; k < leaders.size(); k++) {
         basic_block_t *b = blocks[k];
         const int32_t from = leaders[k].seq;
@@ -587,6 +599,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         kept.clear();
         for (int32_t i = from; i < to; i++) {
             pa_node_t &n = nodes[i];
+            s_inst_facts[i] = static_cast<uint16_t>((n.facts & kInstFacts) | kFactsKnown);
             const bool is_last = i + 1 == to;
             b->count++;
             if (n.facts & (kImmutable | kRelocated | kInlineAsm))
@@ -631,9 +644,6 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
             s_take_positions(b, kept, to < seq ? nodes[to].facts : 0);
         }
     }
-    s_inst_facts.resize(static_cast<size_t>(seq));
-    for (int32_t i = 0; i < seq; i++)
-        s_inst_facts[i] = static_cast<uint16_t>((nodes[i].facts & kInstFacts) | kFactsKnown);
     nodes = std::deque<pa_node_t>();
     leaders = std::vector<pa_leader_t>();
     blocks = std::vector<basic_block_t *>();
@@ -687,14 +697,35 @@ void s_pa_convert_block_branch(ocode_t *n)
     n->data.branch.label_node = label;
 }
 
-} // namespace
-
-// Every block branch of the section, in list order.
-void s_pa_convert_block_branches(ocode_t *list)
+// Every block branch of the run (see s_split_branches), in list order: the
+// split's and the jumps by number, then the routines'.
+void s_pa_convert_run_branches()
 {
-    for (ocode_t *n = list; n != nullptr; n = n->next)
+    std::sort(s_jumps.begin(), s_jumps.end(),
+              [](const pa_branch_t &x, const pa_branch_t &y) { return x.seq < y.seq; });
+    auto jump = s_jumps.begin();
+    for (const pa_branch_t &branch : s_split_branches) {
+        for (; jump != s_jumps.end() && jump->seq < branch.seq; ++jump)
+            s_pa_convert_block_branch(jump->node);
+        if (branch.node != nullptr)
+            s_pa_convert_block_branch(branch.node);
+    }
+    for (; jump != s_jumps.end(); ++jump)
+        s_pa_convert_block_branch(jump->node);
+    for (ocode_t *n : s_routine_branches)
         s_pa_convert_block_branch(n);
 }
+
+// The split's branch `node` goes.
+void s_forget_branch(const ocode_t *node)
+{
+    auto at = std::lower_bound(s_split_branches.begin(), s_split_branches.end(), node->seq,
+                               [](const pa_branch_t &x, int32_t seq) { return x.seq < seq; });
+    KV_ASSERT(at != s_split_branches.end() && at->node == node);
+    at->node = nullptr;
+}
+
+} // namespace
 
 // ------------------------------------------------------------------ dictionary
 
@@ -1232,6 +1263,7 @@ symbol_t *s_pa_create_procedure(ocode_t **last, ocode_t *first, int32_t length, 
             copy = ocodeBranchBlock(src->data.branch.block, src->line, src->file);
             copy->type = src->type;
             copy->data.branch.data = src->data.branch.data;
+            s_routine_branches.push_back(copy);
         }
         copy->pa_key = src->pa_key;
         s_link_after(last, copy);
@@ -1396,6 +1428,7 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
             std::memset(&n->data, 0, sizeof n->data);
             n->data.branch.type = BLOCK_BRANCH;
             n->data.branch.block = body;
+            s_jumps.push_back({n, nullptr, n->seq});
             used = 1;
         } else {
             n->type = OC_INST;
@@ -1425,6 +1458,8 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
         for (int32_t k = used; k < item->length; k++) {
             ocode_t *next = rest->next;
             release(rest);
+            if (rest->type >= OC_BRANCH && rest->type <= OC_BTFBC && !rest->is_immutable)
+                s_forget_branch(rest);
             remove_instruction_from_block(s_block_of(o), rest);
             rest = next;
         }
@@ -1467,7 +1502,7 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
     s_block_list = s_pa_calculate_basic_blocks(list, &last, first_run, &keyed);
     if (s_block_list == nullptr) {
         s_blocks.release();
-        s_split_branches = std::vector<std::pair<ocode_t *, ocode_t *>>();
+        s_split_branches = std::vector<pa_branch_t>();
         s_inst_facts = std::vector<uint16_t>();
         s_key = key_before;
         return 0;
@@ -1495,18 +1530,14 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
     if (changed && another_run && !dump_procedural_abstraction) {
         std::swap(s_previous_blocks, s_blocks);
     } else {
-        if (!changed) {
-            // The split's branches are all the block branches there are.
-            for (const auto &branch : s_split_branches)
-                s_pa_convert_block_branch(branch.first);
-        } else {
-            s_pa_convert_block_branches(list);
-        }
+        s_pa_convert_run_branches();
         s_blocks.release();
         s_inst_facts = std::vector<uint16_t>();
         s_keys.release();
     }
-    s_split_branches = std::vector<std::pair<ocode_t *, ocode_t *>>();
+    s_split_branches = std::vector<pa_branch_t>();
+    s_jumps = std::vector<pa_branch_t>();
+    s_routine_branches = std::vector<ocode_t *>();
     s_block_list = nullptr;
     return changed;
 }

@@ -16,11 +16,11 @@ OUT="$BUILD_DIR/bench"
 rm -rf "$OUT" && mkdir -p "$OUT" && cd "$OUT" || exit 1
 HOSTCC="${CC:-cc}"
 
-# measure NAME CMD...: runs CMD BENCH_RUNS times (3 by default) and records
+# measure NAME CMD...: runs CMD BENCH_RUNS times (5 by default) and records
 # in NAME.m "seconds kilobytes": the least processor time of the runs (user
 # and system, the children's included; steadier than elapsed time on a busy
 # machine) and the largest peak memory. "failed" when a run fails.
-RUNS="${BENCH_RUNS:-3}"
+RUNS="${BENCH_RUNS:-5}"
 measure() {
     local name="$1"; shift
     local best="" mem=0 i u s m t

@@ -186,8 +186,73 @@ const pa_signature_t &s_signature(const ocode_t *node, const ocode_t *target = n
     return sig;
 }
 
-// The keys of the run's equal-instruction classes, by signature.
-std::unordered_map<pa_signature_t, int32_t, pa_signature_hash_t> s_keys;
+// The keys of the run's equal-instruction classes, by signature: open
+// addressing over slots that hold a part of the hash and the class, so
+// that a lookup reads one slot and, mostly, one class.
+class pa_key_table_t {
+public:
+    // The key of the class of `sig`, which takes `key` when it is new
+    // (*added).
+    int32_t find_or_add(const pa_signature_t &sig, int32_t key, bool *added)
+    {
+        if ((classes_.size() + 1) * 2 > slots_.size())
+            grow();
+        const uint64_t h = pa_signature_hash_t()(sig);
+        const uint64_t tag = h & ~kIndex;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
+            const uint64_t slot = slots_[i];
+            if (slot == 0) {
+                classes_.push_back({sig, key});
+                slots_[i] = tag | classes_.size();
+                *added = true;
+                return key;
+            }
+            if ((slot & ~kIndex) == tag && classes_[(slot & kIndex) - 1].sig == sig) {
+                *added = false;
+                return classes_[(slot & kIndex) - 1].key;
+            }
+        }
+    }
+    // Every class goes.
+    void clear()
+    {
+        classes_.clear();
+        std::fill(slots_.begin(), slots_.end(), 0);
+    }
+    // And the memory.
+    void release()
+    {
+        classes_ = std::deque<class_t>();
+        slots_ = std::vector<uint64_t>();
+    }
+
+private:
+    struct class_t {
+        pa_signature_t sig;
+        int32_t key;
+    };
+    // The low bits of a slot: the class number + 1, 0 for an empty slot.
+    static constexpr uint64_t kIndex = 0xffffffffu;
+
+    void grow()
+    {
+        std::vector<uint64_t> slots(std::max<size_t>(1024, slots_.size() * 2), 0);
+        const size_t mask = slots.size() - 1;
+        for (size_t c = 0; c < classes_.size(); c++) {
+            const uint64_t h = pa_signature_hash_t()(classes_[c].sig);
+            size_t i = static_cast<size_t>(h) & mask;
+            while (slots[i] != 0)
+                i = (i + 1) & mask;
+            slots[i] = (h & ~kIndex) | (c + 1);
+        }
+        slots_.swap(slots);
+    }
+
+    std::deque<class_t> classes_; // a deque: growing copies nothing
+    std::vector<uint64_t> slots_; // a power of two of them, or none
+};
+pa_key_table_t s_keys;
 
 bool s_keyable(const ocode_t *node)
 {
@@ -257,11 +322,10 @@ void s_pa_assign_key(ocode_t *node, const ocode_t *target = nullptr)
         node->pa_key = s_key++;
         return;
     }
-    const pa_signature_t &sig = s_signature(node, target);
-    auto found = s_keys.find(sig);
-    if (found == s_keys.end())
-        found = s_keys.emplace(sig, s_key++).first;
-    node->pa_key = found->second;
+    bool added = false;
+    node->pa_key = s_keys.find_or_add(s_signature(node, target), s_key, &added);
+    if (added)
+        s_key++;
 }
 
 namespace {
@@ -276,8 +340,10 @@ void s_pa_key_node(ocode_t *node, bool first_run)
 {
     if (first_run)
         s_pa_assign_key(node);
-    else if (node->type == OC_INST && node->data.inst.ins->opcode == INST_RETURN)
-        s_keys.try_emplace(s_signature(node), node->pa_key);
+    else if (node->type == OC_INST && node->data.inst.ins->opcode == INST_RETURN) {
+        bool added = false;
+        s_keys.find_or_add(s_signature(node), node->pa_key, &added);
+    }
 }
 
 void s_pa_key_list(ocode_t *list, bool first_run)
@@ -1438,6 +1504,7 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
         }
         s_blocks.release();
         s_inst_facts = std::vector<uint16_t>();
+        s_keys.release();
     }
     s_split_branches = std::vector<std::pair<ocode_t *, ocode_t *>>();
     s_block_list = nullptr;

@@ -16,21 +16,27 @@ OUT="$BUILD_DIR/bench"
 rm -rf "$OUT" && mkdir -p "$OUT" && cd "$OUT" || exit 1
 HOSTCC="${CC:-cc}"
 
-# measure NAME CMD...: runs CMD BENCH_RUNS times (3 by default) and records
-# in NAME.m "seconds kilobytes": the least processor time of the runs (user
-# and system, the children's included; steadier than elapsed time on a busy
-# machine) and the largest peak memory. "failed" when a run fails.
-RUNS="${BENCH_RUNS:-3}"
+# measure [-r N] NAME CMD...: runs CMD BENCH_RUNS times (5 by default) and
+# records in NAME.m "seconds kilobytes": the least processor time of the runs
+# (user and system, the children's included; steadier than elapsed time on a
+# busy machine) and the largest peak memory. With -r each run repeats CMD N
+# times and counts a repetition's share: a step of a few milliseconds then
+# stands well above the timer's 10 ms resolution. "failed" when a run fails.
+RUNS="${BENCH_RUNS:-5}"
 measure() {
+    local rep=1
+    if [ "$1" = -r ]; then rep="$2"; shift 2; fi
     local name="$1"; shift
     local best="" mem=0 i u s m t
     for i in $(seq 1 "$RUNS"); do
-        if ! /usr/bin/time -f "%U %S %M" -o "$name.t" "$@" > "$name.log" 2>&1; then
+        if ! /usr/bin/time -f "%U %S %M" -o "$name.t" \
+            bash -c 'n="$1"; shift; for ((k = 0; k < n; k++)); do "$@" || exit 1; done' _ "$rep" "$@" \
+            > "$name.log" 2>&1; then
             echo failed > "$name.m"
             return 1
         fi
         read -r u s m < <(tail -n 1 "$name.t")
-        t="$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')"
+        t="$(awk -v u="$u" -v s="$s" -v r="$rep" 'BEGIN { printf "%.4f", (u + s) / r }')"
         if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best="$t"; fi
         [ "$m" -gt "$mem" ] && mem="$m"
     done
@@ -54,9 +60,9 @@ show() {
     if [ -n "$b" ]; then
         local t2 m2; read -r t2 m2 <<< "$mb"
         awk -v l="$label" -v t="$1" -v m="$2" -v t2="$t2" -v m2="$m2" \
-            'BEGIN { printf "%-34s %7.2f s %8d KB   ratio time %.2f memory %.2f\n", l, t2, m2, (t>0?t2/t:0), (m>0?m2/m:0) }'
+            'BEGIN { printf "%-34s %7.3f s %8d KB   ratio time %.2f memory %.2f\n", l, t2, m2, (t>0?t2/t:0), (m>0?m2/m:0) }'
     else
-        printf '%-34s %7.2f s %8d KB\n' "$label" "$1" "$2"
+        printf '%-34s %7.3f s %8d KB\n' "$label" "$1" "$2"
     fi
 }
 
@@ -76,8 +82,8 @@ for n in "$N" $((2 * N)); do
     echo "unit u$n.c: $(wc -l < "u$n.c") lines"
     measure "cc$n" "$HOSTCC" -O0 -c "u$n.c" -o "u$n.host.o"
     if measure "kvcc$n" "$BIN/kvcc" --extended -p 9R6416 "u$n.c" &&
-        measure "link$n" "$BIN/_kvlink" "u$n.o" $RUNTIME wide.lkr /o "u$n.cof" /m "u$n.map"; then
-        measure "hex$n" "$BIN/kv2hex" "u$n.cof"
+        measure -r 20 "link$n" "$BIN/_kvlink" "u$n.o" $RUNTIME wide.lkr /o "u$n.cof" /m "u$n.map"; then
+        measure -r 20 "hex$n" "$BIN/kv2hex" "u$n.cof"
     fi
 done
 
@@ -90,7 +96,7 @@ printf 'void main(void) { }\n' > many/main.c
 many_ok=1
 (cd many && for s in *.c; do "$BIN/kvcc" --extended -p 9R6416 "$s" > /dev/null 2>&1 || exit 1; done) || many_ok=0
 if [ "$many_ok" = 1 ]; then
-    measure manylink "$BIN/_kvlink" many/*.o $RUNTIME "$ROOT/lkr/9r6416.lkr" /o many.cof /m many.map
+    measure -r 5 manylink "$BIN/_kvlink" many/*.o $RUNTIME "$ROOT/lkr/9r6416.lkr" /o many.cof /m many.map
 else
     echo "compiling the 1,000 modules failed" > manylink.log; echo failed > manylink.m
 fi
@@ -100,9 +106,9 @@ fi
 awk 'BEGIN { printf "rom const unsigned char t[60000] = {"; for (i = 0; i < 60000; i++) printf "%d,", (i * 7) % 256;
              print "};"; print "unsigned char x; void main(void) { x = t[5]; }" }' > full.c
 if measure fullcc "$BIN/kvcc" --extended -p 9R6416 full.c &&
-    measure fulllink "$BIN/_kvlink" full.o $RUNTIME "$ROOT/lkr/9r6416.lkr" /o full.cof /m full.map; then
-    measure fullhex "$BIN/kv2hex" full.cof
-    measure fullcod "$BIN/kv2cod" full.cof
+    measure -r 20 fulllink "$BIN/_kvlink" full.o $RUNTIME "$ROOT/lkr/9r6416.lkr" /o full.cof /m full.map; then
+    measure -r 20 fullhex "$BIN/kv2hex" full.cof
+    measure -r 20 fullcod "$BIN/kv2cod" full.cof
 fi
 
 echo

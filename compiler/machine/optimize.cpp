@@ -233,17 +233,15 @@ ocode_t *s_join_functions(function_list_t *first)
 // See s_convert_literal_branches, from `first` to the end of the list or,
 // with `one_function`, to the end of the first function met; with
 // `normalize` the same walk first gives each node's register references
-// their canonical names. Returns the last node walked.
-ocode_t *s_convert_branches(ocode_t *first, bool normalize, bool one_function)
+// their canonical names.
+void s_convert_branches(ocode_t *first, bool normalize, bool one_function)
 {
     // The branches with a literal target, in list order, so that they are
     // converted without a second walk of the list.
     std::vector<ocode_t *> literal;
     std::vector<ocode_t *> goto_words;
     const ocode_t *taken = nullptr; // a WORD2 normalized with its first word
-    ocode_t *last = nullptr;
     for (ocode_t *node = first; node != nullptr; node = node->next) {
-        last = node;
         if (normalize && node != taken) {
             const ocode_t *end = s_normalize_node(node);
             taken = end != node ? end : nullptr;
@@ -266,7 +264,6 @@ ocode_t *s_convert_branches(ocode_t *first, bool normalize, bool one_function)
         s_do_convert_literal_branch(branch);
     for (ocode_t *word2 : goto_words)
         remove_instruction(word2);
-    return last;
 }
 
 void s_optimize_section(symbol_t *record)

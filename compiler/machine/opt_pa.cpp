@@ -112,7 +112,8 @@ pa_block_pool_t s_previous_blocks;
 // split numbered, and the branches of the new routines, in list order.
 struct pa_branch_t {
     ocode_t *node;
-    ocode_t *target; // the real instruction it went to
+    ocode_t *target;    // the real instruction it went to
+    int32_t target_seq; // its number, once known
     int32_t seq;
 };
 std::vector<pa_branch_t> s_split_branches;
@@ -486,8 +487,15 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     std::vector<pa_leader_t> leaders;
     std::vector<pa_branch_t> &branches = s_split_branches;
     branches.clear();
-    auto lead = [&leaders](ocode_t *node) { leaders.push_back({0, s_block_id++, node}); };
-    lead(list);
+    // A leader's number is known when it is named, or comes with the next
+    // instruction the walk meets (`pending`), or after the walk (-1).
+    auto lead = [&leaders](ocode_t *node, int32_t seq) { leaders.push_back({seq, s_block_id++, node}); };
+    std::vector<size_t> pending;
+    auto lead_next = [&](ocode_t *node) {
+        pending.push_back(leaders.size());
+        lead(s_pa_get_real_instruction(node->next), -1);
+    };
+    lead(list, 0);
     const int32_t key_before = s_key;
     bool keys_given = first_run;
     if (first_run)
@@ -501,6 +509,11 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         const uint32_t facts = s_facts(node, first_run ? -1 : node->seq);
         node->seq = seq++;
         *last = node;
+        if (!pending.empty() && node->type >= OC_EFUNCT && node->type <= OC_BTFBC) {
+            for (size_t p : pending)
+                leaders[p].seq = node->seq;
+            pending.clear();
+        }
         if (node->type == OC_BFUNCT)
             in_asm_function = (facts & kAsmBracket) != 0;
         else if (node->type == OC_EFUNCT)
@@ -521,32 +534,40 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         if (!(facts & kLabel))
             after_skip = (facts & kSkip) != 0;
         if (node->type == OC_BFUNCT) {
-            lead(node);
+            lead(node, node->seq);
             if (!in_asm_function && node->next != nullptr)
-                lead(s_pa_get_real_instruction(node->next));
+                lead_next(node);
             continue;
         }
         if (node->type == OC_EFUNCT) {
-            lead(node);
+            lead(node, node->seq);
             continue;
         }
         if (in_asm_function)
             continue;
         if (target != nullptr) {
-            lead(target);
-            branches.push_back({node, target, node->seq});
+            // A target met already has its number.
+            const int32_t t = target->seq;
+            const int32_t known = t >= 0 && t < seq && nodes[t].node == target ? t : -1;
+            lead(target, known);
+            branches.push_back({node, target, known, node->seq});
             if (node->next != nullptr)
-                lead(s_pa_get_real_instruction(node->next));
+                lead_next(node);
         } else if (facts & kEndsBlock) {
             // A return, and also a skip or a branch written as an
             // instruction, ends its block.
             if (node->next != nullptr)
-                lead(s_pa_get_real_instruction(node->next));
+                lead_next(node);
         }
     }
+    KV_ASSERT(pending.empty());
     // The blocks in list order; `leaders` keeps one naming of each.
     for (pa_leader_t &l : leaders)
-        l.seq = l.node->seq;
+        if (l.seq < 0)
+            l.seq = l.node->seq;
+    for (pa_branch_t &branch : branches)
+        if (branch.target_seq < 0)
+            branch.target_seq = branch.target->seq;
     std::sort(leaders.begin(), leaders.end(), [](const pa_leader_t &x, const pa_leader_t &y) {
         return x.seq < y.seq || (x.seq == y.seq && x.id < y.id);
     });
@@ -566,7 +587,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     }
     basic_block_t *entry = blocks[0];
     for (const pa_branch_t &branch : branches) {
-        auto at = std::lower_bound(leaders.begin(), leaders.end(), branch.target->seq,
+        auto at = std::lower_bound(leaders.begin(), leaders.end(), branch.target_seq,
                                    [](const pa_leader_t &x, int32_t seq) { return x.seq < seq; });
         ocode_t *node = branch.node;
         node->data.branch.type = BLOCK_BRANCH;
@@ -1428,7 +1449,7 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
             std::memset(&n->data, 0, sizeof n->data);
             n->data.branch.type = BLOCK_BRANCH;
             n->data.branch.block = body;
-            s_jumps.push_back({n, nullptr, n->seq});
+            s_jumps.push_back({n, nullptr, -1, n->seq});
             used = 1;
         } else {
             n->type = OC_INST;

@@ -119,6 +119,12 @@ struct pa_branch_t {
 std::vector<pa_branch_t> s_split_branches;
 std::vector<pa_branch_t> s_jumps;
 std::vector<ocode_t *> s_routine_branches;
+// The nodes of the last run's usable blocks in list order, those its
+// abstraction removed null: the next run's first walk reads this ahead of
+// itself, so that the nodes it comes to are already on their way from
+// memory.
+std::vector<ocode_t *> s_ahead;
+constexpr size_t kAhead = 16;
 pa_item_t *s_dictionary = nullptr;
 int s_dictionary_entries = 0;
 
@@ -503,9 +509,17 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     bool in_asm_function = false;
     bool after_skip = is_skip_conditional(s_previous_code(list)) != 0;
     int32_t seq = 0;
+    size_t ahead = 0; // the entry of s_ahead that the walk comes to next
     for (ocode_t *node = list; node != nullptr; node = node->next) {
         KV_ASSERT(node->prev == nullptr || node->prev->next == node);
         KV_ASSERT(node->next == nullptr || node->next->prev == node);
+        while (ahead < s_ahead.size() && s_ahead[ahead] == nullptr)
+            ahead++;
+        if (ahead < s_ahead.size() && s_ahead[ahead] == node) {
+            ahead++;
+            if (ahead + kAhead < s_ahead.size())
+                __builtin_prefetch(s_ahead[ahead + kAhead]);
+        }
         const uint32_t facts = s_facts(node, first_run ? -1 : node->seq);
         node->seq = seq++;
         *last = node;
@@ -561,6 +575,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         }
     }
     KV_ASSERT(pending.empty());
+    s_ahead = std::vector<ocode_t *>();
     // The blocks in list order; `leaders` keeps one naming of each.
     for (pa_leader_t &l : leaders)
         if (l.seq < 0)
@@ -1478,6 +1493,7 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
         ocode_t *rest = used == 2 ? n->next->next : n->next;
         for (int32_t k = used; k < item->length; k++) {
             ocode_t *next = rest->next;
+            s_positions.node[o->first + k] = nullptr;
             release(rest);
             if (rest->type >= OC_BRANCH && rest->type <= OC_BTFBC && !rest->is_immutable)
                 s_forget_branch(rest);
@@ -1542,6 +1558,8 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
     if (dump_procedural_abstraction)
         s_print_list("\n\nAFTER PROCEDURAL ABSTRACTION", list);
     s_pa_free_dictionary();
+    if (changed && another_run && !dump_procedural_abstraction)
+        s_ahead = std::move(s_positions.node);
     s_positions = pa_positions_t{};
     s_items.clear();
     s_last_of_length.clear();

@@ -635,6 +635,18 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         kept.clear();
         for (int32_t i = from; i < to; i++) {
             pa_node_t &n = nodes[i];
+            // The nodes this walk visits (labels that go, with the nodes
+            // around them, and the nodes it keys) are asked for ahead.
+            if (i + static_cast<int32_t>(kAhead) + 1 < seq) {
+                const int32_t a = i + static_cast<int32_t>(kAhead);
+                if (nodes[a].facts & kLabel) {
+                    __builtin_prefetch(nodes[a - 1].node);
+                    __builtin_prefetch(nodes[a].node);
+                    __builtin_prefetch(nodes[a + 1].node);
+                } else if (key_here || (!first_run && (nodes[a].facts & kReturn))) {
+                    __builtin_prefetch(nodes[a].node);
+                }
+            }
             s_inst_facts[i] = static_cast<uint16_t>((n.facts & kInstFacts) | kFactsKnown);
             const bool is_last = i + 1 == to;
             b->count++;

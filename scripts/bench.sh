@@ -16,27 +16,31 @@ OUT="$BUILD_DIR/bench"
 rm -rf "$OUT" && mkdir -p "$OUT" && cd "$OUT" || exit 1
 HOSTCC="${CC:-cc}"
 
-# measure [-r N] NAME CMD...: runs CMD BENCH_RUNS times (5 by default) and
+# measure [-r N] NAME CMD...: runs CMD BENCH_RUNS times (9 by default) and
 # records in NAME.m "seconds kilobytes": the least processor time of the runs
-# (user and system, the children's included; steadier than elapsed time on a
-# busy machine) and the largest peak memory. With -r each run repeats CMD N
-# times and counts a repetition's share: a step of a few milliseconds then
-# stands well above the timer's 10 ms resolution. "failed" when a run fails.
-RUNS="${BENCH_RUNS:-5}"
+# (user and system of the children, to the millisecond from the shell's
+# `times`; steadier than elapsed time on a busy machine) and the largest peak
+# memory. With -r each run repeats CMD N times and counts a repetition's
+# share: a step of a few milliseconds then stands well above the clock's
+# resolution. "failed" when a run fails.
+RUNS="${BENCH_RUNS:-9}"
 measure() {
     local rep=1
     if [ "$1" = -r ]; then rep="$2"; shift 2; fi
     local name="$1"; shift
-    local best="" mem=0 i u s m t
+    local best="" mem=0 i m t used
     for i in $(seq 1 "$RUNS"); do
-        if ! /usr/bin/time -f "%U %S %M" -o "$name.t" \
+        # The subshell's children are this run only; the last line of
+        # `times` is their user and system time ("0m0.315s 0m0.020s").
+        if ! used="$( (/usr/bin/time -f "%M" -o "$name.t" \
             bash -c 'n="$1"; shift; for ((k = 0; k < n; k++)); do "$@" || exit 1; done' _ "$rep" "$@" \
-            > "$name.log" 2>&1; then
+            > "$name.log" 2>&1 || exit 1; times) )"; then
             echo failed > "$name.m"
             return 1
         fi
-        read -r u s m < <(tail -n 1 "$name.t")
-        t="$(awk -v u="$u" -v s="$s" -v r="$rep" 'BEGIN { printf "%.4f", (u + s) / r }')"
+        t="$(awk -v r="$rep" 'END { n = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); n += a[1] * 60 + a[2] }
+                                  printf "%.4f", n / r }' <<< "$used")"
+        m="$(tail -n 1 "$name.t")"
         if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best="$t"; fi
         [ "$m" -gt "$mem" ] && mem="$m"
     done

@@ -12,7 +12,6 @@
 #include <dirent.h>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -20,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TextMatch_testutil.h"
 #include "../src/ChildRun_test.h"
 
 // Paths as the error file and the COD file name them.
@@ -116,13 +116,13 @@ protected:
     std::map<int, ListedLine> listedCode(const std::string &name, std::vector<std::string> *diagnostics = nullptr) const
     {
         std::map<int, ListedLine> out;
-        static const std::regex kCode("^([0-9A-F]{4,6}) +((?:[0-9A-F]{4} )+) *([0-9]{5}) .*");
+        const char *const kCode = "^([0-9A-F]{4,6}) +((?:[0-9A-F]{4} )+) *([0-9]{5}) .*";
         for (const std::string &l : listing(name)) {
-            std::smatch m;
-            if (std::regex_match(l, m, kCode)) {
+            std::vector<std::string> m;
+            if (textmatch::match(l, kCode, &m)) {
                 ListedLine &line = out[std::stoi(m[3])];
                 line.address = static_cast<uint32_t>(std::stoul(m[1], nullptr, 16));
-                std::stringstream ws(m[2].str());
+                std::stringstream ws(m[2]);
                 std::string w;
                 while (ws >> w)
                     line.words.push_back(static_cast<uint16_t>(std::stoul(w, nullptr, 16)));

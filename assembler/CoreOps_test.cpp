@@ -2,7 +2,6 @@
 // assembled by kvasmwin and read back with the device database's
 // disassembler, and the encoders' checks and special forms.
 #include <map>
-#include <regex>
 #include <set>
 
 #include "AsmRun_test.h"

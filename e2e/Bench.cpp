@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +58,36 @@ std::string readText(const std::string &path)
     s << in.rdbuf();
     return s.str();
 }
+
+// FNV-1a over the text.
+uint64_t fingerprint(const std::string &text, uint64_t h = 0xcbf29ce484222325ull)
+{
+    for (unsigned char c : text)
+        h = (h ^ c) * 0x100000001b3ull;
+    return h;
+}
+
+// Holds an exclusive lock on a file while it lives.
+class FileLock {
+public:
+    explicit FileLock(const std::string &path) : cFd(open(path.c_str(), O_CREAT | O_RDWR, 0644))
+    {
+        if (cFd >= 0)
+            while (flock(cFd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FileLock()
+    {
+        if (cFd >= 0)
+            close(cFd);  // releases the lock
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+    bool held() const { return cFd >= 0; }
+
+private:
+    int cFd;
+};
 
 std::string hex(uint32_t v, unsigned size)
 {
@@ -177,21 +213,130 @@ bool Bench::definesFunction(const std::string &object, const std::string &name)
     return false;
 }
 
-Bench::Build Bench::build(const std::vector<std::string> &sources, const std::vector<std::string> &inputs)
+// The run-time objects: the build's math library, then the start-up and
+// register modules, made in the scratch directory.
+Bench::Build Bench::buildRuntime(std::vector<std::string> &objects)
 {
-    std::vector<std::string> all(std::begin(SUPPORT_SOURCES), std::end(SUPPORT_SOURCES));
-    std::vector<std::string> objects;
     if (cTraditional) {
         for (const std::string &lib : tradLibrary()) {
             if (assemble(lib) != Build::Ready)
                 return Build::Failed;
             objects.push_back(objectOf(lib));
         }
-    } else {
-        all.insert(all.end(), std::begin(EXTENDED_LIBRARY_SOURCES), std::end(EXTENDED_LIBRARY_SOURCES));
     }
-    all.insert(all.end(), sources.begin(), sources.end());
+    std::vector<std::string> all(std::begin(SUPPORT_SOURCES), std::end(SUPPORT_SOURCES));
+    if (!cTraditional)
+        all.insert(all.end(), std::begin(EXTENDED_LIBRARY_SOURCES), std::end(EXTENDED_LIBRARY_SOURCES));
     for (const std::string &s : all) {
+        const Build compiled = compile(s);
+        if (compiled != Build::Ready)
+            return compiled;
+        objects.push_back(objectOf(s));
+    }
+    return Build::Ready;
+}
+
+// What the run-time objects are made from: the build, the compiler
+// options, the programs that make them (size and time of change) and the
+// sources with the headers beside them.
+std::string Bench::runtimeKey() const
+{
+    std::string text = cTraditional ? "non-extended" : "extended";
+    for (const std::string &o : cOptions)
+        text += "\n" + o;
+    for (const char *program : {"kvcc", "kvcc-extended", "kvcc-traditional", "kvcpp", "kvasmwin"}) {
+        struct stat st {};
+        if (stat((cBin + "/" + program).c_str(), &st) == 0)
+            text += "\n" + std::string(program) + " " + std::to_string(st.st_size) + " " +
+                    std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    }
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (const char *dir : {"examples", "e2e"})
+        for (const auto &entry : std::filesystem::directory_iterator(sourceRoot() + "/" + dir, ec)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".c" || ext == ".h" || ext == ".asm")
+                files.push_back(entry.path().string());
+        }
+    std::sort(files.begin(), files.end());
+    uint64_t h = fingerprint(text);
+    for (const std::string &f : files)
+        h = fingerprint(f + "\n" + readText(f), h);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+// The run-time objects of the build and options, copied into the scratch
+// directory from the run's cache (E2E_CACHE_DIR), where the first program
+// that needs them makes them under a lock; without a cache they are made
+// here.
+Bench::Build Bench::runtime(std::vector<std::string> &objects)
+{
+    const char *cache = std::getenv("E2E_CACHE_DIR");
+    if (cache == nullptr || *cache == '\0')
+        return buildRuntime(objects);
+    std::error_code ec;
+    std::filesystem::create_directories(cache, ec);
+    const std::string key = runtimeKey();
+    const std::string entry = std::string(cache) + "/" + key;
+    const std::string list = entry + "/objects";
+    if (!std::filesystem::exists(list)) {
+        FileLock lock(entry + ".lock");
+        if (!lock.held()) {
+            cLog += "cannot lock " + entry + ".lock\n";
+            return Build::Failed;
+        }
+        if (!std::filesystem::exists(list)) {
+            std::vector<std::string> made;
+            const Build built = buildRuntime(made);
+            if (built != Build::Ready)
+                return built;
+            // Published whole by a rename, so that no reader sees half.
+            const std::string tmp = entry + ".tmp";
+            std::filesystem::remove_all(tmp, ec);
+            std::filesystem::create_directories(tmp, ec);
+            std::ofstream names(tmp + "/objects");
+            for (const std::string &o : made) {
+                std::filesystem::copy_file(cDir + "/" + o, tmp + "/" + o, ec);
+                if (ec) {
+                    cLog += "cannot store " + o + " in " + tmp + ": " + ec.message() + "\n";
+                    return Build::Failed;
+                }
+                names << o << "\n";
+            }
+            names.close();
+            std::filesystem::rename(tmp, entry, ec);
+            if (ec) {
+                cLog += "cannot publish " + entry + ": " + ec.message() + "\n";
+                return Build::Failed;
+            }
+            objects.insert(objects.end(), made.begin(), made.end());
+            return Build::Ready;
+        }
+    }
+    std::ifstream names(list);
+    std::string o;
+    while (std::getline(names, o)) {
+        std::filesystem::copy_file(entry + "/" + o, cDir + "/" + o,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            cLog += "cannot copy " + o + " from " + entry + ": " + ec.message() + "\n";
+            return Build::Failed;
+        }
+        objects.push_back(o);
+    }
+    cLog += "(run-time objects from " + entry + ")\n";
+    return Build::Ready;
+}
+
+Bench::Build Bench::build(const std::vector<std::string> &sources, const std::vector<std::string> &inputs)
+{
+    std::vector<std::string> objects;
+    const Build runtimeBuilt = runtime(objects);
+    if (runtimeBuilt != Build::Ready)
+        return runtimeBuilt;
+    for (const std::string &s : sources) {
         const Build compiled = compile(s);
         if (compiled != Build::Ready)
             return compiled;

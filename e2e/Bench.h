@@ -69,9 +69,11 @@ public:
     // Stores objects of the scratch directory in a new library there.
     Build archive(const std::string &library, const std::vector<std::string> &objects);
     // Compiles the program's C sources (paths relative to the source tree)
-    // with the start-up and register modules, then links and converts;
-    // `inputs` (objects or libraries already in the scratch directory) are
-    // linked along.
+    // and links them with the start-up and register modules and the math
+    // library, then converts; `inputs` (objects or libraries already in the
+    // scratch directory) are linked along. The start-up, register and
+    // library objects are made once per build and compiler options when
+    // E2E_CACHE_DIR names a directory to keep them in.
     Build build(const std::vector<std::string> &sources, const std::vector<std::string> &inputs = {});
     // Links object files already in the scratch directory (with nothing
     // else) and converts the result.
@@ -112,6 +114,9 @@ public:
     static bool extendedMode(const ProgramImage &image, std::string &error);
 
 private:
+    Build buildRuntime(std::vector<std::string> &objects);
+    Build runtime(std::vector<std::string> &objects);
+    std::string runtimeKey() const;
     bool step(const std::string &program, const std::vector<std::string> &args);
     bool definesFunction(const std::string &object, const std::string &name);
     bool copySource(const std::string &source);

@@ -72,11 +72,10 @@ struct Expectations {
     std::vector<std::string> names;  // owns the names the entries point to
     std::vector<Bench::Expect> list;
 
-    void add(const std::string &name, Kind k, int64_t value)
-    {
-        names.push_back(name);
-        list.push_back({nullptr, sizeOf(k), bytesOf(k, value)});
-    }
+    // Out of line: the tests add thousands of results from macro tables,
+    // and each call site stays a plain call.
+    void add(const char *name, Kind k, int64_t value);
+    void add(const std::string &name, Kind k, int64_t value);
     const std::vector<Bench::Expect> &get()
     {
         for (size_t i = 0; i < list.size(); ++i)
@@ -91,25 +90,7 @@ struct Expectations {
 // does (two 32-bit operands overflow int64_t); a quotient truncates toward
 // zero and a remainder takes the dividend's sign, as C's do. The caller
 // converts the result to its kind.
-inline int64_t hostOp(std::string op, int64_t a, int64_t b)
-{
-    if (op.size() == 2 && op[1] == '=')
-        op.erase(1);
-    if (op.size() == 1)
-        switch (op[0]) {
-        case '+': return a + b;
-        case '-': return a - b;
-        case '*': return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-        case '/': return a / b;
-        case '%': return a % b;
-        case '&': return a & b;
-        case '|': return a | b;
-        case '^': return a ^ b;
-        default: break;
-        }
-    ADD_FAILURE() << "no host operator " << op;
-    return 0;
-}
+int64_t hostOp(const char *op, int64_t a, int64_t b);
 
 // The expected pattern of a float result.
 inline void addFloat(Expectations &e, const std::string &name, float f)

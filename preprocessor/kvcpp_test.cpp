@@ -2,6 +2,8 @@
 // markers, error file and exit status.
 #include <gtest/gtest.h>
 
+#include "TextMatch_testutil.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,7 +11,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,10 +133,8 @@ std::string text_of(const std::string &out)
 std::vector<int> diags_of(const std::string &out)
 {
     std::vector<int> numbers;
-    std::regex re(":(Fatal|Error|Warning|Message) \\[([0-9]+)\\] ");
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator();
-         ++it)
-        numbers.push_back(std::stoi((*it)[2]));
+    for (const std::vector<std::string> &m : textmatch::findAll(out, ":(Fatal|Error|Warning|Message) \\[([0-9]+)\\] "))
+        numbers.push_back(std::stoi(m[2]));
     return numbers;
 }
 
@@ -326,9 +325,9 @@ TEST_F(Kvcpp, ErrorLimitEndsTheRun)
 TEST_F(Kvcpp, DateAndTimeHaveTheirExactForm)
 {
     Result r = pp("__DATE__ __TIME__\n");
-    std::regex form("\"(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{2} [0-9]{4}\" "
-                    "\"[0-9]{2}:[0-9]{2}:[0-9]{2}\"\n");
-    EXPECT_TRUE(std::regex_match(text_of(r.text), form)) << r.out;
+    const char *const form = "\"(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{2} [0-9]{4}\" "
+                             "\"[0-9]{2}:[0-9]{2}:[0-9]{2}\"\n";
+    EXPECT_TRUE(textmatch::match(text_of(r.text), form)) << r.out;
 }
 
 // ------------------------------------------------------------ scanner

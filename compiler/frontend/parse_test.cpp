@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
+#include "TextMatch_testutil.h"
 #include "child_testutil.h"
 #include "decl.h"
 #include "diag.h"
@@ -284,16 +284,16 @@ INSTANTIATE_TEST_SUITE_P(
 // Diagnostics show as "#<number>", syntax errors as "SYNTAX@<line>".
 std::string brief(const std::string &r)
 {
-    static const std::regex numbered(".*:[0-9]+:(Error|Warning|Message|Fatal) \\[([0-9]+)\\] .*");
-    static const std::regex syntax(".*:([0-9]+):Error: syntax error");
+    const char *const numbered = ".*:[0-9]+:(Error|Warning|Message|Fatal) \\[([0-9]+)\\] .*";
+    const char *const syntax = ".*:([0-9]+):Error: syntax error";
     std::string out;
     std::istringstream in(r);
-    std::smatch m;
+    std::vector<std::string> m;
     for (std::string line; std::getline(in, line);) {
-        if (std::regex_match(line, m, numbered))
-            line = "#" + m[2].str();
-        else if (std::regex_match(line, m, syntax))
-            line = "SYNTAX@" + m[1].str();
+        if (textmatch::match(line, numbered, &m))
+            line = "#" + m[2];
+        else if (textmatch::match(line, syntax, &m))
+            line = "SYNTAX@" + m[1];
         else if (line.find("yacc stack overflow") != std::string::npos)
             line = "OVERFLOW";
         if (!out.empty())

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <regex>
+#include "TextMatch_testutil.h"
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -169,12 +169,12 @@ inline std::string token_text(int t)
 // Diagnostic lines of standard output become "#<number>".
 inline std::string normalise(const std::string &out)
 {
-    static const std::regex diag(R"(^.*:-?\d+:(?:Fatal|Error|Warning|Message) \[(\d+)\] .*$)");
+    const char *const diag = R"(^.*:-?\d+:(?:Fatal|Error|Warning|Message) \[(\d+)\] .*$)";
     std::istringstream in(out);
     std::string line, result;
     while (std::getline(in, line)) {
-        std::smatch m;
-        std::string item = std::regex_match(line, m, diag) ? "#" + m[1].str() : line;
+        std::vector<std::string> m;
+        std::string item = textmatch::match(line, diag, &m) ? "#" + m[1] : line;
         if (!result.empty())
             result += ' ';
         result += item;

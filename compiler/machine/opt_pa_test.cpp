@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
+#include "TextMatch_testutil.h"
 #include <string>
 
 #include "opt_testutil.h"
@@ -33,7 +33,7 @@ public:
         const int made = perform_procedural_abstraction(section, c.head, another_run);
         if (changed != nullptr)
             *changed = made;
-        return std::regex_replace(text(c.head), std::regex("__pa_[0-9]+"), "__pa_N");
+        return textmatch::replace(text(c.head), "__pa_[0-9]+", "__pa_N");
     }
     // The body repeated, then `tail` and a RETURN, in functions f0, f1 ...
     void functions(code_t &c, int count, const std::function<void(code_t &)> &body,

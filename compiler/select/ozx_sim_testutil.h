@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <regex>
+#include "TextMatch_testutil.h"
 #include <string>
 #include <utility>
 #include <vector>
@@ -438,10 +438,9 @@ struct ozx_sim_place_t {
 // The printed lines with the compiler's temporary label names as "L".
 inline std::vector<std::string> ozx_lines_plain(const ocode_t *list)
 {
-    static const std::regex temp_label("__tmplbl_[0-9]+");
     std::vector<std::string> lines = ozx_lines(list);
     for (std::string &l : lines)
-        l = std::regex_replace(l, temp_label, "L");
+        l = textmatch::replace(l, "__tmplbl_[0-9]+", "L");
     return lines;
 }
 

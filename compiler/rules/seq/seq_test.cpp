@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
+#include "TextMatch_testutil.h"
 #include <sstream>
 #include <string>
 
@@ -17,7 +17,7 @@ namespace {
 
 TEST(SeqNotation, EveryRuleTextReads)
 {
-    const std::regex call(R"re((seq|mov)\("([^"]*)"\))re");
+    const char *const call = R"re((seq|mov)\("([^"]*)"\))re";
     int texts = 0;
     for (const char *name : {"genzx-main", "genzx-assign", "genzx-arith", "genzx-control", "genzx-shift",
                              "genzx-aggregate"}) {
@@ -25,9 +25,9 @@ TEST(SeqNotation, EveryRuleTextReads)
         ASSERT_TRUE(in.good()) << name;
         std::string line;
         while (std::getline(in, line))
-            for (std::sregex_iterator m(line.begin(), line.end(), call), e; m != e; ++m) {
+            for (const std::vector<std::string> &m : textmatch::findAll(line, call)) {
                 texts++;
-                EXPECT_EQ(seq_check((*m)[2].str().c_str()), "") << name << ": " << line;
+                EXPECT_EQ(seq_check(m[2].c_str()), "") << name << ": " << line;
             }
     }
     EXPECT_GT(texts, 0);

@@ -31,42 +31,61 @@ enum { ESSENTIAL = 1, VISITED = 2 };
 enum { CLASS_POINTER = 0, CLASS_CALL = 1 };
 
 // The marking of one function. Its arrays are kept for the next function.
+//
+// Questions are not answered as they come: a use asks for its unit at the
+// entry of its block, a read through a pointer or a call records its
+// position, and when no node is left to visit the recorded wide uses are
+// answered block by block, then the questions go on to the predecessors,
+// the blocks furthest down first, so that a block passes on what all its
+// successors asked at once. Marking only ever adds, so the order does not
+// change what is marked in the end.
 struct s_marker_t {
     dfa_t *dfa = nullptr;
     std::vector<ocode_t *> work;
-    // Per block, a bit per unit: the unit was asked for at the block's
-    // entry; and the units asked there whose question has not yet gone on
-    // to the block's predecessors.
+    // Per block, a bit per unit (`words` words): the unit was asked for at
+    // the block's entry; the units asked there whose question has not yet
+    // gone on to the predecessors; the units the block defines.
     size_t words = 0;
     std::vector<uint64_t> asked;
     std::vector<uint64_t> pending;
+    std::vector<uint64_t> defines;
     std::vector<uint8_t> queued;       // per block: in `blocks`
-    std::vector<int32_t> blocks;       // blocks with pending questions
+    std::vector<int32_t> blocks;       // heap (highest index first) of blocks with pending questions
     std::vector<uint64_t> class_units; // per class: its units that have definitions
     std::vector<uint64_t> scratch;
     std::vector<uint64_t> carry;
     struct block_state_t {
-        bool class_asked[2];  // every unit of the class not defined here
-        bool wide_asked;      // pointer and call definitions at the entry
-        size_t wide_marked;   // leading wide_defs marked
-        int32_t groups;       // start of its run in groups, or -1 until made
+        bool wide_asked;    // pointer and call definitions at the entry
+        size_t wide_marked; // leading wide_defs marked
+        bool wide_queued;   // in wide_blocks_pending
     };
     std::vector<block_state_t> state;
-    // Per block, once a wide use needs it: the start of each unit in the
-    // block's unit_defs, and the end.
-    std::vector<int32_t> groups;
     std::vector<uint8_t> wide_done; // per node seq: bit 1 << class once handled
-    std::vector<std::pair<int32_t, int32_t>> walk; // (unit, block) to ask
-    std::vector<int32_t> wide_blocks;              // blocks for ask_wide
+    // Per block, the positions of the wide uses of each class not yet answered.
+    std::vector<std::vector<int32_t>> wide_positions[2];
+    std::vector<int32_t> wide_blocks_pending;
+    std::vector<int32_t> wide_blocks; // blocks for ask_wide
+    // The sweep of a block's wide uses: per unit its last definition so far
+    // (-1 before the first), and per class the units defined since the
+    // class's last wide use.
+    std::vector<int32_t> last_pos;
+    std::vector<int32_t> touched;
+    std::vector<int32_t> dirty[2];
+    std::vector<uint8_t> is_dirty[2];
 
     void start(dfa_t &d)
     {
         dfa = &d;
         work.clear();
+        const size_t nb = d.blocks.size();
         words = (d.units.size() + 63) / 64;
-        asked.assign(d.blocks.size() * words, 0);
-        pending.assign(d.blocks.size() * words, 0);
-        queued.assign(d.blocks.size(), 0);
+        asked.assign(nb * words, 0);
+        pending.assign(nb * words, 0);
+        defines.assign(nb * words, 0);
+        for (size_t b = 0; b < nb; b++)
+            for (const auto &def : d.unit_defs_of(static_cast<int32_t>(b)))
+                defines[b * words + def.first / 64] |= uint64_t(1) << (def.first % 64);
+        queued.assign(nb, 0);
         blocks.clear();
         class_units.assign(2 * words, 0);
         for (size_t u = 0; u < d.units.size(); u++)
@@ -76,11 +95,25 @@ struct s_marker_t {
                         class_units[cls * words + u / 64] |= uint64_t(1) << (u % 64);
         scratch.assign(words, 0);
         carry.assign(words, 0);
-        state.assign(d.blocks.size(), block_state_t{{false, false}, false, 0, -1});
-        groups.clear();
+        state.assign(nb, block_state_t{false, 0, false});
         wide_done.assign(d.nodes.size(), 0);
-        walk.clear();
+        for (int cls : {CLASS_POINTER, CLASS_CALL}) {
+            if (wide_positions[cls].size() < nb)
+                wide_positions[cls].resize(nb);
+            for (size_t b = 0; b < nb; b++)
+                wide_positions[cls][b].clear();
+            dirty[cls].clear();
+            is_dirty[cls].assign(d.units.size(), 0);
+        }
+        wide_blocks_pending.clear();
         wide_blocks.clear();
+        last_pos.assign(d.units.size(), -1);
+        touched.clear();
+    }
+
+    bool in_class(int32_t unit, int cls) const
+    {
+        return cls == CLASS_CALL || dfa->units[unit].pointer_visible;
     }
 
     void mark(ocode_t *node)
@@ -96,24 +129,13 @@ struct s_marker_t {
     }
     void mark_at(int32_t block, int32_t pos) { mark(dfa->nodes_of(block)[pos]); }
 
-    // Records the question of the unit at the block's entry; false when it
-    // was asked before.
-    bool first_ask(int32_t unit, int32_t block)
+    void queue(int32_t block)
     {
-        uint64_t &w = asked[block * words + unit / 64];
-        const uint64_t bit = uint64_t(1) << (unit % 64);
-        if (w & bit)
-            return false;
-        w |= bit;
-        return true;
-    }
-
-    // The last definition of the unit in the block, or -1.
-    int32_t last_def(int32_t block, int32_t unit) const
-    {
-        dfa_span_t<std::pair<int32_t, int32_t>> defs = dfa->unit_defs_of(block);
-        auto it = std::lower_bound(defs.begin(), defs.end(), std::make_pair(unit + 1, INT32_MIN));
-        return it != defs.begin() && (it - 1)->first == unit ? (it - 1)->second : -1;
+        if (queued[block])
+            return;
+        queued[block] = 1;
+        blocks.push_back(block);
+        std::push_heap(blocks.begin(), blocks.end());
     }
 
     // The unit is needed at the entry of the block.
@@ -121,26 +143,17 @@ struct s_marker_t {
     {
         if (dfa->units[unit].defs == 0)
             return;
-        // A question is recorded when it is queued, so it is queued once.
-        if (!first_ask(unit, block))
+        const size_t w = block * words + unit / 64;
+        const uint64_t bit = uint64_t(1) << (unit % 64);
+        if (asked[w] & bit)
             return;
-        walk.emplace_back(unit, block);
-        while (!walk.empty()) {
-            auto [u, b] = walk.back();
-            walk.pop_back();
-            for (int32_t p : dfa->preds_of(b)) {
-                const int32_t pos = last_def(p, u);
-                if (pos >= 0)
-                    mark_at(p, pos);
-                else if (first_ask(u, p))
-                    walk.emplace_back(u, p);
-            }
-        }
+        asked[w] |= bit;
+        pending[w] |= bit;
+        queue(block);
     }
 
     // The units of the set (`words` words) are needed at the entry of the
-    // block: those not asked there before are asked, and their question
-    // goes on to the predecessors when the pending blocks are answered.
+    // block.
     void ask_set(const uint64_t *set, int32_t block)
     {
         uint64_t *a = &asked[block * words];
@@ -152,35 +165,39 @@ struct s_marker_t {
             q[i] |= fresh;
             any = any || fresh != 0;
         }
-        if (any && !queued[block]) {
-            queued[block] = 1;
-            blocks.push_back(block);
-        }
+        if (any)
+            queue(block);
     }
 
-    // Passes the pending questions of every queued block on to its
-    // predecessors: a predecessor that defines a unit marks its last
-    // definition, the others are asked in turn.
+    // The last definition of the unit in the block (which defines it).
+    int32_t last_def(int32_t block, int32_t unit) const
+    {
+        dfa_span_t<std::pair<int32_t, int32_t>> defs = dfa->unit_defs_of(block);
+        auto it = std::lower_bound(defs.begin(), defs.end(), std::make_pair(unit + 1, INT32_MIN));
+        return (it - 1)->second;
+    }
+
+    // Passes the pending questions on to the predecessors: a predecessor
+    // that defines a unit marks its last definition, the others are asked
+    // in turn.
     void answer_pending()
     {
         while (!blocks.empty()) {
+            std::pop_heap(blocks.begin(), blocks.end());
             const int32_t b = blocks.back();
             blocks.pop_back();
             queued[b] = 0;
             std::copy(pending.begin() + b * words, pending.begin() + (b + 1) * words, carry.begin());
             std::fill(pending.begin() + b * words, pending.begin() + (b + 1) * words, 0);
             for (int32_t p : dfa->preds_of(b)) {
-                scratch.assign(carry.begin(), carry.end());
-                dfa_span_t<std::pair<int32_t, int32_t>> defs = dfa->unit_defs_of(p);
-                for (size_t k = 0; k < defs.size(); k++) {
-                    const int32_t u = defs[k].first;
-                    if (k + 1 < defs.size() && defs[k + 1].first == u)
-                        continue; // not the unit's last definition
-                    uint64_t &w = scratch[u / 64];
-                    const uint64_t bit = uint64_t(1) << (u % 64);
-                    if (w & bit) {
-                        w &= ~bit;
-                        mark_at(p, defs[k].second);
+                const uint64_t *def = &defines[p * words];
+                for (size_t i = 0; i < words; i++) {
+                    uint64_t found = carry[i] & def[i];
+                    scratch[i] = carry[i] & ~def[i];
+                    while (found != 0) {
+                        const int32_t u = static_cast<int32_t>(i * 64 + __builtin_ctzll(found));
+                        found &= found - 1;
+                        mark_at(p, last_def(p, u));
                     }
                 }
                 ask_set(scratch.data(), p);
@@ -212,14 +229,9 @@ struct s_marker_t {
             mark_at(block, wide[s.wide_marked++]);
     }
 
-    bool in_class(int32_t unit, int cls) const
-    {
-        return cls == CLASS_CALL || dfa->units[unit].pointer_visible;
-    }
-
-    // A read through a pointer or a call at the position: the last
-    // definition before it of every unit of the class, and every pointer
-    // and call definition that reaches it.
+    // A read through a pointer or a call at the position needs the last
+    // definition before it of every unit of the class (answered later, in
+    // answer_wide) and every pointer and call definition that reaches it.
     void wide_use(int32_t block, int32_t pos, int cls)
     {
         uint8_t &done = wide_done[dfa->blocks[block].nodes + pos];
@@ -228,37 +240,80 @@ struct s_marker_t {
         done |= static_cast<uint8_t>(1u << cls);
         mark_wide_before(block, pos);
         ask_wide(block);
-        dfa_span_t<std::pair<int32_t, int32_t>> defs = dfa->unit_defs_of(block);
-        if (state[block].groups < 0) {
-            state[block].groups = static_cast<int32_t>(groups.size());
-            for (size_t k = 0; k < defs.size(); k++)
-                if (k == 0 || defs[k].first != defs[k - 1].first)
-                    groups.push_back(static_cast<int32_t>(k));
-            groups.push_back(static_cast<int32_t>(defs.size()));
+        wide_positions[cls][block].push_back(pos);
+        if (!state[block].wide_queued) {
+            state[block].wide_queued = true;
+            wide_blocks_pending.push_back(block);
         }
-        // The run ends at the entry that holds the end of unit_defs.
-        for (size_t g = static_cast<size_t>(state[block].groups);
-             groups[g] != static_cast<int32_t>(defs.size()); g++) {
-            const auto *first = defs.begin() + groups[g];
-            const auto *last = defs.begin() + groups[g + 1];
-            int32_t unit = first->first;
-            if (!in_class(unit, cls))
-                continue;
-            // The last definition before pos, if any.
-            const auto *it = std::lower_bound(first, last, std::make_pair(unit, pos));
-            if (it != first)
-                mark_at(block, (it - 1)->second);
-            else
-                ask(unit, block);
+    }
+
+    // For every recorded wide use: the last definition before it of each
+    // unit of its class is marked, and the units of the class with no
+    // definition before the block's first such use are asked at its entry.
+    // One sweep over each block's definitions serves all its uses.
+    void answer_wide()
+    {
+        for (int32_t b : wide_blocks_pending) {
+            state[b].wide_queued = false;
+            std::vector<int32_t> *positions[2] = {&wide_positions[CLASS_POINTER][b],
+                                                  &wide_positions[CLASS_CALL][b]};
+            int32_t end = -1;
+            for (std::vector<int32_t> *ps : positions) {
+                std::sort(ps->begin(), ps->end());
+                if (!ps->empty())
+                    end = std::max(end, ps->back());
+            }
+            size_t next[2] = {0, 0};
+            std::fill(scratch.begin(), scratch.end(), 0); // the units defined so far
+            dfa_span_t<ocode_t *> nodes = dfa->nodes_of(b);
+            for (int32_t pos = 0; pos <= end; pos++) {
+                for (int cls : {CLASS_POINTER, CLASS_CALL}) {
+                    std::vector<int32_t> &ps = *positions[cls];
+                    if (next[cls] >= ps.size() || ps[next[cls]] != pos)
+                        continue;
+                    if (next[cls] == 0) {
+                        // Units of the class not defined before the first use.
+                        for (size_t i = 0; i < words; i++)
+                            carry[i] = class_units[cls * words + i] & ~scratch[i];
+                        ask_set(carry.data(), b);
+                    }
+                    next[cls]++;
+                    for (int32_t u : dirty[cls]) {
+                        is_dirty[cls][u] = 0;
+                        if (in_class(u, cls))
+                            mark_at(b, last_pos[u]);
+                    }
+                    dirty[cls].clear();
+                }
+                const ocode_t *node = nodes[pos];
+                if (node == nullptr)
+                    continue;
+                for (const dfa_ref_t *def : dfa->defs_of(node)) {
+                    const int32_t u = def->unit;
+                    if (u < 0)
+                        continue;
+                    if (last_pos[u] < 0)
+                        touched.push_back(u);
+                    last_pos[u] = pos;
+                    scratch[u / 64] |= uint64_t(1) << (u % 64);
+                    for (int cls : {CLASS_POINTER, CLASS_CALL})
+                        if (!is_dirty[cls][u]) {
+                            is_dirty[cls][u] = 1;
+                            dirty[cls].push_back(u);
+                        }
+                }
+            }
+            for (int cls : {CLASS_POINTER, CLASS_CALL}) {
+                for (int32_t u : dirty[cls])
+                    is_dirty[cls][u] = 0;
+                dirty[cls].clear();
+                positions[cls]->clear();
+            }
+            for (int32_t u : touched)
+                last_pos[u] = -1;
+            touched.clear();
         }
-        if (!state[block].class_asked[cls]) {
-            state[block].class_asked[cls] = true;
-            // Every unit of the class that the block does not define.
-            scratch.assign(class_units.begin() + cls * words, class_units.begin() + (cls + 1) * words);
-            for (const auto &d : defs)
-                scratch[d.first / 64] &= ~(uint64_t(1) << (d.first % 64));
-            ask_set(scratch.data(), block);
-        }
+        wide_blocks_pending.clear();
     }
 
     void visit(ocode_t *node)
@@ -276,11 +331,10 @@ struct s_marker_t {
         }
     }
 
-    // Marks until nothing more is essential; the order does not change
-    // what is marked in the end.
+    // Marks until nothing more is essential.
     void run()
     {
-        while (!work.empty() || !blocks.empty()) {
+        while (!work.empty() || !wide_blocks_pending.empty() || !blocks.empty()) {
             while (!work.empty()) {
                 ocode_t *node = work.back();
                 work.pop_back();
@@ -289,7 +343,9 @@ struct s_marker_t {
                 node->dead_flags |= VISITED;
                 visit(node);
             }
-            answer_pending();
+            answer_wide();
+            if (work.empty())
+                answer_pending();
         }
     }
 };

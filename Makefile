@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build test fuzz demo bench clean
+.PHONY: all setup build test test-build ci-time fuzz demo bench clean
 
 all: build
 
@@ -20,9 +20,7 @@ build: setup
 # compiler keeps by design are listed in scripts/lsan.supp.
 TEST_DIR ?= build-test
 TEST_REPORTS = $(abspath $(TEST_DIR))/sanitizer-reports
-test: setup
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Sanitize
-	cmake --build $(TEST_DIR) -j$(JOBS)
+test: test-build
 	rm -rf $(TEST_REPORTS) && mkdir -p $(TEST_REPORTS)
 	cd $(TEST_DIR) && \
 	  ASAN_OPTIONS=log_path=$(TEST_REPORTS)/asan:detect_leaks=1 \
@@ -32,6 +30,15 @@ test: setup
 	  if [ -n "$$(ls -A $(TEST_REPORTS))" ]; then \
 	    cat $(TEST_REPORTS)/*; echo "sanitizer reports in $(TEST_REPORTS)"; exit 1; \
 	  fi; exit $$status
+
+test-build: setup
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Sanitize
+	cmake --build $(TEST_DIR) -j$(JOBS)
+
+# Build and test time of make test from a fresh clone (CI_CORES=n pins the
+# run to n processors); not part of CI.
+ci-time:
+	bash scripts/ci-time.sh $(CI_CORES)
 
 # Fuzzes every reader for FUZZ_SECONDS seconds each (not part of CI).
 FUZZ_SECONDS ?= 60

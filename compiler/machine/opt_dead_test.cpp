@@ -223,6 +223,44 @@ TEST_F(OptDead, AcrossCalls)
     EXPECT_EQ(out, "{f; movf x, 0, 0; call g, 0; word2 g; BZ L1; movwf y, 0; L1:; return 0; }f");
 }
 
+TEST_F(OptDead, EachCallKeepsWhatReachesIt)
+{
+    // In one block: each call keeps the last store to the temporary and
+    // the last W before it; what is overwritten before the next call, and
+    // what follows the last, goes.
+    std::string out = dead(p, [&](code_t &c) {
+        c.inst(izx_MOVLW(1));
+        c.inst(izx_MOVWF(tmp, 0));
+        c.call(g);
+        c.inst(izx_MOVLW(2));
+        c.inst(izx_MOVWF(tmp, 0));
+        c.inst(izx_MOVLW(3));
+        c.inst(izx_MOVWF(tmp, 0));
+        c.call(g);
+        c.inst(izx_MOVLW(4));
+        c.inst(izx_MOVWF(tmp, 0));
+    });
+    EXPECT_EQ(out, "{p; movlw 1; movwf __tmp_3, 0; call g, 0; word2 g; movlw 3; movwf __tmp_3, 0; "
+                   "call g, 0; word2 g; return 0; }p");
+
+    // Across blocks: the stores of both arms reach the call after the
+    // join; the one the first arm overwrites does not.
+    out = dead(p, [&](code_t &c) {
+        c.inst(izx_MOVLW(7));
+        c.inst(izx_MOVWF(tmp, 0));
+        c.inst(izx_MOVLW(5));
+        c.inst(izx_MOVWF(tmp, 0));
+        c.inst(izx_opWF(INST_MOVF, x, 0, 0));
+        c.bz(L);
+        c.inst(izx_MOVLW(6));
+        c.inst(izx_MOVWF(tmp, 0));
+        c.label(L);
+        c.call(g);
+    });
+    EXPECT_EQ(out, "{p; movlw 5; movwf __tmp_3, 0; movf x, 0, 0; BZ L1; movlw 6; movwf __tmp_3, 0; "
+                   "L1:; call g, 0; word2 g; return 0; }p");
+}
+
 TEST_F(OptDead, ABlockWhoseEveryInstructionGoes)
 {
     // The arm between the branch and its target stores only into a

@@ -468,12 +468,19 @@ void s_make_sections()
     out->file_header.f_nscns = static_cast<uint16_t>(out->sections.size());
 }
 
+// 0 when the file could not be written. A section with more relocations or
+// line numbers than its header counts (1071, 1070) fails the compilation,
+// and no object is written: without its relocation table it would link
+// into a wrong program.
 int s_write()
 {
     s_populate_external_references();
     s_make_symbol_table();
     s_make_string_table();
+    const unsigned errors = get_error_count();
     s_make_sections();
+    if (get_error_count() != errors)
+        return 1;
     coff_preWrite(emit_state->cOutput);
     return coff_write(emit_state->cOutput);
 }

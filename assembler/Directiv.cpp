@@ -875,7 +875,7 @@ void s_listOption(const std::string &option, bool &keepRadix)
     }
     if (name == "PE") {
         s_call(s_processor, value);
-        if (!g.ProcessorSelected)
+        if (g.Family == FAMILY_NONE)
             return;
         if (g.ExtendedAvailable) {
             if (g.ExtendedRequest == 2 || g.ExtendedSetBySource)
@@ -928,9 +928,12 @@ void s_listOption(const std::string &option, bool &keepRadix)
     case 'M': MaxRomDirective(value); break;
     case 'P':
         s_call(s_processor, value);
-        if ((g.ExtendedRequest == 1 || g.ExtendedRefused) && g.ProcessorSelected && !g.ExtendedAvailable) {
+        if ((g.ExtendedRequest == 1 || g.ExtendedRefused) && g.Family != FAMILY_NONE && !g.ExtendedAvailable) {
             ReportError(65, "");
             g.ExtendedRequest = 0;
+            // The second pass starts with the request cleared: it reports
+            // the refusal again from here.
+            g.ExtendedRefused = true;
         }
         break;
     case 'R':

@@ -133,6 +133,41 @@ TEST_F(DirectiveTest, ListOptions)
     EXPECT_EQ(pages, 2);
 }
 
+// LIST PE= selects the processor and asks for its extended instruction
+// set; LIST P= only refuses a part without it while the set is asked for.
+TEST_F(DirectiveTest, ListProcessorOptionsAndExtendedMode)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> options;  // command line beyond the source
+        const char *list;                  // the LIST operand of line 1
+        const char *diagnostics;           // the error-file lines' numbers
+        const char *words;                 // the code of MOVWF [1] on line 2
+    };
+    // Without the extended set the indexed operand is refused and the
+    // MOVWF keeps only its opcode.
+    const Case cases[] = {
+        {"PE= without a processor on the command line", {}, "PE=9R6416", "", "6E01"},
+        {"PE= after the command line refused the set", {"/y-"}, "PE=9R6416", "Warning[229] Error[108]", "6E00"},
+        {"PE= on a part without the set", {}, "PE=9R2M15", "Error[165] Error[108]", "6E00"},
+        {"P= while the command line asks for the set", {"/y"}, "P=9R2M15", "Error[165] Error[108]", "6E00"},
+        {"P= alone leaves the set off", {}, "P=9R6416", "Error[108]", "6E00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto code = assemble("", std::string("        LIST ") + c.list + "\n        MOVWF [1]\n        END\n", c.options);
+        std::string diags;
+        for (const std::string &l : errorLines("t.ERR"))
+            diags += (diags.empty() ? "" : " ") + l.substr(0, l.find(' '));
+        EXPECT_EQ(diags, c.diagnostics);
+        EXPECT_EQ(hex(code[2].words), c.words);
+    }
+    // An extended-only instruction is known after PE=.
+    auto code = assemble("", "        LIST PE=9R6416\n        ADDULNK 2\n        END\n");
+    EXPECT_EQ(errorLines("t.ERR"), std::vector<std::string>{});
+    EXPECT_EQ(hex(code[2].words), "E8C2");
+}
+
 TEST_F(DirectiveTest, ListWidthWrapAndTabs)
 {
     std::string longComment = "        NOP ; " + std::string(150, 'c') + "\n";

@@ -127,7 +127,6 @@ struct AssemblerState {
     bool ConfigDirectiveOnly = false;
     bool LfsrErrata = false;
     uint8_t AddressUnit = 1;
-    bool ProcessorSelected = false;   // a record was selected in this pass
 
     // Driver.
     uint8_t StatementKind = 0;

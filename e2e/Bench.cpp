@@ -29,7 +29,7 @@ namespace {
 const char *const DEVICE = "9R6416";
 const char *const COMMAND_FILE = "lkr/9r6416.lkr";
 // Without the extended instruction set the access bank is all of 0x00-0x7F.
-const char *const TRAD_COMMAND_FILE = "e2e/9r6416_trad.lkr";
+const char *const TRAD_COMMAND_FILE = "lkr/9r6416_trad.lkr";
 // The start-up and register modules every program is linked with; the
 // first defines _startup, which the reset vector jumps to.
 const char *const SUPPORT_SOURCES[] = {"examples/9r6416_startup.c", "examples/9r6416_regs.c",

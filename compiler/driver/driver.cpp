@@ -959,6 +959,10 @@ static int s_compile()
         // A Fatal diagnostic or the error limit: the remaining passes are
         // skipped, the clean-up below runs.
     }
+    // A failed compilation leaves no object, neither its own nor one of an
+    // earlier run that would look current.
+    if (get_error_count() != 0)
+        std::remove(plat_native_path(ofile).c_str());
     try {
         _uninitialize_compiler();
     } catch (const compile_abort &) {

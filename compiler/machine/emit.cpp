@@ -126,24 +126,24 @@ void s_check_variable(const symbol_t *sym)
     }
 }
 
-// A parameter of a prototype only: a definition's parameters are stored.
-bool is_prototype_parameter(const symbol_t *sym)
-{
-    int32_t sclass = sym->data.var.sclass;
-    return sym->data.var.is_param && sclass != SC_AUTO && sclass != SC_STATIC &&
-           sclass != SC_OVERLAY;
-}
-
+// Every auto variable is written, a prototype's parameters included (as
+// frame entries they take no memory); a static or overlay variable only
+// when it is no prototype's parameter, whose storage is its function
+// definition's.
 bool s_is_written(const symbol_t *sym)
 {
     const type_t *type = sym->data.var.type;
     if (type != nullptr && type->type == FUNCTION_TYPE)
         return false;
-    if (sym->data.var.is_enum_constant || is_prototype_parameter(sym))
+    if (sym->data.var.is_enum_constant)
         return false;
     int32_t sclass = sym->data.var.sclass;
-    return sclass == SC_STATIC || sclass == SC_OVERLAY || sclass == SC_AUTO ||
-           sym->data.var.is_tentative || sym->data.var.is_initialized;
+    if (sclass == SC_AUTO)
+        return true;
+    if (sym->data.var.is_param)
+        return false;
+    return sclass == SC_STATIC || sclass == SC_OVERLAY || sym->data.var.is_tentative ||
+           sym->data.var.is_initialized;
 }
 
 void s_append_data_byte(obj_section_t *s, uint8_t byte)
@@ -468,12 +468,19 @@ void s_make_sections()
     out->file_header.f_nscns = static_cast<uint16_t>(out->sections.size());
 }
 
+// 0 when the file could not be written. A section with more relocations or
+// line numbers than its header counts (1071, 1070) fails the compilation,
+// and no object is written: without its relocation table it would link
+// into a wrong program.
 int s_write()
 {
     s_populate_external_references();
     s_make_symbol_table();
     s_make_string_table();
+    const unsigned errors = get_error_count();
     s_make_sections();
+    if (get_error_count() != errors)
+        return 1;
     coff_preWrite(emit_state->cOutput);
     return coff_write(emit_state->cOutput);
 }

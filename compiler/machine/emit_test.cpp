@@ -572,6 +572,45 @@ TEST_F(EmitTest, RelocationOffsetBeyondSixteenBitsIsReported)
     EXPECT_NE(stat(object_.c_str(), &st), 0); // a counted error writes no object
 }
 
+// A section's header counts its relocations and line numbers in 16 bits:
+// one more fails the compilation, and no object is written (without its
+// relocation table it would link into a wrong program).
+TEST_F(EmitTest, TooManyRelocationsOrLineNumbersWriteNoObject)
+{
+    struct {
+        const char *what;
+        int opcode;     // of every instruction: MOVWF to an external has a relocation
+        long line;      // 0: no line number
+        const char *diagnostic;
+        const char *not_reported;
+    } cases[] = {
+        {"relocations", INST_MOVWF, 0, "Error [1071]", "[1070]"},
+        {"line numbers", INST_NOP, 2, "Error [1070]", "[1071]"},
+    };
+    for (const auto &c : cases) {
+        auto result = run_compiler_child([&] {
+            symbol_t *f = function("main", 1, 3);
+            symbol_t *ext = sym_create_symbol("ext", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_EXTERN);
+            const char *src = source_.c_str();
+            add_code(objBeginFunct(f, 1, src));
+            ocode_t *last = objLast(code_->code);
+            for (int i = 0; i <= 0xFFFF; ++i)
+                last = objAppendAfter(last, objInst(c.opcode == INST_MOVWF ? inst_symbol(INST_MOVWF, ext, 0, RELOCT_FF1)
+                                                                            : inst(INST_NOP),
+                                                    c.line, src));
+            objAppendAfter(last, objEndFunct(f, 3, src));
+            emit_write_object_file(object_);
+            return static_cast<int>(get_error_count());
+        });
+        EXPECT_EQ(result.status, 1) << c.what << result.out;
+        EXPECT_NE(result.out.find(c.diagnostic), std::string::npos) << c.what << result.out;
+        EXPECT_EQ(result.out.find(c.not_reported), std::string::npos) << c.what << result.out;
+        EXPECT_EQ(result.out.find("could not write"), std::string::npos) << c.what << result.out;
+        struct stat st{};
+        EXPECT_NE(stat(object_.c_str(), &st), 0) << c.what;
+    }
+}
+
 TEST(EmitTypeCodes, DerivationsAndBases)
 {
     type_t *usl = basic(BT_INT, false);

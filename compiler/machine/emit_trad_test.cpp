@@ -105,6 +105,17 @@ protected:
         EXPECT_GE(i, 0) << name;
         return obj->cSymTab[i < 0 ? 0 : i];
     }
+    // The last symbol of a name: a definition's parameter, whose function
+    // type declared it in the prototype's scope first.
+    const syment &last(const std::string &name) const
+    {
+        int at = -1;
+        for (size_t i = 0; i < obj->cSymTab.size(); i += 1 + obj->cSymTab[i].n_numaux)
+            if (Coff::getName(obj->cSymTab[i], obj->cStrTab) == name)
+                at = static_cast<int>(i);
+        EXPECT_GE(at, 0) << name;
+        return obj->cSymTab[at < 0 ? 0 : at];
+    }
     std::string section_of(const std::string &name) const
     {
         auto it = obj->cScnNum.find(sym(name).n_scnum);
@@ -190,12 +201,28 @@ TEST_F(TraditionalObject, DefaultStorageClassPlacesLocals)
     ASSERT_EQ(0, compile("void f(int a, char b) { char x; int y; x = b; y = a; }\n")) << out;
     EXPECT_EQ(static_cast<int32_t>(sym("x").n_value), 0);
     EXPECT_EQ(static_cast<int32_t>(sym("y").n_value), 1);
-    EXPECT_EQ(static_cast<int32_t>(sym("a").n_value), -3);
-    EXPECT_EQ(static_cast<int32_t>(sym("b").n_value), -4);
+    EXPECT_EQ(static_cast<int32_t>(last("a").n_value), -3);
+    EXPECT_EQ(static_cast<int32_t>(last("b").n_value), -4);
     large_stack = 1;
     ASSERT_EQ(0, compile("void f(int a) { int y; y = a; }\n")) << out;
-    EXPECT_EQ(static_cast<int32_t>(sym("a").n_value), -4) << "below a two-byte frame pointer";
+    EXPECT_EQ(static_cast<int32_t>(last("a").n_value), -4) << "below a two-byte frame pointer";
     EXPECT_EQ(static_cast<int32_t>(sym("y").n_value), 0);
+}
+
+// A prototype's parameters are in its scope; an auto one is written as a
+// frame entry, a static one not at all (its storage is the definition's).
+TEST_F(TraditionalObject, PrototypeParametersAreFrameEntriesOnly)
+{
+    const char *kPrototype = "int f(int pa, char pb);\nchar c;\n";
+    ASSERT_EQ(0, compile(kPrototype)) << out;
+    for (const char *p : {"pa", "pb"}) {
+        EXPECT_EQ(sym(p).n_sclass, C_AUTO) << p;
+        EXPECT_EQ(sym(p).n_value, 0u) << p;
+    }
+    ASSERT_EQ(0, compile(kPrototype, 101)) << out;
+    EXPECT_EQ(find("pa"), -1);
+    EXPECT_EQ(find("pb"), -1);
+    EXPECT_EQ(find("__f:0"), -1) << "no call stores into the alias";
 }
 
 TEST_F(TraditionalObject, StaticParametersGetAliasesAtTheirPlace)

@@ -388,6 +388,41 @@ ocode_t *s_pa_get_branch_target(const ocode_t *branch)
 
 namespace {
 
+// The names of the routines the abstraction makes, "__pa_N". Their calls
+// may go into a routine in turn: the runs nest them no deeper than the
+// number of runs.
+constexpr char kRoutinePrefix[] = "__pa_";
+
+bool s_ends_in_exit(const ocode_t *last)
+{
+    if (last->type == OC_INST) {
+        switch (last->data.inst.ins->opcode) {
+        case INST_RETURN:
+        case INST_RETLW:
+        case INST_RETFIE:
+        case INST_ADDULNK:
+        case INST_SUBULNK:
+            return true;
+        default:
+            break;
+        }
+    }
+    return is_unconditional_branch(last) != 0;
+}
+
+// A call of anything but a routine of the abstraction: in a sequence that
+// its occurrences CALL, the callee would run one return-stack level deeper,
+// in a recursion at every level of it.
+bool s_is_outside_call(const inst_t *ins)
+{
+    if (ins->opcode != INST_CALL && ins->opcode != INST_RCALL && ins->opcode != INST_CALLW)
+        return false;
+    const operand_t &target = ins->operand[0];
+    const symbol_t *callee = target.type == SYMBOL_OP ? target.data.symbol.sym : nullptr;
+    return callee == nullptr || callee->name == nullptr ||
+           std::strncmp(callee->name, kRoutinePrefix, sizeof kRoutinePrefix - 1) != 0;
+}
+
 // What the split knows of a node from its first walk: enough to cut the
 // blocks, keep the later runs' keys and take the positions without
 // visiting the node again.
@@ -407,8 +442,10 @@ constexpr uint32_t kReturn = 1u << 7;     // INST_RETURN
 constexpr uint32_t kAsmBracket = 1u << 8; // OC_BFUNCT of a function with inline assembly
 constexpr uint32_t kSkip = 1u << 9;        // a skip
 constexpr uint32_t kEndsBlock = 1u << 10;  // a branch, skip or return
+constexpr uint32_t kCall = 1u << 11;       // a call of anything but a routine of the abstraction
+constexpr uint32_t kExit = 1u << 12;       // a return or an unconditional branch
 // The facts of an instruction that its record holds.
-constexpr uint32_t kInstFacts = kInlineAsm | kWord2 | kNoEnd | kReturn | kSkip | kEndsBlock;
+constexpr uint32_t kInstFacts = kInlineAsm | kWord2 | kNoEnd | kReturn | kSkip | kEndsBlock | kCall | kExit;
 
 // The instruction facts of the nodes of the last run's split, by the
 // numbers it gave them, while its nodes are as it saw them: the next run
@@ -441,6 +478,7 @@ uint32_t s_facts(const ocode_t *node)
         facts |= ins->is_inline_asm ? kInlineAsm : 0;
         facts |= ins->opcode == INST_WORD2 ? kWord2 : 0;
         facts |= ins->opcode == INST_RETURN ? kReturn : 0;
+        facts |= s_is_outside_call(ins) ? kCall : 0;
         break;
     }
     default:
@@ -449,6 +487,7 @@ uint32_t s_facts(const ocode_t *node)
     const bool branch = is_branch(node) != 0;
     facts |= branch && !is_unconditional_branch(node) ? kNoEnd : 0;
     facts |= is_skip_conditional(node) ? kSkip : 0;
+    facts |= s_ends_in_exit(node) ? kExit : 0;
     return facts | (branch || is_return(node) ? kEndsBlock : 0);
 }
 
@@ -847,6 +886,7 @@ struct pa_positions_t {
     std::vector<int32_t> key; // and kKeyPadding more, for reading ahead
     std::vector<ocode_t *> node;   // as the split left it
     std::vector<uint8_t> bad_end;  // a sequence cannot end here
+    std::vector<uint8_t> flow;     // kFlowCall, kFlowExit
     std::vector<int32_t> end;      // one past the last position of the block
     // The usable blocks by their first positions.
     struct block_t {
@@ -873,6 +913,9 @@ struct pa_positions_t {
 };
 pa_positions_t s_positions;
 constexpr size_t kKeyPadding = 4;
+// A position's node calls outside the abstraction's routines; it returns
+// or branches unconditionally.
+constexpr uint8_t kFlowCall = 1, kFlowExit = 2;
 
 // The items of the run, by number, each with the first positions of its
 // occurrences in ascending order. All occurrences of an item have the same
@@ -999,6 +1042,7 @@ struct pa_match_view_t {
     const int32_t *key;
     const int32_t *end;
     const uint8_t *bad_end;
+    const uint8_t *flow;
 };
 
 // The length of the match of the sequences at positions `a` and `b`, of
@@ -1006,7 +1050,12 @@ struct pa_match_view_t {
 // never past a block's end nor into the other sequence's start
 // (occurrences never overlap each other), and not ending inside a two-word
 // instruction or on a conditional branch or skip (whose next instruction
-// would become the routine's RETURN).
+// would become the routine's RETURN). A sequence that does not end in an
+// exit (its occurrences become CALLs) ends before its first call of
+// anything but a routine of the abstraction: the callee would run a
+// return-stack level deeper, and a recursive function through such a
+// routine takes two levels a call, which overruns the 31 levels of the
+// hardware's stack at half the depth.
 int32_t s_match_length(const pa_match_view_t &at, int32_t a, int32_t b, int32_t room_a)
 {
     const int32_t limit = std::min(std::min(room_a, at.end[b] - b), a < b ? b - a : a - b);
@@ -1033,6 +1082,15 @@ int32_t s_match_length(const pa_match_view_t &at, int32_t a, int32_t b, int32_t 
 #endif
     while (k > 0 && at.bad_end[a + k - 1])
         k--;
+    if (k > 0 && !(at.flow[a + k - 1] & kFlowExit)) {
+        for (int32_t i = 0; i < k; i++)
+            if (at.flow[a + i] & kFlowCall) {
+                k = i;
+                break;
+            }
+        while (k > 0 && at.bad_end[a + k - 1])
+            k--;
+    }
     return k;
 }
 
@@ -1068,6 +1126,7 @@ void s_begin_positions(size_t nodes)
     at.key.reserve(nodes + kKeyPadding);
     at.node.reserve(nodes);
     at.bad_end.reserve(nodes);
+    at.flow.reserve(nodes);
     at.end.reserve(nodes);
     at.is_place.reserve(nodes);
     at.places.reserve(nodes);
@@ -1089,6 +1148,8 @@ void s_take_positions(basic_block_t *b, const std::vector<pa_node_t> &nodes, uin
         at.key.push_back(n.key);
         at.node.push_back(n.node);
         at.bad_end.push_back((next & kWord2) || (n.facts & kNoEnd));
+        at.flow.push_back(static_cast<uint8_t>(((n.facts & kCall) ? kFlowCall : 0) |
+                                               ((n.facts & kExit) ? kFlowExit : 0)));
         at.end.push_back(base + count);
         const bool place = i < count - 3 && !(n.facts & (kWord2 | kAfterSkip));
         at.is_place.push_back(place);
@@ -1135,7 +1196,7 @@ void s_pa_create_dictionary()
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
-    const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data()};
+    const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data(), at.flow.data()};
     size_t in_block = 0;
     for (int32_t pos = 0; pos < static_cast<int32_t>(positions); pos++) {
         if (!is_place[pos])
@@ -1250,23 +1311,6 @@ void s_pa_print_match(const pa_item_t *item)
 
 namespace {
 
-bool s_ends_in_exit(const ocode_t *last)
-{
-    if (last->type == OC_INST) {
-        switch (last->data.inst.ins->opcode) {
-        case INST_RETURN:
-        case INST_RETLW:
-        case INST_RETFIE:
-        case INST_ADDULNK:
-        case INST_SUBULNK:
-            return true;
-        default:
-            break;
-        }
-    }
-    return is_unconditional_branch(last) != 0;
-}
-
 // A new node of a routine, with no number of the split.
 void s_link_after(ocode_t **last, ocode_t *node)
 {
@@ -1287,7 +1331,7 @@ symbol_t *s_pa_create_procedure(ocode_t **last, ocode_t *first, int32_t length, 
     bfunct_block->isImmutable = body->isImmutable = efunct_block->isImmutable = 1;
 
     char name[40];
-    std::snprintf(name, sizeof name, "__pa_%lu", procedure_number++);
+    std::snprintf(name, sizeof name, "%s%lu", kRoutinePrefix, procedure_number++);
     symbol_t *func = sym_create_symbol(name, type_copy(default_function_type), INTERNAL_LINKAGE, SC_STATIC);
     func->data.var.is_defined = 1;
     func->data.var.has_section = 1;

@@ -306,7 +306,7 @@ TEST_F(LabelTest, IncrementStep)
         EXPECT_EQ(cost(c, brg_nt_rv16stk_i), k.cost1258) << k.step;
         EXPECT_EQ(cost(c, brg_nt_stmt), 8) << k.step;
     }
-    pcodell_t *fl = label(brg::_label_I_PSTINCFRAM, op(I_PSTINCFRAM, op(I_IND32RAM16, kid(I_NOP, {{brg_nt_pram16, 0}}))));
+    pcodell_t *fl = label(brg::_label_I_PSTINCFRAM, op(I_PSTINCFRAM, op(I_IND32RAM8, kid(I_NOP, {{brg_nt_pram16, 0}}))));
     EXPECT_EQ(cost(fl, brg_nt_rv32ram16), 35);
     EXPECT_EQ(cost(fl, brg_nt_stmt), 27);
 }

@@ -55,19 +55,12 @@ void s_free_symbol(symbol_t *sym)
     std::free(sym);
 }
 
-#ifdef KVCC_TRADITIONAL
-// Temporaries live in access RAM in this build.
-constexpr int kTmpdataAccess = 1;
-#else
-constexpr int kTmpdataAccess = 0;
-#endif
-
 // Declares a block of non-zero size in its section, else frees its symbol.
 void s_close(block_t &b, const char *section_name, int overlay)
 {
     if (b.scn_sz != 0) {
         b.sym->data.var.type->data.array.count = b.scn_sz;
-        sym_enter_section(SCN_TMPDATA, section_name, 0, overlay, kTmpdataAccess, 0, 0);
+        sym_enter_section(SCN_TMPDATA, section_name, 0, overlay, SCN_TMPDATA_ACCESS, 0, 0);
         sym_declare_symbol(b.sym, 1, 0, nullptr);
     } else {
         s_free_symbol(b.sym);

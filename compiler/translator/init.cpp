@@ -393,7 +393,15 @@ static initializer_t *s_initialize_union(const type_t *type, cursor_t *c, bool a
     bool braced = s_open(c);
     pcodell_t *member_target = nullptr;
     if (target != nullptr) {
-        member_target = pcodell_copy(target);
+        // The union's place read at the first member's width: the
+        // indirection of the whole union would store the member's value
+        // with the union's size.
+        KV_ASSERT(isPcodellIndirection(target));
+        const int space = pcodell_op_space(target->opcode);
+        const int location = pcodell_space_is_rom(space) ? ROM_LOC : RAM_LOC;
+        const int range = space == PCODELL_RAM8 || space == PCODELL_ROM16 ? NEAR_RANGE : FAR_RANGE;
+        member_target = ll_indir(pcodell_copy(target->left), ll_sizeof_type(first), location, range, c->line,
+                                 c->file);
         member_target->type = type_copy(first);
         member_target->type->location = target->type->location;
         member_target->type->range = target->type->range;

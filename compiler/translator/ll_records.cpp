@@ -36,7 +36,9 @@ pcodell_t *ll_pragma(const pragma_t *record, long line, const char *file)
                                     static_cast<int>(record->section.has_address),
                                     static_cast<uint32_t>(record->section.address));
         else
-            rec = sym_enter_section(SCN_TMPDATA, record->tmpdata.name, 0, 0, 0, 0, 0);
+            // Opened as the temporaries' block closes it again at the end
+            // of the next function, so the two entries agree.
+            rec = sym_enter_section(SCN_TMPDATA, record->tmpdata.name, 0, 0, SCN_TMPDATA_ACCESS, 0, 0);
         pcodell_t *p = pcodell_create(I_SECTION, nullptr, nullptr, line, file);
         p->section = rec->data.var.section;
         return p;

@@ -48,7 +48,9 @@ TEST_F(LlRecords, PragmaStatements)
     EXPECT_EQ(t->opcode, I_SECTION);
     EXPECT_STREQ(t->section->name, "isr_tmp");
     EXPECT_EQ(t->section->kind, SCN_TMPDATA);
-    EXPECT_EQ(t->section->attributes, 0u);
+    // As the temporaries' block enters it again: in access RAM in the
+    // non-extended build.
+    EXPECT_EQ(t->section->attributes, SCN_TMPDATA_ACCESS ? unsigned(SCN_ACCESS) : 0u);
 
     pragma_t irq{};
     irq.kind = PRAGMA_INTERRUPT;

@@ -246,11 +246,10 @@ void sym_begin_module()
     // defaults to the near range; the temporaries always do.
     sym_enter_section(SCN_UDATA, "MATH_DATA", 0, 0, 1, 0, 0);
     int access = sym_env_default_ram_range() == NEAR_RANGE;
-    sym_enter_section(SCN_TMPDATA, sym_default_section_name(SCN_TMPDATA), 0, 1, 1, 0, 0);
 #else
     int access = 0;
-    sym_enter_section(SCN_TMPDATA, sym_default_section_name(SCN_TMPDATA), 0, 1, 0, 0, 0);
 #endif
+    sym_enter_section(SCN_TMPDATA, sym_default_section_name(SCN_TMPDATA), 0, 1, SCN_TMPDATA_ACCESS, 0, 0);
     sym_enter_section(SCN_UDATA, sym_default_section_name(SCN_UDATA), 0, 0, access, 0, 0);
     sym_enter_section(SCN_IDATA, sym_default_section_name(SCN_IDATA), 0, 0, access, 0, 0);
     sym_enter_section(SCN_ROMDATA, sym_default_section_name(SCN_ROMDATA), 0, 0, 0, 0, 0);

@@ -44,6 +44,15 @@ enum { SCN_CODE = 1, SCN_IDATA = 2, SCN_UDATA = 3, SCN_ROMDATA = 4, SCN_TMPDATA 
 // Section attribute bits (section_t::attributes).
 enum { SCN_SHARE = 1, SCN_OVERLAY = 2, SCN_ACCESS = 4, SCN_ABSOLUTE = 8 };
 
+// The access attribute of every temporary-data section, the default one and
+// those of the tmpdata pragma alike: the non-extended build reaches its
+// temporaries in access RAM.
+#ifdef KVCC_TRADITIONAL
+constexpr int SCN_TMPDATA_ACCESS = 1;
+#else
+constexpr int SCN_TMPDATA_ACCESS = 0;
+#endif
+
 #ifdef KVCC_TRADITIONAL
 // One callee of a function (the object file's call graph): at most one
 // record per direct callee and one for all calls through pointers.

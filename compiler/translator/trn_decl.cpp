@@ -436,27 +436,23 @@ int32_t s_determine_linkage(const symbol_t *earlier, const type_t *type, int32_t
     return NO_LINKAGE;
 }
 
-// 0 when the redeclaration is an error.
-int s_check_redeclaration(const char *name, const symbol_t *earlier, int32_t linkage)
+// 0 when the redeclaration is an error, reported unless `quiet`.
+int s_check_redeclaration(const char *name, const symbol_t *earlier, int32_t linkage, bool quiet)
 {
     int32_t before = earlier->data.var.linkage;
+    int number = 0;
     if (linkage == NO_LINKAGE) {
-        if (earlier->nesting_level == sym_get_nesting_level()) {
-            post_error(1505, name);
-            return 0;
-        }
-        return 1;
+        if (earlier->nesting_level == sym_get_nesting_level())
+            number = 1505;
+    } else if ((linkage == EXTERNAL_LINKAGE && before == INTERNAL_LINKAGE) ||
+               (linkage == INTERNAL_LINKAGE && before == EXTERNAL_LINKAGE)) {
+        number = 1508;
+    } else if (before == NO_LINKAGE) {
+        number = 1505;
     }
-    if ((linkage == EXTERNAL_LINKAGE && before == INTERNAL_LINKAGE) ||
-        (linkage == INTERNAL_LINKAGE && before == EXTERNAL_LINKAGE)) {
-        post_error(1508, name);
-        return 0;
-    }
-    if (before == NO_LINKAGE) {
-        post_error(1505, name);
-        return 0;
-    }
-    return 1;
+    if (number != 0 && !quiet)
+        post_error(number, name);
+    return number == 0;
 }
 
 void s_process_redeclaration(symbol_t *sym, type_t *type, int32_t linkage, int32_t sclass, long line,
@@ -602,8 +598,19 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
     if (hides_local)
         earlier = sym_lookup_sym(name, 2);
     int32_t linkage = s_determine_linkage(earlier, type, sclass, file_scope);
-    if (earlier && !s_check_redeclaration(name, earlier, linkage))
+#ifdef KVCC_TRADITIONAL
+    // The function's type declared a definition's parameters in the
+    // prototype's scope already, which reported a name given twice.
+    const bool quiet = diagnosed;
+#else
+    const bool quiet = false;
+#endif
+    if (earlier && !s_check_redeclaration(name, earlier, linkage, quiet)) {
+#ifdef KVCC_TRADITIONAL
+        print_symbol("cant redeclare", earlier, line);
+#endif
         return nullptr;
+    }
     if (function && std::strcmp(name, "main") == 0 && linkage != INTERNAL_LINKAGE &&
         !are_types_compatible(type, void_function_type, 1))
         post_error(2103);
@@ -630,8 +637,14 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         }
         sym = sym_create_symbol(name, type, linkage, sclass);
         KV_ASSERT(sym != nullptr);
+#ifdef KVCC_TRADITIONAL
+        // Prototype parameters too, into the prototype's scope: a name
+        // given twice in one parameter list is a redeclaration.
+        sym_declare_symbol(sym, 0, line, file);
+#else
         if (!in_prototype)
             sym_declare_symbol(sym, 0, line, file);
+#endif
         print_symbol("declaring", sym, line);
     }
     const type_t *t = sym->data.var.type;

@@ -618,6 +618,8 @@ TEST(TrnDeclUnits, DefinitionParametersReportOnce)
         {"void parameter", "int f(void a, int b) { return b; }\n", " [1178] =1"},
         {"static parameter", "int f(static int a) { return a; }\n", " [2101] =0"},
         {"a name used twice", "void f(int a, int a) { }\n", " [1505] =1"},
+        // This build keeps a prototype's parameters out of every scope.
+        {"a name used twice in a prototype", "int f(int a, char a);\n", " =0"},
     });
 }
 

@@ -449,6 +449,12 @@ pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line,
         post_error_at(line, file, 2062);
     else if (!ptr && !dot)
         post_error_at(line, file, 2063);
+    if (!ptr) {
+        pcodell_t *before = nullptr;
+        pcodell_t *inner = trnSplitAggregateSequence(obj, &before);
+        if (before != nullptr)
+            return trnRight(before, trnMemberAccess(inner, name, 1, line, file), line, file);
+    }
     if (ptr)
         obj = trnIndir(obj, line, file);
     int location = obj->type->location == NO_LOC ? RAM_LOC : obj->type->location;
@@ -955,6 +961,20 @@ pcodell_t *trnLeft(pcodell_t *a, pcodell_t *b, long line, const char *file)
     return r;
 }
 
+// A structure that a call or a conditional computes goes straight into the
+// place its consumer gives it, and a sequence hands no place on, so the
+// consumer runs the sequence's statements first and then works on the
+// value itself.
+pcodell_t *trnSplitAggregateSequence(pcodell_t *value, pcodell_t **before)
+{
+    *before = nullptr;
+    while (value != nullptr && value->opcode == I_RIGHT && value->type != nullptr && trn_is_su(value->type)) {
+        *before = *before == nullptr ? value->left : trnRight(*before, value->left, value->line, value->file);
+        value = value->right;
+    }
+    return value;
+}
+
 pcodell_t *trnCommaExpression(pcodell_t *a, pcodell_t *b, long line, const char *file)
 {
     if (b->rvalue_converted && b->unconverted_type != nullptr && b->unconverted_type->type == ARRAY_TYPE)
@@ -1014,6 +1034,17 @@ static bool s_drops_qualifier(const type_t *target, const type_t *value)
     return (value->is_const && !target->is_const) || (value->is_volatile && !target->is_volatile);
 }
 
+// A pointer to void and a pointer to an object meet when their pointed-to
+// types agree in volatile, location and range and, where const counts, the
+// target keeps the value's const: a void * goes into a const long *, a
+// const void * does not go into a long *.
+static bool s_void_pointer_suits(const type_t *target, const type_t *value, bool const_counts)
+{
+    return (s_is_void(target) || s_is_void(value)) && target->is_volatile == value->is_volatile &&
+           target->location == value->location && target->range == value->range &&
+           (!const_counts || target->is_const || !value->is_const);
+}
+
 int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long line, const char *file)
 {
     const type_t *l = lvalue->type, *v = value->type;
@@ -1034,8 +1065,7 @@ int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long li
                 post_error_at(line, file, 2066);
             return 1;
         }
-        if ((s_is_void(lt) || s_is_void(vt)) && lt->is_volatile == vt->is_volatile &&
-            lt->location == vt->location && lt->range == vt->range && (!const_check || lt->is_const == vt->is_const))
+        if (s_void_pointer_suits(lt, vt, const_check != 0))
             return 1;
     }
     return 0;
@@ -1043,6 +1073,10 @@ int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long li
 
 pcodell_t *trnAssign(pcodell_t *lvalue, pcodell_t *value, int const_check, long line, const char *file)
 {
+    pcodell_t *before = nullptr;
+    pcodell_t *inner = trnSplitAggregateSequence(value, &before);
+    if (before != nullptr)
+        return trnRight(before, trnAssign(lvalue, inner, const_check, line, file), line, file);
     if (lvalue->type->type == ARRAY_TYPE) {
         post_error_at(line, file, 1153);
         return value;
@@ -1299,8 +1333,7 @@ static bool s_argument_suits(const type_t *p, const type_t *a, const pcodell_t *
                 post_error_at(line, file, 2066);
             return true;
         }
-        if ((s_is_void(pt) || s_is_void(at)) && pt->is_const == at->is_const && pt->is_volatile == at->is_volatile &&
-            pt->location == at->location && pt->range == at->range)
+        if (s_void_pointer_suits(pt, at, true))
             return true;
     }
     return false;
@@ -1421,6 +1454,25 @@ static pcodell_t *s_alias_stores_after_calls(pcodell_t *args)
 }
 #endif
 
+// A structure argument that is a sequence (a, b): the a's become a link of
+// their own that runs just before b is computed and pushed.
+static pcodell_t *s_split_argument_sequences(pcodell_t *args)
+{
+    for (pcodell_t *link = args; link != nullptr && link->opcode != I_NOP; link = link->left) {
+        if (link->opcode != I_ARGX)
+            continue;
+        pcodell_t *before = nullptr;
+        link->right = trnSplitAggregateSequence(link->right, &before);
+        if (before == nullptr)
+            continue;
+        pcodell_t *run = ll_arg(before, 1, before->line, before->file);
+        run->left = link->left;
+        link->left = run;
+        link = run;
+    }
+    return args;
+}
+
 pcodell_t *trn_call(pcodell_t *callee, pcodell_t *args, long line, const char *file)
 {
     if (!s_is_ptr(callee->type) || callee->type->next->type != FUNCTION_TYPE) {
@@ -1435,6 +1487,7 @@ pcodell_t *trn_call(pcodell_t *callee, pcodell_t *args, long line, const char *f
         return callee;
     }
     type_t *ret = type_copy(f->next);
+    args = s_split_argument_sequences(args);
 #ifdef KVCC_TRADITIONAL
     args = s_alias_stores_after_calls(args);
 #endif

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 
 #include "pcodell.h"
@@ -343,6 +344,106 @@ TEST(TrnExprUnits, QualifierMismatchWhenAQualifierIsLost)
         {"initialising with const dropped", (decls + "void f(void) { char *q = cp; }\n").c_str(), " [2066] =0"},
         {"dropping volatile in an argument", (decls + "void f(void) { takes_i(vip); }\n").c_str(), " [2066] =0"},
     });
+}
+
+// A void pointer meets a pointer to an object when the target keeps the
+// value's const: void * goes into a const long *, const void * not into a
+// long *.
+TEST(TrnExprUnits, VoidPointersIntoPointersToConst)
+{
+    const std::string decls = "long g; const long *cp; long *p; void *v; const void *cv;\n"
+                              "void takes_c(const long *); void takes_p(long *);\n";
+    trntest::expect_units({
+        {"void * into a pointer to const", (decls + "void f(void) { cp = v; }\n").c_str(), " =0"},
+        {"(void *)0 into a pointer to const", (decls + "void f(void) { cp = (void *)0; }\n").c_str(), " =0"},
+        {"a pointer to const into a const void *", (decls + "void f(void) { cv = cp; }\n").c_str(), " =0"},
+        {"void * as an argument for a pointer to const", (decls + "void f(void) { takes_c(v); }\n").c_str(),
+         " =0"},
+        {"const void * into a pointer without const", (decls + "void f(void) { p = cv; }\n").c_str(),
+         " [1131] =1"},
+        {"a pointer to const into a void *", (decls + "void f(void) { v = cp; }\n").c_str(), " [1131] =1"},
+        {"const void * as an argument for a pointer without const",
+         (decls + "void f(void) { takes_p(cv); }\n").c_str(), " [2054] =0"},
+    });
+}
+
+// Every statement's tree in prefix form, one a line:
+// "I_MOV8(I_IND8RAM16(I_IDSTK),I_CNST8)".
+void s_prefix(const pcodell_t *p, std::string &out)
+{
+    const char *name = pcodell_get_opcode_name(p->opcode);
+    out += name != nullptr ? name : "?";
+    if (p->left == nullptr && p->right == nullptr)
+        return;
+    out += "(";
+    if (p->left != nullptr)
+        s_prefix(p->left, out);
+    if (p->right != nullptr) {
+        out += ",";
+        s_prefix(p->right, out);
+    }
+    out += ")";
+}
+
+std::string trees_of(const std::string &source)
+{
+    return trntest::translate(source, {}, [](stmt_t *list) {
+        for (stmt_t *s = list; s != nullptr; s = s->next) {
+            std::string line;
+            s_prefix(s->tree, line);
+            std::printf("%s\n", line.c_str());
+        }
+    });
+}
+
+// The trees the selection grammar reduces, for what it once could not.
+TEST(TrnExprUnits, TreesTheGrammarReduces)
+{
+    const std::string pair = "struct S { unsigned long a, b; } g; int y; struct S f(void);\n"
+                             "void take(struct S);\n";
+    struct {
+        const char *what;
+        std::string source;
+        const char *tree; // one line of the translation
+    } cases[] = {
+        // A structure that a call computes goes only into a place its
+        // consumer gives, so the comma's left operand runs first.
+        {"a comma's structure assigned", pair + "void m(void) { g = (y, f()); }\n",
+         "I_RIGHT(I_IND16RAM16(I_IDRAM16),I_MOVX(I_INDXRAM16(I_IDRAM16),I_CALLX(I_IDROM16,I_NOP)))"},
+        {"a comma's structure as an argument", pair + "void m(void) { take((y, f())); }\n",
+         "I_CALL(I_IDROM16,I_ARGX(I_ARGNOP(I_NOP,I_IND16RAM16(I_IDRAM16)),I_CALLX(I_IDROM16,I_NOP)))"},
+        {"a member of a comma's structure", pair + "unsigned long r; void m(void) { r = (y, f()).a; }\n",
+         "I_MOV32(I_IND32RAM16(I_IDRAM16),"
+         "I_RIGHT(I_IND16RAM16(I_IDRAM16),I_IND32RAM16(I_MEMBERRAM16(I_CALLX(I_IDROM16,I_NOP)))))"},
+        {"a comma's structure returned: the left operand a statement before the return",
+         pair + "struct S m(void) { return (y, f()); }\n",
+         "I_IND16RAM16(I_IDRAM16)\nI_RETX(I_CALLX(I_IDROM16,I_NOP))"},
+        {"nested commas", pair + "void m(void) { g = (y, (y, f())); }\n",
+         "I_RIGHT(I_RIGHT(I_IND16RAM16(I_IDRAM16),I_IND16RAM16(I_IDRAM16)),"
+         "I_MOVX(I_INDXRAM16(I_IDRAM16),I_CALLX(I_IDROM16,I_NOP)))"},
+        // An automatic union's first member is stored at its own width.
+        {"a union through a narrower first member",
+         "union U { signed char c; long l; }; void m(void) { union U u = {-3}; }\n",
+         "I_MOV8(I_IND8RAM16(I_IDSTK),I_CNST8)"},
+        {"a union through an int first member",
+         "union U { int i; long l; }; void m(void) { union U u = {-300}; }\n",
+         "I_MOV16(I_IND16RAM16(I_IDSTK),I_CNST16)"},
+        // A frame slot is reached through a banked indirection only (an
+        // auto variable is far, near or not), so the float steps' frame
+        // rules take I_IND32RAM16 over the slot's address.
+        {"a step of a float in a frame slot", "void m(void) { float l; ++l; }\n",
+         "I_PREINCFRAM(I_IND32RAM16(I_IDSTK))"},
+        {"a step of a near float in a frame slot", "void m(void) { near float l; l--; }\n",
+         "I_PSTDECFRAM(I_IND32RAM16(I_IDSTK))"},
+        {"a step of a float in access RAM", "near float n; void m(void) { ++n; }\n",
+         "I_PREINCFRAM(I_IND32RAM8(I_IDRAM8))"},
+    };
+    for (const auto &c : cases) {
+        const std::string printed = trees_of(c.source);
+        EXPECT_NE(printed.find(std::string(c.tree) + "\n"), std::string::npos)
+            << c.what << "\n" << c.source << printed;
+        EXPECT_NE(printed.find("=0\n"), std::string::npos) << c.what << "\n" << printed;
+    }
 }
 
 // (void *)0 is a null pointer for every pointer, a string literal in

@@ -382,7 +382,10 @@ stmt_t *trnReturnStatement(pcodell_t *value, long line, const char *file)
     }
     if (is_type_scalar(r))
         value = trnCast(value, r, line, file);
-    return s_stmt(ll_return_statement(value, s_param_frame_size, sReturnLabel, line, file));
+    pcodell_t *before = nullptr;
+    value = trnSplitAggregateSequence(value, &before);
+    stmt_t *ret = s_stmt(ll_return_statement(value, s_param_frame_size, sReturnLabel, line, file));
+    return before != nullptr ? s_join(s_stmt(before), ret) : ret;
 }
 
 // ------------------------------------------------------------------ switch

@@ -140,14 +140,22 @@ TEST(LinkOutputProgramTest, ObjectsAndLibraryLinkIntoAnAbsoluteObject)
 // Every shipped command file links a program for its own device.
 TEST(LinkOutputProgramTest, ShippedCommandFilesLink)
 {
-    const char *devices[] = {"9R6416", "9R2M16D", "HV9M22A", "9M44A",
-                             "HV9L101", "9L038", "9N021", "9N042"};
-    for (const char *name : devices) {
+    // A Rusk device has a second file for programs without the extended
+    // instruction set.
+    const struct {
+        const char *name;
+        const char *suffix;
+    } files[] = {{"9R6416", ""},  {"9R6416", "_trad"}, {"9R2M16D", ""}, {"9R2M16D", "_trad"},
+                 {"HV9M22A", ""}, {"9M44A", ""},       {"HV9L101", ""}, {"9L038", ""},
+                 {"9N021", ""},   {"9N042", ""}};
+    for (const auto &file : files) {
+        const char *name = file.name;
         int32_t id = 0;
         ASSERT_TRUE(convertQelProcName(name, &id)) << name;
         std::string lower(name);
         for (char &ch : lower)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        lower += file.suffix;
         std::vector<uint8_t> lkr = readFile("../../lkr/" + lower + ".lkr");
         ASSERT_FALSE(lkr.empty()) << lower;
         ScratchDir dir;

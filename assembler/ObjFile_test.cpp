@@ -177,6 +177,22 @@ TEST_F(ObjectTest, SectionOpenedAgainAfterAnAbsoluteOne)
     }
 }
 
+// ID locations out of order after the section of the ID words was closed:
+// each word of the gap is reported once (found by fuzzing: the filler loop
+// never ended and wrote gigabytes of diagnostics).
+TEST_F(ObjectTest, IdLocationsOutOfOrderEndAtOnce)
+{
+    auto c = assemble("9R6416", "        __IDLOCS 0x200004, 7\n        __IDLOCS 0x200000, 4\n"
+                                "        __IDLOCS 0x200004, 7\n        END\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(errorLines("t.ERR"),
+              (std::vector<std::string>{
+                  "Error[175] 2 : __IDLOCS directives must be listed in ascending order",
+                  "Error[152] 3 : Executable code and data must be defined in an appropriate section",
+                  "Error[152] 3 : Executable code and data must be defined in an appropriate section"}));
+}
+
 // The object's time stamp is the time of the run in seconds since 1970 UTC,
 // whatever the time zone, as the other tools write and read it.
 TEST_F(ObjectTest, TimeStampIsUniversalTime)

@@ -162,7 +162,10 @@ def seed(work):
             out = os.path.join(work, "p%04d-%s.i" % (k, build))
             args = [os.path.join(BIN, "kvcpp"), "-i", os.path.dirname(path), "-o", out, "-e",
                     out + ".err", "-d__Rusk", "-d__9R6416", "-d__LARGE__", define, path]
-            if run(args, os.path.dirname(path)) == 0 and os.path.exists(out):
+            # Large units make a slow start (a few seconds each under the
+            # sanitizers): the fuzzer grows its own from the small ones.
+            if run(args, os.path.dirname(path)) == 0 and os.path.exists(out) and \
+                    os.path.getsize(out) <= 24000:
                 put("i-" + build, "p%04d.i" % k, open(out, "rb").read())
         # Objects of the examples and of every fourth bench program.
         if "examples" in path or k % 4 == 0:

@@ -250,6 +250,13 @@ TEST_F(MacroTest, NestedWhileLoopsAndTheirLimit)
     EXPECT_EQ(status, 1);
     err = assemble("        WHILE 1\n        NOP\n");
     EXPECT_EQ(err, (std::vector<std::string>{"Error[129] 2 : Expected (ENDW)", "Error[129] 1 : Expected (END)"}));
+    // Three loops that never end: the innermost reaches the limit once and
+    // the loops around it end with that round, rather than running it
+    // 256 times 256 times (found by fuzzing).
+    err = assemble("        WHILE 1\n        WHILE 1\n        WHILE 1\n        NOP\n"
+                   "        ENDW\n        ENDW\n        ENDW\n        END\n");
+    EXPECT_EQ(err, (std::vector<std::string>{"Error[140] 3 : WHILE must terminate within 256 iterations"}));
+    EXPECT_EQ(status, 1);
 }
 
 TEST_F(MacroTest, Conditionals)

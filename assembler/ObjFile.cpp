@@ -138,8 +138,11 @@ void BeginSection(const std::string &name, uint32_t address, uint32_t flags, boo
         s_obj.sectionFlags = flags;
         s_obj.returnTo = s_obj.current;
         s_obj.current = found;
-        if (s.hdr.s_paddr != address)
+        if (s.hdr.s_paddr != address) {
+            // The overlay goes on at its own start, not at the address given.
             ReportError(55, "");
+            g.LocationCounter = static_cast<int32_t>(s.hdr.s_paddr * (s_rusk() ? 1u : 2u));
+        }
         return;
     }
     s_obj.overlaySize = 0;
@@ -170,11 +173,14 @@ void EndSection()
     s_obj.endedAt = g.LocationCounter;
     if (!s || s_obj.sectionFlags == 0)
         return;
+    // A section never ends before its start (its size would wrap round).
     if (s->hdr.s_flags & SCN_CODE) {
-        s->hdr.s_size = static_cast<uint32_t>(g.LocationCounter) - (s_rusk() ? 1 : 2) * s->hdr.s_paddr;
+        const uint32_t start = (s_rusk() ? 1 : 2) * s->hdr.s_paddr;
+        const uint32_t end = static_cast<uint32_t>(g.LocationCounter);
+        s->hdr.s_size = end > start ? end - start : 0;
         return;
     }
-    uint32_t size = s_address() - s->hdr.s_paddr;
+    uint32_t size = s_address() > s->hdr.s_paddr ? s_address() - s->hdr.s_paddr : 0;
     if ((s->hdr.s_flags & SCN_OVERLAY) && s_obj.overlaySize > size)
         size = s_obj.overlaySize;
     s->hdr.s_size = size;

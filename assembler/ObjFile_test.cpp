@@ -177,6 +177,23 @@ TEST_F(ObjectTest, SectionOpenedAgainAfterAnAbsoluteOne)
     }
 }
 
+// An overlay opened again at another address goes on at its own start: its
+// size never runs back below it (found by fuzzing: a 4 GiB section that the
+// writer tried to hold in memory).
+TEST_F(ObjectTest, OverlayOpenedAgainElsewhereKeepsItsStart)
+{
+    for (const char *processor : {"9M02B", "9R6416"}) {
+        SCOPED_TRACE(processor);
+        auto c = assemble(processor, "        UDATA_OVR 0x20\nv1      RES 4\n        UDATA_OVR 0x2\n"
+                                     "v2      RES 10\n        END\n");
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(c, nullptr);
+        EXPECT_EQ(errorLines("t.ERR"),
+                  (std::vector<std::string>{"Error[155] 3 : All overlayed sections of the same name must "
+                                            "have the same starting address"}));
+    }
+}
+
 // ID locations out of order after the section of the ID words was closed:
 // each word of the gap is reported once (found by fuzzing: the filler loop
 // never ended and wrote gigabytes of diagnostics).

@@ -81,7 +81,7 @@ fuzz_one() {
   set -e
   echo "$rc" > "$FUZZ_DIR/$t.rc"
   # The target's scratch files, named after its process.
-  rm -rf /tmp/kvfuzz-"$pid".* /tmp/kvfuzz-*-"$pid"
+  rm -rf /tmp/kvfuzz-"$pid".* /tmp/kvfuzz-"$pid"-* /tmp/kvfuzz-*-"$pid"
 }
 running=0
 for t in $TARGETS; do

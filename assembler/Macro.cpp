@@ -351,6 +351,11 @@ void CallMacro(const std::string &given, const std::string &arguments)
 {
     if (g.MacroDepth >= kMaxMacroDepth) {
         ReportError(37, "");
+        // The expansions under way end here: a macro that calls itself
+        // more than once would otherwise reach the limit 2 to the power
+        // of the limit times.
+        for (Expansion &e : s_expansions)
+            e.next = e.macro->body.size();
         return;
     }
     std::string name = given.substr(0, kNameMax);

@@ -139,6 +139,18 @@ TEST_F(MacroTest, RecursionStopsAtSixteenLevels)
             ++words;
     EXPECT_EQ(words, 16);
     EXPECT_TRUE(contains(body(), "0010   0099           00006         DW 0x99"));
+    // A macro that calls itself twice: the expansions under way end at the
+    // limit, which is reported once, not 2 to the power of 16 times (found
+    // by fuzzing).
+    err = assemble("rec     MACRO n\n"
+                   "        rec n+1\n"
+                   "        rec n+1\n"
+                   "        ENDM\n"
+                   "        rec 1\n"
+                   "        DW 0x99\n"
+                   "        END\n");
+    EXPECT_EQ(err, (std::vector<std::string>{"Error[137] 2 : Macros nested too deep"}));
+    EXPECT_TRUE(contains(body(), "0000   0099           00006         DW 0x99"));
 }
 
 TEST_F(MacroTest, NoexpandHidesExpansionLines)

@@ -40,7 +40,8 @@ FLAGS="-O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointe
 FLAGS="$FLAGS -fno-sanitize-recover=all"
 cmake -S . -B "$FUZZ_DIR" -DCMAKE_BUILD_TYPE=None -DKV_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$FLAGS" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" > "$FUZZ_DIR.cmake.log"
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" > "$probe/cmake.log" ||
+  { cat "$probe/cmake.log"; exit 1; }
 cmake --build "$FUZZ_DIR" -j"$JOBS" --target $TARGETS
 
 # Seeds: sources from the tests and the bench, and what the ordinary

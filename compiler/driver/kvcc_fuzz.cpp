@@ -9,7 +9,10 @@
 #include "driver.h"
 #include "passes.h"
 #include "scan.h"
+#include "strtab.h"
 #include "sym.h"
+#include "trn_decl.h"
+#include "trn_driver.h"
 
 #include <cstdio>
 
@@ -70,7 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     fuzzRun([&] {
         bool module_open = false;
+        // What the translator keeps of a unit (for one unit a process).
         reset_diagnostic_counts();
+        trn_reset_translation();
+        trn_reset_declarations();
+        strtab_reset();
         try {
             yyinitparse();
             yyrestart(in);

@@ -165,8 +165,12 @@ void s_collectByte(ByteCollector &c, int32_t address, uint8_t value, const char 
     if (gap) {
         if (wordAddress <= c.lastAddress)
             ReportError(orderError, "");
-        for (; g.LocationCounter < wordAddress;)
+        // One filler word per address, also where none can be stored (no
+        // section open): the gap is filled or reported word by word.
+        for (int32_t at = g.LocationCounter; at < wordAddress; at += 2) {
+            g.LocationCounter = at;
             EmitWord(0xFFFF);
+        }
     }
     g.LocationCounter = wordAddress;
     EmitWord((c.bytes[even + 1] << 8) + c.bytes[even]);

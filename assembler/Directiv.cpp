@@ -628,9 +628,12 @@ void s_res(const DirectiveCall &c)
         return;
     }
     int64_t advance = g.AddressUnit == 2 ? count : 2 * static_cast<int64_t>(count);
-    // Reserving beyond program memory is refused rather than wrapped.
-    int64_t end = (static_cast<int64_t>(g.MaxRom) + 1) * (g.AddressUnit == 1 ? 2 : 1);
-    if (g.Family != FAMILY_NONE && !g.ObjectMode && start + advance > end) {
+    // Reserving beyond program memory, or in a data section beyond the
+    // addresses of data memory (every bank), is refused rather than wrapped.
+    int64_t units = g.ObjectMode ? (static_cast<int64_t>(g.MaxRam) + 1) * std::max<int64_t>(g.BankCount, 1)
+                                 : static_cast<int64_t>(g.MaxRom) + 1;
+    int64_t end = units * (g.AddressUnit == 1 ? 2 : 1);
+    if (g.Family != FAMILY_NONE && (!g.ObjectMode || InSection()) && start + advance > end) {
         ReportError(26, c.operand);
         return;
     }

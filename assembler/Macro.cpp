@@ -351,6 +351,11 @@ void CallMacro(const std::string &given, const std::string &arguments)
 {
     if (g.MacroDepth >= kMaxMacroDepth) {
         ReportError(37, "");
+        // The expansions under way end here: a macro that calls itself
+        // more than once would otherwise reach the limit 2 to the power
+        // of the limit times.
+        for (Expansion &e : s_expansions)
+            e.next = e.macro->body.size();
         return;
     }
     std::string name = given.substr(0, kNameMax);
@@ -552,8 +557,14 @@ bool NextWhileLine(std::string &raw)
             g.LineNumber = w.start;
             w.next = 0;
             bool more = EvaluateExpression(w.condition, kLineMax, false) != 0;
-            if (more && ++w.iterations > kMaxWhileIterations)
+            if (more && ++w.iterations > kMaxWhileIterations) {
                 ReportError(40, "");
+                // The loops around it end with their current round: run
+                // again, each would run this one to the limit once more,
+                // 256 times as often for every level.
+                for (size_t k = 0; k + 1 < s_whiles.size(); ++k)
+                    s_whiles[k].condition = "0";
+            }
             if (!more || w.iterations > kMaxWhileIterations) {
                 raw = w.endw;
                 g.LineNumber = static_cast<uint16_t>(w.start + w.body.size() + 1);

@@ -139,6 +139,18 @@ TEST_F(MacroTest, RecursionStopsAtSixteenLevels)
             ++words;
     EXPECT_EQ(words, 16);
     EXPECT_TRUE(contains(body(), "0010   0099           00006         DW 0x99"));
+    // A macro that calls itself twice: the expansions under way end at the
+    // limit, which is reported once, not 2 to the power of 16 times (found
+    // by fuzzing).
+    err = assemble("rec     MACRO n\n"
+                   "        rec n+1\n"
+                   "        rec n+1\n"
+                   "        ENDM\n"
+                   "        rec 1\n"
+                   "        DW 0x99\n"
+                   "        END\n");
+    EXPECT_EQ(err, (std::vector<std::string>{"Error[137] 2 : Macros nested too deep"}));
+    EXPECT_TRUE(contains(body(), "0000   0099           00006         DW 0x99"));
 }
 
 TEST_F(MacroTest, NoexpandHidesExpansionLines)
@@ -250,6 +262,13 @@ TEST_F(MacroTest, NestedWhileLoopsAndTheirLimit)
     EXPECT_EQ(status, 1);
     err = assemble("        WHILE 1\n        NOP\n");
     EXPECT_EQ(err, (std::vector<std::string>{"Error[129] 2 : Expected (ENDW)", "Error[129] 1 : Expected (END)"}));
+    // Three loops that never end: the innermost reaches the limit once and
+    // the loops around it end with that round, rather than running it
+    // 256 times 256 times (found by fuzzing).
+    err = assemble("        WHILE 1\n        WHILE 1\n        WHILE 1\n        NOP\n"
+                   "        ENDW\n        ENDW\n        ENDW\n        END\n");
+    EXPECT_EQ(err, (std::vector<std::string>{"Error[140] 3 : WHILE must terminate within 256 iterations"}));
+    EXPECT_EQ(status, 1);
 }
 
 TEST_F(MacroTest, Conditionals)

@@ -18,7 +18,6 @@ namespace kvasm {
 namespace {
 
 constexpr uint16_t kOptionalMagic = 0x5678;
-constexpr uint32_t kTimeZoneOffset = 18000;   // without a usable TZ entry
 
 struct ObjSection {
     int32_t number;
@@ -38,6 +37,9 @@ struct ObjState {
     size_t pass2Next = 0;
     uint32_t sectionFlags = 0;
     uint32_t overlaySize = 0;
+    // The section that ended last and the location counter where it ended.
+    int ended = -1;
+    int32_t endedAt = 0;
     std::vector<syment> symbols;   // auxiliary entries included
     std::vector<int> kinds;        // AUX_ kind of each slot
     std::map<int, std::string> strings;
@@ -118,25 +120,34 @@ static void s_startPass2()
 
 void BeginSection(const std::string &name, uint32_t address, uint32_t flags, bool packed)
 {
-    s_obj.overlaySize = 0;
-    s_obj.sectionFlags = flags;
-    s_obj.returnTo = s_obj.current;
     int found = -1;
     for (int i = 0; i <= s_obj.current; ++i)
         if (s_obj.sections[static_cast<size_t>(i)].name == name)
             found = i;
     if (found >= 0) {
         ObjSection &s = s_obj.sections[static_cast<size_t>(found)];
-        if ((flags & SCN_OVERLAY) && s.hdr.s_flags == flags) {
-            s_obj.current = found;
-            s_obj.overlaySize = s.hdr.s_size;
-            if (s.hdr.s_paddr != address)
-                ReportError(55, "");
-        } else {
+        if (!(flags & SCN_OVERLAY) || s.hdr.s_flags != flags) {
+            // Refused: the section that was open goes on where it ended,
+            // so that its size never runs backwards.
             ReportError(54, "section " + name);
+            s_obj.current = s_obj.ended;
+            g.LocationCounter = s_obj.endedAt;
+            return;
+        }
+        s_obj.overlaySize = s.hdr.s_size;
+        s_obj.sectionFlags = flags;
+        s_obj.returnTo = s_obj.current;
+        s_obj.current = found;
+        if (s.hdr.s_paddr != address) {
+            // The overlay goes on at its own start, not at the address given.
+            ReportError(55, "");
+            g.LocationCounter = static_cast<int32_t>(s.hdr.s_paddr * (s_rusk() ? 1u : 2u));
         }
         return;
     }
+    s_obj.overlaySize = 0;
+    s_obj.sectionFlags = flags;
+    s_obj.returnTo = s_obj.current;
     if (g.Pass1) {
         ObjSection s;
         s.number = static_cast<int32_t>(s_obj.sections.size()) + 1;
@@ -158,13 +169,18 @@ void BeginSection(const std::string &name, uint32_t address, uint32_t flags, boo
 void EndSection()
 {
     ObjSection *s = s_current();
+    s_obj.ended = s_obj.current;
+    s_obj.endedAt = g.LocationCounter;
     if (!s || s_obj.sectionFlags == 0)
         return;
+    // A section never ends before its start (its size would wrap round).
     if (s->hdr.s_flags & SCN_CODE) {
-        s->hdr.s_size = static_cast<uint32_t>(g.LocationCounter) - (s_rusk() ? 1 : 2) * s->hdr.s_paddr;
+        const uint32_t start = (s_rusk() ? 1 : 2) * s->hdr.s_paddr;
+        const uint32_t end = static_cast<uint32_t>(g.LocationCounter);
+        s->hdr.s_size = end > start ? end - start : 0;
         return;
     }
-    uint32_t size = s_address() - s->hdr.s_paddr;
+    uint32_t size = s_address() > s->hdr.s_paddr ? s_address() - s->hdr.s_paddr : 0;
     if ((s->hdr.s_flags & SCN_OVERLAY) && s_obj.overlaySize > size)
         size = s_obj.overlaySize;
     s->hdr.s_size = size;
@@ -340,16 +356,9 @@ bool WriteObjectFile()
     c.cSymKind = s_obj.kinds;
     c.cStrTab = s_obj.strings;
     c.preWrite();
-    // The start-up time as local seconds since 1970.
-    const StartTime &t = RunStartTime();
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    c.cFileHdr.f_timdat = static_cast<uint32_t>(timegm(&tm)) + kTimeZoneOffset;
+    // The start-up time in seconds since 1970 UTC, as every tool of the
+    // toolchain writes and reads the stamp.
+    c.cFileHdr.f_timdat = static_cast<uint32_t>(RunStartTime().stamp);
     bool ok = c.write();
     s_obj.sections.clear();
     return ok;

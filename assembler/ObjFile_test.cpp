@@ -1,5 +1,6 @@
 // Runs of kvasmwin in object mode: the object file read back and verified
 // with the toolchain's COFF reader.
+#include <ctime>
 #include <memory>
 
 #include "AsmRun_test.h"
@@ -122,6 +123,111 @@ TEST_F(ObjectTest, ErrorsOfObjectMode)
     EXPECT_EQ(c->cScnHdr[".org_0"].s_paddr, 0x100u);
     EXPECT_EQ(c->cScnHdr[".org_0"].s_flags, 0x1020u);
     EXPECT_EQ(c->cScnHdr[".code"].s_paddr, 0x180u);
+}
+
+// A reservation in a data section is refused beyond the addresses of data
+// memory (16 banks of 256 bytes on this device), as in code sections; what
+// fits costs no memory and is only a size in the object.
+TEST_F(ObjectTest, ReservationsInDataSectionsStayInDataMemory)
+{
+    struct Case {
+        const char *section;
+        const char *count;
+        uint32_t size;   // 0: refused with Error [126]
+    };
+    const Case cases[] = {
+        {"UDATA", "0x40000000", 0},      {"UDATA_ACS", "0x40000000", 0},
+        {"UDATA_OVR", "0x40000000", 0},  {"UDATA", "0x1001", 0},
+        {"UDATA 0x0F00", "0x101", 0},    {"UDATA", "0x1000", 0x1000},
+        {"UDATA 0x0F00", "0x100", 0x100},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.section) + " " + k.count);
+        auto c = assemble("9R6416", std::string("        ") + k.section + "\nv       RES " + k.count +
+                                        "\n        END\n");
+        if (k.size == 0) {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(c, nullptr);
+            EXPECT_EQ(errorLines("t.ERR"),
+                      (std::vector<std::string>{std::string("Error[126] 2 : Argument out of range (") +
+                                                k.count + ")"}));
+            continue;
+        }
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(status, 0);
+        std::string name = c->cScnNum[1];
+        EXPECT_EQ(c->cScnHdr[name].s_size, k.size);
+        EXPECT_EQ(c->cScnHdr[name].s_scnptr, 0u);
+    }
+}
+
+// A section opened again after an absolute data or code section is refused
+// once, at its line, and the run ends there as without the absolute one.
+TEST_F(ObjectTest, SectionOpenedAgainAfterAnAbsoluteOne)
+{
+    for (const char *between : {"UDATA 0x250", "UDATA_ACS 0x20", "CODE_PACK 0x300", ""}) {
+        SCOPED_TRACE(between);
+        auto c = assemble("9R6416", std::string("c1      CODE\n        ") + between +
+                                        "\nc1      CODE\n        END\n");
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(c, nullptr);
+        EXPECT_EQ(errorLines("t.ERR"),
+                  (std::vector<std::string>{
+                      "Error[154] 3 : Each object file section must be contiguous (section c1)"}));
+    }
+}
+
+// An overlay opened again at another address goes on at its own start: its
+// size never runs back below it (found by fuzzing: a 4 GiB section that the
+// writer tried to hold in memory).
+TEST_F(ObjectTest, OverlayOpenedAgainElsewhereKeepsItsStart)
+{
+    for (const char *processor : {"9M02B", "9R6416"}) {
+        SCOPED_TRACE(processor);
+        auto c = assemble(processor, "        UDATA_OVR 0x20\nv1      RES 4\n        UDATA_OVR 0x2\n"
+                                     "v2      RES 10\n        END\n");
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(c, nullptr);
+        EXPECT_EQ(errorLines("t.ERR"),
+                  (std::vector<std::string>{"Error[155] 3 : All overlayed sections of the same name must "
+                                            "have the same starting address"}));
+    }
+}
+
+// ID locations out of order after the section of the ID words was closed:
+// each word of the gap is reported once (found by fuzzing: the filler loop
+// never ended and wrote gigabytes of diagnostics).
+TEST_F(ObjectTest, IdLocationsOutOfOrderEndAtOnce)
+{
+    auto c = assemble("9R6416", "        __IDLOCS 0x200004, 7\n        __IDLOCS 0x200000, 4\n"
+                                "        __IDLOCS 0x200004, 7\n        END\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(errorLines("t.ERR"),
+              (std::vector<std::string>{
+                  "Error[175] 2 : __IDLOCS directives must be listed in ascending order",
+                  "Error[152] 3 : Executable code and data must be defined in an appropriate section",
+                  "Error[152] 3 : Executable code and data must be defined in an appropriate section"}));
+}
+
+// The object's time stamp is the time of the run in seconds since 1970 UTC,
+// whatever the time zone, as the other tools write and read it.
+TEST_F(ObjectTest, TimeStampIsUniversalTime)
+{
+    for (const char *zone : {"", "EST5EDT", "UTC-9"}) {
+        SCOPED_TRACE(zone);
+        if (*zone)
+            setenv("TZ", zone, 1);
+        else
+            unsetenv("TZ");
+        uint32_t before = static_cast<uint32_t>(std::time(nullptr));
+        auto c = assemble("9R6416", "        CODE\n        NOP\n        END\n");
+        uint32_t after = static_cast<uint32_t>(std::time(nullptr));
+        ASSERT_NE(c, nullptr);
+        EXPECT_GE(c->cFileHdr.f_timdat, before);
+        EXPECT_LE(c->cFileHdr.f_timdat, after);
+    }
+    unsetenv("TZ");
 }
 
 }  // namespace

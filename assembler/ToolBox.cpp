@@ -406,7 +406,7 @@ const StartTime &RunStartTime()
         std::time_t now = std::time(nullptr);
         std::tm tm{};
         localtime_r(&now, &tm);
-        return StartTime{tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec};
+        return StartTime{tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, now};
     }();
     return st;
 }

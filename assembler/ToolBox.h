@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace kvasm {
@@ -86,8 +87,11 @@ bool HasNoExtension(const std::string &path);
 std::string CurrentDirectory();   // ends with "/"
 
 // Date and time of the run's start (taken once).
+// The run's start-up time: the local calendar fields and the calendar time
+// (seconds since 1970-01-01 00:00 UTC) they were taken from.
 struct StartTime {
     int month, day, year, hour, minute, second;
+    std::time_t stamp;
 };
 const StartTime &RunStartTime();
 std::string DateText();   // "ddmmmyy"

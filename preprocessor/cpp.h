@@ -226,4 +226,15 @@ void s_float(const char *text);
 void s_character_constant();
 void s_defined();
 
+// ------------------------------------------------------------------ runs
+
+// Back to the state of a new process: no macros, no include directories, no
+// open conditional or pending include, the expression reader at rest.
+void cpp_reset();
+
+// The program: one run over its command line (argv[0] the program), from
+// a fresh state whatever an earlier run in this process left; the exit
+// status. An exit call still ends a run half-way (a scanner failure).
+int kvcpp_main(int argc, char **argv);
+
 #endif

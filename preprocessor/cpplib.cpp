@@ -1414,3 +1414,26 @@ void s_defined()
     cpp_set_state(saved);
     val = s_sint(result);
 }
+
+// ================================================================== reset
+
+void cpp_reset()
+{
+    while (s_macro_list != nullptr) {
+        macro_t *m = s_macro_list;
+        s_macro_list = m->next;
+        s_macro_free(m);
+    }
+    level = 0;
+    source_file_dir.clear();
+    if (cpp_pending_include != nullptr)
+        std::fclose(cpp_pending_include);
+    cpp_pending_include = nullptr;
+    cpp_pending_include_name.clear();
+    sysinclude_dir.clear();
+    s_directive_line = -1;
+    s_expr_malformed = false;
+    val = value_t{SINT, 0, 0, 0.0L};
+    curtok = -1;
+    s_expr_depth = 0;
+}

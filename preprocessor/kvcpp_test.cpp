@@ -401,6 +401,22 @@ TEST_F(Kvcpp, LongCommentsKeepTheirLines)
     EXPECT_NE(r.text.find("#line 1403 \"t.c\"\n c\n"), std::string::npos);
 }
 
+// A character constant may run over lines: an apostrophe with no partner
+// ahead reads the rest of the file for one, once in each of two hundred
+// nested inclusions of the header (found by fuzzing, where it took half a
+// minute). Each level ends with its text, the limit with its diagnostic.
+TEST_F(Kvcpp, ApostropheWithoutPartnerInDeepInclusions)
+{
+    std::string rest;
+    for (int i = 0; i < 60; i++)
+        rest += "    X(a" + std::to_string(i) + ", f(" + std::to_string(i) + ")) X(b, g(1))   \\\n";
+    write("h.h", "int it's;\n#include \"h.h\"\n#define CASES(X) \\\n" + rest + "\n");
+    Result r = pp("#include \"h.h\"\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("include files nested more than 200 deep"), std::string::npos) << r.out;
+    EXPECT_FALSE(exists(path("out.i")));
+}
+
 TEST_F(Kvcpp, UnterminatedCommentReportedAtItsFirstLine)
 {
     Result r = pp("a\nb /* open\nc\n", {"-o", "out.i"});

@@ -3,8 +3,9 @@
 # units of N and 2N functions, compiles each with kvcc and with the host
 # compiler (cc -O0 -c) in the same run, links and converts what compiled,
 # and prints each step's time and peak memory, the 2N/N ratio and the ratio
-# to the host compiler. A step that fails is named as failed; the steps
-# after it for that unit are skipped.
+# to the host compiler, then long expression chains in both builds. A step
+# that fails is named as failed; the steps after it for that unit are
+# skipped.
 set -u
 BUILD_DIR="${1:-build}"
 N="${BENCH_N:-500}"
@@ -115,6 +116,15 @@ if measure fullcc "$BIN/kvcc" --extended -p 9R6416 full.c &&
     measure -r 20 fullcod "$BIN/kv2cod" full.cof
 fi
 
+# Long chains of additions, "char g; ... g = g+g+...+g;", in both builds:
+# compile time grows with the chain's length and no more.
+for n in 5000 10000; do
+    awk -v n="$n" 'BEGIN { printf "char g;\nvoid f(void) { g = g"; for (i = 1; i < n; i++) printf "+g"
+                           print "; }" }' > "chain$n.c"
+    measure "chainx$n" "$BIN/kvcc" --extended -p 9R6416 "chain$n.c"
+    measure "chaint$n" "$BIN/kvcc" -p 9R6416 "chain$n.c"
+done
+
 echo
 echo "step (N=$N, 2N=$((2 * N)); best of $RUNS)    cpu time  memory"
 for n in "$N" $((2 * N)); do
@@ -130,4 +140,10 @@ show "kvcc 60,000-byte table" fullcc
 show "_kvlink 60,000-byte table" fulllink
 show "kv2hex 60,000-byte table" fullhex
 show "kv2cod 60,000-byte table" fullcod
+for n in 5000 10000; do
+    show "kvcc --extended chain of $n" "chainx$n"
+    show "kvcc chain of $n" "chaint$n"
+done
+show "kvcc --extended chain 10000 vs 5000" chainx5000 chainx10000
+show "kvcc chain 10000 vs 5000" chaint5000 chaint10000
 exit 0

@@ -177,14 +177,15 @@ void Coff::init(const Coff &other)
 
 Coff *Coff::make(const std::string &fileName)
 {
-    FILE *fp = std::fopen(plat_native_path(fileName).c_str(), "rb");
+    // Closed on every way out, also when a report ends the program through
+    // an exit handler that unwinds (the fuzz targets).
+    std::unique_ptr<FILE, int (*)(FILE *)> fp(std::fopen(plat_native_path(fileName).c_str(), "rb"),
+                                              std::fclose);
     if (!fp) {
         reportError(kMake, "Could not open Coff file '" + fileName + "' for reading.");
         return nullptr;
     }
-    Coff *c = make(fp, 0, fileName);
-    std::fclose(fp);
-    return c;
+    return make(fp.get(), 0, fileName);
 }
 
 Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)

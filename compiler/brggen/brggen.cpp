@@ -1070,7 +1070,7 @@ void emitStore(std::ostream &o, const Build &b, const BRule &br, const std::stri
     const Field &f = b.field[br.lhs];
     unsigned mask = f.width >= 32 ? 0xffffffffu : ((1u << f.width) - 1);
     o << ind << "if (" << var << " < s->cost[" << br.lhs << "]) {\n";
-    o << ind << "    s->cost[" << br.lhs << "] = (int16_t)" << var << ";\n";
+    o << ind << "    s->cost[" << br.lhs << "] = " << var << ";\n";
     o << ind << "    s->rule[" << f.unit << "] = (s->rule[" << f.unit << "] & ~(0x" << std::hex << mask
       << "u << " << std::dec << f.shift << ")) | (" << br.index << "u << " << f.shift << ");\n";
     if (!b.chainsFrom[br.lhs].empty())
@@ -1131,7 +1131,7 @@ void emitHeader(const Grammar &g, const Build &b, std::ostream &o)
     o << "    brg_rule_max = " << b.maxRule << ",\n";
     o << "    brg_rule_units = " << b.units << "\n};\n\n";
     o << "struct brg_state_t {\n";
-    o << "    int16_t cost[" << b.ntCount + 1 << "];\n";
+    o << "    int32_t cost[" << b.ntCount + 1 << "]; // BRG_NO_COST: no derivation\n";
     o << "    uint32_t rule[" << b.units << "]; // packed rule fields, see brg_field\n";
     o << "};\n\nnamespace brg {\n\n";
     for (int n = 1; n <= b.ntCount; n++)
@@ -1247,7 +1247,7 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "    return rule >= 0 && rule <= " << b.maxRule << " ? _string[rule] : nullptr;\n}\n\n";
     o << "int brg_cost(const brg_state_t *state, int nt)\n{\n";
     o << "    return state != nullptr && nt >= 1 && nt <= " << b.ntCount
-      << " ? state->cost[nt] : 32767;\n}\n\n";
+      << " ? state->cost[nt] : BRG_NO_COST;\n}\n\n";
     // _kids
     o << "static const uint8_t brg_kid_shape[] = {\n    0,\n";
     for (int r = 1; r <= b.maxRule; r++) {
@@ -1278,7 +1278,7 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "    std::free(p->state);\n";
     o << "    p->state = static_cast<brg_state_t *>(std::calloc(1, sizeof(brg_state_t)));\n";
     o << "    if (p->state == nullptr)\n        brg_out_of_memory();\n";
-    o << "    for (int n = 1; n <= " << b.ntCount << "; n++)\n        p->state->cost[n] = 32767;\n";
+    o << "    for (int n = 1; n <= " << b.ntCount << "; n++)\n        p->state->cost[n] = BRG_NO_COST;\n";
     o << "    switch (p->opcode) {\n";
     for (const std::string &t : g.termOrder) {
         const Terminal &term = g.terms.at(t);
@@ -1307,7 +1307,7 @@ void emitClosures(const Grammar &g, const Build &b, const std::string &prefix, s
         for (int r : b.chainsFrom[n]) {
             const BRule &br = b.rules.at(r);
             o << "    // " << r << ": " << br.r->text << "\n";
-            o << "    t = c + " << ownCost(br.cost) << ";\n";
+            o << "    t = brg_cost_sum(c, " << ownCost(br.cost) << ");\n";
             emitStore(o, b, br, "t", "    ");
         }
         o << "}\n\n";
@@ -1340,10 +1340,13 @@ void emitLabeler(const Build &b, const std::string &op, std::ostream &o)
             o << "    {\n";
             ind = "        ";
         }
-        o << ind << "c = ";
+        // The kids' costs and the rule's own, summed without ever
+        // reaching the no-derivation value unless a kid has none.
+        std::string sum = ownCost(br.cost);
         for (const Leaf &lf : br.leaves)
-            o << "(int32_t)" << pathExpr(lf.path) << "->state->cost[" << lf.nt << "] + ";
-        o << ownCost(br.cost) << ";\n";
+            sum = "brg_cost_sum(" + pathExpr(lf.path) + "->state->cost[" + std::to_string(lf.nt) +
+                  "], " + sum + ")";
+        o << ind << "c = " << sum << ";\n";
         emitStore(o, b, br, "c", ind);
         o << "    }\n";
     }

@@ -92,6 +92,11 @@ unsigned get_error_count()
     return error_count;
 }
 
+void reset_diagnostic_counts()
+{
+    error_count = warning_count = message_count = 0;
+}
+
 unsigned get_warning_count()
 {
     return warning_count;

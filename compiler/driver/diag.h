@@ -80,6 +80,9 @@ int error_uninit();
 unsigned get_error_count();   // Fatal and Error together
 unsigned get_warning_count();
 unsigned get_message_count();
+// Starts the three counts at zero again, for a process that compiles or
+// preprocesses one unit after another (the fuzz targets).
+void reset_diagnostic_counts();
 
 // Suppresses a number (callers refuse numbers below 1200 first).
 void suppress_message(int number);

@@ -540,3 +540,45 @@ TEST_F(DriverTest, FailingUnitsEndWithTheirDiagnosticsOnly)
         EXPECT_EQ(exists(work + "/t.o"), c.status == 0) << c.source;
     }
 }
+
+// Units that once ended in an internal error in both builds: a function
+// that takes or returns an incomplete structure ends with its diagnostics;
+// long chains of additions, whose costs add up beyond 16 bits, compile.
+TEST_F(DriverTest, IncompleteStructuresAndLongChainsInBothBuilds)
+{
+    auto chain = [](const char *type, int terms) {
+        std::string text = std::string(type) + " g;\nvoid f(void) { g = g";
+        for (int i = 1; i < terms; i++)
+            text += "+g";
+        return text + "; }\n";
+    };
+    struct {
+        std::string source;
+        int status;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"struct s6 pass6(struct s6 v) { return v; }\n", 4,
+         {"t.c:1:Error [1165]", "t.c:1:Error [1105]", "t.c:1:Error [1116]"}},
+        {"struct s6 f(void) { }\n", 1, {"t.c:1:Error [1165]"}},
+        {"void g(struct s6 v) { }\n", 1, {"t.c:1:Error [1165]"}},
+        // The extended build lost the int chain's derivation from 295 terms.
+        {chain("int", 600), 0, {}},
+        {chain("long", 600), 0, {}},
+    };
+    for (const char *prog : {"kvcc-extended", "kvcc-traditional"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(prog) + ": " + c.source.substr(0, 40));
+            write_file(root + "/preprocessed.txt", "#line 1 \"t.c\"\n" + c.source);
+            write_file(work + "/t.c", "\n");
+            std::remove((work + "/t.o").c_str());
+            run_result r = run({"t.c"}, prog);
+            EXPECT_EQ(r.status, c.status) << r.out.substr(0, 2000) << r.err;
+            for (const std::string &e : c.expected)
+                EXPECT_NE(r.out.find(e), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find("nternal"), std::string::npos) << r.out.substr(0, 2000);
+            EXPECT_EQ(r.err.find("nternal"), std::string::npos) << r.err;
+            EXPECT_LT(r.out.size(), 4000u);
+            EXPECT_EQ(exists(work + "/t.o"), c.status == 0);
+        }
+    }
+}

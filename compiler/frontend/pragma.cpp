@@ -56,10 +56,12 @@ static void s_release_value(int token)
 
 int advance()
 {
-    if (yylookahead != -1)
-        s_release_value(yylookahead);
-    yylookahead = yylex();
-    return yylookahead;
+    // No look-ahead while the scanner runs: a scan that ends the unit
+    // leaves nothing for the next unit to release.
+    resetlookahead();
+    int token = yylex();
+    yylookahead = token;
+    return token;
 }
 
 bool match(int token)

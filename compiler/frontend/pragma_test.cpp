@@ -223,3 +223,52 @@ TEST(Pragma, DiagnosticTextsNameTheirArguments)
 }
 
 } // namespace
+
+namespace {
+
+// A unit that ends inside a pragma line (here at the error limit) leaves no
+// look-ahead behind: the next unit's pragma must not release a token value
+// that its parser owns.
+TEST(Pragma, UnitEndingInsidePragmaLeavesNothingForTheNext)
+{
+    const std::string first = "#pragma udata access access x\n";
+    const std::string second = "y\n#pragma list\nz\n";
+    ChildResult child = run_compiler_child([&] {
+        SetProcessor(scantest::rusk_device());
+        yyfilename = "t.c";
+        dependent_file_list = list_create(sizeof(char *));
+        for (unsigned i = 1; i < maxerror; i++)
+            post_error(1013);
+        yyinitlex();
+        FILE *in = fmemopen(const_cast<char *>(first.data()), first.size(), "r");
+        yyrestart(in);
+        try {
+            while (yylex() != 0) {
+            }
+        } catch (const compile_abort &) {
+            std::printf("ended at the limit\n");
+        }
+        yyuninitlex();
+        std::fclose(in);
+        std::printf("look-ahead %d\n", yylookahead);
+        yyinitlex();
+        in = fmemopen(const_cast<char *>(second.data()), second.size(), "r");
+        yyrestart(in);
+        for (int t; (t = yylex()) != 0;) {
+            std::printf("%s\n", scantest::token_text(t).c_str());
+            // The parser takes the names and frees them.
+            if (t == IDENTIFIER) {
+                std::free(yylval.w[0].s);
+                yylval.w[0].s = nullptr;
+            }
+        }
+        yyuninitlex();
+        std::fclose(in);
+        return 0;
+    });
+    EXPECT_EQ(child.status, 0) << child.out;
+    EXPECT_NE(child.out.find("ended at the limit\nlook-ahead -1\nid(y)\nid(z)\n"), std::string::npos)
+        << child.out;
+}
+
+} // namespace

@@ -646,6 +646,8 @@ int yylex()
 
 void yyrestart(FILE *input)
 {
+    // A unit that ended inside a directive line left its look-ahead.
+    resetlookahead();
     yyin = input;
     s_input.clear();
     s_pos = 0;
@@ -689,6 +691,7 @@ int yyinitlex()
 
 void yyuninitlex()
 {
+    resetlookahead();
     hash_free(dependent_file_hash, s_free_path);
     dependent_file_hash = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "diag.h"
 #include "kdinst.h"
@@ -224,10 +225,73 @@ ocode_t *ocodePopTemps(long line, const char *file)
     return s_node(OC_POP_TEMPS, line, file);
 }
 
+// ------------------------------------------------------------ list ends
+
+namespace {
+
+// The noted end of each list by its head, and the heads by their ends.
+std::unordered_map<ocode_t *, ocode_t *> s_end_of;
+std::unordered_multimap<ocode_t *, ocode_t *> s_heads_ending_at;
+
+void s_forget_head(ocode_t *head)
+{
+    auto it = s_end_of.find(head);
+    if (it == s_end_of.end())
+        return;
+    auto range = s_heads_ending_at.equal_range(it->second);
+    for (auto r = range.first; r != range.second; ++r)
+        if (r->second == head) {
+            s_heads_ending_at.erase(r);
+            break;
+        }
+    s_end_of.erase(it);
+}
+
+// A node that goes is neither a noted head nor a noted end any longer.
+void s_forget_node(ocode_t *node)
+{
+    s_forget_head(node);
+    auto range = s_heads_ending_at.equal_range(node);
+    for (auto r = range.first; r != range.second; ++r)
+        s_end_of.erase(r->second);
+    s_heads_ending_at.erase(range.first, range.second);
+}
+
+} // namespace
+
+ocode_t *ocode_last(ocode_t *list)
+{
+    if (list == nullptr)
+        return nullptr;
+    if (!s_end_of.empty()) {
+        auto it = s_end_of.find(list);
+        if (it != s_end_of.end())
+            list = it->second;
+    }
+    while (list->next != nullptr)
+        list = list->next;
+    return list;
+}
+
+void ocode_note_end(ocode_t *head, ocode_t *end)
+{
+    s_forget_head(head);
+    s_end_of[head] = end;
+    s_heads_ending_at.emplace(end, head);
+}
+
+void ocode_forget_ends()
+{
+    s_end_of.clear();
+    s_heads_ending_at.clear();
+}
+
 void ocodeFree(ocode_t *node)
 {
     if (!node)
         return;
+    if (!s_end_of.empty())
+        s_forget_node(node);
     if (node->type == OC_INST)
         inst_free(node->data.inst.ins);
     // A symbol must not keep pointing at a node that is gone.

@@ -102,6 +102,16 @@ struct ocode_t {
     uint8_t dead_flags; // dead-code pass: bit 0 essential, bit 1 queued
 };
 
+// The last node of a list (null for none). Walks from the end noted for
+// the list's head when there is one: a list built up by appending the
+// lists of its parts is then never walked again from its start.
+ocode_t *ocode_last(ocode_t *list);
+// Notes that the list starting at `head` ends at `end` now; nodes appended
+// later are found from there. Freeing either node drops the note.
+void ocode_note_end(ocode_t *head, ocode_t *end);
+// Drops every note.
+void ocode_forget_ends();
+
 // Node constructors: each allocates one zero-filled node (running out of
 // memory is diagnostic 101) and stores the line and file. A label symbol
 // records its OC_LABEL node, a function symbol its OC_BFUNCT node.

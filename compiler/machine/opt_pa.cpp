@@ -932,13 +932,13 @@ std::vector<pa_item_record_t> s_items;
 // the last one of the shortest length not below its own.
 std::map<int32_t, pa_item_t *> s_last_of_length;
 
-// Whether item number `id` has an occurrence starting at position `pos`.
+// Whether item number `id` has an occurrence starting at position `pos`:
+// a search in the item's starts, as a place that many starts are compared
+// with has items of every length starting there.
 bool s_starts_at(int32_t id, int32_t pos)
 {
-    for (int32_t k = s_positions.first_start[pos]; k >= 0; k = s_positions.starts[k].next)
-        if (s_positions.starts[k].item == id)
-            return true;
-    return false;
+    const std::vector<int32_t> &firsts = s_items[id].firsts;
+    return std::binary_search(firsts.begin(), firsts.end(), pos);
 }
 
 // Adds the occurrence starting at position `first` to item number `id`,
@@ -1045,6 +1045,14 @@ struct pa_match_view_t {
     const uint8_t *flow;
 };
 
+// The longest sequence abstracted: a longer one is abstracted in pieces of
+// this length. Each start is compared with a bounded number of places (see
+// kMaxCandidates), each compare reads at most this far, so that matching
+// stays linear in the section even for code that repeats one instruction
+// thousands of times, where every pair of places matches up to the
+// distance between them.
+constexpr int32_t kMaxSequence = 512;
+
 // The length of the match of the sequences at positions `a` and `b`, of
 // which `a` has `room_a` positions left in its block: equal keys in step,
 // never past a block's end nor into the other sequence's start
@@ -1058,7 +1066,8 @@ struct pa_match_view_t {
 // hardware's stack at half the depth.
 int32_t s_match_length(const pa_match_view_t &at, int32_t a, int32_t b, int32_t room_a)
 {
-    const int32_t limit = std::min(std::min(room_a, at.end[b] - b), a < b ? b - a : a - b);
+    const int32_t limit =
+        std::min({room_a, at.end[b] - b, a < b ? b - a : a - b, kMaxSequence});
     if (limit <= 2)
         return 0;
     const int32_t *key = at.key;

@@ -6,6 +6,7 @@
 #define COMPILER_BRG_H
 
 #include <cstdint>
+#include <climits>
 
 struct pcodell_t;
 struct brg_state_t;
@@ -15,8 +16,21 @@ struct brg_state_t;
 #define RIGHT_CHILD(p) ((p)->right)
 #endif
 
-// Largest cost a state holds: no derivation.
-constexpr int BRG_NO_COST = 32767;
+// The cost a state holds for a nonterminal it does not derive. Costs are
+// summed with brg_cost_sum, so that a derivation, however long, never
+// reaches this value and is never lost.
+constexpr int32_t BRG_NO_COST = INT32_MAX;
+
+// The cost of a derivation from a part of cost `derived` (BRG_NO_COST when
+// that part has no derivation) and `own` more: BRG_NO_COST without one,
+// else the sum, held below BRG_NO_COST.
+inline int32_t brg_cost_sum(int32_t derived, int64_t own)
+{
+    if (derived == BRG_NO_COST || own >= BRG_NO_COST)
+        return BRG_NO_COST;
+    int64_t sum = static_cast<int64_t>(derived) + own;
+    return sum >= BRG_NO_COST ? BRG_NO_COST - 1 : static_cast<int32_t>(sum);
+}
 
 struct brg_ctx_t;
 
@@ -51,7 +65,7 @@ bool brg_rule_has_code(int rule);
 int brg_guard_holds(int rule, pcodell_t *p);
 // The rule's text, or null.
 const char *dbg_brg_rule_string(int rule);
-// The state's cost for the nonterminal (32767 for none or a null state).
+// The state's cost for the nonterminal (BRG_NO_COST for none or a null state).
 int brg_cost(const brg_state_t *state, int nt);
 
 } // namespace brg

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kNone = 32767;
+constexpr int kNone = BRG_NO_COST;
 
 struct Derived {
     int nt, cost, rule; // rule 0: any

@@ -227,11 +227,12 @@ INSTANTIATE_TEST_SUITE_P(
                       return t.label(t.op(I_EQ16, t.kid(brg_nt_v16stk_i, kBad), t.kid(brg_nt_v16stk_i, kBad)));
                   },
                   brg_nt_bzero, 1900, 2 * kBad + 5},
-        LabelCase{"SumAtNoCostNeverStored",
+        // Costs that add up beyond 16 bits keep their derivation.
+        LabelCase{"LargeSumsStillDerive",
                   [](Trees &t) {
                       return t.label(t.op(I_EQ16, t.kid(brg_nt_v16stk_i, 20000), t.kid(brg_nt_v16stk_i, 20000)));
                   },
-                  brg_nt_bzero, 0, 0},
+                  brg_nt_bzero, 1900, 2 * 20000 + 5},
         LabelCase{"LtfWregZE", float_cmp<I_LTF>, brg_nt_wregZE, 4319, 4},
         LabelCase{"LtfWreg", float_cmp<I_LTF>, brg_nt_wreg, 4322, 4},
         LabelCase{"GtfWregZE", float_cmp<I_GTF>, brg_nt_wregZE, 4320, 4},

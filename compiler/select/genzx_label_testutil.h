@@ -51,7 +51,7 @@ public:
         pcodell_t *p = pcodell_create(op, l, r, 3, "t.c");
         fresh(p);
         for (auto &c : costs)
-            p->state->cost[c.first] = (int16_t)c.second;
+            p->state->cost[c.first] = c.second;
         return p;
     }
     static pcodell_t *cnst(int op, int32_t value, const Costs &costs = {})
@@ -152,7 +152,7 @@ private:
 };
 
 // One case: build labels a tree and returns its root, whose rule and cost
-// for nt are read back (rule 0: no derivation, cost 32767).
+// for nt are read back (rule 0: no derivation, cost BRG_NO_COST).
 template <class Trees>
 struct LabelCaseOf {
     const char *name;
@@ -195,7 +195,7 @@ struct ClosureFixture : ::testing::Test {
     void TearDown() override { pcodellFreeTree(p); }
     void offer(int nt, int c, void (*closure)(pcodell_t *, int32_t))
     {
-        p->state->cost[nt] = (int16_t)c;
+        p->state->cost[nt] = c;
         closure(p, c);
     }
     int cost(int nt) { return brg::brg_cost(p->state, nt); }

@@ -27,9 +27,7 @@ struct ozx_list_t {
             tail->next = n;
             n->prev = tail;
         }
-        tail = n;
-        while (tail->next != nullptr)
-            tail = tail->next;
+        tail = ocode_last(n);
     }
     void inst(inst_t *ins) { node(objInst(ins, line, file)); }
 

@@ -63,8 +63,11 @@ static void s_run_action(brg_action_fn const *table, int rule, pcodell_t *p, boo
         return;
     brg_ctx_t c{p, s_attrib_stack_tos[-1], s_attrib_stack_tos, ozx_list_t(p->line, p->file), rule};
     table[rule](c);
-    if (code && c.out.head != nullptr)
+    if (code && c.out.head != nullptr) {
         c.self.ilist = c.out.head;
+        // The parent appends this list: it need not walk it.
+        ocode_note_end(c.out.head, c.out.tail);
+    }
 }
 
 void _action_0(int rule, pcodell_t *p)
@@ -115,10 +118,16 @@ static bool s_needs_failed_guard(pcodell_t *p, int goal)
 
 void sReduce(pcodell_t *p, int goal)
 {
+    // The list ends noted for a tree are the tree's own (one that ended in
+    // a diagnostic may have left some).
+    if (level == 0)
+        ocode_forget_ends();
     int rule = brg::_rule(p ? p->state : nullptr, goal);
     // A tree is checked whole before its root's first action runs.
     if (rule == 0 || (level == 0 && s_needs_failed_guard(p, goal))) {
-        pcodell_dbg_dump_tree(p);
+        // The top of the tree: enough to find the statement, bounded
+        // however large the tree.
+        pcodell_dbg_dump_tree(p, 8);
         post_error(100, "unable to reduce tree:");
         return;
     }
@@ -163,6 +172,8 @@ void sReduce(pcodell_t *p, int goal)
 
     attrib_t *own = s_attrib_stack_tos - 1;
     const bool root = own == s_attrib_stack;
+    if (root)
+        ocode_forget_ends();
     if (goal == BRG_GOAL_STMT && root && !s_starts_with_inline_asm(own->ilist))
         own->ilist = tmp_save_and_restore(own->ilist);
     level--;

@@ -1095,4 +1095,37 @@ TEST(LlDump, BuiltExpression)
     stmtFreeList(list);
 }
 
+// The dump of a tree that cannot be reduced shows its top levels, however
+// deep the tree: of a chain of a thousand sums, three levels and what is
+// cut below them.
+TEST(LlDump, BoundedDepth)
+{
+    symbol_t *g = var("g", tt_char());
+    auto leaf = [&] {
+        pcodell_t *n = ll_indir(ll_ident(g, 7, F), 1, RAM_LOC, FAR_RANGE, 7, F);
+        n->type = tt_char();
+        return n;
+    };
+    pcodell_t *chain = leaf();
+    for (int i = 0; i < 1000; i++) {
+        chain = ll_add(chain, leaf(), 7, F);
+        chain->type = tt_char();
+    }
+    stmt_t *list = stmtCreate(chain);
+    testing::internal::CaptureStdout();
+    pcodell_dbg_dump_tree(list->tree, 3);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              "   7: I_cop8(B_ADD)\n"
+              "   7:     I_cop8(B_ADD)\n"
+              "   7:         I_cop8(B_ADD)\n"
+              "   7:             ...\n"
+              "   7:             ...\n"
+              "   7:         I_IND8RAM16\n"
+              "   7:             ...\n"
+              "   7:     I_IND8RAM16\n"
+              "   7:         I_IDRAM16(g)\n");
+    stmtFreeList(list);
+}
+
 } // namespace

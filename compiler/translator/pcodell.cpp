@@ -272,13 +272,17 @@ static const char *s_label_name(const symbol_t *sym)
     return sym != nullptr && sym->name != nullptr ? sym->name : "";
 }
 
-void pcodell_dbg_dump_tree(const pcodell_t *p)
+void pcodell_dbg_dump_tree(const pcodell_t *p, int max_depth)
 {
     if (p == nullptr)
         return;
     int indent = 4 * s_dump_depth;
     std::printf("%4ld: ", static_cast<long>(p->line));
     std::printf("%*.*s", indent, indent, " ");
+    if (max_depth >= 0 && s_dump_depth >= max_depth) {
+        std::printf("...\n");
+        return;
+    }
     const char *name = pcodell_get_opcode_name(p->opcode);
     std::printf("%s", name ? name : "--ERROR--");
     const type_t *t = p->type;
@@ -304,7 +308,7 @@ void pcodell_dbg_dump_tree(const pcodell_t *p)
         std::printf("\n");
     }
     s_dump_depth++;
-    pcodell_dbg_dump_tree(p->left);
-    pcodell_dbg_dump_tree(p->right);
+    pcodell_dbg_dump_tree(p->left, max_depth);
+    pcodell_dbg_dump_tree(p->right, max_depth);
     s_dump_depth--;
 }

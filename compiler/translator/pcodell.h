@@ -195,6 +195,8 @@ int isPcodellCall(const pcodell_t *p);
 
 void set_pcodell_lvalue(pcodell_t *p);
 const char *pcodell_get_opcode_name(int opcode);
-void pcodell_dbg_dump_tree(const pcodell_t *p);
+// Prints the tree, one node a line indented by its depth; below
+// `max_depth` levels (when not negative) a subtree shows as "...".
+void pcodell_dbg_dump_tree(const pcodell_t *p, int max_depth = -1);
 
 #endif

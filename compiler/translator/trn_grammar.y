@@ -171,6 +171,9 @@ tr_function_begin: %empty
       {
           pcodehl_t *f = NODE($0);
           symbol_t *s = trn_begin_function(f->data[0].s);
+          // A return value of an incomplete structure or union is reported;
+          // the rest of the definition is still checked.
+          trn_check_illegal_tag_reference(s->data.var.type->next, f->line, f->file);
           sym_begin_function(s, f->line, f->file);
           $$ = of(s);
       }

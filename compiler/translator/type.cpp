@@ -109,7 +109,13 @@ int32_t ll_sizeof_type(const type_t *type)
         default: KV_ASSERT(!"basic type base"); return 0;
         }
     case SUE_TYPE:
-        KV_ASSERT(type->data.sue.tag != nullptr && type->data.sue.tag->type != nullptr);
+        KV_ASSERT(type->data.sue.tag != nullptr);
+        if (type->data.sue.tag->type == nullptr) {
+            // An incomplete structure or union has been reported (1165);
+            // what is translated after it takes no room.
+            KV_ASSERT(get_error_count() != 0);
+            return 0;
+        }
         return type->data.sue.tag->type->size;
     case POINTER_TYPE: {
         const type_t *to = type->next;

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -337,7 +338,8 @@ bool Coff2Cod::doNextFile(Coff &coff, unsigned long &cursor)
     // object, and a device, a pipe or a growing file would give a listing
     // without end (a pipe would not even open without a writer).
     bool regular = true;
-    FILE *src = openSource(name, regular);
+    std::unique_ptr<FILE, int (*)(FILE *)> file(openSource(name, regular), std::fclose);
+    FILE *src = file.get();
     if (!src) {
         cursor += 1;
         Error::report(Error::warning, "Coff2Cod::doNextFile()",
@@ -381,7 +383,7 @@ bool Coff2Cod::doNextFile(Coff &coff, unsigned long &cursor)
         if (hasInclude(coff, cursor, line))
             doNextFile(coff, cursor);
     }
-    std::fclose(src);
+    file.reset();
     getEofIndex(coff, cursor);
     return true;
 }

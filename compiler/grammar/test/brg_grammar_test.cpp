@@ -192,15 +192,21 @@ TEST_F(BrgTest, GuardPenaltyAndDynamicCostsAtOneNode)
     }
 }
 
-TEST_F(BrgTest, SumsOfNoDerivationAreNeverStored)
+TEST_F(BrgTest, LargeSumsAreKeptAndNoDerivationIsNeverStored)
 {
-    // gcnst at 30000 from the dynamic cost; a failed guard makes 40000.
+    // gcnst at 30000 from the dynamic cost; a failed guard makes 40000,
+    // a derivation all the same: costs that add up never lose one.
     pcodell_t *c = node(I_CNST16);
     c->data.expr.cnst.value.value.int16 = 30000;
     pcodell_t *t = root(node(I_COM8, c));
     EXPECT_EQ(cost(c, brg_nt_gcnst), 30000);
-    EXPECT_EQ(cost(t, brg_nt_prod), BRG_NO_COST);
-    EXPECT_EQ(rule(t, brg_nt_prod), 0);
+    EXPECT_EQ(cost(t, brg_nt_prod), 40000);
+    EXPECT_EQ(rule(t, brg_nt_prod), 40);
+    // Sums held below the no-derivation value; none stays none.
+    EXPECT_EQ(brg_cost_sum(BRG_NO_COST - 2, 1), BRG_NO_COST - 1);
+    EXPECT_EQ(brg_cost_sum(BRG_NO_COST - 1, BRG_NO_COST - 1), BRG_NO_COST - 1);
+    EXPECT_EQ(brg_cost_sum(BRG_NO_COST, 0), BRG_NO_COST);
+    EXPECT_EQ(brg_cost_sum(0, BRG_NO_COST), BRG_NO_COST);
     // A dontcare8 kid never lets its rule win; an empty labeler stores nothing.
     pcodell_t *d = root(node(I_cop8, cnst8(1), cnst8(2)));
     EXPECT_EQ(rule(d, brg_nt_icnst), 0);

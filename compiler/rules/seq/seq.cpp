@@ -220,7 +220,6 @@ public:
         if (c_ != nullptr) {
             cnst_ = s_node_constant(cnst);
             have_cnst_ = cnst != nullptr && cnst->opcode >= I_CNST8 && cnst->opcode <= I_CNSTF;
-            m_ = s_member_offset(c_->p);
             a_ = c_->p->left != nullptr ? c_->p->left->access_size : 0;
         }
     }
@@ -251,11 +250,15 @@ private:
     size_t pos_ = 0;
     gcnst_t cnst_{};
     bool have_cnst_ = false;
-    int32_t m_ = 0, a_ = 0;
+    int32_t a_ = 0;
     int32_t k_ = 0; // the loop index
     bool kids_named_ = false;
 
     [[noreturn]] void fail(const std::string &what) { throw seq_fault{what}; }
+    // The member offset "m", looked up only by a text that names it: the
+    // walk down the left spine would cost every node of a deep tree the
+    // depth below it.
+    int32_t member_offset() const { return c_ != nullptr ? s_member_offset(c_->p) : 0; }
 
     // True when an item (not an operand or a result) is a kid's code.
     static bool s_names_kid(const char *text)
@@ -428,7 +431,7 @@ private:
         }
         std::string w = word();
         if (w == "m")
-            return m_ + terms();
+            return member_offset() + terms();
         if (w == "step") {
             expect(".");
             int k = static_cast<int>(number());
@@ -1262,7 +1265,7 @@ private:
             return static_cast<long>((static_cast<uint32_t>(cnst_.value.ival) >> (8 * k)) & 0xFF) == v;
         }
         if (w == "m" || w == "c") {
-            int64_t v = w == "m" ? m_ : static_cast<uint32_t>(cnst_.value.ival);
+            int64_t v = w == "m" ? member_offset() : static_cast<uint32_t>(cnst_.value.ival);
             if (at("<=")) {
                 pos_ += 2;
                 return v <= number();

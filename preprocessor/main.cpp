@@ -1,0 +1,7 @@
+// kvcpp: the C preprocessor.
+#include "cpp.h"
+
+int main(int argc, char **argv)
+{
+    return kvcpp_main(argc, argv);
+}

@@ -1,0 +1,2 @@
+#include "Generator.h"
+#include <gtest/gtest.h>

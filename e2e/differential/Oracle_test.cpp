@@ -1,0 +1,3 @@
+#include "Oracle.h"
+#include <gtest/gtest.h>
+TEST(Placeholder, Nothing) {}

@@ -455,6 +455,18 @@ pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line,
     int range = obj->type->range == NO_RANGE ? FAR_RANGE : obj->type->range;
     type_t *mt = type_copy(m->type);
     s_set_place(mt, location, range);
+    if (m->is_bitfield && obj->opcode == I_CALLX) {
+        // The code reads a field in memory: a structure returned through
+        // memory is taken whole first, as its member at offset 0, which
+        // copies it into a temporary, and the field is read there.
+        member_t whole{};
+        whole.type = obj->type;
+        type_t *st_copy = type_copy(obj->type);
+        pcodell_t *at = ll_member_access(obj, &whole, line, file);
+        at->type = type_reference(type_copy(st_copy));
+        obj = ll_indir(at, ll_sizeof_type(st_copy), location, range, line, file);
+        obj->type = st_copy;
+    }
     pcodell_t *node = ll_member_access(obj, m, line, file);
     node->type = type_reference(type_copy(mt));
     pcodell_t *r = ll_indir(node, ll_sizeof_type(mt), location, range, line, file);

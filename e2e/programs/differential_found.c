@@ -1,0 +1,78 @@
+/* Faults that random programs found (e2e/differential), one group each:
+ * a bit-field of a structure wider than 4 bytes that a call returns,
+ * directly and through a function pointer; a signed bit-field divided by
+ * an unsigned value at least as wide, which divides the field's value
+ * taken as unsigned, in a global, through a pointer and in a frame slot.
+ * Runs in both builds. */
+#ifdef __EXTENDEDZX__
+#pragma config XINST = ON
+#endif
+
+struct wide {
+    int a;
+    signed char s : 4;
+    short long c;
+    unsigned char u : 3;
+};
+struct wide w = {0x1234, -3, 0x56789A, 5};
+struct wide (*maker)(unsigned char);
+signed char r_call_s;
+unsigned char r_call_u, r_call_sum, r_call_fp;
+int r_call_neg;
+
+struct wide make(unsigned char k)
+{
+    struct wide t;
+    t = w;
+    t.u = k;
+    return t;
+}
+
+void call_fields(void)
+{
+    maker = make;
+    r_call_s = make(6).s;
+    r_call_u = make(6).u;
+    r_call_sum = make(2).u + make(3).u;
+    r_call_neg = make(1).s < 0;
+    r_call_fp = maker(7).u;
+}
+
+struct fields {
+    signed char a : 3;
+    unsigned char pad : 2;
+    int s : 3;
+};
+struct fields g_mod = {-4, 1, -3}, g_div = {-4, 2, -2}, g_ptr = {-3, 3, -1};
+unsigned long v_long = 163;
+unsigned char v_char = 100;
+unsigned int v_int = 3;
+signed char r_mod_a, r_div_a, r_div_s, r_ptr_a, r_ptr_s, r_slot_a, r_slot_s;
+unsigned char r_pad;
+
+void divided_fields(void)
+{
+    struct fields l = {-4, 3, -2};
+    struct fields *p = &g_ptr;
+    g_mod.a %= v_long;
+    g_div.a /= v_char;
+    g_div.s /= v_int;
+    p->a /= v_char;
+    p->s %= v_long;
+    l.a %= v_long;
+    l.s /= v_char;
+    r_mod_a = g_mod.a;
+    r_div_a = g_div.a;
+    r_div_s = g_div.s;
+    r_ptr_a = g_ptr.a;
+    r_ptr_s = g_ptr.s;
+    r_slot_a = l.a;
+    r_slot_s = l.s;
+    r_pad = g_mod.pad + g_div.pad + g_ptr.pad + l.pad;
+}
+
+void main(void)
+{
+    call_fields();
+    divided_fields();
+}

@@ -21,11 +21,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -69,7 +71,7 @@ struct Options {
     uint64_t count = 100, seed = 1, first = 0;
     bool single = false;
     uint64_t index = 0;
-    bool print = false, sample = false, verbose = false, reduce = false;
+    bool print = false, sample = false, verbose = false, reduce = false, stats = false;
     unsigned jobs = 1;
     std::vector<size_t> settings;
     std::string keep;
@@ -136,6 +138,66 @@ struct Verdict {
     std::string key;   // what stays the same while the program is reduced
 };
 
+// The start-up, register and library objects of each setting, built once
+// per process with the first program and copied into the scratch
+// directory of every later one, which then compiles only the program.
+class SupportObjects {
+public:
+    e2e::Bench::Build build(e2e::Bench &bench, const Setting &s, const std::string &source)
+    {
+        const std::string program = std::filesystem::path(source).stem().string() + ".o";
+        auto it = cBuilt.find(&s);
+        if (it == cBuilt.end()) {
+            const e2e::Bench::Build b = bench.build({source});
+            if (b != e2e::Bench::Build::Ready)
+                return b;
+            // Kept: the first program's bench and the objects beside its own.
+            Kept &k = cBuilt[&s];
+            k.dir = bench.dir() + ".support";
+            std::error_code ec;
+            std::filesystem::create_directories(k.dir, ec);
+            for (const auto &entry : std::filesystem::directory_iterator(bench.dir(), ec))
+                if (entry.path().extension() == ".o" && entry.path().filename() != program) {
+                    std::filesystem::copy_file(entry.path(), k.dir + "/" + entry.path().filename().string(),
+                                               std::filesystem::copy_options::overwrite_existing, ec);
+                    k.objects.push_back(entry.path().filename().string());
+                }
+            std::sort(k.objects.begin(), k.objects.end());
+            return b;
+        }
+        std::error_code ec;
+        for (const std::string &o : it->second.objects)
+            std::filesystem::copy_file(it->second.dir + "/" + o, bench.dir() + "/" + o,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        const e2e::Bench::Build b = bench.compile(source);
+        if (b != e2e::Bench::Build::Ready)
+            return b;
+        std::vector<std::string> objects = it->second.objects;
+        objects.push_back(program);
+        return bench.linkObjects(objects);
+    }
+    void release()
+    {
+        std::error_code ec;
+        for (const auto &k : cBuilt)
+            std::filesystem::remove_all(k.second.dir, ec);
+        cBuilt.clear();
+    }
+
+private:
+    struct Kept {
+        std::string dir;
+        std::vector<std::string> objects;
+    };
+    std::map<const Setting *, Kept> cBuilt;
+};
+
+SupportObjects &support()
+{
+    static SupportObjects objects;
+    return objects;
+}
+
 // Builds and runs the program in one setting; with `compileOnly`, only
 // compiles it (enough to see a compiler's failure, and much faster).
 Verdict runSetting(const std::string &source, const Setting &s, const std::vector<GlobalBytes> &expected,
@@ -145,7 +207,7 @@ Verdict runSetting(const std::string &source, const Setting &s, const std::vecto
     e2e::Bench bench;
     bench.setTraditional(s.traditional);
     bench.setCompilerOptions(s.options);
-    const e2e::Bench::Build built = compileOnly ? bench.compile(source) : bench.build({source});
+    const e2e::Bench::Build built = compileOnly ? bench.compile(source) : support().build(bench, s, source);
     if (built != e2e::Bench::Build::Ready) {
         v.kind = Verdict::Kind::BuildFailed;
         v.text = std::string(built == e2e::Bench::Build::NoCode ? "no code: " : "build failed: ") + failureOf(bench.log());
@@ -268,6 +330,7 @@ void work(const Options &o, unsigned worker, const std::string &scratch, int fd)
         }
         std::filesystem::remove(file);
     }
+    support().release();
     std::string stat = "#stat " + std::to_string(programs) + " " + std::to_string(disagreeing);
     for (size_t k = 0; k < settings().size(); ++k)
         stat += " " + std::to_string(runs[k]) + " " + std::to_string(bad[k]);
@@ -307,6 +370,8 @@ bool parse(int argc, char **argv, Options &o)
             o.print = true;
         } else if (a == "--reduce") {
             o.reduce = true;
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (a == "--sample") {
             o.sample = true;
         } else if (a == "--verbose") {
@@ -340,6 +405,64 @@ bool parse(int argc, char **argv, Options &o)
         o.count = 1;
     }
     return true;
+}
+
+// What the programs hold: operators, statements and declared types,
+// counted over the programs without compiling them.
+int printStats(const Options &o)
+{
+    std::map<std::string, uint64_t> ops, stmts, types;
+    uint64_t repairs = 0, attempts = 0, made = 0;
+    for (uint64_t i = o.first; i < o.first + o.count; ++i) {
+        Made m = diff::makeProgram(o.seed, i);
+        if (!m.program)
+            continue;
+        made++;
+        repairs += m.repairs;
+        attempts += m.attempts;
+        diff::Program &p = *m.program;
+        diff::forEachExprSlot(p, [&](diff::ExprP &e) {
+            static const char *const names[] = {
+                "constant", "float constant", "variable", "[]", ".", "->", "unary *", "unary &", "unary -",
+                "unary +", "~", "!", "cast", "+", "-", "*", "/", "%", "<<", ">>", "&", "|", "^", "<", "<=", ">",
+                ">=", "==", "!=", "&&", "||", "?:", ",", "=", "+=", "-=", "*=", "/=", "%=", "<<=", ">>=", "&=",
+                "|=", "^=", "++x", "--x", "x++", "x--", "call", "sizeof(type)", "sizeof expr"};
+            ops[names[static_cast<int>(e->op)]]++;
+        });
+        std::function<void(const std::vector<diff::StmtP> &)> walk = [&](const std::vector<diff::StmtP> &list) {
+            static const char *const names[] = {"expression", "if", "switch", "for", "while", "do",
+                                                "break", "continue", "return", "block"};
+            for (const diff::StmtP &s : list) {
+                stmts[names[static_cast<int>(s->kind)]]++;
+                walk(s->body);
+                walk(s->orelse);
+                for (const diff::Case &c : s->cases)
+                    walk(c.body);
+            }
+        };
+        for (const diff::Func &f : p.funcs)
+            walk(f.body);
+        for (const diff::Var &v : p.vars) {
+            const diff::Type *t = v.type;
+            std::string kind = v.storage == diff::Storage::Param ? "parameter " : v.func >= 0 ? "local " : "global ";
+            while (t->isArray()) {
+                kind += "array of ";
+                t = t->target;
+            }
+            if (t->isPointer()) {
+                kind += "pointer to ";
+                t = t->target;
+            }
+            types[kind + (t->isScalar() ? diff::scalarName(t->scalar) : t->isRecord() ? (p.records.at(t->record).isUnion ? "union" : "struct") : "?")]++;
+        }
+    }
+    std::cout << made << " programs, " << attempts << " drawn, " << repairs << " nodes replaced by constants\n";
+    for (const auto *table : {&ops, &stmts, &types}) {
+        for (const auto &e : *table)
+            std::cout << "  " << e.first << ": " << e.second << "\n";
+        std::cout << "\n";
+    }
+    return 0;
 }
 
 int printOne(const Options &o)
@@ -402,6 +525,7 @@ int reduceOne(const Options &o, const std::string &scratch)
     std::cout << diff::printProgram(*small) << "\n/* " << setting->name << ": " << last.text << "\n   expected:\n"
               << expectedText(setting->promote ? settled.promoted.globals : settled.plain.globals) << "*/\n";
     std::filesystem::remove(file);
+    support().release();
     return 0;
 }
 
@@ -416,6 +540,8 @@ int main(int argc, char **argv)
                      "       differential --seed S --index I --print\n";
         return 2;
     }
+    if (o.stats)
+        return printStats(o);
     if (o.print) {
         if (!o.single) {
             std::cerr << "differential: --print needs --index\n";

@@ -18,7 +18,7 @@ namespace {
 // Faults found and not mended yet, kept out of the programs so that the
 // test looks elsewhere: a bit-field of a structure wider than 4 bytes that
 // a call returns (f().b) stops the compiler with "unable to reduce tree".
-const bool AVOID_CALL_BITFIELD = true;
+const bool AVOID_CALL_BITFIELD = false;
 
 // A stream of its own per (seed, index, attempt); only the engine's raw
 // output is used, which the standard fixes, so every host draws alike.

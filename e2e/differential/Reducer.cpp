@@ -4,6 +4,7 @@
 
 #include "Semantics.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -333,24 +334,27 @@ std::unique_ptr<Program> reduce(const Program &original, const std::function<boo
     };
     for (bool changed = true; changed && tests < maxTests;) {
         changed = false;
-        // Statements, whole lists first, then one by one.
-        for (size_t l = 0; l < lists(*best).size(); ++l) {
-            if (lists(*best)[l]->size() > 1 &&
-                attempt([&](Program &c) {
-                    lists(c).at(l)->clear();
-                    return true;
-                })) {
-                changed = true;
-                continue;
+        // Statements: halves of each list, then quarters, down to single
+        // statements, the last ones first.
+        for (size_t l = 0; l < lists(*best).size(); ++l)
+            for (size_t size = std::max<size_t>(1, lists(*best)[l]->size() / 2); size >= 1; size /= 2) {
+                for (size_t end = lists(*best)[l]->size(); end >= size && end > 0;) {
+                    const size_t from = end - size;
+                    if (attempt([&](Program &c) {
+                            std::vector<StmtP> *list = lists(c).at(l);
+                            list->erase(list->begin() + static_cast<long>(from),
+                                        list->begin() + static_cast<long>(from + size));
+                            return true;
+                        })) {
+                        changed = true;
+                        end = std::min(from, lists(*best)[l]->size());
+                    } else {
+                        end = from;
+                    }
+                }
+                if (size == 1)
+                    break;
             }
-            for (size_t k = lists(*best)[l]->size(); k-- > 0;)
-                if (attempt([&](Program &c) {
-                        std::vector<StmtP> *list = lists(c).at(l);
-                        list->erase(list->begin() + static_cast<long>(k));
-                        return true;
-                    }))
-                    changed = true;
-        }
         // Compound statements unwrapped.
         for (size_t l = 0; l < lists(*best).size(); ++l)
             for (size_t k = 0; l < lists(*best).size() && k < lists(*best)[l]->size(); ++k) {

@@ -36,6 +36,15 @@ TEST(BenchDifferentialFoundTest, FoundFaultsStayMended)
     e.add("r_slot_s", Kind::S8, unsignedFieldStep(-2, 3, false, vChar));
     // The fields beside them keep their values.
     e.add("r_pad", Kind::U8, 1 + 2 + 3 + 3);
+    // Members of the structure a conditional chooses.
+    e.add("r_cond_a1", Kind::S16, 0x1111);
+    e.add("r_cond_a2", Kind::S16, 0x3333);
+    e.add("r_cond_b1", Kind::S8, -2);
+    e.add("r_cond_b2", Kind::S8, 5);
+    e.add("r_cond_c", Kind::S24, 0x222222);
+    e.add("r_cond_s", Kind::S16, 0x55AA);
+    e.add("r_cond_sb", Kind::S8, -9);
+    e.add("r_cond_nest", Kind::S16, 0x1234);
     runBothBuilds("e2e/programs/differential_found.c", e.get());
 }
 

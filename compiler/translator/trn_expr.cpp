@@ -424,6 +424,27 @@ static void s_set_place(type_t *t, int location, int range)
     }
 }
 
+// (c ? s : t).m is c ? s.m : t.m: the conditional structure has no place
+// of its own, so the member is taken in each arm, and the result is a
+// value, not an lvalue. The conditional's test and labels are kept.
+static pcodell_t *s_member_of_conditional(pcodell_t *cond, const char *name, long line, const char *file)
+{
+    pcodell_t *seq = cond->right;
+    pcodell_t *sep = seq->left;
+    pcodell_t *alt = sep->right;
+    pcodell_t *test = cond->left, *x = sep->left, *y = alt->right;
+    symbol_t *else_label = cond->data.expr.cond.else_label, *end_label = cond->data.expr.cond.end_label;
+    cond->left = nullptr;
+    sep->left = nullptr;
+    alt->right = nullptr;
+    pcodellFreeTree(cond);
+    pcodell_t *mx = trnLvalueToRvalue(trnMemberAccess(x, name, 1, line, file), line, file);
+    pcodell_t *my = trnLvalueToRvalue(trnMemberAccess(y, name, 1, line, file), line, file);
+    pcodell_t *r = ll_conditional(test, mx, my, else_label, end_label, line, file);
+    r->type = type_copy(mx->type);
+    return r;
+}
+
 pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line, const char *file)
 {
     const type_t *t = obj->type;
@@ -449,6 +470,8 @@ pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line,
         post_error_at(line, file, 2062);
     else if (!ptr && !dot)
         post_error_at(line, file, 2063);
+    if (!ptr && obj->opcode >= I_COND8 && obj->opcode <= I_CONDX)
+        return s_member_of_conditional(obj, name, line, file);
     if (ptr)
         obj = trnIndir(obj, line, file);
     int location = obj->type->location == NO_LOC ? RAM_LOC : obj->type->location;

@@ -2,8 +2,10 @@
  * a bit-field of a structure wider than 4 bytes that a call returns,
  * directly and through a function pointer; a signed bit-field divided by
  * an unsigned value at least as wide, which divides the field's value
- * taken as unsigned, in a global, through a pointer and in a frame slot.
- * Runs in both builds. */
+ * taken as unsigned, in a global, through a pointer and in a frame slot;
+ * a member of a conditional structure, (c ? s : t).m, plain and a
+ * bit-field, of a small and a wide structure, with a call and another
+ * conditional for an arm. Runs in both builds. */
 #ifdef __EXTENDEDZX__
 #pragma config XINST = ON
 #endif
@@ -71,8 +73,42 @@ void divided_fields(void)
     r_pad = g_mod.pad + g_div.pad + g_ptr.pad + l.pad;
 }
 
+struct pair {
+    int a;
+    signed char b : 4;
+    short long c;
+};
+struct small {
+    int a;
+    signed char b;
+};
+struct pair p1 = {0x1111, -2, 0x222222}, p2 = {0x3333, 5, 0x444444};
+struct small s1 = {0x55AA, 7}, s2 = {0x1234, -9};
+unsigned char pick = 1;
+int r_cond_a1, r_cond_a2, r_cond_s, r_cond_nest;
+signed char r_cond_b1, r_cond_b2, r_cond_sb;
+short long r_cond_c;
+
+struct pair first_pair(void)
+{
+    return p1;
+}
+
+void conditional_members(void)
+{
+    r_cond_a1 = (pick ? p1 : p2).a;
+    r_cond_a2 = (!pick ? p1 : p2).a;
+    r_cond_b1 = (pick ? p1 : p2).b;
+    r_cond_b2 = (!pick ? p1 : p2).b;
+    r_cond_c = (pick ? first_pair() : p2).c;
+    r_cond_s = (pick ? s1 : s2).a;
+    r_cond_sb = (pick > 1 ? s1 : s2).b;
+    r_cond_nest = (pick ? (pick > 1 ? s1 : s2) : s1).a;
+}
+
 void main(void)
 {
     call_fields();
     divided_fields();
+    conditional_members();
 }

@@ -133,7 +133,11 @@ std::string diagnosticKey(const std::string &log)
 
 // What a setting gave for a program.
 struct Verdict {
-    enum class Kind { Agrees, BuildFailed, Fault, Differs } kind = Kind::Agrees;
+    // TooBig: the linker found no room for a section: the program needs
+    // more of a memory than the device has (the non-extended build keeps
+    // the compiler's temporaries and the math library's data in the
+    // 128-byte access bank).
+    enum class Kind { Agrees, BuildFailed, TooBig, Fault, Differs } kind = Kind::Agrees;
     std::string text;  // the disagreement as reported
     std::string key;   // what stays the same while the program is reduced
 };
@@ -209,7 +213,8 @@ Verdict runSetting(const std::string &source, const Setting &s, const std::vecto
     bench.setCompilerOptions(s.options);
     const e2e::Bench::Build built = compileOnly ? bench.compile(source) : support().build(bench, s, source);
     if (built != e2e::Bench::Build::Ready) {
-        v.kind = Verdict::Kind::BuildFailed;
+        v.kind = bench.log().find("can not fit the section") != std::string::npos ? Verdict::Kind::TooBig
+                                                                                    : Verdict::Kind::BuildFailed;
         v.text = std::string(built == e2e::Bench::Build::NoCode ? "no code: " : "build failed: ") + failureOf(bench.log());
         v.key = diagnosticKey(bench.log());
         return v;
@@ -288,7 +293,7 @@ void emit(int fd, const std::string &line)
 // each disagreement and, at the end, its counts ("#stat ...").
 void work(const Options &o, unsigned worker, const std::string &scratch, int fd)
 {
-    std::vector<unsigned> runs(settings().size()), bad(settings().size());
+    std::vector<unsigned> runs(settings().size()), bad(settings().size()), big(settings().size());
     uint64_t programs = 0, disagreeing = 0;
     const std::string root = e2e::Bench::sourceRoot();
     for (uint64_t i = o.first + worker; i < o.first + o.count; i += o.jobs) {
@@ -314,6 +319,12 @@ void work(const Options &o, unsigned worker, const std::string &scratch, int fd)
             const Verdict v = runSetting(source, s, s.promote ? m.promoted.globals : m.plain.globals);
             if (v.kind == Verdict::Kind::Agrees)
                 continue;
+            if (v.kind == Verdict::Kind::TooBig) {
+                big[k]++;
+                if (o.verbose)
+                    emit(fd, "program " + name(o, i) + ", " + s.name + ": beyond the device: " + v.text);
+                continue;
+            }
             bad[k]++;
             disagrees = true;
             emit(fd, "program " + name(o, i) + ", " + s.name + ": " + v.text);
@@ -333,7 +344,7 @@ void work(const Options &o, unsigned worker, const std::string &scratch, int fd)
     support().release();
     std::string stat = "#stat " + std::to_string(programs) + " " + std::to_string(disagreeing);
     for (size_t k = 0; k < settings().size(); ++k)
-        stat += " " + std::to_string(runs[k]) + " " + std::to_string(bad[k]);
+        stat += " " + std::to_string(runs[k]) + " " + std::to_string(bad[k]) + " " + std::to_string(big[k]);
     emit(fd, stat);
 }
 
@@ -576,7 +587,7 @@ int main(int argc, char **argv)
         return status;
     }
 
-    std::vector<unsigned> runs(settings().size()), bad(settings().size());
+    std::vector<unsigned> runs(settings().size()), bad(settings().size()), big(settings().size());
     uint64_t programs = 0, disagreeing = 0;
     auto collect = [&](const std::string &line) {
         if (line.rfind("#stat ", 0) != 0) {
@@ -589,10 +600,11 @@ int main(int argc, char **argv)
         programs += n;
         disagreeing += k;
         for (size_t s = 0; s < settings().size(); ++s) {
-            unsigned a = 0, b = 0;
-            in >> a >> b;
+            unsigned a = 0, b = 0, c = 0;
+            in >> a >> b >> c;
             runs[s] += a;
             bad[s] += b;
+            big[s] += c;
         }
     };
     // The workers, each on its share of the programs, write their lines
@@ -635,7 +647,8 @@ int main(int argc, char **argv)
     std::filesystem::remove_all(scratch, ec);
     for (size_t s = 0; s < settings().size(); ++s)
         if (runs[s])
-            std::cout << "  " << settings()[s].name << ": " << runs[s] << " programs, " << bad[s] << " disagree\n";
+            std::cout << "  " << settings()[s].name << ": " << runs[s] << " programs, " << bad[s] << " disagree"
+                      << (big[s] ? ", " + std::to_string(big[s]) + " beyond the device's memory" : std::string()) << "\n";
     std::cout << "differential: " << programs << " programs, " << disagreeing << " disagree\n";
     return disagreeing == 0 ? 0 : 1;
 }

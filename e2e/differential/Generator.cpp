@@ -113,6 +113,8 @@ private:
     ExprP descend(ExprP base, const Type *t, Cat c, bool write, bool allowBitfield, int budget);
     bool reaches(const Type *t, Cat c, bool allowBitfield) const;
     ExprP recordPlace(int record, bool write);
+    ExprP recordValue(int record, bool inExpression);
+    ExprP recordMember(Cat c);
     ExprP pointerTo(const Type *target, unsigned length, bool forWrite);
     ExprP callExpr(int f, bool inExpression);
     ExprP shiftCount(bool charLeft);
@@ -581,6 +583,11 @@ ExprP Generator::place(Cat c, bool write, bool allowBitfield)
 
 ExprP Generator::leaf(Cat c)
 {
+    if (r.chance(3)) {
+        ExprP m = recordMember(c);
+        if (m)
+            return m;
+    }
     if (r.chance(30)) {
         if (c == Cat::Float || (c == Cat::Any && r.chance(15)))
             return floatConst();
@@ -835,15 +842,7 @@ ExprP Generator::callExpr(int f, bool inExpression)
         } else if (t->isPointer()) {
             a = pointerTo(t->target, finfo.at(f).ptrLength.at(i), !finfo.at(f).pure);
         } else if (t->isRecord()) {
-            a = recordPlace(t->record, false);
-            if (!a) {
-                std::vector<int> makers;
-                for (int g = 0; g < cur; ++g)
-                    if (p->funcs[g].ret == t && (finfo[g].pure || !inExpression))
-                        makers.push_back(g);
-                if (!makers.empty() && nodes < 16)
-                    a = callExpr(r.pick(makers), true);
-            }
+            a = recordValue(t->record, true);
         } else {
             a = expr(Cat::Any, inExpression ? 1 : 2);
         }
@@ -883,6 +882,70 @@ ExprP Generator::recordPlace(int record, bool write)
     return r.pick(ways)();
 }
 
+// A structure or union value to read: a place, a conditional of two
+// values, a comma before a place, or a call.
+ExprP Generator::recordValue(int record, bool inExpression)
+{
+    const unsigned pick = r.below(100);
+    if (pick < 15 && nodes < 16) {
+        ExprP a = recordValue(record, inExpression), b = a ? recordValue(record, inExpression) : nullptr;
+        if (b) {
+            ExprP e = p->expr(Op::Cond);
+            e->kids.push_back(condition());
+            e->kids.push_back(std::move(a));
+            e->kids.push_back(std::move(b));
+            nodes++;
+            return e;
+        }
+    } else if (pick < 25 && nodes < 16) {
+        // Not a call after the comma: that one is a known fault.
+        ExprP place = recordPlace(record, false);
+        if (place) {
+            ExprP e = p->expr(Op::Comma);
+            e->kids.push_back(expr(Cat::Any, 1));
+            e->kids.push_back(std::move(place));
+            nodes++;
+            return e;
+        }
+    } else if (pick < 35) {
+        std::vector<int> makers;
+        for (int g = 0; g < cur; ++g)
+            if (p->funcs[g].ret == recordType(record) && (finfo[g].pure || !inExpression))
+                makers.push_back(g);
+        if (!makers.empty() && nodes < 16) {
+            ExprP call = callExpr(r.pick(makers), true);
+            if (call)
+                return call;
+        }
+    }
+    return recordPlace(record, false);
+}
+
+// A scalar member of a structure value that is not a place: (c ? s : t).m,
+// (e, s).m.
+ExprP Generator::recordMember(Cat c)
+{
+    if (p->records.empty() || nodes > 18)
+        return nullptr;
+    const int rec = static_cast<int>(r.below(static_cast<unsigned>(p->records.size())));
+    const Record &record = p->records[rec];
+    std::vector<int> ms;
+    for (size_t m = 0; m < record.members.size(); ++m)
+        if (record.members[m].type->isScalar() && fits(record.members[m].type, c))
+            ms.push_back(static_cast<int>(m));
+    if (ms.empty())
+        return nullptr;
+    ExprP value = recordValue(rec, true);
+    if (!value || value->op == Op::Var || value->op == Op::Index || value->op == Op::Deref)
+        return nullptr;
+    ExprP e = p->expr(Op::Member);
+    e->kids.push_back(std::move(value));
+    e->type = recordType(rec);
+    e->member = r.pick(ms);
+    nodes++;
+    return e;
+}
+
 int Generator::rootVar(const Expr &lv) const
 {
     const Expr *e = &lv;
@@ -913,6 +976,14 @@ void Generator::noteWrite(const Expr &lv)
     const Storage s = p->vars[e->var].storage;
     if (s == Storage::Global || s == Storage::StaticGlobal || s == Storage::StaticLocal)
         fi.writes.insert(e->var);
+}
+
+void varsIn(const Expr &e, std::set<int> &out)
+{
+    if (e.op == Op::Var)
+        out.insert(e.var);
+    for (const ExprP &k : e.kids)
+        varsIn(*k, out);
 }
 
 StmtP Generator::exprStmt(ExprP e)
@@ -1039,6 +1110,12 @@ StmtP Generator::chainStmt()
     ExprP value = expr(Cat::Any, 2);
     banned.erase(ra);
     banned.erase(rb);
+    // Neither place's index may read the other's variable.
+    std::set<int> inA, inB;
+    varsIn(*a, inA);
+    varsIn(*b, inB);
+    if (inA.count(rb) || inB.count(ra))
+        return nullptr;
     noteWrite(*a);
     noteWrite(*b);
     return exprStmt(binary(Op::Assign, std::move(a), binary(Op::Assign, std::move(b), std::move(value))));
@@ -1106,19 +1183,10 @@ StmtP Generator::recordCopy()
         return nullptr;
     const int root = rootVar(*to);
     banned.insert(root);
-    ExprP from = recordPlace(rec, false);
+    ExprP from = recordValue(rec, true);
     banned.erase(root);
-    if (!from) {
-        std::vector<int> makers;
-        for (int g = 0; g < cur; ++g)
-            if (p->funcs[g].ret == recordType(rec) && finfo[g].pure)
-                makers.push_back(g);
-        if (makers.empty())
-            return nullptr;
-        from = callExpr(r.pick(makers), false);
-        if (!from)
-            return nullptr;
-    }
+    if (!from)
+        return nullptr;
     noteWrite(*to);
     return exprStmt(binary(Op::Assign, std::move(to), std::move(from)));
 }

@@ -107,7 +107,10 @@ private:
     Val floating(float f) const;
     Val binary(const Expr &e);
     Val shift(const Expr &e);
+    Val shiftVal(Op op, const Val &x, const Val &count, const Expr &countNode);
+    bool relation(Op op, const Val &a, const Val &b) const;
     Val compare(const Expr &e);
+    bool folded(const Expr &e, Val &v);
     Val assign(const Expr &e);
     Val compound(const Expr &e);
     Val increment(const Expr &e);
@@ -332,8 +335,11 @@ LRef Machine::lv(const Expr &e)
         r.type = p.type->target;
         return r;
     }
-    case Op::Call: {
-        // A structure a function returns, held for a member access.
+    case Op::Call:
+    case Op::Cond:
+    case Op::Comma: {
+        // A structure a function, a conditional or a comma yields, held
+        // for a member access.
         const Val v = rvalue(e);
         r.obj = newObject(cP.sizeOf(v.type), true, false);
         Object &o = cObjects.back();
@@ -522,26 +528,55 @@ Val Machine::binary(const Expr &e)
     // sign of a zero result.
     if (t->isFloatType() && (e.op == Op::Add || e.op == Op::Sub || e.op == Op::Mul))
         for (const Expr *k : {&a, &b})
-            if (cT.isConstant(*k) && floatOf(convert(rvalue(*k), t, *k).bits) == 0.0f)
+            if (Val z; folded(*k, z) && z.type->isScalar() && floatOf(convert(z, t, *k).bits) == 0.0f)
                 unsafe("a float operation with the constant zero", k, scalarOfNode(*k), 1);
     return arith(e.op, t, convert(x, t, a), convert(y, t, b), e, b);
 }
 
+// x << count or x >> count in x's type; right shifts fill with zeros at
+// every width, signed or not.
+Val Machine::shiftVal(Op op, const Val &x, const Val &count, const Expr &countNode)
+{
+    const unsigned width = 8 * scalarSize(x.type->scalar);
+    if (count.bits >= width)
+        unsafe("a shift count not below the width", &countNode, scalarOfNode(countNode), 1);
+    const uint64_t mask = width == 32 ? 0xFFFFFFFFu : (uint64_t(1) << width) - 1;
+    Val v;
+    v.type = x.type;
+    v.bits = op == Op::Shl || op == Op::ShlA ? (x.bits << count.bits) & mask : (x.bits & mask) >> count.bits;
+    return v;
+}
+
 Val Machine::shift(const Expr &e)
 {
-    const Type *t = cT.type(e);
-    const Val x = convert(rvalue(*e.kids[0]), t, *e.kids[0]);
+    const Val x = convert(rvalue(*e.kids[0]), cT.type(e), *e.kids[0]);
     const Val count = convert(rvalue(*e.kids[1]), scalarType(Scalar::U8), *e.kids[1]);
-    const unsigned width = 8 * scalarSize(t->scalar);
-    if (count.bits >= width)
-        unsafe("a shift count not below the width", e.kids[1].get(), scalarOfNode(*e.kids[1]), 1);
-    const uint64_t mask = width == 32 ? 0xFFFFFFFFu : (uint64_t(1) << width) - 1;
-    // Right shifts fill with zeros at every width, signed or not.
-    const uint64_t r = e.op == Op::Shl ? (x.bits << count.bits) & mask : (x.bits & mask) >> count.bits;
-    Val v;
-    v.type = t;
-    v.bits = r;
-    return v;
+    return shiftVal(e.op, x, count, *e.kids[1]);
+}
+
+// x op y of two values already of one arithmetic type.
+bool Machine::relation(Op op, const Val &a, const Val &b) const
+{
+    if (a.type->isFloatType()) {
+        const float p = floatOf(a.bits), q = floatOf(b.bits);
+        switch (op) {
+        case Op::Lt: return p < q;
+        case Op::Le: return p <= q;
+        case Op::Gt: return p > q;
+        case Op::Ge: return p >= q;
+        case Op::Eq: return p == q;
+        default: return p != q;
+        }
+    }
+    const int64_t p = integerValue(a.type->scalar, a.bits), q = integerValue(a.type->scalar, b.bits);
+    switch (op) {
+    case Op::Lt: return p < q;
+    case Op::Le: return p <= q;
+    case Op::Gt: return p > q;
+    case Op::Ge: return p >= q;
+    case Op::Eq: return p == q;
+    default: return p != q;
+    }
 }
 
 Val Machine::compare(const Expr &e)
@@ -564,28 +599,7 @@ Val Machine::compare(const Expr &e)
         return integer(cT.testType(), r);
     }
     const Type *t = cT.usual(x.type, y.type);
-    const Val a = convert(x, t, *e.kids[0]), b = convert(y, t, *e.kids[1]);
-    if (t->isFloatType()) {
-        const float p = floatOf(a.bits), q = floatOf(b.bits);
-        switch (e.op) {
-        case Op::Lt: r = p < q; break;
-        case Op::Le: r = p <= q; break;
-        case Op::Gt: r = p > q; break;
-        case Op::Ge: r = p >= q; break;
-        case Op::Eq: r = p == q; break;
-        default: r = p != q; break;
-        }
-    } else {
-        const int64_t p = integerValue(t->scalar, a.bits), q = integerValue(t->scalar, b.bits);
-        switch (e.op) {
-        case Op::Lt: r = p < q; break;
-        case Op::Le: r = p <= q; break;
-        case Op::Gt: r = p > q; break;
-        case Op::Ge: r = p >= q; break;
-        case Op::Eq: r = p == q; break;
-        default: r = p != q; break;
-        }
-    }
+    r = relation(e.op, convert(x, t, *e.kids[0]), convert(y, t, *e.kids[1]));
     return integer(cT.testType(), r);
 }
 
@@ -614,17 +628,11 @@ Val Machine::compound(const Expr &e)
         result = pointerAdd(old, op == Op::Sub ? -k : k, right);
     } else if (d->isFloatType()) {
         const Val y = convert(v, d, right);
-        if (cT.isConstant(right) && floatOf(y.bits) == 0.0f)
+        if (Val z; folded(right, z) && floatOf(y.bits) == 0.0f)
             unsafe("a float compound assignment with the constant zero", &right, scalarOfNode(right), 1);
         result = arith(op, d, old, y, right, right);
     } else if (op == Op::Shl || op == Op::Shr) {
-        const Val count = convert(v, scalarType(Scalar::U8), right);
-        const unsigned width = 8 * scalarSize(d->scalar);
-        if (count.bits >= width)
-            unsafe("a shift count not below the width", &right, scalarOfNode(right), 1);
-        const uint64_t mask = width == 32 ? 0xFFFFFFFFu : (uint64_t(1) << width) - 1;
-        result.type = d;
-        result.bits = op == Op::Shl ? (old.bits << count.bits) & mask : (old.bits & mask) >> count.bits;
+        result = shiftVal(op, old, convert(v, scalarType(Scalar::U8), right), right);
     } else if (op == Op::Div || op == Op::Mod) {
         const Type *k = d;
         if (isSigned(d->scalar) && v.type->isInteger() && !isSigned(v.type->scalar) &&
@@ -920,15 +928,108 @@ Outcome Machine::run()
     return out;
 }
 
+// Whether the compiler folds the expression into one constant, and the
+// constant: constants and what the translator computes of them, sizeof, a
+// || or && decided by a constant left operand, a conditional with a
+// constant test, and a product of a plain variable with a constant zero.
+bool Machine::folded(const Expr &e, Val &v)
+{
+    const Type *t = cT.type(e);
+    Val a, b;
+    switch (e.op) {
+    case Op::Const:
+    case Op::FConst:
+    case Op::SizeofType:
+    case Op::SizeofExpr: v = rv(e); return true;
+    case Op::Cast:
+        if (!folded(*e.kids[0], a) || !a.type->isScalar())
+            return false;
+        v = convert(a, e.type, *e.kids[0]);
+        return true;
+    case Op::Neg:
+    case Op::Plus:
+    case Op::BitNot:
+        if (!folded(*e.kids[0], a))
+            return false;
+        a = convert(a, t, *e.kids[0]);
+        if (e.op == Op::Neg)
+            v = t->isFloatType() ? floating(-floatOf(a.bits)) : integer(t, -integerValue(t->scalar, a.bits));
+        else
+            v = e.op == Op::Plus ? a : integer(t, static_cast<int64_t>(~a.bits));
+        return true;
+    case Op::LogNot:
+        if (!folded(*e.kids[0], a))
+            return false;
+        v = integer(t, truth(a) ? 0 : 1);
+        return true;
+    case Op::LogAnd:
+    case Op::LogOr:
+        if (!folded(*e.kids[0], a))
+            return false;
+        if (truth(a) == (e.op == Op::LogOr)) {
+            v = integer(t, truth(a) ? 1 : 0);
+            return true;
+        }
+        if (!folded(*e.kids[1], b))
+            return false;
+        v = integer(t, truth(b) ? 1 : 0);
+        return true;
+    case Op::Cond: {
+        if (!folded(*e.kids[0], a))
+            return false;
+        const Expr &chosen = truth(a) ? *e.kids[1] : *e.kids[2];
+        if (!folded(chosen, b))
+            return false;
+        v = t->isScalar() ? convert(b, t, chosen) : b;
+        return true;
+    }
+    case Op::Comma:
+        if (!folded(*e.kids[0], a) || !folded(*e.kids[1], b))
+            return false;
+        v = b;
+        return true;
+    case Op::Shl:
+    case Op::Shr:
+        if (!folded(*e.kids[0], a) || !folded(*e.kids[1], b))
+            return false;
+        v = shiftVal(e.op, convert(a, t, *e.kids[0]), convert(b, scalarType(Scalar::U8), *e.kids[1]), *e.kids[1]);
+        return true;
+    default: break;
+    }
+    if (isComparison(e.op)) {
+        if (!folded(*e.kids[0], a) || !folded(*e.kids[1], b) || !a.type->isScalar() || !b.type->isScalar())
+            return false;
+        const Type *u = cT.usual(a.type, b.type);
+        v = integer(t, relation(e.op, convert(a, u, *e.kids[0]), convert(b, u, *e.kids[1])) ? 1 : 0);
+        return true;
+    }
+    if (!isBinaryArith(e.op) || !t->isScalar())
+        return false;
+    const bool left = folded(*e.kids[0], a), right = folded(*e.kids[1], b);
+    if (e.op == Op::Mul && left != right) {
+        // A zero constant times a plain variable of the product's type.
+        const Expr &other = left ? *e.kids[1] : *e.kids[0];
+        const Val zero = convert(left ? a : b, t, left ? *e.kids[0] : *e.kids[1]);
+        if (!truth(zero) && other.op == Op::Var && cT.valueType(other) == t) {
+            v = zero;
+            return true;
+        }
+        return false;
+    }
+    if (!left || !right)
+        return false;
+    v = arith(e.op, t, convert(a, t, *e.kids[0]), convert(b, t, *e.kids[1]), e, *e.kids[1]);
+    return true;
+}
+
 void Machine::foldWalk(const Expr &e)
 {
     for (const ExprP &k : e.kids)
         foldWalk(*k);
-    if ((e.op == Op::Div || e.op == Op::Mod) && cT.isConstant(*e.kids[0]) && cT.isConstant(*e.kids[1])) {
-        const Val d = convert(rvalue(*e.kids[1]), cT.type(e), *e.kids[1]);
-        if (!truth(d))
-            unsafe("a constant division by zero", e.kids[1].get(), scalarOfNode(*e.kids[1]), 3);
-    }
+    Val x, y;
+    if ((e.op == Op::Div || e.op == Op::Mod) && folded(*e.kids[0], x) && folded(*e.kids[1], y) &&
+        x.type->isScalar() && y.type->isScalar() && !truth(convert(y, cT.type(e), *e.kids[1])))
+        unsafe("a constant division by zero", e.kids[1].get(), scalarOfNode(*e.kids[1]), 3);
 }
 
 bool Machine::constantsFold(Problem &problem)

@@ -319,24 +319,56 @@ TEST(DifferentialSemantics, UndefinedOperationsNameTheNodeToReplace)
     }
 }
 
+// The compiler refuses a division of two constants by zero even where it
+// is never run, and folds more than literals: || and && decided by a
+// constant, a conditional with a constant test, a plain variable times 0.
 TEST(DifferentialSemantics, ConstantDivisionsByZeroAreFoundWhereverThey)
 {
+    struct Row {
+        const char *what;
+        std::function<ExprP(Fixture &, int g)> dividend, divisor;
+    } rows[] = {
+        {"7 / (2 - 2)", [](Fixture &f, int) { return f.constant("7"); },
+         [](Fixture &f, int) { return f.bin(Op::Sub, f.constant("2"), f.constant("2")); }},
+        {"(1 || g) % 0", [](Fixture &f, int g) { return f.bin(Op::LogOr, f.constant("1"), f.var(g)); },
+         [](Fixture &f, int) { return f.constant("0"); }},
+        {"5 / (g * 0)", [](Fixture &f, int) { return f.constant("5"); },
+         [](Fixture &f, int g) { return f.bin(Op::Mul, f.var(g), f.constant("0")); }},
+        {"5 / (0 ? g : 0)", [](Fixture &f, int) { return f.constant("5"); },
+         [](Fixture &f, int g) {
+             ExprP c = f.p.expr(Op::Cond);
+             c->kids.push_back(f.constant("0"));
+             c->kids.push_back(f.var(g));
+             c->kids.push_back(f.constant("0"));
+             return c;
+         }},
+    };
+    for (const Row &row : rows) {
+        Fixture f;
+        const int g = f.global("g", Scalar::S16, "3");
+        const int r = f.global("r", Scalar::S16);
+        ExprP divisor = row.divisor(f, g);
+        const int divisorId = divisor->id;
+        // if (0) r = dividend / divisor;  -- never run.
+        StmtP s(new Stmt);
+        s->kind = Stmt::Kind::If;
+        s->a = f.constant("0");
+        StmtP inner(new Stmt);
+        inner->a = f.bin(Op::Assign, f.var(r), f.bin(Op::Div, row.dividend(f, g), std::move(divisor)));
+        s->body.push_back(std::move(inner));
+        f.body.push_back(std::move(s));
+        ASSERT_TRUE(f.run(false).ok) << row.what;
+        Problem problem;
+        ASSERT_FALSE(constantsFold(f.p, false, problem)) << row.what;
+        EXPECT_EQ(divisorId, problem.node) << row.what;
+    }
+    // Not folded: a variable's value.
     Fixture f;
-    const int r = f.global("r", Scalar::S16);
-    ExprP zero = f.bin(Op::Sub, f.constant("2"), f.constant("2"));
-    const int zeroId = zero->id;
-    // if (0) r = 7 / (2 - 2);  -- never run, still refused by the compiler.
-    StmtP s(new Stmt);
-    s->kind = Stmt::Kind::If;
-    s->a = f.constant("0");
-    StmtP inner(new Stmt);
-    inner->a = f.bin(Op::Assign, f.var(r), f.bin(Op::Div, f.constant("7"), std::move(zero)));
-    s->body.push_back(std::move(inner));
-    f.body.push_back(std::move(s));
-    ASSERT_TRUE(f.run(false).ok);
+    const int g = f.global("g", Scalar::S16, "3");
+    f.stmt(f.bin(Op::DivA, f.var(g), f.bin(Op::Sub, f.var(g), f.constant("3"))));
+    EXPECT_FALSE(f.run(false).ok);  // a division by zero when it runs
     Problem problem;
-    ASSERT_FALSE(constantsFold(f.p, false, problem));
-    EXPECT_EQ(zeroId, problem.node);
+    EXPECT_TRUE(constantsFold(f.p, false, problem));
 }
 
 TEST(DifferentialSemantics, BitFieldsSignExtendAndTruncate)

@@ -45,6 +45,14 @@ TEST(BenchDifferentialFoundTest, FoundFaultsStayMended)
     e.add("r_cond_s", Kind::S16, 0x55AA);
     e.add("r_cond_sb", Kind::S8, -9);
     e.add("r_cond_nest", Kind::S16, 0x1234);
+    // Elements at indexes computed through values wider than an address.
+    const unsigned u = 65428;
+    const int c = -108;
+    e.add("ix_b+" + std::to_string((u >> 5) - 2040), Kind::U8, 7);
+    e.add("ix_b+" + std::to_string(u / 16 - 4086), Kind::U8, 8);
+    e.add("ix_w+" + std::to_string(2 * (c / 32 + 4)), Kind::S16, 0x1234);
+    e.add("ix_l+" + std::to_string(4 * (u % 5000 - 426)), Kind::S32, 0x12345678);
+    e.add("r_ix_read", Kind::S16, 0x1234);
     runBothBuilds("e2e/programs/differential_found.c", e.get());
 }
 

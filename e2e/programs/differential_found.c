@@ -5,7 +5,9 @@
  * taken as unsigned, in a global, through a pointer and in a frame slot;
  * a member of a conditional structure, (c ? s : t).m, plain and a
  * bit-field, of a small and a wide structure, with a call and another
- * conditional for an arm. Runs in both builds. */
+ * conditional for an arm; elements whose index divides or shifts right a
+ * 16-bit value wider than an address on the way (FSR0H keeps four bits).
+ * Runs in both builds. */
 #ifdef __EXTENDEDZX__
 #pragma config XINST = ON
 #endif
@@ -106,9 +108,26 @@ void conditional_members(void)
     r_cond_nest = (pick ? (pick > 1 ? s1 : s2) : s1).a;
 }
 
+char ix_b[8];
+int ix_w[8];
+long ix_l[4];
+unsigned int ix_u = 65428;
+signed char ix_c = -108;
+int r_ix_read;
+
+void wide_indexes(void)
+{
+    ix_b[(ix_u >> 5) - 2040] = 7;
+    ix_b[ix_u / 16 - 4086] = 8;
+    ix_w[(int)ix_c / 32 + 4] = 0x1234;
+    ix_l[ix_u % 5000 - 426] = 0x12345678;
+    r_ix_read = ix_w[(ix_u >> 13) - 6];
+}
+
 void main(void)
 {
     call_fields();
     divided_fields();
     conditional_members();
+    wide_indexes();
 }

@@ -75,6 +75,8 @@ struct Options {
     unsigned jobs = 1;
     std::vector<size_t> settings;
     std::string keep;
+    std::string run;                 // --run FILE: a C file of one's own
+    std::vector<std::string> show;   // the globals it prints
 };
 
 std::string hexBytes(const std::vector<uint8_t> &bytes, const std::vector<uint8_t> &mask)
@@ -381,6 +383,13 @@ bool parse(int argc, char **argv, Options &o)
             o.print = true;
         } else if (a == "--reduce") {
             o.reduce = true;
+        } else if (a == "--run" && i + 1 < argc) {
+            o.run = std::filesystem::absolute(argv[++i]).string();
+        } else if (a == "--show" && i + 1 < argc) {
+            std::istringstream in(argv[++i]);
+            std::string item;
+            while (std::getline(in, item, ','))
+                o.show.push_back(item);
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--sample") {
@@ -489,6 +498,43 @@ int printOne(const Options &o)
     return 0;
 }
 
+// Builds and runs a C file of one's own in each chosen setting and prints
+// the globals named (a tool for looking into a reduced program).
+int runFile(const Options &o)
+{
+    const std::string source = std::filesystem::relative(o.run, e2e::Bench::sourceRoot()).string();
+    for (size_t k : o.settings) {
+        const Setting &s = settings()[k];
+        e2e::Bench bench;
+        bench.setTraditional(s.traditional);
+        bench.setCompilerOptions(s.options);
+        std::cout << s.name << ":";
+        if (bench.build({source}) != e2e::Bench::Build::Ready) {
+            std::cout << " " << failureOf(bench.log()) << "\n";
+            continue;
+        }
+        const e2e::RuskCore::Result r = bench.run(CYCLE_LIMIT);
+        if (r.outcome != e2e::RuskCore::Outcome::Stopped)
+            std::cout << " (did not stop: " << r.fault << ")";
+        for (const std::string &g : o.show) {
+            const size_t colon = g.find(':');
+            const std::string n = g.substr(0, colon);
+            const unsigned size = colon == std::string::npos ? 1 : static_cast<unsigned>(std::stoul(g.substr(colon + 1)));
+            uint32_t at = 0;
+            if (!bench.address(n, at)) {
+                std::cout << " " << n << "=?";
+                continue;
+            }
+            std::vector<uint8_t> bytes(size);
+            for (unsigned i = 0; i < size; ++i)
+                bytes[i] = bench.core().data(static_cast<uint16_t>(at + i));
+            std::cout << " " << n << "=" << hexBytes(bytes, std::vector<uint8_t>(size, 0xFF));
+        }
+        std::cout << "\n";
+    }
+    return 0;
+}
+
 // Shrinks the program while its first disagreeing setting (of those
 // chosen) keeps disagreeing the same way, and prints what is left.
 int reduceOne(const Options &o, const std::string &scratch)
@@ -577,6 +623,11 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string scratch = pattern;
+    if (!o.run.empty()) {
+        const int status = runFile(o);
+        std::filesystem::remove_all(scratch, ec);
+        return status;
+    }
     if (o.reduce) {
         if (!o.single) {
             std::cerr << "differential: --reduce needs --index\n";

@@ -8,8 +8,10 @@
 // inside its block marks that definition; any other asks for its unit at
 // the entry of the block, which marks the last definition of each
 // predecessor that defines it and asks again at the entry of the others.
-// Each (unit, block) question is asked once, so the marking takes time in
-// proportion to the function's size times the units it demands.
+// Each (unit, block) question is asked once; the questions asked are one
+// bit set of units per block. A read through a pointer or a call asks for
+// a whole class of units at once, and such questions travel as bit sets,
+// a machine word of units at a time.
 #include "opt_dfa.h"
 
 #include <algorithm>
@@ -32,7 +34,17 @@ enum { CLASS_POINTER = 0, CLASS_CALL = 1 };
 struct s_marker_t {
     dfa_t *dfa = nullptr;
     std::vector<ocode_t *> work;
-    dfa_key_map_t asked; // (unit, block) asked at the block's entry
+    // Per block, a bit per unit: the unit was asked for at the block's
+    // entry; and the units asked there whose question has not yet gone on
+    // to the block's predecessors.
+    size_t words = 0;
+    std::vector<uint64_t> asked;
+    std::vector<uint64_t> pending;
+    std::vector<uint8_t> queued;       // per block: in `blocks`
+    std::vector<int32_t> blocks;       // blocks with pending questions
+    std::vector<uint64_t> class_units; // per class: its units that have definitions
+    std::vector<uint64_t> scratch;
+    std::vector<uint64_t> carry;
     struct block_state_t {
         bool class_asked[2];  // every unit of the class not defined here
         bool wide_asked;      // pointer and call definitions at the entry
@@ -44,18 +56,30 @@ struct s_marker_t {
     // block's unit_defs, and the end.
     std::vector<int32_t> groups;
     std::vector<uint8_t> wide_done; // per node seq: bit 1 << class once handled
-    std::vector<std::pair<int32_t, int32_t>> pending; // (unit, block) to ask
-    std::vector<int32_t> wide_blocks;                 // blocks for ask_wide
+    std::vector<std::pair<int32_t, int32_t>> walk; // (unit, block) to ask
+    std::vector<int32_t> wide_blocks;              // blocks for ask_wide
 
     void start(dfa_t &d)
     {
         dfa = &d;
         work.clear();
-        asked.clear();
+        words = (d.units.size() + 63) / 64;
+        asked.assign(d.blocks.size() * words, 0);
+        pending.assign(d.blocks.size() * words, 0);
+        queued.assign(d.blocks.size(), 0);
+        blocks.clear();
+        class_units.assign(2 * words, 0);
+        for (size_t u = 0; u < d.units.size(); u++)
+            if (d.units[u].defs > 0)
+                for (int cls : {CLASS_POINTER, CLASS_CALL})
+                    if (in_class(static_cast<int32_t>(u), cls))
+                        class_units[cls * words + u / 64] |= uint64_t(1) << (u % 64);
+        scratch.assign(words, 0);
+        carry.assign(words, 0);
         state.assign(d.blocks.size(), block_state_t{{false, false}, false, 0, -1});
         groups.clear();
         wide_done.assign(d.nodes.size(), 0);
-        pending.clear();
+        walk.clear();
         wide_blocks.clear();
     }
 
@@ -72,26 +96,94 @@ struct s_marker_t {
     }
     void mark_at(int32_t block, int32_t pos) { mark(dfa->nodes_of(block)[pos]); }
 
+    // Records the question of the unit at the block's entry; false when it
+    // was asked before.
+    bool first_ask(int32_t unit, int32_t block)
+    {
+        uint64_t &w = asked[block * words + unit / 64];
+        const uint64_t bit = uint64_t(1) << (unit % 64);
+        if (w & bit)
+            return false;
+        w |= bit;
+        return true;
+    }
+
+    // The last definition of the unit in the block, or -1.
+    int32_t last_def(int32_t block, int32_t unit) const
+    {
+        dfa_span_t<std::pair<int32_t, int32_t>> defs = dfa->unit_defs_of(block);
+        auto it = std::lower_bound(defs.begin(), defs.end(), std::make_pair(unit + 1, INT32_MIN));
+        return it != defs.begin() && (it - 1)->first == unit ? (it - 1)->second : -1;
+    }
+
     // The unit is needed at the entry of the block.
     void ask(int32_t unit, int32_t block)
     {
         if (dfa->units[unit].defs == 0)
             return;
         // A question is recorded when it is queued, so it is queued once.
-        if (!asked.insert(static_cast<uint32_t>(unit), static_cast<uint32_t>(block), 0))
+        if (!first_ask(unit, block))
             return;
-        pending.emplace_back(unit, block);
-        while (!pending.empty()) {
-            auto [u, b] = pending.back();
-            pending.pop_back();
+        walk.emplace_back(unit, block);
+        while (!walk.empty()) {
+            auto [u, b] = walk.back();
+            walk.pop_back();
             for (int32_t p : dfa->preds_of(b)) {
+                const int32_t pos = last_def(p, u);
+                if (pos >= 0)
+                    mark_at(p, pos);
+                else if (first_ask(u, p))
+                    walk.emplace_back(u, p);
+            }
+        }
+    }
+
+    // The units of the set (`words` words) are needed at the entry of the
+    // block: those not asked there before are asked, and their question
+    // goes on to the predecessors when the pending blocks are answered.
+    void ask_set(const uint64_t *set, int32_t block)
+    {
+        uint64_t *a = &asked[block * words];
+        uint64_t *q = &pending[block * words];
+        bool any = false;
+        for (size_t i = 0; i < words; i++) {
+            const uint64_t fresh = set[i] & ~a[i];
+            a[i] |= fresh;
+            q[i] |= fresh;
+            any = any || fresh != 0;
+        }
+        if (any && !queued[block]) {
+            queued[block] = 1;
+            blocks.push_back(block);
+        }
+    }
+
+    // Passes the pending questions of every queued block on to its
+    // predecessors: a predecessor that defines a unit marks its last
+    // definition, the others are asked in turn.
+    void answer_pending()
+    {
+        while (!blocks.empty()) {
+            const int32_t b = blocks.back();
+            blocks.pop_back();
+            queued[b] = 0;
+            std::copy(pending.begin() + b * words, pending.begin() + (b + 1) * words, carry.begin());
+            std::fill(pending.begin() + b * words, pending.begin() + (b + 1) * words, 0);
+            for (int32_t p : dfa->preds_of(b)) {
+                scratch.assign(carry.begin(), carry.end());
                 dfa_span_t<std::pair<int32_t, int32_t>> defs = dfa->unit_defs_of(p);
-                auto it = std::lower_bound(defs.begin(), defs.end(),
-                                           std::make_pair(u + 1, INT32_MIN));
-                if (it != defs.begin() && (it - 1)->first == u)
-                    mark_at(p, (it - 1)->second);
-                else if (asked.insert(static_cast<uint32_t>(u), static_cast<uint32_t>(p), 0))
-                    pending.emplace_back(u, p);
+                for (size_t k = 0; k < defs.size(); k++) {
+                    const int32_t u = defs[k].first;
+                    if (k + 1 < defs.size() && defs[k + 1].first == u)
+                        continue; // not the unit's last definition
+                    uint64_t &w = scratch[u / 64];
+                    const uint64_t bit = uint64_t(1) << (u % 64);
+                    if (w & bit) {
+                        w &= ~bit;
+                        mark_at(p, defs[k].second);
+                    }
+                }
+                ask_set(scratch.data(), p);
             }
         }
     }
@@ -161,13 +253,11 @@ struct s_marker_t {
         }
         if (!state[block].class_asked[cls]) {
             state[block].class_asked[cls] = true;
-            for (int32_t u = 0; u < static_cast<int32_t>(dfa->units.size()); u++) {
-                if (dfa->units[u].defs == 0 || !in_class(u, cls))
-                    continue;
-                auto it = std::lower_bound(defs.begin(), defs.end(), std::make_pair(u, INT32_MIN));
-                if (it == defs.end() || it->first != u)
-                    ask(u, block);
-            }
+            // Every unit of the class that the block does not define.
+            scratch.assign(class_units.begin() + cls * words, class_units.begin() + (cls + 1) * words);
+            for (const auto &d : defs)
+                scratch[d.first / 64] &= ~(uint64_t(1) << (d.first % 64));
+            ask_set(scratch.data(), block);
         }
     }
 
@@ -186,15 +276,20 @@ struct s_marker_t {
         }
     }
 
+    // Marks until nothing more is essential; the order does not change
+    // what is marked in the end.
     void run()
     {
-        while (!work.empty()) {
-            ocode_t *node = work.back();
-            work.pop_back();
-            if (node->dead_flags & VISITED)
-                continue;
-            node->dead_flags |= VISITED;
-            visit(node);
+        while (!work.empty() || !blocks.empty()) {
+            while (!work.empty()) {
+                ocode_t *node = work.back();
+                work.pop_back();
+                if (node->dead_flags & VISITED)
+                    continue;
+                node->dead_flags |= VISITED;
+                visit(node);
+            }
+            answer_pending();
         }
     }
 };

@@ -4,7 +4,9 @@
 //
 //   differential [--count N] [--seed S] [--first I] [--jobs J]
 //                [--settings A,B,...] [--sample] [--keep DIR] [--verbose]
-//   differential --seed S --index I --print
+//   differential --seed S --index I --print | --reduce [--settings A]
+//   differential --run FILE.c --show NAME[:BYTES],... [--settings A,B]
+//   differential --stats [--count N] [--seed S]
 //
 // Program I of seed S is the same on every run and host. Each disagreement
 // is one line (program, setting, what differed: the globals with the
@@ -277,11 +279,6 @@ std::string expectedText(const std::vector<GlobalBytes> &globals)
 void emit(int fd, const std::string &line)
 {
     const std::string l = line + "\n";
-    if (fd < 0) {
-        std::fwrite(l.data(), 1, l.size(), stdout);
-        std::fflush(stdout);
-        return;
-    }
     size_t done = 0;
     while (done < l.size()) {
         const ssize_t n = write(fd, l.data() + done, l.size() - done);
@@ -594,7 +591,9 @@ int main(int argc, char **argv)
     if (!parse(argc, argv, o)) {
         std::cerr << "usage: differential [--count N] [--seed S] [--first I] [--jobs J] [--settings A,B,...]\n"
                      "                    [--sample] [--keep DIR] [--verbose]\n"
-                     "       differential --seed S --index I --print\n";
+                     "       differential --seed S --index I --print | --reduce [--settings A]\n"
+                     "       differential --run FILE.c --show NAME[:BYTES],... [--settings A,B]\n"
+                     "       differential --stats [--count N] [--seed S]\n";
         return 2;
     }
     if (o.stats)

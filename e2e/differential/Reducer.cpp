@@ -5,8 +5,6 @@
 #include "Semantics.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <set>
@@ -321,11 +319,8 @@ std::unique_ptr<Program> reduce(const Program &original, const std::function<boo
             return false;
         }
         Made m;
-        if (!settle(*c, m)) {
-            if (std::getenv("DIFF_DEBUG"))
-                std::fprintf(stderr, "unsettled: %s %s\n", m.plain.problem.what.c_str(), m.promoted.problem.what.c_str());
+        if (!settle(*c, m))
             return false;
-        }
         tests++;
         if (!fails(*c, m))
             return false;

@@ -53,6 +53,10 @@ TEST(BenchDifferentialFoundTest, FoundFaultsStayMended)
     e.add("ix_w+" + std::to_string(2 * (c / 32 + 4)), Kind::S16, 0x1234);
     e.add("ix_l+" + std::to_string(4 * (u % 5000 - 426)), Kind::S32, 0x12345678);
     e.add("r_ix_read", Kind::S16, 0x1234);
+    // Folded comparisons are plain chars: ~1, -1 and 1 << 7 at 8 bits.
+    e.add("r_fold_not", Kind::S32, -2);
+    e.add("r_fold_neg", Kind::S32, -1);
+    e.add("r_fold_shift", Kind::S32, -128);
     runBothBuilds("e2e/programs/differential_found.c", e.get());
 }
 

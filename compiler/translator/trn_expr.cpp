@@ -802,23 +802,36 @@ type_t *trn_test_type()
     return type_copy(suppress_integer_promotion_flag ? char_type : int_type);
 }
 
-static pcodell_t *s_test_typed(pcodell_t *p)
-{
-    p->type = trn_test_type();
-    return p;
-}
-
-static pcodell_t *s_test_const(bool v, long line, const char *file)
-{
-    return s_test_typed(ll_constant(suppress_integer_promotion_flag ? CT_SCHAR : CT_SINT, v ? 1u : 0u, line, file));
-}
-
 static bool s_const_nonzero(const pcodell_t *p)
 {
     const constant_t &c = p->data.expr.cnst.value;
     if (c.type == CT_FLOAT)
         return get_float_constant_value(c.type, c.value.word) != 0.0f;
     return get_unsigned_constant_value(c.type, c.value.word) != 0;
+}
+
+static pcodell_t *s_test_const(bool v, long line, const char *file)
+{
+    pcodell_t *c = ll_constant(suppress_integer_promotion_flag ? CT_SCHAR : CT_SINT, v ? 1u : 0u, line, file);
+    c->type = trn_test_type();
+    return c;
+}
+
+// A comparison of two constants folds into a constant of code 1
+// (unsigned char): it becomes a constant of the test type's code, so that
+// what folds it further (~, unary minus, a shift, a conversion) computes
+// in the test type, as the code of a comparison of variables does.
+static pcodell_t *s_test_typed(pcodell_t *p)
+{
+    if (is_pcodell_constant(p)) {
+        const bool v = s_const_nonzero(p);
+        const long line = p->line;
+        const char *file = p->file;
+        pcodellFreeTree(p);
+        return s_test_const(v, line, file);
+    }
+    p->type = trn_test_type();
+    return p;
 }
 
 pcodell_t *trnTest(pcodell_t *p, long line, const char *file)

@@ -6,8 +6,9 @@
  * a member of a conditional structure, (c ? s : t).m, plain and a
  * bit-field, of a small and a wide structure, with a call and another
  * conditional for an arm; elements whose index divides or shifts right a
- * 16-bit value wider than an address on the way (FSR0H keeps four bits).
- * Runs in both builds. */
+ * 16-bit value wider than an address on the way (FSR0H keeps four bits);
+ * a comparison of constants folded further, which computes in its plain
+ * char type. Runs in both builds. */
 #ifdef __EXTENDEDZX__
 #pragma config XINST = ON
 #endif
@@ -124,10 +125,20 @@ void wide_indexes(void)
     r_ix_read = ix_w[(ix_u >> 13) - 6];
 }
 
+long r_fold_not, r_fold_neg, r_fold_shift;
+
+void folded_tests(void)
+{
+    r_fold_not = ~(13444082L > 32);
+    r_fold_neg = -(5 < 7);
+    r_fold_shift = (5 > 3) << 7;
+}
+
 void main(void)
 {
     call_fields();
     divided_fields();
     conditional_members();
     wide_indexes();
+    folded_tests();
 }

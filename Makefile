@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build test test-build ci-time fuzz demo bench clean
+.PHONY: all setup build test test-build ci-time fuzz demo bench differential clean
 
 all: build
 
@@ -47,6 +47,14 @@ fuzz: build
 
 demo: build
 	bash scripts/demo.sh $(BUILD_DIR)
+
+# DIFF_N random programs of seed DIFF_SEED compiled in both builds and run
+# on the bench, against an oracle of our own (e2e/differential); not in CI.
+DIFF_N ?= 200
+DIFF_SEED ?= 1
+DIFF_JOBS ?= $(JOBS)
+differential: build
+	$(BUILD_DIR)/tests/differential --count $(DIFF_N) --seed $(DIFF_SEED) --jobs $(DIFF_JOBS)
 
 # Compile-time and memory benchmark beside the host compiler; by hand only.
 bench: build

@@ -424,6 +424,27 @@ static void s_set_place(type_t *t, int location, int range)
     }
 }
 
+// (c ? s : t).m is c ? s.m : t.m: the conditional structure has no place
+// of its own, so the member is taken in each arm, and the result is a
+// value, not an lvalue. The conditional's test and labels are kept.
+static pcodell_t *s_member_of_conditional(pcodell_t *cond, const char *name, long line, const char *file)
+{
+    pcodell_t *seq = cond->right;
+    pcodell_t *sep = seq->left;
+    pcodell_t *alt = sep->right;
+    pcodell_t *test = cond->left, *x = sep->left, *y = alt->right;
+    symbol_t *else_label = cond->data.expr.cond.else_label, *end_label = cond->data.expr.cond.end_label;
+    cond->left = nullptr;
+    sep->left = nullptr;
+    alt->right = nullptr;
+    pcodellFreeTree(cond);
+    pcodell_t *mx = trnLvalueToRvalue(trnMemberAccess(x, name, 1, line, file), line, file);
+    pcodell_t *my = trnLvalueToRvalue(trnMemberAccess(y, name, 1, line, file), line, file);
+    pcodell_t *r = ll_conditional(test, mx, my, else_label, end_label, line, file);
+    r->type = type_copy(mx->type);
+    return r;
+}
+
 pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line, const char *file)
 {
     const type_t *t = obj->type;
@@ -454,6 +475,8 @@ pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line,
         pcodell_t *inner = trnSplitAggregateSequence(obj, &before);
         if (before != nullptr)
             return trnRight(before, trnMemberAccess(inner, name, 1, line, file), line, file);
+        if (obj->opcode >= I_COND8 && obj->opcode <= I_CONDX)
+            return s_member_of_conditional(obj, name, line, file);
     }
     if (ptr)
         obj = trnIndir(obj, line, file);
@@ -461,6 +484,18 @@ pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line,
     int range = obj->type->range == NO_RANGE ? FAR_RANGE : obj->type->range;
     type_t *mt = type_copy(m->type);
     s_set_place(mt, location, range);
+    if (m->is_bitfield && obj->opcode == I_CALLX) {
+        // The code reads a field in memory: a structure returned through
+        // memory is taken whole first, as its member at offset 0, which
+        // copies it into a temporary, and the field is read there.
+        member_t whole{};
+        whole.type = obj->type;
+        type_t *st_copy = type_copy(obj->type);
+        pcodell_t *at = ll_member_access(obj, &whole, line, file);
+        at->type = type_reference(type_copy(st_copy));
+        obj = ll_indir(at, ll_sizeof_type(st_copy), location, range, line, file);
+        obj->type = st_copy;
+    }
     pcodell_t *node = ll_member_access(obj, m, line, file);
     node->type = type_reference(type_copy(mt));
     pcodell_t *r = ll_indir(node, ll_sizeof_type(mt), location, range, line, file);
@@ -773,23 +808,36 @@ type_t *trn_test_type()
     return type_copy(suppress_integer_promotion_flag ? char_type : int_type);
 }
 
-static pcodell_t *s_test_typed(pcodell_t *p)
-{
-    p->type = trn_test_type();
-    return p;
-}
-
-static pcodell_t *s_test_const(bool v, long line, const char *file)
-{
-    return s_test_typed(ll_constant(suppress_integer_promotion_flag ? CT_SCHAR : CT_SINT, v ? 1u : 0u, line, file));
-}
-
 static bool s_const_nonzero(const pcodell_t *p)
 {
     const constant_t &c = p->data.expr.cnst.value;
     if (c.type == CT_FLOAT)
         return get_float_constant_value(c.type, c.value.word) != 0.0f;
     return get_unsigned_constant_value(c.type, c.value.word) != 0;
+}
+
+static pcodell_t *s_test_const(bool v, long line, const char *file)
+{
+    pcodell_t *c = ll_constant(suppress_integer_promotion_flag ? CT_SCHAR : CT_SINT, v ? 1u : 0u, line, file);
+    c->type = trn_test_type();
+    return c;
+}
+
+// A comparison of two constants folds into a constant of code 1
+// (unsigned char): it becomes a constant of the test type's code, so that
+// what folds it further (~, unary minus, a shift, a conversion) computes
+// in the test type, as the code of a comparison of variables does.
+static pcodell_t *s_test_typed(pcodell_t *p)
+{
+    if (is_pcodell_constant(p)) {
+        const bool v = s_const_nonzero(p);
+        const long line = p->line;
+        const char *file = p->file;
+        pcodellFreeTree(p);
+        return s_test_const(v, line, file);
+    }
+    p->type = trn_test_type();
+    return p;
 }
 
 pcodell_t *trnTest(pcodell_t *p, long line, const char *file)

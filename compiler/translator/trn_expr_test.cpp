@@ -123,6 +123,23 @@ TEST_F(TrnExprTest, ComparisonsAndTests)
     EXPECT_EQ(value(trnLogicalAnd(cnst(CT_SCHAR, 0), rv("x"), 8, "main.c")), 0u);
     pcodell_t *c = trnConditional(cnst(CT_SCHAR, 0), cnst(CT_SCHAR, 4), cnst(CT_SCHAR, 5), 8, "main.c");
     EXPECT_EQ(value(c), 5u);
+    // A comparison of constants is a constant of the test type's code, so
+    // ~(2 > 1) is ~1 in plain char, -2, and not 254; int with -Oi+.
+    for (int promote : {0, 1}) {
+        suppress_integer_promotion_flag = promote ? 0 : 1;
+        const int32_t code = promote ? CT_SINT : CT_SCHAR;
+        for (pcodell_t *k : {trnGreaterThan(cnst(CT_SCHAR, 2), cnst(CT_SCHAR, 1), 9, "main.c"),
+                             trnEqual(cnst(CT_SINT, 7), cnst(CT_SINT, 7), 9, "main.c")}) {
+            ASSERT_TRUE(is_pcodell_constant(k));
+            EXPECT_EQ(k->data.expr.cnst.value.type, code);
+            EXPECT_EQ(value(k), 1u);
+        }
+        pcodell_t *n = trnBitwiseNot(trnLessThan(cnst(CT_SCHAR, 1), cnst(CT_SCHAR, 2), 9, "main.c"), 9, "main.c");
+        ASSERT_TRUE(is_pcodell_constant(n));
+        EXPECT_EQ(n->data.expr.cnst.value.type, code);
+        EXPECT_EQ(value(n), promote ? 0xFFFEu : 0xFEu);
+    }
+    suppress_integer_promotion_flag = 1;
     EXPECT_EQ(new_errors(), 0u);
 }
 

@@ -200,8 +200,12 @@ void math_assign_field(brg_ctx_t &c, const attrib_t &field, int at)
     c.out.inst(izx_ANDLW(mask));
     for (int i = 0; i < b; i++)
         c.out.inst(izx_opWF(INST_RRNCF, WREGsym, 0, DEST_W));
-    if (pcodell_op_sign(c.p->opcode) == PCODELL_SIGNED) {
-        // A set top bit of the field is copied into the bits above it.
+    // A signed field's value: a set top bit is copied into the bits above
+    // it. The unsigned operators meet a signed field when a signed
+    // destination is divided by an unsigned value at least as wide; they
+    // divide the field's value taken as unsigned, as for a signed char and
+    // in the non-extended build.
+    if (pcodell_op_sign(c.p->opcode) == PCODELL_SIGNED || (field.bitf_flags & 1) != 0) {
         c.out.node(objBTFBCLiteral(WREGsym, 0, 0, w - 1, 2, c.out.line, c.out.file));
         c.out.inst(izx_IORLW(static_cast<uint8_t>(~ones)));
     }

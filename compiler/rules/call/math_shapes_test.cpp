@@ -32,6 +32,7 @@ protected:
         kids_[0].sym = at == MATH_FIELD_BANKED ? f : x;
         kids_[0].bit_offset = shift;
         kids_[0].bit_width = width;
+        kids_[0].bitf_flags = signedField_ ? 1 : 0;
         ozx_list_t &right = ozx_out();
         right.inst(izx_MOVWF(POSTINC1sym, 0));
         kids_[1].ilist = right.head;
@@ -41,6 +42,7 @@ protected:
         return self_.ilist;
     }
 
+    bool signedField_ = false;  // the field's own sign (kid 0's flags)
     pcodell_t node_{};
     attrib_t self_{};
     attrib_t kids_[2]{};
@@ -106,6 +108,7 @@ TEST_F(MathFieldShapes, WhatTheAssignmentsCompute)
         const char *what;
         int opcode, at, shift, width;
         uint8_t byte, right, after;
+        bool signedField = false;
     } cases[] = {
         // -3 / 2 = -1 in a signed 3-bit field at bit 2 of 0xF7 (field 101).
         {"signed quotient", I_DIV8AS, MATH_FIELD_ACCESS, 2, 3, 0xF7, 2, 0xFF},
@@ -117,9 +120,15 @@ TEST_F(MathFieldShapes, WhatTheAssignmentsCompute)
         {"one-bit signed field", I_DIV8AS, MATH_FIELD_FSR0, 0, 1, 0x01, 0xFF, 0x01},
         // 9 % 4 = 1 in the top nibble through TBLPTR.
         {"remainder in program memory", I_MOD8AU, MATH_FIELD_TBLPTR, 4, 4, 0x9A, 4, 0x1A},
+        // A signed field holding -4 (100 at bit 2 of 0xF3) divided by an
+        // unsigned divisor: its value taken as unsigned, 252 % 163 = 89,
+        // cut to 001; 252 / 100 = 2, cut to 010.
+        {"unsigned remainder of a signed field", I_MOD8AU, MATH_FIELD_ACCESS, 2, 3, 0xF3, 163, 0xE7, true},
+        {"unsigned quotient of a signed field", I_DIV8AU, MATH_FIELD_BANKED, 2, 3, 0xF3, 100, 0xEB, true},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
+        signedField_ = k.signedField;
         const ocode_t *code = assign(k.opcode, k.at, k.shift, k.width);
         // Split around the call: the code before it, and the code after the
         // SUBFSR that follows it (neither is modelled; the host does both).

@@ -135,10 +135,37 @@ void tblptr_into(brg_ctx_t &c, int n, int banked)
     }
 }
 
-void pointer_in_fsr0(brg_ctx_t &, attrib_t &kid)
+// What a pointer's computation holds: a division, remainder or right shift
+// of 16 bits or more; a read of program memory or a call.
+static void s_survey(const pcodell_t *p, bool &narrows, bool &tblptr)
 {
-    kid.sym = FSR0Lsym;
+    if (p == nullptr)
+        return;
+    const int op = p->opcode;
+    narrows = narrows || (op >= I_DIV16S && op <= I_MOD16U) || (op >= I_DIV24S && op <= I_MOD24U) ||
+              (op >= I_DIV32S && op <= I_MOD32U) || (op >= I_SHR16 && op <= I_SHR32);
+    const int space = pcodell_op_space(op);
+    tblptr = tblptr || space == PCODELL_ROM || space == PCODELL_ROM16 || space == PCODELL_ROM24 ||
+             isPcodellCall(p);
+    s_survey(p->left, narrows, tblptr);
+    s_survey(p->right, narrows, tblptr);
+}
+
+void pointer_in_fsr0(brg_ctx_t &c, attrib_t &kid)
+{
+    bool narrows = false, tblptr = false;
+    s_survey(c.p->left, narrows, tblptr);
+    kid.sym = narrows && !tblptr ? TBLPTRLsym : FSR0Lsym;
     kid.offset = 0;
+}
+
+void pointer_from_kid(brg_ctx_t &c, const attrib_t &kid, bool sized)
+{
+    c.out.node(kid.ilist);
+    if (kid.sym != FSR0Lsym)
+        ozxMovFFX(c.out, 2, kid.sym, kid.offset, FSR0Lsym, 0);
+    if (sized)
+        c.self.size = c.p->access_size;
 }
 
 void pointer_in_tblptr(brg_ctx_t &, attrib_t &kid)

@@ -28,9 +28,19 @@ void frame_address_into(brg_ctx_t &c, const attrib_t &slot, int banked);
 // its last byte is read.
 void fsr0_into(brg_ctx_t &c, int n, int banked);
 void tblptr_into(brg_ctx_t &c, int n, int banked);
-// The kid computes the pointer straight into FSR0 or TBLPTR.
+// The kid computes the pointer straight into FSR0 or TBLPTR. FSR0H holds
+// four bits only: a pointer whose computation divides or shifts right a
+// value of 16 bits or more, whose upper bits matter on the way even when
+// the address at the end fits, is computed in TBLPTRL:TBLPTRH instead
+// (a full 16 bits in the access bank, which the math library keeps), and
+// pointer_from_kid copies it into FSR0 after the kid's code; not when the
+// computation reads program memory or calls a function, which may use
+// TBLPTR themselves.
 void pointer_in_fsr0(brg_ctx_t &c, attrib_t &kid);
 void pointer_in_tblptr(brg_ctx_t &c, attrib_t &kid);
+// The kid's code (the pointer in FSR0 after it); `sized`: the own frame's
+// size is the node's access size.
+void pointer_from_kid(brg_ctx_t &c, const attrib_t &kid, bool sized);
 // The own frame becomes a copy of the kid's with the node's access size.
 void pass_sized(brg_ctx_t &c, const attrib_t &kid);
 

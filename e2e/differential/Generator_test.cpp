@@ -1,0 +1,89 @@
+// The generator draws the same program for a seed and index everywhere,
+// and every program it hands out runs to its end in the oracle; the
+// repair and the reducer keep programs valid.
+#include "Generator.h"
+#include "Printer.h"
+#include "Reducer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace diff {
+namespace {
+
+TEST(DifferentialGenerator, ASeedAndIndexNameOneProgram)
+{
+    const Made a = makeProgram(7, 3), b = makeProgram(7, 3), c = makeProgram(7, 4);
+    ASSERT_TRUE(a.program && b.program && c.program);
+    EXPECT_EQ(printProgram(*a.program), printProgram(*b.program));
+    EXPECT_NE(printProgram(*a.program), printProgram(*c.program));
+}
+
+TEST(DifferentialGenerator, ProgramsRunToTheirEndUnderBothSettings)
+{
+    for (uint64_t i = 0; i < 40; ++i) {
+        const Made m = makeProgram(11, i);
+        ASSERT_TRUE(m.program) << "program 11:" << i << ": " << m.error;
+        EXPECT_TRUE(m.plain.ok && m.promoted.ok) << "program 11:" << i;
+        EXPECT_FALSE(m.plain.globals.empty());
+        // Brackets balance outside character constants.
+        std::string text = printProgram(*m.program);
+        for (size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at))
+            text.erase(at, text.find('\'', at + 1) - at + 1);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '{'), std::count(text.begin(), text.end(), '}'));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '('), std::count(text.begin(), text.end(), ')'));
+        EXPECT_NE(std::string::npos, text.find("void main(void)"));
+        EXPECT_LE(m.plain.maxStack, STACK_BUDGET);
+    }
+}
+
+TEST(DifferentialGenerator, ReplacementKeepsPlacesAndReplacesValues)
+{
+    Program p;
+    Var v;
+    v.name = "x";
+    v.type = scalarType(Scalar::S16);
+    p.vars.push_back(std::move(v));
+    ExprP place = p.expr(Op::Var);
+    place->var = 0;
+    ExprP value = p.expr(Op::Const);
+    value->text = "0";
+    const int placeId = place->id, valueId = value->id;
+    ExprP assign = p.expr(Op::Assign);
+    assign->kids.push_back(std::move(place));
+    assign->kids.push_back(std::move(value));
+    StmtP s(new Stmt);
+    s->a = std::move(assign);
+    Func main;
+    main.name = "main";
+    main.ret = voidType();
+    main.body.push_back(std::move(s));
+    p.funcs.push_back(std::move(main));
+    EXPECT_FALSE(replaceNode(p, placeId, Scalar::S16, 1));
+    EXPECT_TRUE(replaceNode(p, valueId, Scalar::U8, 3));
+    EXPECT_EQ("x = (unsigned char)3", printExpr(p, *p.funcs[0].body[0]->a));
+}
+
+// The reducer, with a test that needs a remainder operator somewhere.
+TEST(DifferentialGenerator, TheReducerKeepsWhatTheTestNeeds)
+{
+    const Made m = makeProgram(5, 1);
+    ASSERT_TRUE(m.program);
+    auto hasRemainder = [](const Program &p, const Made &) {
+        const std::string text = printProgram(p);
+        return text.find(" % ") != std::string::npos;
+    };
+    Made any;
+    ASSERT_TRUE(hasRemainder(*m.program, any)) << "pick a program with a remainder";
+    std::unique_ptr<Program> small = reduce(*m.program, hasRemainder, 400);
+    ASSERT_TRUE(small);
+    const std::string before = printProgram(*m.program), after = printProgram(*small);
+    EXPECT_TRUE(hasRemainder(*small, any));
+    EXPECT_LT(after.size() * 3, before.size());
+    Made settled;
+    EXPECT_TRUE(settle(*small, settled));
+}
+
+} // namespace
+} // namespace diff

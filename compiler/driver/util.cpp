@@ -8,6 +8,20 @@
 #include <string>
 #include <unordered_set>
 
+// Built with the address sanitizer (gcc names it one way, clang another),
+// every pool record is an allocation of its own so that a use after free is
+// still caught, and kept blocks are marked for the leak checker.
+#if defined(__SANITIZE_ADDRESS__)
+#define UTIL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UTIL_SANITIZED 1
+#endif
+#endif
+#if defined(UTIL_SANITIZED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // ---------------------------------------------------------------- hash table
 
 // A chain node: the next node, the pointer that points at this node (the
@@ -375,23 +389,28 @@ std::string util_fullpath(const char *name)
     return last->full;
 }
 
-// Built with the address sanitizer (gcc names it one way, clang another),
-// each record is an allocation of its own.
-#if defined(__SANITIZE_ADDRESS__)
-#define UTIL_POOL_SEPARATE 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UTIL_POOL_SEPARATE 1
+void *util_kept(void *block)
+{
+#if defined(UTIL_SANITIZED)
+    if (block != nullptr)
+        __lsan_ignore_object(block);
 #endif
-#endif
+    return block;
+}
+
+void *util_kept_alloc(size_t size)
+{
+    void *block = std::calloc(1, size);
+    if (block == nullptr)
+        post_error(101);
+    return util_kept(block);
+}
 
 void *util_pool_alloc(util_pool_t *pool)
 {
-#if defined(UTIL_POOL_SEPARATE)
-    void *record = std::calloc(1, pool->size);
-    if (record == nullptr)
-        post_error(101);
-    return record;
+#if defined(UTIL_SANITIZED)
+    // Each record is an allocation of its own; like the slabs, it is kept.
+    return util_kept_alloc(pool->size);
 #else
     void *record = pool->free_list;
     if (record != nullptr) {
@@ -414,7 +433,7 @@ void util_pool_free(util_pool_t *pool, void *record)
 {
     if (record == nullptr)
         return;
-#if defined(UTIL_POOL_SEPARATE)
+#if defined(UTIL_SANITIZED)
     (void)pool;
     std::free(record);
 #else

@@ -148,4 +148,13 @@ struct util_pool_t {
 void *util_pool_alloc(util_pool_t *pool);
 void util_pool_free(util_pool_t *pool, void *record);
 
+// Blocks the compiler keeps until it exits: later passes share them, and they
+// are never freed one by one (a whole tree of them may be). In a sanitized
+// build the leak checker is told that such a block is no leak, so that it
+// has nothing to look up at exit. util_kept marks a block and returns it;
+// util_kept_alloc is a zero-filled kept block, running out of memory being
+// diagnostic 101.
+void *util_kept(void *block);
+void *util_kept_alloc(size_t size);
+
 #endif

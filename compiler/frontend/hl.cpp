@@ -9,12 +9,12 @@
 #include "diag.h"
 #include "util.h"
 
+// The syntax tree is freed whole after a clean translation; what the
+// translator takes over from it, and the trees of units with errors, stay
+// until the compiler exits.
 void *hl_alloc(size_t size)
 {
-    void *p = std::calloc(1, size);
-    if (p == nullptr)
-        post_error(101);
-    return p;
+    return util_kept_alloc(size);
 }
 
 char *hl_strdup(const char *text)

@@ -14,6 +14,7 @@
 #include "platform.h"
 #include "pragma_config.h"
 #include "scan.h"
+#include "util.h"
 
 int yylookahead = -1;
 
@@ -103,11 +104,13 @@ static bool s_is_word(const char *word)
     return s_current() == IDENTIFIER && std::strcmp(yytext, word) == 0;
 }
 
+// A pragma record's texts are read by the passes after the syntax tree and
+// stay until the compiler exits.
 static char *s_dup(const char *text)
 {
     char *copy = strdup(text != nullptr ? text : "");
     KV_ASSERT(copy != nullptr);
-    return copy;
+    return static_cast<char *>(util_kept(copy));
 }
 
 static uint32_t s_constant_value()
@@ -368,7 +371,7 @@ static char *s_section_form()
 
 static void s_add_save_entry(pragma_t *record, int kind, char *name)
 {
-    save_entry_t *e = static_cast<save_entry_t *>(std::calloc(1, sizeof(save_entry_t)));
+    save_entry_t *e = static_cast<save_entry_t *>(util_kept(std::calloc(1, sizeof(save_entry_t))));
     if (e == nullptr) {
         std::free(name);
         post_error(101);
@@ -543,7 +546,7 @@ static config_choice_t *s_locate_setting(const char *name)
         for (config_setting_t *s = byte->settings; s != nullptr && s->name != nullptr; s++) {
             if (std::strcmp(s->name, name) == 0) {
                 config_choice_t *node =
-                    static_cast<config_choice_t *>(std::calloc(1, sizeof(config_choice_t)));
+                    static_cast<config_choice_t *>(util_kept(std::calloc(1, sizeof(config_choice_t))));
                 if (node == nullptr)
                     post_error(101);
                 node->byte = byte;

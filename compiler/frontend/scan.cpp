@@ -18,6 +18,7 @@
 #include "kdproc.h"
 #include "platform.h"
 #include "pragma.h"
+#include "util.h"
 
 FILE *yyin = nullptr;
 char *yytext = nullptr;
@@ -481,17 +482,18 @@ static int s_string_token(const std::string &text)
 // Token of an identifier's text (pattern 9).
 static int check_type(const char *text)
 {
+    // The parser keeps the text of every mnemonic, keyword and identifier.
     s_clear_value();
     if (in_asm) {
         InstType type;
         if (mnemonic2type(text, &type, getInstSet(GetProcessor()), s_extended_instructions)) {
-            yylval.w[0].s = s_copy(text, std::strlen(text));
+            yylval.w[0].s = static_cast<char *>(util_kept(s_copy(text, std::strlen(text))));
             yylval.w[1].i = yylineno;
-            yylval.w[2].s = s_copy(yyfilename);
+            yylval.w[2].s = static_cast<char *>(util_kept(s_copy(yyfilename)));
             return ASM_MNEMONIC;
         }
     }
-    yylval.w[0].s = s_copy(text, std::strlen(text));
+    yylval.w[0].s = static_cast<char *>(util_kept(s_copy(text, std::strlen(text))));
     for (const keyword_t *k = keywords; k->spelling != nullptr; k++) {
         if (std::strcmp(k->spelling, text) == 0)
             return k->token;

@@ -11,6 +11,7 @@
 #include "sym.h"
 #include "trn_expr.h"
 #include "type.h"
+#include "util.h"
 
 namespace {
 
@@ -29,12 +30,10 @@ struct cursor_t {
 
 } // namespace
 
+// Initializer records are kept until the compiler exits.
 static void *s_alloc(size_t size)
 {
-    void *p = std::calloc(1, size);
-    if (p == nullptr)
-        post_error(101);
-    return p;
+    return util_kept_alloc(size);
 }
 
 static void s_post(const cursor_t *c, int number, ...)

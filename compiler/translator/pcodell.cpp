@@ -12,6 +12,7 @@
 #include "diag.h"
 #include "sym.h"
 #include "type.h"
+#include "util.h"
 
 const opcodename_t opcodenames[] = {
 #define PCODELL_OP(name, code, ...) {code, #name},
@@ -90,12 +91,10 @@ int pcodell_space_is_rom(int space)
     return space == PCODELL_ROM || space == PCODELL_ROM16 || space == PCODELL_ROM24 ? 1 : 0;
 }
 
+// Trees and statement lists are kept until the compiler exits.
 static void *s_alloc(size_t size)
 {
-    void *p = std::calloc(1, size);
-    if (p == nullptr)
-        post_error(101);
-    return p;
+    return util_kept_alloc(size);
 }
 
 // One lasting copy of every source-file name the trees carry: the syntax

@@ -56,11 +56,10 @@ char s_section_name_buf[MAX_BASE_NAME + 16];
 
 } // namespace
 
+// Symbol records, scopes and their texts are kept until the compiler exits.
 static void *s_alloc(size_t size)
 {
-    void *p = std::calloc(1, size);
-    KV_ASSERT(p != nullptr);
-    return p;
+    return util_kept_alloc(size);
 }
 
 static char *s_strdup(const char *text)
@@ -237,8 +236,10 @@ void sym_begin_module()
 {
     KV_ASSERT(!s_module_open);
     s_module_open = true;
-    master_symbol_list = list_create(sizeof(symbol_t *));
-    section_set = list_create(sizeof(section_t));
+    // The lists are kept when the module ends: symbols of the old module may
+    // still point at its sections.
+    master_symbol_list = static_cast<list_t *>(util_kept(list_create(sizeof(symbol_t *))));
+    section_set = static_cast<list_t *>(util_kept(list_create(sizeof(section_t))));
     KV_ASSERT(master_symbol_list != nullptr && section_set != nullptr);
 #ifdef KVCC_TRADITIONAL
     // The math library's registers: every object of this build names their

@@ -30,16 +30,6 @@ public:
     void diagnostic(const std::string &) override {}
 };
 
-void s_write(const std::string &path, const uint8_t *data, size_t size)
-{
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        std::abort();
-    if (size != 0 && std::fwrite(data, 1, size, f) != size)
-        std::abort();
-    std::fclose(f);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -62,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         text.resize(cut + 1);
     }
     const std::string source = dir + "/t.asm";
-    s_write(source, reinterpret_cast<const uint8_t *>(text.data()), text.size());
-    s_write(dir + "/t.inc", reinterpret_cast<const uint8_t *>(include.data()), include.size());
+    fuzzWrite(source, reinterpret_cast<const uint8_t *>(text.data()), text.size());
+    fuzzWrite(dir + "/t.inc", reinterpret_cast<const uint8_t *>(include.data()), include.size());
 
     std::vector<std::string> tokens = {"kvasmwin", source,
                                        std::string("/p") + kDevices[choice % 4]};

@@ -23,15 +23,20 @@ extern "C" [[noreturn]] void __wrap_exit(int status)
     __real_exit(status);
 }
 
-std::string fuzzFile(const uint8_t *data, size_t size, const char *suffix)
+void fuzzWrite(const std::string &path, const uint8_t *data, size_t size)
 {
-    std::string path = "/tmp/kvfuzz-" + std::to_string(getpid()) + suffix;
     FILE *f = std::fopen(path.c_str(), "wb");
     if (f == nullptr)
         std::abort();
     if (size != 0 && std::fwrite(data, 1, size, f) != size)
         std::abort();
     std::fclose(f);
+}
+
+std::string fuzzFile(const uint8_t *data, size_t size, const char *suffix)
+{
+    std::string path = "/tmp/kvfuzz-" + std::to_string(getpid()) + suffix;
+    fuzzWrite(path, data, size);
     return path;
 }
 

@@ -9,6 +9,9 @@
 #include <functional>
 #include <string>
 
+// Writes `size` bytes to the file `path` (aborting when it cannot).
+void fuzzWrite(const std::string &path, const uint8_t *data, size_t size);
+
 // Writes the input to a scratch file of this process, whose name ends in
 // `suffix`, and returns its path.
 std::string fuzzFile(const uint8_t *data, size_t size, const char *suffix);

@@ -17,16 +17,6 @@
 
 namespace {
 
-void s_write(const std::string &path, const uint8_t *data, size_t size)
-{
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        std::abort();
-    if (size != 0 && std::fwrite(data, 1, size, f) != size)
-        std::abort();
-    std::fclose(f);
-}
-
 // One command, as the command line would hand it over.
 void s_run(ArParserClient::Command cmd, const std::string &library,
            const std::list<std::string> &members)
@@ -77,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     s_clean();
     static const char kMagic[] = "!<arch>\n";
     if (size >= 8 && std::memcmp(data, kMagic, 8) == 0) {
-        s_write("t.lib", data, size);
+        fuzzWrite("t.lib", data, size);
         s_run(ArParserClient::cmdList, "t.lib", {});
         s_run(ArParserClient::cmdExtract, "t.lib", {});
         std::list<std::string> members = s_objects();
@@ -87,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             s_run(ArParserClient::cmdDelete, "t.lib", {members.front()});
         }
     } else {
-        s_write("a.o", data, size);
-        s_write("b.o", data, size);
+        fuzzWrite("a.o", data, size);
+        fuzzWrite("b.o", data, size);
         s_run(ArParserClient::cmdCreate, "t.lib", {"a.o"});
         s_run(ArParserClient::cmdReplace, "t.lib", {"b.o", "a.o"});
         s_run(ArParserClient::cmdList, "t.lib", {});

@@ -16,8 +16,8 @@ build: setup
 # Every test, once, in one build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the Sanitize build type). Every process writes
 # its reports into one directory; any report there fails the run, even one
-# from a program whose exit status a test did not look at. Leaks the
-# compiler keeps by design are listed in scripts/lsan.supp.
+# from a program whose exit status a test did not look at. The few leaks
+# kept by design outside the compiler are listed in scripts/lsan.supp.
 TEST_DIR ?= build-test
 TEST_REPORTS = $(abspath $(TEST_DIR))/sanitizer-reports
 test: test-build

@@ -11,6 +11,8 @@
 #include "NewTypes.h"
 #include "Parse.h"
 #include "ToolBox.h"
+#include "kdassert.h"
+#include "kdinst.h"
 
 namespace kvasm {
 
@@ -49,15 +51,29 @@ bool s_present(const std::string &text)
     return false;
 }
 
-// Bits of the destination and bit-number fields of the word families.
-int32_t s_fieldShift()
+// The instruction-set family of the device database for the selected one.
+InstSet s_kd()
 {
     switch (g.Family) {
-    case FAMILY_LORN: return 0x20;
-    case FAMILY_MELL: return 0x80;
-    default: return 0x100;
+    case FAMILY_LORN: return KD_FAMILY_LORN;
+    case FAMILY_MELL: return KD_FAMILY_MELL;
+    case FAMILY_NEDD:
+    case FAMILY_NEDD_MUL: return KD_FAMILY_NEDD;
+    default: return KD_FAMILY_RUSK;
     }
 }
+
+// `value` moved to operand `index`'s field of the instruction (unmasked: an
+// out-of-range value, already reported, spills as it is written).
+int32_t s_at(const Encoding &op, int index, int32_t value)
+{
+    return value * (1 << getOperandShift(op.type, s_kd(), index));
+}
+
+uint16_t s_word(InstType type) { return getInstWord(type, s_kd()); }
+
+// The second word of a Rusk two-word instruction.
+int32_t s_word2() { return s_word(INST_WORD2); }
 
 // A register operand of the Lorn, Mell and Nedd formats.
 int32_t s_register(const std::string &text)
@@ -87,36 +103,48 @@ void s_pageCrossing(int32_t k, int32_t mask)
         ReportMessage(6, "");
 }
 
-// --- Encoders of every family -------------------------------------------
-
-void e_none(uint16_t op, const std::string &)
+// The bit-set and bit-clear words that select the page of program address
+// `k` in the 12- and 14-bit families: `count` page bits.
+void s_pageBitWords(int32_t k, int count)
 {
-    if (g.Family == FAMILY_MELL && op == 0x0062)
-        ReportWarning(24, "");
-    EmitWord(op);
+    const KdSelectRegs &regs = getSelectRegs(s_kd());
+    for (int i = 0; i < count; ++i) {
+        bool set = (k >> (regs.pageShift + i)) & 1;
+        EmitWord(makeInstWord(set ? INST_BSF : INST_BCF, s_kd(), regs.pageReg,
+                              static_cast<uint16_t>(regs.pageBit + i)));
+    }
 }
 
-void e_literal(uint16_t op, const std::string &text)
+// --- Encoders of every family -------------------------------------------
+
+void e_none(const Encoding &op, const std::string &)
+{
+    if (g.Family == FAMILY_MELL && op.type == INST_OPTION)
+        ReportWarning(24, "");
+    EmitWord(op.word);
+}
+
+void e_literal(const Encoding &op, const std::string &text)
 {
     int32_t k = s_eval(s_withoutHash(text), RELOCT_LOW);
     if (!g.Relocatable)
         CheckRangeWarning(k, -255, 255);
-    EmitWord(op + (k & 0xFF));
+    EmitWord(op.word + (k & 0xFF));
 }
 
-void e_register(uint16_t op, const std::string &text) { EmitWord(op + s_register(text)); }
+void e_register(const Encoding &op, const std::string &text) { EmitWord(op.word + s_register(text)); }
 
-void e_registerHash(uint16_t op, const std::string &text) { EmitWord(op + s_register(s_withoutHash(text))); }
+void e_registerHash(const Encoding &op, const std::string &text) { EmitWord(op.word + s_register(s_withoutHash(text))); }
 
-void e_registerDest(uint16_t op, const std::string &text)
+void e_registerDest(const Encoding &op, const std::string &text)
 {
     std::string f, d;
     s_split(text, f, d);
     int32_t dest = DestinationOperand(d);
-    EmitWord(op + dest * s_fieldShift() + s_register(f));
+    EmitWord(op.word + s_at(op, 1, dest) + s_register(f));
 }
 
-void e_registerBit(uint16_t op, const std::string &text)
+void e_registerBit(const Encoding &op, const std::string &text)
 {
     std::string f, b;
     s_split(text, f, b);
@@ -126,53 +154,53 @@ void e_registerBit(uint16_t op, const std::string &text)
         bit = s_evalAbsolute(b);
         CheckRangeWarning(bit, 0, 7);
     }
-    EmitWord(op + bit * s_fieldShift() + reg);
+    EmitWord(op.word + s_at(op, 1, bit) + reg);
 }
 
-void e_movlb(uint16_t op, const std::string &text)
+void e_movlb(const Encoding &op, const std::string &text)
 {
     int32_t k = s_eval(s_withoutHash(text), RELOCT_MOVLB);
     if (!g.Relocatable)
         CheckRangeWarning(k, 0, 15);
-    EmitWord(op + k);
+    EmitWord(op.word + k);
 }
 
-void e_movlr(uint16_t op, const std::string &text)
+void e_movlr(const Encoding &op, const std::string &text)
 {
     int32_t k = s_eval(s_withoutHash(text), RELOCT_MOVLR);
     if (!g.Relocatable)
         CheckRangeWarning(k, 0, 15);
-    EmitWord(op + k * 0x10);
+    EmitWord(op.word + s_at(op, 0, k));
 }
 
 // --- Lorn and Mell --------------------------------------------------------
 
-void e_lornTris(uint16_t op, const std::string &text)
+void e_lornTris(const Encoding &op, const std::string &text)
 {
     int32_t f = s_eval(text, RELOCT_TRIS_4BIT);
     if (!g.Relocatable)
         CheckRange(f, 5, 9);
-    EmitWord(op + f);
+    EmitWord(op.word + f);
 }
 
-void e_mellTris(uint16_t op, const std::string &text)
+void e_mellTris(const Encoding &op, const std::string &text)
 {
     ReportWarning(24, "");
     int32_t f = s_eval(text, RELOCT_TRIS);
     if (!g.Relocatable)
         CheckRange(f, 5, 7);
-    EmitWord(op + f);
+    EmitWord(op.word + f);
 }
 
-void e_lornGoto(uint16_t op, const std::string &text)
+void e_lornGoto(const Encoding &op, const std::string &text)
 {
     int32_t k = s_romTarget(text, RELOCT_GOTO);
     if (!g.Relocatable)
         s_pageCrossing(k, 0x600);
-    EmitWord(op + (k & 0x1FF));
+    EmitWord(op.word + (k & 0x1FF));
 }
 
-void e_lornCall(uint16_t op, const std::string &text)
+void e_lornCall(const Encoding &op, const std::string &text)
 {
     int32_t k = s_romTarget(text, RELOCT_CALL);
     if (!g.Relocatable) {
@@ -180,55 +208,55 @@ void e_lornCall(uint16_t op, const std::string &text)
         if (k & 0x100)
             ReportError(20, "");
     }
-    EmitWord(op + (k & 0xFF));
+    EmitWord(op.word + (k & 0xFF));
 }
 
-void e_mellCallGoto(uint16_t op, const std::string &text)
+void e_mellCallGoto(const Encoding &op, const std::string &text)
 {
-    int32_t k = s_romTarget(text, op == 0x2000 ? RELOCT_CALL : RELOCT_GOTO);
+    int32_t k = s_romTarget(text, op.type == INST_CALL ? RELOCT_CALL : RELOCT_GOTO);
     if (!g.Relocatable)
         s_pageCrossing(k, 0x1800);
-    EmitWord(op + (k & 0x7FF));
+    EmitWord(op.word + (k & 0x7FF));
 }
 
 // Pseudo-instructions.
 
-void p_movfw(uint16_t op, const std::string &text) { EmitWord(op + s_register(text)); }
+void p_movfw(const Encoding &op, const std::string &text) { EmitWord(op.word + s_register(text)); }
 
-void p_tstf(uint16_t op, const std::string &text) { EmitWord(op + s_fieldShift() + s_register(text)); }
+void p_tstf(const Encoding &op, const std::string &text) { EmitWord(op.word + s_at(op, 1, 1) + s_register(text)); }
 
-void p_negf(uint16_t, const std::string &text)
+void p_negf(const Encoding &, const std::string &text)
 {
     std::string f, d;
     s_split(text, f, d);
     int32_t dest = DestinationOperand(d);
     int32_t reg = s_register(f);
-    bool lorn = g.Family == FAMILY_LORN;
-    EmitWord((lorn ? 0x260 : 0x980) + reg);
+    const Encoding comf{INST_COMF, s_word(INST_COMF)}, incf{INST_INCF, s_word(INST_INCF)};
+    EmitWord(comf.word + s_at(comf, 1, 1) + reg);
     if (g.Relocatable)
         reg = s_register(f);   // the second word gets its own relocation record
-    EmitWord((lorn ? 0x280 : 0xA00) + dest * s_fieldShift() + reg);
+    EmitWord(incf.word + s_at(incf, 1, dest) + reg);
 }
 
-void p_return(uint16_t op, const std::string &)
+void p_return(const Encoding &op, const std::string &)
 {
     ReportWarning(27, "");
-    EmitWord(op);
+    EmitWord(op.word);
 }
 
-void p_setlat(uint16_t, const std::string &text)
+void p_setlat(const Encoding &, const std::string &text)
 {
     int32_t k = s_evalAbsolute(text);
     CheckRangeWarning(k, 0, 3);
     EmitWord(k + 0x0C);
 }
 
-void p_longCallGoto(uint16_t op, const std::string &text)
+void p_longCallGoto(const Encoding &op, const std::string &text)
 {
     bool lorn = g.Family == FAMILY_LORN;
-    bool call = op == (lorn ? 0x900 : 0x2000);
+    bool call = op.type == INST_CALL;
     if (g.ObjectMode) {
-        int32_t pages = (g.MaxRom + 1) / (lorn ? 512 : 2048);
+        int32_t pages = (g.MaxRom + 1) >> getSelectRegs(s_kd()).pageShift;
         if (pages <= 1) {
             ReportMessage(12, "");
         } else {
@@ -251,26 +279,23 @@ void p_longCallGoto(uint16_t op, const std::string &text)
     CheckRomAddress(k);
     CheckRange(k, 0, g.MaxRom);
     ReportMessage(7, "");
+    s_pageBitWords(k, 2);
     if (lorn) {
-        EmitWord(k & 0x200 ? 0x5A3 : 0x4A3);
-        EmitWord(k & 0x400 ? 0x5C3 : 0x4C3);
         if (call && (k & 0x100)) {
             ReportError(20, "must be in low half of page");
             k &= 0xFF;
         }
-        EmitWord(op + (k & 0x1FF));
+        EmitWord(op.word + (k & 0x1FF));
     } else {
-        EmitWord(k & 0x800 ? 0x158A : 0x118A);
-        EmitWord(k & 0x1000 ? 0x160A : 0x120A);
-        EmitWord(op + (k & 0x7FF));
+        EmitWord(op.word + (k & 0x7FF));
     }
 }
 
 // --- Nedd -------------------------------------------------------------------
 
-void e_neddCallGoto(uint16_t op, const std::string &text)
+void e_neddCallGoto(const Encoding &op, const std::string &text)
 {
-    int32_t k = s_eval(text, op == 0xE000 ? RELOCT_CALL : RELOCT_GOTO);
+    int32_t k = s_eval(text, op.type == INST_CALL ? RELOCT_CALL : RELOCT_GOTO);
     if (!g.Relocatable) {
         if ((k & 0xE000) != ((g.LocationCounter / 2) & 0xE000))
             ReportError(26, text);
@@ -280,13 +305,13 @@ void e_neddCallGoto(uint16_t op, const std::string &text)
     } else {
         k = 0;
     }
-    EmitWord(op + k);
+    EmitWord(op.word + k);
 }
 
-void e_neddLcall(uint16_t op, const std::string &text)
+void e_neddLcall(const Encoding &op, const std::string &text)
 {
     int32_t k = s_romTarget(text, RELOCT_LOW);
-    EmitWord(op + (k & 0xFF));
+    EmitWord(op.word + (k & 0xFF));
 }
 
 int32_t s_peripheral(const std::string &text, bool &relocatable)
@@ -305,7 +330,7 @@ int32_t s_peripheral(const std::string &text, bool &relocatable)
 }
 
 // MOVFP f,p and MOVPF p,f: the register is evaluated first in both.
-void s_movPeripheral(uint16_t op, const std::string &regText, const std::string &periText)
+void s_movPeripheral(const Encoding &op, const std::string &regText, const std::string &periText)
 {
     int32_t f = 0;
     bool fRel = false;
@@ -317,17 +342,17 @@ void s_movPeripheral(uint16_t op, const std::string &regText, const std::string 
     int32_t p = s_peripheral(periText, pRel);
     g.RelocationType = fRel && pRel ? RELOCT_GOTO : fRel ? RELOCT_F : RELOCT_P;
     g.Relocatable = fRel || pRel;
-    EmitWord(op + p * 0x100 + f);
+    EmitWord(op.word + s_at(op, op.type == INST_MOVFP ? 1 : 0, p) + f);
 }
 
-void e_movfp(uint16_t op, const std::string &text)
+void e_movfp(const Encoding &op, const std::string &text)
 {
     std::string f, p;
     s_split(text, f, p);
     s_movPeripheral(op, f, p);
 }
 
-void e_movpf(uint16_t op, const std::string &text)
+void e_movpf(const Encoding &op, const std::string &text)
 {
     std::string p, f;
     s_split(text, p, f);
@@ -341,7 +366,7 @@ int32_t s_bitOperand(const std::string &text)
     return v;
 }
 
-void e_tableTransfer(uint16_t op, const std::string &text)
+void e_tableTransfer(const Encoding &op, const std::string &text)
 {
     std::string t, rest, i, f;
     s_split(text, t, rest);
@@ -351,17 +376,17 @@ void e_tableTransfer(uint16_t op, const std::string &text)
         iv = s_bitOperand(i);
     if (s_present(f))
         reg = s_register(f);
-    EmitWord(op + tv * 0x200 + iv * 0x100 + reg);
+    EmitWord(op.word + s_at(op, 0, tv) + s_at(op, 1, iv) + reg);
 }
 
-void e_tableLatch(uint16_t op, const std::string &text)
+void e_tableLatch(const Encoding &op, const std::string &text)
 {
     std::string t, f;
     s_split(text, t, f);
     int32_t tv = s_bitOperand(t), reg = 0;
     if (s_present(f))
         reg = s_register(f);
-    EmitWord(op + tv * 0x200 + reg);
+    EmitWord(op.word + s_at(op, 0, tv) + reg);
 }
 
 // --- Rusk -------------------------------------------------------------------
@@ -409,7 +434,7 @@ int32_t s_ruskRegister(std::string f, const std::string &a, int32_t &access)
     return reg & 0xFF;
 }
 
-void e_ruskRegisterDestAccess(uint16_t op, const std::string &text)
+void e_ruskRegisterDestAccess(const Encoding &op, const std::string &text)
 {
     std::string f, rest, d, a;
     s_split(text, f, rest);
@@ -417,19 +442,19 @@ void e_ruskRegisterDestAccess(uint16_t op, const std::string &text)
     int32_t access = 0;
     int32_t reg = s_ruskRegister(f, a, access);
     int32_t dest = DestinationOperand(d);
-    EmitWord(op + dest * 0x200 + access * 0x100 + reg);
+    EmitWord(op.word + s_at(op, 1, dest) + s_at(op, 2, access) + reg);
 }
 
-void e_ruskRegisterAccess(uint16_t op, const std::string &text)
+void e_ruskRegisterAccess(const Encoding &op, const std::string &text)
 {
     std::string f, a;
     s_split(text, f, a);
     int32_t access = 0;
     int32_t reg = s_ruskRegister(f, a, access);
-    EmitWord(op + access * 0x100 + reg);
+    EmitWord(op.word + s_at(op, 1, access) + reg);
 }
 
-void e_ruskRegisterBitAccess(uint16_t op, const std::string &text)
+void e_ruskRegisterBitAccess(const Encoding &op, const std::string &text)
 {
     std::string f, rest, b, a;
     s_split(text, f, rest);
@@ -441,7 +466,7 @@ void e_ruskRegisterBitAccess(uint16_t op, const std::string &text)
     }
     int32_t access = 0;
     int32_t reg = s_ruskRegister(f, a, access);
-    EmitWord(op + bit * 0x200 + access * 0x100 + reg);
+    EmitWord(op.word + s_at(op, 1, bit) + s_at(op, 2, access) + reg);
 }
 
 int32_t s_branchOffset(const std::string &text, uint16_t type, int32_t low, int32_t high)
@@ -456,14 +481,14 @@ int32_t s_branchOffset(const std::string &text, uint16_t type, int32_t low, int3
     return offset;
 }
 
-void e_conditionalBranch(uint16_t op, const std::string &text)
+void e_conditionalBranch(const Encoding &op, const std::string &text)
 {
-    EmitWord(op + (s_branchOffset(text, RELOCT_CONDBRA, -128, 127) & 0xFF));
+    EmitWord(op.word + (s_branchOffset(text, RELOCT_CONDBRA, -128, 127) & 0xFF));
 }
 
-void e_branch(uint16_t op, const std::string &text)
+void e_branch(const Encoding &op, const std::string &text)
 {
-    EmitWord(op + (s_branchOffset(text, RELOCT_BRA, -1024, 1023) & 0x7FF));
+    EmitWord(op.word + (s_branchOffset(text, RELOCT_BRA, -1024, 1023) & 0x7FF));
 }
 
 int32_t s_ruskTarget(const std::string &text, uint16_t type)
@@ -476,26 +501,26 @@ int32_t s_ruskTarget(const std::string &text, uint16_t type)
     return k / 2;
 }
 
-void e_ruskGoto(uint16_t op, const std::string &text)
+void e_ruskGoto(const Encoding &op, const std::string &text)
 {
     int32_t k = s_ruskTarget(text, RELOCT_GOTO);
-    EmitWord(op + (k & 0xFF));
+    EmitWord(op.word + (k & 0xFF));
     g.RelocationType = RELOCT_CALL2;
-    EmitWord(0xF000 + ((k >> 8) & 0xFFF));
+    EmitWord(s_word2() + ((k >> 8) & 0xFFF));
 }
 
-void e_ruskCall(uint16_t op, const std::string &text)
+void e_ruskCall(const Encoding &op, const std::string &text)
 {
     std::string k, s;
     s_split(text, k, s);
     int32_t target = s_ruskTarget(k, RELOCT_CALL);
     int32_t fast = FastOperand(s);
-    EmitWord(op + (target & 0xFF) + (fast & 1) * 0x100);
+    EmitWord(op.word + (target & 0xFF) + s_at(op, 1, fast & 1));
     g.RelocationType = RELOCT_CALL2;
-    EmitWord(0xF000 + ((target >> 8) & 0xFFF));
+    EmitWord(s_word2() + ((target >> 8) & 0xFFF));
 }
 
-void e_fastReturn(uint16_t op, const std::string &text) { EmitWord(op + FastOperand(text)); }
+void e_fastReturn(const Encoding &op, const std::string &text) { EmitWord(op.word + FastOperand(text)); }
 
 // A full 12-bit register of MOVFF and MOVFX.
 int32_t s_wideRegister(const std::string &text, uint16_t type)
@@ -510,11 +535,11 @@ int32_t s_wideRegister(const std::string &text, uint16_t type)
 
 // MOVFF always takes two words, so both passes agree on the size even when
 // the destination is refused.
-void e_movff(uint16_t op, const std::string &text)
+void e_movff(const Encoding &op, const std::string &text)
 {
     std::string fs, fd;
     s_split(text, fs, fd);
-    EmitWord(op + s_wideRegister(fs, RELOCT_FF1));
+    EmitWord(op.word + s_wideRegister(fs, RELOCT_FF1));
     int32_t dest = 0;
     if (s_present(fd)) {
         dest = s_wideRegister(fd, RELOCT_FF2);
@@ -522,10 +547,10 @@ void e_movff(uint16_t op, const std::string &text)
             ReportError(72, "");
     }
     g.RelocationType = RELOCT_FF2;
-    EmitWord(0xF000 + (dest & 0xFFF));
+    EmitWord(s_word2() + (dest & 0xFFF));
 }
 
-void e_movfx(uint16_t op, const std::string &text) { EmitWord(op + s_wideRegister(text, RELOCT_FF1)); }
+void e_movfx(const Encoding &op, const std::string &text) { EmitWord(op.word + s_wideRegister(text, RELOCT_FF1)); }
 
 // The erratum notes and the FSR number of the LFSR forms; `rest` receives
 // the second operand.
@@ -546,14 +571,14 @@ int32_t s_lfsrStart(const std::string &text, std::string &rest)
 }
 
 // The two LFSR words of register f and address k.
-void s_emitLfsr(uint16_t op, int32_t f, int32_t k, uint16_t secondType)
+void s_emitLfsr(const Encoding &op, int32_t f, int32_t k, uint16_t secondType)
 {
-    EmitWord(op + f * 0x10 + ((k >> 8) & 0xF));
+    EmitWord(op.word + s_at(op, 0, f) + ((k >> 8) & 0xF));
     g.RelocationType = secondType;
-    EmitWord(0xF000 + (k & 0xFF));
+    EmitWord(s_word2() + (k & 0xFF));
 }
 
-void e_lfsr(uint16_t op, const std::string &text)
+void e_lfsr(const Encoding &op, const std::string &text)
 {
     std::string k;
     int32_t reg = s_lfsrStart(text, k), address = 0;
@@ -567,7 +592,7 @@ void e_lfsr(uint16_t op, const std::string &text)
     s_emitLfsr(op, reg, address, RELOCT_LFSR2);
 }
 
-void s_sectionLfsr(uint16_t op, const std::string &text, const char *name, uint16_t first, uint16_t second)
+void s_sectionLfsr(const Encoding &op, const std::string &text, const char *name, uint16_t first, uint16_t second)
 {
     std::string section;
     int32_t reg = s_lfsrStart(text, section), address = 0;
@@ -585,30 +610,33 @@ void s_sectionLfsr(uint16_t op, const std::string &text, const char *name, uint1
     s_emitLfsr(op, reg, address & 0xFFF, second);
 }
 
-void e_scnstartLfsr(uint16_t op, const std::string &text)
+void e_scnstartLfsr(const Encoding &op, const std::string &text)
 {
     s_sectionLfsr(op, text, "SCNSTART_LFSR", RELOCT_LFSR1, RELOCT_LFSR2);
 }
 
-void e_scnendLfsr(uint16_t op, const std::string &text)
+void e_scnendLfsr(const Encoding &op, const std::string &text)
 {
     s_sectionLfsr(op, text, "SCNEND_LFSR", RELOCT_SCNEND_LFSR1, RELOCT_SCNEND_LFSR2);
 }
 
-void e_tableAccess(uint16_t op, const std::string &text)
+void e_tableAccess(const Encoding &op, const std::string &text)
 {
+    // The pointer modes, each its own instruction of the rows.
     static const char *const kModes[] = {"*", "*+", "*-", "+*"};
+    static const InstType kRead[] = {INST_TBLRD, INST_TBLRDPOSTINC, INST_TBLRDPOSTDEC, INST_TBLRDPREINC};
+    static const InstType kWrite[] = {INST_TBLWT, INST_TBLWTPOSTINC, INST_TBLWTPOSTDEC, INST_TBLWTPREINC};
     std::string t = TrimBlanks(text);
     for (int code = 0; code < 4; ++code)
         if (t == kModes[code]) {
-            EmitWord(op + code);
+            EmitWord(s_word(op.type == INST_TBLRD ? kRead[code] : kWrite[code]));
             return;
         }
     ReportError(24, t);
-    EmitWord(op);
+    EmitWord(op.word);
 }
 
-void e_fsrArithmetic(uint16_t op, const std::string &text)
+void e_fsrArithmetic(const Encoding &op, const std::string &text)
 {
     std::string f, k;
     s_split(text, f, k);
@@ -617,14 +645,14 @@ void e_fsrArithmetic(uint16_t op, const std::string &text)
         value = s_evalAbsolute(k);
     CheckRange(reg, 0, 2);
     CheckRange(value, 0, 63);
-    EmitWord(op + (reg & 3) * 0x40 + (value & 0x3F));
+    EmitWord(op.word + s_at(op, 0, reg & 3) + (value & 0x3F));
 }
 
-void e_linkArithmetic(uint16_t op, const std::string &text)
+void e_linkArithmetic(const Encoding &op, const std::string &text)
 {
     int32_t k = s_evalAbsolute(text);
     CheckRange(k, 0, 63);
-    EmitWord(op + (k & 0x3F));
+    EmitWord(op.word + (k & 0x3F));
 }
 
 // An indexed offset "[k]" of MOVSF and MOVSS.
@@ -652,12 +680,12 @@ int32_t s_offsetOperand(std::string z, bool checkBrackets)
     return v;
 }
 
-void e_movsf(uint16_t op, const std::string &text)
+void e_movsf(const Encoding &op, const std::string &text)
 {
     std::string zs, fd;
     s_split(text, zs, fd);
     bool haveDest = s_present(fd);
-    EmitWord(op + (s_offsetOperand(zs, true) & 0x7F));
+    EmitWord(op.word + (s_offsetOperand(zs, true) & 0x7F));
     int32_t dest = 0;
     if (haveDest) {
         dest = s_eval(fd, RELOCT_FF2);
@@ -671,10 +699,10 @@ void e_movsf(uint16_t op, const std::string &text)
         }
     }
     g.RelocationType = RELOCT_FF2;
-    EmitWord(0xF000 + (dest & 0xFFF));
+    EmitWord(s_word2() + (dest & 0xFFF));
 }
 
-void e_movss(uint16_t op, const std::string &text)
+void e_movss(const Encoding &op, const std::string &text)
 {
     std::string zs, rest, zd, extra;
     s_split(text, zs, rest);
@@ -682,250 +710,267 @@ void e_movss(uint16_t op, const std::string &text)
     s_present(zd);
     if (!extra.empty() || rest.find(',') != std::string::npos)
         ReportError(8, ",");
-    EmitWord(op + (s_offsetOperand(zs, true) & 0x7F));
+    EmitWord(op.word + (s_offsetOperand(zs, true) & 0x7F));
     int32_t dest = s_offsetOperand(zd, !zd.empty());
     g.RelocationType = RELOCT_LOW;
-    EmitWord(0xF000 + (dest & 0x7F));
+    EmitWord(s_word2() + (dest & 0x7F));
 }
 
 // --- Tables -------------------------------------------------------------------
 
 constexpr uint8_t R = 0, N = 1, O = 2;
 
-const InstructionRow kLorn[] = {
-    {"ADDWF", 0x1C0, e_registerDest, R, 0},  {"ANDLW", 0xE00, e_literal, R, 0},
-    {"ANDWF", 0x140, e_registerDest, R, 0},  {"BCF", 0x400, e_registerBit, R, 0},
-    {"BSF", 0x500, e_registerBit, R, 0},     {"BTFSC", 0x600, e_registerBit, R, 0},
-    {"BTFSS", 0x700, e_registerBit, R, 0},   {"CALL", 0x900, e_lornCall, R, 0},
-    {"CLRF", 0x060, e_register, R, 0},       {"CLRW", 0x040, e_none, N, 0},
-    {"CLRWDT", 0x004, e_none, N, 0},         {"COMF", 0x240, e_registerDest, R, 0},
-    {"DECF", 0x0C0, e_registerDest, R, 0},   {"DECFSZ", 0x2C0, e_registerDest, R, 0},
-    {"GOTO", 0xA00, e_lornGoto, R, 0},       {"INCF", 0x280, e_registerDest, R, 0},
-    {"INCFSZ", 0x3C0, e_registerDest, R, 0}, {"IORLW", 0xD00, e_literal, R, 0},
-    {"IORWF", 0x100, e_registerDest, R, 0},  {"MOVF", 0x200, e_registerDest, R, 0},
-    {"MOVLW", 0xC00, e_literal, R, 0},       {"MOVWF", 0x020, e_register, R, 0},
-    {"NOP", 0x000, e_none, N, 0},            {"OPTION", 0x002, e_none, N, 0},
-    {"RETLW", 0x800, e_literal, R, 0},       {"RLF", 0x340, e_registerDest, R, 0},
-    {"RRF", 0x300, e_registerDest, R, 0},    {"SLEEP", 0x003, e_none, N, 0},
-    {"SUBWF", 0x080, e_registerDest, R, 0},  {"SWAPF", 0x380, e_registerDest, R, 0},
-    {"TRIS", 0x000, e_lornTris, R, 0},       {"XORLW", 0xF00, e_literal, R, 0},
-    {"XORWF", 0x180, e_registerDest, R, 0},
+// A mnemonic the assembler accepts, its encoder and operand rule; its type,
+// word and extended-set flag come from the device database's rows.
+struct Spelled {
+    const char *mnemonic;
+    InstructionEncoder encoder;
+    uint8_t operandRule;
 };
 
-const InstructionRow kMell[] = {
-    {"ADDLW", 0x3E00, e_literal, R, 0},       {"ADDWF", 0x0700, e_registerDest, R, 0},
-    {"ANDLW", 0x3900, e_literal, R, 0},       {"ANDWF", 0x0500, e_registerDest, R, 0},
-    {"BCF", 0x1000, e_registerBit, R, 0},     {"BSF", 0x1400, e_registerBit, R, 0},
-    {"BTFSC", 0x1800, e_registerBit, R, 0},   {"BTFSS", 0x1C00, e_registerBit, R, 0},
-    {"CALL", 0x2000, e_mellCallGoto, R, 0},   {"CLRF", 0x0180, e_register, R, 0},
-    {"CLRW", 0x0103, e_none, N, 0},           {"CLRWDT", 0x0064, e_none, N, 0},
-    {"COMF", 0x0900, e_registerDest, R, 0},   {"DECF", 0x0300, e_registerDest, R, 0},
-    {"DECFSZ", 0x0B00, e_registerDest, R, 0}, {"GOTO", 0x2800, e_mellCallGoto, R, 0},
-    {"INCF", 0x0A00, e_registerDest, R, 0},   {"INCFSZ", 0x0F00, e_registerDest, R, 0},
-    {"IORLW", 0x3800, e_literal, R, 0},       {"IORWF", 0x0400, e_registerDest, R, 0},
-    {"MOVF", 0x0800, e_registerDest, R, 0},   {"MOVLW", 0x3000, e_literal, R, 0},
-    {"MOVWF", 0x0080, e_register, R, 0},      {"NOP", 0x0000, e_none, N, 0},
-    {"OPTION", 0x0062, e_none, N, 0},         {"RETFIE", 0x0009, e_none, N, 0},
-    {"RETLW", 0x3400, e_literal, R, 0},       {"RETURN", 0x0008, e_none, N, 0},
-    {"RLF", 0x0D00, e_registerDest, R, 0},    {"RRF", 0x0C00, e_registerDest, R, 0},
-    {"SLEEP", 0x0063, e_none, N, 0},          {"SUBLW", 0x3C00, e_literal, R, 0},
-    {"SUBWF", 0x0200, e_registerDest, R, 0},  {"SWAPF", 0x0E00, e_registerDest, R, 0},
-    {"TRIS", 0x0060, e_mellTris, R, 0},       {"XORLW", 0x3A00, e_literal, R, 0},
-    {"XORWF", 0x0600, e_registerDest, R, 0},
+const Spelled kLorn[] = {
+    {"ADDWF", e_registerDest, R},  {"ANDLW", e_literal, R},
+    {"ANDWF", e_registerDest, R},  {"BCF", e_registerBit, R},
+    {"BSF", e_registerBit, R},     {"BTFSC", e_registerBit, R},
+    {"BTFSS", e_registerBit, R},   {"CALL", e_lornCall, R},
+    {"CLRF", e_register, R},       {"CLRW", e_none, N},
+    {"CLRWDT", e_none, N},         {"COMF", e_registerDest, R},
+    {"DECF", e_registerDest, R},   {"DECFSZ", e_registerDest, R},
+    {"GOTO", e_lornGoto, R},       {"INCF", e_registerDest, R},
+    {"INCFSZ", e_registerDest, R}, {"IORLW", e_literal, R},
+    {"IORWF", e_registerDest, R},  {"MOVF", e_registerDest, R},
+    {"MOVLW", e_literal, R},       {"MOVWF", e_register, R},
+    {"NOP", e_none, N},            {"OPTION", e_none, N},
+    {"RETLW", e_literal, R},       {"RLF", e_registerDest, R},
+    {"RRF", e_registerDest, R},    {"SLEEP", e_none, N},
+    {"SUBWF", e_registerDest, R},  {"SWAPF", e_registerDest, R},
+    {"TRIS", e_lornTris, R},       {"XORLW", e_literal, R},
+    {"XORWF", e_registerDest, R},
 };
 
-// Nedd rows; the multiply part adds the rows marked 1 in the last field.
-struct NeddRow {
-    InstructionRow row;
-    uint8_t multiplyOnly;
+const Spelled kMell[] = {
+    {"ADDLW", e_literal, R},       {"ADDWF", e_registerDest, R},
+    {"ANDLW", e_literal, R},       {"ANDWF", e_registerDest, R},
+    {"BCF", e_registerBit, R},     {"BSF", e_registerBit, R},
+    {"BTFSC", e_registerBit, R},   {"BTFSS", e_registerBit, R},
+    {"CALL", e_mellCallGoto, R},   {"CLRF", e_register, R},
+    {"CLRW", e_none, N},           {"CLRWDT", e_none, N},
+    {"COMF", e_registerDest, R},   {"DECF", e_registerDest, R},
+    {"DECFSZ", e_registerDest, R}, {"GOTO", e_mellCallGoto, R},
+    {"INCF", e_registerDest, R},   {"INCFSZ", e_registerDest, R},
+    {"IORLW", e_literal, R},       {"IORWF", e_registerDest, R},
+    {"MOVF", e_registerDest, R},   {"MOVLW", e_literal, R},
+    {"MOVWF", e_register, R},      {"NOP", e_none, N},
+    {"OPTION", e_none, N},         {"RETFIE", e_none, N},
+    {"RETLW", e_literal, R},       {"RETURN", e_none, N},
+    {"RLF", e_registerDest, R},    {"RRF", e_registerDest, R},
+    {"SLEEP", e_none, N},          {"SUBLW", e_literal, R},
+    {"SUBWF", e_registerDest, R},  {"SWAPF", e_registerDest, R},
+    {"TRIS", e_mellTris, R},       {"XORLW", e_literal, R},
+    {"XORWF", e_registerDest, R},
 };
 
-const NeddRow kNedd[] = {
-    {{"ADDLW", 0xB100, e_literal, R, 0}, 0},        {{"ADDWF", 0x0E00, e_registerDest, R, 0}, 0},
-    {{"ADDWFC", 0x1000, e_registerDest, R, 0}, 0},  {{"ANDLW", 0xB500, e_literal, R, 0}, 0},
-    {{"ANDWF", 0x0A00, e_registerDest, R, 0}, 0},   {{"BCF", 0x8800, e_registerBit, R, 0}, 0},
-    {{"BSF", 0x8000, e_registerBit, R, 0}, 0},      {{"BTFSC", 0x9800, e_registerBit, R, 0}, 0},
-    {{"BTFSS", 0x9000, e_registerBit, R, 0}, 0},    {{"BTG", 0x3800, e_registerBit, R, 0}, 0},
-    {{"CALL", 0xE000, e_neddCallGoto, R, 0}, 0},    {{"CLRF", 0x2800, e_registerDest, R, 0}, 0},
-    {{"CLRWDT", 0x0004, e_none, N, 0}, 0},          {{"COMF", 0x1200, e_registerDest, R, 0}, 0},
-    {{"CPFSEQ", 0x3100, e_register, R, 0}, 0},      {{"CPFSGT", 0x3200, e_register, R, 0}, 0},
-    {{"CPFSLT", 0x3000, e_register, R, 0}, 0},      {{"DAW", 0x2E00, e_registerDest, R, 0}, 0},
-    {{"DCFSNZ", 0x2600, e_registerDest, R, 0}, 0},  {{"DECF", 0x0600, e_registerDest, R, 0}, 0},
-    {{"DECFSZ", 0x1600, e_registerDest, R, 0}, 0},  {{"GOTO", 0xC000, e_neddCallGoto, R, 0}, 0},
-    {{"HALT", 0x0001, e_none, N, 0}, 0},            {{"INCF", 0x1400, e_registerDest, R, 0}, 0},
-    {{"INCFSZ", 0x1E00, e_registerDest, R, 0}, 0},  {{"INFSNZ", 0x2400, e_registerDest, R, 0}, 0},
-    {{"IORLW", 0xB300, e_literal, R, 0}, 0},        {{"IORWF", 0x0800, e_registerDest, R, 0}, 0},
-    {{"LCALL", 0xB700, e_neddLcall, R, 0}, 0},      {{"MOVFP", 0x6000, e_movfp, R, 0}, 0},
-    {{"MOVLB", 0xB800, e_movlb, R, 0}, 0},          {{"MOVLR", 0xBA00, e_movlr, R, 0}, 1},
-    {{"MOVLW", 0xB000, e_literal, R, 0}, 0},        {{"MOVPF", 0x4000, e_movpf, R, 0}, 0},
-    {{"MOVWF", 0x0100, e_registerHash, R, 0}, 0},   {{"MULLW", 0xBC00, e_literal, R, 0}, 1},
-    {{"MULWF", 0x3400, e_register, R, 0}, 1},       {{"NEGW", 0x2C00, e_registerDest, R, 0}, 0},
-    {{"NOP", 0x0000, e_none, N, 0}, 0},             {{"RETFIE", 0x0005, e_none, N, 0}, 0},
-    {{"RETLW", 0xB600, e_literal, R, 0}, 0},        {{"RETURN", 0x0002, e_none, N, 0}, 0},
-    {{"RLCF", 0x1A00, e_registerDest, R, 0}, 0},    {{"RLNCF", 0x2200, e_registerDest, R, 0}, 0},
-    {{"RRCF", 0x1800, e_registerDest, R, 0}, 0},    {{"RRNCF", 0x2000, e_registerDest, R, 0}, 0},
-    {{"SETF", 0x2A00, e_registerDest, R, 0}, 0},    {{"SLEEP", 0x0003, e_none, N, 0}, 0},
-    {{"SUBLW", 0xB200, e_literal, R, 0}, 0},        {{"SUBWF", 0x0400, e_registerDest, R, 0}, 0},
-    {{"SUBWFB", 0x0200, e_registerDest, R, 0}, 0},  {{"SWAPF", 0x1C00, e_registerDest, R, 0}, 0},
-    {{"TABLRD", 0xA800, e_tableTransfer, R, 0}, 0}, {{"TABLWT", 0xAC00, e_tableTransfer, R, 0}, 0},
-    {{"TLRD", 0xA000, e_tableLatch, R, 0}, 0},      {{"TLWT", 0xA400, e_tableLatch, R, 0}, 0},
-    {{"TSTFSZ", 0x3300, e_register, R, 0}, 0},      {{"XORLW", 0xB400, e_literal, R, 0}, 0},
-    {{"XORWF", 0x0C00, e_registerDest, R, 0}, 0},
+// The Nedd rows; those the rows mark as needing the multiplier only with it.
+const Spelled kNedd[] = {
+    {"ADDLW", e_literal, R},        {"ADDWF", e_registerDest, R},
+    {"ADDWFC", e_registerDest, R},  {"ANDLW", e_literal, R},
+    {"ANDWF", e_registerDest, R},   {"BCF", e_registerBit, R},
+    {"BSF", e_registerBit, R},      {"BTFSC", e_registerBit, R},
+    {"BTFSS", e_registerBit, R},    {"BTG", e_registerBit, R},
+    {"CALL", e_neddCallGoto, R},    {"CLRF", e_registerDest, R},
+    {"CLRWDT", e_none, N},          {"COMF", e_registerDest, R},
+    {"CPFSEQ", e_register, R},      {"CPFSGT", e_register, R},
+    {"CPFSLT", e_register, R},      {"DAW", e_registerDest, R},
+    {"DCFSNZ", e_registerDest, R},  {"DECF", e_registerDest, R},
+    {"DECFSZ", e_registerDest, R},  {"GOTO", e_neddCallGoto, R},
+    {"HALT", e_none, N},            {"INCF", e_registerDest, R},
+    {"INCFSZ", e_registerDest, R},  {"INFSNZ", e_registerDest, R},
+    {"IORLW", e_literal, R},        {"IORWF", e_registerDest, R},
+    {"LCALL", e_neddLcall, R},      {"MOVFP", e_movfp, R},
+    {"MOVLB", e_movlb, R},          {"MOVLR", e_movlr, R},
+    {"MOVLW", e_literal, R},        {"MOVPF", e_movpf, R},
+    {"MOVWF", e_registerHash, R},   {"MULLW", e_literal, R},
+    {"MULWF", e_register, R},       {"NEGW", e_registerDest, R},
+    {"NOP", e_none, N},             {"RETFIE", e_none, N},
+    {"RETLW", e_literal, R},        {"RETURN", e_none, N},
+    {"RLCF", e_registerDest, R},    {"RLNCF", e_registerDest, R},
+    {"RRCF", e_registerDest, R},    {"RRNCF", e_registerDest, R},
+    {"SETF", e_registerDest, R},    {"SLEEP", e_none, N},
+    {"SUBLW", e_literal, R},        {"SUBWF", e_registerDest, R},
+    {"SUBWFB", e_registerDest, R},  {"SWAPF", e_registerDest, R},
+    {"TABLRD", e_tableTransfer, R}, {"TABLWT", e_tableTransfer, R},
+    {"TLRD", e_tableLatch, R},      {"TLWT", e_tableLatch, R},
+    {"TSTFSZ", e_register, R},      {"XORLW", e_literal, R},
+    {"XORWF", e_registerDest, R},
 };
 
-const InstructionRow kRusk[] = {
-    {"ADDFSR", 0xE800, e_fsrArithmetic, R, 1},
-    {"ADDLW", 0x0F00, e_literal, R, 0},
-    {"ADDULNK", 0xE8C0, e_linkArithmetic, R, 1},
-    {"ADDWF", 0x2400, e_ruskRegisterDestAccess, R, 0},
-    {"ADDWFC", 0x2000, e_ruskRegisterDestAccess, R, 0},
-    {"ANDLW", 0x0B00, e_literal, R, 0},
-    {"ANDWF", 0x1400, e_ruskRegisterDestAccess, R, 0},
-    {"BC", 0xE200, e_conditionalBranch, R, 0},
-    {"BCF", 0x9000, e_ruskRegisterBitAccess, R, 0},
-    {"BN", 0xE600, e_conditionalBranch, R, 0},
-    {"BNC", 0xE300, e_conditionalBranch, R, 0},
-    {"BNN", 0xE700, e_conditionalBranch, R, 0},
-    {"BNOV", 0xE500, e_conditionalBranch, R, 0},
-    {"BNZ", 0xE100, e_conditionalBranch, R, 0},
-    {"BOV", 0xE400, e_conditionalBranch, R, 0},
-    {"BRA", 0xD000, e_branch, R, 0},
-    {"BSF", 0x8000, e_ruskRegisterBitAccess, R, 0},
-    {"BTFSC", 0xB000, e_ruskRegisterBitAccess, R, 0},
-    {"BTFSS", 0xA000, e_ruskRegisterBitAccess, R, 0},
-    {"BTG", 0x7000, e_ruskRegisterBitAccess, R, 0},
-    {"BZ", 0xE000, e_conditionalBranch, R, 0},
-    {"CALL", 0xEC00, e_ruskCall, R, 0},
-    {"CALLW", 0x0014, e_none, N, 1},
-    {"CLRF", 0x6A00, e_ruskRegisterAccess, R, 0},
-    {"CLRWDT", 0x0004, e_none, N, 0},
-    {"COMF", 0x1C00, e_ruskRegisterDestAccess, R, 0},
-    {"CPFSEQ", 0x6200, e_ruskRegisterAccess, R, 0},
-    {"CPFSGT", 0x6400, e_ruskRegisterAccess, R, 0},
-    {"CPFSLT", 0x6000, e_ruskRegisterAccess, R, 0},
-    {"DAW", 0x0007, e_none, N, 0},
-    {"DCFSNZ", 0x4C00, e_ruskRegisterDestAccess, R, 0},
-    {"DECF", 0x0400, e_ruskRegisterDestAccess, R, 0},
-    {"DECFSZ", 0x2C00, e_ruskRegisterDestAccess, R, 0},
-    {"EMULDIS", 0x0016, e_none, N, 1},
-    {"EMULEN", 0x0015, e_none, N, 1},
-    {"GOTO", 0xEF00, e_ruskGoto, R, 0},
-    {"HALT", 0x0001, e_none, N, 0},
-    {"INCF", 0x2800, e_ruskRegisterDestAccess, R, 0},
-    {"INCFSZ", 0x3C00, e_ruskRegisterDestAccess, R, 0},
-    {"INFSNZ", 0x4800, e_ruskRegisterDestAccess, R, 0},
-    {"IORLW", 0x0900, e_literal, R, 0},
-    {"IORWF", 0x1000, e_ruskRegisterDestAccess, R, 0},
-    {"LFSR", 0xEE00, e_lfsr, R, 0},
-    {"MOVF", 0x5000, e_ruskRegisterDestAccess, R, 0},
-    {"MOVFF", 0xC000, e_movff, R, 0},
-    {"MOVFX", 0xF000, e_movfx, R, 1},
-    {"MOVLB", 0x0100, e_movlb, R, 0},
-    {"MOVLW", 0x0E00, e_literal, R, 0},
-    {"MOVSF", 0xEB00, e_movsf, R, 1},
-    {"MOVSS", 0xEB80, e_movss, R, 1},
-    {"MOVWF", 0x6E00, e_ruskRegisterAccess, R, 0},
-    {"MULLW", 0x0D00, e_literal, R, 0},
-    {"MULWF", 0x0200, e_ruskRegisterAccess, R, 0},
-    {"NEGF", 0x6C00, e_ruskRegisterAccess, R, 0},
-    {"NOP", 0x0000, e_none, N, 0},
-    {"POP", 0x0006, e_none, N, 0},
-    {"PUSH", 0x0005, e_none, N, 0},
-    {"PUSHL", 0xEA00, e_literal, R, 1},
-    {"RCALL", 0xD800, e_branch, R, 0},
-    {"RESET", 0x00FF, e_none, N, 0},
-    {"RETFIE", 0x0010, e_fastReturn, O, 0},
-    {"RETLW", 0x0C00, e_literal, R, 0},
-    {"RETURN", 0x0012, e_fastReturn, O, 0},
-    {"RLCF", 0x3400, e_ruskRegisterDestAccess, R, 0},
-    {"RLNCF", 0x4400, e_ruskRegisterDestAccess, R, 0},
-    {"RRCF", 0x3000, e_ruskRegisterDestAccess, R, 0},
-    {"RRNCF", 0x4000, e_ruskRegisterDestAccess, R, 0},
-    {"SCNEND_LFSR", 0xEE00, e_scnendLfsr, R, 0},
-    {"SCNSTART_LFSR", 0xEE00, e_scnstartLfsr, R, 0},
-    {"SETF", 0x6800, e_ruskRegisterAccess, R, 0},
-    {"SLEEP", 0x0003, e_none, N, 0},
-    {"SUBFSR", 0xE900, e_fsrArithmetic, R, 1},
-    {"SUBFWB", 0x5400, e_ruskRegisterDestAccess, R, 0},
-    {"SUBLW", 0x0800, e_literal, R, 0},
-    {"SUBULNK", 0xE9C0, e_linkArithmetic, R, 1},
-    {"SUBWF", 0x5C00, e_ruskRegisterDestAccess, R, 0},
-    {"SUBWFB", 0x5800, e_ruskRegisterDestAccess, R, 0},
-    {"SWAPF", 0x3800, e_ruskRegisterDestAccess, R, 0},
-    {"TBLRD", 0x0008, e_tableAccess, R, 0},
-    {"TBLWT", 0x000C, e_tableAccess, R, 0},
-    {"TRAP", 0x00E0, e_none, N, 0},
-    {"TRET", 0x00E1, e_none, N, 0},
-    {"TSTFSZ", 0x6600, e_ruskRegisterAccess, R, 0},
-    {"XORLW", 0x0A00, e_literal, R, 0},
-    {"XORWF", 0x1800, e_ruskRegisterDestAccess, R, 0},
+const Spelled kRusk[] = {
+    {"ADDFSR", e_fsrArithmetic, R},
+    {"ADDLW", e_literal, R},
+    {"ADDULNK", e_linkArithmetic, R},
+    {"ADDWF", e_ruskRegisterDestAccess, R},
+    {"ADDWFC", e_ruskRegisterDestAccess, R},
+    {"ANDLW", e_literal, R},
+    {"ANDWF", e_ruskRegisterDestAccess, R},
+    {"BC", e_conditionalBranch, R},
+    {"BCF", e_ruskRegisterBitAccess, R},
+    {"BN", e_conditionalBranch, R},
+    {"BNC", e_conditionalBranch, R},
+    {"BNN", e_conditionalBranch, R},
+    {"BNOV", e_conditionalBranch, R},
+    {"BNZ", e_conditionalBranch, R},
+    {"BOV", e_conditionalBranch, R},
+    {"BRA", e_branch, R},
+    {"BSF", e_ruskRegisterBitAccess, R},
+    {"BTFSC", e_ruskRegisterBitAccess, R},
+    {"BTFSS", e_ruskRegisterBitAccess, R},
+    {"BTG", e_ruskRegisterBitAccess, R},
+    {"BZ", e_conditionalBranch, R},
+    {"CALL", e_ruskCall, R},
+    {"CALLW", e_none, N},
+    {"CLRF", e_ruskRegisterAccess, R},
+    {"CLRWDT", e_none, N},
+    {"COMF", e_ruskRegisterDestAccess, R},
+    {"CPFSEQ", e_ruskRegisterAccess, R},
+    {"CPFSGT", e_ruskRegisterAccess, R},
+    {"CPFSLT", e_ruskRegisterAccess, R},
+    {"DAW", e_none, N},
+    {"DCFSNZ", e_ruskRegisterDestAccess, R},
+    {"DECF", e_ruskRegisterDestAccess, R},
+    {"DECFSZ", e_ruskRegisterDestAccess, R},
+    {"EMULDIS", e_none, N},
+    {"EMULEN", e_none, N},
+    {"GOTO", e_ruskGoto, R},
+    {"HALT", e_none, N},
+    {"INCF", e_ruskRegisterDestAccess, R},
+    {"INCFSZ", e_ruskRegisterDestAccess, R},
+    {"INFSNZ", e_ruskRegisterDestAccess, R},
+    {"IORLW", e_literal, R},
+    {"IORWF", e_ruskRegisterDestAccess, R},
+    {"LFSR", e_lfsr, R},
+    {"MOVF", e_ruskRegisterDestAccess, R},
+    {"MOVFF", e_movff, R},
+    {"MOVFX", e_movfx, R},
+    {"MOVLB", e_movlb, R},
+    {"MOVLW", e_literal, R},
+    {"MOVSF", e_movsf, R},
+    {"MOVSS", e_movss, R},
+    {"MOVWF", e_ruskRegisterAccess, R},
+    {"MULLW", e_literal, R},
+    {"MULWF", e_ruskRegisterAccess, R},
+    {"NEGF", e_ruskRegisterAccess, R},
+    {"NOP", e_none, N},
+    {"POP", e_none, N},
+    {"PUSH", e_none, N},
+    {"PUSHL", e_literal, R},
+    {"RCALL", e_branch, R},
+    {"RESET", e_none, N},
+    {"RETFIE", e_fastReturn, O},
+    {"RETLW", e_literal, R},
+    {"RETURN", e_fastReturn, O},
+    {"RLCF", e_ruskRegisterDestAccess, R},
+    {"RLNCF", e_ruskRegisterDestAccess, R},
+    {"RRCF", e_ruskRegisterDestAccess, R},
+    {"RRNCF", e_ruskRegisterDestAccess, R},
+    {"SCNEND_LFSR", e_scnendLfsr, R},
+    {"SCNSTART_LFSR", e_scnstartLfsr, R},
+    {"SETF", e_ruskRegisterAccess, R},
+    {"SLEEP", e_none, N},
+    {"SUBFSR", e_fsrArithmetic, R},
+    {"SUBFWB", e_ruskRegisterDestAccess, R},
+    {"SUBLW", e_literal, R},
+    {"SUBULNK", e_linkArithmetic, R},
+    {"SUBWF", e_ruskRegisterDestAccess, R},
+    {"SUBWFB", e_ruskRegisterDestAccess, R},
+    {"SWAPF", e_ruskRegisterDestAccess, R},
+    {"TBLRD", e_tableAccess, R},
+    {"TBLWT", e_tableAccess, R},
+    {"TRAP", e_none, N},
+    {"TRET", e_none, N},
+    {"TSTFSZ", e_ruskRegisterAccess, R},
+    {"XORLW", e_literal, R},
+    {"XORWF", e_ruskRegisterDestAccess, R},
 };
 
-// Pseudo-instructions of both word families: name, Lorn prefix and opcode,
-// Mell prefix and opcode (a missing row is marked by `present` 0), encoder of
-// Lorn and of Mell, operand required.
-struct PseudoPair {
+// Encoders of the pseudo-instructions of the 12- and 14-bit families, by
+// name: Lorn's and Mell's (null where the family lacks it) and whether an
+// operand is required. Their words come from the device database.
+struct PseudoEncoders {
     const char *name;
-    uint8_t lornPresent;
-    int32_t lornPrefix, lornOpcode;
-    uint8_t mellPresent;
-    int32_t mellPrefix, mellOpcode;
-    InstructionEncoder lornEncoder, mellEncoder;
+    InstructionEncoder lorn, mell;
     uint8_t required;
 };
 
-const PseudoPair kPseudo[] = {
-    {"ADDCF", 1, 0x603, 0x280, 1, 0x1803, 0x0A00, e_registerDest, e_registerDest, 1},
-    {"ADDDCF", 1, 0x623, 0x280, 1, 0x1883, 0x0A00, e_registerDest, e_registerDest, 1},
-    {"B", 1, -1, 0xA00, 1, -1, 0x2800, e_lornGoto, e_mellCallGoto, 1},
-    {"BC", 1, 0x603, 0xA00, 1, 0x1803, 0x2800, e_lornGoto, e_mellCallGoto, 1},
-    {"BDC", 1, 0x623, 0xA00, 1, 0x1883, 0x2800, e_lornGoto, e_mellCallGoto, 1},
-    {"BNC", 1, 0x703, 0xA00, 1, 0x1C03, 0x2800, e_lornGoto, e_mellCallGoto, 1},
-    {"BNDC", 1, 0x723, 0xA00, 1, 0x1C83, 0x2800, e_lornGoto, e_mellCallGoto, 1},
-    {"BNZ", 1, 0x743, 0xA00, 1, 0x1D03, 0x2800, e_lornGoto, e_mellCallGoto, 1},
-    {"BZ", 1, 0x643, 0xA00, 1, 0x1903, 0x2800, e_lornGoto, e_mellCallGoto, 1},
-    {"CLRC", 1, -1, 0x403, 1, -1, 0x1003, e_none, e_none, 0},
-    {"CLRDC", 1, -1, 0x423, 1, -1, 0x1083, e_none, e_none, 0},
-    {"CLRZ", 1, -1, 0x443, 1, -1, 0x1103, e_none, e_none, 0},
-    {"HALT", 1, -1, 0x001, 1, -1, 0x0061, e_none, e_none, 0},
-    {"LCALL", 1, -1, 0x900, 1, -1, 0x2000, p_longCallGoto, p_longCallGoto, 1},
-    {"LGOTO", 1, -1, 0xA00, 1, -1, 0x2800, p_longCallGoto, p_longCallGoto, 1},
-    {"MOVFW", 1, -1, 0x200, 1, -1, 0x0800, p_movfw, p_movfw, 1},
-    {"NEGF", 1, -1, -1, 1, -1, -1, p_negf, p_negf, 1},
-    {"RETURN", 1, -1, 0x800, 0, 0, 0, p_return, nullptr, 0},
-    {"SETC", 1, -1, 0x503, 1, -1, 0x1403, e_none, e_none, 0},
-    {"SETDC", 1, -1, 0x523, 1, -1, 0x1483, e_none, e_none, 0},
-    {"SETLAT", 0, 0, 0, 1, -1, -1, nullptr, p_setlat, 1},
-    {"SETZ", 1, -1, 0x543, 1, -1, 0x1503, e_none, e_none, 0},
-    {"SKPC", 1, -1, 0x703, 1, -1, 0x1C03, e_none, e_none, 0},
-    {"SKPDC", 1, -1, 0x723, 1, -1, 0x1C83, e_none, e_none, 0},
-    {"SKPNC", 1, -1, 0x603, 1, -1, 0x1803, e_none, e_none, 0},
-    {"SKPNDC", 1, -1, 0x623, 1, -1, 0x1883, e_none, e_none, 0},
-    {"SKPNZ", 1, -1, 0x643, 1, -1, 0x1903, e_none, e_none, 0},
-    {"SKPZ", 1, -1, 0x743, 1, -1, 0x1D03, e_none, e_none, 0},
-    {"SUBCF", 1, 0x603, 0x0C0, 1, 0x1803, 0x0300, e_registerDest, e_registerDest, 1},
-    {"SUBDCF", 1, 0x623, 0x0C0, 1, 0x1883, 0x0300, e_registerDest, e_registerDest, 1},
-    {"TSTF", 1, -1, 0x200, 1, -1, 0x0800, p_tstf, p_tstf, 1},
+const PseudoEncoders kPseudo[] = {
+    {"ADDCF", e_registerDest, e_registerDest, 1},   {"ADDDCF", e_registerDest, e_registerDest, 1},
+    {"B", e_lornGoto, e_mellCallGoto, 1},           {"BC", e_lornGoto, e_mellCallGoto, 1},
+    {"BDC", e_lornGoto, e_mellCallGoto, 1},         {"BNC", e_lornGoto, e_mellCallGoto, 1},
+    {"BNDC", e_lornGoto, e_mellCallGoto, 1},        {"BNZ", e_lornGoto, e_mellCallGoto, 1},
+    {"BZ", e_lornGoto, e_mellCallGoto, 1},          {"CLRC", e_none, e_none, 0},
+    {"CLRDC", e_none, e_none, 0},                   {"CLRZ", e_none, e_none, 0},
+    {"HALT", e_none, e_none, 0},                    {"LCALL", p_longCallGoto, p_longCallGoto, 1},
+    {"LGOTO", p_longCallGoto, p_longCallGoto, 1},   {"MOVFW", p_movfw, p_movfw, 1},
+    {"NEGF", p_negf, p_negf, 1},                    {"RETURN", p_return, nullptr, 0},
+    {"SETC", e_none, e_none, 0},                    {"SETDC", e_none, e_none, 0},
+    {"SETLAT", nullptr, p_setlat, 1},               {"SETZ", e_none, e_none, 0},
+    {"SKPC", e_none, e_none, 0},                    {"SKPDC", e_none, e_none, 0},
+    {"SKPNC", e_none, e_none, 0},                   {"SKPNDC", e_none, e_none, 0},
+    {"SKPNZ", e_none, e_none, 0},                   {"SKPZ", e_none, e_none, 0},
+    {"SUBCF", e_registerDest, e_registerDest, 1},   {"SUBDCF", e_registerDest, e_registerDest, 1},
+    {"TSTF", p_tstf, p_tstf, 1},
 };
+
+// A row of the assembler's table for a mnemonic of `family`: its type and
+// word from the device database's spellings or rows.
+InstructionRow s_row(const Spelled &r, InstSet family)
+{
+    int count = 0;
+    const KdSpelling *spellings = getSpellings(family, &count);
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(spellings[i].name, r.mnemonic) == 0)
+            return {r.mnemonic, spellings[i].type, spellings[i].word, r.encoder, r.operandRule,
+                    static_cast<uint8_t>(spellings[i].extended)};
+    InstType type = 0;
+    const int known = mnemonic2type(r.mnemonic, &type, family, 1);
+    KD_ASSERT("kvasm", known);
+    return {r.mnemonic, type, getInstWord(type, family), r.encoder, r.operandRule,
+            static_cast<uint8_t>(isExtendedInst(type, family))};
+}
 
 struct Tables {
     std::vector<InstructionRow> lorn, mell, nedd, neddMultiply, rusk;
     std::vector<PseudoOpRow> lornPseudo, mellPseudo;
     Tables()
     {
-        lorn.assign(std::begin(kLorn), std::end(kLorn));
-        mell.assign(std::begin(kMell), std::end(kMell));
-        rusk.assign(std::begin(kRusk), std::end(kRusk));
-        for (const NeddRow &r : kNedd) {
-            if (!r.multiplyOnly)
-                nedd.push_back(r.row);
-            neddMultiply.push_back(r.row);
+        for (const Spelled &r : kLorn)
+            lorn.push_back(s_row(r, KD_FAMILY_LORN));
+        for (const Spelled &r : kMell)
+            mell.push_back(s_row(r, KD_FAMILY_MELL));
+        for (const Spelled &r : kRusk)
+            rusk.push_back(s_row(r, KD_FAMILY_RUSK));
+        for (const Spelled &r : kNedd) {
+            InstructionRow row = s_row(r, KD_FAMILY_NEDD);
+            if (row.type == 0 || !needsMultiplier(row.type, KD_FAMILY_NEDD))
+                nedd.push_back(row);
+            neddMultiply.push_back(row);
         }
-        for (const PseudoPair &p : kPseudo) {
-            if (p.lornPresent)
-                lornPseudo.push_back({p.name, p.lornPrefix, p.lornOpcode, p.lornEncoder, p.required});
-            if (p.mellPresent)
-                mellPseudo.push_back({p.name, p.mellPrefix, p.mellOpcode, p.mellEncoder, p.required});
+        int count = 0;
+        const KdPseudo *pseudo = getPseudoInsts(&count);
+        for (const PseudoEncoders &e : kPseudo) {
+            const KdPseudo *p = std::find_if(pseudo, pseudo + count, [&](const KdPseudo &k) {
+                return std::strcmp(k.name, e.name) == 0;
+            });
+            KD_ASSERT("kvasm", p != pseudo + count && p->lorn == (e.lorn != nullptr) &&
+                                   p->mell == (e.mell != nullptr));
+            int32_t prefix = 0, word = 0;
+            if (e.lorn) {
+                pseudoWords(*p, KD_FAMILY_LORN, &prefix, &word);
+                lornPseudo.push_back({e.name, p->type, prefix, word, e.lorn, e.required});
+            }
+            if (e.mell) {
+                pseudoWords(*p, KD_FAMILY_MELL, &prefix, &word);
+                mellPseudo.push_back({e.name, p->type, prefix, word, e.mell, e.required});
+            }
         }
     }
 };
@@ -1015,7 +1060,7 @@ void AssembleInstruction(int row, const std::string &operands)
         return;
     }
     const InstructionRow &r = InstructionAt(row);
-    r.encoder(r.opcode, operands);
+    r.encoder(Encoding{r.type, r.opcode}, operands);
 }
 
 void AssemblePseudoOp(int row, const std::string &operands)
@@ -1027,60 +1072,69 @@ void AssemblePseudoOp(int row, const std::string &operands)
     const PseudoOpRow &r = PseudoOpAt(row);
     if (r.prefix != -1)
         EmitWord(r.prefix);
-    r.encoder(static_cast<uint16_t>(r.opcode & 0xFFFF), operands);
+    r.encoder(Encoding{r.type, static_cast<uint16_t>(r.opcode & 0xFFFF)}, operands);
 }
 
 void EmitPagesel(int32_t address, int32_t pageCount, bool wForm)
 {
     CheckRange(address, 0, g.MaxRom);
+    if (g.Family == FAMILY_NONE || g.Family == FAMILY_RUSK || g.Family == FAMILY_DATA8 ||
+        g.Family == FAMILY_DATA16)
+        return;
+    const InstSet family = s_kd();
+    const KdSelectRegs &regs = getSelectRegs(family);
     switch (g.Family) {
     case FAMILY_LORN:
-        EmitWord(address & 0x200 ? 0x5A3 : 0x4A3);
-        if (pageCount > 2)
-            EmitWord(address & 0x400 ? 0x5C3 : 0x4C3);
-        break;
     case FAMILY_MELL:
-        if (wForm) {
-            EmitWord(0x3000 + ((address >> 8) & 0xFF));
-            EmitWord(0x008A);
-        } else {
-            EmitWord(address & 0x800 ? 0x158A : 0x118A);
-            if (pageCount > 2)
-                EmitWord(address & 0x1000 ? 0x160A : 0x120A);
+        if (!wForm || g.Family == FAMILY_LORN) {
+            s_pageBitWords(address, pageCount > 2 ? 2 : 1);
+            break;
         }
+        [[fallthrough]];
+    default:
+        // The high byte through W into the page register.
+        EmitWord(makeInstWord(INST_MOVLW, family, static_cast<uint16_t>((address >> 8) & 0xFF)));
+        EmitWord(makeInstWord(INST_MOVWF, family, regs.pageReg));
         break;
-    case FAMILY_NEDD:
-    case FAMILY_NEDD_MUL:
-        EmitWord(0xB000 + ((address >> 8) & 0xFF));
-        EmitWord(0x0103);
-        break;
-    default: break;
     }
 }
+
+namespace {
+
+// BSF or BCF of bit `bit` of `reg`, as `set` says.
+void s_bitWord(bool set, uint8_t reg, int bit)
+{
+    EmitWord(makeInstWord(set ? INST_BSF : INST_BCF, s_kd(), reg, static_cast<uint16_t>(bit)));
+}
+
+// MOVLB or, with `movlr`, MOVLR of the bank of `address`.
+void s_bankLiteral(int32_t address, bool movlr)
+{
+    const uint16_t bank = static_cast<uint16_t>((address >> getSelectRegs(s_kd()).bankShift) & 0xF);
+    EmitWord(makeInstWord(movlr ? INST_MOVLR : INST_MOVLB, s_kd(), bank));
+}
+
+// Nedd parts with a multiplier: the general-purpose registers (0x20 and up
+// in a bank) take MOVLR, the special-function registers MOVLB.
+bool s_generalPurpose(int32_t address) { return ((address >> 4) & 0xF) > 1; }
+
+}  // namespace
 
 void EmitBanksel(int32_t address, int32_t bankCount)
 {
     CheckRamAddress(address);
     switch (g.Family) {
     case FAMILY_LORN:
-        EmitWord(address & 0x20 ? 0x5A4 : 0x4A4);
-        EmitWord(address & 0x40 ? 0x5C4 : 0x4C4);
+    case FAMILY_MELL: {
+        const KdSelectRegs &regs = getSelectRegs(s_kd());
+        const int bits = g.Family == FAMILY_LORN || bankCount >= 3 ? 2 : 1;
+        for (int i = 0; i < bits; ++i)
+            s_bitWord((address >> (regs.bankShift + i)) & 1, regs.bankReg, regs.bankBit + i);
         break;
-    case FAMILY_MELL:
-        EmitWord(address & 0x80 ? 0x1683 : 0x1283);
-        if (bankCount >= 3)
-            EmitWord(address & 0x100 ? 0x1703 : 0x1303);
-        break;
-    case FAMILY_NEDD_MUL:
-        // The general-purpose registers (0x20 and up in a bank) take MOVLR.
-        if (((address >> 4) & 0xF) > 1) {
-            EmitWord(0xBA00 + ((address >> 8) & 0xF) * 0x10);
-            break;
-        }
-        EmitWord(0xB800 + ((address >> 8) & 0xF));
-        break;
-    case FAMILY_NEDD: EmitWord(0xB800 + ((address >> 8) & 0xF)); break;
-    case FAMILY_RUSK: EmitWord(0x0100 + ((address >> 8) & 0xF)); break;
+    }
+    case FAMILY_NEDD_MUL: s_bankLiteral(address, s_generalPurpose(address)); break;
+    case FAMILY_NEDD:
+    case FAMILY_RUSK: s_bankLiteral(address, false); break;
     default: break;
     }
 }
@@ -1089,14 +1143,13 @@ void EmitBankisel(int32_t address)
 {
     CheckRamAddress(address);
     switch (g.Family) {
-    case FAMILY_MELL: EmitWord(address & 0x100 ? 0x1783 : 0x1383); break;
-    case FAMILY_NEDD: EmitWord(0xB800 + ((address >> 8) & 0xF)); break;
-    case FAMILY_NEDD_MUL:
-        if (((address >> 4) & 0xF) < 2)
-            EmitWord(0xB800 + ((address >> 8) & 0xF));
-        else
-            EmitWord(0xBA00 + ((address >> 8) & 0xF) * 0x10);
+    case FAMILY_MELL: {
+        const KdSelectRegs &regs = getSelectRegs(s_kd());
+        s_bitWord((address >> (regs.bankShift + 1)) & 1, regs.bankReg, regs.ibankBit);
         break;
+    }
+    case FAMILY_NEDD: s_bankLiteral(address, false); break;
+    case FAMILY_NEDD_MUL: s_bankLiteral(address, s_generalPurpose(address)); break;
     default: break;
     }
 }

@@ -1,7 +1,8 @@
 // Records of the toolchain's COFF object format, their predicates and debug
 // printers. Every record converts to and from its exact little-endian byte
-// image (toBytes / fromBytes, SIZE bytes); nothing is ever copied as a host
-// structure. Auxiliary entries live in 20-byte `syment` slots of the symbol
+// image (toBytes / fromBytes, SIZE bytes), both walking the record's one
+// field table (name, offset, width) in CoffFile.cpp; nothing is ever copied
+// as a host structure. Auxiliary entries live in 20-byte `syment` slots of the symbol
 // table and are viewed through the structure of their kind with getAux /
 // setAux.
 #ifndef KV_COFFFILE_H

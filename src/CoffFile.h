@@ -16,6 +16,7 @@
 constexpr uint16_t COFF_MAGIC = 0x1240;
 constexpr uint16_t COFF_MAGIC_OLD = 0x1234;  // older format, refused as out of date
 constexpr uint16_t COFF_OPTHDR_SIZE = 18;
+constexpr uint16_t COFF_OPTHDR_MAGIC = 0x5678;  // optional header magic of the tools' objects
 
 // File header flags (f_flags).
 constexpr uint16_t F_RELFLG = 0x0001;    // relocation entries stripped

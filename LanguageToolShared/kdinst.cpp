@@ -62,6 +62,7 @@ struct InstDef {
     bool extended;
     uint8_t access[3]; // KD_READ, KD_WRITE, KD_WRITE_BY_DEST of each operand
     uint8_t wregAccess;
+    bool multiplier;   // Nedd: only on the parts with a multiplier
 
     // How the instruction uses the locations its operands name, and W.
     constexpr InstDef uses(int one, int two = 0) const
@@ -105,13 +106,19 @@ struct InstDef {
         d.extended = true;
         return d;
     }
+    constexpr InstDef mul() const
+    {
+        InstDef d = *this;
+        d.multiplier = true;
+        return d;
+    }
 };
 
 constexpr InstDef inst(InstType type, uint16_t value, uint16_t mask, Form form, Field one = NONE,
                        Field two = NONE, Field three = NONE)
 {
     return InstDef{type,     value,    mask,     form,     {one, two, three},
-                   {NO_RELOC, NO_RELOC, NO_RELOC}, NO_RELOC, NO_RELOC, false, false, {0, 0, 0}, 0};
+                   {NO_RELOC, NO_RELOC, NO_RELOC}, NO_RELOC, NO_RELOC, false, false, {0, 0, 0}, 0, false};
 }
 
 constexpr InstDef inst(InstType type, uint16_t value, uint16_t mask, Field one = NONE,
@@ -210,7 +217,7 @@ const InstDef NEDD[] = {
     inst(INST_CPFSGT, 0x3200, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R),
     inst(INST_CPFSLT, 0x3000, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R),
     inst(INST_MOVWF, 0x0100, 0xFF00, bits(7, 0)).uses(ACC_W).wreg(ACC_R),
-    inst(INST_MULWF, 0x3400, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R),
+    inst(INST_MULWF, 0x3400, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R).mul(),
     inst(INST_TSTFSZ, 0x3300, 0xFF00, bits(7, 0)).uses(ACC_R),
     // bit
     inst(INST_BCF, 0x8800, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_RW),
@@ -224,13 +231,13 @@ const InstDef NEDD[] = {
     inst(INST_IORLW, 0xB300, 0xFF00, bits(7, 0)).wreg(ACC_RW),
     inst(INST_LCALL, 0xB700, 0xFF00, bits(7, 0)),
     inst(INST_MOVLW, 0xB000, 0xFF00, bits(7, 0)).wreg(ACC_W),
-    inst(INST_MULLW, 0xBC00, 0xFF00, bits(7, 0)).wreg(ACC_R),
+    inst(INST_MULLW, 0xBC00, 0xFF00, bits(7, 0)).wreg(ACC_R).mul(),
     inst(INST_RETLW, 0xB600, 0xFF00, bits(7, 0)).wreg(ACC_W),
     inst(INST_SUBLW, 0xB200, 0xFF00, bits(7, 0)).wreg(ACC_RW),
     inst(INST_XORLW, 0xB400, 0xFF00, bits(7, 0)).wreg(ACC_RW),
     // bank literals
     inst(INST_MOVLB, 0xB800, 0xFF00, bits(3, 0)),
-    inst(INST_MOVLR, 0xBA00, 0xFE00, bits(7, 4)),
+    inst(INST_MOVLR, 0xBA00, 0xFE00, bits(7, 4)).mul(),
     // jump
     inst(INST_CALL, 0xE000, 0xE000, bits(12, 0)),
     inst(INST_GOTO, 0xC000, 0xE000, bits(12, 0)),
@@ -918,4 +925,182 @@ int mnemonic2type(const char *text, InstType *type, InstSet family, int extended
         }
     }
     return 0;
+}
+
+// --- Assembly ----------------------------------------------------------------
+
+uint16_t getInstWord(InstType type, InstSet family)
+{
+    return memberRow(type, family).value;
+}
+
+int getOperandShift(InstType type, InstSet family, int index)
+{
+    const Field &field = memberRow(type, family).op[checkedIndex(index)];
+    return field.where == IN_WORD ? field.lo : -1;
+}
+
+uint16_t makeInstWord(InstType type, InstSet family, uint16_t one, uint16_t two, uint16_t three)
+{
+    const InstDef &row = memberRow(type, family);
+    const uint16_t values[3] = {one, two, three};
+    uint16_t word = row.value;
+    for (int i = 0; i < 3; ++i)
+        if (row.op[i].where == IN_WORD)
+            word = static_cast<uint16_t>(word | ((values[i] << row.op[i].lo) & fieldMask(row.op[i])));
+    return word;
+}
+
+int encodeInst(InstType type, InstSet family, const uint32_t operands[3], uint16_t words[2])
+{
+    KD_ASSERT(KD, operands != nullptr && words != nullptr);
+    const InstDef &row = memberRow(type, family);
+    uint16_t values[3] = {static_cast<uint16_t>(operands[0]), static_cast<uint16_t>(operands[1]),
+                          static_cast<uint16_t>(operands[2])};
+    if (!row.word2) {
+        words[0] = makeInstWord(type, family, values[0], values[1], values[2]);
+        return 1;
+    }
+    // The operand the second word carries the rest of: the disassembler's
+    // forms say which part stays in the first word (LFSR keeps the high
+    // bits there, the jumps the low ones; MOVFF and its kin keep none).
+    const int split = row.word2Arg - 1;
+    KD_ASSERT(KD, split >= 0 && split <= 2);
+    const uint32_t whole = operands[split];
+    uint32_t payload = whole;
+    if (row.op[split].where == IN_WORD) {
+        if (row.form == FORM_LFSR) {
+            values[split] = static_cast<uint16_t>(whole >> 8);
+            payload = whole & 0xFFu;
+        } else {
+            values[split] = static_cast<uint16_t>(whole);
+            payload = whole >> row.op[split].width;
+        }
+    }
+    words[0] = makeInstWord(type, family, values[0], values[1], values[2]);
+    words[1] = makeInstWord(INST_WORD2, family, static_cast<uint16_t>(payload));
+    return 2;
+}
+
+int isExtendedInst(InstType type, InstSet family)
+{
+    return memberRow(type, family).extended ? 1 : 0;
+}
+
+int needsMultiplier(InstType type, InstSet family)
+{
+    return memberRow(type, family).multiplier ? 1 : 0;
+}
+
+namespace {
+
+// The assembler's own spellings, by family, each list in ASCII order.
+const KdSpelling MELL_SPELLINGS[] = {
+    {"CLRW", INST_CLRW, 0x0103, false},
+};
+const KdSpelling NEDD_SPELLINGS[] = {
+    {"HALT", INST_STOP, 0x0001, false},
+};
+const KdSpelling RUSK_SPELLINGS[] = {
+    {"EMULDIS", 0, 0x0016, true},
+    {"EMULEN", 0, 0x0015, true},
+    {"MOVFX", INST_WORD2, 0xF000, true},
+    {"SCNEND_LFSR", INST_LFSR, 0xEE00, false},
+    {"SCNSTART_LFSR", INST_LFSR, 0xEE00, false},
+};
+
+// Page and bank selection by family: Mell, Nedd, Lorn, Rusk.
+const KdSelectRegs SELECT_REGS[] = {
+    {0x03, 0x0A, 3, 11, 0x03, 5, 7, 7},
+    {0x03, 0x03, 0, 8, 0x00, 0, 8, -1},
+    {0x03, 0x03, 5, 9, 0x04, 5, 5, -1},
+    {0x00, 0x00, 0, 8, 0x00, 0, 8, -1},
+};
+
+constexpr int S = KD_STATUS_REG;
+constexpr int X = KD_FROM_STATEMENT;
+
+const KdPseudo PSEUDO_INSTS[] = {
+    {"ADDCF", true, true, INST_BTFSC, KD_STATUS_C, INST_INCF, X, X},
+    {"ADDDCF", true, true, INST_BTFSC, KD_STATUS_DC, INST_INCF, X, X},
+    {"B", true, true, 0, 0, INST_GOTO, X, X},
+    {"BC", true, true, INST_BTFSC, KD_STATUS_C, INST_GOTO, X, X},
+    {"BDC", true, true, INST_BTFSC, KD_STATUS_DC, INST_GOTO, X, X},
+    {"BNC", true, true, INST_BTFSS, KD_STATUS_C, INST_GOTO, X, X},
+    {"BNDC", true, true, INST_BTFSS, KD_STATUS_DC, INST_GOTO, X, X},
+    {"BNZ", true, true, INST_BTFSS, KD_STATUS_Z, INST_GOTO, X, X},
+    {"BZ", true, true, INST_BTFSC, KD_STATUS_Z, INST_GOTO, X, X},
+    {"CLRC", true, true, 0, 0, INST_BCF, S, KD_STATUS_C},
+    {"CLRDC", true, true, 0, 0, INST_BCF, S, KD_STATUS_DC},
+    {"CLRZ", true, true, 0, 0, INST_BCF, S, KD_STATUS_Z},
+    {"HALT", true, true, 0, 0, INST_TRIS, 1, X},
+    {"LCALL", true, true, 0, 0, INST_CALL, X, X},
+    {"LGOTO", true, true, 0, 0, INST_GOTO, X, X},
+    {"MOVFW", true, true, 0, 0, INST_MOVF, X, 0},
+    {"NEGF", true, true, 0, 0, 0, X, X},
+    {"RETURN", true, false, 0, 0, INST_RETLW, 0, X},
+    {"SETC", true, true, 0, 0, INST_BSF, S, KD_STATUS_C},
+    {"SETDC", true, true, 0, 0, INST_BSF, S, KD_STATUS_DC},
+    {"SETLAT", false, true, 0, 0, 0, X, X},
+    {"SETZ", true, true, 0, 0, INST_BSF, S, KD_STATUS_Z},
+    {"SKPC", true, true, 0, 0, INST_BTFSS, S, KD_STATUS_C},
+    {"SKPDC", true, true, 0, 0, INST_BTFSS, S, KD_STATUS_DC},
+    {"SKPNC", true, true, 0, 0, INST_BTFSC, S, KD_STATUS_C},
+    {"SKPNDC", true, true, 0, 0, INST_BTFSC, S, KD_STATUS_DC},
+    {"SKPNZ", true, true, 0, 0, INST_BTFSC, S, KD_STATUS_Z},
+    {"SKPZ", true, true, 0, 0, INST_BTFSS, S, KD_STATUS_Z},
+    {"SUBCF", true, true, INST_BTFSC, KD_STATUS_C, INST_DECF, X, X},
+    {"SUBDCF", true, true, INST_BTFSC, KD_STATUS_DC, INST_DECF, X, X},
+    {"TSTF", true, true, 0, 0, INST_MOVF, X, X},
+};
+
+template <size_t N>
+constexpr int spellingCount(const KdSpelling (&)[N])
+{
+    return static_cast<int>(N);
+}
+
+uint16_t pseudoOperand(int value, InstSet family)
+{
+    if (value == KD_STATUS_REG)
+        return getSelectRegs(family).statusReg;
+    return value < 0 ? 0 : static_cast<uint16_t>(value);
+}
+
+}  // namespace
+
+const KdSpelling *getSpellings(InstSet family, int *count)
+{
+    KD_ASSERT(KD, count != nullptr);
+    familyOf(family);
+    switch (family) {
+    case KD_FAMILY_MELL: *count = spellingCount(MELL_SPELLINGS); return MELL_SPELLINGS;
+    case KD_FAMILY_NEDD: *count = spellingCount(NEDD_SPELLINGS); return NEDD_SPELLINGS;
+    case KD_FAMILY_RUSK: *count = spellingCount(RUSK_SPELLINGS); return RUSK_SPELLINGS;
+    default: *count = 0; return nullptr;
+    }
+}
+
+const KdSelectRegs &getSelectRegs(InstSet family)
+{
+    familyOf(family);
+    return SELECT_REGS[family - 1];
+}
+
+const KdPseudo *getPseudoInsts(int *count)
+{
+    KD_ASSERT(KD, count != nullptr);
+    *count = static_cast<int>(sizeof PSEUDO_INSTS / sizeof PSEUDO_INSTS[0]);
+    return PSEUDO_INSTS;
+}
+
+void pseudoWords(const KdPseudo &p, InstSet family, int32_t *prefix, int32_t *word)
+{
+    KD_ASSERT(KD, prefix != nullptr && word != nullptr);
+    KD_ASSERT(KD, family == KD_FAMILY_LORN || family == KD_FAMILY_MELL);
+    const uint16_t status = getSelectRegs(family).statusReg;
+    *prefix = p.testType != 0 ? makeInstWord(p.testType, family, status, static_cast<uint16_t>(p.testBit)) : -1;
+    *word = p.type != 0
+                ? makeInstWord(p.type, family, pseudoOperand(p.one, family), pseudoOperand(p.two, family))
+                : -1;
 }

@@ -233,4 +233,89 @@ const char *disasm(uint32_t address, uint16_t word, uint16_t next, unsigned char
 // `extended` non-zero. Returns 1 and writes *type, or 0 leaving it untouched.
 int mnemonic2type(const char *text, InstType *type, InstSet family, int extended);
 
+// --- Assembly --------------------------------------------------------------
+// What the assembler needs beyond decoding: the words it starts from, where
+// each operand goes, its own spellings and the multi-word selection and
+// pseudo-instructions, all read from the same rows.
+
+// The first word of `type`: its opcode bits, every operand field 0.
+uint16_t getInstWord(InstType type, InstSet family);
+
+// Where operand `index` (0-2) starts in the first word: the field's lowest
+// bit; -1 for an operand the instruction lacks or one that lives wholly in
+// the second word.
+int getOperandShift(InstType type, InstSet family, int index);
+
+// The first word of `type` with its operands, each cut to its field.
+uint16_t makeInstWord(InstType type, InstSet family, uint16_t one = 0, uint16_t two = 0,
+                      uint16_t three = 0);
+
+// The one or two words of an instruction whose operands are given whole
+// (a program address in words): where the second word carries part of an
+// operand, the first word's field takes the part the disassembler shows
+// there. Returns the number of words.
+int encodeInst(InstType type, InstSet family, const uint32_t operands[3], uint16_t words[2]);
+
+// 1 when the instruction belongs to the Rusk extended set.
+int isExtendedInst(InstType type, InstSet family);
+// 1 when a Nedd instruction exists only on the parts with a multiplier.
+int needsMultiplier(InstType type, InstSet family);
+
+// A mnemonic the assembler spells otherwise than the type names, or whose
+// word it writes otherwise: the type it stands for (0 for an assembler-only
+// word) and the word it starts from.
+struct KdSpelling {
+    const char *name;
+    InstType type;
+    uint16_t word;
+    bool extended;
+};
+// The family's spellings, in ASCII order of their names; *count receives
+// their number.
+const KdSpelling *getSpellings(InstSet family, int *count);
+
+// The registers and bits through which the 12- and 14-bit families, the
+// Nedd and the Rusk select program pages and data banks: the page bits
+// start at bit `pageBit` of `pageReg` and take the program word address
+// from bit `pageShift` up; the bank bits start at bit `bankBit` of
+// `bankReg` and take the register address from bit `bankShift` up;
+// `ibankBit` (of `bankReg`) is the indirect bank bit, -1 where there is
+// none. A family that selects through a literal instruction (MOVLB, or
+// MOVLW and MOVWF of the page register) uses only the register and shift.
+struct KdSelectRegs {
+    uint8_t statusReg;
+    uint8_t pageReg;
+    uint8_t pageBit;
+    uint8_t pageShift;
+    uint8_t bankReg;
+    uint8_t bankBit;
+    uint8_t bankShift;
+    int8_t ibankBit;
+};
+const KdSelectRegs &getSelectRegs(InstSet family);
+
+// The status flags the pseudo-instructions test (bit numbers of the status
+// register of the 12- and 14-bit families).
+enum : int { KD_STATUS_C = 0, KD_STATUS_DC = 1, KD_STATUS_Z = 2 };
+enum : int { KD_FROM_STATEMENT = -1, KD_STATUS_REG = -2 };
+
+// A pseudo-instruction of the 12- and 14-bit families: an optional flag
+// test (`testType` on status bit `testBit`, 0 for none) before the word of
+// `type` with its fixed operands `one` and `two` (-1: from the statement,
+// 0 in the word; KD_STATUS_REG: the status register). `type` 0: the
+// assembler writes words of its own.
+struct KdPseudo {
+    const char *name;
+    bool lorn, mell;   // the families that have it
+    InstType testType;
+    int testBit;
+    InstType type;
+    int one, two;
+};
+// The pseudo-instructions, in ASCII order of their names.
+const KdPseudo *getPseudoInsts(int *count);
+// The words of a pseudo-instruction in the family: *prefix the flag test or
+// -1, *word the instruction word or -1.
+void pseudoWords(const KdPseudo &p, InstSet family, int32_t *prefix, int32_t *word);
+
 #endif

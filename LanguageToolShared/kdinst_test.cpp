@@ -909,3 +909,76 @@ TEST(KdInstDeathTest, WordsOutsideTheFamily)
 }
 
 }  // namespace
+
+// --- Assembly -----------------------------------------------------------------
+
+struct WordCase {
+    const char *what;
+    InstType type;
+    InstSet family;
+    std::vector<uint32_t> operands;
+    std::vector<uint16_t> words;
+};
+
+TEST(KdInstAssembly, WordsFromTheRows)
+{
+    const std::vector<WordCase> cases = {
+        {"Mell destination at bit 7", INST_ADDWF, MELL, {0x21, 1}, {0x07A1}},
+        {"Lorn bit number at bits 7-5", INST_BSF, LORN, {0x03, 5}, {0x05A3}},
+        {"Nedd MOVLR bank at bits 7-4", INST_MOVLR, NEDD, {0x5}, {0xBA50}},
+        {"an operand is cut to its field", INST_MOVLW, RUSK, {0x1FF}, {0x0EFF}},
+        {"Rusk file, bit and access", INST_BCF, RUSK, {0x80, 3, 1}, {0x9780}},
+        {"GOTO keeps the low bits first", INST_GOTO, RUSK, {0x12345}, {0xEF45, 0xF123}},
+        {"CALL with the fast bit", INST_CALL, RUSK, {0x100, 1}, {0xED00, 0xF001}},
+        {"LFSR keeps the high bits first", INST_LFSR, RUSK, {2, 0xABC}, {0xEE2A, 0xF0BC}},
+        {"MOVFF carries its destination whole", INST_MOVFF, RUSK, {0x123, 0xFE8}, {0xC123, 0xFFE8}},
+    };
+    for (const WordCase &c : cases) {
+        uint32_t ops[3] = {0, 0, 0};
+        for (size_t i = 0; i < c.operands.size(); ++i)
+            ops[i] = c.operands[i];
+        uint16_t words[2] = {0, 0};
+        const int count = encodeInst(c.type, c.family, ops, words);
+        EXPECT_EQ(std::vector<uint16_t>(words, words + count), c.words) << c.what;
+    }
+    EXPECT_EQ(getInstWord(INST_CLRF, MELL), 0x0180);
+    EXPECT_EQ(getOperandShift(INST_ADDWF, NEDD, 1), 8);
+    EXPECT_EQ(getOperandShift(INST_MOVFF, RUSK, 1), -1);   // wholly in the second word
+    EXPECT_EQ(getOperandShift(INST_NOP, LORN, 0), -1);
+    EXPECT_TRUE(needsMultiplier(INST_MULWF, NEDD));
+    EXPECT_FALSE(needsMultiplier(INST_ADDWF, NEDD));
+    EXPECT_TRUE(isExtendedInst(INST_PUSHL, RUSK));
+    EXPECT_FALSE(isExtendedInst(INST_LFSR, RUSK));
+}
+
+TEST(KdInstAssembly, SpellingsAndPseudoInstructionsAreOrderedAndDecode)
+{
+    for (InstSet family : FAMILIES) {
+        int count = 0;
+        const KdSpelling *s = getSpellings(family, &count);
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) {
+                EXPECT_LT(std::string(s[i - 1].name), s[i].name);
+            }
+            if (s[i].type != 0) {   // the word is an instruction of the type it stands for
+                EXPECT_EQ(getInstType(s[i].word, family), s[i].type) << s[i].name;
+            }
+        }
+    }
+    int count = 0;
+    const KdPseudo *p = getPseudoInsts(&count);
+    for (int i = 1; i < count; ++i)
+        EXPECT_LT(std::string(p[i - 1].name), p[i].name);
+    // SKPZ is BTFSS STATUS,Z; BC tests the carry before its GOTO.
+    const KdPseudo *skpz = std::find_if(p, p + count, [](const KdPseudo &k) { return std::string(k.name) == "SKPZ"; });
+    const KdPseudo *bc = std::find_if(p, p + count, [](const KdPseudo &k) { return std::string(k.name) == "BC"; });
+    ASSERT_NE(skpz, p + count);
+    ASSERT_NE(bc, p + count);
+    int32_t prefix = 0, word = 0;
+    pseudoWords(*skpz, MELL, &prefix, &word);
+    EXPECT_EQ(prefix, -1);
+    EXPECT_EQ(word, 0x1D03);
+    pseudoWords(*bc, LORN, &prefix, &word);
+    EXPECT_EQ(prefix, 0x603);
+    EXPECT_EQ(word, 0xA00);
+}

@@ -1,6 +1,9 @@
 // Test helpers: a scratch directory per test, files in it, and runs of the
 // real kvasmwin binary (from KV_BIN_DIR) with standard output and standard
-// error captured together.
+// error captured together. With KVASM_KEEP set to a directory, every run's
+// scratch directory as the run finds it is copied to KVASM_KEEP/<test>/<n>/,
+// its arguments to <n>.args beside it, one a line (and a file-size cap to
+// <n>.limit), so that the runs can be replayed outside the tests.
 #ifndef KVASM_ASMRUN_TEST_H
 #define KVASM_ASMRUN_TEST_H
 
@@ -82,6 +85,8 @@ protected:
     // non-zero `fileLimit` caps the size of every file it writes.
     ChildResult run(const std::vector<std::string> &args, rlim_t fileLimit = 0) const
     {
+        if (const char *keep = std::getenv("KVASM_KEEP"))
+            keepRun(keep, args, fileLimit);
         const char *bin = std::getenv("KV_BIN_DIR");
         std::string program = std::string(bin ? bin : ".") + "/kvasmwin";
         return runChild([&] {
@@ -153,6 +158,23 @@ protected:
     }
 
     std::string dir, tmp;
+
+private:
+    void keepRun(const std::string &keep, const std::vector<std::string> &args, rlim_t fileLimit) const
+    {
+        static int counter = 0;
+        const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string to = keep + "/" + info->test_suite_name() + "." + info->name() + "/" +
+                               std::to_string(counter++);
+        const std::string cmd = "mkdir -p '" + to + "' && cp -a '" + dir + "/.' '" + to + "/'";
+        if (std::system(cmd.c_str()) != 0)
+            ADD_FAILURE() << "cannot keep " << dir << " in " << to;
+        std::ofstream list(to + ".args");
+        for (const std::string &a : args)
+            list << a << "\n";
+        if (fileLimit)
+            std::ofstream(to + ".limit") << fileLimit << "\n";
+    }
 };
 
 #endif

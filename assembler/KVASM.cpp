@@ -62,29 +62,29 @@ bool s_classifyOpcode(const std::string &token, size_t column, const std::string
     uint8_t rule = OPERAND_OPTIONAL;
     int row;
     if ((row = FindInstruction(token)) != 0) {
-        st.kind = 2;
+        st.kind = StatementKind::Instruction;
         rule = InstructionAt(row).operandRule;
     } else if ((g.Family == FAMILY_LORN || g.Family == FAMILY_MELL) && (row = FindPseudoOp(token)) != 0) {
-        st.kind = 3;
+        st.kind = StatementKind::PseudoOp;
         rule = PseudoOpAt(row).operandRequired ? OPERAND_REQUIRED : OPERAND_NONE;
     } else if ((row = FindDirective(token)) != 0) {
-        st.kind = 1;
+        st.kind = StatementKind::Directive;
         rule = DirectiveAt(row).operandRule;
     } else if (IsMacroName(token.substr(0, kNameMax))) {
-        st.kind = 5;
+        st.kind = StatementKind::MacroCall;
     } else {
         return false;
     }
     st.row = row;
     st.opcode = token;
     if (column == 0 && g.ColumnWarnings) {
-        if (st.kind == 2)
+        if (st.kind == StatementKind::Instruction)
             ReportWarning(3, token);
-        else if (st.kind == 3)
+        else if (st.kind == StatementKind::PseudoOp)
             ReportWarning(4, token);
-        else if (st.kind == 1 && token[0] != '#')
+        else if (st.kind == StatementKind::Directive && token[0] != '#')
             ReportWarning(5, token);
-        else if (st.kind == 5)
+        else if (st.kind == StatementKind::MacroCall)
             ReportWarning(6, token);
     }
     if (rule != OPERAND_NONE) {
@@ -147,9 +147,10 @@ void s_assign(const ParsedStatement &st)
 void s_contiguity(const ParsedStatement &st)
 {
     std::string op = UpperCase(st.opcode);
-    bool configLine = st.kind == 1 && (op == "__CONFIG" || op == "__FUSES");
-    bool idlocsLine = st.kind == 1 && op == "__IDLOCS";
-    bool producesCode = st.kind == 2 || st.kind == 3 || (st.kind == 1 && DirectiveProducesCode(st.row));
+    bool configLine = st.kind == StatementKind::Directive && (op == "__CONFIG" || op == "__FUSES");
+    bool idlocsLine = st.kind == StatementKind::Directive && op == "__IDLOCS";
+    bool producesCode = st.kind == StatementKind::Instruction || st.kind == StatementKind::PseudoOp ||
+                        (st.kind == StatementKind::Directive && DirectiveProducesCode(st.row));
     if (producesCode && !configLine && g.ConfigSeen)
         g.ConfigInterrupted = true;
     if (producesCode && !idlocsLine && g.IdlocsSeen)
@@ -411,7 +412,7 @@ bool ParseStatement(const std::string &text, ParsedStatement &st)
         return true;
     if (IsAssignmentOp(token)) {
         st.opcode = token;
-        st.kind = 4;
+        st.kind = StatementKind::Assignment;
         st.operands = RestOfLine(text, pos);
         if (token != "++" && token != "--" && st.operands.empty()) {
             ReportError(28, "");
@@ -440,24 +441,25 @@ void ProcessLine(const std::string &raw, const std::string &statement)
             bool assembling = true;
             for (bool v : g.IfValues)
                 assembling = assembling && v;
-            if (assembling || (g.IfDepth > 0 && st.kind == 1 && s_isConditionalDirective(st.opcode))) {
+            if (assembling || (g.IfDepth > 0 && st.kind == StatementKind::Directive &&
+                               s_isConditionalDirective(st.opcode))) {
                 s_contiguity(st);
                 switch (st.kind) {
-                case 1: RunDirective(st.label, st.row, st.operands); break;
-                case 4: s_assign(st); break;
-                case 0:
+                case StatementKind::Directive: RunDirective(st.label, st.row, st.operands); break;
+                case StatementKind::Assignment: s_assign(st); break;
+                case StatementKind::LabelOnly:
                     if (!st.label.empty())
                         s_labelHere(st.label);
                     break;
-                case 2:
+                case StatementKind::Instruction:
                     s_labelHere(st.label);
                     AssembleInstruction(st.row, st.operands);
                     break;
-                case 3:
+                case StatementKind::PseudoOp:
                     s_labelHere(st.label);
                     AssemblePseudoOp(st.row, st.operands);
                     break;
-                default:
+                case StatementKind::MacroCall:
                     if (!st.label.empty())
                         s_labelHere(st.label);
                     CallMacro(st.opcode, st.operands);

@@ -23,10 +23,20 @@ int32_t AssembleFile(const std::vector<std::string> &tokens, const std::string &
 void ResetPassState();
 void ProcessLine(const std::string &raw, const std::string &statement);
 
+// What a statement is, by its opcode field.
+enum class StatementKind : uint8_t {
+    LabelOnly,     // a label alone, or an empty statement
+    Directive,
+    Instruction,
+    PseudoOp,
+    Assignment,    // label = value, label += value, label++ ...
+    MacroCall,
+};
+
 struct ParsedStatement {
     std::string label, opcode, operands;
-    uint8_t kind = 0;   // 0 label only or empty, 1 directive, 2 instruction, 3 pseudo-op, 4 assignment, 5 macro call
-    int row = 0;        // table row of kinds 1 to 3
+    StatementKind kind = StatementKind::LabelOnly;
+    int row = 0;   // table row of a directive, instruction or pseudo-op
 };
 bool ParseStatement(const std::string &statement, ParsedStatement &out);
 

@@ -35,9 +35,9 @@ namespace {
 
 // Encodes the text of an inline-assembly block as kvcc encodes inline
 // assembly: one instruction or "name:" label a line, every operand written
-// (a number, a symbol or symbol + number); an operand that relocates as a
-// file address or literal keeps its low 8 bits, a branch target becomes its
-// offset. Registers are known by name; other symbols come from `symbols`.
+// (a number, a symbol or symbol + number), each cut to its field by the
+// device database's rows; a branch target becomes its offset. Registers are
+// known by name; other symbols come from `symbols`.
 bool assembleInline(const std::string &text, uint32_t origin,
                     std::map<std::string, uint32_t> symbols, std::vector<uint16_t> &words,
                     std::string &error)
@@ -102,21 +102,15 @@ bool assembleInline(const std::string &text, uint32_t origin,
                 error = "cannot resolve " + line.operands[i];
                 return false;
             }
+            // A branch target becomes its word offset; the rows cut every
+            // operand to its field.
             const int reloc = getOperandReloct(static_cast<uint16_t>(line.type), KD_FAMILY_RUSK,
                                                static_cast<int>(i));
-            if (reloc == RELOCT_F)
-                v &= 0xFF;
             if (reloc == RELOCT_BRA || reloc == RELOCT_CONDBRA)
-                v = (v - (at + 2)) / 2 & (reloc == RELOCT_BRA ? 0x7FF : 0xFF);
+                v = (v - (at + 2)) / 2;
             ops.push_back(v);
         }
-        std::vector<uint16_t> w;
-        switch (ops.size()) {
-        case 0: w = asmWords(line.type, {}); break;
-        case 1: w = asmWords(line.type, {ops[0]}); break;
-        case 2: w = asmWords(line.type, {ops[0], ops[1]}); break;
-        default: w = asmWords(line.type, {ops[0], ops[1], ops[2]}); break;
-        }
+        const std::vector<uint16_t> w = asmWords(line.type, ops);
         words.insert(words.end(), w.begin(), w.end());
         at += 2 * static_cast<uint32_t>(w.size());
     }

@@ -6,53 +6,36 @@
 
 #include "kdinst.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
 namespace e2e {
 
-// Operands in the order the device database numbers them. Two-word
-// instructions take their operands as written in assembly: CALL target
-// byte address and fast bit, GOTO target byte address, LFSR FSR number and
-// 12-bit literal, MOVFF source and destination, MOVSF source offset and
-// destination, MOVSS source and destination offsets.
-inline std::vector<uint16_t> asmWords(InstType type, std::initializer_list<unsigned> operands)
+// Operands in the order the device database numbers them, program
+// addresses (CALL and GOTO targets) in bytes as written in assembly; the
+// rows say which part of an operand goes into the second word of a
+// two-word instruction: CALL target byte address and fast bit, GOTO target
+// byte address, LFSR FSR number and 12-bit literal, MOVFF source and
+// destination, MOVSF source offset and destination, MOVSS source and
+// destination offsets.
+inline std::vector<uint16_t> asmWords(InstType type, const std::vector<unsigned> &operands)
 {
     const InstSet rusk = KD_FAMILY_RUSK;
-    std::vector<unsigned> ops(operands);
-    ops.resize(3, 0);
-    uint16_t first = 0;
-    setInstType(&first, type, rusk);
-    if (!hasWord2(type, rusk)) {
-        setOperandOne(&first, static_cast<uint16_t>(ops[0]), rusk);
-        setOperandTwo(&first, static_cast<uint16_t>(ops[1]), rusk);
-        setOperandThree(&first, static_cast<uint16_t>(ops[2]), rusk);
-        return {first};
+    uint32_t ops[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < operands.size() && i < 3; ++i) {
+        const int reloc = getOperandReloct(static_cast<uint16_t>(type), rusk, static_cast<int>(i));
+        ops[i] = reloc == RELOCT_CALL || reloc == RELOCT_GOTO ? operands[i] / 2 : operands[i];
     }
-    unsigned payload = 0;
-    switch (type) {
-    case INST_CALL:
-    case INST_GOTO:
-        setOperandOne(&first, static_cast<uint16_t>(ops[0] / 2 & 0xFF), rusk);
-        if (type == INST_CALL)
-            setOperandTwo(&first, static_cast<uint16_t>(ops[1]), rusk);
-        payload = ops[0] / 2 >> 8;
-        break;
-    case INST_LFSR:
-        setOperandOne(&first, static_cast<uint16_t>(ops[0]), rusk);
-        setOperandTwo(&first, static_cast<uint16_t>(ops[1] >> 8), rusk);
-        payload = ops[1] & 0xFF;
-        break;
-    default:  // MOVFF, MOVSF, MOVSS
-        setOperandOne(&first, static_cast<uint16_t>(ops[0]), rusk);
-        payload = ops[1];
-        break;
-    }
-    uint16_t second = 0;
-    setInstType(&second, INST_WORD2, rusk);
-    setOperandOne(&second, static_cast<uint16_t>(payload & 0xFFF), rusk);
-    return {first, second};
+    uint16_t words[2] = {0, 0};
+    const int count = encodeInst(type, rusk, ops, words);
+    return std::vector<uint16_t>(words, words + count);
+}
+
+inline std::vector<uint16_t> asmWords(InstType type, std::initializer_list<unsigned> operands)
+{
+    return asmWords(type, std::vector<unsigned>(operands));
 }
 
 } // namespace e2e

@@ -3,6 +3,7 @@
 #include "UtMisc.h"
 
 #include <cstring>
+#include <type_traits>
 #include <ctime>
 #include <string>
 
@@ -61,101 +62,231 @@ std::string timeText(uint32_t stamp)
     return buf;
 }
 
-} // namespace
-
 // ---- byte images -------------------------------------------------------
+//
+// Each record is described once, as a table of its fields (name, offset,
+// width in bytes); writing and reading both walk the table, every field
+// little-endian. An auxiliary entry's table names only the bytes its kind
+// defines, so writing it leaves the slot's other bytes as they are.
 
-void filehdr::toBytes(uint8_t *o) const
+template <class R> struct Field {
+    const char *name;
+    size_t offset;
+    size_t width;
+    void (*put)(const R &, uint8_t *at);
+    void (*take)(R &, const uint8_t *at);
+};
+
+uint32_t getLE(const uint8_t *at, size_t width)
 {
-    putLE16(o, f_magic);
-    putLE16(o + 2, f_nscns);
-    putLE32(o + 4, f_timdat);
-    putLE32(o + 8, f_symptr);
-    putLE32(o + 12, f_nsyms);
-    putLE16(o + 16, f_opthdr);
-    putLE16(o + 18, f_flags);
+    uint32_t v = 0;
+    for (size_t k = width; k-- > 0;)
+        v = (v << 8) | at[k];
+    return v;
 }
 
-filehdr filehdr::fromBytes(const uint8_t *i)
+void putLE(uint8_t *at, size_t width, uint32_t v)
 {
-    filehdr h;
-    h.f_magic = getLE16(i);
-    h.f_nscns = getLE16(i + 2);
-    h.f_timdat = getLE32(i + 4);
-    h.f_symptr = getLE32(i + 8);
-    h.f_nsyms = getLE32(i + 12);
-    h.f_opthdr = getLE16(i + 16);
-    h.f_flags = getLE16(i + 18);
-    return h;
+    for (size_t k = 0; k < width; ++k)
+        at[k] = static_cast<uint8_t>(v >> (8 * k));
 }
 
-void opthdr::toBytes(uint8_t *o) const
+// A numeric field: the member's bits, as many bytes as the width, signed
+// members through their unsigned counterpart.
+#define COFF_FIELD(R, member, offset, width)                                                       \
+    Field<R>                                                                                       \
+    {                                                                                              \
+        #member, offset, width,                                                                    \
+            [](const R &r, uint8_t *at) {                                                          \
+                using T = std::decay_t<decltype(r.member)>;                                        \
+                putLE(at, width, static_cast<uint32_t>(static_cast<std::make_unsigned_t<T>>(r.member))); \
+            },                                                                                     \
+            [](R &r, const uint8_t *at) {                                                          \
+                using T = std::decay_t<decltype(r.member)>;                                        \
+                r.member = static_cast<T>(static_cast<std::make_unsigned_t<T>>(getLE(at, width))); \
+            }                                                                                      \
+    }
+
+// The 8-byte name field: the name inline, or four zero bytes and the
+// string-table offset.
+#define COFF_NAME(R, name8, zeroes, tableOffset)                                                   \
+    Field<R>                                                                                       \
+    {                                                                                              \
+        #name8, 0, 8, [](const R &r, uint8_t *at) { putName(at, r.name8, r.tableOffset); },        \
+            [](R &r, const uint8_t *at) { getName(at, r.name8, r.zeroes, r.tableOffset); }         \
+    }
+
+template <class R, size_t N> void writeFields(const Field<R> (&fields)[N], const R &r, uint8_t *out)
 {
-    putLE16(o, magic);
-    putLE32(o + 2, vstamp);
-    putLE32(o + 6, proc_type);
-    putLE32(o + 10, rom_width_bits);
-    putLE32(o + 14, ram_width_bits);
+    for (const Field<R> &f : fields)
+        f.put(r, out + f.offset);
 }
 
-opthdr opthdr::fromBytes(const uint8_t *i)
+template <class R, size_t N> R readFields(const Field<R> (&fields)[N], const uint8_t *in)
 {
-    opthdr h;
-    h.magic = getLE16(i);
-    h.vstamp = getLE32(i + 2);
-    h.proc_type = getLE32(i + 6);
-    h.rom_width_bits = getLE32(i + 10);
-    h.ram_width_bits = getLE32(i + 14);
-    return h;
-}
-
-void scnhdr::toBytes(uint8_t *o) const
-{
-    putName(o, s_name, s_offset);
-    putLE32(o + 8, s_paddr);
-    putLE32(o + 12, s_vaddr);
-    putLE32(o + 16, s_size);
-    putLE32(o + 20, s_scnptr);
-    putLE32(o + 24, s_relptr);
-    putLE32(o + 28, s_lnnoptr);
-    putLE16(o + 32, s_nreloc);
-    putLE16(o + 34, s_nlnno);
-    putLE32(o + 36, s_flags);
-}
-
-scnhdr scnhdr::fromBytes(const uint8_t *i)
-{
-    scnhdr h;
-    getName(i, h.s_name, h.s_zeroes, h.s_offset);
-    h.s_paddr = getLE32(i + 8);
-    h.s_vaddr = getLE32(i + 12);
-    h.s_size = getLE32(i + 16);
-    h.s_scnptr = getLE32(i + 20);
-    h.s_relptr = getLE32(i + 24);
-    h.s_lnnoptr = getLE32(i + 28);
-    h.s_nreloc = getLE16(i + 32);
-    h.s_nlnno = getLE16(i + 34);
-    h.s_flags = getLE32(i + 36);
-    return h;
-}
-
-void reloc::toBytes(uint8_t *o) const
-{
-    putLE32(o, r_vaddr);
-    putLE32(o + 4, r_symndx);
-    putLE16(o + 8, static_cast<uint16_t>(r_offset));
-    putLE16(o + 10, r_type);
-}
-
-reloc reloc::fromBytes(const uint8_t *i)
-{
-    reloc r;
-    r.r_vaddr = getLE32(i);
-    r.r_symndx = getLE32(i + 4);
-    r.r_offset = static_cast<int16_t>(getLE16(i + 8));
-    r.r_type = getLE16(i + 10);
+    R r;
+    for (const Field<R> &f : fields)
+        f.take(r, in + f.offset);
     return r;
 }
+
+// True when the fields lie in order within `size` bytes without overlap;
+// with `tile`, when they also cover every byte.
+template <class R, size_t N> constexpr bool laidOut(const Field<R> (&fields)[N], size_t size, bool tile)
+{
+    size_t end = 0;
+    for (const Field<R> &f : fields) {
+        if (f.offset < end || (tile && f.offset != end) || (f.width != 1 && f.width != 2 && f.width != 4 && f.width != 8))
+            return false;
+        end = f.offset + f.width;
+    }
+    return end <= size && (!tile || end == size);
+}
+
+#define COFF_RECORD(R, table, size, tile, ...)                                                     \
+    constexpr Field<R> table[] = {__VA_ARGS__};                                                    \
+    static_assert(laidOut(table, size, tile), #R " fields overlap or leave gaps")
+
+COFF_RECORD(filehdr, kFileHdr, filehdr::SIZE, true,
+            COFF_FIELD(filehdr, f_magic, 0, 2),
+            COFF_FIELD(filehdr, f_nscns, 2, 2),
+            COFF_FIELD(filehdr, f_timdat, 4, 4),
+            COFF_FIELD(filehdr, f_symptr, 8, 4),
+            COFF_FIELD(filehdr, f_nsyms, 12, 4),
+            COFF_FIELD(filehdr, f_opthdr, 16, 2),
+            COFF_FIELD(filehdr, f_flags, 18, 2));
+
+COFF_RECORD(opthdr, kOptHdr, opthdr::SIZE, true,
+            COFF_FIELD(opthdr, magic, 0, 2),
+            COFF_FIELD(opthdr, vstamp, 2, 4),
+            COFF_FIELD(opthdr, proc_type, 6, 4),
+            COFF_FIELD(opthdr, rom_width_bits, 10, 4),
+            COFF_FIELD(opthdr, ram_width_bits, 14, 4));
+
+COFF_RECORD(scnhdr, kScnHdr, scnhdr::SIZE, true,
+            COFF_NAME(scnhdr, s_name, s_zeroes, s_offset),
+            COFF_FIELD(scnhdr, s_paddr, 8, 4),
+            COFF_FIELD(scnhdr, s_vaddr, 12, 4),
+            COFF_FIELD(scnhdr, s_size, 16, 4),
+            COFF_FIELD(scnhdr, s_scnptr, 20, 4),
+            COFF_FIELD(scnhdr, s_relptr, 24, 4),
+            COFF_FIELD(scnhdr, s_lnnoptr, 28, 4),
+            COFF_FIELD(scnhdr, s_nreloc, 32, 2),
+            COFF_FIELD(scnhdr, s_nlnno, 34, 2),
+            COFF_FIELD(scnhdr, s_flags, 36, 4));
+
+COFF_RECORD(reloc, kReloc, reloc::SIZE, true,
+            COFF_FIELD(reloc, r_vaddr, 0, 4),
+            COFF_FIELD(reloc, r_symndx, 4, 4),
+            COFF_FIELD(reloc, r_offset, 8, 2),
+            COFF_FIELD(reloc, r_type, 10, 2));
+
+COFF_RECORD(gnu_reloc, kGnuReloc, gnu_reloc::SIZE, true,
+            COFF_FIELD(gnu_reloc, r_vaddr, 0, 4),
+            COFF_FIELD(gnu_reloc, r_symndx, 4, 4),
+            COFF_FIELD(gnu_reloc, r_type, 8, 2));
+
+COFF_RECORD(coff_lineno, kLineno, coff_lineno::SIZE, true,
+            COFF_FIELD(coff_lineno, l_srcndx, 0, 4),
+            COFF_FIELD(coff_lineno, l_lnno, 4, 2),
+            COFF_FIELD(coff_lineno, l_paddr, 6, 4),
+            COFF_FIELD(coff_lineno, l_flags, 10, 2),
+            COFF_FIELD(coff_lineno, l_fcnndx, 12, 4));
+
+COFF_RECORD(gnu_lineno, kGnuLineno, gnu_lineno::SIZE, true,
+            COFF_FIELD(gnu_lineno, l_symndx, 0, 4),
+            COFF_FIELD(gnu_lineno, l_lnno, 4, 2));
+
+COFF_RECORD(syment, kSyment, syment::SIZE, true,
+            COFF_NAME(syment, n_name, n_zeroes, n_offset),
+            COFF_FIELD(syment, n_value, 8, 4),
+            COFF_FIELD(syment, n_scnum, 12, 2),
+            COFF_FIELD(syment, n_type, 14, 4),
+            COFF_FIELD(syment, n_sclass, 18, 1),
+            COFF_FIELD(syment, n_numaux, 19, 1));
+
+// Auxiliary entries: 20-byte slots, each kind naming only its own bytes.
+COFF_RECORD(aux_file, kAuxFile, syment::SIZE, false,
+            COFF_FIELD(aux_file, x_offset, 0, 4),
+            COFF_FIELD(aux_file, x_incline, 4, 4),
+            COFF_FIELD(aux_file, x_flags, 8, 1));
+
+COFF_RECORD(aux_scn, kAuxScn, syment::SIZE, false,
+            COFF_FIELD(aux_scn, x_scnlen, 0, 4),
+            COFF_FIELD(aux_scn, x_nreloc, 4, 2),
+            COFF_FIELD(aux_scn, x_nlinno, 6, 2));
+
+COFF_RECORD(aux_tag, kAuxTag, syment::SIZE, false,
+            COFF_FIELD(aux_tag, x_size, 6, 2),
+            COFF_FIELD(aux_tag, x_endndx, 12, 4));
+
+COFF_RECORD(aux_eos, kAuxEos, syment::SIZE, false,
+            COFF_FIELD(aux_eos, x_tagndx, 0, 4),
+            COFF_FIELD(aux_eos, x_size, 6, 2));
+
+COFF_RECORD(aux_fcn, kAuxFcn, syment::SIZE, false,
+            COFF_FIELD(aux_fcn, x_tagndx, 0, 4),
+            COFF_FIELD(aux_fcn, x_size, 4, 4),
+            COFF_FIELD(aux_fcn, x_lnnoptr, 8, 4),
+            COFF_FIELD(aux_fcn, x_endndx, 12, 4),
+            COFF_FIELD(aux_fcn, x_actscnum, 16, 2));
+
+COFF_RECORD(aux_arr, kAuxArr, syment::SIZE, false,
+            COFF_FIELD(aux_arr, x_tagndx, 0, 4),
+            COFF_FIELD(aux_arr, x_lnno, 4, 2),
+            COFF_FIELD(aux_arr, x_size, 6, 2),
+            COFF_FIELD(aux_arr, x_dimen[0], 8, 2),
+            COFF_FIELD(aux_arr, x_dimen[1], 10, 2),
+            COFF_FIELD(aux_arr, x_dimen[2], 12, 2),
+            COFF_FIELD(aux_arr, x_dimen[3], 14, 2),
+            COFF_FIELD(aux_arr, x_dimen[4], 16, 2),
+            COFF_FIELD(aux_arr, x_dimen[5], 18, 2));
+
+COFF_RECORD(aux_eobf, kAuxEobf, syment::SIZE, false,
+            COFF_FIELD(aux_eobf, x_srcndx, 0, 4),
+            COFF_FIELD(aux_eobf, x_lnno, 4, 2));
+
+COFF_RECORD(aux_bobf, kAuxBobf, syment::SIZE, false,
+            COFF_FIELD(aux_bobf, x_srcndx, 0, 4),
+            COFF_FIELD(aux_bobf, x_lnno, 4, 2),
+            COFF_FIELD(aux_bobf, x_endndx, 12, 4));
+
+COFF_RECORD(aux_var, kAuxVar, syment::SIZE, false,
+            COFF_FIELD(aux_var, x_tagndx, 0, 4),
+            COFF_FIELD(aux_var, x_size, 6, 2));
+
+COFF_RECORD(aux_field, kAuxField, syment::SIZE, false,
+            COFF_FIELD(aux_field, x_size, 6, 2));
+
+COFF_RECORD(aux_fcn_calls, kAuxFcnCalls, syment::SIZE, false,
+            COFF_FIELD(aux_fcn_calls, x_calleendx, 0, 4),
+            COFF_FIELD(aux_fcn_calls, x_is_interrupt, 4, 4));
+
+} // namespace
+
+#define COFF_BYTES(R, table)                                                                       \
+    void R::toBytes(uint8_t *o) const { writeFields(table, *this, o); }                            \
+    R R::fromBytes(const uint8_t *i) { return readFields(table, i); }
+
+COFF_BYTES(filehdr, kFileHdr)
+COFF_BYTES(opthdr, kOptHdr)
+COFF_BYTES(scnhdr, kScnHdr)
+COFF_BYTES(reloc, kReloc)
+COFF_BYTES(gnu_reloc, kGnuReloc)
+COFF_BYTES(coff_lineno, kLineno)
+COFF_BYTES(gnu_lineno, kGnuLineno)
+COFF_BYTES(syment, kSyment)
+COFF_BYTES(aux_file, kAuxFile)
+COFF_BYTES(aux_scn, kAuxScn)
+COFF_BYTES(aux_tag, kAuxTag)
+COFF_BYTES(aux_eos, kAuxEos)
+COFF_BYTES(aux_fcn, kAuxFcn)
+COFF_BYTES(aux_arr, kAuxArr)
+COFF_BYTES(aux_eobf, kAuxEobf)
+COFF_BYTES(aux_bobf, kAuxBobf)
+COFF_BYTES(aux_var, kAuxVar)
+COFF_BYTES(aux_field, kAuxField)
+COFF_BYTES(aux_fcn_calls, kAuxFcnCalls)
 
 bool operator<(const reloc &a, const reloc &b) { return a.r_vaddr < b.r_vaddr; }
 bool operator==(const reloc &a, const reloc &b)
@@ -163,238 +294,10 @@ bool operator==(const reloc &a, const reloc &b)
     return a.r_vaddr == b.r_vaddr && a.r_symndx == b.r_symndx && a.r_type == b.r_type;
 }
 
-void gnu_reloc::toBytes(uint8_t *o) const
-{
-    putLE32(o, r_vaddr);
-    putLE32(o + 4, r_symndx);
-    putLE16(o + 8, r_type);
-}
-
-gnu_reloc gnu_reloc::fromBytes(const uint8_t *i)
-{
-    gnu_reloc r;
-    r.r_vaddr = getLE32(i);
-    r.r_symndx = getLE32(i + 4);
-    r.r_type = getLE16(i + 8);
-    return r;
-}
-
-void coff_lineno::toBytes(uint8_t *o) const
-{
-    putLE32(o, l_srcndx);
-    putLE16(o + 4, l_lnno);
-    putLE32(o + 6, l_paddr);
-    putLE16(o + 10, l_flags);
-    putLE32(o + 12, l_fcnndx);
-}
-
-coff_lineno coff_lineno::fromBytes(const uint8_t *i)
-{
-    coff_lineno l;
-    l.l_srcndx = getLE32(i);
-    l.l_lnno = getLE16(i + 4);
-    l.l_paddr = getLE32(i + 6);
-    l.l_flags = getLE16(i + 10);
-    l.l_fcnndx = getLE32(i + 12);
-    return l;
-}
-
 bool operator<(const coff_lineno &a, const coff_lineno &b) { return a.l_lnno < b.l_lnno; }
 bool operator==(const coff_lineno &a, const coff_lineno &b)
 {
     return a.l_srcndx == b.l_srcndx && a.l_lnno == b.l_lnno && a.l_paddr == b.l_paddr;
-}
-
-void gnu_lineno::toBytes(uint8_t *o) const
-{
-    putLE32(o, l_symndx);
-    putLE16(o + 4, l_lnno);
-}
-
-gnu_lineno gnu_lineno::fromBytes(const uint8_t *i)
-{
-    gnu_lineno l;
-    l.l_symndx = getLE32(i);
-    l.l_lnno = getLE16(i + 4);
-    return l;
-}
-
-void syment::toBytes(uint8_t *o) const
-{
-    putName(o, n_name, n_offset);
-    putLE32(o + 8, n_value);
-    putLE16(o + 12, static_cast<uint16_t>(n_scnum));
-    putLE32(o + 14, n_type);
-    o[18] = static_cast<uint8_t>(n_sclass);
-    o[19] = n_numaux;
-}
-
-syment syment::fromBytes(const uint8_t *i)
-{
-    syment s;
-    getName(i, s.n_name, s.n_zeroes, s.n_offset);
-    s.n_value = getLE32(i + 8);
-    s.n_scnum = static_cast<int16_t>(getLE16(i + 12));
-    s.n_type = getLE32(i + 14);
-    s.n_sclass = static_cast<int8_t>(i[18]);
-    s.n_numaux = i[19];
-    return s;
-}
-
-void aux_file::toBytes(uint8_t *o) const
-{
-    putLE32(o, x_offset);
-    putLE32(o + 4, x_incline);
-    o[8] = x_flags;
-}
-aux_file aux_file::fromBytes(const uint8_t *i)
-{
-    aux_file a;
-    a.x_offset = getLE32(i);
-    a.x_incline = getLE32(i + 4);
-    a.x_flags = i[8];
-    return a;
-}
-
-void aux_scn::toBytes(uint8_t *o) const
-{
-    putLE32(o, x_scnlen);
-    putLE16(o + 4, x_nreloc);
-    putLE16(o + 6, x_nlinno);
-}
-aux_scn aux_scn::fromBytes(const uint8_t *i)
-{
-    aux_scn a;
-    a.x_scnlen = getLE32(i);
-    a.x_nreloc = getLE16(i + 4);
-    a.x_nlinno = getLE16(i + 6);
-    return a;
-}
-
-void aux_tag::toBytes(uint8_t *o) const
-{
-    putLE16(o + 6, x_size);
-    putLE32(o + 12, x_endndx);
-}
-aux_tag aux_tag::fromBytes(const uint8_t *i)
-{
-    aux_tag a;
-    a.x_size = getLE16(i + 6);
-    a.x_endndx = getLE32(i + 12);
-    return a;
-}
-
-void aux_eos::toBytes(uint8_t *o) const
-{
-    putLE32(o, x_tagndx);
-    putLE16(o + 6, x_size);
-}
-aux_eos aux_eos::fromBytes(const uint8_t *i)
-{
-    aux_eos a;
-    a.x_tagndx = getLE32(i);
-    a.x_size = getLE16(i + 6);
-    return a;
-}
-
-void aux_fcn::toBytes(uint8_t *o) const
-{
-    putLE32(o, x_tagndx);
-    putLE32(o + 4, x_size);
-    putLE32(o + 8, x_lnnoptr);
-    putLE32(o + 12, x_endndx);
-    putLE16(o + 16, static_cast<uint16_t>(x_actscnum));
-}
-aux_fcn aux_fcn::fromBytes(const uint8_t *i)
-{
-    aux_fcn a;
-    a.x_tagndx = getLE32(i);
-    a.x_size = getLE32(i + 4);
-    a.x_lnnoptr = getLE32(i + 8);
-    a.x_endndx = getLE32(i + 12);
-    a.x_actscnum = static_cast<int16_t>(getLE16(i + 16));
-    return a;
-}
-
-void aux_arr::toBytes(uint8_t *o) const
-{
-    putLE32(o, x_tagndx);
-    putLE16(o + 4, x_lnno);
-    putLE16(o + 6, x_size);
-    for (int k = 0; k < 6; ++k)
-        putLE16(o + 8 + 2 * k, x_dimen[k]);
-}
-aux_arr aux_arr::fromBytes(const uint8_t *i)
-{
-    aux_arr a;
-    a.x_tagndx = getLE32(i);
-    a.x_lnno = getLE16(i + 4);
-    a.x_size = getLE16(i + 6);
-    for (int k = 0; k < 6; ++k)
-        a.x_dimen[k] = getLE16(i + 8 + 2 * k);
-    return a;
-}
-
-void aux_eobf::toBytes(uint8_t *o) const
-{
-    putLE32(o, x_srcndx);
-    putLE16(o + 4, x_lnno);
-}
-aux_eobf aux_eobf::fromBytes(const uint8_t *i)
-{
-    aux_eobf a;
-    a.x_srcndx = getLE32(i);
-    a.x_lnno = getLE16(i + 4);
-    return a;
-}
-
-void aux_bobf::toBytes(uint8_t *o) const
-{
-    putLE32(o, x_srcndx);
-    putLE16(o + 4, x_lnno);
-    putLE32(o + 12, x_endndx);
-}
-aux_bobf aux_bobf::fromBytes(const uint8_t *i)
-{
-    aux_bobf a;
-    a.x_srcndx = getLE32(i);
-    a.x_lnno = getLE16(i + 4);
-    a.x_endndx = getLE32(i + 12);
-    return a;
-}
-
-void aux_var::toBytes(uint8_t *o) const
-{
-    putLE32(o, x_tagndx);
-    putLE16(o + 6, x_size);
-}
-aux_var aux_var::fromBytes(const uint8_t *i)
-{
-    aux_var a;
-    a.x_tagndx = getLE32(i);
-    a.x_size = getLE16(i + 6);
-    return a;
-}
-
-void aux_field::toBytes(uint8_t *o) const { putLE16(o + 6, x_size); }
-aux_field aux_field::fromBytes(const uint8_t *i)
-{
-    aux_field a;
-    a.x_size = getLE16(i + 6);
-    return a;
-}
-
-void aux_fcn_calls::toBytes(uint8_t *o) const
-{
-    putLE32(o, x_calleendx);
-    putLE32(o + 4, x_is_interrupt);
-}
-aux_fcn_calls aux_fcn_calls::fromBytes(const uint8_t *i)
-{
-    aux_fcn_calls a;
-    a.x_calleendx = getLE32(i);
-    a.x_is_interrupt = getLE32(i + 4);
-    return a;
 }
 
 // ---- predicates --------------------------------------------------------

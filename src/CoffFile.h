@@ -1,7 +1,8 @@
 // Records of the toolchain's COFF object format, their predicates and debug
 // printers. Every record converts to and from its exact little-endian byte
-// image (toBytes / fromBytes, SIZE bytes); nothing is ever copied as a host
-// structure. Auxiliary entries live in 20-byte `syment` slots of the symbol
+// image (toBytes / fromBytes, SIZE bytes), both walking the record's one
+// field table (name, offset, width) in CoffFile.cpp; nothing is ever copied
+// as a host structure. Auxiliary entries live in 20-byte `syment` slots of the symbol
 // table and are viewed through the structure of their kind with getAux /
 // setAux.
 #ifndef KV_COFFFILE_H
@@ -15,6 +16,7 @@
 constexpr uint16_t COFF_MAGIC = 0x1240;
 constexpr uint16_t COFF_MAGIC_OLD = 0x1234;  // older format, refused as out of date
 constexpr uint16_t COFF_OPTHDR_SIZE = 18;
+constexpr uint16_t COFF_OPTHDR_MAGIC = 0x5678;  // optional header magic of the tools' objects
 
 // File header flags (f_flags).
 constexpr uint16_t F_RELFLG = 0x0001;    // relocation entries stripped

@@ -1,6 +1,7 @@
 // Instruction tables per family and their operand encoders. A row gives a
-// mnemonic, its base opcode and the routine that evaluates, checks and adds
-// the operand fields; the 12- and 14-bit families also have pseudo-
+// mnemonic, its instruction and base word (both from the device database's
+// rows) and the routine that evaluates, checks and adds the operand fields
+// at the places the rows give; the 12- and 14-bit families also have pseudo-
 // instructions that expand into one or two words. The tables are chosen
 // when a processor is selected.
 #ifndef KVASM_COREOPS_H
@@ -24,11 +25,20 @@ enum RelocationKind : uint16_t {
     RELOCT_SCNEND_LFSR1 = 31, RELOCT_SCNEND_LFSR2 = 32, RELOCT_TRIS_4BIT = 33,
 };
 
-// Called with the row's opcode and the statement's operand field.
-using InstructionEncoder = void (*)(uint16_t opcode, const std::string &operands);
+// The instruction an encoder builds: its type in the device database's
+// numbering (0 for a word the database does not decode) and its first word
+// with every operand field 0.
+struct Encoding {
+    int type;
+    uint16_t word;
+};
+
+// Called with the row's instruction and the statement's operand field.
+using InstructionEncoder = void (*)(const Encoding &instruction, const std::string &operands);
 
 struct InstructionRow {
     const char *mnemonic;
+    int type;               // the device database's type id; 0 none
     uint16_t opcode;
     InstructionEncoder encoder;
     uint8_t operandRule;    // 0 required, 1 none, 2 optional
@@ -37,6 +47,7 @@ struct InstructionRow {
 
 struct PseudoOpRow {
     const char *name;
+    int type;         // the type of the word the encoder starts from; 0 none
     int32_t prefix;   // word emitted before the encoder runs; -1 none
     int32_t opcode;   // -1 where the encoder does not use it
     InstructionEncoder encoder;

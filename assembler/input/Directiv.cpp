@@ -653,7 +653,7 @@ void s_banksel(const DirectiveCall &c)
     if (!s_selectOperand(c.operand, RELOCT_BANKSEL, v))
         EmitBanksel(v, g.BankCount);
     else if (g.Family == FAMILY_RUSK)
-        s_placeholders(0x0100, false);
+        s_placeholders(InstructionAt(FindInstruction("MOVLB")).opcode, false);   // MOVLB 0
     else
         s_placeholders(0, g.Family == FAMILY_LORN || (g.Family == FAMILY_MELL && g.BankCount > 2));
 }

@@ -17,8 +17,6 @@ namespace kvasm {
 
 namespace {
 
-constexpr uint16_t kOptionalMagic = 0x5678;
-
 struct ObjSection {
     int32_t number;
     std::string name;
@@ -324,8 +322,8 @@ bool WriteObjectFile()
     Coff c;
     c.cName = s_obj.fileName;
     c.cFileHdr.f_opthdr = opthdr::SIZE;
-    c.cFileHdr.f_flags = static_cast<uint16_t>((g.Generic ? 0x8000 : 0) | (g.ExtendedRequest == 1 ? 0x4000 : 0));
-    c.cOptHdr.magic = kOptionalMagic;
+    c.cFileHdr.f_flags = static_cast<uint16_t>((g.Generic ? F_GENERIC : 0) | (g.ExtendedRequest == 1 ? F_EXTENDED : 0));
+    c.cOptHdr.magic = COFF_OPTHDR_MAGIC;
     int major = 0, minor = 0, release = 0;
     std::sscanf(VersionText().c_str(), "%d.%d.%d", &major, &minor, &release);
     c.cOptHdr.vstamp = static_cast<uint32_t>(major * 10000 + minor * 100 + release);

@@ -39,4 +39,4 @@ awk -v a="$bu" -v b="$bs" -v c="$tu" -v d="$ts" -v w1="$bw" -v w2="$tw" \
 grep -E "tests passed|tests failed" "$WORK/tests.log" || true
 echo "slowest tests (wall seconds):"
 grep -aE 'Test +#[0-9]+: ' "$WORK/tests.log" |
-    awk '{ for (i = 1; i <= NF; i++) if ($i == "sec") print $(i - 1), $4 }' | sort -rn | head -15
+    awk '{ for (i = 1; i <= NF; i++) if ($i == "sec") print $(i - 1), $4 }' | sort -rn | sed -n 1,15p

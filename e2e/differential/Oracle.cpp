@@ -695,7 +695,8 @@ void Machine::zero(int obj, int64_t off, const Type *t)
 
 // An initialiser: a brace list fills an array's elements, a structure's
 // members in order and a union's first member; what it leaves out is
-// zero.
+// zero, except the bytes of an automatic union beyond its first member,
+// which stay undetermined.
 void Machine::initialise(int obj, int64_t off, const Type *t, const Init &init, bool automatic)
 {
     if (!init.braced) {
@@ -707,7 +708,7 @@ void Machine::initialise(int obj, int64_t off, const Type *t, const Init &init, 
         store(r, t->isRecord() ? v : convert(v, t, *init.value));
         return;
     }
-    if (automatic)
+    if (automatic && !(t->isRecord() && cP.records.at(t->record).isUnion))
         zero(obj, off, t);
     if (t->isArray()) {
         const unsigned size = cP.sizeOf(t->target);

@@ -1670,7 +1670,9 @@ std::unique_ptr<Program> Generator::generate()
         FuncInfo &fi = finfo[k];
         fi.pure = !isMain && (recursive.count(k) || r.chance(40));
         f.recursive = recursive.count(k) != 0;
-        f.tmpdata = !isMain && r.chance(10);
+        // Temporaries under a tmpdata pragma are not saved around calls,
+        // so a function that calls itself keeps the default block.
+        f.tmpdata = !isMain && !f.recursive && r.chance(10);
         if (isMain) {
             f.ret = voidType();
         } else if (!fi.pure && r.chance(20)) {

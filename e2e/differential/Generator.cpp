@@ -164,6 +164,7 @@ private:
     int breakable = 0;
     unsigned nodes = 0;               // nodes made for the current statement
     unsigned limit = 24;              // and the most it should have
+    int condArms = 0;                 // structure values being made for a conditional's arms
 };
 
 int Generator::addVar(const std::string &name, const Type *t, Storage s, int func)
@@ -893,7 +894,9 @@ ExprP Generator::recordValue(int record, bool inExpression)
 {
     const unsigned pick = r.below(100);
     if (pick < 15 && nodes + 8 < limit) {
+        condArms++;
         ExprP a = recordValue(record, inExpression), b = a ? recordValue(record, inExpression) : nullptr;
+        condArms--;
         if (b) {
             ExprP e = p->expr(Op::Cond);
             e->kids.push_back(condition());
@@ -903,9 +906,11 @@ ExprP Generator::recordValue(int record, bool inExpression)
             return e;
         }
     } else if (pick < 25 && nodes + 8 < limit) {
-        // A place or a call after the comma.
+        // A place or a call after the comma; not a call in an arm of a
+        // conditional, a known fault: s = c ? (e, f()) : t stops both
+        // builds with "unable to reduce tree".
         ExprP place;
-        if (r.chance(40)) {
+        if (condArms == 0 && r.chance(40)) {
             std::vector<int> makers;
             for (int g = 0; g < cur; ++g)
                 if (p->funcs[g].ret == recordType(record) && (finfo[g].pure || !inExpression))

@@ -440,9 +440,12 @@ Val Machine::rv(const Expr &e)
         const Val v = rvalue(chosen);
         return t->isScalar() ? convert(v, t, chosen) : v;
     }
-    case Op::Comma:
+    case Op::Comma: {
         rvalue(*e.kids[0]);
-        return rvalue(*e.kids[1]);
+        const Type *t = cT.type(e);
+        const Val v = rvalue(*e.kids[1]);
+        return t->isScalar() ? convert(v, t, *e.kids[1]) : v;
+    }
     case Op::Assign: return assign(e);
     case Op::PreInc: case Op::PreDec: case Op::PostInc: case Op::PostDec: return increment(e);
     case Op::Call: return call(e);

@@ -411,6 +411,23 @@ TEST(DifferentialSemantics, BitFieldsSignExtendAndTruncate)
     EXPECT_EQ(0x2E, valueOf(o, "g", Scalar::U8));
 }
 
+// A comma's value has its right operand's type, not promoted: sizeof
+// (x, c) is 1 with -Oi+ too, while arithmetic on it promotes as usual.
+TEST(DifferentialSemantics, ACommaKeepsItsRightOperandsType)
+{
+    for (bool promote : {false, true}) {
+        Fixture f;
+        const int c = f.global("c", Scalar::U8, "200"), x = f.global("x", Scalar::S16, "1");
+        const int r1 = f.global("r1", Scalar::U16), r2 = f.global("r2", Scalar::S16);
+        f.stmt(f.bin(Op::Assign, f.var(r1), f.un(Op::SizeofExpr, f.bin(Op::Comma, f.var(x), f.var(c)))));
+        f.stmt(f.bin(Op::Assign, f.var(r2), f.bin(Op::Add, f.bin(Op::Comma, f.var(x), f.var(c)), f.var(c))));
+        const Outcome o = f.run(promote);
+        ASSERT_TRUE(o.ok) << o.problem.what;
+        EXPECT_EQ(1, valueOf(o, "r1", Scalar::U16)) << promote;
+        EXPECT_EQ(promote ? 400 : 144, valueOf(o, "r2", Scalar::S16)) << promote;
+    }
+}
+
 // A brace list sets an automatic union's first member only: its other
 // bytes stay undetermined, while a static union's are zero. A pointer to
 // const set from a void pointer reads what the void pointer points to.

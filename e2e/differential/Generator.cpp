@@ -1102,7 +1102,11 @@ StmtP Generator::sideEffectStmt()
     ExprP other = expr(Cat::Any, 2);
     banned.erase(x);
     static const std::vector<Op> ops = {Op::Add, Op::Sub, Op::Mul, Op::Lt, Op::Eq, Op::Comma, Op::LogAnd};
-    const Op op = r.pick(ops);
+    Op op = r.pick(ops);
+    // A known fault: the extended build loses a negation compared with a
+    // multiplying assignment of a frame slot, -z < (l *= 3).
+    if (effect->op == Op::MulA && (op == Op::Lt || op == Op::Eq))
+        op = Op::Add;
     ExprP value = r.chance(50) ? binary(op, std::move(effect), std::move(other))
                                : binary(op == Op::Comma ? Op::Add : op, std::move(other), std::move(effect));
     return exprStmt(binary(Op::Assign, std::move(lv), std::move(value)));

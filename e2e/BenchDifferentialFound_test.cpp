@@ -57,7 +57,41 @@ TEST(BenchDifferentialFoundTest, FoundFaultsStayMended)
     e.add("r_fold_not", Kind::S32, -2);
     e.add("r_fold_neg", Kind::S32, -1);
     e.add("r_fold_shift", Kind::S32, -128);
+    // Elements whose index subtracts a frame slot from an element, or an
+    // element from a frame slot: 2 - 1, 5 - 2, (2 - 70 + 1) & 7.
+    e.add("sub_a+1", Kind::U8, 1);
+    e.add("sub_b+3", Kind::U8, 2);
+    e.add("sub_c+" + std::to_string((2u - 70u + 1u) & 7u), Kind::U8, 3);
+    e.add("sub_a+0", Kind::U8, 0);
+    e.add("sub_b+0", Kind::U8, 0);
     runBothBuilds("e2e/programs/differential_found.c", e.get());
+}
+
+// With integer promotion, in both builds with the optimiser on and off.
+TEST(BenchDifferentialFoundTest, PromotedFaultsStayMended)
+{
+    Expectations e;
+    e.add("r_plain", Kind::U8, 1);
+    e.add("r_comma_const", Kind::U8, 1);
+    e.add("r_comma_var", Kind::U8, 1);
+    e.add("r_cast", Kind::U8, 2);
+    e.add("r_cast_u", Kind::U8, 2);
+    e.add("r_cond", Kind::U8, 2);
+    e.add("r_cond_var", Kind::U8, 2);
+    for (bool traditional : {false, true})
+        for (bool optimise : {true, false}) {
+            SCOPED_TRACE(std::string(traditional ? "non-extended build" : "extended build") +
+                         (optimise ? ", -Oi+" : ", -Oi+ -O-"));
+            Bench bench;
+            bench.setTraditional(traditional);
+            std::vector<std::string> options{"-Oi+"};
+            if (!optimise)
+                options.push_back("-O-");
+            bench.setCompilerOptions(options);
+            BUILD_OR_SKIP(bench, "e2e/programs/differential_found_promoted.c");
+            RUN_TO_STOP(bench);
+            bench.check(e.get());
+        }
 }
 
 } // namespace

@@ -262,7 +262,10 @@ pcodell_t *trnCast(pcodell_t *p, const type_t *target, long line, const char *fi
         }
         p = ll_cast(p, t, line, file);
     }
+    // A value of T: sizeof takes T, also where no conversion was needed
+    // (a char already promoted to int, an array already a pointer).
     p->type = t;
+    p->rvalue_converted = 0;
     return p;
 }
 
@@ -1029,7 +1032,14 @@ pcodell_t *trnCommaExpression(pcodell_t *a, pcodell_t *b, long line, const char 
         b->rvalue_converted = 0;
     if (is_pcodell_constant(a))
         return b;
-    return trnRight(a, b, line, file);
+    // sizeof takes the right operand's type before its promotion, as it
+    // does when the left operand is a constant and drops out.
+    pcodell_t *r = trnRight(a, b, line, file);
+    if (r != b && b->rvalue_converted) {
+        r->rvalue_converted = 1;
+        r->unconverted_type = type_copy(b->unconverted_type);
+    }
+    return r;
 }
 
 pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, const char *file)
@@ -1063,8 +1073,13 @@ pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, c
         post_error_at(line, file, 1127);
         return x;
     }
-    if (is_pcodell_constant(c))
-        return s_const_nonzero(c) ? x : y;
+    if (is_pcodell_constant(c)) {
+        // The conditional's value: sizeof takes its type after the usual
+        // conversions, not the operand's before its promotion.
+        pcodell_t *chosen = s_const_nonzero(c) ? x : y;
+        chosen->rvalue_converted = 0;
+        return chosen;
+    }
     symbol_t *end_label = sym_temp_label(line, file);
     symbol_t *else_label = sym_temp_label(line, file);
     pcodell_t *r = ll_conditional(trnTest(c, line, file), x, y, else_label, end_label, line, file);

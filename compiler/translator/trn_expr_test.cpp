@@ -299,6 +299,19 @@ TEST_F(TrnExprTest, SizesAndTypeCodes)
     EXPECT_EQ(value(trnSizeofExpression(rv("a"), 3, "main.c")), 10u);
     pcodell_t *comma = trnCommaExpression(cnst(CT_SCHAR, 0), rv("a"), 3, "main.c");
     EXPECT_EQ(value(trnSizeofExpression(comma, 3, "main.c")), 2u);
+    EXPECT_EQ(value(trnSizeofExpression(trnCast(rv("a"), pointer_to(basic(char_type)), 3, "main.c"), 3, "main.c")), 2u);
+
+    // With integer promotion a char read is an int, but sizeof still takes
+    // the char, also as a comma's right operand; a cast to int is an int.
+    suppress_integer_promotion_flag = 0;
+    variable("c", basic(unsigned_char_type));
+    variable("n", basic(int_type));
+    EXPECT_EQ(value(trnSizeofExpression(rv("c"), 3, "main.c")), 1u);
+    EXPECT_EQ(value(trnSizeofExpression(trnCommaExpression(cnst(CT_SCHAR, 0), rv("c"), 3, "main.c"), 3, "main.c")), 1u);
+    EXPECT_EQ(value(trnSizeofExpression(trnCommaExpression(rv("n"), rv("c"), 3, "main.c"), 3, "main.c")), 1u);
+    EXPECT_EQ(value(trnSizeofExpression(trnCast(rv("c"), basic(int_type), 3, "main.c"), 3, "main.c")), 2u);
+    EXPECT_EQ(value(trnSizeofExpression(trnConditional(cnst(CT_SCHAR, 1), rv("c"), rv("c"), 3, "main.c"), 3, "main.c")), 2u);
+    suppress_integer_promotion_flag = 1;
 
     variable("l", basic(long_int_type));
     variable("f", basic(float_type));

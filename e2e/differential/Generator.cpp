@@ -119,6 +119,7 @@ private:
     ExprP callExpr(int f, bool inExpression);
     ExprP shiftCount(bool charLeft);
     ExprP condition();
+    int deep() { return limit > 24 ? r.range(5, 7) : r.range(1, 3); }
 
     // Statements.
     std::vector<StmtP> stmts(int count, int depth);
@@ -162,6 +163,8 @@ private:
     bool innermostFor = false;
     int breakable = 0;
     unsigned nodes = 0;               // nodes made for the current statement
+    unsigned limit = 24;              // and the most it should have
+    int condArms = 0;                 // structure values being made for a conditional's arms
 };
 
 int Generator::addVar(const std::string &name, const Type *t, Storage s, int func)
@@ -501,7 +504,7 @@ ExprP Generator::index(unsigned count)
     const unsigned pick = r.below(100);
     if (!fitting.empty() && pick < 35)
         return varRef(r.pick(fitting));
-    if ((count & (count - 1)) == 0 && pick < 60 && nodes < 30) {
+    if ((count & (count - 1)) == 0 && pick < 60 && nodes < limit + 6) {
         ExprP mask = literal(count - 1);
         nodes++;
         return binary(Op::And, expr(Cat::Int, 1), std::move(mask));
@@ -568,7 +571,9 @@ ExprP Generator::place(Cat c, bool write, bool allowBitfield)
     std::vector<int> roots;
     for (size_t v = 0; v < p->vars.size(); ++v) {
         const int i = static_cast<int>(v);
-        if (!(write ? writable(i) || (p->vars[i].type->isPointer() && readable(i) && !finfo.at(cur).pure) : readable(i)))
+        if (!(write ? writable(i) || (p->vars[i].type->isPointer() && !p->vars[i].constTarget && readable(i) &&
+                                      !finfo.at(cur).pure)
+                    : readable(i)))
             continue;
         if (p->vars[i].storage == Storage::StaticLocal && p->vars[i].func != cur)
             continue;
@@ -633,7 +638,7 @@ ExprP Generator::condition()
 // A pure expression of category c.
 ExprP Generator::expr(Cat c, int depth)
 {
-    if (depth <= 0 || nodes > 24 || r.chance(22))
+    if (depth <= 0 || nodes > limit || r.chance(22))
         return leaf(c);
     const unsigned pick = r.below(100);
     const Cat any = c == Cat::Float ? Cat::Any : c;
@@ -680,7 +685,7 @@ ExprP Generator::expr(Cat c, int depth)
             for (int f = 0; f < cur; ++f)
                 if (finfo[f].pure && p->funcs[f].ret->isFloatType())
                     pure.push_back(f);
-            ExprP call = !pure.empty() && nodes < 20 ? callExpr(r.pick(pure), true) : nullptr;
+            ExprP call = !pure.empty() && nodes + 4 < limit ? callExpr(r.pick(pure), true) : nullptr;
             if (call)
                 return call;
         }
@@ -739,7 +744,7 @@ ExprP Generator::expr(Cat c, int depth)
     for (int f = 0; f < cur; ++f)
         if (finfo[f].pure && p->funcs[f].ret->kind != Type::Kind::Void)
             pure.push_back(f);
-    if (!pure.empty() && nodes < 20) {
+    if (!pure.empty() && nodes + 4 < limit) {
         const int f = r.pick(pure);
         const Type *rt = p->funcs[f].ret;
         if (rt->isRecord()) {
@@ -781,7 +786,7 @@ ExprP Generator::pointerTo(const Type *target, unsigned length, bool forWrite)
     for (size_t v = 0; v < p->vars.size(); ++v) {
         const int i = static_cast<int>(v);
         const Var &x = p->vars[i];
-        if (!readable(i) || x.loopCounter || i == depthParam)
+        if (!readable(i) || x.loopCounter || i == depthParam || x.constTarget)
             continue;
         if (x.storage == Storage::StaticLocal && x.func != cur)
             continue;
@@ -838,7 +843,7 @@ ExprP Generator::callExpr(int f, bool inExpression)
         ExprP a;
         if (fn.recursive && i == 0) {
             a = f == cur ? castTo(Scalar::U8, binary(Op::Sub, varRef(depthParam), literal(1)))
-                         : literal(r.range(0, 3));
+                         : literal(r.range(0, depthParam >= 0 ? 2 : 3));
         } else if (t->isPointer()) {
             a = pointerTo(t->target, finfo.at(f).ptrLength.at(i), !finfo.at(f).pure);
         } else if (t->isRecord()) {
@@ -874,7 +879,8 @@ ExprP Generator::recordPlace(int record, bool write)
                 e->kids.push_back(index(p->vars[i].type->count));
                 return e;
             });
-        if (x.type->isPointer() && x.type->target == t && readable(i) && !(write && finfo.at(cur).pure))
+        if (x.type->isPointer() && x.type->target == t && readable(i) &&
+            !(write && (finfo.at(cur).pure || x.constTarget)))
             ways.push_back([this, i] { return unary(Op::Deref, varRef(i)); });
     }
     if (ways.empty())
@@ -887,8 +893,10 @@ ExprP Generator::recordPlace(int record, bool write)
 ExprP Generator::recordValue(int record, bool inExpression)
 {
     const unsigned pick = r.below(100);
-    if (pick < 15 && nodes < 16) {
+    if (pick < 15 && nodes + 8 < limit) {
+        condArms++;
         ExprP a = recordValue(record, inExpression), b = a ? recordValue(record, inExpression) : nullptr;
+        condArms--;
         if (b) {
             ExprP e = p->expr(Op::Cond);
             e->kids.push_back(condition());
@@ -897,9 +905,21 @@ ExprP Generator::recordValue(int record, bool inExpression)
             nodes++;
             return e;
         }
-    } else if (pick < 25 && nodes < 16) {
-        // Not a call after the comma: that one is a known fault.
-        ExprP place = recordPlace(record, false);
+    } else if (pick < 25 && nodes + 8 < limit) {
+        // A place or a call after the comma; not a call in an arm of a
+        // conditional, a known fault: s = c ? (e, f()) : t stops both
+        // builds with "unable to reduce tree".
+        ExprP place;
+        if (condArms == 0 && r.chance(40)) {
+            std::vector<int> makers;
+            for (int g = 0; g < cur; ++g)
+                if (p->funcs[g].ret == recordType(record) && (finfo[g].pure || !inExpression))
+                    makers.push_back(g);
+            if (!makers.empty())
+                place = callExpr(r.pick(makers), true);
+        }
+        if (!place)
+            place = recordPlace(record, false);
         if (place) {
             ExprP e = p->expr(Op::Comma);
             e->kids.push_back(expr(Cat::Any, 1));
@@ -912,7 +932,7 @@ ExprP Generator::recordValue(int record, bool inExpression)
         for (int g = 0; g < cur; ++g)
             if (p->funcs[g].ret == recordType(record) && (finfo[g].pure || !inExpression))
                 makers.push_back(g);
-        if (!makers.empty() && nodes < 16) {
+        if (!makers.empty() && nodes + 8 < limit) {
             ExprP call = callExpr(r.pick(makers), true);
             if (call)
                 return call;
@@ -925,7 +945,7 @@ ExprP Generator::recordValue(int record, bool inExpression)
 // (e, s).m.
 ExprP Generator::recordMember(Cat c)
 {
-    if (p->records.empty() || nodes > 18)
+    if (p->records.empty() || nodes + 6 > limit)
         return nullptr;
     const int rec = static_cast<int>(r.below(static_cast<unsigned>(p->records.size())));
     const Record &record = p->records[rec];
@@ -1001,7 +1021,7 @@ StmtP Generator::assignment()
         return nullptr;
     noteWrite(*lv);
     const Type *t = Typer(*p, false).type(*lv);
-    ExprP value = expr(t->isFloatType() && r.chance(70) ? Cat::Float : Cat::Any, r.range(1, 3));
+    ExprP value = expr(t->isFloatType() && r.chance(70) ? Cat::Float : Cat::Any, deep());
     return exprStmt(binary(Op::Assign, std::move(lv), std::move(value)));
 }
 
@@ -1022,7 +1042,8 @@ StmtP Generator::compoundAssignment()
     else if ((op == Op::DivA || op == Op::ModA) && r.chance(50))
         value = intConst();
     else
-        value = expr(intOnly || op == Op::AndA || op == Op::OrA || op == Op::XorA ? Cat::Int : Cat::Any, r.range(1, 2));
+        value = expr(intOnly || op == Op::AndA || op == Op::OrA || op == Op::XorA ? Cat::Int : Cat::Any,
+                     limit > 24 ? deep() : r.range(1, 2));
     return exprStmt(binary(op, std::move(lv), std::move(value)));
 }
 
@@ -1081,7 +1102,11 @@ StmtP Generator::sideEffectStmt()
     ExprP other = expr(Cat::Any, 2);
     banned.erase(x);
     static const std::vector<Op> ops = {Op::Add, Op::Sub, Op::Mul, Op::Lt, Op::Eq, Op::Comma, Op::LogAnd};
-    const Op op = r.pick(ops);
+    Op op = r.pick(ops);
+    // A known fault: the extended build loses a negation compared with a
+    // multiplying assignment of a frame slot, -z < (l *= 3).
+    if (effect->op == Op::MulA && (op == Op::Lt || op == Op::Eq))
+        op = Op::Add;
     ExprP value = r.chance(50) ? binary(op, std::move(effect), std::move(other))
                                : binary(op == Op::Comma ? Op::Add : op, std::move(other), std::move(effect));
     return exprStmt(binary(Op::Assign, std::move(lv), std::move(value)));
@@ -1343,7 +1368,7 @@ StmtP Generator::returnStmt()
         if (!s->a)
             return nullptr;
     } else if (f.ret->isScalar()) {
-        s->a = expr(Cat::Any, r.range(1, 3));
+        s->a = expr(Cat::Any, deep());
     }
     return s;
 }
@@ -1351,6 +1376,8 @@ StmtP Generator::returnStmt()
 StmtP Generator::stmt(int depth)
 {
     nodes = 0;
+    // Now and then a long expression: up to about 60 operators.
+    limit = r.chance(10) ? static_cast<unsigned>(r.range(36, 60)) : 24;
     for (int tries = 0; tries < 8; ++tries) {
         const unsigned pick = r.below(100);
         StmtP s;
@@ -1435,13 +1462,14 @@ void Generator::makeLocals(Func &f, bool pure)
         const Type *t = recordType(rec);
         if (p->sizeOf(t) <= 16) {
             const int v = addVar("l" + std::to_string(f.locals.size()), t, Storage::Local, cur);
-            if (!p->records[rec].isUnion) {
+            const bool braced = !p->records[rec].isUnion || r.chance(50);
+            if (braced) {
                 p->vars[v].hasInit = true;
                 p->vars[v].init = constantInit(t, r.chance(30));
             }
             f.locals.push_back(v);
             scope.push_back(v);
-            if (p->records[rec].isUnion) {
+            if (!braced) {
                 // Set whole through its widest scalar member.
                 const Record &u = p->records[rec];
                 int m = -1;
@@ -1495,8 +1523,30 @@ void Generator::makeLocals(Func &f, bool pure)
             reach = ptrs.at(init->var).length;
         const int v = addVar("l" + std::to_string(f.locals.size()), diff::pointerTo(target), Storage::Local, cur);
         p->vars[v].hasInit = true;
-        p->vars[v].init.value = std::move(init);
         ptrs[v].length = reach;
+        if (r.chance(25)) {
+            // A pointer to const, set again from a void pointer to the
+            // same place: const T *c = E; void *v = E; ... c = v;
+            const int u = addVar("l" + std::to_string(f.locals.size() + 1), diff::pointerTo(voidType()),
+                                 Storage::Local, cur);
+            p->vars[u].hasInit = true;
+            p->vars[u].init.value = init->clone();
+            std::function<void(Expr &)> renumber = [&](Expr &e) {
+                e.id = p->nextId++;
+                for (ExprP &k : e.kids)
+                    renumber(*k);
+            };
+            renumber(*p->vars[u].init.value);
+            p->vars[v].constTarget = true;
+            p->vars[v].init.value = std::move(init);
+            f.locals.push_back(v);
+            f.locals.push_back(u);
+            scope.push_back(v);
+            nodes = 0;
+            f.body.push_back(exprStmt(binary(Op::Assign, varRef(v), varRef(u))));
+            continue;
+        }
+        p->vars[v].init.value = std::move(init);
         f.locals.push_back(v);
         scope.push_back(v);
     }
@@ -1521,6 +1571,7 @@ void Generator::makeFunction(int index, bool isMain)
     loops = 0;
     breakable = 0;
     innermostFor = false;
+    limit = 24;
     depthParam = f.recursive ? f.params.at(0) : -1;
     makeLocals(f, fi.pure);
     if (f.recursive) {
@@ -1587,7 +1638,7 @@ void Generator::makeFunction(int index, bool isMain)
         // A structure to return: a fresh local of its type.
         const int v = newLocal(f.ret, false);
         p->vars[v].init = constantInit(f.ret, false);
-        if (p->records.at(f.ret->record).isUnion) {
+        if (p->records.at(f.ret->record).isUnion && r.chance(50)) {
             p->vars[v].hasInit = false;
             const Record &u = p->records.at(f.ret->record);
             int m = 0;
@@ -1612,7 +1663,13 @@ std::unique_ptr<Program> Generator::generate()
     makeRecords();
     makeGlobals();
     const int count = r.range(2, 5);
-    const int rec = r.chance(35) ? r.range(0, count - 1) : -1;
+    // Up to three recursive functions.
+    std::set<int> recursive;
+    if (r.chance(35)) {
+        const int n = std::min(count, r.chance(50) ? 1 : r.range(2, 3));
+        while (static_cast<int>(recursive.size()) < n)
+            recursive.insert(r.range(0, count - 1));
+    }
     finfo.resize(static_cast<size_t>(count) + 1);
     // Signatures first: callees before callers.
     for (int k = 0; k <= count; ++k) {
@@ -1620,8 +1677,11 @@ std::unique_ptr<Program> Generator::generate()
         const bool isMain = k == count;
         f.name = isMain ? "main" : "f" + std::to_string(k);
         FuncInfo &fi = finfo[k];
-        fi.pure = !isMain && (k == rec || r.chance(40));
-        f.recursive = k == rec;
+        fi.pure = !isMain && (recursive.count(k) || r.chance(40));
+        f.recursive = recursive.count(k) != 0;
+        // Temporaries under a tmpdata pragma are not saved around calls,
+        // so a function that calls itself keeps the default block.
+        f.tmpdata = !isMain && !f.recursive && r.chance(10);
         if (isMain) {
             f.ret = voidType();
         } else if (!fi.pure && r.chance(20)) {

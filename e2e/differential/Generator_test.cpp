@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace diff {
 namespace {
@@ -63,6 +64,55 @@ TEST(DifferentialGenerator, ReplacementKeepsPlacesAndReplacesValues)
     EXPECT_FALSE(replaceNode(p, placeId, Scalar::S16, 1));
     EXPECT_TRUE(replaceNode(p, valueId, Scalar::U8, 3));
     EXPECT_EQ("x = (unsigned char)3", printExpr(p, *p.funcs[0].body[0]->a));
+}
+
+// The constructs other work once mended appear among the programs: a
+// structure call after a comma, pointers to const set from void pointers,
+// automatic unions with brace lists, several recursive functions, the
+// tmpdata pragma and long expressions.
+TEST(DifferentialGenerator, ProgramsHoldTheMendedConstructs)
+{
+    unsigned commaCalls = 0, constFromVoid = 0, unionLists = 0, severalRecursive = 0, tmpdata = 0, longOnes = 0;
+    std::function<unsigned(const Expr &)> size = [&](const Expr &e) {
+        unsigned n = 1;
+        for (const ExprP &k : e.kids)
+            n += size(*k);
+        return n;
+    };
+    for (uint64_t i = 0; i < 60; ++i) {
+        const Made m = makeProgram(13, i);
+        ASSERT_TRUE(m.program) << "program 13:" << i << ": " << m.error;
+        Program &p = *m.program;
+        const std::string text = printProgram(p);
+        forEachExprSlot(p, [&](ExprP &e) {
+            if (e->op == Op::Comma && e->kids[1]->op == Op::Call && p.funcs.at(e->kids[1]->func).ret->isRecord())
+                commaCalls++;
+            if (e->op == Op::Assign && e->kids[0]->op == Op::Var && p.vars.at(e->kids[0]->var).constTarget &&
+                e->kids[1]->op == Op::Var && p.vars.at(e->kids[1]->var).type->target == voidType())
+                constFromVoid++;
+            if (size(*e) > 40)
+                longOnes++;
+        });
+        for (const Var &v : p.vars)
+            if (v.storage == Storage::Local && v.type->isRecord() && p.records.at(v.type->record).isUnion &&
+                v.hasInit && v.init.braced)
+                unionLists++;
+        unsigned recursive = 0;
+        for (const Func &f : p.funcs) {
+            recursive += f.recursive;
+            if (f.tmpdata) {
+                tmpdata++;
+                EXPECT_NE(std::string::npos, text.find("#pragma tmpdata " + f.name + "_tmp\n"));
+            }
+        }
+        severalRecursive += recursive > 1;
+    }
+    EXPECT_GT(commaCalls, 0u);
+    EXPECT_GT(constFromVoid, 0u);
+    EXPECT_GT(unionLists, 0u);
+    EXPECT_GT(severalRecursive, 0u);
+    EXPECT_GT(tmpdata, 0u);
+    EXPECT_GT(longOnes, 0u);
 }
 
 // The reducer, with a test that needs a remainder operator somewhere.

@@ -440,9 +440,12 @@ Val Machine::rv(const Expr &e)
         const Val v = rvalue(chosen);
         return t->isScalar() ? convert(v, t, chosen) : v;
     }
-    case Op::Comma:
+    case Op::Comma: {
         rvalue(*e.kids[0]);
-        return rvalue(*e.kids[1]);
+        const Type *t = cT.type(e);
+        const Val v = rvalue(*e.kids[1]);
+        return t->isScalar() ? convert(v, t, *e.kids[1]) : v;
+    }
     case Op::Assign: return assign(e);
     case Op::PreInc: case Op::PreDec: case Op::PostInc: case Op::PostDec: return increment(e);
     case Op::Call: return call(e);
@@ -695,7 +698,8 @@ void Machine::zero(int obj, int64_t off, const Type *t)
 
 // An initialiser: a brace list fills an array's elements, a structure's
 // members in order and a union's first member; what it leaves out is
-// zero.
+// zero, except the bytes of an automatic union beyond its first member,
+// which stay undetermined.
 void Machine::initialise(int obj, int64_t off, const Type *t, const Init &init, bool automatic)
 {
     if (!init.braced) {
@@ -707,7 +711,7 @@ void Machine::initialise(int obj, int64_t off, const Type *t, const Init &init, 
         store(r, t->isRecord() ? v : convert(v, t, *init.value));
         return;
     }
-    if (automatic)
+    if (automatic && !(t->isRecord() && cP.records.at(t->record).isUnion))
         zero(obj, off, t);
     if (t->isArray()) {
         const unsigned size = cP.sizeOf(t->target);

@@ -411,5 +411,102 @@ TEST(DifferentialSemantics, BitFieldsSignExtendAndTruncate)
     EXPECT_EQ(0x2E, valueOf(o, "g", Scalar::U8));
 }
 
+// A comma's value has its right operand's type, not promoted: sizeof
+// (x, c) is 1 with -Oi+ too, while arithmetic on it promotes as usual.
+TEST(DifferentialSemantics, ACommaKeepsItsRightOperandsType)
+{
+    for (bool promote : {false, true}) {
+        Fixture f;
+        const int c = f.global("c", Scalar::U8, "200"), x = f.global("x", Scalar::S16, "1");
+        const int r1 = f.global("r1", Scalar::U16), r2 = f.global("r2", Scalar::S16);
+        f.stmt(f.bin(Op::Assign, f.var(r1), f.un(Op::SizeofExpr, f.bin(Op::Comma, f.var(x), f.var(c)))));
+        f.stmt(f.bin(Op::Assign, f.var(r2), f.bin(Op::Add, f.bin(Op::Comma, f.var(x), f.var(c)), f.var(c))));
+        const Outcome o = f.run(promote);
+        ASSERT_TRUE(o.ok) << o.problem.what;
+        EXPECT_EQ(1, valueOf(o, "r1", Scalar::U16)) << promote;
+        EXPECT_EQ(promote ? 400 : 144, valueOf(o, "r2", Scalar::S16)) << promote;
+    }
+}
+
+// A brace list sets an automatic union's first member only: its other
+// bytes stay undetermined, while a static union's are zero. A pointer to
+// const set from a void pointer reads what the void pointer points to.
+TEST(DifferentialSemantics, UnionListsAndVoidPointers)
+{
+    for (bool automatic : {true, false}) {
+        Fixture f;
+        Record rec;
+        rec.tag = "U";
+        rec.isUnion = true;
+        Member m;
+        m.name = "f0";
+        m.type = scalarType(Scalar::S8);
+        rec.members.push_back(m);
+        m.name = "f1";
+        m.type = scalarType(Scalar::S32);
+        rec.members.push_back(m);
+        f.p.layOut(rec);
+        f.p.records.push_back(rec);
+        Var u;
+        u.name = "u";
+        u.type = recordType(0);
+        u.storage = automatic ? Storage::Local : Storage::StaticLocal;
+        u.func = 0;
+        u.hasInit = true;
+        u.init.braced = true;
+        u.init.items.emplace_back();
+        u.init.items[0].value = f.constant("-3");
+        f.p.vars.push_back(std::move(u));
+        const int target = f.global("target", Scalar::S32, "100000");
+        Var c;
+        c.name = "c";
+        c.type = pointerTo(scalarType(Scalar::S32));
+        c.storage = Storage::Local;
+        c.func = 0;
+        c.constTarget = true;
+        f.p.vars.push_back(std::move(c));
+        const int cv = static_cast<int>(f.p.vars.size()) - 1;
+        Var v;
+        v.name = "v";
+        v.type = pointerTo(voidType());
+        v.storage = Storage::Local;
+        v.func = 0;
+        v.hasInit = true;
+        v.init.value = f.un(Op::Addr, f.var(target));
+        f.p.vars.push_back(std::move(v));
+        const int vv = static_cast<int>(f.p.vars.size()) - 1;
+        const int r0 = f.global("r0", Scalar::S16), r1 = f.global("r1", Scalar::S32), r2 = f.global("r2", Scalar::S32);
+        auto member = [&](int k) {
+            ExprP e = f.p.expr(Op::Member);
+            e->kids.push_back(f.var(0));
+            e->type = recordType(0);
+            e->member = k;
+            return e;
+        };
+        f.stmt(f.bin(Op::Assign, f.var(cv), f.var(vv)));
+        f.stmt(f.bin(Op::Assign, f.var(r2), f.un(Op::Deref, f.var(cv))));
+        f.stmt(f.bin(Op::Assign, f.var(r0), member(0)));
+        ExprP wide = member(1);
+        const int wideId = wide->id;
+        f.stmt(f.bin(Op::Assign, f.var(r1), std::move(wide)));
+        Func main;
+        main.name = "main";
+        main.ret = voidType();
+        main.locals = {0, cv, vv};
+        main.body = std::move(f.body);
+        f.p.funcs.push_back(std::move(main));
+        const Outcome o = runOracle(f.p, false);
+        if (automatic) {
+            ASSERT_FALSE(o.ok);
+            EXPECT_EQ(wideId, o.problem.node) << o.problem.what;
+            continue;
+        }
+        ASSERT_TRUE(o.ok) << o.problem.what;
+        EXPECT_EQ(-3, valueOf(o, "r0", Scalar::S16));
+        EXPECT_EQ(0xFD, valueOf(o, "r1", Scalar::S32));
+        EXPECT_EQ(100000, valueOf(o, "r2", Scalar::S32));
+    }
+}
+
 } // namespace
 } // namespace diff

@@ -173,6 +173,8 @@ void Printer::localDecl(std::ostringstream &out, int index, int depth)
         out << "static ";
     if (v.isVolatile)
         out << "volatile ";
+    if (v.constTarget)
+        out << "const ";
     out << declare(cP, v.type, v.spell, v.name);
     if (v.hasInit) {
         out << " = ";
@@ -295,7 +297,10 @@ void Printer::program(std::ostringstream &out)
     }
     out << "#pragma udata\n#pragma idata\n";
     for (const Func &f : cP.funcs) {
-        out << "\n" << declare(cP, f.ret, 0, f.name) << "(";
+        out << "\n";
+        if (f.tmpdata)
+            out << "#pragma tmpdata " << f.name << "_tmp\n";
+        out << declare(cP, f.ret, 0, f.name) << "(";
         if (f.params.empty())
             out << "void";
         for (size_t i = 0; i < f.params.size(); ++i) {
@@ -307,6 +312,8 @@ void Printer::program(std::ostringstream &out)
             localDecl(out, v, 1);
         stmts(out, f.body, 1);
         out << "}\n";
+        if (f.tmpdata)
+            out << "#pragma tmpdata\n";
     }
 }
 

@@ -326,6 +326,7 @@ std::unique_ptr<Program> Program::clone() const
         n.isVolatile = v.isVolatile;
         n.loopCounter = v.loopCounter;
         n.addrTaken = v.addrTaken;
+        n.constTarget = v.constTarget;
         n.hasInit = v.hasInit;
         n.init = v.init.clone();
         p->vars.push_back(std::move(n));
@@ -339,6 +340,7 @@ std::unique_ptr<Program> Program::clone() const
         for (const StmtP &s : f.body)
             n.body.push_back(s->clone());
         n.recursive = f.recursive;
+        n.tmpdata = f.tmpdata;
         p->funcs.push_back(std::move(n));
     }
     p->nextId = nextId;

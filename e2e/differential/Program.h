@@ -120,6 +120,7 @@ struct Var {
     bool isVolatile = false;
     bool loopCounter = false;   // written only by its loop's own steps
     bool addrTaken = false;     // some pointer may point into it
+    bool constTarget = false;   // a pointer to const: never written through
     bool hasInit = false;
     Init init;
 };
@@ -151,6 +152,7 @@ struct Func {
     std::vector<int> locals;     // declared at the body's start, in order
     std::vector<StmtP> body;
     bool recursive = false;      // calls itself, its first parameter the depth
+    bool tmpdata = false;        // its temporaries in a section of its own
 };
 
 // Types are interned for the whole process: one record per shape, so that

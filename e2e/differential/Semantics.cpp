@@ -241,7 +241,11 @@ const Type *Typer::compute(const Expr &e)
             return usual(a, b);
         return a;
     }
-    case Op::Comma: return valueType(*e.kids[1]);
+    case Op::Comma: {
+        // The right operand's type, not promoted: sizeof (0, c) is 1.
+        const Type *t = type(*e.kids[1]);
+        return t->isArray() ? pointerTo(t->target) : t;
+    }
     case Op::Call: return cP.funcs.at(e.func).ret;
     case Op::SizeofType:
     case Op::SizeofExpr: return scalarType(Scalar::U16);

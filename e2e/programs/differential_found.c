@@ -8,7 +8,10 @@
  * conditional for an arm; elements whose index divides or shifts right a
  * 16-bit value wider than an address on the way (FSR0H keeps four bits);
  * a comparison of constants folded further, which computes in its plain
- * char type. Runs in both builds. */
+ * char type; an element whose index subtracts a frame slot from an
+ * element read through FSR0, or that from a frame slot (the address is
+ * computed in FSR0, which the subtraction must not overwrite before it
+ * reads the high byte). Runs in both builds. */
 #ifdef __EXTENDEDZX__
 #pragma config XINST = ON
 #endif
@@ -134,6 +137,18 @@ void folded_tests(void)
     r_fold_shift = (5 > 3) << 7;
 }
 
+int sub_from[2] = {0, 2};
+unsigned int sub_at = 1;
+unsigned char sub_a[8], sub_b[8], sub_c[8];
+
+void subtracted_indexes(void)
+{
+    unsigned int one = 1, five = 5;
+    sub_a[sub_from[sub_at & 1] - one] = 1;
+    sub_b[five - sub_from[sub_at & 1]] = 2;
+    sub_c[sub_from[sub_at & 1] - 70u + one & 7] = 3;
+}
+
 void main(void)
 {
     call_fields();
@@ -141,4 +156,5 @@ void main(void)
     conditional_members();
     wide_indexes();
     folded_tests();
+    subtracted_indexes();
 }

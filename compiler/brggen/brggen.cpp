@@ -68,6 +68,8 @@
 #include <string>
 #include <vector>
 
+#include "seqgen.h"
+
 namespace {
 
 const char *const kBuilds[] = {"ext", "trad"};
@@ -1353,7 +1355,34 @@ void emitLabeler(const Build &b, const std::string &op, std::ostream &o)
     o << "}\n\n";
 }
 
-void emitAction(const BRule &br, int ph, std::ostream &o)
+// The text of a code-notation action, seq("TEXT") or mov("TEXT"): false
+// for any other action.
+bool seqText(const Action &a, std::string &text, bool &mov)
+{
+    if (a.kind != A_NAMED || (a.text != "seq" && a.text != "mov"))
+        return false;
+    const std::string &s = a.args;
+    if (s.size() < 2 || s.front() != '"' || s.back() != '"' ||
+        s.find_first_of("\\\"", 1) != s.size() - 1)
+        return false;
+    text = s.substr(1, s.size() - 2);
+    mov = a.text == "mov";
+    return true;
+}
+
+SeqResult seqOf(const BRule &br, const Action &a, const std::string &build, bool &is)
+{
+    std::string text;
+    SeqText how;
+    is = seqText(a, text, how.mov);
+    if (!is)
+        return SeqResult{};
+    how.kids = (int)br.leaves.size();
+    how.trad = build == "trad";
+    return seqGenerate(text, how);
+}
+
+void emitAction(const BRule &br, int ph, const std::string &build, std::ostream &o)
 {
     const Action &a = br.act[ph];
     if (a.kind == A_NONE || (a.kind == A_UNSET && ph != 2))
@@ -1362,6 +1391,16 @@ void emitAction(const BRule &br, int ph, std::ostream &o)
     o << "void _action_" << ph << "_" << br.num << "(brg_ctx_t &c)\n{\n";
     if (a.kind == A_UNSET) {
         o << "    brg_no_action(" << br.num << ", c.p);\n}\n\n";
+        return;
+    }
+    bool is = false;
+    SeqResult sr = seqOf(br, a, build, is);
+    if (is && !sr.interpreted) {
+        // A straight-line text: its calls.
+        o << "    sq_t q = sq_" << a.text << "(c);\n";
+        for (const std::string &call : sr.calls)
+            o << "    " << call << "\n";
+        o << "    sq_done(q);\n}\n\n";
         return;
     }
     o << "    [[maybe_unused]] pcodell_t *p = c.p;\n";
@@ -1411,6 +1450,10 @@ void checkActions(const Grammar &g, const Build &b)
                 continue;
             if (a.kind == A_NAMED && !g.shapes.count(a.text))
                 error(a.where, "shape '" + a.text + "' is not declared in a shapes file");
+            bool is = false;
+            SeqResult sr = seqOf(e.second, a, b.name, is);
+            if (is && !sr.fault.empty())
+                error(a.where, "rule " + std::to_string(e.first) + ": " + a.text + " text: " + sr.fault);
             for (int k : kidRefs(a.kind == A_NAMED ? a.args : a.text))
                 if (k >= (int)e.second.leaves.size())
                     error(a.where, "K" + std::to_string(k) + " named, but rule " + std::to_string(e.first) +
@@ -1541,7 +1584,7 @@ int main(int argc, char **argv)
         size_t lo = nums.size() * k / opt.actsplit, hi = nums.size() * (k + 1) / opt.actsplit;
         for (size_t i = lo; i < hi; i++)
             for (int ph = 0; ph < 3; ph++)
-                emitAction(b.rules.at(nums[i]), ph, o);
+                emitAction(b.rules.at(nums[i]), ph, opt.build, o);
         o << "} // namespace brg\n";
         writeIfChanged(base + "_actions_" + std::to_string(k) + ".cpp", o.str());
     }

@@ -446,6 +446,7 @@ const char *kShapes =
     "// shapes\nstruct brg_ctx_t;\nstruct attrib_t;\n"
     "void f0(brg_ctx_t &c);\nvoid load(brg_ctx_t &c);\n"
     "void load_trad (brg_ctx_t &c);\nvoid store(brg_ctx_t &c, attrib_t &to, const char *how);\n"
+    "void seq(brg_ctx_t &c, const char *code);\nvoid mov(brg_ctx_t &c, const char *code);\n"
     "// void commented(brg_ctx_t &c);\n";
 
 GenResult generate(const std::string &grammar, const std::string &extra = "",
@@ -581,6 +582,58 @@ TEST(Brggen, ActionsCallTheirShapeOnTheContext)
     EXPECT_NE(actions.find("    f0(c);\n"), std::string::npos) << actions;
     EXPECT_NE(actions.find("brg_no_action(3, c.p);"), std::string::npos) << actions;
     EXPECT_EQ(actions.find("_action_2_2"), std::string::npos) << actions;
+}
+
+// A code text is read when the grammar is: a fault stops the generator at
+// the text's file and line.
+TEST(Brggen, RefusesBrokenCodeTexts)
+{
+    struct {
+        const char *action, *message;
+    } cases[] = {
+        {"seq(\"k0; FROB k0,W\")", "unknown instruction 'FROB'"},
+        {"seq(\"k0; k1\")", "the rule has no kid k1"},
+        {"seq(\"k0; MOVF k2,W\")", "the rule has no kid k2"},
+        {"seq(\"k0; MOVF k0,X\")", "destination W or F expected, not 'X'"},
+        {"seq(\"k0; MOVWF NOSUCHREG\")", "operand expected, not 'NOSUCHREG'"},
+        {"seq(\"k0; MOVSF k0,d\")", "MOVSF takes a frame slot"},
+        {"seq(\"k0; opF16 3,d,k0,d\")", "opF16 takes 1 or 2 bytes"},
+        {"seq(\"k0; copLongA 2,d,d,k0\")", "over 2 bytes takes no copy"},
+        {"seq(\"k0; CALL __nosuch\")", "no routine '__nosuch'"},
+        {"seq(\"k0; MOVLW c.0 => q\")", "bad result 'q'"},
+        {"mov(\"MOVFF k0,d extra\")", "';' expected"},
+    };
+    for (auto &k : cases) {
+        std::string g = std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 " + k.action + "\n";
+        GenResult r = generate(g);
+        EXPECT_EQ(r.status, 1) << k.action;
+        EXPECT_NE(r.err.find("/g:8: error: rule 1: "), std::string::npos) << k.action << r.err;
+        EXPECT_NE(r.err.find(k.message), std::string::npos) << k.action << r.err;
+    }
+}
+
+// A straight-line text becomes one call per item with constant operands;
+// a text with control flow stays with the interpreter.
+TEST(Brggen, StraightLineTextsBecomeCalls)
+{
+    std::string g = std::string(kHead) +
+                    "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 a2 seq(\"k0; BANKSEL k0; copWF k0!,W; "
+                    "MOVLW -c.1-2 => [k0+1]\")\n"
+                    "rule ext=2 \"stmt: wreg\" cost 0 a2 seq(\"if c=0 { CLRF d }\")\n";
+    std::string actions;
+    GenResult r = generate(g, "", "ext", nullptr, &actions);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(actions.find("void _action_2_1(brg_ctx_t &c)\n{\n"
+                           "    sq_t q = sq_seq(c);\n"
+                           "    sq_kid(q, 0);\n"
+                           "    sq_banksel(q, {SQ_K0, 0, 0});\n"
+                           "    sq_copwf(q, false, {SQ_K0, SQ_BANKED, 0}, SQ_W);\n"
+                           "    sq_movlw(q, {SQL_C, 0, 1, 2, true});\n"
+                           "    sq_res_offset(q, {SQ_K0, SQ_SLOT, 1});\n"
+                           "    sq_done(q);\n}\n"),
+              std::string::npos)
+        << actions;
+    EXPECT_NE(actions.find("    seq(c, \"if c=0 { CLRF d }\");\n"), std::string::npos) << actions;
 }
 
 } // namespace

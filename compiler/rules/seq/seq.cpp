@@ -178,9 +178,9 @@ bool s_is_register(const std::string &name)
     return name == "RETVAL" || name == "TBLPTRDEREF" || s_is_math_register(name);
 }
 
-// The node's constant as a general constant: an integer at the node's
-// width, or a float by its pattern.
-gcnst_t s_node_constant(const pcodell_t *p)
+} // namespace
+
+gcnst_t seq_node_constant(const pcodell_t *p)
 {
     gcnst_t g{};
     if (p == nullptr)
@@ -203,8 +203,7 @@ gcnst_t s_node_constant(const pcodell_t *p)
     return g;
 }
 
-// The member offset of the first I_MEMBERRAM16 node on the left spine.
-int32_t s_member_offset(const pcodell_t *p)
+int32_t seq_member_offset(const pcodell_t *p)
 {
     for (; p != nullptr; p = p->left)
         if (p->opcode == I_MEMBERRAM16)
@@ -212,13 +211,15 @@ int32_t s_member_offset(const pcodell_t *p)
     return 0;
 }
 
+namespace {
+
 class Runner {
 public:
     Runner(brg_ctx_t *c, attrib_t *d, attrib_t *s, const pcodell_t *op, const pcodell_t *cnst, const char *text)
         : c_(c), d_(d), s_(s), op_(op), text_(text)
     {
         if (c_ != nullptr) {
-            cnst_ = s_node_constant(cnst);
+            cnst_ = seq_node_constant(cnst);
             have_cnst_ = cnst != nullptr && cnst->opcode >= I_CNST8 && cnst->opcode <= I_CNSTF;
             a_ = c_->p->left != nullptr ? c_->p->left->access_size : 0;
         }
@@ -258,7 +259,7 @@ private:
     // The member offset "m", looked up only by a text that names it: the
     // walk down the left spine would cost every node of a deep tree the
     // depth below it.
-    int32_t member_offset() const { return c_ != nullptr ? s_member_offset(c_->p) : 0; }
+    int32_t member_offset() const { return c_ != nullptr ? seq_member_offset(c_->p) : 0; }
 
     // True when an item (not an operand or a result) is a kid's code.
     static bool s_names_kid(const char *text)
@@ -1470,9 +1471,7 @@ unsigned char seq_slot(long offset)
     return static_cast<unsigned char>(r);
 }
 
-// The node itself when it is a constant, else its constant child (right
-// first): the K of a rule like I_cop8(x,I_CNST8) or I_cop8(I_CNST8,x).
-static const pcodell_t *s_constant_node(const pcodell_t *p)
+const pcodell_t *seq_constant_node(const pcodell_t *p)
 {
     auto is_const = [](const pcodell_t *n) { return n != nullptr && n->opcode >= I_CNST8 && n->opcode <= I_CNSTF; };
     if (is_const(p) || p == nullptr)
@@ -1484,10 +1483,7 @@ static const pcodell_t *s_constant_node(const pcodell_t *p)
     return p;
 }
 
-// The operation a rule's code works on: the node, or the operand of a
-// conversion node (a truncated sum I_C16TO8(I_cop16(..)) is the sum's), or
-// the operation a test looks at (a masked value I_TST16(I_cop16(..))).
-static const pcodell_t *s_operator_node(const pcodell_t *p)
+const pcodell_t *seq_operator_node(const pcodell_t *p)
 {
     if (p != nullptr && p->left != nullptr && pcodell_op_from_bytes(p->opcode) > 0)
         return p->left;
@@ -1499,8 +1495,8 @@ static const pcodell_t *s_operator_node(const pcodell_t *p)
 
 void seq(brg_ctx_t &c, const char *code)
 {
-    const pcodell_t *op = s_operator_node(c.p);
-    s_run(c, &c.self, &c.kid[0], op, s_constant_node(op), code);
+    const pcodell_t *op = seq_operator_node(c.p);
+    s_run(c, &c.self, &c.kid[0], op, seq_constant_node(op), code);
 }
 
 void mov(brg_ctx_t &c, const char *code)

@@ -109,9 +109,12 @@
 #ifndef COMPILER_RULES_SEQ_H
 #define COMPILER_RULES_SEQ_H
 
+#include <cstdint>
 #include <string>
 
 struct brg_ctx_t;
+struct gcnst_t;
+struct pcodell_t;
 
 // d and r: the own frame; s: kid 0; c: the node's constant.
 void seq(brg_ctx_t &c, const char *code);
@@ -127,5 +130,18 @@ std::string seq_check(const char *code);
 // instruction: the window of 96 bytes from FSR2. Only the encoding wraps;
 // an address value keeps its full offset.
 unsigned char seq_slot(long offset);
+
+// The node's constant as a general constant: an integer at the node's
+// width, or a float by its pattern.
+gcnst_t seq_node_constant(const pcodell_t *p);
+// The member offset of the first I_MEMBERRAM16 node on the left spine.
+int32_t seq_member_offset(const pcodell_t *p);
+// The node itself when it is a constant, else its constant child (right
+// first): the K of a rule like I_cop8(x,I_CNST8) or I_cop8(I_CNST8,x).
+const pcodell_t *seq_constant_node(const pcodell_t *p);
+// The operation a rule's code works on: the node, or the operand of a
+// conversion node (a truncated sum I_C16TO8(I_cop16(..)) is the sum's), or
+// the operation a test looks at (a masked value I_TST16(I_cop16(..))).
+const pcodell_t *seq_operator_node(const pcodell_t *p);
 
 #endif

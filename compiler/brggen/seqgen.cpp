@@ -1,0 +1,788 @@
+// Reads a code text of the rule tables (rules/seq/seq.h) as the interpreter
+// does and writes, for each item, the call of rules/seq/seq_ops.h that
+// does its work; operands and literals become constant arguments.
+#include "seqgen.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "regsym.h"
+
+namespace {
+
+struct Fault {
+    std::string what;
+};
+// A text with control flow or the loop index: run by the interpreter.
+struct Interpreted {};
+
+const char *const kDestOps[] = {"MOVF",  "ADDWF", "ADDWFC", "ANDWF", "IORWF", "XORWF", "SUBWF", "SUBWFB", "SUBFWB",
+                                "INCF",  "DECF",  "COMF",   "SWAPF", "RLCF",  "RRCF",  "RLNCF", "RRNCF"};
+const char *const kLiteralOps[] = {"ANDLW", "ADDLW", "IORLW", "XORLW", "MULLW"};
+const char *const kBitOps[] = {"BSF", "BCF", "BTG"};
+const char *const kMathRegisters[] = {"AARGB0", "AARGB1", "AARGB2", "AARGB3", "AARGB4", "AARGB5",
+                                      "AARGB6", "AARGB7", "BARGB0", "BARGB1", "BARGB2", "BARGB3",
+                                      "REMB0",  "REMB1",  "REMB2",  "REMB3"};
+
+template <size_t N> bool s_in(const char *const (&rows)[N], const std::string &w)
+{
+    for (const char *r : rows)
+        if (w == r)
+            return true;
+    return false;
+}
+
+// The literal branches by mnemonic, and the routine each makes.
+const char *s_literal_branch(const std::string &name)
+{
+    static const char *const rows[][2] = {
+        {"BZ", "objBZLiteral"}, {"BNZ", "objBNZLiteral"}, {"BC", "objBCLiteral"},  {"BNC", "objBNCLiteral"},
+        {"BN", "objBNLiteral"}, {"BNN", "objBNNLiteral"}, {"BOV", "objBVLiteral"}, {"BNOV", "objBNVLiteral"},
+        {"BRA", "objBranchLiteral"},
+    };
+    for (const auto &r : rows)
+        if (name == r[0])
+            return r[1];
+    return nullptr;
+}
+
+bool s_is_routine(const std::string &name)
+{
+#define SEQ_ROUTINE_NAME(r)                                                                        \
+    if (name == #r)                                                                                \
+        return true;
+    REGSYM_MATH(SEQ_ROUTINE_NAME)
+#undef SEQ_ROUTINE_NAME
+    return name == "__pow2x16";
+}
+
+bool s_is_plain_register(const std::string &name)
+{
+#define SEQ_REGISTER_NAME(r)                                                                       \
+    if (name == #r)                                                                                \
+        return true;
+    REGSYM_REGISTERS(SEQ_REGISTER_NAME)
+#undef SEQ_REGISTER_NAME
+    return name == "RETVAL" || name == "TBLPTRDEREF";
+}
+
+bool s_is_register(const std::string &name) { return s_is_plain_register(name) || s_in(kMathRegisters, name); }
+
+bool s_is_role(const std::string &w)
+{
+    return w == "d" || w == "s" || w == "r" || w == "k0" || w == "k1" || w == "k2";
+}
+
+const char *s_role_code(const std::string &w)
+{
+    if (w == "d")
+        return "SQ_D";
+    if (w == "s")
+        return "SQ_S";
+    if (w == "r")
+        return "SQ_R";
+    if (w == "k0")
+        return "SQ_K0";
+    if (w == "k1")
+        return "SQ_K1";
+    return "SQ_K2";
+}
+
+struct Loc {
+    std::string base; // the role or register as written
+    bool slot = false, banked = false;
+    long plus = 0;
+};
+
+class Gen {
+public:
+    Gen(const std::string &text, const SeqText &how) : t_(text), how_(how) {}
+
+    void run(SeqResult &r)
+    {
+        if (!namesKid())
+            for (int i = 0; i < how_.kids; i++)
+                emit("sq_kid(q, " + std::to_string(i) + ")");
+        items();
+        if (at("=>")) {
+            pos_ += 2;
+            results();
+        }
+        space();
+        if (pos_ < t_.size())
+            fail("unexpected '" + t_.substr(pos_) + "'");
+        r.calls = std::move(calls_);
+    }
+
+private:
+    const std::string t_;
+    const SeqText how_;
+    size_t pos_ = 0;
+    std::vector<std::string> calls_;
+
+    [[noreturn]] void fail(const std::string &what) { throw Fault{what}; }
+    void emit(const std::string &call) { calls_.push_back(call + ";"); }
+    char ch(size_t at) const { return at < t_.size() ? t_[at] : '\0'; }
+
+    // True when an item (not an operand or a result) is a kid's code.
+    bool namesKid() const
+    {
+        std::string items = t_;
+        size_t arrow = items.find("=>");
+        if (arrow != std::string::npos)
+            items.erase(arrow);
+        const char *t = items.c_str();
+        for (const char *q = t; (q = std::strchr(q, 'k')) != nullptr; q++) {
+            bool start = q == t || q[-1] == ' ' || q[-1] == ';' || q[-1] == '{';
+            if (start && q[1] >= '0' && q[1] <= '2') {
+                const char *e = q + 2;
+                while (*e == ' ')
+                    e++;
+                if (*e == ';' || *e == '\0' || *e == '}' || (*e == '=' && e[1] == '>'))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // ------------------------------------------------------------ lexing
+    void space()
+    {
+        while (ch(pos_) == ' ')
+            pos_++;
+    }
+    bool at(const char *s)
+    {
+        space();
+        return t_.compare(pos_, std::strlen(s), s) == 0;
+    }
+    void expect(const char *s)
+    {
+        if (!at(s))
+            fail(std::string("'") + s + "' expected at '" + t_.substr(pos_) + "'");
+        pos_ += std::strlen(s);
+    }
+    std::string word()
+    {
+        space();
+        size_t b = pos_;
+        while (pos_ < t_.size()) {
+            unsigned char c = static_cast<unsigned char>(t_[pos_]);
+            if (std::isalnum(c) || c == '_' || c == '*' || c >= 0x80 ||
+                ((c == '+' || c == '-') && pos_ > b && t_[pos_ - 1] == '*'))
+                pos_++;
+            else
+                break;
+        }
+        return t_.substr(b, pos_ - b);
+    }
+    long number()
+    {
+        space();
+        const char *b = t_.c_str() + pos_;
+        char *e = nullptr;
+        long v = std::strtol(b, &e, 0);
+        if (e == b)
+            fail(std::string("number expected at '") + b + "'");
+        pos_ += static_cast<size_t>(e - b);
+        return v;
+    }
+    bool atNumber()
+    {
+        space();
+        return std::isdigit(static_cast<unsigned char>(ch(pos_))) != 0;
+    }
+
+    // ------------------------------------------------------------ values
+    void checkRole(const std::string &w)
+    {
+        if (w.size() == 2 && w[0] == 'k' && w[1] - '0' >= how_.kids)
+            fail("the rule has no kid " + w);
+    }
+    std::string kidCode(const std::string &w, const std::string &what)
+    {
+        if (!s_is_role(w) || w[0] != 'k')
+            fail(what + " takes a kid's constant, not '" + w + "'");
+        checkRole(w);
+        return s_role_code(w);
+    }
+    long terms()
+    {
+        long sum = 0;
+        while (at("+")) {
+            pos_++;
+            space();
+            if (ch(pos_) == 'k' && !std::isalnum(static_cast<unsigned char>(ch(pos_ + 1))))
+                throw Interpreted{};
+            sum += number();
+        }
+        return sum;
+    }
+    Loc operand()
+    {
+        Loc l;
+        l.slot = at("[");
+        if (l.slot)
+            pos_++;
+        l.base = word();
+        l.plus = terms();
+        if (l.slot)
+            expect("]");
+        if (ch(pos_) == '!' && ch(pos_ + 1) != '=') {
+            pos_++;
+            l.banked = true;
+        }
+        if (s_is_role(l.base)) {
+            checkRole(l.base);
+            return l;
+        }
+        if (!l.slot && s_is_register(l.base))
+            return l;
+        fail("operand expected, not '" + l.base + "'");
+    }
+    std::string regRef(const std::string &name)
+    {
+        if (name == "RETVAL")
+            return "&RETVALsym";
+        if (s_in(kMathRegisters, name))
+            return how_.trad ? "&" + name + "sym" : "nullptr";
+        return "&" + name + "sym";
+    }
+    std::string loc(const Loc &l)
+    {
+        std::string flags = l.slot && l.banked ? "SQ_SLOT | SQ_BANKED" : l.slot ? "SQ_SLOT" : l.banked ? "SQ_BANKED" : "0";
+        if (s_is_role(l.base))
+            return "{" + std::string(s_role_code(l.base)) + ", " + flags + ", " + std::to_string(l.plus) + "}";
+        return "{SQ_REG, " + flags + ", " + std::to_string(l.plus) + ", " + regRef(l.base) + "}";
+    }
+    std::string none() { return "{SQ_NONE, 0, 0}"; }
+    std::string symbolOnly(const Loc &l, const std::string &op)
+    {
+        if (l.slot)
+            fail(op + " takes no frame slot");
+        return loc(l);
+    }
+    std::string slotOnly(const Loc &l, const std::string &op)
+    {
+        if (!l.slot)
+            fail(op + " takes a frame slot");
+        return loc(l);
+    }
+
+    // A literal as its sq_lit: "-" before it negates it (low byte), "-N"
+    // after it subtracts N.
+    std::string literal()
+    {
+        space();
+        bool neg = ch(pos_) == '-';
+        if (neg) {
+            pos_++;
+            space();
+            if (ch(pos_) == '-')
+                throw Interpreted{};
+        }
+        std::string kind, kid = "0";
+        long n = literalBase(kind, kid);
+        long minus = 0;
+        while (at("-")) {
+            pos_++;
+            minus += number();
+        }
+        std::string s = "{" + kind + ", " + kid + ", " + std::to_string(n);
+        if (minus != 0 || neg)
+            s += ", " + std::to_string(minus);
+        if (neg)
+            s += ", true";
+        return s + "}";
+    }
+    long literalBase(std::string &kind, std::string &kid)
+    {
+        kind = "SQL_NUM";
+        if (atNumber())
+            return number();
+        if (at("[")) {
+            Loc l = operand();
+            if (!s_is_role(l.base))
+                fail("a frame slot of a role expected");
+            kind = "SQL_SLOT";
+            kid = s_role_code(l.base);
+            return l.plus;
+        }
+        std::string w = word();
+        if (w == "m") {
+            kind = "SQL_M";
+            return terms();
+        }
+        if (w == "step") {
+            expect(".");
+            kind = "SQL_STEP";
+            return number();
+        }
+        if (w == "k")
+            throw Interpreted{};
+        if (w == "c" && at(".")) {
+            pos_++;
+            kind = "SQL_C";
+            return number();
+        }
+        if (w == "log2") {
+            expect("(");
+            space();
+            char form = ch(pos_) == '~' || ch(pos_) == '-' ? t_[pos_++] : ' ';
+            if (word() != "c")
+                fail("(c), (~c) or (-c) expected");
+            expect(")");
+            kind = "SQL_LOG2";
+            return form;
+        }
+        if (s_is_role(w) && w[0] == 'k' && at(".")) {
+            pos_++;
+            checkRole(w);
+            kid = s_role_code(w);
+            std::string field = word();
+            if (field == "bit") {
+                kind = "SQL_KBIT";
+                return 0;
+            }
+            if (field == "off") {
+                kind = "SQL_KOFF";
+                return terms();
+            }
+            if (field != "icnst")
+                fail("kN.icnst, kN.bit or kN.off expected");
+            long byte = 0;
+            if (at(".")) {
+                pos_++;
+                byte = number();
+                if (byte < 0 || byte > 3)
+                    fail("kN.icnst.K takes a byte 0 to 3");
+            }
+            kind = "SQL_KICNST";
+            return byte;
+        }
+        fail("literal expected, not '" + w + "'");
+    }
+    std::string gconst(const std::string &which)
+    {
+        if (which == "c")
+            return "SQ_CNST";
+        if (which == "g")
+            return "SQ_S";
+        if (s_is_role(which) && which[0] == 'k') {
+            checkRole(which);
+            return s_role_code(which);
+        }
+        fail("constant g, c or kN expected, not '" + which + "'");
+    }
+    std::string dest()
+    {
+        expect(",");
+        std::string w = word();
+        if (w == "W")
+            return "SQ_W";
+        if (w == "F")
+            return "SQ_F";
+        fail("destination W or F expected, not '" + w + "'");
+    }
+    bool atCount()
+    {
+        space();
+        char c = ch(pos_);
+        if (c == '+' || c == '-')
+            return std::isdigit(static_cast<unsigned char>(ch(pos_ + 1))) != 0;
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    }
+    bool atW()
+    {
+        space();
+        return ch(pos_) == 'W' && !std::isalnum(static_cast<unsigned char>(ch(pos_ + 1))) && ch(pos_ + 1) != '_';
+    }
+    bool atConstantByte()
+    {
+        space();
+        size_t save = pos_;
+        std::string w = word();
+        bool is = (w == "g" || w == "c" || (s_is_role(w) && w[0] == 'k')) && at(".") &&
+                  std::isdigit(static_cast<unsigned char>(ch(pos_ + 1))) != 0;
+        pos_ = save;
+        return is;
+    }
+
+    // ------------------------------------------------------------ items
+    void shift8(bool left)
+    {
+        std::string l = left ? "true" : "false";
+        const char *name = left ? "SHL8" : "SHR8";
+        if (atW()) {
+            pos_++;
+            expect(",");
+            Loc cnt = operand();
+            emit("sq_shift_w_by(q, " + l + ", " + symbolOnly(cnt, std::string(name) + " W") + ")");
+            return;
+        }
+        Loc t = operand();
+        expect(",");
+        if (atW()) {
+            pos_++;
+            emit("sq_shift_by_w(q, " + l + ", " + symbolOnly(t, std::string(name) + " x,W") + ")");
+            return;
+        }
+        std::string count = literal();
+        emit("sq_shift_const(q, " + l + ", " + loc(t) + ", " + count + ")");
+    }
+    void routine16(const std::string &name)
+    {
+        long n = number();
+        if (n != 1 && n != 2)
+            fail(name + " takes 1 or 2 bytes");
+        expect(",");
+        std::string d;
+        if (at("-")) {
+            pos_++;
+            d = none();
+        } else {
+            d = symbolOnly(operand(), name);
+        }
+        expect(",");
+        std::string a = none(), kid = "-1";
+        if (name == "opF16")
+            a = symbolOnly(operand(), name);
+        else
+            kid = kidCode(word(), name);
+        expect(",");
+        std::string b = symbolOnly(operand(), name);
+        emit("sq_op16(q, " + std::to_string(n) + ", " + d + ", " + a + ", " + kid + ", " +
+             (name == "opGconst16" ? "true" : "false") + ", " + b + ")");
+    }
+    void routineLong(const std::string &name)
+    {
+        static const char *const forms[] = {"copLong",  "SUBLong",         "copLongA",
+                                            "SUBLongA", "copLongA_Iconst", "SUBLongA_Iconst"};
+        int form = 0;
+        while (name != forms[form])
+            form++;
+        const bool inPlace = form >= 2;
+        long n = number();
+        if (n != 3 && n != 4 && !(inPlace && n == 2))
+            fail(name + (inPlace ? " takes 2, 3 or 4 bytes" : " takes 3 or 4 bytes"));
+        expect(",");
+        std::string first;
+        bool noCopy = false;
+        if (inPlace && at("-")) {
+            pos_++;
+            noCopy = true;
+            first = none();
+        } else {
+            first = symbolOnly(operand(), name);
+        }
+        expect(",");
+        std::string t = symbolOnly(operand(), name);
+        expect(",");
+        std::string b = none(), kid = "-1";
+        if (form >= 4)
+            kid = kidCode(word(), name);
+        else
+            b = symbolOnly(operand(), name);
+        if (n == 2 && !noCopy)
+            fail(name + " over 2 bytes takes no copy");
+        emit("sq_long(q, " + std::to_string(form) + ", " + std::to_string(n) + ", " + first + ", " + t + ", " + b +
+             ", " + kid + ")");
+    }
+    // "OP x,W|F" or "OP x into y".
+    void destForm(const std::string &into, const std::string &plain, const std::string &x)
+    {
+        if (at("into")) {
+            pos_ += 4;
+            Loc to = operand();
+            emit(into + x + ", " + loc(to) + ")");
+            return;
+        }
+        emit(plain + x + ", " + dest() + ")");
+    }
+
+    void instruction(const std::string &op)
+    {
+        if ((op == "g" || op == "c") && at(".")) {
+            pos_++;
+            long k = number();
+            expect("->");
+            Loc l = operand();
+            emit("sq_store(q, " + gconst(op) + ", " + std::to_string(k) + ", " + loc(l) + ")");
+            return;
+        }
+        if (op == "W" && at("<-")) {
+            pos_ += 2;
+            std::string which = word();
+            expect(".");
+            long k = number();
+            emit("sq_load_w(q, " + gconst(which) + ", " + std::to_string(k) + ")");
+            return;
+        }
+        std::string base = op;
+        long times = 1;
+        if (base.compare(0, 5, "MOVFF") == 0 && base.size() > 5) {
+            size_t atN = base.compare(5, 1, "*") == 0 ? 6 : base.compare(5, 2, "\xC3\x97") == 0 ? 7 : 0;
+            if (atN == 0)
+                fail("unknown instruction '" + op + "'");
+            std::string n = base.substr(atN);
+            times = n == "n" ? -1
+                             : (n.empty() || !std::isdigit(static_cast<unsigned char>(n[0])) ? -2 : std::atol(n.c_str()));
+            if (times < -1)
+                fail("bad byte count in '" + op + "'");
+            base = "MOVFF";
+        }
+        if (base == "MOVFF") {
+            Loc a = operand();
+            expect(",");
+            Loc b = operand();
+            emit("sq_movff(q, " + std::to_string(times) + ", " + symbolOnly(a, "MOVFF") + ", " +
+                 symbolOnly(b, "MOVFF") + ")");
+        } else if (base == "MOVSF") {
+            Loc a = operand();
+            expect(",");
+            Loc b = operand();
+            emit("sq_movsf(q, " + slotOnly(a, "MOVSF") + ", " + symbolOnly(b, "MOVSF") + ")");
+        } else if (base == "MOVSS") {
+            Loc a = operand();
+            expect(",");
+            Loc b = operand();
+            emit("sq_movss(q, " + slotOnly(a, "MOVSS") + ", " + slotOnly(b, "MOVSS") + ")");
+        } else if (base == "MOVWF" || base == "CLRF" || base == "SETF" || base == "NEGF" || base == "MULWF") {
+            std::string lower = base;
+            for (char &c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            emit("sq_" + lower + "(q, " + loc(operand()) + ")");
+        } else if (s_in(kDestOps, base)) {
+            std::string x = loc(operand());
+            destForm("sq_dest_into(q, INST_" + base + ", ", "sq_dest(q, INST_" + base + ", ", x);
+        } else if (s_in(kBitOps, base)) {
+            std::string x = loc(operand());
+            expect(",");
+            emit("sq_bit(q, INST_" + base + ", " + x + ", " + literal() + ")");
+        } else if (s_in(kLiteralOps, base)) {
+            emit("sq_oplw(q, INST_" + base + ", " + literal() + ")");
+        } else if (base == "copWF" || base == "copWFC") {
+            std::string next = base == "copWF" ? "false" : "true";
+            std::string x = loc(operand());
+            destForm("sq_copwf_into(q, " + next + ", ", "sq_copwf(q, " + next + ", ", x);
+        } else if (base == "copLW" && atConstantByte()) {
+            std::string which = word();
+            expect(".");
+            if (number() != 0)
+                fail("copLW takes byte 0 of a general constant");
+            emit("sq_coplw_g(q, " + gconst(which) + ")");
+        } else if (base == "SUBLW") {
+            if (atConstantByte()) {
+                std::string which = word();
+                expect(".");
+                if (number() != 0)
+                    fail("SUBLW takes byte 0 of a general constant");
+                emit("sq_sublw_g(q, " + gconst(which) + ")");
+            } else {
+                emit("sq_sublw(q, " + literal() + ")");
+            }
+        } else if (base == "copLW") {
+            emit("sq_coplw(q, " + literal() + ")");
+        } else if (base == "MUL16") {
+            Loc d = operand();
+            expect(",");
+            Loc a = operand();
+            expect(",");
+            Loc b = operand();
+            emit("sq_mul16(q, " + symbolOnly(d, "MUL16") + ", " + symbolOnly(a, "MUL16") + ", " +
+                 symbolOnly(b, "MUL16") + ")");
+        } else if (base == "MUL16A") {
+            Loc d = operand();
+            expect(",");
+            std::string kid = kidCode(word(), "MUL16A");
+            emit("sq_mul16a(q, " + symbolOnly(d, "MUL16A") + ", " + kid + ")");
+        } else if (base == "opF16" || base == "opLiteral16" || base == "opGconst16") {
+            routine16(base);
+        } else if (base == "copLong" || base == "SUBLong" || base == "copLongA" || base == "SUBLongA" ||
+                   base == "copLongA_Iconst" || base == "SUBLongA_Iconst") {
+            routineLong(base);
+        } else if (base == "BITONE") {
+            emit("sq_bitone(q, " + loc(operand()) + ")");
+        } else if (base == "BANKSEL") {
+            emit("sq_banksel(q, " + symbolOnly(operand(), "BANKSEL") + ")");
+        } else if (base == "CMPL" || base == "EQL") {
+            Loc a = operand();
+            expect(",");
+            Loc b = operand();
+            emit("sq_cmpl(q, " + std::string(base == "EQL" ? "true" : "false") + ", " + loc(a) + ", " + loc(b) + ")");
+        } else if (base == "EQLG" || base == "CMPK" || base == "CMPKR") {
+            Loc x = operand();
+            expect(",");
+            std::string kid = kidCode(word(), base);
+            emit("sq_cmpk(q, " + std::string(base == "EQLG" ? "0" : base == "CMPK" ? "1" : "2") + ", " + loc(x) +
+                 ", " + kid + ")");
+        } else if (base == "MOVLW") {
+            emit("sq_movlw(q, " + literal() + ")");
+        } else if (base == "LADDRL" || base == "LADDRH" || base == "LADDRU") {
+            Loc l = operand();
+            emit("sq_laddr(q, izx_" + base + ", " + symbolOnly(l, base) + ")");
+        } else if (base == "TBLRD" && at("+*")) {
+            pos_ += 2;
+            emit("sq_inst(q, izx_TBLRDPREINC)");
+        } else if (base == "TBLRD*" || base == "TBLRD*+" || base == "TBLRD*-" || base == "TBLWT*" ||
+                   base == "TBLWT*+" || base == "TBLWT*-") {
+            std::string f = base.substr(0, 5);
+            std::string tail = base.substr(5);
+            emit("sq_inst(q, izx_" + f + (tail == "*+" ? "POSTINC" : tail == "*-" ? "POSTDEC" : "") + ")");
+        } else if (base == "BTFBC" || base == "BTFBS") {
+            Loc l = operand();
+            expect(",");
+            std::string bit = literal();
+            expect(",");
+            long n = number();
+            emit("sq_btfb(q, " + std::string(base == "BTFBS" ? "true" : "false") + ", " + loc(l) + ", " + bit + ", " +
+                 std::to_string(n) + ")");
+        } else if (s_literal_branch(base) != nullptr && atCount()) {
+            if (at("+"))
+                pos_++;
+            long n = number();
+            emit("sq_branch_lit(q, " + std::string(s_literal_branch(base)) + ", " + std::to_string(n) + ")");
+        } else if (base == "SHL8" || base == "SHR8") {
+            shift8(base == "SHL8");
+        } else if (base == "SHL8PRODL") {
+            emit("sq_shl8prodl(q, " + literal() + ")");
+        } else if (base == "COM32") {
+            Loc d = operand();
+            expect(",");
+            Loc s = operand();
+            emit("sq_com32(q, " + symbolOnly(d, "COM32") + ", " + symbolOnly(s, "COM32") + ")");
+        } else if (base == "CALL") {
+            std::string name = word();
+            if (!s_is_routine(name))
+                fail("no routine '" + name + "'");
+            emit("sq_call(q, &" + (name == "__pow2x16" ? std::string("pow2x16") : name) + "sym)");
+        } else if (base == "ADDFSR" || base == "SUBFSR") {
+            std::string f = word();
+            if (f != "FSR0" && f != "FSR1" && f != "FSR2")
+                fail("FSR0, FSR1 or FSR2 expected, not '" + f + "'");
+            expect(",");
+            emit("sq_addfsr(q, " + std::string(base == "ADDFSR" ? "true" : "false") + ", " + f.substr(3) + ", " +
+                 literal() + ")");
+        } else if (base == "BNC" || base == "BC" || base == "BNZ" || base == "BZ" || base == "BRA") {
+            std::string which = word();
+            if (which != "else" && which != "end")
+                fail("label else or end expected, not '" + which + "'");
+            const char *make = base == "BNC"   ? "objBNCSymbol"
+                               : base == "BC"  ? "objBCSymbol"
+                               : base == "BNZ" ? "objBNZSymbol"
+                               : base == "BZ"  ? "objBZSymbol"
+                                               : "objBranchSymbol";
+            emit("sq_branch(q, " + std::string(make) + ", " + (which == "else" ? "true" : "false") + ")");
+        } else {
+            fail("unknown instruction '" + op + "'");
+        }
+    }
+
+    void items()
+    {
+        for (;;) {
+            space();
+            char c = ch(pos_);
+            if (c == '\0' || c == '}' || at("=>"))
+                return;
+            if (c == ';') {
+                pos_++;
+                continue;
+            }
+            item();
+            space();
+            c = ch(pos_);
+            if (c != ';' && c != '\0' && c != '}' && !at("=>") && ch(pos_ - 1) != '}')
+                fail("';' expected at '" + t_.substr(pos_) + "'");
+        }
+    }
+    void item()
+    {
+        std::string w = word();
+        if (w.empty())
+            fail("item expected at '" + t_.substr(pos_) + "'");
+        if (w.size() == 2 && w[0] == 'k' && w[1] >= '0' && w[1] <= '2') {
+            checkRole(w);
+            emit("sq_kid(q, " + w.substr(1) + ")");
+            return;
+        }
+        if (w == "if" || w == "for" || w == "assert")
+            throw Interpreted{};
+        instruction(w);
+    }
+    void results()
+    {
+        for (;;) {
+            result();
+            if (!at(","))
+                return;
+            pos_++;
+        }
+    }
+    void result()
+    {
+        if (at("-")) {
+            pos_++;
+            return;
+        }
+        if (at("[")) {
+            Loc l = operand();
+            emit("sq_res_offset(q, " + loc(l) + ")");
+            return;
+        }
+        std::string w = word();
+        if (w == "field") {
+            std::string f = word();
+            if (!s_is_role(f))
+                fail("field takes a role, not '" + f + "'");
+            checkRole(f);
+            emit("sq_res_field(q, " + std::string(s_role_code(f)) + ")");
+        } else if (w == "g") {
+            emit("sq_res_g(q)");
+        } else if (w == "gcnst" || w == "icnst" || w == "size") {
+            std::string from = atNumber() ? "" : word();
+            if (from.empty()) {
+                long v = number();
+                if (w == "icnst")
+                    emit("sq_res_icnst_value(q, " + std::to_string(v) + ")");
+                else if (w == "size")
+                    emit("sq_res_size_of(q, 'v', " + std::to_string(v) + ")");
+            } else if (w == "size" && (from == "n" || from == "a" || from == "node")) {
+                emit("sq_res_size_of(q, '" + std::string(from == "node" ? "o" : from) + "', 0)");
+            } else if (s_is_role(from)) {
+                checkRole(from);
+                emit("sq_res_" + w + "(q, " + s_role_code(from) + ")");
+            } else {
+                fail("bad result '" + w + " " + from + "'");
+            }
+        } else if (s_is_role(w) || s_is_register(w)) {
+            Loc l;
+            l.base = w;
+            l.plus = terms();
+            if (s_is_role(w))
+                checkRole(w);
+            emit("sq_res_loc(q, " + loc(l) + ")");
+        } else {
+            fail("bad result '" + w + "'");
+        }
+    }
+};
+
+} // namespace
+
+SeqResult seqGenerate(const std::string &text, const SeqText &how)
+{
+    SeqResult r;
+    try {
+        Gen g(text, how);
+        g.run(r);
+    } catch (const Fault &f) {
+        r.fault = f.what;
+    } catch (const Interpreted &) {
+        r.interpreted = true;
+        r.calls.clear();
+    }
+    return r;
+}

@@ -113,6 +113,8 @@ public:
         space();
         if (pos_ < t_.size())
             fail("unexpected '" + t_.substr(pos_) + "'");
+        if (interp_)
+            throw Interpreted{};
         r.calls = std::move(calls_);
     }
 
@@ -121,6 +123,7 @@ private:
     const SeqText how_;
     size_t pos_ = 0;
     std::vector<std::string> calls_;
+    bool interp_ = false; // control flow or the loop index: for the interpreter
 
     [[noreturn]] void fail(const std::string &what) { throw Fault{what}; }
     void emit(const std::string &call) { calls_.push_back(call + ";"); }
@@ -214,9 +217,12 @@ private:
         while (at("+")) {
             pos_++;
             space();
-            if (ch(pos_) == 'k' && !std::isalnum(static_cast<unsigned char>(ch(pos_ + 1))))
-                throw Interpreted{};
-            sum += number();
+            if (ch(pos_) == 'k' && !std::isalnum(static_cast<unsigned char>(ch(pos_ + 1)))) {
+                pos_++;
+                interp_ = true;
+            } else {
+                sum += number();
+            }
         }
         return sum;
     }
@@ -320,8 +326,10 @@ private:
             kind = "SQL_STEP";
             return number();
         }
-        if (w == "k")
-            throw Interpreted{};
+        if (w == "k") {
+            interp_ = true;
+            return 0;
+        }
         if (w == "c" && at(".")) {
             pos_++;
             kind = "SQL_C";
@@ -708,10 +716,206 @@ private:
             emit("sq_kid(q, " + w.substr(1) + ")");
             return;
         }
-        if (w == "if" || w == "for" || w == "assert")
-            throw Interpreted{};
+        if (w == "if") {
+            interp_ = true;
+            condition();
+            block();
+            if (at("else")) {
+                pos_ += 4;
+                block();
+            }
+            return;
+        }
+        if (w == "for") {
+            interp_ = true;
+            if (word() != "k")
+                fail("for k<COUNT expected");
+            expect("<");
+            count();
+            block();
+            return;
+        }
+        if (w == "assert") {
+            size_t b = pos_;
+            std::string k = condition();
+            std::string text = t_.substr(b, pos_ - b);
+            while (!text.empty() && text[0] == ' ')
+                text.erase(0, 1);
+            emit("sq_assert(q, " + k + ", \"" + text + "\")");
+            return;
+        }
         instruction(w);
     }
+    void block()
+    {
+        expect("{");
+        items();
+        expect("}");
+    }
+    void count()
+    {
+        if (atNumber()) {
+            number();
+            return;
+        }
+        std::string w = word();
+        if (w != "n" && w != "dsize" && w != "a" && w != "node")
+            fail("count expected, not '" + w + "'");
+    }
+    static std::string cond(const char *kind, const std::string &role, long n, long long v, const std::string &a = "",
+                            const std::string &b = "")
+    {
+        std::string s = "{" + std::string(kind) + ", " + role + ", " + std::to_string(n) + ", " + std::to_string(v);
+        if (!a.empty())
+            s += ", " + a + ", " + b;
+        return s + "}";
+    }
+    // A condition as its sq_cond.
+    std::string condition()
+    {
+        if (at("[")) {
+            Loc a = operand();
+            bool equal = at("=");
+            if (!equal)
+                expect("!=");
+            else
+                pos_++;
+            Loc b = operand();
+            return cond("SQC_SLOTS", "0", 0, equal ? 1 : 0, loc(a), loc(b));
+        }
+        size_t start = pos_;
+        std::string w = word();
+        if (s_is_role(w) && at(".")) {
+            pos_++;
+            checkRole(w);
+            std::string role = s_role_code(w);
+            std::string field = word();
+            if (field == "icnst" && at("=")) {
+                pos_++;
+                return cond("SQC_ICNST_LOW", role, 0, number());
+            }
+            if (field == "icnst") {
+                expect(":");
+                long bit = number();
+                if (bit < 0 || bit > 31)
+                    fail(w + ".icnst:BIT=V expected");
+                expect("=");
+                return cond("SQC_ICNST_BIT", role, bit, number());
+            }
+            if (field != "signed")
+                fail("kN.signed expected, or kN.icnst:B=V or kN.icnst=V");
+            return cond("SQC_SIGNED", role, 0, 0);
+        }
+        if (s_is_role(w) && w[0] == 'k' && (at(":") || at("=reloc") || at("=int"))) {
+            checkRole(w);
+            std::string role = s_role_code(w);
+            if (at(":")) {
+                pos_++;
+                long bit = number();
+                if (bit < 0 || bit > 31)
+                    fail(w + ":BIT=V expected");
+                expect("=");
+                return cond("SQC_GCNST_BIT", role, bit, number());
+            }
+            expect("=");
+            return cond("SQC_RELOC", role, 0, word() == "reloc" ? 1 : 0);
+        }
+        if (s_is_role(w)) {
+            pos_ = start;
+            Loc a = operand();
+            if (at("!=")) {
+                size_t save = pos_;
+                pos_ += 2;
+                if (word() == "float")
+                    return cond("SQC_NOT_FLOAT", s_role_code(w), 0, 0);
+                pos_ = save;
+            }
+            bool negate = at("!=");
+            bool symbolOnly = !negate && at("~");
+            if (negate)
+                pos_ += 2;
+            else if (symbolOnly)
+                pos_++;
+            else
+                expect("=");
+            Loc b = operand();
+            return cond("SQC_SAME", "0", 0, symbolOnly ? 2 : negate ? 1 : 0, loc(a), loc(b));
+        }
+        if (w == "step") {
+            long byte = -1;
+            if (at(".")) {
+                pos_++;
+                byte = number();
+            }
+            expect("=");
+            return cond("SQC_STEP", "0", byte, number());
+        }
+        if (w == "cop") {
+            bool negate = at("!=");
+            if (negate)
+                pos_ += 2;
+            else
+                expect("=");
+            std::string name = word();
+            if (name != "B_ADD" && name != "B_AND" && name != "B_OR" && name != "B_XOR")
+                fail("operator B_ADD, B_AND, B_OR or B_XOR expected, not '" + name + "'");
+            return "{SQC_COP, 0, " + name + ", " + (negate ? "1" : "0") + "}";
+        }
+        if (w == "pow2") {
+            expect("(");
+            space();
+            char form = ch(pos_) == '~' || ch(pos_) == '-' ? t_[pos_++] : ' ';
+            if (word() != "c")
+                fail("(c), (~c) or (-c) expected");
+            expect(")");
+            return cond("SQC_POW2", "0", form, 0);
+        }
+        if (w == "c" && at(":")) {
+            pos_++;
+            long bit = -1;
+            if (atNumber())
+                bit = number();
+            else if (word() == "k")
+                interp_ = true, bit = 0;
+            if (bit < 0 || bit > 31)
+                fail("c:BIT=V expected");
+            expect("=");
+            return cond("SQC_C_BIT", "0", bit, number());
+        }
+        if (w == "c" && at(".")) {
+            pos_++;
+            long k = number();
+            if (k < 0 || k > 3)
+                fail("c.K=V expected");
+            expect("=");
+            return cond("SQC_C_BYTE", "0", k, number());
+        }
+        if (w == "m" || w == "c") {
+            const char *kind = w == "m" ? "SQC_M_CMP" : "SQC_C_CMP";
+            char op = '=';
+            if (at("<=")) {
+                pos_ += 2;
+                op = 'l';
+            } else if (at(">=")) {
+                pos_ += 2;
+                op = 'g';
+            } else if (at("<")) {
+                pos_++;
+                op = '<';
+            } else {
+                expect("=");
+            }
+            return cond(kind, "0", op, number());
+        }
+        if (w == "g") {
+            expect("!=");
+            if (word() != "float")
+                fail("g!=float expected");
+            return cond("SQC_NOT_FLOAT", "SQ_S", 0, 0);
+        }
+        fail("condition expected, not '" + w + "'");
+    }
+
     void results()
     {
         for (;;) {

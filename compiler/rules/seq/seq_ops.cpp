@@ -165,6 +165,56 @@ sq_t sq_mov(brg_ctx_t &c) { return sq_t{c, &c.kid[0], &c.kid[1], c.p, seq_node_c
 
 void sq_done(sq_t &q) { q.c.self.ilist = q.c.out.head; }
 
+bool sq_holds(sq_t &q, const sq_cond &k)
+{
+    const attrib_t *f = k.role >= SQ_D && k.role <= SQ_K2 ? s_frame(q, k.role) : nullptr;
+    auto cmp = [&](int64_t x) {
+        switch (k.n) {
+        case '<': return x < k.v;
+        case 'l': return x <= k.v;
+        case 'g': return x >= k.v;
+        default: return x == k.v;
+        }
+    };
+    switch (k.kind) {
+    case SQC_SLOTS: return (k.v != 0) == (s_at(q, k.a).off == s_at(q, k.b).off);
+    case SQC_ICNST_LOW: return static_cast<int64_t>(static_cast<uint32_t>(f->icnst) & 0xFF) == k.v;
+    case SQC_ICNST_BIT: return static_cast<int64_t>((static_cast<uint32_t>(f->icnst) >> k.n) & 1) == k.v;
+    case SQC_SIGNED: return (f->bitf_flags & 1) != 0;
+    case SQC_GCNST_BIT: return static_cast<int64_t>((static_cast<uint32_t>(f->gcnst.value.ival) >> k.n) & 1) == k.v;
+    case SQC_RELOC: return (f->gcnst.type == RELOC_CONST) == (k.v != 0);
+    case SQC_NOT_FLOAT: return f->gcnst.type != FLOAT_CONST;
+    case SQC_SAME: {
+        at_t a = s_at(q, k.a), b = s_at(q, k.b);
+        bool same = k.v == 2 ? a.sym == b.sym : s_same(a, b);
+        return same != (k.v == 1);
+    }
+    case SQC_STEP: {
+        uint32_t v = static_cast<uint32_t>(q.c.p->data.expr.step);
+        if (k.n >= 0)
+            v = (v >> (8 * k.n)) & 0xFF;
+        return static_cast<int64_t>(v) == k.v;
+    }
+    case SQC_COP: return (s_cop(q) == k.n) != (k.v != 0);
+    case SQC_POW2: {
+        uint32_t b = static_cast<uint32_t>(q.cnst.value.ival) & 0xFF;
+        b = k.n == '~' ? b ^ 0xFF : k.n == '-' ? (0u - b) & 0xFF : b;
+        return s_log2(b) >= 0;
+    }
+    case SQC_C_BIT: return static_cast<int64_t>((static_cast<uint32_t>(q.cnst.value.ival) >> k.n) & 1) == k.v;
+    case SQC_C_BYTE: return static_cast<int64_t>((static_cast<uint32_t>(q.cnst.value.ival) >> (8 * k.n)) & 0xFF) == k.v;
+    case SQC_M_CMP: return cmp(seq_member_offset(q.c.p));
+    case SQC_C_CMP: return cmp(static_cast<uint32_t>(q.cnst.value.ival));
+    default: return false;
+    }
+}
+
+void sq_assert(sq_t &q, const sq_cond &k, const char *text)
+{
+    if (!sq_holds(q, k))
+        _assert(text, __FILE__, __LINE__);
+}
+
 void sq_kid(sq_t &q, int i) { q.c.out.node(q.c.kid[i].ilist); }
 
 void sq_inst(sq_t &q, inst_t *(*make)()) { q.c.out.inst(make()); }

@@ -71,11 +71,44 @@ struct sq_t {
     gcnst_t cnst;
 };
 
+// A condition's kind (seq.h's assert conditions); role, n, v, a and b are
+// its arguments.
+enum : uint8_t {
+    SQC_SLOTS,       // [a]=[b] (v 1) or [a]!=[b] (v 0): the same slot
+    SQC_ICNST_LOW,   // role.icnst=v
+    SQC_ICNST_BIT,   // role.icnst:n=v
+    SQC_SIGNED,      // role.signed
+    SQC_GCNST_BIT,   // role:n=v
+    SQC_RELOC,       // role=reloc (v 1) or role=int (v 0)
+    SQC_NOT_FLOAT,   // role!=float (SQ_S: g!=float)
+    SQC_SAME,        // a=b (v 0), a!=b (v 1), a~b (v 2: the same symbol)
+    SQC_STEP,        // step=v (n -1) or step.n=v
+    SQC_COP,         // cop=n (v 0) or cop!=n (v 1)
+    SQC_POW2,        // pow2(c), n the form ' ', '~' or '-'
+    SQC_C_BIT,       // c:n=v
+    SQC_C_BYTE,      // c.n=v
+    SQC_M_CMP,       // m OP v, n the OP: '<', 'l' (<=), 'g' (>=), '='
+    SQC_C_CMP,       // c OP v
+};
+
+struct sq_cond {
+    uint8_t kind;
+    int8_t role;
+    int32_t n;
+    int64_t v;
+    sq_loc a = {SQ_NONE, 0, 0};
+    sq_loc b = {SQ_NONE, 0, 0};
+};
+
 // seq: d and r the own frame, s kid 0; mov: d kid 0, s kid 1 (seq.h).
 sq_t sq_seq(brg_ctx_t &c);
 sq_t sq_mov(brg_ctx_t &c);
 // The own frame's code: what was appended.
 void sq_done(sq_t &q);
+
+bool sq_holds(sq_t &q, const sq_cond &k);
+// An internal error naming the text's condition when it does not hold.
+void sq_assert(sq_t &q, const sq_cond &k, const char *text);
 
 void sq_kid(sq_t &q, int i);
 void sq_inst(sq_t &q, inst_t *(*make)());

@@ -1395,8 +1395,8 @@ void emitAction(const BRule &br, int ph, const std::string &build, std::ostream 
     }
     bool is = false;
     SeqResult sr = seqOf(br, a, build, is);
-    if (is && !sr.interpreted) {
-        // A straight-line text: its calls.
+    if (is) {
+        // A code text: its calls.
         o << "    sq_t q = sq_" << a.text << "(c);\n";
         for (const std::string &call : sr.calls)
             o << "    " << call << "\n";
@@ -1448,10 +1448,13 @@ void checkActions(const Grammar &g, const Build &b)
             const Action &a = e.second.act[ph];
             if (a.kind != A_NAMED && a.kind != A_INLINE)
                 continue;
-            if (a.kind == A_NAMED && !g.shapes.count(a.text))
+            bool text = a.kind == A_NAMED && (a.text == "seq" || a.text == "mov");
+            if (a.kind == A_NAMED && !text && !g.shapes.count(a.text))
                 error(a.where, "shape '" + a.text + "' is not declared in a shapes file");
             bool is = false;
             SeqResult sr = seqOf(e.second, a, b.name, is);
+            if (text && !is)
+                error(a.where, "rule " + std::to_string(e.first) + ": " + a.text + " takes one plain string");
             if (is && !sr.fault.empty())
                 error(a.where, "rule " + std::to_string(e.first) + ": " + a.text + " text: " + sr.fault);
             for (int k : kidRefs(a.kind == A_NAMED ? a.args : a.text))

@@ -15,8 +15,6 @@ namespace {
 struct Fault {
     std::string what;
 };
-// A text with control flow or the loop index: run by the interpreter.
-struct Interpreted {};
 
 const char *const kDestOps[] = {"MOVF",  "ADDWF", "ADDWFC", "ANDWF", "IORWF", "XORWF", "SUBWF", "SUBWFB", "SUBFWB",
                                 "INCF",  "DECF",  "COMF",   "SWAPF", "RLCF",  "RRCF",  "RLNCF", "RRNCF"};
@@ -93,7 +91,7 @@ const char *s_role_code(const std::string &w)
 struct Loc {
     std::string base; // the role or register as written
     bool slot = false, banked = false;
-    long plus = 0;
+    std::string plus = "0"; // an expression: a number, plus k in a loop
 };
 
 class Gen {
@@ -113,8 +111,6 @@ public:
         space();
         if (pos_ < t_.size())
             fail("unexpected '" + t_.substr(pos_) + "'");
-        if (interp_)
-            throw Interpreted{};
         r.calls = std::move(calls_);
     }
 
@@ -123,10 +119,12 @@ private:
     const SeqText how_;
     size_t pos_ = 0;
     std::vector<std::string> calls_;
-    bool interp_ = false; // control flow or the loop index: for the interpreter
+    int loops_ = 0;       // the depth of for loops
+    std::string indent_;  // of the statements in a block
 
     [[noreturn]] void fail(const std::string &what) { throw Fault{what}; }
-    void emit(const std::string &call) { calls_.push_back(call + ";"); }
+    void emit(const std::string &call) { calls_.push_back(indent_ + call + ";"); }
+    void line(const std::string &text) { calls_.push_back(indent_ + text); }
     char ch(size_t at) const { return at < t_.size() ? t_[at] : '\0'; }
 
     // True when an item (not an operand or a result) is a kid's code.
@@ -211,21 +209,28 @@ private:
         checkRole(w);
         return s_role_code(w);
     }
-    long terms()
+    // "+N" and "+k" terms after a base, as an expression.
+    std::string terms()
     {
         long sum = 0;
+        int ks = 0;
         while (at("+")) {
             pos_++;
             space();
             if (ch(pos_) == 'k' && !std::isalnum(static_cast<unsigned char>(ch(pos_ + 1)))) {
                 pos_++;
-                interp_ = true;
+                ks++;
             } else {
                 sum += number();
             }
         }
-        return sum;
+        std::string e = std::to_string(sum);
+        for (int i = 0; i < ks; i++)
+            e += " + " + loopIndex();
+        return e;
     }
+    // The loop index: 0 outside a loop.
+    std::string loopIndex() const { return loops_ > 0 ? "k" + std::to_string(loops_) : "0"; }
     Loc operand()
     {
         Loc l;
@@ -260,8 +265,8 @@ private:
     {
         std::string flags = l.slot && l.banked ? "SQ_SLOT | SQ_BANKED" : l.slot ? "SQ_SLOT" : l.banked ? "SQ_BANKED" : "0";
         if (s_is_role(l.base))
-            return "{" + std::string(s_role_code(l.base)) + ", " + flags + ", " + std::to_string(l.plus) + "}";
-        return "{SQ_REG, " + flags + ", " + std::to_string(l.plus) + ", " + regRef(l.base) + "}";
+            return "{" + std::string(s_role_code(l.base)) + ", " + flags + ", " + l.plus + "}";
+        return "{SQ_REG, " + flags + ", " + l.plus + ", " + regRef(l.base) + "}";
     }
     std::string none() { return "{SQ_NONE, 0, 0}"; }
     std::string symbolOnly(const Loc &l, const std::string &op)
@@ -287,27 +292,27 @@ private:
             pos_++;
             space();
             if (ch(pos_) == '-')
-                throw Interpreted{};
+                fail("a literal negated twice");
         }
         std::string kind, kid = "0";
-        long n = literalBase(kind, kid);
+        std::string n = literalBase(kind, kid);
         long minus = 0;
         while (at("-")) {
             pos_++;
             minus += number();
         }
-        std::string s = "{" + kind + ", " + kid + ", " + std::to_string(n);
+        std::string s = "{" + kind + ", " + kid + ", " + n;
         if (minus != 0 || neg)
             s += ", " + std::to_string(minus);
         if (neg)
             s += ", true";
         return s + "}";
     }
-    long literalBase(std::string &kind, std::string &kid)
+    std::string literalBase(std::string &kind, std::string &kid)
     {
         kind = "SQL_NUM";
         if (atNumber())
-            return number();
+            return std::to_string(number());
         if (at("[")) {
             Loc l = operand();
             if (!s_is_role(l.base))
@@ -324,16 +329,14 @@ private:
         if (w == "step") {
             expect(".");
             kind = "SQL_STEP";
-            return number();
+            return std::to_string(number());
         }
-        if (w == "k") {
-            interp_ = true;
-            return 0;
-        }
+        if (w == "k")
+            return loopIndex();
         if (w == "c" && at(".")) {
             pos_++;
             kind = "SQL_C";
-            return number();
+            return std::to_string(number());
         }
         if (w == "log2") {
             expect("(");
@@ -343,7 +346,7 @@ private:
                 fail("(c), (~c) or (-c) expected");
             expect(")");
             kind = "SQL_LOG2";
-            return form;
+            return std::string("'") + form + "'";
         }
         if (s_is_role(w) && w[0] == 'k' && at(".")) {
             pos_++;
@@ -352,7 +355,7 @@ private:
             std::string field = word();
             if (field == "bit") {
                 kind = "SQL_KBIT";
-                return 0;
+                return "0";
             }
             if (field == "off") {
                 kind = "SQL_KOFF";
@@ -368,7 +371,7 @@ private:
                     fail("kN.icnst.K takes a byte 0 to 3");
             }
             kind = "SQL_KICNST";
-            return byte;
+            return std::to_string(byte);
         }
         fail("literal expected, not '" + w + "'");
     }
@@ -675,14 +678,15 @@ private:
                  literal() + ")");
         } else if (base == "BNC" || base == "BC" || base == "BNZ" || base == "BZ" || base == "BRA") {
             std::string which = word();
-            if (which != "else" && which != "end")
-                fail("label else or end expected, not '" + which + "'");
+            if (which != "else" && which != "end" && which != "return")
+                fail("label else, end or return expected, not '" + which + "'");
             const char *make = base == "BNC"   ? "objBNCSymbol"
                                : base == "BC"  ? "objBCSymbol"
                                : base == "BNZ" ? "objBNZSymbol"
                                : base == "BZ"  ? "objBZSymbol"
                                                : "objBranchSymbol";
-            emit("sq_branch(q, " + std::string(make) + ", " + (which == "else" ? "true" : "false") + ")");
+            const char *label = which == "else" ? "'e'" : which == "end" ? "'n'" : "'r'";
+            emit("sq_branch(q, " + std::string(make) + ", " + label + ")");
         } else {
             fail("unknown instruction '" + op + "'");
         }
@@ -717,22 +721,27 @@ private:
             return;
         }
         if (w == "if") {
-            interp_ = true;
-            condition();
+            line("if (sq_holds(q, " + condition() + ")) {");
             block();
             if (at("else")) {
                 pos_ += 4;
+                line("} else {");
                 block();
             }
+            line("}");
             return;
         }
         if (w == "for") {
-            interp_ = true;
             if (word() != "k")
                 fail("for k<COUNT expected");
             expect("<");
-            count();
+            std::string n = count();
+            loops_++;
+            std::string k = loopIndex();
+            line("for (int32_t " + k + " = 0; " + k + " < " + n + "; " + k + "++) {");
             block();
+            loops_--;
+            line("}");
             return;
         }
         if (w == "assert") {
@@ -749,18 +758,22 @@ private:
     void block()
     {
         expect("{");
+        std::string outer = indent_;
+        indent_ += "    ";
         items();
+        indent_ = outer;
         expect("}");
     }
-    void count()
+    // A loop's count: a number, n (the source's size), dsize (the
+    // destination's), a (the left child's access size) or node (the node's).
+    std::string count()
     {
-        if (atNumber()) {
-            number();
-            return;
-        }
+        if (atNumber())
+            return std::to_string(number());
         std::string w = word();
         if (w != "n" && w != "dsize" && w != "a" && w != "node")
             fail("count expected, not '" + w + "'");
+        return "sq_count(q, '" + std::string(w == "dsize" ? "d" : w == "node" ? "o" : w) + "')";
     }
     static std::string cond(const char *kind, const std::string &role, long n, long long v, const std::string &a = "",
                             const std::string &b = "")
@@ -872,15 +885,18 @@ private:
         }
         if (w == "c" && at(":")) {
             pos_++;
-            long bit = -1;
-            if (atNumber())
-                bit = number();
-            else if (word() == "k")
-                interp_ = true, bit = 0;
-            if (bit < 0 || bit > 31)
+            std::string bit;
+            if (atNumber()) {
+                long b = number();
+                if (b >= 0 && b <= 31)
+                    bit = std::to_string(b);
+            } else if (word() == "k") {
+                bit = loopIndex();
+            }
+            if (bit.empty())
                 fail("c:BIT=V expected");
             expect("=");
-            return cond("SQC_C_BIT", "0", bit, number());
+            return "{SQC_C_BIT, 0, " + bit + ", " + std::to_string(number()) + "}";
         }
         if (w == "c" && at(".")) {
             pos_++;
@@ -984,9 +1000,6 @@ SeqResult seqGenerate(const std::string &text, const SeqText &how)
         g.run(r);
     } catch (const Fault &f) {
         r.fault = f.what;
-    } catch (const Interpreted &) {
-        r.interpreted = true;
-        r.calls.clear();
     }
     return r;
 }

@@ -1,6 +1,7 @@
 // The code texts of the rule tables, read when the compiler is built: a
-// straight-line text of seq("...") or mov("...") (the notation of
-// rules/seq/seq.h) becomes the calls of rules/seq/seq_ops.h it stands for.
+// text of seq("...") or mov("...") (the notation of rules/seq/seq.h)
+// becomes the calls of rules/seq/seq_ops.h it stands for, its if and for
+// the C++ statements.
 #ifndef COMPILER_BRGGEN_SEQGEN_H
 #define COMPILER_BRGGEN_SEQGEN_H
 
@@ -15,7 +16,6 @@ struct SeqText {
 
 struct SeqResult {
     std::string fault;              // the first fault, "" when the text reads
-    bool interpreted = false;       // control flow: left to the interpreter
     std::vector<std::string> calls; // the statements, one per item
 };
 

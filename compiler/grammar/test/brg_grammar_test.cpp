@@ -446,7 +446,6 @@ const char *kShapes =
     "// shapes\nstruct brg_ctx_t;\nstruct attrib_t;\n"
     "void f0(brg_ctx_t &c);\nvoid load(brg_ctx_t &c);\n"
     "void load_trad (brg_ctx_t &c);\nvoid store(brg_ctx_t &c, attrib_t &to, const char *how);\n"
-    "void seq(brg_ctx_t &c, const char *code);\nvoid mov(brg_ctx_t &c, const char *code);\n"
     "// void commented(brg_ctx_t &c);\n";
 
 GenResult generate(const std::string &grammar, const std::string &extra = "",
@@ -602,6 +601,10 @@ TEST(Brggen, RefusesBrokenCodeTexts)
         {"seq(\"k0; CALL __nosuch\")", "no routine '__nosuch'"},
         {"seq(\"k0; MOVLW c.0 => q\")", "bad result 'q'"},
         {"mov(\"MOVFF k0,d extra\")", "';' expected"},
+        {"seq(\"assert cop=B_SUB; k0\")", "operator B_ADD, B_AND, B_OR or B_XOR expected"},
+        {"seq(\"if c=0 { FROB d }\")", "unknown instruction 'FROB'"},
+        {"seq(\"for k<width { CLRF d+k }\")", "count expected, not 'width'"},
+        {"seq(\"CLRF d\" \"x\")", "seq takes one plain string"},
     };
     for (auto &k : cases) {
         std::string g = std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 " + k.action + "\n";
@@ -612,14 +615,16 @@ TEST(Brggen, RefusesBrokenCodeTexts)
     }
 }
 
-// A straight-line text becomes one call per item with constant operands;
-// a text with control flow stays with the interpreter.
+// A text becomes one call per item with constant operands, its asserts
+// checks, its if and for statements.
 TEST(Brggen, StraightLineTextsBecomeCalls)
 {
     std::string g = std::string(kHead) +
                     "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 a2 seq(\"k0; BANKSEL k0; copWF k0!,W; "
                     "MOVLW -c.1-2 => [k0+1]\")\n"
-                    "rule ext=2 \"stmt: wreg\" cost 0 a2 seq(\"if c=0 { CLRF d }\")\n";
+                    "rule ext=2 \"stmt: wreg\" cost 0 a2 seq(\"assert cop=B_AND; if c=0 { CLRF d } else "
+                    "{ for k<n { MOVF s+k,W } }\")\n"
+                    "rule ext=3 \"wreg: I_CNST8\" cost 0 a2 seq(\"BNC else; BRA end; BRA return; BZ +3\")\n";
     std::string actions;
     GenResult r = generate(g, "", "ext", nullptr, &actions);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -633,7 +638,25 @@ TEST(Brggen, StraightLineTextsBecomeCalls)
                            "    sq_done(q);\n}\n"),
               std::string::npos)
         << actions;
-    EXPECT_NE(actions.find("    seq(c, \"if c=0 { CLRF d }\");\n"), std::string::npos) << actions;
+    EXPECT_NE(actions.find("    sq_kid(q, 0);\n"
+                           "    sq_assert(q, {SQC_COP, 0, B_AND, 0}, \"cop=B_AND\");\n"
+                           "    if (sq_holds(q, {SQC_C_CMP, 0, 61, 0})) {\n"
+                           "        sq_clrf(q, {SQ_D, 0, 0});\n"
+                           "    } else {\n"
+                           "        for (int32_t k1 = 0; k1 < sq_count(q, 'n'); k1++) {\n"
+                           "            sq_dest(q, INST_MOVF, {SQ_S, 0, 0 + k1}, SQ_W);\n"
+                           "        }\n"
+                           "    }\n"
+                           "    sq_done(q);\n"),
+              std::string::npos)
+        << actions;
+    // The node's labels and a literal branch.
+    EXPECT_NE(actions.find("    sq_branch(q, objBNCSymbol, 'e');\n"
+                           "    sq_branch(q, objBranchSymbol, 'n');\n"
+                           "    sq_branch(q, objBranchSymbol, 'r');\n"
+                           "    sq_branch_lit(q, objBZLiteral, 3);\n"),
+              std::string::npos)
+        << actions;
 }
 
 } // namespace

@@ -472,10 +472,22 @@ void sq_branch_lit(sq_t &q, ocode_t *(*make)(int32_t, long, const char *), int32
     q.c.out.node(make(n, q.c.out.line, q.c.out.file));
 }
 
-void sq_branch(sq_t &q, ocode_t *(*make)(symbol_t *, long, const char *), bool to_else)
+void sq_branch(sq_t &q, ocode_t *(*make)(symbol_t *, long, const char *), char label)
 {
-    symbol_t *lbl = to_else ? q.c.p->data.expr.cond.else_label : q.c.p->data.expr.cond.end_label;
+    symbol_t *lbl = label == 'e'   ? q.c.p->data.expr.cond.else_label
+                    : label == 'n' ? q.c.p->data.expr.cond.end_label
+                                   : q.c.p->data.jmp.label;
     q.c.out.node(make(lbl, q.c.out.line, q.c.out.file));
+}
+
+int32_t sq_count(sq_t &q, char what)
+{
+    switch (what) {
+    case 'n': return q.s->size;
+    case 'd': return q.d->size;
+    case 'a': return q.c.p->left != nullptr ? q.c.p->left->access_size : 0;
+    default: return q.c.p->access_size;
+    }
 }
 
 void sq_shift_w_by(sq_t &q, bool left, sq_loc x)

@@ -153,7 +153,11 @@ void sq_cmpk(sq_t &q, int form, sq_loc x, int8_t kid);
 void sq_laddr(sq_t &q, inst_t *(*make)(symbol_t *, int32_t), sq_loc x);
 void sq_btfb(sq_t &q, bool set, sq_loc x, sq_lit bit, int32_t n);
 void sq_branch_lit(sq_t &q, ocode_t *(*make)(int32_t, long, const char *), int32_t n);
-void sq_branch(sq_t &q, ocode_t *(*make)(symbol_t *, long, const char *), bool to_else);
+// To the node's label: 'e' else, 'n' end, 'r' the jump's (a return).
+void sq_branch(sq_t &q, ocode_t *(*make)(symbol_t *, long, const char *), char label);
+// A loop's count: 'n' the source's size, 'd' the destination's, 'a' the
+// left child's access size, 'o' the node's.
+int32_t sq_count(sq_t &q, char what);
 // SHL8/SHR8 W,x; x,W; x,L.
 void sq_shift_w_by(sq_t &q, bool left, sq_loc x);
 void sq_shift_by_w(sq_t &q, bool left, sq_loc x);

@@ -446,6 +446,7 @@ const char *kShapes =
     "// shapes\nstruct brg_ctx_t;\nstruct attrib_t;\n"
     "void f0(brg_ctx_t &c);\nvoid load(brg_ctx_t &c);\n"
     "void load_trad (brg_ctx_t &c);\nvoid store(brg_ctx_t &c, attrib_t &to, const char *how);\n"
+    "struct pcodell_t;\nbool right_is(const pcodell_t *p, unsigned v);\n"
     "// void commented(brg_ctx_t &c);\n";
 
 GenResult generate(const std::string &grammar, const std::string &extra = "",
@@ -581,6 +582,23 @@ TEST(Brggen, ActionsCallTheirShapeOnTheContext)
     EXPECT_NE(actions.find("    f0(c);\n"), std::string::npos) << actions;
     EXPECT_NE(actions.find("brg_no_action(3, c.p);"), std::string::npos) << actions;
     EXPECT_EQ(actions.find("_action_2_2"), std::string::npos) << actions;
+}
+
+// A guard names a predicate of a guards file, called on the node.
+TEST(Brggen, GuardsAreNamedPredicates)
+{
+    std::string g = "guards \"s.h\"\n" + std::string(kHead) +
+                    "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 guard right_is(0xFF) fail 50\n";
+    std::string label;
+    GenResult r = generate(g, "", "ext", &label);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(label.find("((right_is(p, 0xFF)) ? 1 : 50)"), std::string::npos) << label;
+    EXPECT_NE(label.find("#include \"s.h\""), std::string::npos) << label;
+    GenResult bad = generate("guards \"s.h\"\n" + std::string(kHead) +
+                             "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 guard left_is(1)\n");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("/g:9: error: guard 'left_is' is not declared in a guards file"), std::string::npos)
+        << bad.err;
 }
 
 // A code text is read when the grammar is: a fault stops the generator at

@@ -1436,10 +1436,9 @@ void emitAction(const BRule &br, int ph, const std::string &build, std::ostream 
     SeqResult sr = seqOf(br, a, build, is);
     if (is) {
         // A code text: its calls.
-        o << "    sq_t q = sq_" << a.text << "(c);\n";
         for (const std::string &call : sr.calls)
             o << "    " << call << "\n";
-        o << "    sq_done(q);\n}\n\n";
+        o << "    sq_done(c);\n}\n\n";
         return;
     }
     o << "    [[maybe_unused]] pcodell_t *p = c.p;\n";

@@ -73,12 +73,14 @@ bool s_is_role(const std::string &w)
     return w == "d" || w == "s" || w == "r" || w == "k0" || w == "k1" || w == "k2";
 }
 
-const char *s_role_code(const std::string &w)
+// The frame a role names: d and s by the text's form (seq: the own frame
+// and kid 0; mov: kid 0 and kid 1).
+const char *s_role_code(const std::string &w, bool mov)
 {
     if (w == "d")
-        return "SQ_D";
+        return mov ? "SQ_K0" : "SQ_R";
     if (w == "s")
-        return "SQ_S";
+        return mov ? "SQ_K1" : "SQ_K0";
     if (w == "r")
         return "SQ_R";
     if (w == "k0")
@@ -102,7 +104,7 @@ public:
     {
         if (!namesKid())
             for (int i = 0; i < how_.kids; i++)
-                emit("sq_kid(q, " + std::to_string(i) + ")");
+                emit("sq_kid(c, " + std::to_string(i) + ")");
         items();
         if (at("=>")) {
             pos_ += 2;
@@ -123,6 +125,8 @@ private:
     std::string indent_;  // of the statements in a block
 
     [[noreturn]] void fail(const std::string &what) { throw Fault{what}; }
+    const char *roleCode(const std::string &w) const { return s_role_code(w, how_.mov); }
+    std::string mov() const { return how_.mov ? "true" : "false"; }
     void emit(const std::string &call) { calls_.push_back(indent_ + call + ";"); }
     void line(const std::string &text) { calls_.push_back(indent_ + text); }
     char ch(size_t at) const { return at < t_.size() ? t_[at] : '\0'; }
@@ -207,7 +211,7 @@ private:
         if (!s_is_role(w) || w[0] != 'k')
             fail(what + " takes a kid's constant, not '" + w + "'");
         checkRole(w);
-        return s_role_code(w);
+        return roleCode(w);
     }
     // "+N" and "+k" terms after a base, as an expression.
     std::string terms()
@@ -253,22 +257,18 @@ private:
             return l;
         fail("operand expected, not '" + l.base + "'");
     }
-    std::string regRef(const std::string &name)
-    {
-        if (name == "RETVAL")
-            return "&RETVALsym";
-        if (s_in(kMathRegisters, name))
-            return how_.trad ? "&" + name + "sym" : "nullptr";
-        return "&" + name + "sym";
-    }
     std::string loc(const Loc &l)
     {
         std::string flags = l.slot && l.banked ? "SQ_SLOT | SQ_BANKED" : l.slot ? "SQ_SLOT" : l.banked ? "SQ_BANKED" : "0";
-        if (s_is_role(l.base))
-            return "{" + std::string(s_role_code(l.base)) + ", " + flags + ", " + l.plus + "}";
-        return "{SQ_REG, " + flags + ", " + l.plus + ", " + regRef(l.base) + "}";
+        char *end = nullptr;
+        long plus = std::strtol(l.plus.c_str(), &end, 10);
+        if (*end == '\0' && (plus < -32768 || plus > 32767))
+            fail("offset " + l.plus + " out of range");
+        std::string base = s_is_role(l.base) ? std::string(roleCode(l.base))
+                                             : "SQ_REG_" + l.base;
+        return "SQ_AT(" + base + ", " + flags + ", " + l.plus + ")";
     }
-    std::string none() { return "{SQ_NONE, 0, 0}"; }
+    std::string none() { return "SQ_AT(SQ_NONE, 0, 0)"; }
     std::string symbolOnly(const Loc &l, const std::string &op)
     {
         if (l.slot)
@@ -301,24 +301,28 @@ private:
             pos_++;
             minus += number();
         }
-        std::string s = "{" + kind + ", " + kid + ", " + n;
-        if (minus != 0 || neg)
-            s += ", " + std::to_string(minus);
-        if (neg)
-            s += ", true";
-        return s + "}";
+        if (minus < 0 || minus > 32767)
+            fail("a literal's subtrahend out of range");
+        if (kind == "SQL_NUM" && minus == 0 && !neg && n.find_first_not_of("0123456789") == std::string::npos)
+            return n;
+        return "SQ_LIT(" + kind + ", " + kid + ", " + n + ", " + std::to_string(minus) + ", " + (neg ? "1" : "0") +
+               ", " + (how_.mov ? "1" : "0") + ")";
     }
     std::string literalBase(std::string &kind, std::string &kid)
     {
         kind = "SQL_NUM";
-        if (atNumber())
-            return std::to_string(number());
+        if (atNumber()) {
+            long v = number();
+            if (v < 0 || v > 0x7FFFFFFF)
+                fail("literal " + std::to_string(v) + " out of range");
+            return std::to_string(v);
+        }
         if (at("[")) {
             Loc l = operand();
             if (!s_is_role(l.base))
                 fail("a frame slot of a role expected");
             kind = "SQL_SLOT";
-            kid = s_role_code(l.base);
+            kid = roleCode(l.base);
             return l.plus;
         }
         std::string w = word();
@@ -351,7 +355,7 @@ private:
         if (s_is_role(w) && w[0] == 'k' && at(".")) {
             pos_++;
             checkRole(w);
-            kid = s_role_code(w);
+            kid = roleCode(w);
             std::string field = word();
             if (field == "bit") {
                 kind = "SQL_KBIT";
@@ -378,12 +382,12 @@ private:
     std::string gconst(const std::string &which)
     {
         if (which == "c")
-            return "SQ_CNST";
+            return how_.mov ? "SQ_CNST_MOV" : "SQ_CNST";
         if (which == "g")
-            return "SQ_S";
+            return roleCode("s");
         if (s_is_role(which) && which[0] == 'k') {
             checkRole(which);
-            return s_role_code(which);
+            return roleCode(which);
         }
         fail("constant g, c or kN expected, not '" + which + "'");
     }
@@ -430,18 +434,18 @@ private:
             pos_++;
             expect(",");
             Loc cnt = operand();
-            emit("sq_shift_w_by(q, " + l + ", " + symbolOnly(cnt, std::string(name) + " W") + ")");
+            emit("sq_shift_w_by(c, " + l + ", " + symbolOnly(cnt, std::string(name) + " W") + ")");
             return;
         }
         Loc t = operand();
         expect(",");
         if (atW()) {
             pos_++;
-            emit("sq_shift_by_w(q, " + l + ", " + symbolOnly(t, std::string(name) + " x,W") + ")");
+            emit("sq_shift_by_w(c, " + l + ", " + symbolOnly(t, std::string(name) + " x,W") + ")");
             return;
         }
         std::string count = literal();
-        emit("sq_shift_const(q, " + l + ", " + loc(t) + ", " + count + ")");
+        emit("sq_shift_const(c, " + l + ", " + loc(t) + ", " + count + ")");
     }
     void routine16(const std::string &name)
     {
@@ -464,7 +468,7 @@ private:
             kid = kidCode(word(), name);
         expect(",");
         std::string b = symbolOnly(operand(), name);
-        emit("sq_op16(q, " + std::to_string(n) + ", " + d + ", " + a + ", " + kid + ", " +
+        emit("sq_op16(c, " + mov() + ", " + std::to_string(n) + ", " + d + ", " + a + ", " + kid + ", " +
              (name == "opGconst16" ? "true" : "false") + ", " + b + ")");
     }
     void routineLong(const std::string &name)
@@ -498,7 +502,7 @@ private:
             b = symbolOnly(operand(), name);
         if (n == 2 && !noCopy)
             fail(name + " over 2 bytes takes no copy");
-        emit("sq_long(q, " + std::to_string(form) + ", " + std::to_string(n) + ", " + first + ", " + t + ", " + b +
+        emit("sq_long(c, " + mov() + ", " + std::to_string(form) + ", " + std::to_string(n) + ", " + first + ", " + t + ", " + b +
              ", " + kid + ")");
     }
     // "OP x,W|F" or "OP x into y".
@@ -520,7 +524,7 @@ private:
             long k = number();
             expect("->");
             Loc l = operand();
-            emit("sq_store(q, " + gconst(op) + ", " + std::to_string(k) + ", " + loc(l) + ")");
+            emit("sq_store(c, " + gconst(op) + ", " + std::to_string(k) + ", " + loc(l) + ")");
             return;
         }
         if (op == "W" && at("<-")) {
@@ -528,7 +532,7 @@ private:
             std::string which = word();
             expect(".");
             long k = number();
-            emit("sq_load_w(q, " + gconst(which) + ", " + std::to_string(k) + ")");
+            emit("sq_load_w(c, " + gconst(which) + ", " + std::to_string(k) + ")");
             return;
         }
         std::string base = op;
@@ -548,133 +552,133 @@ private:
             Loc a = operand();
             expect(",");
             Loc b = operand();
-            emit("sq_movff(q, " + std::to_string(times) + ", " + symbolOnly(a, "MOVFF") + ", " +
+            emit("sq_movff(c, " + std::to_string(times) + ", " + roleCode("s") + ", " + symbolOnly(a, "MOVFF") + ", " +
                  symbolOnly(b, "MOVFF") + ")");
         } else if (base == "MOVSF") {
             Loc a = operand();
             expect(",");
             Loc b = operand();
-            emit("sq_movsf(q, " + slotOnly(a, "MOVSF") + ", " + symbolOnly(b, "MOVSF") + ")");
+            emit("sq_movsf(c, " + slotOnly(a, "MOVSF") + ", " + symbolOnly(b, "MOVSF") + ")");
         } else if (base == "MOVSS") {
             Loc a = operand();
             expect(",");
             Loc b = operand();
-            emit("sq_movss(q, " + slotOnly(a, "MOVSS") + ", " + slotOnly(b, "MOVSS") + ")");
+            emit("sq_movss(c, " + slotOnly(a, "MOVSS") + ", " + slotOnly(b, "MOVSS") + ")");
         } else if (base == "MOVWF" || base == "CLRF" || base == "SETF" || base == "NEGF" || base == "MULWF") {
             std::string lower = base;
             for (char &c : lower)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            emit("sq_" + lower + "(q, " + loc(operand()) + ")");
+            emit("sq_" + lower + "(c, " + loc(operand()) + ")");
         } else if (s_in(kDestOps, base)) {
             std::string x = loc(operand());
-            destForm("sq_dest_into(q, INST_" + base + ", ", "sq_dest(q, INST_" + base + ", ", x);
+            destForm("sq_dest_into(c, INST_" + base + ", ", "sq_dest(c, INST_" + base + ", ", x);
         } else if (s_in(kBitOps, base)) {
             std::string x = loc(operand());
             expect(",");
-            emit("sq_bit(q, INST_" + base + ", " + x + ", " + literal() + ")");
+            emit("sq_bit(c, INST_" + base + ", " + x + ", " + literal() + ")");
         } else if (s_in(kLiteralOps, base)) {
-            emit("sq_oplw(q, INST_" + base + ", " + literal() + ")");
+            emit("sq_oplw(c, INST_" + base + ", " + literal() + ")");
         } else if (base == "copWF" || base == "copWFC") {
             std::string next = base == "copWF" ? "false" : "true";
             std::string x = loc(operand());
-            destForm("sq_copwf_into(q, " + next + ", ", "sq_copwf(q, " + next + ", ", x);
+            destForm("sq_copwf_into(c, " + mov() + ", " + next + ", ", "sq_copwf(c, " + mov() + ", " + next + ", ", x);
         } else if (base == "copLW" && atConstantByte()) {
             std::string which = word();
             expect(".");
             if (number() != 0)
                 fail("copLW takes byte 0 of a general constant");
-            emit("sq_coplw_g(q, " + gconst(which) + ")");
+            emit("sq_coplw_g(c, " + mov() + ", " + gconst(which) + ")");
         } else if (base == "SUBLW") {
             if (atConstantByte()) {
                 std::string which = word();
                 expect(".");
                 if (number() != 0)
                     fail("SUBLW takes byte 0 of a general constant");
-                emit("sq_sublw_g(q, " + gconst(which) + ")");
+                emit("sq_sublw_g(c, " + gconst(which) + ")");
             } else {
-                emit("sq_sublw(q, " + literal() + ")");
+                emit("sq_sublw(c, " + literal() + ")");
             }
         } else if (base == "copLW") {
-            emit("sq_coplw(q, " + literal() + ")");
+            emit("sq_coplw(c, " + mov() + ", " + literal() + ")");
         } else if (base == "MUL16") {
             Loc d = operand();
             expect(",");
             Loc a = operand();
             expect(",");
             Loc b = operand();
-            emit("sq_mul16(q, " + symbolOnly(d, "MUL16") + ", " + symbolOnly(a, "MUL16") + ", " +
+            emit("sq_mul16(c, " + symbolOnly(d, "MUL16") + ", " + symbolOnly(a, "MUL16") + ", " +
                  symbolOnly(b, "MUL16") + ")");
         } else if (base == "MUL16A") {
             Loc d = operand();
             expect(",");
             std::string kid = kidCode(word(), "MUL16A");
-            emit("sq_mul16a(q, " + symbolOnly(d, "MUL16A") + ", " + kid + ")");
+            emit("sq_mul16a(c, " + symbolOnly(d, "MUL16A") + ", " + kid + ")");
         } else if (base == "opF16" || base == "opLiteral16" || base == "opGconst16") {
             routine16(base);
         } else if (base == "copLong" || base == "SUBLong" || base == "copLongA" || base == "SUBLongA" ||
                    base == "copLongA_Iconst" || base == "SUBLongA_Iconst") {
             routineLong(base);
         } else if (base == "BITONE") {
-            emit("sq_bitone(q, " + loc(operand()) + ")");
+            emit("sq_bitone(c, " + mov() + ", " + loc(operand()) + ")");
         } else if (base == "BANKSEL") {
-            emit("sq_banksel(q, " + symbolOnly(operand(), "BANKSEL") + ")");
+            emit("sq_banksel(c, " + symbolOnly(operand(), "BANKSEL") + ")");
         } else if (base == "CMPL" || base == "EQL") {
             Loc a = operand();
             expect(",");
             Loc b = operand();
-            emit("sq_cmpl(q, " + std::string(base == "EQL" ? "true" : "false") + ", " + loc(a) + ", " + loc(b) + ")");
+            emit("sq_cmpl(c, " + std::string(base == "EQL" ? "true" : "false") + ", " + loc(a) + ", " + loc(b) + ")");
         } else if (base == "EQLG" || base == "CMPK" || base == "CMPKR") {
             Loc x = operand();
             expect(",");
             std::string kid = kidCode(word(), base);
-            emit("sq_cmpk(q, " + std::string(base == "EQLG" ? "0" : base == "CMPK" ? "1" : "2") + ", " + loc(x) +
+            emit("sq_cmpk(c, " + std::string(base == "EQLG" ? "0" : base == "CMPK" ? "1" : "2") + ", " + loc(x) +
                  ", " + kid + ")");
         } else if (base == "MOVLW") {
-            emit("sq_movlw(q, " + literal() + ")");
+            emit("sq_movlw(c, " + literal() + ")");
         } else if (base == "LADDRL" || base == "LADDRH" || base == "LADDRU") {
             Loc l = operand();
-            emit("sq_laddr(q, izx_" + base + ", " + symbolOnly(l, base) + ")");
+            emit("sq_laddr(c, izx_" + base + ", " + symbolOnly(l, base) + ")");
         } else if (base == "TBLRD" && at("+*")) {
             pos_ += 2;
-            emit("sq_inst(q, izx_TBLRDPREINC)");
+            emit("sq_inst(c, izx_TBLRDPREINC)");
         } else if (base == "TBLRD*" || base == "TBLRD*+" || base == "TBLRD*-" || base == "TBLWT*" ||
                    base == "TBLWT*+" || base == "TBLWT*-") {
             std::string f = base.substr(0, 5);
             std::string tail = base.substr(5);
-            emit("sq_inst(q, izx_" + f + (tail == "*+" ? "POSTINC" : tail == "*-" ? "POSTDEC" : "") + ")");
+            emit("sq_inst(c, izx_" + f + (tail == "*+" ? "POSTINC" : tail == "*-" ? "POSTDEC" : "") + ")");
         } else if (base == "BTFBC" || base == "BTFBS") {
             Loc l = operand();
             expect(",");
             std::string bit = literal();
             expect(",");
             long n = number();
-            emit("sq_btfb(q, " + std::string(base == "BTFBS" ? "true" : "false") + ", " + loc(l) + ", " + bit + ", " +
+            emit("sq_btfb(c, " + std::string(base == "BTFBS" ? "true" : "false") + ", " + loc(l) + ", " + bit + ", " +
                  std::to_string(n) + ")");
         } else if (s_literal_branch(base) != nullptr && atCount()) {
             if (at("+"))
                 pos_++;
             long n = number();
-            emit("sq_branch_lit(q, " + std::string(s_literal_branch(base)) + ", " + std::to_string(n) + ")");
+            emit("sq_branch_lit(c, " + std::string(s_literal_branch(base)) + ", " + std::to_string(n) + ")");
         } else if (base == "SHL8" || base == "SHR8") {
             shift8(base == "SHL8");
         } else if (base == "SHL8PRODL") {
-            emit("sq_shl8prodl(q, " + literal() + ")");
+            emit("sq_shl8prodl(c, " + literal() + ")");
         } else if (base == "COM32") {
             Loc d = operand();
             expect(",");
             Loc s = operand();
-            emit("sq_com32(q, " + symbolOnly(d, "COM32") + ", " + symbolOnly(s, "COM32") + ")");
+            emit("sq_com32(c, " + symbolOnly(d, "COM32") + ", " + symbolOnly(s, "COM32") + ")");
         } else if (base == "CALL") {
             std::string name = word();
             if (!s_is_routine(name))
                 fail("no routine '" + name + "'");
-            emit("sq_call(q, &" + (name == "__pow2x16" ? std::string("pow2x16") : name) + "sym)");
+            emit("sq_call(c, &" + (name == "__pow2x16" ? std::string("pow2x16") : name) + "sym)");
         } else if (base == "ADDFSR" || base == "SUBFSR") {
             std::string f = word();
             if (f != "FSR0" && f != "FSR1" && f != "FSR2")
                 fail("FSR0, FSR1 or FSR2 expected, not '" + f + "'");
             expect(",");
-            emit("sq_addfsr(q, " + std::string(base == "ADDFSR" ? "true" : "false") + ", " + f.substr(3) + ", " +
+            emit("sq_addfsr(c, " + std::string(base == "ADDFSR" ? "true" : "false") + ", " + f.substr(3) + ", " +
                  literal() + ")");
         } else if (base == "BNC" || base == "BC" || base == "BNZ" || base == "BZ" || base == "BRA") {
             std::string which = word();
@@ -686,7 +690,7 @@ private:
                                : base == "BZ"  ? "objBZSymbol"
                                                : "objBranchSymbol";
             const char *label = which == "else" ? "'e'" : which == "end" ? "'n'" : "'r'";
-            emit("sq_branch(q, " + std::string(make) + ", " + label + ")");
+            emit("sq_branch(c, " + std::string(make) + ", " + label + ")");
         } else {
             fail("unknown instruction '" + op + "'");
         }
@@ -717,11 +721,11 @@ private:
             fail("item expected at '" + t_.substr(pos_) + "'");
         if (w.size() == 2 && w[0] == 'k' && w[1] >= '0' && w[1] <= '2') {
             checkRole(w);
-            emit("sq_kid(q, " + w.substr(1) + ")");
+            emit("sq_kid(c, " + w.substr(1) + ")");
             return;
         }
         if (w == "if") {
-            line("if (sq_holds(q, " + condition() + ")) {");
+            line("if (sq_holds(c, " + condition() + ")) {");
             block();
             if (at("else")) {
                 pos_ += 4;
@@ -750,7 +754,7 @@ private:
             std::string text = t_.substr(b, pos_ - b);
             while (!text.empty() && text[0] == ' ')
                 text.erase(0, 1);
-            emit("sq_assert(q, " + k + ", \"" + text + "\")");
+            emit("sq_assert(c, " + k + ", \"" + text + "\")");
             return;
         }
         instruction(w);
@@ -773,15 +777,21 @@ private:
         std::string w = word();
         if (w != "n" && w != "dsize" && w != "a" && w != "node")
             fail("count expected, not '" + w + "'");
-        return "sq_count(q, '" + std::string(w == "dsize" ? "d" : w == "node" ? "o" : w) + "')";
+        if (w == "n" || w == "dsize")
+            return "sq_count(c, " + std::string(roleCode(w == "n" ? "s" : "d")) + ", 0)";
+        return "sq_count(c, SQ_NONE, '" + std::string(w == "node" ? "o" : "a") + "')";
     }
-    static std::string cond(const char *kind, const std::string &role, long n, long long v, const std::string &a = "",
-                            const std::string &b = "")
+    // A condition as sq_holds's arguments after the context.
+    std::string cond(const char *kind, const std::string &role, const std::string &n, long long v,
+                     const std::string &a = "0", const std::string &b = "0") const
     {
-        std::string s = "{" + std::string(kind) + ", " + role + ", " + std::to_string(n) + ", " + std::to_string(v);
-        if (!a.empty())
-            s += ", " + a + ", " + b;
-        return s + "}";
+        return "SQ_COND(" + std::string(kind) + ", " + role + ", " + n + ", " + (how_.mov ? "1" : "0") + "), " +
+               std::to_string(v) + ", " + a + ", " + b;
+    }
+    std::string cond(const char *kind, const std::string &role, long n, long long v, const std::string &a = "0",
+                     const std::string &b = "0") const
+    {
+        return cond(kind, role, std::to_string(n), v, a, b);
     }
     // A condition as its sq_cond.
     std::string condition()
@@ -801,7 +811,7 @@ private:
         if (s_is_role(w) && at(".")) {
             pos_++;
             checkRole(w);
-            std::string role = s_role_code(w);
+            std::string role = roleCode(w);
             std::string field = word();
             if (field == "icnst" && at("=")) {
                 pos_++;
@@ -821,7 +831,7 @@ private:
         }
         if (s_is_role(w) && w[0] == 'k' && (at(":") || at("=reloc") || at("=int"))) {
             checkRole(w);
-            std::string role = s_role_code(w);
+            std::string role = roleCode(w);
             if (at(":")) {
                 pos_++;
                 long bit = number();
@@ -840,7 +850,7 @@ private:
                 size_t save = pos_;
                 pos_ += 2;
                 if (word() == "float")
-                    return cond("SQC_NOT_FLOAT", s_role_code(w), 0, 0);
+                    return cond("SQC_NOT_FLOAT", roleCode(w), 0, 0);
                 pos_ = save;
             }
             bool negate = at("!=");
@@ -872,7 +882,7 @@ private:
             std::string name = word();
             if (name != "B_ADD" && name != "B_AND" && name != "B_OR" && name != "B_XOR")
                 fail("operator B_ADD, B_AND, B_OR or B_XOR expected, not '" + name + "'");
-            return "{SQC_COP, 0, " + name + ", " + (negate ? "1" : "0") + "}";
+            return cond("SQC_COP", "0", name, negate ? 1 : 0);
         }
         if (w == "pow2") {
             expect("(");
@@ -896,7 +906,7 @@ private:
             if (bit.empty())
                 fail("c:BIT=V expected");
             expect("=");
-            return "{SQC_C_BIT, 0, " + bit + ", " + std::to_string(number()) + "}";
+            return cond("SQC_C_BIT", "0", bit, number());
         }
         if (w == "c" && at(".")) {
             pos_++;
@@ -927,7 +937,7 @@ private:
             expect("!=");
             if (word() != "float")
                 fail("g!=float expected");
-            return cond("SQC_NOT_FLOAT", "SQ_S", 0, 0);
+            return cond("SQC_NOT_FLOAT", roleCode("s"), 0, 0);
         }
         fail("condition expected, not '" + w + "'");
     }
@@ -949,7 +959,7 @@ private:
         }
         if (at("[")) {
             Loc l = operand();
-            emit("sq_res_offset(q, " + loc(l) + ")");
+            emit("sq_res_offset(c, " + loc(l) + ")");
             return;
         }
         std::string w = word();
@@ -958,22 +968,24 @@ private:
             if (!s_is_role(f))
                 fail("field takes a role, not '" + f + "'");
             checkRole(f);
-            emit("sq_res_field(q, " + std::string(s_role_code(f)) + ")");
+            emit("sq_res_field(c, " + std::string(roleCode(f)) + ")");
         } else if (w == "g") {
-            emit("sq_res_g(q)");
+            emit("sq_res_gcnst(c, " + std::string(roleCode("s")) + ")");
         } else if (w == "gcnst" || w == "icnst" || w == "size") {
             std::string from = atNumber() ? "" : word();
             if (from.empty()) {
                 long v = number();
                 if (w == "icnst")
-                    emit("sq_res_icnst_value(q, " + std::to_string(v) + ")");
+                    emit("sq_res_icnst_value(c, " + std::to_string(v) + ")");
                 else if (w == "size")
-                    emit("sq_res_size_of(q, 'v', " + std::to_string(v) + ")");
-            } else if (w == "size" && (from == "n" || from == "a" || from == "node")) {
-                emit("sq_res_size_of(q, '" + std::string(from == "node" ? "o" : from) + "', 0)");
+                    emit("sq_res_size_of(c, 'v', " + std::to_string(v) + ")");
+            } else if (w == "size" && from == "n") {
+                emit("sq_res_size(c, " + std::string(roleCode("s")) + ")");
+            } else if (w == "size" && (from == "a" || from == "node")) {
+                emit("sq_res_size_of(c, '" + std::string(from == "node" ? "o" : "a") + "', 0)");
             } else if (s_is_role(from)) {
                 checkRole(from);
-                emit("sq_res_" + w + "(q, " + s_role_code(from) + ")");
+                emit("sq_res_" + w + "(c, " + roleCode(from) + ")");
             } else {
                 fail("bad result '" + w + " " + from + "'");
             }
@@ -983,7 +995,7 @@ private:
             l.plus = terms();
             if (s_is_role(w))
                 checkRole(w);
-            emit("sq_res_loc(q, " + loc(l) + ")");
+            emit("sq_res_loc(c, " + loc(l) + ")");
         } else {
             fail("bad result '" + w + "'");
         }

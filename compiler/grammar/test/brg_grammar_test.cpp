@@ -647,32 +647,31 @@ TEST(Brggen, StraightLineTextsBecomeCalls)
     GenResult r = generate(g, "", "ext", nullptr, &actions);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(actions.find("void _action_2_1(brg_ctx_t &c)\n{\n"
-                           "    sq_t q = sq_seq(c);\n"
-                           "    sq_kid(q, 0);\n"
-                           "    sq_banksel(q, {SQ_K0, 0, 0});\n"
-                           "    sq_copwf(q, false, {SQ_K0, SQ_BANKED, 0}, SQ_W);\n"
-                           "    sq_movlw(q, {SQL_C, 0, 1, 2, true});\n"
-                           "    sq_res_offset(q, {SQ_K0, SQ_SLOT, 1});\n"
-                           "    sq_done(q);\n}\n"),
+                           "    sq_kid(c, 0);\n"
+                           "    sq_banksel(c, SQ_AT(SQ_K0, 0, 0));\n"
+                           "    sq_copwf(c, false, false, SQ_AT(SQ_K0, SQ_BANKED, 0), SQ_W);\n"
+                           "    sq_movlw(c, SQ_LIT(SQL_C, 0, 1, 2, 1, 0));\n"
+                           "    sq_res_offset(c, SQ_AT(SQ_K0, SQ_SLOT, 1));\n"
+                           "    sq_done(c);\n}\n"),
               std::string::npos)
         << actions;
-    EXPECT_NE(actions.find("    sq_kid(q, 0);\n"
-                           "    sq_assert(q, {SQC_COP, 0, B_AND, 0}, \"cop=B_AND\");\n"
-                           "    if (sq_holds(q, {SQC_C_CMP, 0, 61, 0})) {\n"
-                           "        sq_clrf(q, {SQ_D, 0, 0});\n"
+    EXPECT_NE(actions.find("    sq_kid(c, 0);\n"
+                           "    sq_assert(c, SQ_COND(SQC_COP, 0, B_AND, 0), 0, 0, 0, \"cop=B_AND\");\n"
+                           "    if (sq_holds(c, SQ_COND(SQC_C_CMP, 0, 61, 0), 0, 0, 0)) {\n"
+                           "        sq_clrf(c, SQ_AT(SQ_R, 0, 0));\n"
                            "    } else {\n"
-                           "        for (int32_t k1 = 0; k1 < sq_count(q, 'n'); k1++) {\n"
-                           "            sq_dest(q, INST_MOVF, {SQ_S, 0, 0 + k1}, SQ_W);\n"
+                           "        for (int32_t k1 = 0; k1 < sq_count(c, SQ_K0, 0); k1++) {\n"
+                           "            sq_dest(c, INST_MOVF, SQ_AT(SQ_K0, 0, 0 + k1), SQ_W);\n"
                            "        }\n"
                            "    }\n"
-                           "    sq_done(q);\n"),
+                           "    sq_done(c);\n"),
               std::string::npos)
         << actions;
     // The node's labels and a literal branch.
-    EXPECT_NE(actions.find("    sq_branch(q, objBNCSymbol, 'e');\n"
-                           "    sq_branch(q, objBranchSymbol, 'n');\n"
-                           "    sq_branch(q, objBranchSymbol, 'r');\n"
-                           "    sq_branch_lit(q, objBZLiteral, 3);\n"),
+    EXPECT_NE(actions.find("    sq_branch(c, objBNCSymbol, 'e');\n"
+                           "    sq_branch(c, objBranchSymbol, 'n');\n"
+                           "    sq_branch(c, objBranchSymbol, 'r');\n"
+                           "    sq_branch_lit(c, objBZLiteral, 3);\n"),
               std::string::npos)
         << actions;
 }

@@ -8,6 +8,9 @@
 //
 //   include "FILE"                 read FILE (relative to this file) here
 //   header "FILE.h"                #include it in every generated source
+//   guards "FILE.h"                the guard predicates: read (relative to
+//                                  this file) for "bool NAME(", #included
+//                                  as written in every generated source
 //   shapes "FILE.h"                the shape functions that actions call:
 //                                  FILE is read (relative to this file) for
 //                                  its declarations "void NAME(" and
@@ -30,6 +33,9 @@
 //                                  has it, its text "lhs: PATTERN" exactly
 //                                  as printed, then:
 //     cost K | cost {EXPR}         own cost: a constant or a C++ expression
+//     guard NAME[(ARGS)] [fail K]  own cost only when the predicate NAME,
+//                                  declared "bool NAME(" in a guards file,
+//                                  holds on the node: NAME(p, ARGS)
 //     guard {COND} [fail K]        own cost only when COND holds, else K
 //                                  (10000 unless given); a derivation
 //                                  through a failed guard is labeled but
@@ -67,6 +73,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "seqgen.h"
 
 namespace {
 
@@ -224,6 +232,7 @@ struct Cost {
     long k = 0;
     std::string expr;  // dynamic cost
     std::string guard; // empty: none
+    std::string guardName, guardWhere; // a named predicate
     long fail = 10000;
     std::vector<std::pair<std::string, long>> penalties;
 };
@@ -275,6 +284,7 @@ struct Grammar {
     std::vector<std::string> headers;
     std::vector<std::string> shapeHeaders; // as written
     std::set<std::string> shapes;          // declared shape functions
+    std::set<std::string> guards;          // declared guard predicates
     std::map<std::string, Terminal> terms;
     std::vector<std::string> termOrder;
     std::map<std::string, Nonterm> nts;
@@ -307,14 +317,14 @@ bool isIdentChar(char c)
     return std::isalnum((unsigned char)c) || c == '_';
 }
 
-// The shape functions a header declares: every "void NAME(" outside
-// comments.
-void readShapes(Grammar &g, const std::string &path, const std::string &written, const std::string &at)
+// The functions of type KIND a header declares: every "KIND NAME("
+// outside comments.
+bool readDecls(const std::string &path, const std::string &kind, std::set<std::string> &names, const std::string &at)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error(at, "cannot read " + path + ": " + std::strerror(errno));
-        return;
+        return false;
     }
     std::stringstream ss;
     ss << in.rdbuf();
@@ -332,10 +342,11 @@ void readShapes(Grammar &g, const std::string &path, const std::string &written,
                     s[i] = ' ';
         }
     }
-    for (size_t i = s.find("void"); i != std::string::npos; i = s.find("void", i + 4)) {
-        if ((i > 0 && isIdentChar(s[i - 1])) || i + 4 >= s.size() || isIdentChar(s[i + 4]))
+    const size_t n = kind.size();
+    for (size_t i = s.find(kind); i != std::string::npos; i = s.find(kind, i + n)) {
+        if ((i > 0 && isIdentChar(s[i - 1])) || i + n >= s.size() || isIdentChar(s[i + n]))
             continue;
-        size_t j = i + 4;
+        size_t j = i + n;
         while (j < s.size() && std::isspace((unsigned char)s[j]))
             j++;
         size_t k = j;
@@ -345,9 +356,16 @@ void readShapes(Grammar &g, const std::string &path, const std::string &written,
         while (m < s.size() && std::isspace((unsigned char)s[m]))
             m++;
         if (k > j && m < s.size() && s[m] == '(')
-            g.shapes.insert(s.substr(j, k - j));
+            names.insert(s.substr(j, k - j));
     }
-    g.shapeHeaders.push_back(written);
+    return true;
+}
+
+// The shape functions a header declares: every "void NAME(".
+void readShapes(Grammar &g, const std::string &path, const std::string &written, const std::string &at)
+{
+    if (readDecls(path, "void", g.shapes, at))
+        g.shapeHeaders.push_back(written);
 }
 
 // A pattern: NAME or NAME(PAT[,PAT]). Names are classified later.
@@ -497,11 +515,28 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
                 error(where(t), "'" + kw + "' must follow its cost");
                 return;
             }
-            if (i + 1 >= st.size() || st[i + 1].kind != T_BLOCK) {
+            bool named = kw == "guard" && i + 1 < st.size() && st[i + 1].kind == T_WORD;
+            if (i + 1 >= st.size() || (st[i + 1].kind != T_BLOCK && !named)) {
                 error(where(t), "{condition} expected after '" + kw + "'");
                 return;
             }
             std::string cond = st[i + 1].text;
+            std::string predicate;
+            if (named) {
+                // A named predicate: NAME or NAME(ARGS), called on the node.
+                size_t open = cond.find('(');
+                predicate = cond.substr(0, open);
+                bool ok = !predicate.empty() && !std::isdigit((unsigned char)predicate[0]);
+                for (char ch : predicate)
+                    ok = ok && isIdentChar(ch);
+                if (!ok || (open != std::string::npos && cond.back() != ')')) {
+                    error(where(st[i + 1]), "bad guard '" + cond + "': NAME or NAME(ARGS) expected");
+                    return;
+                }
+                std::string args = open == std::string::npos ? "" : cond.substr(open + 1, cond.size() - open - 2);
+                cond = predicate + "(p" + (args.empty() ? "" : ", " + args) + ")";
+            }
+            const std::string at = named ? where(st[i + 1]) : std::string();
             i += 2;
             long amount = kw == "guard" ? 10000 : 1000;
             const char *sub = kw == "guard" ? "fail" : "add";
@@ -518,6 +553,8 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
                     return;
                 }
                 cur->guard = cond;
+                cur->guardName = predicate;
+                cur->guardWhere = at;
                 cur->fail = amount;
             } else {
                 cur->penalties.push_back({cond, amount});
@@ -617,7 +654,7 @@ bool parseFile(Grammar &g, const std::string &file)
         std::vector<Token> st(toks.begin() + i, toks.begin() + j);
         i = j;
         const std::string &kw = st[0].text;
-        if (kw == "include" || kw == "header" || kw == "shapes") {
+        if (kw == "include" || kw == "header" || kw == "shapes" || kw == "guards") {
             if (st.size() != 2 || st[1].kind != T_STRING) {
                 error(where(st[0]), kw + " \"FILE\" expected");
                 continue;
@@ -626,6 +663,10 @@ bool parseFile(Grammar &g, const std::string &file)
                 g.headers.push_back(st[1].text);
             else if (kw == "shapes")
                 readShapes(g, dirOf(file) + st[1].text, st[1].text, where(st[1]));
+            else if (kw == "guards") {
+                if (readDecls(dirOf(file) + st[1].text, "bool", g.guards, where(st[1])))
+                    g.headers.push_back(st[1].text);
+            }
             else
                 parseFile(g, dirOf(file) + st[1].text);
         } else if (kw == "terminal") {
@@ -1353,7 +1394,34 @@ void emitLabeler(const Build &b, const std::string &op, std::ostream &o)
     o << "}\n\n";
 }
 
-void emitAction(const BRule &br, int ph, std::ostream &o)
+// The text of a code-notation action, seq("TEXT") or mov("TEXT"): false
+// for any other action.
+bool seqText(const Action &a, std::string &text, bool &mov)
+{
+    if (a.kind != A_NAMED || (a.text != "seq" && a.text != "mov"))
+        return false;
+    const std::string &s = a.args;
+    if (s.size() < 2 || s.front() != '"' || s.back() != '"' ||
+        s.find_first_of("\\\"", 1) != s.size() - 1)
+        return false;
+    text = s.substr(1, s.size() - 2);
+    mov = a.text == "mov";
+    return true;
+}
+
+SeqResult seqOf(const BRule &br, const Action &a, const std::string &build, bool &is)
+{
+    std::string text;
+    SeqText how;
+    is = seqText(a, text, how.mov);
+    if (!is)
+        return SeqResult{};
+    how.kids = (int)br.leaves.size();
+    how.trad = build == "trad";
+    return seqGenerate(text, how);
+}
+
+void emitAction(const BRule &br, int ph, const std::string &build, std::ostream &o)
 {
     const Action &a = br.act[ph];
     if (a.kind == A_NONE || (a.kind == A_UNSET && ph != 2))
@@ -1362,6 +1430,15 @@ void emitAction(const BRule &br, int ph, std::ostream &o)
     o << "void _action_" << ph << "_" << br.num << "(brg_ctx_t &c)\n{\n";
     if (a.kind == A_UNSET) {
         o << "    brg_no_action(" << br.num << ", c.p);\n}\n\n";
+        return;
+    }
+    bool is = false;
+    SeqResult sr = seqOf(br, a, build, is);
+    if (is) {
+        // A code text: its calls.
+        for (const std::string &call : sr.calls)
+            o << "    " << call << "\n";
+        o << "    sq_done(c);\n}\n\n";
         return;
     }
     o << "    [[maybe_unused]] pcodell_t *p = c.p;\n";
@@ -1404,13 +1481,25 @@ std::set<int> kidRefs(const std::string &text)
 // Every named action calls a declared shape and names only its own kids.
 void checkActions(const Grammar &g, const Build &b)
 {
+    for (auto &e : b.rules) {
+        const Cost &k = e.second.cost;
+        if (!k.guardName.empty() && !g.guards.count(k.guardName))
+            error(k.guardWhere, "guard '" + k.guardName + "' is not declared in a guards file");
+    }
     for (auto &e : b.rules)
         for (int ph = 0; ph < 3; ph++) {
             const Action &a = e.second.act[ph];
             if (a.kind != A_NAMED && a.kind != A_INLINE)
                 continue;
-            if (a.kind == A_NAMED && !g.shapes.count(a.text))
+            bool text = a.kind == A_NAMED && (a.text == "seq" || a.text == "mov");
+            if (a.kind == A_NAMED && !text && !g.shapes.count(a.text))
                 error(a.where, "shape '" + a.text + "' is not declared in a shapes file");
+            bool is = false;
+            SeqResult sr = seqOf(e.second, a, b.name, is);
+            if (text && !is)
+                error(a.where, "rule " + std::to_string(e.first) + ": " + a.text + " takes one plain string");
+            if (is && !sr.fault.empty())
+                error(a.where, "rule " + std::to_string(e.first) + ": " + a.text + " text: " + sr.fault);
             for (int k : kidRefs(a.kind == A_NAMED ? a.args : a.text))
                 if (k >= (int)e.second.leaves.size())
                     error(a.where, "K" + std::to_string(k) + " named, but rule " + std::to_string(e.first) +
@@ -1541,7 +1630,7 @@ int main(int argc, char **argv)
         size_t lo = nums.size() * k / opt.actsplit, hi = nums.size() * (k + 1) / opt.actsplit;
         for (size_t i = lo; i < hi; i++)
             for (int ph = 0; ph < 3; ph++)
-                emitAction(b.rules.at(nums[i]), ph, o);
+                emitAction(b.rules.at(nums[i]), ph, opt.build, o);
         o << "} // namespace brg\n";
         writeIfChanged(base + "_actions_" + std::to_string(k) + ".cpp", o.str());
     }

@@ -446,6 +446,7 @@ const char *kShapes =
     "// shapes\nstruct brg_ctx_t;\nstruct attrib_t;\n"
     "void f0(brg_ctx_t &c);\nvoid load(brg_ctx_t &c);\n"
     "void load_trad (brg_ctx_t &c);\nvoid store(brg_ctx_t &c, attrib_t &to, const char *how);\n"
+    "struct pcodell_t;\nbool right_is(const pcodell_t *p, unsigned v);\n"
     "// void commented(brg_ctx_t &c);\n";
 
 GenResult generate(const std::string &grammar, const std::string &extra = "",
@@ -581,6 +582,98 @@ TEST(Brggen, ActionsCallTheirShapeOnTheContext)
     EXPECT_NE(actions.find("    f0(c);\n"), std::string::npos) << actions;
     EXPECT_NE(actions.find("brg_no_action(3, c.p);"), std::string::npos) << actions;
     EXPECT_EQ(actions.find("_action_2_2"), std::string::npos) << actions;
+}
+
+// A guard names a predicate of a guards file, called on the node.
+TEST(Brggen, GuardsAreNamedPredicates)
+{
+    std::string g = "guards \"s.h\"\n" + std::string(kHead) +
+                    "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 guard right_is(0xFF) fail 50\n";
+    std::string label;
+    GenResult r = generate(g, "", "ext", &label);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(label.find("((right_is(p, 0xFF)) ? 1 : 50)"), std::string::npos) << label;
+    EXPECT_NE(label.find("#include \"s.h\""), std::string::npos) << label;
+    GenResult bad = generate("guards \"s.h\"\n" + std::string(kHead) +
+                             "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 guard left_is(1)\n");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("/g:9: error: guard 'left_is' is not declared in a guards file"), std::string::npos)
+        << bad.err;
+}
+
+// A code text is read when the grammar is: a fault stops the generator at
+// the text's file and line.
+TEST(Brggen, RefusesBrokenCodeTexts)
+{
+    struct {
+        const char *action, *message;
+    } cases[] = {
+        {"seq(\"k0; FROB k0,W\")", "unknown instruction 'FROB'"},
+        {"seq(\"k0; k1\")", "the rule has no kid k1"},
+        {"seq(\"k0; MOVF k2,W\")", "the rule has no kid k2"},
+        {"seq(\"k0; MOVF k0,X\")", "destination W or F expected, not 'X'"},
+        {"seq(\"k0; MOVWF NOSUCHREG\")", "operand expected, not 'NOSUCHREG'"},
+        {"seq(\"k0; MOVSF k0,d\")", "MOVSF takes a frame slot"},
+        {"seq(\"k0; opF16 3,d,k0,d\")", "opF16 takes 1 or 2 bytes"},
+        {"seq(\"k0; copLongA 2,d,d,k0\")", "over 2 bytes takes no copy"},
+        {"seq(\"k0; CALL __nosuch\")", "no routine '__nosuch'"},
+        {"seq(\"k0; MOVLW c.0 => q\")", "bad result 'q'"},
+        {"mov(\"MOVFF k0,d extra\")", "';' expected"},
+        {"seq(\"assert cop=B_SUB; k0\")", "operator B_ADD, B_AND, B_OR or B_XOR expected"},
+        {"seq(\"if c=0 { FROB d }\")", "unknown instruction 'FROB'"},
+        {"seq(\"for k<width { CLRF d+k }\")", "count expected, not 'width'"},
+        {"seq(\"CLRF d\" \"x\")", "seq takes one plain string"},
+    };
+    for (auto &k : cases) {
+        std::string g = std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 " + k.action + "\n";
+        GenResult r = generate(g);
+        EXPECT_EQ(r.status, 1) << k.action;
+        EXPECT_NE(r.err.find("/g:8: error: rule 1: "), std::string::npos) << k.action << r.err;
+        EXPECT_NE(r.err.find(k.message), std::string::npos) << k.action << r.err;
+    }
+}
+
+// A text becomes one call per item with constant operands, its asserts
+// checks, its if and for statements.
+TEST(Brggen, StraightLineTextsBecomeCalls)
+{
+    std::string g = std::string(kHead) +
+                    "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 a2 seq(\"k0; BANKSEL k0; copWF k0!,W; "
+                    "MOVLW -c.1-2 => [k0+1]\")\n"
+                    "rule ext=2 \"stmt: wreg\" cost 0 a2 seq(\"assert cop=B_AND; if c=0 { CLRF d } else "
+                    "{ for k<n { MOVF s+k,W } }\")\n"
+                    "rule ext=3 \"wreg: I_CNST8\" cost 0 a2 seq(\"BNC else; BRA end; BRA return; BZ +3\")\n";
+    std::string actions;
+    GenResult r = generate(g, "", "ext", nullptr, &actions);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(actions.find("void _action_2_1(brg_ctx_t &c)\n{\n"
+                           "    sq_kid(c, 0);\n"
+                           "    sq_banksel(c, SQ_AT(SQ_K0, 0, 0));\n"
+                           "    sq_copwf(c, false, false, SQ_AT(SQ_K0, SQ_BANKED, 0), SQ_W);\n"
+                           "    sq_movlw(c, SQ_LIT(SQL_C, 0, 1, 2, 1, 0));\n"
+                           "    sq_res_offset(c, SQ_AT(SQ_K0, SQ_SLOT, 1));\n"
+                           "    sq_done(c);\n}\n"),
+              std::string::npos)
+        << actions;
+    EXPECT_NE(actions.find("    sq_kid(c, 0);\n"
+                           "    sq_assert(c, SQ_COND(SQC_COP, 0, B_AND, 0), 0, 0, 0, \"cop=B_AND\");\n"
+                           "    if (sq_holds(c, SQ_COND(SQC_C_CMP, 0, 61, 0), 0, 0, 0)) {\n"
+                           "        sq_clrf(c, SQ_AT(SQ_R, 0, 0));\n"
+                           "    } else {\n"
+                           "        for (int32_t k1 = 0; k1 < sq_count(c, SQ_K0, 0); k1++) {\n"
+                           "            sq_dest(c, INST_MOVF, SQ_AT(SQ_K0, 0, 0 + k1), SQ_W);\n"
+                           "        }\n"
+                           "    }\n"
+                           "    sq_done(c);\n"),
+              std::string::npos)
+        << actions;
+    // The node's labels and a literal branch.
+    EXPECT_NE(actions.find("    sq_branch(c, objBNCSymbol, 'e');\n"
+                           "    sq_branch(c, objBranchSymbol, 'n');\n"
+                           "    sq_branch(c, objBranchSymbol, 'r');\n"
+                           "    sq_branch_lit(c, objBZLiteral, 3);\n"),
+              std::string::npos)
+        << actions;
 }
 
 } // namespace

@@ -193,12 +193,6 @@ void retval_constant(brg_ctx_t &c, int n)
     }
 }
 
-void return_with(brg_ctx_t &c, const char *code)
-{
-    seq(c, code);
-    c.out.node(objBranchSymbol(c.p->data.jmp.label, c.out.line, c.out.file));
-}
-
 void return_aggregate(brg_ctx_t &c, int form)
 {
     const attrib_t &v = c.kid[0];

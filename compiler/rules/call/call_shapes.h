@@ -67,9 +67,6 @@ void marg_pop_w(brg_ctx_t &c);
 // address has no fourth byte, which is cleared.
 void retval_constant(brg_ctx_t &c, int n);
 
-// A return statement: the code notation's text (seq.h), then the branch to
-// the function's return label.
-void return_with(brg_ctx_t &c, const char *code);
 // Where an aggregate return finds the caller's region: FSR0 stepped by
 // ADDFSR/SUBFSR from FSR2 (the value ends at the frame's last parameter
 // byte, its size the return size), or stepped down from FSR2 past the

@@ -1,5 +1,5 @@
-// The code notation of the rule tables, run as a rule's action: the rule's
-// line in the grammar carries its code as one string, read here.
+// The code notation of the rule tables: the rule's line in the grammar
+// carries its code as one string, which brggen turns into C++ calls.
 //
 //   seq("k0; BNC else; k1; k2")
 //   mov("BANKSEL d; MOVWF d")
@@ -60,7 +60,8 @@
 // before), MUL16A d,kN (d *= kid N's integer constant in place),
 // CALL routine (a run-time routine), ADDFSR/SUBFSR FSRn,L, SUBLW L or
 // SUBLW G.0 (a general constant's low byte),
-// BNC/BC/BNZ/BZ else and BRA end (branches to the node's labels), and the
+// BNC/BC/BNZ/BZ else and BRA end (branches to the node's labels), BRA
+// return (to a return statement's label), and the
 // constant forms G.k->x (byte k of a general constant into x: CLRF for 0,
 // SETF for 255, else MOVLW and MOVWF; an address byte through LADDRx) and
 // W<-G.k (byte k into W), G being g (the source's general constant), c
@@ -104,28 +105,33 @@
 // frame F), icnst V, size n | size a | size node (the node's access size)
 // | size F.
 //
-// A text that breaks these rules is an internal error when it runs;
-// seq_check reads one without running it.
+// brggen reads every text when the compiler is built, stops the build at
+// a text that breaks these rules, and generates the calls of seq_ops.h
+// that each item stands for; nothing reads a text while compiling.
 #ifndef COMPILER_RULES_SEQ_H
 #define COMPILER_RULES_SEQ_H
 
-#include <string>
+#include <cstdint>
 
-struct brg_ctx_t;
-
-// d and r: the own frame; s: kid 0; c: the node's constant.
-void seq(brg_ctx_t &c, const char *code);
-// An assignment: d is kid 0 (the destination), s kid 1 (the source), r the
-// own frame; c is RIGHT_CHILD(p)'s constant, m the member offset of the
-// pattern's I_MEMBERRAM16 node, a the byte size of LEFT_CHILD(p).
-void mov(brg_ctx_t &c, const char *code);
-
-// The first fault of a text, or "" when it reads; nothing runs.
-std::string seq_check(const char *code);
+struct gcnst_t;
+struct pcodell_t;
 
 // A frame offset as the file operand of an indexed literal-offset
 // instruction: the window of 96 bytes from FSR2. Only the encoding wraps;
 // an address value keeps its full offset.
 unsigned char seq_slot(long offset);
+
+// The node's constant as a general constant: an integer at the node's
+// width, or a float by its pattern.
+gcnst_t seq_node_constant(const pcodell_t *p);
+// The member offset of the first I_MEMBERRAM16 node on the left spine.
+int32_t seq_member_offset(const pcodell_t *p);
+// The node itself when it is a constant, else its constant child (right
+// first): the K of a rule like I_cop8(x,I_CNST8) or I_cop8(I_CNST8,x).
+const pcodell_t *seq_constant_node(const pcodell_t *p);
+// The operation a rule's code works on: the node, or the operand of a
+// conversion node (a truncated sum I_C16TO8(I_cop16(..)) is the sum's), or
+// the operation a test looks at (a masked value I_TST16(I_cop16(..))).
+const pcodell_t *seq_operator_node(const pcodell_t *p);
 
 #endif

@@ -1,6 +1,8 @@
 // The code notation: every text in the grammar files reads, faults are
-// named, and frame-slot operands wrap only in their encoding.
+// named, texts become calls, and frame-slot operands wrap only in their
+// encoding.
 #include "seq.h"
+#include "seqgen.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,9 @@
 #endif
 
 namespace {
+
+// The first fault of a text of a rule with three kids, "" when it reads.
+std::string seq_check(const char *text) { return seqGenerate(text, SeqText{false, 3, false}).fault; }
 
 TEST(SeqNotation, EveryRuleTextReads)
 {
@@ -43,7 +48,7 @@ TEST(SeqNotation, FaultsAreNamed)
         {"MOVSF s,d", "MOVSF takes a frame slot"},
         {"MOVFF [s],d", "MOVFF takes no frame slot"},
         {"MOVF d,X", "destination W or F expected"},
-        {"BNC there", "label else or end expected"},
+        {"BNC there", "label else, end or return expected"},
         {"if m=0 { CLRF d", "'}' expected"},
         {"CLRF d => q", "bad result 'q'"},
         {"MOVWF nowhere", "operand expected, not 'nowhere'"},

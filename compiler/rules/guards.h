@@ -1,0 +1,46 @@
+// The guards of the selection grammar: named predicates on the node p that
+// a rule's cost holds only when true (`guard right_is(0xFF)`). A constant
+// kid is read at its own width (brg_costs.h).
+#ifndef COMPILER_RULES_GUARDS_H
+#define COMPILER_RULES_GUARDS_H
+
+#include <cstdint>
+
+#include "brg.h"
+#include "brg_costs.h"
+#include "ozx.h"
+#include "pcodell.h"
+
+namespace brg {
+
+// The 8-bit constant right or left kid is v.
+inline bool right_is(const pcodell_t *p, uint32_t v) { return brg_u8(RIGHT_CHILD(p)) == v; }
+inline bool left_is(const pcodell_t *p, uint32_t v) { return brg_u8(LEFT_CHILD(p)) == v; }
+// The 16- and 32-bit constant kid is v.
+inline bool right16_is(const pcodell_t *p, uint32_t v) { return brg_u16(RIGHT_CHILD(p)) == v; }
+inline bool left16_is(const pcodell_t *p, uint32_t v) { return brg_u16(LEFT_CHILD(p)) == v; }
+inline bool right32_is(const pcodell_t *p, uint32_t v) { return brg_u32(RIGHT_CHILD(p)) == v; }
+inline bool left32_is(const pcodell_t *p, uint32_t v) { return brg_u32(LEFT_CHILD(p)) == v; }
+// The 8-bit constant right kid is at least v, below v.
+inline bool right_at_least(const pcodell_t *p, uint32_t v) { return brg_u8(RIGHT_CHILD(p)) >= v; }
+inline bool right_below(const pcodell_t *p, uint32_t v) { return brg_u8(RIGHT_CHILD(p)) < v; }
+// The 8-bit constant right kid is a power of two, 2^n or more.
+inline bool right_log2_at_least(const pcodell_t *p, int n) { return log2(brg_u8(RIGHT_CHILD(p))) >= n; }
+
+// The node's commutative operation is (is not) cop: B_ADD, B_AND, B_OR, B_XOR.
+inline bool cop_is(const pcodell_t *p, int32_t cop) { return brg_cop(p) == cop; }
+inline bool cop_is_not(const pcodell_t *p, int32_t cop) { return brg_cop(p) != cop; }
+// The operation is cop and the constant kid is v.
+inline bool cop_right_is(const pcodell_t *p, int32_t cop, uint32_t v) { return cop_is(p, cop) && right_is(p, v); }
+inline bool cop_left_is(const pcodell_t *p, int32_t cop, uint32_t v) { return cop_is(p, cop) && left_is(p, v); }
+inline bool cop_right16_is(const pcodell_t *p, int32_t cop, uint32_t v) { return cop_is(p, cop) && right16_is(p, v); }
+inline bool cop_left16_is(const pcodell_t *p, int32_t cop, uint32_t v) { return cop_is(p, cop) && left16_is(p, v); }
+// The operation is cop and the 8-bit constant right kid a power of two.
+inline bool cop_right_pow2(const pcodell_t *p, int32_t cop) { return cop_is(p, cop) && right_log2_at_least(p, 0); }
+
+// The node's increment step is v.
+inline bool step_is(const pcodell_t *p, int32_t v) { return p->data.expr.step == v; }
+
+} // namespace brg
+
+#endif

@@ -541,9 +541,11 @@ TEST_F(DriverTest, FailingUnitsEndWithTheirDiagnosticsOnly)
     }
 }
 
-// Units that once ended in an internal error in both builds: a function
-// that takes or returns an incomplete structure ends with its diagnostics;
-// long chains of additions, whose costs add up beyond 16 bits, compile.
+// Units that once ended in an internal error or never ended in both builds:
+// a function that takes or returns an incomplete structure ends with its
+// diagnostics; long chains of additions, whose costs add up beyond 16 bits,
+// compile; so does a loop in a branch never taken, which code straightening
+// once rotated for ever.
 TEST_F(DriverTest, IncompleteStructuresAndLongChainsInBothBuilds)
 {
     auto chain = [](const char *type, int terms) {
@@ -564,6 +566,11 @@ TEST_F(DriverTest, IncompleteStructuresAndLongChainsInBothBuilds)
         // The extended build lost the int chain's derivation from 295 terms.
         {chain("int", 600), 0, {}},
         {chain("long", 600), 0, {}},
+        {"long g5;\nshort long g3, *gp1 = &g3;\n"
+         "unsigned char f0(short *p, unsigned short long l1)\n"
+         "{ if (1) { } else { if (*p == *gp1 || g5) { for (g5 = 2; g5 != 0; g5--) {\n"
+         "  if (g3 > l1) break; } } } }\n",
+         0, {}},
     };
     for (const char *prog : {"kvcc-extended", "kvcc-traditional"}) {
         for (const auto &c : cases) {

@@ -128,6 +128,25 @@ int opt_same_instruction(const ocode_t *a, const ocode_t *b)
     return p.file.sym == q.file.sym && p.offset == q.offset && p.access == q.access;
 }
 
+// True when the chain of sole predecessors before `b` leads back to `b`: a
+// cycle that nothing enters (a loop in a branch never taken). Straightening
+// a conditional block into such a cycle gives the same cycle again with one
+// block moved, for ever, so it is left as it is. The walk stops after
+// `limit` steps (the function's block count), as the chain may run into
+// another cycle.
+static bool s_in_closed_cycle(const basic_block_t *b, int limit)
+{
+    const basic_block_t *p = b;
+    for (int step = 0; step < limit; step++) {
+        if (s_count(p->pred) != 1)
+            return false;
+        p = p->pred->node;
+        if (p == b)
+            return true;
+    }
+    return false;
+}
+
 int s_compare_instructions(const ocode_t *a, const ocode_t *b)
 {
     return opt_same_instruction(a, b) ? 0 : 1;
@@ -135,6 +154,9 @@ int s_compare_instructions(const ocode_t *a, const ocode_t *b)
 
 int s_straighten(basic_block_t *entry, int *counter)
 {
+    int blocks = 0;
+    for (const basic_block_t *b = entry; b != nullptr; b = b->next)
+        blocks++;
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
         ocode_t *jump = b->eblock;
         if (!is_unconditional_branch(jump) || jump->type != OC_BRANCH || jump->is_immutable)
@@ -159,7 +181,8 @@ int s_straighten(basic_block_t *entry, int *counter)
             return 1;
         }
         if (is_conditional_branch(last) && last->type >= OC_BZ &&
-            last->data.branch.type == BLOCK_BRANCH && !s_is_adjacency(b->pred, t)) {
+            last->data.branch.type == BLOCK_BRANCH && !s_is_adjacency(b->pred, t) &&
+            !s_in_closed_cycle(b, blocks)) {
             basic_block_t *f = t->next;
             KV_ASSERT(f != nullptr);
             basic_block_t *target = last->data.branch.block;

@@ -219,3 +219,37 @@ TEST_F(OptStraight, UnreachableBlocksGo)
     c.end(f);
     EXPECT_EQ(run(c, unreachable), "{f; clrf a, 1; return 0; }f");
 }
+
+// A loop that nothing enters (the body of a branch never taken): moving its
+// conditional block behind the jump gives the same loop again, so the pass
+// leaves it as it is.
+TEST_F(OptStraight, LoopNothingEntersIsLeftAsItIs)
+{
+    symbol_t *N = label_symbol("N");
+    code_t c;
+    c.begin(f);
+    c.inst(izx_CLRF(a, 0));
+    c.ret();
+    c.label(M);
+    c.inst(izx_CLRF(x, 0));
+    c.bz(N);
+    c.inst(izx_CLRF(y, 0));
+    c.bz(N);
+    c.inst(izx_CLRF(z, 0));
+    c.bra(M);
+    c.label(N);
+    c.ret();
+    c.end(f);
+    int changes = 0;
+    opttest::on_blocks(c.head, [&](basic_block_t *entry) {
+        int counter = 100;
+        while (changes < 50 && s_straighten(entry, &counter)) {
+            changes++;
+            check_edges(entry);
+        }
+        return 0;
+    });
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(text(c.head), "{f; clrf a, 1; return 0; L1:; clrf x, 1; BZ L2; clrf y, 1; BZ L3; "
+                            "clrf z, 1; BRA L1; L2:; L3:; return 0; }f");
+}

@@ -811,9 +811,22 @@ Flow Machine::execList(const std::vector<StmtP> &list)
     return Flow::Normal;
 }
 
+// After one run of a loop's body: true when the loop ends there, with the
+// flow the loop statement gives in *out (a break ends only the loop, a
+// return goes on up; continue and the body's end run the next round).
+bool loopEnds(Flow body, Flow *out)
+{
+    if (body == Flow::Break || body == Flow::Return) {
+        *out = body == Flow::Return ? Flow::Return : Flow::Normal;
+        return true;
+    }
+    return false;
+}
+
 Flow Machine::exec(const Stmt &s)
 {
     step();
+    Flow flow = Flow::Normal;
     switch (s.kind) {
     case Stmt::Kind::Expr:
         rvalue(*s.a);
@@ -841,32 +854,21 @@ Flow Machine::exec(const Stmt &s)
         return Flow::Normal;
     }
     case Stmt::Kind::For:
-        for (rvalue(*s.a); truth(rvalue(*s.b)); rvalue(*s.c)) {
-            const Flow f = execList(s.body);
-            if (f == Flow::Break)
+        for (rvalue(*s.a); truth(rvalue(*s.b)); rvalue(*s.c))
+            if (loopEnds(execList(s.body), &flow))
                 break;
-            if (f == Flow::Return)
-                return f;
-        }
-        return Flow::Normal;
+        return flow;
     case Stmt::Kind::While:
-        while (truth(rvalue(*s.b))) {
-            const Flow f = execList(s.body);
-            if (f == Flow::Break)
+        while (truth(rvalue(*s.b)))
+            if (loopEnds(execList(s.body), &flow))
                 break;
-            if (f == Flow::Return)
-                return f;
-        }
-        return Flow::Normal;
+        return flow;
     case Stmt::Kind::Do:
-        do {
-            const Flow f = execList(s.body);
-            if (f == Flow::Break)
+        do
+            if (loopEnds(execList(s.body), &flow))
                 break;
-            if (f == Flow::Return)
-                return f;
-        } while (truth(rvalue(*s.b)));
-        return Flow::Normal;
+        while (truth(rvalue(*s.b)));
+        return flow;
     case Stmt::Kind::Break: return Flow::Break;
     case Stmt::Kind::Continue: return Flow::Continue;
     case Stmt::Kind::Return:

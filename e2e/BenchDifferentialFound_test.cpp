@@ -64,6 +64,18 @@ TEST(BenchDifferentialFoundTest, FoundFaultsStayMended)
     e.add("sub_c+" + std::to_string((2u - 70u + 1u) & 7u), Kind::U8, 3);
     e.add("sub_a+0", Kind::U8, 0);
     e.add("sub_b+0", Kind::U8, 0);
+    // Indexes shifted right by a call's count from a value above 4096 in a
+    // variable and in a frame slot: 0xF123 >> 12.
+    e.add("sh_a+15", Kind::U8, 1);
+    e.add("sh_b+15", Kind::U8, 2);
+    e.add("sh_a+0", Kind::U8, 0);
+    e.add("sh_b+0", Kind::U8, 0);
+    // One-bit fields (bit 2 beside fields of 2 and 3 bits) through a
+    // pointer and through variable indexes: 1 ^ 1, 0 + 1, 1 << 1, 1 >> 1.
+    e.add("ob+1", Kind::U8, 0x19);
+    e.add("ob+3", Kind::U8, 0x1D);
+    e.add("ob+5", Kind::U8, 0x19);
+    e.add("ob+7", Kind::U8, 0x19);
     runBothBuilds("e2e/programs/differential_found.c", e.get());
 }
 

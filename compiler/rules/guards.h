@@ -41,6 +41,36 @@ inline bool cop_right_pow2(const pcodell_t *p, int32_t cop) { return cop_is(p, c
 // The node's increment step is v.
 inline bool step_is(const pcodell_t *p, int32_t v) { return p->data.expr.step == v; }
 
+// Bit-fields. An address fixed when the program is linked: a variable in
+// RAM, a member of a structure at such an address or of a call's result
+// (the result's copy), or either plus a constant.
+inline bool fixed_ram_address(const pcodell_t *a)
+{
+    if (a->opcode == I_IDRAM8 || a->opcode == I_IDRAM16)
+        return true;
+    if (isPcodellMember(a))
+        return isPcodellCall(LEFT_CHILD(a)) ||
+               (isPcodellIndirection(LEFT_CHILD(a)) && fixed_ram_address(LEFT_CHILD(LEFT_CHILD(a))));
+    if ((a->opcode == I_cop8 || a->opcode == I_cop16) && brg_cop(a) == B_ADD)
+        return (fixed_ram_address(LEFT_CHILD(a)) && is_pcodell_constant(RIGHT_CHILD(a))) ||
+               (is_pcodell_constant(LEFT_CHILD(a)) && fixed_ram_address(RIGHT_CHILD(a)));
+    return false;
+}
+// The structure of the bit-field member node p can be addressed in place:
+// it is not loaded through a computed address (a pointer, a variable
+// index). Such a structure is reached through FSR0; taken as a value, it
+// would be a copy in a temporary, and a write to the field would be lost.
+inline bool field_in_place(const pcodell_t *p)
+{
+    const pcodell_t *s = LEFT_CHILD(p);
+    return !isPcodellIndirection(s) || fixed_ram_address(LEFT_CHILD(s));
+}
+// The same for a one-bit field.
+inline bool one_bit_field_in_place(const pcodell_t *p)
+{
+    return p->data.expr.member.bit_size == 1 && field_in_place(p);
+}
+
 } // namespace brg
 
 #endif

@@ -149,6 +149,45 @@ void subtracted_indexes(void)
     sub_c[sub_from[sub_at & 1] - 70u + one & 7] = 3;
 }
 
+/* Indexes shifted right by a count a call returns, from a 16-bit value
+   above 4096 in a variable and in a frame slot: the shift must not run in
+   FSR0, whose high byte keeps four bits. */
+unsigned char sh_a[16], sh_b[16];
+unsigned int sh_u = 0xF123;
+unsigned char sh_n = 12;
+
+unsigned char sh_count(void)
+{
+    return sh_n;
+}
+
+void shifted_indexes(void)
+{
+    unsigned int l = sh_u;
+    sh_a[sh_u >> sh_count()] = 1;
+    sh_b[l >> sh_count()] = 2;
+}
+
+/* One-bit fields of structures reached through a pointer or a variable
+   index, changed by compound assignments. */
+struct one_bit {
+    unsigned char a;
+    unsigned b : 2;
+    unsigned c : 1;
+    unsigned d : 3;
+};
+struct one_bit ob[4] = {{0, 1, 1, 3}, {0, 1, 0, 3}, {0, 1, 1, 3}, {0, 1, 1, 3}};
+unsigned char ob_i = 1;
+
+void one_bit_fields(void)
+{
+    struct one_bit *p = &ob[0];
+    p->c ^= 1;
+    ob[ob_i].c += 1;
+    ob[ob_i + 1].c <<= 1;
+    ob[ob_i + 2].c >>= 1;
+}
+
 void main(void)
 {
     call_fields();
@@ -157,4 +196,6 @@ void main(void)
     wide_indexes();
     folded_tests();
     subtracted_indexes();
+    shifted_indexes();
+    one_bit_fields();
 }

@@ -304,4 +304,27 @@ TEST(BitfieldRules, IncrementsOfWiderFields)
     });
 }
 
+// A structure behind a pointer or a variable index is changed where it
+// lies, through FSR0: a copy in a temporary would take the write.
+TEST(BitfieldRules, FieldsBehindAPointerChangeInPlace)
+{
+    rulestest::check_bodies(kDecls, {
+        {"a one-bit field through a pointer, toggled", "p->a ^= 1;",
+         "movlb high( __tmp_0 ); movlw 1; movwf __tmp_0, 1; " + kP +
+             "movf INDF0, 0, 0; andlw 1; movlb high( __tmp_0 ); xorwf __tmp_0, 0, 1; movwf PRODL, 0; "
+             "movf PRODL, 0, 0; andlw 1; movwf PRODL, 0; movwf PRODL + 1, 0; movlw 254; andwf INDF0, 0, 0; "
+             "iorwf PRODL, 0, 0; movwf INDF0, 0; movf PRODL + 1, 0, 0"},
+        {"a one-bit field at a variable index, shifted", "arr[i].d <<= 1;",
+         "movlb high( __tmp_0 ); movlw 1; movwf __tmp_0, 1; movlb high( i ); movf i, 0, 1; clrf FSR0L + 1, 0; "
+         "addlw arr; movwf FSR0L, 0; movlw high( arr ); addwfc FSR0L + 1, 1, 0; movf INDF0, 0, 0; andlw 128; "
+         "rrncf WREG, 1, 0; rrncf WREG, 1, 0; rrncf WREG, 1, 0; rrncf WREG, 1, 0; rrncf WREG, 1, 0; "
+         "rrncf WREG, 1, 0; rrncf WREG, 1, 0; movff __tmp_0; word2 INDF1; movf INDF1, 1, 0; bz 5; "
+         "rlncf WREG, 1, 0; andlw 254; decf INDF1, 1, 0; bnz -3; movwf PRODL, 0; movf PRODL, 0, 0; andlw 1; "
+         "movwf PRODL, 0; movwf PRODL + 1, 0; rlncf PRODL, 1, 0; rlncf PRODL, 1, 0; rlncf PRODL, 1, 0; "
+         "rlncf PRODL, 1, 0; rlncf PRODL, 1, 0; rlncf PRODL, 1, 0; rlncf PRODL, 1, 0; movlw 127; "
+         "andwf INDF0, 0, 0; iorwf PRODL, 0, 0; movwf INDF0, 0; movf PRODL + 1, 0, 0"},
+        {"at a constant index it stays in place", "arr[2].a ^= 1;", "movlb high( arr + 2 ); btg arr + 2, 0, 1"},
+    });
+}
+
 } // namespace

@@ -98,4 +98,24 @@ TEST(Shift16Rules, ThroughFrameSlots)
     });
 }
 
+// An address shifted right by a count in W: FSR0 keeps four bits of its
+// high byte, so the value is shifted in PRODH:PRODL and moved there.
+TEST(Shift16Rules, RightShiftedAddressesLeaveNoBitsBehind)
+{
+    check({
+        {"a variable by a call's count", "extern unsigned char cnt(void); extern unsigned char A[]; x = A[j >> cnt()];",
+         "call cnt, 0; word2 cnt; movlb high( __tmp_0 ); movwf __tmp_0, 1; movlb high( __tmp_0 ); "
+         "movf __tmp_0, 0, 1; movff j; word2 PRODL; movff j + 1; word2 PRODL + 1; bz 6; bcf STATUS, 0, 0; "
+         "rrcf PRODL + 1, 1, 0; rrcf PRODL, 1, 0; decf WREG, 0, 0; bnz -4; movff PRODL; word2 FSR0L; "
+         "movff PRODL + 1; word2 FSR0L + 1; movlw A; addwf FSR0L, 1, 0; movlw high( A ); addwfc FSR0L + 1, 1, 0; "
+         "movf INDF0, 0, 0; movwf x, 0"},
+        {"a frame slot by a call's count",
+         "extern unsigned char cnt(void); extern unsigned char A[]; unsigned int l; x = A[l >> cnt()];",
+         "call cnt, 0; word2 cnt; movsf 1; word2 PRODL; movsf 2; word2 PRODL + 1; bra 4; bcf STATUS, 0, 0; "
+         "rrcf PRODL + 1, 1, 0; rrcf PRODL, 1, 0; decf WREG, 0, 0; bnn -4; movff PRODL; word2 FSR0L; "
+         "movff PRODL + 1; word2 FSR0L + 1; movlw A; addwf FSR0L, 1, 0; movlw high( A ); addwfc FSR0L + 1, 1, 0; "
+         "movf INDF0, 0, 0; movwf x, 0"},
+    });
+}
+
 } // namespace

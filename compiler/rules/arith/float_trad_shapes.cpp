@@ -1,5 +1,5 @@
 // Shapes of the non-extended build's floating-point rules (see the header).
-#include "float_shapes.h"
+#include "float_trad_shapes.h"
 
 #ifdef KVCC_TRADITIONAL
 

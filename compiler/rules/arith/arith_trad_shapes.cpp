@@ -1,7 +1,7 @@
 // Shapes of the non-extended build's arithmetic rules (arith_shapes.h).
 #ifdef KVCC_TRADITIONAL
 
-#include "arith_shapes.h"
+#include "arith_trad_shapes.h"
 
 #include <cstdint>
 
@@ -18,7 +18,7 @@
 #include "pcodell.h"
 #include "reduce.h"
 #include "regsym.h"
-#include "stack_shapes.h"
+#include "main/stack_trad_shapes.h"
 
 namespace {
 

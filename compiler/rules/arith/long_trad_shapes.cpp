@@ -1,6 +1,6 @@
 // Shapes of the non-extended build's 24- and 32-bit multiplication,
 // division and modulo through the math registers.
-#include "long_shapes.h"
+#include "long_trad_shapes.h"
 
 #include "attrib.h"
 #include "diag.h"

@@ -15,10 +15,6 @@
 //                                  FILE is read (relative to this file) for
 //                                  its declarations "void NAME(" and
 //                                  #included as written in the actions
-//   terminal NAME KIDS             operator NAME of pcodell.h; KIDS is the
-//                                  class of kids labeled first: 0, 1 (left)
-//                                  or 2 (left, then right); "none" gives the
-//                                  operator no labeler ("Bad terminal")
 //   nonterm NAME B=N[:R/W] ...     nonterminal NAME is number N in build B
 //                                  (ext, trad); R/W: expected rule count and
 //                                  rule-field width, checked with --strict
@@ -58,8 +54,15 @@
 // rule's line.
 //     B.cost ..., B.a2 ...         the same clauses for build B only
 //
-// Usage: brggen --build B --out DIR [--prefix P] [--split N] [--actsplit N]
-//               [--strict] GRAMMAR
+// The terminals are the operators of the table given with --ops (the
+// compiler's pcodell_ops.def), in its order: each line
+// PCODELL_OP(NAME, CODE, width, space, sign, compound, from, KIDS, family)
+// gives operator NAME and the kids labeled before its labeler, 0, 1 (left)
+// or 2 (left, then right); NOLABEL gives it no labeler ("Bad terminal").
+// A rule naming an operator outside the table is refused.
+//
+// Usage: brggen --build B --ops TABLE --out DIR [--prefix P] [--split N]
+//               [--actsplit N] [--strict] GRAMMAR
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -315,6 +318,69 @@ bool parseFile(Grammar &g, const std::string &file);
 bool isIdentChar(char c)
 {
     return std::isalnum((unsigned char)c) || c == '_';
+}
+
+// The operator table: one PCODELL_OP(...) line per operator; comments and
+// blank lines between them.
+bool readOps(Grammar &g, const std::string &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error(file, std::string("cannot read: ") + std::strerror(errno));
+        return false;
+    }
+    std::string line;
+    int n = 0;
+    const int before = g_errors;
+    while (std::getline(in, line)) {
+        n++;
+        const std::string at = file + ":" + std::to_string(n);
+        size_t b = line.find_first_not_of(" \t\r");
+        if (b == std::string::npos || line.compare(b, 2, "//") == 0)
+            continue;
+        const std::string head = "PCODELL_OP(";
+        size_t e = line.find_last_not_of(" \t\r");
+        if (line.compare(b, head.size(), head) != 0 || line[e] != ')') {
+            error(at, "PCODELL_OP(...) expected");
+            continue;
+        }
+        std::vector<std::string> cols;
+        std::stringstream fields(line.substr(b + head.size(), e - b - head.size()));
+        for (std::string f; std::getline(fields, f, ',');) {
+            size_t fb = f.find_first_not_of(' '), fe = f.find_last_not_of(' ');
+            cols.push_back(fb == std::string::npos ? std::string() : f.substr(fb, fe - fb + 1));
+        }
+        if (cols.size() != 9) {
+            error(at, "9 columns expected, found " + std::to_string(cols.size()));
+            continue;
+        }
+        Terminal t;
+        t.name = cols[0];
+        if (t.name.empty() || !std::all_of(t.name.begin(), t.name.end(), isIdentChar) ||
+            std::isdigit((unsigned char)t.name[0])) {
+            error(at, "operator name expected, found '" + t.name + "'");
+            continue;
+        }
+        long k;
+        if (cols[7] == "NOLABEL")
+            t.kids = -1;
+        else if (parseLong(cols[7], k) && k >= 0 && k <= 2)
+            t.kids = (int)k;
+        else {
+            error(at, "kids must be 0, 1, 2 or NOLABEL, found '" + cols[7] + "'");
+            continue;
+        }
+        if (g.terms.count(t.name)) {
+            error(at, "operator '" + t.name + "' listed twice");
+            continue;
+        }
+        t.order = (int)g.termOrder.size();
+        g.terms[t.name] = t;
+        g.termOrder.push_back(t.name);
+    }
+    if (g.terms.empty() && g_errors == before)
+        error(file, "no operators");
+    return g_errors == before;
 }
 
 // The functions of type KIND a header declares: every "KIND NAME("
@@ -669,29 +735,6 @@ bool parseFile(Grammar &g, const std::string &file)
             }
             else
                 parseFile(g, dirOf(file) + st[1].text);
-        } else if (kw == "terminal") {
-            if (st.size() != 3) {
-                error(where(st[0]), "terminal NAME KIDS expected");
-                continue;
-            }
-            Terminal t;
-            t.name = st[1].text;
-            long k;
-            if (st[2].text == "none")
-                t.kids = -1;
-            else if (parseLong(st[2].text, k) && k >= 0 && k <= 2)
-                t.kids = (int)k;
-            else {
-                error(where(st[2]), "KIDS must be 0, 1, 2 or none");
-                continue;
-            }
-            if (g.terms.count(t.name) || g.nts.count(t.name)) {
-                error(where(st[1]), "'" + t.name + "' declared twice");
-                continue;
-            }
-            t.order = (int)g.termOrder.size();
-            g.terms[t.name] = t;
-            g.termOrder.push_back(t.name);
         } else if (kw == "nonterm") {
             if (st.size() < 3) {
                 error(where(st[0]), "nonterm NAME BUILD=N... expected");
@@ -726,7 +769,11 @@ bool parseFile(Grammar &g, const std::string &file)
             }
             if (!ok)
                 continue;
-            if (g.terms.count(n.name) || g.nts.count(n.name)) {
+            if (g.terms.count(n.name)) {
+                error(n.where, "'" + n.name + "' is an operator of the table");
+                continue;
+            }
+            if (g.nts.count(n.name)) {
                 error(n.where, "'" + n.name + "' declared twice");
                 continue;
             }
@@ -821,7 +868,7 @@ bool collectLeaves(const Grammar &g, const Build &b, const Pattern &p, const std
     }
     auto t = g.terms.find(p.name);
     if (t == g.terms.end()) {
-        error(w, "'" + p.name + "' is neither a terminal nor a nonterminal of build " + b.name);
+        error(w, "'" + p.name + "' is neither an operator of the table nor a nonterminal of build " + b.name);
         return false;
     }
     if (t->second.kids < 0) {
@@ -1508,15 +1555,15 @@ void checkActions(const Grammar &g, const Build &b)
 }
 
 struct Options {
-    std::string build, out, prefix = "genzx", grammar;
+    std::string build, ops, out, prefix = "genzx", grammar;
     int split = 4, actsplit = 2;
     bool strict = false;
 };
 
 int usage()
 {
-    std::fprintf(stderr, "usage: brggen --build ext|trad --out DIR [--prefix P] [--split N] "
-                         "[--actsplit N] [--strict] GRAMMAR\n");
+    std::fprintf(stderr, "usage: brggen --build ext|trad --ops TABLE --out DIR [--prefix P] "
+                         "[--split N] [--actsplit N] [--strict] GRAMMAR\n");
     return 2;
 }
 
@@ -1538,6 +1585,9 @@ int main(int argc, char **argv)
         if (a == "--build") {
             if (!val(opt.build) || !isBuild(opt.build))
                 return usage();
+        } else if (a == "--ops") {
+            if (!val(opt.ops))
+                return usage();
         } else if (a == "--out") {
             if (!val(opt.out))
                 return usage();
@@ -1556,10 +1606,12 @@ int main(int argc, char **argv)
             return usage();
         }
     }
-    if (opt.build.empty() || opt.out.empty() || opt.grammar.empty())
+    if (opt.build.empty() || opt.ops.empty() || opt.out.empty() || opt.grammar.empty())
         return usage();
 
     Grammar g;
+    if (!readOps(g, opt.ops))
+        return 1;
     parseFile(g, opt.grammar);
     for (const Rule &r : g.rules) {
         // The text must be the canonical print of the parsed rule.

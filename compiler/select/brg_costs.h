@@ -81,14 +81,10 @@ inline bool brg_volatile_var(const pcodell_t *n)
 inline bool brg_bitf_signed(const pcodell_t *n)
 {
     for (; n != nullptr; n = n->left) {
-        switch (n->opcode) {
-        case I_BITFRAM8:
-        case I_BITFRAM16:
-        case I_BITFROM16:
-        case I_BITFROM24: return n->data.expr.member.is_signed != 0;
-        case I_LNOT: return false;
-        default: break;
-        }
+        if (pcodell_op_family(n->opcode) == PCODELL_FAM_BITF)
+            return n->data.expr.member.is_signed != 0;
+        if (n->opcode == I_LNOT)
+            return false;
     }
     return false;
 }

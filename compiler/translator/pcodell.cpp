@@ -22,7 +22,7 @@ const opcodename_t opcodenames[] = {
 };
 
 static const pcodell_op_info_t s_op_info[] = {
-#define PCODELL_OP(name, code, width, space, sign, compound, from)                                         \
+#define PCODELL_OP(name, code, width, space, sign, compound, from, kids, family)                           \
     {code, PCODELL_##width, PCODELL_##space, PCODELL_##sign, compound, PCODELL_##from},
 #include "pcodell_ops.def"
 #undef PCODELL_OP

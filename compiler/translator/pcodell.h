@@ -78,6 +78,39 @@ int pcodell_space_is_rom(int space);
 constexpr int PCODELL_FIRST_OPCODE = I_NOP;
 constexpr int PCODELL_LAST_OPCODE = I_SECTION;
 
+// Operator families, the family column of pcodell_ops.def: an operator
+// without its width, space, sign and assigning form. NONE: outside the table.
+enum pcodell_family {
+    PCODELL_FAM_NONE, PCODELL_FAM_NOP, PCODELL_FAM_PREINC, PCODELL_FAM_PSTINC, PCODELL_FAM_PREDEC,
+    PCODELL_FAM_PSTDEC, PCODELL_FAM_COP, PCODELL_FAM_SUB, PCODELL_FAM_MUL, PCODELL_FAM_DIV,
+    PCODELL_FAM_MOD, PCODELL_FAM_MOV, PCODELL_FAM_COND, PCODELL_FAM_CONDSEP, PCODELL_FAM_ID,
+    PCODELL_FAM_IND, PCODELL_FAM_BITF, PCODELL_FAM_MEMBER, PCODELL_FAM_SHR, PCODELL_FAM_SHL,
+    PCODELL_FAM_COM, PCODELL_FAM_EQ, PCODELL_FAM_GT, PCODELL_FAM_LT, PCODELL_FAM_TST,
+    PCODELL_FAM_LOR, PCODELL_FAM_LAND, PCODELL_FAM_LNOT, PCODELL_FAM_JMP, PCODELL_FAM_CALL,
+    PCODELL_FAM_SWITCH, PCODELL_FAM_ARG, PCODELL_FAM_CONV, PCODELL_FAM_CNST, PCODELL_FAM_INITX,
+    PCODELL_FAM_RIGHT, PCODELL_FAM_LEFT, PCODELL_FAM_PRAGMA, PCODELL_FAM_IF, PCODELL_FAM_LABEL,
+    PCODELL_FAM_GOTO, PCODELL_FAM_RET, PCODELL_FAM_ASM, PCODELL_FAM_ENUM_LABEL, PCODELL_FAM_BFUNCT,
+    PCODELL_FAM_EFUNCT, PCODELL_FAM_SECTION,
+};
+
+namespace pcodell_table {
+constexpr uint8_t kFamily[] = {
+#define PCODELL_OP(name, code, width, space, sign, compound, from, kids, family) PCODELL_FAM_##family,
+#include "pcodell_ops.def"
+#undef PCODELL_OP
+};
+static_assert(sizeof(kFamily) == PCODELL_LAST_OPCODE - PCODELL_FIRST_OPCODE + 1,
+              "one family per operator code");
+} // namespace pcodell_table
+
+// The operator's family; PCODELL_FAM_NONE outside the table.
+constexpr int pcodell_op_family(int opcode)
+{
+    return opcode < PCODELL_FIRST_OPCODE || opcode > PCODELL_LAST_OPCODE
+               ? static_cast<int>(PCODELL_FAM_NONE)
+               : static_cast<int>(pcodell_table::kFamily[opcode - PCODELL_FIRST_OPCODE]);
+}
+
 // Commutative operations of the I_cop nodes (data.expr.cop).
 enum { B_ADD = 0, B_AND = 1, B_OR = 2, B_XOR = 3 };
 

@@ -121,6 +121,38 @@ TEST(PcodellOpcodes, ColumnsDescribeTheOperator)
     EXPECT_EQ(pcodell_space_is_rom(pcodell_op_space(I_IDSTK)), 0);
 }
 
+// The family column: the forms of one operation, whatever their width,
+// space, sign or assigning form, share a family; the table is a constant.
+TEST(PcodellOps, FamiliesGroupTheFormsOfOneOperation)
+{
+    static_assert(pcodell_op_family(I_SHL16A) == PCODELL_FAM_SHL, "known when the compiler is built");
+    const struct {
+        int code, family;
+    } cases[] = {
+        {I_PREINC8RAM, PCODELL_FAM_PREINC}, {I_PREINCFROM, PCODELL_FAM_PREINC},
+        {I_PSTDEC32RAM, PCODELL_FAM_PSTDEC}, {I_cop8, PCODELL_FAM_COP},
+        {I_ADDF, PCODELL_FAM_COP},           {I_ADDFA, PCODELL_FAM_COP},
+        {I_SUB24A, PCODELL_FAM_SUB},         {I_MUL8U, PCODELL_FAM_MUL},
+        {I_MULFA, PCODELL_FAM_MUL},          {I_DIV32AS, PCODELL_FAM_DIV},
+        {I_MOD16U, PCODELL_FAM_MOD},         {I_MOVX, PCODELL_FAM_MOV},
+        {I_COND, PCODELL_FAM_COND},          {I_CONDSEP, PCODELL_FAM_CONDSEP},
+        {I_IDSTK, PCODELL_FAM_ID},           {I_INDXROM24, PCODELL_FAM_IND},
+        {I_BITFROM16, PCODELL_FAM_BITF},     {I_MEMBERRAM8, PCODELL_FAM_MEMBER},
+        {I_SHR8, PCODELL_FAM_SHR},           {I_SHL32A, PCODELL_FAM_SHL},
+        {I_EQF, PCODELL_FAM_EQ},             {I_GT24U, PCODELL_FAM_GT},
+        {I_LT8S, PCODELL_FAM_LT},            {I_TSTF, PCODELL_FAM_TST},
+        {I_CALLX, PCODELL_FAM_CALL},         {I_ARGNOP, PCODELL_FAM_ARG},
+        {I_C8TO16S, PCODELL_FAM_CONV},       {I_CFTO8, PCODELL_FAM_CONV},
+        {I_C32TO24, PCODELL_FAM_CONV},       {I_CNSTF, PCODELL_FAM_CNST},
+        {I_RETX, PCODELL_FAM_RET},           {I_NOP, PCODELL_FAM_NOP},
+        {I_SECTION, PCODELL_FAM_SECTION},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pcodell_op_family(c.code), c.family) << pcodell_get_opcode_name(c.code);
+    for (int code : {0, 99, 379})
+        EXPECT_EQ(pcodell_op_family(code), PCODELL_FAM_NONE);
+}
+
 TEST(PcodellNodes, CreateCopyFree)
 {
     pcodell_t *l = pcodell_create(I_CNST8, nullptr, nullptr, 3, "a.c");

@@ -449,9 +449,11 @@ const char *kShapes =
     "struct pcodell_t;\nbool right_is(const pcodell_t *p, unsigned v);\n"
     "// void commented(brg_ctx_t &c);\n";
 
+// The grammar runs over the compiler's operator table unless `ops` gives
+// one of its own.
 GenResult generate(const std::string &grammar, const std::string &extra = "",
                    const std::string &build = "ext", std::string *tables = nullptr,
-                   std::string *actions = nullptr)
+                   std::string *actions = nullptr, const std::string &ops = "")
 {
     char dir[] = "/tmp/brggenXXXXXX";
     if (!mkdtemp(dir))
@@ -459,7 +461,12 @@ GenResult generate(const std::string &grammar, const std::string &extra = "",
     std::string d = dir;
     std::ofstream(d + "/g") << grammar;
     std::ofstream(d + "/s.h") << kShapes;
-    std::string cmd = std::string(BRGGEN_PATH) + " --build " + build + " --out " + d +
+    std::string table = KVCC_OPS_TABLE;
+    if (!ops.empty()) {
+        table = d + "/ops.def";
+        std::ofstream(table) << ops;
+    }
+    std::string cmd = std::string(BRGGEN_PATH) + " --build " + build + " --ops " + table + " --out " + d +
                       " --split 1 --actsplit 1 " + extra + " " + d + "/g 2>" + d + "/err";
     int rc = std::system(cmd.c_str());
     std::ifstream in(d + "/err");
@@ -476,7 +483,7 @@ GenResult generate(const std::string &grammar, const std::string &extra = "",
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, err};
 }
 
-const char *kHead = "shapes \"s.h\"\nterminal I_CNST8 0\nterminal I_COM8 1\nterminal I_GOTO none\n"
+const char *kHead = "shapes \"s.h\"\n"
                     "nonterm stmt ext=1:2/2\nnonterm wreg ext=2:1/1\nrange ext 1-10\n";
 
 TEST(Brggen, AcceptsAGoodGrammarAndChecksItsCounts)
@@ -501,7 +508,7 @@ TEST(Brggen, AcceptsAGoodGrammarAndChecksItsCounts)
 // eleventh starts the second, so 35 bits are in use though the fields hold 33.
 TEST(Brggen, BitsInUseCountTheGapAtTheEndOfAUnit)
 {
-    std::string g = "shapes \"s.h\"\nterminal I_CNST8 0\nrange ext 1-44\n"
+    std::string g = "shapes \"s.h\"\nrange ext 1-44\n"
                     "expect ext units 2\nexpect ext bits 35\n";
     for (int n = 1; n <= 11; n++)
         g += "nonterm n" + std::to_string(n) + " ext=" + std::to_string(n) + ":4/3\n";
@@ -513,7 +520,7 @@ TEST(Brggen, BitsInUseCountTheGapAtTheEndOfAUnit)
 
 TEST(Brggen, EachBuildTakesItsNumbersCostsAndActions)
 {
-    std::string g = "shapes \"s.h\"\nterminal I_CNST8 0\nterminal I_COM8 1\n"
+    std::string g = "shapes \"s.h\"\n"
                     "nonterm stmt ext=1 trad=2\nnonterm wreg ext=2 trad=1\nnonterm pstk trad=3\n"
                     "range ext 1-10\nrange trad 1-10\n"
                     "rule ext=1 trad=4 \"wreg: I_CNST8\" cost 1 a2 load trad.cost 3 trad.a2 load_trad\n"
@@ -538,7 +545,7 @@ TEST(Brggen, RefusesBrokenGrammars)
         {"rule ext=11 \"stmt: I_CNST8\" cost 0\n", "outside this file's range"},
         {"rule ext=1 \"stmt: I_COM8( wreg)\" cost 0\n", "malformed pattern"},
         {"rule ext=1 \"stmt: I_COM8(wreg,wreg)\" cost 0\n", "takes 1 operand"},
-        {"rule ext=1 \"stmt: I_FOO\" cost 0\n", "neither a terminal"},
+        {"rule ext=1 \"stmt: I_FOO\" cost 0\n", "neither an operator of the table"},
         {"rule ext=1 \"stmt: I_GOTO\" cost 0\n", "no labeler"},
         {"rule ext=1 \"stmt: wreg\" cost 0 guard {true}\n", "chain rule's cost must be a constant"},
         {"rule ext=1 \"stmt: I_CNST8\"\n", "without a cost"},
@@ -560,6 +567,54 @@ TEST(Brggen, RefusesBrokenGrammars)
         EXPECT_EQ(r.status, 1) << k.rules;
         EXPECT_NE(r.err.find(k.message), std::string::npos) << k.rules << r.err;
     }
+}
+
+// The terminals are the rows of the operator table: a rule naming an
+// operator outside it is refused at the rule's line, and a broken row at
+// the table's line.
+TEST(Brggen, TerminalsComeFromTheOperatorTable)
+{
+    const std::string ops = "// two operators\n"
+                            "PCODELL_OP(I_CNST8, 356, W8, NOSPACE, NOSIGN, 0, W0, 0, CNST)\n"
+                            "\n"
+                            "PCODELL_OP(I_COM8, 274, W8, NOSPACE, NOSIGN, 0, W0, 1, COM)\n";
+    const std::string good = std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1\n"
+                                                  "rule ext=2 \"stmt: I_CNST8\" cost 0\n";
+    std::string label;
+    GenResult r = generate(good, "", "ext", &label, nullptr, ops);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(label.find("void _label_I_COM8(pcodell_t *p)"), std::string::npos) << label;
+    EXPECT_EQ(label.find("_label_I_MOV8"), std::string::npos) << label;
+
+    // I_MOV8 is an operator of the compiler's table, not of this one.
+    GenResult out = generate(good + "rule ext=3 \"stmt: I_MOV8(wreg,wreg)\" cost 0\n", "", "ext", nullptr,
+                             nullptr, ops);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_NE(out.err.find("/g:7: error: 'I_MOV8' is neither an operator of the table nor a nonterminal"),
+              std::string::npos)
+        << out.err;
+
+    struct {
+        const char *row, *message;
+    } rows[] = {
+        {"PCODELL_OP(I_MOV8, 213, W8, NOSPACE, NOSIGN, 0, W0, 3, MOV)\n", ":5: error: kids must be 0, 1, 2 or NOLABEL"},
+        {"PCODELL_OP(I_MOV8, 213, W8, NOSPACE, NOSIGN, 0, W0, 2)\n", ":5: error: 9 columns expected, found 8"},
+        {"PCODELL_OP(I_COM8, 274, W8, NOSPACE, NOSIGN, 0, W0, 1, COM)\n", ":5: error: operator 'I_COM8' listed twice"},
+        {"PCODELL_OP(I_MOV8, 213, W8, NOSPACE, NOSIGN, 0, W0, 2, MOV\n", ":5: error: PCODELL_OP(...) expected"},
+        {"I_MOV8 2\n", ":5: error: PCODELL_OP(...) expected"},
+        {"PCODELL_OP(9X, 213, W8, NOSPACE, NOSIGN, 0, W0, 2, MOV)\n", ":5: error: operator name expected"},
+    };
+    for (auto &k : rows) {
+        GenResult bad = generate(good, "", "ext", nullptr, nullptr, ops + k.row);
+        EXPECT_EQ(bad.status, 1) << k.row;
+        EXPECT_NE(bad.err.find(std::string("/ops.def") + k.message), std::string::npos) << k.row << bad.err;
+    }
+    GenResult terminal = generate("terminal I_CNST8 0\n" + good);
+    EXPECT_EQ(terminal.status, 1);
+    EXPECT_NE(terminal.err.find("/g:1: error: unknown statement 'terminal'"), std::string::npos) << terminal.err;
+    GenResult clash = generate(good + "nonterm I_COM8 ext=3\n", "", "ext", nullptr, nullptr, ops);
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_NE(clash.err.find("'I_COM8' is an operator of the table"), std::string::npos) << clash.err;
 }
 
 TEST(Brggen, ActionsCallTheirShapeOnTheContext)
@@ -597,7 +652,7 @@ TEST(Brggen, GuardsAreNamedPredicates)
     GenResult bad = generate("guards \"s.h\"\n" + std::string(kHead) +
                              "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 guard left_is(1)\n");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("/g:9: error: guard 'left_is' is not declared in a guards file"), std::string::npos)
+    EXPECT_NE(bad.err.find("/g:6: error: guard 'left_is' is not declared in a guards file"), std::string::npos)
         << bad.err;
 }
 
@@ -628,7 +683,7 @@ TEST(Brggen, RefusesBrokenCodeTexts)
         std::string g = std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 " + k.action + "\n";
         GenResult r = generate(g);
         EXPECT_EQ(r.status, 1) << k.action;
-        EXPECT_NE(r.err.find("/g:8: error: rule 1: "), std::string::npos) << k.action << r.err;
+        EXPECT_NE(r.err.find("/g:5: error: rule 1: "), std::string::npos) << k.action << r.err;
         EXPECT_NE(r.err.find(k.message), std::string::npos) << k.action << r.err;
     }
 }

@@ -47,11 +47,7 @@ bool s_pointer(shift_place_t at)
 
 bool s_left(const pcodell_t *p)
 {
-    switch (p->opcode) {
-    case I_SHL16: case I_SHL24: case I_SHL32:
-    case I_SHL16A: case I_SHL24A: case I_SHL32A: return true;
-    default: return false;
-    }
+    return pcodell_op_family(p->opcode) == PCODELL_FAM_SHL;
 }
 
 // The kids' code: a value reached through a pointer is loaded last, so

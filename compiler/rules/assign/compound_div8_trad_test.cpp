@@ -1,7 +1,7 @@
 // The byte compound division and modulo of a bit-field at FSR0 or in
 // program memory: the field extracted, the library call, the result cut to
 // the field and merged back, and the new value left in W.
-#include "compound_div8_shapes.h"
+#include "compound_div8_trad_shapes.h"
 
 #include <gtest/gtest.h>
 

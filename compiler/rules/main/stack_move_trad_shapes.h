@@ -1,8 +1,8 @@
 // Moves of the non-extended build in which a frame value is the source or
 // the destination: one engine serves every width and every kind of the
 // other end, byte by byte from the lowest.
-#ifndef COMPILER_RULES_TRAD_STACK_MOVE_SHAPES_H
-#define COMPILER_RULES_TRAD_STACK_MOVE_SHAPES_H
+#ifndef COMPILER_RULES_MAIN_STACK_MOVE_TRAD_SHAPES_H
+#define COMPILER_RULES_MAIN_STACK_MOVE_TRAD_SHAPES_H
 
 #include <cstdint>
 

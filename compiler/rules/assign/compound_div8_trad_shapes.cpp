@@ -1,6 +1,6 @@
 // Shapes of the non-extended build's byte compound division and modulo
 // (see the header).
-#include "compound_div8_shapes.h"
+#include "compound_div8_trad_shapes.h"
 
 // The math library and its registers are the non-extended build's.
 #ifdef KVCC_TRADITIONAL

@@ -8,8 +8,8 @@
 //
 // The routines may change TBLPTR (never FSR0, FSR1 or FSR2): a rule that
 // still needs TBLPTR after the call keeps it on the software stack.
-#ifndef COMPILER_RULES_TRAD_FLOAT_SHAPES_H
-#define COMPILER_RULES_TRAD_FLOAT_SHAPES_H
+#ifndef COMPILER_RULES_ARITH_FLOAT_TRAD_SHAPES_H
+#define COMPILER_RULES_ARITH_FLOAT_TRAD_SHAPES_H
 
 struct brg_ctx_t;
 

@@ -1,5 +1,5 @@
 // Shapes of the non-extended build's 24- and 32-bit shifts by a frame count.
-#include "shift_wide_shapes.h"
+#include "shift_wide_trad_shapes.h"
 
 #include "attrib.h"
 #include "diag.h"

@@ -1,11 +1,11 @@
 // Shapes of the non-extended build's 24- and 32-bit compound left shifts by
 // a count in the frame, whose loops run the full count: the count is not
 // taken modulo 32, so 32 and more shift every bit out.
-#ifndef COMPILER_RULES_TRAD_SHIFT_WIDE_SHAPES_H
-#define COMPILER_RULES_TRAD_SHIFT_WIDE_SHAPES_H
+#ifndef COMPILER_RULES_SHIFT_SHIFT_WIDE_TRAD_SHAPES_H
+#define COMPILER_RULES_SHIFT_SHIFT_WIDE_TRAD_SHAPES_H
 
 #include "shift/shift_shapes.h"
-#include "trad/stack_shapes.h"
+#include "main/stack_trad_shapes.h"
 
 struct attrib_t;
 struct brg_ctx_t;

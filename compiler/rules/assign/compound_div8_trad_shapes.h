@@ -8,10 +8,10 @@
 //
 // A frame slot at offset k is reached as PLUSW2 after MOVLW k (its low 8
 // bits), repeated after every instruction that changes W.
-#ifndef COMPILER_RULES_TRAD_COMPOUND_DIV8_SHAPES_H
-#define COMPILER_RULES_TRAD_COMPOUND_DIV8_SHAPES_H
+#ifndef COMPILER_RULES_ASSIGN_COMPOUND_DIV8_TRAD_SHAPES_H
+#define COMPILER_RULES_ASSIGN_COMPOUND_DIV8_TRAD_SHAPES_H
 
-#include "compound_shapes.h"
+#include "compound_trad_shapes.h"
 
 struct brg_ctx_t;
 

@@ -1,5 +1,5 @@
 // Shapes of the non-extended build's floating-point rules (see the header).
-#include "float_shapes.h"
+#include "float_trad_shapes.h"
 
 #ifdef KVCC_TRADITIONAL
 
@@ -27,16 +27,20 @@ constexpr uint32_t kZero = 0;
 // The library routine of the node's operator.
 symbol_t *s_routine(const pcodell_t *p)
 {
-    switch (p->opcode) {
-    case I_ADDF: case I_ADDFA: case I_PREINCFRAM: case I_PSTINCFRAM: return FPA32sym;
-    case I_SUBF: case I_SUBFA: case I_PREDECFRAM: case I_PSTDECFRAM: return FPS32sym;
-    case I_MULF: case I_MULFA: return FPM32sym;
-    case I_DIVF: case I_DIVFA: return FPD32sym;
-    case I_LTF: return TALT32sym;
-    case I_GTF: return TAGT32sym;
-    case I_EQF: case I_TSTF: return TAEQ32sym;
-    default: KV_ASSERT(!"float rule on another operator"); return nullptr;
+    if (pcodell_op_width(p->opcode) == PCODELL_WF) {
+        switch (pcodell_op_family(p->opcode)) {
+        case PCODELL_FAM_COP: case PCODELL_FAM_PREINC: case PCODELL_FAM_PSTINC: return FPA32sym;
+        case PCODELL_FAM_SUB: case PCODELL_FAM_PREDEC: case PCODELL_FAM_PSTDEC: return FPS32sym;
+        case PCODELL_FAM_MUL: return FPM32sym;
+        case PCODELL_FAM_DIV: return FPD32sym;
+        case PCODELL_FAM_LT: return TALT32sym;
+        case PCODELL_FAM_GT: return TAGT32sym;
+        case PCODELL_FAM_EQ: case PCODELL_FAM_TST: return TAEQ32sym;
+        default: break;
+        }
     }
+    KV_ASSERT(!"float rule on another operator");
+    return nullptr;
 }
 
 // The float pattern of a constant node.

@@ -3,8 +3,8 @@
 // in the A and B registers of the operator's width and leaves a product,
 // quotient or remainder in the math registers; the width and the sign come
 // from the operator's row.
-#ifndef COMPILER_RULES_TRAD_LONG_SHAPES_H
-#define COMPILER_RULES_TRAD_LONG_SHAPES_H
+#ifndef COMPILER_RULES_ARITH_LONG_TRAD_SHAPES_H
+#define COMPILER_RULES_ARITH_LONG_TRAD_SHAPES_H
 
 struct attrib_t;
 struct brg_ctx_t;

@@ -9,8 +9,8 @@
 // The library forms load the target into the math registers, call the
 // routine and store the result back; the product, quotient or remainder
 // stays in the math registers for a parent that reads it there.
-#ifndef COMPILER_RULES_TRAD_COMPOUND_SHAPES_H
-#define COMPILER_RULES_TRAD_COMPOUND_SHAPES_H
+#ifndef COMPILER_RULES_ASSIGN_COMPOUND_TRAD_SHAPES_H
+#define COMPILER_RULES_ASSIGN_COMPOUND_TRAD_SHAPES_H
 
 #include "regsym.h"
 

@@ -1,7 +1,7 @@
 // Shapes of the non-extended build's arithmetic rules (arith_shapes.h).
 #ifdef KVCC_TRADITIONAL
 
-#include "arith_shapes.h"
+#include "arith_trad_shapes.h"
 
 #include <cstdint>
 
@@ -18,7 +18,7 @@
 #include "pcodell.h"
 #include "reduce.h"
 #include "regsym.h"
-#include "stack_shapes.h"
+#include "main/stack_trad_shapes.h"
 
 namespace {
 
@@ -78,20 +78,21 @@ void s_op(ozx_list_t &out, int opcode, const s_byte_t &x, int dest)
 
 enum s_math_op_t { S_MUL, S_DIV, S_MOD };
 
+// The library operation of a 16-bit multiply or an 8- or 16-bit divide or
+// modulo.
 s_math_op_t s_math_op(int opcode)
 {
-    switch (opcode) {
-    case I_MUL16S:
-    case I_MUL16U: return S_MUL;
-    case I_DIV8S:
-    case I_DIV8U:
-    case I_DIV16S:
-    case I_DIV16U: return S_DIV;
-    case I_MOD8S:
-    case I_MOD8U:
-    case I_MOD16S:
-    case I_MOD16U: return S_MOD;
-    default: break;
+    const int width = pcodell_op_width(opcode);
+    if ((width == PCODELL_W8 || width == PCODELL_W16) && !pcodell_op_is_compound(opcode)) {
+        switch (pcodell_op_family(opcode)) {
+        case PCODELL_FAM_MUL:
+            if (width == PCODELL_W16)
+                return S_MUL;
+            break;
+        case PCODELL_FAM_DIV: return S_DIV;
+        case PCODELL_FAM_MOD: return S_MOD;
+        default: break;
+        }
     }
     KV_ASSERT(!"math operator");
     return S_DIV;

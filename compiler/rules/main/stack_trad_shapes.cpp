@@ -1,6 +1,6 @@
 // Stack operands, math registers and the chain rules of the non-extended
 // build.
-#include "stack_shapes.h"
+#include "stack_trad_shapes.h"
 
 #include "attrib.h"
 #include "brg_costs.h"

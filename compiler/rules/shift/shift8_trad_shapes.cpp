@@ -1,6 +1,6 @@
 // Byte shifts and complements of frame values in the non-extended build
 // (see the header).
-#include "shift8_shapes.h"
+#include "shift8_trad_shapes.h"
 
 #include "attrib.h"
 #include "diag.h"

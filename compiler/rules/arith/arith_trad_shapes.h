@@ -8,8 +8,8 @@
 // leaves FSR2 as it was), any other byte as PLUSW2 after MOVLW with the low
 // eight bits of its offset. Width, sign and operation come from the node's
 // operator.
-#ifndef COMPILER_RULES_TRAD_ARITH_SHAPES_H
-#define COMPILER_RULES_TRAD_ARITH_SHAPES_H
+#ifndef COMPILER_RULES_ARITH_ARITH_TRAD_SHAPES_H
+#define COMPILER_RULES_ARITH_ARITH_TRAD_SHAPES_H
 
 #include "../arith/step_shapes.h"
 

@@ -1,5 +1,5 @@
 // Moves of the non-extended build through the stack frame.
-#include "stack_move_shapes.h"
+#include "stack_move_trad_shapes.h"
 
 #include "attrib.h"
 #include "brg_costs.h"
@@ -12,7 +12,7 @@
 #include "pcodell.h"
 #include "reduce.h"
 #include "regsym.h"
-#include "stack_shapes.h"
+#include "stack_trad_shapes.h"
 
 namespace {
 

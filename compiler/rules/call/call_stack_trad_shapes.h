@@ -2,10 +2,10 @@
 // arguments read from the running function's frame and pushed through
 // POSTINC1, and the returns of 3- and 4-byte values, which come back in the
 // math registers (__AARGB2 and __AARGB3 onward, low byte first).
-#ifndef COMPILER_RULES_TRAD_CALL_STACK_SHAPES_H
-#define COMPILER_RULES_TRAD_CALL_STACK_SHAPES_H
+#ifndef COMPILER_RULES_CALL_CALL_STACK_TRAD_SHAPES_H
+#define COMPILER_RULES_CALL_CALL_STACK_TRAD_SHAPES_H
 
-#include "stack_shapes.h"
+#include "main/stack_trad_shapes.h"
 
 struct attrib_t;
 struct brg_ctx_t;

@@ -1,6 +1,6 @@
 // Shapes of the non-extended build's byte compound assignments (see the
 // header).
-#include "compound8_shapes.h"
+#include "compound8_trad_shapes.h"
 
 #include <cstdint>
 

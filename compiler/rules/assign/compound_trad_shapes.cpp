@@ -1,6 +1,6 @@
 // Shapes of the non-extended build's 2- to 4-byte compound assignments
 // (see the header).
-#include "compound_shapes.h"
+#include "compound_trad_shapes.h"
 
 // The math library and its registers are the non-extended build's.
 #ifdef KVCC_TRADITIONAL

@@ -4,10 +4,10 @@
 // elsewhere), which the code notation cannot choose. The rules whose code
 // is the same at every offset name their sequences on their grammar lines.
 // Right shifts are logical: zeros enter from the left.
-#ifndef COMPILER_RULES_TRAD_SHIFT8_SHAPES_H
-#define COMPILER_RULES_TRAD_SHIFT8_SHAPES_H
+#ifndef COMPILER_RULES_SHIFT_SHIFT8_TRAD_SHAPES_H
+#define COMPILER_RULES_SHIFT_SHIFT8_TRAD_SHAPES_H
 
-#include "stack_shapes.h"
+#include "main/stack_trad_shapes.h"
 
 struct attrib_t;
 struct brg_ctx_t;

@@ -1,4 +1,4 @@
-// Table checks of the non-extended build's rule tests in this folder: each
+// Table checks of the non-extended build's rule tests (*_trad_test.cpp): each
 // case's statements compiled as the body of f after a fixed beginning
 // (declarations and f's locals), f's code compared.
 #ifndef COMPILER_RULES_TRAD_TESTUTIL_H

@@ -2,8 +2,8 @@
 // build has no twin of: a field of several bits at FSR0 or in program
 // memory at TBLPTR stepped by one with its old value wanted, which these
 // rules deliver in the math register __AARGB0.
-#ifndef COMPILER_RULES_TRAD_BITFIELD_TRAD_SHAPES_H
-#define COMPILER_RULES_TRAD_BITFIELD_TRAD_SHAPES_H
+#ifndef COMPILER_RULES_AGGREGATE_BITFIELD_TRAD_SHAPES_H
+#define COMPILER_RULES_AGGREGATE_BITFIELD_TRAD_SHAPES_H
 
 #include "../aggregate/bitfield_shapes.h"
 

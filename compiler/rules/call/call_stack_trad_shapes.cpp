@@ -1,5 +1,5 @@
 // Shapes of the non-extended build's call, argument and return rules.
-#include "call_stack_shapes.h"
+#include "call_stack_trad_shapes.h"
 
 #include "attrib.h"
 #include "brg_costs.h"

@@ -1,6 +1,6 @@
 // Shapes of the non-extended build's 24- and 32-bit multiplication,
 // division and modulo through the math registers.
-#include "long_shapes.h"
+#include "long_trad_shapes.h"
 
 #include "attrib.h"
 #include "diag.h"
@@ -20,11 +20,14 @@ enum long_op_t { LONG_MUL, LONG_DIV, LONG_MOD };
 
 long_op_t s_op(int opcode)
 {
-    switch (opcode) {
-    case I_MUL24S: case I_MUL24U: case I_MUL32S: case I_MUL32U: return LONG_MUL;
-    case I_DIV24S: case I_DIV24U: case I_DIV32S: case I_DIV32U: return LONG_DIV;
-    case I_MOD24S: case I_MOD24U: case I_MOD32S: case I_MOD32U: return LONG_MOD;
-    default: break;
+    const int width = pcodell_op_width(opcode);
+    if ((width == PCODELL_W24 || width == PCODELL_W32) && !pcodell_op_is_compound(opcode)) {
+        switch (pcodell_op_family(opcode)) {
+        case PCODELL_FAM_MUL: return LONG_MUL;
+        case PCODELL_FAM_DIV: return LONG_DIV;
+        case PCODELL_FAM_MOD: return LONG_MOD;
+        default: break;
+        }
     }
     _assert("24- or 32-bit multiply, divide or modulo expected", __FILE__, __LINE__);
 }

@@ -10,8 +10,8 @@
 // bits); where the right operand must be loaded into W first, the slot's
 // old value is held in the free byte at the software-stack pointer
 // (INDF1) and the new value copied back afterwards.
-#ifndef COMPILER_RULES_TRAD_COMPOUND8_SHAPES_H
-#define COMPILER_RULES_TRAD_COMPOUND8_SHAPES_H
+#ifndef COMPILER_RULES_ASSIGN_COMPOUND8_TRAD_SHAPES_H
+#define COMPILER_RULES_ASSIGN_COMPOUND8_TRAD_SHAPES_H
 
 struct brg_ctx_t;
 

@@ -9,8 +9,8 @@
 // value whose lowest byte is at offset 0 may instead be walked: POSTINC2
 // for every byte but the last, POSTDEC2 for the last, then MOVF POSTDEC2,F
 // until FSR2 is back.
-#ifndef COMPILER_RULES_TRAD_STACK_SHAPES_H
-#define COMPILER_RULES_TRAD_STACK_SHAPES_H
+#ifndef COMPILER_RULES_MAIN_STACK_TRAD_SHAPES_H
+#define COMPILER_RULES_MAIN_STACK_TRAD_SHAPES_H
 
 #include <cstdint>
 

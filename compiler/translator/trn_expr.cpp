@@ -427,6 +427,20 @@ static void s_set_place(type_t *t, int location, int range)
     }
 }
 
+// A structure a call returns, taken whole as its member at offset 0: the
+// call rules copy it into a temporary, and the result is that temporary.
+static pcodell_t *s_returned_whole(pcodell_t *call, int location, int range, long line, const char *file)
+{
+    member_t whole{};
+    whole.type = call->type;
+    type_t *st = type_copy(call->type);
+    pcodell_t *at = ll_member_access(call, &whole, line, file);
+    at->type = type_reference(type_copy(st));
+    pcodell_t *r = ll_indir(at, ll_sizeof_type(st), location, range, line, file);
+    r->type = st;
+    return r;
+}
+
 // (c ? s : t).m is c ? s.m : t.m: the conditional structure has no place
 // of its own, so the member is taken in each arm, and the result is a
 // value, not an lvalue. The conditional's test and labels are kept.
@@ -488,16 +502,9 @@ pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line,
     type_t *mt = type_copy(m->type);
     s_set_place(mt, location, range);
     if (m->is_bitfield && obj->opcode == I_CALLX) {
-        // The code reads a field in memory: a structure returned through
-        // memory is taken whole first, as its member at offset 0, which
-        // copies it into a temporary, and the field is read there.
-        member_t whole{};
-        whole.type = obj->type;
-        type_t *st_copy = type_copy(obj->type);
-        pcodell_t *at = ll_member_access(obj, &whole, line, file);
-        at->type = type_reference(type_copy(st_copy));
-        obj = ll_indir(at, ll_sizeof_type(st_copy), location, range, line, file);
-        obj->type = st_copy;
+        // The code reads a field in memory: the structure is taken whole
+        // first and the field is read there.
+        obj = s_returned_whole(obj, location, range, line, file);
     }
     pcodell_t *node = ll_member_access(obj, m, line, file);
     node->type = type_reference(type_copy(mt));
@@ -1042,6 +1049,30 @@ pcodell_t *trnCommaExpression(pcodell_t *a, pcodell_t *b, long line, const char 
     return r;
 }
 
+// A structure arm of a conditional goes straight into the conditional's
+// place, and a sequence (e, v) hands no place on. Where v is a call, its
+// result is taken whole into a temporary, a place the arm then reads
+// after e; where v is a conditional, e runs first in v's test. Either
+// way e stays inside the arm and runs only when the arm is taken.
+static pcodell_t *s_structure_arm(pcodell_t *arm, long line, const char *file)
+{
+    const pcodell_t *v = arm;
+    while (v->opcode == I_RIGHT && v->type != nullptr && trn_is_su(v->type))
+        v = v->right;
+    if (v == arm || (v->opcode != I_CALLX && v->opcode != I_CONDX))
+        return arm;
+    pcodell_t *before = nullptr;
+    pcodell_t *value = trnSplitAggregateSequence(arm, &before);
+    if (value->opcode == I_CALLX)
+        return trnRight(before, s_returned_whole(value, RAM_LOC, FAR_RANGE, line, file), line, file);
+    pcodell_t *test = value->left;
+    if (test->opcode >= I_TST8 && test->opcode <= I_TSTF)
+        test->left = trnRight(before, test->left, line, file);
+    else
+        value->left = trnTest(trnRight(before, test, line, file), line, file);
+    return value;
+}
+
 pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, const char *file)
 {
     if (!s_is_scalar(c->type)) {
@@ -1079,6 +1110,10 @@ pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, c
         pcodell_t *chosen = s_const_nonzero(c) ? x : y;
         chosen->rvalue_converted = 0;
         return chosen;
+    }
+    if (trn_is_su(t)) {
+        x = s_structure_arm(x, line, file);
+        y = s_structure_arm(y, line, file);
     }
     symbol_t *end_label = sym_temp_label(line, file);
     symbol_t *else_label = sym_temp_label(line, file);

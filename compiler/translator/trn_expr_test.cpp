@@ -451,6 +451,29 @@ TEST(TrnExprUnits, TreesTheGrammarReduces)
         {"nested commas", pair + "void m(void) { g = (y, (y, f())); }\n",
          "I_RIGHT(I_RIGHT(I_IND16RAM16(I_IDRAM16),I_IND16RAM16(I_IDRAM16)),"
          "I_MOVX(I_INDXRAM16(I_IDRAM16),I_CALLX(I_IDROM16,I_NOP)))"},
+        // A conditional's structure arm is a comma ending in a call: the
+        // call's structure is taken whole into a temporary that the arm
+        // reads, and the left operand stays in the arm.
+        {"a comma ending in a call in a conditional's arm", pair + "void m(void) { g = y ? (y, f()) : g; }\n",
+         "I_MOVX(I_INDXRAM16(I_IDRAM16),I_CONDX(I_TST16(I_IND16RAM16(I_IDRAM16)),I_LEFT(I_CONDSEP("
+         "I_RIGHT(I_IND16RAM16(I_IDRAM16),I_INDXRAM16(I_MEMBERRAM16(I_CALLX(I_IDROM16,I_NOP)))),"
+         "I_RIGHT(I_LABEL,I_INDXRAM16(I_IDRAM16))),I_LABEL)))"},
+        // ... or in another conditional: the left operand runs first in
+        // that conditional's test.
+        {"a comma ending in a conditional in a conditional's arm",
+         pair + "void m(void) { g = y ? g : (y, y ? f() : g); }\n",
+         "I_MOVX(I_INDXRAM16(I_IDRAM16),I_CONDX(I_TST16(I_IND16RAM16(I_IDRAM16)),I_LEFT(I_CONDSEP("
+         "I_INDXRAM16(I_IDRAM16),I_RIGHT(I_LABEL,I_CONDX("
+         "I_TST16(I_RIGHT(I_IND16RAM16(I_IDRAM16),I_IND16RAM16(I_IDRAM16))),"
+         "I_LEFT(I_CONDSEP(I_CALLX(I_IDROM16,I_NOP),I_RIGHT(I_LABEL,I_INDXRAM16(I_IDRAM16))),I_LABEL)))),"
+         "I_LABEL)))"},
+        {"a comma ending in a comparison's conditional in a conditional's arm",
+         pair + "void m(void) { g = y ? g : (y, y < 3 ? f() : g); }\n",
+         "I_MOVX(I_INDXRAM16(I_IDRAM16),I_CONDX(I_TST16(I_IND16RAM16(I_IDRAM16)),I_LEFT(I_CONDSEP("
+         "I_INDXRAM16(I_IDRAM16),I_RIGHT(I_LABEL,I_CONDX("
+         "I_TST8(I_RIGHT(I_IND16RAM16(I_IDRAM16),I_LT16S(I_IND16RAM16(I_IDRAM16),I_CNST16))),"
+         "I_LEFT(I_CONDSEP(I_CALLX(I_IDROM16,I_NOP),I_RIGHT(I_LABEL,I_INDXRAM16(I_IDRAM16))),I_LABEL)))),"
+         "I_LABEL)))"},
         // An automatic union's first member is stored at its own width.
         {"a union through a narrower first member",
          "union U { signed char c; long l; }; void m(void) { union U u = {-3}; }\n",

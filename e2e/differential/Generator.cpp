@@ -164,7 +164,6 @@ private:
     int breakable = 0;
     unsigned nodes = 0;               // nodes made for the current statement
     unsigned limit = 24;              // and the most it should have
-    int condArms = 0;                 // structure values being made for a conditional's arms
 };
 
 int Generator::addVar(const std::string &name, const Type *t, Storage s, int func)
@@ -889,14 +888,12 @@ ExprP Generator::recordPlace(int record, bool write)
 }
 
 // A structure or union value to read: a place, a conditional of two
-// values, a comma before a place, or a call.
+// values, a comma before a value, or a call.
 ExprP Generator::recordValue(int record, bool inExpression)
 {
     const unsigned pick = r.below(100);
     if (pick < 15 && nodes + 8 < limit) {
-        condArms++;
         ExprP a = recordValue(record, inExpression), b = a ? recordValue(record, inExpression) : nullptr;
-        condArms--;
         if (b) {
             ExprP e = p->expr(Op::Cond);
             e->kids.push_back(condition());
@@ -906,11 +903,9 @@ ExprP Generator::recordValue(int record, bool inExpression)
             return e;
         }
     } else if (pick < 25 && nodes + 8 < limit) {
-        // A place or a call after the comma; not a call in an arm of a
-        // conditional, a known fault: s = c ? (e, f()) : t stops both
-        // builds with "unable to reduce tree".
+        // A call, another value or a place after the comma.
         ExprP place;
-        if (condArms == 0 && r.chance(40)) {
+        if (r.chance(40)) {
             std::vector<int> makers;
             for (int g = 0; g < cur; ++g)
                 if (p->funcs[g].ret == recordType(record) && (finfo[g].pure || !inExpression))
@@ -918,6 +913,8 @@ ExprP Generator::recordValue(int record, bool inExpression)
             if (!makers.empty())
                 place = callExpr(r.pick(makers), true);
         }
+        if (!place && r.chance(20))
+            place = recordValue(record, inExpression);
         if (!place)
             place = recordPlace(record, false);
         if (place) {
@@ -1086,11 +1083,15 @@ StmtP Generator::sideEffectStmt()
         break;
     }
     case 1: {
-        static const std::vector<Op> ops = {Op::AddA, Op::SubA, Op::MulA, Op::AndA, Op::OrA, Op::XorA};
+        static const std::vector<Op> ops = {Op::AddA, Op::SubA, Op::MulA, Op::DivA, Op::ModA,
+                                            Op::ShlA, Op::ShrA, Op::AndA, Op::OrA, Op::XorA};
         Op op = r.pick(ops);
-        if (xt->isFloatType() && op >= Op::AndA)
+        const bool intOnly = op == Op::ModA || op >= Op::ShlA;
+        if (xt->isFloatType() && intOnly)
             op = Op::AddA;
-        effect = binary(op, varRef(x), expr(op >= Op::AndA ? Cat::Int : Cat::Any, 1));
+        ExprP v = op == Op::ShlA || op == Op::ShrA ? shiftCount(scalarSize(xt->scalar) == 1)
+                                                   : expr(intOnly ? Cat::Int : Cat::Any, 1);
+        effect = binary(op, varRef(x), std::move(v));
         break;
     }
     default: {
@@ -1102,11 +1103,7 @@ StmtP Generator::sideEffectStmt()
     ExprP other = expr(Cat::Any, 2);
     banned.erase(x);
     static const std::vector<Op> ops = {Op::Add, Op::Sub, Op::Mul, Op::Lt, Op::Eq, Op::Comma, Op::LogAnd};
-    Op op = r.pick(ops);
-    // A known fault: the extended build loses a negation compared with a
-    // multiplying assignment of a frame slot, -z < (l *= 3).
-    if (effect->op == Op::MulA && (op == Op::Lt || op == Op::Eq))
-        op = Op::Add;
+    const Op op = r.pick(ops);
     ExprP value = r.chance(50) ? binary(op, std::move(effect), std::move(other))
                                : binary(op == Op::Comma ? Op::Add : op, std::move(other), std::move(effect));
     return exprStmt(binary(Op::Assign, std::move(lv), std::move(value)));

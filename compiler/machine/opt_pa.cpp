@@ -888,6 +888,9 @@ struct pa_positions_t {
     std::vector<uint8_t> bad_end;  // a sequence cannot end here
     std::vector<uint8_t> flow;     // kFlowCall, kFlowExit
     std::vector<int32_t> end;      // one past the last position of the block
+    // The first position at or after this one in its block whose node calls
+    // outside the abstraction's routines, or the block's end.
+    std::vector<int32_t> next_call;
     // The usable blocks by their first positions.
     struct block_t {
         int32_t first;
@@ -928,17 +931,81 @@ struct pa_item_record_t {
 };
 std::vector<pa_item_record_t> s_items;
 
+// Every occurrence's item number and first position: whether an item
+// starts at a position is a probe or two, where the item's starts would
+// take a search through hundreds of them for each of the millions of
+// pairs of places that match again what they matched before. Open
+// addressing; no key is ever all ones.
+class pa_start_set_t {
+public:
+    void clear()
+    {
+        slots_.assign(kFirstSize, kEmpty);
+        used_ = 0;
+    }
+    bool contains(int32_t id, int32_t pos) const
+    {
+        if (slots_.empty())
+            return false;
+        const uint64_t key = s_key(id, pos);
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = s_hash(key, mask);; at = (at + 1) & mask) {
+            if (slots_[at] == key)
+                return true;
+            if (slots_[at] == kEmpty)
+                return false;
+        }
+    }
+    // The pair must not be in the set yet.
+    void insert(int32_t id, int32_t pos)
+    {
+        if (slots_.empty() || 2 * (used_ + 1) > slots_.size())
+            s_grow();
+        s_put(s_key(id, pos));
+        used_++;
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~uint64_t{0};
+    static constexpr size_t kFirstSize = 1024; // a power of two
+    static uint64_t s_key(int32_t id, int32_t pos)
+    {
+        return static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32 | static_cast<uint32_t>(pos);
+    }
+    static size_t s_hash(uint64_t key, size_t mask)
+    {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    }
+    void s_put(uint64_t key)
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t at = s_hash(key, mask);
+        while (slots_[at] != kEmpty)
+            at = (at + 1) & mask;
+        slots_[at] = key;
+    }
+    void s_grow()
+    {
+        std::vector<uint64_t> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? kFirstSize : 2 * old.size(), kEmpty);
+        for (uint64_t key : old)
+            if (key != kEmpty)
+                s_put(key);
+    }
+    std::vector<uint64_t> slots_;
+    size_t used_ = 0;
+};
+pa_start_set_t s_starts;
+
 // The last item of each length in the dictionary: a new item goes after
 // the last one of the shortest length not below its own.
 std::map<int32_t, pa_item_t *> s_last_of_length;
 
-// Whether item number `id` has an occurrence starting at position `pos`:
-// a search in the item's starts, as a place that many starts are compared
-// with has items of every length starting there.
+// Whether item number `id` has an occurrence starting at position `pos`.
 bool s_starts_at(int32_t id, int32_t pos)
 {
-    const std::vector<int32_t> &firsts = s_items[id].firsts;
-    return std::binary_search(firsts.begin(), firsts.end(), pos);
+    return s_starts.contains(id, pos);
 }
 
 // Adds the occurrence starting at position `first` to item number `id`,
@@ -952,6 +1019,7 @@ void s_add_occurrence(int32_t id, int32_t first)
     auto near = std::lower_bound(firsts.begin(), firsts.end(), first - length + 1);
     const bool overlap = near != firsts.end() && *near < first + length;
     firsts.insert(std::lower_bound(near, firsts.end(), first), first);
+    s_starts.insert(id, first);
     pa_occurrence_t *n = s_occurrences.take();
     *n = {first, static_cast<uint8_t>(overlap), item->occurrences};
     item->occurrences = n;
@@ -1043,6 +1111,7 @@ struct pa_match_view_t {
     const int32_t *end;
     const uint8_t *bad_end;
     const uint8_t *flow;
+    const int32_t *next_call;
 };
 
 // The longest sequence abstracted: a longer one is abstracted in pieces of
@@ -1092,11 +1161,7 @@ int32_t s_match_length(const pa_match_view_t &at, int32_t a, int32_t b, int32_t 
     while (k > 0 && at.bad_end[a + k - 1])
         k--;
     if (k > 0 && !(at.flow[a + k - 1] & kFlowExit)) {
-        for (int32_t i = 0; i < k; i++)
-            if (at.flow[a + i] & kFlowCall) {
-                k = i;
-                break;
-            }
+        k = std::min(k, at.next_call[a] - a);
         while (k > 0 && at.bad_end[a + k - 1])
             k--;
     }
@@ -1199,13 +1264,20 @@ void s_pa_create_dictionary()
     at.starts.reserve(positions);
     at.key.insert(at.key.end(), kKeyPadding, 0);
     at.first_start.assign(positions, -1);
+    s_starts.clear();
+    at.next_call.resize(positions);
+    for (int32_t pos = static_cast<int32_t>(positions) - 1; pos >= 0; pos--)
+        at.next_call[pos] = (at.flow[pos] & kFlowCall) ? pos
+                            : pos + 1 < at.end[pos] ? at.next_call[pos + 1]
+                                                    : at.end[pos];
     std::vector<uint64_t> &places = at.places;
     const std::vector<uint8_t> &is_place = at.is_place;
     std::sort(places.begin(), places.end());
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
-    const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data(), at.flow.data()};
+    const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data(), at.flow.data(),
+                               at.next_call.data()};
     size_t in_block = 0;
     for (int32_t pos = 0; pos < static_cast<int32_t>(positions); pos++) {
         if (!is_place[pos])
@@ -1627,6 +1699,7 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
         s_ahead = std::move(s_positions.node);
     s_positions = pa_positions_t{};
     s_items.clear();
+    s_starts = pa_start_set_t{};
     s_last_of_length.clear();
     // A run that another follows leaves its branches to its blocks: the
     // next run finds their targets there, and labels it would remove again

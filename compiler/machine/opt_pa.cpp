@@ -1273,6 +1273,10 @@ void s_pa_create_dictionary()
     std::vector<uint64_t> &places = at.places;
     const std::vector<uint8_t> &is_place = at.is_place;
     std::sort(places.begin(), places.end());
+    // Each place's index in the sorted places.
+    std::vector<int32_t> rank(positions, -1);
+    for (size_t q = 0; q < places.size(); q++)
+        rank[static_cast<uint32_t>(places[q])] = static_cast<int32_t>(q);
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
@@ -1285,11 +1289,14 @@ void s_pa_create_dictionary()
         while (in_block + 1 < at.blocks.size() && at.blocks[in_block + 1].first <= pos)
             in_block++;
         const int32_t key = at.key[pos];
-        const auto r = std::lower_bound(places.begin(), places.end(), s_place(key, pos)) - places.begin();
+        const int32_t r = rank[pos];
         const int32_t room = at.end[pos] - pos;
         const int32_t block_first = at.blocks[in_block].first;
-        const size_t first =
-            std::lower_bound(places.begin(), places.begin() + r, s_place(key, block_first)) - places.begin();
+        // The block's earlier places of the key come right before this one,
+        // pos - block_first of them at most.
+        const size_t first = std::lower_bound(places.begin() + std::max(0, r - (pos - block_first)),
+                                              places.begin() + r, s_place(key, block_first)) -
+                             places.begin();
         // The start itself, at `r`, is passed over and not counted.
         const size_t self = static_cast<size_t>(r);
         const size_t stop =

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "diag.h"
 #include "brg_costs.h"
@@ -46,6 +47,53 @@ void brg_out_of_memory()
 {
     post_error(101);
     std::abort(); // post_error does not return from a Fatal diagnostic
+}
+
+// Built with the address sanitizer (gcc names it one way, clang another),
+// every state is a new block, so that a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define BRG_NEW_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRG_NEW_BLOCKS 1
+#endif
+#endif
+
+namespace {
+// States given back, for the next ones: thousands of blocks of this size
+// freed after every statement and taken again for the next cost more in
+// the heap than the labeling itself. Kept behind a pointer, so that no
+// exit-time code finds it destroyed.
+std::vector<void *> *const s_spare_states = new std::vector<void *>;
+size_t s_state_size = 0;
+} // namespace
+
+void *brg_new_state(size_t size)
+{
+#if !defined(BRG_NEW_BLOCKS)
+    if (!s_spare_states->empty()) {
+        KV_ASSERT(size == s_state_size);
+        void *state = s_spare_states->back();
+        s_spare_states->pop_back();
+        std::memset(state, 0, size);
+        return state;
+    }
+#endif
+    void *state = std::calloc(1, size);
+    if (state == nullptr)
+        brg_out_of_memory();
+    s_state_size = size;
+    return state;
+}
+
+void brg_free_state(void *state)
+{
+#if defined(BRG_NEW_BLOCKS)
+    std::free(state);
+#else
+    if (state != nullptr)
+        s_spare_states->push_back(state);
+#endif
 }
 
 bool brg_switch_one_case(const pcodell_t *p)

@@ -59,14 +59,16 @@ void brg_out_of_memory()
 #endif
 #endif
 
+#if !defined(BRG_NEW_BLOCKS)
 namespace {
-// States given back, for the next ones: thousands of blocks of this size
-// freed after every statement and taken again for the next cost more in
-// the heap than the labeling itself. Kept behind a pointer, so that no
-// exit-time code finds it destroyed.
+// States given back, for the next ones: the heap merges and splits again
+// the thousands of blocks of this size that each statement frees and the
+// next one takes. Kept behind a pointer, so that no exit-time code finds
+// it destroyed.
 std::vector<void *> *const s_spare_states = new std::vector<void *>;
 size_t s_state_size = 0;
 } // namespace
+#endif
 
 void *brg_new_state(size_t size)
 {
@@ -82,7 +84,9 @@ void *brg_new_state(size_t size)
     void *state = std::calloc(1, size);
     if (state == nullptr)
         brg_out_of_memory();
+#if !defined(BRG_NEW_BLOCKS)
     s_state_size = size;
+#endif
     return state;
 }
 

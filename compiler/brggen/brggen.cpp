@@ -1363,9 +1363,8 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     // _label
     o << "void _label(pcodell_t *p)\n{\n";
     o << "    if (p == nullptr)\n        fatal(\"_label\", \"Null tree\\n\");\n";
-    o << "    std::free(p->state);\n";
-    o << "    p->state = static_cast<brg_state_t *>(std::calloc(1, sizeof(brg_state_t)));\n";
-    o << "    if (p->state == nullptr)\n        brg_out_of_memory();\n";
+    o << "    brg_free_state(p->state);\n";
+    o << "    p->state = static_cast<brg_state_t *>(brg_new_state(sizeof(brg_state_t)));\n";
     o << "    for (int n = 1; n <= " << b.ntCount << "; n++)\n        p->state->cost[n] = BRG_NO_COST;\n";
     o << "    switch (p->opcode) {\n";
     for (const std::string &t : g.termOrder) {

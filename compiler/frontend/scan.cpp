@@ -4,6 +4,7 @@
 // length.
 #include "scan.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -73,6 +74,21 @@ static const operator_t operators[] = {
     {"%=", MOD_ASSIGN},   {"+=", ADD_ASSIGN},    {"-=", SUB_ASSIGN}, {"&=", AND_ASSIGN},
     {"^=", XOR_ASSIGN},   {"|=", OR_ASSIGN},     {"::", COLONCOLON}, {nullptr, 0},
 };
+
+// Whether a character begins one of the operators: the blanks and most
+// characters need not be compared with them.
+static const bool *s_operator_starts()
+{
+    static const struct starts_t {
+        bool start[256] = {};
+        starts_t()
+        {
+            for (const operator_t *o = operators; o->spelling != nullptr; o++)
+                start[static_cast<unsigned char>(o->spelling[0])] = true;
+        }
+    } starts;
+    return starts.start;
+}
 
 static const char s_single_chars[] = ";{},:=()[].&!~-+*/%<>^|?$";
 
@@ -494,10 +510,12 @@ static int check_type(const char *text)
         }
     }
     yylval.w[0].s = static_cast<char *>(util_kept(s_copy(text, std::strlen(text))));
-    for (const keyword_t *k = keywords; k->spelling != nullptr; k++) {
-        if (std::strcmp(k->spelling, text) == 0)
-            return k->token;
-    }
+    const keyword_t *end = keywords + sizeof keywords / sizeof keywords[0] - 1;
+    const keyword_t *k = std::lower_bound(keywords, end, text, [](const keyword_t &row, const char *t) {
+        return std::strcmp(row.spelling, t) < 0;
+    });
+    if (k != end && std::strcmp(k->spelling, text) == 0)
+        return k->token;
     if (const builtin_info_t *b = getBuiltinInfo(text))
         return b->token;
     if (scan_lookup_typedef != nullptr) {
@@ -618,7 +636,8 @@ int yylex()
             continue;
         }
 
-        for (const operator_t *o = operators; o->spelling != nullptr; o++) {
+        for (const operator_t *o = s_operator_starts()[static_cast<unsigned char>(c)] ? operators : nullptr;
+             o != nullptr && o->spelling != nullptr; o++) {
             if (o->spelling[0] != c)
                 continue;
             size_t n = std::strlen(o->spelling);

@@ -888,22 +888,15 @@ struct pa_positions_t {
     std::vector<uint8_t> bad_end;  // a sequence cannot end here
     std::vector<uint8_t> flow;     // kFlowCall, kFlowExit
     std::vector<int32_t> end;      // one past the last position of the block
+    // The first position at or after this one in its block whose node calls
+    // outside the abstraction's routines, or the block's end.
+    std::vector<int32_t> next_call;
     // The usable blocks by their first positions.
     struct block_t {
         int32_t first;
         basic_block_t *block;
     };
     std::vector<block_t> blocks;
-    // The items with an occurrence starting at each position, the last one
-    // to get it first: the item a match belongs to is found there. A chain
-    // per position through `starts`, from `first_start`.
-    std::vector<int32_t> first_start;
-    struct start_t {
-        int32_t item;
-        int32_t length; // of the item
-        int32_t next;   // the start at the same position added before, or -1
-    };
-    std::vector<start_t> starts;
     // Every start place of every usable block as its key and position:
     // sorted, they are grouped by key, each group in list order, and the
     // pairs of equal starts are taken from there in the order the blocks
@@ -928,17 +921,96 @@ struct pa_item_record_t {
 };
 std::vector<pa_item_record_t> s_items;
 
+// A map from pairs of non-negative numbers to a non-negative number, found
+// in a probe or two. Open addressing; no key is ever all ones.
+class pa_pair_map_t {
+public:
+    void clear()
+    {
+        slots_.assign(kFirstSize, slot_t{kEmpty, 0});
+        used_ = 0;
+    }
+    // The value of the pair, or -1.
+    int32_t find(int32_t a, int32_t b) const
+    {
+        if (slots_.empty())
+            return -1;
+        const uint64_t key = s_key(a, b);
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = s_hash(key, mask);; at = (at + 1) & mask) {
+            if (slots_[at].key == key)
+                return slots_[at].value;
+            if (slots_[at].key == kEmpty)
+                return -1;
+        }
+    }
+    size_t size() const { return used_; }
+    // The pair must not be in the map yet.
+    void insert(int32_t a, int32_t b, int32_t value)
+    {
+        if (slots_.empty() || 2 * (used_ + 1) > slots_.size())
+            s_grow();
+        s_put({s_key(a, b), value});
+        used_++;
+    }
+
+private:
+    struct slot_t {
+        uint64_t key;
+        int32_t value;
+    };
+    static constexpr uint64_t kEmpty = ~uint64_t{0};
+    static constexpr size_t kFirstSize = 1024; // a power of two
+    static uint64_t s_key(int32_t a, int32_t b)
+    {
+        return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
+    }
+    static size_t s_hash(uint64_t key, size_t mask)
+    {
+        // Both halves of the key reach every bit of the slot number.
+        key ^= key >> 33;
+        key *= 0xFF51AFD7ED558CCDull;
+        key ^= key >> 33;
+        return static_cast<size_t>(key) & mask;
+    }
+    void s_put(slot_t slot)
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t at = s_hash(slot.key, mask);
+        while (slots_[at].key != kEmpty)
+            at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
+    void s_grow()
+    {
+        std::vector<slot_t> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? kFirstSize : 2 * old.size(), slot_t{kEmpty, 0});
+        for (const slot_t &slot : old)
+            if (slot.key != kEmpty)
+                s_put(slot);
+    }
+    std::vector<slot_t> slots_;
+    size_t used_ = 0;
+};
+// Every occurrence's item number and first position: whether an item
+// starts at a position is a probe or two, where the item's starts would
+// take a search through hundreds of them for each of the millions of
+// pairs of places that match again what they matched before.
+pa_pair_map_t s_starts;
+// The item of each length that got an occurrence starting at a position
+// first, by position and length: a place where sequences of every length
+// start (a long run of one instruction) would have a long list of them.
+pa_pair_map_t s_first_of_length;
+
 // The last item of each length in the dictionary: a new item goes after
 // the last one of the shortest length not below its own.
 std::map<int32_t, pa_item_t *> s_last_of_length;
 
-// Whether item number `id` has an occurrence starting at position `pos`:
-// a search in the item's starts, as a place that many starts are compared
-// with has items of every length starting there.
+// Whether item number `id` has an occurrence starting at position `pos`.
 bool s_starts_at(int32_t id, int32_t pos)
 {
-    const std::vector<int32_t> &firsts = s_items[id].firsts;
-    return std::binary_search(firsts.begin(), firsts.end(), pos);
+    return s_starts.find(id, pos) >= 0;
 }
 
 // Adds the occurrence starting at position `first` to item number `id`,
@@ -952,25 +1024,21 @@ void s_add_occurrence(int32_t id, int32_t first)
     auto near = std::lower_bound(firsts.begin(), firsts.end(), first - length + 1);
     const bool overlap = near != firsts.end() && *near < first + length;
     firsts.insert(std::lower_bound(near, firsts.end(), first), first);
+    s_starts.insert(id, first, 0);
     pa_occurrence_t *n = s_occurrences.take();
     *n = {first, static_cast<uint8_t>(overlap), item->occurrences};
     item->occurrences = n;
     if (!overlap)
         item->count++;
-    int32_t &head = s_positions.first_start[first];
-    s_positions.starts.push_back({id, length, head});
-    head = static_cast<int32_t>(s_positions.starts.size()) - 1;
+    if (s_first_of_length.find(first, length) < 0)
+        s_first_of_length.insert(first, length, id);
 }
 
 // The item of `length` nodes that got an occurrence starting at `pos`
 // first, or -1.
 int32_t s_first_item_of_length(int32_t pos, int32_t length)
 {
-    int32_t id = -1;
-    for (int32_t k = s_positions.first_start[pos]; k >= 0; k = s_positions.starts[k].next)
-        if (s_positions.starts[k].length == length)
-            id = s_positions.starts[k].item;
-    return id;
+    return s_first_of_length.find(pos, length);
 }
 
 } // namespace
@@ -1043,6 +1111,7 @@ struct pa_match_view_t {
     const int32_t *end;
     const uint8_t *bad_end;
     const uint8_t *flow;
+    const int32_t *next_call;
 };
 
 // The longest sequence abstracted: a longer one is abstracted in pieces of
@@ -1092,25 +1161,13 @@ int32_t s_match_length(const pa_match_view_t &at, int32_t a, int32_t b, int32_t 
     while (k > 0 && at.bad_end[a + k - 1])
         k--;
     if (k > 0 && !(at.flow[a + k - 1] & kFlowExit)) {
-        for (int32_t i = 0; i < k; i++)
-            if (at.flow[a + i] & kFlowCall) {
-                k = i;
-                break;
-            }
+        k = std::min(k, at.next_call[a] - a);
         while (k > 0 && at.bad_end[a + k - 1])
             k--;
     }
     return k;
 }
 
-// Whether the match of `length` nodes at positions `a` and `b` is known
-// already, as most are: the item of this length that starts at `a` starts
-// at `b` too.
-bool s_known_match(int32_t a, int32_t b, int32_t length)
-{
-    const int32_t id = s_first_item_of_length(a, length);
-    return id >= 0 && s_starts_at(id, b);
-}
 
 // At most this many later places with the same key are compared with each
 // start: the compare stays linear in the section for code that repeats one
@@ -1195,17 +1252,26 @@ void s_pa_create_dictionary()
     s_items.clear();
     s_last_of_length.clear();
     const size_t positions = at.key.size();
-    // A guess, not a bound: several items may start at one position.
-    at.starts.reserve(positions);
     at.key.insert(at.key.end(), kKeyPadding, 0);
-    at.first_start.assign(positions, -1);
+    s_starts.clear();
+    s_first_of_length.clear();
+    at.next_call.resize(positions);
+    for (int32_t pos = static_cast<int32_t>(positions) - 1; pos >= 0; pos--)
+        at.next_call[pos] = (at.flow[pos] & kFlowCall) ? pos
+                            : pos + 1 < at.end[pos] ? at.next_call[pos + 1]
+                                                    : at.end[pos];
     std::vector<uint64_t> &places = at.places;
     const std::vector<uint8_t> &is_place = at.is_place;
     std::sort(places.begin(), places.end());
+    // Each place's index in the sorted places.
+    std::vector<int32_t> rank(positions, -1);
+    for (size_t q = 0; q < places.size(); q++)
+        rank[static_cast<uint32_t>(places[q])] = static_cast<int32_t>(q);
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
-    const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data(), at.flow.data()};
+    const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data(), at.flow.data(),
+                               at.next_call.data()};
     size_t in_block = 0;
     for (int32_t pos = 0; pos < static_cast<int32_t>(positions); pos++) {
         if (!is_place[pos])
@@ -1213,16 +1279,21 @@ void s_pa_create_dictionary()
         while (in_block + 1 < at.blocks.size() && at.blocks[in_block + 1].first <= pos)
             in_block++;
         const int32_t key = at.key[pos];
-        const auto r = std::lower_bound(places.begin(), places.end(), s_place(key, pos)) - places.begin();
+        const int32_t r = rank[pos];
         const int32_t room = at.end[pos] - pos;
         const int32_t block_first = at.blocks[in_block].first;
-        const size_t first =
-            std::lower_bound(places.begin(), places.begin() + r, s_place(key, block_first)) - places.begin();
+        // The block's earlier places of the key come right before this one,
+        // pos - block_first of them at most.
+        const size_t first = std::lower_bound(places.begin() + std::max(0, r - (pos - block_first)),
+                                              places.begin() + r, s_place(key, block_first)) -
+                             places.begin();
         // The start itself, at `r`, is passed over and not counted.
         const size_t self = static_cast<size_t>(r);
         const size_t stop =
             std::min(places.size(), first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0));
         const uint64_t group = s_place(key, 0) >> 32;
+        int32_t known_length = -1, known_id = -1;
+        size_t known_starts = 0;
         for (size_t q = first; q < stop; q++) {
             if (q == self)
                 continue;
@@ -1230,7 +1301,17 @@ void s_pa_create_dictionary()
                 break;
             const int32_t other = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
             const int32_t length = s_match_length(view, pos, other, room);
-            if (length > 2 && !s_known_match(pos, other, length))
+            if (length <= 2)
+                continue;
+            // Most matches are known already: the item of this length that
+            // starts at `pos` starts at `other` too. That item is looked up
+            // again only when the length or the items' starts changed.
+            if (length != known_length || s_first_of_length.size() != known_starts) {
+                known_id = s_first_item_of_length(pos, length);
+                known_length = length;
+                known_starts = s_first_of_length.size();
+            }
+            if (known_id < 0 || !s_starts_at(known_id, other))
                 s_pa_add_match_to_dictionary(pos, other, length);
         }
     }
@@ -1627,6 +1708,8 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
         s_ahead = std::move(s_positions.node);
     s_positions = pa_positions_t{};
     s_items.clear();
+    s_starts = pa_pair_map_t{};
+    s_first_of_length = pa_pair_map_t{};
     s_last_of_length.clear();
     // A run that another follows leaves its branches to its blocks: the
     // next run finds their targets there, and labels it would remove again

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "diag.h"
 #include "brg_costs.h"
@@ -46,6 +47,57 @@ void brg_out_of_memory()
 {
     post_error(101);
     std::abort(); // post_error does not return from a Fatal diagnostic
+}
+
+// Built with the address sanitizer (gcc names it one way, clang another),
+// every state is a new block, so that a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define BRG_NEW_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRG_NEW_BLOCKS 1
+#endif
+#endif
+
+#if !defined(BRG_NEW_BLOCKS)
+namespace {
+// States given back, for the next ones: the heap merges and splits again
+// the thousands of blocks of this size that each statement frees and the
+// next one takes. Kept behind a pointer, so that no exit-time code finds
+// it destroyed.
+std::vector<void *> *const s_spare_states = new std::vector<void *>;
+size_t s_state_size = 0;
+} // namespace
+#endif
+
+void *brg_new_state(size_t size)
+{
+#if !defined(BRG_NEW_BLOCKS)
+    if (!s_spare_states->empty()) {
+        KV_ASSERT(size == s_state_size);
+        void *state = s_spare_states->back();
+        s_spare_states->pop_back();
+        std::memset(state, 0, size);
+        return state;
+    }
+#endif
+    void *state = std::calloc(1, size);
+    if (state == nullptr)
+        brg_out_of_memory();
+#if !defined(BRG_NEW_BLOCKS)
+    s_state_size = size;
+#endif
+    return state;
+}
+
+void brg_free_state(void *state)
+{
+#if defined(BRG_NEW_BLOCKS)
+    std::free(state);
+#else
+    if (state != nullptr)
+        s_spare_states->push_back(state);
+#endif
 }
 
 bool brg_switch_one_case(const pcodell_t *p)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <climits>
+#include <cstddef>
 
 struct pcodell_t;
 struct brg_state_t;
@@ -80,5 +81,11 @@ int brg_cost(const brg_state_t *state, int nt);
 void brg_no_action(int rule, pcodell_t *p);
 // The labeler's allocation failure: diagnostic 101.
 [[noreturn]] void brg_out_of_memory();
+
+// The labeler's states, `size` bytes each (one size in a program): a new
+// state is zero-filled; one given back after a statement serves a later
+// node. Each is a block of its own, so std::free may release any of them.
+void *brg_new_state(size_t size);
+void brg_free_state(void *state);
 
 #endif

@@ -31,7 +31,7 @@ const char kDefaultTmpdata[] = ".tmpdata";
 void s_free_label_states(pcodell_t *node)
 {
     for (; node != nullptr; node = node->right) {
-        std::free(node->state);
+        brg_free_state(node->state);
         node->state = nullptr;
         s_free_label_states(node->left);
     }

@@ -244,14 +244,21 @@ void s_pair(pass_t &pass, ocode_t *push, ocode_t *end, const byteset_t &written)
         tmp_live_set[i] = written.w[i] & live.w[i];
     ozx_list_t save(push->line, push->file);
     ozx_list_t restore(pop->line, pop->file);
-    for (int32_t off = 0; off < TMP_MAX_OFFSETS; off++) {
-        if ((tmp_live_set[off / 32] >> (off % 32)) & 1) {
+    // The live offsets upwards, then downwards: word by word, bit by bit
+    // of the words that have any.
+    constexpr int32_t kWords = TMP_MAX_OFFSETS / 32;
+    for (int32_t i = 0; i < kWords; i++) {
+        for (uint32_t bits = tmp_live_set[i]; bits != 0; bits &= bits - 1) {
+            const int32_t off = i * 32 + __builtin_ctz(bits);
             save.inst(izx_MOVFF(pass.block, off));
             save.inst(izx_MOVFF2(pass.block, off, POSTINC1sym, 0));
         }
     }
-    for (int32_t off = TMP_MAX_OFFSETS - 1; off >= 0; off--) {
-        if ((tmp_live_set[off / 32] >> (off % 32)) & 1) {
+    for (int32_t i = kWords - 1; i >= 0; i--) {
+        for (uint32_t bits = tmp_live_set[i]; bits != 0;) {
+            const int bit = 31 - __builtin_clz(bits);
+            bits &= ~(uint32_t{1} << bit);
+            const int32_t off = i * 32 + bit;
             restore.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, 1));
             restore.inst(izx_MOVFF(INDF1sym, 0));
             restore.inst(izx_MOVFF2(INDF1sym, 0, pass.block, off));

@@ -92,6 +92,9 @@ TEST(Shift16Rules, ThroughFrameSlots)
          "incf x, 0, 0; clrf 2, 0; andlw 248; movwf 1, 0; rrncf 1, 1, 0; rrncf 1, 1, 0; rrncf 1, 1, 0"},
         {"a zero-extended byte left by 7", "unsigned int l; l = (unsigned int)(x + 1) << 7;",
          "incf x, 0, 0; bcf STATUS, 0, 0; rrcf WREG, 0, 0; movwf 2, 0; clrf 1, 0; bnc 2; bsf 1, 7, 0"},
+        {"a constant left by a count in W: the count parked on the stack top", "unsigned int l; l = 0x1234 << n;",
+         "movf n, 0, 0; movwf INDF1, 0; movlw 52; movwf 1, 0; movlw 18; movwf 2, 0; bra 4; bcf STATUS, 0, 0; "
+         "rlcf 1, 1, 0; rlcf 2, 1, 0; decf INDF1, 1, 0; bnn -4"},
         {"a constant by a count in W: the count parked on the stack top", "unsigned int l; l = 0x1234 >> n;",
          "movf n, 0, 0; movwf INDF1, 0; movlw 52; movwf 1, 0; movlw 18; movwf 2, 0; bra 4; bcf STATUS, 0, 0; "
          "rrcf 2, 1, 0; rrcf 1, 1, 0; decf INDF1, 1, 0; bnn -4"},

@@ -16,6 +16,7 @@
 #include "pcodell.h"
 #include "reduce.h"
 #include "regsym.h"
+#include "seq/seq_ops.h"
 
 namespace {
 
@@ -75,6 +76,14 @@ void s_result(brg_ctx_t &c, const attrib_t &obj, shift_place_t at)
         c.self.sym = obj.sym;
         c.self.offset = obj.offset;
     }
+}
+
+// One rotate through the carry of the 16-bit value lo:hi in place: left
+// from the low byte up, right from the high byte down.
+void s_rotate16(brg_ctx_t &c, bool left, sq_loc lo, sq_loc hi)
+{
+    sq_dest(c, left ? INST_RLCF : INST_RRCF, left ? lo : hi, SQ_F);
+    sq_dest(c, left ? INST_RLCF : INST_RRCF, left ? hi : lo, SQ_F);
 }
 
 } // namespace
@@ -187,4 +196,24 @@ void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked)
         c.out.inst(izx_ANDLW(left ? (0xFF << (8 - kept)) & 0xFF : 0xFF >> (8 - kept)));
         ozx_f(c.out, INST_MOVWF, to);
     }
+}
+
+void shift16_gconst_by_w(brg_ctx_t &c, bool left)
+{
+    KV_ASSERT(c.kid[0].gcnst.type != FLOAT_CONST);
+    const sq_loc lo = SQ_AT(SQ_R, SQ_SLOT, 0), hi = SQ_AT(SQ_R, SQ_SLOT, 1);
+    const sq_loc counter = SQ_AT(SQ_REG_INDF1, 0, 0);
+    sq_kid(c, 0);
+    sq_kid(c, 1);
+    sq_movwf(c, counter);
+    sq_load_w(c, SQ_K0, 0);
+    sq_movwf(c, lo);
+    sq_load_w(c, SQ_K0, 1);
+    sq_movwf(c, hi);
+    sq_branch_lit(c, objBranchLiteral, 4);
+    sq_bit(c, INST_BCF, SQ_AT(SQ_REG_STATUS, 0, 0), 0);
+    s_rotate16(c, left, lo, hi);
+    sq_dest(c, INST_DECF, counter, SQ_F);
+    sq_branch_lit(c, objBNNLiteral, -4);
+    sq_done(c);
 }

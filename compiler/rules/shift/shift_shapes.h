@@ -45,4 +45,11 @@ void shift_check_count(const brg_ctx_t &c, int count);
 // the operand where its byte is turned in W.
 void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked);
 
+// A 16-bit general constant (kid 0) shifted by the count in W (kid 1) into
+// the own frame slot: the count goes to INDF1, the constant's bytes into
+// the slot, then a loop of carry-clear rotates counts INDF1 down below 0,
+// entered at its count step (BRA +4). A float constant cannot be shifted
+// and stops with an internal error.
+void shift16_gconst_by_w(brg_ctx_t &c, bool left);
+
 #endif

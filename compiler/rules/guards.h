@@ -63,9 +63,15 @@ inline bool member_at_most_right16_is(const pcodell_t *p, uint32_t v, uint32_t k
 inline bool right16_below(const pcodell_t *p, uint32_t v) { return brg_u16(RIGHT_CHILD(p)) < v; }
 // The node's (its left kid's) bit-field is n bits wide.
 inline bool bit_size_is(const pcodell_t *p, int32_t n) { return p->data.expr.member.bit_size == n; }
-inline bool left_bit_size_is(const pcodell_t *p, int32_t n) { return LEFT_CHILD(p)->data.expr.member.bit_size == n; }
+inline bool left_bit_size_is(const pcodell_t *p, int32_t n)
+{
+    return LEFT_CHILD(p)->data.expr.member.bit_size == n;
+}
 // The node's bit-field is n bits wide at member offset v.
-inline bool bit_size_member_is(const pcodell_t *p, int32_t n, int32_t v) { return bit_size_is(p, n) && member_is(p, v); }
+inline bool bit_size_member_is(const pcodell_t *p, int32_t n, int32_t v)
+{
+    return bit_size_is(p, n) && member_is(p, v);
+}
 
 } // namespace brg
 

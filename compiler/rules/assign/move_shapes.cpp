@@ -97,7 +97,9 @@ void member_through_fsr0(brg_ctx_t &c, bool ptr_in_slot, member_op_t op, int byt
     for (int i = 0; i < bytes; i++) {
         sq_loc at = SQ_AT(SQ_REG_PLUSW0, 0, 0);
         if (at_zero)
-            at = bytes == 1 ? SQ_AT(SQ_REG_INDF0, 0, 0) : i == 0 ? SQ_AT(SQ_REG_POSTINC0, 0, 0) : SQ_AT(SQ_REG_POSTDEC0, 0, 0);
+            at = bytes == 1 ? SQ_AT(SQ_REG_INDF0, 0, 0)
+                 : i == 0   ? SQ_AT(SQ_REG_POSTINC0, 0, 0)
+                            : SQ_AT(SQ_REG_POSTDEC0, 0, 0);
         else
             sq_movlw(c, SQ_LIT(SQL_M, 0, i, 0, 0, 1));
         switch (op) {

@@ -71,6 +71,38 @@ inline bool one_bit_field_in_place(const pcodell_t *p)
     return p->data.expr.member.bit_size == 1 && field_in_place(p);
 }
 
+// Shifts, aggregates and assignments (genzx-shift, genzx-aggregate,
+// genzx-assign).
+// The node's own member offset is v (a member of a pointed-to struct).
+inline bool member_is(const pcodell_t *p, int32_t v) { return p->data.expr.member.offset == v; }
+// The member offset of the first I_MEMBERRAM16 on the left spine, read
+// unsigned, is at most v: the offset still fits the PLUSW0 index.
+inline bool member_at_most(const pcodell_t *p, uint32_t v)
+{
+    for (const pcodell_t *n = p; n != nullptr; n = LEFT_CHILD(n))
+        if (n->opcode == I_MEMBERRAM16)
+            return static_cast<uint32_t>(n->data.expr.member.offset) <= v;
+    return false;
+}
+// The same, and the 16-bit constant right kid is k.
+inline bool member_at_most_right16_is(const pcodell_t *p, uint32_t v, uint32_t k)
+{
+    return member_at_most(p, v) && right16_is(p, k);
+}
+// The 16-bit constant right kid is below v.
+inline bool right16_below(const pcodell_t *p, uint32_t v) { return brg_u16(RIGHT_CHILD(p)) < v; }
+// The node's (its left kid's) bit-field is n bits wide.
+inline bool bit_size_is(const pcodell_t *p, int32_t n) { return p->data.expr.member.bit_size == n; }
+inline bool left_bit_size_is(const pcodell_t *p, int32_t n)
+{
+    return LEFT_CHILD(p)->data.expr.member.bit_size == n;
+}
+// The node's bit-field is n bits wide at member offset v.
+inline bool bit_size_member_is(const pcodell_t *p, int32_t n, int32_t v)
+{
+    return bit_size_is(p, n) && member_is(p, v);
+}
+
 } // namespace brg
 
 #endif

@@ -151,4 +151,48 @@ TEST(AssignRules, AddressesAndThroughPointers)
     });
 }
 
+// Moves of the source's size (move_bytes) and members of a structure whose
+// address is in a variable (member_through_fsr0).
+TEST(AssignRules, BlockMovesAndMembersThroughPointers)
+{
+    const char decls[] = "extern near unsigned char b; extern unsigned char B; extern unsigned int W;\n"
+                         "struct S { unsigned char a[5]; } s1, *ps; rom struct S *rs;\n"
+                         "struct U { unsigned char pad[20], c; unsigned int m; } *pu;\n";
+    rulestest::check_bodies(decls, {
+        {"a structure slot into another slot", "struct S l, m; m = l;",
+         "movss 1; word2 6; movss 2; word2 7; movss 3; word2 8; movss 4; word2 9; movss 5; word2 10"},
+        {"a structure through FSR0 into a slot", "struct S l; l = *ps;",
+         "movff ps; word2 FSR0L; movff ps + 1; word2 FSR0L + 1; movf POSTINC0, 0, 0; movwf 1, 0; movf POSTINC0, 0, 0; "
+         "movwf 2, 0; movf POSTINC0, 0, 0; movwf 3, 0; movf POSTINC0, 0, 0; movwf 4, 0; movf POSTINC0, 0, 0; "
+         "movwf 5, 0"},
+        {"a structure from program memory into a slot", "struct S l; l = *rs;",
+         "movff rs; word2 TBLPTRL; movff rs + 1; word2 TBLPTRL + 1; tblrdpostinc; movf TABLAT, 0, 0; movwf 1, 0; "
+         "tblrdpostinc; movf TABLAT, 0, 0; movwf 2, 0; tblrdpostinc; movf TABLAT, 0, 0; movwf 3, 0; tblrdpostinc; "
+         "movf TABLAT, 0, 0; movwf 4, 0; tblrdpostinc; movf TABLAT, 0, 0; movwf 5, 0"},
+        {"a static structure into program memory", "*rs = s1;",
+         "movff rs; word2 TBLPTRL; movff rs + 1; word2 TBLPTRL + 1; movff s1; word2 TABLAT; tblwtpostinc; "
+         "movff s1 + 1; word2 TABLAT; tblwtpostinc; movff s1 + 2; word2 TABLAT; tblwtpostinc; movff s1 + 3; "
+         "word2 TABLAT; tblwtpostinc; movff s1 + 4; word2 TABLAT; tblwtpostinc"},
+        {"a local structure into program memory", "struct S l; *rs = l;",
+         "movff rs; word2 TBLPTRL; movff rs + 1; word2 TBLPTRL + 1; movsf 1; word2 TABLAT; tblwtpostinc; movsf 2; "
+         "word2 TABLAT; tblwtpostinc; movsf 3; word2 TABLAT; tblwtpostinc; movsf 4; word2 TABLAT; tblwtpostinc; "
+         "movsf 5; word2 TABLAT; tblwtpostinc"},
+        {"a static structure through FSR0", "*ps = s1;",
+         "movff ps; word2 FSR0L; movff ps + 1; word2 FSR0L + 1; movff s1; word2 POSTINC0; "
+         "movff s1 + 1; word2 POSTINC0; movff s1 + 2; word2 POSTINC0; movff s1 + 3; word2 POSTINC0; movff s1 + 4; "
+         "word2 POSTINC0"},
+        {"a 16-bit member cleared through PLUSW0", "pu->m = 0;",
+         "movff pu; word2 FSR0L; movff pu + 1; word2 FSR0L + 1; movlw 21; clrf PLUSW0, 0; movlw 22; clrf PLUSW0, 0"},
+        {"a 16-bit member stored through PLUSW0", "pu->m = W;",
+         "movff pu; word2 FSR0L; movff pu + 1; word2 FSR0L + 1; movlw 21; movff W; word2 PLUSW0; movlw 22; "
+         "movff W + 1; word2 PLUSW0"},
+        {"a byte member stored through PLUSW0", "pu->c = B;",
+         "movff pu; word2 FSR0L; movff pu + 1; word2 FSR0L + 1; movlw 20; movff B; word2 PLUSW0"},
+        {"a byte member read through PLUSW0", "b = pu->c;",
+         "movff pu; word2 FSR0L; movff pu + 1; word2 FSR0L + 1; movlw 20; movf PLUSW0, 0, 0; movwf b, 0"},
+        {"a 16-bit member cleared through a pointer in a frame slot", "struct U *lp; lp->m = 0;",
+         "movsf 1; word2 FSR0L; movsf 2; word2 FSR0H; movlw 21; clrf PLUSW0, 0; movlw 22; clrf PLUSW0, 0"},
+    });
+}
+
 } // namespace

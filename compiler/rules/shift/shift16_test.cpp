@@ -92,6 +92,9 @@ TEST(Shift16Rules, ThroughFrameSlots)
          "incf x, 0, 0; clrf 2, 0; andlw 248; movwf 1, 0; rrncf 1, 1, 0; rrncf 1, 1, 0; rrncf 1, 1, 0"},
         {"a zero-extended byte left by 7", "unsigned int l; l = (unsigned int)(x + 1) << 7;",
          "incf x, 0, 0; bcf STATUS, 0, 0; rrcf WREG, 0, 0; movwf 2, 0; clrf 1, 0; bnc 2; bsf 1, 7, 0"},
+        {"a constant left by a count in W: the count parked on the stack top", "unsigned int l; l = 0x1234 << n;",
+         "movf n, 0, 0; movwf INDF1, 0; movlw 52; movwf 1, 0; movlw 18; movwf 2, 0; bra 4; bcf STATUS, 0, 0; "
+         "rlcf 1, 1, 0; rlcf 2, 1, 0; decf INDF1, 1, 0; bnn -4"},
         {"a constant by a count in W: the count parked on the stack top", "unsigned int l; l = 0x1234 >> n;",
          "movf n, 0, 0; movwf INDF1, 0; movlw 52; movwf 1, 0; movlw 18; movwf 2, 0; bra 4; bcf STATUS, 0, 0; "
          "rrcf 2, 1, 0; rrcf 1, 1, 0; decf INDF1, 1, 0; bnn -4"},
@@ -115,6 +118,40 @@ TEST(Shift16Rules, RightShiftedAddressesLeaveNoBitsBehind)
          "rrcf PRODL + 1, 1, 0; rrcf PRODL, 1, 0; decf WREG, 0, 0; bnn -4; movff PRODL; word2 FSR0L; "
          "movff PRODL + 1; word2 FSR0L + 1; movlw A; addwf FSR0L, 1, 0; movlw high( A ); addwfc FSR0L + 1, 1, 0; "
          "movf INDF0, 0, 0; movwf x, 0"},
+    });
+}
+
+// The shapes of 16-bit shifts of a frame slot: in place when the result's
+// slot is the operand's, else the operand copied (or, for 4, swapped) into
+// the result's slot first.
+TEST(Shift16Rules, FrameSlotsInPlaceOrCopied)
+{
+    check({
+        {"1 in place", "unsigned int l; l = l << 1;", "bcf STATUS, 0, 0; rlcf 1, 1, 0; rlcf 2, 1, 0"},
+        {"1 right into another slot through W", "unsigned int l, m; m = l >> 1;",
+         "bcf STATUS, 0, 0; rrcf 2, 0, 0; movwf 4, 0; rrcf 1, 0, 0; movwf 3, 0"},
+        {"2 into another slot: the first rotate copies", "unsigned int l, m; m = l << 2;",
+         "bcf STATUS, 0, 0; rlcf 1, 0, 0; movwf 3, 0; rlcf 2, 0, 0; movwf 4, 0; bcf STATUS, 0, 0; rlcf 3, 1, 0; "
+         "rlcf 4, 1, 0"},
+        {"3 into another slot: the copy, then the loop", "unsigned int l, m; m = l << 3;",
+         "movss 1; word2 3; movss 2; word2 4; movlw 3; bcf STATUS, 0, 0; rlcf 3, 1, 0; rlcf 4, 1, 0; "
+         "decf WREG, 0, 0; bnz -4"},
+        {"6 right into another slot", "unsigned int l, m; m = l >> 6;",
+         "movss 1; word2 3; movss 2; word2 4; movlw 6; bcf STATUS, 0, 0; rrcf 4, 1, 0; rrcf 3, 1, 0; "
+         "decf WREG, 0, 0; bnz -4"},
+        {"4 left into another slot: nibble swaps", "unsigned int l, m; m = l << 4;",
+         "swapf 2, 0, 0; andlw 240; movwf 4, 0; swapf 1, 0, 0; andlw 15; iorwf 4, 1, 0; swapf 1, 0, 0; andlw 240; "
+         "movwf 3, 0"},
+        {"4 left in place: the loop", "unsigned int l; l = l << 4;",
+         "movlw 4; bcf STATUS, 0, 0; rlcf 1, 1, 0; rlcf 2, 1, 0; decf WREG, 0, 0; bnz -4"},
+        {"a count in W into the same slot, left", "unsigned int l; l = l << n;",
+         "movf n, 0, 0; bra 4; bcf STATUS, 0, 0; rlcf 1, 1, 0; rlcf 2, 1, 0; decf WREG, 0, 0; bnn -4"},
+        {"a count in W into another slot, right", "unsigned int l, m; m = l >> n;",
+         "movf n, 0, 0; movss 1; word2 3; movss 2; word2 4; bra 4; bcf STATUS, 0, 0; rrcf 4, 1, 0; rrcf 3, 1, 0; "
+         "decf WREG, 0, 0; bnn -4"},
+        {"the complement in place", "unsigned int l; l = ~l;", "comf 1, 1, 0; comf 2, 1, 0"},
+        {"the complement into another slot", "unsigned int l, m; m = ~l;",
+         "comf 1, 0, 0; movwf 3, 0; comf 2, 0, 0; movwf 4, 0"},
     });
 }
 

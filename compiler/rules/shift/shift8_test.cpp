@@ -122,4 +122,18 @@ TEST(ComplementRules, SixteenToThirtyTwoBits)
     });
 }
 
+// A one-bit field shifted in place by a constant: 0 keeps it, any other
+// count clears it, except that a signed field shifted right keeps its sign.
+TEST(Shift8Rules, OneBitFieldByConstant)
+{
+    const char decls[] = "extern struct { unsigned char u : 1; int s : 1; } F;\n";
+    rulestest::check_bodies(decls, {
+        {"left by 0 keeps it", "F.u <<= 0;", ""},
+        {"left by 2 clears it", "F.u <<= 2;", "movlb high( F ); bcf F, 0, 1"},
+        {"right by 1 clears an unsigned field", "F.u >>= 1;", "movlb high( F ); bcf F, 0, 1"},
+        {"right by 1 keeps a signed field", "F.s >>= 1;", ""},
+        {"left by 1 clears a signed field", "F.s <<= 1;", "movlb high( F ); bcf F, 1, 1"},
+    });
+}
+
 } // namespace

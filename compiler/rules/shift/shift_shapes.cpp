@@ -16,6 +16,8 @@
 #include "pcodell.h"
 #include "reduce.h"
 #include "regsym.h"
+#include "seq/seq.h"
+#include "seq/seq_ops.h"
 
 namespace {
 
@@ -71,6 +73,14 @@ void s_result(brg_ctx_t &c, const attrib_t &obj, shift_place_t at)
         c.self.sym = obj.sym;
         c.self.offset = obj.offset;
     }
+}
+
+// One rotate through the carry of the 16-bit value lo:hi in place: left
+// from the low byte up, right from the high byte down.
+void s_rotate16(brg_ctx_t &c, bool left, sq_loc lo, sq_loc hi)
+{
+    sq_dest(c, left ? INST_RLCF : INST_RRCF, left ? lo : hi, SQ_F);
+    sq_dest(c, left ? INST_RLCF : INST_RRCF, left ? hi : lo, SQ_F);
 }
 
 } // namespace
@@ -183,4 +193,108 @@ void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked)
         c.out.inst(izx_ANDLW(left ? (0xFF << (8 - kept)) & 0xFF : 0xFF >> (8 - kept)));
         ozx_f(c.out, INST_MOVWF, to);
     }
+}
+
+void shift16_gconst_by_w(brg_ctx_t &c, bool left)
+{
+    KV_ASSERT(c.kid[0].gcnst.type != FLOAT_CONST);
+    const sq_loc lo = SQ_AT(SQ_R, SQ_SLOT, 0), hi = SQ_AT(SQ_R, SQ_SLOT, 1);
+    const sq_loc counter = SQ_AT(SQ_REG_INDF1, 0, 0);
+    sq_kid(c, 0);
+    sq_kid(c, 1);
+    sq_movwf(c, counter);
+    sq_load_w(c, SQ_K0, 0);
+    sq_movwf(c, lo);
+    sq_load_w(c, SQ_K0, 1);
+    sq_movwf(c, hi);
+    sq_branch_lit(c, objBranchLiteral, 4);
+    sq_bit(c, INST_BCF, SQ_AT(SQ_REG_STATUS, 0, 0), 0);
+    s_rotate16(c, left, lo, hi);
+    sq_dest(c, INST_DECF, counter, SQ_F);
+    sq_branch_lit(c, objBNNLiteral, -4);
+    sq_done(c);
+}
+
+namespace {
+
+// The loop of a 16-bit shift by the count in W: a carry-clear rotate of
+// lo:hi, then W counted down, back 4 while `again` branches.
+void s_loop16(brg_ctx_t &c, bool left, sq_loc lo, sq_loc hi, ocode_t *(*again)(int32_t, long, const char *))
+{
+    sq_bit(c, INST_BCF, SQ_AT(SQ_REG_STATUS, 0, 0), 0);
+    s_rotate16(c, left, lo, hi);
+    sq_dest(c, INST_DECF, SQ_AT(SQ_REG_WREG, 0, 0), SQ_W);
+    sq_branch_lit(c, again, -4);
+}
+
+// Kid 0's two slot bytes copied into the own slot, unless it is the same.
+void s_copy_slot16(brg_ctx_t &c)
+{
+    if (c.kid[0].offset == c.self.offset)
+        return;
+    sq_movss(c, SQ_AT(SQ_K0, SQ_SLOT, 0), SQ_AT(SQ_R, SQ_SLOT, 0));
+    sq_movss(c, SQ_AT(SQ_K0, SQ_SLOT, 1), SQ_AT(SQ_R, SQ_SLOT, 1));
+}
+
+const sq_loc kSlotLo = SQ_AT(SQ_R, SQ_SLOT, 0), kSlotHi = SQ_AT(SQ_R, SQ_SLOT, 1);
+
+} // namespace
+
+void shift16_stk_by_w(brg_ctx_t &c, bool left, bool count_z)
+{
+    sq_kid(c, 0);
+    sq_kid(c, 1);
+    s_copy_slot16(c);
+    if (count_z)
+        sq_branch_lit(c, objBZLiteral, 6);
+    else
+        sq_branch_lit(c, objBranchLiteral, 4);
+    s_loop16(c, left, kSlotLo, kSlotHi, count_z ? objBNZLiteral : objBNNLiteral);
+    sq_done(c);
+}
+
+void shift16_stk_const(brg_ctx_t &c, bool left, int count)
+{
+    KV_ASSERT(count >= 3 && count <= 6);
+    sq_kid(c, 0);
+    if (count == 4 && c.kid[0].offset != c.self.offset) {
+        // The byte that takes the other's nibble, then that other byte.
+        const int into = left ? 1 : 0, other = 1 - into;
+        sq_dest(c, INST_SWAPF, SQ_AT(SQ_K0, SQ_SLOT, into), SQ_W);
+        sq_oplw(c, INST_ANDLW, left ? 0xF0 : 0x0F);
+        sq_movwf(c, SQ_AT(SQ_R, SQ_SLOT, into));
+        sq_dest(c, INST_SWAPF, SQ_AT(SQ_K0, SQ_SLOT, other), SQ_W);
+        sq_oplw(c, INST_ANDLW, left ? 0x0F : 0xF0);
+        sq_dest(c, INST_IORWF, SQ_AT(SQ_R, SQ_SLOT, into), SQ_F);
+        sq_dest(c, INST_SWAPF, SQ_AT(SQ_K0, SQ_SLOT, other), SQ_W);
+        sq_oplw(c, INST_ANDLW, left ? 0xF0 : 0x0F);
+        sq_movwf(c, SQ_AT(SQ_R, SQ_SLOT, other));
+    } else {
+        s_copy_slot16(c);
+        sq_movlw(c, count);
+        s_loop16(c, left, kSlotLo, kSlotHi, objBNZLiteral);
+    }
+    sq_done(c);
+}
+
+void shift16_by_icnst(brg_ctx_t &c, bool left)
+{
+    sq_kid(c, 1);
+    sq_kid(c, 0);
+    if ((static_cast<uint32_t>(c.kid[1].icnst) & 0xFF) != 0) {
+        sq_movlw(c, SQ_LIT(SQL_KICNST, SQ_K1, 0, 0, 0, 0));
+        s_loop16(c, left, SQ_AT(SQ_R, 0, 0), SQ_AT(SQ_R, 0, 1), objBNZLiteral);
+    }
+    sq_done(c);
+}
+
+void shift_bit1_const(brg_ctx_t &c, bool left)
+{
+    sq_kid(c, 0);
+    const bool kept = seq_node_constant(RIGHT_CHILD(c.p)).value.ival == 0 || (!left && (c.kid[0].bitf_flags & 1) != 0);
+    if (!kept) {
+        sq_banksel(c, SQ_AT(SQ_K0, 0, 0));
+        sq_bit(c, INST_BCF, SQ_AT(SQ_K0, SQ_BANKED, 0), SQ_LIT(SQL_KBIT, SQ_K0, 0, 0, 0, 0));
+    }
+    sq_done(c);
 }

@@ -45,4 +45,32 @@ void shift_check_count(const brg_ctx_t &c, int count);
 // the operand where its byte is turned in W.
 void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked);
 
+// A 16-bit general constant (kid 0) shifted by the count in W (kid 1) into
+// the own frame slot: the count goes to INDF1, the constant's bytes into
+// the slot, then a loop of carry-clear rotates counts INDF1 down below 0,
+// entered at its count step (BRA +4). A float constant cannot be shifted
+// and stops with an internal error.
+void shift16_gconst_by_w(brg_ctx_t &c, bool left);
+
+// A 16-bit value in a frame slot (kid 0) shifted into the own slot by the
+// count in W (kid 1): the two bytes copied unless the slots are the same,
+// then a loop of carry-clear rotates of the own slot that counts W down.
+// With `count_z` the count's Z flag is still valid and 0 skips the loop (BZ
+// +6, BNZ -4); else the loop is entered at its count step (BRA +4) and
+// runs until W goes below 0 (BNN -4).
+void shift16_stk_by_w(brg_ctx_t &c, bool left, bool count_z);
+// The same by the constant `count`, 3 to 6, that the rule's guard holds:
+// the copy unless the slots are the same, then MOVLW count and the loop,
+// ended by BNZ -4. For 4 into another slot, nibble swaps in place of the
+// copy and the loop.
+void shift16_stk_const(brg_ctx_t &c, bool left, int count);
+// A 16-bit value in the own location shifted in place by kid 1's integer
+// constant (its low byte; kid 1's code first): nothing for 0, else MOVLW
+// the count and the carry-clear rotate loop, ended by BNZ -4.
+void shift16_by_icnst(brg_ctx_t &c, bool left);
+// A one-bit field (kid 0, in banked RAM) shifted in place by the node's
+// constant: nothing for 0, else the bit cleared (BANKSEL, BCF), except a
+// signed field shifted right, which keeps its sign.
+void shift_bit1_const(brg_ctx_t &c, bool left);
+
 #endif

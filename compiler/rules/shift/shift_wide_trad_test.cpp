@@ -215,4 +215,18 @@ TEST(ShiftWideTradRules, SixteenBitsByAConstant)
     });
 }
 
+// A 16-bit value computed into access RAM shifted in place by a constant
+// kid that no byte rule serves: MOVLW the count, then the carry-clear
+// rotate loop.
+TEST(ShiftWideTradRules, SixteenBitsByAConstantKidInPlace)
+{
+    const std::string comN = "movff ni; word2 ni; movff ni + 1; word2 ni + 1; comf ni, 1, 0; comf ni + 1, 1, 0; ";
+    checkCounts({
+        {"ni = ~ni << 10;",
+         comN + "movlw 10; bcf STATUS, 0, 0; rlcf ni, 1, 0; rlcf ni + 1, 1, 0; decf WREG, 0, 0; bnz -4"},
+        {"ni = ~ni >> 3;",
+         comN + "movlw 3; bcf STATUS, 0, 0; rrcf ni + 1, 1, 0; rrcf ni, 1, 0; decf WREG, 0, 0; bnz -4"},
+    });
+}
+
 } // namespace

@@ -19,6 +19,9 @@
 //                                  (ext, trad); R/W: expected rule count and
 //                                  rule-field width, checked with --strict
 //   range B LO-HI ...              rule numbers of build B this file holds
+//   straight                       the action texts of this file's rules
+//                                  are sequences only: an if, for or
+//                                  assert in one stops the build
 //   expect B KEY VALUE...          expected totals of build B (--strict):
 //                                  rules, chain, closures, ntslists, units,
 //                                  bits, act0, act1, act2, unitstarts NT...
@@ -257,6 +260,7 @@ struct Pattern {
 
 struct Rule {
     std::string where;
+    bool straight = false; // its file's texts take no if, for or assert
     std::string text;
     std::string lhs;
     Pattern pat;
@@ -288,6 +292,7 @@ struct Grammar {
     std::vector<std::string> shapeHeaders; // as written
     std::set<std::string> shapes;          // declared shape functions
     std::set<std::string> guards;          // declared guard predicates
+    std::set<std::string> straight;        // files whose texts are sequences
     std::map<std::string, Terminal> terms;
     std::vector<std::string> termOrder;
     std::map<std::string, Nonterm> nts;
@@ -495,6 +500,7 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
 {
     Rule r;
     r.where = where(st[0]);
+    r.straight = g.straight.count(st[0].file) != 0;
     size_t i = 1;
     for (; i < st.size() && st[i].kind == T_WORD; i++) {
         std::string key, val;
@@ -804,6 +810,10 @@ bool parseFile(Grammar &g, const std::string &file)
             for (size_t k = 3; k < st.size(); k++)
                 vals.push_back(st[k].text);
             g.expect[st[1].text][st[2].text] = vals;
+        } else if (kw == "straight") {
+            if (st.size() != 1)
+                error(where(st[0]), "straight takes no arguments");
+            g.straight.insert(file);
         } else if (kw == "rule") {
             parseRule(g, st, ranges);
         } else {
@@ -1464,6 +1474,7 @@ SeqResult seqOf(const BRule &br, const Action &a, const std::string &build, bool
         return SeqResult{};
     how.kids = (int)br.leaves.size();
     how.trad = build == "trad";
+    how.straight = br.r->straight;
     return seqGenerate(text, how);
 }
 

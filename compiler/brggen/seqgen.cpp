@@ -724,6 +724,8 @@ private:
             emit("sq_kid(c, " + w.substr(1) + ")");
             return;
         }
+        if (how_.straight && (w == "if" || w == "for" || w == "assert"))
+            fail("'" + w + "' in a straight-line text: the rule calls a shape, its guard holds the facts");
         if (w == "if") {
             line("if (sq_holds(c, " + condition() + ")) {");
             block();

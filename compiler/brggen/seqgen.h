@@ -12,6 +12,7 @@ struct SeqText {
     bool mov = false;   // mov("..."): d is kid 0, s kid 1
     int kids = 0;       // the rule's kids
     bool trad = false;  // the non-extended build: its math registers exist
+    bool straight = false; // a sequence only: if, for and assert refused
 };
 
 struct SeqResult {

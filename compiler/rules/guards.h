@@ -103,6 +103,52 @@ inline bool bit_size_member_is(const pcodell_t *p, int32_t n, int32_t v)
     return bit_size_is(p, n) && member_is(p, v);
 }
 
+// Control, calls and statements (genzx-control, genzx-main).
+// The node, a 16-bit constant, is below v.
+inline bool cnst16_below(const pcodell_t *p, uint32_t v) { return brg_u16(p) < v; }
+// The 24-bit constant right or left kid is v.
+inline bool right24_is(const pcodell_t *p, uint32_t v) { return brg_u24(RIGHT_CHILD(p)) == v; }
+inline bool left24_is(const pcodell_t *p, uint32_t v) { return brg_u24(LEFT_CHILD(p)) == v; }
+// The tested node (the left kid) is an AND whose 16-bit constant right or
+// left kid has no bit of mask set: one byte decides the test.
+inline bool and_right16_clear(const pcodell_t *p, uint32_t mask)
+{
+    return brg_cop(LEFT_CHILD(p)) == B_AND && (brg_u16(RIGHT_CHILD(LEFT_CHILD(p))) & mask) == 0;
+}
+inline bool and_left16_clear(const pcodell_t *p, uint32_t mask)
+{
+    return brg_cop(LEFT_CHILD(p)) == B_AND && (brg_u16(LEFT_CHILD(LEFT_CHILD(p))) & mask) == 0;
+}
+// The right kid tests a banked identifier (I_TST8(I_IND8RAM16(I_IDRAM16)))
+// that is not volatile: its read may be merged into an OR chain.
+inline bool right_tested_not_volatile(const pcodell_t *p)
+{
+    return !brg_volatile_var(LEFT_CHILD(LEFT_CHILD(RIGHT_CHILD(p))));
+}
+// The node, an identifier of the frame, has frame offset v, v or more.
+inline bool frame_offset_is(const pcodell_t *p, int32_t v) { return p->data.expr.var.sym->data.var.offset == v; }
+inline bool frame_offset_at_least(const pcodell_t *p, int32_t v)
+{
+    return p->data.expr.var.sym->data.var.offset >= v;
+}
+// The general constant n stands for (through assignments, conversions and
+// comma nodes down to its constant) is no float constant: the integer
+// comparisons read it as an integer or an address.
+inline bool brg_gcnst_not_float(const pcodell_t *n)
+{
+    while (n != nullptr) {
+        if (n->opcode == I_RIGHT || (n->opcode >= I_MOV8 && n->opcode <= I_MOV32))
+            n = RIGHT_CHILD(n);
+        else if (pcodell_op_from_bytes(n->opcode) > 0)
+            n = LEFT_CHILD(n);
+        else
+            return n->opcode != I_CNSTF;
+    }
+    return true;
+}
+inline bool right_not_float(const pcodell_t *p) { return brg_gcnst_not_float(RIGHT_CHILD(p)); }
+inline bool left_not_float(const pcodell_t *p) { return brg_gcnst_not_float(LEFT_CHILD(p)); }
+
 } // namespace brg
 
 #endif

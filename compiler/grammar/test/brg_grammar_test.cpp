@@ -688,6 +688,24 @@ TEST(Brggen, RefusesBrokenCodeTexts)
     }
 }
 
+// A file marked straight takes sequences only: an if, a for or an assert
+// in one of its texts stops the generator at the rule's line.
+TEST(Brggen, StraightFilesRefuseControlFlowInTexts)
+{
+    const char *cases[] = {"seq(\"k0; if c=0 { CLRF d }\")", "seq(\"k0; for k<n { MOVF s+k,W }\")",
+                           "seq(\"assert c=0; k0\")"};
+    for (const char *action : cases) {
+        std::string g = std::string(kHead) + "straight\nrule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 " + action + "\n";
+        GenResult r = generate(g);
+        EXPECT_EQ(r.status, 1) << action;
+        EXPECT_NE(r.err.find("/g:9: error: rule 1: seq text: "), std::string::npos) << action << r.err;
+        EXPECT_NE(r.err.find("in a straight-line text"), std::string::npos) << action << r.err;
+    }
+    GenResult plain = generate(std::string(kHead) + "straight\nrule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 "
+                                                    "seq(\"k0; COMF k0,W\")\n");
+    EXPECT_EQ(plain.status, 0) << plain.err;
+}
+
 // A text becomes one call per item with constant operands, its asserts
 // checks, its if and for statements.
 TEST(Brggen, StraightLineTextsBecomeCalls)

@@ -9,6 +9,7 @@
 #include "ozx.h"
 #include "pcodell.h"
 #include "reduce.h"
+#include "seq/seq_ops.h"
 
 void function_begin(brg_ctx_t &c)
 {
@@ -127,4 +128,25 @@ void int_gcnst(brg_ctx_t &c, const attrib_t &kid)
     c.self.gcnst.value.ival = kid.icnst;
     c.self.gcnst.offset = 0;
     c.self.ilist = kid.ilist;
+}
+
+void gcnst_to_slots(brg_ctx_t &c, int bytes)
+{
+    sq_kid(c, 0);
+    KV_ASSERT(c.kid[0].gcnst.type != FLOAT_CONST);
+    for (int k = 0; k < bytes; k++)
+        sq_store(c, SQ_K0, k, SQ_AT(SQ_R, SQ_SLOT, k));
+    sq_done(c);
+}
+
+void copy_object(brg_ctx_t &c, copy_from_t from)
+{
+    sq_kid(c, 0);
+    for (int32_t k = 0; k < c.self.size; k++) {
+        if (from == COPY_FROM_RAM)
+            sq_movff(c, 1, SQ_K0, SQ_AT(SQ_K0, 0, k), SQ_AT(SQ_R, 0, k));
+        else
+            sq_movsf(c, SQ_AT(SQ_K0, SQ_SLOT, k), SQ_AT(SQ_R, 0, k));
+    }
+    sq_done(c);
 }

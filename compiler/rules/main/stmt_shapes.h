@@ -43,4 +43,13 @@ void int_constant(brg_ctx_t &c);
 void float_constant(brg_ctx_t &c);
 void int_gcnst(brg_ctx_t &c, const attrib_t &kid);
 
+// Kid 0's object copied into the own location byte by byte, as many bytes
+// as the own frame holds: MOVFF from RAM, MOVSF from frame slots.
+enum copy_from_t { COPY_FROM_RAM, COPY_FROM_FRAME };
+void copy_object(brg_ctx_t &c, copy_from_t from);
+// Kid 0's general constant (an integer or an address, never a float) into
+// the own frame's first `bytes` slots, low byte first: CLRF or SETF for a
+// byte 0 or 255, else MOVLW and MOVWF; an address's bytes through W.
+void gcnst_to_slots(brg_ctx_t &c, int bytes);
+
 #endif

@@ -64,3 +64,24 @@ TEST(StmtRules, RuleWithoutCodeStopsTheCompilation)
 }
 
 } // namespace
+
+// Values copied into a location of their own: a conditional's arms byte by
+// byte from RAM or from frame slots, an address into frame slots.
+TEST(StmtRules, ValuesCopiedIntoTheirLocation)
+{
+    const rulestest::Bodies check{"struct s { unsigned char b[3]; }; extern struct s A, B, S;\n"
+                                  "extern near unsigned char z; extern unsigned char C;\n"};
+    check({
+        {"banked objects: MOVFF of each byte", "S = z ? A : B;",
+         "movf z, 0, 0; bz __tmplbl_1; movff A; word2 S; movff A + 1; word2 S + 1; movff A + 2; word2 S + 2; "
+         "bra __tmplbl_0; __tmplbl_1:; movff B; word2 S; movff B + 1; word2 S + 1; movff B + 2; word2 S + 2; "
+         "__tmplbl_0:"},
+        {"a frame object: MOVSF of each byte", "struct s l; S = z ? l : B;",
+         "movf z, 0, 0; bz __tmplbl_1; movsf 1; word2 S; movsf 2; word2 S + 1; movsf 3; word2 S + 2; "
+         "bra __tmplbl_0; __tmplbl_1:; movff B; word2 S; movff B + 1; word2 S + 1; movff B + 2; word2 S + 2; "
+         "__tmplbl_0:"},
+        {"an address into frame slots: its bytes through W", "int l; l = (int)&C;", "movlw C; movwf 1, 0; movlw high( C ); movwf 2, 0"},
+        {"an address and offset into frame slots", "int l; l = (int)(&C + 3);",
+         "movlw C + 3; movwf 1, 0; movlw high( C + 3 ); movwf 2, 0"},
+    });
+}

@@ -12,4 +12,17 @@ struct brg_ctx_t;
 // the slot.
 void slot_bits(brg_ctx_t &c, bool set);
 
+// Where an operand is: an access-RAM or banked-RAM location (kid or own
+// frame) or a frame slot.
+enum cop_opnd_t { COP_ACCESS, COP_BANKED, COP_SLOT };
+
+// The 16-bit operation of kid k (at `from`) with the zero-extended byte in
+// W (the other kid), into the own frame (at `to`): kid k's code, then the
+// other's; a BANKSEL of kid k when it is banked, of the own frame when only
+// that is; the low byte by copWF (in place from a slot onto itself), then
+// the high byte: B_ADD adds the carry (MOVLW 0; ADDWFC), B_AND clears it,
+// B_OR and B_XOR copy it (MOVFF, MOVSF, MOVF and MOVWF, or MOVSS, none
+// from a slot onto itself).
+void cop_zext16(brg_ctx_t &c, int k, cop_opnd_t from, cop_opnd_t to);
+
 #endif

@@ -149,6 +149,43 @@ inline bool brg_gcnst_not_float(const pcodell_t *n)
 inline bool right_not_float(const pcodell_t *p) { return brg_gcnst_not_float(RIGHT_CHILD(p)); }
 inline bool left_not_float(const pcodell_t *p) { return brg_gcnst_not_float(LEFT_CHILD(p)); }
 
+// Arithmetic (genzx-arith).
+// The 8-bit constant right kid is 1 or 255 (one step up or down), odd.
+inline bool right_is_1_or_255(const pcodell_t *p) { return right_is(p, 1) || right_is(p, 255); }
+inline bool right_is_odd(const pcodell_t *p) { return (brg_u8(RIGHT_CHILD(p)) & 1) != 0; }
+// The negated 8-bit constant right kid is a power of two; one of at most 2^n.
+inline bool right_neg_pow2(const pcodell_t *p) { return log2((256 - brg_u8(RIGHT_CHILD(p))) & 255) >= 0; }
+inline bool right_neg_pow2_at_most(const pcodell_t *p, int n)
+{
+    return right_neg_pow2(p) && log2((256 - brg_u8(RIGHT_CHILD(p))) & 255) <= n;
+}
+// The operation is cop and the complement of the 8-bit constant right kid
+// a power of two (an AND that clears one bit).
+inline bool cop_right_inv_pow2(const pcodell_t *p, int32_t cop)
+{
+    return cop_is(p, cop) && log2(brg_u8(RIGHT_CHILD(p)) ^ 0xFF) >= 0;
+}
+// The operation is one of two.
+inline bool cop_is_either(const pcodell_t *p, int32_t a, int32_t b) { return cop_is(p, a) || cop_is(p, b); }
+// Of the operation under a conversion (the left kid): its 16-bit constant
+// right kid is v; its operation is cop and its constant right (left) kid v,
+// or the low byte of its 32-bit constant right kid v.
+inline bool inner_right16_is(const pcodell_t *p, uint32_t v) { return right16_is(LEFT_CHILD(p), v); }
+inline bool inner_cop_right16_is(const pcodell_t *p, int32_t cop, uint32_t v)
+{
+    return cop_right16_is(LEFT_CHILD(p), cop, v);
+}
+inline bool inner_cop_left16_is(const pcodell_t *p, int32_t cop, uint32_t v)
+{
+    return cop_left16_is(LEFT_CHILD(p), cop, v);
+}
+inline bool inner_cop_right_low_is(const pcodell_t *p, int32_t cop, uint32_t v)
+{
+    return cop_is(LEFT_CHILD(p), cop) && (brg_u32(RIGHT_CHILD(LEFT_CHILD(p))) & 0xFF) == v;
+}
+// A rule kept for its number that no tree selects.
+inline bool never(const pcodell_t *) { return false; }
+
 } // namespace brg
 
 #endif

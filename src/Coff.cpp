@@ -171,6 +171,7 @@ void Coff::init(const Coff &other)
     cSymTab = other.cSymTab;
     cSymKind = other.cSymKind;
     cStrTab = other.cStrTab;
+    cActRecContents = other.cActRecContents;
 }
 
 // ---- reading -----------------------------------------------------------
@@ -692,9 +693,17 @@ struct Layout {
     }
 };
 
+// True when the image holds the section's contents: every section but
+// uninitialised data and, where the module says so, activation records.
+bool holdsContents(const Coff &c, const scnhdr &hdr)
+{
+    return !isBssScn(hdr) && (c.cActRecContents || !isActRecScn(hdr));
+}
+
 // The layout of the image. As the headers stand, a section's raw data is
 // written when its header has a file pointer; once preWrite has laid the
-// module out, every section but uninitialised data has its buffer written.
+// module out, every section whose contents the image holds has its buffer
+// written.
 Layout layoutOf(const Coff &c, bool afterPreWrite)
 {
     Layout l;
@@ -702,7 +711,7 @@ Layout layoutOf(const Coff &c, bool afterPreWrite)
         const std::string &name = num.second;
         const scnhdr &hdr = lookup(c.cScnHdr, name);
         l.secHdrLength += scnhdr::SIZE;
-        if (afterPreWrite ? !isBssScn(hdr) : hdr.s_scnptr != 0)
+        if (afterPreWrite ? holdsContents(c, hdr) : hdr.s_scnptr != 0)
             l.rawLength += lookup(c.cRawData, name).size();
         l.relocLength += reloc::SIZE * lookup(c.cRelocs, name).size();
         l.lineLength += coff_lineno::SIZE * lookup(c.cLines, name).size();
@@ -758,10 +767,10 @@ void Coff::preWrite()
             std::printf("reloc: num=%zu, ptr=%s\n", nrel, h(relPos).c_str());
             std::printf("line: num=%zu, ptr=%s\n", nline, h(linePos).c_str());
         }
-        bool bssScn = isBssScn(hdr);
+        bool stored = holdsContents(*this, hdr);
         hdr.s_size = raw.size();
-        hdr.s_scnptr = (raw.size() == 0 || bssScn) ? 0 : static_cast<uint32_t>(rawPos);
-        if (!bssScn)
+        hdr.s_scnptr = (raw.size() == 0 || !stored) ? 0 : static_cast<uint32_t>(rawPos);
+        if (stored)
             rawPos += raw.size();
         hdr.s_nreloc = static_cast<uint16_t>(nrel);
         hdr.s_relptr = nrel > 0 ? static_cast<uint32_t>(relPos) : 0;

@@ -100,6 +100,10 @@ public:
     std::vector<syment> cSymTab;  // every symbol-table slot, auxiliary entries included
     std::vector<int> cSymKind;    // AUX_... kind of each slot of cSymTab
     StringTable cStrTab;
+    // Whether activation-record sections carry their contents in the image.
+    // A linked image's do; a compiler's object gives only their size, as
+    // for uninitialised data (a reader holds such a section as zeros).
+    bool cActRecContents = true;
 
 private:
     void init(const Coff &other);

@@ -118,6 +118,30 @@ TEST(CoffWriter, UnstoredActivationRecordAndStringTableImage)
     EXPECT_EQ(std::string(img.begin() + 42, img.end()), std::string("0123456789\0abc\0", 15));
 }
 
+TEST(CoffWriter, ActivationRecordsWithoutContentsKeepTheirSize)
+{
+    ScratchDir dir;
+    Coff stored = sampleModule(dir.path("stored.o"));
+    stored.preWrite();
+    Coff c = sampleModule(dir.path("a.o"));
+    c.cActRecContents = false;
+    c.preWrite();
+    const scnhdr &act = c.cScnHdr[".a_main"];
+    EXPECT_EQ(act.s_scnptr, 0u);
+    EXPECT_EQ(act.s_size, 12u);
+    // Every part after the record's place moves up by its size.
+    EXPECT_EQ(c.size(), stored.size() - 12);
+    EXPECT_EQ(c.cScnHdr[".text_longname"].s_relptr, stored.cScnHdr[".text_longname"].s_relptr - 12);
+    EXPECT_EQ(c.cFileHdr.f_symptr, stored.cFileHdr.f_symptr - 12);
+    ASSERT_TRUE(c.write());
+    EXPECT_EQ(readFile(c.cName).size(), c.size());
+    // Read back, the record is held as zeros of its size.
+    std::unique_ptr<Coff> back(Coff::make(c.cName));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->cRawData[".a_main"], Data(12));
+    EXPECT_TRUE(back->verify());
+}
+
 TEST(CoffWriter, FixupAuxFcns)
 {
     Coff c = sampleModule("f.o");

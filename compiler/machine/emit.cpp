@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "builtin.h"
@@ -22,6 +24,7 @@
 #include "sym.h"
 #include "type.h"
 #include "util.h"
+#include "UtMisc.h"
 
 emit_state_t *emit_state = nullptr;
 
@@ -42,24 +45,24 @@ void s_init(const std::string &path, int family, int device, int generic)
 {
     emit_state = new emit_state_t();
     emit_state_t &st = *emit_state;
-    st.cOutput = coff_create();
-    if (st.cOutput == nullptr)
-        post_error(101);
-    st.cOutput->path = path;
+    st.cOutput.cName = path;
     st.cObjFileName = path;
     st.cInstSet = family;
     st.cProcType = device;
-    coff_opthdr_t &oh = st.cOutput->opt_header;
+    opthdr &oh = st.cOutput.cOptHdr;
     oh.vstamp = VERSION_STAMP;
     oh.proc_type = getQelProcType(device);
     oh.rom_width_bits = getRomWidth(device);
     oh.ram_width_bits = getRamWidth(device);
+    st.cOutput.cFileHdr.f_opthdr = COFF_OPTHDR_SIZE;
 #ifdef KVCC_TRADITIONAL
-    st.cOutput->file_header.f_flags = generic ? KVCC_F_GENERIC : 0;
+    st.cOutput.cFileHdr.f_flags = generic ? F_GENERIC : 0;
 #else
-    st.cOutput->file_header.f_flags =
-        generic ? (KVCC_F_EXTENDED | KVCC_F_GENERIC) : KVCC_F_EXTENDED;
+    st.cOutput.cFileHdr.f_flags = generic ? (F_EXTENDED | F_GENERIC) : F_EXTENDED;
 #endif
+    // An activation record's section gives its size only, as uninitialised
+    // data does.
+    st.cOutput.cActRecContents = false;
     st.cCoffStringOffset = 4;
 }
 
@@ -69,7 +72,6 @@ void s_free()
         return;
     for (obj_section_t *s : emit_state->cSectionList)
         delete s;
-    coff_free(emit_state->cOutput);
     delete emit_state;
     emit_state = nullptr;
 }
@@ -88,9 +90,9 @@ obj_section_t *s_add_section(const std::string &name, int kind, int share, int o
     obj_section_t *s = new obj_section_t();
     s->name = name;
     s->kind = kind;
-    s->header = coff_scnhdr_t{};
+    s->header = scnhdr{};
     s_set_coff_section_name(s->header, name);
-    set_scn_flags(&s->header, kind, absolute, share, overlay, access);
+    s->header.s_flags = s_section_flags(kind, absolute, share, overlay, access);
     s->header.s_paddr = absolute ? address : 0;
     s->loc = s->header.s_paddr;
     emit_state->cSectionList.push_back(s);
@@ -118,7 +120,7 @@ void s_check_variable(const symbol_t *sym)
     if (sclass != SC_OVERLAY && sym->data.var.has_section && sym->data.var.section_name != nullptr &&
         s->name != sym->data.var.section_name)
         post_at(sym, 1520, sym->name, sym->data.var.section_name, s->name.c_str());
-    if (s->header.s_flags & KVCC_STYP_ACCESS) {
+    if (s->header.s_flags & STYP_ACCESS) {
         if (type->range != NEAR_RANGE)
             post_at(sym, 2001, sym->name, s->name.c_str());
     } else if (type->range != FAR_RANGE) {
@@ -239,13 +241,13 @@ void s_write_code(obj_section_t *scn, ocode_t *code)
             KV_ASSERT(func != nullptr);
             uint32_t index;
             KV_ASSERT(s_lookup_var_func_label(func, &index));
-            coff_set_n_value(s_entry(index), scn->loc);
-            coff_set_n_scnum(s_entry(index), scnum);
+            s_entry(index).n_value = scn->loc;
+            s_entry(index).n_scnum = scnum;
             function_index = index;
             auto bf = st.record_entry.find(func->data.var.bfunct);
             KV_ASSERT(bf != st.record_entry.end());
-            coff_set_n_value(s_entry(bf->second), scn->loc);
-            coff_set_n_scnum(s_entry(bf->second), scnum);
+            s_entry(bf->second).n_value = scn->loc;
+            s_entry(bf->second).n_scnum = scnum;
             break;
         }
         case OC_EFUNCT: {
@@ -253,8 +255,8 @@ void s_write_code(obj_section_t *scn, ocode_t *code)
             KV_ASSERT(func != nullptr);
             auto ef = st.record_entry.find(func->data.var.efunct);
             KV_ASSERT(ef != st.record_entry.end());
-            coff_set_n_value(s_entry(ef->second), scn->loc - 2);
-            coff_set_n_scnum(s_entry(ef->second), scnum);
+            s_entry(ef->second).n_value = scn->loc - 2;
+            s_entry(ef->second).n_scnum = scnum;
             break;
         }
         case OC_LABEL:
@@ -289,7 +291,7 @@ const emit_line_index_t &s_line_index(const obj_section_t *code)
     if (x.built != code->lines.size()) {
         std::vector<std::pair<uint64_t, uint32_t>> entries;
         entries.reserve(code->lines.size());
-        for (const coff_lineno_t &l : code->lines)
+        for (const coff_lineno &l : code->lines)
             entries.push_back({static_cast<uint64_t>(l.l_srcndx) << 16 | l.l_lnno, l.l_paddr});
         s_collect_spans(x.by_file, entries);
         for (auto &e : entries)
@@ -338,11 +340,11 @@ void s_revise_block(const symbol_t *begin, const symbol_t *end)
     }
     if (!found || high < low)
         low = high = 0;
-    coff_set_n_value(s_entry(bb->second), low);
-    coff_set_n_value(s_entry(eb->second), high);
+    s_entry(bb->second).n_value = low;
+    s_entry(eb->second).n_value = high;
     if (code != nullptr) {
-        coff_set_n_scnum(s_entry(bb->second), static_cast<int16_t>(s_section_number(code)));
-        coff_set_n_scnum(s_entry(eb->second), static_cast<int16_t>(s_section_number(code)));
+        s_entry(bb->second).n_scnum = static_cast<int16_t>(s_section_number(code));
+        s_entry(eb->second).n_scnum = static_cast<int16_t>(s_section_number(code));
     }
 }
 
@@ -432,40 +434,70 @@ void s_second_walk()
     }
 }
 
+// Hands the sections to the module: header, contents (a reserved-only
+// section's as zeros of its size, which the image leaves out), relocations
+// and line numbers.
 void s_make_sections()
 {
     emit_state_t &st = *emit_state;
-    coff_object_t *out = st.cOutput;
-    out->sections.clear();
+    Coff &out = st.cOutput;
+    int number = 0;
     for (obj_section_t *s : st.cSectionList) {
-        coff_section_t cs;
-        cs.header = coff_scnhdr_t{};
-        std::memcpy(cs.header.s_name, s->header.s_name, 8);
-        cs.header.s_flags = s->header.s_flags;
+        scnhdr h{};
+        std::memcpy(h.s_name, s->header.s_name, sizeof h.s_name);
+        h.s_flags = s->header.s_flags;
+        h.s_paddr = s->header.s_paddr;
+        out.cScnNum[++number] = s->name;
         if (s->relocs.size() > 0xFFFF)
             post_error(1071, s->name.c_str());
         else
-            cs.relocs = s->relocs;
+            out.cRelocs[s->name].assign(s->relocs.begin(), s->relocs.end());
         if (s->lines.size() > 0xFFFF)
             post_error(1070, s->name.c_str());
         else
-            cs.lines = s->lines;
-        cs.header.s_paddr = s->header.s_paddr;
+            out.cLines[s->name].assign(s->lines.begin(), s->lines.end());
+        Data &raw = out.cRawData[s->name];
         if (is_reserved_only(s)) {
-            cs.header.s_size = s->loc - s->header.s_paddr;
+            raw = Data(s->loc - s->header.s_paddr);
         } else if (is_code(s)) {
-            for (uint16_t w : s->words) {
-                cs.data.push_back(static_cast<uint8_t>(w));
-                cs.data.push_back(static_cast<uint8_t>(w >> 8));
-            }
-            cs.header.s_size = static_cast<uint32_t>(cs.data.size());
+            raw = Data(static_cast<uint32_t>(2 * s->words.size()));
+            for (size_t k = 0; k < s->words.size(); k++)
+                putLE16(raw.bytes() + 2 * k, s->words[k]);
         } else {
-            cs.data = s->bytes;
-            cs.header.s_size = static_cast<uint32_t>(cs.data.size());
+            raw = Data(static_cast<uint32_t>(s->bytes.size()), s->bytes.data());
         }
-        out->sections.push_back(std::move(cs));
+        out.cScnHdr[s->name] = h;
     }
-    out->file_header.f_nscns = static_cast<uint16_t>(out->sections.size());
+}
+
+// Points every function's auxiliary entry at the function's first line
+// entry in its section (the compiler's line entries name their function
+// without the function flag, so the module's own rule finds none).
+void s_point_functions_at_lines()
+{
+    Coff &out = emit_state->cOutput;
+    std::map<int, std::unordered_map<uint32_t, uint32_t>> first_line;
+    for (const auto &num : out.cScnNum) {
+        std::unordered_map<uint32_t, uint32_t> &first = first_line[num.first];
+        uint32_t k = 0;
+        for (const coff_lineno &l : out.cLines[num.second])
+            first.emplace(l.l_fcnndx, k++);
+    }
+    std::vector<syment> &symbols = out.cSymTab;
+    for (size_t i = 0; i + 1 < symbols.size(); i += 1 + symbols[i].n_numaux) {
+        const syment &sym = symbols[i];
+        if (sym.n_numaux == 0 || !isFcn(sym))
+            continue;
+        auto scn = first_line.find(sym.n_scnum);
+        if (scn == first_line.end())
+            continue;
+        auto k = i <= UINT32_MAX ? scn->second.find(static_cast<uint32_t>(i)) : scn->second.end();
+        if (k == scn->second.end())
+            continue;
+        aux_fcn aux = getAux<aux_fcn>(symbols[i + 1]);
+        aux.x_lnnoptr = out.cScnHdr[out.cScnNum[sym.n_scnum]].s_lnnoptr + coff_lineno::SIZE * k->second;
+        setAux(symbols[i + 1], aux);
+    }
 }
 
 // 0 when the file could not be written. A section with more relocations or
@@ -481,13 +513,32 @@ int s_write()
     s_make_sections();
     if (get_error_count() != errors)
         return 1;
-    coff_preWrite(emit_state->cOutput);
-    return coff_write(emit_state->cOutput);
+    Coff &out = emit_state->cOutput;
+    out.preWrite();
+    s_point_functions_at_lines();
+    return out.write() ? 1 : 0;
 }
 
 } // namespace
 
 // ------------------------------------------------------------ sections
+
+uint32_t s_section_flags(int kind, int absolute, int shared, int overlay, int access)
+{
+    static const uint32_t kind_flag[7] = {0,         STYP_TEXT,   STYP_DATA, STYP_BSS,
+                                          STYP_DATA_ROM, STYP_ACTREC, STYP_BSS};
+    uint32_t flags = kind >= 1 && kind <= 6 ? kind_flag[kind] : 0;
+    if (absolute)
+        flags |= STYP_ABS;
+    if (shared)
+        flags |= STYP_SHARED;
+    if (overlay)
+        flags |= STYP_OVERLAY;
+    if (access)
+        flags |= STYP_ACCESS;
+    return flags;
+}
+
 
 obj_section_t *s_section(const char *name, int kind, int share, int overlay, int access,
                          int absolute, uint32_t address)
@@ -531,7 +582,7 @@ void s_generate_relocation(obj_section_t *section, int type, int32_t offset, con
                       static_cast<long>(offset), sym->name != nullptr ? sym->name : "");
         post_error(1000, text);
     }
-    coff_reloc_t r{};
+    reloc r{};
     r.r_vaddr = is_code(section) ? static_cast<uint32_t>(2 * section->words.size())
                                  : static_cast<uint32_t>(section->bytes.size());
     r.r_offset = static_cast<int16_t>(offset);
@@ -554,7 +605,7 @@ void s_instruction(const inst_t *ins, long line, const char *file, int64_t funct
     obj_section_t *code = st.cCurrent[SCN_CODE];
     KV_ASSERT(code != nullptr && ins != nullptr);
     if (line != 0) {
-        coff_lineno_t l{};
+        coff_lineno l{};
         l.l_srcndx = s_file_index(file);
         l.l_lnno = static_cast<uint16_t>(line);
         l.l_paddr = code->loc;
@@ -590,11 +641,11 @@ void s_add_label_to_symbol_table(const symbol_t *label)
     obj_section_t *code = st.cCurrent[SCN_CODE];
     KV_ASSERT(code != nullptr && label != nullptr);
     uint32_t index = static_cast<uint32_t>(st.cCoffSymbolList.size());
-    coff_entry_t e{};
+    syment e;
     s_set_coff_symbol_name(e, label->name != nullptr ? label->name : "");
-    coff_set_n_value(e, code->loc);
-    coff_set_n_scnum(e, static_cast<int16_t>(s_section_number(code)));
-    coff_set_n_sclass(e, s_convert_storage_class(label));
+    e.n_value = code->loc;
+    e.n_scnum = static_cast<int16_t>(s_section_number(code));
+    e.n_sclass = static_cast<int8_t>(s_convert_storage_class(label));
     s_patch_references(label, index);
     s_append_entry(e);
 }

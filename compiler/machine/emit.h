@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "coff.h"
+#include "Coff.h"
 
 struct symbol_t;
 struct type_t;
@@ -26,9 +26,9 @@ struct obj_section_t {
     std::string name;
     int kind;                              // 1 code ... 6 temporary data
     uint32_t loc;                          // location counter, in bytes
-    coff_scnhdr_t header;                  // name field, s_paddr, s_flags
-    std::vector<coff_reloc_t> relocs;
-    std::vector<coff_lineno_t> lines;      // cLineList
+    scnhdr header;                         // name field, s_paddr, s_flags
+    std::vector<reloc> relocs;
+    std::vector<coff_lineno> lines;        // cLineList
     std::vector<uint16_t> words;           // raw data of a code section
     std::vector<uint8_t> bytes;            // raw data of any other section
 };
@@ -51,14 +51,14 @@ struct emit_line_index_t {
 };
 
 struct emit_state_t {
-    coff_object_t *cOutput = nullptr;
+    Coff cOutput;                          // the module the object library writes
     std::string cObjFileName;
     int cInstSet = 4;
     int cProcType = 0;
     std::vector<obj_section_t *> cSectionList;
     obj_section_t *cCurrent[7] = {};       // current section of each kind
 
-    std::vector<coff_entry_t> cCoffSymbolList;
+    std::vector<syment> cCoffSymbolList;
     std::vector<std::string> cCoffStringList;
     uint32_t cCoffStringOffset = 4;
     // Compiler record -> its entry; symbol -> its index; tag -> its index.
@@ -87,6 +87,9 @@ struct emit_state_t {
 extern emit_state_t *emit_state;
 
 // Sections and code (emit.cpp).
+// The section flags of a kind (1 code ... 6 temporary data) and its
+// attributes.
+uint32_t s_section_flags(int kind, int absolute, int shared, int overlay, int access);
 obj_section_t *s_section(const char *name, int kind, int share, int overlay, int access,
                          int absolute, uint32_t address);
 int s_get_section_number(const std::string &name);
@@ -97,13 +100,13 @@ void s_add_label_to_symbol_table(const symbol_t *label);
 
 // Symbol table (emit_symtab.cpp).
 uint32_t s_add_coff_string(const std::string &text);
-void s_set_coff_symbol_name(coff_entry_t &entry, const std::string &name);
-void s_set_coff_section_name(coff_scnhdr_t &header, const std::string &name);
+void s_set_coff_symbol_name(syment &entry, const std::string &name);
+void s_set_coff_section_name(scnhdr &header, const std::string &name);
 int s_convert_storage_class(const symbol_t *sym);
 uint32_t s_convert_type(const type_t *type);
 bool s_lookup_var_func_label(const symbol_t *sym, uint32_t *index);
-uint32_t s_append_entry(const coff_entry_t &entry);
-coff_entry_t &s_entry(uint32_t index);
+uint32_t s_append_entry(const syment &entry);
+syment &s_entry(uint32_t index);
 void s_patch_references(const symbol_t *sym, uint32_t index);
 // Keeps a call auxiliary entry until its callee's index is known.
 void s_add_reference_auxcall(const symbol_t *sym, uint32_t entry);

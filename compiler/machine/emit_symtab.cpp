@@ -13,14 +13,14 @@
 
 // ------------------------------------------------------------ entries
 
-uint32_t s_append_entry(const coff_entry_t &entry)
+uint32_t s_append_entry(const syment &entry)
 {
     uint32_t index = static_cast<uint32_t>(emit_state->cCoffSymbolList.size());
     emit_state->cCoffSymbolList.push_back(entry);
     return index;
 }
 
-coff_entry_t &s_entry(uint32_t index)
+syment &s_entry(uint32_t index)
 {
     KV_ASSERT(index < emit_state->cCoffSymbolList.size());
     return emit_state->cCoffSymbolList[index];
@@ -35,48 +35,63 @@ uint32_t s_add_coff_string(const std::string &text)
 }
 
 // Names of up to `inline_max` characters are stored in place, longer ones
-// as a zero word and their string-table offset.
-static void s_set_name(uint8_t *field, const std::string &name, size_t inline_max)
+// as a zero word and their string-table offset (every long name gets an
+// entry of its own in the string table, in the order they come).
+static void s_set_name(char (&name8)[8], uint32_t &zeroes, uint32_t &offset,
+                       const std::string &name, size_t inline_max)
 {
-    std::memset(field, 0, 8);
+    std::memset(name8, 0, sizeof name8);
     if (name.empty()) {
-        field[1] = 1; // keeps the first word non-zero
+        name8[1] = 1; // keeps the first word non-zero
     } else if (name.size() <= inline_max) {
-        std::memcpy(field, name.data(), name.size());
+        std::memcpy(name8, name.data(), name.size());
     } else {
-        uint32_t offset = s_add_coff_string(name);
-        for (int i = 0; i < 4; i++)
-            field[4 + i] = static_cast<uint8_t>(offset >> (8 * i));
+        zeroes = 0;
+        offset = s_add_coff_string(name);
     }
 }
 
-void s_set_coff_symbol_name(coff_entry_t &entry, const std::string &name)
+void s_set_coff_symbol_name(syment &entry, const std::string &name)
 {
-    s_set_name(entry.b, name, 7);
+    s_set_name(entry.n_name, entry.n_zeroes, entry.n_offset, name, 7);
 }
 
-void s_set_coff_section_name(coff_scnhdr_t &header, const std::string &name)
+void s_set_coff_section_name(scnhdr &header, const std::string &name)
 {
-    s_set_name(header.s_name, name, 6);
+    s_set_name(header.s_name, header.s_zeroes, header.s_offset, name, 6);
 }
 
-static coff_entry_t s_new_entry(const std::string &name, uint32_t value, int16_t scnum,
-                                uint32_t type, int sclass)
+static syment s_new_entry(const std::string &name, uint32_t value, int16_t scnum,
+                          uint32_t type, int sclass)
 {
-    coff_entry_t e{};
+    syment e;
     s_set_coff_symbol_name(e, name);
-    coff_set_n_value(e, value);
-    coff_set_n_scnum(e, scnum);
-    coff_set_n_type(e, type);
-    coff_set_n_sclass(e, sclass);
+    e.n_value = value;
+    e.n_scnum = scnum;
+    e.n_type = type;
+    e.n_sclass = static_cast<int8_t>(sclass);
     return e;
 }
 
 // Appends an auxiliary entry to the entry just before it.
-static uint32_t s_append_aux(uint32_t owner, const coff_entry_t &aux)
+static uint32_t s_append_aux_slot(uint32_t owner, const syment &slot)
 {
-    coff_set_n_numaux(s_entry(owner), 1);
-    return s_append_entry(aux);
+    s_entry(owner).n_numaux = 1;
+    return s_append_entry(slot);
+}
+
+template <class A> static uint32_t s_append_aux(uint32_t owner, const A &aux)
+{
+    return s_append_aux_slot(owner, makeAux(aux));
+}
+
+// Changes fields of the auxiliary entry of kind A at `index`; its other
+// bytes stay as they are.
+template <class A, class F> static void s_patch_aux(uint32_t index, F change)
+{
+    A aux = getAux<A>(s_entry(index));
+    change(aux);
+    setAux(s_entry(index), aux);
 }
 
 // ------------------------------------------------------------ classes, types
@@ -192,7 +207,7 @@ void s_patch_references(const symbol_t *sym, uint32_t index)
     auto calls = st.cReferenceCalls.find(sym);
     if (calls != st.cReferenceCalls.end()) {
         for (uint32_t entry : calls->second)
-            coff_put32(s_entry(entry), X_CALL_CALLEENDX, index);
+            s_patch_aux<aux_fcn_calls>(entry, [&](aux_fcn_calls &a) { a.x_calleendx = index; });
         st.cReferenceCalls.erase(calls);
     }
     auto it = st.cReferenceHash.find(sym);
@@ -218,18 +233,18 @@ void s_source_file_begin(const std::string &name, uint32_t include_line, int fla
     emit_state_t &st = *emit_state;
     if (st.prev_file_sym >= 0) {
         s_source_file_end();
-        coff_set_n_value(s_entry(static_cast<uint32_t>(st.prev_file_sym)),
-                         static_cast<uint32_t>(st.cCoffSymbolList.size()));
+        s_entry(static_cast<uint32_t>(st.prev_file_sym)).n_value =
+            static_cast<uint32_t>(st.cCoffSymbolList.size());
     }
     uint32_t index = static_cast<uint32_t>(st.cCoffSymbolList.size());
     if (st.cSourceFileIndex < 0)
         st.cSourceFileIndex = index;
     st.entered_file_hash.emplace(name, index);
     s_append_entry(s_new_entry(".file", 0, -2, 0, 103));
-    coff_entry_t aux{};
-    coff_put32(aux, X_FILE_OFFSET, s_add_coff_string(name));
-    coff_put32(aux, X_FILE_INCLINE, include_line);
-    aux.b[X_FILE_FLAGS] = static_cast<uint8_t>(flag);
+    aux_file aux;
+    aux.x_offset = s_add_coff_string(name);
+    aux.x_incline = include_line;
+    aux.x_flags = static_cast<uint8_t>(flag);
     s_append_aux(index, aux);
     st.prev_file_sym = index;
 }
@@ -306,8 +321,8 @@ static void s_sue_member(const member_t *m, bool is_union)
     if (m->is_bitfield) {
         uint32_t idx = s_append_entry(
             s_new_entry(name, static_cast<uint32_t>(m->offset * 8 + m->bit_offset), -1, type, 18));
-        coff_entry_t aux{};
-        coff_put16(aux, X_FIELD_SIZE, static_cast<uint16_t>(m->bit_size));
+        aux_field aux;
+        aux.x_size = static_cast<uint16_t>(m->bit_size);
         s_append_aux(idx, aux);
     } else {
         uint32_t idx = s_append_entry(
@@ -329,37 +344,40 @@ void s_define_sue_tag(const tag_t *tag)
     uint32_t index = static_cast<uint32_t>(st.cCoffSymbolList.size());
     st.tag_index[tag] = index;
     while (!st.s_forward_tag_references.empty() && st.s_forward_tag_references.back().second == tag) {
-        coff_put32(s_entry(st.s_forward_tag_references.back().first), 0, index);
+        // An array's and a variable's entry hold the tag index in the same place.
+        s_patch_aux<aux_var>(st.s_forward_tag_references.back().first,
+                             [&](aux_var &a) { a.x_tagndx = index; });
         st.s_forward_tag_references.pop_back();
     }
     bool is_union = def->type == UNION_TAG;
     s_append_entry(s_new_entry(tag->name != nullptr ? tag->name : "", 0, -2, is_union ? 9 : 8,
                                is_union ? 12 : 10));
-    coff_entry_t aux{};
-    coff_put16(aux, X_TAG_SIZE, static_cast<uint16_t>(def->size));
+    aux_tag aux;
+    aux.x_size = static_cast<uint16_t>(def->size);
     uint32_t aux_index = s_append_aux(index, aux);
     if (st.s_previous_tag_aux >= 0)
-        coff_put32(s_entry(static_cast<uint32_t>(st.s_previous_tag_aux)), X_TAG_ENDNDX, index);
+        s_patch_aux<aux_tag>(static_cast<uint32_t>(st.s_previous_tag_aux),
+                             [&](aux_tag &a) { a.x_endndx = index; });
     st.s_previous_tag_aux = aux_index;
     for (const member_t *m = def->members; m != nullptr; m = m->next)
         s_sue_member(m, is_union);
     uint32_t eos = s_append_entry(s_new_entry(".eos", 0, -2, 0, 102));
-    coff_entry_t eaux{};
-    coff_put32(eaux, X_EOS_TAGNDX, index);
-    coff_put16(eaux, X_EOS_SIZE, static_cast<uint16_t>(def->size));
+    aux_eos eaux;
+    eaux.x_tagndx = index;
+    eaux.x_size = static_cast<uint16_t>(def->size);
     s_append_aux(eos, eaux);
 }
 
 static std::string s_entry_name(uint32_t entry)
 {
-    const coff_entry_t &e = s_entry(entry);
-    if (coff_get32(e, 0) != 0) {
+    const syment &e = s_entry(entry);
+    if (!Coff::needsString(e)) {
         size_t n = 0;
-        while (n < 8 && e.b[n] != 0)
+        while (n < 8 && e.n_name[n] != 0)
             n++;
-        return std::string(reinterpret_cast<const char *>(e.b), n);
+        return std::string(e.n_name, n);
     }
-    uint32_t offset = coff_get32(e, 4);
+    uint32_t offset = e.n_offset;
     uint32_t pos = 4;
     for (const std::string &s : emit_state->cCoffStringList) {
         if (pos == offset)
@@ -376,18 +394,20 @@ void s_add_aux_arr_or_sue_var(const type_t *type, uint32_t entry)
     int64_t tag_idx = 0;
     if (tag != nullptr)
         tag_idx = s_lookup_sue_def(tag, s_entry_name(entry).c_str());
-    coff_entry_t aux{};
-    if (coff_is_array(s_entry(entry))) {
+    syment slot;
+    if (isAry(s_entry(entry))) {
+        aux_arr aux;
         if (tag != nullptr && tag_idx >= 0)
-            coff_put32(aux, X_ARR_TAGNDX, static_cast<uint32_t>(tag_idx));
-        coff_put16(aux, X_ARR_SIZE, static_cast<uint16_t>(ll_sizeof_type(type)));
+            aux.x_tagndx = static_cast<uint32_t>(tag_idx);
+        aux.x_size = static_cast<uint16_t>(ll_sizeof_type(type));
         int level = 0;
         for (const type_t *t = type; t != nullptr && level < 6; t = t->next) {
             if (t->type == ARRAY_TYPE)
-                coff_put16(aux, X_ARR_DIMEN + 2 * level++, static_cast<uint16_t>(t->data.array.count));
+                aux.x_dimen[level++] = static_cast<uint16_t>(t->data.array.count);
         }
+        slot = makeAux(aux);
     } else {
-        uint32_t base = coff_n_type(s_entry(entry)) & 0x1F;
+        uint32_t base = s_entry(entry).n_type & 0x1F;
         if (base < 8 || base > 10)
             return;
         if (tag == nullptr) {
@@ -395,11 +415,13 @@ void s_add_aux_arr_or_sue_var(const type_t *type, uint32_t entry)
             KV_ASSERT(base == 10);
             return;
         }
+        aux_var aux;
         if (tag_idx >= 0)
-            coff_put32(aux, X_VAR_TAGNDX, static_cast<uint32_t>(tag_idx));
-        coff_put16(aux, X_VAR_SIZE, static_cast<uint16_t>(tag->type->size));
+            aux.x_tagndx = static_cast<uint32_t>(tag_idx);
+        aux.x_size = static_cast<uint16_t>(tag->type->size);
+        slot = makeAux(aux);
     }
-    uint32_t aux_index = s_append_aux(entry, aux);
+    uint32_t aux_index = s_append_aux_slot(entry, slot);
     if (tag != nullptr && tag_idx < 0)
         st.s_forward_tag_references.emplace_back(aux_index, tag);
 }
@@ -418,20 +440,20 @@ static void s_call_entries(const symbol_t *func, uint32_t index)
     int numaux = 1;
     const call_t *c = func->data.var.calls;
     for (; c != nullptr && numaux < MAX_AUX; c = c->next, numaux++) {
-        coff_entry_t call{};
+        aux_fcn_calls call;
         uint32_t callee = 0xFFFFFFFF;
         bool pending = c->type == CALL_DIRECT && !s_lookup_var_func_label(c->callee, &callee);
-        coff_put32(call, X_CALL_CALLEENDX, pending ? 0 : callee);
-        uint32_t at = s_append_entry(call);
+        call.x_calleendx = pending ? 0 : callee;
+        uint32_t at = s_append_entry(makeAux(call));
         if (pending)
             s_add_reference_auxcall(c->callee, at);
     }
     int number = 0;
     if (irq != nullptr) {
         if (numaux < MAX_AUX) {
-            coff_entry_t priority{};
-            coff_put32(priority, X_CALL_IS_INTERRUPT, irq->high_priority ? 2 : 1);
-            s_append_entry(priority);
+            aux_fcn_calls priority;
+            priority.x_is_interrupt = irq->high_priority ? 2 : 1;
+            s_append_entry(makeAux(priority));
             numaux++;
         } else {
             number = 1072;
@@ -441,7 +463,7 @@ static void s_call_entries(const symbol_t *func, uint32_t index)
     }
     if (number != 0)
         post_error_at(func->line, func->file != nullptr ? func->file : "", number, func->name);
-    coff_set_n_numaux(s_entry(index), numaux);
+    s_entry(index).n_numaux = static_cast<uint8_t>(numaux);
 }
 #endif
 
@@ -463,7 +485,7 @@ void s_function_begin(const symbol_t *record, const symbol_t *func)
     s_patch_references(func, index);
     s_append_entry(s_new_entry(func->name, 0, 0, s_convert_type(type), s_convert_storage_class(func)));
     st.record_entry[func] = index;
-    coff_entry_t aux{};
+    aux_fcn aux;
     uint32_t tag_idx = 0;
     for (const type_t *t = type; t != nullptr; t = t->next) {
         if (t->type != SUE_TYPE)
@@ -476,19 +498,20 @@ void s_function_begin(const symbol_t *record, const symbol_t *func)
             post_error(154, func->name);
         tag_idx = static_cast<uint32_t>(idx);
     }
-    coff_put32(aux, X_FCN_TAGNDX, tag_idx);
-    coff_put16(aux, X_FCN_ACTSCNUM, static_cast<uint16_t>(act_scnum));
+    aux.x_tagndx = tag_idx;
+    aux.x_actscnum = act_scnum;
     s_append_aux(index, aux);
 #ifdef KVCC_TRADITIONAL
     s_call_entries(func, index);
 #endif
 
     uint32_t bf = s_append_entry(s_new_entry(".bf", 0, 0, 0, 101));
-    coff_entry_t baux{};
-    coff_put16(baux, X_BOBF_LNNO, static_cast<uint16_t>(record->line));
+    aux_bobf baux;
+    baux.x_lnno = static_cast<uint16_t>(record->line);
     uint32_t bf_aux = s_append_aux(bf, baux);
     if (st.prev_func_bf_aux >= 0)
-        coff_put32(s_entry(static_cast<uint32_t>(st.prev_func_bf_aux)), X_BOBF_ENDNDX, bf);
+        s_patch_aux<aux_bobf>(static_cast<uint32_t>(st.prev_func_bf_aux),
+                              [&](aux_bobf &a) { a.x_endndx = bf; });
     st.prev_func_bf_aux = bf_aux;
     st.record_entry[record] = bf;
 }
@@ -496,8 +519,8 @@ void s_function_begin(const symbol_t *record, const symbol_t *func)
 void s_function_end(const symbol_t *record)
 {
     uint32_t ef = s_append_entry(s_new_entry(".ef", 0, 0, 0, 101));
-    coff_entry_t aux{};
-    coff_put16(aux, X_EOBF_LNNO, static_cast<uint16_t>(record->line));
+    aux_eobf aux;
+    aux.x_lnno = static_cast<uint16_t>(record->line);
     s_append_aux(ef, aux);
     emit_state->record_entry[record] = ef;
 }
@@ -512,9 +535,9 @@ static uint32_t s_block_entry(const char *name, const symbol_t *record)
     uint32_t address = code != nullptr ? code->loc : 0;
     int16_t scnum = code != nullptr ? static_cast<int16_t>(s_section_number(code)) : 0;
     uint32_t entry = s_append_entry(s_new_entry(name, address, scnum, 0, 100));
-    coff_entry_t aux{};
-    coff_put32(aux, X_BOBF_SRCNDX, static_cast<uint32_t>(st.cSourceFileIndex < 0 ? 0 : st.cSourceFileIndex));
-    coff_put16(aux, X_BOBF_LNNO, static_cast<uint16_t>(record->line));
+    aux_bobf aux;
+    aux.x_srcndx = static_cast<uint32_t>(st.cSourceFileIndex < 0 ? 0 : st.cSourceFileIndex);
+    aux.x_lnno = static_cast<uint16_t>(record->line);
     st.record_entry[record] = entry;
     return s_append_aux(entry, aux);
 }
@@ -529,7 +552,7 @@ void s_block_end(const symbol_t *record)
     emit_state_t &st = *emit_state;
     uint32_t eb_aux = s_block_entry(".eb", record);
     KV_ASSERT(!st.cAuxBobfList.empty());
-    coff_put32(s_entry(st.cAuxBobfList.back()), X_BOBF_ENDNDX, eb_aux);
+    s_patch_aux<aux_bobf>(st.cAuxBobfList.back(), [&](aux_bobf &a) { a.x_endndx = eb_aux; });
     st.cAuxBobfList.pop_back();
 }
 
@@ -569,21 +592,17 @@ void s_populate_external_references()
 void s_make_symbol_table()
 {
     emit_state_t &st = *emit_state;
-    st.cOutput->symbols = st.cCoffSymbolList;
-    st.cOutput->file_header.f_nsyms = static_cast<uint32_t>(st.cCoffSymbolList.size());
+    st.cOutput.cSymTab = st.cCoffSymbolList;
 }
 
 void s_make_string_table()
 {
     emit_state_t &st = *emit_state;
-    std::vector<uint8_t> &out = st.cOutput->strings;
-    uint32_t length = st.cCoffStringOffset;
+    Coff::StringTable &out = st.cOutput.cStrTab;
     out.clear();
-    out.reserve(length);
-    for (int i = 0; i < 4; i++)
-        out.push_back(static_cast<uint8_t>(length >> (8 * i)));
+    uint32_t offset = 4;
     for (const std::string &s : st.cCoffStringList) {
-        out.insert(out.end(), s.begin(), s.end());
-        out.push_back(0);
+        out.emplace_hint(out.end(), static_cast<int>(offset), s);
+        offset += static_cast<uint32_t>(s.size()) + 1;
     }
 }

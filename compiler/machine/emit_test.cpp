@@ -11,7 +11,6 @@
 
 #include "child_testutil.h"
 #include "Coff.h"
-#include "coff.h"
 #include "diag.h"
 #include "driver.h"
 #include "emit.h"
@@ -633,130 +632,24 @@ TEST(EmitTypeCodes, DerivationsAndBases)
     EXPECT_EQ(s_convert_type(undefined), 1u);
 }
 
-TEST(CompilerCoff, LayoutOfCodeRelocationsAndLines)
-{
-    coff_object_t *obj = coff_create();
-    ASSERT_NE(obj, nullptr);
-    coff_section_t code{};
-    set_scn_flags(&code.header, 1, 0, 0, 0, 0);
-    code.header.s_size = 8;
-    code.data.assign(8, 0);
-    code.relocs.resize(2);
-    code.lines.resize(3);
-    code.lines[2].l_fcnndx = 0;
-    coff_section_t bss{};
-    set_scn_flags(&bss.header, 3, 0, 0, 0, 0);
-    bss.header.s_size = 10;
-    obj->sections.push_back(code);
-    obj->sections.push_back(bss);
-    coff_entry_t fn{};
-    coff_set_n_type(fn, 2u << 5);
-    coff_set_n_scnum(fn, 1);
-    coff_set_n_numaux(fn, 1);
-    obj->symbols.push_back(fn);
-    obj->symbols.push_back(coff_entry_t{});
-    // Only the third line belongs to the function.
-    obj->sections[0].lines[0].l_fcnndx = 7;
-    obj->sections[0].lines[1].l_fcnndx = 7;
-    coff_preWrite(obj);
-    const coff_scnhdr_t &h = obj->sections[0].header;
-    EXPECT_EQ(h.s_scnptr, 38u + 80u);
-    EXPECT_EQ(h.s_relptr, 38u + 80u + 8u);
-    EXPECT_EQ(h.s_lnnoptr, 38u + 80u + 8u + 24u);
-    EXPECT_EQ(obj->file_header.f_symptr, 38u + 80u + 8u + 24u + 48u);
-    EXPECT_EQ(obj->sections[1].header.s_scnptr, 0u);
-    EXPECT_EQ(obj->sections[1].header.s_size, 10u);
-    EXPECT_EQ(coff_get32(obj->symbols[1], X_FCN_LNNOPTR), h.s_lnnoptr + 32u);
-    coff_free(obj);
-
-    // One code section alone: data at 78, relocations 86, lines 110, symbols 158.
-    obj = coff_create();
-    obj->sections.push_back(code);
-    obj->symbols.push_back(coff_entry_t{});
-    coff_preWrite(obj);
-    EXPECT_EQ(obj->sections[0].header.s_scnptr, 78u);
-    EXPECT_EQ(obj->sections[0].header.s_relptr, 86u);
-    EXPECT_EQ(obj->sections[0].header.s_lnnoptr, 110u);
-    EXPECT_EQ(obj->file_header.f_symptr, 158u);
-    coff_free(obj);
-}
-
-TEST(CompilerCoff, EmptyObjectWritesAndReadsBack)
-{
-    char dir[] = "/tmp/kvcoffXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string path = std::string(dir) + "/empty.o";
-    coff_object_t *obj = coff_create();
-    obj->path = path;
-    obj->file_header.f_flags = KVCC_F_EXTENDED;
-    coff_preWrite(obj);
-    EXPECT_EQ(obj->file_header.f_symptr, 0u);
-    ASSERT_EQ(coff_write(obj), 1);
-    coff_free(obj);
-    struct stat st{};
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, 20 + 18 + 4);
-    coff_object_t *back = coff_read(path);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->file_header.f_magic, 0x1240);
-    EXPECT_EQ(back->strings.size(), 4u);
-    coff_free(back);
-    std::remove(path.c_str());
-    rmdir(dir);
-}
-
-TEST(CompilerCoff, ReaderRefusesTruncatedFiles)
-{
-    char dir[] = "/tmp/kvcoffXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string path = std::string(dir) + "/short.o";
-    FILE *f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    const uint8_t head[] = {0x40, 0x12, 1, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 18, 0, 0, 0x40};
-    std::fwrite(head, 1, sizeof head, f);
-    std::fclose(f);
-    auto result = run_compiler_child([&] { return coff_read(path) == nullptr ? 0 : 1; });
-    EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("could not read"), std::string::npos) << result.out;
-    std::remove(path.c_str());
-    rmdir(dir);
-}
-
-TEST(CompilerCoff, AuxiliaryKindsInRuleOrder)
+TEST(CompilerObject, SectionFlagsOfKindsAndAttributes)
 {
     struct {
-        const char *name;
-        uint32_t type;
-        int sclass;
-        int numaux;
-        int kind;
+        const char *what;
+        int kind, absolute, shared, overlay, access;
+        uint32_t flags;
     } cases[] = {
-        {".file", 0, 103, 0, KVCC_AUX_NONE},
-        {".file", 0, 103, 1, KVCC_AUX_FILE},
-        {".eos", 0, 102, 1, KVCC_AUX_EOS},
-        {"bits", 4, 18, 1, KVCC_AUX_FIELD},
-        {"arr", (3u << 5) | 8u, 2, 1, KVCC_AUX_ARR},
-        {".bf", 2u << 5, 101, 1, KVCC_AUX_FCN},
-        {".bf", 0, 101, 1, KVCC_AUX_BOBF},
-        {".eb", 0, 100, 1, KVCC_AUX_EOBF},
-        {"node", 8, 10, 1, KVCC_AUX_TAG},
-        {"var", (1u << 5) | 9u, 2, 1, KVCC_AUX_VAR},
-        {"scn", 0, 109, 1, KVCC_AUX_SCN},
-        {"plain", 4, 2, 1, KVCC_AUX_NONE},
+        {"code", 1, 0, 0, 0, 0, STYP_TEXT},
+        {"initialised data", 2, 0, 0, 0, 0, STYP_DATA},
+        {"uninitialised data", 3, 0, 0, 0, 0, STYP_BSS},
+        {"rom data", 4, 0, 0, 0, 0, STYP_DATA_ROM},
+        {"activation record", 5, 0, 0, 0, 0, STYP_ACTREC},
+        {"temporary data is uninitialised", 6, 0, 0, 0, 0, STYP_BSS},
+        {"every attribute", 6, 1, 1, 1, 1, STYP_ABS | STYP_SHARED | STYP_OVERLAY | STYP_ACCESS | STYP_BSS},
+        {"shared without absolute", 2, 0, 1, 0, 0, STYP_SHARED | STYP_DATA},
     };
-    for (const auto &c : cases) {
-        coff_entry_t e{};
-        std::memcpy(e.b, c.name, std::strlen(c.name));
-        coff_set_n_type(e, c.type);
-        coff_set_n_sclass(e, c.sclass);
-        coff_set_n_numaux(e, c.numaux);
-        EXPECT_EQ(coff_has_aux(e), c.kind) << c.name << " " << c.sclass;
-    }
-    coff_scnhdr_t h{};
-    set_scn_flags(&h, 6, 1, 1, 1, 1);
-    EXPECT_EQ(h.s_flags, 0x3000u | 0x4000u | 0x8000u | 0x80u);
-    EXPECT_EQ(getScnType(h), 3);
-    EXPECT_TRUE(coff_scn_has_no_data(h));
+    for (const auto &c : cases)
+        EXPECT_EQ(s_section_flags(c.kind, c.absolute, c.shared, c.overlay, c.access), c.flags) << c.what;
 }
 
 } // namespace

@@ -98,6 +98,13 @@ TEST_F(OptCopy, ReadsGoToTheByteTheyEqual)
              movff(k, FSR1Lsym, c);
          },
          "{f; movff a; word2 FSR1L; movf POSTINC1, 1, 0; movff FSR1L; word2 c; return 0; }f", 0},
+        {"a product changes PRODH: its copy is read from its own byte",
+         [&](code_t &k) {
+             movff(k, PRODHsym, b);
+             k.inst(izx_MULLW(3));
+             movff(k, b, c);
+         },
+         "{f; movff PRODH; word2 b; mullw 3; movff b; word2 c; return 0; }f", 0},
         {"an instruction without a row forgets every pair",
          [&](code_t &k) {
              movff(k, a, b);

@@ -1,51 +1,73 @@
-// What the local passes forget about bytes when an instruction reaches
-// memory through an FSR or moves an FSR or the table pointer. `forget`
-// drops what the pass knows about one byte (symbol, offset); `forget_all`
-// drops everything.
+// What the local passes know about bytes inside a basic block, and the one
+// list of what every instruction makes them forget and learn. Copy
+// propagation keeps copies only (the byte holds what another byte holds);
+// redundant-store elimination keeps constants and addresses as well. Both
+// walk a block instruction by instruction: first their own use of what is
+// known (a read redirected, a store found redundant), then `update`.
 #ifndef COMPILER_OPT_FACTS_H
 #define COMPILER_OPT_FACTS_H
+
+#include <cstdint>
+#include <vector>
 
 #include "opt.h"
 #include "regsym.h"
 
-// The bytes of FSRn: low byte, high byte and the low byte's second byte.
-template <class Forget> void opt_forget_fsr(int n, Forget forget)
-{
-    forget(opt_fsr_low(n), 0);
-    forget(opt_fsr_low(n), 1);
-    forget(opt_fsr_high(n), 0);
-}
+enum opt_fact_kind_t { OPT_FACT_CONSTANT, OPT_FACT_ADDRESS, OPT_FACT_COPY };
 
-// Reading through POSTINCn, POSTDECn or PREINCn moves FSRn.
-template <class Forget> void opt_forget_read_through(const symbol_t *sym, Forget forget)
-{
-    int n = opt_moving_fsr(sym);
-    if (n >= 0)
-        opt_forget_fsr(n, forget);
-}
+// The byte (dst_sym, dst_offset) holds a constant, a byte of an address or
+// the value of another byte.
+struct opt_fact_t {
+    symbol_t *dst_sym;
+    int32_t dst_offset;
+    opt_fact_kind_t kind;
+    symbol_t *src;      // address and copy facts
+    int32_t src_offset;
+    uint8_t value;      // constant facts
+    int16_t reloc;      // address facts
+};
 
-// Writing through FSR0 may change any byte; FSR1 and FSR2 address the
-// software stack, which holds no named byte, but their moving forms move
-// the FSR.
-template <class Forget, class ForgetAll>
-void opt_forget_write_through(const symbol_t *sym, Forget forget, ForgetAll forget_all)
-{
-    int what = opt_write_indirection(sym);
-    if (what == OPT_FORGET_ALL)
-        forget_all();
-    else if (what >= 0)
-        opt_forget_fsr(what, forget);
-}
+class opt_byte_facts_t {
+public:
+    // `values`: constants and addresses are kept too, not copies only.
+    explicit opt_byte_facts_t(bool values) : values_(values) {}
 
-// Every name of a table-pointer byte.
-template <class Forget> void opt_forget_table_pointer(Forget forget)
-{
-    forget(TBLPTRLsym, 0);
-    forget(TBLPTRHsym, 0);
-    forget(TBLPTRUsym, 0);
-    forget(TBLPTRLsym, 1);
-    forget(TBLPTRLsym, 2);
-    forget(TBLPTRHsym, 1);
-}
+    // Oldest first.
+    const std::vector<opt_fact_t> &list() const { return facts_; }
+    void clear() { facts_.clear(); }
+    // Frees the storage kept from one function to the next.
+    void release();
+
+    // Every fact whose destination is the byte goes, and every copy of it.
+    void forget(const symbol_t *sym, int32_t offset);
+    // dst now holds src: the copy, then dst's share of every fact about
+    // src, newest first. Only bytes that hold still take part.
+    void add_copy(symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset);
+    void add_constant(symbol_t *dst, int32_t dst_offset, uint8_t value);
+    void add_address(symbol_t *dst, int32_t dst_offset, const operand_t &op);
+
+    bool holds_copy(const symbol_t *dst, int32_t dst_offset, const symbol_t *src,
+                    int32_t src_offset) const;
+    bool holds_constant(const symbol_t *dst, int32_t dst_offset, uint8_t value) const;
+    bool holds_address(const symbol_t *dst, int32_t dst_offset, const symbol_t *sym,
+                       int32_t offset, int reloc) const;
+
+    // What the instruction at `node` (its second word after it) changes and
+    // makes known: the facts about every byte it may write go, and the
+    // copies (with `values`, the constants and addresses) it makes come.
+    void update(const ocode_t *node);
+
+private:
+    void forget_fsr(int n);
+    void forget_read_through(const symbol_t *sym);
+    void forget_write_through(const symbol_t *sym);
+    void forget_table_pointer();
+    void read_modify_write(const operand_t &f, bool writes_file);
+    void register_load(symbol_t *reg, const operand_t &op);
+
+    bool values_;
+    std::vector<opt_fact_t> facts_;
+    std::vector<opt_fact_t> derived_; // scratch of add_copy
+};
 
 #endif

@@ -125,6 +125,9 @@ TEST_F(OptRstore, StoresOfWhatALocationHoldsGo)
              lfsr(c, x, 2);
          },
          "{f; movlw 5; lfsr 2, x; word2 x; movwf POSTINC2, 0; lfsr 2, x; word2 x; return 0; }f"},
+        {"MULWF through POSTINC0 moves FSR0: the second LFSR stays",
+         [&](code_t &c) { lfsr(c, x, 0); c.inst(izx_MULWF(POSTINC0sym, 0)); lfsr(c, x, 0); },
+         "{f; lfsr 0, x; word2 x; mulwf POSTINC0, 0; lfsr 0, x; word2 x; return 0; }f"},
         {"stores to a volatile variable stay",
          [&](code_t &c) { c.inst(izx_MOVWF(v, 0)); c.inst(izx_MOVWF(v, 0)); },
          "{f; movwf v, 1; movwf v, 1; return 0; }f"},

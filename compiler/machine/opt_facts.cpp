@@ -1,0 +1,377 @@
+// The facts the local passes keep about bytes, and what each instruction
+// makes them forget and learn.
+#include "opt_facts.h"
+
+#include "diag.h"
+#include "kdinst.h"
+#include "sym.h"
+
+namespace {
+
+bool s_same(const symbol_t *a, int32_t ao, const symbol_t *b, int32_t bo)
+{
+    return a == b && ao == bo;
+}
+
+// A fact about a byte is kept only for a byte that holds still: not a
+// volatile one, not one named through an FSR.
+bool s_can_hold_fact(const symbol_t *sym)
+{
+    return sym != nullptr && !opt_is_volatile(sym) && !opt_is_indirect(sym);
+}
+
+bool s_is_symbol(const operand_t &op)
+{
+    return op.type == SYMBOL_OP;
+}
+
+// A literal load of one byte: 0-255 only.
+bool s_is_byte_literal(const operand_t &op)
+{
+    return op.type == LITERAL_OP && op.data.literal >= 0 && op.data.literal <= 255;
+}
+
+int s_fsr_number(const operand_t &op)
+{
+    KV_ASSERT(op.type == LITERAL_OP && op.data.literal >= 0 && op.data.literal <= 2);
+    return op.data.literal;
+}
+
+// The destination operand of a two-word move, on its second word.
+const operand_t &s_second_word_operand(const ocode_t *node)
+{
+    KV_ASSERT(node->next != nullptr && node->next->type == OC_INST &&
+              node->next->data.inst.ins->opcode == WORD2);
+    return node->next->data.inst.ins->operand[0];
+}
+
+} // namespace
+
+void opt_byte_facts_t::release()
+{
+    facts_ = std::vector<opt_fact_t>();
+    derived_ = std::vector<opt_fact_t>();
+}
+
+void opt_byte_facts_t::forget(const symbol_t *sym, int32_t offset)
+{
+    size_t kept = 0;
+    for (const opt_fact_t &f : facts_) {
+        bool dst = s_same(f.dst_sym, f.dst_offset, sym, offset);
+        bool src = f.kind == OPT_FACT_COPY && s_same(f.src, f.src_offset, sym, offset);
+        if (!dst && !src)
+            facts_[kept++] = f;
+    }
+    facts_.resize(kept);
+}
+
+void opt_byte_facts_t::add_copy(symbol_t *dst, int32_t dst_offset, symbol_t *src,
+                                int32_t src_offset)
+{
+    // A volatile source may read differently the next time: no copy of it.
+    if (s_same(dst, dst_offset, src, src_offset) || !s_can_hold_fact(dst) || !s_can_hold_fact(src))
+        return;
+    derived_.clear();
+    for (auto f = facts_.rbegin(); f != facts_.rend(); ++f) {
+        if (!s_same(f->dst_sym, f->dst_offset, src, src_offset))
+            continue;
+        if (f->kind == OPT_FACT_COPY && s_same(f->src, f->src_offset, dst, dst_offset))
+            continue;
+        opt_fact_t d = *f;
+        d.dst_sym = dst;
+        d.dst_offset = dst_offset;
+        derived_.push_back(d);
+    }
+    facts_.push_back({dst, dst_offset, OPT_FACT_COPY, src, src_offset, 0, 0});
+    facts_.insert(facts_.end(), derived_.begin(), derived_.end());
+}
+
+void opt_byte_facts_t::add_constant(symbol_t *dst, int32_t dst_offset, uint8_t value)
+{
+    if (s_can_hold_fact(dst))
+        facts_.push_back({dst, dst_offset, OPT_FACT_CONSTANT, nullptr, 0, value, 0});
+}
+
+void opt_byte_facts_t::add_address(symbol_t *dst, int32_t dst_offset, const operand_t &op)
+{
+    if (s_can_hold_fact(dst))
+        facts_.push_back({dst, dst_offset, OPT_FACT_ADDRESS, op.data.symbol.sym,
+                          op.data.symbol.offset, 0, op.reloc});
+}
+
+bool opt_byte_facts_t::holds_copy(const symbol_t *dst, int32_t dst_offset, const symbol_t *src,
+                                  int32_t src_offset) const
+{
+    for (const opt_fact_t &f : facts_)
+        if (f.kind == OPT_FACT_COPY && s_same(f.dst_sym, f.dst_offset, dst, dst_offset) &&
+            s_same(f.src, f.src_offset, src, src_offset))
+            return true;
+    return false;
+}
+
+bool opt_byte_facts_t::holds_constant(const symbol_t *dst, int32_t dst_offset, uint8_t value) const
+{
+    for (const opt_fact_t &f : facts_)
+        if (f.kind == OPT_FACT_CONSTANT && s_same(f.dst_sym, f.dst_offset, dst, dst_offset) &&
+            f.value == value)
+            return true;
+    return false;
+}
+
+bool opt_byte_facts_t::holds_address(const symbol_t *dst, int32_t dst_offset, const symbol_t *sym,
+                                     int32_t offset, int reloc) const
+{
+    for (const opt_fact_t &f : facts_)
+        if (f.kind == OPT_FACT_ADDRESS && s_same(f.dst_sym, f.dst_offset, dst, dst_offset) &&
+            s_same(f.src, f.src_offset, sym, offset) && f.reloc == reloc)
+            return true;
+    return false;
+}
+
+// The bytes of FSRn: low byte, high byte and the low byte's second byte.
+void opt_byte_facts_t::forget_fsr(int n)
+{
+    forget(opt_fsr_low(n), 0);
+    forget(opt_fsr_low(n), 1);
+    forget(opt_fsr_high(n), 0);
+}
+
+// Reading through POSTINCn, POSTDECn or PREINCn moves FSRn.
+void opt_byte_facts_t::forget_read_through(const symbol_t *sym)
+{
+    int n = opt_moving_fsr(sym);
+    if (n >= 0)
+        forget_fsr(n);
+}
+
+// Writing through FSR0 may change any byte; FSR1 and FSR2 address the
+// software stack, which holds no named byte, but their moving forms move
+// the FSR.
+void opt_byte_facts_t::forget_write_through(const symbol_t *sym)
+{
+    int what = opt_write_indirection(sym);
+    if (what == OPT_FORGET_ALL)
+        clear();
+    else if (what >= 0)
+        forget_fsr(what);
+}
+
+// Every name of a table-pointer byte.
+void opt_byte_facts_t::forget_table_pointer()
+{
+    forget(TBLPTRLsym, 0);
+    forget(TBLPTRHsym, 0);
+    forget(TBLPTRUsym, 0);
+    forget(TBLPTRLsym, 1);
+    forget(TBLPTRLsym, 2);
+    forget(TBLPTRHsym, 1);
+}
+
+// Reads and writes of the file operand f of a read-modify-write form; a
+// frame slot (no symbol) holds no fact.
+void opt_byte_facts_t::read_modify_write(const operand_t &f, bool writes_file)
+{
+    if (!s_is_symbol(f))
+        return;
+    forget_read_through(f.data.symbol.sym);
+    if (writes_file) {
+        forget_write_through(f.data.symbol.sym);
+        forget(f.data.symbol.sym, f.data.symbol.offset);
+    }
+}
+
+// A literal load (MOVLW, MOVLB) into `reg`.
+void opt_byte_facts_t::register_load(symbol_t *reg, const operand_t &op)
+{
+    forget(reg, 0);
+    if (!values_)
+        return;
+    if (s_is_symbol(op))
+        add_address(reg, 0, op);
+    else if (s_is_byte_literal(op))
+        add_constant(reg, 0, static_cast<uint8_t>(op.data.literal));
+}
+
+void opt_byte_facts_t::update(const ocode_t *node)
+{
+    const inst_t *ins = node->data.inst.ins;
+    const operand_t &op0 = ins->operand[0];
+    if (opt_is_destination_form(ins->opcode)) {
+        KV_ASSERT(ins->operand[1].type == LITERAL_OP);
+        bool to_file = ins->operand[1].data.literal != 0;
+        read_modify_write(op0, to_file);
+        if (!to_file)
+            forget(WREGsym, 0);
+        forget(STATUSsym, 0);
+        return;
+    }
+    switch (ins->opcode) {
+    case INST_ADDFSR:
+    case INST_SUBFSR: {
+        int n = s_fsr_number(op0);
+        forget_fsr(n);
+        forget(opt_indf(n), 0);
+        break;
+    }
+    case INST_LFSR: {
+        int n = s_fsr_number(op0);
+        forget_fsr(n);
+        forget(opt_indf(n), 0);
+        const operand_t &k = ins->operand[1];
+        if (values_ && s_is_symbol(k)) {
+            add_address(opt_fsr_low(n), 0, k);
+            operand_t high = k;
+            high.data.symbol.offset += 1;
+            add_address(opt_fsr_low(n), 1, high);
+        }
+        break;
+    }
+    case INST_ADDLW:
+    case INST_ANDLW:
+    case INST_DAW:
+    case INST_IORLW:
+    case INST_SUBLW:
+    case INST_XORLW:
+        forget(STATUSsym, 0);
+        forget(WREGsym, 0);
+        break;
+    case INST_MOVLW:
+        register_load(WREGsym, op0);
+        break;
+    case INST_MOVLB:
+        register_load(BSRsym, op0);
+        break;
+    case INST_BTFSC:
+    case INST_BTFSS:
+    case INST_CPFSEQ:
+    case INST_CPFSGT:
+    case INST_CPFSLT:
+    case INST_TSTFSZ:
+        // Their reads through a moving FSR still move it.
+        read_modify_write(op0, false);
+        break;
+    case INST_ADDULNK:
+    case INST_BC:
+    case INST_BN:
+    case INST_BNC:
+    case INST_BNN:
+    case INST_BNOV:
+    case INST_BNZ:
+    case INST_BOV:
+    case INST_BRA:
+    case INST_BZ:
+    case INST_CLRWDT:
+    case INST_NOP:
+    case INST_RESET:
+    case INST_RETFIE:
+    case INST_RETLW:
+    case INST_RETURN:
+    case INST_SLEEP:
+    case INST_SUBULNK:
+    case INST_TBLWT:
+    case INST_GOTO:
+    case INST_MOVSS:
+    case INST_WORD2:
+        break;
+    case INST_BCF:
+    case INST_BSF:
+    case INST_BTG:
+        read_modify_write(op0, true);
+        break;
+    case INST_CALL:
+    case INST_CALLW:
+    case INST_RCALL:
+        clear();
+        break;
+    case INST_CLRF:
+    case INST_SETF:
+        read_modify_write(op0, true);
+        if (values_ && s_is_symbol(op0))
+            add_constant(op0.data.symbol.sym, op0.data.symbol.offset,
+                         ins->opcode == INST_CLRF ? 0 : 0xFF);
+        forget(STATUSsym, 0);
+        break;
+    case INST_NEGF:
+        read_modify_write(op0, true);
+        forget(STATUSsym, 0);
+        break;
+    case INST_MOVF: {
+        KV_ASSERT(ins->operand[1].type == LITERAL_OP);
+        bool to_w = ins->operand[1].data.literal == 0;
+        if (to_w)
+            forget(WREGsym, 0);
+        if (s_is_symbol(op0)) {
+            forget_read_through(op0.data.symbol.sym);
+            if (to_w)
+                add_copy(WREGsym, 0, op0.data.symbol.sym, op0.data.symbol.offset);
+        }
+        forget(STATUSsym, 0);
+        break;
+    }
+    case INST_MOVFF: {
+        const operand_t &dst = s_second_word_operand(node);
+        if (s_is_symbol(dst))
+            forget(dst.data.symbol.sym, dst.data.symbol.offset);
+        if (s_is_symbol(op0))
+            forget_read_through(op0.data.symbol.sym);
+        if (s_is_symbol(dst))
+            forget_write_through(dst.data.symbol.sym);
+        if (s_is_symbol(op0) && s_is_symbol(dst))
+            add_copy(dst.data.symbol.sym, dst.data.symbol.offset, op0.data.symbol.sym,
+                     op0.data.symbol.offset);
+        break;
+    }
+    case INST_MOVSF: {
+        const operand_t &dst = s_second_word_operand(node);
+        if (s_is_symbol(dst)) {
+            forget(dst.data.symbol.sym, dst.data.symbol.offset);
+            forget_write_through(dst.data.symbol.sym);
+        }
+        break;
+    }
+    case INST_MOVWF:
+        if (s_is_symbol(op0)) {
+            forget_write_through(op0.data.symbol.sym);
+            forget(op0.data.symbol.sym, op0.data.symbol.offset);
+            add_copy(op0.data.symbol.sym, op0.data.symbol.offset, WREGsym, 0);
+        }
+        break;
+    case INST_MULLW:
+    case INST_MULWF:
+        // MULWF reads its operand (through a moving FSR, it moves it); the
+        // product lands in PRODH:PRODL.
+        read_modify_write(op0, false);
+        forget(PRODLsym, 0);
+        forget(PRODLsym, 1);
+        forget(PRODHsym, 0);
+        break;
+    case INST_POP:
+    case INST_PUSH:
+        for (int k = 0; k < 3; k++)
+            forget(TOSsym, k);
+        forget(STKPTRsym, 0);
+        break;
+    case INST_PUSHL:
+        forget_fsr(2);
+        forget(INDF2sym, 0);
+        break;
+    case INST_TBLRD:
+        forget(TABLATsym, 0);
+        break;
+    case INST_TBLRDPOSTINC:
+    case INST_TBLRDPOSTDEC:
+    case INST_TBLRDPREINC:
+        forget_table_pointer();
+        forget(TABLATsym, 0);
+        break;
+    case INST_TBLWTPOSTINC:
+    case INST_TBLWTPOSTDEC:
+    case INST_TBLWTPREINC:
+        forget_table_pointer();
+        break;
+    default:
+        // An instruction with no row here may change anything.
+        clear();
+        break;
+    }
+}

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "diag.h"
-#include "driver.h"
 #include "kdinst.h"
 #include "kdproc.h"
 #include "obj_asm.h"
+#include "options.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "diag.h"
-#include "driver.h"
 #include "gen_interrupt.h"
 #include "izx.h"
 #include "kdinst.h"
+#include "options.h"
 #include "ozx_list.h"
 #include "regsym.h"
 #include "sym.h"

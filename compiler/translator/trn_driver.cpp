@@ -3,7 +3,7 @@
 #include "trn_driver.h"
 
 #include "diag.h"
-#include "driver.h"
+#include "options.h"
 #include "pcodell.h"
 #include "sym.h"
 #include "trn_expr.h"

@@ -4,7 +4,11 @@
 #define COMPILER_TRN_DRIVER_H
 
 #include "hl.h"
-#include "passes.h"
+
+struct stmt_t;
+
+// Translation of the syntax tree into the statement list (or null).
+stmt_t *trnTranslateAST(pcodehl_t *root);
 
 // Threads the subtree in pre-order behind the node threaded last.
 void trnFlattenAST(pcodehl_t *node);

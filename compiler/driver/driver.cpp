@@ -809,31 +809,55 @@ static bool s_run_preprocessor()
 
 // ------------------------------------------------------------ passes
 
+// What the passes hand on to each other.
+struct pass_state_t {
+    pcodehl_t *ast = nullptr; // the parser's syntax tree
+    stmt_t *list = nullptr;   // the translator's statement list
+};
+
+// The passes after the preprocessor, in the order they run. A pass that
+// needs an error-free unit is left out once any diagnostic has counted an
+// error; the others run regardless.
+struct phase_t {
+    const char *name;
+    void (*run)(pass_state_t &state);
+    bool needs_no_errors;
+};
+
+static const phase_t s_phases[] = {
+    // The parse of the preprocessed file into the syntax tree.
+    {"parse", [](pass_state_t &) { yyparse(); }, true},
+    // The unit's symbol table and the translator's basic types.
+    {"open the module", [](pass_state_t &) { trnBeginModule(); }, true},
+    // The register and library symbols that code generation names, entered
+    // before the unit's own.
+    {"register symbols", [](pass_state_t &) { genInit(); }, true},
+    // The syntax tree into the statement list.
+    {"translate",
+     [](pass_state_t &s) {
+         s.ast = hl_get_ast();
+         s.list = trnTranslateAST(s.ast);
+     },
+     true},
+    {"free the syntax tree", [](pass_state_t &s) { hl_free_ast(s.ast); }, true},
+    // Instruction selection into the code sections' lists.
+    {"generate", [](pass_state_t &s) { genTranslate(s.list); }, true},
+    {"free the statements", [](pass_state_t &s) { stmtFreeList(s.list); }, true},
+    // From here on an internal error names no source line.
+    {"leave the source", [](pass_state_t &) { show_assert_lineno = 0; }, false},
+    {"optimise", [](pass_state_t &) { optimize_assembly(); }, true},
+    // The sections of the configuration bytes that the pragmas chose.
+    {"configuration bytes", [](pass_state_t &) { pragma_config_generate_info(); }, true},
+    {"write the object", [](pass_state_t &) { emit_write_object_file(ofile); }, true},
+    {"free the code", [](pass_state_t &) { genFree(); }, true},
+};
+
 static void s_run_passes()
 {
-    pcodehl_t *ast = nullptr;
-    stmt_t *list = nullptr;
-    if (get_error_count() == 0)
-        yyparse();
-    if (get_error_count() == 0) {
-        ast = hl_get_ast();
-        list = trnTranslateAST(ast);
-    }
-    if (get_error_count() == 0)
-        hl_free_ast(ast);
-    if (get_error_count() == 0)
-        genTranslate(list);
-    if (get_error_count() == 0)
-        stmtFreeList(list);
-    show_assert_lineno = 0;
-    if (get_error_count() == 0)
-        optimize_assembly();
-    if (get_error_count() == 0)
-        pragma_config_generate_info();
-    if (get_error_count() == 0)
-        emit_write_object_file(ofile);
-    if (get_error_count() == 0)
-        genFree();
+    pass_state_t state;
+    for (const phase_t &phase : s_phases)
+        if (!phase.needs_no_errors || get_error_count() == 0)
+            phase.run(state);
 }
 
 // The exit status for an error count: a process status holds 0 to 255, so

@@ -7,7 +7,10 @@
 
 struct stmt_t;
 
-// Translation of the syntax tree into the statement list (or null).
+// Opens the unit's module in the symbol table and makes the translator's
+// basic types; the code generator's symbols follow (genInit), then the
+// translation of the syntax tree into the statement list (or null).
+void trnBeginModule();
 stmt_t *trnTranslateAST(pcodehl_t *root);
 
 // Threads the subtree in pre-order behind the node threaded last.

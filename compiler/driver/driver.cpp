@@ -19,44 +19,6 @@
 #include <unistd.h>
 #include <vector>
 
-// ------------------------------------------------------------ options
-
-int processor = 290;
-int generic_processor_flag = 1;
-int processor_specified_on_cmdline = 0;
-int show_pragma_config_help = 0;
-int verbose = 0;
-int dump_version_only = 0;
-int preprocess_only = 0;
-int dump_preprocessor_cmd_line = 0;
-int memory_model = 0;
-int default_local_storage_class = 103;
-int stack_multi_bank_flag = 0;
-int lfsr_valid = 0;
-int plain_char_signed_flag = 1;
-int suppress_integer_promotion_flag = 1;
-int merge_duplicate_strings_flag = 1;
-int global_optimize_flag = 1;
-int do_banking_optimizations = 1;
-int do_unreachable_code_removal = 1;
-int do_code_straightening = 1;
-int do_tail_merging = 1;
-int do_branch_optimizations = 1;
-int do_dead_code_removal = 1;
-int do_procedural_abstraction = 1;
-int do_copy_propagation = 1;
-int do_redundant_store_elimination = 1;
-int do_wreg_tracking = 1;
-int procedural_abstraction_count = 4;
-int debug_trans_flag = 0;
-int debug_code_gen_flag = 0;
-int emit_assembly_flag = 0;
-int dump_assembly_level_basic_blocks = 0;
-int dump_procedural_abstraction = 0;
-
-std::string DefaultIncludePath;
-list_t *dependent_file_list = nullptr;
-
 static const unsigned MAX_NUMBER_OF_INCLUDES = 128;
 static const unsigned MAX_NUMBER_OF_DEFINES = 128;
 
@@ -77,7 +39,6 @@ static bool pfile_is_private_temp = false; // pfile was made with mkstemp
 static std::string efile; // error file
 static std::string ofile; // object file
 
-static int sProc = 0;
 static poptContext s_option_context = nullptr;
 
 // Handler numbers of the option table.
@@ -328,45 +289,6 @@ static bool s_parse_number(const char *text, long *value)
 static void s_option_error(const char *text)
 {
     std::printf("%s:  %s\n", poptBadOption(s_option_context, 0), text);
-}
-
-std::string pathdir(const std::string &path)
-{
-    size_t sep = path.rfind('/');
-    if (sep == std::string::npos)
-        sep = path.rfind('\\');
-    std::string dir = sep == std::string::npos ? std::string(".") : path.substr(0, sep);
-    if (dir.empty() || dir.back() != '\\')
-        dir += '\\';
-    return dir;
-}
-
-std::string pathfile(const std::string &path)
-{
-    size_t sep = path.rfind('/');
-    if (sep == std::string::npos)
-        sep = path.rfind('\\');
-    return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
-void SetProcessor(int device)
-{
-    sProc = device;
-}
-
-int GetProcessor()
-{
-    return sProc;
-}
-
-const std::string &getObjectFileName()
-{
-    return ofile;
-}
-
-const std::string &getSourceFilePath()
-{
-    return sfile;
 }
 
 // ------------------------------------------------------------ command line
@@ -736,6 +658,7 @@ int _initialize_compiler(const char *source, const char *error_file, const char 
         sfile = name;
     }
     sfile = plat_fullpath(sfile);
+    setCompilationFiles(sfile, ofile);
     pfile = parts.fname + ".i";
 
     if (!s_exists(name)) {
@@ -886,31 +809,55 @@ static bool s_run_preprocessor()
 
 // ------------------------------------------------------------ passes
 
+// What the passes hand on to each other.
+struct pass_state_t {
+    pcodehl_t *ast = nullptr; // the parser's syntax tree
+    stmt_t *list = nullptr;   // the translator's statement list
+};
+
+// The passes after the preprocessor, in the order they run. A pass that
+// needs an error-free unit is left out once any diagnostic has counted an
+// error; the others run regardless.
+struct phase_t {
+    const char *name;
+    void (*run)(pass_state_t &state);
+    bool needs_no_errors;
+};
+
+static const phase_t s_phases[] = {
+    // The parse of the preprocessed file into the syntax tree.
+    {"parse", [](pass_state_t &) { yyparse(); }, true},
+    // The unit's symbol table and the translator's basic types.
+    {"open the module", [](pass_state_t &) { trnBeginModule(); }, true},
+    // The register and library symbols that code generation names, entered
+    // before the unit's own.
+    {"register symbols", [](pass_state_t &) { genInit(); }, true},
+    // The syntax tree into the statement list.
+    {"translate",
+     [](pass_state_t &s) {
+         s.ast = hl_get_ast();
+         s.list = trnTranslateAST(s.ast);
+     },
+     true},
+    {"free the syntax tree", [](pass_state_t &s) { hl_free_ast(s.ast); }, true},
+    // Instruction selection into the code sections' lists.
+    {"generate", [](pass_state_t &s) { genTranslate(s.list); }, true},
+    {"free the statements", [](pass_state_t &s) { stmtFreeList(s.list); }, true},
+    // From here on an internal error names no source line.
+    {"leave the source", [](pass_state_t &) { show_assert_lineno = 0; }, false},
+    {"optimise", [](pass_state_t &) { optimize_assembly(); }, true},
+    // The sections of the configuration bytes that the pragmas chose.
+    {"configuration bytes", [](pass_state_t &) { pragma_config_generate_info(); }, true},
+    {"write the object", [](pass_state_t &) { emit_write_object_file(ofile); }, true},
+    {"free the code", [](pass_state_t &) { genFree(); }, true},
+};
+
 static void s_run_passes()
 {
-    pcodehl_t *ast = nullptr;
-    stmt_t *list = nullptr;
-    if (get_error_count() == 0)
-        yyparse();
-    if (get_error_count() == 0) {
-        ast = hl_get_ast();
-        list = trnTranslateAST(ast);
-    }
-    if (get_error_count() == 0)
-        hl_free_ast(ast);
-    if (get_error_count() == 0)
-        genTranslate(list);
-    if (get_error_count() == 0)
-        stmtFreeList(list);
-    show_assert_lineno = 0;
-    if (get_error_count() == 0)
-        optimize_assembly();
-    if (get_error_count() == 0)
-        pragma_config_generate_info();
-    if (get_error_count() == 0)
-        emit_write_object_file(ofile);
-    if (get_error_count() == 0)
-        genFree();
+    pass_state_t state;
+    for (const phase_t &phase : s_phases)
+        if (!phase.needs_no_errors || get_error_count() == 0)
+            phase.run(state);
 }
 
 // The exit status for an error count: a process status holds 0 to 255, so

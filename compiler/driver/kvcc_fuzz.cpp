@@ -42,6 +42,8 @@ void s_compile(bool &module_open)
         return;
     pcodehl_t *ast = hl_get_ast();
     module_open = true;
+    trnBeginModule();
+    genInit();
     stmt_t *list = trnTranslateAST(ast);
     if (get_error_count() != 0)
         return;

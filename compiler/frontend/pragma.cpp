@@ -10,7 +10,7 @@
 #include <string>
 
 #include "diag.h"
-#include "driver.h"
+#include "options.h"
 #include "platform.h"
 #include "pragma_config.h"
 #include "scan.h"

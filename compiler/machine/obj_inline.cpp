@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "diag.h"
-#include "driver.h"
+#include "position.h"
 #include "kdinst.h"
 #include "kdproc.h"
 #include "obj_asm.h"
+#include "options.h"
 
 namespace {
 
@@ -103,9 +104,7 @@ ocode_t *objInlineAssembly(asm_item_t *items)
     ocode_t *list = nullptr;
     for (asm_item_t *item = items; item; item = item->next) {
         // Every diagnostic below names the inline-assembly line.
-        yylineno = item->line;
-        if (item->file)
-            yyfilename = item->file;
+        diag_set_position(item->line, item->file);
 
         if (item->kind == LABEL_HINST) {
             list = objAppend(list, objLabel(item->label, item->line, item->file));

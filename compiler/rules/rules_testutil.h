@@ -100,8 +100,11 @@ inline std::string generate(const std::string &text, bool trace = false)
             yyfilename = "t.c";
             yyparse();
             stmt_t *list = nullptr;
-            if (get_error_count() == 0)
+            if (get_error_count() == 0) {
+                trnBeginModule();
+                genInit();
                 list = trnTranslateAST(hl_get_ast());
+            }
             if (get_error_count() == 0)
                 genTranslate(list);
             if (get_error_count() == 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "diag.h"
+#include "position.h"
 #include "brg_costs.h"
 #include "pcodell.h"
 #include "trn_stmt.h"
@@ -40,7 +41,7 @@ void brg_no_action(int rule, pcodell_t *p)
 {
     const char *text = brg::dbg_brg_rule_string(rule);
     std::string what = "no code for rule " + std::to_string(rule) + " \"" + (text ? text : "") + "\"";
-    post_error_at(p != nullptr ? p->line : yylineno, nullptr, 100, what.c_str());
+    post_error_at(p != nullptr ? p->line : diag_position().line, nullptr, 100, what.c_str());
 }
 
 void brg_out_of_memory()

@@ -10,12 +10,11 @@
 
 #include "brg.h"
 #include "diag.h"
-#include "driver.h"
 #include "gen_interrupt.h"
 #include "kdproc.h"
 #include "obj.h"
+#include "options.h"
 #include "ozx.h"
-#include "passes.h"
 #include "pcodell.h"
 #include "reduce.h"
 #include "regsym.h"

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "diag.h"
-#include "driver.h"
+#include "position.h"
 #include "gen_interrupt.h"
 #include "izx.h"
 #include "kdinst.h"
+#include "options.h"
 #include "ozx_list.h"
 #include "regsym.h"
 #include "sym.h"
@@ -419,10 +420,8 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_
                              const char *end_file)
 {
     KV_ASSERT(rec != nullptr && rec->function != nullptr);
-    const long saved_line = yylineno;
-    const std::string saved_file = yyfilename;
-    yylineno = rec->function->line;
-    yyfilename = rec->function->file ? rec->function->file : "";
+    const diag_position_t saved = diag_position();
+    diag_set_position(rec->function->line, rec->function->file ? rec->function->file : "");
 
     const int32_t *nosave = rec->nosave;
     const int32_t *save = rec->save;
@@ -532,8 +531,7 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_
     }
     out.inst(izx_RETFIE(rec->high_priority ? 1 : 0));
 
-    yylineno = saved_line;
-    yyfilename = saved_file;
+    diag_restore_position(saved);
     return out.head;
 }
 
@@ -742,10 +740,8 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int has_pa
                              long end_line, const char *end_file)
 {
     KV_ASSERT(rec != nullptr && rec->function != nullptr);
-    const long saved_line = yylineno;
-    const std::string saved_file = yyfilename;
-    yylineno = rec->function->line;
-    yyfilename = rec->function->file ? rec->function->file : "";
+    const diag_position_t saved = diag_position();
+    diag_set_position(rec->function->line, rec->function->file ? rec->function->file : "");
 
     const int32_t *nosave = rec->nosave;
     const int32_t *save = rec->save;
@@ -867,8 +863,7 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int has_pa
             }
     out.inst(izx_RETFIE(rec->high_priority ? 1 : 0));
 
-    yylineno = saved_line;
-    yyfilename = saved_file;
+    diag_restore_position(saved);
     return out.head;
 }
 

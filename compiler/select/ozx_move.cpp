@@ -4,9 +4,9 @@
 
 #include "const.h"
 #include "diag.h"
-#include "driver.h"
 #include "izx.h"
 #include "kdinst.h"
+#include "options.h"
 #include "ozx_list.h"
 #include "regsym.h"
 #include "sym.h"

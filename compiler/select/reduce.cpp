@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "diag.h"
-#include "driver.h"
 #include "inst.h"
 #include "ocode.h"
+#include "options.h"
 #include "pcodell.h"
 #include "tmp.h"
 

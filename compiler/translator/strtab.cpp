@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "driver.h"
 #include "hl.h"
 #include "ll.h"
+#include "options.h"
 #include "pcodell.h"
 #include "sym.h"
 #include "type.h"

@@ -2,8 +2,7 @@
 // and the translation grammar.
 #include "sym_env.h"
 
-#include "driver.h"
-#include "passes.h"
+#include "options.h"
 #include "trn_driver.h"
 #include "type.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "diag.h"
-#include "driver.h"
+#include "options.h"
 #include "ll.h"
 #include "pcodell.h"
 #include "trn_expr.h"

@@ -3,17 +3,13 @@
 #include "trn_driver.h"
 
 #include "diag.h"
-#include "driver.h"
+#include "options.h"
 #include "pcodell.h"
 #include "sym.h"
 #include "trn_expr.h"
 #include "trn_grammar.tab.hpp"
 
 #include <vector>
-
-// The code generator's start-up; weak so that the translator links before
-// the code generator provides it.
-void genInit() __attribute__((weak));
 
 stmt_t *sPcodeLL = nullptr;
 
@@ -105,15 +101,17 @@ int zzlex_value(trn_value_t *lval)
     return kind;
 }
 
-stmt_t *trnTranslateAST(pcodehl_t *root)
+void trnBeginModule()
 {
-    s_ast = root;
     yyfilename = "";
     yylineno = 1;
     sym_begin_module();
     trnInitialize();
-    if (genInit)
-        genInit();
+}
+
+stmt_t *trnTranslateAST(pcodehl_t *root)
+{
+    s_ast = root;
     if (debug_trans_flag)
         hl_print_ast(root);
     // The thread may already hold nodes of an earlier tree; start behind it.

@@ -4,7 +4,14 @@
 #define COMPILER_TRN_DRIVER_H
 
 #include "hl.h"
-#include "passes.h"
+
+struct stmt_t;
+
+// Opens the unit's module in the symbol table and makes the translator's
+// basic types; the code generator's symbols follow (genInit), then the
+// translation of the syntax tree into the statement list (or null).
+void trnBeginModule();
+stmt_t *trnTranslateAST(pcodehl_t *root);
 
 // Threads the subtree in pre-order behind the node threaded last.
 void trnFlattenAST(pcodehl_t *node);

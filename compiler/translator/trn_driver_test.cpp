@@ -55,6 +55,7 @@ TEST_F(TrnDriverTest, FlattenThreadsInPreOrder)
 // A null tree yields a null list without parsing.
 TEST_F(TrnDriverTest, NullTreeGivesNoStatements)
 {
+    trnBeginModule();
     EXPECT_EQ(trnTranslateAST(nullptr), nullptr);
     sym_end_module();
 }
@@ -64,6 +65,7 @@ TEST_F(TrnDriverTest, DefinitionNodeIsASyntaxError)
 {
     unsigned errors = get_error_count();
     testing::internal::CaptureStdout();
+    trnBeginModule();
     stmt_t *list = trnTranslateAST(node(H_DEF));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(list, nullptr);
@@ -80,6 +82,7 @@ TEST_F(TrnDriverTest, FileScopeDeclaration)
     typehl_t *words = new_typehl();
     typehl_append(words, new_typenodehl(HT_INT));
     decl->data[0].p = words;
+    trnBeginModule();
     trnTranslateAST(decl);
     symbol_t *v = sym_lookup_sym("v", 0);
     ASSERT_NE(v, nullptr);

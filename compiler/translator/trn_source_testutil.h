@@ -53,6 +53,8 @@ inline std::string translate(const std::string &text, const std::function<void()
             yyfilename = "t.c";
             yyparse();
             if (get_error_count() == 0) {
+                trnBeginModule();
+                genInit();
                 stmt_t *list = trnTranslateAST(hl_get_ast());
                 if (inspect)
                     inspect(list);

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "diag.h"
-#include "driver.h"
+#include "options.h"
 #include "hl.h"
 #include "ll.h"
-#include "passes.h"
 #include "trn_driver.h"
 #include "pcodell.h"
 #include "sym.h"

@@ -5,10 +5,10 @@
 
 #include "attrib.h"
 #include "diag.h"
-#include "driver.h"
 #include "izx.h"
 #include "kdinst.h"
 #include "obj.h"
+#include "options.h"
 #include "ozx.h"
 #include "ozx_list.h"
 #include "pcodell.h"

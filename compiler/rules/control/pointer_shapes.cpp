@@ -3,9 +3,9 @@
 
 #include "attrib.h"
 #include "diag.h"
-#include "driver.h"
 #include "izx.h"
 #include "kdinst.h"
+#include "options.h"
 #include "ozx.h"
 #include "pcodell.h"
 #include "reduce.h"

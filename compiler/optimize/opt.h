@@ -21,6 +21,9 @@
 
 #include "ocode.h"
 
+// Optimises the machine code of every code section.
+void optimize_assembly();
+
 struct symbol_t;
 
 // One entry of a block's successor or predecessor set.

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "diag.h"
-#include "driver.h"
 #include "kdinst.h"
 #include "obj.h"
-#include "passes.h"
+#include "options.h"
 #include "pragma_config.h"
 #include "regsym.h"
 #include "sym.h"

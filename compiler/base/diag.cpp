@@ -1,4 +1,5 @@
 #include "diag.h"
+#include "position.h"
 
 #include "platform.h"
 #include "util.h"
@@ -9,6 +10,24 @@
 
 long yylineno = 0;
 std::string yyfilename;
+
+diag_position_t diag_position()
+{
+    return {yylineno, yyfilename};
+}
+
+void diag_set_position(long line, const char *file)
+{
+    yylineno = line;
+    if (file)
+        yyfilename = file;
+}
+
+void diag_restore_position(const diag_position_t &saved)
+{
+    yylineno = saved.line;
+    yyfilename = saved.file;
+}
 int error_level = 2;
 int show_assert_lineno = 1;
 

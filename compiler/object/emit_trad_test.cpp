@@ -65,8 +65,11 @@ protected:
             yylineno = 1;
             yyfilename = name.c_str();
             yyparse();
-            if (get_error_count() == 0)
+            if (get_error_count() == 0) {
+                trnBeginModule();
+                genInit();
                 trnTranslateAST(hl_get_ast());
+            }
             if (get_error_count() == 0)
                 emit_write_object_file(object);
             return static_cast<int>(get_error_count());

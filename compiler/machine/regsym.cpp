@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "diag.h"
-#include "passes.h"
 #include "sym.h"
 #include "sym_env.h"
+#include "trn_driver.h"
 #include "type.h"
 #ifdef KVCC_TRADITIONAL
 #include "trn_driver.h"

@@ -1,12 +1,12 @@
 // Configuration bits: the current device's table (generated from the device
 // data file), the "--help-config" listing, and one absolute program-memory
 // section per configuration byte that "#pragma config" touched.
-#include "passes.h"
+#include "config.h"
 
 #include "diag.h"
-#include "driver.h"
 #include "init.h"
 #include "kdproc.h"
+#include "options.h"
 #include "pragma_config.h"
 #include "sym.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "diag.h"
-#include "driver.h"
+#include "options.h"
 #include "sym.h"
 #include "util.h"
 

@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "diag.h"
-#include "driver.h"
 #include "izx.h"
 #include "kdinst.h"
 #include "kdreloc.h"
+#include "options.h"
 #include "regsym.h"
 #include "sym.h"
 #include "type.h"

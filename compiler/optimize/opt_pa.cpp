@@ -25,12 +25,11 @@
 #include <vector>
 
 #include "diag.h"
-#include "driver.h"
+#include "options.h"
 #include "izx.h"
 #include "obj.h"
 #include "kdinst.h"
 #include "opt.h"
-#include "passes.h"
 #include "sym.h"
 #include "trn_expr.h"
 #include "type.h"

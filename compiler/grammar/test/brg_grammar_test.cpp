@@ -698,7 +698,7 @@ TEST(Brggen, StraightFilesRefuseControlFlowInTexts)
         std::string g = std::string(kHead) + "straight\nrule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 " + action + "\n";
         GenResult r = generate(g);
         EXPECT_EQ(r.status, 1) << action;
-        EXPECT_NE(r.err.find("/g:9: error: rule 1: seq text: "), std::string::npos) << action << r.err;
+        EXPECT_NE(r.err.find("/g:6: error: rule 1: seq text: "), std::string::npos) << action << r.err;
         EXPECT_NE(r.err.find("in a straight-line text"), std::string::npos) << action << r.err;
     }
     GenResult plain = generate(std::string(kHead) + "straight\nrule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 "

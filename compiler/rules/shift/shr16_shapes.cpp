@@ -20,13 +20,14 @@ bool s_is_fsr(const symbol_t *sym)
 void shr16_copied(brg_ctx_t &c, shr16_from_t from, int count)
 {
     const bool by_w = count == SHR16_BY_W || count == SHR16_BY_WZ;
+    const bool two_in_line = from == SHR16_SLOT && count == 2; // no loop
     const int at = s_is_fsr(c.self.sym) ? SQ_REG_PRODL : SQ_R;
     const sq_loc lo = SQ_AT(at, 0, 0);
     const sq_loc hi = SQ_AT(at, 0, 1);
     sq_kid(c, 0);
     if (by_w)
         sq_kid(c, 1);
-    if (from == SHR16_SLOT && count == 2) {
+    if (two_in_line) {
         sq_bit(c, INST_BCF, SQ_AT(SQ_REG_STATUS, 0, 0), 0);
         sq_dest(c, INST_RRCF, SQ_AT(SQ_K0, SQ_SLOT, 1), SQ_W);
         sq_movwf(c, hi);
@@ -49,7 +50,7 @@ void shr16_copied(brg_ctx_t &c, shr16_from_t from, int count)
     sq_bit(c, INST_BCF, SQ_AT(SQ_REG_STATUS, 0, 0), 0);
     sq_dest(c, INST_RRCF, hi, SQ_F);
     sq_dest(c, INST_RRCF, lo, SQ_F);
-    if (!(from == SHR16_SLOT && count == 2)) {
+    if (!two_in_line) {
         sq_dest(c, INST_DECF, SQ_AT(SQ_REG_WREG, 0, 0), SQ_W);
         sq_branch_lit(c, count == SHR16_BY_W ? objBNNLiteral : objBNZLiteral, -4);
     }

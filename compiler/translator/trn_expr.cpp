@@ -251,10 +251,40 @@ pcodell_t *trnLvalueToRvalue(pcodell_t *p, long line, const char *file)
     return r;
 }
 
+// The value of p, a structure conditional or a sequence ending in one, has
+// no place to go: the conditional becomes one of no value, as if its arms
+// were cast to void, and so does a structure conditional ending an arm.
+static void s_drop_structure_value(pcodell_t *p)
+{
+    for (;; p = p->right) {
+        p->type = type_copy(void_type);
+        if (p->opcode != I_RIGHT)
+            break;
+    }
+    if (p->opcode != I_CONDX)
+        return;
+    p->opcode = I_COND;
+    pcodell_t *sep = p->right->left;
+    s_drop_structure_value(sep->left);
+    s_drop_structure_value(sep->right->right);
+}
+
+pcodell_t *trnUnusedValue(pcodell_t *p)
+{
+    const pcodell_t *v = p;
+    while (v != nullptr && v->opcode == I_RIGHT)
+        v = v->right;
+    if (v != nullptr && v->opcode == I_CONDX)
+        s_drop_structure_value(p);
+    return p;
+}
+
 pcodell_t *trnCast(pcodell_t *p, const type_t *target, long line, const char *file)
 {
     type_t *t = trn_strip_enum(target);
-    if (!s_is_void(t)) {
+    if (s_is_void(t))
+        p = trnUnusedValue(p);
+    else {
         if (!s_is_scalar(p->type) || !s_is_scalar(t)) {
             post_error_at(line, file, 1152);
             return p;
@@ -1038,6 +1068,7 @@ pcodell_t *trnCommaExpression(pcodell_t *a, pcodell_t *b, long line, const char 
         b->rvalue_converted = 0;
     if (is_pcodell_constant(a))
         return b;
+    a = trnUnusedValue(a);
     // sizeof takes the right operand's type before its promotion, as it
     // does when the left operand is a constant and drops out.
     pcodell_t *r = trnRight(a, b, line, file);

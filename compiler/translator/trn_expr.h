@@ -40,6 +40,10 @@ void trnUsualArithmeticConversions(pcodell_t **l, pcodell_t **r, long line, cons
 type_t *sGetPtrdiff_t(int32_t size);
 pcodell_t *trnLvalueToRvalue(pcodell_t *p, long line, const char *file);
 pcodell_t *trnCast(pcodell_t *p, const type_t *t, long line, const char *file);
+// p's value goes unused (a statement, a comma's left operand, a cast to
+// void): a structure conditional in it, which has no place for its value,
+// becomes a conditional of no value. Returns p.
+pcodell_t *trnUnusedValue(pcodell_t *p);
 
 // Primary expressions, lvalues and addresses.
 pcodell_t *trnIdent(const char *name, int implicit, long line, const char *file);

@@ -474,6 +474,18 @@ TEST(TrnExprUnits, TreesTheGrammarReduces)
          "I_TST8(I_RIGHT(I_IND16RAM16(I_IDRAM16),I_LT16S(I_IND16RAM16(I_IDRAM16),I_CNST16))),"
          "I_LEFT(I_CONDSEP(I_CALLX(I_IDROM16,I_NOP),I_RIGHT(I_LABEL,I_INDXRAM16(I_IDRAM16))),I_LABEL)))),"
          "I_LABEL)))"},
+        // A structure conditional whose value goes unused has no place to
+        // put it in: it is a conditional of no value, an arm ending in
+        // another such conditional too.
+        {"a structure conditional as a statement", pair + "void m(void) { y ? f() : g; }\n",
+         "I_COND(I_TST16(I_IND16RAM16(I_IDRAM16)),I_LEFT(I_CONDSEP("
+         "I_CALLX(I_IDROM16,I_NOP),I_RIGHT(I_LABEL,I_INDXRAM16(I_IDRAM16))),I_LABEL))"},
+        {"a structure conditional ending an arm, a comma's left operand",
+         pair + "void m(void) { y = (y ? (y, y ? g : f()) : g, 1); }\n",
+         "I_MOV16(I_IND16RAM16(I_IDRAM16),I_C8TO16S(I_RIGHT(I_COND(I_TST16(I_IND16RAM16(I_IDRAM16)),I_LEFT(I_CONDSEP("
+         "I_COND(I_TST16(I_RIGHT(I_IND16RAM16(I_IDRAM16),I_IND16RAM16(I_IDRAM16))),"
+         "I_LEFT(I_CONDSEP(I_INDXRAM16(I_IDRAM16),I_RIGHT(I_LABEL,I_CALLX(I_IDROM16,I_NOP))),I_LABEL)),"
+         "I_RIGHT(I_LABEL,I_INDXRAM16(I_IDRAM16))),I_LABEL)),I_CNST8)))"},
         // An automatic union's first member is stored at its own width.
         {"a union through a narrower first member",
          "union U { signed char c; long l; }; void m(void) { union U u = {-3}; }\n",

@@ -414,7 +414,7 @@ tr_optional: tr_rvalue
 
 tr_statement: tr_compound
     | TK_ASM { $$ = of(trnAssembly(static_cast<asm_item_t *>(D0($1).p), LINE($1), FILE_($1))); }
-    | tr_rvalue { $$ = of(stmt_of(TREE($1))); }
+    | tr_rvalue { $$ = of(stmt_of(trnUnusedValue(TREE($1)))); }
     | TK_NOP { $$ = of(stmt_of(trnNop(LINE($1), FILE_($1)))); }
     | TK_PRAGMA { $$ = of(stmt_of(trnPragma(pragma_of(NODE($1)), LINE($1), FILE_($1)))); }
     | TK_IF tr_rvalue tr_statement { $$ = of(trnIfStatement(TREE($2), LIST($3), LINE($1), FILE_($1))); }

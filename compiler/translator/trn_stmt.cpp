@@ -290,7 +290,7 @@ stmt_t *trnForStatement(pcodell_t *init, pcodell_t *cond, pcodell_t *step, stmt_
         return body;
     }
     symbol_t *top = s_internal_label("for");
-    stmt_t *r = s_stmt(init ? init : trnNop(line, file));
+    stmt_t *r = s_stmt(init ? trnUnusedValue(init) : trnNop(line, file));
     r = s_join(r, s_label_stmt(top, line, file));
     if (is_pcodell_constant(cond)) {
         if (s_constant_is_zero(cond))
@@ -302,7 +302,7 @@ stmt_t *trnForStatement(pcodell_t *init, pcodell_t *cond, pcodell_t *step, stmt_
     r = s_join(r, body);
     r = s_join(r, s_label_stmt(continue_label, line, file));
     if (step)
-        r = s_join(r, s_stmt(step));
+        r = s_join(r, s_stmt(trnUnusedValue(step)));
     r = s_join(r, s_jump(top, line, file));
     return s_join(r, s_label_stmt(break_label, line, file));
 }

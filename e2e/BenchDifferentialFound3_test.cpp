@@ -1,0 +1,25 @@
+// Faults that the differential test (e2e/differential) found, third set,
+// kept as bench cases: the program runs in both builds, the optimiser on
+// and off.
+#include "BenchProgram_testutil.h"
+
+namespace e2e {
+namespace {
+
+TEST(BenchDifferentialFound3Test, FoundFaultsStayMended)
+{
+    Expectations e;
+    // Unused structure conditionals: count(k) adds k to calls, only in the
+    // arm taken; the comma's value is calls + 1000, n is set in the arm.
+    const int64_t stmt = 1, comma = stmt + 2, cast = comma + 4, nested = cast + 8;
+    e.add("r_stmt", Kind::S16, stmt);
+    e.add("r_skip", Kind::S16, stmt);
+    e.add("r_comma", Kind::S16, comma + 1000);
+    e.add("r_void", Kind::S16, cast);
+    e.add("r_nest", Kind::S16, nested + 5);
+    e.add("r_for", Kind::S16, nested + 16 + 3 * 32);
+    runBothBuilds("e2e/programs/differential_found3.c", e.get());
+}
+
+} // namespace
+} // namespace e2e

@@ -18,6 +18,13 @@ TEST(BenchDifferentialFound3Test, FoundFaultsStayMended)
     e.add("r_void", Kind::S16, cast);
     e.add("r_nest", Kind::S16, nested + 5);
     e.add("r_for", Kind::S16, nested + 16 + 3 * 32);
+    // A 24-bit product, unsigned: (unsigned short long)-1 * 1000, with a
+    // frame slot of 0 or 2, converted to unsigned long for the division.
+    const int64_t product = (int64_t{1} << 24) - 1000;
+    e.add("r_sum24", Kind::S24, product - (int64_t{1} << 24));
+    e.add("r_diff24", Kind::S24, product - 2 - (int64_t{1} << 24));
+    e.add("r_quot24", Kind::U32, product / 3);
+    e.add("r_xor24", Kind::U32, product ^ 2);
     runBothBuilds("e2e/programs/differential_found3.c", e.get());
 }
 

@@ -37,6 +37,10 @@ ocode_t *ozxMovWF(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked);
 ocode_t *ozxLoadW(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked);
 ocode_t *ozxMovFFX(ozx_list_t &out, int n, symbol_t *src, int32_t src_offset, symbol_t *dst,
                    int32_t dst_offset);
+// An n-byte destination that begins inside an n-byte source, above its
+// first byte (a 3-byte product in __AARGB5 bound for __AARGB3): written
+// upwards, its low bytes overwrite source bytes not yet read.
+bool ozxBeginsInsideAbove(int n, const symbol_t *src, int32_t src_offset, const symbol_t *dst, int32_t dst_offset);
 ocode_t *ozxMovSS(ozx_list_t &out, int32_t src_slot, int32_t dst_slot);
 ocode_t *ozxMovSF(ozx_list_t &out, int32_t src_slot, symbol_t *dst, int32_t dst_offset);
 

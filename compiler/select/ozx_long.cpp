@@ -188,11 +188,20 @@ ozx_reg_t s_operand_byte(ozx_list_t &out, const ozx_loc_t &loc, int i)
 
 // dst = loaded (op) operated, byte by byte through W: `loaded` into W, the
 // instruction on `operated` into W, W stored. TBLPTR as the destination is
-// written only at the end, since a source may be read through it.
-ocode_t *s_binary_long(ozx_list_t &out, int low_form, int high_form, int n, const ozx_loc_t &dst, const ozx_loc_t &loaded,
-                       const ozx_loc_t &operated)
+// written only at the end, since a source may be read through it. An
+// operand that the destination begins inside, above its first byte (a
+// product in __AARGB5 for the operand of a 32-bit routine in __AARGB3), is
+// moved into the destination first and read there.
+ocode_t *s_binary_long(ozx_list_t &out, int low_form, int high_form, int n, const ozx_loc_t &dst, ozx_loc_t loaded,
+                       ozx_loc_t operated)
 {
     ocode_t *mark = out.tail;
+    for (ozx_loc_t *operand : {&loaded, &operated})
+        if (ozx_kind(operand->sym) == OZX_VAR && ozx_kind(dst.sym) == OZX_VAR &&
+            ozxBeginsInsideAbove(n, operand->sym, operand->offset, dst.sym, dst.offset)) {
+            ozxMovFFX(out, n, operand->sym, operand->offset, dst.sym, dst.offset);
+            *operand = dst;
+        }
     bool into_tblptr = dst.sym == TBLPTRLsym;
     KV_ASSERT(!into_tblptr || n == 3);
     for (int i = 0; i < n; i++) {

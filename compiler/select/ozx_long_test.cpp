@@ -186,6 +186,25 @@ TEST_F(OzxLongTest, ResultsIntoADestination)
             }
         }
     }
+    // A destination that begins inside an operand, above its first byte
+    // (a product in __AARGB5 bound for __AARGB3): the operand is read
+    // before the destination's low bytes overwrite it, as either operand.
+    for (int op = 0; op < 5; op++) {
+        for (bool inside_first : {true, false}) {
+            SCOPED_TRACE(std::to_string(op) + (inside_first ? " first" : " second"));
+            ozx_list_t &out = ozx_out(7);
+            symbol_t *a = inside_first ? f : y, *b = inside_first ? y : f;
+            ocode_t *code = op < 4 ? ozxcopLong(out, op, 3, f, 2, 1, a, 0, a == f, b, 0, b == f)
+                                   : ozxSUBLong(out, 3, f, 2, 1, a, 0, a == f, b, 0, b == f);
+            ozx_sim_t s;
+            s.set(f, 0, 0x123456, 3);
+            s.set(y, 0, 0x0102F3, 3);
+            ASSERT_TRUE(s.run(code));
+            const uint32_t fv = 0x123456, yv = 0x0102F3;
+            EXPECT_EQ(s.get(f, 2, 3), inside_first ? apply(op, fv, yv, 3) : apply(op, yv, fv, 3));
+            objFree(code);
+        }
+    }
 }
 
 TEST_F(OzxLongTest, ShiftSequences)

@@ -185,17 +185,20 @@ s_place_t s_place(const symbol_t *sym, int32_t offset)
 
 } // namespace
 
+bool ozxBeginsInsideAbove(int n, const symbol_t *src, int32_t src_offset, const symbol_t *dst, int32_t dst_offset)
+{
+    const s_place_t from = s_place(src, src_offset), to = s_place(dst, dst_offset);
+    return from.base != nullptr && from.base == to.base && to.offset > from.offset && to.offset < from.offset + n;
+}
+
 ocode_t *ozxMovFFX(ozx_list_t &out, int n, symbol_t *src, int32_t src_offset, symbol_t *dst,
                    int32_t dst_offset)
 {
     ocode_t *mark = out.tail;
     // A destination that begins inside the source, above its first byte,
-    // is filled from the top down: upward, its low bytes would overwrite
-    // source bytes not yet read (a 3-byte product in __AARGB5 moved to
+    // is filled from the top down (a 3-byte product in __AARGB5 moved to
     // __AARGB3, a 32-bit operand).
-    const s_place_t from = s_place(src, src_offset), to = s_place(dst, dst_offset);
-    const bool down = from.base != nullptr && from.base == to.base && to.offset > from.offset &&
-                      to.offset < from.offset + n;
+    const bool down = ozxBeginsInsideAbove(n, src, src_offset, dst, dst_offset);
     for (int k = 0; k < n; k++) {
         const int i = down ? n - 1 - k : k;
         s_movff(out, src, src_offset + i, dst, dst_offset + i);

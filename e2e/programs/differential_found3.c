@@ -3,7 +3,10 @@
  * goes unused, as a statement, as a for loop's first and last
  * expression, as a comma's left operand, cast to void and as an arm of
  * another such conditional: only the chosen arm runs, and a call in it
- * runs once. Runs in both builds. */
+ * runs once; a 24-bit product added to, subtracted from or xor-ed with
+ * a frame slot as the operand of a 32-bit division, which the
+ * non-extended build computes from the product's registers into
+ * registers that overlap them. Runs in both builds. */
 #ifdef __EXTENDEDZX__
 #pragma config XINST = ON
 #endif
@@ -42,7 +45,23 @@ void unused_conditionals(void)
     r_for = calls;
 }
 
+unsigned short long p_k = 1000;
+signed char p_m = -1;
+signed short long r_sum24, r_diff24;
+unsigned long r_quot24, r_xor24;
+
+/* p_m * p_k is the unsigned 24-bit 0x1000000 - 1000, l is 0, z is 2. */
+void products(void)
+{
+    unsigned short long l = 0, z = 2;
+    r_sum24 = (p_m * p_k + l) % 4294967295u;
+    r_diff24 = (p_m * p_k - z) % 4294967295u;
+    r_quot24 = (p_m * p_k + l) / 3UL;
+    r_xor24 = (p_m * p_k ^ z) % 4294967295u;
+}
+
 void main(void)
 {
     unused_conditionals();
+    products();
 }

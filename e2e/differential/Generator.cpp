@@ -1200,6 +1200,11 @@ StmtP Generator::recordCopy()
     if (p->records.empty())
         return nullptr;
     const int rec = static_cast<int>(r.below(static_cast<unsigned>(p->records.size())));
+    if (r.chance(20)) {
+        // A structure value alone, its value unused: c ? f() : t; (e, s);
+        ExprP value = recordValue(rec, false);
+        return value ? exprStmt(std::move(value)) : nullptr;
+    }
     ExprP to = recordPlace(rec, true);
     if (!to)
         return nullptr;

@@ -4,6 +4,7 @@
 #include "Generator.h"
 #include "Printer.h"
 #include "Reducer.h"
+#include "Semantics.h"
 
 #include <gtest/gtest.h>
 
@@ -72,14 +73,15 @@ TEST(DifferentialGenerator, ReplacementKeepsPlacesAndReplacesValues)
 // tmpdata pragma and long expressions.
 TEST(DifferentialGenerator, ProgramsHoldTheMendedConstructs)
 {
-    unsigned commaCalls = 0, constFromVoid = 0, unionLists = 0, severalRecursive = 0, tmpdata = 0, longOnes = 0;
+    unsigned commaCalls = 0, constFromVoid = 0, unionLists = 0, severalRecursive = 0, tmpdata = 0, longOnes = 0,
+             unusedConds = 0;
     std::function<unsigned(const Expr &)> size = [&](const Expr &e) {
         unsigned n = 1;
         for (const ExprP &k : e.kids)
             n += size(*k);
         return n;
     };
-    for (uint64_t i = 0; i < 60; ++i) {
+    for (uint64_t i = 0; i < 100; ++i) {
         const Made m = makeProgram(13, i);
         ASSERT_TRUE(m.program) << "program 13:" << i << ": " << m.error;
         Program &p = *m.program;
@@ -93,6 +95,19 @@ TEST(DifferentialGenerator, ProgramsHoldTheMendedConstructs)
             if (size(*e) > 40)
                 longOnes++;
         });
+        // A structure conditional as a statement, its value unused.
+        std::function<void(const std::vector<StmtP> &)> walk = [&](const std::vector<StmtP> &list) {
+            for (const StmtP &s : list) {
+                if (s->kind == Stmt::Kind::Expr && s->a->op == Op::Cond && Typer(p, false).type(*s->a)->isRecord())
+                    unusedConds++;
+                walk(s->body);
+                walk(s->orelse);
+                for (const Case &c : s->cases)
+                    walk(c.body);
+            }
+        };
+        for (const Func &f : p.funcs)
+            walk(f.body);
         for (const Var &v : p.vars)
             if (v.storage == Storage::Local && v.type->isRecord() && p.records.at(v.type->record).isUnion &&
                 v.hasInit && v.init.braced)
@@ -113,6 +128,7 @@ TEST(DifferentialGenerator, ProgramsHoldTheMendedConstructs)
     EXPECT_GT(severalRecursive, 0u);
     EXPECT_GT(tmpdata, 0u);
     EXPECT_GT(longOnes, 0u);
+    EXPECT_GT(unusedConds, 0u);
 }
 
 // The reducer, with a test that needs a remainder operator somewhere.

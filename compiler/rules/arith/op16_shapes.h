@@ -63,8 +63,8 @@ void cop16_w(brg_ctx_t &c, int k, cop_opnd_t from, cop_opnd_t to, op16_high_t hi
 // Kid 0's slot minus the widened-by-carry byte in W (k 0), or that value
 // minus kid 1's slot (k 1), into the own frame's slot: the slot kid's code
 // first; in place the carry waits in INDF1, else in the high byte of the
-// destination. The second form subtracts from the borrow-free value with
-// the carry set first (BSF STATUS,0; SUBFWB).
+// destination. The second form sets the carry (no borrow) first and
+// subtracts the slot from W with SUBFWB.
 void sub16_w_slot(brg_ctx_t &c, int k);
 
 // The operation of two frame slots into the own frame's slot: in place on
@@ -80,7 +80,7 @@ enum op16_bank_t {
     OP16_BANK_EACH,  // after each W load, before each access to kid k
     OP16_BANK_KEEP,  // in place: once, kept for the high byte; a copy: as EACH
     OP16_BANK_HIGH,  // as KEEP, a copy selecting the high byte's own bank
-    OP16_BANK_FIRST, // before each W load
+    OP16_BANK_FIRST, // before the W load: in place once, a copy each byte
 };
 
 // The 16-bit operation (or subtraction, `sub`: kid k minus the other) of

@@ -222,15 +222,15 @@ struct Bodies {
 struct BuildCase {
     const char *what;
     const char *stmts;
-    const char *extended;
-    const char *traditional;
+    std::string extended;
+    std::string traditional;
 };
 
-constexpr const char *kOtherRule = nullptr;
-inline const char kAsExtended[] = "(as extended)";
+inline const std::string kOtherRule = "(another rule line)";
+inline const std::string kAsExtended = "(as extended)";
 
 // The column of the build this test program links.
-inline const char *this_build(const BuildCase &c)
+inline const std::string &this_build(const BuildCase &c)
 {
 #ifdef KVCC_TRADITIONAL
     return c.traditional == kAsExtended ? c.extended : c.traditional;

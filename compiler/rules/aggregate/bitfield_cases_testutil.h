@@ -54,7 +54,8 @@ inline const rulestest::BuildCase kOneBitIncrementsToggle[] = {
          kTp + "movlw 4; addwf FSR0L, 1, 0; movlw 0; addwfc FSR0L + 1, 1, 0; movf INDF0, 0, 0; andlw 2; "
                "rrncf WREG, 1, 0; btfbc WREG+0,0,2; iorlw -2; incf WREG, 1, 0; movwf PRODL, 0; movf PRODL, 0, 0; "
                "andlw 1; movwf PRODL, 0; movwf PRODL + 1, 0; rlncf PRODL, 1, 0; movlw 253; andwf INDF0, 0, 0; "
-               "iorwf PRODL, 0, 0; movwf INDF0, 0; movf PRODL + 1, 0, 0; btfbc WREG+0,0,2; iorlw -2; movwf x, 0", rulestest::kAsExtended},
+               "iorwf PRODL, 0, 0; movwf INDF0, 0; movf PRODL + 1, 0, 0; btfbc WREG+0,0,2; iorlw -2; movwf x, 0",
+     rulestest::kAsExtended},
     {"member offset 4 through a 16-bit program-memory pointer, the old bit", "if (rtp->e++) x = 1;",
          "movff rtp; word2 TBLPTRL; movff rtp + 1; word2 TBLPTRL + 1; movlw 4; addwf TBLPTRL, 1, 0; movlw 0; "
          "addwfc TBLPTRH, 1, 0; tblrd; movf TABLAT, 0, 0; btg TABLAT, 0, 0; andlw 1; tblwt; "
@@ -72,7 +73,8 @@ inline const rulestest::BuildCase kWIntoWiderFields[] = {
          "movf x, 0, 0; andlw 7; movwf PRODL, 0; rlncf PRODL, 1, 0; rlncf PRODL, 1, 0; movlw 227; "
          "andwf nw, 0, 0; iorwf PRODL, 0, 0; movwf nw, 0", rulestest::kAsExtended},
     {"bit offset 0: no rotate", "nw.lo = x;",
-         "movf x, 0, 0; andlw 3; movwf PRODL, 0; movlw 252; andwf nw, 0, 0; iorwf PRODL, 0, 0; movwf nw, 0", rulestest::kAsExtended},
+         "movf x, 0, 0; andlw 3; movwf PRODL, 0; movlw 252; andwf nw, 0, 0; iorwf PRODL, 0, 0; movwf nw, 0",
+     rulestest::kAsExtended},
     {"the value kept in PRODH, sign-extended", "x = (bw.f = x);",
          "movf x, 0, 0; movlb high( bw ); andlw 7; movwf PRODL, 0; movwf PRODL + 1, 0; rlncf PRODL, 1, 0; "
          "rlncf PRODL, 1, 0; movlw 227; andwf bw, 0, 1; iorwf PRODL, 0, 0; movwf bw, 1; movf PRODL + 1, 0, 0; "

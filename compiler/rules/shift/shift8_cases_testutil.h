@@ -22,15 +22,19 @@ inline const char kHead[] = "extern near unsigned char x, y, n; extern near sign
 inline const rulestest::BuildCase kByConstantIntoW[] = {
     {"left 1 of a byte: W doubled, numbered first at the same cost", "y = x << 1;",
      "movf x, 0, 0; addwf WREG, 0, 0; movwf y, 0", rulestest::kAsExtended},
-    {"left 4 of a banked byte", "y = B << 4;", "movlb high( B ); swapf B, 0, 1; andlw 240; movwf y, 0", rulestest::kAsExtended},
+    {"left 4 of a banked byte", "y = B << 4;", "movlb high( B ); swapf B, 0, 1; andlw 240; movwf y, 0",
+     rulestest::kAsExtended},
     {"right 4", "y = x >> 4;", "swapf x, 0, 0; andlw 15; movwf y, 0", rulestest::kAsExtended},
     {"right 5 of a banked byte", "y = B >> 5;",
-     "movlb high( B ); movf B, 0, 1; andlw 224; swapf WREG, 0, 0; rrncf WREG, 0, 0; movwf y, 0", rulestest::kAsExtended},
+     "movlb high( B ); movf B, 0, 1; andlw 224; swapf WREG, 0, 0; rrncf WREG, 0, 0; movwf y, 0",
+     rulestest::kAsExtended},
     {"right 7", "y = x >> 7;", "rlncf x, 0, 0; andlw 1; movwf y, 0", rulestest::kAsExtended},
     {"signed right shifts are logical", "s = s >> 1;", "rrncf s, 0, 0; andlw 127; movwf s, 0", rulestest::kAsExtended},
-    {"left 3 multiplies into PRODL", "y = x << 3;", "movf x, 0, 0; mullw 8; movf PRODL, 0, 0; movwf y, 0", rulestest::kAsExtended},
+    {"left 3 multiplies into PRODL", "y = x << 3;", "movf x, 0, 0; mullw 8; movf PRODL, 0, 0; movwf y, 0",
+     rulestest::kAsExtended},
     {"left 9 gives 0", "y = x << 9;", "movf x, 0, 0; mullw 0; movf PRODL, 0, 0; movwf y, 0", rulestest::kAsExtended},
-    {"right 1 of a byte through FSR0", "y = *p >> 1;", KP "rrncf INDF0, 0, 0; andlw 127; movwf y, 0", rulestest::kAsExtended},
+    {"right 1 of a byte through FSR0", "y = *p >> 1;", KP "rrncf INDF0, 0, 0; andlw 127; movwf y, 0",
+     rulestest::kAsExtended},
 };
 
 // Shift-assign by a constant, the byte changed where it lies.
@@ -52,7 +56,8 @@ inline const rulestest::BuildCase kAssignByConstantInPlace[] = {
 // it down to 0, so a count of 0 skips it and 8 or more leaves 0.
 inline const rulestest::BuildCase kByRunTimeCount[] = {
     {"byte in place by W", "x <<= n;",
-     "movf n, 0, 0; movf WREG, 0, 0; bz 5; rlncf x, 1, 0; bcf x, 0, 0; decf WREG, 1, 0; bnz -3", rulestest::kAsExtended},
+     "movf n, 0, 0; movf WREG, 0, 0; bz 5; rlncf x, 1, 0; bcf x, 0, 0; decf WREG, 1, 0; bnz -3",
+     rulestest::kAsExtended},
     {"banked byte in place by W", "B >>= n;",
      "movf n, 0, 0; movlb high( B ); movf WREG, 0, 0; bz 5; rrncf B, 1, 1; bcf B, 7, 1; decf WREG, 1, 0; bnz -3",
      rulestest::kAsExtended},
@@ -72,7 +77,8 @@ inline const rulestest::BuildCase kByRunTimeCount[] = {
      "bcf INDF1, 7, 0; decf WREG, 1, 0; bnz -3; movf INDF1, 0, 0; movwf y, 0",
      rulestest::kAsExtended},
     {"through FSR0 by a byte", "*p >>= n;",
-     KP "movf n, 0, 0; movf WREG, 0, 0; bz 5; rrncf INDF0, 1, 0; bcf INDF0, 7, 0; decf WREG, 1, 0; bnz -3", rulestest::kAsExtended},
+     KP "movf n, 0, 0; movf WREG, 0, 0; bz 5; rrncf INDF0, 1, 0; bcf INDF0, 7, 0; decf WREG, 1, 0; bnz -3",
+     rulestest::kAsExtended},
 };
 
 inline const rulestest::BuildCase kComplement[] = {

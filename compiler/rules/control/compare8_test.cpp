@@ -18,7 +18,6 @@ TEST(Compare8Rules, BothBuilds)
     compare8cases::check_this_build();
 }
 
-
 const rulestest::Bodies check{kDecls};
 
 TEST(Compare8Rules, UnsignedLessAndGreaterInFrameSlots)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "position.h"
 #include "gen_interrupt.h"
@@ -50,13 +51,8 @@ bool s_no_frame(int32_t locals, int32_t params, int32_t ret_size)
 
 enum { CALLS_NON_MATH = 0, CALLS_ALL = 1, CALLS_DEFINITE = 2 };
 
-#ifdef KVCC_TRADITIONAL
-// A call of a math routine counts as a possible change of TBLPTR,
-// TBLPTRU, PCLATH and PCLATU too.
-constexpr int CALLS_ROUTINE = CALLS_ALL;
-#else
-constexpr int CALLS_ROUTINE = CALLS_NON_MATH;
-#endif
+// The calls that may change TBLPTR, TBLPTRU, PCLATH and PCLATU.
+constexpr int CALLS_ROUTINE = kBuild.math_call_changes_all ? CALLS_ALL : CALLS_NON_MATH;
 
 // What changes one resource. A "write" is the file operand an instruction
 // writes; an "access" (the moving indirect registers) is any use at all.

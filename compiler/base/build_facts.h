@@ -71,6 +71,10 @@ struct build_facts_t {
     bool temporaries_in_access;
     // The math library's data section, entered in every unit, or null.
     const char *math_data_section;
+    // Data memory is reached through full addresses only: a near range on
+    // data (an array, a pointer's target, an address taken, a stack local)
+    // becomes far.
+    bool ram_always_far;
     // An overlay variable at file scope: its diagnostic, and whether it
     // becomes static (else it takes the default storage class).
     int file_overlay_error;
@@ -106,6 +110,7 @@ inline constexpr build_facts_t kExtendedBuild = {
     /*frame_limit_reported_once*/ true,
     /*temporaries_in_access*/ false,
     /*math_data_section*/ nullptr,
+    /*ram_always_far*/ true,
     /*file_overlay_error*/ 1304,
     /*file_overlay_becomes_static*/ false,
     /*math_call_changes_all*/ false,
@@ -129,6 +134,7 @@ inline constexpr build_facts_t kTraditionalBuild = {
     /*frame_limit_reported_once*/ false,
     /*temporaries_in_access*/ true,
     /*math_data_section*/ "MATH_DATA",
+    /*ram_always_far*/ false,
     /*file_overlay_error*/ 1155,
     /*file_overlay_becomes_static*/ true,
     /*math_call_changes_all*/ true,

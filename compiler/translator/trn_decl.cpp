@@ -573,13 +573,11 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         type = s_adjust_parameter_type(type);
     sclass = s_process_sclass(name, type, sclass, param_context, in_prototype, file_scope);
     bool function = s_is_function(type);
-#ifndef KVCC_TRADITIONAL
-    if (!function && sclass == SC_AUTO && type->range == NEAR_RANGE) {
+    if (kBuild.ram_always_far && !function && sclass == SC_AUTO && type->range == NEAR_RANGE) {
         if (in_prototype)
             post_error(2102, name);
         type->range = FAR_RANGE;
     }
-#endif
     if (!function && type->type == BASIC_TYPE && type->data.basic.base == BT_VOID) {
         if (!diagnosed)
             post_error(1178);

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "options.h"
 #include "ll.h"
@@ -136,13 +137,7 @@ int areActivationRecordsStatic()
 
 namespace {
 
-#ifdef KVCC_TRADITIONAL
-// Largest frame of locals, and of parameters, in bytes (each on its own).
-constexpr int32_t MAX_FRAME_SIZE = 120;
-#else
-// Largest frame of parameters, locals and frame pointer, in bytes.
-constexpr int32_t MAX_FRAME_SIZE = 96;
-#endif
+constexpr int32_t MAX_FRAME_SIZE = kBuild.max_frame_size;
 
 // The current function's frame has passed the limit and that was reported
 // (1301 for its parameters or 1300 for a local): once per function.
@@ -578,13 +573,11 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         type = s_adjust_parameter_type(type);
     sclass = s_process_sclass(name, type, sclass, param_context, in_prototype, file_scope);
     bool function = s_is_function(type);
-#ifndef KVCC_TRADITIONAL
-    if (!function && sclass == SC_AUTO && type->range == NEAR_RANGE) {
+    if (kBuild.ram_always_far && !function && sclass == SC_AUTO && type->range == NEAR_RANGE) {
         if (in_prototype)
             post_error(2102, name);
         type->range = FAR_RANGE;
     }
-#endif
     if (!function && type->type == BASIC_TYPE && type->data.basic.base == BT_VOID) {
         if (!diagnosed)
             post_error(1178);
@@ -768,13 +761,8 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
     t = sym->data.var.type;
     if (t->location != ROM_LOC && !sym->data.var.is_enum_constant && t->type != FUNCTION_TYPE) {
         if (sclass == SC_OVERLAY && !sInFunctionFlag) {
-#ifdef KVCC_TRADITIONAL
-            post_error(1155, sym->name);
-            sym->data.var.sclass = sclass = SC_STATIC;
-#else
-            post_error(1304, sym->name);
-            sym->data.var.sclass = sclass = SC_NONE;
-#endif
+            post_error(kBuild.file_overlay_error, sym->name);
+            sym->data.var.sclass = sclass = kBuild.file_overlay_becomes_static ? SC_STATIC : SC_NONE;
         }
         if (sclass == SC_NONE || sclass == SC_STATIC) {
             char *before = sym->data.var.section_name;
@@ -791,25 +779,20 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
             sym->data.var.section_name = sym_make_act_rec_scn_name(s_current_function->name);
         }
     }
-#ifdef KVCC_TRADITIONAL
     if (sym->data.var.sclass == SC_AUTO && sInFunctionBodyFlag) {
-        // Locals count up from the frame pointer.
-        sym->data.var.offset = s_stack_frame_size;
+        // The locals lie above the parameters and the frame pointer, or
+        // count up from the frame pointer.
+        const int32_t below =
+            kBuild.locals_above_params ? s_param_frame_size + ll_get_frame_pointer_size() : 0;
+        sym->data.var.offset = below + s_stack_frame_size;
         s_stack_frame_size += ll_sizeof_type(sym->data.var.type);
-        if (s_stack_frame_size > MAX_FRAME_SIZE)
+        if (below + s_stack_frame_size > MAX_FRAME_SIZE &&
+            !(kBuild.frame_limit_reported_once && s_frame_limit_reported)) {
             post_error(1300);
-    }
-#else
-    if (sym->data.var.sclass == SC_AUTO && sInFunctionBodyFlag) {
-        sym->data.var.offset = s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size();
-        s_stack_frame_size += ll_sizeof_type(sym->data.var.type);
-        if (s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size() > MAX_FRAME_SIZE &&
-            !s_frame_limit_reported) {
-            post_error(1300);
-            s_frame_limit_reported = true;
+            if (kBuild.frame_limit_reported_once)
+                s_frame_limit_reported = true;
         }
     }
-#endif
     return list;
 }
 

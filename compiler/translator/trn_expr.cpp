@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "options.h"
 #include "ll.h"
@@ -278,7 +279,7 @@ pcodell_t *trnConstant(int32_t code, uint32_t value, long line, const char *file
 }
 
 // Far range on every array level whose innermost element is in data memory.
-[[maybe_unused]] static void s_far_arrays(type_t *t)
+static void s_far_arrays(type_t *t)
 {
     for (type_t *a = t; a != nullptr && a->type == ARRAY_TYPE; a = a->next) {
         type_t *e = a->next;
@@ -294,9 +295,8 @@ pcodell_t *trnConstant(int32_t code, uint32_t value, long line, const char *file
 static pcodell_t *s_ident_lvalue(symbol_t *sym, long line, const char *file)
 {
     type_t *t = trn_strip_enum(sym->data.var.type);
-#ifndef KVCC_TRADITIONAL
-    s_far_arrays(t); // without the extended instructions an array keeps its range
-#endif
+    if (kBuild.ram_always_far)
+        s_far_arrays(t); // otherwise an array keeps its range
     pcodell_t *id = ll_ident(sym, line, file);
     id->type = type_reference(type_copy(t));
     pcodell_t *r = ll_indir(id, ll_sizeof_type(t), t->location == NO_LOC ? RAM_LOC : t->location,
@@ -390,10 +390,8 @@ pcodell_t *trnReference(pcodell_t *p, long line, const char *file)
     type_t *t = type_copy(p->type);
     if (t->location == NO_LOC)
         t->location = RAM_LOC;
-#ifndef KVCC_TRADITIONAL
-    if (t->location == RAM_LOC)
+    if (kBuild.ram_always_far && t->location == RAM_LOC)
         t->range = FAR_RANGE;
-#endif
     if (t->range == NO_RANGE)
         t->range = FAR_RANGE;
     pcodell_t *r = ll_reference(p, t->location, t->range, line, file);

@@ -14,10 +14,6 @@
 stmt_t *sPcodeLL = nullptr;
 
 static pcodehl_t *s_ast = nullptr;
-static int s_default_rom_range = 101; // near range
-#ifdef KVCC_TRADITIONAL
-static int s_default_ram_range = 100; // far range
-#endif
 
 // Threading state: the node appended last.
 static pcodehl_t *s_last = nullptr;
@@ -123,39 +119,4 @@ stmt_t *trnTranslateAST(pcodehl_t *root)
         for (stmt_t *s = sPcodeLL; s; s = s->next)
             pcodell_dbg_dump_tree(s->tree);
     return sPcodeLL;
-}
-
-int set_default_rom_range(int range)
-{
-    s_default_rom_range = range;
-    return range;
-}
-
-int get_default_rom_range()
-{
-    return s_default_rom_range;
-}
-
-#ifdef KVCC_TRADITIONAL
-void set_default_range(int location, int range)
-{
-    KV_ASSERT(location == RAM_LOC || location == ROM_LOC);
-    if (location == RAM_LOC)
-        s_default_ram_range = range;
-    else
-        s_default_rom_range = range;
-}
-#endif
-
-int trnGetDefaultRange(int location)
-{
-    KV_ASSERT(location == RAM_LOC || location == ROM_LOC);
-#ifdef KVCC_TRADITIONAL
-    if (location == RAM_LOC)
-        return s_default_ram_range;
-#else
-    if (location == RAM_LOC)
-        return FAR_RANGE;
-#endif
-    return s_default_rom_range == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
 }

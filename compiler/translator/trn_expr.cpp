@@ -11,6 +11,7 @@
 #include "trn_driver.h"
 #include "pcodell.h"
 #include "sym.h"
+#include "sym_env.h"
 #include "trn_decl.h"
 #include "type.h"
 

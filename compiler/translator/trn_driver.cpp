@@ -5,6 +5,7 @@
 #include "diag.h"
 #include "options.h"
 #include "pcodell.h"
+#include "position.h"
 #include "sym.h"
 #include "trn_expr.h"
 #include "trn_grammar.tab.hpp"
@@ -71,8 +72,7 @@ int zzlex()
         s_first_time = false;
     }
     pcodehl_t *node = s_next;
-    yylineno = node->line;
-    yyfilename = node->file ? node->file : "";
+    diag_set_position(node->line, node->file ? node->file : "");
     s_token = node;
     s_next = node->thread;
     if (!s_next)
@@ -99,8 +99,7 @@ int zzlex_value(trn_value_t *lval)
 
 void trnBeginModule()
 {
-    yyfilename = "";
-    yylineno = 1;
+    diag_set_position(1, "");
     sym_begin_module();
     trnInitialize();
 }

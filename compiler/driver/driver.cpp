@@ -804,8 +804,9 @@ static bool s_run_preprocessor()
 
 // What the passes hand on to each other.
 struct pass_state_t {
-    pcodehl_t *ast = nullptr; // the parser's syntax tree
-    stmt_t *list = nullptr;   // the translator's statement list
+    const std::string &object; // the object file to write
+    pcodehl_t *ast = nullptr;  // the parser's syntax tree
+    stmt_t *list = nullptr;    // the translator's statement list
 };
 
 // The passes after the preprocessor, in the order they run. A pass that
@@ -841,13 +842,13 @@ static const phase_t s_phases[] = {
     {"optimise", [](pass_state_t &) { optimize_assembly(); }, true},
     // The sections of the configuration bytes that the pragmas chose.
     {"configuration bytes", [](pass_state_t &) { pragma_config_generate_info(); }, true},
-    {"write the object", [](pass_state_t &) { emit_write_object_file(ofile); }, true},
+    {"write the object", [](pass_state_t &s) { emit_write_object_file(s.object); }, true},
     {"free the code", [](pass_state_t &) { genFree(); }, true},
 };
 
-static void s_run_passes()
+void kvcc_run_passes(const std::string &object_file)
 {
-    pass_state_t state;
+    pass_state_t state{object_file};
     for (const phase_t &phase : s_phases)
         if (!phase.needs_no_errors || get_error_count() == 0)
             phase.run(state);
@@ -894,7 +895,7 @@ static int s_compile()
     try {
         yyinitparse();
         std::remove(plat_native_path(ofile).c_str());
-        s_run_passes();
+        kvcc_run_passes(ofile);
     } catch (const compile_abort &) {
         // A Fatal diagnostic or the error limit: the remaining passes are
         // skipped, the clean-up below runs.

@@ -13,6 +13,7 @@
 #include "options.h"
 #include "ll.h"
 #include "pcodell.h"
+#include "position.h"
 #include "trn_expr.h"
 #include "trn_stmt.h"
 #include "type.h"
@@ -65,8 +66,8 @@ int32_t trnResolveSclass(const typehl_t *words)
 
 init_item_t *trnInitializerValue(pcodell_t *tree)
 {
-    return init_new_item(INIT_VALUE, tree, tree ? tree->line : yylineno,
-                         tree ? tree->file : util_shared_name(yyfilename.c_str()));
+    return init_new_item(INIT_VALUE, tree, tree ? tree->line : diag_line(),
+                         tree ? tree->file : util_shared_name(diag_file()));
 }
 
 // The last item of every chain being built, by its first item: a list grows
@@ -100,8 +101,8 @@ init_item_t *trnInitializerList(init_item_t *first, init_item_t *second, int bra
         s_chain_tails[chain] = tail;
         return chain;
     }
-    long line = chain ? chain->line : yylineno;
-    const char *file = chain ? chain->file : util_shared_name(yyfilename.c_str());
+    long line = chain ? chain->line : diag_line();
+    const char *file = chain ? chain->file : util_shared_name(diag_file());
     init_item_t *open = init_new_item(INIT_OPEN_BRACE, nullptr, line, file);
     init_item_t *close = init_new_item(INIT_CLOSE_BRACE, nullptr, line, file);
     open->next = chain;
@@ -855,19 +856,19 @@ stmt_t *trnPostProcess(stmt_t *list)
     if (sStringLiteralTable) {
         pragma_t scn{};
         scn.kind = PRAGMA_SECTION;
-        scn.line = yylineno;
-        scn.file = hl_strdup(yyfilename.c_str());
+        scn.line = diag_line();
+        scn.file = hl_strdup(diag_file());
         scn.section.type = SECT_ROMDATA;
         scn.section.name = hl_strdup(".stringtable");
         const char *file = util_shared_name(scn.file);
-        stmt_t *select = stmtCreate(ll_pragma(&scn, yylineno, file));
+        stmt_t *select = stmtCreate(ll_pragma(&scn, diag_line(), file));
         list = list ? stmtAppend(list, select) : select;
         for (strtab_entry_t *e = sStringLiteralTable; e; e = e->next) {
             symbol_t *s = e->sym;
             if (s->data.var.count <= 0)
                 continue;
             s->data.var.init = ll_initialize_string_literal(s);
-            sym_declare_symbol(s, 1, yylineno, file);
+            sym_declare_symbol(s, 1, diag_line(), file);
         }
     }
     return list;

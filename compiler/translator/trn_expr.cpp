@@ -11,7 +11,9 @@
 #include "ll.h"
 #include "trn_driver.h"
 #include "pcodell.h"
+#include "position.h"
 #include "sym.h"
+#include "sym_env.h"
 #include "trn_decl.h"
 #include "type.h"
 
@@ -334,7 +336,7 @@ pcodell_t *trnIdent(const char *name, int implicit, long line, const char *file)
         return p;
     }
     if (sym->type != VARIABLE) {
-        yylineno = line;
+        diag_set_position(line, nullptr);
         yywarning("-internal- non-variable identifier");
         return ll_ident(sym, line, file);
     }
@@ -672,7 +674,7 @@ pcodell_t *trnDiv(pcodell_t *l, pcodell_t *r, long line, const char *file)
     if (s_const_is(r, 1))
         return l;
     type_t *t = type_copy(l->type);
-    yylineno = line;
+    diag_set_position(line, nullptr);
     pcodell_t *res = ll_div(l, r, line, file);
     res->type = t;
     return res;
@@ -684,7 +686,7 @@ static pcodell_t *s_int_op(builder_t b, int diag, pcodell_t *l, pcodell_t *r, lo
         post_error_at(line, file, diag);
         return l;
     }
-    yylineno = line;
+    diag_set_position(line, nullptr);
     return s_arith(b, l, r, line, file);
 }
 

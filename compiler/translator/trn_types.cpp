@@ -16,6 +16,7 @@
 #include "trn_driver.h"
 #include "pcodell.h"
 #include "sym.h"
+#include "sym_env.h"
 #include "strtab.h"
 #include "trn_decl.h"
 #include "trn_expr.h"

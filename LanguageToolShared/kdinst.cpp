@@ -33,7 +33,8 @@ constexpr Field bits(int hi, int lo)
     return Field{IN_WORD, static_cast<uint8_t>(lo), static_cast<uint8_t>(hi - lo + 1)};
 }
 
-// How the disassembler renders a row beyond the general form (Rusk only).
+// How the disassembler renders a row beyond the general form (Rusk only);
+// FORM_CONDBRA marks the conditional branches too (isConditionalBranch).
 enum Form : uint8_t {
     FORM_PLAIN,
     FORM_CONDBRA,   // 8-bit signed word offset, printed as the target address
@@ -526,8 +527,9 @@ const InstDef &decodeWord(uint16_t word, InstSet family)
 }
 
 // The first row of each instruction type, by type and family, indexed once:
-// the compiler asks about the instructions it has made over and over.
-const InstDef &memberRow(InstType type, InstSet family)
+// the compiler asks about the instructions it has made over and over. Null
+// for a type that is no member of the family.
+const InstDef *findMemberRow(InstType type, InstSet family)
 {
     constexpr size_t kFamilies = sizeof FAMILIES / sizeof FAMILIES[0];
     using ByType = std::array<const InstDef *, INST_PAGESEL + 1>;
@@ -543,7 +545,12 @@ const InstDef &memberRow(InstType type, InstSet family)
     }();
     const Family &f = familyOf(family);
     const size_t k = static_cast<size_t>(&f - FAMILIES);
-    const InstDef *row = type >= 0 && type <= INST_PAGESEL ? firstRows[k][static_cast<size_t>(type)] : nullptr;
+    return type >= 0 && type <= INST_PAGESEL ? firstRows[k][static_cast<size_t>(type)] : nullptr;
+}
+
+const InstDef &memberRow(InstType type, InstSet family)
+{
+    const InstDef *row = findMemberRow(type, family);
     KD_ASSERT(KD, row != nullptr);
     return *row;
 }
@@ -990,6 +997,12 @@ int isExtendedInst(InstType type, InstSet family)
 int needsMultiplier(InstType type, InstSet family)
 {
     return memberRow(type, family).multiplier ? 1 : 0;
+}
+
+int isConditionalBranch(InstType type, InstSet family)
+{
+    const InstDef *row = findMemberRow(type, family);
+    return row != nullptr && row->form == FORM_CONDBRA ? 1 : 0;
 }
 
 namespace {

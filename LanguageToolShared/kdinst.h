@@ -260,6 +260,9 @@ int encodeInst(InstType type, InstSet family, const uint32_t operands[3], uint16
 int isExtendedInst(InstType type, InstSet family);
 // 1 when a Nedd instruction exists only on the parts with a multiplier.
 int needsMultiplier(InstType type, InstSet family);
+// 1 when the instruction branches on a status flag to a relative target
+// (the Rusk's BC ... BZ); accepts every type id, 0 for a non-member.
+int isConditionalBranch(InstType type, InstSet family);
 
 // A mnemonic the assembler spells otherwise than the type names, or whose
 // word it writes otherwise: the type it stands for (0 for an assembler-only

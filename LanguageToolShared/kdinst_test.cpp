@@ -623,6 +623,21 @@ TEST(KdInstAccess, OperandsAndW)
 
 // Every file-and-destination row of every family says it writes by its
 // destination, and only rows with a destination operand do.
+// The conditional branches are the Rusk's eight flag branches and nothing
+// else of any family; a type outside the family (or no instruction) is none.
+TEST(KdInstAccess, ConditionalBranchesAreTheRuskFlagBranches)
+{
+    const std::set<InstType> rusk = {INST_BC,   INST_BN,  INST_BNC, INST_BNN,
+                                     INST_BNOV, INST_BNZ, INST_BOV, INST_BZ};
+    for (InstSet f : FAMILIES)
+        for (InstType t = 0; t <= INST_PAGESEL; ++t) {
+            SCOPED_TRACE(std::to_string(t) + " in family " + std::to_string(f));
+            EXPECT_EQ(isConditionalBranch(t, f), f == RUSK && rusk.count(t) ? 1 : 0);
+        }
+    EXPECT_EQ(isConditionalBranch(-1, RUSK), 0);
+    EXPECT_EQ(isConditionalBranch(INST_PAGESEL + 1, RUSK), 0);
+}
+
 TEST(KdInstAccess, WriteByDestinationOnlyWithADestination)
 {
     for (InstSet f : FAMILIES)

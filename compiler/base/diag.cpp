@@ -16,6 +16,16 @@ diag_position_t diag_position()
     return {yylineno, yyfilename};
 }
 
+long diag_line()
+{
+    return yylineno;
+}
+
+const char *diag_file()
+{
+    return yyfilename.c_str();
+}
+
 void diag_set_position(long line, const char *file)
 {
     yylineno = line;

@@ -18,8 +18,8 @@
 // ------------------------------------------------------------ shared state
 
 // Current source line and file name, read by every diagnostic. The scanner
-// and the line markers set them while parsing, the translator from each tree
-// node. Defined here, so a generated scanner must not define its own
+// counts the lines in them; every other pass reads and sets them through
+// position.h. Defined here, so a generated scanner must not define its own
 // yylineno (no flex "yylineno" option).
 extern long yylineno;
 extern std::string yyfilename;

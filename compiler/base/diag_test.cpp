@@ -1,5 +1,6 @@
 #include "child_testutil.h"
 #include "diag.h"
+#include "position.h"
 
 #include "platform.h"
 
@@ -189,6 +190,25 @@ TEST_F(DiagTest, PostingAtALineKeepsTheCurrentPlace)
     EXPECT_NE(r.out.find("t.c:9:Warning [2052]"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("u.c:3:Error [1105] symbol 'foo'"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("v.c:12:Fatal [101]"), std::string::npos) << r.out;
+}
+
+// The passes' view of the position: a null file keeps the file, a saved
+// position comes back whole, and the line and file alone read the same.
+TEST(DiagPosition, SetReadAndRestore)
+{
+    const diag_position_t before = diag_position();
+    diag_set_position(7, "a.c");
+    const diag_position_t saved = diag_position();
+    diag_set_position(12, nullptr);
+    EXPECT_EQ(diag_line(), 12);
+    EXPECT_STREQ(diag_file(), "a.c");
+    diag_set_position(3, "b.c");
+    EXPECT_EQ(diag_position().line, 3);
+    EXPECT_EQ(diag_position().file, "b.c");
+    diag_restore_position(saved);
+    EXPECT_EQ(diag_line(), 7);
+    EXPECT_STREQ(diag_file(), "a.c");
+    diag_restore_position(before);
 }
 
 TEST_F(DiagTest, SuppressedNumbersAreNeitherCountedNorPrinted)

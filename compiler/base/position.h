@@ -13,6 +13,10 @@ struct diag_position_t {
 };
 
 diag_position_t diag_position();
+// The line and the file alone; the file's text stays valid until the
+// position is next set.
+long diag_line();
+const char *diag_file();
 // Sets the line, and the file unless it is null.
 void diag_set_position(long line, const char *file);
 void diag_restore_position(const diag_position_t &saved);

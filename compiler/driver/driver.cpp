@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include "build_facts.h"
 #include "diag.h"
 #include "kdassert.h"
 #include "kdproc.h"
@@ -392,12 +393,10 @@ static signed char s_processor_option(const char *arg)
     if (convertQelProcName(name.c_str(), &id)) {
         processor = id;
         generic_processor_flag = 0;
-#ifndef KVCC_TRADITIONAL
-        if (!supports_extended_mode(id)) {
+        if (kBuild.needs_extended_device && !supports_extended_mode(id)) {
             std::printf("Fatal [104] a non-extended mode device cannot be specifed to the extended mode compiler\n");
             return 0;
         }
-#endif
         return 1;
     }
     if (plat_stricmp(name.c_str(), "Rusk") == 0)
@@ -525,17 +524,15 @@ signed char cmd_parse_args()
             do_banking_optimizations = 1;
             break;
         case OPT_EXTENDED:
-#ifdef KVCC_TRADITIONAL
-            std::printf("Fatal [103] --extended cannot be specified to the non-extended mode compiler\n");
-            result = 0;
-#endif
+        case OPT_NO_EXTENDED: {
+            // The mode option of the other build is fatal.
+            const char *fatal = rc == OPT_EXTENDED ? kBuild.extended_option_fatal : kBuild.no_extended_option_fatal;
+            if (fatal != nullptr) {
+                std::printf("%s", fatal);
+                result = 0;
+            }
             break;
-        case OPT_NO_EXTENDED:
-#ifndef KVCC_TRADITIONAL
-            std::printf("Fatal [102] --no-extended cannot be specified to the extended mode compiler\n");
-            result = 0;
-#endif
-            break;
+        }
         default:
             std::printf("Unhandled argument\n");
             std::fflush(stdout);
@@ -751,11 +748,7 @@ static std::vector<std::string> s_preprocessor_args(const std::string &exe)
     args.push_back(std::string("-d__") + getQelProcName(GetProcessor()));
     KV_ASSERT(memory_model == 0 || memory_model == 3);
     args.push_back(memory_model == 0 ? "-d__SMALL__" : "-d__LARGE__");
-#ifdef KVCC_TRADITIONAL
-    args.push_back("-d__TRADITIONALZX__");
-#else
-    args.push_back("-d__EXTENDEDZX__");
-#endif
+    args.push_back(kBuild.mode_macro);
     if (have_default_include_path) {
         args.push_back("-i");
         args.push_back(DefaultIncludePath);
@@ -811,8 +804,9 @@ static bool s_run_preprocessor()
 
 // What the passes hand on to each other.
 struct pass_state_t {
-    pcodehl_t *ast = nullptr; // the parser's syntax tree
-    stmt_t *list = nullptr;   // the translator's statement list
+    const std::string &object; // the object file to write
+    pcodehl_t *ast = nullptr;  // the parser's syntax tree
+    stmt_t *list = nullptr;    // the translator's statement list
 };
 
 // The passes after the preprocessor, in the order they run. A pass that
@@ -848,13 +842,13 @@ static const phase_t s_phases[] = {
     {"optimise", [](pass_state_t &) { optimize_assembly(); }, true},
     // The sections of the configuration bytes that the pragmas chose.
     {"configuration bytes", [](pass_state_t &) { pragma_config_generate_info(); }, true},
-    {"write the object", [](pass_state_t &) { emit_write_object_file(ofile); }, true},
+    {"write the object", [](pass_state_t &s) { emit_write_object_file(s.object); }, true},
     {"free the code", [](pass_state_t &) { genFree(); }, true},
 };
 
-static void s_run_passes()
+void kvcc_run_passes(const std::string &object_file)
 {
-    pass_state_t state;
+    pass_state_t state{object_file};
     for (const phase_t &phase : s_phases)
         if (!phase.needs_no_errors || get_error_count() == 0)
             phase.run(state);
@@ -901,7 +895,7 @@ static int s_compile()
     try {
         yyinitparse();
         std::remove(plat_native_path(ofile).c_str());
-        s_run_passes();
+        kvcc_run_passes(ofile);
     } catch (const compile_abort &) {
         // A Fatal diagnostic or the error limit: the remaining passes are
         // skipped, the clean-up below runs.

@@ -31,4 +31,9 @@ int _initialize_compiler(const char *source, const char *error_file, const char 
                          int device);
 void _uninitialize_compiler();
 
+// The passes after the preprocessor, as the phase table lists them, over
+// the scanner's input; the object goes to `object_file`. A Fatal diagnostic
+// or the error limit ends them with compile_abort, which the caller catches.
+void kvcc_run_passes(const std::string &object_file);
+
 #endif

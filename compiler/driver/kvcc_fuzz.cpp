@@ -8,6 +8,7 @@
 #include "diag.h"
 #include "driver.h"
 #include "passes.h"
+#include "position.h"
 #include "scan.h"
 #include "strtab.h"
 #include "sym.h"
@@ -34,35 +35,6 @@ bool s_start()
     return _initialize_compiler(source.c_str(), nullptr, s_object.c_str(), kDevice) == 0;
 }
 
-// The driver's passes after the parse, each only while no error was posted.
-void s_compile(bool &module_open)
-{
-    yyparse();
-    if (get_error_count() != 0)
-        return;
-    pcodehl_t *ast = hl_get_ast();
-    module_open = true;
-    trnBeginModule();
-    genInit();
-    stmt_t *list = trnTranslateAST(ast);
-    if (get_error_count() != 0)
-        return;
-    hl_free_ast(ast);
-    genTranslate(list);
-    if (get_error_count() != 0)
-        return;
-    stmtFreeList(list);
-    optimize_assembly();
-    if (get_error_count() != 0)
-        return;
-    pragma_config_generate_info();
-    if (get_error_count() != 0)
-        return;
-    emit_write_object_file(s_object);
-    if (get_error_count() == 0)
-        genFree();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -74,22 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (in == nullptr)
         return 0;
     fuzzRun([&] {
-        bool module_open = false;
         // What the translator keeps of a unit (for one unit a process).
         reset_diagnostic_counts();
         trn_reset_translation();
         trn_reset_declarations();
         strtab_reset();
+        show_assert_lineno = 1;
         try {
             yyinitparse();
             yyrestart(in);
-            yylineno = 1;
-            yyfilename = "t.c";
-            s_compile(module_open);
+            diag_set_position(1, "t.c");
+            kvcc_run_passes(s_object);
         } catch (const compile_abort &) {
         }
-        if (module_open)
-            sym_end_module();
+        // Closing a module that the passes never opened changes nothing.
+        sym_end_module();
         yyuninitparse();
     });
     std::fclose(in);

@@ -11,6 +11,7 @@
 #include "parse.h"      // frontend/: the parser
 #include "pcodell.h"    // translator/: the statement list
 #include "scan.h"       // frontend/: the scanner's input
-#include "trn_driver.h" // translator/: translation, default ranges
+#include "sym_env.h"    // ir/: the default ranges
+#include "trn_driver.h" // translator/: translation
 
 #endif

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diag.h"
+#include "position.h"
 #include "sym.h"
 
 typedef_scope_t *s_typedef_scope = nullptr;
@@ -319,7 +320,7 @@ pcodehl_t *sue_specifier(typehl_t *list)
         w = w->next;
     if (w == nullptr) {
         typehl_free(list);
-        return new_pcodehl(H_NOP, nullptr, nullptr, yylineno, yyfilename.c_str());
+        return new_pcodehl(H_NOP, nullptr, nullptr, diag_line(), diag_file());
     }
     // Only the tag's word stays.
     if (w->prev != nullptr) {
@@ -330,9 +331,9 @@ pcodehl_t *sue_specifier(typehl_t *list)
     w->prev = w->next = nullptr;
     list->head = list->tail = w;
     pcodehl_t *decl = new_pcodehl(H_DECL,
-                                  new_pcodehl(H_NOP, nullptr, nullptr, yylineno,
-                                              yyfilename.c_str()),
-                                  nullptr, yylineno, yyfilename.c_str());
+                                  new_pcodehl(H_NOP, nullptr, nullptr, diag_line(),
+                                              diag_file()),
+                                  nullptr, diag_line(), diag_file());
     decl->data[0].p = list;
     return decl;
 }
@@ -356,12 +357,12 @@ pcodehl_t *function_definition(typehl_t *, typehl_t *type, const char *name, pco
         }
         pcodehl_t *decl =
             new_declaring_list(nullptr, p->ident, p->type,
-                               new_pcodehl(H_NOP, nullptr, nullptr, yylineno,
-                                           yyfilename.c_str()));
+                               new_pcodehl(H_NOP, nullptr, nullptr, diag_line(),
+                                           diag_file()));
         params = params == nullptr ? decl : declaration_list(params, decl);
     }
     if (params == nullptr)
-        params = new_pcodehl(H_NOP, nullptr, nullptr, yylineno, yyfilename.c_str());
+        params = new_pcodehl(H_NOP, nullptr, nullptr, diag_line(), diag_file());
     pcodehl_t *f = new_pcodehl(H_FUNCT, params, body, line, file);
     f->data[0].s = hl_strdup(name);
     return f;

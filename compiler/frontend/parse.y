@@ -17,6 +17,7 @@
 #include "diag.h"
 #include "hl.h"
 #include "parse.h"
+#include "position.h"
 #include "scan.h"
 
 /* The generated engine; yyparse below maps its results. */
@@ -34,8 +35,8 @@ static const char *parse_message(const char *msg)
 
 static pcodehl_t *ast = nullptr;
 
-#define LINE yylineno
-#define FILE_ yyfilename.c_str()
+#define LINE diag_line()
+#define FILE_ diag_file()
 #define NODE(v) (static_cast<pcodehl_t *>((v).w[0].p))
 #define LIST(v, k) (static_cast<typehl_t *>((v).w[k].p))
 #define WORD(v) (static_cast<typenodehl_t *>((v).w[0].p))

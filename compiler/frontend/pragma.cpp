@@ -12,6 +12,7 @@
 #include "diag.h"
 #include "options.h"
 #include "platform.h"
+#include "position.h"
 #include "pragma_config.h"
 #include "scan.h"
 #include "util.h"
@@ -139,16 +140,16 @@ void line_directive()
     if (!match(INTEGER_CONSTANT)) {
         post_error(1016);
     } else {
-        yylineno = static_cast<long>(s_constant_value()) - 1;
+        diag_set_position(static_cast<long>(s_constant_value()) - 1, nullptr);
         advance();
         if (match(STRING_LITERAL)) {
-            yyfilename = s_marker_name(yylval.w[0].s);
+            diag_set_position(diag_line(), s_marker_name(yylval.w[0].s).c_str());
             advance();
         }
         if (!s_at_end())
             post_error(1020, "#line");
         else
-            scan_add_dependent_file(plat_fullpath(yyfilename).c_str());
+            scan_add_dependent_file(plat_fullpath(diag_file()).c_str());
     }
     s_skip_line();
     resetlookahead();
@@ -618,8 +619,8 @@ static int s_parse_pragma_config(pragma_t *record)
 int pragma_directive(pragma_t *record)
 {
     std::memset(record, 0, sizeof *record);
-    record->line = yylineno;
-    record->file = s_dup(yyfilename.c_str());
+    record->line = diag_line();
+    record->file = s_dup(diag_file());
 
     int result = 0;
     if (match(IDENTIFIER)) {

@@ -241,15 +241,13 @@ void sym_begin_module()
     master_symbol_list = static_cast<list_t *>(util_kept(list_create(sizeof(symbol_t *))));
     section_set = static_cast<list_t *>(util_kept(list_create(sizeof(section_t))));
     KV_ASSERT(master_symbol_list != nullptr && section_set != nullptr);
-#ifdef KVCC_TRADITIONAL
-    // The math library's registers: every object of this build names their
-    // section. The default sections below lie in access memory when data
-    // defaults to the near range; the temporaries always do.
-    sym_enter_section(SCN_UDATA, "MATH_DATA", 0, 0, 1, 0, 0);
-    int access = sym_env_default_ram_range() == NEAR_RANGE;
-#else
-    int access = 0;
-#endif
+    // The math library's registers, where the build has a section of them:
+    // every object of the build names it. Where the temporaries lie in
+    // access memory, the default sections below do too when data defaults
+    // to the near range.
+    if (kBuild.math_data_section != nullptr)
+        sym_enter_section(SCN_UDATA, kBuild.math_data_section, 0, 0, 1, 0, 0);
+    int access = kBuild.temporaries_in_access && sym_env_default_ram_range() == NEAR_RANGE;
     sym_enter_section(SCN_TMPDATA, sym_default_section_name(SCN_TMPDATA), 0, 1, SCN_TMPDATA_ACCESS, 0, 0);
     sym_enter_section(SCN_UDATA, sym_default_section_name(SCN_UDATA), 0, 0, access, 0, 0);
     sym_enter_section(SCN_IDATA, sym_default_section_name(SCN_IDATA), 0, 0, access, 0, 0);
@@ -514,12 +512,7 @@ symbol_t *sym_temp_symbol(int size)
     array->type = ARRAY_TYPE;
     array->data.array.count = size;
     array->location = RAM_LOC;
-#ifdef KVCC_TRADITIONAL
-    // Temporaries live in access RAM in this build.
-    const int range = NEAR_RANGE;
-#else
-    const int range = FAR_RANGE;
-#endif
+    const int range = kBuild.temporaries_in_access ? NEAR_RANGE : FAR_RANGE;
     array->range = range;
     array->next = s_basic_char(RAM_LOC, range);
     symbol_t *sym = s_static_symbol(name, array);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "build_facts.h"
 #include "const.h"
 #include "type.h"
 
@@ -47,11 +48,7 @@ enum { SCN_SHARE = 1, SCN_OVERLAY = 2, SCN_ACCESS = 4, SCN_ABSOLUTE = 8 };
 // The access attribute of every temporary-data section, the default one and
 // those of the tmpdata pragma alike: the non-extended build reaches its
 // temporaries in access RAM.
-#ifdef KVCC_TRADITIONAL
-constexpr int SCN_TMPDATA_ACCESS = 1;
-#else
-constexpr int SCN_TMPDATA_ACCESS = 0;
-#endif
+constexpr int SCN_TMPDATA_ACCESS = kBuild.temporaries_in_access ? 1 : 0;
 
 #ifdef KVCC_TRADITIONAL
 // One callee of a function (the object file's call graph): at most one

@@ -374,4 +374,15 @@ TEST_F(SymTest, AutoInProgramMemoryMovesToDataMemory)
     EXPECT_STREQ(st->name, "kept");
 }
 
+// The memory model's options set the default program-memory range; until
+// then it is near.
+TEST(SymEnvTest, DefaultRomRangeIsNearUntilSet)
+{
+    EXPECT_EQ(get_default_rom_range(), NEAR_RANGE);
+    EXPECT_EQ(set_default_rom_range(FAR_RANGE), FAR_RANGE);
+    EXPECT_EQ(get_default_rom_range(), FAR_RANGE);
+    EXPECT_EQ(trnGetDefaultRange(ROM_LOC), FAR_RANGE);
+    set_default_rom_range(NEAR_RANGE);
+}
+
 } // namespace

@@ -323,9 +323,8 @@ static int s_opcode(const ocode_t *node)
     return (node && node->type == OC_INST && node->data.inst.ins) ? node->data.inst.ins->opcode : 0;
 }
 
-// The opcode classes that is_branch asks about too.
+// The opcode class that is_branch asks about too.
 static int s_skip_opcode(int opcode);
-static int s_conditional_opcode(int opcode);
 
 int is_skip_conditional(const ocode_t *node)
 {
@@ -397,24 +396,7 @@ int is_conditional_branch(const ocode_t *node)
         return 0;
     if (node->type >= OC_BZ && node->type <= OC_BTFBC)
         return 1;
-    return s_conditional_opcode(s_opcode(node));
-}
-
-static int s_conditional_opcode(int opcode)
-{
-    switch (opcode) {
-    case INST_BC:
-    case INST_BN:
-    case INST_BNC:
-    case INST_BNN:
-    case INST_BNOV:
-    case INST_BNZ:
-    case INST_BOV:
-    case INST_BZ:
-        return 1;
-    default:
-        return 0;
-    }
+    return isConditionalBranch(s_opcode(node), KD_FAMILY_RUSK);
 }
 
 int is_branch(const ocode_t *node)
@@ -425,7 +407,7 @@ int is_branch(const ocode_t *node)
         return 1;
     // One opcode fetch: the optimiser asks this of every node.
     const int op = s_opcode(node);
-    return s_skip_opcode(op) || op == INST_BRA || op == INST_GOTO || s_conditional_opcode(op) ||
+    return s_skip_opcode(op) || op == INST_BRA || op == INST_GOTO || isConditionalBranch(op, KD_FAMILY_RUSK) ||
            op == INST_RESET;
 }
 

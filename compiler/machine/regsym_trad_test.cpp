@@ -10,7 +10,7 @@
 #include "gen.h"
 #include "sym.h"
 #include "sym_testutil.h"
-#include "trn_driver.h"
+#include "sym_env.h"
 #include "type.h"
 
 namespace {

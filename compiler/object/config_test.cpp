@@ -4,12 +4,12 @@
 #include "Coff.h"
 #include "kdproc.h"
 #include "pragma_config.h"
+#include "program_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -17,13 +17,7 @@
 
 namespace {
 
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using programtest::read_file;
 
 int32_t device(const char *name)
 {
@@ -83,30 +77,16 @@ TEST(ConfigTables, EveryRuskDeviceButFourHasATable)
 
 // Runs the compiler (with the toolchain's preprocessor) in a scratch
 // directory.
-class ConfigCompile : public ::testing::Test {
+class ConfigCompile : public programtest::ScratchProgram {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/config_testXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        const char *kv = std::getenv("KV_BIN_DIR");
-        ASSERT_NE(kv, nullptr);
-        bin = kv;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
     // Compiles `text` as t.c with the given extra arguments; the exit
     // status, and the standard output in `out`.
     int compile(const std::string &text, const std::string &args = "-p 9R6416",
                 const char *program = "kvcc-extended")
     {
-        std::ofstream(dir + "/t.c", std::ios::binary) << text;
-        const std::string cmd = "cd '" + dir + "' && '" + bin + "/" + program + "' " + args +
-                                " t.c > out.txt 2>&1";
-        const int st = std::system(cmd.c_str());
+        const int status = run_on(text, program, args);
         out = read_file(dir + "/out.txt");
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return status;
     }
 
     std::unique_ptr<Coff> object() { return std::unique_ptr<Coff>(Coff::make(dir + "/t.o")); }
@@ -123,7 +103,7 @@ protected:
 
     uint8_t byteOf(Coff &c, const std::string &section) { return c.cRawData[section].bytes()[0]; }
 
-    std::string dir, bin, out;
+    std::string out;
 };
 
 TEST_F(ConfigCompile, TouchedBytesBecomeAbsoluteOneByteSections)

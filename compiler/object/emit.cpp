@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "build_facts.h"
 #include "builtin.h"
 #include "diag.h"
 #include "emit.h"
@@ -55,11 +56,8 @@ void s_init(const std::string &path, int family, int device, int generic)
     oh.rom_width_bits = getRomWidth(device);
     oh.ram_width_bits = getRamWidth(device);
     st.cOutput.cFileHdr.f_opthdr = COFF_OPTHDR_SIZE;
-#ifdef KVCC_TRADITIONAL
-    st.cOutput.cFileHdr.f_flags = generic ? F_GENERIC : 0;
-#else
-    st.cOutput.cFileHdr.f_flags = generic ? (F_EXTENDED | F_GENERIC) : F_EXTENDED;
-#endif
+    st.cOutput.cFileHdr.f_flags =
+        static_cast<uint16_t>((kBuild.extended_object ? F_EXTENDED : 0) | (generic ? F_GENERIC : 0));
     // An activation record's section gives its size only, as uninitialised
     // data does.
     st.cOutput.cActRecContents = false;

@@ -7,6 +7,7 @@
 #include "diag.h"
 #include "driver.h"
 #include "passes.h"
+#include "program_testutil.h"
 #include "scan.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,26 +23,10 @@ namespace {
 // A Rusk device with the extended instruction set (either build takes it).
 constexpr int kDevice = 290;
 
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using programtest::read_file;
 
-class TraditionalObject : public ::testing::Test {
+class TraditionalObject : public programtest::ScratchProgram {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/trad_testXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        const char *kv = std::getenv("KV_BIN_DIR");
-        ASSERT_NE(kv, nullptr);
-        bin = kv;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     // Translates `text` as t.c with the default storage class and data
     // range given and writes its object; the number of errors, the
@@ -88,10 +72,7 @@ protected:
     // Runs kvcc-traditional with the options; its standard output.
     std::string run(const std::string &options, const std::string &text = "char c;\n")
     {
-        std::ofstream(dir + "/t.c") << text;
-        const std::string cmd = "cd '" + dir + "' && '" + bin + "/kvcc-traditional' -p 9R6416 " + options +
-                                " t.c > run.txt 2>&1";
-        std::system(cmd.c_str());
+        run_on(text, "kvcc-traditional", "-p 9R6416 " + options, "run.txt");
         return read_file(dir + "/run.txt");
     }
     // Index of the symbol-table slot of a name (-1 when absent).
@@ -144,7 +125,7 @@ protected:
         }
         return names;
     }
-    std::string dir, bin, out;
+    std::string out;
     std::string stem = "t"; // the module's file names: <stem>.c, <stem>.o
     int large_stack = 0;    // the frame pointer takes two bytes
     std::unique_ptr<Coff> obj;

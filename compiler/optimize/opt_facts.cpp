@@ -251,15 +251,7 @@ void opt_byte_facts_t::update(const ocode_t *node)
         read_modify_write(op0, false);
         break;
     case INST_ADDULNK:
-    case INST_BC:
-    case INST_BN:
-    case INST_BNC:
-    case INST_BNN:
-    case INST_BNOV:
-    case INST_BNZ:
-    case INST_BOV:
     case INST_BRA:
-    case INST_BZ:
     case INST_CLRWDT:
     case INST_NOP:
     case INST_RESET:
@@ -370,8 +362,10 @@ void opt_byte_facts_t::update(const ocode_t *node)
         forget_table_pointer();
         break;
     default:
-        // An instruction with no row here may change anything.
-        clear();
+        // A conditional branch changes no byte; any other instruction with
+        // no row here may change anything.
+        if (!isConditionalBranch(ins->opcode, KD_FAMILY_RUSK))
+            clear();
         break;
     }
 }

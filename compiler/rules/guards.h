@@ -183,6 +183,11 @@ inline bool inner_cop_right_low_is(const pcodell_t *p, int32_t cop, uint32_t v)
 {
     return cop_is(LEFT_CHILD(p), cop) && (brg_u32(RIGHT_CHILD(LEFT_CHILD(p))) & 0xFF) == v;
 }
+// Arithmetic with a general constant (genzx-arith): of the operation under
+// a conversion (the left kid), the constant right or left kid is no float.
+inline bool inner_right_not_float(const pcodell_t *p) { return right_not_float(LEFT_CHILD(p)); }
+inline bool inner_left_not_float(const pcodell_t *p) { return left_not_float(LEFT_CHILD(p)); }
+
 // A rule kept for its number that no tree selects.
 inline bool never(const pcodell_t *) { return false; }
 

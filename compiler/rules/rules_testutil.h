@@ -214,6 +214,41 @@ struct Bodies {
     void operator()(std::initializer_list<Case> cases) const { check_bodies(decls, cases); }
 };
 
+// One row of a table both builds run: what it shows, the statements of f,
+// and the code each build's rules give them as `body` joins it. The
+// non-extended column is kAsExtended where its code is the extended
+// build's; a build whose rules do not select the row's rule line has
+// kOtherRule in its column.
+struct BuildCase {
+    const char *what;
+    const char *stmts;
+    std::string extended;
+    std::string traditional;
+};
+
+inline const std::string kOtherRule = "(another rule line)";
+inline const std::string kAsExtended = "(as extended)";
+
+// The column of the build this test program links.
+inline const std::string &this_build(const BuildCase &c)
+{
+#ifdef KVCC_TRADITIONAL
+    return c.traditional == kAsExtended ? c.extended : c.traditional;
+#else
+    return c.extended;
+#endif
+}
+
+// Each row's statements compiled after `head`, which ends inside f's body
+// ("...void f(void) { auto unsigned char a; "), against this build's column.
+template <size_t N> void check_builds(const std::string &head, const BuildCase (&cases)[N])
+{
+    for (const BuildCase &c : cases)
+        if (this_build(c) != kOtherRule) {
+            EXPECT_EQ(body(head + c.stmts + " }"), this_build(c)) << c.what << ": " << c.stmts;
+        }
+}
+
 } // namespace rulestest
 
 #endif

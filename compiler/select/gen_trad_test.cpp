@@ -1,13 +1,13 @@
 // The non-extended build end to end: small sources through kvcc-traditional,
 // its object read back (code words, external symbols).
 #include "Coff.h"
+#include "program_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,26 +15,13 @@
 
 namespace {
 
-class TradGenerated : public ::testing::Test {
+class TradGenerated : public programtest::ScratchProgram {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/trad_genXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        const char *kv = std::getenv("KV_BIN_DIR");
-        ASSERT_NE(kv, nullptr);
-        bin = kv;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
     // Compiles `text` as t.c without optimisation; the object, or null.
     std::unique_ptr<Coff> compile(const std::string &text, const std::string &options = "")
     {
-        std::ofstream(dir + "/t.c") << text;
-        const std::string cmd = "cd '" + dir + "' && '" + bin + "/kvcc-traditional' -p 9R6416 -O- " + options +
-                                " t.c -fo=t.o > run.txt 2>&1";
-        if (std::system(cmd.c_str()) != 0 || access((dir + "/t.o").c_str(), R_OK) != 0)
+        if (run_on(text, "kvcc-traditional", "-p 9R6416 -O- " + options + " -fo=t.o", "run.txt") != 0 ||
+            access((dir + "/t.o").c_str(), R_OK) != 0)
             return nullptr;
         return std::unique_ptr<Coff>(Coff::make(dir + "/t.o"));
     }
@@ -57,7 +44,6 @@ protected:
             out.insert(Coff::getName(obj.cSymTab[i], obj.cStrTab));
         return out;
     }
-    std::string dir, bin;
 };
 
 } // namespace

@@ -117,9 +117,6 @@ ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbo
 ocode_t *s_process_non_interrupt(int32_t locals, int32_t params, int32_t ret_size, int large_stack,
                                  ocode_t *body, long begin_line, const char *begin_file,
                                  long end_line, const char *end_file);
-ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_stack, ocode_t *body,
-                             long begin_line, const char *begin_file, long end_line,
-                             const char *end_file);
 ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size, int large_stack);
 ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size,
                             int large_stack);
@@ -136,17 +133,22 @@ ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbo
 ocode_t *s_process_non_interrupt(int32_t locals, int32_t has_params, int32_t ret_size, int large_stack,
                                  ocode_t *body, long begin_line, const char *begin_file,
                                  long end_line, const char *end_file);
-ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int has_params, int32_t ret_size,
-                             int large_stack, ocode_t *body, long begin_line, const char *begin_file,
-                             long end_line, const char *end_file);
 // Saves FSR2 and sets it to the frame, then reserves the locals; nothing
-// without locals and parameters.
-ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int has_params, int large_stack);
+// without locals and parameters. The return value's size plays no part.
+ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params, int32_t ret_size,
+                          int large_stack);
 // Releases the locals (keeping W for a one-byte return value) and restores
 // the caller's FSR2.
-ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int has_params, int32_t ret_size,
+ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params, int32_t ret_size,
                             int large_stack);
 #endif
+// An interrupt function's complete code: the body in its frame code, in
+// the context save and restore of what the body may change; what is saved
+// and in which order is the build's row (build_facts.h). `params` and
+// `ret_size` are what the build's frame code takes.
+ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int32_t params, int32_t ret_size,
+                             int large_stack, ocode_t *body, long begin_line, const char *begin_file,
+                             long end_line, const char *end_file);
 
 // Change analyses of a function body: 0 unchanged, 1 changed, 2 may be
 // changed by a called routine.
@@ -159,9 +161,7 @@ int s_does_change_TABLAT(const ocode_t *body);
 int s_does_change_PCLAT(const ocode_t *body);
 int s_does_change_PCLATU(const ocode_t *body);
 int s_does_change_FSR0(const ocode_t *body);
-#ifndef KVCC_TRADITIONAL
 int s_does_change_FSR2(const ocode_t *body);
-#endif
 
 // ------------------------------------------------------------ calls
 ocode_t *ozx_call_direct(ozx_list_t &out, symbol_t *func, int32_t offset);

@@ -2,9 +2,11 @@
 // restore with the analyses that decide what to save, and calls.
 #include "ozx.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "position.h"
 #include "gen_interrupt.h"
@@ -50,13 +52,8 @@ bool s_no_frame(int32_t locals, int32_t params, int32_t ret_size)
 
 enum { CALLS_NON_MATH = 0, CALLS_ALL = 1, CALLS_DEFINITE = 2 };
 
-#ifdef KVCC_TRADITIONAL
-// A call of a math routine counts as a possible change of TBLPTR,
-// TBLPTRU, PCLATH and PCLATU too.
-constexpr int CALLS_ROUTINE = CALLS_ALL;
-#else
-constexpr int CALLS_ROUTINE = CALLS_NON_MATH;
-#endif
+// The calls that may change TBLPTR, TBLPTRU, PCLATH and PCLATU.
+constexpr int CALLS_ROUTINE = kBuild.math_call_changes_all ? CALLS_ALL : CALLS_NON_MATH;
 
 // What changes one resource. A "write" is the file operand an instruction
 // writes; an "access" (the moving indirect registers) is any use at all.
@@ -230,7 +227,6 @@ const resource_t kFsr0 = {
     [](int32_t a) { return s_in(a, 4076, 4078); },
     [](const inst_t *i) { return s_fsr_op(i, 0); }, CALLS_ALL};
 
-#ifndef KVCC_TRADITIONAL
 const resource_t kFsr2 = {
     [](const symbol_t *s, int32_t o) {
         return ((s == FSR2sym || s == FSR2Lsym) && s_in(o, 0, 1)) || s == FSR2Hsym;
@@ -243,7 +239,6 @@ const resource_t kFsr2 = {
                i->opcode == INST_PUSHL;
     },
     CALLS_DEFINITE};
-#endif
 
 // ------------------------------------------------------------ interrupts
 
@@ -359,6 +354,32 @@ void s_pop_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &i
     }
 }
 
+// The register of a context entry.
+byte_reg_t s_context_byte(context_reg_t r, bool on)
+{
+    switch (r) {
+    case CTX_FSR0L: return {on, FSR0Lsym, 0};
+    case CTX_FSR0H: return {on, FSR0Hsym, 0};
+    case CTX_FSR2L: return {on, FSR2Lsym, 0};
+    case CTX_FSR2H: return {on, FSR2Hsym, 0};
+    case CTX_RETVAL0: return {on, RETVALsym, 0};
+    case CTX_RETVAL1: return {on, RETVALsym, 1};
+    case CTX_RETVAL2: return {on, RETVALsym, 2};
+    case CTX_RETVAL3: return {on, RETVALsym, 3};
+    case CTX_TBLPTRL: return {on, TBLPTRLsym, 0};
+    case CTX_TBLPTRH: return {on, TBLPTRHsym, 0};
+    case CTX_TBLPTRU: return {on, TBLPTRUsym, 0};
+    case CTX_TABLAT: return {on, TABLATsym, 0};
+    case CTX_PRODL: return {on, PRODLsym, 0};
+    case CTX_PRODH: return {on, PRODHsym, 0};
+    case CTX_PCLATH: return {on, PCLATHsym, 0};
+    case CTX_PCLATU: return {on, PCLATUsym, 0};
+    case CTX_COUNT: break;
+    }
+    KV_ASSERT(0 && "context register");
+    return {false, nullptr, 0};
+}
+
 } // namespace
 
 #ifndef KVCC_TRADITIONAL
@@ -401,11 +422,7 @@ ocode_t *s_process_non_interrupt(int32_t locals, int32_t params, int32_t ret_siz
                                  long end_line, const char *end_file)
 {
     ozx_list_t out(begin_line, begin_file);
-#ifdef KVCC_TRADITIONAL
-    s_allocate_frame(out, locals, params, large_stack);
-#else
     s_allocate_frame(out, locals, params, ret_size, large_stack);
-#endif
     out.node(body);
     out.line = end_line;
     out.file = end_file;
@@ -414,91 +431,86 @@ ocode_t *s_process_non_interrupt(int32_t locals, int32_t params, int32_t ret_siz
     return out.head;
 }
 
-#ifndef KVCC_TRADITIONAL
-ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_stack, ocode_t *body,
-                             long begin_line, const char *begin_file, long end_line,
-                             const char *end_file)
+ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int32_t params, int32_t ret_size,
+                             int large_stack, ocode_t *body, long begin_line, const char *begin_file,
+                             long end_line, const char *end_file)
 {
     KV_ASSERT(rec != nullptr && rec->function != nullptr);
+    const interrupt_facts_t &build = kBuild.interrupt;
     const diag_position_t saved = diag_position();
     diag_set_position(rec->function->line, rec->function->file ? rec->function->file : "");
 
     const int32_t *nosave = rec->nosave;
     const int32_t *save = rec->save;
     const bool large_model = memory_model != 0;
+    const bool low = !rec->high_priority;
 
     const bool calls = s_does_make_function_call(body) != 0;
+    const int fsr0 = s_does_change_FSR0(body);
+    const int fsr2 = build.fsr2_by_analysis && locals == 0 ? s_does_change_FSR2(body) : 0;
+    const int math = s_does_change_MATH_DATA(body);
+    const int tblptr = s_does_change_TBLPTR(body);
+    const int tblptru = s_does_change_TBLPTRU(body);
+    const int tablat = s_does_change_TABLAT(body);
+    const int prod = s_does_change_PROD(body);
+    const int pclath = s_does_change_PCLAT(body);
+    const int pclatu = s_does_change_PCLATU(body);
+
     const bool save_tmpdata = (calls && !nosave[NOSAVE_TMPDATA]) || save[SAVE_TMPDATA];
-
-    const int f0 = s_does_change_FSR0(body);
-    s_check_nosave(f0, nosave[NOSAVE_FSR0], "FSR0");
+    const bool save_math = ((math != 0 || (calls && build.math_saved_around_calls)) &&
+                            !nosave[NOSAVE_MATH_DATA]) ||
+                           save[SAVE_MATH_DATA];
+    const bool copy_math = save_math && build.math_as_section;
+    // The section copies run through FSR0.
     const bool save_fsr0 =
-        ((rec->has_section_save || f0 != 0 || save_tmpdata) && !nosave[NOSAVE_FSR0]) || save[SAVE_FSR0];
+        ((rec->has_section_save || save_tmpdata || copy_math || fsr0 != 0) && !nosave[NOSAVE_FSR0]) ||
+        save[SAVE_FSR0];
+    const bool save_fsr2 = locals == 0 ? fsr2 != 0 || save[SAVE_FSR2] : save[SAVE_FSR2] && !build.frame_keeps_fsr2;
+    const bool save_tblptr = ((calls || tblptr != 0) && !nosave[NOSAVE_TBLPTR]) || save[SAVE_TBLPTR];
+    const bool save_tblptru =
+        s_save_upper(large_model, tblptr, tblptru, nosave[NOSAVE_TBLPTRU], save[SAVE_TBLPTRU]);
+    const bool save_tablat = ((calls || tablat != 0) && !nosave[NOSAVE_TABLAT]) || save[SAVE_TABLAT];
+    const bool save_prod = (prod != 0 && !nosave[NOSAVE_PROD]) || save[SAVE_PROD];
+    const bool save_pclath = ((calls || pclath != 0) && !nosave[NOSAVE_PCLATH]) || save[SAVE_PCLATH];
+    const bool save_pclatu =
+        s_save_upper(large_model, pclath, pclatu, nosave[NOSAVE_PCLATU], save[SAVE_PCLATU]);
 
-    const bool save_fsr2 = (locals == 0 && s_does_change_FSR2(body) != 0) || save[SAVE_FSR2];
-
-    const int m = s_does_change_MATH_DATA(body);
-    s_check_nosave(m, nosave[NOSAVE_MATH_DATA], "__RETVAL0 (MATH_DATA)");
-    const bool save_math = ((calls || m != 0) && !nosave[NOSAVE_MATH_DATA]) || save[SAVE_MATH_DATA];
-
-    const int t = s_does_change_TBLPTR(body);
-    s_check_nosave(t, nosave[NOSAVE_TBLPTR], "TBLPTR");
-    const bool save_tblptr = ((calls || t != 0) && !nosave[NOSAVE_TBLPTR]) || save[SAVE_TBLPTR];
-
-    const int u = s_does_change_TBLPTRU(body);
-    s_check_nosave(u, nosave[NOSAVE_TBLPTRU], "TBLPTRU");
-    const bool save_tblptru = s_save_upper(large_model, t, u, nosave[NOSAVE_TBLPTRU], save[SAVE_TBLPTRU]);
-
-    const int a = s_does_change_TABLAT(body);
-    s_check_nosave(a, nosave[NOSAVE_TABLAT], "TABLAT");
-    const bool save_tablat = ((calls || a != 0) && !nosave[NOSAVE_TABLAT]) || save[SAVE_TABLAT];
-
-    const int d = s_does_change_PROD(body);
-    s_check_nosave(d, nosave[NOSAVE_PROD], "PROD");
-    const bool save_prod = (d != 0 && !nosave[NOSAVE_PROD]) || save[SAVE_PROD];
-
-    const int h = s_does_change_PCLAT(body);
-    s_check_nosave(h, nosave[NOSAVE_PCLATH], "PCLATH");
-    const bool save_pclath = ((calls || h != 0) && !nosave[NOSAVE_PCLATH]) || save[SAVE_PCLATH];
-
-    const int v = s_does_change_PCLATU(body);
-    s_check_nosave(v, nosave[NOSAVE_PCLATU], "PCLATU");
-    const bool save_pclatu = s_save_upper(large_model, h, v, nosave[NOSAVE_PCLATU], save[SAVE_PCLATU]);
-
-    const bool low = !rec->high_priority;
-    ozx_list_t out(begin_line, begin_file);
-
-    // Context save: every push through PREINC1.
-    if (low) {
-        if (nosave[NOSAVE_STATUS])
-            post_error(3003, "STATUS");
-        else
-            s_movff(out, STATUSsym, 0, PREINC1sym, 0);
-        if (nosave[NOSAVE_BSR])
-            post_error(3003, "BSR");
-        else
-            s_movff(out, BSRsym, 0, PREINC1sym, 0);
-        if (nosave[NOSAVE_WREG])
-            post_error(3003, "WREG");
-        else
-            out.inst(izx_MOVWF(PREINC1sym, 0));
-    }
-    if (!large_stack) {
-        s_movff(out, FSR2Hsym, 0, PREINC1sym, 0);
-        s_movff(out, FSR1Hsym, 0, FSR2Hsym, 0);
-    }
-    const std::vector<byte_reg_t> regs = {
-        {save_fsr0, FSR0Lsym, 0},   {save_fsr0, FSR0Hsym, 0},   {save_fsr2, FSR2Lsym, 0},
-        {save_fsr2, FSR2Hsym, 0},   {save_math, RETVALsym, 0},  {save_math, RETVALsym, 1},
-        {save_math, RETVALsym, 2},  {save_math, RETVALsym, 3},  {save_tblptr, TBLPTRLsym, 0},
-        {save_tblptr, TBLPTRHsym, 0}, {save_tblptru, TBLPTRUsym, 0}, {save_tablat, TABLATsym, 0},
-        {save_prod, PRODLsym, 0},   {save_prod, PRODHsym, 0},   {save_pclath, PCLATHsym, 0},
-        {save_pclatu, PCLATUsym, 0},
+    // A resource named in nosave= that the body changes: 2075, in this
+    // order, the math data second or last; then 3003 for each part of the
+    // minimal context named there.
+    s_check_nosave(fsr0, nosave[NOSAVE_FSR0], "FSR0");
+    if (!build.math_checked_last)
+        s_check_nosave(math, nosave[NOSAVE_MATH_DATA], build.math_name);
+    s_check_nosave(tblptr, nosave[NOSAVE_TBLPTR], "TBLPTR");
+    s_check_nosave(tblptru, nosave[NOSAVE_TBLPTRU], "TBLPTRU");
+    s_check_nosave(tablat, nosave[NOSAVE_TABLAT], "TABLAT");
+    s_check_nosave(prod, nosave[NOSAVE_PROD], "PROD");
+    s_check_nosave(pclath, nosave[NOSAVE_PCLATH], "PCLATH");
+    s_check_nosave(pclatu, nosave[NOSAVE_PCLATU], "PCLATU");
+    struct minimal_t {
+        int nosave;
+        symbol_t *sym;
+        const char *name;
     };
-    s_push_regs(out, regs);
+    const minimal_t minimal[] = {{NOSAVE_STATUS, STATUSsym, "STATUS"},
+                                 {NOSAVE_BSR, BSRsym, "BSR"},
+                                 {NOSAVE_WREG, WREGsym, "WREG"}};
+    if (low)
+        for (const minimal_t &m : minimal)
+            if (nosave[m.nosave])
+                post_error(3003, m.name);
+    if (build.math_checked_last)
+        s_check_nosave(math, nosave[NOSAVE_MATH_DATA], build.math_name);
 
-    interrupt_save_t tmpdata_entry{};
+    // Saved sections: the math data where it is one, .tmpdata, then the
+    // pragma's items.
+    interrupt_save_t math_entry{}, tmpdata_entry{};
     std::vector<const interrupt_save_t *> entries;
+    if (copy_math) {
+        math_entry.kind = IRQ_SAVE_SECTION;
+        math_entry.sym = s_section_symbol((std::string(".") + kBuild.math_data_section).c_str());
+        entries.push_back(&math_entry);
+    }
     if (save_tmpdata) {
         tmpdata_entry.kind = IRQ_SAVE_SECTION;
         tmpdata_entry.sym = s_section_symbol("..tmpdata");
@@ -506,14 +518,47 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_
     }
     for (const interrupt_save_t *e = rec->save_list; e != nullptr; e = e->next)
         entries.push_back(e);
-    s_push_items(out, entries);
 
+    // The registers pushed after FSR2H, in the build's push order.
+    bool on[CTX_COUNT] = {};
+    on[CTX_FSR0L] = on[CTX_FSR0H] = save_fsr0;
+    on[CTX_FSR2L] = save_fsr2;
+    on[CTX_FSR2H] = save_fsr2 && (large_stack || !build.fsr2h_only_on_large_stack);
+    on[CTX_RETVAL0] = on[CTX_RETVAL1] = on[CTX_RETVAL2] = on[CTX_RETVAL3] = save_math && !copy_math;
+    on[CTX_TBLPTRL] = on[CTX_TBLPTRH] = save_tblptr;
+    on[CTX_TBLPTRU] = save_tblptru;
+    on[CTX_TABLAT] = save_tablat;
+    on[CTX_PRODL] = on[CTX_PRODH] = save_prod;
+    on[CTX_PCLATH] = save_pclath;
+    on[CTX_PCLATU] = save_pclatu;
+    std::vector<byte_reg_t> regs;
+    for (int k = 0; k < build.push_count; k++)
+        regs.push_back(s_context_byte(build.push_order[k], on[build.push_order[k]]));
+
+    // Context save: every push through PREINC1, so the free byte at FSR1
+    // is never written.
+    ozx_list_t out(begin_line, begin_file);
+    if (low)
+        for (const minimal_t &m : minimal)
+            if (!nosave[m.nosave]) {
+                if (m.sym == WREGsym)
+                    out.inst(izx_MOVWF(PREINC1sym, 0));
+                else
+                    s_movff(out, m.sym, 0, PREINC1sym, 0);
+            }
+    if (!large_stack) {
+        // A one-bank stack: FSR2H is set to the stack's bank.
+        s_movff(out, FSR2Hsym, 0, PREINC1sym, 0);
+        s_movff(out, FSR1Hsym, 0, FSR2Hsym, 0);
+    }
+    s_push_regs(out, regs);
+    s_push_items(out, entries);
     out.inst(izx_opWF(INST_MOVF, POSTINC1sym, 0, DEST_F));
-    s_allocate_frame(out, locals, 0, 0, large_stack);
+    s_allocate_frame(out, locals, params, ret_size, large_stack);
     out.node(body);
     out.line = end_line;
     out.file = end_file;
-    s_deallocate_frame(out, locals, 0, 0, large_stack);
+    s_deallocate_frame(out, locals, params, ret_size, large_stack);
 
     // Context restore, the exact reverse, through POSTDEC1.
     out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_F));
@@ -521,28 +566,29 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int large_
     s_pop_regs(out, regs);
     if (!large_stack)
         s_movff(out, POSTDEC1sym, 0, FSR2Hsym, 0);
-    if (low) {
-        if (!nosave[NOSAVE_WREG])
-            out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_W));
-        if (!nosave[NOSAVE_BSR])
-            s_movff(out, POSTDEC1sym, 0, BSRsym, 0);
-        if (!nosave[NOSAVE_STATUS])
-            s_movff(out, POSTDEC1sym, 0, STATUSsym, 0);
-    }
+    if (low)
+        for (auto it = std::rbegin(minimal); it != std::rend(minimal); ++it)
+            if (!nosave[it->nosave]) {
+                if (it->sym == WREGsym)
+                    out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_W));
+                else
+                    s_movff(out, POSTDEC1sym, 0, it->sym, 0);
+            }
     out.inst(izx_RETFIE(rec->high_priority ? 1 : 0));
 
     diag_restore_position(saved);
     return out.head;
 }
 
+#ifndef KVCC_TRADITIONAL
 ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
                             long begin_line, const char *begin_file, long end_line,
                             const char *end_file)
 {
     KV_ASSERT(func != nullptr);
     if (func->data.var.interrupt != nullptr)
-        return s_process_interrupt(func->data.var.interrupt, locals, stack_multi_bank_flag, body,
-                                   begin_line, begin_file, end_line, end_file);
+        return s_process_interrupt(func->data.var.interrupt, locals, 0, 0, stack_multi_bank_flag,
+                                   body, begin_line, begin_file, end_line, end_file);
     const type_t *ft = func->data.var.type;
     int32_t ret_size = ft != nullptr && ft->next != nullptr ? ll_sizeof_type(ft->next) : 0;
     return s_process_non_interrupt(locals, params, ret_size, stack_multi_bank_flag, body, begin_line,
@@ -576,9 +622,7 @@ int s_does_change_TABLAT(const ocode_t *body) { return s_analyse(body, kTablat);
 int s_does_change_PCLAT(const ocode_t *body) { return s_analyse(body, kPclath); }
 int s_does_change_PCLATU(const ocode_t *body) { return s_analyse(body, kPclatu); }
 int s_does_change_FSR0(const ocode_t *body) { return s_analyse(body, kFsr0); }
-#ifndef KVCC_TRADITIONAL
 int s_does_change_FSR2(const ocode_t *body) { return s_analyse(body, kFsr2); }
-#endif
 
 // ------------------------------------------------------------ calls
 
@@ -694,7 +738,7 @@ void s_restore_w(ozx_list_t &out, int32_t t)
 
 // ------------------------------------------------------------ frames
 
-ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int has_params, int large_stack)
+ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params, int32_t, int large_stack)
 {
     ocode_t *mark = out.tail;
     if (locals >= 1 || has_params) {
@@ -710,7 +754,7 @@ ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int has_params, int l
     return out.since(mark);
 }
 
-ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int has_params, int32_t ret_size,
+ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params, int32_t ret_size,
                             int large_stack)
 {
     ocode_t *mark = out.tail;
@@ -731,140 +775,6 @@ ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int has_params, int
         s_movff(out, INDF1sym, 0, FSR2Lsym, 0);
     }
     return out.since(mark);
-}
-
-// ------------------------------------------------------------ interrupts
-
-ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int has_params, int32_t ret_size,
-                             int large_stack, ocode_t *body, long begin_line, const char *begin_file,
-                             long end_line, const char *end_file)
-{
-    KV_ASSERT(rec != nullptr && rec->function != nullptr);
-    const diag_position_t saved = diag_position();
-    diag_set_position(rec->function->line, rec->function->file ? rec->function->file : "");
-
-    const int32_t *nosave = rec->nosave;
-    const int32_t *save = rec->save;
-    const bool large_model = memory_model != 0;
-    const bool low = !rec->high_priority;
-
-    const bool calls = s_does_make_function_call(body) != 0;
-    const int math = s_does_change_MATH_DATA(body);
-    const int fsr0 = s_does_change_FSR0(body);
-    const int tblptr = s_does_change_TBLPTR(body);
-    const int tblptru = s_does_change_TBLPTRU(body);
-    const int tablat = s_does_change_TABLAT(body);
-    const int prod = s_does_change_PROD(body);
-    const int pclath = s_does_change_PCLAT(body);
-    const int pclatu = s_does_change_PCLATU(body);
-
-    const bool save_tmpdata = (calls && !nosave[NOSAVE_TMPDATA]) || save[SAVE_TMPDATA];
-    const bool save_math = (math != 0 && !nosave[NOSAVE_MATH_DATA]) || save[SAVE_MATH_DATA];
-    // The section copies run through FSR0.
-    const bool save_fsr0 =
-        ((rec->has_section_save || save_tmpdata || save_math || fsr0 != 0) && !nosave[NOSAVE_FSR0]) ||
-        save[SAVE_FSR0];
-    // With locals the frame code keeps FSR2.
-    const bool save_fsr2 = save[SAVE_FSR2] && locals == 0;
-    const bool save_tblptr = ((calls || tblptr != 0) && !nosave[NOSAVE_TBLPTR]) || save[SAVE_TBLPTR];
-    const bool save_tblptru =
-        s_save_upper(large_model, tblptr, tblptru, nosave[NOSAVE_TBLPTRU], save[SAVE_TBLPTRU]);
-    const bool save_tablat = ((calls || tablat != 0) && !nosave[NOSAVE_TABLAT]) || save[SAVE_TABLAT];
-    const bool save_prod = (prod != 0 && !nosave[NOSAVE_PROD]) || save[SAVE_PROD];
-    const bool save_pclath = ((calls || pclath != 0) && !nosave[NOSAVE_PCLATH]) || save[SAVE_PCLATH];
-    const bool save_pclatu =
-        s_save_upper(large_model, pclath, pclatu, nosave[NOSAVE_PCLATU], save[SAVE_PCLATU]);
-
-    s_check_nosave(fsr0, nosave[NOSAVE_FSR0], "FSR0");
-    s_check_nosave(tblptr, nosave[NOSAVE_TBLPTR], "TBLPTR");
-    s_check_nosave(tblptru, nosave[NOSAVE_TBLPTRU], "TBLPTRU");
-    s_check_nosave(tablat, nosave[NOSAVE_TABLAT], "TABLAT");
-    s_check_nosave(prod, nosave[NOSAVE_PROD], "PROD");
-    s_check_nosave(pclath, nosave[NOSAVE_PCLATH], "PCLATH");
-    s_check_nosave(pclatu, nosave[NOSAVE_PCLATU], "PCLATU");
-    struct minimal_t {
-        int nosave;
-        symbol_t *sym;
-        const char *name;
-    };
-    const minimal_t minimal[] = {{NOSAVE_STATUS, STATUSsym, "STATUS"},
-                                 {NOSAVE_BSR, BSRsym, "BSR"},
-                                 {NOSAVE_WREG, WREGsym, "WREG"}};
-    if (low)
-        for (const minimal_t &m : minimal)
-            if (nosave[m.nosave])
-                post_error(3003, m.name);
-    s_check_nosave(math, nosave[NOSAVE_MATH_DATA], "MATH_DATA");
-
-    // Saved sections: MATH_DATA, .tmpdata, then the pragma's items.
-    interrupt_save_t math_entry{}, tmpdata_entry{};
-    std::vector<const interrupt_save_t *> entries;
-    if (save_math) {
-        math_entry.kind = IRQ_SAVE_SECTION;
-        math_entry.sym = s_section_symbol(".MATH_DATA");
-        entries.push_back(&math_entry);
-    }
-    if (save_tmpdata) {
-        tmpdata_entry.kind = IRQ_SAVE_SECTION;
-        tmpdata_entry.sym = s_section_symbol("..tmpdata");
-        entries.push_back(&tmpdata_entry);
-    }
-    for (const interrupt_save_t *e = rec->save_list; e != nullptr; e = e->next)
-        entries.push_back(e);
-
-    // The registers pushed after FSR2H, in push order.
-    const std::vector<byte_reg_t> regs = {
-        {save_fsr2, FSR2Lsym, 0},      {save_fsr2 && large_stack, FSR2Hsym, 0},
-        {save_fsr0, FSR0Lsym, 0},      {save_fsr0, FSR0Hsym, 0},
-        {save_tblptr, TBLPTRLsym, 0},  {save_tblptr, TBLPTRHsym, 0},
-        {save_tblptru, TBLPTRUsym, 0}, {save_tablat, TABLATsym, 0},
-        {save_prod, PRODLsym, 0},      {save_prod, PRODHsym, 0},
-        {save_pclath, PCLATHsym, 0},   {save_pclatu, PCLATUsym, 0},
-    };
-
-    // Context save: every push through PREINC1, so the free byte at FSR1
-    // is never written.
-    ozx_list_t out(begin_line, begin_file);
-    if (low)
-        for (const minimal_t &m : minimal)
-            if (!nosave[m.nosave]) {
-                if (m.sym == WREGsym)
-                    out.inst(izx_MOVWF(PREINC1sym, 0));
-                else
-                    s_movff(out, m.sym, 0, PREINC1sym, 0);
-            }
-    if (!large_stack) {
-        // A one-bank stack: FSR2H is set to the stack's bank.
-        s_movff(out, FSR2Hsym, 0, PREINC1sym, 0);
-        s_movff(out, FSR1Hsym, 0, FSR2Hsym, 0);
-    }
-    s_push_regs(out, regs);
-    s_push_items(out, entries);
-    out.inst(izx_opWF(INST_MOVF, POSTINC1sym, 0, DEST_F));
-    s_allocate_frame(out, locals, has_params, large_stack);
-    out.node(body);
-    out.line = end_line;
-    out.file = end_file;
-    s_deallocate_frame(out, locals, has_params, ret_size, large_stack);
-
-    // Context restore, the exact reverse, through POSTDEC1.
-    out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_F));
-    s_pop_items(out, entries);
-    s_pop_regs(out, regs);
-    if (!large_stack)
-        s_movff(out, POSTDEC1sym, 0, FSR2Hsym, 0);
-    if (low)
-        for (auto it = std::rbegin(minimal); it != std::rend(minimal); ++it)
-            if (!nosave[it->nosave]) {
-                if (it->sym == WREGsym)
-                    out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_W));
-                else
-                    s_movff(out, POSTDEC1sym, 0, it->sym, 0);
-            }
-    out.inst(izx_RETFIE(rec->high_priority ? 1 : 0));
-
-    diag_restore_position(saved);
-    return out.head;
 }
 
 ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbol_t *func,

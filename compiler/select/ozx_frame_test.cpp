@@ -118,12 +118,12 @@ TEST_F(OzxFrameTest, OrdinaryFunctionWrapper)
 
 TEST_F(OzxFrameTest, EmptyHighPriorityInterrupt)
 {
-    ocode_t *code = s_process_interrupt(&rec, 0, 0, body(), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_interrupt(&rec, 0, 0, 0, 0, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), (Lines{"movff FSR2H", "word2 PREINC1", "movff FSR1H", "word2 FSR2H",
                                       "movf POSTINC1, 1, 0", "<label>", "movf POSTDEC1, 1, 0",
                                       "movff POSTDEC1", "word2 FSR2H", "retfie 1"}));
     objFree(code);
-    code = s_process_interrupt(&rec, 0, 1, body(), 10, "f.c", 20, "e.c");
+    code = s_process_interrupt(&rec, 0, 0, 0, 1, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), (Lines{"movf POSTINC1, 1, 0", "<label>", "movf POSTDEC1, 1, 0", "retfie 1"}));
     objFree(code);
 }
@@ -145,7 +145,7 @@ TEST_F(OzxFrameTest, LowPriorityInterruptThatCallsSavesEverything)
         "lfsr 0, ..tmpdata", "word2 ..tmpdata", "bcf STATUS, 0, 0", "movlw ..tmpdata",
         "subwfb FSR0L, 0, 0", "movlw ..tmpdata", "subwfb FSR0H, 0, 0", "bc 4", "movff POSTINC0",
         "word2 PREINC1", "bra -8"};
-    ocode_t *code = s_process_interrupt(&rec, 0, 0, call(callee), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_interrupt(&rec, 0, 0, 0, 0, call(callee), 10, "f.c", 20, "e.c");
     Lines got = ozx_lines(code);
     ASSERT_GE(got.size(), saves_small.size());
     EXPECT_EQ(Lines(got.begin(), got.begin() + saves_small.size()), saves_small);
@@ -167,7 +167,7 @@ TEST_F(OzxFrameTest, LowPriorityInterruptThatCallsSavesEverything)
 
     // The large memory model adds TBLPTRU and PCLATU.
     memory_model = 3;
-    code = s_process_interrupt(&rec, 0, 0, call(callee), 10, "f.c", 20, "e.c");
+    code = s_process_interrupt(&rec, 0, 0, 0, 0, call(callee), 10, "f.c", 20, "e.c");
     got = ozx_lines(code);
     EXPECT_EQ(std::count(got.begin(), got.end(), "movff TBLPTRU"), 1);
     EXPECT_EQ(std::count(got.begin(), got.end(), "movff PCLATU"), 1);
@@ -179,7 +179,7 @@ TEST_F(OzxFrameTest, MathCallsAndNosave)
 {
     // Only a math-library call: PROD and FSR0 still count it, FSR2 too
     // without locals; .tmpdata, MATH_DATA, TBLPTR, TABLAT, PCLATH do not.
-    ocode_t *code = s_process_interrupt(&rec, 0, 0, call(__mul16sym), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_interrupt(&rec, 0, 0, 0, 0, call(__mul16sym), 10, "f.c", 20, "e.c");
     Lines got = ozx_lines(code);
     for (const char *saved : {"movff FSR0L", "movff FSR2L", "movff PRODL", "movff PRODH"})
         EXPECT_EQ(std::count(got.begin(), got.end(), saved), 1) << saved;
@@ -192,7 +192,7 @@ TEST_F(OzxFrameTest, MathCallsAndNosave)
     rec.nosave[NOSAVE_FSR0] = 1;
     unsigned warnings = get_warning_count();
     ChildResult out = run_compiler_child([&] {
-        ocode_t *c = s_process_interrupt(&rec, 0, 0, body({izx_LFSR(callee, 0, 0), izx_LFSR2(callee, 0)}),
+        ocode_t *c = s_process_interrupt(&rec, 0, 0, 0, 0, body({izx_LFSR(callee, 0, 0), izx_LFSR2(callee, 0)}),
                                          10, "f.c", 20, "e.c");
         Lines l = ozx_lines(c);
         return (get_warning_count() == warnings + 1 && std::count(l.begin(), l.end(), "movff FSR0L") == 0)
@@ -215,7 +215,7 @@ TEST_F(OzxFrameTest, SavedVariablesAndSections)
     rec.save_list = &e_var;
     rec.has_section_save = 1;
     rec.nosave[NOSAVE_FSR0] = 0;
-    ocode_t *code = s_process_interrupt(&rec, 0, 1, body(), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_interrupt(&rec, 0, 0, 0, 1, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code),
               (Lines{"movff FSR0L", "word2 PREINC1", "movff FSR0H", "word2 PREINC1",
                      "movff v", "word2 PREINC1", "movff v + 1", "word2 PREINC1",

@@ -137,7 +137,7 @@ TEST_F(TradFrameTest, FrameEntryAndExit)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ocode_t *entry = s_allocate_frame(ozx_out(), c.locals, c.params, c.large);
+        ocode_t *entry = s_allocate_frame(ozx_out(), c.locals, c.params, 0, c.large);
         ocode_t *exit = s_deallocate_frame(ozx_out(), c.locals, c.params, c.ret, c.large);
         EXPECT_EQ(ozx_lines(entry), c.entry);
         EXPECT_EQ(ozx_lines(exit), c.exit);

@@ -8,6 +8,7 @@
 #include "diag.h"
 #include "ll.h"
 #include "pcodell.h"
+#include "position.h"
 #include "sym.h"
 #include "trn_expr.h"
 #include "type.h"
@@ -239,7 +240,7 @@ static initializer_t *s_initialize_scalar(const type_t *type, cursor_t *c, bool 
     // Assignability is judged against a stand-in for the object.
     pcodell_t probe{};
     probe.type = const_cast<type_t *>(type);
-    yylineno = at.line;
+    diag_set_position(at.line, nullptr);
     bool ok = true;
     if (!trn_can_assign(&probe, value, 0, at.line, at.file)) {
         if (ll_can_cast(value->type, type, 1)) {

@@ -8,10 +8,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "options.h"
 #include "ll.h"
 #include "pcodell.h"
+#include "position.h"
 #include "trn_expr.h"
 #include "trn_stmt.h"
 #include "type.h"
@@ -64,8 +66,8 @@ int32_t trnResolveSclass(const typehl_t *words)
 
 init_item_t *trnInitializerValue(pcodell_t *tree)
 {
-    return init_new_item(INIT_VALUE, tree, tree ? tree->line : yylineno,
-                         tree ? tree->file : util_shared_name(yyfilename.c_str()));
+    return init_new_item(INIT_VALUE, tree, tree ? tree->line : diag_line(),
+                         tree ? tree->file : util_shared_name(diag_file()));
 }
 
 // The last item of every chain being built, by its first item: a list grows
@@ -99,8 +101,8 @@ init_item_t *trnInitializerList(init_item_t *first, init_item_t *second, int bra
         s_chain_tails[chain] = tail;
         return chain;
     }
-    long line = chain ? chain->line : yylineno;
-    const char *file = chain ? chain->file : util_shared_name(yyfilename.c_str());
+    long line = chain ? chain->line : diag_line();
+    const char *file = chain ? chain->file : util_shared_name(diag_file());
     init_item_t *open = init_new_item(INIT_OPEN_BRACE, nullptr, line, file);
     init_item_t *close = init_new_item(INIT_CLOSE_BRACE, nullptr, line, file);
     open->next = chain;
@@ -136,13 +138,7 @@ int areActivationRecordsStatic()
 
 namespace {
 
-#ifdef KVCC_TRADITIONAL
-// Largest frame of locals, and of parameters, in bytes (each on its own).
-constexpr int32_t MAX_FRAME_SIZE = 120;
-#else
-// Largest frame of parameters, locals and frame pointer, in bytes.
-constexpr int32_t MAX_FRAME_SIZE = 96;
-#endif
+constexpr int32_t MAX_FRAME_SIZE = kBuild.max_frame_size;
 
 // The current function's frame has passed the limit and that was reported
 // (1301 for its parameters or 1300 for a local): once per function.
@@ -578,13 +574,11 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         type = s_adjust_parameter_type(type);
     sclass = s_process_sclass(name, type, sclass, param_context, in_prototype, file_scope);
     bool function = s_is_function(type);
-#ifndef KVCC_TRADITIONAL
-    if (!function && sclass == SC_AUTO && type->range == NEAR_RANGE) {
+    if (kBuild.ram_always_far && !function && sclass == SC_AUTO && type->range == NEAR_RANGE) {
         if (in_prototype)
             post_error(2102, name);
         type->range = FAR_RANGE;
     }
-#endif
     if (!function && type->type == BASIC_TYPE && type->data.basic.base == BT_VOID) {
         if (!diagnosed)
             post_error(1178);
@@ -768,13 +762,8 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
     t = sym->data.var.type;
     if (t->location != ROM_LOC && !sym->data.var.is_enum_constant && t->type != FUNCTION_TYPE) {
         if (sclass == SC_OVERLAY && !sInFunctionFlag) {
-#ifdef KVCC_TRADITIONAL
-            post_error(1155, sym->name);
-            sym->data.var.sclass = sclass = SC_STATIC;
-#else
-            post_error(1304, sym->name);
-            sym->data.var.sclass = sclass = SC_NONE;
-#endif
+            post_error(kBuild.file_overlay_error, sym->name);
+            sym->data.var.sclass = sclass = kBuild.file_overlay_becomes_static ? SC_STATIC : SC_NONE;
         }
         if (sclass == SC_NONE || sclass == SC_STATIC) {
             char *before = sym->data.var.section_name;
@@ -791,25 +780,20 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
             sym->data.var.section_name = sym_make_act_rec_scn_name(s_current_function->name);
         }
     }
-#ifdef KVCC_TRADITIONAL
     if (sym->data.var.sclass == SC_AUTO && sInFunctionBodyFlag) {
-        // Locals count up from the frame pointer.
-        sym->data.var.offset = s_stack_frame_size;
+        // The locals lie above the parameters and the frame pointer, or
+        // count up from the frame pointer.
+        const int32_t below =
+            kBuild.locals_above_params ? s_param_frame_size + ll_get_frame_pointer_size() : 0;
+        sym->data.var.offset = below + s_stack_frame_size;
         s_stack_frame_size += ll_sizeof_type(sym->data.var.type);
-        if (s_stack_frame_size > MAX_FRAME_SIZE)
+        if (below + s_stack_frame_size > MAX_FRAME_SIZE &&
+            !(kBuild.frame_limit_reported_once && s_frame_limit_reported)) {
             post_error(1300);
-    }
-#else
-    if (sym->data.var.sclass == SC_AUTO && sInFunctionBodyFlag) {
-        sym->data.var.offset = s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size();
-        s_stack_frame_size += ll_sizeof_type(sym->data.var.type);
-        if (s_param_frame_size + s_stack_frame_size + ll_get_frame_pointer_size() > MAX_FRAME_SIZE &&
-            !s_frame_limit_reported) {
-            post_error(1300);
-            s_frame_limit_reported = true;
+            if (kBuild.frame_limit_reported_once)
+                s_frame_limit_reported = true;
         }
     }
-#endif
     return list;
 }
 
@@ -872,19 +856,19 @@ stmt_t *trnPostProcess(stmt_t *list)
     if (sStringLiteralTable) {
         pragma_t scn{};
         scn.kind = PRAGMA_SECTION;
-        scn.line = yylineno;
-        scn.file = hl_strdup(yyfilename.c_str());
+        scn.line = diag_line();
+        scn.file = hl_strdup(diag_file());
         scn.section.type = SECT_ROMDATA;
         scn.section.name = hl_strdup(".stringtable");
         const char *file = util_shared_name(scn.file);
-        stmt_t *select = stmtCreate(ll_pragma(&scn, yylineno, file));
+        stmt_t *select = stmtCreate(ll_pragma(&scn, diag_line(), file));
         list = list ? stmtAppend(list, select) : select;
         for (strtab_entry_t *e = sStringLiteralTable; e; e = e->next) {
             symbol_t *s = e->sym;
             if (s->data.var.count <= 0)
                 continue;
             s->data.var.init = ll_initialize_string_literal(s);
-            sym_declare_symbol(s, 1, yylineno, file);
+            sym_declare_symbol(s, 1, diag_line(), file);
         }
     }
     return list;

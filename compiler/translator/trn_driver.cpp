@@ -5,6 +5,7 @@
 #include "diag.h"
 #include "options.h"
 #include "pcodell.h"
+#include "position.h"
 #include "sym.h"
 #include "trn_expr.h"
 #include "trn_grammar.tab.hpp"
@@ -14,10 +15,6 @@
 stmt_t *sPcodeLL = nullptr;
 
 static pcodehl_t *s_ast = nullptr;
-static int s_default_rom_range = 101; // near range
-#ifdef KVCC_TRADITIONAL
-static int s_default_ram_range = 100; // far range
-#endif
 
 // Threading state: the node appended last.
 static pcodehl_t *s_last = nullptr;
@@ -75,8 +72,7 @@ int zzlex()
         s_first_time = false;
     }
     pcodehl_t *node = s_next;
-    yylineno = node->line;
-    yyfilename = node->file ? node->file : "";
+    diag_set_position(node->line, node->file ? node->file : "");
     s_token = node;
     s_next = node->thread;
     if (!s_next)
@@ -103,8 +99,7 @@ int zzlex_value(trn_value_t *lval)
 
 void trnBeginModule()
 {
-    yyfilename = "";
-    yylineno = 1;
+    diag_set_position(1, "");
     sym_begin_module();
     trnInitialize();
 }
@@ -123,39 +118,4 @@ stmt_t *trnTranslateAST(pcodehl_t *root)
         for (stmt_t *s = sPcodeLL; s; s = s->next)
             pcodell_dbg_dump_tree(s->tree);
     return sPcodeLL;
-}
-
-int set_default_rom_range(int range)
-{
-    s_default_rom_range = range;
-    return range;
-}
-
-int get_default_rom_range()
-{
-    return s_default_rom_range;
-}
-
-#ifdef KVCC_TRADITIONAL
-void set_default_range(int location, int range)
-{
-    KV_ASSERT(location == RAM_LOC || location == ROM_LOC);
-    if (location == RAM_LOC)
-        s_default_ram_range = range;
-    else
-        s_default_rom_range = range;
-}
-#endif
-
-int trnGetDefaultRange(int location)
-{
-    KV_ASSERT(location == RAM_LOC || location == ROM_LOC);
-#ifdef KVCC_TRADITIONAL
-    if (location == RAM_LOC)
-        return s_default_ram_range;
-#else
-    if (location == RAM_LOC)
-        return FAR_RANGE;
-#endif
-    return s_default_rom_range == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
 }

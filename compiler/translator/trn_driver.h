@@ -29,16 +29,6 @@ int zzparse();
 // Result of the translation, set when the start production is reduced.
 extern stmt_t *sPcodeLL;
 
-// Program-memory range given to objects and pointers that name none.
-int set_default_rom_range(int range);
-int get_default_rom_range();
-// The range a declaration without near or far takes at a location (data
-// memory is always far in the extended build).
-int trnGetDefaultRange(int location);
-#ifdef KVCC_TRADITIONAL
-void set_default_range(int location, int range);
-#endif
-
 // Forgets the thread and the token source (one translation per run; tests
 // run several in one process).
 void trn_reset_translation();

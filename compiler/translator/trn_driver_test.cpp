@@ -90,12 +90,4 @@ TEST_F(TrnDriverTest, FileScopeDeclaration)
     sym_end_module();
 }
 
-TEST_F(TrnDriverTest, DefaultRomRangeIsNearUntilSet)
-{
-    EXPECT_EQ(get_default_rom_range(), 101);
-    EXPECT_EQ(set_default_rom_range(100), 100);
-    EXPECT_EQ(get_default_rom_range(), 100);
-    set_default_rom_range(101);
-}
-
 } // namespace

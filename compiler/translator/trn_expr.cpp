@@ -5,12 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "options.h"
 #include "ll.h"
 #include "trn_driver.h"
 #include "pcodell.h"
+#include "position.h"
 #include "sym.h"
+#include "sym_env.h"
 #include "trn_decl.h"
 #include "type.h"
 
@@ -308,7 +311,7 @@ pcodell_t *trnConstant(int32_t code, uint32_t value, long line, const char *file
 }
 
 // Far range on every array level whose innermost element is in data memory.
-[[maybe_unused]] static void s_far_arrays(type_t *t)
+static void s_far_arrays(type_t *t)
 {
     for (type_t *a = t; a != nullptr && a->type == ARRAY_TYPE; a = a->next) {
         type_t *e = a->next;
@@ -324,9 +327,8 @@ pcodell_t *trnConstant(int32_t code, uint32_t value, long line, const char *file
 static pcodell_t *s_ident_lvalue(symbol_t *sym, long line, const char *file)
 {
     type_t *t = trn_strip_enum(sym->data.var.type);
-#ifndef KVCC_TRADITIONAL
-    s_far_arrays(t); // without the extended instructions an array keeps its range
-#endif
+    if (kBuild.ram_always_far)
+        s_far_arrays(t); // otherwise an array keeps its range
     pcodell_t *id = ll_ident(sym, line, file);
     id->type = type_reference(type_copy(t));
     pcodell_t *r = ll_indir(id, ll_sizeof_type(t), t->location == NO_LOC ? RAM_LOC : t->location,
@@ -364,7 +366,7 @@ pcodell_t *trnIdent(const char *name, int implicit, long line, const char *file)
         return p;
     }
     if (sym->type != VARIABLE) {
-        yylineno = line;
+        diag_set_position(line, nullptr);
         yywarning("-internal- non-variable identifier");
         return ll_ident(sym, line, file);
     }
@@ -420,10 +422,8 @@ pcodell_t *trnReference(pcodell_t *p, long line, const char *file)
     type_t *t = type_copy(p->type);
     if (t->location == NO_LOC)
         t->location = RAM_LOC;
-#ifndef KVCC_TRADITIONAL
-    if (t->location == RAM_LOC)
+    if (kBuild.ram_always_far && t->location == RAM_LOC)
         t->range = FAR_RANGE;
-#endif
     if (t->range == NO_RANGE)
         t->range = FAR_RANGE;
     pcodell_t *r = ll_reference(p, t->location, t->range, line, file);
@@ -704,7 +704,7 @@ pcodell_t *trnDiv(pcodell_t *l, pcodell_t *r, long line, const char *file)
     if (s_const_is(r, 1))
         return l;
     type_t *t = type_copy(l->type);
-    yylineno = line;
+    diag_set_position(line, nullptr);
     pcodell_t *res = ll_div(l, r, line, file);
     res->type = t;
     return res;
@@ -716,7 +716,7 @@ static pcodell_t *s_int_op(builder_t b, int diag, pcodell_t *l, pcodell_t *r, lo
         post_error_at(line, file, diag);
         return l;
     }
-    yylineno = line;
+    diag_set_position(line, nullptr);
     return s_arith(b, l, r, line, file);
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "options.h"
 #include "hl.h"
@@ -15,6 +16,7 @@
 #include "trn_driver.h"
 #include "pcodell.h"
 #include "sym.h"
+#include "sym_env.h"
 #include "strtab.h"
 #include "trn_decl.h"
 #include "trn_expr.h"
@@ -381,12 +383,10 @@ type_t *trnResolveType(const typehl_t *words, long line, const char *file)
             t->is_volatile = e->is_volatile;
             t->is_const = 1;
         }
-#ifndef KVCC_TRADITIONAL
-        else if (t->type == POINTER_TYPE && t->next->location == RAM_LOC) {
-            // Data reached through a pointer is always far in this build.
+        else if (kBuild.ram_always_far && t->type == POINTER_TYPE && t->next->location == RAM_LOC) {
+            // Data reached through a pointer is far.
             t->next->range = FAR_RANGE;
         }
-#endif
     }
     return r.head;
 }

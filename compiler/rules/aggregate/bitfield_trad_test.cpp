@@ -3,6 +3,7 @@
 // old value delivered in __AARGB0, and constants stored into fields of
 // local structures, for every width at every bit offset, unsigned and
 // signed; the complement and the step of one-bit fields as values.
+#include "bitfield_cases_testutil.h"
 #include "trad_testutil.h"
 
 #include <string>
@@ -206,3 +207,9 @@ TEST(BitfieldTradRules, FrameFieldsAtAMemberOffset)
 }
 
 } // namespace
+
+// The rows both builds select by the same rule lines.
+TEST(BitfieldTradRules, BothBuilds)
+{
+    bitfieldcases::check_this_build();
+}

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "arith8_cases_testutil.h"
 #include "rules_testutil.h"
 
 namespace {
@@ -17,93 +18,25 @@ const char kDecls[] = "extern near unsigned char x, y; extern near signed char s
 
 const rulestest::Bodies check{kDecls};
 
-// The loads of p into FSR0 and of rp into TBLPTR, before `code`.
-std::string withP(const char *code)
+using arith8cases::withP;
+using arith8cases::withRp;
+
+// The rows both builds select by the same rule lines.
+TEST(Arith8Rules, BothBuilds)
 {
-    return "movff p; word2 FSR0L; movff p + 1; word2 FSR0L + 1; " + std::string(code);
-}
-std::string withRp(const char *code)
-{
-    return "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; " + std::string(code);
+    arith8cases::check_this_build();
 }
 
-TEST(Arith8Rules, IncrementAndDecrement)
+// The extended build's frame slots (locals from slot 1).
+TEST(Arith8Rules, FrameSlots)
 {
+    const std::string call = "; bz ___if_lbl00001; call g, 0; word2 g; ___if_lbl00001:";
     check({
-        {"post-increment as a statement", "x++;", "incf x, 1, 0"},
-        {"post-decrement of a banked byte", "B--;", "movlb high( B ); decf B, 1, 1"},
-        {"old value used: W holds it", "y = x++;", "movf x, 0, 0; incf x, 1, 0; movwf y, 0"},
         {"pre-decrement of a slot", "unsigned char l; --l;", "decf 1, 1, 0"},
         {"post-decrement of a slot used", "unsigned char l; y = l--;", "movf 1, 0, 0; decf 1, 1, 0; movwf y, 0"},
-        {"pre-increment used reads the byte itself", "y = ++x;", "incf x, 1, 0; movf x, 0, 0; movwf y, 0"},
-        {"pre-increment of a banked byte hands on the byte", "y = ++B;", "movlb high( B ); incf B, 1, 1; movff B; word2 y"},
-        {"through FSR0", "(*p)--;", "movff p; word2 FSR0L; movff p + 1; word2 FSR0L + 1; decf INDF0, 1, 0"},
-        {"pre-increment through FSR0 used", "y = ++*p;",
-         "movff p; word2 FSR0L; movff p + 1; word2 FSR0L + 1; incf INDF0, 1, 0; movf INDF0, 0, 0; movwf y, 0"},
-        {"program memory: read, change, write back", "(*rp)++;",
-         "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; tblrd; incf TABLAT, 1, 0; tblwt"},
-        {"program memory, old value used", "y = (*rp)--;",
-         "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; tblrd; movf TABLAT, 0, 0; decf TABLAT, 1, 0; tblwt; movwf y, 0"},
-        {"program memory pre-increment: the value is TABLAT", "y = ++*rp;",
-         "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; tblrd; incf TABLAT, 1, 0; tblwt; movf TABLAT, 0, 0; movwf y, 0"},
-    });
-}
-
-TEST(Arith8Rules, AddLogicAndTheirSpecialConstants)
-{
-    check({
-        {"x + 1 is INCF into W", "y = x + 1;", "incf x, 0, 0; movwf y, 0"},
-        {"constant on the left gives the same", "y = 1 + x;", "incf x, 0, 0; movwf y, 0"},
-        {"x + 0xFF is DECF", "y = x + 0xFF;", "decf x, 0, 0; movwf y, 0"},
-        {"banked complement", "y = B ^ 0xFF;", "movlb high( B ); comf B, 0, 1; movwf y, 0"},
-        {"x | 0 emits nothing of its own", "y = x | 0;", "movf x, 0, 0; movwf y, 0"},
-        {"W and a banked byte: the byte's bank after W is loaded", "y = C & (x + 1);",
-         "incf x, 0, 0; movlb high( C ); andwf C, 0, 1; movwf y, 0"},
-        {"W with a constant", "y = (x + 1) ^ 0x5A;", "incf x, 0, 0; xorlw 90; movwf y, 0"},
-        {"x & 0 is not folded: the general rules", "y = x & 0;", "movlw 0; andwf x, 0, 0; movwf y, 0"},
         {"frame slot plus 0xFF", "unsigned char l; y = l + 0xFF;", "decf 1, 0, 0; movwf y, 0"},
-        {"through FSR0 plus 1", "y = *p + 1;", "movff p; word2 FSR0L; movff p + 1; word2 FSR0L + 1; incf INDF0, 0, 0; movwf y, 0"},
-        {"program memory complement reads TABLAT", "y = r ^ 0xFF;",
-         "movlw r; movwf TBLPTRL, 0; movlw high( r ); movwf TBLPTRL + 1, 0; tblrd; comf TABLAT, 0, 0; movwf y, 0"},
-    });
-}
-
-TEST(Arith8Rules, Subtraction)
-{
-    check({
-        {"byte minus W is SUBWF", "y = x - (y + 1);", "incf y, 0, 0; subwf x, 0, 0; movwf y, 0"},
-        {"W minus byte sets the carry first", "y = (y + 1) - x;", "incf y, 0, 0; bsf STATUS, 0, 0; subfwb x, 0, 0; movwf y, 0"},
-        {"x - 1 is DECF", "y = x - 1;", "decf x, 0, 0; movwf y, 0"},
-        {"x - 0xFF is INCF", "y = x - 0xFF;", "incf x, 0, 0; movwf y, 0"},
-        {"0xFF - x complements", "y = 0xFF - x;", "incf x, 0, 0; negf WREG, 0; movwf y, 0"},
-        {"W minus a constant adds its negation", "y = (x + 1) - 3;", "incf x, 0, 0; addlw 253; movwf y, 0"},
-        {"x - 0 emits nothing of its own", "y = x - 0;", "movf x, 0, 0; movwf y, 0"},
-        {"another constant on the left: W minus the byte", "y = 3 - x;", "movlw 3; bsf STATUS, 0, 0; subfwb x, 0, 0; movwf y, 0"},
         {"frame slot minus W", "unsigned char l; y = l - (x + 1);", "incf x, 0, 0; subwf 1, 0, 0; movwf y, 0"},
-        {"0xFF minus a program-memory byte", "y = 0xFF - r;",
-         "movlw r; movwf TBLPTRL, 0; movlw high( r ); movwf TBLPTRL + 1, 0; tblrd; incf TABLAT, 0, 0; negf WREG, 0; movwf y, 0"},
-    });
-}
-
-TEST(Arith8Rules, MultiplicationDivisionModulo)
-{
-    check({
-        {"W times a byte: MULWF, product in PRODL", "y = x * (y + 1);", "incf y, 0, 0; mulwf x, 0; movf PRODL, 0, 0; movwf y, 0"},
-        {"W times 2 doubles", "y = (x + 1) * 2;", "incf x, 0, 0; addwf WREG, 0, 0; movwf y, 0"},
-        {"W times 16: the multiplier is as cheap and numbered first", "y = (x + 1) * 16;",
-         "incf x, 0, 0; mullw 16; movf PRODL, 0, 0; movwf y, 0"},
-        {"W modulo 32 masks", "y = (x + 1) % 32;", "incf x, 0, 0; andlw 31; movwf y, 0"},
-        {"x * 1 passes through", "y = x * 1;", "movf x, 0, 0; movwf y, 0"},
-        {"W times 0 keeps W's code", "y = (x + 1) * 0;", "incf x, 0, 0; clrf WREG, 0; movwf y, 0"},
-        {"W times a constant: MULLW", "y = (x + 1) * 3;", "incf x, 0, 0; mullw 3; movf PRODL, 0, 0; movwf y, 0"},
-        {"signed byte times -1: copied to the destination and negated there", "T = S * -1;",
-         "movff S; word2 T; movlb high( T ); negf T, 1"},
-        {"W / 16", "y = (x + 1) / 16;", "incf x, 0, 0; andlw 240; swapf WREG, 1, 0; movwf y, 0"},
-        {"W / 128", "y = (x + 1) / (unsigned char)128;", "incf x, 0, 0; andlw 128; rlncf WREG, 1, 0; movwf y, 0"},
-        {"signed W / -1 negates", "s = (s + 1) / -1;", "incf s, 0, 0; negf WREG, 0; movwf s, 0"},
-        {"x / 1 passes through", "y = B / 1;", "movff B; word2 y"},
-        {"x % 1 is 0 but the pointer's code stays", "y = *p % 1;",
-         "movff p; word2 FSR0L; movff p + 1; word2 FSR0L + 1; clrf y, 0"},
+        {"frame slot tested for zero", "unsigned char l; if (++l) g();", "incf 1, 1, 0" + call},
     });
 }
 
@@ -232,21 +165,6 @@ TEST(Assign8Rules, DivisionAndModulo)
         {"through FSR0 modulo 8", "*p %= 8;", withP("movlw 7; andwf INDF0, 1, 0")},
         {"program memory modulo 2", "*rp %= 2;", withRp("tblrd; movlw 1; andwf TABLAT, 1, 0; tblwt")},
         {"program memory modulo 1: no read", "*rp %= 1;", withRp("clrf TABLAT, 0; tblwt")},
-    });
-}
-
-// The zero flag that the last instruction left is the condition: one
-// branch, no test of its own.
-TEST(Arith8Rules, ResultsTestedForZero)
-{
-    const std::string call = "; bz ___if_lbl00001; call g, 0; word2 g; ___if_lbl00001:";
-    check({
-        {"pre-increment", "if (++x) g();", "incf x, 1, 0" + call},
-        {"banked pre-decrement", "if (--B) g();", "movlb high( B ); decf B, 1, 1" + call},
-        {"frame slot", "unsigned char l; if (++l) g();", "incf 1, 1, 0" + call},
-        {"through FSR0", "if (++*p) g();", withP("incf INDF0, 1, 0") + call},
-        {"x + 1 in W", "if (x + 1) g();", "incf x, 0, 0" + call},
-        {"x & y in W", "if (x & y) g();", "movf x, 0, 0; andwf y, 0, 0" + call},
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "arith8_cases_testutil.h"
 #include "rules_testutil.h"
 
 namespace {
@@ -238,4 +239,10 @@ TEST(TradArithRules, ParametersBelowTheFramePointer)
               "movff __REMB1 + 1; word2 w + 1") << "a signed remainder by access RAM";
     EXPECT_EQ(rulestest::body(f + "p--; }"), "movlw 253; decf PLUSW2, 1, 0; movlw 254; bc 2; decf PLUSW2, 1, 0")
         << "an int parameter stepped";
+}
+
+// The rows both builds select by the same rule lines.
+TEST(TradArith8Rules, BothBuilds)
+{
+    arith8cases::check_this_build();
 }

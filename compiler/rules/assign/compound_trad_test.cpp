@@ -1,6 +1,7 @@
 // The non-extended build's 16-, 24- and 32-bit compound assignments: C
 // fragments compiled through kvcc-traditional's selector, their code
 // compared with the rules' sequences.
+#include "compound16_cases_testutil.h"
 #include "trad_testutil.h"
 
 namespace {
@@ -135,3 +136,9 @@ TEST(CompoundTradRules, Bytes)
 }
 
 } // namespace
+
+// The rows both builds select by the same rule lines.
+TEST(CompoundTradRules, BothBuilds)
+{
+    compound16cases::check_this_build();
+}

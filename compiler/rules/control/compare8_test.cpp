@@ -5,37 +5,24 @@
 
 #include <string>
 
+#include "compare8_cases_testutil.h"
 #include "rules_testutil.h"
 
 namespace {
 
-// Access-RAM x, y, z (unsigned), s, t (signed); banked B, SB; pointers p,
-// sp and rp; program memory r.
-const char kDecls[] = "extern near unsigned char x, y, z; extern near signed char s, t;\n"
-                      "extern unsigned char B; extern signed char SB; extern unsigned char *p;\n"
-                      "extern signed char *sp; extern rom unsigned char *rp; extern unsigned char a[4];\n";
+using compare8cases::kDecls;
+
+// The rows both builds select by the same rule lines.
+TEST(Compare8Rules, BothBuilds)
+{
+    compare8cases::check_this_build();
+}
 
 const rulestest::Bodies check{kDecls};
 
-TEST(Compare8Rules, UnsignedLessAndGreater)
+TEST(Compare8Rules, UnsignedLessAndGreaterInFrameSlots)
 {
     check({
-        {"both in memory: MOVF Y,W; SUBWF X,W", "if (x < y) z = 1;",
-         "movf y, 0, 0; subwf x, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"x > y is y < x with the W operand: BSF; SUBFWB", "if (x > y) z = 1;",
-         "movf y, 0, 0; bsf STATUS, 0, 0; subfwb x, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; "
-         "___if_lbl00001:"},
-        {"<= is the not of >: the other branch", "if (x <= y) z = 1;",
-         "movf y, 0, 0; bsf STATUS, 0, 0; subfwb x, 0, 0; bnc ___if_lbl00001; movlw 1; movwf z, 0; "
-         "___if_lbl00001:"},
-        {">= is the not of <", "if (x >= y) z = 1;",
-         "movf y, 0, 0; subwf x, 0, 0; bnc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"a constant on the right", "if (x < 5) z = 1;",
-         "movlw 5; subwf x, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"W on the right", "if (x < (y + 1)) z = 1;",
-         "incf y, 0, 0; subwf x, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"W against a constant: SUBLW alone", "if ((x + 1) > 7) z = 1;",
-         "incf x, 0, 0; sublw 7; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
         {"slot against a constant", "unsigned char l; if (l < 7) z = 1;",
          "movlw 7; subwf 1, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
         {"slot greater than a constant", "unsigned char l; if (l > 7) z = 1;",
@@ -56,18 +43,9 @@ TEST(Compare8Rules, UnsignedLessAndGreater)
     });
 }
 
-TEST(Compare8Rules, SignedLessAndGreater)
+TEST(Compare8Rules, SignedLessAndGreaterInFrameSlots)
 {
     check({
-        {"W operand parked in INDF1", "if (s < t) z = 1;",
-         "movf t, 0, 0; movwf INDF1, 0; xorwf s, 0, 0; bnn 3; rlcf INDF1, 0, 0; bra 3; movf INDF1, 0, 0; "
-         "subwf s, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"greater with the W operand", "if (s > t) z = 1;",
-         "movf t, 0, 0; movwf INDF1, 0; xorwf s, 0, 0; bnn 3; rlcf s, 0, 0; bra 3; movf s, 0, 0; "
-         "subwf INDF1, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"against a constant through W", "if (s < -5) z = 1;",
-         "movlw 251; movwf INDF1, 0; xorwf s, 0, 0; bnn 3; rlcf INDF1, 0, 0; bra 3; movf INDF1, 0, 0; "
-         "subwf s, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
         {"two slots: the sign pre-test", "signed char l, m; if (l < m) z = 1;",
          "rlcf 2, 0, 0; movf 2, 0, 0; xorwf 1, 0, 0; bn 3; movf 2, 0, 0; subwf 1, 0, 0; bc ___if_lbl00001; "
          "movlw 1; movwf z, 0; ___if_lbl00001:"},
@@ -97,20 +75,12 @@ TEST(Compare8Rules, SignedLessAndGreater)
          "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; tblrd; rlcf TABLAT, 0, 0; "
          "movf TABLAT, 0, 0; xorwf 1, 0, 0; bn 3; movf TABLAT, 0, 0; subwf 1, 0, 0; bc ___if_lbl00001; "
          "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"W against access RAM through a temporary", "if ((s + 1) < t) z = 1;",
-         "incf s, 0, 0; movlb high( __tmp_0 ); movwf __tmp_0, 1; movf t, 0, 0; movlb high( __tmp_0 ); "
-         "movwf INDF1, 0; xorwf __tmp_0, 0, 1; bnn 3; rlcf INDF1, 0, 0; bra 3; movf INDF1, 0, 0; "
-         "subwf __tmp_0, 0, 1; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
     });
 }
 
-TEST(Compare8Rules, SignedAgainstZero)
+TEST(Compare8Rules, SignedAgainstZeroInFrameSlots)
 {
     check({
-        {"below 0 is the sign bit", "if (s < 0) z = 1;",
-         "rlcf s, 0, 0; bnc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"banked below 0", "if (SB < 0) z = 1;",
-         "movlb high( SB ); rlcf SB, 0, 1; bnc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
         {"slot below 0", "signed char l; if (l < 0) z = 1;",
          "rlcf 1, 0, 0; bnc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
         {"slot above 0: RLCF; BC; SUBLW 0", "signed char l; if (l > 0) z = 1;",
@@ -122,50 +92,13 @@ TEST(Compare8Rules, SignedAgainstZero)
     });
 }
 
-TEST(Compare8Rules, EqualityAndTests)
+TEST(Compare8Rules, EqualityAndTestsInFrameSlots)
 {
     check({
-        {"equal: SUBWF and a zero flag", "if (x == y) z = 1;",
-         "movf y, 0, 0; subwf x, 0, 0; bnz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"not equal", "if (x != y) z = 1;",
-         "movf y, 0, 0; subwf x, 0, 0; bz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"equal to 1 is DECF", "if (x == 1) z = 1;",
-         "decf x, 0, 0; bnz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"banked equal to 1", "if (B == 1) z = 1;",
-         "movlb high( B ); decf B, 0, 1; bnz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
         {"slot equal to 1", "unsigned char l; if (l == 1) z = 1;",
          "decf 1, 0, 0; bnz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"through FSR0 equal to 1", "if (*p == 1) z = 1;",
-         "movff p; word2 FSR0L; movff p + 1; word2 FSR0L + 1; decf INDF0, 0, 0; bnz ___if_lbl00001; "
-         "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"equal to a constant", "if (x == 5) z = 1;",
-         "movlw 5; subwf x, 0, 0; bnz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"W equal to a constant: SUBLW", "if ((x + 1) == 7) z = 1;",
-         "incf x, 0, 0; sublw 7; bnz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
         {"test of a slot", "unsigned char l; if (l) z = 1;",
          "movf 1, 0, 0; bz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"test of a banked byte", "if (B) z = 1;",
-         "movlb high( B ); movf B, 0, 1; bz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"test of W: the flag from INCF", "if (x + 1) z = 1;",
-         "incf x, 0, 0; bz ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-    });
-}
-
-TEST(Compare8Rules, ConditionalValues)
-{
-    check({
-        {"a comparison as a value", "z = x < y;",
-         "movf y, 0, 0; subwf x, 0, 0; bnc __tmplbl_0; __tmplbl_1:; movlw 0; bra 2; __tmplbl_0:; movlw 1; "
-         "movwf z, 0"},
-        {"8-bit arms in W", "z = x ? y : 3;",
-         "movf x, 0, 0; bz __tmplbl_1; movf y, 0, 0; bra __tmplbl_0; __tmplbl_1:; movlw 3; __tmplbl_0:; "
-         "movwf z, 0"},
-        {"banked destination after the join", "B = x ? y : B;",
-         "movf x, 0, 0; bz __tmplbl_1; movf y, 0, 0; bra __tmplbl_0; __tmplbl_1:; movlb high( B ); "
-         "movf B, 0, 1; __tmplbl_0:; movlb high( B ); movwf B, 1"},
-        {"equality condition", "B = (x == 1) ? y : z;",
-         "decf x, 0, 0; bnz __tmplbl_1; movf y, 0, 0; bra __tmplbl_0; __tmplbl_1:; movf z, 0, 0; "
-         "__tmplbl_0:; movlb high( B ); movwf B, 1"},
     });
 }
 

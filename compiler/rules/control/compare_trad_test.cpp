@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "compare8_cases_testutil.h"
 #include "rules_testutil.h"
 
 namespace {
@@ -16,20 +17,14 @@ const rulestest::Bodies check{kDecls};
 
 // A signed byte in RAM against W: W parked in INDF1, the XOR of the signs
 // tested on WREG bit 7; differing signs put the subtrahend's sign into C.
+// Access RAM in the table of both builds (CompareTradRules.BothBuilds).
 TEST(CompareTradRules, SignedBytesAgainstW)
 {
     check({
-        {"signed byte less than W, access RAM", "if (a8 < b8) z = 1;",
-         "movf b8, 0, 0; movwf INDF1, 0; xorwf a8, 0, 0; btfbc WREG+0,7,3; rlcf INDF1, 0, 0; bra 3; "
-         "movf INDF1, 0, 0; subwf a8, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
         {"signed byte less than W, banked: one BANKSEL first", "if (A8 < b8) z = 1;",
          "movf b8, 0, 0; movlb high( A8 ); movwf INDF1, 0; xorwf A8, 0, 1; btfbc WREG+0,7,3; "
          "rlcf INDF1, 0, 0; bra 3; movf INDF1, 0, 0; subwf A8, 0, 1; bc ___if_lbl00001; movlw 1; "
          "movwf z, 0; ___if_lbl00001:"},
-        {"signed byte greater than W: W minus the byte", "if (a8 > b8) z = 1;",
-         "movf b8, 0, 0; movwf INDF1, 0; xorwf a8, 0, 0; btfbc WREG+0,7,3; rlcf a8, 0, 0; bra 4; "
-         "movf INDF1, 0, 0; bsf STATUS, 0, 0; subfwb a8, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; "
-         "___if_lbl00001:"},
         {"signed byte greater than W, banked", "if (A8 > b8) z = 1;",
          "movf b8, 0, 0; movlb high( A8 ); movwf INDF1, 0; xorwf A8, 0, 1; btfbc WREG+0,7,3; "
          "rlcf A8, 0, 1; bra 4; movf INDF1, 0, 0; bsf STATUS, 0, 0; subfwb A8, 0, 1; bc ___if_lbl00001; "
@@ -183,3 +178,9 @@ TEST(CompareTradRules, FrameSlotOperands)
 }
 
 } // namespace
+
+// The rows both builds select by the same rule lines.
+TEST(CompareTradRules, BothBuilds)
+{
+    compare8cases::check_this_build();
+}

@@ -13,7 +13,6 @@
 #include "pcodell.h"
 #include "reduce.h"
 #include "regsym.h"
-#include "shift/shift_shapes.h"
 
 namespace {
 
@@ -53,7 +52,6 @@ void shift8_w_by_stk(brg_ctx_t &c, const attrib_t &value, const attrib_t &count)
 
 void shift8_stk_const_w(brg_ctx_t &c, const attrib_t &kid, stk_form_t form, int count)
 {
-    shift_check_count(c, count);
     const bool left = c.p->opcode == I_SHL8;
     const const_shift_t *row = nullptr;
     for (const const_shift_t &r : kConstShifts)

@@ -20,7 +20,7 @@ void shift8_w_by_stk(brg_ctx_t &c, const attrib_t &value, const attrib_t &count)
 // The frame byte of `kid` shifted by the node's constant into W, the byte
 // itself unchanged: one rotate or swap of the byte into W, more rotates of
 // W, and the ANDLW that clears what came round (Z set from the result).
-// `count` is the one count the rule serves, asserted against the node's.
+// `count` is the one count the rule serves, which its guard holds.
 void shift8_stk_const_w(brg_ctx_t &c, const attrib_t &kid, stk_form_t form, int count);
 // The complement of the n-byte frame value at `kid`'s offset: one byte
 // into W (COMF INDF2,W or MOVLW k; COMF PLUSW2,W), two bytes into the own

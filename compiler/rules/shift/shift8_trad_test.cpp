@@ -3,6 +3,7 @@
 // compiled through kvcc-traditional's selector, their code compared with
 // the rules' sequences. Locals lie from frame offset 0 in declaration
 // order (a at 0, b at 1, n at 2); the parameter c lies at offset -2.
+#include "shift8_cases_testutil.h"
 #include "trad_testutil.h"
 
 namespace {
@@ -37,11 +38,6 @@ TEST(Shift8TradRules, ValueInWByFrameCount)
         {"y = x << c;",
          "movf x, 0, 0; movwf PRODL, 0; movlw 254; movf PLUSW2, 0, 0; bz 5; bcf STATUS, 0, 0; rlcf PRODL, 1, 0; "
          "decf WREG, 1, 0; bnz -3; movf PRODL, 0, 0; movwf y, 0"},
-        // Value and count both computed into W: the count waits in a
-        // temporary, which lies in access RAM (no bank selection).
-        {"y = (x + 1) << (z + 1);",
-         "incf z, 0, 0; movwf __tmp_0, 0; incf x, 0, 0; movf __tmp_0, 1, 0; bz 5; rlncf WREG, 1, 0; andlw 254; "
-         "decf __tmp_0, 1, 0; bnz -3; movwf y, 0"},
     });
 }
 
@@ -209,3 +205,10 @@ TEST(Shift8TradRules, SixteenBitShiftAssignAtOffsetZero)
 }
 
 } // namespace
+
+// The rows both builds select by the same rule lines (value and count
+// both in W among them: the count's temporary in access RAM here).
+TEST(Shift8TradRules, BothBuilds)
+{
+    shift8cases::check_this_build();
+}

@@ -2,7 +2,6 @@
 #include "shift_shapes.h"
 
 #include <cstdint>
-#include <string>
 
 #include "attrib.h"
 #include "brg.h"
@@ -142,16 +141,8 @@ void shift_into(brg_ctx_t &c, const attrib_t &src, shift_place_t at, const attri
         ozxSHRLong(c.out, n, 0, d.sym, d.offset, banked, s.sym, s.offset, s.banked, k.sym, k.offset, k.banked);
 }
 
-void shift_check_count(const brg_ctx_t &c, int count)
-{
-    if (brg_u8(RIGHT_CHILD(c.p)) != static_cast<uint32_t>(count))
-        _assert(("RIGHT_CHILD(p)->data.expr.cnst.value.value.int8 == " + std::to_string(count)).c_str(), __FILE__,
-                __LINE__);
-}
-
 void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked)
 {
-    shift_check_count(c, count);
     KV_ASSERT(count >= 8 && count <= 16);
     const bool left = s_left(c.p);
     const attrib_t &d = c.self;

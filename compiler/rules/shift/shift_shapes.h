@@ -33,16 +33,12 @@ void shift_in_place_const(brg_ctx_t &c, const attrib_t &obj, shift_place_t at, c
 void shift_into(brg_ctx_t &c, const attrib_t &src, shift_place_t at, const attrib_t &count, shift_place_t count_at,
                 int banked);
 
-// Stops with an internal error unless the node's constant count (its low
-// byte) is `count`, the count of the rule that matched.
-void shift_check_count(const brg_ctx_t &c, int count);
-
 // A 16-bit value shifted by a whole byte or more into the own destination,
-// for the count `count` (8 to 16 left, 8 to 15 right) that the rule
-// serves; the node's count must be it. `src` is the operand's location,
-// which phase 0 made the destination itself. With `banked` one BANKSEL
-// comes first: of the destination where a byte is moved or cleared, of
-// the operand where its byte is turned in W.
+// for the count `count` (8 to 16 left, 8 to 15 right) that the rule's
+// guard holds. `src` is the operand's location, which phase 0 made the
+// destination itself. With `banked` one BANKSEL comes first: of the
+// destination where a byte is moved or cleared, of the operand where its
+// byte is turned in W.
 void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked);
 
 // A 16-bit general constant (kid 0) shifted by the count in W (kid 1) into

@@ -2,6 +2,7 @@
 // and its 16-bit shifts by a constant: C fragments compiled through
 // kvcc-traditional's selector, their code compared with the rules'
 // sequences.
+#include "shift16_cases_testutil.h"
 #include "trad_testutil.h"
 
 namespace {
@@ -230,3 +231,9 @@ TEST(ShiftWideTradRules, SixteenBitsByAConstantKidInPlace)
 }
 
 } // namespace
+
+// The rows both builds select by the same rule lines.
+TEST(ShiftWideTradRules, BothBuilds)
+{
+    shift16cases::check_this_build();
+}

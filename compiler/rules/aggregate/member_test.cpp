@@ -4,6 +4,7 @@
 // slot 1.
 #include <gtest/gtest.h>
 
+#include "member_cases_testutil.h"
 #include "rules_testutil.h"
 
 namespace {
@@ -16,9 +17,7 @@ const char kDecls[] =
     "struct u { int w; char c; int v; long l; };\n"
     "struct t { char x, y; struct { char q[4]; } g; char z[4]; };\n"
     "extern near struct s ns; extern struct s bs; extern rom struct s rs; extern far rom struct s fs;\n"
-    "extern struct s *p; extern struct u *up; extern rom struct s *rp; extern far rom struct s *fp;\n"
-    "extern near unsigned char x; extern int xi; extern long xl; extern struct t bt, bt2;\n"
-    "extern unsigned char *q; extern rom unsigned char *rq; extern far rom unsigned char *fq;\n";
+    "extern near unsigned char x; extern int xi; extern long xl; extern struct t bt, bt2;\n";
 
 TEST(MemberRules, MembersAtKnownPlacesFoldIntoTheOperand)
 {
@@ -44,49 +43,11 @@ TEST(MemberRules, MembersAtKnownPlacesFoldIntoTheOperand)
     });
 }
 
-TEST(MemberRules, MembersThroughPointersAddTheOffsetAtRunTime)
+// The members behind a pointer, rows both builds select by the same rule
+// lines.
+TEST(MemberRules, BothBuilds)
 {
-    rulestest::check_bodies(kDecls, {
-        {"offset 0 through FSR0: no addition", "xi = up->w;",
-         "movff up; word2 FSR0L; movff up + 1; word2 FSR0L + 1; movff POSTINC0; word2 xi; movff POSTDEC0; "
-         "word2 xi + 1"},
-        {"offset 3 through FSR0: MOVLW, ADDWF, then the high byte with the carry", "xi = up->v;",
-         "movff up; word2 FSR0L; movff up + 1; word2 FSR0L + 1; movlw 3; addwf FSR0L, 1, 0; movlw 0; "
-         "addwfc FSR0H, 1, 0; movff POSTINC0; word2 xi; movff POSTDEC0; word2 xi + 1"},
-        {"a store through FSR0", "p->l = xl;",
-         "movff p; word2 FSR0L; movff p + 1; word2 FSR0L + 1; movlw 6; addwf FSR0L, 1, 0; movlw 0; "
-         "addwfc FSR0H, 1, 0; movff xl; word2 POSTINC0; movff xl + 1; word2 POSTINC0; movff xl + 2; "
-         "word2 POSTINC0; movff xl + 3; word2 POSTINC0"},
-        {"offset 308 through a 16-bit program-memory pointer", "x = rp->e;",
-         "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; movlw 52; addwf TBLPTRL, 1, 0; movlw 1; "
-         "addwfc TBLPTRH, 1, 0; tblrd; movf TABLAT, 0, 0; movwf x, 0"},
-        {"offset 308 through a 24-bit program-memory pointer", "x = fp->e;",
-         "movff fp; word2 TBLPTRL; movff fp + 1; word2 TBLPTRL + 1; movff fp + 2; word2 TBLPTRL + 2; movlw 52; "
-         "addwf TBLPTRL, 1, 0; movlw 1; addwfc TBLPTRH, 1, 0; movlw 0; addwfc TBLPTRU, 1, 0; tblrd; "
-         "movf TABLAT, 0, 0; movwf x, 0"},
-    });
-}
-
-TEST(MemberRules, AddressesOfMembersThroughPointers)
-{
-    rulestest::check_bodies(kDecls, {
-        {"into a 2-byte variable: the addition and two MOVFF", "q = &p->c;",
-         "movff p; word2 FSR0L; movff p + 1; word2 FSR0L + 1; movlw 2; addwf FSR0L, 1, 0; movlw 0; "
-         "addwfc FSR0H, 1, 0; movff FSR0L; word2 q; movff FSR0L + 1; word2 q + 1"},
-        {"into FSR0 itself: only the addition", "*&p->c = 1;",
-         "movff p; word2 FSR0L; movff p + 1; word2 FSR0L + 1; movlw 2; addwf FSR0L, 1, 0; movlw 0; "
-         "addwfc FSR0H, 1, 0; movlw 1; movwf INDF0, 0"},
-        {"offset 1 through FSR0: MOVF POSTINC0,F", "q = &p->b;",
-         "movff p; word2 FSR0L; movff p + 1; word2 FSR0L + 1; movf POSTINC0, 1, 0; movff FSR0L; word2 q; "
-         "movff FSR0L + 1; word2 q + 1"},
-        {"a 16-bit program-memory address", "rq = &rp->c;",
-         "movff rp; word2 TBLPTRL; movff rp + 1; word2 TBLPTRL + 1; movlw 2; addwf TBLPTRL, 1, 0; movlw 0; "
-         "addwfc TBLPTRH, 1, 0; movff TBLPTRL; word2 rq; movff TBLPTRL + 1; word2 rq + 1"},
-        {"a 24-bit program-memory address: three bytes", "fq = &fp->b;",
-         "movff fp; word2 TBLPTRL; movff fp + 1; word2 TBLPTRL + 1; movff fp + 2; word2 TBLPTRL + 2; "
-         "incf TBLPTRL, 1, 0; movlw 0; addwfc TBLPTRH, 1, 0; movlw 0; addwfc TBLPTRU, 1, 0; movff TBLPTRL; "
-         "word2 fq; movff TBLPTRL + 1; word2 fq + 1; movff TBLPTRL + 2; word2 fq + 2"},
-    });
+    membercases::check_this_build();
 }
 
 TEST(MemberRules, QualifiersBeforeTheStructureKeywordCount)

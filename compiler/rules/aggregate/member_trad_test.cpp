@@ -7,23 +7,22 @@
 
 #include <string>
 
+#include "member_cases_testutil.h"
 #include "rules_testutil.h"
 
 namespace {
 
 // P: a at 0, b at 1, w at 2, t at 4, l at 7 (11 bytes). N: c at 0, in at 1,
-// arr at 12. npp and nnp are near pointers (members through I_MEMBERRAM8),
-// pp a far one.
+// arr at 12. npp and nnp are near pointers (members through I_MEMBERRAM8).
 const char kDecls[] =
     "struct P { unsigned char a, b; unsigned int w; unsigned short long t; unsigned long l; };\n"
     "struct N { unsigned char c; struct P in; unsigned char arr[4]; };\n"
     "extern near unsigned char x; extern near unsigned int gi; extern near unsigned short long gt;\n"
-    "extern near unsigned long gl; extern unsigned char *q; extern near unsigned char *nq;\n"
-    "extern struct P *pp; extern near struct P *npp; extern near struct N *nnp;\n"
+    "extern near unsigned long gl; extern unsigned char *q;\n"
+    "extern near struct P *npp; extern near struct N *nnp;\n"
     "struct S2 { char a, b; }; struct S2 s2(void); struct S3 { char a, b, c; }; struct S3 s3(void);\n"
     "struct S4 { char a, b; unsigned int w; }; struct S4 s4(void); unsigned long l4(void); extern int G, H;\n"
-    "struct B4 { unsigned char a, b, c; unsigned char e : 4; }; struct B4 b4(void);\n"
-    "struct Big { unsigned char pad[256]; unsigned char z; }; extern near struct Big *bp;\n";
+    "struct B4 { unsigned char a, b, c; unsigned char e : 4; }; struct B4 b4(void);\n";
 
 
 const rulestest::Bodies check{kDecls};
@@ -110,25 +109,15 @@ TEST(TradMemberRules, MembersOfFourByteResults)
          "call l4, 0; word2 l4; movff __AARGB3; word2 gi; movff __AARGB3 + 1; word2 gi + 1"},
     });
 }
-
+// Members behind FSR0 with an operand or the pointer in the frame (the rows
+// without one are in the table both builds run).
 TEST(TradMemberRules, MembersBehindFsr0)
 {
     check({
-        {"offset 0: nothing beyond the pointer's load", "npp->a = x;",
-         "movff npp; word2 FSR0L; movff npp + 1; word2 FSR0L + 1; movff x; word2 INDF0"},
-        {"offset 1: one POSTINC0", "x = npp->b;",
-         "movff npp; word2 FSR0L; movff npp + 1; word2 FSR0L + 1; movf POSTINC0, 1, 0; movf INDF0, 0, 0; "
-         "movwf x, 0"},
-        {"16-bit member at offset 2", "npp->w = gi;",
-         "movff npp; word2 FSR0L; movff npp + 1; word2 FSR0L + 1; movlw 2; addwf FSR0L, 1, 0; movlw 0; "
-         "addwfc FSR0H, 1, 0; movff gi; word2 POSTINC0; movff gi + 1; word2 POSTDEC0"},
         {"32-bit member from the frame", "auto struct P s; npp->l = s.l;",
          "movff npp; word2 FSR0L; movff npp + 1; word2 FSR0L + 1; movlw 7; addwf FSR0L, 1, 0; movlw 0; "
          "addwfc FSR0H, 1, 0; movlw 7; movff PLUSW2; word2 POSTINC0; movlw 8; movff PLUSW2; word2 POSTINC0; "
          "movlw 9; movff PLUSW2; word2 POSTINC0; movlw 10; movff PLUSW2; word2 POSTINC0"},
-        {"a member of a member", "x = nnp->in.b;",
-         "movff nnp; word2 FSR0L; movff nnp + 1; word2 FSR0L + 1; movf POSTINC0, 1, 0; movf POSTINC0, 1, 0; "
-         "movf INDF0, 0, 0; movwf x, 0"},
         {"an aggregate member copied from the frame: its 11 bytes", "auto struct N m; nnp->in = m.in;",
          "movff nnp; word2 FSR0L; movff nnp + 1; word2 FSR0L + 1; movf POSTINC0, 1, 0; movlw 1; movff PLUSW2; "
          "word2 POSTINC0; movlw 2; movff PLUSW2; word2 POSTINC0; movlw 3; movff PLUSW2; word2 POSTINC0; movlw 4; "
@@ -136,12 +125,6 @@ TEST(TradMemberRules, MembersBehindFsr0)
          "word2 POSTINC0; movlw 7; movff PLUSW2; word2 POSTINC0; movlw 8; movff PLUSW2; word2 POSTINC0; movlw 9; "
          "movff PLUSW2; word2 POSTINC0; movlw 10; movff PLUSW2; word2 POSTINC0; movlw 11; movff PLUSW2; "
          "word2 POSTINC0"},
-        {"through a far pointer", "gl = pp->l;",
-         "movff pp; word2 FSR0L; movff pp + 1; word2 FSR0L + 1; movlw 7; addwf FSR0L, 1, 0; movlw 0; "
-         "addwfc FSR0H, 1, 0; movff POSTINC0; word2 gl; movff POSTINC0; word2 gl + 1; movff POSTINC0; "
-         "word2 gl + 2; movff INDF0; word2 gl + 3"},
-        {"offset 256: only FSR0H moves", "x = bp->z;",
-         "movff bp; word2 FSR0L; movff bp + 1; word2 FSR0L + 1; incf FSR0H, 1, 0; movf INDF0, 0, 0; movwf x, 0"},
         {"through a pointer in the frame", "auto struct N *r; r = nnp; x = r->in.b;",
          "movff nnp; word2 POSTINC2; movff nnp + 1; word2 POSTDEC2; movff POSTINC2; word2 FSR0L; "
          "movff POSTDEC2; word2 FSR0L + 1; movf POSTINC0, 1, 0; movf POSTINC0, 1, 0; movf INDF0, 0, 0; "
@@ -149,22 +132,11 @@ TEST(TradMemberRules, MembersBehindFsr0)
     });
 }
 
-TEST(TradMemberRules, MemberAddressesBehindFsr0)
+// The members behind a pointer, rows both builds select by the same rule
+// lines.
+TEST(TradMemberRules, BothBuilds)
 {
-    check({
-        {"into RAM: FSR0 copied, no BANKSEL", "nq = &npp->b;",
-         "movff npp; word2 FSR0L; movff npp + 1; word2 FSR0L + 1; movf POSTINC0, 1, 0; movff FSR0L; word2 nq; "
-         "movff FSR0L + 1; word2 nq + 1"},
-        {"an array member at offset 12", "nq = &nnp->arr[0];",
-         "movff nnp; word2 FSR0L; movff nnp + 1; word2 FSR0L + 1; movlw 12; addwf FSR0L, 1, 0; movlw 0; "
-         "addwfc FSR0H, 1, 0; movff FSR0L; word2 nq; movff FSR0L + 1; word2 nq + 1"},
-        {"wanted in FSR0 itself: no copy", "*(unsigned int *)&npp->w = gi;",
-         "movff npp; word2 FSR0L; movff npp + 1; word2 FSR0L + 1; movlw 2; addwf FSR0L, 1, 0; movlw 0; "
-         "addwfc FSR0H, 1, 0; movff gi; word2 POSTINC0; movff gi + 1; word2 POSTDEC0"},
-        {"through a far pointer at offset 0", "q = &pp->a;",
-         "movff pp; word2 FSR0L; movff pp + 1; word2 FSR0L + 1; movff FSR0L; word2 q; movff FSR0L + 1; "
-         "word2 q + 1"},
-    });
+    membercases::check_this_build();
 }
 
 } // namespace

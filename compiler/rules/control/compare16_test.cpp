@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "compare16_cases_testutil.h"
 #include "rules_testutil.h"
 
 namespace {
@@ -160,9 +161,6 @@ TEST(Compare16Rules, UnsignedLessAndGreater)
         {"a constant on the right", "if (x < 0x1234) z = 1;",
          "movlw 52; subwf x, 0, 0; movlw 18; subwfb x + 1, 0, 0; bc ___if_lbl00001; movlw 1; "
          "movwf z, 0; ___if_lbl00001:"},
-        {"a constant on the left: SUBLW, then SUBFWB of the high byte", "if (0x1234 < x) z = 1;",
-         "movf x, 0, 0; sublw 52; movlw 18; subfwb x + 1, 0, 0; bc ___if_lbl00001; movlw 1; "
-         "movwf z, 0; ___if_lbl00001:"},
         {"a relocatable constant", "unsigned int *q; if (q < &X) z = 1;",
          "movlw X; subwf 1, 0, 0; movlw high( X ); subwfb 2, 0, 0; bc ___if_lbl00001; movlw 1; "
          "movwf z, 0; ___if_lbl00001:"},
@@ -220,19 +218,6 @@ TEST(Compare16Rules, UnsignedLessAndGreater)
 TEST(Compare16Rules, SignedLessAndGreater)
 {
     check({
-        {"access RAM: the sign test, then the subtraction", "if (sx < sy) z = 1;",
-         "rlcf sy + 1, 0, 0; movf sx + 1, 0, 0; xorwf sy + 1, 0, 0; bn 5; movf sy, 0, 0; "
-         "subwf sx, 0, 0; movf sy + 1, 0, 0; subwfb sx + 1, 0, 0; bc ___if_lbl00001; movlw 1; "
-         "movwf z, 0; ___if_lbl00001:"},
-        {"x > y tests the sign of x", "if (sx > sy) z = 1;",
-         "rlcf sx + 1, 0, 0; movf sy + 1, 0, 0; xorwf sx + 1, 0, 0; bn 5; movf sx, 0, 0; "
-         "subwf sy, 0, 0; movf sx + 1, 0, 0; subwfb sy + 1, 0, 0; bc ___if_lbl00001; movlw 1; "
-         "movwf z, 0; ___if_lbl00001:"},
-        {"two banked operands", "if (SX < SY) z = 1;",
-         "movlb high( SY ); rlcf SY + 1, 0, 1; movf SY + 1, 0, 1; movlb high( SX ); "
-         "xorwf SX + 1, 0, 1; bn 9; movlb high( SY ); movf SY, 0, 1; movlb high( SX ); "
-         "subwf SX, 0, 1; movlb high( SY ); movf SY + 1, 0, 1; movlb high( SX ); subwfb SX + 1, 0, 1; "
-         "bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
         {"a non-negative constant on the right: BCF; BN", "int l; if (l < 0x7FFF) z = 1;",
          "bcf STATUS, 0, 0; movf 2, 0, 0; bn 5; movlw 255; subwf 1, 0, 0; movlw 127; subwfb 2, 0, 0; "
          "bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
@@ -315,9 +300,6 @@ TEST(Compare16Rules, SignedLessAndGreater)
          "rlcf 2, 0, 0; bnc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
         {"0 > x likewise", "int l; if (0 > l) z = 1;",
          "rlcf 2, 0, 0; bnc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"banked x < 0", "if (SX < 0) z = 1;",
-         "movlb high( SX ); rlcf SX + 1, 0, 1; bnc ___if_lbl00001; movlw 1; movwf z, 0; "
-         "___if_lbl00001:"},
         {"x > 0 goes through the constant rule", "int l; if (l > 0) z = 1;",
          "rlcf 2, 0, 0; bc 5; movf 1, 0, 0; sublw 0; movlw 0; subfwb 2, 0, 0; bc ___if_lbl00001; "
          "movlw 1; movwf z, 0; ___if_lbl00001:"},
@@ -346,6 +328,12 @@ TEST(Compare16Rules, ConditionalValues)
          "__tmplbl_3:; movf b, 0, 0; bnz __tmplbl_1; __tmplbl_2:; movlw 0; bra 2; __tmplbl_1:; movlw 1; "
          "movwf x, 0; clrf x + 1, 0; btfbc x+0,7,2; setf x + 1, 0"},
     });
+}
+
+// The rows both builds select by the same rule lines.
+TEST(Compare16Rules, BothBuilds)
+{
+    compare16cases::check_this_build();
 }
 
 } // namespace

@@ -4,14 +4,14 @@
 
 #include <string>
 
+#include "compare16_cases_testutil.h"
 #include "compare8_cases_testutil.h"
 #include "rules_testutil.h"
 
 namespace {
 
 const char kDecls[] = "extern near signed char a8, b8; extern signed char A8; extern near unsigned char z;\n"
-                      "extern near int i, j; extern int I, J; extern near unsigned int u; extern unsigned int U;\n"
-                      "extern unsigned char c8; extern char ca[4];\n";
+                      "extern near unsigned int u; extern unsigned int U; extern unsigned char c8;\n";
 
 const rulestest::Bodies check{kDecls};
 
@@ -31,87 +31,6 @@ TEST(CompareTradRules, SignedBytesAgainstW)
          "movlw 1; movwf z, 0; ___if_lbl00001:"},
     });
 }
-
-// The constant minus the word, the constant's bytes loaded into W (an
-// address by its low and high bytes).
-TEST(CompareTradRules, UnsignedWordsAgainstConstants)
-{
-    check({
-        {"constant less than an unsigned word", "if (1000 < u) z = 1;",
-         "movlw 232; bsf STATUS, 0, 0; subfwb u, 0, 0; movlw 3; subfwb u + 1, 0, 0; bc ___if_lbl00001; "
-         "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"constant less than a banked word", "if (1000 < U) z = 1;",
-         "movlb high( U ); movlw 232; bsf STATUS, 0, 0; subfwb U, 0, 1; movlw 3; subfwb U + 1, 0, 1; "
-         "bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"unsigned word greater than a constant", "if (u > 0x1234) z = 1;",
-         "movlw 52; bsf STATUS, 0, 0; subfwb u, 0, 0; movlw 18; subfwb u + 1, 0, 0; bc ___if_lbl00001; "
-         "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"banked word greater than a constant", "if (U > 0x1234) z = 1;",
-         "movlb high( U ); movlw 52; bsf STATUS, 0, 0; subfwb U, 0, 1; movlw 18; subfwb U + 1, 0, 1; "
-         "bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"an address constant by its low and high bytes", "if ((unsigned int)ca < u) z = 1;",
-         "movlw ca; bsf STATUS, 0, 0; subfwb u, 0, 0; movlw high( ca ); subfwb u + 1, 0, 0; "
-         "bc ___if_lbl00001; movlw 1; movwf z, 0; ___if_lbl00001:"},
-    });
-}
-
-// Two RAM words, signed: the sign test first, the subtraction after it; one
-// banked word is selected once, two are selected before every access.
-TEST(CompareTradRules, SignedWords)
-{
-    check({
-        {"signed words in access RAM", "if (i < j) z = 1;",
-         "movf i + 1, 0, 0; xorwf j + 1, 0, 0; btfbc WREG+0,7,3; rlcf j + 1, 0, 0; bra 5; movf j, 0, 0; "
-         "subwf i, 0, 0; movf j + 1, 0, 0; subwfb i + 1, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; "
-         "___if_lbl00001:"},
-        {"banked left word: one BANKSEL", "if (I < j) z = 1;",
-         "movlb high( I ); movf I + 1, 0, 1; xorwf j + 1, 0, 0; btfbc WREG+0,7,3; rlcf j + 1, 0, 0; "
-         "bra 5; movf j, 0, 0; subwf I, 0, 1; movf j + 1, 0, 0; subwfb I + 1, 0, 1; bc ___if_lbl00001; "
-         "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"banked right word: one BANKSEL", "if (i < J) z = 1;",
-         "movlb high( J ); movf i + 1, 0, 0; xorwf J + 1, 0, 1; btfbc WREG+0,7,3; rlcf J + 1, 0, 1; "
-         "bra 5; movf J, 0, 1; subwf i, 0, 0; movf J + 1, 0, 1; subwfb i + 1, 0, 0; bc ___if_lbl00001; "
-         "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"two banked words: a BANKSEL before every access, BRA 8", "if (I < J) z = 1;",
-         "movlb high( I ); movf I + 1, 0, 1; movlb high( J ); xorwf J + 1, 0, 1; btfbc WREG+0,7,3; "
-         "rlcf J + 1, 0, 1; bra 8; movf J, 0, 1; movlb high( I ); subwf I, 0, 1; movlb high( J ); "
-         "movf J + 1, 0, 1; movlb high( I ); subwfb I + 1, 0, 1; bc ___if_lbl00001; movlw 1; movwf z, 0; "
-         "___if_lbl00001:"},
-        {"greater is the right word minus the left", "if (i > j) z = 1;",
-         "movf j + 1, 0, 0; xorwf i + 1, 0, 0; btfbc WREG+0,7,3; rlcf i + 1, 0, 0; bra 5; movf i, 0, 0; "
-         "subwf j, 0, 0; movf i + 1, 0, 0; subwfb j + 1, 0, 0; bc ___if_lbl00001; movlw 1; movwf z, 0; "
-         "___if_lbl00001:"},
-        {"greater, banked left word", "if (I > j) z = 1;",
-         "movlb high( I ); movf j + 1, 0, 0; xorwf I + 1, 0, 1; btfbc WREG+0,7,3; rlcf I + 1, 0, 1; "
-         "bra 5; movf I, 0, 1; subwf j, 0, 0; movf I + 1, 0, 1; subwfb j + 1, 0, 0; bc ___if_lbl00001; "
-         "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"greater, banked right word", "if (i > J) z = 1;",
-         "movlb high( J ); movf J + 1, 0, 1; xorwf i + 1, 0, 0; btfbc WREG+0,7,3; rlcf i + 1, 0, 0; "
-         "bra 5; movf i, 0, 0; subwf J, 0, 1; movf i + 1, 0, 0; subwfb J + 1, 0, 1; bc ___if_lbl00001; "
-         "movlw 1; movwf z, 0; ___if_lbl00001:"},
-        {"greater, two banked words", "if (I > J) z = 1;",
-         "movlb high( J ); movf J + 1, 0, 1; movlb high( I ); xorwf I + 1, 0, 1; btfbc WREG+0,7,3; "
-         "rlcf I + 1, 0, 1; bra 8; movf I, 0, 1; movlb high( J ); subwf J, 0, 1; movlb high( I ); "
-         "movf I + 1, 0, 1; movlb high( J ); subwfb J + 1, 0, 1; bc ___if_lbl00001; movlw 1; movwf z, 0; "
-         "___if_lbl00001:"},
-    });
-}
-
-// A banked word against W zero-extended (a negative word is less without a
-// subtraction), and the sign test of a word against 0.
-TEST(CompareTradRules, BankedWordAgainstZeroExtendedWAndSign)
-{
-    check({
-        {"banked word against W zero-extended", "if (I < c8 + 0) z = 1;",
-         "movlb high( c8 ); movf c8, 0, 1; movlb high( I ); btfbc I+1,7,3; bcf STATUS, 0, 0; bra 4; "
-         "subwf I, 0, 1; movlw 0; subwfb I + 1, 0, 1; bc ___if_lbl00001; movlw 1; movwf z, 0; "
-         "___if_lbl00001:"},
-        {"banked word against 0: its sign bit", "if (I < 0) z = 1;",
-         "movlb high( I ); movlw 128; andwf I + 1, 0, 1; bz ___if_lbl00001; movlw 1; movwf z, 0; "
-         "___if_lbl00001:"},
-    });
-}
-
 
 // Bytes and words in frame slots: slot 0 through INDF2 (and a word's high
 // byte through POSTINC2/POSTDEC2, walked back), any other slot through
@@ -183,4 +102,10 @@ TEST(CompareTradRules, FrameSlotOperands)
 TEST(CompareTradRules, BothBuilds)
 {
     compare8cases::check_this_build();
+}
+
+// The 16-bit rows both builds select by the same rule lines.
+TEST(CompareTradRules, BothBuilds16)
+{
+    compare16cases::check_this_build();
 }

@@ -1,12 +1,15 @@
 // 16-bit ordered comparisons that both builds select by the same rule lines
-// (words in access and banked RAM against each other, against constants
-// and against 0; frame words are lines of each build's own and stay in its
-// test): one row per statement with each build's code, run by
-// Compare16Rules.BothBuilds and CompareTradRules.BothBuilds16. The two
-// builds' actions for a signed word differ: the extended build moves the
-// right sign into the carry first and skips the subtraction on BN after
-// the XOR of the signs; the non-extended build tests the XOR's bit 7 and
-// takes the right sign with RLCF only when the signs differ.
+// (words in access and banked RAM against each other, against constants,
+// against 0 and against a zero-extended W; frame words are lines of each
+// build's own and stay in its test): one row per statement with each
+// build's code, run by Compare16Rules.BothBuilds and
+// CompareTradRules.BothBuilds16. The builds' actions differ in every row:
+// a constant minus a word is SUBLW in the extended build, BSF and SUBFWB
+// in the other; for signed words the extended build moves the
+// subtrahend's sign into the carry first and, after the XOR of the signs,
+// skips the subtraction on BN, while the non-extended build tests the
+// XOR's bit 7 and moves the subtrahend's sign into the carry only when the
+// signs differ; a word's sign is RLCF of its high byte against ANDWF 128.
 #ifndef COMPILER_RULES_COMPARE16_CASES_TESTUTIL_H
 #define COMPILER_RULES_COMPARE16_CASES_TESTUTIL_H
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rules_testutil.h"
+#include "shift32_cases_testutil.h"
 
 namespace {
 
@@ -21,23 +22,6 @@ const rulestest::Bodies check{kDecls};
 TEST(Shift32Rules, PlainShiftsFromVariables)
 {
     check({
-        {"a count in W: modulo 32, the copy keeps the Z flag, the loop on the destination", "b = a << n;",
-         "movf n, 0, 0; andlw 31; movff a; word2 b; movff a + 1; word2 b + 1; movff a + 2; word2 b + 2; "
-         "movff a + 3; word2 b + 3; bz 8; bcf STATUS, 0, 0; rlcf b, 1, 0; rlcf b + 1, 1, 0; "
-         "rlcf b + 2, 1, 0; rlcf b + 3, 1, 0; decf WREG, 1, 0; bnz -6"},
-        {"banked to banked: the loop selects the destination's bank after the zero test", "B = A >> 3;",
-         "movlw 3; andlw 31; movff A; word2 B; movff A + 1; word2 B + 1; movff A + 2; word2 B + 2; "
-         "movff A + 3; word2 B + 3; bz 9; movlb high( B ); bcf STATUS, 0, 0; rrcf B + 3, 1, 1; "
-         "rrcf B + 2, 1, 1; rrcf B + 1, 1, 1; rrcf B, 1, 1; decf WREG, 1, 0; bnz -6"},
-        {"24 bits shift three bytes", "b3 = a3 << N;",
-         "movlb high( N ); movf N, 0, 1; andlw 31; movff a3; word2 b3; movff a3 + 1; word2 b3 + 1; "
-         "movff a3 + 2; word2 b3 + 2; bz 7; bcf STATUS, 0, 0; rlcf b3, 1, 0; rlcf b3 + 1, 1, 0; "
-         "rlcf b3 + 2, 1, 0; decf WREG, 1, 0; bnz -5"},
-        {"right by 16 from banked into access RAM: two bytes move down", "b = A >> 16;",
-         "movff A + 2; word2 b; movff A + 3; word2 b + 1; movlb high( b ); clrf b + 2, 0; clrf b + 3, 0"},
-        {"right by 8 from banked into access RAM", "b = A >> 8;",
-         "movff A + 1; word2 b; movff A + 2; word2 b + 1; movff A + 3; word2 b + 2; movlb high( b ); "
-         "clrf b + 3, 0"},
         {"a frame slot goes through a temporary shifted in place", "unsigned long l, m; m = l << 3;",
          "movsf 1; word2 __tmp_0; movsf 2; word2 __tmp_0 + 1; movsf 3; word2 __tmp_0 + 2; movsf 4; "
          "word2 __tmp_0 + 3; movlw 3; andlw 31; bz 9; movlb high( __tmp_0 ); bcf STATUS, 0, 0; "
@@ -51,22 +35,6 @@ TEST(Shift32Rules, PlainShiftsFromVariables)
 TEST(Shift32Rules, PlainShiftsThroughPointers)
 {
     check({
-        {"from FSR0 by an access-RAM count: the pointer first", "b = *q << n;",
-         "movff q; word2 FSR0L; movff q + 1; word2 FSR0L + 1; movf n, 0, 0; andlw 31; movff POSTINC0; "
-         "word2 b; movff POSTINC0; word2 b + 1; movff POSTINC0; word2 b + 2; movff POSTINC0; word2 b + 3; "
-         "bz 8; bcf STATUS, 0, 0; rlcf b, 1, 0; rlcf b + 1, 1, 0; rlcf b + 2, 1, 0; rlcf b + 3, 1, 0; "
-         "decf WREG, 1, 0; bnz -6"},
-        {"from program memory into banked RAM by a banked count", "B = *rq >> N;",
-         "movff rq; word2 TBLPTRL; movff rq + 1; word2 TBLPTRL + 1; movlb high( N ); movf N, 0, 1; "
-         "andlw 31; tblrdpostinc; movff TABLAT; word2 B; tblrdpostinc; movff TABLAT; word2 B + 1; "
-         "tblrdpostinc; movff TABLAT; word2 B + 2; tblrdpostinc; movff TABLAT; word2 B + 3; bz 9; "
-         "movlb high( B ); bcf STATUS, 0, 0; rrcf B + 3, 1, 1; rrcf B + 2, 1, 1; rrcf B + 1, 1, 1; "
-         "rrcf B, 1, 1; decf WREG, 1, 0; bnz -6"},
-        {"from program memory into access RAM by an access-RAM count: inline, no mask", "b = *rq << n;",
-         "movff rq; word2 TBLPTRL; movff rq + 1; word2 TBLPTRL + 1; movf n, 0, 0; tblrdpostinc; "
-         "movff TABLAT; word2 b; tblrdpostinc; movff TABLAT; word2 b + 1; tblrdpostinc; movff TABLAT; "
-         "word2 b + 2; tblrd; movff TABLAT; word2 b + 3; bz 8; bcf STATUS, 0, 0; rlcf b, 1, 0; "
-         "rlcf b + 1, 1, 0; rlcf b + 2, 1, 0; rlcf b + 3, 1, 0; decf WREG, 1, 0; bnz -6"},
         {"from FSR0 by a slot count: inline, the full count", "unsigned char c; b = *q >> c;",
          "movff q; word2 FSR0L; movff q + 1; word2 FSR0L + 1; movff POSTINC0; word2 b; movff POSTINC0; "
          "word2 b + 1; movff POSTINC0; word2 b + 2; movff POSTINC0; word2 b + 3; movf 1, 0, 0; bz 8; "
@@ -85,63 +53,13 @@ TEST(Shift32Rules, PlainShiftsThroughPointers)
     });
 }
 
-TEST(Shift32Rules, CompoundShiftsOfVariables)
-{
-    check({
-        {"by a count in W: masked, zero-tested", "a <<= n;",
-         "movf n, 0, 0; andlw 31; bz 8; bcf STATUS, 0, 0; rlcf a, 1, 0; rlcf a + 1, 1, 0; "
-         "rlcf a + 2, 1, 0; rlcf a + 3, 1, 0; decf WREG, 1, 0; bnz -6"},
-        {"by a constant: a loop on the count", "A >>= 5;",
-         "movlw 5; movlb high( A ); bcf STATUS, 0, 0; rrcf A + 3, 1, 1; rrcf A + 2, 1, 1; "
-         "rrcf A + 1, 1, 1; rrcf A, 1, 1; decf WREG, 1, 0; bnz -6"},
-        {"1: one step", "a3 <<= 1;",
-         "bcf STATUS, 0, 0; rlcf a3, 1, 0; rlcf a3 + 1, 1, 0; rlcf a3 + 2, 1, 0"},
-        {"right by 8 in access RAM", "a >>= 8;",
-         "movff a + 1; word2 a; movff a + 2; word2 a + 1; movff a + 3; word2 a + 2; clrf a + 3, 0"},
-        {"right by 8 of a banked variable", "A >>= 8;",
-         "movlb high( A ); movff A + 1; word2 A; movff A + 2; word2 A + 1; movff A + 3; word2 A + 2; "
-         "clrf A + 3, 1"},
-        {"left by 8 moves the bytes up", "A <<= 8;",
-         "movff A + 2; word2 A + 3; movff A + 1; word2 A + 2; movff A; word2 A + 1; movlb high( A ); "
-         "clrf A, 1"},
-        {"signed right shifts fill with zeros", "sa >>= 1;",
-         "bcf STATUS, 0, 0; rrcf sa + 3, 1, 0; rrcf sa + 2, 1, 0; rrcf sa + 1, 1, 0; rrcf sa, 1, 0"},
-    });
-}
-
 TEST(Shift32Rules, CompoundShiftsThroughPointers)
 {
     check({
-        {"FSR0 left by an access-RAM count: the counter in INDF1", "*q <<= n;",
-         "movff q; word2 FSR0L; movff q + 1; word2 FSR0L + 1; movf n, 0, 0; movwf INDF1, 0; bz 11; "
-         "bcf STATUS, 0, 0; rlcf INDF0, 1, 0; movlw 1; rlcf PLUSW0, 1, 0; movlw 2; rlcf PLUSW0, 1, 0; "
-         "movlw 3; rlcf PLUSW0, 1, 0; decf INDF1, 1, 0; bnz -9"},
-        {"FSR0 left by a banked count", "*q <<= N;",
-         "movff q; word2 FSR0L; movff q + 1; word2 FSR0L + 1; movlb high( N ); movf N, 0, 1; "
-         "movwf INDF1, 0; bz 11; bcf STATUS, 0, 0; rlcf INDF0, 1, 0; movlw 1; rlcf PLUSW0, 1, 0; movlw 2; "
-         "rlcf PLUSW0, 1, 0; movlw 3; rlcf PLUSW0, 1, 0; decf INDF1, 1, 0; bnz -9"},
-        {"FSR0 right by a banked count", "*q >>= N;",
-         "movff q; word2 FSR0L; movff q + 1; word2 FSR0L + 1; movlb high( N ); movf N, 0, 1; andlw 31; "
-         "bz 12; movwf INDF1, 0; bcf STATUS, 0, 0; movlw 3; rrcf PLUSW0, 1, 0; movlw 2; "
-         "rrcf PLUSW0, 1, 0; movlw 1; rrcf PLUSW0, 1, 0; rrcf INDF0, 1, 0; decf INDF1, 1, 0; bnz -9"},
         {"FSR0 right by a slot count: the counter in PRODL", "unsigned char c; *q >>= c;",
          "movff q; word2 FSR0L; movff q + 1; word2 FSR0L + 1; movf 1, 0, 0; movwf PRODL, 0; bz 11; "
          "bcf STATUS, 0, 0; movlw 3; rrcf PLUSW0, 1, 0; movlw 2; rrcf PLUSW0, 1, 0; movlw 1; "
          "rrcf PLUSW0, 1, 0; rrcf INDF0, 1, 0; decf PRODL, 1, 0; bnz -9"},
-        {"FSR0 left by 8 returns to the first byte", "*q <<= 8;",
-         "movff q; word2 FSR0L; movff q + 1; word2 FSR0L + 1; movf INDF0, 0, 0; clrf POSTINC0, 0; "
-         "movff INDF0; word2 PRODH; movwf POSTINC0, 0; movf INDF0, 0, 0; movff PRODH; word2 POSTINC0; "
-         "movwf INDF0, 0; movf POSTDEC0, 1, 0; movf POSTDEC0, 1, 0; movf POSTDEC0, 1, 0"},
-        {"program memory left by an access-RAM count", "*rq <<= n;",
-         "movff rq; word2 TBLPTRL; movff rq + 1; word2 TBLPTRL + 1; movf n, 0, 0; bz 18; "
-         "bcf STATUS, 0, 0; tblrd; rlcf TABLAT, 1, 0; tblwtpostinc; tblrd; rlcf TABLAT, 1, 0; "
-         "tblwtpostinc; tblrd; rlcf TABLAT, 1, 0; tblwtpostinc; tblrd; rlcf TABLAT, 1, 0; tblwtpostdec; "
-         "tblrdpostdec; tblrdpostdec; decf WREG, 1, 0; bnz -16"},
-        {"program memory right by a banked count", "*rq >>= N;",
-         "movff rq; word2 TBLPTRL; movff rq + 1; word2 TBLPTRL + 1; movlb high( N ); movf N, 0, 1; "
-         "andlw 31; bz 18; tblrdpreinc; tblrdpreinc; tblrdpreinc; bcf STATUS, 0, 0; rrcf TABLAT, 1, 0; "
-         "tblwtpostdec; tblrd; rrcf TABLAT, 1, 0; tblwtpostdec; tblrd; rrcf TABLAT, 1, 0; tblwtpostdec; "
-         "tblrd; rrcf TABLAT, 1, 0; tblwt; decf WREG, 1, 0; bnz -16"},
         {"program memory left by a slot count", "unsigned char c; *rq <<= c;",
          "movff rq; word2 TBLPTRL; movff rq + 1; word2 TBLPTRL + 1; movf 1, 0, 0; bz 18; "
          "bcf STATUS, 0, 0; tblrd; rlcf TABLAT, 1, 0; tblwtpostinc; tblrd; rlcf TABLAT, 1, 0; "
@@ -153,10 +71,6 @@ TEST(Shift32Rules, CompoundShiftsThroughPointers)
          "rrcf TABLAT, 1, 0; tblwtpostdec; tblrd; rrcf TABLAT, 1, 0; tblwtpostdec; tblrd; "
          "rrcf TABLAT, 1, 0; tblwtpostinc; tblrdpostinc; decf WREG, 1, 0; bnz -15; tblrdpostdec; "
          "tblrdpostdec"},
-        {"24-bit program memory left by 8 returns to the first byte", "*rq3 <<= 8;",
-         "movff rq3; word2 TBLPTRL; movff rq3 + 1; word2 TBLPTRL + 1; tblrd; movf TABLAT, 0, 0; "
-         "clrf TABLAT, 0; tblwtpostinc; tblrd; movff TABLAT; word2 PRODH; movwf TABLAT, 0; tblwtpostinc; "
-         "movff PRODH; word2 TABLAT; tblwt; tblrdpostdec; tblrdpostdec"},
         {"24 bits through FSR0 left by a slot count", "unsigned char c; *q3 <<= c;",
          "movff q3; word2 FSR0L; movff q3 + 1; word2 FSR0L + 1; movf 1, 0, 0; bz 8; bcf STATUS, 0, 0; "
          "rlcf POSTINC0, 1, 0; rlcf POSTINC0, 1, 0; rlcf POSTDEC0, 1, 0; movf POSTDEC0, 1, 0; "
@@ -182,6 +96,12 @@ TEST(Shift32Rules, CompoundShiftsThroughPointers)
          "movwf INDF1, 0; bcf STATUS, 0, 0; movlw 2; rrcf PLUSW0, 1, 0; movlw 1; rrcf PLUSW0, 1, 0; "
          "rrcf INDF0, 1, 0; decf INDF1, 1, 0; bnz -7"},
     });
+}
+
+// The rows both builds select by the same rule lines.
+TEST(Shift32Rules, BothBuilds)
+{
+    shift32cases::check_this_build();
 }
 
 } // namespace

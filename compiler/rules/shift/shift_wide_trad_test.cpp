@@ -3,6 +3,7 @@
 // kvcc-traditional's selector, their code compared with the rules'
 // sequences.
 #include "shift16_cases_testutil.h"
+#include "shift32_cases_testutil.h"
 #include "trad_testutil.h"
 
 namespace {
@@ -236,4 +237,10 @@ TEST(ShiftWideTradRules, SixteenBitsByAConstantKidInPlace)
 TEST(ShiftWideTradRules, BothBuilds)
 {
     shift16cases::check_this_build();
+}
+
+// The 24- and 32-bit rows both builds select by the same rule lines.
+TEST(ShiftWideTradRules, BothBuilds32)
+{
+    shift32cases::check_this_build();
 }

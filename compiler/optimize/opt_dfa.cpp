@@ -12,6 +12,18 @@
 
 namespace {
 
+// The flag a bit instruction (BCF, BSF, BTG, BTFSC, BTFSS) names when its
+// file is STATUS, else -1: a flag is a unit of its own, not a file byte.
+int s_status_flag(const inst_t *ins)
+{
+    if (ins->operand[0].type != SYMBOL_OP || ins->operand[0].data.symbol.sym != STATUSsym)
+        return -1;
+    KV_ASSERT(ins->operand[0].data.symbol.offset == 0);
+    KV_ASSERT(ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal >= 0 &&
+              ins->operand[1].data.literal <= DFA_FLAG_N);
+    return static_cast<int>(ins->operand[1].data.literal);
+}
+
 // Builds the records of one function.
 struct s_builder_t {
     dfa_t &dfa;
@@ -258,14 +270,10 @@ struct s_builder_t {
         case INST_BCF:
         case INST_BSF:
         case INST_BTG:
-            if (ins->operand[0].type == SYMBOL_OP && ins->operand[0].data.symbol.sym == STATUSsym) {
-                KV_ASSERT(ins->operand[0].data.symbol.offset == 0);
-                KV_ASSERT(ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal >= 0 &&
-                          ins->operand[1].data.literal <= DFA_FLAG_N);
-                flag(ins->operand[1].data.literal);
-            } else {
+            if (const int f = s_status_flag(ins); f >= 0)
+                flag(f);
+            else
                 written_file(ins, 2);
-            }
             break;
         case INST_CLRF:
             written_file(ins, 1);
@@ -478,13 +486,10 @@ struct s_builder_t {
             break;
         case INST_BTFSC:
         case INST_BTFSS:
-            if (ins->operand[0].type == SYMBOL_OP && ins->operand[0].data.symbol.sym == STATUSsym) {
-                KV_ASSERT(ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal >= 0 &&
-                          ins->operand[1].data.literal <= DFA_FLAG_N);
-                flag(ins->operand[1].data.literal);
-            } else {
+            if (const int f = s_status_flag(ins); f >= 0)
+                flag(f);
+            else
                 read_file(ins, 2);
-            }
             break;
         case INST_CPFSEQ:
         case INST_CPFSGT:

@@ -34,8 +34,6 @@ const char *const TRAD_COMMAND_FILE = "lkr/9r6416_trad.lkr";
 // first defines _startup, which the reset vector jumps to.
 const char *const SUPPORT_SOURCES[] = {"examples/9r6416_startup.c", "examples/9r6416_regs.c",
                                        "examples/9r6416_regs_wide.c"};
-// The folder of the support modules, whose headers every source may include.
-const char *const SUPPORT_DIR = "examples";
 // The extended build's math library, linked with every program of it.
 const char *const EXTENDED_LIBRARY_SOURCES[] = {"e2e/mathlib.c", "e2e/floatlib.c"};
 // The non-extended build's math library: every assembly module of e2e/
@@ -183,11 +181,10 @@ Bench::Build Bench::compile(const std::string &source)
     if (!copySource(source))
         return Build::Failed;
     const std::filesystem::path from = std::filesystem::path(sourceRoot() + "/" + source).parent_path();
-    for (const std::filesystem::path &dir : {std::filesystem::path(sourceRoot() + "/" + SUPPORT_DIR), from})
-        for (const auto &entry : std::filesystem::directory_iterator(dir, ec))
-            if (entry.path().extension() == ".h")
-                std::filesystem::copy_file(entry.path(), cDir + "/" + entry.path().filename().string(),
-                                           std::filesystem::copy_options::overwrite_existing, ec);
+    for (const auto &entry : std::filesystem::directory_iterator(from, ec))
+        if (entry.path().extension() == ".h")
+            std::filesystem::copy_file(entry.path(), cDir + "/" + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing, ec);
     std::vector<std::string> args{cTraditional ? "--no-extended" : "--extended", "-p", DEVICE};
     args.insert(args.end(), cOptions.begin(), cOptions.end());
     args.push_back(name);

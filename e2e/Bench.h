@@ -64,8 +64,7 @@ public:
     void setCommandFile(const std::string &path) { cCommandFile = path; }
 
     // Compiles one C source (path relative to the source tree; the headers
-    // beside it and those of examples/ are copied along) into the scratch
-    // directory: Ready when the
+    // beside it are copied along) into the scratch directory: Ready when the
     // object was written, NoCode when the compiler reported that it has no
     // code for a selection rule the source needs.
     Build compile(const std::string &source);

@@ -71,6 +71,14 @@ int cpp_input();
 void cpp_unput(int c);
 // Writes a line marker for yylineno and yyfilename.
 void cpp_lineno();
+// Writes the line marker that takes the place of a directive's line, or
+// follows a comment that spanned lines: for the line at the scanner's
+// position (cpp_current_line), which the next output line belongs to; the
+// reader's look-ahead may have counted newlines beyond it.
+void cpp_lineno_here();
+// Makes the line at the scanner's position `line` ("#line"); the newlines
+// counted ahead of it keep counting from there.
+void cpp_set_current_line(long line);
 // Skips a comment after its "/*"; writes a newline and a line marker when it
 // spanned lines and `output` is set.
 void c_style_comment(bool output);

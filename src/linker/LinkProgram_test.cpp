@@ -135,6 +135,9 @@ TEST(LinkProgramTest, BrokenInputsAreRefusedByName)
                           "CODEPAGE NAME=config START=0x300000 END=0x30000D PROTECTED\n"
                           "DATABANK NAME=gpr START=0x0 END=0xFF\n";
         writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+        lkr = "CODEPAGE NAME=page START=0x0 END=0xFF FILL=0x1234\n"
+              "DATABANK NAME=gpr START=0x0 END=0xFF\nSTACK SIZE=0x10\n";
+        writeFile(dir.path("made.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
     }
     // A ".bf" renamed ".bg": its two auxiliary entries look like plain
     // symbols to the reader's kinds, while their count makes them
@@ -164,9 +167,17 @@ TEST(LinkProgramTest, BrokenInputsAreRefusedByName)
     code.cSymTab.push_back(makeAux(fcn));
     code.cSymKind.push_back(AUX_FCN);
     ASSERT_TRUE(writeModule(code, dir.path("code.o")));
+    // Sections named like those the linker makes: the initialised-data
+    // table, the stack, the image of an initialised-data section, a fill.
+    for (const char *name : {".cinit", ".stack", ".fill_1", "d_i"}) {
+        Coff made = object({"main"}, {});
+        addScn(made, "d", STYP_DATA, 2);
+        addScn(made, name, STYP_TEXT, 2);
+        ASSERT_TRUE(writeModule(made, dir.path(std::string("made") + name + ".o")));
+    }
 
     const struct {
-        std::string file, message;
+        std::string file, message, lkr = "t.lkr";
     } cases[] = {
         {"bf.o", "Coff file './bf.o' does not appear to be a valid COFF file."},
         {"cfg.o", "activation-record section '.config_300006_c.o' in file './cfg.o' belongs to "
@@ -174,9 +185,21 @@ TEST(LinkProgramTest, BrokenInputsAreRefusedByName)
         {"cfgabs.o", "unknown section type for section '.config_300006_c.o'."},
         {"code.o", "file './code.o', function 'main', names section '.code' as its activation "
                    "record, which is no activation-record section."},
+        {"made.cinit.o",
+         "section '.cinit' in file './made.cinit.o' has the name of a section that the linker "
+         "makes.", "made.lkr"},
+        {"made.stack.o",
+         "section '.stack' in file './made.stack.o' has the name of a section that the linker "
+         "makes.", "made.lkr"},
+        {"made.fill_1.o",
+         "section '.fill_1' in file './made.fill_1.o' has the name of a section that the "
+         "linker makes.", "made.lkr"},
+        {"maded_i.o",
+         "section 'd_i' in file './maded_i.o' has the name of a section that the linker makes.",
+         "made.lkr"},
     };
     for (const auto &c : cases) {
-        LinkRun r = kvlink(dir.dir(), c.file + " t.lkr /o out.cof");
+        LinkRun r = kvlink(dir.dir(), c.file + " " + c.lkr + " /o out.cof");
         EXPECT_EQ(1, r.status) << c.file;
         EXPECT_EQ("Error - " + c.message + "\nErrors    : 1\n\n", r.out) << c.file;
         EXPECT_FALSE(std::ifstream(dir.path("out.cof"))) << c.file;

@@ -89,6 +89,9 @@ void cpp_new_include_file(FILE *file, const char *name);
 struct macro_t;
 void cpp_push_expansion(macro_t *macro, const char *text, size_t len, const int *contexts,
                         int body_context);
+// The expansion just pushed replaces a call that spanned lines of its file:
+// once it is read, a line marker names the line the call ended on.
+void cpp_marker_after_expansion();
 // Expansion contexts: which macros a piece of text must not expand again.
 // A macro's body is read in the context of its call entered with the macro;
 // an argument keeps the context it was read in. 0 is the source text.

@@ -585,7 +585,10 @@ int s_identifier()
         cpp_set_state(saved);
         if (std::strcmp(m->name, "_CONFIG_DECL") == 0)
             post_error_at(line, nullptr, 2003);
+        const bool spanned = cpp_current_line() != line;
         cpp_expand_macro(m, args.data(), context);
+        if (spanned)
+            cpp_marker_after_expansion();
         return 0;
     }
     if (std::strcmp(m->name, "_CONFIG_DECL") == 0)

@@ -776,6 +776,11 @@ const LineCase line_cases[] = {
     {"DirectiveWithErrors", "#define 3\n\nL3\n#undef X y\n\nL6\n#if 1\n#endif x\n\nL10\n"},
     {"DirectivesInARow", "#define A 1\n#define B 2\n#undef A\n\nL5\n"},
     {"Include", "#include \"h.h\"\n\nL3\n#include \"h.h\"\nL5\n"},
+    {"MacroCallOverLines", "#define F(a, b) a + b\nL2 F(x,\ny) L3\n\nL5\n"},
+    {"MacroCallOverEmptyLines", "#define F(a) a\nF(\n\n)\n\nL6\n"},
+    {"NestedMacroCallOverLines", "#define F(a, b) a b\n#define G(x) x\nG(F(a,\nb)) L4\nL5\n"},
+    {"ArgumentOverLines", "#define F(a) a\nF(x\n+ y) L3\nL4\n"},
+    {"MacroNameThenCallOnTheNextLine", "#define F(a) a\nF\n(x) L3\nL4\n"},
 };
 
 class KvcppLines : public Kvcpp, public ::testing::WithParamInterface<LineCase> {
@@ -838,6 +843,7 @@ TEST_F(Kvcpp, CompilerDiagnosticsNameTheirLines)
         {"#line 30\n\n" + bad, "", "t.c:31"},
         {"/* a\n b */\n\n" + bad, "", "t.c:4"},
         {"int \\\n a;\n\n" + bad, "", "t.c:4"},
+        {"#define F(a, b) a\nint F(x,\n y);\n\n" + bad, "", "t.c:5"},
         {"#include \"h.h\"\n\n#include \"h.h\"\n\n" + bad, guard, "t.c:5"},
         {"#include \"h.h\"\n", "#define Y 2\n\n" + bad, "h.h:3"},
     };

@@ -537,6 +537,10 @@ int s_identifier()
         while (c == ' ' || c == '\t');
         if (c != ')') {
             post_error_at(line, nullptr, 1032, m->name);
+            // The call is dropped with what was read of it, but a newline
+            // stays, and with it the line count.
+            if (c == '\n')
+                cpp_unput(c);
             return 0;
         }
     } else {

@@ -781,6 +781,14 @@ const LineCase line_cases[] = {
     {"NestedMacroCallOverLines", "#define F(a, b) a b\n#define G(x) x\nG(F(a,\nb)) L4\nL5\n"},
     {"ArgumentOverLines", "#define F(a) a\nF(x\n+ y) L3\nL4\n"},
     {"MacroNameThenCallOnTheNextLine", "#define F(a) a\nF\n(x) L3\nL4\n"},
+    {"VariableArgumentsOverLines", "#define F(...) __VA_ARGS__\nF(a,\nb)\n\nL5\n"},
+    {"CallWithoutParametersBrokenByANewline", "#define F() 1\nF(\n)\n\nL5\n"},
+    {"TwoCommentsOverLines", "L1 /* a\nb */ /* c\nd */ L3\n\nL5\n"},
+    {"CommentInFalseGroup", "#if 0\n/* a\nb */\n#endif\n\nL6\n"},
+    {"NestedConditionals", "#if 1\n#if 0\nx\n#else\n\nL6\n#endif\n#endif\n\nL10\n"},
+    {"TwoSplicesInARow", "a \\\n\\\nb\n\nL5\n"},
+    {"TrigraphSplice", "ab?\?/\ncd\n\nL4\n"},
+    {"CarriageReturns", "#define X 1\r\n\r\nL3\r\n"},
 };
 
 class KvcppLines : public Kvcpp, public ::testing::WithParamInterface<LineCase> {

@@ -53,6 +53,16 @@ static bool s_is_integer_constant(const pcodell_t *p)
     return is_pcodell_constant(p) && p->data.expr.cnst.value.type != CT_FLOAT;
 }
 
+// An integer constant's value as its code reads it: an unsigned constant of
+// 32 bits is no negative number.
+static int64_t s_integer_value(const pcodell_t *p)
+{
+    const constant_t &c = p->data.expr.cnst.value;
+    if (c.type == CT_ULONG)
+        return get_unsigned_constant_value(c.type, c.value.word);
+    return get_signed_constant_value(c.type, c.value.word);
+}
+
 // ------------------------------------------------------- type resolution
 
 namespace {
@@ -467,13 +477,16 @@ member_t *sDefineSUMember(int is_union, const char *name, const typehl_t *words,
         }
         pcodell_t *w = s_constant_expression(width, line, file);
         int32_t bits = 8;
-        if (!s_is_integer_constant(w))
+        if (!s_is_integer_constant(w)) {
             post_error_at(line, file, 1170);
-        else
-            bits = get_signed_constant_value(w->data.expr.cnst.value.type, w->data.expr.cnst.value.value.word);
-        if (bits > 8) {
+        } else if (const int64_t v = s_integer_value(w); v > 8) {
             post_error_at(line, file, 1171);
-            bits = 8;
+        } else if (v < 0 || (v == 0 && name != nullptr)) {
+            // Only an unnamed field may be empty: it closes the byte of
+            // the fields before it.
+            post_error_at(line, file, 1170);
+        } else {
+            bits = static_cast<int32_t>(v);
         }
         t->data.basic.base = BT_CHAR;
         t->data.basic.is_long = 0;
@@ -481,7 +494,7 @@ member_t *sDefineSUMember(int is_union, const char *name, const typehl_t *words,
             if (bit_position != 0)
                 m->offset = offset + 1;
         } else {
-            if (bit_position + bits > 8) {
+            if (bit_position + bits > 8 || (bits == 0 && bit_position != 0)) {
                 m->offset = offset + 1;
                 bit_position = 0;
             }

@@ -32,7 +32,6 @@ emit_state_t *emit_state = nullptr;
 namespace {
 
 constexpr uint32_t VERSION_STAMP = 31000;
-constexpr int KIND_ACTREC = 5;
 
 bool is_code(const obj_section_t *s) { return s->kind == SCN_CODE; }
 
@@ -160,7 +159,7 @@ void s_variable(const symbol_t *sym, const initializer_t *init)
     s_process_tag_type(type);
     int32_t sclass = sym->data.var.sclass;
     if (sclass == SC_AUTO) {
-        s_variable_entry(sym, static_cast<uint32_t>(sym->data.var.offset), -1);
+        s_variable_entry(sym, static_cast<uint32_t>(sym->data.var.offset), N_ABS);
         return;
     }
 #ifdef KVCC_TRADITIONAL

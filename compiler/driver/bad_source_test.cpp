@@ -101,4 +101,45 @@ TEST_F(BadSource, UnnamedEmptyFieldClosesItsByte)
     }
 }
 
+// An array or structure larger than the family's address space, an object
+// larger than its memory on the device and a section whose objects
+// outgrow it are refused at the declaration, before anything of that size
+// is made (the sizes multiplied out once overflowed, and the object writer
+// made a buffer of every section's size).
+TEST_F(BadSource, ObjectsLargerThanTheirMemory)
+{
+    const std::string space = "too large for the device's address space (2097152 bytes)";
+    const std::string data = "too large for the device's data memory (3968 bytes)";
+    const std::string program = "too large for the device's program memory (65536 bytes)";
+    check({
+        {"char a[65535][65535];\n", 1, {"t.c:1:Error [1000] array " + space}},
+        {"char a[2147483647];\n", 1, {"t.c:1:Error [1000] array " + space}},
+        {"char a[4294967295u];\n", 1, {"t.c:1:Error [1000] array " + space}},
+        {"rom char t[100000000];\n", 1, {"t.c:1:Error [1000] array " + space}},
+        {"long a[524289];\n", 1, {"t.c:1:Error [1000] array " + space}},
+        {"typedef char T[1000];\nT x[10000];\n", 1, {"t.c:2:Error [1000] array " + space}},
+        {"int n = sizeof(char[3000000]);\n", 1, {"t.c:1:Error [1000] array " + space}},
+        // The structure keeps its first member, which data memory cannot hold either.
+        {"struct S { char a[2000000]; char b[2000000]; } s;\n", 2,
+         {"t.c:1:Error [1000] structure " + space, "t.c:1:Error [1000] 's' " + data}},
+        {"struct S { char a[2000000]; char b[2000000]; } *p;\n", 1, {"t.c:1:Error [1000] structure " + space}},
+        {"char a[4000];\n", 1, {"t.c:1:Error [1000] 'a' " + data}},
+        {"extern char e[100000];\n", 1, {"t.c:1:Error [1000] 'e' " + data}},
+        {"struct S { char a[3000]; char b[3000]; } s = { 1 };\n", 1, {"t.c:1:Error [1000] 's' " + data}},
+        {"void f(void) { static char a[100000] = { 1 }; }\n", 1, {"t.c:1:Error [1000] 'a' " + data}},
+        {"rom char t[70000] = { 1 };\n", 1, {"t.c:1:Error [1000] 't' " + program}},
+        {"void f(void) { char a[100000] = { 1 }; }\n", 1, {"t.c:1:Error [1300]"}},
+        {"char a[2000];\nchar b[2000];\n", 1, {"t.c:2:Error [1000] section '.udata_t.o' " + data + " at 'b'"}},
+        {"rom char a[40000] = { 1 };\nrom char b[40000];\n", 1,
+         {"t.c:2:Error [1000] section '.romdata_t.o' " + program + " at 'b'"}},
+        // What fits, and a pointer to what would not.
+        {"char a[3966];\nrom char t[65536] = { 1 };\nchar (*p)[100000];\n", 0, {}},
+    });
+    // Without a device, the family's data space.
+    check({
+        {"char a[4096];\n", 0, {}},
+        {"char a[4097];\n", 1, {"t.c:1:Error [1000] 'a' too large for the device's data memory (4096 bytes)"}},
+    }, "");
+}
+
 } // namespace

@@ -190,6 +190,55 @@ static void s_qualifier(resolver_t *r, int kind)
     }
 }
 
+// An array or structure larger than any memory of the family: reported
+// where it is declared, and the compilation fails before anything of that
+// size is made.
+static void s_report_too_large(const char *what, long line, const char *file)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%s too large for the device's address space (%lu bytes)", what,
+                  static_cast<unsigned long>(type_size_limit()));
+    post_error_at(line, file, 1000, text);
+}
+
+static void s_report_array_too_large(long line, const char *file) { s_report_too_large("array", line, file); }
+
+// Keeps every array of the chain within the family's address space: from
+// the innermost array of each run of arrays outwards, one that would be
+// larger is reported (once for the chain) and takes one element, and so do
+// the arrays inside it, so that nothing declared with it is too large again.
+static void s_limit_array_sizes(type_t *head, long line, const char *file)
+{
+    bool reported = false;
+    std::vector<type_t *> run;
+    for (type_t *t = head; t != nullptr; t = t->next) {
+        if (t->type == ARRAY_TYPE) {
+            run.push_back(t);
+            continue;
+        }
+        if (run.empty())
+            continue;
+        // An incomplete element (1165, reported by the declaration) has no size.
+        const bool incomplete = t->type == SUE_TYPE && t->data.sue.tag->type == nullptr;
+        const uint64_t element = incomplete ? 0 : static_cast<uint64_t>(ll_sizeof_type(t));
+        uint64_t size = element;
+        for (size_t k = run.size(); k-- > 0;) {
+            const uint64_t count = static_cast<uint64_t>(run[k]->data.array.count);
+            if (count == 0 || size * count <= type_size_limit()) {
+                size *= count != 0 ? count : 1;
+                continue;
+            }
+            if (!reported)
+                s_report_array_too_large(line, file);
+            reported = true;
+            for (size_t inner = k; inner < run.size(); inner++)
+                run[inner]->data.array.count = 1;
+            size = element;
+        }
+        run.clear();
+    }
+}
+
 static int32_t s_array_count(const pcodehl_t *size, long line, const char *file)
 {
     if (size == nullptr)
@@ -199,12 +248,16 @@ static int32_t s_array_count(const pcodehl_t *size, long line, const char *file)
         post_error_at(line, file, 1219);
         return 1;
     }
-    int32_t n = get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word);
+    const int64_t n = s_integer_value(c);
     if (n <= 0) {
         post_error_at(line, file, 1516);
         return 1;
     }
-    return n;
+    if (n > type_size_limit()) {
+        s_report_array_too_large(line, file);
+        return 1;
+    }
+    return static_cast<int32_t>(n);
 }
 
 static void s_parameters(type_t *f, const hl_param_t *params, long line, const char *file)
@@ -398,6 +451,7 @@ type_t *trnResolveType(const typehl_t *words, long line, const char *file)
             t->next->range = FAR_RANGE;
         }
     }
+    s_limit_array_sizes(r.head, line, file);
     return r.head;
 }
 
@@ -528,6 +582,7 @@ static tagdef_t *s_define_aggregate(bool is_union, const typehl_t *members, long
     def->type = is_union ? UNION_TAG : STRUCT_TAG;
     member_t **link = &def->members;
     int32_t offset = 0, bit_position = 0;
+    bool too_large = false;
     for (const typenodehl_t *w = members != nullptr ? members->head : nullptr; w != nullptr; w = w->next) {
         KV_ASSERT(w->kind == HT_MEMBER);
         const char *name = w->data[0].s;
@@ -539,6 +594,16 @@ static tagdef_t *s_define_aggregate(bool is_union, const typehl_t *members, long
                                       static_cast<const pcodehl_t *>(w->data[2].p), is_union ? 0 : offset,
                                       is_union ? 0 : bit_position, line, file);
         int32_t size = ll_sizeof_type(m->type);
+        if (!is_union && static_cast<int64_t>(m->offset) + size > type_size_limit()) {
+            // A member that would end beyond every memory is left out.
+            if (!too_large)
+                s_report_too_large("structure", line, file);
+            too_large = true;
+            std::free(m->name);
+            type_free(m->type);
+            std::free(m);
+            continue;
+        }
         if (is_union) {
             if (def->data.su.first_member_type == nullptr)
                 def->data.su.first_member_type = m->type;

@@ -142,4 +142,49 @@ TEST_F(BadSource, ObjectsLargerThanTheirMemory)
     }, "");
 }
 
+// Nesting within the parser's limit (2,043 nested calls) and chains of any
+// length compile without the host stack growing with the depth: the
+// labeler, the reducer, the temporaries' pass and the tree walks keep
+// stacks of their own. The non-extended build passes each call's int
+// argument in a temporary of the unit's block, which 2,000 of them
+// overflow (1511); char arguments fit. The parser ends deeper nesting.
+TEST_F(BadSource, DeepNestingAndLongChains)
+{
+    auto calls = [](const char *type, int depth) {
+        std::string text = std::string(type) + " g(" + type + " x);\n" + type + " f(void) { return ";
+        for (int i = 0; i < depth; i++)
+            text += "g(";
+        text += "1";
+        return text + std::string(depth, ')') + "; }\n";
+    };
+    auto chain = [](const char *op, int terms) {
+        std::string text = "char x, a[1";
+        for (int i = 1; i < terms; i++)
+            text += "+0";
+        text += "];\nvoid f(void) { x = x";
+        for (int i = 1; i < terms; i++)
+            text += op;
+        return text + "; }\n";
+    };
+    check({
+        {calls("char", 2043), 0, {}},
+        {calls("char", 2100), 1, {"t.c:2:Error: yacc stack overflow"}},
+        {chain("+x", 30000), 0, {}},
+        {chain(",x", 30000), 0, {}},
+    });
+    const std::string nested = calls("int", 2043);
+    for (const char *build : kBuilds) {
+        SCOPED_TRACE(build);
+        std::remove((dir + "/t.o").c_str());
+        const int status = run_on(nested, build, "-p 9R6416");
+        const std::string out = read_file(dir + "/out.txt");
+        if (std::string(build) == "kvcc-extended") {
+            EXPECT_EQ(status, 0) << out;
+        } else {
+            EXPECT_EQ(status, 1) << out;
+            EXPECT_NE(out.find("t.c:2:Error [1511]"), std::string::npos) << out;
+        }
+    }
+}
+
 } // namespace

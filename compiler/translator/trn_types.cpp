@@ -762,14 +762,59 @@ static pcodell_t *s_value(pcodell_t *p, long line, const char *file)
     return trnLvalueToRvalue(p, line, file);
 }
 
-pcodell_t *s_build_constant_expression(const pcodehl_t *e)
+using constant_binary_t = pcodell_t *(*)(pcodell_t *, pcodell_t *, long, const char *);
+
+static pcodell_t *s_add(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return trnAdd(l, r, 0, line, file);
+}
+
+// The operation of a node that builds its left operand, then its right,
+// then itself; null for other nodes.
+static constant_binary_t s_left_first_operation(int opcode)
+{
+    switch (opcode) {
+    case H_ADD: return s_add;
+    case H_COMMA: return trnCommaExpression;
+    case H_INDEX: return trnIndex;
+    case H_SUB: return trnSub;
+    case H_MUL: return trnMul;
+    case H_DIV: return trnDiv;
+    case H_MOD: return trnMod;
+    case H_BAND: return trnBitwiseAnd;
+    case H_BOR: return trnBitwiseOr;
+    case H_BXOR: return trnBitwiseXor;
+    case H_SHL: return trnShiftLeft;
+    case H_SHR: return trnShiftRight;
+    case H_EQ: return trnEqual;
+    case H_NE: return trnNotEqual;
+    case H_LT: return trnLessThan;
+    case H_GT: return trnGreaterThan;
+    case H_LTE: return trnLessThanEqual;
+    case H_GTE: return trnGreaterThanEqual;
+    case H_LAND: return trnLogicalAnd;
+    case H_LOR: return trn_logical_or;
+    case H_MULA: return trnMulAssign;
+    case H_DIVA: return trnDivAssign;
+    case H_MODA: return trnModAssign;
+    case H_ADDA: return trnAddAssign;
+    case H_SUBA: return trnSubAssign;
+    case H_SHLA: return trnShiftLeft_assign;
+    case H_SHRA: return trnShiftRight_assign;
+    case H_ANDA: return trnAndAssign;
+    case H_ORA: return trnOrAssign;
+    case H_XORA: return trnXorAssign;
+    default: return nullptr;
+    }
+}
+
+// A node that is no operation of the left spine (below).
+static pcodell_t *s_build_constant_operand(const pcodehl_t *e)
 {
     long line = e->line;
     const char *file = e->file;
     auto sub = [&](const pcodehl_t *x) { return s_value(s_build_constant_expression(x), line, file); };
-    using binary_t = pcodell_t *(*)(pcodell_t *, pcodell_t *, long, const char *);
     using unary_t = pcodell_t *(*)(pcodell_t *, long, const char *);
-    binary_t binary = nullptr;
     unary_t unary = nullptr;
     switch (e->opcode) {
     case H_CNST:
@@ -778,10 +823,6 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
         return trnIdent(e->data[0].s, 0, line, file);
     case H_STRING:
         return trnStringLiteral(e->data[0].s, static_cast<int32_t>(e->data[1].i), line, file);
-    case H_ADD: {
-        pcodell_t *l = sub(e->child1);
-        return trnAdd(l, sub(e->child2), 0, line, file);
-    }
     case H_COND: {
         // Both alternatives are built: the result takes the usual arithmetic
         // conversions of the two, whichever the condition chooses.
@@ -789,10 +830,6 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
         const pcodehl_t *alt = e->child2;
         pcodell_t *x = sub(alt->child1);
         return trnConditional(c, x, sub(alt->child2), line, file);
-    }
-    case H_COMMA: {
-        pcodell_t *l = sub(e->child1);
-        return trnCommaExpression(l, sub(e->child2), line, file);
     }
     case H_PLUS: return trnUnaryPlus(sub(e->child1), line, file);
     case H_CALL: return trn_call(sub(e->child1), nullptr, line, file);
@@ -813,37 +850,6 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
                                line, file);
     case H_REF: return trnReference(s_build_constant_expression(e->child1), line, file);
     case H_INDIR: return trnIndir(sub(e->child1), line, file);
-    case H_INDEX: {
-        pcodell_t *a = sub(e->child1);
-        return trnIndex(a, sub(e->child2), line, file);
-    }
-    case H_SUB: binary = trnSub; break;
-    case H_MUL: binary = trnMul; break;
-    case H_DIV: binary = trnDiv; break;
-    case H_MOD: binary = trnMod; break;
-    case H_BAND: binary = trnBitwiseAnd; break;
-    case H_BOR: binary = trnBitwiseOr; break;
-    case H_BXOR: binary = trnBitwiseXor; break;
-    case H_SHL: binary = trnShiftLeft; break;
-    case H_SHR: binary = trnShiftRight; break;
-    case H_EQ: binary = trnEqual; break;
-    case H_NE: binary = trnNotEqual; break;
-    case H_LT: binary = trnLessThan; break;
-    case H_GT: binary = trnGreaterThan; break;
-    case H_LTE: binary = trnLessThanEqual; break;
-    case H_GTE: binary = trnGreaterThanEqual; break;
-    case H_LAND: binary = trnLogicalAnd; break;
-    case H_LOR: binary = trn_logical_or; break;
-    case H_MULA: binary = trnMulAssign; break;
-    case H_DIVA: binary = trnDivAssign; break;
-    case H_MODA: binary = trnModAssign; break;
-    case H_ADDA: binary = trnAddAssign; break;
-    case H_SUBA: binary = trnSubAssign; break;
-    case H_SHLA: binary = trnShiftLeft_assign; break;
-    case H_SHRA: binary = trnShiftRight_assign; break;
-    case H_ANDA: binary = trnAndAssign; break;
-    case H_ORA: binary = trnOrAssign; break;
-    case H_XORA: binary = trnXorAssign; break;
     case H_PREINC: return trnPreIncrement(s_build_constant_expression(e->child1), line, file);
     case H_PSTINC: return trnPostIncrement(s_build_constant_expression(e->child1), line, file);
     case H_PREDEC: return trnPreDecrement(s_build_constant_expression(e->child1), line, file);
@@ -855,12 +861,28 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
         post_error_at(line, file, 100, "unhandled opcode in constant expression");
         return trnConstant(CT_SCHAR, 1, line, file);
     }
-    if (unary != nullptr)
-        return unary(sub(e->child1), line, file);
-    // Assignments keep their left operand an lvalue.
-    bool assigns = e->opcode >= H_MULA && e->opcode <= H_XORA;
-    pcodell_t *l = assigns ? s_build_constant_expression(e->child1) : sub(e->child1);
-    return binary(l, sub(e->child2), line, file);
+    return unary(sub(e->child1), line, file);
+}
+
+// A chain of left-first operations (a + b + c ...) nests to the left however
+// long it is: its left spine is walked in a loop, and only the right
+// operands, whose nesting the parser bounds, are built by recursion. The
+// order of building is that of the tree, left before right.
+pcodell_t *s_build_constant_expression(const pcodehl_t *e)
+{
+    std::vector<const pcodehl_t *> spine;
+    for (; s_left_first_operation(e->opcode) != nullptr; e = e->child1)
+        spine.push_back(e);
+    pcodell_t *value = s_build_constant_operand(e);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+        const pcodehl_t *n = *it;
+        // Assignments keep their left operand an lvalue.
+        const bool assigns = n->opcode >= H_MULA && n->opcode <= H_XORA;
+        pcodell_t *l = assigns ? value : s_value(value, n->line, n->file);
+        pcodell_t *r = s_value(s_build_constant_expression(n->child2), n->line, n->file);
+        value = s_left_first_operation(n->opcode)(l, r, n->line, n->file);
+    }
+    return value;
 }
 
 pcodell_t *s_constant_expression(const pcodehl_t *expr, long line, const char *file)

@@ -557,7 +557,9 @@ void EmitDataByte(uint32_t value)
     if (!g.Pass1)
         WriteSectionByte(static_cast<uint8_t>(value));
     g.ListCodeText += (g.ObjectMode && g.Relocatable ? std::string("??") : HexByte(value & 0xFF)) + " ";
-    g.LocationCounter += g.AddressUnit == 2 ? 1 : 2;
+    uint32_t step = g.AddressUnit == 2 ? 1 : 2;
+    RoomForBytes(step);
+    g.LocationCounter += step;
 }
 
 std::string RunTimeErrorText(int code)

@@ -109,7 +109,7 @@ void DefineSymbol(const std::string &given, uint8_t kind, int32_t value)
 
 void DefineLabel(const std::string &name)
 {
-    DefineSymbol(name, SYM_LABEL, g.AddressUnit == 1 ? g.LocationCounter / 2 : g.LocationCounter);
+    DefineSymbol(name, SYM_LABEL, static_cast<int32_t>(g.AddressUnit == 1 ? g.LocationCounter / 2 : g.LocationCounter));
 }
 
 SymbolRecord *FindSymbol(std::string &name)

@@ -244,6 +244,8 @@ void s_finishAborted()
     DeleteCodFile();
     if (g.ObjectMode)
         DeleteObjectFile();
+    else
+        DeleteHexFile();
     FreeSourceFiles();
 }
 
@@ -300,6 +302,8 @@ void s_finishAssembly()
     FreeSourceFiles();
     if (g.ErrorCount != 0) {
         g.Failed = 1;
+        if (!g.ObjectMode)
+            DeleteHexFile();
     } else {
         g.Pass1 = true;   // nothing after this counts as an error
         // The hex file comes from the closed COD file.

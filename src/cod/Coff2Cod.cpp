@@ -16,7 +16,7 @@
 #include <vector>
 
 Coff2Cod::Coff2Cod()
-    : cListOn(true), cPageLength(0), cLineCount(0), cListFile(nullptr),
+    : cListOn(true), cPageLength(0), cLineCount(0),
       cHaveBannerTime(false), cBannerTime(0)
 {
 }
@@ -47,6 +47,11 @@ int32_t procType(const Coff &coff) { return int32_t(coff.cOptHdr.proc_type & 0xF
 std::string Coff2Cod::listFileName(const std::string &objectName)
 {
     return besideObject(objectName, ".lst");
+}
+
+std::string Coff2Cod::codFileNameFor(const std::string &objectName)
+{
+    return besideObject(objectName, ".cod");
 }
 
 Coff2Cod::Device Coff2Cod::deviceOf(const Coff &coff) const
@@ -89,7 +94,7 @@ void Coff2Cod::createDirectory(Coff &coff)
 {
     cDirectory.emplace_back();
     Directory &dir = cDirectory.back();
-    cCodName = besideObject(coff.cName, ".cod");
+    cCodName = codFileNameFor(coff.cName);
     dir.setSource(cCodName);
     dir.setVersion(Version::coff2cod_short());
     dir.setNotice(Version::notice());

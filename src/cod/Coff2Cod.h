@@ -6,6 +6,7 @@
 #include "Cod.h"
 #include "CoffFile.h"
 #include "LstLine.h"
+#include "UtMisc.h"
 
 #include <ctime>
 #include <list>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class Coff;
-class OutputFile;
 
 class Coff2Cod : public Cod {
 public:
@@ -26,10 +26,15 @@ public:
     // Runs the whole conversion and, unless `noListing`, the listing.
     // Returns this model, or null when a step failed (reported).
     Cod *transform(Coff &coff, int pageLength, bool noListing);
+    // The listing is written to a temporary file; this puts it in place
+    // (true when there is none). Called once the COD file is written, so
+    // that a failing run leaves neither file.
+    bool commitListing();
 
     // Name of the COD file (the object file's directory and base name with
     // ".cod"), whole; the directory's Source field holds it cut to 63.
     const std::string &codFileName() const { return cCodName; }
+    static std::string codFileNameFor(const std::string &objectName);
     // Name of the listing file beside it.
     static std::string listFileName(const std::string &objectName);
 
@@ -75,7 +80,8 @@ private:
     bool cListOn;
     int cPageLength;
     int cLineCount;
-    OutputFile *cListFile;
+    OutputFile cListing;   // the listing's temporary until commitListing
+    std::string cListingName;
     std::map<int, int> cFileNumber;
     std::map<uint32_t, std::map<uint32_t, std::list<LstLine>>> cLine;
 

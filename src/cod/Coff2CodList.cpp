@@ -112,19 +112,17 @@ void Coff2Cod::writeRow(const std::string &address, const std::string &value,
     std::string row(size_t(n) + 1, '\0');
     std::snprintf(&row[0], row.size(), "%-6s   %-6s   %-24s %-80s %-s\n", address.c_str(),
                   value.c_str(), disassembly.c_str(), source.c_str(), file.c_str());
-    std::fputs(row.c_str(), cListFile->stream());
+    std::fputs(row.c_str(), cListing.stream());
 }
 
 bool Coff2Cod::createListFile(Coff &coff)
 {
-    const std::string name = listFileName(coff.cName);
-    OutputFile file;
-    if (!file.open(name)) {
+    cListingName = listFileName(coff.cName);
+    if (!cListing.open(cListingName)) {
         Error::report(Error::error, "Coff2Cod::createListFile()",
-                      "Could not open list file '" + name + "' for writing.", false);
+                      "Could not open list file '" + cListingName + "' for writing.", false);
         return false;
     }
-    cListFile = &file;
     // The scans run once per source line: classify every slot once.
     cSymClass.clear();
     for (size_t i = 0; i < coff.cSymTab.size(); ++i)
@@ -135,12 +133,18 @@ bool Coff2Cod::createListFile(Coff &coff)
         cListOn = true;
         doNextFile(coff, cursor);
     }
-    cListFile = nullptr;
     cSymClass.clear();
+    return true;
+}
+
+bool Coff2Cod::commitListing()
+{
+    if (!cListing.stream())
+        return true;
     // The listing is kept only when it was written whole.
-    if (!file.commit()) {
-        Error::report(Error::error, "Coff2Cod::createListFile()",
-                      "Could not write list file '" + name + "'.", false);
+    if (!cListing.commit()) {
+        Error::report(Error::error, "Coff2Cod::commitListing()",
+                      "Could not write list file '" + cListingName + "'.", false);
         return false;
     }
     return true;
@@ -149,7 +153,7 @@ bool Coff2Cod::createListFile(Coff &coff)
 void Coff2Cod::lstBanner(bool first)
 {
     const LineInfo record(0, LineInfo::NOT_SOURCE, 1, 0);
-    FILE *out = cListFile->stream();
+    FILE *out = cListing.stream();
     if (first) {
         if (!cHaveBannerTime) {
             cBannerTime = std::time(nullptr);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -171,4 +172,28 @@ TEST_F(Kv2codTest, LongNamesAreCutOnlyInsideTheDirectory)
     ASSERT_NE(cod, nullptr);
     EXPECT_EQ(cod->cDirectory[0].SourceLen, 63);
     EXPECT_EQ(cod->cDirectory[0].source(), (dir + "\\" + base + ".cod").substr(0, 63));
+}
+
+// A run that fails after the listing is written (here the COD file cannot
+// take its name) leaves neither file, nor those of an earlier run.
+TEST_F(Kv2codTest, FailingRunLeavesNeitherOutput)
+{
+    writeObject("prog.o");
+    ASSERT_EQ(run({"prog.o"}).status, 0);
+    ASSERT_TRUE(exists(path("prog.lst")));
+    ASSERT_EQ(unlink(path("prog.cod").c_str()), 0);
+    ASSERT_EQ(mkdir(path("prog.cod").c_str(), 0777), 0);
+    ChildResult r = run({"prog.o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner() + "Error - Could not write Cod file 'prog.cod'.\nErrors    : 1\n\n");
+    EXPECT_FALSE(exists(path("prog.lst")));
+    rmdir(path("prog.cod").c_str());
+
+    // A failure before anything is written removes the earlier outputs too.
+    std::ofstream(path("bad.o")) << "not an object";
+    std::ofstream(path("bad.cod")) << "earlier";
+    std::ofstream(path("bad.lst")) << "earlier";
+    EXPECT_EQ(run({"bad.o"}).status, 1);
+    EXPECT_FALSE(exists(path("bad.cod")));
+    EXPECT_FALSE(exists(path("bad.lst")));
 }

@@ -104,7 +104,7 @@ TEST_F(Kv2hexTest, SectionCrossing64K)
                        ":08000000A8A9AAABACADAEAF9C", EOF_RECORD}));
     expectHexAccepted(dir.path("big.hex"));
 
-    unlink(dir.path("big.hex").c_str());
+    // The failing run leaves no file, not even the first run's.
     r = run({"-A", "INHX8M", "big.o"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, banner() + TOO_HIGH + summary(1));

@@ -24,7 +24,8 @@ public:
     Coff2Cod &operator=(const Coff2Cod &) = delete;
 
     // Runs the whole conversion and, unless `noListing`, the listing.
-    // Returns this model, or null when a step failed (reported).
+    // Returns this model, or null when a step failed (reported). An object
+    // with relocation entries left for the linker is refused.
     Cod *transform(Coff &coff, int pageLength, bool noListing);
     // The listing is written to a temporary file; this puts it in place
     // (true when there is none). Called once the COD file is written, so

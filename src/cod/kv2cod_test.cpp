@@ -197,3 +197,26 @@ TEST_F(Kv2codTest, FailingRunLeavesNeitherOutput)
     EXPECT_FALSE(exists(path("bad.cod")));
     EXPECT_FALSE(exists(path("bad.lst")));
 }
+
+// An object whose relocations were never applied (a compiler's output) is
+// refused, and nothing is written.
+TEST_F(Kv2codTest, UnlinkedObjectIsRefused)
+{
+    ObjBuilder ob(ruskDevice(), true);
+    ob.coff.cName = path("unlinked.o");
+    ob.section(".code", STYP_TEXT, 0, {0x00, 0xEC, 0x00, 0xF0});
+    ob.symbol("f", 0, N_UNDEF, C_EXT);
+    reloc call;
+    call.r_vaddr = 0;
+    call.r_symndx = 0;
+    call.r_type = 1;   // a CALL
+    ob.coff.cRelocs[".code"].push_back(call);
+    ob.coff.preWrite();
+    ASSERT_TRUE(ob.coff.write());
+    ChildResult r = run({"unlinked.o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner() + "Error - Coff file 'unlinked.o' has not been linked: section '.code' has 1 "
+                                "pending relocations.\nErrors    : 1\n\n");
+    EXPECT_FALSE(exists(path("unlinked.cod")));
+    EXPECT_FALSE(exists(path("unlinked.lst")));
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -237,4 +238,37 @@ TEST_F(Kv2hexTest, FailedWriteLeavesNoFile)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, banner() + "Error - Could not write hex file 'prog.hxl'.\n" + summary(1));
     EXPECT_EQ(dirEntries(dir.dir()), (std::vector<std::string>{"prog.o"}));
+}
+
+// An object whose relocations were never applied (a compiler's output) is
+// refused, and nothing is written (an earlier run's file goes too).
+TEST_F(Kv2hexTest, UnlinkedObjectIsRefused)
+{
+    Coff c = absoluteModule(dir.path("prog.o"), 8);
+    addSectionAt(c, ".code", STYP_TEXT, 0, {0x00, 0xEC, 0x00, 0xF0});
+    syment callee;
+    Coff::setName(callee, c.cStrTab, "f");
+    callee.n_scnum = N_UNDEF;
+    callee.n_sclass = C_EXT;
+    c.cSymTab.push_back(callee);
+    c.cSymKind.push_back(AUX_NONE);
+    reloc call;
+    call.r_vaddr = 0;
+    call.r_symndx = 0;
+    call.r_type = 1;   // a CALL
+    c.cRelocs[".code"].push_back(call);
+    writeModule(c);
+    std::ofstream(dir.path("prog.hex")) << "earlier";
+    ChildResult r = run({"prog.o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner() + "Error - Coff file 'prog.o' has not been linked: section '.code' has 1 "
+                                "pending relocations.\n" + summary(1));
+    EXPECT_EQ(dirEntries(dir.dir()), (std::vector<std::string>{"prog.o"}));
+
+    // The same object without its relocation converts.
+    c.cRelocs[".code"].clear();
+    writeModule(c);
+    r = run({"prog.o"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(text("prog.hex"), records({":020000040000FA", ":0400000000EC00F020", EOF_RECORD}));
 }

@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Coff;
@@ -86,7 +87,13 @@ private:
     std::map<int, int> cFileNumber;
     std::map<uint32_t, std::map<uint32_t, std::list<LstLine>>> cLine;
 
-    std::vector<uint8_t> cSymClass; // scan class of each symbol slot while listing
+    // While the listing is written, for the scans of the symbol table that
+    // run once per source line: the class of each slot, the first `.file`
+    // or `.eof` at or after each slot, and the `.list` and `.nolist`
+    // symbols as (line, slot), sorted.
+    std::vector<uint8_t> cSymClass;
+    std::vector<size_t> cNextStop;
+    std::vector<std::pair<uint32_t, size_t>> cListSwitches;
     std::string cCodName;
     bool cHaveBannerTime;
     std::time_t cBannerTime;

@@ -1,6 +1,7 @@
 // Symbol table, cross-reference entries and the symbol-table outputs.
 #include "SymTab.h"
 
+#include <algorithm>
 #include <map>
 
 #include "CodFile.h"
@@ -175,15 +176,16 @@ void DropPassSymbols()
 
 void RemoveLocalSymbols()
 {
-    for (int32_t n = g.MacroCallCounter; n >= 0; --n) {
-        std::string prefix = "_" + std::to_string(n);
-        for (auto it = s_symbols.begin(); it != s_symbols.end();) {
-            if (it->first.compare(0, prefix.size(), prefix) == 0)
-                it = s_symbols.erase(it);
-            else
-                ++it;
-        }
-    }
+    if (g.MacroCallCounter < 0)
+        return;
+    // The names that begin with "_" and the number of one of the expansions
+    // 0 to MacroCallCounter: a number's first digit is the shortest of its
+    // prefixes, so these are the names whose second character is a digit no
+    // greater than MacroCallCounter (or 0), one range of the sorted table.
+    char highest = static_cast<char>('0' + std::min<int32_t>(g.MacroCallCounter, 9));
+    auto first = s_symbols.lower_bound("_0");
+    auto last = s_symbols.lower_bound(std::string("_") + static_cast<char>(highest + 1));
+    s_symbols.erase(first, last);
 }
 
 bool IsSymbolDefined(const std::string &name)

@@ -237,9 +237,9 @@ void AddReference(const std::string &name, bool definition)
     SymbolRecord *r = FindExactSymbol(name);
     if (!r)
         return;
-    for (const Reference &ref : r->references)
-        if (ref.file == g.LineFile && ref.line == g.LineNumber)
-            return;
+    const uint64_t line = static_cast<uint64_t>(g.LineFile) << 32 | g.LineNumber;
+    if (!r->referencedLines.insert(line).second)
+        return;
     r->references.push_back({g.LineFile, g.LineNumber, definition ? '*' : '.'});
 }
 

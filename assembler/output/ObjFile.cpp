@@ -1,10 +1,12 @@
 // Object file of object mode: sections, symbols, relocations, line numbers.
 #include "ObjFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <list>
+#include <map>
 #include <vector>
 
 #include "Coff.h"
@@ -31,6 +33,7 @@ struct ObjSection {
 struct ObjState {
     std::string fileName;
     std::vector<ObjSection> sections;   // in order of definition
+    std::map<std::string, std::vector<int>> sectionsNamed;   // each name's indexes, ascending
     int current = -1, returnTo = -1;
     size_t pass2Next = 0;
     uint32_t sectionFlags = 0;
@@ -118,10 +121,14 @@ static void s_startPass2()
 
 void BeginSection(const std::string &name, uint32_t address, uint32_t flags, bool packed)
 {
+    // The last section of the name up to the current one.
     int found = -1;
-    for (int i = 0; i <= s_obj.current; ++i)
-        if (s_obj.sections[static_cast<size_t>(i)].name == name)
-            found = i;
+    auto named = s_obj.sectionsNamed.find(name);
+    if (named != s_obj.sectionsNamed.end()) {
+        auto after = std::upper_bound(named->second.begin(), named->second.end(), s_obj.current);
+        if (after != named->second.begin())
+            found = *(after - 1);
+    }
     if (found >= 0) {
         ObjSection &s = s_obj.sections[static_cast<size_t>(found)];
         if (!(flags & SCN_OVERLAY) || s.hdr.s_flags != flags) {
@@ -156,6 +163,7 @@ void BeginSection(const std::string &name, uint32_t address, uint32_t flags, boo
         s.hdr.s_flags = flags;
         s_obj.sections.push_back(s);
         s_obj.current = s_obj.returnTo = static_cast<int>(s_obj.sections.size()) - 1;
+        s_obj.sectionsNamed[name].push_back(s_obj.current);
         s_obj.sections.back().symbol = AddObjectSymbol(name, SYM_SECTION, static_cast<int32_t>(address));
         return;
     }
@@ -359,6 +367,7 @@ bool WriteObjectFile()
     c.cFileHdr.f_timdat = static_cast<uint32_t>(RunStartTime().stamp);
     bool ok = c.write();
     s_obj.sections.clear();
+    s_obj.sectionsNamed.clear();
     return ok;
 }
 

@@ -19,12 +19,17 @@ namespace {
 
 // Ends a failing run. It leaves no file under an output's name, not even
 // one of an earlier run, which would look like this run's.
-[[noreturn]] void fail(const std::vector<std::string> &outputs)
+[[noreturn]] void fail(const std::vector<std::string> &outputs, const std::string &input)
 {
+    // The input itself is never taken for an output (an object named like
+    // one of them).
+    struct stat in;
+    bool haveInput = stat(plat_native_path(input).c_str(), &in) == 0;
     for (const std::string &name : outputs) {
         const std::string path = plat_native_path(name);
         struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            !(haveInput && st.st_dev == in.st_dev && st.st_ino == in.st_ino))
             unlink(path.c_str());
     }
     Error::terminate(1);
@@ -87,15 +92,15 @@ int main(int argc, char **argv)
 
     std::unique_ptr<Coff> coff(Coff::make(fileName));
     if (!coff)
-        fail(outputs);
+        fail(outputs, fileName);
 
     Coff2Cod converter;
     Cod *cod = converter.transform(*coff, pageLength, noListing);
     if (!cod)
-        fail(outputs);
+        fail(outputs, fileName);
     cod->preWrite();
     if (!cod->write(converter.codFileName()) || !converter.commitListing())
-        fail(outputs);
+        fail(outputs, fileName);
     coff.reset();
     Error::terminate(0);
 }

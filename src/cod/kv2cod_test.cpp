@@ -196,6 +196,10 @@ TEST_F(Kv2codTest, FailingRunLeavesNeitherOutput)
     EXPECT_EQ(run({"bad.o"}).status, 1);
     EXPECT_FALSE(exists(path("bad.cod")));
     EXPECT_FALSE(exists(path("bad.lst")));
+    // An input named like an output is left alone.
+    std::ofstream(path("bad.cod")) << "input";
+    EXPECT_EQ(run({"bad.cod"}).status, 1);
+    EXPECT_EQ(readText(path("bad.cod")), "input");
 }
 
 // An object whose relocations were never applied (a compiler's output) is

@@ -42,12 +42,17 @@ const char USAGE[] =
 
 // Ends a failing conversion. It leaves no file under an output's name, not
 // even one of an earlier run, which would look like this run's.
-[[noreturn]] void fail(const std::vector<std::string> &outputs)
+[[noreturn]] void fail(const std::vector<std::string> &outputs, const std::string &input)
 {
+    // The input itself is never taken for an output (an object named like
+    // one of them).
+    struct stat in;
+    bool haveInput = stat(plat_native_path(input).c_str(), &in) == 0;
     for (const std::string &name : outputs) {
         const std::string path = plat_native_path(name);
         struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            !(haveInput && st.st_dev == in.st_dev && st.st_ino == in.st_ino))
             unlink(path.c_str());
     }
     Error::terminate(1);
@@ -134,25 +139,25 @@ int main(int argc, char **argv)
     std::vector<std::string> outputs = Hex::fileNames(coff2hex::outputBaseName(objectName), format);
     std::unique_ptr<Coff> module(Coff::make(objectName));
     if (!module)
-        fail(outputs);
+        fail(outputs, objectName);
     uint32_t bits = module->cOptHdr.rom_width_bits;
     if (!coff2hex::isSupportedRomWidth(bits)) {
         std::ostringstream msg;
         msg << "Coff file '" << objectName << "' has an unsupported program memory width of "
             << bits << " bits.";
         Error::report(Error::error, "main()", msg, false);
-        fail(outputs);
+        fail(outputs, objectName);
     }
     if (format == Hex::INHX8S && bits == 8) {
         Error::report(Error::error, "main()", "split hex file format not supported for this family",
                       false);
-        fail(outputs);
+        fail(outputs, objectName);
     }
 
     coff2hex converter;
     Hex *hex = converter.transform(*module, ranges);
     if (!hex || !hex->write(format))
-        fail(outputs);
+        fail(outputs, objectName);
     module.reset();
     Error::terminate(0);
 }

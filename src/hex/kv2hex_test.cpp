@@ -264,6 +264,11 @@ TEST_F(Kv2hexTest, UnlinkedObjectIsRefused)
     EXPECT_EQ(r.out, banner() + "Error - Coff file 'prog.o' has not been linked: section '.code' has 1 "
                                 "pending relocations.\n" + summary(1));
     EXPECT_EQ(dirEntries(dir.dir()), (std::vector<std::string>{"prog.o"}));
+    // An input named like the output is left alone.
+    ASSERT_EQ(rename(dir.path("prog.o").c_str(), dir.path("prog.hex").c_str()), 0);
+    EXPECT_EQ(run({"prog.hex"}).status, 1);
+    EXPECT_EQ(dirEntries(dir.dir()), (std::vector<std::string>{"prog.hex"}));
+    ASSERT_EQ(rename(dir.path("prog.hex").c_str(), dir.path("prog.o").c_str()), 0);
 
     // The same object without its relocation converts.
     c.cRelocs[".code"].clear();

@@ -146,4 +146,5 @@ for n in 5000 10000; do
 done
 show "kvcc --extended chain 10000 vs 5000" chainx5000 chainx10000
 show "kvcc chain 10000 vs 5000" chaint5000 chaint10000
+bash "$ROOT/scripts/bench-tools.sh" "$BUILD_DIR"
 exit 0

@@ -190,4 +190,5 @@ for n in $CASES; do
     fi
     prev="$n"
 done
+bash "$ROOT/scripts/bench-tools.sh" "$BUILD_DIR"
 exit 0

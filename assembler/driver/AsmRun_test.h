@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "TextMatch_testutil.h"
-#include "../src/ChildRun_test.h"
+#include "ChildRun_test.h"
 
 // Paths as the error file and the COD file name them.
 inline std::string upper(std::string s)

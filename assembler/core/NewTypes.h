@@ -10,24 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "ProcTable.h"
+
 namespace kvasm {
 
 // Lengths of the assembler's texts.
 constexpr size_t kLineMax = 200;      // source and expanded lines
 constexpr size_t kNameMax = 32;       // symbol and macro names
 constexpr size_t kCodPathMax = 62;    // source paths kept in the COD file
-
-// Family codes of the assembler's own numbering.
-enum Family : uint8_t {
-    FAMILY_NONE = 0,
-    FAMILY_LORN = 1,
-    FAMILY_MELL = 2,
-    FAMILY_NEDD = 3,
-    FAMILY_NEDD_MUL = 4,
-    FAMILY_DATA8 = 5,
-    FAMILY_DATA16 = 6,
-    FAMILY_RUSK = 7,
-};
 
 // Symbol kinds; also the COD symbol types.
 enum SymbolKind : uint8_t {
@@ -110,8 +100,10 @@ struct AssemblerState {
     std::string ErrorFileName, ListFileName, XrefFileName, ObjectFileName, HexFileName;
     std::string ProgramDirectory;   // directory of the running program, with separator
 
-    // Processor state.
-    uint8_t Family = FAMILY_NONE;
+    // Processor state: the family (0 with no processor or a data-only one)
+    // and its flags; both 0 while no processor is selected.
+    InstSet Family = 0;
+    uint8_t FamilyFlags = 0;
     std::string ProcessorName;
     uint16_t DeviceType = 0;
     bool Generic = false;
@@ -165,6 +157,13 @@ struct AssemblerState {
     int32_t CblockCounter = 0;
     bool InsideCblock = false;
     bool CblockNeverStarted = true;
+
+    bool ProcessorSelected() const { return Family != 0 || FamilyFlags != 0; }
+    bool DataOnly() const { return (FamilyFlags & (FAMILY_DATA8 | FAMILY_DATA16)) != 0; }
+    bool Data8() const { return (FamilyFlags & FAMILY_DATA8) != 0; }
+    bool Data16() const { return (FamilyFlags & FAMILY_DATA16) != 0; }
+    bool Multiply() const { return (FamilyFlags & FAMILY_MULTIPLY) != 0; }
+    void ClearFamily() { Family = 0, FamilyFlags = 0; }
 };
 
 extern AssemblerState g;

@@ -7,22 +7,10 @@
 #include <string>
 
 #include "ConfigTable.h"
-#include "NewTypes.h"
 #include "ProcTable.h"
 #include "kdproc.h"
 
 namespace {
-
-InstSet s_deviceFamily(uint8_t family)
-{
-    switch (family) {
-    case kvasm::FAMILY_LORN: return KD_FAMILY_LORN;
-    case kvasm::FAMILY_MELL: return KD_FAMILY_MELL;
-    case kvasm::FAMILY_NEDD:
-    case kvasm::FAMILY_NEDD_MUL: return KD_FAMILY_NEDD;
-    default: return KD_FAMILY_RUSK;
-    }
-}
 
 TEST(ProcessorTable, AgreesWithTheDeviceDatabase)
 {
@@ -39,8 +27,8 @@ TEST(ProcessorTable, AgreesWithTheDeviceDatabase)
         ++known;
         EXPECT_EQ(r.deviceType & 0xFFFF, getQelProcType(id));
         EXPECT_EQ(r.deviceType >> 16, 0u);
-        EXPECT_EQ(s_deviceFamily(r.family), getInstSet(id));
-        if (r.family == kvasm::FAMILY_RUSK)
+        EXPECT_EQ(r.family, getInstSet(id));
+        if (r.family == KD_FAMILY_RUSK)
             EXPECT_EQ(r.extendedAvailable != 0, supports_extended_mode(id) != 0);
     }
     // All but the two extra generic Mell parts of the device database.

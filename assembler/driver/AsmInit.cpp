@@ -351,7 +351,7 @@ void InitAssembly(const std::vector<std::string> &tokens, const std::string &win
 
 int SelectProcessor(const std::string &given, size_t maxLength)
 {
-    if (g.Family != FAMILY_NONE)
+    if (g.ProcessorSelected())
         ReportWarning(23, "");
     std::string name = UpperCase(given.substr(0, maxLength));
     std::string prefix = kBrandPrefix;
@@ -366,10 +366,11 @@ int SelectProcessor(const std::string &given, size_t maxLength)
         }
     if (!rec)
         return 0;
-    if (g.Family != FAMILY_NONE && g.Family != rec->family)
+    if (g.ProcessorSelected() && (g.Family != rec->family || g.FamilyFlags != rec->familyFlags))
         return -1;
     DefineSymbol("__" + name, SYM_VARIABLE, 1);
     g.Family = rec->family;
+    g.FamilyFlags = rec->familyFlags;
     g.MaxRom = g.ProcessorMaxRom = rec->maxRom;
     g.MaxRam = rec->maxRam;
     g.BankCount = rec->bankCount;
@@ -378,9 +379,9 @@ int SelectProcessor(const std::string &given, size_t maxLength)
     g.ExtendedAvailable = rec->extendedAvailable != 0;
     g.ConfigWithAddress = rec->configWithAddress != 0;
     g.ConfigDirectiveOnly = rec->configDirectiveOnly != 0;
-    g.EepromBase = rec->family == FAMILY_RUSK ? 0xF00000 : 0x2100;
+    g.EepromBase = rec->family == KD_FAMILY_RUSK ? 0xF00000 : 0x2100;
     g.DeviceType = static_cast<uint16_t>(rec->deviceType);
-    SelectInstructionTables(rec->family);
+    SelectInstructionTables(rec->family, rec->familyFlags);
     g.Generic = !name.empty() && name.back() == 'X';
     g.GenericRusk = name == kGenericRuskName;
     g.LfsrErrata = g.DeviceType == 0x8242 || g.DeviceType == 0x8252 || g.DeviceType == 0x8442 ||

@@ -24,7 +24,7 @@ TEST_F(AsmInitTest, ProcessorSelection)
 {
     EXPECT_EQ(SelectProcessor("tavo9r6416", 32), 1);
     EXPECT_EQ(g.ProcessorName, "9R6416");
-    EXPECT_EQ(g.Family, FAMILY_RUSK);
+    EXPECT_EQ(g.Family, KD_FAMILY_RUSK);
     EXPECT_EQ(g.AddressUnit, 2);
     EXPECT_EQ(g.AccessRamTop, 0x5F + 0xF01);
     EXPECT_EQ(g.EepromBase, 0xF00000);
@@ -34,15 +34,15 @@ TEST_F(AsmInitTest, ProcessorSelection)
     EXPECT_NE(onlyDiagnostic().find("Redefining processor."), std::string::npos);
     EXPECT_TRUE(g.LfsrErrata);
     EXPECT_EQ(SelectProcessor("9L025", 32), -1);   // another family: nothing changes
-    EXPECT_EQ(g.Family, FAMILY_RUSK);
+    EXPECT_EQ(g.Family, KD_FAMILY_RUSK);
     EXPECT_EQ(SelectProcessor("NOPART", 32), 0);
-    g.Family = FAMILY_NONE;
+    g.ClearFamily();
     diagnostics.clear();
     EXPECT_EQ(SelectProcessor("9lxx", 32), 1);
     EXPECT_TRUE(g.Generic);
     EXPECT_EQ(g.AddressUnit, 1);
     EXPECT_EQ(g.EepromBase, 0x2100);
-    g.Family = FAMILY_NONE;
+    g.ClearFamily();
     EXPECT_EQ(SelectProcessor("Rusk", 32), 1);
     EXPECT_TRUE(g.GenericRusk);
 }
@@ -87,7 +87,7 @@ TEST_F(AsmInitTest, WordsAreTruncatedToTheFamilysWidth)
         {"9R6416", -0x7FFF, 0x8001, ""},
     };
     for (const Case &c : cases) {
-        g.Family = FAMILY_NONE;
+        g.ClearFamily();
         ASSERT_EQ(SelectProcessor(c.part, 32), 1);
         diagnostics.clear();
         EXPECT_EQ(TruncateToWordSize(c.value), c.word) << c.part << " " << c.value;
@@ -97,7 +97,7 @@ TEST_F(AsmInitTest, WordsAreTruncatedToTheFamilysWidth)
         else
             EXPECT_EQ(d, "");
     }
-    g.Family = FAMILY_NONE;
+    g.ClearFamily();
     EXPECT_EQ(TruncateToWordSize(0x123456), 0x123456u);   // no processor: unchanged
 }
 

@@ -64,7 +64,7 @@ bool s_classifyOpcode(const std::string &token, size_t column, const std::string
     if ((row = FindInstruction(token)) != 0) {
         st.kind = StatementKind::Instruction;
         rule = InstructionAt(row).operandRule;
-    } else if ((g.Family == FAMILY_LORN || g.Family == FAMILY_MELL) && (row = FindPseudoOp(token)) != 0) {
+    } else if ((g.Family == KD_FAMILY_LORN || g.Family == KD_FAMILY_MELL) && (row = FindPseudoOp(token)) != 0) {
         st.kind = StatementKind::PseudoOp;
         rule = PseudoOpAt(row).operandRequired ? OPERAND_REQUIRED : OPERAND_NONE;
     } else if ((row = FindDirective(token)) != 0) {
@@ -255,7 +255,7 @@ void s_finishAssembly()
         s_finishAborted();
         return;
     }
-    if (g.Family == FAMILY_NONE)
+    if (!g.ProcessorSelected())
         ReportError(31, "");
     Ui().showOperation("Building files...");
     // The code store's last pages, the first range's memory map and the
@@ -360,14 +360,14 @@ void ResetPassState()
         StartObjectPass();
     if (g.Pass1) {
         if (!g.ProcessorFromCommandLine)
-            g.Family = FAMILY_NONE;
+            g.ClearFamily();
     } else {
         // Pass 2 defines #define texts, macros and variables afresh; labels,
         // constants, externals and sections keep their pass-1 values.
         ClearLineNumbers();
         FreeMacroTrees();
         DropPassSymbols();
-        g.Family = FAMILY_NONE;
+        g.ClearFamily();
         if (!g.CommandProcessor.empty())
             SelectProcessor(g.CommandProcessor, kNameMax);
         for (const CommandDefine &d : g.CommandDefines)
@@ -488,11 +488,11 @@ std::string RelocationMaskText(std::string digits)
     };
     const char *mask = "....";
     uint16_t type = g.RelocationType;
-    bool dataOnly = g.Family == FAMILY_DATA8 || g.Family == FAMILY_DATA16;
+    bool dataOnly = g.DataOnly();
     if (type == RELOCT_CALL || type == RELOCT_GOTO)
-        mask = dataOnly ? "...." : g.Family == FAMILY_LORN || g.Family == FAMILY_RUSK ? "..??" : ".???";
+        mask = dataOnly ? "...." : g.Family == KD_FAMILY_LORN || g.Family == KD_FAMILY_RUSK ? "..??" : ".???";
     else if (type == RELOCT_BANKSEL)
-        mask = g.Family == FAMILY_RUSK ? "...?" : "????";
+        mask = g.Family == KD_FAMILY_RUSK ? "...?" : "????";
     else
         for (const MaskRow &r : kRows)
             for (uint16_t t : r.types)
@@ -502,7 +502,7 @@ std::string RelocationMaskText(std::string digits)
     // byte being the low one on Rusk and the high one elsewhere.
     bool byteType = type == RELOCT_HIGH || type == RELOCT_LOW || type == RELOCT_F || type == RELOCT_UPPER;
     if (g.PackedRelocatable && byteType) {
-        bool lowFirst = g.Family == FAMILY_RUSK;
+        bool lowFirst = g.Family == KD_FAMILY_RUSK;
         bool low = (g.PackedRelocatable & (lowFirst ? 1 : 2)) != 0;
         bool high = (g.PackedRelocatable & (lowFirst ? 2 : 1)) != 0;
         mask = high && low ? "????" : high ? "??.." : "..??";
@@ -521,15 +521,16 @@ uint32_t TruncateToWordSize(int32_t value)
         int digits;
     };
     WordRange r;
-    switch (g.Family) {
-    case FAMILY_LORN: r = {-2047, 4095, 0xFFF, 4}; break;
-    case FAMILY_MELL: r = {-8191, 0x3FFF, 0x3FFF, 4}; break;
-    case FAMILY_DATA8: r = {-127, 255, 0xFF, 4}; break;
-    case FAMILY_NEDD: case FAMILY_NEDD_MUL: case FAMILY_DATA16: case FAMILY_RUSK:
+    if (g.Data8())
+        r = {-127, 255, 0xFF, 4};
+    else if (g.Family == KD_FAMILY_LORN)
+        r = {-2047, 4095, 0xFFF, 4};
+    else if (g.Family == KD_FAMILY_MELL)
+        r = {-8191, 0x3FFF, 0x3FFF, 4};
+    else if (g.Family == KD_FAMILY_NEDD || g.Family == KD_FAMILY_RUSK || g.Data16())
         r = {-0x7FFF, 0xFFFF, 0xFFFF, 8};
-        break;
-    default: return static_cast<uint32_t>(value);
-    }
+    else
+        return static_cast<uint32_t>(value);
     if (value < r.low || value > r.high)
         ReportMessage(3, r.digits == 4 ? HexWord(static_cast<uint32_t>(value)) : HexLong(static_cast<uint32_t>(value)));
     return static_cast<uint32_t>(value) & r.mask;
@@ -542,9 +543,9 @@ void EmitWord(int32_t value)
         return;
     }
     uint32_t word = TruncateToWordSize(value);
-    std::string text = g.Family == FAMILY_DATA8 ? HexByte(word) : HexWord(word);
+    std::string text = g.Data8() ? HexByte(word) : HexWord(word);
     if (g.ObjectMode && (g.Relocatable || g.PackedRelocatable))
-        text = g.Family == FAMILY_DATA8 ? "??" : RelocationMaskText(text);
+        text = g.Data8() ? "??" : RelocationMaskText(text);
     g.ListCodeText += text + " ";
     StoreCodeWord(word);
 }

@@ -293,7 +293,7 @@ void ConfigDirective(const std::string &operand)
             return;
         }
     }
-    if (g.Family == FAMILY_NONE)
+    if (!g.ProcessorSelected())
         return;
     if (g.Pass1 && !s.part && !s.notFound) {
         s.part = LookupConfigPart(kBrandPrefix + g.ProcessorName);
@@ -359,7 +359,7 @@ void OldConfigDirective(const std::string &operand)
     ConfigState &s = s_state();
     if (!g.Pass1)
         s.oldConfigSeen = true;
-    if (g.Family == FAMILY_NONE) {
+    if (!g.ProcessorSelected()) {
         ReportError(31, "");
         return;
     }
@@ -371,7 +371,7 @@ void OldConfigDirective(const std::string &operand)
         ReportError(78, "__CONFIG is not supported for the " + s_quoted(g.ProcessorName) + ".  Use CONFIG directive.");
         return;
     }
-    bool nedd = g.Family == FAMILY_NEDD || g.Family == FAMILY_NEDD_MUL;
+    bool nedd = g.Family == KD_FAMILY_NEDD;
     if (nedd && !g.ObjectMode && (g.HexFormat == 2 || g.HexFormat == 6))
         ReportError(33, "");
     std::string first, rest;
@@ -384,8 +384,8 @@ void OldConfigDirective(const std::string &operand)
         value = EvaluateExpression(operand, kLineMax, false);
     }
     switch (g.Family) {
-    case FAMILY_LORN: s_emitWords(".config", 0xFFF * 2, {value}); break;
-    case FAMILY_MELL:
+    case KD_FAMILY_LORN: s_emitWords(".config", 0xFFF * 2, {value}); break;
+    case KD_FAMILY_MELL:
         if (g.ConfigWithAddress && address != 0x2007 && address != 0x2008) {
             ReportError(26, "not a valid config register address");
             return;
@@ -393,9 +393,8 @@ void OldConfigDirective(const std::string &operand)
         s_emitWords(!g.ConfigWithAddress ? ".config" : address == 0x2007 ? ".config1" : ".config2",
                     (g.ConfigWithAddress ? address : 0x2007) * 2, {value});
         break;
-    case FAMILY_NEDD:
-    case FAMILY_NEDD_MUL: s_emitWords(".config", 0xFE00 * 2, {value}); break;
-    case FAMILY_RUSK:
+    case KD_FAMILY_NEDD: s_emitWords(".config", 0xFE00 * 2, {value}); break;
+    case KD_FAMILY_RUSK:
         ReportWarning(30, "");
         if (address < 0x300000 || address > 0x3FFFFF) {
             ReportError(26, "not a valid config register address");
@@ -410,15 +409,15 @@ void OldConfigDirective(const std::string &operand)
 void IdlocsDirective(const std::string &operand)
 {
     ConfigState &s = s_state();
-    if (g.Family == FAMILY_NONE) {
+    if (!g.ProcessorSelected()) {
         ReportError(31, "");
         return;
     }
-    if (g.Family == FAMILY_NEDD || g.Family == FAMILY_NEDD_MUL) {
+    if (g.Family == KD_FAMILY_NEDD) {
         ReportError(23, "Not valid for this processor");
         return;
     }
-    if (g.Family == FAMILY_RUSK) {
+    if (g.Family == KD_FAMILY_RUSK) {
         std::string first, rest;
         SplitOperands(operand, first, kLineMax, rest, kLineMax);
         int32_t address = EvaluateExpression(first, kLineMax, false);
@@ -434,7 +433,7 @@ void IdlocsDirective(const std::string &operand)
         s_collectByte(s.idlocs, address, static_cast<uint8_t>(value), ".idlocs", 75);
         return;
     }
-    if (g.Family != FAMILY_LORN && g.Family != FAMILY_MELL)
+    if (g.Family != KD_FAMILY_LORN && g.Family != KD_FAMILY_MELL)
         return;
     int32_t value = EvaluateExpression(operand, kLineMax, false);
     if (value < 0 || value > 0xFFFF) {
@@ -444,7 +443,7 @@ void IdlocsDirective(const std::string &operand)
     std::vector<int32_t> digits;
     for (int shift = 12; shift >= 0; shift -= 4)
         digits.push_back((value >> shift) & 0xF);
-    s_emitWords(".idlocs", (g.Family == FAMILY_LORN ? g.MaxRom + 1 : 0x2000) * 2, digits);
+    s_emitWords(".idlocs", (g.Family == KD_FAMILY_LORN ? g.MaxRom + 1 : 0x2000) * 2, digits);
 }
 
 }  // namespace kvasm

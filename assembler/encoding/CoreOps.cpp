@@ -51,26 +51,14 @@ bool s_present(const std::string &text)
     return false;
 }
 
-// The instruction-set family of the device database for the selected one.
-InstSet s_kd()
-{
-    switch (g.Family) {
-    case FAMILY_LORN: return KD_FAMILY_LORN;
-    case FAMILY_MELL: return KD_FAMILY_MELL;
-    case FAMILY_NEDD:
-    case FAMILY_NEDD_MUL: return KD_FAMILY_NEDD;
-    default: return KD_FAMILY_RUSK;
-    }
-}
-
 // `value` moved to operand `index`'s field of the instruction (unmasked: an
 // out-of-range value, already reported, spills as it is written).
 int32_t s_at(const Encoding &op, int index, int32_t value)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(value) << getOperandShift(op.type, s_kd(), index));
+    return static_cast<int32_t>(static_cast<uint32_t>(value) << getOperandShift(op.type, g.Family, index));
 }
 
-uint16_t s_word(InstType type) { return getInstWord(type, s_kd()); }
+uint16_t s_word(InstType type) { return getInstWord(type, g.Family); }
 
 // The second word of a Rusk two-word instruction.
 int32_t s_word2() { return s_word(INST_WORD2); }
@@ -111,10 +99,10 @@ void s_pageCrossing(int32_t k, int32_t mask)
 // `k` in the 12- and 14-bit families: `count` page bits.
 void s_pageBitWords(int32_t k, int count)
 {
-    const KdSelectRegs &regs = getSelectRegs(s_kd());
+    const KdSelectRegs &regs = getSelectRegs(g.Family);
     for (int i = 0; i < count; ++i) {
         bool set = (k >> (regs.pageShift + i)) & 1;
-        EmitWord(makeInstWord(set ? INST_BSF : INST_BCF, s_kd(), regs.pageReg,
+        EmitWord(makeInstWord(set ? INST_BSF : INST_BCF, g.Family, regs.pageReg,
                               static_cast<uint16_t>(regs.pageBit + i)));
     }
 }
@@ -123,7 +111,7 @@ void s_pageBitWords(int32_t k, int count)
 
 void e_none(const Encoding &op, const std::string &)
 {
-    if (g.Family == FAMILY_MELL && op.type == INST_OPTION)
+    if (g.Family == KD_FAMILY_MELL && op.type == INST_OPTION)
         ReportWarning(24, "");
     EmitWord(op.word);
 }
@@ -257,10 +245,10 @@ void p_setlat(const Encoding &, const std::string &text)
 
 void p_longCallGoto(const Encoding &op, const std::string &text)
 {
-    bool lorn = g.Family == FAMILY_LORN;
+    bool lorn = g.Family == KD_FAMILY_LORN;
     bool call = op.type == INST_CALL;
     if (g.ObjectMode) {
-        int32_t pages = (g.MaxRom + 1) >> getSelectRegs(s_kd()).pageShift;
+        int32_t pages = (g.MaxRom + 1) >> getSelectRegs(g.Family).pageShift;
         if (pages <= 1) {
             ReportMessage(12, "");
         } else {
@@ -1011,21 +999,24 @@ int s_search(const std::vector<Row> *rows, const std::string &name, Name nameOf)
 
 }  // namespace
 
-void SelectInstructionTables(uint8_t family)
+void SelectInstructionTables(InstSet family, uint8_t flags)
 {
     const Tables &t = s_tables();
-    switch (family) {
-    case FAMILY_LORN: s_instructions = &t.lorn; s_pseudoOps = &t.lornPseudo; g.AddressUnit = 1; break;
-    case FAMILY_MELL: s_instructions = &t.mell; s_pseudoOps = &t.mellPseudo; g.AddressUnit = 1; break;
-    case FAMILY_NEDD: s_instructions = &t.nedd; s_pseudoOps = nullptr; g.AddressUnit = 1; break;
-    case FAMILY_NEDD_MUL: s_instructions = &t.neddMultiply; s_pseudoOps = nullptr; g.AddressUnit = 1; break;
-    case FAMILY_DATA8:
-    case FAMILY_DATA16:
+    if (flags & (FAMILY_DATA8 | FAMILY_DATA16)) {
         s_instructions = nullptr;
         s_pseudoOps = nullptr;
         g.AddressUnit = 0;
+        return;
+    }
+    switch (family) {
+    case KD_FAMILY_LORN: s_instructions = &t.lorn; s_pseudoOps = &t.lornPseudo; g.AddressUnit = 1; break;
+    case KD_FAMILY_MELL: s_instructions = &t.mell; s_pseudoOps = &t.mellPseudo; g.AddressUnit = 1; break;
+    case KD_FAMILY_NEDD:
+        s_instructions = flags & FAMILY_MULTIPLY ? &t.neddMultiply : &t.nedd;
+        s_pseudoOps = nullptr;
+        g.AddressUnit = 1;
         break;
-    case FAMILY_RUSK:
+    case KD_FAMILY_RUSK:
         s_instructions = &t.rusk;
         s_pseudoOps = nullptr;
         g.AddressUnit = 2;
@@ -1037,7 +1028,7 @@ void SelectInstructionTables(uint8_t family)
 
 int FindInstruction(const std::string &name)
 {
-    if (g.Family == FAMILY_NONE)
+    if (!g.ProcessorSelected())
         return 0;
     int row = s_search(s_instructions, name, [](const InstructionRow &r) { return r.mnemonic; });
     if (row != 0 && (*s_instructions)[row - 1].extendedOnly && g.ExtendedRequest != 1)
@@ -1047,7 +1038,7 @@ int FindInstruction(const std::string &name)
 
 int FindPseudoOp(const std::string &name)
 {
-    if (g.Family == FAMILY_NONE)
+    if (!g.ProcessorSelected())
         return 0;
     return s_search(s_pseudoOps, name, [](const PseudoOpRow &r) { return r.name; });
 }
@@ -1059,7 +1050,7 @@ int PseudoOpCount() { return s_pseudoOps ? static_cast<int>(s_pseudoOps->size())
 
 void AssembleInstruction(int row, const std::string &operands)
 {
-    if (g.Family == FAMILY_NONE) {
+    if (!g.ProcessorSelected()) {
         ReportError(31, "");
         return;
     }
@@ -1069,7 +1060,7 @@ void AssembleInstruction(int row, const std::string &operands)
 
 void AssemblePseudoOp(int row, const std::string &operands)
 {
-    if (g.Family == FAMILY_NONE) {
+    if (!g.ProcessorSelected()) {
         ReportError(31, "");
         return;
     }
@@ -1082,15 +1073,14 @@ void AssemblePseudoOp(int row, const std::string &operands)
 void EmitPagesel(int32_t address, int32_t pageCount, bool wForm)
 {
     CheckRange(address, 0, g.MaxRom);
-    if (g.Family == FAMILY_NONE || g.Family == FAMILY_RUSK || g.Family == FAMILY_DATA8 ||
-        g.Family == FAMILY_DATA16)
+    if (g.Family != KD_FAMILY_LORN && g.Family != KD_FAMILY_MELL && g.Family != KD_FAMILY_NEDD)
         return;
-    const InstSet family = s_kd();
+    const InstSet family = g.Family;
     const KdSelectRegs &regs = getSelectRegs(family);
     switch (g.Family) {
-    case FAMILY_LORN:
-    case FAMILY_MELL:
-        if (!wForm || g.Family == FAMILY_LORN) {
+    case KD_FAMILY_LORN:
+    case KD_FAMILY_MELL:
+        if (!wForm || g.Family == KD_FAMILY_LORN) {
             s_pageBitWords(address, pageCount > 2 ? 2 : 1);
             break;
         }
@@ -1108,14 +1098,14 @@ namespace {
 // BSF or BCF of bit `bit` of `reg`, as `set` says.
 void s_bitWord(bool set, uint8_t reg, int bit)
 {
-    EmitWord(makeInstWord(set ? INST_BSF : INST_BCF, s_kd(), reg, static_cast<uint16_t>(bit)));
+    EmitWord(makeInstWord(set ? INST_BSF : INST_BCF, g.Family, reg, static_cast<uint16_t>(bit)));
 }
 
 // MOVLB or, with `movlr`, MOVLR of the bank of `address`.
 void s_bankLiteral(int32_t address, bool movlr)
 {
-    const uint16_t bank = static_cast<uint16_t>((address >> getSelectRegs(s_kd()).bankShift) & 0xF);
-    EmitWord(makeInstWord(movlr ? INST_MOVLR : INST_MOVLB, s_kd(), bank));
+    const uint16_t bank = static_cast<uint16_t>((address >> getSelectRegs(g.Family).bankShift) & 0xF);
+    EmitWord(makeInstWord(movlr ? INST_MOVLR : INST_MOVLB, g.Family, bank));
 }
 
 // Nedd parts with a multiplier: the general-purpose registers (0x20 and up
@@ -1128,17 +1118,16 @@ void EmitBanksel(int32_t address, int32_t bankCount)
 {
     CheckRamAddress(address);
     switch (g.Family) {
-    case FAMILY_LORN:
-    case FAMILY_MELL: {
-        const KdSelectRegs &regs = getSelectRegs(s_kd());
-        const int bits = g.Family == FAMILY_LORN || bankCount >= 3 ? 2 : 1;
+    case KD_FAMILY_LORN:
+    case KD_FAMILY_MELL: {
+        const KdSelectRegs &regs = getSelectRegs(g.Family);
+        const int bits = g.Family == KD_FAMILY_LORN || bankCount >= 3 ? 2 : 1;
         for (int i = 0; i < bits; ++i)
             s_bitWord((address >> (regs.bankShift + i)) & 1, regs.bankReg, regs.bankBit + i);
         break;
     }
-    case FAMILY_NEDD_MUL: s_bankLiteral(address, s_generalPurpose(address)); break;
-    case FAMILY_NEDD:
-    case FAMILY_RUSK: s_bankLiteral(address, false); break;
+    case KD_FAMILY_NEDD: s_bankLiteral(address, g.Multiply() && s_generalPurpose(address)); break;
+    case KD_FAMILY_RUSK: s_bankLiteral(address, false); break;
     default: break;
     }
 }
@@ -1147,13 +1136,12 @@ void EmitBankisel(int32_t address)
 {
     CheckRamAddress(address);
     switch (g.Family) {
-    case FAMILY_MELL: {
-        const KdSelectRegs &regs = getSelectRegs(s_kd());
+    case KD_FAMILY_MELL: {
+        const KdSelectRegs &regs = getSelectRegs(g.Family);
         s_bitWord((address >> (regs.bankShift + 1)) & 1, regs.bankReg, regs.ibankBit);
         break;
     }
-    case FAMILY_NEDD: s_bankLiteral(address, false); break;
-    case FAMILY_NEDD_MUL: s_bankLiteral(address, s_generalPurpose(address)); break;
+    case KD_FAMILY_NEDD: s_bankLiteral(address, g.Multiply() && s_generalPurpose(address)); break;
     default: break;
     }
 }
@@ -1162,7 +1150,7 @@ int32_t DestinationOperand(const std::string &text)
 {
     std::string t = TrimBlanks(text);
     if (t.empty()) {
-        if (g.Family != FAMILY_RUSK)
+        if (g.Family != KD_FAMILY_RUSK)
             ReportMessage(5, "");
         return 1;
     }

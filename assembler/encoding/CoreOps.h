@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kdproc.h"
+
 namespace kvasm {
 
 // Relocation types under which a relocatable operand is recorded (the
@@ -54,9 +56,9 @@ struct PseudoOpRow {
     uint8_t operandRequired;
 };
 
-// Chooses the tables of the family; sets AddressUnit and, for Rusk,
-// AccessRamTop.
-void SelectInstructionTables(uint8_t family);
+// Chooses the tables of the family and its flags; sets AddressUnit and,
+// for Rusk, AccessRamTop.
+void SelectInstructionTables(InstSet family, uint8_t flags);
 
 // Row of the current instruction or pseudo-operation table (1-based), 0 when
 // absent. Extended-only rows count only while the extended set is in effect.

@@ -24,7 +24,6 @@ struct Statement {
 struct FamilyCase {
     const char *processor;
     bool extended;
-    uint8_t family;   // assembler family code
     InstSet instSet;
     std::vector<Statement> statements;
     std::vector<std::string> diagnostics;   // the listing's, in order
@@ -33,7 +32,7 @@ struct FamilyCase {
 const std::vector<FamilyCase> &s_cases()
 {
     static const std::vector<FamilyCase> kCases = {
-        {"9L025", false, kvasm::FAMILY_LORN, KD_FAMILY_LORN,
+        {"9L025", false, KD_FAMILY_LORN,
          {{"ADDWF", "0x15,0x1", ""},  {"ANDLW", "0x5a", ""},      {"ANDWF", "0x15,0x0", ""},
           {"BCF", "0x15,0x5", ""},    {"BSF", "0x1f,0x7", ""},    {"BTFSC", "0x3,0x2", ""},
           {"BTFSS", "0x0,0x0", ""},   {"CALL", "0x45", ""},       {"CLRF", "0x10", ""},
@@ -45,7 +44,7 @@ const std::vector<FamilyCase> &s_cases()
           {"RETLW", "0x80", ""},      {"RLF", "0x15,0x1", ""},    {"RRF", "0x15,0x1", ""},
           {"SLEEP", "", ""},          {"SUBWF", "0x15,0x1", ""},  {"SWAPF", "0x15,0x1", ""},
           {"TRIS", "0x6", ""},        {"XORLW", "0x33", ""},      {"XORWF", "0x15,0x1", ""}}},
-        {"9M02B", false, kvasm::FAMILY_MELL, KD_FAMILY_MELL,
+        {"9M02B", false, KD_FAMILY_MELL,
          {{"ADDLW", "0x5a", ""},      {"ADDWF", "0x25,0x1", ""},  {"ANDLW", "0x5a", ""},
           {"ANDWF", "0x25,0x0", ""},  {"BCF", "0x25,0x5", ""},    {"BSF", "0x7f,0x7", ""},
           {"BTFSC", "0x3,0x2", ""},   {"BTFSS", "0x0,0x0", ""},   {"CALL", "0x145", ""},
@@ -61,7 +60,7 @@ const std::vector<FamilyCase> &s_cases()
           {"XORWF", "0x25,0x1", ""}},
          {"Warning[224]: Use of this instruction is not recommended.",
           "Warning[224]: Use of this instruction is not recommended."}},
-        {"9N022", false, kvasm::FAMILY_NEDD_MUL, KD_FAMILY_NEDD,
+        {"9N022", false, KD_FAMILY_NEDD,
          {{"ADDLW", "0x5a", ""},        {"ADDWF", "0x25,0x1", ""},     {"ADDWFC", "0x25,0x0", ""},
           {"ANDLW", "0x5a", ""},        {"ANDWF", "0x25,0x0", ""},     {"BCF", "0x25,0x5", ""},
           {"BSF", "0xff,0x7", ""},      {"BTFSC", "0x3,0x2", ""},      {"BTFSS", "0x0,0x0", ""},
@@ -82,7 +81,7 @@ const std::vector<FamilyCase> &s_cases()
           {"SWAPF", "0x25,0x1", ""},    {"TABLRD", "0x1,0x0,0x25", ""}, {"TABLWT", "0x0,0x1,0x25", ""},
           {"TLRD", "0x1,0x25", ""},     {"TLWT", "0x0,0x25", ""},      {"TSTFSZ", "0x25", ""},
           {"XORLW", "0x33", ""},        {"XORWF", "0x25,0x1", ""}}},
-        {"9R6416", false, kvasm::FAMILY_RUSK, KD_FAMILY_RUSK,
+        {"9R6416", false, KD_FAMILY_RUSK,
          {{"ADDLW", "0x5a", ""},         {"ADDWF", "0x25,0x1,0x0", ""},  {"ADDWFC", "0x25,0x0,0x1", ""},
           {"ANDLW", "0x5a", ""},         {"ANDWF", "0x125,0x0,0x1", "0x25,0x0,0x1"},
           {"BC", "0x40", ""},            {"BCF", "0x25,0x5,0x0", ""},    {"BN", "0x0", ""},
@@ -110,7 +109,7 @@ const std::vector<FamilyCase> &s_cases()
           {"TBLWT", "*-", "=TBLWTPOSTDEC"}, {"TBLWT", "+*", "=TBLWTPREINC"}, {"TRAP", "", ""},
           {"TRET", "", ""},              {"TSTFSZ", "0x25,0x0", ""},     {"XORLW", "0x33", ""},
           {"XORWF", "0x25,0x1,0x0", ""}}},
-        {"9R6416", true, kvasm::FAMILY_RUSK, KD_FAMILY_RUSK,
+        {"9R6416", true, KD_FAMILY_RUSK,
          {{"ADDFSR", "0x2,0x3f", ""},   {"ADDULNK", "0x5", ""},       {"CALLW", "", ""},
           {"EMULDIS", "", "#0016"},     {"EMULEN", "", "#0015"},      {"MOVFX", "0x123", "#F123"},
           {"MOVSF", "[0x5],0x234", ""}, {"MOVSS", "[0x5],[0x7f]", ""}, {"PUSHL", "0x80", ""},
@@ -201,16 +200,18 @@ TEST_F(InstructionTest, EveryInstructionReadsBackAsItself)
 TEST_F(InstructionTest, CasesCoverEveryRow)
 {
     struct Expect {
-        uint8_t family;
+        InstSet family;
+        uint8_t flags;
         int rows, pseudoRows;
     };
-    for (const Expect &e : {Expect{kvasm::FAMILY_LORN, 33, 30}, Expect{kvasm::FAMILY_MELL, 37, 30},
-                            Expect{kvasm::FAMILY_NEDD, 56, 0}, Expect{kvasm::FAMILY_NEDD_MUL, 59, 0},
-                            Expect{kvasm::FAMILY_RUSK, 85, 0}}) {
-        SCOPED_TRACE(static_cast<int>(e.family));
+    for (const Expect &e : {Expect{KD_FAMILY_LORN, 0, 33, 30}, Expect{KD_FAMILY_MELL, 0, 37, 30},
+                            Expect{KD_FAMILY_NEDD, 0, 56, 0}, Expect{KD_FAMILY_NEDD, kvasm::FAMILY_MULTIPLY, 59, 0},
+                            Expect{KD_FAMILY_RUSK, 0, 85, 0}}) {
+        SCOPED_TRACE(static_cast<int>(e.family) * 10 + e.flags);
         kvasm::g.Family = e.family;
+        kvasm::g.FamilyFlags = e.flags;
         kvasm::g.ExtendedRequest = 1;
-        kvasm::SelectInstructionTables(e.family);
+        kvasm::SelectInstructionTables(e.family, e.flags);
         EXPECT_EQ(kvasm::InstructionCount(), e.rows);
         EXPECT_EQ(kvasm::PseudoOpCount(), e.pseudoRows);
         std::set<std::string> rows, named;
@@ -223,12 +224,12 @@ TEST_F(InstructionTest, CasesCoverEveryRow)
         for (int r = 1; r <= kvasm::PseudoOpCount(); ++r)
             EXPECT_EQ(kvasm::FindPseudoOp(kvasm::PseudoOpAt(r).name), r);
         for (const FamilyCase &fc : s_cases())
-            if (fc.family == e.family || (e.family == kvasm::FAMILY_NEDD && fc.family == kvasm::FAMILY_NEDD_MUL))
+            if (fc.instSet == e.family)
                 for (const Statement &st : fc.statements)
                     named.insert(st.mnemonic);
-        if (e.family == kvasm::FAMILY_RUSK)
+        if (e.family == KD_FAMILY_RUSK)
             named.insert(kSectionOnly.begin(), kSectionOnly.end());
-        if (e.family == kvasm::FAMILY_NEDD)
+        if (e.family == KD_FAMILY_NEDD && !e.flags)
             for (const char *m : {"MOVLR", "MULLW", "MULWF"}) {
                 EXPECT_EQ(rows.count(m), 0u) << m;
                 named.erase(m);

@@ -80,7 +80,7 @@ void ClearProgramMap() { std::fill(s_maps().program.begin(), s_maps().program.en
 void MarkProgramByte(uint32_t address)
 {
     if (IsProgramByteUsed(address))
-        ReportError(18, HexWord(g.Family == FAMILY_RUSK ? address : address / 2));
+        ReportError(18, HexWord(g.Family == KD_FAMILY_RUSK ? address : address / 2));
     s_maps().program[s_programIndex(address)] |= s_programBit(address);
 }
 

@@ -385,7 +385,7 @@ bool HexFormatReaches(uint32_t address)
 
 void StoreCodeWord(uint32_t word)
 {
-    const uint32_t bytesPerWord = g.Family == FAMILY_DATA8 ? 1 : 2;
+    const uint32_t bytesPerWord = g.Data8() ? 1 : 2;
     uint32_t lc = g.LocationCounter;
     uint32_t address = g.AddressUnit == 1 ? lc / 2 : lc;
     const uint32_t maxRom = static_cast<uint32_t>(g.MaxRom);
@@ -400,7 +400,7 @@ void StoreCodeWord(uint32_t word)
         ReportError(33, "");
         return;
     }
-    if (lc >= 0x20000 && !g.StoringConfigWords && g.Family != FAMILY_RUSK) {
+    if (lc >= 0x20000 && !g.StoringConfigWords && g.Family != KD_FAMILY_RUSK) {
         ReportError(17, "");
         g.LocationCounter = 0;
     }

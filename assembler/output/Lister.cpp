@@ -472,7 +472,7 @@ void ListMemoryMap()
                             : g.AddressUnit == 2 ? "Program Memory Bytes Used: "
                                                  : "Program Memory Words Used: ";
     ListLine(usedLabel + RightAligned(std::to_string(used), 5));
-    if (g.Family != FAMILY_NEDD && g.Family != FAMILY_NEDD_MUL) {
+    if (g.Family != KD_FAMILY_NEDD) {
         const char *freeLabel = g.AddressUnit == 0 ? "Memory Bytes Free: "
                                 : g.AddressUnit == 2 ? "Program Memory Bytes Free: "
                                                      : "Program Memory Words Free: ";

@@ -50,7 +50,7 @@ struct ObjState {
 
 ObjState s_obj;
 
-bool s_rusk() { return g.Family == FAMILY_RUSK; }
+bool s_rusk() { return g.Family == KD_FAMILY_RUSK; }
 
 // A name of at most 7 characters inline, a longer one in the string table.
 template <class Header> void s_setName(Header &h, char *field, const std::string &name)
@@ -296,7 +296,7 @@ bool AddRelocation(int32_t symbol, int16_t offset)
         uint32_t base = g.LocationCounter;
         if (g.PackingData) {
             base = g.DataByteAddress;
-            bool lowFirst = s_rusk() || g.Family == FAMILY_DATA8 || g.Family == FAMILY_DATA16;
+            bool lowFirst = s_rusk() || g.DataOnly();
             if (!lowFirst)
                 base ^= 1;
         }
@@ -337,10 +337,10 @@ bool WriteObjectFile()
     c.cOptHdr.vstamp = static_cast<uint32_t>(major * 10000 + minor * 100 + release);
     c.cOptHdr.proc_type = g.GenericRusk && g.ExtendedRequest == 1 ? 0x4620 : g.DeviceType;
     switch (g.Family) {
-    case FAMILY_LORN: c.cOptHdr.rom_width_bits = 12; break;
-    case FAMILY_MELL: c.cOptHdr.rom_width_bits = 14; break;
-    case FAMILY_NEDD: case FAMILY_NEDD_MUL: case FAMILY_DATA16: c.cOptHdr.rom_width_bits = 16; break;
-    default: c.cOptHdr.rom_width_bits = 8; break;
+    case KD_FAMILY_LORN: c.cOptHdr.rom_width_bits = 12; break;
+    case KD_FAMILY_MELL: c.cOptHdr.rom_width_bits = 14; break;
+    case KD_FAMILY_NEDD: c.cOptHdr.rom_width_bits = 16; break;
+    default: c.cOptHdr.rom_width_bits = g.Data16() ? 16 : 8; break;
     }
     c.cOptHdr.ram_width_bits = 8;
     for (ObjSection &s : s_obj.sections) {

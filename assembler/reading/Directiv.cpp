@@ -206,7 +206,7 @@ struct DataPacker {
     // A word of data: the bytes themselves in byte mode (low byte first).
     void writeWord(uint32_t word)
     {
-        if (byteMode && g.Family != FAMILY_DATA8) {
+        if (byteMode && !g.Data8()) {
             EmitDataByte(word & 0xFF);
             if (words)
                 EmitDataByte((word >> 8) & 0xFF);
@@ -229,7 +229,7 @@ struct DataPacker {
             return;
         }
         uint32_t word = sevenBit ? (pendingByte << 7) + (b & 0x7F)
-                        : g.Family == FAMILY_RUSK ? (b << 8) + pendingByte
+                        : g.Family == KD_FAMILY_RUSK ? (b << 8) + pendingByte
                                                   : (pendingByte << 8) + b;
         pending = false;
         g.PackedRelocatable = static_cast<uint8_t>((pendingRelocatable ? 1 : 0) | (g.Relocatable ? 2 : 0));
@@ -240,7 +240,7 @@ struct DataPacker {
 
 bool s_needProcessor()
 {
-    if (g.Family != FAMILY_NONE)
+    if (g.ProcessorSelected())
         return true;
     ReportError(31, "");
     return false;
@@ -279,13 +279,13 @@ void s_defineData(const std::string &text, DataKind kind, int32_t addend, bool s
     packer.sevenBit = sevenBit;
     packer.words = kind != DATA_BYTES;
     uint32_t flags = CurrentSectionFlags();
-    packer.byteMode = g.Family == FAMILY_DATA8 ||
+    packer.byteMode = g.Data8() ||
                       (g.ObjectMode && ((flags & SCN_IDATA) || ((flags & SCN_CODE) && CurrentSectionPacked())));
     packer.tracking = kind == DATA_BYTES && g.ObjectMode && (flags & SCN_CODE);
     packer.start = g.LocationCounter;
     g.PackingData = packer.tracking;
     MakeLocationText();
-    bool wordValues = kind != DATA_BYTES && g.Family != FAMILY_DATA8;
+    bool wordValues = kind != DATA_BYTES && !g.Data8();
     int32_t largest = wordValues ? 0xFFFF : 255, smallest = wordValues ? -32768 : -128;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -321,7 +321,7 @@ void s_defineData(const std::string &text, DataKind kind, int32_t addend, bool s
             CheckRangeWarning(v, smallest, largest);
         if (kind == DATA_WORDS && !packer.byteMode)
             EmitWord(v + addend);
-        else if (kind == DATA_WORDS && g.Family != FAMILY_DATA8)
+        else if (kind == DATA_WORDS && !g.Data8())
             packer.writeWord(static_cast<uint32_t>(v));
         else if (kind == DATA_WORD_PER_VALUE)
             EmitWord((v & 0xFF) + addend);
@@ -346,14 +346,14 @@ void s_dataDirective(const DirectiveCall &c, DataKind kind, int32_t addend, bool
     s_defineData(c.operand, kind, addend, sevenBit);
 }
 
-DataKind s_wordsOrBytes() { return g.Family == FAMILY_DATA8 ? DATA_BYTES : DATA_WORDS; }
+DataKind s_wordsOrBytes() { return g.Data8() ? DATA_BYTES : DATA_WORDS; }
 
 void s_db(const DirectiveCall &c) { s_dataDirective(c, DATA_BYTES, 0, false); }
 void s_dw(const DirectiveCall &c) { s_dataDirective(c, s_wordsOrBytes(), 0, false); }
-void s_da(const DirectiveCall &c) { s_dataDirective(c, s_wordsOrBytes(), 0, g.Family == FAMILY_MELL); }
+void s_da(const DirectiveCall &c) { s_dataDirective(c, s_wordsOrBytes(), 0, g.Family == KD_FAMILY_MELL); }
 void s_de(const DirectiveCall &c)
 {
-    s_dataDirective(c, g.Family == FAMILY_RUSK ? DATA_BYTES : DATA_WORD_PER_VALUE, 0, false);
+    s_dataDirective(c, g.Family == KD_FAMILY_RUSK ? DATA_BYTES : DATA_WORD_PER_VALUE, 0, false);
 }
 void s_dt(const DirectiveCall &c)
 {
@@ -397,7 +397,7 @@ void s_fill(const DirectiveCall &c)
         return;
     }
     int32_t count = EvaluateExpression(countText, kLineMax, false);
-    if (g.Family == FAMILY_RUSK) {
+    if (g.Family == KD_FAMILY_RUSK) {
         if (count % 2 != 0) {
             ReportError(59, "");
             return;
@@ -521,11 +521,11 @@ void s_section(const DirectiveCall &c)
             continue;
         std::string directive = r.directive;
         bool packed = directive == "CODE_PACK";
-        if (packed && g.Family != FAMILY_RUSK) {
+        if (packed && g.Family != KD_FAMILY_RUSK) {
             ReportError(60, "");
             packed = false;
         }
-        if ((directive == "IDATA" || directive == "IDATA_ACS") && g.Family == FAMILY_LORN) {
+        if ((directive == "IDATA" || directive == "IDATA_ACS") && g.Family == KD_FAMILY_LORN) {
             ReportError(23, "IDATA");
             return;
         }
@@ -580,7 +580,7 @@ void s_org(const DirectiveCall &c)
         return;
     }
     int32_t v = EvaluateExpression(c.operand, kLineMax, false);
-    if (g.Family == FAMILY_RUSK && (v & 1))
+    if (g.Family == KD_FAMILY_RUSK && (v & 1))
         ReportError(57, "");
     g.LocationCounter = LocationOf(v, g.AddressUnit == 1 ? 2 : 1);
     if (!c.label.empty())
@@ -605,7 +605,7 @@ void s_res(const DirectiveCall &c)
     }
     uint32_t flags = CurrentSectionFlags();
     if (g.ObjectMode && (flags & (SCN_CODE | SCN_IDATA))) {
-        if ((flags & SCN_CODE) && g.Family == FAMILY_RUSK) {
+        if ((flags & SCN_CODE) && g.Family == KD_FAMILY_RUSK) {
             if (g.LocationCounter & 1)
                 ReportError(58, "");
             count /= 2;
@@ -616,11 +616,11 @@ void s_res(const DirectiveCall &c)
         }
         for (int32_t i = 0; i < count; ++i) {
             if (flags & SCN_CODE) {
-                EmitWord(g.Family == FAMILY_LORN ? 0xFFF : g.Family == FAMILY_MELL ? 0x3FFF : 0xFFFF);
+                EmitWord(g.Family == KD_FAMILY_LORN ? 0xFFF : g.Family == KD_FAMILY_MELL ? 0x3FFF : 0xFFFF);
             } else {
                 if (!g.Pass1)
                     WriteSectionByte(0);
-                g.LocationCounter += g.Family == FAMILY_RUSK ? 1 : 2;
+                g.LocationCounter += g.Family == KD_FAMILY_RUSK ? 1 : 2;
             }
         }
         if (g.LocationCounter == start)
@@ -633,7 +633,7 @@ void s_res(const DirectiveCall &c)
     int64_t units = g.ObjectMode ? (static_cast<int64_t>(g.MaxRam) + 1) * std::max<int64_t>(g.BankCount, 1)
                                  : static_cast<int64_t>(g.MaxRom) + 1;
     int64_t end = units * (g.AddressUnit == 1 ? 2 : 1);
-    if (g.Family != FAMILY_NONE && (!g.ObjectMode || InSection()) && start + advance > end) {
+    if (g.ProcessorSelected() && (!g.ObjectMode || InSection()) && start + advance > end) {
         ReportError(26, c.operand);
         return;
     }
@@ -653,15 +653,15 @@ void s_banksel(const DirectiveCall &c)
     int32_t v = 0;
     if (!s_selectOperand(c.operand, RELOCT_BANKSEL, v))
         EmitBanksel(v, g.BankCount);
-    else if (g.Family == FAMILY_RUSK)
+    else if (g.Family == KD_FAMILY_RUSK)
         s_placeholders(InstructionAt(FindInstruction("MOVLB")).opcode, false);   // MOVLB 0
     else
-        s_placeholders(0, g.Family == FAMILY_LORN || (g.Family == FAMILY_MELL && g.BankCount > 2));
+        s_placeholders(0, g.Family == KD_FAMILY_LORN || (g.Family == KD_FAMILY_MELL && g.BankCount > 2));
 }
 
 void s_bankisel(const DirectiveCall &c)
 {
-    if (g.Family == FAMILY_LORN || g.Family == FAMILY_RUSK || (g.Family == FAMILY_MELL && g.BankCount < 3)) {
+    if (g.Family == KD_FAMILY_LORN || g.Family == KD_FAMILY_RUSK || (g.Family == KD_FAMILY_MELL && g.BankCount < 3)) {
         ReportMessage(12, "");
         return;
     }
@@ -677,10 +677,10 @@ void s_bankisel(const DirectiveCall &c)
 int32_t s_pageCount()
 {
     switch (g.Family) {
-    case FAMILY_LORN: return (g.MaxRom + 1) / 512;
-    case FAMILY_MELL: return (g.MaxRom + 1) / 2048;
-    case FAMILY_NEDD: case FAMILY_NEDD_MUL: return (g.MaxRom + 1) / 8192;
-    case FAMILY_RUSK: return 1;
+    case KD_FAMILY_LORN: return (g.MaxRom + 1) / 512;
+    case KD_FAMILY_MELL: return (g.MaxRom + 1) / 2048;
+    case KD_FAMILY_NEDD: return (g.MaxRom + 1) / 8192;
+    case KD_FAMILY_RUSK: return 1;
     default: return 0;
     }
 }
@@ -689,7 +689,7 @@ void s_pagesel(const DirectiveCall &c)
 {
     g.RelocationType = RELOCT_PAGESEL_BITS;
     int32_t pages = s_pageCount();
-    if (g.Family == FAMILY_NEDD || g.Family == FAMILY_NEDD_MUL)
+    if (g.Family == KD_FAMILY_NEDD)
         g.RelocationType = RELOCT_PAGESEL_WREG;
     if (pages <= 1) {
         ReportMessage(12, "");
@@ -702,13 +702,13 @@ void s_pagesel(const DirectiveCall &c)
     if (!s_selectOperand(c.operand, g.RelocationType, v))
         EmitPagesel(v, pages, false);
     else
-        s_placeholders(0, g.Family == FAMILY_NEDD || g.Family == FAMILY_NEDD_MUL || pages > 2);
+        s_placeholders(0, g.Family == KD_FAMILY_NEDD || pages > 2);
 }
 
 void s_pageselw(const DirectiveCall &c)
 {
     int32_t pages = 2;
-    if (g.Family == FAMILY_LORN) {
+    if (g.Family == KD_FAMILY_LORN) {
         g.RelocationType = RELOCT_PAGESEL_BITS;
         pages = s_pageCount();
         if (pages < 2) {
@@ -724,7 +724,7 @@ void s_pageselw(const DirectiveCall &c)
     if (!s_selectOperand(c.operand, g.RelocationType, v))
         EmitPagesel(v, pages, true);
     else
-        s_placeholders(0, !(g.Family == FAMILY_LORN && pages <= 2));
+        s_placeholders(0, !(g.Family == KD_FAMILY_LORN && pages <= 2));
 }
 
 // ---- Listing and assembly control.
@@ -879,7 +879,7 @@ void s_listOption(const std::string &option, bool &keepRadix)
     }
     if (name == "PE") {
         s_call(s_processor, value);
-        if (g.Family == FAMILY_NONE)
+        if (!g.ProcessorSelected())
             return;
         if (g.ExtendedAvailable) {
             if (g.ExtendedRequest == 2 || g.ExtendedSetBySource)
@@ -932,7 +932,7 @@ void s_listOption(const std::string &option, bool &keepRadix)
     case 'M': MaxRomDirective(value); break;
     case 'P':
         s_call(s_processor, value);
-        if ((g.ExtendedRequest == 1 || g.ExtendedRefused) && g.Family != FAMILY_NONE && !g.ExtendedAvailable) {
+        if ((g.ExtendedRequest == 1 || g.ExtendedRefused) && g.ProcessorSelected() && !g.ExtendedAvailable) {
             ReportError(65, "");
             g.ExtendedRequest = 0;
             // The second pass starts with the request cleared: it reports

@@ -2,12 +2,12 @@
 // variables, macro and #define names, externals, section names, LOCAL names),
 // kept in name order (bytes, a prefix before the longer name) with the
 // cross-reference entries of the second pass. It answers the expression
-// evaluator, checks redefinitions across the passes and writes the listing's
-// symbol table, the COD symbol tables and the cross-reference file.
+// evaluator and checks redefinitions across the passes.
 #ifndef KVASM_SYMTAB_H
 #define KVASM_SYMTAB_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -49,9 +49,9 @@ std::string LocalizeNames(const std::string &text, size_t maxLength);
 void FreeSymbolTable();
 size_t SymbolCount();
 
-void ListSymbolTable();
-void WriteCodSymbolTables();
-bool WriteXrefFile();   // false when writing it failed
+// Every entry in name order; IsTextKind for the #define and macro names.
+const std::map<std::string, SymbolRecord> &SymbolEntries();
+bool IsTextKind(uint8_t kind);
 
 }  // namespace kvasm
 

@@ -10,7 +10,7 @@
 #include "AsmUi.h"
 #include "CoreOps.h"
 #include "Directiv.h"
-#include "Lister.h"
+#include "Messages.h"
 #include "NewTypes.h"
 
 namespace kvasm {
@@ -365,6 +365,12 @@ bool CloseOutputFile(FILE *&file, const std::string &name)
     if (!ok)
         std::remove(name.c_str());
     return ok;
+}
+
+bool IsConsoleName(const std::string &name)
+{
+    std::string u = UpperCase(name);
+    return u == "CON" || u == "CON:";
 }
 
 bool FileExists(const std::string &name)

@@ -80,6 +80,8 @@ FILE *OpenBinaryFile(const std::string &name, const std::string &kind, bool rewr
 // Sets Aborted and shows "Couldn't open <kind> "<name>"."
 void CannotOpenMessage(const std::string &name, const std::string &kind);
 bool FileExists(const std::string &name);
+// "CON" or "CON:": the console, never a file.
+bool IsConsoleName(const std::string &name);
 // Closes an output file; when anything written to it failed, the file is
 // removed (an output is complete or absent) and the result is false.
 bool CloseOutputFile(FILE *&file, const std::string &name);

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "AsmUi.h"
-#include "CodFile.h"
+#include "Assembly.h"
 #include "CoreOps.h"
-#include "Lister.h"
 #include "Macro.h"
+#include "Messages.h"
 #include "NewTypes.h"
-#include "ObjFile.h"
 #include "ProcTable.h"
+#include "SourceFiles.h"
 #include "SymTab.h"
 #include "ToolBox.h"
 
@@ -250,24 +250,28 @@ void s_openFiles()
         CannotOpenMessage(g.SourcePath, "source file");
         return;
     }
-    OpenCodFile(dir + base + ".COD");
+    Assembly &a = CurrentAssembly();
+    a.cod.OpenCodFile(dir + base + ".COD");
     if (g.Aborted)
         return;
     if (g.ObjectMode) {
-        OpenObjectFile(g.ObjectFileName);
-        main->objectSymbol = AddFileSymbol(g.SourcePath);
+        a.object.OpenObjectFile(g.ObjectFileName);
+        main->objectSymbol = a.object.AddFileSymbol(g.SourcePath);
+        a.sinks = {&a.object};
+    } else {
+        a.sinks = {&a.cod, &a.hex};
     }
     if (g.ErrorFileWanted && !g.ErrorFileName.empty())
-        OpenErrorFile(g.ErrorFileName);
+        a.lister.OpenErrorFile(g.ErrorFileName);
     if (g.Aborted)
         return;
     if (g.ListFileWanted && !g.ListFileName.empty())
-        OpenListFile(g.ListFileName);
+        a.lister.OpenListFile(g.ListFileName);
     else
-        Listing().on = false;
+        a.lister.Listing().on = false;
     if (g.Aborted)
         return;
-    SetCodSourceName(g.SourcePath);
+    a.cod.SetCodSourceName(g.SourcePath);
 }
 
 }  // namespace
@@ -386,7 +390,7 @@ int SelectProcessor(const std::string &given, size_t maxLength)
     g.GenericRusk = name == kGenericRuskName;
     g.LfsrErrata = g.DeviceType == 0x8242 || g.DeviceType == 0x8252 || g.DeviceType == 0x8442 ||
                    g.DeviceType == 0x8452;
-    SetCodProcessor(g.ProcessorName);
+    CurrentAssembly().cod.SetCodProcessor(g.ProcessorName);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 #include "AsmInit.h"
 
 #include "AsmState_test.h"
+#include "Emit.h"
 #include "SymTab.h"
 
 using namespace kvasm;

@@ -3,29 +3,44 @@
 
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "AsmInit.h"
 #include "AsmUi.h"
-#include "CodFile.h"
+#include "Assembly.h"
 #include "Config.h"
 #include "CoreOps.h"
 #include "Directiv.h"
-#include "HexDump.h"
+#include "Emit.h"
 #include "Lex.h"
-#include "Lister.h"
 #include "Macro.h"
 #include "Mapper.h"
+#include "Messages.h"
 #include "NewTypes.h"
-#include "ObjFile.h"
 #include "Parse.h"
+#include "SourceFiles.h"
 #include "SymTab.h"
+#include "SymbolFiles.h"
 #include "ToolBox.h"
 
 namespace kvasm {
 
 AssemblerState g;
+
+namespace {
+
+std::unique_ptr<Assembly> s_assembly;
+
+}  // namespace
+
+Assembly &CurrentAssembly()
+{
+    if (!s_assembly)
+        s_assembly = std::make_unique<Assembly>();
+    return *s_assembly;
+}
 
 void ResetAssemblerState()
 {
@@ -33,10 +48,9 @@ void ResetAssemblerState()
     FreeSourceFiles();
     FreeSymbolTable();
     FreeMacroTrees();
-    ResetListingState();
-    ResetCodState();
+    s_assembly = std::make_unique<Assembly>();
+    ResetMessages();
     ResetConfigState();
-    ResetObjectState();
     g = AssemblerState();
 }
 
@@ -231,26 +245,29 @@ void s_runPass2()
 // Closes the error file and the listing; false when writing one failed.
 bool s_closeOutputs()
 {
-    bool ok = CloseErrorFile();
-    ok = CloseListFile() && ok;
+    Assembly &a = CurrentAssembly();
+    bool ok = a.lister.CloseErrorFile();
+    ok = a.lister.CloseListFile() && ok;
     CloseIncludeFiles();
     return ok;
 }
 
 void s_finishAborted()
 {
+    Assembly &a = CurrentAssembly();
     g.Failed = 1;
     s_closeOutputs();
-    DeleteCodFile();
+    a.cod.DeleteCodFile();
     if (g.ObjectMode)
-        DeleteObjectFile();
+        a.object.DeleteObjectFile();
     else
-        DeleteHexFile();
+        a.hex.DeleteHexFile();
     FreeSourceFiles();
 }
 
 void s_finishAssembly()
 {
+    Assembly &a = CurrentAssembly();
     if (g.Aborted) {
         s_finishAborted();
         return;
@@ -260,11 +277,11 @@ void s_finishAssembly()
     Ui().showOperation("Building files...");
     // The code store's last pages, the first range's memory map and the
     // directory go to the COD file.
-    FlushCodeCache();
-    WriteMemoryMap();
-    WriteDirectory();
+    a.cod.FlushCodeCache();
+    a.cod.WriteMemoryMap();
+    a.cod.WriteDirectory();
     // The cross-reference file still shows the macro-local names.
-    if (!WriteXrefFile())
+    if (!WriteXrefFile(a.lister))
         throw RunTimeError(kDiskWriteError);
     if (g.Aborted) {
         s_finishAborted();
@@ -273,29 +290,29 @@ void s_finishAssembly()
     RemoveLocalSymbols();
     RunTotals totals;
     totals.lines = TotalSourceLines();
-    LinkDirectories();
+    a.cod.LinkDirectories();
     // The listing's final sections.
     if (g.ListFileWanted) {
-        Listing().on = true;
-        Listing().columns = 132;
-        ListSymbolTable();
+        a.lister.Listing().on = true;
+        a.lister.Listing().columns = 132;
+        ListSymbolTable(a.lister);
         if (!g.ObjectMode)
-            ListMemoryMap();
-        ListSummary();
+            a.lister.ListMemoryMap();
+        a.lister.ListSummary();
     }
     // The COD file's tables, into the first directory.
-    ReadDirectory(0);
-    SetCodExtended();
-    WriteCodSymbolTables();
-    CopyDebugMessages();
-    WriteSourceNames();
-    CopyLineRecords();
-    WriteDirectory();
+    a.cod.ReadDirectory(0);
+    a.cod.SetCodExtended();
+    WriteCodSymbolTables(a.cod);
+    a.cod.CopyDebugMessages();
+    a.cod.WriteSourceNames();
+    a.cod.CopyLineRecords();
+    a.cod.WriteDirectory();
     bool written = s_closeOutputs();
-    written = CloseCodFile() && written;
+    written = a.cod.CloseCodFile() && written;
     if (!written)
         throw RunTimeError(kDiskWriteError);
-    if (g.ObjectMode && !WriteObjectFile())
+    if (g.ObjectMode && !a.object.WriteObjectFile())
         g.Failed = 1;
     FreeMacroTrees();
     FreeSymbolTable();
@@ -303,17 +320,17 @@ void s_finishAssembly()
     if (g.ErrorCount != 0) {
         g.Failed = 1;
         if (!g.ObjectMode)
-            DeleteHexFile();
+            a.hex.DeleteHexFile();
     } else {
         g.Pass1 = true;   // nothing after this counts as an error
-        // The hex file comes from the closed COD file.
-        if (!g.ObjectMode && !WriteHexFile())
+        const HexHeader header{CodPathName(g.SourcePath), DateText(), TimeHHMM(), VersionBanner().substr(0, 19)};
+        if (!g.ObjectMode && !a.hex.WriteHexFile(header))
             g.Failed = 1;
     }
     if (g.ObjectMode)
-        DeleteCodFile();   // the object file holds the code
+        a.cod.DeleteCodFile();   // the object file holds the code
     if (g.Failed && g.ObjectMode)
-        DeleteObjectFile();
+        a.object.DeleteObjectFile();
     totals.errors = g.ErrorCount;
     totals.warnings = g.WarningCount;
     totals.warningsSuppressed = g.WarningsSuppressed;
@@ -341,7 +358,7 @@ void ResetPassState()
     g.WarningCount = g.MessageCount = g.WarningsSuppressed = g.MessagesSuppressed = 0;
     g.ColumnWarnings = true;
     g.CblockNeverStarted = true;
-    ListingState &l = Listing();
+    ListingState &l = CurrentAssembly().lister.Listing();
     l.on = g.ListFileWanted && l.file != nullptr;
     l.linesPerPage = 59;
     l.columns = 132;
@@ -357,7 +374,7 @@ void ResetPassState()
     ResetLexState();
     ResetMemoryMaps();
     if (g.ObjectMode)
-        StartObjectPass();
+        CurrentAssembly().object.StartObjectPass();
     if (g.Pass1) {
         if (!g.ProcessorFromCommandLine)
             g.ClearFamily();
@@ -372,7 +389,7 @@ void ResetPassState()
             SelectProcessor(g.CommandProcessor, kNameMax);
         for (const CommandDefine &d : g.CommandDefines)
             DefineText(d.name, "", d.value, true);
-        OpenLineRecords();
+        CurrentAssembly().cod.OpenLineRecords();
     }
     if (!g.MacroExpansionFromCommandLine)
         g.MacroExpansion = true;
@@ -473,98 +490,6 @@ void ProcessLine(const std::string &raw, const std::string &statement)
         }
     }
     ListSourceLine(raw);
-}
-
-std::string RelocationMaskText(std::string digits)
-{
-    // The digits the linker fills, d1 (most significant) to d4, by type.
-    struct MaskRow {
-        std::initializer_list<uint16_t> types;
-        const char *mask;
-    };
-    static const MaskRow kRows[] = {
-        {{3, 4, 10, 21, 17, 18, 20, 22}, "..??"}, {{5}, ".?.."}, {{8, 9, 23, 24}, "????"},
-        {{11, 13, 33}, "...?"},                  {{12}, "..?."}, {{14, 15, 16, 19}, ".???"},
-    };
-    const char *mask = "....";
-    uint16_t type = g.RelocationType;
-    bool dataOnly = g.DataOnly();
-    if (type == RELOCT_CALL || type == RELOCT_GOTO)
-        mask = dataOnly ? "...." : g.Family == KD_FAMILY_LORN || g.Family == KD_FAMILY_RUSK ? "..??" : ".???";
-    else if (type == RELOCT_BANKSEL)
-        mask = g.Family == KD_FAMILY_RUSK ? "...?" : "????";
-    else
-        for (const MaskRow &r : kRows)
-            for (uint16_t t : r.types)
-                if (t == type)
-                    mask = r.mask;
-    // Two packed data bytes: the digits of each relocatable byte, the first
-    // byte being the low one on Rusk and the high one elsewhere.
-    bool byteType = type == RELOCT_HIGH || type == RELOCT_LOW || type == RELOCT_F || type == RELOCT_UPPER;
-    if (g.PackedRelocatable && byteType) {
-        bool lowFirst = g.Family == KD_FAMILY_RUSK;
-        bool low = (g.PackedRelocatable & (lowFirst ? 1 : 2)) != 0;
-        bool high = (g.PackedRelocatable & (lowFirst ? 2 : 1)) != 0;
-        mask = high && low ? "????" : high ? "??.." : "..??";
-    }
-    for (size_t i = 0; i < 4 && i < digits.size(); ++i)
-        if (mask[i] == '?')
-            digits[i] = '?';
-    return digits;
-}
-
-uint32_t TruncateToWordSize(int32_t value)
-{
-    struct WordRange {
-        int32_t low, high;
-        uint32_t mask;
-        int digits;
-    };
-    WordRange r;
-    if (g.Data8())
-        r = {-127, 255, 0xFF, 4};
-    else if (g.Family == KD_FAMILY_LORN)
-        r = {-2047, 4095, 0xFFF, 4};
-    else if (g.Family == KD_FAMILY_MELL)
-        r = {-8191, 0x3FFF, 0x3FFF, 4};
-    else if (g.Family == KD_FAMILY_NEDD || g.Family == KD_FAMILY_RUSK || g.Data16())
-        r = {-0x7FFF, 0xFFFF, 0xFFFF, 8};
-    else
-        return static_cast<uint32_t>(value);
-    if (value < r.low || value > r.high)
-        ReportMessage(3, r.digits == 4 ? HexWord(static_cast<uint32_t>(value)) : HexLong(static_cast<uint32_t>(value)));
-    return static_cast<uint32_t>(value) & r.mask;
-}
-
-void EmitWord(int32_t value)
-{
-    if (g.ObjectMode && !(CurrentSectionFlags() & SCN_CODE)) {
-        ReportError(52, "");
-        return;
-    }
-    uint32_t word = TruncateToWordSize(value);
-    std::string text = g.Data8() ? HexByte(word) : HexWord(word);
-    if (g.ObjectMode && (g.Relocatable || g.PackedRelocatable))
-        text = g.Data8() ? "??" : RelocationMaskText(text);
-    g.ListCodeText += text + " ";
-    StoreCodeWord(word);
-}
-
-void EmitConfigByte(uint32_t value)
-{
-    if (!g.ObjectMode)
-        g.ListCodeText += HexByte(value & 0xFF) + " ";
-    StoreCodeByte(static_cast<uint8_t>(value));
-}
-
-void EmitDataByte(uint32_t value)
-{
-    if (!g.Pass1)
-        WriteSectionByte(static_cast<uint8_t>(value));
-    g.ListCodeText += (g.ObjectMode && g.Relocatable ? std::string("??") : HexByte(value & 0xFF)) + " ";
-    uint32_t step = g.AddressUnit == 2 ? 1 : 2;
-    RoomForBytes(step);
-    g.LocationCounter += step;
 }
 
 std::string RunTimeErrorText(int code)

@@ -1,6 +1,5 @@
 // The assembly driver: one run through its two passes and its finish
-// stage, the statement parser and dispatcher, the code emitters and the
-// run's exit status. The same driver serves the command line and a window,
+// stage, the statement parser and dispatcher, and the run's exit status. The same driver serves the command line and a window,
 // which only builds a command line.
 #ifndef KVASM_KVASM_H
 #define KVASM_KVASM_H
@@ -39,18 +38,6 @@ struct ParsedStatement {
     int row = 0;   // table row of a directive, instruction or pseudo-op
 };
 bool ParseStatement(const std::string &statement, ParsedStatement &out);
-
-// Fits a value to the family's program word (message 303 when it does not).
-uint32_t TruncateToWordSize(int32_t value);
-void EmitWord(int32_t value);
-// One byte of program-memory data in object mode, written to the current
-// section (pass 2); advances by one address.
-void EmitDataByte(uint32_t value);
-// One configuration byte at LocationCounter (absolute output).
-void EmitConfigByte(uint32_t value);
-// Four hexadecimal digits with those the linker fills (by RelocationType and
-// family) shown as "?".
-std::string RelocationMaskText(std::string digits);
 
 std::string RunTimeErrorText(int code);
 

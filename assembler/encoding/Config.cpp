@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "ConfigTable.h"
-#include "KVASM.h"
+#include "Emit.h"
 #include "Lister.h"
+#include "Messages.h"
 #include "NewTypes.h"
 #include "ObjFile.h"
 #include "Parse.h"
@@ -196,7 +197,7 @@ void s_writeRegisterSection(ConfigState &s, uint32_t address)
     uint32_t saved = g.LocationCounter;
     s_openSection(std::string(".config_") + digits + "_" + s.objectName, address, SCN_ABSOLUTE | SCN_ROMDATA);
     if (!g.Pass1)
-        WriteSectionByte(static_cast<uint8_t>(ConfigRegisterValue(static_cast<int>(slot))));
+        EmitConfigByte(static_cast<uint32_t>(ConfigRegisterValue(static_cast<int>(slot))));
     g.LocationCounter = address + 1;
     CloseSection();
     g.LocationCounter = saved;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "KVASM.h"
-#include "Lister.h"
+#include "Emit.h"
+#include "Messages.h"
 #include "Mapper.h"
 #include "NewTypes.h"
 #include "Parse.h"

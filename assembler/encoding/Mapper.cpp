@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Lister.h"
+#include "Messages.h"
 #include "NewTypes.h"
 #include "Parse.h"
 #include "ToolBox.h"

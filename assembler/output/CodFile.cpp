@@ -8,9 +8,9 @@
 
 #include "Lister.h"
 #include "Mapper.h"
+#include "Messages.h"
 #include "NewTypes.h"
-#include "ObjFile.h"
-#include "TempFile.h"
+#include "SourceFiles.h"
 #include "ToolBox.h"
 
 namespace kvasm {
@@ -22,38 +22,6 @@ constexpr size_t kLineRecordsPerBlock = 84;
 constexpr size_t kMaxDirectories = 64;
 constexpr size_t kMapEntriesPerBlock = 128;
 constexpr uint16_t kPagesPerDirectory = 128;
-
-// A code page held in memory: its page index within the current directory
-// and its buffer.
-struct CachedPage {
-    uint16_t page;
-    int buffer;
-};
-
-struct DirectoryEntry {
-    uint16_t high;
-    uint16_t block;
-};
-
-struct CodState {
-    std::string fileName;
-    FILE *file = nullptr;
-    std::vector<uint8_t> dir = std::vector<uint8_t>(kBlock, 0);
-    uint32_t nextFreeBlock = 1;
-    std::vector<DirectoryEntry> directories{{0, 0}};
-    bool symStarted = false, longSymStarted = false;
-    bool writeFailed = false;
-    TempFile lineSpool;
-    std::vector<uint8_t> lineBuffer;
-    size_t lineRecords = 0;
-    TempFile messageSpool;
-    std::vector<uint8_t> messageBuffer = std::vector<uint8_t>(kBlock, 0);
-    size_t messageFill = 0;
-    std::vector<CachedPage> cache;   // most recently used first, at most two
-    std::vector<uint8_t> pages[2] = {std::vector<uint8_t>(kBlock, 0), std::vector<uint8_t>(kBlock, 0)};
-};
-
-CodState s_cod;
 
 void s_put16(std::vector<uint8_t> &b, size_t at, uint32_t v)
 {
@@ -75,136 +43,123 @@ void s_putText(std::vector<uint8_t> &b, size_t at, const std::string &s, size_t 
         b[at + 1 + i] = i < n ? static_cast<uint8_t>(s[i]) : 0;
 }
 
-bool s_writeBlock(uint32_t block, const std::vector<uint8_t> &data)
-{
-    if (!s_cod.file)
-        return false;
-    bool ok = std::fseek(s_cod.file, static_cast<long>(block) * static_cast<long>(kBlock), SEEK_SET) == 0 &&
-              std::fwrite(data.data(), 1, kBlock, s_cod.file) == kBlock;
-    s_cod.writeFailed = s_cod.writeFailed || !ok;
-    return ok;
-}
-
-bool s_readBlock(uint32_t block, std::vector<uint8_t> &data)
-{
-    data.assign(kBlock, 0);
-    if (!s_cod.file)
-        return false;
-    return std::fseek(s_cod.file, static_cast<long>(block) * static_cast<long>(kBlock), SEEK_SET) == 0 &&
-           std::fread(data.data(), 1, kBlock, s_cod.file) == kBlock;
-}
-
-uint32_t s_allocate() { return s_cod.nextFreeBlock++; }
-
-void s_fillHeader()
-{
-    s_putText(s_cod.dir, D_DATE, DateText(), 7);
-    s_put16(s_cod.dir, D_TIME, static_cast<uint32_t>(TimeHHMM()));
-    s_putText(s_cod.dir, D_VERSION, VersionBanner(), 19);
-    s_putText(s_cod.dir, D_COMPILER, "KVASM", 11);
-    s_putText(s_cod.dir, D_NOTICE, "", 63);
-    s_cod.dir[D_ADDRSIZE] = 4;
-    s_cod.dir[D_CODTYPE] = 0;
-}
-
 }  // namespace
 
-void ResetCodState()
-{
-    CloseCodFile();
-    s_cod.lineSpool.close();
-    s_cod.messageSpool.close();
-    s_cod.messageBuffer.assign(kBlock, 0);
-    s_cod.messageFill = 0;
-    s_cod.cache.clear();
-    s_cod.pages[0].assign(kBlock, 0);
-    s_cod.pages[1].assign(kBlock, 0);
-    s_cod.fileName.clear();
-    s_cod.dir.assign(kBlock, 0);
-    s_cod.nextFreeBlock = 1;
-    s_cod.directories = {{0, 0}};
-    s_cod.symStarted = s_cod.longSymStarted = false;
-    s_cod.lineBuffer.clear();
-    s_cod.lineRecords = 0;
-    s_fillHeader();
-}
-
-void OpenCodFile(const std::string &name)
-{
-    s_cod.fileName = name;
-    s_cod.file = OpenBinaryFile(name, "code file", true);
-    if (!s_cod.file)
-        CannotOpenMessage(name, "code file");
-}
-
-bool CloseCodFile()
-{
-    bool ok = CloseOutputFile(s_cod.file, s_cod.fileName) && !s_cod.writeFailed;
-    if (!ok)
-        std::remove(s_cod.fileName.c_str());
-    s_cod.writeFailed = false;
-    return ok;
-}
-
-void DeleteCodFile()
-{
-    CloseCodFile();
-    if (!s_cod.fileName.empty())
-        std::remove(s_cod.fileName.c_str());
-}
-
-// A path as a 63-character name field holds it: whole when it fits, else
-// its file name. Long paths are shortened here only; the files themselves
-// are opened under their full paths.
-static std::string s_codPathName(const std::string &path)
+std::string CodPathName(const std::string &path)
 {
     return path.size() < 64 ? path : FileNamePart(path).substr(0, 63);
 }
 
-void SetCodSourceName(const std::string &name) { s_putText(s_cod.dir, D_SOURCE, s_codPathName(name), 63); }
-
-void SetCodProcessor(const std::string &name) { s_putText(s_cod.dir, D_PROCESSOR, name.substr(0, 8), 8); }
-
-void SetCodExtended() { s_cod.dir[D_ISEXTENDED] = g.ExtendedRequest == 1 ? 1 : 0; }
-
-void ReadDirectory(uint32_t block) { s_readBlock(block, s_cod.dir); }
-
-void WriteDirectory()
+CodFile::CodFile()
+    : dir_(kBlock, 0), messageBuffer_(kBlock, 0), pages_{std::vector<uint8_t>(kBlock, 0), std::vector<uint8_t>(kBlock, 0)}
 {
-    uint16_t high = s_get16(s_cod.dir, D_HIGHADDR);
-    for (const DirectoryEntry &e : s_cod.directories)
+    fillHeader();
+}
+
+CodFile::~CodFile()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+bool CodFile::writeBlock(uint32_t block, const std::vector<uint8_t> &data)
+{
+    if (!file_)
+        return false;
+    bool ok = std::fseek(file_, static_cast<long>(block) * static_cast<long>(kBlock), SEEK_SET) == 0 &&
+              std::fwrite(data.data(), 1, kBlock, file_) == kBlock;
+    writeFailed_ = writeFailed_ || !ok;
+    return ok;
+}
+
+bool CodFile::readBlock(uint32_t block, std::vector<uint8_t> &data)
+{
+    data.assign(kBlock, 0);
+    if (!file_)
+        return false;
+    return std::fseek(file_, static_cast<long>(block) * static_cast<long>(kBlock), SEEK_SET) == 0 &&
+           std::fread(data.data(), 1, kBlock, file_) == kBlock;
+}
+
+void CodFile::fillHeader()
+{
+    s_putText(dir_, D_DATE, DateText(), 7);
+    s_put16(dir_, D_TIME, static_cast<uint32_t>(TimeHHMM()));
+    s_putText(dir_, D_VERSION, VersionBanner(), 19);
+    s_putText(dir_, D_COMPILER, "KVASM", 11);
+    s_putText(dir_, D_NOTICE, "", 63);
+    dir_[D_ADDRSIZE] = 4;
+    dir_[D_CODTYPE] = 0;
+}
+
+void CodFile::OpenCodFile(const std::string &name)
+{
+    fileName_ = name;
+    file_ = OpenBinaryFile(name, "code file", true);
+    if (!file_)
+        CannotOpenMessage(name, "code file");
+}
+
+bool CodFile::CloseCodFile()
+{
+    bool ok = CloseOutputFile(file_, fileName_) && !writeFailed_;
+    if (!ok)
+        std::remove(fileName_.c_str());
+    writeFailed_ = false;
+    return ok;
+}
+
+void CodFile::DeleteCodFile()
+{
+    CloseCodFile();
+    if (!fileName_.empty())
+        std::remove(fileName_.c_str());
+}
+
+void CodFile::SetCodSourceName(const std::string &name) { s_putText(dir_, D_SOURCE, CodPathName(name), 63); }
+
+void CodFile::SetCodProcessor(const std::string &name) { s_putText(dir_, D_PROCESSOR, name.substr(0, 8), 8); }
+
+void CodFile::SetCodExtended() { dir_[D_ISEXTENDED] = g.ExtendedRequest == 1 ? 1 : 0; }
+
+void CodFile::ReadDirectory(uint32_t block) { readBlock(block, dir_); }
+
+void CodFile::WriteDirectory()
+{
+    uint16_t high = s_get16(dir_, D_HIGHADDR);
+    for (const DirectoryEntry &e : directories_)
         if (e.high == high) {
-            s_writeBlock(e.block, s_cod.dir);
+            writeBlock(e.block, dir_);
             return;
         }
 }
 
-void LinkDirectories()
+void CodFile::LinkDirectories()
 {
-    for (size_t i = 0; i < s_cod.directories.size(); ++i) {
-        ReadDirectory(s_cod.directories[i].block);
-        uint16_t next = i + 1 < s_cod.directories.size() ? s_cod.directories[i + 1].block : 0;
-        s_put16(s_cod.dir, D_NEXTDIR, next);
+    for (size_t i = 0; i < directories_.size(); ++i) {
+        ReadDirectory(directories_[i].block);
+        uint16_t next = i + 1 < directories_.size() ? directories_[i + 1].block : 0;
+        s_put16(dir_, D_NEXTDIR, next);
         WriteDirectory();
     }
 }
 
-uint16_t s_pageBlock(uint16_t page) { return s_get16(s_cod.dir, D_INDEX + page * 2u); }
+uint16_t CodFile::pageBlock(uint16_t page) const { return s_get16(dir_, D_INDEX + page * 2u); }
 
-void FlushCodeCache()
+void CodFile::FlushCodeCache()
 {
-    for (const CachedPage &c : s_cod.cache)
-        s_writeBlock(s_pageBlock(c.page), s_cod.pages[c.buffer]);
-    s_cod.cache.clear();
-    s_cod.pages[0].assign(kBlock, 0);
-    s_cod.pages[1].assign(kBlock, 0);
+    for (const CachedPage &c : cache_)
+        writeBlock(pageBlock(c.page), pages_[c.buffer]);
+    cache_.clear();
+    pages_[0].assign(kBlock, 0);
+    pages_[1].assign(kBlock, 0);
 }
 
 // The used runs of the current range as {Start, Last} entries and the
 // closing {0, 0}, in blocks of 128 entries.
-void WriteMemoryMap()
+void CodFile::WriteMemoryMap()
 {
-    uint32_t base = static_cast<uint32_t>(s_get16(s_cod.dir, D_HIGHADDR)) << 16;
+    uint32_t base = static_cast<uint32_t>(s_get16(dir_, D_HIGHADDR)) << 16;
     auto used = [&](uint32_t offset) { return IsProgramByteUsed(base + offset); };
     auto map8 = [&](uint32_t offset, bool full) {
         return offset % 8 == 0 && (full ? MapByteFull(base + offset) : MapByteEmpty(base + offset));
@@ -224,10 +179,10 @@ void WriteMemoryMap()
         }
     }
     runs.push_back({0, 0});
-    uint16_t ofs = s_get16(s_cod.dir, D_MEMMAPOFS), end = s_get16(s_cod.dir, D_MEMMAPEND);
+    uint16_t ofs = s_get16(dir_, D_MEMMAPOFS), end = s_get16(dir_, D_MEMMAPEND);
     bool inPlace = ofs != 0;
     size_t blocks = (runs.size() + kMapEntriesPerBlock - 1) / kMapEntriesPerBlock;
-    uint32_t first = inPlace ? ofs : s_cod.nextFreeBlock;
+    uint32_t first = inPlace ? ofs : nextFreeBlock_;
     uint32_t last = first;
     for (size_t n = 0; n < blocks; ++n) {
         uint32_t block = first + static_cast<uint32_t>(n);
@@ -236,28 +191,28 @@ void WriteMemoryMap()
             break;
         }
         if (!inPlace)
-            s_allocate();
+            allocate();
         std::vector<uint8_t> map(kBlock, 0);
         for (size_t i = 0; i < kMapEntriesPerBlock && n * kMapEntriesPerBlock + i < runs.size(); ++i) {
             const auto &r = runs[n * kMapEntriesPerBlock + i];
             s_put16(map, i * 4, r.first);
             s_put16(map, i * 4 + 2, r.second);
         }
-        s_writeBlock(block, map);
+        writeBlock(block, map);
         last = block;
     }
-    s_put16(s_cod.dir, D_MEMMAPOFS, first);
-    s_put16(s_cod.dir, D_MEMMAPEND, last);
+    s_put16(dir_, D_MEMMAPOFS, first);
+    s_put16(dir_, D_MEMMAPEND, last);
 }
 
-void LoadUsageFromMemoryMap()
+void CodFile::loadUsageFromMemoryMap()
 {
     ClearProgramMap();
-    uint32_t base = static_cast<uint32_t>(s_get16(s_cod.dir, D_HIGHADDR)) << 16;
-    uint16_t ofs = s_get16(s_cod.dir, D_MEMMAPOFS), end = s_get16(s_cod.dir, D_MEMMAPEND);
+    uint32_t base = static_cast<uint32_t>(s_get16(dir_, D_HIGHADDR)) << 16;
+    uint16_t ofs = s_get16(dir_, D_MEMMAPOFS), end = s_get16(dir_, D_MEMMAPEND);
     std::vector<uint8_t> map;
     for (uint32_t block = ofs; ofs != 0 && block <= end; ++block) {
-        if (!s_readBlock(block, map))
+        if (!readBlock(block, map))
             break;
         for (size_t i = 0; i < kMapEntriesPerBlock; ++i) {
             uint16_t start = s_get16(map, i * 4), last = s_get16(map, i * 4 + 2);
@@ -269,164 +224,116 @@ void LoadUsageFromMemoryMap()
     }
 }
 
-std::vector<uint16_t> DirectoryBlocks()
+std::vector<uint16_t> CodFile::DirectoryBlocks() const
 {
     std::vector<uint16_t> blocks;
-    for (const DirectoryEntry &e : s_cod.directories)
+    for (const DirectoryEntry &e : directories_)
         blocks.push_back(e.block);
     return blocks;
 }
 
-void LoadDirectoryUsage(uint16_t block)
+void CodFile::LoadDirectoryUsage(uint16_t block)
 {
     ReadDirectory(block);
-    LoadUsageFromMemoryMap();
+    loadUsageFromMemoryMap();
 }
 
-uint16_t DirectoryHighAddress() { return s_get16(s_cod.dir, D_HIGHADDR); }
+uint16_t CodFile::DirectoryHighAddress() const { return s_get16(dir_, D_HIGHADDR); }
 
 // Makes the directory of `high` the current one, creating it when new.
-static void s_enterDirectory(uint16_t high)
+void CodFile::enterDirectory(uint16_t high)
 {
     FlushCodeCache();
     WriteMemoryMap();
     WriteDirectory();
-    auto it = std::find_if(s_cod.directories.begin(), s_cod.directories.end(),
+    auto it = std::find_if(directories_.begin(), directories_.end(),
                            [&](const DirectoryEntry &e) { return e.high == high; });
-    if (it != s_cod.directories.end()) {
+    if (it != directories_.end()) {
         ReadDirectory(it->block);
-        LoadUsageFromMemoryMap();
+        loadUsageFromMemoryMap();
         return;
     }
     // A new directory keeps the header fields of the current one.
     ClearProgramMap();
     for (uint16_t p = 0; p < kPagesPerDirectory; ++p)
-        s_put16(s_cod.dir, D_INDEX + p * 2u, 0);
-    s_put16(s_cod.dir, D_NEXTDIR, 0);
-    s_put16(s_cod.dir, D_MEMMAPOFS, 0);
-    s_put16(s_cod.dir, D_MEMMAPEND, 0);
-    s_put16(s_cod.dir, D_HIGHADDR, high);
-    if (s_cod.directories.size() >= kMaxDirectories) {
+        s_put16(dir_, D_INDEX + p * 2u, 0);
+    s_put16(dir_, D_NEXTDIR, 0);
+    s_put16(dir_, D_MEMMAPOFS, 0);
+    s_put16(dir_, D_MEMMAPEND, 0);
+    s_put16(dir_, D_HIGHADDR, high);
+    if (directories_.size() >= kMaxDirectories) {
         ReportError(2, "");
         return;
     }
-    DirectoryEntry e{high, static_cast<uint16_t>(s_allocate())};
-    auto at = std::upper_bound(s_cod.directories.begin(), s_cod.directories.end(), e,
+    DirectoryEntry e{high, static_cast<uint16_t>(allocate())};
+    auto at = std::upper_bound(directories_.begin(), directories_.end(), e,
                                [](const DirectoryEntry &a, const DirectoryEntry &b) { return a.high < b.high; });
-    s_cod.directories.insert(at, e);
+    directories_.insert(at, e);
 }
 
-void StoreCodeByte(uint8_t b)
+void CodFile::StoreCodeByte(uint32_t lc, uint8_t b)
 {
     Listing().lineRecordFlags &= static_cast<uint8_t>(~0x10);
-    uint32_t lc = g.LocationCounter;
     uint16_t page = static_cast<uint16_t>((lc >> 9) & 0x7F);
     uint16_t high = static_cast<uint16_t>(lc >> 16);
-    if (high != s_get16(s_cod.dir, D_HIGHADDR))
-        s_enterDirectory(high);
-    auto it = std::find_if(s_cod.cache.begin(), s_cod.cache.end(),
-                           [&](const CachedPage &c) { return c.page == page && s_pageBlock(page) != 0; });
-    if (it == s_cod.cache.end()) {
-        if (s_cod.cache.size() == 2)
+    if (high != s_get16(dir_, D_HIGHADDR))
+        enterDirectory(high);
+    auto it = std::find_if(cache_.begin(), cache_.end(),
+                           [&](const CachedPage &c) { return c.page == page && pageBlock(page) != 0; });
+    if (it == cache_.end()) {
+        if (cache_.size() == 2)
             FlushCodeCache();
-        CachedPage c{page, static_cast<int>(s_cod.cache.size())};
-        if (s_pageBlock(page) == 0)
-            s_put16(s_cod.dir, D_INDEX + page * 2u, s_allocate());
+        CachedPage c{page, static_cast<int>(cache_.size())};
+        if (pageBlock(page) == 0)
+            s_put16(dir_, D_INDEX + page * 2u, allocate());
         else
-            s_readBlock(s_pageBlock(page), s_cod.pages[c.buffer]);
-        s_cod.cache.insert(s_cod.cache.begin(), c);
-        it = s_cod.cache.begin();
+            readBlock(pageBlock(page), pages_[c.buffer]);
+        cache_.insert(cache_.begin(), c);
+        it = cache_.begin();
     }
     MarkProgramByte(lc);
-    s_cod.pages[it->buffer][lc % kBlock] = b;
-    std::rotate(s_cod.cache.begin(), it, it + 1);
+    pages_[it->buffer][lc % kBlock] = b;
+    std::rotate(cache_.begin(), it, it + 1);
 }
+
+void CodFile::word(uint32_t at, const StoredWord &w)
+{
+    for (unsigned i = 0; i < w.count; ++i)
+        StoreCodeByte(at + i, w.bytes[i]);
+}
+
+void CodFile::dataByte(uint32_t at, uint8_t b) { StoreCodeByte(at, b); }
+
+void CodFile::configByte(uint32_t at, uint8_t b) { StoreCodeByte(at, b); }
 
 // One block of a symbol table at the next free block; the table's first
 // block sets its start field, every block its end field.
-static void s_writeTableBlock(const std::vector<uint8_t> &block, uint16_t startField, uint16_t endField,
+void CodFile::writeTableBlock(const std::vector<uint8_t> &block, uint16_t startField, uint16_t endField,
                               bool &started)
 {
-    uint32_t n = s_allocate();
+    uint32_t n = allocate();
     if (!started)
-        s_put16(s_cod.dir, startField, n);
+        s_put16(dir_, startField, n);
     started = true;
-    s_writeBlock(n, block);
-    s_put16(s_cod.dir, endField, n);
+    writeBlock(n, block);
+    s_put16(dir_, endField, n);
 }
 
-void WriteSymbolBlock(const std::vector<uint8_t> &block)
+void CodFile::WriteSymbolBlock(const std::vector<uint8_t> &block)
 {
-    s_writeTableBlock(block, D_SYMTAB, D_SYMEND, s_cod.symStarted);
+    writeTableBlock(block, D_SYMTAB, D_SYMEND, symStarted_);
 }
 
-void WriteLongSymbolBlock(const std::vector<uint8_t> &block)
+void CodFile::WriteLongSymbolBlock(const std::vector<uint8_t> &block)
 {
-    s_writeTableBlock(block, D_LSYMTAB, D_LSYMEND, s_cod.longSymStarted);
+    writeTableBlock(block, D_LSYMTAB, D_LSYMEND, longSymStarted_);
 }
 
-bool InEepromRange()
-{
-    uint32_t a = g.AddressUnit == 2 ? g.LocationCounter : g.LocationCounter / 2;
-    return a >= static_cast<uint32_t>(g.EepromBase) &&
-           a - static_cast<uint32_t>(g.EepromBase) <= static_cast<uint32_t>(g.MaxEeprom);
-}
-
-// 16-bit byte addresses reach below 64 KB, 16-bit word addresses below
-// 128 KB; INHX32 and the dump reach everywhere.
-bool HexFormatReaches(uint32_t address)
-{
-    if (address >= 0x20000)
-        return g.HexFormat == 1 || g.HexFormat == 9;
-    if (address >= 0x10000)
-        return g.HexFormat == 1 || g.HexFormat == 3 || g.HexFormat == 4 || g.HexFormat == 5 || g.HexFormat == 9;
-    return true;
-}
-
-void StoreCodeWord(uint32_t word)
-{
-    const uint32_t bytesPerWord = g.Data8() ? 1 : 2;
-    uint32_t lc = g.LocationCounter;
-    uint32_t address = g.AddressUnit == 1 ? lc / 2 : lc;
-    const uint32_t maxRom = static_cast<uint32_t>(g.MaxRom);
-    if (!g.ObjectMode && address <= maxRom) {
-        CheckRomAddress(static_cast<int32_t>(address));
-        if (g.AddressUnit != 1)
-            CheckRomAddress(static_cast<int32_t>(lc + 1));
-    }
-    if (address > maxRom && !(g.MaxEeprom > 0 && InEepromRange()) && !g.StoringConfigWords)
-        ReportWarning(20, "");
-    if (!g.ObjectMode && !HexFormatReaches(lc)) {
-        ReportError(33, "");
-        return;
-    }
-    if (lc >= 0x20000 && !g.StoringConfigWords && g.Family != KD_FAMILY_RUSK) {
-        ReportError(17, "");
-        g.LocationCounter = 0;
-    }
-    RoomForBytes(bytesPerWord);
-    // High byte first on the byte-addressed data parts, low byte first
-    // elsewhere; the 8-bit data part keeps only the low byte.
-    uint8_t bytes[2] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
-    if (g.AddressUnit == 0)
-        std::swap(bytes[0], bytes[1]);
-    if (!g.Pass1 && g.ObjectMode)
-        AddLineNumber();
-    for (uint32_t i = 2 - bytesPerWord; i < 2; ++i) {
-        // In object mode the bytes belong to the object section instead.
-        if (!g.Pass1 && g.ObjectMode)
-            WriteSectionByte(bytes[i]);
-        else if (!g.Pass1)
-            StoreCodeByte(bytes[i]);
-        ++g.LocationCounter;
-    }
-}
-
-void WriteDebugMessage(char type, const std::string &given)
+void CodFile::WriteDebugMessage(char type, const std::string &given)
 {
     if (g.Pass1)
         return;
-    if (!s_cod.messageSpool.isOpen() && !s_cod.messageSpool.create("asrt")) {
+    if (!messageSpool_.isOpen() && !messageSpool_.create("asrt")) {
         CannotOpenMessage("___asrt.___", "Assert file");
         return;
     }
@@ -435,15 +342,15 @@ void WriteDebugMessage(char type, const std::string &given)
     std::string text = given.substr(0, 127);
     if (text.empty())
         return;
-    if (s_cod.messageFill + text.size() + 6 > kBlock - 1) {
-        s_cod.messageSpool.writeBlock(s_cod.messageBuffer);
-        s_cod.messageBuffer.assign(kBlock, 0);
-        s_cod.messageFill = 0;
+    if (messageFill_ + text.size() + 6 > kBlock - 1) {
+        messageSpool_.writeBlock(messageBuffer_);
+        messageBuffer_.assign(kBlock, 0);
+        messageFill_ = 0;
     }
     // Two zero bytes and the word address big-endian, the type, the text.
     uint32_t address = g.LocationCounter / 2;
-    std::vector<uint8_t> &b = s_cod.messageBuffer;
-    size_t at = s_cod.messageFill;
+    std::vector<uint8_t> &b = messageBuffer_;
+    size_t at = messageFill_;
     b[at] = 0;
     b[at + 1] = 0;
     b[at + 2] = static_cast<uint8_t>(address >> 8);
@@ -452,11 +359,11 @@ void WriteDebugMessage(char type, const std::string &given)
     b[at + 5] = static_cast<uint8_t>(text.size());
     for (size_t i = 0; i < text.size(); ++i)
         b[at + 6 + i] = static_cast<uint8_t>(text[i]);
-    s_cod.messageFill += 6 + text.size();
+    messageFill_ += 6 + text.size();
 }
 
 // Copies the spooled debug messages after the other tables.
-static void s_copySpool(TempFile &spool, std::vector<uint8_t> &buffer, bool partial, uint16_t startField,
+void CodFile::copySpool(TempFile &spool, std::vector<uint8_t> &buffer, bool partial, uint16_t startField,
                         uint16_t endField)
 {
     if (!spool.isOpen())
@@ -466,53 +373,52 @@ static void s_copySpool(TempFile &spool, std::vector<uint8_t> &buffer, bool part
     std::vector<uint8_t> block;
     for (uint32_t i = 0; i < spool.blockCount(); ++i) {
         spool.readBlock(i, block);
-        uint32_t n = s_allocate();
+        uint32_t n = allocate();
         if (i == 0)
-            s_put16(s_cod.dir, startField, n);
-        s_writeBlock(n, block);
-        s_put16(s_cod.dir, endField, n);
+            s_put16(dir_, startField, n);
+        writeBlock(n, block);
+        s_put16(dir_, endField, n);
     }
     spool.close();
 }
 
-void CopyDebugMessages()
+void CodFile::CopyDebugMessages()
 {
-    s_copySpool(s_cod.messageSpool, s_cod.messageBuffer, s_cod.messageFill > 0, D_MESSTAB, D_MESSEND);
-    s_cod.messageBuffer.assign(kBlock, 0);
-    s_cod.messageFill = 0;
+    copySpool(messageSpool_, messageBuffer_, messageFill_ > 0, D_MESSTAB, D_MESSEND);
+    messageBuffer_.assign(kBlock, 0);
+    messageFill_ = 0;
 }
 
-void OpenLineRecords()
+void CodFile::OpenLineRecords()
 {
-    s_cod.lineBuffer.assign(kBlock, 0);
-    s_cod.lineRecords = 0;
-    if (!s_cod.lineSpool.create("lines"))
+    lineBuffer_.assign(kBlock, 0);
+    lineRecords_ = 0;
+    if (!lineSpool_.create("lines"))
         ReportError(4, "line records");
-    g.FileCounter = g.IncludeDepth;
 }
 
-void AddLineRecord(uint8_t flags)
+void CodFile::AddLineRecord(uint8_t flags)
 {
-    if (g.Pass1 || !s_cod.lineSpool.isOpen())
+    if (g.Pass1 || !lineSpool_.isOpen())
         return;
-    size_t at = s_cod.lineRecords * 6;
-    s_cod.lineBuffer[at] = g.LineFile;
-    s_cod.lineBuffer[at + 1] = flags;
-    s_put16(s_cod.lineBuffer, at + 2, g.LineNumber);
-    s_put16(s_cod.lineBuffer, at + 4, static_cast<uint16_t>(g.ListAddress));
-    if (++s_cod.lineRecords == kLineRecordsPerBlock) {
-        s_cod.lineSpool.writeBlock(s_cod.lineBuffer);
-        s_cod.lineBuffer.assign(kBlock, 0);
-        s_cod.lineRecords = 0;
+    size_t at = lineRecords_ * 6;
+    lineBuffer_[at] = g.LineFile;
+    lineBuffer_[at + 1] = flags;
+    s_put16(lineBuffer_, at + 2, g.LineNumber);
+    s_put16(lineBuffer_, at + 4, static_cast<uint16_t>(g.ListAddress));
+    if (++lineRecords_ == kLineRecordsPerBlock) {
+        lineSpool_.writeBlock(lineBuffer_);
+        lineBuffer_.assign(kBlock, 0);
+        lineRecords_ = 0;
     }
 }
 
-void CopyLineRecords()
+void CodFile::CopyLineRecords()
 {
-    s_copySpool(s_cod.lineSpool, s_cod.lineBuffer, s_cod.lineRecords > 0, D_LINETAB, D_LINEEND);
+    copySpool(lineSpool_, lineBuffer_, lineRecords_ > 0, D_LINETAB, D_LINEEND);
 }
 
-void WriteSourceNames()
+void CodFile::WriteSourceNames()
 {
     const auto &files = SourceFileRegister();
     std::vector<uint8_t> block(kBlock, 0);
@@ -520,14 +426,14 @@ void WriteSourceNames()
     for (size_t i = 0; i < files.size(); ++i) {
         const SourceFileRecord &rec = *files[i];
         unsigned slot = rec.number % 8;
-        s_putText(block, slot * 64, s_codPathName(rec.name), 63);
+        s_putText(block, slot * 64, CodPathName(rec.name), 63);
         if (slot == 7 || i + 1 == files.size()) {
-            uint32_t n = s_allocate();
+            uint32_t n = allocate();
             if (first)
-                s_put16(s_cod.dir, D_NAMTAB, n);
+                s_put16(dir_, D_NAMTAB, n);
             first = false;
-            s_writeBlock(n, block);
-            s_put16(s_cod.dir, D_NAMEND, n);
+            writeBlock(n, block);
+            s_put16(dir_, D_NAMEND, n);
             block.assign(kBlock, 0);
         }
     }
@@ -535,34 +441,3 @@ void WriteSourceNames()
 
 }  // namespace kvasm
 
-namespace kvasm {
-
-bool ReopenCodFile()
-{
-    CloseCodFile();
-    s_cod.file = OpenBinaryFile(s_cod.fileName, "code file", false);
-    if (!s_cod.file) {
-        CannotOpenMessage(s_cod.fileName, "code file");
-        return false;
-    }
-    return true;
-}
-
-void CloseReopenedCodFile()
-{
-    if (s_cod.file)
-        std::fclose(s_cod.file);
-    s_cod.file = nullptr;
-}
-
-bool ReadCodBlock(uint32_t block, std::vector<uint8_t> &data) { return s_readBlock(block, data); }
-
-uint16_t CodField16(const std::vector<uint8_t> &block, size_t at) { return s_get16(block, at); }
-
-std::string CodFieldText(const std::vector<uint8_t> &block, size_t at, size_t max)
-{
-    size_t n = std::min<size_t>(block[at], max);
-    return std::string(block.begin() + static_cast<long>(at) + 1, block.begin() + static_cast<long>(at + 1 + n));
-}
-
-}  // namespace kvasm

@@ -1,12 +1,12 @@
-// Hex file writer over the COD store.
+// Hex file writer over the program memory of absolute mode.
 #include "HexDump.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "CodFile.h"
 #include "NewTypes.h"
 #include "ToolBox.h"
 
@@ -14,11 +14,10 @@ namespace kvasm {
 
 namespace {
 
-constexpr size_t kBlock = 512;
+constexpr size_t kBlock = HexDump::kPageSize;
 constexpr uint32_t kBytesPerRecord = 16;
-constexpr size_t kMaxDirectories = 64;
 constexpr int kDumpLinesPerPage = 49;
-constexpr uint32_t kPagesPerDirectory = 128;
+constexpr uint32_t kPagesPerRange = 0x10000 / kBlock;
 
 struct Run {
     uint32_t start, last;   // inclusive offsets within the 64 KB range
@@ -26,9 +25,12 @@ struct Run {
 
 class HexWriter {
 public:
-    HexWriter(FILE *out, uint8_t format) : out_(out), format_(format) {}
+    HexWriter(FILE *out, uint8_t format, const std::map<uint32_t, HexDump::Page> &pages, const HexHeader &header)
+        : out_(out), format_(format), pages_(pages), header_(header)
+    {
+    }
 
-    bool write();
+    void write();
 
 private:
     uint32_t window() const
@@ -46,11 +48,13 @@ private:
     std::string intelRecord(uint32_t count, uint32_t address, const std::vector<uint8_t> &bytes);
     void record(uint32_t windowOffset, uint32_t first, uint32_t last);
     void dumpLine(uint32_t windowOffset);
-    std::vector<Run> usedRuns();
+    std::vector<Run> usedRuns() const;
 
     FILE *out_;
     uint8_t format_;
-    std::vector<uint8_t> dir_, page_;
+    const std::map<uint32_t, HexDump::Page> &pages_;
+    const HexHeader &header_;
+    const std::array<uint8_t, kBlock> *page_ = nullptr;
     uint16_t high_ = 0;
     int dumpLines_ = 0, dumpPage_ = 1;
 };
@@ -59,17 +63,17 @@ void HexWriter::line(const std::string &text) { std::fprintf(out_, "%s\n", text 
 
 void HexWriter::dumpHeader()
 {
-    std::string date = CodFieldText(dir_, D_DATE, 7);
+    std::string date = header_.date.substr(0, 7);
     date.resize(7, ' ');
-    int time = CodField16(dir_, D_TIME), hour = time / 100;
+    int time = header_.time, hour = time / 100;
     char clock[32];
     std::snprintf(clock, sizeof clock, "%d:%02d %s", hour <= 12 ? hour : hour - 12, time % 100,
                   hour <= 12 ? "a.m." : "p.m.");
     line(" ");
-    line("Source File : " + CodFieldText(dir_, D_SOURCE, 63));
+    line("Source File : " + header_.source);
     line("Date        : " + date.substr(0, 2) + "-" + date.substr(2, 3) + "-" + date.substr(5, 2));
     line(std::string("Time        : ") + clock);
-    line("Version     : " + CodFieldText(dir_, D_VERSION, 19));
+    line("Version     : " + header_.version);
     line("Notice      : ");
     line("Page Number : " + std::to_string(dumpPage_));
     line(" ");
@@ -97,7 +101,7 @@ void HexWriter::record(uint32_t windowOffset, uint32_t first, uint32_t last)
     switch (format_) {
     case HEX_INHX32:
     case HEX_INHX8M:
-        bytes.assign(page_.begin() + (windowOffset % kBlock) + first, page_.begin() + (windowOffset % kBlock) + last + 1);
+        bytes.assign(page_->begin() + (windowOffset % kBlock) + first, page_->begin() + (windowOffset % kBlock) + last + 1);
         line(intelRecord(static_cast<uint32_t>(bytes.size()), windowOffset + first, bytes));
         return;
     case HEX_INHX16:
@@ -109,7 +113,7 @@ void HexWriter::record(uint32_t windowOffset, uint32_t first, uint32_t last)
         last |= 1u;
         uint32_t wordAddress = (windowOffset + first) / 2 + static_cast<uint32_t>(high_) * 32768u;
         for (uint32_t i = first; i < last; i += 2) {
-            uint8_t even = page_[windowOffset % kBlock + i], odd = page_[windowOffset % kBlock + i + 1];
+            uint8_t even = (*page_)[windowOffset % kBlock + i], odd = (*page_)[windowOffset % kBlock + i + 1];
             if (format_ == HEX_INHX16) {
                 bytes.push_back(odd);
                 bytes.push_back(even);
@@ -128,7 +132,7 @@ void HexWriter::record(uint32_t windowOffset, uint32_t first, uint32_t last)
         byte(text, sum, offset >> 8);
         byte(text, sum, offset);
         for (uint32_t i = first; i <= last; ++i)
-            byte(text, sum, page_[windowOffset % kBlock + i]);
+            byte(text, sum, (*page_)[windowOffset % kBlock + i]);
         byte(text, sum, 255 - (sum & 0xFF));
         line(text);
         return;
@@ -147,7 +151,7 @@ void HexWriter::dumpLine(uint32_t windowOffset)
     }
     std::string text = HexWord(high_) + " " + HexWord(windowOffset) + "  ", chars;
     for (uint32_t i = 0; i < 32; ++i) {
-        uint8_t b = page_[windowOffset % kBlock + i];
+        uint8_t b = (*page_)[windowOffset % kBlock + i];
         text += HexByte(b) + (i == 15 ? "  " : " ");
         uint8_t c = b & 0x7F;
         chars += c < 32 ? ' ' : static_cast<char>(c);
@@ -156,34 +160,31 @@ void HexWriter::dumpLine(uint32_t windowOffset)
     ++dumpLines_;
 }
 
-// The used runs of the current directory from its memory map; the whole
-// range when it has none.
-std::vector<Run> HexWriter::usedRuns()
+// The maximal runs of used bytes of the current 64 KB range.
+std::vector<Run> HexWriter::usedRuns() const
 {
-    uint16_t ofs = CodField16(dir_, D_MEMMAPOFS), end = CodField16(dir_, D_MEMMAPEND);
-    if (ofs == 0)
-        return {{0, 0xFFFF}};
     std::vector<Run> runs;
-    std::vector<uint8_t> map;
-    for (uint32_t block = ofs; block <= end; ++block) {
-        if (!ReadCodBlock(block, map))
-            break;
-        for (size_t i = 0; i < kBlock / 4; ++i) {
-            uint16_t start = CodField16(map, i * 4), last = CodField16(map, i * 4 + 2);
-            if (last == 0)
-                break;
-            runs.push_back({start, last});
+    uint32_t next = 0;   // the offset after the last used byte seen
+    const uint32_t first = static_cast<uint32_t>(high_) * kPagesPerRange;
+    for (auto it = pages_.lower_bound(first); it != pages_.end() && it->first < first + kPagesPerRange; ++it) {
+        const uint32_t base = (it->first - first) * kBlock;
+        for (uint32_t i = 0; i < kBlock; ++i) {
+            if (!it->second.used[i])
+                continue;
+            if (!runs.empty() && next == base + i)
+                runs.back().last = base + i;
+            else
+                runs.push_back({base + i, base + i});
+            next = base + i + 1;
         }
     }
     return runs;
 }
 
-bool HexWriter::write()
+void HexWriter::write()
 {
-    if (!ReadCodBlock(0, dir_))
-        return false;
     if (format_ == HEX_SRECORD) {
-        std::string source = CodFieldText(dir_, D_SOURCE, 63);
+        const std::string &source = header_.source;
         std::string text = "S0";
         uint32_t sum = 0;
         byte(text, sum, static_cast<uint32_t>(source.size()) + 3);
@@ -197,10 +198,13 @@ bool HexWriter::write()
         dumpHeader();
     }
     const uint32_t size = window();
-    // NextDir links the directories in address order; the count bounds a
-    // chain that would loop.
-    for (size_t n = 0; n < kMaxDirectories; ++n) {
-        high_ = CodField16(dir_, D_HIGHADDR);
+    // The 64 KB ranges in address order: the first one always, the others
+    // where something was stored.
+    std::set<uint16_t> ranges{0};
+    for (const auto &p : pages_)
+        ranges.insert(static_cast<uint16_t>(p.first / kPagesPerRange));
+    for (uint16_t range : ranges) {
+        high_ = range;
         if (format_ == HEX_INHX32) {
             std::string text = ":02000004";
             uint32_t sum = 2 + 4;
@@ -210,12 +214,11 @@ bool HexWriter::write()
             line(text);
         }
         std::vector<Run> runs = usedRuns();
-        for (uint32_t page = 0; page < kPagesPerDirectory; ++page) {
-            uint16_t block = CodField16(dir_, D_INDEX + page * 2);
-            if (block == 0)
+        for (uint32_t page = 0; page < kPagesPerRange; ++page) {
+            auto stored = pages_.find(static_cast<uint32_t>(range) * kPagesPerRange + page);
+            if (stored == pages_.end())
                 continue;
-            if (!ReadCodBlock(block, page_))
-                return false;
+            page_ = &stored->second.bytes;
             for (uint32_t w = page * kBlock; w < (page + 1) * kBlock; w += size) {
                 bool any = false;
                 for (const Run &r : runs) {
@@ -229,11 +232,6 @@ bool HexWriter::write()
                     dumpLine(w);
             }
         }
-        uint16_t next = CodField16(dir_, D_NEXTDIR);
-        if (next == 0)
-            break;
-        if (!ReadCodBlock(next, dir_))
-            return false;
     }
     if (format_ == HEX_SRECORD)
         line("S9030000FC");
@@ -241,26 +239,17 @@ bool HexWriter::write()
         line(" ");
     else
         line(":00000001FF");
-    return true;
 }
 
-bool s_writeFile(const std::string &name, uint8_t format)
+bool s_writeFile(const std::string &name, uint8_t format, const std::map<uint32_t, HexDump::Page> &pages,
+                 const HexHeader &header)
 {
-    if (!ReopenCodFile())
-        return false;
     FILE *out = OpenTextFile(name, "hex dump file", true);
     if (!out) {
-        CloseReopenedCodFile();
         CannotOpenMessage(name, "hex file");
         return false;
     }
-    bool ok = HexWriter(out, format).write();
-    CloseReopenedCodFile();
-    if (!ok) {
-        std::fclose(out);
-        std::remove(name.c_str());
-        return false;
-    }
+    HexWriter(out, format, pages, header).write();
     return CloseOutputFile(out, name);
 }
 
@@ -284,17 +273,34 @@ std::vector<std::pair<std::string, uint8_t>> s_hexFiles(uint8_t format)
 
 }  // namespace
 
-bool WriteHexFile()
+bool HexDump::WriteHexFile(const HexHeader &header)
 {
     for (const auto &file : s_hexFiles(g.HexFormat))
-        if (!s_writeFile(file.first, file.second)) {
+        if (!s_writeFile(file.first, file.second, pages_, header)) {
             DeleteHexFile();
             return false;
         }
     return true;
 }
 
-void DeleteHexFile()
+void HexDump::store(uint32_t at, uint8_t b)
+{
+    Page &p = pages_[at / kPageSize];
+    p.bytes[at % kPageSize] = b;
+    p.used[at % kPageSize] = true;
+}
+
+void HexDump::word(uint32_t at, const StoredWord &w)
+{
+    for (unsigned i = 0; i < w.count; ++i)
+        store(at + i, w.bytes[i]);
+}
+
+void HexDump::dataByte(uint32_t at, uint8_t b) { store(at, b); }
+
+void HexDump::configByte(uint32_t at, uint8_t b) { store(at, b); }
+
+void HexDump::DeleteHexFile()
 {
     for (const auto &file : s_hexFiles(g.HexFormat))
         if (FileExists(file.first))

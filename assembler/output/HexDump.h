@@ -1,12 +1,18 @@
-// The hex file: the program memory the COD store holds, read back from the
-// closed COD file and written as Intel HEX (INHX32, INHX8M, INHX8S in two
-// files of low and high bytes, INHX16 with word records), Motorola
-// S-records or a printable dump. Each record holds one run of used bytes
-// within one window of the format; unused bytes are never written.
+// The hex file: the program memory of absolute mode, kept as it is stored
+// in pages of 512 bytes, written at the end as Intel HEX (INHX32, INHX8M,
+// INHX8S in two files of low and high bytes, INHX16 with word records),
+// Motorola S-records or a printable dump. Each record holds one run of used
+// bytes within one window of the format; unused bytes are never written.
 #ifndef KVASM_HEXDUMP_H
 #define KVASM_HEXDUMP_H
 
+#include <array>
+#include <bitset>
 #include <cstdint>
+#include <map>
+#include <string>
+
+#include "CodeSink.h"
 
 namespace kvasm {
 
@@ -16,13 +22,42 @@ enum HexFormatCode : uint8_t {
     HEX_INHX16 = 5, HEX_SRECORD = 6, HEX_ASCII = 9,
 };
 
-// Writes the file(s) of HexFormat under HexFileName (".HEX", ".HXL" and
-// ".HXH" or ".ASC" added to a name without extension); true on success and
-// when no format is set. When one fails, none is left.
-bool WriteHexFile();
-// Removes the file(s) WriteHexFile would write: a failing run leaves none,
-// not even those of an earlier run, which would look like this run's.
-void DeleteHexFile();
+// What the S-record header and the dump's page headers show.
+struct HexHeader {
+    std::string source;    // the source path as the COD file names it
+    std::string date;      // "ddmmmyy"
+    int time = 0;          // hhnn
+    std::string version;   // the version banner
+};
+
+class HexDump : public CodeSink {
+public:
+    // Writes the file(s) of HexFormat under HexFileName (".HEX", ".HXL" and
+    // ".HXH" or ".ASC" added to a name without extension); true on success
+    // and when no format is set. When one fails, none is left.
+    bool WriteHexFile(const HexHeader &header);
+    // Removes the file(s) WriteHexFile would write: a failing run leaves
+    // none, not even those of an earlier run, which would look like this
+    // run's.
+    void DeleteHexFile();
+
+    void word(uint32_t at, const StoredWord &w) override;
+    void dataByte(uint32_t at, uint8_t b) override;
+    void configByte(uint32_t at, uint8_t b) override;
+
+    static constexpr uint32_t kPageSize = 512;
+    struct Page {
+        std::array<uint8_t, kPageSize> bytes{};
+        std::bitset<kPageSize> used;
+    };
+    // The pages stored, by page number (the byte address over 512).
+    const std::map<uint32_t, Page> &Pages() const { return pages_; }
+
+private:
+    void store(uint32_t at, uint8_t b);
+
+    std::map<uint32_t, Page> pages_;
+};
 
 }  // namespace kvasm
 

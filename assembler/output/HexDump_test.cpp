@@ -164,4 +164,14 @@ TEST_F(AbsoluteOutputTest, PagesRevisitedKeepTheirBytes)
     EXPECT_EQ(listing("t.HXH"), (std::vector<std::string>{":020000000200FC", ":00000001FF"}));
 }
 
+// The hex file holds every byte stored, also a byte alone at the start of
+// a 64 KB range, which ends the range's memory map in the COD format.
+TEST_F(AbsoluteOutputTest, AByteAloneAtTheStartOfARangeIsWritten)
+{
+    EXPECT_EQ(assemble("9D8", "        DW 1\n        ORG 0x10\n        DW 2\n        END\n"), 0);
+    EXPECT_EQ(listing("t.HEX"), (std::vector<std::string>{":020000040000FA", ":0100000001FE", ":0100100002ED",
+                                                          ":00000001FF"}));
+    expectHexAccepted(dir + "/t.HEX");
+}
+
 }  // namespace

@@ -1,51 +1,18 @@
-// Diagnostics and the listing. Every diagnostic is a slot of one of three
-// numbered tables (errors 101-179, warnings 201-232, messages 301-319); a
-// report is masked, counted, written to the error file and listed. The
-// listing is a paged text file written in pass 2: source lines with their
-// location and object code, diagnostics, and the final symbol table, memory
-// map and summary. Also here: the register of source files whose names the
-// error file, the COD file and the object file use.
+// The listing and the error file. The listing is a paged text file written
+// in pass 2: source lines with their location and object code, diagnostics,
+// and the final symbol table, memory map and summary; every physical line
+// gets a listing-line record in the COD file. The error file holds one line
+// per diagnostic.
 #ifndef KVASM_LISTER_H
 #define KVASM_LISTER_H
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace kvasm {
 
-// Diagnostics. `slot` is the number minus 100, 200 or 300.
-void ReportError(int slot, const std::string &detail = "");
-void ReportWarning(int slot, const std::string &detail = "");
-void ReportMessage(int slot, const std::string &detail = "");
-void DisableMessage(uint16_t number);
-void EnableMessage(uint16_t number);
-void EnableAllMessages();
-// Text of a table slot (tests and the window's help).
-std::string MessageText(int table, int slot);   // table 1 errors, 2 warnings, 3 messages
-
-void OpenErrorFile(const std::string &name);
-bool CloseErrorFile();   // false when writing it failed
-
-// Source-file register, in order of first opening.
-struct SourceFileRecord {
-    uint16_t number = 0;
-    std::string name;          // upper-cased
-    std::string path;          // the path it was opened under
-    FILE *file = nullptr;
-    uint16_t lineNumber = 0;
-    uint16_t lineCount = 0;
-    int32_t objectSymbol = 0;
-};
-SourceFileRecord *AddSourceFile(uint16_t number, const std::string &name);
-std::string SourceFileName(uint16_t number);
-SourceFileRecord *FindSourceFile(const std::string &name);
-const std::vector<std::unique_ptr<SourceFileRecord>> &SourceFileRegister();
-void ClearLineNumbers();
-uint16_t TotalSourceLines();
-void FreeSourceFiles();
+class CodFile;
 
 // Listing state.
 struct ListingState {
@@ -65,26 +32,53 @@ struct ListingState {
     bool symbolTableOn = true;
     uint8_t lineRecordFlags = 16;
 };
-ListingState &Listing();
-void ResetListingState();
 
-// The version text and its banner form (" 5.1").
-std::string VersionText();
-std::string VersionBanner();
+class Lister {
+public:
+    explicit Lister(CodFile &cod) : cod_(cod) {}
+    ~Lister();
+    Lister(const Lister &) = delete;
+    Lister &operator=(const Lister &) = delete;
 
-void OpenListFile(const std::string &name);
-bool CloseListFile();    // false when writing it failed
-void ListLine(const std::string &text);
-void ListBlankLine();
-void WriteListRaw(const std::string &text);
-bool StartPageIfNeeded(int n);
-void SetColumnHeadings(const std::string &line1, const std::string &line2);
+    ListingState &Listing() { return listing_; }
+
+    void OpenErrorFile(const std::string &name);
+    bool CloseErrorFile();   // false when writing it failed
+    void WriteErrorLine(const std::string &line);
+
+    void OpenListFile(const std::string &name);
+    bool CloseListFile();    // false when writing it failed
+    void ListLine(const std::string &text);
+    void ListBlankLine();
+    // A diagnostic's line, recorded as one.
+    void ListDiagnostic(const std::string &text);
+    void WriteListRaw(const std::string &text);
+    bool StartPageIfNeeded(int n);
+    void SetColumnHeadings(const std::string &line1, const std::string &line2);
+    void ListSourceLine(const std::string &source);
+    void ListMemoryMap();
+    void ListSummary();
+
+private:
+    bool listingActive() const;
+    void writeListLine(const std::string &text);
+
+    CodFile &cod_;
+    ListingState listing_;
+    std::string errorFileName_;
+    FILE *errorFile_ = nullptr;
+};
+
 void MakeLocationText();
 std::string LineNumberText();
+
+// Calls of the rooms that do not hold the listing yet.
+ListingState &Listing();
+void ListLine(const std::string &text);
+void ListBlankLine();
+bool StartPageIfNeeded(int n);
+void SetColumnHeadings(const std::string &line1, const std::string &line2);
 void ListSourceLine(const std::string &source);
-void ListMemoryMap();
-void ListSummary();
-void ShowProgressFile();
 
 }  // namespace kvasm
 

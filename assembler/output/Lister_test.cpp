@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include "AsmState_test.h"
+#include "Assembly.h"
 #include "Macro.h"
+#include "Messages.h"
+#include "SourceFiles.h"
 
 using namespace kvasm;
 
@@ -44,14 +47,14 @@ TEST_F(ListerTest, ErrorFileAndListingLines)
     std::string err = scratch("err"), lst = scratch("lst");
     AddSourceFile(0, "/src/Main.asm");
     g.LineNumber = 12;
-    OpenErrorFile(err);
-    OpenListFile(lst);
+    CurrentAssembly().lister.OpenErrorFile(err);
+    CurrentAssembly().lister.OpenListFile(lst);
     ReportError(13, "COUNT");
     ReportWarning(7, "");
     ReportMessage(1, "'hello'");
     ReportError(200, "");   // beyond the table: its last slot
-    CloseErrorFile();
-    CloseListFile();
+    CurrentAssembly().lister.CloseErrorFile();
+    CurrentAssembly().lister.CloseListFile();
     EXPECT_EQ(lines(err), (std::vector<std::string>{
                               "Error[113]   /SRC/MAIN.ASM 12 : Symbol not previously defined (COUNT)",
                               "Warning[207] /SRC/MAIN.ASM 12 : Found label after column 1.",
@@ -141,14 +144,14 @@ TEST_F(ListerTest, PassOneAndFalseBlocksShowNothing)
 TEST_F(ListerTest, PagingAndWrapping)
 {
     std::string lst = scratch("page");
-    OpenListFile(lst);
-    Listing().linesPerPage = 59;
-    Listing().on = true;
-    StartPageIfNeeded(0);
+    CurrentAssembly().lister.OpenListFile(lst);
+    CurrentAssembly().lister.Listing().linesPerPage = 59;
+    CurrentAssembly().lister.Listing().on = true;
+    CurrentAssembly().lister.StartPageIfNeeded(0);
     for (int i = 0; i < 54; ++i)
-        ListLine("line " + std::to_string(i));
-    ListLine(std::string(300, 'x'));
-    CloseListFile();
+        CurrentAssembly().lister.ListLine("line " + std::to_string(i));
+    CurrentAssembly().lister.ListLine(std::string(300, 'x'));
+    CurrentAssembly().lister.CloseListFile();
     auto l = lines(lst);
     // Six header lines and 53 lines on the first page; then a form feed
     // and the second header.
@@ -166,9 +169,9 @@ TEST_F(ListerTest, PagingAndWrapping)
 TEST_F(ListerTest, SourceLinePiecesAndLocation)
 {
     std::string lst = scratch("src");
-    OpenListFile(lst);
-    Listing().on = true;
-    Listing().linesPerPage = 0;
+    CurrentAssembly().lister.OpenListFile(lst);
+    CurrentAssembly().lister.Listing().on = true;
+    CurrentAssembly().lister.Listing().linesPerPage = 0;
     g.LineNumber = 7;
     g.LocationCounter = 0x24;
     g.AddressUnit = 1;
@@ -179,9 +182,9 @@ TEST_F(ListerTest, SourceLinePiecesAndLocation)
     MakeLocationText();
     EXPECT_EQ(g.ListCodeText, "012345 ");
     g.ListCodeText += std::string("0102 0304 0506 0708 090A 0B0C ");
-    StartPageIfNeeded(0);
-    ListSourceLine("  DATA 1");
-    CloseListFile();
+    CurrentAssembly().lister.StartPageIfNeeded(0);
+    CurrentAssembly().lister.ListSourceLine("  DATA 1");
+    CurrentAssembly().lister.CloseListFile();
     auto l = lines(lst);
     ASSERT_EQ(l.size(), 8u);
     EXPECT_EQ(l[6], "012345 0102 0304 0506 00007   DATA 1");

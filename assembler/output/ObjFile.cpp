@@ -5,13 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <list>
-#include <map>
-#include <vector>
 
-#include "Coff.h"
+#include "Assembly.h"
 #include "CoreOps.h"
-#include "Lister.h"
+#include "Messages.h"
 #include "NewTypes.h"
 #include "ToolBox.h"
 
@@ -19,130 +16,100 @@ namespace kvasm {
 
 namespace {
 
-struct ObjSection {
-    int32_t number;
-    std::string name;
-    bool packed;
-    scnhdr hdr;
-    int32_t symbol;
-    std::vector<uint8_t> data;
-    std::list<reloc> relocs;
-    std::list<coff_lineno> lines;
-};
-
-struct ObjState {
-    std::string fileName;
-    std::vector<ObjSection> sections;   // in order of definition
-    std::map<std::string, std::vector<int>> sectionsNamed;   // each name's indexes, ascending
-    int current = -1, returnTo = -1;
-    size_t pass2Next = 0;
-    uint32_t sectionFlags = 0;
-    uint32_t overlaySize = 0;
-    // The section that ended last and the location counter where it ended.
-    int ended = -1;
-    uint32_t endedAt = 0;
-    std::vector<syment> symbols;   // auxiliary entries included
-    std::vector<int> kinds;        // AUX_ kind of each slot
-    std::map<int, std::string> strings;
-    uint32_t stringTableSize = 4;
-    bool pass2 = false;
-};
-
-ObjState s_obj;
-
 bool s_rusk() { return g.Family == KD_FAMILY_RUSK; }
 
+}  // namespace
+
 // A name of at most 7 characters inline, a longer one in the string table.
-template <class Header> void s_setName(Header &h, char *field, const std::string &name)
+void ObjFile::setName(char *field, const std::string &name)
 {
     std::memset(field, 0, 8);
     if (name.size() <= 7) {
         std::memcpy(field, name.data(), name.size());
         return;
     }
-    uint32_t offset = s_obj.stringTableSize;
-    s_obj.strings[static_cast<int>(offset)] = name;
-    s_obj.stringTableSize += static_cast<uint32_t>(name.size()) + 1;
+    uint32_t offset = stringTableSize_;
+    strings_[static_cast<int>(offset)] = name;
+    stringTableSize_ += static_cast<uint32_t>(name.size()) + 1;
     uint8_t b[8] = {0, 0, 0, 0, static_cast<uint8_t>(offset), static_cast<uint8_t>(offset >> 8),
                     static_cast<uint8_t>(offset >> 16), static_cast<uint8_t>(offset >> 24)};
     std::memcpy(field, b, 8);
-    (void)h;
 }
 
-int32_t s_addSymbol(const syment &s, int auxKind, const syment *aux)
+int32_t ObjFile::addSymbol(const syment &s, int auxKind, const syment *aux)
 {
-    int32_t index = static_cast<int32_t>(s_obj.symbols.size());
-    s_obj.symbols.push_back(s);
-    s_obj.kinds.push_back(AUX_NONE);
+    int32_t index = static_cast<int32_t>(symbols_.size());
+    symbols_.push_back(s);
+    kinds_.push_back(AUX_NONE);
     if (aux) {
-        s_obj.symbols.push_back(*aux);
-        s_obj.kinds.push_back(auxKind);
+        symbols_.push_back(*aux);
+        kinds_.push_back(auxKind);
     }
     return index;
 }
 
-int32_t s_specialSymbol(const std::string &name, int8_t sclass, uint32_t value)
+int32_t ObjFile::specialSymbol(const std::string &name, int8_t sclass, uint32_t value)
 {
     syment s;
-    s_setName(s, s.n_name, name);
+    setName(s.n_name, name);
     s.n_value = value;
     s.n_scnum = -2;
     s.n_sclass = sclass;
-    return s_addSymbol(s, AUX_NONE, nullptr);
+    return addSymbol(s, AUX_NONE, nullptr);
 }
 
-ObjSection *s_current() { return s_obj.current >= 0 ? &s_obj.sections[static_cast<size_t>(s_obj.current)] : nullptr; }
+ObjFile::Section *ObjFile::current() { return current_ >= 0 ? &sections_[static_cast<size_t>(current_)] : nullptr; }
+
+const ObjFile::Section *ObjFile::current() const
+{
+    return current_ >= 0 ? &sections_[static_cast<size_t>(current_)] : nullptr;
+}
 
 // The current address in the section's units: bytes on Rusk, words elsewhere.
-uint32_t s_address() { return s_rusk() ? g.LocationCounter : g.LocationCounter / 2; }
+uint32_t ObjFile::unitAddress() const { return s_rusk() ? g.LocationCounter : g.LocationCounter / 2; }
 
-}  // namespace
-
-void ResetObjectState() { s_obj = ObjState(); }
-
-void OpenObjectFile(const std::string &name)
+void ObjFile::OpenObjectFile(const std::string &name)
 {
-    ResetObjectState();
-    s_obj.fileName = name;
+    *this = ObjFile();
+    fileName_ = name;
 }
 
 // Start of pass 2: the sections are revisited in their order of creation.
-static void s_startPass2()
+void ObjFile::startPass2()
 {
-    s_obj.pass2 = true;
-    s_obj.current = s_obj.returnTo = -1;
-    s_obj.pass2Next = 0;
-    for (ObjSection &s : s_obj.sections) {
+    current_ = returnTo_ = -1;
+    pass2Next_ = 0;
+    for (Section &s : sections_) {
         s.data.clear();
         s.relocs.clear();
         s.lines.clear();
     }
 }
 
-void BeginSection(const std::string &name, uint32_t address, uint32_t flags, bool packed)
+void ObjFile::BeginSection(const std::string &name, uint32_t address, uint32_t flags, bool packed)
 {
     // The last section of the name up to the current one.
     int found = -1;
-    auto named = s_obj.sectionsNamed.find(name);
-    if (named != s_obj.sectionsNamed.end()) {
-        auto after = std::upper_bound(named->second.begin(), named->second.end(), s_obj.current);
+    auto named = sectionsNamed_.find(name);
+    if (named != sectionsNamed_.end()) {
+        auto after = std::upper_bound(named->second.begin(), named->second.end(), current_);
         if (after != named->second.begin())
             found = *(after - 1);
     }
     if (found >= 0) {
-        ObjSection &s = s_obj.sections[static_cast<size_t>(found)];
+        Section &s = sections_[static_cast<size_t>(found)];
         if (!(flags & SCN_OVERLAY) || s.hdr.s_flags != flags) {
             // Refused: the section that was open goes on where it ended,
             // so that its size never runs backwards.
             ReportError(54, "section " + name);
-            s_obj.current = s_obj.ended;
-            g.LocationCounter = s_obj.endedAt;
+            current_ = ended_;
+            g.LocationCounter = endedAt_;
             return;
         }
-        s_obj.overlaySize = s.hdr.s_size;
-        s_obj.sectionFlags = flags;
-        s_obj.returnTo = s_obj.current;
-        s_obj.current = found;
+        overlaySize_ = s.hdr.s_size;
+        sectionFlags_ = flags;
+        returnTo_ = current_;
+        current_ = found;
         if (s.hdr.s_paddr != address) {
             // The overlay goes on at its own start, not at the address given.
             ReportError(55, "");
@@ -150,34 +117,34 @@ void BeginSection(const std::string &name, uint32_t address, uint32_t flags, boo
         }
         return;
     }
-    s_obj.overlaySize = 0;
-    s_obj.sectionFlags = flags;
-    s_obj.returnTo = s_obj.current;
+    overlaySize_ = 0;
+    sectionFlags_ = flags;
+    returnTo_ = current_;
     if (g.Pass1) {
-        ObjSection s;
-        s.number = static_cast<int32_t>(s_obj.sections.size()) + 1;
+        Section s;
+        s.number = static_cast<int32_t>(sections_.size()) + 1;
         s.name = name;
         s.packed = packed;
-        s_setName(s.hdr, s.hdr.s_name, name);
+        setName(s.hdr.s_name, name);
         s.hdr.s_paddr = s.hdr.s_vaddr = address;
         s.hdr.s_flags = flags;
-        s_obj.sections.push_back(s);
-        s_obj.current = s_obj.returnTo = static_cast<int>(s_obj.sections.size()) - 1;
-        s_obj.sectionsNamed[name].push_back(s_obj.current);
-        s_obj.sections.back().symbol = AddObjectSymbol(name, SYM_SECTION, static_cast<int32_t>(address));
+        sections_.push_back(s);
+        current_ = returnTo_ = static_cast<int>(sections_.size()) - 1;
+        sectionsNamed_[name].push_back(current_);
+        sections_.back().symbol = AddObjectSymbol(name, SYM_SECTION, static_cast<int32_t>(address));
         return;
     }
-    if (s_obj.pass2Next >= s_obj.sections.size())
+    if (pass2Next_ >= sections_.size())
         return;   // pass 2 met a section pass 1 did not: its code was refused there
-    s_obj.current = s_obj.returnTo = static_cast<int>(s_obj.pass2Next++);
+    current_ = returnTo_ = static_cast<int>(pass2Next_++);
 }
 
-void EndSection()
+void ObjFile::EndSection()
 {
-    ObjSection *s = s_current();
-    s_obj.ended = s_obj.current;
-    s_obj.endedAt = g.LocationCounter;
-    if (!s || s_obj.sectionFlags == 0)
+    Section *s = current();
+    ended_ = current_;
+    endedAt_ = g.LocationCounter;
+    if (!s || sectionFlags_ == 0)
         return;
     // A section never ends before its start (its size would wrap round).
     if (s->hdr.s_flags & SCN_CODE) {
@@ -186,35 +153,34 @@ void EndSection()
         s->hdr.s_size = end > start ? end - start : 0;
         return;
     }
-    uint32_t size = s_address() > s->hdr.s_paddr ? s_address() - s->hdr.s_paddr : 0;
-    if ((s->hdr.s_flags & SCN_OVERLAY) && s_obj.overlaySize > size)
-        size = s_obj.overlaySize;
+    uint32_t size = unitAddress() > s->hdr.s_paddr ? unitAddress() - s->hdr.s_paddr : 0;
+    if ((s->hdr.s_flags & SCN_OVERLAY) && overlaySize_ > size)
+        size = overlaySize_;
     s->hdr.s_size = size;
-    s_obj.current = s_obj.returnTo;
+    current_ = returnTo_;
 }
 
-void CloseSection()
+void ObjFile::CloseSection()
 {
     EndSection();
-    s_obj.current = s_obj.returnTo = -1;
-    s_obj.sectionFlags = 0;
+    current_ = returnTo_ = -1;
+    sectionFlags_ = 0;
 }
 
-bool InSection() { return s_current() != nullptr; }
-uint32_t CurrentSectionFlags() { return s_current() ? s_current()->hdr.s_flags : 0; }
-int32_t CurrentSectionNumber() { return s_current() ? s_current()->number : 0; }
-std::string CurrentSectionName() { return s_current() ? s_current()->name : ""; }
-bool CurrentSectionPacked() { return s_current() && s_current()->packed; }
+uint32_t ObjFile::CurrentSectionFlags() const { return current() ? current()->hdr.s_flags : 0; }
+int32_t ObjFile::CurrentSectionNumber() const { return current() ? current()->number : 0; }
+std::string ObjFile::CurrentSectionName() const { return current() ? current()->name : ""; }
+bool ObjFile::CurrentSectionPacked() const { return current() && current()->packed; }
 
-int32_t AddObjectSymbol(const std::string &name, uint8_t kind, int32_t value)
+int32_t ObjFile::AddObjectSymbol(const std::string &name, uint8_t kind, int32_t value)
 {
-    ObjSection *sec = s_current();
+    Section *sec = current();
     if (!sec && kind != SYM_EXTERNAL) {
         ReportError(50, "");
         return 0;
     }
     syment s;
-    s_setName(s, s.n_name, name);
+    setName(s.n_name, name);
     s.n_value = static_cast<uint32_t>(value);
     s.n_scnum = kind == SYM_EXTERNAL ? 0 : static_cast<int16_t>(sec->number);
     if (kind == SYM_EXTERNAL || kind == SYM_GLOBAL)
@@ -224,69 +190,74 @@ int32_t AddObjectSymbol(const std::string &name, uint8_t kind, int32_t value)
     else
         s.n_sclass = (sec->hdr.s_flags & (SCN_IDATA | SCN_UDATA)) ? 3 : 6;
     if (kind != SYM_SECTION)
-        return s_addSymbol(s, AUX_NONE, nullptr);
+        return addSymbol(s, AUX_NONE, nullptr);
     s.n_numaux = 1;
     syment aux = makeAux(aux_scn());
-    return s_addSymbol(s, AUX_SCN, &aux);
+    return addSymbol(s, AUX_SCN, &aux);
 }
 
-void MarkSymbolExternal(int32_t index)
+void ObjFile::MarkSymbolExternal(int32_t index)
 {
-    if (index >= 0 && static_cast<size_t>(index) < s_obj.symbols.size())
-        s_obj.symbols[static_cast<size_t>(index)].n_sclass = 2;
+    if (index >= 0 && static_cast<size_t>(index) < symbols_.size())
+        symbols_[static_cast<size_t>(index)].n_sclass = 2;
 }
 
-int32_t AddFileSymbol(const std::string &name)
+int32_t ObjFile::AddFileSymbol(const std::string &name)
 {
     syment s;
-    s_setName(s, s.n_name, ".file");
+    setName(s.n_name, ".file");
     s.n_scnum = -2;
     s.n_sclass = 103;
     s.n_numaux = 1;
     aux_file a;
-    a.x_offset = s_obj.stringTableSize;
+    a.x_offset = stringTableSize_;
     a.x_incline = g.LineNumber;
-    s_obj.strings[static_cast<int>(s_obj.stringTableSize)] = name;
-    s_obj.stringTableSize += static_cast<uint32_t>(name.size()) + 1;
+    strings_[static_cast<int>(stringTableSize_)] = name;
+    stringTableSize_ += static_cast<uint32_t>(name.size()) + 1;
     syment aux = makeAux(a);
-    return s_addSymbol(s, AUX_FILE, &aux);
+    return addSymbol(s, AUX_FILE, &aux);
 }
 
-void AddEofSymbol() { s_specialSymbol(".eof", 107, 0); }
+void ObjFile::AddEofSymbol() { specialSymbol(".eof", 107, 0); }
 
-void AddListSymbol(bool on) { s_specialSymbol(on ? ".list" : ".nolist", 108, g.LineNumber); }
+void ObjFile::AddListSymbol(bool on) { specialSymbol(on ? ".list" : ".nolist", 108, g.LineNumber); }
 
-void StartObjectPass()
+void ObjFile::StartObjectPass()
 {
     if (g.Pass1) {
-        s_obj.current = s_obj.returnTo = -1;
-        s_obj.sectionFlags = 0;
+        current_ = returnTo_ = -1;
+        sectionFlags_ = 0;
     } else {
-        s_startPass2();
+        startPass2();
     }
 }
 
-void WriteSectionByte(uint8_t byte)
+void ObjFile::writeSectionByte(uint8_t byte)
 {
-    if (ObjSection *s = s_current())
+    if (Section *s = current())
         s->data.push_back(byte);
 }
 
-void AddLineNumber()
+void ObjFile::word(uint32_t at, const StoredWord &w)
 {
-    ObjSection *s = s_current();
-    if (!s)
-        return;
-    coff_lineno l;
-    l.l_srcndx = static_cast<uint32_t>(g.LineFileSymbol);
-    l.l_lnno = g.LineNumber;
-    l.l_paddr = s_address();
-    s->lines.push_back(l);
+    if (Section *s = current()) {
+        coff_lineno l;
+        l.l_srcndx = static_cast<uint32_t>(g.LineFileSymbol);
+        l.l_lnno = g.LineNumber;
+        l.l_paddr = s_rusk() ? at : at / 2;
+        s->lines.push_back(l);
+    }
+    for (unsigned i = 0; i < w.count; ++i)
+        writeSectionByte(w.bytes[i]);
 }
 
-bool AddRelocation(int32_t symbol, int16_t offset)
+void ObjFile::dataByte(uint32_t, uint8_t b) { writeSectionByte(b); }
+
+void ObjFile::configByte(uint32_t, uint8_t b) { writeSectionByte(b); }
+
+bool ObjFile::AddRelocation(int32_t symbol, int16_t offset)
 {
-    ObjSection *s = s_current();
+    Section *s = current();
     if (g.Pass1 || !s)
         return false;
     reloc r;
@@ -302,7 +273,7 @@ bool AddRelocation(int32_t symbol, int16_t offset)
         }
         r.r_vaddr = base - (s_rusk() ? 1 : 2) * s->hdr.s_paddr;
     } else {
-        r.r_vaddr = s_address() - s->hdr.s_paddr;
+        r.r_vaddr = unitAddress() - s->hdr.s_paddr;
     }
     r.r_symndx = static_cast<uint32_t>(symbol);
     r.r_offset = offset;
@@ -323,12 +294,12 @@ bool AddRelocation(int32_t symbol, int16_t offset)
     return true;
 }
 
-bool WriteObjectFile()
+bool ObjFile::WriteObjectFile()
 {
     EndSection();
     AddEofSymbol();
     Coff c;
-    c.cName = s_obj.fileName;
+    c.cName = fileName_;
     c.cFileHdr.f_opthdr = opthdr::SIZE;
     c.cFileHdr.f_flags = static_cast<uint16_t>((g.Generic ? F_GENERIC : 0) | (g.ExtendedRequest == 1 ? F_EXTENDED : 0));
     c.cOptHdr.magic = COFF_OPTHDR_MAGIC;
@@ -343,7 +314,7 @@ bool WriteObjectFile()
     default: c.cOptHdr.rom_width_bits = g.Data16() ? 16 : 8; break;
     }
     c.cOptHdr.ram_width_bits = 8;
-    for (ObjSection &s : s_obj.sections) {
+    for (Section &s : sections_) {
         c.cScnNum[s.number] = s.name;
         c.cScnHdr[s.name] = s.hdr;
         // An uninitialised section has no contents; its size stands in a
@@ -356,25 +327,46 @@ bool WriteObjectFile()
         a.x_scnlen = (s.hdr.s_flags & SCN_UDATA) ? s.hdr.s_size : static_cast<uint32_t>(s.data.size());
         a.x_nreloc = static_cast<uint16_t>(s.relocs.size());
         a.x_nlinno = static_cast<uint16_t>(s.lines.size());
-        setAux(s_obj.symbols[static_cast<size_t>(s.symbol) + 1], a);
+        setAux(symbols_[static_cast<size_t>(s.symbol) + 1], a);
     }
-    c.cSymTab = s_obj.symbols;
-    c.cSymKind = s_obj.kinds;
-    c.cStrTab = s_obj.strings;
+    c.cSymTab = symbols_;
+    c.cSymKind = kinds_;
+    c.cStrTab = strings_;
     c.preWrite();
     // The start-up time in seconds since 1970 UTC, as every tool of the
     // toolchain writes and reads the stamp.
     c.cFileHdr.f_timdat = static_cast<uint32_t>(RunStartTime().stamp);
     bool ok = c.write();
-    s_obj.sections.clear();
-    s_obj.sectionsNamed.clear();
+    sections_.clear();
+    sectionsNamed_.clear();
     return ok;
 }
 
-void DeleteObjectFile()
+void ObjFile::DeleteObjectFile()
 {
-    if (!s_obj.fileName.empty())
-        std::remove(s_obj.fileName.c_str());
+    if (!fileName_.empty())
+        std::remove(fileName_.c_str());
 }
+
+void BeginSection(const std::string &name, uint32_t address, uint32_t flags, bool packed)
+{
+    CurrentAssembly().object.BeginSection(name, address, flags, packed);
+}
+void EndSection() { CurrentAssembly().object.EndSection(); }
+void CloseSection() { CurrentAssembly().object.CloseSection(); }
+bool InSection() { return CurrentAssembly().object.InSection(); }
+uint32_t CurrentSectionFlags() { return CurrentAssembly().object.CurrentSectionFlags(); }
+int32_t CurrentSectionNumber() { return CurrentAssembly().object.CurrentSectionNumber(); }
+bool CurrentSectionPacked() { return CurrentAssembly().object.CurrentSectionPacked(); }
+std::string CurrentSectionName() { return CurrentAssembly().object.CurrentSectionName(); }
+int32_t AddObjectSymbol(const std::string &name, uint8_t kind, int32_t value)
+{
+    return CurrentAssembly().object.AddObjectSymbol(name, kind, value);
+}
+void MarkSymbolExternal(int32_t index) { CurrentAssembly().object.MarkSymbolExternal(index); }
+int32_t AddFileSymbol(const std::string &name) { return CurrentAssembly().object.AddFileSymbol(name); }
+void AddEofSymbol() { CurrentAssembly().object.AddEofSymbol(); }
+void AddListSymbol(bool on) { CurrentAssembly().object.AddListSymbol(on); }
+bool AddRelocation(int32_t symbol, int16_t offset) { return CurrentAssembly().object.AddRelocation(symbol, offset); }
 
 }  // namespace kvasm

@@ -7,7 +7,13 @@
 #define KVASM_OBJFILE_H
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "CodeSink.h"
+#include "Coff.h"
 
 namespace kvasm {
 
@@ -17,39 +23,97 @@ enum SectionFlag : uint32_t {
     SCN_SHARED = 0x2000, SCN_OVERLAY = 0x4000, SCN_ACCESS = 0x8000,
 };
 
-void ResetObjectState();
-void OpenObjectFile(const std::string &name);
-// Start of a pass: no current section; pass 2 revisits pass 1's sections.
-void StartObjectPass();
+class ObjFile : public CodeSink {
+public:
+    // Starts a new module of that name.
+    void OpenObjectFile(const std::string &name);
+    // Start of a pass: no current section; pass 2 revisits pass 1's sections.
+    void StartObjectPass();
 
+    void BeginSection(const std::string &name, uint32_t address, uint32_t flags, bool packed);
+    void EndSection();
+    // Ends the current section and leaves none open (the configuration
+    // directives' own sections).
+    void CloseSection();
+    bool InSection() const { return current_ >= 0; }
+    uint32_t CurrentSectionFlags() const;   // 0 without a section
+    int32_t CurrentSectionNumber() const;   // 0 without a section
+    bool CurrentSectionPacked() const;
+    std::string CurrentSectionName() const;
+
+    // Symbols: the index of the new entry (0 and error 150 outside a section).
+    int32_t AddObjectSymbol(const std::string &name, uint8_t kind, int32_t value);
+    void MarkSymbolExternal(int32_t index);
+    int32_t AddFileSymbol(const std::string &name);
+    void AddEofSymbol();
+    // LIST (true) and NOLIST markers, with the line number.
+    void AddListSymbol(bool on);
+
+    // Pass 2: a relocation against a symbol at the current address.
+    bool AddRelocation(int32_t symbol, int16_t offset);
+
+    // End of run: false when the file could not be written.
+    bool WriteObjectFile();
+    void DeleteObjectFile();
+
+    // Pass 2's code: a word adds the line record of the current line, and
+    // every byte goes to the current section.
+    void word(uint32_t at, const StoredWord &w) override;
+    void dataByte(uint32_t at, uint8_t b) override;
+    void configByte(uint32_t at, uint8_t b) override;
+
+private:
+    struct Section {
+        int32_t number;
+        std::string name;
+        bool packed;
+        scnhdr hdr;
+        int32_t symbol;
+        std::vector<uint8_t> data;
+        std::list<reloc> relocs;
+        std::list<coff_lineno> lines;
+    };
+
+    void setName(char *field, const std::string &name);
+    int32_t addSymbol(const syment &s, int auxKind, const syment *aux);
+    int32_t specialSymbol(const std::string &name, int8_t sclass, uint32_t value);
+    Section *current();
+    const Section *current() const;
+    uint32_t unitAddress() const;
+    void startPass2();
+    void writeSectionByte(uint8_t byte);
+
+    std::string fileName_;
+    std::vector<Section> sections_;   // in order of definition
+    std::map<std::string, std::vector<int>> sectionsNamed_;   // each name's indexes, ascending
+    int current_ = -1, returnTo_ = -1;
+    size_t pass2Next_ = 0;
+    uint32_t sectionFlags_ = 0;
+    uint32_t overlaySize_ = 0;
+    // The section that ended last and the location counter where it ended.
+    int ended_ = -1;
+    uint32_t endedAt_ = 0;
+    std::vector<syment> symbols_;   // auxiliary entries included
+    std::vector<int> kinds_;        // AUX_ kind of each slot
+    std::map<int, std::string> strings_;
+    uint32_t stringTableSize_ = 4;
+};
+
+// Calls of the rooms that do not hold the object file yet.
 void BeginSection(const std::string &name, uint32_t address, uint32_t flags, bool packed);
 void EndSection();
-// Ends the current section and leaves none open (the configuration
-// directives' own sections).
 void CloseSection();
 bool InSection();
-uint32_t CurrentSectionFlags();   // 0 without a section
-int32_t CurrentSectionNumber();   // 0 without a section
+uint32_t CurrentSectionFlags();
+int32_t CurrentSectionNumber();
 bool CurrentSectionPacked();
 std::string CurrentSectionName();
-
-// Symbols: the index of the new entry (0 and error 150 outside a section).
 int32_t AddObjectSymbol(const std::string &name, uint8_t kind, int32_t value);
 void MarkSymbolExternal(int32_t index);
 int32_t AddFileSymbol(const std::string &name);
 void AddEofSymbol();
-// LIST (true) and NOLIST markers, with the line number.
 void AddListSymbol(bool on);
-
-// Pass 2: one byte of the current section, the line record of a stored
-// word, a relocation against a symbol at the current address.
-void WriteSectionByte(uint8_t byte);
-void AddLineNumber();
 bool AddRelocation(int32_t symbol, int16_t offset);
-
-// End of run: false when the file could not be written.
-bool WriteObjectFile();
-void DeleteObjectFile();
 
 }  // namespace kvasm
 

@@ -6,6 +6,7 @@
 
 #include "AsmInit.h"
 #include "AsmState_test.h"
+#include "Assembly.h"
 #include "Coff.h"
 #include "ObjFile.h"
 
@@ -40,20 +41,20 @@ TEST_F(ObjSectionTest, RefusedReopenResumesTheOpenSection)
         int fd = mkstemp(path);
         ASSERT_GE(fd, 0);
         close(fd);
-        OpenObjectFile(path);
-        StartObjectPass();
+        CurrentAssembly().object.OpenObjectFile(path);
+        CurrentAssembly().object.StartObjectPass();
         g.LocationCounter = 0;
-        BeginSection("c1", 0, SCN_CODE, false);
-        EndSection();
+        CurrentAssembly().object.BeginSection("c1", 0, SCN_CODE, false);
+        CurrentAssembly().object.EndSection();
         g.LocationCounter = static_cast<int32_t>(c.address);
-        BeginSection(c.name, c.address, c.flags | SCN_ABSOLUTE, false);
+        CurrentAssembly().object.BeginSection(c.name, c.address, c.flags | SCN_ABSOLUTE, false);
         g.LocationCounter += 2;
-        EndSection();
+        CurrentAssembly().object.EndSection();
         g.LocationCounter = 0;
-        BeginSection("c1", 0, SCN_CODE, false);
-        EXPECT_EQ(CurrentSectionName(), c.name);
+        CurrentAssembly().object.BeginSection("c1", 0, SCN_CODE, false);
+        EXPECT_EQ(CurrentAssembly().object.CurrentSectionName(), c.name);
         EXPECT_EQ(g.LocationCounter, static_cast<int32_t>(c.address) + 2);
-        ASSERT_TRUE(WriteObjectFile());
+        ASSERT_TRUE(CurrentAssembly().object.WriteObjectFile());
         std::unique_ptr<Coff> coff(Coff::make(path));
         ASSERT_NE(coff, nullptr);
         // A data section's size is its header's; a code section's comes

@@ -4,12 +4,13 @@
 #include <algorithm>
 
 #include "AsmInit.h"
-#include "CodFile.h"
+#include "Assembly.h"
 #include "Config.h"
 #include "CoreOps.h"
-#include "KVASM.h"
+#include "Emit.h"
 #include "Lex.h"
 #include "Lister.h"
+#include "Messages.h"
 #include "Macro.h"
 #include "Mapper.h"
 #include "NewTypes.h"
@@ -473,7 +474,7 @@ void s_bcdirect(const DirectiveCall &c)
     }
     if (text.size() >= 2 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0])
         text = text.substr(1, text.size() - 2);
-    WriteDebugMessage(type[0], text);
+    CurrentAssembly().cod.WriteDebugMessage(type[0], text);
 }
 
 // ---- Addresses, sections, linkage and bank and page selection.
@@ -618,8 +619,7 @@ void s_res(const DirectiveCall &c)
             if (flags & SCN_CODE) {
                 EmitWord(g.Family == KD_FAMILY_LORN ? 0xFFF : g.Family == KD_FAMILY_MELL ? 0x3FFF : 0xFFFF);
             } else {
-                if (!g.Pass1)
-                    WriteSectionByte(0);
+                StoreDataByte(0);
                 g.LocationCounter += g.Family == KD_FAMILY_RUSK ? 1 : 2;
             }
         }

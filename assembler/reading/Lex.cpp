@@ -5,9 +5,11 @@
 
 #include "Lister.h"
 #include "Macro.h"
+#include "Messages.h"
 #include "NewTypes.h"
 #include "ObjFile.h"
 #include "Parse.h"
+#include "SourceFiles.h"
 #include "ToolBox.h"
 
 namespace kvasm {

@@ -6,6 +6,7 @@
 #include "Directiv.h"
 #include "Lex.h"
 #include "Lister.h"
+#include "Messages.h"
 #include "NewTypes.h"
 #include "Parse.h"
 #include "SymTab.h"

@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "Lister.h"
+#include "Messages.h"
 #include "NewTypes.h"
 #include "ObjFile.h"
 #include "SymTab.h"

@@ -37,7 +37,7 @@
 #include "AsmUi.h"
 #include "IniFile.h"
 #include "KVASM.h"
-#include "Lister.h"
+#include "Messages.h"
 #include "NewTypes.h"
 #include "ToolBox.h"
 #include "WinModel.h"

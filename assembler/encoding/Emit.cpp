@@ -1,0 +1,170 @@
+// Emitters, their address and range checks, and the hand-over to the sinks.
+#include "Emit.h"
+
+#include <initializer_list>
+
+#include "Assembly.h"
+#include "CodeSink.h"
+#include "CoreOps.h"
+#include "Mapper.h"
+#include "Messages.h"
+#include "NewTypes.h"
+#include "ObjFile.h"
+#include "ToolBox.h"
+
+namespace kvasm {
+
+std::string RelocationMaskText(std::string digits)
+{
+    // The digits the linker fills, d1 (most significant) to d4, by type.
+    struct MaskRow {
+        std::initializer_list<uint16_t> types;
+        const char *mask;
+    };
+    static const MaskRow kRows[] = {
+        {{3, 4, 10, 21, 17, 18, 20, 22}, "..??"}, {{5}, ".?.."}, {{8, 9, 23, 24}, "????"},
+        {{11, 13, 33}, "...?"},                  {{12}, "..?."}, {{14, 15, 16, 19}, ".???"},
+    };
+    const char *mask = "....";
+    uint16_t type = g.RelocationType;
+    bool dataOnly = g.DataOnly();
+    if (type == RELOCT_CALL || type == RELOCT_GOTO)
+        mask = dataOnly ? "...." : g.Family == KD_FAMILY_LORN || g.Family == KD_FAMILY_RUSK ? "..??" : ".???";
+    else if (type == RELOCT_BANKSEL)
+        mask = g.Family == KD_FAMILY_RUSK ? "...?" : "????";
+    else
+        for (const MaskRow &r : kRows)
+            for (uint16_t t : r.types)
+                if (t == type)
+                    mask = r.mask;
+    // Two packed data bytes: the digits of each relocatable byte, the first
+    // byte being the low one on Rusk and the high one elsewhere.
+    bool byteType = type == RELOCT_HIGH || type == RELOCT_LOW || type == RELOCT_F || type == RELOCT_UPPER;
+    if (g.PackedRelocatable && byteType) {
+        bool lowFirst = g.Family == KD_FAMILY_RUSK;
+        bool low = (g.PackedRelocatable & (lowFirst ? 1 : 2)) != 0;
+        bool high = (g.PackedRelocatable & (lowFirst ? 2 : 1)) != 0;
+        mask = high && low ? "????" : high ? "??.." : "..??";
+    }
+    for (size_t i = 0; i < 4 && i < digits.size(); ++i)
+        if (mask[i] == '?')
+            digits[i] = '?';
+    return digits;
+}
+
+uint32_t TruncateToWordSize(int32_t value)
+{
+    struct WordRange {
+        int32_t low, high;
+        uint32_t mask;
+        int digits;
+    };
+    WordRange r;
+    if (g.Data8())
+        r = {-127, 255, 0xFF, 4};
+    else if (g.Family == KD_FAMILY_LORN)
+        r = {-2047, 4095, 0xFFF, 4};
+    else if (g.Family == KD_FAMILY_MELL)
+        r = {-8191, 0x3FFF, 0x3FFF, 4};
+    else if (g.Family == KD_FAMILY_NEDD || g.Family == KD_FAMILY_RUSK || g.Data16())
+        r = {-0x7FFF, 0xFFFF, 0xFFFF, 8};
+    else
+        return static_cast<uint32_t>(value);
+    if (value < r.low || value > r.high)
+        ReportMessage(3, r.digits == 4 ? HexWord(static_cast<uint32_t>(value)) : HexLong(static_cast<uint32_t>(value)));
+    return static_cast<uint32_t>(value) & r.mask;
+}
+
+void EmitWord(int32_t value)
+{
+    if (g.ObjectMode && !(CurrentSectionFlags() & SCN_CODE)) {
+        ReportError(52, "");
+        return;
+    }
+    uint32_t word = TruncateToWordSize(value);
+    std::string text = g.Data8() ? HexByte(word) : HexWord(word);
+    if (g.ObjectMode && (g.Relocatable || g.PackedRelocatable))
+        text = g.Data8() ? "??" : RelocationMaskText(text);
+    g.ListCodeText += text + " ";
+    StoreCodeWord(word);
+}
+
+void EmitConfigByte(uint32_t value)
+{
+    if (!g.ObjectMode)
+        g.ListCodeText += HexByte(value & 0xFF) + " ";
+    if (!g.Pass1)
+        for (CodeSink *sink : CurrentAssembly().sinks)
+            sink->configByte(g.LocationCounter, static_cast<uint8_t>(value));
+}
+
+void EmitDataByte(uint32_t value)
+{
+    StoreDataByte(static_cast<uint8_t>(value));
+    g.ListCodeText += (g.ObjectMode && g.Relocatable ? std::string("??") : HexByte(value & 0xFF)) + " ";
+    uint32_t step = g.AddressUnit == 2 ? 1 : 2;
+    RoomForBytes(step);
+    g.LocationCounter += step;
+}
+
+bool InEepromRange()
+{
+    uint32_t a = g.AddressUnit == 2 ? g.LocationCounter : g.LocationCounter / 2;
+    return a >= static_cast<uint32_t>(g.EepromBase) &&
+           a - static_cast<uint32_t>(g.EepromBase) <= static_cast<uint32_t>(g.MaxEeprom);
+}
+
+// 16-bit byte addresses reach below 64 KB, 16-bit word addresses below
+// 128 KB; INHX32 and the dump reach everywhere.
+bool HexFormatReaches(uint32_t address)
+{
+    if (address >= 0x20000)
+        return g.HexFormat == 1 || g.HexFormat == 9;
+    if (address >= 0x10000)
+        return g.HexFormat == 1 || g.HexFormat == 3 || g.HexFormat == 4 || g.HexFormat == 5 || g.HexFormat == 9;
+    return true;
+}
+
+void StoreCodeWord(uint32_t word)
+{
+    const uint32_t bytesPerWord = g.Data8() ? 1 : 2;
+    uint32_t lc = g.LocationCounter;
+    uint32_t address = g.AddressUnit == 1 ? lc / 2 : lc;
+    const uint32_t maxRom = static_cast<uint32_t>(g.MaxRom);
+    if (!g.ObjectMode && address <= maxRom) {
+        CheckRomAddress(static_cast<int32_t>(address));
+        if (g.AddressUnit != 1)
+            CheckRomAddress(static_cast<int32_t>(lc + 1));
+    }
+    if (address > maxRom && !(g.MaxEeprom > 0 && InEepromRange()) && !g.StoringConfigWords)
+        ReportWarning(20, "");
+    if (!g.ObjectMode && !HexFormatReaches(lc)) {
+        ReportError(33, "");
+        return;
+    }
+    if (lc >= 0x20000 && !g.StoringConfigWords && g.Family != KD_FAMILY_RUSK) {
+        ReportError(17, "");
+        g.LocationCounter = 0;
+    }
+    RoomForBytes(bytesPerWord);
+    // High byte first on the byte-addressed data parts, low byte first
+    // elsewhere; the 8-bit data part keeps only the low byte.
+    const uint8_t low = static_cast<uint8_t>(word), high = static_cast<uint8_t>(word >> 8);
+    StoredWord w = g.Data8() ? StoredWord{{low, 0}, 1}
+                   : g.AddressUnit == 0 ? StoredWord{{high, low}, 2}
+                                        : StoredWord{{low, high}, 2};
+    if (!g.Pass1)
+        for (CodeSink *sink : CurrentAssembly().sinks)
+            sink->word(g.LocationCounter, w);
+    g.LocationCounter += w.count;
+}
+
+void StoreDataByte(uint8_t byte)
+{
+    if (!g.Pass1)
+        for (CodeSink *sink : CurrentAssembly().sinks)
+            sink->dataByte(g.LocationCounter, byte);
+}
+
+
+}  // namespace kvasm

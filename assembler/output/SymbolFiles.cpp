@@ -1,0 +1,209 @@
+// The symbol table's outputs: its listing section, the COD symbol tables
+// and the cross-reference file.
+#include "SymbolFiles.h"
+
+#include <algorithm>
+
+#include "CodFile.h"
+#include "Lister.h"
+#include "Macro.h"
+#include "Messages.h"
+#include "NewTypes.h"
+#include "SourceFiles.h"
+#include "SymTab.h"
+#include "ToolBox.h"
+
+namespace kvasm {
+
+namespace {
+
+char s_kindLetter(uint8_t kind)
+{
+    switch (kind) {
+    case SYM_LABEL: return 'A';
+    case SYM_CONSTANT: return 'C';
+    case SYM_DEFINE_PARAMS: case SYM_MACRO: case SYM_DEFINE: return 'M';
+    case SYM_LOCAL: return 'L';
+    case SYM_UNDEFINED: return 'U';
+    case SYM_VARIABLE: return 'V';
+    case SYM_EXTERNAL: return 'E';
+    case SYM_GLOBAL: return 'G';
+    case SYM_SECTION: return 'S';
+    default: return 'X';
+    }
+}
+
+std::string s_padded(const std::string &s, size_t width)
+{
+    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+}  // namespace
+
+void ListSymbolTable(Lister &lister)
+{
+    if (!lister.Listing().symbolTableOn)
+        return;
+    lister.Listing().lineRecordFlags = 2;
+    lister.SetColumnHeadings("SYMBOL TABLE", "  LABEL" + std::string(27, ' ') + "  VALUE ");
+    lister.StartPageIfNeeded(0);
+    for (const auto &entry : SymbolEntries()) {
+        const SymbolRecord &r = entry.second;
+        std::string value = IsTextKind(r.kind) ? DefineValue(r.name) : HexLong(static_cast<uint32_t>(r.value));
+        lister.ListLine(s_padded(r.name, 34) + value);
+    }
+}
+
+void WriteCodSymbolTables(CodFile &cod)
+{
+    if (g.ObjectMode)
+        return;
+    constexpr size_t kBlock = 512;
+    std::vector<uint8_t> block(kBlock, 0);
+    size_t used = 0;
+    for (const auto &entry : SymbolEntries()) {
+        const SymbolRecord &r = entry.second;
+        if (IsTextKind(r.kind))
+            continue;
+        size_t len = r.name.size();
+        if (used + len + 7 > kBlock) {
+            cod.WriteLongSymbolBlock(block);
+            block.assign(kBlock, 0);
+            used = 0;
+        }
+        block[used++] = static_cast<uint8_t>(len);
+        for (char c : r.name)
+            block[used++] = static_cast<uint8_t>(c);
+        block[used++] = r.kind;
+        block[used++] = 0;
+        uint32_t v = static_cast<uint32_t>(r.value);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            block[used++] = static_cast<uint8_t>(v >> shift);
+    }
+    if (used > 0)
+        cod.WriteLongSymbolBlock(block);
+
+    block.assign(kBlock, 0);
+    size_t count = 0;
+    for (const auto &entry : SymbolEntries()) {
+        const SymbolRecord &r = entry.second;
+        if (IsTextKind(r.kind))
+            continue;
+        uint8_t *rec = &block[count * 16];
+        std::string shortName = r.name.substr(0, 12);
+        rec[0] = static_cast<uint8_t>(shortName.size());
+        for (size_t i = 0; i < shortName.size(); ++i)
+            rec[1 + i] = static_cast<uint8_t>(shortName[i]);
+        rec[13] = r.kind;
+        rec[14] = static_cast<uint8_t>(r.value);
+        rec[15] = static_cast<uint8_t>(r.value >> 8);
+        if (++count == 32) {
+            cod.WriteSymbolBlock(block);
+            block.assign(kBlock, 0);
+            count = 0;
+        }
+    }
+    if (count > 0)
+        cod.WriteSymbolBlock(block);
+}
+
+namespace {
+
+class XrefWriter {
+public:
+    XrefWriter(FILE *f, const ListingState &listing)
+        : file_(f), width_(std::max<int32_t>(listing.columns, 80)), pageLength_(listing.linesPerPage) {}
+
+    void need(int lines)
+    {
+        if (page_ == 0 || (pageLength_ > 0 && lines_ + lines > pageLength_))
+            header();
+    }
+    void line(const std::string &text)
+    {
+        need(1);
+        std::fprintf(file_, "%s\n", text.c_str());
+        ++lines_;
+    }
+    int32_t width() const { return width_; }
+
+private:
+    void header()
+    {
+        if (++page_ > 1)
+            std::fputc('\f', file_);
+        const StartTime &t = RunStartTime();
+        char date[64];
+        std::snprintf(date, sizeof date, "%d-%d-%d  %d:%02d:%02d", t.month, t.day, t.year, t.hour, t.minute, t.second);
+        std::string main = UpperCase(FileNamePart(g.SourcePath)).substr(0, 32);
+        std::fprintf(file_, "KVASM %s  %s   %s%sPAGE %s\n", VersionText().c_str(), RightAligned(main, 32).c_str(),
+                     date, std::string(9, ' ').c_str(), RightAligned(std::to_string(page_), 2).c_str());
+        std::fprintf(file_, "\n%sKVASM Cross Reference File\n\n", std::string(26, ' ').c_str());
+        std::fprintf(file_, "LABEL%s TYPE FILE NAME                  SOURCE FILE REFERENCES\n",
+                     std::string(27, ' ').c_str());
+        std::fprintf(file_, "-----%s ---- ---------                  ----------------------\n\n",
+                     std::string(27, ' ').c_str());
+        lines_ = 7;
+    }
+
+    FILE *file_;
+    int32_t width_;
+    int32_t pageLength_;
+    int32_t page_ = 0;
+    int32_t lines_ = 0;
+};
+
+}  // namespace
+
+bool WriteXrefFile(Lister &lister)
+{
+    if (!g.XrefWanted || g.XrefFileName.empty())
+        return true;
+    FILE *f = OpenTextFile(g.XrefFileName, "cross reference file", true);
+    if (!f) {
+        CannotOpenMessage(g.XrefFileName, "cross reference file");
+        return true;
+    }
+    XrefWriter out(f, lister.Listing());
+    const auto &files = SourceFileRegister();
+    for (const auto &entry : SymbolEntries()) {
+        const SymbolRecord &r = entry.second;
+        std::string line = s_padded(r.name, 33) + " " + s_kindLetter(r.kind) + "   ";
+        bool firstFile = true;
+        for (const auto &file : files) {
+            bool any = false;
+            for (const Reference &ref : r.references)
+                any = any || ref.file == file->number;
+            if (!any)
+                continue;
+            // A file included twice has two records of one name: list its
+            // references once, under the first.
+            if (FindSourceFile(file->name) != file.get())
+                continue;
+            if (!firstFile) {
+                out.line(line);
+                line = std::string(38, ' ');
+            }
+            firstFile = false;
+            line += s_padded(UpperCase(FileNamePart(file->name)), 33);
+            for (const Reference &ref : r.references) {
+                if (ref.file != file->number)
+                    continue;
+                if (static_cast<int32_t>(line.size()) + 6 > out.width() - 6) {
+                    out.line(line);
+                    line = std::string(70, ' ');
+                }
+                line += RightAligned(std::to_string(ref.line) + ref.mark, 6);
+            }
+        }
+        out.line(line);
+    }
+    out.need(14);
+    for (const char *l : {"", "", "LABEL TYPES", "-----------", "A  Address ", "C  Constant", "E  External",
+                          "M  Macro   ", "S  Segment ", "U  Unknown ", "V  Variable", "X  Other   "})
+        out.line(l);
+    return CloseOutputFile(f, g.XrefFileName);
+}
+
+
+}  // namespace kvasm

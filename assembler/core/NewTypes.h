@@ -130,13 +130,10 @@ struct AssemblerState {
     uint16_t RelocationType = 0;
     bool Relocatable = false;
     // While a data directive packs bytes into the words of a code section:
-    // the address of the byte being evaluated, and which bytes of the word
-    // being emitted were relocatable (bit 0 the first, bit 1 the second).
+    // the address of the byte being evaluated.
     bool PackingData = false;
     uint32_t DataByteAddress = 0;
-    uint8_t PackedRelocatable = 0;
     bool SectionOperandMode = false;   // the evaluator takes a section name (SCNSTART_LFSR, SCNEND_LFSR)
-    bool StoringConfigWords = false;   // __CONFIG and __IDLOCS words: no range warning, no wrap
     bool ConfigSeen = false, ConfigInterrupted = false;
     bool IdlocsSeen = false, IdlocsInterrupted = false;
 

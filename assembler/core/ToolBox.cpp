@@ -453,11 +453,20 @@ int TimeHHMM()
     return t.hour * 100 + t.minute;
 }
 
-std::string UniqueOrgLabel()
+void MakeLocationText()
 {
-    static int counter = 0;
-    std::string name = ".org_" + std::to_string(counter++);
-    return name.substr(0, kNameMax);
+    uint32_t lc = g.LocationCounter;
+    switch (g.AddressUnit) {
+    case 0: g.ListCodeText = HexWord(lc) + " "; break;
+    case 2: g.ListCodeText = HexByte(lc >> 16) + HexWord(lc) + " "; break;
+    default: g.ListCodeText = HexWord(lc / 2) + "   "; break;
+    }
+}
+
+std::string LineNumberText()
+{
+    std::string n = std::to_string(g.LineNumber);
+    return n.size() >= 5 ? n : std::string(5 - n.size(), '0') + n;
 }
 
 }  // namespace kvasm

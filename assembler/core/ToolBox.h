@@ -106,7 +106,10 @@ const StartTime &RunStartTime();
 std::string DateText();   // "ddmmmyy"
 int TimeHHMM();           // hhnn as a decimal number
 
-std::string UniqueOrgLabel();
+// The current line's location column (its code text starts with it), and
+// its line number as the listing shows it.
+void MakeLocationText();
+std::string LineNumberText();
 
 }  // namespace kvasm
 

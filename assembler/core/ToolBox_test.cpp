@@ -130,7 +130,6 @@ TEST_F(ToolBoxTest, FileNames)
     EXPECT_FALSE(HasNoExtension("x."));
     EXPECT_EQ(FileNamePart("a/b\\c.asm"), "c.asm");
     EXPECT_EQ(DateText().size(), 7u);
-    EXPECT_EQ(UniqueOrgLabel().compare(0, 5, ".org_"), 0);
 }
 
 }  // namespace

@@ -257,9 +257,9 @@ void s_openFiles()
     if (g.ObjectMode) {
         a.object.OpenObjectFile(g.ObjectFileName);
         main->objectSymbol = a.object.AddFileSymbol(g.SourcePath);
-        a.sinks = {&a.object};
+        a.emitter.SetSinks({&a.object});
     } else {
-        a.sinks = {&a.cod, &a.hex};
+        a.emitter.SetSinks({&a.cod, &a.hex});
     }
     if (g.ErrorFileWanted && !g.ErrorFileName.empty())
         a.lister.OpenErrorFile(g.ErrorFileName);
@@ -385,7 +385,7 @@ int SelectProcessor(const std::string &given, size_t maxLength)
     g.ConfigDirectiveOnly = rec->configDirectiveOnly != 0;
     g.EepromBase = rec->family == KD_FAMILY_RUSK ? 0xF00000 : 0x2100;
     g.DeviceType = static_cast<uint16_t>(rec->deviceType);
-    SelectInstructionTables(rec->family, rec->familyFlags);
+    CurrentAssembly().ops.SelectInstructionTables(rec->family, rec->familyFlags);
     g.Generic = !name.empty() && name.back() == 'X';
     g.GenericRusk = name == kGenericRuskName;
     g.LfsrErrata = g.DeviceType == 0x8242 || g.DeviceType == 0x8252 || g.DeviceType == 0x8442 ||

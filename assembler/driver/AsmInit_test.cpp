@@ -2,6 +2,7 @@
 #include "AsmInit.h"
 
 #include "AsmState_test.h"
+#include "Assembly.h"
 #include "Emit.h"
 #include "SymTab.h"
 
@@ -91,7 +92,7 @@ TEST_F(AsmInitTest, WordsAreTruncatedToTheFamilysWidth)
         g.ClearFamily();
         ASSERT_EQ(SelectProcessor(c.part, 32), 1);
         diagnostics.clear();
-        EXPECT_EQ(TruncateToWordSize(c.value), c.word) << c.part << " " << c.value;
+        EXPECT_EQ(CurrentAssembly().emitter.TruncateToWordSize(c.value), c.word) << c.part << " " << c.value;
         std::string d = onlyDiagnostic();
         if (*c.report)
             EXPECT_NE(d.find(c.report), std::string::npos) << d;
@@ -99,7 +100,7 @@ TEST_F(AsmInitTest, WordsAreTruncatedToTheFamilysWidth)
             EXPECT_EQ(d, "");
     }
     g.ClearFamily();
-    EXPECT_EQ(TruncateToWordSize(0x123456), 0x123456u);   // no processor: unchanged
+    EXPECT_EQ(CurrentAssembly().emitter.TruncateToWordSize(0x123456), 0x123456u);   // no processor: unchanged
 }
 
 }  // namespace

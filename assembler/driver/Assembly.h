@@ -1,25 +1,31 @@
-// The rooms of one assembly run, owned together: the outputs, and the sinks
-// that encoding writes the second pass's code to (the object file in object
-// mode, the COD page store and the hex file otherwise).
+// The rooms of one assembly run, owned together: encoding and the outputs.
 #ifndef KVASM_ASSEMBLY_H
 #define KVASM_ASSEMBLY_H
 
-#include <vector>
-
 #include "CodFile.h"
-#include "CodeSink.h"
+#include "Config.h"
+#include "CoreOps.h"
+#include "DataDirectives.h"
+#include "Emit.h"
 #include "HexDump.h"
 #include "Lister.h"
+#include "Mapper.h"
 #include "ObjFile.h"
+#include "SectionDirectives.h"
 
 namespace kvasm {
 
 struct Assembly {
-    CodFile cod;
-    Lister lister{cod};
+    MemoryMaps maps;
+    CodFile cod{maps};
+    Lister lister{cod, maps};
     ObjFile object;
     HexDump hex;
-    std::vector<CodeSink *> sinks;
+    Emitter emitter{maps, object};
+    CoreOps ops{emitter, maps};
+    ConfigDirectives config{emitter, object};
+    DataDirectives data{emitter, ops, object};
+    SectionDirectives sections{emitter, ops, object};
 };
 
 // The run's rooms, for the rooms that do not hold references to them yet;

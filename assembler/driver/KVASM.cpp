@@ -50,7 +50,6 @@ void ResetAssemblerState()
     FreeMacroTrees();
     s_assembly = std::make_unique<Assembly>();
     ResetMessages();
-    ResetConfigState();
     g = AssemblerState();
 }
 
@@ -75,12 +74,12 @@ bool s_classifyOpcode(const std::string &token, size_t column, const std::string
     ok = true;
     uint8_t rule = OPERAND_OPTIONAL;
     int row;
-    if ((row = FindInstruction(token)) != 0) {
+    if ((row = CurrentAssembly().ops.FindInstruction(token)) != 0) {
         st.kind = StatementKind::Instruction;
-        rule = InstructionAt(row).operandRule;
-    } else if ((g.Family == KD_FAMILY_LORN || g.Family == KD_FAMILY_MELL) && (row = FindPseudoOp(token)) != 0) {
+        rule = CurrentAssembly().ops.InstructionAt(row).operandRule;
+    } else if ((g.Family == KD_FAMILY_LORN || g.Family == KD_FAMILY_MELL) && (row = CurrentAssembly().ops.FindPseudoOp(token)) != 0) {
         st.kind = StatementKind::PseudoOp;
-        rule = PseudoOpAt(row).operandRequired ? OPERAND_REQUIRED : OPERAND_NONE;
+        rule = CurrentAssembly().ops.PseudoOpAt(row).operandRequired ? OPERAND_REQUIRED : OPERAND_NONE;
     } else if ((row = FindDirective(token)) != 0) {
         st.kind = StatementKind::Directive;
         rule = DirectiveAt(row).operandRule;
@@ -372,7 +371,7 @@ void ResetPassState()
     g.ExtendedSetBySource = false;
 
     ResetLexState();
-    ResetMemoryMaps();
+    CurrentAssembly().maps.ResetMemoryMaps();
     if (g.ObjectMode)
         CurrentAssembly().object.StartObjectPass();
     if (g.Pass1) {
@@ -474,11 +473,11 @@ void ProcessLine(const std::string &raw, const std::string &statement)
                     break;
                 case StatementKind::Instruction:
                     s_labelHere(st.label);
-                    AssembleInstruction(st.row, st.operands);
+                    CurrentAssembly().ops.AssembleInstruction(st.row, st.operands);
                     break;
                 case StatementKind::PseudoOp:
                     s_labelHere(st.label);
-                    AssemblePseudoOp(st.row, st.operands);
+                    CurrentAssembly().ops.AssemblePseudoOp(st.row, st.operands);
                     break;
                 case StatementKind::MacroCall:
                     if (!st.label.empty())

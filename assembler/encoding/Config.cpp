@@ -6,10 +6,9 @@
 
 #include "ConfigTable.h"
 #include "Emit.h"
-#include "Lister.h"
 #include "Messages.h"
 #include "NewTypes.h"
-#include "ObjFile.h"
+#include "Sections.h"
 #include "Parse.h"
 #include "ToolBox.h"
 
@@ -17,68 +16,7 @@ namespace kvasm {
 
 namespace {
 
-constexpr int kSlots = 16;
 const char *const kBrandPrefix = "Tavo";
-
-// One setting of a register (or, with an empty name, the register's bits no
-// setting covers).
-struct SettingState {
-    std::string name;
-    uint8_t bits = 0;
-    bool set = false;
-};
-
-// Bytes of __CONFIG or __IDLOCS on Rusk, collected into program words.
-struct ByteCollector {
-    uint8_t bytes[kSlots];
-    bool pending[kSlots] = {};
-    int pendingCount = 0;
-    int32_t lastAddress = -1;
-    int sectionPass = 0;   // the pass (1 or 2) that opened the object section
-    ByteCollector() { std::fill(std::begin(bytes), std::end(bytes), 0xFF); }
-};
-
-struct ConfigState {
-    const ConfigPartEntry *part = nullptr;
-    bool notFound = false;
-    uint32_t base = 0;
-    std::vector<SettingState> slots[kSlots];
-    bool slotUsed[kSlots] = {};
-    bool secondPassApplied = false;   // the set flags were cleared for pass 2
-    bool secondPassWritten = false;   // the first CONFIG of pass 2 wrote the bytes
-    bool configSeen = false, oldConfigSeen = false;
-    bool itemFailed = false;          // run-wide
-    std::string objectName;           // object mode: the end of the register sections' names
-    bool sectionWritten[kSlots] = {}; // object mode: the register's section, in this pass
-    bool sectionsCleared = false;     // the written flags were cleared for pass 2
-    ByteCollector config, idlocs;
-};
-
-ConfigState &s_state()
-{
-    static ConfigState s;
-    return s;
-}
-
-void s_buildState(const ConfigPartEntry &part)
-{
-    ConfigState &s = s_state();
-    s.base = part.registers[0].address;
-    for (int r = 0; r < part.count; ++r) {
-        const ConfigRegisterEntry &reg = part.registers[r];
-        uint32_t slot = reg.address - s.base;
-        if (slot >= kSlots)
-            continue;
-        std::vector<SettingState> &list = s.slots[slot];
-        uint32_t covered = 0;
-        for (const ConfigSettingEntry *st = reg.settings; st->name[0]; ++st) {
-            list.push_back({st->name, static_cast<uint8_t>(reg.defaultByte & st->mask), false});
-            covered |= st->mask;
-        }
-        list.push_back({"", static_cast<uint8_t>(reg.defaultByte & ~covered), false});
-        s.slotUsed[slot] = true;
-    }
-}
 
 std::string s_quoted(const std::string &t) { return "\"" + t + "\""; }
 
@@ -93,31 +31,52 @@ std::string s_withoutBlanks(const std::string &t)
 
 int s_pass() { return g.Pass1 ? 1 : 2; }
 
+}  // namespace
+
+void ConfigDirectives::buildState(const ConfigPartEntry &part)
+{
+    base_ = part.registers[0].address;
+    for (int r = 0; r < part.count; ++r) {
+        const ConfigRegisterEntry &reg = part.registers[r];
+        uint32_t slot = reg.address - base_;
+        if (slot >= kSlots)
+            continue;
+        std::vector<SettingState> &list = slots_[slot];
+        uint32_t covered = 0;
+        for (const ConfigSettingEntry *st = reg.settings; st->name[0]; ++st) {
+            list.push_back({st->name, static_cast<uint8_t>(reg.defaultByte & st->mask), false});
+            covered |= st->mask;
+        }
+        list.push_back({"", static_cast<uint8_t>(reg.defaultByte & ~covered), false});
+        slotUsed_[slot] = true;
+    }
+}
+
 // Object mode: ends the current section and opens an absolute one of the
 // directive at the byte address; the location counter is left there.
-void s_openSection(const std::string &name, uint32_t address, uint32_t flags)
+void ConfigDirectives::openSection(const std::string &name, uint32_t address, uint32_t flags)
 {
-    EndSection();
+    sections_.EndSection();
     g.LocationCounter = address;
-    BeginSection(name, g.AddressUnit == 2 ? address : address / 2, flags, false);
+    sections_.BeginSection(name, g.AddressUnit == 2 ? address : address / 2, flags, false);
 }
 
 // Configuration or ID words of the word families at the byte address; in
 // object mode in an absolute code section of their own, which is closed
 // again, leaving no section open.
-void s_emitWords(const char *section, uint32_t address, const std::vector<int32_t> &words)
+void ConfigDirectives::emitWords(const char *section, uint32_t address, const std::vector<int32_t> &words)
 {
     uint32_t saved = g.LocationCounter;
     if (g.ObjectMode)
-        s_openSection(section, address, SCN_ABSOLUTE | SCN_CODE);
+        openSection(section, address, SCN_ABSOLUTE | SCN_CODE);
     g.LocationCounter = address;
     MakeLocationText();
-    g.StoringConfigWords = true;
+    emitter_.storingConfigWords = true;
     for (int32_t w : words)
-        EmitWord(w);
-    g.StoringConfigWords = false;
+        emitter_.EmitWord(w);
+    emitter_.storingConfigWords = false;
     if (g.ObjectMode)
-        CloseSection();
+        sections_.CloseSection();
     g.LocationCounter = saved;
 }
 
@@ -126,7 +85,7 @@ void s_emitWords(const char *section, uint32_t address, const std::vector<int32_
 // mode the words go to one absolute code section, opened at the first byte
 // of each pass; it is closed at once in the first pass and once nothing is
 // pending in the second, so that no section stays open after the bytes.
-void s_collectByte(ByteCollector &c, int32_t address, uint8_t value, const char *section, int orderError)
+void ConfigDirectives::collectByte(ByteCollector &c, int32_t address, uint8_t value, const char *section, int orderError)
 {
     int slot = address & 0xF;
     int32_t wordAddress = address & ~1;
@@ -134,7 +93,7 @@ void s_collectByte(ByteCollector &c, int32_t address, uint8_t value, const char 
     bool opened = false;
     if (g.ObjectMode && c.sectionPass != s_pass()) {
         c.sectionPass = s_pass();
-        s_openSection(section, static_cast<uint32_t>(wordAddress), SCN_ABSOLUTE | SCN_CODE);
+        openSection(section, static_cast<uint32_t>(wordAddress), SCN_ABSOLUTE | SCN_CODE);
         opened = true;
     }
     c.bytes[slot] = value;
@@ -144,7 +103,7 @@ void s_collectByte(ByteCollector &c, int32_t address, uint8_t value, const char 
             ++c.pendingCount;
         }
         if (opened)
-            CloseSection();
+            sections_.CloseSection();
         g.LocationCounter = saved;
         return;
     }
@@ -163,7 +122,7 @@ void s_collectByte(ByteCollector &c, int32_t address, uint8_t value, const char 
     int32_t from = gap && wordAddress > c.lastAddress ? c.lastAddress + 2 : wordAddress;
     g.LocationCounter = static_cast<uint32_t>(from);
     MakeLocationText();
-    g.StoringConfigWords = true;
+    emitter_.storingConfigWords = true;
     if (gap) {
         if (wordAddress <= c.lastAddress)
             ReportError(orderError, "");
@@ -171,68 +130,62 @@ void s_collectByte(ByteCollector &c, int32_t address, uint8_t value, const char 
         // section open): the gap is filled or reported word by word.
         for (int32_t at = from; at < wordAddress; at += 2) {
             g.LocationCounter = static_cast<uint32_t>(at);
-            EmitWord(0xFFFF);
+            emitter_.EmitWord(0xFFFF);
         }
     }
     g.LocationCounter = static_cast<uint32_t>(wordAddress);
-    EmitWord((c.bytes[even + 1] << 8) + c.bytes[even]);
-    g.StoringConfigWords = false;
+    emitter_.EmitWord((c.bytes[even + 1] << 8) + c.bytes[even]);
+    emitter_.storingConfigWords = false;
     c.lastAddress = wordAddress;
     if (g.ObjectMode && c.pendingCount == 0)
-        CloseSection();
+        sections_.CloseSection();
     g.LocationCounter = saved;
 }
 
 // Object mode: the one-byte absolute section of a configuration register,
 // once per register and pass; the second pass writes the register's final
 // value. No section is left open.
-void s_writeRegisterSection(ConfigState &s, uint32_t address)
+void ConfigDirectives::writeRegisterSection(uint32_t address)
 {
-    uint32_t slot = address - s.base;
-    if (slot >= kSlots || s.sectionWritten[slot])
+    uint32_t slot = address - base_;
+    if (slot >= kSlots || sectionWritten_[slot])
         return;
-    s.sectionWritten[slot] = true;
+    sectionWritten_[slot] = true;
     char digits[8];
     std::snprintf(digits, sizeof digits, "%06X", static_cast<unsigned>(address & 0xFFFFFF));
     uint32_t saved = g.LocationCounter;
-    s_openSection(std::string(".config_") + digits + "_" + s.objectName, address, SCN_ABSOLUTE | SCN_ROMDATA);
+    openSection(std::string(".config_") + digits + "_" + objectName_, address, SCN_ABSOLUTE | SCN_ROMDATA);
     if (!g.Pass1)
-        EmitConfigByte(static_cast<uint32_t>(ConfigRegisterValue(static_cast<int>(slot))));
+        emitter_.EmitConfigByte(static_cast<uint32_t>(ConfigRegisterValue(static_cast<int>(slot))));
     g.LocationCounter = address + 1;
-    CloseSection();
+    sections_.CloseSection();
     g.LocationCounter = saved;
 }
 
 // The object file's name without its directory, as the register sections
 // end their names.
-std::string s_objectBaseName()
+std::string ConfigDirectives::objectBaseName() const
 {
     size_t cut = g.ObjectFileName.find_last_of("\\/");
     std::string name = cut == std::string::npos ? g.ObjectFileName : g.ObjectFileName.substr(cut + 1);
     return UpperCase(name.substr(0, kNameMax));
 }
 
-}  // namespace
-
-void ResetConfigState() { s_state() = ConfigState(); }
-
-int32_t ConfigRegisterValue(int slot)
+int32_t ConfigDirectives::ConfigRegisterValue(int slot) const
 {
-    const ConfigState &s = s_state();
-    if (slot < 0 || slot >= kSlots || !s.slotUsed[slot])
+    if (slot < 0 || slot >= kSlots || !slotUsed_[slot])
         return -1;
     int32_t v = 0;
-    for (const SettingState &st : s.slots[slot])
+    for (const SettingState &st : slots_[slot])
         v |= st.bits;
     return v;
 }
 
-bool ApplyConfigSetting(const std::string &given, uint32_t &address)
+bool ConfigDirectives::ApplyConfigSetting(const std::string &given, uint32_t &address)
 {
-    ConfigState &s = s_state();
-    if (!g.Pass1 && !s.secondPassApplied) {
-        s.secondPassApplied = true;
-        for (auto &list : s.slots)
+    if (!g.Pass1 && !secondPassApplied_) {
+        secondPassApplied_ = true;
+        for (auto &list : slots_)
             for (SettingState &st : list)
                 st.set = false;
     }
@@ -248,10 +201,10 @@ bool ApplyConfigSetting(const std::string &given, uint32_t &address)
         ReportError(76, "value for configuration byte setting " + s_quoted(name));
         return false;
     }
-    if (!s.part)
+    if (!part_)
         return false;
-    for (int r = 0; r < s.part->count; ++r) {
-        const ConfigRegisterEntry &reg = s.part->registers[r];
+    for (int r = 0; r < part_->count; ++r) {
+        const ConfigRegisterEntry &reg = part_->registers[r];
         for (const ConfigSettingEntry *st = reg.settings; st->name[0]; ++st) {
             if (name != st->name)
                 continue;
@@ -262,8 +215,8 @@ bool ApplyConfigSetting(const std::string &given, uint32_t &address)
                 ReportError(76, "value " + s_quoted(value) + " not valid for setting " + s_quoted(name));
                 return false;
             }
-            uint32_t slot = reg.address - s.base;
-            for (SettingState &state : s.slots[slot < kSlots ? slot : 0])
+            uint32_t slot = reg.address - base_;
+            for (SettingState &state : slots_[slot < kSlots ? slot : 0])
                 if (state.name == name) {
                     if (state.set) {
                         ReportError(76, "multiple definitions found for setting " + s_quoted(name));
@@ -280,37 +233,36 @@ bool ApplyConfigSetting(const std::string &given, uint32_t &address)
     return false;
 }
 
-void ConfigDirective(const std::string &operand)
+void ConfigDirectives::ConfigDirective(const std::string &operand)
 {
-    ConfigState &s = s_state();
     if (g.GenericRusk) {
         ReportError(76, "directives must be used for a specific device");
         return;
     }
     if (!g.Pass1) {
-        s.configSeen = true;
-        if (s.oldConfigSeen) {
+        configSeen_ = true;
+        if (oldConfigSeen_) {
             ReportError(77, "");
             return;
         }
     }
     if (!g.ProcessorSelected())
         return;
-    if (g.Pass1 && !s.part && !s.notFound) {
-        s.part = LookupConfigPart(kBrandPrefix + g.ProcessorName);
-        if (s.part) {
-            s_buildState(*s.part);
+    if (g.Pass1 && !part_ && !notFound_) {
+        part_ = LookupConfigPart(kBrandPrefix + g.ProcessorName);
+        if (part_) {
+            buildState(*part_);
             if (g.ObjectMode)
-                s.objectName = s_objectBaseName();
+                objectName_ = objectBaseName();
         } else {
-            s.notFound = true;
+            notFound_ = true;
         }
     }
-    if (!g.Pass1 && !s.sectionsCleared) {
-        s.sectionsCleared = true;
-        std::fill(std::begin(s.sectionWritten), std::end(s.sectionWritten), false);
+    if (!g.Pass1 && !sectionsCleared_) {
+        sectionsCleared_ = true;
+        std::fill(std::begin(sectionWritten_), std::end(sectionWritten_), false);
     }
-    if (!s.part) {
+    if (!part_) {
         ReportError(76, "processor " + s_quoted(g.ProcessorName) + " is invalid for CONFIG directive");
         return;
     }
@@ -319,52 +271,51 @@ void ConfigDirective(const std::string &operand)
         size_t comma = operand.find(',', pos);
         std::string item = TrimBlanks(operand.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
         if (item.empty()) {
-            if ((comma != std::string::npos || !TrimBlanks(operand).empty()) && !s.itemFailed)
+            if ((comma != std::string::npos || !TrimBlanks(operand).empty()) && !itemFailed_)
                 ReportError(76, "missing setting=value pair in parameter list");
             break;
         }
         if (item.find('=') == std::string::npos) {
             ReportError(76, "missing \"=\" in parameter " + s_quoted(item));
-            s.itemFailed = true;
+            itemFailed_ = true;
             break;
         }
         uint32_t address = 0;
         if (!ApplyConfigSetting(s_withoutBlanks(item), address)) {
-            s.itemFailed = true;
+            itemFailed_ = true;
             break;
         }
         if (g.ObjectMode)
-            s_writeRegisterSection(s, address);
+            writeRegisterSection(address);
         if (comma == std::string::npos)
             break;
         pos = comma + 1;
     }
     // Absolute output: the first CONFIG of pass 2 stores every register's
     // final value (pass 1 has applied every setting).
-    if (!g.ObjectMode && !g.Pass1 && !s.secondPassWritten) {
-        s.secondPassWritten = true;
+    if (!g.ObjectMode && !g.Pass1 && !secondPassWritten_) {
+        secondPassWritten_ = true;
         const uint32_t saved = g.LocationCounter;
         for (int slot = 0; slot < kSlots; ++slot) {
             const int32_t value = ConfigRegisterValue(slot);
             if (value < 0)
                 continue;
-            g.LocationCounter = s.base + static_cast<uint32_t>(slot);
-            EmitConfigByte(static_cast<uint32_t>(value));
+            g.LocationCounter = base_ + static_cast<uint32_t>(slot);
+            emitter_.EmitConfigByte(static_cast<uint32_t>(value));
         }
         g.LocationCounter = saved;
     }
 }
 
-void OldConfigDirective(const std::string &operand)
+void ConfigDirectives::OldConfigDirective(const std::string &operand)
 {
-    ConfigState &s = s_state();
     if (!g.Pass1)
-        s.oldConfigSeen = true;
+        oldConfigSeen_ = true;
     if (!g.ProcessorSelected()) {
         ReportError(31, "");
         return;
     }
-    if (s.configSeen) {
+    if (configSeen_) {
         ReportError(77, "");
         return;
     }
@@ -385,31 +336,30 @@ void OldConfigDirective(const std::string &operand)
         value = EvaluateExpression(operand, kLineMax, false);
     }
     switch (g.Family) {
-    case KD_FAMILY_LORN: s_emitWords(".config", 0xFFF * 2, {value}); break;
+    case KD_FAMILY_LORN: emitWords(".config", 0xFFF * 2, {value}); break;
     case KD_FAMILY_MELL:
         if (g.ConfigWithAddress && address != 0x2007 && address != 0x2008) {
             ReportError(26, "not a valid config register address");
             return;
         }
-        s_emitWords(!g.ConfigWithAddress ? ".config" : address == 0x2007 ? ".config1" : ".config2",
+        emitWords(!g.ConfigWithAddress ? ".config" : address == 0x2007 ? ".config1" : ".config2",
                     (g.ConfigWithAddress ? address : 0x2007) * 2, {value});
         break;
-    case KD_FAMILY_NEDD: s_emitWords(".config", 0xFE00 * 2, {value}); break;
+    case KD_FAMILY_NEDD: emitWords(".config", 0xFE00 * 2, {value}); break;
     case KD_FAMILY_RUSK:
         ReportWarning(30, "");
         if (address < 0x300000 || address > 0x3FFFFF) {
             ReportError(26, "not a valid config register address");
             return;
         }
-        s_collectByte(s.config, address, static_cast<uint8_t>(value), ".config", 74);
+        collectByte(config_, address, static_cast<uint8_t>(value), ".config", 74);
         break;
     default: break;
     }
 }
 
-void IdlocsDirective(const std::string &operand)
+void ConfigDirectives::IdlocsDirective(const std::string &operand)
 {
-    ConfigState &s = s_state();
     if (!g.ProcessorSelected()) {
         ReportError(31, "");
         return;
@@ -431,7 +381,7 @@ void IdlocsDirective(const std::string &operand)
             ReportMessage(4, RadixText(value));
             value &= 0xFF;
         }
-        s_collectByte(s.idlocs, address, static_cast<uint8_t>(value), ".idlocs", 75);
+        collectByte(idlocs_, address, static_cast<uint8_t>(value), ".idlocs", 75);
         return;
     }
     if (g.Family != KD_FAMILY_LORN && g.Family != KD_FAMILY_MELL)
@@ -444,7 +394,7 @@ void IdlocsDirective(const std::string &operand)
     std::vector<int32_t> digits;
     for (int shift = 12; shift >= 0; shift -= 4)
         digits.push_back((value >> shift) & 0xF);
-    s_emitWords(".idlocs", (g.Family == KD_FAMILY_LORN ? g.MaxRom + 1 : 0x2000) * 2, digits);
+    emitWords(".idlocs", (g.Family == KD_FAMILY_LORN ? g.MaxRom + 1 : 0x2000) * 2, digits);
 }
 
 }  // namespace kvasm

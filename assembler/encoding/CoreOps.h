@@ -9,23 +9,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "kdproc.h"
+#include "kdinst.h"
 
 namespace kvasm {
-
-// Relocation types under which a relocatable operand is recorded (the
-// object format's numbers).
-enum RelocationKind : uint16_t {
-    RELOCT_CALL = 1, RELOCT_GOTO = 2, RELOCT_HIGH = 3, RELOCT_LOW = 4, RELOCT_P = 5,
-    RELOCT_BANKSEL = 6, RELOCT_ALL = 8, RELOCT_IBANKSEL = 9, RELOCT_F = 10, RELOCT_TRIS = 11,
-    RELOCT_MOVLR = 12, RELOCT_MOVLB = 13, RELOCT_CALL2 = 14, RELOCT_FF1 = 15, RELOCT_FF2 = 16,
-    RELOCT_LFSR1 = 17, RELOCT_LFSR2 = 18, RELOCT_BRA = 19, RELOCT_CONDBRA = 20, RELOCT_UPPER = 21,
-    RELOCT_ACCESS = 22, RELOCT_PAGESEL_WREG = 23, RELOCT_PAGESEL_BITS = 24,
-    RELOCT_SCNSZ_LOW = 25, RELOCT_SCNSZ_HIGH = 26, RELOCT_SCNSZ_UPPER = 27,
-    RELOCT_SCNEND_LOW = 28, RELOCT_SCNEND_HIGH = 29, RELOCT_SCNEND_UPPER = 30,
-    RELOCT_SCNEND_LFSR1 = 31, RELOCT_SCNEND_LFSR2 = 32, RELOCT_TRIS_4BIT = 33,
-};
 
 // The instruction an encoder builds: its type in the device database's
 // numbering (0 for a word the database does not decode) and its first word
@@ -35,8 +23,12 @@ struct Encoding {
     uint16_t word;
 };
 
+class CoreOps;
+class Emitter;
+class MemoryMaps;
+
 // Called with the row's instruction and the statement's operand field.
-using InstructionEncoder = void (*)(const Encoding &instruction, const std::string &operands);
+using InstructionEncoder = void (CoreOps::*)(const Encoding &instruction, const std::string &operands);
 
 struct InstructionRow {
     const char *mnemonic;
@@ -56,36 +48,127 @@ struct PseudoOpRow {
     uint8_t operandRequired;
 };
 
-// Chooses the tables of the family and its flags; sets AddressUnit and,
-// for Rusk, AccessRamTop.
-void SelectInstructionTables(InstSet family, uint8_t flags);
+class CoreOps {
+public:
+    CoreOps(Emitter &emitter, MemoryMaps &maps) : emitter_(emitter), maps_(maps) {}
 
-// Row of the current instruction or pseudo-operation table (1-based), 0 when
-// absent. Extended-only rows count only while the extended set is in effect.
+    // Chooses the tables of the family and its flags; sets AddressUnit and,
+    // for Rusk, AccessRamTop.
+    void SelectInstructionTables(InstSet family, uint8_t flags);
+
+    // Row of the current instruction or pseudo-operation table (1-based), 0
+    // when absent. Extended-only rows count only while the extended set is in
+    // effect.
+    int FindInstruction(const std::string &name);
+    int FindPseudoOp(const std::string &name);
+    const InstructionRow &InstructionAt(int row);
+    const PseudoOpRow &PseudoOpAt(int row);
+    int InstructionCount();
+    int PseudoOpCount();
+
+    // Encodes one statement of the selected family (error 131 without one).
+    void AssembleInstruction(int row, const std::string &operands);
+    void AssemblePseudoOp(int row, const std::string &operands);
+
+    // Page-select words for an absolute program address: bit instructions, or
+    // with `wForm` a load of the high byte through W where the family has one.
+    void EmitPagesel(int32_t address, int32_t pageCount, bool wForm);
+    // Bank-select words for an absolute register address (the indirect bank
+    // for EmitBankisel); nothing where the family has no banks to select.
+    void EmitBanksel(int32_t address, int32_t bankCount);
+    void EmitBankisel(int32_t address);
+
+    // Operand helpers shared with the directives.
+    int32_t DestinationOperand(const std::string &text);
+    bool AccessDefault(int32_t address);
+    int32_t AccessOperand(const std::string &text, int32_t address, bool relocatable);
+    int32_t FastOperand(const std::string &text);
+
+private:
+    struct Tables {
+        std::vector<InstructionRow> lorn, mell, nedd, neddMultiply, rusk;
+        std::vector<PseudoOpRow> lornPseudo, mellPseudo;
+    };
+    // The rows of every family, built once from the device database.
+    static const Tables &tables();
+
+    void bitWord(bool set, uint8_t reg, int bit);
+    void bankLiteral(int32_t address, bool movlr);
+    int32_t eval(const std::string &text, uint16_t type);
+    int32_t evalAbsolute(const std::string &text);
+    bool present(const std::string &text);
+    int32_t field(const Encoding &op, int index, int32_t value);
+    uint16_t wordOf(InstType type);
+    int32_t secondWord();
+    int32_t registerOperand(const std::string &text);
+    int32_t romTarget(const std::string &text, uint16_t type);
+    int32_t wordAddress();
+    void pageCrossing(int32_t k, int32_t mask);
+    void pageBitWords(int32_t k, int count);
+    void e_none(const Encoding &op, const std::string &);
+    void e_literal(const Encoding &op, const std::string &text);
+    void e_register(const Encoding &op, const std::string &text);
+    void e_registerHash(const Encoding &op, const std::string &text);
+    void e_registerDest(const Encoding &op, const std::string &text);
+    void e_registerBit(const Encoding &op, const std::string &text);
+    void e_movlb(const Encoding &op, const std::string &text);
+    void e_movlr(const Encoding &op, const std::string &text);
+    void e_lornTris(const Encoding &op, const std::string &text);
+    void e_mellTris(const Encoding &op, const std::string &text);
+    void e_lornGoto(const Encoding &op, const std::string &text);
+    void e_lornCall(const Encoding &op, const std::string &text);
+    void e_mellCallGoto(const Encoding &op, const std::string &text);
+    void p_movfw(const Encoding &op, const std::string &text);
+    void p_tstf(const Encoding &op, const std::string &text);
+    void p_negf(const Encoding &, const std::string &text);
+    void p_return(const Encoding &op, const std::string &);
+    void p_setlat(const Encoding &, const std::string &text);
+    void p_longCallGoto(const Encoding &op, const std::string &text);
+    void e_neddCallGoto(const Encoding &op, const std::string &text);
+    void e_neddLcall(const Encoding &op, const std::string &text);
+    int32_t peripheral(const std::string &text, bool &relocatable);
+    void movPeripheral(const Encoding &op, const std::string &regText, const std::string &periText);
+    void e_movfp(const Encoding &op, const std::string &text);
+    void e_movpf(const Encoding &op, const std::string &text);
+    int32_t bitOperand(const std::string &text);
+    void e_tableTransfer(const Encoding &op, const std::string &text);
+    void e_tableLatch(const Encoding &op, const std::string &text);
+    int32_t ruskRegister(std::string f, const std::string &a, int32_t &access);
+    void e_ruskRegisterDestAccess(const Encoding &op, const std::string &text);
+    void e_ruskRegisterAccess(const Encoding &op, const std::string &text);
+    void e_ruskRegisterBitAccess(const Encoding &op, const std::string &text);
+    int32_t branchOffset(const std::string &text, uint16_t type, int32_t low, int32_t high);
+    void e_conditionalBranch(const Encoding &op, const std::string &text);
+    void e_branch(const Encoding &op, const std::string &text);
+    int32_t ruskTarget(const std::string &text, uint16_t type);
+    void e_ruskGoto(const Encoding &op, const std::string &text);
+    void e_ruskCall(const Encoding &op, const std::string &text);
+    void e_fastReturn(const Encoding &op, const std::string &text);
+    int32_t wideRegister(const std::string &text, uint16_t type);
+    void e_movff(const Encoding &op, const std::string &text);
+    void e_movfx(const Encoding &op, const std::string &text);
+    int32_t lfsrStart(const std::string &text, std::string &rest);
+    void emitLfsr(const Encoding &op, int32_t f, int32_t k, uint16_t secondType);
+    void e_lfsr(const Encoding &op, const std::string &text);
+    void sectionLfsr(const Encoding &op, const std::string &text, const char *name, uint16_t first, uint16_t second);
+    void e_scnstartLfsr(const Encoding &op, const std::string &text);
+    void e_scnendLfsr(const Encoding &op, const std::string &text);
+    void e_tableAccess(const Encoding &op, const std::string &text);
+    void e_fsrArithmetic(const Encoding &op, const std::string &text);
+    void e_linkArithmetic(const Encoding &op, const std::string &text);
+    int32_t offsetOperand(std::string z, bool checkBrackets);
+    void e_movsf(const Encoding &op, const std::string &text);
+    void e_movss(const Encoding &op, const std::string &text);
+
+    Emitter &emitter_;
+    MemoryMaps &maps_;
+    const std::vector<InstructionRow> *instructions_ = nullptr;
+    const std::vector<PseudoOpRow> *pseudoOps_ = nullptr;
+};
+
+// Calls of the rooms that do not hold the instruction tables yet.
 int FindInstruction(const std::string &name);
 int FindPseudoOp(const std::string &name);
-const InstructionRow &InstructionAt(int row);
-const PseudoOpRow &PseudoOpAt(int row);
-int InstructionCount();
-int PseudoOpCount();
-
-// Encodes one statement of the selected family (error 131 without one).
-void AssembleInstruction(int row, const std::string &operands);
-void AssemblePseudoOp(int row, const std::string &operands);
-
-// Page-select words for an absolute program address: bit instructions, or
-// with `wForm` a load of the high byte through W where the family has one.
-void EmitPagesel(int32_t address, int32_t pageCount, bool wForm);
-// Bank-select words for an absolute register address (the indirect bank
-// for EmitBankisel); nothing where the family has no banks to select.
-void EmitBanksel(int32_t address, int32_t bankCount);
-void EmitBankisel(int32_t address);
-
-// Operand helpers shared with the directives.
-int32_t DestinationOperand(const std::string &text);
-bool AccessDefault(int32_t address);
-int32_t AccessOperand(const std::string &text, int32_t address, bool relocatable);
-int32_t FastOperand(const std::string &text);
 
 }  // namespace kvasm
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "AsmRun_test.h"
+#include "Assembly.h"
 #include "CoreOps.h"
 #include "NewTypes.h"
 #include "kdinst.h"
@@ -211,18 +212,18 @@ TEST_F(InstructionTest, CasesCoverEveryRow)
         kvasm::g.Family = e.family;
         kvasm::g.FamilyFlags = e.flags;
         kvasm::g.ExtendedRequest = 1;
-        kvasm::SelectInstructionTables(e.family, e.flags);
-        EXPECT_EQ(kvasm::InstructionCount(), e.rows);
-        EXPECT_EQ(kvasm::PseudoOpCount(), e.pseudoRows);
+        kvasm::CurrentAssembly().ops.SelectInstructionTables(e.family, e.flags);
+        EXPECT_EQ(kvasm::CurrentAssembly().ops.InstructionCount(), e.rows);
+        EXPECT_EQ(kvasm::CurrentAssembly().ops.PseudoOpCount(), e.pseudoRows);
         std::set<std::string> rows, named;
-        for (int r = 1; r <= kvasm::InstructionCount(); ++r) {
-            rows.insert(kvasm::InstructionAt(r).mnemonic);
-            EXPECT_EQ(kvasm::FindInstruction(kvasm::InstructionAt(r).mnemonic), r);
+        for (int r = 1; r <= kvasm::CurrentAssembly().ops.InstructionCount(); ++r) {
+            rows.insert(kvasm::CurrentAssembly().ops.InstructionAt(r).mnemonic);
+            EXPECT_EQ(kvasm::CurrentAssembly().ops.FindInstruction(kvasm::CurrentAssembly().ops.InstructionAt(r).mnemonic), r);
             if (r > 1)
-                EXPECT_LT(std::string(kvasm::InstructionAt(r - 1).mnemonic), kvasm::InstructionAt(r).mnemonic);
+                EXPECT_LT(std::string(kvasm::CurrentAssembly().ops.InstructionAt(r - 1).mnemonic), kvasm::CurrentAssembly().ops.InstructionAt(r).mnemonic);
         }
-        for (int r = 1; r <= kvasm::PseudoOpCount(); ++r)
-            EXPECT_EQ(kvasm::FindPseudoOp(kvasm::PseudoOpAt(r).name), r);
+        for (int r = 1; r <= kvasm::CurrentAssembly().ops.PseudoOpCount(); ++r)
+            EXPECT_EQ(kvasm::CurrentAssembly().ops.FindPseudoOp(kvasm::CurrentAssembly().ops.PseudoOpAt(r).name), r);
         for (const FamilyCase &fc : s_cases())
             if (fc.instSet == e.family)
                 for (const Statement &st : fc.statements)
@@ -237,8 +238,8 @@ TEST_F(InstructionTest, CasesCoverEveryRow)
         EXPECT_EQ(rows, named);
         // Extended-only rows disappear without the extended set.
         kvasm::g.ExtendedRequest = 0;
-        EXPECT_EQ(kvasm::FindInstruction("ADDFSR"), 0);
-        EXPECT_EQ(kvasm::FindInstruction("XYZ"), 0);
+        EXPECT_EQ(kvasm::CurrentAssembly().ops.FindInstruction("ADDFSR"), 0);
+        EXPECT_EQ(kvasm::CurrentAssembly().ops.FindInstruction("XYZ"), 0);
     }
     kvasm::ResetAssemblerState();
 }

@@ -3,18 +3,17 @@
 
 #include <initializer_list>
 
-#include "Assembly.h"
 #include "CodeSink.h"
 #include "CoreOps.h"
 #include "Mapper.h"
 #include "Messages.h"
 #include "NewTypes.h"
-#include "ObjFile.h"
+#include "Sections.h"
 #include "ToolBox.h"
 
 namespace kvasm {
 
-std::string RelocationMaskText(std::string digits)
+std::string Emitter::RelocationMaskText(std::string digits) const
 {
     // The digits the linker fills, d1 (most significant) to d4, by type.
     struct MaskRow {
@@ -40,10 +39,10 @@ std::string RelocationMaskText(std::string digits)
     // Two packed data bytes: the digits of each relocatable byte, the first
     // byte being the low one on Rusk and the high one elsewhere.
     bool byteType = type == RELOCT_HIGH || type == RELOCT_LOW || type == RELOCT_F || type == RELOCT_UPPER;
-    if (g.PackedRelocatable && byteType) {
+    if (packedRelocatable && byteType) {
         bool lowFirst = g.Family == KD_FAMILY_RUSK;
-        bool low = (g.PackedRelocatable & (lowFirst ? 1 : 2)) != 0;
-        bool high = (g.PackedRelocatable & (lowFirst ? 2 : 1)) != 0;
+        bool low = (packedRelocatable & (lowFirst ? 1 : 2)) != 0;
+        bool high = (packedRelocatable & (lowFirst ? 2 : 1)) != 0;
         mask = high && low ? "????" : high ? "??.." : "..??";
     }
     for (size_t i = 0; i < 4 && i < digits.size(); ++i)
@@ -52,7 +51,7 @@ std::string RelocationMaskText(std::string digits)
     return digits;
 }
 
-uint32_t TruncateToWordSize(int32_t value)
+uint32_t Emitter::TruncateToWordSize(int32_t value)
 {
     struct WordRange {
         int32_t low, high;
@@ -75,30 +74,30 @@ uint32_t TruncateToWordSize(int32_t value)
     return static_cast<uint32_t>(value) & r.mask;
 }
 
-void EmitWord(int32_t value)
+void Emitter::EmitWord(int32_t value)
 {
-    if (g.ObjectMode && !(CurrentSectionFlags() & SCN_CODE)) {
+    if (g.ObjectMode && !(sections_.CurrentSectionFlags() & SCN_CODE)) {
         ReportError(52, "");
         return;
     }
     uint32_t word = TruncateToWordSize(value);
     std::string text = g.Data8() ? HexByte(word) : HexWord(word);
-    if (g.ObjectMode && (g.Relocatable || g.PackedRelocatable))
+    if (g.ObjectMode && (g.Relocatable || packedRelocatable))
         text = g.Data8() ? "??" : RelocationMaskText(text);
     g.ListCodeText += text + " ";
     StoreCodeWord(word);
 }
 
-void EmitConfigByte(uint32_t value)
+void Emitter::EmitConfigByte(uint32_t value)
 {
     if (!g.ObjectMode)
         g.ListCodeText += HexByte(value & 0xFF) + " ";
     if (!g.Pass1)
-        for (CodeSink *sink : CurrentAssembly().sinks)
+        for (CodeSink *sink : sinks_)
             sink->configByte(g.LocationCounter, static_cast<uint8_t>(value));
 }
 
-void EmitDataByte(uint32_t value)
+void Emitter::EmitDataByte(uint32_t value)
 {
     StoreDataByte(static_cast<uint8_t>(value));
     g.ListCodeText += (g.ObjectMode && g.Relocatable ? std::string("??") : HexByte(value & 0xFF)) + " ";
@@ -107,7 +106,14 @@ void EmitDataByte(uint32_t value)
     g.LocationCounter += step;
 }
 
-bool InEepromRange()
+int64_t Emitter::WordsLeft() const
+{
+    int64_t unitsLeft = static_cast<int64_t>(g.MaxRom) + 1 -
+                        static_cast<int64_t>(g.AddressUnit == 1 ? g.LocationCounter / 2 : g.LocationCounter);
+    return g.AddressUnit == 2 ? unitsLeft / 2 : unitsLeft;
+}
+
+bool Emitter::InEepromRange() const
 {
     uint32_t a = g.AddressUnit == 2 ? g.LocationCounter : g.LocationCounter / 2;
     return a >= static_cast<uint32_t>(g.EepromBase) &&
@@ -116,7 +122,7 @@ bool InEepromRange()
 
 // 16-bit byte addresses reach below 64 KB, 16-bit word addresses below
 // 128 KB; INHX32 and the dump reach everywhere.
-bool HexFormatReaches(uint32_t address)
+bool Emitter::HexFormatReaches(uint32_t address) const
 {
     if (address >= 0x20000)
         return g.HexFormat == 1 || g.HexFormat == 9;
@@ -125,24 +131,24 @@ bool HexFormatReaches(uint32_t address)
     return true;
 }
 
-void StoreCodeWord(uint32_t word)
+void Emitter::StoreCodeWord(uint32_t word)
 {
     const uint32_t bytesPerWord = g.Data8() ? 1 : 2;
     uint32_t lc = g.LocationCounter;
     uint32_t address = g.AddressUnit == 1 ? lc / 2 : lc;
     const uint32_t maxRom = static_cast<uint32_t>(g.MaxRom);
     if (!g.ObjectMode && address <= maxRom) {
-        CheckRomAddress(static_cast<int32_t>(address));
+        maps_.CheckRomAddress(static_cast<int32_t>(address));
         if (g.AddressUnit != 1)
-            CheckRomAddress(static_cast<int32_t>(lc + 1));
+            maps_.CheckRomAddress(static_cast<int32_t>(lc + 1));
     }
-    if (address > maxRom && !(g.MaxEeprom > 0 && InEepromRange()) && !g.StoringConfigWords)
+    if (address > maxRom && !(g.MaxEeprom > 0 && InEepromRange()) && !storingConfigWords)
         ReportWarning(20, "");
     if (!g.ObjectMode && !HexFormatReaches(lc)) {
         ReportError(33, "");
         return;
     }
-    if (lc >= 0x20000 && !g.StoringConfigWords && g.Family != KD_FAMILY_RUSK) {
+    if (lc >= 0x20000 && !storingConfigWords && g.Family != KD_FAMILY_RUSK) {
         ReportError(17, "");
         g.LocationCounter = 0;
     }
@@ -154,15 +160,15 @@ void StoreCodeWord(uint32_t word)
                    : g.AddressUnit == 0 ? StoredWord{{high, low}, 2}
                                         : StoredWord{{low, high}, 2};
     if (!g.Pass1)
-        for (CodeSink *sink : CurrentAssembly().sinks)
+        for (CodeSink *sink : sinks_)
             sink->word(g.LocationCounter, w);
     g.LocationCounter += w.count;
 }
 
-void StoreDataByte(uint8_t byte)
+void Emitter::StoreDataByte(uint8_t byte)
 {
     if (!g.Pass1)
-        for (CodeSink *sink : CurrentAssembly().sinks)
+        for (CodeSink *sink : sinks_)
             sink->dataByte(g.LocationCounter, byte);
 }
 

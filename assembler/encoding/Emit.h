@@ -7,30 +7,60 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kvasm {
 
-// Fits a value to the family's program word (message 303 when it does not).
-uint32_t TruncateToWordSize(int32_t value);
-// A program word at the location counter with its listing text.
-void EmitWord(int32_t value);
-// One byte of program-memory data in object mode, written to the current
-// section (pass 2); advances by one address.
-void EmitDataByte(uint32_t value);
-// One configuration byte at the location counter.
-void EmitConfigByte(uint32_t value);
-// Four hexadecimal digits with those the linker fills (by RelocationType and
-// family) shown as "?".
-std::string RelocationMaskText(std::string digits);
+class CodeSink;
+class MemoryMaps;
+class Sections;
 
-// Stores one program word at the location counter and advances it (in both
-// passes; the word goes to the sinks in pass 2).
-void StoreCodeWord(uint32_t word);
-// One data byte at the location counter (pass 2), which stays.
-void StoreDataByte(uint8_t byte);
-bool InEepromRange();
-// Whether the hex format can carry a byte address.
-bool HexFormatReaches(uint32_t address);
+class Emitter {
+public:
+    Emitter(MemoryMaps &maps, const Sections &sections) : maps_(maps), sections_(sections) {}
+
+    // The sinks of the run's mode: the object file, or the COD page store
+    // and the hex file.
+    void SetSinks(std::vector<CodeSink *> sinks) { sinks_ = std::move(sinks); }
+
+    // Fits a value to the family's program word (message 303 when it does
+    // not).
+    uint32_t TruncateToWordSize(int32_t value);
+    // A program word at the location counter with its listing text.
+    void EmitWord(int32_t value);
+    // One byte of program-memory data in object mode, written to the current
+    // section (pass 2); advances by one address.
+    void EmitDataByte(uint32_t value);
+    // One configuration byte at the location counter.
+    void EmitConfigByte(uint32_t value);
+    // Four hexadecimal digits with those the linker fills (by RelocationType
+    // and family) shown as "?".
+    std::string RelocationMaskText(std::string digits) const;
+
+    // Stores one program word at the location counter and advances it (in
+    // both passes; the word goes to the sinks in pass 2).
+    void StoreCodeWord(uint32_t word);
+    // One data byte at the location counter (pass 2), which stays.
+    void StoreDataByte(uint8_t byte);
+    // Program words from the location counter to the end of program memory.
+    int64_t WordsLeft() const;
+    bool InEepromRange() const;
+    // Whether the hex format can carry a byte address.
+    bool HexFormatReaches(uint32_t address) const;
+
+    // While a data directive packs bytes into the words of a code section:
+    // which bytes of the word being emitted were relocatable (bit 0 the
+    // first, bit 1 the second).
+    uint8_t packedRelocatable = 0;
+    // __CONFIG and __IDLOCS words: no range warning, no wrap.
+    bool storingConfigWords = false;
+
+private:
+    MemoryMaps &maps_;
+    const Sections &sections_;
+    std::vector<CodeSink *> sinks_;
+};
 
 }  // namespace kvasm
 

@@ -12,25 +12,7 @@ namespace kvasm {
 
 namespace {
 
-constexpr int32_t kRamRegisters = 4096;
 constexpr int32_t kRomLimit = 0x200000;
-
-struct RomRange {
-    int32_t first, last;
-};
-
-struct Maps {
-    std::vector<uint8_t> program = std::vector<uint8_t>(8192, 0);
-    std::vector<uint8_t> ram = std::vector<uint8_t>(kRamRegisters / 8, 0);
-    int32_t ramLimit = -1, romLimit = -1;
-    std::vector<RomRange> badRom;   // newest first
-};
-
-Maps &s_maps()
-{
-    static Maps m;
-    return m;
-}
 
 size_t s_programIndex(uint32_t address) { return (address & 0xFFFF) >> 3; }
 uint8_t s_programBit(uint32_t address) { return static_cast<uint8_t>(1u << (address & 7)); }
@@ -75,82 +57,79 @@ void s_ranges(const std::string &operand, int32_t limit, const char *mustFirst, 
 
 }  // namespace
 
-void ClearProgramMap() { std::fill(s_maps().program.begin(), s_maps().program.end(), 0); }
+void MemoryMaps::ClearProgramMap() { std::fill(program_.begin(), program_.end(), 0); }
 
-void MarkProgramByte(uint32_t address)
+void MemoryMaps::MarkProgramByte(uint32_t address)
 {
     if (IsProgramByteUsed(address))
         ReportError(18, HexWord(g.Family == KD_FAMILY_RUSK ? address : address / 2));
-    s_maps().program[s_programIndex(address)] |= s_programBit(address);
+    program_[s_programIndex(address)] |= s_programBit(address);
 }
 
-bool IsProgramByteUsed(uint32_t address)
+bool MemoryMaps::IsProgramByteUsed(uint32_t address) const
 {
-    return (s_maps().program[s_programIndex(address)] & s_programBit(address)) != 0;
+    return (program_[s_programIndex(address)] & s_programBit(address)) != 0;
 }
 
-bool MapByteEmpty(uint32_t address) { return s_maps().program[s_programIndex(address)] == 0; }
-bool MapByteFull(uint32_t address) { return s_maps().program[s_programIndex(address)] == 0xFF; }
+bool MemoryMaps::MapByteEmpty(uint32_t address) const { return program_[s_programIndex(address)] == 0; }
+bool MemoryMaps::MapByteFull(uint32_t address) const { return program_[s_programIndex(address)] == 0xFF; }
 
-bool AnyProgramByteUsed(uint32_t first, uint32_t count)
+bool MemoryMaps::AnyProgramByteUsed(uint32_t first, uint32_t count) const
 {
     for (uint32_t i = 0; i < count / 8; ++i)
-        if (s_maps().program[(first / 8 + i) & 0x1FFF] != 0)
+        if (program_[(first / 8 + i) & 0x1FFF] != 0)
             return true;
     return false;
 }
 
-int32_t RamMapLimit() { return s_maps().ramLimit; }
-int32_t RomMapLimit() { return s_maps().romLimit; }
+int32_t MemoryMaps::RamMapLimit() const { return ramLimit_; }
+int32_t MemoryMaps::RomMapLimit() const { return romLimit_; }
 
-void ResetMemoryMaps()
+void MemoryMaps::ResetMemoryMaps()
 {
-    Maps &m = s_maps();
-    m.ramLimit = -1;
-    if (m.romLimit != -1)
+        ramLimit_ = -1;
+    if (romLimit_ != -1)
         g.MaxRom = g.ProcessorMaxRom;
-    m.romLimit = -1;
-    m.badRom.clear();
+    romLimit_ = -1;
+    badRom_.clear();
 }
 
-void MarkRamBad(int32_t reg)
+void MemoryMaps::MarkRamBad(int32_t reg)
 {
     if (reg >= 0 && reg < kRamRegisters)
-        s_maps().ram[static_cast<size_t>(reg >> 3)] &= static_cast<uint8_t>(~(1u << (reg & 7)));
+        ram_[static_cast<size_t>(reg >> 3)] &= static_cast<uint8_t>(~(1u << (reg & 7)));
 }
 
-void ResetRamMap()
+void MemoryMaps::ResetRamMap()
 {
-    if (s_maps().ramLimit != -1)
-        std::fill(s_maps().ram.begin(), s_maps().ram.end(), 0xFF);
+    if (ramLimit_ != -1)
+        std::fill(ram_.begin(), ram_.end(), 0xFF);
 }
 
-void AddBadRomRange(int32_t first, int32_t last) { s_maps().badRom.insert(s_maps().badRom.begin(), {first, last}); }
-void FreeBadRomRanges() { s_maps().badRom.clear(); }
+void MemoryMaps::AddBadRomRange(int32_t first, int32_t last) { badRom_.insert(badRom_.begin(), {first, last}); }
+void MemoryMaps::FreeBadRomRanges() { badRom_.clear(); }
 
-void CheckRamAddress(int32_t reg)
+void MemoryMaps::CheckRamAddress(int32_t reg)
 {
-    const Maps &m = s_maps();
-    if (m.ramLimit == -1)
+    if (ramLimit_ == -1)
         return;
     // A negative register is never valid (and never indexes the map).
-    if (reg < 0 || reg > m.ramLimit || (m.ram[static_cast<size_t>(reg >> 3)] & (1u << (reg & 7))) == 0)
+    if (reg < 0 || reg > ramLimit_ || (ram_[static_cast<size_t>(reg >> 3)] & (1u << (reg & 7))) == 0)
         ReportWarning(19, "");
 }
 
-void CheckRomAddress(int32_t address)
+void MemoryMaps::CheckRomAddress(int32_t address)
 {
-    const Maps &m = s_maps();
-    if (m.romLimit != -1 && address > m.romLimit)
+    if (romLimit_ != -1 && address > romLimit_)
         ReportWarning(28, "");
-    for (const RomRange &r : m.badRom)
+    for (const RomRange &r : badRom_)
         if (r.first <= address && address <= r.last) {
             ReportWarning(28, "");
             break;
         }
 }
 
-void MaxRamDirective(const std::string &operand)
+void MemoryMaps::MaxRamDirective(const std::string &operand)
 {
     int32_t v = EvaluateExpression(operand, kLineMax, false);
     if (v < g.MaxRam) {
@@ -161,24 +140,23 @@ void MaxRamDirective(const std::string &operand)
         ReportError(26, "must be less than " + std::to_string(kRamRegisters));
         return;
     }
-    Maps &m = s_maps();
-    if (m.ramLimit != -1)
+        if (ramLimit_ != -1)
         ReportMessage(10, "");
-    m.ramLimit = v;
+    ramLimit_ = v;
     ResetRamMap();
     g.ListCodeText = "  " + HexLong(static_cast<uint32_t>(v));
 }
 
-void BadRamDirective(const std::string &operand)
+void MemoryMaps::BadRamDirective(const std::string &operand)
 {
-    s_ranges(operand, s_maps().ramLimit, "__MAXRAM must be used first", "greater than maximum RAM",
-             [](int32_t first, int32_t last) {
+    s_ranges(operand, ramLimit_, "__MAXRAM must be used first", "greater than maximum RAM",
+             [this](int32_t first, int32_t last) {
                  for (int32_t r = first; r <= last; ++r)
                      MarkRamBad(r);
              });
 }
 
-void MaxRomDirective(const std::string &operand)
+void MemoryMaps::MaxRomDirective(const std::string &operand)
 {
     int32_t v = EvaluateExpression(operand, kLineMax, false);
     if (v < g.ProcessorMaxRom) {
@@ -189,19 +167,18 @@ void MaxRomDirective(const std::string &operand)
         ReportError(26, "must be less than " + std::to_string(kRomLimit));
         return;
     }
-    Maps &m = s_maps();
-    if (m.romLimit != -1)
+        if (romLimit_ != -1)
         ReportMessage(18, "");
-    m.romLimit = v;
+    romLimit_ = v;
     g.MaxRom = v;
-    m.badRom.clear();
+    badRom_.clear();
     g.ListCodeText = "  " + HexLong(static_cast<uint32_t>(v));
 }
 
-void BadRomDirective(const std::string &operand)
+void MemoryMaps::BadRomDirective(const std::string &operand)
 {
-    s_ranges(operand, s_maps().romLimit, "__MAXROM must be used first", "greater than maximum ROM",
-             [](int32_t first, int32_t last) { AddBadRomRange(first, last); });
+    s_ranges(operand, romLimit_, "__MAXROM must be used first", "greater than maximum ROM",
+             [this](int32_t first, int32_t last) { AddBadRomRange(first, last); });
 }
 
 }  // namespace kvasm

@@ -7,37 +7,52 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kvasm {
 
-// Program-memory usage map.
-void ClearProgramMap();
-// Error 118 when the byte already holds something; then marks it.
-void MarkProgramByte(uint32_t address);
-bool IsProgramByteUsed(uint32_t address);
-bool MapByteEmpty(uint32_t address);
-bool MapByteFull(uint32_t address);
-bool AnyProgramByteUsed(uint32_t first, uint32_t count);
+class MemoryMaps {
+public:
+    // Program-memory usage map.
+    void ClearProgramMap();
+    // Error 118 when the byte already holds something; then marks it.
+    void MarkProgramByte(uint32_t address);
+    bool IsProgramByteUsed(uint32_t address) const;
+    bool MapByteEmpty(uint32_t address) const;
+    bool MapByteFull(uint32_t address) const;
+    bool AnyProgramByteUsed(uint32_t first, uint32_t count) const;
 
-// The RAM and ROM limits (-1 when none is in effect) and the bad ranges.
-int32_t RamMapLimit();
-int32_t RomMapLimit();
-// Start of a pass: no limits, no bad ranges.
-void ResetMemoryMaps();
-void MarkRamBad(int32_t reg);
-void ResetRamMap();
-void AddBadRomRange(int32_t first, int32_t last);
-void FreeBadRomRanges();
+    // The RAM and ROM limits (-1 when none is in effect) and the bad ranges.
+    int32_t RamMapLimit() const;
+    int32_t RomMapLimit() const;
+    // Start of a pass: no limits, no bad ranges.
+    void ResetMemoryMaps();
+    void MarkRamBad(int32_t reg);
+    void ResetRamMap();
+    void AddBadRomRange(int32_t first, int32_t last);
+    void FreeBadRomRanges();
 
-// Warning 219 / 228 for a register or program address the maps refuse.
-void CheckRamAddress(int32_t reg);
-void CheckRomAddress(int32_t address);
+    // Warning 219 / 228 for a register or program address the maps refuse.
+    void CheckRamAddress(int32_t reg);
+    void CheckRomAddress(int32_t address);
 
-// Directive handlers.
-void MaxRamDirective(const std::string &operand);
-void BadRamDirective(const std::string &operand);
-void MaxRomDirective(const std::string &operand);
-void BadRomDirective(const std::string &operand);
+    // Directive handlers.
+    void MaxRamDirective(const std::string &operand);
+    void BadRamDirective(const std::string &operand);
+    void MaxRomDirective(const std::string &operand);
+    void BadRomDirective(const std::string &operand);
+
+private:
+    static constexpr int32_t kRamRegisters = 4096;
+    struct RomRange {
+        int32_t first, last;
+    };
+
+    std::vector<uint8_t> program_ = std::vector<uint8_t>(8192, 0);
+    std::vector<uint8_t> ram_ = std::vector<uint8_t>(kRamRegisters / 8, 0);
+    int32_t ramLimit_ = -1, romLimit_ = -1;
+    std::vector<RomRange> badRom_;   // newest first
+};
 
 }  // namespace kvasm
 

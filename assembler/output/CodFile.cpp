@@ -50,8 +50,8 @@ std::string CodPathName(const std::string &path)
     return path.size() < 64 ? path : FileNamePart(path).substr(0, 63);
 }
 
-CodFile::CodFile()
-    : dir_(kBlock, 0), messageBuffer_(kBlock, 0), pages_{std::vector<uint8_t>(kBlock, 0), std::vector<uint8_t>(kBlock, 0)}
+CodFile::CodFile(MemoryMaps &maps)
+    : maps_(maps), dir_(kBlock, 0), messageBuffer_(kBlock, 0), pages_{std::vector<uint8_t>(kBlock, 0), std::vector<uint8_t>(kBlock, 0)}
 {
     fillHeader();
 }
@@ -160,9 +160,9 @@ void CodFile::FlushCodeCache()
 void CodFile::WriteMemoryMap()
 {
     uint32_t base = static_cast<uint32_t>(s_get16(dir_, D_HIGHADDR)) << 16;
-    auto used = [&](uint32_t offset) { return IsProgramByteUsed(base + offset); };
+    auto used = [&](uint32_t offset) { return maps_.IsProgramByteUsed(base + offset); };
     auto map8 = [&](uint32_t offset, bool full) {
-        return offset % 8 == 0 && (full ? MapByteFull(base + offset) : MapByteEmpty(base + offset));
+        return offset % 8 == 0 && (full ? maps_.MapByteFull(base + offset) : maps_.MapByteEmpty(base + offset));
     };
     std::vector<std::pair<uint16_t, uint16_t>> runs;
     uint32_t offset = 0;
@@ -207,7 +207,7 @@ void CodFile::WriteMemoryMap()
 
 void CodFile::loadUsageFromMemoryMap()
 {
-    ClearProgramMap();
+    maps_.ClearProgramMap();
     uint32_t base = static_cast<uint32_t>(s_get16(dir_, D_HIGHADDR)) << 16;
     uint16_t ofs = s_get16(dir_, D_MEMMAPOFS), end = s_get16(dir_, D_MEMMAPEND);
     std::vector<uint8_t> map;
@@ -219,7 +219,7 @@ void CodFile::loadUsageFromMemoryMap()
             if (last == 0)
                 break;
             for (uint32_t a = start; a <= last; ++a)
-                MarkProgramByte(base + a);
+                maps_.MarkProgramByte(base + a);
         }
     }
 }
@@ -254,7 +254,7 @@ void CodFile::enterDirectory(uint16_t high)
         return;
     }
     // A new directory keeps the header fields of the current one.
-    ClearProgramMap();
+    maps_.ClearProgramMap();
     for (uint16_t p = 0; p < kPagesPerDirectory; ++p)
         s_put16(dir_, D_INDEX + p * 2u, 0);
     s_put16(dir_, D_NEXTDIR, 0);
@@ -291,7 +291,7 @@ void CodFile::StoreCodeByte(uint32_t lc, uint8_t b)
         cache_.insert(cache_.begin(), c);
         it = cache_.begin();
     }
-    MarkProgramByte(lc);
+    maps_.MarkProgramByte(lc);
     pages_[it->buffer][lc % kBlock] = b;
     std::rotate(cache_.begin(), it, it + 1);
 }

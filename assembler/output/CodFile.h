@@ -37,9 +37,11 @@ enum CodDirectoryField : uint16_t {
 // are opened under their full paths.
 std::string CodPathName(const std::string &path);
 
+class MemoryMaps;
+
 class CodFile : public CodeSink {
 public:
-    CodFile();
+    explicit CodFile(MemoryMaps &maps);
     ~CodFile();
     CodFile(const CodFile &) = delete;
     CodFile &operator=(const CodFile &) = delete;
@@ -106,6 +108,7 @@ private:
     void copySpool(TempFile &spool, std::vector<uint8_t> &buffer, bool partial, uint16_t startField,
                    uint16_t endField);
 
+    MemoryMaps &maps_;
     std::string fileName_;
     FILE *file_ = nullptr;
     std::vector<uint8_t> dir_;

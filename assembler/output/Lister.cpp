@@ -186,14 +186,14 @@ void Lister::ListMemoryMap()
         cod_.LoadDirectoryUsage(block);
         uint32_t base = static_cast<uint32_t>(cod_.DirectoryHighAddress()) << 16;
         for (uint32_t offset = 0; offset < 65536; offset += perLine) {
-            if (!AnyProgramByteUsed(base + offset, perLine))
+            if (!maps_.AnyProgramByteUsed(base + offset, perLine))
                 continue;
             StartPageIfNeeded(8);
             std::string line = HexWord((base + offset) / (words ? 2 : 1)) + " :";
             for (uint32_t i = 0; i < perLine; i += step) {
                 if (i % (16 * step) == 0)
                     line += ' ';
-                bool isUsed = IsProgramByteUsed(base + offset + i);
+                bool isUsed = maps_.IsProgramByteUsed(base + offset + i);
                 line += isUsed ? 'X' : '-';
                 if (isUsed && static_cast<int64_t>((offset + i) / step) <= g.MaxRom)
                     ++used;
@@ -229,22 +229,6 @@ void Lister::ListSummary()
     ListLine("Messages : " + five(g.MessageCount) + " reported, " + five(g.MessagesSuppressed) + " suppressed");
     ListBlankLine();
     WriteListRaw("\f");
-}
-
-void MakeLocationText()
-{
-    uint32_t lc = g.LocationCounter;
-    switch (g.AddressUnit) {
-    case 0: g.ListCodeText = HexWord(lc) + " "; break;
-    case 2: g.ListCodeText = HexByte(lc >> 16) + HexWord(lc) + " "; break;
-    default: g.ListCodeText = HexWord(lc / 2) + "   "; break;
-    }
-}
-
-std::string LineNumberText()
-{
-    std::string n = std::to_string(g.LineNumber);
-    return n.size() >= 5 ? n : std::string(5 - n.size(), '0') + n;
 }
 
 // Calls of the rooms that do not hold the listing yet.

@@ -13,6 +13,7 @@
 namespace kvasm {
 
 class CodFile;
+class MemoryMaps;
 
 // Listing state.
 struct ListingState {
@@ -35,7 +36,7 @@ struct ListingState {
 
 class Lister {
 public:
-    explicit Lister(CodFile &cod) : cod_(cod) {}
+    Lister(CodFile &cod, const MemoryMaps &maps) : cod_(cod), maps_(maps) {}
     ~Lister();
     Lister(const Lister &) = delete;
     Lister &operator=(const Lister &) = delete;
@@ -64,13 +65,11 @@ private:
     void writeListLine(const std::string &text);
 
     CodFile &cod_;
+    const MemoryMaps &maps_;
     ListingState listing_;
     std::string errorFileName_;
     FILE *errorFile_ = nullptr;
 };
-
-void MakeLocationText();
-std::string LineNumberText();
 
 // Calls of the rooms that do not hold the listing yet.
 ListingState &Listing();

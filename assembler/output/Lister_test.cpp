@@ -11,6 +11,7 @@
 #include "Macro.h"
 #include "Messages.h"
 #include "SourceFiles.h"
+#include "ToolBox.h"
 
 using namespace kvasm;
 

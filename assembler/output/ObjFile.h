@@ -14,32 +14,25 @@
 
 #include "CodeSink.h"
 #include "Coff.h"
+#include "Sections.h"
 
 namespace kvasm {
 
-// Section flags of the format.
-enum SectionFlag : uint32_t {
-    SCN_CODE = 0x0020, SCN_IDATA = 0x0040, SCN_UDATA = 0x0080, SCN_ROMDATA = 0x0100, SCN_ABSOLUTE = 0x1000,
-    SCN_SHARED = 0x2000, SCN_OVERLAY = 0x4000, SCN_ACCESS = 0x8000,
-};
-
-class ObjFile : public CodeSink {
+class ObjFile : public CodeSink, public Sections {
 public:
     // Starts a new module of that name.
     void OpenObjectFile(const std::string &name);
     // Start of a pass: no current section; pass 2 revisits pass 1's sections.
     void StartObjectPass();
 
-    void BeginSection(const std::string &name, uint32_t address, uint32_t flags, bool packed);
-    void EndSection();
-    // Ends the current section and leaves none open (the configuration
-    // directives' own sections).
-    void CloseSection();
-    bool InSection() const { return current_ >= 0; }
-    uint32_t CurrentSectionFlags() const;   // 0 without a section
-    int32_t CurrentSectionNumber() const;   // 0 without a section
-    bool CurrentSectionPacked() const;
-    std::string CurrentSectionName() const;
+    void BeginSection(const std::string &name, uint32_t address, uint32_t flags, bool packed) override;
+    void EndSection() override;
+    void CloseSection() override;
+    bool InSection() const override { return current_ >= 0; }
+    uint32_t CurrentSectionFlags() const override;
+    int32_t CurrentSectionNumber() const override;
+    bool CurrentSectionPacked() const override;
+    std::string CurrentSectionName() const override;
 
     // Symbols: the index of the new entry (0 and error 150 outside a section).
     int32_t AddObjectSymbol(const std::string &name, uint8_t kind, int32_t value);

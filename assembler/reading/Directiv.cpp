@@ -74,14 +74,14 @@ void s_end(const DirectiveCall &c)
         ReportWarning(12, "ENDIF");
 }
 
-void s_maxRam(const DirectiveCall &c) { MaxRamDirective(c.operand); }
-void s_badRam(const DirectiveCall &c) { BadRamDirective(c.operand); }
-void s_maxRom(const DirectiveCall &c) { MaxRomDirective(c.operand); }
-void s_badRom(const DirectiveCall &c) { BadRomDirective(c.operand); }
+void s_maxRam(const DirectiveCall &c) { CurrentAssembly().maps.MaxRamDirective(c.operand); }
+void s_badRam(const DirectiveCall &c) { CurrentAssembly().maps.BadRamDirective(c.operand); }
+void s_maxRom(const DirectiveCall &c) { CurrentAssembly().maps.MaxRomDirective(c.operand); }
+void s_badRom(const DirectiveCall &c) { CurrentAssembly().maps.BadRomDirective(c.operand); }
 
-void s_config(const DirectiveCall &c) { ConfigDirective(c.operand); }
-void s_oldConfig(const DirectiveCall &c) { OldConfigDirective(c.operand); }
-void s_idlocs(const DirectiveCall &c) { IdlocsDirective(c.operand); }
+void s_config(const DirectiveCall &c) { CurrentAssembly().config.ConfigDirective(c.operand); }
+void s_oldConfig(const DirectiveCall &c) { CurrentAssembly().config.OldConfigDirective(c.operand); }
+void s_idlocs(const DirectiveCall &c) { CurrentAssembly().config.IdlocsDirective(c.operand); }
 
 void s_error(const DirectiveCall &c)
 {
@@ -179,281 +179,14 @@ void s_endif(const DirectiveCall &c) { EndifDirective(c.operand); }
 void s_while(const DirectiveCall &c) { WhileDirective(c.operand); }
 void s_endw(const DirectiveCall &c) { EndwDirective(c.operand); }
 
-// ---- Data.
+// ---- Data: encoding's.
 
-enum DataKind { DATA_BYTES, DATA_WORDS, DATA_WORD_PER_VALUE };
-
-// Bytes are packed two to a program word, except on the 8-bit data parts
-// and, in object mode, in initialised-data and packed code sections, where
-// each goes to the section as it is.
-struct DataPacker {
-    bool sevenBit = false;
-    bool byteMode = false;
-    bool words = false;           // the data kind is words
-    bool tracking = false;        // byte positions are tracked for relocations
-    uint32_t start = 0;           // address of the first byte
-    uint32_t count = 0;           // bytes packed so far
-    bool pending = false;
-    bool pendingRelocatable = false;
-    uint32_t pendingByte = 0;
-
-    void reset() { pending = false; }
-    // Before a byte's value is evaluated: where its relocation goes.
-    void nextByte()
-    {
-        if (tracking)
-            g.DataByteAddress = start + count;
-    }
-    // A word of data: the bytes themselves in byte mode (low byte first).
-    void writeWord(uint32_t word)
-    {
-        if (byteMode && !g.Data8()) {
-            EmitDataByte(word & 0xFF);
-            if (words)
-                EmitDataByte((word >> 8) & 0xFF);
-            return;
-        }
-        EmitWord(static_cast<int32_t>(word));
-    }
-    void pack(uint32_t b)
-    {
-        b &= 0xFF;
-        ++count;
-        if (byteMode) {
-            writeWord(b);
-            return;
-        }
-        if (!pending) {
-            pendingByte = b;
-            pending = true;
-            pendingRelocatable = g.Relocatable;
-            return;
-        }
-        uint32_t word = sevenBit ? (pendingByte << 7) + (b & 0x7F)
-                        : g.Family == KD_FAMILY_RUSK ? (b << 8) + pendingByte
-                                                  : (pendingByte << 8) + b;
-        pending = false;
-        g.PackedRelocatable = static_cast<uint8_t>((pendingRelocatable ? 1 : 0) | (g.Relocatable ? 2 : 0));
-        EmitWord(static_cast<int32_t>(word));
-        g.PackedRelocatable = 0;
-    }
-};
-
-bool s_needProcessor()
-{
-    if (g.ProcessorSelected())
-        return true;
-    ReportError(31, "");
-    return false;
-}
-
-// One character of a string item at `i` (after its backslash escapes); i
-// ends after it.
-int32_t s_stringChar(const std::string &s, size_t &i, size_t end)
-{
-    if (s[i] != '\\')
-        return static_cast<unsigned char>(s[i++]);
-    if (i + 1 >= end) {
-        ReportError(7, "\\");
-        i = end;
-        return 0;
-    }
-    char next = s[i + 1];
-    if (next == 'x' || next == 'X') {
-        std::string digits = s.substr(i + 2, std::min<size_t>(2, end - (i + 2)));
-        i += 2 + digits.size();
-        return HexValue(digits);
-    }
-    if (next >= '0' && next <= '7') {
-        std::string digits = s.substr(i + 1, std::min<size_t>(3, end - (i + 1)));
-        i += 1 + digits.size();
-        return OctalValue(digits);
-    }
-    i += 2;
-    return EscapeChar(next);
-}
-
-void s_defineData(const std::string &text, DataKind kind, int32_t addend, bool sevenBit)
-{
-    g.RelocationType = kind == DATA_BYTES ? RELOCT_LOW : RELOCT_ALL;
-    DataPacker packer;
-    packer.sevenBit = sevenBit;
-    packer.words = kind != DATA_BYTES;
-    uint32_t flags = CurrentSectionFlags();
-    packer.byteMode = g.Data8() ||
-                      (g.ObjectMode && ((flags & SCN_IDATA) || ((flags & SCN_CODE) && CurrentSectionPacked())));
-    packer.tracking = kind == DATA_BYTES && g.ObjectMode && (flags & SCN_CODE);
-    packer.start = g.LocationCounter;
-    g.PackingData = packer.tracking;
-    MakeLocationText();
-    bool wordValues = kind != DATA_BYTES && !g.Data8();
-    int32_t largest = wordValues ? 0xFFFF : 255, smallest = wordValues ? -32768 : -128;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        SkipBlanks(text, pos);
-        if (pos >= text.size())
-            break;
-        if (text[pos] == '"') {
-            size_t close = MatchQuote(text, pos);
-            if (close >= text.size())
-                ReportWarning(9, "");
-            if (kind == DATA_WORDS)
-                packer.reset();
-            for (size_t i = pos + 1; i < close;) {
-                int32_t ch = s_stringChar(text, i, close);
-                CheckRangeWarning(ch, 0, 255);
-                if (kind == DATA_WORD_PER_VALUE)
-                    EmitWord((ch & 0xFF) + addend);
-                else
-                    packer.pack(static_cast<uint32_t>(ch));
-            }
-            if (kind == DATA_WORDS)
-                packer.pack(0);
-            pos = std::min(close + 1, text.size());
-            SkipBlanks(text, pos);
-            if (pos < text.size() && text[pos] == ',')
-                ++pos;
-            continue;
-        }
-        std::string item = NextField(text, pos, ",", FIELD_QUOTES);
-        packer.nextByte();
-        int32_t v = EvaluateExpression(item, kLineMax, true);
-        if (!g.Relocatable)
-            CheckRangeWarning(v, smallest, largest);
-        if (kind == DATA_WORDS && !packer.byteMode)
-            EmitWord(v + addend);
-        else if (kind == DATA_WORDS && !g.Data8())
-            packer.writeWord(static_cast<uint32_t>(v));
-        else if (kind == DATA_WORD_PER_VALUE)
-            EmitWord((v & 0xFF) + addend);
-        else
-            packer.pack(static_cast<uint32_t>(v));
-    }
-    if (kind == DATA_BYTES && !packer.byteMode) {
-        g.Relocatable = false;
-        packer.pack(0);
-    }
-    g.PackingData = false;
-    if (!TrimTrailing(text).empty() && TrimTrailing(text).back() == ',')
-        ReportWarning(10, "");
-}
-
-void s_dataDirective(const DirectiveCall &c, DataKind kind, int32_t addend, bool sevenBit)
-{
-    if (!c.label.empty())
-        DefineLabel(c.label);
-    if (!s_needProcessor())
-        return;
-    s_defineData(c.operand, kind, addend, sevenBit);
-}
-
-DataKind s_wordsOrBytes() { return g.Data8() ? DATA_BYTES : DATA_WORDS; }
-
-void s_db(const DirectiveCall &c) { s_dataDirective(c, DATA_BYTES, 0, false); }
-void s_dw(const DirectiveCall &c) { s_dataDirective(c, s_wordsOrBytes(), 0, false); }
-void s_da(const DirectiveCall &c) { s_dataDirective(c, s_wordsOrBytes(), 0, g.Family == KD_FAMILY_MELL); }
-void s_de(const DirectiveCall &c)
-{
-    s_dataDirective(c, g.Family == KD_FAMILY_RUSK ? DATA_BYTES : DATA_WORD_PER_VALUE, 0, false);
-}
-void s_dt(const DirectiveCall &c)
-{
-    int row = FindInstruction("RETLW");
-    int32_t retlw = row ? InstructionAt(row).opcode : 0;
-    s_dataDirective(c, DATA_WORD_PER_VALUE, retlw, false);
-}
-
-// Program words from the current address to the end of program memory.
-int64_t s_wordsLeft()
-{
-    int64_t unitsLeft = static_cast<int64_t>(g.MaxRom) + 1 -
-                        static_cast<int64_t>(g.AddressUnit == 1 ? g.LocationCounter / 2 : g.LocationCounter);
-    return g.AddressUnit == 2 ? unitsLeft / 2 : unitsLeft;
-}
-
-void s_fill(const DirectiveCall &c)
-{
-    if (!c.label.empty())
-        DefineLabel(c.label);
-    if (!s_needProcessor())
-        return;
-    MakeLocationText();
-    const std::string &op = c.operand;
-    size_t split = 0;
-    int depth = 0;
-    for (; split < op.size(); ++split) {
-        if (op[split] == '(')
-            ++depth;
-        else if (op[split] == ')')
-            --depth;
-        else if (op[split] == ',' && depth <= 0)
-            break;
-    }
-    if (split >= op.size())
-        split = op.find(',');
-    std::string first = split == std::string::npos ? TrimBlanks(op) : TrimBlanks(op.substr(0, split));
-    std::string countText = split == std::string::npos ? "" : TrimBlanks(op.substr(split + 1));
-    if (first.empty() || countText.empty()) {
-        ReportError(28, "");
-        return;
-    }
-    int32_t count = EvaluateExpression(countText, kLineMax, false);
-    if (g.Family == KD_FAMILY_RUSK) {
-        if (count % 2 != 0) {
-            ReportError(59, "");
-            return;
-        }
-        count /= 2;
-    }
-    if (count <= 0)
-        return;
-    // A count beyond program memory would only run for ages.
-    if (count > s_wordsLeft()) {
-        ReportError(26, countText);
-        return;
-    }
-    if (first[0] != '(') {
-        g.RelocationType = RELOCT_ALL;
-        EmitWord(EvaluateExpression(first, kLineMax, true));
-        for (int32_t i = 1; i < count; ++i)
-            StoreCodeWord(TruncateToWordSize(EvaluateExpression(first, kLineMax, true)));
-        return;
-    }
-    size_t close = first.rfind(')');
-    std::string inner;
-    if (close == std::string::npos || close == 0) {
-        ReportWarning(14, "");
-        inner = first.substr(1);
-    } else {
-        inner = first.substr(1, close - 1);
-    }
-    inner = TrimBlanks(inner);
-    size_t blank = inner.find(' ');
-    std::string mnemonic = inner.substr(0, blank);
-    std::string operands = blank == std::string::npos ? "" : TrimBlanks(inner.substr(blank));
-    int row = FindInstruction(mnemonic);
-    if (row == 0) {
-        ReportError(22, mnemonic);
-        return;
-    }
-    uint8_t rule = InstructionAt(row).operandRule;
-    if (rule == OPERAND_NONE && !operands.empty()) {
-        ReportError(27, "");
-        return;
-    }
-    if (rule == OPERAND_REQUIRED && operands.empty()) {
-        ReportError(28, "");
-        return;
-    }
-    // The line lists the first instruction only.
-    std::string shown;
-    for (int32_t i = 0; i < count; ++i) {
-        AssembleInstruction(row, operands);
-        if (i == 0)
-            shown = g.ListCodeText;
-        g.ListCodeText = shown;
-    }
-}
+void s_db(const DirectiveCall &c) { CurrentAssembly().data.Db(c); }
+void s_dw(const DirectiveCall &c) { CurrentAssembly().data.Dw(c); }
+void s_da(const DirectiveCall &c) { CurrentAssembly().data.Da(c); }
+void s_de(const DirectiveCall &c) { CurrentAssembly().data.De(c); }
+void s_dt(const DirectiveCall &c) { CurrentAssembly().data.Dt(c); }
+void s_fill(const DirectiveCall &c) { CurrentAssembly().data.Fill(c); }
 
 void s_bcdirect(const DirectiveCall &c)
 {
@@ -477,85 +210,15 @@ void s_bcdirect(const DirectiveCall &c)
     CurrentAssembly().cod.WriteDebugMessage(type[0], text);
 }
 
-// ---- Addresses, sections, linkage and bank and page selection.
+// ---- Addresses, sections and bank and page selection: encoding's; linkage.
 
-struct SectionRow {
-    const char *directive;
-    const char *defaultName;
-    uint32_t flags;
-};
-
-const SectionRow kSections[] = {
-    {"CODE", ".code", SCN_CODE},
-    {"CODE_PACK", ".code", SCN_CODE},
-    {"IDATA", ".idata", SCN_IDATA},
-    {"IDATA_ACS", ".idata_acs", SCN_ACCESS | SCN_IDATA},
-    {"UDATA", ".udata", SCN_UDATA},
-    {"UDATA_ACS", ".udata_acs", SCN_ACCESS | SCN_UDATA},
-    {"UDATA_OVR", ".udata_ovr", SCN_OVERLAY | SCN_UDATA},
-    {"UDATA_SHR", ".udata_shr", SCN_SHARED | SCN_UDATA},
-    {"ACCESS_OVR", ".access_ovr", SCN_ACCESS | SCN_OVERLAY | SCN_UDATA},
-};
-
-void s_sectionDirective(const std::string &name, const std::string &operand, uint32_t flags, bool packed)
-{
-    if (!g.ObjectMode) {
-        ReportError(49, "");
-        return;
-    }
-    EndSection();
-    uint32_t address = 0;
-    g.LocationCounter = 0;
-    if (!operand.empty()) {
-        int32_t v = EvaluateExpression(operand, kLineMax, false);
-        address = static_cast<uint32_t>(v);
-        g.LocationCounter = LocationOf(v, g.AddressUnit == 2 ? 1 : 2);
-        flags |= SCN_ABSOLUTE;
-    }
-    BeginSection(name, address, flags, packed);
-}
-
-void s_section(const DirectiveCall &c)
-{
-    for (const SectionRow &r : kSections) {
-        if (c.name != r.directive)
-            continue;
-        std::string directive = r.directive;
-        bool packed = directive == "CODE_PACK";
-        if (packed && g.Family != KD_FAMILY_RUSK) {
-            ReportError(60, "");
-            packed = false;
-        }
-        if ((directive == "IDATA" || directive == "IDATA_ACS") && g.Family == KD_FAMILY_LORN) {
-            ReportError(23, "IDATA");
-            return;
-        }
-        std::string name = c.label.empty() ? r.defaultName : c.label.substr(0, kNameMax);
-        s_sectionDirective(name, c.operand, r.flags, packed);
-        return;
-    }
-}
-
-// The operand of a selection: in object mode a relocatable one is left to
-// the linker (true), with a relocation of `type` at the first word.
-bool s_selectOperand(const std::string &operand, uint16_t type, int32_t &value)
-{
-    if (!g.ObjectMode) {
-        value = EvaluateExpression(operand, kLineMax, false);
-        return false;
-    }
-    g.RelocationType = type;
-    value = EvaluateExpression(operand, kLineMax, true);
-    return g.Relocatable;
-}
-
-// Placeholder words the linker fills.
-void s_placeholders(int32_t word, bool second)
-{
-    EmitWord(word);
-    if (second)
-        EmitWord(word);
-}
+void s_section(const DirectiveCall &c) { CurrentAssembly().sections.Section(c); }
+void s_org(const DirectiveCall &c) { CurrentAssembly().sections.Org(c); }
+void s_res(const DirectiveCall &c) { CurrentAssembly().sections.Res(c); }
+void s_banksel(const DirectiveCall &c) { CurrentAssembly().sections.Banksel(c); }
+void s_bankisel(const DirectiveCall &c) { CurrentAssembly().sections.Bankisel(c); }
+void s_pagesel(const DirectiveCall &c) { CurrentAssembly().sections.Pagesel(c); }
+void s_pageselw(const DirectiveCall &c) { CurrentAssembly().sections.Pageselw(c); }
 
 void s_linkage(const DirectiveCall &c)
 {
@@ -564,167 +227,6 @@ void s_linkage(const DirectiveCall &c)
         return;
     }
     DefineSymbolList(c.operand, c.name == "EXTERN" ? SYM_EXTERNAL : SYM_GLOBAL);
-}
-
-void s_org(const DirectiveCall &c)
-{
-    if (c.operand.empty()) {
-        ReportError(28, "");
-        return;
-    }
-    if (g.ObjectMode) {
-        // An absolute code section of a name unique in the run; pass 2
-        // revisits the sections in order, so they keep pass 1's names.
-        s_sectionDirective(UniqueOrgLabel(), c.operand, SCN_CODE, false);
-        if (!c.label.empty())
-            DefineLabel(c.label);
-        return;
-    }
-    int32_t v = EvaluateExpression(c.operand, kLineMax, false);
-    if (g.Family == KD_FAMILY_RUSK && (v & 1))
-        ReportError(57, "");
-    g.LocationCounter = LocationOf(v, g.AddressUnit == 1 ? 2 : 1);
-    if (!c.label.empty())
-        DefineLabel(c.label);
-    MakeLocationText();
-}
-
-void s_res(const DirectiveCall &c)
-{
-    const uint32_t start = g.LocationCounter;
-    MakeLocationText();
-    if (!c.label.empty())
-        DefineLabel(c.label);
-    if (c.operand.empty()) {
-        ReportError(28, "");
-        return;
-    }
-    int32_t count = EvaluateExpression(c.operand, kLineMax, false);
-    if (count < 0) {
-        ReportError(61, c.operand);
-        return;
-    }
-    uint32_t flags = CurrentSectionFlags();
-    if (g.ObjectMode && (flags & (SCN_CODE | SCN_IDATA))) {
-        if ((flags & SCN_CODE) && g.Family == KD_FAMILY_RUSK) {
-            if (g.LocationCounter & 1)
-                ReportError(58, "");
-            count /= 2;
-        }
-        if (count > s_wordsLeft()) {
-            ReportError(26, c.operand);
-            return;
-        }
-        for (int32_t i = 0; i < count; ++i) {
-            if (flags & SCN_CODE) {
-                EmitWord(g.Family == KD_FAMILY_LORN ? 0xFFF : g.Family == KD_FAMILY_MELL ? 0x3FFF : 0xFFFF);
-            } else {
-                StoreDataByte(0);
-                g.LocationCounter += g.Family == KD_FAMILY_RUSK ? 1 : 2;
-            }
-        }
-        if (g.LocationCounter == start)
-            ReportWarning(31, "");
-        return;
-    }
-    int64_t advance = g.AddressUnit == 2 ? count : 2 * static_cast<int64_t>(count);
-    // Reserving beyond program memory, or in a data section beyond the
-    // addresses of data memory (every bank), is refused rather than wrapped.
-    int64_t units = g.ObjectMode ? (static_cast<int64_t>(g.MaxRam) + 1) * std::max<int64_t>(g.BankCount, 1)
-                                 : static_cast<int64_t>(g.MaxRom) + 1;
-    int64_t end = units * (g.AddressUnit == 1 ? 2 : 1);
-    if (g.ProcessorSelected() && (!g.ObjectMode || InSection()) && start + advance > end) {
-        ReportError(26, c.operand);
-        return;
-    }
-    RoomForBytes(static_cast<uint64_t>(advance));
-    g.LocationCounter += static_cast<uint32_t>(advance);
-    if (g.LocationCounter == start)
-        ReportWarning(31, "");
-}
-
-void s_banksel(const DirectiveCall &c)
-{
-    if (g.BankCount <= 1) {
-        ReportMessage(12, "");
-        return;
-    }
-    MakeLocationText();
-    int32_t v = 0;
-    if (!s_selectOperand(c.operand, RELOCT_BANKSEL, v))
-        EmitBanksel(v, g.BankCount);
-    else if (g.Family == KD_FAMILY_RUSK)
-        s_placeholders(InstructionAt(FindInstruction("MOVLB")).opcode, false);   // MOVLB 0
-    else
-        s_placeholders(0, g.Family == KD_FAMILY_LORN || (g.Family == KD_FAMILY_MELL && g.BankCount > 2));
-}
-
-void s_bankisel(const DirectiveCall &c)
-{
-    if (g.Family == KD_FAMILY_LORN || g.Family == KD_FAMILY_RUSK || (g.Family == KD_FAMILY_MELL && g.BankCount < 3)) {
-        ReportMessage(12, "");
-        return;
-    }
-    MakeLocationText();
-    int32_t v = 0;
-    if (!s_selectOperand(c.operand, RELOCT_IBANKSEL, v))
-        EmitBankisel(v);
-    else
-        s_placeholders(0, false);
-}
-
-// Program pages of the processor (0 on the data-only parts).
-int32_t s_pageCount()
-{
-    switch (g.Family) {
-    case KD_FAMILY_LORN: return (g.MaxRom + 1) / 512;
-    case KD_FAMILY_MELL: return (g.MaxRom + 1) / 2048;
-    case KD_FAMILY_NEDD: return (g.MaxRom + 1) / 8192;
-    case KD_FAMILY_RUSK: return 1;
-    default: return 0;
-    }
-}
-
-void s_pagesel(const DirectiveCall &c)
-{
-    g.RelocationType = RELOCT_PAGESEL_BITS;
-    int32_t pages = s_pageCount();
-    if (g.Family == KD_FAMILY_NEDD)
-        g.RelocationType = RELOCT_PAGESEL_WREG;
-    if (pages <= 1) {
-        ReportMessage(12, "");
-        return;
-    }
-    if (g.RelocationType == RELOCT_PAGESEL_WREG)
-        ReportMessage(16, "");
-    MakeLocationText();
-    int32_t v = 0;
-    if (!s_selectOperand(c.operand, g.RelocationType, v))
-        EmitPagesel(v, pages, false);
-    else
-        s_placeholders(0, g.Family == KD_FAMILY_NEDD || pages > 2);
-}
-
-void s_pageselw(const DirectiveCall &c)
-{
-    int32_t pages = 2;
-    if (g.Family == KD_FAMILY_LORN) {
-        g.RelocationType = RELOCT_PAGESEL_BITS;
-        pages = s_pageCount();
-        if (pages < 2) {
-            ReportMessage(12, "");
-            return;
-        }
-        ReportMessage(17, "");
-    } else {
-        g.RelocationType = RELOCT_PAGESEL_WREG;
-    }
-    MakeLocationText();
-    int32_t v = 0;
-    if (!s_selectOperand(c.operand, g.RelocationType, v))
-        EmitPagesel(v, pages, true);
-    else
-        s_placeholders(0, !(g.Family == KD_FAMILY_LORN && pages <= 2));
 }
 
 // ---- Listing and assembly control.
@@ -929,7 +431,7 @@ void s_listOption(const std::string &option, bool &keepRadix)
         else
             ReportError(26, value);
         break;
-    case 'M': MaxRomDirective(value); break;
+    case 'M': CurrentAssembly().maps.MaxRomDirective(value); break;
     case 'P':
         s_call(s_processor, value);
         if ((g.ExtendedRequest == 1 || g.ExtendedRefused) && g.ProcessorSelected() && !g.ExtendedAvailable) {

@@ -1,0 +1,288 @@
+// The data directives DB, DW, DATA, DA, DE, DT and FILL.
+#include "DataDirectives.h"
+
+#include <algorithm>
+
+#include "CoreOps.h"
+#include "Emit.h"
+#include "Messages.h"
+#include "NewTypes.h"
+#include "Parse.h"
+#include "Sections.h"
+#include "SymTab.h"
+#include "ToolBox.h"
+
+namespace kvasm {
+
+namespace {
+
+// Bytes are packed two to a program word, except on the 8-bit data parts
+// and, in object mode, in initialised-data and packed code sections, where
+// each goes to the section as it is.
+struct DataPacker {
+    explicit DataPacker(Emitter &e) : emitter(e) {}
+
+    Emitter &emitter;
+    bool sevenBit = false;
+    bool byteMode = false;
+    bool words = false;           // the data kind is words
+    bool tracking = false;        // byte positions are tracked for relocations
+    uint32_t start = 0;           // address of the first byte
+    uint32_t count = 0;           // bytes packed so far
+    bool pending = false;
+    bool pendingRelocatable = false;
+    uint32_t pendingByte = 0;
+
+    void reset() { pending = false; }
+    // Before a byte's value is evaluated: where its relocation goes.
+    void nextByte()
+    {
+        if (tracking)
+            g.DataByteAddress = start + count;
+    }
+    // A word of data: the bytes themselves in byte mode (low byte first).
+    void writeWord(uint32_t word)
+    {
+        if (byteMode && !g.Data8()) {
+            emitter.EmitDataByte(word & 0xFF);
+            if (words)
+                emitter.EmitDataByte((word >> 8) & 0xFF);
+            return;
+        }
+        emitter.EmitWord(static_cast<int32_t>(word));
+    }
+    void pack(uint32_t b)
+    {
+        b &= 0xFF;
+        ++count;
+        if (byteMode) {
+            writeWord(b);
+            return;
+        }
+        if (!pending) {
+            pendingByte = b;
+            pending = true;
+            pendingRelocatable = g.Relocatable;
+            return;
+        }
+        uint32_t word = sevenBit ? (pendingByte << 7) + (b & 0x7F)
+                        : g.Family == KD_FAMILY_RUSK ? (b << 8) + pendingByte
+                                                  : (pendingByte << 8) + b;
+        pending = false;
+        emitter.packedRelocatable = static_cast<uint8_t>((pendingRelocatable ? 1 : 0) | (g.Relocatable ? 2 : 0));
+        emitter.EmitWord(static_cast<int32_t>(word));
+        emitter.packedRelocatable = 0;
+    }
+};
+
+bool s_needProcessor()
+{
+    if (g.ProcessorSelected())
+        return true;
+    ReportError(31, "");
+    return false;
+}
+
+// One character of a string item at `i` (after its backslash escapes); i
+// ends after it.
+int32_t s_stringChar(const std::string &s, size_t &i, size_t end)
+{
+    if (s[i] != '\\')
+        return static_cast<unsigned char>(s[i++]);
+    if (i + 1 >= end) {
+        ReportError(7, "\\");
+        i = end;
+        return 0;
+    }
+    char next = s[i + 1];
+    if (next == 'x' || next == 'X') {
+        std::string digits = s.substr(i + 2, std::min<size_t>(2, end - (i + 2)));
+        i += 2 + digits.size();
+        return HexValue(digits);
+    }
+    if (next >= '0' && next <= '7') {
+        std::string digits = s.substr(i + 1, std::min<size_t>(3, end - (i + 1)));
+        i += 1 + digits.size();
+        return OctalValue(digits);
+    }
+    i += 2;
+    return EscapeChar(next);
+}
+
+}  // namespace
+
+void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t addend, bool sevenBit)
+{
+    g.RelocationType = kind == DATA_BYTES ? RELOCT_LOW : RELOCT_ALL;
+    DataPacker packer(emitter_);
+    packer.sevenBit = sevenBit;
+    packer.words = kind != DATA_BYTES;
+    uint32_t flags = sections_.CurrentSectionFlags();
+    packer.byteMode = g.Data8() ||
+                      (g.ObjectMode && ((flags & SCN_IDATA) || ((flags & SCN_CODE) && sections_.CurrentSectionPacked())));
+    packer.tracking = kind == DATA_BYTES && g.ObjectMode && (flags & SCN_CODE);
+    packer.start = g.LocationCounter;
+    g.PackingData = packer.tracking;
+    MakeLocationText();
+    bool wordValues = kind != DATA_BYTES && !g.Data8();
+    int32_t largest = wordValues ? 0xFFFF : 255, smallest = wordValues ? -32768 : -128;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        SkipBlanks(text, pos);
+        if (pos >= text.size())
+            break;
+        if (text[pos] == '"') {
+            size_t close = MatchQuote(text, pos);
+            if (close >= text.size())
+                ReportWarning(9, "");
+            if (kind == DATA_WORDS)
+                packer.reset();
+            for (size_t i = pos + 1; i < close;) {
+                int32_t ch = s_stringChar(text, i, close);
+                CheckRangeWarning(ch, 0, 255);
+                if (kind == DATA_WORD_PER_VALUE)
+                    emitter_.EmitWord((ch & 0xFF) + addend);
+                else
+                    packer.pack(static_cast<uint32_t>(ch));
+            }
+            if (kind == DATA_WORDS)
+                packer.pack(0);
+            pos = std::min(close + 1, text.size());
+            SkipBlanks(text, pos);
+            if (pos < text.size() && text[pos] == ',')
+                ++pos;
+            continue;
+        }
+        std::string item = NextField(text, pos, ",", FIELD_QUOTES);
+        packer.nextByte();
+        int32_t v = EvaluateExpression(item, kLineMax, true);
+        if (!g.Relocatable)
+            CheckRangeWarning(v, smallest, largest);
+        if (kind == DATA_WORDS && !packer.byteMode)
+            emitter_.EmitWord(v + addend);
+        else if (kind == DATA_WORDS && !g.Data8())
+            packer.writeWord(static_cast<uint32_t>(v));
+        else if (kind == DATA_WORD_PER_VALUE)
+            emitter_.EmitWord((v & 0xFF) + addend);
+        else
+            packer.pack(static_cast<uint32_t>(v));
+    }
+    if (kind == DATA_BYTES && !packer.byteMode) {
+        g.Relocatable = false;
+        packer.pack(0);
+    }
+    g.PackingData = false;
+    if (!TrimTrailing(text).empty() && TrimTrailing(text).back() == ',')
+        ReportWarning(10, "");
+}
+
+void DataDirectives::dataDirective(const DirectiveCall &c, DataKind kind, int32_t addend, bool sevenBit)
+{
+    if (!c.label.empty())
+        DefineLabel(c.label);
+    if (!s_needProcessor())
+        return;
+    defineData(c.operand, kind, addend, sevenBit);
+}
+
+DataDirectives::DataKind DataDirectives::wordsOrBytes() const { return g.Data8() ? DATA_BYTES : DATA_WORDS; }
+
+void DataDirectives::Db(const DirectiveCall &c) { dataDirective(c, DATA_BYTES, 0, false); }
+void DataDirectives::Dw(const DirectiveCall &c) { dataDirective(c, wordsOrBytes(), 0, false); }
+void DataDirectives::Da(const DirectiveCall &c) { dataDirective(c, wordsOrBytes(), 0, g.Family == KD_FAMILY_MELL); }
+void DataDirectives::De(const DirectiveCall &c)
+{
+    dataDirective(c, g.Family == KD_FAMILY_RUSK ? DATA_BYTES : DATA_WORD_PER_VALUE, 0, false);
+}
+void DataDirectives::Dt(const DirectiveCall &c)
+{
+    int row = ops_.FindInstruction("RETLW");
+    int32_t retlw = row ? ops_.InstructionAt(row).opcode : 0;
+    dataDirective(c, DATA_WORD_PER_VALUE, retlw, false);
+}
+
+void DataDirectives::Fill(const DirectiveCall &c)
+{
+    if (!c.label.empty())
+        DefineLabel(c.label);
+    if (!s_needProcessor())
+        return;
+    MakeLocationText();
+    const std::string &op = c.operand;
+    size_t split = 0;
+    int depth = 0;
+    for (; split < op.size(); ++split) {
+        if (op[split] == '(')
+            ++depth;
+        else if (op[split] == ')')
+            --depth;
+        else if (op[split] == ',' && depth <= 0)
+            break;
+    }
+    if (split >= op.size())
+        split = op.find(',');
+    std::string first = split == std::string::npos ? TrimBlanks(op) : TrimBlanks(op.substr(0, split));
+    std::string countText = split == std::string::npos ? "" : TrimBlanks(op.substr(split + 1));
+    if (first.empty() || countText.empty()) {
+        ReportError(28, "");
+        return;
+    }
+    int32_t count = EvaluateExpression(countText, kLineMax, false);
+    if (g.Family == KD_FAMILY_RUSK) {
+        if (count % 2 != 0) {
+            ReportError(59, "");
+            return;
+        }
+        count /= 2;
+    }
+    if (count <= 0)
+        return;
+    // A count beyond program memory would only run for ages.
+    if (count > emitter_.WordsLeft()) {
+        ReportError(26, countText);
+        return;
+    }
+    if (first[0] != '(') {
+        g.RelocationType = RELOCT_ALL;
+        emitter_.EmitWord(EvaluateExpression(first, kLineMax, true));
+        for (int32_t i = 1; i < count; ++i)
+            emitter_.StoreCodeWord(emitter_.TruncateToWordSize(EvaluateExpression(first, kLineMax, true)));
+        return;
+    }
+    size_t close = first.rfind(')');
+    std::string inner;
+    if (close == std::string::npos || close == 0) {
+        ReportWarning(14, "");
+        inner = first.substr(1);
+    } else {
+        inner = first.substr(1, close - 1);
+    }
+    inner = TrimBlanks(inner);
+    size_t blank = inner.find(' ');
+    std::string mnemonic = inner.substr(0, blank);
+    std::string operands = blank == std::string::npos ? "" : TrimBlanks(inner.substr(blank));
+    int row = ops_.FindInstruction(mnemonic);
+    if (row == 0) {
+        ReportError(22, mnemonic);
+        return;
+    }
+    uint8_t rule = ops_.InstructionAt(row).operandRule;
+    if (rule == OPERAND_NONE && !operands.empty()) {
+        ReportError(27, "");
+        return;
+    }
+    if (rule == OPERAND_REQUIRED && operands.empty()) {
+        ReportError(28, "");
+        return;
+    }
+    // The line lists the first instruction only.
+    std::string shown;
+    for (int32_t i = 0; i < count; ++i) {
+        ops_.AssembleInstruction(row, operands);
+        if (i == 0)
+            shown = g.ListCodeText;
+        g.ListCodeText = shown;
+    }
+}
+
+}  // namespace kvasm

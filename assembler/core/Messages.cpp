@@ -113,7 +113,7 @@ enum Severity { SEV_ERROR, SEV_WARNING, SEV_MESSAGE };
 
 void s_report(Severity sev, int slot, std::string detail)
 {
-    if (!MessagesEnabled() && !(sev == SEV_ERROR && slot == 42))
+    if (!CurrentAssembly().macros.MessagesEnabled() && !(sev == SEV_ERROR && slot == 42))
         return;
     Tables &t = s_tables();
     std::vector<MessageSlot> &table = sev == SEV_ERROR ? t.errors : sev == SEV_WARNING ? t.warnings : t.messages;

@@ -47,8 +47,6 @@ struct AssemblerState {
     bool Pass1 = true;
     bool Aborted = false;
     bool UserAbort = false;
-    bool EndSeen = false;
-    bool SourceEnded = false;
     // Byte address of the next program or data byte (two per word in the
     // word families); it runs from 0 to 0xFFFFFFFF and never wraps silently.
     uint32_t LocationCounter = 0;
@@ -76,8 +74,7 @@ struct AssemblerState {
     bool MacroExpansion = true;
     bool MacroExpansionFromCommandLine = false;
     bool QuietMode = false;
-    int32_t TabSize = 8;
-    int32_t CommandTabSize = 8;   // 8 or the /T value; TabSize starts each pass from it
+    int32_t CommandTabSize = 8;   // 8 or the /T value; each pass starts from it
     int32_t WarningLevel = 0;
     int32_t CommandWarningLevel = 0;
     bool WarningLevelFromCommandLine = false;
@@ -125,35 +122,9 @@ struct AssemblerState {
     // Driver.
     uint8_t StatementKind = 0;
     bool ColumnWarnings = true;
-    bool MacroCallLine = false;
-    bool ExitmDone = false;
-    uint16_t RelocationType = 0;
-    bool Relocatable = false;
-    // While a data directive packs bytes into the words of a code section:
-    // the address of the byte being evaluated.
-    bool PackingData = false;
-    uint32_t DataByteAddress = 0;
     bool SectionOperandMode = false;   // the evaluator takes a section name (SCNSTART_LFSR, SCNEND_LFSR)
     bool ConfigSeen = false, ConfigInterrupted = false;
     bool IdlocsSeen = false, IdlocsInterrupted = false;
-
-    // Nesting.
-    int32_t IncludeDepth = 0;
-    int32_t FileCounter = 0;
-    int32_t MacroDepth = 0;
-    int32_t MacroCallCounter = 0;
-    int32_t IfDepth = 0;
-    int32_t WhileDepth = 0;
-    bool RecordingMacro = false;
-    bool CollectingWhile = false;                     // a WHILE body is being read in
-    std::vector<uint8_t> BlockStack{BLOCK_INCLUDE};   // entry 0: the main source
-    std::vector<bool> IfValues;                       // one per open IF level
-    std::vector<bool> IfElseAllowed;                  // one per open IF level
-
-    // Constant blocks.
-    int32_t CblockCounter = 0;
-    bool InsideCblock = false;
-    bool CblockNeverStarted = true;
 
     bool ProcessorSelected() const { return Family != 0 || FamilyFlags != 0; }
     bool DataOnly() const { return (FamilyFlags & (FAMILY_DATA8 | FAMILY_DATA16)) != 0; }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "Macro.h"
+#include "Assembly.h"
 #include "Messages.h"
 #include "NewTypes.h"
 #include "ObjFile.h"
@@ -95,8 +95,8 @@ SymbolRecord *FindSymbol(std::string &name)
     // Macro-local names: the current expansion's, then those made outside
     // any expansion, then the name itself.
     std::vector<std::string> candidates;
-    if (g.MacroDepth > 0)
-        candidates.push_back("_" + std::to_string(CurrentExpansionNumber()) + cut);
+    if (CurrentAssembly().macros.MacroDepth() > 0)
+        candidates.push_back("_" + std::to_string(CurrentAssembly().macros.CurrentExpansionNumber()) + cut);
     candidates.push_back("_0" + cut);
     for (const std::string &c : candidates)
         if (SymbolRecord *r = s_find(c.substr(0, kNameMax))) {
@@ -150,15 +150,15 @@ void DropPassSymbols()
     }
 }
 
-void RemoveLocalSymbols()
+void RemoveLocalSymbols(int32_t expansions)
 {
-    if (g.MacroCallCounter < 0)
+    if (expansions < 0)
         return;
     // The names that begin with "_" and the number of one of the expansions
-    // 0 to MacroCallCounter: a number's first digit is the shortest of its
+    // 0 to `expansions`: a number's first digit is the shortest of its
     // prefixes, so these are the names whose second character is a digit no
-    // greater than MacroCallCounter (or 0), one range of the sorted table.
-    char highest = static_cast<char>('0' + std::min<int32_t>(g.MacroCallCounter, 9));
+    // greater than `expansions` (or 0), one range of the sorted table.
+    char highest = static_cast<char>('0' + std::min<int32_t>(expansions, 9));
     auto first = s_symbols.lower_bound("_0");
     auto last = s_symbols.lower_bound(std::string("_") + static_cast<char>(highest + 1));
     s_symbols.erase(first, last);
@@ -173,7 +173,7 @@ bool IsSymbolDefined(const std::string &name)
 
 std::string LocalizeNames(const std::string &text, size_t maxLength)
 {
-    std::string prefix = "_" + std::to_string(CurrentExpansionNumber());
+    std::string prefix = "_" + std::to_string(CurrentAssembly().macros.CurrentExpansionNumber());
     std::string out;
     bool overflow = false;
     for (size_t i = 0; i < text.size();) {

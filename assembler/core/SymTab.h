@@ -40,7 +40,8 @@ int32_t SymbolValue(const std::string &name);
 bool IsInvalidOperandKind(uint8_t kind);
 void RemoveSymbol(const std::string &name);
 void DropPassSymbols();
-void RemoveLocalSymbols();
+// The LOCAL names of the expansions numbered up to `expansions`.
+void RemoveLocalSymbols(int32_t expansions);
 bool IsSymbolDefined(const std::string &name);
 void AddReference(const std::string &name, bool definition);
 // Macro arguments: every name outside quotes that is a LOCAL name of the

@@ -453,6 +453,37 @@ int TimeHHMM()
     return t.hour * 100 + t.minute;
 }
 
+bool SelectRadix(const std::string &given)
+{
+    std::string n = UpperCase(given);
+    if (n == "D" || n == "DEC" || n == "DECIMAL")
+        g.Radix = 0;
+    else if (n == "H" || n == "HEX" || n == "HEXADECIMAL")
+        g.Radix = 1;
+    else if (n == "O" || n == "OCT" || n == "OCTAL")
+        g.Radix = 2;
+    else
+        return false;
+    return true;
+}
+
+bool SelectHexFormat(const std::string &given)
+{
+    std::string n = UpperCase(given);
+    struct Row {
+        const char *name;
+        uint8_t code;
+    };
+    static const Row kFormats[] = {{"INHX8M", 2}, {"INTEL", 2}, {"INHX8S", 3}, {"INHX16", 5},
+                                   {"INHX32", 1}, {"ASCII", 9}, {"S1", 6}};
+    for (const Row &r : kFormats)
+        if (n == r.name) {
+            g.HexFormat = r.code;
+            return true;
+        }
+    return false;
+}
+
 void MakeLocationText()
 {
     uint32_t lc = g.LocationCounter;

@@ -106,6 +106,10 @@ const StartTime &RunStartTime();
 std::string DateText();   // "ddmmmyy"
 int TimeHHMM();           // hhnn as a decimal number
 
+// The radix and the hex format by name: false when the name is none.
+bool SelectRadix(const std::string &name);
+bool SelectHexFormat(const std::string &name);
+
 // The current line's location column (its code text starts with it), and
 // its line number as the listing shows it.
 void MakeLocationText();

@@ -97,7 +97,7 @@ void s_define(const std::string &token)
         return;
     }
     g.CommandDefines.push_back({name.substr(0, kNameMax), value.substr(0, kLineMax)});
-    DefineText(name, "", value, true);
+    CurrentAssembly().macros.DefineText(name, "", value, true);
 }
 
 void s_option(const std::string &token)
@@ -152,7 +152,7 @@ void s_option(const std::string &token)
     case 'T':
         ok = s_decimal(s_afterEquals(rest), number) && number > 0;
         if (ok)
-            g.TabSize = g.CommandTabSize = number;
+            CurrentAssembly().reader.tabSize = g.CommandTabSize = number;
         break;
     case 'W':
         ok = s_decimal(s_afterEquals(rest), number) && number >= 0 && number <= 2;
@@ -392,37 +392,6 @@ int SelectProcessor(const std::string &given, size_t maxLength)
                    g.DeviceType == 0x8452;
     CurrentAssembly().cod.SetCodProcessor(g.ProcessorName);
     return 1;
-}
-
-bool SelectRadix(const std::string &given)
-{
-    std::string n = UpperCase(given);
-    if (n == "D" || n == "DEC" || n == "DECIMAL")
-        g.Radix = 0;
-    else if (n == "H" || n == "HEX" || n == "HEXADECIMAL")
-        g.Radix = 1;
-    else if (n == "O" || n == "OCT" || n == "OCTAL")
-        g.Radix = 2;
-    else
-        return false;
-    return true;
-}
-
-bool SelectHexFormat(const std::string &given)
-{
-    std::string n = UpperCase(given);
-    struct Row {
-        const char *name;
-        uint8_t code;
-    };
-    static const Row kFormats[] = {{"INHX8M", 2}, {"INTEL", 2}, {"INHX8S", 3}, {"INHX16", 5},
-                                   {"INHX32", 1}, {"ASCII", 9}, {"S1", 6}};
-    for (const Row &r : kFormats)
-        if (n == r.name) {
-            g.HexFormat = r.code;
-            return true;
-        }
-    return false;
 }
 
 }  // namespace kvasm

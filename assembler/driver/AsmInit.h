@@ -21,8 +21,6 @@ void InitAssembly(const std::vector<std::string> &tokens, const std::string &win
 
 // 1 selected, 0 not found, -1 a processor of another family is selected.
 int SelectProcessor(const std::string &name, size_t maxLength);
-bool SelectRadix(const std::string &name);
-bool SelectHexFormat(const std::string &name);
 
 }  // namespace kvasm
 

@@ -5,6 +5,7 @@
 #include "Assembly.h"
 #include "Emit.h"
 #include "SymTab.h"
+#include "ToolBox.h"
 
 using namespace kvasm;
 

@@ -44,10 +44,9 @@ Assembly &CurrentAssembly()
 
 void ResetAssemblerState()
 {
-    CloseIncludeFiles();
+    s_assembly.reset();
     FreeSourceFiles();
     FreeSymbolTable();
-    FreeMacroTrees();
     s_assembly = std::make_unique<Assembly>();
     ResetMessages();
     g = AssemblerState();
@@ -83,7 +82,7 @@ bool s_classifyOpcode(const std::string &token, size_t column, const std::string
     } else if ((row = FindDirective(token)) != 0) {
         st.kind = StatementKind::Directive;
         rule = DirectiveAt(row).operandRule;
-    } else if (IsMacroName(token.substr(0, kNameMax))) {
+    } else if (CurrentAssembly().macros.IsMacroName(token.substr(0, kNameMax))) {
         st.kind = StatementKind::MacroCall;
     } else {
         return false;
@@ -115,7 +114,7 @@ bool s_classifyOpcode(const std::string &token, size_t column, const std::string
 
 void s_assign(const ParsedStatement &st)
 {
-    uint32_t v = static_cast<uint32_t>(EvaluateExpression(st.operands, kLineMax, false));
+    uint32_t v = static_cast<uint32_t>(CurrentAssembly().eval.EvaluateExpression(st.operands, kLineMax, false));
     uint32_t cur = 0;
     const std::string &op = st.opcode;
     if (op != "=")
@@ -200,15 +199,15 @@ void s_runLines()
         raw = (" include \"" + g.IncludeFirst + "\"").substr(0, kLineMax);
         statement = raw;
     } else {
-        ReadSourceLine(raw, statement);
+        CurrentAssembly().reader.ReadSourceLine(raw, statement);
     }
-    while (!g.Aborted && !g.SourceEnded && !g.EndSeen) {
+    while (!g.Aborted && !CurrentAssembly().reader.sourceEnded && !CurrentAssembly().reader.endSeen) {
         ProcessLine(raw, statement);
         if (Ui().pollCancel()) {
             g.UserAbort = true;
             g.Aborted = true;
         }
-        ReadSourceLine(raw, statement);
+        CurrentAssembly().reader.ReadSourceLine(raw, statement);
     }
 }
 
@@ -234,8 +233,8 @@ void s_runPass2()
     ResetPassState();
     StartPageIfNeeded(0);
     s_runLines();
-    if (!g.EndSeen && !g.Aborted) {
-        if (g.RecordingMacro)
+    if (!CurrentAssembly().reader.endSeen && !g.Aborted) {
+        if (CurrentAssembly().macros.recordingMacro)
             ReportError(29, "ENDM");
         ReportError(29, "END");
     }
@@ -247,7 +246,7 @@ bool s_closeOutputs()
     Assembly &a = CurrentAssembly();
     bool ok = a.lister.CloseErrorFile();
     ok = a.lister.CloseListFile() && ok;
-    CloseIncludeFiles();
+    CurrentAssembly().reader.CloseIncludeFiles();
     return ok;
 }
 
@@ -286,7 +285,7 @@ void s_finishAssembly()
         s_finishAborted();
         return;
     }
-    RemoveLocalSymbols();
+    RemoveLocalSymbols(a.macros.macroCallCounter);
     RunTotals totals;
     totals.lines = TotalSourceLines();
     a.cod.LinkDirectories();
@@ -294,7 +293,7 @@ void s_finishAssembly()
     if (g.ListFileWanted) {
         a.lister.Listing().on = true;
         a.lister.Listing().columns = 132;
-        ListSymbolTable(a.lister);
+        ListSymbolTable(a.lister, a.macros);
         if (!g.ObjectMode)
             a.lister.ListMemoryMap();
         a.lister.ListSummary();
@@ -313,7 +312,7 @@ void s_finishAssembly()
         throw RunTimeError(kDiskWriteError);
     if (g.ObjectMode && !a.object.WriteObjectFile())
         g.Failed = 1;
-    FreeMacroTrees();
+    CurrentAssembly().macros.FreeMacroTrees();
     FreeSymbolTable();
     FreeSourceFiles();
     if (g.ErrorCount != 0) {
@@ -343,20 +342,16 @@ void s_finishAssembly()
 void ResetPassState()
 {
     g.LocationCounter = 0;
-    ResetBlockLevels();
-    g.SourceEnded = g.EndSeen = false;
+    CurrentAssembly().macros.ResetBlockLevels();
     g.ErrorCount = 0;
-    g.InsideCblock = false;
-    g.IncludeDepth = 0;
-    g.FileCounter = 0;
     g.LineNumber = 0;
     g.ListAddress = 0;
-    g.MacroCallLine = false;
-    g.MacroCallCounter = 0;
+    CurrentAssembly().macros.macroCallLine = false;
+    CurrentAssembly().macros.macroCallCounter = 0;
     g.ConfigSeen = g.ConfigInterrupted = g.IdlocsSeen = g.IdlocsInterrupted = false;
     g.WarningCount = g.MessageCount = g.WarningsSuppressed = g.MessagesSuppressed = 0;
     g.ColumnWarnings = true;
-    g.CblockNeverStarted = true;
+    CurrentAssembly().directives.StartPass();
     ListingState &l = CurrentAssembly().lister.Listing();
     l.on = g.ListFileWanted && l.file != nullptr;
     l.linesPerPage = 59;
@@ -367,10 +362,10 @@ void ResetPassState()
     g.Radix = g.DefaultRadix;
     g.WarningLevel = g.CommandWarningLevel;
     // A LIST B= changes only the lines after it, in both passes.
-    g.TabSize = g.CommandTabSize;
+    CurrentAssembly().reader.tabSize = g.CommandTabSize;
     g.ExtendedSetBySource = false;
 
-    ResetLexState();
+    CurrentAssembly().reader.ResetLexState();
     CurrentAssembly().maps.ResetMemoryMaps();
     if (g.ObjectMode)
         CurrentAssembly().object.StartObjectPass();
@@ -381,13 +376,13 @@ void ResetPassState()
         // Pass 2 defines #define texts, macros and variables afresh; labels,
         // constants, externals and sections keep their pass-1 values.
         ClearLineNumbers();
-        FreeMacroTrees();
+        CurrentAssembly().macros.FreeMacroTrees();
         DropPassSymbols();
         g.ClearFamily();
         if (!g.CommandProcessor.empty())
             SelectProcessor(g.CommandProcessor, kNameMax);
         for (const CommandDefine &d : g.CommandDefines)
-            DefineText(d.name, "", d.value, true);
+            CurrentAssembly().macros.DefineText(d.name, "", d.value, true);
         CurrentAssembly().cod.OpenLineRecords();
     }
     if (!g.MacroExpansionFromCommandLine)
@@ -426,7 +421,7 @@ bool ParseStatement(const std::string &text, ParsedStatement &st)
     kind = NextStatementToken(text, pos, token, start);
     if (kind == TOKEN_NOT_SYMBOL) {
         ReportError(8, token);
-        return !MessagesEnabled();
+        return !CurrentAssembly().macros.MessagesEnabled();
     }
     if (kind == TOKEN_END)
         return true;
@@ -448,24 +443,22 @@ bool ParseStatement(const std::string &text, ParsedStatement &st)
 
 void ProcessLine(const std::string &raw, const std::string &statement)
 {
-    if (g.RecordingMacro)
-        AddMacroLine(raw);
-    if (g.InsideCblock) {
-        CblockLine(statement);
-    } else if (!g.RecordingMacro) {
+    Assembly &a = CurrentAssembly();
+    if (a.macros.recordingMacro)
+        a.macros.AddMacroLine(raw);
+    if (a.directives.InsideCblock()) {
+        a.directives.CblockLine(statement);
+    } else if (!a.macros.recordingMacro) {
         ParsedStatement st;
         g.ListCodeText.clear();   // a refused line lists no code of its own
         if (ParseStatement(statement, st)) {
-            g.MacroCallLine = false;
-            g.ExitmDone = false;
-            bool assembling = true;
-            for (bool v : g.IfValues)
-                assembling = assembling && v;
-            if (assembling || (g.IfDepth > 0 && st.kind == StatementKind::Directive &&
+            a.macros.macroCallLine = false;
+            a.macros.exitmDone = false;
+            if (a.macros.Assembling() || (a.macros.IfDepth() > 0 && st.kind == StatementKind::Directive &&
                                s_isConditionalDirective(st.opcode))) {
                 s_contiguity(st);
                 switch (st.kind) {
-                case StatementKind::Directive: RunDirective(st.label, st.row, st.operands); break;
+                case StatementKind::Directive: CurrentAssembly().directives.RunDirective(st.label, st.row, st.operands); break;
                 case StatementKind::Assignment: s_assign(st); break;
                 case StatementKind::LabelOnly:
                     if (!st.label.empty())
@@ -482,7 +475,7 @@ void ProcessLine(const std::string &raw, const std::string &statement)
                 case StatementKind::MacroCall:
                     if (!st.label.empty())
                         s_labelHere(st.label);
-                    CallMacro(st.opcode, st.operands);
+                    CurrentAssembly().macros.CallMacro(st.opcode, st.operands);
                     break;
                 }
             }

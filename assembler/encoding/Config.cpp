@@ -8,7 +8,7 @@
 #include "Emit.h"
 #include "Messages.h"
 #include "NewTypes.h"
-#include "Sections.h"
+#include "ObjectModule.h"
 #include "Parse.h"
 #include "ToolBox.h"
 
@@ -330,10 +330,10 @@ void ConfigDirectives::OldConfigDirective(const std::string &operand)
     SplitOperands(operand, first, kLineMax, rest, kLineMax);
     int32_t address = -1, value;
     if (g.ConfigWithAddress) {
-        address = EvaluateExpression(first, kLineMax, false);
-        value = EvaluateExpression(rest, kLineMax, false);
+        address = eval_.EvaluateExpression(first, kLineMax, false);
+        value = eval_.EvaluateExpression(rest, kLineMax, false);
     } else {
-        value = EvaluateExpression(operand, kLineMax, false);
+        value = eval_.EvaluateExpression(operand, kLineMax, false);
     }
     switch (g.Family) {
     case KD_FAMILY_LORN: emitWords(".config", 0xFFF * 2, {value}); break;
@@ -371,8 +371,8 @@ void ConfigDirectives::IdlocsDirective(const std::string &operand)
     if (g.Family == KD_FAMILY_RUSK) {
         std::string first, rest;
         SplitOperands(operand, first, kLineMax, rest, kLineMax);
-        int32_t address = EvaluateExpression(first, kLineMax, false);
-        int32_t value = EvaluateExpression(rest, kLineMax, false);
+        int32_t address = eval_.EvaluateExpression(first, kLineMax, false);
+        int32_t value = eval_.EvaluateExpression(rest, kLineMax, false);
         if (address < 0x200000 || address > 0x200007) {
             ReportError(26, "not a valid ID location");
             return;
@@ -386,7 +386,7 @@ void ConfigDirectives::IdlocsDirective(const std::string &operand)
     }
     if (g.Family != KD_FAMILY_LORN && g.Family != KD_FAMILY_MELL)
         return;
-    int32_t value = EvaluateExpression(operand, kLineMax, false);
+    int32_t value = eval_.EvaluateExpression(operand, kLineMax, false);
     if (value < 0 || value > 0xFFFF) {
         ReportMessage(4, RadixText(value));
         value &= 0xFFFF;

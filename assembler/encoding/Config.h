@@ -14,12 +14,16 @@
 namespace kvasm {
 
 class Emitter;
+class Evaluator;
 class Sections;
 struct ConfigPartEntry;
 
 class ConfigDirectives {
 public:
-    ConfigDirectives(Emitter &emitter, Sections &sections) : emitter_(emitter), sections_(sections) {}
+    ConfigDirectives(Evaluator &eval, Emitter &emitter, Sections &sections)
+        : eval_(eval), emitter_(emitter), sections_(sections)
+    {
+    }
 
     void ConfigDirective(const std::string &operand);
     void OldConfigDirective(const std::string &operand);
@@ -59,6 +63,7 @@ private:
     void writeRegisterSection(uint32_t address);
     std::string objectBaseName() const;
 
+    Evaluator &eval_;
     Emitter &emitter_;
     Sections &sections_;
     const ConfigPartEntry *part_ = nullptr;

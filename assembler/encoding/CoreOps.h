@@ -25,6 +25,7 @@ struct Encoding {
 
 class CoreOps;
 class Emitter;
+class Evaluator;
 class MemoryMaps;
 
 // Called with the row's instruction and the statement's operand field.
@@ -50,7 +51,7 @@ struct PseudoOpRow {
 
 class CoreOps {
 public:
-    CoreOps(Emitter &emitter, MemoryMaps &maps) : emitter_(emitter), maps_(maps) {}
+    CoreOps(Evaluator &eval, Emitter &emitter, MemoryMaps &maps) : eval_(eval), emitter_(emitter), maps_(maps) {}
 
     // Chooses the tables of the family and its flags; sets AddressUnit and,
     // for Rusk, AccessRamTop.
@@ -160,6 +161,7 @@ private:
     void e_movsf(const Encoding &op, const std::string &text);
     void e_movss(const Encoding &op, const std::string &text);
 
+    Evaluator &eval_;
     Emitter &emitter_;
     MemoryMaps &maps_;
     const std::vector<InstructionRow> *instructions_ = nullptr;

@@ -8,7 +8,7 @@
 #include "Messages.h"
 #include "NewTypes.h"
 #include "Parse.h"
-#include "Sections.h"
+#include "ObjectModule.h"
 #include "SymTab.h"
 #include "ToolBox.h"
 
@@ -20,9 +20,10 @@ namespace {
 // and, in object mode, in initialised-data and packed code sections, where
 // each goes to the section as it is.
 struct DataPacker {
-    explicit DataPacker(Emitter &e) : emitter(e) {}
+    DataPacker(Emitter &e, Evaluator &v) : emitter(e), eval(v) {}
 
     Emitter &emitter;
+    Evaluator &eval;
     bool sevenBit = false;
     bool byteMode = false;
     bool words = false;           // the data kind is words
@@ -38,7 +39,7 @@ struct DataPacker {
     void nextByte()
     {
         if (tracking)
-            g.DataByteAddress = start + count;
+            eval.dataByteAddress = start + count;
     }
     // A word of data: the bytes themselves in byte mode (low byte first).
     void writeWord(uint32_t word)
@@ -62,14 +63,14 @@ struct DataPacker {
         if (!pending) {
             pendingByte = b;
             pending = true;
-            pendingRelocatable = g.Relocatable;
+            pendingRelocatable = eval.relocatable;
             return;
         }
         uint32_t word = sevenBit ? (pendingByte << 7) + (b & 0x7F)
                         : g.Family == KD_FAMILY_RUSK ? (b << 8) + pendingByte
                                                   : (pendingByte << 8) + b;
         pending = false;
-        emitter.packedRelocatable = static_cast<uint8_t>((pendingRelocatable ? 1 : 0) | (g.Relocatable ? 2 : 0));
+        emitter.packedRelocatable = static_cast<uint8_t>((pendingRelocatable ? 1 : 0) | (eval.relocatable ? 2 : 0));
         emitter.EmitWord(static_cast<int32_t>(word));
         emitter.packedRelocatable = 0;
     }
@@ -113,8 +114,8 @@ int32_t s_stringChar(const std::string &s, size_t &i, size_t end)
 
 void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t addend, bool sevenBit)
 {
-    g.RelocationType = kind == DATA_BYTES ? RELOCT_LOW : RELOCT_ALL;
-    DataPacker packer(emitter_);
+    eval_.relocationType = kind == DATA_BYTES ? RELOCT_LOW : RELOCT_ALL;
+    DataPacker packer(emitter_, eval_);
     packer.sevenBit = sevenBit;
     packer.words = kind != DATA_BYTES;
     uint32_t flags = sections_.CurrentSectionFlags();
@@ -122,7 +123,7 @@ void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t 
                       (g.ObjectMode && ((flags & SCN_IDATA) || ((flags & SCN_CODE) && sections_.CurrentSectionPacked())));
     packer.tracking = kind == DATA_BYTES && g.ObjectMode && (flags & SCN_CODE);
     packer.start = g.LocationCounter;
-    g.PackingData = packer.tracking;
+    eval_.packingData = packer.tracking;
     MakeLocationText();
     bool wordValues = kind != DATA_BYTES && !g.Data8();
     int32_t largest = wordValues ? 0xFFFF : 255, smallest = wordValues ? -32768 : -128;
@@ -155,8 +156,8 @@ void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t 
         }
         std::string item = NextField(text, pos, ",", FIELD_QUOTES);
         packer.nextByte();
-        int32_t v = EvaluateExpression(item, kLineMax, true);
-        if (!g.Relocatable)
+        int32_t v = eval_.EvaluateExpression(item, kLineMax, true);
+        if (!eval_.relocatable)
             CheckRangeWarning(v, smallest, largest);
         if (kind == DATA_WORDS && !packer.byteMode)
             emitter_.EmitWord(v + addend);
@@ -168,10 +169,10 @@ void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t 
             packer.pack(static_cast<uint32_t>(v));
     }
     if (kind == DATA_BYTES && !packer.byteMode) {
-        g.Relocatable = false;
+        eval_.relocatable = false;
         packer.pack(0);
     }
-    g.PackingData = false;
+    eval_.packingData = false;
     if (!TrimTrailing(text).empty() && TrimTrailing(text).back() == ',')
         ReportWarning(10, "");
 }
@@ -227,7 +228,7 @@ void DataDirectives::Fill(const DirectiveCall &c)
         ReportError(28, "");
         return;
     }
-    int32_t count = EvaluateExpression(countText, kLineMax, false);
+    int32_t count = eval_.EvaluateExpression(countText, kLineMax, false);
     if (g.Family == KD_FAMILY_RUSK) {
         if (count % 2 != 0) {
             ReportError(59, "");
@@ -243,10 +244,10 @@ void DataDirectives::Fill(const DirectiveCall &c)
         return;
     }
     if (first[0] != '(') {
-        g.RelocationType = RELOCT_ALL;
-        emitter_.EmitWord(EvaluateExpression(first, kLineMax, true));
+        eval_.relocationType = RELOCT_ALL;
+        emitter_.EmitWord(eval_.EvaluateExpression(first, kLineMax, true));
         for (int32_t i = 1; i < count; ++i)
-            emitter_.StoreCodeWord(emitter_.TruncateToWordSize(EvaluateExpression(first, kLineMax, true)));
+            emitter_.StoreCodeWord(emitter_.TruncateToWordSize(eval_.EvaluateExpression(first, kLineMax, true)));
         return;
     }
     size_t close = first.rfind(')');

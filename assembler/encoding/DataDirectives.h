@@ -13,12 +13,13 @@ namespace kvasm {
 
 class CoreOps;
 class Emitter;
+class Evaluator;
 class Sections;
 
 class DataDirectives {
 public:
-    DataDirectives(Emitter &emitter, CoreOps &ops, const Sections &sections)
-        : emitter_(emitter), ops_(ops), sections_(sections)
+    DataDirectives(Evaluator &eval, Emitter &emitter, CoreOps &ops, const Sections &sections)
+        : eval_(eval), emitter_(emitter), ops_(ops), sections_(sections)
     {
     }
 
@@ -36,6 +37,7 @@ private:
     void dataDirective(const DirectiveCall &c, DataKind kind, int32_t addend, bool sevenBit);
     DataKind wordsOrBytes() const;
 
+    Evaluator &eval_;
     Emitter &emitter_;
     CoreOps &ops_;
     const Sections &sections_;

@@ -8,7 +8,8 @@
 #include "Mapper.h"
 #include "Messages.h"
 #include "NewTypes.h"
-#include "Sections.h"
+#include "Parse.h"
+#include "ObjectModule.h"
 #include "ToolBox.h"
 
 namespace kvasm {
@@ -25,7 +26,7 @@ std::string Emitter::RelocationMaskText(std::string digits) const
         {{11, 13, 33}, "...?"},                  {{12}, "..?."}, {{14, 15, 16, 19}, ".???"},
     };
     const char *mask = "....";
-    uint16_t type = g.RelocationType;
+    uint16_t type = eval_.relocationType;
     bool dataOnly = g.DataOnly();
     if (type == RELOCT_CALL || type == RELOCT_GOTO)
         mask = dataOnly ? "...." : g.Family == KD_FAMILY_LORN || g.Family == KD_FAMILY_RUSK ? "..??" : ".???";
@@ -82,7 +83,7 @@ void Emitter::EmitWord(int32_t value)
     }
     uint32_t word = TruncateToWordSize(value);
     std::string text = g.Data8() ? HexByte(word) : HexWord(word);
-    if (g.ObjectMode && (g.Relocatable || packedRelocatable))
+    if (g.ObjectMode && (eval_.relocatable || packedRelocatable))
         text = g.Data8() ? "??" : RelocationMaskText(text);
     g.ListCodeText += text + " ";
     StoreCodeWord(word);
@@ -100,7 +101,7 @@ void Emitter::EmitConfigByte(uint32_t value)
 void Emitter::EmitDataByte(uint32_t value)
 {
     StoreDataByte(static_cast<uint8_t>(value));
-    g.ListCodeText += (g.ObjectMode && g.Relocatable ? std::string("??") : HexByte(value & 0xFF)) + " ";
+    g.ListCodeText += (g.ObjectMode && eval_.relocatable ? std::string("??") : HexByte(value & 0xFF)) + " ";
     uint32_t step = g.AddressUnit == 2 ? 1 : 2;
     RoomForBytes(step);
     g.LocationCounter += step;

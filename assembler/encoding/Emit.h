@@ -13,12 +13,15 @@
 namespace kvasm {
 
 class CodeSink;
+class Evaluator;
 class MemoryMaps;
 class Sections;
 
 class Emitter {
 public:
-    Emitter(MemoryMaps &maps, const Sections &sections) : maps_(maps), sections_(sections) {}
+    Emitter(Evaluator &eval, MemoryMaps &maps, const Sections &sections) : eval_(eval), maps_(maps), sections_(sections)
+    {
+    }
 
     // The sinks of the run's mode: the object file, or the COD page store
     // and the hex file.
@@ -57,6 +60,7 @@ public:
     bool storingConfigWords = false;
 
 private:
+    Evaluator &eval_;
     MemoryMaps &maps_;
     const Sections &sections_;
     std::vector<CodeSink *> sinks_;

@@ -19,7 +19,7 @@ uint8_t s_programBit(uint32_t address) { return static_cast<uint8_t>(1u << (addr
 
 // Splits a list of ranges "a" or "a-b" and hands each accepted one over.
 template <typename Accept>
-void s_ranges(const std::string &operand, int32_t limit, const char *mustFirst, const char *aboveLimit,
+void s_ranges(Evaluator &eval, const std::string &operand, int32_t limit, const char *mustFirst, const char *aboveLimit,
               Accept accept)
 {
     size_t pos = 0;
@@ -40,8 +40,8 @@ void s_ranges(const std::string &operand, int32_t limit, const char *mustFirst, 
             ReportError(28, "");
             lastText = firstText;
         }
-        int32_t first = EvaluateExpression(firstText, kLineMax, false);
-        int32_t end = EvaluateExpression(lastText, kLineMax, false);
+        int32_t first = eval.EvaluateExpression(firstText, kLineMax, false);
+        int32_t end = eval.EvaluateExpression(lastText, kLineMax, false);
         if (limit == -1)
             ReportError(26, mustFirst);
         else if (first < 0 || end < 0)
@@ -131,7 +131,7 @@ void MemoryMaps::CheckRomAddress(int32_t address)
 
 void MemoryMaps::MaxRamDirective(const std::string &operand)
 {
-    int32_t v = EvaluateExpression(operand, kLineMax, false);
+    int32_t v = eval_.EvaluateExpression(operand, kLineMax, false);
     if (v < g.MaxRam) {
         ReportError(26, "must be greater than or equal to " + std::to_string(g.MaxRam));
         return;
@@ -149,7 +149,7 @@ void MemoryMaps::MaxRamDirective(const std::string &operand)
 
 void MemoryMaps::BadRamDirective(const std::string &operand)
 {
-    s_ranges(operand, ramLimit_, "__MAXRAM must be used first", "greater than maximum RAM",
+    s_ranges(eval_, operand, ramLimit_, "__MAXRAM must be used first", "greater than maximum RAM",
              [this](int32_t first, int32_t last) {
                  for (int32_t r = first; r <= last; ++r)
                      MarkRamBad(r);
@@ -158,7 +158,7 @@ void MemoryMaps::BadRamDirective(const std::string &operand)
 
 void MemoryMaps::MaxRomDirective(const std::string &operand)
 {
-    int32_t v = EvaluateExpression(operand, kLineMax, false);
+    int32_t v = eval_.EvaluateExpression(operand, kLineMax, false);
     if (v < g.ProcessorMaxRom) {
         ReportError(26, "must be greater than or equal to " + std::to_string(g.MaxRom));
         return;
@@ -177,7 +177,7 @@ void MemoryMaps::MaxRomDirective(const std::string &operand)
 
 void MemoryMaps::BadRomDirective(const std::string &operand)
 {
-    s_ranges(operand, romLimit_, "__MAXROM must be used first", "greater than maximum ROM",
+    s_ranges(eval_, operand, romLimit_, "__MAXROM must be used first", "greater than maximum ROM",
              [this](int32_t first, int32_t last) { AddBadRomRange(first, last); });
 }
 

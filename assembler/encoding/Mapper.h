@@ -11,8 +11,12 @@
 
 namespace kvasm {
 
+class Evaluator;
+
 class MemoryMaps {
 public:
+    explicit MemoryMaps(Evaluator &eval) : eval_(eval) {}
+
     // Program-memory usage map.
     void ClearProgramMap();
     // Error 118 when the byte already holds something; then marks it.
@@ -44,6 +48,8 @@ public:
 
 private:
     static constexpr int32_t kRamRegisters = 4096;
+
+    Evaluator &eval_;
     struct RomRange {
         int32_t first, last;
     };

@@ -8,7 +8,7 @@
 #include "Messages.h"
 #include "NewTypes.h"
 #include "Parse.h"
-#include "Sections.h"
+#include "ObjectModule.h"
 #include "SymTab.h"
 #include "ToolBox.h"
 
@@ -53,7 +53,7 @@ void SectionDirectives::sectionDirective(const std::string &name, const std::str
     uint32_t address = 0;
     g.LocationCounter = 0;
     if (!operand.empty()) {
-        int32_t v = EvaluateExpression(operand, kLineMax, false);
+        int32_t v = eval_.EvaluateExpression(operand, kLineMax, false);
         address = static_cast<uint32_t>(v);
         g.LocationCounter = LocationOf(v, g.AddressUnit == 2 ? 1 : 2);
         flags |= SCN_ABSOLUTE;
@@ -87,12 +87,12 @@ void SectionDirectives::Section(const DirectiveCall &c)
 bool SectionDirectives::selectOperand(const std::string &operand, uint16_t type, int32_t &value)
 {
     if (!g.ObjectMode) {
-        value = EvaluateExpression(operand, kLineMax, false);
+        value = eval_.EvaluateExpression(operand, kLineMax, false);
         return false;
     }
-    g.RelocationType = type;
-    value = EvaluateExpression(operand, kLineMax, true);
-    return g.Relocatable;
+    eval_.relocationType = type;
+    value = eval_.EvaluateExpression(operand, kLineMax, true);
+    return eval_.relocatable;
 }
 
 // Placeholder words the linker fills.
@@ -117,7 +117,7 @@ void SectionDirectives::Org(const DirectiveCall &c)
             DefineLabel(c.label);
         return;
     }
-    int32_t v = EvaluateExpression(c.operand, kLineMax, false);
+    int32_t v = eval_.EvaluateExpression(c.operand, kLineMax, false);
     if (g.Family == KD_FAMILY_RUSK && (v & 1))
         ReportError(57, "");
     g.LocationCounter = LocationOf(v, g.AddressUnit == 1 ? 2 : 1);
@@ -136,7 +136,7 @@ void SectionDirectives::Res(const DirectiveCall &c)
         ReportError(28, "");
         return;
     }
-    int32_t count = EvaluateExpression(c.operand, kLineMax, false);
+    int32_t count = eval_.EvaluateExpression(c.operand, kLineMax, false);
     if (count < 0) {
         ReportError(61, c.operand);
         return;
@@ -224,19 +224,19 @@ int32_t SectionDirectives::pageCount() const
 
 void SectionDirectives::Pagesel(const DirectiveCall &c)
 {
-    g.RelocationType = RELOCT_PAGESEL_BITS;
+    eval_.relocationType = RELOCT_PAGESEL_BITS;
     int32_t pages = pageCount();
     if (g.Family == KD_FAMILY_NEDD)
-        g.RelocationType = RELOCT_PAGESEL_WREG;
+        eval_.relocationType = RELOCT_PAGESEL_WREG;
     if (pages <= 1) {
         ReportMessage(12, "");
         return;
     }
-    if (g.RelocationType == RELOCT_PAGESEL_WREG)
+    if (eval_.relocationType == RELOCT_PAGESEL_WREG)
         ReportMessage(16, "");
     MakeLocationText();
     int32_t v = 0;
-    if (!selectOperand(c.operand, g.RelocationType, v))
+    if (!selectOperand(c.operand, eval_.relocationType, v))
         ops_.EmitPagesel(v, pages, false);
     else
         placeholders(0, g.Family == KD_FAMILY_NEDD || pages > 2);
@@ -246,7 +246,7 @@ void SectionDirectives::Pageselw(const DirectiveCall &c)
 {
     int32_t pages = 2;
     if (g.Family == KD_FAMILY_LORN) {
-        g.RelocationType = RELOCT_PAGESEL_BITS;
+        eval_.relocationType = RELOCT_PAGESEL_BITS;
         pages = pageCount();
         if (pages < 2) {
             ReportMessage(12, "");
@@ -254,11 +254,11 @@ void SectionDirectives::Pageselw(const DirectiveCall &c)
         }
         ReportMessage(17, "");
     } else {
-        g.RelocationType = RELOCT_PAGESEL_WREG;
+        eval_.relocationType = RELOCT_PAGESEL_WREG;
     }
     MakeLocationText();
     int32_t v = 0;
-    if (!selectOperand(c.operand, g.RelocationType, v))
+    if (!selectOperand(c.operand, eval_.relocationType, v))
         ops_.EmitPagesel(v, pages, true);
     else
         placeholders(0, !(g.Family == KD_FAMILY_LORN && pages <= 2));

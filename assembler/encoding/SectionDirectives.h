@@ -13,12 +13,13 @@ namespace kvasm {
 
 class CoreOps;
 class Emitter;
+class Evaluator;
 class Sections;
 
 class SectionDirectives {
 public:
-    SectionDirectives(Emitter &emitter, CoreOps &ops, Sections &sections)
-        : emitter_(emitter), ops_(ops), sections_(sections)
+    SectionDirectives(Evaluator &eval, Emitter &emitter, CoreOps &ops, Sections &sections)
+        : eval_(eval), emitter_(emitter), ops_(ops), sections_(sections)
     {
     }
 
@@ -38,6 +39,7 @@ private:
     int32_t pageCount() const;
     std::string uniqueOrgLabel();
 
+    Evaluator &eval_;
     Emitter &emitter_;
     CoreOps &ops_;
     Sections &sections_;

@@ -362,6 +362,28 @@ void CodFile::WriteDebugMessage(char type, const std::string &given)
     messageFill_ += 6 + text.size();
 }
 
+void CodFile::Bcdirect(const DirectiveCall &c)
+{
+    size_t comma = c.operand.find(',');
+    std::string type = TrimBlanks(c.operand.substr(0, comma));
+    std::string text = comma == std::string::npos ? "" : TrimBlanks(c.operand.substr(comma + 1));
+    if (type.size() > 1) {
+        ReportError(29, "single character rather than " + type);
+        return;
+    }
+    if (type.empty()) {
+        ReportError(29, "single character");
+        return;
+    }
+    if (text.empty()) {
+        ReportError(29, "string");
+        return;
+    }
+    if (text.size() >= 2 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0])
+        text = text.substr(1, text.size() - 2);
+    WriteDebugMessage(type[0], text);
+}
+
 // Copies the spooled debug messages after the other tables.
 void CodFile::copySpool(TempFile &spool, std::vector<uint8_t> &buffer, bool partial, uint16_t startField,
                         uint16_t endField)

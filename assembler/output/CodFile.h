@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CodeSink.h"
+#include "Directiv.h"
 #include "TempFile.h"
 
 namespace kvasm {
@@ -71,6 +72,7 @@ public:
 
     // BCDIRECT: one debugger command record (pass 2), spooled until the end.
     void WriteDebugMessage(char type, const std::string &text);
+    void Bcdirect(const DirectiveCall &c);
     void CopyDebugMessages();
 
     // Listing-line records.

@@ -1,15 +1,31 @@
 // The listing and the error file.
 #include "Lister.h"
 
+#include <algorithm>
+
 #include "Assembly.h"
 #include "CodFile.h"
 #include "Macro.h"
 #include "Mapper.h"
 #include "Messages.h"
 #include "NewTypes.h"
+#include "ObjectModule.h"
+#include "Parse.h"
 #include "ToolBox.h"
 
 namespace kvasm {
+
+namespace {
+
+std::string s_unquoted(const std::string &given)
+{
+    std::string t = TrimBlanks(given);
+    if (t.size() >= 2 && (t[0] == '"' || t[0] == '\'') && t.back() == t[0])
+        t = t.substr(1, t.size() - 2);
+    return t;
+}
+
+}  // namespace
 
 Lister::~Lister()
 {
@@ -142,7 +158,7 @@ void Lister::ListSourceLine(const std::string &source)
     if (g.Pass1 || !listing_.on)
         return;
     const std::string &code = g.ListCodeText;
-    bool listed = g.MacroDepth == 0 || g.MacroExpansion || g.MacroCallLine;
+    bool listed = macros_.MacroDepth() == 0 || g.MacroExpansion || macros_.macroCallLine;
     size_t pos = 0;
     bool first = true;
     do {
@@ -151,7 +167,7 @@ void Lister::ListSourceLine(const std::string &source)
             piece = code.substr(0, std::min<size_t>(22, code.size()));
             piece.resize(22, ' ');
             pos = 22;
-            bool inMacro = (g.MacroDepth > 0 && !g.MacroCallLine) || g.ExitmDone;
+            bool inMacro = (macros_.MacroDepth() > 0 && !macros_.macroCallLine) || macros_.exitmDone;
             piece += inMacro ? "    M " + source : LineNumberText() + " " + source;
         } else {
             piece = std::string(7, ' ') + code.substr(pos, 15);
@@ -230,6 +246,57 @@ void Lister::ListSummary()
     ListBlankLine();
     WriteListRaw("\f");
 }
+
+void Lister::Expand(const DirectiveCall &)
+{
+    if (g.MacroExpansionFromCommandLine)
+        ReportMessage(9, "");
+    else
+        g.MacroExpansion = true;
+}
+
+void Lister::Noexpand(const DirectiveCall &)
+{
+    if (g.MacroExpansionFromCommandLine)
+        ReportMessage(9, "");
+    else
+        g.MacroExpansion = false;
+}
+
+void Lister::Nolist(const DirectiveCall &c)
+{
+    if (!c.operand.empty())
+        ReportWarning(11, "");
+    listing_.on = false;
+    if (g.ObjectMode && g.Pass1)
+        objectSymbols_.AddListSymbol(false);
+}
+
+void Lister::Page(const DirectiveCall &c)
+{
+    if (!c.operand.empty())
+        ReportWarning(11, "");
+    if (listing_.on)
+        StartPageIfNeeded(0);
+}
+
+void Lister::Space(const DirectiveCall &c)
+{
+    int32_t n = c.operand.empty() ? 1 : eval_.EvaluateExpression(c.operand, kLineMax, false);
+    if (n < 0) {
+        ReportError(26, DecimalText(n));
+        return;
+    }
+    g.ListCodeText.clear();
+    if (!listing_.on || g.Pass1)
+        return;
+    int32_t room = listing_.linesPerPage - listing_.linesOnPage;
+    for (int32_t i = 0; i < std::min(n, room); ++i)
+        ListBlankLine();
+}
+
+void Lister::Title(const DirectiveCall &c) { listing_.title = s_unquoted(c.operand); }
+void Lister::Subtitle(const DirectiveCall &c) { listing_.subtitle = s_unquoted(c.operand); }
 
 // Calls of the rooms that do not hold the listing yet.
 ListingState &Listing() { return CurrentAssembly().lister.Listing(); }

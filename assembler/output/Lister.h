@@ -10,10 +10,16 @@
 #include <cstdio>
 #include <string>
 
+#include "Directiv.h"
+#include "ListingSink.h"
+
 namespace kvasm {
 
 class CodFile;
+class Evaluator;
+class Macros;
 class MemoryMaps;
+class ObjectSymbols;
 
 // Listing state.
 struct ListingState {
@@ -34,9 +40,12 @@ struct ListingState {
     uint8_t lineRecordFlags = 16;
 };
 
-class Lister {
+class Lister : public ListingSink {
 public:
-    Lister(CodFile &cod, const MemoryMaps &maps) : cod_(cod), maps_(maps) {}
+    Lister(CodFile &cod, const MemoryMaps &maps, const Macros &macros, Evaluator &eval, ObjectSymbols &objectSymbols)
+        : cod_(cod), maps_(maps), macros_(macros), eval_(eval), objectSymbols_(objectSymbols)
+    {
+    }
     ~Lister();
     Lister(const Lister &) = delete;
     Lister &operator=(const Lister &) = delete;
@@ -45,20 +54,29 @@ public:
 
     void OpenErrorFile(const std::string &name);
     bool CloseErrorFile();   // false when writing it failed
-    void WriteErrorLine(const std::string &line);
+    void WriteErrorLine(const std::string &line) override;
 
     void OpenListFile(const std::string &name);
     bool CloseListFile();    // false when writing it failed
     void ListLine(const std::string &text);
     void ListBlankLine();
     // A diagnostic's line, recorded as one.
-    void ListDiagnostic(const std::string &text);
+    void ListDiagnostic(const std::string &text) override;
     void WriteListRaw(const std::string &text);
     bool StartPageIfNeeded(int n);
     void SetColumnHeadings(const std::string &line1, const std::string &line2);
-    void ListSourceLine(const std::string &source);
+    void ListSourceLine(const std::string &source) override;
     void ListMemoryMap();
     void ListSummary();
+
+    // The listing directives.
+    void Expand(const DirectiveCall &c);
+    void Noexpand(const DirectiveCall &c);
+    void Nolist(const DirectiveCall &c);
+    void Page(const DirectiveCall &c);
+    void Space(const DirectiveCall &c);
+    void Title(const DirectiveCall &c);
+    void Subtitle(const DirectiveCall &c);
 
 private:
     bool listingActive() const;
@@ -66,6 +84,9 @@ private:
 
     CodFile &cod_;
     const MemoryMaps &maps_;
+    const Macros &macros_;
+    Evaluator &eval_;
+    ObjectSymbols &objectSymbols_;
     ListingState listing_;
     std::string errorFileName_;
     FILE *errorFile_ = nullptr;

@@ -133,11 +133,12 @@ TEST_F(ListerTest, PassOneAndFalseBlocksShowNothing)
     EXPECT_EQ(g.ErrorCount, 0);
     EXPECT_EQ(g.WarningsSuppressed, 1);
     g.Pass1 = false;
-    g.IfValues = {true, false};
+    CurrentAssembly().macros.IfDirective("1");
+    CurrentAssembly().macros.IfDirective("0");
     ReportError(1, "");
     ReportError(42, "");   // "IFs nested too deep" is reported all the same
     EXPECT_EQ(g.ErrorCount, 1);
-    g.EndSeen = true;      // after END everything is reported
+    CurrentAssembly().reader.endSeen = true;      // after END everything is reported
     ReportError(1, "");
     EXPECT_EQ(g.ErrorCount, 2);
 }

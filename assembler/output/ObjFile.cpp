@@ -255,7 +255,7 @@ void ObjFile::dataByte(uint32_t, uint8_t b) { writeSectionByte(b); }
 
 void ObjFile::configByte(uint32_t, uint8_t b) { writeSectionByte(b); }
 
-bool ObjFile::AddRelocation(int32_t symbol, int16_t offset)
+bool ObjFile::AddRelocation(int32_t symbol, int16_t offset, const RelocationSite &site)
 {
     Section *s = current();
     if (g.Pass1 || !s)
@@ -265,8 +265,8 @@ bool ObjFile::AddRelocation(int32_t symbol, int16_t offset)
         // A byte packed into a word is relocated at its own byte; the word
         // families store the first byte of a word in its high half.
         uint32_t base = g.LocationCounter;
-        if (g.PackingData) {
-            base = g.DataByteAddress;
+        if (site.packedByte) {
+            base = site.byteAddress;
             bool lowFirst = s_rusk() || g.DataOnly();
             if (!lowFirst)
                 base ^= 1;
@@ -277,7 +277,7 @@ bool ObjFile::AddRelocation(int32_t symbol, int16_t offset)
     }
     r.r_symndx = static_cast<uint32_t>(symbol);
     r.r_offset = offset;
-    r.r_type = g.RelocationType;
+    r.r_type = site.type;
     s->relocs.push_back(r);
     // Two-word Rusk instructions carry the second half in their second word.
     if (s_rusk()) {
@@ -367,6 +367,5 @@ void MarkSymbolExternal(int32_t index) { CurrentAssembly().object.MarkSymbolExte
 int32_t AddFileSymbol(const std::string &name) { return CurrentAssembly().object.AddFileSymbol(name); }
 void AddEofSymbol() { CurrentAssembly().object.AddEofSymbol(); }
 void AddListSymbol(bool on) { CurrentAssembly().object.AddListSymbol(on); }
-bool AddRelocation(int32_t symbol, int16_t offset) { return CurrentAssembly().object.AddRelocation(symbol, offset); }
 
 }  // namespace kvasm

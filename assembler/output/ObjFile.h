@@ -14,11 +14,11 @@
 
 #include "CodeSink.h"
 #include "Coff.h"
-#include "Sections.h"
+#include "ObjectModule.h"
 
 namespace kvasm {
 
-class ObjFile : public CodeSink, public Sections {
+class ObjFile : public CodeSink, public Sections, public ObjectSymbols, public Relocations {
 public:
     // Starts a new module of that name.
     void OpenObjectFile(const std::string &name);
@@ -34,16 +34,13 @@ public:
     bool CurrentSectionPacked() const override;
     std::string CurrentSectionName() const override;
 
-    // Symbols: the index of the new entry (0 and error 150 outside a section).
-    int32_t AddObjectSymbol(const std::string &name, uint8_t kind, int32_t value);
-    void MarkSymbolExternal(int32_t index);
-    int32_t AddFileSymbol(const std::string &name);
-    void AddEofSymbol();
-    // LIST (true) and NOLIST markers, with the line number.
-    void AddListSymbol(bool on);
+    int32_t AddObjectSymbol(const std::string &name, uint8_t kind, int32_t value) override;
+    void MarkSymbolExternal(int32_t index) override;
+    int32_t AddFileSymbol(const std::string &name) override;
+    void AddEofSymbol() override;
+    void AddListSymbol(bool on) override;
 
-    // Pass 2: a relocation against a symbol at the current address.
-    bool AddRelocation(int32_t symbol, int16_t offset);
+    bool AddRelocation(int32_t symbol, int16_t offset, const RelocationSite &site) override;
 
     // End of run: false when the file could not be written.
     bool WriteObjectFile();
@@ -106,7 +103,6 @@ void MarkSymbolExternal(int32_t index);
 int32_t AddFileSymbol(const std::string &name);
 void AddEofSymbol();
 void AddListSymbol(bool on);
-bool AddRelocation(int32_t symbol, int16_t offset);
 
 }  // namespace kvasm
 

@@ -40,7 +40,7 @@ std::string s_padded(const std::string &s, size_t width)
 
 }  // namespace
 
-void ListSymbolTable(Lister &lister)
+void ListSymbolTable(Lister &lister, const Macros &macros)
 {
     if (!lister.Listing().symbolTableOn)
         return;
@@ -49,7 +49,7 @@ void ListSymbolTable(Lister &lister)
     lister.StartPageIfNeeded(0);
     for (const auto &entry : SymbolEntries()) {
         const SymbolRecord &r = entry.second;
-        std::string value = IsTextKind(r.kind) ? DefineValue(r.name) : HexLong(static_cast<uint32_t>(r.value));
+        std::string value = IsTextKind(r.kind) ? macros.DefineValue(r.name) : HexLong(static_cast<uint32_t>(r.value));
         lister.ListLine(s_padded(r.name, 34) + value);
     }
 }

@@ -7,8 +7,10 @@ namespace kvasm {
 
 class CodFile;
 class Lister;
+class Macros;
 
-void ListSymbolTable(Lister &lister);
+// The #define names with their texts.
+void ListSymbolTable(Lister &lister, const Macros &macros);
 void WriteCodSymbolTables(CodFile &cod);
 // The file paged as the listing is; false when writing it failed.
 bool WriteXrefFile(Lister &lister);

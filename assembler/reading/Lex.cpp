@@ -7,7 +7,7 @@
 #include "Macro.h"
 #include "Messages.h"
 #include "NewTypes.h"
-#include "ObjFile.h"
+#include "ObjectModule.h"
 #include "Parse.h"
 #include "SourceFiles.h"
 #include "ToolBox.h"
@@ -15,14 +15,6 @@
 namespace kvasm {
 
 namespace {
-
-struct IncludeLevel {
-    SourceFileRecord *record = nullptr;
-    FILE *file = nullptr;
-    uint16_t line = 0;
-};
-
-IncludeLevel s_levels[kMaxIncludeDepth + 1];
 
 // Reads one physical line: at most 200 characters are kept, the rest of the
 // line is skipped; the line end (LF or CR LF) is removed. False at the end.
@@ -69,28 +61,22 @@ std::string s_wordAfterKeyword(const std::string &stmt)
     return stmt.substr(pos, end - pos);
 }
 
-struct SubstContext {
-    int depth = 0;
-    size_t end = 0;
-    bool overflow = false;
-    bool valueMode = false;
-};
 
-std::string s_substitute(const std::string &text, bool full, SubstContext &ctx);
+}  // namespace
 
-std::string s_replaceToken(const std::string &token, bool full)
+std::string SourceReader::replaceToken(const std::string &token, bool full)
 {
     std::string value;
-    if (MacroParameterValue(token, value))
+    if (macros_.MacroParameterValue(token, value))
         return value;
     if (full)
-        if (const DefineRecord *d = FindDefine(token))
+        if (const DefineRecord *d = macros_.FindDefine(token))
             if (d->parameters.empty())
                 return d->value;
     return token;
 }
 
-void s_append(std::string &out, const std::string &piece, SubstContext &ctx)
+void SourceReader::append(std::string &out, const std::string &piece, SubstContext &ctx)
 {
     out += piece;
     if (out.size() > kLineMax) {
@@ -101,7 +87,7 @@ void s_append(std::string &out, const std::string &piece, SubstContext &ctx)
 
 // The argument text of a #define with parameters at `i`: a parenthesised
 // list, or else the rest of the line; expanded in full mode.
-std::string s_defineArguments(const std::string &text, size_t &i, SubstContext &ctx)
+std::string SourceReader::defineArguments(const std::string &text, size_t &i, SubstContext &ctx)
 {
     size_t p = i;
     SkipBlanks(text, p);
@@ -122,12 +108,12 @@ std::string s_defineArguments(const std::string &text, size_t &i, SubstContext &
     }
     SubstContext inner = ctx;
     inner.end = kLineMax + 1;
-    args = s_substitute(args, true, inner);
+    args = substitute(args, true, inner);
     ctx.overflow = inner.overflow;
     return args;
 }
 
-std::string s_substitute(const std::string &text, bool full, SubstContext &ctx)
+std::string SourceReader::substitute(const std::string &text, bool full, SubstContext &ctx)
 {
     if (++ctx.depth > 7) {
         ReportError(6, "");
@@ -139,20 +125,20 @@ std::string s_substitute(const std::string &text, bool full, SubstContext &ctx)
     size_t end = std::min(ctx.end, text.size());
     while (i < end && !ctx.overflow) {
         if (text[i] == ' ') {
-            s_append(out, " ", ctx);
+            append(out, " ", ctx);
             ++i;
             continue;
         }
         size_t start = i;
         if (text[i] == '"' || text[i] == '\'') {
             i = std::min(MatchQuote(text, i) + 1, text.size());
-            s_append(out, text.substr(start, i - start), ctx);
+            append(out, text.substr(start, i - start), ctx);
             continue;
         }
         if (!IsSymbolChar(text[i])) {
             while (i < text.size() && !IsSymbolChar(text[i]) && text[i] != ' ' && text[i] != '"' && text[i] != '\'')
                 ++i;
-            s_append(out, text.substr(start, i - start), ctx);
+            append(out, text.substr(start, i - start), ctx);
             continue;
         }
         while (i < text.size() && IsSymbolChar(text[i]))
@@ -167,58 +153,59 @@ std::string s_substitute(const std::string &text, bool full, SubstContext &ctx)
             } else {
                 SubstContext inner = ctx;
                 inner.end = kLineMax + 1;
-                std::string group = s_substitute(text.substr(i + 1, close - i - 1), true, inner);
+                std::string group = substitute(text.substr(i + 1, close - i - 1), true, inner);
                 ctx.overflow = inner.overflow;
                 token = token.substr(0, token.size() - 2);
                 if (ctx.valueMode)
-                    suffix = std::to_string(EvaluateExpression(group, kLineMax, false));
+                    suffix = std::to_string(eval_.EvaluateExpression(group, kLineMax, false));
                 else
                     suffix = "#v(" + group + ")";
                 i = close + 1;
             }
         }
-        std::string replaced = s_replaceToken(token, full);
+        std::string replaced = replaceToken(token, full);
         if (full && replaced == token)
-            if (const DefineRecord *d = FindDefine(token))
+            if (const DefineRecord *d = macros_.FindDefine(token))
                 if (!d->parameters.empty())
-                    replaced = ApplyDefineArguments(*d, s_defineArguments(text, i, ctx));
+                    replaced = macros_.ApplyDefineArguments(*d, defineArguments(text, i, ctx));
         if (replaced != token) {
             SubstContext inner = ctx;
             inner.end = replaced.size();
-            replaced = s_substitute(replaced, full, inner);
+            replaced = substitute(replaced, full, inner);
             ctx.overflow = inner.overflow;
         }
         std::string piece = replaced + suffix;
         if (ctx.end != kLineMax + 1 && ctx.depth == 1 && i < text.size() && text[i] == ' ' &&
             out.size() + piece.size() < i)
             piece.resize(i - out.size(), ' ');
-        s_append(out, piece, ctx);
+        append(out, piece, ctx);
     }
     --ctx.depth;
     return out;
 }
 
-}  // namespace
-
-void ResetLexState()
+void SourceReader::ResetLexState()
 {
     CloseIncludeFiles();
+    includeDepth_ = 0;
+    fileCounter_ = 0;
+    sourceEnded = endSeen = false;
     const auto &files = SourceFileRegister();
-    s_levels[0] = IncludeLevel();
+    levels_[0] = IncludeLevel();
     if (!files.empty()) {
-        s_levels[0].record = files[0].get();
-        s_levels[0].file = files[0]->file;
-        if (s_levels[0].file)
-            std::rewind(s_levels[0].file);
+        levels_[0].record = files[0].get();
+        levels_[0].file = files[0]->file;
+        if (levels_[0].file)
+            std::rewind(levels_[0].file);
     }
 }
 
-void CloseIncludeFiles()
+void SourceReader::CloseIncludeFiles()
 {
     for (int d = 1; d <= kMaxIncludeDepth; ++d) {
-        if (s_levels[d].file)
-            std::fclose(s_levels[d].file);
-        s_levels[d] = IncludeLevel();
+        if (levels_[d].file)
+            std::fclose(levels_[d].file);
+        levels_[d] = IncludeLevel();
     }
 }
 
@@ -246,37 +233,28 @@ size_t CommentStart(const std::string &line)
     return line.size();
 }
 
-// Kind of the innermost block that supplies lines (not an IF).
-static uint8_t s_lineSource()
-{
-    for (size_t i = g.BlockStack.size(); i-- > 0;)
-        if (g.BlockStack[i] != BLOCK_IF)
-            return g.BlockStack[i];
-    return BLOCK_INCLUDE;
-}
-
-void FetchLine(std::string &raw)
+void SourceReader::FetchLine(std::string &raw)
 {
     for (;;) {
-        uint8_t source = s_lineSource();
+        uint8_t source = macros_.LineSource();
         if (source == BLOCK_MACRO) {
-            if (NextMacroLine(raw))
+            if (macros_.NextMacroLine(raw))
                 return;
             continue;
         }
         if (source == BLOCK_WHILE) {
-            if (NextWhileLine(raw))
+            if (macros_.NextWhileLine(raw))
                 return;
             continue;
         }
-        IncludeLevel &lv = s_levels[g.IncludeDepth];
+        IncludeLevel &lv = levels_[includeDepth_];
         std::string line;
         if (lv.file && s_readLine(lv.file, line)) {
             ++lv.line;
             lv.record->lineNumber = lv.line;
-            if (!g.Pass1 && Listing().toFile)
+            if (!g.Pass1 && showProgress)
                 ShowProgressFile();
-            raw = ExpandTabs(line, g.TabSize);
+            raw = ExpandTabs(line, tabSize);
             g.LineNumber = lv.line;
             g.LineFile = static_cast<uint8_t>(lv.record->number);
             g.LineFileSymbol = lv.record->objectSymbol;
@@ -284,29 +262,29 @@ void FetchLine(std::string &raw)
             Listing().lineRecordFlags = 0x90;
             return;
         }
-        if (g.IncludeDepth > 0) {
+        if (includeDepth_ > 0) {
             lv.record->lineCount = lv.line;
             if (g.Pass1 && g.ObjectMode)
-                AddEofSymbol();
+                objectSymbols_.AddEofSymbol();
             std::fclose(lv.file);
             lv = IncludeLevel();
-            --g.IncludeDepth;
-            RemoveIncludeBlock();
+            --includeDepth_;
+            macros_.RemoveIncludeBlock();
             continue;
         }
         if (lv.record)
             lv.record->lineCount = lv.line;
         raw.clear();
-        g.SourceEnded = true;
+        sourceEnded = true;
         return;
     }
 }
 
-void ReadSourceLine(std::string &raw, std::string &statement)
+void SourceReader::ReadSourceLine(std::string &raw, std::string &statement)
 {
     static const char *const kIfdefWords[] = {"IFDEF", "#IFDEF", "IFNDEF", "#IFNDEF"};
     static const char *const kDefineWords[] = {"UNDEFINE", "#UNDEFINE", "DEFINE", "#DEFINE"};
-    g.Relocatable = false;
+    eval_.relocatable = false;
     FetchLine(raw);
     size_t c = CommentStart(raw);
     if (!g.CaseSensitive)
@@ -315,17 +293,17 @@ void ReadSourceLine(std::string &raw, std::string &statement)
     bool ifdefLine = s_startsWord(statement, kIfdefWords, 4);
     bool defineLine = s_startsWord(statement, kDefineWords, 4);
     if (!ifdefLine && !defineLine) {
-        if (!g.RecordingMacro)
+        if (!macros_.recordingMacro)
             statement = ExpandDefines(statement, kLineMax + 1, true);
     } else if (ifdefLine) {
-        if (!g.BlockStack.empty() && g.BlockStack.back() == BLOCK_MACRO &&
-            IsInnermostMacroParameter(s_wordAfterKeyword(statement)))
+        if (macros_.InnermostBlock() == BLOCK_MACRO &&
+            macros_.IsInnermostMacroParameter(s_wordAfterKeyword(statement)))
             statement = ExpandDefines(statement, kLineMax + 1, true);
     } else {
         statement = ExpandDefines(statement, kLineMax, false);
     }
     statement = TrimTrailing(statement);
-    if (!g.Pass1 && !ifdefLine && !defineLine && !g.RecordingMacro && !g.CollectingWhile) {
+    if (!g.Pass1 && !ifdefLine && !defineLine && !macros_.recordingMacro && !macros_.collectingWhile) {
         std::string before = raw.substr(0, c);
         std::string expanded = ExpandDefines(before, c, false);
         if (expanded != before) {
@@ -337,17 +315,17 @@ void ReadSourceLine(std::string &raw, std::string &statement)
     }
 }
 
-std::string ExpandDefines(const std::string &text, size_t endPosition, bool valueMode)
+std::string SourceReader::ExpandDefines(const std::string &text, size_t endPosition, bool valueMode)
 {
     SubstContext ctx;
     ctx.valueMode = valueMode;
     std::string out;
     if (endPosition == kLineMax + 1) {
         ctx.end = kLineMax + 1;
-        out = s_substitute(text, true, ctx);
+        out = substitute(text, true, ctx);
     } else {
         ctx.end = endPosition;
-        out = s_substitute(text, false, ctx);
+        out = substitute(text, false, ctx);
         if (endPosition < text.size())
             out += text.substr(endPosition);
         if (out.size() > kLineMax) {
@@ -408,9 +386,9 @@ bool AtEndOfLine(const std::string &text, size_t pos)
     return pos >= text.size();
 }
 
-void IncludeFile(const std::string &operand)
+void SourceReader::IncludeFile(const std::string &operand)
 {
-    if (g.IncludeDepth >= kMaxIncludeDepth) {
+    if (includeDepth_ >= kMaxIncludeDepth) {
         ReportError(38, "");
         return;
     }
@@ -445,32 +423,32 @@ void IncludeFile(const std::string &operand)
         ReportError(5, "Include File \"" + name + "\" not found");
         return;
     }
-    ++g.IncludeDepth;
-    ++g.FileCounter;
+    ++includeDepth_;
+    ++fileCounter_;
     SourceFileRecord *rec;
     if (g.Pass1) {
-        rec = AddSourceFile(static_cast<uint16_t>(g.FileCounter), path);
+        rec = AddSourceFile(static_cast<uint16_t>(fileCounter_), path);
         if (g.ObjectMode)
-            rec->objectSymbol = AddFileSymbol(path);
+            rec->objectSymbol = objectSymbols_.AddFileSymbol(path);
     } else {
         rec = FindSourceFile(path);
         if (!rec) {
-            --g.IncludeDepth;
+            --includeDepth_;
             ReportError(5, "Include File \"" + name + "\"");
             return;
         }
     }
     FILE *f = OpenTextFile(path, "Include File", false);
     if (!f) {
-        --g.IncludeDepth;
+        --includeDepth_;
         return;
     }
-    IncludeLevel &lv = s_levels[g.IncludeDepth];
+    IncludeLevel &lv = levels_[includeDepth_];
     lv.record = rec;
     lv.file = f;
     lv.line = 0;
     rec->lineNumber = 0;
-    g.BlockStack.push_back(BLOCK_INCLUDE);
+    macros_.AddIncludeBlock();
 }
 
 }  // namespace kvasm

@@ -5,21 +5,21 @@
 #define KVASM_LEX_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace kvasm {
 
+class Evaluator;
+class Macros;
+class ObjectSymbols;
+struct SourceFileRecord;
+
 // Include levels: level 0 is the main source, at most five included files.
 constexpr int kMaxIncludeDepth = 5;
 
-void ResetLexState();            // start of a pass: back to the main source's first line
-void CloseIncludeFiles();
-
-void FetchLine(std::string &raw);
-void ReadSourceLine(std::string &raw, std::string &statement);
 std::string ExpandTabs(const std::string &line, int32_t tabSize);
 size_t CommentStart(const std::string &line);
-std::string ExpandDefines(const std::string &text, size_t endPosition, bool valueMode);
 
 enum StatementTokenKind { TOKEN_END, TOKEN_WORD, TOKEN_NOT_SYMBOL };
 // Skips blanks from pos; the token's first character is at `start`.
@@ -27,7 +27,56 @@ StatementTokenKind NextStatementToken(const std::string &text, size_t &pos, std:
 std::string RestOfLine(const std::string &text, size_t &pos);
 bool AtEndOfLine(const std::string &text, size_t pos);
 
-void IncludeFile(const std::string &operand);
+class SourceReader {
+public:
+    SourceReader(Macros &macros, Evaluator &eval, ObjectSymbols &objectSymbols)
+        : macros_(macros), eval_(eval), objectSymbols_(objectSymbols)
+    {
+    }
+    ~SourceReader() { CloseIncludeFiles(); }
+    SourceReader(const SourceReader &) = delete;
+    SourceReader &operator=(const SourceReader &) = delete;
+
+    // Start of a pass: back to the main source's first line, no include
+    // level open, the source not ended.
+    void ResetLexState();
+    void CloseIncludeFiles();
+
+    void FetchLine(std::string &raw);
+    void ReadSourceLine(std::string &raw, std::string &statement);
+    std::string ExpandDefines(const std::string &text, size_t endPosition, bool valueMode);
+    void IncludeFile(const std::string &operand);
+
+    int32_t tabSize = 8;        // tab stops of the lines read (LIST B= changes it)
+    bool showProgress = true;   // the progress display follows the files read
+    bool sourceEnded = false;   // the main source is exhausted
+    bool endSeen = false;       // END was met in this pass
+
+private:
+    struct IncludeLevel {
+        SourceFileRecord *record = nullptr;
+        FILE *file = nullptr;
+        uint16_t line = 0;
+    };
+    struct SubstContext {
+        int depth = 0;
+        size_t end = 0;
+        bool overflow = false;
+        bool valueMode = false;
+    };
+
+    std::string substitute(const std::string &text, bool full, SubstContext &ctx);
+    std::string replaceToken(const std::string &token, bool full);
+    std::string defineArguments(const std::string &text, size_t &i, SubstContext &ctx);
+    static void append(std::string &out, const std::string &piece, SubstContext &ctx);
+
+    Macros &macros_;
+    Evaluator &eval_;
+    ObjectSymbols &objectSymbols_;
+    IncludeLevel levels_[kMaxIncludeDepth + 1];
+    int32_t includeDepth_ = 0;
+    int32_t fileCounter_ = 0;   // include files opened in this pass
+};
 
 }  // namespace kvasm
 

@@ -6,6 +6,7 @@
 #include "Directiv.h"
 #include "Lex.h"
 #include "Lister.h"
+#include "ListingSink.h"
 #include "Messages.h"
 #include "NewTypes.h"
 #include "Parse.h"
@@ -15,48 +16,6 @@
 namespace kvasm {
 
 namespace {
-
-struct BodyLine {
-    std::string text;
-    uint16_t line;
-};
-
-struct MacroRecord {
-    std::string name;
-    uint8_t file = 0;
-    int32_t fileSymbol = 0;
-    std::vector<std::string> parameters;
-    std::vector<std::string> arguments;   // of the current expansion; empty when none are bound
-    std::vector<BodyLine> body;
-};
-
-struct Expansion {
-    MacroRecord *macro;
-    size_t next;
-    int32_t number;
-};
-
-struct WhileLevel {
-    std::string condition;
-    std::vector<std::string> body;
-    std::string endw;
-    int32_t iterations = 0;
-    uint16_t start = 0;
-    uint8_t file = 0;
-    int32_t fileSymbol = 0;
-    bool running = false;   // inside an iteration
-    size_t next = 0;
-    bool endwDelivered = false;
-};
-
-// Ordered by name (bytes); std::map keeps its nodes in place, so the
-// expansion stack may point into it.
-std::map<std::string, DefineRecord> s_defines;
-std::map<std::string, MacroRecord> s_macros;
-std::vector<Expansion> s_expansions;
-std::vector<WhileLevel> s_whiles;
-MacroRecord *s_defining = nullptr;
-bool s_endOfDefinition = false;
 
 // Items separated by commas outside quotes, each trimmed; none for an empty
 // text.
@@ -112,72 +71,72 @@ std::string s_firstWord(const std::string &text)
     return UpperCase(text.substr(pos, end - pos));
 }
 
-void s_setLineAddress()
+}  // namespace
+
+void Macros::setLineAddress()
 {
     g.ListAddress = static_cast<int16_t>(g.AddressUnit == 2 ? g.LocationCounter : g.LocationCounter / 2);
     Listing().lineRecordFlags = 0x90;
 }
 
-void s_removeInnermostEntry(uint8_t kind)
+void Macros::removeInnermostEntry(uint8_t kind)
 {
-    for (size_t i = g.BlockStack.size(); i-- > 1;)
-        if (g.BlockStack[i] == kind) {
-            g.BlockStack.erase(g.BlockStack.begin() + static_cast<long>(i));
+    for (size_t i = blockStack_.size(); i-- > 1;)
+        if (blockStack_[i] == kind) {
+            blockStack_.erase(blockStack_.begin() + static_cast<long>(i));
             return;
         }
 }
 
-void s_closeIfLevel()
+void Macros::closeIfLevel()
 {
-    if (g.IfValues.empty())
+    if (ifValues_.empty())
         return;
-    g.IfValues.pop_back();
-    g.IfElseAllowed.pop_back();
-    --g.IfDepth;
+    ifValues_.pop_back();
+    ifElseAllowed_.pop_back();
+    --ifDepth_;
 }
 
-void s_closeWhileLevel()
+void Macros::closeWhileLevel()
 {
-    if (s_whiles.empty())
+    if (whiles_.empty())
         return;
-    s_whiles.pop_back();
-    --g.WhileDepth;
+    whiles_.pop_back();
+    --whileDepth_;
 }
 
-void s_closeExpansion()
+void Macros::closeExpansion()
 {
-    if (s_expansions.empty())
+    if (expansions_.empty())
         return;
-    s_expansions.back().macro->arguments.clear();
-    s_expansions.pop_back();
-    --g.MacroDepth;
+    expansions_.back().macro->arguments.clear();
+    expansions_.pop_back();
+    --macroDepth_;
 }
 
-void s_pushIf(bool value)
+void Macros::pushIf(bool value)
 {
-    g.IfValues.push_back(value);
-    g.IfElseAllowed.push_back(true);
-    ++g.IfDepth;
-    g.BlockStack.push_back(BLOCK_IF);
+    ifValues_.push_back(value);
+    ifElseAllowed_.push_back(true);
+    ++ifDepth_;
+    blockStack_.push_back(BLOCK_IF);
 }
 
 // The closing step shared by ENDIF and ENDW: the top entry must be the
 // block's own.
-void s_closeBlock(uint8_t kind, const char *directive)
+void Macros::closeBlock(uint8_t kind, const char *directive)
 {
-    if (g.BlockStack.back() != kind) {
+    if (blockStack_.back() != kind) {
         ReportError(43, directive);
         PopBlocks(kind);
     }
-    s_removeInnermostEntry(kind);
+    removeInnermostEntry(kind);
 }
 
-}  // namespace
-
-void DefineText(const std::string &name, const std::string &parameters, const std::string &value, bool listed)
+void Macros::DefineText(const std::string &name, const std::string &parameters, const std::string &value, bool listed)
 {
     std::string key = name.substr(0, kNameMax);
-    if (s_defines.count(key)) {
+    if (defines_.count(key)) {
         ReportError(15, "\"" + key + "\" or redefining symbol that cannot be redefined");
         return;
     }
@@ -186,36 +145,36 @@ void DefineText(const std::string &name, const std::string &parameters, const st
     rec.value = value.substr(0, kLineMax);
     rec.parameters = s_splitNames(parameters);
     bool hasParameters = !rec.parameters.empty();
-    s_defines[key] = rec;
+    defines_[key] = rec;
     if (listed)
         DefineSymbol(key, hasParameters ? SYM_DEFINE_PARAMS : SYM_DEFINE, 1);
 }
 
-void UndefineText(const std::string &given)
+void Macros::UndefineText(const std::string &given)
 {
     std::string name = TrimBlanks(given).substr(0, kNameMax);
     AddReference(name, false);
-    if (!s_defines.count(name)) {
+    if (!defines_.count(name)) {
         ReportWarning(1, name);
         return;
     }
-    s_defines.erase(name);
+    defines_.erase(name);
     RemoveSymbol(name);
 }
 
-const DefineRecord *FindDefine(const std::string &name)
+const DefineRecord *Macros::FindDefine(const std::string &name) const
 {
-    auto it = s_defines.find(name.substr(0, kNameMax));
-    return it == s_defines.end() ? nullptr : &it->second;
+    auto it = defines_.find(name.substr(0, kNameMax));
+    return it == defines_.end() ? nullptr : &it->second;
 }
 
-std::string DefineValue(const std::string &name)
+std::string Macros::DefineValue(const std::string &name) const
 {
     const DefineRecord *d = FindDefine(name);
     return d ? d->value : "";
 }
 
-std::string ApplyDefineArguments(const DefineRecord &d, const std::string &arguments)
+std::string Macros::ApplyDefineArguments(const DefineRecord &d, const std::string &arguments) const
 {
     std::vector<std::string> args = s_splitArguments(arguments);
     if (!s_countsMatch(d.parameters.size(), args.size()))
@@ -242,44 +201,52 @@ std::string ApplyDefineArguments(const DefineRecord &d, const std::string &argum
     return value.substr(0, kLineMax);
 }
 
-void ResetBlockLevels()
+void Macros::ResetBlockLevels()
 {
-    s_expansions.clear();
-    s_whiles.clear();
-    s_defining = nullptr;
-    s_endOfDefinition = false;
-    g.RecordingMacro = g.CollectingWhile = false;
-    g.MacroDepth = g.IfDepth = g.WhileDepth = 0;
-    g.BlockStack.assign(1, BLOCK_INCLUDE);
-    g.IfValues.clear();
-    g.IfElseAllowed.clear();
+    expansions_.clear();
+    whiles_.clear();
+    defining_ = nullptr;
+    endOfDefinition_ = false;
+    recordingMacro = collectingWhile = false;
+    macroDepth_ = ifDepth_ = whileDepth_ = 0;
+    blockStack_.assign(1, BLOCK_INCLUDE);
+    ifValues_.clear();
+    ifElseAllowed_.clear();
 }
 
-void FreeMacroTrees()
+void Macros::FreeMacroTrees()
 {
-    s_expansions.clear();
-    s_whiles.clear();
-    s_defining = nullptr;
-    s_defines.clear();
-    s_macros.clear();
+    expansions_.clear();
+    whiles_.clear();
+    defining_ = nullptr;
+    defines_.clear();
+    macros_.clear();
 }
 
-bool IsMacroName(const std::string &name) { return s_macros.count(name.substr(0, kNameMax)) != 0; }
+bool Macros::IsMacroName(const std::string &name) const { return macros_.count(name.substr(0, kNameMax)) != 0; }
 
-bool MessagesEnabled()
+bool Macros::Assembling() const
 {
-    if (g.EndSeen)
-        return true;
-    for (bool v : g.IfValues)
+    for (bool v : ifValues_)
         if (!v)
             return false;
     return true;
 }
 
-bool MacroParameterValue(const std::string &name, std::string &value)
+bool Macros::MessagesEnabled() const { return reader_.endSeen || Assembling(); }
+
+uint8_t Macros::LineSource() const
 {
-    for (size_t i = s_expansions.size(); i-- > 0;) {
-        const MacroRecord &m = *s_expansions[i].macro;
+    for (size_t i = blockStack_.size(); i-- > 0;)
+        if (blockStack_[i] != BLOCK_IF)
+            return blockStack_[i];
+    return BLOCK_INCLUDE;
+}
+
+bool Macros::MacroParameterValue(const std::string &name, std::string &value) const
+{
+    for (size_t i = expansions_.size(); i-- > 0;) {
+        const MacroRecord &m = *expansions_[i].macro;
         for (size_t k = 0; k < m.parameters.size(); ++k)
             if (m.parameters[k] == name) {
                 if (k >= m.arguments.size())
@@ -291,71 +258,71 @@ bool MacroParameterValue(const std::string &name, std::string &value)
     return false;
 }
 
-bool IsInnermostMacroParameter(const std::string &name)
+bool Macros::IsInnermostMacroParameter(const std::string &name) const
 {
-    if (s_expansions.empty())
+    if (expansions_.empty())
         return false;
-    for (const std::string &p : s_expansions.back().macro->parameters)
+    for (const std::string &p : expansions_.back().macro->parameters)
         if (p == name)
             return true;
     return false;
 }
 
-int32_t CurrentExpansionNumber() { return s_expansions.empty() ? 0 : s_expansions.back().number; }
+int32_t Macros::CurrentExpansionNumber() const { return expansions_.empty() ? 0 : expansions_.back().number; }
 
-void DefineMacro(const std::string &label, const std::string &parameters)
+void Macros::DefineMacro(const std::string &label, const std::string &parameters)
 {
     if (label.empty()) {
         ReportError(35, "");
         return;
     }
     std::string name = label.substr(0, kNameMax);
-    if (s_macros.count(name)) {
+    if (macros_.count(name)) {
         ReportError(36, name);
         return;
     }
-    MacroRecord &m = s_macros[name];
+    MacroRecord &m = macros_[name];
     m.name = name;
     m.file = g.LineFile;
     m.fileSymbol = g.LineFileSymbol;
     m.parameters = s_splitNames(parameters);
-    s_defining = &m;
-    g.RecordingMacro = true;
+    defining_ = &m;
+    recordingMacro = true;
     DefineSymbol(name, SYM_MACRO, 1);
 }
 
-void AddMacroLine(const std::string &raw)
+void Macros::AddMacroLine(const std::string &raw)
 {
     std::string text = TrimBlanks(raw.substr(0, raw.find(';')));
     if (UpperCase(text.substr(0, 4)) == "ENDM" && (text.size() == 4 || text[4] == ' ')) {
-        g.RecordingMacro = false;
-        s_defining = nullptr;
-        s_endOfDefinition = true;
+        recordingMacro = false;
+        defining_ = nullptr;
+        endOfDefinition_ = true;
         return;
     }
-    if (s_defining)
-        s_defining->body.push_back({raw, g.LineNumber});
+    if (defining_)
+        defining_->body.push_back({raw, g.LineNumber});
 }
 
-void EndMacroDirective(const std::string &operand)
+void Macros::EndMacroDirective(const std::string &operand)
 {
     if (!operand.empty())
         ReportError(27, "");
-    if (!s_endOfDefinition)
+    if (!endOfDefinition_)
         ReportError(45, "");
-    g.RecordingMacro = false;
-    s_defining = nullptr;
-    s_endOfDefinition = false;
+    recordingMacro = false;
+    defining_ = nullptr;
+    endOfDefinition_ = false;
 }
 
-void CallMacro(const std::string &given, const std::string &arguments)
+void Macros::CallMacro(const std::string &given, const std::string &arguments)
 {
-    if (g.MacroDepth >= kMaxMacroDepth) {
+    if (macroDepth_ >= kMaxMacroDepth) {
         ReportError(37, "");
         // The expansions under way end here: a macro that calls itself
         // more than once would otherwise reach the limit 2 to the power
         // of the limit times.
-        for (Expansion &e : s_expansions)
+        for (Expansion &e : expansions_)
             e.next = e.macro->body.size();
         return;
     }
@@ -364,41 +331,41 @@ void CallMacro(const std::string &given, const std::string &arguments)
         ReportError(36, name);
         return;
     }
-    auto it = s_macros.find(name);
-    if (it == s_macros.end())
+    auto it = macros_.find(name);
+    if (it == macros_.end())
         return;
     MacroRecord &m = it->second;
     // Only a call from outside every expansion lists as its own line.
-    g.MacroCallLine = g.MacroDepth == 0;
+    macroCallLine = macroDepth_ == 0;
     // Arguments may name LOCAL labels of the calling expansion.
     std::vector<std::string> values = s_splitArguments(arguments);
     bool bound = s_countsMatch(m.parameters.size(), values.size());
     for (std::string &v : values)
         v = LocalizeNames(v, kLineMax);
-    ++g.MacroDepth;
-    ++g.MacroCallCounter;
-    s_expansions.push_back({&m, 0, g.MacroCallCounter});
+    ++macroDepth_;
+    ++macroCallCounter;
+    expansions_.push_back({&m, 0, macroCallCounter});
     m.arguments.clear();
     if (bound)
         m.arguments = values;
-    g.BlockStack.push_back(BLOCK_MACRO);
+    blockStack_.push_back(BLOCK_MACRO);
     AddReference(name, false);
 }
 
-bool NextMacroLine(std::string &raw)
+bool Macros::NextMacroLine(std::string &raw)
 {
-    Expansion &e = s_expansions.back();
+    Expansion &e = expansions_.back();
     if (e.next < e.macro->body.size()) {
         const BodyLine &b = e.macro->body[e.next++];
         raw = b.text;
         g.LineNumber = b.line;
         g.LineFile = e.macro->file;
         g.LineFileSymbol = e.macro->fileSymbol;
-        s_setLineAddress();
+        setLineAddress();
         return true;
     }
     // A block opened inside the macro and left open ends with it.
-    if (g.BlockStack.back() != BLOCK_MACRO) {
+    if (blockStack_.back() != BLOCK_MACRO) {
         ReportError(43, "ENDM");
         PopBlocks(BLOCK_MACRO);
     }
@@ -406,85 +373,83 @@ bool NextMacroLine(std::string &raw)
     return false;
 }
 
-void EndMacroExpansion()
+void Macros::EndMacroExpansion()
 {
-    s_closeExpansion();
-    s_removeInnermostEntry(BLOCK_MACRO);
+    closeExpansion();
+    removeInnermostEntry(BLOCK_MACRO);
 }
 
-void ExitMacroDirective(const std::string &operand)
+void Macros::ExitMacroDirective(const std::string &operand)
 {
     if (!operand.empty())
         ReportError(27, "");
-    if (g.MacroDepth == 0) {
+    if (macroDepth_ == 0) {
         ReportError(46, "");
         return;
     }
     PopBlocks(BLOCK_MACRO);
     EndMacroExpansion();
-    g.ExitmDone = true;
+    exitmDone = true;
 }
 
-void LocalDirective(const std::string &operand) { DefineSymbolList(operand, SYM_LOCAL); }
-
-void IfDirective(const std::string &operand)
+void Macros::IfDirective(const std::string &operand)
 {
-    if (g.IfDepth >= kMaxIfDepth) {
+    if (ifDepth_ >= kMaxIfDepth) {
         ReportError(42, "");
         return;
     }
-    bool value = MessagesEnabled() && EvaluateExpression(operand, kLineMax, false) != 0;
-    s_pushIf(value);
+    bool value = MessagesEnabled() && eval_.EvaluateExpression(operand, kLineMax, false) != 0;
+    pushIf(value);
 }
 
-void IfdefDirective(const std::string &operand, bool wantDefined)
+void Macros::IfdefDirective(const std::string &operand, bool wantDefined)
 {
     std::string name = TrimBlanks(operand);
     if (!IsValidSymbolName(name, 0)) {
         ReportError(21, name);
         return;
     }
-    if (g.IfDepth >= kMaxIfDepth) {
+    if (ifDepth_ >= kMaxIfDepth) {
         ReportError(42, "");
         return;
     }
     bool value = false;
     if (MessagesEnabled())
         value = IsSymbolDefined(name) == wantDefined;
-    s_pushIf(value);
+    pushIf(value);
 }
 
-void ElseDirective(const std::string &operand)
+void Macros::ElseDirective(const std::string &operand)
 {
     if (!operand.empty())
         ReportError(27, "");
-    if (g.IfDepth == 0 || !g.IfElseAllowed.back()) {
+    if (ifDepth_ == 0 || !ifElseAllowed_.back()) {
         ReportError(25, "");
         return;
     }
-    g.IfElseAllowed.back() = false;
-    g.IfValues.back() = !g.IfValues.back();
+    ifElseAllowed_.back() = false;
+    ifValues_.back() = !ifValues_.back();
 }
 
-void EndifDirective(const std::string &operand)
+void Macros::EndifDirective(const std::string &operand)
 {
     if (!operand.empty())
         ReportError(27, "");
-    if (g.IfDepth == 0) {
+    if (ifDepth_ == 0) {
         ReportError(25, "ENDIF");
         return;
     }
-    s_closeIfLevel();
-    s_closeBlock(BLOCK_IF, "ENDIF");
+    closeIfLevel();
+    closeBlock(BLOCK_IF, "ENDIF");
 }
 
-void WhileDirective(const std::string &operand)
+void Macros::WhileDirective(const std::string &operand)
 {
-    if (g.WhileDepth >= kMaxWhileDepth) {
+    if (whileDepth_ >= kMaxWhileDepth) {
         ReportError(41, "");
         return;
     }
-    g.CollectingWhile = true;
+    collectingWhile = true;
     uint16_t savedLine = g.LineNumber;
     uint8_t savedFile = g.LineFile;
     int32_t savedSymbol = g.LineFileSymbol;
@@ -498,8 +463,8 @@ void WhileDirective(const std::string &operand)
     bool tooLong = false, ended = false;
     std::string raw, statement;
     while (!g.Aborted) {
-        ReadSourceLine(raw, statement);
-        if (g.SourceEnded) {
+        reader_.ReadSourceLine(raw, statement);
+        if (reader_.sourceEnded) {
             ended = true;
             break;
         }
@@ -526,45 +491,45 @@ void WhileDirective(const std::string &operand)
     g.LineFile = savedFile;
     g.LineFileSymbol = savedSymbol;
     g.ListAddress = savedAddress;
-    g.CollectingWhile = false;
+    collectingWhile = false;
     if (ended)
         return;
     if (g.Aborted)
         return;
-    s_whiles.push_back(std::move(w));
-    ++g.WhileDepth;
-    g.BlockStack.push_back(BLOCK_WHILE);
+    whiles_.push_back(std::move(w));
+    ++whileDepth_;
+    blockStack_.push_back(BLOCK_WHILE);
 }
 
 // Ends the innermost loop where a block opened in its body is still open
 // at the body's end, or where its ENDW line was skipped (an ELSE in the body
 // turned an outer level false): replaying it would never reach its ENDW.
-static bool s_endBrokenLoop()
+bool Macros::endBrokenLoop()
 {
     PopBlocks(BLOCK_WHILE);
     ReportError(43, "ENDW");
-    s_closeWhileLevel();
-    s_removeInnermostEntry(BLOCK_WHILE);
+    closeWhileLevel();
+    removeInnermostEntry(BLOCK_WHILE);
     return false;
 }
 
-bool NextWhileLine(std::string &raw)
+bool Macros::NextWhileLine(std::string &raw)
 {
-    WhileLevel &w = s_whiles.back();
+    WhileLevel &w = whiles_.back();
     if (w.endwDelivered)
-        return s_endBrokenLoop();
+        return endBrokenLoop();
     for (;;) {
         if (!w.running) {
             g.LineNumber = w.start;
             w.next = 0;
-            bool more = EvaluateExpression(w.condition, kLineMax, false) != 0;
+            bool more = eval_.EvaluateExpression(w.condition, kLineMax, false) != 0;
             if (more && ++w.iterations > kMaxWhileIterations) {
                 ReportError(40, "");
                 // The loops around it end with their current round: run
                 // again, each would run this one to the limit once more,
                 // 256 times as often for every level.
-                for (size_t k = 0; k + 1 < s_whiles.size(); ++k)
-                    s_whiles[k].condition = "0";
+                for (size_t k = 0; k + 1 < whiles_.size(); ++k)
+                    whiles_[k].condition = "0";
             }
             if (!more || w.iterations > kMaxWhileIterations) {
                 raw = w.endw;
@@ -579,25 +544,25 @@ bool NextWhileLine(std::string &raw)
             g.LineNumber = static_cast<uint16_t>(w.start + w.next);
             break;
         }
-        if (g.BlockStack.back() != BLOCK_WHILE)
-            return s_endBrokenLoop();
+        if (blockStack_.back() != BLOCK_WHILE)
+            return endBrokenLoop();
         w.running = false;
     }
     g.LineFile = w.file;
     g.LineFileSymbol = w.fileSymbol;
-    s_setLineAddress();
+    setLineAddress();
     return true;
 }
 
-void EndwDirective(const std::string &operand)
+void Macros::EndwDirective(const std::string &operand)
 {
     if (!operand.empty())
         ReportError(27, "");
-    if (g.WhileDepth == 0) {
+    if (whileDepth_ == 0) {
         ReportError(25, "ENDW");
         return;
     }
-    const WhileLevel &w = s_whiles.back();
+    const WhileLevel &w = whiles_.back();
     if (w.iterations == 0) {
         // A loop that never ran lists its body once, unassembled.
         uint16_t line = g.LineNumber;
@@ -605,34 +570,34 @@ void EndwDirective(const std::string &operand)
         for (size_t i = 0; i < w.body.size(); ++i) {
             g.LineNumber = static_cast<uint16_t>(w.start + i + 1);
             g.ListCodeText.clear();
-            ListSourceLine(w.body[i]);
+            listing_.ListSourceLine(w.body[i]);
         }
         g.LineNumber = line;
         g.ListCodeText = code;
     }
-    s_closeWhileLevel();
-    s_closeBlock(BLOCK_WHILE, "ENDW");
+    closeWhileLevel();
+    closeBlock(BLOCK_WHILE, "ENDW");
 }
 
-void PopBlocks(uint8_t kind)
+void Macros::PopBlocks(uint8_t kind)
 {
-    size_t target = g.BlockStack.size();
+    size_t target = blockStack_.size();
     while (target-- > 1)
-        if (g.BlockStack[target] == kind)
+        if (blockStack_[target] == kind)
             break;
     if (target == 0)
         return;
-    for (size_t i = g.BlockStack.size() - 1; i > target; --i) {
-        switch (g.BlockStack[i]) {
+    for (size_t i = blockStack_.size() - 1; i > target; --i) {
+        switch (blockStack_[i]) {
         case BLOCK_INCLUDE: continue;   // ends with its file
-        case BLOCK_IF: s_closeIfLevel(); break;
-        case BLOCK_WHILE: s_closeWhileLevel(); break;
-        default: s_closeExpansion(); break;
+        case BLOCK_IF: closeIfLevel(); break;
+        case BLOCK_WHILE: closeWhileLevel(); break;
+        default: closeExpansion(); break;
         }
-        g.BlockStack.erase(g.BlockStack.begin() + static_cast<long>(i));
+        blockStack_.erase(blockStack_.begin() + static_cast<long>(i));
     }
 }
 
-void RemoveIncludeBlock() { s_removeInnermostEntry(BLOCK_INCLUDE); }
+void Macros::RemoveIncludeBlock() { removeInnermostEntry(BLOCK_INCLUDE); }
 
 }  // namespace kvasm

@@ -3,11 +3,13 @@
 
 #include <cctype>
 
+#include "Assembly.h"
 #include "Messages.h"
 #include "NewTypes.h"
-#include "ObjFile.h"
+#include "ObjectModule.h"
 #include "SymTab.h"
 #include "ToolBox.h"
+#include "kdreloc.h"
 
 namespace kvasm {
 
@@ -40,7 +42,7 @@ std::unique_ptr<ExprNode> s_constant(int32_t v)
 
 class Parser {
 public:
-    explicit Parser(const std::string &text) : text_(text) {}
+    Parser(const std::string &text, const Sections &sections) : text_(text), sections_(sections) {}
     std::unique_ptr<ExprNode> parse(bool &ok);
 
 private:
@@ -66,14 +68,15 @@ private:
     }
 
     const std::string &text_;
+    const Sections &sections_;
     size_t pos_ = 0;
     bool ok_ = true;
     std::unique_ptr<ExprNode> root_;
 };
 
-std::unique_ptr<ExprNode> s_parseText(const std::string &text, bool &ok)
+std::unique_ptr<ExprNode> s_parseText(const std::string &text, const Sections &sections, bool &ok)
 {
-    Parser p(text);
+    Parser p(text, sections);
     return p.parse(ok);
 }
 
@@ -208,11 +211,11 @@ std::unique_ptr<ExprNode> Parser::currentAddress()
     int32_t address = static_cast<int32_t>(g.AddressUnit == 1 ? lc / 2 : lc);
     if (!g.ObjectMode)
         return s_constant(address);
-    if (!InSection()) {
+    if (!sections_.InSection()) {
         ReportError(50, "");
         return s_constant(0);
     }
-    std::string name = "_" + CurrentSectionName() + "_" + HexWord(static_cast<uint32_t>(address) & 0xFFFF);
+    std::string name = "_" + sections_.CurrentSectionName() + "_" + HexWord(static_cast<uint32_t>(address) & 0xFFFF);
     DefineSymbol(name, SYM_LABEL, address);
     return symbolNode(name.substr(0, kNameMax));
 }
@@ -337,7 +340,7 @@ std::unique_ptr<ExprNode> Parser::operandAtOnce()
         return nullptr;
     }
     bool ok = true;
-    auto node = s_parseText(sub, ok);
+    auto node = s_parseText(sub, sections_, ok);
     if (!ok || !node) {
         ok_ = false;
         return nullptr;
@@ -378,7 +381,7 @@ std::unique_ptr<ExprNode> Parser::parse(bool &ok)
                 break;
             }
             bool innerOk = true;
-            auto group = s_parseText(inner, innerOk);
+            auto group = s_parseText(inner, sections_, innerOk);
             if (!innerOk || !group) {
                 ok_ = false;
                 break;
@@ -463,9 +466,9 @@ uint32_t s_shift(uint32_t v, int32_t count, bool left)
 
 }  // namespace
 
-std::unique_ptr<ExprNode> ParseExpressionTree(const std::string &text, size_t maxLength, bool &ok)
+std::unique_ptr<ExprNode> Evaluator::ParseExpressionTree(const std::string &text, size_t maxLength, bool &ok)
 {
-    return s_parseText(text.substr(0, maxLength), ok);
+    return s_parseText(text.substr(0, maxLength), sections_, ok);
 }
 
 int32_t EvaluateTree(const ExprNode &n)
@@ -581,16 +584,25 @@ static uint16_t s_wrapperType(const std::string &op)
     static const struct {
         const char *op;
         uint16_t type;
-    } kTypes[] = {{"LOW", 4}, {"HIGH", 3}, {"UPPER", 21}, {"SCNSZ_LOW", 25}, {"SCNSZ_HIGH", 26},
-                  {"SCNSZ_UPPER", 27}, {"SCNEND_LOW", 28}, {"SCNEND_HIGH", 29}, {"SCNEND_UPPER", 30},
-                  {"SCNSTART_LOW", 4}, {"SCNSTART_HIGH", 3}, {"SCNSTART_UPPER", 21}};
+    } kTypes[] = {{"LOW", RELOCT_LOW},
+                  {"HIGH", RELOCT_HIGH},
+                  {"UPPER", RELOCT_UPPER},
+                  {"SCNSZ_LOW", RELOCT_SCNSZ_LOW},
+                  {"SCNSZ_HIGH", RELOCT_SCNSZ_HIGH},
+                  {"SCNSZ_UPPER", RELOCT_SCNSZ_UPPER},
+                  {"SCNEND_LOW", RELOCT_SCNEND_LOW},
+                  {"SCNEND_HIGH", RELOCT_SCNEND_HIGH},
+                  {"SCNEND_UPPER", RELOCT_SCNEND_UPPER},
+                  {"SCNSTART_LOW", RELOCT_LOW},
+                  {"SCNSTART_HIGH", RELOCT_HIGH},
+                  {"SCNSTART_UPPER", RELOCT_UPPER}};
     for (const auto &t : kTypes)
         if (op == t.op)
             return t.type;
     return 0;
 }
 
-static int32_t s_relocate(std::unique_ptr<ExprNode> &tree, bool resolveRelocation)
+int32_t Evaluator::relocate(std::unique_ptr<ExprNode> &tree, bool resolveRelocation)
 {
     s_fold(tree);
     if (tree->kind == 0 && !s_isRelocatable(*tree))
@@ -598,7 +610,7 @@ static int32_t s_relocate(std::unique_ptr<ExprNode> &tree, bool resolveRelocatio
     const ExprNode *n = tree.get();
     if (resolveRelocation && n->kind == 2 && n->right)
         if (uint16_t type = s_wrapperType(n->op)) {
-            g.RelocationType = type;
+            relocationType = type;
             n = n->right.get();
         }
     const ExprNode *symbol = nullptr;
@@ -622,22 +634,28 @@ static int32_t s_relocate(std::unique_ptr<ExprNode> &tree, bool resolveRelocatio
     }
     // Pass 1 records nothing but takes the same path, so both passes emit
     // the same words.
-    if (!AddRelocation(symbol->symbolNumber, static_cast<int16_t>(offset)) && !g.Pass1)
+    const RelocationSite site{relocationType, packingData, dataByteAddress};
+    if (!relocations_.AddRelocation(symbol->symbolNumber, static_cast<int16_t>(offset), site) && !g.Pass1)
         ReportError(51, "");
-    g.Relocatable = true;
+    relocatable = true;
     return 0;
 }
 
-int32_t EvaluateExpression(const std::string &text, size_t maxLength, bool resolveRelocation)
+int32_t Evaluator::EvaluateExpression(const std::string &text, size_t maxLength, bool resolveRelocation)
 {
-    g.Relocatable = false;
+    relocatable = false;
     bool ok = true;
     auto tree = ParseExpressionTree(text, maxLength, ok);
     if (!ok || !tree)
         return 0;
     if (g.ObjectMode)
-        return s_relocate(tree, resolveRelocation);
+        return relocate(tree, resolveRelocation);
     return EvaluateTree(*tree);
+}
+
+int32_t EvaluateExpression(const std::string &text, size_t maxLength, bool resolveRelocation)
+{
+    return CurrentAssembly().eval.EvaluateExpression(text, maxLength, resolveRelocation);
 }
 
 }  // namespace kvasm

@@ -23,10 +23,40 @@ struct ExprNode {
     int32_t section = 0, symbolNumber = 0;
 };
 
-// Parses and evaluates; 0 after a syntax error.
-int32_t EvaluateExpression(const std::string &text, size_t maxLength, bool resolveRelocation);
-std::unique_ptr<ExprNode> ParseExpressionTree(const std::string &text, size_t maxLength, bool &ok);
+class Relocations;
+class Sections;
+
+class Evaluator {
+public:
+    Evaluator(const Sections &sections, Relocations &relocations) : sections_(sections), relocations_(relocations) {}
+
+    // Parses and evaluates; 0 after a syntax error. In object mode a
+    // relocatable operand is recorded as a relocation (with
+    // `resolveRelocation`) and gives 0.
+    int32_t EvaluateExpression(const std::string &text, size_t maxLength, bool resolveRelocation);
+    std::unique_ptr<ExprNode> ParseExpressionTree(const std::string &text, size_t maxLength, bool &ok);
+
+    // The relocation type under which a relocatable operand is recorded;
+    // set before evaluating.
+    uint16_t relocationType = 0;
+    // The last expression was relocatable.
+    bool relocatable = false;
+    // While a data directive packs bytes into the words of a code section:
+    // the address of the byte being evaluated.
+    bool packingData = false;
+    uint32_t dataByteAddress = 0;
+
+private:
+    int32_t relocate(std::unique_ptr<ExprNode> &tree, bool resolveRelocation);
+
+    const Sections &sections_;
+    Relocations &relocations_;
+};
+
 int32_t EvaluateTree(const ExprNode &tree);
+
+// Calls of the rooms that do not hold the evaluator yet.
+int32_t EvaluateExpression(const std::string &text, size_t maxLength, bool resolveRelocation);
 
 }  // namespace kvasm
 

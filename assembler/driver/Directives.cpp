@@ -1,0 +1,248 @@
+// The directives of the driver (LIST, PROCESSOR), and the dispatch of every
+// directive that is not reading's to its room.
+#include "Assembly.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "AsmInit.h"
+#include "Messages.h"
+#include "NewTypes.h"
+#include "ToolBox.h"
+
+namespace kvasm {
+
+namespace {
+
+std::string s_withoutBrand(const std::string &name)
+{
+    std::string u = UpperCase(name);
+    return u.size() > 4 && u.compare(0, 4, "TAVO") == 0 ? u.substr(4) : u;
+}
+
+// A number option of LIST inside low..high, else error 126 and no change.
+void s_setListNumber(Evaluator &eval, const std::string &text, int32_t low, int32_t high, int32_t &target)
+{
+    int32_t v = eval.EvaluateExpression(text, kLineMax, false);
+    if (v < low || v > high)
+        ReportError(26, text);
+    else
+        target = v;
+}
+
+// ON or OFF into `target`; anything else reports and leaves it.
+void s_setOnOff(const std::string &text, bool &target)
+{
+    std::string t = UpperCase(text);
+    if (t == "ON" || t == "OFF")
+        target = t == "ON";
+    else
+        ParseOnOff(text);
+}
+
+// Runs a handler with an operand of its own and no label.
+void s_call(const std::string &operand, const std::function<void(const DirectiveCall &)> &handler)
+{
+    std::string label, name;
+    handler(DirectiveCall{label, operand, name});
+}
+
+void s_listOption(Assembly &a, const std::string &option, bool &keepRadix)
+{
+    size_t eq = option.find('=');
+    std::string name = UpperCase(option.substr(0, eq));
+    bool hasValue = eq != std::string::npos;
+    std::string value = hasValue ? option.substr(eq + 1) : "";
+    ListingState &l = a.lister.Listing();
+    if (name == "WRAP" || name == "NOWRAP") {
+        if (hasValue)
+            ReportError(27, "");
+        else
+            l.wrap = name == "WRAP";
+        return;
+    }
+    if (name == "FIXED" || name == "FREE") {
+        g.ColumnWarnings = name == "FIXED";
+        return;
+    }
+    if (name == "XREF")
+        return;
+    if (name == "MM") {
+        s_setOnOff(value, l.memoryMapOn);
+        return;
+    }
+    if (name == "ST") {
+        s_setOnOff(value, l.symbolTableOn);
+        return;
+    }
+    if (name == "PE") {
+        s_call(value, [&](const DirectiveCall &c) { a.Processor(c); });
+        if (!g.ProcessorSelected())
+            return;
+        if (g.ExtendedAvailable) {
+            if (g.ExtendedRequest == 2 || g.ExtendedSetBySource)
+                ReportWarning(29, "");
+            else
+                g.ExtendedRequest = 1;
+            g.ExtendedSetBySource = true;
+        } else {
+            ReportError(65, "");
+            g.ExtendedRequest = 0;
+            g.ExtendedRefused = true;
+        }
+        return;
+    }
+    bool single = name.size() == 1;
+    bool byFirstLetter = name == "COLUMNS" || name == "LINES" || name == "TRUNC";
+    if (!single && !byFirstLetter) {
+        ReportError(24, option);
+        return;
+    }
+    if (!hasValue) {
+        ReportError(28, "");
+        return;
+    }
+    int32_t n = 0;
+    switch (name[0]) {
+    case 'A': {
+        bool ignored = false;
+        s_setOnOff(value, ignored);
+        break;
+    }
+    case 'B': s_setListNumber(a.eval, value, 1, 20, a.reader.tabSize); break;
+    case 'C': s_setListNumber(a.eval, value, 28, 255, l.columns); break;
+    case 'D': case 'E': break;
+    case 'F':
+        if (g.HexFormatFromCommandLine)
+            ReportWarning(17, "");
+        else if (!SelectHexFormat(UpperCase(value)))
+            ReportError(34, value);
+        break;
+    case 'L': case 'N':
+        n = a.eval.EvaluateExpression(value, kLineMax, false);
+        if (n >= 6)
+            l.linesPerPage = n & 0xFF;
+        else if (n == 0)
+            l.linesPerPage = 0;
+        else
+            ReportError(26, value);
+        break;
+    case 'M': a.maps.MaxRomDirective(value); break;
+    case 'P':
+        s_call(value, [&](const DirectiveCall &c) { a.Processor(c); });
+        if ((g.ExtendedRequest == 1 || g.ExtendedRefused) && g.ProcessorSelected() && !g.ExtendedAvailable) {
+            ReportError(65, "");
+            g.ExtendedRequest = 0;
+            // The second pass starts with the request cleared: it reports
+            // the refusal again from here.
+            g.ExtendedRefused = true;
+        }
+        break;
+    case 'R':
+        s_call(value, [&](const DirectiveCall &c) { a.directives.Radix(c); });
+        keepRadix = !g.RadixFromCommandLine;
+        break;
+    case 'T': {
+        bool truncate = !l.wrap;
+        s_setOnOff(value, truncate);
+        l.wrap = !truncate;
+        break;
+    }
+    case 'W': s_call(value, [&](const DirectiveCall &c) { a.directives.Errorlevel(c); }); break;
+    case 'X': {
+        std::string v = UpperCase(value);
+        if (v == "ON")
+            s_call("", [&](const DirectiveCall &c) { a.lister.Expand(c); });
+        else if (v == "OFF")
+            s_call("", [&](const DirectiveCall &c) { a.lister.Noexpand(c); });
+        else
+            ParseOnOff(value);
+        break;
+    }
+    default: ReportError(24, option); break;
+    }
+}
+
+}  // namespace
+
+void Assembly::RunDirective(DirectiveId id, const DirectiveCall &c)
+{
+    using D = DirectiveId;
+    switch (id) {
+    case D::BadRam: maps.BadRamDirective(c.operand); break;
+    case D::BadRom: maps.BadRomDirective(c.operand); break;
+    case D::Bankisel: sections.Bankisel(c); break;
+    case D::Banksel: sections.Banksel(c); break;
+    case D::Config: config.ConfigDirective(c.operand); break;
+    case D::Da: data.Da(c); break;
+    case D::Db: data.Db(c); break;
+    case D::De: data.De(c); break;
+    case D::Dt: data.Dt(c); break;
+    case D::Dw: data.Dw(c); break;
+    case D::Fill: data.Fill(c); break;
+    case D::Idlocs: config.IdlocsDirective(c.operand); break;
+    case D::MaxRam: maps.MaxRamDirective(c.operand); break;
+    case D::MaxRom: maps.MaxRomDirective(c.operand); break;
+    case D::OldConfig: config.OldConfigDirective(c.operand); break;
+    case D::Org: sections.Org(c); break;
+    case D::Pagesel: sections.Pagesel(c); break;
+    case D::Pageselw: sections.Pageselw(c); break;
+    case D::Res: sections.Res(c); break;
+    case D::Section: sections.Section(c); break;
+    case D::Bcdirect: cod.Bcdirect(c); break;
+    case D::Expand: lister.Expand(c); break;
+    case D::Noexpand: lister.Noexpand(c); break;
+    case D::Nolist: lister.Nolist(c); break;
+    case D::Page: lister.Page(c); break;
+    case D::Space: lister.Space(c); break;
+    case D::Subtitle: lister.Subtitle(c); break;
+    case D::Title: lister.Title(c); break;
+    case D::List: List(c); break;
+    case D::Processor: Processor(c); break;
+    default: break;   // reading's own
+    }
+}
+
+void Assembly::Processor(const DirectiveCall &c)
+{
+    std::string name = TrimBlanks(c.operand);
+    if (g.ProcessorFromCommandLine) {
+        if (s_withoutBrand(name) != s_withoutBrand(g.CommandProcessor))
+            ReportWarning(15, "");
+        return;
+    }
+    int r = SelectProcessor(name, kNameMax);
+    if (r == 0)
+        ReportError(32, name);
+    else if (r < 0)
+        ReportError(30, "");
+}
+
+void Assembly::List(const DirectiveCall &c)
+{
+    if (c.operand.empty()) {
+        lister.Listing().on = g.ListFileWanted && lister.Listing().file != nullptr;
+        if (g.ObjectMode && g.Pass1)
+            object.AddListSymbol(true);
+        return;
+    }
+    size_t pos = 0;
+    const std::string &text = c.operand;
+    while (pos <= text.size()) {
+        size_t comma = text.find(',', pos);
+        std::string option = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        pos = comma == std::string::npos ? text.size() + 1 : comma + 1;
+        option.erase(std::remove(option.begin(), option.end(), ' '), option.end());
+        if (option.empty())
+            continue;
+        // Option values are read in decimal.
+        uint8_t radix = g.Radix;
+        g.Radix = 0;
+        bool keepRadix = false;
+        s_listOption(*this, option, keepRadix);
+        if (!keepRadix)
+            g.Radix = radix;
+    }
+}
+
+}  // namespace kvasm

@@ -152,7 +152,7 @@ void s_option(const std::string &token)
     case 'T':
         ok = s_decimal(s_afterEquals(rest), number) && number > 0;
         if (ok)
-            CurrentAssembly().reader.tabSize = g.CommandTabSize = number;
+            CurrentAssembly().reader.TabSize = g.CommandTabSize = number;
         break;
     case 'W':
         ok = s_decimal(s_afterEquals(rest), number) && number >= 0 && number <= 2;

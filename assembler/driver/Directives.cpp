@@ -109,7 +109,7 @@ void s_listOption(Assembly &a, const std::string &option, bool &keepRadix)
         s_setOnOff(value, ignored);
         break;
     }
-    case 'B': s_setListNumber(a.eval, value, 1, 20, a.reader.tabSize); break;
+    case 'B': s_setListNumber(a.eval, value, 1, 20, a.reader.TabSize); break;
     case 'C': s_setListNumber(a.eval, value, 28, 255, l.columns); break;
     case 'D': case 'E': break;
     case 'F':

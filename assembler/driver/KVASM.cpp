@@ -201,7 +201,7 @@ void s_runLines()
     } else {
         CurrentAssembly().reader.ReadSourceLine(raw, statement);
     }
-    while (!g.Aborted && !CurrentAssembly().reader.sourceEnded && !CurrentAssembly().reader.endSeen) {
+    while (!g.Aborted && !CurrentAssembly().reader.SourceEnded && !CurrentAssembly().reader.EndSeen) {
         ProcessLine(raw, statement);
         if (Ui().pollCancel()) {
             g.UserAbort = true;
@@ -233,8 +233,8 @@ void s_runPass2()
     ResetPassState();
     StartPageIfNeeded(0);
     s_runLines();
-    if (!CurrentAssembly().reader.endSeen && !g.Aborted) {
-        if (CurrentAssembly().macros.recordingMacro)
+    if (!CurrentAssembly().reader.EndSeen && !g.Aborted) {
+        if (CurrentAssembly().macros.RecordingMacro)
             ReportError(29, "ENDM");
         ReportError(29, "END");
     }
@@ -285,7 +285,7 @@ void s_finishAssembly()
         s_finishAborted();
         return;
     }
-    RemoveLocalSymbols(a.macros.macroCallCounter);
+    RemoveLocalSymbols(a.macros.MacroCallCounter);
     RunTotals totals;
     totals.lines = TotalSourceLines();
     a.cod.LinkDirectories();
@@ -346,8 +346,8 @@ void ResetPassState()
     g.ErrorCount = 0;
     g.LineNumber = 0;
     g.ListAddress = 0;
-    CurrentAssembly().macros.macroCallLine = false;
-    CurrentAssembly().macros.macroCallCounter = 0;
+    CurrentAssembly().macros.MacroCallLine = false;
+    CurrentAssembly().macros.MacroCallCounter = 0;
     g.ConfigSeen = g.ConfigInterrupted = g.IdlocsSeen = g.IdlocsInterrupted = false;
     g.WarningCount = g.MessageCount = g.WarningsSuppressed = g.MessagesSuppressed = 0;
     g.ColumnWarnings = true;
@@ -362,7 +362,7 @@ void ResetPassState()
     g.Radix = g.DefaultRadix;
     g.WarningLevel = g.CommandWarningLevel;
     // A LIST B= changes only the lines after it, in both passes.
-    CurrentAssembly().reader.tabSize = g.CommandTabSize;
+    CurrentAssembly().reader.TabSize = g.CommandTabSize;
     g.ExtendedSetBySource = false;
 
     CurrentAssembly().reader.ResetLexState();
@@ -444,16 +444,16 @@ bool ParseStatement(const std::string &text, ParsedStatement &st)
 void ProcessLine(const std::string &raw, const std::string &statement)
 {
     Assembly &a = CurrentAssembly();
-    if (a.macros.recordingMacro)
+    if (a.macros.RecordingMacro)
         a.macros.AddMacroLine(raw);
     if (a.directives.InsideCblock()) {
         a.directives.CblockLine(statement);
-    } else if (!a.macros.recordingMacro) {
+    } else if (!a.macros.RecordingMacro) {
         ParsedStatement st;
         g.ListCodeText.clear();   // a refused line lists no code of its own
         if (ParseStatement(statement, st)) {
-            a.macros.macroCallLine = false;
-            a.macros.exitmDone = false;
+            a.macros.MacroCallLine = false;
+            a.macros.ExitmDone = false;
             if (a.macros.Assembling() || (a.macros.IfDepth() > 0 && st.kind == StatementKind::Directive &&
                                s_isConditionalDirective(st.opcode))) {
                 s_contiguity(st);

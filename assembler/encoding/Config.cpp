@@ -71,10 +71,10 @@ void ConfigDirectives::emitWords(const char *section, uint32_t address, const st
         openSection(section, address, SCN_ABSOLUTE | SCN_CODE);
     g.LocationCounter = address;
     MakeLocationText();
-    emitter_.storingConfigWords = true;
+    emitter_.StoringConfigWords = true;
     for (int32_t w : words)
         emitter_.EmitWord(w);
-    emitter_.storingConfigWords = false;
+    emitter_.StoringConfigWords = false;
     if (g.ObjectMode)
         sections_.CloseSection();
     g.LocationCounter = saved;
@@ -122,7 +122,7 @@ void ConfigDirectives::collectByte(ByteCollector &c, int32_t address, uint8_t va
     int32_t from = gap && wordAddress > c.lastAddress ? c.lastAddress + 2 : wordAddress;
     g.LocationCounter = static_cast<uint32_t>(from);
     MakeLocationText();
-    emitter_.storingConfigWords = true;
+    emitter_.StoringConfigWords = true;
     if (gap) {
         if (wordAddress <= c.lastAddress)
             ReportError(orderError, "");
@@ -135,7 +135,7 @@ void ConfigDirectives::collectByte(ByteCollector &c, int32_t address, uint8_t va
     }
     g.LocationCounter = static_cast<uint32_t>(wordAddress);
     emitter_.EmitWord((c.bytes[even + 1] << 8) + c.bytes[even]);
-    emitter_.storingConfigWords = false;
+    emitter_.StoringConfigWords = false;
     c.lastAddress = wordAddress;
     if (g.ObjectMode && c.pendingCount == 0)
         sections_.CloseSection();

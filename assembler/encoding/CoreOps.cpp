@@ -100,7 +100,7 @@ int s_search(const std::vector<Row> *rows, const std::string &name, Name nameOf)
 // Evaluates with relocation allowed in object mode, under `type`.
 int32_t CoreOps::eval(const std::string &text, uint16_t type)
 {
-    eval_.relocationType = type;
+    eval_.RelocationType = type;
     return eval_.EvaluateExpression(text, kLineMax, g.ObjectMode);
 }
 
@@ -131,7 +131,7 @@ int32_t CoreOps::secondWord() { return wordOf(INST_WORD2); }
 int32_t CoreOps::registerOperand(const std::string &text)
 {
     int32_t f = eval(text, RELOCT_F);
-    if (eval_.relocatable)
+    if (eval_.Relocatable)
         return 0;
     maps_.CheckRamAddress(f);
     CheckRangeMessage(f, 0, g.MaxRam);
@@ -142,7 +142,7 @@ int32_t CoreOps::registerOperand(const std::string &text)
 int32_t CoreOps::romTarget(const std::string &text, uint16_t type)
 {
     int32_t k = eval(text, type);
-    if (eval_.relocatable)
+    if (eval_.Relocatable)
         return 0;
     maps_.CheckRomAddress(k);
     CheckRange(k, 0, g.MaxRom);
@@ -183,7 +183,7 @@ void CoreOps::e_none(const Encoding &op, const std::string &)
 void CoreOps::e_literal(const Encoding &op, const std::string &text)
 {
     int32_t k = eval(s_withoutHash(text), RELOCT_LOW);
-    if (!eval_.relocatable)
+    if (!eval_.Relocatable)
         CheckRangeWarning(k, -255, 255);
     emitter_.EmitWord(op.word + (k & 0xFF));
 }
@@ -216,7 +216,7 @@ void CoreOps::e_registerBit(const Encoding &op, const std::string &text)
 void CoreOps::e_movlb(const Encoding &op, const std::string &text)
 {
     int32_t k = eval(s_withoutHash(text), RELOCT_MOVLB);
-    if (!eval_.relocatable)
+    if (!eval_.Relocatable)
         CheckRangeWarning(k, 0, 15);
     emitter_.EmitWord(op.word + k);
 }
@@ -224,7 +224,7 @@ void CoreOps::e_movlb(const Encoding &op, const std::string &text)
 void CoreOps::e_movlr(const Encoding &op, const std::string &text)
 {
     int32_t k = eval(s_withoutHash(text), RELOCT_MOVLR);
-    if (!eval_.relocatable)
+    if (!eval_.Relocatable)
         CheckRangeWarning(k, 0, 15);
     emitter_.EmitWord(op.word + field(op, 0, k));
 }
@@ -234,7 +234,7 @@ void CoreOps::e_movlr(const Encoding &op, const std::string &text)
 void CoreOps::e_lornTris(const Encoding &op, const std::string &text)
 {
     int32_t f = eval(text, RELOCT_TRIS_4BIT);
-    if (!eval_.relocatable)
+    if (!eval_.Relocatable)
         CheckRange(f, 5, 9);
     emitter_.EmitWord(op.word + f);
 }
@@ -243,7 +243,7 @@ void CoreOps::e_mellTris(const Encoding &op, const std::string &text)
 {
     ReportWarning(24, "");
     int32_t f = eval(text, RELOCT_TRIS);
-    if (!eval_.relocatable)
+    if (!eval_.Relocatable)
         CheckRange(f, 5, 7);
     emitter_.EmitWord(op.word + f);
 }
@@ -251,7 +251,7 @@ void CoreOps::e_mellTris(const Encoding &op, const std::string &text)
 void CoreOps::e_lornGoto(const Encoding &op, const std::string &text)
 {
     int32_t k = romTarget(text, RELOCT_GOTO);
-    if (!eval_.relocatable)
+    if (!eval_.Relocatable)
         pageCrossing(k, 0x600);
     emitter_.EmitWord(op.word + (k & 0x1FF));
 }
@@ -259,7 +259,7 @@ void CoreOps::e_lornGoto(const Encoding &op, const std::string &text)
 void CoreOps::e_lornCall(const Encoding &op, const std::string &text)
 {
     int32_t k = romTarget(text, RELOCT_CALL);
-    if (!eval_.relocatable) {
+    if (!eval_.Relocatable) {
         pageCrossing(k, 0x600);
         if (k & 0x100)
             ReportError(20, "");
@@ -270,7 +270,7 @@ void CoreOps::e_lornCall(const Encoding &op, const std::string &text)
 void CoreOps::e_mellCallGoto(const Encoding &op, const std::string &text)
 {
     int32_t k = romTarget(text, op.type == INST_CALL ? RELOCT_CALL : RELOCT_GOTO);
-    if (!eval_.relocatable)
+    if (!eval_.Relocatable)
         pageCrossing(k, 0x1800);
     emitter_.EmitWord(op.word + (k & 0x7FF));
 }
@@ -289,7 +289,7 @@ void CoreOps::p_negf(const Encoding &, const std::string &text)
     int32_t reg = registerOperand(f);
     const Encoding comf{INST_COMF, wordOf(INST_COMF)}, incf{INST_INCF, wordOf(INST_INCF)};
     emitter_.EmitWord(comf.word + field(comf, 1, 1) + reg);
-    if (eval_.relocatable)
+    if (eval_.Relocatable)
         reg = registerOperand(f);   // the second word gets its own relocation record
     emitter_.EmitWord(incf.word + field(incf, 1, dest) + reg);
 }
@@ -317,7 +317,7 @@ void CoreOps::p_longCallGoto(const Encoding &op, const std::string &text)
             ReportMessage(12, "");
         } else {
             int32_t k = eval(text, RELOCT_PAGESEL_BITS);
-            if (eval_.relocatable) {
+            if (eval_.Relocatable) {
                 emitter_.EmitWord(0);
                 if (pages > 2)
                     emitter_.EmitWord(0);
@@ -352,7 +352,7 @@ void CoreOps::p_longCallGoto(const Encoding &op, const std::string &text)
 void CoreOps::e_neddCallGoto(const Encoding &op, const std::string &text)
 {
     int32_t k = eval(text, op.type == INST_CALL ? RELOCT_CALL : RELOCT_GOTO);
-    if (!eval_.relocatable) {
+    if (!eval_.Relocatable) {
         if ((k & 0xE000) != (wordAddress() & 0xE000))
             ReportError(26, text);
         k &= 0x1FFF;
@@ -376,7 +376,7 @@ int32_t CoreOps::peripheral(const std::string &text, bool &relocatable)
     relocatable = false;
     if (present(text)) {
         p = eval(text, RELOCT_P);
-        relocatable = eval_.relocatable;
+        relocatable = eval_.Relocatable;
         if (relocatable)
             p = 0;
         else
@@ -392,12 +392,12 @@ void CoreOps::movPeripheral(const Encoding &op, const std::string &regText, cons
     bool fRel = false;
     if (present(regText)) {
         f = registerOperand(s_withoutHash(regText));
-        fRel = eval_.relocatable;
+        fRel = eval_.Relocatable;
     }
     bool pRel;
     int32_t p = peripheral(periText, pRel);
-    eval_.relocationType = fRel && pRel ? RELOCT_GOTO : fRel ? RELOCT_F : RELOCT_P;
-    eval_.relocatable = fRel || pRel;
+    eval_.RelocationType = fRel && pRel ? RELOCT_GOTO : fRel ? RELOCT_F : RELOCT_P;
+    eval_.Relocatable = fRel || pRel;
     emitter_.EmitWord(op.word + field(op, op.type == INST_MOVFP ? 1 : 0, p) + f);
 }
 
@@ -467,7 +467,7 @@ int32_t CoreOps::ruskRegister(std::string f, const std::string &a, int32_t &acce
     int32_t reg;
     if (g.ObjectMode) {
         reg = eval(f, RELOCT_F);
-        if (eval_.relocatable) {
+        if (eval_.Relocatable) {
             if (indexed)
                 ReportError(70, "");
             if (a.empty()) {
@@ -480,7 +480,7 @@ int32_t CoreOps::ruskRegister(std::string f, const std::string &a, int32_t &acce
     } else {
         reg = evalAbsolute(f);
     }
-    bool relocatable = eval_.relocatable;
+    bool relocatable = eval_.Relocatable;
     if (indexed) {
         CheckRange(reg, 0, 95);
         access = 0;
@@ -528,7 +528,7 @@ void CoreOps::e_ruskRegisterBitAccess(const Encoding &op, const std::string &tex
 int32_t CoreOps::branchOffset(const std::string &text, uint16_t type, int32_t low, int32_t high)
 {
     int32_t n = eval(text, type);
-    if (eval_.relocatable)
+    if (eval_.Relocatable)
         return 0;
     if (n & 1)
         ReportWarning(26, "");
@@ -550,7 +550,7 @@ void CoreOps::e_branch(const Encoding &op, const std::string &text)
 int32_t CoreOps::ruskTarget(const std::string &text, uint16_t type)
 {
     int32_t k = romTarget(text, type);
-    if (eval_.relocatable)
+    if (eval_.Relocatable)
         return 0;
     if (k & 1)
         ReportWarning(26, "");
@@ -561,7 +561,7 @@ void CoreOps::e_ruskGoto(const Encoding &op, const std::string &text)
 {
     int32_t k = ruskTarget(text, RELOCT_GOTO);
     emitter_.EmitWord(op.word + (k & 0xFF));
-    eval_.relocationType = RELOCT_CALL2;
+    eval_.RelocationType = RELOCT_CALL2;
     emitter_.EmitWord(secondWord() + ((k >> 8) & 0xFFF));
 }
 
@@ -572,7 +572,7 @@ void CoreOps::e_ruskCall(const Encoding &op, const std::string &text)
     int32_t target = ruskTarget(k, RELOCT_CALL);
     int32_t fast = FastOperand(s);
     emitter_.EmitWord(op.word + (target & 0xFF) + field(op, 1, fast & 1));
-    eval_.relocationType = RELOCT_CALL2;
+    eval_.RelocationType = RELOCT_CALL2;
     emitter_.EmitWord(secondWord() + ((target >> 8) & 0xFFF));
 }
 
@@ -582,7 +582,7 @@ void CoreOps::e_fastReturn(const Encoding &op, const std::string &text) { emitte
 int32_t CoreOps::wideRegister(const std::string &text, uint16_t type)
 {
     int32_t f = eval(text, type);
-    if (eval_.relocatable)
+    if (eval_.Relocatable)
         return 0;
     maps_.CheckRamAddress(f);
     CheckRangeMessage(f, 0, 4095);
@@ -599,10 +599,10 @@ void CoreOps::e_movff(const Encoding &op, const std::string &text)
     int32_t dest = 0;
     if (present(fd)) {
         dest = wideRegister(fd, RELOCT_FF2);
-        if (!eval_.relocatable && (dest > 0xFFC || dest == 0xFF9))
+        if (!eval_.Relocatable && (dest > 0xFFC || dest == 0xFF9))
             ReportError(72, "");
     }
-    eval_.relocationType = RELOCT_FF2;
+    eval_.RelocationType = RELOCT_FF2;
     emitter_.EmitWord(secondWord() + (dest & 0xFFF));
 }
 
@@ -630,7 +630,7 @@ int32_t CoreOps::lfsrStart(const std::string &text, std::string &rest)
 void CoreOps::emitLfsr(const Encoding &op, int32_t f, int32_t k, uint16_t secondType)
 {
     emitter_.EmitWord(op.word + field(op, 0, f) + ((k >> 8) & 0xF));
-    eval_.relocationType = secondType;
+    eval_.RelocationType = secondType;
     emitter_.EmitWord(secondWord() + (k & 0xFF));
 }
 
@@ -640,7 +640,7 @@ void CoreOps::e_lfsr(const Encoding &op, const std::string &text)
     int32_t reg = lfsrStart(text, k), address = 0;
     if (present(k)) {
         address = eval(k, RELOCT_LFSR1);
-        if (eval_.relocatable)
+        if (eval_.Relocatable)
             address = 0;
         else
             CheckRange(address, 0, 4095);
@@ -656,7 +656,7 @@ void CoreOps::sectionLfsr(const Encoding &op, const std::string &text, const cha
         g.SectionOperandMode = true;
         if (g.ObjectMode) {
             address = eval(section, first);
-            if (eval_.relocatable)
+            if (eval_.Relocatable)
                 address = 0;
         } else {
             ReportError(49, std::string(name) + " " + section);
@@ -728,7 +728,7 @@ int32_t CoreOps::offsetOperand(std::string z, bool checkBrackets)
     if (close && !z.empty())
         z.pop_back();
     int32_t v = eval(z, RELOCT_LOW);
-    if (eval_.relocatable) {
+    if (eval_.Relocatable) {
         ReportError(70, "");
         return 0;
     }
@@ -745,7 +745,7 @@ void CoreOps::e_movsf(const Encoding &op, const std::string &text)
     int32_t dest = 0;
     if (haveDest) {
         dest = eval(fd, RELOCT_FF2);
-        if (eval_.relocatable) {
+        if (eval_.Relocatable) {
             dest = 0;
         } else {
             maps_.CheckRamAddress(dest);
@@ -754,7 +754,7 @@ void CoreOps::e_movsf(const Encoding &op, const std::string &text)
             CheckRange(dest, 0, 4095);
         }
     }
-    eval_.relocationType = RELOCT_FF2;
+    eval_.RelocationType = RELOCT_FF2;
     emitter_.EmitWord(secondWord() + (dest & 0xFFF));
 }
 
@@ -768,7 +768,7 @@ void CoreOps::e_movss(const Encoding &op, const std::string &text)
         ReportError(8, ",");
     emitter_.EmitWord(op.word + (offsetOperand(zs, true) & 0x7F));
     int32_t dest = offsetOperand(zd, !zd.empty());
-    eval_.relocationType = RELOCT_LOW;
+    eval_.RelocationType = RELOCT_LOW;
     emitter_.EmitWord(secondWord() + (dest & 0x7F));
 }
 

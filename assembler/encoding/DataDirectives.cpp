@@ -39,7 +39,7 @@ struct DataPacker {
     void nextByte()
     {
         if (tracking)
-            eval.dataByteAddress = start + count;
+            eval.DataByteAddress = start + count;
     }
     // A word of data: the bytes themselves in byte mode (low byte first).
     void writeWord(uint32_t word)
@@ -63,16 +63,16 @@ struct DataPacker {
         if (!pending) {
             pendingByte = b;
             pending = true;
-            pendingRelocatable = eval.relocatable;
+            pendingRelocatable = eval.Relocatable;
             return;
         }
         uint32_t word = sevenBit ? (pendingByte << 7) + (b & 0x7F)
                         : g.Family == KD_FAMILY_RUSK ? (b << 8) + pendingByte
                                                   : (pendingByte << 8) + b;
         pending = false;
-        emitter.packedRelocatable = static_cast<uint8_t>((pendingRelocatable ? 1 : 0) | (eval.relocatable ? 2 : 0));
+        emitter.PackedRelocatable = static_cast<uint8_t>((pendingRelocatable ? 1 : 0) | (eval.Relocatable ? 2 : 0));
         emitter.EmitWord(static_cast<int32_t>(word));
-        emitter.packedRelocatable = 0;
+        emitter.PackedRelocatable = 0;
     }
 };
 
@@ -114,7 +114,7 @@ int32_t s_stringChar(const std::string &s, size_t &i, size_t end)
 
 void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t addend, bool sevenBit)
 {
-    eval_.relocationType = kind == DATA_BYTES ? RELOCT_LOW : RELOCT_ALL;
+    eval_.RelocationType = kind == DATA_BYTES ? RELOCT_LOW : RELOCT_ALL;
     DataPacker packer(emitter_, eval_);
     packer.sevenBit = sevenBit;
     packer.words = kind != DATA_BYTES;
@@ -123,7 +123,7 @@ void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t 
                       (g.ObjectMode && ((flags & SCN_IDATA) || ((flags & SCN_CODE) && sections_.CurrentSectionPacked())));
     packer.tracking = kind == DATA_BYTES && g.ObjectMode && (flags & SCN_CODE);
     packer.start = g.LocationCounter;
-    eval_.packingData = packer.tracking;
+    eval_.PackingData = packer.tracking;
     MakeLocationText();
     bool wordValues = kind != DATA_BYTES && !g.Data8();
     int32_t largest = wordValues ? 0xFFFF : 255, smallest = wordValues ? -32768 : -128;
@@ -157,7 +157,7 @@ void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t 
         std::string item = NextField(text, pos, ",", FIELD_QUOTES);
         packer.nextByte();
         int32_t v = eval_.EvaluateExpression(item, kLineMax, true);
-        if (!eval_.relocatable)
+        if (!eval_.Relocatable)
             CheckRangeWarning(v, smallest, largest);
         if (kind == DATA_WORDS && !packer.byteMode)
             emitter_.EmitWord(v + addend);
@@ -169,10 +169,10 @@ void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t 
             packer.pack(static_cast<uint32_t>(v));
     }
     if (kind == DATA_BYTES && !packer.byteMode) {
-        eval_.relocatable = false;
+        eval_.Relocatable = false;
         packer.pack(0);
     }
-    eval_.packingData = false;
+    eval_.PackingData = false;
     if (!TrimTrailing(text).empty() && TrimTrailing(text).back() == ',')
         ReportWarning(10, "");
 }
@@ -244,7 +244,7 @@ void DataDirectives::Fill(const DirectiveCall &c)
         return;
     }
     if (first[0] != '(') {
-        eval_.relocationType = RELOCT_ALL;
+        eval_.RelocationType = RELOCT_ALL;
         emitter_.EmitWord(eval_.EvaluateExpression(first, kLineMax, true));
         for (int32_t i = 1; i < count; ++i)
             emitter_.StoreCodeWord(emitter_.TruncateToWordSize(eval_.EvaluateExpression(first, kLineMax, true)));

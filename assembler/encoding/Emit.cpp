@@ -26,7 +26,7 @@ std::string Emitter::RelocationMaskText(std::string digits) const
         {{11, 13, 33}, "...?"},                  {{12}, "..?."}, {{14, 15, 16, 19}, ".???"},
     };
     const char *mask = "....";
-    uint16_t type = eval_.relocationType;
+    uint16_t type = eval_.RelocationType;
     bool dataOnly = g.DataOnly();
     if (type == RELOCT_CALL || type == RELOCT_GOTO)
         mask = dataOnly ? "...." : g.Family == KD_FAMILY_LORN || g.Family == KD_FAMILY_RUSK ? "..??" : ".???";
@@ -40,10 +40,10 @@ std::string Emitter::RelocationMaskText(std::string digits) const
     // Two packed data bytes: the digits of each relocatable byte, the first
     // byte being the low one on Rusk and the high one elsewhere.
     bool byteType = type == RELOCT_HIGH || type == RELOCT_LOW || type == RELOCT_F || type == RELOCT_UPPER;
-    if (packedRelocatable && byteType) {
+    if (PackedRelocatable && byteType) {
         bool lowFirst = g.Family == KD_FAMILY_RUSK;
-        bool low = (packedRelocatable & (lowFirst ? 1 : 2)) != 0;
-        bool high = (packedRelocatable & (lowFirst ? 2 : 1)) != 0;
+        bool low = (PackedRelocatable & (lowFirst ? 1 : 2)) != 0;
+        bool high = (PackedRelocatable & (lowFirst ? 2 : 1)) != 0;
         mask = high && low ? "????" : high ? "??.." : "..??";
     }
     for (size_t i = 0; i < 4 && i < digits.size(); ++i)
@@ -83,7 +83,7 @@ void Emitter::EmitWord(int32_t value)
     }
     uint32_t word = TruncateToWordSize(value);
     std::string text = g.Data8() ? HexByte(word) : HexWord(word);
-    if (g.ObjectMode && (eval_.relocatable || packedRelocatable))
+    if (g.ObjectMode && (eval_.Relocatable || PackedRelocatable))
         text = g.Data8() ? "??" : RelocationMaskText(text);
     g.ListCodeText += text + " ";
     StoreCodeWord(word);
@@ -101,7 +101,7 @@ void Emitter::EmitConfigByte(uint32_t value)
 void Emitter::EmitDataByte(uint32_t value)
 {
     StoreDataByte(static_cast<uint8_t>(value));
-    g.ListCodeText += (g.ObjectMode && eval_.relocatable ? std::string("??") : HexByte(value & 0xFF)) + " ";
+    g.ListCodeText += (g.ObjectMode && eval_.Relocatable ? std::string("??") : HexByte(value & 0xFF)) + " ";
     uint32_t step = g.AddressUnit == 2 ? 1 : 2;
     RoomForBytes(step);
     g.LocationCounter += step;
@@ -143,13 +143,13 @@ void Emitter::StoreCodeWord(uint32_t word)
         if (g.AddressUnit != 1)
             maps_.CheckRomAddress(static_cast<int32_t>(lc + 1));
     }
-    if (address > maxRom && !(g.MaxEeprom > 0 && InEepromRange()) && !storingConfigWords)
+    if (address > maxRom && !(g.MaxEeprom > 0 && InEepromRange()) && !StoringConfigWords)
         ReportWarning(20, "");
     if (!g.ObjectMode && !HexFormatReaches(lc)) {
         ReportError(33, "");
         return;
     }
-    if (lc >= 0x20000 && !storingConfigWords && g.Family != KD_FAMILY_RUSK) {
+    if (lc >= 0x20000 && !StoringConfigWords && g.Family != KD_FAMILY_RUSK) {
         ReportError(17, "");
         g.LocationCounter = 0;
     }

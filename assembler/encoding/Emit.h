@@ -55,9 +55,9 @@ public:
     // While a data directive packs bytes into the words of a code section:
     // which bytes of the word being emitted were relocatable (bit 0 the
     // first, bit 1 the second).
-    uint8_t packedRelocatable = 0;
+    uint8_t PackedRelocatable = 0;
     // __CONFIG and __IDLOCS words: no range warning, no wrap.
-    bool storingConfigWords = false;
+    bool StoringConfigWords = false;
 
 private:
     Evaluator &eval_;

@@ -90,9 +90,9 @@ bool SectionDirectives::selectOperand(const std::string &operand, uint16_t type,
         value = eval_.EvaluateExpression(operand, kLineMax, false);
         return false;
     }
-    eval_.relocationType = type;
+    eval_.RelocationType = type;
     value = eval_.EvaluateExpression(operand, kLineMax, true);
-    return eval_.relocatable;
+    return eval_.Relocatable;
 }
 
 // Placeholder words the linker fills.
@@ -224,19 +224,19 @@ int32_t SectionDirectives::pageCount() const
 
 void SectionDirectives::Pagesel(const DirectiveCall &c)
 {
-    eval_.relocationType = RELOCT_PAGESEL_BITS;
+    eval_.RelocationType = RELOCT_PAGESEL_BITS;
     int32_t pages = pageCount();
     if (g.Family == KD_FAMILY_NEDD)
-        eval_.relocationType = RELOCT_PAGESEL_WREG;
+        eval_.RelocationType = RELOCT_PAGESEL_WREG;
     if (pages <= 1) {
         ReportMessage(12, "");
         return;
     }
-    if (eval_.relocationType == RELOCT_PAGESEL_WREG)
+    if (eval_.RelocationType == RELOCT_PAGESEL_WREG)
         ReportMessage(16, "");
     MakeLocationText();
     int32_t v = 0;
-    if (!selectOperand(c.operand, eval_.relocationType, v))
+    if (!selectOperand(c.operand, eval_.RelocationType, v))
         ops_.EmitPagesel(v, pages, false);
     else
         placeholders(0, g.Family == KD_FAMILY_NEDD || pages > 2);
@@ -246,7 +246,7 @@ void SectionDirectives::Pageselw(const DirectiveCall &c)
 {
     int32_t pages = 2;
     if (g.Family == KD_FAMILY_LORN) {
-        eval_.relocationType = RELOCT_PAGESEL_BITS;
+        eval_.RelocationType = RELOCT_PAGESEL_BITS;
         pages = pageCount();
         if (pages < 2) {
             ReportMessage(12, "");
@@ -254,11 +254,11 @@ void SectionDirectives::Pageselw(const DirectiveCall &c)
         }
         ReportMessage(17, "");
     } else {
-        eval_.relocationType = RELOCT_PAGESEL_WREG;
+        eval_.RelocationType = RELOCT_PAGESEL_WREG;
     }
     MakeLocationText();
     int32_t v = 0;
-    if (!selectOperand(c.operand, eval_.relocationType, v))
+    if (!selectOperand(c.operand, eval_.RelocationType, v))
         ops_.EmitPagesel(v, pages, true);
     else
         placeholders(0, !(g.Family == KD_FAMILY_LORN && pages <= 2));

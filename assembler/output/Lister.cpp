@@ -158,7 +158,7 @@ void Lister::ListSourceLine(const std::string &source)
     if (g.Pass1 || !listing_.on)
         return;
     const std::string &code = g.ListCodeText;
-    bool listed = macros_.MacroDepth() == 0 || g.MacroExpansion || macros_.macroCallLine;
+    bool listed = macros_.MacroDepth() == 0 || g.MacroExpansion || macros_.MacroCallLine;
     size_t pos = 0;
     bool first = true;
     do {
@@ -167,7 +167,7 @@ void Lister::ListSourceLine(const std::string &source)
             piece = code.substr(0, std::min<size_t>(22, code.size()));
             piece.resize(22, ' ');
             pos = 22;
-            bool inMacro = (macros_.MacroDepth() > 0 && !macros_.macroCallLine) || macros_.exitmDone;
+            bool inMacro = (macros_.MacroDepth() > 0 && !macros_.MacroCallLine) || macros_.ExitmDone;
             piece += inMacro ? "    M " + source : LineNumberText() + " " + source;
         } else {
             piece = std::string(7, ' ') + code.substr(pos, 15);

@@ -138,7 +138,7 @@ TEST_F(ListerTest, PassOneAndFalseBlocksShowNothing)
     ReportError(1, "");
     ReportError(42, "");   // "IFs nested too deep" is reported all the same
     EXPECT_EQ(g.ErrorCount, 1);
-    CurrentAssembly().reader.endSeen = true;      // after END everything is reported
+    CurrentAssembly().reader.EndSeen = true;      // after END everything is reported
     ReportError(1, "");
     EXPECT_EQ(g.ErrorCount, 2);
 }

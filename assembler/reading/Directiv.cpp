@@ -215,7 +215,7 @@ void Directives::endc(const DirectiveCall &c)
 
 void Directives::end(const DirectiveCall &c)
 {
-    reader_.endSeen = true;
+    reader_.EndSeen = true;
     if (!c.operand.empty())
         ReportError(27, c.operand);
     if (insideCblock_)

@@ -189,7 +189,7 @@ void SourceReader::ResetLexState()
     CloseIncludeFiles();
     includeDepth_ = 0;
     fileCounter_ = 0;
-    sourceEnded = endSeen = false;
+    SourceEnded = EndSeen = false;
     const auto &files = SourceFileRegister();
     levels_[0] = IncludeLevel();
     if (!files.empty()) {
@@ -254,7 +254,7 @@ void SourceReader::FetchLine(std::string &raw)
             lv.record->lineNumber = lv.line;
             if (!g.Pass1 && showProgress)
                 ShowProgressFile();
-            raw = ExpandTabs(line, tabSize);
+            raw = ExpandTabs(line, TabSize);
             g.LineNumber = lv.line;
             g.LineFile = static_cast<uint8_t>(lv.record->number);
             g.LineFileSymbol = lv.record->objectSymbol;
@@ -275,7 +275,7 @@ void SourceReader::FetchLine(std::string &raw)
         if (lv.record)
             lv.record->lineCount = lv.line;
         raw.clear();
-        sourceEnded = true;
+        SourceEnded = true;
         return;
     }
 }
@@ -284,7 +284,7 @@ void SourceReader::ReadSourceLine(std::string &raw, std::string &statement)
 {
     static const char *const kIfdefWords[] = {"IFDEF", "#IFDEF", "IFNDEF", "#IFNDEF"};
     static const char *const kDefineWords[] = {"UNDEFINE", "#UNDEFINE", "DEFINE", "#DEFINE"};
-    eval_.relocatable = false;
+    eval_.Relocatable = false;
     FetchLine(raw);
     size_t c = CommentStart(raw);
     if (!g.CaseSensitive)
@@ -293,7 +293,7 @@ void SourceReader::ReadSourceLine(std::string &raw, std::string &statement)
     bool ifdefLine = s_startsWord(statement, kIfdefWords, 4);
     bool defineLine = s_startsWord(statement, kDefineWords, 4);
     if (!ifdefLine && !defineLine) {
-        if (!macros_.recordingMacro)
+        if (!macros_.RecordingMacro)
             statement = ExpandDefines(statement, kLineMax + 1, true);
     } else if (ifdefLine) {
         if (macros_.InnermostBlock() == BLOCK_MACRO &&
@@ -303,7 +303,7 @@ void SourceReader::ReadSourceLine(std::string &raw, std::string &statement)
         statement = ExpandDefines(statement, kLineMax, false);
     }
     statement = TrimTrailing(statement);
-    if (!g.Pass1 && !ifdefLine && !defineLine && !macros_.recordingMacro && !macros_.collectingWhile) {
+    if (!g.Pass1 && !ifdefLine && !defineLine && !macros_.RecordingMacro && !macros_.CollectingWhile) {
         std::string before = raw.substr(0, c);
         std::string expanded = ExpandDefines(before, c, false);
         if (expanded != before) {

@@ -18,7 +18,7 @@ struct SourceFileRecord;
 // Include levels: level 0 is the main source, at most five included files.
 constexpr int kMaxIncludeDepth = 5;
 
-std::string ExpandTabs(const std::string &line, int32_t tabSize);
+std::string ExpandTabs(const std::string &line, int32_t TabSize);
 size_t CommentStart(const std::string &line);
 
 enum StatementTokenKind { TOKEN_END, TOKEN_WORD, TOKEN_NOT_SYMBOL };
@@ -47,10 +47,10 @@ public:
     std::string ExpandDefines(const std::string &text, size_t endPosition, bool valueMode);
     void IncludeFile(const std::string &operand);
 
-    int32_t tabSize = 8;        // tab stops of the lines read (LIST B= changes it)
+    int32_t TabSize = 8;        // tab stops of the lines read (LIST B= changes it)
     bool showProgress = true;   // the progress display follows the files read
-    bool sourceEnded = false;   // the main source is exhausted
-    bool endSeen = false;       // END was met in this pass
+    bool SourceEnded = false;   // the main source is exhausted
+    bool EndSeen = false;       // END was met in this pass
 
 private:
     struct IncludeLevel {

@@ -207,7 +207,7 @@ void Macros::ResetBlockLevels()
     whiles_.clear();
     defining_ = nullptr;
     endOfDefinition_ = false;
-    recordingMacro = collectingWhile = false;
+    RecordingMacro = CollectingWhile = false;
     macroDepth_ = ifDepth_ = whileDepth_ = 0;
     blockStack_.assign(1, BLOCK_INCLUDE);
     ifValues_.clear();
@@ -233,7 +233,7 @@ bool Macros::Assembling() const
     return true;
 }
 
-bool Macros::MessagesEnabled() const { return reader_.endSeen || Assembling(); }
+bool Macros::MessagesEnabled() const { return reader_.EndSeen || Assembling(); }
 
 uint8_t Macros::LineSource() const
 {
@@ -287,7 +287,7 @@ void Macros::DefineMacro(const std::string &label, const std::string &parameters
     m.fileSymbol = g.LineFileSymbol;
     m.parameters = s_splitNames(parameters);
     defining_ = &m;
-    recordingMacro = true;
+    RecordingMacro = true;
     DefineSymbol(name, SYM_MACRO, 1);
 }
 
@@ -295,7 +295,7 @@ void Macros::AddMacroLine(const std::string &raw)
 {
     std::string text = TrimBlanks(raw.substr(0, raw.find(';')));
     if (UpperCase(text.substr(0, 4)) == "ENDM" && (text.size() == 4 || text[4] == ' ')) {
-        recordingMacro = false;
+        RecordingMacro = false;
         defining_ = nullptr;
         endOfDefinition_ = true;
         return;
@@ -310,7 +310,7 @@ void Macros::EndMacroDirective(const std::string &operand)
         ReportError(27, "");
     if (!endOfDefinition_)
         ReportError(45, "");
-    recordingMacro = false;
+    RecordingMacro = false;
     defining_ = nullptr;
     endOfDefinition_ = false;
 }
@@ -336,15 +336,15 @@ void Macros::CallMacro(const std::string &given, const std::string &arguments)
         return;
     MacroRecord &m = it->second;
     // Only a call from outside every expansion lists as its own line.
-    macroCallLine = macroDepth_ == 0;
+    MacroCallLine = macroDepth_ == 0;
     // Arguments may name LOCAL labels of the calling expansion.
     std::vector<std::string> values = s_splitArguments(arguments);
     bool bound = s_countsMatch(m.parameters.size(), values.size());
     for (std::string &v : values)
         v = LocalizeNames(v, kLineMax);
     ++macroDepth_;
-    ++macroCallCounter;
-    expansions_.push_back({&m, 0, macroCallCounter});
+    ++MacroCallCounter;
+    expansions_.push_back({&m, 0, MacroCallCounter});
     m.arguments.clear();
     if (bound)
         m.arguments = values;
@@ -389,7 +389,7 @@ void Macros::ExitMacroDirective(const std::string &operand)
     }
     PopBlocks(BLOCK_MACRO);
     EndMacroExpansion();
-    exitmDone = true;
+    ExitmDone = true;
 }
 
 void Macros::IfDirective(const std::string &operand)
@@ -449,7 +449,7 @@ void Macros::WhileDirective(const std::string &operand)
         ReportError(41, "");
         return;
     }
-    collectingWhile = true;
+    CollectingWhile = true;
     uint16_t savedLine = g.LineNumber;
     uint8_t savedFile = g.LineFile;
     int32_t savedSymbol = g.LineFileSymbol;
@@ -464,7 +464,7 @@ void Macros::WhileDirective(const std::string &operand)
     std::string raw, statement;
     while (!g.Aborted) {
         reader_.ReadSourceLine(raw, statement);
-        if (reader_.sourceEnded) {
+        if (reader_.SourceEnded) {
             ended = true;
             break;
         }
@@ -491,7 +491,7 @@ void Macros::WhileDirective(const std::string &operand)
     g.LineFile = savedFile;
     g.LineFileSymbol = savedSymbol;
     g.ListAddress = savedAddress;
-    collectingWhile = false;
+    CollectingWhile = false;
     if (ended)
         return;
     if (g.Aborted)

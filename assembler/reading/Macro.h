@@ -115,13 +115,13 @@ public:
     void AddIncludeBlock() { blockStack_.push_back(BLOCK_INCLUDE); }
     void RemoveIncludeBlock();
 
-    bool recordingMacro = false;     // a macro body is being recorded
-    bool collectingWhile = false;    // a WHILE body is being read in
-    int32_t macroCallCounter = 0;    // expansions of the pass; each numbers its LOCAL names
+    bool RecordingMacro = false;     // a macro body is being recorded
+    bool CollectingWhile = false;    // a WHILE body is being read in
+    int32_t MacroCallCounter = 0;    // expansions of the pass; each numbers its LOCAL names
     // The statement is a macro call from outside every expansion (it lists
     // as its own line); EXITM ended an expansion on this line.
-    bool macroCallLine = false;
-    bool exitmDone = false;
+    bool MacroCallLine = false;
+    bool ExitmDone = false;
 
 private:
     struct BodyLine {

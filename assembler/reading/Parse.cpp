@@ -610,7 +610,7 @@ int32_t Evaluator::relocate(std::unique_ptr<ExprNode> &tree, bool resolveRelocat
     const ExprNode *n = tree.get();
     if (resolveRelocation && n->kind == 2 && n->right)
         if (uint16_t type = s_wrapperType(n->op)) {
-            relocationType = type;
+            RelocationType = type;
             n = n->right.get();
         }
     const ExprNode *symbol = nullptr;
@@ -634,16 +634,16 @@ int32_t Evaluator::relocate(std::unique_ptr<ExprNode> &tree, bool resolveRelocat
     }
     // Pass 1 records nothing but takes the same path, so both passes emit
     // the same words.
-    const RelocationSite site{relocationType, packingData, dataByteAddress};
+    const RelocationSite site{RelocationType, PackingData, DataByteAddress};
     if (!relocations_.AddRelocation(symbol->symbolNumber, static_cast<int16_t>(offset), site) && !g.Pass1)
         ReportError(51, "");
-    relocatable = true;
+    Relocatable = true;
     return 0;
 }
 
 int32_t Evaluator::EvaluateExpression(const std::string &text, size_t maxLength, bool resolveRelocation)
 {
-    relocatable = false;
+    Relocatable = false;
     bool ok = true;
     auto tree = ParseExpressionTree(text, maxLength, ok);
     if (!ok || !tree)

@@ -38,13 +38,13 @@ public:
 
     // The relocation type under which a relocatable operand is recorded;
     // set before evaluating.
-    uint16_t relocationType = 0;
+    uint16_t RelocationType = 0;
     // The last expression was relocatable.
-    bool relocatable = false;
+    bool Relocatable = false;
     // While a data directive packs bytes into the words of a code section:
     // the address of the byte being evaluated.
-    bool packingData = false;
-    uint32_t dataByteAddress = 0;
+    bool PackingData = false;
+    uint32_t DataByteAddress = 0;
 
 private:
     int32_t relocate(std::unique_ptr<ExprNode> &tree, bool resolveRelocation);

@@ -8,8 +8,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "KVASM.h"
-#include "NewTypes.h"
+#include "AsmUi.h"
+#include "Assembly.h"
+#include "ToolBox.h"
 #include "WinFront.h"
 
 static std::string s_programDirectory()
@@ -25,13 +26,13 @@ static std::string s_programDirectory()
 
 int main(int argc, char **argv)
 {
-    kvasm::ResetAssemblerState();
-    kvasm::g.ProgramDirectory = s_programDirectory();
-    kvasm::g.WindowMode = false;
+    const kvasm::ProgramSetting program{s_programDirectory(), kvasm::TakeStartTime(), false};
     if (argc <= 1 && kvasm::OpenWindowDisplay())
-        kvasm::RunWindowFrontEnd();
+        kvasm::RunWindowFrontEnd(program.directory, program.start);
     std::vector<std::string> tokens(argv, argv + argc);
     if (tokens.empty())
         tokens.push_back("kvasmwin");
-    return kvasm::RunAssembly(tokens, "");
+    kvasm::HeadlessUi ui;
+    kvasm::Assembly assembly(ui, program);
+    return assembly.Run(tokens, "");
 }

@@ -1,7 +1,7 @@
 // What the assembler shows a person: dialogs, the progress display and the
-// outcome of a run. The core calls only this interface; the command-line
-// run installs the headless implementation (texts to standard error, nothing
-// waits), and a window layer can install its own.
+// outcome of a run. A run is given one; the command line gives the headless
+// implementation (texts to standard error, nothing waits), the window its
+// own.
 #ifndef KVASM_ASMUI_H
 #define KVASM_ASMUI_H
 
@@ -49,13 +49,6 @@ public:
     void showTotals(const RunTotals &) override {}
     void showOutcome(const std::string &, bool) override {}
 };
-
-// The interface in force (a HeadlessUi until another is installed).
-AsmUi &Ui();
-void InstallUi(std::unique_ptr<AsmUi> ui);
-
-void ErrorBox(const std::string &text);
-void WarningBox(const std::string &text);
 
 }  // namespace kvasm
 

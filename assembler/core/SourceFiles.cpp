@@ -2,78 +2,71 @@
 #include "SourceFiles.h"
 
 #include "AsmUi.h"
-#include "NewTypes.h"
 #include "ToolBox.h"
 
 namespace kvasm {
 
-namespace {
-
-std::vector<std::unique_ptr<SourceFileRecord>> s_sources;
-
-}  // namespace
-
-SourceFileRecord *AddSourceFile(uint16_t number, const std::string &name)
+SourceFileRecord *SourceFiles::AddSourceFile(uint16_t number, const std::string &name)
 {
     auto rec = std::make_unique<SourceFileRecord>();
     rec->number = number;
     rec->name = UpperCase(name);
     rec->path = name;
-    s_sources.push_back(std::move(rec));
-    return s_sources.back().get();
+    files_.push_back(std::move(rec));
+    return files_.back().get();
 }
 
-std::string SourceFileName(uint16_t number)
+std::string SourceFiles::SourceFileName(uint16_t number) const
 {
-    for (const auto &r : s_sources)
+    for (const auto &r : files_)
         if (r->number == number)
             return r->name;
     return "";
 }
 
-SourceFileRecord *FindSourceFile(const std::string &name)
+SourceFileRecord *SourceFiles::FindSourceFile(const std::string &name) const
 {
     std::string u = UpperCase(name);
-    for (const auto &r : s_sources)
+    for (const auto &r : files_)
         if (r->name == u)
             return r.get();
     return nullptr;
 }
 
-const std::vector<std::unique_ptr<SourceFileRecord>> &SourceFileRegister() { return s_sources; }
+const std::vector<std::unique_ptr<SourceFileRecord>> &SourceFiles::SourceFileRegister() const { return files_; }
 
-void ClearLineNumbers()
+void SourceFiles::ClearLineNumbers()
 {
-    for (const auto &r : s_sources)
+    for (const auto &r : files_)
         r->lineNumber = 0;
 }
 
-uint16_t TotalSourceLines()
+uint16_t SourceFiles::TotalSourceLines() const
 {
     uint32_t sum = 0;
-    for (const auto &r : s_sources)
+    for (const auto &r : files_)
         sum += r->lineCount;
     return static_cast<uint16_t>(sum);
 }
 
-void FreeSourceFiles()
+void SourceFiles::FreeSourceFiles()
 {
-    for (const auto &r : s_sources)
+    for (const auto &r : files_)
         if (r->file)
             std::fclose(r->file);
-    s_sources.clear();
+    files_.clear();
 }
 
-void ShowProgressFile()
+void SourceFiles::ShowProgressFile(AsmUi &ui, uint8_t file) const
 {
     const SourceFileRecord *rec = nullptr;
-    for (const auto &r : s_sources)
-        if (r->number == g.LineFile)
+    for (const auto &r : files_)
+        if (r->number == file)
             rec = r.get();
     if (!rec)
         return;
     int32_t percent = rec->lineCount ? rec->lineNumber * 100 / rec->lineCount : rec->lineNumber;
-    Ui().showProgressFile(FileNamePart(rec->path), percent);
+    ui.showProgressFile(FileNamePart(rec->path), percent);
 }
 
 }  // namespace kvasm

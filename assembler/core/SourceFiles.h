@@ -20,15 +20,30 @@ struct SourceFileRecord {
     uint16_t lineCount = 0;
     int32_t objectSymbol = 0;
 };
-SourceFileRecord *AddSourceFile(uint16_t number, const std::string &name);
-std::string SourceFileName(uint16_t number);
-SourceFileRecord *FindSourceFile(const std::string &name);
-const std::vector<std::unique_ptr<SourceFileRecord>> &SourceFileRegister();
-void ClearLineNumbers();
-uint16_t TotalSourceLines();
-void FreeSourceFiles();
-// The progress display of the file being read.
-void ShowProgressFile();
+
+class AsmUi;
+
+class SourceFiles {
+public:
+    SourceFiles() = default;
+    ~SourceFiles() { FreeSourceFiles(); }
+    SourceFiles(const SourceFiles &) = delete;
+    SourceFiles &operator=(const SourceFiles &) = delete;
+
+    SourceFileRecord *AddSourceFile(uint16_t number, const std::string &name);
+    std::string SourceFileName(uint16_t number) const;
+    SourceFileRecord *FindSourceFile(const std::string &name) const;
+    const std::vector<std::unique_ptr<SourceFileRecord>> &SourceFileRegister() const;
+    void ClearLineNumbers();
+    uint16_t TotalSourceLines() const;
+    // Closes every file and empties the register.
+    void FreeSourceFiles();
+    // The progress display of the file `file` being read.
+    void ShowProgressFile(AsmUi &ui, uint8_t file) const;
+
+private:
+    std::vector<std::unique_ptr<SourceFileRecord>> files_;
+};
 
 }  // namespace kvasm
 

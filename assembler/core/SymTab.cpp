@@ -4,35 +4,31 @@
 #include <algorithm>
 #include <map>
 
-#include "Assembly.h"
-#include "Messages.h"
-#include "NewTypes.h"
-#include "ObjFile.h"
+#include "Device.h"
+#include "Diagnostics.h"
+#include "ObjectModule.h"
+#include "Options.h"
+#include "RunState.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
-namespace {
-
-// std::string ordering is the table's: by bytes, a prefix before the longer
-// name.
-std::map<std::string, SymbolRecord> s_symbols;
-
-SymbolRecord *s_find(const std::string &name)
+SymbolRecord *SymbolTable::find(const std::string &name)
 {
-    auto it = s_symbols.find(name);
-    return it == s_symbols.end() ? nullptr : &it->second;
+    auto it = symbols_.find(name);
+    return it == symbols_.end() ? nullptr : &it->second;
 }
 
-}  // namespace
-
-void DefineSymbol(const std::string &given, uint8_t kind, int32_t value)
+void SymbolTable::DefineSymbol(const std::string &given, uint8_t kind, int32_t value)
 {
-    bool valid = IsValidSymbolName(given, IsTextKind(kind) ? 0 : 1);
+    const int mode = IsTextKind(kind) ? 0 : 1;
+    bool valid = IsValidSymbolName(given, mode) &&
+                 !(mode == 1 && reserved_.IsReservedName(UpperCase(given.substr(0, kNameMax))));
     if (kind == SYM_SECTION && (given == ".text" || given == ".idata" || given == ".udata" || given == ".udata_shared"))
         valid = true;
     if (!valid) {
-        ReportError(21, given);
+        diag_.ReportError(21, given);
         return;
     }
     std::string name = given.substr(0, kNameMax);
@@ -41,34 +37,34 @@ void DefineSymbol(const std::string &given, uint8_t kind, int32_t value)
     // in pass 1; a label of pass 2 must stand in a section.
     int32_t objectSymbol = -1;
     bool objectKind = kind == SYM_LABEL || kind == SYM_EXTERNAL || kind == SYM_SECTION;
-    if (g.ObjectMode && g.Pass1 && objectKind && !(node && g.SectionOperandMode))
-        objectSymbol = AddObjectSymbol(name, kind, value);
-    if (g.ObjectMode && !g.Pass1 && kind == SYM_LABEL && !InSection())
-        ReportError(50, "");
+    if (options_.ObjectMode && run_.Pass1 && objectKind && !(node && SectionOperandMode))
+        objectSymbol = objectSymbols_.AddObjectSymbol(name, kind, value);
+    if (options_.ObjectMode && !run_.Pass1 && kind == SYM_LABEL && !sections_.InSection())
+        diag_.ReportError(50, "");
     if (node) {
         if ((node->kind == SYM_EXTERNAL && kind != SYM_EXTERNAL) ||
             (node->kind == SYM_CONSTANT && kind == SYM_CONSTANT && node->value != value)) {
-            ReportError(15, "\"" + name + "\" or redefining symbol that cannot be redefined");
+            diag_.ReportError(15, "\"" + name + "\" or redefining symbol that cannot be redefined");
             return;
         }
         if (kind == SYM_GLOBAL) {
             if (node->kind != SYM_LABEL)
-                ReportError(56, "");
-            else if (g.ObjectMode)
-                MarkSymbolExternal(node->objectSymbol);
+                diag_.ReportError(56, "");
+            else if (options_.ObjectMode)
+                objectSymbols_.MarkSymbolExternal(node->objectSymbol);
         } else if (node->kind != SYM_LABEL) {
             if (node->kind == SYM_LOCAL && kind == SYM_LABEL && objectSymbol >= 0) {
                 node->objectSymbol = objectSymbol;
-                node->section = CurrentSectionNumber();
+                node->section = sections_.CurrentSectionNumber();
             }
             node->kind = kind;
             node->value = value;
         } else if (node->value != value) {
-            ReportError(16, name);
+            diag_.ReportError(16, name);
         }
     } else {
         if (kind == SYM_GLOBAL) {
-            ReportError(13, name);
+            diag_.ReportError(13, name);
             return;
         }
         SymbolRecord rec;
@@ -76,51 +72,51 @@ void DefineSymbol(const std::string &given, uint8_t kind, int32_t value)
         rec.value = value;
         rec.name = name;
         if (objectSymbol >= 0) {
-            rec.section = CurrentSectionNumber();
+            rec.section = sections_.CurrentSectionNumber();
             rec.objectSymbol = objectSymbol;
         }
-        s_symbols[name] = rec;
+        symbols_[name] = rec;
     }
     AddReference(name, true);
 }
 
-void DefineLabel(const std::string &name)
+void SymbolTable::DefineLabel(const std::string &name)
 {
-    DefineSymbol(name, SYM_LABEL, static_cast<int32_t>(g.AddressUnit == 1 ? g.LocationCounter / 2 : g.LocationCounter));
+    DefineSymbol(name, SYM_LABEL, static_cast<int32_t>(device_.AddressUnit == 1 ? run_.LocationCounter / 2 : run_.LocationCounter));
 }
 
-SymbolRecord *FindSymbol(std::string &name)
+SymbolRecord *SymbolTable::FindSymbol(std::string &name)
 {
     std::string cut = name.substr(0, kNameMax);
     // Macro-local names: the current expansion's, then those made outside
     // any expansion, then the name itself.
     std::vector<std::string> candidates;
-    if (CurrentAssembly().macros.MacroDepth() > 0)
-        candidates.push_back("_" + std::to_string(CurrentAssembly().macros.CurrentExpansionNumber()) + cut);
+    if (scope_->MacroDepth() > 0)
+        candidates.push_back("_" + std::to_string(scope_->CurrentExpansionNumber()) + cut);
     candidates.push_back("_0" + cut);
     for (const std::string &c : candidates)
-        if (SymbolRecord *r = s_find(c.substr(0, kNameMax))) {
+        if (SymbolRecord *r = find(c.substr(0, kNameMax))) {
             name = r->name;
             return r;
         }
-    return s_find(cut);
+    return find(cut);
 }
 
-SymbolRecord *FindExactSymbol(const std::string &name) { return s_find(name.substr(0, kNameMax)); }
+SymbolRecord *SymbolTable::FindExactSymbol(const std::string &name) { return find(name.substr(0, kNameMax)); }
 
-uint8_t SymbolKind(const std::string &given)
+uint8_t SymbolTable::SymbolKind(const std::string &given)
 {
     std::string name = given;
     SymbolRecord *r = FindSymbol(name);
     return r ? r->kind : static_cast<uint8_t>(SYM_UNDEFINED);
 }
 
-int32_t SymbolValue(const std::string &given)
+int32_t SymbolTable::SymbolValue(const std::string &given)
 {
     std::string name = given;
     SymbolRecord *r = FindSymbol(name);
     if (!r) {
-        ReportError(13, given);
+        diag_.ReportError(13, given);
         return 0;
     }
     AddReference(name, false);
@@ -132,25 +128,25 @@ bool IsInvalidOperandKind(uint8_t kind)
     return !(kind == SYM_LABEL || kind == SYM_CONSTANT || (kind >= SYM_LOCAL && kind <= SYM_SECTION));
 }
 
-void RemoveSymbol(const std::string &given)
+void SymbolTable::RemoveSymbol(const std::string &given)
 {
     std::string name = given;
     if (FindSymbol(name))
-        s_symbols.erase(name);
+        symbols_.erase(name);
 }
 
-void DropPassSymbols()
+void SymbolTable::DropPassSymbols()
 {
-    for (auto it = s_symbols.begin(); it != s_symbols.end();) {
+    for (auto it = symbols_.begin(); it != symbols_.end();) {
         uint8_t k = it->second.kind;
         if (k == SYM_LABEL || k == SYM_CONSTANT || k == SYM_EXTERNAL || k == SYM_SECTION)
             ++it;
         else
-            it = s_symbols.erase(it);
+            it = symbols_.erase(it);
     }
 }
 
-void RemoveLocalSymbols(int32_t expansions)
+void SymbolTable::RemoveLocalSymbols(int32_t expansions)
 {
     if (expansions < 0)
         return;
@@ -159,21 +155,21 @@ void RemoveLocalSymbols(int32_t expansions)
     // prefixes, so these are the names whose second character is a digit no
     // greater than `expansions` (or 0), one range of the sorted table.
     char highest = static_cast<char>('0' + std::min<int32_t>(expansions, 9));
-    auto first = s_symbols.lower_bound("_0");
-    auto last = s_symbols.lower_bound(std::string("_") + static_cast<char>(highest + 1));
-    s_symbols.erase(first, last);
+    auto first = symbols_.lower_bound("_0");
+    auto last = symbols_.lower_bound(std::string("_") + static_cast<char>(highest + 1));
+    symbols_.erase(first, last);
 }
 
-bool IsSymbolDefined(const std::string &name)
+bool SymbolTable::IsSymbolDefined(const std::string &name)
 {
     bool found = FindExactSymbol(name) != nullptr;
     AddReference(name, false);
     return found;
 }
 
-std::string LocalizeNames(const std::string &text, size_t maxLength)
+std::string SymbolTable::LocalizeNames(const std::string &text, size_t maxLength)
 {
-    std::string prefix = "_" + std::to_string(CurrentAssembly().macros.CurrentExpansionNumber());
+    std::string prefix = "_" + std::to_string(scope_->CurrentExpansionNumber());
     std::string out;
     bool overflow = false;
     for (size_t i = 0; i < text.size();) {
@@ -202,28 +198,26 @@ std::string LocalizeNames(const std::string &text, size_t maxLength)
         overflow = true;
     }
     if (overflow)
-        ReportError(48, "");
+        diag_.ReportError(48, "");
     return out;
 }
 
-void AddReference(const std::string &name, bool definition)
+void SymbolTable::AddReference(const std::string &name, bool definition)
 {
-    if (g.Pass1 || !g.XrefWanted || g.XrefFileName.empty())
+    if (run_.Pass1 || !options_.XrefWanted || options_.XrefFileName.empty())
         return;
     SymbolRecord *r = FindExactSymbol(name);
     if (!r)
         return;
-    const uint64_t line = static_cast<uint64_t>(g.LineFile) << 32 | g.LineNumber;
+    const uint64_t line = static_cast<uint64_t>(run_.LineFile) << 32 | run_.LineNumber;
     if (!r->referencedLines.insert(line).second)
         return;
-    r->references.push_back({g.LineFile, g.LineNumber, definition ? '*' : '.'});
+    r->references.push_back({run_.LineFile, run_.LineNumber, definition ? '*' : '.'});
 }
 
-void FreeSymbolTable() { s_symbols.clear(); }
+void SymbolTable::FreeSymbolTable() { symbols_.clear(); }
 
-size_t SymbolCount() { return s_symbols.size(); }
-
-const std::map<std::string, SymbolRecord> &SymbolEntries() { return s_symbols; }
+size_t SymbolTable::SymbolCount() const { return symbols_.size(); }
 
 bool IsTextKind(uint8_t kind) { return kind == SYM_DEFINE_PARAMS || kind == SYM_MACRO || kind == SYM_DEFINE; }
 

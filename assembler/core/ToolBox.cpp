@@ -7,11 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "AsmUi.h"
-#include "CoreOps.h"
-#include "Directiv.h"
-#include "Messages.h"
-#include "NewTypes.h"
+#include "Diagnostics.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -39,9 +36,9 @@ std::string OctalText(int32_t v)
     return s;
 }
 
-std::string RadixText(int32_t v)
+std::string RadixText(int32_t v, uint8_t radix)
 {
-    switch (g.Radix) {
+    switch (radix) {
     case 1: return HexWord(static_cast<uint32_t>(v));
     case 2: return OctalText(v);
     default: return DecimalText(v);
@@ -198,8 +195,6 @@ bool IsValidSymbolName(const std::string &name, int mode)
     for (size_t i = 1; i < n.size(); ++i)
         if (!IsSymbolChar(n[i]))
             return false;
-    if (mode == 1 && (FindInstruction(n) != 0 || FindPseudoOp(n) != 0 || FindDirective(n) != 0))
-        return false;
     return true;
 }
 
@@ -220,7 +215,7 @@ int OperatorPrecedence(const std::string &op)
     return -1;
 }
 
-static int32_t s_digitsValue(const std::string &digits, uint32_t base, const char *radixName)
+static int32_t s_digitsValue(Diagnostics &diag, const std::string &digits, uint32_t base, const char *radixName)
 {
     uint32_t v = 0;
     for (char c : digits) {
@@ -232,7 +227,7 @@ static int32_t s_digitsValue(const std::string &digits, uint32_t base, const cha
         else if (c >= 'a' && c <= 'f')
             d = c - 'a' + 10;
         if (d < 0 || static_cast<uint32_t>(d) >= base) {
-            ReportError(7, std::string(1, c) + radixName);
+            diag.ReportError(7, std::string(1, c) + radixName);
             continue;
         }
         v = v * base + static_cast<uint32_t>(d);
@@ -240,12 +235,15 @@ static int32_t s_digitsValue(const std::string &digits, uint32_t base, const cha
     return static_cast<int32_t>(v);
 }
 
-int32_t BinaryValue(const std::string &digits) { return s_digitsValue(digits, 2, " in binary"); }
-int32_t DecimalValue(const std::string &digits) { return s_digitsValue(digits, 10, " in decimal"); }
-int32_t HexValue(const std::string &digits) { return s_digitsValue(digits, 16, " in hexidecimal"); }
-int32_t OctalValue(const std::string &digits) { return s_digitsValue(digits, 8, " in octal"); }
+int32_t BinaryValue(Diagnostics &diag, const std::string &digits) { return s_digitsValue(diag, digits, 2, " in binary"); }
+int32_t DecimalValue(Diagnostics &diag, const std::string &digits)
+{
+    return s_digitsValue(diag, digits, 10, " in decimal");
+}
+int32_t HexValue(Diagnostics &diag, const std::string &digits) { return s_digitsValue(diag, digits, 16, " in hexidecimal"); }
+int32_t OctalValue(Diagnostics &diag, const std::string &digits) { return s_digitsValue(diag, digits, 8, " in octal"); }
 
-int32_t EscapeChar(char ch)
+int32_t EscapeChar(Diagnostics &diag, char ch)
 {
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     switch (c) {
@@ -259,7 +257,7 @@ int32_t EscapeChar(char ch)
     case 'T': return 9;
     case 'V': return 11;
     default:
-        ReportError(7, std::string(1, ch));
+        diag.ReportError(7, std::string(1, ch));
         return 0;
     }
 }
@@ -280,79 +278,43 @@ bool InRangeOrMask(int32_t &v, int32_t low, int32_t high)
     return false;
 }
 
-void CheckRange(int32_t &v, int32_t low, int32_t high)
-{
-    int32_t before = v;
-    if (!InRangeOrMask(v, low, high))
-        ReportError(26, RadixText(before) + " not between " + RadixText(low) + " and " + RadixText(high));
-}
-
-void CheckRangeWarning(int32_t &v, int32_t low, int32_t high)
-{
-    if (!InRangeOrMask(v, low, high))
-        ReportWarning(2, "");
-}
-
-void CheckRangeMessage(int32_t &v, int32_t low, int32_t high)
-{
-    if (!InRangeOrMask(v, low, high))
-        ReportMessage(2, "");
-}
-
-constexpr uint64_t kLastLocation = 0xFFFFFFFF;
-
-uint32_t LocationOf(int32_t address, uint32_t unitBytes)
+uint32_t LocationOf(Diagnostics &diag, int32_t address, uint32_t unitBytes)
 {
     uint64_t location = static_cast<uint64_t>(static_cast<uint32_t>(address)) * unitBytes;
     if (location > kLastLocation) {
-        ReportError(17, "");
+        diag.ReportError(17, "");
         return 0;
     }
     return static_cast<uint32_t>(location);
 }
 
-void RoomForBytes(uint64_t bytes)
-{
-    if (g.LocationCounter + bytes > kLastLocation) {
-        ReportError(17, "");
-        g.LocationCounter = 0;
-    }
-}
-
-bool ParseOnOff(const std::string &text)
+bool ParseOnOff(Diagnostics &diag, const std::string &text)
 {
     std::string t = UpperCase(TrimBlanks(text));
     if (t == "ON")
         return true;
     if (t == "OFF")
         return false;
-    ReportError(29, "\"ON\" or \"OFF\", got \"" + text + "\"");
+    diag.ReportError(29, "\"ON\" or \"OFF\", got \"" + text + "\"");
     return true;
 }
 
-static FILE *s_open(const std::string &name, const std::string &kind, bool rewrite, const char *mode)
+static FILE *s_open(Diagnostics &diag, const std::string &name, const std::string &kind, const char *mode)
 {
     FILE *f = name.empty() ? nullptr : std::fopen(name.c_str(), mode);
     if (!f)
-        ReportError(5, kind + " \"" + name + "\"");
-    (void)rewrite;
+        diag.ReportError(5, kind + " \"" + name + "\"");
     return f;
 }
 
-FILE *OpenTextFile(const std::string &name, const std::string &kind, bool rewrite)
+FILE *OpenTextFile(Diagnostics &diag, const std::string &name, const std::string &kind, bool rewrite)
 {
-    return s_open(name, kind, rewrite, rewrite ? "w" : "r");
+    return s_open(diag, name, kind, rewrite ? "w" : "r");
 }
 
-FILE *OpenBinaryFile(const std::string &name, const std::string &kind, bool rewrite)
+FILE *OpenBinaryFile(Diagnostics &diag, const std::string &name, const std::string &kind, bool rewrite)
 {
-    return s_open(name, kind, rewrite, rewrite ? "w+b" : "rb");
-}
-
-void CannotOpenMessage(const std::string &name, const std::string &kind)
-{
-    g.Aborted = true;
-    ErrorBox("Couldn't open " + kind + " \"" + name + "\".");
+    return s_open(diag, name, kind, rewrite ? "w+b" : "rb");
 }
 
 bool CloseOutputFile(FILE *&file, const std::string &name)
@@ -426,78 +388,23 @@ std::string CurrentDirectory()
     return dir;
 }
 
-const StartTime &RunStartTime()
+StartTime TakeStartTime()
 {
-    static StartTime st = [] {
-        std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&now, &tm);
-        return StartTime{tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, now};
-    }();
-    return st;
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return StartTime{tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, now};
 }
 
-std::string DateText()
+std::string DateText(const StartTime &t)
 {
     static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const StartTime &t = RunStartTime();
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d%s%02d", t.day, kMonths[(t.month - 1) % 12], t.year % 100);
     return buf;
 }
 
-int TimeHHMM()
-{
-    const StartTime &t = RunStartTime();
-    return t.hour * 100 + t.minute;
-}
-
-bool SelectRadix(const std::string &given)
-{
-    std::string n = UpperCase(given);
-    if (n == "D" || n == "DEC" || n == "DECIMAL")
-        g.Radix = 0;
-    else if (n == "H" || n == "HEX" || n == "HEXADECIMAL")
-        g.Radix = 1;
-    else if (n == "O" || n == "OCT" || n == "OCTAL")
-        g.Radix = 2;
-    else
-        return false;
-    return true;
-}
-
-bool SelectHexFormat(const std::string &given)
-{
-    std::string n = UpperCase(given);
-    struct Row {
-        const char *name;
-        uint8_t code;
-    };
-    static const Row kFormats[] = {{"INHX8M", 2}, {"INTEL", 2}, {"INHX8S", 3}, {"INHX16", 5},
-                                   {"INHX32", 1}, {"ASCII", 9}, {"S1", 6}};
-    for (const Row &r : kFormats)
-        if (n == r.name) {
-            g.HexFormat = r.code;
-            return true;
-        }
-    return false;
-}
-
-void MakeLocationText()
-{
-    uint32_t lc = g.LocationCounter;
-    switch (g.AddressUnit) {
-    case 0: g.ListCodeText = HexWord(lc) + " "; break;
-    case 2: g.ListCodeText = HexByte(lc >> 16) + HexWord(lc) + " "; break;
-    default: g.ListCodeText = HexWord(lc / 2) + "   "; break;
-    }
-}
-
-std::string LineNumberText()
-{
-    std::string n = std::to_string(g.LineNumber);
-    return n.size() >= 5 ? n : std::string(5 - n.size(), '0') + n;
-}
+int TimeHHMM(const StartTime &t) { return t.hour * 100 + t.minute; }
 
 }  // namespace kvasm

@@ -1,8 +1,8 @@
 // Small routines every module of the assembler uses: number texts in the
 // listing's radixes, text scanning for statement fields and operands, number
-// parsing per radix with its diagnostics, range checks at three severities,
-// file opening with a uniform failure report, file-name splitting, and date
-// and time texts. Positions are 0-based; "not found" is the text's length.
+// parsing per radix with its diagnostics, file opening with a uniform
+// failure report, file-name splitting, and date and time texts. Positions
+// are 0-based; "not found" is the text's length.
 #ifndef KVASM_TOOLBOX_H
 #define KVASM_TOOLBOX_H
 
@@ -13,13 +13,16 @@
 
 namespace kvasm {
 
+class Diagnostics;
+
 // Number to text (upper-case hexadecimal digits).
 std::string HexByte(uint32_t b);
 std::string HexWord(uint32_t w);
 std::string HexLong(uint32_t v);
 std::string DecimalText(int32_t v);
 std::string OctalText(int32_t v);
-std::string RadixText(int32_t v);   // by the current Radix
+// In the radix 0 decimal, 1 hexadecimal, 2 octal.
+std::string RadixText(int32_t v, uint8_t radix);
 std::string FillText(char c, int n);
 // n right-aligned in a field of `width` characters.
 std::string RightAligned(const std::string &s, size_t width);
@@ -46,39 +49,35 @@ void SplitOperands(const std::string &s, std::string &first, size_t firstMax, st
 
 bool IsSymbolStart(char c);
 bool IsSymbolChar(char c);
-// mode 1: a name being defined (refuses "LOW", mnemonics and directives).
+// mode 1: a name being defined (refuses "LOW" too; the symbol table refuses
+// the mnemonics and directives besides).
 bool IsValidSymbolName(const std::string &name, int mode);
 bool IsAssignmentOp(const std::string &op);
 int OperatorPrecedence(const std::string &op);
 
 // Digit strings (without prefix or suffix); a bad character reports error
 // 107 and is skipped. Values wrap at 32 bits.
-int32_t BinaryValue(const std::string &digits);
-int32_t DecimalValue(const std::string &digits);
-int32_t HexValue(const std::string &digits);
-int32_t OctalValue(const std::string &digits);
-int32_t EscapeChar(char c);
+int32_t BinaryValue(Diagnostics &diag, const std::string &digits);
+int32_t DecimalValue(Diagnostics &diag, const std::string &digits);
+int32_t HexValue(Diagnostics &diag, const std::string &digits);
+int32_t OctalValue(Diagnostics &diag, const std::string &digits);
+int32_t EscapeChar(Diagnostics &diag, char c);
 
-// Range checks: out of range masks v to the width of `high`.
+// Out of range masks v to the width of `high`.
 int32_t NextPowerOfTwo(int32_t n);
 bool InRangeOrMask(int32_t &v, int32_t low, int32_t high);
-void CheckRange(int32_t &v, int32_t low, int32_t high);
-void CheckRangeWarning(int32_t &v, int32_t low, int32_t high);
-void CheckRangeMessage(int32_t &v, int32_t low, int32_t high);
-bool ParseOnOff(const std::string &text);
+// "ON" or "OFF" (error 129 and true for anything else).
+bool ParseOnOff(Diagnostics &diag, const std::string &text);
 
 // The location counter runs from 0 to 0xFFFFFFFF. LocationOf gives the
-// counter for an address of `unitBytes` bytes per unit; RoomForBytes makes
-// room for `bytes` more at the counter. Where the counter would pass the top
-// of the 32-bit range, error 117 and it starts again at 0.
-uint32_t LocationOf(int32_t address, uint32_t unitBytes);
-void RoomForBytes(uint64_t bytes);
+// counter for an address of `unitBytes` bytes per unit; where it would pass
+// the top of the 32-bit range, error 117 and 0.
+constexpr uint64_t kLastLocation = 0xFFFFFFFF;
+uint32_t LocationOf(Diagnostics &diag, int32_t address, uint32_t unitBytes);
 
 // Files. On failure error 105 with the kind and the name; null result.
-FILE *OpenTextFile(const std::string &name, const std::string &kind, bool rewrite);
-FILE *OpenBinaryFile(const std::string &name, const std::string &kind, bool rewrite);
-// Sets Aborted and shows "Couldn't open <kind> "<name>"."
-void CannotOpenMessage(const std::string &name, const std::string &kind);
+FILE *OpenTextFile(Diagnostics &diag, const std::string &name, const std::string &kind, bool rewrite);
+FILE *OpenBinaryFile(Diagnostics &diag, const std::string &name, const std::string &kind, bool rewrite);
 bool FileExists(const std::string &name);
 // "CON" or "CON:": the console, never a file.
 bool IsConsoleName(const std::string &name);
@@ -95,25 +94,15 @@ std::string FileNamePart(const std::string &path);   // after the last separator
 bool HasNoExtension(const std::string &path);
 std::string CurrentDirectory();   // ends with "/"
 
-// Date and time of the run's start (taken once).
 // The run's start-up time: the local calendar fields and the calendar time
 // (seconds since 1970-01-01 00:00 UTC) they were taken from.
 struct StartTime {
     int month, day, year, hour, minute, second;
     std::time_t stamp;
 };
-const StartTime &RunStartTime();
-std::string DateText();   // "ddmmmyy"
-int TimeHHMM();           // hhnn as a decimal number
-
-// The radix and the hex format by name: false when the name is none.
-bool SelectRadix(const std::string &name);
-bool SelectHexFormat(const std::string &name);
-
-// The current line's location column (its code text starts with it), and
-// its line number as the listing shows it.
-void MakeLocationText();
-std::string LineNumberText();
+StartTime TakeStartTime();
+std::string DateText(const StartTime &t);   // "ddmmmyy"
+int TimeHHMM(const StartTime &t);           // hhnn as a decimal number
 
 }  // namespace kvasm
 

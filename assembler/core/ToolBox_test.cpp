@@ -17,10 +17,9 @@ TEST_F(ToolBoxTest, NumberTexts)
     EXPECT_EQ(DecimalText(-12), "-12");
     EXPECT_EQ(OctalText(8), "00010");
     EXPECT_EQ(OctalText(0x10000), "0000200000");
-    g.Radix = 0;
-    EXPECT_EQ(RadixText(300), "300");
-    g.Radix = 1;
-    EXPECT_EQ(RadixText(300), "012C");
+    EXPECT_EQ(RadixText(300, 0), "300");
+    EXPECT_EQ(RadixText(300, 1), "012C");
+    EXPECT_EQ(RadixText(8, 2), "00010");
     EXPECT_EQ(FillText('x', 3), "xxx");
     EXPECT_EQ(FillText('x', -1), "");
 }
@@ -55,11 +54,21 @@ TEST_F(ToolBoxTest, SymbolNames)
         bool valid;
     } cases[] = {
         {"abc", 0, true},   {"_x1", 1, true},   {"?a@b", 0, true}, {"1abc", 0, false}, {"high", 0, false},
-        {"Page", 0, false}, {"low", 0, true},   {"low", 1, false}, {"END", 1, false},  {"cblock", 1, false},
-        {"END", 0, true},   {"a-b", 0, false},  {"", 0, false},
+        {"Page", 0, false}, {"low", 0, true},   {"low", 1, false}, {"END", 0, true},  {"a-b", 0, false},
+        {"", 0, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsValidSymbolName(c.name, c.mode), c.valid) << c.name << " mode " << c.mode;
+    // A label may not take the name of a directive or of a mnemonic of the
+    // selected family; a #define name may.
+    ASSERT_EQ(a().SelectProcessor("9R6416", 32), 1);
+    diagnostics.clear();
+    for (const char *name : {"END", "cblock", "movlw"}) {
+        a().symbols.DefineSymbol(name, SYM_LABEL, 0);
+        EXPECT_NE(onlyDiagnostic().find("Illegal label (" + std::string(name) + ")"), std::string::npos) << name;
+    }
+    a().symbols.DefineSymbol("END", SYM_DEFINE, 1);
+    EXPECT_EQ(onlyDiagnostic(), "");
     EXPECT_TRUE(IsAssignmentOp("<<="));
     EXPECT_FALSE(IsAssignmentOp("=="));
     EXPECT_EQ(OperatorPrecedence("%"), 7);
@@ -70,41 +79,41 @@ TEST_F(ToolBoxTest, SymbolNames)
 
 TEST_F(ToolBoxTest, DigitStringsReportBadDigits)
 {
-    EXPECT_EQ(BinaryValue("1021"), 5);
+    EXPECT_EQ(BinaryValue(a().diag, "1021"), 5);
     EXPECT_NE(onlyDiagnostic().find("Illegal digit (2 in binary)"), std::string::npos);
-    EXPECT_EQ(HexValue("1g"), 1);
+    EXPECT_EQ(HexValue(a().diag, "1g"), 1);
     EXPECT_NE(onlyDiagnostic().find("(g in hexidecimal)"), std::string::npos);
-    EXPECT_EQ(OctalValue("777"), 511);
-    EXPECT_EQ(DecimalValue("4294967297"), 1);   // wraps at 32 bits
+    EXPECT_EQ(OctalValue(a().diag, "777"), 511);
+    EXPECT_EQ(DecimalValue(a().diag, "4294967297"), 1);   // wraps at 32 bits
     EXPECT_EQ(onlyDiagnostic(), "");
-    EXPECT_EQ(EscapeChar('n'), 10);
-    EXPECT_EQ(EscapeChar('\\'), '\\');
-    EXPECT_EQ(EscapeChar('q'), 0);
+    EXPECT_EQ(EscapeChar(a().diag, 'n'), 10);
+    EXPECT_EQ(EscapeChar(a().diag, '\\'), '\\');
+    EXPECT_EQ(EscapeChar(a().diag, 'q'), 0);
     EXPECT_NE(onlyDiagnostic().find("Illegal digit (q)"), std::string::npos);
 }
 
 TEST_F(ToolBoxTest, RangeChecksMaskAndReportAtThreeLevels)
 {
-    g.Radix = 0;
+    a().options.Radix = 0;
     int32_t v = 300;
-    CheckRange(v, 0, 255);
+    a().diag.CheckRange(v, 0, 255);
     EXPECT_EQ(v, 44);
     EXPECT_NE(onlyDiagnostic().find("Argument out of range (300 not between 0 and 255)"), std::string::npos);
     v = -1;
-    CheckRangeWarning(v, 0, 7);
+    a().diag.CheckRangeWarning(v, 0, 7);
     EXPECT_EQ(v, 7);
     EXPECT_NE(onlyDiagnostic().find("Warning[202]"), std::string::npos);
     v = 0x1FF;
-    CheckRangeMessage(v, 0, 0x7F);
+    a().diag.CheckRangeMessage(v, 0, 0x7F);
     EXPECT_EQ(v, 0xFF & 0x7F);
     EXPECT_NE(onlyDiagnostic().find("Message[302]"), std::string::npos);
     v = 5;
     EXPECT_TRUE(InRangeOrMask(v, 0, 7));
     EXPECT_EQ(NextPowerOfTwo(0), 1);
     EXPECT_EQ(NextPowerOfTwo(256), 511);
-    EXPECT_TRUE(ParseOnOff("on"));
-    EXPECT_FALSE(ParseOnOff("OFF"));
-    EXPECT_TRUE(ParseOnOff("maybe"));
+    EXPECT_TRUE(ParseOnOff(a().diag, "on"));
+    EXPECT_FALSE(ParseOnOff(a().diag, "OFF"));
+    EXPECT_TRUE(ParseOnOff(a().diag, "maybe"));
     EXPECT_NE(onlyDiagnostic().find("Expected (\"ON\" or \"OFF\", got \"maybe\")"), std::string::npos);
 }
 
@@ -129,7 +138,7 @@ TEST_F(ToolBoxTest, FileNames)
     EXPECT_TRUE(HasNoExtension("x"));
     EXPECT_FALSE(HasNoExtension("x."));
     EXPECT_EQ(FileNamePart("a/b\\c.asm"), "c.asm");
-    EXPECT_EQ(DateText().size(), 7u);
+    EXPECT_EQ(DateText(a().run.Start).size(), 7u);
 }
 
 }  // namespace

@@ -4,16 +4,10 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "AsmUi.h"
 #include "Assembly.h"
-#include "CoreOps.h"
-#include "Macro.h"
-#include "Messages.h"
-#include "NewTypes.h"
 #include "ProcTable.h"
-#include "SourceFiles.h"
-#include "SymTab.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -22,12 +16,6 @@ namespace {
 constexpr size_t kMaxDefines = 5;
 const char *const kBrandPrefix = "TAVO";
 const char *const kOutputExtensions[] = {".ERR", ".XRF", ".LST", ".HEX", ".O", ".HXH", ".HXL", ".COD"};
-
-void s_parameterError(const std::string &token)
-{
-    ErrorBox("Error in parameter \"" + token + "\".");
-    g.Aborted = true;
-}
 
 // Bare letter, "+" or "-"; false for anything else.
 bool s_onOff(const std::string &rest, bool &value)
@@ -81,105 +69,6 @@ bool s_decimal(const std::string &text, int32_t &value)
     return true;
 }
 
-void s_define(const std::string &token)
-{
-    if (g.CommandDefines.size() >= kMaxDefines) {
-        g.Aborted = true;
-        return;
-    }
-    std::string opt = g.CaseSensitive ? token : UpperCase(token);
-    std::string body = opt.substr(2);
-    size_t eq = body.find('=');
-    std::string name = body.substr(0, eq);
-    std::string value = eq == std::string::npos ? "" : body.substr(eq + 1);
-    if (!IsValidSymbolName(name, 0) || (eq != std::string::npos && value.empty())) {
-        s_parameterError(token);
-        return;
-    }
-    g.CommandDefines.push_back({name.substr(0, kNameMax), value.substr(0, kLineMax)});
-    CurrentAssembly().macros.DefineText(name, "", value, true);
-}
-
-void s_option(const std::string &token)
-{
-    if (token.size() < 2) {
-        s_parameterError(token);
-        return;
-    }
-    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(token[1])));
-    std::string rest = token.substr(2);
-    bool ok = true, flag = false;
-    int32_t number = 0;
-    switch (letter) {
-    case 'A':
-        ok = SelectHexFormat(UpperCase(TrimBlanks(s_afterEquals(rest))));
-        if (ok)
-            g.HexFormatFromCommandLine = true;
-        break;
-    case 'C': ok = s_onOff(rest, g.CaseSensitive); break;
-    case 'D': s_define(token); return;
-    case 'E': ok = s_fileOption(rest, g.ErrorFileWanted, g.ErrorFileName); break;
-    case 'I': {
-        std::string name;
-        ok = s_fileOption(rest, flag, name);
-        if (ok && !name.empty())
-            g.IncludeFirst = name;
-        break;
-    }
-    case 'L': ok = s_fileOption(rest, g.ListFileWanted, g.ListFileName); break;
-    case 'M':
-        ok = s_onOff(rest, g.MacroExpansion);
-        g.MacroExpansionFromCommandLine = true;
-        break;
-    case 'O': ok = s_fileOption(rest, g.ObjectMode, g.ObjectFileName); break;
-    case 'P': {
-        std::string name = s_afterEquals(rest);
-        ok = SelectProcessor(name, kNameMax) == 1;
-        if (ok) {
-            g.ProcessorFromCommandLine = true;
-            g.CommandProcessor = name.substr(0, kNameMax);
-        }
-        break;
-    }
-    case 'Q': ok = s_onOff(rest, g.QuietMode); break;
-    case 'R':
-        ok = SelectRadix(rest);
-        if (ok) {
-            g.RadixFromCommandLine = true;
-            g.DefaultRadix = g.Radix;
-        }
-        break;
-    case 'T':
-        ok = s_decimal(s_afterEquals(rest), number) && number > 0;
-        if (ok)
-            CurrentAssembly().reader.TabSize = g.CommandTabSize = number;
-        break;
-    case 'W':
-        ok = s_decimal(s_afterEquals(rest), number) && number >= 0 && number <= 2;
-        if (ok) {
-            g.WarningLevel = g.CommandWarningLevel = number;
-            g.WarningLevelFromCommandLine = true;
-        }
-        break;
-    case 'X': ok = s_fileOption(rest, g.XrefWanted, g.XrefFileName); break;
-    case 'Y':
-        ok = s_onOff(rest, flag);
-        if (ok && flag) {
-            if (g.ExtendedRequest == 2)
-                g.ExtendedConflict = true;
-            g.ExtendedRequest = 1;
-        } else if (ok) {
-            if (g.ExtendedRequest == 1)
-                g.ExtendedConflict = true;
-            g.ExtendedRequest = 2;
-        }
-        break;
-    default: ok = false; break;
-    }
-    if (!ok)
-        s_parameterError(token);
-}
-
 std::string s_stripQuotes(std::string s)
 {
     if (!s.empty() && s.front() == '"')
@@ -198,36 +87,143 @@ bool s_illegalSourceExtension(const std::string &ext)
     return false;
 }
 
-void s_deriveNames()
+}  // namespace
+
+void Assembly::parameterError(const std::string &token)
+{
+    ui_.errorBox("Error in parameter \"" + token + "\".");
+    run.Aborted = true;
+}
+
+void Assembly::define(const std::string &token)
+{
+    if (options.CommandDefines.size() >= kMaxDefines) {
+        run.Aborted = true;
+        return;
+    }
+    std::string opt = options.CaseSensitive ? token : UpperCase(token);
+    std::string body = opt.substr(2);
+    size_t eq = body.find('=');
+    std::string name = body.substr(0, eq);
+    std::string value = eq == std::string::npos ? "" : body.substr(eq + 1);
+    if (!IsValidSymbolName(name, 0) || (eq != std::string::npos && value.empty())) {
+        parameterError(token);
+        return;
+    }
+    options.CommandDefines.push_back({name.substr(0, kNameMax), value.substr(0, kLineMax)});
+    macros.DefineText(name, "", value, true);
+}
+
+void Assembly::option(const std::string &token)
+{
+    if (token.size() < 2) {
+        parameterError(token);
+        return;
+    }
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(token[1])));
+    std::string rest = token.substr(2);
+    bool ok = true, flag = false;
+    int32_t number = 0;
+    switch (letter) {
+    case 'A':
+        ok = options.SelectHexFormat(UpperCase(TrimBlanks(s_afterEquals(rest))));
+        if (ok)
+            options.HexFormatFromCommandLine = true;
+        break;
+    case 'C': ok = s_onOff(rest, options.CaseSensitive); break;
+    case 'D': define(token); return;
+    case 'E': ok = s_fileOption(rest, options.ErrorFileWanted, options.ErrorFileName); break;
+    case 'I': {
+        std::string name;
+        ok = s_fileOption(rest, flag, name);
+        if (ok && !name.empty())
+            options.IncludeFirst = name;
+        break;
+    }
+    case 'L': ok = s_fileOption(rest, options.ListFileWanted, options.ListFileName); break;
+    case 'M':
+        ok = s_onOff(rest, options.MacroExpansion);
+        options.MacroExpansionFromCommandLine = true;
+        break;
+    case 'O': ok = s_fileOption(rest, options.ObjectMode, options.ObjectFileName); break;
+    case 'P': {
+        std::string name = s_afterEquals(rest);
+        ok = SelectProcessor(name, kNameMax) == 1;
+        if (ok) {
+            options.ProcessorFromCommandLine = true;
+            options.CommandProcessor = name.substr(0, kNameMax);
+        }
+        break;
+    }
+    case 'Q': ok = s_onOff(rest, options.QuietMode); break;
+    case 'R':
+        ok = options.SelectRadix(rest);
+        if (ok) {
+            options.RadixFromCommandLine = true;
+            options.DefaultRadix = options.Radix;
+        }
+        break;
+    case 'T':
+        ok = s_decimal(s_afterEquals(rest), number) && number > 0;
+        if (ok)
+            reader.TabSize = options.CommandTabSize = number;
+        break;
+    case 'W':
+        ok = s_decimal(s_afterEquals(rest), number) && number >= 0 && number <= 2;
+        if (ok) {
+            options.WarningLevel = options.CommandWarningLevel = number;
+            options.WarningLevelFromCommandLine = true;
+        }
+        break;
+    case 'X': ok = s_fileOption(rest, options.XrefWanted, options.XrefFileName); break;
+    case 'Y':
+        ok = s_onOff(rest, flag);
+        if (ok && flag) {
+            if (device.ExtendedRequest == 2)
+                options.ExtendedConflict = true;
+            device.ExtendedRequest = 1;
+        } else if (ok) {
+            if (device.ExtendedRequest == 1)
+                options.ExtendedConflict = true;
+            device.ExtendedRequest = 2;
+        }
+        break;
+    default: ok = false; break;
+    }
+    if (!ok)
+        parameterError(token);
+}
+
+void Assembly::deriveNames()
 {
     std::string dir, base, ext;
-    SplitFileName(g.SourcePath, dir, base, ext);
+    SplitFileName(options.SourcePath, dir, base, ext);
     if (!ext.empty())
-        g.DefaultExtension = ext;
+        options.DefaultExtension = ext;
     if (s_illegalSourceExtension(ext)) {
-        ErrorBox("Illegal source file name \"" + g.SourcePath + "\".");
-        g.Aborted = true;
+        ui_.errorBox("Illegal source file name \"" + options.SourcePath + "\".");
+        run.Aborted = true;
         return;
     }
     std::string stem = dir + base;
-    if (g.ErrorFileWanted && g.ErrorFileName.empty())
-        g.ErrorFileName = stem + ".ERR";
-    if (g.XrefWanted && g.XrefFileName.empty())
-        g.XrefFileName = stem + ".XRF";
-    if (g.ListFileWanted && g.ListFileName.empty())
-        g.ListFileName = stem + ".LST";
-    if (g.ObjectMode && g.ObjectFileName.empty())
-        g.ObjectFileName = stem + ".O";
-    if (g.HexFileName.empty())
-        g.HexFileName = stem;
+    if (options.ErrorFileWanted && options.ErrorFileName.empty())
+        options.ErrorFileName = stem + ".ERR";
+    if (options.XrefWanted && options.XrefFileName.empty())
+        options.XrefFileName = stem + ".XRF";
+    if (options.ListFileWanted && options.ListFileName.empty())
+        options.ListFileName = stem + ".LST";
+    if (options.ObjectMode && options.ObjectFileName.empty())
+        options.ObjectFileName = stem + ".O";
+    if (options.HexFileName.empty())
+        options.HexFileName = stem;
 }
 
-void s_openFiles()
+void Assembly::openFiles()
 {
     std::string dir, base, ext;
-    SplitFileName(g.SourcePath, dir, base, ext);
+    SplitFileName(options.SourcePath, dir, base, ext);
     if (dir.empty() && base.empty()) {
-        g.Aborted = true;
+        run.Aborted = true;
         return;
     }
     if (dir.empty())
@@ -239,42 +235,40 @@ void s_openFiles()
         if (!FileExists(dir + base + ext) && FileExists(dir + base + ".asm"))
             ext = ".asm";
     }
-    g.SourceDirectory = dir;
-    g.SourceBaseName = base;
-    g.SourceExtension = ext;
-    g.SourcePath = dir + base + ext;
+    options.SourceDirectory = dir;
+    options.SourceBaseName = base;
+    options.SourceExtension = ext;
+    options.SourcePath = dir + base + ext;
 
-    SourceFileRecord *main = AddSourceFile(0, g.SourcePath);
-    main->file = OpenTextFile(g.SourcePath, "source file", false);
+    SourceFileRecord *main = sources.AddSourceFile(0, options.SourcePath);
+    main->file = OpenTextFile(diag, options.SourcePath, "source file", false);
     if (!main->file) {
-        CannotOpenMessage(g.SourcePath, "source file");
+        diag.CannotOpenMessage(options.SourcePath, "source file");
         return;
     }
-    Assembly &a = CurrentAssembly();
-    a.cod.OpenCodFile(dir + base + ".COD");
-    if (g.Aborted)
+    cod.OpenCodFile(dir + base + ".COD");
+    if (run.Aborted)
         return;
-    if (g.ObjectMode) {
-        a.object.OpenObjectFile(g.ObjectFileName);
-        main->objectSymbol = a.object.AddFileSymbol(g.SourcePath);
-        a.emitter.SetSinks({&a.object});
+    if (options.ObjectMode) {
+        object.OpenObjectFile(options.ObjectFileName);
+        main->objectSymbol = object.AddFileSymbol(options.SourcePath);
+        emitter.SetSinks({&object});
     } else {
-        a.emitter.SetSinks({&a.cod, &a.hex});
+        emitter.SetSinks({&cod, &hex});
     }
-    if (g.ErrorFileWanted && !g.ErrorFileName.empty())
-        a.lister.OpenErrorFile(g.ErrorFileName);
-    if (g.Aborted)
+    if (options.ErrorFileWanted && !options.ErrorFileName.empty())
+        lister.OpenErrorFile(options.ErrorFileName);
+    if (run.Aborted)
         return;
-    if (g.ListFileWanted && !g.ListFileName.empty())
-        a.lister.OpenListFile(g.ListFileName);
-    else
-        a.lister.Listing().on = false;
-    if (g.Aborted)
+    if (options.ListFileWanted && !options.ListFileName.empty()) {
+        lister.OpenListFile(options.ListFileName);
+        reader.showProgress = lister.Listing().toFile;
+    } else
+        lister.Listing().on = false;
+    if (run.Aborted)
         return;
-    a.cod.SetCodSourceName(g.SourcePath);
+    cod.SetCodSourceName(options.SourcePath);
 }
-
-}  // namespace
 
 std::vector<std::string> SplitCommandLine(const std::string &text)
 {
@@ -304,9 +298,9 @@ std::vector<std::string> SplitCommandLine(const std::string &text)
     return tokens;
 }
 
-void InitAssembly(const std::vector<std::string> &tokens, const std::string &windowSource)
+void Assembly::InitAssembly(const std::vector<std::string> &tokens, const std::string &windowSource)
 {
-    g.SourcePath = windowSource;
+    options.SourcePath = windowSource;
     bool sourceTaken = !windowSource.empty();
     for (size_t t = 1; t < tokens.size(); ++t) {
         const std::string &tok = tokens[t];
@@ -318,50 +312,50 @@ void InitAssembly(const std::vector<std::string> &tokens, const std::string &win
         // with "/", so absolute paths are not taken for options.
         bool isFile = FileExists(s_stripQuotes(tok));
         if (tok[0] == '/' && !isFile) {
-            s_option(tok);
+            option(tok);
             continue;
         }
-        if (!sourceTaken && g.SourcePath.empty())
-            g.SourcePath = tok;
+        if (!sourceTaken && options.SourcePath.empty())
+            options.SourcePath = tok;
     }
-    g.SourcePath = s_stripQuotes(g.SourcePath);
+    options.SourcePath = s_stripQuotes(options.SourcePath);
 
-    if (g.ExtendedConflict)
-        WarningBox(g.ExtendedRequest == 1
+    if (options.ExtendedConflict)
+        ui_.warningBox(device.ExtendedRequest == 1
                        ? "Warning: extended mode is in effect -- previous setting overriden"
                        : "Warning: extended mode is not in effect -- previous setting overriden");
-    if (g.ExtendedRequest == 1 && g.ProcessorFromCommandLine && !g.ExtendedAvailable) {
-        ErrorBox("Error: extended mode not available for this device");
-        g.Aborted = true;
-        g.ExtendedRequest = 0;
+    if (device.ExtendedRequest == 1 && options.ProcessorFromCommandLine && !device.ExtendedAvailable) {
+        ui_.errorBox("Error: extended mode not available for this device");
+        run.Aborted = true;
+        device.ExtendedRequest = 0;
     }
-    if (g.WindowMode && !g.ObjectMode && windowSource.size() > kCodPathMax) {
-        ErrorBox("Source file path may not exceed " + std::to_string(kCodPathMax) + " characters");
-        g.Failed = 1;
+    if (options.WindowMode && !options.ObjectMode && windowSource.size() > kCodPathMax) {
+        ui_.errorBox("Source file path may not exceed " + std::to_string(kCodPathMax) + " characters");
+        Failed = 1;
         std::exit(1);
     }
-    if (g.SourcePath.empty()) {
-        ErrorBox("Parameter Error.  No source file specified.");
-        g.Aborted = true;
+    if (options.SourcePath.empty()) {
+        ui_.errorBox("Parameter Error.  No source file specified.");
+        run.Aborted = true;
         return;
     }
-    s_deriveNames();
+    deriveNames();
     // A run already stopped opens nothing, so no output is created or
     // truncated (a refused source name may be an output of another run).
-    if (g.Aborted)
+    if (run.Aborted)
         return;
-    s_openFiles();
+    openFiles();
 }
 
-int SelectProcessor(const std::string &given, size_t maxLength)
+int Assembly::SelectProcessor(const std::string &given, size_t maxLength)
 {
-    if (g.ProcessorSelected())
-        ReportWarning(23, "");
+    if (device.ProcessorSelected())
+        diag.ReportWarning(23, "");
     std::string name = UpperCase(given.substr(0, maxLength));
     std::string prefix = kBrandPrefix;
     if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
         name = name.substr(prefix.size());
-    g.ProcessorName = name.substr(0, 8);
+    device.ProcessorName = name.substr(0, 8);
     const ProcessorRecord *rec = nullptr;
     for (const ProcessorRecord &r : ProcessorTable())
         if (name == r.name) {
@@ -370,27 +364,27 @@ int SelectProcessor(const std::string &given, size_t maxLength)
         }
     if (!rec)
         return 0;
-    if (g.ProcessorSelected() && (g.Family != rec->family || g.FamilyFlags != rec->familyFlags))
+    if (device.ProcessorSelected() && (device.Family != rec->family || device.FamilyFlags != rec->familyFlags))
         return -1;
-    DefineSymbol("__" + name, SYM_VARIABLE, 1);
-    g.Family = rec->family;
-    g.FamilyFlags = rec->familyFlags;
-    g.MaxRom = g.ProcessorMaxRom = rec->maxRom;
-    g.MaxRam = rec->maxRam;
-    g.BankCount = rec->bankCount;
-    g.MaxEeprom = rec->maxEeprom;
-    g.AccessSplit = rec->accessSplit;
-    g.ExtendedAvailable = rec->extendedAvailable != 0;
-    g.ConfigWithAddress = rec->configWithAddress != 0;
-    g.ConfigDirectiveOnly = rec->configDirectiveOnly != 0;
-    g.EepromBase = rec->family == KD_FAMILY_RUSK ? 0xF00000 : 0x2100;
-    g.DeviceType = static_cast<uint16_t>(rec->deviceType);
-    CurrentAssembly().ops.SelectInstructionTables(rec->family, rec->familyFlags);
-    g.Generic = !name.empty() && name.back() == 'X';
-    g.GenericRusk = name == kGenericRuskName;
-    g.LfsrErrata = g.DeviceType == 0x8242 || g.DeviceType == 0x8252 || g.DeviceType == 0x8442 ||
-                   g.DeviceType == 0x8452;
-    CurrentAssembly().cod.SetCodProcessor(g.ProcessorName);
+    symbols.DefineSymbol("__" + name, SYM_VARIABLE, 1);
+    device.Family = rec->family;
+    device.FamilyFlags = rec->familyFlags;
+    device.MaxRom = device.ProcessorMaxRom = rec->maxRom;
+    device.MaxRam = rec->maxRam;
+    device.BankCount = rec->bankCount;
+    device.MaxEeprom = rec->maxEeprom;
+    device.AccessSplit = rec->accessSplit;
+    device.ExtendedAvailable = rec->extendedAvailable != 0;
+    device.ConfigWithAddress = rec->configWithAddress != 0;
+    device.ConfigDirectiveOnly = rec->configDirectiveOnly != 0;
+    device.EepromBase = rec->family == KD_FAMILY_RUSK ? 0xF00000 : 0x2100;
+    device.DeviceType = static_cast<uint16_t>(rec->deviceType);
+    ops.SelectInstructionTables(rec->family, rec->familyFlags);
+    device.Generic = !name.empty() && name.back() == 'X';
+    device.GenericRusk = name == kGenericRuskName;
+    device.LfsrErrata = device.DeviceType == 0x8242 || device.DeviceType == 0x8252 ||
+                        device.DeviceType == 0x8442 || device.DeviceType == 0x8452;
+    cod.SetCodProcessor(device.ProcessorName);
     return 1;
 }
 

@@ -1,5 +1,5 @@
-// Test helper: a fresh assembler state for in-process tests, in pass 2 so
-// that reports are shown, with every diagnostic recorded.
+// Test helper: the rooms of one run for in-process tests, in pass 2 so that
+// reports are shown, with every diagnostic recorded.
 #ifndef KVASM_ASMSTATE_TEST_H
 #define KVASM_ASMSTATE_TEST_H
 
@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "AsmUi.h"
-#include "KVASM.h"
-#include "NewTypes.h"
+#include "Assembly.h"
 
 class RecordingUi : public kvasm::HeadlessUi {
 public:
@@ -25,17 +24,15 @@ private:
 
 class AsmStateTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Fresh(); }
+    // A new run's rooms (in pass 2).
+    void Fresh()
     {
-        kvasm::ResetAssemblerState();
-        kvasm::InstallUi(std::make_unique<RecordingUi>(diagnostics));
-        kvasm::g.Pass1 = false;
+        assembly.reset();
+        assembly = std::make_unique<kvasm::Assembly>(ui, kvasm::ProgramSetting{"", kvasm::TakeStartTime(), false});
+        assembly->run.Pass1 = false;
     }
-    void TearDown() override
-    {
-        kvasm::ResetAssemblerState();
-        kvasm::InstallUi(std::make_unique<kvasm::HeadlessUi>());
-    }
+    kvasm::Assembly &a() { return *assembly; }
     // The text after " : " of the only diagnostic, or "" when there was
     // none; a failure when there were several.
     std::string onlyDiagnostic()
@@ -49,6 +46,8 @@ protected:
     }
 
     std::vector<std::string> diagnostics;
+    RecordingUi ui{diagnostics};
+    std::unique_ptr<kvasm::Assembly> assembly;
 };
 
 #endif

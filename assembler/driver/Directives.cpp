@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "AsmInit.h"
-#include "Messages.h"
-#include "NewTypes.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -21,23 +19,24 @@ std::string s_withoutBrand(const std::string &name)
 }
 
 // A number option of LIST inside low..high, else error 126 and no change.
-void s_setListNumber(Evaluator &eval, const std::string &text, int32_t low, int32_t high, int32_t &target)
+void s_setListNumber(Diagnostics &diag, Evaluator &eval, const std::string &text, int32_t low, int32_t high,
+                     int32_t &target)
 {
     int32_t v = eval.EvaluateExpression(text, kLineMax, false);
     if (v < low || v > high)
-        ReportError(26, text);
+        diag.ReportError(26, text);
     else
         target = v;
 }
 
 // ON or OFF into `target`; anything else reports and leaves it.
-void s_setOnOff(const std::string &text, bool &target)
+void s_setOnOff(Diagnostics &diag, const std::string &text, bool &target)
 {
     std::string t = UpperCase(text);
     if (t == "ON" || t == "OFF")
         target = t == "ON";
     else
-        ParseOnOff(text);
+        ParseOnOff(diag, text);
 }
 
 // Runs a handler with an operand of its own and no label.
@@ -47,123 +46,123 @@ void s_call(const std::string &operand, const std::function<void(const Directive
     handler(DirectiveCall{label, operand, name});
 }
 
-void s_listOption(Assembly &a, const std::string &option, bool &keepRadix)
+}  // namespace
+
+void Assembly::listOption(const std::string &option, bool &keepRadix)
 {
     size_t eq = option.find('=');
     std::string name = UpperCase(option.substr(0, eq));
     bool hasValue = eq != std::string::npos;
     std::string value = hasValue ? option.substr(eq + 1) : "";
-    ListingState &l = a.lister.Listing();
+    ListingState &l = lister.Listing();
     if (name == "WRAP" || name == "NOWRAP") {
         if (hasValue)
-            ReportError(27, "");
+            diag.ReportError(27, "");
         else
             l.wrap = name == "WRAP";
         return;
     }
     if (name == "FIXED" || name == "FREE") {
-        g.ColumnWarnings = name == "FIXED";
+        ColumnWarnings = name == "FIXED";
         return;
     }
     if (name == "XREF")
         return;
     if (name == "MM") {
-        s_setOnOff(value, l.memoryMapOn);
+        s_setOnOff(diag, value, l.memoryMapOn);
         return;
     }
     if (name == "ST") {
-        s_setOnOff(value, l.symbolTableOn);
+        s_setOnOff(diag, value, l.symbolTableOn);
         return;
     }
     if (name == "PE") {
-        s_call(value, [&](const DirectiveCall &c) { a.Processor(c); });
-        if (!g.ProcessorSelected())
+        s_call(value, [&](const DirectiveCall &c) { Processor(c); });
+        if (!device.ProcessorSelected())
             return;
-        if (g.ExtendedAvailable) {
-            if (g.ExtendedRequest == 2 || g.ExtendedSetBySource)
-                ReportWarning(29, "");
+        if (device.ExtendedAvailable) {
+            if (device.ExtendedRequest == 2 || device.ExtendedSetBySource)
+                diag.ReportWarning(29, "");
             else
-                g.ExtendedRequest = 1;
-            g.ExtendedSetBySource = true;
+                device.ExtendedRequest = 1;
+            device.ExtendedSetBySource = true;
         } else {
-            ReportError(65, "");
-            g.ExtendedRequest = 0;
-            g.ExtendedRefused = true;
+            diag.ReportError(65, "");
+            device.ExtendedRequest = 0;
+            device.ExtendedRefused = true;
         }
         return;
     }
     bool single = name.size() == 1;
     bool byFirstLetter = name == "COLUMNS" || name == "LINES" || name == "TRUNC";
     if (!single && !byFirstLetter) {
-        ReportError(24, option);
+        diag.ReportError(24, option);
         return;
     }
     if (!hasValue) {
-        ReportError(28, "");
+        diag.ReportError(28, "");
         return;
     }
     int32_t n = 0;
     switch (name[0]) {
     case 'A': {
         bool ignored = false;
-        s_setOnOff(value, ignored);
+        s_setOnOff(diag, value, ignored);
         break;
     }
-    case 'B': s_setListNumber(a.eval, value, 1, 20, a.reader.TabSize); break;
-    case 'C': s_setListNumber(a.eval, value, 28, 255, l.columns); break;
+    case 'B': s_setListNumber(diag, eval, value, 1, 20, reader.TabSize); break;
+    case 'C': s_setListNumber(diag, eval, value, 28, 255, l.columns); break;
     case 'D': case 'E': break;
     case 'F':
-        if (g.HexFormatFromCommandLine)
-            ReportWarning(17, "");
-        else if (!SelectHexFormat(UpperCase(value)))
-            ReportError(34, value);
+        if (options.HexFormatFromCommandLine)
+            diag.ReportWarning(17, "");
+        else if (!options.SelectHexFormat(UpperCase(value)))
+            diag.ReportError(34, value);
         break;
     case 'L': case 'N':
-        n = a.eval.EvaluateExpression(value, kLineMax, false);
+        n = eval.EvaluateExpression(value, kLineMax, false);
         if (n >= 6)
             l.linesPerPage = n & 0xFF;
         else if (n == 0)
             l.linesPerPage = 0;
         else
-            ReportError(26, value);
+            diag.ReportError(26, value);
         break;
-    case 'M': a.maps.MaxRomDirective(value); break;
+    case 'M': maps.MaxRomDirective(value); break;
     case 'P':
-        s_call(value, [&](const DirectiveCall &c) { a.Processor(c); });
-        if ((g.ExtendedRequest == 1 || g.ExtendedRefused) && g.ProcessorSelected() && !g.ExtendedAvailable) {
-            ReportError(65, "");
-            g.ExtendedRequest = 0;
+        s_call(value, [&](const DirectiveCall &c) { Processor(c); });
+        if ((device.ExtendedRequest == 1 || device.ExtendedRefused) && device.ProcessorSelected() && !device.ExtendedAvailable) {
+            diag.ReportError(65, "");
+            device.ExtendedRequest = 0;
             // The second pass starts with the request cleared: it reports
             // the refusal again from here.
-            g.ExtendedRefused = true;
+            device.ExtendedRefused = true;
         }
         break;
     case 'R':
-        s_call(value, [&](const DirectiveCall &c) { a.directives.Radix(c); });
-        keepRadix = !g.RadixFromCommandLine;
+        s_call(value, [&](const DirectiveCall &c) { directives.Radix(c); });
+        keepRadix = !options.RadixFromCommandLine;
         break;
     case 'T': {
         bool truncate = !l.wrap;
-        s_setOnOff(value, truncate);
+        s_setOnOff(diag, value, truncate);
         l.wrap = !truncate;
         break;
     }
-    case 'W': s_call(value, [&](const DirectiveCall &c) { a.directives.Errorlevel(c); }); break;
+    case 'W': s_call(value, [&](const DirectiveCall &c) { directives.Errorlevel(c); }); break;
     case 'X': {
         std::string v = UpperCase(value);
         if (v == "ON")
-            s_call("", [&](const DirectiveCall &c) { a.lister.Expand(c); });
+            s_call("", [&](const DirectiveCall &c) { lister.Expand(c); });
         else if (v == "OFF")
-            s_call("", [&](const DirectiveCall &c) { a.lister.Noexpand(c); });
+            s_call("", [&](const DirectiveCall &c) { lister.Noexpand(c); });
         else
-            ParseOnOff(value);
+            ParseOnOff(diag, value);
         break;
     }
-    default: ReportError(24, option); break;
+    default: diag.ReportError(24, option); break;
     }
 }
-
-}  // namespace
 
 void Assembly::RunDirective(DirectiveId id, const DirectiveCall &c)
 {
@@ -206,23 +205,23 @@ void Assembly::RunDirective(DirectiveId id, const DirectiveCall &c)
 void Assembly::Processor(const DirectiveCall &c)
 {
     std::string name = TrimBlanks(c.operand);
-    if (g.ProcessorFromCommandLine) {
-        if (s_withoutBrand(name) != s_withoutBrand(g.CommandProcessor))
-            ReportWarning(15, "");
+    if (options.ProcessorFromCommandLine) {
+        if (s_withoutBrand(name) != s_withoutBrand(options.CommandProcessor))
+            diag.ReportWarning(15, "");
         return;
     }
     int r = SelectProcessor(name, kNameMax);
     if (r == 0)
-        ReportError(32, name);
+        diag.ReportError(32, name);
     else if (r < 0)
-        ReportError(30, "");
+        diag.ReportError(30, "");
 }
 
 void Assembly::List(const DirectiveCall &c)
 {
     if (c.operand.empty()) {
-        lister.Listing().on = g.ListFileWanted && lister.Listing().file != nullptr;
-        if (g.ObjectMode && g.Pass1)
+        lister.Listing().on = options.ListFileWanted && lister.Listing().file != nullptr;
+        if (options.ObjectMode && run.Pass1)
             object.AddListSymbol(true);
         return;
     }
@@ -236,12 +235,12 @@ void Assembly::List(const DirectiveCall &c)
         if (option.empty())
             continue;
         // Option values are read in decimal.
-        uint8_t radix = g.Radix;
-        g.Radix = 0;
+        uint8_t radix = options.Radix;
+        options.Radix = 0;
         bool keepRadix = false;
-        s_listOption(*this, option, keepRadix);
+        listOption(option, keepRadix);
         if (!keepRadix)
-            g.Radix = radix;
+            options.Radix = radix;
     }
 }
 

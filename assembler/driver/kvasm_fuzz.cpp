@@ -7,15 +7,13 @@
 #include "FuzzSupport.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "AsmUi.h"
-#include "KVASM.h"
-#include "NewTypes.h"
+#include "Assembly.h"
 
 namespace {
 
@@ -60,12 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (choice & 4)
         tokens.push_back("/o");
     fuzzRun([&] {
-        kvasm::ResetAssemblerState();
-        kvasm::InstallUi(std::make_unique<QuietUi>());
-        kvasm::g.ProgramDirectory = dir + "/";
-        kvasm::g.WindowMode = false;
-        kvasm::RunAssembly(tokens, "");
+        QuietUi ui;
+        kvasm::Assembly assembly(ui, kvasm::ProgramSetting{dir + "/", kvasm::TakeStartTime(), false});
+        assembly.Run(tokens, "");
     });
-    kvasm::ResetAssemblerState();
     return 0;
 }

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "ConfigTable.h"
+#include "Device.h"
+#include "Diagnostics.h"
 #include "Emit.h"
-#include "Messages.h"
-#include "NewTypes.h"
 #include "ObjectModule.h"
+#include "Options.h"
 #include "Parse.h"
+#include "RunState.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -28,8 +31,6 @@ std::string s_withoutBlanks(const std::string &t)
             out += c;
     return out;
 }
-
-int s_pass() { return g.Pass1 ? 1 : 2; }
 
 }  // namespace
 
@@ -57,8 +58,8 @@ void ConfigDirectives::buildState(const ConfigPartEntry &part)
 void ConfigDirectives::openSection(const std::string &name, uint32_t address, uint32_t flags)
 {
     sections_.EndSection();
-    g.LocationCounter = address;
-    sections_.BeginSection(name, g.AddressUnit == 2 ? address : address / 2, flags, false);
+    run_.LocationCounter = address;
+    sections_.BeginSection(name, device_.AddressUnit == 2 ? address : address / 2, flags, false);
 }
 
 // Configuration or ID words of the word families at the byte address; in
@@ -66,18 +67,18 @@ void ConfigDirectives::openSection(const std::string &name, uint32_t address, ui
 // again, leaving no section open.
 void ConfigDirectives::emitWords(const char *section, uint32_t address, const std::vector<int32_t> &words)
 {
-    uint32_t saved = g.LocationCounter;
-    if (g.ObjectMode)
+    uint32_t saved = run_.LocationCounter;
+    if (options_.ObjectMode)
         openSection(section, address, SCN_ABSOLUTE | SCN_CODE);
-    g.LocationCounter = address;
-    MakeLocationText();
+    run_.LocationCounter = address;
+    MakeLocationText(run_, device_);
     emitter_.StoringConfigWords = true;
     for (int32_t w : words)
         emitter_.EmitWord(w);
     emitter_.StoringConfigWords = false;
-    if (g.ObjectMode)
+    if (options_.ObjectMode)
         sections_.CloseSection();
-    g.LocationCounter = saved;
+    run_.LocationCounter = saved;
 }
 
 // A Rusk byte of __CONFIG or __IDLOCS: collected in the first pass, written
@@ -89,22 +90,22 @@ void ConfigDirectives::collectByte(ByteCollector &c, int32_t address, uint8_t va
 {
     int slot = address & 0xF;
     int32_t wordAddress = address & ~1;
-    uint32_t saved = g.LocationCounter;
+    uint32_t saved = run_.LocationCounter;
     bool opened = false;
-    if (g.ObjectMode && c.sectionPass != s_pass()) {
-        c.sectionPass = s_pass();
+    if (options_.ObjectMode && c.sectionPass != (run_.Pass1 ? 1 : 2)) {
+        c.sectionPass = (run_.Pass1 ? 1 : 2);
         openSection(section, static_cast<uint32_t>(wordAddress), SCN_ABSOLUTE | SCN_CODE);
         opened = true;
     }
     c.bytes[slot] = value;
-    if (g.Pass1) {
+    if (run_.Pass1) {
         if (!c.pending[slot]) {
             c.pending[slot] = true;
             ++c.pendingCount;
         }
         if (opened)
             sections_.CloseSection();
-        g.LocationCounter = saved;
+        run_.LocationCounter = saved;
         return;
     }
     if (c.pending[slot]) {
@@ -112,34 +113,34 @@ void ConfigDirectives::collectByte(ByteCollector &c, int32_t address, uint8_t va
         --c.pendingCount;
     }
     if (c.pending[slot ^ 1] && c.pendingCount != 0) {
-        g.LocationCounter = static_cast<uint32_t>(address);
-        MakeLocationText();
-        g.LocationCounter = saved;
+        run_.LocationCounter = static_cast<uint32_t>(address);
+        MakeLocationText(run_, device_);
+        run_.LocationCounter = saved;
         return;
     }
     int even = slot & ~1;
-    bool gap = g.ObjectMode && c.lastAddress >= 0;
+    bool gap = options_.ObjectMode && c.lastAddress >= 0;
     int32_t from = gap && wordAddress > c.lastAddress ? c.lastAddress + 2 : wordAddress;
-    g.LocationCounter = static_cast<uint32_t>(from);
-    MakeLocationText();
+    run_.LocationCounter = static_cast<uint32_t>(from);
+    MakeLocationText(run_, device_);
     emitter_.StoringConfigWords = true;
     if (gap) {
         if (wordAddress <= c.lastAddress)
-            ReportError(orderError, "");
+            diag_.ReportError(orderError, "");
         // One filler word per address, also where none can be stored (no
         // section open): the gap is filled or reported word by word.
         for (int32_t at = from; at < wordAddress; at += 2) {
-            g.LocationCounter = static_cast<uint32_t>(at);
+            run_.LocationCounter = static_cast<uint32_t>(at);
             emitter_.EmitWord(0xFFFF);
         }
     }
-    g.LocationCounter = static_cast<uint32_t>(wordAddress);
+    run_.LocationCounter = static_cast<uint32_t>(wordAddress);
     emitter_.EmitWord((c.bytes[even + 1] << 8) + c.bytes[even]);
     emitter_.StoringConfigWords = false;
     c.lastAddress = wordAddress;
-    if (g.ObjectMode && c.pendingCount == 0)
+    if (options_.ObjectMode && c.pendingCount == 0)
         sections_.CloseSection();
-    g.LocationCounter = saved;
+    run_.LocationCounter = saved;
 }
 
 // Object mode: the one-byte absolute section of a configuration register,
@@ -153,21 +154,21 @@ void ConfigDirectives::writeRegisterSection(uint32_t address)
     sectionWritten_[slot] = true;
     char digits[8];
     std::snprintf(digits, sizeof digits, "%06X", static_cast<unsigned>(address & 0xFFFFFF));
-    uint32_t saved = g.LocationCounter;
+    uint32_t saved = run_.LocationCounter;
     openSection(std::string(".config_") + digits + "_" + objectName_, address, SCN_ABSOLUTE | SCN_ROMDATA);
-    if (!g.Pass1)
+    if (!run_.Pass1)
         emitter_.EmitConfigByte(static_cast<uint32_t>(ConfigRegisterValue(static_cast<int>(slot))));
-    g.LocationCounter = address + 1;
+    run_.LocationCounter = address + 1;
     sections_.CloseSection();
-    g.LocationCounter = saved;
+    run_.LocationCounter = saved;
 }
 
 // The object file's name without its directory, as the register sections
 // end their names.
 std::string ConfigDirectives::objectBaseName() const
 {
-    size_t cut = g.ObjectFileName.find_last_of("\\/");
-    std::string name = cut == std::string::npos ? g.ObjectFileName : g.ObjectFileName.substr(cut + 1);
+    size_t cut = options_.ObjectFileName.find_last_of("\\/");
+    std::string name = cut == std::string::npos ? options_.ObjectFileName : options_.ObjectFileName.substr(cut + 1);
     return UpperCase(name.substr(0, kNameMax));
 }
 
@@ -183,7 +184,7 @@ int32_t ConfigDirectives::ConfigRegisterValue(int slot) const
 
 bool ConfigDirectives::ApplyConfigSetting(const std::string &given, uint32_t &address)
 {
-    if (!g.Pass1 && !secondPassApplied_) {
+    if (!run_.Pass1 && !secondPassApplied_) {
         secondPassApplied_ = true;
         for (auto &list : slots_)
             for (SettingState &st : list)
@@ -194,11 +195,11 @@ bool ConfigDirectives::ApplyConfigSetting(const std::string &given, uint32_t &ad
     std::string name = text.substr(0, eq);
     std::string value = eq == std::string::npos ? "" : text.substr(eq + 1);
     if (name.empty()) {
-        ReportError(76, "configuration byte setting is missing");
+        diag_.ReportError(76, "configuration byte setting is missing");
         return false;
     }
     if (value.empty()) {
-        ReportError(76, "value for configuration byte setting " + s_quoted(name));
+        diag_.ReportError(76, "value for configuration byte setting " + s_quoted(name));
         return false;
     }
     if (!part_)
@@ -212,14 +213,14 @@ bool ConfigDirectives::ApplyConfigSetting(const std::string &given, uint32_t &ad
             while (v->name[0] && value != v->name)
                 ++v;
             if (!v->name[0]) {
-                ReportError(76, "value " + s_quoted(value) + " not valid for setting " + s_quoted(name));
+                diag_.ReportError(76, "value " + s_quoted(value) + " not valid for setting " + s_quoted(name));
                 return false;
             }
             uint32_t slot = reg.address - base_;
             for (SettingState &state : slots_[slot < kSlots ? slot : 0])
                 if (state.name == name) {
                     if (state.set) {
-                        ReportError(76, "multiple definitions found for setting " + s_quoted(name));
+                        diag_.ReportError(76, "multiple definitions found for setting " + s_quoted(name));
                         return false;
                     }
                     state.bits = static_cast<uint8_t>(v->value);
@@ -229,41 +230,41 @@ bool ConfigDirectives::ApplyConfigSetting(const std::string &given, uint32_t &ad
             return true;
         }
     }
-    ReportError(76, "setting " + s_quoted(name) + " not found for the processor " + g.ProcessorName);
+    diag_.ReportError(76, "setting " + s_quoted(name) + " not found for the processor " + device_.ProcessorName);
     return false;
 }
 
 void ConfigDirectives::ConfigDirective(const std::string &operand)
 {
-    if (g.GenericRusk) {
-        ReportError(76, "directives must be used for a specific device");
+    if (device_.GenericRusk) {
+        diag_.ReportError(76, "directives must be used for a specific device");
         return;
     }
-    if (!g.Pass1) {
+    if (!run_.Pass1) {
         configSeen_ = true;
         if (oldConfigSeen_) {
-            ReportError(77, "");
+            diag_.ReportError(77, "");
             return;
         }
     }
-    if (!g.ProcessorSelected())
+    if (!device_.ProcessorSelected())
         return;
-    if (g.Pass1 && !part_ && !notFound_) {
-        part_ = LookupConfigPart(kBrandPrefix + g.ProcessorName);
+    if (run_.Pass1 && !part_ && !notFound_) {
+        part_ = LookupConfigPart(kBrandPrefix + device_.ProcessorName);
         if (part_) {
             buildState(*part_);
-            if (g.ObjectMode)
+            if (options_.ObjectMode)
                 objectName_ = objectBaseName();
         } else {
             notFound_ = true;
         }
     }
-    if (!g.Pass1 && !sectionsCleared_) {
+    if (!run_.Pass1 && !sectionsCleared_) {
         sectionsCleared_ = true;
         std::fill(std::begin(sectionWritten_), std::end(sectionWritten_), false);
     }
     if (!part_) {
-        ReportError(76, "processor " + s_quoted(g.ProcessorName) + " is invalid for CONFIG directive");
+        diag_.ReportError(76, "processor " + s_quoted(device_.ProcessorName) + " is invalid for CONFIG directive");
         return;
     }
     size_t pos = 0;
@@ -272,11 +273,11 @@ void ConfigDirectives::ConfigDirective(const std::string &operand)
         std::string item = TrimBlanks(operand.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
         if (item.empty()) {
             if ((comma != std::string::npos || !TrimBlanks(operand).empty()) && !itemFailed_)
-                ReportError(76, "missing setting=value pair in parameter list");
+                diag_.ReportError(76, "missing setting=value pair in parameter list");
             break;
         }
         if (item.find('=') == std::string::npos) {
-            ReportError(76, "missing \"=\" in parameter " + s_quoted(item));
+            diag_.ReportError(76, "missing \"=\" in parameter " + s_quoted(item));
             itemFailed_ = true;
             break;
         }
@@ -285,7 +286,7 @@ void ConfigDirectives::ConfigDirective(const std::string &operand)
             itemFailed_ = true;
             break;
         }
-        if (g.ObjectMode)
+        if (options_.ObjectMode)
             writeRegisterSection(address);
         if (comma == std::string::npos)
             break;
@@ -293,63 +294,63 @@ void ConfigDirectives::ConfigDirective(const std::string &operand)
     }
     // Absolute output: the first CONFIG of pass 2 stores every register's
     // final value (pass 1 has applied every setting).
-    if (!g.ObjectMode && !g.Pass1 && !secondPassWritten_) {
+    if (!options_.ObjectMode && !run_.Pass1 && !secondPassWritten_) {
         secondPassWritten_ = true;
-        const uint32_t saved = g.LocationCounter;
+        const uint32_t saved = run_.LocationCounter;
         for (int slot = 0; slot < kSlots; ++slot) {
             const int32_t value = ConfigRegisterValue(slot);
             if (value < 0)
                 continue;
-            g.LocationCounter = base_ + static_cast<uint32_t>(slot);
+            run_.LocationCounter = base_ + static_cast<uint32_t>(slot);
             emitter_.EmitConfigByte(static_cast<uint32_t>(value));
         }
-        g.LocationCounter = saved;
+        run_.LocationCounter = saved;
     }
 }
 
 void ConfigDirectives::OldConfigDirective(const std::string &operand)
 {
-    if (!g.Pass1)
+    if (!run_.Pass1)
         oldConfigSeen_ = true;
-    if (!g.ProcessorSelected()) {
-        ReportError(31, "");
+    if (!device_.ProcessorSelected()) {
+        diag_.ReportError(31, "");
         return;
     }
     if (configSeen_) {
-        ReportError(77, "");
+        diag_.ReportError(77, "");
         return;
     }
-    if (g.ConfigDirectiveOnly) {
-        ReportError(78, "__CONFIG is not supported for the " + s_quoted(g.ProcessorName) + ".  Use CONFIG directive.");
+    if (device_.ConfigDirectiveOnly) {
+        diag_.ReportError(78, "__CONFIG is not supported for the " + s_quoted(device_.ProcessorName) + ".  Use CONFIG directive.");
         return;
     }
-    bool nedd = g.Family == KD_FAMILY_NEDD;
-    if (nedd && !g.ObjectMode && (g.HexFormat == 2 || g.HexFormat == 6))
-        ReportError(33, "");
+    bool nedd = device_.Family == KD_FAMILY_NEDD;
+    if (nedd && !options_.ObjectMode && (options_.HexFormat == 2 || options_.HexFormat == 6))
+        diag_.ReportError(33, "");
     std::string first, rest;
     SplitOperands(operand, first, kLineMax, rest, kLineMax);
     int32_t address = -1, value;
-    if (g.ConfigWithAddress) {
+    if (device_.ConfigWithAddress) {
         address = eval_.EvaluateExpression(first, kLineMax, false);
         value = eval_.EvaluateExpression(rest, kLineMax, false);
     } else {
         value = eval_.EvaluateExpression(operand, kLineMax, false);
     }
-    switch (g.Family) {
+    switch (device_.Family) {
     case KD_FAMILY_LORN: emitWords(".config", 0xFFF * 2, {value}); break;
     case KD_FAMILY_MELL:
-        if (g.ConfigWithAddress && address != 0x2007 && address != 0x2008) {
-            ReportError(26, "not a valid config register address");
+        if (device_.ConfigWithAddress && address != 0x2007 && address != 0x2008) {
+            diag_.ReportError(26, "not a valid config register address");
             return;
         }
-        emitWords(!g.ConfigWithAddress ? ".config" : address == 0x2007 ? ".config1" : ".config2",
-                    (g.ConfigWithAddress ? address : 0x2007) * 2, {value});
+        emitWords(!device_.ConfigWithAddress ? ".config" : address == 0x2007 ? ".config1" : ".config2",
+                    (device_.ConfigWithAddress ? address : 0x2007) * 2, {value});
         break;
     case KD_FAMILY_NEDD: emitWords(".config", 0xFE00 * 2, {value}); break;
     case KD_FAMILY_RUSK:
-        ReportWarning(30, "");
+        diag_.ReportWarning(30, "");
         if (address < 0x300000 || address > 0x3FFFFF) {
-            ReportError(26, "not a valid config register address");
+            diag_.ReportError(26, "not a valid config register address");
             return;
         }
         collectByte(config_, address, static_cast<uint8_t>(value), ".config", 74);
@@ -360,41 +361,41 @@ void ConfigDirectives::OldConfigDirective(const std::string &operand)
 
 void ConfigDirectives::IdlocsDirective(const std::string &operand)
 {
-    if (!g.ProcessorSelected()) {
-        ReportError(31, "");
+    if (!device_.ProcessorSelected()) {
+        diag_.ReportError(31, "");
         return;
     }
-    if (g.Family == KD_FAMILY_NEDD) {
-        ReportError(23, "Not valid for this processor");
+    if (device_.Family == KD_FAMILY_NEDD) {
+        diag_.ReportError(23, "Not valid for this processor");
         return;
     }
-    if (g.Family == KD_FAMILY_RUSK) {
+    if (device_.Family == KD_FAMILY_RUSK) {
         std::string first, rest;
         SplitOperands(operand, first, kLineMax, rest, kLineMax);
         int32_t address = eval_.EvaluateExpression(first, kLineMax, false);
         int32_t value = eval_.EvaluateExpression(rest, kLineMax, false);
         if (address < 0x200000 || address > 0x200007) {
-            ReportError(26, "not a valid ID location");
+            diag_.ReportError(26, "not a valid ID location");
             return;
         }
         if (value < 0 || value > 255) {
-            ReportMessage(4, RadixText(value));
+            diag_.ReportMessage(4, diag_.RadixText(value));
             value &= 0xFF;
         }
         collectByte(idlocs_, address, static_cast<uint8_t>(value), ".idlocs", 75);
         return;
     }
-    if (g.Family != KD_FAMILY_LORN && g.Family != KD_FAMILY_MELL)
+    if (device_.Family != KD_FAMILY_LORN && device_.Family != KD_FAMILY_MELL)
         return;
     int32_t value = eval_.EvaluateExpression(operand, kLineMax, false);
     if (value < 0 || value > 0xFFFF) {
-        ReportMessage(4, RadixText(value));
+        diag_.ReportMessage(4, diag_.RadixText(value));
         value &= 0xFFFF;
     }
     std::vector<int32_t> digits;
     for (int shift = 12; shift >= 0; shift -= 4)
         digits.push_back((value >> shift) & 0xF);
-    emitWords(".idlocs", (g.Family == KD_FAMILY_LORN ? g.MaxRom + 1 : 0x2000) * 2, digits);
+    emitWords(".idlocs", (device_.Family == KD_FAMILY_LORN ? device_.MaxRom + 1 : 0x2000) * 2, digits);
 }
 
 }  // namespace kvasm

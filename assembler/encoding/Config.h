@@ -13,15 +13,21 @@
 
 namespace kvasm {
 
+class Diagnostics;
 class Emitter;
 class Evaluator;
 class Sections;
 struct ConfigPartEntry;
+struct Device;
+struct Options;
+struct RunState;
 
 class ConfigDirectives {
 public:
-    ConfigDirectives(Evaluator &eval, Emitter &emitter, Sections &sections)
-        : eval_(eval), emitter_(emitter), sections_(sections)
+    ConfigDirectives(Diagnostics &diag, const Options &options, RunState &run, const Device &device, Evaluator &eval,
+                     Emitter &emitter, Sections &sections)
+        : diag_(diag), options_(options), run_(run), device_(device), eval_(eval), emitter_(emitter),
+          sections_(sections)
     {
     }
 
@@ -63,6 +69,10 @@ private:
     void writeRegisterSection(uint32_t address);
     std::string objectBaseName() const;
 
+    Diagnostics &diag_;
+    const Options &options_;
+    RunState &run_;
+    const Device &device_;
     Evaluator &eval_;
     Emitter &emitter_;
     Sections &sections_;

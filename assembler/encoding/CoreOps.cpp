@@ -5,13 +5,16 @@
 #include <cstring>
 #include <vector>
 
-#include "Assembly.h"
+#include "Device.h"
+#include "Diagnostics.h"
 #include "Emit.h"
 #include "Mapper.h"
-#include "Messages.h"
-#include "NewTypes.h"
+#include "Options.h"
 #include "Parse.h"
+#include "RunState.h"
+#include "SymTab.h"
 #include "ToolBox.h"
+#include "Types.h"
 #include "kdassert.h"
 #include "kdinst.h"
 
@@ -101,7 +104,7 @@ int s_search(const std::vector<Row> *rows, const std::string &name, Name nameOf)
 int32_t CoreOps::eval(const std::string &text, uint16_t type)
 {
     eval_.RelocationType = type;
-    return eval_.EvaluateExpression(text, kLineMax, g.ObjectMode);
+    return eval_.EvaluateExpression(text, kLineMax, options_.ObjectMode);
 }
 
 int32_t CoreOps::evalAbsolute(const std::string &text) { return eval_.EvaluateExpression(text, kLineMax, false); }
@@ -111,7 +114,7 @@ bool CoreOps::present(const std::string &text)
 {
     if (!text.empty())
         return true;
-    ReportError(28, "");
+    diag_.ReportError(28, "");
     return false;
 }
 
@@ -119,10 +122,10 @@ bool CoreOps::present(const std::string &text)
 // out-of-range value, already reported, spills as it is written).
 int32_t CoreOps::field(const Encoding &op, int index, int32_t value)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(value) << getOperandShift(op.type, g.Family, index));
+    return static_cast<int32_t>(static_cast<uint32_t>(value) << getOperandShift(op.type, device_.Family, index));
 }
 
-uint16_t CoreOps::wordOf(InstType type) { return getInstWord(type, g.Family); }
+uint16_t CoreOps::wordOf(InstType type) { return getInstWord(type, device_.Family); }
 
 // The second word of a Rusk two-word instruction.
 int32_t CoreOps::secondWord() { return wordOf(INST_WORD2); }
@@ -134,7 +137,7 @@ int32_t CoreOps::registerOperand(const std::string &text)
     if (eval_.Relocatable)
         return 0;
     maps_.CheckRamAddress(f);
-    CheckRangeMessage(f, 0, g.MaxRam);
+    diag_.CheckRangeMessage(f, 0, device_.MaxRam);
     return f & 0xFF;
 }
 
@@ -145,28 +148,28 @@ int32_t CoreOps::romTarget(const std::string &text, uint16_t type)
     if (eval_.Relocatable)
         return 0;
     maps_.CheckRomAddress(k);
-    CheckRange(k, 0, g.MaxRom);
+    diag_.CheckRange(k, 0, device_.MaxRom);
     return k;
 }
 
 // The word address of the location counter (it fits: the counter is a
 // 32-bit byte address).
-int32_t CoreOps::wordAddress() { return static_cast<int32_t>(g.LocationCounter / 2); }
+int32_t CoreOps::wordAddress() { return static_cast<int32_t>(run_.LocationCounter / 2); }
 
 void CoreOps::pageCrossing(int32_t k, int32_t mask)
 {
     if ((k & mask) != (wordAddress() & mask))
-        ReportMessage(6, "");
+        diag_.ReportMessage(6, "");
 }
 
 // The bit-set and bit-clear words that select the page of program address
 // `k` in the 12- and 14-bit families: `count` page bits.
 void CoreOps::pageBitWords(int32_t k, int count)
 {
-    const KdSelectRegs &regs = getSelectRegs(g.Family);
+    const KdSelectRegs &regs = getSelectRegs(device_.Family);
     for (int i = 0; i < count; ++i) {
         bool set = (k >> (regs.pageShift + i)) & 1;
-        emitter_.EmitWord(makeInstWord(set ? INST_BSF : INST_BCF, g.Family, regs.pageReg,
+        emitter_.EmitWord(makeInstWord(set ? INST_BSF : INST_BCF, device_.Family, regs.pageReg,
                               static_cast<uint16_t>(regs.pageBit + i)));
     }
 }
@@ -175,8 +178,8 @@ void CoreOps::pageBitWords(int32_t k, int count)
 
 void CoreOps::e_none(const Encoding &op, const std::string &)
 {
-    if (g.Family == KD_FAMILY_MELL && op.type == INST_OPTION)
-        ReportWarning(24, "");
+    if (device_.Family == KD_FAMILY_MELL && op.type == INST_OPTION)
+        diag_.ReportWarning(24, "");
     emitter_.EmitWord(op.word);
 }
 
@@ -184,7 +187,7 @@ void CoreOps::e_literal(const Encoding &op, const std::string &text)
 {
     int32_t k = eval(s_withoutHash(text), RELOCT_LOW);
     if (!eval_.Relocatable)
-        CheckRangeWarning(k, -255, 255);
+        diag_.CheckRangeWarning(k, -255, 255);
     emitter_.EmitWord(op.word + (k & 0xFF));
 }
 
@@ -208,7 +211,7 @@ void CoreOps::e_registerBit(const Encoding &op, const std::string &text)
     int32_t bit = 0;
     if (present(b)) {
         bit = evalAbsolute(b);
-        CheckRangeWarning(bit, 0, 7);
+        diag_.CheckRangeWarning(bit, 0, 7);
     }
     emitter_.EmitWord(op.word + field(op, 1, bit) + reg);
 }
@@ -217,7 +220,7 @@ void CoreOps::e_movlb(const Encoding &op, const std::string &text)
 {
     int32_t k = eval(s_withoutHash(text), RELOCT_MOVLB);
     if (!eval_.Relocatable)
-        CheckRangeWarning(k, 0, 15);
+        diag_.CheckRangeWarning(k, 0, 15);
     emitter_.EmitWord(op.word + k);
 }
 
@@ -225,7 +228,7 @@ void CoreOps::e_movlr(const Encoding &op, const std::string &text)
 {
     int32_t k = eval(s_withoutHash(text), RELOCT_MOVLR);
     if (!eval_.Relocatable)
-        CheckRangeWarning(k, 0, 15);
+        diag_.CheckRangeWarning(k, 0, 15);
     emitter_.EmitWord(op.word + field(op, 0, k));
 }
 
@@ -235,16 +238,16 @@ void CoreOps::e_lornTris(const Encoding &op, const std::string &text)
 {
     int32_t f = eval(text, RELOCT_TRIS_4BIT);
     if (!eval_.Relocatable)
-        CheckRange(f, 5, 9);
+        diag_.CheckRange(f, 5, 9);
     emitter_.EmitWord(op.word + f);
 }
 
 void CoreOps::e_mellTris(const Encoding &op, const std::string &text)
 {
-    ReportWarning(24, "");
+    diag_.ReportWarning(24, "");
     int32_t f = eval(text, RELOCT_TRIS);
     if (!eval_.Relocatable)
-        CheckRange(f, 5, 7);
+        diag_.CheckRange(f, 5, 7);
     emitter_.EmitWord(op.word + f);
 }
 
@@ -262,7 +265,7 @@ void CoreOps::e_lornCall(const Encoding &op, const std::string &text)
     if (!eval_.Relocatable) {
         pageCrossing(k, 0x600);
         if (k & 0x100)
-            ReportError(20, "");
+            diag_.ReportError(20, "");
     }
     emitter_.EmitWord(op.word + (k & 0xFF));
 }
@@ -296,25 +299,25 @@ void CoreOps::p_negf(const Encoding &, const std::string &text)
 
 void CoreOps::p_return(const Encoding &op, const std::string &)
 {
-    ReportWarning(27, "");
+    diag_.ReportWarning(27, "");
     emitter_.EmitWord(op.word);
 }
 
 void CoreOps::p_setlat(const Encoding &, const std::string &text)
 {
     int32_t k = evalAbsolute(text);
-    CheckRangeWarning(k, 0, 3);
+    diag_.CheckRangeWarning(k, 0, 3);
     emitter_.EmitWord(k + 0x0C);
 }
 
 void CoreOps::p_longCallGoto(const Encoding &op, const std::string &text)
 {
-    bool lorn = g.Family == KD_FAMILY_LORN;
+    bool lorn = device_.Family == KD_FAMILY_LORN;
     bool call = op.type == INST_CALL;
-    if (g.ObjectMode) {
-        int32_t pages = (g.MaxRom + 1) >> getSelectRegs(g.Family).pageShift;
+    if (options_.ObjectMode) {
+        int32_t pages = (device_.MaxRom + 1) >> getSelectRegs(device_.Family).pageShift;
         if (pages <= 1) {
-            ReportMessage(12, "");
+            diag_.ReportMessage(12, "");
         } else {
             int32_t k = eval(text, RELOCT_PAGESEL_BITS);
             if (eval_.Relocatable) {
@@ -333,12 +336,12 @@ void CoreOps::p_longCallGoto(const Encoding &op, const std::string &text)
     }
     int32_t k = evalAbsolute(text);
     maps_.CheckRomAddress(k);
-    CheckRange(k, 0, g.MaxRom);
-    ReportMessage(7, "");
+    diag_.CheckRange(k, 0, device_.MaxRom);
+    diag_.ReportMessage(7, "");
     pageBitWords(k, 2);
     if (lorn) {
         if (call && (k & 0x100)) {
-            ReportError(20, "must be in low half of page");
+            diag_.ReportError(20, "must be in low half of page");
             k &= 0xFF;
         }
         emitter_.EmitWord(op.word + (k & 0x1FF));
@@ -354,10 +357,10 @@ void CoreOps::e_neddCallGoto(const Encoding &op, const std::string &text)
     int32_t k = eval(text, op.type == INST_CALL ? RELOCT_CALL : RELOCT_GOTO);
     if (!eval_.Relocatable) {
         if ((k & 0xE000) != (wordAddress() & 0xE000))
-            ReportError(26, text);
+            diag_.ReportError(26, text);
         k &= 0x1FFF;
         maps_.CheckRomAddress(k);
-        CheckRange(k, 0, g.MaxRom);
+        diag_.CheckRange(k, 0, device_.MaxRom);
     } else {
         k = 0;
     }
@@ -380,7 +383,7 @@ int32_t CoreOps::peripheral(const std::string &text, bool &relocatable)
         if (relocatable)
             p = 0;
         else
-            CheckRangeMessage(p, 0, 31);
+            diag_.CheckRangeMessage(p, 0, 31);
     }
     return p;
 }
@@ -418,7 +421,7 @@ void CoreOps::e_movpf(const Encoding &op, const std::string &text)
 int32_t CoreOps::bitOperand(const std::string &text)
 {
     int32_t v = evalAbsolute(text);
-    CheckRangeWarning(v, 0, 1);
+    diag_.CheckRangeWarning(v, 0, 1);
     return v;
 }
 
@@ -451,25 +454,25 @@ void CoreOps::e_tableLatch(const Encoding &op, const std::string &text)
 int32_t CoreOps::ruskRegister(std::string f, const std::string &a, int32_t &access)
 {
     bool indexed = false;
-    if (g.ExtendedRequest == 1 && !f.empty() && (f.front() == '[' || f.back() == ']')) {
+    if (device_.ExtendedRequest == 1 && !f.empty() && (f.front() == '[' || f.back() == ']')) {
         indexed = true;
         if (f.front() != '[')
-            ReportError(66, "");
+            diag_.ReportError(66, "");
         else if (f.back() != ']')
-            ReportError(67, "");
+            diag_.ReportError(67, "");
         if (!f.empty() && f.front() == '[')
             f.erase(0, 1);
         if (!f.empty() && f.back() == ']')
             f.pop_back();
         if (!a.empty())
-            ReportError(69, "");
+            diag_.ReportError(69, "");
     }
     int32_t reg;
-    if (g.ObjectMode) {
+    if (options_.ObjectMode) {
         reg = eval(f, RELOCT_F);
         if (eval_.Relocatable) {
             if (indexed)
-                ReportError(70, "");
+                diag_.ReportError(70, "");
             if (a.empty()) {
                 eval(f, RELOCT_ACCESS);   // the linker decides the access bit
                 access = 0;
@@ -482,7 +485,7 @@ int32_t CoreOps::ruskRegister(std::string f, const std::string &a, int32_t &acce
     }
     bool relocatable = eval_.Relocatable;
     if (indexed) {
-        CheckRange(reg, 0, 95);
+        diag_.CheckRange(reg, 0, 95);
         access = 0;
     } else {
         access = AccessOperand(a, reg, relocatable);
@@ -518,7 +521,7 @@ void CoreOps::e_ruskRegisterBitAccess(const Encoding &op, const std::string &tex
     int32_t bit = 0;
     if (present(b)) {
         bit = evalAbsolute(b);
-        CheckRangeWarning(bit, 0, 7);
+        diag_.CheckRangeWarning(bit, 0, 7);
     }
     int32_t access = 0;
     int32_t reg = ruskRegister(f, a, access);
@@ -531,9 +534,9 @@ int32_t CoreOps::branchOffset(const std::string &text, uint16_t type, int32_t lo
     if (eval_.Relocatable)
         return 0;
     if (n & 1)
-        ReportWarning(26, "");
+        diag_.ReportWarning(26, "");
     int32_t offset = static_cast<int32_t>(static_cast<int64_t>(n / 2) - wordAddress() - 1);
-    CheckRange(offset, low, high);
+    diag_.CheckRange(offset, low, high);
     return offset;
 }
 
@@ -553,7 +556,7 @@ int32_t CoreOps::ruskTarget(const std::string &text, uint16_t type)
     if (eval_.Relocatable)
         return 0;
     if (k & 1)
-        ReportWarning(26, "");
+        diag_.ReportWarning(26, "");
     return k / 2;
 }
 
@@ -585,7 +588,7 @@ int32_t CoreOps::wideRegister(const std::string &text, uint16_t type)
     if (eval_.Relocatable)
         return 0;
     maps_.CheckRamAddress(f);
-    CheckRangeMessage(f, 0, 4095);
+    diag_.CheckRangeMessage(f, 0, 4095);
     return f;
 }
 
@@ -600,7 +603,7 @@ void CoreOps::e_movff(const Encoding &op, const std::string &text)
     if (present(fd)) {
         dest = wideRegister(fd, RELOCT_FF2);
         if (!eval_.Relocatable && (dest > 0xFFC || dest == 0xFF9))
-            ReportError(72, "");
+            diag_.ReportError(72, "");
     }
     eval_.RelocationType = RELOCT_FF2;
     emitter_.EmitWord(secondWord() + (dest & 0xFFF));
@@ -612,16 +615,16 @@ void CoreOps::e_movfx(const Encoding &op, const std::string &text) { emitter_.Em
 // the second operand.
 int32_t CoreOps::lfsrStart(const std::string &text, std::string &rest)
 {
-    if (g.LfsrErrata) {
-        ReportMessage(14, "");
-        ReportMessage(15, "");
+    if (device_.LfsrErrata) {
+        diag_.ReportMessage(14, "");
+        diag_.ReportMessage(15, "");
     }
     std::string f;
     s_split(text, f, rest);
     int32_t reg = 0;
     if (present(f)) {
         reg = evalAbsolute(f);
-        CheckRange(reg, 0, 2);
+        diag_.CheckRange(reg, 0, 2);
     }
     return reg;
 }
@@ -643,7 +646,7 @@ void CoreOps::e_lfsr(const Encoding &op, const std::string &text)
         if (eval_.Relocatable)
             address = 0;
         else
-            CheckRange(address, 0, 4095);
+            diag_.CheckRange(address, 0, 4095);
     }
     emitLfsr(op, reg, address, RELOCT_LFSR2);
 }
@@ -653,15 +656,15 @@ void CoreOps::sectionLfsr(const Encoding &op, const std::string &text, const cha
     std::string section;
     int32_t reg = lfsrStart(text, section), address = 0;
     if (present(section)) {
-        g.SectionOperandMode = true;
-        if (g.ObjectMode) {
+        symbols_.SectionOperandMode = true;
+        if (options_.ObjectMode) {
             address = eval(section, first);
             if (eval_.Relocatable)
                 address = 0;
         } else {
-            ReportError(49, std::string(name) + " " + section);
+            diag_.ReportError(49, std::string(name) + " " + section);
         }
-        g.SectionOperandMode = false;
+        symbols_.SectionOperandMode = false;
     }
     emitLfsr(op, reg, address & 0xFFF, second);
 }
@@ -688,7 +691,7 @@ void CoreOps::e_tableAccess(const Encoding &op, const std::string &text)
             emitter_.EmitWord(wordOf(op.type == INST_TBLRD ? kRead[code] : kWrite[code]));
             return;
         }
-    ReportError(24, t);
+    diag_.ReportError(24, t);
     emitter_.EmitWord(op.word);
 }
 
@@ -699,15 +702,15 @@ void CoreOps::e_fsrArithmetic(const Encoding &op, const std::string &text)
     int32_t reg = evalAbsolute(f), value = 0;
     if (present(k))
         value = evalAbsolute(k);
-    CheckRange(reg, 0, 2);
-    CheckRange(value, 0, 63);
+    diag_.CheckRange(reg, 0, 2);
+    diag_.CheckRange(value, 0, 63);
     emitter_.EmitWord(op.word + field(op, 0, reg & 3) + (value & 0x3F));
 }
 
 void CoreOps::e_linkArithmetic(const Encoding &op, const std::string &text)
 {
     int32_t k = evalAbsolute(text);
-    CheckRange(k, 0, 63);
+    diag_.CheckRange(k, 0, 63);
     emitter_.EmitWord(op.word + (k & 0x3F));
 }
 
@@ -717,11 +720,11 @@ int32_t CoreOps::offsetOperand(std::string z, bool checkBrackets)
     bool open = !z.empty() && z.front() == '[', close = !z.empty() && z.back() == ']';
     if (checkBrackets) {
         if (!open && close)
-            ReportError(66, "");
+            diag_.ReportError(66, "");
         else if (open && !close)
-            ReportError(67, "");
+            diag_.ReportError(67, "");
         else if (!open && !close)
-            ReportError(68, "");
+            diag_.ReportError(68, "");
     }
     if (open)
         z.erase(0, 1);
@@ -729,10 +732,10 @@ int32_t CoreOps::offsetOperand(std::string z, bool checkBrackets)
         z.pop_back();
     int32_t v = eval(z, RELOCT_LOW);
     if (eval_.Relocatable) {
-        ReportError(70, "");
+        diag_.ReportError(70, "");
         return 0;
     }
-    CheckRange(v, 0, 127);
+    diag_.CheckRange(v, 0, 127);
     return v;
 }
 
@@ -750,8 +753,8 @@ void CoreOps::e_movsf(const Encoding &op, const std::string &text)
         } else {
             maps_.CheckRamAddress(dest);
             if (dest == 0xFF9 || dest == 0xFFD || dest == 0xFFE || dest == 0xFFF)
-                ReportError(72, "");
-            CheckRange(dest, 0, 4095);
+                diag_.ReportError(72, "");
+            diag_.CheckRange(dest, 0, 4095);
         }
     }
     eval_.RelocationType = RELOCT_FF2;
@@ -765,7 +768,7 @@ void CoreOps::e_movss(const Encoding &op, const std::string &text)
     s_split(rest, zd, extra);
     present(zd);
     if (!extra.empty() || rest.find(',') != std::string::npos)
-        ReportError(8, ",");
+        diag_.ReportError(8, ",");
     emitter_.EmitWord(op.word + (offsetOperand(zs, true) & 0x7F));
     int32_t dest = offsetOperand(zd, !zd.empty());
     eval_.RelocationType = RELOCT_LOW;
@@ -1016,53 +1019,53 @@ void CoreOps::SelectInstructionTables(InstSet family, uint8_t flags)
     if (flags & (FAMILY_DATA8 | FAMILY_DATA16)) {
         instructions_ = nullptr;
         pseudoOps_ = nullptr;
-        g.AddressUnit = 0;
+        device_.AddressUnit = 0;
         return;
     }
     switch (family) {
-    case KD_FAMILY_LORN: instructions_ = &t.lorn; pseudoOps_ = &t.lornPseudo; g.AddressUnit = 1; break;
-    case KD_FAMILY_MELL: instructions_ = &t.mell; pseudoOps_ = &t.mellPseudo; g.AddressUnit = 1; break;
+    case KD_FAMILY_LORN: instructions_ = &t.lorn; pseudoOps_ = &t.lornPseudo; device_.AddressUnit = 1; break;
+    case KD_FAMILY_MELL: instructions_ = &t.mell; pseudoOps_ = &t.mellPseudo; device_.AddressUnit = 1; break;
     case KD_FAMILY_NEDD:
         instructions_ = flags & FAMILY_MULTIPLY ? &t.neddMultiply : &t.nedd;
         pseudoOps_ = nullptr;
-        g.AddressUnit = 1;
+        device_.AddressUnit = 1;
         break;
     case KD_FAMILY_RUSK:
         instructions_ = &t.rusk;
         pseudoOps_ = nullptr;
-        g.AddressUnit = 2;
-        g.AccessRamTop = 0xF00 + g.AccessSplit + 1;
+        device_.AddressUnit = 2;
+        device_.AccessRamTop = 0xF00 + device_.AccessSplit + 1;
         break;
     default: break;
     }
 }
 
-int CoreOps::FindInstruction(const std::string &name)
+int CoreOps::FindInstruction(const std::string &name) const
 {
-    if (!g.ProcessorSelected())
+    if (!device_.ProcessorSelected())
         return 0;
     int row = s_search(instructions_, name, [](const InstructionRow &r) { return r.mnemonic; });
-    if (row != 0 && (*instructions_)[row - 1].extendedOnly && g.ExtendedRequest != 1)
+    if (row != 0 && (*instructions_)[row - 1].extendedOnly && device_.ExtendedRequest != 1)
         return 0;
     return row;
 }
 
-int CoreOps::FindPseudoOp(const std::string &name)
+int CoreOps::FindPseudoOp(const std::string &name) const
 {
-    if (!g.ProcessorSelected())
+    if (!device_.ProcessorSelected())
         return 0;
     return s_search(pseudoOps_, name, [](const PseudoOpRow &r) { return r.name; });
 }
 
-const InstructionRow &CoreOps::InstructionAt(int row) { return (*instructions_)[row - 1]; }
-const PseudoOpRow &CoreOps::PseudoOpAt(int row) { return (*pseudoOps_)[row - 1]; }
-int CoreOps::InstructionCount() { return instructions_ ? static_cast<int>(instructions_->size()) : 0; }
-int CoreOps::PseudoOpCount() { return pseudoOps_ ? static_cast<int>(pseudoOps_->size()) : 0; }
+const InstructionRow &CoreOps::InstructionAt(int row) const { return (*instructions_)[row - 1]; }
+const PseudoOpRow &CoreOps::PseudoOpAt(int row) const { return (*pseudoOps_)[row - 1]; }
+int CoreOps::InstructionCount() const { return instructions_ ? static_cast<int>(instructions_->size()) : 0; }
+int CoreOps::PseudoOpCount() const { return pseudoOps_ ? static_cast<int>(pseudoOps_->size()) : 0; }
 
 void CoreOps::AssembleInstruction(int row, const std::string &operands)
 {
-    if (!g.ProcessorSelected()) {
-        ReportError(31, "");
+    if (!device_.ProcessorSelected()) {
+        diag_.ReportError(31, "");
         return;
     }
     const InstructionRow &r = InstructionAt(row);
@@ -1071,8 +1074,8 @@ void CoreOps::AssembleInstruction(int row, const std::string &operands)
 
 void CoreOps::AssemblePseudoOp(int row, const std::string &operands)
 {
-    if (!g.ProcessorSelected()) {
-        ReportError(31, "");
+    if (!device_.ProcessorSelected()) {
+        diag_.ReportError(31, "");
         return;
     }
     const PseudoOpRow &r = PseudoOpAt(row);
@@ -1083,15 +1086,15 @@ void CoreOps::AssemblePseudoOp(int row, const std::string &operands)
 
 void CoreOps::EmitPagesel(int32_t address, int32_t pageCount, bool wForm)
 {
-    CheckRange(address, 0, g.MaxRom);
-    if (g.Family != KD_FAMILY_LORN && g.Family != KD_FAMILY_MELL && g.Family != KD_FAMILY_NEDD)
+    diag_.CheckRange(address, 0, device_.MaxRom);
+    if (device_.Family != KD_FAMILY_LORN && device_.Family != KD_FAMILY_MELL && device_.Family != KD_FAMILY_NEDD)
         return;
-    const InstSet family = g.Family;
+    const InstSet family = device_.Family;
     const KdSelectRegs &regs = getSelectRegs(family);
-    switch (g.Family) {
+    switch (device_.Family) {
     case KD_FAMILY_LORN:
     case KD_FAMILY_MELL:
-        if (!wForm || g.Family == KD_FAMILY_LORN) {
+        if (!wForm || device_.Family == KD_FAMILY_LORN) {
             pageBitWords(address, pageCount > 2 ? 2 : 1);
             break;
         }
@@ -1107,14 +1110,14 @@ void CoreOps::EmitPagesel(int32_t address, int32_t pageCount, bool wForm)
 // BSF or BCF of bit `bit` of `reg`, as `set` says.
 void CoreOps::bitWord(bool set, uint8_t reg, int bit)
 {
-    emitter_.EmitWord(makeInstWord(set ? INST_BSF : INST_BCF, g.Family, reg, static_cast<uint16_t>(bit)));
+    emitter_.EmitWord(makeInstWord(set ? INST_BSF : INST_BCF, device_.Family, reg, static_cast<uint16_t>(bit)));
 }
 
 // MOVLB or, with `movlr`, MOVLR of the bank of `address`.
 void CoreOps::bankLiteral(int32_t address, bool movlr)
 {
-    const uint16_t bank = static_cast<uint16_t>((address >> getSelectRegs(g.Family).bankShift) & 0xF);
-    emitter_.EmitWord(makeInstWord(movlr ? INST_MOVLR : INST_MOVLB, g.Family, bank));
+    const uint16_t bank = static_cast<uint16_t>((address >> getSelectRegs(device_.Family).bankShift) & 0xF);
+    emitter_.EmitWord(makeInstWord(movlr ? INST_MOVLR : INST_MOVLB, device_.Family, bank));
 }
 
 
@@ -1122,16 +1125,16 @@ void CoreOps::bankLiteral(int32_t address, bool movlr)
 void CoreOps::EmitBanksel(int32_t address, int32_t bankCount)
 {
     maps_.CheckRamAddress(address);
-    switch (g.Family) {
+    switch (device_.Family) {
     case KD_FAMILY_LORN:
     case KD_FAMILY_MELL: {
-        const KdSelectRegs &regs = getSelectRegs(g.Family);
-        const int bits = g.Family == KD_FAMILY_LORN || bankCount >= 3 ? 2 : 1;
+        const KdSelectRegs &regs = getSelectRegs(device_.Family);
+        const int bits = device_.Family == KD_FAMILY_LORN || bankCount >= 3 ? 2 : 1;
         for (int i = 0; i < bits; ++i)
             bitWord((address >> (regs.bankShift + i)) & 1, regs.bankReg, regs.bankBit + i);
         break;
     }
-    case KD_FAMILY_NEDD: bankLiteral(address, g.Multiply() && s_generalPurpose(address)); break;
+    case KD_FAMILY_NEDD: bankLiteral(address, device_.Multiply() && s_generalPurpose(address)); break;
     case KD_FAMILY_RUSK: bankLiteral(address, false); break;
     default: break;
     }
@@ -1140,13 +1143,13 @@ void CoreOps::EmitBanksel(int32_t address, int32_t bankCount)
 void CoreOps::EmitBankisel(int32_t address)
 {
     maps_.CheckRamAddress(address);
-    switch (g.Family) {
+    switch (device_.Family) {
     case KD_FAMILY_MELL: {
-        const KdSelectRegs &regs = getSelectRegs(g.Family);
+        const KdSelectRegs &regs = getSelectRegs(device_.Family);
         bitWord((address >> (regs.bankShift + 1)) & 1, regs.bankReg, regs.ibankBit);
         break;
     }
-    case KD_FAMILY_NEDD: bankLiteral(address, g.Multiply() && s_generalPurpose(address)); break;
+    case KD_FAMILY_NEDD: bankLiteral(address, device_.Multiply() && s_generalPurpose(address)); break;
     default: break;
     }
 }
@@ -1155,8 +1158,8 @@ int32_t CoreOps::DestinationOperand(const std::string &text)
 {
     std::string t = TrimBlanks(text);
     if (t.empty()) {
-        if (g.Family != KD_FAMILY_RUSK)
-            ReportMessage(5, "");
+        if (device_.Family != KD_FAMILY_RUSK)
+            diag_.ReportMessage(5, "");
         return 1;
     }
     if (t == "F" || t == "f")
@@ -1164,15 +1167,15 @@ int32_t CoreOps::DestinationOperand(const std::string &text)
     if (t == "W" || t == "w")
         return 0;
     int32_t d = evalAbsolute(t);
-    CheckRangeWarning(d, 0, 1);
+    diag_.CheckRangeWarning(d, 0, 1);
     return d;
 }
 
 bool CoreOps::AccessDefault(int32_t address)
 {
-    if (g.ExtendedRequest == 1)
-        return (address >= 0x60 && address <= g.AccessSplit) || address >= g.AccessRamTop;
-    return address <= g.AccessSplit || address >= g.AccessRamTop;
+    if (device_.ExtendedRequest == 1)
+        return (address >= 0x60 && address <= device_.AccessSplit) || address >= device_.AccessRamTop;
+    return address <= device_.AccessSplit || address >= device_.AccessRamTop;
 }
 
 int32_t CoreOps::AccessOperand(const std::string &text, int32_t address, bool relocatable)
@@ -1181,9 +1184,9 @@ int32_t CoreOps::AccessOperand(const std::string &text, int32_t address, bool re
     if (t.empty())
         return AccessDefault(address) ? 0 : 1;
     int32_t a = evalAbsolute(t);
-    CheckRangeWarning(a, 0, 1);
-    if (g.ExtendedRequest == 1 && !relocatable && (address & 0xFF) <= 0x5F && a == 0)
-        ReportError(71, "");
+    diag_.CheckRangeWarning(a, 0, 1);
+    if (device_.ExtendedRequest == 1 && !relocatable && (address & 0xFF) <= 0x5F && a == 0)
+        diag_.ReportError(71, "");
     return a;
 }
 
@@ -1193,11 +1196,8 @@ int32_t CoreOps::FastOperand(const std::string &text)
     if (t.empty())
         return 0;
     int32_t s = evalAbsolute(t);
-    CheckRangeWarning(s, 0, 1);
+    diag_.CheckRangeWarning(s, 0, 1);
     return s;
 }
-
-int FindInstruction(const std::string &name) { return CurrentAssembly().ops.FindInstruction(name); }
-int FindPseudoOp(const std::string &name) { return CurrentAssembly().ops.FindPseudoOp(name); }
 
 }  // namespace kvasm

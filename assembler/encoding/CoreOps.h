@@ -24,9 +24,14 @@ struct Encoding {
 };
 
 class CoreOps;
+class Diagnostics;
 class Emitter;
 class Evaluator;
 class MemoryMaps;
+class SymbolTable;
+struct Device;
+struct Options;
+struct RunState;
 
 // Called with the row's instruction and the statement's operand field.
 using InstructionEncoder = void (CoreOps::*)(const Encoding &instruction, const std::string &operands);
@@ -51,7 +56,12 @@ struct PseudoOpRow {
 
 class CoreOps {
 public:
-    CoreOps(Evaluator &eval, Emitter &emitter, MemoryMaps &maps) : eval_(eval), emitter_(emitter), maps_(maps) {}
+    CoreOps(Diagnostics &diag, const Options &options, RunState &run, Device &device, SymbolTable &symbols,
+            Evaluator &eval, Emitter &emitter, MemoryMaps &maps)
+        : diag_(diag), options_(options), run_(run), device_(device), symbols_(symbols), eval_(eval), emitter_(emitter),
+          maps_(maps)
+    {
+    }
 
     // Chooses the tables of the family and its flags; sets AddressUnit and,
     // for Rusk, AccessRamTop.
@@ -60,12 +70,12 @@ public:
     // Row of the current instruction or pseudo-operation table (1-based), 0
     // when absent. Extended-only rows count only while the extended set is in
     // effect.
-    int FindInstruction(const std::string &name);
-    int FindPseudoOp(const std::string &name);
-    const InstructionRow &InstructionAt(int row);
-    const PseudoOpRow &PseudoOpAt(int row);
-    int InstructionCount();
-    int PseudoOpCount();
+    int FindInstruction(const std::string &name) const;
+    int FindPseudoOp(const std::string &name) const;
+    const InstructionRow &InstructionAt(int row) const;
+    const PseudoOpRow &PseudoOpAt(int row) const;
+    int InstructionCount() const;
+    int PseudoOpCount() const;
 
     // Encodes one statement of the selected family (error 131 without one).
     void AssembleInstruction(int row, const std::string &operands);
@@ -161,16 +171,17 @@ private:
     void e_movsf(const Encoding &op, const std::string &text);
     void e_movss(const Encoding &op, const std::string &text);
 
+    Diagnostics &diag_;
+    const Options &options_;
+    RunState &run_;
+    Device &device_;
+    SymbolTable &symbols_;
     Evaluator &eval_;
     Emitter &emitter_;
     MemoryMaps &maps_;
     const std::vector<InstructionRow> *instructions_ = nullptr;
     const std::vector<PseudoOpRow> *pseudoOps_ = nullptr;
 };
-
-// Calls of the rooms that do not hold the instruction tables yet.
-int FindInstruction(const std::string &name);
-int FindPseudoOp(const std::string &name);
 
 }  // namespace kvasm
 

@@ -7,7 +7,6 @@
 #include "AsmRun_test.h"
 #include "Assembly.h"
 #include "CoreOps.h"
-#include "NewTypes.h"
 #include "kdinst.h"
 
 namespace {
@@ -205,25 +204,29 @@ TEST_F(InstructionTest, CasesCoverEveryRow)
         uint8_t flags;
         int rows, pseudoRows;
     };
+    kvasm::HeadlessUi ui;
+    kvasm::Assembly assembly(ui, kvasm::ProgramSetting{"", kvasm::TakeStartTime(), false});
+    kvasm::Device &device = assembly.device;
+    kvasm::CoreOps &ops = assembly.ops;
     for (const Expect &e : {Expect{KD_FAMILY_LORN, 0, 33, 30}, Expect{KD_FAMILY_MELL, 0, 37, 30},
                             Expect{KD_FAMILY_NEDD, 0, 56, 0}, Expect{KD_FAMILY_NEDD, kvasm::FAMILY_MULTIPLY, 59, 0},
                             Expect{KD_FAMILY_RUSK, 0, 85, 0}}) {
         SCOPED_TRACE(static_cast<int>(e.family) * 10 + e.flags);
-        kvasm::g.Family = e.family;
-        kvasm::g.FamilyFlags = e.flags;
-        kvasm::g.ExtendedRequest = 1;
-        kvasm::CurrentAssembly().ops.SelectInstructionTables(e.family, e.flags);
-        EXPECT_EQ(kvasm::CurrentAssembly().ops.InstructionCount(), e.rows);
-        EXPECT_EQ(kvasm::CurrentAssembly().ops.PseudoOpCount(), e.pseudoRows);
+        device.Family = e.family;
+        device.FamilyFlags = e.flags;
+        device.ExtendedRequest = 1;
+        ops.SelectInstructionTables(e.family, e.flags);
+        EXPECT_EQ(ops.InstructionCount(), e.rows);
+        EXPECT_EQ(ops.PseudoOpCount(), e.pseudoRows);
         std::set<std::string> rows, named;
-        for (int r = 1; r <= kvasm::CurrentAssembly().ops.InstructionCount(); ++r) {
-            rows.insert(kvasm::CurrentAssembly().ops.InstructionAt(r).mnemonic);
-            EXPECT_EQ(kvasm::CurrentAssembly().ops.FindInstruction(kvasm::CurrentAssembly().ops.InstructionAt(r).mnemonic), r);
+        for (int r = 1; r <= ops.InstructionCount(); ++r) {
+            rows.insert(ops.InstructionAt(r).mnemonic);
+            EXPECT_EQ(ops.FindInstruction(ops.InstructionAt(r).mnemonic), r);
             if (r > 1)
-                EXPECT_LT(std::string(kvasm::CurrentAssembly().ops.InstructionAt(r - 1).mnemonic), kvasm::CurrentAssembly().ops.InstructionAt(r).mnemonic);
+                EXPECT_LT(std::string(ops.InstructionAt(r - 1).mnemonic), ops.InstructionAt(r).mnemonic);
         }
-        for (int r = 1; r <= kvasm::CurrentAssembly().ops.PseudoOpCount(); ++r)
-            EXPECT_EQ(kvasm::CurrentAssembly().ops.FindPseudoOp(kvasm::CurrentAssembly().ops.PseudoOpAt(r).name), r);
+        for (int r = 1; r <= ops.PseudoOpCount(); ++r)
+            EXPECT_EQ(ops.FindPseudoOp(ops.PseudoOpAt(r).name), r);
         for (const FamilyCase &fc : s_cases())
             if (fc.instSet == e.family)
                 for (const Statement &st : fc.statements)
@@ -237,11 +240,10 @@ TEST_F(InstructionTest, CasesCoverEveryRow)
             }
         EXPECT_EQ(rows, named);
         // Extended-only rows disappear without the extended set.
-        kvasm::g.ExtendedRequest = 0;
-        EXPECT_EQ(kvasm::CurrentAssembly().ops.FindInstruction("ADDFSR"), 0);
-        EXPECT_EQ(kvasm::CurrentAssembly().ops.FindInstruction("XYZ"), 0);
+        device.ExtendedRequest = 0;
+        EXPECT_EQ(ops.FindInstruction("ADDFSR"), 0);
+        EXPECT_EQ(ops.FindInstruction("XYZ"), 0);
     }
-    kvasm::ResetAssemblerState();
 }
 
 }  // namespace

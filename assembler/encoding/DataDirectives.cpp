@@ -4,13 +4,16 @@
 #include <algorithm>
 
 #include "CoreOps.h"
+#include "Device.h"
+#include "Diagnostics.h"
 #include "Emit.h"
-#include "Messages.h"
-#include "NewTypes.h"
-#include "Parse.h"
 #include "ObjectModule.h"
+#include "Options.h"
+#include "Parse.h"
+#include "RunState.h"
 #include "SymTab.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -20,8 +23,9 @@ namespace {
 // and, in object mode, in initialised-data and packed code sections, where
 // each goes to the section as it is.
 struct DataPacker {
-    DataPacker(Emitter &e, Evaluator &v) : emitter(e), eval(v) {}
+    DataPacker(const Device &d, Emitter &e, Evaluator &v) : device(d), emitter(e), eval(v) {}
 
+    const Device &device;
     Emitter &emitter;
     Evaluator &eval;
     bool sevenBit = false;
@@ -44,7 +48,7 @@ struct DataPacker {
     // A word of data: the bytes themselves in byte mode (low byte first).
     void writeWord(uint32_t word)
     {
-        if (byteMode && !g.Data8()) {
+        if (byteMode && !device.Data8()) {
             emitter.EmitDataByte(word & 0xFF);
             if (words)
                 emitter.EmitDataByte((word >> 8) & 0xFF);
@@ -67,7 +71,7 @@ struct DataPacker {
             return;
         }
         uint32_t word = sevenBit ? (pendingByte << 7) + (b & 0x7F)
-                        : g.Family == KD_FAMILY_RUSK ? (b << 8) + pendingByte
+                        : device.Family == KD_FAMILY_RUSK ? (b << 8) + pendingByte
                                                   : (pendingByte << 8) + b;
         pending = false;
         emitter.PackedRelocatable = static_cast<uint8_t>((pendingRelocatable ? 1 : 0) | (eval.Relocatable ? 2 : 0));
@@ -76,22 +80,22 @@ struct DataPacker {
     }
 };
 
-bool s_needProcessor()
+bool s_needProcessor(Diagnostics &diag, const Device &device)
 {
-    if (g.ProcessorSelected())
+    if (device.ProcessorSelected())
         return true;
-    ReportError(31, "");
+    diag.ReportError(31, "");
     return false;
 }
 
 // One character of a string item at `i` (after its backslash escapes); i
 // ends after it.
-int32_t s_stringChar(const std::string &s, size_t &i, size_t end)
+int32_t s_stringChar(Diagnostics &diag, const std::string &s, size_t &i, size_t end)
 {
     if (s[i] != '\\')
         return static_cast<unsigned char>(s[i++]);
     if (i + 1 >= end) {
-        ReportError(7, "\\");
+        diag.ReportError(7, "\\");
         i = end;
         return 0;
     }
@@ -99,15 +103,15 @@ int32_t s_stringChar(const std::string &s, size_t &i, size_t end)
     if (next == 'x' || next == 'X') {
         std::string digits = s.substr(i + 2, std::min<size_t>(2, end - (i + 2)));
         i += 2 + digits.size();
-        return HexValue(digits);
+        return HexValue(diag, digits);
     }
     if (next >= '0' && next <= '7') {
         std::string digits = s.substr(i + 1, std::min<size_t>(3, end - (i + 1)));
         i += 1 + digits.size();
-        return OctalValue(digits);
+        return OctalValue(diag, digits);
     }
     i += 2;
-    return EscapeChar(next);
+    return EscapeChar(diag, next);
 }
 
 }  // namespace
@@ -115,17 +119,17 @@ int32_t s_stringChar(const std::string &s, size_t &i, size_t end)
 void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t addend, bool sevenBit)
 {
     eval_.RelocationType = kind == DATA_BYTES ? RELOCT_LOW : RELOCT_ALL;
-    DataPacker packer(emitter_, eval_);
+    DataPacker packer(device_, emitter_, eval_);
     packer.sevenBit = sevenBit;
     packer.words = kind != DATA_BYTES;
     uint32_t flags = sections_.CurrentSectionFlags();
-    packer.byteMode = g.Data8() ||
-                      (g.ObjectMode && ((flags & SCN_IDATA) || ((flags & SCN_CODE) && sections_.CurrentSectionPacked())));
-    packer.tracking = kind == DATA_BYTES && g.ObjectMode && (flags & SCN_CODE);
-    packer.start = g.LocationCounter;
+    packer.byteMode = device_.Data8() ||
+                      (options_.ObjectMode && ((flags & SCN_IDATA) || ((flags & SCN_CODE) && sections_.CurrentSectionPacked())));
+    packer.tracking = kind == DATA_BYTES && options_.ObjectMode && (flags & SCN_CODE);
+    packer.start = run_.LocationCounter;
     eval_.PackingData = packer.tracking;
-    MakeLocationText();
-    bool wordValues = kind != DATA_BYTES && !g.Data8();
+    MakeLocationText(run_, device_);
+    bool wordValues = kind != DATA_BYTES && !device_.Data8();
     int32_t largest = wordValues ? 0xFFFF : 255, smallest = wordValues ? -32768 : -128;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -135,12 +139,12 @@ void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t 
         if (text[pos] == '"') {
             size_t close = MatchQuote(text, pos);
             if (close >= text.size())
-                ReportWarning(9, "");
+                diag_.ReportWarning(9, "");
             if (kind == DATA_WORDS)
                 packer.reset();
             for (size_t i = pos + 1; i < close;) {
-                int32_t ch = s_stringChar(text, i, close);
-                CheckRangeWarning(ch, 0, 255);
+                int32_t ch = s_stringChar(diag_, text, i, close);
+                diag_.CheckRangeWarning(ch, 0, 255);
                 if (kind == DATA_WORD_PER_VALUE)
                     emitter_.EmitWord((ch & 0xFF) + addend);
                 else
@@ -158,10 +162,10 @@ void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t 
         packer.nextByte();
         int32_t v = eval_.EvaluateExpression(item, kLineMax, true);
         if (!eval_.Relocatable)
-            CheckRangeWarning(v, smallest, largest);
+            diag_.CheckRangeWarning(v, smallest, largest);
         if (kind == DATA_WORDS && !packer.byteMode)
             emitter_.EmitWord(v + addend);
-        else if (kind == DATA_WORDS && !g.Data8())
+        else if (kind == DATA_WORDS && !device_.Data8())
             packer.writeWord(static_cast<uint32_t>(v));
         else if (kind == DATA_WORD_PER_VALUE)
             emitter_.EmitWord((v & 0xFF) + addend);
@@ -174,26 +178,26 @@ void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t 
     }
     eval_.PackingData = false;
     if (!TrimTrailing(text).empty() && TrimTrailing(text).back() == ',')
-        ReportWarning(10, "");
+        diag_.ReportWarning(10, "");
 }
 
 void DataDirectives::dataDirective(const DirectiveCall &c, DataKind kind, int32_t addend, bool sevenBit)
 {
     if (!c.label.empty())
-        DefineLabel(c.label);
-    if (!s_needProcessor())
+        symbols_.DefineLabel(c.label);
+    if (!s_needProcessor(diag_, device_))
         return;
     defineData(c.operand, kind, addend, sevenBit);
 }
 
-DataDirectives::DataKind DataDirectives::wordsOrBytes() const { return g.Data8() ? DATA_BYTES : DATA_WORDS; }
+DataDirectives::DataKind DataDirectives::wordsOrBytes() const { return device_.Data8() ? DATA_BYTES : DATA_WORDS; }
 
 void DataDirectives::Db(const DirectiveCall &c) { dataDirective(c, DATA_BYTES, 0, false); }
 void DataDirectives::Dw(const DirectiveCall &c) { dataDirective(c, wordsOrBytes(), 0, false); }
-void DataDirectives::Da(const DirectiveCall &c) { dataDirective(c, wordsOrBytes(), 0, g.Family == KD_FAMILY_MELL); }
+void DataDirectives::Da(const DirectiveCall &c) { dataDirective(c, wordsOrBytes(), 0, device_.Family == KD_FAMILY_MELL); }
 void DataDirectives::De(const DirectiveCall &c)
 {
-    dataDirective(c, g.Family == KD_FAMILY_RUSK ? DATA_BYTES : DATA_WORD_PER_VALUE, 0, false);
+    dataDirective(c, device_.Family == KD_FAMILY_RUSK ? DATA_BYTES : DATA_WORD_PER_VALUE, 0, false);
 }
 void DataDirectives::Dt(const DirectiveCall &c)
 {
@@ -205,10 +209,10 @@ void DataDirectives::Dt(const DirectiveCall &c)
 void DataDirectives::Fill(const DirectiveCall &c)
 {
     if (!c.label.empty())
-        DefineLabel(c.label);
-    if (!s_needProcessor())
+        symbols_.DefineLabel(c.label);
+    if (!s_needProcessor(diag_, device_))
         return;
-    MakeLocationText();
+    MakeLocationText(run_, device_);
     const std::string &op = c.operand;
     size_t split = 0;
     int depth = 0;
@@ -225,13 +229,13 @@ void DataDirectives::Fill(const DirectiveCall &c)
     std::string first = split == std::string::npos ? TrimBlanks(op) : TrimBlanks(op.substr(0, split));
     std::string countText = split == std::string::npos ? "" : TrimBlanks(op.substr(split + 1));
     if (first.empty() || countText.empty()) {
-        ReportError(28, "");
+        diag_.ReportError(28, "");
         return;
     }
     int32_t count = eval_.EvaluateExpression(countText, kLineMax, false);
-    if (g.Family == KD_FAMILY_RUSK) {
+    if (device_.Family == KD_FAMILY_RUSK) {
         if (count % 2 != 0) {
-            ReportError(59, "");
+            diag_.ReportError(59, "");
             return;
         }
         count /= 2;
@@ -240,7 +244,7 @@ void DataDirectives::Fill(const DirectiveCall &c)
         return;
     // A count beyond program memory would only run for ages.
     if (count > emitter_.WordsLeft()) {
-        ReportError(26, countText);
+        diag_.ReportError(26, countText);
         return;
     }
     if (first[0] != '(') {
@@ -253,7 +257,7 @@ void DataDirectives::Fill(const DirectiveCall &c)
     size_t close = first.rfind(')');
     std::string inner;
     if (close == std::string::npos || close == 0) {
-        ReportWarning(14, "");
+        diag_.ReportWarning(14, "");
         inner = first.substr(1);
     } else {
         inner = first.substr(1, close - 1);
@@ -264,16 +268,16 @@ void DataDirectives::Fill(const DirectiveCall &c)
     std::string operands = blank == std::string::npos ? "" : TrimBlanks(inner.substr(blank));
     int row = ops_.FindInstruction(mnemonic);
     if (row == 0) {
-        ReportError(22, mnemonic);
+        diag_.ReportError(22, mnemonic);
         return;
     }
     uint8_t rule = ops_.InstructionAt(row).operandRule;
     if (rule == OPERAND_NONE && !operands.empty()) {
-        ReportError(27, "");
+        diag_.ReportError(27, "");
         return;
     }
     if (rule == OPERAND_REQUIRED && operands.empty()) {
-        ReportError(28, "");
+        diag_.ReportError(28, "");
         return;
     }
     // The line lists the first instruction only.
@@ -281,8 +285,8 @@ void DataDirectives::Fill(const DirectiveCall &c)
     for (int32_t i = 0; i < count; ++i) {
         ops_.AssembleInstruction(row, operands);
         if (i == 0)
-            shown = g.ListCodeText;
-        g.ListCodeText = shown;
+            shown = run_.ListCodeText;
+        run_.ListCodeText = shown;
     }
 }
 

@@ -12,14 +12,21 @@
 namespace kvasm {
 
 class CoreOps;
+class Diagnostics;
 class Emitter;
 class Evaluator;
 class Sections;
+class SymbolTable;
+struct Device;
+struct Options;
+struct RunState;
 
 class DataDirectives {
 public:
-    DataDirectives(Evaluator &eval, Emitter &emitter, CoreOps &ops, const Sections &sections)
-        : eval_(eval), emitter_(emitter), ops_(ops), sections_(sections)
+    DataDirectives(Diagnostics &diag, const Options &options, RunState &run, const Device &device, SymbolTable &symbols,
+                   Evaluator &eval, Emitter &emitter, CoreOps &ops, const Sections &sections)
+        : diag_(diag), options_(options), run_(run), device_(device), symbols_(symbols), eval_(eval), emitter_(emitter),
+          ops_(ops), sections_(sections)
     {
     }
 
@@ -37,6 +44,11 @@ private:
     void dataDirective(const DirectiveCall &c, DataKind kind, int32_t addend, bool sevenBit);
     DataKind wordsOrBytes() const;
 
+    Diagnostics &diag_;
+    const Options &options_;
+    RunState &run_;
+    const Device &device_;
+    SymbolTable &symbols_;
     Evaluator &eval_;
     Emitter &emitter_;
     CoreOps &ops_;

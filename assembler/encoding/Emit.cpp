@@ -5,12 +5,15 @@
 
 #include "CodeSink.h"
 #include "CoreOps.h"
+#include "Device.h"
+#include "Diagnostics.h"
 #include "Mapper.h"
-#include "Messages.h"
-#include "NewTypes.h"
-#include "Parse.h"
 #include "ObjectModule.h"
+#include "Options.h"
+#include "Parse.h"
+#include "RunState.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -27,11 +30,11 @@ std::string Emitter::RelocationMaskText(std::string digits) const
     };
     const char *mask = "....";
     uint16_t type = eval_.RelocationType;
-    bool dataOnly = g.DataOnly();
+    bool dataOnly = device_.DataOnly();
     if (type == RELOCT_CALL || type == RELOCT_GOTO)
-        mask = dataOnly ? "...." : g.Family == KD_FAMILY_LORN || g.Family == KD_FAMILY_RUSK ? "..??" : ".???";
+        mask = dataOnly ? "...." : device_.Family == KD_FAMILY_LORN || device_.Family == KD_FAMILY_RUSK ? "..??" : ".???";
     else if (type == RELOCT_BANKSEL)
-        mask = g.Family == KD_FAMILY_RUSK ? "...?" : "????";
+        mask = device_.Family == KD_FAMILY_RUSK ? "...?" : "????";
     else
         for (const MaskRow &r : kRows)
             for (uint16_t t : r.types)
@@ -41,7 +44,7 @@ std::string Emitter::RelocationMaskText(std::string digits) const
     // byte being the low one on Rusk and the high one elsewhere.
     bool byteType = type == RELOCT_HIGH || type == RELOCT_LOW || type == RELOCT_F || type == RELOCT_UPPER;
     if (PackedRelocatable && byteType) {
-        bool lowFirst = g.Family == KD_FAMILY_RUSK;
+        bool lowFirst = device_.Family == KD_FAMILY_RUSK;
         bool low = (PackedRelocatable & (lowFirst ? 1 : 2)) != 0;
         bool high = (PackedRelocatable & (lowFirst ? 2 : 1)) != 0;
         mask = high && low ? "????" : high ? "??.." : "..??";
@@ -60,65 +63,73 @@ uint32_t Emitter::TruncateToWordSize(int32_t value)
         int digits;
     };
     WordRange r;
-    if (g.Data8())
+    if (device_.Data8())
         r = {-127, 255, 0xFF, 4};
-    else if (g.Family == KD_FAMILY_LORN)
+    else if (device_.Family == KD_FAMILY_LORN)
         r = {-2047, 4095, 0xFFF, 4};
-    else if (g.Family == KD_FAMILY_MELL)
+    else if (device_.Family == KD_FAMILY_MELL)
         r = {-8191, 0x3FFF, 0x3FFF, 4};
-    else if (g.Family == KD_FAMILY_NEDD || g.Family == KD_FAMILY_RUSK || g.Data16())
+    else if (device_.Family == KD_FAMILY_NEDD || device_.Family == KD_FAMILY_RUSK || device_.Data16())
         r = {-0x7FFF, 0xFFFF, 0xFFFF, 8};
     else
         return static_cast<uint32_t>(value);
     if (value < r.low || value > r.high)
-        ReportMessage(3, r.digits == 4 ? HexWord(static_cast<uint32_t>(value)) : HexLong(static_cast<uint32_t>(value)));
+        diag_.ReportMessage(3, r.digits == 4 ? HexWord(static_cast<uint32_t>(value)) : HexLong(static_cast<uint32_t>(value)));
     return static_cast<uint32_t>(value) & r.mask;
 }
 
 void Emitter::EmitWord(int32_t value)
 {
-    if (g.ObjectMode && !(sections_.CurrentSectionFlags() & SCN_CODE)) {
-        ReportError(52, "");
+    if (options_.ObjectMode && !(sections_.CurrentSectionFlags() & SCN_CODE)) {
+        diag_.ReportError(52, "");
         return;
     }
     uint32_t word = TruncateToWordSize(value);
-    std::string text = g.Data8() ? HexByte(word) : HexWord(word);
-    if (g.ObjectMode && (eval_.Relocatable || PackedRelocatable))
-        text = g.Data8() ? "??" : RelocationMaskText(text);
-    g.ListCodeText += text + " ";
+    std::string text = device_.Data8() ? HexByte(word) : HexWord(word);
+    if (options_.ObjectMode && (eval_.Relocatable || PackedRelocatable))
+        text = device_.Data8() ? "??" : RelocationMaskText(text);
+    run_.ListCodeText += text + " ";
     StoreCodeWord(word);
 }
 
 void Emitter::EmitConfigByte(uint32_t value)
 {
-    if (!g.ObjectMode)
-        g.ListCodeText += HexByte(value & 0xFF) + " ";
-    if (!g.Pass1)
+    if (!options_.ObjectMode)
+        run_.ListCodeText += HexByte(value & 0xFF) + " ";
+    if (!run_.Pass1)
         for (CodeSink *sink : sinks_)
-            sink->configByte(g.LocationCounter, static_cast<uint8_t>(value));
+            sink->configByte(run_.LocationCounter, static_cast<uint8_t>(value));
 }
 
 void Emitter::EmitDataByte(uint32_t value)
 {
     StoreDataByte(static_cast<uint8_t>(value));
-    g.ListCodeText += (g.ObjectMode && eval_.Relocatable ? std::string("??") : HexByte(value & 0xFF)) + " ";
-    uint32_t step = g.AddressUnit == 2 ? 1 : 2;
+    run_.ListCodeText += (options_.ObjectMode && eval_.Relocatable ? std::string("??") : HexByte(value & 0xFF)) + " ";
+    uint32_t step = device_.AddressUnit == 2 ? 1 : 2;
     RoomForBytes(step);
-    g.LocationCounter += step;
+    run_.LocationCounter += step;
+}
+
+void Emitter::RoomForBytes(uint64_t bytes)
+{
+    if (run_.LocationCounter + bytes > kLastLocation) {
+        diag_.ReportError(17, "");
+        run_.LocationCounter = 0;
+    }
 }
 
 int64_t Emitter::WordsLeft() const
 {
-    int64_t unitsLeft = static_cast<int64_t>(g.MaxRom) + 1 -
-                        static_cast<int64_t>(g.AddressUnit == 1 ? g.LocationCounter / 2 : g.LocationCounter);
-    return g.AddressUnit == 2 ? unitsLeft / 2 : unitsLeft;
+    int64_t unitsLeft = static_cast<int64_t>(device_.MaxRom) + 1 -
+                        static_cast<int64_t>(device_.AddressUnit == 1 ? run_.LocationCounter / 2 : run_.LocationCounter);
+    return device_.AddressUnit == 2 ? unitsLeft / 2 : unitsLeft;
 }
 
 bool Emitter::InEepromRange() const
 {
-    uint32_t a = g.AddressUnit == 2 ? g.LocationCounter : g.LocationCounter / 2;
-    return a >= static_cast<uint32_t>(g.EepromBase) &&
-           a - static_cast<uint32_t>(g.EepromBase) <= static_cast<uint32_t>(g.MaxEeprom);
+    uint32_t a = device_.AddressUnit == 2 ? run_.LocationCounter : run_.LocationCounter / 2;
+    return a >= static_cast<uint32_t>(device_.EepromBase) &&
+           a - static_cast<uint32_t>(device_.EepromBase) <= static_cast<uint32_t>(device_.MaxEeprom);
 }
 
 // 16-bit byte addresses reach below 64 KB, 16-bit word addresses below
@@ -126,51 +137,51 @@ bool Emitter::InEepromRange() const
 bool Emitter::HexFormatReaches(uint32_t address) const
 {
     if (address >= 0x20000)
-        return g.HexFormat == 1 || g.HexFormat == 9;
+        return options_.HexFormat == 1 || options_.HexFormat == 9;
     if (address >= 0x10000)
-        return g.HexFormat == 1 || g.HexFormat == 3 || g.HexFormat == 4 || g.HexFormat == 5 || g.HexFormat == 9;
+        return options_.HexFormat == 1 || options_.HexFormat == 3 || options_.HexFormat == 4 || options_.HexFormat == 5 || options_.HexFormat == 9;
     return true;
 }
 
 void Emitter::StoreCodeWord(uint32_t word)
 {
-    const uint32_t bytesPerWord = g.Data8() ? 1 : 2;
-    uint32_t lc = g.LocationCounter;
-    uint32_t address = g.AddressUnit == 1 ? lc / 2 : lc;
-    const uint32_t maxRom = static_cast<uint32_t>(g.MaxRom);
-    if (!g.ObjectMode && address <= maxRom) {
+    const uint32_t bytesPerWord = device_.Data8() ? 1 : 2;
+    uint32_t lc = run_.LocationCounter;
+    uint32_t address = device_.AddressUnit == 1 ? lc / 2 : lc;
+    const uint32_t maxRom = static_cast<uint32_t>(device_.MaxRom);
+    if (!options_.ObjectMode && address <= maxRom) {
         maps_.CheckRomAddress(static_cast<int32_t>(address));
-        if (g.AddressUnit != 1)
+        if (device_.AddressUnit != 1)
             maps_.CheckRomAddress(static_cast<int32_t>(lc + 1));
     }
-    if (address > maxRom && !(g.MaxEeprom > 0 && InEepromRange()) && !StoringConfigWords)
-        ReportWarning(20, "");
-    if (!g.ObjectMode && !HexFormatReaches(lc)) {
-        ReportError(33, "");
+    if (address > maxRom && !(device_.MaxEeprom > 0 && InEepromRange()) && !StoringConfigWords)
+        diag_.ReportWarning(20, "");
+    if (!options_.ObjectMode && !HexFormatReaches(lc)) {
+        diag_.ReportError(33, "");
         return;
     }
-    if (lc >= 0x20000 && !StoringConfigWords && g.Family != KD_FAMILY_RUSK) {
-        ReportError(17, "");
-        g.LocationCounter = 0;
+    if (lc >= 0x20000 && !StoringConfigWords && device_.Family != KD_FAMILY_RUSK) {
+        diag_.ReportError(17, "");
+        run_.LocationCounter = 0;
     }
     RoomForBytes(bytesPerWord);
     // High byte first on the byte-addressed data parts, low byte first
     // elsewhere; the 8-bit data part keeps only the low byte.
     const uint8_t low = static_cast<uint8_t>(word), high = static_cast<uint8_t>(word >> 8);
-    StoredWord w = g.Data8() ? StoredWord{{low, 0}, 1}
-                   : g.AddressUnit == 0 ? StoredWord{{high, low}, 2}
+    StoredWord w = device_.Data8() ? StoredWord{{low, 0}, 1}
+                   : device_.AddressUnit == 0 ? StoredWord{{high, low}, 2}
                                         : StoredWord{{low, high}, 2};
-    if (!g.Pass1)
+    if (!run_.Pass1)
         for (CodeSink *sink : sinks_)
-            sink->word(g.LocationCounter, w);
-    g.LocationCounter += w.count;
+            sink->word(run_.LocationCounter, w);
+    run_.LocationCounter += w.count;
 }
 
 void Emitter::StoreDataByte(uint8_t byte)
 {
-    if (!g.Pass1)
+    if (!run_.Pass1)
         for (CodeSink *sink : sinks_)
-            sink->dataByte(g.LocationCounter, byte);
+            sink->dataByte(run_.LocationCounter, byte);
 }
 
 

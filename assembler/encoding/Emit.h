@@ -13,13 +13,19 @@
 namespace kvasm {
 
 class CodeSink;
+class Diagnostics;
 class Evaluator;
 class MemoryMaps;
 class Sections;
+struct Device;
+struct Options;
+struct RunState;
 
 class Emitter {
 public:
-    Emitter(Evaluator &eval, MemoryMaps &maps, const Sections &sections) : eval_(eval), maps_(maps), sections_(sections)
+    Emitter(Diagnostics &diag, const Options &options, RunState &run, const Device &device, Evaluator &eval,
+            MemoryMaps &maps, const Sections &sections)
+        : diag_(diag), options_(options), run_(run), device_(device), eval_(eval), maps_(maps), sections_(sections)
     {
     }
 
@@ -46,6 +52,9 @@ public:
     void StoreCodeWord(uint32_t word);
     // One data byte at the location counter (pass 2), which stays.
     void StoreDataByte(uint8_t byte);
+    // Makes room for `bytes` more at the location counter: where it would
+    // pass the top of the 32-bit range, error 117 and it starts again at 0.
+    void RoomForBytes(uint64_t bytes);
     // Program words from the location counter to the end of program memory.
     int64_t WordsLeft() const;
     bool InEepromRange() const;
@@ -60,6 +69,10 @@ public:
     bool StoringConfigWords = false;
 
 private:
+    Diagnostics &diag_;
+    const Options &options_;
+    RunState &run_;
+    const Device &device_;
     Evaluator &eval_;
     MemoryMaps &maps_;
     const Sections &sections_;

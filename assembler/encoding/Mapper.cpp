@@ -3,10 +3,12 @@
 
 #include <vector>
 
-#include "Messages.h"
-#include "NewTypes.h"
+#include "Device.h"
+#include "Diagnostics.h"
 #include "Parse.h"
+#include "RunState.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -19,7 +21,7 @@ uint8_t s_programBit(uint32_t address) { return static_cast<uint8_t>(1u << (addr
 
 // Splits a list of ranges "a" or "a-b" and hands each accepted one over.
 template <typename Accept>
-void s_ranges(Evaluator &eval, const std::string &operand, int32_t limit, const char *mustFirst, const char *aboveLimit,
+void s_ranges(Diagnostics &diag, Evaluator &eval, const std::string &operand, int32_t limit, const char *mustFirst, const char *aboveLimit,
               Accept accept)
 {
     size_t pos = 0;
@@ -30,26 +32,26 @@ void s_ranges(Evaluator &eval, const std::string &operand, int32_t limit, const 
         bool last = comma == std::string::npos;
         pos = last ? text.size() + 1 : comma + 1;
         if (range.empty()) {
-            ReportError(28, "");
+            diag.ReportError(28, "");
             continue;
         }
         size_t dash = range.find('-', 1);
         std::string firstText = TrimBlanks(range.substr(0, dash));
         std::string lastText = dash == std::string::npos ? firstText : TrimBlanks(range.substr(dash + 1));
         if (lastText.empty()) {
-            ReportError(28, "");
+            diag.ReportError(28, "");
             lastText = firstText;
         }
         int32_t first = eval.EvaluateExpression(firstText, kLineMax, false);
         int32_t end = eval.EvaluateExpression(lastText, kLineMax, false);
         if (limit == -1)
-            ReportError(26, mustFirst);
+            diag.ReportError(26, mustFirst);
         else if (first < 0 || end < 0)
-            ReportError(26, "must be greater than or equal to 0");
+            diag.ReportError(26, "must be greater than or equal to 0");
         else if (first > limit || end > limit)
-            ReportError(26, aboveLimit);
+            diag.ReportError(26, aboveLimit);
         else if (end < first)
-            ReportError(26, "first address greater than last");
+            diag.ReportError(26, "first address greater than last");
         else
             accept(first, end);
     }
@@ -62,7 +64,7 @@ void MemoryMaps::ClearProgramMap() { std::fill(program_.begin(), program_.end(),
 void MemoryMaps::MarkProgramByte(uint32_t address)
 {
     if (IsProgramByteUsed(address))
-        ReportError(18, HexWord(g.Family == KD_FAMILY_RUSK ? address : address / 2));
+        diag_.ReportError(18, HexWord(device_.Family == KD_FAMILY_RUSK ? address : address / 2));
     program_[s_programIndex(address)] |= s_programBit(address);
 }
 
@@ -89,7 +91,7 @@ void MemoryMaps::ResetMemoryMaps()
 {
         ramLimit_ = -1;
     if (romLimit_ != -1)
-        g.MaxRom = g.ProcessorMaxRom;
+        device_.MaxRom = device_.ProcessorMaxRom;
     romLimit_ = -1;
     badRom_.clear();
 }
@@ -115,16 +117,16 @@ void MemoryMaps::CheckRamAddress(int32_t reg)
         return;
     // A negative register is never valid (and never indexes the map).
     if (reg < 0 || reg > ramLimit_ || (ram_[static_cast<size_t>(reg >> 3)] & (1u << (reg & 7))) == 0)
-        ReportWarning(19, "");
+        diag_.ReportWarning(19, "");
 }
 
 void MemoryMaps::CheckRomAddress(int32_t address)
 {
     if (romLimit_ != -1 && address > romLimit_)
-        ReportWarning(28, "");
+        diag_.ReportWarning(28, "");
     for (const RomRange &r : badRom_)
         if (r.first <= address && address <= r.last) {
-            ReportWarning(28, "");
+            diag_.ReportWarning(28, "");
             break;
         }
 }
@@ -132,24 +134,24 @@ void MemoryMaps::CheckRomAddress(int32_t address)
 void MemoryMaps::MaxRamDirective(const std::string &operand)
 {
     int32_t v = eval_.EvaluateExpression(operand, kLineMax, false);
-    if (v < g.MaxRam) {
-        ReportError(26, "must be greater than or equal to " + std::to_string(g.MaxRam));
+    if (v < device_.MaxRam) {
+        diag_.ReportError(26, "must be greater than or equal to " + std::to_string(device_.MaxRam));
         return;
     }
     if (v >= kRamRegisters) {
-        ReportError(26, "must be less than " + std::to_string(kRamRegisters));
+        diag_.ReportError(26, "must be less than " + std::to_string(kRamRegisters));
         return;
     }
         if (ramLimit_ != -1)
-        ReportMessage(10, "");
+        diag_.ReportMessage(10, "");
     ramLimit_ = v;
     ResetRamMap();
-    g.ListCodeText = "  " + HexLong(static_cast<uint32_t>(v));
+    run_.ListCodeText = "  " + HexLong(static_cast<uint32_t>(v));
 }
 
 void MemoryMaps::BadRamDirective(const std::string &operand)
 {
-    s_ranges(eval_, operand, ramLimit_, "__MAXRAM must be used first", "greater than maximum RAM",
+    s_ranges(diag_, eval_, operand, ramLimit_, "__MAXRAM must be used first", "greater than maximum RAM",
              [this](int32_t first, int32_t last) {
                  for (int32_t r = first; r <= last; ++r)
                      MarkRamBad(r);
@@ -159,25 +161,25 @@ void MemoryMaps::BadRamDirective(const std::string &operand)
 void MemoryMaps::MaxRomDirective(const std::string &operand)
 {
     int32_t v = eval_.EvaluateExpression(operand, kLineMax, false);
-    if (v < g.ProcessorMaxRom) {
-        ReportError(26, "must be greater than or equal to " + std::to_string(g.MaxRom));
+    if (v < device_.ProcessorMaxRom) {
+        diag_.ReportError(26, "must be greater than or equal to " + std::to_string(device_.MaxRom));
         return;
     }
     if (v >= kRomLimit) {
-        ReportError(26, "must be less than " + std::to_string(kRomLimit));
+        diag_.ReportError(26, "must be less than " + std::to_string(kRomLimit));
         return;
     }
         if (romLimit_ != -1)
-        ReportMessage(18, "");
+        diag_.ReportMessage(18, "");
     romLimit_ = v;
-    g.MaxRom = v;
+    device_.MaxRom = v;
     badRom_.clear();
-    g.ListCodeText = "  " + HexLong(static_cast<uint32_t>(v));
+    run_.ListCodeText = "  " + HexLong(static_cast<uint32_t>(v));
 }
 
 void MemoryMaps::BadRomDirective(const std::string &operand)
 {
-    s_ranges(eval_, operand, romLimit_, "__MAXROM must be used first", "greater than maximum ROM",
+    s_ranges(diag_, eval_, operand, romLimit_, "__MAXROM must be used first", "greater than maximum ROM",
              [this](int32_t first, int32_t last) { AddBadRomRange(first, last); });
 }
 

@@ -11,11 +11,17 @@
 
 namespace kvasm {
 
+class Diagnostics;
 class Evaluator;
+struct Device;
+struct RunState;
 
 class MemoryMaps {
 public:
-    explicit MemoryMaps(Evaluator &eval) : eval_(eval) {}
+    MemoryMaps(Diagnostics &diag, RunState &run, Device &device, Evaluator &eval)
+        : diag_(diag), run_(run), device_(device), eval_(eval)
+    {
+    }
 
     // Program-memory usage map.
     void ClearProgramMap();
@@ -49,6 +55,9 @@ public:
 private:
     static constexpr int32_t kRamRegisters = 4096;
 
+    Diagnostics &diag_;
+    RunState &run_;
+    Device &device_;
     Evaluator &eval_;
     struct RomRange {
         int32_t first, last;

@@ -4,13 +4,16 @@
 #include <algorithm>
 
 #include "CoreOps.h"
+#include "Device.h"
+#include "Diagnostics.h"
 #include "Emit.h"
-#include "Messages.h"
-#include "NewTypes.h"
-#include "Parse.h"
 #include "ObjectModule.h"
+#include "Options.h"
+#include "Parse.h"
+#include "RunState.h"
 #include "SymTab.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -45,17 +48,17 @@ std::string SectionDirectives::uniqueOrgLabel()
 
 void SectionDirectives::sectionDirective(const std::string &name, const std::string &operand, uint32_t flags, bool packed)
 {
-    if (!g.ObjectMode) {
-        ReportError(49, "");
+    if (!options_.ObjectMode) {
+        diag_.ReportError(49, "");
         return;
     }
     sections_.EndSection();
     uint32_t address = 0;
-    g.LocationCounter = 0;
+    run_.LocationCounter = 0;
     if (!operand.empty()) {
         int32_t v = eval_.EvaluateExpression(operand, kLineMax, false);
         address = static_cast<uint32_t>(v);
-        g.LocationCounter = LocationOf(v, g.AddressUnit == 2 ? 1 : 2);
+        run_.LocationCounter = LocationOf(diag_, v, device_.AddressUnit == 2 ? 1 : 2);
         flags |= SCN_ABSOLUTE;
     }
     sections_.BeginSection(name, address, flags, packed);
@@ -68,12 +71,12 @@ void SectionDirectives::Section(const DirectiveCall &c)
             continue;
         std::string directive = r.directive;
         bool packed = directive == "CODE_PACK";
-        if (packed && g.Family != KD_FAMILY_RUSK) {
-            ReportError(60, "");
+        if (packed && device_.Family != KD_FAMILY_RUSK) {
+            diag_.ReportError(60, "");
             packed = false;
         }
-        if ((directive == "IDATA" || directive == "IDATA_ACS") && g.Family == KD_FAMILY_LORN) {
-            ReportError(23, "IDATA");
+        if ((directive == "IDATA" || directive == "IDATA_ACS") && device_.Family == KD_FAMILY_LORN) {
+            diag_.ReportError(23, "IDATA");
             return;
         }
         std::string name = c.label.empty() ? r.defaultName : c.label.substr(0, kNameMax);
@@ -86,7 +89,7 @@ void SectionDirectives::Section(const DirectiveCall &c)
 // the linker (true), with a relocation of `type` at the first word.
 bool SectionDirectives::selectOperand(const std::string &operand, uint16_t type, int32_t &value)
 {
-    if (!g.ObjectMode) {
+    if (!options_.ObjectMode) {
         value = eval_.EvaluateExpression(operand, kLineMax, false);
         return false;
     }
@@ -106,103 +109,103 @@ void SectionDirectives::placeholders(int32_t word, bool second)
 void SectionDirectives::Org(const DirectiveCall &c)
 {
     if (c.operand.empty()) {
-        ReportError(28, "");
+        diag_.ReportError(28, "");
         return;
     }
-    if (g.ObjectMode) {
+    if (options_.ObjectMode) {
         // An absolute code section of a name unique in the run; pass 2
         // revisits the sections in order, so they keep pass 1's names.
         sectionDirective(uniqueOrgLabel(), c.operand, SCN_CODE, false);
         if (!c.label.empty())
-            DefineLabel(c.label);
+            symbols_.DefineLabel(c.label);
         return;
     }
     int32_t v = eval_.EvaluateExpression(c.operand, kLineMax, false);
-    if (g.Family == KD_FAMILY_RUSK && (v & 1))
-        ReportError(57, "");
-    g.LocationCounter = LocationOf(v, g.AddressUnit == 1 ? 2 : 1);
+    if (device_.Family == KD_FAMILY_RUSK && (v & 1))
+        diag_.ReportError(57, "");
+    run_.LocationCounter = LocationOf(diag_, v, device_.AddressUnit == 1 ? 2 : 1);
     if (!c.label.empty())
-        DefineLabel(c.label);
-    MakeLocationText();
+        symbols_.DefineLabel(c.label);
+    MakeLocationText(run_, device_);
 }
 
 void SectionDirectives::Res(const DirectiveCall &c)
 {
-    const uint32_t start = g.LocationCounter;
-    MakeLocationText();
+    const uint32_t start = run_.LocationCounter;
+    MakeLocationText(run_, device_);
     if (!c.label.empty())
-        DefineLabel(c.label);
+        symbols_.DefineLabel(c.label);
     if (c.operand.empty()) {
-        ReportError(28, "");
+        diag_.ReportError(28, "");
         return;
     }
     int32_t count = eval_.EvaluateExpression(c.operand, kLineMax, false);
     if (count < 0) {
-        ReportError(61, c.operand);
+        diag_.ReportError(61, c.operand);
         return;
     }
     uint32_t flags = sections_.CurrentSectionFlags();
-    if (g.ObjectMode && (flags & (SCN_CODE | SCN_IDATA))) {
-        if ((flags & SCN_CODE) && g.Family == KD_FAMILY_RUSK) {
-            if (g.LocationCounter & 1)
-                ReportError(58, "");
+    if (options_.ObjectMode && (flags & (SCN_CODE | SCN_IDATA))) {
+        if ((flags & SCN_CODE) && device_.Family == KD_FAMILY_RUSK) {
+            if (run_.LocationCounter & 1)
+                diag_.ReportError(58, "");
             count /= 2;
         }
         if (count > emitter_.WordsLeft()) {
-            ReportError(26, c.operand);
+            diag_.ReportError(26, c.operand);
             return;
         }
         for (int32_t i = 0; i < count; ++i) {
             if (flags & SCN_CODE) {
-                emitter_.EmitWord(g.Family == KD_FAMILY_LORN ? 0xFFF : g.Family == KD_FAMILY_MELL ? 0x3FFF : 0xFFFF);
+                emitter_.EmitWord(device_.Family == KD_FAMILY_LORN ? 0xFFF : device_.Family == KD_FAMILY_MELL ? 0x3FFF : 0xFFFF);
             } else {
                 emitter_.StoreDataByte(0);
-                g.LocationCounter += g.Family == KD_FAMILY_RUSK ? 1 : 2;
+                run_.LocationCounter += device_.Family == KD_FAMILY_RUSK ? 1 : 2;
             }
         }
-        if (g.LocationCounter == start)
-            ReportWarning(31, "");
+        if (run_.LocationCounter == start)
+            diag_.ReportWarning(31, "");
         return;
     }
-    int64_t advance = g.AddressUnit == 2 ? count : 2 * static_cast<int64_t>(count);
+    int64_t advance = device_.AddressUnit == 2 ? count : 2 * static_cast<int64_t>(count);
     // Reserving beyond program memory, or in a data section beyond the
     // addresses of data memory (every bank), is refused rather than wrapped.
-    int64_t units = g.ObjectMode ? (static_cast<int64_t>(g.MaxRam) + 1) * std::max<int64_t>(g.BankCount, 1)
-                                 : static_cast<int64_t>(g.MaxRom) + 1;
-    int64_t end = units * (g.AddressUnit == 1 ? 2 : 1);
-    if (g.ProcessorSelected() && (!g.ObjectMode || sections_.InSection()) && start + advance > end) {
-        ReportError(26, c.operand);
+    int64_t units = options_.ObjectMode ? (static_cast<int64_t>(device_.MaxRam) + 1) * std::max<int64_t>(device_.BankCount, 1)
+                                 : static_cast<int64_t>(device_.MaxRom) + 1;
+    int64_t end = units * (device_.AddressUnit == 1 ? 2 : 1);
+    if (device_.ProcessorSelected() && (!options_.ObjectMode || sections_.InSection()) && start + advance > end) {
+        diag_.ReportError(26, c.operand);
         return;
     }
-    RoomForBytes(static_cast<uint64_t>(advance));
-    g.LocationCounter += static_cast<uint32_t>(advance);
-    if (g.LocationCounter == start)
-        ReportWarning(31, "");
+    emitter_.RoomForBytes(static_cast<uint64_t>(advance));
+    run_.LocationCounter += static_cast<uint32_t>(advance);
+    if (run_.LocationCounter == start)
+        diag_.ReportWarning(31, "");
 }
 
 void SectionDirectives::Banksel(const DirectiveCall &c)
 {
-    if (g.BankCount <= 1) {
-        ReportMessage(12, "");
+    if (device_.BankCount <= 1) {
+        diag_.ReportMessage(12, "");
         return;
     }
-    MakeLocationText();
+    MakeLocationText(run_, device_);
     int32_t v = 0;
     if (!selectOperand(c.operand, RELOCT_BANKSEL, v))
-        ops_.EmitBanksel(v, g.BankCount);
-    else if (g.Family == KD_FAMILY_RUSK)
+        ops_.EmitBanksel(v, device_.BankCount);
+    else if (device_.Family == KD_FAMILY_RUSK)
         placeholders(ops_.InstructionAt(ops_.FindInstruction("MOVLB")).opcode, false);   // MOVLB 0
     else
-        placeholders(0, g.Family == KD_FAMILY_LORN || (g.Family == KD_FAMILY_MELL && g.BankCount > 2));
+        placeholders(0, device_.Family == KD_FAMILY_LORN || (device_.Family == KD_FAMILY_MELL && device_.BankCount > 2));
 }
 
 void SectionDirectives::Bankisel(const DirectiveCall &c)
 {
-    if (g.Family == KD_FAMILY_LORN || g.Family == KD_FAMILY_RUSK || (g.Family == KD_FAMILY_MELL && g.BankCount < 3)) {
-        ReportMessage(12, "");
+    if (device_.Family == KD_FAMILY_LORN || device_.Family == KD_FAMILY_RUSK || (device_.Family == KD_FAMILY_MELL && device_.BankCount < 3)) {
+        diag_.ReportMessage(12, "");
         return;
     }
-    MakeLocationText();
+    MakeLocationText(run_, device_);
     int32_t v = 0;
     if (!selectOperand(c.operand, RELOCT_IBANKSEL, v))
         ops_.EmitBankisel(v);
@@ -213,10 +216,10 @@ void SectionDirectives::Bankisel(const DirectiveCall &c)
 // Program pages of the processor (0 on the data-only parts).
 int32_t SectionDirectives::pageCount() const
 {
-    switch (g.Family) {
-    case KD_FAMILY_LORN: return (g.MaxRom + 1) / 512;
-    case KD_FAMILY_MELL: return (g.MaxRom + 1) / 2048;
-    case KD_FAMILY_NEDD: return (g.MaxRom + 1) / 8192;
+    switch (device_.Family) {
+    case KD_FAMILY_LORN: return (device_.MaxRom + 1) / 512;
+    case KD_FAMILY_MELL: return (device_.MaxRom + 1) / 2048;
+    case KD_FAMILY_NEDD: return (device_.MaxRom + 1) / 8192;
     case KD_FAMILY_RUSK: return 1;
     default: return 0;
     }
@@ -226,42 +229,42 @@ void SectionDirectives::Pagesel(const DirectiveCall &c)
 {
     eval_.RelocationType = RELOCT_PAGESEL_BITS;
     int32_t pages = pageCount();
-    if (g.Family == KD_FAMILY_NEDD)
+    if (device_.Family == KD_FAMILY_NEDD)
         eval_.RelocationType = RELOCT_PAGESEL_WREG;
     if (pages <= 1) {
-        ReportMessage(12, "");
+        diag_.ReportMessage(12, "");
         return;
     }
     if (eval_.RelocationType == RELOCT_PAGESEL_WREG)
-        ReportMessage(16, "");
-    MakeLocationText();
+        diag_.ReportMessage(16, "");
+    MakeLocationText(run_, device_);
     int32_t v = 0;
     if (!selectOperand(c.operand, eval_.RelocationType, v))
         ops_.EmitPagesel(v, pages, false);
     else
-        placeholders(0, g.Family == KD_FAMILY_NEDD || pages > 2);
+        placeholders(0, device_.Family == KD_FAMILY_NEDD || pages > 2);
 }
 
 void SectionDirectives::Pageselw(const DirectiveCall &c)
 {
     int32_t pages = 2;
-    if (g.Family == KD_FAMILY_LORN) {
+    if (device_.Family == KD_FAMILY_LORN) {
         eval_.RelocationType = RELOCT_PAGESEL_BITS;
         pages = pageCount();
         if (pages < 2) {
-            ReportMessage(12, "");
+            diag_.ReportMessage(12, "");
             return;
         }
-        ReportMessage(17, "");
+        diag_.ReportMessage(17, "");
     } else {
         eval_.RelocationType = RELOCT_PAGESEL_WREG;
     }
-    MakeLocationText();
+    MakeLocationText(run_, device_);
     int32_t v = 0;
     if (!selectOperand(c.operand, eval_.RelocationType, v))
         ops_.EmitPagesel(v, pages, true);
     else
-        placeholders(0, !(g.Family == KD_FAMILY_LORN && pages <= 2));
+        placeholders(0, !(device_.Family == KD_FAMILY_LORN && pages <= 2));
 }
 
 }  // namespace kvasm

@@ -12,14 +12,21 @@
 namespace kvasm {
 
 class CoreOps;
+class Diagnostics;
 class Emitter;
 class Evaluator;
 class Sections;
+class SymbolTable;
+struct Device;
+struct Options;
+struct RunState;
 
 class SectionDirectives {
 public:
-    SectionDirectives(Evaluator &eval, Emitter &emitter, CoreOps &ops, Sections &sections)
-        : eval_(eval), emitter_(emitter), ops_(ops), sections_(sections)
+    SectionDirectives(Diagnostics &diag, const Options &options, RunState &run, const Device &device, SymbolTable &symbols,
+                   Evaluator &eval, Emitter &emitter, CoreOps &ops, Sections &sections)
+        : diag_(diag), options_(options), run_(run), device_(device), symbols_(symbols), eval_(eval), emitter_(emitter),
+          ops_(ops), sections_(sections)
     {
     }
 
@@ -39,6 +46,11 @@ private:
     int32_t pageCount() const;
     std::string uniqueOrgLabel();
 
+    Diagnostics &diag_;
+    const Options &options_;
+    RunState &run_;
+    const Device &device_;
+    SymbolTable &symbols_;
     Evaluator &eval_;
     Emitter &emitter_;
     CoreOps &ops_;

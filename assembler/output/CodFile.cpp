@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Device.h"
+#include "Diagnostics.h"
 #include "Lister.h"
 #include "Mapper.h"
-#include "Messages.h"
-#include "NewTypes.h"
+#include "RunState.h"
 #include "SourceFiles.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -50,8 +52,8 @@ std::string CodPathName(const std::string &path)
     return path.size() < 64 ? path : FileNamePart(path).substr(0, 63);
 }
 
-CodFile::CodFile(MemoryMaps &maps)
-    : maps_(maps), dir_(kBlock, 0), messageBuffer_(kBlock, 0), pages_{std::vector<uint8_t>(kBlock, 0), std::vector<uint8_t>(kBlock, 0)}
+CodFile::CodFile(Diagnostics &diag, RunState &run, const Device &device, const SourceFiles &sources, MemoryMaps &maps)
+    : diag_(diag), run_(run), device_(device), sources_(sources), maps_(maps), dir_(kBlock, 0), messageBuffer_(kBlock, 0), pages_{std::vector<uint8_t>(kBlock, 0), std::vector<uint8_t>(kBlock, 0)}
 {
     fillHeader();
 }
@@ -83,8 +85,8 @@ bool CodFile::readBlock(uint32_t block, std::vector<uint8_t> &data)
 
 void CodFile::fillHeader()
 {
-    s_putText(dir_, D_DATE, DateText(), 7);
-    s_put16(dir_, D_TIME, static_cast<uint32_t>(TimeHHMM()));
+    s_putText(dir_, D_DATE, DateText(run_.Start), 7);
+    s_put16(dir_, D_TIME, static_cast<uint32_t>(TimeHHMM(run_.Start)));
     s_putText(dir_, D_VERSION, VersionBanner(), 19);
     s_putText(dir_, D_COMPILER, "KVASM", 11);
     s_putText(dir_, D_NOTICE, "", 63);
@@ -95,9 +97,9 @@ void CodFile::fillHeader()
 void CodFile::OpenCodFile(const std::string &name)
 {
     fileName_ = name;
-    file_ = OpenBinaryFile(name, "code file", true);
+    file_ = OpenBinaryFile(diag_, name, "code file", true);
     if (!file_)
-        CannotOpenMessage(name, "code file");
+        diag_.CannotOpenMessage(name, "code file");
 }
 
 bool CodFile::CloseCodFile()
@@ -120,7 +122,7 @@ void CodFile::SetCodSourceName(const std::string &name) { s_putText(dir_, D_SOUR
 
 void CodFile::SetCodProcessor(const std::string &name) { s_putText(dir_, D_PROCESSOR, name.substr(0, 8), 8); }
 
-void CodFile::SetCodExtended() { dir_[D_ISEXTENDED] = g.ExtendedRequest == 1 ? 1 : 0; }
+void CodFile::SetCodExtended() { dir_[D_ISEXTENDED] = device_.ExtendedRequest == 1 ? 1 : 0; }
 
 void CodFile::ReadDirectory(uint32_t block) { readBlock(block, dir_); }
 
@@ -187,7 +189,7 @@ void CodFile::WriteMemoryMap()
     for (size_t n = 0; n < blocks; ++n) {
         uint32_t block = first + static_cast<uint32_t>(n);
         if (inPlace && block > end) {
-            ReportError(19, "");
+            diag_.ReportError(19, "");
             break;
         }
         if (!inPlace)
@@ -262,7 +264,7 @@ void CodFile::enterDirectory(uint16_t high)
     s_put16(dir_, D_MEMMAPEND, 0);
     s_put16(dir_, D_HIGHADDR, high);
     if (directories_.size() >= kMaxDirectories) {
-        ReportError(2, "");
+        diag_.ReportError(2, "");
         return;
     }
     DirectoryEntry e{high, static_cast<uint16_t>(allocate())};
@@ -273,7 +275,7 @@ void CodFile::enterDirectory(uint16_t high)
 
 void CodFile::StoreCodeByte(uint32_t lc, uint8_t b)
 {
-    Listing().lineRecordFlags &= static_cast<uint8_t>(~0x10);
+    run_.LineRecordFlags &= static_cast<uint8_t>(~0x10);
     uint16_t page = static_cast<uint16_t>((lc >> 9) & 0x7F);
     uint16_t high = static_cast<uint16_t>(lc >> 16);
     if (high != s_get16(dir_, D_HIGHADDR))
@@ -331,10 +333,10 @@ void CodFile::WriteLongSymbolBlock(const std::vector<uint8_t> &block)
 
 void CodFile::WriteDebugMessage(char type, const std::string &given)
 {
-    if (g.Pass1)
+    if (run_.Pass1)
         return;
     if (!messageSpool_.isOpen() && !messageSpool_.create("asrt")) {
-        CannotOpenMessage("___asrt.___", "Assert file");
+        diag_.CannotOpenMessage("___asrt.___", "Assert file");
         return;
     }
     // The format's reader takes at most 127 characters, and a record of
@@ -348,7 +350,7 @@ void CodFile::WriteDebugMessage(char type, const std::string &given)
         messageFill_ = 0;
     }
     // Two zero bytes and the word address big-endian, the type, the text.
-    uint32_t address = g.LocationCounter / 2;
+    uint32_t address = run_.LocationCounter / 2;
     std::vector<uint8_t> &b = messageBuffer_;
     size_t at = messageFill_;
     b[at] = 0;
@@ -368,15 +370,15 @@ void CodFile::Bcdirect(const DirectiveCall &c)
     std::string type = TrimBlanks(c.operand.substr(0, comma));
     std::string text = comma == std::string::npos ? "" : TrimBlanks(c.operand.substr(comma + 1));
     if (type.size() > 1) {
-        ReportError(29, "single character rather than " + type);
+        diag_.ReportError(29, "single character rather than " + type);
         return;
     }
     if (type.empty()) {
-        ReportError(29, "single character");
+        diag_.ReportError(29, "single character");
         return;
     }
     if (text.empty()) {
-        ReportError(29, "string");
+        diag_.ReportError(29, "string");
         return;
     }
     if (text.size() >= 2 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0])
@@ -416,18 +418,18 @@ void CodFile::OpenLineRecords()
     lineBuffer_.assign(kBlock, 0);
     lineRecords_ = 0;
     if (!lineSpool_.create("lines"))
-        ReportError(4, "line records");
+        diag_.ReportError(4, "line records");
 }
 
 void CodFile::AddLineRecord(uint8_t flags)
 {
-    if (g.Pass1 || !lineSpool_.isOpen())
+    if (run_.Pass1 || !lineSpool_.isOpen())
         return;
     size_t at = lineRecords_ * 6;
-    lineBuffer_[at] = g.LineFile;
+    lineBuffer_[at] = run_.LineFile;
     lineBuffer_[at + 1] = flags;
-    s_put16(lineBuffer_, at + 2, g.LineNumber);
-    s_put16(lineBuffer_, at + 4, static_cast<uint16_t>(g.ListAddress));
+    s_put16(lineBuffer_, at + 2, run_.LineNumber);
+    s_put16(lineBuffer_, at + 4, static_cast<uint16_t>(run_.ListAddress));
     if (++lineRecords_ == kLineRecordsPerBlock) {
         lineSpool_.writeBlock(lineBuffer_);
         lineBuffer_.assign(kBlock, 0);
@@ -442,7 +444,7 @@ void CodFile::CopyLineRecords()
 
 void CodFile::WriteSourceNames()
 {
-    const auto &files = SourceFileRegister();
+    const auto &files = sources_.SourceFileRegister();
     std::vector<uint8_t> block(kBlock, 0);
     bool first = true;
     for (size_t i = 0; i < files.size(); ++i) {

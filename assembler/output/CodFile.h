@@ -38,11 +38,15 @@ enum CodDirectoryField : uint16_t {
 // are opened under their full paths.
 std::string CodPathName(const std::string &path);
 
+class Diagnostics;
 class MemoryMaps;
+class SourceFiles;
+struct Device;
+struct RunState;
 
 class CodFile : public CodeSink {
 public:
-    explicit CodFile(MemoryMaps &maps);
+    CodFile(Diagnostics &diag, RunState &run, const Device &device, const SourceFiles &sources, MemoryMaps &maps);
     ~CodFile();
     CodFile(const CodFile &) = delete;
     CodFile &operator=(const CodFile &) = delete;
@@ -110,6 +114,10 @@ private:
     void copySpool(TempFile &spool, std::vector<uint8_t> &buffer, bool partial, uint16_t startField,
                    uint16_t endField);
 
+    Diagnostics &diag_;
+    RunState &run_;
+    const Device &device_;
+    const SourceFiles &sources_;
     MemoryMaps &maps_;
     std::string fileName_;
     FILE *file_ = nullptr;

@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "NewTypes.h"
+#include "Diagnostics.h"
+#include "Options.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -241,12 +243,12 @@ void HexWriter::write()
         line(":00000001FF");
 }
 
-bool s_writeFile(const std::string &name, uint8_t format, const std::map<uint32_t, HexDump::Page> &pages,
-                 const HexHeader &header)
+bool s_writeFile(Diagnostics &diag, const std::string &name, uint8_t format,
+                 const std::map<uint32_t, HexDump::Page> &pages, const HexHeader &header)
 {
-    FILE *out = OpenTextFile(name, "hex dump file", true);
+    FILE *out = OpenTextFile(diag, name, "hex dump file", true);
     if (!out) {
-        CannotOpenMessage(name, "hex file");
+        diag.CannotOpenMessage(name, "hex file");
         return false;
     }
     HexWriter(out, format, pages, header).write();
@@ -255,12 +257,12 @@ bool s_writeFile(const std::string &name, uint8_t format, const std::map<uint32_
 
 // The files of the format, each with its format code: INHX8S writes the
 // high bytes to a .HXH file beside the .HXL one.
-std::vector<std::pair<std::string, uint8_t>> s_hexFiles(uint8_t format)
+std::vector<std::pair<std::string, uint8_t>> s_hexFiles(const std::string &hexFileName, uint8_t format)
 {
     std::vector<std::pair<std::string, uint8_t>> files;
-    if (format == HEX_NONE || g.HexFileName.empty())
+    if (format == HEX_NONE || hexFileName.empty())
         return files;
-    std::string name = g.HexFileName;
+    std::string name = hexFileName;
     if (HasNoExtension(name))
         name += format == HEX_INHX8S_LOW ? ".HXL" : format == HEX_ASCII ? ".ASC" : ".HEX";
     files.push_back({name, format});
@@ -275,8 +277,8 @@ std::vector<std::pair<std::string, uint8_t>> s_hexFiles(uint8_t format)
 
 bool HexDump::WriteHexFile(const HexHeader &header)
 {
-    for (const auto &file : s_hexFiles(g.HexFormat))
-        if (!s_writeFile(file.first, file.second, pages_, header)) {
+    for (const auto &file : s_hexFiles(options_.HexFileName, options_.HexFormat))
+        if (!s_writeFile(diag_, file.first, file.second, pages_, header)) {
             DeleteHexFile();
             return false;
         }
@@ -302,7 +304,7 @@ void HexDump::configByte(uint32_t at, uint8_t b) { store(at, b); }
 
 void HexDump::DeleteHexFile()
 {
-    for (const auto &file : s_hexFiles(g.HexFormat))
+    for (const auto &file : s_hexFiles(options_.HexFileName, options_.HexFormat))
         if (FileExists(file.first))
             std::remove(file.first.c_str());
 }

@@ -30,8 +30,13 @@ struct HexHeader {
     std::string version;   // the version banner
 };
 
+class Diagnostics;
+struct Options;
+
 class HexDump : public CodeSink {
 public:
+    HexDump(Diagnostics &diag, const Options &options) : diag_(diag), options_(options) {}
+
     // Writes the file(s) of HexFormat under HexFileName (".HEX", ".HXL" and
     // ".HXH" or ".ASC" added to a name without extension); true on success
     // and when no format is set. When one fails, none is left.
@@ -56,6 +61,8 @@ public:
 private:
     void store(uint32_t at, uint8_t b);
 
+    Diagnostics &diag_;
+    const Options &options_;
     std::map<uint32_t, Page> pages_;
 };
 

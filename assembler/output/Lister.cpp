@@ -3,15 +3,18 @@
 
 #include <algorithm>
 
-#include "Assembly.h"
 #include "CodFile.h"
+#include "Device.h"
+#include "Diagnostics.h"
+#include "ListingSink.h"
 #include "Macro.h"
 #include "Mapper.h"
-#include "Messages.h"
-#include "NewTypes.h"
 #include "ObjectModule.h"
+#include "Options.h"
 #include "Parse.h"
+#include "RunState.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -38,9 +41,9 @@ void Lister::OpenErrorFile(const std::string &name)
     errorFileName_ = name;
     if (name.empty() || IsConsoleName(name))
         return;
-    errorFile_ = OpenTextFile(name, "error file", true);
+    errorFile_ = OpenTextFile(diag_, name, "error file", true);
     if (!errorFile_)
-        CannotOpenMessage(name, "error file");
+        diag_.CannotOpenMessage(name, "error file");
 }
 
 bool Lister::CloseErrorFile() { return CloseOutputFile(errorFile_, errorFileName_); }
@@ -53,10 +56,10 @@ void Lister::WriteErrorLine(const std::string &line)
 
 void Lister::ListDiagnostic(const std::string &text)
 {
-    uint8_t saved = listing_.lineRecordFlags;
-    listing_.lineRecordFlags = 0x12;
+    uint8_t saved = run_.LineRecordFlags;
+    run_.LineRecordFlags = 0x12;
     ListLine(text);
-    listing_.lineRecordFlags = saved;
+    run_.LineRecordFlags = saved;
 }
 
 void Lister::OpenListFile(const std::string &name)
@@ -65,20 +68,20 @@ void Lister::OpenListFile(const std::string &name)
     listing_.toFile = !IsConsoleName(name);
     if (!listing_.toFile)
         return;
-    listing_.file = OpenTextFile(name, "listing file", true);
+    listing_.file = OpenTextFile(diag_, name, "listing file", true);
     if (!listing_.file)
-        CannotOpenMessage(name, "list file");
+        diag_.CannotOpenMessage(name, "list file");
 }
 
 bool Lister::CloseListFile() { return CloseOutputFile(listing_.file, listing_.fileName); }
 
-bool Lister::listingActive() const { return !g.Pass1 && g.ListFileWanted && listing_.file; }
+bool Lister::listingActive() const { return !run_.Pass1 && options_.ListFileWanted && listing_.file; }
 
 void Lister::writeListLine(const std::string &text)
 {
     StartPageIfNeeded(1);
     std::fprintf(listing_.file, "%s\n", text.c_str());
-    cod_.AddLineRecord(listing_.lineRecordFlags);
+    cod_.AddLineRecord(run_.LineRecordFlags);
     if (listing_.linesPerPage > 0)
         ++listing_.linesOnPage;
 }
@@ -95,7 +98,7 @@ void Lister::ListLine(const std::string &text)
     writeListLine(text.substr(0, cols));
     if (!listing_.wrap)
         return;
-    listing_.lineRecordFlags &= static_cast<uint8_t>(~0x80);
+    run_.LineRecordFlags &= static_cast<uint8_t>(~0x80);
     // With a width of 28 a continuation would carry no text: cut instead.
     size_t step = cols > 28 ? cols - 28 : 0;
     for (size_t pos = cols; step > 0 && pos < text.size(); pos += step)
@@ -114,7 +117,7 @@ void Lister::WriteListRaw(const std::string &text)
 
 bool Lister::StartPageIfNeeded(int n)
 {
-    if (g.Pass1 || !listing_.on || !listing_.file)
+    if (run_.Pass1 || !listing_.on || !listing_.file)
         return false;
     if (n > 0 && (listing_.linesPerPage == 0 || n <= listing_.linesPerPage - listing_.linesOnPage))
         return false;
@@ -123,10 +126,10 @@ bool Lister::StartPageIfNeeded(int n)
         std::fputc('\f', listing_.file);
         std::fflush(listing_.file);
     }
-    const StartTime &t = RunStartTime();
+    const StartTime &t = run_.Start;
     char date[64];
     std::snprintf(date, sizeof date, "%d-%d-%d  %d:%02d:%02d", t.month, t.day, t.year, t.hour, t.minute, t.second);
-    std::string main = UpperCase(FileNamePart(g.SourcePath)).substr(0, 32);
+    std::string main = UpperCase(FileNamePart(options_.SourcePath)).substr(0, 32);
     std::string page = std::to_string(listing_.pageNumber);
     std::string header = "KVASM " + VersionBanner() + "  " + RightAligned(main, 32) + "   " + date +
                          std::string(9, ' ') + "PAGE " + RightAligned(page, 2);
@@ -135,15 +138,15 @@ bool Lister::StartPageIfNeeded(int n)
         std::fprintf(listing_.file, "%s\n", line->c_str());
     std::fputc('\n', listing_.file);
     listing_.linesOnPage = 6;
-    uint8_t saved = listing_.lineRecordFlags;
+    uint8_t saved = run_.LineRecordFlags;
     if (listing_.pageNumber == 1) {
-        g.ListAddress = 6;
+        run_.ListAddress = 6;
         cod_.AddLineRecord(0xFF);
     } else {
         for (int i = 0; i < 6; ++i)
             cod_.AddLineRecord(2);
     }
-    listing_.lineRecordFlags = saved;
+    run_.LineRecordFlags = saved;
     return true;
 }
 
@@ -155,10 +158,10 @@ void Lister::SetColumnHeadings(const std::string &line1, const std::string &line
 
 void Lister::ListSourceLine(const std::string &source)
 {
-    if (g.Pass1 || !listing_.on)
+    if (run_.Pass1 || !listing_.on)
         return;
-    const std::string &code = g.ListCodeText;
-    bool listed = macros_.MacroDepth() == 0 || g.MacroExpansion || macros_.MacroCallLine;
+    const std::string &code = run_.ListCodeText;
+    bool listed = macros_.MacroDepth() == 0 || options_.MacroExpansion || macros_.MacroCallLine;
     size_t pos = 0;
     bool first = true;
     do {
@@ -168,14 +171,14 @@ void Lister::ListSourceLine(const std::string &source)
             piece.resize(22, ' ');
             pos = 22;
             bool inMacro = (macros_.MacroDepth() > 0 && !macros_.MacroCallLine) || macros_.ExitmDone;
-            piece += inMacro ? "    M " + source : LineNumberText() + " " + source;
+            piece += inMacro ? "    M " + source : LineNumberText(run_) + " " + source;
         } else {
             piece = std::string(7, ' ') + code.substr(pos, 15);
             pos += 15;
         }
         if (listed) {
             ListLine(piece);
-            listing_.lineRecordFlags &= static_cast<uint8_t>(~0x80);
+            run_.LineRecordFlags &= static_cast<uint8_t>(~0x80);
         }
         first = false;
     } while (pos < code.size());
@@ -185,7 +188,7 @@ void Lister::ListMemoryMap()
 {
     if (!listing_.memoryMapOn)
         return;
-    listing_.lineRecordFlags = 2;
+    run_.LineRecordFlags = 2;
     const std::string heading = "MEMORY USAGE MAP ('X' = Used,  '-' = Unused)";
     SetColumnHeadings(heading, "");
     if (!StartPageIfNeeded(13)) {
@@ -194,7 +197,7 @@ void Lister::ListMemoryMap()
         ListLine(heading);
         ListBlankLine();
     }
-    bool words = g.AddressUnit == 1;
+    bool words = device_.AddressUnit == 1;
     uint32_t perLine = words ? 128 : 64;
     uint32_t step = words ? 2 : 1;
     int32_t used = 0;
@@ -211,7 +214,7 @@ void Lister::ListMemoryMap()
                     line += ' ';
                 bool isUsed = maps_.IsProgramByteUsed(base + offset + i);
                 line += isUsed ? 'X' : '-';
-                if (isUsed && static_cast<int64_t>((offset + i) / step) <= g.MaxRom)
+                if (isUsed && static_cast<int64_t>((offset + i) / step) <= device_.MaxRom)
                     ++used;
             }
             ListLine(line);
@@ -220,15 +223,15 @@ void Lister::ListMemoryMap()
     ListBlankLine();
     ListLine("All other memory blocks unused.");
     ListBlankLine();
-    const char *usedLabel = g.AddressUnit == 0 ? "Memory Bytes Used: "
-                            : g.AddressUnit == 2 ? "Program Memory Bytes Used: "
+    const char *usedLabel = device_.AddressUnit == 0 ? "Memory Bytes Used: "
+                            : device_.AddressUnit == 2 ? "Program Memory Bytes Used: "
                                                  : "Program Memory Words Used: ";
     ListLine(usedLabel + RightAligned(std::to_string(used), 5));
-    if (g.Family != KD_FAMILY_NEDD) {
-        const char *freeLabel = g.AddressUnit == 0 ? "Memory Bytes Free: "
-                                : g.AddressUnit == 2 ? "Program Memory Bytes Free: "
+    if (device_.Family != KD_FAMILY_NEDD) {
+        const char *freeLabel = device_.AddressUnit == 0 ? "Memory Bytes Free: "
+                                : device_.AddressUnit == 2 ? "Program Memory Bytes Free: "
                                                      : "Program Memory Words Free: ";
-        ListLine(freeLabel + RightAligned(std::to_string(g.MaxRom - used + 1), 5));
+        ListLine(freeLabel + RightAligned(std::to_string(device_.MaxRom - used + 1), 5));
     }
     ListBlankLine();
     listing_.linesOnPage += 2;
@@ -240,42 +243,42 @@ void Lister::ListSummary()
     ListBlankLine();
     StartPageIfNeeded(4);
     auto five = [](int32_t v) { return RightAligned(std::to_string(v), 5); };
-    ListLine("Errors   : " + five(g.ErrorCount));
-    ListLine("Warnings : " + five(g.WarningCount) + " reported, " + five(g.WarningsSuppressed) + " suppressed");
-    ListLine("Messages : " + five(g.MessageCount) + " reported, " + five(g.MessagesSuppressed) + " suppressed");
+    ListLine("Errors   : " + five(diag_.ErrorCount));
+    ListLine("Warnings : " + five(diag_.WarningCount) + " reported, " + five(diag_.WarningsSuppressed) + " suppressed");
+    ListLine("Messages : " + five(diag_.MessageCount) + " reported, " + five(diag_.MessagesSuppressed) + " suppressed");
     ListBlankLine();
     WriteListRaw("\f");
 }
 
 void Lister::Expand(const DirectiveCall &)
 {
-    if (g.MacroExpansionFromCommandLine)
-        ReportMessage(9, "");
+    if (options_.MacroExpansionFromCommandLine)
+        diag_.ReportMessage(9, "");
     else
-        g.MacroExpansion = true;
+        options_.MacroExpansion = true;
 }
 
 void Lister::Noexpand(const DirectiveCall &)
 {
-    if (g.MacroExpansionFromCommandLine)
-        ReportMessage(9, "");
+    if (options_.MacroExpansionFromCommandLine)
+        diag_.ReportMessage(9, "");
     else
-        g.MacroExpansion = false;
+        options_.MacroExpansion = false;
 }
 
 void Lister::Nolist(const DirectiveCall &c)
 {
     if (!c.operand.empty())
-        ReportWarning(11, "");
+        diag_.ReportWarning(11, "");
     listing_.on = false;
-    if (g.ObjectMode && g.Pass1)
+    if (options_.ObjectMode && run_.Pass1)
         objectSymbols_.AddListSymbol(false);
 }
 
 void Lister::Page(const DirectiveCall &c)
 {
     if (!c.operand.empty())
-        ReportWarning(11, "");
+        diag_.ReportWarning(11, "");
     if (listing_.on)
         StartPageIfNeeded(0);
 }
@@ -284,11 +287,11 @@ void Lister::Space(const DirectiveCall &c)
 {
     int32_t n = c.operand.empty() ? 1 : eval_.EvaluateExpression(c.operand, kLineMax, false);
     if (n < 0) {
-        ReportError(26, DecimalText(n));
+        diag_.ReportError(26, DecimalText(n));
         return;
     }
-    g.ListCodeText.clear();
-    if (!listing_.on || g.Pass1)
+    run_.ListCodeText.clear();
+    if (!listing_.on || run_.Pass1)
         return;
     int32_t room = listing_.linesPerPage - listing_.linesOnPage;
     for (int32_t i = 0; i < std::min(n, room); ++i)
@@ -297,16 +300,5 @@ void Lister::Space(const DirectiveCall &c)
 
 void Lister::Title(const DirectiveCall &c) { listing_.title = s_unquoted(c.operand); }
 void Lister::Subtitle(const DirectiveCall &c) { listing_.subtitle = s_unquoted(c.operand); }
-
-// Calls of the rooms that do not hold the listing yet.
-ListingState &Listing() { return CurrentAssembly().lister.Listing(); }
-void ListLine(const std::string &text) { CurrentAssembly().lister.ListLine(text); }
-void ListBlankLine() { CurrentAssembly().lister.ListBlankLine(); }
-bool StartPageIfNeeded(int n) { return CurrentAssembly().lister.StartPageIfNeeded(n); }
-void SetColumnHeadings(const std::string &line1, const std::string &line2)
-{
-    CurrentAssembly().lister.SetColumnHeadings(line1, line2);
-}
-void ListSourceLine(const std::string &source) { CurrentAssembly().lister.ListSourceLine(source); }
 
 }  // namespace kvasm

@@ -16,10 +16,14 @@
 namespace kvasm {
 
 class CodFile;
+class Diagnostics;
 class Evaluator;
 class Macros;
 class MemoryMaps;
 class ObjectSymbols;
+struct Device;
+struct Options;
+struct RunState;
 
 // Listing state.
 struct ListingState {
@@ -37,13 +41,14 @@ struct ListingState {
     std::string heading2 = "  VALUE";
     bool memoryMapOn = true;
     bool symbolTableOn = true;
-    uint8_t lineRecordFlags = 16;
 };
 
 class Lister : public ListingSink {
 public:
-    Lister(CodFile &cod, const MemoryMaps &maps, const Macros &macros, Evaluator &eval, ObjectSymbols &objectSymbols)
-        : cod_(cod), maps_(maps), macros_(macros), eval_(eval), objectSymbols_(objectSymbols)
+    Lister(Diagnostics &diag, Options &options, RunState &run, const Device &device, CodFile &cod,
+           const MemoryMaps &maps, const Macros &macros, Evaluator &eval, ObjectSymbols &objectSymbols)
+        : diag_(diag), options_(options), run_(run), device_(device), cod_(cod), maps_(maps), macros_(macros),
+          eval_(eval), objectSymbols_(objectSymbols)
     {
     }
     ~Lister();
@@ -82,6 +87,10 @@ private:
     bool listingActive() const;
     void writeListLine(const std::string &text);
 
+    Diagnostics &diag_;
+    Options &options_;
+    RunState &run_;
+    const Device &device_;
     CodFile &cod_;
     const MemoryMaps &maps_;
     const Macros &macros_;
@@ -91,14 +100,6 @@ private:
     std::string errorFileName_;
     FILE *errorFile_ = nullptr;
 };
-
-// Calls of the rooms that do not hold the listing yet.
-ListingState &Listing();
-void ListLine(const std::string &text);
-void ListBlankLine();
-bool StartPageIfNeeded(int n);
-void SetColumnHeadings(const std::string &line1, const std::string &line2);
-void ListSourceLine(const std::string &source);
 
 }  // namespace kvasm
 

@@ -9,7 +9,7 @@
 #include "AsmState_test.h"
 #include "Assembly.h"
 #include "Macro.h"
-#include "Messages.h"
+#include "Diagnostics.h"
 #include "SourceFiles.h"
 #include "ToolBox.h"
 
@@ -46,16 +46,16 @@ protected:
 TEST_F(ListerTest, ErrorFileAndListingLines)
 {
     std::string err = scratch("err"), lst = scratch("lst");
-    AddSourceFile(0, "/src/Main.asm");
-    g.LineNumber = 12;
-    CurrentAssembly().lister.OpenErrorFile(err);
-    CurrentAssembly().lister.OpenListFile(lst);
-    ReportError(13, "COUNT");
-    ReportWarning(7, "");
-    ReportMessage(1, "'hello'");
-    ReportError(200, "");   // beyond the table: its last slot
-    CurrentAssembly().lister.CloseErrorFile();
-    CurrentAssembly().lister.CloseListFile();
+    a().sources.AddSourceFile(0, "/src/Main.asm");
+    a().run.LineNumber = 12;
+    a().lister.OpenErrorFile(err);
+    a().lister.OpenListFile(lst);
+    a().diag.ReportError(13, "COUNT");
+    a().diag.ReportWarning(7, "");
+    a().diag.ReportMessage(1, "'hello'");
+    a().diag.ReportError(200, "");   // beyond the table: its last slot
+    a().lister.CloseErrorFile();
+    a().lister.CloseListFile();
     EXPECT_EQ(lines(err), (std::vector<std::string>{
                               "Error[113]   /SRC/MAIN.ASM 12 : Symbol not previously defined (COUNT)",
                               "Warning[207] /SRC/MAIN.ASM 12 : Found label after column 1.",
@@ -66,24 +66,24 @@ TEST_F(ListerTest, ErrorFileAndListingLines)
     ASSERT_EQ(l.size(), 4u);
     EXPECT_EQ(l[0], "Error[113]  : Symbol not previously defined (COUNT)");
     EXPECT_EQ(l[1], "Warning[207]: Found label after column 1.");
-    EXPECT_EQ(g.ErrorCount, 2);
-    EXPECT_EQ(g.WarningCount, 1);
-    EXPECT_EQ(g.MessageCount, 1);
+    EXPECT_EQ(a().diag.ErrorCount, 2);
+    EXPECT_EQ(a().diag.WarningCount, 1);
+    EXPECT_EQ(a().diag.MessageCount, 1);
 }
 
 TEST_F(ListerTest, TablesHoldTheirTexts)
 {
-    EXPECT_EQ(MessageText(1, 39), "Maximum of 100 lines inside WHILE-ENDW");
-    EXPECT_EQ(MessageText(1, 40), "WHILE must terminate within 256 iterations");
-    EXPECT_EQ(MessageText(1, 48), "Expanded source line exceeded 200 characters.");
-    EXPECT_EQ(MessageText(1, 79), "UNKNOWN ERROR");
-    EXPECT_EQ(MessageText(2, 8), "Label truncated at 32 characters.");
-    EXPECT_EQ(MessageText(2, 10), "Extra \",\"");
-    EXPECT_EQ(MessageText(2, 32), "UNKNOWN WARNING");
-    EXPECT_EQ(MessageText(3, 16), "W Register modified. ");
-    EXPECT_EQ(MessageText(3, 19), "UNKNOWN MESSAGE");
+    EXPECT_EQ(Diagnostics::MessageText(1, 39), "Maximum of 100 lines inside WHILE-ENDW");
+    EXPECT_EQ(Diagnostics::MessageText(1, 40), "WHILE must terminate within 256 iterations");
+    EXPECT_EQ(Diagnostics::MessageText(1, 48), "Expanded source line exceeded 200 characters.");
+    EXPECT_EQ(Diagnostics::MessageText(1, 79), "UNKNOWN ERROR");
+    EXPECT_EQ(Diagnostics::MessageText(2, 8), "Label truncated at 32 characters.");
+    EXPECT_EQ(Diagnostics::MessageText(2, 10), "Extra \",\"");
+    EXPECT_EQ(Diagnostics::MessageText(2, 32), "UNKNOWN WARNING");
+    EXPECT_EQ(Diagnostics::MessageText(3, 16), "W Register modified. ");
+    EXPECT_EQ(Diagnostics::MessageText(3, 19), "UNKNOWN MESSAGE");
     for (int slot : {50, 55})
-        EXPECT_EQ(MessageText(1, slot).size(), 75u) << slot;
+        EXPECT_EQ(Diagnostics::MessageText(1, slot).size(), 75u) << slot;
 }
 
 TEST_F(ListerTest, WarningLevelsAndMasks)
@@ -93,31 +93,31 @@ TEST_F(ListerTest, WarningLevelsAndMasks)
         int warnings, messages, warnSuppressed, msgSuppressed;
     } cases[] = {{0, 1, 2, 0, 0}, {1, 1, 1, 0, 1}, {2, 0, 1, 1, 1}};
     for (const Case &c : cases) {
-        g.WarningLevel = c.level;
-        g.ErrorCount = g.WarningCount = g.MessageCount = g.WarningsSuppressed = g.MessagesSuppressed = 0;
-        ReportError(1, "");
-        ReportWarning(2, "");
-        ReportMessage(2, "");
-        ReportMessage(8, "");   // 308 is shown at every level
-        EXPECT_EQ(g.ErrorCount, 1) << c.level;
-        EXPECT_EQ(g.WarningCount, c.warnings) << c.level;
-        EXPECT_EQ(g.MessageCount, c.messages) << c.level;
-        EXPECT_EQ(g.WarningsSuppressed, c.warnSuppressed) << c.level;
-        EXPECT_EQ(g.MessagesSuppressed, c.msgSuppressed) << c.level;
+        a().options.WarningLevel = c.level;
+        a().diag.ErrorCount = a().diag.WarningCount = a().diag.MessageCount = a().diag.WarningsSuppressed = a().diag.MessagesSuppressed = 0;
+        a().diag.ReportError(1, "");
+        a().diag.ReportWarning(2, "");
+        a().diag.ReportMessage(2, "");
+        a().diag.ReportMessage(8, "");   // 308 is shown at every level
+        EXPECT_EQ(a().diag.ErrorCount, 1) << c.level;
+        EXPECT_EQ(a().diag.WarningCount, c.warnings) << c.level;
+        EXPECT_EQ(a().diag.MessageCount, c.messages) << c.level;
+        EXPECT_EQ(a().diag.WarningsSuppressed, c.warnSuppressed) << c.level;
+        EXPECT_EQ(a().diag.MessagesSuppressed, c.msgSuppressed) << c.level;
     }
-    g.WarningLevel = 0;
+    a().options.WarningLevel = 0;
     diagnostics.clear();
-    DisableMessage(302);
-    ReportMessage(2, "");
+    a().diag.DisableMessage(302);
+    a().diag.ReportMessage(2, "");
     EXPECT_TRUE(diagnostics.empty());
-    EnableMessage(302);
-    ReportMessage(2, "");
+    a().diag.EnableMessage(302);
+    a().diag.ReportMessage(2, "");
     EXPECT_EQ(diagnostics.size(), 1u);
     diagnostics.clear();
-    DisableMessage(113);
-    DisableMessage(232);
-    DisableMessage(400);
-    ReportError(13, "");
+    a().diag.DisableMessage(113);
+    a().diag.DisableMessage(232);
+    a().diag.DisableMessage(400);
+    a().diag.ReportError(13, "");
     ASSERT_EQ(diagnostics.size(), 4u);
     EXPECT_NE(diagnostics[0].find("Error messages cannot be disabled."), std::string::npos);
     EXPECT_NE(diagnostics[1].find("Invalid message number (232)"), std::string::npos);
@@ -127,33 +127,33 @@ TEST_F(ListerTest, WarningLevelsAndMasks)
 
 TEST_F(ListerTest, PassOneAndFalseBlocksShowNothing)
 {
-    g.Pass1 = true;
-    ReportError(1, "");
-    ReportWarning(1, "");
-    EXPECT_EQ(g.ErrorCount, 0);
-    EXPECT_EQ(g.WarningsSuppressed, 1);
-    g.Pass1 = false;
-    CurrentAssembly().macros.IfDirective("1");
-    CurrentAssembly().macros.IfDirective("0");
-    ReportError(1, "");
-    ReportError(42, "");   // "IFs nested too deep" is reported all the same
-    EXPECT_EQ(g.ErrorCount, 1);
-    CurrentAssembly().reader.EndSeen = true;      // after END everything is reported
-    ReportError(1, "");
-    EXPECT_EQ(g.ErrorCount, 2);
+    a().run.Pass1 = true;
+    a().diag.ReportError(1, "");
+    a().diag.ReportWarning(1, "");
+    EXPECT_EQ(a().diag.ErrorCount, 0);
+    EXPECT_EQ(a().diag.WarningsSuppressed, 1);
+    a().run.Pass1 = false;
+    a().macros.IfDirective("1");
+    a().macros.IfDirective("0");
+    a().diag.ReportError(1, "");
+    a().diag.ReportError(42, "");   // "IFs nested too deep" is reported all the same
+    EXPECT_EQ(a().diag.ErrorCount, 1);
+    a().reader.EndSeen = true;      // after END everything is reported
+    a().diag.ReportError(1, "");
+    EXPECT_EQ(a().diag.ErrorCount, 2);
 }
 
 TEST_F(ListerTest, PagingAndWrapping)
 {
     std::string lst = scratch("page");
-    CurrentAssembly().lister.OpenListFile(lst);
-    CurrentAssembly().lister.Listing().linesPerPage = 59;
-    CurrentAssembly().lister.Listing().on = true;
-    CurrentAssembly().lister.StartPageIfNeeded(0);
+    a().lister.OpenListFile(lst);
+    a().lister.Listing().linesPerPage = 59;
+    a().lister.Listing().on = true;
+    a().lister.StartPageIfNeeded(0);
     for (int i = 0; i < 54; ++i)
-        CurrentAssembly().lister.ListLine("line " + std::to_string(i));
-    CurrentAssembly().lister.ListLine(std::string(300, 'x'));
-    CurrentAssembly().lister.CloseListFile();
+        a().lister.ListLine("line " + std::to_string(i));
+    a().lister.ListLine(std::string(300, 'x'));
+    a().lister.CloseListFile();
     auto l = lines(lst);
     // Six header lines and 53 lines on the first page; then a form feed
     // and the second header.
@@ -171,27 +171,27 @@ TEST_F(ListerTest, PagingAndWrapping)
 TEST_F(ListerTest, SourceLinePiecesAndLocation)
 {
     std::string lst = scratch("src");
-    CurrentAssembly().lister.OpenListFile(lst);
-    CurrentAssembly().lister.Listing().on = true;
-    CurrentAssembly().lister.Listing().linesPerPage = 0;
-    g.LineNumber = 7;
-    g.LocationCounter = 0x24;
-    g.AddressUnit = 1;
-    MakeLocationText();
-    EXPECT_EQ(g.ListCodeText, "0012   ");
-    g.AddressUnit = 2;
-    g.LocationCounter = 0x12345;
-    MakeLocationText();
-    EXPECT_EQ(g.ListCodeText, "012345 ");
-    g.ListCodeText += std::string("0102 0304 0506 0708 090A 0B0C ");
-    CurrentAssembly().lister.StartPageIfNeeded(0);
-    CurrentAssembly().lister.ListSourceLine("  DATA 1");
-    CurrentAssembly().lister.CloseListFile();
+    a().lister.OpenListFile(lst);
+    a().lister.Listing().on = true;
+    a().lister.Listing().linesPerPage = 0;
+    a().run.LineNumber = 7;
+    a().run.LocationCounter = 0x24;
+    a().device.AddressUnit = 1;
+    MakeLocationText(a().run, a().device);
+    EXPECT_EQ(a().run.ListCodeText, "0012   ");
+    a().device.AddressUnit = 2;
+    a().run.LocationCounter = 0x12345;
+    MakeLocationText(a().run, a().device);
+    EXPECT_EQ(a().run.ListCodeText, "012345 ");
+    a().run.ListCodeText += std::string("0102 0304 0506 0708 090A 0B0C ");
+    a().lister.StartPageIfNeeded(0);
+    a().lister.ListSourceLine("  DATA 1");
+    a().lister.CloseListFile();
     auto l = lines(lst);
     ASSERT_EQ(l.size(), 8u);
     EXPECT_EQ(l[6], "012345 0102 0304 0506 00007   DATA 1");
     EXPECT_EQ(l[7], "       0708 090A 0B0C ");
-    EXPECT_EQ(LineNumberText(), "00007");
+    EXPECT_EQ(LineNumberText(a().run), "00007");
 }
 
 }  // namespace

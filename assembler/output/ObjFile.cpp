@@ -6,19 +6,18 @@
 #include <cstring>
 #include <ctime>
 
-#include "Assembly.h"
 #include "CoreOps.h"
-#include "Messages.h"
-#include "NewTypes.h"
+#include "Device.h"
+#include "Diagnostics.h"
+#include "ObjectModule.h"
+#include "RunState.h"
+#include "SymTab.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
-namespace {
-
-bool s_rusk() { return g.Family == KD_FAMILY_RUSK; }
-
-}  // namespace
+bool ObjFile::rusk() const { return device_.Family == KD_FAMILY_RUSK; }
 
 // A name of at most 7 characters inline, a longer one in the string table.
 void ObjFile::setName(char *field, const std::string &name)
@@ -66,12 +65,20 @@ const ObjFile::Section *ObjFile::current() const
 }
 
 // The current address in the section's units: bytes on Rusk, words elsewhere.
-uint32_t ObjFile::unitAddress() const { return s_rusk() ? g.LocationCounter : g.LocationCounter / 2; }
+uint32_t ObjFile::unitAddress() const { return rusk() ? run_.LocationCounter : run_.LocationCounter / 2; }
 
 void ObjFile::OpenObjectFile(const std::string &name)
 {
-    *this = ObjFile();
     fileName_ = name;
+    sections_.clear();
+    sectionsNamed_.clear();
+    current_ = returnTo_ = ended_ = -1;
+    pass2Next_ = 0;
+    sectionFlags_ = overlaySize_ = endedAt_ = 0;
+    symbols_.clear();
+    kinds_.clear();
+    strings_.clear();
+    stringTableSize_ = 4;
 }
 
 // Start of pass 2: the sections are revisited in their order of creation.
@@ -101,9 +108,9 @@ void ObjFile::BeginSection(const std::string &name, uint32_t address, uint32_t f
         if (!(flags & SCN_OVERLAY) || s.hdr.s_flags != flags) {
             // Refused: the section that was open goes on where it ended,
             // so that its size never runs backwards.
-            ReportError(54, "section " + name);
+            diag_.ReportError(54, "section " + name);
             current_ = ended_;
-            g.LocationCounter = endedAt_;
+            run_.LocationCounter = endedAt_;
             return;
         }
         overlaySize_ = s.hdr.s_size;
@@ -112,15 +119,15 @@ void ObjFile::BeginSection(const std::string &name, uint32_t address, uint32_t f
         current_ = found;
         if (s.hdr.s_paddr != address) {
             // The overlay goes on at its own start, not at the address given.
-            ReportError(55, "");
-            g.LocationCounter = s.hdr.s_paddr * (s_rusk() ? 1u : 2u);
+            diag_.ReportError(55, "");
+            run_.LocationCounter = s.hdr.s_paddr * (rusk() ? 1u : 2u);
         }
         return;
     }
     overlaySize_ = 0;
     sectionFlags_ = flags;
     returnTo_ = current_;
-    if (g.Pass1) {
+    if (run_.Pass1) {
         Section s;
         s.number = static_cast<int32_t>(sections_.size()) + 1;
         s.name = name;
@@ -143,13 +150,13 @@ void ObjFile::EndSection()
 {
     Section *s = current();
     ended_ = current_;
-    endedAt_ = g.LocationCounter;
+    endedAt_ = run_.LocationCounter;
     if (!s || sectionFlags_ == 0)
         return;
     // A section never ends before its start (its size would wrap round).
     if (s->hdr.s_flags & SCN_CODE) {
-        const uint32_t start = (s_rusk() ? 1 : 2) * s->hdr.s_paddr;
-        const uint32_t end = g.LocationCounter;
+        const uint32_t start = (rusk() ? 1 : 2) * s->hdr.s_paddr;
+        const uint32_t end = run_.LocationCounter;
         s->hdr.s_size = end > start ? end - start : 0;
         return;
     }
@@ -176,7 +183,7 @@ int32_t ObjFile::AddObjectSymbol(const std::string &name, uint8_t kind, int32_t 
 {
     Section *sec = current();
     if (!sec && kind != SYM_EXTERNAL) {
-        ReportError(50, "");
+        diag_.ReportError(50, "");
         return 0;
     }
     syment s;
@@ -211,7 +218,7 @@ int32_t ObjFile::AddFileSymbol(const std::string &name)
     s.n_numaux = 1;
     aux_file a;
     a.x_offset = stringTableSize_;
-    a.x_incline = g.LineNumber;
+    a.x_incline = run_.LineNumber;
     strings_[static_cast<int>(stringTableSize_)] = name;
     stringTableSize_ += static_cast<uint32_t>(name.size()) + 1;
     syment aux = makeAux(a);
@@ -220,11 +227,11 @@ int32_t ObjFile::AddFileSymbol(const std::string &name)
 
 void ObjFile::AddEofSymbol() { specialSymbol(".eof", 107, 0); }
 
-void ObjFile::AddListSymbol(bool on) { specialSymbol(on ? ".list" : ".nolist", 108, g.LineNumber); }
+void ObjFile::AddListSymbol(bool on) { specialSymbol(on ? ".list" : ".nolist", 108, run_.LineNumber); }
 
 void ObjFile::StartObjectPass()
 {
-    if (g.Pass1) {
+    if (run_.Pass1) {
         current_ = returnTo_ = -1;
         sectionFlags_ = 0;
     } else {
@@ -242,9 +249,9 @@ void ObjFile::word(uint32_t at, const StoredWord &w)
 {
     if (Section *s = current()) {
         coff_lineno l;
-        l.l_srcndx = static_cast<uint32_t>(g.LineFileSymbol);
-        l.l_lnno = g.LineNumber;
-        l.l_paddr = s_rusk() ? at : at / 2;
+        l.l_srcndx = static_cast<uint32_t>(run_.LineFileSymbol);
+        l.l_lnno = run_.LineNumber;
+        l.l_paddr = rusk() ? at : at / 2;
         s->lines.push_back(l);
     }
     for (unsigned i = 0; i < w.count; ++i)
@@ -258,20 +265,20 @@ void ObjFile::configByte(uint32_t, uint8_t b) { writeSectionByte(b); }
 bool ObjFile::AddRelocation(int32_t symbol, int16_t offset, const RelocationSite &site)
 {
     Section *s = current();
-    if (g.Pass1 || !s)
+    if (run_.Pass1 || !s)
         return false;
     reloc r;
     if (s->hdr.s_flags & SCN_CODE) {
         // A byte packed into a word is relocated at its own byte; the word
         // families store the first byte of a word in its high half.
-        uint32_t base = g.LocationCounter;
+        uint32_t base = run_.LocationCounter;
         if (site.packedByte) {
             base = site.byteAddress;
-            bool lowFirst = s_rusk() || g.DataOnly();
+            bool lowFirst = rusk() || device_.DataOnly();
             if (!lowFirst)
                 base ^= 1;
         }
-        r.r_vaddr = base - (s_rusk() ? 1 : 2) * s->hdr.s_paddr;
+        r.r_vaddr = base - (rusk() ? 1 : 2) * s->hdr.s_paddr;
     } else {
         r.r_vaddr = unitAddress() - s->hdr.s_paddr;
     }
@@ -280,7 +287,7 @@ bool ObjFile::AddRelocation(int32_t symbol, int16_t offset, const RelocationSite
     r.r_type = site.type;
     s->relocs.push_back(r);
     // Two-word Rusk instructions carry the second half in their second word.
-    if (s_rusk()) {
+    if (rusk()) {
         uint16_t second = r.r_type == RELOCT_CALL || r.r_type == RELOCT_GOTO ? RELOCT_CALL2
                           : r.r_type == RELOCT_LFSR1                        ? RELOCT_LFSR2
                           : r.r_type == RELOCT_SCNEND_LFSR1                 ? RELOCT_SCNEND_LFSR2
@@ -301,17 +308,17 @@ bool ObjFile::WriteObjectFile()
     Coff c;
     c.cName = fileName_;
     c.cFileHdr.f_opthdr = opthdr::SIZE;
-    c.cFileHdr.f_flags = static_cast<uint16_t>((g.Generic ? F_GENERIC : 0) | (g.ExtendedRequest == 1 ? F_EXTENDED : 0));
+    c.cFileHdr.f_flags = static_cast<uint16_t>((device_.Generic ? F_GENERIC : 0) | (device_.ExtendedRequest == 1 ? F_EXTENDED : 0));
     c.cOptHdr.magic = COFF_OPTHDR_MAGIC;
     int major = 0, minor = 0, release = 0;
     std::sscanf(VersionText().c_str(), "%d.%d.%d", &major, &minor, &release);
     c.cOptHdr.vstamp = static_cast<uint32_t>(major * 10000 + minor * 100 + release);
-    c.cOptHdr.proc_type = g.GenericRusk && g.ExtendedRequest == 1 ? 0x4620 : g.DeviceType;
-    switch (g.Family) {
+    c.cOptHdr.proc_type = device_.GenericRusk && device_.ExtendedRequest == 1 ? 0x4620 : device_.DeviceType;
+    switch (device_.Family) {
     case KD_FAMILY_LORN: c.cOptHdr.rom_width_bits = 12; break;
     case KD_FAMILY_MELL: c.cOptHdr.rom_width_bits = 14; break;
     case KD_FAMILY_NEDD: c.cOptHdr.rom_width_bits = 16; break;
-    default: c.cOptHdr.rom_width_bits = g.Data16() ? 16 : 8; break;
+    default: c.cOptHdr.rom_width_bits = device_.Data16() ? 16 : 8; break;
     }
     c.cOptHdr.ram_width_bits = 8;
     for (Section &s : sections_) {
@@ -335,7 +342,7 @@ bool ObjFile::WriteObjectFile()
     c.preWrite();
     // The start-up time in seconds since 1970 UTC, as every tool of the
     // toolchain writes and reads the stamp.
-    c.cFileHdr.f_timdat = static_cast<uint32_t>(RunStartTime().stamp);
+    c.cFileHdr.f_timdat = static_cast<uint32_t>(run_.Start.stamp);
     bool ok = c.write();
     sections_.clear();
     sectionsNamed_.clear();
@@ -347,25 +354,5 @@ void ObjFile::DeleteObjectFile()
     if (!fileName_.empty())
         std::remove(fileName_.c_str());
 }
-
-void BeginSection(const std::string &name, uint32_t address, uint32_t flags, bool packed)
-{
-    CurrentAssembly().object.BeginSection(name, address, flags, packed);
-}
-void EndSection() { CurrentAssembly().object.EndSection(); }
-void CloseSection() { CurrentAssembly().object.CloseSection(); }
-bool InSection() { return CurrentAssembly().object.InSection(); }
-uint32_t CurrentSectionFlags() { return CurrentAssembly().object.CurrentSectionFlags(); }
-int32_t CurrentSectionNumber() { return CurrentAssembly().object.CurrentSectionNumber(); }
-bool CurrentSectionPacked() { return CurrentAssembly().object.CurrentSectionPacked(); }
-std::string CurrentSectionName() { return CurrentAssembly().object.CurrentSectionName(); }
-int32_t AddObjectSymbol(const std::string &name, uint8_t kind, int32_t value)
-{
-    return CurrentAssembly().object.AddObjectSymbol(name, kind, value);
-}
-void MarkSymbolExternal(int32_t index) { CurrentAssembly().object.MarkSymbolExternal(index); }
-int32_t AddFileSymbol(const std::string &name) { return CurrentAssembly().object.AddFileSymbol(name); }
-void AddEofSymbol() { CurrentAssembly().object.AddEofSymbol(); }
-void AddListSymbol(bool on) { CurrentAssembly().object.AddListSymbol(on); }
 
 }  // namespace kvasm

@@ -18,8 +18,14 @@
 
 namespace kvasm {
 
+class Diagnostics;
+struct Device;
+struct RunState;
+
 class ObjFile : public CodeSink, public Sections, public ObjectSymbols, public Relocations {
 public:
+    ObjFile(Diagnostics &diag, RunState &run, const Device &device) : diag_(diag), run_(run), device_(device) {}
+
     // Starts a new module of that name.
     void OpenObjectFile(const std::string &name);
     // Start of a pass: no current section; pass 2 revisits pass 1's sections.
@@ -73,6 +79,11 @@ private:
     void startPass2();
     void writeSectionByte(uint8_t byte);
 
+    bool rusk() const;
+
+    Diagnostics &diag_;
+    RunState &run_;
+    const Device &device_;
     std::string fileName_;
     std::vector<Section> sections_;   // in order of definition
     std::map<std::string, std::vector<int>> sectionsNamed_;   // each name's indexes, ascending
@@ -88,21 +99,6 @@ private:
     std::map<int, std::string> strings_;
     uint32_t stringTableSize_ = 4;
 };
-
-// Calls of the rooms that do not hold the object file yet.
-void BeginSection(const std::string &name, uint32_t address, uint32_t flags, bool packed);
-void EndSection();
-void CloseSection();
-bool InSection();
-uint32_t CurrentSectionFlags();
-int32_t CurrentSectionNumber();
-bool CurrentSectionPacked();
-std::string CurrentSectionName();
-int32_t AddObjectSymbol(const std::string &name, uint8_t kind, int32_t value);
-void MarkSymbolExternal(int32_t index);
-int32_t AddFileSymbol(const std::string &name);
-void AddEofSymbol();
-void AddListSymbol(bool on);
 
 }  // namespace kvasm
 

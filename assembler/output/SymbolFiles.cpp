@@ -5,13 +5,15 @@
 #include <algorithm>
 
 #include "CodFile.h"
+#include "Diagnostics.h"
 #include "Lister.h"
 #include "Macro.h"
-#include "Messages.h"
-#include "NewTypes.h"
+#include "Options.h"
+#include "RunState.h"
 #include "SourceFiles.h"
 #include "SymTab.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -40,28 +42,28 @@ std::string s_padded(const std::string &s, size_t width)
 
 }  // namespace
 
-void ListSymbolTable(Lister &lister, const Macros &macros)
+void ListSymbolTable(Lister &lister, RunState &run, const SymbolTable &symbols, const Macros &macros)
 {
     if (!lister.Listing().symbolTableOn)
         return;
-    lister.Listing().lineRecordFlags = 2;
+    run.LineRecordFlags = 2;
     lister.SetColumnHeadings("SYMBOL TABLE", "  LABEL" + std::string(27, ' ') + "  VALUE ");
     lister.StartPageIfNeeded(0);
-    for (const auto &entry : SymbolEntries()) {
+    for (const auto &entry : symbols.SymbolEntries()) {
         const SymbolRecord &r = entry.second;
         std::string value = IsTextKind(r.kind) ? macros.DefineValue(r.name) : HexLong(static_cast<uint32_t>(r.value));
         lister.ListLine(s_padded(r.name, 34) + value);
     }
 }
 
-void WriteCodSymbolTables(CodFile &cod)
+void WriteCodSymbolTables(CodFile &cod, const Options &options, const SymbolTable &symbols)
 {
-    if (g.ObjectMode)
+    if (options.ObjectMode)
         return;
     constexpr size_t kBlock = 512;
     std::vector<uint8_t> block(kBlock, 0);
     size_t used = 0;
-    for (const auto &entry : SymbolEntries()) {
+    for (const auto &entry : symbols.SymbolEntries()) {
         const SymbolRecord &r = entry.second;
         if (IsTextKind(r.kind))
             continue;
@@ -85,7 +87,7 @@ void WriteCodSymbolTables(CodFile &cod)
 
     block.assign(kBlock, 0);
     size_t count = 0;
-    for (const auto &entry : SymbolEntries()) {
+    for (const auto &entry : symbols.SymbolEntries()) {
         const SymbolRecord &r = entry.second;
         if (IsTextKind(r.kind))
             continue;
@@ -111,8 +113,11 @@ namespace {
 
 class XrefWriter {
 public:
-    XrefWriter(FILE *f, const ListingState &listing)
-        : file_(f), width_(std::max<int32_t>(listing.columns, 80)), pageLength_(listing.linesPerPage) {}
+    XrefWriter(FILE *f, const ListingState &listing, const StartTime &start, const std::string &sourcePath)
+        : file_(f), width_(std::max<int32_t>(listing.columns, 80)), pageLength_(listing.linesPerPage), start_(start),
+          sourcePath_(sourcePath)
+    {
+    }
 
     void need(int lines)
     {
@@ -132,10 +137,10 @@ private:
     {
         if (++page_ > 1)
             std::fputc('\f', file_);
-        const StartTime &t = RunStartTime();
+        const StartTime &t = start_;
         char date[64];
         std::snprintf(date, sizeof date, "%d-%d-%d  %d:%02d:%02d", t.month, t.day, t.year, t.hour, t.minute, t.second);
-        std::string main = UpperCase(FileNamePart(g.SourcePath)).substr(0, 32);
+        std::string main = UpperCase(FileNamePart(sourcePath_)).substr(0, 32);
         std::fprintf(file_, "KVASM %s  %s   %s%sPAGE %s\n", VersionText().c_str(), RightAligned(main, 32).c_str(),
                      date, std::string(9, ' ').c_str(), RightAligned(std::to_string(page_), 2).c_str());
         std::fprintf(file_, "\n%sKVASM Cross Reference File\n\n", std::string(26, ' ').c_str());
@@ -149,24 +154,27 @@ private:
     FILE *file_;
     int32_t width_;
     int32_t pageLength_;
+    const StartTime &start_;
+    const std::string &sourcePath_;
     int32_t page_ = 0;
     int32_t lines_ = 0;
 };
 
 }  // namespace
 
-bool WriteXrefFile(Lister &lister)
+bool WriteXrefFile(Diagnostics &diag, const Options &options, const RunState &run, const SourceFiles &sources,
+                   const SymbolTable &symbols, const ListingState &listing)
 {
-    if (!g.XrefWanted || g.XrefFileName.empty())
+    if (!options.XrefWanted || options.XrefFileName.empty())
         return true;
-    FILE *f = OpenTextFile(g.XrefFileName, "cross reference file", true);
+    FILE *f = OpenTextFile(diag, options.XrefFileName, "cross reference file", true);
     if (!f) {
-        CannotOpenMessage(g.XrefFileName, "cross reference file");
+        diag.CannotOpenMessage(options.XrefFileName, "cross reference file");
         return true;
     }
-    XrefWriter out(f, lister.Listing());
-    const auto &files = SourceFileRegister();
-    for (const auto &entry : SymbolEntries()) {
+    XrefWriter out(f, listing, run.Start, options.SourcePath);
+    const auto &files = sources.SourceFileRegister();
+    for (const auto &entry : symbols.SymbolEntries()) {
         const SymbolRecord &r = entry.second;
         std::string line = s_padded(r.name, 33) + " " + s_kindLetter(r.kind) + "   ";
         bool firstFile = true;
@@ -178,7 +186,7 @@ bool WriteXrefFile(Lister &lister)
                 continue;
             // A file included twice has two records of one name: list its
             // references once, under the first.
-            if (FindSourceFile(file->name) != file.get())
+            if (sources.FindSourceFile(file->name) != file.get())
                 continue;
             if (!firstFile) {
                 out.line(line);
@@ -202,7 +210,7 @@ bool WriteXrefFile(Lister &lister)
     for (const char *l : {"", "", "LABEL TYPES", "-----------", "A  Address ", "C  Constant", "E  External",
                           "M  Macro   ", "S  Segment ", "U  Unknown ", "V  Variable", "X  Other   "})
         out.line(l);
-    return CloseOutputFile(f, g.XrefFileName);
+    return CloseOutputFile(f, options.XrefFileName);
 }
 
 

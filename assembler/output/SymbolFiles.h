@@ -6,14 +6,21 @@
 namespace kvasm {
 
 class CodFile;
+class Diagnostics;
 class Lister;
 class Macros;
+class SourceFiles;
+class SymbolTable;
+struct ListingState;
+struct Options;
+struct RunState;
 
 // The #define names with their texts.
-void ListSymbolTable(Lister &lister, const Macros &macros);
-void WriteCodSymbolTables(CodFile &cod);
+void ListSymbolTable(Lister &lister, RunState &run, const SymbolTable &symbols, const Macros &macros);
+void WriteCodSymbolTables(CodFile &cod, const Options &options, const SymbolTable &symbols);
 // The file paged as the listing is; false when writing it failed.
-bool WriteXrefFile(Lister &lister);
+bool WriteXrefFile(Diagnostics &diag, const Options &options, const RunState &run, const SourceFiles &sources,
+                   const SymbolTable &symbols, const ListingState &listing);
 
 }  // namespace kvasm
 

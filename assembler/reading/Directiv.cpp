@@ -3,13 +3,15 @@
 
 #include <algorithm>
 
+#include "Diagnostics.h"
 #include "Lex.h"
 #include "Macro.h"
-#include "Messages.h"
-#include "NewTypes.h"
+#include "Options.h"
 #include "Parse.h"
+#include "RunState.h"
 #include "SymTab.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -137,9 +139,9 @@ void Directives::RunDirective(const std::string &label, int row, const std::stri
 {
     const DirectiveRow &d = kDirectives[row - 1];
     if (!d.labelAllowed && !label.empty())
-        ReportError(21, label);
+        diag_.ReportError(21, label);
     if (d.operandRule == OPERAND_REQUIRED && operand.empty()) {
-        ReportError(28, "");
+        diag_.ReportError(28, "");
         return;
     }
     std::string name = d.name;
@@ -165,7 +167,7 @@ void Directives::RunDirective(const std::string &label, int row, const std::stri
     case D::Linkage: linkage(c); break;
     case D::Local: DefineSymbolList(c.operand, SYM_LOCAL); break;
     case D::Macro: macros_.DefineMacro(c.label, c.operand); break;
-    case D::Messg: ReportMessage(1, TrimBlanks(c.operand)); break;
+    case D::Messg: diag_.ReportMessage(1, TrimBlanks(c.operand)); break;
     case D::Radix: Radix(c); break;
     case D::Set: equate(c, SYM_VARIABLE); break;
     case D::Undefine: macros_.UndefineText(c.operand); break;
@@ -184,12 +186,12 @@ void Directives::StartPass()
 void Directives::equate(const DirectiveCall &c, uint8_t kind)
 {
     if (c.label.empty()) {
-        ReportError(11, "");
+        diag_.ReportError(11, "");
         return;
     }
     int32_t v = eval_.EvaluateExpression(c.operand, kLineMax, false);
-    g.ListCodeText = "  " + HexLong(static_cast<uint32_t>(v));
-    DefineSymbol(c.label, kind, v);
+    run_.ListCodeText = "  " + HexLong(static_cast<uint32_t>(v));
+    symbols_.DefineSymbol(c.label, kind, v);
 }
 
 void Directives::cblock(const DirectiveCall &c)
@@ -197,7 +199,7 @@ void Directives::cblock(const DirectiveCall &c)
     if (!c.operand.empty()) {
         cblockCounter_ = eval_.EvaluateExpression(c.operand, kLineMax, false);
     } else if (cblockNeverStarted_) {
-        ReportMessage(13, "");
+        diag_.ReportMessage(13, "");
         cblockCounter_ = 0;
     }
     insideCblock_ = true;
@@ -207,9 +209,9 @@ void Directives::cblock(const DirectiveCall &c)
 void Directives::endc(const DirectiveCall &c)
 {
     if (!c.operand.empty())
-        ReportError(27, c.operand);
+        diag_.ReportError(27, c.operand);
     if (!insideCblock_)
-        ReportError(44, "");
+        diag_.ReportError(44, "");
     insideCblock_ = false;
 }
 
@@ -217,13 +219,13 @@ void Directives::end(const DirectiveCall &c)
 {
     reader_.EndSeen = true;
     if (!c.operand.empty())
-        ReportError(27, c.operand);
+        diag_.ReportError(27, c.operand);
     if (insideCblock_)
-        ReportError(29, "ENDC");
+        diag_.ReportError(29, "ENDC");
     if (macros_.WhileDepth() > 0)
-        ReportError(29, "ENDW");
+        diag_.ReportError(29, "ENDW");
     if (macros_.IfDepth() > 0)
-        ReportWarning(12, "ENDIF");
+        diag_.ReportWarning(12, "ENDIF");
 }
 
 void Directives::error(const DirectiveCall &c)
@@ -231,14 +233,14 @@ void Directives::error(const DirectiveCall &c)
     std::string t = TrimBlanks(c.operand);
     if (t.size() >= 2 && (t[0] == '"' || t[0] == '\'') && t.back() == t[0])
         t = t.substr(1, t.size() - 2);
-    ReportError(1, t);
+    diag_.ReportError(1, t);
 }
 
 // Items are read in decimal.
 void Directives::Errorlevel(const DirectiveCall &c)
 {
-    uint8_t radix = g.Radix;
-    g.Radix = 0;
+    uint8_t radix = options_.Radix;
+    options_.Radix = 0;
     size_t pos = 0;
     const std::string &text = c.operand;
     while (pos <= text.size()) {
@@ -249,7 +251,7 @@ void Directives::Errorlevel(const DirectiveCall &c)
         } else {
             pos = comma + 1;
             if (TrimBlanks(text.substr(pos)).empty()) {
-                ReportWarning(10, "");
+                diag_.ReportWarning(10, "");
                 pos = text.size() + 1;
             }
         }
@@ -259,21 +261,21 @@ void Directives::Errorlevel(const DirectiveCall &c)
             int32_t n = eval_.EvaluateExpression(item.substr(1), kLineMax, false);
             uint16_t number = n < 0 || n > 0xFFFF ? 0 : static_cast<uint16_t>(n);
             if (item[0] == '+')
-                EnableMessage(number);
+                diag_.EnableMessage(number);
             else
-                DisableMessage(number);
-        } else if (g.WarningLevelFromCommandLine) {
-            ReportMessage(8, std::to_string(g.WarningLevel));
+                diag_.DisableMessage(number);
+        } else if (options_.WarningLevelFromCommandLine) {
+            diag_.ReportMessage(8, std::to_string(options_.WarningLevel));
         } else {
             int32_t level = eval_.EvaluateExpression(item, kLineMax, false);
             if (level < 0 || level > 2) {
-                ReportError(24, "expected 0, 1, 2, or +|-<message number>");
+                diag_.ReportError(24, "expected 0, 1, 2, or +|-<message number>");
                 level = 0;
             }
-            g.WarningLevel = level;
+            options_.WarningLevel = level;
         }
     }
-    g.Radix = radix;
+    options_.Radix = radix;
 }
 
 void Directives::define(const DirectiveCall &c)
@@ -289,7 +291,7 @@ void Directives::define(const DirectiveCall &c)
     if (withParameters) {
         size_t close = op.find(')', end);
         if (close == std::string::npos) {
-            ReportError(9, "");
+            diag_.ReportError(9, "");
             return;
         }
         parameters = op.substr(end + 1, close - end - 1);
@@ -297,7 +299,7 @@ void Directives::define(const DirectiveCall &c)
     }
     std::string value = TrimBlanks(op.substr(std::min(rest, op.size())));
     if (withParameters && value.empty()) {
-        ReportError(28, "");
+        diag_.ReportError(28, "");
         return;
     }
     macros_.DefineText(name, parameters, value, true);
@@ -305,8 +307,8 @@ void Directives::define(const DirectiveCall &c)
 
 void Directives::linkage(const DirectiveCall &c)
 {
-    if (!g.ObjectMode) {
-        ReportError(49, "");
+    if (!options_.ObjectMode) {
+        diag_.ReportError(49, "");
         return;
     }
     DefineSymbolList(c.operand, c.name == "EXTERN" ? SYM_EXTERNAL : SYM_GLOBAL);
@@ -314,13 +316,13 @@ void Directives::linkage(const DirectiveCall &c)
 
 void Directives::Radix(const DirectiveCall &c)
 {
-    if (g.RadixFromCommandLine) {
-        ReportWarning(16, "");
+    if (options_.RadixFromCommandLine) {
+        diag_.ReportWarning(16, "");
         return;
     }
-    if (!SelectRadix(TrimBlanks(c.operand))) {
-        ReportWarning(18, "");
-        g.Radix = 1;
+    if (!options_.SelectRadix(TrimBlanks(c.operand))) {
+        diag_.ReportWarning(18, "");
+        options_.Radix = 1;
     }
 }
 
@@ -347,40 +349,40 @@ void Directives::DefineSymbolList(const std::string &text, uint8_t kind)
         }
         bool accepted = true;
         if (hasValue && (kind == SYM_EXTERNAL || kind == SYM_GLOBAL)) {
-            ReportError(27, "external \"" + name + "\"");
+            diag_.ReportError(27, "external \"" + name + "\"");
             accepted = false;
         } else if (hasValue && expression.empty()) {
-            ReportError(28, "");
+            diag_.ReportError(28, "");
             accepted = false;
         } else if (!hasValue && kind == SYM_CONSTANT) {
-            ReportError(28, "value for \"" + name + "\"");
+            diag_.ReportError(28, "value for \"" + name + "\"");
             accepted = false;
         }
         // A LOCAL name that pass 1 made a label keeps its address, so that
         // references before the label resolve to it in pass 2 as well.
-        const SymbolRecord *existing = FindExactSymbol(name);
+        const SymbolRecord *existing = symbols_.FindExactSymbol(name);
         if (accepted && kind == SYM_LOCAL && !hasValue && existing && existing->kind == SYM_LABEL) {
-            AddReference(name, true);
+            symbols_.AddReference(name, true);
         } else if (accepted) {
             int32_t v = hasValue ? eval_.EvaluateExpression(expression, kLineMax, false) : 0;
-            DefineSymbol(name, kind, v);
+            symbols_.DefineSymbol(name, kind, v);
             if (first)
-                g.ListCodeText = "  " + HexWord(static_cast<uint32_t>(v));
+                run_.ListCodeText = "  " + HexWord(static_cast<uint32_t>(v));
             first = false;
         }
     }
     if (!TrimTrailing(text).empty() && TrimTrailing(text).back() == ',')
-        ReportError(28, "");
+        diag_.ReportError(28, "");
 }
 
 void Directives::CblockLine(const std::string &line)
 {
-    g.ListCodeText.clear();
+    run_.ListCodeText.clear();
     size_t pos = 0;
     SkipBlanks(line, pos);
     if (UpperCase(line.substr(pos, 4)) == "ENDC" && (pos + 4 >= line.size() || line[pos + 4] == ' ')) {
         if (pos == 0)
-            ReportWarning(5, "ENDC");
+            diag_.ReportWarning(5, "ENDC");
         std::string rest = TrimBlanks(line.substr(std::min(pos + 4, line.size())));
         std::string label, name = "ENDC";
         endc(DirectiveCall{label, rest, name});
@@ -397,28 +399,28 @@ void Directives::CblockLine(const std::string &line)
     while (p <= body.size()) {
         std::string item = NextField(body, p, ",", FIELD_PARENS);
         if (item.empty()) {
-            ReportError(28, "");
+            diag_.ReportError(28, "");
             continue;
         }
         size_t colon = item.find(':');
         std::string name = TrimBlanks(item.substr(0, colon));
         int32_t value = cblockCounter_;
-        DefineSymbol(name, SYM_CONSTANT, value);
+        symbols_.DefineSymbol(name, SYM_CONSTANT, value);
         if (first)
-            g.ListCodeText = "  " + HexLong(static_cast<uint32_t>(value));
+            run_.ListCodeText = "  " + HexLong(static_cast<uint32_t>(value));
         first = false;
         int32_t increment = 1;
         if (colon != std::string::npos) {
             std::string inc = TrimBlanks(item.substr(colon + 1));
             if (inc.empty())
-                ReportError(28, "");
+                diag_.ReportError(28, "");
             else
                 increment = eval_.EvaluateExpression(inc, kLineMax, false);
         }
         cblockCounter_ = static_cast<int32_t>(static_cast<uint32_t>(cblockCounter_) + static_cast<uint32_t>(increment));
     }
     if (trailingComma)
-        ReportWarning(10, "");
+        diag_.ReportWarning(10, "");
 }
 
 }  // namespace kvasm

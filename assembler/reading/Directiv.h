@@ -13,9 +13,13 @@
 
 namespace kvasm {
 
+class Diagnostics;
 class Evaluator;
 class Macros;
 class SourceReader;
+class SymbolTable;
+struct Options;
+struct RunState;
 
 enum OperandRule : uint8_t { OPERAND_REQUIRED = 0, OPERAND_NONE = 1, OPERAND_OPTIONAL = 2 };
 
@@ -62,8 +66,10 @@ bool DirectiveProducesCode(int row);
 
 class Directives {
 public:
-    Directives(SourceReader &reader, Macros &macros, Evaluator &eval, DirectiveHost &host)
-        : reader_(reader), macros_(macros), eval_(eval), host_(host)
+    Directives(Diagnostics &diag, Options &options, RunState &run, SymbolTable &symbols, SourceReader &reader,
+               Macros &macros, Evaluator &eval, DirectiveHost &host)
+        : diag_(diag), options_(options), run_(run), symbols_(symbols), reader_(reader), macros_(macros), eval_(eval),
+          host_(host)
     {
     }
 
@@ -91,6 +97,10 @@ private:
     void define(const DirectiveCall &c);
     void linkage(const DirectiveCall &c);
 
+    Diagnostics &diag_;
+    Options &options_;
+    RunState &run_;
+    SymbolTable &symbols_;
     SourceReader &reader_;
     Macros &macros_;
     Evaluator &eval_;

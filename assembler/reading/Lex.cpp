@@ -3,14 +3,16 @@
 
 #include <cstdio>
 
-#include "Lister.h"
+#include "Device.h"
+#include "Diagnostics.h"
 #include "Macro.h"
-#include "Messages.h"
-#include "NewTypes.h"
 #include "ObjectModule.h"
+#include "Options.h"
 #include "Parse.h"
+#include "RunState.h"
 #include "SourceFiles.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -95,7 +97,7 @@ std::string SourceReader::defineArguments(const std::string &text, size_t &i, Su
     if (p < text.size() && text[p] == '(') {
         size_t close = MatchParen(text, p);
         if (close >= text.size()) {
-            ReportError(9, "");
+            diag_.ReportError(9, "");
             args = text.substr(p + 1);
             i = text.size();
         } else {
@@ -116,7 +118,7 @@ std::string SourceReader::defineArguments(const std::string &text, size_t &i, Su
 std::string SourceReader::substitute(const std::string &text, bool full, SubstContext &ctx)
 {
     if (++ctx.depth > 7) {
-        ReportError(6, "");
+        diag_.ReportError(6, "");
         --ctx.depth;
         return "";
     }
@@ -149,7 +151,7 @@ std::string SourceReader::substitute(const std::string &text, bool full, SubstCo
         if (vpos != std::string::npos && vpos + 2 == token.size() && i < text.size() && text[i] == '(') {
             size_t close = MatchParen(text, i);
             if (close >= text.size()) {
-                ReportError(9, "");
+                diag_.ReportError(9, "");
             } else {
                 SubstContext inner = ctx;
                 inner.end = kLineMax + 1;
@@ -190,7 +192,7 @@ void SourceReader::ResetLexState()
     includeDepth_ = 0;
     fileCounter_ = 0;
     SourceEnded = EndSeen = false;
-    const auto &files = SourceFileRegister();
+    const auto &files = sources_.SourceFileRegister();
     levels_[0] = IncludeLevel();
     if (!files.empty()) {
         levels_[0].record = files[0].get();
@@ -252,19 +254,19 @@ void SourceReader::FetchLine(std::string &raw)
         if (lv.file && s_readLine(lv.file, line)) {
             ++lv.line;
             lv.record->lineNumber = lv.line;
-            if (!g.Pass1 && showProgress)
-                ShowProgressFile();
+            if (!run_.Pass1 && showProgress)
+                sources_.ShowProgressFile(diag_.Ui(), run_.LineFile);
             raw = ExpandTabs(line, TabSize);
-            g.LineNumber = lv.line;
-            g.LineFile = static_cast<uint8_t>(lv.record->number);
-            g.LineFileSymbol = lv.record->objectSymbol;
-            g.ListAddress = static_cast<int16_t>(g.AddressUnit == 2 ? g.LocationCounter : g.LocationCounter / 2);
-            Listing().lineRecordFlags = 0x90;
+            run_.LineNumber = lv.line;
+            run_.LineFile = static_cast<uint8_t>(lv.record->number);
+            run_.LineFileSymbol = lv.record->objectSymbol;
+            run_.ListAddress = static_cast<int16_t>(device_.AddressUnit == 2 ? run_.LocationCounter : run_.LocationCounter / 2);
+            run_.LineRecordFlags = 0x90;
             return;
         }
         if (includeDepth_ > 0) {
             lv.record->lineCount = lv.line;
-            if (g.Pass1 && g.ObjectMode)
+            if (run_.Pass1 && options_.ObjectMode)
                 objectSymbols_.AddEofSymbol();
             std::fclose(lv.file);
             lv = IncludeLevel();
@@ -287,7 +289,7 @@ void SourceReader::ReadSourceLine(std::string &raw, std::string &statement)
     eval_.Relocatable = false;
     FetchLine(raw);
     size_t c = CommentStart(raw);
-    if (!g.CaseSensitive)
+    if (!options_.CaseSensitive)
         raw = UpperCaseOutsideQuotes(raw, c);
     statement = raw.substr(0, c);
     bool ifdefLine = s_startsWord(statement, kIfdefWords, 4);
@@ -303,7 +305,7 @@ void SourceReader::ReadSourceLine(std::string &raw, std::string &statement)
         statement = ExpandDefines(statement, kLineMax, false);
     }
     statement = TrimTrailing(statement);
-    if (!g.Pass1 && !ifdefLine && !defineLine && !macros_.RecordingMacro && !macros_.CollectingWhile) {
+    if (!run_.Pass1 && !ifdefLine && !defineLine && !macros_.RecordingMacro && !macros_.CollectingWhile) {
         std::string before = raw.substr(0, c);
         std::string expanded = ExpandDefines(before, c, false);
         if (expanded != before) {
@@ -334,7 +336,7 @@ std::string SourceReader::ExpandDefines(const std::string &text, size_t endPosit
         }
     }
     if (ctx.overflow)
-        ReportError(48, "");
+        diag_.ReportError(48, "");
     return out;
 }
 
@@ -389,7 +391,7 @@ bool AtEndOfLine(const std::string &text, size_t pos)
 void SourceReader::IncludeFile(const std::string &operand)
 {
     if (includeDepth_ >= kMaxIncludeDepth) {
-        ReportError(38, "");
+        diag_.ReportError(38, "");
         return;
     }
     std::string name = TrimBlanks(operand);
@@ -415,30 +417,30 @@ void SourceReader::IncludeFile(const std::string &operand)
     if (!path.empty() && dir.empty())
         path = CurrentDirectory() + path;
     if (path.empty() && dir.empty()) {
-        path = found(g.SourceDirectory + name);
+        path = found(options_.SourceDirectory + name);
         if (path.empty())
-            path = found(g.ProgramDirectory + name);
+            path = found(options_.ProgramDirectory + name);
     }
     if (path.empty()) {
-        ReportError(5, "Include File \"" + name + "\" not found");
+        diag_.ReportError(5, "Include File \"" + name + "\" not found");
         return;
     }
     ++includeDepth_;
     ++fileCounter_;
     SourceFileRecord *rec;
-    if (g.Pass1) {
-        rec = AddSourceFile(static_cast<uint16_t>(fileCounter_), path);
-        if (g.ObjectMode)
+    if (run_.Pass1) {
+        rec = sources_.AddSourceFile(static_cast<uint16_t>(fileCounter_), path);
+        if (options_.ObjectMode)
             rec->objectSymbol = objectSymbols_.AddFileSymbol(path);
     } else {
-        rec = FindSourceFile(path);
+        rec = sources_.FindSourceFile(path);
         if (!rec) {
             --includeDepth_;
-            ReportError(5, "Include File \"" + name + "\"");
+            diag_.ReportError(5, "Include File \"" + name + "\"");
             return;
         }
     }
-    FILE *f = OpenTextFile(path, "Include File", false);
+    FILE *f = OpenTextFile(diag_, path, "Include File", false);
     if (!f) {
         --includeDepth_;
         return;

@@ -10,9 +10,14 @@
 
 namespace kvasm {
 
+class Diagnostics;
 class Evaluator;
 class Macros;
 class ObjectSymbols;
+class SourceFiles;
+struct Device;
+struct Options;
+struct RunState;
 struct SourceFileRecord;
 
 // Include levels: level 0 is the main source, at most five included files.
@@ -29,8 +34,10 @@ bool AtEndOfLine(const std::string &text, size_t pos);
 
 class SourceReader {
 public:
-    SourceReader(Macros &macros, Evaluator &eval, ObjectSymbols &objectSymbols)
-        : macros_(macros), eval_(eval), objectSymbols_(objectSymbols)
+    SourceReader(Diagnostics &diag, const Options &options, RunState &run, const Device &device, SourceFiles &sources,
+                 Macros &macros, Evaluator &eval, ObjectSymbols &objectSymbols)
+        : diag_(diag), options_(options), run_(run), device_(device), sources_(sources), macros_(macros), eval_(eval),
+          objectSymbols_(objectSymbols)
     {
     }
     ~SourceReader() { CloseIncludeFiles(); }
@@ -70,6 +77,11 @@ private:
     std::string defineArguments(const std::string &text, size_t &i, SubstContext &ctx);
     static void append(std::string &out, const std::string &piece, SubstContext &ctx);
 
+    Diagnostics &diag_;
+    const Options &options_;
+    RunState &run_;
+    const Device &device_;
+    SourceFiles &sources_;
     Macros &macros_;
     Evaluator &eval_;
     ObjectSymbols &objectSymbols_;

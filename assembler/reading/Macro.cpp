@@ -3,15 +3,15 @@
 
 #include <map>
 
-#include "Directiv.h"
+#include "Device.h"
+#include "Diagnostics.h"
 #include "Lex.h"
-#include "Lister.h"
 #include "ListingSink.h"
-#include "Messages.h"
-#include "NewTypes.h"
 #include "Parse.h"
+#include "RunState.h"
 #include "SymTab.h"
 #include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -48,14 +48,14 @@ std::vector<std::string> s_splitNames(const std::string &text)
 }
 
 // 127 for more arguments than parameters, 128 for fewer; false then.
-bool s_countsMatch(size_t parameters, size_t arguments)
+bool s_countsMatch(Diagnostics &diag, size_t parameters, size_t arguments)
 {
     if (arguments < parameters) {
-        ReportError(28, "");
+        diag.ReportError(28, "");
         return false;
     }
     if (arguments > parameters) {
-        ReportError(27, "");
+        diag.ReportError(27, "");
         return false;
     }
     return true;
@@ -75,8 +75,8 @@ std::string s_firstWord(const std::string &text)
 
 void Macros::setLineAddress()
 {
-    g.ListAddress = static_cast<int16_t>(g.AddressUnit == 2 ? g.LocationCounter : g.LocationCounter / 2);
-    Listing().lineRecordFlags = 0x90;
+    run_.ListAddress = static_cast<int16_t>(device_.AddressUnit == 2 ? run_.LocationCounter : run_.LocationCounter / 2);
+    run_.LineRecordFlags = 0x90;
 }
 
 void Macros::removeInnermostEntry(uint8_t kind)
@@ -127,7 +127,7 @@ void Macros::pushIf(bool value)
 void Macros::closeBlock(uint8_t kind, const char *directive)
 {
     if (blockStack_.back() != kind) {
-        ReportError(43, directive);
+        diag_.ReportError(43, directive);
         PopBlocks(kind);
     }
     removeInnermostEntry(kind);
@@ -137,7 +137,7 @@ void Macros::DefineText(const std::string &name, const std::string &parameters, 
 {
     std::string key = name.substr(0, kNameMax);
     if (defines_.count(key)) {
-        ReportError(15, "\"" + key + "\" or redefining symbol that cannot be redefined");
+        diag_.ReportError(15, "\"" + key + "\" or redefining symbol that cannot be redefined");
         return;
     }
     DefineRecord rec;
@@ -147,19 +147,19 @@ void Macros::DefineText(const std::string &name, const std::string &parameters, 
     bool hasParameters = !rec.parameters.empty();
     defines_[key] = rec;
     if (listed)
-        DefineSymbol(key, hasParameters ? SYM_DEFINE_PARAMS : SYM_DEFINE, 1);
+        symbols_.DefineSymbol(key, hasParameters ? SYM_DEFINE_PARAMS : SYM_DEFINE, 1);
 }
 
 void Macros::UndefineText(const std::string &given)
 {
     std::string name = TrimBlanks(given).substr(0, kNameMax);
-    AddReference(name, false);
+    symbols_.AddReference(name, false);
     if (!defines_.count(name)) {
-        ReportWarning(1, name);
+        diag_.ReportWarning(1, name);
         return;
     }
     defines_.erase(name);
-    RemoveSymbol(name);
+    symbols_.RemoveSymbol(name);
 }
 
 const DefineRecord *Macros::FindDefine(const std::string &name) const
@@ -177,7 +177,7 @@ std::string Macros::DefineValue(const std::string &name) const
 std::string Macros::ApplyDefineArguments(const DefineRecord &d, const std::string &arguments) const
 {
     std::vector<std::string> args = s_splitArguments(arguments);
-    if (!s_countsMatch(d.parameters.size(), args.size()))
+    if (!s_countsMatch(diag_, d.parameters.size(), args.size()))
         return d.value;
     std::string value = d.value;
     for (size_t k = 0; k < d.parameters.size(); ++k) {
@@ -273,22 +273,22 @@ int32_t Macros::CurrentExpansionNumber() const { return expansions_.empty() ? 0 
 void Macros::DefineMacro(const std::string &label, const std::string &parameters)
 {
     if (label.empty()) {
-        ReportError(35, "");
+        diag_.ReportError(35, "");
         return;
     }
     std::string name = label.substr(0, kNameMax);
     if (macros_.count(name)) {
-        ReportError(36, name);
+        diag_.ReportError(36, name);
         return;
     }
     MacroRecord &m = macros_[name];
     m.name = name;
-    m.file = g.LineFile;
-    m.fileSymbol = g.LineFileSymbol;
+    m.file = run_.LineFile;
+    m.fileSymbol = run_.LineFileSymbol;
     m.parameters = s_splitNames(parameters);
     defining_ = &m;
     RecordingMacro = true;
-    DefineSymbol(name, SYM_MACRO, 1);
+    symbols_.DefineSymbol(name, SYM_MACRO, 1);
 }
 
 void Macros::AddMacroLine(const std::string &raw)
@@ -301,15 +301,15 @@ void Macros::AddMacroLine(const std::string &raw)
         return;
     }
     if (defining_)
-        defining_->body.push_back({raw, g.LineNumber});
+        defining_->body.push_back({raw, run_.LineNumber});
 }
 
 void Macros::EndMacroDirective(const std::string &operand)
 {
     if (!operand.empty())
-        ReportError(27, "");
+        diag_.ReportError(27, "");
     if (!endOfDefinition_)
-        ReportError(45, "");
+        diag_.ReportError(45, "");
     RecordingMacro = false;
     defining_ = nullptr;
     endOfDefinition_ = false;
@@ -318,7 +318,7 @@ void Macros::EndMacroDirective(const std::string &operand)
 void Macros::CallMacro(const std::string &given, const std::string &arguments)
 {
     if (macroDepth_ >= kMaxMacroDepth) {
-        ReportError(37, "");
+        diag_.ReportError(37, "");
         // The expansions under way end here: a macro that calls itself
         // more than once would otherwise reach the limit 2 to the power
         // of the limit times.
@@ -328,7 +328,7 @@ void Macros::CallMacro(const std::string &given, const std::string &arguments)
     }
     std::string name = given.substr(0, kNameMax);
     if (s_firstWord(arguments) == "MACRO") {
-        ReportError(36, name);
+        diag_.ReportError(36, name);
         return;
     }
     auto it = macros_.find(name);
@@ -339,9 +339,9 @@ void Macros::CallMacro(const std::string &given, const std::string &arguments)
     MacroCallLine = macroDepth_ == 0;
     // Arguments may name LOCAL labels of the calling expansion.
     std::vector<std::string> values = s_splitArguments(arguments);
-    bool bound = s_countsMatch(m.parameters.size(), values.size());
+    bool bound = s_countsMatch(diag_, m.parameters.size(), values.size());
     for (std::string &v : values)
-        v = LocalizeNames(v, kLineMax);
+        v = symbols_.LocalizeNames(v, kLineMax);
     ++macroDepth_;
     ++MacroCallCounter;
     expansions_.push_back({&m, 0, MacroCallCounter});
@@ -349,7 +349,7 @@ void Macros::CallMacro(const std::string &given, const std::string &arguments)
     if (bound)
         m.arguments = values;
     blockStack_.push_back(BLOCK_MACRO);
-    AddReference(name, false);
+    symbols_.AddReference(name, false);
 }
 
 bool Macros::NextMacroLine(std::string &raw)
@@ -358,15 +358,15 @@ bool Macros::NextMacroLine(std::string &raw)
     if (e.next < e.macro->body.size()) {
         const BodyLine &b = e.macro->body[e.next++];
         raw = b.text;
-        g.LineNumber = b.line;
-        g.LineFile = e.macro->file;
-        g.LineFileSymbol = e.macro->fileSymbol;
+        run_.LineNumber = b.line;
+        run_.LineFile = e.macro->file;
+        run_.LineFileSymbol = e.macro->fileSymbol;
         setLineAddress();
         return true;
     }
     // A block opened inside the macro and left open ends with it.
     if (blockStack_.back() != BLOCK_MACRO) {
-        ReportError(43, "ENDM");
+        diag_.ReportError(43, "ENDM");
         PopBlocks(BLOCK_MACRO);
     }
     EndMacroExpansion();
@@ -382,9 +382,9 @@ void Macros::EndMacroExpansion()
 void Macros::ExitMacroDirective(const std::string &operand)
 {
     if (!operand.empty())
-        ReportError(27, "");
+        diag_.ReportError(27, "");
     if (macroDepth_ == 0) {
-        ReportError(46, "");
+        diag_.ReportError(46, "");
         return;
     }
     PopBlocks(BLOCK_MACRO);
@@ -395,7 +395,7 @@ void Macros::ExitMacroDirective(const std::string &operand)
 void Macros::IfDirective(const std::string &operand)
 {
     if (ifDepth_ >= kMaxIfDepth) {
-        ReportError(42, "");
+        diag_.ReportError(42, "");
         return;
     }
     bool value = MessagesEnabled() && eval_.EvaluateExpression(operand, kLineMax, false) != 0;
@@ -406,25 +406,25 @@ void Macros::IfdefDirective(const std::string &operand, bool wantDefined)
 {
     std::string name = TrimBlanks(operand);
     if (!IsValidSymbolName(name, 0)) {
-        ReportError(21, name);
+        diag_.ReportError(21, name);
         return;
     }
     if (ifDepth_ >= kMaxIfDepth) {
-        ReportError(42, "");
+        diag_.ReportError(42, "");
         return;
     }
     bool value = false;
     if (MessagesEnabled())
-        value = IsSymbolDefined(name) == wantDefined;
+        value = symbols_.IsSymbolDefined(name) == wantDefined;
     pushIf(value);
 }
 
 void Macros::ElseDirective(const std::string &operand)
 {
     if (!operand.empty())
-        ReportError(27, "");
+        diag_.ReportError(27, "");
     if (ifDepth_ == 0 || !ifElseAllowed_.back()) {
-        ReportError(25, "");
+        diag_.ReportError(25, "");
         return;
     }
     ifElseAllowed_.back() = false;
@@ -434,9 +434,9 @@ void Macros::ElseDirective(const std::string &operand)
 void Macros::EndifDirective(const std::string &operand)
 {
     if (!operand.empty())
-        ReportError(27, "");
+        diag_.ReportError(27, "");
     if (ifDepth_ == 0) {
-        ReportError(25, "ENDIF");
+        diag_.ReportError(25, "ENDIF");
         return;
     }
     closeIfLevel();
@@ -446,23 +446,23 @@ void Macros::EndifDirective(const std::string &operand)
 void Macros::WhileDirective(const std::string &operand)
 {
     if (whileDepth_ >= kMaxWhileDepth) {
-        ReportError(41, "");
+        diag_.ReportError(41, "");
         return;
     }
     CollectingWhile = true;
-    uint16_t savedLine = g.LineNumber;
-    uint8_t savedFile = g.LineFile;
-    int32_t savedSymbol = g.LineFileSymbol;
-    int16_t savedAddress = g.ListAddress;
+    uint16_t savedLine = run_.LineNumber;
+    uint8_t savedFile = run_.LineFile;
+    int32_t savedSymbol = run_.LineFileSymbol;
+    int16_t savedAddress = run_.ListAddress;
     WhileLevel w;
     w.condition = operand;
-    w.start = g.LineNumber;
-    w.file = g.LineFile;
-    w.fileSymbol = g.LineFileSymbol;
+    w.start = run_.LineNumber;
+    w.file = run_.LineFile;
+    w.fileSymbol = run_.LineFileSymbol;
     int nesting = 1;
     bool tooLong = false, ended = false;
     std::string raw, statement;
-    while (!g.Aborted) {
+    while (!run_.Aborted) {
         reader_.ReadSourceLine(raw, statement);
         if (reader_.SourceEnded) {
             ended = true;
@@ -480,21 +480,21 @@ void Macros::WhileDirective(const std::string &operand)
         // The lines past the limit are kept so the listing shows them once.
         w.body.push_back(raw);
         if (!tooLong && w.body.size() > kMaxWhileLines) {
-            ReportError(39, "");
+            diag_.ReportError(39, "");
             w.condition = "0";
             tooLong = true;
         }
     }
     if (ended)
-        ReportError(29, "ENDW");
-    g.LineNumber = savedLine;
-    g.LineFile = savedFile;
-    g.LineFileSymbol = savedSymbol;
-    g.ListAddress = savedAddress;
+        diag_.ReportError(29, "ENDW");
+    run_.LineNumber = savedLine;
+    run_.LineFile = savedFile;
+    run_.LineFileSymbol = savedSymbol;
+    run_.ListAddress = savedAddress;
     CollectingWhile = false;
     if (ended)
         return;
-    if (g.Aborted)
+    if (run_.Aborted)
         return;
     whiles_.push_back(std::move(w));
     ++whileDepth_;
@@ -507,7 +507,7 @@ void Macros::WhileDirective(const std::string &operand)
 bool Macros::endBrokenLoop()
 {
     PopBlocks(BLOCK_WHILE);
-    ReportError(43, "ENDW");
+    diag_.ReportError(43, "ENDW");
     closeWhileLevel();
     removeInnermostEntry(BLOCK_WHILE);
     return false;
@@ -520,11 +520,11 @@ bool Macros::NextWhileLine(std::string &raw)
         return endBrokenLoop();
     for (;;) {
         if (!w.running) {
-            g.LineNumber = w.start;
+            run_.LineNumber = w.start;
             w.next = 0;
             bool more = eval_.EvaluateExpression(w.condition, kLineMax, false) != 0;
             if (more && ++w.iterations > kMaxWhileIterations) {
-                ReportError(40, "");
+                diag_.ReportError(40, "");
                 // The loops around it end with their current round: run
                 // again, each would run this one to the limit once more,
                 // 256 times as often for every level.
@@ -533,7 +533,7 @@ bool Macros::NextWhileLine(std::string &raw)
             }
             if (!more || w.iterations > kMaxWhileIterations) {
                 raw = w.endw;
-                g.LineNumber = static_cast<uint16_t>(w.start + w.body.size() + 1);
+                run_.LineNumber = static_cast<uint16_t>(w.start + w.body.size() + 1);
                 w.endwDelivered = true;
                 break;
             }
@@ -541,15 +541,15 @@ bool Macros::NextWhileLine(std::string &raw)
         }
         if (w.next < w.body.size()) {
             raw = w.body[w.next++];
-            g.LineNumber = static_cast<uint16_t>(w.start + w.next);
+            run_.LineNumber = static_cast<uint16_t>(w.start + w.next);
             break;
         }
         if (blockStack_.back() != BLOCK_WHILE)
             return endBrokenLoop();
         w.running = false;
     }
-    g.LineFile = w.file;
-    g.LineFileSymbol = w.fileSymbol;
+    run_.LineFile = w.file;
+    run_.LineFileSymbol = w.fileSymbol;
     setLineAddress();
     return true;
 }
@@ -557,23 +557,23 @@ bool Macros::NextWhileLine(std::string &raw)
 void Macros::EndwDirective(const std::string &operand)
 {
     if (!operand.empty())
-        ReportError(27, "");
+        diag_.ReportError(27, "");
     if (whileDepth_ == 0) {
-        ReportError(25, "ENDW");
+        diag_.ReportError(25, "ENDW");
         return;
     }
     const WhileLevel &w = whiles_.back();
     if (w.iterations == 0) {
         // A loop that never ran lists its body once, unassembled.
-        uint16_t line = g.LineNumber;
-        std::string code = g.ListCodeText;
+        uint16_t line = run_.LineNumber;
+        std::string code = run_.ListCodeText;
         for (size_t i = 0; i < w.body.size(); ++i) {
-            g.LineNumber = static_cast<uint16_t>(w.start + i + 1);
-            g.ListCodeText.clear();
+            run_.LineNumber = static_cast<uint16_t>(w.start + i + 1);
+            run_.ListCodeText.clear();
             listing_.ListSourceLine(w.body[i]);
         }
-        g.LineNumber = line;
-        g.ListCodeText = code;
+        run_.LineNumber = line;
+        run_.ListCodeText = code;
     }
     closeWhileLevel();
     closeBlock(BLOCK_WHILE, "ENDW");

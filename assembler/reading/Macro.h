@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "NewTypes.h"
+#include "Diagnostics.h"
+#include "SymTab.h"
+#include "Types.h"
 
 namespace kvasm {
 
@@ -34,14 +36,19 @@ struct DefineRecord {
     std::string value;
 };
 
-class ListingSink;
+class Diagnostics;
 class Evaluator;
+class ListingSink;
 class SourceReader;
+class SymbolTable;
+struct Device;
+struct RunState;
 
-class Macros {
+class Macros : public ReportGate, public MacroScope {
 public:
-    Macros(SourceReader &reader, Evaluator &eval, ListingSink &listing)
-        : reader_(reader), eval_(eval), listing_(listing)
+    Macros(Diagnostics &diag, RunState &run, const Device &device, SymbolTable &symbols, SourceReader &reader,
+           Evaluator &eval, ListingSink &listing)
+        : diag_(diag), run_(run), device_(device), symbols_(symbols), reader_(reader), eval_(eval), listing_(listing)
     {
     }
 
@@ -65,10 +72,10 @@ public:
     // Every open IF level is true.
     bool Assembling() const;
     // True when assembling, and always after END.
-    bool MessagesEnabled() const;
+    bool MessagesEnabled() const override;
     int32_t IfDepth() const { return ifDepth_; }
     int32_t WhileDepth() const { return whileDepth_; }
-    int32_t MacroDepth() const { return macroDepth_; }
+    int32_t MacroDepth() const override { return macroDepth_; }
 
     // Name of a macro parameter of the active expansions replaced by its
     // argument, innermost first; false when no expansion has the parameter.
@@ -77,7 +84,7 @@ public:
     bool IsInnermostMacroParameter(const std::string &name) const;
     // Number of the innermost expansion (0 outside any), which names its
     // LOCAL labels: "_" + number + name.
-    int32_t CurrentExpansionNumber() const;
+    int32_t CurrentExpansionNumber() const override;
 
     // MACRO with its label; AddMacroLine for every line while recording; ENDM.
     void DefineMacro(const std::string &name, const std::string &parameters);
@@ -166,6 +173,10 @@ private:
     void closeBlock(uint8_t kind, const char *directive);
     bool endBrokenLoop();
 
+    Diagnostics &diag_;
+    RunState &run_;
+    const Device &device_;
+    SymbolTable &symbols_;
     SourceReader &reader_;
     Evaluator &eval_;
     ListingSink &listing_;

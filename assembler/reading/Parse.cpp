@@ -3,12 +3,14 @@
 
 #include <cctype>
 
-#include "Assembly.h"
-#include "Messages.h"
-#include "NewTypes.h"
+#include "Device.h"
+#include "Diagnostics.h"
 #include "ObjectModule.h"
+#include "Options.h"
+#include "RunState.h"
 #include "SymTab.h"
 #include "ToolBox.h"
+#include "Types.h"
 #include "kdreloc.h"
 
 namespace kvasm {
@@ -40,9 +42,15 @@ std::unique_ptr<ExprNode> s_constant(int32_t v)
     return n;
 }
 
-class Parser {
+}  // namespace
+
+class Evaluator::Parser {
 public:
-    Parser(const std::string &text, const Sections &sections) : text_(text), sections_(sections) {}
+    Parser(const std::string &text, Evaluator &ev)
+        : text_(text), ev_(ev), diag_(ev.diag_), options_(ev.options_), run_(ev.run_), device_(ev.device_),
+          symbols_(ev.symbols_), sections_(ev.sections_)
+    {
+    }
     std::unique_ptr<ExprNode> parse(bool &ok);
 
 private:
@@ -62,30 +70,36 @@ private:
     bool fail(int errorSlot, const std::string &detail = "")
     {
         if (errorSlot)
-            ReportError(errorSlot, detail);
+            diag_.ReportError(errorSlot, detail);
         ok_ = false;
         return false;
     }
 
     const std::string &text_;
+    Evaluator &ev_;
+    Diagnostics &diag_;
+    const Options &options_;
+    const RunState &run_;
+    const Device &device_;
+    SymbolTable &symbols_;
     const Sections &sections_;
     size_t pos_ = 0;
     bool ok_ = true;
     std::unique_ptr<ExprNode> root_;
 };
 
-std::unique_ptr<ExprNode> s_parseText(const std::string &text, const Sections &sections, bool &ok)
+std::unique_ptr<ExprNode> Evaluator::parseText(const std::string &text, bool &ok)
 {
-    Parser p(text, sections);
+    Parser p(text, *this);
     return p.parse(ok);
 }
 
-int32_t Parser::charConstant(char quote)
+int32_t Evaluator::Parser::charConstant(char quote)
 {
     size_t close = MatchQuote(text_, pos_);
     std::string body;
     if (close >= text_.size()) {
-        ReportWarning(9, "");
+        diag_.ReportWarning(9, "");
         body = text_.substr(pos_ + 1);
         pos_ = text_.size();
     } else {
@@ -95,30 +109,30 @@ int32_t Parser::charConstant(char quote)
     (void)quote;
     if (!body.empty() && body[0] == '\\') {
         if (body.size() == 2)
-            return EscapeChar(body[1]);
+            return EscapeChar(diag_, body[1]);
         if (body.size() == 4 && body[1] >= '0' && body[1] <= '7' && body[2] >= '0' && body[2] <= '7' &&
             body[3] >= '0' && body[3] <= '7')
-            return OctalValue(body.substr(1)) & 0xFF;
+            return OctalValue(diag_, body.substr(1)) & 0xFF;
         if (body.size() == 4 && (body[1] == 'x' || body[1] == 'X') &&
             std::isxdigit(static_cast<unsigned char>(body[2])) && std::isxdigit(static_cast<unsigned char>(body[3])))
-            return HexValue(body.substr(2));
-        ReportError(8, "\\");
+            return HexValue(diag_, body.substr(2));
+        diag_.ReportError(8, "\\");
         return 0;
     }
     if (body.size() != 1) {
-        ReportError(24, "expected single character");
+        diag_.ReportError(24, "expected single character");
         return 0;
     }
     return static_cast<unsigned char>(body[0]);
 }
 
-int32_t Parser::quotedDigits(char radixLetter)
+int32_t Evaluator::Parser::quotedDigits(char radixLetter)
 {
     ++pos_;   // the letter; pos_ now at the quote
     size_t close = MatchQuote(text_, pos_);
     std::string digits;
     if (close >= text_.size()) {
-        ReportWarning(9, "");
+        diag_.ReportWarning(9, "");
         digits = text_.substr(pos_ + 1);
         pos_ = text_.size();
     } else {
@@ -126,14 +140,14 @@ int32_t Parser::quotedDigits(char radixLetter)
         pos_ = close + 1;
     }
     switch (std::toupper(static_cast<unsigned char>(radixLetter))) {
-    case 'B': return BinaryValue(digits);
-    case 'D': return DecimalValue(digits);
-    case 'H': return HexValue(digits);
-    default: return OctalValue(digits);
+    case 'B': return BinaryValue(diag_, digits);
+    case 'D': return DecimalValue(diag_, digits);
+    case 'H': return HexValue(diag_, digits);
+    default: return OctalValue(diag_, digits);
     }
 }
 
-int32_t Parser::number()
+int32_t Evaluator::Parser::number()
 {
     size_t start = pos_;
     if (pos_ + 1 < text_.size() && (text_[pos_ + 1] == 'x' || text_[pos_ + 1] == 'X')) {
@@ -141,7 +155,7 @@ int32_t Parser::number()
         size_t d = pos_;
         while (pos_ < text_.size() && IsSymbolChar(text_[pos_]) && text_[pos_] != '.' && text_[pos_] != '#')
             ++pos_;
-        return HexValue(text_.substr(d, pos_ - d));
+        return HexValue(diag_, text_.substr(d, pos_ - d));
     }
     while (pos_ < text_.size() && (s_isDigit(text_[pos_]) || s_isHexLetter(text_[pos_])))
         ++pos_;
@@ -149,25 +163,25 @@ int32_t Parser::number()
     char next = pos_ < text_.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_]))) : 0;
     if (next == 'H') {
         ++pos_;
-        return HexValue(run);
+        return HexValue(diag_, run);
     }
     if (next == 'O' || next == 'Q') {
         ++pos_;
-        return OctalValue(run);
+        return OctalValue(diag_, run);
     }
     char last = static_cast<char>(std::toupper(static_cast<unsigned char>(run.back())));
-    if (g.Radix != 1 && last == 'B')
-        return BinaryValue(run.substr(0, run.size() - 1));
-    if (g.Radix != 1 && last == 'D')
-        return DecimalValue(run.substr(0, run.size() - 1));
-    switch (g.Radix) {
-    case 1: return HexValue(run);
-    case 2: return OctalValue(run);
-    default: return DecimalValue(run);
+    if (options_.Radix != 1 && last == 'B')
+        return BinaryValue(diag_, run.substr(0, run.size() - 1));
+    if (options_.Radix != 1 && last == 'D')
+        return DecimalValue(diag_, run.substr(0, run.size() - 1));
+    switch (options_.Radix) {
+    case 1: return HexValue(diag_, run);
+    case 2: return OctalValue(diag_, run);
+    default: return DecimalValue(diag_, run);
     }
 }
 
-std::unique_ptr<ExprNode> Parser::symbol()
+std::unique_ptr<ExprNode> Evaluator::Parser::symbol()
 {
     size_t start = pos_;
     while (pos_ < text_.size() && IsSymbolChar(text_[pos_]))
@@ -176,7 +190,7 @@ std::unique_ptr<ExprNode> Parser::symbol()
     return symbolNode(name);
 }
 
-std::unique_ptr<ExprNode> Parser::symbolNode(const std::string &given)
+std::unique_ptr<ExprNode> Evaluator::Parser::symbolNode(const std::string &given)
 {
     std::string name = given;
     auto node = std::make_unique<ExprNode>();
@@ -186,16 +200,16 @@ std::unique_ptr<ExprNode> Parser::symbolNode(const std::string &given)
         node->op = upper;
         return node;
     }
-    SymbolRecord *rec = FindSymbol(name);
+    SymbolRecord *rec = symbols_.FindSymbol(name);
     node->name = name;
     if (!rec) {
-        ReportError(13, name);
+        diag_.ReportError(13, name);
         node->symbolKind = SYM_UNDEFINED;
         return node;
     }
-    AddReference(name, false);
+    symbols_.AddReference(name, false);
     if (IsInvalidOperandKind(rec->kind))
-        ReportWarning(25, "");
+        diag_.ReportWarning(25, "");
     node->value = rec->value;
     node->symbolKind = rec->kind;
     node->section = rec->section;
@@ -205,22 +219,22 @@ std::unique_ptr<ExprNode> Parser::symbolNode(const std::string &given)
 
 // "$": the current address; in object mode a label defined there, so that
 // the linker relocates it with its section.
-std::unique_ptr<ExprNode> Parser::currentAddress()
+std::unique_ptr<ExprNode> Evaluator::Parser::currentAddress()
 {
-    uint32_t lc = g.LocationCounter;
-    int32_t address = static_cast<int32_t>(g.AddressUnit == 1 ? lc / 2 : lc);
-    if (!g.ObjectMode)
+    uint32_t lc = run_.LocationCounter;
+    int32_t address = static_cast<int32_t>(device_.AddressUnit == 1 ? lc / 2 : lc);
+    if (!options_.ObjectMode)
         return s_constant(address);
     if (!sections_.InSection()) {
-        ReportError(50, "");
+        diag_.ReportError(50, "");
         return s_constant(0);
     }
     std::string name = "_" + sections_.CurrentSectionName() + "_" + HexWord(static_cast<uint32_t>(address) & 0xFFFF);
-    DefineSymbol(name, SYM_LABEL, address);
+    symbols_.DefineSymbol(name, SYM_LABEL, address);
     return symbolNode(name.substr(0, kNameMax));
 }
 
-bool Parser::scanOperand(std::unique_ptr<ExprNode> &operand)
+bool Evaluator::Parser::scanOperand(std::unique_ptr<ExprNode> &operand)
 {
     char c = text_[pos_];
     char next = pos_ + 1 < text_.size() ? text_[pos_ + 1] : 0;
@@ -248,10 +262,10 @@ bool Parser::scanOperand(std::unique_ptr<ExprNode> &operand)
         while (pos_ < text_.size() && IsSymbolChar(text_[pos_]))
             ++pos_;
         if (d == pos_ || !s_isDigit(text_[d])) {
-            ReportError(7, "");
+            diag_.ReportError(7, "");
             operand = s_constant(0);
         } else {
-            operand = s_constant(DecimalValue(text_.substr(d, pos_ - d)));
+            operand = s_constant(DecimalValue(diag_, text_.substr(d, pos_ - d)));
         }
         return true;
     }
@@ -261,8 +275,8 @@ bool Parser::scanOperand(std::unique_ptr<ExprNode> &operand)
         while (pos_ < text_.size() && s_isDigit(text_[pos_]))
             ++pos_;
         if (d == pos_)
-            ReportError(7, "");
-        operand = s_constant(OctalValue(text_.substr(d, pos_ - d)));
+            diag_.ReportError(7, "");
+        operand = s_constant(OctalValue(diag_, text_.substr(d, pos_ - d)));
         return true;
     }
     if (IsSymbolStart(c)) {
@@ -277,7 +291,7 @@ bool Parser::scanOperand(std::unique_ptr<ExprNode> &operand)
     return false;
 }
 
-Parser::TokenKind Parser::nextToken(std::unique_ptr<ExprNode> &operand, std::string &op)
+Evaluator::Parser::TokenKind Evaluator::Parser::nextToken(std::unique_ptr<ExprNode> &operand, std::string &op)
 {
     SkipBlanks(text_, pos_);
     if (pos_ >= text_.size())
@@ -309,13 +323,13 @@ Parser::TokenKind Parser::nextToken(std::unique_ptr<ExprNode> &operand, std::str
         ++pos_;
         return T_UNARY;
     }
-    ReportError(8, std::string(1, c));
+    diag_.ReportError(8, std::string(1, c));
     return T_ERROR;
 }
 
 // The next operand text (an optional "-", then a parenthesised group, or a
 // run of symbol characters with an optional quoted part), parsed on its own.
-std::unique_ptr<ExprNode> Parser::operandAtOnce()
+std::unique_ptr<ExprNode> Evaluator::Parser::operandAtOnce()
 {
     SkipBlanks(text_, pos_);
     size_t start = pos_;
@@ -340,7 +354,7 @@ std::unique_ptr<ExprNode> Parser::operandAtOnce()
         return nullptr;
     }
     bool ok = true;
-    auto node = s_parseText(sub, sections_, ok);
+    auto node = ev_.parseText(sub, ok);
     if (!ok || !node) {
         ok_ = false;
         return nullptr;
@@ -348,7 +362,7 @@ std::unique_ptr<ExprNode> Parser::operandAtOnce()
     return node;
 }
 
-bool Parser::attachOperand(std::unique_ptr<ExprNode> node)
+bool Evaluator::Parser::attachOperand(std::unique_ptr<ExprNode> node)
 {
     if (!root_) {
         root_ = std::move(node);
@@ -361,7 +375,7 @@ bool Parser::attachOperand(std::unique_ptr<ExprNode> node)
     return fail(12);
 }
 
-std::unique_ptr<ExprNode> Parser::parse(bool &ok)
+std::unique_ptr<ExprNode> Evaluator::Parser::parse(bool &ok)
 {
     while (ok_) {
         SkipBlanks(text_, pos_);
@@ -381,7 +395,7 @@ std::unique_ptr<ExprNode> Parser::parse(bool &ok)
                 break;
             }
             bool innerOk = true;
-            auto group = s_parseText(inner, sections_, innerOk);
+            auto group = ev_.parseText(inner, innerOk);
             if (!innerOk || !group) {
                 ok_ = false;
                 break;
@@ -418,7 +432,7 @@ std::unique_ptr<ExprNode> Parser::parse(bool &ok)
             if (node->op.empty())
                 node->op = op;
             node->precedence = 8;
-            if (s_isSectionOperator(node->op) && !g.ObjectMode) {
+            if (s_isSectionOperator(node->op) && !options_.ObjectMode) {
                 fail(24, node->op + " needs an object file");
                 break;
             }
@@ -454,6 +468,8 @@ std::unique_ptr<ExprNode> Parser::parse(bool &ok)
     return ok_ ? std::move(root_) : nullptr;
 }
 
+namespace {
+
 uint32_t s_shift(uint32_t v, int32_t count, bool left)
 {
     if (count < 0) {
@@ -468,10 +484,10 @@ uint32_t s_shift(uint32_t v, int32_t count, bool left)
 
 std::unique_ptr<ExprNode> Evaluator::ParseExpressionTree(const std::string &text, size_t maxLength, bool &ok)
 {
-    return s_parseText(text.substr(0, maxLength), sections_, ok);
+    return parseText(text.substr(0, maxLength), ok);
 }
 
-int32_t EvaluateTree(const ExprNode &n)
+int32_t Evaluator::EvaluateTree(const ExprNode &n)
 {
     if (n.kind == 0)
         return n.value;
@@ -490,7 +506,7 @@ int32_t EvaluateTree(const ExprNode &n)
             return static_cast<int32_t>((r >> 16) & 0xFF);
         if (op == "HIGH" || op == "PAGE" || op == "BANK") {
             if (r > 0xFFFF)
-                ReportMessage(11, "");
+                diag_.ReportMessage(11, "");
             return static_cast<int32_t>((r >> 8) & 0xFF);
         }
         if (op == "LOW")
@@ -509,7 +525,7 @@ int32_t EvaluateTree(const ExprNode &n)
         return static_cast<int32_t>(l * r);
     if (op == "/" || op == "%") {
         if (r == 0) {
-            ReportError(14, "");
+            diag_.ReportError(14, "");
             return 0;
         }
         if (sr == -1)   // the one quotient that overflows: wrap it
@@ -556,16 +572,14 @@ static bool s_isRelocatable(const ExprNode &n)
 
 static bool s_isConstant(const std::unique_ptr<ExprNode> &n) { return !n || (n->kind == 0 && !s_isRelocatable(*n)); }
 
-// Folds the differences of labels of one section and every operator over
-// constants into constants.
-static void s_fold(std::unique_ptr<ExprNode> &n)
+void Evaluator::fold(std::unique_ptr<ExprNode> &n)
 {
     if (n->kind == 0)
         return;
     if (n->left)
-        s_fold(n->left);
+        fold(n->left);
     if (n->right)
-        s_fold(n->right);
+        fold(n->right);
     auto isLabel = [](const std::unique_ptr<ExprNode> &x) {
         return x && x->kind == 0 && !x->name.empty() && (x->symbolKind == SYM_LABEL || x->symbolKind == SYM_GLOBAL);
     };
@@ -604,7 +618,7 @@ static uint16_t s_wrapperType(const std::string &op)
 
 int32_t Evaluator::relocate(std::unique_ptr<ExprNode> &tree, bool resolveRelocation)
 {
-    s_fold(tree);
+    fold(tree);
     if (tree->kind == 0 && !s_isRelocatable(*tree))
         return tree->value;
     const ExprNode *n = tree.get();
@@ -629,14 +643,14 @@ int32_t Evaluator::relocate(std::unique_ptr<ExprNode> &tree, bool resolveRelocat
         }
     }
     if (!resolveRelocation || !symbol) {
-        ReportError(51, "");
+        diag_.ReportError(51, "");
         return 0;
     }
     // Pass 1 records nothing but takes the same path, so both passes emit
     // the same words.
     const RelocationSite site{RelocationType, PackingData, DataByteAddress};
-    if (!relocations_.AddRelocation(symbol->symbolNumber, static_cast<int16_t>(offset), site) && !g.Pass1)
-        ReportError(51, "");
+    if (!relocations_.AddRelocation(symbol->symbolNumber, static_cast<int16_t>(offset), site) && !run_.Pass1)
+        diag_.ReportError(51, "");
     Relocatable = true;
     return 0;
 }
@@ -648,14 +662,9 @@ int32_t Evaluator::EvaluateExpression(const std::string &text, size_t maxLength,
     auto tree = ParseExpressionTree(text, maxLength, ok);
     if (!ok || !tree)
         return 0;
-    if (g.ObjectMode)
+    if (options_.ObjectMode)
         return relocate(tree, resolveRelocation);
     return EvaluateTree(*tree);
-}
-
-int32_t EvaluateExpression(const std::string &text, size_t maxLength, bool resolveRelocation)
-{
-    return CurrentAssembly().eval.EvaluateExpression(text, maxLength, resolveRelocation);
 }
 
 }  // namespace kvasm

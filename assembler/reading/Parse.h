@@ -23,18 +23,29 @@ struct ExprNode {
     int32_t section = 0, symbolNumber = 0;
 };
 
+class Diagnostics;
 class Relocations;
 class Sections;
+class SymbolTable;
+struct Device;
+struct Options;
+struct RunState;
 
 class Evaluator {
 public:
-    Evaluator(const Sections &sections, Relocations &relocations) : sections_(sections), relocations_(relocations) {}
+    Evaluator(Diagnostics &diag, const Options &options, const RunState &run, const Device &device,
+              SymbolTable &symbols, const Sections &sections, Relocations &relocations)
+        : diag_(diag), options_(options), run_(run), device_(device), symbols_(symbols), sections_(sections),
+          relocations_(relocations)
+    {
+    }
 
     // Parses and evaluates; 0 after a syntax error. In object mode a
     // relocatable operand is recorded as a relocation (with
     // `resolveRelocation`) and gives 0.
     int32_t EvaluateExpression(const std::string &text, size_t maxLength, bool resolveRelocation);
     std::unique_ptr<ExprNode> ParseExpressionTree(const std::string &text, size_t maxLength, bool &ok);
+    int32_t EvaluateTree(const ExprNode &tree);
 
     // The relocation type under which a relocatable operand is recorded;
     // set before evaluating.
@@ -47,16 +58,22 @@ public:
     uint32_t DataByteAddress = 0;
 
 private:
+    class Parser;
+
+    std::unique_ptr<ExprNode> parseText(const std::string &text, bool &ok);
+    // Folds the differences of labels of one section and every operator
+    // over constants into constants.
+    void fold(std::unique_ptr<ExprNode> &n);
     int32_t relocate(std::unique_ptr<ExprNode> &tree, bool resolveRelocation);
 
+    Diagnostics &diag_;
+    const Options &options_;
+    const RunState &run_;
+    const Device &device_;
+    SymbolTable &symbols_;
     const Sections &sections_;
     Relocations &relocations_;
 };
-
-int32_t EvaluateTree(const ExprNode &tree);
-
-// Calls of the rooms that do not hold the evaluator yet.
-int32_t EvaluateExpression(const std::string &text, size_t maxLength, bool resolveRelocation);
 
 }  // namespace kvasm
 

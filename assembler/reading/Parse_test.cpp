@@ -17,7 +17,7 @@ protected:
     int32_t eval(const std::string &text, std::string &diagnostic)
     {
         diagnostics.clear();
-        int32_t v = EvaluateExpression(text, 200, false);
+        int32_t v = a().eval.EvaluateExpression(text, 200, false);
         diagnostic = onlyDiagnostic();
         return v;
     }
@@ -99,7 +99,7 @@ const Case kCases[] = {
 TEST_F(ParseTest, ValuesAndReports)
 {
     for (const Case &c : kCases) {
-        g.Radix = c.radix;
+        a().options.Radix = c.radix;
         std::string report;
         EXPECT_EQ(static_cast<uint32_t>(eval(c.text, report)), c.value) << c.name;
         if (*c.report)
@@ -111,31 +111,31 @@ TEST_F(ParseTest, ValuesAndReports)
 
 TEST_F(ParseTest, SymbolsAndLocation)
 {
-    g.Radix = 0;
-    DefineSymbol("COUNT", SYM_CONSTANT, 7);
-    DefineSymbol("V", SYM_VARIABLE, 3);
-    DefineSymbol("_0L", SYM_LABEL, 9);
+    a().options.Radix = 0;
+    a().symbols.DefineSymbol("COUNT", SYM_CONSTANT, 7);
+    a().symbols.DefineSymbol("V", SYM_VARIABLE, 3);
+    a().symbols.DefineSymbol("_0L", SYM_LABEL, 9);
     std::string report;
     EXPECT_EQ(eval("COUNT * V + 1", report), 22);
     EXPECT_EQ(report, "");
     EXPECT_EQ(eval("L", report), 9);   // a LOCAL name made outside any expansion
-    g.AddressUnit = 1;
-    g.LocationCounter = 0x20;
+    a().device.AddressUnit = 1;
+    a().run.LocationCounter = 0x20;
     EXPECT_EQ(eval("$ + 1", report), 0x11);
-    g.AddressUnit = 2;
+    a().device.AddressUnit = 2;
     EXPECT_EQ(eval("$", report), 0x20);
-    DefineSymbol("MAC", SYM_MACRO, 1);
+    a().symbols.DefineSymbol("MAC", SYM_MACRO, 1);
     EXPECT_EQ(eval("MAC", report), 1);
     EXPECT_NE(report.find("Invalid label in operand"), std::string::npos);
 }
 
 TEST_F(ParseTest, PassOneCountsForwardReferencesAsZero)
 {
-    g.Pass1 = true;
+    a().run.Pass1 = true;
     std::string report;
     EXPECT_EQ(eval("LATER + 2", report), 2);
     EXPECT_EQ(report, "");
-    EXPECT_EQ(g.ErrorCount, 0);
+    EXPECT_EQ(a().diag.ErrorCount, 0);
 }
 
 }  // namespace

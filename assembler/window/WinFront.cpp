@@ -35,11 +35,10 @@
 #include <vector>
 
 #include "AsmUi.h"
+#include "Assembly.h"
 #include "IniFile.h"
-#include "KVASM.h"
-#include "Messages.h"
-#include "NewTypes.h"
 #include "ToolBox.h"
+#include "Types.h"
 #include "WinModel.h"
 #include "WinHelpText.h"
 
@@ -458,6 +457,15 @@ private:
     bool cancelled_ = false, running_ = false;
 };
 
+// A modal dialog with one OK button; also on standard error, so a run
+// watched from a terminal sees it.
+void s_dialog(const char *title, const std::string &text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    fl_message_title(title);
+    fl_alert("%s", text.c_str());
+}
+
 // The user interface of a run started from the window.
 class WindowUi : public AsmUi {
 public:
@@ -485,13 +493,6 @@ public:
     }
 
 private:
-    static void s_dialog(const char *title, const std::string &text)
-    {
-        // Also on standard error, so a run watched from a terminal sees it.
-        std::fprintf(stderr, "%s\n", text.c_str());
-        fl_message_title(title);
-        fl_alert("%s", text.c_str());
-    }
     ProgressWindow &progress_;
 };
 
@@ -710,7 +711,7 @@ private:
         if (onAssemble)
             onAssemble();
     }
-    static void WindowUiDialog(const std::string &text) { ErrorBox(text); }
+    static void WindowUiDialog(const std::string &text) { s_dialog("Error", text); }
 
     MainFormModel &model_;
     HelpDialog &help_;
@@ -734,14 +735,17 @@ struct FrontEnd {
     std::unique_ptr<HelpDialog> help;
     std::unique_ptr<ProgressWindow> progress;
     std::unique_ptr<MainWindow> main;
+    std::unique_ptr<WindowUi> ui;
     std::string settingsPath;
+    ProgramSetting program;
+    int32_t failed = 0;   // the exit status of the run, once one ran
 };
 
 FrontEnd *s_front = nullptr;
 
 void s_saveAndExit()
 {
-    if (s_front && g.WindowMode && s_front->main) {
+    if (s_front && s_front->main) {
         s_front->main->toModel();
         if (s_front->model->settings.saveSettings) {
             IniFile ini(s_front->settingsPath);
@@ -749,7 +753,7 @@ void s_saveAndExit()
             ini.save();   // a failed write is not reported
         }
     }
-    std::exit(g.Failed);
+    std::exit(s_front ? s_front->failed : 0);
 }
 
 // Assemble: the main window gives way to the progress window, the run goes
@@ -764,9 +768,14 @@ void s_runFromWindow()
     f.progress->focusCancel();
     Fl::flush();
     f.progress->running(true);
-    RunAssembly(BuildCommandTokens(f.model->settings), f.model->settings.sourceFile);
+    bool quiet = false;
+    {
+        Assembly assembly(*f.ui, f.program);
+        f.failed = assembly.Run(BuildCommandTokens(f.model->settings), f.model->settings.sourceFile);
+        quiet = assembly.options.QuietMode;
+    }
     f.progress->running(false);
-    if (!g.QuietMode) {
+    if (!quiet) {
         f.progress->enableClose();
         return;   // the program ends with OK or the window's close
     }
@@ -790,16 +799,16 @@ bool OpenWindowDisplay()
     return true;
 }
 
-void RunWindowFrontEnd()
+void RunWindowFrontEnd(const std::string &programDirectory, const StartTime &start)
 {
     static FrontEnd front;
     s_front = &front;
-    g.WindowMode = true;
+    front.program = ProgramSetting{programDirectory, start, true};
     Fl::scheme("gtk+");
     FL_NORMAL_SIZE = 12;   // the size of the window's small dialog font
     Fl_Tooltip::disable();   // hints show in the window's hint line
     fl_close = "&OK";
-    front.settingsPath = g.ProgramDirectory + kSettingsFileName;
+    front.settingsPath = programDirectory + kSettingsFileName;
     front.model = std::make_unique<MainFormModel>(ProcessorItems());
     front.model->settings = ReadWinSettings(IniFile(front.settingsPath));
     front.model->syncProcessorIndex();
@@ -807,7 +816,7 @@ void RunWindowFrontEnd()
     front.help = std::make_unique<HelpDialog>(*front.about);
     front.progress = std::make_unique<ProgressWindow>(*front.help);
     front.main = std::make_unique<MainWindow>(*front.model, *front.help);
-    InstallUi(std::make_unique<WindowUi>(*front.progress));
+    front.ui = std::make_unique<WindowUi>(*front.progress);
     front.main->fromModel();
     front.main->onAssemble = s_runFromWindow;
     front.main->showFirst();

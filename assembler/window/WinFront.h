@@ -5,6 +5,10 @@
 #ifndef KVASM_WINFRONT_H
 #define KVASM_WINFRONT_H
 
+#include <string>
+
+#include "ToolBox.h"
+
 namespace kvasm {
 
 // Opens the connection to the display named by DISPLAY; false when there is
@@ -14,7 +18,7 @@ bool OpenWindowDisplay();
 // Window mode: shows the main window and runs its event loop. The program
 // ends inside (through Exit, or after the run that Assemble starts), with
 // the run's exit status.
-[[noreturn]] void RunWindowFrontEnd();
+[[noreturn]] void RunWindowFrontEnd(const std::string &programDirectory, const StartTime &start);
 
 }  // namespace kvasm
 

@@ -1,20 +1,17 @@
 // Diagnostics: the three numbered tables, their masks and the reports.
-#include "Messages.h"
+#include "Diagnostics.h"
 
 #include "AsmUi.h"
-#include "Assembly.h"
-#include "Macro.h"
-#include "NewTypes.h"
+#include "ListingSink.h"
+#include "Options.h"
+#include "RunState.h"
 #include "SourceFiles.h"
+#include "ToolBox.h"
+#include "Types.h"
 
 namespace kvasm {
 
 namespace {
-
-struct MessageSlot {
-    bool enabled;
-    std::string text;
-};
 
 const char *const kErrorTexts[] = {
     "ERROR:", "Out of memory", "Symbol table full", "Temp file creation error", "Cannot open file",
@@ -85,58 +82,52 @@ const char *const kMessageTexts[] = {
 // Limits quoted in texts 139, 140, 148 and 208.
 constexpr int kWhileLines = 100, kWhileIterations = 256;
 
-struct Tables {
-    std::vector<MessageSlot> errors, warnings, messages;
-    Tables()
-    {
-        for (const char *t : kErrorTexts)
-            errors.push_back({true, t ? t : ""});
-        for (const char *t : kWarningTexts)
-            warnings.push_back({true, t ? t : ""});
-        for (const char *t : kMessageTexts)
-            messages.push_back({true, t});
-        errors[38].text = "Maximum of " + std::to_string(kWhileLines) + " lines inside WHILE-ENDW";
-        errors[39].text = "WHILE must terminate within " + std::to_string(kWhileIterations) + " iterations";
-        errors[47].text = "Expanded source line exceeded " + std::to_string(kLineMax) + " characters.";
-        warnings[7].text = "Label truncated at " + std::to_string(kNameMax) + " characters.";
-    }
-};
+using Table = std::vector<Diagnostics::Slot>;
 
-Tables &s_tables()
+// The tables as the program starts: every slot enabled.
+void s_fill(Table &errors, Table &warnings, Table &messages)
 {
-    static Tables t;
-    return t;
+    for (const char *t : kErrorTexts)
+        errors.push_back({true, t ? t : ""});
+    for (const char *t : kWarningTexts)
+        warnings.push_back({true, t ? t : ""});
+    for (const char *t : kMessageTexts)
+        messages.push_back({true, t});
+    errors[38].text = "Maximum of " + std::to_string(kWhileLines) + " lines inside WHILE-ENDW";
+    errors[39].text = "WHILE must terminate within " + std::to_string(kWhileIterations) + " iterations";
+    errors[47].text = "Expanded source line exceeded " + std::to_string(kLineMax) + " characters.";
+    warnings[7].text = "Label truncated at " + std::to_string(kNameMax) + " characters.";
 }
 
+}  // namespace
 
-enum Severity { SEV_ERROR, SEV_WARNING, SEV_MESSAGE };
+void Diagnostics::fillTables() { s_fill(errors_, warnings_, messages_); }
 
-void s_report(Severity sev, int slot, std::string detail)
+void Diagnostics::report(Severity sev, int slot, std::string detail)
 {
-    if (!CurrentAssembly().macros.MessagesEnabled() && !(sev == SEV_ERROR && slot == 42))
+    if (!gate_->MessagesEnabled() && !(sev == SEV_ERROR && slot == 42))
         return;
-    Tables &t = s_tables();
-    std::vector<MessageSlot> &table = sev == SEV_ERROR ? t.errors : sev == SEV_WARNING ? t.warnings : t.messages;
+    Table &table = sev == SEV_ERROR ? errors_ : sev == SEV_WARNING ? warnings_ : messages_;
     if (slot < 1 || static_cast<size_t>(slot) > table.size())
         slot = static_cast<int>(table.size());
-    const MessageSlot &entry = table[static_cast<size_t>(slot - 1)];
-    if (g.Pass1) {
+    const Slot &entry = table[static_cast<size_t>(slot - 1)];
+    if (run_.Pass1) {
         if (sev == SEV_WARNING)
-            ++g.WarningsSuppressed;
+            ++WarningsSuppressed;
         else if (sev == SEV_MESSAGE)
-            ++g.MessagesSuppressed;
+            ++MessagesSuppressed;
         return;
     }
-    if (sev == SEV_WARNING && !(entry.enabled && (g.WarningLevel == 0 || g.WarningLevel == 1))) {
-        ++g.WarningsSuppressed;
+    if (sev == SEV_WARNING && !(entry.enabled && (options_.WarningLevel == 0 || options_.WarningLevel == 1))) {
+        ++WarningsSuppressed;
         return;
     }
-    if (sev == SEV_MESSAGE && !(entry.enabled && (g.WarningLevel == 0 || slot == 8))) {
-        ++g.MessagesSuppressed;
+    if (sev == SEV_MESSAGE && !(entry.enabled && (options_.WarningLevel == 0 || slot == 8))) {
+        ++MessagesSuppressed;
         return;
     }
     int number = slot + (sev == SEV_ERROR ? 100 : sev == SEV_WARNING ? 200 : 300);
-    (sev == SEV_ERROR ? g.ErrorCount : sev == SEV_WARNING ? g.WarningCount : g.MessageCount) += 1;
+    (sev == SEV_ERROR ? ErrorCount : sev == SEV_WARNING ? WarningCount : MessageCount) += 1;
     if (sev == SEV_MESSAGE && detail.size() >= 2 && (detail[0] == '"' || detail[0] == '\'') &&
         detail.back() == detail[0])
         detail = detail.substr(1, detail.size() - 2);
@@ -147,61 +138,88 @@ void s_report(Severity sev, int slot, std::string detail)
     std::string filePrefix = sev == SEV_ERROR ? "Error[" + num + "]   "
                              : sev == SEV_WARNING ? "Warning[" + num + "] "
                                                   : "Message[" + num + "] ";
-    std::string fileLine = filePrefix + SourceFileName(g.LineFile) + " " + std::to_string(g.LineNumber) + " : " + text;
-    CurrentAssembly().lister.WriteErrorLine(fileLine);
-    Ui().diagnostic(fileLine);
+    std::string fileLine =
+        filePrefix + files_.SourceFileName(run_.LineFile) + " " + std::to_string(run_.LineNumber) + " : " + text;
+    listing_->WriteErrorLine(fileLine);
+    ui_.diagnostic(fileLine);
     std::string listPrefix = sev == SEV_ERROR ? "Error[" + num + "]  : "
                              : sev == SEV_WARNING ? "Warning[" + num + "]: "
                                                   : "Message[" + num + "]: ";
-    CurrentAssembly().lister.ListDiagnostic(listPrefix + text);
+    listing_->ListDiagnostic(listPrefix + text);
 }
 
-void s_mask(uint16_t number, bool enable)
+void Diagnostics::mask(uint16_t number, bool enable)
 {
     int h = number / 100, r = number % 100;
-    Tables &t = s_tables();
     if (h == 1) {
         if (!enable)
             ReportWarning(22, "");
         else if (r >= 1 && r < 79)
-            t.errors[static_cast<size_t>(r - 1)].enabled = true;
+            errors_[static_cast<size_t>(r - 1)].enabled = true;
     } else if (h == 2 && r >= 1 && r < 32) {
-        t.warnings[static_cast<size_t>(r - 1)].enabled = enable;
+        warnings_[static_cast<size_t>(r - 1)].enabled = enable;
     } else if (h == 3 && r >= 1 && r < 19) {
-        t.messages[static_cast<size_t>(r - 1)].enabled = enable;
+        messages_[static_cast<size_t>(r - 1)].enabled = enable;
     } else {
         ReportWarning(21, std::to_string(number));
     }
 }
 
-}  // namespace
+void Diagnostics::ReportError(int slot, const std::string &detail) { report(SEV_ERROR, slot, detail); }
+void Diagnostics::ReportWarning(int slot, const std::string &detail) { report(SEV_WARNING, slot, detail); }
+void Diagnostics::ReportMessage(int slot, const std::string &detail) { report(SEV_MESSAGE, slot, detail); }
+void Diagnostics::DisableMessage(uint16_t number) { mask(number, false); }
+void Diagnostics::EnableMessage(uint16_t number) { mask(number, true); }
 
-void ReportError(int slot, const std::string &detail) { s_report(SEV_ERROR, slot, detail); }
-void ReportWarning(int slot, const std::string &detail) { s_report(SEV_WARNING, slot, detail); }
-void ReportMessage(int slot, const std::string &detail) { s_report(SEV_MESSAGE, slot, detail); }
-void DisableMessage(uint16_t number) { s_mask(number, false); }
-void EnableMessage(uint16_t number) { s_mask(number, true); }
-
-void EnableAllMessages()
+void Diagnostics::EnableAllMessages()
 {
-    if (g.Aborted)
+    if (run_.Aborted)
         return;
-    Tables &t = s_tables();
-    for (auto *table : {&t.errors, &t.warnings, &t.messages})
-        for (MessageSlot &s : *table)
+    for (Table *table : {&errors_, &warnings_, &messages_})
+        for (Slot &s : *table)
             s.enabled = true;
 }
 
-std::string MessageText(int table, int slot)
+std::string Diagnostics::MessageText(int table, int slot)
 {
-    Tables &t = s_tables();
-    const std::vector<MessageSlot> &v = table == 1 ? t.errors : table == 2 ? t.warnings : t.messages;
+    static const struct Texts {
+        Table errors, warnings, messages;
+        Texts() { s_fill(errors, warnings, messages); }
+    } t;
+    const Table &v = table == 1 ? t.errors : table == 2 ? t.warnings : t.messages;
     return slot >= 1 && static_cast<size_t>(slot) <= v.size() ? v[static_cast<size_t>(slot - 1)].text : "";
 }
 
-void ResetMessages() { s_tables() = Tables(); }
+void Diagnostics::ResetCounts()
+{
+    ErrorCount = WarningCount = MessageCount = WarningsSuppressed = MessagesSuppressed = 0;
+}
 
-std::string VersionText() { return "5.1"; }
-std::string VersionBanner() { return " " + VersionText(); }
+std::string Diagnostics::RadixText(int32_t v) const { return kvasm::RadixText(v, options_.Radix); }
+
+void Diagnostics::CheckRange(int32_t &v, int32_t low, int32_t high)
+{
+    int32_t before = v;
+    if (!InRangeOrMask(v, low, high))
+        ReportError(26, RadixText(before) + " not between " + RadixText(low) + " and " + RadixText(high));
+}
+
+void Diagnostics::CheckRangeWarning(int32_t &v, int32_t low, int32_t high)
+{
+    if (!InRangeOrMask(v, low, high))
+        ReportWarning(2, "");
+}
+
+void Diagnostics::CheckRangeMessage(int32_t &v, int32_t low, int32_t high)
+{
+    if (!InRangeOrMask(v, low, high))
+        ReportMessage(2, "");
+}
+
+void Diagnostics::CannotOpenMessage(const std::string &name, const std::string &kind)
+{
+    run_.Aborted = true;
+    ui_.errorBox("Couldn't open " + kind + " \"" + name + "\".");
+}
 
 }  // namespace kvasm

@@ -3,13 +3,17 @@
 //
 // Grammar files are line oriented. A statement starts with a keyword in the
 // first column and continues on the following indented lines; "#" starts a
-// comment outside strings and code blocks. Code blocks are C++ in balanced
-// braces { ... }; inside them the node is `p`.
+// comment outside strings. The grammar holds no C++ of its own: a cost,
+// guard or penalty that depends on the node is a function named from a
+// guards file, an action a shape named from a shapes file, and a "{"
+// outside a string is refused.
 //
 //   include "FILE"                 read FILE (relative to this file) here
 //   header "FILE.h"                #include it in every generated source
-//   guards "FILE.h"                the guard predicates: read (relative to
-//                                  this file) for "bool NAME(", #included
+//   guards "FILE.h"                the named costs, guards and penalties:
+//                                  read (relative to this file) for
+//                                  "int32_t NAME(" (costs) and "bool
+//                                  NAME(" (guards, penalties), #included
 //                                  as written in every generated source
 //   shapes "FILE.h"                the shape functions that actions call:
 //                                  FILE is read (relative to this file) for
@@ -31,31 +35,34 @@
 //   rule B=N ... "TEXT" CLAUSES    one rule: its number in each build that
 //                                  has it, its text "lhs: PATTERN" exactly
 //                                  as printed, then:
-//     cost K | cost {EXPR}         own cost: a constant or a C++ expression
+//     cost K | cost NAME[(ARGS)]   own cost: a constant, or the cost
+//                                  function NAME, declared "int32_t NAME("
+//                                  in a guards file, of the node:
+//                                  NAME(p, ARGS)
 //     guard NAME[(ARGS)] [fail K]  own cost only when the predicate NAME,
 //                                  declared "bool NAME(" in a guards file,
-//                                  holds on the node: NAME(p, ARGS)
-//     guard {COND} [fail K]        own cost only when COND holds, else K
-//                                  (10000 unless given); a derivation
+//                                  holds on the node: NAME(p, ARGS); else
+//                                  K (10000 unless given); a derivation
 //                                  through a failed guard is labeled but
 //                                  never reduced (brg_guard_holds)
-//     penalty {COND} [add K]       add K (1000 unless given) when COND holds;
-//                                  a chain rule's closure adds it too
-//     a0|a1|a2 NAME(ARGS)|{CODE}|- action of phase 0, 1, 2: a call of
+//     penalty NAME[(ARGS)] [add K] add K (1000 unless given) when the
+//                                  predicate NAME holds; a chain rule's
+//                                  closure adds it too
+//     a0|a1|a2 NAME[(ARGS)] | -    action of phase 0, 1, 2: a call of
 //                                  the shape NAME, declared in a shapes
 //                                  file, as NAME(c, ARGS) (NAME alone: no
-//                                  ARGS); inline code on one line; or
-//                                  none. A rule without a2 gets the
-//                                  default action, which reports the
+//                                  ARGS), or none. A rule without a2 gets
+//                                  the default action, which reports the
 //                                  missing code.
+//     B.cost ..., B.a2 ...         the same clauses for build B only; a
+//                                  guard or penalty belongs to the cost
+//                                  before it
 //
 // An action runs on its context `c` (brg_ctx_t &): the node c.p, the own
 // frame c.self, kid i's frame c.kid[i] and the output list c.out, which
-// stamps the node's line and file on what is emitted. In ARGS and in
-// inline code `p` is the node, `D` the own frame and `K0`, `K1`, `K2` the
-// kids' frames (only as many as the rule has kids). ARGS stay on the
-// rule's line.
-//     B.cost ..., B.a2 ...         the same clauses for build B only
+// stamps the node's line and file on what is emitted. In ARGS `p` is the
+// node, `D` the own frame and `K0`, `K1`, `K2` the kids' frames (only as
+// many as the rule has kids).
 //
 // The terminals are the operators of the table given with --ops (the
 // compiler's pcodell_ops.def), in its order: each line
@@ -104,7 +111,7 @@ void error(const std::string &where, const std::string &msg)
 
 // ------------------------------------------------------------- tokens
 
-enum TokKind { T_WORD, T_STRING, T_BLOCK };
+enum TokKind { T_WORD, T_STRING };
 
 struct Token {
     TokKind kind;
@@ -164,35 +171,10 @@ bool tokenize(const std::string &file, std::vector<Token> &out)
             t.kind = T_STRING;
             t.text = s.substr(i + 1, j - i - 1);
             i = j + 1;
-        } else if (c == '{') {
-            int depth = 0;
-            size_t j = i;
-            for (; j < s.size(); j++) {
-                char d = s[j];
-                if (d == '\n')
-                    line++;
-                if (d == '"' || d == '\'') {
-                    // skip a C++ string or character literal
-                    for (j++; j < s.size() && s[j] != d; j++) {
-                        if (s[j] == '\\')
-                            j++;
-                        else if (s[j] == '\n')
-                            line++;
-                    }
-                    continue;
-                }
-                if (d == '{')
-                    depth++;
-                else if (d == '}' && --depth == 0)
-                    break;
-            }
-            if (j >= s.size()) {
-                error(where(t), "unbalanced code block");
-                return false;
-            }
-            t.kind = T_BLOCK;
-            t.text = s.substr(i + 1, j - i - 1);
-            i = j + 1;
+        } else if (c == '{' || c == '}') {
+            error(where(t), "inline C++ is not accepted: name a cost, guard or penalty of a guards "
+                            "file, or a shape");
+            return false;
         } else {
             // A word; an argument list in parentheses may hold blanks and
             // C++ literals but ends on its line.
@@ -204,6 +186,10 @@ bool tokenize(const std::string &file, std::vector<Token> &out)
                     break;
                 if (depth == 0 && (std::isspace((unsigned char)d) || d == '"' || d == '{' || d == '#'))
                     break;
+                if (d == '{' || d == '}') {
+                    error(where(t), "inline C++ is not accepted in arguments");
+                    return false;
+                }
                 if (depth > 0 && (d == '"' || d == '\'')) {
                     for (j++; j < s.size() && s[j] != d && s[j] != '\n'; j++)
                         if (s[j] == '\\')
@@ -232,22 +218,30 @@ bool tokenize(const std::string &file, std::vector<Token> &out)
 
 // ------------------------------------------------------------- grammar
 
-struct Cost {
-    bool set = false;
-    bool dynamic = false;
-    long k = 0;
-    std::string expr;  // dynamic cost
-    std::string guard; // empty: none
-    std::string guardName, guardWhere; // a named predicate
-    long fail = 10000;
-    std::vector<std::pair<std::string, long>> penalties;
+// A named function of a guards file called on the node: NAME(p, ARGS).
+struct Call {
+    std::string name, call, where;
 };
 
-enum ActKind { A_UNSET, A_NONE, A_NAMED, A_INLINE };
+struct Penalty {
+    Call pred;
+    long amount;
+};
+
+struct Cost {
+    bool set = false;
+    long k = 0;
+    Call fn;    // a named cost; empty name: the constant k
+    Call guard; // empty name: none
+    long fail = 10000;
+    std::vector<Penalty> penalties;
+};
+
+enum ActKind { A_UNSET, A_NONE, A_NAMED };
 
 struct Action {
     ActKind kind = A_UNSET;
-    std::string text; // A_NAMED: the shape; A_INLINE: the code
+    std::string text; // A_NAMED: the shape
     std::string args; // A_NAMED: the arguments after the context
     std::string where;
 };
@@ -291,7 +285,8 @@ struct Grammar {
     std::vector<std::string> headers;
     std::vector<std::string> shapeHeaders; // as written
     std::set<std::string> shapes;          // declared shape functions
-    std::set<std::string> guards;          // declared guard predicates
+    std::set<std::string> guards;          // declared guards and penalties
+    std::set<std::string> costs;           // declared cost functions
     std::set<std::string> straight;        // files whose texts are sequences
     std::map<std::string, Terminal> terms;
     std::vector<std::string> termOrder;
@@ -554,19 +549,29 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
                 return;
             }
         }
-        auto arg = [&](TokKind want, const char *what) -> const Token * {
-            if (i + 1 >= st.size() ||
-                (st[i + 1].kind != want && !(want == T_WORD && st[i + 1].kind == T_BLOCK))) {
+        // NAME or NAME(ARGS) of a guards file, called on the node.
+        auto named = [&](const char *what, Call &fn) {
+            if (i + 1 >= st.size() || st[i + 1].kind != T_WORD) {
                 error(where(t), std::string(what) + " expected after '" + t.text + "'");
-                return nullptr;
+                return false;
             }
+            const Token &v = st[i + 1];
+            size_t open = v.text.find('(');
+            fn.name = v.text.substr(0, open);
+            bool ok = !fn.name.empty() && !std::isdigit((unsigned char)fn.name[0]);
+            for (char ch : fn.name)
+                ok = ok && isIdentChar(ch);
+            if (!ok || (open != std::string::npos && v.text.back() != ')')) {
+                error(where(v), "bad " + kw + " '" + v.text + "': NAME or NAME(ARGS) expected");
+                return false;
+            }
+            std::string args = open == std::string::npos ? "" : v.text.substr(open + 1, v.text.size() - open - 2);
+            fn.call = fn.name + "(p" + (args.empty() ? "" : ", " + args) + ")";
+            fn.where = where(v);
             i += 2;
-            return &st[i - 1];
+            return true;
         };
         if (kw == "cost") {
-            const Token *a = arg(T_WORD, "cost");
-            if (!a)
-                return;
             Cost &c = r.cost[build];
             if (c.set) {
                 error(where(t), "cost given twice");
@@ -574,11 +579,14 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
             }
             c = Cost();
             c.set = true;
-            if (a->kind == T_BLOCK) {
-                c.dynamic = true;
-                c.expr = a->text;
-            } else if (!parseLong(a->text, c.k) || c.k < 0) {
-                error(where(t), "cost must be a number >= 0 or a {expression}");
+            if (i + 1 < st.size() && st[i + 1].kind == T_WORD &&
+                (std::isdigit((unsigned char)st[i + 1].text[0]) || st[i + 1].text[0] == '-')) {
+                if (!parseLong(st[i + 1].text, c.k) || c.k < 0) {
+                    error(where(t), "cost must be a number >= 0 or a named cost");
+                    return;
+                }
+                i += 2;
+            } else if (!named("number or named cost", c.fn)) {
                 return;
             }
             cur = &c;
@@ -587,29 +595,9 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
                 error(where(t), "'" + kw + "' must follow its cost");
                 return;
             }
-            bool named = kw == "guard" && i + 1 < st.size() && st[i + 1].kind == T_WORD;
-            if (i + 1 >= st.size() || (st[i + 1].kind != T_BLOCK && !named)) {
-                error(where(t), "{condition} expected after '" + kw + "'");
+            Call pred;
+            if (!named("named predicate", pred))
                 return;
-            }
-            std::string cond = st[i + 1].text;
-            std::string predicate;
-            if (named) {
-                // A named predicate: NAME or NAME(ARGS), called on the node.
-                size_t open = cond.find('(');
-                predicate = cond.substr(0, open);
-                bool ok = !predicate.empty() && !std::isdigit((unsigned char)predicate[0]);
-                for (char ch : predicate)
-                    ok = ok && isIdentChar(ch);
-                if (!ok || (open != std::string::npos && cond.back() != ')')) {
-                    error(where(st[i + 1]), "bad guard '" + cond + "': NAME or NAME(ARGS) expected");
-                    return;
-                }
-                std::string args = open == std::string::npos ? "" : cond.substr(open + 1, cond.size() - open - 2);
-                cond = predicate + "(p" + (args.empty() ? "" : ", " + args) + ")";
-            }
-            const std::string at = named ? where(st[i + 1]) : std::string();
-            i += 2;
             long amount = kw == "guard" ? 10000 : 1000;
             const char *sub = kw == "guard" ? "fail" : "add";
             if (i < st.size() && st[i].kind == T_WORD && st[i].text == sub) {
@@ -620,16 +608,14 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
                 i += 2;
             }
             if (kw == "guard") {
-                if (!cur->guard.empty()) {
+                if (!cur->guard.name.empty()) {
                     error(where(t), "two guards");
                     return;
                 }
-                cur->guard = cond;
-                cur->guardName = predicate;
-                cur->guardWhere = at;
+                cur->guard = pred;
                 cur->fail = amount;
             } else {
-                cur->penalties.push_back({cond, amount});
+                cur->penalties.push_back({pred, amount});
             }
         } else if (kw == "a0" || kw == "a1" || kw == "a2") {
             int phase = kw[1] - '0';
@@ -643,14 +629,7 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
                 return;
             }
             const Token &v = st[i + 1];
-            if (v.kind == T_BLOCK && v.text.find('\n') != std::string::npos) {
-                error(where(v), "action code spans lines: give it a shape function");
-                return;
-            }
-            if (v.kind == T_BLOCK) {
-                a.kind = A_INLINE;
-                a.text = v.text;
-            } else if (v.text == "-") {
+            if (v.text == "-") {
                 a.kind = A_NONE;
             } else {
                 size_t open = v.text.find('(');
@@ -736,7 +715,9 @@ bool parseFile(Grammar &g, const std::string &file)
             else if (kw == "shapes")
                 readShapes(g, dirOf(file) + st[1].text, st[1].text, where(st[1]));
             else if (kw == "guards") {
-                if (readDecls(dirOf(file) + st[1].text, "bool", g.guards, where(st[1])))
+                const std::string path = dirOf(file) + st[1].text;
+                if (readDecls(path, "bool", g.guards, where(st[1])) &&
+                    readDecls(path, "int32_t", g.costs, where(st[1])))
                     g.headers.push_back(st[1].text);
             }
             else
@@ -967,7 +948,7 @@ bool makeBuild(const Grammar &g, const std::string &name, Build &b)
                 a = bo->second[ph];
             br.act[ph] = a;
         }
-        if (br.chain && (br.cost.dynamic || !br.cost.guard.empty()))
+        if (br.chain && (!br.cost.fn.name.empty() || !br.cost.guard.name.empty()))
             error(r.where, "a chain rule's cost must be a constant");
         if (br.leaves.size() > 3)
             error(r.where, "a rule has at most three kids");
@@ -1066,7 +1047,7 @@ void checkCounts(const Grammar &g, const Build &b, bool strict)
         chain += e.second.chain;
         for (int ph = 0; ph < 3; ph++) {
             ActKind k = e.second.act[ph].kind;
-            if (k == A_NAMED || k == A_INLINE || (ph == 2 && k == A_UNSET))
+            if (k == A_NAMED || (ph == 2 && k == A_UNSET))
                 acts[ph]++;
         }
     }
@@ -1153,11 +1134,11 @@ std::string cString(const std::string &s)
 
 std::string ownCost(const Cost &c)
 {
-    std::string e = c.dynamic ? "(int32_t)(" + c.expr + ")" : std::to_string(c.k);
+    std::string e = c.fn.name.empty() ? std::to_string(c.k) : c.fn.call;
     for (auto &pn : c.penalties)
-        e = "(" + e + " + ((" + pn.first + ") ? " + std::to_string(pn.second) + " : 0))";
-    if (!c.guard.empty())
-        e = "((" + c.guard + ") ? " + e + " : " + std::to_string(c.fail) + ")";
+        e = "(" + e + " + ((" + pn.pred.call + ") ? " + std::to_string(pn.amount) + " : 0))";
+    if (!c.guard.name.empty())
+        e = "((" + c.guard.call + ") ? " + e + " : " + std::to_string(c.fail) + ")";
     return e;
 }
 
@@ -1296,7 +1277,7 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     for (int ph = 0; ph < 3; ph++)
         for (auto &e : b.rules) {
             ActKind k = e.second.act[ph].kind;
-            if (k == A_NAMED || k == A_INLINE || (ph == 2 && k == A_UNSET))
+            if (k == A_NAMED || (ph == 2 && k == A_UNSET))
                 o << "void _action_" << ph << "_" << e.first << "(brg_ctx_t &c);\n";
         }
     for (int ph = 0; ph < 3; ph++) {
@@ -1306,7 +1287,7 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
             bool set = false;
             if (it != b.rules.end()) {
                 ActKind k = it->second.act[ph].kind;
-                set = k == A_NAMED || k == A_INLINE || (ph == 2 && k == A_UNSET);
+                set = k == A_NAMED || (ph == 2 && k == A_UNSET);
             }
             o << "    "
               << (set ? "_action_" + std::to_string(ph) + "_" + std::to_string(r) : std::string("nullptr"))
@@ -1328,7 +1309,7 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     for (int r = 1; r <= b.maxRule; r++) {
         auto it = b.rules.find(r);
         bool written = it != b.rules.end() &&
-                       (it->second.act[2].kind == A_NAMED || it->second.act[2].kind == A_INLINE);
+                       it->second.act[2].kind == A_NAMED;
         o << "    " << (written ? 1 : 0) << ",\n";
     }
     o << "};\n\n";
@@ -1338,8 +1319,8 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "int brg_guard_holds(int rule, pcodell_t *p)\n{\n";
     o << "    (void)p;\n    switch (rule) {\n";
     for (auto &e : b.rules)
-        if (!e.second.cost.guard.empty())
-            o << "    case " << e.first << ":\n        return (" << e.second.cost.guard << ") ? 1 : 0;\n";
+        if (!e.second.cost.guard.name.empty())
+            o << "    case " << e.first << ":\n        return (" << e.second.cost.guard.call << ") ? 1 : 0;\n";
     o << "    default:\n        return 1;\n    }\n}\n\n";
     o << "const char *dbg_brg_rule_string(int rule)\n{\n";
     o << "    return rule >= 0 && rule <= " << b.maxRule << " ? _string[rule] : nullptr;\n}\n\n";
@@ -1502,10 +1483,7 @@ void emitAction(const BRule &br, int ph, const std::string &build, std::ostream 
     o << "    [[maybe_unused]] attrib_t &D = c.self;\n";
     for (size_t k = 0; k < br.leaves.size(); k++)
         o << "    [[maybe_unused]] attrib_t &K" << k << " = c.kid[" << k << "];\n";
-    if (a.kind == A_NAMED)
-        o << "    " << a.text << "(c" << (a.args.empty() ? "" : ", " + a.args) << ");\n";
-    else
-        o << "    " << a.text << "\n";
+    o << "    " << a.text << "(c" << (a.args.empty() ? "" : ", " + a.args) << ");\n";
     o << "}\n\n";
 }
 
@@ -1540,16 +1518,21 @@ void checkActions(const Grammar &g, const Build &b)
 {
     for (auto &e : b.rules) {
         const Cost &k = e.second.cost;
-        if (!k.guardName.empty() && !g.guards.count(k.guardName))
-            error(k.guardWhere, "guard '" + k.guardName + "' is not declared in a guards file");
+        if (!k.fn.name.empty() && !g.costs.count(k.fn.name))
+            error(k.fn.where, "cost '" + k.fn.name + "' is not declared in a guards file");
+        if (!k.guard.name.empty() && !g.guards.count(k.guard.name))
+            error(k.guard.where, "guard '" + k.guard.name + "' is not declared in a guards file");
+        for (const Penalty &pn : k.penalties)
+            if (!g.guards.count(pn.pred.name))
+                error(pn.pred.where, "penalty '" + pn.pred.name + "' is not declared in a guards file");
     }
     for (auto &e : b.rules)
         for (int ph = 0; ph < 3; ph++) {
             const Action &a = e.second.act[ph];
-            if (a.kind != A_NAMED && a.kind != A_INLINE)
+            if (a.kind != A_NAMED)
                 continue;
-            bool text = a.kind == A_NAMED && (a.text == "seq" || a.text == "mov");
-            if (a.kind == A_NAMED && !text && !g.shapes.count(a.text))
+            bool text = a.text == "seq" || a.text == "mov";
+            if (!text && !g.shapes.count(a.text))
                 error(a.where, "shape '" + a.text + "' is not declared in a shapes file");
             bool is = false;
             SeqResult sr = seqOf(e.second, a, b.name, is);
@@ -1557,7 +1540,7 @@ void checkActions(const Grammar &g, const Build &b)
                 error(a.where, "rule " + std::to_string(e.first) + ": " + a.text + " takes one plain string");
             if (is && !sr.fault.empty())
                 error(a.where, "rule " + std::to_string(e.first) + ": " + a.text + " text: " + sr.fault);
-            for (int k : kidRefs(a.kind == A_NAMED ? a.args : a.text))
+            for (int k : kidRefs(a.args))
                 if (k >= (int)e.second.leaves.size())
                     error(a.where, "K" + std::to_string(k) + " named, but rule " + std::to_string(e.first) +
                                        " has " + std::to_string(e.second.leaves.size()) + " kid(s)");

@@ -47,20 +47,32 @@ int32_t tmp_clear()
     return 0;
 }
 
-void test_log(pcodell_t *p, int phase, int rule)
+void test_log(brg_ctx_t &c, int phase, int rule)
 {
-    g_log.push_back({phase, rule, (long)(s_attrib_stack_tos - 1 - s_attrib_stack), (int)p->line});
+    g_log.push_back({phase, rule, (long)(s_attrib_stack_tos - 1 - s_attrib_stack), (int)c.p->line});
 }
 
-ocode_t *test_asm_code(pcodell_t *p)
+void test_empty(brg_ctx_t &c, int rule)
+{
+    c.self.ilist = nullptr;
+    test_log(c, 2, rule);
+}
+
+void test_cnst(brg_ctx_t &c, int rule)
+{
+    c.self.icnst = c.p->data.expr.cnst.value.value.int8;
+    test_log(c, 2, rule);
+}
+
+void test_asm(brg_ctx_t &c)
 {
     inst_t *ins = inst_create();
     ins->is_inline_asm = 1;
     ocode_t *o = ocodeCreate();
     o->type = OC_INST;
     o->data.inst.ins = ins;
-    o->line = p->line;
-    return o;
+    o->line = c.p->line;
+    c.out.node(o);
 }
 
 void test_copy(brg_ctx_t &c, attrib_t &from)
@@ -446,7 +458,8 @@ const char *kShapes =
     "// shapes\nstruct brg_ctx_t;\nstruct attrib_t;\n"
     "void f0(brg_ctx_t &c);\nvoid load(brg_ctx_t &c);\n"
     "void load_trad (brg_ctx_t &c);\nvoid store(brg_ctx_t &c, attrib_t &to, const char *how);\n"
-    "struct pcodell_t;\nbool right_is(const pcodell_t *p, unsigned v);\n"
+    "struct pcodell_t;\nbool right_is(const pcodell_t *p, unsigned v);\nbool stale(const pcodell_t *p);\n"
+    "int32_t step_cost(const pcodell_t *p, int one, int other);\n"
     "// void commented(brg_ctx_t &c);\n";
 
 // The grammar runs over the compiler's operator table unless `ops` gives
@@ -483,14 +496,14 @@ GenResult generate(const std::string &grammar, const std::string &extra = "",
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, err};
 }
 
-const char *kHead = "shapes \"s.h\"\n"
+const char *kHead = "shapes \"s.h\"\nguards \"s.h\"\n"
                     "nonterm stmt ext=1:2/2\nnonterm wreg ext=2:1/1\nrange ext 1-10\n";
 
 TEST(Brggen, AcceptsAGoodGrammarAndChecksItsCounts)
 {
     std::string g = std::string(kHead) + "expect ext rules 3\nexpect ext chain 1\n"
                                          "rule ext=1 \"stmt: I_CNST8\" cost 0\n"
-                                         "rule ext=2 \"wreg: I_COM8(wreg)\" cost 1 a0 f0 a2 {}\n"
+                                         "rule ext=2 \"wreg: I_COM8(wreg)\" cost 1 a0 f0 a2 load\n"
                                          "rule ext=3 \"stmt: wreg\" cost 0\n";
     EXPECT_EQ(generate(g).status, 0);
     EXPECT_EQ(generate(g, "--strict").status, 0) << generate(g, "--strict").err;
@@ -520,19 +533,19 @@ TEST(Brggen, BitsInUseCountTheGapAtTheEndOfAUnit)
 
 TEST(Brggen, EachBuildTakesItsNumbersCostsAndActions)
 {
-    std::string g = "shapes \"s.h\"\n"
+    std::string g = "shapes \"s.h\"\nguards \"s.h\"\n"
                     "nonterm stmt ext=1 trad=2\nnonterm wreg ext=2 trad=1\nnonterm pstk trad=3\n"
                     "range ext 1-10\nrange trad 1-10\n"
                     "rule ext=1 trad=4 \"wreg: I_CNST8\" cost 1 a2 load trad.cost 3 trad.a2 load_trad\n"
                     "rule ext=2 \"stmt: I_COM8(wreg)\" cost 0\n"
-                    "rule trad=1 \"pstk: I_CNST8\" cost 0 guard {true} fail 1000\n";
+                    "rule trad=1 \"pstk: I_CNST8\" cost 0 guard right_is(1) fail 1000\n";
     std::string ext, trad;
     ASSERT_EQ(generate(g, "", "ext", &ext).status, 0);
     ASSERT_EQ(generate(g, "", "trad", &trad).status, 0);
     EXPECT_NE(ext.find("// 1: wreg: I_CNST8\n    {\n        c = 1;"), std::string::npos) << ext;
     EXPECT_EQ(ext.find("pstk"), std::string::npos);
     EXPECT_NE(trad.find("// 4: wreg: I_CNST8\n    {\n        c = 3;"), std::string::npos) << trad;
-    EXPECT_NE(trad.find("c = ((true) ? 0 : 1000);"), std::string::npos) << trad;
+    EXPECT_NE(trad.find("c = ((right_is(p, 1)) ? 0 : 1000);"), std::string::npos) << trad;
     EXPECT_EQ(trad.find("I_COM8(wreg)"), std::string::npos);
 }
 
@@ -547,20 +560,19 @@ TEST(Brggen, RefusesBrokenGrammars)
         {"rule ext=1 \"stmt: I_COM8(wreg,wreg)\" cost 0\n", "takes 1 operand"},
         {"rule ext=1 \"stmt: I_FOO\" cost 0\n", "neither an operator of the table"},
         {"rule ext=1 \"stmt: I_GOTO\" cost 0\n", "no labeler"},
-        {"rule ext=1 \"stmt: wreg\" cost 0 guard {true}\n", "chain rule's cost must be a constant"},
+        {"rule ext=1 \"stmt: wreg\" cost 0 guard right_is(1)\n", "chain rule's cost must be a constant"},
+        {"rule ext=1 \"stmt: wreg\" cost step_cost(1, 2)\n", "chain rule's cost must be a constant"},
         {"rule ext=1 \"stmt: I_CNST8\"\n", "without a cost"},
         {"rule ext=1 \"stmt: I_CNST8\" cost 0 a3 f\n", "unknown clause"},
         {"rule \"stmt: I_CNST8\" cost 0\n", "without a number"},
-        {"rule ext=1 \"stmt: I_CNST8\" cost {1\n", "unbalanced"},
         {"include \"missing\"\n", "cannot read"},
         {"shapes \"missing.h\"\n", "cannot read"},
         {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 nosuch(D)\n", "shape 'nosuch' is not declared"},
         {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 commented\n", "shape 'commented' is not declared"},
         {"rule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 store(K1, \"K2\")\n", "K1 named, but rule 1 has 1 kid"},
-        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 { K0.icnst = 1; }\n", "K0 named, but rule 1 has 0 kid"},
+        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 store(K0, \"x\")\n", "K0 named, but rule 1 has 0 kid"},
         {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 store(D,\n  \"x\")\n", "unbalanced parentheses"},
         {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 store(D)x\n", "NAME or NAME(ARGS) expected"},
-        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 { int x = 1;\n  (void)x; }\n", "action code spans lines"},
     };
     for (auto &k : cases) {
         GenResult r = generate(std::string(kHead) + k.rules);
@@ -590,7 +602,7 @@ TEST(Brggen, TerminalsComeFromTheOperatorTable)
     GenResult out = generate(good + "rule ext=3 \"stmt: I_MOV8(wreg,wreg)\" cost 0\n", "", "ext", nullptr,
                              nullptr, ops);
     EXPECT_EQ(out.status, 1);
-    EXPECT_NE(out.err.find("/g:7: error: 'I_MOV8' is neither an operator of the table nor a nonterminal"),
+    EXPECT_NE(out.err.find("/g:8: error: 'I_MOV8' is neither an operator of the table nor a nonterminal"),
               std::string::npos)
         << out.err;
 
@@ -639,21 +651,55 @@ TEST(Brggen, ActionsCallTheirShapeOnTheContext)
     EXPECT_EQ(actions.find("_action_2_2"), std::string::npos) << actions;
 }
 
-// A guard names a predicate of a guards file, called on the node.
-TEST(Brggen, GuardsAreNamedPredicates)
+// A cost, a guard and a penalty name functions of a guards file, called on
+// the node; a name the file does not declare with its kind stops the
+// generator at the rule's line.
+TEST(Brggen, CostsGuardsAndPenaltiesAreNamedFunctions)
 {
-    std::string g = "guards \"s.h\"\n" + std::string(kHead) +
-                    "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 guard right_is(0xFF) fail 50\n";
+    std::string g = std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost step_cost(7, 8) guard right_is(0xFF) "
+                                         "fail 50 penalty stale add 20\n";
     std::string label;
     GenResult r = generate(g, "", "ext", &label);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(label.find("((right_is(p, 0xFF)) ? 1 : 50)"), std::string::npos) << label;
+    EXPECT_NE(label.find("((right_is(p, 0xFF)) ? (step_cost(p, 7, 8) + ((stale(p)) ? 20 : 0)) : 50)"),
+              std::string::npos)
+        << label;
     EXPECT_NE(label.find("#include \"s.h\""), std::string::npos) << label;
-    GenResult bad = generate("guards \"s.h\"\n" + std::string(kHead) +
-                             "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 guard left_is(1)\n");
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("/g:6: error: guard 'left_is' is not declared in a guards file"), std::string::npos)
-        << bad.err;
+    struct {
+        const char *clauses, *message;
+    } bad[] = {
+        {"cost 1 guard left_is(1)", "/g:6: error: guard 'left_is' is not declared in a guards file"},
+        {"cost 1 penalty left_is(1)", "/g:6: error: penalty 'left_is' is not declared in a guards file"},
+        {"cost nosuch(1)", "/g:6: error: cost 'nosuch' is not declared in a guards file"},
+        // A predicate is no cost, and a cost no predicate.
+        {"cost right_is(1)", "/g:6: error: cost 'right_is' is not declared in a guards file"},
+        {"cost 1 guard step_cost(1, 2)", "/g:6: error: guard 'step_cost' is not declared in a guards file"},
+        {"cost 1 guard 3x", "/g:6: error: bad guard '3x': NAME or NAME(ARGS) expected"},
+        {"cost 1 penalty", "/g:6: error: named predicate expected after 'penalty'"},
+    };
+    for (auto &k : bad) {
+        GenResult e = generate(std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" " + k.clauses + "\n");
+        EXPECT_EQ(e.status, 1) << k.clauses;
+        EXPECT_NE(e.err.find(k.message), std::string::npos) << k.clauses << e.err;
+    }
+}
+
+// The grammar holds no C++: a code block in place of a cost, guard, penalty
+// or action, or in an action's arguments, stops the generator at its line.
+TEST(Brggen, RefusesInlineCode)
+{
+    const char *cases[] = {
+        "cost { p->data.expr.step == 1 ? 7 : 8 }",
+        "cost 1 guard { true }",
+        "cost 1 penalty { brg_bitf_stale_not(RIGHT_CHILD(p)) }",
+        "cost 0 a2 { c.self.ilist = nullptr; }",
+        "cost 0 a2 load({1})",
+    };
+    for (const char *clauses : cases) {
+        GenResult r = generate(std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" " + clauses + "\n");
+        EXPECT_EQ(r.status, 1) << clauses;
+        EXPECT_NE(r.err.find("/g:6: error: inline C++ is not accepted"), std::string::npos) << clauses << r.err;
+    }
 }
 
 // A code text is read when the grammar is: a fault stops the generator at
@@ -683,7 +729,7 @@ TEST(Brggen, RefusesBrokenCodeTexts)
         std::string g = std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 " + k.action + "\n";
         GenResult r = generate(g);
         EXPECT_EQ(r.status, 1) << k.action;
-        EXPECT_NE(r.err.find("/g:5: error: rule 1: "), std::string::npos) << k.action << r.err;
+        EXPECT_NE(r.err.find("/g:6: error: rule 1: "), std::string::npos) << k.action << r.err;
         EXPECT_NE(r.err.find(k.message), std::string::npos) << k.action << r.err;
     }
 }
@@ -698,7 +744,7 @@ TEST(Brggen, StraightFilesRefuseControlFlowInTexts)
         std::string g = std::string(kHead) + "straight\nrule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 " + action + "\n";
         GenResult r = generate(g);
         EXPECT_EQ(r.status, 1) << action;
-        EXPECT_NE(r.err.find("/g:6: error: rule 1: seq text: "), std::string::npos) << action << r.err;
+        EXPECT_NE(r.err.find("/g:7: error: rule 1: seq text: "), std::string::npos) << action << r.err;
         EXPECT_NE(r.err.find("in a straight-line text"), std::string::npos) << action << r.err;
     }
     GenResult plain = generate(std::string(kHead) + "straight\nrule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 "

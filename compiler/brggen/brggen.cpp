@@ -20,18 +20,19 @@
 //                                  its declarations "void NAME(" and
 //                                  #included as written in the actions
 //   nonterm NAME B=N[:R/W] ...     nonterminal NAME is number N in build B
-//                                  (ext, trad); R/W: expected rule count and
-//                                  rule-field width, checked with --strict
+//                                  (ext, trad); R/W: its published rule
+//                                  count and rule-field width, checked
+//                                  with --strict
 //   range B LO-HI ...              rule numbers of build B this file holds
 //   straight                       the action texts of this file's rules
 //                                  are sequences only: an if, for or
 //                                  assert in one stops the build
-//   expect B KEY VALUE...          expected totals of build B (--strict):
-//                                  rules, chain, closures, ntslists, units,
-//                                  bits, act0, act1, act2, unitstarts NT...
-//   expect B lenient KEY...        totals of build B that --strict reports
-//                                  but does not fail on (counts of work
-//                                  still in progress)
+//   figures B KEY=VALUE ...        published figures of build B's grammar,
+//                                  checked with --strict against the
+//                                  counts brggen prints (kFigures):
+//                                  numbers, and unitstarts=NT,NT,... the
+//                                  nonterminals whose rule fields begin a
+//                                  32-bit unit
 //   rule B=N ... "TEXT" CLAUSES    one rule: its number in each build that
 //                                  has it, its text "lhs: PATTERN" exactly
 //                                  as printed, then:
@@ -57,6 +58,10 @@
 //     B.cost ..., B.a2 ...         the same clauses for build B only; a
 //                                  guard or penalty belongs to the cost
 //                                  before it
+//
+// brggen prints the counts of the build it generates on one line; with
+// --strict a count that differs from the grammar's figure for it stops the
+// build, without it one summary line reports the differences.
 //
 // An action runs on its context `c` (brg_ctx_t &): the node c.p, the own
 // frame c.self, kid i's frame c.kid[i] and the output list c.out, which
@@ -92,6 +97,14 @@
 namespace {
 
 const char *const kBuilds[] = {"ext", "trad"};
+
+// What brggen counts of a build, in the order it prints them: rules, chain
+// rules, nonterminals with a closure, nonterminals, operators with rules,
+// distinct kid lists, kid shapes, 32-bit rule-field units and their bits in
+// use, rules with an action in phase 0, 1 and 2; and the nonterminals whose
+// fields begin a unit.
+const char *const kFigures[] = {"rules",     "chain", "closures", "nonterminals", "operators", "ntslists", "kidshapes",
+                                "units",     "bits",  "act0",     "act1",         "act2",      "unitstarts"};
 
 bool isBuild(const std::string &b)
 {
@@ -267,7 +280,7 @@ struct Nonterm {
     std::string name;
     std::string where;
     std::map<std::string, int> number;
-    std::map<std::string, std::pair<int, int>> expect; // rules, width
+    std::map<std::string, std::pair<int, int>> figure; // rules, width
 };
 
 struct Terminal {
@@ -293,7 +306,8 @@ struct Grammar {
     std::map<std::string, Nonterm> nts;
     std::vector<std::string> ntOrder;
     std::vector<Rule> rules;
-    std::map<std::string, std::map<std::string, std::vector<std::string>>> expect;
+    // By build and key: the figure as written and where.
+    std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> figures;
     std::set<std::string> open;
 };
 
@@ -751,7 +765,7 @@ bool parseFile(Grammar &g, const std::string &file)
                 else {
                     n.number[key] = (int)num;
                     if (rules >= 0)
-                        n.expect[key] = {(int)rules, (int)width};
+                        n.figure[key] = {(int)rules, (int)width};
                 }
             }
             if (!ok)
@@ -782,15 +796,29 @@ bool parseFile(Grammar &g, const std::string &file)
                 }
                 ranges.push_back({st[1].text, (int)lo, (int)hi});
             }
-        } else if (kw == "expect") {
-            if (st.size() < 4 || !isBuild(st[1].text)) {
-                error(where(st[0]), "expect BUILD KEY VALUE... expected");
+        } else if (kw == "figures") {
+            if (st.size() < 3 || !isBuild(st[1].text)) {
+                error(where(st[0]), "figures BUILD KEY=VALUE... expected");
                 continue;
             }
-            std::vector<std::string> vals;
-            for (size_t k = 3; k < st.size(); k++)
-                vals.push_back(st[k].text);
-            g.expect[st[1].text][st[2].text] = vals;
+            for (size_t k = 2; k < st.size(); k++) {
+                std::string key, val;
+                long v;
+                bool ok = splitAssign(st[k].text, key, val) && !val.empty() &&
+                          std::find(std::begin(kFigures), std::end(kFigures), key) != std::end(kFigures);
+                if (ok && key != "unitstarts")
+                    ok = parseLong(val, v) && v >= 0;
+                if (!ok) {
+                    error(where(st[k]), "KEY=NUMBER or unitstarts=NT,... expected, found '" + st[k].text + "'");
+                    continue;
+                }
+                auto &f = g.figures[st[1].text];
+                if (f.count(key)) {
+                    error(where(st[k]), "figure '" + key + "' given twice");
+                    continue;
+                }
+                f[key] = {val, where(st[k])};
+            }
         } else if (kw == "straight") {
             if (st.size() != 1)
                 error(where(st[0]), "straight takes no arguments");
@@ -1015,87 +1043,74 @@ bool makeBuild(const Grammar &g, const std::string &name, Build &b)
     return true;
 }
 
-// Compares the build with the grammar's expectations; with strict set every
-// difference is an error, otherwise a summary line is printed.
+// Counts the build, prints the counts and compares them with the grammar's
+// figures; with strict set every difference is an error, otherwise a
+// summary line is printed.
 void checkCounts(const Grammar &g, const Build &b, bool strict)
 {
-    std::vector<std::string> diffs, lenientDiffs;
-    std::set<std::string> lenient;
-    {
-        auto e = g.expect.find(b.name);
-        if (e != g.expect.end() && e->second.count("lenient"))
-            lenient.insert(e->second.at("lenient").begin(), e->second.at("lenient").end());
-    }
-    auto num = [&](const std::string &key, long have) {
-        auto e = g.expect.find(b.name);
-        if (e == g.expect.end())
-            return;
-        auto k = e->second.find(key);
-        if (k == e->second.end())
-            return;
-        long want;
-        if (k->second.size() != 1 || !parseLong(k->second[0], want)) {
-            error("expect " + b.name + " " + key, "one number expected");
-            return;
-        }
-        if (want != have)
-            (lenient.count(key) ? lenientDiffs : diffs)
-                .push_back(key + ": " + std::to_string(have) + ", expected " + std::to_string(want));
-    };
-    int chain = 0, acts[3] = {0, 0, 0}, closures = 0;
+    std::map<std::string, long> have;
+    long acts[3] = {0, 0, 0};
     for (auto &e : b.rules) {
-        chain += e.second.chain;
+        have["chain"] += e.second.chain;
         for (int ph = 0; ph < 3; ph++) {
             ActKind k = e.second.act[ph].kind;
             if (k == A_NAMED || (ph == 2 && k == A_UNSET))
                 acts[ph]++;
         }
     }
+    have["rules"] = (long)b.rules.size();
     for (int n = 1; n <= b.ntCount; n++)
-        closures += !b.chainsFrom[n].empty();
-    num("rules", (long)b.rules.size());
-    num("chain", chain);
-    num("closures", closures);
-    num("ntslists", (long)b.ntsLists.size());
-    num("units", b.units);
-    num("bits", b.bitsUsed);
-    num("act0", acts[0]);
-    num("act1", acts[1]);
-    num("act2", acts[2]);
+        have["closures"] += !b.chainsFrom[n].empty();
+    have["nonterminals"] = b.ntCount;
+    have["operators"] = (long)b.byOp.size();
+    have["ntslists"] = (long)b.ntsLists.size();
+    have["kidshapes"] = (long)b.shapes.size();
+    have["units"] = b.units;
+    have["bits"] = b.bitsUsed;
+    have["act0"] = acts[0];
+    have["act1"] = acts[1];
+    have["act2"] = acts[2];
+    std::string line, unitStarts;
+    for (const char *k : kFigures)
+        if (have.count(k))
+            line += std::string(line.empty() ? "" : ", ") + k + " " + std::to_string(have[k]);
+    for (int n = 1; n <= b.ntCount; n++)
+        if (b.field[n].shift == 0)
+            unitStarts += (unitStarts.empty() ? "" : ",") + b.ntName[n];
+    std::printf("brggen: %s grammar: %s\n", b.name.c_str(), line.c_str());
+
+    // Each difference, with the place of its figure.
+    std::vector<std::pair<std::string, std::string>> diffs;
+    auto fig = g.figures.find(b.name);
+    if (fig != g.figures.end())
+        for (auto &f : fig->second) {
+            const std::string &want = f.second.first;
+            std::string got = f.first == "unitstarts" ? unitStarts : std::to_string(have[f.first]);
+            if (got != want)
+                diffs.push_back({f.second.second, f.first + ": " + got + ", the figure is " + want});
+        }
     if ((int)b.rules.size() != b.maxRule)
-        diffs.push_back("rule numbers are not dense: " + std::to_string(b.rules.size()) +
-                        " rules up to " + std::to_string(b.maxRule));
-    auto e = g.expect.find(b.name);
-    if (e != g.expect.end() && e->second.count("unitstarts")) {
-        std::vector<std::string> have;
-        for (int n = 1; n <= b.ntCount; n++)
-            if (b.field[n].shift == 0)
-                have.push_back(b.ntName[n]);
-        if (have != e->second.at("unitstarts"))
-            diffs.push_back("rule-field units begin with other nonterminals");
-    }
+        diffs.push_back({"grammar " + b.name, "rule numbers are not dense: " + std::to_string(b.rules.size()) +
+                                                  " rules up to " + std::to_string(b.maxRule)});
     for (int n = 1; n <= b.ntCount; n++) {
         const Nonterm &nt = g.nts.at(b.ntName[n]);
-        auto x = nt.expect.find(b.name);
-        if (x == nt.expect.end())
+        auto x = nt.figure.find(b.name);
+        if (x == nt.figure.end())
             continue;
-        int have = (int)b.decode[n].size();
-        if (have != x->second.first || b.field[n].width != x->second.second)
-            diffs.push_back(b.ntName[n] + ": " + std::to_string(have) + "/" +
-                            std::to_string(b.field[n].width) + " rules/bits, expected " +
-                            std::to_string(x->second.first) + "/" + std::to_string(x->second.second));
+        int rules = (int)b.decode[n].size();
+        if (rules != x->second.first || b.field[n].width != x->second.second)
+            diffs.push_back({nt.where, b.ntName[n] + ": " + std::to_string(rules) + "/" +
+                                           std::to_string(b.field[n].width) + " rules/bits, the figure is " +
+                                           std::to_string(x->second.first) + "/" +
+                                           std::to_string(x->second.second)});
     }
-    if (!lenientDiffs.empty())
-        std::fprintf(stderr, "brggen: %s grammar: %zu count(s) still differ (%s%s)\n", b.name.c_str(),
-                     lenientDiffs.size(), lenientDiffs[0].c_str(), lenientDiffs.size() > 1 ? ", ..." : "");
     if (diffs.empty())
         return;
     if (strict) {
-        for (const std::string &d : diffs)
-            error("grammar " + b.name, d);
+        for (auto &d : diffs)
+            error(d.first, "build " + b.name + ": " + d.second);
     } else {
-        std::fprintf(stderr,
-                     "brggen: %s grammar incomplete: %zu count check(s) differ (--strict lists them)\n",
+        std::fprintf(stderr, "brggen: %s grammar: %zu count(s) differ from the figures (--strict lists them)\n",
                      b.name.c_str(), diffs.size());
     }
 }

@@ -450,7 +450,7 @@ TEST(BrgFatal, InternalErrorsEndTheProgram)
 
 struct GenResult {
     int status;
-    std::string err;
+    std::string err, out;
 };
 
 // The shapes file "s.h" beside every generated grammar.
@@ -480,10 +480,11 @@ GenResult generate(const std::string &grammar, const std::string &extra = "",
         std::ofstream(table) << ops;
     }
     std::string cmd = std::string(BRGGEN_PATH) + " --build " + build + " --ops " + table + " --out " + d +
-                      " --split 1 --actsplit 1 " + extra + " " + d + "/g 2>" + d + "/err";
+                      " --split 1 --actsplit 1 " + extra + " " + d + "/g >" + d + "/out 2>" + d + "/err";
     int rc = std::system(cmd.c_str());
-    std::ifstream in(d + "/err");
+    std::ifstream in(d + "/err"), outIn(d + "/out");
     std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string out((std::istreambuf_iterator<char>(outIn)), std::istreambuf_iterator<char>());
     if (tables) {
         std::ifstream t(d + "/genzx_label_0.cpp");
         tables->assign((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
@@ -493,28 +494,59 @@ GenResult generate(const std::string &grammar, const std::string &extra = "",
         actions->assign((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
     }
     std::system(("rm -rf " + d).c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, err};
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, err, out};
 }
 
 const char *kHead = "shapes \"s.h\"\nguards \"s.h\"\n"
                     "nonterm stmt ext=1:2/2\nnonterm wreg ext=2:1/1\nrange ext 1-10\n";
 
-TEST(Brggen, AcceptsAGoodGrammarAndChecksItsCounts)
+// brggen prints what it counts; with --strict a figure of the grammar that
+// the build does not meet stops it at the figure's line.
+TEST(Brggen, PrintsItsCountsAndChecksTheFigures)
 {
-    std::string g = std::string(kHead) + "expect ext rules 3\nexpect ext chain 1\n"
-                                         "rule ext=1 \"stmt: I_CNST8\" cost 0\n"
-                                         "rule ext=2 \"wreg: I_COM8(wreg)\" cost 1 a0 f0 a2 load\n"
-                                         "rule ext=3 \"stmt: wreg\" cost 0\n";
-    EXPECT_EQ(generate(g).status, 0);
-    EXPECT_EQ(generate(g, "--strict").status, 0) << generate(g, "--strict").err;
-    std::string off = std::string(kHead) + "expect ext rules 4\nrule ext=1 \"stmt: I_CNST8\" cost 0\n";
-    GenResult lax = generate(off);
-    EXPECT_EQ(lax.status, 0);
-    EXPECT_NE(lax.err.find("count check"), std::string::npos);
-    GenResult strict = generate(off, "--strict");
-    EXPECT_EQ(strict.status, 1);
-    EXPECT_NE(strict.err.find("rules: 1, expected 4"), std::string::npos) << strict.err;
-    EXPECT_NE(strict.err.find("stmt: 1/1 rules/bits, expected 2/2"), std::string::npos) << strict.err;
+    const std::string rules = "rule ext=1 \"stmt: I_CNST8\" cost 0\n"
+                              "rule ext=2 \"wreg: I_COM8(wreg)\" cost 1 a0 f0 a2 load\n"
+                              "rule ext=3 \"stmt: wreg\" cost 0\n";
+    GenResult plain = generate(std::string(kHead) + rules, "--strict");
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, "brggen: ext grammar: rules 3, chain 1, closures 1, nonterminals 2, operators 2, "
+                         "ntslists 2, kidshapes 3, units 1, bits 3, act0 1, act1 0, act2 3\n");
+    std::string g = std::string(kHead) +
+                    "figures ext rules=3 chain=1 closures=1 nonterminals=2 operators=2 ntslists=2 kidshapes=3\n"
+                    "        units=1 bits=3 act0=1 act1=0 act2=3 unitstarts=stmt\n" +
+                    rules;
+    GenResult met = generate(g, "--strict");
+    EXPECT_EQ(met.status, 0) << met.err;
+
+    struct {
+        const char *figures, *message;
+    } off[] = {
+        {"figures ext rules=4\n", "/g:6: error: build ext: rules: 3, the figure is 4"},
+        {"figures ext act1=1\n", "/g:6: error: build ext: act1: 0, the figure is 1"},
+        {"figures ext kidshapes=2 unitstarts=wreg\n", "/g:6: error: build ext: unitstarts: stmt, the figure is wreg"},
+        {"figures trad rules=9\nfigures ext\n     closures=0\n", "/g:8: error: build ext: closures: 1, the figure is 0"},
+    };
+    for (auto &k : off) {
+        GenResult strict = generate(std::string(kHead) + k.figures + rules, "--strict");
+        EXPECT_EQ(strict.status, 1) << k.figures;
+        EXPECT_NE(strict.err.find(k.message), std::string::npos) << k.figures << strict.err;
+        GenResult lax = generate(std::string(kHead) + k.figures + rules);
+        EXPECT_EQ(lax.status, 0) << k.figures;
+        EXPECT_NE(lax.err.find("count(s) differ from the figures"), std::string::npos) << lax.err;
+    }
+    // A nonterminal's rule count and field width.
+    GenResult nt = generate(std::string(kHead) + "rule ext=1 \"stmt: I_CNST8\" cost 0\n", "--strict");
+    EXPECT_EQ(nt.status, 1);
+    EXPECT_NE(nt.err.find("/g:3: error: build ext: stmt: 1/1 rules/bits, the figure is 2/2"), std::string::npos)
+        << nt.err;
+
+    const char *bad[] = {"figures ext rules=x\n", "figures ext lenient=1\n", "figures ext rules\n",
+                         "figures ext rules=1 rules=1\n", "figures\n", "expect ext rules 3\n"};
+    for (const char *f : bad) {
+        GenResult r = generate(std::string(kHead) + f + rules);
+        EXPECT_EQ(r.status, 1) << f;
+        EXPECT_NE(r.err.find("/g:6: error: "), std::string::npos) << f << r.err;
+    }
 }
 
 // Eleven 3-bit rule fields: ten fill 30 bits of the first unit, the
@@ -522,7 +554,7 @@ TEST(Brggen, AcceptsAGoodGrammarAndChecksItsCounts)
 TEST(Brggen, BitsInUseCountTheGapAtTheEndOfAUnit)
 {
     std::string g = "shapes \"s.h\"\nrange ext 1-44\n"
-                    "expect ext units 2\nexpect ext bits 35\n";
+                    "figures ext units=2 bits=35 unitstarts=n1,n11\n";
     for (int n = 1; n <= 11; n++)
         g += "nonterm n" + std::to_string(n) + " ext=" + std::to_string(n) + ":4/3\n";
     for (int r = 1; r <= 44; r++)

@@ -32,7 +32,8 @@
 //                                  counts brggen prints (kFigures):
 //                                  numbers, and unitstarts=NT,NT,... the
 //                                  nonterminals whose rule fields begin a
-//                                  32-bit unit
+//                                  32-bit unit; OP=N,LO-HI,... the numbers
+//                                  of the rules rooted at operator OP
 //   rule B=N ... "TEXT" CLAUSES    one rule: its number in each build that
 //                                  has it, its text "lhs: PATTERN" exactly
 //                                  as printed, then:
@@ -102,7 +103,8 @@ const char *const kBuilds[] = {"ext", "trad"};
 // rules, nonterminals with a closure, nonterminals, operators with rules,
 // distinct kid lists, kid shapes, 32-bit rule-field units and their bits in
 // use, rules with an action in phase 0, 1 and 2; and the nonterminals whose
-// fields begin a unit.
+// fields begin a unit. A figure named after an operator gives the numbers of
+// the rules rooted at it.
 const char *const kFigures[] = {"rules",     "chain", "closures", "nonterminals", "operators", "ntslists", "kidshapes",
                                 "units",     "bits",  "act0",     "act1",         "act2",      "unitstarts"};
 
@@ -319,6 +321,41 @@ bool parseLong(const std::string &s, long &v)
     errno = 0;
     v = std::strtol(s.c_str(), &end, 10);
     return errno == 0 && *end == '\0';
+}
+
+// A list of rule numbers and ranges, "3191-3199,3868,3872-3873", read into
+// ascending numbers; false when it is none.
+bool parseRuleList(const std::string &s, std::vector<int> &nums)
+{
+    std::stringstream ss(s);
+    for (std::string part; std::getline(ss, part, ',');) {
+        size_t d = part.find('-');
+        long lo, hi;
+        if (!parseLong(part.substr(0, d), lo) || lo < 1)
+            return false;
+        hi = lo;
+        if (d != std::string::npos && (!parseLong(part.substr(d + 1), hi) || hi < lo))
+            return false;
+        for (long n = lo; n <= hi; n++)
+            nums.push_back((int)n);
+    }
+    std::sort(nums.begin(), nums.end());
+    nums.erase(std::unique(nums.begin(), nums.end()), nums.end());
+    return !nums.empty();
+}
+
+// Ascending rule numbers written as parseRuleList reads them, runs as ranges.
+std::string ruleList(const std::vector<int> &nums)
+{
+    std::string s;
+    for (size_t i = 0; i < nums.size();) {
+        size_t j = i;
+        while (j + 1 < nums.size() && nums[j + 1] == nums[j] + 1)
+            j++;
+        s += (s.empty() ? "" : ",") + std::to_string(nums[i]) + (j > i ? "-" + std::to_string(nums[j]) : "");
+        i = j + 1;
+    }
+    return s.empty() ? "none" : s;
 }
 
 std::string dirOf(const std::string &path)
@@ -804,12 +841,19 @@ bool parseFile(Grammar &g, const std::string &file)
             for (size_t k = 2; k < st.size(); k++) {
                 std::string key, val;
                 long v;
-                bool ok = splitAssign(st[k].text, key, val) && !val.empty() &&
-                          std::find(std::begin(kFigures), std::end(kFigures), key) != std::end(kFigures);
-                if (ok && key != "unitstarts")
-                    ok = parseLong(val, v) && v >= 0;
+                std::vector<int> nums;
+                bool ok = splitAssign(st[k].text, key, val) && !val.empty();
+                if (ok && g.terms.count(key)) {
+                    // An operator's rules, kept in the form they are printed.
+                    ok = parseRuleList(val, nums);
+                    val = ruleList(nums);
+                } else if (ok) {
+                    ok = std::find(std::begin(kFigures), std::end(kFigures), key) != std::end(kFigures) &&
+                         (key == "unitstarts" || (parseLong(val, v) && v >= 0));
+                }
                 if (!ok) {
-                    error(where(st[k]), "KEY=NUMBER or unitstarts=NT,... expected, found '" + st[k].text + "'");
+                    error(where(st[k]),
+                          "KEY=NUMBER, unitstarts=NT,... or OP=RULES expected, found '" + st[k].text + "'");
                     continue;
                 }
                 auto &f = g.figures[st[1].text];
@@ -1085,7 +1129,15 @@ void checkCounts(const Grammar &g, const Build &b, bool strict)
     if (fig != g.figures.end())
         for (auto &f : fig->second) {
             const std::string &want = f.second.first;
-            std::string got = f.first == "unitstarts" ? unitStarts : std::to_string(have[f.first]);
+            std::string got;
+            if (f.first == "unitstarts") {
+                got = unitStarts;
+            } else if (g.terms.count(f.first)) {
+                auto op = b.byOp.find(f.first);
+                got = ruleList(op == b.byOp.end() ? std::vector<int>() : op->second);
+            } else {
+                got = std::to_string(have[f.first]);
+            }
             if (got != want)
                 diffs.push_back({f.second.second, f.first + ": " + got + ", the figure is " + want});
         }

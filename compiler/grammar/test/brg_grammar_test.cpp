@@ -513,7 +513,7 @@ TEST(Brggen, PrintsItsCountsAndChecksTheFigures)
                          "ntslists 2, kidshapes 3, units 1, bits 3, act0 1, act1 0, act2 3\n");
     std::string g = std::string(kHead) +
                     "figures ext rules=3 chain=1 closures=1 nonterminals=2 operators=2 ntslists=2 kidshapes=3\n"
-                    "        units=1 bits=3 act0=1 act1=0 act2=3 unitstarts=stmt\n" +
+                    "        units=1 bits=3 act0=1 act1=0 act2=3 unitstarts=stmt I_CNST8=1 I_COM8=2\n" +
                     rules;
     GenResult met = generate(g, "--strict");
     EXPECT_EQ(met.status, 0) << met.err;
@@ -525,6 +525,9 @@ TEST(Brggen, PrintsItsCountsAndChecksTheFigures)
         {"figures ext act1=1\n", "/g:6: error: build ext: act1: 0, the figure is 1"},
         {"figures ext kidshapes=2 unitstarts=wreg\n", "/g:6: error: build ext: unitstarts: stmt, the figure is wreg"},
         {"figures trad rules=9\nfigures ext\n     closures=0\n", "/g:8: error: build ext: closures: 1, the figure is 0"},
+        // The rules rooted at an operator, in ranges.
+        {"figures ext I_COM8=1,2\n", "/g:6: error: build ext: I_COM8: 2, the figure is 1-2"},
+        {"figures ext I_NOP=1\n", "/g:6: error: build ext: I_NOP: none, the figure is 1"},
     };
     for (auto &k : off) {
         GenResult strict = generate(std::string(kHead) + k.figures + rules, "--strict");
@@ -540,8 +543,9 @@ TEST(Brggen, PrintsItsCountsAndChecksTheFigures)
     EXPECT_NE(nt.err.find("/g:3: error: build ext: stmt: 1/1 rules/bits, the figure is 2/2"), std::string::npos)
         << nt.err;
 
-    const char *bad[] = {"figures ext rules=x\n", "figures ext lenient=1\n", "figures ext rules\n",
-                         "figures ext rules=1 rules=1\n", "figures\n", "expect ext rules 3\n"};
+    const char *bad[] = {"figures ext rules=x\n",       "figures ext lenient=1\n", "figures ext rules\n",
+                         "figures ext rules=1 rules=1\n", "figures\n",                "expect ext rules 3\n",
+                         "figures ext I_COM8=3-1\n",     "figures ext I_FOO=1\n",     "figures ext I_COM8=1,x\n"};
     for (const char *f : bad) {
         GenResult r = generate(std::string(kHead) + f + rules);
         EXPECT_EQ(r.status, 1) << f;

@@ -3,10 +3,12 @@
 //
 // Grammar files are line oriented. A statement starts with a keyword in the
 // first column and continues on the following indented lines; "#" starts a
-// comment outside strings. The grammar holds no C++ of its own: a cost,
-// guard or penalty that depends on the node is a function named from a
-// guards file, an action a shape named from a shapes file, and a "{"
-// outside a string is refused.
+// comment outside strings. A string in an action's arguments may continue
+// on indented lines too: the line break and the blanks around it read as
+// one blank. The grammar holds no C++ of its own: a cost, guard or penalty
+// that depends on the node is a function named from a guards file, an
+// action a shape named from a shapes file, and a "{" outside a string is
+// refused.
 //
 //   include "FILE"                 read FILE (relative to this file) here
 //   header "FILE.h"                #include it in every generated source
@@ -68,7 +70,8 @@
 // frame c.self, kid i's frame c.kid[i] and the output list c.out, which
 // stamps the node's line and file on what is emitted. In ARGS `p` is the
 // node, `D` the own frame and `K0`, `K1`, `K2` the kids' frames (only as
-// many as the rule has kids).
+// many as the rule has kids). ARGS end on their line but for a string in
+// them, which may continue.
 //
 // The terminals are the operators of the table given with --ops (the
 // compiler's pcodell_ops.def), in its order: each line
@@ -192,7 +195,10 @@ bool tokenize(const std::string &file, std::vector<Token> &out)
             return false;
         } else {
             // A word; an argument list in parentheses may hold blanks and
-            // C++ literals but ends on its line.
+            // C++ literals but ends on its line, except that a string in
+            // double quotes continues on the following indented lines: the
+            // line break and the blanks around it read as one blank.
+            std::string text;
             size_t j = i;
             int depth = 0;
             while (j < s.size()) {
@@ -206,16 +212,39 @@ bool tokenize(const std::string &file, std::vector<Token> &out)
                     return false;
                 }
                 if (depth > 0 && (d == '"' || d == '\'')) {
-                    for (j++; j < s.size() && s[j] != d && s[j] != '\n'; j++)
-                        if (s[j] == '\\')
-                            j++;
-                    if (j >= s.size() || s[j] != d)
-                        break;
-                } else if (d == '(') {
-                    depth++;
-                } else if (d == ')') {
-                    depth--;
+                    text += d;
+                    for (j++; j < s.size() && s[j] != d; j++) {
+                        if (s[j] == '\n') {
+                            size_t k = j + 1;
+                            if (d != '"' || k >= s.size() || (s[k] != ' ' && s[k] != '\t'))
+                                break;
+                            while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+                                text.pop_back();
+                            while (k < s.size() && (s[k] == ' ' || s[k] == '\t'))
+                                k++;
+                            text += ' ';
+                            line++;
+                            lineStart = j + 1;
+                            j = k - 1;
+                            continue;
+                        }
+                        if (s[j] == '\\' && j + 1 < s.size() && s[j + 1] != '\n')
+                            text += s[j++];
+                        text += s[j];
+                    }
+                    if (j >= s.size() || s[j] != d) {
+                        error(where(t), "unterminated string in arguments (it continues on indented lines)");
+                        return false;
+                    }
+                    text += d;
+                    j++;
+                    continue;
                 }
+                if (d == '(')
+                    depth++;
+                else if (d == ')')
+                    depth--;
+                text += d;
                 j++;
             }
             if (depth != 0) {
@@ -223,7 +252,7 @@ bool tokenize(const std::string &file, std::vector<Token> &out)
                 return false;
             }
             t.kind = T_WORD;
-            t.text = s.substr(i, j - i);
+            t.text = text;
             i = j;
         }
         out.push_back(t);

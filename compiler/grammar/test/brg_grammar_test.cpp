@@ -470,7 +470,7 @@ GenResult generate(const std::string &grammar, const std::string &extra = "",
 {
     char dir[] = "/tmp/brggenXXXXXX";
     if (!mkdtemp(dir))
-        return {-1, "mkdtemp"};
+        return {-1, "mkdtemp", ""};
     std::string d = dir;
     std::ofstream(d + "/g") << grammar;
     std::ofstream(d + "/s.h") << kShapes;
@@ -786,6 +786,36 @@ TEST(Brggen, StraightFilesRefuseControlFlowInTexts)
     GenResult plain = generate(std::string(kHead) + "straight\nrule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 "
                                                     "seq(\"k0; COMF k0,W\")\n");
     EXPECT_EQ(plain.status, 0) << plain.err;
+}
+
+// A long code text continues on indented lines, its line breaks read as
+// one blank, and the other build's clauses follow on a line of their own;
+// the fault of a later line is still reported at that line.
+TEST(Brggen, StringsAndClausesContinueOnIndentedLines)
+{
+    const std::string one = "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 a2 seq(\"k0; BANKSEL k0; COMF k0,W\")\n";
+    const std::string split = "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1\n"
+                              "     a2 seq(\"k0;   \n"
+                              "            BANKSEL k0;\n"
+                              "\tCOMF k0,W\")\n"
+                              "     trad.cost 3\n";
+    std::string a, b;
+    GenResult r1 = generate(std::string(kHead) + one, "", "ext", nullptr, &a);
+    GenResult r2 = generate(std::string(kHead) + split, "", "ext", nullptr, &b);
+    ASSERT_EQ(r1.status, 0) << r1.err;
+    ASSERT_EQ(r2.status, 0) << r2.err;
+    EXPECT_EQ(a, b);
+    EXPECT_NE(b.find("    sq_banksel(c, SQ_AT(SQ_K0, 0, 0));\n"), std::string::npos) << b;
+
+    GenResult later = generate(std::string(kHead) + split + "rule ext=2 \"stmt: wreg\" cost 0 a2 nosuch\n");
+    EXPECT_EQ(later.status, 1);
+    EXPECT_NE(later.err.find("/g:11: error: shape 'nosuch' is not declared"), std::string::npos) << later.err;
+
+    // A string whose next line is not indented ends unterminated.
+    GenResult open = generate(std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 a2 seq(\"k0;\n"
+                                                   "COMF k0,W\")\n");
+    EXPECT_EQ(open.status, 1);
+    EXPECT_NE(open.err.find("/g:6: error: unterminated string in arguments"), std::string::npos) << open.err;
 }
 
 // A text becomes one call per item with constant operands, its asserts

@@ -26,6 +26,8 @@
 //                                  count and rule-field width, checked
 //                                  with --strict
 //   range B LO-HI ...              rule numbers of build B this file holds
+//                                  (at most 32767: decode tables hold
+//                                  16-bit rule numbers)
 //   straight                       the action texts of this file's rules
 //                                  are sequences only: an if, for or
 //                                  assert in one stops the build
@@ -353,7 +355,8 @@ bool parseLong(const std::string &s, long &v)
 }
 
 // A list of rule numbers and ranges, "3191-3199,3868,3872-3873", read into
-// ascending numbers; false when it is none.
+// ascending numbers; false when it is none. A decode table holds 16-bit
+// rule numbers, so no number is larger.
 bool parseRuleList(const std::string &s, std::vector<int> &nums)
 {
     std::stringstream ss(s);
@@ -364,6 +367,8 @@ bool parseRuleList(const std::string &s, std::vector<int> &nums)
             return false;
         hi = lo;
         if (d != std::string::npos && (!parseLong(part.substr(d + 1), hi) || hi < lo))
+            return false;
+        if (hi > 32767)
             return false;
         for (long n = lo; n <= hi; n++)
             nums.push_back((int)n);
@@ -856,7 +861,7 @@ bool parseFile(Grammar &g, const std::string &file)
                 size_t d = w.find('-');
                 long lo, hi;
                 if (d == std::string::npos || !parseLong(w.substr(0, d), lo) ||
-                    !parseLong(w.substr(d + 1), hi) || lo < 1 || hi < lo) {
+                    !parseLong(w.substr(d + 1), hi) || lo < 1 || hi < lo || hi > 32767) {
                     error(where(st[k]), "LO-HI expected, found '" + w + "'");
                     continue;
                 }

@@ -545,7 +545,8 @@ TEST(Brggen, PrintsItsCountsAndChecksTheFigures)
 
     const char *bad[] = {"figures ext rules=x\n",       "figures ext lenient=1\n", "figures ext rules\n",
                          "figures ext rules=1 rules=1\n", "figures\n",                "expect ext rules 3\n",
-                         "figures ext I_COM8=3-1\n",     "figures ext I_FOO=1\n",     "figures ext I_COM8=1,x\n"};
+                         "figures ext I_COM8=3-1\n",     "figures ext I_FOO=1\n",     "figures ext I_COM8=1,x\n",
+                         "figures ext I_COM8=1-2000000000\n"};
     for (const char *f : bad) {
         GenResult r = generate(std::string(kHead) + f + rules);
         EXPECT_EQ(r.status, 1) << f;
@@ -592,6 +593,8 @@ TEST(Brggen, RefusesBrokenGrammars)
     } cases[] = {
         {"rule ext=1 \"stmt: I_CNST8\" cost 0\nrule ext=1 \"wreg: I_CNST8\" cost 0\n", "also used"},
         {"rule ext=11 \"stmt: I_CNST8\" cost 0\n", "outside this file's range"},
+        // Rule numbers are 16-bit table entries.
+        {"range ext 1-40000\n", "LO-HI expected, found '1-40000'"},
         {"rule ext=1 \"stmt: I_COM8( wreg)\" cost 0\n", "malformed pattern"},
         {"rule ext=1 \"stmt: I_COM8(wreg,wreg)\" cost 0\n", "takes 1 operand"},
         {"rule ext=1 \"stmt: I_FOO\" cost 0\n", "neither an operator of the table"},

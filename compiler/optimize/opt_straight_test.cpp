@@ -51,8 +51,9 @@ protected:
             for (blockset_t *p = b->pred; p != nullptr; p = p->next)
                 EXPECT_TRUE(s_is_adjacency(p->node->succ, b)) << "block " << b->id;
             ocode_t *last = b->eblock;
-            if (last->type >= OC_BRANCH && last->type <= OC_BTFBC)
+            if (last->type >= OC_BRANCH && last->type <= OC_BTFBC) {
                 EXPECT_TRUE(s_is_adjacency(b->succ, last->data.branch.block)) << "block " << b->id;
+            }
         }
     }
     symbol_t *f = function_symbol("f");

@@ -1,13 +1,18 @@
-# Top-level entry points. Both targets install what is missing first.
+# Top-level entry points. Each installs the Debian packages it needs that
+# are missing first (scripts/setup-deps.sh); make itself comes from
+# "apt-get install make".
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build test test-build ci-time fuzz demo bench differential clean
+.PHONY: all setup setup-demo build test test-build ci-time fuzz demo bench differential clean
 
 all: build
 
 setup:
 	bash scripts/setup-deps.sh
+
+setup-demo:
+	bash scripts/setup-deps.sh demo
 
 build: setup
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -45,7 +50,11 @@ FUZZ_SECONDS ?= 60
 fuzz: build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz.sh
 
-demo: build
+# The demo builds only what it runs (the nine programs and the runner on
+# the core model, no tests), then runs blink.c of examples/ through them.
+demo: setup-demo
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target demo_programs
 	bash scripts/demo.sh $(BUILD_DIR)
 
 # DIFF_N random programs of seed DIFF_SEED compiled in both builds and run

@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup setup-demo build test test-build ci-time fuzz demo bench differential clean
+.PHONY: all setup setup-demo build test test-build ci-time demo-time fuzz demo bench differential clean
 
 all: build
 
@@ -44,6 +44,10 @@ test-build: setup
 # run to n processors); not part of CI.
 ci-time:
 	bash scripts/ci-time.sh $(CI_CORES)
+
+# The same for make demo, without ccache (DEMO_CORES=n); not part of CI.
+demo-time:
+	bash scripts/demo-time.sh $(DEMO_CORES)
 
 # Fuzzes every reader for FUZZ_SECONDS seconds each (not part of CI).
 FUZZ_SECONDS ?= 60

@@ -376,7 +376,9 @@ std::vector<std::string> Bench::tradLibrary()
 Bench::Build Bench::linkObjects(const std::vector<std::string> &objects)
 {
     std::error_code ec;
-    const std::string commandFile = cTraditional ? TRAD_COMMAND_FILE : COMMAND_FILE;
+    const std::string commandFile = !cCommandFile.empty() ? cCommandFile
+                                    : cTraditional        ? TRAD_COMMAND_FILE
+                                                          : COMMAND_FILE;
     std::filesystem::copy_file(sourceRoot() + "/" + commandFile, cDir + "/" + baseName(commandFile),
                                std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) {

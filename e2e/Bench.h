@@ -6,7 +6,9 @@
 // The sample device is the 9R6416; it runs a program in extended mode only
 // when the program's configuration bytes set its extended-mode setting.
 // Every program is linked with the start-up and register modules of
-// examples/ and lkr/9r6416.lkr; assembly modules and libraries may join it.
+// examples/ and lkr/9r6416.lkr (or a command file of its own); assembly
+// modules and libraries may join it. A program that enables interrupts
+// takes them on the core model, which counts them per priority.
 // The toolchain's programs are taken from KV_BIN_DIR, the sources from the
 // source tree (the test's working directory is its own source directory).
 #ifndef E2E_BENCH_H
@@ -57,6 +59,10 @@ public:
     void setTraditional(bool traditional) { cTraditional = traditional; }
     bool traditional() const { return cTraditional; }
 
+    // From now on programs are linked with this command file (path relative
+    // to the source tree) in place of the device's; empty for the device's.
+    void setCommandFile(const std::string &path) { cCommandFile = path; }
+
     // Compiles one C source (path relative to the source tree; the headers
     // beside it are copied along) into the scratch directory: Ready when the
     // object was written, NoCode when the compiler reported that it has no
@@ -80,7 +86,8 @@ public:
     Build linkObjects(const std::vector<std::string> &objects);
 
     // Runs the program from reset to _stop; the outcome is Stopped unless it
-    // faulted or did not finish within the cycle limit.
+    // faulted or did not finish within the cycle limit. The result counts
+    // the interrupts taken at each vector.
     RuskCore::Result run(uint64_t cycleLimit = 1000000);
 
     // Bytes of program memory the linked program occupies (configuration
@@ -126,6 +133,7 @@ private:
     std::string cLog;
     std::vector<std::string> cOptions;
     bool cTraditional = false;
+    std::string cCommandFile;
     std::map<std::string, uint32_t> cSymbols;  // from the COD file
     ProgramImage cImage;
     RuskCore cCore;

@@ -134,8 +134,9 @@ std::string asmBlockOf(const std::string &path, const std::string &function)
 
 } // namespace
 
-// Every register the compiler names is defined by the register modules at
-// the address the core model gives it.
+// Every register the compiler names, and every interrupt and timer
+// register, is defined by the register modules at the address the core
+// model gives it.
 TEST(BenchRegisterTest, EveryCompilerRegisterAtItsDeviceAddress)
 {
     Bench bench;
@@ -152,6 +153,8 @@ TEST(BenchRegisterTest, EveryCompilerRegisterAtItsDeviceAddress)
 #define NAME(r) #r,
         REGSYM_REGISTERS(NAME)
 #undef NAME
+        "INTCON", "INTCON2", "RCON", "T0CON", "TMR0L", "TMR0H",
+        "T1CON", "TMR1L", "TMR1H", "PIR1", "PIE1", "IPR1",
     };
     for (const char *name : names) {
         uint16_t expected = 0;

@@ -1,9 +1,11 @@
 // The Rusk core model: decoding through the device database, execution with
-// the flag rules and the register side effects described in RuskCore.h.
+// the flag rules and the register side effects, the interrupt logic and the
+// timers described in RuskCore.h.
 #include "RuskCore.h"
 
 #include "kdinst.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -25,6 +27,41 @@ bool isIndirectRegister(uint16_t address)
             return true;
     return false;
 }
+
+// The interrupt sources: the register and bit of each one's flag, enable
+// and priority (none for INT0, which is always high priority), and whether
+// it is a peripheral source, which PEIE gates while IPEN is clear.
+struct InterruptSource {
+    uint16_t flagRegister;
+    uint8_t flag;
+    uint16_t enableRegister;
+    uint8_t enable;
+    uint16_t priorityRegister;
+    uint8_t priority;
+    bool peripheral;
+};
+const InterruptSource INTERRUPT_SOURCES[] = {
+    {sfr::INTCON, bit::TMR0IF, sfr::INTCON, bit::TMR0IE, sfr::INTCON2, bit::TMR0IP, false},
+    {sfr::INTCON, bit::INT0IF, sfr::INTCON, bit::INT0IE, 0, 0, false},
+    {sfr::INTCON, bit::RBIF, sfr::INTCON, bit::RBIE, sfr::INTCON2, bit::RBIP, false},
+    // PIR1's flags, each with the same bit of PIE1 and IPR1; bit 0 is
+    // Timer1's.
+    {sfr::PIR1, 0x01, sfr::PIE1, 0x01, sfr::IPR1, 0x01, true},
+    {sfr::PIR1, 0x02, sfr::PIE1, 0x02, sfr::IPR1, 0x02, true},
+    {sfr::PIR1, 0x04, sfr::PIE1, 0x04, sfr::IPR1, 0x04, true},
+    {sfr::PIR1, 0x08, sfr::PIE1, 0x08, sfr::IPR1, 0x08, true},
+    {sfr::PIR1, 0x10, sfr::PIE1, 0x10, sfr::IPR1, 0x10, true},
+    {sfr::PIR1, 0x20, sfr::PIE1, 0x20, sfr::IPR1, 0x20, true},
+    {sfr::PIR1, 0x40, sfr::PIE1, 0x40, sfr::IPR1, 0x40, true},
+    {sfr::PIR1, 0x80, sfr::PIE1, 0x80, sfr::IPR1, 0x80, true},
+};
+
+// Power-on values of the registers that are not cleared: Timer0 on its
+// T0CKI pin, every priority high.
+const struct {
+    uint16_t address;
+    uint8_t value;
+} POWER_ON[] = {{sfr::T0CON, 0xFF}, {sfr::INTCON2, 0xF5}, {sfr::IPR1, 0xFF}};
 
 std::string where(const char *what, uint32_t address)
 {
@@ -66,7 +103,11 @@ bool sfrAddress(const std::string &name, uint16_t &address)
         {"TBLPTRH", sfr::TBLPTRH},   {"TBLPTRU", sfr::TBLPTRU},    {"PCL", sfr::PCL},
         {"PCLATH", sfr::PCLATH},     {"PCLATU", sfr::PCLATU},      {"STKPTR", sfr::STKPTR},
         {"TOS", sfr::TOSL},          {"TOSL", sfr::TOSL},          {"TOSH", sfr::TOSH},
-        {"TOSU", sfr::TOSU},
+        {"TOSU", sfr::TOSU},         {"INTCON", sfr::INTCON},      {"INTCON2", sfr::INTCON2},
+        {"RCON", sfr::RCON},         {"T0CON", sfr::T0CON},        {"TMR0L", sfr::TMR0L},
+        {"TMR0H", sfr::TMR0H},       {"T1CON", sfr::T1CON},        {"TMR1L", sfr::TMR1L},
+        {"TMR1H", sfr::TMR1H},       {"PIR1", sfr::PIR1},          {"PIE1", sfr::PIE1},
+        {"IPR1", sfr::IPR1},
     };
     for (const auto &n : names)
         if (name == n.name) {
@@ -175,6 +216,8 @@ void RuskCore::setProgramWord(uint32_t address, uint16_t word)
 void RuskCore::reset()
 {
     std::fill(cData.begin(), cData.end(), 0);
+    for (const auto &r : POWER_ON)
+        cData[r.address] = r.value;
     for (uint32_t &e : cStack)
         e = 0;
     cSp = 0;
@@ -182,6 +225,11 @@ void RuskCore::reset()
     cShadowW = cShadowStatus = cShadowBsr = 0;
     cPc = 0;
     cCycles = 0;
+    cInterrupts[0] = cInterrupts[1] = 0;
+    cTmr0High = cTmr1High = 0;
+    cTmr0Prescale = cTmr1Prescale = 0;
+    cTmr0Inhibit = 0;
+    cTmr0Written = false;
 }
 
 uint8_t RuskCore::programByte(uint32_t address) const
@@ -277,6 +325,15 @@ uint8_t RuskCore::readPlain(uint16_t address)
         return static_cast<uint8_t>(cStack[cSp] >> 8 * (address - sfr::TOSL));
     case sfr::STKPTR:
         return static_cast<uint8_t>(cSp | (cStackFull ? 0x80 : 0) | (cStackUnderflow ? 0x40 : 0));
+    case sfr::TMR0L:
+        cData[sfr::TMR0H] = cTmr0High;
+        return cData[address];
+    case sfr::TMR1L:
+        if (cData[sfr::T1CON] & bit::RD16)
+            cData[sfr::TMR1H] = cTmr1High;
+        return cData[address];
+    case sfr::TMR1H:
+        return cData[sfr::T1CON] & bit::RD16 ? cData[address] : cTmr1High;
     default:
         return cData[address];
     }
@@ -317,6 +374,24 @@ void RuskCore::writePlain(uint16_t address, uint8_t value)
     case sfr::TBLPTRU:
         cData[address] = value & 0x3F;
         return;
+    case sfr::TMR0L:
+        cData[address] = value;
+        cTmr0High = cData[sfr::TMR0H];
+        cTmr0Prescale = 0;
+        cTmr0Written = true;
+        return;
+    case sfr::TMR1L:
+        cData[address] = value;
+        if (cData[sfr::T1CON] & bit::RD16)
+            cTmr1High = cData[sfr::TMR1H];
+        cTmr1Prescale = 0;
+        return;
+    case sfr::TMR1H:
+        cData[address] = value;
+        if (!(cData[sfr::T1CON] & bit::RD16))
+            cTmr1High = value;
+        cTmr1Prescale = 0;
+        return;
     default:
         cData[address] = value;
     }
@@ -344,6 +419,16 @@ void RuskCore::setTblptr(uint32_t value)
     cData[sfr::TBLPTRL] = static_cast<uint8_t>(value);
     cData[sfr::TBLPTRH] = static_cast<uint8_t>(value >> 8);
     cData[sfr::TBLPTRU] = static_cast<uint8_t>(value >> 16 & 0x3F);
+}
+
+uint16_t RuskCore::timer0() const
+{
+    return static_cast<uint16_t>(cTmr0High << 8 | cData[sfr::TMR0L]);
+}
+
+uint16_t RuskCore::timer1() const
+{
+    return static_cast<uint16_t>(cTmr1High << 8 | cData[sfr::TMR1L]);
 }
 
 // --- Return stack --------------------------------------------------------
@@ -424,13 +509,124 @@ RuskCore::Result RuskCore::run(uint32_t stopAddress, uint64_t cycleLimit)
         }
     }
     res.cycles = cCycles;
+    res.highInterrupts = cInterrupts[0];
+    res.lowInterrupts = cInterrupts[1];
     return res;
 }
 
 bool RuskCore::step(std::string &fault)
 {
-    const uint16_t word = static_cast<uint16_t>(cProgram[cPc] | cProgram[cPc + 1] << 8);
-    return execute(word, fault);
+    const uint64_t before = cCycles;
+    bool taken = false;
+    if (!takeInterrupt(taken, fault))
+        return false;
+    if (!taken) {
+        const uint16_t word = static_cast<uint16_t>(cProgram[cPc] | cProgram[cPc + 1] << 8);
+        if (!execute(word, fault))
+            return false;
+    }
+    tick(cCycles - before);
+    return true;
+}
+
+// --- Interrupts and timers -----------------------------------------------
+
+// Between two instructions: the interrupt the enabled sources request, if
+// the global enables let it through; high priority wins.
+bool RuskCore::takeInterrupt(bool &taken, std::string &fault)
+{
+    taken = false;
+    const uint8_t intcon = cData[sfr::INTCON];
+    if (!(intcon & bit::GIEH))
+        return true;
+    const bool priorities = (cData[sfr::RCON] & bit::IPEN) != 0;
+    bool high = false, low = false;
+    for (const InterruptSource &s : INTERRUPT_SOURCES) {
+        if (!(cData[s.flagRegister] & s.flag) || !(cData[s.enableRegister] & s.enable))
+            continue;
+        if (!priorities)
+            high = high || !s.peripheral || (intcon & bit::PEIE);
+        else if (s.priority == 0 || (cData[s.priorityRegister] & s.priority))
+            high = true;
+        else
+            low = true;
+    }
+    if (!high && !(low && (intcon & bit::GIEL)))
+        return true;
+    if (!push(cPc, fault))
+        return false;
+    cShadowW = cData[sfr::WREG];
+    cShadowStatus = cData[sfr::STATUS];
+    cShadowBsr = cData[sfr::BSR];
+    cData[sfr::INTCON] = static_cast<uint8_t>(intcon & ~(high ? bit::GIEH : bit::GIEL));
+    cPc = high ? HIGH_VECTOR : LOW_VECTOR;
+    cCycles += 2;
+    ++cInterrupts[high ? 0 : 1];
+    taken = true;
+    return true;
+}
+
+// RETFIE's enable: GIE without priorities; with them GIEH when a
+// high-priority interrupt cleared it, else GIEL.
+void RuskCore::returnFromInterrupt()
+{
+    uint8_t &intcon = cData[sfr::INTCON];
+    if (!(cData[sfr::RCON] & bit::IPEN) || !(intcon & bit::GIEH))
+        intcon |= bit::GIEH;
+    else
+        intcon |= bit::GIEL;
+}
+
+// The timers count the cycles that have just passed.
+void RuskCore::tick(uint64_t cycles)
+{
+    tickTimer0(cycles);
+    tickTimer1(cycles);
+}
+
+void RuskCore::tickTimer0(uint64_t cycles)
+{
+    if (cTmr0Written) {
+        // The writing instruction's cycles and the next two do not count.
+        cTmr0Written = false;
+        cTmr0Inhibit = 2;
+        return;
+    }
+    const uint64_t paused = std::min<uint64_t>(cycles, cTmr0Inhibit);
+    cTmr0Inhibit -= static_cast<unsigned>(paused);
+    cycles -= paused;
+    const uint8_t con = cData[sfr::T0CON];
+    if (cycles == 0 || !(con & bit::TMR0ON) || (con & bit::T0CS))
+        return;
+    uint64_t counts = cycles;
+    if (!(con & bit::PSA)) {
+        const unsigned ratio = 2u << (con & bit::T0PS);
+        counts = (cTmr0Prescale + cycles) / ratio;
+        cTmr0Prescale = static_cast<unsigned>((cTmr0Prescale + cycles) % ratio);
+    }
+    const uint64_t top = con & bit::T08BIT ? 0xFF : 0xFFFF;
+    const uint64_t value = (con & bit::T08BIT ? 0 : static_cast<uint64_t>(cTmr0High) << 8) +
+                           cData[sfr::TMR0L] + counts;
+    if (value > top)
+        cData[sfr::INTCON] |= bit::TMR0IF;
+    cData[sfr::TMR0L] = static_cast<uint8_t>(value);
+    if (!(con & bit::T08BIT))
+        cTmr0High = static_cast<uint8_t>(value >> 8);
+}
+
+void RuskCore::tickTimer1(uint64_t cycles)
+{
+    const uint8_t con = cData[sfr::T1CON];
+    if (!(con & bit::TMR1ON) || (con & bit::TMR1CS))
+        return;
+    const unsigned ratio = 1u << ((con & bit::T1CKPS) >> 4);
+    const uint64_t counts = (cTmr1Prescale + cycles) / ratio;
+    cTmr1Prescale = static_cast<unsigned>((cTmr1Prescale + cycles) % ratio);
+    const uint64_t value = (static_cast<uint64_t>(cTmr1High) << 8 | cData[sfr::TMR1L]) + counts;
+    if (value > 0xFFFF)
+        cData[sfr::PIR1] |= bit::TMR1IF;
+    cData[sfr::TMR1L] = static_cast<uint8_t>(value);
+    cTmr1High = static_cast<uint8_t>(value >> 8);
 }
 
 bool RuskCore::skipNext()
@@ -839,6 +1035,8 @@ bool RuskCore::execute(uint16_t word, std::string &fault)
             cData[sfr::STATUS] = cShadowStatus;
             cData[sfr::BSR] = cShadowBsr;
         }
+        if (type == INST_RETFIE)
+            returnFromInterrupt();
         break;
     }
     case INST_PUSH:

@@ -1,6 +1,7 @@
 // The core model on hand-built programs: flags per instruction, addressing,
 // indirect registers, the extended instructions, skips, branches, calls,
-// the return stack, table reads and the run loop's outcomes.
+// the return stack, table reads, the timers, interrupts and the run loop's
+// outcomes.
 #include "RuskAsm.h"
 #include "RuskCore.h"
 
@@ -40,6 +41,21 @@ RuskCore::Result runProgram(RuskCore &core, const std::vector<std::vector<uint16
 std::vector<uint16_t> I(InstType t, std::initializer_list<unsigned> ops = {})
 {
     return asmWords(t, ops);
+}
+
+// The access-bank operand of a register.
+unsigned acc(uint16_t reg)
+{
+    return reg & 0xFFu;
+}
+
+// `program` followed by `count` NOPs.
+std::vector<std::vector<uint16_t>> withNops(std::vector<std::vector<uint16_t>> program,
+                                             unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+        program.push_back(I(INST_NOP));
+    return program;
 }
 
 } // namespace
@@ -395,10 +411,318 @@ TEST(RuskCoreTest, RunOutcomes)
     EXPECT_EQ(RuskCore::Outcome::Fault, r.outcome);
     EXPECT_NE(std::string::npos, r.fault.find("return stack overflow")) << r.fault;
 
+    // An interrupt taken with the return stack full.
+    RuskCore full(false);
+    full.setData(sfr::INTCON, bit::GIE | bit::TMR0IE);
+    r = runProgram(full, {I(INST_MOVLW, {31}), I(INST_MOVWF, {acc(sfr::STKPTR), 0}),
+                          I(INST_BSF, {acc(sfr::INTCON), 2, 0}), I(INST_NOP)});
+    EXPECT_EQ(RuskCore::Outcome::Fault, r.outcome);
+    EXPECT_NE(std::string::npos, r.fault.find("return stack overflow at 0x000006")) << r.fault;
+
     RuskCore sleeper(false);
     r = runProgram(sleeper, {I(INST_SLEEP)});
     EXPECT_EQ(RuskCore::Outcome::Fault, r.outcome);
     EXPECT_NE(std::string::npos, r.fault.find("SLEEP is not modelled at 0x000000")) << r.fault;
+}
+
+// Timer0 counts instruction cycles from the write of TMR0L on: the writing
+// instruction and the two cycles after it do not count, then one count per
+// cycle or per prescaler period; an overflow sets TMR0IF.
+TEST(RuskCoreTest, Timer0Counts)
+{
+    const uint8_t ON8 = bit::TMR0ON | bit::T08BIT | bit::PSA, ON16 = bit::TMR0ON | bit::PSA;
+    struct Case {
+        const char *what;
+        uint8_t t0con;
+        uint16_t start;
+        unsigned nops;  // after the write of TMR0L
+        uint16_t counter;
+        bool overflow;
+    };
+    const Case cases[] = {
+        {"8-bit, the write pauses two cycles", ON8, 0x00F0, 10, 0x00F8, false},
+        {"8-bit overflow", ON8, 0x00FE, 5, 0x0001, true},
+        {"8-bit mode leaves the high byte", ON8, 0x12FF, 3, 0x1200, true},
+        {"16-bit carries into the high byte", ON16, 0x12FE, 5, 0x1301, false},
+        {"16-bit overflow", ON16, 0xFFFF, 3, 0x0000, true},
+        {"prescaler 1:2", bit::TMR0ON | bit::T08BIT, 0x0000, 2 + 9, 0x0004, false},
+        {"prescaler 1:4 overflows", bit::TMR0ON | bit::T08BIT | 1, 0x00FF, 2 + 8, 0x0001, true},
+        {"prescaler 1:256", bit::TMR0ON | 7, 0x0000, 2 + 767, 0x0002, false},
+        {"off", bit::T08BIT | bit::PSA, 0x00FF, 20, 0x00FF, false},
+        {"on the T0CKI pin, which nothing clocks", 0xFF, 0x00FF, 20, 0x00FF, false},
+    };
+    for (const Case &c : cases) {
+        RuskCore core(false);
+        core.setData(sfr::T0CON, c.t0con);
+        const RuskCore::Result r = runProgram(
+            core, withNops({I(INST_MOVLW, {c.start >> 8u & 0xFFu}), I(INST_MOVWF, {acc(sfr::TMR0H), 0}),
+                            I(INST_MOVLW, {c.start & 0xFFu}), I(INST_MOVWF, {acc(sfr::TMR0L), 0})},
+                           c.nops));
+        ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << c.what;
+        EXPECT_EQ(c.counter, core.timer0()) << c.what;
+        EXPECT_EQ(c.overflow, (core.data(sfr::INTCON) & bit::TMR0IF) != 0) << c.what;
+        EXPECT_EQ(0u, r.highInterrupts + r.lowInterrupts) << c.what;
+    }
+    // At power-on Timer0 runs on its pin.
+    RuskCore core(false);
+    EXPECT_EQ(0xFF, core.data(sfr::T0CON));
+}
+
+// In 16-bit mode TMR0H is a buffer: a read of TMR0L loads it with the
+// counter's high byte, a write of TMR0H alone leaves the counter.
+TEST(RuskCoreTest, Timer0HighByteBuffer)
+{
+    RuskCore core(false);
+    core.setData(sfr::T0CON, bit::TMR0ON | bit::PSA);
+    const RuskCore::Result r = runProgram(
+        core, {I(INST_MOVLW, {0x12}), I(INST_MOVWF, {acc(sfr::TMR0H), 0}), I(INST_MOVLW, {0xFD}),
+               I(INST_MOVWF, {acc(sfr::TMR0L), 0}), I(INST_NOP), I(INST_NOP),
+               I(INST_MOVLW, {0x77}), I(INST_MOVWF, {acc(sfr::TMR0H), 0}),  // counter 0x12FF
+               I(INST_MOVF, {acc(sfr::TMR0L), 0, 0}),                      // reads 0xFF
+               I(INST_MOVWF, {0x60, 0}), I(INST_MOVFF, {sfr::TMR0H, 0x61}),
+               I(INST_MOVF, {acc(sfr::TMR0L), 0, 0}), I(INST_MOVFF, {sfr::TMR0H, 0x62})});
+    ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << r.fault;
+    EXPECT_EQ(0xFF, core.data(0x60));
+    EXPECT_EQ(0x12, core.data(0x61));  // latched by the read, not 0x77
+    EXPECT_EQ(0x13, core.data(0x62));  // the next read latched the carry
+    EXPECT_EQ(0x1306, core.timer0());
+}
+
+// Timer1 counts every cycle from its writes on (a write clears the
+// prescaler), 16 bits wide; an overflow sets TMR1IF. With RD16 a read of
+// TMR1L latches the high byte into TMR1H; without, TMR1H reads the counter.
+TEST(RuskCoreTest, Timer1Counts)
+{
+    struct Case {
+        const char *what;
+        uint8_t t1con;
+        uint16_t start;
+        unsigned nops;
+        uint16_t counter;
+        bool overflow;
+    };
+    const Case cases[] = {
+        // The instruction that writes TMR1L counts.
+        {"8-bit access", bit::TMR1ON, 0x12FE, 3, 0x1302, false},
+        {"16-bit access", bit::TMR1ON | bit::RD16, 0x12FE, 3, 0x1302, false},
+        {"overflow", bit::TMR1ON, 0xFFFE, 2, 0x0001, true},
+        {"prescaler 1:2", bit::TMR1ON | 0x10, 0x0000, 9, 0x0005, false},
+        {"prescaler 1:8 overflows", bit::TMR1ON | 0x30, 0xFFFF, 7, 0x0000, true},
+        {"off", bit::RD16, 0x0100, 9, 0x0100, false},
+        {"external clock, which nothing drives", bit::TMR1ON | bit::TMR1CS, 0x0100, 9, 0x0100, false},
+    };
+    for (const Case &c : cases) {
+        RuskCore core(false);
+        core.setData(sfr::T1CON, c.t1con);
+        const RuskCore::Result r = runProgram(
+            core, withNops({I(INST_MOVLW, {c.start >> 8u & 0xFFu}), I(INST_MOVWF, {acc(sfr::TMR1H), 0}),
+                            I(INST_MOVLW, {c.start & 0xFFu}), I(INST_MOVWF, {acc(sfr::TMR1L), 0})},
+                           c.nops));
+        ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << c.what;
+        EXPECT_EQ(c.counter, core.timer1()) << c.what;
+        EXPECT_EQ(c.overflow, (core.data(sfr::PIR1) & bit::TMR1IF) != 0) << c.what;
+    }
+
+    for (bool rd16 : {true, false}) {
+        RuskCore core(false);
+        core.setData(sfr::T1CON, static_cast<uint8_t>(bit::TMR1ON | (rd16 ? bit::RD16 : 0)));
+        // TMR1L reads 0xFF; the counter carries before TMR1H is read.
+        const RuskCore::Result r = runProgram(
+            core, {I(INST_MOVLW, {0x12}), I(INST_MOVWF, {acc(sfr::TMR1H), 0}), I(INST_MOVLW, {0xFE}),
+                   I(INST_MOVWF, {acc(sfr::TMR1L), 0}), I(INST_MOVF, {acc(sfr::TMR1L), 0, 0}),
+                   I(INST_MOVWF, {0x60, 0}), I(INST_MOVFF, {sfr::TMR1H, 0x61})});
+        ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << r.fault;
+        EXPECT_EQ(0xFF, core.data(0x60)) << rd16;
+        EXPECT_EQ(rd16 ? 0x12 : 0x13, core.data(0x61)) << rd16;
+    }
+}
+
+// Which pending interrupt the enables let through, to which vector, and
+// which global enable taking it clears; the flag stays set.
+TEST(RuskCoreTest, InterruptEnablesAndPriorities)
+{
+    const uint8_t GIE = bit::GIE, PEIE = bit::PEIE, GIEL = bit::GIEL;
+    struct Case {
+        const char *what;
+        bool ipen;
+        uint8_t intcon, intcon2, pir1, pie1, ipr1;
+        uint32_t vector;  // 0: none taken
+        uint8_t intconAfter;
+    };
+    const uint8_t T0 = bit::TMR0IE | bit::TMR0IF, INT0 = bit::INT0IE | bit::INT0IF;
+    const uint8_t LOW_T0 = 0xF5 & ~bit::TMR0IP;
+    const Case cases[] = {
+        {"Timer0 without GIE", false, T0, 0xF5, 0, 0, 0xFF, 0, T0},
+        {"Timer0 with GIE", false, GIE | T0, 0xF5, 0, 0, 0xFF, 0x08, T0},
+        {"Timer0's flag without its enable", false, GIE | bit::TMR0IF, 0xF5, 0, 0, 0xFF, 0,
+         GIE | bit::TMR0IF},
+        {"Timer1 without PEIE", false, GIE, 0xF5, 1, 1, 0xFF, 0, GIE},
+        {"Timer1 with PEIE", false, GIE | PEIE, 0xF5, 1, 1, 0xFF, 0x08, PEIE},
+        {"Timer1's flag without its enable", false, GIE | PEIE, 0xF5, 1, 0, 0xFF, 0, GIE | PEIE},
+        {"without IPEN a low priority is ignored", false, GIE | T0, LOW_T0, 0, 0, 0, 0x08, T0},
+        {"high priority", true, GIE | T0, 0xF5, 0, 0, 0xFF, 0x08, T0},
+        {"low priority without GIEL", true, GIE | T0, LOW_T0, 0, 0, 0xFF, 0, GIE | T0},
+        {"low priority", true, GIE | GIEL | T0, LOW_T0, 0, 0, 0xFF, 0x18, GIE | T0},
+        {"GIEH clear stops low priority too", true, GIEL | T0, LOW_T0, 0, 0, 0xFF, 0, GIEL | T0},
+        {"a high peripheral needs no GIEL", true, GIE, 0xF5, 1, 1, 0xFF, 0x08, 0},
+        {"high wins over low", true, GIE | GIEL | T0, 0xF5, 1, 1, 0xFE, 0x08, GIEL | T0},
+        {"INT0 is always high", true, GIE | GIEL | INT0, 0, 0, 0, 0, 0x08, GIEL | INT0},
+        {"a flag the program sets in PIR1", true, GIE | GIEL, 0xF5, 0x40, 0x40, 0xBF, 0x18, GIE},
+    };
+    for (const Case &c : cases) {
+        RuskCore core(false);
+        core.setData(sfr::RCON, c.ipen ? bit::IPEN : 0);
+        core.setData(sfr::INTCON, c.intcon);
+        core.setData(sfr::INTCON2, c.intcon2);
+        core.setData(sfr::PIR1, c.pir1);
+        core.setData(sfr::PIE1, c.pie1);
+        core.setData(sfr::IPR1, c.ipr1);
+        place(core, {I(INST_NOP)}, 0x100);
+        core.setPc(0x100);
+        std::string fault;
+        ASSERT_TRUE(core.step(fault)) << c.what << ": " << fault;
+        EXPECT_EQ(c.vector ? c.vector : 0x102, core.pc()) << c.what;
+        EXPECT_EQ(c.intconAfter, core.data(sfr::INTCON)) << c.what;
+        EXPECT_EQ(c.pir1, core.data(sfr::PIR1)) << c.what;
+        EXPECT_EQ(c.vector == 0x08 ? 1u : 0u, core.highInterrupts()) << c.what;
+        EXPECT_EQ(c.vector == 0x18 ? 1u : 0u, core.lowInterrupts()) << c.what;
+        EXPECT_EQ(c.vector ? 1u : 0u, core.stackDepth()) << c.what;
+    }
+}
+
+// Taking an interrupt pushes the address of the next instruction, loads
+// the shadow registers and takes two cycles; RETFIE sets the enable again
+// and, with the fast bit, restores W, STATUS and BSR from the shadows.
+TEST(RuskCoreTest, InterruptEntryAndReturn)
+{
+    for (unsigned fast : {1u, 0u}) {
+        RuskCore core(false);
+        core.setData(sfr::INTCON, bit::GIE | bit::TMR0IE);
+        // 0x100: W, BSR and C set, then Timer0's flag raised.
+        place(core, {I(INST_MOVLW, {0x11}), I(INST_MOVLB, {3}), I(INST_BSF, {acc(sfr::STATUS), 0, 0}),
+                     I(INST_BSF, {acc(sfr::INTCON), 2, 0}), I(INST_NOP)},
+              0x100);
+        // 0x08: clobber W, BSR and STATUS, clear the flag, return.
+        place(core, {I(INST_MOVLW, {0x99}), I(INST_MOVLB, {9}), I(INST_CLRF, {0x60, 0}),
+                     I(INST_BCF, {acc(sfr::INTCON), 2, 0}), I(INST_RETFIE, {fast})},
+              0x08);
+        core.setPc(0x100);
+        RuskCore::Result r = core.run(0x08, 100);
+        ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << r.fault;
+        EXPECT_EQ(4u + 2u, r.cycles);
+        EXPECT_EQ(1u, core.stackDepth());
+        EXPECT_EQ(0x108u, core.topOfStack());
+        EXPECT_EQ(0, core.data(sfr::INTCON) & bit::GIE);
+        EXPECT_EQ(0x11, core.shadowW());
+        EXPECT_EQ(3, core.shadowBsr());
+        EXPECT_EQ(C, core.shadowStatus());
+
+        r = core.run(0x10A, 100);
+        ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << r.fault;
+        EXPECT_EQ(0u, core.stackDepth());
+        EXPECT_EQ(bit::GIE | bit::TMR0IE, core.data(sfr::INTCON)) << fast;
+        EXPECT_EQ(fast ? 0x11 : 0x99, core.w()) << fast;
+        EXPECT_EQ(fast ? 3 : 9, core.data(sfr::BSR)) << fast;
+        EXPECT_EQ(fast ? C : C | Z, core.status()) << fast;
+        EXPECT_EQ(1u, r.highInterrupts);
+        EXPECT_EQ(0u, r.lowInterrupts);
+    }
+}
+
+// A high-priority interrupt taken inside a low-priority one: it clears
+// GIEH, overwrites the shadows the low one loaded, and its RETFIE sets GIEH
+// again but leaves GIEL to the low one's RETFIE.
+TEST(RuskCoreTest, HighPriorityInsideLowPriority)
+{
+    RuskCore core(false);
+    core.setData(sfr::RCON, bit::IPEN);
+    core.setData(sfr::INTCON, bit::GIEH | bit::GIEL);
+    core.setData(sfr::PIE1, bit::TMR1IE);
+    core.setData(sfr::IPR1, 0);           // Timer1 low
+    core.setData(sfr::PIR1, bit::TMR1IF);  // pending from the start
+    core.setData(sfr::WREG, 0x11);
+    place(core, {I(INST_NOP)}, 0x100);
+    // 0x18: low: W 0x22, clear TMR1IF, raise Timer0 (high priority by
+    // default), copy INTCON, return fast.
+    place(core, {I(INST_MOVLW, {0x22}), I(INST_BCF, {acc(sfr::PIR1), 0, 0}),
+                 I(INST_BSF, {acc(sfr::INTCON), 5, 0}), I(INST_BSF, {acc(sfr::INTCON), 2, 0}),
+                 I(INST_MOVFF, {sfr::INTCON, 0x61}), I(INST_RETFIE, {1})},
+          0x18);
+    // 0x08: high: copy INTCON and the stack depth, clear TMR0IF, return fast.
+    place(core, {I(INST_MOVFF, {sfr::INTCON, 0x60}), I(INST_MOVFF, {sfr::STKPTR, 0x62}),
+                 I(INST_BCF, {acc(sfr::INTCON), 2, 0}), I(INST_RETFIE, {1})},
+          0x08);
+    core.setPc(0x100);
+    const RuskCore::Result r = core.run(0x102, 200);
+    ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << r.fault;
+    EXPECT_EQ(1u, r.lowInterrupts);
+    EXPECT_EQ(1u, r.highInterrupts);
+    EXPECT_EQ(bit::TMR0IE | bit::TMR0IF, core.data(0x60));  // in the high one: GIEH, GIEL clear
+    EXPECT_EQ(2, core.data(0x62));
+    EXPECT_EQ(bit::GIEH | bit::TMR0IE, core.data(0x61));  // back in the low one: GIEH again
+    EXPECT_EQ(bit::GIEH | bit::GIEL | bit::TMR0IE, core.data(sfr::INTCON));  // GIEL again
+    // The low one's entry put main's W 0x11 in the shadow; the high one's
+    // entry overwrote it with the low one's 0x22, which the low one's fast
+    // return then gave main.
+    EXPECT_EQ(0x22, core.w());
+}
+
+// A flag the interrupt function leaves set takes the interrupt again
+// directly after RETFIE, before the interrupted code goes on.
+TEST(RuskCoreTest, FlagLeftSetReentersAtOnce)
+{
+    RuskCore core(false);
+    core.setData(sfr::INTCON, bit::GIE | bit::TMR0IE | bit::TMR0IF);
+    core.setData(0x62, 3);
+    place(core, {I(INST_INCF, {0x61, 1, 0})}, 0x100);
+    // 0x08: count; clear the flag on the third entry.
+    place(core, {I(INST_INCF, {0x60, 1, 0}), I(INST_DECFSZ, {0x62, 1, 0}), I(INST_RETFIE, {1}),
+                 I(INST_BCF, {acc(sfr::INTCON), 2, 0}), I(INST_RETFIE, {1})},
+          0x08);
+    core.setPc(0x100);
+    const RuskCore::Result r = core.run(0x102, 200);
+    ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << r.fault;
+    EXPECT_EQ(3, core.data(0x60));
+    EXPECT_EQ(1, core.data(0x61));
+    EXPECT_EQ(3u, r.highInterrupts);
+    // Entries 2 + INCF 1 + DECFSZ 1 + RETFIE 2, twice; then 2 + 1 + 2
+    // (the skip) + 1 + 2; then main's INCF.
+    EXPECT_EQ(2 * 6u + 8u + 1u, r.cycles);
+}
+
+// An interrupt never splits a two-word instruction or a skip from what it
+// skips: Timer0 overflows during them, and the interrupt comes after.
+TEST(RuskCoreTest, InterruptAfterTwoWordInstructionsAndSkips)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::vector<uint16_t>> code;  // at 0x100, Timer0 overflowing in its first cycle
+        uint32_t returnTo;
+        uint8_t marker;  // 0x61 after the interrupt is taken
+    };
+    const Case cases[] = {
+        {"MOVFF", {I(INST_MOVFF, {0x62, 0x61})}, 0x104, 0x5A},
+        {"LFSR", {I(INST_LFSR, {0, 0x061})}, 0x104, 0x00},
+        {"BTFSS over a MOVFF", {I(INST_BTFSS, {0x62, 1, 0}), I(INST_MOVFF, {0x62, 0x61})}, 0x106, 0x00},
+        {"BTFSC not skipping a MOVFF", {I(INST_BTFSC, {0x62, 1, 0}), I(INST_MOVFF, {0x62, 0x61})},
+         0x102, 0x00},
+        {"DECFSZ over a SETF", {I(INST_DECFSZ, {0x63, 1, 0}), I(INST_SETF, {0x61, 0})}, 0x104, 0x00},
+        {"GOTO", {I(INST_GOTO, {0x140})}, 0x140, 0x00},
+    };
+    for (const Case &c : cases) {
+        RuskCore core(false);
+        core.setData(sfr::INTCON, bit::GIE | bit::TMR0IE);
+        core.setData(sfr::T0CON, bit::TMR0ON | bit::T08BIT | bit::PSA);
+        core.setData(sfr::TMR0L, 0xFF);
+        core.setData(0x62, 0x5A);  // bit 1 set
+        core.setData(0x63, 1);
+        place(core, c.code, 0x100);
+        core.setPc(0x100);
+        const RuskCore::Result r = core.run(0x08, 20);
+        ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << c.what << ": " << r.fault;
+        EXPECT_EQ(c.returnTo, core.topOfStack()) << c.what;
+        EXPECT_EQ(c.marker, core.data(0x61)) << c.what;
+    }
 }
 
 TEST(RuskCoreTest, IntelHexLoading)

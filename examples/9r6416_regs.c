@@ -1,9 +1,27 @@
-/* The special-function registers of the 9R6416 that the compiler names, at
- * their addresses. Each run of consecutive registers is an absolute data
- * section, since the linker takes only symbols of sections as definitions.
- * The byte halves of the multi-byte registers (FSR0-2, PROD, TBLPTR) are
- * overlay sections, which 9r6416_regs_wide.c lays the whole registers over.
- * The types are those the compiler gives the registers. */
+/* The special-function registers of the 9R6416 that the compiler names, and
+ * those of the interrupts and of Timer0 and Timer1, at their addresses.
+ * Each run of consecutive registers is an absolute data section, since the
+ * linker takes only symbols of sections as definitions. The byte halves of
+ * the multi-byte registers (FSR0-2, PROD, TBLPTR) are overlay sections,
+ * which 9r6416_regs_wide.c lays the whole registers over. The types of the
+ * registers the compiler names are those it gives them; the interrupt and
+ * timer registers are volatile, as the core changes them. */
+
+#pragma udata access sfr_pie1=0xF9D
+near volatile unsigned char PIE1;
+near volatile unsigned char PIR1;
+near volatile unsigned char IPR1;
+
+#pragma udata access sfr_timer1=0xFCD
+near volatile unsigned char T1CON;
+near volatile unsigned char TMR1L;
+near volatile unsigned char TMR1H;
+near volatile unsigned char RCON;
+
+#pragma udata access sfr_timer0=0xFD5
+near volatile unsigned char T0CON;
+near volatile unsigned char TMR0L;
+near volatile unsigned char TMR0H;
 
 #pragma udata access sfr_status=0xFD8
 near unsigned char STATUS;
@@ -42,6 +60,10 @@ near volatile unsigned char PREINC0;
 near volatile unsigned char POSTDEC0;
 near volatile unsigned char POSTINC0;
 near unsigned char INDF0;
+
+#pragma udata access sfr_intcon=0xFF1
+near volatile unsigned char INTCON2;
+near volatile unsigned char INTCON;
 
 #pragma udata overlay access sfr_prod=0xFF3
 near unsigned char PRODL;

@@ -243,33 +243,46 @@ const resource_t kFsr2 = {
 // ------------------------------------------------------------ interrupts
 
 // Copies a section between data memory and the software stack, one byte
-// per pass, with a 16-bit comparison of FSR0 against the section's bounds
-// so that a section of any size is copied whole. Saving walks FSR0 upwards
-// from the start until it has passed the last byte; restoring walks it down
-// from the last byte until it is below the start.
-void s_save_section(ozx_list_t &out, symbol_t *sec)
+// per pass, counted by the section's size, so that no address bound is
+// compared and the copy is right wherever the section lies (at 0x000, at
+// the end of a bank, up to the access bank's top). W counts the low byte of
+// the size; BSR counts the 256-byte blocks of its high byte, since BSR is in
+// the context every interrupt keeps (the shadow registers, or pushed first
+// by a low-priority routine). Where nosave= keeps BSR out of that context,
+// the copy pushes BSR below the section's bytes and pops it after them.
+//
+//   MOVLW high(size); MOVWF BSR; MOVLW low(size)
+//   loop: DECF WREG,W; BNC block; MOVFF <copy>; BRA loop
+//   block: DECF BSR,F; BC loop's MOVFF
+void s_copy_section(ozx_list_t &out, symbol_t *sec, symbol_t *src, symbol_t *dst)
 {
-    ozxLoadFSR(out, 0, sec, 0);
-    out.inst(izx_BCF(STATUSsym, 0, 0)); // borrow in: FSR0 - end - 1
-    out.inst(izx_LSCNENDL(sec, 0));
-    out.inst(izx_opWF(INST_SUBWFB, FSR0Lsym, 0, DEST_W));
-    out.inst(izx_LSCNENDH(sec, 0));
-    out.inst(izx_opWF(INST_SUBWFB, FSR0Hsym, 0, DEST_W));
-    out.node(objBCLiteral(4, out.line, out.file)); // FSR0 > end: done
-    s_movff(out, POSTINC0sym, 0, PREINC1sym, 0);
-    out.node(objBranchLiteral(-8, out.line, out.file));
+    out.inst(izx_LSCNSIZEH(sec, 0));
+    out.inst(izx_MOVWF(BSRsym, 0));
+    out.inst(izx_LSCNSIZEL(sec, 0));
+    out.inst(izx_opWF(INST_DECF, WREGsym, 0, DEST_W));
+    out.node(objBNCLiteral(4, out.line, out.file)); // the low count is spent: next block
+    s_movff(out, src, 0, dst, 0);
+    out.node(objBranchLiteral(-4, out.line, out.file));
+    out.inst(izx_opWF(INST_DECF, BSRsym, 0, DEST_F));
+    out.node(objBCLiteral(-4, out.line, out.file)); // 256 more bytes
 }
 
-void s_restore_section(ozx_list_t &out, symbol_t *sec)
+// Saving walks FSR0 up from the section's first byte.
+void s_save_section(ozx_list_t &out, symbol_t *sec, bool keep_bsr)
+{
+    if (keep_bsr)
+        s_movff(out, BSRsym, 0, PREINC1sym, 0);
+    ozxLoadFSR(out, 0, sec, 0);
+    s_copy_section(out, sec, POSTINC0sym, PREINC1sym);
+}
+
+// Restoring walks FSR0 down from the section's last byte.
+void s_restore_section(ozx_list_t &out, symbol_t *sec, bool keep_bsr)
 {
     ozxLoadScnEndFSR(out, sec, 0, 0);
-    out.inst(izx_LADDRL(sec, 0)); // FSR0 - start
-    out.inst(izx_opWF(INST_SUBWF, FSR0Lsym, 0, DEST_W));
-    out.inst(izx_LADDRH(sec, 0));
-    out.inst(izx_opWF(INST_SUBWFB, FSR0Hsym, 0, DEST_W));
-    out.node(objBNCLiteral(4, out.line, out.file)); // FSR0 < start: done
-    s_movff(out, POSTDEC1sym, 0, POSTDEC0sym, 0);
-    out.node(objBranchLiteral(-7, out.line, out.file));
+    s_copy_section(out, sec, POSTDEC1sym, POSTDEC0sym);
+    if (keep_bsr)
+        s_movff(out, POSTDEC1sym, 0, BSRsym, 0);
 }
 
 // The symbol of a section saved by name ("." and the section's name),
@@ -328,7 +341,8 @@ void s_pop_regs(ozx_list_t &out, const std::vector<byte_reg_t> &regs)
 
 // The variables and sections of the save list, pushed in list order (a
 // variable's bytes upwards) and popped in the reverse.
-void s_push_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &items)
+// `keep_bsr`: BSR is not in the routine's context (see s_copy_section).
+void s_push_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &items, bool keep_bsr)
 {
     for (const interrupt_save_t *e : items) {
         if (e->kind == IRQ_SAVE_VARIABLE) {
@@ -336,12 +350,12 @@ void s_push_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &
                 s_movff(out, e->sym, i, PREINC1sym, 0);
         } else {
             KV_ASSERT(e->kind == IRQ_SAVE_SECTION);
-            s_save_section(out, e->sym);
+            s_save_section(out, e->sym, keep_bsr);
         }
     }
 }
 
-void s_pop_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &items)
+void s_pop_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &items, bool keep_bsr)
 {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const interrupt_save_t *e = *it;
@@ -349,7 +363,7 @@ void s_pop_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &i
             for (int32_t i = e->size - 1; i >= 0; i--)
                 s_movff(out, POSTDEC1sym, 0, e->sym, i);
         } else {
-            s_restore_section(out, e->sym);
+            s_restore_section(out, e->sym, keep_bsr);
         }
     }
 }
@@ -552,7 +566,8 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int32_t pa
         s_movff(out, FSR1Hsym, 0, FSR2Hsym, 0);
     }
     s_push_regs(out, regs);
-    s_push_items(out, entries);
+    const bool keep_bsr = low && nosave[NOSAVE_BSR];
+    s_push_items(out, entries, keep_bsr);
     out.inst(izx_opWF(INST_MOVF, POSTINC1sym, 0, DEST_F));
     s_allocate_frame(out, locals, params, ret_size, large_stack);
     out.node(body);
@@ -562,7 +577,7 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int32_t pa
 
     // Context restore, the exact reverse, through POSTDEC1.
     out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_F));
-    s_pop_items(out, entries);
+    s_pop_items(out, entries, keep_bsr);
     s_pop_regs(out, regs);
     if (!large_stack)
         s_movff(out, POSTDEC1sym, 0, FSR2Hsym, 0);

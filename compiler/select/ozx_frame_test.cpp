@@ -62,6 +62,14 @@ Lines cat(std::initializer_list<Lines> parts)
     return out;
 }
 
+// The copy of a saved section, counted by its size: W counts the low byte,
+// BSR the 256-byte blocks.
+Lines copy_section(const std::string &sec, const char *from, const char *to)
+{
+    return {"movlw " + sec + " {size-high}", "movwf BSR, 0", "movlw " + sec + " {size-low}", "decf WREG, 0, 0",
+            "bnc 4", std::string("movff ") + from, std::string("word2 ") + to, "bra -4", "decf BSR, 1, 0", "bc -4"};
+}
+
 } // namespace
 
 TEST_F(OzxFrameTest, FrameSetupAndRelease)
@@ -131,7 +139,7 @@ TEST_F(OzxFrameTest, EmptyHighPriorityInterrupt)
 TEST_F(OzxFrameTest, LowPriorityInterruptThatCallsSavesEverything)
 {
     rec.high_priority = 0;
-    const Lines saves_small = {
+    const Lines saves_context = {
         "movff STATUS", "word2 PREINC1", "movff BSR", "word2 PREINC1", "movwf PREINC1, 0",
         "movff FSR2H", "word2 PREINC1", "movff FSR1H", "word2 FSR2H",
         "movff FSR0L", "word2 PREINC1", "movff FSR0H", "word2 PREINC1",
@@ -141,18 +149,16 @@ TEST_F(OzxFrameTest, LowPriorityInterruptThatCallsSavesEverything)
         "movff TBLPTRL", "word2 PREINC1", "movff TBLPTRH", "word2 PREINC1",
         "movff TABLAT", "word2 PREINC1", "movff PRODL", "word2 PREINC1", "movff PRODH", "word2 PREINC1",
         "movff PCLATH", "word2 PREINC1",
-        // .tmpdata, copied whole with a 16-bit bound
-        "lfsr 0, ..tmpdata", "word2 ..tmpdata", "bcf STATUS, 0, 0", "movlw ..tmpdata",
-        "subwfb FSR0L, 0, 0", "movlw ..tmpdata", "subwfb FSR0H, 0, 0", "bc 4", "movff POSTINC0",
-        "word2 PREINC1", "bra -8"};
+        // .tmpdata, copied whole
+        "lfsr 0, ..tmpdata", "word2 ..tmpdata"};
+    const Lines saves = cat({saves_context, copy_section("..tmpdata", "POSTINC0", "PREINC1")});
     ocode_t *code = s_process_interrupt(&rec, 0, 0, 0, 0, call(callee), 10, "f.c", 20, "e.c");
-    Lines got = ozx_lines(code);
-    ASSERT_GE(got.size(), saves_small.size());
-    EXPECT_EQ(Lines(got.begin(), got.begin() + saves_small.size()), saves_small);
-    const Lines restores = {
-        "movf POSTDEC1, 1, 0", "lfsr 0, ..tmpdata", "word2 ..tmpdata", "movlw ..tmpdata",
-        "subwf FSR0L, 0, 0", "movlw high( ..tmpdata )", "subwfb FSR0H, 0, 0", "bnc 4",
-        "movff POSTDEC1", "word2 POSTDEC0", "bra -7",
+    Lines got = ozx_section_lines(code);
+    ASSERT_GE(got.size(), saves.size());
+    EXPECT_EQ(Lines(got.begin(), got.begin() + saves.size()), saves);
+    const Lines restores = cat({
+        {"movf POSTDEC1, 1, 0", "lfsr 0, ..tmpdata {end}", "word2 ..tmpdata {end}"},
+        copy_section("..tmpdata", "POSTDEC1", "POSTDEC0"), {
         "movff POSTDEC1", "word2 PCLATH", "movff POSTDEC1", "word2 PRODH", "movff POSTDEC1",
         "word2 PRODL", "movff POSTDEC1", "word2 TABLAT", "movff POSTDEC1", "word2 TBLPTRH",
         "movff POSTDEC1", "word2 TBLPTRL", "movff POSTDEC1", "word2 __RETVAL0 + 3", "movff POSTDEC1",
@@ -160,7 +166,7 @@ TEST_F(OzxFrameTest, LowPriorityInterruptThatCallsSavesEverything)
         "word2 __RETVAL0", "movff POSTDEC1", "word2 FSR2H", "movff POSTDEC1", "word2 FSR2L",
         "movff POSTDEC1", "word2 FSR0H", "movff POSTDEC1", "word2 FSR0L", "movff POSTDEC1",
         "word2 FSR2H", "movf POSTDEC1, 0, 0", "movff POSTDEC1", "word2 BSR", "movff POSTDEC1",
-        "word2 STATUS", "retfie 0"};
+        "word2 STATUS", "retfie 0"}});
     ASSERT_GE(got.size(), restores.size());
     EXPECT_EQ(Lines(got.end() - restores.size(), got.end()), restores);
     objFree(code);
@@ -216,24 +222,28 @@ TEST_F(OzxFrameTest, SavedVariablesAndSections)
     rec.has_section_save = 1;
     rec.nosave[NOSAVE_FSR0] = 0;
     ocode_t *code = s_process_interrupt(&rec, 0, 0, 0, 1, body(), 10, "f.c", 20, "e.c");
-    EXPECT_EQ(ozx_lines(code),
-              (Lines{"movff FSR0L", "word2 PREINC1", "movff FSR0H", "word2 PREINC1",
-                     "movff v", "word2 PREINC1", "movff v + 1", "word2 PREINC1",
-                     "lfsr 0, .big", "word2 .big", "bcf STATUS, 0, 0", "movlw .big", "subwfb FSR0L, 0, 0",
-                     "movlw .big", "subwfb FSR0H, 0, 0", "bc 4", "movff POSTINC0", "word2 PREINC1", "bra -8",
-                     "movf POSTINC1, 1, 0", "<label>", "movf POSTDEC1, 1, 0",
-                     "lfsr 0, .big", "word2 .big", "movlw .big", "subwf FSR0L, 0, 0", "movlw high( .big )",
-                     "subwfb FSR0H, 0, 0", "bnc 4", "movff POSTDEC1", "word2 POSTDEC0", "bra -7",
-                     "movff POSTDEC1", "word2 v + 1", "movff POSTDEC1", "word2 v",
-                     "movff POSTDEC1", "word2 FSR0H", "movff POSTDEC1", "word2 FSR0L", "retfie 1"}));
-    // The loop branches land where they should: count nodes.
-    for (const ocode_t *n = code; n; n = n->next) {
-        if (n->type == OC_BC || n->type == OC_BNC) {
-            const ocode_t *t = n;
-            for (int i = 0; i < 4; i++)
-                t = t->next;
-            EXPECT_EQ(t->prev->type, OC_BRANCH);
-        }
+    // The section's copy is counted by its size: W the low byte, BSR the
+    // 256-byte blocks.
+    const auto copy = [](const char *from, const char *to) { return copy_section(".big", from, to); };
+    const Lines got = ozx_section_lines(code);
+    EXPECT_EQ(got, cat({{"movff FSR0L", "word2 PREINC1", "movff FSR0H", "word2 PREINC1", "movff v", "word2 PREINC1",
+                         "movff v + 1", "word2 PREINC1", "lfsr 0, .big", "word2 .big"},
+                        copy("POSTINC0", "PREINC1"),
+                        {"movf POSTINC1, 1, 0", "<label>", "movf POSTDEC1, 1, 0", "lfsr 0, .big {end}",
+                         "word2 .big {end}"},
+                        copy("POSTDEC1", "POSTDEC0"),
+                        {"movff POSTDEC1", "word2 v + 1", "movff POSTDEC1", "word2 v", "movff POSTDEC1", "word2 FSR0H",
+                         "movff POSTDEC1", "word2 FSR0L", "retfie 1"}}));
+    // The literal branches count nodes, one line each: the low count spent
+    // goes to the block count, the loop goes back to its count, a new block
+    // back to the copy.
+    for (size_t i = 0; i < got.size(); i++) {
+        if (got[i] == "bnc 4")
+            EXPECT_EQ(got.at(i + 4), "decf BSR, 1, 0");
+        if (got[i] == "bra -4")
+            EXPECT_EQ(got.at(i - 4), "decf WREG, 0, 0");
+        if (got[i] == "bc -4")
+            EXPECT_EQ(got.at(i - 4).rfind("movff ", 0), 0u);
     }
     objFree(code);
     objtest::free_symbol(v);

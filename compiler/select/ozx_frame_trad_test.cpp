@@ -57,7 +57,7 @@ protected:
     Lines interrupt(ocode_t *b, int32_t locals = 0, int large_stack = 0)
     {
         ocode_t *code = s_process_interrupt(&rec, locals, 0, 0, large_stack, b, 10, "f.c", 20, "e.c");
-        Lines lines = ozx_lines(code);
+        Lines lines = ozx_section_lines(code);
         objFree(code);
         return lines;
     }
@@ -179,18 +179,23 @@ TEST_F(TradFrameTest, OrdinaryFunctionWrapper)
 
 namespace {
 
-// A section pushed by the copy loop (FSR0 walks up to the section's last
-// byte) and popped by its reverse (FSR0 walks down to its first byte).
+// The copy of a section, counted by its size: W counts the low byte, BSR
+// the 256-byte blocks.
+Lines copy_section(const std::string &s, const char *from, const char *to)
+{
+    return {"movlw " + s + " {size-high}", "movwf BSR, 0", "movlw " + s + " {size-low}", "decf WREG, 0, 0", "bnc 4",
+            std::string("movff ") + from, std::string("word2 ") + to, "bra -4", "decf BSR, 1, 0", "bc -4"};
+}
+
+// A section pushed from its first byte up, and popped from its last down.
 Lines save_section(const std::string &s)
 {
-    return {"lfsr 0, " + s, "word2 " + s, "bcf STATUS, 0, 0", "movlw " + s, "subwfb FSR0L, 0, 0",
-            "movlw " + s, "subwfb FSR0H, 0, 0", "bc 4", "movff POSTINC0", "word2 PREINC1", "bra -8"};
+    return cat({{"lfsr 0, " + s, "word2 " + s}, copy_section(s, "POSTINC0", "PREINC1")});
 }
 
 Lines restore_section(const std::string &s)
 {
-    return {"lfsr 0, " + s, "word2 " + s, "movlw " + s, "subwf FSR0L, 0, 0", "movlw high( " + s + " )",
-            "subwfb FSR0H, 0, 0", "bnc 4", "movff POSTDEC1", "word2 POSTDEC0", "bra -7"};
+    return cat({{"lfsr 0, " + s + " {end}", "word2 " + s + " {end}"}, copy_section(s, "POSTDEC1", "POSTDEC0")});
 }
 
 Lines push(std::initializer_list<const char *> regs)
@@ -267,7 +272,8 @@ TEST_F(TradFrameTest, InterruptWithOnlyMathCalls)
         const Lines got = interrupt(call(FXM1616Usym));
         for (const char *saved : {"movff FSR0L", "movff PRODL", "movff TBLPTRL", "movff PCLATH"})
             EXPECT_EQ(count(got, saved), 1u) << saved;
-        EXPECT_EQ(count(got, "lfsr 0, .MATH_DATA"), 2u); // saved and restored
+        EXPECT_EQ(count(got, "lfsr 0, .MATH_DATA"), 1u); // saved
+        EXPECT_EQ(count(got, "lfsr 0, .MATH_DATA {end}"), 1u); // restored
         for (const char *kept : {"movff TABLAT", "lfsr 0, ..tmpdata"})
             EXPECT_EQ(count(got, kept), 0u) << kept;
         EXPECT_EQ(count(got, "movff TBLPTRU"), model == 0 ? 0u : 1u);
@@ -312,6 +318,50 @@ TEST_F(TradFrameTest, InterruptSaveFlagsAndItems)
                         restore_section(".big"), pop({"v + 1", "v"}), restore_section(".MATH_DATA"),
                         pop({"FSR0H", "FSR0L", "FSR2H"}), {"retfie 1"}}));
     objtest::free_symbol(v);
+    objtest::free_symbol(sec);
+}
+
+TEST_F(TradFrameTest, SectionCopyByPriorityBsrAndFsr0Load)
+{
+    // A section named in save=, in a routine that changes nothing else.
+    symbol_t *sec = objtest::make_symbol(".edge", FAR_RANGE);
+    interrupt_save_t e_sec{IRQ_SAVE_SECTION, sec, 0, nullptr, nullptr};
+    const Lines lfsr_start = {"lfsr 0, .edge", "word2 .edge"};
+    const Lines lfsr_end = {"lfsr 0, .edge {end}", "word2 .edge {end}"};
+    const Lines w_start = {"movlw .edge", "movwf FSR0L, 0", "movlw high( .edge )", "movwf FSR0L + 1, 0"};
+    const Lines w_end = {"movlw .edge {end-low}", "movwf FSR0L, 0", "movlw .edge {end-high}", "movwf FSR0L + 1, 0"};
+    const Lines push_copy = copy_section(".edge", "POSTINC0", "PREINC1");
+    const Lines pop_copy = copy_section(".edge", "POSTDEC1", "POSTDEC0");
+    const Lines status_w_save = cat({push({"STATUS"}), {"movwf PREINC1, 0"}});
+    const Lines status_w_restore = cat({{"movf POSTDEC1, 0, 0"}, pop({"STATUS"})});
+    struct Case {
+        const char *what;
+        int high, nosave_bsr, lfsr;
+        Lines minimal_save, save, restore, minimal_restore;
+    };
+    const std::vector<Case> cases = {
+        {"high priority: BSR comes back from its shadow", 1, 0, 1, {}, cat({lfsr_start, push_copy}),
+         cat({lfsr_end, pop_copy}), {}},
+        {"low priority: BSR is pushed with the minimal context", 0, 0, 1, kMinimalSave, cat({lfsr_start, push_copy}),
+         cat({lfsr_end, pop_copy}), kMinimalRestore},
+        {"low priority, nosave=BSR: the copy keeps BSR itself", 0, 1, 1, status_w_save,
+         cat({push({"BSR"}), lfsr_start, push_copy}), cat({lfsr_end, pop_copy, pop({"BSR"})}), status_w_restore},
+        {"no LFSR: the addresses through W", 1, 0, 0, {}, cat({w_start, push_copy}), cat({w_end, pop_copy}), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        rec = interrupt_record_t{};
+        rec.function = isr;
+        rec.high_priority = c.high;
+        rec.nosave[NOSAVE_BSR] = c.nosave_bsr;
+        rec.save_list = &e_sec;
+        rec.has_section_save = 1;
+        lfsr_valid = c.lfsr;
+        EXPECT_EQ(interrupt(body()), cat({c.minimal_save, kStackBank, push({"FSR0L", "FSR0H"}), c.save,
+                                          {"movf POSTINC1, 1, 0", "<label>", "movf POSTDEC1, 1, 0"}, c.restore,
+                                          pop({"FSR0H", "FSR0L", "FSR2H"}), c.minimal_restore,
+                                          {c.high ? "retfie 1" : "retfie 0"}}));
+    }
     objtest::free_symbol(sec);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "kdreloc.h"
 #include "obj.h"
 #include "ocode.h"
 #include "ozx_list.h"
@@ -42,6 +43,32 @@ inline std::vector<std::string> ozx_lines(const ocode_t *list)
                 out.push_back("<node " + std::to_string(n->type) + ">");
             }
             break;
+        }
+    }
+    return out;
+}
+
+// As ozx_lines, but an instruction whose operand the linker fills from a
+// section (its size or last address) says so, as inst_print does not:
+// "movlw .s {size-low}", "lfsr 0, .s {end}".
+inline std::vector<std::string> ozx_section_lines(const ocode_t *list)
+{
+    std::vector<std::string> out = ozx_lines(list);
+    size_t i = 0;
+    for (const ocode_t *n = list; n != nullptr; n = n->next, ++i) {
+        if (n->type != OC_INST || n->data.inst.ins == nullptr)
+            continue;
+        for (const operand_t &op : n->data.inst.ins->operand) {
+            if (op.type != SYMBOL_OP)
+                continue;
+            switch (op.reloc) {
+            case RELOCT_SCNSZ_LOW: out[i] += " {size-low}"; break;
+            case RELOCT_SCNSZ_HIGH: out[i] += " {size-high}"; break;
+            case RELOCT_SCNEND_LOW: out[i] += " {end-low}"; break;
+            case RELOCT_SCNEND_HIGH: out[i] += " {end-high}"; break;
+            case RELOCT_SCNEND_LFSR1: case RELOCT_SCNEND_LFSR2: out[i] += " {end}"; break;
+            default: break;
+            }
         }
     }
     return out;

@@ -7,10 +7,11 @@
 // both are what kv2hex and kv2cod write for a program linked for the
 // 9R6416, the device the model stands for. The core starts at reset with the
 // instruction set the image's extended-mode configuration setting selects
-// and runs until it reaches the program's _stop (before executing it). Then
-// every global named on the command line (SIZE bytes from its COD address,
-// 1 when left out, at most 4) is printed in hex and decimal, lowest byte
-// first in memory as the compiler stores it.
+// and runs until it reaches the program's _stop (before executing it),
+// taking the interrupts the model's timers raise. Then the interrupts taken
+// are counted, and every global named on the command line (SIZE bytes from
+// its COD address, 1 when left out, at most 4) is printed in hex and
+// decimal, lowest byte first in memory as the compiler stores it.
 //
 // Without --cycles the run must reach _stop within 10,000,000 cycles. With
 // --cycles N it ends after N cycles at most, which is how to look into a
@@ -199,6 +200,8 @@ int main(int argc, char **argv)
         status = 1;
         break;
     }
+    std::printf("interrupts taken: %llu at 0x08 (high priority), %llu at 0x18 (low priority)\n",
+                static_cast<unsigned long long>(r.highInterrupts), static_cast<unsigned long long>(r.lowInterrupts));
     size_t width = 0;
     for (const Global &g : globals)
         width = std::max(width, g.name.size());

@@ -44,6 +44,20 @@ TEST(RuskRunTest, RunsToStopAndPrintsTheNamedGlobals)
     }
 }
 
+// The firmware sample: a Timer0 interrupt feeds the frames that main
+// checks (the bench checks all it computes).
+TEST(RuskRunTest, CountsTheInterruptsTaken)
+{
+    Bench bench;
+    ASSERT_EQ(Bench::Build::Ready, bench.build({"examples/receiver.c"})) << bench.log();
+    const ChildResult r = ruskrun(bench.dir(), {"bench.hex", "bench.cod", "good", "ticks:2"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "reached _stop after ")) << r.out;
+    EXPECT_TRUE(contains(r.out, " at 0x08 (high priority), 0 at 0x18 (low priority)\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "interrupts taken: 0 at 0x08")) << r.out;
+    EXPECT_TRUE(contains(r.out, "good  = 0x05 = 5  (1 byte at ")) << r.out;
+}
+
 // A program that never ends (blink.c toggles its port forever) runs for the
 // cycles asked and ends with status 0; the values are those of that moment.
 TEST(RuskRunTest, CyclesEndAProgramThatNeverStops)

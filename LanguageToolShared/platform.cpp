@@ -11,8 +11,10 @@
 
 extern char **environ;
 
-int plat_spawn_wait(const std::string &path, const std::vector<std::string> &argv)
+int plat_spawn_wait(const std::string &path, const std::vector<std::string> &argv, int *signal)
 {
+    if (signal != nullptr)
+        *signal = 0;
     std::vector<char *> args;
     args.reserve(argv.size() + 1);
     for (const std::string &a : argv)
@@ -40,8 +42,11 @@ int plat_spawn_wait(const std::string &path, const std::vector<std::string> &arg
     }
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
+    if (WIFSIGNALED(status)) {
+        if (signal != nullptr)
+            *signal = WTERMSIG(status);
         return 128 + WTERMSIG(status);
+    }
     return 1;
 }
 

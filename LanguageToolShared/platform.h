@@ -11,8 +11,10 @@
 // included, passed as it is: no shell, no quoting) and waits for it.
 // Returns the child's exit status (0-255; 128 + signal number when it was
 // killed by a signal), or -1 when it could not be started, with errno set to
-// the reason (ENOENT, E2BIG, ENOEXEC, ENOMEM, EINVAL, ...).
-int plat_spawn_wait(const std::string &path, const std::vector<std::string> &argv);
+// the reason (ENOENT, E2BIG, ENOEXEC, ENOMEM, EINVAL, ...). With `signal`,
+// that is set to the number of the signal that killed the child, else 0.
+int plat_spawn_wait(const std::string &path, const std::vector<std::string> &argv,
+                    int *signal = nullptr);
 
 // Prints to standard output why starting `path` failed: "Error executing
 // <path>.  " followed by the text for the start failure's errno.

@@ -71,6 +71,14 @@ int cpp_input();
 void cpp_unput(int c);
 // Writes a line marker for yylineno and yyfilename.
 void cpp_lineno();
+// Writes the line marker that takes the place of a directive's line, or
+// follows a comment that spanned lines: for the line at the scanner's
+// position (cpp_current_line), which the next output line belongs to; the
+// reader's look-ahead may have counted newlines beyond it.
+void cpp_lineno_here();
+// Makes the line at the scanner's position `line` ("#line"); the newlines
+// counted ahead of it keep counting from there.
+void cpp_set_current_line(long line);
 // Skips a comment after its "/*"; writes a newline and a line marker when it
 // spanned lines and `output` is set.
 void c_style_comment(bool output);
@@ -81,6 +89,9 @@ void cpp_new_include_file(FILE *file, const char *name);
 struct macro_t;
 void cpp_push_expansion(macro_t *macro, const char *text, size_t len, const int *contexts,
                         int body_context);
+// The expansion just pushed replaces a call that spanned lines of its file:
+// once it is read, a line marker names the line the call ended on.
+void cpp_marker_after_expansion();
 // Expansion contexts: which macros a piece of text must not expand again.
 // A macro's body is read in the context of its call entered with the macro;
 // an argument keeps the context it was read in. 0 is the source text.

@@ -161,7 +161,7 @@ void cpp_define()
     int t = cpp_lex();
     if (t != TOK_IDENT) {
         s_post(1035, t == 0 ? "" : yytext);
-        cpp_lineno();
+        cpp_lineno_here();
         return;
     }
     std::string name = yytext;
@@ -176,7 +176,7 @@ void cpp_define()
                 if (params.size() >= static_cast<size_t>(MAX_PARAMS - 1)) {
                     s_post(1000, ("too many parameters in macro '" + name + "'").c_str());
                     s_discard_line();
-                    cpp_lineno();
+                    cpp_lineno_here();
                     return;
                 }
             }
@@ -196,7 +196,7 @@ void cpp_define()
                         s_post(1038);
                         if (t != '\n' && t != 0)
                             s_discard_line();
-                        cpp_lineno();
+                        cpp_lineno_here();
                         return;
                     }
                 }
@@ -212,7 +212,7 @@ void cpp_define()
             s_post(1038);
             if (t != '\n' && t != 0)
                 s_discard_line();
-            cpp_lineno();
+            cpp_lineno_here();
             return;
         }
     } else if (c == ' ' || c == '\t') {
@@ -223,7 +223,7 @@ void cpp_define()
         char ch = static_cast<char>(c);
         s_post(1039, ch);
         s_discard_line();
-        cpp_lineno();
+        cpp_lineno_here();
         return;
     }
 
@@ -309,7 +309,7 @@ void cpp_define()
     }
     if (too_many) {
         s_post(1000, ("too many parameter references in macro '" + name + "'").c_str());
-        cpp_lineno();
+        cpp_lineno_here();
         return;
     }
 
@@ -337,7 +337,7 @@ void cpp_define()
         if (!agree)
             s_post(1034, name.c_str());
     }
-    cpp_lineno();
+    cpp_lineno_here();
 }
 
 void cpp_undef()
@@ -352,7 +352,7 @@ void cpp_undef()
         if (t != '\n' && t != 0)
             s_post(1020, "#undef");
     }
-    cpp_lineno();
+    cpp_lineno_here();
 }
 
 // -------------------------------------------------------------- expansion
@@ -537,6 +537,10 @@ int s_identifier()
         while (c == ' ' || c == '\t');
         if (c != ')') {
             post_error_at(line, nullptr, 1032, m->name);
+            // The call is dropped with what was read of it, but a newline
+            // stays, and with it the line count.
+            if (c == '\n')
+                cpp_unput(c);
             return 0;
         }
     } else {
@@ -585,7 +589,10 @@ int s_identifier()
         cpp_set_state(saved);
         if (std::strcmp(m->name, "_CONFIG_DECL") == 0)
             post_error_at(line, nullptr, 2003);
+        const bool spanned = cpp_current_line() != line;
         cpp_expand_macro(m, args.data(), context);
+        if (spanned)
+            cpp_marker_after_expansion();
         return 0;
     }
     if (std::strcmp(m->name, "_CONFIG_DECL") == 0)
@@ -754,7 +761,7 @@ void cpp_line()
     int t = cpp_lex();
     if (t != TOK_CONST) {
         s_post(1016);
-        cpp_lineno();
+        cpp_lineno_here();
         return;
     }
     long number = val.kind == UINT ? static_cast<long>(val.u) : static_cast<long>(val.i);
@@ -773,8 +780,8 @@ void cpp_line()
         s_post(1020, "#line");
     if (has_name)
         yyfilename = name;
-    yylineno = number;
-    cpp_lineno();
+    cpp_set_current_line(number);
+    cpp_lineno_here();
 }
 
 void cpp_error()
@@ -825,7 +832,7 @@ static int s_condition(const char *directive)
         s_skip_line();
     }
     cpp_set_state(saved);
-    cpp_lineno();
+    cpp_lineno_here();
     return s_is_constant_zero(v) ? 0 : 1;
 }
 
@@ -845,7 +852,7 @@ int cpp_elif()
         curtok = -1;
         s_skip_line();
         cpp_set_state(saved);
-        cpp_lineno();
+        cpp_lineno_here();
         return -1;
     }
     return s_condition("#elif");
@@ -879,7 +886,7 @@ static void s_end_of_directive(const char *directive)
         s_skip_line();
     }
     cpp_set_state(saved);
-    cpp_lineno();
+    cpp_lineno_here();
 }
 
 int cpp_else()

@@ -66,11 +66,13 @@ protected:
         std::ofstream(p, std::ios::binary) << text;
     }
 
-    // Runs kvcpp in the test directory; `input` becomes its standard input.
-    Result run(const std::vector<std::string> &args, const std::string &input = "")
+    // Runs kvcpp (or another program of the tree) in the test directory;
+    // `input` becomes its standard input.
+    Result run(const std::vector<std::string> &args, const std::string &input = "",
+               const std::string &program = "kvcpp")
     {
         const char *bin = std::getenv("KV_BIN_DIR");
-        std::string exe = std::string(bin != nullptr ? bin : ".") + "/kvcpp";
+        std::string exe = std::string(bin != nullptr ? bin : ".") + "/" + program;
         write(".stdin", input);
         pid_t pid = fork();
         if (pid == 0) {
@@ -737,6 +739,132 @@ TEST_F(Kvcpp, IncludeDepthIsLimited)
     Result r = pp("#include \"self.h\"\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(diags_of(r.out), std::vector<int>{100});
+}
+
+// ------------------------------------------------------------ line markers
+
+// Every marker names the line that the next output line belongs to. In the
+// sources below a token "L<n>" stands on line n of t.c and "H<n>" on line n
+// of h.h; each must come out on an output line that the markers number n in
+// that file.
+struct LineCase {
+    const char *name;
+    const char *source;
+};
+
+const LineCase line_cases[] = {
+    {"DefineThenEmptyLine", "#define X 1\n\nL3\n"},
+    {"UndefThenEmptyLine", "#undef X\n\nL3\n"},
+    {"IfThenEmptyLine", "#if 1\n\nL3\n#endif\n\nL6\n"},
+    {"FalseGroupThenEmptyLine", "#if 0\nL2\n#endif\n\nL5\n"},
+    {"IfdefThenEmptyLine", "#ifdef X\n#endif\n\nL4\n"},
+    {"HeaderGuard", "#ifndef G\n#define G\n\nL4\n\n#endif\n\nL8\n"},
+    {"ElifAndElse", "#if 0\n#elif 1\n\nL4\n#else\n\nL7\n#endif\n\nL10\n"},
+    {"ElseTaken", "#if 0\n#else\n\nL4\n#endif\n\n\nL8\n"},
+    {"SeveralEmptyLines", "#define X 1\n\n\n\nL5\n"},
+    {"DirectiveAtTheFirstLine", "#define X 1\nL2\n"},
+    {"LineDirective", "#line 20\n\nL21\n#define Y\nL23\n"},
+    {"LineDirectiveWithName", "#line 7 \"t.c\"\n\n\nL9\n"},
+    {"CommentSpanningLines", "/* a\nb */\n\nL4\n"},
+    {"CommentSpanningLinesInText", "L1 /* a\n */ L2\n\nL4\n"},
+    {"CommentInDirective", "#define X 1 /* c\n d */\n\nL4\n"},
+    {"CommentInCondition", "#if 1 /* c\n */\n\nL4\n#endif\n"},
+    {"LineCommentAfterDirective", "#define X 1 // c\n\nL3\n"},
+    {"LineSplice", "L1 \\\nx\n\nL4\n"},
+    {"LineSpliceInDirective", "#define X \\\n 1\n\nL4\n"},
+    {"NullDirective", "#\n\nL3\n"},
+    {"DirectiveWithErrors", "#define 3\n\nL3\n#undef X y\n\nL6\n#if 1\n#endif x\n\nL10\n"},
+    {"DirectivesInARow", "#define A 1\n#define B 2\n#undef A\n\nL5\n"},
+    {"Include", "#include \"h.h\"\n\nL3\n#include \"h.h\"\nL5\n"},
+    {"MacroCallOverLines", "#define F(a, b) a + b\nL2 F(x,\ny) L3\n\nL5\n"},
+    {"MacroCallOverEmptyLines", "#define F(a) a\nF(\n\n)\n\nL6\n"},
+    {"NestedMacroCallOverLines", "#define F(a, b) a b\n#define G(x) x\nG(F(a,\nb)) L4\nL5\n"},
+    {"ArgumentOverLines", "#define F(a) a\nF(x\n+ y) L3\nL4\n"},
+    {"MacroNameThenCallOnTheNextLine", "#define F(a) a\nF\n(x) L3\nL4\n"},
+    {"VariableArgumentsOverLines", "#define F(...) __VA_ARGS__\nF(a,\nb)\n\nL5\n"},
+    {"CallWithoutParametersBrokenByANewline", "#define F() 1\nF(\n)\n\nL5\n"},
+    {"TwoCommentsOverLines", "L1 /* a\nb */ /* c\nd */ L3\n\nL5\n"},
+    {"CommentInFalseGroup", "#if 0\n/* a\nb */\n#endif\n\nL6\n"},
+    {"NestedConditionals", "#if 1\n#if 0\nx\n#else\n\nL6\n#endif\n#endif\n\nL10\n"},
+    {"TwoSplicesInARow", "a \\\n\\\nb\n\nL5\n"},
+    {"TrigraphSplice", "ab?\?/\ncd\n\nL4\n"},
+    {"CarriageReturns", "#define X 1\r\n\r\nL3\r\n"},
+};
+
+class KvcppLines : public Kvcpp, public ::testing::WithParamInterface<LineCase> {
+};
+
+static void PrintTo(const LineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// The tokens "L<n>" and "H<n>" that stand on output lines numbered wrong,
+// each with the file and line the markers give it.
+std::string misplaced_tokens(const std::string &text)
+{
+    std::string wrong, file, line;
+    long number = 0;
+    std::istringstream in(text);
+    while (std::getline(in, line)) {
+        std::vector<std::vector<std::string>> marker =
+            textmatch::findAll(line, "^#line ([0-9]+) \"(.*)\"$");
+        if (!marker.empty()) {
+            number = std::stol(marker[0][1]);
+            file = marker[0][2];
+            continue;
+        }
+        for (const std::vector<std::string> &m : textmatch::findAll(line, "\\b([LH])([0-9]+)\\b")) {
+            const std::string want = m[1] == "L" ? "t.c" : "./h.h";
+            if (file != want || std::stol(m[2]) != number)
+                wrong += m[0] + " at " + file + ":" + std::to_string(number) + "\n";
+        }
+        number++;
+    }
+    return wrong;
+}
+
+TEST_P(KvcppLines, MarkersNameTheLineOfTheNextOutputLine)
+{
+    write("h.h", "#ifndef HG\n#define HG\n\nH4\n\n#endif\n");
+    Result r = pp(GetParam().source);
+    EXPECT_EQ(misplaced_tokens(r.text), "") << r.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Markers, KvcppLines, ::testing::ValuesIn(line_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Through the compiler proper: a diagnostic on a known line names that
+// line, in the source and in a header.
+TEST_F(Kvcpp, CompilerDiagnosticsNameTheirLines)
+{
+    const std::string bad = "int f(void) { return undefined_name; }\n";
+    const std::string guard = "#ifndef HG\n#define HG\n\nint h;\n\n#endif\n";
+    const struct {
+        std::string source, header;
+        std::string where; // file and line the diagnostic must name
+    } cases[] = {
+        {"#define X 1\n\n" + bad, "", "t.c:3"},
+        {"#ifndef G\n#define G\n\n\n" + bad + "#endif\n", "", "t.c:5"},
+        {"#if 0\nx\n#endif\n\n" + bad, "", "t.c:5"},
+        {"#undef X\n\n" + bad, "", "t.c:3"},
+        {"#line 30\n\n" + bad, "", "t.c:31"},
+        {"/* a\n b */\n\n" + bad, "", "t.c:4"},
+        {"int \\\n a;\n\n" + bad, "", "t.c:4"},
+        {"#define F(a, b) a\nint F(x,\n y);\n\n" + bad, "", "t.c:5"},
+        {"#include \"h.h\"\n\n#include \"h.h\"\n\n" + bad, guard, "t.c:5"},
+        {"#include \"h.h\"\n", "#define Y 2\n\n" + bad, "h.h:3"},
+    };
+    for (const auto &c : cases) {
+        write("t.c", c.source);
+        write("h.h", c.header);
+        Result r = run({"-p", "9R6416", "t.c"}, "", "kvcc-extended");
+        EXPECT_NE(r.status, 0) << c.source;
+        std::vector<std::vector<std::string>> found =
+            textmatch::findAll(r.out, "([^/]+:[0-9]+):Error \\[1105\\]");
+        ASSERT_EQ(found.size(), 1u) << c.source << r.out;
+        EXPECT_EQ(found[0][1], c.where) << c.source << r.out;
+    }
 }
 
 } // namespace

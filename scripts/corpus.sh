@@ -19,6 +19,10 @@ out=$(realpath -m "$2")
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${CORPUS_JOBS:-$(nproc)}
 work=${CORPUS_WORK:-/tmp/corpus.$(id -u)}
+# The scratch path is recorded in the outputs, so runs share it; a lock
+# beside it keeps two runs from using it at once.
+exec 9>"$work.lock"
+flock 9
 rm -rf "$out" "$work" && mkdir -p "$out" "$work"
 shim=$work/fixedtime.so
 printf '#include <time.h>\ntime_t time(time_t *t) { if (t) *t = 1700000000; return 1700000000; }\n' >"$work/fixedtime.c"

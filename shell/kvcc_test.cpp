@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -47,6 +48,7 @@ std::string kvccBinary()
 struct Outcome {
     int status = -1;
     std::string out;
+    std::string err;
 };
 
 class Kvcc : public ::testing::Test {
@@ -75,7 +77,8 @@ protected:
     }
 
     // Runs `exe` with argv[0] = argv0 and the arguments, in `cwd`, with
-    // KVCC_CHILD_STATUS set to `childStatus`; captures standard output.
+    // KVCC_CHILD_STATUS set to `childStatus`; captures standard output and
+    // standard error.
     Outcome run(const std::vector<std::string> &args, int childStatus = 0, std::string argv0 = "",
             std::string exe = "", std::string cwd = "", std::string pathEnv = "")
     {
@@ -85,12 +88,14 @@ protected:
             argv0 = exe;
         if (cwd.empty())
             cwd = dir;
-        const std::string outFile = dir + "/stdout.txt";
+        const std::string outFile = dir + "/stdout.txt", errFile = dir + "/stderr.txt";
         Outcome r;
         pid_t pid = fork();
         if (pid == 0) {
             int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || dup2(fd, 1) < 0 || chdir(cwd.c_str()) != 0)
+            int efd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || efd < 0 || dup2(fd, 1) < 0 || dup2(efd, 2) < 0 ||
+                chdir(cwd.c_str()) != 0)
                 _exit(120);
             setenv("KVCC_CHILD_STATUS", std::to_string(childStatus).c_str(), 1);
             if (!pathEnv.empty())
@@ -110,6 +115,7 @@ protected:
         waitpid(pid, &st, 0);
         r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 200 + WTERMSIG(st);
         r.out = readFile(outFile);
+        r.err = readFile(errFile);
         return r;
     }
 
@@ -223,10 +229,37 @@ TEST_F(Kvcc, RefusesAndReportsWithoutStartingAChild)
 
 TEST_F(Kvcc, ChildStatusBecomesZeroOrThree)
 {
-    for (int child : {0, 1, 5, 255}) {
+    // 139 is what a shell reports for a child killed by SIGSEGV; as an
+    // exit status it is a count like any other.
+    for (int child : {0, 1, 5, 139, 255}) {
         Outcome r = run({"x.c"}, child);
         EXPECT_EQ(r.status, child == 0 ? 0 : 3) << child;
         EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// A compiler proper killed by a signal is reported with the signal on the
+// standard error, and the shell ends with status 4.
+TEST_F(Kvcc, ChildKilledBySignalIsReported)
+{
+    const struct {
+        const char *name;
+        int number;
+    } cases[] = {{"SEGV", SIGSEGV}, {"KILL", SIGKILL}, {"ABRT", SIGABRT}};
+    for (const auto &c : cases) {
+        const std::string child = dir + "/kvcc-traditional";
+        {
+            std::ofstream f(child, std::ios::binary | std::ios::trunc);
+            f << "#!/bin/sh\nkill -s " << c.name << " $$\n";
+        }
+        ASSERT_EQ(chmod(child.c_str(), 0755), 0);
+        Outcome r = run({"x.c"});
+        EXPECT_EQ(r.status, 4) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err, "kvcc: " + child + " was killed by signal " + std::to_string(c.number) +
+                             " (" + strsignal(c.number) + ")\n")
+            << c.name;
     }
 }
 

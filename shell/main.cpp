@@ -1,6 +1,6 @@
 // kvcc: chooses the extended or non-extended build of the compiler proper
 // for the device and options, starts it from the shell's own directory with
-// every argument the shell received, and maps its outcome to 0-3.
+// every argument the shell received, and maps its outcome to 0-4.
 #include "cmdline.h"
 #include "compiler_path.h"
 
@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,18 @@ int main(int argc, char **argv)
     // Arguments are handed on exactly as received, the invocation path first.
     std::vector<std::string> args(argv, argv + argc);
     std::fflush(stdout);
-    const int rc = plat_spawn_wait(path, args);
+    int signal = 0;
+    const int rc = plat_spawn_wait(path, args, &signal);
     const int err = errno;
     int status = rc == 0 ? 0 : 3;
     if (rc == -1)
         s_report_start_failure(path, err);
+    if (signal != 0) {
+        // A crash is no count of errors: it is told apart from one.
+        std::fprintf(stderr, "kvcc: %s was killed by signal %d (%s)\n", path, signal,
+                     strsignal(signal));
+        status = 4;
+    }
     std::free(path);
     return status;
 }

@@ -279,6 +279,11 @@ Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)
             af.toBytes(aux);
             nextFree += static_cast<uint32_t>(len + 1);
         }
+        // Auxiliary entries of no known kind have no layout that the
+        // module's users could agree on: every reader would step over them
+        // as it saw fit.
+        if (k == AUX_NONE && s.n_numaux != 0)
+            return fail(" does not appear to be a valid COFF file.");
         if (k != AUX_NONE) {
             if (static_cast<uint64_t>(i) + s.n_numaux >= fh.f_nsyms)
                 break;  // auxiliary entries past the end are dropped

@@ -473,10 +473,6 @@ TEST(CoffReader, TableQuirks)
     c.preWrite();
     c.cScnHdr[".idata"].s_nreloc = 3;
     c.cScnHdr[".idata"].s_relptr = 0xFFFFFF;
-    // A symbol with one auxiliary entry that hasAux calls plain.
-    c.cSymTab[6].n_numaux = 1;
-    c.cSymTab.push_back(syment());
-    c.cSymKind.push_back(AUX_NONE);
     // A string table whose second string is empty.
     c.preWrite();
     c.cScnHdr[".idata"].s_nreloc = 3;
@@ -491,10 +487,9 @@ TEST(CoffReader, TableQuirks)
     EXPECT_EQ(back->cStrTab.size(), 1u);
     EXPECT_EQ(back->cRelocs.count(".idata"), 0u);
     EXPECT_EQ(back->cRawData.count(".idata"), 0u);
-    ASSERT_EQ(back->cSymKind.size(), 8u);
+    ASSERT_EQ(back->cSymKind.size(), 7u);
     EXPECT_EQ(back->cSymKind[3], AUX_FCN);
     EXPECT_EQ(back->cSymKind[4], AUX_FCN_CALLS);
-    EXPECT_EQ(back->cSymKind[7], AUX_NONE);  // read as an entry of its own
     EXPECT_EQ(back->cRawData[".udata"], Data(16));  // stored nowhere: zero bytes
 
     // The last symbol's auxiliary entry is missing: dropped, walk ends.
@@ -510,6 +505,31 @@ TEST(CoffReader, TableQuirks)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->cSymTab.size(), 1u);
     EXPECT_EQ(back->cStrTab.size(), 1u);
+}
+
+// A symbol whose auxiliary entries are of no kind that hasAux knows (here
+// a plain variable, and a ".bf" renamed by one byte) leaves the layout of
+// the entries after it open: the module is refused, by name.
+TEST(CoffReader, AuxiliaryEntriesOfNoKindAreRefused)
+{
+    ScratchDir dir;
+    Coff plain = sampleModule(dir.path("plain.o"));
+    plain.cSymTab[6].n_numaux = 1;
+    plain.cSymTab.push_back(syment());
+    plain.cSymKind.push_back(AUX_NONE);
+    Coff renamed = sampleModule(dir.path("renamed.o"));
+    renamed.cSymTab.insert(renamed.cSymTab.begin() + 5, makeSym(renamed, ".bg", 1, C_FCN, 0, 1));
+    renamed.cSymKind.insert(renamed.cSymKind.begin() + 5, AUX_NONE);
+    renamed.cSymTab.insert(renamed.cSymTab.begin() + 6, makeAux(aux_bobf()));
+    renamed.cSymKind.insert(renamed.cSymKind.begin() + 6, AUX_BOBF);
+    for (Coff *c : {&plain, &renamed}) {
+        c->preWrite();
+        ASSERT_TRUE(c->write());
+        ChildResult r = readInChild(c->cName);
+        EXPECT_EQ(r.out, errorOutput("Coff file '" + c->cName +
+                                     "' does not appear to be a valid COFF file."));
+        EXPECT_EQ(r.status, 1);
+    }
 }
 
 TEST(CoffReader, DuplicateSectionNames)

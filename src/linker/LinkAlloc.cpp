@@ -227,7 +227,16 @@ bool Linker::mapSections(std::string &error)
         if (!placeRelocatable(it->first, it->second, false))
             return false;
 
-    // 9. Static activation records, in data banks only.
+    // 9. Static activation records, in data banks only. They are placed for
+    // the functions that own them: one that no function owns would have no
+    // place (an absolute one was refused in step 1).
+    for (const Coff *c : cCoff)
+        for (const auto &num : c->cScnNum)
+            if (cScnType[num.second] == Coff::actrec && !cScnFunction.count(num.second)) {
+                error = "activation-record section '" + num.second + "' in file '" + c->cName +
+                        "' belongs to no function.";
+                return false;
+            }
     ActRecSet records;
     for (const auto &rec : cScnFunction)
         records.insert(std::make_pair(rec.first, cScnSize[rec.first]));

@@ -213,6 +213,12 @@ void Linker::buildScnActivationRecordMap()
                      "file '" + c->cName + "', function '" + Coff::getName(tab[i], c->cStrTab) +
                          "', names activation-record section number " +
                          std::to_string(number) + ", which the file does not have.");
+            // Placement takes the section for a record of data-memory locals.
+            if (cScnType[scn->second] != Coff::actrec)
+                fail("Linker::buildScnActivationRecordMap",
+                     "file '" + c->cName + "', function '" + Coff::getName(tab[i], c->cStrTab) +
+                         "', names section '" + scn->second +
+                         "' as its activation record, which is no activation-record section.");
             cScnFunction[scn->second] = &tab[i];
         }
     }

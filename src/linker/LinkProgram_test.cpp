@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <sys/wait.h>
 
 #include "LinkFixture_test.h"
@@ -121,6 +122,88 @@ TEST(LinkProgramTest, MessagesAndStatus)
     LinkRun r = kvlink(dir.dir(), "main.o g.lib /l . t.lkr");
     EXPECT_EQ(std::string::npos, r.out.find("could not find")) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("can not fit")) << r.out;
+}
+
+// Inputs that are broken in ways the format's checks do not see end the
+// link with a message naming the file, status 1 and no output file (found
+// by fuzzing the linker).
+TEST(LinkProgramTest, BrokenInputsAreRefusedByName)
+{
+    ScratchDir dir;
+    {
+        std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
+                          "CODEPAGE NAME=config START=0x300000 END=0x30000D PROTECTED\n"
+                          "DATABANK NAME=gpr START=0x0 END=0xFF\n";
+        writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+        lkr = "CODEPAGE NAME=page START=0x0 END=0xFF FILL=0x1234\n"
+              "DATABANK NAME=gpr START=0x0 END=0xFF\nSTACK SIZE=0x10\n";
+        writeFile(dir.path("made.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    }
+    // A ".bf" renamed ".bg": its two auxiliary entries look like plain
+    // symbols to the reader's kinds, while their count makes them
+    // auxiliary entries to whoever steps over them.
+    Coff renamed = object({"main"}, {});
+    renamed.cSymTab.push_back(makeSym(renamed, ".bg", 1, C_FCN, 0, 2));
+    renamed.cSymKind.push_back(AUX_NONE);
+    for (const char *name : {"ab", "zz"}) {
+        renamed.cSymTab.push_back(makeSym(renamed, name, 0, 0, 0, 0));
+        renamed.cSymKind.push_back(AUX_NONE);
+    }
+    ASSERT_TRUE(writeModule(renamed, dir.path("bf.o")));
+    // Configuration sections whose flags make them activation records
+    // that no function owns, absolute and not.
+    for (uint32_t abs : {0u, STYP_ABS}) {
+        Coff config = object({"main"}, {});
+        addScn(config, ".config_300006_c.o", STYP_ACTREC | abs, 1, 0x300006);
+        ASSERT_TRUE(writeModule(config, dir.path(abs ? "cfgabs.o" : "cfg.o")));
+    }
+    // A function whose activation record is its code section.
+    Coff code = object({}, {});
+    addScn(code, "ar_main", STYP_ACTREC, 2);
+    code.cSymTab.push_back(makeSym(code, "main", 1, C_EXT, DT_FCN << 5, 1));
+    code.cSymKind.push_back(AUX_NONE);
+    aux_fcn fcn;
+    fcn.x_actscnum = 1;
+    code.cSymTab.push_back(makeAux(fcn));
+    code.cSymKind.push_back(AUX_FCN);
+    ASSERT_TRUE(writeModule(code, dir.path("code.o")));
+    // Sections named like those the linker makes: the initialised-data
+    // table, the stack, the image of an initialised-data section, a fill.
+    for (const char *name : {".cinit", ".stack", ".fill_1", "d_i"}) {
+        Coff made = object({"main"}, {});
+        addScn(made, "d", STYP_DATA, 2);
+        addScn(made, name, STYP_TEXT, 2);
+        ASSERT_TRUE(writeModule(made, dir.path(std::string("made") + name + ".o")));
+    }
+
+    const struct {
+        std::string file, message, lkr = "t.lkr";
+    } cases[] = {
+        {"bf.o", "Coff file './bf.o' does not appear to be a valid COFF file."},
+        {"cfg.o", "activation-record section '.config_300006_c.o' in file './cfg.o' belongs to "
+                  "no function."},
+        {"cfgabs.o", "unknown section type for section '.config_300006_c.o'."},
+        {"code.o", "file './code.o', function 'main', names section '.code' as its activation "
+                   "record, which is no activation-record section."},
+        {"made.cinit.o",
+         "section '.cinit' in file './made.cinit.o' has the name of a section that the linker "
+         "makes.", "made.lkr"},
+        {"made.stack.o",
+         "section '.stack' in file './made.stack.o' has the name of a section that the linker "
+         "makes.", "made.lkr"},
+        {"made.fill_1.o",
+         "section '.fill_1' in file './made.fill_1.o' has the name of a section that the "
+         "linker makes.", "made.lkr"},
+        {"maded_i.o",
+         "section 'd_i' in file './maded_i.o' has the name of a section that the linker makes.",
+         "made.lkr"},
+    };
+    for (const auto &c : cases) {
+        LinkRun r = kvlink(dir.dir(), c.file + " " + c.lkr + " /o out.cof");
+        EXPECT_EQ(1, r.status) << c.file;
+        EXPECT_EQ("Error - " + c.message + "\nErrors    : 1\n\n", r.out) << c.file;
+        EXPECT_FALSE(std::ifstream(dir.path("out.cof"))) << c.file;
+    }
 }
 
 // Command-file values that do not fit their field or the device end the link

@@ -75,6 +75,38 @@ bool Linker::buildSectionAttribs(std::string &error)
             }
         }
     }
+    return refuseLinkerSectionNames(error);
+}
+
+bool Linker::isLinkerSectionName(const std::string &name) const
+{
+    if (name == cInitScnName || (cHasStackDesc && name == cStackScnName))
+        return true;
+    const std::string ram = getInitRamName(name);
+    auto t = cScnType.find(ram);
+    if (ram != name && t != cScnType.end() && t->second == Coff::data)
+        return true;
+    const std::string fill = ".fill_";
+    if (name.compare(0, fill.size(), fill) != 0 || name.size() == fill.size() ||
+        name.find_first_not_of("0123456789", fill.size()) != std::string::npos)
+        return false;
+    for (const Memory &m : cCodePage)
+        if (m.hasFill())
+            return true;
+    return false;
+}
+
+bool Linker::refuseLinkerSectionNames(std::string &error)
+{
+    // Placement, loading and the output know these names as the linker's
+    // own sections: an input's part under one of them would be placed twice.
+    for (const Coff *c : cCoff)
+        for (const auto &num : c->cScnNum)
+            if (isLinkerSectionName(num.second)) {
+                error = "section '" + num.second + "' in file '" + c->cName +
+                        "' has the name of a section that the linker makes.";
+                return false;
+            }
     return true;
 }
 

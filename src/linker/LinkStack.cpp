@@ -136,11 +136,12 @@ bool Linker::allocateInitTable(std::string &error)
 
 bool Linker::loadSections(std::string &error)
 {
-    // Refuse, before anything is loaded, what the memory could not record:
-    // two parts of one section from modules of one name, and parts whose
-    // rounding to whole locations needs more than the section was given.
+    // Refuse, before anything is loaded, what the memory and the output
+    // could not record: two parts of one section from modules of one name,
+    // and parts whose rounding to whole locations moves one past the
+    // section's length (each part starts at a whole location).
     std::map<std::string, std::set<std::string>> partsOf;
-    std::map<std::string, uint64_t> locationsOf;
+    std::map<std::string, uint64_t> startOf; // next part's start in bytes
     for (const Coff *c : cCoff)
         for (const auto &num : c->cScnNum) {
             const std::string &name = num.second;
@@ -151,21 +152,19 @@ bool Linker::loadSections(std::string &error)
                         c->cName + "'.";
                 return false;
             }
-            uint16_t per = bytesPerLocation(mem->second->type());
-            locationsOf[name] += (c->cScnHdr.at(name).s_size + per - 1) / per;
+            if (cScnAbs[name] || cScnOverlay[name])
+                continue;
+            const uint64_t per = bytesPerLocation(mem->second->type());
+            const uint64_t size = c->cScnHdr.at(name).s_size;
+            uint64_t &start = startOf[name];
+            auto length = cScnSize.find(name);
+            if (length == cScnSize.end() || start + size > length->second) {
+                error = "section '" + name + "' can not be loaded: its parts of odd size need " +
+                        "more locations than the section's length.";
+                return false;
+            }
+            start += (size + per - 1) / per * per;
         }
-    for (const auto &loc : locationsOf) {
-        const std::string &name = loc.first;
-        if (cScnAbs[name] || cScnOverlay[name])
-            continue;
-        const Memory &m = *cScnMem[name];
-        uint16_t per = bytesPerLocation(m.type());
-        if (loc.second > m.getAllocatedSize(name) / per) {
-            error = "section '" + name + "' can not be loaded: its parts of odd size need " +
-                    "more locations than the section's length.";
-            return false;
-        }
-    }
 
     for (const Coff *c : cCoff)
         for (const auto &num : c->cScnNum) {

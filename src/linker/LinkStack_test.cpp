@@ -157,15 +157,16 @@ TEST(LinkStackTest, PartsOfEachModule)
 
 TEST(LinkStackTest, PartsTheMemoryCannotRecord)
 {
-    {
-        // Odd parts in two-byte locations: 3 + 3 bytes are allocated three
-        // locations but need four.
+    // Odd parts in two-byte locations: 3 + 3 bytes are allocated three
+    // locations but need four; 3 + 2 bytes fit three locations, but the
+    // second part, starting at byte 4, ends past the section's 5 bytes.
+    for (uint32_t second : {3u, 2u}) {
         LinkSetup s(KD_FAMILY_NEDD);
         s.code("page", 0, 0xFF);
         addScn(s.module("a.o"), ".rd", STYP_DATA_ROM, 3);
-        addScn(s.module("b.o"), ".rd", STYP_DATA_ROM, 3);
+        addScn(s.module("b.o"), ".rd", STYP_DATA_ROM, second);
         ASSERT_TRUE(s.place()) << s.e;
-        EXPECT_FALSE(s.l.loadSections(s.e));
+        EXPECT_FALSE(s.l.loadSections(s.e)) << second;
         EXPECT_EQ("section '.rd' can not be loaded: its parts of odd size need more locations "
                   "than the section's length.",
                   s.e);
@@ -180,6 +181,9 @@ TEST(LinkStackTest, PartsTheMemoryCannotRecord)
         addScn(s.module("b.o"), ".rd", STYP_DATA_ROM | STYP_OVERLAY, 3);
         addScn(s.module("a.o"), ".u", STYP_BSS, 3);
         addScn(s.module("b.o"), ".u", STYP_BSS, 3);
+        // An odd part last: 2 + 3 bytes end with the section.
+        addScn(s.module("a.o"), ".rl", STYP_DATA_ROM, 2);
+        addScn(s.module("b.o"), ".rl", STYP_DATA_ROM, 3);
         // Absolute parts of odd size record their own size, not the rounded one.
         addScn(s.module("a.o"), ".ao", STYP_DATA_ROM | STYP_ABS | STYP_OVERLAY, 3, 0x80);
         addScn(s.module("b.o"), ".ao", STYP_DATA_ROM | STYP_ABS | STYP_OVERLAY, 5, 0x80);

@@ -70,6 +70,11 @@ public:
     bool regionsFitDevice(std::string &error) const;
     bool verifyConfigurationSettings(std::string &error);
     bool buildSectionAttribs(std::string &error);
+    // Whether an input section would bear the name of a section the linker
+    // makes (the initialised-data table, the stack, an image, a fill), and
+    // the refusal of inputs that have one.
+    bool isLinkerSectionName(const std::string &name) const;
+    bool refuseLinkerSectionNames(std::string &error);
     bool verifySectionDesc(std::string &error);
     bool mapSections(std::string &error);
     bool loadSections(std::string &error);

@@ -55,7 +55,8 @@ fuzz: build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz.sh
 
 # The demo builds only what it runs (the nine programs and the runner on
-# the core model, no tests), then runs blink.c of examples/ through them.
+# the core model, no tests), then makes the samples of examples/ with them
+# and runs them on the core model.
 demo: setup-demo
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target demo_programs

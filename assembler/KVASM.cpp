@@ -244,6 +244,8 @@ void s_finishAborted()
     DeleteCodFile();
     if (g.ObjectMode)
         DeleteObjectFile();
+    else
+        DeleteHexFile();
     FreeSourceFiles();
 }
 
@@ -300,6 +302,8 @@ void s_finishAssembly()
     FreeSourceFiles();
     if (g.ErrorCount != 0) {
         g.Failed = 1;
+        if (!g.ObjectMode)
+            DeleteHexFile();
     } else {
         g.Pass1 = true;   // nothing after this counts as an error
         // The hex file comes from the closed COD file.
@@ -557,7 +561,9 @@ void EmitDataByte(uint32_t value)
     if (!g.Pass1)
         WriteSectionByte(static_cast<uint8_t>(value));
     g.ListCodeText += (g.ObjectMode && g.Relocatable ? std::string("??") : HexByte(value & 0xFF)) + " ";
-    g.LocationCounter += g.AddressUnit == 2 ? 1 : 2;
+    uint32_t step = g.AddressUnit == 2 ? 1 : 2;
+    RoomForBytes(step);
+    g.LocationCounter += step;
 }
 
 std::string RunTimeErrorText(int code)

@@ -59,7 +59,9 @@ struct AssemblerState {
     bool UserAbort = false;
     bool EndSeen = false;
     bool SourceEnded = false;
-    int32_t LocationCounter = 0;
+    // Byte address of the next program or data byte (two per word in the
+    // word families); it runs from 0 to 0xFFFFFFFF and never wraps silently.
+    uint32_t LocationCounter = 0;
     int32_t ErrorCount = 0;
     int32_t WarningCount = 0;
     int32_t MessageCount = 0;
@@ -139,7 +141,7 @@ struct AssemblerState {
     // the address of the byte being evaluated, and which bytes of the word
     // being emitted were relocatable (bit 0 the first, bit 1 the second).
     bool PackingData = false;
-    int32_t DataByteAddress = 0;
+    uint32_t DataByteAddress = 0;
     uint8_t PackedRelocatable = 0;
     bool SectionOperandMode = false;   // the evaluator takes a section name (SCNSTART_LFSR, SCNEND_LFSR)
     bool StoringConfigWords = false;   // __CONFIG and __IDLOCS words: no range warning, no wrap

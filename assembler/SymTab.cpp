@@ -1,6 +1,7 @@
 // Symbol table, cross-reference entries and the symbol-table outputs.
 #include "SymTab.h"
 
+#include <algorithm>
 #include <map>
 
 #include "CodFile.h"
@@ -109,7 +110,7 @@ void DefineSymbol(const std::string &given, uint8_t kind, int32_t value)
 
 void DefineLabel(const std::string &name)
 {
-    DefineSymbol(name, SYM_LABEL, g.AddressUnit == 1 ? g.LocationCounter / 2 : g.LocationCounter);
+    DefineSymbol(name, SYM_LABEL, static_cast<int32_t>(g.AddressUnit == 1 ? g.LocationCounter / 2 : g.LocationCounter));
 }
 
 SymbolRecord *FindSymbol(std::string &name)
@@ -175,15 +176,16 @@ void DropPassSymbols()
 
 void RemoveLocalSymbols()
 {
-    for (int32_t n = g.MacroCallCounter; n >= 0; --n) {
-        std::string prefix = "_" + std::to_string(n);
-        for (auto it = s_symbols.begin(); it != s_symbols.end();) {
-            if (it->first.compare(0, prefix.size(), prefix) == 0)
-                it = s_symbols.erase(it);
-            else
-                ++it;
-        }
-    }
+    if (g.MacroCallCounter < 0)
+        return;
+    // The names that begin with "_" and the number of one of the expansions
+    // 0 to MacroCallCounter: a number's first digit is the shortest of its
+    // prefixes, so these are the names whose second character is a digit no
+    // greater than MacroCallCounter (or 0), one range of the sorted table.
+    char highest = static_cast<char>('0' + std::min<int32_t>(g.MacroCallCounter, 9));
+    auto first = s_symbols.lower_bound("_0");
+    auto last = s_symbols.lower_bound(std::string("_") + static_cast<char>(highest + 1));
+    s_symbols.erase(first, last);
 }
 
 bool IsSymbolDefined(const std::string &name)
@@ -235,9 +237,9 @@ void AddReference(const std::string &name, bool definition)
     SymbolRecord *r = FindExactSymbol(name);
     if (!r)
         return;
-    for (const Reference &ref : r->references)
-        if (ref.file == g.LineFile && ref.line == g.LineNumber)
-            return;
+    const uint64_t line = static_cast<uint64_t>(g.LineFile) << 32 | g.LineNumber;
+    if (!r->referencedLines.insert(line).second)
+        return;
     r->references.push_back({g.LineFile, g.LineNumber, definition ? '*' : '.'});
 }
 

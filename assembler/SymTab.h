@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace kvasm {
@@ -25,7 +26,8 @@ struct SymbolRecord {
     std::string name;
     int32_t section = 0;
     int32_t objectSymbol = 0;
-    std::vector<Reference> references;
+    std::vector<Reference> references;   // one per line, in the order met
+    std::unordered_set<uint64_t> referencedLines;   // their file and line
 };
 
 void DefineSymbol(const std::string &name, uint8_t kind, int32_t value);

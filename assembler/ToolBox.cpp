@@ -299,6 +299,26 @@ void CheckRangeMessage(int32_t &v, int32_t low, int32_t high)
         ReportMessage(2, "");
 }
 
+constexpr uint64_t kLastLocation = 0xFFFFFFFF;
+
+uint32_t LocationOf(int32_t address, uint32_t unitBytes)
+{
+    uint64_t location = static_cast<uint64_t>(static_cast<uint32_t>(address)) * unitBytes;
+    if (location > kLastLocation) {
+        ReportError(17, "");
+        return 0;
+    }
+    return static_cast<uint32_t>(location);
+}
+
+void RoomForBytes(uint64_t bytes)
+{
+    if (g.LocationCounter + bytes > kLastLocation) {
+        ReportError(17, "");
+        g.LocationCounter = 0;
+    }
+}
+
 bool ParseOnOff(const std::string &text)
 {
     std::string t = UpperCase(TrimBlanks(text));

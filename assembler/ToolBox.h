@@ -67,6 +67,13 @@ void CheckRangeWarning(int32_t &v, int32_t low, int32_t high);
 void CheckRangeMessage(int32_t &v, int32_t low, int32_t high);
 bool ParseOnOff(const std::string &text);
 
+// The location counter runs from 0 to 0xFFFFFFFF. LocationOf gives the
+// counter for an address of `unitBytes` bytes per unit; RoomForBytes makes
+// room for `bytes` more at the counter. Where the counter would pass the top
+// of the 32-bit range, error 117 and it starts again at 0.
+uint32_t LocationOf(int32_t address, uint32_t unitBytes);
+void RoomForBytes(uint64_t bytes);
+
 // Files. On failure error 105 with the kind and the name; null result.
 FILE *OpenTextFile(const std::string &name, const std::string &kind, bool rewrite);
 FILE *OpenBinaryFile(const std::string &name, const std::string &kind, bool rewrite);

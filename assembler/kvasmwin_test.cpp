@@ -220,7 +220,38 @@ TEST_F(AsmRunTest, ScratchFilesLeaveNothingBehind)
     EXPECT_EQ(run({"nothere.asm"}).status, 1);
     EXPECT_EQ(entries("tmp"), std::vector<std::string>{});
     EXPECT_EQ(read("victim"), "keep");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"__file.lst", "t.COD", "t.ERR", "t.HEX", "t.LST", "t.asm", "tmp", "victim"}));
+    // The failed second run took the first run's hex file with it.
+    EXPECT_EQ(entries(), (std::vector<std::string>{"__file.lst", "t.COD", "t.ERR", "t.LST", "t.asm", "tmp", "victim"}));
+}
+
+// A failing run leaves no hex file, none of an earlier run either: with
+// errors, when one of the INHX8S pair cannot be written, when aborted.
+TEST_F(AsmRunTest, FailingRunLeavesNoHexFile)
+{
+    write("t.asm", "  NOP\n  END\n");
+    write("e.asm", "  NOP\n  MOVLW nowhere\n  END\n");
+    struct Case {
+        const char *source;
+        std::vector<std::string> args;
+        std::vector<std::string> planted;
+        int status;
+    } cases[] = {
+        {"e.asm", {}, {"e.HEX"}, 1},
+        {"e.asm", {"/aINHX8S"}, {"e.HXL", "e.HXH"}, 1},
+        // The .HXH name is taken by a directory: the .HXL file goes too.
+        {"t.asm", {"/aINHX8S"}, {"t.HXL"}, 1},
+    };
+    mkdir((dir + "/t.HXH").c_str(), 0755);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source + std::string(" ") + (c.args.empty() ? "" : c.args[0]));
+        for (const std::string &f : c.planted)
+            write(f, "earlier");
+        std::vector<std::string> args{c.source, kProc};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(run(args).status, c.status);
+        for (const std::string &f : c.planted)
+            EXPECT_FALSE(exists(f)) << f;
+    }
 }
 
 // Paths are never cut: a source path of far more than 255 characters is

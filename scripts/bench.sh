@@ -17,25 +17,33 @@ OUT="$BUILD_DIR/bench"
 rm -rf "$OUT" && mkdir -p "$OUT" && cd "$OUT" || exit 1
 HOSTCC="${CC:-cc}"
 
-# measure [-r N] NAME CMD...: runs CMD BENCH_RUNS times (9 by default) and
-# records in NAME.m "seconds kilobytes": the least processor time of the runs
-# (user and system of the children, to the millisecond from the shell's
-# `times`; steadier than elapsed time on a busy machine) and the largest peak
-# memory. With -r each run repeats CMD N times and counts a repetition's
-# share: a step of a few milliseconds then stands well above the clock's
-# resolution. "failed" when a run fails.
+# measure [-r N] [-n RUNS] [-s] NAME CMD...: runs CMD BENCH_RUNS times (9 by
+# default) and records in NAME.m "seconds kilobytes": the least processor
+# time of the runs (user and system of the children, to the millisecond from
+# the shell's `times`; steadier than elapsed time on a busy machine) and the
+# largest peak memory. With -r each run repeats CMD N times and counts a
+# repetition's share: a step of a few milliseconds then stands well above
+# the clock's resolution. -n sets the runs of a long step. "failed" when a
+# run fails; with -s the status is not looked at.
 RUNS="${BENCH_RUNS:-9}"
 measure() {
-    local rep=1
-    if [ "$1" = -r ]; then rep="$2"; shift 2; fi
+    local rep=1 runs="$RUNS" check=1
+    while :; do
+        case "$1" in
+        -r) rep="$2"; shift 2 ;;
+        -n) runs="$2"; shift 2 ;;
+        -s) check=0; shift ;;
+        *) break ;;
+        esac
+    done
     local name="$1"; shift
     local best="" mem=0 i m t used
-    for i in $(seq 1 "$RUNS"); do
+    for i in $(seq 1 "$runs"); do
         # The subshell's children are this run only; the last line of
         # `times` is their user and system time ("0m0.315s 0m0.020s").
         if ! used="$( (/usr/bin/time -f "%M" -o "$name.t" \
-            bash -c 'n="$1"; shift; for ((k = 0; k < n; k++)); do "$@" || exit 1; done' _ "$rep" "$@" \
-            > "$name.log" 2>&1 || exit 1; times) )"; then
+            bash -c 'n="$1"; c="$2"; shift 2; for ((k = 0; k < n; k++)); do "$@" || [ "$c" = 0 ] || exit 1; done' \
+            _ "$rep" "$check" "$@" > "$name.log" 2>&1 || [ "$check" = 0 ] || exit 1; times) )"; then
             echo failed > "$name.m"
             return 1
         fi
@@ -55,19 +63,19 @@ show() {
     if [ "$ma" = failed ] || { [ -n "$b" ] && [ "$mb" = failed ]; }; then
         local f="$a"; [ "$ma" = failed ] || f="$b"
         if [ ! -f "$f.log" ]; then
-            printf '%-34s not run: an earlier step of the unit failed\n' "$label"
+            printf '%-40s not run: an earlier step of the unit failed\n' "$label"
             return
         fi
-        printf '%-34s FAILED: %s\n' "$label" "$(grep -v '^Command exited' "$f.log" 2>/dev/null | head -n 1)"
+        printf '%-40s FAILED: %s\n' "$label" "$(grep -v '^Command exited' "$f.log" 2>/dev/null | head -n 1)"
         return
     fi
     set -- $ma
     if [ -n "$b" ]; then
         local t2 m2; read -r t2 m2 <<< "$mb"
         awk -v l="$label" -v t="$1" -v m="$2" -v t2="$t2" -v m2="$m2" \
-            'BEGIN { printf "%-34s %7.3f s %8d KB   ratio time %.2f memory %.2f\n", l, t2, m2, (t>0?t2/t:0), (m>0?m2/m:0) }'
+            'BEGIN { printf "%-40s %7.3f s %8d KB   ratio time %.2f memory %.2f\n", l, t2, m2, (t>0?t2/t:0), (m>0?m2/m:0) }'
     else
-        printf '%-34s %7.3f s %8d KB\n' "$label" "$1" "$2"
+        printf '%-40s %7.3f s %8d KB\n' "$label" "$1" "$2"
     fi
 }
 
@@ -125,6 +133,26 @@ for n in 5000 10000; do
     measure "chaint$n" "$BIN/kvcc" -p 9R6416 "chain$n.c"
 done
 
+# A switch of many cases and if-else chains of many tests, each in one
+# function, in both builds: the optimiser's passes over a function's blocks
+# grow with the function and no more. A chain starts again every 500 tests
+# (the parser's depth). The objects of 10,000 cases and more exceed what a
+# section holds (65,535 line numbers, error 1070), which the compiler says
+# after every pass has run: their status is not looked at.
+CASES="${BENCH_CASES:-5000 10000 20000}"
+for n in $CASES; do
+    awk -v n="$n" 'BEGIN { print "unsigned char g;\nunsigned int x;\nvoid f(void)\n{\n    switch (x) {"
+                           for (i = 0; i < n; i++) printf "    case %d: g = %d; break;\n", 3 * i, i % 251
+                           print "    }\n}" }' > "switch$n.c"
+    awk -v n="$n" 'BEGIN { print "unsigned char g;\nunsigned int x;\nvoid f(void)\n{"
+                           for (i = 0; i < n; i++) printf "    %sif (x == %d) g = %d;\n", i % 500 ? "else " : "", 3 * i, i % 251
+                           print "}" }' > "ifelse$n.c"
+    for unit in switch ifelse; do
+        measure -s -n 3 "${unit}x$n" "$BIN/kvcc" --extended -p 9R6416 "$unit$n.c"
+        measure -s -n 3 "${unit}t$n" "$BIN/kvcc" -p 9R6416 "$unit$n.c"
+    done
+done
+
 echo
 echo "step (N=$N, 2N=$((2 * N)); best of $RUNS)    cpu time  memory"
 for n in "$N" $((2 * N)); do
@@ -146,4 +174,21 @@ for n in 5000 10000; do
 done
 show "kvcc --extended chain 10000 vs 5000" chainx5000 chainx10000
 show "kvcc chain 10000 vs 5000" chaint5000 chaint10000
+prev=""
+for n in $CASES; do
+    for unit in switch ifelse; do
+        show "kvcc --extended $unit of $n" "${unit}x$n"
+        show "kvcc $unit of $n" "${unit}t$n"
+    done
+done
+for n in $CASES; do
+    if [ -n "$prev" ]; then
+        for unit in switch ifelse; do
+            show "kvcc --extended $unit $n vs $prev" "${unit}x$prev" "${unit}x$n"
+            show "kvcc $unit $n vs $prev" "${unit}t$prev" "${unit}t$n"
+        done
+    fi
+    prev="$n"
+done
+bash "$ROOT/scripts/bench-tools.sh" "$BUILD_DIR"
 exit 0

@@ -16,6 +16,10 @@
 set -eu
 bin=$(realpath "$1")
 out=$(realpath -m "$2")
+if [ -e "$out" ] && [ ! -d "$out" ]; then
+    echo "corpus: $out exists and is not a directory" >&2
+    exit 2
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${CORPUS_JOBS:-$(nproc)}
 work=${CORPUS_WORK:-/tmp/corpus.$(id -u)}

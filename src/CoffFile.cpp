@@ -304,14 +304,14 @@ bool operator==(const coff_lineno &a, const coff_lineno &b)
 
 bool isAry(const syment &s)
 {
-    uint32_t d = s.n_type >> 5;
-    for (int k = 0; k < 9; ++k, d >>= 3)
-        if ((d & 7) == DT_ARY)
+    uint32_t d = s.n_type >> N_BTSHFT;
+    for (int k = 0; k < 9; ++k, d >>= N_TSHIFT)
+        if ((d & N_TMASK) == DT_ARY)
             return true;
     return false;
 }
 
-bool isFcn(const syment &s) { return ((s.n_type >> 5) & 7) == DT_FCN; }
+bool isFcn(const syment &s) { return ((s.n_type >> N_BTSHFT) & N_TMASK) == DT_FCN; }
 bool isTag(const syment &s)
 {
     return s.n_sclass == C_STRTAG || s.n_sclass == C_UNTAG || s.n_sclass == C_ENTAG;
@@ -319,7 +319,7 @@ bool isTag(const syment &s)
 bool isField(const syment &s) { return s.n_sclass == C_FIELD; }
 bool isVar(const syment &s)
 {
-    uint32_t base = s.n_type & 0x1F;
+    uint32_t base = s.n_type & N_BTMASK;
     return base == T_STRUCT || base == T_UNION || base == T_ENUM;
 }
 bool isScn(const syment &s)

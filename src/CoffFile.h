@@ -72,6 +72,12 @@ enum : int {
     T_UINT = 14, T_ULONG = 15, T_SLONG = 17, T_USLONG = 18
 };
 enum : int { DT_NON = 0, DT_RAMPTR = 1, DT_FCN = 2, DT_ARY = 3, DT_ROMPTR = 4, DT_FARROMPTR = 5 };
+// Layout of n_type: the base type under N_BTMASK, then the derivations from
+// the outermost, N_TSHIFT bits each (under N_TMASK), from bit N_BTSHFT.
+constexpr uint32_t N_BTMASK = 0x1F;
+constexpr int N_BTSHFT = 5;
+constexpr uint32_t N_TMASK = 0x7;
+constexpr int N_TSHIFT = 3;
 
 // Entry kinds of the symbol table: what each 20-byte slot holds.
 enum : int {
@@ -294,8 +300,11 @@ struct aux_field {
     static aux_field fromBytes(const uint8_t *in);
 };
 
+// x_calleendx of a call that names no function (a call through a pointer).
+constexpr uint32_t X_CALLEE_NONE = 0xFFFFFFFF;
+
 struct aux_fcn_calls {
-    uint32_t x_calleendx = 0;  // 0xFFFFFFFF: a call that names no function
+    uint32_t x_calleendx = 0;  // X_CALLEE_NONE: a call that names no function
     uint32_t x_is_interrupt = 0;
     void toBytes(uint8_t *out) const;
     static aux_fcn_calls fromBytes(const uint8_t *in);

@@ -141,6 +141,49 @@ TEST(DataBuffer, CopyAppendAndPrint)
     EXPECT_EQ(five.str(), "abcdef01 02\n");
 }
 
+// Resident memory of this process, in kilobytes.
+long residentKb()
+{
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Zeros made by their size (a section of uninitialised data) cost no
+// storage until their bytes are asked for, and read, compare, append and
+// print as the zeros they stand for.
+TEST(DataBuffer, ZerosByTheirSizeTakeNoStorage)
+{
+    const long before = residentKb();
+    Data big(1u << 30);
+    Data copy = big;
+    copy.append(Data(1u << 20));
+    EXPECT_EQ(copy.size(), (1u << 30) + (1u << 20));
+    EXPECT_TRUE(big == Data(1u << 30));
+    EXPECT_LT(residentKb() - before, 64 * 1024);
+
+    Data zeros(3);
+    EXPECT_TRUE(zeros == Data(3, "\0\0\0"));
+    EXPECT_TRUE(Data(3, "\0\0\0") == zeros);
+    EXPECT_TRUE(zeros != Data(3, "\0\1\0"));
+    EXPECT_TRUE(zeros != Data(2));
+    std::ostringstream printed;
+    zeros.print(printed);
+    EXPECT_EQ(printed.str(), "000000\n");
+    const Data &view = zeros;
+    ASSERT_NE(view.bytes(), nullptr);
+    EXPECT_EQ(view.bytes()[2], 0);
+    zeros.bytes()[1] = 7;
+    EXPECT_TRUE(zeros == Data(3, "\0\7\0"));
+
+    Data stored(2, "\x01\x02");
+    stored.append(Data(2));
+    EXPECT_TRUE(stored == Data(4, "\x01\x02\0\0"));
+    Data unstored(2);
+    unstored.append(Data(1, "\x05"));
+    EXPECT_TRUE(unstored == Data(3, "\0\0\x05"));
+}
+
 TEST(FileInfoSplit, Table)
 {
     struct {

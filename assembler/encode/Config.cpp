@@ -94,19 +94,19 @@ int s_pass() { return g.Pass1 ? 1 : 2; }
 
 // Object mode: ends the current section and opens an absolute one of the
 // directive at the byte address; the location counter is left there.
-void s_openSection(const std::string &name, int32_t address, uint32_t flags)
+void s_openSection(const std::string &name, uint32_t address, uint32_t flags)
 {
     EndSection();
     g.LocationCounter = address;
-    BeginSection(name, static_cast<uint32_t>(g.AddressUnit == 2 ? address : address / 2), flags, false);
+    BeginSection(name, g.AddressUnit == 2 ? address : address / 2, flags, false);
 }
 
 // Configuration or ID words of the word families at the byte address; in
 // object mode in an absolute code section of their own, which is closed
 // again, leaving no section open.
-void s_emitWords(const char *section, int32_t address, const std::vector<int32_t> &words)
+void s_emitWords(const char *section, uint32_t address, const std::vector<int32_t> &words)
 {
-    int32_t saved = g.LocationCounter;
+    uint32_t saved = g.LocationCounter;
     if (g.ObjectMode)
         s_openSection(section, address, SCN_ABSOLUTE | SCN_CODE);
     g.LocationCounter = address;
@@ -129,11 +129,11 @@ void s_collectByte(ByteCollector &c, int32_t address, uint8_t value, const char 
 {
     int slot = address & 0xF;
     int32_t wordAddress = address & ~1;
-    int32_t saved = g.LocationCounter;
+    uint32_t saved = g.LocationCounter;
     bool opened = false;
     if (g.ObjectMode && c.sectionPass != s_pass()) {
         c.sectionPass = s_pass();
-        s_openSection(section, wordAddress, SCN_ABSOLUTE | SCN_CODE);
+        s_openSection(section, static_cast<uint32_t>(wordAddress), SCN_ABSOLUTE | SCN_CODE);
         opened = true;
     }
     c.bytes[slot] = value;
@@ -152,14 +152,15 @@ void s_collectByte(ByteCollector &c, int32_t address, uint8_t value, const char 
         --c.pendingCount;
     }
     if (c.pending[slot ^ 1] && c.pendingCount != 0) {
-        g.LocationCounter = address;
+        g.LocationCounter = static_cast<uint32_t>(address);
         MakeLocationText();
         g.LocationCounter = saved;
         return;
     }
     int even = slot & ~1;
     bool gap = g.ObjectMode && c.lastAddress >= 0;
-    g.LocationCounter = gap && wordAddress > c.lastAddress ? c.lastAddress + 2 : wordAddress;
+    int32_t from = gap && wordAddress > c.lastAddress ? c.lastAddress + 2 : wordAddress;
+    g.LocationCounter = static_cast<uint32_t>(from);
     MakeLocationText();
     g.StoringConfigWords = true;
     if (gap) {
@@ -167,12 +168,12 @@ void s_collectByte(ByteCollector &c, int32_t address, uint8_t value, const char 
             ReportError(orderError, "");
         // One filler word per address, also where none can be stored (no
         // section open): the gap is filled or reported word by word.
-        for (int32_t at = g.LocationCounter; at < wordAddress; at += 2) {
-            g.LocationCounter = at;
+        for (int32_t at = from; at < wordAddress; at += 2) {
+            g.LocationCounter = static_cast<uint32_t>(at);
             EmitWord(0xFFFF);
         }
     }
-    g.LocationCounter = wordAddress;
+    g.LocationCounter = static_cast<uint32_t>(wordAddress);
     EmitWord((c.bytes[even + 1] << 8) + c.bytes[even]);
     g.StoringConfigWords = false;
     c.lastAddress = wordAddress;
@@ -192,12 +193,11 @@ void s_writeRegisterSection(ConfigState &s, uint32_t address)
     s.sectionWritten[slot] = true;
     char digits[8];
     std::snprintf(digits, sizeof digits, "%06X", static_cast<unsigned>(address & 0xFFFFFF));
-    int32_t saved = g.LocationCounter;
-    s_openSection(std::string(".config_") + digits + "_" + s.objectName, static_cast<int32_t>(address),
-                  SCN_ABSOLUTE | SCN_ROMDATA);
+    uint32_t saved = g.LocationCounter;
+    s_openSection(std::string(".config_") + digits + "_" + s.objectName, address, SCN_ABSOLUTE | SCN_ROMDATA);
     if (!g.Pass1)
         WriteSectionByte(static_cast<uint8_t>(ConfigRegisterValue(static_cast<int>(slot))));
-    g.LocationCounter = static_cast<int32_t>(address) + 1;
+    g.LocationCounter = address + 1;
     CloseSection();
     g.LocationCounter = saved;
 }
@@ -342,12 +342,12 @@ void ConfigDirective(const std::string &operand)
     // final value (pass 1 has applied every setting).
     if (!g.ObjectMode && !g.Pass1 && !s.secondPassWritten) {
         s.secondPassWritten = true;
-        const int32_t saved = g.LocationCounter;
+        const uint32_t saved = g.LocationCounter;
         for (int slot = 0; slot < kSlots; ++slot) {
             const int32_t value = ConfigRegisterValue(slot);
             if (value < 0)
                 continue;
-            g.LocationCounter = static_cast<int32_t>(s.base) + slot;
+            g.LocationCounter = s.base + static_cast<uint32_t>(slot);
             EmitConfigByte(static_cast<uint32_t>(value));
         }
         g.LocationCounter = saved;

@@ -67,7 +67,7 @@ InstSet s_kd()
 // out-of-range value, already reported, spills as it is written).
 int32_t s_at(const Encoding &op, int index, int32_t value)
 {
-    return value * (1 << getOperandShift(op.type, s_kd(), index));
+    return static_cast<int32_t>(static_cast<uint32_t>(value) << getOperandShift(op.type, s_kd(), index));
 }
 
 uint16_t s_word(InstType type) { return getInstWord(type, s_kd()); }
@@ -97,9 +97,13 @@ int32_t s_romTarget(const std::string &text, uint16_t type)
     return k;
 }
 
+// The word address of the location counter (it fits: the counter is a
+// 32-bit byte address).
+int32_t s_wordAddress() { return static_cast<int32_t>(g.LocationCounter / 2); }
+
 void s_pageCrossing(int32_t k, int32_t mask)
 {
-    if ((k & mask) != ((g.LocationCounter / 2) & mask))
+    if ((k & mask) != (s_wordAddress() & mask))
         ReportMessage(6, "");
 }
 
@@ -297,7 +301,7 @@ void e_neddCallGoto(const Encoding &op, const std::string &text)
 {
     int32_t k = s_eval(text, op.type == INST_CALL ? RELOCT_CALL : RELOCT_GOTO);
     if (!g.Relocatable) {
-        if ((k & 0xE000) != ((g.LocationCounter / 2) & 0xE000))
+        if ((k & 0xE000) != (s_wordAddress() & 0xE000))
             ReportError(26, text);
         k &= 0x1FFF;
         CheckRomAddress(k);
@@ -476,7 +480,7 @@ int32_t s_branchOffset(const std::string &text, uint16_t type, int32_t low, int3
         return 0;
     if (n & 1)
         ReportWarning(26, "");
-    int32_t offset = n / 2 - g.LocationCounter / 2 - 1;
+    int32_t offset = static_cast<int32_t>(static_cast<int64_t>(n / 2) - s_wordAddress() - 1);
     CheckRange(offset, low, high);
     return offset;
 }

@@ -32,8 +32,8 @@ Maps &s_maps()
     return m;
 }
 
-size_t s_programIndex(int32_t address) { return (static_cast<uint32_t>(address) & 0xFFFF) >> 3; }
-uint8_t s_programBit(int32_t address) { return static_cast<uint8_t>(1u << (address & 7)); }
+size_t s_programIndex(uint32_t address) { return (address & 0xFFFF) >> 3; }
+uint8_t s_programBit(uint32_t address) { return static_cast<uint8_t>(1u << (address & 7)); }
 
 // Splits a list of ranges "a" or "a-b" and hands each accepted one over.
 template <typename Accept>
@@ -77,25 +77,25 @@ void s_ranges(const std::string &operand, int32_t limit, const char *mustFirst, 
 
 void ClearProgramMap() { std::fill(s_maps().program.begin(), s_maps().program.end(), 0); }
 
-void MarkProgramByte(int32_t address)
+void MarkProgramByte(uint32_t address)
 {
     if (IsProgramByteUsed(address))
-        ReportError(18, HexWord(static_cast<uint32_t>(g.Family == FAMILY_RUSK ? address : address / 2)));
+        ReportError(18, HexWord(g.Family == FAMILY_RUSK ? address : address / 2));
     s_maps().program[s_programIndex(address)] |= s_programBit(address);
 }
 
-bool IsProgramByteUsed(int32_t address)
+bool IsProgramByteUsed(uint32_t address)
 {
     return (s_maps().program[s_programIndex(address)] & s_programBit(address)) != 0;
 }
 
-bool MapByteEmpty(int32_t address) { return s_maps().program[s_programIndex(address)] == 0; }
-bool MapByteFull(int32_t address) { return s_maps().program[s_programIndex(address)] == 0xFF; }
+bool MapByteEmpty(uint32_t address) { return s_maps().program[s_programIndex(address)] == 0; }
+bool MapByteFull(uint32_t address) { return s_maps().program[s_programIndex(address)] == 0xFF; }
 
-bool AnyProgramByteUsed(int32_t first, int32_t count)
+bool AnyProgramByteUsed(uint32_t first, uint32_t count)
 {
-    for (int32_t i = 0; i < count / 8; ++i)
-        if (s_maps().program[(static_cast<uint32_t>(first / 8 + i)) & 0x1FFF] != 0)
+    for (uint32_t i = 0; i < count / 8; ++i)
+        if (s_maps().program[(first / 8 + i) & 0x1FFF] != 0)
             return true;
     return false;
 }

@@ -13,11 +13,11 @@ namespace kvasm {
 // Program-memory usage map.
 void ClearProgramMap();
 // Error 118 when the byte already holds something; then marks it.
-void MarkProgramByte(int32_t address);
-bool IsProgramByteUsed(int32_t address);
-bool MapByteEmpty(int32_t address);
-bool MapByteFull(int32_t address);
-bool AnyProgramByteUsed(int32_t first, int32_t count);
+void MarkProgramByte(uint32_t address);
+bool IsProgramByteUsed(uint32_t address);
+bool MapByteEmpty(uint32_t address);
+bool MapByteFull(uint32_t address);
+bool AnyProgramByteUsed(uint32_t first, uint32_t count);
 
 // The RAM and ROM limits (-1 when none is in effect) and the bad ranges.
 int32_t RamMapLimit();

@@ -190,8 +190,8 @@ struct DataPacker {
     bool byteMode = false;
     bool words = false;           // the data kind is words
     bool tracking = false;        // byte positions are tracked for relocations
-    int32_t start = 0;            // address of the first byte
-    int32_t count = 0;            // bytes packed so far
+    uint32_t start = 0;           // address of the first byte
+    uint32_t count = 0;           // bytes packed so far
     bool pending = false;
     bool pendingRelocatable = false;
     uint32_t pendingByte = 0;
@@ -366,7 +366,7 @@ void s_dt(const DirectiveCall &c)
 int64_t s_wordsLeft()
 {
     int64_t unitsLeft = static_cast<int64_t>(g.MaxRom) + 1 -
-                        (g.AddressUnit == 1 ? g.LocationCounter / 2 : g.LocationCounter);
+                        static_cast<int64_t>(g.AddressUnit == 1 ? g.LocationCounter / 2 : g.LocationCounter);
     return g.AddressUnit == 2 ? unitsLeft / 2 : unitsLeft;
 }
 
@@ -508,7 +508,7 @@ void s_sectionDirective(const std::string &name, const std::string &operand, uin
     if (!operand.empty()) {
         int32_t v = EvaluateExpression(operand, kLineMax, false);
         address = static_cast<uint32_t>(v);
-        g.LocationCounter = g.AddressUnit == 2 ? v : static_cast<int32_t>(static_cast<uint32_t>(v) * 2u);
+        g.LocationCounter = LocationOf(v, g.AddressUnit == 2 ? 1 : 2);
         flags |= SCN_ABSOLUTE;
     }
     BeginSection(name, address, flags, packed);
@@ -582,7 +582,7 @@ void s_org(const DirectiveCall &c)
     int32_t v = EvaluateExpression(c.operand, kLineMax, false);
     if (g.Family == FAMILY_RUSK && (v & 1))
         ReportError(57, "");
-    g.LocationCounter = g.AddressUnit == 1 ? static_cast<int32_t>(static_cast<uint32_t>(v) * 2u) : v;
+    g.LocationCounter = LocationOf(v, g.AddressUnit == 1 ? 2 : 1);
     if (!c.label.empty())
         DefineLabel(c.label);
     MakeLocationText();
@@ -590,7 +590,7 @@ void s_org(const DirectiveCall &c)
 
 void s_res(const DirectiveCall &c)
 {
-    int32_t start = g.LocationCounter;
+    const uint32_t start = g.LocationCounter;
     MakeLocationText();
     if (!c.label.empty())
         DefineLabel(c.label);
@@ -637,7 +637,8 @@ void s_res(const DirectiveCall &c)
         ReportError(26, c.operand);
         return;
     }
-    g.LocationCounter = static_cast<int32_t>(start + advance);
+    RoomForBytes(static_cast<uint64_t>(advance));
+    g.LocationCounter += static_cast<uint32_t>(advance);
     if (g.LocationCounter == start)
         ReportWarning(31, "");
 }

@@ -232,6 +232,42 @@ TEST_F(DirectiveTest, PagesSpacesAndTitles)
     EXPECT_EQ(lst[s3 + 1], "                      00012         END");
 }
 
+// The location counter is a 32-bit byte address: data beyond the device's
+// memory is warned about and stored where it belongs, and a counter that
+// would pass the top of the range wraps with an error instead of silently.
+TEST_F(DirectiveTest, AddressesNearTheTopOfTheRange)
+{
+    const std::string w220 = "Warning[220] 2 : Address exceeds maximum range for this processor.";
+    struct Case {
+        const char *processor, *place, *data;
+        bool object;
+        std::vector<std::string> diagnostics;
+        int status;
+    } cases[] = {
+        {"9R6416", "ORG 0x7FFFFFFE", "DB 1,2,3,4", false, {w220, w220}, 0},
+        {"9R6416", "CODE 0x7FFFFFFE", "DB 1,2,3,4", true, {w220, w220}, 0},
+        {"9R6416", "ORG 0xFFFFFFFC", "DW 1,2", false, {w220, w220, "Error[117] 2 : Address wrapped around 0"}, 1},
+        {"9R6416", "CODE 0xFFFFFFFE", "DW 1", true, {w220, "Error[117] 2 : Address wrapped around 0"}, 1},
+        {"9M02B", "ORG 0x7FFFFFFF", "DW 1", false, {w220, "Error[117] 2 : Address wrapped around 0"}, 1},
+        // A word address whose byte address does not fit in 32 bits.
+        {"9M02B", "ORG 0x80000000", "DW 1", false, {"Error[117] 1 : Address wrapped around 0"}, 1},
+        {"9M02B", "CODE 0x80000000", "DW 1", true, {"Error[117] 1 : Address wrapped around 0"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.processor) + " " + c.place);
+        std::vector<std::string> extra;
+        if (c.object)
+            extra.push_back("/o");
+        assemble(c.processor, std::string("        ") + c.place + "\nlab     " + c.data + "\n        END\n", extra);
+        EXPECT_EQ(errorLines("t.ERR"), c.diagnostics);
+        EXPECT_EQ(status, c.status);
+    }
+    // The bytes above 0x7FFFFFFF follow those below it.
+    assemble("9R6416", "        ORG 0x7FFFFFFE\n        DB 1,2,3,4\n        END\n");
+    EXPECT_EQ(read("t.HEX"), ":020000040000FA\n:020000047FFF7C\n:02FFFE000102FE\n"
+                             ":0200000480007A\n:020000000304F7\n:00000001FF\n");
+}
+
 }  // namespace
 
 namespace {

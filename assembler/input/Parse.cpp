@@ -204,8 +204,8 @@ std::unique_ptr<ExprNode> Parser::symbolNode(const std::string &given)
 // the linker relocates it with its section.
 std::unique_ptr<ExprNode> Parser::currentAddress()
 {
-    int32_t lc = g.LocationCounter;
-    int32_t address = g.AddressUnit == 1 ? lc / 2 : lc;
+    uint32_t lc = g.LocationCounter;
+    int32_t address = static_cast<int32_t>(g.AddressUnit == 1 ? lc / 2 : lc);
     if (!g.ObjectMode)
         return s_constant(address);
     if (!InSection()) {

@@ -205,10 +205,9 @@ void FlushCodeCache()
 void WriteMemoryMap()
 {
     uint32_t base = static_cast<uint32_t>(s_get16(s_cod.dir, D_HIGHADDR)) << 16;
-    auto used = [&](uint32_t offset) { return IsProgramByteUsed(static_cast<int32_t>(base + offset)); };
+    auto used = [&](uint32_t offset) { return IsProgramByteUsed(base + offset); };
     auto map8 = [&](uint32_t offset, bool full) {
-        int32_t a = static_cast<int32_t>(base + offset);
-        return offset % 8 == 0 && (full ? MapByteFull(a) : MapByteEmpty(a));
+        return offset % 8 == 0 && (full ? MapByteFull(base + offset) : MapByteEmpty(base + offset));
     };
     std::vector<std::pair<uint16_t, uint16_t>> runs;
     uint32_t offset = 0;
@@ -265,7 +264,7 @@ void LoadUsageFromMemoryMap()
             if (last == 0)
                 break;
             for (uint32_t a = start; a <= last; ++a)
-                MarkProgramByte(static_cast<int32_t>(base + a));
+                MarkProgramByte(base + a);
         }
     }
 }
@@ -320,7 +319,7 @@ static void s_enterDirectory(uint16_t high)
 void StoreCodeByte(uint8_t b)
 {
     Listing().lineRecordFlags &= static_cast<uint8_t>(~0x10);
-    uint32_t lc = static_cast<uint32_t>(g.LocationCounter);
+    uint32_t lc = g.LocationCounter;
     uint16_t page = static_cast<uint16_t>((lc >> 9) & 0x7F);
     uint16_t high = static_cast<uint16_t>(lc >> 16);
     if (high != s_get16(s_cod.dir, D_HIGHADDR))
@@ -338,7 +337,7 @@ void StoreCodeByte(uint8_t b)
         s_cod.cache.insert(s_cod.cache.begin(), c);
         it = s_cod.cache.begin();
     }
-    MarkProgramByte(static_cast<int32_t>(lc));
+    MarkProgramByte(lc);
     s_cod.pages[it->buffer][lc % kBlock] = b;
     std::rotate(s_cod.cache.begin(), it, it + 1);
 }
@@ -368,13 +367,14 @@ void WriteLongSymbolBlock(const std::vector<uint8_t> &block)
 
 bool InEepromRange()
 {
-    int32_t a = g.AddressUnit == 2 ? g.LocationCounter : g.LocationCounter / 2;
-    return a >= g.EepromBase && a <= g.EepromBase + g.MaxEeprom;
+    uint32_t a = g.AddressUnit == 2 ? g.LocationCounter : g.LocationCounter / 2;
+    return a >= static_cast<uint32_t>(g.EepromBase) &&
+           a - static_cast<uint32_t>(g.EepromBase) <= static_cast<uint32_t>(g.MaxEeprom);
 }
 
 // 16-bit byte addresses reach below 64 KB, 16-bit word addresses below
 // 128 KB; INHX32 and the dump reach everywhere.
-bool HexFormatReaches(int32_t address)
+bool HexFormatReaches(uint32_t address)
 {
     if (address >= 0x20000)
         return g.HexFormat == 1 || g.HexFormat == 9;
@@ -385,14 +385,16 @@ bool HexFormatReaches(int32_t address)
 
 void StoreCodeWord(uint32_t word)
 {
-    int32_t lc = g.LocationCounter;
-    int32_t address = g.AddressUnit == 1 ? lc / 2 : lc;
-    if (!g.ObjectMode && address <= g.MaxRom) {
-        CheckRomAddress(address);
+    const uint32_t bytesPerWord = g.Family == FAMILY_DATA8 ? 1 : 2;
+    uint32_t lc = g.LocationCounter;
+    uint32_t address = g.AddressUnit == 1 ? lc / 2 : lc;
+    const uint32_t maxRom = static_cast<uint32_t>(g.MaxRom);
+    if (!g.ObjectMode && address <= maxRom) {
+        CheckRomAddress(static_cast<int32_t>(address));
         if (g.AddressUnit != 1)
-            CheckRomAddress(lc + 1);
+            CheckRomAddress(static_cast<int32_t>(lc + 1));
     }
-    if (address > g.MaxRom && !(g.MaxEeprom > 0 && InEepromRange()) && !g.StoringConfigWords)
+    if (address > maxRom && !(g.MaxEeprom > 0 && InEepromRange()) && !g.StoringConfigWords)
         ReportWarning(20, "");
     if (!g.ObjectMode && !HexFormatReaches(lc)) {
         ReportError(33, "");
@@ -402,6 +404,7 @@ void StoreCodeWord(uint32_t word)
         ReportError(17, "");
         g.LocationCounter = 0;
     }
+    RoomForBytes(bytesPerWord);
     // High byte first on the byte-addressed data parts, low byte first
     // elsewhere; the 8-bit data part keeps only the low byte.
     uint8_t bytes[2] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
@@ -409,7 +412,7 @@ void StoreCodeWord(uint32_t word)
         std::swap(bytes[0], bytes[1]);
     if (!g.Pass1 && g.ObjectMode)
         AddLineNumber();
-    for (int i = g.Family == FAMILY_DATA8 ? 1 : 0; i < 2; ++i) {
+    for (uint32_t i = 2 - bytesPerWord; i < 2; ++i) {
         // In object mode the bytes belong to the object section instead.
         if (!g.Pass1 && g.ObjectMode)
             WriteSectionByte(bytes[i]);
@@ -438,7 +441,7 @@ void WriteDebugMessage(char type, const std::string &given)
         s_cod.messageFill = 0;
     }
     // Two zero bytes and the word address big-endian, the type, the text.
-    uint32_t address = static_cast<uint32_t>(g.LocationCounter) / 2;
+    uint32_t address = g.LocationCounter / 2;
     std::vector<uint8_t> &b = s_cod.messageBuffer;
     size_t at = s_cod.messageFill;
     b[at] = 0;

@@ -49,7 +49,7 @@ void StoreCodeWord(uint32_t word);
 void StoreCodeByte(uint8_t byte);
 bool InEepromRange();
 // Whether the hex format can carry a byte address.
-bool HexFormatReaches(int32_t address);
+bool HexFormatReaches(uint32_t address);
 
 // BCDIRECT: one debugger command record (pass 2), spooled until the end.
 void WriteDebugMessage(char type, const std::string &text);

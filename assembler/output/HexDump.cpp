@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CodFile.h"
@@ -263,24 +264,41 @@ bool s_writeFile(const std::string &name, uint8_t format)
     return CloseOutputFile(out, name);
 }
 
+// The files of the format, each with its format code: INHX8S writes the
+// high bytes to a .HXH file beside the .HXL one.
+std::vector<std::pair<std::string, uint8_t>> s_hexFiles(uint8_t format)
+{
+    std::vector<std::pair<std::string, uint8_t>> files;
+    if (format == HEX_NONE || g.HexFileName.empty())
+        return files;
+    std::string name = g.HexFileName;
+    if (HasNoExtension(name))
+        name += format == HEX_INHX8S_LOW ? ".HXL" : format == HEX_ASCII ? ".ASC" : ".HEX";
+    files.push_back({name, format});
+    if (format == HEX_INHX8S_LOW && name.size() >= 3 && UpperCase(name.substr(name.size() - 3)) == "HXL") {
+        name.back() = name.back() == 'l' ? 'h' : 'H';
+        files.push_back({name, HEX_INHX8S_HIGH});
+    }
+    return files;
+}
+
 }  // namespace
 
 bool WriteHexFile()
 {
-    uint8_t format = g.HexFormat;
-    if (format == HEX_NONE)
-        return true;
-    std::string name = g.HexFileName;
-    if (HasNoExtension(name))
-        name += format == HEX_INHX8S_LOW ? ".HXL" : format == HEX_ASCII ? ".ASC" : ".HEX";
-    if (!s_writeFile(name, format))
-        return false;
-    // INHX8S: the high bytes go to the .HXH file beside the .HXL one.
-    if (format == HEX_INHX8S_LOW && name.size() >= 3 && UpperCase(name.substr(name.size() - 3)) == "HXL") {
-        name.back() = name.back() == 'l' ? 'h' : 'H';
-        return s_writeFile(name, HEX_INHX8S_HIGH);
-    }
+    for (const auto &file : s_hexFiles(g.HexFormat))
+        if (!s_writeFile(file.first, file.second)) {
+            DeleteHexFile();
+            return false;
+        }
     return true;
+}
+
+void DeleteHexFile()
+{
+    for (const auto &file : s_hexFiles(g.HexFormat))
+        if (FileExists(file.first))
+            std::remove(file.first.c_str());
 }
 
 }  // namespace kvasm

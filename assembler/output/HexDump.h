@@ -18,8 +18,11 @@ enum HexFormatCode : uint8_t {
 
 // Writes the file(s) of HexFormat under HexFileName (".HEX", ".HXL" and
 // ".HXH" or ".ASC" added to a name without extension); true on success and
-// when no format is set. A file that fails is removed.
+// when no format is set. When one fails, none is left.
 bool WriteHexFile();
+// Removes the file(s) WriteHexFile would write: a failing run leaves none,
+// not even those of an earlier run, which would look like this run's.
+void DeleteHexFile();
 
 }  // namespace kvasm
 

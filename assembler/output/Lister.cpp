@@ -387,7 +387,7 @@ void SetColumnHeadings(const std::string &line1, const std::string &line2)
 
 void MakeLocationText()
 {
-    uint32_t lc = static_cast<uint32_t>(g.LocationCounter);
+    uint32_t lc = g.LocationCounter;
     switch (g.AddressUnit) {
     case 0: g.ListCodeText = HexWord(lc) + " "; break;
     case 2: g.ListCodeText = HexByte(lc >> 16) + HexWord(lc) + " "; break;
@@ -450,14 +450,14 @@ void ListMemoryMap()
         LoadDirectoryUsage(block);
         uint32_t base = static_cast<uint32_t>(DirectoryHighAddress()) << 16;
         for (uint32_t offset = 0; offset < 65536; offset += perLine) {
-            if (!AnyProgramByteUsed(static_cast<int32_t>(base + offset), static_cast<int32_t>(perLine)))
+            if (!AnyProgramByteUsed(base + offset, perLine))
                 continue;
             StartPageIfNeeded(8);
             std::string line = HexWord((base + offset) / (words ? 2 : 1)) + " :";
             for (uint32_t i = 0; i < perLine; i += step) {
                 if (i % (16 * step) == 0)
                     line += ' ';
-                bool isUsed = IsProgramByteUsed(static_cast<int32_t>(base + offset + i));
+                bool isUsed = IsProgramByteUsed(base + offset + i);
                 line += isUsed ? 'X' : '-';
                 if (isUsed && static_cast<int64_t>((offset + i) / step) <= g.MaxRom)
                     ++used;

@@ -1,10 +1,12 @@
 // Object file of object mode: sections, symbols, relocations, line numbers.
 #include "ObjFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <list>
+#include <map>
 #include <vector>
 
 #include "Coff.h"
@@ -31,13 +33,14 @@ struct ObjSection {
 struct ObjState {
     std::string fileName;
     std::vector<ObjSection> sections;   // in order of definition
+    std::map<std::string, std::vector<int>> sectionsNamed;   // each name's indexes, ascending
     int current = -1, returnTo = -1;
     size_t pass2Next = 0;
     uint32_t sectionFlags = 0;
     uint32_t overlaySize = 0;
     // The section that ended last and the location counter where it ended.
     int ended = -1;
-    int32_t endedAt = 0;
+    uint32_t endedAt = 0;
     std::vector<syment> symbols;   // auxiliary entries included
     std::vector<int> kinds;        // AUX_ kind of each slot
     std::map<int, std::string> strings;
@@ -91,7 +94,7 @@ int32_t s_specialSymbol(const std::string &name, int8_t sclass, uint32_t value)
 ObjSection *s_current() { return s_obj.current >= 0 ? &s_obj.sections[static_cast<size_t>(s_obj.current)] : nullptr; }
 
 // The current address in the section's units: bytes on Rusk, words elsewhere.
-uint32_t s_address() { return static_cast<uint32_t>(s_rusk() ? g.LocationCounter : g.LocationCounter / 2); }
+uint32_t s_address() { return s_rusk() ? g.LocationCounter : g.LocationCounter / 2; }
 
 }  // namespace
 
@@ -118,10 +121,14 @@ static void s_startPass2()
 
 void BeginSection(const std::string &name, uint32_t address, uint32_t flags, bool packed)
 {
+    // The last section of the name up to the current one.
     int found = -1;
-    for (int i = 0; i <= s_obj.current; ++i)
-        if (s_obj.sections[static_cast<size_t>(i)].name == name)
-            found = i;
+    auto named = s_obj.sectionsNamed.find(name);
+    if (named != s_obj.sectionsNamed.end()) {
+        auto after = std::upper_bound(named->second.begin(), named->second.end(), s_obj.current);
+        if (after != named->second.begin())
+            found = *(after - 1);
+    }
     if (found >= 0) {
         ObjSection &s = s_obj.sections[static_cast<size_t>(found)];
         if (!(flags & SCN_OVERLAY) || s.hdr.s_flags != flags) {
@@ -139,7 +146,7 @@ void BeginSection(const std::string &name, uint32_t address, uint32_t flags, boo
         if (s.hdr.s_paddr != address) {
             // The overlay goes on at its own start, not at the address given.
             ReportError(55, "");
-            g.LocationCounter = static_cast<int32_t>(s.hdr.s_paddr * (s_rusk() ? 1u : 2u));
+            g.LocationCounter = s.hdr.s_paddr * (s_rusk() ? 1u : 2u);
         }
         return;
     }
@@ -156,6 +163,7 @@ void BeginSection(const std::string &name, uint32_t address, uint32_t flags, boo
         s.hdr.s_flags = flags;
         s_obj.sections.push_back(s);
         s_obj.current = s_obj.returnTo = static_cast<int>(s_obj.sections.size()) - 1;
+        s_obj.sectionsNamed[name].push_back(s_obj.current);
         s_obj.sections.back().symbol = AddObjectSymbol(name, SYM_SECTION, static_cast<int32_t>(address));
         return;
     }
@@ -174,7 +182,7 @@ void EndSection()
     // A section never ends before its start (its size would wrap round).
     if (s->hdr.s_flags & SCN_CODE) {
         const uint32_t start = (s_rusk() ? 1 : 2) * s->hdr.s_paddr;
-        const uint32_t end = static_cast<uint32_t>(g.LocationCounter);
+        const uint32_t end = g.LocationCounter;
         s->hdr.s_size = end > start ? end - start : 0;
         return;
     }
@@ -285,14 +293,14 @@ bool AddRelocation(int32_t symbol, int16_t offset)
     if (s->hdr.s_flags & SCN_CODE) {
         // A byte packed into a word is relocated at its own byte; the word
         // families store the first byte of a word in its high half.
-        int32_t base = g.LocationCounter;
+        uint32_t base = g.LocationCounter;
         if (g.PackingData) {
             base = g.DataByteAddress;
             bool lowFirst = s_rusk() || g.Family == FAMILY_DATA8 || g.Family == FAMILY_DATA16;
             if (!lowFirst)
                 base ^= 1;
         }
-        r.r_vaddr = static_cast<uint32_t>(base) - (s_rusk() ? 1 : 2) * s->hdr.s_paddr;
+        r.r_vaddr = base - (s_rusk() ? 1 : 2) * s->hdr.s_paddr;
     } else {
         r.r_vaddr = s_address() - s->hdr.s_paddr;
     }
@@ -359,6 +367,7 @@ bool WriteObjectFile()
     c.cFileHdr.f_timdat = static_cast<uint32_t>(RunStartTime().stamp);
     bool ok = c.write();
     s_obj.sections.clear();
+    s_obj.sectionsNamed.clear();
     return ok;
 }
 

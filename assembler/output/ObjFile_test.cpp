@@ -291,6 +291,15 @@ TEST_F(ObjectTest, ObjectsLinkWithTheLinker)
     std::snprintf(expect, sizeof expect, "%02XEC%02XF0%02XEF%02XF01200", (ext / 2) & 0xFF, ext >> 9, (start / 2) & 0xFF,
                   start >> 9);
     EXPECT_EQ(data, expect);
+
+    // An object of absolute sections converts unlinked as long as nothing
+    // in it waits for the linker; a jump to a label does.
+    ASSERT_NE(assemble("9R6416", "        CODE 0x100\n        NOP\n        DW 0x1234\n        END\n"), nullptr);
+    ASSERT_EQ(tool("kv2hex", {"t.O"}), 0);
+    EXPECT_EQ(read("t.hex"), ":020000040000FA\r\n:0401000000003412B5\r\n:00000001FF\r\n");
+    ASSERT_NE(assemble("9R6416", "        CODE 0x100\nhere    GOTO here\n        END\n"), nullptr);
+    EXPECT_EQ(tool("kv2hex", {"t.O"}), 1);
+    EXPECT_FALSE(exists("t.hex"));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // lookup.
 #include "type.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "diag.h"
+#include "kdproc.h"
 #include "options.h"
 #include "sym.h"
 #include "util.h"
@@ -136,6 +138,23 @@ int32_t ll_sizeof_type(const type_t *type)
         KV_ASSERT(!"type kind");
         return 0;
     }
+}
+
+uint32_t type_size_limit()
+{
+    return std::max(getMaxROMAddr(processor), getMaxRAMAddr(processor)) + 1;
+}
+
+uint32_t type_memory_limit(int32_t location)
+{
+    const bool rom = location == ROM_LOC;
+    const uint32_t space = (rom ? getMaxROMAddr(processor) : getMaxRAMAddr(processor)) + 1;
+    if (generic_processor_flag)
+        return space;
+    const uint32_t width = rom ? getRomWidth(processor) : getRamWidth(processor);
+    const uint64_t on_chip =
+        static_cast<uint64_t>(rom ? getProgramLocations(processor) : getDataLocations(processor)) * width / 8;
+    return on_chip != 0 && on_chip < space ? static_cast<uint32_t>(on_chip) : space;
 }
 
 int32_t ll_get_frame_pointer_size()

@@ -123,6 +123,15 @@ int is_type_scalar(const type_t *type);
 
 // Byte size on the target.
 int32_t ll_sizeof_type(const type_t *type);
+// The most bytes of any type: the family's largest address space. The
+// translator keeps every array and structure within it, so sizes and the
+// sums of a few of them stay far inside 32 bits.
+uint32_t type_size_limit();
+// The bytes of data memory (RAM_LOC) or program memory (ROM_LOC) that one
+// object, or the objects of one section, can take on the device compiled
+// for: its on-chip memory, or the family's address space when no device
+// was named or the device has no program memory on chip.
+uint32_t type_memory_limit(int32_t location);
 // 2 when the software stack may span banks, else 1.
 int32_t ll_get_frame_pointer_size();
 

@@ -32,7 +32,6 @@ emit_state_t *emit_state = nullptr;
 namespace {
 
 constexpr uint32_t VERSION_STAMP = 31000;
-constexpr int KIND_ACTREC = 5;
 
 bool is_code(const obj_section_t *s) { return s->kind == SCN_CODE; }
 
@@ -151,6 +150,21 @@ void s_append_data_byte(obj_section_t *s, uint8_t byte)
     s->bytes.push_back(byte);
 }
 
+// A section whose variables together outgrow their memory on the device
+// is reported at the variable that would pass the end, which is then not
+// placed (no object is written after an error).
+bool s_section_overflows(const obj_section_t *s, const symbol_t *sym, int32_t size, bool rom)
+{
+    const uint32_t limit = type_memory_limit(rom ? ROM_LOC : RAM_LOC);
+    const uint64_t end = static_cast<uint64_t>(s->loc - s->header.s_paddr) + static_cast<uint32_t>(size);
+    if (end <= limit)
+        return false;
+    const std::string text = "section '" + s->name + "' too large for the device's " + (rom ? "program" : "data") +
+                             " memory (" + std::to_string(limit) + " bytes) at '" + sym->name + "'";
+    post_at(sym, 1000, text.c_str());
+    return true;
+}
+
 void s_variable(const symbol_t *sym, const initializer_t *init)
 {
     emit_state_t &st = *emit_state;
@@ -160,7 +174,7 @@ void s_variable(const symbol_t *sym, const initializer_t *init)
     s_process_tag_type(type);
     int32_t sclass = sym->data.var.sclass;
     if (sclass == SC_AUTO) {
-        s_variable_entry(sym, static_cast<uint32_t>(sym->data.var.offset), -1);
+        s_variable_entry(sym, static_cast<uint32_t>(sym->data.var.offset), N_ABS);
         return;
     }
 #ifdef KVCC_TRADITIONAL
@@ -186,6 +200,9 @@ void s_variable(const symbol_t *sym, const initializer_t *init)
     else
         s = st.cCurrent[SCN_UDATA];
     KV_ASSERT(s != nullptr);
+    int32_t size = type != nullptr ? ll_sizeof_type(type) : 0;
+    if (s_section_overflows(s, sym, size, rom))
+        return;
     s_variable_entry(sym, s->loc, static_cast<int16_t>(s_section_number(s)));
     for (const initializer_t *i = init; i != nullptr; i = i->next) {
         if (i->type == VALUE_INITIALIZER) {
@@ -203,7 +220,6 @@ void s_variable(const symbol_t *sym, const initializer_t *init)
             s_append_data_byte(s, 0);
         }
     }
-    int32_t size = type != nullptr ? ll_sizeof_type(type) : 0;
     if (rom) {
         KV_ASSERT(st.cInstSet == KD_FAMILY_RUSK);
         if (init == nullptr)

@@ -21,6 +21,10 @@ struct initializer_t;
 // Writes the relocatable object file of the translation unit.
 void emit_write_object_file(const std::string &path);
 
+// The section kind of a function's activation record, beside the front
+// end's kinds (SCN_CODE ... SCN_TMPDATA).
+constexpr int KIND_ACTREC = 5;
+
 // One section being built.
 struct obj_section_t {
     std::string name;

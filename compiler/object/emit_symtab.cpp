@@ -99,17 +99,17 @@ template <class A, class F> static void s_patch_aux(uint32_t index, F change)
 int s_convert_storage_class(const symbol_t *sym)
 {
     if (sym->type == SYM_LABEL)
-        return 6;
+        return C_LABEL;
     int32_t linkage = sym->data.var.linkage;
     if (linkage == EXTERNAL_LINKAGE)
-        return 2;
+        return C_EXT;
     if (linkage > EXTERNAL_LINKAGE)
-        return 3;
+        return C_STAT;
     KV_ASSERT(linkage == NO_LINKAGE);
     switch (sym->data.var.sclass) {
     case SC_STATIC:
-    case SC_OVERLAY: return 3;
-    case SC_AUTO: return 1;
+    case SC_OVERLAY: return C_STAT;
+    case SC_AUTO: return C_AUTO;
     default: KV_ASSERT(!"storage class"); return 0;
     }
 }
@@ -118,11 +118,11 @@ static uint32_t s_pointer_code(const type_t *target)
 {
     if (target != nullptr && target->location == ROM_LOC) {
         if (target->range == NEAR_RANGE)
-            return 4;
+            return DT_ROMPTR;
         if (target->range == FAR_RANGE)
-            return 5;
+            return DT_FARROMPTR;
     }
-    return 1;
+    return DT_RAMPTR;
 }
 
 static uint32_t s_base_code(const type_t *t)
@@ -131,29 +131,29 @@ static uint32_t s_base_code(const type_t *t)
     case BASIC_TYPE: {
         bool s = t->data.basic.is_signed;
         switch (t->data.basic.base) {
-        case BT_VOID: return 1;
-        case BT_CHAR: return s ? 2 : 12;
+        case BT_VOID: return T_VOID;
+        case BT_CHAR: return s ? T_CHAR : T_UCHAR;
         case BT_INT:
             if (t->data.basic.is_short && t->data.basic.is_long)
-                return s ? 17 : 18;
+                return s ? T_SLONG : T_USLONG;
             if (t->data.basic.is_short)
-                return s ? 3 : 13;
+                return s ? T_SHORT : T_USHORT;
             if (t->data.basic.is_long)
-                return s ? 5 : 15;
-            return s ? 4 : 14;
-        case BT_FLOAT: return 6;
-        case BT_DOUBLE: return 7;
+                return s ? T_LONG : T_ULONG;
+            return s ? T_INT : T_UINT;
+        case BT_FLOAT: return T_FLOAT;
+        case BT_DOUBLE: return T_DOUBLE;
         default: KV_ASSERT(!"basic type"); return 0;
         }
     }
     case SUE_TYPE: {
         const tag_t *tag = t->data.sue.tag;
         if (tag == nullptr || tag->type == nullptr)
-            return 1;
+            return T_VOID;
         switch (tag->type->type) {
-        case STRUCT_TAG: return 8;
-        case UNION_TAG: return 9;
-        case ENUM_TAG: return 10;
+        case STRUCT_TAG: return T_STRUCT;
+        case UNION_TAG: return T_UNION;
+        case ENUM_TAG: return T_ENUM;
         default: KV_ASSERT(!"tag kind"); return 0;
         }
     }
@@ -164,7 +164,7 @@ static uint32_t s_base_code(const type_t *t)
 uint32_t s_convert_type(const type_t *type)
 {
     uint32_t code = 0;
-    int shift = 5;
+    int shift = N_BTSHFT;
     bool after_function = false;
     const type_t *t = type;
     for (; t != nullptr; t = t->next) {
@@ -172,16 +172,16 @@ uint32_t s_convert_type(const type_t *type)
         if (t->type == POINTER_TYPE)
             derived = s_pointer_code(t->next);
         else if (t->type == FUNCTION_TYPE)
-            derived = 2;
+            derived = DT_FCN;
         else if (t->type == ARRAY_TYPE)
-            derived = after_function ? s_pointer_code(t) : 3;
+            derived = after_function ? s_pointer_code(t) : static_cast<uint32_t>(DT_ARY);
         else
             break;
         if (t->type == FUNCTION_TYPE)
             after_function = true;
         if (shift < 16)
             code |= derived << shift;
-        shift += 3;
+        shift += N_TSHIFT;
     }
     KV_ASSERT(t != nullptr);
     code |= s_base_code(t);
@@ -240,7 +240,7 @@ void s_source_file_begin(const std::string &name, uint32_t include_line, int fla
     if (st.cSourceFileIndex < 0)
         st.cSourceFileIndex = index;
     st.entered_file_hash.emplace(name, index);
-    s_append_entry(s_new_entry(".file", 0, -2, 0, 103));
+    s_append_entry(s_new_entry(".file", 0, N_DEBUG, T_NULL, C_FILE));
     aux_file aux;
     aux.x_offset = s_add_coff_string(name);
     aux.x_incline = include_line;
@@ -251,7 +251,7 @@ void s_source_file_begin(const std::string &name, uint32_t include_line, int fla
 
 void s_source_file_end()
 {
-    s_append_entry(s_new_entry(".eof", 0, -2, 0, 107));
+    s_append_entry(s_new_entry(".eof", 0, N_DEBUG, T_NULL, C_EOF));
 }
 
 uint32_t s_file_index(const char *file)
@@ -320,13 +320,13 @@ static void s_sue_member(const member_t *m, bool is_union)
     uint32_t type = s_convert_type(m->type);
     if (m->is_bitfield) {
         uint32_t idx = s_append_entry(
-            s_new_entry(name, static_cast<uint32_t>(m->offset * 8 + m->bit_offset), -1, type, 18));
+            s_new_entry(name, static_cast<uint32_t>(m->offset * 8 + m->bit_offset), N_ABS, type, C_FIELD));
         aux_field aux;
         aux.x_size = static_cast<uint16_t>(m->bit_size);
         s_append_aux(idx, aux);
     } else {
         uint32_t idx = s_append_entry(
-            s_new_entry(name, static_cast<uint32_t>(m->offset), -1, type, is_union ? 11 : 8));
+            s_new_entry(name, static_cast<uint32_t>(m->offset), N_ABS, type, is_union ? C_MOU : C_MOS));
         s_add_aux_arr_or_sue_var(m->type, idx);
     }
 }
@@ -350,8 +350,8 @@ void s_define_sue_tag(const tag_t *tag)
         st.s_forward_tag_references.pop_back();
     }
     bool is_union = def->type == UNION_TAG;
-    s_append_entry(s_new_entry(tag->name != nullptr ? tag->name : "", 0, -2, is_union ? 9 : 8,
-                               is_union ? 12 : 10));
+    s_append_entry(s_new_entry(tag->name != nullptr ? tag->name : "", 0, N_DEBUG, is_union ? T_UNION : T_STRUCT,
+                               is_union ? C_UNTAG : C_STRTAG));
     aux_tag aux;
     aux.x_size = static_cast<uint16_t>(def->size);
     uint32_t aux_index = s_append_aux(index, aux);
@@ -361,7 +361,7 @@ void s_define_sue_tag(const tag_t *tag)
     st.s_previous_tag_aux = aux_index;
     for (const member_t *m = def->members; m != nullptr; m = m->next)
         s_sue_member(m, is_union);
-    uint32_t eos = s_append_entry(s_new_entry(".eos", 0, -2, 0, 102));
+    uint32_t eos = s_append_entry(s_new_entry(".eos", 0, N_DEBUG, T_NULL, C_EOS));
     aux_eos eaux;
     eaux.x_tagndx = index;
     eaux.x_size = static_cast<uint16_t>(def->size);
@@ -407,12 +407,12 @@ void s_add_aux_arr_or_sue_var(const type_t *type, uint32_t entry)
         }
         slot = makeAux(aux);
     } else {
-        uint32_t base = s_entry(entry).n_type & 0x1F;
-        if (base < 8 || base > 10)
+        uint32_t base = s_entry(entry).n_type & N_BTMASK;
+        if (base != T_STRUCT && base != T_UNION && base != T_ENUM)
             return;
         if (tag == nullptr) {
             // An enumeration has no tag entry to refer to: no auxiliary entry.
-            KV_ASSERT(base == 10);
+            KV_ASSERT(base == T_ENUM);
             return;
         }
         aux_var aux;
@@ -441,7 +441,7 @@ static void s_call_entries(const symbol_t *func, uint32_t index)
     const call_t *c = func->data.var.calls;
     for (; c != nullptr && numaux < MAX_AUX; c = c->next, numaux++) {
         aux_fcn_calls call;
-        uint32_t callee = 0xFFFFFFFF;
+        uint32_t callee = X_CALLEE_NONE;
         bool pending = c->type == CALL_DIRECT && !s_lookup_var_func_label(c->callee, &callee);
         call.x_calleendx = pending ? 0 : callee;
         uint32_t at = s_append_entry(makeAux(call));
@@ -477,13 +477,13 @@ void s_function_begin(const symbol_t *record, const symbol_t *func)
     int16_t act_scnum = 0;
     if (func->data.var.act_rec) {
         char *name = sym_make_act_rec_scn_name(func->name);
-        obj_section_t *scn = s_section(name, 5, 0, 0, 0, 0, 0);
+        obj_section_t *scn = s_section(name, KIND_ACTREC, 0, 0, 0, 0, 0);
         act_scnum = static_cast<int16_t>(s_section_number(scn));
         std::free(name);
     }
     uint32_t index = static_cast<uint32_t>(st.cCoffSymbolList.size());
     s_patch_references(func, index);
-    s_append_entry(s_new_entry(func->name, 0, 0, s_convert_type(type), s_convert_storage_class(func)));
+    s_append_entry(s_new_entry(func->name, 0, N_UNDEF, s_convert_type(type), s_convert_storage_class(func)));
     st.record_entry[func] = index;
     aux_fcn aux;
     uint32_t tag_idx = 0;
@@ -505,7 +505,7 @@ void s_function_begin(const symbol_t *record, const symbol_t *func)
     s_call_entries(func, index);
 #endif
 
-    uint32_t bf = s_append_entry(s_new_entry(".bf", 0, 0, 0, 101));
+    uint32_t bf = s_append_entry(s_new_entry(".bf", 0, N_UNDEF, T_NULL, C_FCN));
     aux_bobf baux;
     baux.x_lnno = static_cast<uint16_t>(record->line);
     uint32_t bf_aux = s_append_aux(bf, baux);
@@ -518,7 +518,7 @@ void s_function_begin(const symbol_t *record, const symbol_t *func)
 
 void s_function_end(const symbol_t *record)
 {
-    uint32_t ef = s_append_entry(s_new_entry(".ef", 0, 0, 0, 101));
+    uint32_t ef = s_append_entry(s_new_entry(".ef", 0, N_UNDEF, T_NULL, C_FCN));
     aux_eobf aux;
     aux.x_lnno = static_cast<uint16_t>(record->line);
     s_append_aux(ef, aux);
@@ -531,10 +531,10 @@ void s_function_end(const symbol_t *record)
 static uint32_t s_block_entry(const char *name, const symbol_t *record)
 {
     emit_state_t &st = *emit_state;
-    obj_section_t *code = st.cCurrent[1];
+    obj_section_t *code = st.cCurrent[SCN_CODE];
     uint32_t address = code != nullptr ? code->loc : 0;
     int16_t scnum = code != nullptr ? static_cast<int16_t>(s_section_number(code)) : 0;
-    uint32_t entry = s_append_entry(s_new_entry(name, address, scnum, 0, 100));
+    uint32_t entry = s_append_entry(s_new_entry(name, address, scnum, T_NULL, C_BLOCK));
     aux_bobf aux;
     aux.x_srcndx = static_cast<uint32_t>(st.cSourceFileIndex < 0 ? 0 : st.cSourceFileIndex);
     aux.x_lnno = static_cast<uint16_t>(record->line);
@@ -583,7 +583,7 @@ void s_populate_external_references()
                        sym->data.var.is_tentative || sym->data.var.is_initialized))
             post_error(151, sym->name);
         uint32_t type = is_var && sym->data.var.type != nullptr ? s_convert_type(sym->data.var.type) : 0;
-        uint32_t index = s_append_entry(s_new_entry(sym->name, 0, 0, type, s_convert_storage_class(sym)));
+        uint32_t index = s_append_entry(s_new_entry(sym->name, 0, N_UNDEF, type, s_convert_storage_class(sym)));
         s_patch_references(sym, index);
     }
     st.cReferenceList.clear();

@@ -26,11 +26,14 @@ void optimize_assembly();
 
 struct symbol_t;
 
-// One entry of a block's successor or predecessor set.
+// One entry of a block's successor or predecessor set. An edge from A to B
+// is one entry in A's succ and one in B's pred, each the other's mirror: a
+// block with thousands of predecessors loses or gains one in constant time.
 struct blockset_t {
     basic_block_t *node;
     blockset_t *prev;
     blockset_t *next;
+    blockset_t *mirror;
 };
 
 // What the banking pass knows of BSR: bit 0 the symbol, bit 1 the section,
@@ -58,7 +61,7 @@ struct basic_block_t {
     blockset_t *pred;
     bank_state_t entry_bank;
     bank_state_t exit_bank;
-    uint8_t visited; // bit 0: processed by the banking pass
+    uint8_t visited; // bit 0: processed by the banking pass; bit 1: straightening's cycle walk
     wreg_state_t entry_wreg;
     wreg_state_t exit_wreg;
     basic_block_t *next; // block list, in program order
@@ -125,13 +128,19 @@ void dumpBasicBlocks(basic_block_t *entry);
 // entries' pool keeps its records for reuse).
 void opt_release_block_storage();
 
+// Edges: an edge already there is not added again; a new one's entries go
+// to the front of both sets. Only the source's successors are searched (a
+// block has at most two).
 void s_add_adjacency(basic_block_t *from, basic_block_t *to);
 void s_remove_adjacency(basic_block_t *from, basic_block_t *to);
+// A set of blocks that are no edges' ends (no mirrors).
 void add_to_blockset(blockset_t **set, basic_block_t *block);
 int s_is_adjacency(const blockset_t *set, const basic_block_t *block);
-// In the set, `from` now names `to` (at its place; or `from` just leaves
-// when `to` is there already).
-void s_replace_in_blockset(blockset_t **set, basic_block_t *from, basic_block_t *to);
+// The edges from `from` to `via` and from `via` to `to` become one edge
+// from `from` to `to`, at the places of `via` in from's succ and in to's pred
+// (or they just go when that edge is there already). `via` keeps stale
+// entries: it is removed next.
+void s_bypass_block(basic_block_t *from, basic_block_t *via, basic_block_t *to);
 // The node itself, or the first following node that is an OC_EFUNCT, an
 // instruction or a branch.
 ocode_t *s_get_real_instruction(ocode_t *node);
@@ -219,9 +228,28 @@ int s_does_clobber_w(const ocode_t *node);
 // ------------------------------------------------------------ block graph
 
 // A block reached only through a jump moves behind it; at most one per call.
-int s_straighten(basic_block_t *entry, int *counter);
+// With `from`, the scan begins at *from (the entry when null), and a call
+// that moves a block sets it to the block that took the moved one: no
+// block before it can be moved by the next call (what decides that of a
+// block, its last node and its target's predecessors, stays as it was).
+int s_straighten(basic_block_t *entry, int *counter, basic_block_t **from = nullptr);
 // Equal tails of blocks with the same successor are kept once.
 int s_tail_merging(basic_block_t *entry, int *counter);
+// One pairing of tail merging: block A and a later block B, both with the
+// single successor S. TAIL_NONE: A goes on to the next B; TAIL_STOP: A's
+// search ends; TAIL_MERGE: *tail is their common tail: J keeps what differs
+// and jumps to K's copy, which begins at kt (J's begins at jt).
+enum tail_pairing_t { TAIL_NONE, TAIL_STOP, TAIL_MERGE };
+struct tail_t {
+    basic_block_t *j;
+    basic_block_t *k;
+    ocode_t *jt;
+    ocode_t *kt;
+};
+tail_pairing_t s_pair_tails(basic_block_t *a, basic_block_t *b, tail_t *tail);
+// Merges such a tail; K is split where its tail begins unless all of it is
+// the tail. Returns the block split off K, or null.
+basic_block_t *s_merge_tail(const tail_t &tail, basic_block_t *s, int *counter);
 // Blocks without predecessors go.
 int s_unreachable_code_removal(basic_block_t *entry);
 // 1 when two instructions or branches are the same (same opcode and

@@ -49,22 +49,48 @@ void s_free_blockset(blockset_t *set)
     }
 }
 
-// Removes the entry for `block`; false when there is none.
-bool s_remove_from_blockset(blockset_t **set, const basic_block_t *block)
+// Unlinks the entry from its set and frees it.
+void s_unlink_entry(blockset_t **set, blockset_t *e)
 {
-    for (blockset_t *e = *set; e != nullptr; e = e->next) {
-        if (e->node != block)
-            continue;
-        if (e->prev != nullptr)
-            e->prev->next = e->next;
-        else
-            *set = e->next;
-        if (e->next != nullptr)
-            e->next->prev = e->prev;
-        s_free_entry(e);
-        return true;
-    }
-    return false;
+    if (e->prev != nullptr)
+        e->prev->next = e->next;
+    else
+        *set = e->next;
+    if (e->next != nullptr)
+        e->next->prev = e->prev;
+    s_free_entry(e);
+}
+
+// The entry for `block`, null when there is none.
+blockset_t *s_find_entry(blockset_t *set, const basic_block_t *block)
+{
+    for (; set != nullptr; set = set->next)
+        if (set->node == block)
+            return set;
+    return nullptr;
+}
+
+// A new entry for `block` at the front of the set.
+blockset_t *s_push_entry(blockset_t **set, basic_block_t *block)
+{
+    blockset_t *e = s_new_entry();
+    e->node = block;
+    e->prev = nullptr;
+    e->next = *set;
+    e->mirror = nullptr;
+    if (*set != nullptr)
+        (*set)->prev = e;
+    *set = e;
+    return e;
+}
+
+// Unlinks the edge whose entry in from's succ is `e`, both entries.
+void s_unlink_edge(basic_block_t *from, blockset_t *e)
+{
+    blockset_t *m = e->mirror;
+    KV_ASSERT(m != nullptr && m->node == from && m->mirror == e);
+    s_unlink_entry(&e->node->pred, m);
+    s_unlink_entry(&from->succ, e);
 }
 
 // Unlinks a node from its neighbours and frees it, keeping its record.
@@ -118,15 +144,8 @@ void s_check_no_label(const basic_block_t *block)
 
 void add_to_blockset(blockset_t **set, basic_block_t *block)
 {
-    if (s_is_adjacency(*set, block))
-        return;
-    blockset_t *e = s_new_entry();
-    e->node = block;
-    e->prev = nullptr;
-    e->next = *set;
-    if (*set != nullptr)
-        (*set)->prev = e;
-    *set = e;
+    if (!s_is_adjacency(*set, block))
+        s_push_entry(set, block);
 }
 
 int s_is_adjacency(const blockset_t *set, const basic_block_t *block)
@@ -137,31 +156,42 @@ int s_is_adjacency(const blockset_t *set, const basic_block_t *block)
     return 0;
 }
 
-void s_replace_in_blockset(blockset_t **set, basic_block_t *from, basic_block_t *to)
+void s_bypass_block(basic_block_t *from, basic_block_t *via, basic_block_t *to)
 {
-    for (blockset_t *e = *set; e != nullptr; e = e->next) {
-        if (e->node != from)
-            continue;
-        if (s_is_adjacency(*set, to))
-            s_remove_from_blockset(set, from);
-        else
-            e->node = to;
+    blockset_t *into_via = s_find_entry(from->succ, via);
+    blockset_t *from_via = s_find_entry(via->succ, to);
+    KV_ASSERT(into_via != nullptr && from_via != nullptr);
+    blockset_t *to_pred = from_via->mirror;   // via's entry in to's pred
+    blockset_t *via_pred = into_via->mirror;  // from's entry in via's pred
+    KV_ASSERT(to_pred != nullptr && to_pred->node == via && via_pred != nullptr);
+    if (s_find_entry(from->succ, to) != nullptr) {
+        s_unlink_entry(&to->pred, to_pred);
+        s_unlink_entry(&from->succ, into_via);
+        from_via->mirror = via_pred->mirror = nullptr;
         return;
     }
-    KV_ASSERT(!"block not in the set");
+    to_pred->node = from;
+    into_via->node = to;
+    to_pred->mirror = into_via;
+    into_via->mirror = to_pred;
+    from_via->mirror = via_pred->mirror = nullptr;
 }
 
 void s_add_adjacency(basic_block_t *from, basic_block_t *to)
 {
-    add_to_blockset(&from->succ, to);
-    add_to_blockset(&to->pred, from);
+    if (s_find_entry(from->succ, to) != nullptr)
+        return;
+    blockset_t *succ = s_push_entry(&from->succ, to);
+    blockset_t *pred = s_push_entry(&to->pred, from);
+    succ->mirror = pred;
+    pred->mirror = succ;
 }
 
 void s_remove_adjacency(basic_block_t *from, basic_block_t *to)
 {
-    bool succ = s_remove_from_blockset(&from->succ, to);
-    bool pred = s_remove_from_blockset(&to->pred, from);
-    KV_ASSERT(succ && pred);
+    blockset_t *e = s_find_entry(from->succ, to);
+    KV_ASSERT(e != nullptr);
+    s_unlink_edge(from, e);
 }
 
 // ------------------------------------------------------------ nodes
@@ -223,13 +253,15 @@ void remove_instruction_from_block(basic_block_t *block, ocode_t *node)
     KV_ASSERT(!block->isImmutable);
     basic_block_t *after = block->next;
     KV_ASSERT(after != nullptr);
-    for (blockset_t *s = block->succ; s != nullptr; s = s->next)
-        s_remove_from_blockset(&s->node->pred, block);
+    for (blockset_t *s = block->succ; s != nullptr; s = s->next) {
+        s_unlink_entry(&s->node->pred, s->mirror);
+        s->mirror = nullptr;
+    }
     for (blockset_t *p = block->pred; p != nullptr; p = p->next) {
         basic_block_t *pred = p->node;
-        s_remove_from_blockset(&pred->succ, block);
-        add_to_blockset(&pred->succ, after);
-        add_to_blockset(&after->pred, pred);
+        s_unlink_entry(&pred->succ, p->mirror);
+        p->mirror = nullptr;
+        s_add_adjacency(pred, after);
         ocode_t *last = pred->eblock;
         if (s_is_pseudo_branch(last) && last->data.branch.type == BLOCK_BRANCH &&
             last->data.branch.block == block)

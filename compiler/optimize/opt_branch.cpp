@@ -339,6 +339,33 @@ const ocode_t *s_branch_label(const ocode_t *node)
 
 void s_call_before_return(ocode_t *p);
 
+// Whether a branch before its target has only nodes of no size between
+// (labels): its distance is 1. The walk stops at the first word, where
+// s_max_distance_to_branch_target would walk on to the target or to the
+// end of the relative reach.
+bool s_jumps_over_labels_only(const ocode_t *branch)
+{
+    const ocode_t *target = nullptr;
+    if (branch->data.branch.type == LABEL_BRANCH) {
+        const symbol_t *sym = branch->data.branch.label;
+        if (sym == nullptr || sym->type != SYM_LABEL)
+            return false;
+        target = sym->data.var.ocode;
+    } else {
+        KV_ASSERT(branch->data.branch.type == LABEL_NODE_BRANCH);
+        target = branch->data.branch.label_node;
+    }
+    KV_ASSERT(target != nullptr);
+    for (const ocode_t *p = branch->next; p != nullptr; p = p->next) {
+        if (s_max_instruction_size(p) != 0)
+            return false;
+        if (p == target)
+            return true;
+    }
+    KV_ASSERT(!"branch target not in the list");
+    return false;
+}
+
 // One walk over the list numbers the nodes, takes their sizes and gathers
 // the candidates; their targets' numbers are read once the walk is done.
 // With `calls_before_returns` the walk first gives each node the clean-up of
@@ -550,7 +577,7 @@ int s_branch_optimizations(ocode_t *function)
         if (s_is_pseudo(p)) {
             ocode_t *target = s_get_branch_target(p);
             ocode_t *t = s_get_real_instruction(target);
-            if (s_max_distance_to_branch_target(p) == 1 && t->seq > p->seq) {
+            if (t->seq > p->seq && s_jumps_over_labels_only(p)) {
                 // It jumps over labels only.
                 ocode_t *next = p->next;
                 remove_instruction(p);
@@ -595,8 +622,7 @@ int s_block_branch_optimizations(basic_block_t *entry)
         branch->type = s_form(branch->type).inverse;
         branch->data.branch.block = j;
         // The jump's block goes; b now reaches J itself.
-        s_replace_in_blockset(&j->pred, n, b);
-        s_replace_in_blockset(&b->succ, n, j);
+        s_bypass_block(b, n, j);
         s_remove_block(n);
         changed = 1;
     }

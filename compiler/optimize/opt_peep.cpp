@@ -9,6 +9,8 @@
 #include "opt.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "diag.h"
 #include "izx.h"
@@ -466,7 +468,126 @@ int s_optimize_banking_block(basic_block_t *block)
     return changed;
 }
 
-int s_update_succesor_entry_bank(basic_block_t *block)
+namespace {
+
+// The facts that the exits of a block's predecessors know, counted by fact
+// and value, for the blocks of many predecessors (the join after a switch):
+// a block's entry is what all its predecessors' exits agree on, and a
+// propagation from one of them asks, for each fact of its exit, whether
+// every predecessor knows the same, instead of walking all of them.
+class exit_counts_t {
+public:
+    explicit exit_counts_t(basic_block_t *entry)
+    {
+        for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+            int32_t preds = 0;
+            for (const blockset_t *p = b->pred; p != nullptr; p = p->next)
+                preds++;
+            if (preds >= kCountedFrom)
+                cPreds[b] = preds;
+        }
+    }
+
+    // The block's exit was `bank` and `wreg` and has changed.
+    void exit_changed(const basic_block_t *b, const bank_state_t &bank, const wreg_state_t &wreg)
+    {
+        if (cPreds.empty())
+            return;
+        for (const blockset_t *s = b->succ; s != nullptr; s = s->next) {
+            if (cPreds.count(s->node) == 0)
+                continue;
+            s_count(s->node, bank, wreg, -1);
+            s_count(s->node, b->exit_bank, b->exit_wreg, 1);
+        }
+    }
+
+    // What the exits of every predecessor of `succ` agree on, when they
+    // are counted; `b` is one of them.
+    bool meet(const basic_block_t *succ, const basic_block_t *b, bank_state_t *bank, wreg_state_t *wreg) const
+    {
+        auto it = cPreds.find(succ);
+        if (it == cPreds.end())
+            return false;
+        const int32_t all = it->second;
+        const bank_state_t &x = b->exit_bank;
+        *bank = bank_state_t{};
+        if ((x.flags & BANK_SYM) && s_agreeing(succ, SYM, x.sym, nullptr) == all) {
+            bank->flags |= BANK_SYM;
+            bank->sym = x.sym;
+        }
+        if ((x.flags & BANK_SECTION) && s_agreeing(succ, SECTION, nullptr, x.section) == all) {
+            bank->flags |= BANK_SECTION;
+            bank->section = x.section;
+        }
+        if ((x.flags & BANK_NUMBER) && s_agreeing(succ, NUMBER, s_value(x.bank), nullptr) == all) {
+            bank->flags |= BANK_NUMBER;
+            bank->bank = x.bank;
+        }
+        *wreg = wreg_state_t{};
+        if ((b->exit_wreg.flags & 1) && s_agreeing(succ, WREG, s_value(b->exit_wreg.value), nullptr) == all)
+            *wreg = b->exit_wreg;
+        return true;
+    }
+
+private:
+    static constexpr int32_t kCountedFrom = 8; // predecessors
+    enum fact_t { SYM, SECTION, NUMBER, WREG };
+    struct key_t {
+        const basic_block_t *block;
+        int fact;
+        const void *value;     // symbol, or a number's bits
+        std::string_view text; // a section's name
+        bool operator==(const key_t &o) const
+        {
+            return block == o.block && fact == o.fact && value == o.value && text == o.text;
+        }
+    };
+    struct key_hash_t {
+        size_t operator()(const key_t &k) const
+        {
+            size_t h = std::hash<const void *>()(k.block) * 31 + static_cast<size_t>(k.fact);
+            h = h * 1000003u ^ std::hash<const void *>()(k.value);
+            return h * 1000003u ^ std::hash<std::string_view>()(k.text);
+        }
+    };
+
+    static const void *s_value(int32_t n)
+    {
+        return reinterpret_cast<const void *>(static_cast<uintptr_t>(static_cast<uint32_t>(n)));
+    }
+
+    int32_t s_agreeing(const basic_block_t *succ, int fact, const void *value, const char *text) const
+    {
+        auto it = cCounts.find({succ, fact, value, text != nullptr ? std::string_view(text) : std::string_view()});
+        return it != cCounts.end() ? it->second : 0;
+    }
+
+    void s_add(const basic_block_t *succ, int fact, const void *value, const char *text, int delta)
+    {
+        const key_t key{succ, fact, value, text != nullptr ? std::string_view(text) : std::string_view()};
+        auto it = cCounts.emplace(key, 0).first;
+        it->second += delta;
+        if (it->second == 0)
+            cCounts.erase(it);
+    }
+
+    void s_count(const basic_block_t *succ, const bank_state_t &bank, const wreg_state_t &wreg, int delta)
+    {
+        if (bank.flags & BANK_SYM)
+            s_add(succ, SYM, bank.sym, nullptr, delta);
+        if (bank.flags & BANK_SECTION)
+            s_add(succ, SECTION, nullptr, bank.section, delta);
+        if (bank.flags & BANK_NUMBER)
+            s_add(succ, NUMBER, s_value(bank.bank), nullptr, delta);
+        if (wreg.flags & 1)
+            s_add(succ, WREG, s_value(wreg.value), nullptr, delta);
+    }
+
+    std::unordered_map<const basic_block_t *, int32_t> cPreds;
+    std::unordered_map<key_t, int32_t, key_hash_t> cCounts;
+};
+
+int s_propagate_exit(basic_block_t *block, const exit_counts_t *counts)
 {
     int changed = 0;
     for (blockset_t *s = block->succ; s != nullptr; s = s->next) {
@@ -475,9 +596,11 @@ int s_update_succesor_entry_bank(basic_block_t *block)
         // predecessors disagree starts with nothing known.
         bank_state_t bank = block->exit_bank;
         wreg_state_t wreg = block->exit_wreg;
-        for (blockset_t *p = succ->pred; p != nullptr; p = p->next) {
-            bank = s_bank_meet(bank, p->node->exit_bank);
-            wreg = s_wreg_meet(wreg, p->node->exit_wreg);
+        if (counts == nullptr || !counts->meet(succ, block, &bank, &wreg)) {
+            for (blockset_t *p = succ->pred; p != nullptr; p = p->next) {
+                bank = s_bank_meet(bank, p->node->exit_bank);
+                wreg = s_wreg_meet(wreg, p->node->exit_wreg);
+            }
         }
         KV_ASSERT(succ->pred != nullptr);
         if (!s_same_bank_state(bank, succ->entry_bank) ||
@@ -491,6 +614,13 @@ int s_update_succesor_entry_bank(basic_block_t *block)
     return changed;
 }
 
+} // namespace
+
+int s_update_succesor_entry_bank(basic_block_t *block)
+{
+    return s_propagate_exit(block, nullptr);
+}
+
 void s_optimize_banking(basic_block_t *entry)
 {
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
@@ -498,6 +628,7 @@ void s_optimize_banking(basic_block_t *entry)
         b->entry_bank = b->exit_bank = bank_state_t{};
         b->entry_wreg = b->exit_wreg = wreg_state_t{};
     }
+    exit_counts_t counts(entry);
     // Every state is only ever what all paths agree on, so a sweep never
     // undoes what an earlier one used; the bound only guards the loop.
     int sweeps = 0;
@@ -506,8 +637,12 @@ void s_optimize_banking(basic_block_t *entry)
         for (basic_block_t *b = entry; b != nullptr; b = b->next) {
             if (b->visited & 1)
                 continue;
-            if (s_optimize_banking_block(b) && do_banking_optimizations &&
-                s_update_succesor_entry_bank(b))
+            const bank_state_t bank = b->exit_bank;
+            const wreg_state_t wreg = b->exit_wreg;
+            if (!s_optimize_banking_block(b) || !do_banking_optimizations)
+                continue;
+            counts.exit_changed(b, bank, wreg);
+            if (s_propagate_exit(b, &counts))
                 changed = true;
         }
     }

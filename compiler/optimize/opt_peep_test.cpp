@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "driver.h"
 #include "opt_testutil.h"
@@ -294,6 +296,67 @@ TEST_F(OptPeep, StatesAcrossBlocks)
     opttest::on_blocks(loop.head, banking);
     EXPECT_EQ(text(loop.head),
               "{f; movlb 2; L1:; movlb 2; clrf x, 1; movlb 5; BZ L1; return 0; }f");
+}
+
+// A join is entered with what every predecessor's exit knows, whether it
+// has two predecessors or many (the facts of many are counted).
+TEST_F(OptPeep, JoinsOfFewAndOfManyPredecessors)
+{
+    struct case_t {
+        const char *name;
+        std::function<void(code_t &, int)> pred; // the i-th predecessor's selection and W
+        std::function<void(code_t &)> join;
+        const char *kept; // what stays of the join before its RETURN
+    };
+    const case_t cases[] = {
+        {"bank 2 and W 1 on every path",
+         [&](code_t &c, int) { c.inst(izx_MOVLB(2)); c.inst(izx_MOVLW(1)); },
+         [&](code_t &c) { c.inst(izx_MOVLB(2)); c.inst(izx_MOVLW(1)); }, ""},
+        {"one path selects bank 3",
+         [&](code_t &c, int i) { c.inst(izx_MOVLB(i == 1 ? 3 : 2)); c.inst(izx_MOVLW(1)); },
+         [&](code_t &c) { c.inst(izx_MOVLB(2)); c.inst(izx_MOVLW(1)); }, "movlb 2; "},
+        {"one path loads W 2",
+         [&](code_t &c, int i) { c.inst(izx_MOVLB(2)); c.inst(izx_MOVLW(i == 1 ? 2 : 1)); },
+         [&](code_t &c) { c.inst(izx_MOVLB(2)); c.inst(izx_MOVLW(1)); }, "movlw 1; "},
+        {"x's bank on every path", [&](code_t &c, int) { c.inst(izx_BANKSEL(x, 0)); },
+         [&](code_t &c) { c.inst(izx_BANKSEL(x, 0)); }, ""},
+        {"the banks of a and b, of one section",
+         [&](code_t &c, int i) { c.inst(izx_BANKSEL(i % 2 ? a : b, 0)); },
+         [&](code_t &c) { c.inst(izx_BANKSEL(a, 0)); }, ""},
+        {"the banks of p and q, both bank 2",
+         [&](code_t &c, int i) { c.inst(izx_BANKSEL(i % 2 ? p : q, 0)); },
+         [&](code_t &c) { c.inst(izx_BANKSEL(q, 0)); }, ""},
+        {"x's bank on all but one path",
+         [&](code_t &c, int i) { c.inst(izx_BANKSEL(i == 1 ? a : x, 0)); },
+         [&](code_t &c) { c.inst(izx_BANKSEL(x, 0)); }, "movlb high( x ); "},
+    };
+    symbol_t *M = opttest::label_symbol("M");
+    std::vector<symbol_t *> paths;
+    for (const case_t &k : cases) {
+        for (int width : {2, 12}) {
+            SCOPED_TRACE(std::string(k.name) + ", " + std::to_string(width) + " predecessors");
+            while (paths.size() < static_cast<size_t>(width))
+                paths.push_back(opttest::label_symbol(("P" + std::to_string(paths.size())).c_str()));
+            code_t c;
+            c.begin(f);
+            for (int i = 1; i < width; i++)
+                c.bz(paths[i]);
+            for (int i = 0; i < width; i++) {
+                if (i > 0)
+                    c.label(paths[i]);
+                k.pred(c, i);
+                c.bra(M);
+            }
+            c.label(M);
+            k.join(c);
+            c.ret();
+            c.end(f);
+            opttest::on_blocks(c.head, banking);
+            const std::string out = text(c.head);
+            const std::string tail = std::string(":; ") + k.kept + "return 0; }f";
+            EXPECT_EQ(out.substr(out.size() - std::min(out.size(), tail.size())), tail) << out;
+        }
+    }
 }
 
 TEST_F(OptPeep, DoesClobberW)

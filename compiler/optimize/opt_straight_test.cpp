@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "opt_testutil.h"
 #include "regsym.h"
@@ -43,13 +45,21 @@ protected:
             *calls_that_changed = changes;
         return text(c.head);
     }
+    // Every edge is an entry in each set, each the other's mirror.
     static void check_edges(basic_block_t *entry)
     {
         for (basic_block_t *b = entry; b != nullptr; b = b->next) {
-            for (blockset_t *s = b->succ; s != nullptr; s = s->next)
+            for (blockset_t *s = b->succ; s != nullptr; s = s->next) {
                 EXPECT_TRUE(s_is_adjacency(s->node->pred, b)) << "block " << b->id;
-            for (blockset_t *p = b->pred; p != nullptr; p = p->next)
+                ASSERT_NE(s->mirror, nullptr) << "block " << b->id;
+                EXPECT_EQ(s->mirror->node, b) << "block " << b->id;
+                EXPECT_EQ(s->mirror->mirror, s) << "block " << b->id;
+            }
+            for (blockset_t *p = b->pred; p != nullptr; p = p->next) {
                 EXPECT_TRUE(s_is_adjacency(p->node->succ, b)) << "block " << b->id;
+                ASSERT_NE(p->mirror, nullptr) << "block " << b->id;
+                EXPECT_EQ(p->mirror->node, b) << "block " << b->id;
+            }
             ocode_t *last = b->eblock;
             if (last->type >= OC_BRANCH && last->type <= OC_BTFBC) {
                 EXPECT_TRUE(s_is_adjacency(b->succ, last->data.branch.block)) << "block " << b->id;
@@ -67,6 +77,32 @@ protected:
 };
 
 int straighten(basic_block_t *entry, int *counter) { return s_straighten(entry, counter); }
+
+// Tail merging as a walk over every later block for each block: what the
+// index of s_tail_merging must find.
+int tails_by_walk(basic_block_t *entry, int *counter)
+{
+    int changed = 0;
+    for (basic_block_t *a = entry; a != nullptr && a->next != nullptr; a = a->next) {
+        if (a->succ == nullptr || a->succ->next != nullptr || a->bblock->type == OC_BFUNCT)
+            continue;
+        basic_block_t *s = a->succ->node;
+        for (basic_block_t *b = a->next; b != nullptr; b = b->next) {
+            if (b->succ == nullptr || b->succ->next != nullptr || b->succ->node != s)
+                continue;
+            tail_t tail;
+            const tail_pairing_t pairing = s_pair_tails(a, b, &tail);
+            if (pairing == TAIL_NONE)
+                continue;
+            if (pairing == TAIL_MERGE) {
+                s_merge_tail(tail, s, counter);
+                changed = 1;
+            }
+            break;
+        }
+    }
+    return changed;
+}
 int tails(basic_block_t *entry, int *counter) { return s_tail_merging(entry, counter); }
 int unreachable(basic_block_t *entry, int *) { return s_unreachable_code_removal(entry); }
 
@@ -253,4 +289,99 @@ TEST_F(OptStraight, LoopNothingEntersIsLeftAsItIs)
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(text(c.head), "{f; clrf a, 1; return 0; L1:; clrf x, 1; BZ L2; clrf y, 1; BZ L3; "
                             "clrf z, 1; BRA L1; L2:; L3:; return 0; }f");
+}
+
+namespace {
+
+// Random functions of blocks that end in jumps to a few joins, returns of
+// a few kinds, conditional branches and fall-throughs, with short bodies
+// from a small set of instructions (a two-word move among them), so that
+// many blocks share tails, stop each other's search or merge.
+class OptStraightRandom : public OptStraight {
+protected:
+    void build(code_t &c, unsigned seed)
+    {
+        std::mt19937 rnd(seed);
+        auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+        const int blocks = 3 + pick(30);
+        while (labels.size() < static_cast<size_t>(blocks))
+            labels.push_back(label_symbol(("R" + std::to_string(labels.size())).c_str()));
+        c.begin(f);
+        for (int i = 0; i < blocks; i++)
+            if (pick(3) != 0)
+                c.bz(labels[pick(blocks)]);
+        auto body = [&] {
+            for (int k = pick(4); k > 0; k--) {
+                switch (pick(6)) {
+                case 0: c.inst(izx_CLRF(a, 0)); break;
+                case 1: c.inst(izx_CLRF(b, 0)); break;
+                case 2: c.inst(izx_MOVWF(x, 0)); break;
+                case 3: c.inst(izx_MOVLW(pick(2))); break;
+                case 4:
+                    c.inst(izx_MOVFF(a, 0));
+                    c.inst(izx_MOVFF2(a, 0, pick(2) ? x : y, 0));
+                    break;
+                default: c.bz(labels[pick(blocks)]); break;
+                }
+            }
+        };
+        for (int i = 0; i < blocks; i++) {
+            c.label(labels[i]);
+            body();
+            switch (pick(7)) {
+            case 0: case 1: c.bra(labels[pick(3)]); break;
+            case 2: c.bra(labels[pick(blocks)]); break;
+            case 3: c.ret(); break;
+            case 4: c.ret(pick(2)); break;
+            case 5: c.inst(izx_RETLW(pick(3))); break;
+            default: break; // falls through
+            }
+        }
+        c.ret();
+        c.end(f);
+    }
+    // The function after the pass, repeated until it changes nothing (at
+    // most 1,000 times).
+    std::string after(unsigned seed, const std::function<int(basic_block_t *, int *)> &pass)
+    {
+        code_t c;
+        build(c, seed);
+        int calls = 0;
+        return run(c, [&](basic_block_t *entry, int *counter) { return ++calls <= 1000 && pass(entry, counter); });
+    }
+    static int nothing(basic_block_t *, int *) { return 0; }
+    std::vector<symbol_t *> labels;
+};
+
+} // namespace
+
+TEST_F(OptStraightRandom, TailMergingMergesWhatAWalkOverEveryLaterBlockMerges)
+{
+    int merged = 0;
+    for (unsigned seed = 1; seed <= 400; seed++) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string original = after(seed, nothing);
+        const std::string walk = after(seed, tails_by_walk);
+        EXPECT_EQ(after(seed, tails), walk);
+        merged += walk != original;
+    }
+    EXPECT_GT(merged, 100); // the functions do share tails
+}
+
+TEST_F(OptStraightRandom, StraighteningFromWhereItLastMovedMovesWhatAScanFromTheEntryMoves)
+{
+    int moved = 0;
+    for (unsigned seed = 1; seed <= 400; seed++) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string scan = after(seed, straighten);
+        basic_block_t *from = nullptr;
+        const std::string resume = after(seed, [&](basic_block_t *entry, int *counter) {
+            if (from == nullptr)
+                from = entry;
+            return s_straighten(entry, counter, &from);
+        });
+        EXPECT_EQ(resume, scan);
+        moved += after(seed, nothing) != scan;
+    }
+    EXPECT_GT(moved, 100);
 }

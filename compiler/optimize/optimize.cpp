@@ -426,7 +426,7 @@ void s_optimize_function(function_list_t *func)
             s_optimize_banking(entry);
         // Blocks joined with their only successor.
         if (do_code_straightening)
-            while (s_straighten(entry, &counter))
+            for (basic_block_t *from = entry; s_straighten(entry, &counter, &from);)
                 changed = true;
         // Equal block tails shared.
         if (do_tail_merging)

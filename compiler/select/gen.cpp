@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "brg.h"
 #include "diag.h"
@@ -26,13 +27,20 @@ namespace {
 const char kDefaultTmpdata[] = ".tmpdata";
 
 // The labeler's records of a reduced tree are not read again: freed at
-// once, so that they do not pile up over the unit.
-void s_free_label_states(pcodell_t *node)
+// once, so that they do not pile up over the unit. The left kids wait on a
+// stack of the walk's own.
+void s_free_label_states(pcodell_t *tree)
 {
-    for (; node != nullptr; node = node->right) {
-        brg_free_state(node->state);
-        node->state = nullptr;
-        s_free_label_states(node->left);
+    std::vector<pcodell_t *> pending{tree};
+    while (!pending.empty()) {
+        pcodell_t *node = pending.back();
+        pending.pop_back();
+        for (; node != nullptr; node = node->right) {
+            brg_free_state(node->state);
+            node->state = nullptr;
+            if (node->left != nullptr)
+                pending.push_back(node->left);
+        }
     }
 }
 

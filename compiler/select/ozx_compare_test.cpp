@@ -186,7 +186,7 @@ TEST_F(OzxCompareTest, SwitchDispatch)
         cases[i] = {values[i], labels[i], i > 0 ? &cases[i - 1] : nullptr};
     }
     // Written 1, 2, 3, ...: the list runs newest first.
-    switch_record_t sw{nullptr, exit_label, nullptr, &cases[2], nullptr};
+    switch_record_t sw{nullptr, exit_label, nullptr, &cases[2], nullptr, nullptr};
     switch_record_t empty{nullptr, exit_label, default_label, nullptr, nullptr};
     ozx_expect_cases({
         {"cases written 1, 2, 3", ozxSwitch16(ozx_out(7), x, 0, 0, &sw),

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "diag.h"
 #include "inst.h"
@@ -99,24 +101,49 @@ static bool s_starts_with_inline_asm(const ocode_t *list)
 
 // True when the derivation of p as goal goes through a rule whose guard
 // failed at its node. The failure price only keeps such a derivation out of
-// the way of every real one; it never stands for code.
+// the way of every real one; it never stands for code. The derivation is
+// walked kids first in order, from a stack of its own.
 static bool s_needs_failed_guard(pcodell_t *p, int goal)
 {
-    int rule = brg::_rule(p ? p->state : nullptr, goal);
-    if (rule == 0)
-        return false;
-    if (!brg::brg_guard_holds(rule, p))
-        return true;
-    pcodell_t *kids[3] = {nullptr, nullptr, nullptr};
-    brg::_kids(p, rule, kids);
-    const int16_t *nts = brg::_nts[rule];
-    for (int i = 0; nts[i] != 0; i++)
-        if (s_needs_failed_guard(kids[i], nts[i]))
+    std::vector<std::pair<pcodell_t *, int>> pending{{p, goal}};
+    while (!pending.empty()) {
+        const auto [node, nt] = pending.back();
+        pending.pop_back();
+        int rule = brg::_rule(node ? node->state : nullptr, nt);
+        if (rule == 0)
+            continue;
+        if (!brg::brg_guard_holds(rule, node))
             return true;
+        pcodell_t *kids[3] = {nullptr, nullptr, nullptr};
+        brg::_kids(node, rule, kids);
+        const int16_t *nts = brg::_nts[rule];
+        int count = 0;
+        while (nts[count] != 0)
+            count++;
+        for (int i = count; i-- > 0;)
+            pending.emplace_back(kids[i], nts[i]);
+    }
     return false;
 }
 
-void sReduce(pcodell_t *p, int goal)
+namespace {
+
+// One reduction under way: the node, the goal, its rule, kids and kid
+// nonterminals, where its own frame ends, and how many kids it has begun.
+struct reduction_t {
+    pcodell_t *p;
+    int goal;
+    int rule;
+    const int16_t *nts;
+    pcodell_t *kids[3];
+    size_t own_end;
+    int begun;
+};
+
+// Steps 1-6 of a reduction: the rule, the trace, the own frame and the
+// phase-0 action; false (after the diagnostic) when the node cannot be
+// reduced to the goal.
+bool s_begin(pcodell_t *p, int goal, reduction_t &r)
 {
     // The list ends noted for a tree are the tree's own (one that ended in
     // a diagnostic may have left some).
@@ -129,10 +156,8 @@ void sReduce(pcodell_t *p, int goal)
         // however large the tree.
         pcodell_dbg_dump_tree(p, 8);
         post_error(100, "unable to reduce tree:");
-        return;
+        return false;
     }
-    const int16_t *nts = brg::_nts[rule];
-
     if (debug_code_gen_flag) {
         std::printf("%4ld: <%5d>", (long)p->line, rule);
         std::printf("%*s", level * 4, "");
@@ -148,38 +173,66 @@ void sReduce(pcodell_t *p, int goal)
     // give a kid frame its location, never a list.
     s_attrib_stack_tos[-1].ilist = nullptr;
     KV_ASSERT((size_t)(s_attrib_stack_tos - s_attrib_stack) < s_attrib_stack_capacity);
-    const size_t own_end = (size_t)(s_attrib_stack_tos - s_attrib_stack);
-
-    pcodell_t *kids[3] = {nullptr, nullptr, nullptr};
-    brg::_kids(p, rule, kids);
+    r = reduction_t{p, goal, rule, brg::_nts[rule], {nullptr, nullptr, nullptr},
+                    (size_t)(s_attrib_stack_tos - s_attrib_stack), 0};
+    brg::_kids(p, rule, r.kids);
     _action_0(rule, p);
+    return true;
+}
 
-    if (nts[0] != 0) {
-        sReduce(kids[0], nts[0]);
-        // Phase 1 sees its own frame just below the top; kid 0's frame stays.
-        const size_t after_kid0 = (size_t)(s_attrib_stack_tos - s_attrib_stack);
-        s_attrib_stack_tos = s_attrib_stack + own_end;
-        _action_1(rule, p);
-        s_attrib_stack_tos = s_attrib_stack + after_kid0;
-        int count = 1;
-        for (; nts[count] != 0; count++)
-            sReduce(kids[count], nts[count]);
-        s_attrib_stack_tos -= count;
-    }
+// Steps 7.4-12, once every kid is reduced: the kids' frames popped, the
+// phase-2 action, and at a statement's root the saving of live temporaries
+// and the end of its temporaries.
+void s_finish(const reduction_t &r)
+{
+    s_attrib_stack_tos -= r.begun;
     KV_ASSERT(s_attrib_stack_tos > s_attrib_stack);
 
-    _action_2(rule, p);
+    _action_2(r.rule, r.p);
 
     attrib_t *own = s_attrib_stack_tos - 1;
     const bool root = own == s_attrib_stack;
     if (root)
         ocode_forget_ends();
-    if (goal == BRG_GOAL_STMT && root && !s_starts_with_inline_asm(own->ilist))
+    if (r.goal == BRG_GOAL_STMT && root && !s_starts_with_inline_asm(own->ilist))
         own->ilist = tmp_save_and_restore(own->ilist);
     level--;
     if (root) {
-        if (goal == BRG_GOAL_STMT)
+        if (r.goal == BRG_GOAL_STMT)
             tmp_clear();
         s_attrib_stack_tos--;
+    }
+}
+
+} // namespace
+
+// The reductions under way wait on a stack of their own, so a tree of any
+// depth needs no more host stack.
+void sReduce(pcodell_t *p, int goal)
+{
+    std::vector<reduction_t> work(1);
+    if (!s_begin(p, goal, work.back()))
+        return;
+    while (!work.empty()) {
+        reduction_t &r = work.back();
+        if (r.begun == 1) {
+            // Phase 1 sees its own frame just below the top; kid 0's frame stays.
+            const size_t after_kid0 = (size_t)(s_attrib_stack_tos - s_attrib_stack);
+            s_attrib_stack_tos = s_attrib_stack + r.own_end;
+            _action_1(r.rule, r.p);
+            s_attrib_stack_tos = s_attrib_stack + after_kid0;
+        }
+        if (r.nts[r.begun] == 0) {
+            s_finish(r);
+            work.pop_back();
+            continue;
+        }
+        // The next kid; it leaves its frame pushed above the previous one's.
+        pcodell_t *kid = r.kids[r.begun];
+        const int nt = r.nts[r.begun];
+        r.begun++;
+        reduction_t next;
+        if (s_begin(kid, nt, next))
+            work.push_back(next);
     }
 }

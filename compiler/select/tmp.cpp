@@ -199,30 +199,46 @@ ocode_t *s_matching_pop(ocode_t *push)
     return current_oc;
 }
 
-void s_region(pass_t &pass, ocode_t *from, ocode_t *end, byteset_t written);
-
-// Replaces the pair P..Q; `written` is what precedes P; `end` ends the
-// region after Q (null: the statement's end).
-void s_pair(pass_t &pass, ocode_t *push, ocode_t *end, const byteset_t &written)
+// The temporary bytes written by the steps of [from, end), added to `written`.
+void s_add_writes(const pass_t &pass, ocode_t *from, ocode_t *end, byteset_t &written)
 {
-    ocode_t *pop = s_matching_pop(push);
-    // Inner pairs first, each with what precedes its own push.
-    s_region(pass, push->next, pop, written);
-
-    // What is written up to the pop, for the later pairs.
-    byteset_t later = written;
     step_t step;
     ocode_t *next;
-    for (ocode_t *n = push->next; n != pop; n = next)
+    for (ocode_t *n = from; n != end; n = next)
         if (s_step(n, pass.block, step, next))
             for (int32_t off : step.writes) {
                 s_check_offset(off);
-                later.add(off);
+                written.add(off);
             }
-    s_region(pass, pop->next, end, later);
+}
 
+// Scans [from, end) forwards, adding the bytes written to `written`, up to
+// the first push marker, which it returns (null when there is none).
+ocode_t *s_scan_region(const pass_t &pass, ocode_t *from, ocode_t *end, byteset_t &written)
+{
+    step_t step;
+    ocode_t *next;
+    for (ocode_t *n = from; n != end && n != nullptr; n = next) {
+        if (n->type == OC_PUSH_TEMPS)
+            return n;
+        KV_ASSERT(n->type != OC_POP_TEMPS);
+        if (s_step(n, pass.block, step, next))
+            for (int32_t off : step.writes) {
+                s_check_offset(off);
+                written.add(off);
+            }
+    }
+    return nullptr;
+}
+
+// Replaces the pair P..Q, whose inner pairs and the pairs after it up to
+// `end` (null: the statement's end) are replaced already; `written` is
+// what precedes P.
+void s_replace_pair(pass_t &pass, ocode_t *push, ocode_t *pop, ocode_t *end, const byteset_t &written)
+{
     // Live after the pop: backwards from the region's end.
     std::vector<step_t> steps;
+    ocode_t *next;
     for (ocode_t *n = pop->next; n != end && n != nullptr; n = next) {
         step_t s;
         if (s_step(n, pass.block, s, next))
@@ -271,23 +287,55 @@ void s_pair(pass_t &pass, ocode_t *push, ocode_t *end, const byteset_t &written)
     s_replace(pass, pop, new_pop_oc);
 }
 
-// Scans [from, end) forwards; the first push marker met is replaced with
-// all pairs after it (which its processing handles), so the scan stops.
-void s_region(pass_t &pass, ocode_t *from, ocode_t *end, byteset_t written)
+// One piece of work of the walk over a statement's pairs: a region
+// [from, end) still to scan, or a pair P..Q waiting for its inner pairs
+// (stage 1) or for the pairs after it (stage 2).
+struct work_t {
+    enum { REGION, INNER_DONE, LATER_DONE } stage;
+    ocode_t *from;  // the region's next node, or the pair's push marker
+    ocode_t *pop;
+    ocode_t *end;
+    byteset_t written;  // what precedes the region, or the pair's push
+};
+
+// Replaces every pair of [from, end): the inner pairs of a pair first,
+// each with what precedes its own push, then the pairs after it with what
+// is written up to its pop, then the pair itself. The work waits on a
+// stack of its own, so a nesting of any depth needs no more host stack.
+void s_replace_pairs(pass_t &pass, ocode_t *from)
 {
-    step_t step;
-    ocode_t *next;
-    for (ocode_t *n = from; n != end && n != nullptr; n = next) {
-        if (n->type == OC_PUSH_TEMPS) {
-            s_pair(pass, n, end, written);
-            return;
-        }
-        KV_ASSERT(n->type != OC_POP_TEMPS);
-        if (s_step(n, pass.block, step, next))
-            for (int32_t off : step.writes) {
-                s_check_offset(off);
-                written.add(off);
+    std::vector<work_t> stack;
+    stack.push_back(work_t{work_t::REGION, from, nullptr, nullptr, byteset_t()});
+    while (!stack.empty()) {
+        work_t &w = stack.back();
+        switch (w.stage) {
+        case work_t::REGION: {
+            ocode_t *push = s_scan_region(pass, w.from, w.end, w.written);
+            if (push == nullptr) {
+                stack.pop_back();
+                break;
             }
+            // The region ends with the pair, which handles all after it.
+            w.stage = work_t::INNER_DONE;
+            w.from = push;
+            w.pop = s_matching_pop(push);
+            work_t inner{work_t::REGION, push->next, nullptr, w.pop, w.written};
+            stack.push_back(inner);
+            break;
+        }
+        case work_t::INNER_DONE: {
+            // What is written up to the pop, for the later pairs.
+            work_t later{work_t::REGION, w.pop->next, nullptr, w.end, w.written};
+            s_add_writes(pass, w.from->next, w.pop, later.written);
+            w.stage = work_t::LATER_DONE;
+            stack.push_back(later);
+            break;
+        }
+        case work_t::LATER_DONE:
+            s_replace_pair(pass, w.from, w.pop, w.end, w.written);
+            stack.pop_back();
+            break;
+        }
     }
 }
 
@@ -365,6 +413,11 @@ int32_t tmp_alloc(int32_t size)
 {
     block_t &b = s_block();
     int32_t off = b.next_off;
+    // A block beyond data memory could never be placed.
+    if (static_cast<int64_t>(off) + size > type_memory_limit(RAM_LOC)) {
+        post_error(1511);
+        throw compile_abort();
+    }
     b.next_off += size;
     return off;
 }
@@ -388,6 +441,6 @@ ocode_t *tmp_save_and_restore(ocode_t *list)
     if (list == nullptr)
         return nullptr;
     pass_t pass{list, tmp_get_sym()};
-    s_region(pass, list, nullptr, byteset_t());
+    s_replace_pairs(pass, list);
     return pass.head;
 }

@@ -301,10 +301,12 @@ static pcodell_t *s_member_target(pcodell_t *target, const member_t *m, const cu
     return trnMemberAccess(pcodell_copy(target), m->name, 1, c->line, c->file);
 }
 
+// The bytes a member adds to a static structure's data: a bit-field its
+// byte when it starts one (an empty field starts none).
 static int32_t s_member_zero_bytes(const member_t *m)
 {
     if (m->is_bitfield)
-        return m->bit_offset == 0 ? 1 : 0;
+        return m->bit_offset == 0 && m->bit_size != 0 ? 1 : 0;
     return ll_sizeof_type(m->type);
 }
 
@@ -324,8 +326,8 @@ static initializer_t *s_initialize_struct(const type_t *type, cursor_t *c, bool 
     const member_t *m = tag->type->members;
     for (; m != nullptr && c->item != nullptr && !s_at(c, INIT_CLOSE_BRACE); m = m->next) {
         if (m->name == nullptr && m->is_bitfield) {
-            if (!automatic && m->bit_offset == 0)
-                s_byte(&out, 0);
+            if (!automatic)
+                s_zeros(&out, s_member_zero_bytes(m));
             continue;
         }
         cursor_t at = *c;

@@ -4,6 +4,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -119,31 +121,49 @@ pcodell_t *pcodell_create(int opcode, pcodell_t *left, pcodell_t *right, long li
     return p;
 }
 
+// The tree walks below keep the nodes still to visit on a stack of their
+// own, so a tree of any depth needs no more host stack.
+
 pcodell_t *pcodell_copy(const pcodell_t *node)
 {
-    if (node == nullptr)
-        return nullptr;
-    pcodell_t *p = static_cast<pcodell_t *>(s_alloc(sizeof(pcodell_t)));
-    *p = *node;
-    if (node->data.pragma != nullptr) {
-        p->data.pragma = static_cast<intptr_t *>(s_alloc(PCODELL_PRAGMA_WORDS * sizeof(intptr_t)));
-        std::memcpy(p->data.pragma, node->data.pragma, PCODELL_PRAGMA_WORDS * sizeof(intptr_t));
+    pcodell_t *root = nullptr;
+    // Each node is copied before its left subtree, that before its right.
+    std::vector<std::pair<const pcodell_t *, pcodell_t **>> pending{{node, &root}};
+    while (!pending.empty()) {
+        const auto [from, slot] = pending.back();
+        pending.pop_back();
+        if (from == nullptr) {
+            *slot = nullptr;
+            continue;
+        }
+        pcodell_t *p = static_cast<pcodell_t *>(s_alloc(sizeof(pcodell_t)));
+        *p = *from;
+        if (from->data.pragma != nullptr) {
+            p->data.pragma = static_cast<intptr_t *>(s_alloc(PCODELL_PRAGMA_WORDS * sizeof(intptr_t)));
+            std::memcpy(p->data.pragma, from->data.pragma, PCODELL_PRAGMA_WORDS * sizeof(intptr_t));
+        }
+        *slot = p;
+        pending.emplace_back(from->right, &p->right);
+        pending.emplace_back(from->left, &p->left);
     }
-    p->left = pcodell_copy(node->left);
-    p->right = pcodell_copy(node->right);
-    return p;
+    return root;
 }
 
 void pcodellFreeTree(pcodell_t *node)
 {
-    if (node == nullptr)
-        return;
-    pcodellFreeTree(node->left);
-    pcodellFreeTree(node->right);
-    std::free(node->state);
-    std::free(node->data.pragma);
-    std::memset(node, 0, sizeof *node);
-    std::free(node);
+    std::vector<pcodell_t *> pending{node};
+    while (!pending.empty()) {
+        pcodell_t *n = pending.back();
+        pending.pop_back();
+        if (n == nullptr)
+            continue;
+        pending.push_back(n->right);
+        pending.push_back(n->left);
+        std::free(n->state);
+        std::free(n->data.pragma);
+        std::memset(n, 0, sizeof *n);
+        std::free(n);
+    }
 }
 
 stmt_t *stmtCreate(pcodell_t *tree)

@@ -737,6 +737,27 @@ void s_move_to_end(symbol_t *sym)
 
 } // namespace
 
+// An object larger than its memory on the device is reported at its
+// declaration (an automatic one beyond the frame as the frame's size,
+// below); its initializer is then never made.
+static bool s_object_too_large(const symbol_t *sym)
+{
+    const type_t *t = sym->data.var.type;
+    if (t->type == FUNCTION_TYPE || sym->data.var.is_enum_constant)
+        return false;
+    const int32_t size = ll_sizeof_type(t);
+    if (sym->data.var.sclass == SC_AUTO)
+        return size > MAX_FRAME_SIZE;
+    const bool rom = t->location == ROM_LOC;
+    const uint32_t limit = type_memory_limit(rom ? ROM_LOC : RAM_LOC);
+    if (static_cast<uint32_t>(size) <= limit)
+        return false;
+    const std::string text = std::string("'") + sym->name + "' too large for the device's " +
+                             (rom ? "program" : "data") + " memory (" + std::to_string(limit) + " bytes)";
+    post_error(1000, text.c_str());
+    return true;
+}
+
 stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
 {
     KV_ASSERT(sym != nullptr);
@@ -745,6 +766,8 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
         post_error(1218);
         items = nullptr;
     }
+    if (s_object_too_large(sym))
+        items = nullptr;
     int32_t sclass = sym->data.var.sclass;
     if (sym_get_nesting_level() == 0) {
         if (items) {

@@ -1511,9 +1511,22 @@ pcodell_t *trnArg(pcodell_t *arg, const param_t *param, pcodell_t *callee, int n
 }
 
 #ifdef KVCC_TRADITIONAL
-static bool s_has_call(const pcodell_t *p)
+// Whether the tree holds a call; the nodes still to look at wait on a
+// stack of the walk's own.
+static bool s_has_call(const pcodell_t *tree)
 {
-    return p != nullptr && (isPcodellCall(p) || s_has_call(p->left) || s_has_call(p->right));
+    std::vector<const pcodell_t *> pending{tree};
+    while (!pending.empty()) {
+        const pcodell_t *p = pending.back();
+        pending.pop_back();
+        if (p == nullptr)
+            continue;
+        if (isPcodellCall(p))
+            return true;
+        pending.push_back(p->right);
+        pending.push_back(p->left);
+    }
+    return false;
 }
 
 // The store of an argument link into a statically stored parameter's

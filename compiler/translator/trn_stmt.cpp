@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "diag.h"
 #include "hl.h"
@@ -401,10 +402,17 @@ bool s_is_integer_constant(const pcodell_t *p)
 
 } // namespace
 
+// A switch's case values, looked up for each new case: a switch of many
+// cases costs no walk of the earlier ones.
+struct switch_values_t {
+    std::unordered_set<int32_t> seen;
+};
+
 pcodell_t *trnSwitchStatementBegin(pcodell_t *expr, long line, const char *file)
 {
     switch_record_t *sw = static_cast<switch_record_t *>(hl_alloc(sizeof *sw));
     sw->enclosing = sSwitchStack;
+    sw->values = new switch_values_t();
     sSwitchStack = sw;
     if (!expr || !expr->type || !type_is_integer(expr->type)) {
         post_error(1112);
@@ -432,11 +440,10 @@ stmt_t *trnCaseStatement(pcodell_t *value, stmt_t *statements, long line, const 
     constant_t c = ll_get_constant_value(converted);
     int32_t v = type_is_signed(sw->type) ? get_signed_constant_value(c.type, c.value.word)
                                          : static_cast<int32_t>(c.value.word);
-    for (switch_case_t *e = sw->cases; e; e = e->next)
-        if (e->value == v) {
-            post_error(1515, static_cast<long>(v));
-            return statements;
-        }
+    if (!sw->values->seen.insert(v).second) {
+        post_error(1515, static_cast<long>(v));
+        return statements;
+    }
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "case_%ld", static_cast<long>(v));
     symbol_t *label = s_internal_label(prefix);
@@ -465,6 +472,8 @@ stmt_t *trnSwitchStatementEnd(pcodell_t *expr, stmt_t *body, long line, const ch
     KV_ASSERT(sw != nullptr);
     sSwitchStack = sw->enclosing;
     sw->enclosing = nullptr;
+    delete sw->values;
+    sw->values = nullptr;
     sPopBreakTarget();
     stmt_t *r = s_stmt(ll_switch_statement(expr, sw, line, file));
     r = s_join(r, body);

@@ -39,12 +39,14 @@ struct switch_case_t {
     symbol_t *label;
     switch_case_t *next;
 };
+struct switch_values_t;
 struct switch_record_t {
     type_t *type;            // the promoted type of the controlling expression
     symbol_t *exit_label;
     symbol_t *default_label; // null until a default label is seen
     switch_case_t *cases;    // newest first
     switch_record_t *enclosing;
+    switch_values_t *values; // the case values so far, while the switch is open
 };
 
 // Switch marker: opens a switch record and makes the controlling

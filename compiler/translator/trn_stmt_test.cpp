@@ -307,4 +307,27 @@ TEST_F(TrnStmtTest, SwitchCasesAndDefault)
     trnWhileStatement(cnst(0, 1), sw, cont, brk, 8, "main.c");
 }
 
+TEST_F(TrnStmtTest, CaseValuesRepeatOnlyAcrossSwitches)
+{
+    pcodell_t *outer = trnSwitchStatementBegin(rv("v"), 2, "main.c");
+    stmt_t *cases = trnCaseStatement(cnst(0, 1), body(), 3, "main.c");
+    pcodell_t *inner = trnSwitchStatementBegin(rv("v"), 4, "main.c");
+    stmt_t *inner_cases = trnCaseStatement(cnst(0, 1), body(), 5, "main.c");
+    inner_cases = stmtAppend(inner_cases, trnCaseStatement(cnst(0, 2), body(), 5, "main.c"));
+    stmt_t *nested = trnSwitchStatementEnd(inner, inner_cases, 6, "main.c");
+    EXPECT_FALSE(posted(1515));
+    cases = stmtAppend(cases, trnCaseStatement(cnst(0, 2), nested, 7, "main.c"));
+    EXPECT_FALSE(posted(1515));
+    cases = stmtAppend(cases, trnCaseStatement(cnst(0, 1), body(), 8, "main.c"));
+    EXPECT_TRUE(posted(1515));
+    stmt_t *sw = trnSwitchStatementEnd(outer, cases, 9, "main.c");
+    switch_record_t *rec = sw->tree->data.sw;
+    ASSERT_NE(rec, nullptr);
+    ASSERT_NE(rec->cases, nullptr);
+    EXPECT_EQ(rec->cases->value, 2);
+    ASSERT_NE(rec->cases->next, nullptr);
+    EXPECT_EQ(rec->cases->next->value, 1);
+    EXPECT_EQ(rec->cases->next->next, nullptr);
+}
+
 } // namespace

@@ -53,6 +53,16 @@ static bool s_is_integer_constant(const pcodell_t *p)
     return is_pcodell_constant(p) && p->data.expr.cnst.value.type != CT_FLOAT;
 }
 
+// An integer constant's value as its code reads it: an unsigned constant of
+// 32 bits is no negative number.
+static int64_t s_integer_value(const pcodell_t *p)
+{
+    const constant_t &c = p->data.expr.cnst.value;
+    if (c.type == CT_ULONG)
+        return get_unsigned_constant_value(c.type, c.value.word);
+    return get_signed_constant_value(c.type, c.value.word);
+}
+
 // ------------------------------------------------------- type resolution
 
 namespace {
@@ -180,6 +190,55 @@ static void s_qualifier(resolver_t *r, int kind)
     }
 }
 
+// An array or structure larger than any memory of the family: reported
+// where it is declared, and the compilation fails before anything of that
+// size is made.
+static void s_report_too_large(const char *what, long line, const char *file)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%s too large for the device's address space (%lu bytes)", what,
+                  static_cast<unsigned long>(type_size_limit()));
+    post_error_at(line, file, 1000, text);
+}
+
+static void s_report_array_too_large(long line, const char *file) { s_report_too_large("array", line, file); }
+
+// Keeps every array of the chain within the family's address space: from
+// the innermost array of each run of arrays outwards, one that would be
+// larger is reported (once for the chain) and takes one element, and so do
+// the arrays inside it, so that nothing declared with it is too large again.
+static void s_limit_array_sizes(type_t *head, long line, const char *file)
+{
+    bool reported = false;
+    std::vector<type_t *> run;
+    for (type_t *t = head; t != nullptr; t = t->next) {
+        if (t->type == ARRAY_TYPE) {
+            run.push_back(t);
+            continue;
+        }
+        if (run.empty())
+            continue;
+        // An incomplete element (1165, reported by the declaration) has no size.
+        const bool incomplete = t->type == SUE_TYPE && t->data.sue.tag->type == nullptr;
+        const uint64_t element = incomplete ? 0 : static_cast<uint64_t>(ll_sizeof_type(t));
+        uint64_t size = element;
+        for (size_t k = run.size(); k-- > 0;) {
+            const uint64_t count = static_cast<uint64_t>(run[k]->data.array.count);
+            if (count == 0 || size * count <= type_size_limit()) {
+                size *= count != 0 ? count : 1;
+                continue;
+            }
+            if (!reported)
+                s_report_array_too_large(line, file);
+            reported = true;
+            for (size_t inner = k; inner < run.size(); inner++)
+                run[inner]->data.array.count = 1;
+            size = element;
+        }
+        run.clear();
+    }
+}
+
 static int32_t s_array_count(const pcodehl_t *size, long line, const char *file)
 {
     if (size == nullptr)
@@ -189,12 +248,16 @@ static int32_t s_array_count(const pcodehl_t *size, long line, const char *file)
         post_error_at(line, file, 1219);
         return 1;
     }
-    int32_t n = get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word);
+    const int64_t n = s_integer_value(c);
     if (n <= 0) {
         post_error_at(line, file, 1516);
         return 1;
     }
-    return n;
+    if (n > type_size_limit()) {
+        s_report_array_too_large(line, file);
+        return 1;
+    }
+    return static_cast<int32_t>(n);
 }
 
 static void s_parameters(type_t *f, const hl_param_t *params, long line, const char *file)
@@ -388,6 +451,7 @@ type_t *trnResolveType(const typehl_t *words, long line, const char *file)
             t->next->range = FAR_RANGE;
         }
     }
+    s_limit_array_sizes(r.head, line, file);
     return r.head;
 }
 
@@ -467,13 +531,16 @@ member_t *sDefineSUMember(int is_union, const char *name, const typehl_t *words,
         }
         pcodell_t *w = s_constant_expression(width, line, file);
         int32_t bits = 8;
-        if (!s_is_integer_constant(w))
+        if (!s_is_integer_constant(w)) {
             post_error_at(line, file, 1170);
-        else
-            bits = get_signed_constant_value(w->data.expr.cnst.value.type, w->data.expr.cnst.value.value.word);
-        if (bits > 8) {
+        } else if (const int64_t v = s_integer_value(w); v > 8) {
             post_error_at(line, file, 1171);
-            bits = 8;
+        } else if (v < 0 || (v == 0 && name != nullptr)) {
+            // Only an unnamed field may be empty: it closes the byte of
+            // the fields before it.
+            post_error_at(line, file, 1170);
+        } else {
+            bits = static_cast<int32_t>(v);
         }
         t->data.basic.base = BT_CHAR;
         t->data.basic.is_long = 0;
@@ -481,7 +548,7 @@ member_t *sDefineSUMember(int is_union, const char *name, const typehl_t *words,
             if (bit_position != 0)
                 m->offset = offset + 1;
         } else {
-            if (bit_position + bits > 8) {
+            if (bit_position + bits > 8 || (bits == 0 && bit_position != 0)) {
                 m->offset = offset + 1;
                 bit_position = 0;
             }
@@ -515,6 +582,7 @@ static tagdef_t *s_define_aggregate(bool is_union, const typehl_t *members, long
     def->type = is_union ? UNION_TAG : STRUCT_TAG;
     member_t **link = &def->members;
     int32_t offset = 0, bit_position = 0;
+    bool too_large = false;
     for (const typenodehl_t *w = members != nullptr ? members->head : nullptr; w != nullptr; w = w->next) {
         KV_ASSERT(w->kind == HT_MEMBER);
         const char *name = w->data[0].s;
@@ -526,6 +594,16 @@ static tagdef_t *s_define_aggregate(bool is_union, const typehl_t *members, long
                                       static_cast<const pcodehl_t *>(w->data[2].p), is_union ? 0 : offset,
                                       is_union ? 0 : bit_position, line, file);
         int32_t size = ll_sizeof_type(m->type);
+        if (!is_union && static_cast<int64_t>(m->offset) + size > type_size_limit()) {
+            // A member that would end beyond every memory is left out.
+            if (!too_large)
+                s_report_too_large("structure", line, file);
+            too_large = true;
+            std::free(m->name);
+            type_free(m->type);
+            std::free(m);
+            continue;
+        }
         if (is_union) {
             if (def->data.su.first_member_type == nullptr)
                 def->data.su.first_member_type = m->type;
@@ -684,14 +762,59 @@ static pcodell_t *s_value(pcodell_t *p, long line, const char *file)
     return trnLvalueToRvalue(p, line, file);
 }
 
-pcodell_t *s_build_constant_expression(const pcodehl_t *e)
+using constant_binary_t = pcodell_t *(*)(pcodell_t *, pcodell_t *, long, const char *);
+
+static pcodell_t *s_add(pcodell_t *l, pcodell_t *r, long line, const char *file)
+{
+    return trnAdd(l, r, 0, line, file);
+}
+
+// The operation of a node that builds its left operand, then its right,
+// then itself; null for other nodes.
+static constant_binary_t s_left_first_operation(int opcode)
+{
+    switch (opcode) {
+    case H_ADD: return s_add;
+    case H_COMMA: return trnCommaExpression;
+    case H_INDEX: return trnIndex;
+    case H_SUB: return trnSub;
+    case H_MUL: return trnMul;
+    case H_DIV: return trnDiv;
+    case H_MOD: return trnMod;
+    case H_BAND: return trnBitwiseAnd;
+    case H_BOR: return trnBitwiseOr;
+    case H_BXOR: return trnBitwiseXor;
+    case H_SHL: return trnShiftLeft;
+    case H_SHR: return trnShiftRight;
+    case H_EQ: return trnEqual;
+    case H_NE: return trnNotEqual;
+    case H_LT: return trnLessThan;
+    case H_GT: return trnGreaterThan;
+    case H_LTE: return trnLessThanEqual;
+    case H_GTE: return trnGreaterThanEqual;
+    case H_LAND: return trnLogicalAnd;
+    case H_LOR: return trn_logical_or;
+    case H_MULA: return trnMulAssign;
+    case H_DIVA: return trnDivAssign;
+    case H_MODA: return trnModAssign;
+    case H_ADDA: return trnAddAssign;
+    case H_SUBA: return trnSubAssign;
+    case H_SHLA: return trnShiftLeft_assign;
+    case H_SHRA: return trnShiftRight_assign;
+    case H_ANDA: return trnAndAssign;
+    case H_ORA: return trnOrAssign;
+    case H_XORA: return trnXorAssign;
+    default: return nullptr;
+    }
+}
+
+// A node that is no operation of the left spine (below).
+static pcodell_t *s_build_constant_operand(const pcodehl_t *e)
 {
     long line = e->line;
     const char *file = e->file;
     auto sub = [&](const pcodehl_t *x) { return s_value(s_build_constant_expression(x), line, file); };
-    using binary_t = pcodell_t *(*)(pcodell_t *, pcodell_t *, long, const char *);
     using unary_t = pcodell_t *(*)(pcodell_t *, long, const char *);
-    binary_t binary = nullptr;
     unary_t unary = nullptr;
     switch (e->opcode) {
     case H_CNST:
@@ -700,10 +823,6 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
         return trnIdent(e->data[0].s, 0, line, file);
     case H_STRING:
         return trnStringLiteral(e->data[0].s, static_cast<int32_t>(e->data[1].i), line, file);
-    case H_ADD: {
-        pcodell_t *l = sub(e->child1);
-        return trnAdd(l, sub(e->child2), 0, line, file);
-    }
     case H_COND: {
         // Both alternatives are built: the result takes the usual arithmetic
         // conversions of the two, whichever the condition chooses.
@@ -711,10 +830,6 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
         const pcodehl_t *alt = e->child2;
         pcodell_t *x = sub(alt->child1);
         return trnConditional(c, x, sub(alt->child2), line, file);
-    }
-    case H_COMMA: {
-        pcodell_t *l = sub(e->child1);
-        return trnCommaExpression(l, sub(e->child2), line, file);
     }
     case H_PLUS: return trnUnaryPlus(sub(e->child1), line, file);
     case H_CALL: return trn_call(sub(e->child1), nullptr, line, file);
@@ -735,37 +850,6 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
                                line, file);
     case H_REF: return trnReference(s_build_constant_expression(e->child1), line, file);
     case H_INDIR: return trnIndir(sub(e->child1), line, file);
-    case H_INDEX: {
-        pcodell_t *a = sub(e->child1);
-        return trnIndex(a, sub(e->child2), line, file);
-    }
-    case H_SUB: binary = trnSub; break;
-    case H_MUL: binary = trnMul; break;
-    case H_DIV: binary = trnDiv; break;
-    case H_MOD: binary = trnMod; break;
-    case H_BAND: binary = trnBitwiseAnd; break;
-    case H_BOR: binary = trnBitwiseOr; break;
-    case H_BXOR: binary = trnBitwiseXor; break;
-    case H_SHL: binary = trnShiftLeft; break;
-    case H_SHR: binary = trnShiftRight; break;
-    case H_EQ: binary = trnEqual; break;
-    case H_NE: binary = trnNotEqual; break;
-    case H_LT: binary = trnLessThan; break;
-    case H_GT: binary = trnGreaterThan; break;
-    case H_LTE: binary = trnLessThanEqual; break;
-    case H_GTE: binary = trnGreaterThanEqual; break;
-    case H_LAND: binary = trnLogicalAnd; break;
-    case H_LOR: binary = trn_logical_or; break;
-    case H_MULA: binary = trnMulAssign; break;
-    case H_DIVA: binary = trnDivAssign; break;
-    case H_MODA: binary = trnModAssign; break;
-    case H_ADDA: binary = trnAddAssign; break;
-    case H_SUBA: binary = trnSubAssign; break;
-    case H_SHLA: binary = trnShiftLeft_assign; break;
-    case H_SHRA: binary = trnShiftRight_assign; break;
-    case H_ANDA: binary = trnAndAssign; break;
-    case H_ORA: binary = trnOrAssign; break;
-    case H_XORA: binary = trnXorAssign; break;
     case H_PREINC: return trnPreIncrement(s_build_constant_expression(e->child1), line, file);
     case H_PSTINC: return trnPostIncrement(s_build_constant_expression(e->child1), line, file);
     case H_PREDEC: return trnPreDecrement(s_build_constant_expression(e->child1), line, file);
@@ -777,12 +861,28 @@ pcodell_t *s_build_constant_expression(const pcodehl_t *e)
         post_error_at(line, file, 100, "unhandled opcode in constant expression");
         return trnConstant(CT_SCHAR, 1, line, file);
     }
-    if (unary != nullptr)
-        return unary(sub(e->child1), line, file);
-    // Assignments keep their left operand an lvalue.
-    bool assigns = e->opcode >= H_MULA && e->opcode <= H_XORA;
-    pcodell_t *l = assigns ? s_build_constant_expression(e->child1) : sub(e->child1);
-    return binary(l, sub(e->child2), line, file);
+    return unary(sub(e->child1), line, file);
+}
+
+// A chain of left-first operations (a + b + c ...) nests to the left however
+// long it is: its left spine is walked in a loop, and only the right
+// operands, whose nesting the parser bounds, are built by recursion. The
+// order of building is that of the tree, left before right.
+pcodell_t *s_build_constant_expression(const pcodehl_t *e)
+{
+    std::vector<const pcodehl_t *> spine;
+    for (; s_left_first_operation(e->opcode) != nullptr; e = e->child1)
+        spine.push_back(e);
+    pcodell_t *value = s_build_constant_operand(e);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+        const pcodehl_t *n = *it;
+        // Assignments keep their left operand an lvalue.
+        const bool assigns = n->opcode >= H_MULA && n->opcode <= H_XORA;
+        pcodell_t *l = assigns ? value : s_value(value, n->line, n->file);
+        pcodell_t *r = s_value(s_build_constant_expression(n->child2), n->line, n->file);
+        value = s_left_first_operation(n->opcode)(l, r, n->line, n->file);
+    }
+    return value;
 }
 
 pcodell_t *s_constant_expression(const pcodehl_t *expr, long line, const char *file)

@@ -16,7 +16,7 @@
 #include <vector>
 
 Coff2Cod::Coff2Cod()
-    : cListOn(true), cPageLength(0), cLineCount(0), cListFile(nullptr),
+    : cListOn(true), cPageLength(0), cLineCount(0),
       cHaveBannerTime(false), cBannerTime(0)
 {
 }
@@ -49,6 +49,11 @@ std::string Coff2Cod::listFileName(const std::string &objectName)
     return besideObject(objectName, ".lst");
 }
 
+std::string Coff2Cod::codFileNameFor(const std::string &objectName)
+{
+    return besideObject(objectName, ".cod");
+}
+
 Coff2Cod::Device Coff2Cod::deviceOf(const Coff &coff) const
 {
     Device dev;
@@ -61,6 +66,16 @@ Coff2Cod::Device Coff2Cod::deviceOf(const Coff &coff) const
 
 Cod *Coff2Cod::transform(Coff &coff, int pageLength, bool noListing)
 {
+    // An object whose relocations were never applied holds code at the
+    // wrong addresses: it is refused rather than converted as it stands.
+    for (const auto &relocs : coff.cRelocs)
+        if (!relocs.second.empty()) {
+            std::ostringstream msg;
+            msg << "Coff file '" << coff.cName << "' has not been linked: section '" << relocs.first
+                << "' has " << relocs.second.size() << " pending relocations.";
+            Error::report(Error::error, "Coff2Cod::transform()", msg.str(), false);
+            return nullptr;
+        }
     cPageLength = pageLength;
     cLineCount = 0;
     buildLineMap(coff);
@@ -89,7 +104,7 @@ void Coff2Cod::createDirectory(Coff &coff)
 {
     cDirectory.emplace_back();
     Directory &dir = cDirectory.back();
-    cCodName = besideObject(coff.cName, ".cod");
+    cCodName = codFileNameFor(coff.cName);
     dir.setSource(cCodName);
     dir.setVersion(Version::coff2cod_short());
     dir.setNotice(Version::notice());

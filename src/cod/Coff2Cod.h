@@ -6,15 +6,16 @@
 #include "Cod.h"
 #include "CoffFile.h"
 #include "LstLine.h"
+#include "UtMisc.h"
 
 #include <ctime>
 #include <list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Coff;
-class OutputFile;
 
 class Coff2Cod : public Cod {
 public:
@@ -24,12 +25,18 @@ public:
     Coff2Cod &operator=(const Coff2Cod &) = delete;
 
     // Runs the whole conversion and, unless `noListing`, the listing.
-    // Returns this model, or null when a step failed (reported).
+    // Returns this model, or null when a step failed (reported). An object
+    // with relocation entries left for the linker is refused.
     Cod *transform(Coff &coff, int pageLength, bool noListing);
+    // The listing is written to a temporary file; this puts it in place
+    // (true when there is none). Called once the COD file is written, so
+    // that a failing run leaves neither file.
+    bool commitListing();
 
     // Name of the COD file (the object file's directory and base name with
     // ".cod"), whole; the directory's Source field holds it cut to 63.
     const std::string &codFileName() const { return cCodName; }
+    static std::string codFileNameFor(const std::string &objectName);
     // Name of the listing file beside it.
     static std::string listFileName(const std::string &objectName);
 
@@ -75,11 +82,18 @@ private:
     bool cListOn;
     int cPageLength;
     int cLineCount;
-    OutputFile *cListFile;
+    OutputFile cListing;   // the listing's temporary until commitListing
+    std::string cListingName;
     std::map<int, int> cFileNumber;
     std::map<uint32_t, std::map<uint32_t, std::list<LstLine>>> cLine;
 
-    std::vector<uint8_t> cSymClass; // scan class of each symbol slot while listing
+    // While the listing is written, for the scans of the symbol table that
+    // run once per source line: the class of each slot, the first `.file`
+    // or `.eof` at or after each slot, and the `.list` and `.nolist`
+    // symbols as (line, slot), sorted.
+    std::vector<uint8_t> cSymClass;
+    std::vector<size_t> cNextStop;
+    std::vector<std::pair<uint32_t, size_t>> cListSwitches;
     std::string cCodName;
     bool cHaveBannerTime;
     std::time_t cBannerTime;

@@ -12,6 +12,8 @@
 #include "kdproc.h"
 #include "platform.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -112,35 +114,51 @@ void Coff2Cod::writeRow(const std::string &address, const std::string &value,
     std::string row(size_t(n) + 1, '\0');
     std::snprintf(&row[0], row.size(), "%-6s   %-6s   %-24s %-80s %-s\n", address.c_str(),
                   value.c_str(), disassembly.c_str(), source.c_str(), file.c_str());
-    std::fputs(row.c_str(), cListFile->stream());
+    std::fputs(row.c_str(), cListing.stream());
 }
 
 bool Coff2Cod::createListFile(Coff &coff)
 {
-    const std::string name = listFileName(coff.cName);
-    OutputFile file;
-    if (!file.open(name)) {
+    cListingName = listFileName(coff.cName);
+    if (!cListing.open(cListingName)) {
         Error::report(Error::error, "Coff2Cod::createListFile()",
-                      "Could not open list file '" + name + "' for writing.", false);
+                      "Could not open list file '" + cListingName + "' for writing.", false);
         return false;
     }
-    cListFile = &file;
-    // The scans run once per source line: classify every slot once.
+    // The scans run once per source line: every slot is classified once,
+    // and the scans' stops and the listing switches are indexed.
+    const size_t end = scanEnd(coff);
     cSymClass.clear();
     for (size_t i = 0; i < coff.cSymTab.size(); ++i)
-        cSymClass.push_back(uint8_t(i < scanEnd(coff) ? classify(coff, i) : SC_OTHER));
+        cSymClass.push_back(uint8_t(i < end ? classify(coff, i) : SC_OTHER));
+    cNextStop.assign(end + 1, end);
+    for (size_t i = end; i-- > 0;)
+        cNextStop[i] = cSymClass[i] == SC_FILE || cSymClass[i] == SC_EOF ? i : cNextStop[i + 1];
+    cListSwitches.clear();
+    for (size_t i = 0; i < end; ++i)
+        if (cSymClass[i] == SC_LIST || cSymClass[i] == SC_NOLIST)
+            cListSwitches.emplace_back(coff.cSymTab[i].n_value, i);
+    std::sort(cListSwitches.begin(), cListSwitches.end());
     lstBanner(true);
     unsigned long cursor = 0;
     while (getNextFileIndex(coff, cursor)) {
         cListOn = true;
         doNextFile(coff, cursor);
     }
-    cListFile = nullptr;
     cSymClass.clear();
+    cNextStop.clear();
+    cListSwitches.clear();
+    return true;
+}
+
+bool Coff2Cod::commitListing()
+{
+    if (!cListing.stream())
+        return true;
     // The listing is kept only when it was written whole.
-    if (!file.commit()) {
-        Error::report(Error::error, "Coff2Cod::createListFile()",
-                      "Could not write list file '" + name + "'.", false);
+    if (!cListing.commit()) {
+        Error::report(Error::error, "Coff2Cod::commitListing()",
+                      "Could not write list file '" + cListingName + "'.", false);
         return false;
     }
     return true;
@@ -149,7 +167,7 @@ bool Coff2Cod::createListFile(Coff &coff)
 void Coff2Cod::lstBanner(bool first)
 {
     const LineInfo record(0, LineInfo::NOT_SOURCE, 1, 0);
-    FILE *out = cListFile->stream();
+    FILE *out = cListing.stream();
     if (first) {
         if (!cHaveBannerTime) {
             cBannerTime = std::time(nullptr);
@@ -213,35 +231,30 @@ bool Coff2Cod::getEofIndex(Coff &coff, unsigned long &cursor)
     return false;
 }
 
+// Both look at the symbols from the cursor to the first `.file` or `.eof`.
 bool Coff2Cod::hasInclude(Coff &coff, unsigned long cursor, unsigned long line)
 {
-    const size_t end = scanEnd(coff);
-    for (size_t i = cursor; i < end; ++i) {
-        int kind = symClass(coff, i);
-        if (kind == SC_EOF)
-            return false;
-        if (kind != SC_FILE)
-            continue;
-        aux_file aux;
-        if (!isListableFile(coff, i, &aux))
-            return false;
-        return aux.x_incline == line || (aux.x_incline == 0 && i == cursor);
-    }
-    return false;
+    if (cursor >= scanEnd(coff))
+        return false;
+    const size_t i = cNextStop[cursor];
+    if (i >= scanEnd(coff) || symClass(coff, i) == SC_EOF)
+        return false;
+    aux_file aux;
+    if (!isListableFile(coff, i, &aux))
+        return false;
+    return aux.x_incline == line || (aux.x_incline == 0 && i == cursor);
 }
 
 void Coff2Cod::updateListOn(Coff &coff, unsigned long cursor, unsigned long line)
 {
-    const size_t end = scanEnd(coff);
-    for (size_t i = cursor; i < end; ++i) {
-        int kind = symClass(coff, i);
-        if (kind == SC_FILE || kind == SC_EOF)
-            return;
-        if ((kind == SC_LIST || kind == SC_NOLIST) && coff.cSymTab[i].n_value == line) {
-            cListOn = kind == SC_LIST;
-            return;
-        }
-    }
+    if (cursor >= scanEnd(coff) || line > UINT32_MAX)
+        return;
+    // The first switch of the line at or after the cursor, if it comes
+    // before the stop.
+    auto it = std::lower_bound(cListSwitches.begin(), cListSwitches.end(),
+                               std::make_pair(uint32_t(line), size_t(cursor)));
+    if (it != cListSwitches.end() && it->first == line && it->second < cNextStop[cursor])
+        cListOn = cSymClass[it->second] == SC_LIST;
 }
 
 void Coff2Cod::codeRows(Coff &coff, const Device &dev, const std::list<LstLine> &entries,

@@ -25,7 +25,7 @@ std::vector<std::string> lines(const std::string &text)
     return out;
 }
 
-// Runs transform and captures what it printed.
+// Runs transform, puts the listing in place and captures what it printed.
 struct Converted {
     Coff2Cod cod;
     Cod *result = nullptr;
@@ -36,6 +36,9 @@ void convert(Converted &c, Coff &coff, int pageLength = 0, bool noListing = true
 {
     testing::internal::CaptureStdout();
     c.result = c.cod.transform(coff, pageLength, noListing);
+    if (c.result) {
+        EXPECT_TRUE(c.cod.commitListing());
+    }
     c.out = testing::internal::GetCapturedStdout();
 }
 

@@ -3,6 +3,7 @@
 #include "Coff2Cod.h"
 #include "UtError.h"
 #include "Version.h"
+#include "platform.h"
 
 #include <cctype>
 #include <cstdio>
@@ -10,8 +11,29 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+// Ends a failing run. It leaves no file under an output's name, not even
+// one of an earlier run, which would look like this run's.
+[[noreturn]] void fail(const std::vector<std::string> &outputs, const std::string &input)
+{
+    // The input itself is never taken for an output (an object named like
+    // one of them).
+    struct stat in;
+    bool haveInput = stat(plat_native_path(input).c_str(), &in) == 0;
+    for (const std::string &name : outputs) {
+        const std::string path = plat_native_path(name);
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            !(haveInput && st.st_dev == in.st_dev && st.st_ino == in.st_ino))
+            unlink(path.c_str());
+    }
+    Error::terminate(1);
+}
 
 [[noreturn]] void usage()
 {
@@ -64,17 +86,21 @@ int main(int argc, char **argv)
         Error::report(Error::warning, "main()", "no listing file generated: /n switch ignored",
                       false);
 
+    std::vector<std::string> outputs{Coff2Cod::codFileNameFor(fileName)};
+    if (!noListing)
+        outputs.push_back(Coff2Cod::listFileName(fileName));
+
     std::unique_ptr<Coff> coff(Coff::make(fileName));
     if (!coff)
-        Error::terminate(1);
+        fail(outputs, fileName);
 
     Coff2Cod converter;
     Cod *cod = converter.transform(*coff, pageLength, noListing);
     if (!cod)
-        Error::terminate(1);
+        fail(outputs, fileName);
     cod->preWrite();
-    if (!cod->write(converter.codFileName()))
-        Error::terminate(1);
+    if (!cod->write(converter.codFileName()) || !converter.commitListing())
+        fail(outputs, fileName);
     coff.reset();
     Error::terminate(0);
 }

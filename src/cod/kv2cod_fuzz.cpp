@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!result)
                 return;
             result->preWrite();
-            result->write(converter.codFileName());
+            if (result->write(converter.codFileName()))
+                converter.commitListing();
         });
     }
     std::remove(cod.c_str());

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -171,4 +172,55 @@ TEST_F(Kv2codTest, LongNamesAreCutOnlyInsideTheDirectory)
     ASSERT_NE(cod, nullptr);
     EXPECT_EQ(cod->cDirectory[0].SourceLen, 63);
     EXPECT_EQ(cod->cDirectory[0].source(), (dir + "\\" + base + ".cod").substr(0, 63));
+}
+
+// A run that fails after the listing is written (here the COD file cannot
+// take its name) leaves neither file, nor those of an earlier run.
+TEST_F(Kv2codTest, FailingRunLeavesNeitherOutput)
+{
+    writeObject("prog.o");
+    ASSERT_EQ(run({"prog.o"}).status, 0);
+    ASSERT_TRUE(exists(path("prog.lst")));
+    ASSERT_EQ(unlink(path("prog.cod").c_str()), 0);
+    ASSERT_EQ(mkdir(path("prog.cod").c_str(), 0777), 0);
+    ChildResult r = run({"prog.o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner() + "Error - Could not write Cod file 'prog.cod'.\nErrors    : 1\n\n");
+    EXPECT_FALSE(exists(path("prog.lst")));
+    rmdir(path("prog.cod").c_str());
+
+    // A failure before anything is written removes the earlier outputs too.
+    std::ofstream(path("bad.o")) << "not an object";
+    std::ofstream(path("bad.cod")) << "earlier";
+    std::ofstream(path("bad.lst")) << "earlier";
+    EXPECT_EQ(run({"bad.o"}).status, 1);
+    EXPECT_FALSE(exists(path("bad.cod")));
+    EXPECT_FALSE(exists(path("bad.lst")));
+    // An input named like an output is left alone.
+    std::ofstream(path("bad.cod")) << "input";
+    EXPECT_EQ(run({"bad.cod"}).status, 1);
+    EXPECT_EQ(readText(path("bad.cod")), "input");
+}
+
+// An object whose relocations were never applied (a compiler's output) is
+// refused, and nothing is written.
+TEST_F(Kv2codTest, UnlinkedObjectIsRefused)
+{
+    ObjBuilder ob(ruskDevice(), true);
+    ob.coff.cName = path("unlinked.o");
+    ob.section(".code", STYP_TEXT, 0, {0x00, 0xEC, 0x00, 0xF0});
+    ob.symbol("f", 0, N_UNDEF, C_EXT);
+    reloc call;
+    call.r_vaddr = 0;
+    call.r_symndx = 0;
+    call.r_type = 1;   // a CALL
+    ob.coff.cRelocs[".code"].push_back(call);
+    ob.coff.preWrite();
+    ASSERT_TRUE(ob.coff.write());
+    ChildResult r = run({"unlinked.o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner() + "Error - Coff file 'unlinked.o' has not been linked: section '.code' has 1 "
+                                "pending relocations.\nErrors    : 1\n\n");
+    EXPECT_FALSE(exists(path("unlinked.cod")));
+    EXPECT_FALSE(exists(path("unlinked.lst")));
 }

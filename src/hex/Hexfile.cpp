@@ -61,27 +61,27 @@ void Hex::discardOutputs()
     cOut[1].discard();
 }
 
-void Hex::doLinearAddressRecord(FILE *file, uint32_t address, HexFormat format, bool first)
+bool Hex::doLinearAddressRecord(FILE *file, uint32_t address, HexFormat format, bool first)
 {
     if (first)
         prevAddr = address;
     uint16_t upper = static_cast<uint16_t>(address >> 16);
     if ((format == INHX8M || format == INHX8S) && upper != 0) {
-        // Nothing incomplete may be left behind when the run ends here.
-        discardOutputs();
         Error::report(Error::error, "Hex::doLinearAddressRecord()",
                       "Selected hex format does not support byte addresses above 64kb; use "
                       "INHX32 format!",
-                      true);
+                      false);
+        return false;
     }
     if (format == INHX32 && (first || upper != (prevAddr >> 16))) {
         prevAddr = address;
         uint8_t bits[2] = {static_cast<uint8_t>(upper >> 8), static_cast<uint8_t>(upper)};
         writeRecord(file, 0, RECORD_EXT_LINEAR, bits, 2);
     }
+    return true;
 }
 
-void Hex::writeByteAddressed(FILE *file, HexFormat format)
+bool Hex::writeByteAddressed(FILE *file, HexFormat format)
 {
     bool first = true;
     for (const HexRange &r : cRanges) {
@@ -89,7 +89,8 @@ void Hex::writeByteAddressed(FILE *file, HexFormat format)
         uint32_t offset = 0;
         const uint8_t *bytes = r.cData.bytes();
         while (offset < r.cData.size()) {
-            doLinearAddressRecord(file, address, format, first);
+            if (!doLinearAddressRecord(file, address, format, first))
+                return false;
             first = false;
             uint32_t len = std::min<uint32_t>(16 - address % 16, r.cData.size() - offset);
             writeRecord(file, static_cast<uint16_t>(address), RECORD_DATA, bytes + offset, len);
@@ -98,9 +99,10 @@ void Hex::writeByteAddressed(FILE *file, HexFormat format)
         }
     }
     writeEndRecord(file);
+    return true;
 }
 
-void Hex::writeSplit(FILE *low, FILE *high)
+bool Hex::writeSplit(FILE *low, FILE *high)
 {
     bool first = true;
     for (const HexRange &r : cRanges) {
@@ -109,7 +111,9 @@ void Hex::writeSplit(FILE *low, FILE *high)
         uint32_t size = r.cData.size();
         const uint8_t *bytes = r.cData.bytes();
         while (offset < size) {
-            doLinearAddressRecord(low, word, INHX8S, first);
+            // Both files take the same records: one check stands for both.
+            if (!doLinearAddressRecord(low, word, INHX8S, first))
+                return false;
             doLinearAddressRecord(high, word, INHX8S, first);
             first = false;
             // A last lone byte counts as a word whose high byte is zero.
@@ -128,19 +132,21 @@ void Hex::writeSplit(FILE *low, FILE *high)
     }
     writeEndRecord(low);
     writeEndRecord(high);
+    return true;
+}
+
+std::vector<std::string> Hex::fileNames(const std::string &base, HexFormat format)
+{
+    if (format == INHX8S)
+        return {base + ".hxl", base + ".hxh"};
+    return {base + ".hex"};
 }
 
 bool Hex::write(HexFormat format)
 {
     if (format != INHX8M && format != INHX8S && format != INHX32)
         return false;
-    std::vector<std::string> names;
-    if (format == INHX8S) {
-        names.push_back(cFileBaseName + ".hxl");
-        names.push_back(cFileBaseName + ".hxh");
-    } else {
-        names.push_back(cFileBaseName + ".hex");
-    }
+    const std::vector<std::string> names = fileNames(cFileBaseName, format);
     FILE *files[2] = {nullptr, nullptr};
     for (size_t i = 0; i < names.size(); ++i) {
         files[i] = cOut[i].open(names[i]);
@@ -152,10 +158,11 @@ bool Hex::write(HexFormat format)
         }
     }
     sortRanges();
-    if (format == INHX8S)
-        writeSplit(files[0], files[1]);
-    else
-        writeByteAddressed(files[0], format);
+    bool written = format == INHX8S ? writeSplit(files[0], files[1]) : writeByteAddressed(files[0], format);
+    if (!written) {
+        discardOutputs();
+        return false;
+    }
     // Commit in order; once one file has failed, the others are dropped and
     // any already in place is removed, so no half of a pair survives.
     for (size_t i = 0; i < names.size(); ++i) {

@@ -38,18 +38,21 @@ public:
     Hex(const Hex &) = delete;
     Hex &operator=(const Hex &) = delete;
 
-    // Writes the image to cFileBaseName + ".hex" (INHX8M, INHX32) or to
-    // cFileBaseName + ".hxl" and ".hxh" (INHX8S). False after reporting a file
-    // that cannot be created or written, and silently for an unknown format.
-    // An address the format cannot express is a fatal error; the output is
-    // removed first. Every file is written completely or not at all.
+    // Writes the image to the files of fileNames. False after reporting a
+    // file that cannot be created or written or an address the format cannot
+    // express, and silently for an unknown format. Every file is written
+    // completely or not at all.
     bool write(HexFormat format);
+    // The files of a format: base + ".hex" (INHX8M, INHX32), or base +
+    // ".hxl" and ".hxh" (INHX8S).
+    static std::vector<std::string> fileNames(const std::string &base, HexFormat format);
     // Sorts the ranges by start address (not stable).
     void sortRanges();
     // Called before every data record with its address (a word address for
     // INHX8S); writes an extended linear address record when INHX32 needs
-    // one, and ends the run when the address does not fit INHX8M or INHX8S.
-    void doLinearAddressRecord(FILE *file, uint32_t address, HexFormat format, bool first);
+    // one. False, after reporting it, when the address does not fit INHX8M
+    // or INHX8S.
+    bool doLinearAddressRecord(FILE *file, uint32_t address, HexFormat format, bool first);
 
     void print(std::ostream &out) const;
 
@@ -57,11 +60,11 @@ public:
     std::vector<HexRange> cRanges;
 
 private:
-    void writeByteAddressed(FILE *file, HexFormat format);
-    void writeSplit(FILE *low, FILE *high);
+    bool writeByteAddressed(FILE *file, HexFormat format);
+    bool writeSplit(FILE *low, FILE *high);
     void discardOutputs();
 
-    // The files being written; discarded when the run ends on a fatal error.
+    // The files being written.
     OutputFile cOut[2];
 };
 

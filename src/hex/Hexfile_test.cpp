@@ -149,28 +149,24 @@ TEST_F(HexWriterTest, FileThatCannotBeCreated)
 
 // An address the format cannot hold ends the run, and nothing of the output
 // is left behind, not even the records already written.
-TEST_F(HexWriterTest, AddressBeyondFormatIsFatal)
+TEST_F(HexWriterTest, AddressBeyondFormatFailsTheWrite)
 {
     struct Case {
         Hex::HexFormat format;
         uint32_t start;
-        std::vector<std::string> outputs;
     };
     const Case cases[] = {
-        {Hex::INHX8M, 0x10000, {"big.hex"}},
-        {Hex::INHX8S, 0x20000, {"big.hxl", "big.hxh"}},
+        {Hex::INHX8M, 0x10000},
+        {Hex::INHX8S, 0x20000},
     };
     for (const Case &c : cases) {
         Hex hex;
         hex.cFileBaseName = dir.path("big");
         hex.cRanges = {HexRange(0, bytesOf({1, 2})), HexRange(c.start, bytesOf({3, 4}))};
-        ChildResult r = runChild([&] {
-            hex.write(c.format);
-            std::exit(0);
-        });
+        ChildResult r = runChild([&] { std::exit(hex.write(c.format) ? 0 : 1); });
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "Error - Selected hex format does not support byte addresses above 64kb; "
-                         "use INHX32 format!\nErrors    : 1\n\n");
+                         "use INHX32 format!\n");
         EXPECT_TRUE(dirEntries(dir.dir()).empty());
     }
 }

@@ -35,8 +35,9 @@ public:
 
     // Fills the converter's image from the module and sets its output base
     // name (the object's directory and base name). Null when ranges were
-    // given and nothing of the program memory lies in them, or when the
-    // module's program-memory width is not supported.
+    // given and nothing of the program memory lies in them, when the
+    // module's program-memory width is not supported, or, reported, when
+    // the module has relocation entries left for the linker.
     Hex *transform(const Coff &module, const std::list<AddrRange> &ranges);
     // True when a range of the list contains the address.
     static bool isValidAddr(uint32_t address, const std::list<AddrRange> &ranges);

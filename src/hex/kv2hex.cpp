@@ -4,12 +4,17 @@
 #include "UtMisc.h"
 #include "Version.h"
 #include "coff2hex.h"
+#include "platform.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <list>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,6 +39,24 @@ const char USAGE[] =
 }
 
 [[noreturn]] void usage() { refuse(USAGE); }
+
+// Ends a failing conversion. It leaves no file under an output's name, not
+// even one of an earlier run, which would look like this run's.
+[[noreturn]] void fail(const std::vector<std::string> &outputs, const std::string &input)
+{
+    // The input itself is never taken for an output (an object named like
+    // one of them).
+    struct stat in;
+    bool haveInput = stat(plat_native_path(input).c_str(), &in) == 0;
+    for (const std::string &name : outputs) {
+        const std::string path = plat_native_path(name);
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            !(haveInput && st.st_dev == in.st_dev && st.st_ino == in.st_ino))
+            unlink(path.c_str());
+    }
+    Error::terminate(1);
+}
 
 bool isQuietSwitch(const std::string &arg)
 {
@@ -113,26 +136,28 @@ int main(int argc, char **argv)
     if (objectName.empty())
         usage();
 
-    Coff *module = Coff::make(objectName);
+    std::vector<std::string> outputs = Hex::fileNames(coff2hex::outputBaseName(objectName), format);
+    std::unique_ptr<Coff> module(Coff::make(objectName));
     if (!module)
-        Error::terminate(1);
+        fail(outputs, objectName);
     uint32_t bits = module->cOptHdr.rom_width_bits;
     if (!coff2hex::isSupportedRomWidth(bits)) {
         std::ostringstream msg;
         msg << "Coff file '" << objectName << "' has an unsupported program memory width of "
             << bits << " bits.";
-        Error::report(Error::error, "main()", msg, true);
+        Error::report(Error::error, "main()", msg, false);
+        fail(outputs, objectName);
     }
-    if (format == Hex::INHX8S && bits == 8)
+    if (format == Hex::INHX8S && bits == 8) {
         Error::report(Error::error, "main()", "split hex file format not supported for this family",
-                      true);
+                      false);
+        fail(outputs, objectName);
+    }
 
     coff2hex converter;
     Hex *hex = converter.transform(*module, ranges);
-    if (!hex)
-        Error::terminate(1);
-    if (!hex->write(format))
-        Error::terminate(1);
-    delete module;
+    if (!hex || !hex->write(format))
+        fail(outputs, objectName);
+    module.reset();
     Error::terminate(0);
 }

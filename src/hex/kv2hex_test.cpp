@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -104,7 +105,7 @@ TEST_F(Kv2hexTest, SectionCrossing64K)
                        ":08000000A8A9AAABACADAEAF9C", EOF_RECORD}));
     expectHexAccepted(dir.path("big.hex"));
 
-    unlink(dir.path("big.hex").c_str());
+    // The failing run leaves no file, not even the first run's.
     r = run({"-A", "INHX8M", "big.o"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, banner() + TOO_HIGH + summary(1));
@@ -237,4 +238,42 @@ TEST_F(Kv2hexTest, FailedWriteLeavesNoFile)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, banner() + "Error - Could not write hex file 'prog.hxl'.\n" + summary(1));
     EXPECT_EQ(dirEntries(dir.dir()), (std::vector<std::string>{"prog.o"}));
+}
+
+// An object whose relocations were never applied (a compiler's output) is
+// refused, and nothing is written (an earlier run's file goes too).
+TEST_F(Kv2hexTest, UnlinkedObjectIsRefused)
+{
+    Coff c = absoluteModule(dir.path("prog.o"), 8);
+    addSectionAt(c, ".code", STYP_TEXT, 0, {0x00, 0xEC, 0x00, 0xF0});
+    syment callee;
+    Coff::setName(callee, c.cStrTab, "f");
+    callee.n_scnum = N_UNDEF;
+    callee.n_sclass = C_EXT;
+    c.cSymTab.push_back(callee);
+    c.cSymKind.push_back(AUX_NONE);
+    reloc call;
+    call.r_vaddr = 0;
+    call.r_symndx = 0;
+    call.r_type = 1;   // a CALL
+    c.cRelocs[".code"].push_back(call);
+    writeModule(c);
+    std::ofstream(dir.path("prog.hex")) << "earlier";
+    ChildResult r = run({"prog.o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner() + "Error - Coff file 'prog.o' has not been linked: section '.code' has 1 "
+                                "pending relocations.\n" + summary(1));
+    EXPECT_EQ(dirEntries(dir.dir()), (std::vector<std::string>{"prog.o"}));
+    // An input named like the output is left alone.
+    ASSERT_EQ(rename(dir.path("prog.o").c_str(), dir.path("prog.hex").c_str()), 0);
+    EXPECT_EQ(run({"prog.hex"}).status, 1);
+    EXPECT_EQ(dirEntries(dir.dir()), (std::vector<std::string>{"prog.hex"}));
+    ASSERT_EQ(rename(dir.path("prog.hex").c_str(), dir.path("prog.o").c_str()), 0);
+
+    // The same object without its relocation converts.
+    c.cRelocs[".code"].clear();
+    writeModule(c);
+    r = run({"prog.o"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(text("prog.hex"), records({":020000040000FA", ":0400000000EC00F020", EOF_RECORD}));
 }

@@ -1,6 +1,8 @@
 // Shapes of the pointer and indirection rules.
 #include "pointer_shapes.h"
 
+#include <vector>
+
 #include "attrib.h"
 #include "diag.h"
 #include "izx.h"
@@ -136,19 +138,25 @@ void tblptr_into(brg_ctx_t &c, int n, int banked)
 }
 
 // What a pointer's computation holds: a division, remainder or right shift
-// of 16 bits or more; a read of program memory or a call.
-static void s_survey(const pcodell_t *p, bool &narrows, bool &tblptr)
+// of 16 bits or more; a read of program memory or a call. The nodes still
+// to look at wait on a stack of the walk's own.
+static void s_survey(const pcodell_t *tree, bool &narrows, bool &tblptr)
 {
-    if (p == nullptr)
-        return;
-    const int op = p->opcode;
-    narrows = narrows || (op >= I_DIV16S && op <= I_MOD16U) || (op >= I_DIV24S && op <= I_MOD24U) ||
-              (op >= I_DIV32S && op <= I_MOD32U) || (op >= I_SHR16 && op <= I_SHR32);
-    const int space = pcodell_op_space(op);
-    tblptr = tblptr || space == PCODELL_ROM || space == PCODELL_ROM16 || space == PCODELL_ROM24 ||
-             isPcodellCall(p);
-    s_survey(p->left, narrows, tblptr);
-    s_survey(p->right, narrows, tblptr);
+    std::vector<const pcodell_t *> pending{tree};
+    while (!pending.empty()) {
+        const pcodell_t *p = pending.back();
+        pending.pop_back();
+        if (p == nullptr)
+            continue;
+        const int op = p->opcode;
+        narrows = narrows || (op >= I_DIV16S && op <= I_MOD16U) || (op >= I_DIV24S && op <= I_MOD24U) ||
+                  (op >= I_DIV32S && op <= I_MOD32U) || (op >= I_SHR16 && op <= I_SHR32);
+        const int space = pcodell_op_space(op);
+        tblptr = tblptr || space == PCODELL_ROM || space == PCODELL_ROM16 || space == PCODELL_ROM24 ||
+                 isPcodellCall(p);
+        pending.push_back(p->right);
+        pending.push_back(p->left);
+    }
 }
 
 void pointer_in_fsr0(brg_ctx_t &c, attrib_t &kid)

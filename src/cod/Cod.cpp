@@ -284,11 +284,7 @@ void Cod::makeLocalGroupBlockList(const std::list<LocalGroup> &groups,
         return p;
     };
     for (const LocalGroup &g : groups) {
-        uint8_t *header = slot();
-        header[0] = 7;
-        std::memcpy(header + 1, "__LOCAL", 7);
-        putLE32(header + 8, g.StartAddr);
-        putLE32(header + 12, g.EndAddr);
+        g.packHeader(slot());
         for (const Symbol &s : g.Symbols)
             s.pack(slot());
     }
@@ -323,25 +319,13 @@ void packVariable(const std::list<Record> &records, std::vector<Block> &blocks, 
 void Cod::makeLongSymbolBlockList(const std::list<LongSymbol> &symbols,
                                   std::vector<Block> &blocks)
 {
-    packVariable(symbols, blocks, [](const LongSymbol &s, uint8_t *p) {
-        size_t n = s.Name.size();
-        p[0] = uint8_t(n);
-        std::memcpy(p + 1, s.Name.data(), n);
-        putLE16(p + 1 + n, s.Type);
-        putLE32(p + 3 + n, swapBytes(s.Value));
-    });
+    packVariable(symbols, blocks, [](const LongSymbol &s, uint8_t *p) { s.pack(p); });
 }
 
 void Cod::makeDebugMsgBlockList(const std::list<DebugMsg> &messages,
                                 std::vector<Block> &blocks)
 {
-    packVariable(messages, blocks, [](const DebugMsg &m, uint8_t *p) {
-        size_t n = m.Msg.size();
-        putLE32(p, swapBytes(m.Address));
-        p[4] = uint8_t(m.Type);
-        p[5] = uint8_t(n);
-        std::memcpy(p + 6, m.Msg.data(), n);
-    });
+    packVariable(messages, blocks, [](const DebugMsg &m, uint8_t *p) { m.pack(p); });
 }
 
 // ---------------------------------------------------------------- writer

@@ -252,11 +252,11 @@ public:
     static void maker(const Block &block, Hook hook, void *context);
 };
 
-// Long-symbol record, 7 + name length bytes; the value is big-endian in the
-// file.
+// Long-symbol record, 7 + name length bytes: the name's length and
+// characters, the type and the value, big-endian in the file.
 class LongSymbol {
 public:
-    static const unsigned MAX_LENGTH = 127;
+    static const unsigned MAX_LENGTH = 127, TAIL_SIZE = 6;
     typedef void (*Hook)(void *context, LongSymbol &record);
 
     uint8_t NameLen;
@@ -274,7 +274,9 @@ public:
     void print(std::ostream &os) const;
 
     // Bytes the record takes in a block.
-    size_t size() const { return 7 + Name.size(); }
+    size_t size() const { return 1 + Name.size() + TAIL_SIZE; }
+    // Writes the record's size() bytes.
+    void pack(uint8_t *out) const;
     static void maker(const Block &block, Hook hook, void *context);
 };
 
@@ -297,6 +299,8 @@ public:
     bool operator==(const LocalGroup &other) const { return StartAddr == other.StartAddr; }
     bool operator<(const LocalGroup &other) const { return StartAddr < other.StartAddr; }
     void print(std::ostream &os) const;
+    // Writes the group's header slot (Symbol::SIZE bytes).
+    void packHeader(uint8_t *out) const;
 
     // A group's symbols may run on into the next block of the table; the
     // reader keeps the group in progress from block to block.
@@ -312,11 +316,11 @@ struct LocalGroup::ReadState {
     bool open = false;
 };
 
-// Debug-message record, 6 + text length bytes; the address is big-endian in
-// the file.
+// Debug-message record, 6 + text length bytes: the address, big-endian in
+// the file, the type, and the text's length and characters.
 class DebugMsg {
 public:
-    static const unsigned MAX_LENGTH = 127;
+    static const unsigned MAX_LENGTH = 127, HEAD_SIZE = 5;
     typedef void (*Hook)(void *context, DebugMsg &record);
 
     uint32_t Address;
@@ -337,7 +341,9 @@ public:
     bool operator<(const DebugMsg &other) const { return Address < other.Address; }
     void print(std::ostream &os) const;
 
-    size_t size() const { return 6 + Msg.size(); }
+    size_t size() const { return HEAD_SIZE + 1 + Msg.size(); }
+    // Writes the record's size() bytes.
+    void pack(uint8_t *out) const;
     static void maker(const Block &block, Hook hook, void *context);
 };
 
@@ -354,7 +360,7 @@ public:
     // number is 8 bits.
     static const uint32_t MAX_BLOCKS = 65536;
     static const unsigned MAX_SOURCE_FILES = 256;
-    static const unsigned PAGE_SIZE = 512;
+    static const unsigned PAGE_SIZE = Block::SIZE;
 
     typedef std::map<int, Block> PageMap;
 

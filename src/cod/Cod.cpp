@@ -4,6 +4,7 @@
 #include "UtError.h"
 #include "UtMisc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <sstream>
@@ -234,14 +235,15 @@ void Cod::preWrite()
 // ---------------------------------------------------------------- packers
 
 template <class Record>
-void makeBlockList(const std::list<Record> &records, std::vector<Block> &blocks)
+void makeBlockList(const std::list<Record> &records, std::vector<Block> &blocks, unsigned perBlock)
 {
     blocks.clear();
+    const unsigned full = std::max(1u, std::min(perBlock, Block::SIZE / Record::SIZE)) * Record::SIZE;
     Block block;
     unsigned offset = 0;
     bool any = false;
     for (const Record &r : records) {
-        if (offset + Record::SIZE > Block::SIZE) {
+        if (offset == full) {
             blocks.push_back(block);
             block.clear();
             offset = 0;
@@ -254,10 +256,10 @@ void makeBlockList(const std::list<Record> &records, std::vector<Block> &blocks)
         blocks.push_back(block);
 }
 
-template void makeBlockList<Symbol>(const std::list<Symbol> &, std::vector<Block> &);
-template void makeBlockList<SourceName>(const std::list<SourceName> &, std::vector<Block> &);
-template void makeBlockList<LineInfo>(const std::list<LineInfo> &, std::vector<Block> &);
-template void makeBlockList<MemoryMap>(const std::list<MemoryMap> &, std::vector<Block> &);
+template void makeBlockList<Symbol>(const std::list<Symbol> &, std::vector<Block> &, unsigned);
+template void makeBlockList<SourceName>(const std::list<SourceName> &, std::vector<Block> &, unsigned);
+template void makeBlockList<LineInfo>(const std::list<LineInfo> &, std::vector<Block> &, unsigned);
+template void makeBlockList<MemoryMap>(const std::list<MemoryMap> &, std::vector<Block> &, unsigned);
 
 void Cod::makeRawDataBlockList(const PageMap &pages, std::vector<Block> &blocks)
 {
@@ -296,13 +298,14 @@ namespace {
 
 // Packs variable-size records; `put` writes one record at a position.
 template <class Record, class Put>
-void packVariable(const std::list<Record> &records, std::vector<Block> &blocks, Put put)
+void packVariable(const std::list<Record> &records, std::vector<Block> &blocks, Put put,
+                  unsigned capacity = Block::SIZE)
 {
     blocks.clear();
     Block block;
     size_t offset = 0;
     for (const Record &r : records) {
-        if (offset + r.size() > Block::SIZE) {
+        if (offset + r.size() > capacity) {
             blocks.push_back(block);
             block.clear();
             offset = 0;
@@ -323,9 +326,9 @@ void Cod::makeLongSymbolBlockList(const std::list<LongSymbol> &symbols,
 }
 
 void Cod::makeDebugMsgBlockList(const std::list<DebugMsg> &messages,
-                                std::vector<Block> &blocks)
+                                std::vector<Block> &blocks, unsigned capacity)
 {
-    packVariable(messages, blocks, [](const DebugMsg &m, uint8_t *p) { m.pack(p); });
+    packVariable(messages, blocks, [](const DebugMsg &m, uint8_t *p) { m.pack(p); }, capacity);
 }
 
 // ---------------------------------------------------------------- writer

@@ -348,10 +348,11 @@ public:
 };
 
 // Packs fixed-size records into blocks: the block list is emptied, then each
-// record goes into the next free slot, a new block when the current one is
-// full.
+// record goes into the next free slot, a new block after `perBlock` records
+// (by default as many as the block holds).
 template <class Record>
-void makeBlockList(const std::list<Record> &records, std::vector<Block> &blocks);
+void makeBlockList(const std::list<Record> &records, std::vector<Block> &blocks,
+                   unsigned perBlock = Block::SIZE / Record::SIZE);
 
 // A whole COD file.
 class Cod {
@@ -413,8 +414,10 @@ public:
                                         std::vector<Block> &blocks);
     static void makeLongSymbolBlockList(const std::list<LongSymbol> &symbols,
                                         std::vector<Block> &blocks);
+    // Messages fill the first `capacity` bytes of each block (all by default).
     static void makeDebugMsgBlockList(const std::list<DebugMsg> &messages,
-                                      std::vector<Block> &blocks);
+                                      std::vector<Block> &blocks,
+                                      unsigned capacity = Block::SIZE);
     // Writes the blocks in order; on a failed write reports the error, closes
     // and discards the file and answers false.
     static bool writeBlockList(OutputFile &file, const std::string &name,

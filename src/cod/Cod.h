@@ -4,9 +4,11 @@
 // the tables of symbols, source names, line records, memory map, local
 // groups, long symbols and debug messages.
 //
-// Every record is read from and written to its file image field by field
-// (little-endian, except the two big-endian fields of long symbols and
-// debug messages); no host structure is ever copied to or from a file.
+// Every record is read from and written to its file image through the one
+// table of its fields (CodRecords.cpp), little-endian except the two
+// big-endian fields of long symbols and debug messages; no host structure is
+// ever copied to or from a file. kv2cod lays a file out with preWrite and
+// write; the assembler's layout is CodBuilder.h.
 #ifndef COD_COD_H
 #define COD_COD_H
 

@@ -83,8 +83,6 @@ void Block::print(std::ostream &os) const
     os << "\n";
 }
 
-// ---------------------------------------------------------------- Directory
-
 // ---------------------------------------------------------------- field tables
 //
 // Every record is described once, as the table of its fields (name, offset,
@@ -187,6 +185,8 @@ void putText(uint8_t *at, const std::string &text)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- Directory
 
 Directory::Directory()
 {

@@ -138,19 +138,19 @@ bool RecordWriter::wordRecords(const HexRange &r)
 {
     if (r.cData.size() == 0)
         return true;
-    const uint32_t window = cFormat == HexRecords::INHX16 ? RECORD_WINDOW : WIDE_WINDOW;
-    const uint32_t first = r.cStart, last = r.cStart + (r.cData.size() - 1);
-    auto at = [&](uint32_t address) -> uint8_t {
+    const uint64_t window = cFormat == HexRecords::INHX16 ? RECORD_WINDOW : WIDE_WINDOW;
+    const uint64_t first = r.cStart, last = first + (r.cData.size() - 1);
+    auto at = [&](uint64_t address) -> uint8_t {
         return address >= first && address <= last ? r.cData.bytes()[address - first] : 0;
     };
-    for (uint32_t from = first; from <= last;) {
-        const uint32_t to = std::min(last, from - from % window + window - 1);
-        const uint32_t low = from & ~1u, high = to | 1u;
-        const uint32_t word = low / 2, words = (high - low + 1) / 2;
+    for (uint64_t from = first; from <= last;) {
+        const uint64_t to = std::min(last, from - from % window + window - 1);
+        const uint64_t low = from & ~uint64_t(1), high = to | 1;
+        const uint64_t word = low / 2, words = (high - low + 1) / 2;
         if (word > 0xFFFF)
             return false;
         std::vector<uint8_t> data;
-        for (uint32_t a = low; a < high; a += 2) {
+        for (uint64_t a = low; a < high; a += 2) {
             if (cFormat == HexRecords::INHX16) {
                 data.push_back(at(a + 1));
                 data.push_back(at(a));
@@ -158,9 +158,7 @@ bool RecordWriter::wordRecords(const HexRange &r)
                 data.push_back(at(cFormat == HexRecords::INHX8S_LOW ? a : a + 1));
             }
         }
-        intel(words, word, RECORD_DATA, data.data(), data.size());
-        if (to == last)
-            break;
+        intel(uint32_t(words), uint32_t(word), RECORD_DATA, data.data(), data.size());
         from = to + 1;
     }
     return true;

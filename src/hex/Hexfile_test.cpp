@@ -272,4 +272,8 @@ TEST(HexRecordWriter, AddressesBeyondTheFormat)
                   alone);
         EXPECT_FALSE(ok);
     }
+    // A range that runs past the top of the address space.
+    bool ok = true;
+    recordsOf({HexRange(0xFFFFFFF0, bytesFrom(0, 32))}, HexRecords::INHX8S_LOW, HexForm(), HexTitle(), &ok);
+    EXPECT_FALSE(ok);
 }

@@ -193,6 +193,9 @@ public:
     void init(const SourceName &other);
 
     std::string name() const;
+    // Stores at most MAX_LENGTH characters of the name: the assembler's
+    // names may fill the field, without a closing 0.
+    void setName(const std::string &name);
     bool operator==(const SourceName &other) const { return name() == other.name(); }
     bool operator<(const SourceName &other) const { return name() < other.name(); }
     void print(std::ostream &os) const;

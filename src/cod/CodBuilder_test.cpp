@@ -210,3 +210,24 @@ TEST(CodBuilder, TableBlocks)
         EXPECT_EQ(cod.blocks().size(), 3u + c.lineBlocks + c.messageBlocks);
     }
 }
+
+// The assembler's source names may take all 63 characters of the field,
+// leaving no closing 0 before the next slot.
+TEST(CodBuilder, SourceNamesFillTheirField)
+{
+    CodBuilder cod;
+    cod.store(0, 0);
+    cod.closeProgram();
+    CodTables tables;
+    const std::string full(70, 'N');
+    tables.sourceNames.resize(2);
+    tables.sourceNames.front().setName(full);
+    tables.sourceNames.back().setName("B.INC");
+    cod.addTables(tables);
+    const Block &names = cod.blocks().at(cod.directory().NamTab);
+    const uint8_t *b = names.bytes();
+    EXPECT_EQ(b[0], 63);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(b + 1), 63), full.substr(0, 63));
+    EXPECT_EQ(b[64], 5);
+    EXPECT_EQ(tables.sourceNames.front().name(), full.substr(0, 63));
+}

@@ -371,6 +371,8 @@ void SourceName::init(const SourceName &other)
 
 std::string SourceName::name() const { return fieldText(FileNameLen, FileName, MAX_LENGTH); }
 
+void SourceName::setName(const std::string &name) { setField(FileNameLen, FileName, MAX_LENGTH, name); }
+
 void SourceName::print(std::ostream &os) const
 {
     os << "SourceName: " << "   FileNameLen=" << std::setw(3) << unsigned(FileNameLen)

@@ -995,7 +995,49 @@ private:
 // The item of each length that got an occurrence starting at a position
 // first, by position and length: a place where sequences of every length
 // start (a long run of one instruction) would have a long list of them.
-pa_pair_map_t s_first_of_length;
+class pa_first_items_t {
+public:
+    // For a run over `positions` positions.
+    void clear(size_t positions)
+    {
+        short_.assign(positions * static_cast<size_t>(kShort), -1);
+        long_.clear();
+        count_ = 0;
+    }
+    // The item, or -1.
+    int32_t find(int32_t pos, int32_t length) const
+    {
+        if (length >= kFirstShort && length < kFirstShort + kShort)
+            return short_[static_cast<size_t>(pos * kShort + length - kFirstShort)];
+        return long_.find(pos, length);
+    }
+    // The pair must have no item yet.
+    void insert(int32_t pos, int32_t length, int32_t id)
+    {
+        if (length >= kFirstShort && length < kFirstShort + kShort)
+            short_[static_cast<size_t>(pos * kShort + length - kFirstShort)] = id;
+        else
+            long_.insert(pos, length, id);
+        count_++;
+    }
+    // Pairs entered so far.
+    size_t size() const { return count_; }
+    void release()
+    {
+        short_ = std::vector<int32_t>();
+        long_ = pa_pair_map_t{};
+    }
+
+private:
+    // The lengths most matches have, by position in an array; the others
+    // in a map.
+    static constexpr int32_t kFirstShort = 3;
+    static constexpr int32_t kShort = 6;
+    std::vector<int32_t> short_;
+    pa_pair_map_t long_;
+    size_t count_ = 0;
+};
+pa_first_items_t s_first_of_length;
 
 // The last item of each length in the dictionary: a new item goes after
 // the last one of the shortest length not below its own.
@@ -1156,23 +1198,47 @@ int32_t s_equal_keys(const int32_t *key, int32_t a, int32_t b, int32_t limit)
 #endif
 }
 
-// The equal keys in step from positions `a` and `b` among their first
-// kHead.
+// The first kHead keys of a sequence.
 constexpr int32_t kHead = 4;
-inline int32_t s_equal_head(const int32_t *key, int32_t a, int32_t b)
+#ifdef __SSE2__
+typedef __m128i pa_head_t;
+inline pa_head_t s_head(const int32_t *keys)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(keys));
+}
+#else
+struct pa_head_t {
+    const int32_t *keys;
+};
+inline pa_head_t s_head(const int32_t *keys)
+{
+    return {keys};
+}
+#endif
+
+// The equal keys in step of two sequences among their first kHead.
+inline int32_t s_equal_head(pa_head_t a, const int32_t *b)
 {
 #ifdef __SSE2__
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key + a));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key + b));
-    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(a, y)));
     return same == 0xffffu ? kHead : __builtin_ctz(~same) / 4;
 #else
     int32_t k = 0;
-    while (k < kHead && key[a + k] == key[b + k])
+    while (k < kHead && a.keys[k] == b[k])
         k++;
     return k;
 #endif
 }
+
+// A place as a start compares it: its position, the positions left in its
+// block, its first keys, and the index after the last place of its key.
+struct pa_place_t {
+    int32_t pos;
+    int32_t room;
+    int32_t head[kHead];
+    int32_t group_end;
+};
 
 // A match of `k` equal keys from position `a`, cut where a sequence may
 // end: it depends on `a` and `k` only.
@@ -1297,7 +1363,7 @@ void s_pa_create_dictionary()
     s_last_of_length.clear();
     const size_t positions = at.key.size();
     at.key.insert(at.key.end(), kKeyPadding, 0);
-    s_first_of_length.clear();
+    s_first_of_length.clear(positions);
     at.next_call.resize(positions);
     for (int32_t pos = static_cast<int32_t>(positions) - 1; pos >= 0; pos--)
         at.next_call[pos] = (at.flow[pos] & kFlowCall) ? pos
@@ -1310,6 +1376,18 @@ void s_pa_create_dictionary()
     std::vector<int32_t> rank(positions, -1);
     for (size_t q = 0; q < places.size(); q++)
         rank[static_cast<uint32_t>(places[q])] = static_cast<int32_t>(q);
+    // What a start compares of each place, in the places' order: a start
+    // reads the places of its key one after the other.
+    std::vector<pa_place_t> sorted(places.size());
+    for (size_t q = places.size(); q-- > 0;) {
+        pa_place_t &c = sorted[q];
+        c.pos = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
+        c.room = at.end[c.pos] - c.pos;
+        std::memcpy(c.head, &at.key[c.pos], sizeof c.head);
+        c.group_end = q + 1 < places.size() && places[q + 1] >> 32 == places[q] >> 32
+                          ? sorted[q + 1].group_end
+                          : static_cast<int32_t>(q + 1);
+    }
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
@@ -1333,25 +1411,24 @@ void s_pa_create_dictionary()
                              places.begin();
         // The start itself, at `r`, is passed over and not counted.
         const size_t self = static_cast<size_t>(r);
-        const size_t stop =
-            std::min(places.size(), first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0));
-        const uint64_t group = s_place(key, 0) >> 32;
+        const size_t stop = std::min({places.size(), static_cast<size_t>(sorted[self].group_end),
+                                      first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0)});
         int32_t known_length = -1, known_id = -1;
         size_t known_starts = 0;
         // The match of `pos` and each place: fewer than three equal keys
         // need no limit, and the cut of the equal keys is the start's.
         const int32_t reach = std::min(room, kMaxSequence);
         cuts.start(pos);
+        const pa_head_t own = s_head(&view.key[pos]);
         for (size_t q = first; q < stop; q++) {
             if (q == self)
                 continue;
-            if (places[q] >> 32 != group)
-                break;
-            const int32_t other = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
-            const int32_t head = s_equal_head(view.key, pos, other);
+            const pa_place_t &c = sorted[q];
+            const int32_t other = c.pos;
+            const int32_t head = s_equal_head(own, c.head);
             if (head < 3)
                 continue;
-            const int32_t limit = std::min({reach, at.end[other] - other, pos < other ? other - pos : pos - other});
+            const int32_t limit = std::min({reach, c.room, pos < other ? other - pos : pos - other});
             if (limit <= 2)
                 continue;
             const int32_t equal = head < kHead || limit <= kHead ? std::min(head, limit)
@@ -1764,7 +1841,7 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
         s_ahead = std::move(s_positions.node);
     s_positions = pa_positions_t{};
     s_items.clear();
-    s_first_of_length = pa_pair_map_t{};
+    s_first_of_length.release();
     s_last_of_length.clear();
     // A run that another follows leaves its branches to its blocks: the
     // next run finds their targets there, and labels it would remove again

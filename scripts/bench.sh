@@ -101,7 +101,10 @@ for n in "$N" $((2 * N)); do
     echo "unit u$n.c: $(wc -l < "u$n.c") lines"
     measure "cc$n" "$HOSTCC" -O0 -c "u$n.c" -o "u$n.host.o"
     [ -n "$TCC" ] && measure "tcc$n" "$TCC" -c "u$n.c" -o "u$n.tcc.o"
-    measure "kvcct$n" "$BIN/kvcc" -p 9R6416 "u$n.c" -fo="u$n.trad.o"
+    # The non-extended code of 2N functions outgrows what a section holds
+    # (65,535 line numbers, error 1070), which the compiler says after
+    # every pass has run: its status is not looked at.
+    measure -s "kvcct$n" "$BIN/kvcc" -p 9R6416 "u$n.c" -fo="u$n.trad.o"
     if measure "kvcc$n" "$BIN/kvcc" --extended -p 9R6416 "u$n.c" &&
         measure -r 20 "link$n" "$BIN/_kvlink" "u$n.o" $RUNTIME wide.lkr /o "u$n.cof" /m "u$n.map"; then
         measure -r 20 "hex$n" "$BIN/kv2hex" "u$n.cof"

@@ -997,25 +997,34 @@ private:
 // start (a long run of one instruction) would have a long list of them.
 class pa_first_items_t {
 public:
-    // For a run over `positions` positions.
-    void clear(size_t positions)
+    // For a run whose places have the indices `rank` (a position's index
+    // among the sorted places, -1 for no place), `places` of them.
+    void clear(size_t places, const std::vector<int32_t> *rank)
     {
-        short_.assign(positions * static_cast<size_t>(kShort), -1);
+        rank_ = rank;
+        short_.assign(places * static_cast<size_t>(kShort), -1);
         long_.clear();
         count_ = 0;
     }
     // The item, or -1.
     int32_t find(int32_t pos, int32_t length) const
     {
-        if (length >= kFirstShort && length < kFirstShort + kShort)
-            return short_[static_cast<size_t>(pos * kShort + length - kFirstShort)];
+        if (s_short(length))
+            return short_[s_entry((*rank_)[pos], length)];
+        return long_.find(pos, length);
+    }
+    // The same for the place of index `q`.
+    int32_t find_at(int32_t q, int32_t pos, int32_t length) const
+    {
+        if (s_short(length))
+            return short_[s_entry(q, length)];
         return long_.find(pos, length);
     }
     // The pair must have no item yet.
     void insert(int32_t pos, int32_t length, int32_t id)
     {
-        if (length >= kFirstShort && length < kFirstShort + kShort)
-            short_[static_cast<size_t>(pos * kShort + length - kFirstShort)] = id;
+        if (s_short(length))
+            short_[s_entry((*rank_)[pos], length)] = id;
         else
             long_.insert(pos, length, id);
         count_++;
@@ -1026,13 +1035,22 @@ public:
     {
         short_ = std::vector<int32_t>();
         long_ = pa_pair_map_t{};
+        rank_ = nullptr;
     }
 
 private:
-    // The lengths most matches have, by position in an array; the others
-    // in a map.
+    // The lengths most matches have, by the place's index in an array (a
+    // start reads its places' entries one after the other); the others in
+    // a map.
     static constexpr int32_t kFirstShort = 3;
     static constexpr int32_t kShort = 6;
+    static bool s_short(int32_t length) { return length >= kFirstShort && length < kFirstShort + kShort; }
+    static size_t s_entry(int32_t q, int32_t length)
+    {
+        KV_ASSERT(q >= 0);
+        return static_cast<size_t>(q) * kShort + static_cast<size_t>(length - kFirstShort);
+    }
+    const std::vector<int32_t> *rank_ = nullptr;
     std::vector<int32_t> short_;
     pa_pair_map_t long_;
     size_t count_ = 0;
@@ -1043,14 +1061,18 @@ pa_first_items_t s_first_of_length;
 // the last one of the shortest length not below its own.
 std::map<int32_t, pa_item_t *> s_last_of_length;
 
-// Whether item number `id` has an occurrence starting at position `pos`:
-// mostly the first item of its length there, else found among its starts.
+// Whether item number `id` has an occurrence starting at position `pos`,
+// among its sorted starts.
+bool s_among_starts(int32_t id, int32_t pos)
+{
+    const std::vector<int32_t> &firsts = s_items[id].firsts;
+    return std::binary_search(firsts.begin(), firsts.end(), pos);
+}
+
+// The same: mostly the first item of its length there.
 bool s_starts_at(int32_t id, int32_t pos)
 {
-    const pa_item_record_t &record = s_items[id];
-    if (s_first_of_length.find(pos, record.item->length) == id)
-        return true;
-    return std::binary_search(record.firsts.begin(), record.firsts.end(), pos);
+    return s_first_of_length.find(pos, s_items[id].item->length) == id || s_among_starts(id, pos);
 }
 
 // Adds the occurrence starting at position `first` to item number `id`,
@@ -1363,7 +1385,6 @@ void s_pa_create_dictionary()
     s_last_of_length.clear();
     const size_t positions = at.key.size();
     at.key.insert(at.key.end(), kKeyPadding, 0);
-    s_first_of_length.clear(positions);
     at.next_call.resize(positions);
     for (int32_t pos = static_cast<int32_t>(positions) - 1; pos >= 0; pos--)
         at.next_call[pos] = (at.flow[pos] & kFlowCall) ? pos
@@ -1376,6 +1397,7 @@ void s_pa_create_dictionary()
     std::vector<int32_t> rank(positions, -1);
     for (size_t q = 0; q < places.size(); q++)
         rank[static_cast<uint32_t>(places[q])] = static_cast<int32_t>(q);
+    s_first_of_length.clear(places.size(), &rank);
     // What a start compares of each place, in the places' order: a start
     // reads the places of its key one after the other.
     std::vector<pa_place_t> sorted(places.size());
@@ -1444,12 +1466,14 @@ void s_pa_create_dictionary()
                 known_length = length;
                 known_starts = s_first_of_length.size();
             }
-            if (known_id < 0 || !s_starts_at(known_id, other))
+            if (known_id < 0 || (s_first_of_length.find_at(static_cast<int32_t>(q), other, length) != known_id &&
+                                 !s_among_starts(known_id, other)))
                 s_pa_add_match_to_dictionary(pos, other, length);
         }
     }
     at.places = std::vector<uint64_t>();
     at.is_place = std::vector<uint8_t>();
+    s_first_of_length.release(); // it names the places by `rank`
 }
 
 namespace {

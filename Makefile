@@ -1,13 +1,18 @@
-# Top-level entry points. Both targets install what is missing first.
+# Top-level entry points. Each installs the Debian packages it needs that
+# are missing first (scripts/setup-deps.sh); make itself comes from
+# "apt-get install make".
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build test test-build ci-time fuzz demo bench differential clean
+.PHONY: all setup setup-demo build test test-build ci-time demo-time fuzz demo bench differential clean
 
 all: build
 
 setup:
 	bash scripts/setup-deps.sh
+
+setup-demo:
+	bash scripts/setup-deps.sh demo
 
 build: setup
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -40,12 +45,21 @@ test-build: setup
 ci-time:
 	bash scripts/ci-time.sh $(CI_CORES)
 
+# The same for make demo, without ccache (DEMO_CORES=n); not part of CI.
+demo-time:
+	bash scripts/demo-time.sh $(DEMO_CORES)
+
 # Fuzzes every reader for FUZZ_SECONDS seconds each (not part of CI).
 FUZZ_SECONDS ?= 60
 fuzz: build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz.sh
 
-demo: build
+# The demo builds only what it runs (the nine programs and the runner on
+# the core model, no tests), then makes the samples of examples/ with them
+# and runs them on the core model.
+demo: setup-demo
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target demo_programs
 	bash scripts/demo.sh $(BUILD_DIR)
 
 # DIFF_N random programs of seed DIFF_SEED compiled in both builds and run

@@ -646,8 +646,9 @@ TEST(KdInstAccess, WriteByDestinationOnlyWithADestination)
             if (!mnemonic2type(getInstName(t), &found, f, 1) || found != t)
                 continue;
             SCOPED_TRACE(std::string(getInstName(t)) + " in family " + std::to_string(f));
-            if (getOperandAccess(t, f, 0) & KD_WRITE_BY_DEST)
+            if (getOperandAccess(t, f, 0) & KD_WRITE_BY_DEST) {
                 EXPECT_EQ(hasOperandTwo(t, f), 1);
+            }
             for (int i = 1; i < 3; ++i)
                 EXPECT_EQ(getOperandAccess(t, f, i) & KD_WRITE_BY_DEST, 0);
         }

@@ -368,7 +368,11 @@ void fl_dispatch(void)
 
 /* Runs fl_dispatch on the code in W and the operands below FSR1; then
  * puts fl_res where the operands began, FSR1 fl_nout bytes above that, and
- * gives back the caller's registers and fl_w in W. */
+ * gives back the caller's registers and fl_w in W. An interrupt pushes its
+ * context above FSR1 at any instruction, so FSR1 first goes 4 bytes up (one
+ * ADDFSR, over the widest result) before fl_res is written, and then down
+ * to its place: its low byte first, which leaves it at or above that place
+ * while the high byte is still the old one. */
 void fl_call(void)
 {
     _asm
@@ -384,6 +388,7 @@ void fl_call(void)
     call fl_dispatch, 0
     movff FSR1L, FSR0L
     movff FSR1H, FSR0H
+    addfsr 1, 4
     movff fl_nin, WREG
     subwf FSR0L, 1, 0
     movlw 0

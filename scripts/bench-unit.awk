@@ -42,10 +42,18 @@ BEGIN {
         print "}"
         print ""
     }
+    # main calls the functions through runners of 100 calls each: a
+    # function's calls are recorded with it, up to a limit.
+    for (r = 0; r * 100 < n; r++) {
+        printf "void run%d(void)\n{\n", r
+        for (i = r * 100; i < n && i < (r + 1) * 100; i++) printf "    port += f%d(ticks, %d);\n", i, i
+        print "}"
+        print ""
+    }
     print "void main(void)"
     print "{"
     print "    for (;;) {"
-    for (i = 0; i < n; i++) printf "        port += f%d(ticks, %d);\n", i, i
+    for (i = 0; i * 100 < n; i++) printf "        run%d();\n", i
     print "    }"
     print "}"
 }

@@ -1,11 +1,12 @@
 #!/bin/bash
 # Compile-time benchmark, run by hand (make bench), never in CI: generates
-# units of N and 2N functions, compiles each with kvcc and with the host
-# compiler (cc -O0 -c) in the same run, links and converts what compiled,
-# and prints each step's time and peak memory, the 2N/N ratio and the ratio
-# to the host compiler, then long expression chains in both builds. A step
-# that fails is named as failed; the steps after it for that unit are
-# skipped.
+# units of N and 2N functions, compiles each with kvcc in both builds, with
+# the host compiler (cc -O0 -c) and with tcc where it is installed, in the
+# same run, links and converts what compiled, and prints each step's time
+# and peak memory beside its peer's (the ratio to the host compiler and to
+# tcc) and the 2N/N ratio; then long expression chains, a switch of many
+# cases and long if-else chains in both builds. A step that fails is named
+# as failed; the steps after it for that unit are skipped.
 set -u
 BUILD_DIR="${1:-build}"
 N="${BENCH_N:-500}"
@@ -16,12 +17,13 @@ BIN="$BUILD_DIR/bin"
 OUT="$BUILD_DIR/bench"
 rm -rf "$OUT" && mkdir -p "$OUT" && cd "$OUT" || exit 1
 HOSTCC="${CC:-cc}"
+TCC="$(command -v tcc || true)"
 
 # measure [-r N] [-n RUNS] [-s] NAME CMD...: runs CMD BENCH_RUNS times (9 by
-# default) and records in NAME.m "seconds kilobytes": the least processor
+# default) and records in NAME.m "seconds kilobytes": the median processor
 # time of the runs (user and system of the children, to the millisecond from
 # the shell's `times`; steadier than elapsed time on a busy machine) and the
-# largest peak memory. With -r each run repeats CMD N times and counts a
+# median peak memory. With -r each run repeats CMD N times and counts a
 # repetition's share: a step of a few milliseconds then stands well above
 # the clock's resolution. -n sets the runs of a long step. "failed" when a
 # run fails; with -s the status is not looked at.
@@ -37,7 +39,8 @@ measure() {
         esac
     done
     local name="$1"; shift
-    local best="" mem=0 i m t used
+    local i m t used
+    : > "$name.runs"
     for i in $(seq 1 "$runs"); do
         # The subshell's children are this run only; the last line of
         # `times` is their user and system time ("0m0.315s 0m0.020s").
@@ -50,10 +53,13 @@ measure() {
         t="$(awk -v r="$rep" 'END { n = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); n += a[1] * 60 + a[2] }
                                   printf "%.4f", n / r }' <<< "$used")"
         m="$(tail -n 1 "$name.t")"
-        if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best="$t"; fi
-        [ "$m" -gt "$mem" ] && mem="$m"
+        echo "$t $m" >> "$name.runs"
     done
-    echo "$best $mem" > "$name.m"
+    # The middle run of each column (of an even count, the lower middle).
+    local time_median mem_median
+    time_median="$(sort -n -k1,1 "$name.runs" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')"
+    mem_median="$(sort -n -k2,2 "$name.runs" | awk '{ a[NR] = $2 } END { print a[int((NR + 1) / 2)] }')"
+    echo "$time_median $mem_median" > "$name.m"
 }
 show() {
     local label="$1" a="$2" b="${3:-}"
@@ -94,6 +100,11 @@ for n in "$N" $((2 * N)); do
     awk -v n="$n" -f "$ROOT/scripts/bench-unit.awk" > "u$n.c"
     echo "unit u$n.c: $(wc -l < "u$n.c") lines"
     measure "cc$n" "$HOSTCC" -O0 -c "u$n.c" -o "u$n.host.o"
+    [ -n "$TCC" ] && measure "tcc$n" "$TCC" -c "u$n.c" -o "u$n.tcc.o"
+    # The non-extended code of 2N functions outgrows what a section holds
+    # (65,535 line numbers, error 1070), which the compiler says after
+    # every pass has run: its status is not looked at.
+    measure -s "kvcct$n" "$BIN/kvcc" -p 9R6416 "u$n.c" -fo="u$n.trad.o"
     if measure "kvcc$n" "$BIN/kvcc" --extended -p 9R6416 "u$n.c" &&
         measure -r 20 "link$n" "$BIN/_kvlink" "u$n.o" $RUNTIME wide.lkr /o "u$n.cof" /m "u$n.map"; then
         measure -r 20 "hex$n" "$BIN/kv2hex" "u$n.cof"
@@ -154,13 +165,19 @@ for n in $CASES; do
 done
 
 echo
-echo "step (N=$N, 2N=$((2 * N)); best of $RUNS)    cpu time  memory"
+echo "step (N=$N, 2N=$((2 * N)); median of $RUNS)          cpu time  memory"
 for n in "$N" $((2 * N)); do
     show "host cc -O0 -c u$n" "cc$n"
-    show "kvcc u$n (vs host cc)" "cc$n" "kvcc$n"
+    [ -n "$TCC" ] && show "tcc -c u$n" "tcc$n"
+    show "kvcc --extended u$n (vs host cc)" "cc$n" "kvcc$n"
+    [ -n "$TCC" ] && show "kvcc --extended u$n (vs tcc)" "tcc$n" "kvcc$n"
+    show "kvcc u$n (vs host cc)" "cc$n" "kvcct$n"
+    [ -n "$TCC" ] && show "kvcc u$n (vs tcc)" "tcc$n" "kvcct$n"
 done
 show "host cc 2N vs N" "cc$N" "cc$((2 * N))"
-show "kvcc 2N vs N" "kvcc$N" "kvcc$((2 * N))"
+[ -n "$TCC" ] && show "tcc 2N vs N" "tcc$N" "tcc$((2 * N))"
+show "kvcc --extended 2N vs N" "kvcc$N" "kvcc$((2 * N))"
+show "kvcc 2N vs N" "kvcct$N" "kvcct$((2 * N))"
 show "_kvlink 2N vs N" "link$N" "link$((2 * N))"
 show "kv2hex 2N vs N" "hex$N" "hex$((2 * N))"
 show "_kvlink 1,000 modules" manylink

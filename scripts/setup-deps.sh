@@ -1,7 +1,17 @@
 #!/bin/bash
-# Installs the build dependencies that are missing (Debian, as root).
+# Installs the Debian packages the build needs that are missing (as root, or
+# through sudo):
+#   setup-deps.sh        everything: the build, the tests and their tools
+#   setup-deps.sh demo   what make demo builds with: the compilers, CMake,
+#                        flex and bison, and the libraries the programs and
+#                        the build's configuration look for
 set -e
-PKGS="cmake g++ make pkg-config libpopt-dev libgtest-dev flex bison srecord libfltk1.3-dev xvfb xdotool"
+DEMO_PKGS="cmake g++ make libpopt-dev libgtest-dev flex bison libfltk1.3-dev"
+case "${1:-all}" in
+  demo) PKGS="$DEMO_PKGS" ;;
+  all) PKGS="$DEMO_PKGS pkg-config srecord xvfb xdotool" ;;
+  *) echo "usage: setup-deps.sh [demo]" >&2; exit 2 ;;
+esac
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -500,6 +500,19 @@ void Coff::eraseSection(const std::string &name)
     cLines.erase(name);
 }
 
+bool Coff::isLinked() const
+{
+    for (const auto &relocs : cRelocs)
+        if (!relocs.second.empty()) {
+            std::ostringstream msg;
+            msg << "Coff file '" << cName << "' has not been linked: section '" << relocs.first << "' has "
+                << relocs.second.size() << " pending relocations.";
+            Error::report(Error::error, "Coff::isLinked()", msg.str(), false);
+            return false;
+        }
+    return true;
+}
+
 bool Coff::verify()
 {
     bool ok = true;

@@ -42,6 +42,11 @@ public:
     // Consistency check of indexes, section numbers and string offsets;
     // reports every fault and returns false when there was any.
     bool verify();
+    // Whether no section has relocation entries left for the linker; when
+    // one has, reports it as an error. An object whose relocations were
+    // never applied holds code at the wrong addresses, so the converters
+    // refuse it rather than convert it as it stands.
+    bool isLinked() const;
     // Debug dump of the whole module.
     void print(std::ostream &out);
     // Removes a section's number, header, raw data, relocations and line

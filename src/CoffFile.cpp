@@ -1,5 +1,6 @@
 #include "CoffFile.h"
 
+#include "FieldTable.h"
 #include "UtMisc.h"
 
 #include <cstring>
@@ -64,88 +65,23 @@ std::string timeText(uint32_t stamp)
 
 // ---- byte images -------------------------------------------------------
 //
-// Each record is described once, as a table of its fields (name, offset,
-// width in bytes); writing and reading both walk the table, every field
-// little-endian. An auxiliary entry's table names only the bytes its kind
-// defines, so writing it leaves the slot's other bytes as they are.
+// Each record is described once, as a table of its fields (FieldTable.h);
+// writing and reading both walk the table, every field little-endian. An
+// auxiliary entry's table names only the bytes its kind defines, so writing
+// it leaves the slot's other bytes as they are.
 
-template <class R> struct Field {
-    const char *name;
-    size_t offset;
-    size_t width;
-    void (*put)(const R &, uint8_t *at);
-    void (*take)(R &, const uint8_t *at);
-};
-
-uint32_t getLE(const uint8_t *at, size_t width)
-{
-    uint32_t v = 0;
-    for (size_t k = width; k-- > 0;)
-        v = (v << 8) | at[k];
-    return v;
-}
-
-void putLE(uint8_t *at, size_t width, uint32_t v)
-{
-    for (size_t k = 0; k < width; ++k)
-        at[k] = static_cast<uint8_t>(v >> (8 * k));
-}
-
-// A numeric field: the member's bits, as many bytes as the width, signed
-// members through their unsigned counterpart.
-#define COFF_FIELD(R, member, offset, width)                                                       \
-    Field<R>                                                                                       \
-    {                                                                                              \
-        #member, offset, width,                                                                    \
-            [](const R &r, uint8_t *at) {                                                          \
-                using T = std::decay_t<decltype(r.member)>;                                        \
-                putLE(at, width, static_cast<uint32_t>(static_cast<std::make_unsigned_t<T>>(r.member))); \
-            },                                                                                     \
-            [](R &r, const uint8_t *at) {                                                          \
-                using T = std::decay_t<decltype(r.member)>;                                        \
-                r.member = static_cast<T>(static_cast<std::make_unsigned_t<T>>(getLE(at, width))); \
-            }                                                                                      \
-    }
+#define COFF_FIELD(R, member, offset, width) KV_NUMBER_FIELD(R, member, offset, width, LE)
 
 // The 8-byte name field: the name inline, or four zero bytes and the
 // string-table offset.
 #define COFF_NAME(R, name8, zeroes, tableOffset)                                                   \
-    Field<R>                                                                                       \
+    fieldtable::Field<R>                                                                           \
     {                                                                                              \
         #name8, 0, 8, [](const R &r, uint8_t *at) { putName(at, r.name8, r.tableOffset); },        \
             [](R &r, const uint8_t *at) { getName(at, r.name8, r.zeroes, r.tableOffset); }         \
     }
 
-template <class R, size_t N> void writeFields(const Field<R> (&fields)[N], const R &r, uint8_t *out)
-{
-    for (const Field<R> &f : fields)
-        f.put(r, out + f.offset);
-}
-
-template <class R, size_t N> R readFields(const Field<R> (&fields)[N], const uint8_t *in)
-{
-    R r;
-    for (const Field<R> &f : fields)
-        f.take(r, in + f.offset);
-    return r;
-}
-
-// True when the fields lie in order within `size` bytes without overlap;
-// with `tile`, when they also cover every byte.
-template <class R, size_t N> constexpr bool laidOut(const Field<R> (&fields)[N], size_t size, bool tile)
-{
-    size_t end = 0;
-    for (const Field<R> &f : fields) {
-        if (f.offset < end || (tile && f.offset != end) || (f.width != 1 && f.width != 2 && f.width != 4 && f.width != 8))
-            return false;
-        end = f.offset + f.width;
-    }
-    return end <= size && (!tile || end == size);
-}
-
-#define COFF_RECORD(R, table, size, tile, ...)                                                     \
-    constexpr Field<R> table[] = {__VA_ARGS__};                                                    \
-    static_assert(laidOut(table, size, tile), #R " fields overlap or leave gaps")
+#define COFF_RECORD(R, table, size, tile, ...) KV_FIELD_TABLE(R, table, size, tile, __VA_ARGS__)
 
 COFF_RECORD(filehdr, kFileHdr, filehdr::SIZE, true,
             COFF_FIELD(filehdr, f_magic, 0, 2),
@@ -265,8 +201,13 @@ COFF_RECORD(aux_fcn_calls, kAuxFcnCalls, syment::SIZE, false,
 } // namespace
 
 #define COFF_BYTES(R, table)                                                                       \
-    void R::toBytes(uint8_t *o) const { writeFields(table, *this, o); }                            \
-    R R::fromBytes(const uint8_t *i) { return readFields(table, i); }
+    void R::toBytes(uint8_t *o) const { fieldtable::write(table, *this, o); }                      \
+    R R::fromBytes(const uint8_t *i)                                                               \
+    {                                                                                              \
+        R r;                                                                                       \
+        fieldtable::read(table, i, r);                                                             \
+        return r;                                                                                  \
+    }
 
 COFF_BYTES(filehdr, kFileHdr)
 COFF_BYTES(opthdr, kOptHdr)

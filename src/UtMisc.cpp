@@ -199,3 +199,16 @@ void OutputFile::discard()
         cTemp.clear();
     }
 }
+
+void removeOutputs(const std::vector<std::string> &outputs, const std::string &input)
+{
+    struct stat in;
+    const bool haveInput = stat(plat_native_path(input).c_str(), &in) == 0;
+    for (const std::string &name : outputs) {
+        const std::string path = plat_native_path(name);
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            !(haveInput && st.st_dev == in.st_dev && st.st_ino == in.st_ino))
+            unlink(path.c_str());
+    }
+}

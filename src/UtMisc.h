@@ -8,6 +8,7 @@
 #include <istream>
 #include <list>
 #include <string>
+#include <vector>
 
 // Value of a decimal text, or of a hexadecimal one when the text has at
 // least three characters and its second is 'x' or 'X' (the first two are
@@ -81,5 +82,11 @@ private:
     std::string cTarget;
     std::string cTemp;
 };
+
+// The clean-up of a failing run: removes every regular file named in
+// `outputs`, so that no file of an earlier run is left to look like this
+// run's, but never the file `input` itself (an input named like one of the
+// outputs).
+void removeOutputs(const std::vector<std::string> &outputs, const std::string &input);
 
 #endif

@@ -28,8 +28,9 @@ TEST(ProcessorTable, AgreesWithTheDeviceDatabase)
         EXPECT_EQ(r.deviceType & 0xFFFF, getQelProcType(id));
         EXPECT_EQ(r.deviceType >> 16, 0u);
         EXPECT_EQ(r.family, getInstSet(id));
-        if (r.family == KD_FAMILY_RUSK)
+        if (r.family == KD_FAMILY_RUSK) {
             EXPECT_EQ(r.extendedAvailable != 0, supports_extended_mode(id) != 0);
+        }
     }
     // All but the two extra generic Mell parts of the device database.
     EXPECT_EQ(known, static_cast<size_t>(KD_NUM_DEVICES) - 2);

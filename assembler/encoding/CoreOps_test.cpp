@@ -43,7 +43,7 @@ const std::vector<FamilyCase> &s_cases()
           {"MOVWF", "0x7", ""},       {"NOP", "", ""},            {"OPTION", "", ""},
           {"RETLW", "0x80", ""},      {"RLF", "0x15,0x1", ""},    {"RRF", "0x15,0x1", ""},
           {"SLEEP", "", ""},          {"SUBWF", "0x15,0x1", ""},  {"SWAPF", "0x15,0x1", ""},
-          {"TRIS", "0x6", ""},        {"XORLW", "0x33", ""},      {"XORWF", "0x15,0x1", ""}}},
+          {"TRIS", "0x6", ""},        {"XORLW", "0x33", ""},      {"XORWF", "0x15,0x1", ""}}, {}},
         {"9M02B", false, KD_FAMILY_MELL,
          {{"ADDLW", "0x5a", ""},      {"ADDWF", "0x25,0x1", ""},  {"ANDLW", "0x5a", ""},
           {"ANDWF", "0x25,0x0", ""},  {"BCF", "0x25,0x5", ""},    {"BSF", "0x7f,0x7", ""},
@@ -80,7 +80,7 @@ const std::vector<FamilyCase> &s_cases()
           {"SUBLW", "0x33", ""},        {"SUBWF", "0x25,0x1", ""},     {"SUBWFB", "0x25,0x1", ""},
           {"SWAPF", "0x25,0x1", ""},    {"TABLRD", "0x1,0x0,0x25", ""}, {"TABLWT", "0x0,0x1,0x25", ""},
           {"TLRD", "0x1,0x25", ""},     {"TLWT", "0x0,0x25", ""},      {"TSTFSZ", "0x25", ""},
-          {"XORLW", "0x33", ""},        {"XORWF", "0x25,0x1", ""}}},
+          {"XORLW", "0x33", ""},        {"XORWF", "0x25,0x1", ""}}, {}},
         {"9R6416", false, KD_FAMILY_RUSK,
          {{"ADDLW", "0x5a", ""},         {"ADDWF", "0x25,0x1,0x0", ""},  {"ADDWFC", "0x25,0x0,0x1", ""},
           {"ANDLW", "0x5a", ""},         {"ANDWF", "0x125,0x0,0x1", "0x25,0x0,0x1"},
@@ -108,12 +108,12 @@ const std::vector<FamilyCase> &s_cases()
           {"TBLRD", "+*", "=TBLRDPREINC"}, {"TBLWT", "*", "=TBLWT"},           {"TBLWT", "*+", "=TBLWTPOSTINC"},
           {"TBLWT", "*-", "=TBLWTPOSTDEC"}, {"TBLWT", "+*", "=TBLWTPREINC"}, {"TRAP", "", ""},
           {"TRET", "", ""},              {"TSTFSZ", "0x25,0x0", ""},     {"XORLW", "0x33", ""},
-          {"XORWF", "0x25,0x1,0x0", ""}}},
+          {"XORWF", "0x25,0x1,0x0", ""}}, {}},
         {"9R6416", true, KD_FAMILY_RUSK,
          {{"ADDFSR", "0x2,0x3f", ""},   {"ADDULNK", "0x5", ""},       {"CALLW", "", ""},
           {"EMULDIS", "", "#0016"},     {"EMULEN", "", "#0015"},      {"MOVFX", "0x123", "#F123"},
           {"MOVSF", "[0x5],0x234", ""}, {"MOVSS", "[0x5],[0x7f]", ""}, {"PUSHL", "0x80", ""},
-          {"SUBFSR", "0x1,0x1", ""},    {"SUBULNK", "0x3f", ""},      {"ADDWF", "[0x5],0x1", ""}}},
+          {"SUBFSR", "0x1,0x1", ""},    {"SUBULNK", "0x3f", ""},      {"ADDWF", "[0x5],0x1", ""}}, {}},
     };
     return kCases;
 }
@@ -222,8 +222,9 @@ TEST_F(InstructionTest, CasesCoverEveryRow)
         for (int r = 1; r <= ops.InstructionCount(); ++r) {
             rows.insert(ops.InstructionAt(r).mnemonic);
             EXPECT_EQ(ops.FindInstruction(ops.InstructionAt(r).mnemonic), r);
-            if (r > 1)
+            if (r > 1) {
                 EXPECT_LT(std::string(ops.InstructionAt(r - 1).mnemonic), ops.InstructionAt(r).mnemonic);
+            }
         }
         for (int r = 1; r <= ops.PseudoOpCount(); ++r)
             EXPECT_EQ(ops.FindPseudoOp(ops.PseudoOpAt(r).name), r);
@@ -338,8 +339,9 @@ TEST_F(InstructionTest, OperandChecksAndSpecialForms)
             const std::string &want = c.diagnostics[i];
             std::string tag = want.substr(0, want.find(']') + 1);
             EXPECT_EQ(diagnostics[i].substr(0, tag.size()), tag) << diagnostics[i];
-            if (want.size() > tag.size())
+            if (want.size() > tag.size()) {
                 EXPECT_NE(diagnostics[i].find(want.substr(tag.size() + 1)), std::string::npos) << diagnostics[i];
+            }
             errors = errors || tag.rfind("Error", 0) == 0;
         }
         EXPECT_EQ(status, errors ? 1 : 0);

@@ -17,8 +17,9 @@ protected:
         if (!exists("t.O"))
             return nullptr;
         std::unique_ptr<Coff> c(Coff::make(dir + "/t.O"));
-        if (c)
+        if (c) {
             EXPECT_TRUE(c->verify());
+        }
         return c;
     }
     // The symbol-table index of a primary entry of that name, or -1.

@@ -59,8 +59,9 @@ TEST_F(ObjSectionTest, RefusedReopenResumesTheOpenSection)
         ASSERT_NE(coff, nullptr);
         // A data section's size is its header's; a code section's comes
         // from its words, of which there are none here.
-        if (c.flags & SCN_UDATA)
+        if (c.flags & SCN_UDATA) {
             EXPECT_EQ(coff->cScnHdr[c.name].s_size, 2u);
+        }
         EXPECT_EQ(coff->cScnHdr["c1"].s_size, 0u);
         std::remove(path);
     }

@@ -336,8 +336,9 @@ TEST(UtilPool, RecordsAreDistinctAndZeroFilled)
     EXPECT_EQ(again->p, nullptr);
     EXPECT_EQ(again->values[4], 0);
     for (size_t i = 0; i < made.size(); i++) {
-        if (i != 4)
+        if (i != 4) {
             EXPECT_EQ(made[i]->values[4], static_cast<int32_t>(i + 1));
+        }
     }
     util_pool_free(&pool, again);
     for (size_t i = 0; i < made.size(); i++)

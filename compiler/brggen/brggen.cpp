@@ -3,59 +3,77 @@
 //
 // Grammar files are line oriented. A statement starts with a keyword in the
 // first column and continues on the following indented lines; "#" starts a
-// comment outside strings and code blocks. Code blocks are C++ in balanced
-// braces { ... }; inside them the node is `p`.
+// comment outside strings. A string in an action's arguments may continue
+// on indented lines too: the line break and the blanks around it read as
+// one blank. The grammar holds no C++ of its own: a cost, guard or penalty
+// that depends on the node is a function named from a guards file, an
+// action a shape named from a shapes file, and a "{" outside a string is
+// refused.
 //
 //   include "FILE"                 read FILE (relative to this file) here
 //   header "FILE.h"                #include it in every generated source
-//   guards "FILE.h"                the guard predicates: read (relative to
-//                                  this file) for "bool NAME(", #included
+//   guards "FILE.h"                the named costs, guards and penalties:
+//                                  read (relative to this file) for
+//                                  "int32_t NAME(" (costs) and "bool
+//                                  NAME(" (guards, penalties), #included
 //                                  as written in every generated source
 //   shapes "FILE.h"                the shape functions that actions call:
 //                                  FILE is read (relative to this file) for
 //                                  its declarations "void NAME(" and
 //                                  #included as written in the actions
 //   nonterm NAME B=N[:R/W] ...     nonterminal NAME is number N in build B
-//                                  (ext, trad); R/W: expected rule count and
-//                                  rule-field width, checked with --strict
+//                                  (ext, trad); R/W: its published rule
+//                                  count and rule-field width, checked
+//                                  with --strict
 //   range B LO-HI ...              rule numbers of build B this file holds
+//                                  (at most 32767: decode tables hold
+//                                  16-bit rule numbers)
 //   straight                       the action texts of this file's rules
 //                                  are sequences only: an if, for or
 //                                  assert in one stops the build
-//   expect B KEY VALUE...          expected totals of build B (--strict):
-//                                  rules, chain, closures, ntslists, units,
-//                                  bits, act0, act1, act2, unitstarts NT...
-//   expect B lenient KEY...        totals of build B that --strict reports
-//                                  but does not fail on (counts of work
-//                                  still in progress)
+//   figures B KEY=VALUE ...        published figures of build B's grammar,
+//                                  checked with --strict against the
+//                                  counts brggen prints (kFigures):
+//                                  numbers, and unitstarts=NT,NT,... the
+//                                  nonterminals whose rule fields begin a
+//                                  32-bit unit; OP=N,LO-HI,... the numbers
+//                                  of the rules rooted at operator OP
 //   rule B=N ... "TEXT" CLAUSES    one rule: its number in each build that
 //                                  has it, its text "lhs: PATTERN" exactly
 //                                  as printed, then:
-//     cost K | cost {EXPR}         own cost: a constant or a C++ expression
+//     cost K | cost NAME[(ARGS)]   own cost: a constant, or the cost
+//                                  function NAME, declared "int32_t NAME("
+//                                  in a guards file, of the node:
+//                                  NAME(p, ARGS)
 //     guard NAME[(ARGS)] [fail K]  own cost only when the predicate NAME,
 //                                  declared "bool NAME(" in a guards file,
-//                                  holds on the node: NAME(p, ARGS)
-//     guard {COND} [fail K]        own cost only when COND holds, else K
-//                                  (10000 unless given); a derivation
+//                                  holds on the node: NAME(p, ARGS); else
+//                                  K (10000 unless given); a derivation
 //                                  through a failed guard is labeled but
 //                                  never reduced (brg_guard_holds)
-//     penalty {COND} [add K]       add K (1000 unless given) when COND holds;
-//                                  a chain rule's closure adds it too
-//     a0|a1|a2 NAME(ARGS)|{CODE}|- action of phase 0, 1, 2: a call of
+//     penalty NAME[(ARGS)] [add K] add K (1000 unless given) when the
+//                                  predicate NAME holds; a chain rule's
+//                                  closure adds it too
+//     a0|a1|a2 NAME[(ARGS)] | -    action of phase 0, 1, 2: a call of
 //                                  the shape NAME, declared in a shapes
 //                                  file, as NAME(c, ARGS) (NAME alone: no
-//                                  ARGS); inline code on one line; or
-//                                  none. A rule without a2 gets the
-//                                  default action, which reports the
+//                                  ARGS), or none. A rule without a2 gets
+//                                  the default action, which reports the
 //                                  missing code.
+//     B.cost ..., B.a2 ...         the same clauses for build B only; a
+//                                  guard or penalty belongs to the cost
+//                                  before it
+//
+// brggen prints the counts of the build it generates on one line; with
+// --strict a count that differs from the grammar's figure for it stops the
+// build, without it one summary line reports the differences.
 //
 // An action runs on its context `c` (brg_ctx_t &): the node c.p, the own
 // frame c.self, kid i's frame c.kid[i] and the output list c.out, which
-// stamps the node's line and file on what is emitted. In ARGS and in
-// inline code `p` is the node, `D` the own frame and `K0`, `K1`, `K2` the
-// kids' frames (only as many as the rule has kids). ARGS stay on the
-// rule's line.
-//     B.cost ..., B.a2 ...         the same clauses for build B only
+// stamps the node's line and file on what is emitted. In ARGS `p` is the
+// node, `D` the own frame and `K0`, `K1`, `K2` the kids' frames (only as
+// many as the rule has kids). ARGS end on their line but for a string in
+// them, which may continue.
 //
 // The terminals are the operators of the table given with --ops (the
 // compiler's pcodell_ops.def), in its order: each line
@@ -86,6 +104,15 @@ namespace {
 
 const char *const kBuilds[] = {"ext", "trad"};
 
+// What brggen counts of a build, in the order it prints them: rules, chain
+// rules, nonterminals with a closure, nonterminals, operators with rules,
+// distinct kid lists, kid shapes, 32-bit rule-field units and their bits in
+// use, rules with an action in phase 0, 1 and 2; and the nonterminals whose
+// fields begin a unit. A figure named after an operator gives the numbers of
+// the rules rooted at it.
+const char *const kFigures[] = {"rules",     "chain", "closures", "nonterminals", "operators", "ntslists", "kidshapes",
+                                "units",     "bits",  "act0",     "act1",         "act2",      "unitstarts"};
+
 bool isBuild(const std::string &b)
 {
     for (const char *k : kBuilds)
@@ -104,7 +131,7 @@ void error(const std::string &where, const std::string &msg)
 
 // ------------------------------------------------------------- tokens
 
-enum TokKind { T_WORD, T_STRING, T_BLOCK };
+enum TokKind { T_WORD, T_STRING };
 
 struct Token {
     TokKind kind;
@@ -164,38 +191,16 @@ bool tokenize(const std::string &file, std::vector<Token> &out)
             t.kind = T_STRING;
             t.text = s.substr(i + 1, j - i - 1);
             i = j + 1;
-        } else if (c == '{') {
-            int depth = 0;
-            size_t j = i;
-            for (; j < s.size(); j++) {
-                char d = s[j];
-                if (d == '\n')
-                    line++;
-                if (d == '"' || d == '\'') {
-                    // skip a C++ string or character literal
-                    for (j++; j < s.size() && s[j] != d; j++) {
-                        if (s[j] == '\\')
-                            j++;
-                        else if (s[j] == '\n')
-                            line++;
-                    }
-                    continue;
-                }
-                if (d == '{')
-                    depth++;
-                else if (d == '}' && --depth == 0)
-                    break;
-            }
-            if (j >= s.size()) {
-                error(where(t), "unbalanced code block");
-                return false;
-            }
-            t.kind = T_BLOCK;
-            t.text = s.substr(i + 1, j - i - 1);
-            i = j + 1;
+        } else if (c == '{' || c == '}') {
+            error(where(t), "inline C++ is not accepted: name a cost, guard or penalty of a guards "
+                            "file, or a shape");
+            return false;
         } else {
             // A word; an argument list in parentheses may hold blanks and
-            // C++ literals but ends on its line.
+            // C++ literals but ends on its line, except that a string in
+            // double quotes continues on the following indented lines: the
+            // line break and the blanks around it read as one blank.
+            std::string text;
             size_t j = i;
             int depth = 0;
             while (j < s.size()) {
@@ -204,17 +209,44 @@ bool tokenize(const std::string &file, std::vector<Token> &out)
                     break;
                 if (depth == 0 && (std::isspace((unsigned char)d) || d == '"' || d == '{' || d == '#'))
                     break;
-                if (depth > 0 && (d == '"' || d == '\'')) {
-                    for (j++; j < s.size() && s[j] != d && s[j] != '\n'; j++)
-                        if (s[j] == '\\')
-                            j++;
-                    if (j >= s.size() || s[j] != d)
-                        break;
-                } else if (d == '(') {
-                    depth++;
-                } else if (d == ')') {
-                    depth--;
+                if (d == '{' || d == '}') {
+                    error(where(t), "inline C++ is not accepted in arguments");
+                    return false;
                 }
+                if (depth > 0 && (d == '"' || d == '\'')) {
+                    text += d;
+                    for (j++; j < s.size() && s[j] != d; j++) {
+                        if (s[j] == '\n') {
+                            size_t k = j + 1;
+                            if (d != '"' || k >= s.size() || (s[k] != ' ' && s[k] != '\t'))
+                                break;
+                            while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+                                text.pop_back();
+                            while (k < s.size() && (s[k] == ' ' || s[k] == '\t'))
+                                k++;
+                            text += ' ';
+                            line++;
+                            lineStart = j + 1;
+                            j = k - 1;
+                            continue;
+                        }
+                        if (s[j] == '\\' && j + 1 < s.size() && s[j + 1] != '\n')
+                            text += s[j++];
+                        text += s[j];
+                    }
+                    if (j >= s.size() || s[j] != d) {
+                        error(where(t), "unterminated string in arguments (it continues on indented lines)");
+                        return false;
+                    }
+                    text += d;
+                    j++;
+                    continue;
+                }
+                if (d == '(')
+                    depth++;
+                else if (d == ')')
+                    depth--;
+                text += d;
                 j++;
             }
             if (depth != 0) {
@@ -222,7 +254,7 @@ bool tokenize(const std::string &file, std::vector<Token> &out)
                 return false;
             }
             t.kind = T_WORD;
-            t.text = s.substr(i, j - i);
+            t.text = text;
             i = j;
         }
         out.push_back(t);
@@ -232,22 +264,30 @@ bool tokenize(const std::string &file, std::vector<Token> &out)
 
 // ------------------------------------------------------------- grammar
 
-struct Cost {
-    bool set = false;
-    bool dynamic = false;
-    long k = 0;
-    std::string expr;  // dynamic cost
-    std::string guard; // empty: none
-    std::string guardName, guardWhere; // a named predicate
-    long fail = 10000;
-    std::vector<std::pair<std::string, long>> penalties;
+// A named function of a guards file called on the node: NAME(p, ARGS).
+struct Call {
+    std::string name, call, where;
 };
 
-enum ActKind { A_UNSET, A_NONE, A_NAMED, A_INLINE };
+struct Penalty {
+    Call pred;
+    long amount;
+};
+
+struct Cost {
+    bool set = false;
+    long k = 0;
+    Call fn;    // a named cost; empty name: the constant k
+    Call guard; // empty name: none
+    long fail = 10000;
+    std::vector<Penalty> penalties;
+};
+
+enum ActKind { A_UNSET, A_NONE, A_NAMED };
 
 struct Action {
     ActKind kind = A_UNSET;
-    std::string text; // A_NAMED: the shape; A_INLINE: the code
+    std::string text; // A_NAMED: the shape
     std::string args; // A_NAMED: the arguments after the context
     std::string where;
 };
@@ -273,7 +313,7 @@ struct Nonterm {
     std::string name;
     std::string where;
     std::map<std::string, int> number;
-    std::map<std::string, std::pair<int, int>> expect; // rules, width
+    std::map<std::string, std::pair<int, int>> figure; // rules, width
 };
 
 struct Terminal {
@@ -291,14 +331,16 @@ struct Grammar {
     std::vector<std::string> headers;
     std::vector<std::string> shapeHeaders; // as written
     std::set<std::string> shapes;          // declared shape functions
-    std::set<std::string> guards;          // declared guard predicates
+    std::set<std::string> guards;          // declared guards and penalties
+    std::set<std::string> costs;           // declared cost functions
     std::set<std::string> straight;        // files whose texts are sequences
     std::map<std::string, Terminal> terms;
     std::vector<std::string> termOrder;
     std::map<std::string, Nonterm> nts;
     std::vector<std::string> ntOrder;
     std::vector<Rule> rules;
-    std::map<std::string, std::map<std::string, std::vector<std::string>>> expect;
+    // By build and key: the figure as written and where.
+    std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> figures;
     std::set<std::string> open;
 };
 
@@ -310,6 +352,44 @@ bool parseLong(const std::string &s, long &v)
     errno = 0;
     v = std::strtol(s.c_str(), &end, 10);
     return errno == 0 && *end == '\0';
+}
+
+// A list of rule numbers and ranges, "3191-3199,3868,3872-3873", read into
+// ascending numbers; false when it is none. A decode table holds 16-bit
+// rule numbers, so no number is larger.
+bool parseRuleList(const std::string &s, std::vector<int> &nums)
+{
+    std::stringstream ss(s);
+    for (std::string part; std::getline(ss, part, ',');) {
+        size_t d = part.find('-');
+        long lo, hi;
+        if (!parseLong(part.substr(0, d), lo) || lo < 1)
+            return false;
+        hi = lo;
+        if (d != std::string::npos && (!parseLong(part.substr(d + 1), hi) || hi < lo))
+            return false;
+        if (hi > 32767)
+            return false;
+        for (long n = lo; n <= hi; n++)
+            nums.push_back((int)n);
+    }
+    std::sort(nums.begin(), nums.end());
+    nums.erase(std::unique(nums.begin(), nums.end()), nums.end());
+    return !nums.empty();
+}
+
+// Ascending rule numbers written as parseRuleList reads them, runs as ranges.
+std::string ruleList(const std::vector<int> &nums)
+{
+    std::string s;
+    for (size_t i = 0; i < nums.size();) {
+        size_t j = i;
+        while (j + 1 < nums.size() && nums[j + 1] == nums[j] + 1)
+            j++;
+        s += (s.empty() ? "" : ",") + std::to_string(nums[i]) + (j > i ? "-" + std::to_string(nums[j]) : "");
+        i = j + 1;
+    }
+    return s.empty() ? "none" : s;
 }
 
 std::string dirOf(const std::string &path)
@@ -554,19 +634,29 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
                 return;
             }
         }
-        auto arg = [&](TokKind want, const char *what) -> const Token * {
-            if (i + 1 >= st.size() ||
-                (st[i + 1].kind != want && !(want == T_WORD && st[i + 1].kind == T_BLOCK))) {
+        // NAME or NAME(ARGS) of a guards file, called on the node.
+        auto named = [&](const char *what, Call &fn) {
+            if (i + 1 >= st.size() || st[i + 1].kind != T_WORD) {
                 error(where(t), std::string(what) + " expected after '" + t.text + "'");
-                return nullptr;
+                return false;
             }
+            const Token &v = st[i + 1];
+            size_t open = v.text.find('(');
+            fn.name = v.text.substr(0, open);
+            bool ok = !fn.name.empty() && !std::isdigit((unsigned char)fn.name[0]);
+            for (char ch : fn.name)
+                ok = ok && isIdentChar(ch);
+            if (!ok || (open != std::string::npos && v.text.back() != ')')) {
+                error(where(v), "bad " + kw + " '" + v.text + "': NAME or NAME(ARGS) expected");
+                return false;
+            }
+            std::string args = open == std::string::npos ? "" : v.text.substr(open + 1, v.text.size() - open - 2);
+            fn.call = fn.name + "(p" + (args.empty() ? "" : ", " + args) + ")";
+            fn.where = where(v);
             i += 2;
-            return &st[i - 1];
+            return true;
         };
         if (kw == "cost") {
-            const Token *a = arg(T_WORD, "cost");
-            if (!a)
-                return;
             Cost &c = r.cost[build];
             if (c.set) {
                 error(where(t), "cost given twice");
@@ -574,11 +664,14 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
             }
             c = Cost();
             c.set = true;
-            if (a->kind == T_BLOCK) {
-                c.dynamic = true;
-                c.expr = a->text;
-            } else if (!parseLong(a->text, c.k) || c.k < 0) {
-                error(where(t), "cost must be a number >= 0 or a {expression}");
+            if (i + 1 < st.size() && st[i + 1].kind == T_WORD &&
+                (std::isdigit((unsigned char)st[i + 1].text[0]) || st[i + 1].text[0] == '-')) {
+                if (!parseLong(st[i + 1].text, c.k) || c.k < 0) {
+                    error(where(t), "cost must be a number >= 0 or a named cost");
+                    return;
+                }
+                i += 2;
+            } else if (!named("number or named cost", c.fn)) {
                 return;
             }
             cur = &c;
@@ -587,29 +680,9 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
                 error(where(t), "'" + kw + "' must follow its cost");
                 return;
             }
-            bool named = kw == "guard" && i + 1 < st.size() && st[i + 1].kind == T_WORD;
-            if (i + 1 >= st.size() || (st[i + 1].kind != T_BLOCK && !named)) {
-                error(where(t), "{condition} expected after '" + kw + "'");
+            Call pred;
+            if (!named("named predicate", pred))
                 return;
-            }
-            std::string cond = st[i + 1].text;
-            std::string predicate;
-            if (named) {
-                // A named predicate: NAME or NAME(ARGS), called on the node.
-                size_t open = cond.find('(');
-                predicate = cond.substr(0, open);
-                bool ok = !predicate.empty() && !std::isdigit((unsigned char)predicate[0]);
-                for (char ch : predicate)
-                    ok = ok && isIdentChar(ch);
-                if (!ok || (open != std::string::npos && cond.back() != ')')) {
-                    error(where(st[i + 1]), "bad guard '" + cond + "': NAME or NAME(ARGS) expected");
-                    return;
-                }
-                std::string args = open == std::string::npos ? "" : cond.substr(open + 1, cond.size() - open - 2);
-                cond = predicate + "(p" + (args.empty() ? "" : ", " + args) + ")";
-            }
-            const std::string at = named ? where(st[i + 1]) : std::string();
-            i += 2;
             long amount = kw == "guard" ? 10000 : 1000;
             const char *sub = kw == "guard" ? "fail" : "add";
             if (i < st.size() && st[i].kind == T_WORD && st[i].text == sub) {
@@ -620,16 +693,14 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
                 i += 2;
             }
             if (kw == "guard") {
-                if (!cur->guard.empty()) {
+                if (!cur->guard.name.empty()) {
                     error(where(t), "two guards");
                     return;
                 }
-                cur->guard = cond;
-                cur->guardName = predicate;
-                cur->guardWhere = at;
+                cur->guard = pred;
                 cur->fail = amount;
             } else {
-                cur->penalties.push_back({cond, amount});
+                cur->penalties.push_back({pred, amount});
             }
         } else if (kw == "a0" || kw == "a1" || kw == "a2") {
             int phase = kw[1] - '0';
@@ -643,14 +714,7 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
                 return;
             }
             const Token &v = st[i + 1];
-            if (v.kind == T_BLOCK && v.text.find('\n') != std::string::npos) {
-                error(where(v), "action code spans lines: give it a shape function");
-                return;
-            }
-            if (v.kind == T_BLOCK) {
-                a.kind = A_INLINE;
-                a.text = v.text;
-            } else if (v.text == "-") {
+            if (v.text == "-") {
                 a.kind = A_NONE;
             } else {
                 size_t open = v.text.find('(');
@@ -736,7 +800,9 @@ bool parseFile(Grammar &g, const std::string &file)
             else if (kw == "shapes")
                 readShapes(g, dirOf(file) + st[1].text, st[1].text, where(st[1]));
             else if (kw == "guards") {
-                if (readDecls(dirOf(file) + st[1].text, "bool", g.guards, where(st[1])))
+                const std::string path = dirOf(file) + st[1].text;
+                if (readDecls(path, "bool", g.guards, where(st[1])) &&
+                    readDecls(path, "int32_t", g.costs, where(st[1])))
                     g.headers.push_back(st[1].text);
             }
             else
@@ -770,7 +836,7 @@ bool parseFile(Grammar &g, const std::string &file)
                 else {
                     n.number[key] = (int)num;
                     if (rules >= 0)
-                        n.expect[key] = {(int)rules, (int)width};
+                        n.figure[key] = {(int)rules, (int)width};
                 }
             }
             if (!ok)
@@ -795,21 +861,42 @@ bool parseFile(Grammar &g, const std::string &file)
                 size_t d = w.find('-');
                 long lo, hi;
                 if (d == std::string::npos || !parseLong(w.substr(0, d), lo) ||
-                    !parseLong(w.substr(d + 1), hi) || lo < 1 || hi < lo) {
+                    !parseLong(w.substr(d + 1), hi) || lo < 1 || hi < lo || hi > 32767) {
                     error(where(st[k]), "LO-HI expected, found '" + w + "'");
                     continue;
                 }
                 ranges.push_back({st[1].text, (int)lo, (int)hi});
             }
-        } else if (kw == "expect") {
-            if (st.size() < 4 || !isBuild(st[1].text)) {
-                error(where(st[0]), "expect BUILD KEY VALUE... expected");
+        } else if (kw == "figures") {
+            if (st.size() < 3 || !isBuild(st[1].text)) {
+                error(where(st[0]), "figures BUILD KEY=VALUE... expected");
                 continue;
             }
-            std::vector<std::string> vals;
-            for (size_t k = 3; k < st.size(); k++)
-                vals.push_back(st[k].text);
-            g.expect[st[1].text][st[2].text] = vals;
+            for (size_t k = 2; k < st.size(); k++) {
+                std::string key, val;
+                long v;
+                std::vector<int> nums;
+                bool ok = splitAssign(st[k].text, key, val) && !val.empty();
+                if (ok && g.terms.count(key)) {
+                    // An operator's rules, kept in the form they are printed.
+                    ok = parseRuleList(val, nums);
+                    val = ruleList(nums);
+                } else if (ok) {
+                    ok = std::find(std::begin(kFigures), std::end(kFigures), key) != std::end(kFigures) &&
+                         (key == "unitstarts" || (parseLong(val, v) && v >= 0));
+                }
+                if (!ok) {
+                    error(where(st[k]),
+                          "KEY=NUMBER, unitstarts=NT,... or OP=RULES expected, found '" + st[k].text + "'");
+                    continue;
+                }
+                auto &f = g.figures[st[1].text];
+                if (f.count(key)) {
+                    error(where(st[k]), "figure '" + key + "' given twice");
+                    continue;
+                }
+                f[key] = {val, where(st[k])};
+            }
         } else if (kw == "straight") {
             if (st.size() != 1)
                 error(where(st[0]), "straight takes no arguments");
@@ -967,7 +1054,7 @@ bool makeBuild(const Grammar &g, const std::string &name, Build &b)
                 a = bo->second[ph];
             br.act[ph] = a;
         }
-        if (br.chain && (br.cost.dynamic || !br.cost.guard.empty()))
+        if (br.chain && (!br.cost.fn.name.empty() || !br.cost.guard.name.empty()))
             error(r.where, "a chain rule's cost must be a constant");
         if (br.leaves.size() > 3)
             error(r.where, "a rule has at most three kids");
@@ -1034,87 +1121,82 @@ bool makeBuild(const Grammar &g, const std::string &name, Build &b)
     return true;
 }
 
-// Compares the build with the grammar's expectations; with strict set every
-// difference is an error, otherwise a summary line is printed.
+// Counts the build, prints the counts and compares them with the grammar's
+// figures; with strict set every difference is an error, otherwise a
+// summary line is printed.
 void checkCounts(const Grammar &g, const Build &b, bool strict)
 {
-    std::vector<std::string> diffs, lenientDiffs;
-    std::set<std::string> lenient;
-    {
-        auto e = g.expect.find(b.name);
-        if (e != g.expect.end() && e->second.count("lenient"))
-            lenient.insert(e->second.at("lenient").begin(), e->second.at("lenient").end());
-    }
-    auto num = [&](const std::string &key, long have) {
-        auto e = g.expect.find(b.name);
-        if (e == g.expect.end())
-            return;
-        auto k = e->second.find(key);
-        if (k == e->second.end())
-            return;
-        long want;
-        if (k->second.size() != 1 || !parseLong(k->second[0], want)) {
-            error("expect " + b.name + " " + key, "one number expected");
-            return;
-        }
-        if (want != have)
-            (lenient.count(key) ? lenientDiffs : diffs)
-                .push_back(key + ": " + std::to_string(have) + ", expected " + std::to_string(want));
-    };
-    int chain = 0, acts[3] = {0, 0, 0}, closures = 0;
+    std::map<std::string, long> have;
+    long acts[3] = {0, 0, 0};
     for (auto &e : b.rules) {
-        chain += e.second.chain;
+        have["chain"] += e.second.chain;
         for (int ph = 0; ph < 3; ph++) {
             ActKind k = e.second.act[ph].kind;
-            if (k == A_NAMED || k == A_INLINE || (ph == 2 && k == A_UNSET))
+            if (k == A_NAMED || (ph == 2 && k == A_UNSET))
                 acts[ph]++;
         }
     }
+    have["rules"] = (long)b.rules.size();
     for (int n = 1; n <= b.ntCount; n++)
-        closures += !b.chainsFrom[n].empty();
-    num("rules", (long)b.rules.size());
-    num("chain", chain);
-    num("closures", closures);
-    num("ntslists", (long)b.ntsLists.size());
-    num("units", b.units);
-    num("bits", b.bitsUsed);
-    num("act0", acts[0]);
-    num("act1", acts[1]);
-    num("act2", acts[2]);
+        have["closures"] += !b.chainsFrom[n].empty();
+    have["nonterminals"] = b.ntCount;
+    have["operators"] = (long)b.byOp.size();
+    have["ntslists"] = (long)b.ntsLists.size();
+    have["kidshapes"] = (long)b.shapes.size();
+    have["units"] = b.units;
+    have["bits"] = b.bitsUsed;
+    have["act0"] = acts[0];
+    have["act1"] = acts[1];
+    have["act2"] = acts[2];
+    std::string line, unitStarts;
+    for (const char *k : kFigures)
+        if (have.count(k))
+            line += std::string(line.empty() ? "" : ", ") + k + " " + std::to_string(have[k]);
+    for (int n = 1; n <= b.ntCount; n++)
+        if (b.field[n].shift == 0)
+            unitStarts += (unitStarts.empty() ? "" : ",") + b.ntName[n];
+    std::printf("brggen: %s grammar: %s\n", b.name.c_str(), line.c_str());
+
+    // Each difference, with the place of its figure.
+    std::vector<std::pair<std::string, std::string>> diffs;
+    auto fig = g.figures.find(b.name);
+    if (fig != g.figures.end())
+        for (auto &f : fig->second) {
+            const std::string &want = f.second.first;
+            std::string got;
+            if (f.first == "unitstarts") {
+                got = unitStarts;
+            } else if (g.terms.count(f.first)) {
+                auto op = b.byOp.find(f.first);
+                got = ruleList(op == b.byOp.end() ? std::vector<int>() : op->second);
+            } else {
+                got = std::to_string(have[f.first]);
+            }
+            if (got != want)
+                diffs.push_back({f.second.second, f.first + ": " + got + ", the figure is " + want});
+        }
     if ((int)b.rules.size() != b.maxRule)
-        diffs.push_back("rule numbers are not dense: " + std::to_string(b.rules.size()) +
-                        " rules up to " + std::to_string(b.maxRule));
-    auto e = g.expect.find(b.name);
-    if (e != g.expect.end() && e->second.count("unitstarts")) {
-        std::vector<std::string> have;
-        for (int n = 1; n <= b.ntCount; n++)
-            if (b.field[n].shift == 0)
-                have.push_back(b.ntName[n]);
-        if (have != e->second.at("unitstarts"))
-            diffs.push_back("rule-field units begin with other nonterminals");
-    }
+        diffs.push_back({"grammar " + b.name, "rule numbers are not dense: " + std::to_string(b.rules.size()) +
+                                                  " rules up to " + std::to_string(b.maxRule)});
     for (int n = 1; n <= b.ntCount; n++) {
         const Nonterm &nt = g.nts.at(b.ntName[n]);
-        auto x = nt.expect.find(b.name);
-        if (x == nt.expect.end())
+        auto x = nt.figure.find(b.name);
+        if (x == nt.figure.end())
             continue;
-        int have = (int)b.decode[n].size();
-        if (have != x->second.first || b.field[n].width != x->second.second)
-            diffs.push_back(b.ntName[n] + ": " + std::to_string(have) + "/" +
-                            std::to_string(b.field[n].width) + " rules/bits, expected " +
-                            std::to_string(x->second.first) + "/" + std::to_string(x->second.second));
+        int rules = (int)b.decode[n].size();
+        if (rules != x->second.first || b.field[n].width != x->second.second)
+            diffs.push_back({nt.where, b.ntName[n] + ": " + std::to_string(rules) + "/" +
+                                           std::to_string(b.field[n].width) + " rules/bits, the figure is " +
+                                           std::to_string(x->second.first) + "/" +
+                                           std::to_string(x->second.second)});
     }
-    if (!lenientDiffs.empty())
-        std::fprintf(stderr, "brggen: %s grammar: %zu count(s) still differ (%s%s)\n", b.name.c_str(),
-                     lenientDiffs.size(), lenientDiffs[0].c_str(), lenientDiffs.size() > 1 ? ", ..." : "");
     if (diffs.empty())
         return;
     if (strict) {
-        for (const std::string &d : diffs)
-            error("grammar " + b.name, d);
+        for (auto &d : diffs)
+            error(d.first, "build " + b.name + ": " + d.second);
     } else {
-        std::fprintf(stderr,
-                     "brggen: %s grammar incomplete: %zu count check(s) differ (--strict lists them)\n",
+        std::fprintf(stderr, "brggen: %s grammar: %zu count(s) differ from the figures (--strict lists them)\n",
                      b.name.c_str(), diffs.size());
     }
 }
@@ -1153,11 +1235,11 @@ std::string cString(const std::string &s)
 
 std::string ownCost(const Cost &c)
 {
-    std::string e = c.dynamic ? "(int32_t)(" + c.expr + ")" : std::to_string(c.k);
+    std::string e = c.fn.name.empty() ? std::to_string(c.k) : c.fn.call;
     for (auto &pn : c.penalties)
-        e = "(" + e + " + ((" + pn.first + ") ? " + std::to_string(pn.second) + " : 0))";
-    if (!c.guard.empty())
-        e = "((" + c.guard + ") ? " + e + " : " + std::to_string(c.fail) + ")";
+        e = "(" + e + " + ((" + pn.pred.call + ") ? " + std::to_string(pn.amount) + " : 0))";
+    if (!c.guard.name.empty())
+        e = "((" + c.guard.call + ") ? " + e + " : " + std::to_string(c.fail) + ")";
     return e;
 }
 
@@ -1296,7 +1378,7 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     for (int ph = 0; ph < 3; ph++)
         for (auto &e : b.rules) {
             ActKind k = e.second.act[ph].kind;
-            if (k == A_NAMED || k == A_INLINE || (ph == 2 && k == A_UNSET))
+            if (k == A_NAMED || (ph == 2 && k == A_UNSET))
                 o << "void _action_" << ph << "_" << e.first << "(brg_ctx_t &c);\n";
         }
     for (int ph = 0; ph < 3; ph++) {
@@ -1306,7 +1388,7 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
             bool set = false;
             if (it != b.rules.end()) {
                 ActKind k = it->second.act[ph].kind;
-                set = k == A_NAMED || k == A_INLINE || (ph == 2 && k == A_UNSET);
+                set = k == A_NAMED || (ph == 2 && k == A_UNSET);
             }
             o << "    "
               << (set ? "_action_" + std::to_string(ph) + "_" + std::to_string(r) : std::string("nullptr"))
@@ -1328,7 +1410,7 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     for (int r = 1; r <= b.maxRule; r++) {
         auto it = b.rules.find(r);
         bool written = it != b.rules.end() &&
-                       (it->second.act[2].kind == A_NAMED || it->second.act[2].kind == A_INLINE);
+                       it->second.act[2].kind == A_NAMED;
         o << "    " << (written ? 1 : 0) << ",\n";
     }
     o << "};\n\n";
@@ -1338,8 +1420,8 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "int brg_guard_holds(int rule, pcodell_t *p)\n{\n";
     o << "    (void)p;\n    switch (rule) {\n";
     for (auto &e : b.rules)
-        if (!e.second.cost.guard.empty())
-            o << "    case " << e.first << ":\n        return (" << e.second.cost.guard << ") ? 1 : 0;\n";
+        if (!e.second.cost.guard.name.empty())
+            o << "    case " << e.first << ":\n        return (" << e.second.cost.guard.call << ") ? 1 : 0;\n";
     o << "    default:\n        return 1;\n    }\n}\n\n";
     o << "const char *dbg_brg_rule_string(int rule)\n{\n";
     o << "    return rule >= 0 && rule <= " << b.maxRule << " ? _string[rule] : nullptr;\n}\n\n";
@@ -1522,10 +1604,7 @@ void emitAction(const BRule &br, int ph, const std::string &build, std::ostream 
     o << "    [[maybe_unused]] attrib_t &D = c.self;\n";
     for (size_t k = 0; k < br.leaves.size(); k++)
         o << "    [[maybe_unused]] attrib_t &K" << k << " = c.kid[" << k << "];\n";
-    if (a.kind == A_NAMED)
-        o << "    " << a.text << "(c" << (a.args.empty() ? "" : ", " + a.args) << ");\n";
-    else
-        o << "    " << a.text << "\n";
+    o << "    " << a.text << "(c" << (a.args.empty() ? "" : ", " + a.args) << ");\n";
     o << "}\n\n";
 }
 
@@ -1560,16 +1639,21 @@ void checkActions(const Grammar &g, const Build &b)
 {
     for (auto &e : b.rules) {
         const Cost &k = e.second.cost;
-        if (!k.guardName.empty() && !g.guards.count(k.guardName))
-            error(k.guardWhere, "guard '" + k.guardName + "' is not declared in a guards file");
+        if (!k.fn.name.empty() && !g.costs.count(k.fn.name))
+            error(k.fn.where, "cost '" + k.fn.name + "' is not declared in a guards file");
+        if (!k.guard.name.empty() && !g.guards.count(k.guard.name))
+            error(k.guard.where, "guard '" + k.guard.name + "' is not declared in a guards file");
+        for (const Penalty &pn : k.penalties)
+            if (!g.guards.count(pn.pred.name))
+                error(pn.pred.where, "penalty '" + pn.pred.name + "' is not declared in a guards file");
     }
     for (auto &e : b.rules)
         for (int ph = 0; ph < 3; ph++) {
             const Action &a = e.second.act[ph];
-            if (a.kind != A_NAMED && a.kind != A_INLINE)
+            if (a.kind != A_NAMED)
                 continue;
-            bool text = a.kind == A_NAMED && (a.text == "seq" || a.text == "mov");
-            if (a.kind == A_NAMED && !text && !g.shapes.count(a.text))
+            bool text = a.text == "seq" || a.text == "mov";
+            if (!text && !g.shapes.count(a.text))
                 error(a.where, "shape '" + a.text + "' is not declared in a shapes file");
             bool is = false;
             SeqResult sr = seqOf(e.second, a, b.name, is);
@@ -1577,7 +1661,7 @@ void checkActions(const Grammar &g, const Build &b)
                 error(a.where, "rule " + std::to_string(e.first) + ": " + a.text + " takes one plain string");
             if (is && !sr.fault.empty())
                 error(a.where, "rule " + std::to_string(e.first) + ": " + a.text + " text: " + sr.fault);
-            for (int k : kidRefs(a.kind == A_NAMED ? a.args : a.text))
+            for (int k : kidRefs(a.args))
                 if (k >= (int)e.second.leaves.size())
                     error(a.where, "K" + std::to_string(k) + " named, but rule " + std::to_string(e.first) +
                                        " has " + std::to_string(e.second.leaves.size()) + " kid(s)");

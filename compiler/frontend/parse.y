@@ -3,10 +3,12 @@
 
 %code requires {
 #include "tokens.h"
-#define YYSTYPE hl_value_t
+#define YYSTYPE parse_value_t
 #define YYSTYPE_IS_TRIVIAL 1
 #define YYSTYPE_IS_DECLARED 1
 }
+
+%define api.pure full
 
 %{
 #include <cstdio>
@@ -34,6 +36,23 @@ static const char *parse_message(const char *msg)
 }
 
 static pcodehl_t *ast = nullptr;
+
+/* The next token for the engine: the scanner's value record cut to the
+   parser's value, a pragma's record kept whole. */
+static int s_next_token(parse_value_t *value)
+{
+    const int token = yylex();
+    if (token == PRAGMA) {
+        hl_value_t *record = static_cast<hl_value_t *>(hl_alloc(sizeof(hl_value_t)));
+        *record = yylval;
+        value->w[0].p = record;
+        value->w[1] = value->w[2] = hl_word_t{};
+    } else {
+        std::memcpy(value->w, yylval.w, sizeof value->w);
+    }
+    return token;
+}
+#define yylex s_next_token
 
 #define LINE diag_line()
 #define FILE_ diag_file()
@@ -82,14 +101,14 @@ static typehl_t *s_insert(typehl_t *list, typenodehl_t *word)
     return list;
 }
 
-static typehl_t *s_typedef_copy(const hl_value_t &token)
+static typehl_t *s_typedef_copy(const parse_value_t &token)
 {
     typehl_t *copy = typehl_copy(static_cast<typehl_t *>(token.w[1].p));
     return copy != nullptr ? copy : new_typehl();
 }
 
 /* A declarator {name node, empty list}. */
-static void s_name_declarator(hl_value_t &value, char *name)
+static void s_name_declarator(parse_value_t &value, char *name)
 {
     SET(value, 0, identifier(name, LINE, FILE_));
     SET(value, 1, new_typehl());
@@ -142,7 +161,7 @@ static hl_enumerator_t *s_enumerator(char *name, pcodehl_t *value)
 }
 
 /* The five forms of a function definition: S may be null. */
-static pcodehl_t *s_function_def(typehl_t *specifiers, const hl_value_t &declarator,
+static pcodehl_t *s_function_def(typehl_t *specifiers, const parse_value_t &declarator,
                                  pcodehl_t *body)
 {
     pcodehl_t *ident = NODE(declarator);
@@ -164,7 +183,7 @@ static void s_old_style()
     post_error(1302);
 }
 
-static pcodehl_t *s_compound(const hl_value_t &begin, pcodehl_t *decls, pcodehl_t *stmts)
+static pcodehl_t *s_compound(const parse_value_t &begin, pcodehl_t *decls, pcodehl_t *stmts)
 {
     pcodehl_t *n = compound_statement(decls, stmts, begin.w[0].i, begin.w[1].s, LINE, FILE_);
     std::free(begin.w[1].s);
@@ -172,7 +191,7 @@ static pcodehl_t *s_compound(const hl_value_t &begin, pcodehl_t *decls, pcodehl_
     return n;
 }
 
-static pcodehl_t *s_enum_label(const hl_value_t &str, const hl_value_t &cnst, pcodehl_t *stmt,
+static pcodehl_t *s_enum_label(const parse_value_t &str, const parse_value_t &cnst, pcodehl_t *stmt,
                                long line)
 {
     size_t size = std::strlen(str.w[0].s) + 12;
@@ -236,10 +255,10 @@ external_definition
 pragma_item
     : T_PRAGMA
         {
-            pcodehl_t *n = new_pcodehl(H_PRAGMA, nullptr, nullptr, $1.w[1].i, $1.w[2].s);
-            std::memcpy(n->data, $1.w, sizeof(n->data));
-            n->pragma = static_cast<hl_value_t *>(hl_alloc(sizeof(hl_value_t)));
-            *n->pragma = $1;
+            hl_value_t *record = static_cast<hl_value_t *>($1.w[0].p);
+            pcodehl_t *n = new_pcodehl(H_PRAGMA, nullptr, nullptr, record->w[1].i, record->w[2].s);
+            std::memcpy(n->data, record->w, sizeof(n->data));
+            n->pragma = record;
             SET($$, 0, n);
         }
     ;

@@ -22,6 +22,7 @@
 #include "util.h"
 
 FILE *yyin = nullptr;
+hl_value_t yylval;
 char *yytext = nullptr;
 int yyleng = 0;
 int in_asm = 0;

@@ -21,6 +21,14 @@ struct hl_value_t {
     hl_word_t w[HL_VALUE_WORDS];
 };
 
+// The parser's value of a grammar symbol: the first words of a token's
+// value record, all that any symbol carries. The parser copies a value at
+// every shift and three times at every reduction, so it stays small; a
+// pragma token's whole record is kept on the heap and word 0 points to it.
+struct parse_value_t {
+    hl_word_t w[3];
+};
+
 // Token codes. Single characters (";" "{" "}" "," ":" "=" "(" ")" "[" "]"
 // "." "&" "!" "~" "-" "+" "*" "/" "%" "<" ">" "^" "|" "?" "$") are their
 // own character codes with word 0 = the character; the line end is 10, in

@@ -37,17 +37,31 @@ struct s_builder_t {
     {
         if (kind == DFA_FLAG)
             return offset;
+        // The bytes of a function are named over and over (W, FSR2, a few
+        // variables): the last units asked for are at hand.
+        recent_t &r = recent[(reinterpret_cast<uintptr_t>(sym) >> 4 ^ static_cast<uint32_t>(offset)) % kRecent];
+        if (r.sym == sym && r.offset == offset && r.unit >= 0)
+            return r.unit;
         uint64_t a = reinterpret_cast<uintptr_t>(sym);
         uint64_t b = static_cast<uint32_t>(offset);
         int32_t id = static_cast<int32_t>(dfa.units.size());
         int32_t *found;
         if (!dfa.unit_ids.insert(a, b, id, &found)) {
             KV_ASSERT(*found < id);
+            r = {sym, offset, *found};
             return *found;
         }
         dfa.units.push_back({DFA_SYMBOL, sym, offset, s_pointer_visible(sym, offset), 0});
+        r = {sym, offset, id};
         return id;
     }
+    struct recent_t {
+        symbol_t *sym = nullptr;
+        int32_t offset = 0;
+        int32_t unit = -1;
+    };
+    static constexpr size_t kRecent = 64;
+    recent_t recent[kRecent];
 
     // The temporaries and the registers that code generation keeps to
     // itself are never read through a pointer.

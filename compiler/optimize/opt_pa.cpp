@@ -992,24 +992,87 @@ private:
     std::vector<slot_t> slots_;
     size_t used_ = 0;
 };
-// Every occurrence's item number and first position: whether an item
-// starts at a position is a probe or two, where the item's starts would
-// take a search through hundreds of them for each of the millions of
-// pairs of places that match again what they matched before.
-pa_pair_map_t s_starts;
 // The item of each length that got an occurrence starting at a position
 // first, by position and length: a place where sequences of every length
 // start (a long run of one instruction) would have a long list of them.
-pa_pair_map_t s_first_of_length;
+class pa_first_items_t {
+public:
+    // For a run whose places have the indices `rank` (a position's index
+    // among the sorted places, -1 for no place), `places` of them.
+    void clear(size_t places, const std::vector<int32_t> *rank)
+    {
+        rank_ = rank;
+        short_.assign(places * static_cast<size_t>(kShort), -1);
+        long_.clear();
+        count_ = 0;
+    }
+    // The item, or -1.
+    int32_t find(int32_t pos, int32_t length) const
+    {
+        if (s_short(length))
+            return short_[s_entry((*rank_)[pos], length)];
+        return long_.find(pos, length);
+    }
+    // The same for the place of index `q`.
+    int32_t find_at(int32_t q, int32_t pos, int32_t length) const
+    {
+        if (s_short(length))
+            return short_[s_entry(q, length)];
+        return long_.find(pos, length);
+    }
+    // The pair must have no item yet.
+    void insert(int32_t pos, int32_t length, int32_t id)
+    {
+        if (s_short(length))
+            short_[s_entry((*rank_)[pos], length)] = id;
+        else
+            long_.insert(pos, length, id);
+        count_++;
+    }
+    // Pairs entered so far.
+    size_t size() const { return count_; }
+    void release()
+    {
+        short_ = std::vector<int32_t>();
+        long_ = pa_pair_map_t{};
+        rank_ = nullptr;
+    }
+
+private:
+    // The lengths most matches have, by the place's index in an array (a
+    // start reads its places' entries one after the other); the others in
+    // a map.
+    static constexpr int32_t kFirstShort = 3;
+    static constexpr int32_t kShort = 6;
+    static bool s_short(int32_t length) { return length >= kFirstShort && length < kFirstShort + kShort; }
+    static size_t s_entry(int32_t q, int32_t length)
+    {
+        KV_ASSERT(q >= 0);
+        return static_cast<size_t>(q) * kShort + static_cast<size_t>(length - kFirstShort);
+    }
+    const std::vector<int32_t> *rank_ = nullptr;
+    std::vector<int32_t> short_;
+    pa_pair_map_t long_;
+    size_t count_ = 0;
+};
+pa_first_items_t s_first_of_length;
 
 // The last item of each length in the dictionary: a new item goes after
 // the last one of the shortest length not below its own.
 std::map<int32_t, pa_item_t *> s_last_of_length;
 
-// Whether item number `id` has an occurrence starting at position `pos`.
+// Whether item number `id` has an occurrence starting at position `pos`,
+// among its sorted starts.
+bool s_among_starts(int32_t id, int32_t pos)
+{
+    const std::vector<int32_t> &firsts = s_items[id].firsts;
+    return std::binary_search(firsts.begin(), firsts.end(), pos);
+}
+
+// The same: mostly the first item of its length there.
 bool s_starts_at(int32_t id, int32_t pos)
 {
-    return s_starts.find(id, pos) >= 0;
+    return s_first_of_length.find(pos, s_items[id].item->length) == id || s_among_starts(id, pos);
 }
 
 // Adds the occurrence starting at position `first` to item number `id`,
@@ -1023,7 +1086,6 @@ void s_add_occurrence(int32_t id, int32_t first)
     auto near = std::lower_bound(firsts.begin(), firsts.end(), first - length + 1);
     const bool overlap = near != firsts.end() && *near < first + length;
     firsts.insert(std::lower_bound(near, firsts.end(), first), first);
-    s_starts.insert(id, first, 0);
     pa_occurrence_t *n = s_occurrences.take();
     *n = {first, static_cast<uint8_t>(overlap), item->occurrences};
     item->occurrences = n;
@@ -1121,24 +1183,22 @@ struct pa_match_view_t {
 // distance between them.
 constexpr int32_t kMaxSequence = 512;
 
-// The length of the match of the sequences at positions `a` and `b`, of
-// which `a` has `room_a` positions left in its block: equal keys in step,
-// never past a block's end nor into the other sequence's start
-// (occurrences never overlap each other), and not ending inside a two-word
+// The match of the sequences at two positions a and b is their equal keys
+// in step, never past a block's end nor into the other sequence's start
+// (occurrences never overlap each other), nor longer than kMaxSequence
+// (see s_equal_keys), then cut so that it does not end inside a two-word
 // instruction or on a conditional branch or skip (whose next instruction
 // would become the routine's RETURN). A sequence that does not end in an
 // exit (its occurrences become CALLs) ends before its first call of
 // anything but a routine of the abstraction: the callee would run a
 // return-stack level deeper, and a recursive function through such a
 // routine takes two levels a call, which overruns the 31 levels of the
-// hardware's stack at half the depth.
-int32_t s_match_length(const pa_match_view_t &at, int32_t a, int32_t b, int32_t room_a)
+// hardware's stack at half the depth (see s_cut_match).
+
+// The equal keys in step from positions `a` and `b`, at most `limit` of
+// them.
+int32_t s_equal_keys(const int32_t *key, int32_t a, int32_t b, int32_t limit)
 {
-    const int32_t limit =
-        std::min({room_a, at.end[b] - b, a < b ? b - a : a - b, kMaxSequence});
-    if (limit <= 2)
-        return 0;
-    const int32_t *key = at.key;
     int32_t k = 0;
 #ifdef __SSE2__
     // Four keys at a time; the key array has room for reading past its end.
@@ -1152,11 +1212,60 @@ int32_t s_match_length(const pa_match_view_t &at, int32_t a, int32_t b, int32_t 
         }
         k += 4;
     }
-    k = std::min(k, limit);
+    return std::min(k, limit);
 #else
     while (k < limit && key[a + k] == key[b + k])
         k++;
+    return k;
 #endif
+}
+
+// The first kHead keys of a sequence.
+constexpr int32_t kHead = 4;
+#ifdef __SSE2__
+typedef __m128i pa_head_t;
+inline pa_head_t s_head(const int32_t *keys)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(keys));
+}
+#else
+struct pa_head_t {
+    const int32_t *keys;
+};
+inline pa_head_t s_head(const int32_t *keys)
+{
+    return {keys};
+}
+#endif
+
+// The equal keys in step of two sequences among their first kHead.
+inline int32_t s_equal_head(pa_head_t a, const int32_t *b)
+{
+#ifdef __SSE2__
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(a, y)));
+    return same == 0xffffu ? kHead : __builtin_ctz(~same) / 4;
+#else
+    int32_t k = 0;
+    while (k < kHead && a.keys[k] == b[k])
+        k++;
+    return k;
+#endif
+}
+
+// A place as a start compares it: its position, the positions left in its
+// block, its first keys, and the index after the last place of its key.
+struct pa_place_t {
+    int32_t pos;
+    int32_t room;
+    int32_t head[kHead];
+    int32_t group_end;
+};
+
+// A match of `k` equal keys from position `a`, cut where a sequence may
+// end: it depends on `a` and `k` only.
+int32_t s_cut_match(const pa_match_view_t &at, int32_t a, int32_t k)
+{
     while (k > 0 && at.bad_end[a + k - 1])
         k--;
     if (k > 0 && !(at.flow[a + k - 1] & kFlowExit)) {
@@ -1167,6 +1276,30 @@ int32_t s_match_length(const pa_match_view_t &at, int32_t a, int32_t b, int32_t 
     return k;
 }
 
+// The cut matches of one start by their count of equal keys, as far as
+// they have been asked for: a start meets dozens of places, and most
+// matches are a few keys long.
+class pa_cut_memo_t {
+public:
+    void start(int32_t a)
+    {
+        a_ = a;
+        std::fill(std::begin(cut_), std::end(cut_), -1);
+    }
+    int32_t cut(const pa_match_view_t &at, int32_t k)
+    {
+        if (k >= kKept)
+            return s_cut_match(at, a_, k);
+        if (cut_[k] < 0)
+            cut_[k] = s_cut_match(at, a_, k);
+        return cut_[k];
+    }
+
+private:
+    static constexpr int32_t kKept = 32;
+    int32_t a_ = 0;
+    int32_t cut_[kKept];
+};
 
 // At most this many later places with the same key are compared with each
 // start: the compare stays linear in the section for code that repeats one
@@ -1252,8 +1385,6 @@ void s_pa_create_dictionary()
     s_last_of_length.clear();
     const size_t positions = at.key.size();
     at.key.insert(at.key.end(), kKeyPadding, 0);
-    s_starts.clear();
-    s_first_of_length.clear();
     at.next_call.resize(positions);
     for (int32_t pos = static_cast<int32_t>(positions) - 1; pos >= 0; pos--)
         at.next_call[pos] = (at.flow[pos] & kFlowCall) ? pos
@@ -1266,12 +1397,26 @@ void s_pa_create_dictionary()
     std::vector<int32_t> rank(positions, -1);
     for (size_t q = 0; q < places.size(); q++)
         rank[static_cast<uint32_t>(places[q])] = static_cast<int32_t>(q);
+    s_first_of_length.clear(places.size(), &rank);
+    // What a start compares of each place, in the places' order: a start
+    // reads the places of its key one after the other.
+    std::vector<pa_place_t> sorted(places.size());
+    for (size_t q = places.size(); q-- > 0;) {
+        pa_place_t &c = sorted[q];
+        c.pos = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
+        c.room = at.end[c.pos] - c.pos;
+        std::memcpy(c.head, &at.key[c.pos], sizeof c.head);
+        c.group_end = q + 1 < places.size() && places[q + 1] >> 32 == places[q] >> 32
+                          ? sorted[q + 1].group_end
+                          : static_cast<int32_t>(q + 1);
+    }
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
     const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data(), at.flow.data(),
                                at.next_call.data()};
     size_t in_block = 0;
+    pa_cut_memo_t cuts;
     for (int32_t pos = 0; pos < static_cast<int32_t>(positions); pos++) {
         if (!is_place[pos])
             continue;
@@ -1288,18 +1433,29 @@ void s_pa_create_dictionary()
                              places.begin();
         // The start itself, at `r`, is passed over and not counted.
         const size_t self = static_cast<size_t>(r);
-        const size_t stop =
-            std::min(places.size(), first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0));
-        const uint64_t group = s_place(key, 0) >> 32;
+        const size_t stop = std::min({places.size(), static_cast<size_t>(sorted[self].group_end),
+                                      first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0)});
         int32_t known_length = -1, known_id = -1;
         size_t known_starts = 0;
+        // The match of `pos` and each place: fewer than three equal keys
+        // need no limit, and the cut of the equal keys is the start's.
+        const int32_t reach = std::min(room, kMaxSequence);
+        cuts.start(pos);
+        const pa_head_t own = s_head(&view.key[pos]);
         for (size_t q = first; q < stop; q++) {
             if (q == self)
                 continue;
-            if (places[q] >> 32 != group)
-                break;
-            const int32_t other = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
-            const int32_t length = s_match_length(view, pos, other, room);
+            const pa_place_t &c = sorted[q];
+            const int32_t other = c.pos;
+            const int32_t head = s_equal_head(own, c.head);
+            if (head < 3)
+                continue;
+            const int32_t limit = std::min({reach, c.room, pos < other ? other - pos : pos - other});
+            if (limit <= 2)
+                continue;
+            const int32_t equal = head < kHead || limit <= kHead ? std::min(head, limit)
+                                                                  : s_equal_keys(view.key, pos, other, limit);
+            const int32_t length = cuts.cut(view, equal);
             if (length <= 2)
                 continue;
             // Most matches are known already: the item of this length that
@@ -1310,12 +1466,14 @@ void s_pa_create_dictionary()
                 known_length = length;
                 known_starts = s_first_of_length.size();
             }
-            if (known_id < 0 || !s_starts_at(known_id, other))
+            if (known_id < 0 || (s_first_of_length.find_at(static_cast<int32_t>(q), other, length) != known_id &&
+                                 !s_among_starts(known_id, other)))
                 s_pa_add_match_to_dictionary(pos, other, length);
         }
     }
     at.places = std::vector<uint64_t>();
     at.is_place = std::vector<uint8_t>();
+    s_first_of_length.release(); // it names the places by `rank`
 }
 
 namespace {
@@ -1707,8 +1865,7 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
         s_ahead = std::move(s_positions.node);
     s_positions = pa_positions_t{};
     s_items.clear();
-    s_starts = pa_pair_map_t{};
-    s_first_of_length = pa_pair_map_t{};
+    s_first_of_length.release();
     s_last_of_length.clear();
     // A run that another follows leaves its branches to its blocks: the
     // next run finds their targets there, and labels it would remove again

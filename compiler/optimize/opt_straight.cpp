@@ -580,10 +580,44 @@ private:
     int32_t cUnique = 0;
 };
 
+// Tail merging of a function of few blocks: each block meets every later
+// block, which costs less than making the index.
+int s_tail_merging_by_walk(basic_block_t *entry, int *counter)
+{
+    int changed = 0;
+    for (basic_block_t *a = entry; a != nullptr && a->next != nullptr; a = a->next) {
+        if (s_count(a->succ) != 1 || a->bblock->type == OC_BFUNCT)
+            continue;
+        basic_block_t *s = a->succ->node;
+        for (basic_block_t *b = a->next; b != nullptr; b = b->next) {
+            if (s_count(b->succ) != 1 || b->succ->node != s)
+                continue;
+            tail_t tail;
+            const tail_pairing_t pairing = s_pair_tails(a, b, &tail);
+            if (pairing == TAIL_NONE)
+                continue;
+            if (pairing == TAIL_MERGE) {
+                s_merge_tail(tail, s, counter);
+                changed = 1;
+            }
+            break;
+        }
+    }
+    return changed;
+}
+
+// Functions of this many blocks and more are merged through the index.
+constexpr int kIndexedFrom = 128;
+
 } // namespace
 
 int s_tail_merging(basic_block_t *entry, int *counter)
 {
+    int blocks = 0;
+    for (const basic_block_t *b = entry; b != nullptr && blocks < kIndexedFrom; b = b->next)
+        blocks++;
+    if (blocks < kIndexedFrom)
+        return s_tail_merging_by_walk(entry, counter);
     tail_index_t index(entry);
     int changed = 0;
     for (basic_block_t *a = entry; a != nullptr && a->next != nullptr; a = a->next) {

@@ -79,7 +79,7 @@ protected:
 int straighten(basic_block_t *entry, int *counter) { return s_straighten(entry, counter); }
 
 // Tail merging as a walk over every later block for each block: what the
-// index of s_tail_merging must find.
+// index of s_tail_merging must find in a function of many blocks.
 int tails_by_walk(basic_block_t *entry, int *counter)
 {
     int changed = 0;
@@ -303,7 +303,9 @@ protected:
     {
         std::mt19937 rnd(seed);
         auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
-        const int blocks = 3 + pick(30);
+        // Up to 300 blocks: a function of more than 127 goes through tail
+        // merging's index.
+        const int blocks = 3 + (pick(2) ? pick(30) : pick(300));
         while (labels.size() < static_cast<size_t>(blocks))
             labels.push_back(label_symbol(("R" + std::to_string(labels.size())).c_str()));
         c.begin(f);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "diag.h"
@@ -113,6 +114,42 @@ template <typename Rows> bool s_rename(const Rows &rows, symbol_t **sym, int32_t
     }
     return false;
 }
+
+#ifdef KVCC_TRADITIONAL
+// Rows in runs of one register each, in the rows' order: a reference asks
+// each run's register once, then the rows of a run whose register it names.
+struct symref_runs_t {
+    struct run_t {
+        symbol_t *const *from;
+        size_t first, count;
+    };
+    explicit symref_runs_t(std::vector<symref_row_t> list) : rows(std::move(list))
+    {
+        for (size_t k = 0; k < rows.size(); k++) {
+            if (runs.empty() || runs.back().from != rows[k].from)
+                runs.push_back({rows[k].from, k, 0});
+            runs.back().count++;
+        }
+    }
+    bool rename(symbol_t **sym, int32_t *offset) const
+    {
+        for (const run_t &run : runs) {
+            if (*sym != *run.from)
+                continue;
+            for (size_t k = run.first; k < run.first + run.count; k++) {
+                if (*offset == rows[k].from_offset) {
+                    *sym = *rows[k].to;
+                    *offset = rows[k].to_offset;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    std::vector<symref_row_t> rows;
+    std::vector<run_t> runs;
+};
+#endif
 
 void s_normalize_operand(operand_t &op)
 {
@@ -312,8 +349,8 @@ void s_normalize_symref(symbol_t **sym, int32_t *offset)
     if (s_rename(s_symref_table, sym, offset))
         return;
 #ifdef KVCC_TRADITIONAL
-    static const std::vector<symref_row_t> math = s_math_symref_rows();
-    s_rename(math, sym, offset);
+    static const symref_runs_t math(s_math_symref_rows());
+    math.rename(sym, offset);
 #endif
 }
 

@@ -1,6 +1,9 @@
-// The guards of the selection grammar: named predicates on the node p that
-// a rule's cost holds only when true (`guard right_is(0xFF)`). A constant
-// kid is read at its own width (brg_costs.h).
+// The guards, costs and penalties of the selection grammar: named functions
+// of the node p. A guard is a predicate that a rule's cost holds only when
+// true (`guard right_is(0xFF)`); a cost gives the rule's own cost in program
+// words when it depends on the node (`cost step_cost(7, 8)`); a penalty is a
+// predicate that adds its price when true (`penalty bitf_stale_not(RIGHT)`).
+// A constant kid is read at its own width (brg_costs.h).
 #ifndef COMPILER_RULES_GUARDS_H
 #define COMPILER_RULES_GUARDS_H
 
@@ -190,6 +193,121 @@ inline bool inner_left_not_float(const pcodell_t *p) { return left_not_float(LEF
 
 // A rule kept for its number that no tree selects.
 inline bool never(const pcodell_t *) { return false; }
+
+// ------------------------------------------------------------------ costs
+// The node of the rule's pattern that a cost or penalty reads: the rule's
+// own node, its left or right kid, or the left kid's left kid.
+enum node_at_t { NODE, LEFT, RIGHT, LEFT_LEFT };
+inline const pcodell_t *node_at(const pcodell_t *p, node_at_t at)
+{
+    switch (at) {
+    case LEFT: return LEFT_CHILD(p);
+    case RIGHT: return RIGHT_CHILD(p);
+    case LEFT_LEFT: return LEFT_CHILD(LEFT_CHILD(p));
+    default: return p;
+    }
+}
+
+// By the node's increment step: `one` for a step of 1, `other` for any
+// other (the step then takes a literal).
+inline int32_t step_cost(const pcodell_t *p, int32_t one, int32_t other)
+{
+    return p->data.expr.step == 1 ? one : other;
+}
+// By the node's commutative operation.
+inline int32_t cop_cost(const pcodell_t *p, int32_t add, int32_t and_, int32_t or_, int32_t xor_)
+{
+    return brg_by_cop(p, add, and_, or_, xor_);
+}
+
+// In-place 8-bit shifts: `base` words and the shift, whose count is the
+// 8-bit constant right kid (shl, shr), its power of two (a multiplication
+// or division by it: mul_pow2, div_pow2) or the power of two of its
+// negation (mul_neg_pow2). The slot forms shift a frame slot.
+inline int32_t shl_cost(const pcodell_t *p, int32_t base)
+{
+    return base + ozxSHL8InPlaceByConstCost(brg_u8(RIGHT_CHILD(p)));
+}
+inline int32_t shr_cost(const pcodell_t *p, int32_t base)
+{
+    return base + ozxSHR8InPlaceByConstCost(brg_u8(RIGHT_CHILD(p)));
+}
+inline int32_t shl_slot_cost(const pcodell_t *p, int32_t base)
+{
+    return base + ozxSHL8InPlaceByConstCost_idx(brg_u8(RIGHT_CHILD(p)));
+}
+inline int32_t shr_slot_cost(const pcodell_t *p, int32_t base)
+{
+    return base + ozxSHR8InPlaceByConstCost_idx(brg_u8(RIGHT_CHILD(p)));
+}
+inline int32_t mul_pow2_cost(const pcodell_t *p, int32_t base)
+{
+    return base + ozxSHL8InPlaceByConstCost(log2(brg_u8(RIGHT_CHILD(p))));
+}
+inline int32_t div_pow2_cost(const pcodell_t *p, int32_t base)
+{
+    return base + ozxSHR8InPlaceByConstCost(log2(brg_u8(RIGHT_CHILD(p))));
+}
+inline int32_t mul_pow2_slot_cost(const pcodell_t *p, int32_t base)
+{
+    return base + ozxSHL8InPlaceByConstCost_idx(log2(brg_u8(RIGHT_CHILD(p))));
+}
+inline int32_t div_pow2_slot_cost(const pcodell_t *p, int32_t base)
+{
+    return base + ozxSHR8InPlaceByConstCost_idx(log2(brg_u8(RIGHT_CHILD(p))));
+}
+inline int32_t mul_neg_pow2_cost(const pcodell_t *p, int32_t base)
+{
+    return base + ozxSHL8InPlaceByConstCost(log2((256 - brg_u8(RIGHT_CHILD(p))) & 255));
+}
+
+// By the bits of the 8-bit constant right kid: `base` and its power of two
+// (-1 when it is none), its bits set, its bits clear (one instruction each).
+inline int32_t log2_cost(const pcodell_t *p, int32_t base) { return base + log2(brg_u8(RIGHT_CHILD(p))); }
+inline int32_t set_bits_cost(const pcodell_t *p, int32_t base)
+{
+    return base + count_set_bits(brg_u8(RIGHT_CHILD(p)));
+}
+inline int32_t clear_bits_cost(const pcodell_t *p, int32_t base)
+{
+    return base + 8 - count_set_bits(brg_u8(RIGHT_CHILD(p)));
+}
+// By the bytes of the 16-bit constant right kid: `base` and its bytes that
+// are not zero (a compare each), its bytes neither 0x00 nor 0xFF (a literal
+// each); `zero` when it is 0, else `other`.
+inline int32_t nonzero_bytes_cost(const pcodell_t *p, int32_t base)
+{
+    return base + brg_nonzero_bytes16(RIGHT_CHILD(p));
+}
+inline int32_t literal_bytes_cost(const pcodell_t *p, int32_t base)
+{
+    return base + brg_literal_bytes16(RIGHT_CHILD(p));
+}
+inline int32_t right16_zero_cost(const pcodell_t *p, int32_t zero, int32_t other)
+{
+    return brg_u16(RIGHT_CHILD(p)) == 0 ? zero : other;
+}
+// By the member offset of the member node at `at`: the offset itself (an
+// address step per byte); `zero` when it is 0, else `other`.
+inline int32_t offset_cost(const pcodell_t *p, node_at_t at) { return node_at(p, at)->data.expr.member.offset; }
+inline int32_t offset_zero_cost(const pcodell_t *p, node_at_t at, int32_t zero, int32_t other)
+{
+    return node_at(p, at)->data.expr.member.offset == 0 ? zero : other;
+}
+// A switch of one case costs `words`; of more, the failed-guard price, so
+// that the rule is only ever chosen when nothing else matches.
+inline int32_t one_case_cost(const pcodell_t *p, int32_t words) { return brg_switch_one_case(p) ? words : 10000; }
+
+// -------------------------------------------------------------- penalties
+// The one-bit field value at `at` may be stale after its own store, is
+// signed, is unsigned (brg_costs.h).
+inline bool bitf_stale_not(const pcodell_t *p, node_at_t at) { return brg_bitf_stale_not(node_at(p, at)); }
+inline bool bitf_signed(const pcodell_t *p, node_at_t at) { return brg_bitf_signed(node_at(p, at)); }
+inline bool bitf_unsigned(const pcodell_t *p, node_at_t at) { return !brg_bitf_signed(node_at(p, at)); }
+// The node's bit-field is not n bits wide.
+inline bool bit_size_is_not(const pcodell_t *p, int32_t n) { return p->data.expr.member.bit_size != n; }
+// The node's value is wider than n bytes.
+inline bool wider_than(const pcodell_t *p, int32_t n) { return pcodell_op_bytes(p->opcode) > n; }
 
 } // namespace brg
 

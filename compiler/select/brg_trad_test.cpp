@@ -23,8 +23,9 @@ void expect_derived(ClosureFixture &f, const std::vector<Derived> &want, const c
 {
     for (const Derived &d : want) {
         EXPECT_EQ(f.cost(d.nt), d.cost) << what << ": " << brg::_ntname[d.nt];
-        if (d.rule != 0)
+        if (d.rule != 0) {
             EXPECT_EQ(f.rule(d.nt), d.rule) << what << ": " << brg::_ntname[d.nt];
+        }
     }
 }
 

@@ -44,10 +44,12 @@ uint32_t apply(int cop, uint32_t a, uint32_t b, uint32_t mask)
 // the low byte.
 void expect_pointer_home(ozx_sim_t &s, const ozx_sim_place_t &p)
 {
-    if (p.where == SIM_FSR0)
+    if (p.where == SIM_FSR0) {
         EXPECT_EQ(s.fsr0(), 8u);
-    if (p.where == SIM_ROM)
+    }
+    if (p.where == SIM_ROM) {
         EXPECT_EQ(s.tblptr(), 8u);
+    }
 }
 
 const uint32_t kValues[] = {0x0000, 0x0001, 0x00FF, 0x0100, 0x1234, 0x8000, 0xFFFF, 0xA5C3};

@@ -187,7 +187,7 @@ TEST_F(OzxCompareTest, SwitchDispatch)
     }
     // Written 1, 2, 3, ...: the list runs newest first.
     switch_record_t sw{nullptr, exit_label, nullptr, &cases[2], nullptr, nullptr};
-    switch_record_t empty{nullptr, exit_label, default_label, nullptr, nullptr};
+    switch_record_t empty{nullptr, exit_label, default_label, nullptr, nullptr, nullptr};
     ozx_expect_cases({
         {"cases written 1, 2, 3", ozxSwitch16(ozx_out(7), x, 0, 0, &sw),
          {"movlw 3", "xorwf x, 0, 0", "bnz L", "movf x + 1, 0, 0", "<label>", "bz case_3", "movlw 2", "xorwf x, 0, 0",
@@ -202,7 +202,7 @@ TEST_F(OzxCompareTest, SwitchDispatch)
           "bz case_1", "bra exit"}},
     });
 
-    switch_record_t all{nullptr, exit_label, default_label, &cases[5], nullptr};
+    switch_record_t all{nullptr, exit_label, default_label, &cases[5], nullptr, nullptr};
     const ozx_sim_place_t places[] = {{SIM_VAR, x}, {SIM_FSR0, nullptr}, {SIM_ROM, nullptr}};
     for (int n = 2; n <= 4; n++) {
         for (const ozx_sim_place_t &p : places) {

@@ -238,12 +238,15 @@ TEST_F(OzxFrameTest, SavedVariablesAndSections)
     // goes to the block count, the loop goes back to its count, a new block
     // back to the copy.
     for (size_t i = 0; i < got.size(); i++) {
-        if (got[i] == "bnc 4")
+        if (got[i] == "bnc 4") {
             EXPECT_EQ(got.at(i + 4), "decf BSR, 1, 0");
-        if (got[i] == "bra -4")
+        }
+        if (got[i] == "bra -4") {
             EXPECT_EQ(got.at(i - 4), "decf WREG, 0, 0");
-        if (got[i] == "bc -4")
+        }
+        if (got[i] == "bc -4") {
             EXPECT_EQ(got.at(i - 4).rfind("movff ", 0), 0u);
+        }
     }
     objFree(code);
     objtest::free_symbol(v);

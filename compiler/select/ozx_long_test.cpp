@@ -124,8 +124,9 @@ TEST_F(OzxLongTest, CompoundAssignmentsCompute)
                                 ASSERT_TRUE(s.run(code));
                                 uint32_t want = apply(op, v & mask_of(n), k & mask_of(n), n);
                                 EXPECT_EQ(p.get(s, n), want);
-                                if (with_copy)
+                                if (with_copy) {
                                     EXPECT_EQ(s.get(y, 0, n), want);
+                                }
                             }
                             objFree(code);
                         }
@@ -357,10 +358,12 @@ TEST_F(OzxLongTest, ComplementMovesNegationAndPointer)
                     p.put(s, v, n);
                     ASSERT_TRUE(s.run(neg));
                     EXPECT_EQ(p.get(s, n), (0u - v) & mask_of(n));
-                    if (p.where == SIM_FSR0)
+                    if (p.where == SIM_FSR0) {
                         EXPECT_EQ(s.fsr0(), 8u);
-                    if (p.where == SIM_ROM)
+                    }
+                    if (p.where == SIM_ROM) {
                         EXPECT_EQ(s.tblptr(), 8u);
+                    }
                 }
             }
             objFree(neg);

@@ -178,10 +178,10 @@ TEST_F(OzxMoveTest, RegistersAreKnownByIdentityNotByName)
 
 TEST_F(OzxMoveTest, StackBlockInitialisers)
 {
-    ozx_init_byte_t b3{OZX_INIT_ADDRESS, 0, f, 1, nullptr};
-    ozx_init_byte_t b2{OZX_INIT_VALUE, 7, nullptr, 0, &b3};
-    ozx_init_byte_t b1{OZX_INIT_VALUE, 255, nullptr, 0, &b2};
-    ozx_init_byte_t b0{OZX_INIT_VALUE, 0, nullptr, 0, &b1};
+    ozx_init_byte_t b3{OZX_INIT_ADDRESS, 0, f, 1, nullptr, 0};
+    ozx_init_byte_t b2{OZX_INIT_VALUE, 7, nullptr, 0, &b3, 0};
+    ozx_init_byte_t b1{OZX_INIT_VALUE, 255, nullptr, 0, &b2, 0};
+    ozx_init_byte_t b0{OZX_INIT_VALUE, 0, nullptr, 0, &b1, 0};
     ocode_t *code = ozx_initialize_stack_block_idx(ozx_out(), 4, &b0);
     EXPECT_EQ(ozx_lines(code), (Lines{"clrf 4, 0", "setf 5, 0", "movlw 7", "movwf 6, 0",
                                       "movlw high( f )", "movwf 7, 0"}));
@@ -194,20 +194,20 @@ TEST_F(OzxMoveTest, StackBlockInitialisers)
     objFree(code);
     // An address byte (with its offset) and an entry that stores nothing
     // each take their own byte, so the bytes after them land in place.
-    ozx_init_byte_t last{OZX_INIT_VALUE, 7, nullptr, 0, nullptr};
-    ozx_init_byte_t none{-1, 0, nullptr, 0, &last};
+    ozx_init_byte_t last{OZX_INIT_VALUE, 7, nullptr, 0, nullptr, 0};
+    ozx_init_byte_t none{-1, 0, nullptr, 0, &last, 0};
     ozx_init_byte_t addr{OZX_INIT_ADDRESS, 0, f, 0, &none, 2};
     code = ozx_initialize_stack_block(ozx_out(), 0, &addr);
     EXPECT_EQ(ozx_lines(code), (Lines{"movff FSR2L", "word2 FSR0L", "movff FSR2H", "word2 FSR0L + 1",
                                       "movlw f + 2", "movwf POSTINC0, 0", "movf POSTINC0, 1, 0", "movlw 7",
                                       "movwf POSTINC0, 0"}));
     objFree(code);
-    ozx_init_byte_t one{OZX_INIT_VALUE, 9, nullptr, 0, nullptr};
+    ozx_init_byte_t one{OZX_INIT_VALUE, 9, nullptr, 0, nullptr, 0};
     code = ozx_initialize_stack_block(ozx_out(), 3, &one);
     EXPECT_EQ(ozx_lines(code),
               (Lines{"movlw 9", "movwf INDF1, 0", "movlw 3", "movff INDF1", "word2 PLUSW2"}));
     objFree(code);
-    ozx_init_byte_t zero{OZX_INIT_VALUE, 0, nullptr, 0, nullptr};
+    ozx_init_byte_t zero{OZX_INIT_VALUE, 0, nullptr, 0, nullptr, 0};
     code = ozx_initialize_stack_block(ozx_out(), 3, &zero);
     EXPECT_EQ(ozx_lines(code), (Lines{"movlw 3", "clrf PLUSW2, 0"}));
     objFree(code);

@@ -89,11 +89,13 @@ TEST_F(TmpTest, SumOfTwoCallsSavesTheFirstResult)
     // Save code carries the push marker's line, restore code the pop's.
     for (const ocode_t *n = result; n; n = n->next) {
         if (n->type == OC_INST && n->data.inst.ins->opcode == INST_MOVF &&
-            n->data.inst.ins->operand[0].data.symbol.sym == POSTDEC1sym)
+            n->data.inst.ins->operand[0].data.symbol.sym == POSTDEC1sym) {
             EXPECT_EQ(n->line, 6);
+        }
         if (n->next && n->next->type == OC_INST && n->next->data.inst.ins->operand[0].type == SYMBOL_OP &&
-            n->next->data.inst.ins->operand[0].data.symbol.sym == POSTINC1sym)
+            n->next->data.inst.ins->operand[0].data.symbol.sym == POSTINC1sym) {
             EXPECT_EQ(n->line, 4);
+        }
     }
     objFree(result);
 }
@@ -126,8 +128,9 @@ TEST_F(TmpTest, OnlyBytesWrittenBeforeAndReadAfterAreSaved)
         SCOPED_TRACE(c.what);
         ocode_t *result = tmp_save_and_restore(c.code);
         EXPECT_EQ(ozx_lines(result), c.lines);
-        if (result)
+        if (result) {
             EXPECT_EQ(result->prev, nullptr);
+        }
         objFree(result);
     }
     EXPECT_EQ(tmp_save_and_restore(nullptr), nullptr);
@@ -183,8 +186,9 @@ TEST_F(TmpTest, BlocksGrowToTheLargestStatement)
         symbol_t *s = *static_cast<symbol_t **>(n);
         seen_t |= s == t;
         seen_isr |= s == isr_block;
-        if (s->type == SYM_SECTION)
+        if (s->type == SYM_SECTION) {
             EXPECT_STRNE(s->name, "unused_tmp");
+        }
     }
     EXPECT_TRUE(seen_t);
     EXPECT_TRUE(seen_isr);

@@ -61,19 +61,19 @@ int pcodell_op_bytes(int opcode)
 int pcodell_op_width(int opcode)
 {
     const pcodell_op_info_t *row = pcodell_op_info(opcode);
-    return row ? row->width : PCODELL_W0;
+    return row ? row->width : int(PCODELL_W0);
 }
 
 int pcodell_op_space(int opcode)
 {
     const pcodell_op_info_t *row = pcodell_op_info(opcode);
-    return row ? row->space : PCODELL_NOSPACE;
+    return row ? row->space : int(PCODELL_NOSPACE);
 }
 
 int pcodell_op_sign(int opcode)
 {
     const pcodell_op_info_t *row = pcodell_op_info(opcode);
-    return row ? row->sign : PCODELL_NOSIGN;
+    return row ? row->sign : int(PCODELL_NOSIGN);
 }
 
 int pcodell_op_is_compound(int opcode)

@@ -46,7 +46,7 @@ static void zzerror(const char *text) { s_report_error("%s", text); }
 #define D1(v) (NODE(v)->data[1])
 
 static symbol_t *decl_sym = nullptr;
-static_assert(TK_ITTYPE == H_ITTYPE && TK_NOP == H_NOP, "tokens are node kinds");
+static_assert(int(TK_ITTYPE) == int(H_ITTYPE) && int(TK_NOP) == int(H_NOP), "tokens are node kinds");
 
 static trn_value_t val0() { trn_value_t v = {}; return v; }
 static trn_value_t of(void *p) { trn_value_t v = {}; v.w[0] = p; return v; }

@@ -163,8 +163,9 @@ TEST_F(TrnTypesTest, ArraySizes)
         ASSERT_EQ(t->type, ARRAY_TYPE);
         EXPECT_EQ(t->data.array.count, c.count);
         EXPECT_TRUE(t->is_const);
-        if (c.diagnostic)
+        if (c.diagnostic) {
             EXPECT_TRUE(posted(c.diagnostic, line));
+        }
         line++;
     }
     typenodehl_t *a = new_typenodehl(HT_ARRAY);

@@ -68,6 +68,9 @@ const std::vector<Setting> &settings()
 // Cycles a program may take on the core: generous, the oracle bounds the
 // work.
 const uint64_t CYCLE_LIMIT = 200000000;
+// The software stack's bytes from the .stack section's start, as the
+// device's command files give them (STACK SIZE).
+const uint32_t STACK_BYTES = 0x100;
 
 struct Options {
     uint64_t count = 100, seed = 1, first = 0;
@@ -144,7 +147,39 @@ struct Verdict {
     enum class Kind { Agrees, BuildFailed, TooBig, Fault, Differs } kind = Kind::Agrees;
     std::string text;  // the disagreement as reported
     std::string key;   // what stays the same while the program is reduced
+    uint64_t high = 0, low = 0;  // interrupts taken at 0x08 and at 0x18
 };
+
+// Runs the program from reset to _stop, as Bench::run does, and notes the
+// highest address FSR1 reached.
+e2e::RuskCore::Result runNotingStack(e2e::Bench &bench, uint64_t cycleLimit, uint32_t &deepest)
+{
+    e2e::RuskCore::Result r;
+    uint32_t stop = 0;
+    if (!bench.address("_stop", stop)) {
+        r.fault = "the program has no _stop";
+        return r;
+    }
+    bench.loadImage();
+    e2e::RuskCore &core = bench.core();
+    deepest = 0;
+    r.outcome = e2e::RuskCore::Outcome::Stopped;
+    while (core.pc() != stop) {
+        if (core.cycles() >= cycleLimit) {
+            r.outcome = e2e::RuskCore::Outcome::CycleLimit;
+            break;
+        }
+        if (!core.step(r.fault)) {
+            r.outcome = e2e::RuskCore::Outcome::Fault;
+            break;
+        }
+        deepest = std::max(deepest, core.dataValue(e2e::sfr::FSR1L, 2) & 0xFFFu);
+    }
+    r.cycles = core.cycles();
+    r.highInterrupts = core.highInterrupts();
+    r.lowInterrupts = core.lowInterrupts();
+    return r;
+}
 
 // The start-up, register and library objects of each setting, built once
 // per process with the first program and copied into the scratch
@@ -207,9 +242,12 @@ SupportObjects &support()
 }
 
 // Builds and runs the program in one setting; with `compileOnly`, only
-// compiles it (enough to see a compiler's failure, and much faster).
-Verdict runSetting(const std::string &source, const Setting &s, const std::vector<GlobalBytes> &expected,
-                   bool compileOnly = false)
+// compiles it (enough to see a compiler's failure, and much faster). A
+// program with interrupt functions must leave what the oracle computes
+// with each function run as often as the core took its interrupt; else
+// `expected` holds.
+Verdict runSetting(const std::string &source, const Setting &s, const diff::Program *program,
+                   std::vector<GlobalBytes> expected, bool compileOnly = false)
 {
     Verdict v;
     e2e::Bench bench;
@@ -225,13 +263,39 @@ Verdict runSetting(const std::string &source, const Setting &s, const std::vecto
     }
     if (compileOnly)
         return v;
-    const e2e::RuskCore::Result r = bench.run(CYCLE_LIMIT);
+    uint32_t deepest = 0, stack = 0;
+    const e2e::RuskCore::Result r = runNotingStack(bench, CYCLE_LIMIT, deepest);
+    v.high = r.highInterrupts;
+    v.low = r.lowInterrupts;
+    if (bench.sectionAddress(".stack", stack) && deepest >= stack + STACK_BYTES) {
+        // Interrupts that came at the deepest point of main's calls.
+        v.kind = Verdict::Kind::TooBig;
+        char at[16];
+        std::snprintf(at, sizeof at, "0x%03X", static_cast<unsigned>(deepest));
+        v.text = std::string("the software stack reached ") + at + ", beyond its section";
+        v.key = "stack";
+        return v;
+    }
     if (r.outcome != e2e::RuskCore::Outcome::Stopped) {
         v.kind = Verdict::Kind::Fault;
         v.text = r.outcome == e2e::RuskCore::Outcome::CycleLimit ? "did not finish after " + std::to_string(r.cycles) + " cycles"
                                                                 : "fault after " + std::to_string(r.cycles) + " cycles: " + r.fault;
         v.key = r.outcome == e2e::RuskCore::Outcome::CycleLimit ? "cycle limit" : "fault";
         return v;
+    }
+    if (program && !program->interrupts.empty()) {
+        std::vector<unsigned> runs;
+        for (const diff::Interrupt &irq : program->interrupts)
+            runs.push_back(static_cast<unsigned>(irq.low ? r.lowInterrupts : r.highInterrupts));
+        const diff::Outcome o = diff::runOracle(*program, s.promote, runs);
+        if (!o.ok) {
+            v.kind = Verdict::Kind::Differs;
+            v.text = "the oracle stops after " + std::to_string(r.highInterrupts) + " high and " +
+                     std::to_string(r.lowInterrupts) + " low interrupts: " + o.problem.what;
+            v.key = "oracle";
+            return v;
+        }
+        expected = o.globals;
     }
     std::string out;
     unsigned shown = 0, differing = 0;
@@ -261,6 +325,9 @@ Verdict runSetting(const std::string &source, const Setting &s, const std::vecto
     if (!out.empty()) {
         v.kind = Verdict::Kind::Differs;
         v.text = out;
+        if (program && !program->interrupts.empty())
+            v.text += " (" + std::to_string(r.highInterrupts) + " high and " + std::to_string(r.lowInterrupts) +
+                      " low interrupts taken)";
         v.key = "differs";
     }
     return v;
@@ -293,7 +360,8 @@ void emit(int fd, const std::string &line)
 void work(const Options &o, unsigned worker, const std::string &scratch, int fd)
 {
     std::vector<unsigned> runs(settings().size()), bad(settings().size()), big(settings().size());
-    uint64_t programs = 0, disagreeing = 0;
+    std::vector<uint64_t> taken(settings().size());
+    uint64_t programs = 0, disagreeing = 0, withIrq = 0;
     const std::string root = e2e::Bench::sourceRoot();
     for (uint64_t i = o.first + worker; i < o.first + o.count; i += o.jobs) {
         programs++;
@@ -303,6 +371,8 @@ void work(const Options &o, unsigned worker, const std::string &scratch, int fd)
             emit(fd, "program " + name(o, i) + ": the generator made no program that runs to its end (" + m.error + ")");
             continue;
         }
+        if (!m.program->interrupts.empty())
+            withIrq++;
         const std::string text = diff::printProgram(*m.program);
         const std::string file = scratch + "/d" + std::to_string(o.seed) + "_" + std::to_string(i) + ".c";
         std::ofstream(file) << text;
@@ -315,7 +385,8 @@ void work(const Options &o, unsigned worker, const std::string &scratch, int fd)
                 continue;
             const Setting &s = settings()[k];
             runs[k]++;
-            const Verdict v = runSetting(source, s, s.promote ? m.promoted.globals : m.plain.globals);
+            const Verdict v = runSetting(source, s, m.program.get(), s.promote ? m.promoted.globals : m.plain.globals);
+            taken[k] += v.high + v.low;
             if (v.kind == Verdict::Kind::Agrees)
                 continue;
             if (v.kind == Verdict::Kind::TooBig) {
@@ -341,9 +412,10 @@ void work(const Options &o, unsigned worker, const std::string &scratch, int fd)
         std::filesystem::remove(file);
     }
     support().release();
-    std::string stat = "#stat " + std::to_string(programs) + " " + std::to_string(disagreeing);
+    std::string stat = "#stat " + std::to_string(programs) + " " + std::to_string(disagreeing) + " " + std::to_string(withIrq);
     for (size_t k = 0; k < settings().size(); ++k)
-        stat += " " + std::to_string(runs[k]) + " " + std::to_string(bad[k]) + " " + std::to_string(big[k]);
+        stat += " " + std::to_string(runs[k]) + " " + std::to_string(bad[k]) + " " + std::to_string(big[k]) + " " +
+                std::to_string(taken[k]);
     emit(fd, stat);
 }
 
@@ -489,7 +561,13 @@ int printOne(const Options &o)
         std::cerr << "differential: program " << name(o, o.index) << " could not be made: " << m.error << "\n";
         return 1;
     }
-    std::cout << diff::printProgram(*m.program) << "\n/* Expected at the end, without integer promotion:\n"
+    std::string runs;
+    for (const diff::Interrupt &irq : m.program->interrupts)
+        runs += std::string(runs.empty() ? "" : " and ") + m.program->funcs.at(irq.func).name + " run " +
+                std::to_string(irq.limit) + " times";
+    std::cout << diff::printProgram(*m.program) << "\n/* Expected at the end"
+              << (runs.empty() ? "" : " with " + runs + " (a run on the core is checked with the counts it took)")
+              << ", without integer promotion:\n"
               << expectedText(m.plain.globals) << "   with -Oi+:\n"
               << expectedText(m.promoted.globals) << "*/\n";
     return 0;
@@ -513,6 +591,8 @@ int runFile(const Options &o)
         const e2e::RuskCore::Result r = bench.run(CYCLE_LIMIT);
         if (r.outcome != e2e::RuskCore::Outcome::Stopped)
             std::cout << " (did not stop: " << r.fault << ")";
+        if (r.highInterrupts + r.lowInterrupts)
+            std::cout << " (" << r.highInterrupts << " high and " << r.lowInterrupts << " low interrupts)";
         for (const std::string &g : o.show) {
             const size_t colon = g.find(':');
             const std::string n = g.substr(0, colon);
@@ -548,7 +628,7 @@ int reduceOne(const Options &o, const std::string &scratch)
     Verdict first;
     for (size_t k : o.settings) {
         const Setting &s = settings()[k];
-        first = runSetting(source, s, s.promote ? m.promoted.globals : m.plain.globals);
+        first = runSetting(source, s, m.program.get(), s.promote ? m.promoted.globals : m.plain.globals);
         if (first.kind != Verdict::Kind::Agrees) {
             setting = &s;
             break;
@@ -561,12 +641,13 @@ int reduceOne(const Options &o, const std::string &scratch)
     std::cerr << "reducing program " << name(o, o.index) << ", " << setting->name << ": " << first.text << "\n";
     // A compiler's failure shows when the program is compiled alone.
     const bool compileOnly =
-        first.kind == Verdict::Kind::BuildFailed && runSetting(source, *setting, {}, true).key == first.key;
+        first.kind == Verdict::Kind::BuildFailed && runSetting(source, *setting, nullptr, {}, true).key == first.key;
     unsigned tests = 0;
     Verdict last = first;
     std::unique_ptr<diff::Program> small = diff::reduce(*m.program, [&](const diff::Program &c, const Made &cm) {
         std::ofstream(file) << diff::printProgram(c);
-        const Verdict v = runSetting(source, *setting, setting->promote ? cm.promoted.globals : cm.plain.globals, compileOnly);
+        const Verdict v =
+            runSetting(source, *setting, &c, setting->promote ? cm.promoted.globals : cm.plain.globals, compileOnly);
         if (++tests % 50 == 0)
             std::cerr << "  " << tests << " candidates tried\n";
         if (v.kind != first.kind || v.key != first.key)
@@ -638,23 +719,27 @@ int main(int argc, char **argv)
     }
 
     std::vector<unsigned> runs(settings().size()), bad(settings().size()), big(settings().size());
-    uint64_t programs = 0, disagreeing = 0;
+    std::vector<uint64_t> taken(settings().size());
+    uint64_t programs = 0, disagreeing = 0, withIrq = 0;
     auto collect = [&](const std::string &line) {
         if (line.rfind("#stat ", 0) != 0) {
             std::cout << line << "\n" << std::flush;
             return;
         }
         std::istringstream in(line.substr(6));
-        uint64_t n = 0, k = 0;
-        in >> n >> k;
+        uint64_t n = 0, k = 0, w = 0;
+        in >> n >> k >> w;
         programs += n;
         disagreeing += k;
+        withIrq += w;
         for (size_t s = 0; s < settings().size(); ++s) {
             unsigned a = 0, b = 0, c = 0;
-            in >> a >> b >> c;
+            uint64_t t = 0;
+            in >> a >> b >> c >> t;
             runs[s] += a;
             bad[s] += b;
             big[s] += c;
+            taken[s] += t;
         }
     };
     // The workers, each on its share of the programs, write their lines
@@ -698,7 +783,9 @@ int main(int argc, char **argv)
     for (size_t s = 0; s < settings().size(); ++s)
         if (runs[s])
             std::cout << "  " << settings()[s].name << ": " << runs[s] << " programs, " << bad[s] << " disagree"
-                      << (big[s] ? ", " + std::to_string(big[s]) + " beyond the device's memory" : std::string()) << "\n";
+                      << (big[s] ? ", " + std::to_string(big[s]) + " beyond the device's memory" : std::string()) << ", "
+                      << taken[s] << " interrupts taken\n";
+    std::cout << "  " << withIrq << " of the programs with interrupt functions\n";
     std::cout << "differential: " << programs << " programs, " << disagreeing << " disagree\n";
     return disagreeing == 0 ? 0 : 1;
 }

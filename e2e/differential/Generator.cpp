@@ -87,6 +87,10 @@ public:
         p->index = index;
     }
     std::unique_ptr<Program> generate();
+    // Joins interrupt functions to the program generate() made, where
+    // main's run (`mainRun`) leaves room on the stacks for them, and hands
+    // the program back, with them or as it was.
+    std::unique_ptr<Program> addInterrupts(std::unique_ptr<Program> q, const Outcome &mainRun);
 
 private:
     // Declarations.
@@ -145,6 +149,17 @@ private:
     void makeFunction(int index, bool isMain);
     void makeLocals(Func &f, bool pure);
 
+    // Interrupt functions.
+    void makeInterrupt(Interrupt &irq, int k, int first, int callees, bool calls);
+    void makeHelper(int index);
+    void makeInterruptGlobals(int k);
+    void makeSignature(int index, const std::string &name);
+    bool safeForInterrupt(int f) const;
+    bool callable(int f) const;
+    // An interrupt function's code calls no float routine: its run-time
+    // data is not kept.
+    Cat only(Cat c) const { return noFloat ? Cat::Int : c; }
+
     bool visible(int v) const;
     bool readable(int v) const { return visible(v) && !banned.count(v); }
     bool writable(int v) const;
@@ -164,6 +179,19 @@ private:
     int breakable = 0;
     unsigned nodes = 0;               // nodes made for the current statement
     unsigned limit = 24;              // and the most it should have
+    // Whose code is made: main's part, a helper both main and the interrupt
+    // functions call (which sees no globals), or interrupt function k's.
+    static constexpr int MAIN_CODE = -1, HELPER_CODE = -2;
+    int curIrq = MAIN_CODE;
+    bool noFloat = false;             // while an interrupt function's or a helper's code is made
+    bool irqCalls = true;             // and whether it may call
+    std::set<int> shared;             // main's functions an interrupt function may call
+    std::map<int, int> funcIrq;       // functions made for an interrupt function
+    std::set<int> hidden;             // the interrupt functions' run counters
+    // What generate() left, for each draw of interrupt functions.
+    bool mainDone = false;
+    std::vector<FuncInfo> mainFinfo;
+    std::map<int, PtrInfo> mainPtrs;
 };
 
 int Generator::addVar(const std::string &name, const Type *t, Storage s, int func)
@@ -180,7 +208,7 @@ int Generator::addVar(const std::string &name, const Type *t, Storage s, int fun
 
 Scalar Generator::randomScalar(unsigned floatPercent)
 {
-    if (r.chance(floatPercent))
+    if (!noFloat && r.chance(floatPercent))
         return Scalar::F32;
     return static_cast<Scalar>(r.below(8));
 }
@@ -361,7 +389,7 @@ ExprP Generator::floatConst()
 
 ExprP Generator::constantOf(const Type *t)
 {
-    if (t->isFloatType())
+    if (t->isFloatType() && !noFloat)
         return r.chance(80) ? floatConst() : intConst();
     return intConst();
 }
@@ -461,7 +489,7 @@ bool Generator::visible(int v) const
 {
     const Var &x = p->vars.at(v);
     if (x.storage == Storage::Global || x.storage == Storage::StaticGlobal)
-        return true;
+        return x.irq == curIrq && !hidden.count(v);
     return std::find(scope.begin(), scope.end(), v) != scope.end();
 }
 
@@ -567,6 +595,7 @@ ExprP Generator::descend(ExprP base, const Type *t, Cat c, bool write, bool allo
 // A scalar place of category c to read or write.
 ExprP Generator::place(Cat c, bool write, bool allowBitfield)
 {
+    c = only(c);
     std::vector<int> roots;
     for (size_t v = 0; v < p->vars.size(); ++v) {
         const int i = static_cast<int>(v);
@@ -587,6 +616,7 @@ ExprP Generator::place(Cat c, bool write, bool allowBitfield)
 
 ExprP Generator::leaf(Cat c)
 {
+    c = only(c);
     if (r.chance(3)) {
         ExprP m = recordMember(c);
         if (m)
@@ -637,6 +667,7 @@ ExprP Generator::condition()
 // A pure expression of category c.
 ExprP Generator::expr(Cat c, int depth)
 {
+    c = only(c);
     if (depth <= 0 || nodes > limit || r.chance(22))
         return leaf(c);
     const unsigned pick = r.below(100);
@@ -682,7 +713,7 @@ ExprP Generator::expr(Cat c, int depth)
         if (pick < 90) {
             std::vector<int> pure;
             for (int f = 0; f < cur; ++f)
-                if (finfo[f].pure && p->funcs[f].ret->isFloatType())
+                if (callable(f) && finfo[f].pure && p->funcs[f].ret->isFloatType())
                     pure.push_back(f);
             ExprP call = !pure.empty() && nodes + 4 < limit ? callExpr(r.pick(pure), true) : nullptr;
             if (call)
@@ -741,7 +772,7 @@ ExprP Generator::expr(Cat c, int depth)
     // A call of a function that writes only its own locals.
     std::vector<int> pure;
     for (int f = 0; f < cur; ++f)
-        if (finfo[f].pure && p->funcs[f].ret->kind != Type::Kind::Void)
+        if (callable(f) && finfo[f].pure && p->funcs[f].ret->kind != Type::Kind::Void)
             pure.push_back(f);
     if (!pure.empty() && nodes + 4 < limit) {
         const int f = r.pick(pure);
@@ -908,7 +939,7 @@ ExprP Generator::recordValue(int record, bool inExpression)
         if (r.chance(40)) {
             std::vector<int> makers;
             for (int g = 0; g < cur; ++g)
-                if (p->funcs[g].ret == recordType(record) && (finfo[g].pure || !inExpression))
+                if (callable(g) && p->funcs[g].ret == recordType(record) && (finfo[g].pure || !inExpression))
                     makers.push_back(g);
             if (!makers.empty())
                 place = callExpr(r.pick(makers), true);
@@ -927,7 +958,7 @@ ExprP Generator::recordValue(int record, bool inExpression)
     } else if (pick < 35) {
         std::vector<int> makers;
         for (int g = 0; g < cur; ++g)
-            if (p->funcs[g].ret == recordType(record) && (finfo[g].pure || !inExpression))
+            if (callable(g) && p->funcs[g].ret == recordType(record) && (finfo[g].pure || !inExpression))
                 makers.push_back(g);
         if (!makers.empty() && nodes + 8 < limit) {
             ExprP call = callExpr(r.pick(makers), true);
@@ -942,6 +973,7 @@ ExprP Generator::recordValue(int record, bool inExpression)
 // (e, s).m.
 ExprP Generator::recordMember(Cat c)
 {
+    c = only(c);
     if (p->records.empty() || nodes + 6 > limit)
         return nullptr;
     const int rec = static_cast<int>(r.below(static_cast<unsigned>(p->records.size())));
@@ -1148,7 +1180,7 @@ StmtP Generator::callStmt()
 {
     std::vector<int> callees;
     for (int f = 0; f < cur; ++f)
-        if (!finfo.at(cur).pure || finfo[f].pure)
+        if (callable(f) && (!finfo.at(cur).pure || finfo[f].pure))
             callees.push_back(f);
     if (callees.empty())
         return nullptr;
@@ -1380,6 +1412,10 @@ StmtP Generator::stmt(int depth)
     nodes = 0;
     // Now and then a long expression: up to about 60 operators.
     limit = r.chance(10) ? static_cast<unsigned>(r.range(36, 60)) : 24;
+    // An interrupt function's temporaries join main's in the non-extended
+    // build's 128-byte access bank: its expressions stay shorter.
+    if (noFloat)
+        limit = std::min(limit, 14u);
     for (int tries = 0; tries < 8; ++tries) {
         const unsigned pick = r.below(100);
         StmtP s;
@@ -1736,6 +1772,299 @@ std::unique_ptr<Program> Generator::generate()
     return std::move(p);
 }
 
+bool Generator::callable(int f) const
+{
+    if (curIrq == MAIN_CODE)
+        return !funcIrq.count(f);
+    if (!irqCalls)
+        return false;
+    auto made = funcIrq.find(f);
+    return shared.count(f) || (made != funcIrq.end() && made->second == curIrq);
+}
+
+// Whether an interrupt function may call main's function f while main may
+// be inside it: f reads and writes no static storage (what it reaches
+// through its pointers is the caller's), computes no float (the float
+// routines' data is not kept), keeps its temporaries in the default block
+// (which an interrupt function that calls keeps) and calls only functions
+// of the same kind.
+bool Generator::safeForInterrupt(int f) const
+{
+    const Func &fn = p->funcs.at(f);
+    if (fn.recursive || fn.tmpdata || fn.ret->isFloatType())
+        return false;
+    Typer t(*p, false);
+    bool ok = true;
+    std::function<void(const Expr &)> visit = [&](const Expr &e) {
+        if (e.op == Op::FConst || (e.op == Op::Cast && e.type->isFloatType()))
+            ok = false;
+        if (e.op == Op::Var && p->vars.at(e.var).storage != Storage::Local && p->vars.at(e.var).storage != Storage::Param)
+            ok = false;
+        if (e.op == Op::Call && !shared.count(e.func))
+            ok = false;
+        const Type *vt = t.valueType(e);
+        if (vt && vt->isFloatType())
+            ok = false;
+        for (const ExprP &k : e.kids)
+            visit(*k);
+    };
+    std::function<void(const std::vector<StmtP> &)> walk = [&](const std::vector<StmtP> &list) {
+        for (const StmtP &st : list) {
+            for (const ExprP *e : {&st->a, &st->b, &st->c})
+                if (*e)
+                    visit(**e);
+            walk(st->body);
+            walk(st->orelse);
+            for (const Case &c : st->cases) {
+                for (const ExprP &l : c.labels)
+                    visit(*l);
+                walk(c.body);
+            }
+        }
+    };
+    std::function<void(const Init &)> init = [&](const Init &i) {
+        if (i.value)
+            visit(*i.value);
+        for (const Init &item : i.items)
+            init(item);
+    };
+    for (int v : fn.params)
+        ok = ok && !p->vars.at(v).type->isFloatType();
+    for (int v : fn.locals) {
+        const Var &x = p->vars.at(v);
+        ok = ok && x.storage == Storage::Local && !x.type->isFloatType();
+        init(x.init);
+    }
+    walk(fn.body);
+    return ok;
+}
+
+// Scalars, an array and a structure of interrupt function k's own, and
+// the counter of its runs, which only the function's first statement
+// writes.
+void Generator::makeInterruptGlobals(int k)
+{
+    const std::string stem = "i" + std::to_string(k);
+    auto add = [&](const std::string &name, const Type *t, int initPercent) {
+        const int v = addVar(stem + name, t, Storage::Global, -1);
+        p->vars[v].irq = k;
+        if (r.chance(initPercent)) {
+            p->vars[v].hasInit = true;
+            p->vars[v].init = constantInit(t, r.chance(30));
+        }
+        return v;
+    };
+    const int scalars = r.range(2, 6);
+    for (int n = 0; n < scalars; ++n)
+        p->vars[add("g" + std::to_string(n), scalarType(randomScalar()), 60)].isVolatile = r.chance(6);
+    if (r.chance(50))
+        add("a0", arrayOf(scalarType(randomScalar()), static_cast<unsigned>(r.pick(std::vector<int>{2, 3, 4, 8}))), 50);
+    if (r.chance(40) && !p->records.empty())
+        add("s0", recordType(static_cast<int>(r.below(static_cast<unsigned>(p->records.size())))), 50);
+    const int runs = addVar(stem + "_n", scalarType(Scalar::U8), Storage::Global, -1);
+    p->vars[runs].irq = k;
+    hidden.insert(runs);
+    p->interrupts.at(static_cast<size_t>(k)).runs = runs;
+}
+
+// The signature of a function made for the interrupt function being made:
+// scalar parameters and now and then a pointer to the type of one of its
+// globals.
+void Generator::makeSignature(int index, const std::string &name)
+{
+    Func &f = p->funcs.at(index);
+    FuncInfo &fi = finfo.at(index);
+    f.name = name;
+    fi.pure = r.chance(40);
+    f.tmpdata = r.chance(10);
+    if (!fi.pure && r.chance(20))
+        f.ret = voidType();
+    else if (!p->records.empty() && r.chance(15))
+        f.ret = recordType(static_cast<int>(r.below(static_cast<unsigned>(p->records.size()))));
+    else
+        f.ret = scalarType(randomScalar(15));
+    if (f.ret->isRecord() && p->sizeOf(f.ret) > 12)
+        f.ret = scalarType(randomScalar());
+    const int n = r.range(0, 3);
+    for (int i = 0; i < n; ++i) {
+        const Type *t = scalarType(randomScalar(15));
+        unsigned length = 0;
+        if (r.chance(15)) {
+            std::vector<int> globals;
+            for (size_t v = 0; v < p->vars.size(); ++v)
+                if (visible(static_cast<int>(v)) && p->vars[v].storage == Storage::Global && !p->vars[v].type->isPointer())
+                    globals.push_back(static_cast<int>(v));
+            if (!globals.empty()) {
+                const Type *g = p->vars[r.pick(globals)].type;
+                length = 1;
+                if (g->isArray()) {
+                    length = static_cast<unsigned>(r.range(1, static_cast<int>(g->count)));
+                    g = g->target;
+                }
+                t = diff::pointerTo(g);
+            }
+        }
+        const int v = addVar("p" + std::to_string(index) + "_" + std::to_string(i), t, Storage::Param, index);
+        f.params.push_back(v);
+        fi.ptrLength.push_back(length);
+        if (t->isPointer())
+            ptrs[v].length = length;
+    }
+}
+
+// Interrupt function k at index first + callees, the functions made for
+// it at first to first + callees - 1: its globals, its functions, its own
+// body, which ends in calls of the functions its body did not call.
+// Without `calls` it calls nothing.
+void Generator::makeInterrupt(Interrupt &irq, int k, int first, int callees, bool calls)
+{
+    curIrq = k;
+    noFloat = true;
+    irqCalls = calls;
+    makeInterruptGlobals(k);
+    const std::string stem = "i" + std::to_string(k);
+    for (int j = 0; j <= callees; ++j) {
+        funcIrq[first + j] = k;
+        if (j < callees)
+            makeSignature(first + j, stem + "f" + std::to_string(j));
+    }
+    const int self = first + callees;
+    Func &f = p->funcs.at(self);
+    f.name = irq.low ? "irq_low" : "irq_high";
+    f.ret = voidType();
+    for (int j = 0; j <= callees; ++j)
+        makeFunction(first + j, false);
+    for (int g = first; g < self; ++g) {
+        if (finfo[g].called)
+            continue;
+        nodes = 0;
+        cur = self;
+        ExprP call = callExpr(g, false);
+        if (!call)
+            continue;
+        if (p->funcs[g].ret->kind == Type::Kind::Void) {
+            p->funcs[self].body.push_back(exprStmt(std::move(call)));
+            continue;
+        }
+        const int result = addVar(stem + "_r" + std::to_string(g), p->funcs[g].ret, Storage::Global, -1);
+        p->vars[result].irq = k;
+        p->funcs[self].body.push_back(exprStmt(binary(Op::Assign, varRef(result), std::move(call))));
+    }
+    irq.func = self;
+    curIrq = MAIN_CODE;
+    noFloat = false;
+    irqCalls = true;
+}
+
+// A helper at `index` that main and the interrupt functions both call, so
+// that an interrupt may come while main is inside it: it writes only its
+// locals and reads no globals (it sees none), and computes no float.
+void Generator::makeHelper(int index)
+{
+    curIrq = HELPER_CODE;
+    noFloat = true;
+    makeSignature(index, "h" + std::to_string(index));
+    finfo.at(index).pure = true;
+    p->funcs.at(index).tmpdata = false;
+    if (p->funcs.at(index).ret->kind == Type::Kind::Void)
+        p->funcs.at(index).ret = scalarType(randomScalar());
+    makeFunction(index, false);
+    shared.insert(index);
+    curIrq = MAIN_CODE;
+    noFloat = false;
+}
+
+std::unique_ptr<Program> Generator::addInterrupts(std::unique_ptr<Program> q, const Outcome &mainRun)
+{
+    p = std::move(q);
+    if (!mainDone) {
+        mainDone = true;
+        mainFinfo = finfo;
+        mainPtrs = ptrs;
+    }
+    finfo = mainFinfo;
+    ptrs = mainPtrs;
+    shared.clear();
+    funcIrq.clear();
+    hidden.clear();
+    // None; a high-priority function on Timer0 (priorities off); a
+    // low-priority one on Timer0; or that one and a high-priority one on
+    // Timer1, which interrupts it and calls nothing (its context is the
+    // smaller for it: no .tmpdata).
+    const unsigned pick = r.below(100);
+    int kind = pick < 10 ? 0 : pick < 50 ? 1 : pick < 65 ? 2 : 3;
+    if (kind == 3 && !(mainRun.maxStack <= STACK_BUDGET_TWO_IRQS && mainRun.maxCalls <= CALL_BUDGET_TWO_IRQS))
+        kind = 1;
+    if (!(mainRun.maxStack <= STACK_BUDGET_ONE_IRQ && mainRun.maxCalls <= CALL_BUDGET_ONE_IRQ))
+        kind = 0;
+    if (kind == 0)
+        return std::move(p);
+    const int mainIndex = static_cast<int>(p->funcs.size()) - 1;
+    for (int f = 0; f < mainIndex; ++f)
+        if (safeForInterrupt(f))
+            shared.insert(f);
+    p->interrupts.resize(kind == 3 ? 2 : 1);
+    p->interrupts[0].low = kind != 1;
+    if (kind == 3)
+        p->interrupts[1].timer1 = true;
+    // The new functions go before main: the helpers, then each interrupt
+    // function's own and the function itself.
+    const int helpers = r.chance(70) ? r.range(1, 2) : 0;
+    std::vector<int> callees;
+    int added = helpers;
+    for (size_t k = 0; k < p->interrupts.size(); ++k) {
+        callees.push_back(p->interrupts[k].timer1 ? 0 : r.range(r.chance(80) ? 1 : 0, 2));
+        added += callees.back() + 1;
+    }
+    for (int n = 0; n < added; ++n) {
+        p->funcs.insert(p->funcs.begin() + mainIndex, Func());
+        finfo.insert(finfo.begin() + mainIndex, FuncInfo());
+    }
+    for (Var &v : p->vars)
+        if (v.func >= mainIndex)
+            v.func += added;
+    for (int h = 0; h < helpers; ++h)
+        makeHelper(mainIndex + h);
+    int first = mainIndex + helpers;
+    for (size_t k = 0; k < p->interrupts.size(); ++k) {
+        Interrupt &irq = p->interrupts[k];
+        // The period: Timer0 overflows every 256 counts, 512 to 8192 cycles
+        // with the prescaler; Timer1 is set to count 1000 to 9000 cycles
+        // (with its prescaler, 1:1 to 1:8) from each run on.
+        if (irq.timer1) {
+            irq.prescale = r.below(4);
+            irq.start = 65536u - static_cast<unsigned>(r.range(1000, 9000)) / (1u << irq.prescale);
+        } else {
+            irq.prescale = r.below(5);
+            irq.start = r.below(256);
+        }
+        irq.limit = static_cast<unsigned>(r.range(1, 40));
+        makeInterrupt(irq, static_cast<int>(k), first, callees[k], !irq.timer1);
+        first += callees[k] + 1;
+    }
+    // main ends in calls of the helpers, their results in globals of its
+    // own.
+    const int main = static_cast<int>(p->funcs.size()) - 1;
+    cur = main;
+    scope = p->funcs[main].params;
+    scope.insert(scope.end(), p->funcs[main].locals.begin(), p->funcs[main].locals.end());
+    counters.clear();
+    banned.clear();
+    depthParam = -1;
+    for (int h = 0; h < helpers; ++h)
+        for (int n = 0; n < 2; ++n) {
+            nodes = 0;
+            limit = 24;
+            ExprP call = callExpr(mainIndex + h, false);
+            if (!call)
+                continue;
+            const int result = addVar("mh" + std::to_string(h) + "_" + std::to_string(n), p->funcs[mainIndex + h].ret,
+                                      Storage::Global, -1);
+            p->funcs[main].body.push_back(exprStmt(binary(Op::Assign, varRef(result), std::move(call))));
+        }
+    return std::move(p);
+}
+
 // Finds the node in the tree under `slot`; `lvalue` tells whether the
 // node stands where C needs an lvalue or an address (no constant may
 // stand there).
@@ -1831,20 +2160,40 @@ bool settle(Program &p, Made &m)
     return false;
 }
 
-Made makeProgram(uint64_t seed, uint64_t index)
+Made makeProgram(uint64_t seed, uint64_t index, bool interrupts)
 {
     Made m;
     for (unsigned attempt = 0; attempt < 30; ++attempt) {
         m.attempts = attempt + 1;
         m.repairs = 0;
-        std::unique_ptr<Program> p = Generator(seed, index, attempt).generate();
-        if (settle(*p, m)) {
-            m.program = std::move(p);
-            return m;
+        Generator g(seed, index, attempt);
+        std::unique_ptr<Program> p = g.generate();
+        if (!settle(*p, m)) {
+            m.error = m.plain.ok ? m.promoted.problem.what : m.plain.problem.what;
+            continue;
         }
-        m.error = m.plain.ok ? m.promoted.problem.what : m.plain.problem.what;
+        // The program as main alone makes it, then with interrupt
+        // functions joined where they settle too (a few draws); main stays
+        // as it was.
+        for (int draw = 0; interrupts && draw < 6; ++draw) {
+            std::unique_ptr<Program> withIrq = g.addInterrupts(p->clone(), m.plain);
+            if (withIrq->interrupts.empty())
+                break;
+            Made w;
+            w.attempts = m.attempts;
+            w.repairs = m.repairs;
+            const bool two = withIrq->interrupts.size() > 1;
+            if (settle(*withIrq, w) && w.plain.maxStack <= (two ? STACK_BUDGET_TWO_IRQS : STACK_BUDGET_ONE_IRQ) &&
+                w.plain.maxCalls <= (two ? CALL_BUDGET_TWO_IRQS : CALL_BUDGET_ONE_IRQ)) {
+                w.program = std::move(withIrq);
+                return w;
+            }
+        }
+        m.program = std::move(p);
+        return m;
     }
     return m;
 }
 
 } // namespace diff
+

@@ -5,7 +5,9 @@
 // same on every host. Programs mix every integer type and float in
 // globals, locals and parameters, arrays, structures, unions and
 // bit-fields, pointers to each, calls with mixed argument types, switch,
-// loops and bounded recursion; what they compute ends in globals.
+// loops and bounded recursion; what they compute ends in globals. Most
+// have one interrupt function or two (Program::interrupts), made after
+// main and with draws of their own, on globals of their own.
 //
 // Order of evaluation never matters: an expression has at most one side
 // effect, on a local no pointer reaches and nothing else in the statement
@@ -36,7 +38,9 @@ struct Made {
     std::string error;       // set when no attempt succeeded
 };
 
-Made makeProgram(uint64_t seed, uint64_t index);
+// Most programs get interrupt functions (unless `interrupts` is false);
+// they only add to what main's program is without them.
+Made makeProgram(uint64_t seed, uint64_t index, bool interrupts = true);
 
 // Replaces the node by a constant of the type and value; false when the
 // node is not found or stands where an lvalue must.

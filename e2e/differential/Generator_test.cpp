@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <sstream>
 
 namespace diff {
 namespace {
@@ -129,6 +131,166 @@ TEST(DifferentialGenerator, ProgramsHoldTheMendedConstructs)
     EXPECT_GT(tmpdata, 0u);
     EXPECT_GT(longOnes, 0u);
     EXPECT_GT(unusedConds, 0u);
+}
+
+// The functions a function reaches through its calls, itself among them.
+std::set<int> reachedFrom(const Program &p, int f)
+{
+    std::set<int> reached{f};
+    std::vector<int> todo{f};
+    while (!todo.empty()) {
+        const int g = todo.back();
+        todo.pop_back();
+        std::function<void(const Expr &)> visit = [&](const Expr &e) {
+            if (e.op == Op::Call && reached.insert(e.func).second)
+                todo.push_back(e.func);
+            for (const ExprP &k : e.kids)
+                visit(*k);
+        };
+        std::function<void(const std::vector<StmtP> &)> walk = [&](const std::vector<StmtP> &list) {
+            for (const StmtP &s : list) {
+                for (const ExprP *e : {&s->a, &s->b, &s->c})
+                    if (*e)
+                        visit(**e);
+                walk(s->body);
+                walk(s->orelse);
+                for (const Case &c : s->cases)
+                    walk(c.body);
+            }
+        };
+        for (int v : p.funcs.at(g).locals)
+            if (p.vars.at(v).init.value)
+                visit(*p.vars.at(v).init.value);
+        walk(p.funcs.at(g).body);
+    }
+    return reached;
+}
+
+// Every expression node of a function's body and local initialisers.
+void nodesOf(const Program &p, int f, const std::function<void(const Expr &)> &fn)
+{
+    std::function<void(const Expr &)> visit = [&](const Expr &e) {
+        fn(e);
+        for (const ExprP &k : e.kids)
+            visit(*k);
+    };
+    std::function<void(const Init &)> init = [&](const Init &i) {
+        if (i.value)
+            visit(*i.value);
+        for (const Init &k : i.items)
+            init(k);
+    };
+    std::function<void(const std::vector<StmtP> &)> walk = [&](const std::vector<StmtP> &list) {
+        for (const StmtP &s : list) {
+            for (const ExprP *e : {&s->a, &s->b, &s->c})
+                if (*e)
+                    visit(**e);
+            walk(s->body);
+            walk(s->orelse);
+            for (const Case &c : s->cases)
+                walk(c.body);
+        }
+    };
+    for (int v : p.funcs.at(f).locals)
+        init(p.vars.at(v).init);
+    walk(p.funcs.at(f).body);
+}
+
+// Interrupt functions share nothing with main: main and what it calls
+// never name an interrupt function's globals; an interrupt function and
+// what it calls name only its own and compute no float. The text has the
+// pragma (keeping the math routines' data in the extended build), the
+// prologue with the limit, the vector and main's set-up; main's budgets
+// leave room for the contexts.
+TEST(DifferentialGenerator, InterruptFunctionsShareNothingWithMain)
+{
+    unsigned withIrq = 0, two = 0, low = 0, callsShared = 0;
+    for (uint64_t i = 0; i < 60; ++i) {
+        const Made m = makeProgram(17, i);
+        ASSERT_TRUE(m.program) << "program 17:" << i << ": " << m.error;
+        const Program &p = *m.program;
+        const int main = static_cast<int>(p.funcs.size()) - 1;
+        const std::string text = printProgram(p);
+        const std::set<int> fromMain = reachedFrom(p, main);
+        for (int f : fromMain)
+            nodesOf(p, f, [&](const Expr &e) {
+                if (e.op == Op::Var) {
+                    EXPECT_LT(p.vars.at(e.var).irq, 0) << "program 17:" << i << ": " << p.funcs[f].name << " names "
+                                                       << p.vars.at(e.var).name;
+                }
+            });
+        if (p.interrupts.empty())
+            continue;
+        withIrq++;
+        two += p.interrupts.size() == 2;
+        EXPECT_LE(m.plain.maxStack, p.interrupts.size() == 2 ? STACK_BUDGET_TWO_IRQS : STACK_BUDGET_ONE_IRQ);
+        EXPECT_LE(m.plain.maxCalls, p.interrupts.size() == 2 ? CALL_BUDGET_TWO_IRQS : CALL_BUDGET_ONE_IRQ);
+        for (size_t k = 0; k < p.interrupts.size(); ++k) {
+            const Interrupt &irq = p.interrupts[k];
+            const std::string name = p.funcs.at(irq.func).name;
+            low += irq.low;
+            Typer t(p, false);
+            for (int f : reachedFrom(p, irq.func)) {
+                callsShared += fromMain.count(f) != 0;
+                nodesOf(p, f, [&](const Expr &e) {
+                    if (e.op == Op::Var) {
+                        const Var &v = p.vars.at(e.var);
+                        const bool global = v.storage == Storage::Global || v.storage == Storage::StaticGlobal;
+                        EXPECT_TRUE(!global || v.irq == static_cast<int>(k)) << "program 17:" << i << ": " << v.name;
+                        EXPECT_NE(irq.runs, e.var);
+                    }
+                    EXPECT_FALSE(t.valueType(e)->isFloatType()) << "program 17:" << i << ": float in " << name;
+                });
+            }
+            EXPECT_GE(irq.limit, 1u);
+            const std::string pragma = std::string("#pragma ") + (irq.low ? "interruptlow " : "interrupt ") + name;
+            EXPECT_NE(std::string::npos, text.find("#ifdef __EXTENDEDZX__\n" + pragma + " save=section(\"math_work\")\n#else\n" +
+                                                   pragma + "\n#endif\n"));
+            EXPECT_NE(std::string::npos, text.find("if (++" + p.vars.at(irq.runs).name + " == " + std::to_string(irq.limit) + ")"));
+            EXPECT_NE(std::string::npos, text.find(std::string("_vector=") + (irq.low ? "0x18" : "0x08") + "\n"));
+            EXPECT_NE(std::string::npos, text.find("goto " + name + "\n"));
+        }
+        EXPECT_NE(std::string::npos, text.find("movwf 0xF2, 0\n    _endasm")) << "main turns the interrupts on";
+    }
+    EXPECT_GT(withIrq, 30u);
+    EXPECT_GT(two, 0u);
+    EXPECT_GT(low, two);
+    EXPECT_GT(callsShared, 0u);
+}
+
+// Interrupt functions only add to a program: every line of the program
+// made without them is in the program with them, in the same order, and
+// main's globals end the same.
+TEST(DifferentialGenerator, InterruptFunctionsLeaveMainAsItWas)
+{
+    unsigned compared = 0;
+    for (uint64_t i = 0; i < 20; ++i) {
+        const Made with = makeProgram(19, i), without = makeProgram(19, i, false);
+        ASSERT_TRUE(with.program && without.program);
+        EXPECT_TRUE(without.program->interrupts.empty());
+        if (with.program->interrupts.empty())
+            continue;
+        compared++;
+        std::istringstream a(printProgram(*without.program)), b(printProgram(*with.program));
+        std::string want, got;
+        size_t found = 0, lines = 0;
+        while (std::getline(a, want)) {
+            lines++;
+            while (std::getline(b, got))
+                if (got == want) {
+                    found++;
+                    break;
+                }
+        }
+        EXPECT_EQ(lines, found) << "program 19:" << i;
+        for (const GlobalBytes &g : without.plain.globals) {
+            auto same = std::find_if(with.plain.globals.begin(), with.plain.globals.end(),
+                                     [&](const GlobalBytes &h) { return h.name == g.name; });
+            ASSERT_NE(same, with.plain.globals.end()) << g.name;
+            EXPECT_EQ(g.bytes, same->bytes) << "program 19:" << i << ": " << g.name;
+        }
+    }
+    EXPECT_GT(compared, 5u);
 }
 
 // The reducer, with a test that needs a remainder operator somewhere.

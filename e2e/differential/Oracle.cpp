@@ -63,7 +63,7 @@ int64_t maxOf(Scalar s)
 class Machine {
 public:
     Machine(const Program &p, bool promote) : cP(p), cT(p, promote) {}
-    Outcome run();
+    Outcome run(const std::vector<unsigned> *runs);
     bool constantsFold(Problem &problem);
 
 private:
@@ -80,7 +80,7 @@ private:
     [[noreturn]] static void internal(const std::string &what) { throw std::logic_error(what); }
     void step()
     {
-        if (++cSteps > STEP_BUDGET)
+        if (++cSteps > cStepBudget)
             unsafe("the program does too much work", nullptr);
     }
 
@@ -131,6 +131,9 @@ private:
     std::vector<Frame> cFrames;
     uint64_t cSteps = 0;
     unsigned cStack = 0, cMaxStack = 0, cMaxCalls = 0;
+    // main's limits, or an interrupt function's while it runs.
+    uint64_t cStepBudget = STEP_BUDGET;
+    unsigned cStackBudget = STACK_BUDGET, cCallBudget = CALL_BUDGET;
 };
 
 int Machine::objectOf(int var)
@@ -769,7 +772,7 @@ Val Machine::call(const Expr &e)
     cStack += f.bytes;
     cMaxStack = std::max(cMaxStack, cStack);
     cMaxCalls = std::max(cMaxCalls, static_cast<unsigned>(cFrames.size()) + 1);
-    if (cMaxStack > STACK_BUDGET || cMaxCalls > CALL_BUDGET)
+    if (cMaxStack > cStackBudget || cMaxCalls > cCallBudget)
         unsafe("the calls nest too deep for the target's stacks", nullptr);
     cFrames.push_back(std::move(f));
     for (size_t i = 0; i < fn.params.size(); ++i) {
@@ -892,9 +895,10 @@ Flow Machine::exec(const Stmt &s)
     return Flow::Normal;
 }
 
-Outcome Machine::run()
+Outcome Machine::run(const std::vector<unsigned> *runs)
 {
     Outcome out;
+    bool mainDone = false;
     try {
         // Static storage: every byte zero and determined, then the
         // initialisers in order.
@@ -915,6 +919,32 @@ Outcome Machine::run()
         main.func = static_cast<int>(cP.funcs.size()) - 1;
         main.id = -1;
         call(main);
+        out.steps = cSteps;
+        out.maxStack = cMaxStack;
+        out.maxCalls = cMaxCalls;
+        mainDone = true;
+        // Each interrupt function as often as it ran, on a stack of its own
+        // and within its own limits; each run counted in its global first,
+        // as the function's first statement does.
+        cSteps = 0;
+        cStepBudget = IRQ_STEP_BUDGET;
+        cStackBudget = cP.interrupts.size() > 1 ? IRQ_STACK_BUDGET_TWO : IRQ_STACK_BUDGET_ONE;
+        cCallBudget = IRQ_CALL_BUDGET;
+        cMaxStack = cMaxCalls = 0;
+        for (size_t k = 0; k < cP.interrupts.size(); ++k) {
+            const Interrupt &irq = cP.interrupts[k];
+            const unsigned n = !runs ? irq.limit : k < runs->size() ? (*runs)[k] : 0;
+            for (unsigned i = 0; i < n; ++i) {
+                cObjects.at(cStatic.at(irq.runs)).bytes.at(0)++;
+                Expr run;
+                run.op = Op::Call;
+                run.func = irq.func;
+                run.id = -1;
+                call(run);
+            }
+        }
+        out.irqMaxStack = cMaxStack;
+        out.irqMaxCalls = cMaxCalls;
         for (size_t i = 0; i < cP.vars.size(); ++i) {
             const Var &v = cP.vars[i];
             if (v.storage != Storage::Global || v.type->isPointer())
@@ -928,9 +958,11 @@ Outcome Machine::run()
     } catch (const std::exception &x) {
         out.problem.what = std::string("internal: ") + x.what();
     }
-    out.steps = cSteps;
-    out.maxStack = cMaxStack;
-    out.maxCalls = cMaxCalls;
+    if (!mainDone) {
+        out.steps = cSteps;
+        out.maxStack = cMaxStack;
+        out.maxCalls = cMaxCalls;
+    }
     return out;
 }
 
@@ -1077,7 +1109,13 @@ bool Machine::constantsFold(Problem &problem)
 Outcome runOracle(const Program &p, bool promote)
 {
     Machine m(p, promote);
-    return m.run();
+    return m.run(nullptr);
+}
+
+Outcome runOracle(const Program &p, bool promote, const std::vector<unsigned> &runs)
+{
+    Machine m(p, promote);
+    return m.run(&runs);
 }
 
 bool constantsFold(const Program &p, bool promote, Problem &problem)

@@ -508,5 +508,58 @@ TEST(DifferentialSemantics, UnionListsAndVoidPointers)
     }
 }
 
+// An interrupt function runs on its own globals as often as the run's
+// count says (as often as its limit allows when no count is given), its
+// counter counting the runs; main's globals do not depend on it. A run
+// that would be undefined names its node, as main's do.
+TEST(DifferentialSemantics, InterruptFunctionsRunAsOftenAsCounted)
+{
+    Fixture f;
+    const int g = f.global("g", Scalar::S16, "7");
+    const int h = f.global("h", Scalar::U8, "1"), runs = f.global("h_n", Scalar::U8);
+    f.p.vars[h].irq = f.p.vars[runs].irq = 0;
+    // irq: h = h * 3; h / (4 - h_n)
+    Func irq;
+    irq.name = "irq_high";
+    irq.ret = voidType();
+    StmtP triple(new Stmt);
+    triple->a = f.bin(Op::Assign, f.var(h), f.bin(Op::Mul, f.var(h), f.constant("3")));
+    irq.body.push_back(std::move(triple));
+    StmtP divide(new Stmt);
+    ExprP divisor = f.bin(Op::Sub, f.constant("4"), f.var(runs));
+    const int divisorId = divisor->id;
+    divide->a = f.bin(Op::Div, f.var(h), std::move(divisor));
+    irq.body.push_back(std::move(divide));
+    f.p.funcs.push_back(std::move(irq));
+    f.stmt(f.bin(Op::AddA, f.var(g), f.constant("1")));
+    Interrupt i;
+    i.func = 0;
+    i.runs = runs;
+    i.limit = 3;
+    f.p.interrupts.push_back(i);
+    Func main;
+    main.name = "main";
+    main.ret = voidType();
+    main.body = std::move(f.body);
+    f.p.funcs.push_back(std::move(main));
+    const Outcome all = runOracle(f.p, false);
+    ASSERT_TRUE(all.ok) << all.problem.what;
+    EXPECT_EQ(8, valueOf(all, "g", Scalar::S16));
+    EXPECT_EQ(27, valueOf(all, "h", Scalar::U8));
+    EXPECT_EQ(3, valueOf(all, "h_n", Scalar::U8));
+    const Outcome two = runOracle(f.p, false, {2});
+    ASSERT_TRUE(two.ok);
+    EXPECT_EQ(8, valueOf(two, "g", Scalar::S16));
+    EXPECT_EQ(9, valueOf(two, "h", Scalar::U8));
+    EXPECT_EQ(2, valueOf(two, "h_n", Scalar::U8));
+    const Outcome none = runOracle(f.p, false, {});
+    EXPECT_EQ(1, valueOf(none, "h", Scalar::U8));
+    EXPECT_EQ(0, valueOf(none, "h_n", Scalar::U8));
+    // The fourth run divides by zero.
+    const Outcome four = runOracle(f.p, false, {4});
+    ASSERT_FALSE(four.ok);
+    EXPECT_EQ(divisorId, four.problem.node);
+}
+
 } // namespace
 } // namespace diff

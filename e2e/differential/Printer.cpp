@@ -1,6 +1,7 @@
 // C89 text of the program tree.
 #include "Printer.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace diff {
@@ -48,6 +49,28 @@ std::string typeName(const Program &p, const Type *t, int spell)
     return "?";
 }
 
+// The interrupt and timer registers by their access-bank offsets (each
+// register sits at 0xF00 and its offset): the programs name no register
+// symbols, so that they link with any register module.
+const char *const INTCON = "0xF2", *const INTCON2 = "0xF1", *const RCON = "0xD0", *const T0CON = "0xD5",
+                  *const TMR0L = "0xD6", *const T1CON = "0xCD", *const TMR1L = "0xCE", *const TMR1H = "0xCF",
+                  *const PIR1 = "0x9E", *const PIE1 = "0x9D";
+
+std::string hexByte(unsigned v)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02X", v & 0xFF);
+    return buf;
+}
+
+// Timer1 set to the interrupt's count: the high byte first, which with
+// RD16 clear is the counter's own.
+void setTimer1(std::ostringstream &out, const std::string &pad, const Interrupt &irq)
+{
+    out << pad << "movlw " << hexByte(irq.start >> 8) << "\n" << pad << "movwf " << TMR1H << ", 0\n"
+        << pad << "movlw " << hexByte(irq.start) << "\n" << pad << "movwf " << TMR1L << ", 0\n";
+}
+
 class Printer {
 public:
     explicit Printer(const Program &p) : cP(p) {}
@@ -76,6 +99,10 @@ private:
     void stmts(std::ostringstream &out, const std::vector<StmtP> &list, int depth);
     void stmt(std::ostringstream &out, const Stmt &s, int depth);
     void localDecl(std::ostringstream &out, int var, int depth);
+    void interruptPragma(std::ostringstream &out, const Interrupt &irq);
+    void interruptStart(std::ostringstream &out, const Interrupt &irq);
+    void interruptVector(std::ostringstream &out, const Interrupt &irq);
+    void timersOn(std::ostringstream &out);
 
     const Program &cP;
 };
@@ -181,6 +208,71 @@ void Printer::localDecl(std::ostringstream &out, int index, int depth)
         init(out, v.init);
     }
     out << ";\n";
+}
+
+// The pragma that makes the function an interrupt function. In the
+// extended build it keeps the math routines' working data, which the
+// compiler does not know of: the build calls them for more than
+// multiplication and division (a 24-bit negation multiplies by -1), and
+// an interrupt may come while main is inside one.
+void Printer::interruptPragma(std::ostringstream &out, const Interrupt &irq)
+{
+    const std::string pragma = std::string("#pragma ") + (irq.low ? "interruptlow " : "interrupt ") +
+                               cP.funcs.at(irq.func).name;
+    out << "#ifdef __EXTENDEDZX__\n" << pragma << " save=section(\"math_work\")\n#else\n" << pragma << "\n#endif\n";
+}
+
+// The interrupt function's first statements: its flag cleared (Timer1
+// set again), its run counted, and its interrupt turned off after the
+// last run it may take.
+void Printer::interruptStart(std::ostringstream &out, const Interrupt &irq)
+{
+    out << "    _asm\n";
+    if (irq.timer1) {
+        out << "    bcf " << PIR1 << ", 0, 0\n";
+        setTimer1(out, "    ", irq);
+    } else {
+        out << "    bcf " << INTCON << ", 2, 0\n";
+    }
+    out << "    _endasm\n"
+        << "    if (++" << cP.vars.at(irq.runs).name << " == " << irq.limit << ") {\n"
+        << "        _asm\n"
+        << "        bcf " << (irq.timer1 ? PIE1 : INTCON) << ", " << (irq.timer1 ? 0 : 5) << ", 0\n"
+        << "        _endasm\n"
+        << "    }\n";
+}
+
+// The vector: a GOTO to the function at 0x08 or 0x18.
+void Printer::interruptVector(std::ostringstream &out, const Interrupt &irq)
+{
+    const std::string name = cP.funcs.at(irq.func).name;
+    out << "\n#pragma code " << name << "_vector=" << (irq.low ? "0x18" : "0x08") << "\n"
+        << "void " << name << "_vector(void)\n{\n    _asm\n    goto " << name << "\n    _endasm\n}\n#pragma code\n";
+}
+
+// main's first statements: the timers and their interrupts on. Timer0 is
+// 8-bit with its prescaler; a low-priority interrupt turns priorities on.
+void Printer::timersOn(std::ostringstream &out)
+{
+    bool priorities = false;
+    for (const Interrupt &irq : cP.interrupts)
+        priorities = priorities || irq.low;
+    out << "    _asm\n";
+    if (priorities)
+        out << "    bsf " << RCON << ", 7, 0\n";
+    for (const Interrupt &irq : cP.interrupts) {
+        if (irq.timer1) {
+            setTimer1(out, "    ", irq);
+            out << "    movlw " << hexByte(0x01 | irq.prescale << 4) << "\n    movwf " << T1CON << ", 0\n"
+                << "    bsf " << PIE1 << ", 0, 0\n";
+            continue;
+        }
+        if (irq.low)
+            out << "    bcf " << INTCON2 << ", 2, 0\n";
+        out << "    movlw " << hexByte(0xC0 | irq.prescale) << "\n    movwf " << T0CON << ", 0\n"
+            << "    movlw " << hexByte(irq.start) << "\n    movwf " << TMR0L << ", 0\n";
+    }
+    out << "    movlw " << (priorities ? "0xE0" : "0xA0") << "\n    movwf " << INTCON << ", 0\n    _endasm\n";
 }
 
 void Printer::stmts(std::ostringstream &out, const std::vector<StmtP> &list, int depth)
@@ -296,10 +388,18 @@ void Printer::program(std::ostringstream &out)
         out << ";\n";
     }
     out << "#pragma udata\n#pragma idata\n";
-    for (const Func &f : cP.funcs) {
+    for (size_t fi = 0; fi < cP.funcs.size(); ++fi) {
+        const Func &f = cP.funcs[fi];
+        const Interrupt *irq = nullptr;
+        for (const Interrupt &i : cP.interrupts)
+            if (i.func == static_cast<int>(fi))
+                irq = &i;
+        const bool isMain = fi + 1 == cP.funcs.size();
         out << "\n";
         if (f.tmpdata)
             out << "#pragma tmpdata " << f.name << "_tmp\n";
+        if (irq)
+            interruptPragma(out, *irq);
         out << declare(cP, f.ret, 0, f.name) << "(";
         if (f.params.empty())
             out << "void";
@@ -310,10 +410,16 @@ void Printer::program(std::ostringstream &out)
         out << ")\n{\n";
         for (int v : f.locals)
             localDecl(out, v, 1);
+        if (irq)
+            interruptStart(out, *irq);
+        if (isMain && !cP.interrupts.empty())
+            timersOn(out);
         stmts(out, f.body, 1);
         out << "}\n";
         if (f.tmpdata)
             out << "#pragma tmpdata\n";
+        if (irq)
+            interruptVector(out, *irq);
     }
 }
 

@@ -329,6 +329,7 @@ std::unique_ptr<Program> Program::clone() const
         n.constTarget = v.constTarget;
         n.hasInit = v.hasInit;
         n.init = v.init.clone();
+        n.irq = v.irq;
         p->vars.push_back(std::move(n));
     }
     for (const Func &f : funcs) {
@@ -343,6 +344,7 @@ std::unique_ptr<Program> Program::clone() const
         n.tmpdata = f.tmpdata;
         p->funcs.push_back(std::move(n));
     }
+    p->interrupts = interrupts;
     p->nextId = nextId;
     return p;
 }

@@ -123,6 +123,8 @@ struct Var {
     bool constTarget = false;   // a pointer to const: never written through
     bool hasInit = false;
     Init init;
+    int irq = -1;               // a global of interrupt function irq (index in
+                                // Program::interrupts), which alone uses it
 };
 
 struct Stmt;
@@ -155,6 +157,24 @@ struct Func {
     bool tmpdata = false;        // its temporaries in a section of its own
 };
 
+// An interrupt function: a timer's overflow interrupts main (or, at high
+// priority, a low-priority interrupt function) at the points its period
+// gives, and the function runs on globals of its own, calling functions
+// made for it and those of main's that use no static storage. It counts
+// its runs in a global of its own and turns its interrupt off after
+// `limit` of them, so that a run takes at most that many; main sets the
+// timer and the interrupt going first thing.
+struct Interrupt {
+    int func = -1;            // void, no parameters; before main
+    bool low = false;         // at 0x18, priorities on; else at 0x08
+    bool timer1 = false;      // Timer1's overflow, else Timer0's
+    unsigned prescale = 0;    // the timer's prescaler bits (T0PS, T1CKPS)
+    unsigned start = 0;       // Timer0: TMR0L at the start; Timer1: the
+                              // count it is set to at the start and each run
+    unsigned limit = 1;       // runs at most, 1 to 255
+    int runs = -1;            // the unsigned char global that counts them
+};
+
 // Types are interned for the whole process: one record per shape, so that
 // types compare by address and a program copies without remapping them (a
 // record type names its record by index in its own program).
@@ -170,6 +190,7 @@ struct Program {
     std::vector<Record> records;
     std::vector<Var> vars;
     std::vector<Func> funcs;     // callees before callers; main last
+    std::vector<Interrupt> interrupts;  // at most one of each priority
     int nextId = 1;
 
     Program() = default;

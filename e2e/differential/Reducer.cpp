@@ -147,10 +147,12 @@ void varsOf(Init &i, std::vector<Slot> &out)
 
 namespace {
 
-// The functions main reaches through calls.
+// The functions main and the interrupt functions reach through calls.
 std::set<int> reachedFunctions(Program &p)
 {
     std::set<int> reached{static_cast<int>(p.funcs.size()) - 1};
+    for (const Interrupt &irq : p.interrupts)
+        reached.insert(irq.func);
     for (bool grew = true; grew;) {
         grew = false;
         for (int f : std::set<int>(reached)) {
@@ -166,10 +168,13 @@ std::set<int> reachedFunctions(Program &p)
     return reached;
 }
 
-// The variables something refers to, and every parameter.
+// The variables something refers to, every parameter and the interrupt
+// functions' run counters.
 std::set<int> usedVariables(Program &p)
 {
     std::set<int> used;
+    for (const Interrupt &irq : p.interrupts)
+        used.insert(irq.runs);
     for (Func &f : p.funcs) {
         std::vector<Slot> found;
         slotsOf(f.body, found);
@@ -228,6 +233,15 @@ void keep(Program &p, const std::set<int> &funcsKept, std::set<int> varsKept)
     for (Var &x : p.vars)
         if (x.func >= 0)
             x.func = funcMap.at(x.func);
+    // An interrupt function dropped goes with its interrupt.
+    std::vector<Interrupt> irqs;
+    for (Interrupt irq : p.interrupts)
+        if (funcMap.count(irq.func) && varMap.count(irq.runs)) {
+            irq.func = funcMap.at(irq.func);
+            irq.runs = varMap.at(irq.runs);
+            irqs.push_back(irq);
+        }
+    p.interrupts = irqs;
     auto keepVars = [&](std::vector<int> &list) {
         std::vector<int> kept;
         for (int v : list)
@@ -329,6 +343,13 @@ std::unique_ptr<Program> reduce(const Program &original, const std::function<boo
     };
     for (bool changed = true; changed && tests < maxTests;) {
         changed = false;
+        // The interrupt functions, each with what only it used.
+        for (size_t k = best->interrupts.size(); k-- > 0;)
+            changed = attempt([&](Program &c) {
+                          c.interrupts.erase(c.interrupts.begin() + static_cast<long>(k));
+                          dropUnused(c);
+                          return true;
+                      }) || changed;
         // Statements: halves of each list, then quarters, down to single
         // statements, the last ones first.
         for (size_t l = 0; l < lists(*best).size(); ++l)

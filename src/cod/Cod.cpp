@@ -4,6 +4,7 @@
 #include "UtError.h"
 #include "UtMisc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <sstream>
@@ -234,14 +235,15 @@ void Cod::preWrite()
 // ---------------------------------------------------------------- packers
 
 template <class Record>
-void makeBlockList(const std::list<Record> &records, std::vector<Block> &blocks)
+void makeBlockList(const std::list<Record> &records, std::vector<Block> &blocks, unsigned perBlock)
 {
     blocks.clear();
+    const unsigned full = std::max(1u, std::min(perBlock, Block::SIZE / Record::SIZE)) * Record::SIZE;
     Block block;
     unsigned offset = 0;
     bool any = false;
     for (const Record &r : records) {
-        if (offset + Record::SIZE > Block::SIZE) {
+        if (offset == full) {
             blocks.push_back(block);
             block.clear();
             offset = 0;
@@ -254,10 +256,10 @@ void makeBlockList(const std::list<Record> &records, std::vector<Block> &blocks)
         blocks.push_back(block);
 }
 
-template void makeBlockList<Symbol>(const std::list<Symbol> &, std::vector<Block> &);
-template void makeBlockList<SourceName>(const std::list<SourceName> &, std::vector<Block> &);
-template void makeBlockList<LineInfo>(const std::list<LineInfo> &, std::vector<Block> &);
-template void makeBlockList<MemoryMap>(const std::list<MemoryMap> &, std::vector<Block> &);
+template void makeBlockList<Symbol>(const std::list<Symbol> &, std::vector<Block> &, unsigned);
+template void makeBlockList<SourceName>(const std::list<SourceName> &, std::vector<Block> &, unsigned);
+template void makeBlockList<LineInfo>(const std::list<LineInfo> &, std::vector<Block> &, unsigned);
+template void makeBlockList<MemoryMap>(const std::list<MemoryMap> &, std::vector<Block> &, unsigned);
 
 void Cod::makeRawDataBlockList(const PageMap &pages, std::vector<Block> &blocks)
 {
@@ -284,11 +286,7 @@ void Cod::makeLocalGroupBlockList(const std::list<LocalGroup> &groups,
         return p;
     };
     for (const LocalGroup &g : groups) {
-        uint8_t *header = slot();
-        header[0] = 7;
-        std::memcpy(header + 1, "__LOCAL", 7);
-        putLE32(header + 8, g.StartAddr);
-        putLE32(header + 12, g.EndAddr);
+        g.packHeader(slot());
         for (const Symbol &s : g.Symbols)
             s.pack(slot());
     }
@@ -300,13 +298,14 @@ namespace {
 
 // Packs variable-size records; `put` writes one record at a position.
 template <class Record, class Put>
-void packVariable(const std::list<Record> &records, std::vector<Block> &blocks, Put put)
+void packVariable(const std::list<Record> &records, std::vector<Block> &blocks, Put put,
+                  unsigned capacity = Block::SIZE)
 {
     blocks.clear();
     Block block;
     size_t offset = 0;
     for (const Record &r : records) {
-        if (offset + r.size() > Block::SIZE) {
+        if (offset + r.size() > capacity) {
             blocks.push_back(block);
             block.clear();
             offset = 0;
@@ -323,25 +322,13 @@ void packVariable(const std::list<Record> &records, std::vector<Block> &blocks, 
 void Cod::makeLongSymbolBlockList(const std::list<LongSymbol> &symbols,
                                   std::vector<Block> &blocks)
 {
-    packVariable(symbols, blocks, [](const LongSymbol &s, uint8_t *p) {
-        size_t n = s.Name.size();
-        p[0] = uint8_t(n);
-        std::memcpy(p + 1, s.Name.data(), n);
-        putLE16(p + 1 + n, s.Type);
-        putLE32(p + 3 + n, swapBytes(s.Value));
-    });
+    packVariable(symbols, blocks, [](const LongSymbol &s, uint8_t *p) { s.pack(p); });
 }
 
 void Cod::makeDebugMsgBlockList(const std::list<DebugMsg> &messages,
-                                std::vector<Block> &blocks)
+                                std::vector<Block> &blocks, unsigned capacity)
 {
-    packVariable(messages, blocks, [](const DebugMsg &m, uint8_t *p) {
-        size_t n = m.Msg.size();
-        putLE32(p, swapBytes(m.Address));
-        p[4] = uint8_t(m.Type);
-        p[5] = uint8_t(n);
-        std::memcpy(p + 6, m.Msg.data(), n);
-    });
+    packVariable(messages, blocks, [](const DebugMsg &m, uint8_t *p) { m.pack(p); }, capacity);
 }
 
 // ---------------------------------------------------------------- writer

@@ -4,9 +4,11 @@
 // the tables of symbols, source names, line records, memory map, local
 // groups, long symbols and debug messages.
 //
-// Every record is read from and written to its file image field by field
-// (little-endian, except the two big-endian fields of long symbols and
-// debug messages); no host structure is ever copied to or from a file.
+// Every record is read from and written to its file image through the one
+// table of its fields (CodRecords.cpp), little-endian except the two
+// big-endian fields of long symbols and debug messages; no host structure is
+// ever copied to or from a file. kv2cod lays a file out with preWrite and
+// write; the assembler's layout is CodBuilder.h.
 #ifndef COD_COD_H
 #define COD_COD_H
 
@@ -191,6 +193,9 @@ public:
     void init(const SourceName &other);
 
     std::string name() const;
+    // Stores at most MAX_LENGTH characters of the name: the assembler's
+    // names may fill the field, without a closing 0.
+    void setName(const std::string &name);
     bool operator==(const SourceName &other) const { return name() == other.name(); }
     bool operator<(const SourceName &other) const { return name() < other.name(); }
     void print(std::ostream &os) const;
@@ -252,11 +257,11 @@ public:
     static void maker(const Block &block, Hook hook, void *context);
 };
 
-// Long-symbol record, 7 + name length bytes; the value is big-endian in the
-// file.
+// Long-symbol record, 7 + name length bytes: the name's length and
+// characters, the type and the value, big-endian in the file.
 class LongSymbol {
 public:
-    static const unsigned MAX_LENGTH = 127;
+    static const unsigned MAX_LENGTH = 127, TAIL_SIZE = 6;
     typedef void (*Hook)(void *context, LongSymbol &record);
 
     uint8_t NameLen;
@@ -274,7 +279,9 @@ public:
     void print(std::ostream &os) const;
 
     // Bytes the record takes in a block.
-    size_t size() const { return 7 + Name.size(); }
+    size_t size() const { return 1 + Name.size() + TAIL_SIZE; }
+    // Writes the record's size() bytes.
+    void pack(uint8_t *out) const;
     static void maker(const Block &block, Hook hook, void *context);
 };
 
@@ -297,6 +304,8 @@ public:
     bool operator==(const LocalGroup &other) const { return StartAddr == other.StartAddr; }
     bool operator<(const LocalGroup &other) const { return StartAddr < other.StartAddr; }
     void print(std::ostream &os) const;
+    // Writes the group's header slot (Symbol::SIZE bytes).
+    void packHeader(uint8_t *out) const;
 
     // A group's symbols may run on into the next block of the table; the
     // reader keeps the group in progress from block to block.
@@ -312,11 +321,11 @@ struct LocalGroup::ReadState {
     bool open = false;
 };
 
-// Debug-message record, 6 + text length bytes; the address is big-endian in
-// the file.
+// Debug-message record, 6 + text length bytes: the address, big-endian in
+// the file, the type, and the text's length and characters.
 class DebugMsg {
 public:
-    static const unsigned MAX_LENGTH = 127;
+    static const unsigned MAX_LENGTH = 127, HEAD_SIZE = 5;
     typedef void (*Hook)(void *context, DebugMsg &record);
 
     uint32_t Address;
@@ -337,15 +346,18 @@ public:
     bool operator<(const DebugMsg &other) const { return Address < other.Address; }
     void print(std::ostream &os) const;
 
-    size_t size() const { return 6 + Msg.size(); }
+    size_t size() const { return HEAD_SIZE + 1 + Msg.size(); }
+    // Writes the record's size() bytes.
+    void pack(uint8_t *out) const;
     static void maker(const Block &block, Hook hook, void *context);
 };
 
 // Packs fixed-size records into blocks: the block list is emptied, then each
-// record goes into the next free slot, a new block when the current one is
-// full.
+// record goes into the next free slot, a new block after `perBlock` records
+// (by default as many as the block holds).
 template <class Record>
-void makeBlockList(const std::list<Record> &records, std::vector<Block> &blocks);
+void makeBlockList(const std::list<Record> &records, std::vector<Block> &blocks,
+                   unsigned perBlock = Block::SIZE / Record::SIZE);
 
 // A whole COD file.
 class Cod {
@@ -354,7 +366,7 @@ public:
     // number is 8 bits.
     static const uint32_t MAX_BLOCKS = 65536;
     static const unsigned MAX_SOURCE_FILES = 256;
-    static const unsigned PAGE_SIZE = 512;
+    static const unsigned PAGE_SIZE = Block::SIZE;
 
     typedef std::map<int, Block> PageMap;
 
@@ -407,8 +419,10 @@ public:
                                         std::vector<Block> &blocks);
     static void makeLongSymbolBlockList(const std::list<LongSymbol> &symbols,
                                         std::vector<Block> &blocks);
+    // Messages fill the first `capacity` bytes of each block (all by default).
     static void makeDebugMsgBlockList(const std::list<DebugMsg> &messages,
-                                      std::vector<Block> &blocks);
+                                      std::vector<Block> &blocks,
+                                      unsigned capacity = Block::SIZE);
     // Writes the blocks in order; on a failed write reports the error, closes
     // and discards the file and answers false.
     static bool writeBlockList(OutputFile &file, const std::string &name,

@@ -2,6 +2,7 @@
 #include "Cod.h"
 
 #include "Data.h"
+#include "FieldTable.h"
 #include "UtMisc.h"
 
 #include <algorithm>
@@ -82,20 +83,110 @@ void Block::print(std::ostream &os) const
     os << "\n";
 }
 
-// ---------------------------------------------------------------- Directory
+// ---------------------------------------------------------------- field tables
+//
+// Every record is described once, as the table of its fields (name, offset,
+// width); packing and unpacking both walk the table (FieldTable.h). The
+// variable-size records (long symbols, debug messages) are a counted text
+// and the fixed fields of a table around it.
 
-// Byte offsets of the directory fields in the block.
+#define COD_NUMBER(R, member, offset, width) KV_NUMBER_FIELD(R, member, offset, width, LE)
+#define COD_CHARS(R, member, offset, width) KV_CHARS_FIELD(R, member, offset, width)
+
 namespace {
-enum DirOffset : unsigned {
-    D_INDEX = 0, D_SOURCE = 256, D_DATE = 320, D_TIME = 328, D_VERSION = 330,
-    D_COMPILER = 350, D_NOTICE = 362, D_SYMTAB = 426, D_SYMEND = 428,
-    D_NAMTAB = 430, D_NAMEND = 432, D_LINETAB = 434, D_LINEEND = 436,
-    D_ADDRSIZE = 438, D_HIGHADDR = 439, D_NEXTDIR = 441, D_MEMMAPOFS = 443,
-    D_MEMMAPEND = 445, D_LOCALVARS = 447, D_LOCALEND = 449, D_CODTYPE = 451,
-    D_PROCESSOR = 453, D_LSYMTAB = 462, D_LSYMEND = 464, D_MESSTAB = 466,
-    D_MESSEND = 468, D_ISEXTENDED = 470, D_SPARE = 471
+
+KV_FIELD_TABLE(Directory, kDirectory, Block::SIZE, true,
+               KV_NUMBERS_FIELD(Directory, Index, 0, Directory::PAGES, 2, LE),
+               COD_NUMBER(Directory, SourceLen, 256, 1),
+               COD_CHARS(Directory, Source, 257, Directory::SOURCE_WIDTH),
+               COD_NUMBER(Directory, DateLen, 320, 1),
+               COD_CHARS(Directory, Date, 321, Directory::DATE_WIDTH),
+               COD_NUMBER(Directory, Time, 328, 2),
+               COD_NUMBER(Directory, VersionLen, 330, 1),
+               COD_CHARS(Directory, Version, 331, Directory::VERSION_WIDTH),
+               COD_NUMBER(Directory, CompilerLen, 350, 1),
+               COD_CHARS(Directory, Compiler, 351, Directory::COMPILER_WIDTH),
+               COD_NUMBER(Directory, NoticeLen, 362, 1),
+               COD_CHARS(Directory, Notice, 363, Directory::NOTICE_WIDTH),
+               COD_NUMBER(Directory, SymTab, 426, 2),
+               COD_NUMBER(Directory, SymEnd, 428, 2),
+               COD_NUMBER(Directory, NamTab, 430, 2),
+               COD_NUMBER(Directory, NamEnd, 432, 2),
+               COD_NUMBER(Directory, LineTab, 434, 2),
+               COD_NUMBER(Directory, LineEnd, 436, 2),
+               COD_NUMBER(Directory, AddrSize, 438, 1),
+               COD_NUMBER(Directory, HighAddr, 439, 2),
+               COD_NUMBER(Directory, NextDir, 441, 2),
+               COD_NUMBER(Directory, MemMapOfs, 443, 2),
+               COD_NUMBER(Directory, MemMapEnd, 445, 2),
+               COD_NUMBER(Directory, LocalVars, 447, 2),
+               COD_NUMBER(Directory, LocalEnd, 449, 2),
+               COD_NUMBER(Directory, CodType, 451, 2),
+               COD_NUMBER(Directory, ProcessorLen, 453, 1),
+               COD_CHARS(Directory, Processor, 454, Directory::PROCESSOR_WIDTH),
+               COD_NUMBER(Directory, LSymTab, 462, 2),
+               COD_NUMBER(Directory, LSymEnd, 464, 2),
+               COD_NUMBER(Directory, MessTab, 466, 2),
+               COD_NUMBER(Directory, MessEnd, 468, 2),
+               COD_NUMBER(Directory, IsExtended, 470, 1),
+               COD_CHARS(Directory, Spare, 471, Directory::SPARE_WIDTH));
+
+KV_FIELD_TABLE(Symbol, kSymbol, Symbol::SIZE, true,
+               COD_NUMBER(Symbol, NameLen, 0, 1),
+               COD_CHARS(Symbol, Name, 1, Symbol::MAX_LENGTH),
+               COD_NUMBER(Symbol, SymbolType, 13, 1),
+               COD_NUMBER(Symbol, SymbolValue, 14, 2));
+
+KV_FIELD_TABLE(SourceName, kSourceName, SourceName::SIZE, true,
+               COD_NUMBER(SourceName, FileNameLen, 0, 1),
+               COD_CHARS(SourceName, FileName, 1, SourceName::MAX_LENGTH));
+
+KV_FIELD_TABLE(LineInfo, kLineInfo, LineInfo::SIZE, true,
+               COD_NUMBER(LineInfo, FileNum, 0, 1),
+               COD_NUMBER(LineInfo, Flags, 1, 1),
+               COD_NUMBER(LineInfo, Line, 2, 2),
+               COD_NUMBER(LineInfo, CodeAddress, 4, 2));
+
+KV_FIELD_TABLE(MemoryMap, kMemoryMap, MemoryMap::SIZE, true,
+               COD_NUMBER(MemoryMap, Start, 0, 2),
+               COD_NUMBER(MemoryMap, Last, 2, 2));
+
+// The header slot of a local group, in the 16-byte slots of the table.
+struct LocalHeader {
+    uint8_t NameLen = 7;
+    char Name[7] = {'_', '_', 'L', 'O', 'C', 'A', 'L'};
+    uint32_t StartAddr = 0;
+    uint32_t EndAddr = 0;
 };
+
+KV_FIELD_TABLE(LocalHeader, kLocalHeader, Symbol::SIZE, true,
+               COD_NUMBER(LocalHeader, NameLen, 0, 1),
+               COD_CHARS(LocalHeader, Name, 1, 7),
+               COD_NUMBER(LocalHeader, StartAddr, 8, 4),
+               COD_NUMBER(LocalHeader, EndAddr, 12, 4));
+
+// A long symbol: the name's length and characters, then these fields, the
+// value big-endian.
+KV_FIELD_TABLE(LongSymbol, kLongSymbolTail, LongSymbol::TAIL_SIZE, true,
+               COD_NUMBER(LongSymbol, Type, 0, 2),
+               KV_NUMBER_FIELD(LongSymbol, Value, 2, 4, BE));
+
+// A debug message: these fields, the address big-endian, then the text's
+// length and characters.
+KV_FIELD_TABLE(DebugMsg, kDebugMsgHead, DebugMsg::HEAD_SIZE, true,
+               KV_NUMBER_FIELD(DebugMsg, Address, 0, 4, BE),
+               COD_NUMBER(DebugMsg, Type, 4, 1));
+
+// A counted text: its length byte and its characters.
+void putText(uint8_t *at, const std::string &text)
+{
+    at[0] = uint8_t(text.size());
+    std::memcpy(at + 1, text.data(), text.size());
 }
+
+} // namespace
+
+// ---------------------------------------------------------------- Directory
 
 Directory::Directory()
 {
@@ -151,86 +242,9 @@ std::string Directory::processor() const
     return fieldText(ProcessorLen, Processor, PROCESSOR_WIDTH);
 }
 
-void Directory::pack(Block &block) const
-{
-    block.clear();
-    uint8_t *b = block.bytes();
-    for (unsigned k = 0; k < PAGES; ++k)
-        putLE16(b + D_INDEX + 2 * k, Index[k]);
-    b[D_SOURCE] = SourceLen;
-    std::memcpy(b + D_SOURCE + 1, Source, SOURCE_WIDTH);
-    b[D_DATE] = DateLen;
-    std::memcpy(b + D_DATE + 1, Date, DATE_WIDTH);
-    putLE16(b + D_TIME, Time);
-    b[D_VERSION] = VersionLen;
-    std::memcpy(b + D_VERSION + 1, Version, VERSION_WIDTH);
-    b[D_COMPILER] = CompilerLen;
-    std::memcpy(b + D_COMPILER + 1, Compiler, COMPILER_WIDTH);
-    b[D_NOTICE] = NoticeLen;
-    std::memcpy(b + D_NOTICE + 1, Notice, NOTICE_WIDTH);
-    putLE16(b + D_SYMTAB, SymTab);
-    putLE16(b + D_SYMEND, SymEnd);
-    putLE16(b + D_NAMTAB, NamTab);
-    putLE16(b + D_NAMEND, NamEnd);
-    putLE16(b + D_LINETAB, LineTab);
-    putLE16(b + D_LINEEND, LineEnd);
-    b[D_ADDRSIZE] = AddrSize;
-    putLE16(b + D_HIGHADDR, HighAddr);
-    putLE16(b + D_NEXTDIR, NextDir);
-    putLE16(b + D_MEMMAPOFS, MemMapOfs);
-    putLE16(b + D_MEMMAPEND, MemMapEnd);
-    putLE16(b + D_LOCALVARS, LocalVars);
-    putLE16(b + D_LOCALEND, LocalEnd);
-    putLE16(b + D_CODTYPE, CodType);
-    b[D_PROCESSOR] = ProcessorLen;
-    std::memcpy(b + D_PROCESSOR + 1, Processor, PROCESSOR_WIDTH);
-    putLE16(b + D_LSYMTAB, LSymTab);
-    putLE16(b + D_LSYMEND, LSymEnd);
-    putLE16(b + D_MESSTAB, MessTab);
-    putLE16(b + D_MESSEND, MessEnd);
-    b[D_ISEXTENDED] = IsExtended;
-    std::memcpy(b + D_SPARE, Spare, SPARE_WIDTH);
-}
+void Directory::pack(Block &block) const { fieldtable::write(kDirectory, *this, block.bytes()); }
 
-void Directory::unpack(const Block &block)
-{
-    const uint8_t *b = block.bytes();
-    for (unsigned k = 0; k < PAGES; ++k)
-        Index[k] = getLE16(b + D_INDEX + 2 * k);
-    SourceLen = b[D_SOURCE];
-    std::memcpy(Source, b + D_SOURCE + 1, SOURCE_WIDTH);
-    DateLen = b[D_DATE];
-    std::memcpy(Date, b + D_DATE + 1, DATE_WIDTH);
-    Time = getLE16(b + D_TIME);
-    VersionLen = b[D_VERSION];
-    std::memcpy(Version, b + D_VERSION + 1, VERSION_WIDTH);
-    CompilerLen = b[D_COMPILER];
-    std::memcpy(Compiler, b + D_COMPILER + 1, COMPILER_WIDTH);
-    NoticeLen = b[D_NOTICE];
-    std::memcpy(Notice, b + D_NOTICE + 1, NOTICE_WIDTH);
-    SymTab = getLE16(b + D_SYMTAB);
-    SymEnd = getLE16(b + D_SYMEND);
-    NamTab = getLE16(b + D_NAMTAB);
-    NamEnd = getLE16(b + D_NAMEND);
-    LineTab = getLE16(b + D_LINETAB);
-    LineEnd = getLE16(b + D_LINEEND);
-    AddrSize = b[D_ADDRSIZE];
-    HighAddr = getLE16(b + D_HIGHADDR);
-    NextDir = getLE16(b + D_NEXTDIR);
-    MemMapOfs = getLE16(b + D_MEMMAPOFS);
-    MemMapEnd = getLE16(b + D_MEMMAPEND);
-    LocalVars = getLE16(b + D_LOCALVARS);
-    LocalEnd = getLE16(b + D_LOCALEND);
-    CodType = getLE16(b + D_CODTYPE);
-    ProcessorLen = b[D_PROCESSOR];
-    std::memcpy(Processor, b + D_PROCESSOR + 1, PROCESSOR_WIDTH);
-    LSymTab = getLE16(b + D_LSYMTAB);
-    LSymEnd = getLE16(b + D_LSYMEND);
-    MessTab = getLE16(b + D_MESSTAB);
-    MessEnd = getLE16(b + D_MESSEND);
-    IsExtended = b[D_ISEXTENDED];
-    std::memcpy(Spare, b + D_SPARE, SPARE_WIDTH);
-}
+void Directory::unpack(const Block &block) { fieldtable::read(kDirectory, block.bytes(), *this); }
 
 void Directory::print(std::ostream &os) const
 {
@@ -320,21 +334,9 @@ void Symbol::print(std::ostream &os) const
        << codSymbolTypeText(SymbolType) << "\n\n";
 }
 
-void Symbol::pack(uint8_t *out) const
-{
-    out[0] = NameLen;
-    std::memcpy(out + 1, Name, MAX_LENGTH);
-    out[13] = SymbolType;
-    putLE16(out + 14, SymbolValue);
-}
+void Symbol::pack(uint8_t *out) const { fieldtable::write(kSymbol, *this, out); }
 
-void Symbol::unpack(const uint8_t *in)
-{
-    NameLen = in[0];
-    std::memcpy(Name, in + 1, MAX_LENGTH);
-    SymbolType = SymbolTypes(in[13]);
-    SymbolValue = getLE16(in + 14);
-}
+void Symbol::unpack(const uint8_t *in) { fieldtable::read(kSymbol, in, *this); }
 
 void Symbol::maker(const Block &block, Hook hook, void *context)
 {
@@ -369,23 +371,17 @@ void SourceName::init(const SourceName &other)
 
 std::string SourceName::name() const { return fieldText(FileNameLen, FileName, MAX_LENGTH); }
 
+void SourceName::setName(const std::string &name) { setField(FileNameLen, FileName, MAX_LENGTH, name); }
+
 void SourceName::print(std::ostream &os) const
 {
     os << "SourceName: " << "   FileNameLen=" << std::setw(3) << unsigned(FileNameLen)
        << ",  FileName=" << name() << "\n";
 }
 
-void SourceName::pack(uint8_t *out) const
-{
-    out[0] = FileNameLen;
-    std::memcpy(out + 1, FileName, MAX_LENGTH);
-}
+void SourceName::pack(uint8_t *out) const { fieldtable::write(kSourceName, *this, out); }
 
-void SourceName::unpack(const uint8_t *in)
-{
-    FileNameLen = in[0];
-    std::memcpy(FileName, in + 1, MAX_LENGTH);
-}
+void SourceName::unpack(const uint8_t *in) { fieldtable::read(kSourceName, in, *this); }
 
 void SourceName::maker(const Block &block, Hook hook, void *context)
 {
@@ -433,21 +429,9 @@ void LineInfo::print(std::ostream &os) const
        << ",  CodeAddress=" << std::setw(5) << hexPrint(CodeAddress, 2) << "\n";
 }
 
-void LineInfo::pack(uint8_t *out) const
-{
-    out[0] = FileNum;
-    out[1] = Flags;
-    putLE16(out + 2, Line);
-    putLE16(out + 4, CodeAddress);
-}
+void LineInfo::pack(uint8_t *out) const { fieldtable::write(kLineInfo, *this, out); }
 
-void LineInfo::unpack(const uint8_t *in)
-{
-    FileNum = in[0];
-    Flags = in[1];
-    Line = getLE16(in + 2);
-    CodeAddress = getLE16(in + 4);
-}
+void LineInfo::unpack(const uint8_t *in) { fieldtable::read(kLineInfo, in, *this); }
 
 void LineInfo::maker(const Block &block, Hook hook, void *context)
 {
@@ -476,17 +460,9 @@ void MemoryMap::print(std::ostream &os) const
        << ",  Last=" << std::setw(5) << hexPrint(Last, 2) << "\n";
 }
 
-void MemoryMap::pack(uint8_t *out) const
-{
-    putLE16(out, Start);
-    putLE16(out + 2, Last);
-}
+void MemoryMap::pack(uint8_t *out) const { fieldtable::write(kMemoryMap, *this, out); }
 
-void MemoryMap::unpack(const uint8_t *in)
-{
-    Start = getLE16(in);
-    Last = getLE16(in + 2);
-}
+void MemoryMap::unpack(const uint8_t *in) { fieldtable::read(kMemoryMap, in, *this); }
 
 void MemoryMap::maker(const Block &block, Hook hook, void *context)
 {
@@ -519,20 +495,25 @@ void LongSymbol::print(std::ostream &os) const
        << codSymbolTypeText(Type) << "\n\n";
 }
 
+void LongSymbol::pack(uint8_t *out) const
+{
+    putText(out, Name);
+    fieldtable::write(kLongSymbolTail, *this, out + 1 + Name.size());
+}
+
 void LongSymbol::maker(const Block &block, Hook hook, void *context)
 {
     const uint8_t *b = block.bytes();
     for (unsigned p = 0; p < Block::SIZE;) {
         int n = int8_t(b[p]);
-        if (n <= 0 || p + 7 + unsigned(n) > Block::SIZE)
+        if (n <= 0 || p + 1 + unsigned(n) + TAIL_SIZE > Block::SIZE)
             break;
         LongSymbol s;
         s.NameLen = uint8_t(n);
         s.Name.assign(reinterpret_cast<const char *>(b + p + 1), size_t(n));
-        s.Type = getLE16(b + p + 1 + n);
-        s.Value = swapBytes(getLE32(b + p + 3 + n));
+        fieldtable::read(kLongSymbolTail, b + p + 1 + n, s);
         hook(context, s);
-        p += unsigned(n) + 7;
+        p += 1 + unsigned(n) + TAIL_SIZE;
     }
 }
 
@@ -557,6 +538,14 @@ void LocalGroup::init(const LocalGroup &other)
     Symbols = other.Symbols;
 }
 
+void LocalGroup::packHeader(uint8_t *out) const
+{
+    LocalHeader header;
+    header.StartAddr = StartAddr;
+    header.EndAddr = EndAddr;
+    fieldtable::write(kLocalHeader, header, out);
+}
+
 void LocalGroup::print(std::ostream &os) const
 {
     os << "LocalGroup----{\n"
@@ -576,7 +565,9 @@ void LocalGroup::maker(const Block &block, Hook hook, void *context, ReadState &
             break;
         if (std::memcmp(slot + 1, "__LOCAL", 7) == 0) {
             finish(hook, context, state);
-            state.group = LocalGroup(getLE32(slot + 8), getLE32(slot + 12), std::list<Symbol>());
+            LocalHeader header;
+            fieldtable::read(kLocalHeader, slot, header);
+            state.group = LocalGroup(header.StartAddr, header.EndAddr, std::list<Symbol>());
             state.open = true;
             continue;
         }
@@ -628,16 +619,24 @@ void DebugMsg::print(std::ostream &os) const
        << ",  MsgLen=" << std::setw(3) << unsigned(MsgLen) << ",  Msg= " << Msg << "\n";
 }
 
+void DebugMsg::pack(uint8_t *out) const
+{
+    fieldtable::write(kDebugMsgHead, *this, out);
+    putText(out + HEAD_SIZE, Msg);
+}
+
 void DebugMsg::maker(const Block &block, Hook hook, void *context)
 {
     const uint8_t *b = block.bytes();
-    for (unsigned p = 0; p + 6 <= Block::SIZE;) {
-        int n = int8_t(b[p + 5]);
-        if (n <= 0 || p + 6 + unsigned(n) > Block::SIZE)
+    for (unsigned p = 0; p + HEAD_SIZE + 1 <= Block::SIZE;) {
+        int n = int8_t(b[p + HEAD_SIZE]);
+        if (n <= 0 || p + HEAD_SIZE + 1 + unsigned(n) > Block::SIZE)
             break;
-        DebugMsg m(swapBytes(getLE32(b + p)), char(b[p + 4]), uint8_t(n),
-                   std::string(reinterpret_cast<const char *>(b + p + 6), size_t(n)));
+        DebugMsg m;
+        fieldtable::read(kDebugMsgHead, b + p, m);
+        m.MsgLen = uint8_t(n);
+        m.Msg.assign(reinterpret_cast<const char *>(b + p + HEAD_SIZE + 1), size_t(n));
         hook(context, m);
-        p += unsigned(n) + 6;
+        p += HEAD_SIZE + 1 + unsigned(n);
     }
 }

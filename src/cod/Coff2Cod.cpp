@@ -66,16 +66,8 @@ Coff2Cod::Device Coff2Cod::deviceOf(const Coff &coff) const
 
 Cod *Coff2Cod::transform(Coff &coff, int pageLength, bool noListing)
 {
-    // An object whose relocations were never applied holds code at the
-    // wrong addresses: it is refused rather than converted as it stands.
-    for (const auto &relocs : coff.cRelocs)
-        if (!relocs.second.empty()) {
-            std::ostringstream msg;
-            msg << "Coff file '" << coff.cName << "' has not been linked: section '" << relocs.first
-                << "' has " << relocs.second.size() << " pending relocations.";
-            Error::report(Error::error, "Coff2Cod::transform()", msg.str(), false);
-            return nullptr;
-        }
+    if (!coff.isLinked())
+        return nullptr;
     cPageLength = pageLength;
     cLineCount = 0;
     buildLineMap(coff);

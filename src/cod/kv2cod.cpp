@@ -3,7 +3,7 @@
 #include "Coff2Cod.h"
 #include "UtError.h"
 #include "Version.h"
-#include "platform.h"
+#include "UtMisc.h"
 
 #include <cctype>
 #include <cstdio>
@@ -11,27 +11,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// Ends a failing run. It leaves no file under an output's name, not even
-// one of an earlier run, which would look like this run's.
+// Ends a failing run, leaving no file under an output's name.
 [[noreturn]] void fail(const std::vector<std::string> &outputs, const std::string &input)
 {
-    // The input itself is never taken for an output (an object named like
-    // one of them).
-    struct stat in;
-    bool haveInput = stat(plat_native_path(input).c_str(), &in) == 0;
-    for (const std::string &name : outputs) {
-        const std::string path = plat_native_path(name);
-        struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            !(haveInput && st.st_dev == in.st_dev && st.st_ino == in.st_ino))
-            unlink(path.c_str());
-    }
+    removeOutputs(outputs, input);
     Error::terminate(1);
 }
 

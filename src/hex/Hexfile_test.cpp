@@ -170,3 +170,110 @@ TEST_F(HexWriterTest, AddressBeyondFormatFailsTheWrite)
         EXPECT_TRUE(dirEntries(dir.dir()).empty());
     }
 }
+
+namespace {
+
+// What writeHexRecords writes into a file of its own.
+std::string recordsOf(const std::vector<HexRange> &ranges, HexRecords format, const HexForm &form,
+                      const HexTitle &title, bool *ok = nullptr)
+{
+    FILE *f = std::tmpfile();
+    bool written = writeHexRecords(f, ranges, format, form, title);
+    if (ok)
+        *ok = written;
+    std::string text;
+    std::rewind(f);
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += char(c);
+    std::fclose(f);
+    return text;
+}
+
+} // namespace
+
+// The files in testdata/ are what the assembler wrote for the sources beside
+// them. Given the same image (the used runs of its program memory) and the
+// assembler's form and title, the writer gives the same files byte for
+// byte: an INHX32 file that opens with region 0 though its data lie in
+// region 1, a hole, word records and the INHX8S pair above 64 KB, runs that
+// start and end inside words, S-records and the dump over two pages.
+TEST(HexRecordWriter, ReproducesAssemblerFiles)
+{
+    std::vector<HexRange> pages;
+    for (uint8_t i = 1; i <= 50; ++i)
+        pages.push_back(HexRange(i * 32u, bytesOf({i})));
+    const std::vector<HexRange> far = {HexRange(0x10010, bytesOf({0x34, 0x12, 0x78, 0x56})),
+                                       HexRange(0x10040, bytesOf({0x55, 0x00}))};
+    const std::vector<HexRange> bytes = {HexRange(1, bytesOf({0x11})), HexRange(4, bytesOf({0x22, 0x33, 0x44}))};
+    struct Case {
+        const char *fixture;
+        const char *source;
+        const std::vector<HexRange> &image;
+        HexRecords format;
+    };
+    const Case cases[] = {
+        {"far_inhx32.hex", "far", far, HexRecords::INHX32},
+        {"far_inhx8s.hxl", "far", far, HexRecords::INHX8S_LOW},
+        {"far_inhx8s.hxh", "far", far, HexRecords::INHX8S_HIGH},
+        {"far_inhx16.hex", "far", far, HexRecords::INHX16},
+        {"far_ascii.asc", "far", far, HexRecords::DUMP},
+        {"bytes_inhx32.hex", "bytes", bytes, HexRecords::INHX32},
+        {"bytes_inhx8m.hex", "bytes", bytes, HexRecords::INHX8M},
+        {"bytes_inhx8s.hxl", "bytes", bytes, HexRecords::INHX8S_LOW},
+        {"bytes_inhx8s.hxh", "bytes", bytes, HexRecords::INHX8S_HIGH},
+        {"bytes_inhx16.hex", "bytes", bytes, HexRecords::INHX16},
+        {"bytes_s1.hex", "bytes", bytes, HexRecords::SRECORD},
+        {"bytes_ascii.asc", "bytes", bytes, HexRecords::DUMP},
+        {"pages_ascii.asc", "pages", pages, HexRecords::DUMP},
+    };
+    HexForm assembler;
+    assembler.lineEnd = "\n";
+    assembler.regionZeroFirst = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        HexTitle title;
+        title.source = std::string("/tmp/f/") + c.source + ".asm";
+        title.date = "14Nov23";
+        title.time = 2213;
+        title.version = " 5.1";
+        const std::string expected = fileText(std::string("testdata/") + c.fixture);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(recordsOf(c.image, c.format, assembler, title), expected);
+    }
+}
+
+// Each format's reach: 16-bit byte addresses (INHX8M, S-records), 16-bit
+// word addresses (INHX8S, INHX16), everything (INHX32, the dump). The
+// records before the first beyond it are written.
+TEST(HexRecordWriter, AddressesBeyondTheFormat)
+{
+    struct Case {
+        HexRecords format;
+        uint32_t lastGood, firstBad;
+    };
+    const Case cases[] = {
+        {HexRecords::INHX8M, 0xFFFF, 0x10000},     {HexRecords::SRECORD, 0xFFFF, 0x10000},
+        {HexRecords::INHX8S_LOW, 0x1FFFF, 0x20000}, {HexRecords::INHX8S_HIGH, 0x1FFFF, 0x20000},
+        {HexRecords::INHX16, 0x1FFFF, 0x20000},     {HexRecords::INHX32, 0xFFFFFFFE, 0},
+        {HexRecords::DUMP, 0xFFFFFFFE, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.format));
+        bool ok = false;
+        recordsOf({HexRange(c.lastGood, bytesOf({1}))}, c.format, HexForm(), HexTitle(), &ok);
+        EXPECT_TRUE(ok);
+        if (c.firstBad == 0)
+            continue;
+        // The first range's file without its end record.
+        const HexRange first(0, bytesOf({1, 2}));
+        std::string alone = recordsOf({first}, c.format, HexForm(), HexTitle());
+        alone.erase(alone.rfind('\n', alone.size() - 2) + 1);
+        EXPECT_EQ(recordsOf({first, HexRange(c.firstBad, bytesOf({3}))}, c.format, HexForm(), HexTitle(), &ok),
+                  alone);
+        EXPECT_FALSE(ok);
+    }
+    // A range that runs past the top of the address space.
+    bool ok = true;
+    recordsOf({HexRange(0xFFFFFFF0, bytesFrom(0, 32))}, HexRecords::INHX8S_LOW, HexForm(), HexTitle(), &ok);
+    EXPECT_FALSE(ok);
+}

@@ -1,9 +1,7 @@
 #include "coff2hex.h"
 
 #include "FileInfo.h"
-#include "UtError.h"
 
-#include <sstream>
 #include <vector>
 
 void AddrRange::print(std::ostream &out) const
@@ -36,16 +34,8 @@ std::string coff2hex::outputBaseName(const std::string &objectName)
 
 Hex *coff2hex::transform(const Coff &module, const std::list<AddrRange> &ranges)
 {
-    // An object whose relocations were never applied holds code at the
-    // wrong addresses: it is refused rather than converted as it stands.
-    for (const auto &relocs : module.cRelocs)
-        if (!relocs.second.empty()) {
-            std::ostringstream msg;
-            msg << "Coff file '" << module.cName << "' has not been linked: section '" << relocs.first
-                << "' has " << relocs.second.size() << " pending relocations.";
-            Error::report(Error::error, "coff2hex::transform()", msg.str(), false);
-            return nullptr;
-        }
+    if (!module.isLinked())
+        return nullptr;
     uint32_t bits = module.cOptHdr.rom_width_bits;
     if (!isSupportedRomWidth(bits))
         return nullptr;

@@ -4,7 +4,6 @@
 #include "UtMisc.h"
 #include "Version.h"
 #include "coff2hex.h"
-#include "platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +11,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -40,21 +37,10 @@ const char USAGE[] =
 
 [[noreturn]] void usage() { refuse(USAGE); }
 
-// Ends a failing conversion. It leaves no file under an output's name, not
-// even one of an earlier run, which would look like this run's.
+// Ends a failing conversion, leaving no file under an output's name.
 [[noreturn]] void fail(const std::vector<std::string> &outputs, const std::string &input)
 {
-    // The input itself is never taken for an output (an object named like
-    // one of them).
-    struct stat in;
-    bool haveInput = stat(plat_native_path(input).c_str(), &in) == 0;
-    for (const std::string &name : outputs) {
-        const std::string path = plat_native_path(name);
-        struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            !(haveInput && st.st_dev == in.st_dev && st.st_ino == in.st_ino))
-            unlink(path.c_str());
-    }
+    removeOutputs(outputs, input);
     Error::terminate(1);
 }
 

@@ -164,9 +164,10 @@ TEST(LinkRelocTest, LornCallsStayInTheLowerHalfOfAPage)
         r.r_offset = c.addend;
         m.cRelocs[".code"].push_back(r);
         EXPECT_EQ(c.ok, s.l.verifyRelocations(s.e)) << c.value << "+" << c.addend;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ("file 'a.o', section '.code', performs a call to \n symbol 'callee' which "
                       "is not in the lower half of a page.",
                       s.e);
+        }
     }
 }

@@ -47,20 +47,32 @@ int32_t tmp_clear()
     return 0;
 }
 
-void test_log(pcodell_t *p, int phase, int rule)
+void test_log(brg_ctx_t &c, int phase, int rule)
 {
-    g_log.push_back({phase, rule, (long)(s_attrib_stack_tos - 1 - s_attrib_stack), (int)p->line});
+    g_log.push_back({phase, rule, (long)(s_attrib_stack_tos - 1 - s_attrib_stack), (int)c.p->line});
 }
 
-ocode_t *test_asm_code(pcodell_t *p)
+void test_empty(brg_ctx_t &c, int rule)
+{
+    c.self.ilist = nullptr;
+    test_log(c, 2, rule);
+}
+
+void test_cnst(brg_ctx_t &c, int rule)
+{
+    c.self.icnst = c.p->data.expr.cnst.value.value.int8;
+    test_log(c, 2, rule);
+}
+
+void test_asm(brg_ctx_t &c)
 {
     inst_t *ins = inst_create();
     ins->is_inline_asm = 1;
     ocode_t *o = ocodeCreate();
     o->type = OC_INST;
     o->data.inst.ins = ins;
-    o->line = p->line;
-    return o;
+    o->line = c.p->line;
+    c.out.node(o);
 }
 
 void test_copy(brg_ctx_t &c, attrib_t &from)
@@ -438,7 +450,7 @@ TEST(BrgFatal, InternalErrorsEndTheProgram)
 
 struct GenResult {
     int status;
-    std::string err;
+    std::string err, out;
 };
 
 // The shapes file "s.h" beside every generated grammar.
@@ -446,7 +458,8 @@ const char *kShapes =
     "// shapes\nstruct brg_ctx_t;\nstruct attrib_t;\n"
     "void f0(brg_ctx_t &c);\nvoid load(brg_ctx_t &c);\n"
     "void load_trad (brg_ctx_t &c);\nvoid store(brg_ctx_t &c, attrib_t &to, const char *how);\n"
-    "struct pcodell_t;\nbool right_is(const pcodell_t *p, unsigned v);\n"
+    "struct pcodell_t;\nbool right_is(const pcodell_t *p, unsigned v);\nbool stale(const pcodell_t *p);\n"
+    "int32_t step_cost(const pcodell_t *p, int one, int other);\n"
     "// void commented(brg_ctx_t &c);\n";
 
 // The grammar runs over the compiler's operator table unless `ops` gives
@@ -457,7 +470,7 @@ GenResult generate(const std::string &grammar, const std::string &extra = "",
 {
     char dir[] = "/tmp/brggenXXXXXX";
     if (!mkdtemp(dir))
-        return {-1, "mkdtemp"};
+        return {-1, "mkdtemp", ""};
     std::string d = dir;
     std::ofstream(d + "/g") << grammar;
     std::ofstream(d + "/s.h") << kShapes;
@@ -467,10 +480,11 @@ GenResult generate(const std::string &grammar, const std::string &extra = "",
         std::ofstream(table) << ops;
     }
     std::string cmd = std::string(BRGGEN_PATH) + " --build " + build + " --ops " + table + " --out " + d +
-                      " --split 1 --actsplit 1 " + extra + " " + d + "/g 2>" + d + "/err";
+                      " --split 1 --actsplit 1 " + extra + " " + d + "/g >" + d + "/out 2>" + d + "/err";
     int rc = std::system(cmd.c_str());
-    std::ifstream in(d + "/err");
+    std::ifstream in(d + "/err"), outIn(d + "/out");
     std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string out((std::istreambuf_iterator<char>(outIn)), std::istreambuf_iterator<char>());
     if (tables) {
         std::ifstream t(d + "/genzx_label_0.cpp");
         tables->assign((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
@@ -480,28 +494,64 @@ GenResult generate(const std::string &grammar, const std::string &extra = "",
         actions->assign((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
     }
     std::system(("rm -rf " + d).c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, err};
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, err, out};
 }
 
-const char *kHead = "shapes \"s.h\"\n"
+const char *kHead = "shapes \"s.h\"\nguards \"s.h\"\n"
                     "nonterm stmt ext=1:2/2\nnonterm wreg ext=2:1/1\nrange ext 1-10\n";
 
-TEST(Brggen, AcceptsAGoodGrammarAndChecksItsCounts)
+// brggen prints what it counts; with --strict a figure of the grammar that
+// the build does not meet stops it at the figure's line.
+TEST(Brggen, PrintsItsCountsAndChecksTheFigures)
 {
-    std::string g = std::string(kHead) + "expect ext rules 3\nexpect ext chain 1\n"
-                                         "rule ext=1 \"stmt: I_CNST8\" cost 0\n"
-                                         "rule ext=2 \"wreg: I_COM8(wreg)\" cost 1 a0 f0 a2 {}\n"
-                                         "rule ext=3 \"stmt: wreg\" cost 0\n";
-    EXPECT_EQ(generate(g).status, 0);
-    EXPECT_EQ(generate(g, "--strict").status, 0) << generate(g, "--strict").err;
-    std::string off = std::string(kHead) + "expect ext rules 4\nrule ext=1 \"stmt: I_CNST8\" cost 0\n";
-    GenResult lax = generate(off);
-    EXPECT_EQ(lax.status, 0);
-    EXPECT_NE(lax.err.find("count check"), std::string::npos);
-    GenResult strict = generate(off, "--strict");
-    EXPECT_EQ(strict.status, 1);
-    EXPECT_NE(strict.err.find("rules: 1, expected 4"), std::string::npos) << strict.err;
-    EXPECT_NE(strict.err.find("stmt: 1/1 rules/bits, expected 2/2"), std::string::npos) << strict.err;
+    const std::string rules = "rule ext=1 \"stmt: I_CNST8\" cost 0\n"
+                              "rule ext=2 \"wreg: I_COM8(wreg)\" cost 1 a0 f0 a2 load\n"
+                              "rule ext=3 \"stmt: wreg\" cost 0\n";
+    GenResult plain = generate(std::string(kHead) + rules, "--strict");
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, "brggen: ext grammar: rules 3, chain 1, closures 1, nonterminals 2, operators 2, "
+                         "ntslists 2, kidshapes 3, units 1, bits 3, act0 1, act1 0, act2 3\n");
+    std::string g = std::string(kHead) +
+                    "figures ext rules=3 chain=1 closures=1 nonterminals=2 operators=2 ntslists=2 kidshapes=3\n"
+                    "        units=1 bits=3 act0=1 act1=0 act2=3 unitstarts=stmt I_CNST8=1 I_COM8=2\n" +
+                    rules;
+    GenResult met = generate(g, "--strict");
+    EXPECT_EQ(met.status, 0) << met.err;
+
+    struct {
+        const char *figures, *message;
+    } off[] = {
+        {"figures ext rules=4\n", "/g:6: error: build ext: rules: 3, the figure is 4"},
+        {"figures ext act1=1\n", "/g:6: error: build ext: act1: 0, the figure is 1"},
+        {"figures ext kidshapes=2 unitstarts=wreg\n", "/g:6: error: build ext: unitstarts: stmt, the figure is wreg"},
+        {"figures trad rules=9\nfigures ext\n     closures=0\n", "/g:8: error: build ext: closures: 1, the figure is 0"},
+        // The rules rooted at an operator, in ranges.
+        {"figures ext I_COM8=1,2\n", "/g:6: error: build ext: I_COM8: 2, the figure is 1-2"},
+        {"figures ext I_NOP=1\n", "/g:6: error: build ext: I_NOP: none, the figure is 1"},
+    };
+    for (auto &k : off) {
+        GenResult strict = generate(std::string(kHead) + k.figures + rules, "--strict");
+        EXPECT_EQ(strict.status, 1) << k.figures;
+        EXPECT_NE(strict.err.find(k.message), std::string::npos) << k.figures << strict.err;
+        GenResult lax = generate(std::string(kHead) + k.figures + rules);
+        EXPECT_EQ(lax.status, 0) << k.figures;
+        EXPECT_NE(lax.err.find("count(s) differ from the figures"), std::string::npos) << lax.err;
+    }
+    // A nonterminal's rule count and field width.
+    GenResult nt = generate(std::string(kHead) + "rule ext=1 \"stmt: I_CNST8\" cost 0\n", "--strict");
+    EXPECT_EQ(nt.status, 1);
+    EXPECT_NE(nt.err.find("/g:3: error: build ext: stmt: 1/1 rules/bits, the figure is 2/2"), std::string::npos)
+        << nt.err;
+
+    const char *bad[] = {"figures ext rules=x\n",       "figures ext lenient=1\n", "figures ext rules\n",
+                         "figures ext rules=1 rules=1\n", "figures\n",                "expect ext rules 3\n",
+                         "figures ext I_COM8=3-1\n",     "figures ext I_FOO=1\n",     "figures ext I_COM8=1,x\n",
+                         "figures ext I_COM8=1-2000000000\n"};
+    for (const char *f : bad) {
+        GenResult r = generate(std::string(kHead) + f + rules);
+        EXPECT_EQ(r.status, 1) << f;
+        EXPECT_NE(r.err.find("/g:6: error: "), std::string::npos) << f << r.err;
+    }
 }
 
 // Eleven 3-bit rule fields: ten fill 30 bits of the first unit, the
@@ -509,7 +559,7 @@ TEST(Brggen, AcceptsAGoodGrammarAndChecksItsCounts)
 TEST(Brggen, BitsInUseCountTheGapAtTheEndOfAUnit)
 {
     std::string g = "shapes \"s.h\"\nrange ext 1-44\n"
-                    "expect ext units 2\nexpect ext bits 35\n";
+                    "figures ext units=2 bits=35 unitstarts=n1,n11\n";
     for (int n = 1; n <= 11; n++)
         g += "nonterm n" + std::to_string(n) + " ext=" + std::to_string(n) + ":4/3\n";
     for (int r = 1; r <= 44; r++)
@@ -520,19 +570,19 @@ TEST(Brggen, BitsInUseCountTheGapAtTheEndOfAUnit)
 
 TEST(Brggen, EachBuildTakesItsNumbersCostsAndActions)
 {
-    std::string g = "shapes \"s.h\"\n"
+    std::string g = "shapes \"s.h\"\nguards \"s.h\"\n"
                     "nonterm stmt ext=1 trad=2\nnonterm wreg ext=2 trad=1\nnonterm pstk trad=3\n"
                     "range ext 1-10\nrange trad 1-10\n"
                     "rule ext=1 trad=4 \"wreg: I_CNST8\" cost 1 a2 load trad.cost 3 trad.a2 load_trad\n"
                     "rule ext=2 \"stmt: I_COM8(wreg)\" cost 0\n"
-                    "rule trad=1 \"pstk: I_CNST8\" cost 0 guard {true} fail 1000\n";
+                    "rule trad=1 \"pstk: I_CNST8\" cost 0 guard right_is(1) fail 1000\n";
     std::string ext, trad;
     ASSERT_EQ(generate(g, "", "ext", &ext).status, 0);
     ASSERT_EQ(generate(g, "", "trad", &trad).status, 0);
     EXPECT_NE(ext.find("// 1: wreg: I_CNST8\n    {\n        c = 1;"), std::string::npos) << ext;
     EXPECT_EQ(ext.find("pstk"), std::string::npos);
     EXPECT_NE(trad.find("// 4: wreg: I_CNST8\n    {\n        c = 3;"), std::string::npos) << trad;
-    EXPECT_NE(trad.find("c = ((true) ? 0 : 1000);"), std::string::npos) << trad;
+    EXPECT_NE(trad.find("c = ((right_is(p, 1)) ? 0 : 1000);"), std::string::npos) << trad;
     EXPECT_EQ(trad.find("I_COM8(wreg)"), std::string::npos);
 }
 
@@ -543,24 +593,25 @@ TEST(Brggen, RefusesBrokenGrammars)
     } cases[] = {
         {"rule ext=1 \"stmt: I_CNST8\" cost 0\nrule ext=1 \"wreg: I_CNST8\" cost 0\n", "also used"},
         {"rule ext=11 \"stmt: I_CNST8\" cost 0\n", "outside this file's range"},
+        // Rule numbers are 16-bit table entries.
+        {"range ext 1-40000\n", "LO-HI expected, found '1-40000'"},
         {"rule ext=1 \"stmt: I_COM8( wreg)\" cost 0\n", "malformed pattern"},
         {"rule ext=1 \"stmt: I_COM8(wreg,wreg)\" cost 0\n", "takes 1 operand"},
         {"rule ext=1 \"stmt: I_FOO\" cost 0\n", "neither an operator of the table"},
         {"rule ext=1 \"stmt: I_GOTO\" cost 0\n", "no labeler"},
-        {"rule ext=1 \"stmt: wreg\" cost 0 guard {true}\n", "chain rule's cost must be a constant"},
+        {"rule ext=1 \"stmt: wreg\" cost 0 guard right_is(1)\n", "chain rule's cost must be a constant"},
+        {"rule ext=1 \"stmt: wreg\" cost step_cost(1, 2)\n", "chain rule's cost must be a constant"},
         {"rule ext=1 \"stmt: I_CNST8\"\n", "without a cost"},
         {"rule ext=1 \"stmt: I_CNST8\" cost 0 a3 f\n", "unknown clause"},
         {"rule \"stmt: I_CNST8\" cost 0\n", "without a number"},
-        {"rule ext=1 \"stmt: I_CNST8\" cost {1\n", "unbalanced"},
         {"include \"missing\"\n", "cannot read"},
         {"shapes \"missing.h\"\n", "cannot read"},
         {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 nosuch(D)\n", "shape 'nosuch' is not declared"},
         {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 commented\n", "shape 'commented' is not declared"},
         {"rule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 store(K1, \"K2\")\n", "K1 named, but rule 1 has 1 kid"},
-        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 { K0.icnst = 1; }\n", "K0 named, but rule 1 has 0 kid"},
+        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 store(K0, \"x\")\n", "K0 named, but rule 1 has 0 kid"},
         {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 store(D,\n  \"x\")\n", "unbalanced parentheses"},
         {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 store(D)x\n", "NAME or NAME(ARGS) expected"},
-        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 { int x = 1;\n  (void)x; }\n", "action code spans lines"},
     };
     for (auto &k : cases) {
         GenResult r = generate(std::string(kHead) + k.rules);
@@ -590,7 +641,7 @@ TEST(Brggen, TerminalsComeFromTheOperatorTable)
     GenResult out = generate(good + "rule ext=3 \"stmt: I_MOV8(wreg,wreg)\" cost 0\n", "", "ext", nullptr,
                              nullptr, ops);
     EXPECT_EQ(out.status, 1);
-    EXPECT_NE(out.err.find("/g:7: error: 'I_MOV8' is neither an operator of the table nor a nonterminal"),
+    EXPECT_NE(out.err.find("/g:8: error: 'I_MOV8' is neither an operator of the table nor a nonterminal"),
               std::string::npos)
         << out.err;
 
@@ -639,21 +690,55 @@ TEST(Brggen, ActionsCallTheirShapeOnTheContext)
     EXPECT_EQ(actions.find("_action_2_2"), std::string::npos) << actions;
 }
 
-// A guard names a predicate of a guards file, called on the node.
-TEST(Brggen, GuardsAreNamedPredicates)
+// A cost, a guard and a penalty name functions of a guards file, called on
+// the node; a name the file does not declare with its kind stops the
+// generator at the rule's line.
+TEST(Brggen, CostsGuardsAndPenaltiesAreNamedFunctions)
 {
-    std::string g = "guards \"s.h\"\n" + std::string(kHead) +
-                    "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 guard right_is(0xFF) fail 50\n";
+    std::string g = std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost step_cost(7, 8) guard right_is(0xFF) "
+                                         "fail 50 penalty stale add 20\n";
     std::string label;
     GenResult r = generate(g, "", "ext", &label);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(label.find("((right_is(p, 0xFF)) ? 1 : 50)"), std::string::npos) << label;
+    EXPECT_NE(label.find("((right_is(p, 0xFF)) ? (step_cost(p, 7, 8) + ((stale(p)) ? 20 : 0)) : 50)"),
+              std::string::npos)
+        << label;
     EXPECT_NE(label.find("#include \"s.h\""), std::string::npos) << label;
-    GenResult bad = generate("guards \"s.h\"\n" + std::string(kHead) +
-                             "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 guard left_is(1)\n");
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("/g:6: error: guard 'left_is' is not declared in a guards file"), std::string::npos)
-        << bad.err;
+    struct {
+        const char *clauses, *message;
+    } bad[] = {
+        {"cost 1 guard left_is(1)", "/g:6: error: guard 'left_is' is not declared in a guards file"},
+        {"cost 1 penalty left_is(1)", "/g:6: error: penalty 'left_is' is not declared in a guards file"},
+        {"cost nosuch(1)", "/g:6: error: cost 'nosuch' is not declared in a guards file"},
+        // A predicate is no cost, and a cost no predicate.
+        {"cost right_is(1)", "/g:6: error: cost 'right_is' is not declared in a guards file"},
+        {"cost 1 guard step_cost(1, 2)", "/g:6: error: guard 'step_cost' is not declared in a guards file"},
+        {"cost 1 guard 3x", "/g:6: error: bad guard '3x': NAME or NAME(ARGS) expected"},
+        {"cost 1 penalty", "/g:6: error: named predicate expected after 'penalty'"},
+    };
+    for (auto &k : bad) {
+        GenResult e = generate(std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" " + k.clauses + "\n");
+        EXPECT_EQ(e.status, 1) << k.clauses;
+        EXPECT_NE(e.err.find(k.message), std::string::npos) << k.clauses << e.err;
+    }
+}
+
+// The grammar holds no C++: a code block in place of a cost, guard, penalty
+// or action, or in an action's arguments, stops the generator at its line.
+TEST(Brggen, RefusesInlineCode)
+{
+    const char *cases[] = {
+        "cost { p->data.expr.step == 1 ? 7 : 8 }",
+        "cost 1 guard { true }",
+        "cost 1 penalty { brg_bitf_stale_not(RIGHT_CHILD(p)) }",
+        "cost 0 a2 { c.self.ilist = nullptr; }",
+        "cost 0 a2 load({1})",
+    };
+    for (const char *clauses : cases) {
+        GenResult r = generate(std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" " + clauses + "\n");
+        EXPECT_EQ(r.status, 1) << clauses;
+        EXPECT_NE(r.err.find("/g:6: error: inline C++ is not accepted"), std::string::npos) << clauses << r.err;
+    }
 }
 
 // A code text is read when the grammar is: a fault stops the generator at
@@ -683,7 +768,7 @@ TEST(Brggen, RefusesBrokenCodeTexts)
         std::string g = std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 " + k.action + "\n";
         GenResult r = generate(g);
         EXPECT_EQ(r.status, 1) << k.action;
-        EXPECT_NE(r.err.find("/g:5: error: rule 1: "), std::string::npos) << k.action << r.err;
+        EXPECT_NE(r.err.find("/g:6: error: rule 1: "), std::string::npos) << k.action << r.err;
         EXPECT_NE(r.err.find(k.message), std::string::npos) << k.action << r.err;
     }
 }
@@ -698,12 +783,42 @@ TEST(Brggen, StraightFilesRefuseControlFlowInTexts)
         std::string g = std::string(kHead) + "straight\nrule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 " + action + "\n";
         GenResult r = generate(g);
         EXPECT_EQ(r.status, 1) << action;
-        EXPECT_NE(r.err.find("/g:6: error: rule 1: seq text: "), std::string::npos) << action << r.err;
+        EXPECT_NE(r.err.find("/g:7: error: rule 1: seq text: "), std::string::npos) << action << r.err;
         EXPECT_NE(r.err.find("in a straight-line text"), std::string::npos) << action << r.err;
     }
     GenResult plain = generate(std::string(kHead) + "straight\nrule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 "
                                                     "seq(\"k0; COMF k0,W\")\n");
     EXPECT_EQ(plain.status, 0) << plain.err;
+}
+
+// A long code text continues on indented lines, its line breaks read as
+// one blank, and the other build's clauses follow on a line of their own;
+// the fault of a later line is still reported at that line.
+TEST(Brggen, StringsAndClausesContinueOnIndentedLines)
+{
+    const std::string one = "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 a2 seq(\"k0; BANKSEL k0; COMF k0,W\")\n";
+    const std::string split = "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1\n"
+                              "     a2 seq(\"k0;   \n"
+                              "            BANKSEL k0;\n"
+                              "\tCOMF k0,W\")\n"
+                              "     trad.cost 3\n";
+    std::string a, b;
+    GenResult r1 = generate(std::string(kHead) + one, "", "ext", nullptr, &a);
+    GenResult r2 = generate(std::string(kHead) + split, "", "ext", nullptr, &b);
+    ASSERT_EQ(r1.status, 0) << r1.err;
+    ASSERT_EQ(r2.status, 0) << r2.err;
+    EXPECT_EQ(a, b);
+    EXPECT_NE(b.find("    sq_banksel(c, SQ_AT(SQ_K0, 0, 0));\n"), std::string::npos) << b;
+
+    GenResult later = generate(std::string(kHead) + split + "rule ext=2 \"stmt: wreg\" cost 0 a2 nosuch\n");
+    EXPECT_EQ(later.status, 1);
+    EXPECT_NE(later.err.find("/g:11: error: shape 'nosuch' is not declared"), std::string::npos) << later.err;
+
+    // A string whose next line is not indented ends unterminated.
+    GenResult open = generate(std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 a2 seq(\"k0;\n"
+                                                   "COMF k0,W\")\n");
+    EXPECT_EQ(open.status, 1);
+    EXPECT_NE(open.err.find("/g:6: error: unterminated string in arguments"), std::string::npos) << open.err;
 }
 
 // A text becomes one call per item with constant operands, its asserts

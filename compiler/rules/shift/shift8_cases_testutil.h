@@ -68,6 +68,16 @@ inline const rulestest::BuildCase kByRunTimeCount[] = {
      "movf __tmp_0, 1, 1; bz 5; rlncf WREG, 1, 0; andlw 254; decf __tmp_0, 1, 1; bnz -3; movwf y, 0",
      "incf n, 0, 0; movwf __tmp_0, 0; incf x, 0, 0; movf __tmp_0, 1, 0; bz 5; rlncf WREG, 1, 0; andlw 254; "
      "decf __tmp_0, 1, 0; bnz -3; movwf y, 0"},
+    // The temporary is taken once the kids are reduced: the inner shift's
+    // comes first, the outer's after it.
+    {"count and value in W, the value a shift of its own", "y = ((x + 1) << (n + 1)) << (x + 2);",
+     "movlw 2; addwf x, 0, 0; movlb high( __tmp_0 + 1 ); movwf __tmp_0 + 1, 1; incf n, 0, 0; "
+     "movlb high( __tmp_0 ); movwf __tmp_0, 1; incf x, 0, 0; movlb high( __tmp_0 ); movf __tmp_0, 1, 1; bz 5; "
+     "rlncf WREG, 1, 0; andlw 254; decf __tmp_0, 1, 1; bnz -3; movlb high( __tmp_0 + 1 ); "
+     "movf __tmp_0 + 1, 1, 1; bz 5; rlncf WREG, 1, 0; andlw 254; decf __tmp_0 + 1, 1, 1; bnz -3; movwf y, 0",
+     "movlw 2; addwf x, 0, 0; movwf __tmp_0 + 1, 0; incf n, 0, 0; movwf __tmp_0, 0; incf x, 0, 0; "
+     "movf __tmp_0, 1, 0; bz 5; rlncf WREG, 1, 0; andlw 254; decf __tmp_0, 1, 0; bnz -3; "
+     "movf __tmp_0 + 1, 1, 0; bz 5; rlncf WREG, 1, 0; andlw 254; decf __tmp_0 + 1, 1, 0; bnz -3; movwf y, 0"},
     {"value in W, count copied to the stack top", "y = (x + 1) << n;",
      "incf x, 0, 0; movff n; word2 INDF1; movf INDF1, 1, 0; bz 5; rlncf WREG, 1, 0; andlw 254; "
      "decf INDF1, 1, 0; bnz -3; movwf y, 0",

@@ -186,6 +186,22 @@ void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked)
     }
 }
 
+void shl8_w_by_w(brg_ctx_t &c, bool banked)
+{
+    sAllocTempStorage(&c.self, 1);
+    c.self.size = 1;
+    const sq_loc t = SQ_AT(SQ_R, banked ? SQ_BANKED : 0, 0);
+    sq_kid(c, 1);
+    if (banked)
+        sq_banksel(c, SQ_AT(SQ_R, 0, 0));
+    sq_movwf(c, t);
+    sq_kid(c, 0);
+    if (banked)
+        sq_banksel(c, SQ_AT(SQ_R, 0, 0));
+    sq_shift_w_by(c, true, t);
+    sq_done(c);
+}
+
 void shift16_gconst_by_w(brg_ctx_t &c, bool left)
 {
     KV_ASSERT(c.kid[0].gcnst.type != FLOAT_CONST);

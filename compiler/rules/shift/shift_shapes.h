@@ -41,6 +41,13 @@ void shift_into(brg_ctx_t &c, const attrib_t &src, shift_place_t at, const attri
 // byte is turned in W.
 void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked);
 
+// An 8-bit value in W (kid 0) shifted left by a count in W (kid 1): the
+// count's code, the count kept in a fresh 1-byte temporary that becomes
+// the own location, the value's code, then the W-shift loop on the
+// temporary. The temporary is taken once both kids are reduced. With
+// `banked` each of the two uses selects the temporary's bank first.
+void shl8_w_by_w(brg_ctx_t &c, bool banked);
+
 // A 16-bit general constant (kid 0) shifted by the count in W (kid 1) into
 // the own frame slot: the count goes to INDF1, the constant's bytes into
 // the slot, then a loop of carry-clear rotates counts INDF1 down below 0,

@@ -21,7 +21,7 @@ void shr16_copied(brg_ctx_t &c, shr16_from_t from, int count)
 {
     const bool by_w = count == SHR16_BY_W || count == SHR16_BY_WZ;
     const bool two_in_line = from == SHR16_SLOT && count == 2; // no loop
-    const int at = s_is_fsr(c.self.sym) ? SQ_REG_PRODL : SQ_R;
+    const int at = s_is_fsr(c.self.sym) ? int(SQ_REG_PRODL) : int(SQ_R);
     const sq_loc lo = SQ_AT(at, 0, 0);
     const sq_loc hi = SQ_AT(at, 0, 1);
     sq_kid(c, 0);

@@ -82,7 +82,8 @@ void SymbolTable::DefineSymbol(const std::string &given, uint8_t kind, int32_t v
 
 void SymbolTable::DefineLabel(const std::string &name)
 {
-    DefineSymbol(name, SYM_LABEL, static_cast<int32_t>(device_.AddressUnit == 1 ? run_.LocationCounter / 2 : run_.LocationCounter));
+    DefineSymbol(name, SYM_LABEL,
+                 static_cast<int32_t>(device_.AddressUnit == 1 ? run_.LocationCounter / 2 : run_.LocationCounter));
 }
 
 SymbolRecord *SymbolTable::FindSymbol(std::string &name)

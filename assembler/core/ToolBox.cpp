@@ -235,12 +235,18 @@ static int32_t s_digitsValue(Diagnostics &diag, const std::string &digits, uint3
     return static_cast<int32_t>(v);
 }
 
-int32_t BinaryValue(Diagnostics &diag, const std::string &digits) { return s_digitsValue(diag, digits, 2, " in binary"); }
+int32_t BinaryValue(Diagnostics &diag, const std::string &digits)
+{
+    return s_digitsValue(diag, digits, 2, " in binary");
+}
 int32_t DecimalValue(Diagnostics &diag, const std::string &digits)
 {
     return s_digitsValue(diag, digits, 10, " in decimal");
 }
-int32_t HexValue(Diagnostics &diag, const std::string &digits) { return s_digitsValue(diag, digits, 16, " in hexidecimal"); }
+int32_t HexValue(Diagnostics &diag, const std::string &digits)
+{
+    return s_digitsValue(diag, digits, 16, " in hexidecimal");
+}
 int32_t OctalValue(Diagnostics &diag, const std::string &digits) { return s_digitsValue(diag, digits, 8, " in octal"); }
 
 int32_t EscapeChar(Diagnostics &diag, char ch)

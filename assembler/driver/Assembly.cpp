@@ -29,8 +29,9 @@ bool s_isConditionalDirective(const std::string &opcode)
 
 Assembly::Assembly(AsmUi &ui, const ProgramSetting &program)
     : ui_(ui), run(program.start), diag(run, options, sources, ui), object(diag, run, device),
-      symbols(diag, options, run, device, object, object, *this), eval(diag, options, run, device, symbols, object, object),
-      maps(diag, run, device, eval), cod(diag, run, device, sources, maps), hex(diag, options),
+      symbols(diag, options, run, device, object, object, *this),
+      eval(diag, options, run, device, symbols, object, object), maps(diag, run, device, eval),
+      cod(diag, run, device, sources, maps), hex(diag, options),
       emitter(diag, options, run, device, eval, maps, object),
       ops(diag, options, run, device, symbols, eval, emitter, maps),
       config(diag, options, run, device, eval, emitter, object),
@@ -64,7 +65,8 @@ bool Assembly::classifyOpcode(const std::string &token, size_t column, const std
     if ((row = ops.FindInstruction(token)) != 0) {
         st.kind = StatementKind::Instruction;
         rule = ops.InstructionAt(row).operandRule;
-    } else if ((device.Family == KD_FAMILY_LORN || device.Family == KD_FAMILY_MELL) && (row = ops.FindPseudoOp(token)) != 0) {
+    } else if ((device.Family == KD_FAMILY_LORN || device.Family == KD_FAMILY_MELL) &&
+               (row = ops.FindPseudoOp(token)) != 0) {
         st.kind = StatementKind::PseudoOp;
         rule = ops.PseudoOpAt(row).operandRequired ? OPERAND_REQUIRED : OPERAND_NONE;
     } else if ((row = FindDirective(token)) != 0) {
@@ -139,7 +141,8 @@ void Assembly::assign(const ParsedStatement &st)
     else if (op == "++") r = cur + 1;
     else if (op == "--") r = cur - 1;
     uint8_t kind = symbols.SymbolKind(st.label);
-    symbols.DefineSymbol(st.label, kind == SYM_UNDEFINED ? static_cast<uint8_t>(SYM_VARIABLE) : kind, static_cast<int32_t>(r));
+    symbols.DefineSymbol(st.label, kind == SYM_UNDEFINED ? static_cast<uint8_t>(SYM_VARIABLE) : kind,
+                         static_cast<int32_t>(r));
     run.ListCodeText = "  " + HexLong(r);
 }
 

@@ -131,7 +131,8 @@ void Assembly::listOption(const std::string &option, bool &keepRadix)
     case 'M': maps.MaxRomDirective(value); break;
     case 'P':
         s_call(value, [&](const DirectiveCall &c) { Processor(c); });
-        if ((device.ExtendedRequest == 1 || device.ExtendedRefused) && device.ProcessorSelected() && !device.ExtendedAvailable) {
+        if ((device.ExtendedRequest == 1 || device.ExtendedRefused) && device.ProcessorSelected() &&
+            !device.ExtendedAvailable) {
             diag.ReportError(65, "");
             device.ExtendedRequest = 0;
             // The second pass starts with the request cleared: it reports

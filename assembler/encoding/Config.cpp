@@ -86,7 +86,8 @@ void ConfigDirectives::emitWords(const char *section, uint32_t address, const st
 // mode the words go to one absolute code section, opened at the first byte
 // of each pass; it is closed at once in the first pass and once nothing is
 // pending in the second, so that no section stays open after the bytes.
-void ConfigDirectives::collectByte(ByteCollector &c, int32_t address, uint8_t value, const char *section, int orderError)
+void ConfigDirectives::collectByte(ByteCollector &c, int32_t address, uint8_t value, const char *section,
+                                   int orderError)
 {
     int slot = address & 0xF;
     int32_t wordAddress = address & ~1;
@@ -270,7 +271,8 @@ void ConfigDirectives::ConfigDirective(const std::string &operand)
     size_t pos = 0;
     while (true) {
         size_t comma = operand.find(',', pos);
-        std::string item = TrimBlanks(operand.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
+        std::string item =
+            TrimBlanks(operand.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
         if (item.empty()) {
             if ((comma != std::string::npos || !TrimBlanks(operand).empty()) && !itemFailed_)
                 diag_.ReportError(76, "missing setting=value pair in parameter list");
@@ -321,7 +323,8 @@ void ConfigDirectives::OldConfigDirective(const std::string &operand)
         return;
     }
     if (device_.ConfigDirectiveOnly) {
-        diag_.ReportError(78, "__CONFIG is not supported for the " + s_quoted(device_.ProcessorName) + ".  Use CONFIG directive.");
+        diag_.ReportError(78, "__CONFIG is not supported for the " + s_quoted(device_.ProcessorName) +
+                                  ".  Use CONFIG directive.");
         return;
     }
     bool nedd = device_.Family == KD_FAMILY_NEDD;

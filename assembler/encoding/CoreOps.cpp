@@ -191,9 +191,15 @@ void CoreOps::e_literal(const Encoding &op, const std::string &text)
     emitter_.EmitWord(op.word + (k & 0xFF));
 }
 
-void CoreOps::e_register(const Encoding &op, const std::string &text) { emitter_.EmitWord(op.word + registerOperand(text)); }
+void CoreOps::e_register(const Encoding &op, const std::string &text)
+{
+    emitter_.EmitWord(op.word + registerOperand(text));
+}
 
-void CoreOps::e_registerHash(const Encoding &op, const std::string &text) { emitter_.EmitWord(op.word + registerOperand(s_withoutHash(text))); }
+void CoreOps::e_registerHash(const Encoding &op, const std::string &text)
+{
+    emitter_.EmitWord(op.word + registerOperand(s_withoutHash(text)));
+}
 
 void CoreOps::e_registerDest(const Encoding &op, const std::string &text)
 {
@@ -280,9 +286,15 @@ void CoreOps::e_mellCallGoto(const Encoding &op, const std::string &text)
 
 // Pseudo-instructions.
 
-void CoreOps::p_movfw(const Encoding &op, const std::string &text) { emitter_.EmitWord(op.word + registerOperand(text)); }
+void CoreOps::p_movfw(const Encoding &op, const std::string &text)
+{
+    emitter_.EmitWord(op.word + registerOperand(text));
+}
 
-void CoreOps::p_tstf(const Encoding &op, const std::string &text) { emitter_.EmitWord(op.word + field(op, 1, 1) + registerOperand(text)); }
+void CoreOps::p_tstf(const Encoding &op, const std::string &text)
+{
+    emitter_.EmitWord(op.word + field(op, 1, 1) + registerOperand(text));
+}
 
 void CoreOps::p_negf(const Encoding &, const std::string &text)
 {
@@ -579,7 +591,10 @@ void CoreOps::e_ruskCall(const Encoding &op, const std::string &text)
     emitter_.EmitWord(secondWord() + ((target >> 8) & 0xFFF));
 }
 
-void CoreOps::e_fastReturn(const Encoding &op, const std::string &text) { emitter_.EmitWord(op.word + FastOperand(text)); }
+void CoreOps::e_fastReturn(const Encoding &op, const std::string &text)
+{
+    emitter_.EmitWord(op.word + FastOperand(text));
+}
 
 // A full 12-bit register of MOVFF and MOVFX.
 int32_t CoreOps::wideRegister(const std::string &text, uint16_t type)
@@ -609,7 +624,10 @@ void CoreOps::e_movff(const Encoding &op, const std::string &text)
     emitter_.EmitWord(secondWord() + (dest & 0xFFF));
 }
 
-void CoreOps::e_movfx(const Encoding &op, const std::string &text) { emitter_.EmitWord(op.word + wideRegister(text, RELOCT_FF1)); }
+void CoreOps::e_movfx(const Encoding &op, const std::string &text)
+{
+    emitter_.EmitWord(op.word + wideRegister(text, RELOCT_FF1));
+}
 
 // The erratum notes and the FSR number of the LFSR forms; `rest` receives
 // the second operand.
@@ -651,7 +669,8 @@ void CoreOps::e_lfsr(const Encoding &op, const std::string &text)
     emitLfsr(op, reg, address, RELOCT_LFSR2);
 }
 
-void CoreOps::sectionLfsr(const Encoding &op, const std::string &text, const char *name, uint16_t first, uint16_t second)
+void CoreOps::sectionLfsr(const Encoding &op, const std::string &text, const char *name, uint16_t first,
+                          uint16_t second)
 {
     std::string section;
     int32_t reg = lfsrStart(text, section), address = 0;

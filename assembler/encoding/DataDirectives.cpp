@@ -123,8 +123,9 @@ void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t 
     packer.sevenBit = sevenBit;
     packer.words = kind != DATA_BYTES;
     uint32_t flags = sections_.CurrentSectionFlags();
-    packer.byteMode = device_.Data8() ||
-                      (options_.ObjectMode && ((flags & SCN_IDATA) || ((flags & SCN_CODE) && sections_.CurrentSectionPacked())));
+    packer.byteMode =
+        device_.Data8() ||
+        (options_.ObjectMode && ((flags & SCN_IDATA) || ((flags & SCN_CODE) && sections_.CurrentSectionPacked())));
     packer.tracking = kind == DATA_BYTES && options_.ObjectMode && (flags & SCN_CODE);
     packer.start = run_.LocationCounter;
     eval_.PackingData = packer.tracking;
@@ -194,7 +195,10 @@ DataDirectives::DataKind DataDirectives::wordsOrBytes() const { return device_.D
 
 void DataDirectives::Db(const DirectiveCall &c) { dataDirective(c, DATA_BYTES, 0, false); }
 void DataDirectives::Dw(const DirectiveCall &c) { dataDirective(c, wordsOrBytes(), 0, false); }
-void DataDirectives::Da(const DirectiveCall &c) { dataDirective(c, wordsOrBytes(), 0, device_.Family == KD_FAMILY_MELL); }
+void DataDirectives::Da(const DirectiveCall &c)
+{
+    dataDirective(c, wordsOrBytes(), 0, device_.Family == KD_FAMILY_MELL);
+}
 void DataDirectives::De(const DirectiveCall &c)
 {
     dataDirective(c, device_.Family == KD_FAMILY_RUSK ? DATA_BYTES : DATA_WORD_PER_VALUE, 0, false);

@@ -31,8 +31,9 @@ std::string Emitter::RelocationMaskText(std::string digits) const
     const char *mask = "....";
     uint16_t type = eval_.RelocationType;
     bool dataOnly = device_.DataOnly();
+    bool shortTarget = device_.Family == KD_FAMILY_LORN || device_.Family == KD_FAMILY_RUSK;
     if (type == RELOCT_CALL || type == RELOCT_GOTO)
-        mask = dataOnly ? "...." : device_.Family == KD_FAMILY_LORN || device_.Family == KD_FAMILY_RUSK ? "..??" : ".???";
+        mask = dataOnly ? "...." : shortTarget ? "..??" : ".???";
     else if (type == RELOCT_BANKSEL)
         mask = device_.Family == KD_FAMILY_RUSK ? "...?" : "????";
     else
@@ -74,7 +75,8 @@ uint32_t Emitter::TruncateToWordSize(int32_t value)
     else
         return static_cast<uint32_t>(value);
     if (value < r.low || value > r.high)
-        diag_.ReportMessage(3, r.digits == 4 ? HexWord(static_cast<uint32_t>(value)) : HexLong(static_cast<uint32_t>(value)));
+        diag_.ReportMessage(3, r.digits == 4 ? HexWord(static_cast<uint32_t>(value))
+                                             : HexLong(static_cast<uint32_t>(value)));
     return static_cast<uint32_t>(value) & r.mask;
 }
 
@@ -120,8 +122,9 @@ void Emitter::RoomForBytes(uint64_t bytes)
 
 int64_t Emitter::WordsLeft() const
 {
-    int64_t unitsLeft = static_cast<int64_t>(device_.MaxRom) + 1 -
-                        static_cast<int64_t>(device_.AddressUnit == 1 ? run_.LocationCounter / 2 : run_.LocationCounter);
+    int64_t unitsLeft =
+        static_cast<int64_t>(device_.MaxRom) + 1 -
+        static_cast<int64_t>(device_.AddressUnit == 1 ? run_.LocationCounter / 2 : run_.LocationCounter);
     return device_.AddressUnit == 2 ? unitsLeft / 2 : unitsLeft;
 }
 
@@ -139,7 +142,8 @@ bool Emitter::HexFormatReaches(uint32_t address) const
     if (address >= 0x20000)
         return options_.HexFormat == 1 || options_.HexFormat == 9;
     if (address >= 0x10000)
-        return options_.HexFormat == 1 || options_.HexFormat == 3 || options_.HexFormat == 4 || options_.HexFormat == 5 || options_.HexFormat == 9;
+        return options_.HexFormat == 1 || options_.HexFormat == 3 || options_.HexFormat == 4 ||
+               options_.HexFormat == 5 || options_.HexFormat == 9;
     return true;
 }
 

@@ -21,8 +21,8 @@ uint8_t s_programBit(uint32_t address) { return static_cast<uint8_t>(1u << (addr
 
 // Splits a list of ranges "a" or "a-b" and hands each accepted one over.
 template <typename Accept>
-void s_ranges(Diagnostics &diag, Evaluator &eval, const std::string &operand, int32_t limit, const char *mustFirst, const char *aboveLimit,
-              Accept accept)
+void s_ranges(Diagnostics &diag, Evaluator &eval, const std::string &operand, int32_t limit, const char *mustFirst,
+              const char *aboveLimit, Accept accept)
 {
     size_t pos = 0;
     std::string text = TrimBlanks(operand);

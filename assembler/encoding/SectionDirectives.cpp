@@ -46,7 +46,8 @@ std::string SectionDirectives::uniqueOrgLabel()
     return name.substr(0, kNameMax);
 }
 
-void SectionDirectives::sectionDirective(const std::string &name, const std::string &operand, uint32_t flags, bool packed)
+void SectionDirectives::sectionDirective(const std::string &name, const std::string &operand, uint32_t flags,
+                                         bool packed)
 {
     if (!options_.ObjectMode) {
         diag_.ReportError(49, "");
@@ -155,9 +156,11 @@ void SectionDirectives::Res(const DirectiveCall &c)
             diag_.ReportError(26, c.operand);
             return;
         }
+        // Code is reserved as erased words: every bit of the word set.
+        int32_t erased = device_.Family == KD_FAMILY_LORN ? 0xFFF : device_.Family == KD_FAMILY_MELL ? 0x3FFF : 0xFFFF;
         for (int32_t i = 0; i < count; ++i) {
             if (flags & SCN_CODE) {
-                emitter_.EmitWord(device_.Family == KD_FAMILY_LORN ? 0xFFF : device_.Family == KD_FAMILY_MELL ? 0x3FFF : 0xFFFF);
+                emitter_.EmitWord(erased);
             } else {
                 emitter_.StoreDataByte(0);
                 run_.LocationCounter += device_.Family == KD_FAMILY_RUSK ? 1 : 2;
@@ -170,8 +173,9 @@ void SectionDirectives::Res(const DirectiveCall &c)
     int64_t advance = device_.AddressUnit == 2 ? count : 2 * static_cast<int64_t>(count);
     // Reserving beyond program memory, or in a data section beyond the
     // addresses of data memory (every bank), is refused rather than wrapped.
-    int64_t units = options_.ObjectMode ? (static_cast<int64_t>(device_.MaxRam) + 1) * std::max<int64_t>(device_.BankCount, 1)
-                                 : static_cast<int64_t>(device_.MaxRom) + 1;
+    int64_t units = options_.ObjectMode
+                        ? (static_cast<int64_t>(device_.MaxRam) + 1) * std::max<int64_t>(device_.BankCount, 1)
+                        : static_cast<int64_t>(device_.MaxRom) + 1;
     int64_t end = units * (device_.AddressUnit == 1 ? 2 : 1);
     if (device_.ProcessorSelected() && (!options_.ObjectMode || sections_.InSection()) && start + advance > end) {
         diag_.ReportError(26, c.operand);
@@ -196,12 +200,14 @@ void SectionDirectives::Banksel(const DirectiveCall &c)
     else if (device_.Family == KD_FAMILY_RUSK)
         placeholders(ops_.InstructionAt(ops_.FindInstruction("MOVLB")).opcode, false);   // MOVLB 0
     else
-        placeholders(0, device_.Family == KD_FAMILY_LORN || (device_.Family == KD_FAMILY_MELL && device_.BankCount > 2));
+        placeholders(0,
+                     device_.Family == KD_FAMILY_LORN || (device_.Family == KD_FAMILY_MELL && device_.BankCount > 2));
 }
 
 void SectionDirectives::Bankisel(const DirectiveCall &c)
 {
-    if (device_.Family == KD_FAMILY_LORN || device_.Family == KD_FAMILY_RUSK || (device_.Family == KD_FAMILY_MELL && device_.BankCount < 3)) {
+    if (device_.Family == KD_FAMILY_LORN || device_.Family == KD_FAMILY_RUSK ||
+        (device_.Family == KD_FAMILY_MELL && device_.BankCount < 3)) {
         diag_.ReportMessage(12, "");
         return;
     }

@@ -23,8 +23,8 @@ struct RunState;
 
 class SectionDirectives {
 public:
-    SectionDirectives(Diagnostics &diag, const Options &options, RunState &run, const Device &device, SymbolTable &symbols,
-                   Evaluator &eval, Emitter &emitter, CoreOps &ops, Sections &sections)
+    SectionDirectives(Diagnostics &diag, const Options &options, RunState &run, const Device &device,
+                      SymbolTable &symbols, Evaluator &eval, Emitter &emitter, CoreOps &ops, Sections &sections)
         : diag_(diag), options_(options), run_(run), device_(device), symbols_(symbols), eval_(eval), emitter_(emitter),
           ops_(ops), sections_(sections)
     {

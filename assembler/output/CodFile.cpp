@@ -53,7 +53,8 @@ std::string CodPathName(const std::string &path)
 }
 
 CodFile::CodFile(Diagnostics &diag, RunState &run, const Device &device, const SourceFiles &sources, MemoryMaps &maps)
-    : diag_(diag), run_(run), device_(device), sources_(sources), maps_(maps), dir_(kBlock, 0), messageBuffer_(kBlock, 0), pages_{std::vector<uint8_t>(kBlock, 0), std::vector<uint8_t>(kBlock, 0)}
+    : diag_(diag), run_(run), device_(device), sources_(sources), maps_(maps), dir_(kBlock, 0),
+      messageBuffer_(kBlock, 0), pages_{std::vector<uint8_t>(kBlock, 0), std::vector<uint8_t>(kBlock, 0)}
 {
     fillHeader();
 }

@@ -103,7 +103,8 @@ void HexWriter::record(uint32_t windowOffset, uint32_t first, uint32_t last)
     switch (format_) {
     case HEX_INHX32:
     case HEX_INHX8M:
-        bytes.assign(page_->begin() + (windowOffset % kBlock) + first, page_->begin() + (windowOffset % kBlock) + last + 1);
+        bytes.assign(page_->begin() + (windowOffset % kBlock) + first,
+                     page_->begin() + (windowOffset % kBlock) + last + 1);
         line(intelRecord(static_cast<uint32_t>(bytes.size()), windowOffset + first, bytes));
         return;
     case HEX_INHX16:

@@ -308,7 +308,8 @@ bool ObjFile::WriteObjectFile()
     Coff c;
     c.cName = fileName_;
     c.cFileHdr.f_opthdr = opthdr::SIZE;
-    c.cFileHdr.f_flags = static_cast<uint16_t>((device_.Generic ? F_GENERIC : 0) | (device_.ExtendedRequest == 1 ? F_EXTENDED : 0));
+    c.cFileHdr.f_flags =
+        static_cast<uint16_t>((device_.Generic ? F_GENERIC : 0) | (device_.ExtendedRequest == 1 ? F_EXTENDED : 0));
     c.cOptHdr.magic = COFF_OPTHDR_MAGIC;
     int major = 0, minor = 0, release = 0;
     std::sscanf(VersionText().c_str(), "%d.%d.%d", &major, &minor, &release);

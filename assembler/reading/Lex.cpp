@@ -260,7 +260,8 @@ void SourceReader::FetchLine(std::string &raw)
             run_.LineNumber = lv.line;
             run_.LineFile = static_cast<uint8_t>(lv.record->number);
             run_.LineFileSymbol = lv.record->objectSymbol;
-            run_.ListAddress = static_cast<int16_t>(device_.AddressUnit == 2 ? run_.LocationCounter : run_.LocationCounter / 2);
+            run_.ListAddress =
+                static_cast<int16_t>(device_.AddressUnit == 2 ? run_.LocationCounter : run_.LocationCounter / 2);
             run_.LineRecordFlags = 0x90;
             return;
         }
@@ -395,7 +396,8 @@ void SourceReader::IncludeFile(const std::string &operand)
         return;
     }
     std::string name = TrimBlanks(operand);
-    if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') || (name.front() == '<' && name.back() == '>')))
+    if (name.size() >= 2 &&
+        ((name.front() == '"' && name.back() == '"') || (name.front() == '<' && name.back() == '>')))
         name = name.substr(1, name.size() - 2);
     std::string dir, base, ext;
     SplitFileName(name, dir, base, ext);

@@ -585,7 +585,8 @@ void Evaluator::fold(std::unique_ptr<ExprNode> &n)
     };
     if (n->kind == 1 && n->op == "-" && isLabel(n->left) && isLabel(n->right) &&
         n->left->section == n->right->section) {
-        n = s_constant(static_cast<int32_t>(static_cast<uint32_t>(n->left->value) - static_cast<uint32_t>(n->right->value)));
+        n = s_constant(
+            static_cast<int32_t>(static_cast<uint32_t>(n->left->value) - static_cast<uint32_t>(n->right->value)));
         return;
     }
     if (s_isConstant(n->left) && s_isConstant(n->right))

@@ -39,8 +39,8 @@
 #include "IniFile.h"
 #include "ToolBox.h"
 #include "Types.h"
-#include "WinModel.h"
 #include "WinHelpText.h"
+#include "WinModel.h"
 
 namespace kvasm {
 
@@ -557,7 +557,8 @@ public:
         tabSize_->range(kTabSizeMin, kTabSizeMax);
         tabSize_->step(1);
         tabSize_->tooltip("Set list file tab size.");
-        enhanced_ = s_check(px + 348, py + 168, 125, "Extended Mode", "Enable enhanced mode for applicable processors.");
+        enhanced_ =
+            s_check(px + 348, py + 168, 125, "Extended Mode", "Enable enhanced mode for applicable processors.");
         extraOptions_ = new Fl_Input(px + 104, py + 208, 473, 24, "Extra Options:");
         extraOptions_->tooltip("Additional assembly options.");
         panel->end();

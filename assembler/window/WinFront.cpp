@@ -285,8 +285,6 @@ private:
     Fl_Button *ok_;
 };
 
-[[noreturn]] void s_saveAndExit();
-
 class ProgressWindow : public Fl_Double_Window {
 public:
     explicit ProgressWindow(HelpDialog &help) : Fl_Double_Window(205, 255), help_(help)
@@ -325,7 +323,7 @@ public:
         numLines_ = s_value(186);
         lower->end();
         ok_ = new Fl_Return_Button(16, 216, 82, 33, "&OK");
-        ok_->callback([](Fl_Widget *, void *) { s_saveAndExit(); });
+        ok_->callback([](Fl_Widget *, void *p) { static_cast<ProgressWindow *>(p)->onExit(); }, this);
         ok_->hide();
         helpButton_ = new Fl_Button(106, 216, 82, 33, "&Help");
         helpButton_->callback([](Fl_Widget *, void *p) {
@@ -344,7 +342,7 @@ public:
             if (self->running_)
                 self->cancelled_ = true;
             else
-                s_saveAndExit();
+                self->onExit();
         }, this);
         s_centre(this);
     }
@@ -412,6 +410,10 @@ public:
     }
     void running(bool r) { running_ = r; }
     void focusCancel() { cancel_->take_focus(); }
+
+    // The end of the program (OK, or closing the window after the run); set
+    // by the front end.
+    std::function<void()> onExit;
 
 private:
     // Label texts are kept here, since FLTK labels do not own their text.
@@ -565,7 +567,7 @@ public:
 
         auto *exitButton = new Fl_Button(8, 336, 113, 33, "&Exit");
         exitButton->tooltip("Exit KVASM without assembling.");
-        exitButton->callback([](Fl_Widget *, void *) { s_saveAndExit(); });
+        exitButton->callback([](Fl_Widget *, void *p) { static_cast<MainWindow *>(p)->onExit(); }, this);
         assemble_ = new Fl_Return_Button(128, 336, 113, 33, "&Assemble");
         assemble_->tooltip("Assemble source file and exit.");
         assemble_->callback([](Fl_Widget *, void *p) { static_cast<MainWindow *>(p)->assembleClick(); }, this);
@@ -578,7 +580,7 @@ public:
         helpMessage_->box(FL_THIN_DOWN_BOX);
         helpMessage_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
         end();
-        callback([](Fl_Widget *, void *) { s_saveAndExit(); });
+        callback([](Fl_Widget *, void *p) { static_cast<MainWindow *>(p)->onExit(); }, this);
     }
 
     // Controls from the model, and the window's place.
@@ -635,8 +637,9 @@ public:
         assemble_->take_focus();
     }
 
-    // The run Assemble starts; set by the front end.
-    std::function<void()> onAssemble;
+    // The run Assemble starts, and the end of the program (Exit, or closing
+    // the window); set by the front end.
+    std::function<void()> onAssemble, onExit;
 
     int handle(int e) override
     {
@@ -742,27 +745,22 @@ struct FrontEnd {
     int32_t failed = 0;   // the exit status of the run, once one ran
 };
 
-FrontEnd *s_front = nullptr;
-
-void s_saveAndExit()
+[[noreturn]] void s_saveAndExit(FrontEnd &f)
 {
-    if (s_front && s_front->main) {
-        s_front->main->toModel();
-        if (s_front->model->settings.saveSettings) {
-            IniFile ini(s_front->settingsPath);
-            WriteWinSettings(ini, s_front->model->settings);
-            ini.save();   // a failed write is not reported
-        }
+    f.main->toModel();
+    if (f.model->settings.saveSettings) {
+        IniFile ini(f.settingsPath);
+        WriteWinSettings(ini, f.model->settings);
+        ini.save();   // a failed write is not reported
     }
-    std::exit(s_front ? s_front->failed : 0);
+    std::exit(f.failed);
 }
 
 // Assemble: the main window gives way to the progress window, the run goes
 // through the same assembly as a command line, and the program ends as the
 // run's outcome says.
-void s_runFromWindow()
+void s_runFromWindow(FrontEnd &f)
 {
-    FrontEnd &f = *s_front;
     f.main->hide();
     f.progress->resetDisplay();
     f.progress->show();
@@ -783,7 +781,7 @@ void s_runFromWindow()
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (std::chrono::steady_clock::now() < until)
         Fl::wait(0.05);
-    s_saveAndExit();
+    s_saveAndExit(f);
 }
 
 }  // namespace
@@ -802,8 +800,8 @@ bool OpenWindowDisplay()
 
 void RunWindowFrontEnd(const std::string &programDirectory, const StartTime &start)
 {
+    // The windows live until the program ends, which is always by exit.
     static FrontEnd front;
-    s_front = &front;
     front.program = ProgramSetting{programDirectory, start, true};
     Fl::scheme("gtk+");
     FL_NORMAL_SIZE = 12;   // the size of the window's small dialog font
@@ -819,10 +817,11 @@ void RunWindowFrontEnd(const std::string &programDirectory, const StartTime &sta
     front.main = std::make_unique<MainWindow>(*front.model, *front.help);
     front.ui = std::make_unique<WindowUi>(*front.progress);
     front.main->fromModel();
-    front.main->onAssemble = s_runFromWindow;
+    front.main->onAssemble = [] { s_runFromWindow(front); };
+    front.main->onExit = front.progress->onExit = [] { s_saveAndExit(front); };
     front.main->showFirst();
     Fl::run();
-    s_saveAndExit();
+    s_saveAndExit(front);
 }
 
 }  // namespace kvasm

@@ -328,7 +328,7 @@ void ConfigDirectives::OldConfigDirective(const std::string &operand)
         return;
     }
     bool nedd = device_.Family == KD_FAMILY_NEDD;
-    if (nedd && !options_.ObjectMode && (options_.HexFormat == 2 || options_.HexFormat == 6))
+    if (nedd && !options_.ObjectMode && (options_.HexFormat == HEX_INHX8M || options_.HexFormat == HEX_SRECORD))
         diag_.ReportError(33, "");
     std::string first, rest;
     SplitOperands(operand, first, kLineMax, rest, kLineMax);

@@ -1,26 +1,15 @@
-// The hex file: the program memory of absolute mode, kept as it is stored
-// in pages of 512 bytes, written at the end as Intel HEX (INHX32, INHX8M,
-// INHX8S in two files of low and high bytes, INHX16 with word records),
-// Motorola S-records or a printable dump. Each record holds one run of used
-// bytes within one window of the format; unused bytes are never written.
+// The hex file: the program memory that the COD store holds, written at the
+// end of an absolute-mode run by src/hex's record writer as Intel HEX
+// (INHX32, INHX8M, INHX8S in two files of low and high bytes, INHX16 with
+// word records), Motorola S-records or a printable dump. Each record holds
+// one run of used bytes within one window of the format; unused bytes are
+// never written.
 #ifndef KVASM_HEXDUMP_H
 #define KVASM_HEXDUMP_H
 
-#include <array>
-#include <bitset>
-#include <cstdint>
-#include <map>
 #include <string>
 
-#include "CodeSink.h"
-
 namespace kvasm {
-
-// Format codes of HexFormat.
-enum HexFormatCode : uint8_t {
-    HEX_NONE = 0, HEX_INHX32 = 1, HEX_INHX8M = 2, HEX_INHX8S_LOW = 3, HEX_INHX8S_HIGH = 4,
-    HEX_INHX16 = 5, HEX_SRECORD = 6, HEX_ASCII = 9,
-};
 
 // What the S-record header and the dump's page headers show.
 struct HexHeader {
@@ -30,12 +19,15 @@ struct HexHeader {
     std::string version;   // the version banner
 };
 
+class CodFile;
 class Diagnostics;
 struct Options;
 
-class HexDump : public CodeSink {
+class HexDump {
 public:
-    HexDump(Diagnostics &diag, const Options &options) : diag_(diag), options_(options) {}
+    HexDump(Diagnostics &diag, const Options &options, const CodFile &cod) : diag_(diag), options_(options), cod_(cod)
+    {
+    }
 
     // Writes the file(s) of HexFormat under HexFileName (".HEX", ".HXL" and
     // ".HXH" or ".ASC" added to a name without extension); true on success
@@ -46,24 +38,10 @@ public:
     // run's.
     void DeleteHexFile();
 
-    void word(uint32_t at, const StoredWord &w) override;
-    void dataByte(uint32_t at, uint8_t b) override;
-    void configByte(uint32_t at, uint8_t b) override;
-
-    static constexpr uint32_t kPageSize = 512;
-    struct Page {
-        std::array<uint8_t, kPageSize> bytes{};
-        std::bitset<kPageSize> used;
-    };
-    // The pages stored, by page number (the byte address over 512).
-    const std::map<uint32_t, Page> &Pages() const { return pages_; }
-
 private:
-    void store(uint32_t at, uint8_t b);
-
     Diagnostics &diag_;
     const Options &options_;
-    std::map<uint32_t, Page> pages_;
+    const CodFile &cod_;
 };
 
 }  // namespace kvasm

@@ -160,7 +160,10 @@ void Emitter::StoreCodeWord(uint32_t word)
     }
     if (address > maxRom && !(device_.MaxEeprom > 0 && InEepromRange()) && !StoringConfigWords)
         diag_.ReportWarning(20, "");
-    if (!options_.ObjectMode && !HexFormatReaches(lc)) {
+    // The format must reach the word's last byte too: a byte written at a
+    // wrapped address would land on other code.
+    const uint32_t last = lc > UINT32_MAX - (bytesPerWord - 1) ? UINT32_MAX : lc + (bytesPerWord - 1);
+    if (!options_.ObjectMode && !HexFormatReaches(last)) {
         diag_.ReportError(33, "");
         return;
     }

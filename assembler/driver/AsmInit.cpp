@@ -254,7 +254,7 @@ void Assembly::openFiles()
         main->objectSymbol = object.AddFileSymbol(options.SourcePath);
         emitter.SetSinks({&object});
     } else {
-        emitter.SetSinks({&cod});
+        emitter.SetSinks({&cod, &hex});
     }
     if (options.ErrorFileWanted && !options.ErrorFileName.empty())
         lister.OpenErrorFile(options.ErrorFileName);

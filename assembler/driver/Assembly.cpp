@@ -31,7 +31,7 @@ Assembly::Assembly(AsmUi &ui, const ProgramSetting &program)
     : ui_(ui), run(program.start), diag(run, options, sources, ui), object(diag, run, device),
       symbols(diag, options, run, device, object, object, *this),
       eval(diag, options, run, device, symbols, object, object), maps(diag, run, device, eval),
-      cod(diag, run, device, sources), hex(diag, options, cod),
+      cod(diag, run, device, sources), hex(diag, options),
       emitter(diag, options, run, device, eval, maps, object),
       ops(diag, options, run, device, symbols, eval, emitter, maps),
       config(diag, options, run, device, eval, emitter, object),

@@ -30,7 +30,7 @@ public:
     }
 
     // The sinks of the run's mode: the object file, or the COD file's
-    // program-memory store, from which the hex file is written.
+    // program-memory store and the hex file.
     void SetSinks(std::vector<CodeSink *> sinks) { sinks_ = std::move(sinks); }
 
     // Fits a value to the family's program word (message 303 when it does

@@ -1,4 +1,4 @@
-// Hex files of the COD store's program memory, through src/hex's records.
+// Hex files of absolute mode's program memory, through src/hex's records.
 #include "HexDump.h"
 
 #include <cstdio>
@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "CodBuilder.h"
-#include "CodFile.h"
 #include "Diagnostics.h"
 #include "Hexfile.h"
 #include "Options.h"
@@ -55,9 +53,28 @@ bool HexDump::WriteHexFile(const HexHeader &header)
     const auto files = s_hexFiles(options_.HexFileName, options_.HexFormat);
     if (files.empty())
         return true;
+    // The image: every maximal run of used bytes, in address order.
     std::vector<HexRange> image;
-    for (const CodBuilder::Run &r : cod_.Store().runs())
-        image.push_back(HexRange(r.start, Data(static_cast<uint32_t>(r.bytes.size()), r.bytes.data())));
+    std::vector<uint8_t> run;
+    uint32_t start = 0, next = 0;
+    auto flush = [&] {
+        if (!run.empty())
+            image.push_back(HexRange(start, Data(static_cast<uint32_t>(run.size()), run.data())));
+        run.clear();
+    };
+    for (const auto &p : pages_)
+        for (uint32_t i = 0; i < kPageSize; ++i) {
+            if (!p.second.used[i])
+                continue;
+            const uint32_t at = p.first * kPageSize + i;
+            if (run.empty() || at != next) {
+                flush();
+                start = at;
+            }
+            run.push_back(p.second.bytes[i]);
+            next = at + 1;
+        }
+    flush();
     // The assembler's form: lines ended by the text file, and an INHX32 file
     // opens with the address record of the first range.
     HexForm form;
@@ -85,6 +102,23 @@ bool HexDump::WriteHexFile(const HexHeader &header)
     }
     return true;
 }
+
+void HexDump::store(uint32_t at, uint8_t b)
+{
+    Page &p = pages_[at / kPageSize];
+    p.bytes[at % kPageSize] = b;
+    p.used[at % kPageSize] = true;
+}
+
+void HexDump::word(uint32_t at, const StoredWord &w)
+{
+    for (unsigned i = 0; i < w.count; ++i)
+        store(at + i, w.bytes[i]);
+}
+
+void HexDump::dataByte(uint32_t at, uint8_t b) { store(at, b); }
+
+void HexDump::configByte(uint32_t at, uint8_t b) { store(at, b); }
 
 void HexDump::DeleteHexFile()
 {

@@ -1,13 +1,19 @@
-// The hex file: the program memory that the COD store holds, written at the
-// end of an absolute-mode run by src/hex's record writer as Intel HEX
-// (INHX32, INHX8M, INHX8S in two files of low and high bytes, INHX16 with
-// word records), Motorola S-records or a printable dump. Each record holds
-// one run of used bytes within one window of the format; unused bytes are
-// never written.
+// The hex file: the program memory of absolute mode, kept as it is stored
+// in pages of 512 bytes with a mark for every byte used, and written at the
+// end by src/hex's record writer as Intel HEX (INHX32, INHX8M, INHX8S in two
+// files of low and high bytes, INHX16 with word records), Motorola
+// S-records or a printable dump. Each record holds one run of used bytes
+// within one window of the format; unused bytes are never written.
 #ifndef KVASM_HEXDUMP_H
 #define KVASM_HEXDUMP_H
 
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <map>
 #include <string>
+
+#include "CodeSink.h"
 
 namespace kvasm {
 
@@ -19,15 +25,12 @@ struct HexHeader {
     std::string version;   // the version banner
 };
 
-class CodFile;
 class Diagnostics;
 struct Options;
 
-class HexDump {
+class HexDump : public CodeSink {
 public:
-    HexDump(Diagnostics &diag, const Options &options, const CodFile &cod) : diag_(diag), options_(options), cod_(cod)
-    {
-    }
+    HexDump(Diagnostics &diag, const Options &options) : diag_(diag), options_(options) {}
 
     // Writes the file(s) of HexFormat under HexFileName (".HEX", ".HXL" and
     // ".HXH" or ".ASC" added to a name without extension); true on success
@@ -38,10 +41,22 @@ public:
     // run's.
     void DeleteHexFile();
 
+    void word(uint32_t at, const StoredWord &w) override;
+    void dataByte(uint32_t at, uint8_t b) override;
+    void configByte(uint32_t at, uint8_t b) override;
+
 private:
+    static constexpr uint32_t kPageSize = 512;
+    struct Page {
+        std::array<uint8_t, kPageSize> bytes{};
+        std::bitset<kPageSize> used;
+    };
+
+    void store(uint32_t at, uint8_t b);
+
     Diagnostics &diag_;
     const Options &options_;
-    const CodFile &cod_;
+    std::map<uint32_t, Page> pages_;   // by page number, the byte address over 512
 };
 
 }  // namespace kvasm

@@ -26,8 +26,9 @@ bool Options::SelectHexFormat(const std::string &given)
         const char *name;
         uint8_t code;
     };
-    static const Row kFormats[] = {{"INHX8M", 2}, {"INTEL", 2}, {"INHX8S", 3}, {"INHX16", 5},
-                                   {"INHX32", 1}, {"ASCII", 9}, {"S1", 6}};
+    static const Row kFormats[] = {{"INHX8M", HEX_INHX8M}, {"INTEL", HEX_INHX8M}, {"INHX8S", HEX_INHX8S_LOW},
+                                   {"INHX16", HEX_INHX16},  {"INHX32", HEX_INHX32}, {"ASCII", HEX_ASCII},
+                                   {"S1", HEX_SRECORD}};
     for (const Row &r : kFormats)
         if (n == r.name) {
             HexFormat = r.code;

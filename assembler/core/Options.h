@@ -16,6 +16,13 @@ struct CommandDefine {
     std::string value;
 };
 
+// Format codes of HexFormat: INHX8S writes its low bytes under code 3 and
+// its high bytes under code 4.
+enum HexFormatCode : uint8_t {
+    HEX_NONE = 0, HEX_INHX32 = 1, HEX_INHX8M = 2, HEX_INHX8S_LOW = 3, HEX_INHX8S_HIGH = 4,
+    HEX_INHX16 = 5, HEX_SRECORD = 6, HEX_ASCII = 9,
+};
+
 struct Options {
     bool WindowMode = false;        // started without arguments: the window builds the command line
     std::string ProgramDirectory;   // directory of the running program, with separator
@@ -37,7 +44,7 @@ struct Options {
     bool RadixFromCommandLine = false;
     bool ProcessorFromCommandLine = false;
     bool HexFormatFromCommandLine = false;
-    uint8_t HexFormat = 1;          // 1 INHX32 from start-up
+    uint8_t HexFormat = HEX_INHX32;  // HexFormatCode, INHX32 from start-up
     bool ExtendedConflict = false;  // /Y given both ways
     std::string IncludeFirst;
     std::string CommandProcessor;               // the /P name

@@ -31,14 +31,14 @@ Assembly::Assembly(AsmUi &ui, const ProgramSetting &program)
     : ui_(ui), run(program.start), diag(run, options, sources, ui), object(diag, run, device),
       symbols(diag, options, run, device, object, object, *this),
       eval(diag, options, run, device, symbols, object, object), maps(diag, run, device, eval),
-      cod(diag, run, device, sources, maps), hex(diag, options),
+      cod(diag, run, device, sources), hex(diag, options),
       emitter(diag, options, run, device, eval, maps, object),
       ops(diag, options, run, device, symbols, eval, emitter, maps),
       config(diag, options, run, device, eval, emitter, object),
       data(diag, options, run, device, symbols, eval, emitter, ops, object),
       sections(diag, options, run, device, symbols, eval, emitter, ops, object),
       reader(diag, options, run, device, sources, macros, eval, object),
-      lister(diag, options, run, device, cod, maps, macros, eval, object),
+      lister(diag, options, run, device, cod, macros, eval, object),
       macros(diag, run, device, symbols, reader, eval, lister),
       directives(diag, options, run, symbols, reader, macros, eval, *this)
 {
@@ -261,11 +261,9 @@ void Assembly::finishAssembly()
     if (!device.ProcessorSelected())
         diag.ReportError(31, "");
     ui_.showOperation("Building files...");
-    // The code store's last pages, the first range's memory map and the
-    // directory go to the COD file.
-    cod.FlushCodeCache();
-    cod.WriteMemoryMap();
-    cod.WriteDirectory();
+    // The end of the code store: the last range's memory map, the
+    // directories linked.
+    cod.CloseProgram();
     // The cross-reference file still shows the macro-local names.
     if (!WriteXrefFile(diag, options, run, sources, symbols, lister.Listing()))
         throw RunTimeError(kDiskWriteError);
@@ -276,7 +274,6 @@ void Assembly::finishAssembly()
     symbols.RemoveLocalSymbols(macros.MacroCallCounter);
     RunTotals totals;
     totals.lines = sources.TotalSourceLines();
-    cod.LinkDirectories();
     // The listing's final sections.
     if (options.ListFileWanted) {
         lister.Listing().on = true;
@@ -287,13 +284,9 @@ void Assembly::finishAssembly()
         lister.ListSummary();
     }
     // The COD file's tables, into the first directory.
-    cod.ReadDirectory(0);
     cod.SetCodExtended();
     WriteCodSymbolTables(cod, options, symbols);
-    cod.CopyDebugMessages();
-    cod.WriteSourceNames();
-    cod.CopyLineRecords();
-    cod.WriteDirectory();
+    cod.WriteTables();
     bool written = closeOutputs();
     written = cod.CloseCodFile() && written;
     if (!written)

@@ -207,9 +207,9 @@ TEST_F(AsmRunTest, QuotedSourcePathWithBlanks)
     EXPECT_TRUE(exists("my src.LST"));
 }
 
-// Scratch files have unique names in TMPDIR and are gone after every run,
-// a failed or refused one included; a planted file of a fixed name in the
-// current directory is never touched.
+// A run leaves nothing in TMPDIR (the COD file's tables are kept in memory
+// until it is written), a failed or refused run included; a planted file of
+// a fixed name in the current directory is never touched.
 TEST_F(AsmRunTest, ScratchFilesLeaveNothingBehind)
 {
     write("t.asm", "  END\n");

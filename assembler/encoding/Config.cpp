@@ -299,11 +299,21 @@ void ConfigDirectives::ConfigDirective(const std::string &operand)
     if (!options_.ObjectMode && !run_.Pass1 && !secondPassWritten_) {
         secondPassWritten_ = true;
         const uint32_t saved = run_.LocationCounter;
+        bool refused = false;
         for (int slot = 0; slot < kSlots; ++slot) {
             const int32_t value = ConfigRegisterValue(slot);
             if (value < 0)
                 continue;
-            run_.LocationCounter = base_ + static_cast<uint32_t>(slot);
+            const uint32_t address = base_ + static_cast<uint32_t>(slot);
+            // A register the hex format cannot reach is refused once, as
+            // __CONFIG's words are: its byte would land on the code.
+            if (!emitter_.HexFormatReaches(address)) {
+                if (!refused)
+                    diag_.ReportError(33, "");
+                refused = true;
+                continue;
+            }
+            run_.LocationCounter = address;
             emitter_.EmitConfigByte(static_cast<uint32_t>(value));
         }
         run_.LocationCounter = saved;
@@ -328,7 +338,7 @@ void ConfigDirectives::OldConfigDirective(const std::string &operand)
         return;
     }
     bool nedd = device_.Family == KD_FAMILY_NEDD;
-    if (nedd && !options_.ObjectMode && (options_.HexFormat == 2 || options_.HexFormat == 6))
+    if (nedd && !options_.ObjectMode && (options_.HexFormat == HEX_INHX8M || options_.HexFormat == HEX_SRECORD))
         diag_.ReportError(33, "");
     std::string first, rest;
     SplitOperands(operand, first, kLineMax, rest, kLineMax);

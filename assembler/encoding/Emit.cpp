@@ -139,11 +139,11 @@ bool Emitter::InEepromRange() const
 // 128 KB; INHX32 and the dump reach everywhere.
 bool Emitter::HexFormatReaches(uint32_t address) const
 {
+    const uint8_t f = options_.HexFormat;
     if (address >= 0x20000)
-        return options_.HexFormat == 1 || options_.HexFormat == 9;
+        return f == HEX_INHX32 || f == HEX_ASCII;
     if (address >= 0x10000)
-        return options_.HexFormat == 1 || options_.HexFormat == 3 || options_.HexFormat == 4 ||
-               options_.HexFormat == 5 || options_.HexFormat == 9;
+        return f == HEX_INHX32 || f == HEX_INHX8S_LOW || f == HEX_INHX8S_HIGH || f == HEX_INHX16 || f == HEX_ASCII;
     return true;
 }
 
@@ -160,7 +160,10 @@ void Emitter::StoreCodeWord(uint32_t word)
     }
     if (address > maxRom && !(device_.MaxEeprom > 0 && InEepromRange()) && !StoringConfigWords)
         diag_.ReportWarning(20, "");
-    if (!options_.ObjectMode && !HexFormatReaches(lc)) {
+    // The format must reach the word's last byte too: a byte written at a
+    // wrapped address would land on other code.
+    const uint32_t last = lc > UINT32_MAX - (bytesPerWord - 1) ? UINT32_MAX : lc + (bytesPerWord - 1);
+    if (!options_.ObjectMode && !HexFormatReaches(last)) {
         diag_.ReportError(33, "");
         return;
     }

@@ -29,8 +29,8 @@ public:
     {
     }
 
-    // The sinks of the run's mode: the object file, or the COD page store
-    // and the hex file.
+    // The sinks of the run's mode: the object file, or the COD file's
+    // program-memory store and the hex file.
     void SetSinks(std::vector<CodeSink *> sinks) { sinks_ = std::move(sinks); }
 
     // Fits a value to the family's program word (message 303 when it does

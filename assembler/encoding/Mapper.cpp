@@ -1,4 +1,4 @@
-// Program-memory usage map, RAM map and ROM ranges.
+// RAM map and ROM ranges.
 #include "Mapper.h"
 
 #include <vector>
@@ -15,9 +15,6 @@ namespace kvasm {
 namespace {
 
 constexpr int32_t kRomLimit = 0x200000;
-
-size_t s_programIndex(uint32_t address) { return (address & 0xFFFF) >> 3; }
-uint8_t s_programBit(uint32_t address) { return static_cast<uint8_t>(1u << (address & 7)); }
 
 // Splits a list of ranges "a" or "a-b" and hands each accepted one over.
 template <typename Accept>
@@ -58,31 +55,6 @@ void s_ranges(Diagnostics &diag, Evaluator &eval, const std::string &operand, in
 }
 
 }  // namespace
-
-void MemoryMaps::ClearProgramMap() { std::fill(program_.begin(), program_.end(), 0); }
-
-void MemoryMaps::MarkProgramByte(uint32_t address)
-{
-    if (IsProgramByteUsed(address))
-        diag_.ReportError(18, HexWord(device_.Family == KD_FAMILY_RUSK ? address : address / 2));
-    program_[s_programIndex(address)] |= s_programBit(address);
-}
-
-bool MemoryMaps::IsProgramByteUsed(uint32_t address) const
-{
-    return (program_[s_programIndex(address)] & s_programBit(address)) != 0;
-}
-
-bool MemoryMaps::MapByteEmpty(uint32_t address) const { return program_[s_programIndex(address)] == 0; }
-bool MemoryMaps::MapByteFull(uint32_t address) const { return program_[s_programIndex(address)] == 0xFF; }
-
-bool MemoryMaps::AnyProgramByteUsed(uint32_t first, uint32_t count) const
-{
-    for (uint32_t i = 0; i < count / 8; ++i)
-        if (program_[(first / 8 + i) & 0x1FFF] != 0)
-            return true;
-    return false;
-}
 
 int32_t MemoryMaps::RamMapLimit() const { return ramLimit_; }
 int32_t MemoryMaps::RomMapLimit() const { return romLimit_; }

@@ -1,7 +1,7 @@
-// Memory maps: the program-memory usage map of the current 64 KB range
-// (one bit per byte address), the RAM map and limit of __MAXRAM and
-// __BADRAM, and the ROM limit and bad ranges of __MAXROM and __BADROM, with
-// the checks the encoders make against them.
+// Memory maps: the RAM map and limit of __MAXRAM and __BADRAM, and the ROM
+// limit and bad ranges of __MAXROM and __BADROM, with the checks the
+// encoders make against them. The usage of program memory is the COD
+// store's.
 #ifndef KVASM_MAPPER_H
 #define KVASM_MAPPER_H
 
@@ -22,15 +22,6 @@ public:
         : diag_(diag), run_(run), device_(device), eval_(eval)
     {
     }
-
-    // Program-memory usage map.
-    void ClearProgramMap();
-    // Error 118 when the byte already holds something; then marks it.
-    void MarkProgramByte(uint32_t address);
-    bool IsProgramByteUsed(uint32_t address) const;
-    bool MapByteEmpty(uint32_t address) const;
-    bool MapByteFull(uint32_t address) const;
-    bool AnyProgramByteUsed(uint32_t first, uint32_t count) const;
 
     // The RAM and ROM limits (-1 when none is in effect) and the bad ranges.
     int32_t RamMapLimit() const;
@@ -63,7 +54,6 @@ private:
         int32_t first, last;
     };
 
-    std::vector<uint8_t> program_ = std::vector<uint8_t>(8192, 0);
     std::vector<uint8_t> ram_ = std::vector<uint8_t>(kRamRegisters / 8, 0);
     int32_t ramLimit_ = -1, romLimit_ = -1;
     std::vector<RomRange> badRom_;   // newest first

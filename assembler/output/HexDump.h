@@ -1,8 +1,9 @@
 // The hex file: the program memory of absolute mode, kept as it is stored
-// in pages of 512 bytes, written at the end as Intel HEX (INHX32, INHX8M,
-// INHX8S in two files of low and high bytes, INHX16 with word records),
-// Motorola S-records or a printable dump. Each record holds one run of used
-// bytes within one window of the format; unused bytes are never written.
+// in pages of 512 bytes with a mark for every byte used, and written at the
+// end by src/hex's record writer as Intel HEX (INHX32, INHX8M, INHX8S in two
+// files of low and high bytes, INHX16 with word records), Motorola
+// S-records or a printable dump. Each record holds one run of used bytes
+// within one window of the format; unused bytes are never written.
 #ifndef KVASM_HEXDUMP_H
 #define KVASM_HEXDUMP_H
 
@@ -15,12 +16,6 @@
 #include "CodeSink.h"
 
 namespace kvasm {
-
-// Format codes of HexFormat.
-enum HexFormatCode : uint8_t {
-    HEX_NONE = 0, HEX_INHX32 = 1, HEX_INHX8M = 2, HEX_INHX8S_LOW = 3, HEX_INHX8S_HIGH = 4,
-    HEX_INHX16 = 5, HEX_SRECORD = 6, HEX_ASCII = 9,
-};
 
 // What the S-record header and the dump's page headers show.
 struct HexHeader {
@@ -50,20 +45,18 @@ public:
     void dataByte(uint32_t at, uint8_t b) override;
     void configByte(uint32_t at, uint8_t b) override;
 
+private:
     static constexpr uint32_t kPageSize = 512;
     struct Page {
         std::array<uint8_t, kPageSize> bytes{};
         std::bitset<kPageSize> used;
     };
-    // The pages stored, by page number (the byte address over 512).
-    const std::map<uint32_t, Page> &Pages() const { return pages_; }
 
-private:
     void store(uint32_t at, uint8_t b);
 
     Diagnostics &diag_;
     const Options &options_;
-    std::map<uint32_t, Page> pages_;
+    std::map<uint32_t, Page> pages_;   // by page number, the byte address over 512
 };
 
 }  // namespace kvasm

@@ -70,6 +70,49 @@ TEST_F(AbsoluteOutputTest, RuskConfigurationAboveTheCode)
     EXPECT_TRUE(contains(errorLines("t.ERR"), "Error[133] 3 : Hex file format INHX32 required"));
 }
 
+// A byte the hex format cannot address is refused with error 133, never
+// written at a wrapped address over the code: the CONFIG directive's
+// registers at 0x300000 (one error for the directive), a word whose second
+// byte passes the format's limit. INHX32 takes both.
+TEST_F(AbsoluteOutputTest, BytesBeyondTheFormatAreRefused)
+{
+    struct Case {
+        const char *processor, *source, *format;
+        std::vector<std::string> records;   // none: refused
+    };
+    const char *const config = "        CONFIG OSC = HS\n        NOP\n        END\n";
+    const char *const across = "        ORG 0xFFFF\n        DW 0x1234\n        END\n";
+    const Case cases[] = {
+        {"9R6416", config, "inhx8m", {}},
+        {"9R6416", config, "inhx8s", {}},
+        {"9R6416", config, "inhx16", {}},
+        {"9R6416", config, "s1", {}},
+        {"9D16", across, "s1", {}},
+        {"9D16", across, "inhx8m", {}},
+        {"9D16", across, "inhx32", {":020000040000FA", ":01FFFF0012EF", ":020000040001F9", ":0100000034CB", ":00000001FF"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.processor) + " " + c.format + "\n" + c.source);
+        std::remove((dir + "/t.HEX").c_str());
+        const int status = assemble(c.processor, c.source, {std::string("/a=") + c.format});
+        if (c.records.empty()) {
+            EXPECT_EQ(status, 1);
+            auto errors = errorLines("t.ERR");
+            EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                    [](const std::string &l) { return l.rfind("Error[133]", 0) == 0; }),
+                      1);
+            EXPECT_FALSE(exists("t.HEX") || exists("t.HXL"));
+        } else {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(listing("t.HEX"), c.records);
+        }
+    }
+    // With INHX32 the registers are written at their addresses.
+    EXPECT_EQ(assemble("9R6416", config), 0);
+    auto hex = listing("t.HEX");
+    EXPECT_TRUE(contains(hex, ":020000040030CA"));
+}
+
 TEST_F(AbsoluteOutputTest, LornAndOtherFormats)
 {
     const std::string source = "        ADDWF 0x5,1\n        CLRF 0x10\n        END\n";

@@ -2,13 +2,15 @@
 #include "Lister.h"
 
 #include <algorithm>
+#include <bitset>
+#include <memory>
 
+#include "CodBuilder.h"
 #include "CodFile.h"
 #include "Device.h"
 #include "Diagnostics.h"
 #include "ListingSink.h"
 #include "Macro.h"
-#include "Mapper.h"
 #include "ObjectModule.h"
 #include "Options.h"
 #include "Parse.h"
@@ -201,18 +203,27 @@ void Lister::ListMemoryMap()
     uint32_t perLine = words ? 128 : 64;
     uint32_t step = words ? 2 : 1;
     int32_t used = 0;
-    for (uint16_t block : cod_.DirectoryBlocks()) {
-        cod_.LoadDirectoryUsage(block);
-        uint32_t base = static_cast<uint32_t>(cod_.DirectoryHighAddress()) << 16;
+    // Each 64 KB range as its memory map in the COD file records it.
+    const CodBuilder &store = cod_.Store();
+    auto usage = std::make_unique<std::bitset<65536>>();
+    for (uint16_t range : store.regions()) {
+        usage->reset();
+        for (const MemoryMap &r : store.memoryMap(range))
+            for (uint32_t a = r.Start; a <= r.Last; ++a)
+                usage->set(a);
+        uint32_t base = static_cast<uint32_t>(range) << 16;
         for (uint32_t offset = 0; offset < 65536; offset += perLine) {
-            if (!maps_.AnyProgramByteUsed(base + offset, perLine))
+            bool any = false;
+            for (uint32_t i = 0; i < perLine && !any; ++i)
+                any = usage->test(offset + i);
+            if (!any)
                 continue;
             StartPageIfNeeded(8);
             std::string line = HexWord((base + offset) / (words ? 2 : 1)) + " :";
             for (uint32_t i = 0; i < perLine; i += step) {
                 if (i % (16 * step) == 0)
                     line += ' ';
-                bool isUsed = maps_.IsProgramByteUsed(base + offset + i);
+                bool isUsed = usage->test(offset + i);
                 line += isUsed ? 'X' : '-';
                 if (isUsed && static_cast<int64_t>((offset + i) / step) <= device_.MaxRom)
                     ++used;

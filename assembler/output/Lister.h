@@ -19,7 +19,6 @@ class CodFile;
 class Diagnostics;
 class Evaluator;
 class Macros;
-class MemoryMaps;
 class ObjectSymbols;
 struct Device;
 struct Options;
@@ -46,9 +45,9 @@ struct ListingState {
 class Lister : public ListingSink {
 public:
     Lister(Diagnostics &diag, Options &options, RunState &run, const Device &device, CodFile &cod,
-           const MemoryMaps &maps, const Macros &macros, Evaluator &eval, ObjectSymbols &objectSymbols)
-        : diag_(diag), options_(options), run_(run), device_(device), cod_(cod), maps_(maps), macros_(macros),
-          eval_(eval), objectSymbols_(objectSymbols)
+           const Macros &macros, Evaluator &eval, ObjectSymbols &objectSymbols)
+        : diag_(diag), options_(options), run_(run), device_(device), cod_(cod), macros_(macros), eval_(eval),
+          objectSymbols_(objectSymbols)
     {
     }
     ~Lister();
@@ -92,7 +91,6 @@ private:
     RunState &run_;
     const Device &device_;
     CodFile &cod_;
-    const MemoryMaps &maps_;
     const Macros &macros_;
     Evaluator &eval_;
     ObjectSymbols &objectSymbols_;

@@ -60,53 +60,11 @@ void WriteCodSymbolTables(CodFile &cod, const Options &options, const SymbolTabl
 {
     if (options.ObjectMode)
         return;
-    constexpr size_t kBlock = 512;
-    std::vector<uint8_t> block(kBlock, 0);
-    size_t used = 0;
     for (const auto &entry : symbols.SymbolEntries()) {
         const SymbolRecord &r = entry.second;
-        if (IsTextKind(r.kind))
-            continue;
-        size_t len = r.name.size();
-        if (used + len + 7 > kBlock) {
-            cod.WriteLongSymbolBlock(block);
-            block.assign(kBlock, 0);
-            used = 0;
-        }
-        block[used++] = static_cast<uint8_t>(len);
-        for (char c : r.name)
-            block[used++] = static_cast<uint8_t>(c);
-        block[used++] = r.kind;
-        block[used++] = 0;
-        uint32_t v = static_cast<uint32_t>(r.value);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            block[used++] = static_cast<uint8_t>(v >> shift);
+        if (!IsTextKind(r.kind))
+            cod.AddSymbol(r.name, r.kind, r.value);
     }
-    if (used > 0)
-        cod.WriteLongSymbolBlock(block);
-
-    block.assign(kBlock, 0);
-    size_t count = 0;
-    for (const auto &entry : symbols.SymbolEntries()) {
-        const SymbolRecord &r = entry.second;
-        if (IsTextKind(r.kind))
-            continue;
-        uint8_t *rec = &block[count * 16];
-        std::string shortName = r.name.substr(0, 12);
-        rec[0] = static_cast<uint8_t>(shortName.size());
-        for (size_t i = 0; i < shortName.size(); ++i)
-            rec[1 + i] = static_cast<uint8_t>(shortName[i]);
-        rec[13] = r.kind;
-        rec[14] = static_cast<uint8_t>(r.value);
-        rec[15] = static_cast<uint8_t>(r.value >> 8);
-        if (++count == 32) {
-            cod.WriteSymbolBlock(block);
-            block.assign(kBlock, 0);
-            count = 0;
-        }
-    }
-    if (count > 0)
-        cod.WriteSymbolBlock(block);
 }
 
 namespace {

@@ -27,7 +27,7 @@ void placeTable(std::vector<Block> &file, const std::vector<Block> &table, Alloc
 
 } // namespace
 
-CodBuilder::CodBuilder() : cBlocks(1), cDirectories{{0, 0}} {}
+CodBuilder::CodBuilder() : cBlocks(1), cDirectories{{0, 0}}, cMapped(WORDS_PER_REGION, 0) {}
 
 uint32_t CodBuilder::allocate()
 {
@@ -70,13 +70,9 @@ bool CodBuilder::isUsed(uint32_t address) const
     return (it->second[offset / 64] >> (offset % 64)) & 1;
 }
 
-std::vector<MemoryMap> CodBuilder::usedRuns(uint16_t high) const
+std::vector<MemoryMap> CodBuilder::usedRuns(const Usage &u)
 {
     std::vector<MemoryMap> runs;
-    auto it = cUsage.find(high);
-    if (it == cUsage.end() || it->second.empty())
-        return runs;
-    const Usage &u = it->second;
     auto used = [&](uint32_t offset) { return (u[offset / 64] >> (offset % 64)) & 1; };
     // Eight bytes of words at a time where the whole word is empty or full.
     uint32_t offset = 0;
@@ -101,12 +97,35 @@ std::vector<MemoryMap> CodBuilder::usedRuns(uint16_t high) const
     return runs;
 }
 
+std::vector<MemoryMap> CodBuilder::memoryMap(uint16_t high) const
+{
+    std::vector<MemoryMap> entries;
+    Directory stored;
+    if (high != cDir.HighAddr) {
+        const DirectoryEntry *e = entryOf(high);
+        if (!e)
+            return entries;
+        stored.unpack(cBlocks[e->block]);
+    }
+    const Directory &dir = high == cDir.HighAddr ? cDir : stored;
+    for (uint32_t block = dir.MemMapOfs; dir.MemMapOfs != 0 && block <= dir.MemMapEnd && block < cBlocks.size();
+         ++block)
+        for (unsigned i = 0; i < MAP_ENTRIES_PER_BLOCK; ++i) {
+            MemoryMap entry;
+            entry.unpack(cBlocks[block].bytes() + i * MemoryMap::SIZE);
+            if (entry.Last == 0)
+                break;
+            entries.push_back(entry);
+        }
+    return entries;
+}
+
 // The used runs of the region in memory and the closing {0, 0}, in blocks
 // of 128 entries: new blocks on the region's first visit, its blocks of
 // then on a later one.
 unsigned CodBuilder::writeMemoryMap()
 {
-    std::vector<MemoryMap> entries = usedRuns(cDir.HighAddr);
+    std::vector<MemoryMap> entries = usedRuns(cMapped);
     entries.emplace_back(0, 0);
     const size_t count = (entries.size() + MAP_ENTRIES_PER_BLOCK - 1) / MAP_ENTRIES_PER_BLOCK;
     const bool inPlace = cDir.MemMapOfs != 0;
@@ -133,14 +152,18 @@ unsigned CodBuilder::writeMemoryMap()
 }
 
 // Leaves the region in memory for `high`: a region seen before gets its
-// directory back; a new one a directory made from the one in memory, with
-// no pages, no map and no successor.
+// directory back and the used bytes its map records; a new one a directory
+// made from the one in memory, with no pages, no map and no successor.
 unsigned CodBuilder::enterRegion(uint16_t high)
 {
     unsigned events = writeMemoryMap();
     writeDirectory();
+    cMapped.assign(WORDS_PER_REGION, 0);
     if (const DirectoryEntry *e = entryOf(high)) {
         readDirectory(e->block);
+        for (const MemoryMap &r : memoryMap(high))
+            for (uint32_t offset = r.Start; offset <= r.Last; ++offset)
+                cMapped[offset / 64] |= uint64_t(1) << (offset % 64);
         return events;
     }
     usage(high).assign(WORDS_PER_REGION, 0);
@@ -166,12 +189,12 @@ unsigned CodBuilder::store(uint32_t address, uint8_t value)
         events |= enterRegion(high);
     if (cDir.Index[page] == 0)
         cDir.Index[page] = uint16_t(allocate());
-    Usage &u = usage(high);
     const uint32_t offset = address & 0xFFFF;
     const uint64_t bit = uint64_t(1) << (offset % 64);
-    if (u[offset / 64] & bit)
+    if (cMapped[offset / 64] & bit)
         events |= REUSED;
-    u[offset / 64] |= bit;
+    cMapped[offset / 64] |= bit;
+    usage(high)[offset / 64] |= bit;
     cBlocks[cDir.Index[page]].bytes()[address % Block::SIZE] = value;
     return events;
 }
@@ -208,7 +231,10 @@ std::vector<CodBuilder::Run> CodBuilder::runs() const
         if (e.high != cDir.HighAddr)
             stored.unpack(cBlocks[e.block]);
         const Directory &dir = e.high == cDir.HighAddr ? cDir : stored;
-        for (const MemoryMap &r : usedRuns(e.high)) {
+        auto used = cUsage.find(e.high);
+        if (used == cUsage.end() || used->second.empty())
+            continue;
+        for (const MemoryMap &r : usedRuns(used->second)) {
             Run run{uint32_t(e.high) << 16 | r.Start, {}};
             for (uint32_t offset = r.Start; offset <= r.Last; ++offset)
                 run.bytes.push_back(cBlocks[dir.Index[offset / Block::SIZE]].bytes()[offset % Block::SIZE]);

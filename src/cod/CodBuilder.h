@@ -12,6 +12,14 @@
 // Every new directory starts as a copy of the directory in memory, so that
 // header fields set before the first byte is stored (source, processor,
 // date, version) are carried by every directory.
+//
+// The file is the store: a region entered again takes up the used bytes its
+// memory map records, and the map written when it is left next holds those
+// and the bytes stored since. A map reads up to its first entry whose last
+// offset is 0, the closing entry's form; so the runs of a map block that
+// begins with a byte alone at offset 0, and those a map could not hold, are
+// not taken up again, though their bytes stay in their pages. runs() gives
+// every byte stored.
 #ifndef COD_CODBUILDER_H
 #define COD_CODBUILDER_H
 
@@ -44,7 +52,7 @@ public:
     // What storing a byte or closing the program met (bits).
     enum Event : unsigned {
         STORED = 0,
-        REUSED = 1,            // the byte was already used
+        REUSED = 1,            // the byte was already used, as the region's map records it
         DIRECTORIES_FULL = 2,  // a new region found MAX_DIRECTORIES: its bytes get no directory
         MAP_OUTGROWN = 4,      // a region's memory map outgrew the blocks of its first visit
     };
@@ -61,6 +69,7 @@ public:
     // bits (STORED when nothing happened). On MAP_OUTGROWN the map of the
     // region left stops at its last block.
     unsigned store(uint32_t address, uint8_t value);
+    // Whether a byte was stored.
     bool isUsed(uint32_t address) const;
 
     // Ends the program memory: the memory map of the region in memory, its
@@ -77,6 +86,9 @@ public:
         std::vector<uint8_t> bytes;
     };
     std::vector<Run> runs() const;
+    // The used runs of a region as its memory map in the file records them,
+    // read as far as a reader reads them; none for a region without a map.
+    std::vector<MemoryMap> memoryMap(uint16_t high) const;
 
     // After closeProgram: the tables at the next blocks, long symbols,
     // short symbols, debug messages, source names and line records in this
@@ -106,13 +118,14 @@ private:
     unsigned writeMemoryMap();
     unsigned enterRegion(uint16_t high);
     Usage &usage(uint16_t high);
-    // The maximal used runs of a region, as region offsets.
-    std::vector<MemoryMap> usedRuns(uint16_t high) const;
+    // The maximal used runs of a usage map, as region offsets.
+    static std::vector<MemoryMap> usedRuns(const Usage &u);
 
     std::vector<Block> cBlocks;
     Directory cDir;
     std::vector<DirectoryEntry> cDirectories;  // sorted by high
-    std::map<uint16_t, Usage> cUsage;
+    std::map<uint16_t, Usage> cUsage;          // every byte stored, by region
+    Usage cMapped;                             // what the map of the region in memory will record
     bool cClosed = false;
 };
 

@@ -168,13 +168,54 @@ TEST(CodBuilder, Events)
     // One run on the first visit (one map block); 128 runs and the closing
     // entry need a second block on the next.
     CodBuilder fragmented;
-    fragmented.store(0, 1);
+    fragmented.store(1, 1);
     fragmented.store(0x10000, 1);
     for (uint32_t run = 1; run < 128; ++run)
-        EXPECT_EQ(fragmented.store(run * 2, 1), unsigned(CodBuilder::STORED));
+        EXPECT_EQ(fragmented.store(run * 4, 1), unsigned(CodBuilder::STORED));
     EXPECT_EQ(fragmented.store(0x10002, 1), unsigned(CodBuilder::MAP_OUTGROWN));
-    EXPECT_EQ(fragmented.store(0x100, 1), unsigned(CodBuilder::STORED));
+    EXPECT_EQ(fragmented.store(0x201, 1), unsigned(CodBuilder::STORED));
     EXPECT_EQ(fragmented.closeProgram(), unsigned(CodBuilder::MAP_OUTGROWN));
+}
+
+// A region entered again takes up the used bytes its memory map records, and
+// no more: a map whose first run is a byte alone at offset 0 reads as empty,
+// so that byte and the runs after it in the block count as unused (storing
+// there again is no reuse) and drop out of the region's next map. Every byte
+// stays in the runs.
+TEST(CodBuilder, ARegionEnteredAgainTakesUpItsMap)
+{
+    struct Case {
+        const char *what;
+        std::vector<uint32_t> first;  // region 1's bytes on the first visit
+        unsigned again;               // storing 0x10010 on the second
+        std::vector<MemoryMap> map;   // region 1's map at the end
+    };
+    const Case cases[] = {
+        {"a map that reads back whole", {0x10000, 0x10001, 0x10010}, CodBuilder::REUSED,
+         {MemoryMap(0, 1), MemoryMap(0x10, 0x10)}},
+        {"a byte alone at offset 0 ends the map", {0x10000, 0x10010}, CodBuilder::STORED, {MemoryMap(0x10, 0x10)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CodBuilder cod;
+        for (uint32_t a : c.first)
+            cod.store(a, 1);
+        cod.store(0, 2);
+        EXPECT_EQ(cod.store(0x10010, 3), c.again);
+        EXPECT_EQ(cod.closeProgram(), unsigned(CodBuilder::STORED));
+        const std::vector<MemoryMap> map = cod.memoryMap(1);
+        ASSERT_EQ(map.size(), c.map.size());
+        for (size_t i = 0; i < map.size(); ++i) {
+            EXPECT_EQ(map[i].Start, c.map[i].Start) << i;
+            EXPECT_EQ(map[i].Last, c.map[i].Last) << i;
+        }
+        std::vector<uint32_t> starts;
+        for (const CodBuilder::Run &r : cod.runs())
+            starts.push_back(r.start);
+        EXPECT_EQ(starts.back(), 0x10010u);
+        EXPECT_TRUE(cod.isUsed(0x10000));
+    }
+    EXPECT_TRUE(CodBuilder().memoryMap(5).empty());
 }
 
 // The assembler's tables: 84 line records to a block, debug messages within

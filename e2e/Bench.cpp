@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -109,8 +110,19 @@ std::string Bench::sourceRoot()
     return std::filesystem::current_path().parent_path().string();
 }
 
+void StackTopWrites::after(RuskCore &core)
+{
+    const uint32_t top = core.dataValue(sfr::FSR1L, 2) & 0xFFF;
+    if (top < cFirst || top > cLast)
+        return;
+    for (uint32_t a = top + 1; a <= top + BYTES && a <= cLast; a++)
+        core.setData(static_cast<uint16_t>(a), cValue += 0x3D);
+}
+
 Bench::Bench() : cCore(false)
 {
+    const char *writes = std::getenv("E2E_STACK_TOP_WRITES");
+    cStackTopWrites = writes != nullptr && *writes != '\0' && std::strcmp(writes, "0") != 0;
     char pattern[] = "/tmp/e2e_bench_XXXXXX";
     if (mkdtemp(pattern))
         cDir = pattern;
@@ -458,7 +470,39 @@ RuskCore::Result Bench::run(uint64_t cycleLimit)
         r.fault = "the program has no _stop";
         return r;
     }
-    return cCore.run(stop, cycleLimit);
+    if (!cStackTopWrites)
+        return cCore.run(stop, cycleLimit);
+    RuskCore::Result r;
+    StackTopWrites writer;
+    if (!stackTopWriter(writer)) {
+        r.fault = "the program has no .stack";
+        return r;
+    }
+    r.outcome = RuskCore::Outcome::Stopped;
+    while (cCore.pc() != stop) {
+        if (cCore.cycles() >= cycleLimit) {
+            r.outcome = RuskCore::Outcome::CycleLimit;
+            break;
+        }
+        if (!cCore.step(r.fault)) {
+            r.outcome = RuskCore::Outcome::Fault;
+            break;
+        }
+        writer.after(cCore);
+    }
+    r.cycles = cCore.cycles();
+    r.highInterrupts = cCore.highInterrupts();
+    r.lowInterrupts = cCore.lowInterrupts();
+    return r;
+}
+
+bool Bench::stackTopWriter(StackTopWrites &writer) const
+{
+    uint32_t start = 0, size = 0;
+    if (!sectionRange(".stack", start, size) || size == 0)
+        return false;
+    writer = StackTopWrites(start, start + size - 1);
+    return true;
 }
 
 uint32_t Bench::programBytes() const
@@ -481,13 +525,20 @@ bool Bench::address(const std::string &name, uint32_t &value) const
 
 bool Bench::sectionAddress(const std::string &name, uint32_t &value) const
 {
+    uint32_t size = 0;
+    return sectionRange(name, value, size);
+}
+
+bool Bench::sectionRange(const std::string &name, uint32_t &start, uint32_t &size) const
+{
     std::unique_ptr<Coff> c(Coff::make(cDir + "/" + OUTPUT + ".cof"));
     if (!c)
         return false;
     auto it = c->cScnHdr.find(name);
     if (it == c->cScnHdr.end())
         return false;
-    value = it->second.s_paddr;
+    start = it->second.s_paddr;
+    size = it->second.s_size;
     return true;
 }
 

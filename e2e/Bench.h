@@ -24,6 +24,24 @@
 
 namespace e2e {
 
+// Writes bytes that change with every call over the software stack above
+// its top, FSR1 + 1 to FSR1 + 32 within the stack's section, as an
+// interrupt's context pushes may at any instruction; nothing while FSR1
+// points outside the section. Called after each instruction, it overwrites
+// whatever a program keeps above FSR1.
+class StackTopWrites {
+public:
+    // The stack's section, its first and last byte.
+    StackTopWrites(uint32_t first = 0, uint32_t last = 0) : cFirst(first), cLast(last) {}
+    void after(RuskCore &core);
+
+    static const unsigned BYTES = 32;  // what an interrupt's pushes and calls may take
+
+private:
+    uint32_t cFirst, cLast;
+    uint8_t cValue = 0x5A;
+};
+
 class Bench {
 public:
     enum class Build {
@@ -85,6 +103,16 @@ public:
     // else) and converts the result.
     Build linkObjects(const std::vector<std::string> &objects);
 
+    // From now on run() writes over the bytes above the software stack's top
+    // after every instruction (see StackTopWrites). On from the start when
+    // the environment sets E2E_STACK_TOP_WRITES (to anything but 0), so that
+    // every bench program can be run that way.
+    void setStackTopWrites(bool on) { cStackTopWrites = on; }
+    bool stackTopWrites() const { return cStackTopWrites; }
+    // The writer for the linked program's .stack section; false when it has
+    // none.
+    bool stackTopWriter(StackTopWrites &writer) const;
+
     // Runs the program from reset to _stop; the outcome is Stopped unless it
     // faulted or did not finish within the cycle limit. The result counts
     // the interrupts taken at each vector.
@@ -98,6 +126,8 @@ public:
     bool address(const std::string &name, uint32_t &value) const;
     // Start address of a section of the linked program; false when absent.
     bool sectionAddress(const std::string &name, uint32_t &value) const;
+    // Its start address and size; false when absent.
+    bool sectionRange(const std::string &name, uint32_t &start, uint32_t &size) const;
     // Checks every expected value with a non-fatal test failure per
     // difference (naming the variable, the expected and the actual bytes).
     void check(const std::vector<Expect> &expected) const;
@@ -134,6 +164,7 @@ private:
     std::vector<std::string> cOptions;
     bool cTraditional = false;
     std::string cCommandFile;
+    bool cStackTopWrites = false;
     std::map<std::string, uint32_t> cSymbols;  // from the COD file
     ProgramImage cImage;
     RuskCore cCore;

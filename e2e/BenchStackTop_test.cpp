@@ -8,42 +8,6 @@
 namespace e2e {
 namespace {
 
-// What an interrupt's pushes and calls may write above FSR1.
-const unsigned CLOBBERED_BYTES = 32;
-const unsigned STACK_BYTES = 0x100;  // the command files' STACK SIZE
-
-// Runs the built program from reset to _stop, one instruction at a time,
-// writing over the bytes above FSR1 (within the stack) after each.
-RuskCore::Result runClobberingAboveTheTop(Bench &bench, uint64_t cycleLimit)
-{
-    RuskCore::Result r;
-    uint32_t stop = 0, stack = 0;
-    if (!bench.address("_stop", stop) || !bench.sectionAddress(".stack", stack)) {
-        r.fault = "the program has no _stop or no .stack";
-        return r;
-    }
-    bench.loadImage();
-    RuskCore &core = bench.core();
-    const uint32_t stackEnd = stack + STACK_BYTES - 1;
-    uint8_t garbage = 0x5A;
-    while (core.pc() != stop) {
-        if (core.cycles() >= cycleLimit) {
-            r.outcome = RuskCore::Outcome::CycleLimit;
-            return r;
-        }
-        if (!core.step(r.fault))
-            return r;
-        const uint32_t top = core.dataValue(sfr::FSR1L, 2) & 0xFFF;
-        if (top < stack || top > stackEnd)
-            continue;
-        for (uint32_t a = top + 1; a <= top + CLOBBERED_BYTES && a <= stackEnd; a++)
-            core.setData(static_cast<uint16_t>(a), garbage += 0x3D);
-    }
-    r.outcome = RuskCore::Outcome::Stopped;
-    r.cycles = core.cycles();
-    return r;
-}
-
 TEST(BenchStackTopTest, ValuesOnTheStackSurviveWritesAboveItsTop)
 {
     float narrow = 0, widened = 0;
@@ -71,8 +35,9 @@ TEST(BenchStackTopTest, ValuesOnTheStackSurviveWritesAboveItsTop)
             bench.setTraditional(traditional);
             if (!optimise)
                 bench.setCompilerOptions({"-O-"});
+            bench.setStackTopWrites(true);
             BUILD_OR_SKIP(bench, "e2e/programs/stack_top.c");
-            const RuskCore::Result r = runClobberingAboveTheTop(bench, 3000000);
+            const RuskCore::Result r = bench.run(3000000);
             ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome)
                 << (r.outcome == RuskCore::Outcome::CycleLimit ? "did not finish" : r.fault);
             bench.check(e.get());

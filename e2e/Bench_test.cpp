@@ -252,6 +252,37 @@ TEST(BenchHostTest, OperatorsComputeWhatCDoes)
     EXPECT_NONFATAL_FAILURE(hostOp("<<", 1, 2), "no host operator <<");
 }
 
+// The writes above the stack's top reach FSR1 + 1 to FSR1 + 32, never FSR1
+// itself (an interrupt pushes through PREINC1), nor past the stack's last
+// byte, and nothing while FSR1 is outside the stack.
+TEST(BenchStackTopWritesTest, WritesOnlyAboveTheTopWithinTheStack)
+{
+    struct Case {
+        const char *what;
+        uint16_t fsr1;
+        uint16_t first, last;  // the bytes written; first > last: none
+    };
+    const Case cases[] = {
+        {"inside the stack", 0xE40, 0xE41, 0xE60},
+        {"at the stack's first byte", 0xE00, 0xE01, 0xE20},
+        {"near the stack's end", 0xEF0, 0xEF1, 0xEFF},
+        {"at the stack's last byte", 0xEFF, 1, 0},
+        {"below the stack", 0xDF0, 1, 0},
+        {"above the stack", 0xF00, 1, 0},
+    };
+    for (const Case &c : cases) {
+        RuskCore core(false);
+        core.setData(sfr::FSR1L, c.fsr1 & 0xFF);
+        core.setData(sfr::FSR1H, c.fsr1 >> 8);
+        StackTopWrites writer(0xE00, 0xEFF);
+        writer.after(core);
+        for (uint16_t a = 0xDE0; a < 0xF20; a++) {
+            const bool written = a >= c.first && a <= c.last;
+            EXPECT_EQ(written, core.data(a) != 0) << c.what << " at 0x" << std::hex << a;
+        }
+    }
+}
+
 // The start-up's code, encoded from its source by the rules of inline
 // assembly, on the initialised-data table of a real link: it sets both
 // stack pointers, copies every section's initial bytes and calls main.

@@ -667,6 +667,91 @@ TEST(RuskCoreTest, HighPriorityInsideLowPriority)
     EXPECT_EQ(0x22, core.w());
 }
 
+// A timer's own overflow, not a flag the program sets, takes the
+// interrupt at its source's priority: Timer0 from 0xFE (8-bit), Timer1
+// from 0xFFFE, the other timer stopped.
+TEST(RuskCoreTest, TimerOverflowTakesItsInterrupt)
+{
+    const uint8_t GIE = bit::GIE, PEIE = bit::PEIE, GIEL = bit::GIEL;
+    const uint8_t LOW_T0 = 0xF5 & ~bit::TMR0IP;
+    struct Case {
+        const char *what;
+        bool timer1, ipen;
+        uint8_t intcon, intcon2, ipr1;
+        uint32_t vector;  // 0: none taken
+    };
+    const Case cases[] = {
+        {"Timer0, priorities off", false, false, GIE | bit::TMR0IE, 0xF5, 0xFF, 0x08},
+        {"Timer0 at high priority", false, true, GIE | bit::TMR0IE, 0xF5, 0xFF, 0x08},
+        {"Timer0 at low priority", false, true, GIE | GIEL | bit::TMR0IE, LOW_T0, 0xFF, 0x18},
+        {"Timer0 at low priority without GIEL", false, true, GIE | bit::TMR0IE, LOW_T0, 0xFF, 0},
+        {"Timer1, priorities off", true, false, GIE | PEIE, 0xF5, 0xFF, 0x08},
+        {"Timer1, priorities off, without PEIE", true, false, GIE, 0xF5, 0xFF, 0},
+        {"Timer1 at high priority", true, true, GIE, 0xF5, 0xFF, 0x08},
+        {"Timer1 at low priority", true, true, GIE | GIEL, 0xF5, 0xFE, 0x18},
+    };
+    for (const Case &c : cases) {
+        RuskCore core(false);
+        core.setData(sfr::RCON, c.ipen ? bit::IPEN : 0);
+        core.setData(sfr::INTCON, c.intcon);
+        core.setData(sfr::INTCON2, c.intcon2);
+        core.setData(sfr::IPR1, c.ipr1);
+        core.setData(sfr::PIE1, c.timer1 ? bit::TMR1IE : 0);
+        core.setData(sfr::T0CON, c.timer1 ? bit::T08BIT : bit::TMR0ON | bit::T08BIT | bit::PSA);
+        core.setData(sfr::T1CON, c.timer1 ? bit::TMR1ON : 0);
+        const uint32_t end = place(
+            core, withNops({I(INST_MOVLW, {0xFF}), I(INST_MOVWF, {acc(sfr::TMR1H), 0}), I(INST_MOVLW, {0xFE}),
+                            I(INST_MOVWF, {acc(c.timer1 ? sfr::TMR1L : sfr::TMR0L), 0})},
+                           12),
+            0x100);
+        core.setPc(0x100);
+        const RuskCore::Result r = core.run(c.vector ? c.vector : end, 100);
+        ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << c.what << ": " << r.fault;
+        EXPECT_EQ(c.timer1, (core.data(sfr::PIR1) & bit::TMR1IF) != 0) << c.what;
+        EXPECT_EQ(!c.timer1, (core.data(sfr::INTCON) & bit::TMR0IF) != 0) << c.what;
+        EXPECT_EQ(c.vector == 0x08 ? 1u : 0u, r.highInterrupts) << c.what;
+        EXPECT_EQ(c.vector == 0x18 ? 1u : 0u, r.lowInterrupts) << c.what;
+        if (c.vector) {
+            // Taken in the NOPs after the write.
+            EXPECT_LT(0x108u, core.topOfStack()) << c.what;
+            EXPECT_GE(end, core.topOfStack()) << c.what;
+        }
+    }
+}
+
+// The enable RETFIE sets again: GIE with priorities off; with them GIEH
+// when it is clear (the return from a high-priority interrupt, also one
+// that came inside a low-priority one), else GIEL (the return from a
+// low-priority one). CALL puts the return address that RETFIE takes.
+TEST(RuskCoreTest, RetfieSetsTheEnableOfTheLevelItLeaves)
+{
+    const uint8_t GIEH = bit::GIEH, GIEL = bit::GIEL;
+    struct Case {
+        const char *what;
+        bool ipen;
+        uint8_t before, after;  // INTCON at RETFIE and after it
+    };
+    const Case cases[] = {
+        {"priorities off", false, GIEL, GIEH | GIEL},
+        {"priorities off, GIE already set", false, GIEH, GIEH},
+        {"from a high-priority interrupt", true, GIEL, GIEH | GIEL},
+        {"from a high one inside a low one", true, 0, GIEH},
+        {"from a low-priority interrupt", true, GIEH, GIEH | GIEL},
+    };
+    for (const Case &c : cases) {
+        RuskCore core(false);
+        core.setData(sfr::RCON, c.ipen ? bit::IPEN : 0);
+        core.setData(sfr::INTCON, c.before);
+        place(core, {I(INST_CALL, {0x100, 0}), I(INST_NOP)});
+        place(core, {I(INST_RETFIE, {0})}, 0x100);
+        core.setPc(0);
+        const RuskCore::Result r = core.run(0x04, 20);
+        ASSERT_EQ(RuskCore::Outcome::Stopped, r.outcome) << c.what << ": " << r.fault;
+        EXPECT_EQ(c.after, core.data(sfr::INTCON)) << c.what;
+        EXPECT_EQ(0u, core.stackDepth()) << c.what;
+    }
+}
+
 // A flag the interrupt function leaves set takes the interrupt again
 // directly after RETFIE, before the interrupted code goes on.
 TEST(RuskCoreTest, FlagLeftSetReentersAtOnce)

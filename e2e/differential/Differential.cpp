@@ -4,6 +4,7 @@
 //
 //   differential [--count N] [--seed S] [--first I] [--jobs J]
 //                [--settings A,B,...] [--sample] [--keep DIR] [--verbose]
+//                [--stack-top-writes]
 //   differential --seed S --index I --print | --reduce [--settings A]
 //   differential --run FILE.c --show NAME[:BYTES],... [--settings A,B]
 //   differential --stats [--count N] [--seed S]
@@ -150,14 +151,21 @@ struct Verdict {
     uint64_t high = 0, low = 0;  // interrupts taken at 0x08 and at 0x18
 };
 
-// Runs the program from reset to _stop, as Bench::run does, and notes the
-// highest address FSR1 reached.
+// Runs the program from reset to _stop, as Bench::run does (writing above
+// the stack's top after each instruction where the bench says so), and
+// notes the highest address FSR1 reached.
 e2e::RuskCore::Result runNotingStack(e2e::Bench &bench, uint64_t cycleLimit, uint32_t &deepest)
 {
     e2e::RuskCore::Result r;
     uint32_t stop = 0;
     if (!bench.address("_stop", stop)) {
         r.fault = "the program has no _stop";
+        return r;
+    }
+    e2e::StackTopWrites writer;
+    const bool writes = bench.stackTopWrites();
+    if (writes && !bench.stackTopWriter(writer)) {
+        r.fault = "the program has no .stack";
         return r;
     }
     bench.loadImage();
@@ -174,6 +182,8 @@ e2e::RuskCore::Result runNotingStack(e2e::Bench &bench, uint64_t cycleLimit, uin
             break;
         }
         deepest = std::max(deepest, core.dataValue(e2e::sfr::FSR1L, 2) & 0xFFFu);
+        if (writes)
+            writer.after(core);
     }
     r.cycles = core.cycles();
     r.highInterrupts = core.highInterrupts();
@@ -465,6 +475,9 @@ bool parse(int argc, char **argv, Options &o)
             o.sample = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--stack-top-writes") {
+            // Every bench this process makes writes above the stack's top.
+            setenv("E2E_STACK_TOP_WRITES", "1", 1);
         } else {
             return false;
         }
@@ -671,7 +684,7 @@ int main(int argc, char **argv)
     Options o;
     if (!parse(argc, argv, o)) {
         std::cerr << "usage: differential [--count N] [--seed S] [--first I] [--jobs J] [--settings A,B,...]\n"
-                     "                    [--sample] [--keep DIR] [--verbose]\n"
+                     "                    [--sample] [--keep DIR] [--verbose] [--stack-top-writes]\n"
                      "       differential --seed S --index I --print | --reduce [--settings A]\n"
                      "       differential --run FILE.c --show NAME[:BYTES],... [--settings A,B]\n"
                      "       differential --stats [--count N] [--seed S]\n";

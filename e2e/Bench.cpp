@@ -4,7 +4,7 @@
 #include "ChildRun_test.h"
 #include "Cod.h"
 #include "Coff.h"
-#include "devdata.h"
+#include "ImageMode.h"
 
 #include <gtest/gtest.h>
 
@@ -422,30 +422,10 @@ Bench::Build Bench::linkObjects(const std::vector<std::string> &objects)
     return Build::Ready;
 }
 
-// The device runs the extended instruction set when its extended-mode
-// setting says so: the configuration byte of the image, or the byte's
-// erased-state default when the image has none.
 bool Bench::extendedMode(const ProgramImage &image, std::string &error)
 {
-    devdata::DeviceData data;
-    if (!devdata::read(KV_DEVICE_DATA, data, error))
-        return false;
-    const devdata::DeviceConfig *device = data.device(DEVICE);
-    const devdata::ConfigByte *byte = nullptr;
-    const devdata::ConfigSetting *xinst = nullptr;
-    if (device == nullptr || !device->find("XINST", byte, xinst)) {
-        error = std::string(DEVICE) + " has no extended-mode setting in " + KV_DEVICE_DATA;
-        return false;
-    }
-    auto on = std::find_if(xinst->values.begin(), xinst->values.end(),
-                           [](const devdata::ConfigValue &v) { return v.name == "ON"; });
-    if (on == xinst->values.end()) {
-        error = "the extended-mode setting has no value ON";
-        return false;
-    }
-    auto it = image.bytes.find(byte->address);
-    const uint8_t value = it != image.bytes.end() ? it->second : byte->defaultValue;
-    return (value & xinst->mask) == on->bits;
+    bool extended = false;
+    return imageExtendedMode(image, KV_DEVICE_DATA, DEVICE, extended, error) && extended;
 }
 
 void Bench::loadImage()

@@ -23,7 +23,7 @@
 #include "RuskCore.h"
 
 #include "Cod.h"
-#include "devdata.h"
+#include "ImageMode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,33 +56,6 @@ bool parseNumber(const std::string &text, uint64_t &value)
         return false;
     value = std::strtoull(text.c_str(), nullptr, 10);
     return true;
-}
-
-// The instruction set the device runs the image with: its extended-mode
-// setting as the image's configuration byte holds it, or as the erased
-// byte holds it when the image leaves the byte out.
-bool extendedMode(const e2e::ProgramImage &image, bool &extended, std::string &error)
-{
-    devdata::DeviceData data;
-    if (!devdata::read(KV_DEVICE_DATA, data, error))
-        return false;
-    const devdata::DeviceConfig *device = data.device(DEVICE);
-    const devdata::ConfigByte *byte = nullptr;
-    const devdata::ConfigSetting *xinst = nullptr;
-    if (device == nullptr || !device->find("XINST", byte, xinst)) {
-        error = std::string(DEVICE) + " has no extended-mode setting in " + KV_DEVICE_DATA;
-        return false;
-    }
-    for (const devdata::ConfigValue &v : xinst->values) {
-        if (v.name == "ON") {
-            auto it = image.bytes.find(byte->address);
-            const uint8_t value = it != image.bytes.end() ? it->second : byte->defaultValue;
-            extended = (value & xinst->mask) == v.bits;
-            return true;
-        }
-    }
-    error = "the extended-mode setting has no value ON";
-    return false;
 }
 
 } // namespace
@@ -167,7 +140,7 @@ int main(int argc, char **argv)
     }
 
     bool extended = false;
-    if (!extendedMode(image, extended, error)) {
+    if (!e2e::imageExtendedMode(image, KV_DEVICE_DATA, DEVICE, extended, error)) {
         std::printf("ruskrun: %s\n", error.c_str());
         return 1;
     }

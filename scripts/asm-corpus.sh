@@ -212,38 +212,9 @@ EOF
     printf '        NOP\n        NOTANOP 1\n        END\n' >"$src/error.asm"
 }
 
-# bench LINES MODE: the bench's generated program (scripts/bench-tools.sh).
+# bench LINES MODE: the bench's generated program (scripts/asm-source.awk).
 bench() {
-    awk -v n="$1" -v mode="$2" 'BEGIN {
-        if (mode == "obj") { print "        UDATA"; print "cnt     RES 1" }
-        else { print "cnt     EQU 0x20"; print "" }
-        print "wait    MACRO n"
-        print "        LOCAL again, out"
-        print "        MOVLW n"
-        print "        MOVWF cnt, 0"
-        print "again   DECFSZ cnt, 1, 0"
-        print "        BRA again"
-        print "out"
-        print "        ENDM"
-        print (mode == "obj" ? "        CODE" : "        ORG 0x100")
-        lines = 11
-        for (i = 0; lines + 10 < n; i++) {
-            if (mode == "obj" && i % 200 == 199) { printf "s%d      CODE\n", i; lines++ }
-            printf "        wait 0x%02X\n", i % 200 + 1
-            printf "l%d      NOP\n", i
-            print  "        CLRF cnt, 0     ; a comment"
-            print  "; a comment line"
-            printf "        MOVLW 0x%02X\n", i % 256
-            print  "        ADDWF cnt, 1, 0"
-            print  "        wait 3"
-            printf "        BRA l%d\n", i
-            printf "c%d      EQU %d\n", i, i
-            printf "        GOTO l%d\n", i
-            lines += 10
-        }
-        for (; lines < n - 1; lines++) print "        NOP"
-        print "        END"
-    }' >"$src/bench_${2}_$1.asm"
+    awk -v n="$1" -v mode="$2" -v prefix=s -f "$root/scripts/asm-source.awk" >"$src/bench_${2}_$1.asm"
 }
 
 for fam in L M N R D; do mixed $fam; done

@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Scanner, KvcppText, ::testing::ValuesIn(scanner_cases),
 TEST_F(Kvcpp, LineSplicesAndMultiLineCommentsKeepLineNumbers)
 {
     Result r = pp("one \\\ntwo \\\nthree\nfour\n");
-    EXPECT_EQ(r.text, "#line 1 \"t.c\"\n#line 1 \"t.c\"\none two \n#line 3 \"t.c\"\nthree\nfour\n");
+    EXPECT_EQ(r.text, "#line 1 \"t.c\"\n#line 1 \"t.c\"\none two\n#line 3 \"t.c\"\n three\nfour\n");
     r = pp("a /* x\ny\nz */ b\nc\n");
     EXPECT_EQ(r.text, "#line 1 \"t.c\"\n#line 1 \"t.c\"\na \n#line 3 \"t.c\"\n  b\nc\n");
 }

@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Scanner, KvcppText, ::testing::ValuesIn(scanner_cases),
 TEST_F(Kvcpp, LineSplicesAndMultiLineCommentsKeepLineNumbers)
 {
     Result r = pp("one \\\ntwo \\\nthree\nfour\n");
-    EXPECT_EQ(r.text, "#line 1 \"t.c\"\n#line 1 \"t.c\"\none two \n#line 3 \"t.c\"\nthree\nfour\n");
+    EXPECT_EQ(r.text, "#line 1 \"t.c\"\n#line 1 \"t.c\"\none two\n#line 3 \"t.c\"\n three\nfour\n");
     r = pp("a /* x\ny\nz */ b\nc\n");
     EXPECT_EQ(r.text, "#line 1 \"t.c\"\n#line 1 \"t.c\"\na \n#line 3 \"t.c\"\n  b\nc\n");
 }
@@ -789,6 +789,16 @@ const LineCase line_cases[] = {
     {"TwoSplicesInARow", "a \\\n\\\nb\n\nL5\n"},
     {"TrigraphSplice", "ab?\?/\ncd\n\nL4\n"},
     {"CarriageReturns", "#define X 1\r\n\r\nL3\r\n"},
+    // After a splice the marker comes before all of the last line's text,
+    // also what the scanner matched before the newline was read.
+    {"SpliceThenTrailingBlank", "x(y, \\\n z) L2 \nL3\n"},
+    {"SpliceThenSemicolon", "int \\\n L2;\nL3\n"},
+    {"SpliceInAString", "\"ab\\\ncd\" L2 L2\nL3\n"},
+    {"SpliceInACharConstant", "'a\\\n' L2 \nL3\n"},
+    {"SpliceInMacroArguments", "#define F(a, b) a b\nF(x, \\\n y) L3 \nL4\n"},
+    {"SpliceThenCommentOverLines", "a \\\n L2; /* x\n */ L3\n"},
+    {"SpliceBeforeAMacroCallOverLines", "#define F(a) a\nx \\\n L3 F(\n1) L4 \nL5\n"},
+    {"SpliceInAFalseGroup", "#if 0\na \\\n b\n#endif\nL5\n"},
 };
 
 class KvcppLines : public Kvcpp, public ::testing::WithParamInterface<LineCase> {
@@ -851,6 +861,8 @@ TEST_F(Kvcpp, CompilerDiagnosticsNameTheirLines)
         {"#line 30\n\n" + bad, "", "t.c:31"},
         {"/* a\n b */\n\n" + bad, "", "t.c:4"},
         {"int \\\n a;\n\n" + bad, "", "t.c:4"},
+        {"int f(void) { return \\\n undefined_name; }\n", "", "t.c:2"},
+        {"#define F(a, b) a b\nint f(void) { F(return, \\\n undefined_name); }\n", "", "t.c:3"},
         {"#define F(a, b) a\nint F(x,\n y);\n\n" + bad, "", "t.c:5"},
         {"#include \"h.h\"\n\n#include \"h.h\"\n\n" + bad, guard, "t.c:5"},
         {"#include \"h.h\"\n", "#define Y 2\n\n" + bad, "h.h:3"},

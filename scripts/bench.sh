@@ -144,8 +144,9 @@ for n in 5000 10000; do
     measure "chaint$n" "$BIN/kvcc" -p 9R6416 "chain$n.c"
 done
 
-# A switch of many cases and if-else chains of many tests, each in one
-# function, in both builds: the optimiser's passes over a function's blocks
+# A switch of many cases, one whose cases all share their code (merged
+# into one tail behind a run of labels) and if-else chains of many tests,
+# each in one function, in both builds: the optimiser's passes over a function's blocks
 # grow with the function and no more. A chain starts again every 500 tests
 # (the parser's depth). The objects of 10,000 cases and more exceed what a
 # section holds (65,535 line numbers, error 1070), which the compiler says
@@ -155,10 +156,13 @@ for n in $CASES; do
     awk -v n="$n" 'BEGIN { print "unsigned char g;\nunsigned int x;\nvoid f(void)\n{\n    switch (x) {"
                            for (i = 0; i < n; i++) printf "    case %d: g = %d; break;\n", 3 * i, i % 251
                            print "    }\n}" }' > "switch$n.c"
+    awk -v n="$n" 'BEGIN { print "unsigned char g;\nunsigned int x;\nvoid f(void)\n{\n    switch (x) {"
+                           for (i = 0; i < n; i++) printf "    case %d: g++; break;\n", 3 * i
+                           print "    }\n}" }' > "shared$n.c"
     awk -v n="$n" 'BEGIN { print "unsigned char g;\nunsigned int x;\nvoid f(void)\n{"
                            for (i = 0; i < n; i++) printf "    %sif (x == %d) g = %d;\n", i % 500 ? "else " : "", 3 * i, i % 251
                            print "}" }' > "ifelse$n.c"
-    for unit in switch ifelse; do
+    for unit in switch shared ifelse; do
         measure -s -n 3 "${unit}x$n" "$BIN/kvcc" --extended -p 9R6416 "$unit$n.c"
         measure -s -n 3 "${unit}t$n" "$BIN/kvcc" -p 9R6416 "$unit$n.c"
     done
@@ -193,14 +197,14 @@ show "kvcc --extended chain 10000 vs 5000" chainx5000 chainx10000
 show "kvcc chain 10000 vs 5000" chaint5000 chaint10000
 prev=""
 for n in $CASES; do
-    for unit in switch ifelse; do
+    for unit in switch shared ifelse; do
         show "kvcc --extended $unit of $n" "${unit}x$n"
         show "kvcc $unit of $n" "${unit}t$n"
     done
 done
 for n in $CASES; do
     if [ -n "$prev" ]; then
-        for unit in switch ifelse; do
+        for unit in switch shared ifelse; do
             show "kvcc --extended $unit $n vs $prev" "${unit}x$prev" "${unit}x$n"
             show "kvcc $unit $n vs $prev" "${unit}t$prev" "${unit}t$n"
         done

@@ -18,6 +18,8 @@
 #define COMPILER_OPT_H
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "ocode.h"
 
@@ -144,6 +146,20 @@ void s_bypass_block(basic_block_t *from, basic_block_t *via, basic_block_t *to);
 // The node itself, or the first following node that is an OC_EFUNCT, an
 // instruction or a branch.
 ocode_t *s_get_real_instruction(ocode_t *node);
+// s_get_real_instruction for a pass that asks it of many nodes: every node
+// walked over remembers where its walk ended, so a run of labels (the cases
+// of a switch whose code was merged) is walked once, not once per label. A
+// pass that removes a real instruction forgets it first.
+class real_instruction_cache_t {
+public:
+    ocode_t *get(ocode_t *node);
+    void forget(const ocode_t *removed);
+
+private:
+    std::unordered_map<const ocode_t *, ocode_t *> m_real;
+    std::unordered_map<const ocode_t *, std::vector<const ocode_t *>> m_walked_to;
+    std::vector<const ocode_t *> m_path;
+};
 // The node a branch pseudo-instruction targets: a label, or a block's first
 // node.
 ocode_t *s_get_branch_target(const ocode_t *branch);

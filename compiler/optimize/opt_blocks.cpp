@@ -205,6 +205,50 @@ ocode_t *s_get_real_instruction(ocode_t *node)
     return node;
 }
 
+static bool s_is_real(const ocode_t *node)
+{
+    return node->type >= OC_EFUNCT && node->type <= OC_BTFBC;
+}
+
+ocode_t *real_instruction_cache_t::get(ocode_t *node)
+{
+    KV_ASSERT(node != nullptr);
+    m_path.clear();
+    ocode_t *real = nullptr;
+    while (node != nullptr) {
+        if (s_is_real(node)) {
+            real = node;
+            break;
+        }
+        auto known = m_real.find(node);
+        if (known != m_real.end()) {
+            real = known->second;
+            break;
+        }
+        m_path.push_back(node);
+        node = node->next;
+    }
+    KV_ASSERT(real != nullptr);
+    if (!m_path.empty()) {
+        std::vector<const ocode_t *> &walked = m_walked_to[real];
+        for (const ocode_t *n : m_path) {
+            m_real.emplace(n, real);
+            walked.push_back(n);
+        }
+    }
+    return real;
+}
+
+void real_instruction_cache_t::forget(const ocode_t *removed)
+{
+    auto it = m_walked_to.find(removed);
+    if (it == m_walked_to.end())
+        return;
+    for (const ocode_t *n : it->second)
+        m_real.erase(n);
+    m_walked_to.erase(it);
+}
+
 ocode_t *s_get_branch_target(const ocode_t *branch)
 {
     KV_ASSERT(branch != nullptr);
@@ -315,8 +359,9 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
         if (block_id[leader->seq] < 0)
             block_id[leader->seq] = id;
     };
+    real_instruction_cache_t real;
     lead(bfunct);
-    lead(s_get_real_instruction(bfunct->next));
+    lead(real.get(bfunct->next));
     ocode_t *efunct = nullptr;
     for (ocode_t *node = bfunct; node != nullptr; node = node->next) {
         if (node->type == OC_EFUNCT) {
@@ -326,12 +371,12 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
         if (is_branch(node)) {
             // Only pseudo-instructions have a target that can be found.
             KV_ASSERT(s_is_pseudo_branch(node));
-            ocode_t *target = s_get_real_instruction(s_get_branch_target(node));
+            ocode_t *target = real.get(s_get_branch_target(node));
             lead(target);
-            lead(s_get_real_instruction(node->next));
+            lead(real.get(node->next));
             branches.emplace_back(node, target);
         } else if (is_return(node)) {
-            lead(s_get_real_instruction(node->next));
+            lead(real.get(node->next));
         }
     }
     KV_ASSERT(efunct != nullptr);

@@ -159,3 +159,26 @@ TEST_F(OptBlocks, ALabelThatStaysInABlockIsFatal)
     EXPECT_EQ(r.status, KVCC_CHILD_ABORTED);
     EXPECT_NE(r.out.find("t.c:1:OC_LABEL 'L' found in basic block."), std::string::npos) << r.out;
 }
+
+// A run of labels is walked once; removing the instruction a walk ended
+// at sends the labels of that run on to the next one.
+TEST_F(OptBlocks, RealInstructionCacheForgetsARemovedInstruction)
+{
+    code_t c;
+    c.begin(f);
+    ocode_t *first = c.label(L);
+    ocode_t *second = c.label(M);
+    ocode_t *jump = c.bra(L);
+    c.nops(1);
+    ocode_t *nop = jump->next;
+    c.end(f);
+    real_instruction_cache_t real;
+    EXPECT_EQ(real.get(first), jump);
+    EXPECT_EQ(real.get(second), jump);
+    EXPECT_EQ(real.get(jump), jump);
+    real.forget(jump);
+    remove_instruction(jump);
+    EXPECT_EQ(real.get(first), nop);
+    EXPECT_EQ(real.get(second), nop);
+    EXPECT_EQ(real.get(nop), nop);
+}

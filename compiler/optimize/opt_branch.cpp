@@ -77,12 +77,6 @@ bool s_same_tested_bit(const ocode_t *a, const ocode_t *b)
     return x.file.sym == y.file.sym && x.offset == y.offset && x.access == y.access;
 }
 
-// The real instruction a branch reaches.
-ocode_t *s_real_target(const ocode_t *branch)
-{
-    return s_get_real_instruction(s_get_branch_target(branch));
-}
-
 // The node becomes an instruction node holding the record.
 void s_make_inst(ocode_t *node, inst_t *ins)
 {
@@ -554,20 +548,26 @@ int32_t s_max_distance_to_branch_target(ocode_t *node)
 int s_branch_optimizations(ocode_t *function)
 {
     int changed = 0;
+    real_instruction_cache_t real;
+    auto real_target = [&real](const ocode_t *branch) { return real.get(s_get_branch_target(branch)); };
+    auto remove = [&real](ocode_t *node) {
+        real.forget(node);
+        remove_instruction(node);
+    };
     ocode_t *p = function;
     while (p != nullptr && p->type != OC_EFUNCT) {
         // A conditional branch to where the jump after it goes anyway.
         if (s_is_conditional_pseudo(p) && p->next != nullptr && p->next->type == OC_BRANCH &&
             s_get_branch_target(p) == s_get_branch_target(p->next)) {
             ocode_t *jump = p->next;
-            remove_instruction(p);
+            remove(p);
             p = jump;
         }
         // A conditional branch to the same test goes where that test goes.
         if (s_is_conditional_pseudo(p)) {
-            ocode_t *t = s_real_target(p);
+            ocode_t *t = real_target(p);
             if (t->type == p->type && t != p && (!s_is_bit_test(p) || s_same_tested_bit(p, t)) &&
-                s_real_target(t) != t) {
+                real_target(t) != t) {
                 p->data.branch = t->data.branch;
                 changed = 1;
                 p = p->next;
@@ -576,16 +576,16 @@ int s_branch_optimizations(ocode_t *function)
         }
         if (s_is_pseudo(p)) {
             ocode_t *target = s_get_branch_target(p);
-            ocode_t *t = s_get_real_instruction(target);
+            ocode_t *t = real.get(target);
             if (t->seq > p->seq && s_jumps_over_labels_only(p)) {
                 // It jumps over labels only.
                 ocode_t *next = p->next;
-                remove_instruction(p);
+                remove(p);
                 changed = 1;
                 p = next;
                 continue;
             }
-            if (t->type == OC_BRANCH && t != p && s_real_target(t) != t) {
+            if (t->type == OC_BRANCH && t != p && real_target(t) != t) {
                 // A branch to a jump goes where the jump goes.
                 const auto tested = p->data.branch.data;
                 p->data.branch = t->data.branch;

@@ -373,11 +373,6 @@ void s_pa_key_list(ocode_t *list, bool first_run)
 
 // ------------------------------------------------------------------ blocks
 
-ocode_t *s_pa_get_real_instruction(ocode_t *node)
-{
-    return s_get_real_instruction(node);
-}
-
 ocode_t *s_pa_get_branch_target(const ocode_t *branch)
 {
     ocode_t *target = s_get_branch_target(branch);
@@ -535,9 +530,10 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     // instruction the walk meets (`pending`), or after the walk (-1).
     auto lead = [&leaders](ocode_t *node, int32_t seq) { leaders.push_back({seq, s_block_id++, node}); };
     std::vector<size_t> pending;
+    real_instruction_cache_t real;
     auto lead_next = [&](ocode_t *node) {
         pending.push_back(leaders.size());
-        lead(s_pa_get_real_instruction(node->next), -1);
+        lead(real.get(node->next), -1);
     };
     lead(list, 0);
     const int32_t key_before = s_key;
@@ -572,7 +568,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
             in_asm_function = false;
         ocode_t *target = nullptr;
         if (!in_asm_function && node->type >= OC_BRANCH && node->type <= OC_BTFBC)
-            target = s_pa_get_real_instruction(s_pa_get_branch_target(node));
+            target = real.get(s_pa_get_branch_target(node));
         if (keys_given) {
             if ((facts & (kLabel | kRelocated | kImmutable)) != kLabel) {
                 s_pa_assign_key(node, target);

@@ -13,9 +13,10 @@ Cod::Cod() {}
 
 void Cod::addDirectory()
 {
-    Directory dir;
-    dir.HighAddr = uint16_t(cDirectory.size());
-    cDirectory.push_back(dir);
+    // Made in place: a copy of a directory goes through its block image.
+    const uint16_t high = uint16_t(cDirectory.size());
+    cDirectory.emplace_back();
+    cDirectory.back().HighAddr = high;
     cLineInfoTable.emplace_back();
     cMemoryMapList.emplace_back();
     cRawDataMap.emplace_back();

@@ -146,6 +146,9 @@ bool Coff2Cod::createRawDataAndMemoryMap(Coff &coff)
                           false);
             return false;
         }
+        // A section far up the address space needs tens of thousands of
+        // directories at once; they are not moved while they are made.
+        cDirectory.reserve(r1 + 1);
         while (cDirectory.size() <= r1)
             addDirectory();
 

@@ -224,3 +224,23 @@ TEST_F(Kv2codTest, UnlinkedObjectIsRefused)
     EXPECT_FALSE(exists(path("unlinked.cod")));
     EXPECT_FALSE(exists(path("unlinked.lst")));
 }
+
+// A code section near the top of program memory needs a directory for every
+// 64 KB below it, over 30,000 (found by fuzzing, where adding each one cost
+// two copies of its block image): they fit the format, and the file is
+// written.
+TEST_F(Kv2codTest, SectionFarUpTheAddressSpace)
+{
+    ObjBuilder ob(ruskDevice(), true);
+    ob.coff.cName = path("high.o");
+    ob.section(".code", STYP_TEXT, 0x78000000, {0x00, 0x00, 0x12, 0x00});
+    ob.symbol("main", 0x78000000, 1, C_EXT);
+    ob.coff.preWrite();
+    ASSERT_TRUE(ob.coff.write());
+    ChildResult r = run({"-d", "high.o"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, banner() + "Errors    : 0\n\n");
+    std::unique_ptr<Cod> cod(Cod::make(path("high.cod").c_str()));
+    ASSERT_TRUE(cod);
+    EXPECT_EQ(cod->cDirectory.size(), 0x7801u);
+}

@@ -180,6 +180,7 @@ constexpr uint32_t L_CDCZOV = KD_LOC_C | KD_LOC_DC | KD_LOC_Z | KD_LOC_OV; // th
 constexpr uint32_t L_TBL = KD_LOC_TBLPTR;
 constexpr uint32_t L_LAT = KD_LOC_TABLAT;
 constexpr uint32_t L_FSR2 = KD_LOC_FSR2;
+constexpr uint32_t L_PROG = KD_LOC_PROGRAM;
 
 // Rows are tested in order and the first match wins, so where one pattern
 // covers another the more specific row comes first. uses() and wreg() say
@@ -336,7 +337,7 @@ const InstDef NEDD[] = {
     inst(INST_TABLRD, 0xA800, 0xFC00, bits(9, 9), bits(8, 8), bits(7, 0))
         .implicit(L_TBL, L_TBL | L_LAT).syntax(KD_ASM_TABLE_TRANSFER),
     inst(INST_TABLWT, 0xAC00, 0xFC00, bits(9, 9), bits(8, 8), bits(7, 0))
-        .implicit(L_TBL, L_TBL | L_LAT).syntax(KD_ASM_TABLE_TRANSFER),
+        .implicit(L_TBL, L_TBL | L_LAT | L_PROG).syntax(KD_ASM_TABLE_TRANSFER),
     inst(INST_TLRD, 0xA000, 0xFC00, bits(9, 9), bits(7, 0)).implicit(L_LAT, 0).syntax(KD_ASM_TABLE_LATCH),
     inst(INST_TLWT, 0xA400, 0xFC00, bits(9, 9), bits(7, 0)).implicit(0, L_LAT).syntax(KD_ASM_TABLE_LATCH),
     // no operand
@@ -573,10 +574,10 @@ const InstDef RUSK[] = {
     inst(INST_TBLRDPOSTDEC, 0x000A, 0xFFFF).implicit(L_TBL, L_TBL | L_LAT).syntax(KD_ASM_TABLE_MODE),
     inst(INST_TBLRDPOSTINC, 0x0009, 0xFFFF).implicit(L_TBL, L_TBL | L_LAT).syntax(KD_ASM_TABLE_MODE),
     inst(INST_TBLRDPREINC, 0x000B, 0xFFFF).implicit(L_TBL, L_TBL | L_LAT).syntax(KD_ASM_TABLE_MODE),
-    inst(INST_TBLWT, 0x000C, 0xFFFF).implicit(L_TBL | L_LAT, 0).syntax(KD_ASM_TABLE),
-    inst(INST_TBLWTPOSTDEC, 0x000E, 0xFFFF).implicit(L_TBL | L_LAT, L_TBL).syntax(KD_ASM_TABLE_MODE),
-    inst(INST_TBLWTPOSTINC, 0x000D, 0xFFFF).implicit(L_TBL | L_LAT, L_TBL).syntax(KD_ASM_TABLE_MODE),
-    inst(INST_TBLWTPREINC, 0x000F, 0xFFFF).implicit(L_TBL | L_LAT, L_TBL).syntax(KD_ASM_TABLE_MODE),
+    inst(INST_TBLWT, 0x000C, 0xFFFF).implicit(L_TBL | L_LAT, L_PROG).syntax(KD_ASM_TABLE),
+    inst(INST_TBLWTPOSTDEC, 0x000E, 0xFFFF).implicit(L_TBL | L_LAT, L_TBL | L_PROG).syntax(KD_ASM_TABLE_MODE),
+    inst(INST_TBLWTPOSTINC, 0x000D, 0xFFFF).implicit(L_TBL | L_LAT, L_TBL | L_PROG).syntax(KD_ASM_TABLE_MODE),
+    inst(INST_TBLWTPREINC, 0x000F, 0xFFFF).implicit(L_TBL | L_LAT, L_TBL | L_PROG).syntax(KD_ASM_TABLE_MODE),
     inst(INST_TRAP, 0x00E0, 0xFFFF).secondArg(0),
     inst(INST_TRET, 0x00E1, 0xFFFF).secondArg(0),
 };
@@ -1136,17 +1137,17 @@ int isConditionalBranch(InstType type, InstSet family)
 
 uint32_t getImplicitReads(InstType type, InstSet family)
 {
-    return memberRow(type, family).implicitReads;
+    return getInstFacts(type, family).reads;
 }
 
 uint32_t getImplicitWrites(InstType type, InstSet family)
 {
-    return memberRow(type, family).implicitWrites;
+    return getInstFacts(type, family).writes;
 }
 
 int getFlowKind(InstType type, InstSet family)
 {
-    return memberRow(type, family).flowKind;
+    return getInstFacts(type, family).flow;
 }
 
 int getAsmSyntax(InstType type, InstSet family)
@@ -1226,6 +1227,37 @@ int getOperandRule(InstType type, InstSet family)
 int getSeqClass(InstType type, InstSet family)
 {
     return memberRow(type, family).seqClass;
+}
+
+const KdInstFacts &getInstFacts(InstType type, InstSet family)
+{
+    using ByType = std::array<KdInstFacts, INST_PAGESEL + 1>;
+    static const std::array<ByType, 4> facts = [] {
+        std::array<ByType, 4> all{};
+        for (InstSet f = KD_FAMILY_MELL; f <= KD_FAMILY_RUSK; ++f)
+            for (InstType t = 0; t <= INST_PAGESEL; ++t) {
+                const InstDef *row = findMemberRow(t, f);
+                if (row == nullptr)
+                    continue;
+                KdInstFacts &x = all[static_cast<size_t>(f - 1)][static_cast<size_t>(t)];
+                x.member = true;
+                x.word2 = row->word2;
+                x.extended = row->extended;
+                for (int i = 0; i < 3; ++i) {
+                    x.access[i] = row->access[i];
+                    x.role[i] = static_cast<uint8_t>(getOperandRole(t, f, i));
+                }
+                x.wreg = row->wregAccess;
+                x.flow = row->flowKind;
+                x.reads = row->implicitReads;
+                x.writes = row->implicitWrites;
+            }
+        return all;
+    }();
+    static const KdInstFacts none{};
+    familyOf(family);
+    return type >= 0 && type <= INST_PAGESEL ? facts[static_cast<size_t>(family - 1)][static_cast<size_t>(type)]
+                                             : none;
 }
 
 namespace {

@@ -190,9 +190,9 @@ int writesOperand(InstType type, InstSet family, int index, int dest);
 int writesWreg(InstType type, InstSet family, int dest);
 
 // Locations an instruction reads or writes without an operand naming them:
-// the status flags, W where getWregAccess does not already say so, and the
-// special registers. A call's and a return's own use of the return stack
-// belongs to their control kind and is not listed.
+// the status flags, W where getWregAccess does not already say so, the
+// special registers and program memory. A call's and a return's own use of
+// the return stack belongs to their control kind and is not listed.
 enum : uint32_t {
     KD_LOC_C = 1u << 0,
     KD_LOC_DC = 1u << 1,
@@ -207,10 +207,12 @@ enum : uint32_t {
     KD_LOC_TOS = 1u << 10,    // TOSU:TOSH:TOSL
     KD_LOC_STKPTR = 1u << 11,
     KD_LOC_FSR2 = 1u << 12,   // FSR2H:FSR2L, the frame pointer
+    KD_LOC_PROGRAM = 1u << 13, // program memory, through the table writes
 };
 // The five flags; bit n of the mask is the flag of status bit n.
 constexpr uint32_t KD_LOC_FLAGS = KD_LOC_C | KD_LOC_DC | KD_LOC_Z | KD_LOC_OV | KD_LOC_N;
 
+// Both accept every type id: 0 for a non-member.
 uint32_t getImplicitReads(InstType type, InstSet family);
 uint32_t getImplicitWrites(InstType type, InstSet family);
 
@@ -231,6 +233,7 @@ enum : int {
     KD_FLOW_RETURN,
     KD_FLOW_RESET
 };
+// Accepts every type id: NONE for a non-member.
 int getFlowKind(InstType type, InstSet family);
 
 // --- Assembler syntax --------------------------------------------------------
@@ -297,6 +300,23 @@ int getOperandRole(InstType type, InstSet family, int index);
 // 0: the mnemonic takes no operand; 1: one or more are required; 2: they
 // are optional (the fast-return bit).
 int getOperandRule(InstType type, InstSet family);
+
+// What the rows say of an instruction's effects, in one record for the
+// passes that ask it of every instruction. For a type id that is no member
+// of the family (0, the bank and page pseudo-instructions) every field is
+// 0 and `member` false.
+struct KdInstFacts {
+    bool member;
+    bool word2;          // hasWord2
+    bool extended;       // isExtendedInst
+    uint8_t access[3];   // getOperandAccess
+    uint8_t role[3];     // getOperandRole
+    uint8_t wreg;        // getWregAccess
+    uint8_t flow;        // getFlowKind
+    uint32_t reads;      // getImplicitReads
+    uint32_t writes;     // getImplicitWrites
+};
+const KdInstFacts &getInstFacts(InstType type, InstSet family);
 
 // --- Code notation -----------------------------------------------------------
 

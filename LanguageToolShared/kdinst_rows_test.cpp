@@ -29,6 +29,7 @@ std::string where(InstType t, InstSet f)
 
 const uint32_t C = KD_LOC_C, DC = KD_LOC_DC, Z = KD_LOC_Z, N = KD_LOC_N;
 const uint32_t ZN = Z | N, ALL = KD_LOC_FLAGS, W = KD_LOC_W;
+const uint32_t PROG = KD_LOC_PROGRAM;
 const uint32_t PROD = KD_LOC_PROD, TBL = KD_LOC_TBLPTR, LAT = KD_LOC_TABLAT, FSR2 = KD_LOC_FSR2;
 
 struct Expect {
@@ -37,8 +38,8 @@ struct Expect {
 };
 
 // What the Rusk's data flow and value facts take from each instruction:
-// the flags, W beyond its W access, PRODH:PRODL, the table registers, the
-// return stack and the frame pointer. An instruction missing here reads
+// the flags, W beyond its W access, PRODH:PRODL, the table registers and
+// program memory, the return stack and the frame pointer. An instruction missing here reads
 // and writes nothing implicit, is no control instruction and has no class
 // in the code notation.
 const std::map<InstType, Expect> &ruskExpected()
@@ -78,10 +79,10 @@ const std::map<InstType, Expect> &ruskExpected()
         {INST_TBLRDPOSTINC, {TBL, TBL | LAT, 0, 0}},
         {INST_TBLRDPOSTDEC, {TBL, TBL | LAT, 0, 0}},
         {INST_TBLRDPREINC, {TBL, TBL | LAT, 0, 0}},
-        {INST_TBLWT, {TBL | LAT, 0, 0, 0}},
-        {INST_TBLWTPOSTINC, {TBL | LAT, TBL, 0, 0}},
-        {INST_TBLWTPOSTDEC, {TBL | LAT, TBL, 0, 0}},
-        {INST_TBLWTPREINC, {TBL | LAT, TBL, 0, 0}},
+        {INST_TBLWT, {TBL | LAT, PROG, 0, 0}},
+        {INST_TBLWTPOSTINC, {TBL | LAT, TBL | PROG, 0, 0}},
+        {INST_TBLWTPOSTDEC, {TBL | LAT, TBL | PROG, 0, 0}},
+        {INST_TBLWTPREINC, {TBL | LAT, TBL | PROG, 0, 0}},
         {INST_CALL, {0, 0, CA, 0}},         {INST_RCALL, {0, 0, CA, 0}},
         {INST_CALLW, {W, 0, CA, 0}},        {INST_GOTO, {0, 0, B, 0}},
         {INST_BRA, {0, 0, B, 0}},           {INST_RETURN, {0, 0, R, 0}},

@@ -64,6 +64,11 @@ struct InstDef {
     uint8_t access[3]; // KD_READ, KD_WRITE, KD_WRITE_BY_DEST of each operand
     uint8_t wregAccess;
     bool multiplier;   // Nedd: only on the parts with a multiplier
+    uint32_t implicitReads;  // KD_LOC_... no operand names
+    uint32_t implicitWrites;
+    uint8_t flowKind;        // KD_FLOW_...
+    uint8_t asmSyntax;       // KD_ASM_...
+    uint8_t seqClass;        // KD_SEQ_...
 
     // How the instruction uses the locations its operands name, and W.
     constexpr InstDef uses(int one, int two = 0) const
@@ -113,13 +118,42 @@ struct InstDef {
         d.multiplier = true;
         return d;
     }
+
+    // What it reads and writes besides its operands and W, its control
+    // kind, the assembler's syntax and the code notation's class.
+    constexpr InstDef implicit(uint32_t reads, uint32_t writes) const
+    {
+        InstDef d = *this;
+        d.implicitReads = reads;
+        d.implicitWrites = writes;
+        return d;
+    }
+    constexpr InstDef control(int kind) const
+    {
+        InstDef d = *this;
+        d.flowKind = static_cast<uint8_t>(kind);
+        return d;
+    }
+    constexpr InstDef syntax(int how) const
+    {
+        InstDef d = *this;
+        d.asmSyntax = static_cast<uint8_t>(how);
+        return d;
+    }
+    constexpr InstDef notation(int cls) const
+    {
+        InstDef d = *this;
+        d.seqClass = static_cast<uint8_t>(cls);
+        return d;
+    }
 };
 
 constexpr InstDef inst(InstType type, uint16_t value, uint16_t mask, Form form, Field one = NONE,
                        Field two = NONE, Field three = NONE)
 {
     return InstDef{type,     value,    mask,     form,     {one, two, three},
-                   {NO_RELOC, NO_RELOC, NO_RELOC}, NO_RELOC, NO_RELOC, false, false, {0, 0, 0}, 0, false};
+                   {NO_RELOC, NO_RELOC, NO_RELOC}, NO_RELOC, NO_RELOC, false, false, {0, 0, 0}, 0, false,
+                   0, 0, KD_FLOW_NONE, KD_ASM_NONE, KD_SEQ_NONE};
 }
 
 constexpr InstDef inst(InstType type, uint16_t value, uint16_t mask, Field one = NONE,
@@ -135,6 +169,19 @@ constexpr int ACC_RW = KD_READ | KD_WRITE;
 constexpr int ACC_D = KD_WRITE_BY_DEST;
 constexpr int ACC_RD = KD_READ | KD_WRITE_BY_DEST;
 
+// Implicit-location shorthands of the rows (KD_LOC_... of kdinst.h).
+constexpr uint32_t L_C = KD_LOC_C;
+constexpr uint32_t L_W = KD_LOC_W;
+constexpr uint32_t L_ZN = KD_LOC_Z | KD_LOC_N;
+constexpr uint32_t L_CZN = KD_LOC_C | KD_LOC_Z | KD_LOC_N;
+constexpr uint32_t L_ALL = KD_LOC_FLAGS;
+constexpr uint32_t L_CDCZ = KD_LOC_C | KD_LOC_DC | KD_LOC_Z;          // the 12- and 14-bit arithmetic
+constexpr uint32_t L_CDCZOV = KD_LOC_C | KD_LOC_DC | KD_LOC_Z | KD_LOC_OV; // the Nedd's, which has no N
+constexpr uint32_t L_TBL = KD_LOC_TBLPTR;
+constexpr uint32_t L_LAT = KD_LOC_TABLAT;
+constexpr uint32_t L_FSR2 = KD_LOC_FSR2;
+constexpr uint32_t L_PROG = KD_LOC_PROGRAM;
+
 // Rows are tested in order and the first match wins, so where one pattern
 // covers another the more specific row comes first. uses() and wreg() say
 // what the instruction reads and writes: the location operand one (and
@@ -143,311 +190,394 @@ constexpr int ACC_RD = KD_READ | KD_WRITE_BY_DEST;
 
 const InstDef MELL[] = {
     // file and destination
-    inst(INST_ADDWF, 0x0700, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_ANDWF, 0x0500, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_COMF, 0x0900, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_DECF, 0x0300, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_DECFSZ, 0x0B00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_INCF, 0x0A00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_INCFSZ, 0x0F00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_IORWF, 0x0400, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_MOVF, 0x0800, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_RLF, 0x0D00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_RRF, 0x0C00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_SUBWF, 0x0200, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_SWAPF, 0x0E00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_XORWF, 0x0600, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_ADDWF, 0x0700, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, L_CDCZ).syntax(KD_ASM_FILE_DEST),
+    inst(INST_ANDWF, 0x0500, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_COMF, 0x0900, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_DECF, 0x0300, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_DECFSZ, 0x0B00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_DEST),
+    inst(INST_INCF, 0x0A00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_INCFSZ, 0x0F00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_DEST),
+    inst(INST_IORWF, 0x0400, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_MOVF, 0x0800, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_RLF, 0x0D00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(L_C, L_C).syntax(KD_ASM_FILE_DEST),
+    inst(INST_RRF, 0x0C00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(L_C, L_C).syntax(KD_ASM_FILE_DEST),
+    inst(INST_SUBWF, 0x0200, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, L_CDCZ).syntax(KD_ASM_FILE_DEST),
+    inst(INST_SWAPF, 0x0E00, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_D).syntax(KD_ASM_FILE_DEST),
+    inst(INST_XORWF, 0x0600, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
     // file only
-    inst(INST_CLRF, 0x0180, 0x3F80, bits(6, 0)).uses(ACC_W),
-    inst(INST_MOVWF, 0x0080, 0x3F80, bits(6, 0)).uses(ACC_W).wreg(ACC_R),
+    inst(INST_CLRF, 0x0180, 0x3F80, bits(6, 0)).uses(ACC_W).implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE),
+    inst(INST_MOVWF, 0x0080, 0x3F80, bits(6, 0)).uses(ACC_W).wreg(ACC_R).syntax(KD_ASM_FILE),
     // bit
-    inst(INST_BCF, 0x1000, 0x3C00, bits(6, 0), bits(9, 7)).uses(ACC_RW),
-    inst(INST_BSF, 0x1400, 0x3C00, bits(6, 0), bits(9, 7)).uses(ACC_RW),
-    inst(INST_BTFSC, 0x1800, 0x3C00, bits(6, 0), bits(9, 7)).uses(ACC_R),
-    inst(INST_BTFSS, 0x1C00, 0x3C00, bits(6, 0), bits(9, 7)).uses(ACC_R),
+    inst(INST_BCF, 0x1000, 0x3C00, bits(6, 0), bits(9, 7)).uses(ACC_RW).syntax(KD_ASM_FILE_BIT),
+    inst(INST_BSF, 0x1400, 0x3C00, bits(6, 0), bits(9, 7)).uses(ACC_RW).syntax(KD_ASM_FILE_BIT),
+    inst(INST_BTFSC, 0x1800, 0x3C00, bits(6, 0), bits(9, 7)).uses(ACC_R)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_BIT),
+    inst(INST_BTFSS, 0x1C00, 0x3C00, bits(6, 0), bits(9, 7)).uses(ACC_R)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_BIT),
     // literal
-    inst(INST_ANDLW, 0x3900, 0x3F00, bits(7, 0)).wreg(ACC_RW),
-    inst(INST_IORLW, 0x3800, 0x3F00, bits(7, 0)).wreg(ACC_RW),
-    inst(INST_XORLW, 0x3A00, 0x3F00, bits(7, 0)).wreg(ACC_RW),
-    inst(INST_ADDLW, 0x3E00, 0x3E00, bits(7, 0)).wreg(ACC_RW),
-    inst(INST_SUBLW, 0x3C00, 0x3E00, bits(7, 0)).wreg(ACC_RW),
-    inst(INST_MOVLW, 0x3000, 0x3C00, bits(7, 0)).wreg(ACC_W),
-    inst(INST_RETLW, 0x3400, 0x3C00, bits(7, 0)).wreg(ACC_W),
+    inst(INST_ANDLW, 0x3900, 0x3F00, bits(7, 0)).wreg(ACC_RW).implicit(0, KD_LOC_Z).syntax(KD_ASM_LITERAL),
+    inst(INST_IORLW, 0x3800, 0x3F00, bits(7, 0)).wreg(ACC_RW).implicit(0, KD_LOC_Z).syntax(KD_ASM_LITERAL),
+    inst(INST_XORLW, 0x3A00, 0x3F00, bits(7, 0)).wreg(ACC_RW).implicit(0, KD_LOC_Z).syntax(KD_ASM_LITERAL),
+    inst(INST_ADDLW, 0x3E00, 0x3E00, bits(7, 0)).wreg(ACC_RW).implicit(0, L_CDCZ).syntax(KD_ASM_LITERAL),
+    inst(INST_SUBLW, 0x3C00, 0x3E00, bits(7, 0)).wreg(ACC_RW).implicit(0, L_CDCZ).syntax(KD_ASM_LITERAL),
+    inst(INST_MOVLW, 0x3000, 0x3C00, bits(7, 0)).wreg(ACC_W).syntax(KD_ASM_LITERAL),
+    inst(INST_RETLW, 0x3400, 0x3C00, bits(7, 0)).wreg(ACC_W).control(KD_FLOW_RETURN).syntax(KD_ASM_LITERAL),
     // jump
-    inst(INST_CALL, 0x2000, 0x3800, bits(10, 0)),
-    inst(INST_GOTO, 0x2800, 0x3800, bits(10, 0)),
+    inst(INST_CALL, 0x2000, 0x3800, bits(10, 0)).control(KD_FLOW_CALL).syntax(KD_ASM_CALL),
+    inst(INST_GOTO, 0x2800, 0x3800, bits(10, 0)).control(KD_FLOW_BRANCH).syntax(KD_ASM_GOTO),
     // no operand; NOP, OPTION, SLEEP and CLRWDT take precedence over TRIS
-    inst(INST_CLRW, 0x0100, 0x3F80).wreg(ACC_W),
+    inst(INST_CLRW, 0x0100, 0x3F80).wreg(ACC_W).implicit(0, KD_LOC_Z),
     inst(INST_NOP, 0x0000, 0x3F9F),
     inst(INST_CLRWDT, 0x0064, 0x3FFF),
     inst(INST_OPTION, 0x0062, 0x3FFF),
-    inst(INST_RETFIE, 0x0009, 0x3FFF),
-    inst(INST_RETURN, 0x0008, 0x3FFF),
+    inst(INST_RETFIE, 0x0009, 0x3FFF).control(KD_FLOW_RETURN),
+    inst(INST_RETURN, 0x0008, 0x3FFF).control(KD_FLOW_RETURN),
     inst(INST_SLEEP, 0x0063, 0x3FFF),
     // register select
-    inst(INST_TRIS, 0x0060, 0x3FF8, bits(2, 0)),
+    inst(INST_TRIS, 0x0060, 0x3FF8, bits(2, 0)).syntax(KD_ASM_TRIS),
 };
 
 const InstDef NEDD[] = {
     // file and destination
-    inst(INST_ADDWF, 0x0E00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_ADDWFC, 0x1000, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_ANDWF, 0x0A00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_CLRF, 0x2800, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_COMF, 0x1200, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_DAW, 0x2E00, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_DCFSNZ, 0x2600, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_DECF, 0x0600, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_DECFSZ, 0x1600, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_INCF, 0x1400, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_INCFSZ, 0x1E00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_INFSNZ, 0x2400, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_IORWF, 0x0800, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_NEGW, 0x2C00, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_RLCF, 0x1A00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_RLNCF, 0x2200, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_RRCF, 0x1800, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_RRNCF, 0x2000, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_SETF, 0x2A00, 0xFE00, bits(7, 0), bits(8, 8)),
-    inst(INST_SUBWF, 0x0400, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_SUBWFB, 0x0200, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_SWAPF, 0x1C00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_XORWF, 0x0C00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_ADDWF, 0x0E00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, L_CDCZOV).syntax(KD_ASM_FILE_DEST),
+    inst(INST_ADDWFC, 0x1000, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(L_C, L_CDCZOV).syntax(KD_ASM_FILE_DEST),
+    inst(INST_ANDWF, 0x0A00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_CLRF, 0x2800, 0xFE00, bits(7, 0), bits(8, 8)).syntax(KD_ASM_FILE_DEST),
+    inst(INST_COMF, 0x1200, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_DAW, 0x2E00, 0xFE00, bits(7, 0), bits(8, 8))
+        .implicit(L_W | KD_LOC_C | KD_LOC_DC, L_C).syntax(KD_ASM_FILE_DEST),
+    inst(INST_DCFSNZ, 0x2600, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_DEST),
+    inst(INST_DECF, 0x0600, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(0, L_CDCZOV).syntax(KD_ASM_FILE_DEST),
+    inst(INST_DECFSZ, 0x1600, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_DEST),
+    inst(INST_INCF, 0x1400, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(0, L_CDCZOV).syntax(KD_ASM_FILE_DEST),
+    inst(INST_INCFSZ, 0x1E00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_DEST),
+    inst(INST_INFSNZ, 0x2400, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_DEST),
+    inst(INST_IORWF, 0x0800, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_NEGW, 0x2C00, 0xFE00, bits(7, 0), bits(8, 8)).implicit(L_W, L_CDCZOV).syntax(KD_ASM_FILE_DEST),
+    inst(INST_RLCF, 0x1A00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(L_C, L_C).syntax(KD_ASM_FILE_DEST),
+    inst(INST_RLNCF, 0x2200, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D).syntax(KD_ASM_FILE_DEST),
+    inst(INST_RRCF, 0x1800, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(L_C, L_C).syntax(KD_ASM_FILE_DEST),
+    inst(INST_RRNCF, 0x2000, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D).syntax(KD_ASM_FILE_DEST),
+    inst(INST_SETF, 0x2A00, 0xFE00, bits(7, 0), bits(8, 8)).syntax(KD_ASM_FILE_DEST),
+    inst(INST_SUBWF, 0x0400, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, L_CDCZOV).syntax(KD_ASM_FILE_DEST),
+    inst(INST_SUBWFB, 0x0200, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(L_C, L_CDCZOV).syntax(KD_ASM_FILE_DEST),
+    inst(INST_SWAPF, 0x1C00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_D).syntax(KD_ASM_FILE_DEST),
+    inst(INST_XORWF, 0x0C00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
     // file only
-    inst(INST_CPFSEQ, 0x3100, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R),
-    inst(INST_CPFSGT, 0x3200, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R),
-    inst(INST_CPFSLT, 0x3000, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R),
-    inst(INST_MOVWF, 0x0100, 0xFF00, bits(7, 0)).uses(ACC_W).wreg(ACC_R),
-    inst(INST_MULWF, 0x3400, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R).mul(),
-    inst(INST_TSTFSZ, 0x3300, 0xFF00, bits(7, 0)).uses(ACC_R),
+    inst(INST_CPFSEQ, 0x3100, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE),
+    inst(INST_CPFSGT, 0x3200, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE),
+    inst(INST_CPFSLT, 0x3000, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE),
+    inst(INST_MOVWF, 0x0100, 0xFF00, bits(7, 0)).uses(ACC_W).wreg(ACC_R).syntax(KD_ASM_FILE_HASH),
+    inst(INST_MULWF, 0x3400, 0xFF00, bits(7, 0)).uses(ACC_R).wreg(ACC_R).mul()
+        .implicit(0, KD_LOC_PROD).syntax(KD_ASM_FILE),
+    inst(INST_TSTFSZ, 0x3300, 0xFF00, bits(7, 0)).uses(ACC_R).control(KD_FLOW_SKIP).syntax(KD_ASM_FILE),
     // bit
-    inst(INST_BCF, 0x8800, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_RW),
-    inst(INST_BSF, 0x8000, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_RW),
-    inst(INST_BTFSC, 0x9800, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_R),
-    inst(INST_BTFSS, 0x9000, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_R),
-    inst(INST_BTG, 0x3800, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_RW),
+    inst(INST_BCF, 0x8800, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_RW).syntax(KD_ASM_FILE_BIT),
+    inst(INST_BSF, 0x8000, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_RW).syntax(KD_ASM_FILE_BIT),
+    inst(INST_BTFSC, 0x9800, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_R)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_BIT),
+    inst(INST_BTFSS, 0x9000, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_R)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_BIT),
+    inst(INST_BTG, 0x3800, 0xF800, bits(7, 0), bits(10, 8)).uses(ACC_RW).syntax(KD_ASM_FILE_BIT),
     // literal
-    inst(INST_ADDLW, 0xB100, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW),
-    inst(INST_ANDLW, 0xB500, 0xFF00, bits(7, 0)).wreg(ACC_RW),
-    inst(INST_IORLW, 0xB300, 0xFF00, bits(7, 0)).wreg(ACC_RW),
-    inst(INST_LCALL, 0xB700, 0xFF00, bits(7, 0)),
-    inst(INST_MOVLW, 0xB000, 0xFF00, bits(7, 0)).wreg(ACC_W),
-    inst(INST_MULLW, 0xBC00, 0xFF00, bits(7, 0)).wreg(ACC_R).mul(),
-    inst(INST_RETLW, 0xB600, 0xFF00, bits(7, 0)).wreg(ACC_W),
-    inst(INST_SUBLW, 0xB200, 0xFF00, bits(7, 0)).wreg(ACC_RW),
-    inst(INST_XORLW, 0xB400, 0xFF00, bits(7, 0)).wreg(ACC_RW),
+    inst(INST_ADDLW, 0xB100, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW)
+        .implicit(0, L_CDCZOV).syntax(KD_ASM_LITERAL),
+    inst(INST_ANDLW, 0xB500, 0xFF00, bits(7, 0)).wreg(ACC_RW).implicit(0, KD_LOC_Z).syntax(KD_ASM_LITERAL),
+    inst(INST_IORLW, 0xB300, 0xFF00, bits(7, 0)).wreg(ACC_RW).implicit(0, KD_LOC_Z).syntax(KD_ASM_LITERAL),
+    inst(INST_LCALL, 0xB700, 0xFF00, bits(7, 0)).control(KD_FLOW_CALL).syntax(KD_ASM_LONG_CALL),
+    inst(INST_MOVLW, 0xB000, 0xFF00, bits(7, 0)).wreg(ACC_W).syntax(KD_ASM_LITERAL),
+    inst(INST_MULLW, 0xBC00, 0xFF00, bits(7, 0)).wreg(ACC_R).mul()
+        .implicit(0, KD_LOC_PROD).syntax(KD_ASM_LITERAL),
+    inst(INST_RETLW, 0xB600, 0xFF00, bits(7, 0)).wreg(ACC_W).control(KD_FLOW_RETURN).syntax(KD_ASM_LITERAL),
+    inst(INST_SUBLW, 0xB200, 0xFF00, bits(7, 0)).wreg(ACC_RW).implicit(0, L_CDCZOV).syntax(KD_ASM_LITERAL),
+    inst(INST_XORLW, 0xB400, 0xFF00, bits(7, 0)).wreg(ACC_RW).implicit(0, KD_LOC_Z).syntax(KD_ASM_LITERAL),
     // bank literals
-    inst(INST_MOVLB, 0xB800, 0xFF00, bits(3, 0)),
-    inst(INST_MOVLR, 0xBA00, 0xFE00, bits(7, 4)).mul(),
+    inst(INST_MOVLB, 0xB800, 0xFF00, bits(3, 0)).implicit(0, KD_LOC_BSR).syntax(KD_ASM_BANK),
+    inst(INST_MOVLR, 0xBA00, 0xFE00, bits(7, 4)).mul().implicit(0, KD_LOC_BSR).syntax(KD_ASM_BANK_HIGH),
     // jump
-    inst(INST_CALL, 0xE000, 0xE000, bits(12, 0)),
-    inst(INST_GOTO, 0xC000, 0xE000, bits(12, 0)),
+    inst(INST_CALL, 0xE000, 0xE000, bits(12, 0)).control(KD_FLOW_CALL).syntax(KD_ASM_CALL),
+    inst(INST_GOTO, 0xC000, 0xE000, bits(12, 0)).control(KD_FLOW_BRANCH).syntax(KD_ASM_GOTO),
     // moves between file and peripheral addresses
-    inst(INST_MOVFP, 0x6000, 0xE000, bits(7, 0), bits(12, 8)),
-    inst(INST_MOVPF, 0x4000, 0xE000, bits(12, 8), bits(7, 0)),
+    inst(INST_MOVFP, 0x6000, 0xE000, bits(7, 0), bits(12, 8)).syntax(KD_ASM_FILE_PERIPHERAL),
+    inst(INST_MOVPF, 0x4000, 0xE000, bits(12, 8), bits(7, 0))
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_PERIPHERAL_FILE),
     // table transfer and latch
-    inst(INST_TABLRD, 0xA800, 0xFC00, bits(9, 9), bits(8, 8), bits(7, 0)),
-    inst(INST_TABLWT, 0xAC00, 0xFC00, bits(9, 9), bits(8, 8), bits(7, 0)),
-    inst(INST_TLRD, 0xA000, 0xFC00, bits(9, 9), bits(7, 0)),
-    inst(INST_TLWT, 0xA400, 0xFC00, bits(9, 9), bits(7, 0)),
+    inst(INST_TABLRD, 0xA800, 0xFC00, bits(9, 9), bits(8, 8), bits(7, 0))
+        .implicit(L_TBL, L_TBL | L_LAT).syntax(KD_ASM_TABLE_TRANSFER),
+    inst(INST_TABLWT, 0xAC00, 0xFC00, bits(9, 9), bits(8, 8), bits(7, 0))
+        .implicit(L_TBL, L_TBL | L_LAT | L_PROG).syntax(KD_ASM_TABLE_TRANSFER),
+    inst(INST_TLRD, 0xA000, 0xFC00, bits(9, 9), bits(7, 0)).implicit(L_LAT, 0).syntax(KD_ASM_TABLE_LATCH),
+    inst(INST_TLWT, 0xA400, 0xFC00, bits(9, 9), bits(7, 0)).implicit(0, L_LAT).syntax(KD_ASM_TABLE_LATCH),
     // no operand
     inst(INST_CLRWDT, 0x0004, 0xFFFF),
-    inst(INST_LOG, 0x0008, 0xFFFF),
+    inst(INST_LOG, 0x0008, 0xFFFF).syntax(KD_ASM_NOT_SPELLED),
     inst(INST_NOP, 0x0000, 0xFFFF),
-    inst(INST_PAUSE, 0x000E, 0xFFFF),
-    inst(INST_RETFIE, 0x0005, 0xFFFF),
-    inst(INST_RETURN, 0x0002, 0xFFFF),
+    inst(INST_PAUSE, 0x000E, 0xFFFF).syntax(KD_ASM_NOT_SPELLED),
+    inst(INST_RETFIE, 0x0005, 0xFFFF).control(KD_FLOW_RETURN),
+    inst(INST_RETURN, 0x0002, 0xFFFF).control(KD_FLOW_RETURN),
     inst(INST_SLEEP, 0x0003, 0xFFFF),
-    inst(INST_STOP, 0x0001, 0xFFFF),
+    inst(INST_STOP, 0x0001, 0xFFFF).syntax(KD_ASM_NOT_SPELLED),
 };
 
 const InstDef LORN[] = {
     // file and destination
-    inst(INST_ADDWF, 0x1C0, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_ANDWF, 0x140, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_COMF, 0x240, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_DECF, 0x0C0, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_DECFSZ, 0x2C0, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_INCF, 0x280, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_INCFSZ, 0x3C0, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_IORWF, 0x100, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_MOVF, 0x200, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_RLF, 0x340, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_RRF, 0x300, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_SUBWF, 0x080, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD),
-    inst(INST_SWAPF, 0x380, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D),
-    inst(INST_XORWF, 0x180, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD),
+    inst(INST_ADDWF, 0x1C0, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, L_CDCZ).syntax(KD_ASM_FILE_DEST),
+    inst(INST_ANDWF, 0x140, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_COMF, 0x240, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_DECF, 0x0C0, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_DECFSZ, 0x2C0, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_DEST),
+    inst(INST_INCF, 0x280, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_INCFSZ, 0x3C0, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_DEST),
+    inst(INST_IORWF, 0x100, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_MOVF, 0x200, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
+    inst(INST_RLF, 0x340, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(L_C, L_C).syntax(KD_ASM_FILE_DEST),
+    inst(INST_RRF, 0x300, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D)
+        .implicit(L_C, L_C).syntax(KD_ASM_FILE_DEST),
+    inst(INST_SUBWF, 0x080, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, L_CDCZ).syntax(KD_ASM_FILE_DEST),
+    inst(INST_SWAPF, 0x380, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_D).syntax(KD_ASM_FILE_DEST),
+    inst(INST_XORWF, 0x180, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_DEST),
     // file only
-    inst(INST_CLRF, 0x060, 0xFE0, bits(4, 0)).uses(ACC_W),
-    inst(INST_MOVWF, 0x020, 0xFE0, bits(4, 0)).uses(ACC_W).wreg(ACC_R),
+    inst(INST_CLRF, 0x060, 0xFE0, bits(4, 0)).uses(ACC_W).implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE),
+    inst(INST_MOVWF, 0x020, 0xFE0, bits(4, 0)).uses(ACC_W).wreg(ACC_R).syntax(KD_ASM_FILE),
     // bit
-    inst(INST_BCF, 0x400, 0xF00, bits(4, 0), bits(7, 5)).uses(ACC_RW),
-    inst(INST_BSF, 0x500, 0xF00, bits(4, 0), bits(7, 5)).uses(ACC_RW),
-    inst(INST_BTFSC, 0x600, 0xF00, bits(4, 0), bits(7, 5)).uses(ACC_R),
-    inst(INST_BTFSS, 0x700, 0xF00, bits(4, 0), bits(7, 5)).uses(ACC_R),
+    inst(INST_BCF, 0x400, 0xF00, bits(4, 0), bits(7, 5)).uses(ACC_RW).syntax(KD_ASM_FILE_BIT),
+    inst(INST_BSF, 0x500, 0xF00, bits(4, 0), bits(7, 5)).uses(ACC_RW).syntax(KD_ASM_FILE_BIT),
+    inst(INST_BTFSC, 0x600, 0xF00, bits(4, 0), bits(7, 5)).uses(ACC_R)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_BIT),
+    inst(INST_BTFSS, 0x700, 0xF00, bits(4, 0), bits(7, 5)).uses(ACC_R)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_BIT),
     // literal
-    inst(INST_ANDLW, 0xE00, 0xF00, bits(7, 0)).wreg(ACC_RW),
-    inst(INST_CALL, 0x900, 0xF00, bits(7, 0)),
-    inst(INST_IORLW, 0xD00, 0xF00, bits(7, 0)).wreg(ACC_RW),
-    inst(INST_MOVLW, 0xC00, 0xF00, bits(7, 0)).wreg(ACC_W),
-    inst(INST_RETLW, 0x800, 0xF00, bits(7, 0)).wreg(ACC_W),
-    inst(INST_XORLW, 0xF00, 0xF00, bits(7, 0)).wreg(ACC_RW),
+    inst(INST_ANDLW, 0xE00, 0xF00, bits(7, 0)).wreg(ACC_RW).implicit(0, KD_LOC_Z).syntax(KD_ASM_LITERAL),
+    inst(INST_CALL, 0x900, 0xF00, bits(7, 0)).control(KD_FLOW_CALL).syntax(KD_ASM_CALL),
+    inst(INST_IORLW, 0xD00, 0xF00, bits(7, 0)).wreg(ACC_RW).implicit(0, KD_LOC_Z).syntax(KD_ASM_LITERAL),
+    inst(INST_MOVLW, 0xC00, 0xF00, bits(7, 0)).wreg(ACC_W).syntax(KD_ASM_LITERAL),
+    inst(INST_RETLW, 0x800, 0xF00, bits(7, 0)).wreg(ACC_W).control(KD_FLOW_RETURN).syntax(KD_ASM_LITERAL),
+    inst(INST_XORLW, 0xF00, 0xF00, bits(7, 0)).wreg(ACC_RW).implicit(0, KD_LOC_Z).syntax(KD_ASM_LITERAL),
     // jump
-    inst(INST_GOTO, 0xA00, 0xE00, bits(8, 0)),
+    inst(INST_GOTO, 0xA00, 0xE00, bits(8, 0)).control(KD_FLOW_BRANCH).syntax(KD_ASM_GOTO),
     // no operand; NOP, OPTION, SLEEP and CLRWDT take precedence over TRIS
-    inst(INST_CLRW, 0x040, 0xFFF).wreg(ACC_W),
+    inst(INST_CLRW, 0x040, 0xFFF).wreg(ACC_W).implicit(0, KD_LOC_Z),
     inst(INST_CLRWDT, 0x004, 0xFFF),
     inst(INST_NOP, 0x000, 0xFFF),
     inst(INST_OPTION, 0x002, 0xFFF),
     inst(INST_SLEEP, 0x003, 0xFFF),
     // register select
-    inst(INST_TRIS, 0x000, 0xFF0, bits(3, 0)),
+    inst(INST_TRIS, 0x000, 0xFF0, bits(3, 0)).syntax(KD_ASM_TRIS),
 };
 
 const InstDef RUSK[] = {
     // file, destination and access
     inst(INST_ADDWF, 0x2400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_RD),
+        .uses(ACC_RD).wreg(ACC_RD).implicit(0, L_ALL).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_ADDWFC, 0x2000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_RD),
+        .uses(ACC_RD).wreg(ACC_RD).implicit(L_C, L_ALL).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_ANDWF, 0x1400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_RD),
+        .uses(ACC_RD).wreg(ACC_RD).implicit(0, L_ZN).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_COMF, 0x1C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_D),
+        .uses(ACC_RD).wreg(ACC_D).implicit(0, L_ZN).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_DCFSNZ, 0x4C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_D),
+        .uses(ACC_RD).wreg(ACC_D).control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_DEST_ACCESS),
     inst(INST_DECF, 0x0400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_D),
+        .uses(ACC_RD).wreg(ACC_D).implicit(0, L_ALL).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_DECFSZ, 0x2C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_D),
+        .uses(ACC_RD).wreg(ACC_D).control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_DEST_ACCESS),
     inst(INST_INCF, 0x2800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_D),
+        .uses(ACC_RD).wreg(ACC_D).implicit(0, L_ALL).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_INCFSZ, 0x3C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_D),
+        .uses(ACC_RD).wreg(ACC_D).control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_DEST_ACCESS),
     inst(INST_INFSNZ, 0x4800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_D),
+        .uses(ACC_RD).wreg(ACC_D).control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_DEST_ACCESS),
     inst(INST_IORWF, 0x1000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_RD),
+        .uses(ACC_RD).wreg(ACC_RD).implicit(0, L_ZN).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_MOVF, 0x5000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_D),
+        .uses(ACC_RD).wreg(ACC_D).implicit(0, L_ZN).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_RLCF, 0x3400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_D),
+        .uses(ACC_RD).wreg(ACC_D).implicit(L_C, L_CZN).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_RLNCF, 0x4400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_D),
+        .uses(ACC_RD).wreg(ACC_D).implicit(0, L_ZN).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_RRCF, 0x3000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_D),
+        .uses(ACC_RD).wreg(ACC_D).implicit(L_C, L_CZN).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_RRNCF, 0x4000, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_D),
+        .uses(ACC_RD).wreg(ACC_D).implicit(0, L_ZN).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_SUBFWB, 0x5400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_RD),
+        .uses(ACC_RD).wreg(ACC_RD).implicit(L_C, L_ALL).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_SUBWF, 0x5C00, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_RD),
+        .uses(ACC_RD).wreg(ACC_RD).implicit(0, L_ALL).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_SUBWFB, 0x5800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_RD),
+        .uses(ACC_RD).wreg(ACC_RD).implicit(L_C, L_ALL).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_SWAPF, 0x3800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_D),
+        .uses(ACC_RD).wreg(ACC_D).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     inst(INST_XORWF, 0x1800, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RD).wreg(ACC_RD),
+        .uses(ACC_RD).wreg(ACC_RD).implicit(0, L_ZN).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
     // file and access
-    inst(INST_CLRF, 0x6A00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F).uses(ACC_W),
+    inst(INST_CLRF, 0x6A00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F).uses(ACC_W)
+        .implicit(0, KD_LOC_Z).syntax(KD_ASM_FILE_ACCESS).notation(KD_SEQ_FILE),
     inst(INST_CPFSEQ, 0x6200, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_R).wreg(ACC_R),
+        .uses(ACC_R).wreg(ACC_R).control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_ACCESS),
     inst(INST_CPFSGT, 0x6400, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_R).wreg(ACC_R),
+        .uses(ACC_R).wreg(ACC_R).control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_ACCESS),
     inst(INST_CPFSLT, 0x6000, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_R).wreg(ACC_R),
+        .uses(ACC_R).wreg(ACC_R).control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_ACCESS),
     inst(INST_MOVWF, 0x6E00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_W).wreg(ACC_R),
+        .uses(ACC_W).wreg(ACC_R).syntax(KD_ASM_FILE_ACCESS).notation(KD_SEQ_FILE),
     inst(INST_MULWF, 0x0200, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_R).wreg(ACC_R),
-    inst(INST_NEGF, 0x6C00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F).uses(ACC_RW),
-    inst(INST_SETF, 0x6800, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F).uses(ACC_W),
-    inst(INST_TSTFSZ, 0x6600, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F).uses(ACC_R),
+        .uses(ACC_R).wreg(ACC_R).implicit(0, KD_LOC_PROD).syntax(KD_ASM_FILE_ACCESS).notation(KD_SEQ_FILE),
+    inst(INST_NEGF, 0x6C00, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F).uses(ACC_RW)
+        .implicit(0, L_ALL).syntax(KD_ASM_FILE_ACCESS).notation(KD_SEQ_FILE),
+    inst(INST_SETF, 0x6800, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F).uses(ACC_W)
+        .syntax(KD_ASM_FILE_ACCESS).notation(KD_SEQ_FILE),
+    inst(INST_TSTFSZ, 0x6600, 0xFE00, FORM_FA, bits(7, 0), bits(8, 8)).relocs(RELOCT_F).uses(ACC_R)
+        .control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_ACCESS),
     // bit
     inst(INST_BCF, 0x9000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RW),
+        .uses(ACC_RW).syntax(KD_ASM_FILE_BIT_ACCESS).notation(KD_SEQ_BIT),
     inst(INST_BSF, 0x8000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RW),
+        .uses(ACC_RW).syntax(KD_ASM_FILE_BIT_ACCESS).notation(KD_SEQ_BIT),
     inst(INST_BTFSC, 0xB000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_R),
+        .uses(ACC_R).control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_BIT_ACCESS),
     inst(INST_BTFSS, 0xA000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_R),
+        .uses(ACC_R).control(KD_FLOW_SKIP).syntax(KD_ASM_FILE_BIT_ACCESS),
     inst(INST_BTG, 0x7000, 0xF000, FORM_BITA, bits(7, 0), bits(11, 9), bits(8, 8)).relocs(RELOCT_F)
-        .uses(ACC_RW),
+        .uses(ACC_RW).syntax(KD_ASM_FILE_BIT_ACCESS).notation(KD_SEQ_BIT),
     // literal
-    inst(INST_ADDLW, 0x0F00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW),
-    inst(INST_ANDLW, 0x0B00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW),
-    inst(INST_IORLW, 0x0900, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW),
-    inst(INST_MOVLB, 0x0100, 0xFF00, bits(7, 0)).relocs(RELOCT_MOVLB),
-    inst(INST_MOVLW, 0x0E00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_W),
-    inst(INST_MULLW, 0x0D00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_R),
-    inst(INST_PUSHL, 0xEA00, 0xFF00, bits(7, 0)).relocs(RELOCT_LOW).ext(),
-    inst(INST_RETLW, 0x0C00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_W),
-    inst(INST_SUBLW, 0x0800, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW),
-    inst(INST_XORLW, 0x0A00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW),
+    inst(INST_ADDLW, 0x0F00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW)
+        .implicit(0, L_ALL).syntax(KD_ASM_LITERAL).notation(KD_SEQ_LITERAL),
+    inst(INST_ANDLW, 0x0B00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW)
+        .implicit(0, L_ZN).syntax(KD_ASM_LITERAL).notation(KD_SEQ_LITERAL),
+    inst(INST_IORLW, 0x0900, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW)
+        .implicit(0, L_ZN).syntax(KD_ASM_LITERAL).notation(KD_SEQ_LITERAL),
+    inst(INST_MOVLB, 0x0100, 0xFF00, bits(7, 0)).relocs(RELOCT_MOVLB)
+        .implicit(0, KD_LOC_BSR).syntax(KD_ASM_BANK),
+    inst(INST_MOVLW, 0x0E00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_W).syntax(KD_ASM_LITERAL),
+    inst(INST_MULLW, 0x0D00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_R)
+        .implicit(0, KD_LOC_PROD).syntax(KD_ASM_LITERAL).notation(KD_SEQ_LITERAL),
+    inst(INST_PUSHL, 0xEA00, 0xFF00, bits(7, 0)).relocs(RELOCT_LOW).ext()
+        .implicit(L_FSR2, L_FSR2).syntax(KD_ASM_LITERAL),
+    inst(INST_RETLW, 0x0C00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_W)
+        .control(KD_FLOW_RETURN).syntax(KD_ASM_LITERAL),
+    inst(INST_SUBLW, 0x0800, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW)
+        .implicit(0, L_ALL).syntax(KD_ASM_LITERAL),
+    inst(INST_XORLW, 0x0A00, 0xFF00, bits(7, 0)).relocs(RELOCT_F).wreg(ACC_RW)
+        .implicit(0, L_ZN).syntax(KD_ASM_LITERAL).notation(KD_SEQ_LITERAL),
     // conditional branch
-    inst(INST_BC, 0xE200, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
-    inst(INST_BN, 0xE600, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
-    inst(INST_BNC, 0xE300, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
-    inst(INST_BNN, 0xE700, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
-    inst(INST_BNOV, 0xE500, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
-    inst(INST_BNZ, 0xE100, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
-    inst(INST_BOV, 0xE400, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
-    inst(INST_BZ, 0xE000, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA),
+    inst(INST_BC, 0xE200, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA)
+        .implicit(L_C, 0).control(KD_FLOW_BRANCH).syntax(KD_ASM_CONDITIONAL),
+    inst(INST_BN, 0xE600, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA)
+        .implicit(KD_LOC_N, 0).control(KD_FLOW_BRANCH).syntax(KD_ASM_CONDITIONAL),
+    inst(INST_BNC, 0xE300, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA)
+        .implicit(L_C, 0).control(KD_FLOW_BRANCH).syntax(KD_ASM_CONDITIONAL),
+    inst(INST_BNN, 0xE700, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA)
+        .implicit(KD_LOC_N, 0).control(KD_FLOW_BRANCH).syntax(KD_ASM_CONDITIONAL),
+    inst(INST_BNOV, 0xE500, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA)
+        .implicit(KD_LOC_OV, 0).control(KD_FLOW_BRANCH).syntax(KD_ASM_CONDITIONAL),
+    inst(INST_BNZ, 0xE100, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA)
+        .implicit(KD_LOC_Z, 0).control(KD_FLOW_BRANCH).syntax(KD_ASM_CONDITIONAL),
+    inst(INST_BOV, 0xE400, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA)
+        .implicit(KD_LOC_OV, 0).control(KD_FLOW_BRANCH).syntax(KD_ASM_CONDITIONAL),
+    inst(INST_BZ, 0xE000, 0xFF00, FORM_CONDBRA, bits(7, 0)).relocs(RELOCT_CONDBRA)
+        .implicit(KD_LOC_Z, 0).control(KD_FLOW_BRANCH).syntax(KD_ASM_CONDITIONAL),
     // relative branch
-    inst(INST_BRA, 0xD000, 0xF800, FORM_BRA, bits(10, 0)).relocs(RELOCT_BRA),
-    inst(INST_RCALL, 0xD800, 0xF800, FORM_BRA, bits(10, 0)).relocs(RELOCT_BRA).secondArg(0),
+    inst(INST_BRA, 0xD000, 0xF800, FORM_BRA, bits(10, 0)).relocs(RELOCT_BRA)
+        .control(KD_FLOW_BRANCH).syntax(KD_ASM_BRANCH),
+    inst(INST_RCALL, 0xD800, 0xF800, FORM_BRA, bits(10, 0)).relocs(RELOCT_BRA).secondArg(0)
+        .control(KD_FLOW_CALL).syntax(KD_ASM_BRANCH),
     // return
-    inst(INST_RETFIE, 0x0010, 0xFFFE, bits(0, 0)),
-    inst(INST_RETURN, 0x0012, 0xFFFE, bits(0, 0)),
+    inst(INST_RETFIE, 0x0010, 0xFFFE, bits(0, 0)).control(KD_FLOW_RETURN).syntax(KD_ASM_FAST),
+    inst(INST_RETURN, 0x0012, 0xFFFE, bits(0, 0)).control(KD_FLOW_RETURN).syntax(KD_ASM_FAST),
     // short literal; takes precedence over the FSR forms whose FSR field
     // would be 3
-    inst(INST_ADDULNK, 0xE8C0, 0xFFC0, bits(5, 0)).ext(),
-    inst(INST_SUBULNK, 0xE9C0, 0xFFC0, bits(5, 0)).ext(),
+    inst(INST_ADDULNK, 0xE8C0, 0xFFC0, bits(5, 0)).ext()
+        .implicit(L_FSR2, L_FSR2).control(KD_FLOW_RETURN).syntax(KD_ASM_LINK),
+    inst(INST_SUBULNK, 0xE9C0, 0xFFC0, bits(5, 0)).ext()
+        .implicit(L_FSR2, L_FSR2).control(KD_FLOW_RETURN).syntax(KD_ASM_LINK),
     // FSR and literal
-    inst(INST_ADDFSR, 0xE800, 0xFF00, bits(7, 6), bits(5, 0)).ext(),
-    inst(INST_SUBFSR, 0xE900, 0xFF00, bits(7, 6), bits(5, 0)).ext(),
+    inst(INST_ADDFSR, 0xE800, 0xFF00, bits(7, 6), bits(5, 0)).ext().syntax(KD_ASM_FSR_ARITH),
+    inst(INST_SUBFSR, 0xE900, 0xFF00, bits(7, 6), bits(5, 0)).ext().syntax(KD_ASM_FSR_ARITH),
     // two-word instructions
     inst(INST_CALL, 0xEC00, 0xFE00, FORM_CALL, bits(7, 0), bits(8, 8))
         .relocs(RELOCT_CALL)
-        .secondWord(RELOCT_CALL2, 1),
+        .secondWord(RELOCT_CALL2, 1).control(KD_FLOW_CALL).syntax(KD_ASM_CALL),
     inst(INST_GOTO, 0xEF00, 0xFF00, FORM_GOTO, bits(7, 0))
         .relocs(RELOCT_GOTO)
-        .secondWord(RELOCT_CALL2, 1),
+        .secondWord(RELOCT_CALL2, 1).control(KD_FLOW_BRANCH).syntax(KD_ASM_GOTO),
     inst(INST_LFSR, 0xEE00, 0xFFC0, FORM_LFSR, bits(5, 4), bits(3, 0))
         .relocs(NO_RELOC, RELOCT_LFSR1)
-        .secondWord(RELOCT_LFSR2, 2),
+        .secondWord(RELOCT_LFSR2, 2).syntax(KD_ASM_LFSR),
     inst(INST_MOVFF, 0xC000, 0xF000, FORM_MOVFF, bits(11, 0), SECOND)
         .relocs(RELOCT_FF1)
         .secondWord(RELOCT_FF2, 2)
-        .uses(ACC_R, ACC_W),
+        .uses(ACC_R, ACC_W).syntax(KD_ASM_FILE_FILE),
     inst(INST_MOVSF, 0xEB00, 0xFF80, FORM_MOVSF, bits(6, 0), SECOND).secondWord(RELOCT_FF2, 2).ext()
-        .uses(ACC_R, ACC_W),
+        .uses(ACC_R, ACC_W).implicit(L_FSR2, 0).syntax(KD_ASM_SLOT_FILE),
     inst(INST_MOVSS, 0xEB80, 0xFF80, FORM_MOVSS, bits(6, 0), SECOND).secondWord(NO_RELOC, 2).ext()
-        .uses(ACC_R, ACC_W),
+        .uses(ACC_R, ACC_W).implicit(L_FSR2, 0).syntax(KD_ASM_SLOT_SLOT),
     // second word
-    inst(INST_WORD2, 0xF000, 0xF000, bits(11, 0)),
+    inst(INST_WORD2, 0xF000, 0xF000, bits(11, 0)).syntax(KD_ASM_NOT_SPELLED),
     // no operand
-    inst(INST_CALLW, 0x0014, 0xFFFF).ext(),
+    inst(INST_CALLW, 0x0014, 0xFFFF).ext().implicit(L_W, 0).control(KD_FLOW_CALL),
     inst(INST_CLRWDT, 0x0004, 0xFFFF),
-    inst(INST_DAW, 0x0007, 0xFFFF),
+    inst(INST_DAW, 0x0007, 0xFFFF).implicit(L_W | KD_LOC_C | KD_LOC_DC, L_W | L_C),
     inst(INST_HALT, 0x0001, 0xFFFF),
-    inst(INST_LOG, 0x0021, 0xFFFF),
+    inst(INST_LOG, 0x0021, 0xFFFF).syntax(KD_ASM_NOT_SPELLED),
     inst(INST_NOP, 0x0000, 0xFFFF),
-    inst(INST_PAUSE, 0x0022, 0xFFFF),
-    inst(INST_POP, 0x0006, 0xFFFF),
-    inst(INST_PUSH, 0x0005, 0xFFFF),
-    inst(INST_RESET, 0x00FF, 0xFFFF),
+    inst(INST_PAUSE, 0x0022, 0xFFFF).syntax(KD_ASM_NOT_SPELLED),
+    inst(INST_POP, 0x0006, 0xFFFF).implicit(0, KD_LOC_TOS | KD_LOC_STKPTR),
+    inst(INST_PUSH, 0x0005, 0xFFFF).implicit(0, KD_LOC_TOS | KD_LOC_STKPTR),
+    inst(INST_RESET, 0x00FF, 0xFFFF).control(KD_FLOW_RESET),
     inst(INST_SLEEP, 0x0003, 0xFFFF),
-    inst(INST_STOP, 0x0020, 0xFFFF),
-    inst(INST_TBLRD, 0x0008, 0xFFFF),
-    inst(INST_TBLRDPOSTDEC, 0x000A, 0xFFFF),
-    inst(INST_TBLRDPOSTINC, 0x0009, 0xFFFF),
-    inst(INST_TBLRDPREINC, 0x000B, 0xFFFF),
-    inst(INST_TBLWT, 0x000C, 0xFFFF),
-    inst(INST_TBLWTPOSTDEC, 0x000E, 0xFFFF),
-    inst(INST_TBLWTPOSTINC, 0x000D, 0xFFFF),
-    inst(INST_TBLWTPREINC, 0x000F, 0xFFFF),
+    inst(INST_STOP, 0x0020, 0xFFFF).syntax(KD_ASM_NOT_SPELLED),
+    inst(INST_TBLRD, 0x0008, 0xFFFF).implicit(L_TBL, L_LAT).syntax(KD_ASM_TABLE),
+    inst(INST_TBLRDPOSTDEC, 0x000A, 0xFFFF).implicit(L_TBL, L_TBL | L_LAT).syntax(KD_ASM_TABLE_MODE),
+    inst(INST_TBLRDPOSTINC, 0x0009, 0xFFFF).implicit(L_TBL, L_TBL | L_LAT).syntax(KD_ASM_TABLE_MODE),
+    inst(INST_TBLRDPREINC, 0x000B, 0xFFFF).implicit(L_TBL, L_TBL | L_LAT).syntax(KD_ASM_TABLE_MODE),
+    inst(INST_TBLWT, 0x000C, 0xFFFF).implicit(L_TBL | L_LAT, L_PROG).syntax(KD_ASM_TABLE),
+    inst(INST_TBLWTPOSTDEC, 0x000E, 0xFFFF).implicit(L_TBL | L_LAT, L_TBL | L_PROG).syntax(KD_ASM_TABLE_MODE),
+    inst(INST_TBLWTPOSTINC, 0x000D, 0xFFFF).implicit(L_TBL | L_LAT, L_TBL | L_PROG).syntax(KD_ASM_TABLE_MODE),
+    inst(INST_TBLWTPREINC, 0x000F, 0xFFFF).implicit(L_TBL | L_LAT, L_TBL | L_PROG).syntax(KD_ASM_TABLE_MODE),
     inst(INST_TRAP, 0x00E0, 0xFFFF).secondArg(0),
     inst(INST_TRET, 0x00E1, 0xFFFF).secondArg(0),
 };
@@ -1003,6 +1133,131 @@ int isConditionalBranch(InstType type, InstSet family)
 {
     const InstDef *row = findMemberRow(type, family);
     return row != nullptr && row->form == FORM_CONDBRA ? 1 : 0;
+}
+
+uint32_t getImplicitReads(InstType type, InstSet family)
+{
+    return getInstFacts(type, family).reads;
+}
+
+uint32_t getImplicitWrites(InstType type, InstSet family)
+{
+    return getInstFacts(type, family).writes;
+}
+
+int getFlowKind(InstType type, InstSet family)
+{
+    return getInstFacts(type, family).flow;
+}
+
+int getAsmSyntax(InstType type, InstSet family)
+{
+    return memberRow(type, family).asmSyntax;
+}
+
+namespace {
+
+// The operands of each syntax in the order of the row's operand fields.
+struct SyntaxRoles {
+    int syntax;
+    uint8_t role[3];
+};
+const SyntaxRoles SYNTAX_ROLES[] = {
+    {KD_ASM_NONE, {}},
+    {KD_ASM_NOT_SPELLED, {}},
+    {KD_ASM_FILE, {KD_ROLE_FILE}},
+    {KD_ASM_FILE_HASH, {KD_ROLE_FILE}},
+    {KD_ASM_FILE_DEST, {KD_ROLE_FILE, KD_ROLE_DEST}},
+    {KD_ASM_FILE_BIT, {KD_ROLE_FILE, KD_ROLE_BIT}},
+    {KD_ASM_FILE_ACCESS, {KD_ROLE_FILE, KD_ROLE_ACCESS}},
+    {KD_ASM_FILE_DEST_ACCESS, {KD_ROLE_FILE, KD_ROLE_DEST, KD_ROLE_ACCESS}},
+    {KD_ASM_FILE_BIT_ACCESS, {KD_ROLE_FILE, KD_ROLE_BIT, KD_ROLE_ACCESS}},
+    {KD_ASM_LITERAL, {KD_ROLE_LITERAL}},
+    {KD_ASM_BANK, {KD_ROLE_LITERAL}},
+    {KD_ASM_BANK_HIGH, {KD_ROLE_LITERAL}},
+    {KD_ASM_TRIS, {KD_ROLE_FILE}},
+    {KD_ASM_CALL, {KD_ROLE_ADDRESS, KD_ROLE_FAST}},
+    {KD_ASM_GOTO, {KD_ROLE_ADDRESS}},
+    {KD_ASM_LONG_CALL, {KD_ROLE_ADDRESS}},
+    {KD_ASM_BRANCH, {KD_ROLE_OFFSET}},
+    {KD_ASM_CONDITIONAL, {KD_ROLE_OFFSET}},
+    {KD_ASM_FAST, {KD_ROLE_FAST}},
+    {KD_ASM_LFSR, {KD_ROLE_FSR, KD_ROLE_LITERAL}},
+    {KD_ASM_FSR_ARITH, {KD_ROLE_FSR, KD_ROLE_LITERAL}},
+    {KD_ASM_LINK, {KD_ROLE_LITERAL}},
+    {KD_ASM_FILE_FILE, {KD_ROLE_FILE, KD_ROLE_FILE}},
+    {KD_ASM_SLOT_FILE, {KD_ROLE_SLOT, KD_ROLE_FILE}},
+    {KD_ASM_SLOT_SLOT, {KD_ROLE_SLOT, KD_ROLE_SLOT}},
+    {KD_ASM_FILE_PERIPHERAL, {KD_ROLE_FILE, KD_ROLE_PERIPHERAL}},
+    {KD_ASM_PERIPHERAL_FILE, {KD_ROLE_PERIPHERAL, KD_ROLE_FILE}},
+    {KD_ASM_TABLE, {}},
+    {KD_ASM_TABLE_MODE, {}},
+    {KD_ASM_TABLE_TRANSFER, {KD_ROLE_TABLE_HALF, KD_ROLE_TABLE_INC, KD_ROLE_FILE}},
+    {KD_ASM_TABLE_LATCH, {KD_ROLE_TABLE_HALF, KD_ROLE_FILE}},
+};
+
+const SyntaxRoles &rolesOf(int syntax)
+{
+    for (const SyntaxRoles &r : SYNTAX_ROLES)
+        if (r.syntax == syntax)
+            return r;
+    KD_ASSERT(KD, false);
+    return SYNTAX_ROLES[0];
+}
+
+}  // namespace
+
+int getOperandRole(InstType type, InstSet family, int index)
+{
+    const InstDef &row = memberRow(type, family);
+    const int i = checkedIndex(index);
+    return row.op[i].where == IN_NONE ? static_cast<int>(KD_ROLE_NONE) : rolesOf(row.asmSyntax).role[i];
+}
+
+int getOperandRule(InstType type, InstSet family)
+{
+    switch (memberRow(type, family).asmSyntax) {
+    case KD_ASM_NONE:
+    case KD_ASM_NOT_SPELLED: return 0;
+    case KD_ASM_FAST: return 2;
+    default: return 1;
+    }
+}
+
+int getSeqClass(InstType type, InstSet family)
+{
+    return memberRow(type, family).seqClass;
+}
+
+const KdInstFacts &getInstFacts(InstType type, InstSet family)
+{
+    using ByType = std::array<KdInstFacts, INST_PAGESEL + 1>;
+    static const std::array<ByType, 4> facts = [] {
+        std::array<ByType, 4> all{};
+        for (InstSet f = KD_FAMILY_MELL; f <= KD_FAMILY_RUSK; ++f)
+            for (InstType t = 0; t <= INST_PAGESEL; ++t) {
+                const InstDef *row = findMemberRow(t, f);
+                if (row == nullptr)
+                    continue;
+                KdInstFacts &x = all[static_cast<size_t>(f - 1)][static_cast<size_t>(t)];
+                x.member = true;
+                x.word2 = row->word2;
+                x.extended = row->extended;
+                for (int i = 0; i < 3; ++i) {
+                    x.access[i] = row->access[i];
+                    x.role[i] = static_cast<uint8_t>(getOperandRole(t, f, i));
+                }
+                x.wreg = row->wregAccess;
+                x.flow = row->flowKind;
+                x.reads = row->implicitReads;
+                x.writes = row->implicitWrites;
+            }
+        return all;
+    }();
+    static const KdInstFacts none{};
+    familyOf(family);
+    return type >= 0 && type <= INST_PAGESEL ? facts[static_cast<size_t>(family - 1)][static_cast<size_t>(type)]
+                                             : none;
 }
 
 namespace {

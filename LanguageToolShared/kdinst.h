@@ -189,6 +189,144 @@ int getWregAccess(InstType type, InstSet family);
 int writesOperand(InstType type, InstSet family, int index, int dest);
 int writesWreg(InstType type, InstSet family, int dest);
 
+// Locations an instruction reads or writes without an operand naming them:
+// the status flags, W where getWregAccess does not already say so, the
+// special registers and program memory. A call's and a return's own use of
+// the return stack belongs to their control kind and is not listed.
+enum : uint32_t {
+    KD_LOC_C = 1u << 0,
+    KD_LOC_DC = 1u << 1,
+    KD_LOC_Z = 1u << 2,
+    KD_LOC_OV = 1u << 3,
+    KD_LOC_N = 1u << 4,
+    KD_LOC_W = 1u << 5,
+    KD_LOC_BSR = 1u << 6,
+    KD_LOC_PROD = 1u << 7,    // PRODH:PRODL
+    KD_LOC_TBLPTR = 1u << 8,  // TBLPTRU:TBLPTRH:TBLPTRL
+    KD_LOC_TABLAT = 1u << 9,
+    KD_LOC_TOS = 1u << 10,    // TOSU:TOSH:TOSL
+    KD_LOC_STKPTR = 1u << 11,
+    KD_LOC_FSR2 = 1u << 12,   // FSR2H:FSR2L, the frame pointer
+    KD_LOC_PROGRAM = 1u << 13, // program memory, through the table writes
+};
+// The five flags; bit n of the mask is the flag of status bit n.
+constexpr uint32_t KD_LOC_FLAGS = KD_LOC_C | KD_LOC_DC | KD_LOC_Z | KD_LOC_OV | KD_LOC_N;
+
+// Both accept every type id: 0 for a non-member.
+uint32_t getImplicitReads(InstType type, InstSet family);
+uint32_t getImplicitWrites(InstType type, InstSet family);
+
+// --- Control ---------------------------------------------------------------
+
+// What an instruction does to the flow of control. SKIP: may pass over the
+// next instruction; BRANCH: goes to its target, conditionally for the
+// flag branches (isConditionalBranch); CALL: goes to a routine and comes
+// back after itself; RETURN: leaves the routine (RETLW, RETFIE, and the
+// extended set's ADDULNK and SUBULNK too); RESET: restarts the program.
+// Neither kind falls through after RETURN, RESET or an unconditional
+// BRANCH. TRAP and TRET, whose effect the rows do not describe, are NONE.
+enum : int {
+    KD_FLOW_NONE,
+    KD_FLOW_SKIP,
+    KD_FLOW_BRANCH,
+    KD_FLOW_CALL,
+    KD_FLOW_RETURN,
+    KD_FLOW_RESET
+};
+// Accepts every type id: NONE for a non-member.
+int getFlowKind(InstType type, InstSet family);
+
+// --- Assembler syntax --------------------------------------------------------
+
+// How the assembler spells an instruction's operands; its encoder follows
+// from the syntax and the family. f a file register, d the destination, a
+// the access bit, b a bit number, k a literal or address, n a relative
+// target, s the fast-return bit, t and i the table transfer's half and
+// increment bits, p a peripheral register, [z] a frame offset.
+enum : int {
+    KD_ASM_NONE,              // no operand
+    KD_ASM_NOT_SPELLED,       // no mnemonic of the assembler (WORD2, or spelled otherwise)
+    KD_ASM_FILE,              // f
+    KD_ASM_FILE_HASH,         // f, a leading # allowed
+    KD_ASM_FILE_DEST,         // f[,d]
+    KD_ASM_FILE_BIT,          // f,b
+    KD_ASM_FILE_ACCESS,       // f[,a]
+    KD_ASM_FILE_DEST_ACCESS,  // f[,d[,a]]
+    KD_ASM_FILE_BIT_ACCESS,   // f,b[,a]
+    KD_ASM_LITERAL,           // k
+    KD_ASM_BANK,              // k, the bank (MOVLB)
+    KD_ASM_BANK_HIGH,         // k, the upper bank nibble (MOVLR)
+    KD_ASM_TRIS,              // f, a port register
+    KD_ASM_CALL,              // k (the Rusk: k[,s])
+    KD_ASM_GOTO,              // k
+    KD_ASM_LONG_CALL,         // k, through the page register
+    KD_ASM_BRANCH,            // n
+    KD_ASM_CONDITIONAL,       // n, on a flag
+    KD_ASM_FAST,              // [s]
+    KD_ASM_LFSR,              // f,k (k up to 12 bits)
+    KD_ASM_FSR_ARITH,         // f,k (k up to 6 bits)
+    KD_ASM_LINK,              // k (6 bits, on FSR2, then return)
+    KD_ASM_FILE_FILE,         // f,f
+    KD_ASM_SLOT_FILE,         // [z],f
+    KD_ASM_SLOT_SLOT,         // [z],[z]
+    KD_ASM_FILE_PERIPHERAL,   // f,p
+    KD_ASM_PERIPHERAL_FILE,   // p,f
+    KD_ASM_TABLE,             // *, *+, *- or +* (each its own instruction)
+    KD_ASM_TABLE_MODE,        // spelled as the plain table access's pointer mode
+    KD_ASM_TABLE_TRANSFER,    // t,i,f
+    KD_ASM_TABLE_LATCH,       // t,f
+};
+int getAsmSyntax(InstType type, InstSet family);
+
+// What operand `index` (0-2) of the instruction is, from its syntax; NONE
+// for an operand it lacks and for the operands of an unspelled row.
+enum : int {
+    KD_ROLE_NONE,
+    KD_ROLE_FILE,
+    KD_ROLE_DEST,
+    KD_ROLE_ACCESS,
+    KD_ROLE_BIT,
+    KD_ROLE_LITERAL,
+    KD_ROLE_ADDRESS,     // a program address
+    KD_ROLE_OFFSET,      // a relative target
+    KD_ROLE_FAST,
+    KD_ROLE_FSR,
+    KD_ROLE_SLOT,        // a frame offset
+    KD_ROLE_PERIPHERAL,
+    KD_ROLE_TABLE_HALF,
+    KD_ROLE_TABLE_INC,
+};
+int getOperandRole(InstType type, InstSet family, int index);
+// 0: the mnemonic takes no operand; 1: one or more are required; 2: they
+// are optional (the fast-return bit).
+int getOperandRule(InstType type, InstSet family);
+
+// What the rows say of an instruction's effects, in one record for the
+// passes that ask it of every instruction. For a type id that is no member
+// of the family (0, the bank and page pseudo-instructions) every field is
+// 0 and `member` false.
+struct KdInstFacts {
+    bool member;
+    bool word2;          // hasWord2
+    bool extended;       // isExtendedInst
+    uint8_t access[3];   // getOperandAccess
+    uint8_t role[3];     // getOperandRole
+    uint8_t wreg;        // getWregAccess
+    uint8_t flow;        // getFlowKind
+    uint32_t reads;      // getImplicitReads
+    uint32_t writes;     // getImplicitWrites
+};
+const KdInstFacts &getInstFacts(InstType type, InstSet family);
+
+// --- Code notation -----------------------------------------------------------
+
+// The class of a Rusk instruction in the code notation of the compiler's
+// rules: DEST "OP x,W|F" (and "OP x into y"), LITERAL "OP k" on W, BIT
+// "OP x,b", FILE "OP x" on a file register alone; NONE where the notation
+// spells it another way or not at all, and in every other family.
+enum : int { KD_SEQ_NONE, KD_SEQ_DEST, KD_SEQ_LITERAL, KD_SEQ_BIT, KD_SEQ_FILE };
+int getSeqClass(InstType type, InstSet family);
+
 // --- Relocation and validity -------------------------------------------
 
 // Relocation type (RELOCT_...) a symbol in the operand takes, or -1.

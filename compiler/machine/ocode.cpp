@@ -333,36 +333,14 @@ int is_skip_conditional(const ocode_t *node)
 
 static int s_skip_opcode(int opcode)
 {
-    switch (opcode) {
-    case INST_BTFSC:
-    case INST_BTFSS:
-    case INST_CPFSEQ:
-    case INST_CPFSGT:
-    case INST_CPFSLT:
-    case INST_DCFSNZ:
-    case INST_DECFSZ:
-    case INST_INCFSZ:
-    case INST_INFSNZ:
-    case INST_TSTFSZ:
-        return 1;
-    default:
-        return 0;
-    }
+    return getFlowKind(opcode, KD_FAMILY_RUSK) == KD_FLOW_SKIP ? 1 : 0;
 }
 
+// The returns and RESET: control does not come back after them.
 int is_return(const ocode_t *node)
 {
-    switch (s_opcode(node)) {
-    case INST_RETURN:
-    case INST_RETFIE:
-    case INST_RETLW:
-    case INST_RESET:
-    case INST_ADDULNK:
-    case INST_SUBULNK:
-        return 1;
-    default:
-        return 0;
-    }
+    const int flow = getFlowKind(s_opcode(node), KD_FAMILY_RUSK);
+    return flow == KD_FLOW_RETURN || flow == KD_FLOW_RESET ? 1 : 0;
 }
 
 int is_call(const ocode_t *node)

@@ -381,16 +381,8 @@ bool s_is_def_essential(const dfa_unit_t &unit, int32_t return_size)
 // Whether operand one of the instruction is a file register it reads.
 bool s_reads_operand_one(int opcode)
 {
-    if (opt_is_destination_form(opcode))
-        return true;
-    switch (opcode) {
-    case INST_MOVF: case INST_BCF: case INST_BSF: case INST_BTG: case INST_BTFSC:
-    case INST_BTFSS: case INST_CPFSEQ: case INST_CPFSGT: case INST_CPFSLT: case INST_TSTFSZ:
-    case INST_MULWF: case INST_NEGF: case INST_MOVFF:
-        return true;
-    default:
-        return false;
-    }
+    const KdInstFacts &f = getInstFacts(opcode, KD_FAMILY_RUSK);
+    return (f.access[0] & KD_READ) != 0 && f.role[0] == KD_ROLE_FILE;
 }
 
 // An instruction that acts by itself: a read of a volatile byte (or
@@ -433,21 +425,9 @@ void s_initialize_essential(s_marker_t &m)
         dfa_span_t<ocode_t *> nodes = dfa.nodes_of(b);
         for (ocode_t *n : nodes) {
             if (n->type == OC_INST) {
-                switch (n->data.inst.ins->opcode) {
-                case INST_CALL:
-                case INST_RCALL:
-                case INST_CALLW:
-                case INST_TBLWT:
-                case INST_TBLWTPOSTINC:
-                case INST_TBLWTPOSTDEC:
-                case INST_TBLWTPREINC:
+                const KdInstFacts &f = getInstFacts(n->data.inst.ins->opcode, KD_FAMILY_RUSK);
+                if (f.flow == KD_FLOW_CALL || (f.writes & KD_LOC_PROGRAM) || s_acts_by_itself(dfa, n))
                     m.mark(n);
-                    break;
-                default:
-                    if (s_acts_by_itself(dfa, n))
-                        m.mark(n);
-                    break;
-                }
             }
         }
         if (!nodes.empty() && s_ends_block_essentially(nodes.back()))

@@ -10,6 +10,11 @@
 #include "regsym.h"
 #include "sym.h"
 
+static_assert(KD_LOC_C == 1u << DFA_FLAG_C && KD_LOC_DC == 1u << DFA_FLAG_DC &&
+                  KD_LOC_Z == 1u << DFA_FLAG_Z && KD_LOC_OV == 1u << DFA_FLAG_OV &&
+                  KD_LOC_N == 1u << DFA_FLAG_N,
+              "the rows' flag bits are the analysis's flag units");
+
 namespace {
 
 // The flag a bit instruction (BCF, BSF, BTG, BTFSC, BTFSS) names when its
@@ -194,8 +199,47 @@ struct s_builder_t {
             write(ins->operand[0].data.symbol.sym, ins->operand[0].data.symbol.offset);
     }
 
+    // The units of the implicit locations of a row: W, the flags C ... N,
+    // BSR, PRODL+0 and +1, TBLPTRL+0 to +2, TABLAT, TOS+0 to +2, STKPTR;
+    // FSR2 apart (its readers and writers differ in what goes with it).
+    void implicit(uint32_t locs)
+    {
+        if (locs & KD_LOC_W)
+            wreg();
+        for (int f = DFA_FLAG_C; f <= DFA_FLAG_N; f++)
+            if (locs & (1u << f))
+                flag(f);
+        if (locs & KD_LOC_BSR)
+            byte(BSRsym, 0);
+        if (locs & KD_LOC_PROD) {
+            byte(PRODLsym, 0);
+            byte(PRODLsym, 1);
+        }
+        if (locs & KD_LOC_TBLPTR)
+            tblptr();
+        if (locs & KD_LOC_TABLAT)
+            byte(TABLATsym, 0);
+        if (locs & KD_LOC_TOS) {
+            byte(TOSsym, 0);
+            byte(TOSsym, 1);
+            byte(TOSsym, 2);
+        }
+        if (locs & KD_LOC_STKPTR)
+            byte(STKPTRsym, 0);
+    }
+    // The operand with the access bit, which says whether operand one is a
+    // frame slot; -1 where there is none.
+    static int s_access_index(const KdInstFacts &f)
+    {
+        for (int i = 0; i < 3; i++)
+            if (f.role[i] == KD_ROLE_ACCESS)
+                return i;
+        return -1;
+    }
+
     void definitions(const inst_t *ins, const inst_t *word2)
     {
+        // The FSR an FSR instruction names is in its operand, not its row.
         switch (ins->opcode) {
 #ifndef KVCC_TRADITIONAL
         case INST_ADDFSR:
@@ -204,164 +248,60 @@ struct s_builder_t {
         case INST_LFSR:
             fsr(s_fsr_number(ins->operand[0]));
             pointer();
+            return;
+        default:
             break;
-        case INST_ADDLW:
-        case INST_SUBLW:
+        }
+        const KdInstFacts &f = getInstFacts(ins->opcode, KD_FAMILY_RUSK);
+#ifdef KVCC_TRADITIONAL
+        // The traditional build follows none of the extended instructions.
+        if (f.extended)
+            return;
+#endif
+        if (f.flow == KD_FLOW_CALL) {
+            call();
+            return;
+        }
+        // Branches and returns define nothing the analysis follows (RETLW
+        // its W aside); nor does CLRWDT (which inline assembly may bring) or
+        // any instruction without a row.
+        const int access = s_access_index(f);
+        const uint8_t one = f.access[0];
+        if (one & KD_WRITE_BY_DEST) {
+            if (ins->opcode == INST_MOVF) {
+                // MOVF x, F writes x with what it holds: only its FSR steps.
+                bool frame = s_frame_slot(ins, access);
+                auto_modify(ins->operand[0]);
+                if (!s_to_file(ins))
+                    wreg();
+                else if (frame)
+                    pointer();
+            } else {
+                destination(ins);
+            }
+        } else if (one & KD_WRITE) {
+            if (f.role[1] == KD_ROLE_BIT && s_status_flag(ins) >= 0)
+                flag(s_status_flag(ins));
+            else
+                written_file(ins, access);
+        } else if (f.access[1] & KD_WRITE) {
+            // A two-word move: the destination on the second word, a frame
+            // slot or a file register.
+            const operand_t &dst = word2->operand[0];
+            if (f.role[1] == KD_ROLE_SLOT)
+                pointer();
+            else if (dst.type == SYMBOL_OP)
+                write(dst.data.symbol.sym, dst.data.symbol.offset);
+            // MOVFF's source read through a moving FSR steps it.
+            if (f.role[0] == KD_ROLE_FILE)
+                auto_modify(ins->operand[0]);
+        }
+        if ((f.wreg & KD_WRITE) && !(one & KD_WRITE_BY_DEST))
             wreg();
-            all_flags();
-            break;
-        case INST_ANDLW:
-        case INST_IORLW:
-        case INST_XORLW:
-            wreg();
-            flag(DFA_FLAG_Z);
-            flag(DFA_FLAG_N);
-            break;
-        case INST_DAW:
-            wreg();
-            flag(DFA_FLAG_C);
-            break;
-        case INST_MOVLW:
-        case INST_RETLW:
-            wreg();
-            break;
-        case INST_MOVLB:
-            byte(BSRsym, 0);
-            break;
-#ifndef KVCC_TRADITIONAL
-        case INST_ADDULNK:
-        case INST_SUBULNK:
-        case INST_PUSHL:
+        implicit(f.writes);
+        if (f.writes & KD_LOC_FSR2) {
             fsr(2);
             pointer();
-            break;
-#endif
-        case INST_ADDWF:
-        case INST_ADDWFC:
-        case INST_DECF:
-        case INST_INCF:
-        case INST_SUBFWB:
-        case INST_SUBWF:
-        case INST_SUBWFB:
-            destination(ins);
-            all_flags();
-            break;
-        case INST_ANDWF:
-        case INST_COMF:
-        case INST_IORWF:
-        case INST_XORWF:
-        case INST_RLNCF:
-        case INST_RRNCF:
-            destination(ins);
-            flag(DFA_FLAG_Z);
-            flag(DFA_FLAG_N);
-            break;
-        case INST_RLCF:
-        case INST_RRCF:
-            flag(DFA_FLAG_C);
-            destination(ins);
-            flag(DFA_FLAG_Z);
-            flag(DFA_FLAG_N);
-            break;
-        case INST_DCFSNZ:
-        case INST_DECFSZ:
-        case INST_INCFSZ:
-        case INST_INFSNZ:
-        case INST_SWAPF:
-            destination(ins);
-            break;
-        case INST_MOVF: {
-            bool frame = s_frame_slot(ins, 2);
-            auto_modify(ins->operand[0]);
-            if (!s_to_file(ins))
-                wreg();
-            else if (frame)
-                pointer();
-            flag(DFA_FLAG_Z);
-            flag(DFA_FLAG_N);
-            break;
-        }
-        case INST_BCF:
-        case INST_BSF:
-        case INST_BTG:
-            if (const int f = s_status_flag(ins); f >= 0)
-                flag(f);
-            else
-                written_file(ins, 2);
-            break;
-        case INST_CLRF:
-            written_file(ins, 1);
-            flag(DFA_FLAG_Z);
-            break;
-        case INST_MOVWF:
-        case INST_SETF:
-            written_file(ins, 1);
-            break;
-        case INST_NEGF:
-            written_file(ins, 1);
-            all_flags();
-            break;
-        case INST_MOVFF: {
-            const operand_t &dst = word2->operand[0];
-            if (dst.type == SYMBOL_OP)
-                write(dst.data.symbol.sym, dst.data.symbol.offset);
-            auto_modify(ins->operand[0]);
-            break;
-        }
-#ifndef KVCC_TRADITIONAL
-        case INST_MOVSF: {
-            const operand_t &dst = word2->operand[0];
-            if (dst.type == SYMBOL_OP)
-                write(dst.data.symbol.sym, dst.data.symbol.offset);
-            break;
-        }
-        case INST_MOVSS:
-            pointer();
-            break;
-#endif
-        case INST_MULLW:
-        case INST_MULWF:
-            byte(PRODLsym, 0);
-            byte(PRODLsym, 1);
-            break;
-        case INST_PUSH:
-        case INST_POP:
-            byte(TOSsym, 0);
-            byte(TOSsym, 1);
-            byte(TOSsym, 2);
-            byte(STKPTRsym, 0);
-            break;
-        case INST_TBLRD:
-            byte(TABLATsym, 0);
-            break;
-        case INST_TBLRDPOSTINC:
-        case INST_TBLRDPOSTDEC:
-        case INST_TBLRDPREINC:
-            byte(TBLPTRLsym, 0);
-            byte(TBLPTRLsym, 1);
-            byte(TBLPTRLsym, 2);
-            byte(TABLATsym, 0);
-            break;
-        case INST_TBLWTPOSTINC:
-        case INST_TBLWTPOSTDEC:
-        case INST_TBLWTPREINC:
-            byte(TBLPTRLsym, 0);
-            byte(TBLPTRLsym, 1);
-            byte(TBLPTRLsym, 2);
-            break;
-        case INST_CALL:
-#ifndef KVCC_TRADITIONAL
-        case INST_CALLW:
-#endif
-        case INST_RCALL:
-            call();
-            break;
-        default:
-            // GOTO, CLRWDT (which inline assembly may bring), returns,
-            // skips and every instruction without a row: nothing that the
-            // analysis follows (dead-code removal keeps those that act by
-            // themselves).
-            break;
         }
     }
 
@@ -443,130 +383,56 @@ struct s_builder_t {
 
     void inst_uses(const inst_t *ins, const inst_t *word2)
     {
-        switch (ins->opcode) {
-        case INST_ADDFSR:
-        case INST_SUBFSR:
+        // The FSR an FSR step names is in its operand, not its row.
+        if (ins->opcode == INST_ADDFSR || ins->opcode == INST_SUBFSR) {
             fsr(s_fsr_number(ins->operand[0]));
-            break;
-        case INST_ADDLW:
-        case INST_ANDLW:
-        case INST_IORLW:
-        case INST_MULLW:
-        case INST_SUBLW:
-        case INST_XORLW:
-            wreg();
-            break;
-        case INST_ADDULNK:
-        case INST_PUSHL:
-        case INST_SUBULNK:
-            byte(FSR2Lsym, 0);
-            byte(FSR2Lsym, 1);
-            break;
-        case INST_ADDWF:
-        case INST_ANDWF:
-        case INST_IORWF:
-        case INST_SUBWF:
-        case INST_XORWF:
-            wreg();
-            read_file(ins, 2, true);
-            break;
-        case INST_ADDWFC:
-        case INST_SUBFWB:
-        case INST_SUBWFB:
-            wreg();
-            read_file(ins, 2, true);
-            flag(DFA_FLAG_C);
-            break;
-        case INST_COMF:
-        case INST_DCFSNZ:
-        case INST_DECF:
-        case INST_DECFSZ:
-        case INST_INCF:
-        case INST_INCFSZ:
-        case INST_INFSNZ:
-        case INST_SWAPF:
-        case INST_MOVF:
-        case INST_RLNCF:
-        case INST_RRNCF:
-        case INST_BCF:
-        case INST_BSF:
-        case INST_BTG:
-            read_file(ins, 2);
-            break;
-        case INST_RLCF:
-        case INST_RRCF:
-            read_file(ins, 2);
-            flag(DFA_FLAG_C);
-            break;
-        case INST_BTFSC:
-        case INST_BTFSS:
-            if (const int f = s_status_flag(ins); f >= 0)
-                flag(f);
-            else
-                read_file(ins, 2);
-            break;
-        case INST_CPFSEQ:
-        case INST_CPFSGT:
-        case INST_CPFSLT:
-        case INST_NEGF:
-        case INST_TSTFSZ:
-            read_file(ins, 1);
-            break;
-        case INST_CLRF:
-        case INST_SETF:
-            written_address(ins, 1);
-            break;
-        case INST_MOVWF:
-            written_address(ins, 1);
-            wreg();
-            break;
-        case INST_MULWF:
-            read_file(ins, 1, true);
-            wreg();
-            break;
-        case INST_DAW:
-            wreg();
-            flag(DFA_FLAG_C);
-            flag(DFA_FLAG_DC);
-            break;
-        case INST_MOVFF:
-            if (ins->operand[0].type == SYMBOL_OP)
-                read(ins->operand[0].data.symbol.sym, ins->operand[0].data.symbol.offset);
-            if (word2->operand[0].type == SYMBOL_OP)
-                address_side(word2->operand[0].data.symbol.sym);
-            break;
-        case INST_MOVSF:
-            if (word2->operand[0].type == SYMBOL_OP)
-                address_side(word2->operand[0].data.symbol.sym);
-            stack_copy();
-            break;
-        case INST_MOVSS:
-            stack_copy();
-            break;
-        case INST_CALL:
-        case INST_RCALL:
-            call();
-            break;
-        case INST_CALLW:
-            wreg();
-            call();
-            break;
-        case INST_TBLRD:
-        case INST_TBLRDPOSTINC:
-        case INST_TBLRDPOSTDEC:
-        case INST_TBLRDPREINC:
-            tblptr();
-            break;
-        case INST_TBLWT:
-        case INST_TBLWTPOSTINC:
-        case INST_TBLWTPOSTDEC:
-        case INST_TBLWTPREINC:
-            byte(TABLATsym, 0);
-            tblptr();
-            break;
-        default:
-            break;
+            return;
         }
+        const KdInstFacts &f = getInstFacts(ins->opcode, KD_FAMILY_RUSK);
+        // A flag branch reads its flag as a branch node.
+        if (f.flow == KD_FLOW_BRANCH)
+            return;
+        const int access = s_access_index(f);
+        const uint8_t one = f.access[0];
+        // The compare skips record their file operand, not W.
+        const bool w = (f.wreg & KD_READ) && f.flow != KD_FLOW_SKIP;
+        if (f.role[0] == KD_ROLE_SLOT) {
+            // a frame slot: read with the frame below
+        } else if (one & KD_READ) {
+            // W first where it meets the file operand in an operation.
+            if (w)
+                wreg();
+            if (access < 0) {
+                // MOVFF's source: a file register named in full.
+                if (ins->operand[0].type == SYMBOL_OP)
+                    read(ins->operand[0].data.symbol.sym, ins->operand[0].data.symbol.offset);
+            } else if (!(one & KD_WRITE) && f.role[1] == KD_ROLE_BIT && s_status_flag(ins) >= 0) {
+                flag(s_status_flag(ins));
+            } else {
+                read_file(ins, access, w);
+            }
+        } else if (one & KD_WRITE) {
+            written_address(ins, access);
+            if (w)
+                wreg();
+        } else if (w) {
+            wreg();
+        }
+        // A two-word move's destination register, on its second word.
+        if ((f.access[1] & KD_WRITE) && f.role[1] == KD_ROLE_FILE &&
+            word2->operand[0].type == SYMBOL_OP)
+            address_side(word2->operand[0].data.symbol.sym);
+        implicit(f.reads);
+        if (f.reads & KD_LOC_FSR2) {
+            if (f.role[0] == KD_ROLE_SLOT)
+                stack_copy();
+            else {
+                byte(FSR2Lsym, 0);
+                byte(FSR2Lsym, 1);
+            }
+        }
+        if (f.flow == KD_FLOW_CALL)
+            call();
     }
 
     void branch_uses(const ocode_t *n)

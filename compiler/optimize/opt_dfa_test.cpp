@@ -105,7 +105,7 @@ TEST_F(OptDfa, DefinitionsAndUsesOfEachInstruction)
         {"ADDWF x, F", [&](code_t &c) { c.inst(izx_opWF(INST_ADDWF, x, 0, 1)); },
          "x C DC Z OV N", "WREG BSR x"},
         {"RLCF x+1, F", [&](code_t &c) { c.inst(izx_opWF(INST_RLCF, x, 1, 1)); },
-         "C x+1 Z N", "BSR x+1 C"},
+         "x+1 C Z N", "BSR x+1 C"},
         {"BCF STATUS, 0", [](code_t &c) { c.inst(izx_BCF(STATUSsym, 0, 0)); }, "C",
          "C DC Z OV N"},
         {"MOVF of a frame slot into W", [](code_t &c) { c.inst(izx_opWF_idx(INST_MOVF, 3, 0)); },

@@ -196,22 +196,14 @@ void opt_byte_facts_t::update(const ocode_t *node)
 {
     const inst_t *ins = node->data.inst.ins;
     const operand_t &op0 = ins->operand[0];
-    if (opt_is_destination_form(ins->opcode)) {
-        KV_ASSERT(ins->operand[1].type == LITERAL_OP);
-        bool to_file = ins->operand[1].data.literal != 0;
-        read_modify_write(op0, to_file);
-        if (!to_file)
-            forget(WREGsym, 0);
-        forget(STATUSsym, 0);
-        return;
-    }
+    // What an instruction makes known, and the FSR arithmetic, are its own.
     switch (ins->opcode) {
     case INST_ADDFSR:
     case INST_SUBFSR: {
         int n = s_fsr_number(op0);
         forget_fsr(n);
         forget(opt_indf(n), 0);
-        break;
+        return;
     }
     case INST_LFSR: {
         int n = s_fsr_number(op0);
@@ -224,57 +216,14 @@ void opt_byte_facts_t::update(const ocode_t *node)
             high.data.symbol.offset += 1;
             add_address(opt_fsr_low(n), 1, high);
         }
-        break;
+        return;
     }
-    case INST_ADDLW:
-    case INST_ANDLW:
-    case INST_DAW:
-    case INST_IORLW:
-    case INST_SUBLW:
-    case INST_XORLW:
-        forget(STATUSsym, 0);
-        forget(WREGsym, 0);
-        break;
     case INST_MOVLW:
         register_load(WREGsym, op0);
-        break;
+        return;
     case INST_MOVLB:
         register_load(BSRsym, op0);
-        break;
-    case INST_BTFSC:
-    case INST_BTFSS:
-    case INST_CPFSEQ:
-    case INST_CPFSGT:
-    case INST_CPFSLT:
-    case INST_TSTFSZ:
-        // Their reads through a moving FSR still move it.
-        read_modify_write(op0, false);
-        break;
-    case INST_ADDULNK:
-    case INST_BRA:
-    case INST_CLRWDT:
-    case INST_NOP:
-    case INST_RESET:
-    case INST_RETFIE:
-    case INST_RETLW:
-    case INST_RETURN:
-    case INST_SLEEP:
-    case INST_SUBULNK:
-    case INST_TBLWT:
-    case INST_GOTO:
-    case INST_MOVSS:
-    case INST_WORD2:
-        break;
-    case INST_BCF:
-    case INST_BSF:
-    case INST_BTG:
-        read_modify_write(op0, true);
-        break;
-    case INST_CALL:
-    case INST_CALLW:
-    case INST_RCALL:
-        clear();
-        break;
+        return;
     case INST_CLRF:
     case INST_SETF:
         read_modify_write(op0, true);
@@ -282,11 +231,7 @@ void opt_byte_facts_t::update(const ocode_t *node)
             add_constant(op0.data.symbol.sym, op0.data.symbol.offset,
                          ins->opcode == INST_CLRF ? 0 : 0xFF);
         forget(STATUSsym, 0);
-        break;
-    case INST_NEGF:
-        read_modify_write(op0, true);
-        forget(STATUSsym, 0);
-        break;
+        return;
     case INST_MOVF: {
         KV_ASSERT(ins->operand[1].type == LITERAL_OP);
         bool to_w = ins->operand[1].data.literal == 0;
@@ -298,7 +243,7 @@ void opt_byte_facts_t::update(const ocode_t *node)
                 add_copy(WREGsym, 0, op0.data.symbol.sym, op0.data.symbol.offset);
         }
         forget(STATUSsym, 0);
-        break;
+        return;
     }
     case INST_MOVFF: {
         const operand_t &dst = s_second_word_operand(node);
@@ -311,15 +256,7 @@ void opt_byte_facts_t::update(const ocode_t *node)
         if (s_is_symbol(op0) && s_is_symbol(dst))
             add_copy(dst.data.symbol.sym, dst.data.symbol.offset, op0.data.symbol.sym,
                      op0.data.symbol.offset);
-        break;
-    }
-    case INST_MOVSF: {
-        const operand_t &dst = s_second_word_operand(node);
-        if (s_is_symbol(dst)) {
-            forget(dst.data.symbol.sym, dst.data.symbol.offset);
-            forget_write_through(dst.data.symbol.sym);
-        }
-        break;
+        return;
     }
     case INST_MOVWF:
         if (s_is_symbol(op0)) {
@@ -327,45 +264,75 @@ void opt_byte_facts_t::update(const ocode_t *node)
             forget(op0.data.symbol.sym, op0.data.symbol.offset);
             add_copy(op0.data.symbol.sym, op0.data.symbol.offset, WREGsym, 0);
         }
+        return;
+    // The rows do not describe what these do: they may change anything.
+    case INST_HALT:
+    case INST_LOG:
+    case INST_PAUSE:
+    case INST_STOP:
+    case INST_TRAP:
+    case INST_TRET:
+        clear();
+        return;
+    default:
         break;
-    case INST_MULLW:
-    case INST_MULWF:
-        // MULWF reads its operand (through a moving FSR, it moves it); the
-        // product lands in PRODH:PRODL.
-        read_modify_write(op0, false);
+    }
+    const KdInstFacts &f = getInstFacts(ins->opcode, KD_FAMILY_RUSK);
+    // A call may change any byte, and so may an instruction without a row.
+    if (!f.member || f.flow == KD_FLOW_CALL) {
+        clear();
+        return;
+    }
+    // Nothing follows a return in its block.
+    if (f.flow == KD_FLOW_RETURN || f.flow == KD_FLOW_RESET)
+        return;
+    const uint8_t one = f.access[0];
+    if (one & KD_WRITE_BY_DEST) {
+        KV_ASSERT(ins->operand[1].type == LITERAL_OP);
+        bool to_file = ins->operand[1].data.literal != 0;
+        read_modify_write(op0, to_file);
+        if (!to_file)
+            forget(WREGsym, 0);
+        forget(STATUSsym, 0);
+    } else if (one != 0) {
+        // Reads through a moving FSR still move it.
+        read_modify_write(op0, (one & KD_WRITE) != 0);
+    }
+    // A two-word move into a file register: the destination on the second
+    // word (a frame slot holds no fact).
+    if ((f.access[1] & KD_WRITE) && f.role[1] == KD_ROLE_FILE) {
+        const operand_t &dst = s_second_word_operand(node);
+        if (s_is_symbol(dst)) {
+            forget(dst.data.symbol.sym, dst.data.symbol.offset);
+            forget_write_through(dst.data.symbol.sym);
+        }
+    }
+    if ((f.wreg & KD_WRITE) || (f.writes & KD_LOC_W))
+        forget(WREGsym, 0);
+    forget_implicit(f.writes);
+}
+
+// The implicit locations a row writes.
+void opt_byte_facts_t::forget_implicit(uint32_t locs)
+{
+    if (locs & KD_LOC_FLAGS)
+        forget(STATUSsym, 0);
+    if (locs & KD_LOC_PROD) {
         forget(PRODLsym, 0);
         forget(PRODLsym, 1);
         forget(PRODHsym, 0);
-        break;
-    case INST_POP:
-    case INST_PUSH:
+    }
+    if (locs & KD_LOC_TBLPTR)
+        forget_table_pointer();
+    if (locs & KD_LOC_TABLAT)
+        forget(TABLATsym, 0);
+    if (locs & KD_LOC_TOS)
         for (int k = 0; k < 3; k++)
             forget(TOSsym, k);
+    if (locs & KD_LOC_STKPTR)
         forget(STKPTRsym, 0);
-        break;
-    case INST_PUSHL:
+    if (locs & KD_LOC_FSR2) {
         forget_fsr(2);
         forget(INDF2sym, 0);
-        break;
-    case INST_TBLRD:
-        forget(TABLATsym, 0);
-        break;
-    case INST_TBLRDPOSTINC:
-    case INST_TBLRDPOSTDEC:
-    case INST_TBLRDPREINC:
-        forget_table_pointer();
-        forget(TABLATsym, 0);
-        break;
-    case INST_TBLWTPOSTINC:
-    case INST_TBLWTPOSTDEC:
-    case INST_TBLWTPREINC:
-        forget_table_pointer();
-        break;
-    default:
-        // A conditional branch changes no byte; any other instruction with
-        // no row here may change anything.
-        if (!isConditionalBranch(ins->opcode, KD_FAMILY_RUSK))
-            clear();
-        break;
     }
 }

@@ -62,6 +62,7 @@ private:
     void forget_read_through(const symbol_t *sym);
     void forget_write_through(const symbol_t *sym);
     void forget_table_pointer();
+    void forget_implicit(uint32_t locs);
     void read_modify_write(const operand_t &f, bool writes_file);
     void register_load(symbol_t *reg, const operand_t &op);
 

@@ -389,18 +389,9 @@ constexpr char kRoutinePrefix[] = "__pa_";
 
 bool s_ends_in_exit(const ocode_t *last)
 {
-    if (last->type == OC_INST) {
-        switch (last->data.inst.ins->opcode) {
-        case INST_RETURN:
-        case INST_RETLW:
-        case INST_RETFIE:
-        case INST_ADDULNK:
-        case INST_SUBULNK:
-            return true;
-        default:
-            break;
-        }
-    }
+    if (last->type == OC_INST &&
+        getFlowKind(last->data.inst.ins->opcode, KD_FAMILY_RUSK) == KD_FLOW_RETURN)
+        return true;
     return is_unconditional_branch(last) != 0;
 }
 

@@ -73,16 +73,9 @@ bool s_names(const symbol_t *sym, const char *name)
 // Opcodes that set both the zero and the negative flag without reading them.
 bool s_sets_z_and_n(int opcode)
 {
-    switch (opcode) {
-    case INST_ADDLW: case INST_ADDWF: case INST_ADDWFC: case INST_ANDLW: case INST_ANDWF:
-    case INST_COMF: case INST_DECF: case INST_INCF: case INST_IORLW: case INST_IORWF:
-    case INST_MOVF: case INST_NEGF: case INST_RLCF: case INST_RLNCF: case INST_RRCF:
-    case INST_RRNCF: case INST_SUBFWB: case INST_SUBLW: case INST_SUBWF: case INST_SUBWFB:
-    case INST_XORLW: case INST_XORWF:
-        return true;
-    default:
-        return false;
-    }
+    const KdInstFacts &f = getInstFacts(opcode, KD_FAMILY_RUSK);
+    const uint32_t zn = KD_LOC_Z | KD_LOC_N;
+    return (f.writes & zn) == zn && (f.reads & zn) == 0;
 }
 
 bool s_names_status(const ocode_t *node)
@@ -162,16 +155,14 @@ bool s_writes_bsr(const ocode_t *node)
     const operand_t &op = ins->operand[0];
     if (op.type != SYMBOL_OP || op.data.symbol.sym != BSRsym)
         return false;
-    switch (ins->opcode) {
-    case INST_WORD2:
+    // The second word of a move into the file register it names.
+    if (ins->opcode == INST_WORD2)
         return op.reloc == RELOCT_FF2;
-    case INST_CLRF: case INST_SETF: case INST_NEGF: case INST_MOVWF:
-    case INST_BCF: case INST_BSF: case INST_BTG:
+    const uint8_t one = getInstFacts(ins->opcode, KD_FAMILY_RUSK).access[0];
+    if (one & KD_WRITE)
         return true;
-    default:
-        return (opt_is_destination_form(ins->opcode) || ins->opcode == INST_MOVF) &&
-               !(ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal == 0);
-    }
+    return (one & KD_WRITE_BY_DEST) != 0 &&
+           !(ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal == 0);
 }
 
 bool s_same_bank_state(const bank_state_t &a, const bank_state_t &b)
@@ -306,20 +297,18 @@ int s_does_clobber_w(const ocode_t *node)
         return 0;
     const operand_t &one = ins->operand[0];
     bool one_is_w = one.type == SYMBOL_OP && s_names(one.data.symbol.sym, "WREG");
-    switch (ins->opcode) {
-    case INST_ADDLW: case INST_ANDLW: case INST_DAW: case INST_IORLW: case INST_MOVLW:
-    case INST_RETLW: case INST_SUBLW: case INST_XORLW:
-        return 1;
-    case INST_BCF: case INST_BSF: case INST_BTG: case INST_CLRF: case INST_NEGF: case INST_SETF:
-        return one_is_w;
-    case INST_WORD2:
+    // The second word of a move into the file register it names.
+    if (ins->opcode == INST_WORD2)
         return one_is_w && one.reloc == RELOCT_FF2;
-    default:
-        if (opt_is_destination_form(ins->opcode) || ins->opcode == INST_MOVF)
-            return one_is_w ||
-                   (ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal == 0);
-        return 0;
-    }
+    const KdInstFacts &f = getInstFacts(ins->opcode, KD_FAMILY_RUSK);
+    if ((f.wreg & KD_WRITE) || (f.writes & KD_LOC_W))
+        return 1;
+    // A store of W (MOVWF WREG) leaves W as it was.
+    if ((f.access[0] & KD_WRITE) && !(f.wreg & KD_READ))
+        return one_is_w;
+    if (f.access[0] & KD_WRITE_BY_DEST)
+        return one_is_w || (ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal == 0);
+    return 0;
 }
 
 void s_peephole_optimizations(basic_block_t *block)

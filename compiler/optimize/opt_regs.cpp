@@ -82,13 +82,7 @@ int opt_write_indirection(const symbol_t *sym)
 
 bool opt_is_destination_form(int opcode)
 {
-    switch (opcode) {
-    case INST_ADDWF: case INST_ADDWFC: case INST_ANDWF: case INST_COMF: case INST_DCFSNZ:
-    case INST_DECF: case INST_DECFSZ: case INST_INCF: case INST_INCFSZ: case INST_INFSNZ:
-    case INST_IORWF: case INST_RLCF: case INST_RLNCF: case INST_RRCF: case INST_RRNCF:
-    case INST_SUBFWB: case INST_SUBWF: case INST_SUBWFB: case INST_SWAPF: case INST_XORWF:
-        return true;
-    default:
-        return false;
-    }
+    // MOVF, which moves its file register into itself or W, is no operation.
+    return (getInstFacts(opcode, KD_FAMILY_RUSK).access[0] & KD_WRITE_BY_DEST) != 0 &&
+           opcode != INST_MOVF;
 }

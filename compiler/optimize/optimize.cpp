@@ -181,21 +181,19 @@ ocode_t *s_normalize_node(ocode_t *node)
     inst_t *ins = node->data.inst.ins;
     if (hasOperandOne(ins->opcode, KD_FAMILY_RUSK))
         s_normalize_operand(ins->operand[0]);
-    switch (ins->opcode) {
-    case INST_CALL:
-    case INST_GOTO:
-        s_word2(node);
-        return node->next;
-    case INST_MOVFF:
-        s_normalize_operand(s_word2(node)->operand[0]);
-        return node->next;
-    case INST_LFSR:
+    // Operand two where it may name data: LFSR's address.
+    const KdInstFacts &f = getInstFacts(ins->opcode, KD_FAMILY_RUSK);
+    if (f.role[1] == KD_ROLE_LITERAL)
         s_normalize_operand(ins->operand[1]);
-        s_normalize_operand(s_word2(node)->operand[0]);
-        return node->next;
-    default:
+    if (!f.word2)
         return node;
-    }
+    // The second word: its operand, where it is a file register or an
+    // address (not a program address or a frame slot).
+    inst_t *word2 = s_word2(node);
+    const int carried = f.role[getWord2Arg(ins->opcode, KD_FAMILY_RUSK) - 1];
+    if (carried == KD_ROLE_FILE || carried == KD_ROLE_LITERAL)
+        s_normalize_operand(word2->operand[0]);
+    return node->next;
 }
 
 // The branch pseudo-instruction of a generated branch instruction.

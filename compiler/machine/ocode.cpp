@@ -368,13 +368,36 @@ int is_unconditional_branch(const ocode_t *node)
     return op == INST_BRA || op == INST_GOTO;
 }
 
+// Whether each opcode is a conditional branch, and whether it branches
+// (skips, jumps and RESET too): the optimiser asks this of every node.
+struct branch_opcodes_t {
+    static constexpr int kOpcodes = INST_PAGESEL + 1;
+    uint8_t conditional[kOpcodes];
+    uint8_t branches[kOpcodes];
+};
+
+static branch_opcodes_t s_make_branch_opcodes()
+{
+    branch_opcodes_t t{};
+    for (int op = 0; op < branch_opcodes_t::kOpcodes; op++) {
+        const InstType type = static_cast<InstType>(op);
+        t.conditional[op] = static_cast<uint8_t>(isConditionalBranch(type, KD_FAMILY_RUSK) != 0);
+        t.branches[op] = static_cast<uint8_t>(s_skip_opcode(op) || op == INST_BRA || op == INST_GOTO ||
+                                              t.conditional[op] || op == INST_RESET);
+    }
+    return t;
+}
+
+static const branch_opcodes_t s_branch_opcodes = s_make_branch_opcodes();
+
 int is_conditional_branch(const ocode_t *node)
 {
     if (!node)
         return 0;
     if (node->type >= OC_BZ && node->type <= OC_BTFBC)
         return 1;
-    return isConditionalBranch(s_opcode(node), KD_FAMILY_RUSK);
+    const int op = s_opcode(node);
+    return op >= 0 && op < branch_opcodes_t::kOpcodes && s_branch_opcodes.conditional[op];
 }
 
 int is_branch(const ocode_t *node)
@@ -383,10 +406,8 @@ int is_branch(const ocode_t *node)
         return 0;
     if (node->type >= OC_BRANCH && node->type <= OC_BTFBC)
         return 1;
-    // One opcode fetch: the optimiser asks this of every node.
     const int op = s_opcode(node);
-    return s_skip_opcode(op) || op == INST_BRA || op == INST_GOTO || isConditionalBranch(op, KD_FAMILY_RUSK) ||
-           op == INST_RESET;
+    return op >= 0 && op < branch_opcodes_t::kOpcodes && s_branch_opcodes.branches[op];
 }
 
 // ------------------------------------------------------------------ listing

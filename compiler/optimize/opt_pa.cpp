@@ -1386,8 +1386,9 @@ void s_pa_create_dictionary()
         rank[static_cast<uint32_t>(places[q])] = static_cast<int32_t>(q);
     s_first_of_length.clear(places.size(), &rank);
     // What a start compares of each place, in the places' order: a start
-    // reads the places of its key one after the other.
-    std::vector<pa_place_t> sorted(places.size());
+    // reads the places of its key one after the other. Every entry is
+    // written below, so none is cleared first.
+    std::unique_ptr<pa_place_t[]> sorted(new pa_place_t[places.size()]);
     for (size_t q = places.size(); q-- > 0;) {
         pa_place_t &c = sorted[q];
         c.pos = static_cast<int32_t>(static_cast<uint32_t>(places[q]));

@@ -336,14 +336,14 @@ void sq_bit(brg_ctx_t &c, int op, sq_loc x, sq_lit b)
 {
     at_t l = s_at(c, x);
     int bit = static_cast<int>(s_lit(c, b));
-    if (l.slot)
-        c.out.inst(op == INST_BSF   ? izx_BSF_idx(seq_slot(l.off), bit)
-                     : op == INST_BCF ? izx_BCF_idx(seq_slot(l.off), bit)
-                                      : izx_BTG_idx(seq_slot(l.off), bit));
-    else
-        c.out.inst(op == INST_BSF   ? izx_BSF(l.sym, l.off, bit)
-                     : op == INST_BCF ? izx_BCF(l.sym, l.off, bit)
-                                      : izx_BTG(l.sym, l.off, bit));
+    for (int i = 0; i < izxgen::kBitFormCount; ++i) {
+        const izxgen::bit_form_t &form = izxgen::kBitForms[i];
+        if (form.opcode == op) {
+            c.out.inst(l.slot ? form.on_slot(seq_slot(l.off), bit) : form.on_sym(l.sym, l.off, bit));
+            return;
+        }
+    }
+    KV_ASSERT(!"bit instruction");
 }
 
 void sq_oplw(brg_ctx_t &c, int opcode, sq_lit v) { c.out.inst(izx_opLW(opcode, s_lit(c, v))); }

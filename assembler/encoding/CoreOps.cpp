@@ -41,6 +41,9 @@ bool s_generalPurpose(int32_t address) { return ((address >> 4) & 0xF) > 1; }
 
 constexpr uint8_t R = 0, N = 1, O = 2;
 
+// The assembler's operand rule of the rows' (none, required, optional).
+uint8_t s_operandRule(int rowRule) { return rowRule == 0 ? N : rowRule == 2 ? O : R; }
+
 // A mnemonic the assembler accepts, its encoder and operand rule; its type,
 // word and extended-set flag come from the device database's rows.
 struct Spelled {
@@ -797,168 +800,54 @@ void CoreOps::e_movss(const Encoding &op, const std::string &text)
 const CoreOps::Tables &CoreOps::tables()
 {
 
-    static const Spelled kLorn[] = {
-        {"ADDWF", &CoreOps::e_registerDest, R},  {"ANDLW", &CoreOps::e_literal, R},
-        {"ANDWF", &CoreOps::e_registerDest, R},  {"BCF", &CoreOps::e_registerBit, R},
-        {"BSF", &CoreOps::e_registerBit, R},     {"BTFSC", &CoreOps::e_registerBit, R},
-        {"BTFSS", &CoreOps::e_registerBit, R},   {"CALL", &CoreOps::e_lornCall, R},
-        {"CLRF", &CoreOps::e_register, R},       {"CLRW", &CoreOps::e_none, N},
-        {"CLRWDT", &CoreOps::e_none, N},         {"COMF", &CoreOps::e_registerDest, R},
-        {"DECF", &CoreOps::e_registerDest, R},   {"DECFSZ", &CoreOps::e_registerDest, R},
-        {"GOTO", &CoreOps::e_lornGoto, R},       {"INCF", &CoreOps::e_registerDest, R},
-        {"INCFSZ", &CoreOps::e_registerDest, R}, {"IORLW", &CoreOps::e_literal, R},
-        {"IORWF", &CoreOps::e_registerDest, R},  {"MOVF", &CoreOps::e_registerDest, R},
-        {"MOVLW", &CoreOps::e_literal, R},       {"MOVWF", &CoreOps::e_register, R},
-        {"NOP", &CoreOps::e_none, N},            {"OPTION", &CoreOps::e_none, N},
-        {"RETLW", &CoreOps::e_literal, R},       {"RLF", &CoreOps::e_registerDest, R},
-        {"RRF", &CoreOps::e_registerDest, R},    {"SLEEP", &CoreOps::e_none, N},
-        {"SUBWF", &CoreOps::e_registerDest, R},  {"SWAPF", &CoreOps::e_registerDest, R},
-        {"TRIS", &CoreOps::e_lornTris, R},       {"XORLW", &CoreOps::e_literal, R},
-        {"XORWF", &CoreOps::e_registerDest, R},
+    // The encoder of each operand syntax of the rows, by family (Mell, Nedd,
+    // Lorn, Rusk) where the families differ; null for a syntax the assembler
+    // spells through another row or not at all.
+    using C = CoreOps;
+    struct SyntaxEncoder {
+        int syntax;
+        InstructionEncoder byFamily[4];
+    };
+    static const SyntaxEncoder kBySyntax[] = {
+        {KD_ASM_NONE, {&C::e_none, &C::e_none, &C::e_none, &C::e_none}},
+        {KD_ASM_NOT_SPELLED, {}},
+        {KD_ASM_FILE, {&C::e_register, &C::e_register, &C::e_register, nullptr}},
+        {KD_ASM_FILE_HASH, {nullptr, &C::e_registerHash, nullptr, nullptr}},
+        {KD_ASM_FILE_DEST, {&C::e_registerDest, &C::e_registerDest, &C::e_registerDest, nullptr}},
+        {KD_ASM_FILE_BIT, {&C::e_registerBit, &C::e_registerBit, &C::e_registerBit, nullptr}},
+        {KD_ASM_FILE_ACCESS, {nullptr, nullptr, nullptr, &C::e_ruskRegisterAccess}},
+        {KD_ASM_FILE_DEST_ACCESS, {nullptr, nullptr, nullptr, &C::e_ruskRegisterDestAccess}},
+        {KD_ASM_FILE_BIT_ACCESS, {nullptr, nullptr, nullptr, &C::e_ruskRegisterBitAccess}},
+        {KD_ASM_LITERAL, {&C::e_literal, &C::e_literal, &C::e_literal, &C::e_literal}},
+        {KD_ASM_BANK, {nullptr, &C::e_movlb, nullptr, &C::e_movlb}},
+        {KD_ASM_BANK_HIGH, {nullptr, &C::e_movlr, nullptr, nullptr}},
+        {KD_ASM_TRIS, {&C::e_mellTris, nullptr, &C::e_lornTris, nullptr}},
+        {KD_ASM_CALL, {&C::e_mellCallGoto, &C::e_neddCallGoto, &C::e_lornCall, &C::e_ruskCall}},
+        {KD_ASM_GOTO, {&C::e_mellCallGoto, &C::e_neddCallGoto, &C::e_lornGoto, &C::e_ruskGoto}},
+        {KD_ASM_LONG_CALL, {nullptr, &C::e_neddLcall, nullptr, nullptr}},
+        {KD_ASM_BRANCH, {nullptr, nullptr, nullptr, &C::e_branch}},
+        {KD_ASM_CONDITIONAL, {nullptr, nullptr, nullptr, &C::e_conditionalBranch}},
+        {KD_ASM_FAST, {nullptr, nullptr, nullptr, &C::e_fastReturn}},
+        {KD_ASM_LFSR, {nullptr, nullptr, nullptr, &C::e_lfsr}},
+        {KD_ASM_FSR_ARITH, {nullptr, nullptr, nullptr, &C::e_fsrArithmetic}},
+        {KD_ASM_LINK, {nullptr, nullptr, nullptr, &C::e_linkArithmetic}},
+        {KD_ASM_FILE_FILE, {nullptr, nullptr, nullptr, &C::e_movff}},
+        {KD_ASM_SLOT_FILE, {nullptr, nullptr, nullptr, &C::e_movsf}},
+        {KD_ASM_SLOT_SLOT, {nullptr, nullptr, nullptr, &C::e_movss}},
+        {KD_ASM_FILE_PERIPHERAL, {nullptr, &C::e_movfp, nullptr, nullptr}},
+        {KD_ASM_PERIPHERAL_FILE, {nullptr, &C::e_movpf, nullptr, nullptr}},
+        {KD_ASM_TABLE, {nullptr, nullptr, nullptr, &C::e_tableAccess}},
+        {KD_ASM_TABLE_MODE, {}},
+        {KD_ASM_TABLE_TRANSFER, {nullptr, &C::e_tableTransfer, nullptr, nullptr}},
+        {KD_ASM_TABLE_LATCH, {nullptr, &C::e_tableLatch, nullptr, nullptr}},
     };
 
-    static const Spelled kMell[] = {
-        {"ADDLW", &CoreOps::e_literal, R},       {"ADDWF", &CoreOps::e_registerDest, R},
-        {"ANDLW", &CoreOps::e_literal, R},       {"ANDWF", &CoreOps::e_registerDest, R},
-        {"BCF", &CoreOps::e_registerBit, R},     {"BSF", &CoreOps::e_registerBit, R},
-        {"BTFSC", &CoreOps::e_registerBit, R},   {"BTFSS", &CoreOps::e_registerBit, R},
-        {"CALL", &CoreOps::e_mellCallGoto, R},   {"CLRF", &CoreOps::e_register, R},
-        {"CLRW", &CoreOps::e_none, N},           {"CLRWDT", &CoreOps::e_none, N},
-        {"COMF", &CoreOps::e_registerDest, R},   {"DECF", &CoreOps::e_registerDest, R},
-        {"DECFSZ", &CoreOps::e_registerDest, R}, {"GOTO", &CoreOps::e_mellCallGoto, R},
-        {"INCF", &CoreOps::e_registerDest, R},   {"INCFSZ", &CoreOps::e_registerDest, R},
-        {"IORLW", &CoreOps::e_literal, R},       {"IORWF", &CoreOps::e_registerDest, R},
-        {"MOVF", &CoreOps::e_registerDest, R},   {"MOVLW", &CoreOps::e_literal, R},
-        {"MOVWF", &CoreOps::e_register, R},      {"NOP", &CoreOps::e_none, N},
-        {"OPTION", &CoreOps::e_none, N},         {"RETFIE", &CoreOps::e_none, N},
-        {"RETLW", &CoreOps::e_literal, R},       {"RETURN", &CoreOps::e_none, N},
-        {"RLF", &CoreOps::e_registerDest, R},    {"RRF", &CoreOps::e_registerDest, R},
-        {"SLEEP", &CoreOps::e_none, N},          {"SUBLW", &CoreOps::e_literal, R},
-        {"SUBWF", &CoreOps::e_registerDest, R},  {"SWAPF", &CoreOps::e_registerDest, R},
-        {"TRIS", &CoreOps::e_mellTris, R},       {"XORLW", &CoreOps::e_literal, R},
-        {"XORWF", &CoreOps::e_registerDest, R},
-    };
-
-    // The Nedd rows; those the rows mark as needing the multiplier only with it.
-    static const Spelled kNedd[] = {
-        {"ADDLW", &CoreOps::e_literal, R},        {"ADDWF", &CoreOps::e_registerDest, R},
-        {"ADDWFC", &CoreOps::e_registerDest, R},  {"ANDLW", &CoreOps::e_literal, R},
-        {"ANDWF", &CoreOps::e_registerDest, R},   {"BCF", &CoreOps::e_registerBit, R},
-        {"BSF", &CoreOps::e_registerBit, R},      {"BTFSC", &CoreOps::e_registerBit, R},
-        {"BTFSS", &CoreOps::e_registerBit, R},    {"BTG", &CoreOps::e_registerBit, R},
-        {"CALL", &CoreOps::e_neddCallGoto, R},    {"CLRF", &CoreOps::e_registerDest, R},
-        {"CLRWDT", &CoreOps::e_none, N},          {"COMF", &CoreOps::e_registerDest, R},
-        {"CPFSEQ", &CoreOps::e_register, R},      {"CPFSGT", &CoreOps::e_register, R},
-        {"CPFSLT", &CoreOps::e_register, R},      {"DAW", &CoreOps::e_registerDest, R},
-        {"DCFSNZ", &CoreOps::e_registerDest, R},  {"DECF", &CoreOps::e_registerDest, R},
-        {"DECFSZ", &CoreOps::e_registerDest, R},  {"GOTO", &CoreOps::e_neddCallGoto, R},
-        {"HALT", &CoreOps::e_none, N},            {"INCF", &CoreOps::e_registerDest, R},
-        {"INCFSZ", &CoreOps::e_registerDest, R},  {"INFSNZ", &CoreOps::e_registerDest, R},
-        {"IORLW", &CoreOps::e_literal, R},        {"IORWF", &CoreOps::e_registerDest, R},
-        {"LCALL", &CoreOps::e_neddLcall, R},      {"MOVFP", &CoreOps::e_movfp, R},
-        {"MOVLB", &CoreOps::e_movlb, R},          {"MOVLR", &CoreOps::e_movlr, R},
-        {"MOVLW", &CoreOps::e_literal, R},        {"MOVPF", &CoreOps::e_movpf, R},
-        {"MOVWF", &CoreOps::e_registerHash, R},   {"MULLW", &CoreOps::e_literal, R},
-        {"MULWF", &CoreOps::e_register, R},       {"NEGW", &CoreOps::e_registerDest, R},
-        {"NOP", &CoreOps::e_none, N},             {"RETFIE", &CoreOps::e_none, N},
-        {"RETLW", &CoreOps::e_literal, R},        {"RETURN", &CoreOps::e_none, N},
-        {"RLCF", &CoreOps::e_registerDest, R},    {"RLNCF", &CoreOps::e_registerDest, R},
-        {"RRCF", &CoreOps::e_registerDest, R},    {"RRNCF", &CoreOps::e_registerDest, R},
-        {"SETF", &CoreOps::e_registerDest, R},    {"SLEEP", &CoreOps::e_none, N},
-        {"SUBLW", &CoreOps::e_literal, R},        {"SUBWF", &CoreOps::e_registerDest, R},
-        {"SUBWFB", &CoreOps::e_registerDest, R},  {"SWAPF", &CoreOps::e_registerDest, R},
-        {"TABLRD", &CoreOps::e_tableTransfer, R}, {"TABLWT", &CoreOps::e_tableTransfer, R},
-        {"TLRD", &CoreOps::e_tableLatch, R},      {"TLWT", &CoreOps::e_tableLatch, R},
-        {"TSTFSZ", &CoreOps::e_register, R},      {"XORLW", &CoreOps::e_literal, R},
-        {"XORWF", &CoreOps::e_registerDest, R},
-    };
-
-    static const Spelled kRusk[] = {
-        {"ADDFSR", &CoreOps::e_fsrArithmetic, R},
-        {"ADDLW", &CoreOps::e_literal, R},
-        {"ADDULNK", &CoreOps::e_linkArithmetic, R},
-        {"ADDWF", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"ADDWFC", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"ANDLW", &CoreOps::e_literal, R},
-        {"ANDWF", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"BC", &CoreOps::e_conditionalBranch, R},
-        {"BCF", &CoreOps::e_ruskRegisterBitAccess, R},
-        {"BN", &CoreOps::e_conditionalBranch, R},
-        {"BNC", &CoreOps::e_conditionalBranch, R},
-        {"BNN", &CoreOps::e_conditionalBranch, R},
-        {"BNOV", &CoreOps::e_conditionalBranch, R},
-        {"BNZ", &CoreOps::e_conditionalBranch, R},
-        {"BOV", &CoreOps::e_conditionalBranch, R},
-        {"BRA", &CoreOps::e_branch, R},
-        {"BSF", &CoreOps::e_ruskRegisterBitAccess, R},
-        {"BTFSC", &CoreOps::e_ruskRegisterBitAccess, R},
-        {"BTFSS", &CoreOps::e_ruskRegisterBitAccess, R},
-        {"BTG", &CoreOps::e_ruskRegisterBitAccess, R},
-        {"BZ", &CoreOps::e_conditionalBranch, R},
-        {"CALL", &CoreOps::e_ruskCall, R},
-        {"CALLW", &CoreOps::e_none, N},
-        {"CLRF", &CoreOps::e_ruskRegisterAccess, R},
-        {"CLRWDT", &CoreOps::e_none, N},
-        {"COMF", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"CPFSEQ", &CoreOps::e_ruskRegisterAccess, R},
-        {"CPFSGT", &CoreOps::e_ruskRegisterAccess, R},
-        {"CPFSLT", &CoreOps::e_ruskRegisterAccess, R},
-        {"DAW", &CoreOps::e_none, N},
-        {"DCFSNZ", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"DECF", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"DECFSZ", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"EMULDIS", &CoreOps::e_none, N},
-        {"EMULEN", &CoreOps::e_none, N},
-        {"GOTO", &CoreOps::e_ruskGoto, R},
-        {"HALT", &CoreOps::e_none, N},
-        {"INCF", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"INCFSZ", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"INFSNZ", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"IORLW", &CoreOps::e_literal, R},
-        {"IORWF", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"LFSR", &CoreOps::e_lfsr, R},
-        {"MOVF", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"MOVFF", &CoreOps::e_movff, R},
-        {"MOVFX", &CoreOps::e_movfx, R},
-        {"MOVLB", &CoreOps::e_movlb, R},
-        {"MOVLW", &CoreOps::e_literal, R},
-        {"MOVSF", &CoreOps::e_movsf, R},
-        {"MOVSS", &CoreOps::e_movss, R},
-        {"MOVWF", &CoreOps::e_ruskRegisterAccess, R},
-        {"MULLW", &CoreOps::e_literal, R},
-        {"MULWF", &CoreOps::e_ruskRegisterAccess, R},
-        {"NEGF", &CoreOps::e_ruskRegisterAccess, R},
-        {"NOP", &CoreOps::e_none, N},
-        {"POP", &CoreOps::e_none, N},
-        {"PUSH", &CoreOps::e_none, N},
-        {"PUSHL", &CoreOps::e_literal, R},
-        {"RCALL", &CoreOps::e_branch, R},
-        {"RESET", &CoreOps::e_none, N},
-        {"RETFIE", &CoreOps::e_fastReturn, O},
-        {"RETLW", &CoreOps::e_literal, R},
-        {"RETURN", &CoreOps::e_fastReturn, O},
-        {"RLCF", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"RLNCF", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"RRCF", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"RRNCF", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"SCNEND_LFSR", &CoreOps::e_scnendLfsr, R},
-        {"SCNSTART_LFSR", &CoreOps::e_scnstartLfsr, R},
-        {"SETF", &CoreOps::e_ruskRegisterAccess, R},
-        {"SLEEP", &CoreOps::e_none, N},
-        {"SUBFSR", &CoreOps::e_fsrArithmetic, R},
-        {"SUBFWB", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"SUBLW", &CoreOps::e_literal, R},
-        {"SUBULNK", &CoreOps::e_linkArithmetic, R},
-        {"SUBWF", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"SUBWFB", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"SWAPF", &CoreOps::e_ruskRegisterDestAccess, R},
-        {"TBLRD", &CoreOps::e_tableAccess, R},
-        {"TBLWT", &CoreOps::e_tableAccess, R},
-        {"TRAP", &CoreOps::e_none, N},
-        {"TRET", &CoreOps::e_none, N},
-        {"TSTFSZ", &CoreOps::e_ruskRegisterAccess, R},
-        {"XORLW", &CoreOps::e_literal, R},
-        {"XORWF", &CoreOps::e_ruskRegisterDestAccess, R},
+    // The assembler's own spellings that take operands: their encoders. The
+    // other spellings take none.
+    static const Spelled kSpelledEncoders[] = {
+        {"MOVFX", &C::e_movfx, R},
+        {"SCNEND_LFSR", &C::e_scnendLfsr, R},
+        {"SCNSTART_LFSR", &C::e_scnstartLfsr, R},
     };
 
     static const PseudoEncoders kPseudo[] = {
@@ -997,18 +886,50 @@ const CoreOps::Tables &CoreOps::tables()
 
     static const Tables t = [] {
         Tables t;
-        for (const Spelled &r : kLorn)
-            t.lorn.push_back(s_row(r, KD_FAMILY_LORN));
-        for (const Spelled &r : kMell)
-            t.mell.push_back(s_row(r, KD_FAMILY_MELL));
-        for (const Spelled &r : kRusk)
-            t.rusk.push_back(s_row(r, KD_FAMILY_RUSK));
-        for (const Spelled &r : kNedd) {
-            InstructionRow row = s_row(r, KD_FAMILY_NEDD);
+        // Every row the family spells, with the encoder of its syntax, and
+        // the family's own spellings, in ASCII order of their mnemonics.
+        auto spelled = [](InstSet family) {
+            std::vector<InstructionRow> rows;
+            for (InstType type = 1; type <= INST_PAGESEL; ++type) {
+                InstType member = 0;
+                if (!mnemonic2type(getInstName(type), &member, family, 1) || member != type)
+                    continue;
+                const int syntax = getAsmSyntax(type, family);
+                const SyntaxEncoder *e = std::find_if(std::begin(kBySyntax), std::end(kBySyntax),
+                                                      [&](const SyntaxEncoder &s) { return s.syntax == syntax; });
+                KD_ASSERT("kvasm", e != std::end(kBySyntax));
+                InstructionEncoder encoder = e->byFamily[family - 1];
+                if (!encoder) {
+                    KD_ASSERT("kvasm", syntax == KD_ASM_NOT_SPELLED || syntax == KD_ASM_TABLE_MODE);
+                    continue;
+                }
+                rows.push_back(s_row({getInstName(type), encoder, s_operandRule(getOperandRule(type, family))},
+                                     family));
+            }
+            int count = 0;
+            const KdSpelling *spellings = getSpellings(family, &count);
+            for (int i = 0; i < count; ++i) {
+                auto same = [&](const auto &r) { return std::strcmp(r.mnemonic, spellings[i].name) == 0; };
+                if (std::any_of(rows.begin(), rows.end(), same))
+                    continue;
+                const Spelled *own = std::find_if(std::begin(kSpelledEncoders), std::end(kSpelledEncoders), same);
+                rows.push_back(s_row(own != std::end(kSpelledEncoders) ? *own
+                                                                       : Spelled{spellings[i].name, &C::e_none, N},
+                                     family));
+            }
+            std::sort(rows.begin(), rows.end(), [](const InstructionRow &a, const InstructionRow &b) {
+                return std::strcmp(a.mnemonic, b.mnemonic) < 0;
+            });
+            return rows;
+        };
+        t.lorn = spelled(KD_FAMILY_LORN);
+        t.mell = spelled(KD_FAMILY_MELL);
+        t.rusk = spelled(KD_FAMILY_RUSK);
+        // The Nedd rows the rows mark as needing the multiplier only with it.
+        t.neddMultiply = spelled(KD_FAMILY_NEDD);
+        for (const InstructionRow &row : t.neddMultiply)
             if (row.type == 0 || !needsMultiplier(row.type, KD_FAMILY_NEDD))
                 t.nedd.push_back(row);
-            t.neddMultiply.push_back(row);
-        }
         int count = 0;
         const KdPseudo *pseudo = getPseudoInsts(&count);
         for (const PseudoEncoders &e : kPseudo) {

@@ -1,9 +1,10 @@
 // Instruction tables per family and their operand encoders. A row gives a
-// mnemonic, its instruction and base word (both from the device database's
-// rows) and the routine that evaluates, checks and adds the operand fields
-// at the places the rows give; the 12- and 14-bit families also have pseudo-
-// instructions that expand into one or two words. The tables are chosen
-// when a processor is selected.
+// mnemonic, its instruction and base word and the routine that evaluates,
+// checks and adds the operand fields at the places the rows give; the
+// tables are read from the device database's rows (each row's operand
+// syntax chooses its routine) and its spellings. The 12- and 14-bit
+// families also have pseudo-instructions that expand into one or two
+// words. The tables are chosen when a processor is selected.
 #ifndef KVASM_COREOPS_H
 #define KVASM_COREOPS_H
 

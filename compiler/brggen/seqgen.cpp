@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "kdinst.h"
 #include "regsym.h"
 
 namespace {
@@ -16,10 +17,6 @@ struct Fault {
     std::string what;
 };
 
-const char *const kDestOps[] = {"MOVF",  "ADDWF", "ADDWFC", "ANDWF", "IORWF", "XORWF", "SUBWF", "SUBWFB", "SUBFWB",
-                                "INCF",  "DECF",  "COMF",   "SWAPF", "RLCF",  "RRCF",  "RLNCF", "RRNCF"};
-const char *const kLiteralOps[] = {"ANDLW", "ADDLW", "IORLW", "XORLW", "MULLW"};
-const char *const kBitOps[] = {"BSF", "BCF", "BTG"};
 const char *const kMathRegisters[] = {"AARGB0", "AARGB1", "AARGB2", "AARGB3", "AARGB4", "AARGB5",
                                       "AARGB6", "AARGB7", "BARGB0", "BARGB1", "BARGB2", "BARGB3",
                                       "REMB0",  "REMB1",  "REMB2",  "REMB3"};
@@ -30,6 +27,16 @@ template <size_t N> bool s_in(const char *const (&rows)[N], const std::string &w
         if (w == r)
             return true;
     return false;
+}
+
+// The class of a Rusk mnemonic in the code notation, from its row; NONE
+// for a word that is not a Rusk mnemonic as the rows spell it.
+int s_seq_class(const std::string &w)
+{
+    InstType type = 0;
+    if (!mnemonic2type(w.c_str(), &type, KD_FAMILY_RUSK, 1) || w != getInstName(type))
+        return KD_SEQ_NONE;
+    return getSeqClass(type, KD_FAMILY_RUSK);
 }
 
 // The literal branches by mnemonic, and the routine each makes.
@@ -564,19 +571,16 @@ private:
             expect(",");
             Loc b = operand();
             emit("sq_movss(c, " + slotOnly(a, "MOVSS") + ", " + slotOnly(b, "MOVSS") + ")");
-        } else if (base == "MOVWF" || base == "CLRF" || base == "SETF" || base == "NEGF" || base == "MULWF") {
-            std::string lower = base;
-            for (char &c : lower)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            emit("sq_" + lower + "(c, " + loc(operand()) + ")");
-        } else if (s_in(kDestOps, base)) {
+        } else if (s_seq_class(base) == KD_SEQ_FILE) {
+            emit("sq_file(c, izx_" + base + ", izx_" + base + "_idx, " + loc(operand()) + ")");
+        } else if (s_seq_class(base) == KD_SEQ_DEST) {
             std::string x = loc(operand());
             destForm("sq_dest_into(c, INST_" + base + ", ", "sq_dest(c, INST_" + base + ", ", x);
-        } else if (s_in(kBitOps, base)) {
+        } else if (s_seq_class(base) == KD_SEQ_BIT) {
             std::string x = loc(operand());
             expect(",");
             emit("sq_bit(c, INST_" + base + ", " + x + ", " + literal() + ")");
-        } else if (s_in(kLiteralOps, base)) {
+        } else if (s_seq_class(base) == KD_SEQ_LITERAL) {
             emit("sq_oplw(c, INST_" + base + ", " + literal() + ")");
         } else if (base == "copWF" || base == "copWFC") {
             std::string next = base == "copWF" ? "false" : "true";

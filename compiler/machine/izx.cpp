@@ -111,38 +111,6 @@ inst_t *izx_opWF_idx(int opcode, uint8_t slot, int dest)
     return ins;
 }
 
-inst_t *izx_MOVWF(symbol_t *sym, int32_t offset) { return s_file(INST_MOVWF, sym, offset, RELOCT_F); }
-inst_t *izx_MULWF(symbol_t *sym, int32_t offset) { return s_file(INST_MULWF, sym, offset, RELOCT_F); }
-inst_t *izx_TSTFSZ(symbol_t *sym, int32_t offset) { return s_file(INST_TSTFSZ, sym, offset, RELOCT_F); }
-inst_t *izx_CPFSLT(symbol_t *sym, int32_t offset) { return s_file(INST_CPFSLT, sym, offset, RELOCT_F); }
-inst_t *izx_CPFSGT(symbol_t *sym, int32_t offset) { return s_file(INST_CPFSGT, sym, offset, RELOCT_F); }
-inst_t *izx_CPFSEQ(symbol_t *sym, int32_t offset) { return s_file(INST_CPFSEQ, sym, offset, RELOCT_F); }
-inst_t *izx_SETF(symbol_t *sym, int32_t offset) { return s_file(INST_SETF, sym, offset, RELOCT_LOW); }
-inst_t *izx_CLRF(symbol_t *sym, int32_t offset) { return s_file(INST_CLRF, sym, offset, RELOCT_LOW); }
-inst_t *izx_NEGF(symbol_t *sym, int32_t offset) { return s_file(INST_NEGF, sym, offset, RELOCT_LOW); }
-
-inst_t *izx_BCF(symbol_t *sym, int32_t offset, int bit) { return s_file_bit(INST_BCF, sym, offset, bit, RELOCT_LOW); }
-inst_t *izx_BSF(symbol_t *sym, int32_t offset, int bit) { return s_file_bit(INST_BSF, sym, offset, bit, RELOCT_LOW); }
-inst_t *izx_BTG(symbol_t *sym, int32_t offset, int bit) { return s_file_bit(INST_BTG, sym, offset, bit, RELOCT_LOW); }
-inst_t *izx_BTFSC(symbol_t *sym, int32_t offset, int bit) { return s_file_bit(INST_BTFSC, sym, offset, bit, RELOCT_F); }
-inst_t *izx_BTFSS(symbol_t *sym, int32_t offset, int bit) { return s_file_bit(INST_BTFSS, sym, offset, bit, RELOCT_F); }
-
-inst_t *izx_SETF_idx(uint8_t slot) { return s_slot(INST_SETF, slot); }
-inst_t *izx_CLRF_idx(uint8_t slot) { return s_slot(INST_CLRF, slot); }
-inst_t *izx_NEGF_idx(uint8_t slot) { return s_slot(INST_NEGF, slot); }
-inst_t *izx_MOVWF_idx(uint8_t slot) { return s_slot(INST_MOVWF, slot); }
-inst_t *izx_MULWF_idx(uint8_t slot) { return s_slot(INST_MULWF, slot); }
-inst_t *izx_TSTFSZ_idx(uint8_t slot) { return s_slot(INST_TSTFSZ, slot); }
-inst_t *izx_CPFSLT_idx(uint8_t slot) { return s_slot(INST_CPFSLT, slot); }
-inst_t *izx_CPFSGT_idx(uint8_t slot) { return s_slot(INST_CPFSGT, slot); }
-inst_t *izx_CPFSEQ_idx(uint8_t slot) { return s_slot(INST_CPFSEQ, slot); }
-
-inst_t *izx_BCF_idx(uint8_t slot, int bit) { return s_slot_bit(INST_BCF, slot, bit); }
-inst_t *izx_BSF_idx(uint8_t slot, int bit) { return s_slot_bit(INST_BSF, slot, bit); }
-inst_t *izx_BTG_idx(uint8_t slot, int bit) { return s_slot_bit(INST_BTG, slot, bit); }
-inst_t *izx_BTFSS_idx(uint8_t slot, int bit) { return s_slot_bit(INST_BTFSS, slot, bit); }
-inst_t *izx_BTFSC_idx(uint8_t slot, int bit) { return s_slot_bit(INST_BTFSC, slot, bit); }
-
 inst_t *izx_opLW(int opcode, int32_t k)
 {
     inst_t *ins = s_inst(opcode);
@@ -272,3 +240,7 @@ inst_t *izx_TBLWTPOSTINC() { return s_inst(INST_TBLWTPOSTINC); }
 inst_t *izx_TBLWTPOSTDEC() { return s_inst(INST_TBLWTPOSTDEC); }
 inst_t *izx_TBLWTPREINC() { return s_inst(INST_TBLWTPREINC); }
 inst_t *izx_NOP() { return s_inst(INST_NOP); }
+
+// The file and bit forms of the rows, through s_file, s_file_bit, s_slot and
+// s_slot_bit.
+#include "izx_rows.inc"

@@ -21,6 +21,8 @@
 
 struct symbol_t;
 
+#include "izx_rows.h"
+
 // The access operand for a file register on the symbol.
 int izx_access(const symbol_t *sym);
 
@@ -29,42 +31,13 @@ inst_t *izx_opWF(int opcode, symbol_t *sym, int32_t offset, int dest);
 // Frame slot with destination: slot; dest (8 bits); 0.
 inst_t *izx_opWF_idx(int opcode, uint8_t slot, int dest);
 
-// File register, no destination: sym+offset F; access.
-inst_t *izx_MOVWF(symbol_t *sym, int32_t offset);
-inst_t *izx_MULWF(symbol_t *sym, int32_t offset);
-inst_t *izx_TSTFSZ(symbol_t *sym, int32_t offset);
-inst_t *izx_CPFSLT(symbol_t *sym, int32_t offset);
-inst_t *izx_CPFSGT(symbol_t *sym, int32_t offset);
-inst_t *izx_CPFSEQ(symbol_t *sym, int32_t offset);
-// The same with relocation LOW.
-inst_t *izx_SETF(symbol_t *sym, int32_t offset);
-inst_t *izx_CLRF(symbol_t *sym, int32_t offset);
-inst_t *izx_NEGF(symbol_t *sym, int32_t offset);
-
-// Bit operations: sym+offset LOW; bit; access.
-inst_t *izx_BCF(symbol_t *sym, int32_t offset, int bit);
-inst_t *izx_BSF(symbol_t *sym, int32_t offset, int bit);
-inst_t *izx_BTG(symbol_t *sym, int32_t offset, int bit);
-// Bit tests: sym+offset F; bit; access.
-inst_t *izx_BTFSC(symbol_t *sym, int32_t offset, int bit);
-inst_t *izx_BTFSS(symbol_t *sym, int32_t offset, int bit);
-
-// Frame slot, no destination: slot; 0.
-inst_t *izx_SETF_idx(uint8_t slot);
-inst_t *izx_CLRF_idx(uint8_t slot);
-inst_t *izx_NEGF_idx(uint8_t slot);
-inst_t *izx_MOVWF_idx(uint8_t slot);
-inst_t *izx_MULWF_idx(uint8_t slot);
-inst_t *izx_TSTFSZ_idx(uint8_t slot);
-inst_t *izx_CPFSLT_idx(uint8_t slot);
-inst_t *izx_CPFSGT_idx(uint8_t slot);
-inst_t *izx_CPFSEQ_idx(uint8_t slot);
-// Frame slot bit: slot; bit; 0.
-inst_t *izx_BCF_idx(uint8_t slot, int bit);
-inst_t *izx_BSF_idx(uint8_t slot, int bit);
-inst_t *izx_BTG_idx(uint8_t slot, int bit);
-inst_t *izx_BTFSS_idx(uint8_t slot, int bit);
-inst_t *izx_BTFSC_idx(uint8_t slot, int bit);
+// File register, no destination: sym+offset with the relocation (F, LOW
+// for SETF, CLRF and NEGF); access. Bit operations: sym+offset with the
+// relocation (LOW for BCF, BSF and BTG, F for the bit tests); bit; access.
+// Frame slot: slot; 0, and the bit forms slot; bit; 0. One pair of
+// constructors, izx_X and izx_X_idx, per instruction row of the kind,
+// generated from the rows into izx_rows.h; izxgen's tables there give them
+// by opcode.
 
 // One literal at full width. The relative branches and RCALL take a signed
 // displacement in program words.

@@ -176,6 +176,44 @@ TEST_F(IzxTest, EveryConstructorBuildsItsRecord)
     }
 }
 
+// The generated forms: one per Rusk row on a file register and the access
+// bit (bit forms for those with a bit number), each making its own opcode.
+TEST_F(IzxTest, FileFormsFollowTheRows)
+{
+    std::vector<int> files, bits;
+    for (InstType t = 1; t <= INST_PAGESEL; ++t) {
+        InstType member = 0;
+        if (!mnemonic2type(getInstName(t), &member, KD_FAMILY_RUSK, 1) || member != t)
+            continue;
+        if (getAsmSyntax(t, KD_FAMILY_RUSK) == KD_ASM_FILE_ACCESS)
+            files.push_back(t);
+        if (getAsmSyntax(t, KD_FAMILY_RUSK) == KD_ASM_FILE_BIT_ACCESS)
+            bits.push_back(t);
+    }
+    std::vector<int> fileForms, bitForms;
+    for (int i = 0; i < izxgen::kFileFormCount; ++i) {
+        const izxgen::file_form_t &form = izxgen::kFileForms[i];
+        SCOPED_TRACE(getInstName(form.opcode));
+        fileForms.push_back(form.opcode);
+        for (inst_t *ins : {form.on_sym(x, 0), form.on_slot(3)}) {
+            EXPECT_EQ(ins->opcode, form.opcode);
+            inst_free(ins);
+        }
+    }
+    for (int i = 0; i < izxgen::kBitFormCount; ++i) {
+        const izxgen::bit_form_t &form = izxgen::kBitForms[i];
+        SCOPED_TRACE(getInstName(form.opcode));
+        bitForms.push_back(form.opcode);
+        for (inst_t *ins : {form.on_sym(x, 0, 2), form.on_slot(3, 2)}) {
+            EXPECT_EQ(ins->opcode, form.opcode);
+            EXPECT_EQ(ins->operand[1].data.literal, 2);
+            inst_free(ins);
+        }
+    }
+    EXPECT_EQ(fileForms, files);
+    EXPECT_EQ(bitForms, bits);
+}
+
 TEST_F(IzxTest, AccessOperandFollowsTheSymbolsRange)
 {
     EXPECT_EQ(izx_access(x), 0);

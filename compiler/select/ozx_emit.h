@@ -83,42 +83,30 @@ inline void ozx_wf(ozx_list_t &out, int opcode, ozx_reg_t r, int dest)
     out.inst(r.sym ? izx_opWF(opcode, r.sym, r.offset, dest) : izx_opWF_idx(opcode, ozx_slot(r.offset), dest));
 }
 
-// The instructions without a destination bit.
+// The instructions on a file register without a destination bit (MOVWF,
+// CLRF, NEGF ...), by their rows.
 inline void ozx_f(ozx_list_t &out, int opcode, ozx_reg_t r)
 {
-    struct row_t {
-        int opcode;
-        inst_t *(*on_sym)(symbol_t *, int32_t);
-        inst_t *(*on_slot)(uint8_t);
-    };
-    static const row_t rows[] = {
-        {INST_MOVWF, izx_MOVWF, izx_MOVWF_idx}, {INST_CLRF, izx_CLRF, izx_CLRF_idx},
-        {INST_SETF, izx_SETF, izx_SETF_idx},    {INST_NEGF, izx_NEGF, izx_NEGF_idx},
-        {INST_MULWF, izx_MULWF, izx_MULWF_idx},
-    };
-    for (const row_t &row : rows)
-        if (row.opcode == opcode) {
-            out.inst(r.sym ? row.on_sym(r.sym, r.offset) : row.on_slot(ozx_slot(r.offset)));
+    for (int i = 0; i < izxgen::kFileFormCount; ++i) {
+        const izxgen::file_form_t &form = izxgen::kFileForms[i];
+        if (form.opcode == opcode) {
+            out.inst(r.sym ? form.on_sym(r.sym, r.offset) : form.on_slot(ozx_slot(r.offset)));
             return;
         }
+    }
     KV_ASSERT(!"file instruction without destination");
 }
 
-// BCF, BSF, BTG.
+// The bit instructions (BCF, BSF, BTG ...), by their rows.
 inline void ozx_bit(ozx_list_t &out, int opcode, ozx_reg_t r, int bit)
 {
-    struct row_t {
-        int opcode;
-        inst_t *(*on_sym)(symbol_t *, int32_t, int);
-        inst_t *(*on_slot)(uint8_t, int);
-    };
-    static const row_t rows[] = {
-        {INST_BCF, izx_BCF, izx_BCF_idx}, {INST_BSF, izx_BSF, izx_BSF_idx}, {INST_BTG, izx_BTG, izx_BTG_idx}};
-    for (const row_t &row : rows)
-        if (row.opcode == opcode) {
-            out.inst(r.sym ? row.on_sym(r.sym, r.offset, bit) : row.on_slot(ozx_slot(r.offset), bit));
+    for (int i = 0; i < izxgen::kBitFormCount; ++i) {
+        const izxgen::bit_form_t &form = izxgen::kBitForms[i];
+        if (form.opcode == opcode) {
+            out.inst(r.sym ? form.on_sym(r.sym, r.offset, bit) : form.on_slot(ozx_slot(r.offset), bit));
             return;
         }
+    }
     KV_ASSERT(!"bit instruction");
 }
 

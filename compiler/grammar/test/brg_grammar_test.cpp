@@ -846,7 +846,7 @@ TEST(Brggen, StraightLineTextsBecomeCalls)
     EXPECT_NE(actions.find("    sq_kid(c, 0);\n"
                            "    sq_assert(c, SQ_COND(SQC_COP, 0, B_AND, 0), 0, 0, 0, \"cop=B_AND\");\n"
                            "    if (sq_holds(c, SQ_COND(SQC_C_CMP, 0, 61, 0), 0, 0, 0)) {\n"
-                           "        sq_clrf(c, SQ_AT(SQ_R, 0, 0));\n"
+                           "        sq_file(c, izx_CLRF, izx_CLRF_idx, SQ_AT(SQ_R, 0, 0));\n"
                            "    } else {\n"
                            "        for (int32_t k1 = 0; k1 < sq_count(c, SQ_K0, 0); k1++) {\n"
                            "            sq_dest(c, INST_MOVF, SQ_AT(SQ_K0, 0, 0 + k1), SQ_W);\n"

@@ -42,14 +42,15 @@
 // the node's when the node is one, else its constant child's.
 //
 // Instructions: MOVFF a,b (MOVFF×N or MOVFF*N: N consecutive bytes, N a
-// number or n), MOVSF [a],b, MOVSS [a],[b], MOVWF, CLRF, SETF, NEGF,
-// MULWF, the byte instructions with a destination (MOVF, ADDWF, ADDWFC,
-// ANDWF, IORWF, XORWF, SUBWF, SUBWFB, SUBFWB, INCF, DECF, COMF, SWAPF,
-// RLCF, RRCF, RLNCF, RRNCF x,W|F), BSF/BCF/BTG x,bit, copWF/copWFC x,W|F
+// number or n), MOVSF [a],b, MOVSS [a],[b], and by the class of their
+// instruction rows: the file instructions OP x (MOVWF, CLRF, NEGF ...),
+// the byte instructions with a destination OP x,W|F (MOVF, ADDWF ...),
+// the bit instructions OP x,bit (BSF ...) and the literal instructions on
+// W OP L (ANDLW ...); then copWF/copWFC x,W|F
 // and copLW L (the node's operator: ADD, AND, IOR, XOR; copWFC the form
 // of a higher byte), BITONE x (the one-bit field instruction that the
 // operator and the constant's lowest bit choose, on kid 0's field bit),
-// BANKSEL, MOVLW, ANDLW, ADDLW, IORLW, XORLW, MULLW, LADDRL/LADDRH/LADDRU x (a byte of the
+// BANKSEL, MOVLW, LADDRL/LADDRH/LADDRU x (a byte of the
 // address x), TBLRD*, TBLRD*+, TBLRD*-, TBLRD+*, TBLWT*, TBLWT*+, TBLWT*-,
 // BTFBC/BTFBS x,bit,count and BZ, BNZ, BC, BNC, BN, BNN, BOV, BNOV, BRA
 // +N|-N (literal branches: the node N code nodes on from the branch),

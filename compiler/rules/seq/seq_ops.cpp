@@ -310,11 +310,14 @@ void sq_movss(brg_ctx_t &c, sq_loc a, sq_loc b)
     ozxMovSS(c.out, seq_slot(x.off), seq_slot(y.off));
 }
 
-void sq_movwf(brg_ctx_t &c, sq_loc x) { s_file(c, s_at(c, x), izx_MOVWF, izx_MOVWF_idx); }
-void sq_clrf(brg_ctx_t &c, sq_loc x) { s_file(c, s_at(c, x), izx_CLRF, izx_CLRF_idx); }
-void sq_setf(brg_ctx_t &c, sq_loc x) { s_file(c, s_at(c, x), izx_SETF, izx_SETF_idx); }
-void sq_negf(brg_ctx_t &c, sq_loc x) { s_file(c, s_at(c, x), izx_NEGF, izx_NEGF_idx); }
-void sq_mulwf(brg_ctx_t &c, sq_loc x) { s_file(c, s_at(c, x), izx_MULWF, izx_MULWF_idx); }
+void sq_file(brg_ctx_t &c, inst_t *(*on_sym)(symbol_t *, int32_t), inst_t *(*on_slot)(uint8_t), sq_loc x)
+{
+    s_file(c, s_at(c, x), on_sym, on_slot);
+}
+
+void sq_movwf(brg_ctx_t &c, sq_loc x) { sq_file(c, izx_MOVWF, izx_MOVWF_idx, x); }
+void sq_clrf(brg_ctx_t &c, sq_loc x) { sq_file(c, izx_CLRF, izx_CLRF_idx, x); }
+void sq_setf(brg_ctx_t &c, sq_loc x) { sq_file(c, izx_SETF, izx_SETF_idx, x); }
 
 static void s_dest(brg_ctx_t &c, int opcode, const at_t &l, int dest)
 {
@@ -333,14 +336,14 @@ void sq_bit(brg_ctx_t &c, int op, sq_loc x, sq_lit b)
 {
     at_t l = s_at(c, x);
     int bit = static_cast<int>(s_lit(c, b));
-    if (l.slot)
-        c.out.inst(op == INST_BSF   ? izx_BSF_idx(seq_slot(l.off), bit)
-                     : op == INST_BCF ? izx_BCF_idx(seq_slot(l.off), bit)
-                                      : izx_BTG_idx(seq_slot(l.off), bit));
-    else
-        c.out.inst(op == INST_BSF   ? izx_BSF(l.sym, l.off, bit)
-                     : op == INST_BCF ? izx_BCF(l.sym, l.off, bit)
-                                      : izx_BTG(l.sym, l.off, bit));
+    for (int i = 0; i < izxgen::kBitFormCount; ++i) {
+        const izxgen::bit_form_t &form = izxgen::kBitForms[i];
+        if (form.opcode == op) {
+            c.out.inst(l.slot ? form.on_slot(seq_slot(l.off), bit) : form.on_sym(l.sym, l.off, bit));
+            return;
+        }
+    }
+    KV_ASSERT(!"bit instruction");
 }
 
 void sq_oplw(brg_ctx_t &c, int opcode, sq_lit v) { c.out.inst(izx_opLW(opcode, s_lit(c, v))); }

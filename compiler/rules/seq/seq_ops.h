@@ -115,11 +115,13 @@ void sq_load_w(brg_ctx_t &c, int g, int k);
 void sq_movff(brg_ctx_t &c, int times, int s, sq_loc a, sq_loc b);
 void sq_movsf(brg_ctx_t &c, sq_loc a, sq_loc b);
 void sq_movss(brg_ctx_t &c, sq_loc a, sq_loc b);
+// "OP x" of an instruction on a file register alone: the constructor on a
+// symbol or on a frame slot, as x is.
+void sq_file(brg_ctx_t &c, inst_t *(*on_sym)(symbol_t *, int32_t), inst_t *(*on_slot)(uint8_t), sq_loc x);
+// The file forms the shapes write most.
 void sq_movwf(brg_ctx_t &c, sq_loc x);
 void sq_clrf(brg_ctx_t &c, sq_loc x);
 void sq_setf(brg_ctx_t &c, sq_loc x);
-void sq_negf(brg_ctx_t &c, sq_loc x);
-void sq_mulwf(brg_ctx_t &c, sq_loc x);
 void sq_dest(brg_ctx_t &c, int opcode, sq_loc x, int dest);
 // "OP x into y": in place when x is y, else through W and MOVWF y.
 void sq_dest_into(brg_ctx_t &c, int opcode, sq_loc x, sq_loc to);

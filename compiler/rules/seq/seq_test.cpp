@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kdinst.h"
+
 #include <fstream>
 #include "TextMatch_testutil.h"
 #include <sstream>
@@ -123,6 +125,36 @@ TEST(SeqNotation, FaultsAreNamed)
     EXPECT_EQ(seq_check("copLongA 2,-,INDF0,k1!; SUBLongA 2,-,k0,TBLPTRDEREF; copLongA_Iconst 2,-,k0!,k1; "
                         "SUBLongA_Iconst 2,-,TBLPTRDEREF,k1 => k0"),
               "");
+}
+
+// Every Rusk row with a class in the notation reads in its class's form and
+// becomes that class's call; a mnemonic only as the rows spell it.
+TEST(SeqNotation, ClassedRowsReadInTheirForm)
+{
+    int classed = 0;
+    for (InstType t = 1; t <= INST_PAGESEL; ++t) {
+        InstType member = 0;
+        if (!mnemonic2type(getInstName(t), &member, KD_FAMILY_RUSK, 1) || member != t)
+            continue;
+        const std::string op = getInstName(t);
+        std::string text, call;
+        switch (getSeqClass(t, KD_FAMILY_RUSK)) {
+        case KD_SEQ_FILE: text = op + " k0"; call = "sq_file(c, izx_" + op + ", izx_" + op + "_idx, "; break;
+        case KD_SEQ_DEST: text = op + " k0,W"; call = "sq_dest(c, INST_" + op + ", "; break;
+        case KD_SEQ_BIT: text = op + " k0,3"; call = "sq_bit(c, INST_" + op + ", "; break;
+        case KD_SEQ_LITERAL: text = op + " 5"; call = "sq_oplw(c, INST_" + op + ", "; break;
+        default: continue;
+        }
+        classed++;
+        SeqResult r = seqGenerate(text, SeqText{false, 3, false});
+        EXPECT_EQ(r.fault, "") << text;
+        bool made = false;
+        for (const std::string &line : r.calls)
+            made = made || line.find(call) != std::string::npos;
+        EXPECT_TRUE(made) << text;
+    }
+    EXPECT_GT(classed, 0);
+    EXPECT_EQ(seq_check("movwf k0"), "unknown instruction 'movwf'");
 }
 
 TEST(SeqNotation, SlotOperandsWrapToTheirWindow)

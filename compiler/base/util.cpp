@@ -3,6 +3,7 @@
 #include "diag.h"
 #include "platform.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,6 +21,12 @@
 #endif
 #if defined(UTIL_SANITIZED)
 #include <sanitizer/lsan_interface.h>
+#endif
+#if defined(__linux__) && defined(__GLIBC__) && !defined(UTIL_SANITIZED)
+#define UTIL_HUGE_PAGES 1
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 // ---------------------------------------------------------------- hash table
@@ -404,6 +411,34 @@ void *util_kept_alloc(size_t size)
     if (block == nullptr)
         post_error(101);
     return util_kept(block);
+}
+
+void util_heap_on_huge_pages()
+{
+#if defined(UTIL_HUGE_PAGES)
+    // The heap is reserved in one step of this size (address space only:
+    // a page takes memory when it is first written) and advised as a whole.
+    const size_t reserve = size_t{256} << 20;
+    const uintptr_t huge = uintptr_t{2} << 20; // the page size of the advice
+    // Blocks of any size come from the heap, which grows by the reserve
+    // and is not trimmed.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, -1);
+    mallopt(M_TOP_PAD, static_cast<int>(reserve));
+    void *start = sbrk(0);
+    // A block that outgrows the heap's top makes the heap grow now (kept in
+    // a volatile so that the pair is not optimised away).
+    void *volatile grow = std::malloc(huge);
+    std::free(grow);
+    void *end = sbrk(0);
+    if (start == reinterpret_cast<void *>(-1) || end == reinterpret_cast<void *>(-1))
+        return;
+    uintptr_t lo = (reinterpret_cast<uintptr_t>(start) + huge - 1) & ~(huge - 1);
+    uintptr_t hi = reinterpret_cast<uintptr_t>(end) & ~(huge - 1);
+    // Refused where huge pages are off: the heap keeps small pages.
+    if (hi > lo)
+        (void)madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_HUGEPAGE);
+#endif
 }
 
 void *util_pool_alloc(util_pool_t *pool)

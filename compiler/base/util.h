@@ -157,4 +157,12 @@ void util_pool_free(util_pool_t *pool, void *record);
 void *util_kept(void *block);
 void *util_kept_alloc(size_t size);
 
+// Backs the heap that follows with huge pages where the system offers them
+// (Linux with transparent huge pages on request). A compilation fills tens
+// of megabytes of fresh memory, and with 4 KB pages a third of its time went
+// to the page faults of their first use. The heap then grows in large steps
+// and keeps what is freed for the next blocks rather than returning it.
+// Nothing changes in a sanitized build or where huge pages are not offered.
+void util_heap_on_huge_pages();
+
 #endif

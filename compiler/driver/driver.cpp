@@ -979,6 +979,7 @@ static int s_main(int argc, char **argv)
 
 int kvcc_main(int argc, char **argv)
 {
+    util_heap_on_huge_pages();
     kd_set_assert_hook(_assert);
     int status;
     try {

@@ -2,6 +2,7 @@
 // locations it reads and writes besides its operands, its control kind,
 // the assembler's operand syntax and the code notation's class.
 #include "kdinst.h"
+#include "kdinst_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@
 
 namespace {
 
-const InstSet MELL = KD_FAMILY_MELL;
-const InstSet NEDD = KD_FAMILY_NEDD;
-const InstSet LORN = KD_FAMILY_LORN;
-const InstSet RUSK = KD_FAMILY_RUSK;
-const InstSet FAMILIES[] = {MELL, NEDD, LORN, RUSK};
+using namespace kdtest;
 
 bool isMember(InstType t, InstSet f)
 {

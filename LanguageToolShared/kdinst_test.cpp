@@ -1,4 +1,5 @@
 #include "kdinst.h"
+#include "kdinst_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,7 @@
 
 namespace {
 
-const InstSet MELL = KD_FAMILY_MELL;
-const InstSet NEDD = KD_FAMILY_NEDD;
-const InstSet LORN = KD_FAMILY_LORN;
-const InstSet RUSK = KD_FAMILY_RUSK;
-const InstSet FAMILIES[] = {MELL, NEDD, LORN, RUSK};
+using namespace kdtest;
 
 // One member of a family: a sample word (and the word after it), the
 // operand values it holds, how many operands the instruction has, the

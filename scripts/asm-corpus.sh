@@ -24,9 +24,8 @@ work=${ASM_CORPUS_WORK:-/tmp/asm-corpus.$(id -u)}
 exec 9>"$work.lock"
 flock 9
 rm -rf "$out" "$work" && mkdir -p "$out" "$work/src"
-shim=$work/fixedtime.so
-printf '#include <time.h>\ntime_t time(time_t *t) { if (t) *t = 1700000000; return 1700000000; }\n' >"$work/fixedtime.c"
-cc -shared -fPIC -o "$shim" "$work/fixedtime.c"
+. "$root/scripts/fixed-clock.sh"
+shim=$(fixed_clock "$work")
 src=$work/src
 
 # ---------------------------------------------------------------- sources

@@ -24,6 +24,11 @@ build: setup
 # from a program whose exit status a test did not look at. The few leaks
 # kept by design outside the compiler are listed in scripts/lsan.supp.
 TEST_DIR ?= build-test
+# The test build and its tests run at most four jobs at a time. On the
+# virtual machines this runs on, sanitized programs contend for memory:
+# the tests on eight cores took 72 processor-minutes at eight jobs and 37 at
+# four, and the eight-job run ended no sooner (575 s against 556 s).
+TEST_JOBS ?= $(shell j=$(JOBS); [ $$j -gt 4 ] && j=4; echo $$j)
 TEST_REPORTS = $(abspath $(TEST_DIR))/sanitizer-reports
 test: test-build
 	rm -rf $(TEST_REPORTS) && mkdir -p $(TEST_REPORTS)
@@ -31,14 +36,14 @@ test: test-build
 	  ASAN_OPTIONS=log_path=$(TEST_REPORTS)/asan:detect_leaks=1 \
 	  UBSAN_OPTIONS=log_path=$(TEST_REPORTS)/ubsan:print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
-	  ctest --output-on-failure -j$(JOBS); status=$$?; \
+	  ctest --output-on-failure -j$(TEST_JOBS); status=$$?; \
 	  if [ -n "$$(ls -A $(TEST_REPORTS))" ]; then \
 	    cat $(TEST_REPORTS)/*; echo "sanitizer reports in $(TEST_REPORTS)"; exit 1; \
 	  fi; exit $$status
 
 test-build: setup
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Sanitize
-	cmake --build $(TEST_DIR) -j$(JOBS)
+	cmake --build $(TEST_DIR) -j$(TEST_JOBS)
 
 # Build and test time of make test from a fresh clone (CI_CORES=n pins the
 # run to n processors); not part of CI.

@@ -891,8 +891,7 @@ const CoreOps::Tables &CoreOps::tables()
         auto spelled = [](InstSet family) {
             std::vector<InstructionRow> rows;
             for (InstType type = 1; type <= INST_PAGESEL; ++type) {
-                InstType member = 0;
-                if (!mnemonic2type(getInstName(type), &member, family, 1) || member != type)
+                if (!getInstFacts(type, family).member)
                     continue;
                 const int syntax = getAsmSyntax(type, family);
                 const SyntaxEncoder *e = std::find_if(std::begin(kBySyntax), std::end(kBySyntax),

@@ -54,8 +54,7 @@ int main(int argc, char **argv)
     }
     std::vector<Form> forms;
     for (InstType type = 1; type <= INST_PAGESEL; ++type) {
-        InstType member = 0;
-        if (!mnemonic2type(getInstName(type), &member, KD_FAMILY_RUSK, 1) || member != type)
+        if (!getInstFacts(type, KD_FAMILY_RUSK).member)
             continue;
         const int syntax = getAsmSyntax(type, KD_FAMILY_RUSK);
         if (syntax != KD_ASM_FILE_ACCESS && syntax != KD_ASM_FILE_BIT_ACCESS)
@@ -76,21 +75,17 @@ int main(int argc, char **argv)
     std::string files, bits;
     for (const Form &f : forms) {
         const std::string op = "INST_" + f.name;
-        if (f.bit) {
-            h += "inst_t *izx_" + f.name + "(symbol_t *sym, int32_t offset, int bit);\n";
-            h += "inst_t *izx_" + f.name + "_idx(uint8_t slot, int bit);\n";
-            c += "inst_t *izx_" + f.name + "(symbol_t *sym, int32_t offset, int bit) { return s_file_bit(" + op +
-                 ", sym, offset, bit, " + f.reloc + "); }\n";
-            c += "inst_t *izx_" + f.name + "_idx(uint8_t slot, int bit) { return s_slot_bit(" + op + ", slot, bit); }\n";
-            bits += "    {" + op + ", izx_" + f.name + ", izx_" + f.name + "_idx},\n";
-        } else {
-            h += "inst_t *izx_" + f.name + "(symbol_t *sym, int32_t offset);\n";
-            h += "inst_t *izx_" + f.name + "_idx(uint8_t slot);\n";
-            c += "inst_t *izx_" + f.name + "(symbol_t *sym, int32_t offset) { return s_file(" + op +
-                 ", sym, offset, " + f.reloc + "); }\n";
-            c += "inst_t *izx_" + f.name + "_idx(uint8_t slot) { return s_slot(" + op + ", slot); }\n";
-            files += "    {" + op + ", izx_" + f.name + ", izx_" + f.name + "_idx},\n";
-        }
+        const std::string fn = "inst_t *izx_" + f.name;
+        // A bit form takes the bit number after the operand of each form.
+        const std::string param = f.bit ? ", int bit" : "";
+        const std::string arg = f.bit ? ", bit" : "";
+        const std::string sym = fn + "(symbol_t *sym, int32_t offset" + param + ")";
+        const std::string slot = fn + "_idx(uint8_t slot" + param + ")";
+        h += sym + ";\n" + slot + ";\n";
+        c += sym + " { return " + (f.bit ? "s_file_bit(" : "s_file(") + op + ", sym, offset" + arg + ", " + f.reloc +
+             "); }\n";
+        c += slot + " { return " + (f.bit ? "s_slot_bit(" : "s_slot(") + op + ", slot" + arg + "); }\n";
+        (f.bit ? bits : files) += "    {" + op + ", izx_" + f.name + ", izx_" + f.name + "_idx},\n";
     }
     h += "\nnamespace izxgen {\n\n"
          "// The constructors by opcode: the file forms and the bit forms.\n"

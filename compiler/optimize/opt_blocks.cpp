@@ -196,18 +196,19 @@ void s_remove_adjacency(basic_block_t *from, basic_block_t *to)
 
 // ------------------------------------------------------------ nodes
 
-ocode_t *s_get_real_instruction(ocode_t *node)
-{
-    KV_ASSERT(node != nullptr);
-    while (node != nullptr && !(node->type >= OC_EFUNCT && node->type <= OC_BTFBC))
-        node = node->next;
-    KV_ASSERT(node != nullptr);
-    return node;
-}
-
+// An OC_EFUNCT, an instruction or a branch.
 static bool s_is_real(const ocode_t *node)
 {
     return node->type >= OC_EFUNCT && node->type <= OC_BTFBC;
+}
+
+ocode_t *s_get_real_instruction(ocode_t *node)
+{
+    KV_ASSERT(node != nullptr);
+    while (node != nullptr && !s_is_real(node))
+        node = node->next;
+    KV_ASSERT(node != nullptr);
+    return node;
 }
 
 ocode_t *real_instruction_cache_t::get(ocode_t *node)

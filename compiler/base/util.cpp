@@ -72,9 +72,9 @@ hash_table_t *hash_create(unsigned record_size, unsigned key_size, unsigned buck
 {
     if (bucket_count == 0)
         return nullptr;
-    // Table and bucket array in one block.
-    size_t size = sizeof(hash_table_t) + sizeof(hash_node_t *) * bucket_count;
-    hash_table_t *table = static_cast<hash_table_t *>(std::calloc(1, size));
+    // The bucket array comes with the first record: most scope tables of a
+    // compilation (one per block) stay empty.
+    hash_table_t *table = static_cast<hash_table_t *>(std::calloc(1, sizeof(hash_table_t)));
     if (table == nullptr)
         return nullptr;
     table->record_size = record_size;
@@ -82,7 +82,6 @@ hash_table_t *hash_create(unsigned record_size, unsigned key_size, unsigned buck
     table->bucket_count = bucket_count;
     table->compare = s_default_compare;
     table->hash = hashpjw;
-    table->buckets = reinterpret_cast<hash_node_t **>(table + 1);
     return table;
 }
 
@@ -103,6 +102,11 @@ static hash_node_t **s_bucket(hash_table_t *table, const void *key)
 
 void *hash_add(hash_table_t *table, const void *key)
 {
+    if (table->buckets == nullptr) {
+        table->buckets = static_cast<hash_node_t **>(std::calloc(table->bucket_count, sizeof(hash_node_t *)));
+        if (table->buckets == nullptr)
+            return nullptr;
+    }
     // The record must at least hold the key.
     size_t record_size = table->record_size > table->key_size ? table->record_size : table->key_size;
     hash_node_t *node = static_cast<hash_node_t *>(std::calloc(1, sizeof(hash_node_t) + record_size));
@@ -123,6 +127,8 @@ void *hash_add(hash_table_t *table, const void *key)
 
 void *hash_find(hash_table_t *table, const void *key)
 {
+    if (table->buckets == nullptr)
+        return nullptr;
     for (hash_node_t *node = *s_bucket(table, key); node != nullptr; node = node->next) {
         void *record = s_node_record(node);
         if (table->compare(key, record, table->key_size) == 0)
@@ -158,7 +164,7 @@ void hash_free(hash_table_t *table, util_free_fn free_fn)
 {
     if (table == nullptr)
         return;
-    for (unsigned b = 0; b < table->bucket_count; b++) {
+    for (unsigned b = 0; table->buckets != nullptr && b < table->bucket_count; b++) {
         hash_node_t *node = table->buckets[b];
         while (node != nullptr) {
             hash_node_t *next = node->next;
@@ -168,6 +174,7 @@ void hash_free(hash_table_t *table, util_free_fn free_fn)
             node = next;
         }
     }
+    std::free(table->buckets);
     std::free(table);
 }
 

@@ -31,7 +31,7 @@ struct hash_table_t {
     unsigned bucket_count;   // fixed at creation
     hash_compare_fn compare; // default: byte comparison of key_size bytes
     hash_hash_fn hash;       // default: hashpjw over key_size bytes
-    hash_node_t **buckets;   // chain heads, allocated with the table
+    hash_node_t **buckets;   // chain heads, allocated with the first record
 };
 
 // A new empty table with the default functions; null when memory is

@@ -58,7 +58,7 @@ struct ocode_t {
     int32_t type;         // OC_NOP ... OC_POP_TEMPS
     int32_t seq;          // position, set by ocode_enumerate
     int32_t pa_key;       // procedural abstraction: equal instructions, equal keys
-    int32_t is_immutable; // 1 on OC_BFUNCT and OC_EFUNCT
+    int32_t line;
     // The links and the kind-specific fields' first words share the first
     // cache line: the passes walk whole lists looking at little else.
     ocode_t *prev;
@@ -75,14 +75,15 @@ struct ocode_t {
             symbol_t *sym;
         } function;
         struct {
-            int32_t type;    // LITERAL_BRANCH ... BLOCK_BRANCH
+            symbol_t *label;      // target label symbol
+            ocode_t *label_node;  // target OC_LABEL node
+            basic_block_t *block; // target block of the optimiser
             // Distance to the target in code nodes (instructions, WORD2
             // records, branches): 0 the branch itself, 1 the next one.
             int32_t literal;
-            symbol_t *label;      // target label symbol
-            ocode_t *label_node;  // target OC_LABEL node
+            int8_t type;          // LITERAL_BRANCH ... BLOCK_BRANCH
+            int8_t resolved;      // NOT_RESOLVED or the form chosen
             struct {              // OC_BTFBS, OC_BTFBC: the tested bit
-                int32_t src_type; // SRC_SYMBOL or SRC_IDX
                 union {
                     symbol_t *sym; // SRC_SYMBOL
                     int32_t slot;  // SRC_IDX: frame-slot offset
@@ -90,16 +91,15 @@ struct ocode_t {
                 int32_t offset;   // byte offset added to the symbol
                 int32_t access;
                 int32_t bit;      // 0-7
+                int8_t src_type;  // SRC_SYMBOL or SRC_IDX
             } data;
-            basic_block_t *block; // target block of the optimiser
-            int32_t resolved;     // NOT_RESOLVED or the form chosen
         } branch;
     } data;
     const char *file; // shared copy (util_shared_name)
     dfa_ref_t *uses;  // data-flow analysis only
     // Last, side by side: a program's code is mostly these records.
-    int32_t line;
-    uint8_t dead_flags; // dead-code pass: bit 0 essential, bit 1 queued
+    uint8_t is_immutable; // 1 on OC_BFUNCT and OC_EFUNCT
+    uint8_t dead_flags;   // dead-code pass: bit 0 essential, bit 1 queued
 };
 
 // The last node of a list (null for none). Walks from the end noted for

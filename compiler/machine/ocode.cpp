@@ -10,6 +10,7 @@
 
 #include "diag.h"
 #include "kdinst.h"
+#include "ptr_map.h"
 #include "sym.h"
 #include "util.h"
 
@@ -229,32 +230,42 @@ ocode_t *ocodePopTemps(long line, const char *file)
 
 namespace {
 
-// The noted end of each list by its head, and the heads by their ends.
-std::unordered_map<ocode_t *, ocode_t *> s_end_of;
-std::unordered_multimap<ocode_t *, ocode_t *> s_heads_ending_at;
+// The noted end of each list by its head, and the heads by their ends: a
+// note records a head and its end; the notes of one end are chained, the
+// last one first. A note that is gone has no head.
+struct end_note_t {
+    ocode_t *head; // null: gone
+    ocode_t *end;
+    int32_t next;  // the note before it of the same end, -1 for none
+};
+std::vector<end_note_t> s_notes;
+util_ptr_map_t<int32_t> s_note_of;        // head -> its note
+util_ptr_map_t<int32_t> s_last_note_ending; // end -> the last note of its chain
 
 void s_forget_head(ocode_t *head)
 {
-    auto it = s_end_of.find(head);
-    if (it == s_end_of.end())
+    const int32_t *note = s_note_of.find(head);
+    if (note == nullptr)
         return;
-    auto range = s_heads_ending_at.equal_range(it->second);
-    for (auto r = range.first; r != range.second; ++r)
-        if (r->second == head) {
-            s_heads_ending_at.erase(r);
-            break;
-        }
-    s_end_of.erase(it);
+    s_notes[*note].head = nullptr;
+    s_note_of.erase(head);
 }
 
 // A node that goes is neither a noted head nor a noted end any longer.
 void s_forget_node(ocode_t *node)
 {
     s_forget_head(node);
-    auto range = s_heads_ending_at.equal_range(node);
-    for (auto r = range.first; r != range.second; ++r)
-        s_end_of.erase(r->second);
-    s_heads_ending_at.erase(range.first, range.second);
+    const int32_t *last = s_last_note_ending.find(node);
+    if (last == nullptr)
+        return;
+    for (int32_t at = *last; at >= 0; at = s_notes[at].next) {
+        end_note_t &n = s_notes[at];
+        if (n.head != nullptr) {
+            s_note_of.erase(n.head);
+            n.head = nullptr;
+        }
+    }
+    s_last_note_ending.erase(node);
 }
 
 } // namespace
@@ -263,11 +274,8 @@ ocode_t *ocode_last(ocode_t *list)
 {
     if (list == nullptr)
         return nullptr;
-    if (!s_end_of.empty()) {
-        auto it = s_end_of.find(list);
-        if (it != s_end_of.end())
-            list = it->second;
-    }
+    if (const int32_t *note = s_note_of.find(list))
+        list = s_notes[*note].end;
     while (list->next != nullptr)
         list = list->next;
     return list;
@@ -276,21 +284,25 @@ ocode_t *ocode_last(ocode_t *list)
 void ocode_note_end(ocode_t *head, ocode_t *end)
 {
     s_forget_head(head);
-    s_end_of[head] = end;
-    s_heads_ending_at.emplace(end, head);
+    const int32_t *last = s_last_note_ending.find(end);
+    s_notes.push_back({head, end, last != nullptr ? *last : -1});
+    const int32_t note = static_cast<int32_t>(s_notes.size() - 1);
+    s_note_of.set(head, note);
+    s_last_note_ending.set(end, note);
 }
 
 void ocode_forget_ends()
 {
-    s_end_of.clear();
-    s_heads_ending_at.clear();
+    s_notes.clear();
+    s_note_of.clear();
+    s_last_note_ending.clear();
 }
 
 void ocodeFree(ocode_t *node)
 {
     if (!node)
         return;
-    if (!s_end_of.empty())
+    if (!s_note_of.empty())
         s_forget_node(node);
     if (node->type == OC_INST)
         inst_free(node->data.inst.ins);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ocode.h"
+#include "ptr_map.h"
 
 // Optimises the machine code of every code section.
 void optimize_assembly();
@@ -156,8 +157,15 @@ public:
     void forget(const ocode_t *removed);
 
 private:
-    std::unordered_map<const ocode_t *, ocode_t *> m_real;
-    std::unordered_map<const ocode_t *, std::vector<const ocode_t *>> m_walked_to;
+    // A node walked over, chained to the one walked over before it that
+    // ended at the same real instruction (-1 for none).
+    struct walked_t {
+        const ocode_t *node;
+        int32_t next;
+    };
+    util_ptr_map_t<ocode_t *> m_real;     // node walked over -> its real instruction
+    util_ptr_map_t<int32_t> m_walked_to;  // real instruction -> last of its chain
+    std::vector<walked_t> m_walked;
     std::vector<const ocode_t *> m_path;
 };
 // The node a branch pseudo-instruction targets: a label, or a block's first

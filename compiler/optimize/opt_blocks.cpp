@@ -221,9 +221,8 @@ ocode_t *real_instruction_cache_t::get(ocode_t *node)
             real = node;
             break;
         }
-        auto known = m_real.find(node);
-        if (known != m_real.end()) {
-            real = known->second;
+        if (ocode_t **known = m_real.find(node)) {
+            real = *known;
             break;
         }
         m_path.push_back(node);
@@ -231,23 +230,26 @@ ocode_t *real_instruction_cache_t::get(ocode_t *node)
     }
     KV_ASSERT(real != nullptr);
     if (!m_path.empty()) {
-        std::vector<const ocode_t *> &walked = m_walked_to[real];
+        const int32_t *last = m_walked_to.find(real);
+        int32_t chain = last != nullptr ? *last : -1;
         for (const ocode_t *n : m_path) {
-            m_real.emplace(n, real);
-            walked.push_back(n);
+            m_real.set(n, real);
+            m_walked.push_back({n, chain});
+            chain = static_cast<int32_t>(m_walked.size() - 1);
         }
+        m_walked_to.set(real, chain);
     }
     return real;
 }
 
 void real_instruction_cache_t::forget(const ocode_t *removed)
 {
-    auto it = m_walked_to.find(removed);
-    if (it == m_walked_to.end())
+    const int32_t *last = m_walked_to.find(removed);
+    if (last == nullptr)
         return;
-    for (const ocode_t *n : it->second)
-        m_real.erase(n);
-    m_walked_to.erase(it);
+    for (int32_t at = *last; at >= 0; at = m_walked[at].next)
+        m_real.erase(m_walked[at].node);
+    m_walked_to.erase(removed);
 }
 
 ocode_t *s_get_branch_target(const ocode_t *branch)

@@ -1,0 +1,113 @@
+// A map from pointers to small values in one array: open addressing with
+// linear probing, no allocation per entry. The optimiser's caches note a
+// fact for tens of thousands of nodes of a function and drop it again; a
+// node-based map spent more time in the allocator than in the lookups.
+#ifndef COMPILER_PTR_MAP_H
+#define COMPILER_PTR_MAP_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+template <typename V> class util_ptr_map_t {
+public:
+    // The value of `key`, or null. Valid until the next insertion.
+    V *find(const void *key)
+    {
+        if (m_used == 0)
+            return nullptr;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = s_hash(key, mask);; at = (at + 1) & mask) {
+            slot_t &s = m_slots[at];
+            if (s.key == key)
+                return &s.value;
+            if (s.key == nullptr)
+                return nullptr;
+        }
+    }
+    // Sets the value of `key`, which is entered when it is not there yet.
+    void set(const void *key, const V &value)
+    {
+        if (V *v = find(key)) {
+            *v = value;
+            return;
+        }
+        if (2 * (m_filled + 1) > m_slots.size())
+            s_grow();
+        const size_t mask = m_slots.size() - 1;
+        size_t at = s_hash(key, mask);
+        while (m_slots[at].key != nullptr && m_slots[at].key != s_gone())
+            at = (at + 1) & mask;
+        if (m_slots[at].key == nullptr)
+            m_filled++;
+        m_slots[at] = slot_t{key, value};
+        m_used++;
+    }
+    // Drops `key` when it is there.
+    void erase(const void *key)
+    {
+        if (m_used == 0)
+            return;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = s_hash(key, mask);; at = (at + 1) & mask) {
+            slot_t &s = m_slots[at];
+            if (s.key == key) {
+                s.key = s_gone();
+                m_used--;
+                return;
+            }
+            if (s.key == nullptr)
+                return;
+        }
+    }
+    bool empty() const { return m_used == 0; }
+    void clear()
+    {
+        m_slots.clear();
+        m_used = m_filled = 0;
+    }
+
+private:
+    struct slot_t {
+        const void *key; // null: never used; s_gone(): erased
+        V value;
+    };
+    // No object lives at address 1.
+    static const void *s_gone() { return reinterpret_cast<const void *>(uintptr_t{1}); }
+    static size_t s_hash(const void *key, size_t mask)
+    {
+        uint64_t k = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
+        k ^= k >> 33;
+        k *= 0xFF51AFD7ED558CCDull;
+        k ^= k >> 33;
+        return static_cast<size_t>(k) & mask;
+    }
+    // Doubles the array when the live entries fill a quarter of it or more,
+    // otherwise rebuilds it at its size: erased slots go either way.
+    void s_grow()
+    {
+        std::vector<slot_t> old;
+        old.swap(m_slots);
+        size_t size = old.empty() ? 64 : old.size();
+        if (4 * (m_used + 1) > size)
+            size *= 2;
+        m_slots.assign(size, slot_t{nullptr, V{}});
+        m_used = m_filled = 0;
+        const size_t mask = size - 1;
+        for (const slot_t &s : old) {
+            if (s.key == nullptr || s.key == s_gone())
+                continue;
+            size_t at = s_hash(s.key, mask);
+            while (m_slots[at].key != nullptr)
+                at = (at + 1) & mask;
+            m_slots[at] = s;
+            m_used++;
+            m_filled++;
+        }
+    }
+    std::vector<slot_t> m_slots; // a power of two in size, or empty
+    size_t m_used = 0;           // live entries
+    size_t m_filled = 0;         // live and erased entries
+};
+
+#endif

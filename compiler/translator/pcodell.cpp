@@ -105,9 +105,13 @@ static void *s_alloc(size_t size)
 static const char *s_lasting_file_name(const char *file)
 {
     static std::set<std::string> names;
+    static const char *last = nullptr; // the name found last: most nodes have it
     if (file == nullptr)
         return nullptr;
-    return names.insert(file).first->c_str();
+    if (last != nullptr && (file == last || std::strcmp(file, last) == 0))
+        return last;
+    last = names.insert(file).first->c_str();
+    return last;
 }
 
 pcodell_t *pcodell_create(int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file)
@@ -151,7 +155,9 @@ pcodell_t *pcodell_copy(const pcodell_t *node)
 
 void pcodellFreeTree(pcodell_t *node)
 {
-    std::vector<pcodell_t *> pending{node};
+    // The stack keeps its room from tree to tree.
+    static std::vector<pcodell_t *> pending;
+    pending.assign(1, node);
     while (!pending.empty()) {
         pcodell_t *n = pending.back();
         pending.pop_back();
@@ -161,7 +167,6 @@ void pcodellFreeTree(pcodell_t *node)
         pending.push_back(n->left);
         std::free(n->state);
         std::free(n->data.pragma);
-        std::memset(n, 0, sizeof *n);
         std::free(n);
     }
 }

@@ -20,8 +20,10 @@ struct operand_t {
     // Relocation type (RELOCT_...) of a SYMBOL_OP operand; -1 for none.
     // Literal operands leave it 0. (Beside the type: the record stays small.)
     int16_t reloc;
+    // Kept to four-byte alignment, so that an operand takes 20 bytes, not
+    // 24: a unit's instructions are all alive while the optimiser runs.
     union {
-        struct {
+        struct __attribute__((packed, aligned(4))) {
             symbol_t *sym;  // not owned
             int32_t offset; // byte offset added to the symbol's address
         } symbol;

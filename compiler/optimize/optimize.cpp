@@ -153,8 +153,14 @@ struct symref_runs_t {
 
 void s_normalize_operand(operand_t &op)
 {
-    if (op.type == SYMBOL_OP)
-        s_normalize_symref(&op.data.symbol.sym, &op.data.symbol.offset);
+    if (op.type == SYMBOL_OP) {
+        // Through copies: the operand's fields are not naturally aligned.
+        symbol_t *sym = op.data.symbol.sym;
+        int32_t offset = op.data.symbol.offset;
+        s_normalize_symref(&sym, &offset);
+        op.data.symbol.sym = sym;
+        op.data.symbol.offset = offset;
+    }
 }
 
 // The WORD2 record that follows a two-word instruction's first word.

@@ -324,13 +324,49 @@ static void s_far_arrays(type_t *t)
     }
 }
 
+// Whether s_far_arrays would change a record of t.
+static bool s_needs_far_arrays(const type_t *t)
+{
+    for (const type_t *a = t; a != nullptr && a->type == ARRAY_TYPE; a = a->next) {
+        const type_t *e = a->next;
+        while (e != nullptr && e->type == ARRAY_TYPE)
+            e = e->next;
+        if (e != nullptr && e->location == RAM_LOC && (a->range != FAR_RANGE || e->range != FAR_RANGE))
+            return true;
+    }
+    return false;
+}
+
+// Whether a use of a symbol of type t can take the symbol's records as its
+// own. Nothing writes a node's type once the node is made; a symbol's type
+// is written after its declaration only where it is completed: an array of
+// no count takes one (a later declaration, an initializer, also of an inner
+// array), a function without a prototype takes one. A chain holding neither
+// stays as it is, as does an enumeration (its use takes the base type).
+static bool s_symbol_type_is_final(const type_t *t)
+{
+    if (s_is_enum(t))
+        return false;
+    for (; t != nullptr; t = t->next) {
+        if (t->type == ARRAY_TYPE && t->data.array.count == 0)
+            return false;
+        if (t->type == FUNCTION_TYPE && !t->data.func.has_prototype)
+            return false;
+    }
+    return true;
+}
+
 static pcodell_t *s_ident_lvalue(symbol_t *sym, long line, const char *file)
 {
-    type_t *t = trn_strip_enum(sym->data.var.type);
-    if (kBuild.ram_always_far)
-        s_far_arrays(t); // otherwise an array keeps its range
+    // The place's type and the pointer to it share their records.
+    type_t *t = sym->data.var.type;
+    if (!s_symbol_type_is_final(t) || (kBuild.ram_always_far && s_needs_far_arrays(t))) {
+        t = trn_strip_enum(t);
+        if (kBuild.ram_always_far)
+            s_far_arrays(t); // otherwise an array keeps its range
+    }
     pcodell_t *id = ll_ident(sym, line, file);
-    id->type = type_reference(type_copy(t));
+    id->type = type_reference(t);
     pcodell_t *r = ll_indir(id, ll_sizeof_type(t), t->location == NO_LOC ? RAM_LOC : t->location,
                             t->range == NO_RANGE ? FAR_RANGE : t->range, line, file);
     r->type = t;

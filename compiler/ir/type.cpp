@@ -276,6 +276,15 @@ member_t *type_lookup_su_member(const tagdef_t *def, const char *name)
     return nullptr;
 }
 
+type_t *type_constant(int32_t code)
+{
+    static type_t *made[CT_FLOAT + 1];
+    KV_ASSERT(code >= 0 && code <= CT_FLOAT);
+    if (made[code] == nullptr)
+        made[code] = ll_get_constant_type(code);
+    return made[code];
+}
+
 type_t *ll_get_constant_type(int32_t code)
 {
     type_t *t = type_create();

@@ -145,6 +145,8 @@ member_t *type_lookup_su_member(const tagdef_t *def, const char *name);
 
 // A new basic type for a constant type code (no location or range).
 type_t *ll_get_constant_type(int32_t code);
+// The same, one record per code shared by every caller: never written.
+type_t *type_constant(int32_t code);
 
 // Small predicates used by the tree builders.
 int type_is_basic(const type_t *type, int base);

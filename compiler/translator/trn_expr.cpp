@@ -147,7 +147,7 @@ pcodell_t *s_do_integer_promotion(pcodell_t *p, long line, const char *file)
     if (type_is_basic(p->type, BT_CHAR)) {
         pcodell_t *r = ll_cast(p, int_type, line, file);
         if (r->type == nullptr || r == p)
-            r->type = type_copy(int_type);
+            r->type = int_type;
         return r;
     }
     return p;
@@ -163,7 +163,7 @@ pcodell_t *trn_integer_promotion(pcodell_t *p, long line, const char *file)
 static pcodell_t *s_convert(pcodell_t *p, const type_t *t, long line, const char *file)
 {
     pcodell_t *r = ll_cast(p, t, line, file);
-    r->type = type_copy(t);
+    r->type = const_cast<type_t *>(t);
     return r;
 }
 
@@ -220,20 +220,18 @@ type_t *sGetPtrdiff_t(int32_t size)
 
 static pcodell_t *s_array_to_rvalue(pcodell_t *p, long line, const char *file)
 {
-    const type_t *at = p->type;
+    type_t *at = p->type;
     pcodell_t *r = ll_reference(p, at->location, at->range, line, file);
-    type_t *elem = type_copy(at->next);
-    type_t *ptr = type_reference(elem);
-    r->type = ptr;
+    r->type = type_reference(at->next);
     return r;
 }
 
 static pcodell_t *s_function_to_rvalue(pcodell_t *p, long line, const char *file)
 {
-    const type_t *ft = p->type;
+    type_t *ft = p->type;
     pcodell_t *r = ll_reference(p, ft->location == NO_LOC ? ROM_LOC : ft->location,
                                 ft->range == NO_RANGE ? FAR_RANGE : ft->range, line, file);
-    r->type = type_reference(type_copy(ft));
+    r->type = type_reference(ft);
     return r;
 }
 
@@ -241,7 +239,7 @@ pcodell_t *trnLvalueToRvalue(pcodell_t *p, long line, const char *file)
 {
     if (is_pcodell_constant(p))
         return p;
-    type_t *unconverted = type_copy(p->type);
+    type_t *unconverted = p->type;
     pcodell_t *r = p;
     if (p->type->type == FUNCTION_TYPE)
         r = s_function_to_rvalue(p, line, file);
@@ -306,7 +304,7 @@ pcodell_t *trnCast(pcodell_t *p, const type_t *target, long line, const char *fi
 pcodell_t *trnConstant(int32_t code, uint32_t value, long line, const char *file)
 {
     pcodell_t *p = ll_constant(code, value, line, file);
-    p->type = ll_get_constant_type(code);
+    p->type = type_constant(code);
     return p;
 }
 
@@ -324,13 +322,49 @@ static void s_far_arrays(type_t *t)
     }
 }
 
+// Whether s_far_arrays would change a record of t.
+static bool s_needs_far_arrays(const type_t *t)
+{
+    for (const type_t *a = t; a != nullptr && a->type == ARRAY_TYPE; a = a->next) {
+        const type_t *e = a->next;
+        while (e != nullptr && e->type == ARRAY_TYPE)
+            e = e->next;
+        if (e != nullptr && e->location == RAM_LOC && (a->range != FAR_RANGE || e->range != FAR_RANGE))
+            return true;
+    }
+    return false;
+}
+
+// Whether a use of a symbol of type t can take the symbol's records as its
+// own. Nothing writes a node's type once the node is made; a symbol's type
+// is written after its declaration only where it is completed: an array of
+// no count takes one (a later declaration, an initializer, also of an inner
+// array), a function without a prototype takes one. A chain holding neither
+// stays as it is, as does an enumeration (its use takes the base type).
+static bool s_symbol_type_is_final(const type_t *t)
+{
+    if (s_is_enum(t))
+        return false;
+    for (; t != nullptr; t = t->next) {
+        if (t->type == ARRAY_TYPE && t->data.array.count == 0)
+            return false;
+        if (t->type == FUNCTION_TYPE && !t->data.func.has_prototype)
+            return false;
+    }
+    return true;
+}
+
 static pcodell_t *s_ident_lvalue(symbol_t *sym, long line, const char *file)
 {
-    type_t *t = trn_strip_enum(sym->data.var.type);
-    if (kBuild.ram_always_far)
-        s_far_arrays(t); // otherwise an array keeps its range
+    // The place's type and the pointer to it share their records.
+    type_t *t = sym->data.var.type;
+    if (!s_symbol_type_is_final(t) || (kBuild.ram_always_far && s_needs_far_arrays(t))) {
+        t = trn_strip_enum(t);
+        if (kBuild.ram_always_far)
+            s_far_arrays(t); // otherwise an array keeps its range
+    }
     pcodell_t *id = ll_ident(sym, line, file);
-    id->type = type_reference(type_copy(t));
+    id->type = type_reference(t);
     pcodell_t *r = ll_indir(id, ll_sizeof_type(t), t->location == NO_LOC ? RAM_LOC : t->location,
                             t->range == NO_RANGE ? FAR_RANGE : t->range, line, file);
     r->type = t;
@@ -358,10 +392,13 @@ pcodell_t *trnIdent(const char *name, int implicit, long line, const char *file)
         pcodell_t *p = trnConstant(c.type, c.value.word, line, file);
         const type_t *et = sym->data.var.type;
         if (et != nullptr && et->type == BASIC_TYPE) {
-            p->type->data.basic.base = et->data.basic.base;
-            p->type->data.basic.is_signed = et->data.basic.is_signed;
-            p->type->data.basic.is_short = et->data.basic.is_short;
-            p->type->data.basic.is_long = et->data.basic.is_long;
+            // A record of its own: the constant's is shared.
+            type_t *t = ll_get_constant_type(c.type);
+            t->data.basic.base = et->data.basic.base;
+            t->data.basic.is_signed = et->data.basic.is_signed;
+            t->data.basic.is_short = et->data.basic.is_short;
+            t->data.basic.is_long = et->data.basic.is_long;
+            p->type = t;
         }
         return p;
     }
@@ -398,7 +435,7 @@ pcodell_t *trnIndir(pcodell_t *p, long line, const char *file)
         post_error_at(line, file, 1130);
         return p;
     }
-    const type_t *to = p->type->next;
+    type_t *to = p->type->next;
     if (s_incomplete_su(to)) {
         post_error_at(line, file, 1207, s_tag_name(to));
         return p;
@@ -409,7 +446,7 @@ pcodell_t *trnIndir(pcodell_t *p, long line, const char *file)
     }
     pcodell_t *r = ll_indir(p, ll_sizeof_type(to), to->location == NO_LOC ? RAM_LOC : to->location,
                             to->range == NO_RANGE ? FAR_RANGE : to->range, line, file);
-    r->type = type_copy(to);
+    r->type = to;
     return r;
 }
 
@@ -464,7 +501,7 @@ static pcodell_t *s_returned_whole(pcodell_t *call, int location, int range, lon
     whole.type = call->type;
     type_t *st = type_copy(call->type);
     pcodell_t *at = ll_member_access(call, &whole, line, file);
-    at->type = type_reference(type_copy(st));
+    at->type = type_reference(st);
     pcodell_t *r = ll_indir(at, ll_sizeof_type(st), location, range, line, file);
     r->type = st;
     return r;
@@ -487,7 +524,7 @@ static pcodell_t *s_member_of_conditional(pcodell_t *cond, const char *name, lon
     pcodell_t *mx = trnLvalueToRvalue(trnMemberAccess(x, name, 1, line, file), line, file);
     pcodell_t *my = trnLvalueToRvalue(trnMemberAccess(y, name, 1, line, file), line, file);
     pcodell_t *r = ll_conditional(test, mx, my, else_label, end_label, line, file);
-    r->type = type_copy(mx->type);
+    r->type = mx->type;
     return r;
 }
 
@@ -536,7 +573,7 @@ pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line,
         obj = s_returned_whole(obj, location, range, line, file);
     }
     pcodell_t *node = ll_member_access(obj, m, line, file);
-    node->type = type_reference(type_copy(mt));
+    node->type = type_reference(mt);
     pcodell_t *r = ll_indir(node, ll_sizeof_type(mt), location, range, line, file);
     r->type = mt;
     return r;
@@ -574,7 +611,7 @@ pcodell_t *trnAdd(pcodell_t *l, pcodell_t *r, int scale, long line, const char *
             return p;
         }
         n = s_scale(p, n, scale != 0, false, line, file);
-        type_t *pt = type_copy(p->type);
+        type_t *pt = p->type;
         if (isPcodellZero(n)) {
             p->rvalue_converted = 0;
             return p;
@@ -596,7 +633,7 @@ pcodell_t *trnAdd(pcodell_t *l, pcodell_t *r, int scale, long line, const char *
         r->rvalue_converted = 0;
         return r;
     }
-    type_t *t = type_copy(l->type);
+    type_t *t = l->type;
     pcodell_t *res = ll_add(l, r, line, file);
     res->type = t;
     return res;
@@ -636,7 +673,7 @@ pcodell_t *trnSub(pcodell_t *l, pcodell_t *r, long line, const char *file)
         pcodell_t *n = s_scale(l, r, true, true, line, file);
         if (isPcodellZero(n))
             return l;
-        type_t *pt = type_copy(l->type);
+        type_t *pt = l->type;
         pcodell_t *res = ll_sub(l, n, line, file);
         res->type = pt;
         return res;
@@ -650,7 +687,7 @@ pcodell_t *trnSub(pcodell_t *l, pcodell_t *r, long line, const char *file)
         return l;
     if (isPcodellZero(l))
         return trnMul(r, trnConstant(CT_SCHAR, 0xFFu, line, file), line, file);
-    type_t *t = type_copy(l->type);
+    type_t *t = l->type;
     pcodell_t *res = ll_sub(l, r, line, file);
     res->type = t;
     return res;
@@ -667,7 +704,7 @@ using builder_t = pcodell_t *(*)(pcodell_t *, pcodell_t *, long, const char *);
 static pcodell_t *s_arith(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     trnUsualArithmeticConversions(&l, &r, line, file);
-    type_t *t = type_copy(l->type);
+    type_t *t = l->type;
     pcodell_t *res = b(l, r, line, file);
     res->type = t;
     return res;
@@ -688,7 +725,7 @@ pcodell_t *trnMul(pcodell_t *l, pcodell_t *r, long line, const char *file)
         return l;
     if (isPcodellZero(r) && s_plain_variable(l))
         return r;
-    type_t *t = type_copy(l->type);
+    type_t *t = l->type;
     pcodell_t *res = ll_mul(l, r, line, file);
     res->type = t;
     return res;
@@ -703,7 +740,7 @@ pcodell_t *trnDiv(pcodell_t *l, pcodell_t *r, long line, const char *file)
     trnUsualArithmeticConversions(&l, &r, line, file);
     if (s_const_is(r, 1))
         return l;
-    type_t *t = type_copy(l->type);
+    type_t *t = l->type;
     diag_set_position(line, nullptr);
     pcodell_t *res = ll_div(l, r, line, file);
     res->type = t;
@@ -742,7 +779,7 @@ pcodell_t *trnBitwiseAnd(pcodell_t *l, pcodell_t *r, long line, const char *file
         return r;
     if (all_set(r))
         return l;
-    type_t *t = type_copy(l->type);
+    type_t *t = l->type;
     pcodell_t *res = ll_bitwise_and(l, r, line, file);
     res->type = t;
     return res;
@@ -772,7 +809,7 @@ static pcodell_t *s_shift(builder_t b, pcodell_t *l, pcodell_t *r, long line, co
         return l;
     }
     r = s_convert(r, unsigned_char_type, line, file);
-    type_t *t = type_copy(l->type);
+    type_t *t = l->type;
     pcodell_t *res = b(l, r, line, file);
     res->type = t;
     return res;
@@ -795,7 +832,7 @@ pcodell_t *trnBitwiseNot(pcodell_t *p, long line, const char *file)
         return p;
     }
     p = trn_integer_promotion(p, line, file);
-    type_t *t = type_copy(p->type);
+    type_t *t = p->type;
     pcodell_t *res = ll_bitwise_not(p, line, file);
     res->type = t;
     return res;
@@ -844,7 +881,7 @@ pcodell_t *trnUnaryMinus(pcodell_t *p, long line, const char *file)
 
 type_t *trn_test_type()
 {
-    return type_copy(suppress_integer_promotion_flag ? char_type : int_type);
+    return suppress_integer_promotion_flag ? char_type : int_type;
 }
 
 static bool s_const_nonzero(const pcodell_t *p)
@@ -1034,7 +1071,7 @@ pcodell_t *trnLogicalAnd(pcodell_t *a, pcodell_t *b, long line, const char *file
 
 pcodell_t *trnRight(pcodell_t *a, pcodell_t *b, long line, const char *file)
 {
-    type_t *t = type_copy(b->type);
+    type_t *t = b->type;
     pcodell_t *r = ll_right(a, b, line, file);
     r->type = t;
     return r;
@@ -1042,7 +1079,7 @@ pcodell_t *trnRight(pcodell_t *a, pcodell_t *b, long line, const char *file)
 
 pcodell_t *trnLeft(pcodell_t *a, pcodell_t *b, long line, const char *file)
 {
-    type_t *t = type_copy(a->type);
+    type_t *t = a->type;
     pcodell_t *r = ll_left(a, b, line, file);
     r->type = t;
     return r;
@@ -1074,7 +1111,7 @@ pcodell_t *trnCommaExpression(pcodell_t *a, pcodell_t *b, long line, const char 
     pcodell_t *r = trnRight(a, b, line, file);
     if (r != b && b->rvalue_converted) {
         r->rvalue_converted = 1;
-        r->unconverted_type = type_copy(b->unconverted_type);
+        r->unconverted_type = b->unconverted_type;
     }
     return r;
 }
@@ -1113,7 +1150,7 @@ pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, c
     type_t *t = nullptr;
     if (trn_is_arithmetic(a) && trn_is_arithmetic(b)) {
         trnUsualArithmeticConversions(&x, &y, line, file);
-        t = type_copy(x->type);
+        t = x->type;
     } else if ((trn_is_su(a) && trn_is_su(b) && a->data.sue.tag->kind == b->data.sue.tag->kind &&
                 are_types_compatible(a, b, 0)) ||
                (s_is_void(a) && s_is_void(b))) {
@@ -1215,7 +1252,7 @@ pcodell_t *trnAssign(pcodell_t *lvalue, pcodell_t *value, int const_check, long 
     }
     if (!trn_is_su(value->type))
         value = s_convert(value, lvalue->type, line, file);
-    type_t *t = type_copy(lvalue->type);
+    type_t *t = lvalue->type;
     pcodell_t *r = ll_assign(lvalue, value, ll_sizeof_type(t), line, file);
     r->type = t;
     return r;
@@ -1229,7 +1266,7 @@ static void s_const_lvalue(const pcodell_t *l, long line, const char *file)
 
 static pcodell_t *s_compound(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    type_t *t = type_copy(l->type);
+    type_t *t = l->type;
     pcodell_t *res = b(l, r, line, file);
     res->type = t;
     return res;
@@ -1392,7 +1429,7 @@ static pcodell_t *s_step(step_builder_t b, int diag, pcodell_t *p, long line, co
         }
         step = ll_sizeof_type(p->type->next);
     }
-    type_t *t = type_copy(p->type);
+    type_t *t = p->type;
     pcodell_t *r = b(p, step, line, file);
     r->type = t;
     return r;
@@ -1506,7 +1543,7 @@ pcodell_t *trnArg(pcodell_t *arg, const param_t *param, pcodell_t *callee, int n
             arg = s_do_integer_promotion(arg, line, file);
     }
     pcodell_t *r = ll_arg(arg, 0, line, file);
-    r->type = type_copy(arg->type);
+    r->type = arg->type;
     return r;
 }
 
@@ -1627,7 +1664,7 @@ pcodell_t *trn_call(pcodell_t *callee, pcodell_t *args, long line, const char *f
         post_error_at(line, file, 1165, s_tag_name(f->next));
         return callee;
     }
-    type_t *ret = type_copy(f->next);
+    type_t *ret = callee->type->next->next;
     args = s_split_argument_sequences(args);
 #ifdef KVCC_TRADITIONAL
     args = s_alias_stores_after_calls(args);

@@ -1,8 +1,12 @@
 // Translator: the basic type records of a translation and the expression
 // operations. Every operation checks its operands' types, converts them,
-// builds the tree through the ll_ builders and gives the result a private
-// copy of its type. Each takes the construct's line and file last; after a
-// diagnostic it returns the operand named so that translation goes on.
+// builds the tree through the ll_ builders and gives the result its type.
+// A node's type records may be shared with other nodes, with a symbol whose
+// type is complete, with the basic types below and with the constants'
+// (type_constant): no record reachable from a node's type is written once
+// the node is made; a change is made on a copy. Each takes the construct's
+// line and file last; after a diagnostic it returns the operand named so
+// that translation goes on.
 #ifndef COMPILER_TRN_EXPR_H
 #define COMPILER_TRN_EXPR_H
 

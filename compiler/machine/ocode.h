@@ -12,7 +12,6 @@
 
 struct symbol_t;
 struct basic_block_t; // the optimiser's basic block; its first field is its number
-struct dfa_ref_t;     // the data-flow analysis' use records
 
 // Node kinds (ocode_t::type). Kinds 5-15 are the branch pseudo-instructions,
 // 6-15 the conditional ones.
@@ -96,7 +95,6 @@ struct ocode_t {
         } branch;
     } data;
     const char *file; // shared copy (util_shared_name)
-    dfa_ref_t *uses;  // data-flow analysis only
     // Last, side by side: a program's code is mostly these records.
     uint8_t is_immutable; // 1 on OC_BFUNCT and OC_EFUNCT
     uint8_t dead_flags;   // dead-code pass: bit 0 essential, bit 1 queued

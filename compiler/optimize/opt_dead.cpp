@@ -319,7 +319,7 @@ struct s_marker_t {
     void visit(ocode_t *node)
     {
         const auto &info = dfa->nodes[node->seq];
-        for (dfa_ref_t *u = node->uses; u != nullptr; u = u->next) {
+        for (dfa_ref_t *u = info.uses; u != nullptr; u = u->next) {
             if (u->kind == DFA_POINTER)
                 wide_use(info.block, info.pos, CLASS_POINTER);
             else if (u->kind == DFA_CALL)
@@ -463,7 +463,6 @@ int opt_dead_code_removal(const type_t *return_type, basic_block_t *, dfa_t &dfa
             ocode_t *n = *p;
             if ((n->dead_flags & ESSENTIAL) || n->is_immutable)
                 continue;
-            n->uses = nullptr;
             *p = nullptr;
             remove_instruction_from_block(block, n);
             changed = 1;

@@ -101,8 +101,9 @@ struct s_builder_t {
         ref.local = -1;
         dfa_ref_t *r = map.refs.add(ref);
         if (uses) {
-            r->next = node->uses;
-            node->uses = r;
+            dfa_t::node_info_t &info = dfa.nodes[node->seq];
+            r->next = info.uses;
+            info.uses = r;
         } else {
             dfa.node_defs.push_back(r);
             dfa.nodes[node->seq].def_count++;
@@ -519,8 +520,7 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
         dfa_block_t &db = dfa.blocks.back();
         for (ocode_t *n = blk->bblock; n != nullptr; n = n == blk->eblock ? nullptr : n->next) {
             n->seq = s_size(dfa.nodes.size());
-            n->uses = nullptr;
-            dfa.nodes.push_back({index, db.node_count++, 0, 0});
+            dfa.nodes.push_back({index, db.node_count++, 0, 0, nullptr});
             dfa.block_nodes.push_back(n);
         }
         if (blk->next == nullptr)
@@ -582,7 +582,7 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
         dfa_span_t<ocode_t *> nodes = dfa.nodes_of(bi);
         for (size_t k = 0; k < nodes.size(); k++) {
             ocode_t *n = nodes[k];
-            for (dfa_ref_t *u = n->uses; u != nullptr; u = u->next) {
+            for (dfa_ref_t *u = dfa.uses_of(n); u != nullptr; u = u->next) {
                 if (u->unit < 0)
                     continue;
                 u->local = last[u->unit];
@@ -611,9 +611,6 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
 
 void opt_free_data_flow(dfa_t &dfa)
 {
-    for (ocode_t *n : dfa.block_nodes)
-        if (n != nullptr) // null: removed by dead-code removal
-            n->uses = nullptr;
     s_clear(dfa);
 }
 
@@ -735,7 +732,7 @@ std::string opt_refs_text(const dfa_t &dfa, const ocode_t *node, bool uses)
 {
     std::vector<const dfa_ref_t *> refs;
     if (uses) {
-        for (const dfa_ref_t *u = node->uses; u != nullptr; u = u->next)
+        for (const dfa_ref_t *u = dfa.uses_of(node); u != nullptr; u = u->next)
             refs.insert(refs.begin(), u);
     } else {
         refs.assign(dfa.defs_of(node).begin(), dfa.defs_of(node).end());

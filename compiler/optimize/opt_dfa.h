@@ -180,6 +180,7 @@ struct dfa_t {
         int32_t pos;
         int32_t defs;
         int32_t def_count;
+        dfa_ref_t *uses; // the node's uses, the last one first
     };
     std::vector<node_info_t> nodes;
     // The flat arrays that the blocks and nodes index.
@@ -212,6 +213,8 @@ struct dfa_t {
         return {wide_defs.data() + blocks[b].wide_defs,
                 static_cast<size_t>(blocks[b].wide_def_count)};
     }
+    // The first of the node's uses, chained through their next fields.
+    dfa_ref_t *uses_of(const ocode_t *node) const { return nodes[node->seq].uses; }
     dfa_span_t<dfa_ref_t *> defs_of(const ocode_t *node) const
     {
         const node_info_t &info = nodes[node->seq];

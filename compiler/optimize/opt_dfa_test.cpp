@@ -52,7 +52,7 @@ protected:
     std::string chain(const ocode_t *node, const std::string &unit_name)
     {
         std::string out;
-        for (const dfa_ref_t *u = node->uses; u != nullptr; u = u->next) {
+        for (const dfa_ref_t *u = dfa.uses_of(node); u != nullptr; u = u->next) {
             std::string name = u->kind == DFA_POINTER ? "ptr"
                                : u->kind == DFA_CALL  ? "call"
                                : u->sym != nullptr    ? u->sym->name
@@ -193,7 +193,7 @@ TEST_F(OptDfa, ChainsWithinBlocksAcrossBlocksAndAroundLoops)
     EXPECT_EQ(chain(after, "x"), "6:x");
     // The branch tests the flag of the ADDLW.
     std::string flags;
-    for (const dfa_ref_t *u = back->uses; u != nullptr; u = u->next)
+    for (const dfa_ref_t *u = dfa.uses_of(back); u != nullptr; u = u->next)
         for (const dfa_ref_t *d : opt_use_chain(dfa, u))
             flags += std::to_string(d->node->line);
     EXPECT_EQ(flags, "5");

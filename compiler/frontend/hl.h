@@ -42,10 +42,10 @@ constexpr int HL_NODE_WORDS = 3;
 // in every node of the tree.
 struct pcodehl_t {
     int32_t opcode;
+    int32_t line;
     pcodehl_t *child1;
     pcodehl_t *child2;
     pcodehl_t *thread; // pre-order successor, set by the translator
-    int32_t line;
     const char *file;  // shared copy (util_shared_name)
     hl_word_t data[HL_NODE_WORDS];
     hl_value_t *pragma; // H_PRAGMA: the pragma token's whole value record, owned

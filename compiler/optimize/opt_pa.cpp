@@ -870,13 +870,8 @@ namespace {
 // list. A block's nodes take consecutive positions.
 struct pa_positions_t {
     std::vector<int32_t> key; // and kKeyPadding more, for reading ahead
-    std::vector<ocode_t *> node;   // as the split left it
-    std::vector<uint8_t> bad_end;  // a sequence cannot end here
-    std::vector<uint8_t> flow;     // kFlowCall, kFlowExit
-    std::vector<int32_t> end;      // one past the last position of the block
-    // The first position at or after this one in its block whose node calls
-    // outside the abstraction's routines, or the block's end.
-    std::vector<int32_t> next_call;
+    std::vector<ocode_t *> node; // as the split left it
+    std::vector<uint8_t> flags;  // kBadEnd, kFlowCall, kFlowExit, kPlace
     // The usable blocks by their first positions.
     struct block_t {
         int32_t first;
@@ -886,15 +881,15 @@ struct pa_positions_t {
     // Every start place of every usable block as its key and position:
     // sorted, they are grouped by key, each group in list order, and the
     // pairs of equal starts are taken from there in the order the blocks
-    // and places come. Whether each position is a place.
+    // and places come.
     std::vector<uint64_t> places;
-    std::vector<uint8_t> is_place;
 };
 pa_positions_t s_positions;
 constexpr size_t kKeyPadding = 4;
-// A position's node calls outside the abstraction's routines; it returns
-// or branches unconditionally.
-constexpr uint8_t kFlowCall = 1, kFlowExit = 2;
+// A sequence cannot end at the position; its node calls outside the
+// abstraction's routines; it returns or branches unconditionally; a
+// sequence may start there (a place).
+constexpr uint8_t kBadEnd = 1, kFlowCall = 2, kFlowExit = 4, kPlace = 8;
 
 // The items of the run, by number, each with the first positions of its
 // occurrences in ascending order. All occurrences of an item have the same
@@ -1156,10 +1151,7 @@ namespace {
 // The arrays that matching reads.
 struct pa_match_view_t {
     const int32_t *key;
-    const int32_t *end;
-    const uint8_t *bad_end;
-    const uint8_t *flow;
-    const int32_t *next_call;
+    const uint8_t *flags;
 };
 
 // The longest sequence abstracted: a longer one is abstracted in pieces of
@@ -1241,23 +1233,24 @@ inline int32_t s_equal_head(pa_head_t a, const int32_t *b)
 }
 
 // A place as a start compares it: its position, the positions left in its
-// block, its first keys, and the index after the last place of its key.
+// block and its first keys (the first is the key of its group).
 struct pa_place_t {
     int32_t pos;
     int32_t room;
     int32_t head[kHead];
-    int32_t group_end;
 };
 
 // A match of `k` equal keys from position `a`, cut where a sequence may
-// end: it depends on `a` and `k` only.
-int32_t s_cut_match(const pa_match_view_t &at, int32_t a, int32_t k)
+// end: it depends on `a` and `k` only. `call` is the first position at or
+// after `a` in its block whose node calls outside the abstraction's
+// routines, or the block's end.
+int32_t s_cut_match(const pa_match_view_t &at, int32_t a, int32_t call, int32_t k)
 {
-    while (k > 0 && at.bad_end[a + k - 1])
+    while (k > 0 && (at.flags[a + k - 1] & kBadEnd))
         k--;
-    if (k > 0 && !(at.flow[a + k - 1] & kFlowExit)) {
-        k = std::min(k, at.next_call[a] - a);
-        while (k > 0 && at.bad_end[a + k - 1])
+    if (k > 0 && !(at.flags[a + k - 1] & kFlowExit)) {
+        k = std::min(k, call - a);
+        while (k > 0 && (at.flags[a + k - 1] & kBadEnd))
             k--;
     }
     return k;
@@ -1268,23 +1261,25 @@ int32_t s_cut_match(const pa_match_view_t &at, int32_t a, int32_t k)
 // matches are a few keys long.
 class pa_cut_memo_t {
 public:
-    void start(int32_t a)
+    void start(int32_t a, int32_t call)
     {
         a_ = a;
+        call_ = call;
         std::fill(std::begin(cut_), std::end(cut_), -1);
     }
     int32_t cut(const pa_match_view_t &at, int32_t k)
     {
         if (k >= kKept)
-            return s_cut_match(at, a_, k);
+            return s_cut_match(at, a_, call_, k);
         if (cut_[k] < 0)
-            cut_[k] = s_cut_match(at, a_, k);
+            cut_[k] = s_cut_match(at, a_, call_, k);
         return cut_[k];
     }
 
 private:
     static constexpr int32_t kKept = 32;
     int32_t a_ = 0;
+    int32_t call_ = 0;
     int32_t cut_[kKept];
 };
 
@@ -1310,10 +1305,7 @@ void s_begin_positions(size_t nodes)
     // copies at the run's peak.
     at.key.reserve(nodes + kKeyPadding);
     at.node.reserve(nodes);
-    at.bad_end.reserve(nodes);
-    at.flow.reserve(nodes);
-    at.end.reserve(nodes);
-    at.is_place.reserve(nodes);
+    at.flags.reserve(nodes);
     at.places.reserve(nodes);
 }
 
@@ -1330,14 +1322,12 @@ void s_take_positions(basic_block_t *b, const std::vector<pa_node_t> &nodes, uin
     for (int32_t i = 0; i < count; i++) {
         const pa_node_t &n = nodes[i];
         const uint32_t next = i + 1 < count ? nodes[i + 1].facts : next_facts;
+        const bool place = i < count - 3 && !(n.facts & (kWord2 | kAfterSkip));
         at.key.push_back(n.key);
         at.node.push_back(n.node);
-        at.bad_end.push_back((next & kWord2) || (n.facts & kNoEnd));
-        at.flow.push_back(static_cast<uint8_t>(((n.facts & kCall) ? kFlowCall : 0) |
-                                               ((n.facts & kExit) ? kFlowExit : 0)));
-        at.end.push_back(base + count);
-        const bool place = i < count - 3 && !(n.facts & (kWord2 | kAfterSkip));
-        at.is_place.push_back(place);
+        at.flags.push_back(static_cast<uint8_t>(((next & kWord2) || (n.facts & kNoEnd) ? kBadEnd : 0) |
+                                                ((n.facts & kCall) ? kFlowCall : 0) |
+                                                ((n.facts & kExit) ? kFlowExit : 0) | (place ? kPlace : 0)));
         if (place)
             at.places.push_back(s_place(n.key, base + i));
     }
@@ -1371,96 +1361,113 @@ void s_pa_create_dictionary()
     s_items.clear();
     s_last_of_length.clear();
     const size_t positions = at.key.size();
+    // The arrays were reserved for every node of the section; only those of
+    // the usable blocks took a position.
     at.key.insert(at.key.end(), kKeyPadding, 0);
-    at.next_call.resize(positions);
-    for (int32_t pos = static_cast<int32_t>(positions) - 1; pos >= 0; pos--)
-        at.next_call[pos] = (at.flow[pos] & kFlowCall) ? pos
-                            : pos + 1 < at.end[pos] ? at.next_call[pos + 1]
-                                                    : at.end[pos];
-    std::vector<uint64_t> &places = at.places;
-    const std::vector<uint8_t> &is_place = at.is_place;
-    std::sort(places.begin(), places.end());
+    at.key.shrink_to_fit();
+    at.node.shrink_to_fit();
+    at.flags.shrink_to_fit();
+    const size_t place_count = at.places.size();
+    std::unique_ptr<pa_place_t[]> sorted;
     // Each place's index in the sorted places.
     std::vector<int32_t> rank(positions, -1);
-    for (size_t q = 0; q < places.size(); q++)
-        rank[static_cast<uint32_t>(places[q])] = static_cast<int32_t>(q);
-    s_first_of_length.clear(places.size(), &rank);
-    // What a start compares of each place, in the places' order: a start
-    // reads the places of its key one after the other. Every entry is
-    // written below, so none is cleared first.
-    std::unique_ptr<pa_place_t[]> sorted(new pa_place_t[places.size()]);
-    for (size_t q = places.size(); q-- > 0;) {
-        pa_place_t &c = sorted[q];
-        c.pos = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
-        c.room = at.end[c.pos] - c.pos;
-        std::memcpy(c.head, &at.key[c.pos], sizeof c.head);
-        c.group_end = q + 1 < places.size() && places[q + 1] >> 32 == places[q] >> 32
-                          ? sorted[q + 1].group_end
-                          : static_cast<int32_t>(q + 1);
+    {
+        std::vector<uint64_t> places = std::move(at.places);
+        at.places = std::vector<uint64_t>();
+        std::sort(places.begin(), places.end());
+        // What a start compares of each place, in the places' order: a start
+        // reads the places of its key one after the other. Every entry is
+        // written below, so none is cleared first.
+        sorted.reset(new pa_place_t[place_count]);
+        for (size_t q = 0; q < place_count; q++) {
+            const int32_t pos = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
+            rank[pos] = static_cast<int32_t>(q);
+            sorted[q].pos = pos;
+            std::memcpy(sorted[q].head, &at.key[pos], sizeof sorted[q].head);
+        }
     }
+    for (size_t k = 0; k < at.blocks.size(); k++) {
+        const int32_t end = k + 1 < at.blocks.size() ? at.blocks[k + 1].first : static_cast<int32_t>(positions);
+        for (int32_t pos = at.blocks[k].first; pos < end; pos++)
+            if (at.flags[pos] & kPlace)
+                sorted[rank[pos]].room = end - pos;
+    }
+    s_first_of_length.clear(place_count, &rank);
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
-    const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data(), at.flow.data(),
-                               at.next_call.data()};
-    size_t in_block = 0;
+    const pa_match_view_t view{at.key.data(), at.flags.data()};
     pa_cut_memo_t cuts;
-    for (int32_t pos = 0; pos < static_cast<int32_t>(positions); pos++) {
-        if (!is_place[pos])
-            continue;
-        while (in_block + 1 < at.blocks.size() && at.blocks[in_block + 1].first <= pos)
-            in_block++;
-        const int32_t key = at.key[pos];
-        const int32_t r = rank[pos];
-        const int32_t room = at.end[pos] - pos;
-        const int32_t block_first = at.blocks[in_block].first;
-        // The block's earlier places of the key come right before this one,
-        // pos - block_first of them at most.
-        const size_t first = std::lower_bound(places.begin() + std::max(0, r - (pos - block_first)),
-                                              places.begin() + r, s_place(key, block_first)) -
-                             places.begin();
-        // The start itself, at `r`, is passed over and not counted.
-        const size_t self = static_cast<size_t>(r);
-        const size_t stop = std::min({places.size(), static_cast<size_t>(sorted[self].group_end),
-                                      first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0)});
-        int32_t known_length = -1, known_id = -1;
-        size_t known_starts = 0;
-        // The match of `pos` and each place: fewer than three equal keys
-        // need no limit, and the cut of the equal keys is the start's.
-        const int32_t reach = std::min(room, kMaxSequence);
-        cuts.start(pos);
-        const pa_head_t own = s_head(&view.key[pos]);
-        for (size_t q = first; q < stop; q++) {
-            if (q == self)
+    for (size_t k = 0; k < at.blocks.size(); k++) {
+        const int32_t block_first = at.blocks[k].first;
+        const int32_t end = k + 1 < at.blocks.size() ? at.blocks[k + 1].first : static_cast<int32_t>(positions);
+        // The first call at or after the start, or the block's end.
+        int32_t call = block_first - 1;
+        for (int32_t pos = block_first; pos < end; pos++) {
+            if (!(at.flags[pos] & kPlace))
                 continue;
-            const pa_place_t &c = sorted[q];
-            const int32_t other = c.pos;
-            const int32_t head = s_equal_head(own, c.head);
-            if (head < 3)
-                continue;
-            const int32_t limit = std::min({reach, c.room, pos < other ? other - pos : pos - other});
-            if (limit <= 2)
-                continue;
-            const int32_t equal = head < kHead || limit <= kHead ? std::min(head, limit)
-                                                                  : s_equal_keys(view.key, pos, other, limit);
-            const int32_t length = cuts.cut(view, equal);
-            if (length <= 2)
-                continue;
-            // Most matches are known already: the item of this length that
-            // starts at `pos` starts at `other` too. That item is looked up
-            // again only when the length or the items' starts changed.
-            if (length != known_length || s_first_of_length.size() != known_starts) {
-                known_id = s_first_item_of_length(pos, length);
-                known_length = length;
-                known_starts = s_first_of_length.size();
+            if (call < pos) {
+                call = pos;
+                while (call < end && !(at.flags[call] & kFlowCall))
+                    call++;
             }
-            if (known_id < 0 || (s_first_of_length.find_at(static_cast<int32_t>(q), other, length) != known_id &&
-                                 !s_among_starts(known_id, other)))
-                s_pa_add_match_to_dictionary(pos, other, length);
+            const int32_t key = at.key[pos];
+            const int32_t r = rank[pos];
+            const int32_t room = end - pos;
+            // The block's earlier places of the key come right before this
+            // one, pos - block_first of them at most.
+            const size_t first =
+                std::lower_bound(sorted.get() + std::max(0, r - (pos - block_first)), sorted.get() + r, block_first,
+                                 [key](const pa_place_t &c, int32_t p) {
+                                     return c.head[0] < key || (c.head[0] == key && c.pos < p);
+                                 }) -
+                sorted.get();
+            // The start itself, at `r`, is passed over and not counted; the
+            // places of the key end where another key begins.
+            const size_t self = static_cast<size_t>(r);
+            const size_t stop =
+                std::min(place_count, first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0));
+            int32_t known_length = -1, known_id = -1;
+            size_t known_starts = 0;
+            // The match of `pos` and each place: fewer than three equal keys
+            // need no limit, and the cut of the equal keys is the start's.
+            const int32_t reach = std::min(room, kMaxSequence);
+            cuts.start(pos, call);
+            const pa_head_t own = s_head(&view.key[pos]);
+            for (size_t q = first; q < stop; q++) {
+                const pa_place_t &c = sorted[q];
+                if (c.head[0] != key)
+                    break;
+                if (q == self)
+                    continue;
+                const int32_t other = c.pos;
+                const int32_t head = s_equal_head(own, c.head);
+                if (head < 3)
+                    continue;
+                const int32_t limit = std::min({reach, c.room, pos < other ? other - pos : pos - other});
+                if (limit <= 2)
+                    continue;
+                const int32_t equal = head < kHead || limit <= kHead ? std::min(head, limit)
+                                                                      : s_equal_keys(view.key, pos, other, limit);
+                const int32_t length = cuts.cut(view, equal);
+                if (length <= 2)
+                    continue;
+                // Most matches are known already: the item of this length
+                // that starts at `pos` starts at `other` too. That item is
+                // looked up again only when the length or the items' starts
+                // changed.
+                if (length != known_length || s_first_of_length.size() != known_starts) {
+                    known_id = s_first_item_of_length(pos, length);
+                    known_length = length;
+                    known_starts = s_first_of_length.size();
+                }
+                if (known_id < 0 ||
+                    (s_first_of_length.find_at(static_cast<int32_t>(q), other, length) != known_id &&
+                     !s_among_starts(known_id, other)))
+                    s_pa_add_match_to_dictionary(pos, other, length);
+            }
         }
     }
-    at.places = std::vector<uint64_t>();
-    at.is_place = std::vector<uint8_t>();
     s_first_of_length.release(); // it names the places by `rank`
 }
 

@@ -36,19 +36,33 @@
 
 namespace {
 
-// An occurrence of a sequence, by the run's position of its first node
-// (its item has its length).
-struct pa_occurrence_t {
-    int32_t first;
-    uint8_t overlap; // overlaps another occurrence of its item: neither counted nor replaced
-    pa_occurrence_t *next;
-};
+// An occurrence of a sequence is the run's position of its first node (its
+// item has its length), twice, and 1 more when it overlaps another
+// occurrence of its item: then it is neither counted nor replaced.
+typedef uint32_t pa_occurrence_t;
+
+inline int32_t s_occurrence_first(pa_occurrence_t o)
+{
+    return static_cast<int32_t>(o >> 1);
+}
+
+inline bool s_overlaps(pa_occurrence_t o)
+{
+    return (o & 1) != 0;
+}
 
 struct pa_item_t {
     int32_t length; // nodes of the sequence
     int32_t count;  // occurrences without the overlap flag
     int32_t number; // in dictionary order, while the items are abstracted
-    pa_occurrence_t *occurrences;
+    // The first position of the occurrence without the overlap flag that
+    // came last: the routine is made of its nodes.
+    int32_t use;
+    // By their first positions: an item has one occurrence at most
+    // starting at a position.
+    std::vector<pa_occurrence_t> occurrences;
+    // In the order they came, only for the dump.
+    std::vector<pa_occurrence_t> added;
     pa_item_t *next;
 };
 
@@ -802,54 +816,17 @@ void s_forget_branch(const ocode_t *node)
 
 // ------------------------------------------------------------------ dictionary
 
-namespace {
-
-// The occurrences of a run come from slabs that the next run uses again: a
-// run records hundreds of thousands of them, and one allocation each would
-// cost more than finding them.
-class pa_occurrence_pool_t {
-public:
-    pa_occurrence_t *take()
-    {
-        if (used_ == kSlab) {
-            slab_++;
-            used_ = 0;
-        }
-        if (slab_ == slabs_.size())
-            slabs_.emplace_back(new pa_occurrence_t[kSlab]);
-        return &slabs_[slab_][used_++];
-    }
-    // Every occurrence taken is free again.
-    void reset()
-    {
-        slab_ = 0;
-        used_ = 0;
-    }
-
-private:
-    // Slabs below a kilobyte come from the holes other records left.
-    static constexpr size_t kSlab = 1000 / sizeof(pa_occurrence_t);
-    std::vector<std::unique_ptr<pa_occurrence_t[]>> slabs_;
-    size_t slab_ = 0;
-    size_t used_ = 0;
-};
-pa_occurrence_pool_t s_occurrences;
-
-} // namespace
-
 pa_item_t *s_pa_create_dictionary_item(int32_t length)
 {
-    pa_item_t *item = static_cast<pa_item_t *>(std::calloc(1, sizeof(pa_item_t)));
-    if (item == nullptr)
-        post_error(101);
+    pa_item_t *item = new pa_item_t{};
     item->length = length;
+    item->use = -1;
     return item;
 }
 
-// The item goes; its occurrences stay in the run's pool.
 void s_pa_free_dictionary_item(pa_item_t *item)
 {
-    std::free(item);
+    delete item;
 }
 
 void s_pa_free_dictionary()
@@ -860,7 +837,6 @@ void s_pa_free_dictionary()
         s_dictionary = next;
     }
     s_dictionary_entries = 0;
-    s_occurrences.reset();
 }
 
 namespace {
@@ -891,16 +867,11 @@ constexpr size_t kKeyPadding = 4;
 // sequence may start there (a place).
 constexpr uint8_t kBadEnd = 1, kFlowCall = 2, kFlowExit = 4, kPlace = 8;
 
-// The items of the run, by number, each with the first positions of its
-// occurrences in ascending order. All occurrences of an item have the same
-// length, so a new one overlaps another exactly when one starts fewer than
-// that many positions away: adding an occurrence takes a search, not a
-// walk.
-struct pa_item_record_t {
-    pa_item_t *item;
-    std::vector<int32_t> firsts;
-};
-std::vector<pa_item_record_t> s_items;
+// The items of the run, by number. All occurrences of an item have the
+// same length, so a new one overlaps another exactly when one starts fewer
+// than that many positions away: adding an occurrence takes a search among
+// the item's ordered occurrences, not a walk.
+std::vector<pa_item_t *> s_items;
 
 // A map from pairs of non-negative numbers to a non-negative number, found
 // in a probe or two. Open addressing; no key is ever all ones.
@@ -1047,32 +1018,35 @@ std::map<int32_t, pa_item_t *> s_last_of_length;
 // among its sorted starts.
 bool s_among_starts(int32_t id, int32_t pos)
 {
-    const std::vector<int32_t> &firsts = s_items[id].firsts;
-    return std::binary_search(firsts.begin(), firsts.end(), pos);
+    const std::vector<pa_occurrence_t> &o = s_items[id]->occurrences;
+    const auto at = std::lower_bound(o.begin(), o.end(), static_cast<pa_occurrence_t>(pos) << 1);
+    return at != o.end() && s_occurrence_first(*at) == pos;
 }
 
 // The same: mostly the first item of its length there.
 bool s_starts_at(int32_t id, int32_t pos)
 {
-    return s_first_of_length.find(pos, s_items[id].item->length) == id || s_among_starts(id, pos);
+    return s_first_of_length.find(pos, s_items[id]->length) == id || s_among_starts(id, pos);
 }
 
 // Adds the occurrence starting at position `first` to item number `id`,
 // which has none starting there.
 void s_add_occurrence(int32_t id, int32_t first)
 {
-    pa_item_record_t &record = s_items[id];
-    pa_item_t *item = record.item;
+    pa_item_t *item = s_items[id];
     const int32_t length = item->length;
-    std::vector<int32_t> &firsts = record.firsts;
-    auto near = std::lower_bound(firsts.begin(), firsts.end(), first - length + 1);
-    const bool overlap = near != firsts.end() && *near < first + length;
-    firsts.insert(std::lower_bound(near, firsts.end(), first), first);
-    pa_occurrence_t *n = s_occurrences.take();
-    *n = {first, static_cast<uint8_t>(overlap), item->occurrences};
-    item->occurrences = n;
-    if (!overlap)
+    std::vector<pa_occurrence_t> &o = item->occurrences;
+    const pa_occurrence_t from = static_cast<pa_occurrence_t>(std::max(0, first - length + 1)) << 1;
+    auto near = std::lower_bound(o.begin(), o.end(), from);
+    const bool overlap = near != o.end() && s_occurrence_first(*near) < first + length;
+    const pa_occurrence_t n = static_cast<pa_occurrence_t>(first) << 1 | (overlap ? 1 : 0);
+    o.insert(std::lower_bound(near, o.end(), n), n);
+    if (dump_procedural_abstraction)
+        item->added.push_back(n);
+    if (!overlap) {
         item->count++;
+        item->use = first;
+    }
     if (s_first_of_length.find(first, length) < 0)
         s_first_of_length.insert(first, length, id);
 }
@@ -1098,20 +1072,16 @@ const pa_positions_t::block_t &s_block_at(int32_t pos)
     return *std::prev(at);
 }
 
-basic_block_t *s_block_of(const pa_occurrence_t *o)
+// The first and the last node of an intact occurrence starting at `first`
+// (see pa_spans_t).
+ocode_t *s_first_node(int32_t first)
 {
-    return s_block_at(o->first).block;
+    return s_positions.node[first];
 }
 
-// The first and the last node of an intact occurrence (see pa_spans_t).
-ocode_t *s_first_node(const pa_occurrence_t *o)
+ocode_t *s_last_node(int32_t first, const pa_item_t *item)
 {
-    return s_positions.node[o->first];
-}
-
-ocode_t *s_last_node(const pa_occurrence_t *o, const pa_item_t *item)
-{
-    return s_positions.node[o->first + item->length - 1];
+    return s_positions.node[first + item->length - 1];
 }
 
 } // namespace
@@ -1135,7 +1105,7 @@ void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
     }
     pa_item_t *item = s_pa_create_dictionary_item(length);
     const int32_t id = static_cast<int32_t>(s_items.size());
-    s_items.push_back({item, {}});
+    s_items.push_back(item);
     s_add_occurrence(id, b);
     s_add_occurrence(id, a);
     auto after = s_last_of_length.lower_bound(length);
@@ -1530,18 +1500,19 @@ void s_pa_remove_unprofitable_items_from_dictionary()
 
 void s_pa_print_match(const pa_item_t *item)
 {
+    // The occurrences that came last first.
     std::printf("%ld Matching instructions (Blocks", static_cast<long>(item->length));
-    for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
-        if (!o->overlap)
-            std::printf(" #%d", s_block_of(o)->id);
+    for (auto o = item->added.rbegin(); o != item->added.rend(); ++o)
+        if (!s_overlaps(*o))
+            std::printf(" #%d", s_block_at(s_occurrence_first(*o)).block->id);
     std::printf(")\n");
     int m = 0;
-    for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
-        if (o->overlap)
+    for (auto o = item->added.rbegin(); o != item->added.rend(); ++o) {
+        if (s_overlaps(*o))
             continue;
         std::printf("********** MATCH %d\n", m++);
-        const ocode_t *last = s_last_node(o, item);
-        for (const ocode_t *n = s_first_node(o);; n = n->next) {
+        const ocode_t *last = s_last_node(s_occurrence_first(*o), item);
+        for (const ocode_t *n = s_first_node(s_occurrence_first(*o));; n = n->next) {
             std::printf("%5ld: ", static_cast<long>(n->pa_key));
             printOcode(n, 1);
             if (n == last)
@@ -1672,10 +1643,11 @@ void s_index_spans(pa_item_t *dictionary)
         const int32_t n = static_cast<int32_t>(s_spans.length.size());
         item->number = n;
         s_spans.length.push_back(item->length);
-        for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
-            if (o->overlap)
+        for (const pa_occurrence_t o : item->occurrences) {
+            if (s_overlaps(o))
                 continue;
-            s_spans.spans.push_back({o->first, o->first + item->length - 1, n});
+            const int32_t first = s_occurrence_first(o);
+            s_spans.spans.push_back({first, first + item->length - 1, n});
             s_spans.widest = std::max(s_spans.widest, item->length - 1);
         }
     }
@@ -1695,10 +1667,10 @@ void s_pa_remove_overlaps(pa_item_t *item)
 {
     const int32_t me = item->number;
     std::unordered_set<int32_t> hit;
-    for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
-        if (o->overlap)
+    for (const pa_occurrence_t o : item->occurrences) {
+        if (s_overlaps(o))
             continue;
-        const int32_t f = o->first, l = o->first + item->length - 1;
+        const int32_t f = s_occurrence_first(o), l = f + item->length - 1;
         auto p = std::lower_bound(s_spans.spans.begin(), s_spans.spans.end(), f - s_spans.widest,
                                   [](const pa_span_t &x, int32_t pos) { return x.first < pos; });
         for (; p != s_spans.spans.end() && p->first <= l; ++p) {
@@ -1729,24 +1701,21 @@ void s_pa_remove_overlaps(pa_item_t *item)
 }
 
 void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *body, int exits,
-                               const pa_occurrence_t *copied)
+                               int32_t copied)
 {
-    // In list order.
-    std::vector<pa_occurrence_t *> list;
-    for (pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
-        if (!o->overlap)
-            list.push_back(o);
-    std::sort(list.begin(), list.end(),
-              [](const pa_occurrence_t *x, const pa_occurrence_t *y) { return x->first < y->first; });
     int32_t keys[2] = {0, 0};
     bool first_done = false;
-    for (pa_occurrence_t *o : list) {
-        ocode_t *n = s_first_node(o);
-        const ocode_t *last = s_last_node(o, item);
+    // In list order.
+    for (const pa_occurrence_t o : item->occurrences) {
+        if (s_overlaps(o))
+            continue;
+        const int32_t first = s_occurrence_first(o);
+        ocode_t *n = s_first_node(first);
+        const ocode_t *last = s_last_node(first, item);
         KV_ASSERT(n->next != nullptr && n->next->next != nullptr && n != last && n->next != last);
         // The routine's body shares the records of the occurrence it was
         // copied from; the other occurrences' records are no longer needed.
-        const bool own = o != copied;
+        const bool own = first != copied;
         auto release = [own](ocode_t *node) {
             if (own && node->type == OC_INST) {
                 inst_free(node->data.inst.ins);
@@ -1791,11 +1760,11 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
         ocode_t *rest = used == 2 ? n->next->next : n->next;
         for (int32_t k = used; k < item->length; k++) {
             ocode_t *next = rest->next;
-            s_positions.node[o->first + k] = nullptr;
+            s_positions.node[first + k] = nullptr;
             release(rest);
             if (rest->type >= OC_BRANCH && rest->type <= OC_BTFBC && !rest->is_immutable)
                 s_forget_branch(rest);
-            remove_instruction_from_block(s_block_of(o), rest);
+            remove_instruction_from_block(s_block_at(first).block, rest);
             rest = next;
         }
     }
@@ -1808,10 +1777,8 @@ int s_pa_perform_abstraction(ocode_t **last)
     for (pa_item_t *item = s_dictionary; item != nullptr; item = item->next) {
         if (dump_procedural_abstraction)
             s_pa_print_match(item);
-        const pa_occurrence_t *use = item->occurrences;
-        while (use != nullptr && use->overlap)
-            use = use->next;
-        KV_ASSERT(use != nullptr);
+        const int32_t use = item->use;
+        KV_ASSERT(use >= 0);
         const int exits = s_ends_in_exit(s_last_node(use, item));
         basic_block_t *body = nullptr;
         symbol_t *func = s_pa_create_procedure(last, s_first_node(use), item->length, exits, &body);

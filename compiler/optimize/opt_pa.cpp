@@ -955,38 +955,44 @@ public:
     void clear(size_t places, const std::vector<int32_t> *rank)
     {
         rank_ = rank;
-        short_.assign(places * static_cast<size_t>(kShort), -1);
+        short_.assign(places * static_cast<size_t>(kShort), kNone);
         long_.clear();
         count_ = 0;
+        wide_ = false;
     }
     // The item, or -1.
     int32_t find(int32_t pos, int32_t length) const
     {
-        if (s_short(length))
-            return short_[s_entry((*rank_)[pos], length)];
-        return long_.find(pos, length);
+        return find_at((*rank_)[pos], pos, length);
     }
     // The same for the place of index `q`.
     int32_t find_at(int32_t q, int32_t pos, int32_t length) const
     {
-        if (s_short(length))
-            return short_[s_entry(q, length)];
+        if (s_short(length)) {
+            const uint16_t id = short_[s_entry(q, length)];
+            if (id != kNone)
+                return id;
+            if (!wide_)
+                return -1;
+        }
         return long_.find(pos, length);
     }
     // The pair must have no item yet.
     void insert(int32_t pos, int32_t length, int32_t id)
     {
-        if (s_short(length))
-            short_[s_entry((*rank_)[pos], length)] = id;
-        else
+        if (s_short(length) && id < kNone) {
+            short_[s_entry((*rank_)[pos], length)] = static_cast<uint16_t>(id);
+        } else {
             long_.insert(pos, length, id);
+            wide_ = wide_ || s_short(length);
+        }
         count_++;
     }
     // Pairs entered so far.
     size_t size() const { return count_; }
     void release()
     {
-        short_ = std::vector<int32_t>();
+        short_ = std::vector<uint16_t>();
         long_ = pa_pair_map_t{};
         rank_ = nullptr;
     }
@@ -994,7 +1000,9 @@ public:
 private:
     // The lengths most matches have, by the place's index in an array (a
     // start reads its places' entries one after the other); the others in
-    // a map.
+    // a map, and so are the items of those lengths whose numbers an entry
+    // cannot hold (wide_).
+    static constexpr uint16_t kNone = 0xffff;
     static constexpr int32_t kFirstShort = 3;
     static constexpr int32_t kShort = 6;
     static bool s_short(int32_t length) { return length >= kFirstShort && length < kFirstShort + kShort; }
@@ -1004,9 +1012,10 @@ private:
         return static_cast<size_t>(q) * kShort + static_cast<size_t>(length - kFirstShort);
     }
     const std::vector<int32_t> *rank_ = nullptr;
-    std::vector<int32_t> short_;
+    std::vector<uint16_t> short_;
     pa_pair_map_t long_;
     size_t count_ = 0;
+    bool wide_ = false;
 };
 pa_first_items_t s_first_of_length;
 

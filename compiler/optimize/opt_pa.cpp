@@ -141,30 +141,35 @@ constexpr size_t kAhead = 16;
 pa_item_t *s_dictionary = nullptr;
 int s_dictionary_entries = 0;
 
-// What makes two nodes equal, one field a word in a fixed place, the places
-// of fields a node does not have left 0: the key of the key table. Filled
-// in place, so that looking a node up allocates nothing.
+bool s_keyable(const ocode_t *node)
+{
+    return node->type >= OC_INST && node->type <= OC_BTFBC;
+}
+
+// What makes two nodes equal, as words: the first holds the node's kind
+// and, for an instruction, its opcode and inline-assembly flag; an
+// instruction's operands follow, each a word of its kind and literal (or
+// relocation and offset) and, for a symbol, a word of the symbol; a
+// branch's target and tested bit follow it. Every kind decides the words
+// after it, so that reading the words gives back the fields: equal words,
+// equal nodes. Trailing zero words are left out. Filled in place, so that
+// looking a node up allocates nothing.
 struct pa_signature_t {
-    static constexpr int kWords = 3 + 3 * INST_OPERANDS;
+    static constexpr int kWords = 1 + 2 * INST_OPERANDS;
+    int32_t count;
     uint64_t word[kWords];
-    bool operator==(const pa_signature_t &other) const
-    {
-        return std::memcmp(word, other.word, sizeof word) == 0;
-    }
 };
 
-struct pa_signature_hash_t {
-    size_t operator()(const pa_signature_t &sig) const
-    {
-        uint64_t h = 0x9e3779b97f4a7c15u;
-        for (uint64_t w : sig.word) {
-            h ^= w;
-            h *= 0xff51afd7ed558ccdu;
-            h ^= h >> 32;
-        }
-        return static_cast<size_t>(h);
+uint64_t s_hash_words(const uint64_t *word, int32_t count)
+{
+    uint64_t h = 0x9e3779b97f4a7c15u;
+    for (int32_t k = 0; k < count; k++) {
+        h ^= word[k];
+        h *= 0xff51afd7ed558ccdu;
+        h ^= h >> 32;
     }
-};
+    return h;
+}
 
 uint64_t s_word(int32_t value)
 {
@@ -176,50 +181,59 @@ uint64_t s_word(const void *pointer)
     return reinterpret_cast<uintptr_t>(pointer);
 }
 
+// Two 32-bit fields in a word.
+uint64_t s_words(int32_t low, int32_t high)
+{
+    return s_word(low) | s_word(high) << 32;
+}
+
 // `target`: of a branch, the node it goes to, when not its own target.
 const pa_signature_t &s_signature(const ocode_t *node, const ocode_t *target = nullptr)
 {
+    KV_ASSERT(s_keyable(node));
     static pa_signature_t sig;
-    std::memset(&sig, 0, sizeof sig);
     uint64_t *w = sig.word;
-    w[0] = s_word(node->type);
+    int32_t n = 0;
     if (node->type == OC_INST) {
         const inst_t *ins = node->data.inst.ins;
-        w[1] = s_word(ins->opcode);
-        w[2] = ins->is_inline_asm;
+        w[n++] = s_word(node->type) | static_cast<uint64_t>(ins->is_inline_asm) << 8 | s_word(ins->opcode) << 32;
         for (int k = 0; k < INST_OPERANDS; k++) {
             const operand_t &op = ins->operand[k];
-            uint64_t *o = w + 3 + 3 * k;
-            o[0] = s_word(op.type);
             if (op.type == SYMBOL_OP) {
-                o[0] |= static_cast<uint64_t>(static_cast<uint16_t>(op.reloc)) << 32;
-                o[1] = s_word(op.data.symbol.sym);
-                o[2] = s_word(op.data.symbol.offset);
+                w[n++] = SYMBOL_OP | static_cast<uint64_t>(static_cast<uint16_t>(op.reloc)) << 16 |
+                         s_word(op.data.symbol.offset) << 32;
+                w[n++] = s_word(op.data.symbol.sym);
             } else if (op.type == LITERAL_OP) {
-                o[1] = s_word(op.data.literal);
+                w[n++] = LITERAL_OP | s_word(op.data.literal) << 32;
+            } else {
+                // Of every other kind (NO_OP is 0), the kind alone.
+                w[n++] = s_word(op.type) << 32;
             }
         }
-        return sig;
-    }
-    w[1] = s_word(target != nullptr ? target : s_get_branch_target(node));
-    if (node->type >= OC_BTFBS) {
-        const auto &d = node->data.branch.data;
-        w[2] = s_word(d.src_type);
-        w[3] = s_word(d.bit);
-        if (d.src_type == SRC_IDX) {
-            w[4] = s_word(d.file.slot);
-        } else {
-            w[4] = s_word(d.file.sym);
-            w[5] = s_word(d.offset);
-            w[6] = s_word(d.access);
+    } else {
+        w[n++] = s_word(node->type);
+        w[n++] = s_word(target != nullptr ? target : s_get_branch_target(node));
+        if (node->type >= OC_BTFBS) {
+            const auto &d = node->data.branch.data;
+            w[n++] = s_words(d.src_type, d.bit);
+            if (d.src_type == SRC_IDX) {
+                w[n++] = s_word(d.file.slot);
+            } else {
+                w[n++] = s_word(d.file.sym);
+                w[n++] = s_words(d.offset, d.access);
+            }
         }
     }
+    while (n > 0 && w[n - 1] == 0)
+        n--;
+    sig.count = n;
     return sig;
 }
 
 // The keys of the run's equal-instruction classes, by signature: open
 // addressing over slots that hold a part of the hash and the class, so
-// that a lookup reads one slot and, mostly, one class.
+// that a lookup reads one slot and, mostly, one class. The classes' words
+// lie one after the other in chunks.
 class pa_key_table_t {
 public:
     // The key of the class of `sig`, which takes `key` when it is new
@@ -228,50 +242,77 @@ public:
     {
         if ((classes_.size() + 1) * 2 > slots_.size())
             grow();
-        const uint64_t h = pa_signature_hash_t()(sig);
+        const uint64_t h = s_hash_words(sig.word, sig.count);
         const uint64_t tag = h & ~kIndex;
         const size_t mask = slots_.size() - 1;
+        const size_t bytes = static_cast<size_t>(sig.count) * sizeof(uint64_t);
         for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
             const uint64_t slot = slots_[i];
             if (slot == 0) {
-                classes_.push_back({sig, key});
+                classes_.push_back({store(sig), sig.count, key});
                 slots_[i] = tag | classes_.size();
                 *added = true;
                 return key;
             }
-            if ((slot & ~kIndex) == tag && classes_[(slot & kIndex) - 1].sig == sig) {
-                *added = false;
-                return classes_[(slot & kIndex) - 1].key;
+            if ((slot & ~kIndex) == tag) {
+                const class_t &c = classes_[(slot & kIndex) - 1];
+                if (c.count == sig.count && std::memcmp(c.word, sig.word, bytes) == 0) {
+                    *added = false;
+                    return c.key;
+                }
             }
         }
     }
-    // Every class goes.
+    // Every class goes; the chunks stay for the next classes.
     void clear()
     {
         classes_.clear();
+        chunk_ = 0;
+        used_ = 0;
         std::fill(slots_.begin(), slots_.end(), 0);
     }
     // And the memory.
     void release()
     {
         classes_ = std::deque<class_t>();
+        chunks_ = std::vector<std::unique_ptr<uint64_t[]>>();
+        chunk_ = 0;
+        used_ = 0;
         slots_ = std::vector<uint64_t>();
     }
 
 private:
     struct class_t {
-        pa_signature_t sig;
+        const uint64_t *word;
+        int32_t count;
         int32_t key;
     };
     // The low bits of a slot: the class number + 1, 0 for an empty slot.
     static constexpr uint64_t kIndex = 0xffffffffu;
+    static constexpr size_t kChunk = 4096; // words
+
+    // A lasting copy of the signature's words.
+    const uint64_t *store(const pa_signature_t &sig)
+    {
+        const size_t count = static_cast<size_t>(sig.count);
+        if (chunk_ < chunks_.size() && used_ + count > kChunk) {
+            chunk_++;
+            used_ = 0;
+        }
+        if (chunk_ == chunks_.size())
+            chunks_.emplace_back(new uint64_t[kChunk]);
+        uint64_t *at = chunks_[chunk_].get() + used_;
+        std::copy(sig.word, sig.word + count, at);
+        used_ += count;
+        return at;
+    }
 
     void grow()
     {
         std::vector<uint64_t> slots(std::max<size_t>(1024, slots_.size() * 2), 0);
         const size_t mask = slots.size() - 1;
         for (size_t c = 0; c < classes_.size(); c++) {
-            const uint64_t h = pa_signature_hash_t()(classes_[c].sig);
+            const uint64_t h = s_hash_words(classes_[c].word, classes_[c].count);
             size_t i = static_cast<size_t>(h) & mask;
             while (slots[i] != 0)
                 i = (i + 1) & mask;
@@ -281,14 +322,12 @@ private:
     }
 
     std::deque<class_t> classes_; // a deque: growing copies nothing
+    std::vector<std::unique_ptr<uint64_t[]>> chunks_;
+    size_t chunk_ = 0; // the chunk being filled
+    size_t used_ = 0;  // words of it
     std::vector<uint64_t> slots_; // a power of two of them, or none
 };
 pa_key_table_t s_keys;
-
-bool s_keyable(const ocode_t *node)
-{
-    return node->type >= OC_INST && node->type <= OC_BTFBC;
-}
 
 // The node before `node` that occupies program memory, skipping labels.
 const ocode_t *s_previous_code(const ocode_t *node)
@@ -879,7 +918,7 @@ class pa_pair_map_t {
 public:
     void clear()
     {
-        slots_.assign(kFirstSize, slot_t{kEmpty, 0});
+        slots_.assign(kFirstSize, kEmpty);
         used_ = 0;
     }
     // The value of the pair, or -1.
@@ -887,12 +926,13 @@ public:
     {
         if (slots_.empty())
             return -1;
-        const uint64_t key = s_key(a, b);
+        const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
         const size_t mask = slots_.size() - 1;
-        for (size_t at = s_hash(key, mask);; at = (at + 1) & mask) {
-            if (slots_[at].key == key)
-                return slots_[at].value;
-            if (slots_[at].key == kEmpty)
+        for (size_t at = s_hash(ua, ub, mask);; at = (at + 1) & mask) {
+            const slot_t &slot = slots_[at];
+            if (slot.a == ua && slot.b == ub)
+                return slot.value;
+            if (s_empty(slot))
                 return -1;
         }
     }
@@ -902,34 +942,35 @@ public:
     {
         if (slots_.empty() || 2 * (used_ + 1) > slots_.size())
             s_grow();
-        s_put({s_key(a, b), value});
+        s_put({static_cast<uint32_t>(a), static_cast<uint32_t>(b), value});
         used_++;
     }
 
 private:
+    // The pair in two halves rather than one word: a slot of three words
+    // of 32 bits.
     struct slot_t {
-        uint64_t key;
+        uint32_t a;
+        uint32_t b;
         int32_t value;
     };
-    static constexpr uint64_t kEmpty = ~uint64_t{0};
+    static constexpr slot_t kEmpty = {~0u, ~0u, 0};
     static constexpr size_t kFirstSize = 1024; // a power of two
-    static uint64_t s_key(int32_t a, int32_t b)
-    {
-        return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
-    }
-    static size_t s_hash(uint64_t key, size_t mask)
+    static size_t s_hash(uint32_t a, uint32_t b, size_t mask)
     {
         // Both halves of the key reach every bit of the slot number.
+        uint64_t key = static_cast<uint64_t>(a) << 32 | b;
         key ^= key >> 33;
         key *= 0xFF51AFD7ED558CCDull;
         key ^= key >> 33;
         return static_cast<size_t>(key) & mask;
     }
+    static bool s_empty(const slot_t &slot) { return slot.a == kEmpty.a && slot.b == kEmpty.b; }
     void s_put(slot_t slot)
     {
         const size_t mask = slots_.size() - 1;
-        size_t at = s_hash(slot.key, mask);
-        while (slots_[at].key != kEmpty)
+        size_t at = s_hash(slot.a, slot.b, mask);
+        while (!s_empty(slots_[at]))
             at = (at + 1) & mask;
         slots_[at] = slot;
     }
@@ -937,9 +978,9 @@ private:
     {
         std::vector<slot_t> old;
         old.swap(slots_);
-        slots_.assign(old.empty() ? kFirstSize : 2 * old.size(), slot_t{kEmpty, 0});
+        slots_.assign(old.empty() ? kFirstSize : 2 * old.size(), kEmpty);
         for (const slot_t &slot : old)
-            if (slot.key != kEmpty)
+            if (!s_empty(slot))
                 s_put(slot);
     }
     std::vector<slot_t> slots_;

@@ -540,9 +540,9 @@ uint32_t s_facts(const ocode_t *node, int32_t seq)
 }
 
 // The run's positions (see pa_positions_t) are taken block by block: begun
-// for a section of `nodes` nodes, the usable blocks with their nodes in
-// list order and the facts of the node after the last, then finished.
-void s_begin_positions(size_t nodes);
+// for `positions` of them, the usable blocks with their nodes in list order
+// and the facts of the node after the last, then finished.
+void s_begin_positions(size_t positions);
 void s_take_positions(basic_block_t *b, const std::vector<pa_node_t> &nodes, uint32_t next_facts);
 
 bool s_usable(const basic_block_t *b)
@@ -700,9 +700,9 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     const bool key_here = first_run && !keys_given;
     if (!first_run || key_here)
         s_keys.clear();
-    s_begin_positions(static_cast<size_t>(seq));
     std::vector<basic_block_t *> dropped;
-    std::vector<pa_node_t> kept;
+    std::vector<size_t> usable; // by index
+    size_t positions = 0;
     s_inst_facts.resize(static_cast<size_t>(seq));
     for (size_t k = 0; k < leaders.size(); k++) {
         basic_block_t *b = blocks[k];
@@ -710,7 +710,6 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         const int32_t to = k + 1 < leaders.size() ? leaders[k + 1].seq : seq;
         const bool asm_bracket = (nodes[from].facts & kAsmBracket) != 0;
         b->count = 0;
-        kept.clear();
         for (int32_t i = from; i < to; i++) {
             pa_node_t &n = nodes[i];
             // The nodes this walk visits (labels that go, with the nodes
@@ -742,21 +741,13 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
                     b->bblock = label->next;
                 if (is_last)
                     b->eblock = label->prev;
-                if (n.facts & kImmutable) {
-                    if (key_here) {
-                        s_pa_key_node(label, first_run);
-                        n.key = label->pa_key;
-                    }
-                    kept.push_back(n);
-                }
+                if ((n.facts & kImmutable) && key_here)
+                    s_pa_key_node(label, first_run);
                 remove_instruction(label);
                 b->count--;
-            } else {
-                if (key_here || (!first_run && (n.facts & kReturn))) {
-                    s_pa_key_node(n.node, first_run);
-                    n.key = n.node->pa_key;
-                }
-                kept.push_back(n);
+            } else if (key_here || (!first_run && (n.facts & kReturn))) {
+                s_pa_key_node(n.node, first_run);
+                n.key = n.node->pa_key;
             }
         }
         if (asm_bracket) {
@@ -767,8 +758,22 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
             if (b->next != nullptr)
                 b->next->prev = b->prev;
         } else if (s_usable(b)) {
-            s_take_positions(b, kept, to < seq ? nodes[to].facts : 0);
+            usable.push_back(k);
+            positions += static_cast<size_t>(b->count);
         }
+    }
+    // The positions, once their number is known: a usable block keeps
+    // every node but its labels, which went.
+    s_begin_positions(positions);
+    std::vector<pa_node_t> kept;
+    for (size_t k : usable) {
+        const int32_t from = leaders[k].seq;
+        const int32_t to = k + 1 < leaders.size() ? leaders[k + 1].seq : seq;
+        kept.clear();
+        for (int32_t i = from; i < to; i++)
+            if (!(nodes[i].facts & kLabel))
+                kept.push_back(nodes[i]);
+        s_take_positions(blocks[k], kept, to < seq ? nodes[to].facts : 0);
     }
     nodes = std::deque<pa_node_t>();
     leaders = std::vector<pa_leader_t>();
@@ -893,11 +898,6 @@ struct pa_positions_t {
         basic_block_t *block;
     };
     std::vector<block_t> blocks;
-    // Every start place of every usable block as its key and position:
-    // sorted, they are grouped by key, each group in list order, and the
-    // pairs of equal starts are taken from there in the order the blocks
-    // and places come.
-    std::vector<uint64_t> places;
 };
 pa_positions_t s_positions;
 constexpr size_t kKeyPadding = 4;
@@ -1317,16 +1317,15 @@ uint64_t s_place(int32_t key, int32_t pos)
     return static_cast<uint64_t>(static_cast<uint32_t>(key) ^ 0x80000000u) << 32 | static_cast<uint32_t>(pos);
 }
 
-void s_begin_positions(size_t nodes)
+void s_begin_positions(size_t positions)
 {
     pa_positions_t &at = s_positions;
     at = pa_positions_t{};
-    // Room for every node; a vector that grew by copying would hold both
-    // copies at the run's peak.
-    at.key.reserve(nodes + kKeyPadding);
-    at.node.reserve(nodes);
-    at.flags.reserve(nodes);
-    at.places.reserve(nodes);
+    // A vector that grew by copying would hold both copies at the run's
+    // peak.
+    at.key.reserve(positions + kKeyPadding);
+    at.node.reserve(positions);
+    at.flags.reserve(positions);
 }
 
 // A sequence does not end on a node that may go on, nor before a second
@@ -1348,17 +1347,19 @@ void s_take_positions(basic_block_t *b, const std::vector<pa_node_t> &nodes, uin
         at.flags.push_back(static_cast<uint8_t>(((next & kWord2) || (n.facts & kNoEnd) ? kBadEnd : 0) |
                                                 ((n.facts & kCall) ? kFlowCall : 0) |
                                                 ((n.facts & kExit) ? kFlowExit : 0) | (place ? kPlace : 0)));
-        if (place)
-            at.places.push_back(s_place(n.key, base + i));
     }
 }
 
 } // namespace
 
 // The positions of the usable blocks, once more.
-void s_pa_take_positions(basic_block_t *blocks, size_t nodes)
+void s_pa_take_positions(basic_block_t *blocks)
 {
-    s_begin_positions(nodes);
+    size_t positions = 0;
+    for (const basic_block_t *b = blocks; b != nullptr; b = b->next)
+        if (s_usable(b))
+            positions += static_cast<size_t>(b->count);
+    s_begin_positions(positions);
     std::vector<pa_node_t> kept;
     for (basic_block_t *b = blocks; b != nullptr; b = b->next) {
         if (!s_usable(b))
@@ -1381,19 +1382,23 @@ void s_pa_create_dictionary()
     s_items.clear();
     s_last_of_length.clear();
     const size_t positions = at.key.size();
-    // The arrays were reserved for every node of the section; only those of
-    // the usable blocks took a position.
     at.key.insert(at.key.end(), kKeyPadding, 0);
-    at.key.shrink_to_fit();
-    at.node.shrink_to_fit();
-    at.flags.shrink_to_fit();
-    const size_t place_count = at.places.size();
+    size_t place_count = 0;
+    for (size_t pos = 0; pos < positions; pos++)
+        place_count += (at.flags[pos] & kPlace) != 0;
     std::unique_ptr<pa_place_t[]> sorted;
     // Each place's index in the sorted places.
     std::vector<int32_t> rank(positions, -1);
     {
-        std::vector<uint64_t> places = std::move(at.places);
-        at.places = std::vector<uint64_t>();
+        // Every start place of every usable block as its key and position:
+        // sorted, they are grouped by key, each group in list order, and
+        // the pairs of equal starts are taken from there in the order the
+        // blocks and places come.
+        std::vector<uint64_t> places;
+        places.reserve(place_count);
+        for (size_t pos = 0; pos < positions; pos++)
+            if (at.flags[pos] & kPlace)
+                places.push_back(s_place(at.key[pos], static_cast<int32_t>(pos)));
         std::sort(places.begin(), places.end());
         // What a start compares of each place, in the places' order: a start
         // reads the places of its key one after the other. Every entry is
@@ -1864,7 +1869,7 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
         s_key = key_before;
         s_keys.clear();
         s_pa_key_list(list, first_run);
-        s_pa_take_positions(s_block_list, static_cast<size_t>(last->seq) + 1);
+        s_pa_take_positions(s_block_list);
     }
     s_pa_create_dictionary();
     s_dictionary = s_pa_sort_dictionary_by_instructions_saved(s_dictionary);

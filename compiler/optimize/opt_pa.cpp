@@ -890,7 +890,9 @@ namespace {
 // list. A block's nodes take consecutive positions.
 struct pa_positions_t {
     std::vector<int32_t> key; // and kKeyPadding more, for reading ahead
-    std::vector<ocode_t *> node; // as the split left it
+    // The nodes, as the split left them: taken once the dictionary is
+    // made, which does not read them.
+    std::vector<ocode_t *> node;
     std::vector<uint8_t> flags;  // kBadEnd, kFlowCall, kFlowExit, kPlace
     // The usable blocks by their first positions.
     struct block_t {
@@ -1324,7 +1326,6 @@ void s_begin_positions(size_t positions)
     // A vector that grew by copying would hold both copies at the run's
     // peak.
     at.key.reserve(positions + kKeyPadding);
-    at.node.reserve(positions);
     at.flags.reserve(positions);
 }
 
@@ -1343,7 +1344,6 @@ void s_take_positions(basic_block_t *b, const std::vector<pa_node_t> &nodes, uin
         const uint32_t next = i + 1 < count ? nodes[i + 1].facts : next_facts;
         const bool place = i < count - 3 && !(n.facts & (kWord2 | kAfterSkip));
         at.key.push_back(n.key);
-        at.node.push_back(n.node);
         at.flags.push_back(static_cast<uint8_t>(((next & kWord2) || (n.facts & kNoEnd) ? kBadEnd : 0) |
                                                 ((n.facts & kCall) ? kFlowCall : 0) |
                                                 ((n.facts & kExit) ? kFlowExit : 0) | (place ? kPlace : 0)));
@@ -1372,6 +1372,23 @@ void s_pa_take_positions(basic_block_t *blocks)
             kept.push_back({node, node->pa_key, s_facts(node) | (after_skip ? kAfterSkip : 0)});
         }
         s_take_positions(b, kept, s_facts(node));
+    }
+}
+
+// The nodes of the positions: a usable block's nodes from its first one on,
+// as the split left them. The keys and flags go, as only the dictionary
+// reads them.
+void s_pa_take_nodes()
+{
+    pa_positions_t &at = s_positions;
+    at.node.resize(at.flags.size());
+    at.key = std::vector<int32_t>();
+    at.flags = std::vector<uint8_t>();
+    for (size_t k = 0; k < at.blocks.size(); k++) {
+        const basic_block_t *b = at.blocks[k].block;
+        int32_t pos = at.blocks[k].first;
+        for (ocode_t *node = b->bblock; pos < at.blocks[k].first + b->count; node = node->next)
+            at.node[pos++] = node;
     }
 }
 
@@ -1872,6 +1889,7 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
         s_pa_take_positions(s_block_list);
     }
     s_pa_create_dictionary();
+    s_pa_take_nodes();
     s_dictionary = s_pa_sort_dictionary_by_instructions_saved(s_dictionary);
     s_pa_remove_unprofitable_items_from_dictionary();
     const int changed = s_pa_perform_abstraction(&last);

@@ -1003,6 +1003,8 @@ public:
         count_ = 0;
         wide_ = false;
     }
+    // The index of the place at `pos`.
+    int32_t rank(int32_t pos) const { return (*rank_)[pos]; }
     // The item, or -1.
     int32_t find(int32_t pos, int32_t length) const
     {
@@ -1033,6 +1035,8 @@ public:
     }
     // Pairs entered so far.
     size_t size() const { return count_; }
+    // Whether the lengths of `length` nodes have an entry each in the array.
+    static bool s_short(int32_t length) { return length >= kFirstShort && length < kFirstShort + kShort; }
     void release()
     {
         short_ = std::vector<uint16_t>();
@@ -1048,7 +1052,6 @@ private:
     static constexpr uint16_t kNone = 0xffff;
     static constexpr int32_t kFirstShort = 3;
     static constexpr int32_t kShort = 6;
-    static bool s_short(int32_t length) { return length >= kFirstShort && length < kFirstShort + kShort; }
     static size_t s_entry(int32_t q, int32_t length)
     {
         KV_ASSERT(q >= 0);
@@ -1075,10 +1078,15 @@ bool s_among_starts(int32_t id, int32_t pos)
     return at != o.end() && s_occurrence_first(*at) == pos;
 }
 
-// The same: mostly the first item of its length there.
-bool s_starts_at(int32_t id, int32_t pos)
+// The same for the place of index `q` at `pos`: mostly the first item of
+// its length there. An item of a length without an entry in the array is
+// searched for among its starts only, which mostly lie in the cache, rather
+// than in the map.
+bool s_starts_at(int32_t id, int32_t q, int32_t pos)
 {
-    return s_first_of_length.find(pos, s_items[id]->length) == id || s_among_starts(id, pos);
+    const int32_t length = s_items[id]->length;
+    return (pa_first_items_t::s_short(length) && s_first_of_length.find_at(q, pos, length) == id) ||
+           s_among_starts(id, pos);
 }
 
 // Adds the occurrence starting at position `first` to item number `id`,
@@ -1145,7 +1153,7 @@ void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
 {
     int32_t found = s_first_item_of_length(a, length);
     if (found >= 0) {
-        if (!s_starts_at(found, b))
+        if (!s_starts_at(found, s_first_of_length.rank(b), b))
             s_add_occurrence(found, b);
         return;
     }
@@ -1503,9 +1511,7 @@ void s_pa_create_dictionary()
                     known_length = length;
                     known_starts = s_first_of_length.size();
                 }
-                if (known_id < 0 ||
-                    (s_first_of_length.find_at(static_cast<int32_t>(q), other, length) != known_id &&
-                     !s_among_starts(known_id, other)))
+                if (known_id < 0 || !s_starts_at(known_id, static_cast<int32_t>(q), other))
                     s_pa_add_match_to_dictionary(pos, other, length);
             }
         }

@@ -1231,11 +1231,21 @@ int32_t s_equal_keys(const int32_t *key, int32_t a, int32_t b, int32_t limit)
 
 // The first kHead keys of a sequence.
 constexpr int32_t kHead = 4;
+
+// A place as a start compares it: the keys after its first (the key of
+// its group), and its position with kLastOfKey.
+struct pa_place_t {
+    int32_t head[kHead - 1];
+    uint32_t pos;
+};
+constexpr uint32_t kLastOfKey = 1u << 31; // the last place of its key
+
 #ifdef __SSE2__
 typedef __m128i pa_head_t;
+// The keys after the first of a sequence starting at `keys`.
 inline pa_head_t s_head(const int32_t *keys)
 {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(keys));
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(keys + 1));
 }
 #else
 struct pa_head_t {
@@ -1243,32 +1253,26 @@ struct pa_head_t {
 };
 inline pa_head_t s_head(const int32_t *keys)
 {
-    return {keys};
+    return {keys + 1};
 }
 #endif
 
-// The equal keys in step of two sequences among their first kHead.
-inline int32_t s_equal_head(pa_head_t a, const int32_t *b)
+// The equal keys in step, among the first kHead, of a sequence and a place
+// of its first key.
+inline int32_t s_equal_head(pa_head_t a, const pa_place_t &b)
 {
 #ifdef __SSE2__
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
-    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(a, y)));
-    return same == 0xffffu ? kHead : __builtin_ctz(~same) / 4;
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b.head));
+    // The fourth lane holds the place's position, not a key.
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(a, y))) | 0xf000u;
+    return 1 + (same == 0xffffu ? kHead - 1 : __builtin_ctz(~same) / 4);
 #else
     int32_t k = 0;
-    while (k < kHead && a.keys[k] == b[k])
+    while (k < kHead - 1 && a.keys[k] == b.head[k])
         k++;
-    return k;
+    return 1 + k;
 #endif
 }
-
-// A place as a start compares it: its position, the positions left in its
-// block and its first keys (the first is the key of its group).
-struct pa_place_t {
-    int32_t pos;
-    int32_t room;
-    int32_t head[kHead];
-};
 
 // A match of `k` equal keys from position `a`, cut where a sequence may
 // end: it depends on `a` and `k` only. `call` is the first position at or
@@ -1431,16 +1435,20 @@ void s_pa_create_dictionary()
         sorted.reset(new pa_place_t[place_count]);
         for (size_t q = 0; q < place_count; q++) {
             const int32_t pos = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
+            const bool last = q + 1 == place_count || places[q + 1] >> 32 != places[q] >> 32;
             rank[pos] = static_cast<int32_t>(q);
-            sorted[q].pos = pos;
-            std::memcpy(sorted[q].head, &at.key[pos], sizeof sorted[q].head);
+            sorted[q].pos = static_cast<uint32_t>(pos) | (last ? kLastOfKey : 0);
+            std::memcpy(sorted[q].head, &at.key[pos + 1], sizeof sorted[q].head);
         }
     }
+    // The positions left in each place's block, by its index: a match is
+    // never longer than kMaxSequence, so that more need not be known.
+    std::vector<uint16_t> rooms(place_count);
     for (size_t k = 0; k < at.blocks.size(); k++) {
         const int32_t end = k + 1 < at.blocks.size() ? at.blocks[k + 1].first : static_cast<int32_t>(positions);
         for (int32_t pos = at.blocks[k].first; pos < end; pos++)
             if (at.flags[pos] & kPlace)
-                sorted[rank[pos]].room = end - pos;
+                rooms[rank[pos]] = static_cast<uint16_t>(std::min(end - pos, kMaxSequence));
     }
     s_first_of_length.clear(place_count, &rank);
     // Each start in list order meets the places of its key from the first
@@ -1466,10 +1474,12 @@ void s_pa_create_dictionary()
             const int32_t room = end - pos;
             // The block's earlier places of the key come right before this
             // one, pos - block_first of them at most.
+            const int32_t *keys = view.key;
             const size_t first =
                 std::lower_bound(sorted.get() + std::max(0, r - (pos - block_first)), sorted.get() + r, block_first,
-                                 [key](const pa_place_t &c, int32_t p) {
-                                     return c.head[0] < key || (c.head[0] == key && c.pos < p);
+                                 [key, keys](const pa_place_t &c, int32_t p) {
+                                     const int32_t c_pos = static_cast<int32_t>(c.pos & ~kLastOfKey);
+                                     return keys[c_pos] < key || (keys[c_pos] == key && c_pos < p);
                                  }) -
                 sorted.get();
             // The start itself, at `r`, is passed over and not counted; the
@@ -1484,17 +1494,18 @@ void s_pa_create_dictionary()
             const int32_t reach = std::min(room, kMaxSequence);
             cuts.start(pos, call);
             const pa_head_t own = s_head(&view.key[pos]);
-            for (size_t q = first; q < stop; q++) {
+            bool more = true;
+            for (size_t q = first; q < stop && more; q++) {
                 const pa_place_t &c = sorted[q];
-                if (c.head[0] != key)
-                    break;
+                more = !(c.pos & kLastOfKey);
                 if (q == self)
                     continue;
-                const int32_t other = c.pos;
-                const int32_t head = s_equal_head(own, c.head);
+                const int32_t other = static_cast<int32_t>(c.pos & ~kLastOfKey);
+                const int32_t head = s_equal_head(own, c);
                 if (head < 3)
                     continue;
-                const int32_t limit = std::min({reach, c.room, pos < other ? other - pos : pos - other});
+                const int32_t c_room = rooms[q];
+                const int32_t limit = std::min({reach, c_room, pos < other ? other - pos : pos - other});
                 if (limit <= 2)
                     continue;
                 const int32_t equal = head < kHead || limit <= kHead ? std::min(head, limit)

@@ -1906,9 +1906,11 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
         s_pa_take_positions(s_block_list);
     }
     s_pa_create_dictionary();
-    s_pa_take_nodes();
     s_dictionary = s_pa_sort_dictionary_by_instructions_saved(s_dictionary);
     s_pa_remove_unprofitable_items_from_dictionary();
+    // Only the abstraction reads the nodes.
+    if (s_dictionary != nullptr)
+        s_pa_take_nodes();
     const int changed = s_pa_perform_abstraction(&last);
     if (dump_procedural_abstraction)
         s_print_list("\n\nAFTER PROCEDURAL ABSTRACTION", list);

@@ -1404,6 +1404,33 @@ void s_pa_take_nodes()
     }
 }
 
+// Sorts the places, made in the order of their positions, by key and
+// position: a stable sort by key, eleven bits at a time from the lowest,
+// which passes over a digit that all places share.
+void s_sort_places(std::vector<uint64_t> &places)
+{
+    constexpr int kBits = 11;
+    constexpr size_t kDigits = size_t{1} << kBits;
+    std::vector<uint64_t> out(places.size());
+    std::vector<size_t> at(kDigits);
+    for (int shift = 32; shift < 64; shift += kBits) {
+        std::fill(at.begin(), at.end(), 0);
+        for (const uint64_t p : places)
+            at[(p >> shift) & (kDigits - 1)]++;
+        if (places.empty() || at[(places[0] >> shift) & (kDigits - 1)] == places.size())
+            continue;
+        size_t sum = 0;
+        for (size_t &a : at) {
+            const size_t n = a;
+            a = sum;
+            sum += n;
+        }
+        for (const uint64_t p : places)
+            out[at[(p >> shift) & (kDigits - 1)]++] = p;
+        places.swap(out);
+    }
+}
+
 // Matches every start place with the places of its key.
 void s_pa_create_dictionary()
 {
@@ -1428,7 +1455,7 @@ void s_pa_create_dictionary()
         for (size_t pos = 0; pos < positions; pos++)
             if (at.flags[pos] & kPlace)
                 places.push_back(s_place(at.key[pos], static_cast<int32_t>(pos)));
-        std::sort(places.begin(), places.end());
+        s_sort_places(places);
         // What a start compares of each place, in the places' order: a start
         // reads the places of its key one after the other. Every entry is
         // written below, so none is cleared first.
@@ -1727,7 +1754,16 @@ void s_index_spans(pa_item_t *dictionary)
     size_t count = 0;
     for (const pa_item_t *item = dictionary; item != nullptr; item = item->next)
         count += static_cast<size_t>(item->count);
-    s_spans.spans.reserve(count);
+    // Put in order by counting the spans that start at each position: the
+    // order of spans that start together does not matter.
+    std::vector<int32_t> at(s_positions.node.size() + 1, 0);
+    for (const pa_item_t *item = dictionary; item != nullptr; item = item->next)
+        for (const pa_occurrence_t o : item->occurrences)
+            if (!s_overlaps(o))
+                at[static_cast<size_t>(s_occurrence_first(o)) + 1]++;
+    for (size_t pos = 1; pos < at.size(); pos++)
+        at[pos] += at[pos - 1];
+    s_spans.spans.resize(count);
     for (pa_item_t *item = dictionary; item != nullptr; item = item->next) {
         const int32_t n = static_cast<int32_t>(s_spans.length.size());
         item->number = n;
@@ -1736,14 +1772,12 @@ void s_index_spans(pa_item_t *dictionary)
             if (s_overlaps(o))
                 continue;
             const int32_t first = s_occurrence_first(o);
-            s_spans.spans.push_back({first, first + item->length - 1, n});
+            s_spans.spans[static_cast<size_t>(at[first]++)] = {first, first + item->length - 1, n};
             s_spans.widest = std::max(s_spans.widest, item->length - 1);
         }
     }
-    KV_ASSERT(s_spans.spans.size() == count);
+    KV_ASSERT(count == 0 || static_cast<size_t>(at[at.size() - 2]) == count);
     s_spans.gone.assign(s_spans.length.size(), 0);
-    std::sort(s_spans.spans.begin(), s_spans.spans.end(),
-              [](const pa_span_t &x, const pa_span_t &y) { return x.first < y.first; });
 }
 
 } // namespace

@@ -36,19 +36,33 @@
 
 namespace {
 
-// An occurrence of a sequence, by the run's position of its first node
-// (its item has its length).
-struct pa_occurrence_t {
-    int32_t first;
-    uint8_t overlap; // overlaps another occurrence of its item: neither counted nor replaced
-    pa_occurrence_t *next;
-};
+// An occurrence of a sequence is the run's position of its first node (its
+// item has its length), twice, and 1 more when it overlaps another
+// occurrence of its item: then it is neither counted nor replaced.
+typedef uint32_t pa_occurrence_t;
+
+inline int32_t s_occurrence_first(pa_occurrence_t o)
+{
+    return static_cast<int32_t>(o >> 1);
+}
+
+inline bool s_overlaps(pa_occurrence_t o)
+{
+    return (o & 1) != 0;
+}
 
 struct pa_item_t {
     int32_t length; // nodes of the sequence
     int32_t count;  // occurrences without the overlap flag
     int32_t number; // in dictionary order, while the items are abstracted
-    pa_occurrence_t *occurrences;
+    // The first position of the occurrence without the overlap flag that
+    // came last: the routine is made of its nodes.
+    int32_t use;
+    // By their first positions: an item has one occurrence at most
+    // starting at a position.
+    std::vector<pa_occurrence_t> occurrences;
+    // In the order they came, only for the dump.
+    std::vector<pa_occurrence_t> added;
     pa_item_t *next;
 };
 
@@ -127,30 +141,35 @@ constexpr size_t kAhead = 16;
 pa_item_t *s_dictionary = nullptr;
 int s_dictionary_entries = 0;
 
-// What makes two nodes equal, one field a word in a fixed place, the places
-// of fields a node does not have left 0: the key of the key table. Filled
-// in place, so that looking a node up allocates nothing.
+bool s_keyable(const ocode_t *node)
+{
+    return node->type >= OC_INST && node->type <= OC_BTFBC;
+}
+
+// What makes two nodes equal, as words: the first holds the node's kind
+// and, for an instruction, its opcode and inline-assembly flag; an
+// instruction's operands follow, each a word of its kind and literal (or
+// relocation and offset) and, for a symbol, a word of the symbol; a
+// branch's target and tested bit follow it. Every kind decides the words
+// after it, so that reading the words gives back the fields: equal words,
+// equal nodes. Trailing zero words are left out. Filled in place, so that
+// looking a node up allocates nothing.
 struct pa_signature_t {
-    static constexpr int kWords = 3 + 3 * INST_OPERANDS;
+    static constexpr int kWords = 1 + 2 * INST_OPERANDS;
+    int32_t count;
     uint64_t word[kWords];
-    bool operator==(const pa_signature_t &other) const
-    {
-        return std::memcmp(word, other.word, sizeof word) == 0;
-    }
 };
 
-struct pa_signature_hash_t {
-    size_t operator()(const pa_signature_t &sig) const
-    {
-        uint64_t h = 0x9e3779b97f4a7c15u;
-        for (uint64_t w : sig.word) {
-            h ^= w;
-            h *= 0xff51afd7ed558ccdu;
-            h ^= h >> 32;
-        }
-        return static_cast<size_t>(h);
+uint64_t s_hash_words(const uint64_t *word, int32_t count)
+{
+    uint64_t h = 0x9e3779b97f4a7c15u;
+    for (int32_t k = 0; k < count; k++) {
+        h ^= word[k];
+        h *= 0xff51afd7ed558ccdu;
+        h ^= h >> 32;
     }
-};
+    return h;
+}
 
 uint64_t s_word(int32_t value)
 {
@@ -162,50 +181,59 @@ uint64_t s_word(const void *pointer)
     return reinterpret_cast<uintptr_t>(pointer);
 }
 
+// Two 32-bit fields in a word.
+uint64_t s_words(int32_t low, int32_t high)
+{
+    return s_word(low) | s_word(high) << 32;
+}
+
 // `target`: of a branch, the node it goes to, when not its own target.
 const pa_signature_t &s_signature(const ocode_t *node, const ocode_t *target = nullptr)
 {
+    KV_ASSERT(s_keyable(node));
     static pa_signature_t sig;
-    std::memset(&sig, 0, sizeof sig);
     uint64_t *w = sig.word;
-    w[0] = s_word(node->type);
+    int32_t n = 0;
     if (node->type == OC_INST) {
         const inst_t *ins = node->data.inst.ins;
-        w[1] = s_word(ins->opcode);
-        w[2] = ins->is_inline_asm;
+        w[n++] = s_word(node->type) | static_cast<uint64_t>(ins->is_inline_asm) << 8 | s_word(ins->opcode) << 32;
         for (int k = 0; k < INST_OPERANDS; k++) {
             const operand_t &op = ins->operand[k];
-            uint64_t *o = w + 3 + 3 * k;
-            o[0] = s_word(op.type);
             if (op.type == SYMBOL_OP) {
-                o[0] |= static_cast<uint64_t>(static_cast<uint16_t>(op.reloc)) << 32;
-                o[1] = s_word(op.data.symbol.sym);
-                o[2] = s_word(op.data.symbol.offset);
+                w[n++] = SYMBOL_OP | static_cast<uint64_t>(static_cast<uint16_t>(op.reloc)) << 16 |
+                         s_word(op.data.symbol.offset) << 32;
+                w[n++] = s_word(op.data.symbol.sym);
             } else if (op.type == LITERAL_OP) {
-                o[1] = s_word(op.data.literal);
+                w[n++] = LITERAL_OP | s_word(op.data.literal) << 32;
+            } else {
+                // Of every other kind (NO_OP is 0), the kind alone.
+                w[n++] = s_word(op.type) << 32;
             }
         }
-        return sig;
-    }
-    w[1] = s_word(target != nullptr ? target : s_get_branch_target(node));
-    if (node->type >= OC_BTFBS) {
-        const auto &d = node->data.branch.data;
-        w[2] = s_word(d.src_type);
-        w[3] = s_word(d.bit);
-        if (d.src_type == SRC_IDX) {
-            w[4] = s_word(d.file.slot);
-        } else {
-            w[4] = s_word(d.file.sym);
-            w[5] = s_word(d.offset);
-            w[6] = s_word(d.access);
+    } else {
+        w[n++] = s_word(node->type);
+        w[n++] = s_word(target != nullptr ? target : s_get_branch_target(node));
+        if (node->type >= OC_BTFBS) {
+            const auto &d = node->data.branch.data;
+            w[n++] = s_words(d.src_type, d.bit);
+            if (d.src_type == SRC_IDX) {
+                w[n++] = s_word(d.file.slot);
+            } else {
+                w[n++] = s_word(d.file.sym);
+                w[n++] = s_words(d.offset, d.access);
+            }
         }
     }
+    while (n > 0 && w[n - 1] == 0)
+        n--;
+    sig.count = n;
     return sig;
 }
 
 // The keys of the run's equal-instruction classes, by signature: open
 // addressing over slots that hold a part of the hash and the class, so
-// that a lookup reads one slot and, mostly, one class.
+// that a lookup reads one slot and, mostly, one class. The classes' words
+// lie one after the other in chunks.
 class pa_key_table_t {
 public:
     // The key of the class of `sig`, which takes `key` when it is new
@@ -214,50 +242,77 @@ public:
     {
         if ((classes_.size() + 1) * 2 > slots_.size())
             grow();
-        const uint64_t h = pa_signature_hash_t()(sig);
+        const uint64_t h = s_hash_words(sig.word, sig.count);
         const uint64_t tag = h & ~kIndex;
         const size_t mask = slots_.size() - 1;
+        const size_t bytes = static_cast<size_t>(sig.count) * sizeof(uint64_t);
         for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
             const uint64_t slot = slots_[i];
             if (slot == 0) {
-                classes_.push_back({sig, key});
+                classes_.push_back({store(sig), sig.count, key});
                 slots_[i] = tag | classes_.size();
                 *added = true;
                 return key;
             }
-            if ((slot & ~kIndex) == tag && classes_[(slot & kIndex) - 1].sig == sig) {
-                *added = false;
-                return classes_[(slot & kIndex) - 1].key;
+            if ((slot & ~kIndex) == tag) {
+                const class_t &c = classes_[(slot & kIndex) - 1];
+                if (c.count == sig.count && std::memcmp(c.word, sig.word, bytes) == 0) {
+                    *added = false;
+                    return c.key;
+                }
             }
         }
     }
-    // Every class goes.
+    // Every class goes; the chunks stay for the next classes.
     void clear()
     {
         classes_.clear();
+        chunk_ = 0;
+        used_ = 0;
         std::fill(slots_.begin(), slots_.end(), 0);
     }
     // And the memory.
     void release()
     {
         classes_ = std::deque<class_t>();
+        chunks_ = std::vector<std::unique_ptr<uint64_t[]>>();
+        chunk_ = 0;
+        used_ = 0;
         slots_ = std::vector<uint64_t>();
     }
 
 private:
     struct class_t {
-        pa_signature_t sig;
+        const uint64_t *word;
+        int32_t count;
         int32_t key;
     };
     // The low bits of a slot: the class number + 1, 0 for an empty slot.
     static constexpr uint64_t kIndex = 0xffffffffu;
+    static constexpr size_t kChunk = 4096; // words
+
+    // A lasting copy of the signature's words.
+    const uint64_t *store(const pa_signature_t &sig)
+    {
+        const size_t count = static_cast<size_t>(sig.count);
+        if (chunk_ < chunks_.size() && used_ + count > kChunk) {
+            chunk_++;
+            used_ = 0;
+        }
+        if (chunk_ == chunks_.size())
+            chunks_.emplace_back(new uint64_t[kChunk]);
+        uint64_t *at = chunks_[chunk_].get() + used_;
+        std::copy(sig.word, sig.word + count, at);
+        used_ += count;
+        return at;
+    }
 
     void grow()
     {
         std::vector<uint64_t> slots(std::max<size_t>(1024, slots_.size() * 2), 0);
         const size_t mask = slots.size() - 1;
         for (size_t c = 0; c < classes_.size(); c++) {
-            const uint64_t h = pa_signature_hash_t()(classes_[c].sig);
+            const uint64_t h = s_hash_words(classes_[c].word, classes_[c].count);
             size_t i = static_cast<size_t>(h) & mask;
             while (slots[i] != 0)
                 i = (i + 1) & mask;
@@ -267,14 +322,12 @@ private:
     }
 
     std::deque<class_t> classes_; // a deque: growing copies nothing
+    std::vector<std::unique_ptr<uint64_t[]>> chunks_;
+    size_t chunk_ = 0; // the chunk being filled
+    size_t used_ = 0;  // words of it
     std::vector<uint64_t> slots_; // a power of two of them, or none
 };
 pa_key_table_t s_keys;
-
-bool s_keyable(const ocode_t *node)
-{
-    return node->type >= OC_INST && node->type <= OC_BTFBC;
-}
 
 // The node before `node` that occupies program memory, skipping labels.
 const ocode_t *s_previous_code(const ocode_t *node)
@@ -487,9 +540,9 @@ uint32_t s_facts(const ocode_t *node, int32_t seq)
 }
 
 // The run's positions (see pa_positions_t) are taken block by block: begun
-// for a section of `nodes` nodes, the usable blocks with their nodes in
-// list order and the facts of the node after the last, then finished.
-void s_begin_positions(size_t nodes);
+// for `positions` of them, the usable blocks with their nodes in list order
+// and the facts of the node after the last, then finished.
+void s_begin_positions(size_t positions);
 void s_take_positions(basic_block_t *b, const std::vector<pa_node_t> &nodes, uint32_t next_facts);
 
 bool s_usable(const basic_block_t *b)
@@ -647,9 +700,9 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     const bool key_here = first_run && !keys_given;
     if (!first_run || key_here)
         s_keys.clear();
-    s_begin_positions(static_cast<size_t>(seq));
     std::vector<basic_block_t *> dropped;
-    std::vector<pa_node_t> kept;
+    std::vector<size_t> usable; // by index
+    size_t positions = 0;
     s_inst_facts.resize(static_cast<size_t>(seq));
     for (size_t k = 0; k < leaders.size(); k++) {
         basic_block_t *b = blocks[k];
@@ -657,7 +710,6 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         const int32_t to = k + 1 < leaders.size() ? leaders[k + 1].seq : seq;
         const bool asm_bracket = (nodes[from].facts & kAsmBracket) != 0;
         b->count = 0;
-        kept.clear();
         for (int32_t i = from; i < to; i++) {
             pa_node_t &n = nodes[i];
             // The nodes this walk visits (labels that go, with the nodes
@@ -689,21 +741,13 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
                     b->bblock = label->next;
                 if (is_last)
                     b->eblock = label->prev;
-                if (n.facts & kImmutable) {
-                    if (key_here) {
-                        s_pa_key_node(label, first_run);
-                        n.key = label->pa_key;
-                    }
-                    kept.push_back(n);
-                }
+                if ((n.facts & kImmutable) && key_here)
+                    s_pa_key_node(label, first_run);
                 remove_instruction(label);
                 b->count--;
-            } else {
-                if (key_here || (!first_run && (n.facts & kReturn))) {
-                    s_pa_key_node(n.node, first_run);
-                    n.key = n.node->pa_key;
-                }
-                kept.push_back(n);
+            } else if (key_here || (!first_run && (n.facts & kReturn))) {
+                s_pa_key_node(n.node, first_run);
+                n.key = n.node->pa_key;
             }
         }
         if (asm_bracket) {
@@ -714,8 +758,22 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
             if (b->next != nullptr)
                 b->next->prev = b->prev;
         } else if (s_usable(b)) {
-            s_take_positions(b, kept, to < seq ? nodes[to].facts : 0);
+            usable.push_back(k);
+            positions += static_cast<size_t>(b->count);
         }
+    }
+    // The positions, once their number is known: a usable block keeps
+    // every node but its labels, which went.
+    s_begin_positions(positions);
+    std::vector<pa_node_t> kept;
+    for (size_t k : usable) {
+        const int32_t from = leaders[k].seq;
+        const int32_t to = k + 1 < leaders.size() ? leaders[k + 1].seq : seq;
+        kept.clear();
+        for (int32_t i = from; i < to; i++)
+            if (!(nodes[i].facts & kLabel))
+                kept.push_back(nodes[i]);
+        s_take_positions(blocks[k], kept, to < seq ? nodes[to].facts : 0);
     }
     nodes = std::deque<pa_node_t>();
     leaders = std::vector<pa_leader_t>();
@@ -802,54 +860,17 @@ void s_forget_branch(const ocode_t *node)
 
 // ------------------------------------------------------------------ dictionary
 
-namespace {
-
-// The occurrences of a run come from slabs that the next run uses again: a
-// run records hundreds of thousands of them, and one allocation each would
-// cost more than finding them.
-class pa_occurrence_pool_t {
-public:
-    pa_occurrence_t *take()
-    {
-        if (used_ == kSlab) {
-            slab_++;
-            used_ = 0;
-        }
-        if (slab_ == slabs_.size())
-            slabs_.emplace_back(new pa_occurrence_t[kSlab]);
-        return &slabs_[slab_][used_++];
-    }
-    // Every occurrence taken is free again.
-    void reset()
-    {
-        slab_ = 0;
-        used_ = 0;
-    }
-
-private:
-    // Slabs below a kilobyte come from the holes other records left.
-    static constexpr size_t kSlab = 1000 / sizeof(pa_occurrence_t);
-    std::vector<std::unique_ptr<pa_occurrence_t[]>> slabs_;
-    size_t slab_ = 0;
-    size_t used_ = 0;
-};
-pa_occurrence_pool_t s_occurrences;
-
-} // namespace
-
 pa_item_t *s_pa_create_dictionary_item(int32_t length)
 {
-    pa_item_t *item = static_cast<pa_item_t *>(std::calloc(1, sizeof(pa_item_t)));
-    if (item == nullptr)
-        post_error(101);
+    pa_item_t *item = new pa_item_t{};
     item->length = length;
+    item->use = -1;
     return item;
 }
 
-// The item goes; its occurrences stay in the run's pool.
 void s_pa_free_dictionary_item(pa_item_t *item)
 {
-    std::free(item);
+    delete item;
 }
 
 void s_pa_free_dictionary()
@@ -860,7 +881,6 @@ void s_pa_free_dictionary()
         s_dictionary = next;
     }
     s_dictionary_entries = 0;
-    s_occurrences.reset();
 }
 
 namespace {
@@ -870,42 +890,29 @@ namespace {
 // list. A block's nodes take consecutive positions.
 struct pa_positions_t {
     std::vector<int32_t> key; // and kKeyPadding more, for reading ahead
-    std::vector<ocode_t *> node;   // as the split left it
-    std::vector<uint8_t> bad_end;  // a sequence cannot end here
-    std::vector<uint8_t> flow;     // kFlowCall, kFlowExit
-    std::vector<int32_t> end;      // one past the last position of the block
-    // The first position at or after this one in its block whose node calls
-    // outside the abstraction's routines, or the block's end.
-    std::vector<int32_t> next_call;
+    // The nodes, as the split left them: taken once the dictionary is
+    // made, which does not read them.
+    std::vector<ocode_t *> node;
+    std::vector<uint8_t> flags;  // kBadEnd, kFlowCall, kFlowExit, kPlace
     // The usable blocks by their first positions.
     struct block_t {
         int32_t first;
         basic_block_t *block;
     };
     std::vector<block_t> blocks;
-    // Every start place of every usable block as its key and position:
-    // sorted, they are grouped by key, each group in list order, and the
-    // pairs of equal starts are taken from there in the order the blocks
-    // and places come. Whether each position is a place.
-    std::vector<uint64_t> places;
-    std::vector<uint8_t> is_place;
 };
 pa_positions_t s_positions;
 constexpr size_t kKeyPadding = 4;
-// A position's node calls outside the abstraction's routines; it returns
-// or branches unconditionally.
-constexpr uint8_t kFlowCall = 1, kFlowExit = 2;
+// A sequence cannot end at the position; its node calls outside the
+// abstraction's routines; it returns or branches unconditionally; a
+// sequence may start there (a place).
+constexpr uint8_t kBadEnd = 1, kFlowCall = 2, kFlowExit = 4, kPlace = 8;
 
-// The items of the run, by number, each with the first positions of its
-// occurrences in ascending order. All occurrences of an item have the same
-// length, so a new one overlaps another exactly when one starts fewer than
-// that many positions away: adding an occurrence takes a search, not a
-// walk.
-struct pa_item_record_t {
-    pa_item_t *item;
-    std::vector<int32_t> firsts;
-};
-std::vector<pa_item_record_t> s_items;
+// The items of the run, by number. All occurrences of an item have the
+// same length, so a new one overlaps another exactly when one starts fewer
+// than that many positions away: adding an occurrence takes a search among
+// the item's ordered occurrences, not a walk.
+std::vector<pa_item_t *> s_items;
 
 // A map from pairs of non-negative numbers to a non-negative number, found
 // in a probe or two. Open addressing; no key is ever all ones.
@@ -913,7 +920,7 @@ class pa_pair_map_t {
 public:
     void clear()
     {
-        slots_.assign(kFirstSize, slot_t{kEmpty, 0});
+        slots_.assign(kFirstSize, kEmpty);
         used_ = 0;
     }
     // The value of the pair, or -1.
@@ -921,12 +928,13 @@ public:
     {
         if (slots_.empty())
             return -1;
-        const uint64_t key = s_key(a, b);
+        const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
         const size_t mask = slots_.size() - 1;
-        for (size_t at = s_hash(key, mask);; at = (at + 1) & mask) {
-            if (slots_[at].key == key)
-                return slots_[at].value;
-            if (slots_[at].key == kEmpty)
+        for (size_t at = s_hash(ua, ub, mask);; at = (at + 1) & mask) {
+            const slot_t &slot = slots_[at];
+            if (slot.a == ua && slot.b == ub)
+                return slot.value;
+            if (s_empty(slot))
                 return -1;
         }
     }
@@ -936,34 +944,35 @@ public:
     {
         if (slots_.empty() || 2 * (used_ + 1) > slots_.size())
             s_grow();
-        s_put({s_key(a, b), value});
+        s_put({static_cast<uint32_t>(a), static_cast<uint32_t>(b), value});
         used_++;
     }
 
 private:
+    // The pair in two halves rather than one word: a slot of three words
+    // of 32 bits.
     struct slot_t {
-        uint64_t key;
+        uint32_t a;
+        uint32_t b;
         int32_t value;
     };
-    static constexpr uint64_t kEmpty = ~uint64_t{0};
+    static constexpr slot_t kEmpty = {~0u, ~0u, 0};
     static constexpr size_t kFirstSize = 1024; // a power of two
-    static uint64_t s_key(int32_t a, int32_t b)
-    {
-        return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
-    }
-    static size_t s_hash(uint64_t key, size_t mask)
+    static size_t s_hash(uint32_t a, uint32_t b, size_t mask)
     {
         // Both halves of the key reach every bit of the slot number.
+        uint64_t key = static_cast<uint64_t>(a) << 32 | b;
         key ^= key >> 33;
         key *= 0xFF51AFD7ED558CCDull;
         key ^= key >> 33;
         return static_cast<size_t>(key) & mask;
     }
+    static bool s_empty(const slot_t &slot) { return slot.a == kEmpty.a && slot.b == kEmpty.b; }
     void s_put(slot_t slot)
     {
         const size_t mask = slots_.size() - 1;
-        size_t at = s_hash(slot.key, mask);
-        while (slots_[at].key != kEmpty)
+        size_t at = s_hash(slot.a, slot.b, mask);
+        while (!s_empty(slots_[at]))
             at = (at + 1) & mask;
         slots_[at] = slot;
     }
@@ -971,9 +980,9 @@ private:
     {
         std::vector<slot_t> old;
         old.swap(slots_);
-        slots_.assign(old.empty() ? kFirstSize : 2 * old.size(), slot_t{kEmpty, 0});
+        slots_.assign(old.empty() ? kFirstSize : 2 * old.size(), kEmpty);
         for (const slot_t &slot : old)
-            if (slot.key != kEmpty)
+            if (!s_empty(slot))
                 s_put(slot);
     }
     std::vector<slot_t> slots_;
@@ -989,38 +998,48 @@ public:
     void clear(size_t places, const std::vector<int32_t> *rank)
     {
         rank_ = rank;
-        short_.assign(places * static_cast<size_t>(kShort), -1);
+        short_.assign(places * static_cast<size_t>(kShort), kNone);
         long_.clear();
         count_ = 0;
+        wide_ = false;
     }
+    // The index of the place at `pos`.
+    int32_t rank(int32_t pos) const { return (*rank_)[pos]; }
     // The item, or -1.
     int32_t find(int32_t pos, int32_t length) const
     {
-        if (s_short(length))
-            return short_[s_entry((*rank_)[pos], length)];
-        return long_.find(pos, length);
+        return find_at((*rank_)[pos], pos, length);
     }
     // The same for the place of index `q`.
     int32_t find_at(int32_t q, int32_t pos, int32_t length) const
     {
-        if (s_short(length))
-            return short_[s_entry(q, length)];
+        if (s_short(length)) {
+            const uint16_t id = short_[s_entry(q, length)];
+            if (id != kNone)
+                return id;
+            if (!wide_)
+                return -1;
+        }
         return long_.find(pos, length);
     }
     // The pair must have no item yet.
     void insert(int32_t pos, int32_t length, int32_t id)
     {
-        if (s_short(length))
-            short_[s_entry((*rank_)[pos], length)] = id;
-        else
+        if (s_short(length) && id < kNone) {
+            short_[s_entry((*rank_)[pos], length)] = static_cast<uint16_t>(id);
+        } else {
             long_.insert(pos, length, id);
+            wide_ = wide_ || s_short(length);
+        }
         count_++;
     }
     // Pairs entered so far.
     size_t size() const { return count_; }
+    // Whether the lengths of `length` nodes have an entry each in the array.
+    static bool s_short(int32_t length) { return length >= kFirstShort && length < kFirstShort + kShort; }
     void release()
     {
-        short_ = std::vector<int32_t>();
+        short_ = std::vector<uint16_t>();
         long_ = pa_pair_map_t{};
         rank_ = nullptr;
     }
@@ -1028,19 +1047,21 @@ public:
 private:
     // The lengths most matches have, by the place's index in an array (a
     // start reads its places' entries one after the other); the others in
-    // a map.
+    // a map, and so are the items of those lengths whose numbers an entry
+    // cannot hold (wide_).
+    static constexpr uint16_t kNone = 0xffff;
     static constexpr int32_t kFirstShort = 3;
     static constexpr int32_t kShort = 6;
-    static bool s_short(int32_t length) { return length >= kFirstShort && length < kFirstShort + kShort; }
     static size_t s_entry(int32_t q, int32_t length)
     {
         KV_ASSERT(q >= 0);
         return static_cast<size_t>(q) * kShort + static_cast<size_t>(length - kFirstShort);
     }
     const std::vector<int32_t> *rank_ = nullptr;
-    std::vector<int32_t> short_;
+    std::vector<uint16_t> short_;
     pa_pair_map_t long_;
     size_t count_ = 0;
+    bool wide_ = false;
 };
 pa_first_items_t s_first_of_length;
 
@@ -1052,32 +1073,40 @@ std::map<int32_t, pa_item_t *> s_last_of_length;
 // among its sorted starts.
 bool s_among_starts(int32_t id, int32_t pos)
 {
-    const std::vector<int32_t> &firsts = s_items[id].firsts;
-    return std::binary_search(firsts.begin(), firsts.end(), pos);
+    const std::vector<pa_occurrence_t> &o = s_items[id]->occurrences;
+    const auto at = std::lower_bound(o.begin(), o.end(), static_cast<pa_occurrence_t>(pos) << 1);
+    return at != o.end() && s_occurrence_first(*at) == pos;
 }
 
-// The same: mostly the first item of its length there.
-bool s_starts_at(int32_t id, int32_t pos)
+// The same for the place of index `q` at `pos`: mostly the first item of
+// its length there. An item of a length without an entry in the array is
+// searched for among its starts only, which mostly lie in the cache, rather
+// than in the map.
+bool s_starts_at(int32_t id, int32_t q, int32_t pos)
 {
-    return s_first_of_length.find(pos, s_items[id].item->length) == id || s_among_starts(id, pos);
+    const int32_t length = s_items[id]->length;
+    return (pa_first_items_t::s_short(length) && s_first_of_length.find_at(q, pos, length) == id) ||
+           s_among_starts(id, pos);
 }
 
 // Adds the occurrence starting at position `first` to item number `id`,
 // which has none starting there.
 void s_add_occurrence(int32_t id, int32_t first)
 {
-    pa_item_record_t &record = s_items[id];
-    pa_item_t *item = record.item;
+    pa_item_t *item = s_items[id];
     const int32_t length = item->length;
-    std::vector<int32_t> &firsts = record.firsts;
-    auto near = std::lower_bound(firsts.begin(), firsts.end(), first - length + 1);
-    const bool overlap = near != firsts.end() && *near < first + length;
-    firsts.insert(std::lower_bound(near, firsts.end(), first), first);
-    pa_occurrence_t *n = s_occurrences.take();
-    *n = {first, static_cast<uint8_t>(overlap), item->occurrences};
-    item->occurrences = n;
-    if (!overlap)
+    std::vector<pa_occurrence_t> &o = item->occurrences;
+    const pa_occurrence_t from = static_cast<pa_occurrence_t>(std::max(0, first - length + 1)) << 1;
+    auto near = std::lower_bound(o.begin(), o.end(), from);
+    const bool overlap = near != o.end() && s_occurrence_first(*near) < first + length;
+    const pa_occurrence_t n = static_cast<pa_occurrence_t>(first) << 1 | (overlap ? 1 : 0);
+    o.insert(std::lower_bound(near, o.end(), n), n);
+    if (dump_procedural_abstraction)
+        item->added.push_back(n);
+    if (!overlap) {
         item->count++;
+        item->use = first;
+    }
     if (s_first_of_length.find(first, length) < 0)
         s_first_of_length.insert(first, length, id);
 }
@@ -1103,20 +1132,16 @@ const pa_positions_t::block_t &s_block_at(int32_t pos)
     return *std::prev(at);
 }
 
-basic_block_t *s_block_of(const pa_occurrence_t *o)
+// The first and the last node of an intact occurrence starting at `first`
+// (see pa_spans_t).
+ocode_t *s_first_node(int32_t first)
 {
-    return s_block_at(o->first).block;
+    return s_positions.node[first];
 }
 
-// The first and the last node of an intact occurrence (see pa_spans_t).
-ocode_t *s_first_node(const pa_occurrence_t *o)
+ocode_t *s_last_node(int32_t first, const pa_item_t *item)
 {
-    return s_positions.node[o->first];
-}
-
-ocode_t *s_last_node(const pa_occurrence_t *o, const pa_item_t *item)
-{
-    return s_positions.node[o->first + item->length - 1];
+    return s_positions.node[first + item->length - 1];
 }
 
 } // namespace
@@ -1128,7 +1153,7 @@ void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
 {
     int32_t found = s_first_item_of_length(a, length);
     if (found >= 0) {
-        if (!s_starts_at(found, b))
+        if (!s_starts_at(found, s_first_of_length.rank(b), b))
             s_add_occurrence(found, b);
         return;
     }
@@ -1140,7 +1165,7 @@ void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
     }
     pa_item_t *item = s_pa_create_dictionary_item(length);
     const int32_t id = static_cast<int32_t>(s_items.size());
-    s_items.push_back({item, {}});
+    s_items.push_back(item);
     s_add_occurrence(id, b);
     s_add_occurrence(id, a);
     auto after = s_last_of_length.lower_bound(length);
@@ -1156,10 +1181,7 @@ namespace {
 // The arrays that matching reads.
 struct pa_match_view_t {
     const int32_t *key;
-    const int32_t *end;
-    const uint8_t *bad_end;
-    const uint8_t *flow;
-    const int32_t *next_call;
+    const uint8_t *flags;
 };
 
 // The longest sequence abstracted: a longer one is abstracted in pieces of
@@ -1209,11 +1231,21 @@ int32_t s_equal_keys(const int32_t *key, int32_t a, int32_t b, int32_t limit)
 
 // The first kHead keys of a sequence.
 constexpr int32_t kHead = 4;
+
+// A place as a start compares it: the keys after its first (the key of
+// its group), and its position with kLastOfKey.
+struct pa_place_t {
+    int32_t head[kHead - 1];
+    uint32_t pos;
+};
+constexpr uint32_t kLastOfKey = 1u << 31; // the last place of its key
+
 #ifdef __SSE2__
 typedef __m128i pa_head_t;
+// The keys after the first of a sequence starting at `keys`.
 inline pa_head_t s_head(const int32_t *keys)
 {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(keys));
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(keys + 1));
 }
 #else
 struct pa_head_t {
@@ -1221,43 +1253,38 @@ struct pa_head_t {
 };
 inline pa_head_t s_head(const int32_t *keys)
 {
-    return {keys};
+    return {keys + 1};
 }
 #endif
 
-// The equal keys in step of two sequences among their first kHead.
-inline int32_t s_equal_head(pa_head_t a, const int32_t *b)
+// The equal keys in step, among the first kHead, of a sequence and a place
+// of its first key.
+inline int32_t s_equal_head(pa_head_t a, const pa_place_t &b)
 {
 #ifdef __SSE2__
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
-    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(a, y)));
-    return same == 0xffffu ? kHead : __builtin_ctz(~same) / 4;
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b.head));
+    // The fourth lane holds the place's position, not a key.
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(a, y))) | 0xf000u;
+    return 1 + (same == 0xffffu ? kHead - 1 : __builtin_ctz(~same) / 4);
 #else
     int32_t k = 0;
-    while (k < kHead && a.keys[k] == b[k])
+    while (k < kHead - 1 && a.keys[k] == b.head[k])
         k++;
-    return k;
+    return 1 + k;
 #endif
 }
 
-// A place as a start compares it: its position, the positions left in its
-// block, its first keys, and the index after the last place of its key.
-struct pa_place_t {
-    int32_t pos;
-    int32_t room;
-    int32_t head[kHead];
-    int32_t group_end;
-};
-
 // A match of `k` equal keys from position `a`, cut where a sequence may
-// end: it depends on `a` and `k` only.
-int32_t s_cut_match(const pa_match_view_t &at, int32_t a, int32_t k)
+// end: it depends on `a` and `k` only. `call` is the first position at or
+// after `a` in its block whose node calls outside the abstraction's
+// routines, or the block's end.
+int32_t s_cut_match(const pa_match_view_t &at, int32_t a, int32_t call, int32_t k)
 {
-    while (k > 0 && at.bad_end[a + k - 1])
+    while (k > 0 && (at.flags[a + k - 1] & kBadEnd))
         k--;
-    if (k > 0 && !(at.flow[a + k - 1] & kFlowExit)) {
-        k = std::min(k, at.next_call[a] - a);
-        while (k > 0 && at.bad_end[a + k - 1])
+    if (k > 0 && !(at.flags[a + k - 1] & kFlowExit)) {
+        k = std::min(k, call - a);
+        while (k > 0 && (at.flags[a + k - 1] & kBadEnd))
             k--;
     }
     return k;
@@ -1268,23 +1295,25 @@ int32_t s_cut_match(const pa_match_view_t &at, int32_t a, int32_t k)
 // matches are a few keys long.
 class pa_cut_memo_t {
 public:
-    void start(int32_t a)
+    void start(int32_t a, int32_t call)
     {
         a_ = a;
+        call_ = call;
         std::fill(std::begin(cut_), std::end(cut_), -1);
     }
     int32_t cut(const pa_match_view_t &at, int32_t k)
     {
         if (k >= kKept)
-            return s_cut_match(at, a_, k);
+            return s_cut_match(at, a_, call_, k);
         if (cut_[k] < 0)
-            cut_[k] = s_cut_match(at, a_, k);
+            cut_[k] = s_cut_match(at, a_, call_, k);
         return cut_[k];
     }
 
 private:
     static constexpr int32_t kKept = 32;
     int32_t a_ = 0;
+    int32_t call_ = 0;
     int32_t cut_[kKept];
 };
 
@@ -1302,19 +1331,14 @@ uint64_t s_place(int32_t key, int32_t pos)
     return static_cast<uint64_t>(static_cast<uint32_t>(key) ^ 0x80000000u) << 32 | static_cast<uint32_t>(pos);
 }
 
-void s_begin_positions(size_t nodes)
+void s_begin_positions(size_t positions)
 {
     pa_positions_t &at = s_positions;
     at = pa_positions_t{};
-    // Room for every node; a vector that grew by copying would hold both
-    // copies at the run's peak.
-    at.key.reserve(nodes + kKeyPadding);
-    at.node.reserve(nodes);
-    at.bad_end.reserve(nodes);
-    at.flow.reserve(nodes);
-    at.end.reserve(nodes);
-    at.is_place.reserve(nodes);
-    at.places.reserve(nodes);
+    // A vector that grew by copying would hold both copies at the run's
+    // peak.
+    at.key.reserve(positions + kKeyPadding);
+    at.flags.reserve(positions);
 }
 
 // A sequence does not end on a node that may go on, nor before a second
@@ -1330,25 +1354,24 @@ void s_take_positions(basic_block_t *b, const std::vector<pa_node_t> &nodes, uin
     for (int32_t i = 0; i < count; i++) {
         const pa_node_t &n = nodes[i];
         const uint32_t next = i + 1 < count ? nodes[i + 1].facts : next_facts;
-        at.key.push_back(n.key);
-        at.node.push_back(n.node);
-        at.bad_end.push_back((next & kWord2) || (n.facts & kNoEnd));
-        at.flow.push_back(static_cast<uint8_t>(((n.facts & kCall) ? kFlowCall : 0) |
-                                               ((n.facts & kExit) ? kFlowExit : 0)));
-        at.end.push_back(base + count);
         const bool place = i < count - 3 && !(n.facts & (kWord2 | kAfterSkip));
-        at.is_place.push_back(place);
-        if (place)
-            at.places.push_back(s_place(n.key, base + i));
+        at.key.push_back(n.key);
+        at.flags.push_back(static_cast<uint8_t>(((next & kWord2) || (n.facts & kNoEnd) ? kBadEnd : 0) |
+                                                ((n.facts & kCall) ? kFlowCall : 0) |
+                                                ((n.facts & kExit) ? kFlowExit : 0) | (place ? kPlace : 0)));
     }
 }
 
 } // namespace
 
 // The positions of the usable blocks, once more.
-void s_pa_take_positions(basic_block_t *blocks, size_t nodes)
+void s_pa_take_positions(basic_block_t *blocks)
 {
-    s_begin_positions(nodes);
+    size_t positions = 0;
+    for (const basic_block_t *b = blocks; b != nullptr; b = b->next)
+        if (s_usable(b))
+            positions += static_cast<size_t>(b->count);
+    s_begin_positions(positions);
     std::vector<pa_node_t> kept;
     for (basic_block_t *b = blocks; b != nullptr; b = b->next) {
         if (!s_usable(b))
@@ -1364,6 +1387,50 @@ void s_pa_take_positions(basic_block_t *blocks, size_t nodes)
     }
 }
 
+// The nodes of the positions: a usable block's nodes from its first one on,
+// as the split left them. The keys and flags go, as only the dictionary
+// reads them.
+void s_pa_take_nodes()
+{
+    pa_positions_t &at = s_positions;
+    at.node.resize(at.flags.size());
+    at.key = std::vector<int32_t>();
+    at.flags = std::vector<uint8_t>();
+    for (size_t k = 0; k < at.blocks.size(); k++) {
+        const basic_block_t *b = at.blocks[k].block;
+        int32_t pos = at.blocks[k].first;
+        for (ocode_t *node = b->bblock; pos < at.blocks[k].first + b->count; node = node->next)
+            at.node[pos++] = node;
+    }
+}
+
+// Sorts the places, made in the order of their positions, by key and
+// position: a stable sort by key, eleven bits at a time from the lowest,
+// which passes over a digit that all places share.
+void s_sort_places(std::vector<uint64_t> &places)
+{
+    constexpr int kBits = 11;
+    constexpr size_t kDigits = size_t{1} << kBits;
+    std::vector<uint64_t> out(places.size());
+    std::vector<size_t> at(kDigits);
+    for (int shift = 32; shift < 64; shift += kBits) {
+        std::fill(at.begin(), at.end(), 0);
+        for (const uint64_t p : places)
+            at[(p >> shift) & (kDigits - 1)]++;
+        if (places.empty() || at[(places[0] >> shift) & (kDigits - 1)] == places.size())
+            continue;
+        size_t sum = 0;
+        for (size_t &a : at) {
+            const size_t n = a;
+            a = sum;
+            sum += n;
+        }
+        for (const uint64_t p : places)
+            out[at[(p >> shift) & (kDigits - 1)]++] = p;
+        places.swap(out);
+    }
+}
+
 // Matches every start place with the places of its key.
 void s_pa_create_dictionary()
 {
@@ -1372,95 +1439,121 @@ void s_pa_create_dictionary()
     s_last_of_length.clear();
     const size_t positions = at.key.size();
     at.key.insert(at.key.end(), kKeyPadding, 0);
-    at.next_call.resize(positions);
-    for (int32_t pos = static_cast<int32_t>(positions) - 1; pos >= 0; pos--)
-        at.next_call[pos] = (at.flow[pos] & kFlowCall) ? pos
-                            : pos + 1 < at.end[pos] ? at.next_call[pos + 1]
-                                                    : at.end[pos];
-    std::vector<uint64_t> &places = at.places;
-    const std::vector<uint8_t> &is_place = at.is_place;
-    std::sort(places.begin(), places.end());
+    size_t place_count = 0;
+    for (size_t pos = 0; pos < positions; pos++)
+        place_count += (at.flags[pos] & kPlace) != 0;
+    std::unique_ptr<pa_place_t[]> sorted;
     // Each place's index in the sorted places.
     std::vector<int32_t> rank(positions, -1);
-    for (size_t q = 0; q < places.size(); q++)
-        rank[static_cast<uint32_t>(places[q])] = static_cast<int32_t>(q);
-    s_first_of_length.clear(places.size(), &rank);
-    // What a start compares of each place, in the places' order: a start
-    // reads the places of its key one after the other. Every entry is
-    // written below, so none is cleared first.
-    std::unique_ptr<pa_place_t[]> sorted(new pa_place_t[places.size()]);
-    for (size_t q = places.size(); q-- > 0;) {
-        pa_place_t &c = sorted[q];
-        c.pos = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
-        c.room = at.end[c.pos] - c.pos;
-        std::memcpy(c.head, &at.key[c.pos], sizeof c.head);
-        c.group_end = q + 1 < places.size() && places[q + 1] >> 32 == places[q] >> 32
-                          ? sorted[q + 1].group_end
-                          : static_cast<int32_t>(q + 1);
+    {
+        // Every start place of every usable block as its key and position:
+        // sorted, they are grouped by key, each group in list order, and
+        // the pairs of equal starts are taken from there in the order the
+        // blocks and places come.
+        std::vector<uint64_t> places;
+        places.reserve(place_count);
+        for (size_t pos = 0; pos < positions; pos++)
+            if (at.flags[pos] & kPlace)
+                places.push_back(s_place(at.key[pos], static_cast<int32_t>(pos)));
+        s_sort_places(places);
+        // What a start compares of each place, in the places' order: a start
+        // reads the places of its key one after the other. Every entry is
+        // written below, so none is cleared first.
+        sorted.reset(new pa_place_t[place_count]);
+        for (size_t q = 0; q < place_count; q++) {
+            const int32_t pos = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
+            const bool last = q + 1 == place_count || places[q + 1] >> 32 != places[q] >> 32;
+            rank[pos] = static_cast<int32_t>(q);
+            sorted[q].pos = static_cast<uint32_t>(pos) | (last ? kLastOfKey : 0);
+            std::memcpy(sorted[q].head, &at.key[pos + 1], sizeof sorted[q].head);
+        }
     }
+    // The positions left in each place's block, by its index: a match is
+    // never longer than kMaxSequence, so that more need not be known.
+    std::vector<uint16_t> rooms(place_count);
+    for (size_t k = 0; k < at.blocks.size(); k++) {
+        const int32_t end = k + 1 < at.blocks.size() ? at.blocks[k + 1].first : static_cast<int32_t>(positions);
+        for (int32_t pos = at.blocks[k].first; pos < end; pos++)
+            if (at.flags[pos] & kPlace)
+                rooms[rank[pos]] = static_cast<uint16_t>(std::min(end - pos, kMaxSequence));
+    }
+    s_first_of_length.clear(place_count, &rank);
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
-    const pa_match_view_t view{at.key.data(), at.end.data(), at.bad_end.data(), at.flow.data(),
-                               at.next_call.data()};
-    size_t in_block = 0;
+    const pa_match_view_t view{at.key.data(), at.flags.data()};
     pa_cut_memo_t cuts;
-    for (int32_t pos = 0; pos < static_cast<int32_t>(positions); pos++) {
-        if (!is_place[pos])
-            continue;
-        while (in_block + 1 < at.blocks.size() && at.blocks[in_block + 1].first <= pos)
-            in_block++;
-        const int32_t key = at.key[pos];
-        const int32_t r = rank[pos];
-        const int32_t room = at.end[pos] - pos;
-        const int32_t block_first = at.blocks[in_block].first;
-        // The block's earlier places of the key come right before this one,
-        // pos - block_first of them at most.
-        const size_t first = std::lower_bound(places.begin() + std::max(0, r - (pos - block_first)),
-                                              places.begin() + r, s_place(key, block_first)) -
-                             places.begin();
-        // The start itself, at `r`, is passed over and not counted.
-        const size_t self = static_cast<size_t>(r);
-        const size_t stop = std::min({places.size(), static_cast<size_t>(sorted[self].group_end),
-                                      first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0)});
-        int32_t known_length = -1, known_id = -1;
-        size_t known_starts = 0;
-        // The match of `pos` and each place: fewer than three equal keys
-        // need no limit, and the cut of the equal keys is the start's.
-        const int32_t reach = std::min(room, kMaxSequence);
-        cuts.start(pos);
-        const pa_head_t own = s_head(&view.key[pos]);
-        for (size_t q = first; q < stop; q++) {
-            if (q == self)
+    for (size_t k = 0; k < at.blocks.size(); k++) {
+        const int32_t block_first = at.blocks[k].first;
+        const int32_t end = k + 1 < at.blocks.size() ? at.blocks[k + 1].first : static_cast<int32_t>(positions);
+        // The first call at or after the start, or the block's end.
+        int32_t call = block_first - 1;
+        for (int32_t pos = block_first; pos < end; pos++) {
+            if (!(at.flags[pos] & kPlace))
                 continue;
-            const pa_place_t &c = sorted[q];
-            const int32_t other = c.pos;
-            const int32_t head = s_equal_head(own, c.head);
-            if (head < 3)
-                continue;
-            const int32_t limit = std::min({reach, c.room, pos < other ? other - pos : pos - other});
-            if (limit <= 2)
-                continue;
-            const int32_t equal = head < kHead || limit <= kHead ? std::min(head, limit)
-                                                                  : s_equal_keys(view.key, pos, other, limit);
-            const int32_t length = cuts.cut(view, equal);
-            if (length <= 2)
-                continue;
-            // Most matches are known already: the item of this length that
-            // starts at `pos` starts at `other` too. That item is looked up
-            // again only when the length or the items' starts changed.
-            if (length != known_length || s_first_of_length.size() != known_starts) {
-                known_id = s_first_item_of_length(pos, length);
-                known_length = length;
-                known_starts = s_first_of_length.size();
+            if (call < pos) {
+                call = pos;
+                while (call < end && !(at.flags[call] & kFlowCall))
+                    call++;
             }
-            if (known_id < 0 || (s_first_of_length.find_at(static_cast<int32_t>(q), other, length) != known_id &&
-                                 !s_among_starts(known_id, other)))
-                s_pa_add_match_to_dictionary(pos, other, length);
+            const int32_t key = at.key[pos];
+            const int32_t r = rank[pos];
+            const int32_t room = end - pos;
+            // The block's earlier places of the key come right before this
+            // one, pos - block_first of them at most.
+            const int32_t *keys = view.key;
+            const size_t first =
+                std::lower_bound(sorted.get() + std::max(0, r - (pos - block_first)), sorted.get() + r, block_first,
+                                 [key, keys](const pa_place_t &c, int32_t p) {
+                                     const int32_t c_pos = static_cast<int32_t>(c.pos & ~kLastOfKey);
+                                     return keys[c_pos] < key || (keys[c_pos] == key && c_pos < p);
+                                 }) -
+                sorted.get();
+            // The start itself, at `r`, is passed over and not counted; the
+            // places of the key end where another key begins.
+            const size_t self = static_cast<size_t>(r);
+            const size_t stop =
+                std::min(place_count, first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0));
+            int32_t known_length = -1, known_id = -1;
+            size_t known_starts = 0;
+            // The match of `pos` and each place: fewer than three equal keys
+            // need no limit, and the cut of the equal keys is the start's.
+            const int32_t reach = std::min(room, kMaxSequence);
+            cuts.start(pos, call);
+            const pa_head_t own = s_head(&view.key[pos]);
+            bool more = true;
+            for (size_t q = first; q < stop && more; q++) {
+                const pa_place_t &c = sorted[q];
+                more = !(c.pos & kLastOfKey);
+                if (q == self)
+                    continue;
+                const int32_t other = static_cast<int32_t>(c.pos & ~kLastOfKey);
+                const int32_t head = s_equal_head(own, c);
+                if (head < 3)
+                    continue;
+                const int32_t c_room = rooms[q];
+                const int32_t limit = std::min({reach, c_room, pos < other ? other - pos : pos - other});
+                if (limit <= 2)
+                    continue;
+                const int32_t equal = head < kHead || limit <= kHead ? std::min(head, limit)
+                                                                      : s_equal_keys(view.key, pos, other, limit);
+                const int32_t length = cuts.cut(view, equal);
+                if (length <= 2)
+                    continue;
+                // Most matches are known already: the item of this length
+                // that starts at `pos` starts at `other` too. That item is
+                // looked up again only when the length or the items' starts
+                // changed.
+                if (length != known_length || s_first_of_length.size() != known_starts) {
+                    known_id = s_first_item_of_length(pos, length);
+                    known_length = length;
+                    known_starts = s_first_of_length.size();
+                }
+                if (known_id < 0 || !s_starts_at(known_id, static_cast<int32_t>(q), other))
+                    s_pa_add_match_to_dictionary(pos, other, length);
+            }
         }
     }
-    at.places = std::vector<uint64_t>();
-    at.is_place = std::vector<uint8_t>();
     s_first_of_length.release(); // it names the places by `rank`
 }
 
@@ -1523,18 +1616,19 @@ void s_pa_remove_unprofitable_items_from_dictionary()
 
 void s_pa_print_match(const pa_item_t *item)
 {
+    // The occurrences that came last first.
     std::printf("%ld Matching instructions (Blocks", static_cast<long>(item->length));
-    for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
-        if (!o->overlap)
-            std::printf(" #%d", s_block_of(o)->id);
+    for (auto o = item->added.rbegin(); o != item->added.rend(); ++o)
+        if (!s_overlaps(*o))
+            std::printf(" #%d", s_block_at(s_occurrence_first(*o)).block->id);
     std::printf(")\n");
     int m = 0;
-    for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
-        if (o->overlap)
+    for (auto o = item->added.rbegin(); o != item->added.rend(); ++o) {
+        if (s_overlaps(*o))
             continue;
         std::printf("********** MATCH %d\n", m++);
-        const ocode_t *last = s_last_node(o, item);
-        for (const ocode_t *n = s_first_node(o);; n = n->next) {
+        const ocode_t *last = s_last_node(s_occurrence_first(*o), item);
+        for (const ocode_t *n = s_first_node(s_occurrence_first(*o));; n = n->next) {
             std::printf("%5ld: ", static_cast<long>(n->pa_key));
             printOcode(n, 1);
             if (n == last)
@@ -1660,22 +1754,30 @@ void s_index_spans(pa_item_t *dictionary)
     size_t count = 0;
     for (const pa_item_t *item = dictionary; item != nullptr; item = item->next)
         count += static_cast<size_t>(item->count);
-    s_spans.spans.reserve(count);
+    // Put in order by counting the spans that start at each position: the
+    // order of spans that start together does not matter.
+    std::vector<int32_t> at(s_positions.node.size() + 1, 0);
+    for (const pa_item_t *item = dictionary; item != nullptr; item = item->next)
+        for (const pa_occurrence_t o : item->occurrences)
+            if (!s_overlaps(o))
+                at[static_cast<size_t>(s_occurrence_first(o)) + 1]++;
+    for (size_t pos = 1; pos < at.size(); pos++)
+        at[pos] += at[pos - 1];
+    s_spans.spans.resize(count);
     for (pa_item_t *item = dictionary; item != nullptr; item = item->next) {
         const int32_t n = static_cast<int32_t>(s_spans.length.size());
         item->number = n;
         s_spans.length.push_back(item->length);
-        for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
-            if (o->overlap)
+        for (const pa_occurrence_t o : item->occurrences) {
+            if (s_overlaps(o))
                 continue;
-            s_spans.spans.push_back({o->first, o->first + item->length - 1, n});
+            const int32_t first = s_occurrence_first(o);
+            s_spans.spans[static_cast<size_t>(at[first]++)] = {first, first + item->length - 1, n};
             s_spans.widest = std::max(s_spans.widest, item->length - 1);
         }
     }
-    KV_ASSERT(s_spans.spans.size() == count);
+    KV_ASSERT(count == 0 || static_cast<size_t>(at[at.size() - 2]) == count);
     s_spans.gone.assign(s_spans.length.size(), 0);
-    std::sort(s_spans.spans.begin(), s_spans.spans.end(),
-              [](const pa_span_t &x, const pa_span_t &y) { return x.first < y.first; });
 }
 
 } // namespace
@@ -1688,10 +1790,10 @@ void s_pa_remove_overlaps(pa_item_t *item)
 {
     const int32_t me = item->number;
     std::unordered_set<int32_t> hit;
-    for (const pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next) {
-        if (o->overlap)
+    for (const pa_occurrence_t o : item->occurrences) {
+        if (s_overlaps(o))
             continue;
-        const int32_t f = o->first, l = o->first + item->length - 1;
+        const int32_t f = s_occurrence_first(o), l = f + item->length - 1;
         auto p = std::lower_bound(s_spans.spans.begin(), s_spans.spans.end(), f - s_spans.widest,
                                   [](const pa_span_t &x, int32_t pos) { return x.first < pos; });
         for (; p != s_spans.spans.end() && p->first <= l; ++p) {
@@ -1722,24 +1824,21 @@ void s_pa_remove_overlaps(pa_item_t *item)
 }
 
 void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *body, int exits,
-                               const pa_occurrence_t *copied)
+                               int32_t copied)
 {
-    // In list order.
-    std::vector<pa_occurrence_t *> list;
-    for (pa_occurrence_t *o = item->occurrences; o != nullptr; o = o->next)
-        if (!o->overlap)
-            list.push_back(o);
-    std::sort(list.begin(), list.end(),
-              [](const pa_occurrence_t *x, const pa_occurrence_t *y) { return x->first < y->first; });
     int32_t keys[2] = {0, 0};
     bool first_done = false;
-    for (pa_occurrence_t *o : list) {
-        ocode_t *n = s_first_node(o);
-        const ocode_t *last = s_last_node(o, item);
+    // In list order.
+    for (const pa_occurrence_t o : item->occurrences) {
+        if (s_overlaps(o))
+            continue;
+        const int32_t first = s_occurrence_first(o);
+        ocode_t *n = s_first_node(first);
+        const ocode_t *last = s_last_node(first, item);
         KV_ASSERT(n->next != nullptr && n->next->next != nullptr && n != last && n->next != last);
         // The routine's body shares the records of the occurrence it was
         // copied from; the other occurrences' records are no longer needed.
-        const bool own = o != copied;
+        const bool own = first != copied;
         auto release = [own](ocode_t *node) {
             if (own && node->type == OC_INST) {
                 inst_free(node->data.inst.ins);
@@ -1784,11 +1883,11 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
         ocode_t *rest = used == 2 ? n->next->next : n->next;
         for (int32_t k = used; k < item->length; k++) {
             ocode_t *next = rest->next;
-            s_positions.node[o->first + k] = nullptr;
+            s_positions.node[first + k] = nullptr;
             release(rest);
             if (rest->type >= OC_BRANCH && rest->type <= OC_BTFBC && !rest->is_immutable)
                 s_forget_branch(rest);
-            remove_instruction_from_block(s_block_of(o), rest);
+            remove_instruction_from_block(s_block_at(first).block, rest);
             rest = next;
         }
     }
@@ -1801,10 +1900,8 @@ int s_pa_perform_abstraction(ocode_t **last)
     for (pa_item_t *item = s_dictionary; item != nullptr; item = item->next) {
         if (dump_procedural_abstraction)
             s_pa_print_match(item);
-        const pa_occurrence_t *use = item->occurrences;
-        while (use != nullptr && use->overlap)
-            use = use->next;
-        KV_ASSERT(use != nullptr);
+        const int32_t use = item->use;
+        KV_ASSERT(use >= 0);
         const int exits = s_ends_in_exit(s_last_node(use, item));
         basic_block_t *body = nullptr;
         symbol_t *func = s_pa_create_procedure(last, s_first_node(use), item->length, exits, &body);
@@ -1840,11 +1937,14 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
         s_key = key_before;
         s_keys.clear();
         s_pa_key_list(list, first_run);
-        s_pa_take_positions(s_block_list, static_cast<size_t>(last->seq) + 1);
+        s_pa_take_positions(s_block_list);
     }
     s_pa_create_dictionary();
     s_dictionary = s_pa_sort_dictionary_by_instructions_saved(s_dictionary);
     s_pa_remove_unprofitable_items_from_dictionary();
+    // Only the abstraction reads the nodes.
+    if (s_dictionary != nullptr)
+        s_pa_take_nodes();
     const int changed = s_pa_perform_abstraction(&last);
     if (dump_procedural_abstraction)
         s_print_list("\n\nAFTER PROCEDURAL ABSTRACTION", list);

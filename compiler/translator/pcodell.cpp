@@ -142,7 +142,9 @@ pcodell_t *pcodell_copy(const pcodell_t *node)
         }
         pcodell_t *p = static_cast<pcodell_t *>(s_alloc(sizeof(pcodell_t)));
         *p = *from;
-        if (from->data.pragma != nullptr) {
+        // Only an I_PRAGMA node owns a record: on any other node the same
+        // place holds another operator's field.
+        if (from->opcode == I_PRAGMA && from->data.pragma != nullptr) {
             p->data.pragma = static_cast<intptr_t *>(s_alloc(PCODELL_PRAGMA_WORDS * sizeof(intptr_t)));
             std::memcpy(p->data.pragma, from->data.pragma, PCODELL_PRAGMA_WORDS * sizeof(intptr_t));
         }
@@ -166,7 +168,8 @@ void pcodellFreeTree(pcodell_t *node)
         pending.push_back(n->right);
         pending.push_back(n->left);
         std::free(n->state);
-        std::free(n->data.pragma);
+        if (n->opcode == I_PRAGMA)
+            std::free(n->data.pragma);
         std::free(n);
     }
 }

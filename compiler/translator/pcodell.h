@@ -130,7 +130,10 @@ struct pcodell_t {
     type_t *type;       // not freed with the node
     type_t *unconverted_type;
     const char *file; // a lasting copy kept for the compilation, never freed through the node
-    // Operator-specific fields; none of them overlap.
+    // Operator-specific fields. Those of expr never overlap one another;
+    // the statement and call fields below them share one place, as each
+    // belongs to operators of its own and is written when the node is made
+    // and read only on a node of those operators.
     struct {
         struct {
             struct {
@@ -158,29 +161,33 @@ struct pcodell_t {
                 int32_t is_signed;
             } member;
         } expr;
-        struct {
-            symbol_t *label;    // I_JMP, I_IF, returns
-            int32_t size;       // returns: bytes returned
-            int32_t frame_size; // returns: parameter frame size
-        } jmp;
-        struct {
-            symbol_t *sym; // I_LABEL, I_ENUM_LABEL
-        } label;
-        struct {
-            symbol_t *sym;
-            int32_t stack_size;
-            int32_t param_size;
-            int32_t return_size;
-        } func;
-        asm_item_t *asm_items; // I_ASM: the block's first item
-        switch_record_t *sw;   // I_SWITCH8 ... I_SWITCH32
-        // I_PRAGMA: a copy of the pragma record, PCODELL_PRAGMA_WORDS words
-        // owned by the node. Kept out of line: every node carries this
-        // block, and the record is larger than all other fields together.
-        intptr_t *pragma;
-        struct {
-            int32_t arg_bytes;
-        } call;
+        // The largest comes first, so that a node made with {} has all of
+        // the place cleared.
+        union {
+            struct {
+                symbol_t *sym; // I_BFUNCT, I_EFUNCT
+                int32_t stack_size;
+                int32_t param_size;
+                int32_t return_size;
+            } func;
+            struct {
+                symbol_t *label;    // I_JMP, I_IF, returns
+                int32_t size;       // returns: bytes returned
+                int32_t frame_size; // returns: parameter frame size
+            } jmp;
+            struct {
+                symbol_t *sym; // I_LABEL, I_ENUM_LABEL
+            } label;
+            asm_item_t *asm_items; // I_ASM: the block's first item
+            switch_record_t *sw;   // I_SWITCH8 ... I_SWITCH32
+            // I_PRAGMA: a copy of the pragma record, PCODELL_PRAGMA_WORDS
+            // words owned by the node. Kept out of line: the record is
+            // larger than all other fields together.
+            intptr_t *pragma;
+            struct {
+                int32_t arg_bytes; // I_CALL ... I_CALLX
+            } call;
+        };
     } data;
     section_t *section; // I_SECTION
 };

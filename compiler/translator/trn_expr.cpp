@@ -159,7 +159,7 @@ static int s_range_or_far(const type_t *t)
 pcodell_t *s_do_integer_promotion(pcodell_t *p, long line, const char *file)
 {
     if (type_is_basic(p->type, BT_CHAR)) {
-        pcodell_t *r = ll_cast(p, int_type, line, file);
+        pcodell_t *r = ll_cast_shared(p, int_type, line, file);
         if (r->type == nullptr || r == p)
             r->type = int_type;
         return r;
@@ -176,7 +176,7 @@ pcodell_t *trn_integer_promotion(pcodell_t *p, long line, const char *file)
 
 static pcodell_t *s_convert(pcodell_t *p, const type_t *t, long line, const char *file)
 {
-    pcodell_t *r = ll_cast(p, t, line, file);
+    pcodell_t *r = ll_cast_shared(p, const_cast<type_t *>(t), line, file);
     r->type = const_cast<type_t *>(t);
     return r;
 }
@@ -303,7 +303,7 @@ pcodell_t *trnCast(pcodell_t *p, const type_t *target, long line, const char *fi
             post_error_at(line, file, 1152);
             return p;
         }
-        p = ll_cast(p, t, line, file);
+        p = ll_cast_shared(p, t, line, file);
     }
     // A value of T: sizeof takes T, also where no conversion was needed
     // (a char already promoted to int, an array already a pointer).

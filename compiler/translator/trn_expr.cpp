@@ -371,13 +371,19 @@ static pcodell_t *s_ident_lvalue(symbol_t *sym, long line, const char *file)
 {
     // The place's type and the pointer to it share their records.
     type_t *t = sym->data.var.type;
+    pcodell_t *id = ll_ident(sym, line, file);
     if (!s_symbol_type_is_final(t) || (kBuild.ram_always_far && s_needs_far_arrays(t))) {
         t = trn_strip_enum(t);
         if (kBuild.ram_always_far)
             s_far_arrays(t); // otherwise an array keeps its range
+        id->type = type_reference(t);
+    } else {
+        // One pointer record per symbol and type chain, shared by its uses.
+        type_t *&ptr = sym->data.var.use_pointer;
+        if (ptr == nullptr || ptr->next != t)
+            ptr = type_reference(t);
+        id->type = ptr;
     }
-    pcodell_t *id = ll_ident(sym, line, file);
-    id->type = type_reference(t);
     pcodell_t *r = ll_indir(id, ll_sizeof_type(t), s_location_or(t, RAM_LOC), s_range_or_far(t), line, file);
     r->type = t;
     return r;

@@ -82,6 +82,7 @@ struct symbol_t {
             };
             int32_t sclass;
             int32_t offset;             // signed frame offset of an auto or parameter
+            type_t *use_pointer;        // variables: the pointer to the type that its uses share
             uint8_t is_temp;            // made by sym_temp_symbol
             uint8_t is_param : 1;       // flags, bit 0: a parameter
             uint8_t is_tentative : 1;   // bit 1: file-scope object without initializer

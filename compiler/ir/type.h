@@ -74,20 +74,23 @@ struct tagdef_t {
     member_t *members;
 };
 
+// 32 bytes: the kind, memory and range (small enumerations) take 16 bits
+// each and the qualifiers the next two bytes, so that the 16-byte union and
+// the next pointer follow at 8 and 24.
 struct type_t {
-    int32_t type;     // kind
-    int32_t location; // NO_LOC, RAM_LOC, ROM_LOC
-    int32_t range;    // NO_RANGE, FAR_RANGE, NEAR_RANGE
-    // Qualifier word: bit 0 const, bit 1 volatile.
-    uint32_t is_const : 1;
-    uint32_t is_volatile : 1;
+    int16_t type;     // kind
+    int16_t location; // NO_LOC, RAM_LOC, ROM_LOC
+    int16_t range;    // NO_RANGE, FAR_RANGE, NEAR_RANGE
+    // Qualifier bits: bit 0 const, bit 1 volatile.
+    uint16_t is_const : 1;
+    uint16_t is_volatile : 1;
     union {
         struct {
             int32_t base;           // BT_VOID ... BT_DOUBLE
             uint8_t is_signed : 1;
             uint8_t is_short : 1;
             uint8_t is_long : 1;    // short and long together: the 24-bit short long
-            int32_t is_bitfield;
+            uint8_t is_bitfield;    // 0 or 1
             int32_t bit_offset;
             int32_t bit_size;
         } basic;
@@ -105,6 +108,7 @@ struct type_t {
     } data;
     type_t *next; // pointed-to, element or return type
 };
+static_assert(sizeof(type_t) == 32 || sizeof(void *) != 8, "type records of 32 bytes");
 
 // A new zero-filled record (diagnostic 101 when memory runs out).
 type_t *type_create();

@@ -524,24 +524,31 @@ static int32_t s_int_code(int32_t size, bool is_signed)
     return 2 * s_width_index(size) + (is_signed ? 0 : 1);
 }
 
-static pcodell_t *s_retype(pcodell_t *tree, const type_t *target)
+// What a cast's result takes as its type: a copy of the target, or with
+// `share` the target's records themselves.
+static type_t *s_cast_type(const type_t *target, bool share)
 {
-    tree->type = type_copy(target);
+    return share ? const_cast<type_t *>(target) : type_copy(target);
+}
+
+static pcodell_t *s_retype(pcodell_t *tree, const type_t *target, bool share)
+{
+    tree->type = s_cast_type(target, share);
     return tree;
 }
 
-static pcodell_t *s_convert_constant(pcodell_t *tree, int32_t code, const type_t *target)
+static pcodell_t *s_convert_constant(pcodell_t *tree, int32_t code, const type_t *target, bool share)
 {
     do_convert_constant_type(&tree->data.expr.cnst.value, code);
     tree->opcode = s_constant_opcode(code);
-    return s_retype(tree, target);
+    return s_retype(tree, target, share);
 }
 
-static pcodell_t *s_convert_node(int opcode, pcodell_t *tree, const type_t *target, long line,
+static pcodell_t *s_convert_node(int opcode, pcodell_t *tree, const type_t *target, bool share, long line,
                                  const char *file)
 {
     pcodell_t *p = pcodell_create(opcode, tree, nullptr, line, file);
-    p->type = type_copy(target);
+    p->type = s_cast_type(target, share);
     return p;
 }
 
@@ -572,7 +579,7 @@ static int s_narrow_code(int32_t s, int32_t t)
     return I_C32TO24;
 }
 
-pcodell_t *ll_cast(pcodell_t *tree, const type_t *target, long line, const char *file)
+static pcodell_t *s_cast(pcodell_t *tree, const type_t *target, bool share, long line, const char *file)
 {
     KV_ASSERT(tree != nullptr && tree->type != nullptr && target != nullptr);
     int from = s_cast_kind(tree->type);
@@ -583,37 +590,37 @@ pcodell_t *ll_cast(pcodell_t *tree, const type_t *target, long line, const char 
 
     if (from == K_INT && to == K_INT) {
         if (constant)
-            return s_convert_constant(tree, s_int_code(t, type_is_signed(target)), target);
+            return s_convert_constant(tree, s_int_code(t, type_is_signed(target)), target, share);
         if (t == s)
-            return s_retype(tree, target);
+            return s_retype(tree, target, share);
         if (t > s)
-            return s_convert_node(s_widen_code(s, t, type_is_signed(tree->type)), tree, target, line, file);
-        return s_convert_node(s_narrow_code(s, t), tree, target, line, file);
+            return s_convert_node(s_widen_code(s, t, type_is_signed(tree->type)), tree, target, share, line, file);
+        return s_convert_node(s_narrow_code(s, t), tree, target, share, line, file);
     }
     if (from == K_PTR && to == K_PTR) {
         if (t == s)
-            return s_retype(tree, target);
+            return s_retype(tree, target, share);
         if (t != 2 && t != 3) {
             post_error(100, "invalid pointer size detected");
             return tree;
         }
         if (constant)
-            return s_convert_constant(tree, t == 2 ? CT_UINT : CT_USHORTLONG, target);
-        return s_convert_node(t == 2 ? I_C24TO16 : I_C16TO24U, tree, target, line, file);
+            return s_convert_constant(tree, t == 2 ? CT_UINT : CT_USHORTLONG, target, share);
+        return s_convert_node(t == 2 ? I_C24TO16 : I_C16TO24U, tree, target, share, line, file);
     }
     if (from == K_PTR && to == K_INT) {
         if (t == s)
-            return s_retype(tree, target);
+            return s_retype(tree, target, share);
         KV_ASSERT(s == 2 || s == 3);
         if (constant)
-            return s_convert_constant(tree, s_int_code(t, false), target);
+            return s_convert_constant(tree, s_int_code(t, false), target, share);
         int opcode;
         if (s == 3)
             opcode = t == 2 ? I_C24TO16 : t == 1 ? I_C24TO8 : I_C24TO32U;
         else
             opcode = t == 3 ? I_C16TO24U : t == 1 ? I_C16TO8 : I_C16TO32U;
         KV_ASSERT(t >= 1 && t <= 4);
-        return s_convert_node(opcode, tree, target, line, file);
+        return s_convert_node(opcode, tree, target, share, line, file);
     }
     if (from == K_PTR && to == K_FLOAT) {
         post_error(1514);
@@ -622,9 +629,9 @@ pcodell_t *ll_cast(pcodell_t *tree, const type_t *target, long line, const char 
     if (from == K_INT && to == K_PTR) {
         KV_ASSERT(t == 2 || t == 3);
         if (t == s)
-            return s_retype(tree, target);
+            return s_retype(tree, target, share);
         if (constant)
-            return s_convert_constant(tree, t == 2 ? CT_UINT : CT_USHORTLONG, target);
+            return s_convert_constant(tree, t == 2 ? CT_UINT : CT_USHORTLONG, target, share);
         int opcode;
         switch (s) {
         case 1: opcode = t == 2 ? I_C8TO16U : I_C8TO24U; break;
@@ -633,23 +640,33 @@ pcodell_t *ll_cast(pcodell_t *tree, const type_t *target, long line, const char 
         case 4: opcode = t == 2 ? I_C32TO16 : I_C32TO24; break;
         default: KV_ASSERT(!"integer size"); return tree;
         }
-        return s_convert_node(opcode, tree, target, line, file);
+        return s_convert_node(opcode, tree, target, share, line, file);
     }
     if (from == K_FLOAT && to == K_FLOAT)
         return tree;
     if (from == K_FLOAT && to == K_INT) {
         if (constant)
-            return s_convert_constant(tree, s_int_code(t, type_is_signed(target)), target);
-        return s_convert_node(I_CFTO8 + s_width_index(t), tree, target, line, file);
+            return s_convert_constant(tree, s_int_code(t, type_is_signed(target)), target, share);
+        return s_convert_node(I_CFTO8 + s_width_index(t), tree, target, share, line, file);
     }
     if (from == K_INT && to == K_FLOAT) {
         if (constant)
-            return s_convert_constant(tree, CT_FLOAT, target);
+            return s_convert_constant(tree, CT_FLOAT, target, share);
         int base = type_is_signed(tree->type) ? I_C8STOF : I_C8UTOF;
-        return s_convert_node(base + 2 * s_width_index(s), tree, target, line, file);
+        return s_convert_node(base + 2 * s_width_index(s), tree, target, share, line, file);
     }
     KV_ASSERT(!"cast between these types");
     return tree;
+}
+
+pcodell_t *ll_cast(pcodell_t *tree, const type_t *target, long line, const char *file)
+{
+    return s_cast(tree, target, false, line, file);
+}
+
+pcodell_t *ll_cast_shared(pcodell_t *tree, type_t *target, long line, const char *file)
+{
+    return s_cast(tree, target, true, line, file);
 }
 
 int ll_can_cast(const type_t *source, const type_t *target, int report)

@@ -70,7 +70,11 @@ pcodell_t *ll_pre_increment(pcodell_t *operand, int32_t step, long line, const c
 pcodell_t *ll_post_increment(pcodell_t *operand, int32_t step, long line, const char *file);
 pcodell_t *ll_pre_decrement(pcodell_t *operand, int32_t step, long line, const char *file);
 pcodell_t *ll_post_decrement(pcodell_t *operand, int32_t step, long line, const char *file);
+// A cast to target: the converted tree has a copy of target as its type.
 pcodell_t *ll_cast(pcodell_t *tree, const type_t *target, long line, const char *file);
+// The same, but the converted tree takes target's records themselves: for a
+// target that nothing writes any more.
+pcodell_t *ll_cast_shared(pcodell_t *tree, type_t *target, long line, const char *file);
 int ll_can_cast(const type_t *source, const type_t *target, int report);
 
 // Arithmetic and logic.

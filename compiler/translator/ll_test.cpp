@@ -910,6 +910,31 @@ TEST(LlCast, ConversionNodes)
     EXPECT_EQ(fl->type, old);
 }
 
+TEST(LlCast, SharedTargetIsTheResultType)
+{
+    // A retyped constant, a retyped node and a new conversion node: each
+    // takes the target's records themselves, and the same tree as ll_cast.
+    struct Case {
+        const char *what;
+        pcodell_t *tree;
+        type_t *target;
+        int opcode; // of the result
+    };
+    const Case cases[] = {
+        {"constant int to long", cnst(2, true, -1), tt_long(), I_CNST32},
+        {"int to unsigned int", value(tt_int()), tt_int(0), I_IND8RAM16},
+        {"char to int", value(tt_char()), tt_int(), I_C8TO16S},
+        {"pointer to far pointer", value(tt_pointer(tt_int())),
+         tt_pointer(tt_basic(BT_INT, 1, 0, 0, ROM_LOC, FAR_RANGE)), I_C16TO24U},
+    };
+    for (const Case &c : cases) {
+        pcodell_t *p = ll_cast_shared(c.tree, c.target, 1, F);
+        EXPECT_STREQ(pcodell_get_opcode_name(p->opcode), pcodell_get_opcode_name(c.opcode)) << c.what;
+        EXPECT_EQ(p->type, c.target) << c.what;
+        EXPECT_EQ(p->type->next, c.target->next) << c.what;
+    }
+}
+
 TEST(LlCast, PointerToFloatAndBadPairs)
 {
     pcodell_t *p = value(tt_pointer(tt_int()));

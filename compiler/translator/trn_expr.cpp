@@ -140,12 +140,26 @@ static bool s_const_is(const pcodell_t *p, int32_t v)
 
 static bool s_volatile(const pcodell_t *p) { return p->type != nullptr && p->type->is_volatile; }
 
+// A record's memory and range, or the default where it names none.
+static int s_location_or(const type_t *t, int location)
+{
+    if (t->location != NO_LOC)
+        location = t->location;
+    return location;
+}
+static int s_range_or_far(const type_t *t)
+{
+    if (t->range != NO_RANGE)
+        return t->range;
+    return FAR_RANGE;
+}
+
 // ------------------------------------------------------------ conversions
 
 pcodell_t *s_do_integer_promotion(pcodell_t *p, long line, const char *file)
 {
     if (type_is_basic(p->type, BT_CHAR)) {
-        pcodell_t *r = ll_cast(p, int_type, line, file);
+        pcodell_t *r = ll_cast_shared(p, int_type, line, file);
         if (r->type == nullptr || r == p)
             r->type = int_type;
         return r;
@@ -162,7 +176,7 @@ pcodell_t *trn_integer_promotion(pcodell_t *p, long line, const char *file)
 
 static pcodell_t *s_convert(pcodell_t *p, const type_t *t, long line, const char *file)
 {
-    pcodell_t *r = ll_cast(p, t, line, file);
+    pcodell_t *r = ll_cast_shared(p, const_cast<type_t *>(t), line, file);
     r->type = const_cast<type_t *>(t);
     return r;
 }
@@ -229,8 +243,7 @@ static pcodell_t *s_array_to_rvalue(pcodell_t *p, long line, const char *file)
 static pcodell_t *s_function_to_rvalue(pcodell_t *p, long line, const char *file)
 {
     type_t *ft = p->type;
-    pcodell_t *r = ll_reference(p, ft->location == NO_LOC ? ROM_LOC : ft->location,
-                                ft->range == NO_RANGE ? FAR_RANGE : ft->range, line, file);
+    pcodell_t *r = ll_reference(p, s_location_or(ft, ROM_LOC), s_range_or_far(ft), line, file);
     r->type = type_reference(ft);
     return r;
 }
@@ -290,7 +303,7 @@ pcodell_t *trnCast(pcodell_t *p, const type_t *target, long line, const char *fi
             post_error_at(line, file, 1152);
             return p;
         }
-        p = ll_cast(p, t, line, file);
+        p = ll_cast_shared(p, t, line, file);
     }
     // A value of T: sizeof takes T, also where no conversion was needed
     // (a char already promoted to int, an array already a pointer).
@@ -358,15 +371,20 @@ static pcodell_t *s_ident_lvalue(symbol_t *sym, long line, const char *file)
 {
     // The place's type and the pointer to it share their records.
     type_t *t = sym->data.var.type;
+    pcodell_t *id = ll_ident(sym, line, file);
     if (!s_symbol_type_is_final(t) || (kBuild.ram_always_far && s_needs_far_arrays(t))) {
         t = trn_strip_enum(t);
         if (kBuild.ram_always_far)
             s_far_arrays(t); // otherwise an array keeps its range
+        id->type = type_reference(t);
+    } else {
+        // One pointer record per symbol and type chain, shared by its uses.
+        type_t *&ptr = sym->data.var.use_pointer;
+        if (ptr == nullptr || ptr->next != t)
+            ptr = type_reference(t);
+        id->type = ptr;
     }
-    pcodell_t *id = ll_ident(sym, line, file);
-    id->type = type_reference(t);
-    pcodell_t *r = ll_indir(id, ll_sizeof_type(t), t->location == NO_LOC ? RAM_LOC : t->location,
-                            t->range == NO_RANGE ? FAR_RANGE : t->range, line, file);
+    pcodell_t *r = ll_indir(id, ll_sizeof_type(t), s_location_or(t, RAM_LOC), s_range_or_far(t), line, file);
     r->type = t;
     return r;
 }
@@ -444,8 +462,7 @@ pcodell_t *trnIndir(pcodell_t *p, long line, const char *file)
         post_error_at(line, file, 1201);
         return p;
     }
-    pcodell_t *r = ll_indir(p, ll_sizeof_type(to), to->location == NO_LOC ? RAM_LOC : to->location,
-                            to->range == NO_RANGE ? FAR_RANGE : to->range, line, file);
+    pcodell_t *r = ll_indir(p, ll_sizeof_type(to), s_location_or(to, RAM_LOC), s_range_or_far(to), line, file);
     r->type = to;
     return r;
 }
@@ -563,8 +580,8 @@ pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line,
     }
     if (ptr)
         obj = trnIndir(obj, line, file);
-    int location = obj->type->location == NO_LOC ? RAM_LOC : obj->type->location;
-    int range = obj->type->range == NO_RANGE ? FAR_RANGE : obj->type->range;
+    int location = s_location_or(obj->type, RAM_LOC);
+    int range = s_range_or_far(obj->type);
     type_t *mt = type_copy(m->type);
     s_set_place(mt, location, range);
     if (m->is_bitfield && obj->opcode == I_CALLX) {

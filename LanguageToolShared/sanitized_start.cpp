@@ -1,7 +1,7 @@
 // Linked into every program of the sanitized test build only.
 //
 // At exit the leak checker reads every writable segment of every loaded
-// module, most of which (the sanitizer runtimes' own tables, some 12 MB) no
+// module, most of which (the sanitizer runtime's own tables, some 6 MB) no
 // code ever touched. Each page read that way is one page fault, and on a
 // virtual machine a page fault costs tens of microseconds: the scan took
 // two thirds of a small program's time and most of the test suite's system

@@ -143,10 +143,7 @@ bool Bench::step(const std::string &program, const std::vector<std::string> &arg
     for (const std::string &a : args)
         line += " " + a;
     const std::string exe = cBin + "/" + program;
-    const ChildResult r = runChild([&] {
-        dup2(1, 2);
-        execInDir(exe, args, cDir);
-    });
+    const ChildResult r = runProgram(exe, args, cDir, true);
     cLog += line + "\n" + r.out;
     if (r.status != 0) {
         cLog += "-> " + program + " failed with status " + std::to_string(r.status) + "\n";

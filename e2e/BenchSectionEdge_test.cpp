@@ -94,10 +94,7 @@ bool runTool(const Bench &bench, const std::string &program, const std::vector<s
 {
     const char *bin = std::getenv("KV_BIN_DIR");
     const std::string exe = std::filesystem::absolute(bin ? bin : ".").string() + "/" + program;
-    const ChildResult r = runChild([&] {
-        dup2(1, 2);
-        execInDir(exe, args, bench.dir());
-    });
+    const ChildResult r = runProgram(exe, args, bench.dir(), true);
     log += "$ " + program + "\n" + r.out;
     return r.status == 0;
 }

@@ -15,10 +15,7 @@ namespace {
 // Runs ruskrun in `dir`; its standard error is read with its output.
 ChildResult ruskrun(const std::string &dir, const std::vector<std::string> &args)
 {
-    return runChild([&] {
-        dup2(1, 2);
-        execInDir(RUSKRUN_PATH, args, dir);
-    });
+    return runProgram(RUSKRUN_PATH, args, dir, true);
 }
 
 bool contains(const std::string &text, const std::string &part)

@@ -272,11 +272,7 @@ TEST_F(ObjectTest, ObjectsLinkWithTheLinker)
     const char *bin = std::getenv("KV_BIN_DIR");
     std::string tools = bin ? bin : ".";
     auto tool = [&](const std::string &name, const std::vector<std::string> &args) {
-        return runChild([&] {
-                   dup2(1, 2);
-                   execInDir(tools + "/" + name, args, dir);
-               })
-            .status;
+        return runProgram(tools + "/" + name, args, dir, true).status;
     };
     ASSERT_EQ(tool("_kvlink", {"t.O", "e.O", "9r6416.lkr", "/o", "t.cof"}), 0);
     ASSERT_EQ(tool("kv2hex", {"t.cof"}), 0);

@@ -37,7 +37,7 @@ protected:
 
     ChildResult run(const std::vector<std::string> &args)
     {
-        return runChild([&] { execInDir(program, args, dir); });
+        return runProgram(program, args, dir, false);
     }
 
     // Writes an absolute object file with one code section and a symbol.

@@ -110,4 +110,56 @@ private:
     size_t m_filled = 0;         // live and erased entries
 };
 
+// Chains of entries in one array, each chain found by its key through a
+// util_ptr_map_t: an entry is appended to the chain of a key and keeps its
+// index until clear(); a key's chain is dropped as a whole, and its entries
+// stay in the array unreachable. A cache notes what it derived from a node
+// in the chain of that node, so that the node's removal forgets all of it.
+template <typename T> class util_chain_map_t {
+public:
+    // The entry of index `at`. Valid until the next append.
+    T &operator[](int32_t at) { return m_entries[at].item; }
+    const T &operator[](int32_t at) const { return m_entries[at].item; }
+    // Appends `item` to the chain of `key`; returns its index.
+    int32_t append(const void *key, const T &item) { return append(key, &item, 1); }
+    // Appends the `count` items from `items` to the chain of `key`, in
+    // their order, with one lookup of the key; returns the last one's index.
+    int32_t append(const void *key, const T *items, size_t count)
+    {
+        const int32_t *last = m_last.find(key);
+        int32_t chain = last != nullptr ? *last : -1;
+        for (size_t i = 0; i < count; i++) {
+            m_entries.push_back(entry_t{items[i], chain});
+            chain = static_cast<int32_t>(m_entries.size() - 1);
+        }
+        m_last.set(key, chain);
+        return chain;
+    }
+    // Calls `visit` on each entry of the chain of `key`, the last appended
+    // first, then drops the chain. Whether `key` had one.
+    template <typename F> bool drop(const void *key, F &&visit)
+    {
+        const int32_t *last = m_last.find(key);
+        if (last == nullptr)
+            return false;
+        for (int32_t at = *last; at >= 0; at = m_entries[at].next)
+            visit(m_entries[at].item);
+        m_last.erase(key);
+        return true;
+    }
+    void clear()
+    {
+        m_entries.clear();
+        m_last.clear();
+    }
+
+private:
+    struct entry_t {
+        T item;
+        int32_t next; // the entry appended before it to the same chain, -1 for none
+    };
+    std::vector<entry_t> m_entries;
+    util_ptr_map_t<int32_t> m_last; // key -> the last entry of its chain
+};
+
 #endif

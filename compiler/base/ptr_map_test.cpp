@@ -26,45 +26,66 @@ struct lcg_t {
     }
 };
 
-} // namespace
+// Pairs of small numbers as keys, the way a map over positions and
+// lengths keys them; the array starts small.
+struct pair_t {
+    uint32_t a;
+    uint32_t b;
+    bool operator<(const pair_t &o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+struct pair_traits_t {
+    using key_t = pair_t;
+    static constexpr size_t kFirstSize = 4;
+    static key_t empty() { return {~0u, ~0u}; }
+    static key_t gone() { return {~0u, 0}; }
+    static uint64_t bits(key_t key) { return static_cast<uint64_t>(key.a) << 32 | key.b; }
+    static bool same(key_t x, key_t y) { return x.a == y.a && x.b == y.b; }
+};
 
-// Sets, lookups and erasures mixed, with the live keys at several sizes so
-// that the array grows and is rebuilt over erased slots.
-TEST(UtilPtrMap, AgreesWithAnOrderedMap)
+// Sets, insertions of new keys, lookups and erasures mixed, with the live
+// keys at several sizes so that the array grows and is rebuilt over erased
+// slots; `key_of` makes key number i.
+template <typename Map, typename KeyOf> void check_against_ordered_map(KeyOf key_of)
 {
-    keys_t keys;
+    using key_t = typename Map::key_t;
     struct run_t {
-        size_t key_range;
+        uint32_t key_range;
         uint32_t erase_in_8; // of 8 operations, about this many erase
         int ops;
     };
     const run_t runs[] = {{10, 4, 2000}, {300, 2, 20000}, {5000, 1, 40000}, {5000, 6, 40000}};
     for (const run_t &run : runs) {
-        util_ptr_map_t<int32_t> map;
-        std::map<const void *, int32_t> model;
+        SCOPED_TRACE(run.key_range);
+        Map map;
+        std::map<key_t, int32_t> model;
         lcg_t g{run.key_range};
         for (int op = 0; op < run.ops; op++) {
-            const void *key = keys.at(g.next() % run.key_range);
+            const key_t key = key_of(g.next() % run.key_range);
             const uint32_t what = g.next() % 8;
             if (what < run.erase_in_8) {
                 map.erase(key);
                 model.erase(key);
+            } else if (model.count(key) == 0 && what % 2 == 0) {
+                map.insert(key, op);
+                model[key] = op;
             } else {
                 map.set(key, op);
                 model[key] = op;
             }
-            const void *probe = keys.at(g.next() % run.key_range);
+            const key_t probe = key_of(g.next() % run.key_range);
             const int32_t *got = map.find(probe);
             auto want = model.find(probe);
-            ASSERT_EQ(got != nullptr, want != model.end()) << "run " << run.key_range << " op " << op;
+            ASSERT_EQ(got != nullptr, want != model.end()) << "op " << op;
             if (got != nullptr) {
                 ASSERT_EQ(*got, want->second);
             }
+            ASSERT_EQ(map.size(), model.size());
             ASSERT_EQ(map.empty(), model.empty());
         }
-        for (size_t i = 0; i < run.key_range; i++) {
-            const int32_t *got = map.find(keys.at(i));
-            auto want = model.find(keys.at(i));
+        for (uint32_t i = 0; i < run.key_range; i++) {
+            const Map &seen = map;
+            const int32_t *got = seen.find(key_of(i));
+            auto want = model.find(key_of(i));
             ASSERT_EQ(got != nullptr, want != model.end());
             if (got != nullptr) {
                 EXPECT_EQ(*got, want->second);
@@ -72,8 +93,18 @@ TEST(UtilPtrMap, AgreesWithAnOrderedMap)
         }
         map.clear();
         EXPECT_TRUE(map.empty());
-        EXPECT_EQ(map.find(keys.at(0)), nullptr);
+        EXPECT_EQ(map.find(key_of(0)), nullptr);
     }
+}
+
+} // namespace
+
+TEST(UtilOpenMap, AgreesWithAnOrderedMap)
+{
+    keys_t keys;
+    check_against_ordered_map<util_ptr_map_t<int32_t>>([&](uint32_t i) { return keys.at(i); });
+    check_against_ordered_map<util_open_map_t<pair_traits_t, int32_t>>(
+        [](uint32_t i) { return pair_t{i / 70, i % 70}; });
 }
 
 // Appends one at a time and several at once, drops of keys with and

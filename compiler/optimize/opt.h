@@ -18,7 +18,6 @@
 #define COMPILER_OPT_H
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "ocode.h"

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "diag.h"
 #include "kdinst.h"
@@ -231,16 +230,14 @@ ocode_t *ocodePopTemps(long line, const char *file)
 namespace {
 
 // The noted end of each list by its head, and the heads by their ends: a
-// note records a head and its end; the notes of one end are chained, the
-// last one first. A note that is gone has no head.
+// note records a head and its end, in the chain of that end. A note that is
+// gone has no head.
 struct end_note_t {
     ocode_t *head; // null: gone
     ocode_t *end;
-    int32_t next;  // the note before it of the same end, -1 for none
 };
-std::vector<end_note_t> s_notes;
-util_ptr_map_t<int32_t> s_note_of;        // head -> its note
-util_ptr_map_t<int32_t> s_last_note_ending; // end -> the last note of its chain
+util_chain_map_t<end_note_t> s_notes; // end -> its notes
+util_ptr_map_t<int32_t> s_note_of;    // head -> its note
 
 void s_forget_head(ocode_t *head)
 {
@@ -255,17 +252,12 @@ void s_forget_head(ocode_t *head)
 void s_forget_node(ocode_t *node)
 {
     s_forget_head(node);
-    const int32_t *last = s_last_note_ending.find(node);
-    if (last == nullptr)
-        return;
-    for (int32_t at = *last; at >= 0; at = s_notes[at].next) {
-        end_note_t &n = s_notes[at];
+    s_notes.drop(node, [](end_note_t &n) {
         if (n.head != nullptr) {
             s_note_of.erase(n.head);
             n.head = nullptr;
         }
-    }
-    s_last_note_ending.erase(node);
+    });
 }
 
 } // namespace
@@ -284,18 +276,13 @@ ocode_t *ocode_last(ocode_t *list)
 void ocode_note_end(ocode_t *head, ocode_t *end)
 {
     s_forget_head(head);
-    const int32_t *last = s_last_note_ending.find(end);
-    s_notes.push_back({head, end, last != nullptr ? *last : -1});
-    const int32_t note = static_cast<int32_t>(s_notes.size() - 1);
-    s_note_of.set(head, note);
-    s_last_note_ending.set(end, note);
+    s_note_of.set(head, s_notes.append(end, end_note_t{head, end}));
 }
 
 void ocode_forget_ends()
 {
     s_notes.clear();
     s_note_of.clear();
-    s_last_note_ending.clear();
 }
 
 void ocodeFree(ocode_t *node)

@@ -325,3 +325,43 @@ TEST(OcodeListing, MarkersAndBrokenNodesAreInternalErrors)
     ocodeFree(push);
     ocodeFree(bt);
 }
+
+// A noted end is where ocode_last walks on from; renoting a head, freeing
+// an end that several heads noted and freeing a head each drop exactly
+// the notes they concern.
+TEST(OcodeList, NotedEndsAreDroppedWithTheirNodes)
+{
+    // Two lists apart: each head alone, and the ends they are noted at.
+    ocode_t *h1 = objNop(1, F);
+    ocode_t *h2 = objNop(2, F);
+    ocode_t *e = objAppend(objNop(3, F), objNop(4, F));
+    ocode_t *g = objNop(5, F);
+    ocode_t *after_e = e->next;
+    ocode_note_end(h1, e);
+    ocode_note_end(h2, e);
+    EXPECT_EQ(ocode_last(h1), after_e);
+    EXPECT_EQ(ocode_last(h2), after_e);
+    ocode_note_end(h1, g); // h1's note at e is gone, h2's stays
+    EXPECT_EQ(ocode_last(h1), g);
+    EXPECT_EQ(ocode_last(h2), after_e);
+
+    e->next = nullptr;
+    after_e->prev = nullptr;
+    ocodeFree(e); // drops h2's note; h1's at g stays
+    EXPECT_EQ(ocode_last(h2), h2);
+    EXPECT_EQ(ocode_last(h1), g);
+
+    ocodeFree(h1); // a node made next, at its place or not, has no note
+    ocode_t *fresh = objNop(6, F);
+    EXPECT_EQ(ocode_last(fresh), fresh);
+    ocode_note_end(fresh, after_e);
+    EXPECT_EQ(ocode_last(fresh), after_e);
+    ocodeFree(g); // its chain's only note had gone with h1
+    EXPECT_EQ(ocode_last(fresh), after_e);
+
+    ocode_forget_ends();
+    EXPECT_EQ(ocode_last(fresh), fresh);
+    ocodeFree(fresh);
+    ocodeFree(after_e);
+    ocodeFree(h2);
+}

@@ -18,7 +18,6 @@
 #define COMPILER_OPT_H
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "ocode.h"
@@ -157,15 +156,8 @@ public:
     void forget(const ocode_t *removed);
 
 private:
-    // A node walked over, chained to the one walked over before it that
-    // ended at the same real instruction (-1 for none).
-    struct walked_t {
-        const ocode_t *node;
-        int32_t next;
-    };
-    util_ptr_map_t<ocode_t *> m_real;     // node walked over -> its real instruction
-    util_ptr_map_t<int32_t> m_walked_to;  // real instruction -> last of its chain
-    std::vector<walked_t> m_walked;
+    util_ptr_map_t<ocode_t *> m_real;           // node walked over -> its real instruction
+    util_chain_map_t<const ocode_t *> m_walked; // real instruction -> the nodes walked over to it
     std::vector<const ocode_t *> m_path;
 };
 // The node a branch pseudo-instruction targets: a label, or a block's first

@@ -230,26 +230,16 @@ ocode_t *real_instruction_cache_t::get(ocode_t *node)
     }
     KV_ASSERT(real != nullptr);
     if (!m_path.empty()) {
-        const int32_t *last = m_walked_to.find(real);
-        int32_t chain = last != nullptr ? *last : -1;
-        for (const ocode_t *n : m_path) {
+        for (const ocode_t *n : m_path)
             m_real.set(n, real);
-            m_walked.push_back({n, chain});
-            chain = static_cast<int32_t>(m_walked.size() - 1);
-        }
-        m_walked_to.set(real, chain);
+        m_walked.append(real, m_path.data(), m_path.size());
     }
     return real;
 }
 
 void real_instruction_cache_t::forget(const ocode_t *removed)
 {
-    const int32_t *last = m_walked_to.find(removed);
-    if (last == nullptr)
-        return;
-    for (int32_t at = *last; at >= 0; at = m_walked[at].next)
-        m_real.erase(m_walked[at].node);
-    m_walked_to.erase(removed);
+    m_walked.drop(removed, [this](const ocode_t *walked) { m_real.erase(walked); });
 }
 
 ocode_t *s_get_branch_target(const ocode_t *branch)

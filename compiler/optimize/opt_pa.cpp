@@ -30,6 +30,7 @@
 #include "obj.h"
 #include "kdinst.h"
 #include "opt.h"
+#include "ptr_map.h"
 #include "sym.h"
 #include "trn_expr.h"
 #include "type.h"
@@ -915,78 +916,40 @@ constexpr uint8_t kBadEnd = 1, kFlowCall = 2, kFlowExit = 4, kPlace = 8;
 std::vector<pa_item_t *> s_items;
 
 // A map from pairs of non-negative numbers to a non-negative number, found
-// in a probe or two. Open addressing; no key is ever all ones.
+// in a probe or two: a util_open_map_t over the pair, a slot of three words
+// of 32 bits.
+struct pa_pair_t {
+    uint32_t a;
+    uint32_t b;
+};
+struct pa_pair_traits_t {
+    using key_t = pa_pair_t;
+    static constexpr size_t kFirstSize = 1024;
+    // No number of a pair has its top bit set.
+    static key_t empty() { return {~0u, ~0u}; }
+    static key_t gone() { return {~0u, 0}; }
+    static uint64_t bits(key_t key) { return static_cast<uint64_t>(key.a) << 32 | key.b; }
+    static bool same(key_t x, key_t y) { return x.a == y.a && x.b == y.b; }
+};
 class pa_pair_map_t {
 public:
-    void clear()
-    {
-        slots_.assign(kFirstSize, kEmpty);
-        used_ = 0;
-    }
+    void clear() { map_.clear(); }
     // The value of the pair, or -1.
     int32_t find(int32_t a, int32_t b) const
     {
-        if (slots_.empty())
-            return -1;
-        const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
-        const size_t mask = slots_.size() - 1;
-        for (size_t at = s_hash(ua, ub, mask);; at = (at + 1) & mask) {
-            const slot_t &slot = slots_[at];
-            if (slot.a == ua && slot.b == ub)
-                return slot.value;
-            if (s_empty(slot))
-                return -1;
-        }
+        const int32_t *value = map_.find(s_key(a, b));
+        return value != nullptr ? *value : -1;
     }
-    size_t size() const { return used_; }
+    size_t size() const { return map_.size(); }
     // The pair must not be in the map yet.
-    void insert(int32_t a, int32_t b, int32_t value)
-    {
-        if (slots_.empty() || 2 * (used_ + 1) > slots_.size())
-            s_grow();
-        s_put({static_cast<uint32_t>(a), static_cast<uint32_t>(b), value});
-        used_++;
-    }
+    void insert(int32_t a, int32_t b, int32_t value) { map_.insert(s_key(a, b), value); }
 
 private:
-    // The pair in two halves rather than one word: a slot of three words
-    // of 32 bits.
-    struct slot_t {
-        uint32_t a;
-        uint32_t b;
-        int32_t value;
-    };
-    static constexpr slot_t kEmpty = {~0u, ~0u, 0};
-    static constexpr size_t kFirstSize = 1024; // a power of two
-    static size_t s_hash(uint32_t a, uint32_t b, size_t mask)
+    static pa_pair_t s_key(int32_t a, int32_t b)
     {
-        // Both halves of the key reach every bit of the slot number.
-        uint64_t key = static_cast<uint64_t>(a) << 32 | b;
-        key ^= key >> 33;
-        key *= 0xFF51AFD7ED558CCDull;
-        key ^= key >> 33;
-        return static_cast<size_t>(key) & mask;
+        return {static_cast<uint32_t>(a), static_cast<uint32_t>(b)};
     }
-    static bool s_empty(const slot_t &slot) { return slot.a == kEmpty.a && slot.b == kEmpty.b; }
-    void s_put(slot_t slot)
-    {
-        const size_t mask = slots_.size() - 1;
-        size_t at = s_hash(slot.a, slot.b, mask);
-        while (!s_empty(slots_[at]))
-            at = (at + 1) & mask;
-        slots_[at] = slot;
-    }
-    void s_grow()
-    {
-        std::vector<slot_t> old;
-        old.swap(slots_);
-        slots_.assign(old.empty() ? kFirstSize : 2 * old.size(), kEmpty);
-        for (const slot_t &slot : old)
-            if (!s_empty(slot))
-                s_put(slot);
-    }
-    std::vector<slot_t> slots_;
-    size_t used_ = 0;
+    util_open_map_t<pa_pair_traits_t, int32_t> map_;
 };
 // The item of each length that got an occurrence starting at a position
 // first, by position and length: a place where sequences of every length

@@ -155,6 +155,7 @@ TEST(Costs, MemberOffsetAndSwitchCases)
     first.next = &second;
     switch_record_t sw{};
     pcodell_t s{};
+    s.opcode = I_SWITCH8; // the record is a switch's field
     s.data.sw = &sw;
     EXPECT_EQ(brg::one_case_cost(&s, 12), 10000) << "no case";
     sw.cases = &second;

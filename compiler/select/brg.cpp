@@ -103,6 +103,6 @@ void brg_free_state(void *state)
 
 bool brg_switch_one_case(const pcodell_t *p)
 {
-    const switch_case_t *first = p->data.sw->cases;
+    const switch_case_t *first = p->sw()->cases;
     return first != nullptr && first->next == nullptr;
 }

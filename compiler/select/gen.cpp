@@ -98,7 +98,7 @@ stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
 {
     stmt_t *const first = stmt;
     pcodell_t *begin = stmt->tree;
-    symbol_t *func = begin->data.func.sym;
+    symbol_t *func = begin->func().sym;
     KV_ASSERT(func != nullptr);
     section_t *scn = st.code_section;
     KV_ASSERT(scn != nullptr && scn->name != nullptr);
@@ -145,11 +145,11 @@ stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
     KV_ASSERT(((pcodell_t*)stmt->tree)->opcode == I_EFUNCT);
 
 #ifdef KVCC_TRADITIONAL
-    s_append_to_section(st, scn, ozxProcessFunction(body, end->data.func.stack_size, end->data.func.param_size,
-                                                func, end->data.func.return_size, begin_line, begin_file,
+    s_append_to_section(st, scn, ozxProcessFunction(body, end->func().stack_size, end->func().param_size,
+                                                func, end->func().return_size, begin_line, begin_file,
                                                 end->line, end->file));
 #else
-    s_append_to_section(st, scn, ozxProcessFunction(body, end->data.func.stack_size, end->data.func.param_size,
+    s_append_to_section(st, scn, ozxProcessFunction(body, end->func().stack_size, end->func().param_size,
                                                 func, begin_line, begin_file, end->line, end->file));
 #endif
     s_append_to_section(st, scn, s_reduce_statement(end));

@@ -135,35 +135,35 @@ pcodell_t *ll_nop_statement(long line, const char *file)
 pcodell_t *ll_label(symbol_t *label, long line, const char *file)
 {
     pcodell_t *p = pcodell_create(I_LABEL, nullptr, nullptr, line, file);
-    p->data.label.sym = label;
+    p->label().sym = label;
     return p;
 }
 
 pcodell_t *ll_enum_label(pcodell_t *stmt, symbol_t *label, long line, const char *file)
 {
     pcodell_t *p = pcodell_create(I_ENUM_LABEL, stmt, nullptr, line, file);
-    p->data.label.sym = label;
+    p->label().sym = label;
     return p;
 }
 
 pcodell_t *ll_jump_statement(symbol_t *label, long line, const char *file)
 {
     pcodell_t *p = pcodell_create(I_JMP, nullptr, nullptr, line, file);
-    p->data.jmp.label = label;
+    p->jmp().label = label;
     return p;
 }
 
 pcodell_t *ll_if_statement(pcodell_t *test, symbol_t *label, long line, const char *file)
 {
     pcodell_t *p = pcodell_create(I_IF, test, nullptr, line, file);
-    p->data.jmp.label = label;
+    p->jmp().label = label;
     return p;
 }
 
 pcodell_t *ll_switch_statement(pcodell_t *value, switch_record_t *sw, long line, const char *file)
 {
     pcodell_t *p = pcodell_create(I_SWITCH8 + s_width_index(s_size(value)), value, nullptr, line, file);
-    p->data.sw = sw;
+    p->sw() = sw;
     return p;
 }
 
@@ -173,15 +173,15 @@ pcodell_t *ll_return_statement(pcodell_t *value, int32_t frame_size, symbol_t *e
     pcodell_t *p;
     if (value == nullptr) {
         p = pcodell_create(I_RET, ll_nop_statement(line, file), nullptr, line, file);
-        p->data.jmp.size = 0;
+        p->jmp().size = 0;
     } else {
         int32_t size = s_size(value);
         int opcode = size == 0 ? I_RET : size <= 4 ? I_RET8 + size - 1 : I_RETX;
         p = pcodell_create(opcode, value, nullptr, line, file);
-        p->data.jmp.size = size;
+        p->jmp().size = size;
     }
-    p->data.jmp.label = exit_label;
-    p->data.jmp.frame_size = frame_size;
+    p->jmp().label = exit_label;
+    p->jmp().frame_size = frame_size;
     return p;
 }
 
@@ -192,10 +192,10 @@ static pcodell_t *s_function_mark(int opcode, symbol_t *func, int32_t param_size
     const type_t *ft = func->data.var.type;
     KV_ASSERT(ft != nullptr && ft->type == FUNCTION_TYPE && ft->next != nullptr);
     pcodell_t *p = pcodell_create(opcode, nullptr, nullptr, line, file);
-    p->data.func.sym = func;
-    p->data.func.param_size = param_size;
-    p->data.func.stack_size = local_size;
-    p->data.func.return_size = ll_sizeof_type(ft->next);
+    p->func().sym = func;
+    p->func().param_size = param_size;
+    p->func().stack_size = local_size;
+    p->func().return_size = ll_sizeof_type(ft->next);
     return p;
 }
 
@@ -456,7 +456,7 @@ pcodell_t *ll_call(pcodell_t *function, pcodell_t *first_arg, long line, const c
             bytes += a->access_size;
     }
     pcodell_t *p = pcodell_create(opcode, function, first_arg, line, file);
-    p->data.call.arg_bytes = bytes;
+    p->call().arg_bytes = bytes;
     p->access_size = ret;
     return p;
 }

@@ -17,7 +17,7 @@ pcodell_t *ll_assembly(asm_item_t *block, long line, const char *file)
         file = block->file;
     }
     pcodell_t *p = pcodell_create(I_ASM, nullptr, nullptr, line, file);
-    p->data.asm_items = block;
+    p->asm_items() = block;
     return p;
 }
 
@@ -44,9 +44,9 @@ pcodell_t *ll_pragma(const pragma_t *record, long line, const char *file)
         return p;
     }
     pcodell_t *p = pcodell_create(I_PRAGMA, nullptr, nullptr, line, file);
-    p->data.pragma = static_cast<intptr_t *>(std::malloc(sizeof(pragma_t)));
-    if (p->data.pragma == nullptr)
+    p->pragma() = static_cast<intptr_t *>(std::malloc(sizeof(pragma_t)));
+    if (p->pragma() == nullptr)
         post_error(101);
-    std::memcpy(p->data.pragma, record, sizeof(pragma_t));
+    std::memcpy(p->pragma(), record, sizeof(pragma_t));
     return p;
 }

@@ -144,9 +144,9 @@ pcodell_t *pcodell_copy(const pcodell_t *node)
         *p = *from;
         // Only an I_PRAGMA node owns a record: on any other node the same
         // place holds another operator's field.
-        if (from->opcode == I_PRAGMA && from->data.pragma != nullptr) {
-            p->data.pragma = static_cast<intptr_t *>(s_alloc(PCODELL_PRAGMA_WORDS * sizeof(intptr_t)));
-            std::memcpy(p->data.pragma, from->data.pragma, PCODELL_PRAGMA_WORDS * sizeof(intptr_t));
+        if (from->opcode == I_PRAGMA && from->pragma() != nullptr) {
+            p->pragma() = static_cast<intptr_t *>(s_alloc(PCODELL_PRAGMA_WORDS * sizeof(intptr_t)));
+            std::memcpy(p->pragma(), from->pragma(), PCODELL_PRAGMA_WORDS * sizeof(intptr_t));
         }
         *slot = p;
         pending.emplace_back(from->right, &p->right);
@@ -169,7 +169,7 @@ void pcodellFreeTree(pcodell_t *node)
         pending.push_back(n->left);
         std::free(n->state);
         if (n->opcode == I_PRAGMA)
-            std::free(n->data.pragma);
+            std::free(n->pragma());
         std::free(n);
     }
 }
@@ -314,9 +314,9 @@ void pcodell_dbg_dump_tree(const pcodell_t *p, int max_depth)
     std::printf("%s", name ? name : "--ERROR--");
     const type_t *t = p->type;
     if (p->opcode == I_JMP || p->opcode == I_IF) {
-        std::printf("(%s)\n", s_label_name(p->data.jmp.label));
+        std::printf("(%s)\n", s_label_name(p->jmp().label));
     } else if (p->opcode == I_LABEL) {
-        std::printf("(%s)\n", s_label_name(p->data.label.sym));
+        std::printf("(%s)\n", s_label_name(p->label().sym));
     } else if (is_pcodell_constant(p) && (type_is_integer(t))) {
         const constant_t &c = p->data.expr.cnst.value;
         std::printf("(%ld)\n", static_cast<long>(get_signed_constant_value(c.type, c.value.word)));

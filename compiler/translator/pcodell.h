@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "const.h"
+#include "diag.h"
 
 struct type_t;
 struct symbol_t;
@@ -111,6 +112,53 @@ constexpr int pcodell_op_family(int opcode)
                : static_cast<int>(pcodell_table::kFamily[opcode - PCODELL_FIRST_OPCODE]);
 }
 
+// Which of the statement and call fields, which share one place in a
+// node, an operator's nodes use; NONE for the other operators.
+enum pcodell_member {
+    PCODELL_MEMBER_NONE,
+    PCODELL_MEMBER_FUNC,   // I_BFUNCT, I_EFUNCT
+    PCODELL_MEMBER_JMP,    // I_JMP, I_IF, I_RET ... I_RETX
+    PCODELL_MEMBER_LABEL,  // I_LABEL, I_ENUM_LABEL
+    PCODELL_MEMBER_ASM,    // I_ASM
+    PCODELL_MEMBER_SWITCH, // I_SWITCH8 ... I_SWITCH32
+    PCODELL_MEMBER_PRAGMA, // I_PRAGMA
+    PCODELL_MEMBER_CALL,   // I_CALL ... I_CALLX
+};
+
+namespace pcodell_table {
+constexpr uint8_t s_member_of_family(int family)
+{
+    switch (family) {
+    case PCODELL_FAM_BFUNCT:
+    case PCODELL_FAM_EFUNCT: return PCODELL_MEMBER_FUNC;
+    case PCODELL_FAM_JMP:
+    case PCODELL_FAM_IF:
+    case PCODELL_FAM_RET: return PCODELL_MEMBER_JMP;
+    case PCODELL_FAM_LABEL:
+    case PCODELL_FAM_ENUM_LABEL: return PCODELL_MEMBER_LABEL;
+    case PCODELL_FAM_ASM: return PCODELL_MEMBER_ASM;
+    case PCODELL_FAM_SWITCH: return PCODELL_MEMBER_SWITCH;
+    case PCODELL_FAM_PRAGMA: return PCODELL_MEMBER_PRAGMA;
+    case PCODELL_FAM_CALL: return PCODELL_MEMBER_CALL;
+    default: return PCODELL_MEMBER_NONE;
+    }
+}
+constexpr uint8_t kMember[] = {
+#define PCODELL_OP(name, code, width, space, sign, compound, from, kids, family) \
+    s_member_of_family(PCODELL_FAM_##family),
+#include "pcodell_ops.def"
+#undef PCODELL_OP
+};
+} // namespace pcodell_table
+
+// The statement or call field the operator's nodes use.
+constexpr int pcodell_op_member(int opcode)
+{
+    return opcode < PCODELL_FIRST_OPCODE || opcode > PCODELL_LAST_OPCODE
+               ? static_cast<int>(PCODELL_MEMBER_NONE)
+               : static_cast<int>(pcodell_table::kMember[opcode - PCODELL_FIRST_OPCODE]);
+}
+
 // Commutative operations of the I_cop nodes (data.expr.cop).
 enum { B_ADD = 0, B_AND = 1, B_OR = 2, B_XOR = 3 };
 
@@ -132,8 +180,10 @@ struct pcodell_t {
     const char *file; // a lasting copy kept for the compilation, never freed through the node
     // Operator-specific fields. Those of expr never overlap one another;
     // the statement and call fields below them share one place, as each
-    // belongs to operators of its own and is written when the node is made
-    // and read only on a node of those operators.
+    // belongs to operators of its own (pcodell_op_member). They are reached
+    // through func(), jmp(), label(), asm_items(), sw(), pragma() and
+    // call(), which stop with an internal error on a node of other
+    // operators.
     struct {
         struct {
             struct {
@@ -190,6 +240,34 @@ struct pcodell_t {
         };
     } data;
     section_t *section; // I_SECTION
+
+    auto &func() { return member(PCODELL_MEMBER_FUNC).func; }
+    const auto &func() const { return member(PCODELL_MEMBER_FUNC).func; }
+    auto &jmp() { return member(PCODELL_MEMBER_JMP).jmp; }
+    const auto &jmp() const { return member(PCODELL_MEMBER_JMP).jmp; }
+    auto &label() { return member(PCODELL_MEMBER_LABEL).label; }
+    const auto &label() const { return member(PCODELL_MEMBER_LABEL).label; }
+    asm_item_t *&asm_items() { return member(PCODELL_MEMBER_ASM).asm_items; }
+    asm_item_t *asm_items() const { return member(PCODELL_MEMBER_ASM).asm_items; }
+    switch_record_t *&sw() { return member(PCODELL_MEMBER_SWITCH).sw; }
+    switch_record_t *sw() const { return member(PCODELL_MEMBER_SWITCH).sw; }
+    intptr_t *&pragma() { return member(PCODELL_MEMBER_PRAGMA).pragma; }
+    const intptr_t *pragma() const { return member(PCODELL_MEMBER_PRAGMA).pragma; }
+    auto &call() { return member(PCODELL_MEMBER_CALL).call; }
+    const auto &call() const { return member(PCODELL_MEMBER_CALL).call; }
+
+private:
+    // The node's data, once its operator is known to use `kind`.
+    decltype(data) &member(int kind)
+    {
+        KV_ASSERT(pcodell_op_member(opcode) == kind);
+        return data;
+    }
+    const decltype(data) &member(int kind) const
+    {
+        KV_ASSERT(pcodell_op_member(opcode) == kind);
+        return data;
+    }
 };
 
 // One statement of a statement list, linked both ways. On a statement that

@@ -153,6 +153,66 @@ TEST(PcodellOps, FamiliesGroupTheFormsOfOneOperation)
         EXPECT_EQ(pcodell_op_family(code), PCODELL_FAM_NONE);
 }
 
+// The statement and call fields share one place: each operator's nodes
+// reach the one field of their kind, and any other use stops.
+TEST(PcodellNodes, StatementFieldsOnlyOnTheirOperators)
+{
+    struct Range {
+        int member;
+        int first, last;
+    };
+    const Range ranges[] = {
+        {PCODELL_MEMBER_FUNC, I_BFUNCT, I_EFUNCT},   {PCODELL_MEMBER_JMP, I_JMP, I_JMP},
+        {PCODELL_MEMBER_JMP, I_IF, I_IF},            {PCODELL_MEMBER_JMP, I_RET, I_RETX},
+        {PCODELL_MEMBER_LABEL, I_LABEL, I_LABEL},    {PCODELL_MEMBER_LABEL, I_ENUM_LABEL, I_ENUM_LABEL},
+        {PCODELL_MEMBER_ASM, I_ASM, I_ASM},          {PCODELL_MEMBER_SWITCH, I_SWITCH8, I_SWITCH32},
+        {PCODELL_MEMBER_PRAGMA, I_PRAGMA, I_PRAGMA}, {PCODELL_MEMBER_CALL, I_CALL, I_CALLX},
+    };
+    for (int code = 0; code <= PCODELL_LAST_OPCODE + 1; code++) {
+        int want = PCODELL_MEMBER_NONE;
+        for (const Range &r : ranges)
+            if (code >= r.first && code <= r.last)
+                want = r.member;
+        EXPECT_EQ(pcodell_op_member(code), want) << code;
+    }
+
+    struct Use {
+        int member;
+        void (*reach)(pcodell_t *);
+    };
+    const Use uses[] = {
+        {PCODELL_MEMBER_FUNC, [](pcodell_t *p) { p->func().return_size = 2; }},
+        {PCODELL_MEMBER_JMP, [](pcodell_t *p) { p->jmp().frame_size = 2; }},
+        {PCODELL_MEMBER_LABEL, [](pcodell_t *p) { p->label().sym = nullptr; }},
+        {PCODELL_MEMBER_ASM, [](pcodell_t *p) { p->asm_items() = nullptr; }},
+        {PCODELL_MEMBER_SWITCH, [](pcodell_t *p) { p->sw() = nullptr; }},
+        {PCODELL_MEMBER_PRAGMA, [](pcodell_t *p) { p->pragma() = nullptr; }},
+        {PCODELL_MEMBER_CALL, [](pcodell_t *p) { p->call().arg_bytes = 2; }},
+    };
+    // Each use on the last operator of every range and on an expression;
+    // then the read-only accessors.
+    for (const Use &u : uses) {
+        for (const Range &r : ranges) {
+            pcodell_t *p = pcodell_create(r.last, nullptr, nullptr, 1, "t.c");
+            if (r.member == u.member)
+                u.reach(p);
+            else
+                EXPECT_DEATH(u.reach(p), "Internal compiler error") << r.last << " " << u.member;
+            pcodellFreeTree(p);
+        }
+        pcodell_t *e = pcodell_create(I_cop8, nullptr, nullptr, 1, "t.c");
+        EXPECT_DEATH(u.reach(e), "Internal compiler error") << u.member;
+        pcodellFreeTree(e);
+    }
+    pcodell_t *ret = pcodell_create(I_RET8, nullptr, nullptr, 1, "t.c");
+    const pcodell_t *seen = ret;
+    ret->jmp().size = 1;
+    EXPECT_EQ(seen->jmp().size, 1);
+    EXPECT_DEATH(seen->call(), "Internal compiler error");
+    EXPECT_DEATH(seen->label(), "Internal compiler error");
+    pcodellFreeTree(ret);
+}
+
 TEST(PcodellNodes, CreateCopyFree)
 {
     pcodell_t *l = pcodell_create(I_CNST8, nullptr, nullptr, 3, "a.c");

@@ -80,18 +80,18 @@ void call_push_marker(brg_ctx_t &c)
 
 void call_result(brg_ctx_t &c, int form)
 {
-    s_call(c, form, c.p->data.call.arg_bytes, 0, nullptr);
+    s_call(c, form, c.p->call().arg_bytes, 0, nullptr);
 }
 
 void call_aggregate_into(brg_ctx_t &c, int form)
 {
     const attrib_t dest = c.self;
-    s_call(c, form, c.p->data.call.arg_bytes, dest.size, &dest);
+    s_call(c, form, c.p->call().arg_bytes, dest.size, &dest);
 }
 
 void call_aggregate_dropped(brg_ctx_t &c, int form)
 {
-    s_call(c, form, c.p->data.call.arg_bytes, c.p->access_size, nullptr);
+    s_call(c, form, c.p->call().arg_bytes, c.p->access_size, nullptr);
 }
 
 void call_member(brg_ctx_t &c, int form)
@@ -101,7 +101,7 @@ void call_member(brg_ctx_t &c, int form)
     const int32_t result = call->access_size;
     attrib_t temp{};
     sAllocTempStorage(&temp, result);
-    s_call(c, form, call->data.call.arg_bytes, result, &temp);
+    s_call(c, form, call->call().arg_bytes, result, &temp);
     c.self.sym = temp.sym;
     c.self.offset = temp.offset + c.p->data.expr.member.offset;
 }
@@ -204,9 +204,9 @@ void return_aggregate(brg_ctx_t &c, int form)
         for (int k = stack_multi_bank_flag ? 3 : 2; k > 0; k--)
             c.out.inst(izx_opWF(INST_MOVF, POSTDEC0sym, 0, DEST_W));
     } else {
-        if (s != c.p->data.jmp.size)
+        if (s != c.p->jmp().size)
             _assert("L_SIZE == p->data.jmp.size", "genzx-call", __LINE__);
-        const int32_t n = std::min(c.p->data.jmp.frame_size, s) - 1;
+        const int32_t n = std::min(c.p->jmp().frame_size, s) - 1;
         for (int32_t k = n; k > 0; k -= 63)
             c.out.inst(izx_ADDFSR(0, std::min<int32_t>(k, 63)));
         if (n < 0)
@@ -215,7 +215,7 @@ void return_aggregate(brg_ctx_t &c, int form)
     for (int32_t k = s - 1; k >= 1; k--)
         ozxMovFFX(c.out, 1, v.sym, v.offset + k, POSTDEC0sym, 0);
     ozxMovFFX(c.out, 1, v.sym, v.offset, INDF0sym, 0);
-    c.out.node(objBranchSymbol(c.p->data.jmp.label, c.out.line, c.out.file));
+    c.out.node(objBranchSymbol(c.p->jmp().label, c.out.line, c.out.file));
 }
 
 void pass_at(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg)

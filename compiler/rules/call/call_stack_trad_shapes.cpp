@@ -15,7 +15,7 @@ namespace {
 
 void s_branch_to_return(brg_ctx_t &c)
 {
-    c.out.node(objBranchSymbol(c.p->data.jmp.label, c.out.line, c.out.file));
+    c.out.node(objBranchSymbol(c.p->jmp().label, c.out.line, c.out.file));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ void bit_mask(brg_ctx_t &c, const attrib_t &byte)
 void branch_on_bit(brg_ctx_t &c, const attrib_t &test, int when_set, int place)
 {
     c.out.node(test.ilist);
-    symbol_t *label = c.p->data.jmp.label;
+    symbol_t *label = c.p->jmp().label;
     const int bit = test.bit_offset;
     if (place == BIT_SLOT) {
         const int32_t slot = seq_slot(test.offset);
@@ -57,6 +57,6 @@ void enum_label(brg_ctx_t &c, const attrib_t &statement)
 {
     const ocode_t *first = statement.ilist;
     if (first != nullptr)
-        addBuiltinEnumLabelInfo(c.p->data.label.sym, first->line, first->file);
+        addBuiltinEnumLabelInfo(c.p->label().sym, first->line, first->file);
     c.self.ilist = statement.ilist;
 }

@@ -51,18 +51,18 @@ void s_clear(brg_ctx_t &c, int from, int bytes)
 
 void jump(brg_ctx_t &c)
 {
-    c.out.node(objBranchSymbol(c.p->data.jmp.label, c.out.line, c.out.file));
+    c.out.node(objBranchSymbol(c.p->jmp().label, c.out.line, c.out.file));
 }
 
 void branch_if(brg_ctx_t &c, int flag)
 {
     c.out.node(c.kid[0].ilist);
-    c.out.node(s_branch(c, flag, true, c.p->data.jmp.label));
+    c.out.node(s_branch(c, flag, true, c.p->jmp().label));
 }
 
 void if_logic_down(brg_ctx_t &c, attrib_t &kid)
 {
-    kid.true_lbl = c.p->data.jmp.label;
+    kid.true_lbl = c.p->jmp().label;
     kid.false_lbl = s_fresh(c);
     kid.flags &= ~1u;
     c.self.false_lbl = kid.false_lbl;

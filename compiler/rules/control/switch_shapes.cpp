@@ -26,7 +26,7 @@ void s_otherwise(brg_ctx_t &c, const switch_record_t *sw)
 
 void switch_xor_chain(brg_ctx_t &c, const attrib_t &value, int z_is_set)
 {
-    const switch_record_t *sw = c.p->data.sw;
+    const switch_record_t *sw = c.p->sw();
     KV_ASSERT(sw != nullptr);
     c.out.node(value.ilist);
     uint32_t previous = 0;
@@ -43,7 +43,7 @@ void switch_xor_chain(brg_ctx_t &c, const attrib_t &value, int z_is_set)
 
 void switch_test_chain(brg_ctx_t &c, const attrib_t &value, int where)
 {
-    const switch_record_t *sw = c.p->data.sw;
+    const switch_record_t *sw = c.p->sw();
     KV_ASSERT(sw != nullptr);
     c.out.node(value.ilist);
     symbol_t *sym = value.sym;

@@ -13,17 +13,17 @@
 
 void function_begin(brg_ctx_t &c)
 {
-    c.out.node(objBeginFunct(c.p->data.func.sym, c.out.line, c.out.file));
+    c.out.node(objBeginFunct(c.p->func().sym, c.out.line, c.out.file));
 }
 
 void function_end(brg_ctx_t &c)
 {
-    c.out.node(objEndFunct(c.p->data.func.sym, c.out.line, c.out.file));
+    c.out.node(objEndFunct(c.p->func().sym, c.out.line, c.out.file));
 }
 
 void inline_assembly(brg_ctx_t &c)
 {
-    c.out.node(objInlineAssembly(c.p->data.asm_items));
+    c.out.node(objInlineAssembly(c.p->asm_items()));
 }
 
 void pragma_statement(brg_ctx_t &)
@@ -67,7 +67,7 @@ void initialize_slots(brg_ctx_t &c, const attrib_t &slot)
 
 void label_statement(brg_ctx_t &c)
 {
-    c.out.node(objLabel(c.p->data.label.sym, c.out.line, c.out.file));
+    c.out.node(objLabel(c.p->label().sym, c.out.line, c.out.file));
 }
 
 void pass(brg_ctx_t &c, const attrib_t &kid)

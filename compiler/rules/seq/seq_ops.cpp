@@ -527,7 +527,7 @@ void sq_branch(brg_ctx_t &c, ocode_t *(*make)(symbol_t *, long, const char *), c
 {
     symbol_t *lbl = label == 'e'   ? c.p->data.expr.cond.else_label
                     : label == 'n' ? c.p->data.expr.cond.end_label
-                                   : c.p->data.jmp.label;
+                                   : c.p->jmp().label;
     c.out.node(make(lbl, c.out.line, c.out.file));
 }
 

@@ -19,12 +19,27 @@ struct ChildResult {
     std::string out;   // everything written to standard output
 };
 
-inline ChildResult runChild(const std::function<void()> &body)
+// Reads what child `pid` writes into `fd` to its end, closes `fd` and
+// waits for the child.
+inline ChildResult collectChild(pid_t pid, int fd)
 {
     ChildResult r;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        r.out.append(buf, static_cast<size_t>(n));
+    close(fd);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+inline ChildResult runChild(const std::function<void()> &body)
+{
     int fds[2];
     if (pipe(fds) != 0)
-        return r;
+        return {};
     std::fflush(stdout);
     pid_t pid = fork();
     if (pid == 0) {
@@ -36,15 +51,7 @@ inline ChildResult runChild(const std::function<void()> &body)
         _exit(0);
     }
     close(fds[1]);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        r.out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return collectChild(pid, fds[0]);
 }
 
 // In a child made by runChild: runs `program` with `args` in directory
@@ -71,10 +78,9 @@ inline ChildResult runChild(const std::function<void()> &body)
 inline ChildResult runProgram(const std::string &program, const std::vector<std::string> &args,
                               const std::string &dir, bool withStderr)
 {
-    ChildResult r;
     int fds[2];
     if (pipe(fds) != 0)
-        return r;
+        return {};
     std::vector<char *> argv{const_cast<char *>(program.c_str())};
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
@@ -94,18 +100,11 @@ inline ChildResult runProgram(const std::string &program, const std::vector<std:
     close(fds[1]);
     if (rc != 0) {
         close(fds[0]);
+        ChildResult r;
         r.status = 127;
         return r;
     }
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        r.out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return collectChild(pid, fds[0]);
 }
 
 #endif

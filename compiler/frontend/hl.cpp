@@ -162,6 +162,14 @@ void hl_free_ast(pcodehl_t *node)
     }
 }
 
+void hl_free_children(pcodehl_t *node)
+{
+    hl_free_ast(node->child1);
+    hl_free_ast(node->child2);
+    node->child1 = nullptr;
+    node->child2 = nullptr;
+}
+
 // ------------------------------------------------------------------ dumps
 
 struct opcodename_t {

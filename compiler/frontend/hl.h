@@ -116,6 +116,8 @@ void typehl_free(typehl_t *list);
 void hl_type_free(typehl_t *list);
 void typenodehl_free(typenodehl_t *word);
 void hl_free_ast(pcodehl_t *node);
+// Frees the node's subtrees and leaves the node itself, without children.
+void hl_free_children(pcodehl_t *node);
 
 // Debugging dumps to standard output.
 void hl_print_ast(const pcodehl_t *node);

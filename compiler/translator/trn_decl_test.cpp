@@ -136,6 +136,29 @@ TEST(TrnDeclUnits, LongInitializerLists)
     });
 }
 
+// A function's syntax tree is freed as soon as the function is translated:
+// what its body declared or named must still be sound for the definitions
+// after it (under the address sanitizer a read of the freed tree fails).
+TEST(TrnDeclUnits, LaterDefinitionsAfterAnEarlierBodyIsFreed)
+{
+    trntest::expect_units({
+        {"block-scope extern, then the file-scope definition",
+         "void f(void) { extern int x; x = 1; }\nint x;\nvoid g(void) { x = 2; }\n", " =0"},
+        {"implicit declaration, then a conflicting definition",
+         "void f(void) { h(1); }\nvoid h(long v, char c) { }\n", " [2058] [1109] =1"},
+        {"string literals and static locals in both",
+         "const char *p;\nvoid f(void) { static char s[] = \"abc\"; p = \"de\"; }\n"
+         "void g(void) { static char t[] = \"abc\"; p = \"de\"; f(); }\n",
+         " =0"},
+        {"labels of the same name in two functions, one missing",
+         "void f(void) { goto out; out: ; }\nvoid g(void) { goto out; }\n", " [1111] =1"},
+        {"structure tag in a body, the same tag at file scope after",
+         "void f(void) { struct s { char a; } v; v.a = 1; }\nstruct s { int b; } w;\n"
+         "void g(void) { w.b = 2; }\n",
+         " =0"},
+    });
+}
+
 TEST_F(TrnDeclTest, StaticActivationRecordSwitch)
 {
     EXPECT_EQ(trnSetStaticActivationRecords(5), 1);

@@ -188,6 +188,10 @@ tr_function: TK_FUNCT tr_function_begin tr_parameters tr_body_begin tr_compound
           const char *end_file = static_cast<const char *>($5.w[2]);
           sym_end_function(SYM($2), end_line, end_file);
           $$ = of(trnFunction(SYM($2), LIST($3), LIST($5), LINE($1), FILE_($1), end_line, end_file));
+          // Nothing reads a function's syntax tree once the function is
+          // translated: freeing it here keeps one function's tree alive at
+          // a time instead of the whole unit's.
+          hl_free_children(NODE($1));
       }
     ;
 

@@ -152,6 +152,10 @@ TEST(TrnDeclUnits, LaterDefinitionsAfterAnEarlierBodyIsFreed)
          " =0"},
         {"labels of the same name in two functions, one missing",
          "void f(void) { goto out; out: ; }\nvoid g(void) { goto out; }\n", " [1111] =1"},
+        {"structure tag declared in a function's return type, used after it",
+         "struct r { char a; int b; } f(void) { struct r v; v.a = 1; return v; }\n"
+         "void g(void) { struct r w; w = f(); w.b = 2; }\n",
+         " =0"},
         {"structure tag in a body, the same tag at file scope after",
          "void f(void) { struct s { char a; } v; v.a = 1; }\nstruct s { int b; } w;\n"
          "void g(void) { w.b = 2; }\n",

@@ -54,15 +54,23 @@ inline ChildResult runChild(const std::function<void()> &body)
     return collectChild(pid, fds[0]);
 }
 
-// In a child made by runChild: runs `program` with `args` in directory
-// `dir`; never returns (status 127 when it cannot be started).
-[[noreturn]] inline void execInDir(const std::string &program, const std::vector<std::string> &args,
-                                   const std::string &dir)
+// The argument vector of `program` with `args`, null-terminated; it
+// points into the strings given.
+inline std::vector<char *> argvOf(const std::string &program, const std::vector<std::string> &args)
 {
     std::vector<char *> argv{const_cast<char *>(program.c_str())};
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
+    return argv;
+}
+
+// In a child made by runChild: runs `program` with `args` in directory
+// `dir`; never returns (status 127 when it cannot be started).
+[[noreturn]] inline void execInDir(const std::string &program, const std::vector<std::string> &args,
+                                   const std::string &dir)
+{
+    std::vector<char *> argv = argvOf(program, args);
     if (chdir(dir.c_str()) == 0)
         execv(program.c_str(), argv.data());
     _exit(127);
@@ -81,10 +89,7 @@ inline ChildResult runProgram(const std::string &program, const std::vector<std:
     int fds[2];
     if (pipe(fds) != 0)
         return {};
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char *> argv = argvOf(program, args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);

@@ -1035,6 +1035,18 @@ void varsIn(const Expr &e, std::set<int> &out)
         varsIn(*k, out);
 }
 
+// Whether `e` reads an object through a pointer: a dereference, or a
+// pointer variable indexed or followed.
+bool readsThroughPointer(const Program &p, const Expr &e)
+{
+    if (e.op == Op::Deref || e.op == Op::Arrow || (e.op == Op::Var && p.vars[e.var].type->isPointer()))
+        return true;
+    for (const ExprP &k : e.kids)
+        if (readsThroughPointer(p, *k))
+            return true;
+    return false;
+}
+
 StmtP Generator::exprStmt(ExprP e)
 {
     StmtP s(new Stmt);
@@ -1164,11 +1176,20 @@ StmtP Generator::chainStmt()
     ExprP value = expr(Cat::Any, 2);
     banned.erase(ra);
     banned.erase(rb);
-    // Neither place's index may read the other's variable.
+    // Neither place's index may read the other's variable, by name or
+    // through a pointer that may reach it (its address taken, or a global,
+    // which a global pointer's initialiser may point at): the store of the
+    // inner assignment and the index of the outer one are unsequenced.
     std::set<int> inA, inB;
     varsIn(*a, inA);
     varsIn(*b, inB);
     if (inA.count(rb) || inB.count(ra))
+        return nullptr;
+    const auto reachable = [this](int v) {
+        const Storage s = p->vars[v].storage;
+        return p->vars[v].addrTaken || s == Storage::Global || s == Storage::StaticGlobal;
+    };
+    if ((readsThroughPointer(*p, *a) && reachable(rb)) || (readsThroughPointer(*p, *b) && reachable(ra)))
         return nullptr;
     noteWrite(*a);
     noteWrite(*b);

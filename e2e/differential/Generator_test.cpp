@@ -258,6 +258,47 @@ TEST(DifferentialGenerator, InterruptFunctionsShareNothingWithMain)
     EXPECT_GT(callsShared, 0u);
 }
 
+// In a = b = E the store into b and the index of a are unsequenced: no
+// chained assignment lets a's index read, through a pointer, an object that
+// a pointer may reach as b (its address taken, or a global). Program 37:18
+// read a parameter's byte through a pointer in a's index while b stored
+// into that parameter, and the compiler and the oracle took the two orders.
+TEST(DifferentialGenerator, ChainedAssignmentsReadNothingTheInnerStoreChanges)
+{
+    std::function<bool(const Program &, const Expr &)> throughPointer = [&](const Program &p, const Expr &e) {
+        if (e.op == Op::Deref || e.op == Op::Arrow || (e.op == Op::Var && p.vars.at(e.var).type->isPointer()))
+            return true;
+        return std::any_of(e.kids.begin(), e.kids.end(), [&](const ExprP &k) { return throughPointer(p, *k); });
+    };
+    const auto root = [](const Expr *e) {
+        while ((e->op == Op::Index || e->op == Op::Member) && !e->kids.empty())
+            e = e->kids[0].get();
+        return e->op == Op::Var ? e->var : -1;
+    };
+    unsigned chains = 0;
+    for (uint64_t seed : {37u, 41u})
+        for (uint64_t i = 0; i < 60; ++i) {
+            const Made m = makeProgram(seed, i);
+            ASSERT_TRUE(m.program) << "program " << seed << ":" << i << ": " << m.error;
+            const Program &p = *m.program;
+            for (size_t f = 0; f < p.funcs.size(); ++f)
+                nodesOf(p, static_cast<int>(f), [&](const Expr &e) {
+                    if (e.op != Op::Assign || e.kids.size() != 2 || e.kids[1]->op != Op::Assign)
+                        return;
+                    chains++;
+                    const int b = root(e.kids[1]->kids[0].get());
+                    if (b < 0)
+                        return;
+                    const Var &v = p.vars.at(b);
+                    const bool reachable =
+                        v.addrTaken || v.storage == Storage::Global || v.storage == Storage::StaticGlobal;
+                    EXPECT_FALSE(reachable && throughPointer(p, *e.kids[0]))
+                        << "program " << seed << ":" << i << ": " << printExpr(p, e);
+                });
+        }
+    EXPECT_GT(chains, 20u);
+}
+
 // Interrupt functions only add to a program: every line of the program
 // made without them is in the program with them, in the same order, and
 // main's globals end the same.

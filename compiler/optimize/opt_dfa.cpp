@@ -3,7 +3,7 @@
 #include "opt_dfa.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 
 #include "diag.h"
 #include "kdinst.h"
@@ -32,10 +32,21 @@ int s_status_flag(const inst_t *ins)
 // Builds the records of one function.
 struct s_builder_t {
     dfa_t &dfa;
-    bool uses = false; // recording uses, else definitions
+    bool uses = false;  // recording uses, else definitions
+    int32_t pos = 0;    // of the node being recorded in its block
     uint8_t traits = 0; // of the node being recorded
+    bool wide = false;  // the node defines through a pointer or calls
 
     explicit s_builder_t(dfa_t &d) : dfa(d) {}
+
+    // An empty entry matches no byte.
+    struct recent_t {
+        symbol_t *sym = nullptr;
+        int32_t offset = INT32_MIN;
+        int32_t unit = -1;
+    };
+    static constexpr size_t kRecent = 64;
+    recent_t recent[kRecent];
 
     // The unit of a byte.
     int32_t unit(symbol_t *sym, int32_t offset)
@@ -43,8 +54,12 @@ struct s_builder_t {
         // The bytes of a function are named over and over (W, FSR2, a few
         // variables): the last units asked for are at hand.
         recent_t &r = recent[(reinterpret_cast<uintptr_t>(sym) >> 4 ^ static_cast<uint32_t>(offset)) % kRecent];
-        if (r.sym == sym && r.offset == offset && r.unit >= 0)
+        if (r.sym == sym && r.offset == offset)
             return r.unit;
+        return find_unit(sym, offset, r);
+    }
+    __attribute__((noinline)) int32_t find_unit(symbol_t *sym, int32_t offset, recent_t &r)
+    {
         uint64_t a = reinterpret_cast<uintptr_t>(sym);
         uint64_t b = static_cast<uint32_t>(offset);
         int32_t id = static_cast<int32_t>(dfa.units.size());
@@ -60,14 +75,6 @@ struct s_builder_t {
         r = {sym, offset, id};
         return id;
     }
-    struct recent_t {
-        symbol_t *sym = nullptr;
-        int32_t offset = 0;
-        int32_t unit = -1;
-    };
-    static constexpr size_t kRecent = 64;
-    recent_t recent[kRecent];
-
     // The temporaries and the registers that code generation keeps to
     // itself are never read through a pointer.
     static bool s_pointer_visible(const symbol_t *sym, int32_t offset)
@@ -88,6 +95,8 @@ struct s_builder_t {
         return true;
     }
 
+    // A use sees the last definition of its unit in the block before its
+    // node: a node's uses are recorded before its definitions.
     void add(int32_t unit)
     {
         if (uses) {
@@ -95,12 +104,20 @@ struct s_builder_t {
             return;
         }
         dfa.def_units.push_back(unit);
-        if (unit >= 0) {
-            dfa_unit_t &u = dfa.units[unit];
-            u.defs++;
-            if (u.is_volatile)
-                traits |= DFA_NODE_EFFECT;
+        if (unit < 0) {
+            if (!wide)
+                dfa.wide_defs.push_back(pos);
+            wide = true;
+            return;
         }
+        dfa_unit_t &u = dfa.units[unit];
+        u.defs++;
+        if (u.is_volatile)
+            traits |= DFA_NODE_EFFECT;
+        int32_t &last = dfa.last_def[unit];
+        if (last < 0)
+            dfa.defined.push_back(unit);
+        last = pos;
     }
     void byte(symbol_t *sym, int32_t offset) { add(unit(sym, offset)); }
     void flag(int f) { add(f); }
@@ -198,9 +215,11 @@ struct s_builder_t {
     {
         if (locs & KD_LOC_W)
             wreg();
-        for (int f = DFA_FLAG_C; f <= DFA_FLAG_N; f++)
-            if (locs & (1u << f))
-                flag(f);
+        for (uint32_t flags = locs & KD_LOC_FLAGS; flags != 0; flags &= flags - 1)
+            flag(__builtin_ctz(flags));
+        if (!(locs & (KD_LOC_BSR | KD_LOC_PROD | KD_LOC_TBLPTR | KD_LOC_TABLAT | KD_LOC_TOS |
+                      KD_LOC_STKPTR)))
+            return;
         if (locs & KD_LOC_BSR)
             byte(BSRsym, 0);
         if (locs & KD_LOC_PROD) {
@@ -518,11 +537,11 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
         dfa.units.push_back({DFA_FLAG, nullptr, f, true, false, 0});
         dfa.last_def.push_back(-1);
     }
-    // Per block, in one walk: each node's definitions and uses; for each
-    // use of a byte or flag, the last earlier definition in its block (the
-    // node's own definitions count from the next node on); where the block
-    // defines each unit last, and its pointer and call definitions. The
-    // units the block defined are forgotten before the next block.
+    // Per block, in one walk: each node's uses and definitions; for each
+    // use of a byte or flag, the last earlier definition in its block;
+    // where the block defines each unit last, and its pointer and call
+    // definitions. The units the block defined are forgotten before the
+    // next block.
     std::vector<int32_t> &last = dfa.last_def;
     std::vector<int32_t> &defined = dfa.defined;
     for (basic_block_t *blk = entry; blk != nullptr; blk = blk->next) {
@@ -532,12 +551,13 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
         const int32_t first_wide = s_size(dfa.wide_defs.size());
         int32_t k = 0;
         for (ocode_t *n = blk->bblock; n != nullptr; n = n == blk->eblock ? nullptr : n->next, k++) {
-            const int32_t seq = s_size(dfa.nodes.size());
-            n->seq = seq;
+            n->seq = s_size(dfa.nodes.size());
             dfa.block_nodes.push_back(n);
             const int32_t defs = s_size(dfa.def_units.size());
             const int32_t uses = s_size(dfa.uses.size());
+            b.pos = k;
             b.traits = 0;
+            b.wide = false;
             if (n->type == OC_INST) {
                 const inst_t *ins = n->data.inst.ins;
                 const KdInstFacts &f = getInstFacts(ins->opcode, KD_FAMILY_RUSK);
@@ -548,10 +568,10 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
                     word2 = n->next->data.inst.ins;
                     b.traits |= DFA_NODE_WORD2;
                 }
-                b.uses = false;
-                b.definitions(ins, word2, f);
                 b.uses = true;
                 b.inst_uses(ins, word2, f);
+                b.uses = false;
+                b.definitions(ins, word2, f);
                 if (s_acts_by_itself(ins, f, s_size(dfa.def_units.size()) > defs))
                     b.traits |= DFA_NODE_EFFECT;
             } else {
@@ -563,19 +583,6 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
             KV_ASSERT(def_count <= UINT8_MAX && use_count <= UINT8_MAX);
             dfa.nodes.push_back({index, k, defs, uses, static_cast<uint8_t>(def_count),
                                  static_cast<uint8_t>(use_count), b.traits});
-            bool wide = false;
-            for (int32_t i = defs; i < defs + def_count; i++) {
-                const int32_t unit = dfa.def_units[i];
-                if (unit >= 0) {
-                    if (last[unit] < 0)
-                        defined.push_back(unit);
-                    last[unit] = k;
-                } else {
-                    wide = true;
-                }
-            }
-            if (wide)
-                dfa.wide_defs.push_back(k);
         }
         for (int32_t unit : defined) {
             dfa.last_defs.emplace_back(unit, last[unit]);

@@ -409,18 +409,139 @@ int opt_dead_code_removal(const type_t *return_type, basic_block_t *, dfa_t &dfa
     return changed;
 }
 
+namespace {
+
+// What the last run left of its function. A run removes nothing from what
+// an earlier run left: every kept instruction is kept for what a kept one
+// reads, and taking out instructions nothing reads changes none of the
+// definitions that reach a kept one. So a function that comes back exactly
+// as the last run left it, block by block, has nothing to remove, and the
+// analysis is not built again: the optimiser's last round over a function
+// usually changes nothing.
+struct s_kept_t {
+    struct node_t {
+        const ocode_t *node;
+        int32_t type;
+        uint8_t is_immutable;
+        // What the analysis reads of the node: an instruction's record, or
+        // the tested bit of a bit branch.
+        unsigned char detail[sizeof(inst_t)];
+    };
+    struct block_t {
+        int32_t nodes;
+        int32_t preds; // run of pred_firsts
+    };
+    bool valid = false;
+    const symbol_t *func = nullptr;
+    int32_t return_size = 0;
+    // In block order; the first `count` hold the function (the array only
+    // grows, so that keeping allocates nothing once it is large enough).
+    std::vector<node_t> nodes;
+    size_t count = 0;
+    std::vector<block_t> blocks;
+    std::vector<const ocode_t *> pred_firsts; // each predecessor's first node
+
+    static size_t s_detail(const ocode_t *n, const void **from)
+    {
+        if (n->type == OC_INST) {
+            *from = n->data.inst.ins;
+            return sizeof(inst_t);
+        }
+        if (n->type == OC_BTFBS || n->type == OC_BTFBC) {
+            static_assert(sizeof(n->data.branch.data) <= sizeof(inst_t), "a bit test fits");
+            *from = &n->data.branch.data;
+            return sizeof(n->data.branch.data);
+        }
+        *from = nullptr;
+        return 0;
+    }
+
+    // Notes what the function's blocks hold now.
+    void keep(const symbol_t *f, int32_t size, basic_block_t *entry)
+    {
+        valid = true;
+        func = f;
+        return_size = size;
+        count = 0;
+        blocks.clear();
+        pred_firsts.clear();
+        for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+            const size_t first = count;
+            for (ocode_t *n = b->bblock; n != nullptr; n = n == b->eblock ? nullptr : n->next) {
+                if (count == nodes.size())
+                    nodes.resize(2 * count + 64);
+                node_t &kept = nodes[count++];
+                kept.node = n;
+                kept.type = n->type;
+                kept.is_immutable = n->is_immutable;
+                const void *from;
+                if (size_t bytes = s_detail(n, &from))
+                    std::memcpy(kept.detail, from, bytes);
+            }
+            const size_t preds = pred_firsts.size();
+            for (blockset_t *p = b->pred; p != nullptr; p = p->next)
+                pred_firsts.push_back(p->node->bblock);
+            blocks.push_back({static_cast<int32_t>(count - first),
+                              static_cast<int32_t>(pred_firsts.size() - preds)});
+        }
+    }
+
+    // Whether the function's blocks hold what was kept. Numbers the nodes
+    // on the way as the analysis would.
+    bool same(const symbol_t *f, int32_t size, basic_block_t *entry) const
+    {
+        if (!valid || f != func || size != return_size)
+            return false;
+        size_t k = 0, bi = 0, pi = 0;
+        for (basic_block_t *b = entry; b != nullptr; b = b->next, bi++) {
+            if (bi == blocks.size())
+                return false;
+            int32_t in_block = 0;
+            for (ocode_t *n = b->bblock; n != nullptr; n = n == b->eblock ? nullptr : n->next, in_block++) {
+                if (k == count)
+                    return false;
+                const node_t &kept = nodes[k];
+                const void *from;
+                const size_t bytes = s_detail(n, &from);
+                if (kept.node != n || kept.type != n->type || kept.is_immutable != n->is_immutable ||
+                    (bytes != 0 && std::memcmp(kept.detail, from, bytes) != 0))
+                    return false;
+                n->seq = static_cast<int32_t>(k++);
+            }
+            if (in_block != blocks[bi].nodes)
+                return false;
+            int32_t preds = 0;
+            for (blockset_t *p = b->pred; p != nullptr; p = p->next, preds++)
+                if (preds == blocks[bi].preds || pred_firsts[pi + preds] != p->node->bblock)
+                    return false;
+            if (preds != blocks[bi].preds)
+                return false;
+            pi += preds;
+        }
+        return k == count && bi == blocks.size();
+    }
+};
+
+s_kept_t s_kept;
+
+} // namespace
+
 int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry)
 {
     // Only the return type's size is needed: it is read in place.
     const type_t *return_type = nullptr;
     if (func != nullptr && func->data.var.type != nullptr)
         return_type = type_function_return_type(func->data.var.type);
+    const int32_t return_size = return_type != nullptr ? ll_sizeof_type(return_type) : 0;
+    if (s_kept.same(func, return_size, entry))
+        return 0;
     dfa_t &dfa = s_dfa;
     opt_data_flow(dfa, entry);
     int changed = opt_dead_code_removal(return_type, entry, dfa);
     // Removed nodes are gone; the analysis, whose records name them, is
     // cleared now.
     opt_free_data_flow(dfa);
+    s_kept.keep(func, return_size, entry);
     return changed;
 }
 
@@ -428,6 +549,7 @@ void opt_release_data_flow()
 {
     s_dfa = dfa_t();
     s_marker = s_marker_t();
+    s_kept = s_kept_t();
     opt_release_copy_storage();
     opt_release_rstore_storage();
 }

@@ -39,6 +39,18 @@ struct s_builder_t {
 
     explicit s_builder_t(dfa_t &d) : dfa(d) {}
 
+    // The rows of the opcodes met so far.
+    const KdInstFacts *rows[INST_PAGESEL + 1] = {};
+    const KdInstFacts &facts(int32_t opcode)
+    {
+        if (opcode < 0 || opcode > INST_PAGESEL)
+            return getInstFacts(opcode, KD_FAMILY_RUSK);
+        const KdInstFacts *&row = rows[opcode];
+        if (row == nullptr)
+            row = &getInstFacts(opcode, KD_FAMILY_RUSK);
+        return *row;
+    }
+
     // An empty entry matches no byte.
     struct recent_t {
         symbol_t *sym = nullptr;
@@ -53,10 +65,34 @@ struct s_builder_t {
     {
         // The bytes of a function are named over and over (W, FSR2, a few
         // variables): the last units asked for are at hand.
-        recent_t &r = recent[(reinterpret_cast<uintptr_t>(sym) >> 4 ^ static_cast<uint32_t>(offset)) % kRecent];
+        recent_t &r = slot(sym, offset);
         if (r.sym == sym && r.offset == offset)
             return r.unit;
         return find_unit(sym, offset, r);
+    }
+    recent_t &slot(const symbol_t *sym, int32_t offset)
+    {
+        return recent[(reinterpret_cast<uintptr_t>(sym) >> 4 ^ static_cast<uint32_t>(offset)) % kRecent];
+    }
+    const recent_t &slot(const symbol_t *sym, int32_t offset) const
+    {
+        return recent[(reinterpret_cast<uintptr_t>(sym) >> 4 ^ static_cast<uint32_t>(offset)) % kRecent];
+    }
+    // The unit of a byte among the recent ones, else -1. Only symbols that
+    // are no indirect register and not STATUS have units: such a byte is
+    // read or written as itself.
+    int32_t recent_unit(const symbol_t *sym, int32_t offset) const
+    {
+        const recent_t &r = slot(sym, offset);
+        return r.sym == sym && r.offset == offset ? r.unit : -1;
+    }
+    bool recent_byte(const symbol_t *sym, int32_t offset)
+    {
+        const int32_t u = recent_unit(sym, offset);
+        if (u < 0)
+            return false;
+        add(u);
+        return true;
     }
     __attribute__((noinline)) int32_t find_unit(symbol_t *sym, int32_t offset, recent_t &r)
     {
@@ -140,6 +176,8 @@ struct s_builder_t {
     // A written symbol.
     void write(symbol_t *sym, int32_t offset)
     {
+        if (recent_byte(sym, offset))
+            return;
         if (sym == STATUSsym) {
             KV_ASSERT(offset == 0);
             all_flags();
@@ -320,6 +358,8 @@ struct s_builder_t {
     // A read symbol.
     void read(symbol_t *sym, int32_t offset)
     {
+        if (recent_byte(sym, offset))
+            return;
         if (sym == STATUSsym) {
             KV_ASSERT(offset == 0);
             all_flags();
@@ -488,7 +528,7 @@ struct s_builder_t {
 // follows: a call, a table write, an instruction without definitions
 // (CLRWDT, SLEEP), a read of a volatile byte as its file operand, or one
 // through FSR0, which may address one.
-bool s_acts_by_itself(const inst_t *ins, const KdInstFacts &f, bool defines)
+bool s_acts_by_itself(const inst_t *ins, const KdInstFacts &f, bool defines, const s_builder_t &b)
 {
     if (f.flow == KD_FLOW_CALL || (f.writes & KD_LOC_PROGRAM))
         return true;
@@ -500,6 +540,9 @@ bool s_acts_by_itself(const inst_t *ins, const KdInstFacts &f, bool defines)
     if (!(f.access[0] & KD_READ) || f.role[0] != KD_ROLE_FILE || op.type != SYMBOL_OP)
         return false;
     const symbol_t *sym = op.data.symbol.sym;
+    const int32_t unit = b.recent_unit(sym, op.data.symbol.offset);
+    if (unit >= 0)
+        return b.dfa.units[unit].is_volatile;
     const int n = opt_indirect_fsr(sym);
     return n == 0 || (n < 0 && opt_is_volatile(sym));
 }
@@ -560,7 +603,7 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
             b.wide = false;
             if (n->type == OC_INST) {
                 const inst_t *ins = n->data.inst.ins;
-                const KdInstFacts &f = getInstFacts(ins->opcode, KD_FAMILY_RUSK);
+                const KdInstFacts &f = b.facts(ins->opcode);
                 const inst_t *word2 = nullptr;
                 if (f.member ? f.word2 : hasWord2(ins->opcode, KD_FAMILY_RUSK) != 0) {
                     KV_ASSERT(n != blk->eblock && n->next != nullptr && n->next->type == OC_INST &&
@@ -572,7 +615,7 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
                 b.inst_uses(ins, word2, f);
                 b.uses = false;
                 b.definitions(ins, word2, f);
-                if (s_acts_by_itself(ins, f, s_size(dfa.def_units.size()) > defs))
+                if (s_acts_by_itself(ins, f, s_size(dfa.def_units.size()) > defs, b))
                     b.traits |= DFA_NODE_EFFECT;
             } else {
                 b.uses = true;

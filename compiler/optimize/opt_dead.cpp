@@ -178,11 +178,15 @@ struct s_marker_t {
             std::fill(pending.begin() + b * words, pending.begin() + (b + 1) * words, 0);
             for (int32_t p : dfa->preds_of(b)) {
                 const uint64_t *def = &defines[p * words];
-                for (size_t i = 0; i < words; i++)
+                uint64_t defined = 0;
+                for (size_t i = 0; i < words; i++) {
                     scratch[i] = carry[i] & ~def[i];
-                for (const auto &last : dfa->last_defs_of(p))
-                    if (carry[last.first / 64] & (uint64_t(1) << (last.first % 64)))
-                        mark_at(p, last.second);
+                    defined |= carry[i] & def[i];
+                }
+                if (defined != 0)
+                    for (const auto &last : dfa->last_defs_of(p))
+                        if (carry[last.first / 64] & (uint64_t(1) << (last.first % 64)))
+                            mark_at(p, last.second);
                 ask_set(scratch.data(), p);
             }
         }

@@ -15,18 +15,18 @@
 #include "opt_dfa.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "diag.h"
-#include "kdinst.h"
 #include "regsym.h"
 #include "sym.h"
 #include "type.h"
 
 namespace {
 
-enum { ESSENTIAL = 1, VISITED = 2 };
+// Per node: the marks, and the wide uses of each class already handled.
+enum { ESSENTIAL = 1, VISITED = 2, WIDE_DONE = 4 };
 // Classes of the wide uses: a read through a pointer, a call.
 enum { CLASS_POINTER = 0, CLASS_CALL = 1 };
 
@@ -41,7 +41,8 @@ enum { CLASS_POINTER = 0, CLASS_CALL = 1 };
 // change what is marked in the end.
 struct s_marker_t {
     dfa_t *dfa = nullptr;
-    std::vector<ocode_t *> work;
+    std::vector<uint8_t> marks; // per node seq: ESSENTIAL ... WIDE_DONE << class
+    std::vector<int32_t> work;  // node seqs
     // Per block, a bit per unit (`words` words): the unit was asked for at
     // the block's entry; the units asked there whose question has not yet
     // gone on to the predecessors; the units the block defines.
@@ -60,22 +61,20 @@ struct s_marker_t {
         bool wide_queued;   // in wide_blocks_pending
     };
     std::vector<block_state_t> state;
-    std::vector<uint8_t> wide_done; // per node seq: bit 1 << class once handled
     // Per block, the positions of the wide uses of each class not yet answered.
     std::vector<std::vector<int32_t>> wide_positions[2];
     std::vector<int32_t> wide_blocks_pending;
     std::vector<int32_t> wide_blocks; // blocks for ask_wide
     // The sweep of a block's wide uses: per unit its last definition so far
-    // (-1 before the first), and per class the units defined since the
-    // class's last wide use.
+    // (valid for the units of `scratch`, those defined so far), and per
+    // class a bit set of the units defined since the class's last wide use.
     std::vector<int32_t> last_pos;
-    std::vector<int32_t> touched;
-    std::vector<int32_t> dirty[2];
-    std::vector<uint8_t> is_dirty[2];
+    std::vector<uint64_t> dirty;
 
     void start(dfa_t &d)
     {
         dfa = &d;
+        marks.assign(d.nodes.size(), 0);
         work.clear();
         const size_t nb = d.blocks.size();
         words = (d.units.size() + 63) / 64;
@@ -83,7 +82,7 @@ struct s_marker_t {
         pending.assign(nb * words, 0);
         defines.assign(nb * words, 0);
         for (size_t b = 0; b < nb; b++)
-            for (const auto &def : d.unit_defs_of(static_cast<int32_t>(b)))
+            for (const auto &def : d.last_defs_of(static_cast<int32_t>(b)))
                 defines[b * words + def.first / 64] |= uint64_t(1) << (def.first % 64);
         queued.assign(nb, 0);
         blocks.clear();
@@ -96,19 +95,16 @@ struct s_marker_t {
         scratch.assign(words, 0);
         carry.assign(words, 0);
         state.assign(nb, block_state_t{false, 0, false});
-        wide_done.assign(d.nodes.size(), 0);
         for (int cls : {CLASS_POINTER, CLASS_CALL}) {
             if (wide_positions[cls].size() < nb)
                 wide_positions[cls].resize(nb);
             for (size_t b = 0; b < nb; b++)
                 wide_positions[cls][b].clear();
-            dirty[cls].clear();
-            is_dirty[cls].assign(d.units.size(), 0);
         }
+        dirty.assign(2 * words, 0);
         wide_blocks_pending.clear();
         wide_blocks.clear();
         last_pos.assign(d.units.size(), -1);
-        touched.clear();
     }
 
     bool in_class(int32_t unit, int cls) const
@@ -116,18 +112,17 @@ struct s_marker_t {
         return cls == CLASS_CALL || dfa->units[unit].pointer_visible;
     }
 
-    void mark(ocode_t *node)
+    void mark(int32_t seq)
     {
-        if (node->dead_flags & ESSENTIAL)
+        if (marks[seq] & ESSENTIAL)
             return;
-        node->dead_flags |= ESSENTIAL;
+        marks[seq] |= ESSENTIAL;
         // A two-word instruction keeps its second word.
-        if (node->type == OC_INST && hasWord2(node->data.inst.ins->opcode, KD_FAMILY_RUSK) &&
-            node->next != nullptr)
-            node->next->dead_flags |= ESSENTIAL;
-        work.push_back(node);
+        if (dfa->nodes[seq].traits & DFA_NODE_WORD2)
+            marks[seq + 1] |= ESSENTIAL;
+        work.push_back(seq);
     }
-    void mark_at(int32_t block, int32_t pos) { mark(dfa->nodes_of(block)[pos]); }
+    void mark_at(int32_t block, int32_t pos) { mark(dfa->blocks[block].nodes + pos); }
 
     void queue(int32_t block)
     {
@@ -169,14 +164,6 @@ struct s_marker_t {
             queue(block);
     }
 
-    // The last definition of the unit in the block (which defines it).
-    int32_t last_def(int32_t block, int32_t unit) const
-    {
-        dfa_span_t<std::pair<int32_t, int32_t>> defs = dfa->unit_defs_of(block);
-        auto it = std::lower_bound(defs.begin(), defs.end(), std::make_pair(unit + 1, INT32_MIN));
-        return (it - 1)->second;
-    }
-
     // Passes the pending questions on to the predecessors: a predecessor
     // that defines a unit marks its last definition, the others are asked
     // in turn.
@@ -191,15 +178,15 @@ struct s_marker_t {
             std::fill(pending.begin() + b * words, pending.begin() + (b + 1) * words, 0);
             for (int32_t p : dfa->preds_of(b)) {
                 const uint64_t *def = &defines[p * words];
+                uint64_t defined = 0;
                 for (size_t i = 0; i < words; i++) {
-                    uint64_t found = carry[i] & def[i];
                     scratch[i] = carry[i] & ~def[i];
-                    while (found != 0) {
-                        const int32_t u = static_cast<int32_t>(i * 64 + __builtin_ctzll(found));
-                        found &= found - 1;
-                        mark_at(p, last_def(p, u));
-                    }
+                    defined |= carry[i] & def[i];
                 }
+                if (defined != 0)
+                    for (const auto &last : dfa->last_defs_of(p))
+                        if (carry[last.first / 64] & (uint64_t(1) << (last.first % 64)))
+                            mark_at(p, last.second);
                 ask_set(scratch.data(), p);
             }
         }
@@ -234,10 +221,10 @@ struct s_marker_t {
     // answer_wide) and every pointer and call definition that reaches it.
     void wide_use(int32_t block, int32_t pos, int cls)
     {
-        uint8_t &done = wide_done[dfa->blocks[block].nodes + pos];
-        if (done & (1u << cls))
+        uint8_t &done = marks[dfa->blocks[block].nodes + pos];
+        if (done & (WIDE_DONE << cls))
             return;
-        done |= static_cast<uint8_t>(1u << cls);
+        done |= static_cast<uint8_t>(WIDE_DONE << cls);
         mark_wide_before(block, pos);
         ask_wide(block);
         wide_positions[cls][block].push_back(pos);
@@ -250,84 +237,78 @@ struct s_marker_t {
     // For every recorded wide use: the last definition before it of each
     // unit of its class is marked, and the units of the class with no
     // definition before the block's first such use are asked at its entry.
-    // One sweep over each block's definitions serves all its uses.
+    // One sweep over each block's definitions, from one use to the next,
+    // serves all its uses.
     void answer_wide()
     {
         for (int32_t b : wide_blocks_pending) {
             state[b].wide_queued = false;
             std::vector<int32_t> *positions[2] = {&wide_positions[CLASS_POINTER][b],
                                                   &wide_positions[CLASS_CALL][b]};
-            int32_t end = -1;
-            for (std::vector<int32_t> *ps : positions) {
+            for (std::vector<int32_t> *ps : positions)
                 std::sort(ps->begin(), ps->end());
-                if (!ps->empty())
-                    end = std::max(end, ps->back());
-            }
             size_t next[2] = {0, 0};
             std::fill(scratch.begin(), scratch.end(), 0); // the units defined so far
-            dfa_span_t<ocode_t *> nodes = dfa->nodes_of(b);
-            for (int32_t pos = 0; pos <= end; pos++) {
+            std::fill(dirty.begin(), dirty.end(), 0);
+            const int32_t first = dfa->blocks[b].nodes;
+            int32_t pos = 0;
+            for (;;) {
+                int32_t use = INT32_MAX;
+                for (int cls : {CLASS_POINTER, CLASS_CALL})
+                    if (next[cls] < positions[cls]->size())
+                        use = std::min(use, (*positions[cls])[next[cls]]);
+                if (use == INT32_MAX)
+                    break;
+                // The definitions up to the use, not its own.
+                for (; pos < use; pos++)
+                    for (int32_t u : dfa->defs_of(first + pos)) {
+                        if (u < 0)
+                            continue;
+                        last_pos[u] = pos;
+                        const uint64_t bit = uint64_t(1) << (u % 64);
+                        scratch[u / 64] |= bit;
+                        dirty[u / 64] |= bit;
+                        dirty[words + u / 64] |= bit;
+                    }
                 for (int cls : {CLASS_POINTER, CLASS_CALL}) {
                     std::vector<int32_t> &ps = *positions[cls];
-                    if (next[cls] >= ps.size() || ps[next[cls]] != pos)
+                    if (next[cls] >= ps.size() || ps[next[cls]] != use)
                         continue;
+                    const uint64_t *in_class = &class_units[cls * words];
                     if (next[cls] == 0) {
                         // Units of the class not defined before the first use.
                         for (size_t i = 0; i < words; i++)
-                            carry[i] = class_units[cls * words + i] & ~scratch[i];
+                            carry[i] = in_class[i] & ~scratch[i];
                         ask_set(carry.data(), b);
                     }
                     next[cls]++;
-                    for (int32_t u : dirty[cls]) {
-                        is_dirty[cls][u] = 0;
-                        if (in_class(u, cls))
-                            mark_at(b, last_pos[u]);
+                    // The units defined since the class's last use.
+                    uint64_t *d = &dirty[cls * words];
+                    for (size_t i = 0; i < words; i++) {
+                        for (uint64_t found = d[i] & in_class[i]; found != 0; found &= found - 1)
+                            mark_at(b, last_pos[i * 64 + __builtin_ctzll(found)]);
+                        d[i] = 0;
                     }
-                    dirty[cls].clear();
-                }
-                const ocode_t *node = nodes[pos];
-                if (node == nullptr)
-                    continue;
-                for (const dfa_ref_t *def : dfa->defs_of(node)) {
-                    const int32_t u = def->unit;
-                    if (u < 0)
-                        continue;
-                    if (last_pos[u] < 0)
-                        touched.push_back(u);
-                    last_pos[u] = pos;
-                    scratch[u / 64] |= uint64_t(1) << (u % 64);
-                    for (int cls : {CLASS_POINTER, CLASS_CALL})
-                        if (!is_dirty[cls][u]) {
-                            is_dirty[cls][u] = 1;
-                            dirty[cls].push_back(u);
-                        }
                 }
             }
-            for (int cls : {CLASS_POINTER, CLASS_CALL}) {
-                for (int32_t u : dirty[cls])
-                    is_dirty[cls][u] = 0;
-                dirty[cls].clear();
-                positions[cls]->clear();
-            }
-            for (int32_t u : touched)
-                last_pos[u] = -1;
-            touched.clear();
+            for (std::vector<int32_t> *ps : positions)
+                ps->clear();
         }
         wide_blocks_pending.clear();
     }
 
-    void visit(ocode_t *node)
+    void visit(int32_t seq)
     {
-        const auto &info = dfa->nodes[node->seq];
-        for (dfa_ref_t *u = info.uses; u != nullptr; u = u->next) {
-            if (u->kind == DFA_POINTER)
+        const dfa_node_t &info = dfa->nodes[seq];
+        for (const dfa_use_t &u : dfa->uses_of(seq)) {
+            if (u.unit == DFA_REF_POINTER)
                 wide_use(info.block, info.pos, CLASS_POINTER);
-            else if (u->kind == DFA_CALL)
+            else if (u.unit == DFA_REF_CALL)
                 wide_use(info.block, info.pos, CLASS_CALL);
-            else if (u->local >= 0)
-                mark_at(info.block, u->local);
+            else if (u.local >= 0)
+                mark_at(info.block, u.local);
             else
-                ask(u->unit, info.block);
+                ask(u.unit, info.block);
         }
     }
 
@@ -336,12 +317,12 @@ struct s_marker_t {
     {
         while (!work.empty() || !wide_blocks_pending.empty() || !blocks.empty()) {
             while (!work.empty()) {
-                ocode_t *node = work.back();
+                const int32_t seq = work.back();
                 work.pop_back();
-                if (node->dead_flags & VISITED)
+                if (marks[seq] & VISITED)
                     continue;
-                node->dead_flags |= VISITED;
-                visit(node);
+                marks[seq] |= VISITED;
+                visit(seq);
             }
             answer_wide();
             if (work.empty())
@@ -378,69 +359,30 @@ bool s_is_def_essential(const dfa_unit_t &unit, int32_t return_size)
     return true;
 }
 
-// Whether operand one of the instruction is a file register it reads.
-bool s_reads_operand_one(int opcode)
-{
-    const KdInstFacts &f = getInstFacts(opcode, KD_FAMILY_RUSK);
-    return (f.access[0] & KD_READ) != 0 && f.role[0] == KD_ROLE_FILE;
-}
-
-// An instruction that acts by itself: a read of a volatile byte (or
-// through FSR0, which may address one), or an instruction the data flow
-// does not follow, such as CLRWDT or SLEEP.
-bool s_acts_by_itself(const dfa_t &dfa, const ocode_t *node)
-{
-    if (node->type != OC_INST)
-        return false;
-    const inst_t *ins = node->data.inst.ins;
-    if (ins->opcode == INST_NOP || ins->opcode == WORD2)
-        return false;
-    if (dfa.defs_of(node).empty())
-        return true;
-    const operand_t &op = ins->operand[0];
-    if (!s_reads_operand_one(ins->opcode) || op.type != SYMBOL_OP)
-        return false;
-    const symbol_t *sym = op.data.symbol.sym;
-    return opt_indirect_fsr(sym) == 0 || (!opt_is_indirect(sym) && opt_is_volatile(sym));
-}
-
 bool s_ends_block_essentially(const ocode_t *node)
 {
     return (node->type >= OC_BRANCH && node->type <= OC_BTFBC) || is_skip_conditional(node) ||
            is_return(node);
 }
 
-// Essential before the walk: stores to volatile bytes, calls, table
-// writes, the branches and returns that end blocks, and what acts by
-// itself.
+// Essential before the walk: what acts beyond the data flow (calls, table
+// writes, volatile accesses and the like, which the analysis finds), and
+// the branches and returns that end blocks.
 void s_initialize_essential(s_marker_t &m)
 {
     dfa_t &dfa = *m.dfa;
-    for (size_t i = 0; i < dfa.defs.refs.size(); i++) {
-        const dfa_ref_t &d = dfa.defs.refs[i];
-        if (d.kind == DFA_SYMBOL && opt_is_volatile(d.sym))
-            m.mark(d.node);
-    }
-    for (int32_t b = 0; b < static_cast<int32_t>(dfa.blocks.size()); b++) {
-        dfa_span_t<ocode_t *> nodes = dfa.nodes_of(b);
-        for (ocode_t *n : nodes) {
-            if (n->type == OC_INST) {
-                const KdInstFacts &f = getInstFacts(n->data.inst.ins->opcode, KD_FAMILY_RUSK);
-                if (f.flow == KD_FLOW_CALL || (f.writes & KD_LOC_PROGRAM) || s_acts_by_itself(dfa, n))
-                    m.mark(n);
-            }
-        }
-        if (!nodes.empty() && s_ends_block_essentially(nodes.back()))
-            m.mark(nodes.back());
-    }
+    for (int32_t seq = 0; seq < static_cast<int32_t>(dfa.nodes.size()); seq++)
+        if (dfa.nodes[seq].traits & DFA_NODE_EFFECT)
+            m.mark(seq);
+    for (const dfa_block_t &b : dfa.blocks)
+        if (b.node_count > 0 && s_ends_block_essentially(dfa.block_nodes[b.nodes + b.node_count - 1]))
+            m.mark(b.nodes + b.node_count - 1);
 }
 
 } // namespace
 
 int opt_dead_code_removal(const type_t *return_type, basic_block_t *, dfa_t &dfa)
 {
-    for (ocode_t *n : dfa.block_nodes)
-        n->dead_flags = 0;
     s_marker_t &m = s_marker;
     m.start(dfa);
     // What the function leaves for its caller.
@@ -453,23 +395,140 @@ int opt_dead_code_removal(const type_t *return_type, basic_block_t *, dfa_t &dfa
     m.run();
 
     int changed = 0;
-    for (int32_t b = 0; b < static_cast<int32_t>(dfa.blocks.size()); b++) {
+    for (const dfa_block_t &b : dfa.blocks) {
         // The block record goes when its last node does (the analysis
         // keeps its own list of the nodes; a removed node's entry is
         // nulled there so nothing reaches it after it is freed).
-        basic_block_t *block = dfa.blocks[b].block;
-        ocode_t **first = dfa.block_nodes.data() + dfa.blocks[b].nodes;
-        for (ocode_t **p = first; p != first + dfa.blocks[b].node_count; p++) {
-            ocode_t *n = *p;
-            if ((n->dead_flags & ESSENTIAL) || n->is_immutable)
+        for (int32_t seq = b.nodes; seq != b.nodes + b.node_count; seq++) {
+            if (m.marks[seq] & ESSENTIAL)
                 continue;
-            *p = nullptr;
-            remove_instruction_from_block(block, n);
+            ocode_t *&n = dfa.block_nodes[seq];
+            if (n->is_immutable)
+                continue;
+            remove_instruction_from_block(b.block, n);
+            n = nullptr;
             changed = 1;
         }
     }
     return changed;
 }
+
+namespace {
+
+// What the last run left of its function. A run removes nothing from what
+// an earlier run left: every kept instruction is kept for what a kept one
+// reads, and taking out instructions nothing reads changes none of the
+// definitions that reach a kept one. So a function that comes back exactly
+// as the last run left it, block by block, has nothing to remove, and the
+// analysis is not built again: the optimiser's last round over a function
+// usually changes nothing.
+struct s_kept_t {
+    struct node_t {
+        const ocode_t *node;
+        int32_t type;
+        uint8_t is_immutable;
+        // What the analysis reads of the node: an instruction's record, or
+        // the tested bit of a bit branch.
+        unsigned char detail[sizeof(inst_t)];
+    };
+    struct block_t {
+        int32_t nodes;
+        int32_t preds; // run of pred_firsts
+    };
+    bool valid = false;
+    const symbol_t *func = nullptr;
+    int32_t return_size = 0;
+    // In block order; the first `count` hold the function (the array only
+    // grows, so that keeping allocates nothing once it is large enough).
+    std::vector<node_t> nodes;
+    size_t count = 0;
+    std::vector<block_t> blocks;
+    std::vector<const ocode_t *> pred_firsts; // each predecessor's first node
+
+    static size_t s_detail(const ocode_t *n, const void **from)
+    {
+        if (n->type == OC_INST) {
+            *from = n->data.inst.ins;
+            return sizeof(inst_t);
+        }
+        if (n->type == OC_BTFBS || n->type == OC_BTFBC) {
+            static_assert(sizeof(n->data.branch.data) <= sizeof(inst_t), "a bit test fits");
+            *from = &n->data.branch.data;
+            return sizeof(n->data.branch.data);
+        }
+        *from = nullptr;
+        return 0;
+    }
+
+    // Notes what the function's blocks hold now.
+    void keep(const symbol_t *f, int32_t size, basic_block_t *entry)
+    {
+        valid = true;
+        func = f;
+        return_size = size;
+        count = 0;
+        blocks.clear();
+        pred_firsts.clear();
+        for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+            const size_t first = count;
+            for (ocode_t *n = b->bblock; n != nullptr; n = n == b->eblock ? nullptr : n->next) {
+                if (count == nodes.size())
+                    nodes.resize(2 * count + 64);
+                node_t &kept = nodes[count++];
+                kept.node = n;
+                kept.type = n->type;
+                kept.is_immutable = n->is_immutable;
+                const void *from;
+                if (size_t bytes = s_detail(n, &from))
+                    std::memcpy(kept.detail, from, bytes);
+            }
+            const size_t preds = pred_firsts.size();
+            for (blockset_t *p = b->pred; p != nullptr; p = p->next)
+                pred_firsts.push_back(p->node->bblock);
+            blocks.push_back({static_cast<int32_t>(count - first),
+                              static_cast<int32_t>(pred_firsts.size() - preds)});
+        }
+    }
+
+    // Whether the function's blocks hold what was kept. Numbers the nodes
+    // on the way as the analysis would.
+    bool same(const symbol_t *f, int32_t size, basic_block_t *entry) const
+    {
+        if (!valid || f != func || size != return_size)
+            return false;
+        size_t k = 0, bi = 0, pi = 0;
+        for (basic_block_t *b = entry; b != nullptr; b = b->next, bi++) {
+            if (bi == blocks.size())
+                return false;
+            int32_t in_block = 0;
+            for (ocode_t *n = b->bblock; n != nullptr; n = n == b->eblock ? nullptr : n->next, in_block++) {
+                if (k == count)
+                    return false;
+                const node_t &kept = nodes[k];
+                const void *from;
+                const size_t bytes = s_detail(n, &from);
+                if (kept.node != n || kept.type != n->type || kept.is_immutable != n->is_immutable ||
+                    (bytes != 0 && std::memcmp(kept.detail, from, bytes) != 0))
+                    return false;
+                n->seq = static_cast<int32_t>(k++);
+            }
+            if (in_block != blocks[bi].nodes)
+                return false;
+            int32_t preds = 0;
+            for (blockset_t *p = b->pred; p != nullptr; p = p->next, preds++)
+                if (preds == blocks[bi].preds || pred_firsts[pi + preds] != p->node->bblock)
+                    return false;
+            if (preds != blocks[bi].preds)
+                return false;
+            pi += preds;
+        }
+        return k == count && bi == blocks.size();
+    }
+};
+
+s_kept_t s_kept;
+
+} // namespace
 
 int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry)
 {
@@ -477,15 +536,16 @@ int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry)
     const type_t *return_type = nullptr;
     if (func != nullptr && func->data.var.type != nullptr)
         return_type = type_function_return_type(func->data.var.type);
+    const int32_t return_size = return_type != nullptr ? ll_sizeof_type(return_type) : 0;
+    if (s_kept.same(func, return_size, entry))
+        return 0;
     dfa_t &dfa = s_dfa;
     opt_data_flow(dfa, entry);
     int changed = opt_dead_code_removal(return_type, entry, dfa);
-    // Removed nodes are gone; what is left forgets the analysis, which is
-    // cleared now since its records name freed nodes.
+    // Removed nodes are gone; the analysis, whose records name them, is
+    // cleared now.
     opt_free_data_flow(dfa);
-    for (basic_block_t *b = entry; b != nullptr; b = b->next)
-        for (ocode_t *n = b->bblock; n != nullptr; n = n == b->eblock ? nullptr : n->next)
-            n->dead_flags = 0;
+    s_kept.keep(func, return_size, entry);
     return changed;
 }
 
@@ -493,6 +553,7 @@ void opt_release_data_flow()
 {
     s_dfa = dfa_t();
     s_marker = s_marker_t();
+    s_kept = s_kept_t();
     opt_release_copy_storage();
     opt_release_rstore_storage();
 }

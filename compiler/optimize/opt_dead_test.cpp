@@ -284,3 +284,81 @@ TEST_F(OptDead, NothingToRemoveReportsNoChange)
               "{p; movwf x, 0; return 0; }p");
     EXPECT_EQ(changed, 0);
 }
+
+TEST_F(OptDead, ARunAfterAnEarlierOneSeesEveryChange)
+{
+    // A function that comes back from an earlier run, as that run left it
+    // or changed in one place, loses what a run on fresh storage takes out
+    // of it.
+    struct nodes_t {
+        ocode_t *store, *add, *copy, *test;
+    };
+    const auto body = [&](code_t &c, nodes_t &n) {
+        c.inst(izx_MOVLW(1));
+        n.add = c.inst(izx_ADDLW(2));
+        n.store = c.inst(izx_MOVWF(x, 0));
+        n.copy = c.inst(izx_MOVFF(y, 0));
+        c.inst(izx_MOVFF2(y, 0, st, 0));
+        c.inst(izx_opWF(INST_MOVF, y, 0, 1)); // its Z goes to the test
+        c.inst(izx_BSF(STATUSsym, 0, 0));     // its C goes
+        n.test = c.add(objBTFBSSymbol(STATUSsym, 0, 0, DFA_FLAG_Z, L, 1, opttest::FILE_NAME));
+        c.inst(izx_MOVLW(3));
+        c.inst(izx_MOVWF(st, 0));
+        c.inst(izx_MOVLW(4)); // the result of f
+        c.label(L);
+    };
+    // Splices a new instruction in after the node.
+    const auto insert_after = [](ocode_t *at, inst_t *ins) {
+        ocode_t *n = objInst(ins, 1, opttest::FILE_NAME);
+        n->prev = at;
+        n->next = at->next;
+        at->next->prev = n;
+        at->next = n;
+    };
+    struct case_t {
+        const char *name;
+        std::function<void(nodes_t &)> change;
+        bool again_as_p; // the second run's function returns nothing
+    };
+    const case_t cases[] = {
+        {"unchanged", [](nodes_t &) {}, false},
+        {"a file operand changed in place",
+         [&](nodes_t &n) { n.store->data.inst.ins->operand[0].data.symbol.sym = tmp; }, false},
+        {"an opcode changed in place",
+         [](nodes_t &n) { n.add->data.inst.ins->opcode = INST_MOVLW; }, false},
+        {"a second word's destination changed",
+         [&](nodes_t &n) { n.copy->next->data.inst.ins->operand[0].data.symbol.sym = tmp; }, false},
+        {"the tested bit changed", [](nodes_t &n) { n.test->data.branch.data.bit = DFA_FLAG_C; },
+         false},
+        {"an instruction added", [&](nodes_t &n) { insert_after(n.add, izx_MOVLW(9)); }, false},
+        {"the function's result changed", [](nodes_t &) {}, true},
+    };
+    const auto run = [](symbol_t *fn, code_t &c) {
+        return opttest::on_blocks(
+            c.head, [&](basic_block_t *entry) { return opt_data_flow_and_dead_code(fn, entry); });
+    };
+    for (const case_t &k : cases) {
+        SCOPED_TRACE(k.name);
+        symbol_t *again = k.again_as_p ? p : f;
+        // The second run over what the first left.
+        code_t kept;
+        nodes_t kn{};
+        kept.function(f, [&](code_t &c) { body(c, kn); });
+        run(f, kept);
+        k.change(kn);
+        const int kept_changed = run(again, kept);
+        // The same two runs, each on fresh storage.
+        code_t fresh;
+        nodes_t fn{};
+        fresh.function(f, [&](code_t &c) { body(c, fn); });
+        opt_release_data_flow();
+        run(f, fresh);
+        k.change(fn);
+        opt_release_data_flow();
+        const int fresh_changed = run(again, fresh);
+        EXPECT_EQ(text(kept.head), text(fresh.head)) << "{" << text(fresh.head);
+        EXPECT_EQ(kept_changed, fresh_changed);
+        // Each change takes out more than the unchanged function loses.
+        EXPECT_EQ(fresh_changed, std::string(k.name) != "unchanged");
+    }
+}

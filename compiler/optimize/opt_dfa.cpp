@@ -3,7 +3,7 @@
 #include "opt_dfa.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 
 #include "diag.h"
 #include "kdinst.h"
@@ -32,21 +32,70 @@ int s_status_flag(const inst_t *ins)
 // Builds the records of one function.
 struct s_builder_t {
     dfa_t &dfa;
-    basic_block_t *block = nullptr;
-    ocode_t *node = nullptr;
-    bool uses = false; // recording uses, else definitions
+    bool uses = false;  // recording uses, else definitions
+    int32_t pos = 0;    // of the node being recorded in its block
+    uint8_t traits = 0; // of the node being recorded
+    bool wide = false;  // the node defines through a pointer or calls
 
     explicit s_builder_t(dfa_t &d) : dfa(d) {}
 
-    int32_t unit(int kind, symbol_t *sym, int32_t offset)
+    // The rows of the opcodes met so far.
+    const KdInstFacts *rows[INST_PAGESEL + 1] = {};
+    const KdInstFacts &facts(int32_t opcode)
     {
-        if (kind == DFA_FLAG)
-            return offset;
+        if (opcode < 0 || opcode > INST_PAGESEL)
+            return getInstFacts(opcode, KD_FAMILY_RUSK);
+        const KdInstFacts *&row = rows[opcode];
+        if (row == nullptr)
+            row = &getInstFacts(opcode, KD_FAMILY_RUSK);
+        return *row;
+    }
+
+    // An empty entry matches no byte.
+    struct recent_t {
+        symbol_t *sym = nullptr;
+        int32_t offset = INT32_MIN;
+        int32_t unit = -1;
+    };
+    static constexpr size_t kRecent = 64;
+    recent_t recent[kRecent];
+
+    // The unit of a byte.
+    int32_t unit(symbol_t *sym, int32_t offset)
+    {
         // The bytes of a function are named over and over (W, FSR2, a few
         // variables): the last units asked for are at hand.
-        recent_t &r = recent[(reinterpret_cast<uintptr_t>(sym) >> 4 ^ static_cast<uint32_t>(offset)) % kRecent];
-        if (r.sym == sym && r.offset == offset && r.unit >= 0)
+        recent_t &r = slot(sym, offset);
+        if (r.sym == sym && r.offset == offset)
             return r.unit;
+        return find_unit(sym, offset, r);
+    }
+    recent_t &slot(const symbol_t *sym, int32_t offset)
+    {
+        return recent[(reinterpret_cast<uintptr_t>(sym) >> 4 ^ static_cast<uint32_t>(offset)) % kRecent];
+    }
+    const recent_t &slot(const symbol_t *sym, int32_t offset) const
+    {
+        return recent[(reinterpret_cast<uintptr_t>(sym) >> 4 ^ static_cast<uint32_t>(offset)) % kRecent];
+    }
+    // The unit of a byte among the recent ones, else -1. Only symbols that
+    // are no indirect register and not STATUS have units: such a byte is
+    // read or written as itself.
+    int32_t recent_unit(const symbol_t *sym, int32_t offset) const
+    {
+        const recent_t &r = slot(sym, offset);
+        return r.sym == sym && r.offset == offset ? r.unit : -1;
+    }
+    bool recent_byte(const symbol_t *sym, int32_t offset)
+    {
+        const int32_t u = recent_unit(sym, offset);
+        if (u < 0)
+            return false;
+        add(u);
+        return true;
+    }
+    __attribute__((noinline)) int32_t find_unit(symbol_t *sym, int32_t offset, recent_t &r)
+    {
         uint64_t a = reinterpret_cast<uintptr_t>(sym);
         uint64_t b = static_cast<uint32_t>(offset);
         int32_t id = static_cast<int32_t>(dfa.units.size());
@@ -56,18 +105,12 @@ struct s_builder_t {
             r = {sym, offset, *found};
             return *found;
         }
-        dfa.units.push_back({DFA_SYMBOL, sym, offset, s_pointer_visible(sym, offset), 0});
+        dfa.units.push_back({DFA_SYMBOL, sym, offset, s_pointer_visible(sym, offset),
+                             opt_is_volatile(sym), 0});
+        dfa.last_def.push_back(-1);
         r = {sym, offset, id};
         return id;
     }
-    struct recent_t {
-        symbol_t *sym = nullptr;
-        int32_t offset = 0;
-        int32_t unit = -1;
-    };
-    static constexpr size_t kRecent = 64;
-    recent_t recent[kRecent];
-
     // The temporaries and the registers that code generation keeps to
     // itself are never read through a pointer.
     static bool s_pointer_visible(const symbol_t *sym, int32_t offset)
@@ -88,33 +131,34 @@ struct s_builder_t {
         return true;
     }
 
-    void add(int kind, symbol_t *sym, int32_t offset)
+    // A use sees the last definition of its unit in the block before its
+    // node: a node's uses are recorded before its definitions.
+    void add(int32_t unit)
     {
-        dfa_map_t &map = uses ? dfa.uses : dfa.defs;
-        dfa_ref_t ref{};
-        ref.kind = kind;
-        ref.block = block;
-        ref.node = node;
-        ref.sym = kind == DFA_SYMBOL ? sym : nullptr;
-        ref.offset = kind == DFA_SYMBOL || kind == DFA_FLAG ? offset : 0;
-        ref.unit = kind == DFA_SYMBOL || kind == DFA_FLAG ? unit(kind, sym, offset) : -1;
-        ref.local = -1;
-        dfa_ref_t *r = map.refs.add(ref);
         if (uses) {
-            dfa_t::node_info_t &info = dfa.nodes[node->seq];
-            r->next = info.uses;
-            info.uses = r;
-        } else {
-            dfa.node_defs.push_back(r);
-            dfa.nodes[node->seq].def_count++;
-            if (r->unit >= 0)
-                dfa.units[r->unit].defs++;
+            dfa.uses.push_back({unit, unit >= 0 ? dfa.last_def[unit] : -1});
+            return;
         }
+        dfa.def_units.push_back(unit);
+        if (unit < 0) {
+            if (!wide)
+                dfa.wide_defs.push_back(pos);
+            wide = true;
+            return;
+        }
+        dfa_unit_t &u = dfa.units[unit];
+        u.defs++;
+        if (u.is_volatile)
+            traits |= DFA_NODE_EFFECT;
+        int32_t &last = dfa.last_def[unit];
+        if (last < 0)
+            dfa.defined.push_back(unit);
+        last = pos;
     }
-    void byte(symbol_t *sym, int32_t offset) { add(DFA_SYMBOL, sym, offset); }
-    void flag(int f) { add(DFA_FLAG, nullptr, f); }
-    void pointer() { add(DFA_POINTER, nullptr, 0); }
-    void call() { add(DFA_CALL, nullptr, 0); }
+    void byte(symbol_t *sym, int32_t offset) { add(unit(sym, offset)); }
+    void flag(int f) { add(f); }
+    void pointer() { add(DFA_REF_POINTER); }
+    void call() { add(DFA_REF_CALL); }
     void all_flags()
     {
         for (int f = DFA_FLAG_C; f <= DFA_FLAG_N; f++)
@@ -132,6 +176,8 @@ struct s_builder_t {
     // A written symbol.
     void write(symbol_t *sym, int32_t offset)
     {
+        if (recent_byte(sym, offset))
+            return;
         if (sym == STATUSsym) {
             KV_ASSERT(offset == 0);
             all_flags();
@@ -207,9 +253,11 @@ struct s_builder_t {
     {
         if (locs & KD_LOC_W)
             wreg();
-        for (int f = DFA_FLAG_C; f <= DFA_FLAG_N; f++)
-            if (locs & (1u << f))
-                flag(f);
+        for (uint32_t flags = locs & KD_LOC_FLAGS; flags != 0; flags &= flags - 1)
+            flag(__builtin_ctz(flags));
+        if (!(locs & (KD_LOC_BSR | KD_LOC_PROD | KD_LOC_TBLPTR | KD_LOC_TABLAT | KD_LOC_TOS |
+                      KD_LOC_STKPTR)))
+            return;
         if (locs & KD_LOC_BSR)
             byte(BSRsym, 0);
         if (locs & KD_LOC_PROD) {
@@ -238,7 +286,7 @@ struct s_builder_t {
         return -1;
     }
 
-    void definitions(const inst_t *ins, const inst_t *word2)
+    void definitions(const inst_t *ins, const inst_t *word2, const KdInstFacts &f)
     {
         // The FSR an FSR instruction names is in its operand, not its row.
         switch (ins->opcode) {
@@ -253,7 +301,6 @@ struct s_builder_t {
         default:
             break;
         }
-        const KdInstFacts &f = getInstFacts(ins->opcode, KD_FAMILY_RUSK);
 #ifdef KVCC_TRADITIONAL
         // The traditional build follows none of the extended instructions.
         if (f.extended)
@@ -311,6 +358,8 @@ struct s_builder_t {
     // A read symbol.
     void read(symbol_t *sym, int32_t offset)
     {
+        if (recent_byte(sym, offset))
+            return;
         if (sym == STATUSsym) {
             KV_ASSERT(offset == 0);
             all_flags();
@@ -382,14 +431,13 @@ struct s_builder_t {
         pointer();
     }
 
-    void inst_uses(const inst_t *ins, const inst_t *word2)
+    void inst_uses(const inst_t *ins, const inst_t *word2, const KdInstFacts &f)
     {
         // The FSR an FSR step names is in its operand, not its row.
         if (ins->opcode == INST_ADDFSR || ins->opcode == INST_SUBFSR) {
             fsr(s_fsr_number(ins->operand[0]));
             return;
         }
-        const KdInstFacts &f = getInstFacts(ins->opcode, KD_FAMILY_RUSK);
         // A flag branch reads its flag as a branch node.
         if (f.flow == KD_FLOW_BRANCH)
             return;
@@ -476,30 +524,45 @@ struct s_builder_t {
     }
 };
 
-bool s_has_word2(const ocode_t *node)
+// An instruction that acts by itself beyond the definitions the analysis
+// follows: a call, a table write, an instruction without definitions
+// (CLRWDT, SLEEP), a read of a volatile byte as its file operand, or one
+// through FSR0, which may address one.
+bool s_acts_by_itself(const inst_t *ins, const KdInstFacts &f, bool defines, const s_builder_t &b)
 {
-    return node->type == OC_INST && hasWord2(node->data.inst.ins->opcode, KD_FAMILY_RUSK) != 0;
+    if (f.flow == KD_FLOW_CALL || (f.writes & KD_LOC_PROGRAM))
+        return true;
+    if (ins->opcode == INST_NOP || ins->opcode == WORD2)
+        return false;
+    if (!defines)
+        return true;
+    const operand_t &op = ins->operand[0];
+    if (!(f.access[0] & KD_READ) || f.role[0] != KD_ROLE_FILE || op.type != SYMBOL_OP)
+        return false;
+    const symbol_t *sym = op.data.symbol.sym;
+    const int32_t unit = b.recent_unit(sym, op.data.symbol.offset);
+    if (unit >= 0)
+        return b.dfa.units[unit].is_volatile;
+    const int n = opt_indirect_fsr(sym);
+    return n == 0 || (n < 0 && opt_is_volatile(sym));
 }
-
-} // namespace
-
-namespace {
 
 // Forgets the analysis, keeping every array's storage.
 void s_clear(dfa_t &dfa)
 {
-    dfa.defs.refs.clear();
-    dfa.uses.refs.clear();
     dfa.blocks.clear();
     dfa.units.clear();
     dfa.exit = -1;
     dfa.nodes.clear();
     dfa.block_nodes.clear();
     dfa.block_preds.clear();
-    dfa.unit_defs.clear();
+    dfa.last_defs.clear();
     dfa.wide_defs.clear();
-    dfa.node_defs.clear();
+    dfa.def_units.clear();
+    dfa.uses.clear();
     dfa.unit_ids.clear();
+    dfa.last_def.clear();
+    dfa.defined.clear();
 }
 
 int32_t s_size(size_t n)
@@ -513,23 +576,69 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
 {
     s_clear(dfa);
     s_builder_t b(dfa);
-    // Positions and blocks first: definitions go into their node's list.
+    for (int f = DFA_FLAG_C; f <= DFA_FLAG_N; f++) {
+        dfa.units.push_back({DFA_FLAG, nullptr, f, true, false, 0});
+        dfa.last_def.push_back(-1);
+    }
+    // Per block, in one walk: each node's uses and definitions; for each
+    // use of a byte or flag, the last earlier definition in its block;
+    // where the block defines each unit last, and its pointer and call
+    // definitions. The units the block defined are forgotten before the
+    // next block.
+    std::vector<int32_t> &last = dfa.last_def;
+    std::vector<int32_t> &defined = dfa.defined;
     for (basic_block_t *blk = entry; blk != nullptr; blk = blk->next) {
-        int32_t index = s_size(dfa.blocks.size());
-        dfa.blocks.push_back({blk, s_size(dfa.block_nodes.size()), 0, 0, 0, 0, 0, 0, 0});
-        dfa_block_t &db = dfa.blocks.back();
-        for (ocode_t *n = blk->bblock; n != nullptr; n = n == blk->eblock ? nullptr : n->next) {
+        const int32_t index = s_size(dfa.blocks.size());
+        const int32_t first = s_size(dfa.nodes.size());
+        const int32_t first_last_def = s_size(dfa.last_defs.size());
+        const int32_t first_wide = s_size(dfa.wide_defs.size());
+        int32_t k = 0;
+        for (ocode_t *n = blk->bblock; n != nullptr; n = n == blk->eblock ? nullptr : n->next, k++) {
             n->seq = s_size(dfa.nodes.size());
-            dfa.nodes.push_back({index, db.node_count++, 0, 0, nullptr});
             dfa.block_nodes.push_back(n);
+            const int32_t defs = s_size(dfa.def_units.size());
+            const int32_t uses = s_size(dfa.uses.size());
+            b.pos = k;
+            b.traits = 0;
+            b.wide = false;
+            if (n->type == OC_INST) {
+                const inst_t *ins = n->data.inst.ins;
+                const KdInstFacts &f = b.facts(ins->opcode);
+                const inst_t *word2 = nullptr;
+                if (f.member ? f.word2 : hasWord2(ins->opcode, KD_FAMILY_RUSK) != 0) {
+                    KV_ASSERT(n != blk->eblock && n->next != nullptr && n->next->type == OC_INST &&
+                              n->next->data.inst.ins->opcode == WORD2);
+                    word2 = n->next->data.inst.ins;
+                    b.traits |= DFA_NODE_WORD2;
+                }
+                b.uses = true;
+                b.inst_uses(ins, word2, f);
+                b.uses = false;
+                b.definitions(ins, word2, f);
+                if (s_acts_by_itself(ins, f, s_size(dfa.def_units.size()) > defs, b))
+                    b.traits |= DFA_NODE_EFFECT;
+            } else {
+                b.uses = true;
+                b.branch_uses(n);
+            }
+            const int32_t def_count = s_size(dfa.def_units.size()) - defs;
+            const int32_t use_count = s_size(dfa.uses.size()) - uses;
+            KV_ASSERT(def_count <= UINT8_MAX && use_count <= UINT8_MAX);
+            dfa.nodes.push_back({index, k, defs, uses, static_cast<uint8_t>(def_count),
+                                 static_cast<uint8_t>(use_count), b.traits});
         }
+        for (int32_t unit : defined) {
+            dfa.last_defs.emplace_back(unit, last[unit]);
+            last[unit] = -1;
+        }
+        defined.clear();
+        dfa.blocks.push_back({blk, first, k, 0, 0, first_last_def,
+                              s_size(dfa.last_defs.size()) - first_last_def, first_wide,
+                              s_size(dfa.wide_defs.size()) - first_wide});
         if (blk->next == nullptr)
             dfa.exit = index;
     }
-    for (int f = DFA_FLAG_C; f <= DFA_FLAG_N; f++)
-        dfa.units.push_back({DFA_FLAG, nullptr, f, true, 0});
-    for (int32_t bi = 0; bi < s_size(dfa.blocks.size()); bi++) {
-        dfa_block_t &db = dfa.blocks[bi];
+    for (dfa_block_t &db : dfa.blocks) {
         db.preds = s_size(dfa.block_preds.size());
         // A predecessor's index is that of its first node's block.
         for (blockset_t *p = db.block->pred; p != nullptr; p = p->next) {
@@ -540,72 +649,6 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
             dfa.block_preds.push_back(dfa.nodes[first->seq].block);
         }
         db.pred_count = s_size(dfa.block_preds.size()) - db.preds;
-        b.block = db.block;
-        dfa_span_t<ocode_t *> nodes = dfa.nodes_of(bi);
-        for (size_t k = 0; k < nodes.size(); k++) {
-            ocode_t *n = nodes[k];
-            b.node = n;
-            dfa.nodes[n->seq].defs = s_size(dfa.node_defs.size());
-            if (n->type == OC_INST) {
-                const inst_t *ins = n->data.inst.ins;
-                const inst_t *word2 = nullptr;
-                if (s_has_word2(n)) {
-                    KV_ASSERT(k + 1 < nodes.size() && nodes[k + 1]->type == OC_INST &&
-                              nodes[k + 1]->data.inst.ins->opcode == WORD2);
-                    word2 = nodes[k + 1]->data.inst.ins;
-                }
-                b.uses = false;
-                b.definitions(ins, word2);
-                b.uses = true;
-                b.inst_uses(ins, word2);
-            } else {
-                b.uses = true;
-                b.branch_uses(n);
-            }
-        }
-    }
-    // Per block: where each unit is defined, and the pointer and call
-    // definitions; per use, the last earlier definition in its block.
-    // Indexed by unit: -1 where the block has not defined it yet; the units
-    // a block defined are reset before the next block.
-    std::vector<int32_t> &last = dfa.last_def;
-    std::vector<int32_t> &defined = dfa.defined;
-    last.assign(dfa.units.size(), -1);
-    defined.clear();
-    for (int32_t bi = 0; bi < s_size(dfa.blocks.size()); bi++) {
-        dfa_block_t &db = dfa.blocks[bi];
-        for (int32_t unit : defined)
-            last[unit] = -1;
-        defined.clear();
-        db.unit_defs = s_size(dfa.unit_defs.size());
-        db.wide_defs = s_size(dfa.wide_defs.size());
-        dfa_span_t<ocode_t *> nodes = dfa.nodes_of(bi);
-        for (size_t k = 0; k < nodes.size(); k++) {
-            ocode_t *n = nodes[k];
-            for (dfa_ref_t *u = dfa.uses_of(n); u != nullptr; u = u->next) {
-                if (u->unit < 0)
-                    continue;
-                u->local = last[u->unit];
-            }
-            bool wide = false;
-            for (dfa_ref_t *d : dfa.defs_of(n)) {
-                if (d->unit >= 0) {
-                    if (last[d->unit] < 0)
-                        defined.push_back(d->unit);
-                    last[d->unit] = static_cast<int32_t>(k);
-                    dfa.unit_defs.emplace_back(d->unit, static_cast<int32_t>(k));
-                } else {
-                    wide = true;
-                }
-            }
-            if (wide)
-                dfa.wide_defs.push_back(static_cast<int32_t>(k));
-        }
-        auto first = dfa.unit_defs.begin() + db.unit_defs;
-        std::sort(first, dfa.unit_defs.end());
-        dfa.unit_defs.erase(std::unique(first, dfa.unit_defs.end()), dfa.unit_defs.end());
-        db.unit_def_count = s_size(dfa.unit_defs.size()) - db.unit_defs;
-        db.wide_def_count = s_size(dfa.wide_defs.size()) - db.wide_defs;
     }
 }
 
@@ -645,15 +688,14 @@ void dfa_key_map_t::grow()
 namespace {
 
 // The definitions of `unit` in a block at positions before `pos`: the
-// last one's node, or -1.
+// last one's position, or -1.
 int32_t s_last_def_before(const dfa_t &dfa, int32_t block, int32_t unit, int32_t pos)
 {
-    dfa_span_t<std::pair<int32_t, int32_t>> defs = dfa.unit_defs_of(block);
-    auto it = std::lower_bound(defs.begin(), defs.end(), std::make_pair(unit, pos));
-    if (it == defs.begin())
-        return -1;
-    --it;
-    return it->first == unit ? it->second : -1;
+    for (int32_t k = pos - 1; k >= 0; k--)
+        for (int32_t d : dfa.defs_of(dfa.blocks[block].nodes + k))
+            if (d == unit)
+                return k;
+    return -1;
 }
 
 // Collects the definitions of one unit (or of every pointer and call
@@ -697,15 +739,15 @@ void s_unit_chain(const dfa_t &dfa, int32_t unit, int32_t block, int32_t pos,
 
 } // namespace
 
-std::vector<const dfa_ref_t *> opt_use_chain(const dfa_t &dfa, const dfa_ref_t *use)
+std::vector<dfa_def_t> opt_use_chain(const dfa_t &dfa, const ocode_t *node, const dfa_use_t &use)
 {
-    const auto &info = dfa.nodes[use->node->seq];
+    const dfa_node_t &info = dfa.nodes[node->seq];
     std::vector<std::pair<int32_t, int32_t>> nodes;
-    if (use->unit >= 0) {
-        s_unit_chain(dfa, use->unit, info.block, info.pos, nodes);
+    if (use.unit >= 0) {
+        s_unit_chain(dfa, use.unit, info.block, info.pos, nodes);
     } else {
         for (int32_t u = 0; u < static_cast<int32_t>(dfa.units.size()); u++)
-            if (dfa.units[u].defs > 0 && (use->kind == DFA_CALL || dfa.units[u].pointer_visible))
+            if (dfa.units[u].defs > 0 && (use.unit == DFA_REF_CALL || dfa.units[u].pointer_visible))
                 s_unit_chain(dfa, u, info.block, info.pos, nodes);
         for (int32_t pos : dfa.wide_defs_of(info.block))
             if (pos < info.pos)
@@ -714,15 +756,15 @@ std::vector<const dfa_ref_t *> opt_use_chain(const dfa_t &dfa, const dfa_ref_t *
     }
     std::sort(nodes.begin(), nodes.end());
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
-    std::vector<const dfa_ref_t *> chain;
+    std::vector<dfa_def_t> chain;
     for (const auto &bn : nodes) {
-        const ocode_t *n = dfa.nodes_of(bn.first)[bn.second];
-        for (const dfa_ref_t *d : dfa.defs_of(n)) {
-            bool match = use->unit >= 0 ? d->unit == use->unit
-                         : d->unit < 0 ? true
-                         : use->kind == DFA_CALL || dfa.units[d->unit].pointer_visible;
+        const int32_t seq = dfa.blocks[bn.first].nodes + bn.second;
+        for (int32_t d : dfa.defs_of(seq)) {
+            bool match = use.unit >= 0 ? d == use.unit
+                         : d < 0 ? true
+                         : use.unit == DFA_REF_CALL || dfa.units[d].pointer_visible;
             if (match)
-                chain.push_back(d);
+                chain.push_back({dfa.block_nodes[seq], d});
         }
     }
     return chain;
@@ -730,24 +772,24 @@ std::vector<const dfa_ref_t *> opt_use_chain(const dfa_t &dfa, const dfa_ref_t *
 
 std::string opt_refs_text(const dfa_t &dfa, const ocode_t *node, bool uses)
 {
-    std::vector<const dfa_ref_t *> refs;
+    std::vector<int32_t> refs;
     if (uses) {
-        for (const dfa_ref_t *u = dfa.uses_of(node); u != nullptr; u = u->next)
-            refs.insert(refs.begin(), u);
+        for (const dfa_use_t &u : dfa.uses_of(node))
+            refs.push_back(u.unit);
     } else {
         refs.assign(dfa.defs_of(node).begin(), dfa.defs_of(node).end());
     }
     static const char *const flags[] = {"C", "DC", "Z", "OV", "N"};
     std::string out;
-    for (const dfa_ref_t *r : refs) {
+    for (int32_t r : refs) {
         out += out.empty() ? "" : " ";
-        switch (r->kind) {
+        switch (dfa.kind_of(r)) {
         case DFA_SYMBOL:
-            out += r->sym->name;
-            if (r->offset != 0)
-                out += "+" + std::to_string(r->offset);
+            out += dfa.units[r].sym->name;
+            if (dfa.units[r].offset != 0)
+                out += "+" + std::to_string(dfa.units[r].offset);
             break;
-        case DFA_FLAG: out += flags[r->offset]; break;
+        case DFA_FLAG: out += flags[dfa.units[r].offset]; break;
         case DFA_POINTER: out += "ptr"; break;
         default: out += "call"; break;
         }

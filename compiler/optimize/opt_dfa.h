@@ -19,8 +19,8 @@
 #define COMPILER_OPT_DFA_H
 
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "opt.h"
@@ -29,42 +29,35 @@
 enum { DFA_SYMBOL = 0, DFA_FLAG = 1, DFA_POINTER = 2, DFA_CALL = 3 };
 // Status flags: the bit numbers of STATUS.
 enum { DFA_FLAG_C = 0, DFA_FLAG_DC = 1, DFA_FLAG_Z = 2, DFA_FLAG_OV = 3, DFA_FLAG_N = 4 };
+// A definition or use names a storage unit (its index among dfa_t's
+// units; the flags are units 0 to 4) or one of these.
+enum : int32_t { DFA_REF_POINTER = -1, DFA_REF_CALL = -2 };
 
-// One definition or use.
-struct dfa_ref_t {
-    int32_t kind;         // DFA_SYMBOL ... DFA_CALL
-    basic_block_t *block; // its block
-    ocode_t *node;        // its instruction
-    symbol_t *sym;        // DFA_SYMBOL
-    int32_t offset;       // byte offset; the flag number of DFA_FLAG
-    int32_t unit;         // storage unit of a byte or flag; -1 for pointer and call
-    int32_t local;        // uses of a byte or flag: position in the block of the
-                          // last earlier instruction that defines it, or -1
-    dfa_ref_t *next;      // the node's next use
+// One use.
+struct dfa_use_t {
+    int32_t unit;  // a unit, DFA_REF_POINTER or DFA_REF_CALL
+    int32_t local; // a unit's use: position in the block of the last earlier
+                   // instruction that defines it, or -1
 };
 
-// Records that keep their address while more are added. clear() keeps the
-// storage, so that the next function's analysis allocates nothing until it
-// outgrows every earlier one.
-template <typename T> class dfa_pool_t {
-public:
-    T *add(const T &value)
-    {
-        if (cSize / kChunk == cChunks.size())
-            cChunks.emplace_back(new T[kChunk]);
-        T *slot = &cChunks[cSize / kChunk][cSize % kChunk];
-        *slot = value;
-        cSize++;
-        return slot;
-    }
-    size_t size() const { return cSize; }
-    const T &operator[](size_t i) const { return cChunks[i / kChunk][i % kChunk]; }
-    void clear() { cSize = 0; }
+// What a node is beyond its definitions and uses.
+enum : uint8_t {
+    DFA_NODE_WORD2 = 1,  // a two-word instruction: its second word is the next node
+    DFA_NODE_EFFECT = 2, // acts beyond what the analysis follows: a call, a
+                         // table write, a volatile byte written or read, a
+                         // read through FSR0 (which may address one), an
+                         // instruction without definitions (CLRWDT, SLEEP)
+};
 
-private:
-    static constexpr size_t kChunk = 512;
-    std::vector<std::unique_ptr<T[]>> cChunks;
-    size_t cSize = 0;
+// One node: its place, and runs of dfa_t's def_units and uses.
+struct dfa_node_t {
+    int32_t block;
+    int32_t pos;
+    int32_t defs;
+    int32_t uses;
+    uint8_t def_count;
+    uint8_t use_count;
+    uint8_t traits; // DFA_NODE_...
 };
 
 // A map from pairs of 64-bit words to numbers, open-addressed. clear()
@@ -141,18 +134,15 @@ template <typename T> struct dfa_span_t {
     const T &back() const { return first[count - 1]; }
 };
 
-// The definitions or the uses of one function, in block and node order.
-struct dfa_map_t {
-    dfa_pool_t<dfa_ref_t> refs;
-};
-
 // Everything the analysis knows about one block: runs of dfa_t's flat
 // arrays (first index and count).
 struct dfa_block_t {
     basic_block_t *block;
-    int32_t nodes, node_count;         // block_nodes: in order; a node's position is its index
+    int32_t nodes, node_count;         // block_nodes and nodes: in order; a node's position is its index
     int32_t preds, pred_count;         // block_preds: block indices
-    int32_t unit_defs, unit_def_count; // unit_defs: (unit, position), by unit then position
+    int32_t last_defs, last_def_count; // last_defs: (unit, position of the block's
+                                       // last definition of it), in the order of the
+                                       // units' first definitions
     int32_t wide_defs, wide_def_count; // wide_defs: positions of pointer and call definitions
 };
 
@@ -162,33 +152,25 @@ struct dfa_unit_t {
     symbol_t *sym;
     int32_t offset;
     bool pointer_visible; // a read through a pointer may see its definitions
+    bool is_volatile;     // a volatile byte
     int32_t defs;         // number of definitions
 };
 
 // The analysis of one function. Building the next one reuses the storage.
 struct dfa_t {
-    dfa_map_t defs;
-    dfa_map_t uses;
     std::vector<dfa_block_t> blocks; // in block-list order; 0 is the entry
     std::vector<dfa_unit_t> units;
     int32_t exit = -1; // index of the exit block
-    // Per node (indexed by the node's seq, which the analysis sets, in
-    // block and node order): block index and position, and its
-    // definitions (a run of node_defs).
-    struct node_info_t {
-        int32_t block;
-        int32_t pos;
-        int32_t defs;
-        int32_t def_count;
-        dfa_ref_t *uses; // the node's uses, the last one first
-    };
-    std::vector<node_info_t> nodes;
+    // Per node, indexed by the node's seq (which the analysis sets, in
+    // block and node order).
+    std::vector<dfa_node_t> nodes;
+    std::vector<ocode_t *> block_nodes;
     // The flat arrays that the blocks and nodes index.
-    std::vector<ocode_t *> block_nodes; // a node's index here is its seq
     std::vector<int32_t> block_preds;
-    std::vector<std::pair<int32_t, int32_t>> unit_defs;
+    std::vector<std::pair<int32_t, int32_t>> last_defs;
     std::vector<int32_t> wide_defs;
-    std::vector<dfa_ref_t *> node_defs;
+    std::vector<int32_t> def_units; // a unit, DFA_REF_POINTER or DFA_REF_CALL
+    std::vector<dfa_use_t> uses;
     // Kept for the next build: units by (symbol, offset), and the per-unit
     // scratch of the local definitions.
     dfa_key_map_t unit_ids;
@@ -203,37 +185,55 @@ struct dfa_t {
     {
         return {block_preds.data() + blocks[b].preds, static_cast<size_t>(blocks[b].pred_count)};
     }
-    dfa_span_t<std::pair<int32_t, int32_t>> unit_defs_of(int32_t b) const
+    dfa_span_t<std::pair<int32_t, int32_t>> last_defs_of(int32_t b) const
     {
-        return {unit_defs.data() + blocks[b].unit_defs,
-                static_cast<size_t>(blocks[b].unit_def_count)};
+        return {last_defs.data() + blocks[b].last_defs,
+                static_cast<size_t>(blocks[b].last_def_count)};
     }
     dfa_span_t<int32_t> wide_defs_of(int32_t b) const
     {
         return {wide_defs.data() + blocks[b].wide_defs,
                 static_cast<size_t>(blocks[b].wide_def_count)};
     }
-    // The first of the node's uses, chained through their next fields.
-    dfa_ref_t *uses_of(const ocode_t *node) const { return nodes[node->seq].uses; }
-    dfa_span_t<dfa_ref_t *> defs_of(const ocode_t *node) const
+    // A node's uses and definitions, in the order the instruction names
+    // them; by seq or by node.
+    dfa_span_t<dfa_use_t> uses_of(int32_t seq) const
     {
-        const node_info_t &info = nodes[node->seq];
-        return {node_defs.data() + info.defs, static_cast<size_t>(info.def_count)};
+        const dfa_node_t &info = nodes[seq];
+        return {uses.data() + info.uses, info.use_count};
+    }
+    dfa_span_t<int32_t> defs_of(int32_t seq) const
+    {
+        const dfa_node_t &info = nodes[seq];
+        return {def_units.data() + info.defs, info.def_count};
+    }
+    dfa_span_t<dfa_use_t> uses_of(const ocode_t *node) const { return uses_of(node->seq); }
+    dfa_span_t<int32_t> defs_of(const ocode_t *node) const { return defs_of(node->seq); }
+    // The kind of a reference to the unit (DFA_SYMBOL ... DFA_CALL).
+    int32_t kind_of(int32_t unit) const
+    {
+        return unit == DFA_REF_POINTER ? DFA_POINTER
+               : unit == DFA_REF_CALL  ? DFA_CALL
+                                       : units[unit].kind;
     }
 };
 
+// A definition that reaches a use: its node and unit.
+struct dfa_def_t {
+    const ocode_t *node;
+    int32_t unit;
+};
+
 // Builds the analysis of the function whose blocks start at `entry`: every
-// definition and use, and every node's `uses` list. Clears with
-// opt_free_data_flow; an earlier analysis in `dfa` is replaced.
+// node's definitions and uses. Clears with opt_free_data_flow; an earlier
+// analysis in `dfa` is replaced.
 void opt_data_flow(dfa_t &dfa, basic_block_t *entry);
-// Clears every node's `uses` list and the analysis (keeping its storage);
-// skips the nodes dead-code removal took out.
+// Clears the analysis, keeping its storage.
 void opt_free_data_flow(dfa_t &dfa);
 
-// The definitions that may reach a use, in block order (for the dumps
-// and the tests; dead-code removal walks the same paths without making
-// the lists).
-std::vector<const dfa_ref_t *> opt_use_chain(const dfa_t &dfa, const dfa_ref_t *use);
+// The definitions that may reach a node's use, in block order (for the
+// tests; dead-code removal walks the same paths without making the lists).
+std::vector<dfa_def_t> opt_use_chain(const dfa_t &dfa, const ocode_t *node, const dfa_use_t &use);
 
 // One line of the definitions or uses of a node: "WREG Z N ptr call x+1".
 std::string opt_refs_text(const dfa_t &dfa, const ocode_t *node, bool uses);

@@ -47,24 +47,28 @@ protected:
         opt_data_flow(dfa, entry);
     }
 
+    // A reference's name: the symbol of a byte, "flag", "ptr" or "call".
+    std::string name_of(int32_t unit) const
+    {
+        switch (dfa.kind_of(unit)) {
+        case DFA_SYMBOL: return dfa.units[unit].sym->name;
+        case DFA_FLAG: return "flag";
+        case DFA_POINTER: return "ptr";
+        default: return "call";
+        }
+    }
+
     // The definitions that reach the use of `unit_name` in the node, as
     // "line:unit" items (the line stamped on the defining node).
     std::string chain(const ocode_t *node, const std::string &unit_name)
     {
         std::string out;
-        for (const dfa_ref_t *u = dfa.uses_of(node); u != nullptr; u = u->next) {
-            std::string name = u->kind == DFA_POINTER ? "ptr"
-                               : u->kind == DFA_CALL  ? "call"
-                               : u->sym != nullptr    ? u->sym->name
-                                                      : "flag";
-            if (name != unit_name)
+        for (const dfa_use_t &u : dfa.uses_of(node)) {
+            if (name_of(u.unit) != unit_name)
                 continue;
-            for (const dfa_ref_t *d : opt_use_chain(dfa, u)) {
+            for (const dfa_def_t &d : opt_use_chain(dfa, node, u)) {
                 out += out.empty() ? "" : " ";
-                out += std::to_string(d->node->line) + ":" +
-                       (d->kind == DFA_POINTER ? std::string("ptr")
-                        : d->kind == DFA_SYMBOL ? std::string(d->sym->name)
-                                                : std::string("flag"));
+                out += std::to_string(d.node->line) + ":" + name_of(d.unit);
             }
         }
         return out;
@@ -193,9 +197,9 @@ TEST_F(OptDfa, ChainsWithinBlocksAcrossBlocksAndAroundLoops)
     EXPECT_EQ(chain(after, "x"), "6:x");
     // The branch tests the flag of the ADDLW.
     std::string flags;
-    for (const dfa_ref_t *u = dfa.uses_of(back); u != nullptr; u = u->next)
-        for (const dfa_ref_t *d : opt_use_chain(dfa, u))
-            flags += std::to_string(d->node->line);
+    for (const dfa_use_t &u : dfa.uses_of(back))
+        for (const dfa_def_t &d : opt_use_chain(dfa, back, u))
+            flags += std::to_string(d.node->line);
     EXPECT_EQ(flags, "5");
     s_free_basic_blocks(entry);
 }

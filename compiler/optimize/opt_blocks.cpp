@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diag.h"
+#include "kdinst.h"
 #include "obj.h"
 #include "sym.h"
 #include "util.h"
@@ -32,9 +33,12 @@ void s_free_entry(blockset_t *e)
 util_pool_t s_blocks = {sizeof(basic_block_t), 64, nullptr, 0, nullptr};
 
 // What splitting a function into blocks keeps for the next one, by seq:
-// -1 or the number of the block that the node leads; the block it leads;
-// and the branches with their target leader.
+// the node, its real instruction (s_get_real_instruction), -1 or the
+// number of the block that the node leads, the block it leads; and the
+// branches with their target leader.
 struct s_split_t {
+    std::vector<ocode_t *> node_at;
+    std::vector<ocode_t *> real_at;
     std::vector<int32_t> block_id;
     std::vector<basic_block_t *> block_of;
     std::vector<std::pair<ocode_t *, ocode_t *>> branches;
@@ -333,10 +337,46 @@ int s_can_remove_block(const basic_block_t *block)
 
 // ------------------------------------------------------------ building
 
+// Whether an instruction may be a branch or a return (is_branch,
+// is_return): only one of a control kind that leaves the straight line
+// can be, not one that goes on or calls and comes back.
+static bool s_may_transfer_control(const ocode_t *node)
+{
+    const inst_t *ins = node->data.inst.ins;
+    const int flow = getFlowKind(ins != nullptr ? ins->opcode : 0, KD_FAMILY_RUSK);
+    return flow != KD_FLOW_NONE && flow != KD_FLOW_CALL;
+}
+
 basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
 {
     KV_ASSERT(bfunct != nullptr && bfunct->type == OC_BFUNCT);
-    size_t count = static_cast<size_t>(ocode_enumerate(bfunct));
+    // One walk numbers the nodes (as ocode_enumerate does) and gives each
+    // its real instruction: the nodes before a real one wait for it.
+    std::vector<ocode_t *> &node_at = s_split.node_at;
+    std::vector<ocode_t *> &real_at = s_split.real_at;
+    node_at.clear();
+    real_at.clear();
+    size_t waiting = 0;
+    for (ocode_t *node = bfunct; node != nullptr; node = node->next) {
+        KV_ASSERT(node->prev == nullptr || node->prev->next == node);
+        KV_ASSERT(node->next == nullptr || node->next->prev == node);
+        node->seq = static_cast<int32_t>(node_at.size());
+        node_at.push_back(node);
+        real_at.push_back(nullptr);
+        if (s_is_real(node)) {
+            for (; waiting < real_at.size(); waiting++)
+                real_at[waiting] = node;
+        }
+    }
+    const size_t count = node_at.size();
+    // A node of another list (none is expected) is walked from.
+    auto real = [&](ocode_t *node) {
+        KV_ASSERT(node != nullptr);
+        const size_t seq = static_cast<size_t>(node->seq);
+        if (seq < count && node_at[seq] == node && real_at[seq] != nullptr)
+            return real_at[seq];
+        return s_get_real_instruction(node);
+    };
     // Every leader takes a block number, a repeated one too; its block has
     // the first. Blocks are made in program order once all are known, then
     // the branches learn their target's block.
@@ -352,40 +392,43 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
         if (block_id[leader->seq] < 0)
             block_id[leader->seq] = id;
     };
-    real_instruction_cache_t real;
     lead(bfunct);
-    lead(real.get(bfunct->next));
+    lead(real(bfunct->next));
     ocode_t *efunct = nullptr;
     for (ocode_t *node = bfunct; node != nullptr; node = node->next) {
         if (node->type == OC_EFUNCT) {
             efunct = node;
             break;
         }
+        // An instruction of neither control kind is neither (see
+        // s_may_transfer_control).
+        if (node->type == OC_INST && !s_may_transfer_control(node))
+            continue;
         if (is_branch(node)) {
             // Only pseudo-instructions have a target that can be found.
             KV_ASSERT(s_is_pseudo_branch(node));
-            ocode_t *target = real.get(s_get_branch_target(node));
+            ocode_t *target = real(s_get_branch_target(node));
             lead(target);
-            lead(real.get(node->next));
+            lead(real(node->next));
             branches.emplace_back(node, target);
         } else if (is_return(node)) {
-            lead(real.get(node->next));
+            lead(real(node->next));
         }
     }
     KV_ASSERT(efunct != nullptr);
     lead(efunct);
     basic_block_t *entry = nullptr;
     basic_block_t *tail = nullptr;
-    for (ocode_t *node = bfunct; node != nullptr; node = node->next) {
-        int32_t id = block_id[node->seq];
+    for (size_t seq = 0; seq < count; seq++) {
+        int32_t id = block_id[seq];
         if (id < 0)
             continue;
         basic_block_t *block = opt_new_block(id);
-        block->bblock = node;
+        block->bblock = node_at[seq];
         block->prev = tail;
         (tail != nullptr ? tail->next : entry) = block;
         tail = block;
-        block_of[node->seq] = block;
+        block_of[seq] = block;
     }
     for (const auto &[branch, target] : branches) {
         basic_block_t *block = block_of[target->seq];
@@ -395,41 +438,37 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
     }
 
     // Each block ends before the next one's leader; then cut them apart.
-    basic_block_t *exit = nullptr;
-    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
-        if (b->next != nullptr) {
-            b->eblock = b->next->bblock->prev;
-            KV_ASSERT(b->eblock != nullptr);
-        } else {
-            b->eblock = b->bblock;
-            while (b->eblock->next != nullptr)
-                b->eblock = b->eblock->next;
-            exit = b;
-        }
-    }
+    basic_block_t *exit = tail;
+    for (basic_block_t *b = entry; b != nullptr; b = b->next)
+        b->eblock = b->next != nullptr ? b->next->bblock->prev : node_at[count - 1];
     KV_ASSERT(exit->bblock == efunct && exit->eblock == efunct);
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        KV_ASSERT(b->eblock != nullptr);
         if (b->bblock->prev != nullptr)
             b->bblock->prev->next = nullptr;
         b->bblock->prev = nullptr;
     }
-    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
-        for (ocode_t *node = b->bblock; node != nullptr; node = node->next)
-            if (node->is_immutable)
-                b->isImmutable = 1;
-    }
 
-    // No block keeps a label: branches name blocks now.
+    // No block keeps a label: branches name blocks now. A block holding an
+    // immutable node is immutable.
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
         while (b->eblock->type == OC_LABEL && !b->eblock->is_immutable)
             remove_instruction_from_block(b, b->eblock);
+        bool label_left = false;
         for (ocode_t *node = b->bblock; node != nullptr;) {
             ocode_t *next = node->next;
-            if (node->type == OC_LABEL)
-                remove_instruction_from_block(b, node);
+            if (node->is_immutable)
+                b->isImmutable = 1;
+            if (node->type == OC_LABEL) {
+                if (node->is_immutable)
+                    label_left = true;
+                else
+                    remove_instruction_from_block(b, node);
+            }
             node = next;
         }
-        s_check_no_label(b);
+        if (label_left)
+            s_check_no_label(b);
     }
 
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {

@@ -441,6 +441,18 @@ void s_free_function_list(function_list_t *first)
     }
 }
 
+namespace {
+
+int s_count_blocks(const basic_block_t *entry)
+{
+    int n = 0;
+    for (; entry != nullptr; entry = entry->next)
+        n++;
+    return n;
+}
+
+} // namespace
+
 void s_optimize_function(function_list_t *func)
 {
     ocode_t *bfunct = func->ocode;
@@ -459,6 +471,8 @@ void s_optimize_function(function_list_t *func)
             dumpBasicBlocks(entry);
             std::printf("\n++++++++++ end of assembly level basic block dump\n");
         }
+        const int blocks = s_count_blocks(entry);
+        bool reshaped = false; // blocks moved, merged, split or removed
         // Local rewrites inside each block.
         for (basic_block_t *b = entry; b != nullptr; b = b->next)
             s_peephole_optimizations(b);
@@ -468,27 +482,33 @@ void s_optimize_function(function_list_t *func)
         // Blocks joined with their only successor.
         if (do_code_straightening)
             for (basic_block_t *from = entry; s_straighten(entry, &counter, &from);)
-                changed = true;
+                changed = reshaped = true;
         // Equal block tails shared.
         if (do_tail_merging)
             while (s_tail_merging(entry, &counter))
-                changed = true;
+                changed = reshaped = true;
         // A conditional branch over a lone jump becomes the inverse branch.
         if (do_branch_optimizations)
             while (s_block_branch_optimizations(entry))
-                changed = true;
+                changed = reshaped = true;
         // Blocks no path reaches.
         if (do_unreachable_code_removal)
             while (s_unreachable_code_removal(entry))
-                changed = true;
+                changed = reshaped = true;
         if (do_copy_propagation && opt_copy_propagation(entry))
             changed = true;
         if (do_redundant_store_elimination && opt_redundant_store_elimination(entry))
             changed = true;
-        // Fresh blocks for the data-flow analysis.
-        s_convert_block_branches(entry);
-        s_free_basic_blocks(entry);
-        entry = s_calculate_basic_blocks(bfunct, &counter);
+        // Fresh blocks for the data-flow analysis. The passes since the
+        // blocks were made only rewrote and removed instructions inside
+        // blocks, so while none was reshaped (or emptied, which removes it)
+        // fresh blocks would be the same, edges in the same order; only
+        // their numbers, which the listing shows, would be new.
+        if (reshaped || s_count_blocks(entry) != blocks || dump_assembly_level_basic_blocks) {
+            s_convert_block_branches(entry);
+            s_free_basic_blocks(entry);
+            entry = s_calculate_basic_blocks(bfunct, &counter);
+        }
         // Stores whose value nothing reads.
         if (do_dead_code_removal && opt_data_flow_and_dead_code(func->sym, entry))
             changed = true;

@@ -55,13 +55,22 @@ void opt_byte_facts_t::release()
 
 void opt_byte_facts_t::forget(const symbol_t *sym, int32_t offset)
 {
-    size_t kept = 0;
-    for (const opt_fact_t &f : facts_) {
-        bool dst = s_same(f.dst_sym, f.dst_offset, sym, offset);
-        bool src = f.kind == OPT_FACT_COPY && s_same(f.src, f.src_offset, sym, offset);
-        if (!dst && !src)
-            facts_[kept++] = f;
-    }
+    auto about = [sym, offset](const opt_fact_t &f) {
+        return s_same(f.dst_sym, f.dst_offset, sym, offset) ||
+               (f.kind == OPT_FACT_COPY && s_same(f.src, f.src_offset, sym, offset));
+    };
+    // Most instructions make a pass forget bytes it knows nothing about:
+    // the facts move only from the first one that goes.
+    const size_t count = facts_.size();
+    size_t at = 0;
+    while (at < count && !about(facts_[at]))
+        at++;
+    if (at == count)
+        return;
+    size_t kept = at;
+    for (at++; at < count; at++)
+        if (!about(facts_[at]))
+            facts_[kept++] = facts_[at];
     facts_.resize(kept);
 }
 

@@ -17,6 +17,7 @@
 #ifndef COMPILER_OPT_H
 #define COMPILER_OPT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -205,6 +206,50 @@ bool opt_is_plusw(const symbol_t *sym);
 // else -1.
 constexpr int OPT_FORGET_ALL = 3;
 int opt_write_indirection(const symbol_t *sym);
+
+// opt_indirect_fsr, opt_moving_fsr and opt_write_indirection for a pass
+// that asks them of every operand: one lookup of the record instead of a
+// comparison with each indirect register. Made from the register records
+// of the compilation when the pass begins.
+class opt_indirect_regs_t {
+public:
+    opt_indirect_regs_t();
+    int indirect_fsr(const symbol_t *sym) const { return find(sym).indirect; }
+    bool is_indirect(const symbol_t *sym) const { return find(sym).indirect >= 0; }
+    int moving_fsr(const symbol_t *sym) const { return find(sym).moving; }
+    int write_indirection(const symbol_t *sym) const
+    {
+        const slot_t &s = find(sym);
+        if (s.indirect == 0)
+            return OPT_FORGET_ALL;
+        return s.moving > 0 ? s.moving : -1;
+    }
+
+private:
+    // A register and its FSRs (-1: none); an empty slot has no record and
+    // answers for every record that is no register, and for null.
+    struct slot_t {
+        const symbol_t *sym;
+        int8_t indirect;
+        int8_t moving;
+    };
+    static constexpr size_t kSlots = 64; // a power of two, over four times the registers
+    static size_t s_home(const symbol_t *sym)
+    {
+        const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sym)) >> 4;
+        return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58);
+    }
+    const slot_t &find(const symbol_t *sym) const
+    {
+        size_t at = s_home(sym);
+        while (m_slots[at].sym != sym && m_slots[at].sym != nullptr)
+            at = (at + 1) & (kSlots - 1);
+        return m_slots[at];
+    }
+    slot_t &enter(const symbol_t *sym);
+
+    slot_t m_slots[kSlots];
+};
 // The read-modify-write forms with a destination operand (W or the file).
 bool opt_is_destination_form(int opcode);
 symbol_t *opt_fsr_low(int n);

@@ -64,7 +64,8 @@ struct basic_block_t {
     blockset_t *pred;
     bank_state_t entry_bank;
     bank_state_t exit_bank;
-    uint8_t visited; // bit 0: processed by the banking pass; bit 1: straightening's cycle walk
+    uint8_t visited; // bit 0: processed by the banking pass; bit 1: straightening's cycle walk;
+                     // bit 2: opt_blocks_as_split's branch targets
     wreg_state_t entry_wreg;
     wreg_state_t exit_wreg;
     basic_block_t *next; // block list, in program order
@@ -116,6 +117,12 @@ void s_optimize_function(function_list_t *func);
 // their edges; the entry block (holding only the OC_BFUNCT) is returned.
 // Block numbers come from *counter, which keeps growing.
 basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter);
+// 1 when the blocks are those that splitting their joined list would give
+// (the passes since the split rewrote them in place); their edges are then
+// made again in the order splitting makes them, and their immutability.
+// Only their numbers differ from a new split's. 0 when they are not: only
+// their immutability may be new then.
+bool opt_blocks_as_split(basic_block_t *entry);
 // Joins the blocks into one list again; every branch gets a label node of
 // its own before its target block's first node.
 void s_convert_block_branches(basic_block_t *entry);

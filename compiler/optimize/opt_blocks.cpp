@@ -337,6 +337,29 @@ int s_can_remove_block(const basic_block_t *block)
 
 // ------------------------------------------------------------ building
 
+// The edges of freshly cut blocks, in the order splitting adds them; the
+// entry and exit blocks are immutable.
+static void s_link_blocks(basic_block_t *entry, basic_block_t *exit)
+{
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        ocode_t *last = b->eblock;
+        if (b == exit)
+            continue;
+        if (is_unconditional_branch(last) || is_conditional_branch(last)) {
+            KV_ASSERT(last->data.branch.block != nullptr);
+            s_add_adjacency(b, last->data.branch.block);
+            if (is_conditional_branch(last))
+                s_add_adjacency(b, b->next);
+        } else if (is_return(last)) {
+            s_add_adjacency(b, exit);
+        } else {
+            s_add_adjacency(b, b->next);
+        }
+    }
+    entry->isImmutable = 1;
+    exit->isImmutable = 1;
+}
+
 // Whether an instruction may be a branch or a return (is_branch,
 // is_return): only one of a control kind that leaves the straight line
 // can be, not one that goes on or calls and comes back.
@@ -471,24 +494,67 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
             s_check_no_label(b);
     }
 
+    s_link_blocks(entry, exit);
+    return entry;
+}
+
+bool opt_blocks_as_split(basic_block_t *entry)
+{
+    basic_block_t *exit = entry;
+    while (exit->next != nullptr)
+        exit = exit->next;
+    if (entry->bblock != entry->eblock || entry->bblock->type != OC_BFUNCT || exit == entry ||
+        exit->bblock != exit->eblock || exit->bblock->type != OC_EFUNCT)
+        return false;
+    // The blocks that branches name (visited bit 2, cleared again below).
+    constexpr uint8_t TARGET = 4;
+    bool as_split = true;
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
-        ocode_t *last = b->eblock;
-        if (b == exit)
+        const ocode_t *last = b->eblock;
+        if (last->type == OC_INST && s_may_transfer_control(last) && is_branch(last)) {
+            as_split = false; // splitting stops at such a branch
+            break;
+        }
+        if (!s_is_pseudo_branch(last))
             continue;
-        if (is_unconditional_branch(last) || is_conditional_branch(last)) {
-            KV_ASSERT(last->data.branch.block != nullptr);
-            s_add_adjacency(b, last->data.branch.block);
-            if (is_conditional_branch(last))
-                s_add_adjacency(b, b->next);
-        } else if (is_return(last)) {
-            s_add_adjacency(b, exit);
-        } else {
-            s_add_adjacency(b, b->next);
+        if (last->data.branch.type != BLOCK_BRANCH || last->data.branch.block == nullptr) {
+            as_split = false;
+            break;
+        }
+        last->data.branch.block->visited |= TARGET;
+    }
+    // A block begins where splitting finds a leader: after the entry, at a
+    // branch's target, after a branch or a return, at the exit. Inside it
+    // no node may end a block or be removed by splitting.
+    // The same walk takes each block's immutability as splitting does.
+    for (basic_block_t *b = entry->next; as_split && b != nullptr; b = b->next) {
+        const ocode_t *before = b->prev->eblock;
+        if (b != entry->next && b != exit && !(b->visited & TARGET) && !is_branch(before) &&
+            !is_return(before))
+            as_split = false;
+        b->isImmutable = 0;
+        for (const ocode_t *node = b->bblock; as_split && node != nullptr; node = node->next) {
+            if (node->is_immutable)
+                b->isImmutable = 1;
+            if (node->type == OC_LABEL || node->type == OC_BFUNCT || (node->type == OC_EFUNCT && b != exit))
+                as_split = false;
+            else if (node != b->eblock && (node->type != OC_INST || s_may_transfer_control(node)) &&
+                     (is_branch(node) || is_return(node)))
+                as_split = false;
         }
     }
-    entry->isImmutable = 1;
-    exit->isImmutable = 1;
-    return entry;
+    for (basic_block_t *b = entry; b != nullptr; b = b->next)
+        b->visited &= static_cast<uint8_t>(~TARGET);
+    if (!as_split)
+        return false;
+    // The edges as splitting adds them.
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        s_free_blockset(b->succ);
+        s_free_blockset(b->pred);
+        b->succ = b->pred = nullptr;
+    }
+    s_link_blocks(entry, exit);
+    return true;
 }
 
 void s_convert_block_branches(basic_block_t *entry)

@@ -160,6 +160,32 @@ TEST_F(OptBlocks, ALabelThatStaysInABlockIsFatal)
     EXPECT_NE(r.out.find("t.c:1:OC_LABEL 'L' found in basic block."), std::string::npos) << r.out;
 }
 
+// A block that no longer begins at a leader (the branch before it went) is
+// not what a split would make: the blocks keep their edges.
+TEST_F(OptBlocks, BlocksThatASplitWouldCutOtherwiseAreNotTaken)
+{
+    code_t c;
+    c.begin(f);
+    c.nops(1);
+    ocode_t *bz = c.bz(L);
+    c.nops(1);
+    c.label(L);
+    c.nops(1);
+    c.ret();
+    c.end(f);
+    int counter = 1;
+    basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
+    EXPECT_TRUE(opt_blocks_as_split(entry));
+    basic_block_t *b2 = block_by_id(entry, 2), *b3 = block_by_id(entry, 3);
+    ASSERT_TRUE(b2 && b3);
+    remove_instruction_from_block(b2, bz);
+    EXPECT_FALSE(opt_blocks_as_split(entry));
+    EXPECT_TRUE(s_is_adjacency(b2->succ, b3)); // the edge of the branch that went
+    s_convert_block_branches(entry);
+    s_free_basic_blocks(entry);
+    EXPECT_EQ(text(c.head), "{f; nop*3; return 0; }f");
+}
+
 // A run of labels is walked once; removing the instruction a walk ended
 // at sends the labels of that run on to the next one.
 TEST_F(OptBlocks, RealInstructionCacheForgetsARemovedInstruction)

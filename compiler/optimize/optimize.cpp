@@ -561,12 +561,14 @@ void s_optimize_function(function_list_t *func)
             changed = true;
         if (do_redundant_store_elimination && opt_redundant_store_elimination(entry))
             changed = true;
-        // Fresh blocks for the data-flow analysis. The passes since the
-        // blocks were made only rewrote and removed instructions inside
-        // blocks, so while none was reshaped (or emptied, which removes it)
-        // fresh blocks would be the same, edges in the same order; only
-        // their numbers, which the listing shows, would be new.
-        if (reshaped || s_count_blocks(entry) != blocks || dump_assembly_level_basic_blocks) {
+        // Fresh blocks for the data-flow analysis. While no block was
+        // reshaped (or emptied, which removes it) the passes only rewrote
+        // and removed instructions inside blocks: fresh blocks would be the
+        // same, edges in the same order. Reshaped blocks often are too, and
+        // take the edges fresh ones would have. Only the numbers, which the
+        // listing shows, would be new.
+        const bool as_made = !reshaped && s_count_blocks(entry) == blocks;
+        if (dump_assembly_level_basic_blocks || (!as_made && !opt_blocks_as_split(entry))) {
             s_convert_block_branches(entry);
             s_free_basic_blocks(entry);
             entry = s_calculate_basic_blocks(bfunct, &counter);

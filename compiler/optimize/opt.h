@@ -126,6 +126,12 @@ bool opt_blocks_as_split(basic_block_t *entry);
 // Joins the blocks into one list again; every branch gets a label node of
 // its own before its target block's first node.
 void s_convert_block_branches(basic_block_t *entry);
+// Undoes s_convert_block_branches of blocks whose list nothing changed
+// since: the labels it added go, in the order a split removes them, the
+// branches name their target blocks again and the blocks are cut apart.
+// What a split of the list would give when the blocks were as a split
+// makes them (but the numbers).
+void opt_cut_blocks_again(basic_block_t *entry);
 // Frees every block record and its sets (not the nodes).
 void s_free_basic_blocks(basic_block_t *entry);
 // A zero-filled block record numbered `id`, and its release: the records of
@@ -179,7 +185,10 @@ int s_can_remove_block(const basic_block_t *block);
 
 // ------------------------------------------------------------------ branches
 
-int s_branch_optimizations(ocode_t *function);
+// Jumps to jumps, to the next node and to returns; 1 when one changed.
+// *edited, when given, is set when the list changed at all (a conditional
+// branch before a jump to the same place goes without counting).
+int s_branch_optimizations(ocode_t *function, bool *edited = nullptr);
 int s_block_branch_optimizations(basic_block_t *entry);
 int s_post_process_peephole_optimizations(ocode_t *list);
 // Resolves a whole section; returns its first node. With

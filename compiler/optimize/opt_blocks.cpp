@@ -42,6 +42,7 @@ struct s_split_t {
     std::vector<int32_t> block_id;
     std::vector<basic_block_t *> block_of;
     std::vector<std::pair<ocode_t *, ocode_t *>> branches;
+    util_ptr_map_t<basic_block_t *> block_at; // opt_cut_blocks_again: first node -> block
 } s_split;
 
 void s_free_blockset(blockset_t *set)
@@ -579,6 +580,40 @@ void s_convert_block_branches(basic_block_t *entry)
     }
     for (ocode_t *node = entry->bblock; node != nullptr; node = node->next)
         KV_ASSERT(!s_is_pseudo_branch(node) || node->data.branch.type != BLOCK_BRANCH);
+}
+
+void opt_cut_blocks_again(basic_block_t *entry)
+{
+    util_ptr_map_t<basic_block_t *> &block_at = s_split.block_at;
+    block_at.clear();
+    for (basic_block_t *b = entry; b != nullptr; b = b->next)
+        block_at.insert(b->bblock, b);
+    // A branch's label is one of those before its target's first node.
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        ocode_t *last = b->eblock;
+        if (!s_is_pseudo_branch(last))
+            continue;
+        KV_ASSERT(last->data.branch.type == LABEL_NODE_BRANCH);
+        const ocode_t *first = last->data.branch.label_node;
+        while (first->type == OC_LABEL)
+            first = first->next;
+        basic_block_t **target = block_at.find(first);
+        KV_ASSERT(target != nullptr);
+        last->data.branch.type = BLOCK_BRANCH;
+        last->data.branch.block = *target;
+    }
+    // Each block's trailing labels, the last first, as a split removes them.
+    for (basic_block_t *b = entry; b->next != nullptr; b = b->next) {
+        for (ocode_t *node = b->next->bblock->prev; node != b->eblock;) {
+            KV_ASSERT(node->type == OC_LABEL && !node->is_immutable);
+            ocode_t *before = node->prev;
+            s_drop_node(node);
+            node = before;
+        }
+        KV_ASSERT(b->eblock->next == b->next->bblock);
+        b->eblock->next = nullptr;
+        b->next->bblock->prev = nullptr;
+    }
 }
 
 void s_free_basic_blocks(basic_block_t *entry)

@@ -430,7 +430,8 @@ std::string shape(basic_block_t *entry)
 } // namespace
 
 // Blocks reshaped by the passes that opt_blocks_as_split accepts are those
-// a new split of their joined list makes, edges in the same order.
+// a new split of their joined list makes, edges in the same order; joined,
+// they are cut again into the same blocks, which join into the same list.
 TEST_F(OptStraightRandom, ReshapedBlocksThatASplitWouldMakeTakeItsEdges)
 {
     int accepted = 0;
@@ -451,6 +452,13 @@ TEST_F(OptStraightRandom, ReshapedBlocksThatASplitWouldMakeTakeItsEdges)
         const bool as_split = opt_blocks_as_split(entry);
         const std::string kept = shape(entry);
         s_convert_block_branches(entry);
+        if (as_split) {
+            const std::string joined = text(c.head);
+            opt_cut_blocks_again(entry);
+            EXPECT_EQ(shape(entry), kept);
+            s_convert_block_branches(entry);
+            EXPECT_EQ(text(c.head), joined);
+        }
         s_free_basic_blocks(entry);
         entry = s_calculate_basic_blocks(c.head, &counter);
         if (as_split) {

@@ -513,21 +513,63 @@ int s_count_blocks(const basic_block_t *entry)
     return n;
 }
 
+// Each block's last node and whether it ends the straight line (a branch
+// or a return), noted before a pass that only removes instructions from
+// blocks as a split makes them: when no block went and every block that
+// ended so still ends in the same node, every block still begins at a
+// leader and no edge changed, so the blocks are still as a split makes
+// them.
+class block_ends_t {
+public:
+    void note(const basic_block_t *entry)
+    {
+        m_ends.clear();
+        for (const basic_block_t *b = entry; b != nullptr; b = b->next)
+            m_ends.emplace_back(b->eblock, is_branch(b->eblock) || is_return(b->eblock));
+    }
+    bool kept(const basic_block_t *entry) const
+    {
+        size_t k = 0;
+        for (const basic_block_t *b = entry; b != nullptr; b = b->next, k++)
+            if (k == m_ends.size() || (m_ends[k].second && m_ends[k].first != b->eblock))
+                return false;
+        return k == m_ends.size();
+    }
+
+private:
+    std::vector<std::pair<const ocode_t *, bool>> m_ends;
+};
+
 } // namespace
 
 void s_optimize_function(function_list_t *func)
 {
     ocode_t *bfunct = func->ocode;
     int counter = 1; // block numbers keep growing over the iterations
+    // The blocks of the iteration before, joined again, when they are as a
+    // split of the list makes them.
+    basic_block_t *kept = nullptr;
+    block_ends_t ends;
     for (int iteration = 0; iteration < 10; iteration++) {
         bool changed = false;
         // Positions for the distances of the list-level branch clean-up.
         ocode_enumerate(bfunct);
         // Jumps to jumps, to the next node and to returns.
+        bool edited = false;
         if (do_branch_optimizations)
-            while (s_branch_optimizations(bfunct))
+            while (s_branch_optimizations(bfunct, &edited))
                 changed = true;
-        basic_block_t *entry = s_calculate_basic_blocks(bfunct, &counter);
+        // The blocks: those of the iteration before while the list stayed
+        // as they left it (a split would make them again, but the numbers).
+        basic_block_t *entry = kept;
+        if (entry != nullptr && !edited) {
+            opt_cut_blocks_again(entry);
+        } else {
+            if (entry != nullptr)
+                s_free_basic_blocks(entry);
+            entry = s_calculate_basic_blocks(bfunct, &counter);
+        }
+        kept = nullptr;
         if (dump_assembly_level_basic_blocks) {
             std::printf("\n\n++++++++++ Dump of assembly level basic blocks\n");
             dumpBasicBlocks(entry);
@@ -574,14 +616,21 @@ void s_optimize_function(function_list_t *func)
             entry = s_calculate_basic_blocks(bfunct, &counter);
         }
         // Stores whose value nothing reads.
+        ends.note(entry);
         if (do_dead_code_removal && opt_data_flow_and_dead_code(func->sym, entry))
             changed = true;
-        // One plain list again for the next iteration.
+        // One plain list again for the next iteration; the listing shows
+        // the numbers of a new split.
         s_convert_block_branches(entry);
-        s_free_basic_blocks(entry);
+        if (changed && !dump_assembly_level_basic_blocks && ends.kept(entry))
+            kept = entry;
+        else
+            s_free_basic_blocks(entry);
         if (!changed)
             break;
     }
+    if (kept != nullptr)
+        s_free_basic_blocks(kept);
 }
 
 void optimize_assembly()

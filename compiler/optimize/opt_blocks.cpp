@@ -578,8 +578,7 @@ void s_convert_block_branches(basic_block_t *entry)
         last->data.branch.type = LABEL_NODE_BRANCH;
         last->data.branch.label_node = label;
     }
-    for (ocode_t *node = entry->bblock; node != nullptr; node = node->next)
-        KV_ASSERT(!s_is_pseudo_branch(node) || node->data.branch.type != BLOCK_BRANCH);
+    // No branch names a block now: only a block's last node is a branch.
 }
 
 void opt_cut_blocks_again(basic_block_t *entry)

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kdinst.h"
 #include "ocode.h"
 #include "ptr_map.h"
 
@@ -157,6 +158,15 @@ int s_is_adjacency(const blockset_t *set, const basic_block_t *block);
 // (or they just go when that edge is there already). `via` keeps stale
 // entries: it is removed next.
 void s_bypass_block(basic_block_t *from, basic_block_t *via, basic_block_t *to);
+// Whether an instruction (an OC_INST node) may be a branch, a skip or a
+// return (is_branch, is_return): only one of a control kind that leaves
+// the straight line can be, not one that goes on or calls and comes back.
+inline bool opt_may_transfer_control(const ocode_t *node)
+{
+    const inst_t *ins = node->data.inst.ins;
+    const int flow = getFlowKind(ins != nullptr ? ins->opcode : 0, KD_FAMILY_RUSK);
+    return flow != KD_FLOW_NONE && flow != KD_FLOW_CALL;
+}
 // The node itself, or the first following node that is an OC_EFUNCT, an
 // instruction or a branch.
 ocode_t *s_get_real_instruction(ocode_t *node);

@@ -389,16 +389,6 @@ static void s_link_blocks(basic_block_t *entry, basic_block_t *exit)
     exit->isImmutable = 1;
 }
 
-// Whether an instruction may be a branch or a return (is_branch,
-// is_return): only one of a control kind that leaves the straight line
-// can be, not one that goes on or calls and comes back.
-static bool s_may_transfer_control(const ocode_t *node)
-{
-    const inst_t *ins = node->data.inst.ins;
-    const int flow = getFlowKind(ins != nullptr ? ins->opcode : 0, KD_FAMILY_RUSK);
-    return flow != KD_FLOW_NONE && flow != KD_FLOW_CALL;
-}
-
 basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
 {
     KV_ASSERT(bfunct != nullptr && bfunct->type == OC_BFUNCT);
@@ -453,8 +443,8 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
             break;
         }
         // An instruction of neither control kind is neither (see
-        // s_may_transfer_control).
-        if (node->type == OC_INST && !s_may_transfer_control(node))
+        // opt_may_transfer_control).
+        if (node->type == OC_INST && !opt_may_transfer_control(node))
             continue;
         if (is_branch(node)) {
             // Only pseudo-instructions have a target that can be found.
@@ -540,7 +530,7 @@ bool opt_blocks_as_split(basic_block_t *entry)
     bool as_split = true;
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
         const ocode_t *last = b->eblock;
-        if (last->type == OC_INST && s_may_transfer_control(last) && is_branch(last)) {
+        if (last->type == OC_INST && opt_may_transfer_control(last) && is_branch(last)) {
             as_split = false; // splitting stops at such a branch
             break;
         }
@@ -567,7 +557,7 @@ bool opt_blocks_as_split(basic_block_t *entry)
                 b->isImmutable = 1;
             if (node->type == OC_LABEL || node->type == OC_BFUNCT || (node->type == OC_EFUNCT && b != exit))
                 as_split = false;
-            else if (node != b->eblock && (node->type != OC_INST || s_may_transfer_control(node)) &&
+            else if (node != b->eblock && (node->type != OC_INST || opt_may_transfer_control(node)) &&
                      (is_branch(node) || is_return(node)))
                 as_split = false;
         }

@@ -237,20 +237,19 @@ TEST_F(OptBlocks, RealInstructionCacheForgetsARemovedInstruction)
     EXPECT_EQ(real.get(nop), nop);
 }
 
-// Splitting asks is_branch and is_return only of an instruction whose
-// control kind may leave the straight line: no instruction that goes on
-// or calls and comes back may be either.
+// Splitting and the branch conversion ask is_branch and is_return only of
+// an instruction that opt_may_transfer_control lets through: no other
+// instruction may be either.
 TEST(OptBlocksControl, OnlyInstructionsThatLeaveTheStraightLineBranchOrReturn)
 {
     for (int op = 0; op <= INST_PAGESEL; op++) {
-        const int flow = getFlowKind(op, KD_FAMILY_RUSK);
-        if (flow != KD_FLOW_NONE && flow != KD_FLOW_CALL)
-            continue;
         inst_t ins{};
         ins.opcode = op;
         ocode_t node{};
         node.type = OC_INST;
         node.data.inst.ins = &ins;
+        if (opt_may_transfer_control(&node))
+            continue;
         EXPECT_FALSE(is_branch(&node)) << "opcode " << op;
         EXPECT_FALSE(is_return(&node)) << "opcode " << op;
     }

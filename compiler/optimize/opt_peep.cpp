@@ -327,7 +327,7 @@ void s_peephole_optimizations(basic_block_t *block)
     while (node != nullptr) {
         ocode_t *next = node == block->eblock ? nullptr : node->next;
         movff_t m;
-        if (!node->is_immutable && s_movff(node, &m)) {
+        if (s_op(node) == INST_MOVFF && !node->is_immutable && s_movff(node, &m)) {
             if (m.dst == WREGsym && opt_is_near(m.src) && s_z_and_n_dead_after(node->next)) {
                 s_to_movf(block, node, m.src, m.src_offset);
                 node = node == block->eblock ? nullptr : node->next;
@@ -370,7 +370,7 @@ int s_optimize_banking_block(basic_block_t *block)
         bool conditional = s_after_skip(node);
         int op = s_op(node);
         movff_t m;
-        const bool movff = !node->is_immutable && s_movff(node, &m);
+        const bool movff = op == INST_MOVFF && !node->is_immutable && s_movff(node, &m);
         if (s_is_call_opcode(op)) {
             bank = bank_state_t{};
             wreg = wreg_state_t{};

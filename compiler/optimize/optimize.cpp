@@ -348,8 +348,8 @@ void s_convert_branches(ocode_t *first, const symref_index_t *normalize, bool on
             taken = end != node ? end : nullptr;
         }
         ocode_t *word2 = nullptr;
-        if (node->type == OC_INST && !node->data.inst.ins->is_inline_asm && is_branch(node) &&
-            !is_skip_conditional(node))
+        if (node->type == OC_INST && !node->data.inst.ins->is_inline_asm &&
+            opt_may_transfer_control(node) && is_branch(node) && !is_skip_conditional(node))
             word2 = s_instruction_to_branch(node);
         if (node->type >= OC_BRANCH && node->type <= OC_BTFBC &&
             node->data.branch.type == LITERAL_BRANCH)

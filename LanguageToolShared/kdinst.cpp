@@ -188,7 +188,7 @@ constexpr uint32_t L_PROG = KD_LOC_PROGRAM;
 // two) names, and W; a row without them touches neither (or, for the few
 // Nedd rows whose destination forms are not described, says nothing).
 
-const InstDef MELL[] = {
+constexpr InstDef MELL[] = {
     // file and destination
     inst(INST_ADDWF, 0x0700, 0x3F00, bits(6, 0), bits(7, 7)).uses(ACC_RD).wreg(ACC_RD)
         .implicit(0, L_CDCZ).syntax(KD_ASM_FILE_DEST),
@@ -250,7 +250,7 @@ const InstDef MELL[] = {
     inst(INST_TRIS, 0x0060, 0x3FF8, bits(2, 0)).syntax(KD_ASM_TRIS),
 };
 
-const InstDef NEDD[] = {
+constexpr InstDef NEDD[] = {
     // file and destination
     inst(INST_ADDWF, 0x0E00, 0xFE00, bits(7, 0), bits(8, 8)).uses(ACC_RD).wreg(ACC_RD)
         .implicit(0, L_CDCZOV).syntax(KD_ASM_FILE_DEST),
@@ -351,7 +351,7 @@ const InstDef NEDD[] = {
     inst(INST_STOP, 0x0001, 0xFFFF).syntax(KD_ASM_NOT_SPELLED),
 };
 
-const InstDef LORN[] = {
+constexpr InstDef LORN[] = {
     // file and destination
     inst(INST_ADDWF, 0x1C0, 0xFC0, bits(4, 0), bits(5, 5)).uses(ACC_RD).wreg(ACC_RD)
         .implicit(0, L_CDCZ).syntax(KD_ASM_FILE_DEST),
@@ -409,7 +409,7 @@ const InstDef LORN[] = {
     inst(INST_TRIS, 0x000, 0xFF0, bits(3, 0)).syntax(KD_ASM_TRIS),
 };
 
-const InstDef RUSK[] = {
+constexpr InstDef RUSK[] = {
     // file, destination and access
     inst(INST_ADDWF, 0x2400, 0xFC00, FORM_FDA, bits(7, 0), bits(9, 9), bits(8, 8)).relocs(RELOCT_F)
         .uses(ACC_RD).wreg(ACC_RD).implicit(0, L_ALL).syntax(KD_ASM_FILE_DEST_ACCESS).notation(KD_SEQ_DEST),
@@ -905,11 +905,6 @@ int hasOperandThree(InstType type, InstSet family)
     return memberRow(type, family).op[2].where != IN_NONE ? 1 : 0;
 }
 
-int hasWord2(InstType type, InstSet family)
-{
-    return memberRow(type, family).word2 ? 1 : 0;
-}
-
 int getOperandAccess(InstType type, InstSet family, int index)
 {
     return memberRow(type, family).access[checkedIndex(index)];
@@ -1145,11 +1140,6 @@ uint32_t getImplicitWrites(InstType type, InstSet family)
     return getInstFacts(type, family).writes;
 }
 
-int getFlowKind(InstType type, InstSet family)
-{
-    return getInstFacts(type, family).flow;
-}
-
 int getAsmSyntax(InstType type, InstSet family)
 {
     return memberRow(type, family).asmSyntax;
@@ -1162,7 +1152,7 @@ struct SyntaxRoles {
     int syntax;
     uint8_t role[3];
 };
-const SyntaxRoles SYNTAX_ROLES[] = {
+constexpr SyntaxRoles SYNTAX_ROLES[] = {
     {KD_ASM_NONE, {}},
     {KD_ASM_NOT_SPELLED, {}},
     {KD_ASM_FILE, {KD_ROLE_FILE}},
@@ -1196,7 +1186,7 @@ const SyntaxRoles SYNTAX_ROLES[] = {
     {KD_ASM_TABLE_LATCH, {KD_ROLE_TABLE_HALF, KD_ROLE_FILE}},
 };
 
-const SyntaxRoles &rolesOf(int syntax)
+constexpr const SyntaxRoles &rolesOf(int syntax)
 {
     for (const SyntaxRoles &r : SYNTAX_ROLES)
         if (r.syntax == syntax)
@@ -1229,36 +1219,42 @@ int getSeqClass(InstType type, InstSet family)
     return memberRow(type, family).seqClass;
 }
 
-const KdInstFacts &getInstFacts(InstType type, InstSet family)
+namespace {
+
+// The facts of each type id's first row among one family's rows.
+template <size_t N>
+constexpr std::array<KdInstFacts, INST_PAGESEL + 1> familyFacts(const InstDef (&rows)[N])
 {
-    using ByType = std::array<KdInstFacts, INST_PAGESEL + 1>;
-    static const std::array<ByType, 4> facts = [] {
-        std::array<ByType, 4> all{};
-        for (InstSet f = KD_FAMILY_MELL; f <= KD_FAMILY_RUSK; ++f)
-            for (InstType t = 0; t <= INST_PAGESEL; ++t) {
-                const InstDef *row = findMemberRow(t, f);
-                if (row == nullptr)
-                    continue;
-                KdInstFacts &x = all[static_cast<size_t>(f - 1)][static_cast<size_t>(t)];
-                x.member = true;
-                x.word2 = row->word2;
-                x.extended = row->extended;
-                for (int i = 0; i < 3; ++i) {
-                    x.access[i] = row->access[i];
-                    x.role[i] = static_cast<uint8_t>(getOperandRole(t, f, i));
-                }
-                x.wreg = row->wregAccess;
-                x.flow = row->flowKind;
-                x.reads = row->implicitReads;
-                x.writes = row->implicitWrites;
-            }
-        return all;
-    }();
-    static const KdInstFacts none{};
-    familyOf(family);
-    return type >= 0 && type <= INST_PAGESEL ? facts[static_cast<size_t>(family - 1)][static_cast<size_t>(type)]
-                                             : none;
+    std::array<KdInstFacts, INST_PAGESEL + 1> byType{};
+    for (size_t i = N; i-- > 0;) { // backwards: the first row of a type is the one kept
+        const InstDef &row = rows[i];
+        if (row.type < 0 || row.type > INST_PAGESEL)
+            continue;
+        KdInstFacts x{};
+        x.member = true;
+        x.word2 = row.word2;
+        x.extended = row.extended;
+        for (int k = 0; k < 3; ++k) {
+            x.access[k] = row.access[k];
+            x.role[k] = row.op[k].where == IN_NONE ? static_cast<uint8_t>(KD_ROLE_NONE)
+                                                   : rolesOf(row.asmSyntax).role[k];
+        }
+        x.wreg = row.wregAccess;
+        x.flow = row.flowKind;
+        x.reads = row.implicitReads;
+        x.writes = row.implicitWrites;
+        byType[static_cast<size_t>(row.type)] = x;
+    }
+    return byType;
 }
+
+} // namespace
+
+constexpr std::array<std::array<KdInstFacts, INST_PAGESEL + 1>, 4> kdinst::FACTS = {
+    familyFacts(MELL), familyFacts(NEDD), familyFacts(LORN), familyFacts(RUSK)};
+static_assert(!kdinst::FACTS[0][0].member && !kdinst::FACTS[1][0].member &&
+                  !kdinst::FACTS[2][0].member && !kdinst::FACTS[3][0].member,
+              "type id 0 stands for every id outside the table");
 
 namespace {
 

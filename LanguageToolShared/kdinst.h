@@ -12,8 +12,11 @@
 #ifndef LANGUAGETOOLSHARED_KDINST_H
 #define LANGUAGETOOLSHARED_KDINST_H
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "kdassert.h"
 #include "kdproc.h"
 #include "kdreloc.h"
 
@@ -169,7 +172,7 @@ int hasOperandThree(InstType type, InstSet family);
 int hasOperand(uint16_t type, InstSet family, int index);
 
 // 1 when the instruction occupies a second program word (a WORD2 word).
-int hasWord2(InstType type, InstSet family);
+inline int hasWord2(InstType type, InstSet family);
 
 // --- Reads and writes ----------------------------------------------------
 
@@ -234,7 +237,7 @@ enum : int {
     KD_FLOW_RESET
 };
 // Accepts every type id: NONE for a non-member.
-int getFlowKind(InstType type, InstSet family);
+inline int getFlowKind(InstType type, InstSet family);
 
 // --- Assembler syntax --------------------------------------------------------
 
@@ -316,7 +319,33 @@ struct KdInstFacts {
     uint32_t reads;      // getImplicitReads
     uint32_t writes;     // getImplicitWrites
 };
-const KdInstFacts &getInstFacts(InstType type, InstSet family);
+
+namespace kdinst {
+// The facts of the first row of every type id, by family (KD_FAMILY_MELL
+// first): made from the rows when kdinst.cpp is compiled, so that the
+// passes that ask them of every instruction read them in place.
+extern const std::array<std::array<KdInstFacts, INST_PAGESEL + 1>, 4> FACTS;
+} // namespace kdinst
+
+inline const KdInstFacts &getInstFacts(InstType type, InstSet family)
+{
+    KD_ASSERT("kdinst", family >= KD_FAMILY_MELL && family <= KD_FAMILY_RUSK);
+    // Type id 0 is no member of any family.
+    const auto &byType = kdinst::FACTS[static_cast<size_t>(family - 1)];
+    return byType[type >= 0 && type <= INST_PAGESEL ? static_cast<size_t>(type) : 0];
+}
+
+inline int getFlowKind(InstType type, InstSet family)
+{
+    return getInstFacts(type, family).flow;
+}
+
+inline int hasWord2(InstType type, InstSet family)
+{
+    const KdInstFacts &f = getInstFacts(type, family);
+    KD_ASSERT("kdinst", f.member);
+    return f.word2 ? 1 : 0;
+}
 
 // --- Code notation -----------------------------------------------------------
 

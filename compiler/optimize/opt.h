@@ -17,9 +17,11 @@
 #ifndef COMPILER_OPT_H
 #define COMPILER_OPT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "kdinst.h"
 #include "ocode.h"
 #include "ptr_map.h"
 
@@ -63,7 +65,8 @@ struct basic_block_t {
     blockset_t *pred;
     bank_state_t entry_bank;
     bank_state_t exit_bank;
-    uint8_t visited; // bit 0: processed by the banking pass; bit 1: straightening's cycle walk
+    uint8_t visited; // bit 0: processed by the banking pass; bit 1: straightening's cycle walk;
+                     // bit 2: opt_blocks_as_split's branch targets
     wreg_state_t entry_wreg;
     wreg_state_t exit_wreg;
     basic_block_t *next; // block list, in program order
@@ -115,9 +118,21 @@ void s_optimize_function(function_list_t *func);
 // their edges; the entry block (holding only the OC_BFUNCT) is returned.
 // Block numbers come from *counter, which keeps growing.
 basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter);
+// 1 when the blocks are those that splitting their joined list would give
+// (the passes since the split rewrote them in place); their edges are then
+// made again in the order splitting makes them, and their immutability.
+// Only their numbers differ from a new split's. 0 when they are not: only
+// their immutability may be new then.
+bool opt_blocks_as_split(basic_block_t *entry);
 // Joins the blocks into one list again; every branch gets a label node of
 // its own before its target block's first node.
 void s_convert_block_branches(basic_block_t *entry);
+// Undoes s_convert_block_branches of blocks whose list nothing changed
+// since: the labels it added go, in the order a split removes them, the
+// branches name their target blocks again and the blocks are cut apart.
+// What a split of the list would give when the blocks were as a split
+// makes them (but the numbers).
+void opt_cut_blocks_again(basic_block_t *entry);
 // Frees every block record and its sets (not the nodes).
 void s_free_basic_blocks(basic_block_t *entry);
 // A zero-filled block record numbered `id`, and its release: the records of
@@ -143,6 +158,15 @@ int s_is_adjacency(const blockset_t *set, const basic_block_t *block);
 // (or they just go when that edge is there already). `via` keeps stale
 // entries: it is removed next.
 void s_bypass_block(basic_block_t *from, basic_block_t *via, basic_block_t *to);
+// Whether an instruction (an OC_INST node) may be a branch, a skip or a
+// return (is_branch, is_return): only one of a control kind that leaves
+// the straight line can be, not one that goes on or calls and comes back.
+inline bool opt_may_transfer_control(const ocode_t *node)
+{
+    const inst_t *ins = node->data.inst.ins;
+    const int flow = getFlowKind(ins != nullptr ? ins->opcode : 0, KD_FAMILY_RUSK);
+    return flow != KD_FLOW_NONE && flow != KD_FLOW_CALL;
+}
 // The node itself, or the first following node that is an OC_EFUNCT, an
 // instruction or a branch.
 ocode_t *s_get_real_instruction(ocode_t *node);
@@ -160,6 +184,25 @@ private:
     util_chain_map_t<const ocode_t *> m_walked; // real instruction -> the nodes walked over to it
     std::vector<const ocode_t *> m_path;
 };
+// s_get_real_instruction for a walk over a numbered list (ocode_enumerate;
+// the numbers of nodes removed since stay unused) that removes real
+// instructions but inserts and moves none: each answer is kept under the
+// asking node's number, and holds until the walk says that the instruction
+// it names went. A node whose number another holds is walked from.
+class real_instruction_index_t {
+public:
+    ocode_t *get(ocode_t *node);
+    void forget(const ocode_t *removed);
+
+private:
+    struct answer_t {
+        const ocode_t *node; // the asking node, null for none yet
+        ocode_t *real;
+        int32_t real_seq;
+    };
+    std::vector<answer_t> m_answer; // by number
+    std::vector<uint8_t> m_gone;    // by number: a real node removed
+};
 // The node a branch pseudo-instruction targets: a label, or a block's first
 // node.
 ocode_t *s_get_branch_target(const ocode_t *branch);
@@ -171,7 +214,10 @@ int s_can_remove_block(const basic_block_t *block);
 
 // ------------------------------------------------------------------ branches
 
-int s_branch_optimizations(ocode_t *function);
+// Jumps to jumps, to the next node and to returns; 1 when one changed.
+// *edited, when given, is set when the list changed at all (a conditional
+// branch before a jump to the same place goes without counting).
+int s_branch_optimizations(ocode_t *function, bool *edited = nullptr);
 int s_block_branch_optimizations(basic_block_t *entry);
 int s_post_process_peephole_optimizations(ocode_t *list);
 // Resolves a whole section; returns its first node. With
@@ -205,6 +251,50 @@ bool opt_is_plusw(const symbol_t *sym);
 // else -1.
 constexpr int OPT_FORGET_ALL = 3;
 int opt_write_indirection(const symbol_t *sym);
+
+// opt_indirect_fsr, opt_moving_fsr and opt_write_indirection for a pass
+// that asks them of every operand: one lookup of the record instead of a
+// comparison with each indirect register. Made from the register records
+// of the compilation when the pass begins.
+class opt_indirect_regs_t {
+public:
+    opt_indirect_regs_t();
+    int indirect_fsr(const symbol_t *sym) const { return find(sym).indirect; }
+    bool is_indirect(const symbol_t *sym) const { return find(sym).indirect >= 0; }
+    int moving_fsr(const symbol_t *sym) const { return find(sym).moving; }
+    int write_indirection(const symbol_t *sym) const
+    {
+        const slot_t &s = find(sym);
+        if (s.indirect == 0)
+            return OPT_FORGET_ALL;
+        return s.moving > 0 ? s.moving : -1;
+    }
+
+private:
+    // A register and its FSRs (-1: none); an empty slot has no record and
+    // answers for every record that is no register, and for null.
+    struct slot_t {
+        const symbol_t *sym;
+        int8_t indirect;
+        int8_t moving;
+    };
+    static constexpr size_t kSlots = 64; // a power of two, over four times the registers
+    static size_t s_home(const symbol_t *sym)
+    {
+        const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sym)) >> 4;
+        return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58);
+    }
+    const slot_t &find(const symbol_t *sym) const
+    {
+        size_t at = s_home(sym);
+        while (m_slots[at].sym != sym && m_slots[at].sym != nullptr)
+            at = (at + 1) & (kSlots - 1);
+        return m_slots[at];
+    }
+    slot_t &enter(const symbol_t *sym);
+
+    slot_t m_slots[kSlots];
+};
 // The read-modify-write forms with a destination operand (W or the file).
 bool opt_is_destination_form(int opcode);
 symbol_t *opt_fsr_low(int n);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diag.h"
+#include "kdinst.h"
 #include "obj.h"
 #include "sym.h"
 #include "util.h"
@@ -32,12 +33,16 @@ void s_free_entry(blockset_t *e)
 util_pool_t s_blocks = {sizeof(basic_block_t), 64, nullptr, 0, nullptr};
 
 // What splitting a function into blocks keeps for the next one, by seq:
-// -1 or the number of the block that the node leads; the block it leads;
-// and the branches with their target leader.
+// the node, its real instruction (s_get_real_instruction), -1 or the
+// number of the block that the node leads, the block it leads; and the
+// branches with their target leader.
 struct s_split_t {
+    std::vector<ocode_t *> node_at;
+    std::vector<ocode_t *> real_at;
     std::vector<int32_t> block_id;
     std::vector<basic_block_t *> block_of;
     std::vector<std::pair<ocode_t *, ocode_t *>> branches;
+    util_ptr_map_t<basic_block_t *> block_at; // opt_cut_blocks_again: first node -> block
 } s_split;
 
 void s_free_blockset(blockset_t *set)
@@ -242,6 +247,34 @@ void real_instruction_cache_t::forget(const ocode_t *removed)
     m_walked.drop(removed, [this](const ocode_t *walked) { m_real.erase(walked); });
 }
 
+ocode_t *real_instruction_index_t::get(ocode_t *node)
+{
+    KV_ASSERT(node != nullptr);
+    if (node->seq < 0)
+        return s_get_real_instruction(node);
+    const size_t at = static_cast<size_t>(node->seq);
+    if (at >= m_answer.size())
+        m_answer.resize(at + 1, answer_t{nullptr, nullptr, -1});
+    answer_t &a = m_answer[at];
+    if (a.node == node && !(static_cast<size_t>(a.real_seq) < m_gone.size() && m_gone[static_cast<size_t>(a.real_seq)]))
+        return a.real;
+    ocode_t *real = s_get_real_instruction(node);
+    if (real->seq < 0)
+        return real;
+    a = answer_t{node, real, real->seq};
+    return real;
+}
+
+void real_instruction_index_t::forget(const ocode_t *removed)
+{
+    if (removed->seq < 0)
+        return;
+    const size_t at = static_cast<size_t>(removed->seq);
+    if (at >= m_gone.size())
+        m_gone.resize(at + 1, 0);
+    m_gone[at] = 1;
+}
+
 ocode_t *s_get_branch_target(const ocode_t *branch)
 {
     KV_ASSERT(branch != nullptr);
@@ -333,105 +366,10 @@ int s_can_remove_block(const basic_block_t *block)
 
 // ------------------------------------------------------------ building
 
-basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
+// The edges of freshly cut blocks, in the order splitting adds them; the
+// entry and exit blocks are immutable.
+static void s_link_blocks(basic_block_t *entry, basic_block_t *exit)
 {
-    KV_ASSERT(bfunct != nullptr && bfunct->type == OC_BFUNCT);
-    size_t count = static_cast<size_t>(ocode_enumerate(bfunct));
-    // Every leader takes a block number, a repeated one too; its block has
-    // the first. Blocks are made in program order once all are known, then
-    // the branches learn their target's block.
-    std::vector<int32_t> &block_id = s_split.block_id;
-    std::vector<basic_block_t *> &block_of = s_split.block_of;
-    std::vector<std::pair<ocode_t *, ocode_t *>> &branches = s_split.branches;
-    block_id.assign(count, -1);
-    block_of.assign(count, nullptr);
-    branches.clear();
-    auto lead = [&](const ocode_t *leader) {
-        KV_ASSERT(leader->seq >= 0 && static_cast<size_t>(leader->seq) < count);
-        int32_t id = (*counter)++;
-        if (block_id[leader->seq] < 0)
-            block_id[leader->seq] = id;
-    };
-    real_instruction_cache_t real;
-    lead(bfunct);
-    lead(real.get(bfunct->next));
-    ocode_t *efunct = nullptr;
-    for (ocode_t *node = bfunct; node != nullptr; node = node->next) {
-        if (node->type == OC_EFUNCT) {
-            efunct = node;
-            break;
-        }
-        if (is_branch(node)) {
-            // Only pseudo-instructions have a target that can be found.
-            KV_ASSERT(s_is_pseudo_branch(node));
-            ocode_t *target = real.get(s_get_branch_target(node));
-            lead(target);
-            lead(real.get(node->next));
-            branches.emplace_back(node, target);
-        } else if (is_return(node)) {
-            lead(real.get(node->next));
-        }
-    }
-    KV_ASSERT(efunct != nullptr);
-    lead(efunct);
-    basic_block_t *entry = nullptr;
-    basic_block_t *tail = nullptr;
-    for (ocode_t *node = bfunct; node != nullptr; node = node->next) {
-        int32_t id = block_id[node->seq];
-        if (id < 0)
-            continue;
-        basic_block_t *block = opt_new_block(id);
-        block->bblock = node;
-        block->prev = tail;
-        (tail != nullptr ? tail->next : entry) = block;
-        tail = block;
-        block_of[node->seq] = block;
-    }
-    for (const auto &[branch, target] : branches) {
-        basic_block_t *block = block_of[target->seq];
-        KV_ASSERT(block != nullptr && block->bblock == target);
-        branch->data.branch.type = BLOCK_BRANCH;
-        branch->data.branch.block = block;
-    }
-
-    // Each block ends before the next one's leader; then cut them apart.
-    basic_block_t *exit = nullptr;
-    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
-        if (b->next != nullptr) {
-            b->eblock = b->next->bblock->prev;
-            KV_ASSERT(b->eblock != nullptr);
-        } else {
-            b->eblock = b->bblock;
-            while (b->eblock->next != nullptr)
-                b->eblock = b->eblock->next;
-            exit = b;
-        }
-    }
-    KV_ASSERT(exit->bblock == efunct && exit->eblock == efunct);
-    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
-        if (b->bblock->prev != nullptr)
-            b->bblock->prev->next = nullptr;
-        b->bblock->prev = nullptr;
-    }
-    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
-        for (ocode_t *node = b->bblock; node != nullptr; node = node->next)
-            if (node->is_immutable)
-                b->isImmutable = 1;
-    }
-
-    // No block keeps a label: branches name blocks now.
-    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
-        while (b->eblock->type == OC_LABEL && !b->eblock->is_immutable)
-            remove_instruction_from_block(b, b->eblock);
-        for (ocode_t *node = b->bblock; node != nullptr;) {
-            ocode_t *next = node->next;
-            if (node->type == OC_LABEL)
-                remove_instruction_from_block(b, node);
-            node = next;
-        }
-        s_check_no_label(b);
-    }
-
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
         ocode_t *last = b->eblock;
         if (b == exit)
@@ -449,7 +387,193 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
     }
     entry->isImmutable = 1;
     exit->isImmutable = 1;
+}
+
+basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
+{
+    KV_ASSERT(bfunct != nullptr && bfunct->type == OC_BFUNCT);
+    // One walk numbers the nodes (as ocode_enumerate does) and gives each
+    // its real instruction: the nodes before a real one wait for it.
+    std::vector<ocode_t *> &node_at = s_split.node_at;
+    std::vector<ocode_t *> &real_at = s_split.real_at;
+    node_at.clear();
+    real_at.clear();
+    size_t waiting = 0;
+    for (ocode_t *node = bfunct; node != nullptr; node = node->next) {
+        KV_ASSERT(node->prev == nullptr || node->prev->next == node);
+        KV_ASSERT(node->next == nullptr || node->next->prev == node);
+        node->seq = static_cast<int32_t>(node_at.size());
+        node_at.push_back(node);
+        real_at.push_back(nullptr);
+        if (s_is_real(node)) {
+            for (; waiting < real_at.size(); waiting++)
+                real_at[waiting] = node;
+        }
+    }
+    const size_t count = node_at.size();
+    // A node of another list (none is expected) is walked from.
+    auto real = [&](ocode_t *node) {
+        KV_ASSERT(node != nullptr);
+        const size_t seq = static_cast<size_t>(node->seq);
+        if (seq < count && node_at[seq] == node && real_at[seq] != nullptr)
+            return real_at[seq];
+        return s_get_real_instruction(node);
+    };
+    // Every leader takes a block number, a repeated one too; its block has
+    // the first. Blocks are made in program order once all are known, then
+    // the branches learn their target's block.
+    std::vector<int32_t> &block_id = s_split.block_id;
+    std::vector<basic_block_t *> &block_of = s_split.block_of;
+    std::vector<std::pair<ocode_t *, ocode_t *>> &branches = s_split.branches;
+    block_id.assign(count, -1);
+    block_of.assign(count, nullptr);
+    branches.clear();
+    auto lead = [&](const ocode_t *leader) {
+        KV_ASSERT(leader->seq >= 0 && static_cast<size_t>(leader->seq) < count);
+        int32_t id = (*counter)++;
+        if (block_id[leader->seq] < 0)
+            block_id[leader->seq] = id;
+    };
+    lead(bfunct);
+    lead(real(bfunct->next));
+    ocode_t *efunct = nullptr;
+    for (ocode_t *node = bfunct; node != nullptr; node = node->next) {
+        if (node->type == OC_EFUNCT) {
+            efunct = node;
+            break;
+        }
+        // An instruction of neither control kind is neither (see
+        // opt_may_transfer_control).
+        if (node->type == OC_INST && !opt_may_transfer_control(node))
+            continue;
+        if (is_branch(node)) {
+            // Only pseudo-instructions have a target that can be found.
+            KV_ASSERT(s_is_pseudo_branch(node));
+            ocode_t *target = real(s_get_branch_target(node));
+            lead(target);
+            lead(real(node->next));
+            branches.emplace_back(node, target);
+        } else if (is_return(node)) {
+            lead(real(node->next));
+        }
+    }
+    KV_ASSERT(efunct != nullptr);
+    lead(efunct);
+    basic_block_t *entry = nullptr;
+    basic_block_t *tail = nullptr;
+    for (size_t seq = 0; seq < count; seq++) {
+        int32_t id = block_id[seq];
+        if (id < 0)
+            continue;
+        basic_block_t *block = opt_new_block(id);
+        block->bblock = node_at[seq];
+        block->prev = tail;
+        (tail != nullptr ? tail->next : entry) = block;
+        tail = block;
+        block_of[seq] = block;
+    }
+    for (const auto &[branch, target] : branches) {
+        basic_block_t *block = block_of[target->seq];
+        KV_ASSERT(block != nullptr && block->bblock == target);
+        branch->data.branch.type = BLOCK_BRANCH;
+        branch->data.branch.block = block;
+    }
+
+    // Each block ends before the next one's leader; then cut them apart.
+    basic_block_t *exit = tail;
+    for (basic_block_t *b = entry; b != nullptr; b = b->next)
+        b->eblock = b->next != nullptr ? b->next->bblock->prev : node_at[count - 1];
+    KV_ASSERT(exit->bblock == efunct && exit->eblock == efunct);
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        KV_ASSERT(b->eblock != nullptr);
+        if (b->bblock->prev != nullptr)
+            b->bblock->prev->next = nullptr;
+        b->bblock->prev = nullptr;
+    }
+
+    // No block keeps a label: branches name blocks now. A block holding an
+    // immutable node is immutable.
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        while (b->eblock->type == OC_LABEL && !b->eblock->is_immutable)
+            remove_instruction_from_block(b, b->eblock);
+        bool label_left = false;
+        for (ocode_t *node = b->bblock; node != nullptr;) {
+            ocode_t *next = node->next;
+            if (node->is_immutable)
+                b->isImmutable = 1;
+            if (node->type == OC_LABEL) {
+                if (node->is_immutable)
+                    label_left = true;
+                else
+                    remove_instruction_from_block(b, node);
+            }
+            node = next;
+        }
+        if (label_left)
+            s_check_no_label(b);
+    }
+
+    s_link_blocks(entry, exit);
     return entry;
+}
+
+bool opt_blocks_as_split(basic_block_t *entry)
+{
+    basic_block_t *exit = entry;
+    while (exit->next != nullptr)
+        exit = exit->next;
+    if (entry->bblock != entry->eblock || entry->bblock->type != OC_BFUNCT || exit == entry ||
+        exit->bblock != exit->eblock || exit->bblock->type != OC_EFUNCT)
+        return false;
+    // The blocks that branches name (visited bit 2, cleared again below).
+    constexpr uint8_t TARGET = 4;
+    bool as_split = true;
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        const ocode_t *last = b->eblock;
+        if (last->type == OC_INST && opt_may_transfer_control(last) && is_branch(last)) {
+            as_split = false; // splitting stops at such a branch
+            break;
+        }
+        if (!s_is_pseudo_branch(last))
+            continue;
+        if (last->data.branch.type != BLOCK_BRANCH || last->data.branch.block == nullptr) {
+            as_split = false;
+            break;
+        }
+        last->data.branch.block->visited |= TARGET;
+    }
+    // A block begins where splitting finds a leader: after the entry, at a
+    // branch's target, after a branch or a return, at the exit. Inside it
+    // no node may end a block or be removed by splitting.
+    // The same walk takes each block's immutability as splitting does.
+    for (basic_block_t *b = entry->next; as_split && b != nullptr; b = b->next) {
+        const ocode_t *before = b->prev->eblock;
+        if (b != entry->next && b != exit && !(b->visited & TARGET) && !is_branch(before) &&
+            !is_return(before))
+            as_split = false;
+        b->isImmutable = 0;
+        for (const ocode_t *node = b->bblock; as_split && node != nullptr; node = node->next) {
+            if (node->is_immutable)
+                b->isImmutable = 1;
+            if (node->type == OC_LABEL || node->type == OC_BFUNCT || (node->type == OC_EFUNCT && b != exit))
+                as_split = false;
+            else if (node != b->eblock && (node->type != OC_INST || opt_may_transfer_control(node)) &&
+                     (is_branch(node) || is_return(node)))
+                as_split = false;
+        }
+    }
+    for (basic_block_t *b = entry; b != nullptr; b = b->next)
+        b->visited &= static_cast<uint8_t>(~TARGET);
+    if (!as_split)
+        return false;
+    // The edges as splitting adds them.
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        s_free_blockset(b->succ);
+        s_free_blockset(b->pred);
+        b->succ = b->pred = nullptr;
+    }
+    s_link_blocks(entry, exit);
+    return true;
 }
 
 void s_convert_block_branches(basic_block_t *entry)
@@ -472,8 +596,41 @@ void s_convert_block_branches(basic_block_t *entry)
         last->data.branch.type = LABEL_NODE_BRANCH;
         last->data.branch.label_node = label;
     }
-    for (ocode_t *node = entry->bblock; node != nullptr; node = node->next)
-        KV_ASSERT(!s_is_pseudo_branch(node) || node->data.branch.type != BLOCK_BRANCH);
+    // No branch names a block now: only a block's last node is a branch.
+}
+
+void opt_cut_blocks_again(basic_block_t *entry)
+{
+    util_ptr_map_t<basic_block_t *> &block_at = s_split.block_at;
+    block_at.clear();
+    for (basic_block_t *b = entry; b != nullptr; b = b->next)
+        block_at.insert(b->bblock, b);
+    // A branch's label is one of those before its target's first node.
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        ocode_t *last = b->eblock;
+        if (!s_is_pseudo_branch(last))
+            continue;
+        KV_ASSERT(last->data.branch.type == LABEL_NODE_BRANCH);
+        const ocode_t *first = last->data.branch.label_node;
+        while (first->type == OC_LABEL)
+            first = first->next;
+        basic_block_t **target = block_at.find(first);
+        KV_ASSERT(target != nullptr);
+        last->data.branch.type = BLOCK_BRANCH;
+        last->data.branch.block = *target;
+    }
+    // Each block's trailing labels, the last first, as a split removes them.
+    for (basic_block_t *b = entry; b->next != nullptr; b = b->next) {
+        for (ocode_t *node = b->next->bblock->prev; node != b->eblock;) {
+            KV_ASSERT(node->type == OC_LABEL && !node->is_immutable);
+            ocode_t *before = node->prev;
+            s_drop_node(node);
+            node = before;
+        }
+        KV_ASSERT(b->eblock->next == b->next->bblock);
+        b->eblock->next = nullptr;
+        b->next->bblock->prev = nullptr;
+    }
 }
 
 void s_free_basic_blocks(basic_block_t *entry)

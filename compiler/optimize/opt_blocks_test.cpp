@@ -160,6 +160,60 @@ TEST_F(OptBlocks, ALabelThatStaysInABlockIsFatal)
     EXPECT_NE(r.out.find("t.c:1:OC_LABEL 'L' found in basic block."), std::string::npos) << r.out;
 }
 
+// A block that no longer begins at a leader (the branch before it went) is
+// not what a split would make: the blocks keep their edges.
+TEST_F(OptBlocks, BlocksThatASplitWouldCutOtherwiseAreNotTaken)
+{
+    code_t c;
+    c.begin(f);
+    c.nops(1);
+    ocode_t *bz = c.bz(L);
+    c.nops(1);
+    c.label(L);
+    c.nops(1);
+    c.ret();
+    c.end(f);
+    int counter = 1;
+    basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
+    EXPECT_TRUE(opt_blocks_as_split(entry));
+    basic_block_t *b2 = block_by_id(entry, 2), *b3 = block_by_id(entry, 3);
+    ASSERT_TRUE(b2 && b3);
+    remove_instruction_from_block(b2, bz);
+    EXPECT_FALSE(opt_blocks_as_split(entry));
+    EXPECT_TRUE(s_is_adjacency(b2->succ, b3)); // the edge of the branch that went
+    s_convert_block_branches(entry);
+    s_free_basic_blocks(entry);
+    EXPECT_EQ(text(c.head), "{f; nop*3; return 0; }f");
+}
+
+// An answer holds for its node until the instruction it names goes; a
+// node whose number another holds (one made after the numbering) is walked
+// from.
+TEST_F(OptBlocks, RealInstructionIndexForgetsARemovedInstruction)
+{
+    code_t c;
+    c.begin(f);
+    ocode_t *first = c.label(L);
+    ocode_t *second = c.label(M);
+    ocode_t *jump = c.bra(L);
+    c.nops(1);
+    ocode_t *nop = jump->next;
+    c.end(f);
+    ocode_enumerate(c.head);
+    real_instruction_index_t real;
+    EXPECT_EQ(real.get(first), jump);
+    EXPECT_EQ(real.get(second), jump);
+    EXPECT_EQ(real.get(jump), jump);
+    real.forget(jump);
+    remove_instruction(jump);
+    EXPECT_EQ(real.get(first), nop);
+    EXPECT_EQ(real.get(second), nop);
+    ocode_t *late = objInsertLabel(nop);
+    late->seq = first->seq;
+    EXPECT_EQ(real.get(late), nop);
+    EXPECT_EQ(real.get(first), nop);
+}
+
 // A run of labels is walked once; removing the instruction a walk ended
 // at sends the labels of that run on to the next one.
 TEST_F(OptBlocks, RealInstructionCacheForgetsARemovedInstruction)
@@ -181,4 +235,22 @@ TEST_F(OptBlocks, RealInstructionCacheForgetsARemovedInstruction)
     EXPECT_EQ(real.get(first), nop);
     EXPECT_EQ(real.get(second), nop);
     EXPECT_EQ(real.get(nop), nop);
+}
+
+// Splitting and the branch conversion ask is_branch and is_return only of
+// an instruction that opt_may_transfer_control lets through: no other
+// instruction may be either.
+TEST(OptBlocksControl, OnlyInstructionsThatLeaveTheStraightLineBranchOrReturn)
+{
+    for (int op = 0; op <= INST_PAGESEL; op++) {
+        inst_t ins{};
+        ins.opcode = op;
+        ocode_t node{};
+        node.type = OC_INST;
+        node.data.inst.ins = &ins;
+        if (opt_may_transfer_control(&node))
+            continue;
+        EXPECT_FALSE(is_branch(&node)) << "opcode " << op;
+        EXPECT_FALSE(is_return(&node)) << "opcode " << op;
+    }
 }

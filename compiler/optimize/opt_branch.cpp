@@ -545,14 +545,16 @@ int32_t s_max_distance_to_branch_target(ocode_t *node)
 
 // ------------------------------------------------------------ list level
 
-int s_branch_optimizations(ocode_t *function)
+int s_branch_optimizations(ocode_t *function, bool *edited)
 {
     int changed = 0;
-    real_instruction_cache_t real;
+    real_instruction_index_t real;
     auto real_target = [&real](const ocode_t *branch) { return real.get(s_get_branch_target(branch)); };
-    auto remove = [&real](ocode_t *node) {
+    auto remove = [&real, edited](ocode_t *node) {
         real.forget(node);
         remove_instruction(node);
+        if (edited != nullptr)
+            *edited = true;
     };
     ocode_t *p = function;
     while (p != nullptr && p->type != OC_EFUNCT) {
@@ -599,6 +601,8 @@ int s_branch_optimizations(ocode_t *function)
         }
         p = p->next;
     }
+    if (changed && edited != nullptr)
+        *edited = true;
     return changed;
 }
 

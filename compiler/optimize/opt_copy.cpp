@@ -90,6 +90,7 @@ static int s_local_copy_propagation(basic_block_t *block, opt_byte_facts_t &pair
 
 int opt_copy_propagation(basic_block_t *entry)
 {
+    s_pairs.take_registers();
     int changed = 0;
     for (basic_block_t *b = entry; b != nullptr; b = b->next)
         changed |= s_local_copy_propagation(b, s_pairs);

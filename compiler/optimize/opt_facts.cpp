@@ -13,13 +13,6 @@ bool s_same(const symbol_t *a, int32_t ao, const symbol_t *b, int32_t bo)
     return a == b && ao == bo;
 }
 
-// A fact about a byte is kept only for a byte that holds still: not a
-// volatile one, not one named through an FSR.
-bool s_can_hold_fact(const symbol_t *sym)
-{
-    return sym != nullptr && !opt_is_volatile(sym) && !opt_is_indirect(sym);
-}
-
 bool s_is_symbol(const operand_t &op)
 {
     return op.type == SYMBOL_OP;
@@ -47,6 +40,13 @@ const operand_t &s_second_word_operand(const ocode_t *node)
 
 } // namespace
 
+// A fact about a byte is kept only for a byte that holds still: not a
+// volatile one, not one named through an FSR.
+bool opt_byte_facts_t::can_hold_fact(const symbol_t *sym) const
+{
+    return sym != nullptr && !opt_is_volatile(sym) && !regs_.is_indirect(sym);
+}
+
 void opt_byte_facts_t::release()
 {
     facts_ = std::vector<opt_fact_t>();
@@ -55,13 +55,22 @@ void opt_byte_facts_t::release()
 
 void opt_byte_facts_t::forget(const symbol_t *sym, int32_t offset)
 {
-    size_t kept = 0;
-    for (const opt_fact_t &f : facts_) {
-        bool dst = s_same(f.dst_sym, f.dst_offset, sym, offset);
-        bool src = f.kind == OPT_FACT_COPY && s_same(f.src, f.src_offset, sym, offset);
-        if (!dst && !src)
-            facts_[kept++] = f;
-    }
+    auto about = [sym, offset](const opt_fact_t &f) {
+        return s_same(f.dst_sym, f.dst_offset, sym, offset) ||
+               (f.kind == OPT_FACT_COPY && s_same(f.src, f.src_offset, sym, offset));
+    };
+    // Most instructions make a pass forget bytes it knows nothing about:
+    // the facts move only from the first one that goes.
+    const size_t count = facts_.size();
+    size_t at = 0;
+    while (at < count && !about(facts_[at]))
+        at++;
+    if (at == count)
+        return;
+    size_t kept = at;
+    for (at++; at < count; at++)
+        if (!about(facts_[at]))
+            facts_[kept++] = facts_[at];
     facts_.resize(kept);
 }
 
@@ -69,7 +78,7 @@ void opt_byte_facts_t::add_copy(symbol_t *dst, int32_t dst_offset, symbol_t *src
                                 int32_t src_offset)
 {
     // A volatile source may read differently the next time: no copy of it.
-    if (s_same(dst, dst_offset, src, src_offset) || !s_can_hold_fact(dst) || !s_can_hold_fact(src))
+    if (s_same(dst, dst_offset, src, src_offset) || !can_hold_fact(dst) || !can_hold_fact(src))
         return;
     derived_.clear();
     for (auto f = facts_.rbegin(); f != facts_.rend(); ++f) {
@@ -88,13 +97,13 @@ void opt_byte_facts_t::add_copy(symbol_t *dst, int32_t dst_offset, symbol_t *src
 
 void opt_byte_facts_t::add_constant(symbol_t *dst, int32_t dst_offset, uint8_t value)
 {
-    if (s_can_hold_fact(dst))
+    if (can_hold_fact(dst))
         facts_.push_back({dst, dst_offset, OPT_FACT_CONSTANT, nullptr, 0, value, 0});
 }
 
 void opt_byte_facts_t::add_address(symbol_t *dst, int32_t dst_offset, const operand_t &op)
 {
-    if (s_can_hold_fact(dst))
+    if (can_hold_fact(dst))
         facts_.push_back({dst, dst_offset, OPT_FACT_ADDRESS, op.data.symbol.sym,
                           op.data.symbol.offset, 0, op.reloc});
 }
@@ -139,7 +148,7 @@ void opt_byte_facts_t::forget_fsr(int n)
 // Reading through POSTINCn, POSTDECn or PREINCn moves FSRn.
 void opt_byte_facts_t::forget_read_through(const symbol_t *sym)
 {
-    int n = opt_moving_fsr(sym);
+    int n = regs_.moving_fsr(sym);
     if (n >= 0)
         forget_fsr(n);
 }
@@ -149,7 +158,7 @@ void opt_byte_facts_t::forget_read_through(const symbol_t *sym)
 // the FSR.
 void opt_byte_facts_t::forget_write_through(const symbol_t *sym)
 {
-    int what = opt_write_indirection(sym);
+    int what = regs_.write_indirection(sym);
     if (what == OPT_FORGET_ALL)
         clear();
     else if (what >= 0)

@@ -32,6 +32,10 @@ public:
     // `values`: constants and addresses are kept too, not copies only.
     explicit opt_byte_facts_t(bool values) : values_(values) {}
 
+    // Takes the register records of the compilation: a pass calls it
+    // before its first block.
+    void take_registers() { regs_ = opt_indirect_regs_t(); }
+
     // Oldest first.
     const std::vector<opt_fact_t> &list() const { return facts_; }
     void clear() { facts_.clear(); }
@@ -65,8 +69,10 @@ private:
     void forget_implicit(uint32_t locs);
     void read_modify_write(const operand_t &f, bool writes_file);
     void register_load(symbol_t *reg, const operand_t &op);
+    bool can_hold_fact(const symbol_t *sym) const;
 
     bool values_;
+    opt_indirect_regs_t regs_;
     std::vector<opt_fact_t> facts_;
     std::vector<opt_fact_t> derived_; // scratch of add_copy
 };

@@ -60,14 +60,24 @@ ocode_t *s_second_word(ocode_t *node)
     return node->next;
 }
 
+// is_skip_conditional of the node before, read in place: the banking walk
+// asks it of every node.
 bool s_after_skip(const ocode_t *node)
 {
-    return node->prev != nullptr && is_skip_conditional(node->prev);
+    const inst_t *before = s_ins(node->prev);
+    return before != nullptr && getFlowKind(before->opcode, KD_FAMILY_RUSK) == KD_FLOW_SKIP;
+}
+
+// is_call, is_rcall or is_callw of an instruction's opcode.
+bool s_is_call_opcode(int opcode)
+{
+    return opcode == INST_CALL || opcode == INST_RCALL || opcode == INST_CALLW;
 }
 
 bool s_names(const symbol_t *sym, const char *name)
 {
-    return sym != nullptr && sym->name != nullptr && std::strcmp(sym->name, name) == 0;
+    return sym != nullptr && sym->name != nullptr && sym->name[0] == name[0] &&
+           std::strcmp(sym->name, name) == 0;
 }
 
 // Opcodes that set both the zero and the negative flag without reading them.
@@ -296,18 +306,18 @@ int s_does_clobber_w(const ocode_t *node)
     if (ins == nullptr)
         return 0;
     const operand_t &one = ins->operand[0];
-    bool one_is_w = one.type == SYMBOL_OP && s_names(one.data.symbol.sym, "WREG");
+    auto one_is_w = [&] { return one.type == SYMBOL_OP && s_names(one.data.symbol.sym, "WREG"); };
     // The second word of a move into the file register it names.
     if (ins->opcode == INST_WORD2)
-        return one_is_w && one.reloc == RELOCT_FF2;
+        return one_is_w() && one.reloc == RELOCT_FF2;
     const KdInstFacts &f = getInstFacts(ins->opcode, KD_FAMILY_RUSK);
     if ((f.wreg & KD_WRITE) || (f.writes & KD_LOC_W))
         return 1;
     // A store of W (MOVWF WREG) leaves W as it was.
     if ((f.access[0] & KD_WRITE) && !(f.wreg & KD_READ))
-        return one_is_w;
+        return one_is_w();
     if (f.access[0] & KD_WRITE_BY_DEST)
-        return one_is_w || (ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal == 0);
+        return one_is_w() || (ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal == 0);
     return 0;
 }
 
@@ -317,7 +327,7 @@ void s_peephole_optimizations(basic_block_t *block)
     while (node != nullptr) {
         ocode_t *next = node == block->eblock ? nullptr : node->next;
         movff_t m;
-        if (!node->is_immutable && s_movff(node, &m)) {
+        if (s_op(node) == INST_MOVFF && !node->is_immutable && s_movff(node, &m)) {
             if (m.dst == WREGsym && opt_is_near(m.src) && s_z_and_n_dead_after(node->next)) {
                 s_to_movf(block, node, m.src, m.src_offset);
                 node = node == block->eblock ? nullptr : node->next;
@@ -360,7 +370,8 @@ int s_optimize_banking_block(basic_block_t *block)
         bool conditional = s_after_skip(node);
         int op = s_op(node);
         movff_t m;
-        if (is_call(node) || is_rcall(node) || is_callw(node)) {
+        const bool movff = op == INST_MOVFF && !node->is_immutable && s_movff(node, &m);
+        if (s_is_call_opcode(op)) {
             bank = bank_state_t{};
             wreg = wreg_state_t{};
         } else if (op == INST_MOVSF) {
@@ -371,14 +382,13 @@ int s_optimize_banking_block(basic_block_t *block)
             } else {
                 next = word2;
             }
-        } else if (!node->is_immutable && s_movff(node, &m) && m.dst == WREGsym &&
-                   s_selects_symbol(*s_operand(node, 0)) &&
+        } else if (movff && m.dst == WREGsym && s_selects_symbol(*s_operand(node, 0)) &&
                    s_is_sym_in_bank(m.src, &bank) && s_z_and_n_dead_after(node->next)) {
             s_to_movf(block, node, m.src, m.src_offset);
             next = node == block->eblock ? nullptr : node->next;
             wreg = wreg_state_t{};
-        } else if (!node->is_immutable && s_movff(node, &m) && m.src == WREGsym &&
-                   m.dst_offset == 0 && s_is_sym_in_bank(m.dst, &bank)) {
+        } else if (movff && m.src == WREGsym && m.dst_offset == 0 &&
+                   s_is_sym_in_bank(m.dst, &bank)) {
             s_to_movwf(block, node, m.dst, m.dst_offset);
             next = node == block->eblock ? nullptr : node->next;
         } else if (op == INST_MOVLB) {

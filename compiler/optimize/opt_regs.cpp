@@ -7,6 +7,30 @@
 #include "sym.h"
 #include "type.h"
 
+namespace {
+
+symbol_t *s_postinc(int n)
+{
+    return n == 0 ? POSTINC0sym : n == 1 ? POSTINC1sym : POSTINC2sym;
+}
+
+symbol_t *s_postdec(int n)
+{
+    return n == 0 ? POSTDEC0sym : n == 1 ? POSTDEC1sym : POSTDEC2sym;
+}
+
+symbol_t *s_preinc(int n)
+{
+    return n == 0 ? PREINC0sym : n == 1 ? PREINC1sym : PREINC2sym;
+}
+
+symbol_t *s_plusw(int n)
+{
+    return n == 0 ? PLUSW0sym : n == 1 ? PLUSW1sym : PLUSW2sym;
+}
+
+} // namespace
+
 bool opt_is_volatile(const symbol_t *sym)
 {
     return sym != nullptr && sym->data.var.type != nullptr && sym->data.var.type->is_volatile;
@@ -78,6 +102,39 @@ int opt_write_indirection(const symbol_t *sym)
         return OPT_FORGET_ALL;
     int n = opt_moving_fsr(sym);
     return n > 0 ? n : -1;
+}
+
+opt_indirect_regs_t::opt_indirect_regs_t()
+{
+    for (slot_t &s : m_slots)
+        s = slot_t{nullptr, -1, -1};
+    // In the order opt_indirect_fsr and opt_moving_fsr compare: the first
+    // answer for a record stands.
+    for (int n = 0; n < 3; n++)
+        for (const symbol_t *sym : {opt_indf(n), s_postinc(n), s_postdec(n), s_preinc(n), s_plusw(n)}) {
+            if (sym == nullptr)
+                continue;
+            slot_t &s = enter(sym);
+            if (s.indirect < 0)
+                s.indirect = static_cast<int8_t>(n);
+        }
+    for (int n = 0; n < 3; n++)
+        for (const symbol_t *sym : {s_postinc(n), s_postdec(n), s_preinc(n)}) {
+            if (sym == nullptr)
+                continue;
+            slot_t &s = enter(sym);
+            if (s.moving < 0)
+                s.moving = static_cast<int8_t>(n);
+        }
+}
+
+opt_indirect_regs_t::slot_t &opt_indirect_regs_t::enter(const symbol_t *sym)
+{
+    size_t at = s_home(sym);
+    while (m_slots[at].sym != sym && m_slots[at].sym != nullptr)
+        at = (at + 1) & (kSlots - 1);
+    m_slots[at].sym = sym;
+    return m_slots[at];
 }
 
 bool opt_is_destination_form(int opcode)

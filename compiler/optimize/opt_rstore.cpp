@@ -125,6 +125,7 @@ static int s_local_redundant_store_elimination(basic_block_t *block, bool *gone,
 
 int opt_redundant_store_elimination(basic_block_t *entry)
 {
+    s_facts.take_registers();
     int changed = 0;
     for (basic_block_t *b = entry; b != nullptr;) {
         basic_block_t *next = b->next;

@@ -387,3 +387,86 @@ TEST_F(OptStraightRandom, StraighteningFromWhereItLastMovedMovesWhatAScanFromThe
     }
     EXPECT_GT(moved, 100);
 }
+
+namespace {
+
+// The blocks in order, each with its nodes (a branch naming its target by
+// position), its successors and predecessors by position and whether it is
+// immutable: what splitting decides, without the block numbers.
+std::string shape(basic_block_t *entry)
+{
+    std::vector<const basic_block_t *> order;
+    for (const basic_block_t *b = entry; b != nullptr; b = b->next)
+        order.push_back(b);
+    auto at = [&](const basic_block_t *b) {
+        for (size_t k = 0; k < order.size(); k++)
+            if (order[k] == b)
+                return std::to_string(k);
+        return std::string("?");
+    };
+    std::string out;
+    for (const basic_block_t *b : order) {
+        out += "#" + at(b) + (b->isImmutable ? "!" : "") + ":";
+        for (const ocode_t *n = b->bblock; n != nullptr; n = n->next) {
+            if (n->type >= OC_BRANCH && n->type <= OC_BTFBC)
+                out += std::string(" ") + opttest::kind_name(n->type) + " #" + at(n->data.branch.block);
+            else if (n->type == OC_INST)
+                out += std::string(" ") + inst_print(n->data.inst.ins);
+            else
+                out += " kind" + std::to_string(n->type);
+            out += ";";
+        }
+        out += " succ";
+        for (const blockset_t *s = b->succ; s != nullptr; s = s->next)
+            out += " " + at(s->node);
+        out += " pred";
+        for (const blockset_t *p = b->pred; p != nullptr; p = p->next)
+            out += " " + at(p->node);
+        out += "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+// Blocks reshaped by the passes that opt_blocks_as_split accepts are those
+// a new split of their joined list makes, edges in the same order; joined,
+// they are cut again into the same blocks, which join into the same list.
+TEST_F(OptStraightRandom, ReshapedBlocksThatASplitWouldMakeTakeItsEdges)
+{
+    int accepted = 0;
+    for (unsigned seed = 1; seed <= 400; seed++) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        code_t c;
+        build(c, seed);
+        int counter = 100;
+        basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
+        for (basic_block_t *from = entry; s_straighten(entry, &counter, &from);) {
+        }
+        for (int k = 0; k < 1000 && s_tail_merging(entry, &counter); k++) {
+        }
+        while (s_block_branch_optimizations(entry)) {
+        }
+        while (s_unreachable_code_removal(entry)) {
+        }
+        const bool as_split = opt_blocks_as_split(entry);
+        const std::string kept = shape(entry);
+        s_convert_block_branches(entry);
+        if (as_split) {
+            const std::string joined = text(c.head);
+            opt_cut_blocks_again(entry);
+            EXPECT_EQ(shape(entry), kept);
+            s_convert_block_branches(entry);
+            EXPECT_EQ(text(c.head), joined);
+        }
+        s_free_basic_blocks(entry);
+        entry = s_calculate_basic_blocks(c.head, &counter);
+        if (as_split) {
+            EXPECT_EQ(kept, shape(entry));
+            accepted++;
+        }
+        s_convert_block_branches(entry);
+        s_free_basic_blocks(entry);
+    }
+    EXPECT_GT(accepted, 100);
+}

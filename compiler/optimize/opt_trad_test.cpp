@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "izx.h"
 #include "kdinst.h"
@@ -131,5 +132,23 @@ TEST_F(TradOpt, MathRegisterBytesTakeTheirOwnNames)
         s_normalize_symref(&sym, &offset);
         EXPECT_EQ(sym, r.want) << r.sym->name << " + " << r.offset;
         EXPECT_EQ(offset, r.want_offset) << r.sym->name << " + " << r.offset;
+    }
+    // The walk over the code sections, which looks the rows up by
+    // register, renames them the same.
+    section_t *code = sym_get_default_code_section();
+    symbol_t *f = opttest::function_symbol("f", code->name);
+    opttest::code_t c;
+    c.begin(f);
+    std::vector<ocode_t *> stores;
+    for (const row_t &r : rows)
+        stores.push_back(c.inst(izx_MOVWF(r.sym, r.offset)));
+    c.ret();
+    c.end(f);
+    code->code = c.head;
+    s_prepare_code_sections();
+    for (size_t k = 0; k < stores.size(); k++) {
+        const operand_t &op = stores[k]->data.inst.ins->operand[0];
+        EXPECT_EQ(op.data.symbol.sym, rows[k].want) << rows[k].sym->name << " + " << rows[k].offset;
+        EXPECT_EQ(op.data.symbol.offset, rows[k].want_offset) << rows[k].sym->name << " + " << rows[k].offset;
     }
 }

@@ -149,15 +149,76 @@ struct symref_runs_t {
     std::vector<symref_row_t> rows;
     std::vector<run_t> runs;
 };
+
+const symref_runs_t &s_math_symref_runs()
+{
+    static const symref_runs_t math(s_math_symref_rows());
+    return math;
+}
 #endif
 
-void s_normalize_operand(operand_t &op)
+// The rows by the register they rename, for a walk that renames every
+// reference of a section: one lookup per reference instead of a pass over
+// the rows. Made from the rows when the walk begins, with the register
+// records of this compilation; what it renames is what s_normalize_symref
+// renames (the first row naming a reference).
+class symref_index_t {
+public:
+    symref_index_t()
+    {
+        if (FSR0Hsym == nullptr)
+            return;
+        for (const symref_row_t &row : s_symref_table)
+            add(row);
+#ifdef KVCC_TRADITIONAL
+        for (const symref_row_t &row : s_math_symref_runs().rows)
+            add(row);
+#endif
+    }
+
+    void rename(symbol_t **sym, int32_t *offset) const
+    {
+        if (*sym == nullptr) {
+            s_normalize_symref(sym, offset); // a row of a register without record
+            return;
+        }
+        const int32_t *group = m_group_of.find(*sym);
+        if (group == nullptr)
+            return;
+        for (const symref_row_t &row : m_groups[static_cast<size_t>(*group)]) {
+            if (*offset == row.from_offset) {
+                *sym = *row.to;
+                *offset = row.to_offset;
+                return;
+            }
+        }
+    }
+
+private:
+    void add(const symref_row_t &row)
+    {
+        const symbol_t *from = *row.from;
+        if (from == nullptr)
+            return;
+        if (const int32_t *group = m_group_of.find(from)) {
+            m_groups[static_cast<size_t>(*group)].push_back(row);
+            return;
+        }
+        m_group_of.insert(from, static_cast<int32_t>(m_groups.size()));
+        m_groups.push_back({row});
+    }
+
+    util_ptr_map_t<int32_t> m_group_of;              // register -> its rows
+    std::vector<std::vector<symref_row_t>> m_groups; // in the rows' order
+};
+
+void s_normalize_operand(const symref_index_t &index, operand_t &op)
 {
     if (op.type == SYMBOL_OP) {
         // Through copies: the operand's fields are not naturally aligned.
         symbol_t *sym = op.data.symbol.sym;
         int32_t offset = op.data.symbol.offset;
-        s_normalize_symref(&sym, &offset);
+        index.rename(&sym, &offset);
         op.data.symbol.sym = sym;
         op.data.symbol.offset = offset;
     }
@@ -174,23 +235,23 @@ inst_t *s_word2(ocode_t *node)
 // Gives the node's register references their canonical names; returns the
 // last node it took: a two-word instruction's WORD2, which is not looked at
 // by itself, or the node.
-ocode_t *s_normalize_node(ocode_t *node)
+ocode_t *s_normalize_node(const symref_index_t &index, ocode_t *node)
 {
     if (node->type == OC_BTFBS || node->type == OC_BTFBC) {
         auto &bit = node->data.branch.data;
         if (bit.src_type == SRC_SYMBOL)
-            s_normalize_symref(&bit.file.sym, &bit.offset);
+            index.rename(&bit.file.sym, &bit.offset);
         return node;
     }
     if (node->type != OC_INST)
         return node;
     inst_t *ins = node->data.inst.ins;
     if (hasOperandOne(ins->opcode, KD_FAMILY_RUSK))
-        s_normalize_operand(ins->operand[0]);
+        s_normalize_operand(index, ins->operand[0]);
     // Operand two where it may name data: LFSR's address.
     const KdInstFacts &f = getInstFacts(ins->opcode, KD_FAMILY_RUSK);
     if (f.role[1] == KD_ROLE_LITERAL)
-        s_normalize_operand(ins->operand[1]);
+        s_normalize_operand(index, ins->operand[1]);
     if (!f.word2)
         return node;
     // The second word: its operand, where it is a file register or an
@@ -198,7 +259,7 @@ ocode_t *s_normalize_node(ocode_t *node)
     inst_t *word2 = s_word2(node);
     const int carried = f.role[getWord2Arg(ins->opcode, KD_FAMILY_RUSK) - 1];
     if (carried == KD_ROLE_FILE || carried == KD_ROLE_LITERAL)
-        s_normalize_operand(word2->operand[0]);
+        s_normalize_operand(index, word2->operand[0]);
     return node->next;
 }
 
@@ -271,10 +332,10 @@ ocode_t *s_join_functions(function_list_t *first)
 }
 
 // See s_convert_literal_branches, from `first` to the end of the list or,
-// with `one_function`, to the end of the first function met; with
-// `normalize` the same walk first gives each node's register references
-// their canonical names.
-void s_convert_branches(ocode_t *first, bool normalize, bool one_function)
+// with `one_function`, to the end of the first function met; with an index
+// the same walk first gives each node's register references their
+// canonical names.
+void s_convert_branches(ocode_t *first, const symref_index_t *normalize, bool one_function)
 {
     // The branches with a literal target, in list order, so that they are
     // converted without a second walk of the list.
@@ -283,12 +344,12 @@ void s_convert_branches(ocode_t *first, bool normalize, bool one_function)
     const ocode_t *taken = nullptr; // a WORD2 normalized with its first word
     for (ocode_t *node = first; node != nullptr; node = node->next) {
         if (normalize && node != taken) {
-            const ocode_t *end = s_normalize_node(node);
+            const ocode_t *end = s_normalize_node(*normalize, node);
             taken = end != node ? end : nullptr;
         }
         ocode_t *word2 = nullptr;
-        if (node->type == OC_INST && !node->data.inst.ins->is_inline_asm && is_branch(node) &&
-            !is_skip_conditional(node))
+        if (node->type == OC_INST && !node->data.inst.ins->is_inline_asm &&
+            opt_may_transfer_control(node) && is_branch(node) && !is_skip_conditional(node))
             word2 = s_instruction_to_branch(node);
         if (node->type >= OC_BRANCH && node->type <= OC_BTFBC &&
             node->data.branch.type == LITERAL_BRANCH)
@@ -313,8 +374,9 @@ void s_optimize_section(symbol_t *record)
         // Function by function: each is prepared (see s_prepare_code_sections),
         // cut from the list and optimised while its code is in the cache.
         function_list_t *functions = nullptr, *last = nullptr;
+        const symref_index_t names;
         for (ocode_t *node = scn->code; node != nullptr;) {
-            s_convert_branches(node, true, true);
+            s_convert_branches(node, &names, true);
             function_list_t *f = s_split_function(node, &node);
             if (f == nullptr)
                 break;
@@ -353,8 +415,7 @@ void s_normalize_symref(symbol_t **sym, int32_t *offset)
     if (s_rename(s_symref_table, sym, offset))
         return;
 #ifdef KVCC_TRADITIONAL
-    static const symref_runs_t math(s_math_symref_rows());
-    math.rename(sym, offset);
+    s_math_symref_runs().rename(sym, offset);
 #endif
 }
 
@@ -387,13 +448,14 @@ ocode_t *s_do_convert_literal_branch(ocode_t *branch)
 
 void s_convert_literal_branches(ocode_t *list)
 {
-    s_convert_branches(list, false, false);
+    s_convert_branches(list, nullptr, false);
 }
 
 void s_prepare_code_sections()
 {
+    const symref_index_t names;
     for (symbol_t *record : s_code_sections())
-        s_convert_branches(record->data.var.section->code, true, false);
+        s_convert_branches(record->data.var.section->code, &names, false);
 }
 
 function_list_t *s_split_function(ocode_t *node, ocode_t **rest)
@@ -441,24 +503,80 @@ void s_free_function_list(function_list_t *first)
     }
 }
 
+namespace {
+
+int s_count_blocks(const basic_block_t *entry)
+{
+    int n = 0;
+    for (; entry != nullptr; entry = entry->next)
+        n++;
+    return n;
+}
+
+// Each block's last node and whether it ends the straight line (a branch
+// or a return), noted before a pass that only removes instructions from
+// blocks as a split makes them: when no block went and every block that
+// ended so still ends in the same node, every block still begins at a
+// leader and no edge changed, so the blocks are still as a split makes
+// them.
+class block_ends_t {
+public:
+    void note(const basic_block_t *entry)
+    {
+        m_ends.clear();
+        for (const basic_block_t *b = entry; b != nullptr; b = b->next)
+            m_ends.emplace_back(b->eblock, is_branch(b->eblock) || is_return(b->eblock));
+    }
+    bool kept(const basic_block_t *entry) const
+    {
+        size_t k = 0;
+        for (const basic_block_t *b = entry; b != nullptr; b = b->next, k++)
+            if (k == m_ends.size() || (m_ends[k].second && m_ends[k].first != b->eblock))
+                return false;
+        return k == m_ends.size();
+    }
+
+private:
+    std::vector<std::pair<const ocode_t *, bool>> m_ends;
+};
+
+} // namespace
+
 void s_optimize_function(function_list_t *func)
 {
     ocode_t *bfunct = func->ocode;
     int counter = 1; // block numbers keep growing over the iterations
+    // The blocks of the iteration before, joined again, when they are as a
+    // split of the list makes them.
+    basic_block_t *kept = nullptr;
+    block_ends_t ends;
     for (int iteration = 0; iteration < 10; iteration++) {
         bool changed = false;
         // Positions for the distances of the list-level branch clean-up.
         ocode_enumerate(bfunct);
         // Jumps to jumps, to the next node and to returns.
+        bool edited = false;
         if (do_branch_optimizations)
-            while (s_branch_optimizations(bfunct))
+            while (s_branch_optimizations(bfunct, &edited))
                 changed = true;
-        basic_block_t *entry = s_calculate_basic_blocks(bfunct, &counter);
+        // The blocks: those of the iteration before while the list stayed
+        // as they left it (a split would make them again, but the numbers).
+        basic_block_t *entry = kept;
+        if (entry != nullptr && !edited) {
+            opt_cut_blocks_again(entry);
+        } else {
+            if (entry != nullptr)
+                s_free_basic_blocks(entry);
+            entry = s_calculate_basic_blocks(bfunct, &counter);
+        }
+        kept = nullptr;
         if (dump_assembly_level_basic_blocks) {
             std::printf("\n\n++++++++++ Dump of assembly level basic blocks\n");
             dumpBasicBlocks(entry);
             std::printf("\n++++++++++ end of assembly level basic block dump\n");
         }
+        const int blocks = s_count_blocks(entry);
+        bool reshaped = false; // blocks moved, merged, split or removed
         // Local rewrites inside each block.
         for (basic_block_t *b = entry; b != nullptr; b = b->next)
             s_peephole_optimizations(b);
@@ -468,36 +586,51 @@ void s_optimize_function(function_list_t *func)
         // Blocks joined with their only successor.
         if (do_code_straightening)
             for (basic_block_t *from = entry; s_straighten(entry, &counter, &from);)
-                changed = true;
+                changed = reshaped = true;
         // Equal block tails shared.
         if (do_tail_merging)
             while (s_tail_merging(entry, &counter))
-                changed = true;
+                changed = reshaped = true;
         // A conditional branch over a lone jump becomes the inverse branch.
         if (do_branch_optimizations)
             while (s_block_branch_optimizations(entry))
-                changed = true;
+                changed = reshaped = true;
         // Blocks no path reaches.
         if (do_unreachable_code_removal)
             while (s_unreachable_code_removal(entry))
-                changed = true;
+                changed = reshaped = true;
         if (do_copy_propagation && opt_copy_propagation(entry))
             changed = true;
         if (do_redundant_store_elimination && opt_redundant_store_elimination(entry))
             changed = true;
-        // Fresh blocks for the data-flow analysis.
-        s_convert_block_branches(entry);
-        s_free_basic_blocks(entry);
-        entry = s_calculate_basic_blocks(bfunct, &counter);
+        // Fresh blocks for the data-flow analysis. While no block was
+        // reshaped (or emptied, which removes it) the passes only rewrote
+        // and removed instructions inside blocks: fresh blocks would be the
+        // same, edges in the same order. Reshaped blocks often are too, and
+        // take the edges fresh ones would have. Only the numbers, which the
+        // listing shows, would be new.
+        const bool as_made = !reshaped && s_count_blocks(entry) == blocks;
+        if (dump_assembly_level_basic_blocks || (!as_made && !opt_blocks_as_split(entry))) {
+            s_convert_block_branches(entry);
+            s_free_basic_blocks(entry);
+            entry = s_calculate_basic_blocks(bfunct, &counter);
+        }
         // Stores whose value nothing reads.
+        ends.note(entry);
         if (do_dead_code_removal && opt_data_flow_and_dead_code(func->sym, entry))
             changed = true;
-        // One plain list again for the next iteration.
+        // One plain list again for the next iteration; the listing shows
+        // the numbers of a new split.
         s_convert_block_branches(entry);
-        s_free_basic_blocks(entry);
+        if (changed && !dump_assembly_level_basic_blocks && ends.kept(entry))
+            kept = entry;
+        else
+            s_free_basic_blocks(entry);
         if (!changed)
             break;
     }
+    if (kept != nullptr)
+        s_free_basic_blocks(kept);
 }
 
 void optimize_assembly()

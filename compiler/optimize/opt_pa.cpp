@@ -911,8 +911,8 @@ constexpr uint8_t kBadEnd = 1, kFlowCall = 2, kFlowExit = 4, kPlace = 8;
 
 // The items of the run, by number. All occurrences of an item have the
 // same length, so a new one overlaps another exactly when one starts fewer
-// than that many positions away: adding an occurrence takes a search among
-// the item's ordered occurrences, not a walk.
+// than that many positions away: adding an occurrence reads only its
+// neighbours among the item's ordered occurrences.
 std::vector<pa_item_t *> s_items;
 
 // A map from pairs of non-negative numbers to a non-negative number, found
@@ -1032,38 +1032,36 @@ pa_first_items_t s_first_of_length;
 // the last one of the shortest length not below its own.
 std::map<int32_t, pa_item_t *> s_last_of_length;
 
-// Whether item number `id` has an occurrence starting at position `pos`,
-// among its sorted starts.
+// The index among item number `id`'s sorted occurrences of the first one
+// starting at or after position `pos`.
+size_t s_occurrence_index(int32_t id, int32_t pos)
+{
+    const std::vector<pa_occurrence_t> &o = s_items[id]->occurrences;
+    return static_cast<size_t>(std::lower_bound(o.begin(), o.end(), static_cast<pa_occurrence_t>(pos) << 1) -
+                               o.begin());
+}
+
+// Whether item number `id` has an occurrence starting at position `pos`.
 bool s_among_starts(int32_t id, int32_t pos)
 {
     const std::vector<pa_occurrence_t> &o = s_items[id]->occurrences;
-    const auto at = std::lower_bound(o.begin(), o.end(), static_cast<pa_occurrence_t>(pos) << 1);
-    return at != o.end() && s_occurrence_first(*at) == pos;
-}
-
-// The same for the place of index `q` at `pos`: mostly the first item of
-// its length there. An item of a length without an entry in the array is
-// searched for among its starts only, which mostly lie in the cache, rather
-// than in the map.
-bool s_starts_at(int32_t id, int32_t q, int32_t pos)
-{
-    const int32_t length = s_items[id]->length;
-    return (pa_first_items_t::s_short(length) && s_first_of_length.find_at(q, pos, length) == id) ||
-           s_among_starts(id, pos);
+    const size_t at = s_occurrence_index(id, pos);
+    return at < o.size() && s_occurrence_first(o[at]) == pos;
 }
 
 // Adds the occurrence starting at position `first` to item number `id`,
-// which has none starting there.
-void s_add_occurrence(int32_t id, int32_t first)
+// which has none starting there, at `index` among its occurrences (see
+// s_occurrence_index). It overlaps another when one of its neighbours
+// starts fewer than the item's length away.
+void s_insert_occurrence(int32_t id, int32_t first, size_t index)
 {
     pa_item_t *item = s_items[id];
     const int32_t length = item->length;
     std::vector<pa_occurrence_t> &o = item->occurrences;
-    const pa_occurrence_t from = static_cast<pa_occurrence_t>(std::max(0, first - length + 1)) << 1;
-    auto near = std::lower_bound(o.begin(), o.end(), from);
-    const bool overlap = near != o.end() && s_occurrence_first(*near) < first + length;
+    const bool overlap = (index > 0 && s_occurrence_first(o[index - 1]) > first - length) ||
+                         (index < o.size() && s_occurrence_first(o[index]) < first + length);
     const pa_occurrence_t n = static_cast<pa_occurrence_t>(first) << 1 | (overlap ? 1 : 0);
-    o.insert(std::lower_bound(near, o.end(), n), n);
+    o.insert(o.begin() + static_cast<std::ptrdiff_t>(index), n);
     if (dump_procedural_abstraction)
         item->added.push_back(n);
     if (!overlap) {
@@ -1072,6 +1070,11 @@ void s_add_occurrence(int32_t id, int32_t first)
     }
     if (s_first_of_length.find(first, length) < 0)
         s_first_of_length.insert(first, length, id);
+}
+
+void s_add_occurrence(int32_t id, int32_t first)
+{
+    s_insert_occurrence(id, first, s_occurrence_index(id, first));
 }
 
 // The item of `length` nodes that got an occurrence starting at `pos`
@@ -1116,7 +1119,7 @@ void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
 {
     int32_t found = s_first_item_of_length(a, length);
     if (found >= 0) {
-        if (!s_starts_at(found, s_first_of_length.rank(b), b))
+        if (!s_among_starts(found, b))
             s_add_occurrence(found, b);
         return;
     }
@@ -1168,10 +1171,10 @@ constexpr int32_t kMaxSequence = 512;
 // hardware's stack at half the depth (see s_cut_match).
 
 // The equal keys in step from positions `a` and `b`, at most `limit` of
-// them.
-int32_t s_equal_keys(const int32_t *key, int32_t a, int32_t b, int32_t limit)
+// them, the first `from` known to be equal.
+int32_t s_equal_keys(const int32_t *key, int32_t a, int32_t b, int32_t from, int32_t limit)
 {
-    int32_t k = 0;
+    int32_t k = from;
 #ifdef __SSE2__
     // Four keys at a time; the key array has room for reading past its end.
     while (k < limit) {
@@ -1278,6 +1281,71 @@ private:
     int32_t a_ = 0;
     int32_t call_ = 0;
     int32_t cut_[kKept];
+};
+
+// The item of each length that starts at a start, as its places ask for
+// it, and where the last place asked for lies among the item's
+// occurrences. A start's places come in list order, and an item's
+// occurrences are places of its first key, so that the next place asked
+// for is a step or two further on among them: whether the item starts
+// there takes no search.
+class pa_start_items_t {
+public:
+    pa_start_items_t() : at_(static_cast<size_t>(kMaxSequence) + 1) {}
+    void start(int32_t pos)
+    {
+        pos_ = pos;
+        stamp_++;
+    }
+    // The match of `length` nodes with the place at `other`, later than
+    // the places asked for before with that length, goes to the dictionary.
+    void match(int32_t other, int32_t length)
+    {
+        cursor_t &c = at_[static_cast<size_t>(length)];
+        if (c.stamp != stamp_) {
+            c.stamp = stamp_;
+            c.id = s_first_item_of_length(pos_, length);
+            if (c.id >= 0)
+                c.point(s_occurrence_index(c.id, other));
+        }
+        if (c.id < 0) {
+            // The first item of this length at the start comes now.
+            s_pa_add_match_to_dictionary(pos_, other, length);
+            c.id = s_first_item_of_length(pos_, length);
+            c.point(s_occurrence_index(c.id, other));
+            return;
+        }
+        const pa_occurrence_t from = static_cast<pa_occurrence_t>(other) << 1;
+        const pa_occurrence_t *at = c.at;
+        while (at != c.end && *at < from)
+            at++;
+        c.at = at;
+        if (at == c.end || s_occurrence_first(*at) != other) {
+            // Its occurrences move: the cursor follows them.
+            const size_t index = static_cast<size_t>(at - s_items[c.id]->occurrences.data());
+            s_insert_occurrence(c.id, other, index);
+            c.point(index);
+        }
+    }
+
+private:
+    struct cursor_t {
+        uint32_t stamp = 0;
+        int32_t id = -1;
+        // Among the item's occurrences: the first not before the last
+        // place, and their end.
+        const pa_occurrence_t *at = nullptr;
+        const pa_occurrence_t *end = nullptr;
+        void point(size_t index)
+        {
+            const std::vector<pa_occurrence_t> &o = s_items[id]->occurrences;
+            at = o.data() + index;
+            end = o.data() + o.size();
+        }
+    };
+    std::vector<cursor_t> at_; // by length
+    int32_t pos_ = 0;
+    uint32_t stamp_ = 0;
 };
 
 // At most this many later places with the same key are compared with each
@@ -1446,6 +1514,7 @@ void s_pa_create_dictionary()
     // the dictionary.
     const pa_match_view_t view{at.key.data(), at.flags.data()};
     pa_cut_memo_t cuts;
+    pa_start_items_t items;
     for (size_t k = 0; k < at.blocks.size(); k++) {
         const int32_t block_first = at.blocks[k].first;
         const int32_t end = k + 1 < at.blocks.size() ? at.blocks[k + 1].first : static_cast<int32_t>(positions);
@@ -1477,12 +1546,11 @@ void s_pa_create_dictionary()
             const size_t self = static_cast<size_t>(r);
             const size_t stop =
                 std::min(place_count, first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0));
-            int32_t known_length = -1, known_id = -1;
-            size_t known_starts = 0;
             // The match of `pos` and each place: fewer than three equal keys
             // need no limit, and the cut of the equal keys is the start's.
             const int32_t reach = std::min(room, kMaxSequence);
             cuts.start(pos, call);
+            items.start(pos);
             const pa_head_t own = s_head(&view.key[pos]);
             bool more = true;
             for (size_t q = first; q < stop && more; q++) {
@@ -1499,21 +1567,13 @@ void s_pa_create_dictionary()
                 if (limit <= 2)
                     continue;
                 const int32_t equal = head < kHead || limit <= kHead ? std::min(head, limit)
-                                                                      : s_equal_keys(view.key, pos, other, limit);
+                                                                      : s_equal_keys(view.key, pos, other, kHead, limit);
                 const int32_t length = cuts.cut(view, equal);
                 if (length <= 2)
                     continue;
                 // Most matches are known already: the item of this length
-                // that starts at `pos` starts at `other` too. That item is
-                // looked up again only when the length or the items' starts
-                // changed.
-                if (length != known_length || s_first_of_length.size() != known_starts) {
-                    known_id = s_first_item_of_length(pos, length);
-                    known_length = length;
-                    known_starts = s_first_of_length.size();
-                }
-                if (known_id < 0 || !s_starts_at(known_id, static_cast<int32_t>(q), other))
-                    s_pa_add_match_to_dictionary(pos, other, length);
+                // that starts at `pos` starts at `other` too.
+                items.match(other, length);
             }
         }
     }

@@ -1199,12 +1199,34 @@ int32_t s_equal_keys(const int32_t *key, int32_t a, int32_t b, int32_t from, int
 constexpr int32_t kHead = 4;
 
 // A place as a start compares it: the keys after its first (the key of
-// its group), and its position with kLastOfKey.
+// its group), and its position.
 struct pa_place_t {
     int32_t head[kHead - 1];
     uint32_t pos;
 };
-constexpr uint32_t kLastOfKey = 1u << 31; // the last place of its key
+
+// What else a start reads of a place, in 16 bits: the positions left in
+// its block (never fewer than four at a place), at most kMaxSequence, as a
+// match is never longer; and the places of its key from it on, at most
+// kLeftOfKey, as a start meets no more.
+typedef uint16_t pa_room_t;
+constexpr int32_t kRoomBits = 9;
+constexpr int32_t kLeftOfKey = (1 << (16 - kRoomBits)) - 1;
+
+pa_room_t s_room_of(int32_t room, size_t left)
+{
+    return static_cast<pa_room_t>((room - 1) | std::min<size_t>(left, kLeftOfKey) << kRoomBits);
+}
+
+inline int32_t s_room(pa_room_t r)
+{
+    return (r & ((1 << kRoomBits) - 1)) + 1;
+}
+
+inline size_t s_left_of_key(pa_room_t r)
+{
+    return r >> kRoomBits;
+}
 
 #ifdef __SSE2__
 typedef __m128i pa_head_t;
@@ -1352,6 +1374,7 @@ private:
 // start: the compare stays linear in the section for code that repeats one
 // instruction thousands of times.
 const size_t kMaxCandidates = 64;
+static_assert(kMaxCandidates < kLeftOfKey, "a start's places end within what its first place counts");
 
 } // namespace
 
@@ -1476,6 +1499,8 @@ void s_pa_create_dictionary()
     std::unique_ptr<pa_place_t[]> sorted;
     // Each place's index in the sorted places.
     std::vector<int32_t> rank(positions, -1);
+    // By that index.
+    std::vector<pa_room_t> rooms;
     {
         // Every start place of every usable block as its key and position:
         // sorted, they are grouped by key, each group in list order, and
@@ -1493,26 +1518,33 @@ void s_pa_create_dictionary()
         sorted.reset(new pa_place_t[place_count]);
         for (size_t q = 0; q < place_count; q++) {
             const int32_t pos = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
-            const bool last = q + 1 == place_count || places[q + 1] >> 32 != places[q] >> 32;
             rank[pos] = static_cast<int32_t>(q);
-            sorted[q].pos = static_cast<uint32_t>(pos) | (last ? kLastOfKey : 0);
+            sorted[q].pos = static_cast<uint32_t>(pos);
             std::memcpy(sorted[q].head, &at.key[pos + 1], sizeof sorted[q].head);
         }
+        // How many places of its key each place has from itself on,
+        // counted back from the key's last.
+        rooms.resize(place_count);
+        size_t left = 0;
+        for (size_t q = place_count; q-- > 0;) {
+            left = q + 1 < place_count && places[q + 1] >> 32 == places[q] >> 32 ? left + 1 : 1;
+            rooms[q] = s_room_of(1, left);
+        }
     }
-    // The positions left in each place's block, by its index: a match is
-    // never longer than kMaxSequence, so that more need not be known.
-    std::vector<uint16_t> rooms(place_count);
     for (size_t k = 0; k < at.blocks.size(); k++) {
         const int32_t end = k + 1 < at.blocks.size() ? at.blocks[k + 1].first : static_cast<int32_t>(positions);
         for (int32_t pos = at.blocks[k].first; pos < end; pos++)
-            if (at.flags[pos] & kPlace)
-                rooms[rank[pos]] = static_cast<uint16_t>(std::min(end - pos, kMaxSequence));
+            if (at.flags[pos] & kPlace) {
+                pa_room_t &room = rooms[rank[pos]];
+                room = s_room_of(std::min(end - pos, kMaxSequence), s_left_of_key(room));
+            }
     }
     s_first_of_length.clear(place_count, &rank);
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
     const pa_match_view_t view{at.key.data(), at.flags.data()};
+    const int32_t *keys = view.key;
     pa_cut_memo_t cuts;
     pa_start_items_t items;
     for (size_t k = 0; k < at.blocks.size(); k++) {
@@ -1530,44 +1562,38 @@ void s_pa_create_dictionary()
             }
             const int32_t key = at.key[pos];
             const int32_t r = rank[pos];
-            const int32_t room = end - pos;
             // The block's earlier places of the key come right before this
             // one, pos - block_first of them at most.
-            const int32_t *keys = view.key;
             const size_t first =
                 std::lower_bound(sorted.get() + std::max(0, r - (pos - block_first)), sorted.get() + r, block_first,
                                  [key, keys](const pa_place_t &c, int32_t p) {
-                                     const int32_t c_pos = static_cast<int32_t>(c.pos & ~kLastOfKey);
+                                     const int32_t c_pos = static_cast<int32_t>(c.pos);
                                      return keys[c_pos] < key || (keys[c_pos] == key && c_pos < p);
                                  }) -
                 sorted.get();
             // The start itself, at `r`, is passed over and not counted; the
             // places of the key end where another key begins.
             const size_t self = static_cast<size_t>(r);
-            const size_t stop =
-                std::min(place_count, first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0));
+            const size_t stop = std::min(first + s_left_of_key(rooms[first]),
+                                         first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0));
             // The match of `pos` and each place: fewer than three equal keys
             // need no limit, and the cut of the equal keys is the start's.
-            const int32_t reach = std::min(room, kMaxSequence);
+            const int32_t reach = std::min(s_room(rooms[self]), kMaxSequence);
             cuts.start(pos, call);
             items.start(pos);
-            const pa_head_t own = s_head(&view.key[pos]);
-            bool more = true;
-            for (size_t q = first; q < stop && more; q++) {
-                const pa_place_t &c = sorted[q];
-                more = !(c.pos & kLastOfKey);
+            const pa_head_t own = s_head(&keys[pos]);
+            for (size_t q = first; q < stop; q++) {
                 if (q == self)
                     continue;
-                const int32_t other = static_cast<int32_t>(c.pos & ~kLastOfKey);
-                const int32_t head = s_equal_head(own, c);
+                const int32_t head = s_equal_head(own, sorted[q]);
                 if (head < 3)
                     continue;
-                const int32_t c_room = rooms[q];
-                const int32_t limit = std::min({reach, c_room, pos < other ? other - pos : pos - other});
+                const int32_t other = static_cast<int32_t>(sorted[q].pos);
+                const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
                 if (limit <= 2)
                     continue;
                 const int32_t equal = head < kHead || limit <= kHead ? std::min(head, limit)
-                                                                      : s_equal_keys(view.key, pos, other, kHead, limit);
+                                                                      : s_equal_keys(keys, pos, other, kHead, limit);
                 const int32_t length = cuts.cut(view, equal);
                 if (length <= 2)
                     continue;

@@ -30,6 +30,7 @@
 #include "obj.h"
 #include "kdinst.h"
 #include "opt.h"
+#include "opt_pa_first.h"
 #include "ptr_map.h"
 #include "sym.h"
 #include "trn_expr.h"
@@ -915,118 +916,7 @@ constexpr uint8_t kBadEnd = 1, kFlowCall = 2, kFlowExit = 4, kPlace = 8;
 // neighbours among the item's ordered occurrences.
 std::vector<pa_item_t *> s_items;
 
-// A map from pairs of non-negative numbers to a non-negative number, found
-// in a probe or two: a util_open_map_t over the pair, a slot of three words
-// of 32 bits.
-struct pa_pair_t {
-    uint32_t a;
-    uint32_t b;
-};
-struct pa_pair_traits_t {
-    using key_t = pa_pair_t;
-    static constexpr size_t kFirstSize = 1024;
-    // No number of a pair has its top bit set.
-    static key_t empty() { return {~0u, ~0u}; }
-    static key_t gone() { return {~0u, 0}; }
-    static uint64_t bits(key_t key) { return static_cast<uint64_t>(key.a) << 32 | key.b; }
-    static bool same(key_t x, key_t y) { return x.a == y.a && x.b == y.b; }
-};
-class pa_pair_map_t {
-public:
-    void clear() { map_.clear(); }
-    // The value of the pair, or -1.
-    int32_t find(int32_t a, int32_t b) const
-    {
-        const int32_t *value = map_.find(s_key(a, b));
-        return value != nullptr ? *value : -1;
-    }
-    size_t size() const { return map_.size(); }
-    // The pair must not be in the map yet.
-    void insert(int32_t a, int32_t b, int32_t value) { map_.insert(s_key(a, b), value); }
-
-private:
-    static pa_pair_t s_key(int32_t a, int32_t b)
-    {
-        return {static_cast<uint32_t>(a), static_cast<uint32_t>(b)};
-    }
-    util_open_map_t<pa_pair_traits_t, int32_t> map_;
-};
-// The item of each length that got an occurrence starting at a position
-// first, by position and length: a place where sequences of every length
-// start (a long run of one instruction) would have a long list of them.
-class pa_first_items_t {
-public:
-    // For a run whose places have the indices `rank` (a position's index
-    // among the sorted places, -1 for no place), `places` of them.
-    void clear(size_t places, const std::vector<int32_t> *rank)
-    {
-        rank_ = rank;
-        short_.assign(places * static_cast<size_t>(kShort), kNone);
-        long_.clear();
-        count_ = 0;
-        wide_ = false;
-    }
-    // The index of the place at `pos`.
-    int32_t rank(int32_t pos) const { return (*rank_)[pos]; }
-    // The item, or -1.
-    int32_t find(int32_t pos, int32_t length) const
-    {
-        return find_at((*rank_)[pos], pos, length);
-    }
-    // The same for the place of index `q`.
-    int32_t find_at(int32_t q, int32_t pos, int32_t length) const
-    {
-        if (s_short(length)) {
-            const uint16_t id = short_[s_entry(q, length)];
-            if (id != kNone)
-                return id;
-            if (!wide_)
-                return -1;
-        }
-        return long_.find(pos, length);
-    }
-    // The pair must have no item yet.
-    void insert(int32_t pos, int32_t length, int32_t id)
-    {
-        if (s_short(length) && id < kNone) {
-            short_[s_entry((*rank_)[pos], length)] = static_cast<uint16_t>(id);
-        } else {
-            long_.insert(pos, length, id);
-            wide_ = wide_ || s_short(length);
-        }
-        count_++;
-    }
-    // Pairs entered so far.
-    size_t size() const { return count_; }
-    // Whether the lengths of `length` nodes have an entry each in the array.
-    static bool s_short(int32_t length) { return length >= kFirstShort && length < kFirstShort + kShort; }
-    void release()
-    {
-        short_ = std::vector<uint16_t>();
-        long_ = pa_pair_map_t{};
-        rank_ = nullptr;
-    }
-
-private:
-    // The lengths most matches have, by the place's index in an array (a
-    // start reads its places' entries one after the other); the others in
-    // a map, and so are the items of those lengths whose numbers an entry
-    // cannot hold (wide_).
-    static constexpr uint16_t kNone = 0xffff;
-    static constexpr int32_t kFirstShort = 3;
-    static constexpr int32_t kShort = 6;
-    static size_t s_entry(int32_t q, int32_t length)
-    {
-        KV_ASSERT(q >= 0);
-        return static_cast<size_t>(q) * kShort + static_cast<size_t>(length - kFirstShort);
-    }
-    const std::vector<int32_t> *rank_ = nullptr;
-    std::vector<uint16_t> short_;
-    pa_pair_map_t long_;
-    size_t count_ = 0;
-    bool wide_ = false;
-};
-pa_first_items_t s_first_of_length;
+opt_pa_first_items_t s_first_of_length;
 
 // The last item of each length in the dictionary: a new item goes after
 // the last one of the shortest length not below its own.
@@ -1306,11 +1196,11 @@ private:
 };
 
 // The item of each length that starts at a start, as its places ask for
-// it, and where the last place asked for lies among the item's
-// occurrences. A start's places come in list order, and an item's
-// occurrences are places of its first key, so that the next place asked
-// for is a step or two further on among them: whether the item starts
-// there takes no search.
+// it. Mostly it is the first item of its length at the place too; else
+// whether it starts there is found among its occurrences from where the
+// last place asked for lay: a start's places come in list order, and an
+// item's occurrences are places of its first key, so that the next place
+// asked for is a step or two further on among them.
 class pa_start_items_t {
 public:
     pa_start_items_t() : at_(static_cast<size_t>(kMaxSequence) + 1) {}
@@ -1319,24 +1209,27 @@ public:
         pos_ = pos;
         stamp_++;
     }
-    // The match of `length` nodes with the place at `other`, later than
-    // the places asked for before with that length, goes to the dictionary.
-    void match(int32_t other, int32_t length)
+    // The match of `length` nodes with the place of index `q` at `other`,
+    // later than the places asked for before with that length, goes to the
+    // dictionary.
+    void match(int32_t q, int32_t other, int32_t length)
     {
         cursor_t &c = at_[static_cast<size_t>(length)];
         if (c.stamp != stamp_) {
             c.stamp = stamp_;
+            c.at = nullptr;
             c.id = s_first_item_of_length(pos_, length);
-            if (c.id >= 0)
-                c.point(s_occurrence_index(c.id, other));
+            if (c.id < 0) {
+                // The first item of this length at the start comes now.
+                s_pa_add_match_to_dictionary(pos_, other, length);
+                c.id = s_first_item_of_length(pos_, length);
+                return;
+            }
         }
-        if (c.id < 0) {
-            // The first item of this length at the start comes now.
-            s_pa_add_match_to_dictionary(pos_, other, length);
-            c.id = s_first_item_of_length(pos_, length);
-            c.point(s_occurrence_index(c.id, other));
+        if (s_first_of_length.find_at(q, other, length) == c.id)
             return;
-        }
+        if (c.at == nullptr)
+            c.point(s_occurrence_index(c.id, other));
         const pa_occurrence_t from = static_cast<pa_occurrence_t>(other) << 1;
         const pa_occurrence_t *at = c.at;
         while (at != c.end && *at < from)
@@ -1354,8 +1247,8 @@ private:
     struct cursor_t {
         uint32_t stamp = 0;
         int32_t id = -1;
-        // Among the item's occurrences: the first not before the last
-        // place, and their end.
+        // Among the item's occurrences, once asked for: the first not
+        // before the last place, and their end.
         const pa_occurrence_t *at = nullptr;
         const pa_occurrence_t *end = nullptr;
         void point(size_t index)
@@ -1599,7 +1492,7 @@ void s_pa_create_dictionary()
                     continue;
                 // Most matches are known already: the item of this length
                 // that starts at `pos` starts at `other` too.
-                items.match(other, length);
+                items.match(static_cast<int32_t>(q), other, length);
             }
         }
     }

@@ -500,6 +500,42 @@ void s_forget_facts(const ocode_t *node)
         s_inst_facts[node->seq] = 0;
 }
 
+// The facts of a node that its kind decides, and an instruction's its
+// opcode: whether it branches, skips, returns or ends a block.
+uint32_t s_flow_facts(const ocode_t *node)
+{
+    uint32_t facts = 0;
+    if (node->type == OC_INST) {
+        const int opcode = node->data.inst.ins->opcode;
+        facts |= opcode == INST_WORD2 ? kWord2 : 0;
+        facts |= opcode == INST_RETURN ? kReturn : 0;
+    }
+    const bool branch = is_branch(node) != 0;
+    facts |= branch && !is_unconditional_branch(node) ? kNoEnd : 0;
+    facts |= is_skip_conditional(node) ? kSkip : 0;
+    facts |= s_ends_in_exit(node) ? kExit : 0;
+    return facts | (branch || is_return(node) ? kEndsBlock : 0);
+}
+
+// The same, asked once for each kind and opcode: the answers come from
+// the instruction rows, and the first run asks them of every node.
+uint32_t s_known_flow_facts(const ocode_t *node)
+{
+    constexpr uint32_t kKnown = 1u << 31;
+    static std::vector<uint32_t> by_kind, by_opcode;
+    const bool inst = node->type == OC_INST;
+    const int k = inst ? node->data.inst.ins->opcode : node->type;
+    if (k < 0)
+        return s_flow_facts(node);
+    std::vector<uint32_t> &known = inst ? by_opcode : by_kind;
+    if (static_cast<size_t>(k) >= known.size())
+        known.resize(static_cast<size_t>(k) + 1, 0);
+    uint32_t &facts = known[static_cast<size_t>(k)];
+    if (!(facts & kKnown))
+        facts = s_flow_facts(node) | kKnown;
+    return facts & ~kKnown;
+}
+
 // All of a node's facts but kAfterSkip.
 uint32_t s_facts(const ocode_t *node)
 {
@@ -516,19 +552,13 @@ uint32_t s_facts(const ocode_t *node)
     case OC_INST: {
         const inst_t *ins = node->data.inst.ins;
         facts |= ins->is_inline_asm ? kInlineAsm : 0;
-        facts |= ins->opcode == INST_WORD2 ? kWord2 : 0;
-        facts |= ins->opcode == INST_RETURN ? kReturn : 0;
         facts |= s_is_outside_call(ins) ? kCall : 0;
         break;
     }
     default:
         break;
     }
-    const bool branch = is_branch(node) != 0;
-    facts |= branch && !is_unconditional_branch(node) ? kNoEnd : 0;
-    facts |= is_skip_conditional(node) ? kSkip : 0;
-    facts |= s_ends_in_exit(node) ? kExit : 0;
-    return facts | (branch || is_return(node) ? kEndsBlock : 0);
+    return facts | s_known_flow_facts(node);
 }
 
 // The facts of a node that the split numbered `seq` last run, if that
@@ -1060,29 +1090,35 @@ constexpr int32_t kMaxSequence = 512;
 // routine takes two levels a call, which overruns the 31 levels of the
 // hardware's stack at half the depth (see s_cut_match).
 
-// The equal keys in step from positions `a` and `b`, at most `limit` of
-// them, the first `from` known to be equal.
-int32_t s_equal_keys(const int32_t *key, int32_t a, int32_t b, int32_t from, int32_t limit)
+// The equal keys in step among the four from `x` and the four from `y`.
+inline int32_t s_equal_four(const int32_t *x, const int32_t *y)
 {
-    int32_t k = from;
 #ifdef __SSE2__
-    // Four keys at a time; the key array has room for reading past its end.
-    while (k < limit) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key + a + k));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key + b + k));
-        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)));
-        if (same != 0xffffu) {
-            k += __builtin_ctz(~same) / 4;
-            break;
-        }
-        k += 4;
-    }
-    return std::min(k, limit);
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(y)))));
+    return same == 0xffffu ? 4 : __builtin_ctz(~same) / 4;
 #else
-    while (k < limit && key[a + k] == key[b + k])
+    int32_t k = 0;
+    while (k < 4 && x[k] == y[k])
         k++;
     return k;
 #endif
+}
+
+// The equal keys in step from positions `a` and `b`, at most `limit` of
+// them, the first `from` known to be equal: four at a time, as the key
+// array has room for reading past its end.
+int32_t s_equal_keys(const int32_t *key, int32_t a, int32_t b, int32_t from, int32_t limit)
+{
+    int32_t k = from;
+    while (k < limit) {
+        const int32_t same = s_equal_four(key + a + k, key + b + k);
+        k += same;
+        if (same < 4)
+            break;
+    }
+    return std::min(k, limit);
 }
 
 // The first kHead keys of a sequence.
@@ -1195,6 +1231,21 @@ private:
     int32_t cut_[kKept];
 };
 
+// Counts of equal keys from `length`, the cut of a start's match, up to the
+// first whose cut is not `length` (at most kBelowScan further, and past
+// `reach` none is asked for): all of them are cut to `length`.
+constexpr int32_t kBelowScan = 16;
+
+int32_t s_cut_below(pa_cut_memo_t &cuts, const pa_match_view_t &view, int32_t length, int32_t reach)
+{
+    if (cuts.cut(view, length) != length)
+        return length;
+    int32_t k = length + 1;
+    while (k <= reach && k <= length + kBelowScan && cuts.cut(view, k) == length)
+        k++;
+    return k;
+}
+
 // The item of each length that starts at a start, as its places ask for
 // it. Mostly it is the first item of its length at the place too; else
 // whether it starts there is found among its occurrences from where the
@@ -1211,23 +1262,24 @@ public:
     }
     // The match of `length` nodes with the place of index `q` at `other`,
     // later than the places asked for before with that length, goes to the
-    // dictionary.
-    void match(int32_t q, int32_t other, int32_t length)
+    // dictionary; the start's item of the length.
+    int32_t match(int32_t q, int32_t other, int32_t length)
     {
         cursor_t &c = at_[static_cast<size_t>(length)];
         if (c.stamp != stamp_) {
             c.stamp = stamp_;
             c.at = nullptr;
+            c.below = 0;
             c.id = s_first_item_of_length(pos_, length);
             if (c.id < 0) {
                 // The first item of this length at the start comes now.
                 s_pa_add_match_to_dictionary(pos_, other, length);
                 c.id = s_first_item_of_length(pos_, length);
-                return;
+                return c.id;
             }
         }
-        if (s_first_of_length.find_at(q, other, length) == c.id)
-            return;
+        if (s_first_of_length.is_first(q, other, length, c.id))
+            return c.id;
         if (c.at == nullptr)
             c.point(s_occurrence_index(c.id, other));
         const pa_occurrence_t from = static_cast<pa_occurrence_t>(other) << 1;
@@ -1241,7 +1293,10 @@ public:
             s_insert_occurrence(c.id, other, index);
             c.point(index);
         }
+        return c.id;
     }
+    // What the start notes of the cut of `length` nodes, 0 until it does.
+    int32_t &below(int32_t length) { return at_[static_cast<size_t>(length)].below; }
 
 private:
     struct cursor_t {
@@ -1251,6 +1306,7 @@ private:
         // before the last place, and their end.
         const pa_occurrence_t *at = nullptr;
         const pa_occurrence_t *end = nullptr;
+        int32_t below = 0;
         void point(size_t index)
         {
             const std::vector<pa_occurrence_t> &o = s_items[id]->occurrences;
@@ -1475,24 +1531,53 @@ void s_pa_create_dictionary()
             cuts.start(pos, call);
             items.start(pos);
             const pa_head_t own = s_head(&keys[pos]);
+            // The start's last match: a place where its item is the first of
+            // its length shares that many keys with the start.
+            int32_t known_length = 0, known_id = -1, known_below = 0;
             for (size_t q = first; q < stop; q++) {
                 if (q == self)
                     continue;
-                const int32_t head = s_equal_head(own, sorted[q]);
-                if (head < 3)
-                    continue;
                 const int32_t other = static_cast<int32_t>(sorted[q].pos);
-                const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
-                if (limit <= 2)
-                    continue;
-                const int32_t equal = head < kHead || limit <= kHead ? std::min(head, limit)
-                                                                      : s_equal_keys(keys, pos, other, kHead, limit);
+                int32_t equal;
+                if (known_id >= 0 && s_first_of_length.is_first(static_cast<int32_t>(q), other, known_length, known_id)) {
+                    const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
+                    // Cut to the length again, and the item starts there.
+                    if (limit >= known_length && limit < known_below)
+                        continue;
+                    if (limit <= known_length) {
+                        equal = limit;
+                    } else {
+                        // Mostly the next four keys end the match.
+                        const int32_t same = s_equal_four(keys + pos + known_length, keys + other + known_length);
+                        equal = same < 4 ? std::min(known_length + same, limit)
+                                         : s_equal_keys(keys, pos, other, known_length + 4, limit);
+                        if (equal < known_below)
+                            continue;
+                    }
+                } else {
+                    const int32_t head = s_equal_head(own, sorted[q]);
+                    if (head < 3)
+                        continue;
+                    const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
+                    if (limit <= 2)
+                        continue;
+                    equal = head < kHead || limit <= kHead ? std::min(head, limit)
+                                                           : s_equal_keys(keys, pos, other, kHead, limit);
+                }
                 const int32_t length = cuts.cut(view, equal);
                 if (length <= 2)
                     continue;
                 // Most matches are known already: the item of this length
                 // that starts at `pos` starts at `other` too.
-                items.match(static_cast<int32_t>(q), other, length);
+                const int32_t id = items.match(static_cast<int32_t>(q), other, length);
+                if (length != known_length) {
+                    int32_t &below = items.below(length);
+                    if (below == 0)
+                        below = s_cut_below(cuts, view, length, reach);
+                    known_length = length;
+                    known_id = id;
+                    known_below = below;
+                }
             }
         }
     }
@@ -1823,13 +1908,14 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
                 n->next->pa_key = keys[1];
         }
         ocode_t *rest = used == 2 ? n->next->next : n->next;
+        basic_block_t *block = s_block_at(first).block;
         for (int32_t k = used; k < item->length; k++) {
             ocode_t *next = rest->next;
             s_positions.node[first + k] = nullptr;
             release(rest);
             if (rest->type >= OC_BRANCH && rest->type <= OC_BTFBC && !rest->is_immutable)
                 s_forget_branch(rest);
-            remove_instruction_from_block(s_block_at(first).block, rest);
+            remove_instruction_from_block(block, rest);
             rest = next;
         }
     }

@@ -80,6 +80,13 @@ public:
         }
         return entries == kChain ? wide_.find(pos, length) : -1;
     }
+    // Whether item `id` of `length` nodes is the first of its length at the
+    // place of index `q`, at `pos`.
+    bool is_first(int32_t q, int32_t pos, int32_t length, int32_t id) const
+    {
+        const int32_t f = first_[static_cast<size_t>(q)];
+        return f == id || (f < kNone && find_at(q, pos, length) == id);
+    }
     // Item `id` of `length` nodes is the first of its length at `pos`,
     // which has none yet.
     void insert(int32_t pos, int32_t length, int32_t id)

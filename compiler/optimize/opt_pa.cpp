@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -233,34 +232,34 @@ const pa_signature_t &s_signature(const ocode_t *node, const ocode_t *target = n
 }
 
 // The keys of the run's equal-instruction classes, by signature: open
-// addressing over slots that hold a part of the hash and the class, so
-// that a lookup reads one slot and, mostly, one class. The classes' words
-// lie one after the other in chunks.
+// addressing over slots that hold a part of the hash and where the class
+// lies, so that a lookup reads one slot and, mostly, one class. A class is
+// a word of its count of words and key, then its words, one after the
+// other in chunks.
 class pa_key_table_t {
 public:
     // The key of the class of `sig`, which takes `key` when it is new
     // (*added).
     int32_t find_or_add(const pa_signature_t &sig, int32_t key, bool *added)
     {
-        if ((classes_.size() + 1) * 2 > slots_.size())
+        if ((classes_ + 1) * 2 > slots_.size())
             grow();
         const uint64_t h = s_hash_words(sig.word, sig.count);
         const uint64_t tag = h & ~kIndex;
         const size_t mask = slots_.size() - 1;
-        const size_t bytes = static_cast<size_t>(sig.count) * sizeof(uint64_t);
         for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
             const uint64_t slot = slots_[i];
             if (slot == 0) {
-                classes_.push_back({store(sig), sig.count, key});
-                slots_[i] = tag | classes_.size();
+                slots_[i] = tag | (store(sig, key) + 1);
+                classes_++;
                 *added = true;
                 return key;
             }
             if ((slot & ~kIndex) == tag) {
-                const class_t &c = classes_[(slot & kIndex) - 1];
-                if (c.count == sig.count && std::memcmp(c.word, sig.word, bytes) == 0) {
+                const uint64_t *c = at((slot & kIndex) - 1);
+                if (static_cast<int32_t>(c[0]) == sig.count && s_same(c + 1, sig.word, sig.count)) {
                     *added = false;
-                    return c.key;
+                    return static_cast<int32_t>(c[0] >> 32);
                 }
             }
         }
@@ -268,7 +267,7 @@ public:
     // Every class goes; the chunks stay for the next classes.
     void clear()
     {
-        classes_.clear();
+        classes_ = 0;
         chunk_ = 0;
         used_ = 0;
         std::fill(slots_.begin(), slots_.end(), 0);
@@ -276,55 +275,67 @@ public:
     // And the memory.
     void release()
     {
-        classes_ = std::deque<class_t>();
         chunks_ = std::vector<std::unique_ptr<uint64_t[]>>();
+        classes_ = 0;
         chunk_ = 0;
         used_ = 0;
         slots_ = std::vector<uint64_t>();
     }
 
 private:
-    struct class_t {
-        const uint64_t *word;
-        int32_t count;
-        int32_t key;
-    };
-    // The low bits of a slot: the class number + 1, 0 for an empty slot.
+    // The low bits of a slot: where its class lies + 1, 0 for an empty slot.
     static constexpr uint64_t kIndex = 0xffffffffu;
-    static constexpr size_t kChunk = 4096; // words
+    static constexpr int kChunkBits = 12;
+    static constexpr size_t kChunk = size_t{1} << kChunkBits; // words
 
-    // A lasting copy of the signature's words.
-    const uint64_t *store(const pa_signature_t &sig)
+    static bool s_same(const uint64_t *x, const uint64_t *y, int32_t count)
+    {
+        for (int32_t k = 0; k < count; k++)
+            if (x[k] != y[k])
+                return false;
+        return true;
+    }
+    const uint64_t *at(uint64_t where) const
+    {
+        return chunks_[static_cast<size_t>(where >> kChunkBits)].get() + (where & (kChunk - 1));
+    }
+    // A lasting record of the class: where it lies.
+    uint64_t store(const pa_signature_t &sig, int32_t key)
     {
         const size_t count = static_cast<size_t>(sig.count);
-        if (chunk_ < chunks_.size() && used_ + count > kChunk) {
+        if (chunk_ < chunks_.size() && used_ + count + 1 > kChunk) {
             chunk_++;
             used_ = 0;
         }
         if (chunk_ == chunks_.size())
             chunks_.emplace_back(new uint64_t[kChunk]);
-        uint64_t *at = chunks_[chunk_].get() + used_;
-        std::copy(sig.word, sig.word + count, at);
-        used_ += count;
-        return at;
+        uint64_t *c = chunks_[chunk_].get() + used_;
+        c[0] = static_cast<uint32_t>(sig.count) | static_cast<uint64_t>(static_cast<uint32_t>(key)) << 32;
+        std::copy(sig.word, sig.word + count, c + 1);
+        const uint64_t where = chunk_ << kChunkBits | used_;
+        used_ += count + 1;
+        return where;
     }
 
     void grow()
     {
         std::vector<uint64_t> slots(std::max<size_t>(1024, slots_.size() * 2), 0);
         const size_t mask = slots.size() - 1;
-        for (size_t c = 0; c < classes_.size(); c++) {
-            const uint64_t h = s_hash_words(classes_[c].word, classes_[c].count);
+        for (const uint64_t slot : slots_) {
+            if (slot == 0)
+                continue;
+            const uint64_t *c = at((slot & kIndex) - 1);
+            const uint64_t h = s_hash_words(c + 1, static_cast<int32_t>(c[0]));
             size_t i = static_cast<size_t>(h) & mask;
             while (slots[i] != 0)
                 i = (i + 1) & mask;
-            slots[i] = (h & ~kIndex) | (c + 1);
+            slots[i] = (h & ~kIndex) | (slot & kIndex);
         }
         slots_.swap(slots);
     }
 
-    std::deque<class_t> classes_; // a deque: growing copies nothing
     std::vector<std::unique_ptr<uint64_t[]>> chunks_;
+    size_t classes_ = 0;
     size_t chunk_ = 0; // the chunk being filled
     size_t used_ = 0;  // words of it
     std::vector<uint64_t> slots_; // a power of two of them, or none
@@ -471,6 +482,30 @@ struct pa_node_t {
     int32_t key; // once it has one
     uint32_t facts;
 };
+// The split's nodes by number, in chunks that never move: growing copies
+// nothing, at the run's memory peak.
+class pa_node_array_t {
+public:
+    void push_back(const pa_node_t &n)
+    {
+        if ((size_ & (kChunk - 1)) == 0)
+            chunks_.emplace_back(new pa_node_t[kChunk]);
+        chunks_.back()[size_ & (kChunk - 1)] = n;
+        size_++;
+    }
+    pa_node_t &operator[](size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+    void release()
+    {
+        chunks_ = std::vector<std::unique_ptr<pa_node_t[]>>();
+        size_ = 0;
+    }
+
+private:
+    static constexpr int kChunkBits = 12;
+    static constexpr size_t kChunk = size_t{1} << kChunkBits;
+    std::vector<std::unique_ptr<pa_node_t[]>> chunks_;
+    size_t size_ = 0;
+};
 constexpr uint32_t kLabel = 1u << 0;      // OC_LABEL
 constexpr uint32_t kRelocated = 1u << 1;  // a label that a relocation names
 constexpr uint32_t kImmutable = 1u << 2;  // node->is_immutable
@@ -598,7 +633,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     // each branch by the leader it goes to, as the walk over each block
     // would, unless a label in a function with inline assembly leaves it
     // open whether that label goes.
-    std::deque<pa_node_t> nodes;
+    pa_node_array_t nodes;
     std::vector<pa_leader_t> leaders;
     std::vector<pa_branch_t> &branches = s_split_branches;
     branches.clear();
@@ -807,7 +842,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
                 kept.push_back(nodes[i]);
         s_take_positions(blocks[k], kept, to < seq ? nodes[to].facts : 0);
     }
-    nodes = std::deque<pa_node_t>();
+    nodes.release();
     leaders = std::vector<pa_leader_t>();
     blocks = std::vector<basic_block_t *>();
     *keyed = dropped.empty();

@@ -992,8 +992,11 @@ std::map<int32_t, pa_item_t *> s_last_of_length;
 size_t s_occurrence_index(int32_t id, int32_t pos)
 {
     const std::vector<pa_occurrence_t> &o = s_items[id]->occurrences;
-    return static_cast<size_t>(std::lower_bound(o.begin(), o.end(), static_cast<pa_occurrence_t>(pos) << 1) -
-                               o.begin());
+    const pa_occurrence_t from = static_cast<pa_occurrence_t>(pos) << 1;
+    // Mostly a place after all the item's occurrences.
+    if (o.empty() || o.back() < from)
+        return o.size();
+    return static_cast<size_t>(std::lower_bound(o.begin(), o.end(), from) - o.begin());
 }
 
 // Whether item number `id` has an occurrence starting at position `pos`.

@@ -386,6 +386,37 @@ struct pa_leader_t {
     ocode_t *node;
 };
 
+// Sorts `items` by `key(item)`, 32 bits, keeping the order of equal keys:
+// eleven bits at a time from the lowest, passing over a digit that all
+// share and those above the largest key.
+template <typename T, typename Key> void s_stable_sort_by(std::vector<T> &items, Key key)
+{
+    constexpr int kBits = 11;
+    constexpr size_t kDigits = size_t{1} << kBits;
+    uint32_t largest = 0;
+    for (const T &item : items)
+        largest = std::max(largest, key(item));
+    std::vector<T> out;
+    std::vector<size_t> at(kDigits);
+    for (int shift = 0; shift < 32 && (largest >> shift) != 0; shift += kBits) {
+        std::fill(at.begin(), at.end(), 0);
+        for (const T &item : items)
+            at[(key(item) >> shift) & (kDigits - 1)]++;
+        if (at[(key(items[0]) >> shift) & (kDigits - 1)] == items.size())
+            continue;
+        size_t sum = 0;
+        for (size_t &a : at) {
+            const size_t n = a;
+            a = sum;
+            sum += n;
+        }
+        out.resize(items.size());
+        for (const T &item : items)
+            out[at[(key(item) >> shift) & (kDigits - 1)]++] = item;
+        items.swap(out);
+    }
+}
+
 int32_t s_saved_words(const pa_item_t *item)
 {
     return (item->count - 1) * item->length - 2 * item->count - 1;
@@ -728,9 +759,9 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     for (pa_branch_t &branch : branches)
         if (branch.target_seq < 0)
             branch.target_seq = branch.target->seq;
-    std::sort(leaders.begin(), leaders.end(), [](const pa_leader_t &x, const pa_leader_t &y) {
-        return x.seq < y.seq || (x.seq == y.seq && x.id < y.id);
-    });
+    // By number, each naming of a leader in the order it came, which is
+    // that of their block numbers.
+    s_stable_sort_by(leaders, [](const pa_leader_t &l) { return static_cast<uint32_t>(l.seq); });
     leaders.erase(std::unique(leaders.begin(), leaders.end(),
                               [](const pa_leader_t &x, const pa_leader_t &y) { return x.seq == y.seq; }),
                   leaders.end());
@@ -1446,30 +1477,10 @@ void s_pa_take_nodes()
 }
 
 // Sorts the places, made in the order of their positions, by key and
-// position: a stable sort by key, eleven bits at a time from the lowest,
-// which passes over a digit that all places share.
+// position: a stable sort by key.
 void s_sort_places(std::vector<uint64_t> &places)
 {
-    constexpr int kBits = 11;
-    constexpr size_t kDigits = size_t{1} << kBits;
-    std::vector<uint64_t> out(places.size());
-    std::vector<size_t> at(kDigits);
-    for (int shift = 32; shift < 64; shift += kBits) {
-        std::fill(at.begin(), at.end(), 0);
-        for (const uint64_t p : places)
-            at[(p >> shift) & (kDigits - 1)]++;
-        if (places.empty() || at[(places[0] >> shift) & (kDigits - 1)] == places.size())
-            continue;
-        size_t sum = 0;
-        for (size_t &a : at) {
-            const size_t n = a;
-            a = sum;
-            sum += n;
-        }
-        for (const uint64_t p : places)
-            out[at[(p >> shift) & (kDigits - 1)]++] = p;
-        places.swap(out);
-    }
+    s_stable_sort_by(places, [](uint64_t p) { return static_cast<uint32_t>(p >> 32); });
 }
 
 // Matches every start place with the places of its key.

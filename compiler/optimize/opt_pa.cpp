@@ -587,18 +587,16 @@ uint32_t s_flow_facts(const ocode_t *node)
 // the instruction rows, and the first run asks them of every node.
 uint32_t s_known_flow_facts(const ocode_t *node)
 {
-    constexpr uint32_t kKnown = 1u << 31;
-    static std::vector<uint32_t> by_kind, by_opcode;
-    const bool inst = node->type == OC_INST;
-    const int k = inst ? node->data.inst.ins->opcode : node->type;
-    if (k < 0)
+    constexpr uint16_t kKnown = 1u << 15;
+    static_assert(((kWord2 | kReturn | kNoEnd | kSkip | kExit | kEndsBlock) & kKnown) == 0, "flow facts fit below");
+    constexpr int kKinds = OC_FUNCTION + 1, kOpcodes = INST_PAGESEL + 1;
+    static uint16_t known[kKinds + kOpcodes];
+    const int k = node->type == OC_INST ? kKinds + node->data.inst.ins->opcode : node->type;
+    if (k < 0 || k >= kKinds + kOpcodes || (node->type != OC_INST && k >= kKinds))
         return s_flow_facts(node);
-    std::vector<uint32_t> &known = inst ? by_opcode : by_kind;
-    if (static_cast<size_t>(k) >= known.size())
-        known.resize(static_cast<size_t>(k) + 1, 0);
-    uint32_t &facts = known[static_cast<size_t>(k)];
+    uint16_t &facts = known[k];
     if (!(facts & kKnown))
-        facts = s_flow_facts(node) | kKnown;
+        facts = static_cast<uint16_t>(s_flow_facts(node) | kKnown);
     return facts & ~kKnown;
 }
 

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -670,10 +671,11 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     // instruction the walk meets (`pending`), or after the walk (-1).
     auto lead = [&leaders](ocode_t *node, int32_t seq) { leaders.push_back({seq, s_block_id++, node}); };
     std::vector<size_t> pending;
-    real_instruction_cache_t real;
+    // Only the first walk asks it; its maps go before the blocks are made.
+    std::optional<real_instruction_cache_t> real(std::in_place);
     auto lead_next = [&](ocode_t *node) {
         pending.push_back(leaders.size());
-        lead(real.get(node->next), -1);
+        lead(real->get(node->next), -1);
     };
     lead(list, 0);
     const int32_t key_before = s_key;
@@ -708,7 +710,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
             in_asm_function = false;
         ocode_t *target = nullptr;
         if (!in_asm_function && node->type >= OC_BRANCH && node->type <= OC_BTFBC)
-            target = real.get(s_pa_get_branch_target(node));
+            target = real->get(s_pa_get_branch_target(node));
         if (keys_given) {
             if ((facts & (kLabel | kRelocated | kImmutable)) != kLabel) {
                 s_pa_assign_key(node, target);
@@ -749,6 +751,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         }
     }
     KV_ASSERT(pending.empty());
+    real.reset();
     s_ahead = std::vector<ocode_t *>();
     // The blocks in list order; `leaders` keeps one naming of each.
     for (pa_leader_t &l : leaders)

@@ -380,12 +380,14 @@ basic_block_t *s_new_pa_block()
 }
 
 // A block leader as the split names it: each naming uses up a block number,
-// and a block takes the number of the first naming of its leader.
+// and a block takes the number of the first naming of its leader, the
+// node of that number (a target named before the walk came to it holds,
+// until then, kBranchLeader less the index of the branch that named it).
 struct pa_leader_t {
     int32_t seq;
     int32_t id;
-    ocode_t *node;
 };
+constexpr int32_t kBranchLeader = -2;
 
 // Sorts `items` by `key(item)`, 32 bits, keeping the order of equal keys:
 // eleven bits at a time from the lowest, passing over a digit that all
@@ -668,16 +670,17 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     std::vector<pa_branch_t> &branches = s_split_branches;
     branches.clear();
     // A leader's number is known when it is named, or comes with the next
-    // instruction the walk meets (`pending`), or after the walk (-1).
-    auto lead = [&leaders](ocode_t *node, int32_t seq) { leaders.push_back({seq, s_block_id++, node}); };
+    // instruction the walk meets (`pending`), or after the walk from its
+    // branch.
+    auto lead = [&leaders](int32_t seq) { leaders.push_back({seq, s_block_id++}); };
     std::vector<size_t> pending;
     // Only the first walk asks it; its maps go before the blocks are made.
     std::optional<real_instruction_cache_t> real(std::in_place);
-    auto lead_next = [&](ocode_t *node) {
+    auto lead_next = [&]() {
         pending.push_back(leaders.size());
-        lead(real->get(node->next), -1);
+        lead(-1);
     };
-    lead(list, 0);
+    lead(0);
     const int32_t key_before = s_key;
     bool keys_given = first_run;
     if (first_run)
@@ -724,13 +727,13 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         if (!(facts & kLabel))
             after_skip = (facts & kSkip) != 0;
         if (node->type == OC_BFUNCT) {
-            lead(node, node->seq);
+            lead(node->seq);
             if (!in_asm_function && node->next != nullptr)
-                lead_next(node);
+                lead_next();
             continue;
         }
         if (node->type == OC_EFUNCT) {
-            lead(node, node->seq);
+            lead(node->seq);
             continue;
         }
         if (in_asm_function)
@@ -739,27 +742,27 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
             // A target met already has its number.
             const int32_t t = target->seq;
             const int32_t known = t >= 0 && t < seq && nodes[t].node == target ? t : -1;
-            lead(target, known);
+            lead(known >= 0 ? known : kBranchLeader - static_cast<int32_t>(branches.size()));
             branches.push_back({node, target, known, node->seq});
             if (node->next != nullptr)
-                lead_next(node);
+                lead_next();
         } else if (facts & kEndsBlock) {
             // A return, and also a skip or a branch written as an
             // instruction, ends its block.
             if (node->next != nullptr)
-                lead_next(node);
+                lead_next();
         }
     }
     KV_ASSERT(pending.empty());
     real.reset();
     s_ahead = std::vector<ocode_t *>();
     // The blocks in list order; `leaders` keeps one naming of each.
-    for (pa_leader_t &l : leaders)
-        if (l.seq < 0)
-            l.seq = l.node->seq;
     for (pa_branch_t &branch : branches)
         if (branch.target_seq < 0)
             branch.target_seq = branch.target->seq;
+    for (pa_leader_t &l : leaders)
+        if (l.seq < 0)
+            l.seq = branches[static_cast<size_t>(kBranchLeader - l.seq)].target_seq;
     // By number, each naming of a leader in the order it came, which is
     // that of their block numbers.
     s_stable_sort_by(leaders, [](const pa_leader_t &l) { return static_cast<uint32_t>(l.seq); });
@@ -770,7 +773,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     for (size_t k = 0; k < leaders.size(); k++) {
         basic_block_t *b = s_blocks.take();
         b->id = leaders[k].id;
-        b->bblock = leaders[k].node;
+        b->bblock = nodes[static_cast<size_t>(leaders[k].seq)].node;
         if (k > 0) {
             b->prev = blocks[k - 1];
             blocks[k - 1]->next = b;

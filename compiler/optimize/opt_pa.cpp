@@ -8,6 +8,7 @@
 // are windows onto the unbroken list; a sequence never crosses a block. The
 // dictionary groups equal sequences by length; the items that save the most
 // program words are abstracted first.
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -1261,6 +1262,76 @@ inline int32_t s_equal_head(pa_head_t a, const pa_place_t &b)
 #endif
 }
 
+#ifdef __SSE2__
+inline __m128i s_min4(__m128i a, __m128i b)
+{
+    const __m128i a_more = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(a_more, b), _mm_andnot_si128(a_more, a));
+}
+
+inline __m128i s_load(const void *at)
+{
+    return _mm_loadu_si128(static_cast<const __m128i *>(at));
+}
+#endif
+
+// What a start knows of its last match (see s_pa_create_dictionary): item
+// `id` of `length` nodes, and `below`, the length up to which a match cut
+// to `length` is found in it.
+struct pa_known_t {
+    int32_t id;
+    int32_t length;
+    int32_t below;
+};
+
+// The first place of index `q` on, before `stop`, that the start at `pos`
+// (of index `self`, `reach` nodes at most) does not pass over for certain:
+// it passes over itself and a place whose entry in `entries` is the known
+// item and whose limit (the least of the reach, the place's room and the
+// distance) is in [length, below), as its loop would. Four places at a
+// time; the last few are the loop's.
+inline size_t s_pass_known(size_t q, size_t stop, size_t self, const pa_place_t *sorted, const pa_room_t *rooms,
+                           const int32_t *entries, int32_t pos, int32_t reach, const pa_known_t &known)
+{
+#ifdef __SSE2__
+    static_assert(sizeof(pa_place_t) == 16 && offsetof(pa_place_t, pos) == 12, "a place's position in its last lane");
+    const __m128i id = _mm_set1_epi32(known.id);
+    const __m128i start = _mm_set1_epi32(pos);
+    const __m128i most = _mm_set1_epi32(reach);
+    const __m128i low = _mm_set1_epi32(known.length);
+    const __m128i high = _mm_set1_epi32(known.below);
+    const __m128i room_bits = _mm_set1_epi32((1 << kRoomBits) - 1);
+    const __m128i one = _mm_set1_epi32(1);
+    // Mostly the run ends at once, where another item starts.
+    if (q < stop && q != self && entries[q] != known.id)
+        return q;
+    for (; q + 4 <= stop; q += 4) {
+        const __m128i mine = _mm_cmpeq_epi32(s_load(entries + q), id);
+        // The last lanes of four places, their positions.
+        const __m128i p01 = _mm_unpackhi_epi32(s_load(sorted + q), s_load(sorted + q + 1));
+        const __m128i p23 = _mm_unpackhi_epi32(s_load(sorted + q + 2), s_load(sorted + q + 3));
+        const __m128i d = _mm_sub_epi32(_mm_unpackhi_epi64(p01, p23), start);
+        const __m128i sign = _mm_srai_epi32(d, 31);
+        const __m128i distance = _mm_sub_epi32(_mm_xor_si128(d, sign), sign);
+        const __m128i room = _mm_add_epi32(
+            _mm_and_si128(_mm_unpacklo_epi16(_mm_loadl_epi64(static_cast<const __m128i *>(static_cast<const void *>(rooms + q))),
+                                             _mm_setzero_si128()),
+                          room_bits),
+            one);
+        const __m128i limit = s_min4(s_min4(most, room), distance);
+        const __m128i in = _mm_andnot_si128(_mm_cmpgt_epi32(low, limit), _mm_cmpgt_epi32(high, limit));
+        unsigned pass = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(mine, in))));
+        if (self - q < 4)
+            pass |= 1u << (self - q);
+        if (pass != 0xfu)
+            return q + static_cast<size_t>(__builtin_ctz(~pass));
+    }
+#else
+    (void)stop, (void)self, (void)sorted, (void)rooms, (void)entries, (void)pos, (void)reach, (void)known;
+#endif
+    return q;
+}
+
 // A match of `k` equal keys from position `a`, cut where a sequence may
 // end: it depends on `a` and `k` only. `call` is the first position at or
 // after `a` in its block whose node calls outside the abstraction's
@@ -1595,8 +1666,13 @@ void s_pa_create_dictionary()
                 if (known_id >= 0 && s_first_of_length.is_first(static_cast<int32_t>(q), other, known_length, known_id)) {
                     const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
                     // Cut to the length again, and the item starts there.
-                    if (limit >= known_length && limit < known_below)
+                    if (limit >= known_length && limit < known_below) {
+                        // And mostly a run of places after it.
+                        q = s_pass_known(q + 1, stop, self, sorted.get(), rooms.data(), s_first_of_length.entries(),
+                                         pos, reach, {known_id, known_length, known_below}) -
+                            1;
                         continue;
+                    }
                     if (limit <= known_length) {
                         equal = limit;
                     } else {

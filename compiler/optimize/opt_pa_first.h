@@ -87,6 +87,10 @@ public:
         const int32_t f = first_[static_cast<size_t>(q)];
         return f == id || (f < kNone && find_at(q, pos, length) == id);
     }
+    // The places' entries, by index, for a scan of many: an entry that is
+    // an item's number means that item is the place's one first (is_first
+    // holds); any other entry says nothing.
+    const int32_t *entries() const { return first_.data(); }
     // Item `id` of `length` nodes is the first of its length at `pos`,
     // which has none yet.
     void insert(int32_t pos, int32_t length, int32_t id)

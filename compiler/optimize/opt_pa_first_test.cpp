@@ -1,5 +1,6 @@
 // The first item of each length at each place, against a plain map: places
-// with one item, with a few, and with more than a chain keeps.
+// with one item, with a few, and with more than a chain keeps; and what a
+// place's entry alone tells.
 #include "opt_pa_first.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,15 @@ TEST(OptPaFirstItems, AnswersAsAMapOfPlaceAndLength)
             expected[{pos, length}] = id;
         }
         for (int32_t pos = 0; pos < Section::kPositions; pos += 3) {
+            // An entry that names an item names the first of its length.
+            const int32_t q = section.rank[static_cast<size_t>(pos)];
+            const int32_t entry = first.entries()[q];
+            if (entry >= 0) {
+                auto e = expected.find({pos, Section::length(entry)});
+                ASSERT_TRUE(e != expected.end()) << pos << " " << entry;
+                EXPECT_EQ(e->second, entry) << pos;
+                EXPECT_TRUE(first.is_first(q, pos, Section::length(entry), entry)) << pos;
+            }
             for (int32_t length = 3; length < 45; length++) {
                 auto e = expected.find({pos, length});
                 const int32_t want = e != expected.end() ? e->second : -1;

@@ -1285,12 +1285,12 @@ struct pa_known_t {
 };
 
 // The first place of index `q` on, before `stop`, that the start at `pos`
-// (of index `self`, `reach` nodes at most) does not pass over for certain:
-// it passes over itself and a place whose entry in `entries` is the known
-// item and whose limit (the least of the reach, the place's room and the
-// distance) is in [length, below), as its loop would. Four places at a
-// time; the last few are the loop's.
-inline size_t s_pass_known(size_t q, size_t stop, size_t self, const pa_place_t *sorted, const pa_room_t *rooms,
+// (`reach` nodes at most) does not pass over for certain: it passes over a
+// place whose entry in `entries` is the known item and whose limit (the
+// least of the reach, the place's room and the distance) is in
+// [length, below), as its loop would. Four places at a time; the last few
+// are the loop's.
+inline size_t s_pass_known(size_t q, size_t stop, const pa_place_t *sorted, const pa_room_t *rooms,
                            const int32_t *entries, int32_t pos, int32_t reach, const pa_known_t &known)
 {
 #ifdef __SSE2__
@@ -1303,7 +1303,7 @@ inline size_t s_pass_known(size_t q, size_t stop, size_t self, const pa_place_t 
     const __m128i room_bits = _mm_set1_epi32((1 << kRoomBits) - 1);
     const __m128i one = _mm_set1_epi32(1);
     // Mostly the run ends at once, where another item starts.
-    if (q < stop && q != self && entries[q] != known.id)
+    if (q < stop && entries[q] != known.id)
         return q;
     for (; q + 4 <= stop; q += 4) {
         const __m128i mine = _mm_cmpeq_epi32(s_load(entries + q), id);
@@ -1313,21 +1313,17 @@ inline size_t s_pass_known(size_t q, size_t stop, size_t self, const pa_place_t 
         const __m128i d = _mm_sub_epi32(_mm_unpackhi_epi64(p01, p23), start);
         const __m128i sign = _mm_srai_epi32(d, 31);
         const __m128i distance = _mm_sub_epi32(_mm_xor_si128(d, sign), sign);
-        const __m128i room = _mm_add_epi32(
-            _mm_and_si128(_mm_unpacklo_epi16(_mm_loadl_epi64(static_cast<const __m128i *>(static_cast<const void *>(rooms + q))),
-                                             _mm_setzero_si128()),
-                          room_bits),
-            one);
+        const __m128i four_rooms = _mm_loadl_epi64(static_cast<const __m128i *>(static_cast<const void *>(rooms + q)));
+        const __m128i room =
+            _mm_add_epi32(_mm_and_si128(_mm_unpacklo_epi16(four_rooms, _mm_setzero_si128()), room_bits), one);
         const __m128i limit = s_min4(s_min4(most, room), distance);
         const __m128i in = _mm_andnot_si128(_mm_cmpgt_epi32(low, limit), _mm_cmpgt_epi32(high, limit));
-        unsigned pass = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(mine, in))));
-        if (self - q < 4)
-            pass |= 1u << (self - q);
+        const unsigned pass = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(mine, in))));
         if (pass != 0xfu)
             return q + static_cast<size_t>(__builtin_ctz(~pass));
     }
 #else
-    (void)stop, (void)self, (void)sorted, (void)rooms, (void)entries, (void)pos, (void)reach, (void)known;
+    (void)stop, (void)sorted, (void)rooms, (void)entries, (void)pos, (void)reach, (void)known;
 #endif
     return q;
 }
@@ -1658,55 +1654,59 @@ void s_pa_create_dictionary()
             // The start's last match: a place where its item is the first of
             // its length shares that many keys with the start.
             int32_t known_length = 0, known_id = -1, known_below = 0;
-            for (size_t q = first; q < stop; q++) {
-                if (q == self)
-                    continue;
-                const int32_t other = static_cast<int32_t>(sorted[q].pos);
-                int32_t equal;
-                if (known_id >= 0 && s_first_of_length.is_first(static_cast<int32_t>(q), other, known_length, known_id)) {
-                    const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
-                    // Cut to the length again, and the item starts there.
-                    if (limit >= known_length && limit < known_below) {
-                        // And mostly a run of places after it.
-                        q = s_pass_known(q + 1, stop, self, sorted.get(), rooms.data(), s_first_of_length.entries(),
-                                         pos, reach, {known_id, known_length, known_below}) -
-                            1;
-                        continue;
-                    }
-                    if (limit <= known_length) {
-                        equal = limit;
-                    } else {
-                        // Mostly the next four keys end the match.
-                        const int32_t same = s_equal_four(keys + pos + known_length, keys + other + known_length);
-                        equal = same < 4 ? std::min(known_length + same, limit)
-                                         : s_equal_keys(keys, pos, other, known_length + 4, limit);
-                        if (equal < known_below)
+            // The places before the start, then those after it.
+            for (size_t q = first, end = std::min(self, stop);; q = self + 1, end = stop) {
+                for (; q < end; q++) {
+                    const int32_t other = static_cast<int32_t>(sorted[q].pos);
+                    int32_t equal;
+                    if (known_id >= 0 &&
+                        s_first_of_length.is_first(static_cast<int32_t>(q), other, known_length, known_id)) {
+                        const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
+                        // Cut to the length again, and the item starts there.
+                        if (limit >= known_length && limit < known_below) {
+                            // And mostly a run of places after it.
+                            q = s_pass_known(q + 1, end, sorted.get(), rooms.data(), s_first_of_length.entries(), pos,
+                                             reach, {known_id, known_length, known_below}) -
+                                1;
                             continue;
+                        }
+                        if (limit <= known_length) {
+                            equal = limit;
+                        } else {
+                            // Mostly the next four keys end the match.
+                            const int32_t same = s_equal_four(keys + pos + known_length, keys + other + known_length);
+                            equal = same < 4 ? std::min(known_length + same, limit)
+                                             : s_equal_keys(keys, pos, other, known_length + 4, limit);
+                            if (equal < known_below)
+                                continue;
+                        }
+                    } else {
+                        const int32_t head = s_equal_head(own, sorted[q]);
+                        if (head < 3)
+                            continue;
+                        const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
+                        if (limit <= 2)
+                            continue;
+                        equal = head < kHead || limit <= kHead ? std::min(head, limit)
+                                                               : s_equal_keys(keys, pos, other, kHead, limit);
                     }
-                } else {
-                    const int32_t head = s_equal_head(own, sorted[q]);
-                    if (head < 3)
+                    const int32_t length = cuts.cut(view, equal);
+                    if (length <= 2)
                         continue;
-                    const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
-                    if (limit <= 2)
-                        continue;
-                    equal = head < kHead || limit <= kHead ? std::min(head, limit)
-                                                           : s_equal_keys(keys, pos, other, kHead, limit);
+                    // Most matches are known already: the item of this length
+                    // that starts at `pos` starts at `other` too.
+                    const int32_t id = items.match(static_cast<int32_t>(q), other, length);
+                    if (length != known_length) {
+                        int32_t &below = items.below(length);
+                        if (below == 0)
+                            below = s_cut_below(cuts, view, length, reach);
+                        known_length = length;
+                        known_id = id;
+                        known_below = below;
+                    }
                 }
-                const int32_t length = cuts.cut(view, equal);
-                if (length <= 2)
-                    continue;
-                // Most matches are known already: the item of this length
-                // that starts at `pos` starts at `other` too.
-                const int32_t id = items.match(static_cast<int32_t>(q), other, length);
-                if (length != known_length) {
-                    int32_t &below = items.below(length);
-                    if (below == 0)
-                        below = s_cut_below(cuts, view, length, reach);
-                    known_length = length;
-                    known_id = id;
-                    known_below = below;
-                }
+                if (end == stop)
+                    break;
             }
         }
     }

@@ -85,7 +85,17 @@ public:
     bool is_first(int32_t q, int32_t pos, int32_t length, int32_t id) const
     {
         const int32_t f = first_[static_cast<size_t>(q)];
-        return f == id || (f < kNone && find_at(q, pos, length) == id);
+        if (f == id)
+            return true;
+        if (f >= kNone)
+            return false;
+        // A place has one item of a length at most: the chain holds `id`,
+        // or the map, past a full chain, as the item of its length.
+        int32_t entries = 0;
+        for (int32_t e = s_link(f); e >= 0; e = chain_[static_cast<size_t>(e)].next, entries++)
+            if (chain_[static_cast<size_t>(e)].id == id)
+                return true;
+        return entries == kChain && wide_.find(pos, length) == id;
     }
     // The places' entries, by index, for a scan of many: an entry that is
     // an item's number means that item is the place's one first (is_first

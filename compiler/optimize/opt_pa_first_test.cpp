@@ -76,6 +76,12 @@ TEST(OptPaFirstItems, AnswersAsAMapOfPlaceAndLength)
                 EXPECT_EQ(first.find(pos, length), want) << pos << " " << length;
                 EXPECT_EQ(first.find_at(section.rank[static_cast<size_t>(pos)], pos, length), want)
                     << pos << " " << length;
+                // Of the items of this length, the one found only.
+                for (const int32_t id : {length - 3, length + 37, 70000}) {
+                    if (Section::length(id) == length) {
+                        EXPECT_EQ(first.is_first(q, pos, length, id), id == want) << pos << " " << id;
+                    }
+                }
             }
         }
     }

@@ -8,17 +8,18 @@
 // are windows onto the unbroken list; a sequence never crosses a block. The
 // dictionary groups equal sequences by length; the items that save the most
 // program words are abstracted first.
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -30,6 +31,7 @@
 #include "obj.h"
 #include "kdinst.h"
 #include "opt.h"
+#include "opt_pa_first.h"
 #include "ptr_map.h"
 #include "sym.h"
 #include "trn_expr.h"
@@ -232,34 +234,34 @@ const pa_signature_t &s_signature(const ocode_t *node, const ocode_t *target = n
 }
 
 // The keys of the run's equal-instruction classes, by signature: open
-// addressing over slots that hold a part of the hash and the class, so
-// that a lookup reads one slot and, mostly, one class. The classes' words
-// lie one after the other in chunks.
+// addressing over slots that hold a part of the hash and where the class
+// lies, so that a lookup reads one slot and, mostly, one class. A class is
+// a word of its count of words and key, then its words, one after the
+// other in chunks.
 class pa_key_table_t {
 public:
     // The key of the class of `sig`, which takes `key` when it is new
     // (*added).
     int32_t find_or_add(const pa_signature_t &sig, int32_t key, bool *added)
     {
-        if ((classes_.size() + 1) * 2 > slots_.size())
+        if ((classes_ + 1) * 2 > slots_.size())
             grow();
         const uint64_t h = s_hash_words(sig.word, sig.count);
         const uint64_t tag = h & ~kIndex;
         const size_t mask = slots_.size() - 1;
-        const size_t bytes = static_cast<size_t>(sig.count) * sizeof(uint64_t);
         for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
             const uint64_t slot = slots_[i];
             if (slot == 0) {
-                classes_.push_back({store(sig), sig.count, key});
-                slots_[i] = tag | classes_.size();
+                slots_[i] = tag | (store(sig, key) + 1);
+                classes_++;
                 *added = true;
                 return key;
             }
             if ((slot & ~kIndex) == tag) {
-                const class_t &c = classes_[(slot & kIndex) - 1];
-                if (c.count == sig.count && std::memcmp(c.word, sig.word, bytes) == 0) {
+                const uint64_t *c = at((slot & kIndex) - 1);
+                if (static_cast<int32_t>(c[0]) == sig.count && s_same(c + 1, sig.word, sig.count)) {
                     *added = false;
-                    return c.key;
+                    return static_cast<int32_t>(c[0] >> 32);
                 }
             }
         }
@@ -267,7 +269,7 @@ public:
     // Every class goes; the chunks stay for the next classes.
     void clear()
     {
-        classes_.clear();
+        classes_ = 0;
         chunk_ = 0;
         used_ = 0;
         std::fill(slots_.begin(), slots_.end(), 0);
@@ -275,55 +277,67 @@ public:
     // And the memory.
     void release()
     {
-        classes_ = std::deque<class_t>();
         chunks_ = std::vector<std::unique_ptr<uint64_t[]>>();
+        classes_ = 0;
         chunk_ = 0;
         used_ = 0;
         slots_ = std::vector<uint64_t>();
     }
 
 private:
-    struct class_t {
-        const uint64_t *word;
-        int32_t count;
-        int32_t key;
-    };
-    // The low bits of a slot: the class number + 1, 0 for an empty slot.
+    // The low bits of a slot: where its class lies + 1, 0 for an empty slot.
     static constexpr uint64_t kIndex = 0xffffffffu;
-    static constexpr size_t kChunk = 4096; // words
+    static constexpr int kChunkBits = 12;
+    static constexpr size_t kChunk = size_t{1} << kChunkBits; // words
 
-    // A lasting copy of the signature's words.
-    const uint64_t *store(const pa_signature_t &sig)
+    static bool s_same(const uint64_t *x, const uint64_t *y, int32_t count)
+    {
+        for (int32_t k = 0; k < count; k++)
+            if (x[k] != y[k])
+                return false;
+        return true;
+    }
+    const uint64_t *at(uint64_t where) const
+    {
+        return chunks_[static_cast<size_t>(where >> kChunkBits)].get() + (where & (kChunk - 1));
+    }
+    // A lasting record of the class: where it lies.
+    uint64_t store(const pa_signature_t &sig, int32_t key)
     {
         const size_t count = static_cast<size_t>(sig.count);
-        if (chunk_ < chunks_.size() && used_ + count > kChunk) {
+        if (chunk_ < chunks_.size() && used_ + count + 1 > kChunk) {
             chunk_++;
             used_ = 0;
         }
         if (chunk_ == chunks_.size())
             chunks_.emplace_back(new uint64_t[kChunk]);
-        uint64_t *at = chunks_[chunk_].get() + used_;
-        std::copy(sig.word, sig.word + count, at);
-        used_ += count;
-        return at;
+        uint64_t *c = chunks_[chunk_].get() + used_;
+        c[0] = static_cast<uint32_t>(sig.count) | static_cast<uint64_t>(static_cast<uint32_t>(key)) << 32;
+        std::copy(sig.word, sig.word + count, c + 1);
+        const uint64_t where = chunk_ << kChunkBits | used_;
+        used_ += count + 1;
+        return where;
     }
 
     void grow()
     {
         std::vector<uint64_t> slots(std::max<size_t>(1024, slots_.size() * 2), 0);
         const size_t mask = slots.size() - 1;
-        for (size_t c = 0; c < classes_.size(); c++) {
-            const uint64_t h = s_hash_words(classes_[c].word, classes_[c].count);
+        for (const uint64_t slot : slots_) {
+            if (slot == 0)
+                continue;
+            const uint64_t *c = at((slot & kIndex) - 1);
+            const uint64_t h = s_hash_words(c + 1, static_cast<int32_t>(c[0]));
             size_t i = static_cast<size_t>(h) & mask;
             while (slots[i] != 0)
                 i = (i + 1) & mask;
-            slots[i] = (h & ~kIndex) | (c + 1);
+            slots[i] = (h & ~kIndex) | (slot & kIndex);
         }
         slots_.swap(slots);
     }
 
-    std::deque<class_t> classes_; // a deque: growing copies nothing
     std::vector<std::unique_ptr<uint64_t[]>> chunks_;
+    size_t classes_ = 0;
     size_t chunk_ = 0; // the chunk being filled
     size_t used_ = 0;  // words of it
     std::vector<uint64_t> slots_; // a power of two of them, or none
@@ -367,12 +381,45 @@ basic_block_t *s_new_pa_block()
 }
 
 // A block leader as the split names it: each naming uses up a block number,
-// and a block takes the number of the first naming of its leader.
+// and a block takes the number of the first naming of its leader, the
+// node of that number (a target named before the walk came to it holds,
+// until then, kBranchLeader less the index of the branch that named it).
 struct pa_leader_t {
     int32_t seq;
     int32_t id;
-    ocode_t *node;
 };
+constexpr int32_t kBranchLeader = -2;
+
+// Sorts `items` by `key(item)`, 32 bits, keeping the order of equal keys:
+// eleven bits at a time from the lowest, passing over a digit that all
+// share and those above the largest key.
+template <typename T, typename Key> void s_stable_sort_by(std::vector<T> &items, Key key)
+{
+    constexpr int kBits = 11;
+    constexpr size_t kDigits = size_t{1} << kBits;
+    uint32_t largest = 0;
+    for (const T &item : items)
+        largest = std::max(largest, key(item));
+    std::vector<T> out;
+    std::vector<size_t> at(kDigits);
+    for (int shift = 0; shift < 32 && (largest >> shift) != 0; shift += kBits) {
+        std::fill(at.begin(), at.end(), 0);
+        for (const T &item : items)
+            at[(key(item) >> shift) & (kDigits - 1)]++;
+        if (at[(key(items[0]) >> shift) & (kDigits - 1)] == items.size())
+            continue;
+        size_t sum = 0;
+        for (size_t &a : at) {
+            const size_t n = a;
+            a = sum;
+            sum += n;
+        }
+        out.resize(items.size());
+        for (const T &item : items)
+            out[at[(key(item) >> shift) & (kDigits - 1)]++] = item;
+        items.swap(out);
+    }
+}
 
 int32_t s_saved_words(const pa_item_t *item)
 {
@@ -470,6 +517,30 @@ struct pa_node_t {
     int32_t key; // once it has one
     uint32_t facts;
 };
+// The split's nodes by number, in chunks that never move: growing copies
+// nothing, at the run's memory peak.
+class pa_node_array_t {
+public:
+    void push_back(const pa_node_t &n)
+    {
+        if ((size_ & (kChunk - 1)) == 0)
+            chunks_.emplace_back(new pa_node_t[kChunk]);
+        chunks_.back()[size_ & (kChunk - 1)] = n;
+        size_++;
+    }
+    pa_node_t &operator[](size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+    void release()
+    {
+        chunks_ = std::vector<std::unique_ptr<pa_node_t[]>>();
+        size_ = 0;
+    }
+
+private:
+    static constexpr int kChunkBits = 12;
+    static constexpr size_t kChunk = size_t{1} << kChunkBits;
+    std::vector<std::unique_ptr<pa_node_t[]>> chunks_;
+    size_t size_ = 0;
+};
 constexpr uint32_t kLabel = 1u << 0;      // OC_LABEL
 constexpr uint32_t kRelocated = 1u << 1;  // a label that a relocation names
 constexpr uint32_t kImmutable = 1u << 2;  // node->is_immutable
@@ -499,6 +570,40 @@ void s_forget_facts(const ocode_t *node)
         s_inst_facts[node->seq] = 0;
 }
 
+// The facts of a node that its kind decides, and an instruction's its
+// opcode: whether it branches, skips, returns or ends a block.
+uint32_t s_flow_facts(const ocode_t *node)
+{
+    uint32_t facts = 0;
+    if (node->type == OC_INST) {
+        const int opcode = node->data.inst.ins->opcode;
+        facts |= opcode == INST_WORD2 ? kWord2 : 0;
+        facts |= opcode == INST_RETURN ? kReturn : 0;
+    }
+    const bool branch = is_branch(node) != 0;
+    facts |= branch && !is_unconditional_branch(node) ? kNoEnd : 0;
+    facts |= is_skip_conditional(node) ? kSkip : 0;
+    facts |= s_ends_in_exit(node) ? kExit : 0;
+    return facts | (branch || is_return(node) ? kEndsBlock : 0);
+}
+
+// The same, asked once for each kind and opcode: the answers come from
+// the instruction rows, and the first run asks them of every node.
+uint32_t s_known_flow_facts(const ocode_t *node)
+{
+    constexpr uint16_t kKnown = 1u << 15;
+    static_assert(((kWord2 | kReturn | kNoEnd | kSkip | kExit | kEndsBlock) & kKnown) == 0, "flow facts fit below");
+    constexpr int kKinds = OC_FUNCTION + 1, kOpcodes = INST_PAGESEL + 1;
+    static uint16_t known[kKinds + kOpcodes];
+    const int k = node->type == OC_INST ? kKinds + node->data.inst.ins->opcode : node->type;
+    if (k < 0 || k >= kKinds + kOpcodes || (node->type != OC_INST && k >= kKinds))
+        return s_flow_facts(node);
+    uint16_t &facts = known[k];
+    if (!(facts & kKnown))
+        facts = static_cast<uint16_t>(s_flow_facts(node) | kKnown);
+    return facts & ~kKnown;
+}
+
 // All of a node's facts but kAfterSkip.
 uint32_t s_facts(const ocode_t *node)
 {
@@ -515,19 +620,13 @@ uint32_t s_facts(const ocode_t *node)
     case OC_INST: {
         const inst_t *ins = node->data.inst.ins;
         facts |= ins->is_inline_asm ? kInlineAsm : 0;
-        facts |= ins->opcode == INST_WORD2 ? kWord2 : 0;
-        facts |= ins->opcode == INST_RETURN ? kReturn : 0;
         facts |= s_is_outside_call(ins) ? kCall : 0;
         break;
     }
     default:
         break;
     }
-    const bool branch = is_branch(node) != 0;
-    facts |= branch && !is_unconditional_branch(node) ? kNoEnd : 0;
-    facts |= is_skip_conditional(node) ? kSkip : 0;
-    facts |= s_ends_in_exit(node) ? kExit : 0;
-    return facts | (branch || is_return(node) ? kEndsBlock : 0);
+    return facts | s_known_flow_facts(node);
 }
 
 // The facts of a node that the split numbered `seq` last run, if that
@@ -567,20 +666,22 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     // each branch by the leader it goes to, as the walk over each block
     // would, unless a label in a function with inline assembly leaves it
     // open whether that label goes.
-    std::deque<pa_node_t> nodes;
+    pa_node_array_t nodes;
     std::vector<pa_leader_t> leaders;
     std::vector<pa_branch_t> &branches = s_split_branches;
     branches.clear();
     // A leader's number is known when it is named, or comes with the next
-    // instruction the walk meets (`pending`), or after the walk (-1).
-    auto lead = [&leaders](ocode_t *node, int32_t seq) { leaders.push_back({seq, s_block_id++, node}); };
+    // instruction the walk meets (`pending`), or after the walk from its
+    // branch.
+    auto lead = [&leaders](int32_t seq) { leaders.push_back({seq, s_block_id++}); };
     std::vector<size_t> pending;
-    real_instruction_cache_t real;
-    auto lead_next = [&](ocode_t *node) {
+    // Only the first walk asks it; its maps go before the blocks are made.
+    std::optional<real_instruction_cache_t> real(std::in_place);
+    auto lead_next = [&]() {
         pending.push_back(leaders.size());
-        lead(real.get(node->next), -1);
+        lead(-1);
     };
-    lead(list, 0);
+    lead(0);
     const int32_t key_before = s_key;
     bool keys_given = first_run;
     if (first_run)
@@ -613,7 +714,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
             in_asm_function = false;
         ocode_t *target = nullptr;
         if (!in_asm_function && node->type >= OC_BRANCH && node->type <= OC_BTFBC)
-            target = real.get(s_pa_get_branch_target(node));
+            target = real->get(s_pa_get_branch_target(node));
         if (keys_given) {
             if ((facts & (kLabel | kRelocated | kImmutable)) != kLabel) {
                 s_pa_assign_key(node, target);
@@ -627,13 +728,13 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
         if (!(facts & kLabel))
             after_skip = (facts & kSkip) != 0;
         if (node->type == OC_BFUNCT) {
-            lead(node, node->seq);
+            lead(node->seq);
             if (!in_asm_function && node->next != nullptr)
-                lead_next(node);
+                lead_next();
             continue;
         }
         if (node->type == OC_EFUNCT) {
-            lead(node, node->seq);
+            lead(node->seq);
             continue;
         }
         if (in_asm_function)
@@ -642,29 +743,30 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
             // A target met already has its number.
             const int32_t t = target->seq;
             const int32_t known = t >= 0 && t < seq && nodes[t].node == target ? t : -1;
-            lead(target, known);
+            lead(known >= 0 ? known : kBranchLeader - static_cast<int32_t>(branches.size()));
             branches.push_back({node, target, known, node->seq});
             if (node->next != nullptr)
-                lead_next(node);
+                lead_next();
         } else if (facts & kEndsBlock) {
             // A return, and also a skip or a branch written as an
             // instruction, ends its block.
             if (node->next != nullptr)
-                lead_next(node);
+                lead_next();
         }
     }
     KV_ASSERT(pending.empty());
+    real.reset();
     s_ahead = std::vector<ocode_t *>();
     // The blocks in list order; `leaders` keeps one naming of each.
-    for (pa_leader_t &l : leaders)
-        if (l.seq < 0)
-            l.seq = l.node->seq;
     for (pa_branch_t &branch : branches)
         if (branch.target_seq < 0)
             branch.target_seq = branch.target->seq;
-    std::sort(leaders.begin(), leaders.end(), [](const pa_leader_t &x, const pa_leader_t &y) {
-        return x.seq < y.seq || (x.seq == y.seq && x.id < y.id);
-    });
+    for (pa_leader_t &l : leaders)
+        if (l.seq < 0)
+            l.seq = branches[static_cast<size_t>(kBranchLeader - l.seq)].target_seq;
+    // By number, each naming of a leader in the order it came, which is
+    // that of their block numbers.
+    s_stable_sort_by(leaders, [](const pa_leader_t &l) { return static_cast<uint32_t>(l.seq); });
     leaders.erase(std::unique(leaders.begin(), leaders.end(),
                               [](const pa_leader_t &x, const pa_leader_t &y) { return x.seq == y.seq; }),
                   leaders.end());
@@ -672,7 +774,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
     for (size_t k = 0; k < leaders.size(); k++) {
         basic_block_t *b = s_blocks.take();
         b->id = leaders[k].id;
-        b->bblock = leaders[k].node;
+        b->bblock = nodes[static_cast<size_t>(leaders[k].seq)].node;
         if (k > 0) {
             b->prev = blocks[k - 1];
             blocks[k - 1]->next = b;
@@ -776,7 +878,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
                 kept.push_back(nodes[i]);
         s_take_positions(blocks[k], kept, to < seq ? nodes[to].facts : 0);
     }
-    nodes = std::deque<pa_node_t>();
+    nodes.release();
     leaders = std::vector<pa_leader_t>();
     blocks = std::vector<basic_block_t *>();
     *keyed = dropped.empty();
@@ -911,159 +1013,49 @@ constexpr uint8_t kBadEnd = 1, kFlowCall = 2, kFlowExit = 4, kPlace = 8;
 
 // The items of the run, by number. All occurrences of an item have the
 // same length, so a new one overlaps another exactly when one starts fewer
-// than that many positions away: adding an occurrence takes a search among
-// the item's ordered occurrences, not a walk.
+// than that many positions away: adding an occurrence reads only its
+// neighbours among the item's ordered occurrences.
 std::vector<pa_item_t *> s_items;
 
-// A map from pairs of non-negative numbers to a non-negative number, found
-// in a probe or two: a util_open_map_t over the pair, a slot of three words
-// of 32 bits.
-struct pa_pair_t {
-    uint32_t a;
-    uint32_t b;
-};
-struct pa_pair_traits_t {
-    using key_t = pa_pair_t;
-    static constexpr size_t kFirstSize = 1024;
-    // No number of a pair has its top bit set.
-    static key_t empty() { return {~0u, ~0u}; }
-    static key_t gone() { return {~0u, 0}; }
-    static uint64_t bits(key_t key) { return static_cast<uint64_t>(key.a) << 32 | key.b; }
-    static bool same(key_t x, key_t y) { return x.a == y.a && x.b == y.b; }
-};
-class pa_pair_map_t {
-public:
-    void clear() { map_.clear(); }
-    // The value of the pair, or -1.
-    int32_t find(int32_t a, int32_t b) const
-    {
-        const int32_t *value = map_.find(s_key(a, b));
-        return value != nullptr ? *value : -1;
-    }
-    size_t size() const { return map_.size(); }
-    // The pair must not be in the map yet.
-    void insert(int32_t a, int32_t b, int32_t value) { map_.insert(s_key(a, b), value); }
-
-private:
-    static pa_pair_t s_key(int32_t a, int32_t b)
-    {
-        return {static_cast<uint32_t>(a), static_cast<uint32_t>(b)};
-    }
-    util_open_map_t<pa_pair_traits_t, int32_t> map_;
-};
-// The item of each length that got an occurrence starting at a position
-// first, by position and length: a place where sequences of every length
-// start (a long run of one instruction) would have a long list of them.
-class pa_first_items_t {
-public:
-    // For a run whose places have the indices `rank` (a position's index
-    // among the sorted places, -1 for no place), `places` of them.
-    void clear(size_t places, const std::vector<int32_t> *rank)
-    {
-        rank_ = rank;
-        short_.assign(places * static_cast<size_t>(kShort), kNone);
-        long_.clear();
-        count_ = 0;
-        wide_ = false;
-    }
-    // The index of the place at `pos`.
-    int32_t rank(int32_t pos) const { return (*rank_)[pos]; }
-    // The item, or -1.
-    int32_t find(int32_t pos, int32_t length) const
-    {
-        return find_at((*rank_)[pos], pos, length);
-    }
-    // The same for the place of index `q`.
-    int32_t find_at(int32_t q, int32_t pos, int32_t length) const
-    {
-        if (s_short(length)) {
-            const uint16_t id = short_[s_entry(q, length)];
-            if (id != kNone)
-                return id;
-            if (!wide_)
-                return -1;
-        }
-        return long_.find(pos, length);
-    }
-    // The pair must have no item yet.
-    void insert(int32_t pos, int32_t length, int32_t id)
-    {
-        if (s_short(length) && id < kNone) {
-            short_[s_entry((*rank_)[pos], length)] = static_cast<uint16_t>(id);
-        } else {
-            long_.insert(pos, length, id);
-            wide_ = wide_ || s_short(length);
-        }
-        count_++;
-    }
-    // Pairs entered so far.
-    size_t size() const { return count_; }
-    // Whether the lengths of `length` nodes have an entry each in the array.
-    static bool s_short(int32_t length) { return length >= kFirstShort && length < kFirstShort + kShort; }
-    void release()
-    {
-        short_ = std::vector<uint16_t>();
-        long_ = pa_pair_map_t{};
-        rank_ = nullptr;
-    }
-
-private:
-    // The lengths most matches have, by the place's index in an array (a
-    // start reads its places' entries one after the other); the others in
-    // a map, and so are the items of those lengths whose numbers an entry
-    // cannot hold (wide_).
-    static constexpr uint16_t kNone = 0xffff;
-    static constexpr int32_t kFirstShort = 3;
-    static constexpr int32_t kShort = 6;
-    static size_t s_entry(int32_t q, int32_t length)
-    {
-        KV_ASSERT(q >= 0);
-        return static_cast<size_t>(q) * kShort + static_cast<size_t>(length - kFirstShort);
-    }
-    const std::vector<int32_t> *rank_ = nullptr;
-    std::vector<uint16_t> short_;
-    pa_pair_map_t long_;
-    size_t count_ = 0;
-    bool wide_ = false;
-};
-pa_first_items_t s_first_of_length;
+opt_pa_first_items_t s_first_of_length;
 
 // The last item of each length in the dictionary: a new item goes after
 // the last one of the shortest length not below its own.
 std::map<int32_t, pa_item_t *> s_last_of_length;
 
-// Whether item number `id` has an occurrence starting at position `pos`,
-// among its sorted starts.
+// The index among item number `id`'s sorted occurrences of the first one
+// starting at or after position `pos`.
+size_t s_occurrence_index(int32_t id, int32_t pos)
+{
+    const std::vector<pa_occurrence_t> &o = s_items[id]->occurrences;
+    const pa_occurrence_t from = static_cast<pa_occurrence_t>(pos) << 1;
+    // Mostly a place after all the item's occurrences.
+    if (o.empty() || o.back() < from)
+        return o.size();
+    return static_cast<size_t>(std::lower_bound(o.begin(), o.end(), from) - o.begin());
+}
+
+// Whether item number `id` has an occurrence starting at position `pos`.
 bool s_among_starts(int32_t id, int32_t pos)
 {
     const std::vector<pa_occurrence_t> &o = s_items[id]->occurrences;
-    const auto at = std::lower_bound(o.begin(), o.end(), static_cast<pa_occurrence_t>(pos) << 1);
-    return at != o.end() && s_occurrence_first(*at) == pos;
-}
-
-// The same for the place of index `q` at `pos`: mostly the first item of
-// its length there. An item of a length without an entry in the array is
-// searched for among its starts only, which mostly lie in the cache, rather
-// than in the map.
-bool s_starts_at(int32_t id, int32_t q, int32_t pos)
-{
-    const int32_t length = s_items[id]->length;
-    return (pa_first_items_t::s_short(length) && s_first_of_length.find_at(q, pos, length) == id) ||
-           s_among_starts(id, pos);
+    const size_t at = s_occurrence_index(id, pos);
+    return at < o.size() && s_occurrence_first(o[at]) == pos;
 }
 
 // Adds the occurrence starting at position `first` to item number `id`,
-// which has none starting there.
-void s_add_occurrence(int32_t id, int32_t first)
+// which has none starting there, at `index` among its occurrences (see
+// s_occurrence_index). It overlaps another when one of its neighbours
+// starts fewer than the item's length away.
+void s_insert_occurrence(int32_t id, int32_t first, size_t index)
 {
     pa_item_t *item = s_items[id];
     const int32_t length = item->length;
     std::vector<pa_occurrence_t> &o = item->occurrences;
-    const pa_occurrence_t from = static_cast<pa_occurrence_t>(std::max(0, first - length + 1)) << 1;
-    auto near = std::lower_bound(o.begin(), o.end(), from);
-    const bool overlap = near != o.end() && s_occurrence_first(*near) < first + length;
+    const bool overlap = (index > 0 && s_occurrence_first(o[index - 1]) > first - length) ||
+                         (index < o.size() && s_occurrence_first(o[index]) < first + length);
     const pa_occurrence_t n = static_cast<pa_occurrence_t>(first) << 1 | (overlap ? 1 : 0);
-    o.insert(std::lower_bound(near, o.end(), n), n);
+    o.insert(o.begin() + static_cast<std::ptrdiff_t>(index), n);
     if (dump_procedural_abstraction)
         item->added.push_back(n);
     if (!overlap) {
@@ -1072,6 +1064,11 @@ void s_add_occurrence(int32_t id, int32_t first)
     }
     if (s_first_of_length.find(first, length) < 0)
         s_first_of_length.insert(first, length, id);
+}
+
+void s_add_occurrence(int32_t id, int32_t first)
+{
+    s_insert_occurrence(id, first, s_occurrence_index(id, first));
 }
 
 // The item of `length` nodes that got an occurrence starting at `pos`
@@ -1116,7 +1113,7 @@ void s_pa_add_match_to_dictionary(int32_t a, int32_t b, int32_t length)
 {
     int32_t found = s_first_item_of_length(a, length);
     if (found >= 0) {
-        if (!s_starts_at(found, s_first_of_length.rank(b), b))
+        if (!s_among_starts(found, b))
             s_add_occurrence(found, b);
         return;
     }
@@ -1167,41 +1164,69 @@ constexpr int32_t kMaxSequence = 512;
 // routine takes two levels a call, which overruns the 31 levels of the
 // hardware's stack at half the depth (see s_cut_match).
 
-// The equal keys in step from positions `a` and `b`, at most `limit` of
-// them.
-int32_t s_equal_keys(const int32_t *key, int32_t a, int32_t b, int32_t limit)
+// The equal keys in step among the four from `x` and the four from `y`.
+inline int32_t s_equal_four(const int32_t *x, const int32_t *y)
 {
-    int32_t k = 0;
 #ifdef __SSE2__
-    // Four keys at a time; the key array has room for reading past its end.
-    while (k < limit) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key + a + k));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key + b + k));
-        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)));
-        if (same != 0xffffu) {
-            k += __builtin_ctz(~same) / 4;
-            break;
-        }
-        k += 4;
-    }
-    return std::min(k, limit);
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(y)))));
+    return same == 0xffffu ? 4 : __builtin_ctz(~same) / 4;
 #else
-    while (k < limit && key[a + k] == key[b + k])
+    int32_t k = 0;
+    while (k < 4 && x[k] == y[k])
         k++;
     return k;
 #endif
+}
+
+// The equal keys in step from positions `a` and `b`, at most `limit` of
+// them, the first `from` known to be equal: four at a time, as the key
+// array has room for reading past its end.
+int32_t s_equal_keys(const int32_t *key, int32_t a, int32_t b, int32_t from, int32_t limit)
+{
+    int32_t k = from;
+    while (k < limit) {
+        const int32_t same = s_equal_four(key + a + k, key + b + k);
+        k += same;
+        if (same < 4)
+            break;
+    }
+    return std::min(k, limit);
 }
 
 // The first kHead keys of a sequence.
 constexpr int32_t kHead = 4;
 
 // A place as a start compares it: the keys after its first (the key of
-// its group), and its position with kLastOfKey.
+// its group), and its position.
 struct pa_place_t {
     int32_t head[kHead - 1];
     uint32_t pos;
 };
-constexpr uint32_t kLastOfKey = 1u << 31; // the last place of its key
+
+// What else a start reads of a place, in 16 bits: the positions left in
+// its block (never fewer than four at a place), at most kMaxSequence, as a
+// match is never longer; and the places of its key from it on, at most
+// kLeftOfKey, as a start meets no more.
+typedef uint16_t pa_room_t;
+constexpr int32_t kRoomBits = 9;
+constexpr int32_t kLeftOfKey = (1 << (16 - kRoomBits)) - 1;
+
+pa_room_t s_room_of(int32_t room, size_t left)
+{
+    return static_cast<pa_room_t>((room - 1) | std::min<size_t>(left, kLeftOfKey) << kRoomBits);
+}
+
+inline int32_t s_room(pa_room_t r)
+{
+    return (r & ((1 << kRoomBits) - 1)) + 1;
+}
+
+inline size_t s_left_of_key(pa_room_t r)
+{
+    return r >> kRoomBits;
+}
 
 #ifdef __SSE2__
 typedef __m128i pa_head_t;
@@ -1235,6 +1260,72 @@ inline int32_t s_equal_head(pa_head_t a, const pa_place_t &b)
         k++;
     return 1 + k;
 #endif
+}
+
+#ifdef __SSE2__
+inline __m128i s_min4(__m128i a, __m128i b)
+{
+    const __m128i a_more = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(a_more, b), _mm_andnot_si128(a_more, a));
+}
+
+inline __m128i s_load(const void *at)
+{
+    return _mm_loadu_si128(static_cast<const __m128i *>(at));
+}
+#endif
+
+// What a start knows of its last match (see s_pa_create_dictionary): item
+// `id` of `length` nodes, and `below`, the length up to which a match cut
+// to `length` is found in it.
+struct pa_known_t {
+    int32_t id;
+    int32_t length;
+    int32_t below;
+};
+
+// The first place of index `q` on, before `stop`, that the start at `pos`
+// (`reach` nodes at most) does not pass over for certain: it passes over a
+// place whose entry in `entries` is the known item and whose limit (the
+// least of the reach, the place's room and the distance) is in
+// [length, below), as its loop would. Four places at a time; the last few
+// are the loop's.
+inline size_t s_pass_known(size_t q, size_t stop, const pa_place_t *sorted, const pa_room_t *rooms,
+                           const int32_t *entries, int32_t pos, int32_t reach, const pa_known_t &known)
+{
+#ifdef __SSE2__
+    static_assert(sizeof(pa_place_t) == 16 && offsetof(pa_place_t, pos) == 12, "a place's position in its last lane");
+    const __m128i id = _mm_set1_epi32(known.id);
+    const __m128i start = _mm_set1_epi32(pos);
+    const __m128i most = _mm_set1_epi32(reach);
+    const __m128i low = _mm_set1_epi32(known.length);
+    const __m128i high = _mm_set1_epi32(known.below);
+    const __m128i room_bits = _mm_set1_epi32((1 << kRoomBits) - 1);
+    const __m128i one = _mm_set1_epi32(1);
+    // Mostly the run ends at once, where another item starts.
+    if (q < stop && entries[q] != known.id)
+        return q;
+    for (; q + 4 <= stop; q += 4) {
+        const __m128i mine = _mm_cmpeq_epi32(s_load(entries + q), id);
+        // The last lanes of four places, their positions.
+        const __m128i p01 = _mm_unpackhi_epi32(s_load(sorted + q), s_load(sorted + q + 1));
+        const __m128i p23 = _mm_unpackhi_epi32(s_load(sorted + q + 2), s_load(sorted + q + 3));
+        const __m128i d = _mm_sub_epi32(_mm_unpackhi_epi64(p01, p23), start);
+        const __m128i sign = _mm_srai_epi32(d, 31);
+        const __m128i distance = _mm_sub_epi32(_mm_xor_si128(d, sign), sign);
+        const __m128i four_rooms = _mm_loadl_epi64(static_cast<const __m128i *>(static_cast<const void *>(rooms + q)));
+        const __m128i room =
+            _mm_add_epi32(_mm_and_si128(_mm_unpacklo_epi16(four_rooms, _mm_setzero_si128()), room_bits), one);
+        const __m128i limit = s_min4(s_min4(most, room), distance);
+        const __m128i in = _mm_andnot_si128(_mm_cmpgt_epi32(low, limit), _mm_cmpgt_epi32(high, limit));
+        const unsigned pass = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(mine, in))));
+        if (pass != 0xfu)
+            return q + static_cast<size_t>(__builtin_ctz(~pass));
+    }
+#else
+    (void)stop, (void)sorted, (void)rooms, (void)entries, (void)pos, (void)reach, (void)known;
+#endif
+    return q;
 }
 
 // A match of `k` equal keys from position `a`, cut where a sequence may
@@ -1280,10 +1371,99 @@ private:
     int32_t cut_[kKept];
 };
 
+// Counts of equal keys from `length`, the cut of a start's match, up to the
+// first whose cut is not `length` (at most kBelowScan further, and past
+// `reach` none is asked for): all of them are cut to `length`.
+constexpr int32_t kBelowScan = 16;
+
+int32_t s_cut_below(pa_cut_memo_t &cuts, const pa_match_view_t &view, int32_t length, int32_t reach)
+{
+    if (cuts.cut(view, length) != length)
+        return length;
+    int32_t k = length + 1;
+    while (k <= reach && k <= length + kBelowScan && cuts.cut(view, k) == length)
+        k++;
+    return k;
+}
+
+// The item of each length that starts at a start, as its places ask for
+// it. Mostly it is the first item of its length at the place too; else
+// whether it starts there is found among its occurrences from where the
+// last place asked for lay: a start's places come in list order, and an
+// item's occurrences are places of its first key, so that the next place
+// asked for is a step or two further on among them.
+class pa_start_items_t {
+public:
+    pa_start_items_t() : at_(static_cast<size_t>(kMaxSequence) + 1) {}
+    void start(int32_t pos)
+    {
+        pos_ = pos;
+        stamp_++;
+    }
+    // The match of `length` nodes with the place of index `q` at `other`,
+    // later than the places asked for before with that length, goes to the
+    // dictionary; the start's item of the length.
+    int32_t match(int32_t q, int32_t other, int32_t length)
+    {
+        cursor_t &c = at_[static_cast<size_t>(length)];
+        if (c.stamp != stamp_) {
+            c.stamp = stamp_;
+            c.at = nullptr;
+            c.below = 0;
+            c.id = s_first_item_of_length(pos_, length);
+            if (c.id < 0) {
+                // The first item of this length at the start comes now.
+                s_pa_add_match_to_dictionary(pos_, other, length);
+                c.id = s_first_item_of_length(pos_, length);
+                return c.id;
+            }
+        }
+        if (s_first_of_length.is_first(q, other, length, c.id))
+            return c.id;
+        if (c.at == nullptr)
+            c.point(s_occurrence_index(c.id, other));
+        const pa_occurrence_t from = static_cast<pa_occurrence_t>(other) << 1;
+        const pa_occurrence_t *at = c.at;
+        while (at != c.end && *at < from)
+            at++;
+        c.at = at;
+        if (at == c.end || s_occurrence_first(*at) != other) {
+            // Its occurrences move: the cursor follows them.
+            const size_t index = static_cast<size_t>(at - s_items[c.id]->occurrences.data());
+            s_insert_occurrence(c.id, other, index);
+            c.point(index);
+        }
+        return c.id;
+    }
+    // What the start notes of the cut of `length` nodes, 0 until it does.
+    int32_t &below(int32_t length) { return at_[static_cast<size_t>(length)].below; }
+
+private:
+    struct cursor_t {
+        uint32_t stamp = 0;
+        int32_t id = -1;
+        // Among the item's occurrences, once asked for: the first not
+        // before the last place, and their end.
+        const pa_occurrence_t *at = nullptr;
+        const pa_occurrence_t *end = nullptr;
+        int32_t below = 0;
+        void point(size_t index)
+        {
+            const std::vector<pa_occurrence_t> &o = s_items[id]->occurrences;
+            at = o.data() + index;
+            end = o.data() + o.size();
+        }
+    };
+    std::vector<cursor_t> at_; // by length
+    int32_t pos_ = 0;
+    uint32_t stamp_ = 0;
+};
+
 // At most this many later places with the same key are compared with each
 // start: the compare stays linear in the section for code that repeats one
 // instruction thousands of times.
 const size_t kMaxCandidates = 64;
+static_assert(kMaxCandidates < kLeftOfKey, "a start's places end within what its first place counts");
 
 } // namespace
 
@@ -1368,30 +1548,10 @@ void s_pa_take_nodes()
 }
 
 // Sorts the places, made in the order of their positions, by key and
-// position: a stable sort by key, eleven bits at a time from the lowest,
-// which passes over a digit that all places share.
+// position: a stable sort by key.
 void s_sort_places(std::vector<uint64_t> &places)
 {
-    constexpr int kBits = 11;
-    constexpr size_t kDigits = size_t{1} << kBits;
-    std::vector<uint64_t> out(places.size());
-    std::vector<size_t> at(kDigits);
-    for (int shift = 32; shift < 64; shift += kBits) {
-        std::fill(at.begin(), at.end(), 0);
-        for (const uint64_t p : places)
-            at[(p >> shift) & (kDigits - 1)]++;
-        if (places.empty() || at[(places[0] >> shift) & (kDigits - 1)] == places.size())
-            continue;
-        size_t sum = 0;
-        for (size_t &a : at) {
-            const size_t n = a;
-            a = sum;
-            sum += n;
-        }
-        for (const uint64_t p : places)
-            out[at[(p >> shift) & (kDigits - 1)]++] = p;
-        places.swap(out);
-    }
+    s_stable_sort_by(places, [](uint64_t p) { return static_cast<uint32_t>(p >> 32); });
 }
 
 // Matches every start place with the places of its key.
@@ -1408,6 +1568,8 @@ void s_pa_create_dictionary()
     std::unique_ptr<pa_place_t[]> sorted;
     // Each place's index in the sorted places.
     std::vector<int32_t> rank(positions, -1);
+    // By that index.
+    std::vector<pa_room_t> rooms;
     {
         // Every start place of every usable block as its key and position:
         // sorted, they are grouped by key, each group in list order, and
@@ -1425,27 +1587,35 @@ void s_pa_create_dictionary()
         sorted.reset(new pa_place_t[place_count]);
         for (size_t q = 0; q < place_count; q++) {
             const int32_t pos = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
-            const bool last = q + 1 == place_count || places[q + 1] >> 32 != places[q] >> 32;
             rank[pos] = static_cast<int32_t>(q);
-            sorted[q].pos = static_cast<uint32_t>(pos) | (last ? kLastOfKey : 0);
+            sorted[q].pos = static_cast<uint32_t>(pos);
             std::memcpy(sorted[q].head, &at.key[pos + 1], sizeof sorted[q].head);
         }
+        // How many places of its key each place has from itself on,
+        // counted back from the key's last.
+        rooms.resize(place_count);
+        size_t left = 0;
+        for (size_t q = place_count; q-- > 0;) {
+            left = q + 1 < place_count && places[q + 1] >> 32 == places[q] >> 32 ? left + 1 : 1;
+            rooms[q] = s_room_of(1, left);
+        }
     }
-    // The positions left in each place's block, by its index: a match is
-    // never longer than kMaxSequence, so that more need not be known.
-    std::vector<uint16_t> rooms(place_count);
     for (size_t k = 0; k < at.blocks.size(); k++) {
         const int32_t end = k + 1 < at.blocks.size() ? at.blocks[k + 1].first : static_cast<int32_t>(positions);
         for (int32_t pos = at.blocks[k].first; pos < end; pos++)
-            if (at.flags[pos] & kPlace)
-                rooms[rank[pos]] = static_cast<uint16_t>(std::min(end - pos, kMaxSequence));
+            if (at.flags[pos] & kPlace) {
+                pa_room_t &room = rooms[rank[pos]];
+                room = s_room_of(std::min(end - pos, kMaxSequence), s_left_of_key(room));
+            }
     }
     s_first_of_length.clear(place_count, &rank);
     // Each start in list order meets the places of its key from the first
     // one in its own block onwards; a match of more than two nodes goes to
     // the dictionary.
     const pa_match_view_t view{at.key.data(), at.flags.data()};
+    const int32_t *keys = view.key;
     pa_cut_memo_t cuts;
+    pa_start_items_t items;
     for (size_t k = 0; k < at.blocks.size(); k++) {
         const int32_t block_first = at.blocks[k].first;
         const int32_t end = k + 1 < at.blocks.size() ? at.blocks[k + 1].first : static_cast<int32_t>(positions);
@@ -1461,59 +1631,82 @@ void s_pa_create_dictionary()
             }
             const int32_t key = at.key[pos];
             const int32_t r = rank[pos];
-            const int32_t room = end - pos;
             // The block's earlier places of the key come right before this
             // one, pos - block_first of them at most.
-            const int32_t *keys = view.key;
             const size_t first =
                 std::lower_bound(sorted.get() + std::max(0, r - (pos - block_first)), sorted.get() + r, block_first,
                                  [key, keys](const pa_place_t &c, int32_t p) {
-                                     const int32_t c_pos = static_cast<int32_t>(c.pos & ~kLastOfKey);
+                                     const int32_t c_pos = static_cast<int32_t>(c.pos);
                                      return keys[c_pos] < key || (keys[c_pos] == key && c_pos < p);
                                  }) -
                 sorted.get();
             // The start itself, at `r`, is passed over and not counted; the
             // places of the key end where another key begins.
             const size_t self = static_cast<size_t>(r);
-            const size_t stop =
-                std::min(place_count, first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0));
-            int32_t known_length = -1, known_id = -1;
-            size_t known_starts = 0;
+            const size_t stop = std::min(first + s_left_of_key(rooms[first]),
+                                         first + kMaxCandidates + (self - first < kMaxCandidates ? 1 : 0));
             // The match of `pos` and each place: fewer than three equal keys
             // need no limit, and the cut of the equal keys is the start's.
-            const int32_t reach = std::min(room, kMaxSequence);
+            const int32_t reach = std::min(s_room(rooms[self]), kMaxSequence);
             cuts.start(pos, call);
-            const pa_head_t own = s_head(&view.key[pos]);
-            bool more = true;
-            for (size_t q = first; q < stop && more; q++) {
-                const pa_place_t &c = sorted[q];
-                more = !(c.pos & kLastOfKey);
-                if (q == self)
-                    continue;
-                const int32_t other = static_cast<int32_t>(c.pos & ~kLastOfKey);
-                const int32_t head = s_equal_head(own, c);
-                if (head < 3)
-                    continue;
-                const int32_t c_room = rooms[q];
-                const int32_t limit = std::min({reach, c_room, pos < other ? other - pos : pos - other});
-                if (limit <= 2)
-                    continue;
-                const int32_t equal = head < kHead || limit <= kHead ? std::min(head, limit)
-                                                                      : s_equal_keys(view.key, pos, other, limit);
-                const int32_t length = cuts.cut(view, equal);
-                if (length <= 2)
-                    continue;
-                // Most matches are known already: the item of this length
-                // that starts at `pos` starts at `other` too. That item is
-                // looked up again only when the length or the items' starts
-                // changed.
-                if (length != known_length || s_first_of_length.size() != known_starts) {
-                    known_id = s_first_item_of_length(pos, length);
-                    known_length = length;
-                    known_starts = s_first_of_length.size();
+            items.start(pos);
+            const pa_head_t own = s_head(&keys[pos]);
+            // The start's last match: a place where its item is the first of
+            // its length shares that many keys with the start.
+            int32_t known_length = 0, known_id = -1, known_below = 0;
+            // The places before the start, then those after it.
+            for (size_t q = first, end = std::min(self, stop);; q = self + 1, end = stop) {
+                for (; q < end; q++) {
+                    const int32_t other = static_cast<int32_t>(sorted[q].pos);
+                    int32_t equal;
+                    if (known_id >= 0 &&
+                        s_first_of_length.is_first(static_cast<int32_t>(q), other, known_length, known_id)) {
+                        const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
+                        // Cut to the length again, and the item starts there.
+                        if (limit >= known_length && limit < known_below) {
+                            // And mostly a run of places after it.
+                            q = s_pass_known(q + 1, end, sorted.get(), rooms.data(), s_first_of_length.entries(), pos,
+                                             reach, {known_id, known_length, known_below}) -
+                                1;
+                            continue;
+                        }
+                        if (limit <= known_length) {
+                            equal = limit;
+                        } else {
+                            // Mostly the next four keys end the match.
+                            const int32_t same = s_equal_four(keys + pos + known_length, keys + other + known_length);
+                            equal = same < 4 ? std::min(known_length + same, limit)
+                                             : s_equal_keys(keys, pos, other, known_length + 4, limit);
+                            if (equal < known_below)
+                                continue;
+                        }
+                    } else {
+                        const int32_t head = s_equal_head(own, sorted[q]);
+                        if (head < 3)
+                            continue;
+                        const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
+                        if (limit <= 2)
+                            continue;
+                        equal = head < kHead || limit <= kHead ? std::min(head, limit)
+                                                               : s_equal_keys(keys, pos, other, kHead, limit);
+                    }
+                    const int32_t length = cuts.cut(view, equal);
+                    if (length <= 2)
+                        continue;
+                    // Most matches are known already: the item of this length
+                    // that starts at `pos` starts at `other` too.
+                    const int32_t id = items.match(static_cast<int32_t>(q), other, length);
+                    if (length != known_length) {
+                        int32_t &below = items.below(length);
+                        if (below == 0)
+                            below = s_cut_below(cuts, view, length, reach);
+                        known_length = length;
+                        known_id = id;
+                        known_below = below;
+                    }
                 }
-                if (known_id < 0 || !s_starts_at(known_id, static_cast<int32_t>(q), other))
-                    s_pa_add_match_to_dictionary(pos, other, length);
+                if (end == stop)
+                    break;
             }
         }
     }
@@ -1844,13 +2037,14 @@ void s_pa_replace_instructions(pa_item_t *item, symbol_t *func, basic_block_t *b
                 n->next->pa_key = keys[1];
         }
         ocode_t *rest = used == 2 ? n->next->next : n->next;
+        basic_block_t *block = s_block_at(first).block;
         for (int32_t k = used; k < item->length; k++) {
             ocode_t *next = rest->next;
             s_positions.node[first + k] = nullptr;
             release(rest);
             if (rest->type >= OC_BRANCH && rest->type <= OC_BTFBC && !rest->is_immutable)
                 s_forget_branch(rest);
-            remove_instruction_from_block(s_block_at(first).block, rest);
+            remove_instruction_from_block(block, rest);
             rest = next;
         }
     }

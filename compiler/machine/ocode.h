@@ -53,8 +53,12 @@ enum {
     RESOLVED_INVERTED_GOTO = 5   // inverted conditional branch over GOTO
 };
 
+// A program's code is mostly these records, all alive while the optimiser
+// runs: the fields are packed to 88 bytes.
 struct ocode_t {
-    int32_t type;         // OC_NOP ... OC_POP_TEMPS
+    uint8_t type;         // OC_NOP ... OC_POP_TEMPS
+    uint8_t is_immutable; // 1 on OC_BFUNCT and OC_EFUNCT
+    uint8_t dead_flags;   // dead-code pass: bit 0 essential, bit 1 queued
     int32_t seq;          // position, set by ocode_enumerate
     int32_t pa_key;       // procedural abstraction: equal instructions, equal keys
     int32_t line;
@@ -88,16 +92,13 @@ struct ocode_t {
                     int32_t slot;  // SRC_IDX: frame-slot offset
                 } file;
                 int32_t offset;   // byte offset added to the symbol
-                int32_t access;
-                int32_t bit;      // 0-7
+                int8_t access;    // 1: through the bank register
+                int8_t bit;       // 0-7
                 int8_t src_type;  // SRC_SYMBOL or SRC_IDX
             } data;
         } branch;
     } data;
     const char *file; // shared copy (util_shared_name)
-    // Last, side by side: a program's code is mostly these records.
-    uint8_t is_immutable; // 1 on OC_BFUNCT and OC_EFUNCT
-    uint8_t dead_flags;   // dead-code pass: bit 0 essential, bit 1 queued
 };
 
 // The last node of a list (null for none). Walks from the end noted for

@@ -322,24 +322,61 @@ static int s_opcode(const ocode_t *node)
     return (node && node->type == OC_INST && node->data.inst.ins) ? node->data.inst.ins->opcode : 0;
 }
 
-// The opcode class that is_branch asks about too.
-static int s_skip_opcode(int opcode);
+// What the optimiser asks of every node's opcode, from the instruction
+// table once: whether it skips, returns (or resets), is a conditional
+// branch, or branches at all (skips, jumps and RESET too).
+struct opcode_classes_t {
+    static constexpr int kOpcodes = INST_PAGESEL + 1;
+    uint8_t skip[kOpcodes];
+    uint8_t returns[kOpcodes];
+    uint8_t conditional[kOpcodes];
+    uint8_t branches[kOpcodes];
+};
+
+static int s_flow(int opcode)
+{
+    return getFlowKind(opcode, KD_FAMILY_RUSK);
+}
+
+static opcode_classes_t s_make_opcode_classes()
+{
+    opcode_classes_t t{};
+    for (int op = 0; op < opcode_classes_t::kOpcodes; op++) {
+        const InstType type = static_cast<InstType>(op);
+        const int flow = s_flow(op);
+        t.skip[op] = static_cast<uint8_t>(flow == KD_FLOW_SKIP);
+        t.returns[op] = static_cast<uint8_t>(flow == KD_FLOW_RETURN || flow == KD_FLOW_RESET);
+        t.conditional[op] = static_cast<uint8_t>(isConditionalBranch(type, KD_FAMILY_RUSK) != 0);
+        t.branches[op] = static_cast<uint8_t>(t.skip[op] || op == INST_BRA || op == INST_GOTO ||
+                                              t.conditional[op] || op == INST_RESET);
+    }
+    return t;
+}
+
+static const opcode_classes_t s_classes = s_make_opcode_classes();
+
+static bool s_known(int opcode)
+{
+    return opcode >= 0 && opcode < opcode_classes_t::kOpcodes;
+}
 
 int is_skip_conditional(const ocode_t *node)
 {
-    return s_skip_opcode(s_opcode(node));
-}
-
-static int s_skip_opcode(int opcode)
-{
-    return getFlowKind(opcode, KD_FAMILY_RUSK) == KD_FLOW_SKIP ? 1 : 0;
+    const int op = s_opcode(node);
+    if (!s_known(op))
+        return s_flow(op) == KD_FLOW_SKIP ? 1 : 0;
+    return s_classes.skip[op];
 }
 
 // The returns and RESET: control does not come back after them.
 int is_return(const ocode_t *node)
 {
-    const int flow = getFlowKind(s_opcode(node), KD_FAMILY_RUSK);
-    return flow == KD_FLOW_RETURN || flow == KD_FLOW_RESET ? 1 : 0;
+    const int op = s_opcode(node);
+    if (!s_known(op)) {
+        const int flow = s_flow(op);
+        return flow == KD_FLOW_RETURN || flow == KD_FLOW_RESET ? 1 : 0;
+    }
+    return s_classes.returns[op];
 }
 
 int is_call(const ocode_t *node)
@@ -367,28 +404,6 @@ int is_unconditional_branch(const ocode_t *node)
     return op == INST_BRA || op == INST_GOTO;
 }
 
-// Whether each opcode is a conditional branch, and whether it branches
-// (skips, jumps and RESET too): the optimiser asks this of every node.
-struct branch_opcodes_t {
-    static constexpr int kOpcodes = INST_PAGESEL + 1;
-    uint8_t conditional[kOpcodes];
-    uint8_t branches[kOpcodes];
-};
-
-static branch_opcodes_t s_make_branch_opcodes()
-{
-    branch_opcodes_t t{};
-    for (int op = 0; op < branch_opcodes_t::kOpcodes; op++) {
-        const InstType type = static_cast<InstType>(op);
-        t.conditional[op] = static_cast<uint8_t>(isConditionalBranch(type, KD_FAMILY_RUSK) != 0);
-        t.branches[op] = static_cast<uint8_t>(s_skip_opcode(op) || op == INST_BRA || op == INST_GOTO ||
-                                              t.conditional[op] || op == INST_RESET);
-    }
-    return t;
-}
-
-static const branch_opcodes_t s_branch_opcodes = s_make_branch_opcodes();
-
 int is_conditional_branch(const ocode_t *node)
 {
     if (!node)
@@ -396,7 +411,7 @@ int is_conditional_branch(const ocode_t *node)
     if (node->type >= OC_BZ && node->type <= OC_BTFBC)
         return 1;
     const int op = s_opcode(node);
-    return op >= 0 && op < branch_opcodes_t::kOpcodes && s_branch_opcodes.conditional[op];
+    return s_known(op) && s_classes.conditional[op];
 }
 
 int is_branch(const ocode_t *node)
@@ -406,7 +421,7 @@ int is_branch(const ocode_t *node)
     if (node->type >= OC_BRANCH && node->type <= OC_BTFBC)
         return 1;
     const int op = s_opcode(node);
-    return op >= 0 && op < branch_opcodes_t::kOpcodes && s_branch_opcodes.branches[op];
+    return s_known(op) && s_classes.branches[op];
 }
 
 // ------------------------------------------------------------------ listing

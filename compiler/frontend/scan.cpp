@@ -661,8 +661,14 @@ int yylex()
             yylval.w[0].i = TOK_NEWLINE;
             return TOK_NEWLINE;
         }
-        // Blanks, line ends, form feeds and every other character.
-        s_take(1);
+        // Blanks, line ends, form feeds and every other character; a run of
+        // spaces and tabs in one step, as each of them would end here.
+        size_t n = 1;
+        if (c == ' ' || c == '\t') {
+            while (s_at(p + n) == ' ' || s_at(p + n) == '\t')
+                n++;
+        }
+        s_take(n);
     }
 }
 

@@ -374,7 +374,12 @@ const char *util_shared_name(const char *name)
         return nullptr;
     // Kept behind a pointer so that no exit-time code finds it destroyed.
     static auto *names = new std::unordered_set<std::string>;
-    return names->insert(name).first->c_str();
+    // The name asked for last: the records of a unit name one file mostly.
+    static const char *last = nullptr;
+    if (last != nullptr && (name == last || std::strcmp(name, last) == 0))
+        return last;
+    last = names->insert(name).first->c_str();
+    return last;
 }
 
 namespace {

@@ -317,111 +317,57 @@ int ocode_enumerate(ocode_t *list)
 
 // ------------------------------------------------------------ classification
 
-static int s_opcode(const ocode_t *node)
-{
-    return (node && node->type == OC_INST && node->data.inst.ins) ? node->data.inst.ins->opcode : 0;
-}
-
 // What the optimiser asks of every node's opcode, from the instruction
 // table once: whether it skips, returns (or resets), is a conditional
-// branch, or branches at all (skips, jumps and RESET too).
-struct opcode_classes_t {
-    static constexpr int kOpcodes = INST_PAGESEL + 1;
-    uint8_t skip[kOpcodes];
-    uint8_t returns[kOpcodes];
-    uint8_t conditional[kOpcodes];
-    uint8_t branches[kOpcodes];
-};
-
+// branch, branches at all (skips, jumps and RESET too), jumps always, or
+// calls.
 static int s_flow(int opcode)
 {
     return getFlowKind(opcode, KD_FAMILY_RUSK);
 }
 
-static opcode_classes_t s_make_opcode_classes()
+static_assert(INST_PAGESEL < ocode_opcode_classes_t::kOpcodes, "every opcode has a place in the table");
+
+static ocode_opcode_classes_t s_make_opcode_classes()
 {
-    opcode_classes_t t{};
-    for (int op = 0; op < opcode_classes_t::kOpcodes; op++) {
+    using c = ocode_opcode_classes_t;
+    c t{};
+    for (int op = 0; op <= INST_PAGESEL; op++) {
         const InstType type = static_cast<InstType>(op);
         const int flow = s_flow(op);
-        t.skip[op] = static_cast<uint8_t>(flow == KD_FLOW_SKIP);
-        t.returns[op] = static_cast<uint8_t>(flow == KD_FLOW_RETURN || flow == KD_FLOW_RESET);
-        t.conditional[op] = static_cast<uint8_t>(isConditionalBranch(type, KD_FAMILY_RUSK) != 0);
-        t.branches[op] = static_cast<uint8_t>(t.skip[op] || op == INST_BRA || op == INST_GOTO ||
-                                              t.conditional[op] || op == INST_RESET);
+        int of = 0;
+        if (flow == KD_FLOW_SKIP)
+            of |= c::SKIP | c::BRANCH;
+        if (flow == KD_FLOW_RETURN || flow == KD_FLOW_RESET)
+            of |= c::RETURN;
+        if (isConditionalBranch(type, KD_FAMILY_RUSK) != 0)
+            of |= c::CONDITIONAL | c::BRANCH;
+        if (op == INST_BRA || op == INST_GOTO)
+            of |= c::UNCONDITIONAL | c::BRANCH;
+        if (op == INST_RESET)
+            of |= c::BRANCH;
+        if (op == INST_CALL)
+            of |= c::CALL;
+        if (op == INST_RCALL)
+            of |= c::RCALL;
+        if (op == INST_CALLW)
+            of |= c::CALLW;
+        t.of[op] = static_cast<uint8_t>(of);
     }
     return t;
 }
 
-static const opcode_classes_t s_classes = s_make_opcode_classes();
+const ocode_opcode_classes_t ocode_opcode_classes = s_make_opcode_classes();
 
-static bool s_known(int opcode)
+// Past the table only what the instruction table says of the flow counts.
+int ocode_opcode_classes_outside(int opcode)
 {
-    return opcode >= 0 && opcode < opcode_classes_t::kOpcodes;
-}
-
-int is_skip_conditional(const ocode_t *node)
-{
-    const int op = s_opcode(node);
-    if (!s_known(op))
-        return s_flow(op) == KD_FLOW_SKIP ? 1 : 0;
-    return s_classes.skip[op];
-}
-
-// The returns and RESET: control does not come back after them.
-int is_return(const ocode_t *node)
-{
-    const int op = s_opcode(node);
-    if (!s_known(op)) {
-        const int flow = s_flow(op);
-        return flow == KD_FLOW_RETURN || flow == KD_FLOW_RESET ? 1 : 0;
-    }
-    return s_classes.returns[op];
-}
-
-int is_call(const ocode_t *node)
-{
-    return s_opcode(node) == INST_CALL;
-}
-
-int is_rcall(const ocode_t *node)
-{
-    return s_opcode(node) == INST_RCALL;
-}
-
-int is_callw(const ocode_t *node)
-{
-    return s_opcode(node) == INST_CALLW;
-}
-
-int is_unconditional_branch(const ocode_t *node)
-{
-    if (!node)
-        return 0;
-    if (node->type == OC_BRANCH)
-        return 1;
-    int op = s_opcode(node);
-    return op == INST_BRA || op == INST_GOTO;
-}
-
-int is_conditional_branch(const ocode_t *node)
-{
-    if (!node)
-        return 0;
-    if (node->type >= OC_BZ && node->type <= OC_BTFBC)
-        return 1;
-    const int op = s_opcode(node);
-    return s_known(op) && s_classes.conditional[op];
-}
-
-int is_branch(const ocode_t *node)
-{
-    if (!node)
-        return 0;
-    if (node->type >= OC_BRANCH && node->type <= OC_BTFBC)
-        return 1;
-    const int op = s_opcode(node);
-    return s_known(op) && s_classes.branches[op];
+    const int flow = s_flow(opcode);
+    if (flow == KD_FLOW_SKIP)
+        return ocode_opcode_classes_t::SKIP;
+    if (flow == KD_FLOW_RETURN || flow == KD_FLOW_RESET)
+        return ocode_opcode_classes_t::RETURN;
+    return 0;
 }
 
 // ------------------------------------------------------------------ listing

@@ -527,6 +527,19 @@ static int check_type(const char *text)
     }
     return IDENTIFIER;
 }
+// Passes over `length` bytes that make no token (blanks and line ends):
+// as s_take, without making them the token's text, which nothing reads
+// before the next token is taken.
+static void s_skip(size_t length)
+{
+    for (size_t i = 0; i < length; i++) {
+        if (s_input[s_pos + i] == '\n')
+            yylineno++;
+    }
+    s_pos += length;
+    if (length != 0)
+        s_bol = s_input[s_pos - 1] == '\n';
+}
 
 // ------------------------------------------------------------ the scanner
 
@@ -668,7 +681,7 @@ int yylex()
             while (s_at(p + n) == ' ' || s_at(p + n) == '\t')
                 n++;
         }
-        s_take(n);
+        s_skip(n);
     }
 }
 

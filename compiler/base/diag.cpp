@@ -29,7 +29,8 @@ const char *diag_file()
 void diag_set_position(long line, const char *file)
 {
     yylineno = line;
-    if (file)
+    // Mostly the file is the one already set: comparing is cheaper than copying.
+    if (file && yyfilename != file)
         yyfilename = file;
 }
 

@@ -5,6 +5,7 @@
 #ifndef COMPILER_PTR_MAP_H
 #define COMPILER_PTR_MAP_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -77,13 +78,21 @@ public:
     }
     bool empty() const { return m_used == 0; }
     size_t size() const { return m_used; }
+    // A small array stays for the next entries (a cache cleared for every
+    // statement would allocate it again each time); a large one goes.
     void clear()
     {
-        m_slots.clear();
+        if (m_filled == 0)
+            return;
+        if (m_slots.size() <= kKeptSlots)
+            std::fill(m_slots.begin(), m_slots.end(), slot_t{Traits::empty(), V{}});
+        else
+            m_slots.clear();
         m_used = m_filled = 0;
     }
 
 private:
+    static constexpr size_t kKeptSlots = 1024;
     struct slot_t {
         key_t key;
         V value;

@@ -107,6 +107,36 @@ TEST(UtilOpenMap, AgreesWithAnOrderedMap)
         [](uint32_t i) { return pair_t{i / 70, i % 70}; });
 }
 
+// A map cleared over and over, with few entries (its array stays) and with
+// many (its array goes): no entry of before survives a clear, and the
+// entries after it are all found.
+TEST(UtilOpenMap, ClearedMapTakesNewEntries)
+{
+    keys_t keys;
+    util_ptr_map_t<int32_t> map;
+    const uint32_t counts[] = {3, 40, 3000, 5, 0, 2500, 1};
+    uint32_t first = 0;
+    for (uint32_t count : counts) {
+        SCOPED_TRACE(count);
+        for (uint32_t i = 0; i < count; i++)
+            map.insert(keys.at(first + i), static_cast<int32_t>(first + i));
+        for (uint32_t i = 0; i < count; i += 2)
+            map.erase(keys.at(first + i));
+        for (uint32_t i = 0; i < count; i++) {
+            const int32_t *got = map.find(keys.at(first + i));
+            ASSERT_EQ(got != nullptr, i % 2 == 1) << i;
+            if (got != nullptr) {
+                ASSERT_EQ(*got, static_cast<int32_t>(first + i));
+            }
+        }
+        map.clear();
+        EXPECT_TRUE(map.empty());
+        for (uint32_t i = 0; i < count; i++)
+            ASSERT_EQ(map.find(keys.at(first + i)), nullptr) << i;
+        first = (first + count) % 2000;
+    }
+}
+
 // Appends one at a time and several at once, drops of keys with and
 // without a chain; each entry keeps its index and what was written to it.
 TEST(UtilChainMap, AgreesWithVectorsByKey)

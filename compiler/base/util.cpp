@@ -374,7 +374,12 @@ const char *util_shared_name(const char *name)
         return nullptr;
     // Kept behind a pointer so that no exit-time code finds it destroyed.
     static auto *names = new std::unordered_set<std::string>;
-    return names->insert(name).first->c_str();
+    // The name asked for last: the records of a unit name one file mostly.
+    static const char *last = nullptr;
+    if (last != nullptr && (name == last || std::strcmp(name, last) == 0))
+        return last;
+    last = names->insert(name).first->c_str();
+    return last;
 }
 
 namespace {
@@ -481,5 +486,98 @@ void util_pool_free(util_pool_t *pool, void *record)
 #else
     std::memcpy(record, &pool->free_list, sizeof(void *));
     pool->free_list = record;
+#endif
+}
+
+// A chunk's header; each block follows the chunk's address (a word), so
+// that freeing a block finds its chunk. The chunk goes when its last block
+// does, unless its group still cuts from it: then the group starts it over.
+struct util_group_chunk_t {
+    util_group_t *group; // null once the group has moved on to another chunk
+    size_t live;         // blocks not yet freed
+};
+
+#if !defined(UTIL_SANITIZED)
+namespace {
+// A chunk and the heap's own header make 64 KB.
+constexpr size_t kGroupChunk = (size_t{64} << 10) - 2 * sizeof(size_t);
+constexpr size_t kGroupWord = sizeof(void *);
+constexpr size_t kGroupFirst = sizeof(util_group_chunk_t);
+
+size_t s_group_round(size_t size)
+{
+    return (size + kGroupWord - 1) & ~(kGroupWord - 1);
+}
+
+util_group_chunk_t *s_group_chunk(size_t bytes, util_group_t *group)
+{
+    auto *chunk = static_cast<util_group_chunk_t *>(std::malloc(bytes));
+    if (chunk == nullptr)
+        post_error(101);
+    chunk->group = group;
+    chunk->live = 0;
+    return chunk;
+}
+
+// The group moves on from its chunk, which goes now if it holds no block.
+void s_group_leave(util_group_t *group)
+{
+    util_group_chunk_t *chunk = group->chunk;
+    group->chunk = nullptr;
+    if (chunk == nullptr)
+        return;
+    chunk->group = nullptr;
+    if (chunk->live == 0)
+        std::free(chunk);
+}
+} // namespace
+#endif
+
+void *util_group_alloc(util_group_t *group, size_t size)
+{
+#if defined(UTIL_SANITIZED)
+    (void)group;
+    return util_kept_alloc(size);
+#else
+    const size_t need = kGroupWord + s_group_round(size);
+    char *at;
+    util_group_chunk_t *chunk;
+    if (kGroupFirst + need > kGroupChunk) {
+        // A block larger than a chunk has one to itself.
+        chunk = s_group_chunk(kGroupFirst + need, nullptr);
+        at = reinterpret_cast<char *>(chunk) + kGroupFirst;
+    } else {
+        if (group->chunk == nullptr || group->used + need > kGroupChunk) {
+            s_group_leave(group);
+            group->chunk = s_group_chunk(kGroupChunk, group);
+            group->used = kGroupFirst;
+        }
+        chunk = group->chunk;
+        at = reinterpret_cast<char *>(chunk) + group->used;
+        group->used += need;
+    }
+    chunk->live++;
+    std::memcpy(at, &chunk, sizeof chunk);
+    std::memset(at + kGroupWord, 0, size);
+    return at + kGroupWord;
+#endif
+}
+
+void util_group_free(void *block)
+{
+    if (block == nullptr)
+        return;
+#if defined(UTIL_SANITIZED)
+    std::free(block);
+#else
+    util_group_chunk_t *chunk;
+    std::memcpy(&chunk, static_cast<char *>(block) - kGroupWord, sizeof chunk);
+    KV_ASSERT(chunk->live > 0);
+    if (--chunk->live != 0)
+        return;
+    if (chunk->group != nullptr)
+        chunk->group->used = kGroupFirst;
+    else
+        std::free(chunk);
 #endif
 }

@@ -148,6 +148,25 @@ struct util_pool_t {
 void *util_pool_alloc(util_pool_t *pool);
 void util_pool_free(util_pool_t *pool, void *record);
 
+// Blocks made together that mostly die together, such as the nodes of a
+// function's trees: a group cuts its blocks one after the other from chunks
+// of its own (64 KB), and a chunk goes back to the heap when the last of
+// its blocks is freed. What a phase frees is then whole chunks, which the
+// records made next reuse, rather than holes spread between records that
+// live on. A block that is never freed keeps its chunk. Built with the
+// address sanitizer, each block is an allocation of its own, kept like
+// util_kept_alloc's.
+struct util_group_chunk_t;
+struct util_group_t {
+    util_group_chunk_t *chunk; // the chunk blocks are cut from; null at first
+    size_t used;               // bytes of it taken
+};
+// A zero-filled block of `size` bytes, aligned for pointers and 64-bit
+// numbers; running out of memory is diagnostic 101.
+void *util_group_alloc(util_group_t *group, size_t size);
+// Frees a block of any group; null is accepted.
+void util_group_free(void *block);
+
 // Blocks the compiler keeps until it exits: later passes share them, and they
 // are never freed one by one (a whole tree of them may be). In a sanitized
 // build the leak checker is told that such a block is no leak, so that it

@@ -346,3 +346,73 @@ TEST(UtilPool, RecordsAreDistinctAndZeroFilled)
             util_pool_free(&pool, made[i]);
     // The slabs themselves stay, as the compiler's do.
 }
+
+// Blocks of a group, of sizes within a chunk and beyond, over many chunks:
+// each is zero-filled, aligned for a pointer and keeps its bytes while
+// others come and go. Freeing half of them must not hand back a chunk that
+// still holds a block: the blocks and heap allocations made next would then
+// overwrite the survivors.
+TEST(UtilGroup, BlocksKeepTheirBytesWhileOthersComeAndGo)
+{
+    const size_t sizes[] = {1, 7, 8, 24, 176, 4000, 70000};
+    struct block_t {
+        unsigned char *at;
+        size_t size;
+        unsigned char fill;
+    };
+    util_group_t group{};
+    std::vector<block_t> live;
+    auto make = [&](size_t i) {
+        size_t size = sizes[i % (sizeof sizes / sizeof sizes[0])];
+        auto *at = static_cast<unsigned char *>(util_group_alloc(&group, size));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(at) % alignof(void *), 0u) << size;
+        for (size_t k = 0; k < size; k++)
+            ASSERT_EQ(at[k], 0) << "block " << i << " of " << size << " bytes, byte " << k;
+        unsigned char fill = static_cast<unsigned char>(i * 37 + 1);
+        std::memset(at, fill, size);
+        live.push_back({at, size, fill});
+    };
+    auto intact = [&]() {
+        for (const block_t &b : live)
+            for (size_t k = 0; k < b.size; k++)
+                ASSERT_EQ(b.at[k], b.fill) << b.size << " bytes, byte " << k;
+    };
+    for (size_t i = 0; i < 700; i++)
+        make(i);
+    std::vector<block_t> kept;
+    for (size_t i = 0; i < live.size(); i++) {
+        if (i % 2 == 0)
+            util_group_free(live[i].at);
+        else
+            kept.push_back(live[i]);
+    }
+    live = kept;
+    util_group_free(nullptr);
+    std::vector<void *> heap;
+    for (size_t i = 700; i < 1400; i++) {
+        make(i);
+        heap.push_back(std::calloc(1, sizes[i % (sizeof sizes / sizeof sizes[0])]));
+        std::memset(heap.back(), 0xA5, 1);
+    }
+    intact();
+    for (void *p : heap)
+        std::free(p);
+    for (const block_t &b : live)
+        util_group_free(b.at);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Once every block it cut is freed, the chunk a group cuts from serves its
+// next blocks from its start (a sanitized build has no chunks).
+TEST(UtilGroup, ChunkInUseStartsOverWhenItsBlocksAreFreed)
+{
+    util_group_t group{};
+    void *first = util_group_alloc(&group, 24);
+    void *second = util_group_alloc(&group, 40);
+    util_group_free(second);
+    util_group_free(first);
+    void *again = util_group_alloc(&group, 16);
+    EXPECT_EQ(again, first);
+    util_group_free(again);
+}
+#endif

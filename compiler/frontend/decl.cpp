@@ -249,7 +249,7 @@ static pcodehl_t *s_declaration(typehl_t *specifiers, pcodehl_t *name, typehl_t 
     if (specifiers != nullptr) {
         typehl_t *copy = typehl_copy(specifiers);
         typehl_append(type, copy->head);
-        std::free(copy);
+        typehl_free_record(copy);
     }
     KV_ASSERT(name != nullptr && name->opcode == H_IDENT);
     long line = name->line;
@@ -294,7 +294,7 @@ typenodehl_t *member_declaring_list(typehl_t *specifiers, pcodehl_t *name, pcode
         typehl_t *copy = typehl_copy(specifiers);
         if (copy != nullptr) {
             typehl_append(type, copy->head);
-            std::free(copy);
+            typehl_free_record(copy);
         }
         w->data[1].p = type;
     } else {

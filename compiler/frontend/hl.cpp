@@ -29,10 +29,23 @@ char *hl_strdup(const char *text)
 
 // ------------------------------------------------------------- primitives
 
+// The nodes and type words of the unit's tree come from groups: those of
+// the functions' bodies, freed a function at a time as the unit is
+// translated, from one, the rest, freed with the whole tree, from the other.
+// The chunks of the first go back to the heap as the bodies go.
+static util_group_t s_tree;
+static util_group_t s_bodies;
+static util_group_t *s_group = &s_tree;
+
+void hl_function_body(int inside)
+{
+    s_group = inside != 0 ? &s_bodies : &s_tree;
+}
+
 pcodehl_t *new_pcodehl(int32_t kind, pcodehl_t *child1, pcodehl_t *child2, long line,
                        const char *file)
 {
-    pcodehl_t *n = static_cast<pcodehl_t *>(hl_alloc(sizeof(pcodehl_t)));
+    pcodehl_t *n = static_cast<pcodehl_t *>(util_group_alloc(s_group, sizeof(pcodehl_t)));
     n->opcode = kind;
     n->child1 = child1;
     n->child2 = child2;
@@ -43,14 +56,14 @@ pcodehl_t *new_pcodehl(int32_t kind, pcodehl_t *child1, pcodehl_t *child2, long 
 
 typenodehl_t *new_typenodehl(int32_t kind)
 {
-    typenodehl_t *w = static_cast<typenodehl_t *>(hl_alloc(sizeof(typenodehl_t)));
+    typenodehl_t *w = static_cast<typenodehl_t *>(util_group_alloc(s_group, sizeof(typenodehl_t)));
     w->kind = kind;
     return w;
 }
 
 typehl_t *new_typehl()
 {
-    return static_cast<typehl_t *>(hl_alloc(sizeof(typehl_t)));
+    return static_cast<typehl_t *>(util_group_alloc(s_group, sizeof(typehl_t)));
 }
 
 typehl_t *typehl_single(typenodehl_t *word)
@@ -114,9 +127,14 @@ void typenodehl_free(typenodehl_t *word)
 {
     while (word != nullptr) {
         typenodehl_t *next = word->next;
-        std::free(word);
+        util_group_free(word);
         word = next;
     }
+}
+
+void typehl_free_record(typehl_t *list)
+{
+    util_group_free(list);
 }
 
 void typehl_free(typehl_t *list)
@@ -124,7 +142,7 @@ void typehl_free(typehl_t *list)
     if (list == nullptr)
         return;
     typenodehl_free(list->head);
-    std::free(list);
+    typehl_free_record(list);
 }
 
 void hl_type_free(typehl_t *list)
@@ -152,13 +170,15 @@ void hl_free_ast(pcodehl_t *node)
             std::free(n->data[0].p);
             break;
         case H_DECL:
+        case H_CAST:
+        case H_SIZEOFTYPE:
             typehl_free(static_cast<typehl_t *>(n->data[0].p));
             break;
         default:
             break;
         }
         std::free(n->pragma);
-        std::free(n);
+        util_group_free(n);
     }
 }
 

@@ -113,11 +113,18 @@ typenodehl_t *typehl_append(typehl_t *list, typenodehl_t *word);
 typenodehl_t *typehl_insert(typehl_t *list, typenodehl_t *word);
 typehl_t *typehl_copy(const typehl_t *list);
 void typehl_free(typehl_t *list);
+// Frees the list record alone, its words having been linked elsewhere.
+void typehl_free_record(typehl_t *list);
 void hl_type_free(typehl_t *list);
 void typenodehl_free(typenodehl_t *word);
 void hl_free_ast(pcodehl_t *node);
 // Frees the node's subtrees and leaves the node itself, without children.
 void hl_free_children(pcodehl_t *node);
+// Between 1 and 0 the nodes and words made are those of a function's body,
+// which go a function at a time; they are kept apart from the rest of the
+// tree so that the heap gets their memory back whole. Where a node is kept
+// changes nothing else.
+void hl_function_body(int inside);
 
 // Debugging dumps to standard output.
 void hl_print_ast(const pcodehl_t *node);

@@ -85,7 +85,7 @@ static typehl_t *s_join(typehl_t *list, typehl_t *more)
 {
     if (more != nullptr) {
         typehl_append(list, more->head);
-        std::free(more);
+        typehl_free_record(more);
     }
     return list;
 }
@@ -164,6 +164,7 @@ static hl_enumerator_t *s_enumerator(char *name, pcodehl_t *value)
 static pcodehl_t *s_function_def(typehl_t *specifiers, const parse_value_t &declarator,
                                  pcodehl_t *body)
 {
+    hl_function_body(0);
     pcodehl_t *ident = NODE(declarator);
     typehl_t *type = LIST(declarator, 1);
     pcodehl_t *f = function_definition(specifiers, type, ident->data[0].s, body, ident->line,
@@ -175,7 +176,25 @@ static pcodehl_t *s_function_def(typehl_t *specifiers, const parse_value_t &decl
     std::free(file);
     decl_exit_function_scope();
     decl_discard_parameter_scopes();
+    // Each declarator took a copy of the specifiers.
+    typehl_free(specifiers);
     return def;
+}
+
+/* The end of a declaration: its declarators took copies of the specifiers
+   kept in word 1. */
+static void s_end_declaration(parse_value_t &list)
+{
+    typehl_free(LIST(list, 1));
+    SET(list, 1, nullptr);
+    decl_discard_parameter_scopes();
+}
+
+/* The end of a member declaration: as above, for the members' specifiers. */
+static void s_end_members(parse_value_t &list)
+{
+    typehl_free(LIST(list, 1));
+    SET(list, 1, nullptr);
 }
 
 static void s_old_style()
@@ -590,8 +609,8 @@ asm_operand
 declaration
     : sue_declaration_specifier ';' { SET($$, 0, sue_specifier(LIST($1, 0))); decl_discard_parameter_scopes(); }
     | sue_type_specifier ';' { SET($$, 0, sue_specifier(LIST($1, 0))); decl_discard_parameter_scopes(); }
-    | declarator_list ';' { decl_discard_parameter_scopes(); }
-    | untyped_declarator_list ';' { decl_discard_parameter_scopes(); }
+    | declarator_list ';' { s_end_declaration($$); }
+    | untyped_declarator_list ';' { s_end_declaration($$); }
     ;
 
 untyped_declarator_list
@@ -783,9 +802,12 @@ member_declaration_list
 
 member_declaration
     : sue_type_specifier ';'
-        { SET($$, 0, s_list1(member_declaring_list(LIST($1, 0), nullptr, nullptr, nullptr))); }
-    | typed_member_list ';'
-    | untyped_member_list ';'
+        {
+            SET($$, 0, s_list1(member_declaring_list(LIST($1, 0), nullptr, nullptr, nullptr)));
+            typehl_free(LIST($1, 0));
+        }
+    | typed_member_list ';' { s_end_members($$); }
+    | untyped_member_list ';' { s_end_members($$); }
     ;
 
 typed_member_list
@@ -1071,7 +1093,7 @@ function_def
 
 /* The parameters of the definition stay visible in its body. */
 function_scope
-    : %empty { decl_enter_function_scope(LIST($0, 1)); }
+    : %empty { decl_enter_function_scope(LIST($0, 1)); hl_function_body(1); }
     ;
 
 %%
@@ -1091,6 +1113,7 @@ int yyinitparse()
         return 1;
     scan_lookup_typedef = s_scan_lookup;
     enter_typedef_scope();
+    hl_function_body(0);
     return 0;
 }
 

@@ -527,6 +527,19 @@ static int check_type(const char *text)
     }
     return IDENTIFIER;
 }
+// Passes over `length` bytes that make no token (blanks and line ends):
+// as s_take, without making them the token's text, which nothing reads
+// before the next token is taken.
+static void s_skip(size_t length)
+{
+    for (size_t i = 0; i < length; i++) {
+        if (s_input[s_pos + i] == '\n')
+            yylineno++;
+    }
+    s_pos += length;
+    if (length != 0)
+        s_bol = s_input[s_pos - 1] == '\n';
+}
 
 // ------------------------------------------------------------ the scanner
 
@@ -661,8 +674,14 @@ int yylex()
             yylval.w[0].i = TOK_NEWLINE;
             return TOK_NEWLINE;
         }
-        // Blanks, line ends, form feeds and every other character.
-        s_take(1);
+        // Blanks, line ends, form feeds and every other character; a run of
+        // spaces and tabs in one step, as each of them would end here.
+        size_t n = 1;
+        if (c == ' ' || c == '\t') {
+            while (s_at(p + n) == ' ' || s_at(p + n) == '\t')
+                n++;
+        }
+        s_skip(n);
     }
 }
 

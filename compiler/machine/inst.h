@@ -15,13 +15,15 @@ enum { NO_OP = 0, SYMBOL_OP = 1, LITERAL_OP = 2 };
 // Number of operand slots in a record.
 constexpr int INST_OPERANDS = 4;
 
+// A unit's instructions are all alive while the optimiser runs, so the
+// records are packed: an operand takes 16 bytes, a record 68.
 struct operand_t {
-    int32_t type; // NO_OP, SYMBOL_OP, LITERAL_OP
+    uint8_t type; // NO_OP, SYMBOL_OP, LITERAL_OP
     // Relocation type (RELOCT_...) of a SYMBOL_OP operand; -1 for none.
-    // Literal operands leave it 0. (Beside the type: the record stays small.)
+    // Literal operands leave it 0.
     int16_t reloc;
-    // Kept to four-byte alignment, so that an operand takes 20 bytes, not
-    // 24: a unit's instructions are all alive while the optimiser runs.
+    // Kept to four-byte alignment, so that the symbol and its offset take
+    // 12 bytes, not 16.
     union {
         struct __attribute__((packed, aligned(4))) {
             symbol_t *sym;  // not owned
@@ -32,7 +34,7 @@ struct operand_t {
 };
 
 struct inst_t {
-    int32_t opcode;        // instruction type id (InstType)
+    int16_t opcode;        // instruction type id (InstType)
     uint8_t is_inline_asm; // 1 when written by the user as inline assembly
     operand_t operand[INST_OPERANDS]; // filled from the first on
 };

@@ -317,96 +317,57 @@ int ocode_enumerate(ocode_t *list)
 
 // ------------------------------------------------------------ classification
 
-static int s_opcode(const ocode_t *node)
+// What the optimiser asks of every node's opcode, from the instruction
+// table once: whether it skips, returns (or resets), is a conditional
+// branch, branches at all (skips, jumps and RESET too), jumps always, or
+// calls.
+static int s_flow(int opcode)
 {
-    return (node && node->type == OC_INST && node->data.inst.ins) ? node->data.inst.ins->opcode : 0;
+    return getFlowKind(opcode, KD_FAMILY_RUSK);
 }
 
-// The opcode class that is_branch asks about too.
-static int s_skip_opcode(int opcode);
+static_assert(INST_PAGESEL < ocode_opcode_classes_t::kOpcodes, "every opcode has a place in the table");
 
-int is_skip_conditional(const ocode_t *node)
+static ocode_opcode_classes_t s_make_opcode_classes()
 {
-    return s_skip_opcode(s_opcode(node));
-}
-
-static int s_skip_opcode(int opcode)
-{
-    return getFlowKind(opcode, KD_FAMILY_RUSK) == KD_FLOW_SKIP ? 1 : 0;
-}
-
-// The returns and RESET: control does not come back after them.
-int is_return(const ocode_t *node)
-{
-    const int flow = getFlowKind(s_opcode(node), KD_FAMILY_RUSK);
-    return flow == KD_FLOW_RETURN || flow == KD_FLOW_RESET ? 1 : 0;
-}
-
-int is_call(const ocode_t *node)
-{
-    return s_opcode(node) == INST_CALL;
-}
-
-int is_rcall(const ocode_t *node)
-{
-    return s_opcode(node) == INST_RCALL;
-}
-
-int is_callw(const ocode_t *node)
-{
-    return s_opcode(node) == INST_CALLW;
-}
-
-int is_unconditional_branch(const ocode_t *node)
-{
-    if (!node)
-        return 0;
-    if (node->type == OC_BRANCH)
-        return 1;
-    int op = s_opcode(node);
-    return op == INST_BRA || op == INST_GOTO;
-}
-
-// Whether each opcode is a conditional branch, and whether it branches
-// (skips, jumps and RESET too): the optimiser asks this of every node.
-struct branch_opcodes_t {
-    static constexpr int kOpcodes = INST_PAGESEL + 1;
-    uint8_t conditional[kOpcodes];
-    uint8_t branches[kOpcodes];
-};
-
-static branch_opcodes_t s_make_branch_opcodes()
-{
-    branch_opcodes_t t{};
-    for (int op = 0; op < branch_opcodes_t::kOpcodes; op++) {
+    using c = ocode_opcode_classes_t;
+    c t{};
+    for (int op = 0; op <= INST_PAGESEL; op++) {
         const InstType type = static_cast<InstType>(op);
-        t.conditional[op] = static_cast<uint8_t>(isConditionalBranch(type, KD_FAMILY_RUSK) != 0);
-        t.branches[op] = static_cast<uint8_t>(s_skip_opcode(op) || op == INST_BRA || op == INST_GOTO ||
-                                              t.conditional[op] || op == INST_RESET);
+        const int flow = s_flow(op);
+        int of = 0;
+        if (flow == KD_FLOW_SKIP)
+            of |= c::SKIP | c::BRANCH;
+        if (flow == KD_FLOW_RETURN || flow == KD_FLOW_RESET)
+            of |= c::RETURN;
+        if (isConditionalBranch(type, KD_FAMILY_RUSK) != 0)
+            of |= c::CONDITIONAL | c::BRANCH;
+        if (op == INST_BRA || op == INST_GOTO)
+            of |= c::UNCONDITIONAL | c::BRANCH;
+        if (op == INST_RESET)
+            of |= c::BRANCH;
+        if (op == INST_CALL)
+            of |= c::CALL;
+        if (op == INST_RCALL)
+            of |= c::RCALL;
+        if (op == INST_CALLW)
+            of |= c::CALLW;
+        t.of[op] = static_cast<uint8_t>(of);
     }
     return t;
 }
 
-static const branch_opcodes_t s_branch_opcodes = s_make_branch_opcodes();
+const ocode_opcode_classes_t ocode_opcode_classes = s_make_opcode_classes();
 
-int is_conditional_branch(const ocode_t *node)
+// Past the table only what the instruction table says of the flow counts.
+int ocode_opcode_classes_outside(int opcode)
 {
-    if (!node)
-        return 0;
-    if (node->type >= OC_BZ && node->type <= OC_BTFBC)
-        return 1;
-    const int op = s_opcode(node);
-    return op >= 0 && op < branch_opcodes_t::kOpcodes && s_branch_opcodes.conditional[op];
-}
-
-int is_branch(const ocode_t *node)
-{
-    if (!node)
-        return 0;
-    if (node->type >= OC_BRANCH && node->type <= OC_BTFBC)
-        return 1;
-    const int op = s_opcode(node);
-    return op >= 0 && op < branch_opcodes_t::kOpcodes && s_branch_opcodes.branches[op];
+    const int flow = s_flow(opcode);
+    if (flow == KD_FLOW_SKIP)
+        return ocode_opcode_classes_t::SKIP;
+    if (flow == KD_FLOW_RETURN || flow == KD_FLOW_RESET)
+        return ocode_opcode_classes_t::RETURN;
+    return 0;
 }
 
 // ------------------------------------------------------------------ listing

@@ -53,8 +53,12 @@ enum {
     RESOLVED_INVERTED_GOTO = 5   // inverted conditional branch over GOTO
 };
 
+// A program's code is mostly these records, all alive while the optimiser
+// runs: the fields are packed to 88 bytes.
 struct ocode_t {
-    int32_t type;         // OC_NOP ... OC_POP_TEMPS
+    uint8_t type;         // OC_NOP ... OC_POP_TEMPS
+    uint8_t is_immutable; // 1 on OC_BFUNCT and OC_EFUNCT
+    uint8_t dead_flags;   // dead-code pass: bit 0 essential, bit 1 queued
     int32_t seq;          // position, set by ocode_enumerate
     int32_t pa_key;       // procedural abstraction: equal instructions, equal keys
     int32_t line;
@@ -88,16 +92,13 @@ struct ocode_t {
                     int32_t slot;  // SRC_IDX: frame-slot offset
                 } file;
                 int32_t offset;   // byte offset added to the symbol
-                int32_t access;
-                int32_t bit;      // 0-7
+                int8_t access;    // 1: through the bank register
+                int8_t bit;       // 0-7
                 int8_t src_type;  // SRC_SYMBOL or SRC_IDX
             } data;
         } branch;
     } data;
     const char *file; // shared copy (util_shared_name)
-    // Last, side by side: a program's code is mostly these records.
-    uint8_t is_immutable; // 1 on OC_BFUNCT and OC_EFUNCT
-    uint8_t dead_flags;   // dead-code pass: bit 0 essential, bit 1 queued
 };
 
 // The last node of a list (null for none). Walks from the end noted for
@@ -165,16 +166,84 @@ void ocodeFree(ocode_t *node);
 int ocode_enumerate(ocode_t *list);
 
 // Classification; an OC_INST node is judged by its opcode. A null node is
-// none of these.
-int is_skip_conditional(const ocode_t *node);
-int is_return(const ocode_t *node);
-int is_call(const ocode_t *node);
-int is_rcall(const ocode_t *node);
-int is_callw(const ocode_t *node);
-int is_unconditional_branch(const ocode_t *node);
-int is_conditional_branch(const ocode_t *node);
+// none of these. The optimiser asks these of every node many times: they
+// read a table made from the instruction table once.
+struct ocode_opcode_classes_t {
+    static constexpr int kOpcodes = 128; // more than there are opcodes
+    enum : uint8_t {
+        SKIP = 1,              // skips the next instruction
+        RETURN = 2,            // a return or RESET: control does not come back
+        CONDITIONAL = 4,       // a conditional branch
+        BRANCH = 8,            // skips, branches and RESET
+        UNCONDITIONAL = 16,    // BRA and GOTO
+        CALL = 32,
+        RCALL = 64,
+        CALLW = 128
+    };
+    uint8_t of[kOpcodes]; // the classes of each opcode
+};
+extern const ocode_opcode_classes_t ocode_opcode_classes;
+
+// The node's opcode; 0 when it is no instruction.
+inline int ocode_opcode(const ocode_t *node)
+{
+    return (node && node->type == OC_INST && node->data.inst.ins) ? node->data.inst.ins->opcode : 0;
+}
+// The classes of the opcode (from the instruction table itself when the
+// opcode is out of the table's range).
+int ocode_opcode_classes_outside(int opcode);
+inline int ocode_classes_of(int opcode)
+{
+    if (opcode >= 0 && opcode < ocode_opcode_classes_t::kOpcodes)
+        return ocode_opcode_classes.of[opcode];
+    return ocode_opcode_classes_outside(opcode);
+}
+
+inline int is_skip_conditional(const ocode_t *node)
+{
+    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::SKIP) != 0;
+}
+inline int is_return(const ocode_t *node)
+{
+    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::RETURN) != 0;
+}
+inline int is_call(const ocode_t *node)
+{
+    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::CALL) != 0;
+}
+inline int is_rcall(const ocode_t *node)
+{
+    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::RCALL) != 0;
+}
+inline int is_callw(const ocode_t *node)
+{
+    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::CALLW) != 0;
+}
+inline int is_unconditional_branch(const ocode_t *node)
+{
+    if (!node)
+        return 0;
+    if (node->type == OC_BRANCH)
+        return 1;
+    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::UNCONDITIONAL) != 0;
+}
+inline int is_conditional_branch(const ocode_t *node)
+{
+    if (!node)
+        return 0;
+    if (node->type >= OC_BZ && node->type <= OC_BTFBC)
+        return 1;
+    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::CONDITIONAL) != 0;
+}
 // Branch pseudo-instructions, and instructions that skip, branch or reset.
-int is_branch(const ocode_t *node);
+inline int is_branch(const ocode_t *node)
+{
+    if (!node)
+        return 0;
+    if (node->type >= OC_BRANCH && node->type <= OC_BTFBC)
+        return 1;
+    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::BRANCH) != 0;
+}
 
 // Prints one line of the debugging listing to standard output (a line break
 // after it when `newline` is not 0); returns 1 for a node that occupies

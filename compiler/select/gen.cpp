@@ -186,15 +186,20 @@ void generate_code(stmt_t *list)
         pcodell_t *tree = stmt->tree;
         if (tree == nullptr)
             continue;
+        if (tree->opcode == I_BFUNCT) {
+            stmt = s_function(st, stmt);
+            continue;
+        }
         if (tree->opcode == I_SECTION) {
             s_section_statement(st, tree);
-        } else if (tree->opcode == I_BFUNCT) {
-            stmt = s_function(st, stmt);
         } else {
             ocode_t *code = s_reduce_statement(tree);
             if (code != nullptr)
                 _assert("s_attrib_stack[0].ilist == NULL", __FILE__, __LINE__);
         }
+        // A statement outside the functions is done with as well.
+        pcodellFreeTree(tree);
+        stmt->tree = nullptr;
     }
     tmp_exit_main();
 }

@@ -287,6 +287,11 @@ static initializer_t *s_initialize_scalar(const type_t *type, cursor_t *c, bool 
                 s_post(&at, 1214);
             }
         }
+        if (!automatic) {
+            // The records hold what the value said: its tree goes.
+            pcodellFreeTree(value);
+            at.item->value = nullptr;
+        }
     }
     if (braced)
         s_close(c);
@@ -458,6 +463,9 @@ static initializer_t *s_initialize_array(const type_t *type, cursor_t *c, bool a
         symbol_t *lit = s_string_literal(c->item->value);
         cursor_t at = *c;
         s_advance(c);
+        // The bytes are the literal's: the tree naming it goes.
+        pcodellFreeTree(at.item->value);
+        at.item->value = nullptr;
         int32_t len = lit->data.var.string_length;
         lit->data.var.count--;
         if (n == 0) {

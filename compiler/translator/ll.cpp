@@ -92,6 +92,14 @@ static pcodell_t *s_fold_float(const pcodell_t *left, float result, long line, c
     return ll_constant(left->data.expr.cnst.value.type, const_float_bits(result), line, file);
 }
 
+// The constant two constant operands fold into; the operands are freed.
+static pcodell_t *s_folded(pcodell_t *result, pcodell_t *l, pcodell_t *r)
+{
+    pcodellFreeTree(l);
+    pcodellFreeTree(r);
+    return result;
+}
+
 static pcodell_t *s_binary(int opcode, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     return pcodell_create(opcode, l, r, line, file);
@@ -389,9 +397,13 @@ pcodell_t *ll_reference(pcodell_t *tree, int location, int range, long, const ch
 {
     KV_ASSERT(location == RAM_LOC || location == ROM_LOC);
     KV_ASSERT(range == NEAR_RANGE || range == FAR_RANGE);
-    if (isPcodellIndirection(tree))
-        return tree->left;
-    return tree;
+    if (!isPcodellIndirection(tree))
+        return tree;
+    // The address alone: the indirection node goes.
+    pcodell_t *address = tree->left;
+    tree->left = nullptr;
+    pcodellFreeTree(tree);
+    return address;
 }
 
 pcodell_t *ll_member_access(pcodell_t *s, const member_t *m, long line, const char *file)
@@ -699,8 +711,8 @@ pcodell_t *ll_add(pcodell_t *l, pcodell_t *r, long line, const char *file)
     int32_t size = s_size(l);
     if (s_both_constant(l, r)) {
         if (type_is_float(l->type))
-            return s_fold_float(l, s_float_of(l) + s_float_of(r), line, file);
-        return s_fold_int(l, 8 * s_width_index(size) + 8, s_bits_of(l) + s_bits_of(r), line, file);
+            return s_folded(s_fold_float(l, s_float_of(l) + s_float_of(r), line, file), l, r);
+        return s_folded(s_fold_int(l, 8 * s_width_index(size) + 8, s_bits_of(l) + s_bits_of(r), line, file), l, r);
     }
     if (s_basic_arith(l->type) && s_basic_arith(r->type)) {
         if (type_is_float(l->type))
@@ -716,8 +728,8 @@ pcodell_t *ll_sub(pcodell_t *l, pcodell_t *r, long line, const char *file)
     int32_t size = s_size(l);
     if (s_both_constant(l, r)) {
         if (type_is_float(l->type))
-            return s_fold_float(l, s_float_of(l) - s_float_of(r), line, file);
-        return s_fold_int(l, 8 * s_width_index(size) + 8, s_bits_of(l) - s_bits_of(r), line, file);
+            return s_folded(s_fold_float(l, s_float_of(l) - s_float_of(r), line, file), l, r);
+        return s_folded(s_fold_int(l, 8 * s_width_index(size) + 8, s_bits_of(l) - s_bits_of(r), line, file), l, r);
     }
     if (s_basic_arith(l->type) && s_basic_arith(r->type)) {
         if (type_is_float(l->type))
@@ -733,8 +745,8 @@ pcodell_t *ll_mul(pcodell_t *l, pcodell_t *r, long line, const char *file)
     int32_t size = s_size(l);
     if (s_both_constant(l, r)) {
         if (type_is_float(l->type))
-            return s_fold_float(l, s_float_of(l) * s_float_of(r), line, file);
-        return s_fold_int(l, 8 * s_width_index(size) + 8, s_bits_of(l) * s_bits_of(r), line, file);
+            return s_folded(s_fold_float(l, s_float_of(l) * s_float_of(r), line, file), l, r);
+        return s_folded(s_fold_int(l, 8 * s_width_index(size) + 8, s_bits_of(l) * s_bits_of(r), line, file), l, r);
     }
     if (!type_is_integer(l->type))
         return s_binary(I_MULF, l, r, line, file);
@@ -748,7 +760,7 @@ pcodell_t *ll_div(pcodell_t *l, pcodell_t *r, long line, const char *file)
         if (type_is_float(l->type)) {
             float divisor = s_float_of(r);
             if (divisor != 0.0f)
-                return s_fold_float(l, s_float_of(l) / divisor, line, file);
+                return s_folded(s_fold_float(l, s_float_of(l) / divisor, line, file), l, r);
             post_error(1104);
         } else {
             int bits = 8 * s_width_index(size) + 8;
@@ -756,11 +768,11 @@ pcodell_t *ll_div(pcodell_t *l, pcodell_t *r, long line, const char *file)
             if (type_is_signed(l->type) || type_is_signed(r->type)) {
                 int64_t d = s_sext(b, bits);
                 if (d != 0)
-                    return s_fold_int(l, bits, static_cast<uint32_t>(s_sext(a, bits) / d), line, file);
+                    return s_folded(s_fold_int(l, bits, static_cast<uint32_t>(s_sext(a, bits) / d), line, file), l, r);
             } else {
                 uint32_t d = b & s_mask(bits);
                 if (d != 0)
-                    return s_fold_int(l, bits, (a & s_mask(bits)) / d, line, file);
+                    return s_folded(s_fold_int(l, bits, (a & s_mask(bits)) / d, line, file), l, r);
             }
             post_error(1104);
         }
@@ -793,7 +805,7 @@ pcodell_t *ll_mod(pcodell_t *l, pcodell_t *r, long line, const char *file)
                 result = (a & s_mask(bits)) % d;
         }
         if (!zero)
-            return s_fold_int(l, 8 * s_width_index(size) + 8, result, line, file);
+            return s_folded(s_fold_int(l, 8 * s_width_index(size) + 8, result, line, file), l, r);
         post_error(1104);
     }
     return s_binary(s_arith_code(type_is_signed(l->type) ? OP_MODS : OP_MODU, size), l, r, line, file);
@@ -810,7 +822,7 @@ static pcodell_t *s_shift(bool left_shift, pcodell_t *l, pcodell_t *r, long line
         unsigned count = r->data.expr.cnst.value.value.word & 31u;
         uint64_t v = s_bits_of(l) & s_mask(bits);
         uint64_t result = left_shift ? v << count : v >> count;
-        return s_fold_int(l, bits, static_cast<uint32_t>(result), line, file);
+        return s_folded(s_fold_int(l, bits, static_cast<uint32_t>(result), line, file), l, r);
     }
     return s_binary((left_shift ? I_SHL8 : I_SHR8) + w, l, r, line, file);
 }
@@ -845,7 +857,7 @@ static pcodell_t *s_bitwise(int cop, pcodell_t *l, pcodell_t *r, long line, cons
         uint32_t result = s_bitop(cop, word, r->data.expr.cnst.value.value.word);
         if (size <= 2)
             result = s_merge(word, 8 * size, result);
-        return ll_constant(l->data.expr.cnst.value.type, result, line, file);
+        return s_folded(ll_constant(l->data.expr.cnst.value.type, result, line, file), l, r);
     }
     return s_cop(I_cop8 + w, cop, l, r, line, file);
 }
@@ -901,7 +913,7 @@ static pcodell_t *s_relational(bool less, pcodell_t *l, pcodell_t *r, long line,
     KV_ASSERT(l != nullptr && r != nullptr);
     bool arith = s_basic_arith(l->type) && s_basic_arith(r->type);
     if (arith && s_both_constant(l, r))
-        return ll_constant(CT_UCHAR, s_compare_constants(less, l, r) ? 1 : 0, line, file);
+        return s_folded(ll_constant(CT_UCHAR, s_compare_constants(less, l, r) ? 1 : 0, line, file), l, r);
     if (arith && !type_is_integer(l->type))
         return s_binary(less ? I_LTF : I_GTF, l, r, line, file);
     int w = s_width_index(s_size(l));
@@ -936,7 +948,7 @@ pcodell_t *ll_equal(pcodell_t *l, pcodell_t *r, long line, const char *file)
                 eq = get_unsigned_constant_value(cl.type, cl.value.word) ==
                      get_unsigned_constant_value(cr.type, cr.value.word);
         }
-        return ll_constant(CT_UCHAR, eq ? 1 : 0, line, file);
+        return s_folded(ll_constant(CT_UCHAR, eq ? 1 : 0, line, file), l, r);
     }
     if (type_is_basic(l->type, BT_FLOAT) || type_is_basic(l->type, BT_DOUBLE))
         return s_binary(I_EQF, l, r, line, file);

@@ -4,9 +4,9 @@
 // and returns the new tree. Every builder takes the construct's line and file
 // as its last two arguments and gives them to the nodes it makes.
 //
-// A fold returns a new constant node without a type (the caller sets it);
-// the operand nodes are left to the caller. Division or remainder by a
-// constant zero posts diagnostic 1104 and builds the operation unfolded.
+// A fold returns a new constant node without a type (the caller sets it)
+// and frees the operand nodes. Division or remainder by a constant zero
+// posts diagnostic 1104 and builds the operation unfolded.
 #ifndef COMPILER_LL_H
 #define COMPILER_LL_H
 
@@ -61,6 +61,8 @@ pcodell_t *ll_ident(symbol_t *sym, long line, const char *file);
 symbol_t *ll_get_function_sym(const pcodell_t *node);
 pcodell_t *ll_indir(pcodell_t *address, int32_t size, int location, int range, long line,
                     const char *file);
+// The address of an lvalue: an indirection's address, the indirection node
+// being freed; any other tree as it is.
 pcodell_t *ll_reference(pcodell_t *tree, int location, int range, long line, const char *file);
 pcodell_t *ll_member_access(pcodell_t *structure, const member_t *member, long line, const char *file);
 pcodell_t *ll_assign(pcodell_t *dest, pcodell_t *value, int32_t size, long line, const char *file);

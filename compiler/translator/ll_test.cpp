@@ -186,6 +186,7 @@ TEST(LlFold, EveryOperatorAtEveryWidth)
                                         << (c.sign ? " signed" : " unsigned"));
         pcodell_t *l = cnst(c.size, c.sign, c.a);
         pcodell_t *r = cnst(c.size, c.sign, c.b);
+        const int left_opcode = l->opcode;
         pcodell_t *p = c.build(l, r, 7, F);
         ASSERT_TRUE(is_pcodell_constant(p));
         EXPECT_NE(p, l);
@@ -198,7 +199,7 @@ TEST(LlFold, EveryOperatorAtEveryWidth)
             EXPECT_EQ(read(p, false), c.expect);
         } else {
             EXPECT_EQ(p->data.expr.cnst.value.type, int_code(c.size, c.sign));
-            EXPECT_EQ(p->opcode, l->opcode);
+            EXPECT_EQ(p->opcode, left_opcode);
             EXPECT_EQ(read(p, c.sign), c.expect);
             if (c.size == 3) {
                 EXPECT_EQ(p->data.expr.cnst.value.value.word >> 24, 0u) << "top byte";

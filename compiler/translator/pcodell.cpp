@@ -93,11 +93,14 @@ int pcodell_space_is_rom(int space)
     return space == PCODELL_ROM || space == PCODELL_ROM16 || space == PCODELL_ROM24 ? 1 : 0;
 }
 
-// Trees and statement lists are kept until the compiler exits.
-static void *s_alloc(size_t size)
-{
-    return util_kept_alloc(size);
-}
+// A unit's trees are all built before code is generated for them, and each
+// function's trees are freed once its code is made: the nodes come from a
+// group of their own, so that those of a function, made one after the
+// other, go back to the heap together. Statements are freed with their
+// list, after the whole unit: a group of their own too. A node or statement
+// never freed stays until the compiler exits.
+static util_group_t s_tree_nodes;
+static util_group_t s_statements;
 
 // One lasting copy of every source-file name the trees carry: the syntax
 // tree's names are freed after translation, while code generation and the
@@ -116,7 +119,7 @@ static const char *s_lasting_file_name(const char *file)
 
 pcodell_t *pcodell_create(int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file)
 {
-    pcodell_t *p = static_cast<pcodell_t *>(s_alloc(sizeof(pcodell_t)));
+    pcodell_t *p = static_cast<pcodell_t *>(util_group_alloc(&s_tree_nodes, sizeof(pcodell_t)));
     p->opcode = opcode;
     p->left = left;
     p->right = right;
@@ -140,12 +143,12 @@ pcodell_t *pcodell_copy(const pcodell_t *node)
             *slot = nullptr;
             continue;
         }
-        pcodell_t *p = static_cast<pcodell_t *>(s_alloc(sizeof(pcodell_t)));
+        pcodell_t *p = static_cast<pcodell_t *>(util_group_alloc(&s_tree_nodes, sizeof(pcodell_t)));
         *p = *from;
         // Only an I_PRAGMA node owns a record: on any other node the same
         // place holds another operator's field.
         if (from->opcode == I_PRAGMA && from->pragma() != nullptr) {
-            p->pragma() = static_cast<intptr_t *>(s_alloc(PCODELL_PRAGMA_WORDS * sizeof(intptr_t)));
+            p->pragma() = static_cast<intptr_t *>(util_kept_alloc(PCODELL_PRAGMA_WORDS * sizeof(intptr_t)));
             std::memcpy(p->pragma(), from->pragma(), PCODELL_PRAGMA_WORDS * sizeof(intptr_t));
         }
         *slot = p;
@@ -170,13 +173,13 @@ void pcodellFreeTree(pcodell_t *node)
         std::free(n->state);
         if (n->opcode == I_PRAGMA)
             std::free(n->pragma());
-        std::free(n);
+        util_group_free(n);
     }
 }
 
 stmt_t *stmtCreate(pcodell_t *tree)
 {
-    stmt_t *s = static_cast<stmt_t *>(s_alloc(sizeof(stmt_t)));
+    stmt_t *s = static_cast<stmt_t *>(util_group_alloc(&s_statements, sizeof(stmt_t)));
     s->tree = tree;
     return s;
 }
@@ -214,7 +217,7 @@ void stmtFreeList(stmt_t *list)
     while (list != nullptr) {
         stmt_t *next = list->next;
         pcodellFreeTree(list->tree);
-        std::free(list);
+        util_group_free(list);
         list = next;
     }
 }

@@ -128,6 +128,14 @@ type_t *trn_strip_enum(const type_t *t)
     return type_copy(t);
 }
 
+// Returns `kept`, freeing `dropped`: a part that the built tree leaves out
+// (an operand that changes nothing, a constant tested or counted).
+static pcodell_t *s_keep(pcodell_t *kept, pcodell_t *dropped)
+{
+    pcodellFreeTree(dropped);
+    return kept;
+}
+
 static bool s_const_is(const pcodell_t *p, int32_t v)
 {
     if (!is_pcodell_constant(p) || p->type == nullptr)
@@ -631,7 +639,7 @@ pcodell_t *trnAdd(pcodell_t *l, pcodell_t *r, int scale, long line, const char *
         type_t *pt = p->type;
         if (isPcodellZero(n)) {
             p->rvalue_converted = 0;
-            return p;
+            return s_keep(p, n);
         }
         pcodell_t *res = lp ? ll_add(p, n, line, file) : ll_add(n, p, line, file);
         res->type = pt;
@@ -644,11 +652,11 @@ pcodell_t *trnAdd(pcodell_t *l, pcodell_t *r, int scale, long line, const char *
     trnUsualArithmeticConversions(&l, &r, line, file);
     if (isPcodellZero(r)) {
         l->rvalue_converted = 0;
-        return l;
+        return s_keep(l, r);
     }
     if (isPcodellZero(l)) {
         r->rvalue_converted = 0;
-        return r;
+        return s_keep(r, l);
     }
     type_t *t = l->type;
     pcodell_t *res = ll_add(l, r, line, file);
@@ -689,7 +697,7 @@ pcodell_t *trnSub(pcodell_t *l, pcodell_t *r, long line, const char *file)
         }
         pcodell_t *n = s_scale(l, r, true, true, line, file);
         if (isPcodellZero(n))
-            return l;
+            return s_keep(l, n);
         type_t *pt = l->type;
         pcodell_t *res = ll_sub(l, n, line, file);
         res->type = pt;
@@ -701,9 +709,9 @@ pcodell_t *trnSub(pcodell_t *l, pcodell_t *r, long line, const char *file)
     }
     trnUsualArithmeticConversions(&l, &r, line, file);
     if (isPcodellZero(r))
-        return l;
+        return s_keep(l, r);
     if (isPcodellZero(l))
-        return trnMul(r, trnConstant(CT_SCHAR, 0xFFu, line, file), line, file);
+        return trnMul(s_keep(r, l), trnConstant(CT_SCHAR, 0xFFu, line, file), line, file);
     type_t *t = l->type;
     pcodell_t *res = ll_sub(l, r, line, file);
     res->type = t;
@@ -735,13 +743,13 @@ pcodell_t *trnMul(pcodell_t *l, pcodell_t *r, long line, const char *file)
     }
     trnUsualArithmeticConversions(&l, &r, line, file);
     if (s_const_is(l, 1))
-        return r;
+        return s_keep(r, l);
     if (s_const_is(r, 1))
-        return l;
+        return s_keep(l, r);
     if (isPcodellZero(l) && s_plain_variable(r))
-        return l;
+        return s_keep(l, r);
     if (isPcodellZero(r) && s_plain_variable(l))
-        return r;
+        return s_keep(r, l);
     type_t *t = l->type;
     pcodell_t *res = ll_mul(l, r, line, file);
     res->type = t;
@@ -756,7 +764,7 @@ pcodell_t *trnDiv(pcodell_t *l, pcodell_t *r, long line, const char *file)
     }
     trnUsualArithmeticConversions(&l, &r, line, file);
     if (s_const_is(r, 1))
-        return l;
+        return s_keep(l, r);
     type_t *t = l->type;
     diag_set_position(line, nullptr);
     pcodell_t *res = ll_div(l, r, line, file);
@@ -793,9 +801,9 @@ pcodell_t *trnBitwiseAnd(pcodell_t *l, pcodell_t *r, long line, const char *file
                get_unsigned_constant_value(p->data.expr.cnst.value.type, p->data.expr.cnst.value.value.word) == all;
     };
     if (all_set(l))
-        return r;
+        return s_keep(r, l);
     if (all_set(r))
-        return l;
+        return s_keep(l, r);
     type_t *t = l->type;
     pcodell_t *res = ll_bitwise_and(l, r, line, file);
     res->type = t;
@@ -823,7 +831,7 @@ static pcodell_t *s_shift(builder_t b, pcodell_t *l, pcodell_t *r, long line, co
     if (isPcodellZero(r) && !s_volatile(l)) {
         post_error_at(line, file, 2060);
         l->rvalue_converted = 0;
-        return l;
+        return s_keep(l, r);
     }
     r = s_convert(r, unsigned_char_type, line, file);
     type_t *t = l->type;
@@ -940,7 +948,7 @@ pcodell_t *trnTest(pcodell_t *p, long line, const char *file)
         return p;
     }
     if (is_pcodell_constant(p))
-        return s_test_const(s_const_nonzero(p), line, file);
+        return s_keep(s_test_const(s_const_nonzero(p), line, file), p);
     return s_test_typed(ll_test(p, line, file));
 }
 
@@ -951,7 +959,7 @@ pcodell_t *trnLogicalNot(pcodell_t *p, long line, const char *file)
         return p;
     }
     if (is_pcodell_constant(p))
-        return s_test_const(!s_const_nonzero(p), line, file);
+        return s_keep(s_test_const(!s_const_nonzero(p), line, file), p);
     return s_test_typed(ll_logical_not(trnTest(p, line, file), line, file));
 }
 
@@ -1014,9 +1022,9 @@ pcodell_t *trnEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
     const type_t *a = l->type, *b = r->type;
     // p == (void *)0 tests p as p == 0 does.
     if (s_is_ptr(a) && s_is_null_pointer(r) && !s_is_null_pointer(l))
-        return trnLogicalNot(trnTest(l, line, file), line, file);
+        return trnLogicalNot(trnTest(s_keep(l, r), line, file), line, file);
     if (s_is_ptr(b) && s_is_null_pointer(l) && !s_is_null_pointer(r))
-        return trnLogicalNot(trnTest(r, line, file), line, file);
+        return trnLogicalNot(trnTest(s_keep(r, l), line, file), line, file);
     bool arith = trn_is_arithmetic(a) && trn_is_arithmetic(b);
     bool ok = arith || (s_is_ptr(a) && s_is_ptr(b) && are_types_compatible(a->next, b->next, 0)) ||
               s_void_ptr_pair(a, b) || (s_is_ptr(a) && isPcodellZero(r)) || (s_is_ptr(b) && isPcodellZero(l));
@@ -1037,13 +1045,13 @@ pcodell_t *trnEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
         trnUsualArithmeticConversions(&l, &r, line, file);
     }
     if (isPcodellZero(l))
-        return trnLogicalNot(trnTest(r, line, file), line, file);
+        return trnLogicalNot(trnTest(s_keep(r, l), line, file), line, file);
     if (isPcodellZero(r))
-        return trnLogicalNot(trnTest(l, line, file), line, file);
+        return trnLogicalNot(trnTest(s_keep(l, r), line, file), line, file);
     if (s_const_is(l, 1) && isPcodellBitfield(r) && r->type->data.basic.bit_size == 1)
-        return r;
+        return s_keep(r, l);
     if (s_const_is(r, 1) && isPcodellBitfield(l) && l->type->data.basic.bit_size == 1)
-        return l;
+        return s_keep(l, r);
     return s_test_typed(ll_equal(l, r, line, file));
 }
 
@@ -1058,12 +1066,17 @@ pcodell_t *trn_logical_or(pcodell_t *a, pcodell_t *b, long line, const char *fil
         post_error_at(line, file, 1123);
         return a;
     }
-    if (is_pcodell_constant(a))
-        return s_const_nonzero(a) ? s_test_const(true, line, file) : trnTest(b, line, file);
+    if (is_pcodell_constant(a)) {
+        if (s_const_nonzero(a)) {
+            pcodellFreeTree(b);
+            return s_keep(s_test_const(true, line, file), a);
+        }
+        return trnTest(s_keep(b, a), line, file);
+    }
     if (is_pcodell_constant(b)) {
         if (!s_const_nonzero(b))
-            return trnTest(a, line, file);
-        return s_test_typed(ll_right(a, s_test_const(true, line, file), line, file));
+            return trnTest(s_keep(a, b), line, file);
+        return s_test_typed(ll_right(s_keep(a, b), s_test_const(true, line, file), line, file));
     }
     symbol_t *label = sym_temp_label(line, file);
     return s_test_typed(ll_logical_or(trnTest(a, line, file), trnTest(b, line, file), label, line, file));
@@ -1075,12 +1088,16 @@ pcodell_t *trnLogicalAnd(pcodell_t *a, pcodell_t *b, long line, const char *file
         post_error_at(line, file, 1124);
         return a;
     }
-    if (is_pcodell_constant(a))
-        return s_const_nonzero(a) ? trnTest(b, line, file) : s_test_const(false, line, file);
+    if (is_pcodell_constant(a)) {
+        if (s_const_nonzero(a))
+            return trnTest(s_keep(b, a), line, file);
+        pcodellFreeTree(b);
+        return s_keep(s_test_const(false, line, file), a);
+    }
     if (is_pcodell_constant(b)) {
         if (s_const_nonzero(b))
-            return trnTest(a, line, file);
-        return s_test_typed(ll_right(a, s_test_const(false, line, file), line, file));
+            return trnTest(s_keep(a, b), line, file);
+        return s_test_typed(ll_right(s_keep(a, b), s_test_const(false, line, file), line, file));
     }
     symbol_t *label = sym_temp_label(line, file);
     return s_test_typed(ll_logical_and(trnTest(a, line, file), trnTest(b, line, file), label, line, file));
@@ -1111,7 +1128,12 @@ pcodell_t *trnSplitAggregateSequence(pcodell_t *value, pcodell_t **before)
     *before = nullptr;
     while (value != nullptr && value->opcode == I_RIGHT && value->type != nullptr && trn_is_su(value->type)) {
         *before = *before == nullptr ? value->left : trnRight(*before, value->left, value->line, value->file);
-        value = value->right;
+        // The sequence node itself goes.
+        pcodell_t *rest = value->right;
+        value->left = nullptr;
+        value->right = nullptr;
+        pcodellFreeTree(value);
+        value = rest;
     }
     return value;
 }
@@ -1121,7 +1143,7 @@ pcodell_t *trnCommaExpression(pcodell_t *a, pcodell_t *b, long line, const char 
     if (b->rvalue_converted && b->unconverted_type != nullptr && b->unconverted_type->type == ARRAY_TYPE)
         b->rvalue_converted = 0;
     if (is_pcodell_constant(a))
-        return b;
+        return s_keep(b, a);
     a = trnUnusedValue(a);
     // sizeof takes the right operand's type before its promotion, as it
     // does when the left operand is a constant and drops out.
@@ -1191,9 +1213,11 @@ pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, c
     if (is_pcodell_constant(c)) {
         // The conditional's value: sizeof takes its type after the usual
         // conversions, not the operand's before its promotion.
-        pcodell_t *chosen = s_const_nonzero(c) ? x : y;
+        const bool first = s_const_nonzero(c);
+        pcodell_t *chosen = first ? x : y;
         chosen->rvalue_converted = 0;
-        return chosen;
+        pcodellFreeTree(first ? y : x);
+        return s_keep(chosen, c);
     }
     if (trn_is_su(t)) {
         x = s_structure_arm(x, line, file);
@@ -1309,7 +1333,7 @@ static pcodell_t *s_add_sub_assign(bool add, pcodell_t *l, pcodell_t *r, long li
         return l;
     }
     if (isPcodellZero(r) && (!add || !s_volatile(l)))
-        return l;
+        return s_keep(l, r);
     return s_compound(add ? ll_add_assign : ll_sub_assign, l, r, line, file);
 }
 
@@ -1333,7 +1357,7 @@ pcodell_t *trnMulAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
     r = s_convert(r, l->type, line, file);
     if (s_const_is(r, 1)) {
         l->rvalue_converted = 0;
-        return l;
+        return s_keep(l, r);
     }
     if (isPcodellZero(r) && s_plain_variable(l))
         return trnAssign(l, r, 0, line, file);
@@ -1352,7 +1376,7 @@ static pcodell_t *s_div_mod_assign(builder_t b, bool integer, int diag, pcodell_
     }
     // x /= 1 leaves x; x %= 1 makes it 0 and goes on to the code.
     if (!integer && s_const_is(r, 1))
-        return l;
+        return s_keep(l, r);
     if (s_is_int(l->type) && type_is_signed(l->type) && s_is_int(r->type) && !type_is_signed(r->type) &&
         ll_sizeof_type(r->type) >= ll_sizeof_type(l->type)) {
         // Both taken as unsigned.
@@ -1384,7 +1408,7 @@ static pcodell_t *s_bitwise_assign(builder_t b, int diag, bool xor_op, pcodell_t
         return l;
     }
     if (xor_op && isPcodellZero(r) && !s_volatile(l))
-        return l;
+        return s_keep(l, r);
     r = s_convert(r, l->type, line, file);
     return s_compound(b, l, r, line, file);
 }
@@ -1413,7 +1437,7 @@ static pcodell_t *s_shift_assign(builder_t b, pcodell_t *l, pcodell_t *r, long l
     }
     if (isPcodellZero(r) && !s_volatile(l)) {
         post_error_at(line, file, 2060);
-        return l;
+        return s_keep(l, r);
     }
     r = s_convert(r, unsigned_char_type, line, file);
     return s_compound(b, l, r, line, file);
@@ -1704,7 +1728,7 @@ static const type_t *s_sizeof_subject(const pcodell_t *p)
 
 pcodell_t *trnSizeofExpression(pcodell_t *p, long line, const char *file)
 {
-    return trnConstant(CT_UINT, static_cast<uint32_t>(ll_sizeof_type(s_sizeof_subject(p))), line, file);
+    return s_keep(trnConstant(CT_UINT, static_cast<uint32_t>(ll_sizeof_type(s_sizeof_subject(p))), line, file), p);
 }
 
 pcodell_t *trnITTYPEExpression(pcodell_t *p, long line, const char *file)
@@ -1721,5 +1745,5 @@ pcodell_t *trnITTYPEExpression(pcodell_t *p, long line, const char *file)
     else if (s_is_int(t) && !type_is_signed(t))
         v += 0x10;
     v -= 1;
-    return trnConstant(CT_UCHAR, static_cast<uint32_t>(v) & 0xFFu, line, file);
+    return s_keep(trnConstant(CT_UCHAR, static_cast<uint32_t>(v) & 0xFFu, line, file), p);
 }

@@ -94,8 +94,8 @@ pcodell_t *trnLeft(pcodell_t *a, pcodell_t *b, long line, const char *file);
 // A sequence (a, b) whose value is a structure or union is taken apart by
 // the value's consumer (assignment, argument, member, return): returns the
 // value b with every sequence around it removed and sets *before to what
-// runs first (the a's, in order), or returns the value itself and sets
-// *before to null when it is no such sequence.
+// runs first (the a's, in order), freeing the sequence nodes, or returns
+// the value itself and sets *before to null when it is no such sequence.
 pcodell_t *trnSplitAggregateSequence(pcodell_t *value, pcodell_t **before);
 
 // Assignments.

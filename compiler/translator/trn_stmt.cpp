@@ -186,12 +186,16 @@ stmt_t *trnIfStatement(pcodell_t *cond, stmt_t *then_part, long line, const char
         post_error(1117);
         return then_part;
     }
-    if (is_pcodell_constant(cond) && !s_constant_is_zero(cond))
+    if (is_pcodell_constant(cond) && !s_constant_is_zero(cond)) {
+        pcodellFreeTree(cond);
         return then_part;
+    }
     symbol_t *end = s_internal_label("if");
-    if (is_pcodell_constant(cond))
+    if (is_pcodell_constant(cond)) {
+        pcodellFreeTree(cond);
         return s_join(s_join(s_jump(end, line, file), then_part),
                       s_join(s_label_stmt(end, line, file), s_stmt(trnNop(line, file))));
+    }
     pcodell_t *test = trnTest(trnLogicalNot(cond, line, file), line, file);
     stmt_t *result = s_stmt(ll_if_statement(test, end, line, file));
     result = s_join(result, then_part);
@@ -219,7 +223,9 @@ stmt_t *trnIfElseStatement(pcodell_t *cond, stmt_t *then_part, stmt_t *else_part
         r = s_join(r, else_part);
         return s_join(r, s_label_stmt(end, else_line, else_file));
     }
-    if (s_constant_is_zero(cond)) {
+    const bool zero = s_constant_is_zero(cond);
+    pcodellFreeTree(cond);
+    if (zero) {
         post_error(2055);
         stmt_t *r = s_jump(else_start, line, file);
         r = s_join(r, then_part);
@@ -296,6 +302,7 @@ stmt_t *trnForStatement(pcodell_t *init, pcodell_t *cond, pcodell_t *step, stmt_
     if (is_pcodell_constant(cond)) {
         if (s_constant_is_zero(cond))
             r = s_join(r, s_jump(break_label, line, file));
+        pcodellFreeTree(cond);
     } else {
         pcodell_t *test = trnTest(trnLogicalNot(cond, line, file), line, file);
         r = s_join(r, s_stmt(ll_if_statement(test, break_label, line, file)));
@@ -438,6 +445,7 @@ stmt_t *trnCaseStatement(pcodell_t *value, stmt_t *statements, long line, const 
     }
     pcodell_t *converted = trnCast(value, sw->type, line, file);
     constant_t c = ll_get_constant_value(converted);
+    pcodellFreeTree(converted);
     int32_t v = type_is_signed(sw->type) ? get_signed_constant_value(c.type, c.value.word)
                                          : static_cast<int32_t>(c.value.word);
     if (!sw->values->seen.insert(v).second) {

@@ -245,10 +245,12 @@ static int32_t s_array_count(const pcodehl_t *size, long line, const char *file)
         return 0;
     pcodell_t *c = s_constant_expression(size, line, file);
     if (!s_is_integer_constant(c)) {
+        pcodellFreeTree(c);
         post_error_at(line, file, 1219);
         return 1;
     }
     const int64_t n = s_integer_value(c);
+    pcodellFreeTree(c);
     if (n <= 0) {
         post_error_at(line, file, 1516);
         return 1;
@@ -542,6 +544,7 @@ member_t *sDefineSUMember(int is_union, const char *name, const typehl_t *words,
         } else {
             bits = static_cast<int32_t>(v);
         }
+        pcodellFreeTree(w);
         t->data.basic.base = BT_CHAR;
         t->data.basic.is_long = 0;
         if (name != nullptr && bits == 8) {
@@ -716,6 +719,7 @@ tagdef_t *sDefineEnum(const hl_enumerator_t *enumerators, long line, const char 
                 value = c->data.expr.cnst.value;
             else
                 post_error_at(line, file, 1219);
+            pcodellFreeTree(c);
         }
         symbol_t *old = sym_lookup_sym(e->name, 1);
         if (old != nullptr) {
@@ -889,6 +893,7 @@ pcodell_t *s_constant_expression(const pcodehl_t *expr, long line, const char *f
 {
     pcodell_t *c = s_build_constant_expression(expr);
     if (!is_pcodell_constant(c)) {
+        pcodellFreeTree(c);
         post_error_at(line, file, 1219);
         return trnConstant(CT_SCHAR, 1, line, file);
     }

@@ -1455,7 +1455,8 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     // _label: a node's state is made when the walk first meets it, its
     // labeler runs once its kids are labeled (left, then right); the nodes
     // waiting for their kids are on a stack of the walk's own, so a tree of
-    // any depth needs no more host stack.
+    // any depth needs no more host stack. A new state is a copy of the empty
+    // one, which derives nothing; the stack is kept from tree to tree.
     o << "static int brg_label_kids(const pcodell_t *p)\n{\n";
     o << "    switch (p->opcode) {\n";
     for (const std::string &t : g.termOrder) {
@@ -1474,9 +1475,16 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
         o << "    case " << t << ":\n        _label_" << t << "(p);\n        break;\n";
     }
     o << "    default:\n        fatal(\"_label\", \"Bad terminal %d\\n\", p->opcode);\n    }\n}\n\n";
+    o << "// The state of a node before its labeler runs: no derivation, no rule.\n";
+    o << "static const brg_state_t brg_empty_state = {\n    {0";
+    for (int n = 1; n <= b.ntCount; n++)
+        o << (n % 8 == 0 ? ",\n     " : ", ") << "BRG_NO_COST";
+    o << "},\n    {0}};\n\n";
     o << "void _label(pcodell_t *p)\n{\n";
     o << "    struct pending_t {\n        pcodell_t *p;\n        bool kids_labeled;\n    };\n";
-    o << "    std::vector<pending_t> stack{{p, false}};\n";
+    o << "    static std::vector<pending_t> &stack = *new std::vector<pending_t>;\n";
+    o << "    stack.clear();\n";
+    o << "    stack.push_back({p, false});\n";
     o << "    while (!stack.empty()) {\n";
     o << "        pending_t &top = stack.back();\n";
     o << "        pcodell_t *n = top.p;\n";
@@ -1485,8 +1493,7 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "        top.kids_labeled = true;\n";
     o << "        if (n == nullptr)\n            fatal(\"_label\", \"Null tree\\n\");\n";
     o << "        brg_free_state(n->state);\n";
-    o << "        n->state = static_cast<brg_state_t *>(brg_new_state(sizeof(brg_state_t)));\n";
-    o << "        for (int k = 1; k <= " << b.ntCount << "; k++)\n            n->state->cost[k] = BRG_NO_COST;\n";
+    o << "        n->state = static_cast<brg_state_t *>(brg_new_state(&brg_empty_state, sizeof(brg_state_t)));\n";
     o << "        const int kids = brg_label_kids(n);\n";
     o << "        if (kids >= 2)\n            stack.push_back({RIGHT_CHILD(n), false});\n";
     o << "        if (kids >= 1)\n            stack.push_back({LEFT_CHILD(n), false});\n";

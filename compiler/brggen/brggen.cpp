@@ -1243,9 +1243,10 @@ std::string ownCost(const Cost &c)
     return e;
 }
 
-// Emits the store of cost `var` for rule br, with its closure call.
+// Emits the store of cost `var` for rule br, with the call of its lhs's
+// closure `closure` (none when empty or the lhs has no chain rules).
 void emitStore(std::ostream &o, const Build &b, const BRule &br, const std::string &var,
-               const std::string &ind)
+               const std::string &ind, const std::string &closure = "_closure_")
 {
     const Field &f = b.field[br.lhs];
     unsigned mask = f.width >= 32 ? 0xffffffffu : ((1u << f.width) - 1);
@@ -1253,8 +1254,8 @@ void emitStore(std::ostream &o, const Build &b, const BRule &br, const std::stri
     o << ind << "    s->cost[" << br.lhs << "] = " << var << ";\n";
     o << ind << "    s->rule[" << f.unit << "] = (s->rule[" << f.unit << "] & ~(0x" << std::hex << mask
       << "u << " << std::dec << f.shift << ")) | (" << br.index << "u << " << f.shift << ");\n";
-    if (!b.chainsFrom[br.lhs].empty())
-        o << ind << "    _closure_" << b.ntName[br.lhs] << "(p, " << var << ");\n";
+    if (!closure.empty() && !b.chainsFrom[br.lhs].empty())
+        o << ind << "    " << closure << b.ntName[br.lhs] << "(p, " << var << ");\n";
     o << ind << "}\n";
 }
 
@@ -1314,9 +1315,21 @@ void emitHeader(const Grammar &g, const Build &b, std::ostream &o)
     o << "    int32_t cost[" << b.ntCount + 1 << "]; // BRG_NO_COST: no derivation\n";
     o << "    uint32_t rule[" << b.units << "]; // packed rule fields, see brg_field\n";
     o << "};\n\nnamespace brg {\n\n";
+    o << "// The closure of a nonterminal whose cost at p has just become c: what\n"
+         "// its chain rules derive from it. The state's other derivations are\n"
+         "// closed already.\n";
     for (int n = 1; n <= b.ntCount; n++)
         if (!b.chainsFrom[n].empty())
             o << "void _closure_" << b.ntName[n] << "(pcodell_t *p, int32_t c);\n";
+    o << "\n// The same closure one chain rule at a time, each target it improves\n"
+         "// closed at once: the closure as the grammar defines it, at any cost.\n";
+    for (int n = 1; n <= b.ntCount; n++)
+        if (!b.chainsFrom[n].empty())
+            o << "void _chain_" << b.ntName[n] << "(pcodell_t *p, int32_t c);\n";
+    o << "\n// Both, by nonterminal; null for one without chain rules.\n";
+    o << "typedef void (*brg_closure_fn)(pcodell_t *p, int32_t c);\n";
+    o << "extern brg_closure_fn const _closure_of[];\n";
+    o << "extern brg_closure_fn const _chain_of[];\n";
     o << "\n";
     for (const std::string &t : g.termOrder)
         if (g.terms.at(t).kids >= 0)
@@ -1501,22 +1514,204 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "\n} // namespace brg\n";
 }
 
-void emitClosures(const Grammar &g, const Build &b, const std::string &prefix, std::ostream &o)
+// The highest own cost a chain rule can have, or -1 when it has none
+// known: a cost function, or a negative constant or penalty.
+long chainCostBound(const Cost &c)
+{
+    if (!c.fn.name.empty() || c.k < 0)
+        return -1;
+    long most = c.k;
+    for (const Penalty &pn : c.penalties) {
+        if (pn.amount < 0)
+            return -1;
+        most += pn.amount;
+    }
+    if (!c.guard.name.empty())
+        most = c.fail < 0 ? -1 : std::max(most, c.fail);
+    return most;
+}
+
+// The cost below which a derivation's closure never reaches the sum held
+// below BRG_NO_COST, however long its chain: BRG_NO_COST - 1 less the sum
+// of every chain rule's highest cost (a chain uses each rule once at most).
+// 0 when a chain rule's cost has no bound.
+long closureLimit(const Build &b)
+{
+    long chains = 0;
+    for (auto &e : b.rules) {
+        if (!e.second.chain)
+            continue;
+        long most = chainCostBound(e.second.cost);
+        if (most < 0 || chains + most >= 0x7ffffffeL)
+            return 0;
+        chains += most;
+    }
+    return 0x7ffffffeL - chains;
+}
+
+// The predicates (guards and penalties, by their calls) that the costs of
+// the chains from nonterminal n depend on, in the order first met; false
+// when a chain from n has a cost function or a negative price.
+bool chainPredicates(const Build &b, int n, std::vector<std::string> &preds)
+{
+    preds.clear();
+    std::vector<bool> seen(b.ntCount + 1, false);
+    std::vector<int> todo{n};
+    seen[n] = true;
+    while (!todo.empty()) {
+        const int m = todo.back();
+        todo.pop_back();
+        for (int r : b.chainsFrom[m]) {
+            const BRule &br = b.rules.at(r);
+            if (chainCostBound(br.cost) < 0)
+                return false;
+            std::vector<std::string> calls;
+            if (!br.cost.guard.name.empty())
+                calls.push_back(br.cost.guard.call);
+            for (const Penalty &pn : br.cost.penalties)
+                calls.push_back(pn.pred.call);
+            for (const std::string &call : calls)
+                if (std::find(preds.begin(), preds.end(), call) == preds.end())
+                    preds.push_back(call);
+            if (!seen[br.lhs]) {
+                seen[br.lhs] = true;
+                todo.push_back(br.lhs);
+            }
+        }
+    }
+    return true;
+}
+
+// A chain rule's own cost when its predicates have the values `holds`
+// gives them (by call).
+long chainCost(const Cost &c, const std::map<std::string, bool> &holds)
+{
+    if (!c.guard.name.empty() && !holds.at(c.guard.call))
+        return c.fail;
+    long cost = c.k;
+    for (const Penalty &pn : c.penalties)
+        if (holds.at(pn.pred.call))
+            cost += pn.amount;
+    return cost;
+}
+
+// What the closure of nonterminal n derives from a state that derives
+// nothing else, its chains' predicates having the values `holds` gives
+// them: by nonterminal, the cost above n's and the chain rule that derives
+// it, as the closure finds them (the first of the cheapest chains it
+// tries).
+void freshClosure(const Build &b, int n, const std::map<std::string, bool> &holds,
+                  std::map<int, std::pair<long, int>> &derived)
+{
+    std::vector<long> cost(b.ntCount + 1, -1); // -1: not derived
+    std::vector<int> rule(b.ntCount + 1, 0);
+    cost[n] = 0;
+    // The closure's order: a nonterminal's chain rules in turn, each target
+    // improved closing over its own at once.
+    struct Frame {
+        int nt;
+        long c;
+        size_t next;
+    };
+    std::vector<Frame> walk{{n, 0, 0}};
+    while (!walk.empty()) {
+        Frame &f = walk.back();
+        if (f.next == b.chainsFrom[f.nt].size()) {
+            walk.pop_back();
+            continue;
+        }
+        const BRule &br = b.rules.at(b.chainsFrom[f.nt][f.next++]);
+        const long t = f.c + chainCost(br.cost, holds);
+        if (cost[br.lhs] < 0 || t < cost[br.lhs]) {
+            cost[br.lhs] = t;
+            rule[br.lhs] = br.num;
+            walk.push_back({br.lhs, t, 0});
+        }
+    }
+    derived.clear();
+    for (int m = 1; m <= b.ntCount; m++)
+        if (m != n && cost[m] >= 0)
+            derived[m] = {cost[m], rule[m]};
+}
+
+// The closures. _chain_N tries each chain rule from N in turn and closes
+// over every target it improves at once. _closure_N, which the labelers
+// call on a state whose other derivations are closed already, gives the
+// same result in one pass when every chain from N has a constant cost: a
+// target improves exactly when the cheapest chain to it does, and then
+// takes the rule the closure of a state deriving nothing else would, the
+// first cheapest chain it tries. Costs of `limit` or more, whose chains may
+// reach the sum held below BRG_NO_COST, go through _chain_N.
+void emitClosures(const Grammar &g, const Build &b, const std::string &prefix, long limit, std::ostream &o)
 {
     o << includes(g, prefix);
     o << "namespace brg {\n\n";
     for (int n = 1; n <= b.ntCount; n++) {
         if (b.chainsFrom[n].empty())
             continue;
-        o << "void _closure_" << b.ntName[n] << "(pcodell_t *p, int32_t c)\n{\n";
+        o << "void _chain_" << b.ntName[n] << "(pcodell_t *p, int32_t c)\n{\n";
         o << "    brg_state_t *s = p->state;\n    int32_t t;\n";
         for (int r : b.chainsFrom[n]) {
             const BRule &br = b.rules.at(r);
             o << "    // " << r << ": " << br.r->text << "\n";
             o << "    t = brg_cost_sum(c, " << ownCost(br.cost) << ");\n";
-            emitStore(o, b, br, "t", "    ");
+            emitStore(o, b, br, "t", "    ", "_chain_");
         }
         o << "}\n\n";
+    }
+    std::map<int, std::pair<long, int>> derived;
+    std::vector<std::string> preds;
+    for (int n = 1; n <= b.ntCount; n++) {
+        if (b.chainsFrom[n].empty())
+            continue;
+        o << "void _closure_" << b.ntName[n] << "(pcodell_t *p, int32_t c)\n{\n";
+        // A chain cost that depends on the node takes one pass per value of
+        // its predicates: at most two predicates.
+        if (limit <= 0 || !chainPredicates(b, n, preds) || preds.size() > 2) {
+            o << "    _chain_" << b.ntName[n] << "(p, c);\n}\n\n";
+            continue;
+        }
+        o << "    if (c >= " << limit << ") {\n        _chain_" << b.ntName[n]
+          << "(p, c);\n        return;\n    }\n";
+        o << "    brg_state_t *s = p->state;\n    int32_t t;\n";
+        std::string ind = "    ";
+        if (!preds.empty()) {
+            o << "    switch (";
+            for (size_t q = 0; q < preds.size(); q++)
+                o << (q ? " | " : "") << "((" << preds[q] << ") ? " << (1 << q) << " : 0)";
+            o << ") {\n";
+            ind = "        ";
+        }
+        for (unsigned v = 0; v < (1u << preds.size()); v++) {
+            std::map<std::string, bool> holds;
+            for (size_t q = 0; q < preds.size(); q++)
+                holds[preds[q]] = (v >> q) & 1;
+            if (!preds.empty()) {
+                o << "    case " << v << ": //";
+                for (size_t q = 0; q < preds.size(); q++)
+                    o << " " << (holds[preds[q]] ? "" : "!") << preds[q];
+                o << "\n";
+            }
+            freshClosure(b, n, holds, derived);
+            for (auto &d : derived) {
+                const BRule &br = b.rules.at(d.second.second);
+                o << ind << "// " << b.ntName[d.first] << " +" << d.second.first << ", " << br.num << ": "
+                  << br.r->text << "\n";
+                o << ind << "t = c + " << d.second.first << ";\n";
+                emitStore(o, b, br, "t", ind, "");
+            }
+            if (!preds.empty())
+                o << ind << "break;\n";
+        }
+        if (!preds.empty())
+            o << "    }\n";
+        o << "}\n\n";
+    }
+    for (const char *kind : {"_closure_", "_chain_"}) {
+        o << "brg_closure_fn const " << kind << "of[] = {\n    nullptr,\n";
+        for (int n = 1; n <= b.ntCount; n++)
+            o << "    " << (b.chainsFrom[n].empty() ? std::string("nullptr") : kind + b.ntName[n]) << ",\n";
+        o << "};\n\n";
     }
     o << "} // namespace brg\n";
 }
@@ -1755,7 +1950,8 @@ int main(int argc, char **argv)
     std::stringstream h, tables, closures;
     emitHeader(g, b, h);
     emitTables(g, b, opt.prefix, tables);
-    emitClosures(g, b, opt.prefix, closures);
+    const long limit = closureLimit(b);
+    emitClosures(g, b, opt.prefix, limit, closures);
     writeIfChanged(base + ".h", h.str());
     writeIfChanged(base + "_tables.cpp", tables.str());
     writeIfChanged(base + "_closures.cpp", closures.str());

@@ -67,8 +67,9 @@ static void s_run_action(brg_action_fn const *table, int rule, pcodell_t *p, boo
     table[rule](c);
     if (code && c.out.head != nullptr) {
         c.self.ilist = c.out.head;
-        // The parent appends this list: it need not walk it.
-        ocode_note_end(c.out.head, c.out.tail);
+        // The parent appends this list: a long one it need not walk.
+        if (c.out.length >= ozx_list_t::kLong)
+            ocode_note_end(c.out.head, c.out.tail);
     }
 }
 

@@ -106,7 +106,11 @@ static bool s_starts_with_inline_asm(const ocode_t *list)
 // walked kids first in order, from a stack of its own.
 static bool s_needs_failed_guard(pcodell_t *p, int goal)
 {
-    std::vector<std::pair<pcodell_t *, int>> pending{{p, goal}};
+    // Kept from tree to tree, behind a pointer so that no exit-time code
+    // finds it destroyed.
+    static std::vector<std::pair<pcodell_t *, int>> &pending = *new std::vector<std::pair<pcodell_t *, int>>;
+    pending.clear();
+    pending.emplace_back(p, goal);
     while (!pending.empty()) {
         const auto [node, nt] = pending.back();
         pending.pop_back();
@@ -208,10 +212,11 @@ void s_finish(const reduction_t &r)
 } // namespace
 
 // The reductions under way wait on a stack of their own, so a tree of any
-// depth needs no more host stack.
+// depth needs no more host stack; it is kept from tree to tree.
 void sReduce(pcodell_t *p, int goal)
 {
-    std::vector<reduction_t> work(1);
+    static std::vector<reduction_t> &work = *new std::vector<reduction_t>;
+    work.assign(1, reduction_t{});
     if (!s_begin(p, goal, work.back()))
         return;
     while (!work.empty()) {

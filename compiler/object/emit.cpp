@@ -48,6 +48,7 @@ void s_init(const std::string &path, int family, int device, int generic)
     st.cOutput.cName = path;
     st.cObjFileName = path;
     st.cInstSet = family;
+    st.operand_memo = emit_operand_memo_t(family);
     st.cProcType = device;
     opthdr &oh = st.cOutput.cOptHdr;
     oh.vstamp = VERSION_STAMP;
@@ -490,12 +491,25 @@ void s_make_sections()
 void s_point_functions_at_lines()
 {
     Coff &out = emit_state->cOutput;
-    std::map<int, std::unordered_map<uint32_t, uint32_t>> first_line;
+    // By section number: each function's entry and the index of its first
+    // line entry, sorted by the function's entry. A function's entries
+    // come in runs: the start of each run is kept, then the first of each
+    // function's.
+    typedef std::pair<uint32_t, uint32_t> first_t;
+    std::map<int, std::vector<first_t>> first_line;
     for (const auto &num : out.cScnNum) {
-        std::unordered_map<uint32_t, uint32_t> &first = first_line[num.first];
+        std::vector<first_t> &first = first_line[num.first];
         uint32_t k = 0;
-        for (const coff_lineno &l : out.cLines[num.second])
-            first.emplace(l.l_fcnndx, k++);
+        for (const coff_lineno &l : out.cLines[num.second]) {
+            if (k == 0 || first.back().first != l.l_fcnndx)
+                first.push_back({l.l_fcnndx, k});
+            k++;
+        }
+        std::stable_sort(first.begin(), first.end(),
+                         [](const first_t &a, const first_t &b) { return a.first < b.first; });
+        first.erase(std::unique(first.begin(), first.end(),
+                                [](const first_t &a, const first_t &b) { return a.first == b.first; }),
+                    first.end());
     }
     std::vector<syment> &symbols = out.cSymTab;
     for (size_t i = 0; i + 1 < symbols.size(); i += 1 + symbols[i].n_numaux) {
@@ -505,8 +519,11 @@ void s_point_functions_at_lines()
         auto scn = first_line.find(sym.n_scnum);
         if (scn == first_line.end())
             continue;
-        auto k = i <= UINT32_MAX ? scn->second.find(static_cast<uint32_t>(i)) : scn->second.end();
-        if (k == scn->second.end())
+        if (i > UINT32_MAX)
+            continue;
+        auto k = std::lower_bound(scn->second.begin(), scn->second.end(), static_cast<uint32_t>(i),
+                                  [](const first_t &a, uint32_t entry) { return a.first < entry; });
+        if (k == scn->second.end() || k->first != i)
             continue;
         aux_fcn aux = getAux<aux_fcn>(symbols[i + 1]);
         aux.x_lnnoptr = out.cScnHdr[out.cScnNum[sym.n_scnum]].s_lnnoptr + coff_lineno::SIZE * k->second;
@@ -636,13 +653,7 @@ void s_instruction(const inst_t *ins, long line, const char *file, int64_t funct
             if (op.reloc != -1)
                 s_generate_relocation(code, op.reloc, op.data.symbol.offset, op.data.symbol.sym);
         } else if (op.type == LITERAL_OP) {
-            uint16_t value = static_cast<uint16_t>(op.data.literal);
-            if (k == 0)
-                setOperandOne(&word, value, st.cInstSet);
-            else if (k == 1)
-                setOperandTwo(&word, value, st.cInstSet);
-            else
-                setOperandThree(&word, value, st.cInstSet);
+            word = st.operand_memo.set(word, k, static_cast<uint16_t>(op.data.literal));
         }
     }
     code->words.push_back(word);
@@ -662,6 +673,25 @@ void s_add_label_to_symbol_table(const symbol_t *label)
     e.n_sclass = static_cast<int8_t>(s_convert_storage_class(label));
     s_patch_references(label, index);
     s_append_entry(e);
+}
+
+uint16_t emit_operand_memo_t::set(uint16_t word, int index, uint16_t value)
+{
+    KV_ASSERT(index >= 0 && index <= 2);
+    // Bit 34 keeps every key apart from an empty slot.
+    const uint64_t key = uint64_t{1} << 34 | static_cast<uint64_t>(index) << 32 | uint64_t{word} << 16 | value;
+    uint64_t &slot = m_slots[(key * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+    if (slot >> 16 == key)
+        return static_cast<uint16_t>(slot);
+    uint16_t answer = word;
+    if (index == 0)
+        setOperandOne(&answer, value, m_family);
+    else if (index == 1)
+        setOperandTwo(&answer, value, m_family);
+    else
+        setOperandThree(&answer, value, m_family);
+    slot = key << 16 | answer;
+    return answer;
 }
 
 // ------------------------------------------------------------ entry point

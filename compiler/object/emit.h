@@ -54,6 +54,25 @@ struct emit_line_index_t {
     std::vector<std::pair<uint64_t, emit_line_span_t>> by_line;
 };
 
+// The words setOperandOne, Two and Three make, kept: each call decodes
+// the word through the device's rows, and a unit sets the same operands of
+// the same words over and over. A table of kSize slots keyed by the word,
+// the operand's index (0-2) and its value; a slot holds one answer, the
+// last asked of it. One instruction set per table.
+class emit_operand_memo_t {
+public:
+    static constexpr int kBits = 12;
+    static constexpr size_t kSize = size_t{1} << kBits;
+    explicit emit_operand_memo_t(int family) : m_family(family), m_slots(kSize, 0) {}
+    // *word with operand `index` set to `value`, as setOperandOne, Two or
+    // Three would leave it.
+    uint16_t set(uint16_t word, int index, uint16_t value);
+
+private:
+    int m_family;
+    std::vector<uint64_t> m_slots; // key << 16 | answer; 0: empty
+};
+
 struct emit_state_t {
     Coff cOutput;                          // the module the object library writes
     std::string cObjFileName;
@@ -86,6 +105,7 @@ struct emit_state_t {
     int64_t prev_func_bf_aux = -1;
     int member_counter = 0;             // names of unnamed members
     std::unordered_map<const obj_section_t *, emit_line_index_t> line_indexes;
+    emit_operand_memo_t operand_memo{cInstSet};
 };
 
 extern emit_state_t *emit_state;

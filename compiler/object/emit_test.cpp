@@ -652,4 +652,41 @@ TEST(CompilerObject, SectionFlagsOfKindsAndAttributes)
         EXPECT_EQ(s_section_flags(c.kind, c.absolute, c.shared, c.overlay, c.access), c.flags) << c.what;
 }
 
+// The writer's operand table answers as the device's rows do: every
+// instruction of the family, each operand, values across their fields and
+// beyond, asked twice over, with far more keys than slots so that keys
+// share slots and answers are replaced.
+TEST(EmitOperandMemo, SameWordsAsTheRows)
+{
+    emit_operand_memo_t memo(KD_FAMILY_RUSK);
+    const uint16_t values[] = {0, 1, 2, 3, 5, 0x7, 0xF, 0x10, 0x3F, 0x7F, 0x80, 0xFF, 0x100, 0x7FF, 0xFFF, 0xFFFF};
+    size_t asked = 0;
+    for (int pass = 0; pass < 2; pass++)
+        for (int type = 1; type <= INST_PAGESEL; type++) {
+            InstType member;
+            if (!mnemonic2type(getInstName(static_cast<InstType>(type)), &member, KD_FAMILY_RUSK, 1) ||
+                member != type || type == INST_BANKSEL)
+                continue;
+            for (uint16_t one : values)
+                for (int k = 0; k < 3; k++) {
+                    uint16_t word = 0;
+                    setInstType(&word, static_cast<InstType>(type), KD_FAMILY_RUSK);
+                    setOperandOne(&word, one, KD_FAMILY_RUSK);
+                    for (uint16_t v : values) {
+                        uint16_t want = word;
+                        if (k == 0)
+                            setOperandOne(&want, v, KD_FAMILY_RUSK);
+                        else if (k == 1)
+                            setOperandTwo(&want, v, KD_FAMILY_RUSK);
+                        else
+                            setOperandThree(&want, v, KD_FAMILY_RUSK);
+                        ASSERT_EQ(memo.set(word, k, v), want)
+                            << getInstName(static_cast<InstType>(type)) << " operand " << k << " = " << v;
+                        asked++;
+                    }
+                }
+        }
+    EXPECT_GT(asked, 4 * emit_operand_memo_t::kSize);
+}
+
 } // namespace

@@ -1470,46 +1470,54 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     // waiting for their kids are on a stack of the walk's own, so a tree of
     // any depth needs no more host stack. A new state is a copy of the empty
     // one, which derives nothing; the stack is kept from tree to tree.
-    o << "static int brg_label_kids(const pcodell_t *p)\n{\n";
-    o << "    switch (p->opcode) {\n";
+    o << "// Each operator's labeler and the kids labeled before it (0, 1: the left\n"
+         "// one, 2: left, then right), by operator code from PCODELL_FIRST_OPCODE;\n"
+         "// no labeler: an operator no tree brings to the selector.\n";
+    o << "struct brg_op_t {\n    int opcode;\n    void (*label)(pcodell_t *p);\n    int kids;\n};\n";
+    o << "static constexpr brg_op_t brg_ops[] = {\n";
     for (const std::string &t : g.termOrder) {
         const Terminal &term = g.terms.at(t);
         if (term.kids < 0)
-            continue;
-        o << "    case " << t << ": return " << term.kids << ";\n";
+            o << "    {" << t << ", nullptr, 0},\n";
+        else
+            o << "    {" << t << ", _label_" << t << ", " << term.kids << "},\n";
     }
-    o << "    default:\n        fatal(\"_label\", \"Bad terminal %d\\n\", p->opcode);\n    }\n}\n\n";
-    o << "static void brg_label_node(pcodell_t *p)\n{\n";
-    o << "    switch (p->opcode) {\n";
-    for (const std::string &t : g.termOrder) {
-        const Terminal &term = g.terms.at(t);
-        if (term.kids < 0)
-            continue;
-        o << "    case " << t << ":\n        _label_" << t << "(p);\n        break;\n";
-    }
-    o << "    default:\n        fatal(\"_label\", \"Bad terminal %d\\n\", p->opcode);\n    }\n}\n\n";
+    o << "};\n";
+    o << "static constexpr bool brg_ops_by_code()\n{\n";
+    o << "    for (int k = 0; k < static_cast<int>(sizeof brg_ops / sizeof brg_ops[0]); k++)\n";
+    o << "        if (brg_ops[k].opcode != PCODELL_FIRST_OPCODE + k)\n            return false;\n";
+    o << "    return sizeof brg_ops / sizeof brg_ops[0] == PCODELL_LAST_OPCODE - PCODELL_FIRST_OPCODE + 1;\n}\n";
+    o << "static_assert(brg_ops_by_code(), \"one row per operator code, in order\");\n\n";
+    o << "// The row of p's operator; an operator without a labeler is fatal.\n";
+    o << "static const brg_op_t &brg_op(const pcodell_t *p)\n{\n";
+    o << "    const unsigned k = static_cast<unsigned>(p->opcode - PCODELL_FIRST_OPCODE);\n";
+    o << "    if (k >= sizeof brg_ops / sizeof brg_ops[0] || brg_ops[k].label == nullptr)\n";
+    o << "        fatal(\"_label\", \"Bad terminal %d\\n\", p->opcode);\n";
+    o << "    return brg_ops[k];\n}\n\n";
     o << "// The state of a node before its labeler runs: no derivation, no rule.\n";
     o << "static const brg_state_t brg_empty_state = {\n    {0";
     for (int n = 1; n <= b.ntCount; n++)
         o << (n % 8 == 0 ? ",\n     " : ", ") << "BRG_NO_COST";
     o << "},\n    {0}};\n\n";
     o << "void _label(pcodell_t *p)\n{\n";
-    o << "    struct pending_t {\n        pcodell_t *p;\n        bool kids_labeled;\n    };\n";
-    o << "    static std::vector<pending_t> &stack = *new std::vector<pending_t>;\n";
-    o << "    stack.clear();\n";
-    o << "    stack.push_back({p, false});\n";
-    o << "    while (!stack.empty()) {\n";
-    o << "        pending_t &top = stack.back();\n";
-    o << "        pcodell_t *n = top.p;\n";
-    o << "        if (top.kids_labeled) {\n            stack.pop_back();\n            brg_label_node(n);\n"
+    o << "    // A node met, and its row once its kids wait above it.\n";
+    o << "    struct pending_t {\n        pcodell_t *p;\n        const brg_op_t *op;\n    };\n";
+    o << "    static std::vector<pending_t> &stack = *new std::vector<pending_t>(64);\n";
+    o << "    size_t top = 0;\n";
+    o << "    stack[top++] = {p, nullptr};\n";
+    o << "    while (top > 0) {\n";
+    o << "        pending_t &next = stack[top - 1];\n";
+    o << "        pcodell_t *n = next.p;\n";
+    o << "        if (next.op != nullptr) {\n            top--;\n            next.op->label(n);\n"
          "            continue;\n        }\n";
-    o << "        top.kids_labeled = true;\n";
     o << "        if (n == nullptr)\n            fatal(\"_label\", \"Null tree\\n\");\n";
+    o << "        const brg_op_t &op = brg_op(n);\n";
+    o << "        next.op = &op;\n";
     o << "        brg_free_state(n->state);\n";
     o << "        n->state = static_cast<brg_state_t *>(brg_new_state(&brg_empty_state, sizeof(brg_state_t)));\n";
-    o << "        const int kids = brg_label_kids(n);\n";
-    o << "        if (kids >= 2)\n            stack.push_back({RIGHT_CHILD(n), false});\n";
-    o << "        if (kids >= 1)\n            stack.push_back({LEFT_CHILD(n), false});\n";
+    o << "        if (top + 2 > stack.size())\n            stack.resize(2 * stack.size());\n";
+    o << "        if (op.kids >= 2)\n            stack[top++] = {RIGHT_CHILD(n), nullptr};\n";
+    o << "        if (op.kids >= 1)\n            stack[top++] = {LEFT_CHILD(n), nullptr};\n";
     o << "    }\n}\n";
     o << "\n} // namespace brg\n";
 }

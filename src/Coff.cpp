@@ -325,7 +325,8 @@ Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)
             std::vector<uint8_t> lines;
             if (!in.read(h.s_lnnoptr, lines, static_cast<uint64_t>(recSize) * h.s_nlnno))
                 return fail(" could not read line numbers.");
-            std::list<coff_lineno> &list = c->cLines[scnName];
+            std::vector<coff_lineno> &list = c->cLines[scnName];
+            list.reserve(h.s_nlnno);
             uint32_t fcn = 0;
             for (uint32_t j = 0; j < h.s_nlnno; ++j) {
                 const uint8_t *rec = lines.data() + recSize * j;
@@ -353,7 +354,8 @@ Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)
             std::vector<uint8_t> rels;
             if (!in.read(h.s_relptr, rels, static_cast<uint64_t>(recSize) * h.s_nreloc))
                 return fail(" could not read relocation info.");
-            std::list<reloc> &list = c->cRelocs[scnName];
+            std::vector<reloc> &list = c->cRelocs[scnName];
+            list.reserve(h.s_nreloc);
             for (uint32_t j = 0; j < h.s_nreloc; ++j) {
                 const uint8_t *rec = rels.data() + recSize * j;
                 if (!gnu) {
@@ -622,12 +624,12 @@ void Coff::print(std::ostream &out)
         const std::string &name = num.second;
         ::print(cScnHdr[name], out);
         out << "\n";
-        const std::list<coff_lineno> &lines = cLines[name];
+        const std::vector<coff_lineno> &lines = cLines[name];
         for (const coff_lineno &l : lines)
             ::print(l, out);
         if (!lines.empty())
             out << "\n";
-        const std::list<reloc> &rels = cRelocs[name];
+        const std::vector<reloc> &rels = cRelocs[name];
         for (const reloc &r : rels)
             ::print(r, out);
         if (!rels.empty())

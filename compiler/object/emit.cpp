@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "build_facts.h"
 #include "builtin.h"
@@ -451,7 +452,7 @@ void s_second_walk()
 
 // Hands the sections to the module: header, contents (a reserved-only
 // section's as zeros of its size, which the image leaves out), relocations
-// and line numbers.
+// and line numbers (moved: the sections are not read after this).
 void s_make_sections()
 {
     emit_state_t &st = *emit_state;
@@ -466,11 +467,11 @@ void s_make_sections()
         if (s->relocs.size() > 0xFFFF)
             post_error(1071, s->name.c_str());
         else
-            out.cRelocs[s->name].assign(s->relocs.begin(), s->relocs.end());
+            out.cRelocs[s->name] = std::move(s->relocs);
         if (s->lines.size() > 0xFFFF)
             post_error(1070, s->name.c_str());
         else
-            out.cLines[s->name].assign(s->lines.begin(), s->lines.end());
+            out.cLines[s->name] = std::move(s->lines);
         Data &raw = out.cRawData[s->name];
         if (is_reserved_only(s)) {
             raw = Data(s->loc - s->header.s_paddr);

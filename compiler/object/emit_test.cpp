@@ -222,7 +222,7 @@ TEST_F(EmitTest, FunctionsDataRelocationsAndLinesReadBack)
     EXPECT_EQ(ext_idx, static_cast<int>(coff->cSymTab.size()) - 1); // externals come last
 
     // The forward call carries the later function's final index.
-    const std::list<reloc> &relocs = coff->cRelocs.at(code_name);
+    const std::vector<reloc> &relocs = coff->cRelocs.at(code_name);
     ASSERT_EQ(relocs.size(), 3u);
     auto r = relocs.begin();
     EXPECT_EQ(r->r_vaddr, 2u);
@@ -246,7 +246,7 @@ TEST_F(EmitTest, FunctionsDataRelocationsAndLinesReadBack)
 
     // Line numbers: one per instruction word, the function's lines pointed
     // at by its auxiliary entry.
-    const std::list<coff_lineno> &lines = coff->cLines.at(code_name);
+    const std::vector<coff_lineno> &lines = coff->cLines.at(code_name);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines.front().l_lnno, 4);
     EXPECT_EQ(lines.front().l_fcnndx, static_cast<uint32_t>(main_idx));
@@ -262,7 +262,7 @@ TEST_F(EmitTest, FunctionsDataRelocationsAndLinesReadBack)
     EXPECT_EQ(idata.bytes()[0], 0x11);
     EXPECT_EQ(idata.bytes()[1], 0);
     EXPECT_EQ(idata.bytes()[2], 0x22);
-    const std::list<reloc> &drel = coff->cRelocs.at(idata_name);
+    const std::vector<reloc> &drel = coff->cRelocs.at(idata_name);
     ASSERT_EQ(drel.size(), 2u);
     int counter_idx = find_symbol(*coff, "counter");
     EXPECT_EQ(drel.front().r_vaddr, 1u);

@@ -1468,8 +1468,9 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     // _label: a node's state is made when the walk first meets it, its
     // labeler runs once its kids are labeled (left, then right); the nodes
     // waiting for their kids are on a stack of the walk's own, so a tree of
-    // any depth needs no more host stack. A new state is a copy of the empty
-    // one, which derives nothing; the stack is kept from tree to tree.
+    // any depth needs no more host stack: it lives in the walk's frame, and
+    // only a tree that outgrows it takes room on the heap for the walk. A
+    // new state is a copy of the empty one, which derives nothing.
     o << "// Each operator's labeler and the kids labeled before it (0, 1: the left\n"
          "// one, 2: left, then right), by operator code from PCODELL_FIRST_OPCODE;\n"
          "// no labeler: an operator no tree brings to the selector.\n";
@@ -1502,7 +1503,10 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "void _label(pcodell_t *p)\n{\n";
     o << "    // A node met, and its row once its kids wait above it.\n";
     o << "    struct pending_t {\n        pcodell_t *p;\n        const brg_op_t *op;\n    };\n";
-    o << "    static std::vector<pending_t> &stack = *new std::vector<pending_t>(64);\n";
+    o << "    pending_t shallow[64];\n";
+    o << "    std::vector<pending_t> deep;\n";
+    o << "    pending_t *stack = shallow;\n";
+    o << "    size_t room = sizeof shallow / sizeof shallow[0];\n";
     o << "    size_t top = 0;\n";
     o << "    stack[top++] = {p, nullptr};\n";
     o << "    while (top > 0) {\n";
@@ -1515,7 +1519,10 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "        next.op = &op;\n";
     o << "        brg_free_state(n->state);\n";
     o << "        n->state = static_cast<brg_state_t *>(brg_new_state(&brg_empty_state, sizeof(brg_state_t)));\n";
-    o << "        if (top + 2 > stack.size())\n            stack.resize(2 * stack.size());\n";
+    o << "        if (top + 2 > room) {\n";
+    o << "            if (deep.empty())\n                deep.assign(shallow, shallow + top);\n";
+    o << "            room *= 2;\n            deep.resize(room);\n            stack = deep.data();\n";
+    o << "        }\n";
     o << "        if (op.kids >= 2)\n            stack[top++] = {RIGHT_CHILD(n), nullptr};\n";
     o << "        if (op.kids >= 1)\n            stack[top++] = {LEFT_CHILD(n), nullptr};\n";
     o << "    }\n}\n";

@@ -197,6 +197,10 @@ void generate_code(stmt_t *list)
         }
     }
     tmp_exit_main();
+    // What the reductions kept from statement to statement is let go: the
+    // passes after generation have no use for it.
+    reduce_free_stack();
+    tmp_free_work();
 }
 
 void genTranslate(stmt_t *list)

@@ -24,6 +24,10 @@ static int level = 0;
 // Frames that phase-0 and phase-1 actions may write above the top.
 static const size_t kKidFrames = 3;
 
+// The stack the guard walk works from, kept from tree to tree, behind a
+// pointer so that no exit-time code finds it destroyed.
+static std::vector<std::pair<pcodell_t *, int>> &s_guard_walk = *new std::vector<std::pair<pcodell_t *, int>>;
+
 // Makes room for `frames` frames in use plus the kid frames above them.
 // Growing moves the stack; frames keep their contents and the top pointer
 // keeps its place.
@@ -43,14 +47,6 @@ static void s_reserve(size_t frames)
     s_attrib_stack = grown;
     s_attrib_stack_capacity = cap;
     s_attrib_stack_tos = grown + top;
-}
-
-void reduce_free_stack()
-{
-    std::free(s_attrib_stack);
-    s_attrib_stack = s_attrib_stack_tos = nullptr;
-    s_attrib_stack_capacity = 0;
-    level = 0;
 }
 
 // Runs the rule's action of one phase, from the table, on the rule's
@@ -106,9 +102,7 @@ static bool s_starts_with_inline_asm(const ocode_t *list)
 // walked kids first in order, from a stack of its own.
 static bool s_needs_failed_guard(pcodell_t *p, int goal)
 {
-    // Kept from tree to tree, behind a pointer so that no exit-time code
-    // finds it destroyed.
-    static std::vector<std::pair<pcodell_t *, int>> &pending = *new std::vector<std::pair<pcodell_t *, int>>;
+    std::vector<std::pair<pcodell_t *, int>> &pending = s_guard_walk;
     pending.clear();
     pending.emplace_back(p, goal);
     while (!pending.empty()) {
@@ -144,6 +138,9 @@ struct reduction_t {
     size_t own_end;
     int begun;
 };
+
+// The reductions under way, kept from tree to tree like the guard walk's.
+std::vector<reduction_t> &s_work = *new std::vector<reduction_t>;
 
 // Steps 1-6 of a reduction: the rule, the trace, the own frame and the
 // phase-0 action; false (after the diagnostic) when the node cannot be
@@ -212,10 +209,10 @@ void s_finish(const reduction_t &r)
 } // namespace
 
 // The reductions under way wait on a stack of their own, so a tree of any
-// depth needs no more host stack; it is kept from tree to tree.
+// depth needs no more host stack.
 void sReduce(pcodell_t *p, int goal)
 {
-    static std::vector<reduction_t> &work = *new std::vector<reduction_t>;
+    std::vector<reduction_t> &work = s_work;
     work.assign(1, reduction_t{});
     if (!s_begin(p, goal, work.back()))
         return;
@@ -241,4 +238,14 @@ void sReduce(pcodell_t *p, int goal)
         if (s_begin(kid, nt, next))
             work.push_back(next);
     }
+}
+
+void reduce_free_stack()
+{
+    std::free(s_attrib_stack);
+    s_attrib_stack = s_attrib_stack_tos = nullptr;
+    s_attrib_stack_capacity = 0;
+    level = 0;
+    std::vector<std::pair<pcodell_t *, int>>().swap(s_guard_walk);
+    std::vector<reduction_t>().swap(s_work);
 }

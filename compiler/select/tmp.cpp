@@ -318,6 +318,10 @@ struct work_t {
     byteset_t written;  // what precedes the region, or the pair's push
 };
 
+// Kept from statement to statement, behind a pointer so that no exit-time
+// code finds it destroyed.
+std::vector<work_t> &s_pair_work = *new std::vector<work_t>;
+
 // Replaces every pair of [from, end): the inner pairs of a pair first,
 // each with what precedes its own push, then the pairs after it with what
 // is written up to its pop, then the pair itself. The work waits on a
@@ -329,9 +333,7 @@ void s_replace_pairs(pass_t &pass, ocode_t *from)
         s_scan_region(pass, from, nullptr, nullptr);
         return;
     }
-    // Kept from statement to statement, behind a pointer so that no
-    // exit-time code finds it destroyed.
-    static std::vector<work_t> &stack = *new std::vector<work_t>;
+    std::vector<work_t> &stack = s_pair_work;
     stack.clear();
     stack.push_back(work_t{work_t::REGION, from, nullptr, nullptr, byteset_t()});
     while (!stack.empty()) {
@@ -402,6 +404,11 @@ void tmp_exit_main()
     }
     // A default block of size 0 keeps its symbol (it is never referenced).
     s_main.sym = nullptr;
+}
+
+void tmp_free_work()
+{
+    std::vector<work_t>().swap(s_pair_work);
 }
 
 void tmp_enter_int()

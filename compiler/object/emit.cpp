@@ -290,7 +290,10 @@ typedef std::vector<std::pair<uint64_t, emit_line_span_t>> emit_spans_t;
 // The spans of the keys of `entries` (key, address), which it sorts.
 void s_collect_spans(emit_spans_t &spans, std::vector<std::pair<uint64_t, uint32_t>> &entries)
 {
-    std::sort(entries.begin(), entries.end());
+    // Entries come in address order, their lines mostly rising: often they
+    // are in order already (always for the lines of a one-file module).
+    if (!std::is_sorted(entries.begin(), entries.end()))
+        std::sort(entries.begin(), entries.end());
     spans.clear();
     for (const auto &[key, paddr] : entries) {
         if (!spans.empty() && spans.back().first == key)

@@ -260,19 +260,19 @@ void s_write_code(obj_section_t *scn, ocode_t *code)
             s_entry(index).n_value = scn->loc;
             s_entry(index).n_scnum = scnum;
             function_index = index;
-            auto bf = st.record_entry.find(func->data.var.bfunct);
-            KV_ASSERT(bf != st.record_entry.end());
-            s_entry(bf->second).n_value = scn->loc;
-            s_entry(bf->second).n_scnum = scnum;
+            const uint32_t *bf = st.record_entry.find(func->data.var.bfunct);
+            KV_ASSERT(bf != nullptr);
+            s_entry(*bf).n_value = scn->loc;
+            s_entry(*bf).n_scnum = scnum;
             break;
         }
         case OC_EFUNCT: {
             symbol_t *func = node->data.function.sym;
             KV_ASSERT(func != nullptr);
-            auto ef = st.record_entry.find(func->data.var.efunct);
-            KV_ASSERT(ef != st.record_entry.end());
-            s_entry(ef->second).n_value = scn->loc - 2;
-            s_entry(ef->second).n_scnum = scnum;
+            const uint32_t *ef = st.record_entry.find(func->data.var.efunct);
+            KV_ASSERT(ef != nullptr);
+            s_entry(*ef).n_value = scn->loc - 2;
+            s_entry(*ef).n_scnum = scnum;
             break;
         }
         case OC_LABEL:
@@ -338,9 +338,10 @@ void s_span(const emit_spans_t &spans, uint64_t first, uint64_t last, bool &foun
 void s_revise_block(const symbol_t *begin, const symbol_t *end)
 {
     emit_state_t &st = *emit_state;
-    auto bb = st.record_entry.find(begin);
-    auto eb = st.record_entry.find(end);
-    KV_ASSERT(bb != st.record_entry.end() && eb != st.record_entry.end());
+    const uint32_t *bb_entry = st.record_entry.find(begin);
+    const uint32_t *eb_entry = st.record_entry.find(end);
+    KV_ASSERT(bb_entry != nullptr && eb_entry != nullptr);
+    const uint32_t bb = *bb_entry, eb = *eb_entry;
     obj_section_t *code = st.cCurrent[SCN_CODE];
     bool found = false;
     uint32_t low = 0, high = 0;
@@ -359,11 +360,11 @@ void s_revise_block(const symbol_t *begin, const symbol_t *end)
     }
     if (!found || high < low)
         low = high = 0;
-    s_entry(bb->second).n_value = low;
-    s_entry(eb->second).n_value = high;
+    s_entry(bb).n_value = low;
+    s_entry(eb).n_value = high;
     if (code != nullptr) {
-        s_entry(bb->second).n_scnum = static_cast<int16_t>(s_section_number(code));
-        s_entry(eb->second).n_scnum = static_cast<int16_t>(s_section_number(code));
+        s_entry(bb).n_scnum = static_cast<int16_t>(s_section_number(code));
+        s_entry(eb).n_scnum = static_cast<int16_t>(s_section_number(code));
     }
 }
 
@@ -427,8 +428,8 @@ void s_second_walk()
         switch (rec->type) {
         case SYM_BFUNCT: {
             const symbol_t *func = rec->data.var.func;
-            KV_ASSERT(func != nullptr && st.record_entry.count(rec) != 0 &&
-                      st.record_entry.count(func->data.var.efunct) != 0);
+            KV_ASSERT(func != nullptr && st.record_entry.find(rec) != nullptr &&
+                      st.record_entry.find(func->data.var.efunct) != nullptr);
             break;
         }
         case SYM_BBLOCK: open_blocks.push_back(rec); break;

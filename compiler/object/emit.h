@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Coff.h"
+#include "ptr_map.h"
 
 struct symbol_t;
 struct type_t;
@@ -85,9 +86,9 @@ struct emit_state_t {
     std::vector<std::string> cCoffStringList;
     uint32_t cCoffStringOffset = 4;
     // Compiler record -> its entry; symbol -> its index; tag -> its index.
-    std::unordered_map<const symbol_t *, uint32_t> record_entry;
-    std::unordered_map<const symbol_t *, uint32_t> symbol_index;
-    std::unordered_map<const tag_t *, int64_t> tag_index;
+    util_ptr_map_t<uint32_t> record_entry;
+    util_ptr_map_t<uint32_t> symbol_index;
+    util_ptr_map_t<int64_t> tag_index;
     std::vector<const symbol_t *> cReferenceList;
     std::unordered_map<const symbol_t *, std::vector<emit_reloc_ref_t>> cReferenceHash;
     // Call auxiliary entries waiting for their callee's index.

@@ -24,9 +24,9 @@ static int level = 0;
 // Frames that phase-0 and phase-1 actions may write above the top.
 static const size_t kKidFrames = 3;
 
-// The stack the guard walk works from, kept from tree to tree, behind a
-// pointer so that no exit-time code finds it destroyed.
-static std::vector<std::pair<pcodell_t *, int>> &s_guard_walk = *new std::vector<std::pair<pcodell_t *, int>>;
+// The stack the guard walk works from, kept from tree to tree (its room
+// is taken at the first tree and let go after generation).
+static std::vector<std::pair<pcodell_t *, int>> s_guard_walk;
 
 // Makes room for `frames` frames in use plus the kid frames above them.
 // Growing moves the stack; frames keep their contents and the top pointer
@@ -140,7 +140,7 @@ struct reduction_t {
 };
 
 // The reductions under way, kept from tree to tree like the guard walk's.
-std::vector<reduction_t> &s_work = *new std::vector<reduction_t>;
+std::vector<reduction_t> s_work;
 
 // Steps 1-6 of a reduction: the rule, the trace, the own frame and the
 // phase-0 action; false (after the diagnostic) when the node cannot be

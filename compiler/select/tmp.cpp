@@ -318,9 +318,9 @@ struct work_t {
     byteset_t written;  // what precedes the region, or the pair's push
 };
 
-// Kept from statement to statement, behind a pointer so that no exit-time
-// code finds it destroyed.
-std::vector<work_t> &s_pair_work = *new std::vector<work_t>;
+// Kept from statement to statement (its room is taken at the first pair
+// and let go after generation).
+std::vector<work_t> s_pair_work;
 
 // Replaces every pair of [from, end): the inner pairs of a pair first,
 // each with what precedes its own push, then the pairs after it with what

@@ -24,28 +24,9 @@ struct ozx_list_t {
 
     ozx_list_t(long l, const char *f) : line(l), file(f) {}
 
-    // Appends one node, or a whole list (null is nothing).
-    void node(ocode_t *n)
-    {
-        if (n == nullptr)
-            return;
-        if (head == nullptr)
-            head = n;
-        else {
-            tail->next = n;
-            n->prev = tail;
-        }
-        // A short list is walked to its end; a long one ends where its note
-        // says.
-        ocode_t *end = n;
-        size_t count = 1;
-        while (end->next != nullptr && count < kLong) {
-            end = end->next;
-            count++;
-        }
-        tail = end->next == nullptr ? end : ocode_last(n);
-        length += count;
-    }
+    // Appends one node, or a whole list (null is nothing). Out of line: it
+    // is called from every shape.
+    void node(ocode_t *n);
     void inst(inst_t *ins) { node(objInst(ins, line, file)); }
 
     // The nodes appended after `mark`, the tail before them (null: the

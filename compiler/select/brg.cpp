@@ -103,6 +103,15 @@ void brg_free_state(void *state)
 #endif
 }
 
+void brg_free_spare_states()
+{
+#if !defined(BRG_NEW_BLOCKS)
+    for (void *state : *s_spare_states)
+        std::free(state);
+    std::vector<void *>().swap(*s_spare_states);
+#endif
+}
+
 bool brg_switch_one_case(const pcodell_t *p)
 {
     const switch_case_t *first = p->sw()->cases;

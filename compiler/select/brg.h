@@ -88,5 +88,7 @@ void brg_no_action(int rule, pcodell_t *p);
 // may release any of them.
 void *brg_new_state(const void *image, size_t size);
 void brg_free_state(void *state);
+// Frees the states given back (a later state is a new block again).
+void brg_free_spare_states();
 
 #endif

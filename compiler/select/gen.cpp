@@ -201,6 +201,7 @@ void generate_code(stmt_t *list)
     // passes after generation have no use for it.
     reduce_free_stack();
     tmp_free_work();
+    brg_free_spare_states();
 }
 
 void genTranslate(stmt_t *list)

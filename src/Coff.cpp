@@ -325,7 +325,8 @@ Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)
             std::vector<uint8_t> lines;
             if (!in.read(h.s_lnnoptr, lines, static_cast<uint64_t>(recSize) * h.s_nlnno))
                 return fail(" could not read line numbers.");
-            std::list<coff_lineno> &list = c->cLines[scnName];
+            std::vector<coff_lineno> &list = c->cLines[scnName];
+            list.reserve(h.s_nlnno);
             uint32_t fcn = 0;
             for (uint32_t j = 0; j < h.s_nlnno; ++j) {
                 const uint8_t *rec = lines.data() + recSize * j;
@@ -353,7 +354,8 @@ Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)
             std::vector<uint8_t> rels;
             if (!in.read(h.s_relptr, rels, static_cast<uint64_t>(recSize) * h.s_nreloc))
                 return fail(" could not read relocation info.");
-            std::list<reloc> &list = c->cRelocs[scnName];
+            std::vector<reloc> &list = c->cRelocs[scnName];
+            list.reserve(h.s_nreloc);
             for (uint32_t j = 0; j < h.s_nreloc; ++j) {
                 const uint8_t *rec = rels.data() + recSize * j;
                 if (!gnu) {
@@ -622,12 +624,12 @@ void Coff::print(std::ostream &out)
         const std::string &name = num.second;
         ::print(cScnHdr[name], out);
         out << "\n";
-        const std::list<coff_lineno> &lines = cLines[name];
+        const std::vector<coff_lineno> &lines = cLines[name];
         for (const coff_lineno &l : lines)
             ::print(l, out);
         if (!lines.empty())
             out << "\n";
-        const std::list<reloc> &rels = cRelocs[name];
+        const std::vector<reloc> &rels = cRelocs[name];
         for (const reloc &r : rels)
             ::print(r, out);
         if (!rels.empty())
@@ -896,32 +898,34 @@ bool Coff::write(FILE *fp, uint32_t offset)
         if (!put(raw.bytes(), raw.size()))
             return fail(" could not write raw data.");
     }
-    for (const auto &num : cScnNum) {
-        for (const reloc &r : lookup(cRelocs, num.second)) {
-            r.toBytes(b);
-            if (!put(b, reloc::SIZE))
-                return fail(" could not write reloc.");
+    // A section's relocations, its line numbers, the symbol table and the
+    // strings each go out in one call, their records' images side by side.
+    std::vector<uint8_t> run;
+    auto images = [&run](const auto &records, size_t size) {
+        run.resize(records.size() * size);
+        uint8_t *at = run.data();
+        for (const auto &r : records) {
+            r.toBytes(at);
+            at += size;
         }
-    }
-    for (const auto &num : cScnNum) {
-        for (const coff_lineno &l : lookup(cLines, num.second)) {
-            l.toBytes(b);
-            if (!put(b, coff_lineno::SIZE))
-                return fail(" could not write lineinfo.");
-        }
-    }
-    for (const syment &s : cSymTab) {
-        s.toBytes(b);
-        if (!put(b, syment::SIZE))
-            return fail(" could not write symbol.");
-    }
+        return run.size();
+    };
+    for (const auto &num : cScnNum)
+        if (!put(run.data(), images(lookup(cRelocs, num.second), reloc::SIZE)))
+            return fail(" could not write reloc.");
+    for (const auto &num : cScnNum)
+        if (!put(run.data(), images(lookup(cLines, num.second), coff_lineno::SIZE)))
+            return fail(" could not write lineinfo.");
+    if (!put(run.data(), images(cSymTab, syment::SIZE)))
+        return fail(" could not write symbol.");
     putLE32(b, stringTableLength(cStrTab));
     if (!put(b, 4))
         return fail(" could not write string table length.");
-    for (const auto &s : cStrTab) {
-        if (!put(s.second.c_str(), s.second.size() + 1))
-            return fail(" could not write string.");
-    }
+    run.clear();
+    for (const auto &s : cStrTab)
+        run.insert(run.end(), s.second.c_str(), s.second.c_str() + s.second.size() + 1);
+    if (!put(run.data(), run.size()))
+        return fail(" could not write string.");
     return true;
 }
 

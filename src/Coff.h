@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <list>
 #include <map>
 #include <ostream>
 #include <string>
@@ -100,8 +99,8 @@ public:
     std::map<int, std::string> cScnNum;                  // section number (from 1) to name
     std::map<std::string, scnhdr> cScnHdr;               // name to header
     std::map<std::string, Data> cRawData;                // name to contents
-    std::map<std::string, std::list<reloc>> cRelocs;     // name to relocations, file order
-    std::map<std::string, std::list<coff_lineno>> cLines;  // name to line numbers, file order
+    std::map<std::string, std::vector<reloc>> cRelocs;     // name to relocations, file order
+    std::map<std::string, std::vector<coff_lineno>> cLines;  // name to line numbers, file order
     std::vector<syment> cSymTab;  // every symbol-table slot, auxiliary entries included
     std::vector<int> cSymKind;    // AUX_... kind of each slot of cSymTab
     StringTable cStrTab;

@@ -185,7 +185,7 @@ inline std::string moduleDifference(const Coff &a, const Coff &b)
     }
     if (a.cRawData != b.cRawData)
         return "raw data";
-    auto relocsEqual = [](const std::list<reloc> &x, const std::list<reloc> &y) {
+    auto relocsEqual = [](const std::vector<reloc> &x, const std::vector<reloc> &y) {
         if (x.size() != y.size())
             return false;
         auto i = y.begin();

@@ -7,7 +7,6 @@
 #define KVASM_OBJFILE_H
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,8 +65,8 @@ private:
         scnhdr hdr;
         int32_t symbol;
         std::vector<uint8_t> data;
-        std::list<reloc> relocs;
-        std::list<coff_lineno> lines;
+        std::vector<reloc> relocs;
+        std::vector<coff_lineno> lines;
     };
 
     void setName(char *field, const std::string &name);

@@ -348,7 +348,7 @@ namespace {
 
 std::vector<uint8_t> bytesOf(const Data &d) { return std::vector<uint8_t>(d.bytes(), d.bytes() + d.size()); }
 
-std::vector<std::pair<uint32_t, uint16_t>> relocsOf(const std::list<reloc> &list)
+std::vector<std::pair<uint32_t, uint16_t>> relocsOf(const std::vector<reloc> &list)
 {
     std::vector<std::pair<uint32_t, uint16_t>> out;
     for (const reloc &r : list)

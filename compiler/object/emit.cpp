@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "build_facts.h"
 #include "builtin.h"
@@ -48,6 +49,7 @@ void s_init(const std::string &path, int family, int device, int generic)
     st.cOutput.cName = path;
     st.cObjFileName = path;
     st.cInstSet = family;
+    st.operand_memo = emit_operand_memo_t(family);
     st.cProcType = device;
     opthdr &oh = st.cOutput.cOptHdr;
     oh.vstamp = VERSION_STAMP;
@@ -258,19 +260,19 @@ void s_write_code(obj_section_t *scn, ocode_t *code)
             s_entry(index).n_value = scn->loc;
             s_entry(index).n_scnum = scnum;
             function_index = index;
-            auto bf = st.record_entry.find(func->data.var.bfunct);
-            KV_ASSERT(bf != st.record_entry.end());
-            s_entry(bf->second).n_value = scn->loc;
-            s_entry(bf->second).n_scnum = scnum;
+            const uint32_t *bf = st.record_entry.find(func->data.var.bfunct);
+            KV_ASSERT(bf != nullptr);
+            s_entry(*bf).n_value = scn->loc;
+            s_entry(*bf).n_scnum = scnum;
             break;
         }
         case OC_EFUNCT: {
             symbol_t *func = node->data.function.sym;
             KV_ASSERT(func != nullptr);
-            auto ef = st.record_entry.find(func->data.var.efunct);
-            KV_ASSERT(ef != st.record_entry.end());
-            s_entry(ef->second).n_value = scn->loc - 2;
-            s_entry(ef->second).n_scnum = scnum;
+            const uint32_t *ef = st.record_entry.find(func->data.var.efunct);
+            KV_ASSERT(ef != nullptr);
+            s_entry(*ef).n_value = scn->loc - 2;
+            s_entry(*ef).n_scnum = scnum;
             break;
         }
         case OC_LABEL:
@@ -288,7 +290,10 @@ typedef std::vector<std::pair<uint64_t, emit_line_span_t>> emit_spans_t;
 // The spans of the keys of `entries` (key, address), which it sorts.
 void s_collect_spans(emit_spans_t &spans, std::vector<std::pair<uint64_t, uint32_t>> &entries)
 {
-    std::sort(entries.begin(), entries.end());
+    // Entries come in address order, their lines mostly rising: often they
+    // are in order already (always for the lines of a one-file module).
+    if (!std::is_sorted(entries.begin(), entries.end()))
+        std::sort(entries.begin(), entries.end());
     spans.clear();
     for (const auto &[key, paddr] : entries) {
         if (!spans.empty() && spans.back().first == key)
@@ -333,9 +338,10 @@ void s_span(const emit_spans_t &spans, uint64_t first, uint64_t last, bool &foun
 void s_revise_block(const symbol_t *begin, const symbol_t *end)
 {
     emit_state_t &st = *emit_state;
-    auto bb = st.record_entry.find(begin);
-    auto eb = st.record_entry.find(end);
-    KV_ASSERT(bb != st.record_entry.end() && eb != st.record_entry.end());
+    const uint32_t *bb_entry = st.record_entry.find(begin);
+    const uint32_t *eb_entry = st.record_entry.find(end);
+    KV_ASSERT(bb_entry != nullptr && eb_entry != nullptr);
+    const uint32_t bb = *bb_entry, eb = *eb_entry;
     obj_section_t *code = st.cCurrent[SCN_CODE];
     bool found = false;
     uint32_t low = 0, high = 0;
@@ -354,11 +360,11 @@ void s_revise_block(const symbol_t *begin, const symbol_t *end)
     }
     if (!found || high < low)
         low = high = 0;
-    s_entry(bb->second).n_value = low;
-    s_entry(eb->second).n_value = high;
+    s_entry(bb).n_value = low;
+    s_entry(eb).n_value = high;
     if (code != nullptr) {
-        s_entry(bb->second).n_scnum = static_cast<int16_t>(s_section_number(code));
-        s_entry(eb->second).n_scnum = static_cast<int16_t>(s_section_number(code));
+        s_entry(bb).n_scnum = static_cast<int16_t>(s_section_number(code));
+        s_entry(eb).n_scnum = static_cast<int16_t>(s_section_number(code));
     }
 }
 
@@ -422,8 +428,8 @@ void s_second_walk()
         switch (rec->type) {
         case SYM_BFUNCT: {
             const symbol_t *func = rec->data.var.func;
-            KV_ASSERT(func != nullptr && st.record_entry.count(rec) != 0 &&
-                      st.record_entry.count(func->data.var.efunct) != 0);
+            KV_ASSERT(func != nullptr && st.record_entry.find(rec) != nullptr &&
+                      st.record_entry.find(func->data.var.efunct) != nullptr);
             break;
         }
         case SYM_BBLOCK: open_blocks.push_back(rec); break;
@@ -450,7 +456,7 @@ void s_second_walk()
 
 // Hands the sections to the module: header, contents (a reserved-only
 // section's as zeros of its size, which the image leaves out), relocations
-// and line numbers.
+// and line numbers (moved: the sections are not read after this).
 void s_make_sections()
 {
     emit_state_t &st = *emit_state;
@@ -465,11 +471,11 @@ void s_make_sections()
         if (s->relocs.size() > 0xFFFF)
             post_error(1071, s->name.c_str());
         else
-            out.cRelocs[s->name].assign(s->relocs.begin(), s->relocs.end());
+            out.cRelocs[s->name] = std::move(s->relocs);
         if (s->lines.size() > 0xFFFF)
             post_error(1070, s->name.c_str());
         else
-            out.cLines[s->name].assign(s->lines.begin(), s->lines.end());
+            out.cLines[s->name] = std::move(s->lines);
         Data &raw = out.cRawData[s->name];
         if (is_reserved_only(s)) {
             raw = Data(s->loc - s->header.s_paddr);
@@ -490,12 +496,25 @@ void s_make_sections()
 void s_point_functions_at_lines()
 {
     Coff &out = emit_state->cOutput;
-    std::map<int, std::unordered_map<uint32_t, uint32_t>> first_line;
+    // By section number: each function's entry and the index of its first
+    // line entry, sorted by the function's entry. A function's entries
+    // come in runs: the start of each run is kept, then the first of each
+    // function's.
+    typedef std::pair<uint32_t, uint32_t> first_t;
+    std::map<int, std::vector<first_t>> first_line;
     for (const auto &num : out.cScnNum) {
-        std::unordered_map<uint32_t, uint32_t> &first = first_line[num.first];
+        std::vector<first_t> &first = first_line[num.first];
         uint32_t k = 0;
-        for (const coff_lineno &l : out.cLines[num.second])
-            first.emplace(l.l_fcnndx, k++);
+        for (const coff_lineno &l : out.cLines[num.second]) {
+            if (k == 0 || first.back().first != l.l_fcnndx)
+                first.push_back({l.l_fcnndx, k});
+            k++;
+        }
+        std::stable_sort(first.begin(), first.end(),
+                         [](const first_t &a, const first_t &b) { return a.first < b.first; });
+        first.erase(std::unique(first.begin(), first.end(),
+                                [](const first_t &a, const first_t &b) { return a.first == b.first; }),
+                    first.end());
     }
     std::vector<syment> &symbols = out.cSymTab;
     for (size_t i = 0; i + 1 < symbols.size(); i += 1 + symbols[i].n_numaux) {
@@ -505,8 +524,11 @@ void s_point_functions_at_lines()
         auto scn = first_line.find(sym.n_scnum);
         if (scn == first_line.end())
             continue;
-        auto k = i <= UINT32_MAX ? scn->second.find(static_cast<uint32_t>(i)) : scn->second.end();
-        if (k == scn->second.end())
+        if (i > UINT32_MAX)
+            continue;
+        auto k = std::lower_bound(scn->second.begin(), scn->second.end(), static_cast<uint32_t>(i),
+                                  [](const first_t &a, uint32_t entry) { return a.first < entry; });
+        if (k == scn->second.end() || k->first != i)
             continue;
         aux_fcn aux = getAux<aux_fcn>(symbols[i + 1]);
         aux.x_lnnoptr = out.cScnHdr[out.cScnNum[sym.n_scnum]].s_lnnoptr + coff_lineno::SIZE * k->second;
@@ -636,13 +658,7 @@ void s_instruction(const inst_t *ins, long line, const char *file, int64_t funct
             if (op.reloc != -1)
                 s_generate_relocation(code, op.reloc, op.data.symbol.offset, op.data.symbol.sym);
         } else if (op.type == LITERAL_OP) {
-            uint16_t value = static_cast<uint16_t>(op.data.literal);
-            if (k == 0)
-                setOperandOne(&word, value, st.cInstSet);
-            else if (k == 1)
-                setOperandTwo(&word, value, st.cInstSet);
-            else
-                setOperandThree(&word, value, st.cInstSet);
+            word = st.operand_memo.set(word, k, static_cast<uint16_t>(op.data.literal));
         }
     }
     code->words.push_back(word);
@@ -662,6 +678,25 @@ void s_add_label_to_symbol_table(const symbol_t *label)
     e.n_sclass = static_cast<int8_t>(s_convert_storage_class(label));
     s_patch_references(label, index);
     s_append_entry(e);
+}
+
+uint16_t emit_operand_memo_t::set(uint16_t word, int index, uint16_t value)
+{
+    KV_ASSERT(index >= 0 && index <= 2);
+    // Bit 34 keeps every key apart from an empty slot.
+    const uint64_t key = uint64_t{1} << 34 | static_cast<uint64_t>(index) << 32 | uint64_t{word} << 16 | value;
+    uint64_t &slot = m_slots[(key * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+    if (slot >> 16 == key)
+        return static_cast<uint16_t>(slot);
+    uint16_t answer = word;
+    if (index == 0)
+        setOperandOne(&answer, value, m_family);
+    else if (index == 1)
+        setOperandTwo(&answer, value, m_family);
+    else
+        setOperandThree(&answer, value, m_family);
+    slot = key << 16 | answer;
+    return answer;
 }
 
 // ------------------------------------------------------------ entry point

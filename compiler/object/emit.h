@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Coff.h"
+#include "ptr_map.h"
 
 struct symbol_t;
 struct type_t;
@@ -54,6 +55,25 @@ struct emit_line_index_t {
     std::vector<std::pair<uint64_t, emit_line_span_t>> by_line;
 };
 
+// The words setOperandOne, Two and Three make, kept: each call decodes
+// the word through the device's rows, and a unit sets the same operands of
+// the same words over and over. A table of kSize slots keyed by the word,
+// the operand's index (0-2) and its value; a slot holds one answer, the
+// last asked of it. One instruction set per table.
+class emit_operand_memo_t {
+public:
+    static constexpr int kBits = 12;
+    static constexpr size_t kSize = size_t{1} << kBits;
+    explicit emit_operand_memo_t(int family) : m_family(family), m_slots(kSize, 0) {}
+    // *word with operand `index` set to `value`, as setOperandOne, Two or
+    // Three would leave it.
+    uint16_t set(uint16_t word, int index, uint16_t value);
+
+private:
+    int m_family;
+    std::vector<uint64_t> m_slots; // key << 16 | answer; 0: empty
+};
+
 struct emit_state_t {
     Coff cOutput;                          // the module the object library writes
     std::string cObjFileName;
@@ -66,9 +86,9 @@ struct emit_state_t {
     std::vector<std::string> cCoffStringList;
     uint32_t cCoffStringOffset = 4;
     // Compiler record -> its entry; symbol -> its index; tag -> its index.
-    std::unordered_map<const symbol_t *, uint32_t> record_entry;
-    std::unordered_map<const symbol_t *, uint32_t> symbol_index;
-    std::unordered_map<const tag_t *, int64_t> tag_index;
+    util_ptr_map_t<uint32_t> record_entry;
+    util_ptr_map_t<uint32_t> symbol_index;
+    util_ptr_map_t<int64_t> tag_index;
     std::vector<const symbol_t *> cReferenceList;
     std::unordered_map<const symbol_t *, std::vector<emit_reloc_ref_t>> cReferenceHash;
     // Call auxiliary entries waiting for their callee's index.
@@ -86,6 +106,7 @@ struct emit_state_t {
     int64_t prev_func_bf_aux = -1;
     int member_counter = 0;             // names of unnamed members
     std::unordered_map<const obj_section_t *, emit_line_index_t> line_indexes;
+    emit_operand_memo_t operand_memo{cInstSet};
 };
 
 extern emit_state_t *emit_state;

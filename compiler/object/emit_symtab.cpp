@@ -192,18 +192,18 @@ uint32_t s_convert_type(const type_t *type)
 
 bool s_lookup_var_func_label(const symbol_t *sym, uint32_t *index)
 {
-    auto it = emit_state->symbol_index.find(sym);
-    if (it == emit_state->symbol_index.end())
+    const uint32_t *known = emit_state->symbol_index.find(sym);
+    if (known == nullptr)
         return false;
     if (index != nullptr)
-        *index = it->second;
+        *index = *known;
     return true;
 }
 
 void s_patch_references(const symbol_t *sym, uint32_t index)
 {
     emit_state_t &st = *emit_state;
-    st.symbol_index[sym] = index;
+    st.symbol_index.set(sym, index);
     auto calls = st.cReferenceCalls.find(sym);
     if (calls != st.cReferenceCalls.end()) {
         for (uint32_t entry : calls->second)
@@ -290,10 +290,10 @@ static const tag_t *s_chain_tag(const type_t *type)
 // fatal 154 when it was never entered.
 static int64_t s_lookup_sue_def(const tag_t *tag, const char *who)
 {
-    auto it = emit_state->tag_index.find(tag);
-    if (it == emit_state->tag_index.end())
+    const int64_t *index = emit_state->tag_index.find(tag);
+    if (index == nullptr)
         post_error(154, who != nullptr ? who : "");
-    return it->second;
+    return *index;
 }
 
 void s_process_tag_type(const type_t *type)
@@ -334,15 +334,15 @@ static void s_sue_member(const member_t *m, bool is_union)
 void s_define_sue_tag(const tag_t *tag)
 {
     emit_state_t &st = *emit_state;
-    if (st.tag_index.count(tag) != 0)
+    if (st.tag_index.find(tag) != nullptr)
         return;
     const tagdef_t *def = tag->type;
     KV_ASSERT(def != nullptr && (def->type == STRUCT_TAG || def->type == UNION_TAG));
-    st.tag_index[tag] = -1;
+    st.tag_index.insert(tag, -1);
     for (const member_t *m = def->members; m != nullptr; m = m->next)
         s_process_tag_type(m->type);
     uint32_t index = static_cast<uint32_t>(st.cCoffSymbolList.size());
-    st.tag_index[tag] = index;
+    st.tag_index.set(tag, index);
     while (!st.s_forward_tag_references.empty() && st.s_forward_tag_references.back().second == tag) {
         // An array's and a variable's entry hold the tag index in the same place.
         s_patch_aux<aux_var>(st.s_forward_tag_references.back().first,
@@ -484,7 +484,7 @@ void s_function_begin(const symbol_t *record, const symbol_t *func)
     uint32_t index = static_cast<uint32_t>(st.cCoffSymbolList.size());
     s_patch_references(func, index);
     s_append_entry(s_new_entry(func->name, 0, N_UNDEF, s_convert_type(type), s_convert_storage_class(func)));
-    st.record_entry[func] = index;
+    st.record_entry.set(func, index);
     aux_fcn aux;
     uint32_t tag_idx = 0;
     for (const type_t *t = type; t != nullptr; t = t->next) {
@@ -513,7 +513,7 @@ void s_function_begin(const symbol_t *record, const symbol_t *func)
         s_patch_aux<aux_bobf>(static_cast<uint32_t>(st.prev_func_bf_aux),
                               [&](aux_bobf &a) { a.x_endndx = bf; });
     st.prev_func_bf_aux = bf_aux;
-    st.record_entry[record] = bf;
+    st.record_entry.set(record, bf);
 }
 
 void s_function_end(const symbol_t *record)
@@ -522,7 +522,7 @@ void s_function_end(const symbol_t *record)
     aux_eobf aux;
     aux.x_lnno = static_cast<uint16_t>(record->line);
     s_append_aux(ef, aux);
-    emit_state->record_entry[record] = ef;
+    emit_state->record_entry.set(record, ef);
 }
 
 // A ".bb" or ".eb" entry at the current code address with its auxiliary
@@ -538,7 +538,7 @@ static uint32_t s_block_entry(const char *name, const symbol_t *record)
     aux_bobf aux;
     aux.x_srcndx = static_cast<uint32_t>(st.cSourceFileIndex < 0 ? 0 : st.cSourceFileIndex);
     aux.x_lnno = static_cast<uint16_t>(record->line);
-    st.record_entry[record] = entry;
+    st.record_entry.set(record, entry);
     return s_append_aux(entry, aux);
 }
 
@@ -565,7 +565,7 @@ uint32_t s_variable_entry(const symbol_t *sym, uint32_t value, int16_t scnum)
     const type_t *type = sym->data.var.type;
     s_append_entry(s_new_entry(sym->name, value, scnum, type != nullptr ? s_convert_type(type) : 0,
                                s_convert_storage_class(sym)));
-    emit_state->record_entry[sym] = index;
+    emit_state->record_entry.set(sym, index);
     if (type != nullptr)
         s_add_aux_arr_or_sue_var(type, index);
     return index;

@@ -222,7 +222,7 @@ TEST_F(EmitTest, FunctionsDataRelocationsAndLinesReadBack)
     EXPECT_EQ(ext_idx, static_cast<int>(coff->cSymTab.size()) - 1); // externals come last
 
     // The forward call carries the later function's final index.
-    const std::list<reloc> &relocs = coff->cRelocs.at(code_name);
+    const std::vector<reloc> &relocs = coff->cRelocs.at(code_name);
     ASSERT_EQ(relocs.size(), 3u);
     auto r = relocs.begin();
     EXPECT_EQ(r->r_vaddr, 2u);
@@ -246,7 +246,7 @@ TEST_F(EmitTest, FunctionsDataRelocationsAndLinesReadBack)
 
     // Line numbers: one per instruction word, the function's lines pointed
     // at by its auxiliary entry.
-    const std::list<coff_lineno> &lines = coff->cLines.at(code_name);
+    const std::vector<coff_lineno> &lines = coff->cLines.at(code_name);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines.front().l_lnno, 4);
     EXPECT_EQ(lines.front().l_fcnndx, static_cast<uint32_t>(main_idx));
@@ -262,7 +262,7 @@ TEST_F(EmitTest, FunctionsDataRelocationsAndLinesReadBack)
     EXPECT_EQ(idata.bytes()[0], 0x11);
     EXPECT_EQ(idata.bytes()[1], 0);
     EXPECT_EQ(idata.bytes()[2], 0x22);
-    const std::list<reloc> &drel = coff->cRelocs.at(idata_name);
+    const std::vector<reloc> &drel = coff->cRelocs.at(idata_name);
     ASSERT_EQ(drel.size(), 2u);
     int counter_idx = find_symbol(*coff, "counter");
     EXPECT_EQ(drel.front().r_vaddr, 1u);
@@ -650,6 +650,43 @@ TEST(CompilerObject, SectionFlagsOfKindsAndAttributes)
     };
     for (const auto &c : cases)
         EXPECT_EQ(s_section_flags(c.kind, c.absolute, c.shared, c.overlay, c.access), c.flags) << c.what;
+}
+
+// The writer's operand table answers as the device's rows do: every
+// instruction of the family, each operand, values across their fields and
+// beyond, asked twice over, with far more keys than slots so that keys
+// share slots and answers are replaced.
+TEST(EmitOperandMemo, SameWordsAsTheRows)
+{
+    emit_operand_memo_t memo(KD_FAMILY_RUSK);
+    const uint16_t values[] = {0, 1, 2, 3, 5, 0x7, 0xF, 0x10, 0x3F, 0x7F, 0x80, 0xFF, 0x100, 0x7FF, 0xFFF, 0xFFFF};
+    size_t asked = 0;
+    for (int pass = 0; pass < 2; pass++)
+        for (int type = 1; type <= INST_PAGESEL; type++) {
+            InstType member;
+            if (!mnemonic2type(getInstName(static_cast<InstType>(type)), &member, KD_FAMILY_RUSK, 1) ||
+                member != type || type == INST_BANKSEL)
+                continue;
+            for (uint16_t one : values)
+                for (int k = 0; k < 3; k++) {
+                    uint16_t word = 0;
+                    setInstType(&word, static_cast<InstType>(type), KD_FAMILY_RUSK);
+                    setOperandOne(&word, one, KD_FAMILY_RUSK);
+                    for (uint16_t v : values) {
+                        uint16_t want = word;
+                        if (k == 0)
+                            setOperandOne(&want, v, KD_FAMILY_RUSK);
+                        else if (k == 1)
+                            setOperandTwo(&want, v, KD_FAMILY_RUSK);
+                        else
+                            setOperandThree(&want, v, KD_FAMILY_RUSK);
+                        ASSERT_EQ(memo.set(word, k, v), want)
+                            << getInstName(static_cast<InstType>(type)) << " operand " << k << " = " << v;
+                        asked++;
+                    }
+                }
+        }
+    EXPECT_GT(asked, 4 * emit_operand_memo_t::kSize);
 }
 
 } // namespace

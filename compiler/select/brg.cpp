@@ -71,23 +71,25 @@ size_t s_state_size = 0;
 } // namespace
 #endif
 
-void *brg_new_state(size_t size)
+void *brg_new_state(const void *image, size_t size)
 {
+    void *state = nullptr;
 #if !defined(BRG_NEW_BLOCKS)
     if (!s_spare_states->empty()) {
         KV_ASSERT(size == s_state_size);
-        void *state = s_spare_states->back();
+        state = s_spare_states->back();
         s_spare_states->pop_back();
-        std::memset(state, 0, size);
-        return state;
     }
 #endif
-    void *state = std::calloc(1, size);
-    if (state == nullptr)
-        brg_out_of_memory();
+    if (state == nullptr) {
+        state = std::malloc(size);
+        if (state == nullptr)
+            brg_out_of_memory();
 #if !defined(BRG_NEW_BLOCKS)
-    s_state_size = size;
+        s_state_size = size;
 #endif
+    }
+    std::memcpy(state, image, size);
     return state;
 }
 
@@ -98,6 +100,15 @@ void brg_free_state(void *state)
 #else
     if (state != nullptr)
         s_spare_states->push_back(state);
+#endif
+}
+
+void brg_free_spare_states()
+{
+#if !defined(BRG_NEW_BLOCKS)
+    for (void *state : *s_spare_states)
+        std::free(state);
+    std::vector<void *>().swap(*s_spare_states);
 #endif
 }
 

@@ -83,9 +83,12 @@ void brg_no_action(int rule, pcodell_t *p);
 [[noreturn]] void brg_out_of_memory();
 
 // The labeler's states, `size` bytes each (one size in a program): a new
-// state is zero-filled; one given back after a statement serves a later
-// node. Each is a block of its own, so std::free may release any of them.
-void *brg_new_state(size_t size);
+// state is a copy of the `size` bytes at `image`; one given back after a
+// statement serves a later node. Each is a block of its own, so std::free
+// may release any of them.
+void *brg_new_state(const void *image, size_t size);
 void brg_free_state(void *state);
+// Frees the states given back (a later state is a new block again).
+void brg_free_spare_states();
 
 #endif

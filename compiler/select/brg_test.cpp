@@ -28,6 +28,11 @@ TEST(GenzxTables, NonterminalsAndChainRules)
     EXPECT_NE(brg::_nts[99], brg::_nts[107]);
 }
 
+TEST(GenzxClosures, OnePassMatchesTheChainRulesOneAtATime)
+{
+    expect_one_pass_closures_match_chains({I_RET, I_CNST8, I_CNST32});
+}
+
 TEST_F(ClosureFixture, ConstantChainReachesEveryTargetInOrder)
 {
     offer(brg_nt_icnst, 0, brg::_closure_icnst);

@@ -93,6 +93,11 @@ TEST(GenzxTradFatal, BadGoalAndRuleNumbers)
 // The frame address at offset 0: rv16ram16 first, rv16ram8 through it, the
 // temporary and the 16-bit values at 100 more, stmt by the last chain rule
 // of v16ram16 (after prod's had set it to 108), and pstk last.
+TEST(GenzxClosures, OnePassMatchesTheChainRulesOneAtATime)
+{
+    expect_one_pass_closures_match_chains({I_RET, I_CNST8, I_CNST32});
+}
+
 TEST_F(ClosureFixture, FrameAddressAtOffsetZero)
 {
     offer(brg_nt_pstk0, 0, brg::_closure_pstk0);

@@ -21,6 +21,7 @@
 #include "regsym.h"
 #include "sym.h"
 #include "tmp.h"
+#include "walk_stack.h"
 
 namespace {
 
@@ -31,15 +32,14 @@ const char kDefaultTmpdata[] = ".tmpdata";
 // stack of the walk's own.
 void s_free_label_states(pcodell_t *tree)
 {
-    std::vector<pcodell_t *> pending{tree};
+    walk_stack_t<pcodell_t *, 32> pending;
+    pending.push(tree);
     while (!pending.empty()) {
-        pcodell_t *node = pending.back();
-        pending.pop_back();
-        for (; node != nullptr; node = node->right) {
+        for (pcodell_t *node = pending.pop(); node != nullptr; node = node->right) {
             brg_free_state(node->state);
             node->state = nullptr;
             if (node->left != nullptr)
-                pending.push_back(node->left);
+                pending.push(node->left);
         }
     }
 }
@@ -202,6 +202,11 @@ void generate_code(stmt_t *list)
         stmt->tree = nullptr;
     }
     tmp_exit_main();
+    // What the reductions kept from statement to statement is let go: the
+    // passes after generation have no use for it.
+    reduce_free_stack();
+    tmp_free_work();
+    brg_free_spare_states();
 }
 
 void genTranslate(stmt_t *list)

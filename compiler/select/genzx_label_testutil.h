@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <random>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -201,5 +203,60 @@ struct ClosureFixture : ::testing::Test {
     int cost(int nt) { return brg::brg_cost(p->state, nt); }
     int rule(int nt) { return brg::_rule(p->state, nt); }
 };
+
+// Holds every nonterminal's one-pass closure to the chain-rule-at-a-time
+// closure the grammar defines: at a node of each operator given (a chain's
+// penalty may read it), a state closed over a few random offers gets one
+// offer more, through each closure, and both must leave the same costs and
+// rules. Costs range from those of real trees to sums near the largest,
+// where the one-pass closure hands over to the chain rules.
+inline void expect_one_pass_closures_match_chains(const std::vector<int> &ops)
+{
+    std::mt19937 rng(20240601);
+    auto any_cost = [&rng]() -> int32_t {
+        switch (rng() % 8) {
+        case 0: return static_cast<int32_t>(BRG_NO_COST - 1 - rng() % 20000);
+        case 1: return static_cast<int32_t>(rng() % 20000);
+        default: return static_cast<int32_t>(rng() % 40);
+        }
+    };
+    auto any_nt = [&rng]() { return 1 + static_cast<int>(rng() % brg_nt_count); };
+    for (int op : ops) {
+        pcodell_t *p = pcodell_create(op, nullptr, nullptr, 1, "t.c");
+        pcodell_t *q = pcodell_create(op, nullptr, nullptr, 1, "t.c");
+        int compared = 0;
+        for (int round = 0; round < 2000; round++) {
+            LabelTrees::fresh(p);
+            for (int offers = static_cast<int>(rng() % 4); offers > 0; offers--) {
+                const int nt = any_nt();
+                const int32_t c = any_cost();
+                if (c < p->state->cost[nt]) {
+                    p->state->cost[nt] = c;
+                    if (brg::_chain_of[nt] != nullptr)
+                        brg::_chain_of[nt](p, c);
+                }
+            }
+            const int nt = any_nt();
+            const int32_t c = any_cost();
+            if (brg::_closure_of[nt] == nullptr || c >= p->state->cost[nt])
+                continue;
+            p->state->cost[nt] = c;
+            LabelTrees::fresh(q);
+            *q->state = *p->state;
+            brg::_closure_of[nt](p, c);
+            brg::_chain_of[nt](q, c);
+            compared++;
+            for (int m = 1; m <= brg_nt_count; m++) {
+                ASSERT_EQ(p->state->cost[m], q->state->cost[m])
+                    << brg::_ntname[nt] << " at " << c << ": " << brg::_ntname[m];
+                ASSERT_EQ(brg::_rule(p->state, m), brg::_rule(q->state, m))
+                    << brg::_ntname[nt] << " at " << c << ": " << brg::_ntname[m];
+            }
+        }
+        EXPECT_GT(compared, 500) << pcodell_get_opcode_name(op);
+        pcodellFreeTree(p);
+        pcodellFreeTree(q);
+    }
+}
 
 #endif

@@ -4,31 +4,29 @@
 #ifndef COMPILER_OZX_LIST_H
 #define COMPILER_OZX_LIST_H
 
+#include <cstddef>
+
 #include "inst.h"
 #include "obj.h"
 #include "ocode.h"
 
 struct ozx_list_t {
+    // A list of this many nodes or more is long: the reducer notes its end
+    // (ocode_note_end), so that appending it does not walk it; a shorter
+    // one is walked, which costs less than the note.
+    static constexpr size_t kLong = 16;
+
     long line;
     const char *file;
     ocode_t *head = nullptr;
     ocode_t *tail = nullptr;
+    size_t length = 0; // nodes appended, exact below kLong
 
     ozx_list_t(long l, const char *f) : line(l), file(f) {}
 
-    // Appends one node, or a whole list (null is nothing).
-    void node(ocode_t *n)
-    {
-        if (n == nullptr)
-            return;
-        if (head == nullptr)
-            head = n;
-        else {
-            tail->next = n;
-            n->prev = tail;
-        }
-        tail = ocode_last(n);
-    }
+    // Appends one node, or a whole list (null is nothing). Out of line: it
+    // is called from every shape.
+    void node(ocode_t *n);
     void inst(inst_t *ins) { node(objInst(ins, line, file)); }
 
     // The nodes appended after `mark`, the tail before them (null: the

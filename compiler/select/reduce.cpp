@@ -24,6 +24,10 @@ static int level = 0;
 // Frames that phase-0 and phase-1 actions may write above the top.
 static const size_t kKidFrames = 3;
 
+// The stack the guard walk works from, kept from tree to tree (its room
+// is taken at the first tree and let go after generation).
+static std::vector<std::pair<pcodell_t *, int>> s_guard_walk;
+
 // Makes room for `frames` frames in use plus the kid frames above them.
 // Growing moves the stack; frames keep their contents and the top pointer
 // keeps its place.
@@ -45,14 +49,6 @@ static void s_reserve(size_t frames)
     s_attrib_stack_tos = grown + top;
 }
 
-void reduce_free_stack()
-{
-    std::free(s_attrib_stack);
-    s_attrib_stack = s_attrib_stack_tos = nullptr;
-    s_attrib_stack_capacity = 0;
-    level = 0;
-}
-
 // Runs the rule's action of one phase, from the table, on the rule's
 // context: its own frame just below the top, its kids' frames from the top.
 // After a phase-2 action that appended code to c.out, that code is the
@@ -67,8 +63,9 @@ static void s_run_action(brg_action_fn const *table, int rule, pcodell_t *p, boo
     table[rule](c);
     if (code && c.out.head != nullptr) {
         c.self.ilist = c.out.head;
-        // The parent appends this list: it need not walk it.
-        ocode_note_end(c.out.head, c.out.tail);
+        // The parent appends this list: a long one it need not walk.
+        if (c.out.length >= ozx_list_t::kLong)
+            ocode_note_end(c.out.head, c.out.tail);
     }
 }
 
@@ -105,7 +102,9 @@ static bool s_starts_with_inline_asm(const ocode_t *list)
 // walked kids first in order, from a stack of its own.
 static bool s_needs_failed_guard(pcodell_t *p, int goal)
 {
-    std::vector<std::pair<pcodell_t *, int>> pending{{p, goal}};
+    std::vector<std::pair<pcodell_t *, int>> &pending = s_guard_walk;
+    pending.clear();
+    pending.emplace_back(p, goal);
     while (!pending.empty()) {
         const auto [node, nt] = pending.back();
         pending.pop_back();
@@ -139,6 +138,9 @@ struct reduction_t {
     size_t own_end;
     int begun;
 };
+
+// The reductions under way, kept from tree to tree like the guard walk's.
+std::vector<reduction_t> s_work;
 
 // Steps 1-6 of a reduction: the rule, the trace, the own frame and the
 // phase-0 action; false (after the diagnostic) when the node cannot be
@@ -210,7 +212,8 @@ void s_finish(const reduction_t &r)
 // depth needs no more host stack.
 void sReduce(pcodell_t *p, int goal)
 {
-    std::vector<reduction_t> work(1);
+    std::vector<reduction_t> &work = s_work;
+    work.assign(1, reduction_t{});
     if (!s_begin(p, goal, work.back()))
         return;
     while (!work.empty()) {
@@ -235,4 +238,14 @@ void sReduce(pcodell_t *p, int goal)
         if (s_begin(kid, nt, next))
             work.push_back(next);
     }
+}
+
+void reduce_free_stack()
+{
+    std::free(s_attrib_stack);
+    s_attrib_stack = s_attrib_stack_tos = nullptr;
+    s_attrib_stack_capacity = 0;
+    level = 0;
+    std::vector<std::pair<pcodell_t *, int>>().swap(s_guard_walk);
+    std::vector<reduction_t>().swap(s_work);
 }

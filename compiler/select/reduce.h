@@ -46,7 +46,8 @@ void _action_2(int rule, pcodell_t *p);
 // Gives the frame a fresh temporary of size bytes as its location.
 void sAllocTempStorage(attrib_t *frame, int32_t size);
 
-// Frees the attribute stack (it is allocated again when needed).
+// Frees the attribute stack and the stacks the reducer works from (they are
+// allocated again when needed).
 void reduce_free_stack();
 
 #endif

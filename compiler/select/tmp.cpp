@@ -86,11 +86,21 @@ void s_check_offset(int32_t off)
     }
 }
 
+// The temporary bytes of one instruction step, in order: at most two.
+struct offsets_t {
+    int32_t at[2];
+    int count = 0;
+    void clear() { count = 0; }
+    void push_back(int32_t off) { at[count++] = off; }
+    const int32_t *begin() const { return at; }
+    const int32_t *end() const { return at + count; }
+};
+
 // One instruction step: the temporary bytes it writes and reads.
 struct step_t {
     ocode_t *node;
-    std::vector<int32_t> writes;
-    std::vector<int32_t> reads;
+    offsets_t writes;
+    offsets_t reads;
 };
 
 bool s_is_word2(const ocode_t *n)
@@ -114,7 +124,7 @@ bool s_has_word2(int opcode)
     return hasWord2(static_cast<InstType>(opcode), KD_FAMILY_RUSK) != 0;
 }
 
-void s_add_if_tmp(std::vector<int32_t> &v, const operand_t &op, const symbol_t *block)
+void s_add_if_tmp(offsets_t &v, const operand_t &op, const symbol_t *block)
 {
     if (op.type == SYMBOL_OP && op.data.symbol.sym == block && op.data.symbol.offset >= 0)
         v.push_back(op.data.symbol.offset);
@@ -144,7 +154,7 @@ bool s_step(ocode_t *n, const symbol_t *block, step_t &step, ocode_t *&next)
         if (op == INST_LFSR)
             s_add_if_tmp(step.reads, ins->operand[1], block);
     }
-    if (s_has_word2(op) && s_is_word2(n->next))
+    if (s_is_word2(n->next) && s_has_word2(op))
         next = n->next->next;
     return true;
 }
@@ -212,9 +222,10 @@ void s_add_writes(const pass_t &pass, ocode_t *from, ocode_t *end, byteset_t &wr
             }
 }
 
-// Scans [from, end) forwards, adding the bytes written to `written`, up to
-// the first push marker, which it returns (null when there is none).
-ocode_t *s_scan_region(const pass_t &pass, ocode_t *from, ocode_t *end, byteset_t &written)
+// Scans [from, end) forwards, adding the bytes written to `written` (when
+// given), up to the first push marker, which it returns (null when there
+// is none).
+ocode_t *s_scan_region(const pass_t &pass, ocode_t *from, ocode_t *end, byteset_t *written)
 {
     step_t step;
     ocode_t *next;
@@ -225,10 +236,19 @@ ocode_t *s_scan_region(const pass_t &pass, ocode_t *from, ocode_t *end, byteset_
         if (s_step(n, pass.block, step, next))
             for (int32_t off : step.writes) {
                 s_check_offset(off);
-                written.add(off);
+                if (written != nullptr)
+                    written->add(off);
             }
     }
     return nullptr;
+}
+
+bool s_has_push(const ocode_t *n)
+{
+    for (; n != nullptr; n = n->next)
+        if (n->type == OC_PUSH_TEMPS)
+            return true;
+    return false;
 }
 
 // Replaces the pair P..Q, whose inner pairs and the pairs after it up to
@@ -298,19 +318,29 @@ struct work_t {
     byteset_t written;  // what precedes the region, or the pair's push
 };
 
+// Kept from statement to statement (its room is taken at the first pair
+// and let go after generation).
+std::vector<work_t> s_pair_work;
+
 // Replaces every pair of [from, end): the inner pairs of a pair first,
 // each with what precedes its own push, then the pairs after it with what
 // is written up to its pop, then the pair itself. The work waits on a
 // stack of its own, so a nesting of any depth needs no more host stack.
 void s_replace_pairs(pass_t &pass, ocode_t *from)
 {
-    std::vector<work_t> stack;
+    // Most statements have no pair: their bytes written need only fit.
+    if (!s_has_push(from)) {
+        s_scan_region(pass, from, nullptr, nullptr);
+        return;
+    }
+    std::vector<work_t> &stack = s_pair_work;
+    stack.clear();
     stack.push_back(work_t{work_t::REGION, from, nullptr, nullptr, byteset_t()});
     while (!stack.empty()) {
         work_t &w = stack.back();
         switch (w.stage) {
         case work_t::REGION: {
-            ocode_t *push = s_scan_region(pass, w.from, w.end, w.written);
+            ocode_t *push = s_scan_region(pass, w.from, w.end, &w.written);
             if (push == nullptr) {
                 stack.pop_back();
                 break;
@@ -374,6 +404,11 @@ void tmp_exit_main()
     }
     // A default block of size 0 keeps its symbol (it is never referenced).
     s_main.sym = nullptr;
+}
+
+void tmp_free_work()
+{
+    std::vector<work_t>().swap(s_pair_work);
 }
 
 void tmp_enter_int()

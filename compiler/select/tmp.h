@@ -34,6 +34,8 @@ int tmp_non_default();
 // Replaces every push/pop marker pair of one statement's code by the save
 // and restore code of the live temporary bytes; returns the new head.
 ocode_t *tmp_save_and_restore(ocode_t *list);
+// Frees the stack that pass works from (it is allocated again when needed).
+void tmp_free_work();
 
 // The location an instruction node writes and its byte offset (through
 // `offset`): the destination of MOVFF (its second record) and of CLRF,

@@ -225,7 +225,7 @@ bool Linker::buildOutputLineInfo(std::string &)
             auto lines = c->cLines.find(s.second);
             if (t == cScnType.end() || t->second != Coff::text || lines == c->cLines.end())
                 continue;
-            std::list<coff_lineno> &out = cOutput.cLines[s.second];
+            std::vector<coff_lineno> &out = cOutput.cLines[s.second];
             for (coff_lineno l : lines->second) {
                 l.l_srcndx += base;
                 l.l_fcnndx += base;

@@ -1,8 +1,6 @@
 // Shapes of the pointer and indirection rules.
 #include "pointer_shapes.h"
 
-#include <vector>
-
 #include "attrib.h"
 #include "diag.h"
 #include "izx.h"
@@ -13,6 +11,7 @@
 #include "reduce.h"
 #include "regsym.h"
 #include "sym.h"
+#include "walk_stack.h"
 
 namespace {
 
@@ -142,10 +141,10 @@ void tblptr_into(brg_ctx_t &c, int n, int banked)
 // to look at wait on a stack of the walk's own.
 static void s_survey(const pcodell_t *tree, bool &narrows, bool &tblptr)
 {
-    std::vector<const pcodell_t *> pending{tree};
+    walk_stack_t<const pcodell_t *, 32> pending;
+    pending.push(tree);
     while (!pending.empty()) {
-        const pcodell_t *p = pending.back();
-        pending.pop_back();
+        const pcodell_t *p = pending.pop();
         if (p == nullptr)
             continue;
         const int op = p->opcode;
@@ -154,8 +153,8 @@ static void s_survey(const pcodell_t *tree, bool &narrows, bool &tblptr)
         const int space = pcodell_op_space(op);
         tblptr = tblptr || space == PCODELL_ROM || space == PCODELL_ROM16 || space == PCODELL_ROM24 ||
                  isPcodellCall(p);
-        pending.push_back(p->right);
-        pending.push_back(p->left);
+        pending.push(p->right);
+        pending.push(p->left);
     }
 }
 

@@ -308,8 +308,15 @@ symbol_t *opt_indf(int n);
 int opt_copy_propagation(basic_block_t *entry);
 // Frees what copy propagation keeps from one function to the next.
 void opt_release_copy_storage();
+// The same one block at a time: _begin before the first block of a run.
+void opt_copy_propagation_begin();
+int opt_copy_propagation_block(basic_block_t *block);
 // Inside each block, stores of the value a location holds already go.
 int opt_redundant_store_elimination(basic_block_t *entry);
+// The same one block at a time: _begin before the first block of a run;
+// *gone is set when the block emptied and was removed.
+void opt_redundant_store_begin();
+int opt_redundant_store_block(basic_block_t *block, bool *gone);
 // Frees what redundant-store elimination keeps from one function to the next.
 void opt_release_rstore_storage();
 // Data-flow analysis over the function's blocks, then removal of every

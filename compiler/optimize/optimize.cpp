@@ -551,15 +551,13 @@ private:
 // one does, with what running each over all blocks gives. A block that
 // holds what it held when neither found anything in it last is passed
 // over: they would find nothing again. True when either changed something.
+// Both passes have begun (opt_copy_propagation_begin and the like) for the
+// function.
 bool s_local_moves(basic_block_t *entry)
 {
     const bool copies = do_copy_propagation, stores = do_redundant_store_elimination;
     if (!copies && !stores)
         return false;
-    if (copies)
-        opt_copy_propagation_begin();
-    if (stores)
-        opt_redundant_store_begin();
     bool changed = false;
     for (basic_block_t *b = entry; b != nullptr;) {
         basic_block_t *next = b->next;
@@ -588,6 +586,8 @@ void s_optimize_function(function_list_t *func)
     basic_block_t *kept = nullptr;
     block_ends_t ends;
     s_moves_memo.clear();
+    opt_copy_propagation_begin();
+    opt_redundant_store_begin();
     for (int iteration = 0; iteration < 10; iteration++) {
         bool changed = false;
         // Positions for the distances of the list-level branch clean-up.

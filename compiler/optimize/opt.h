@@ -24,11 +24,11 @@
 #include "kdinst.h"
 #include "ocode.h"
 #include "ptr_map.h"
+#include "sym.h"
+#include "type.h"
 
 // Optimises the machine code of every code section.
 void optimize_assembly();
-
-struct symbol_t;
 
 // One entry of a block's successor or predecessor set. An edge from A to B
 // is one entry in A's succ and one in B's pred, each the other's mirror: a
@@ -234,9 +234,16 @@ void s_resolve_to_GOTOCOND(ocode_t *node, symbol_t *function);
 
 // ------------------------------------------------------- shared register facts
 
-bool opt_is_volatile(const symbol_t *sym);
+// Read in place: the local passes ask them of nearly every operand.
+inline bool opt_is_volatile(const symbol_t *sym)
+{
+    return sym != nullptr && sym->data.var.type != nullptr && sym->data.var.type->is_volatile;
+}
 // In the access bank.
-bool opt_is_near(const symbol_t *sym);
+inline bool opt_is_near(const symbol_t *sym)
+{
+    return sym != nullptr && sym->data.var.type != nullptr && sym->data.var.type->range == NEAR_RANGE;
+}
 // INDFn, POSTINCn, POSTDECn, PREINCn, PLUSWn: what they name moves with FSRn.
 bool opt_is_indirect(const symbol_t *sym);
 // The FSR through which an indirect register reaches memory, or -1.
@@ -296,7 +303,12 @@ private:
     slot_t m_slots[kSlots];
 };
 // The read-modify-write forms with a destination operand (W or the file).
-bool opt_is_destination_form(int opcode);
+// MOVF, which moves its file register into itself or W, is no operation.
+inline bool opt_is_destination_form(int opcode)
+{
+    return (getInstFacts(opcode, KD_FAMILY_RUSK).access[0] & KD_WRITE_BY_DEST) != 0 &&
+           opcode != INST_MOVF;
+}
 symbol_t *opt_fsr_low(int n);
 symbol_t *opt_fsr_high(int n);
 symbol_t *opt_indf(int n);
@@ -308,8 +320,15 @@ symbol_t *opt_indf(int n);
 int opt_copy_propagation(basic_block_t *entry);
 // Frees what copy propagation keeps from one function to the next.
 void opt_release_copy_storage();
+// The same one block at a time: _begin before the first block of a run.
+void opt_copy_propagation_begin();
+int opt_copy_propagation_block(basic_block_t *block);
 // Inside each block, stores of the value a location holds already go.
 int opt_redundant_store_elimination(basic_block_t *entry);
+// The same one block at a time: _begin before the first block of a run;
+// *gone is set when the block emptied and was removed.
+void opt_redundant_store_begin();
+int opt_redundant_store_block(basic_block_t *block, bool *gone);
 // Frees what redundant-store elimination keeps from one function to the next.
 void opt_release_rstore_storage();
 // Data-flow analysis over the function's blocks, then removal of every

@@ -90,11 +90,21 @@ static int s_local_copy_propagation(basic_block_t *block, opt_byte_facts_t &pair
 
 int opt_copy_propagation(basic_block_t *entry)
 {
-    s_pairs.take_registers();
+    opt_copy_propagation_begin();
     int changed = 0;
     for (basic_block_t *b = entry; b != nullptr; b = b->next)
-        changed |= s_local_copy_propagation(b, s_pairs);
+        changed |= opt_copy_propagation_block(b);
     return changed;
+}
+
+void opt_copy_propagation_begin()
+{
+    s_pairs.take_registers();
+}
+
+int opt_copy_propagation_block(basic_block_t *block)
+{
+    return s_local_copy_propagation(block, s_pairs);
 }
 
 void opt_release_copy_storage()

@@ -478,9 +478,12 @@ struct s_kept_t {
                 kept.node = n;
                 kept.type = n->type;
                 kept.is_immutable = n->is_immutable;
-                const void *from;
-                if (size_t bytes = s_detail(n, &from))
-                    std::memcpy(kept.detail, from, bytes);
+                // Copies of a size known here: a copy of a size known only
+                // when it runs is a slow string move.
+                if (n->type == OC_INST)
+                    std::memcpy(kept.detail, n->data.inst.ins, sizeof(inst_t));
+                else if (n->type == OC_BTFBS || n->type == OC_BTFBC)
+                    std::memcpy(kept.detail, &n->data.branch.data, sizeof(n->data.branch.data));
             }
             const size_t preds = pred_firsts.size();
             for (blockset_t *p = b->pred; p != nullptr; p = p->next)

@@ -624,8 +624,18 @@ void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
             const int32_t def_count = s_size(dfa.def_units.size()) - defs;
             const int32_t use_count = s_size(dfa.uses.size()) - uses;
             KV_ASSERT(def_count <= UINT8_MAX && use_count <= UINT8_MAX);
-            dfa.nodes.push_back({index, k, defs, uses, static_cast<uint8_t>(def_count),
-                                 static_cast<uint8_t>(use_count), b.traits});
+            // Field by field into its place: a record put together on the
+            // stack from byte stores and then copied as words waits for
+            // the stores to drain.
+            dfa.nodes.emplace_back();
+            dfa_node_t &info = dfa.nodes.back();
+            info.block = index;
+            info.pos = k;
+            info.defs = defs;
+            info.uses = uses;
+            info.def_count = static_cast<uint8_t>(def_count);
+            info.use_count = static_cast<uint8_t>(use_count);
+            info.traits = b.traits;
         }
         for (int32_t unit : defined) {
             dfa.last_defs.emplace_back(unit, last[unit]);

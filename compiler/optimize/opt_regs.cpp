@@ -31,17 +31,6 @@ symbol_t *s_plusw(int n)
 
 } // namespace
 
-bool opt_is_volatile(const symbol_t *sym)
-{
-    return sym != nullptr && sym->data.var.type != nullptr && sym->data.var.type->is_volatile;
-}
-
-bool opt_is_near(const symbol_t *sym)
-{
-    return sym != nullptr && sym->data.var.type != nullptr &&
-           sym->data.var.type->range == NEAR_RANGE;
-}
-
 int opt_indirect_fsr(const symbol_t *sym)
 {
     if (sym == nullptr)
@@ -135,11 +124,4 @@ opt_indirect_regs_t::slot_t &opt_indirect_regs_t::enter(const symbol_t *sym)
         at = (at + 1) & (kSlots - 1);
     m_slots[at].sym = sym;
     return m_slots[at];
-}
-
-bool opt_is_destination_form(int opcode)
-{
-    // MOVF, which moves its file register into itself or W, is no operation.
-    return (getInstFacts(opcode, KD_FAMILY_RUSK).access[0] & KD_WRITE_BY_DEST) != 0 &&
-           opcode != INST_MOVF;
 }

@@ -125,15 +125,25 @@ static int s_local_redundant_store_elimination(basic_block_t *block, bool *gone,
 
 int opt_redundant_store_elimination(basic_block_t *entry)
 {
-    s_facts.take_registers();
+    opt_redundant_store_begin();
     int changed = 0;
     for (basic_block_t *b = entry; b != nullptr;) {
         basic_block_t *next = b->next;
         bool gone = false;
-        changed |= s_local_redundant_store_elimination(b, &gone, s_facts);
+        changed |= opt_redundant_store_block(b, &gone);
         b = next;
     }
     return changed;
+}
+
+void opt_redundant_store_begin()
+{
+    s_facts.take_registers();
+}
+
+int opt_redundant_store_block(basic_block_t *block, bool *gone)
+{
+    return s_local_redundant_store_elimination(block, gone, s_facts);
 }
 
 void opt_release_rstore_storage()

@@ -1,6 +1,7 @@
 // The optimiser's driver: varlocate requests, canonical register references,
 // literal branches, the function list and the per-function pass loop.
 #include "opt.h"
+#include "opt_memo.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,10 @@
 #include "util.h"
 
 namespace {
+
+// The blocks of the function being optimised in which copy propagation
+// and redundant-store elimination last found nothing.
+opt_block_memo_t<char> s_moves_memo;
 
 // The code sections of the master list, in list order.
 std::vector<symbol_t *> s_code_sections()
@@ -390,6 +395,7 @@ void s_optimize_section(symbol_t *record)
         KV_ASSERT(functions != nullptr);
         opt_release_data_flow();
         opt_release_block_storage();
+        s_moves_memo.release();
         scn->code = s_join_functions(functions);
         // Sequences that recur across the section become shared routines.
         if (do_procedural_abstraction)
@@ -540,6 +546,35 @@ private:
     std::vector<std::pair<const ocode_t *, bool>> m_ends;
 };
 
+// Copy propagation, then redundant-store elimination, block by block: each
+// is local to a block, so that a block may go through both before the next
+// one does, with what running each over all blocks gives. A block that
+// holds what it held when neither found anything in it last is passed
+// over: they would find nothing again. True when either changed something.
+// Both passes have begun (opt_copy_propagation_begin and the like) for the
+// function.
+bool s_local_moves(basic_block_t *entry)
+{
+    const bool copies = do_copy_propagation, stores = do_redundant_store_elimination;
+    if (!copies && !stores)
+        return false;
+    bool changed = false;
+    for (basic_block_t *b = entry; b != nullptr;) {
+        basic_block_t *next = b->next;
+        if (s_moves_memo.same(b) == nullptr) {
+            bool edited = copies && opt_copy_propagation_block(b);
+            bool gone = false;
+            if (stores && opt_redundant_store_block(b, &gone))
+                edited = true;
+            if (!edited)
+                s_moves_memo.note(b, 0);
+            changed = changed || edited;
+        }
+        b = next;
+    }
+    return changed;
+}
+
 } // namespace
 
 void s_optimize_function(function_list_t *func)
@@ -550,6 +585,9 @@ void s_optimize_function(function_list_t *func)
     // split of the list makes them.
     basic_block_t *kept = nullptr;
     block_ends_t ends;
+    s_moves_memo.clear();
+    opt_copy_propagation_begin();
+    opt_redundant_store_begin();
     for (int iteration = 0; iteration < 10; iteration++) {
         bool changed = false;
         // Positions for the distances of the list-level branch clean-up.
@@ -599,9 +637,8 @@ void s_optimize_function(function_list_t *func)
         if (do_unreachable_code_removal)
             while (s_unreachable_code_removal(entry))
                 changed = reshaped = true;
-        if (do_copy_propagation && opt_copy_propagation(entry))
-            changed = true;
-        if (do_redundant_store_elimination && opt_redundant_store_elimination(entry))
+        // Reads of copies redirected, then stores of what a location holds.
+        if (s_local_moves(entry))
             changed = true;
         // Fresh blocks for the data-flow analysis. While no block was
         // reshaped (or emptied, which removes it) the passes only rewrote

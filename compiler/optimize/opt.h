@@ -184,25 +184,6 @@ private:
     util_chain_map_t<const ocode_t *> m_walked; // real instruction -> the nodes walked over to it
     std::vector<const ocode_t *> m_path;
 };
-// s_get_real_instruction for a walk over a numbered list (ocode_enumerate;
-// the numbers of nodes removed since stay unused) that removes real
-// instructions but inserts and moves none: each answer is kept under the
-// asking node's number, and holds until the walk says that the instruction
-// it names went. A node whose number another holds is walked from.
-class real_instruction_index_t {
-public:
-    ocode_t *get(ocode_t *node);
-    void forget(const ocode_t *removed);
-
-private:
-    struct answer_t {
-        const ocode_t *node; // the asking node, null for none yet
-        ocode_t *real;
-        int32_t real_seq;
-    };
-    std::vector<answer_t> m_answer; // by number
-    std::vector<uint8_t> m_gone;    // by number: a real node removed
-};
 // The node a branch pseudo-instruction targets: a label, or a block's first
 // node.
 ocode_t *s_get_branch_target(const ocode_t *branch);

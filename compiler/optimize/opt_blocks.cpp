@@ -247,34 +247,6 @@ void real_instruction_cache_t::forget(const ocode_t *removed)
     m_walked.drop(removed, [this](const ocode_t *walked) { m_real.erase(walked); });
 }
 
-ocode_t *real_instruction_index_t::get(ocode_t *node)
-{
-    KV_ASSERT(node != nullptr);
-    if (node->seq < 0)
-        return s_get_real_instruction(node);
-    const size_t at = static_cast<size_t>(node->seq);
-    if (at >= m_answer.size())
-        m_answer.resize(at + 1, answer_t{nullptr, nullptr, -1});
-    answer_t &a = m_answer[at];
-    if (a.node == node && !(static_cast<size_t>(a.real_seq) < m_gone.size() && m_gone[static_cast<size_t>(a.real_seq)]))
-        return a.real;
-    ocode_t *real = s_get_real_instruction(node);
-    if (real->seq < 0)
-        return real;
-    a = answer_t{node, real, real->seq};
-    return real;
-}
-
-void real_instruction_index_t::forget(const ocode_t *removed)
-{
-    if (removed->seq < 0)
-        return;
-    const size_t at = static_cast<size_t>(removed->seq);
-    if (at >= m_gone.size())
-        m_gone.resize(at + 1, 0);
-    m_gone[at] = 1;
-}
-
 ocode_t *s_get_branch_target(const ocode_t *branch)
 {
     KV_ASSERT(branch != nullptr);

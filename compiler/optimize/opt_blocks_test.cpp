@@ -186,34 +186,6 @@ TEST_F(OptBlocks, BlocksThatASplitWouldCutOtherwiseAreNotTaken)
     EXPECT_EQ(text(c.head), "{f; nop*3; return 0; }f");
 }
 
-// An answer holds for its node until the instruction it names goes; a
-// node whose number another holds (one made after the numbering) is walked
-// from.
-TEST_F(OptBlocks, RealInstructionIndexForgetsARemovedInstruction)
-{
-    code_t c;
-    c.begin(f);
-    ocode_t *first = c.label(L);
-    ocode_t *second = c.label(M);
-    ocode_t *jump = c.bra(L);
-    c.nops(1);
-    ocode_t *nop = jump->next;
-    c.end(f);
-    ocode_enumerate(c.head);
-    real_instruction_index_t real;
-    EXPECT_EQ(real.get(first), jump);
-    EXPECT_EQ(real.get(second), jump);
-    EXPECT_EQ(real.get(jump), jump);
-    real.forget(jump);
-    remove_instruction(jump);
-    EXPECT_EQ(real.get(first), nop);
-    EXPECT_EQ(real.get(second), nop);
-    ocode_t *late = objInsertLabel(nop);
-    late->seq = first->seq;
-    EXPECT_EQ(real.get(late), nop);
-    EXPECT_EQ(real.get(first), nop);
-}
-
 // A run of labels is walked once; removing the instruction a walk ended
 // at sends the labels of that run on to the next one.
 TEST_F(OptBlocks, RealInstructionCacheForgetsARemovedInstruction)

@@ -548,7 +548,7 @@ int32_t s_max_distance_to_branch_target(ocode_t *node)
 int s_branch_optimizations(ocode_t *function, bool *edited)
 {
     int changed = 0;
-    real_instruction_index_t real;
+    real_instruction_cache_t real;
     auto real_target = [&real](const ocode_t *branch) { return real.get(s_get_branch_target(branch)); };
     auto remove = [&real, edited](ocode_t *node) {
         real.forget(node);

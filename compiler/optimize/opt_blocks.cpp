@@ -43,6 +43,8 @@ struct s_split_t {
     std::vector<basic_block_t *> block_of;
     std::vector<std::pair<ocode_t *, ocode_t *>> branches;
     util_ptr_map_t<basic_block_t *> block_at; // opt_cut_blocks_again: first node -> block
+    util_ptr_map_t<const ocode_t *> after_labels; // opt_cut_blocks_again: label -> first node after its run
+    std::vector<const ocode_t *> walked;
 } s_split;
 
 void s_free_blockset(blockset_t *set)
@@ -577,15 +579,30 @@ void opt_cut_blocks_again(basic_block_t *entry)
     block_at.clear();
     for (basic_block_t *b = entry; b != nullptr; b = b->next)
         block_at.insert(b->bblock, b);
-    // A branch's label is one of those before its target's first node.
+    // A branch's label is one of those before its target's first node. The
+    // labels walked over remember that node, so that a run of labels that
+    // many branches name (the cases of a switch that share their code) is
+    // walked once.
+    util_ptr_map_t<const ocode_t *> &after_labels = s_split.after_labels;
+    std::vector<const ocode_t *> &walked = s_split.walked;
+    after_labels.clear();
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
         ocode_t *last = b->eblock;
         if (!s_is_pseudo_branch(last))
             continue;
         KV_ASSERT(last->data.branch.type == LABEL_NODE_BRANCH);
         const ocode_t *first = last->data.branch.label_node;
-        while (first->type == OC_LABEL)
+        walked.clear();
+        while (first->type == OC_LABEL) {
+            if (const ocode_t **known = after_labels.find(first)) {
+                first = *known;
+                break;
+            }
+            walked.push_back(first);
             first = first->next;
+        }
+        for (const ocode_t *label : walked)
+            after_labels.insert(label, first);
         basic_block_t **target = block_at.find(first);
         KV_ASSERT(target != nullptr);
         last->data.branch.type = BLOCK_BRANCH;

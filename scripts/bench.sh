@@ -146,11 +146,14 @@ done
 
 # A switch of many cases, one whose cases all share their code (merged
 # into one tail behind a run of labels) and if-else chains of many tests,
-# each in one function, in both builds: the optimiser's passes over a function's blocks
-# grow with the function and no more. A chain starts again every 500 tests
-# (the parser's depth). The objects of 10,000 cases and more exceed what a
-# section holds (65,535 line numbers, error 1070), which the compiler says
-# after every pass has run: their status is not looked at.
+# each in one function, in both builds: the optimiser's passes over a
+# function's blocks grow with the function and no more. A chain starts
+# again every 500 tests (the parser's depth); its constants are unsigned,
+# so that every test compares 16 bits as a case label converted to x's type
+# does (a signed constant above 32,767 is long, and its test twice as
+# long). The objects of 10,000 cases and more exceed what a section holds
+# (65,535 line numbers, error 1070), which the compiler says after every
+# pass has run: their status is not looked at.
 CASES="${BENCH_CASES:-5000 10000 20000}"
 for n in $CASES; do
     awk -v n="$n" 'BEGIN { print "unsigned char g;\nunsigned int x;\nvoid f(void)\n{\n    switch (x) {"
@@ -160,7 +163,7 @@ for n in $CASES; do
                            for (i = 0; i < n; i++) printf "    case %d: g++; break;\n", 3 * i
                            print "    }\n}" }' > "shared$n.c"
     awk -v n="$n" 'BEGIN { print "unsigned char g;\nunsigned int x;\nvoid f(void)\n{"
-                           for (i = 0; i < n; i++) printf "    %sif (x == %d) g = %d;\n", i % 500 ? "else " : "", 3 * i, i % 251
+                           for (i = 0; i < n; i++) printf "    %sif (x == %dU) g = %d;\n", i % 500 ? "else " : "", 3 * i, i % 251
                            print "}" }' > "ifelse$n.c"
     for unit in switch shared ifelse; do
         measure -s -n 3 "${unit}x$n" "$BIN/kvcc" --extended -p 9R6416 "$unit$n.c"

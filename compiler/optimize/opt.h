@@ -239,6 +239,14 @@ bool opt_is_plusw(const symbol_t *sym);
 // else -1.
 constexpr int OPT_FORGET_ALL = 3;
 int opt_write_indirection(const symbol_t *sym);
+// The same for a register that reaches memory through FSR `indirect` and
+// moves FSR `moving` (-1: none).
+inline int opt_write_indirection(int indirect, int moving)
+{
+    if (indirect == 0)
+        return OPT_FORGET_ALL;
+    return moving > 0 ? moving : -1;
+}
 
 // opt_indirect_fsr, opt_moving_fsr and opt_write_indirection for a pass
 // that asks them of every operand: one lookup of the record instead of a
@@ -252,36 +260,24 @@ public:
     int moving_fsr(const symbol_t *sym) const { return find(sym).moving; }
     int write_indirection(const symbol_t *sym) const
     {
-        const slot_t &s = find(sym);
-        if (s.indirect == 0)
-            return OPT_FORGET_ALL;
-        return s.moving > 0 ? s.moving : -1;
+        const fsrs_t f = find(sym);
+        return opt_write_indirection(f.indirect, f.moving);
     }
 
 private:
-    // A register and its FSRs (-1: none); an empty slot has no record and
-    // answers for every record that is no register, and for null.
-    struct slot_t {
-        const symbol_t *sym;
+    // A register's FSRs (-1: none); a record that is no register, and
+    // null, has none.
+    struct fsrs_t {
         int8_t indirect;
         int8_t moving;
     };
-    static constexpr size_t kSlots = 64; // a power of two, over four times the registers
-    static size_t s_home(const symbol_t *sym)
+    fsrs_t find(const symbol_t *sym) const
     {
-        const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sym)) >> 4;
-        return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58);
+        const fsrs_t *f = sym != nullptr ? m_fsrs.find(sym) : nullptr;
+        return f != nullptr ? *f : fsrs_t{-1, -1};
     }
-    const slot_t &find(const symbol_t *sym) const
-    {
-        size_t at = s_home(sym);
-        while (m_slots[at].sym != sym && m_slots[at].sym != nullptr)
-            at = (at + 1) & (kSlots - 1);
-        return m_slots[at];
-    }
-    slot_t &enter(const symbol_t *sym);
 
-    slot_t m_slots[kSlots];
+    util_ptr_map_t<fsrs_t> m_fsrs;
 };
 // The read-modify-write forms with a destination operand (W or the file).
 // MOVF, which moves its file register into itself or W, is no operation.

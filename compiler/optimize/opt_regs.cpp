@@ -87,41 +87,15 @@ symbol_t *opt_indf(int n)
 
 int opt_write_indirection(const symbol_t *sym)
 {
-    if (opt_indirect_fsr(sym) == 0)
-        return OPT_FORGET_ALL;
-    int n = opt_moving_fsr(sym);
-    return n > 0 ? n : -1;
+    return opt_write_indirection(opt_indirect_fsr(sym), opt_moving_fsr(sym));
 }
 
 opt_indirect_regs_t::opt_indirect_regs_t()
 {
-    for (slot_t &s : m_slots)
-        s = slot_t{nullptr, -1, -1};
-    // In the order opt_indirect_fsr and opt_moving_fsr compare: the first
-    // answer for a record stands.
+    // Each register record answers as the comparisons above do.
     for (int n = 0; n < 3; n++)
-        for (const symbol_t *sym : {opt_indf(n), s_postinc(n), s_postdec(n), s_preinc(n), s_plusw(n)}) {
-            if (sym == nullptr)
-                continue;
-            slot_t &s = enter(sym);
-            if (s.indirect < 0)
-                s.indirect = static_cast<int8_t>(n);
-        }
-    for (int n = 0; n < 3; n++)
-        for (const symbol_t *sym : {s_postinc(n), s_postdec(n), s_preinc(n)}) {
-            if (sym == nullptr)
-                continue;
-            slot_t &s = enter(sym);
-            if (s.moving < 0)
-                s.moving = static_cast<int8_t>(n);
-        }
-}
-
-opt_indirect_regs_t::slot_t &opt_indirect_regs_t::enter(const symbol_t *sym)
-{
-    size_t at = s_home(sym);
-    while (m_slots[at].sym != sym && m_slots[at].sym != nullptr)
-        at = (at + 1) & (kSlots - 1);
-    m_slots[at].sym = sym;
-    return m_slots[at];
+        for (const symbol_t *sym : {opt_indf(n), s_postinc(n), s_postdec(n), s_preinc(n), s_plusw(n)})
+            if (sym != nullptr && m_fsrs.find(sym) == nullptr)
+                m_fsrs.insert(sym, fsrs_t{static_cast<int8_t>(opt_indirect_fsr(sym)),
+                                          static_cast<int8_t>(opt_moving_fsr(sym))});
 }

@@ -303,9 +303,9 @@ int opt_copy_propagation_block(basic_block_t *block);
 // Inside each block, stores of the value a location holds already go.
 int opt_redundant_store_elimination(basic_block_t *entry);
 // The same one block at a time: _begin before the first block of a run;
-// *gone is set when the block emptied and was removed.
+// a block that empties is removed.
 void opt_redundant_store_begin();
-int opt_redundant_store_block(basic_block_t *block, bool *gone);
+int opt_redundant_store_block(basic_block_t *block);
 // Frees what redundant-store elimination keeps from one function to the next.
 void opt_release_rstore_storage();
 // Data-flow analysis over the function's blocks, then removal of every

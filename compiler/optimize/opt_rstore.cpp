@@ -90,14 +90,11 @@ bool s_has_word2(const ocode_t *node)
 } // namespace
 
 // Walks one block with `facts` as its (cleared) store; returns 1 when an
-// instruction was removed. Sets *gone when the block emptied and was
-// removed.
-static int s_local_redundant_store_elimination(basic_block_t *block, bool *gone, opt_byte_facts_t &facts)
-
+// instruction was removed. A block that empties is removed.
+static int s_local_redundant_store_elimination(basic_block_t *block, opt_byte_facts_t &facts)
 {
     facts.clear();
     int changed = 0;
-    *gone = false;
     ocode_t *node = block->bblock;
     while (node != nullptr) {
         ocode_t *last = node;
@@ -113,10 +110,8 @@ static int s_local_redundant_store_elimination(basic_block_t *block, bool *gone,
                 remove_instruction_from_block(block, last);
             remove_instruction_from_block(block, node);
             changed = 1;
-            if (empties) {
-                *gone = true;
+            if (empties)
                 return changed;
-            }
         }
         node = after;
     }
@@ -129,8 +124,7 @@ int opt_redundant_store_elimination(basic_block_t *entry)
     int changed = 0;
     for (basic_block_t *b = entry; b != nullptr;) {
         basic_block_t *next = b->next;
-        bool gone = false;
-        changed |= opt_redundant_store_block(b, &gone);
+        changed |= opt_redundant_store_block(b);
         b = next;
     }
     return changed;
@@ -141,9 +135,9 @@ void opt_redundant_store_begin()
     s_facts.take_registers();
 }
 
-int opt_redundant_store_block(basic_block_t *block, bool *gone)
+int opt_redundant_store_block(basic_block_t *block)
 {
-    return s_local_redundant_store_elimination(block, gone, s_facts);
+    return s_local_redundant_store_elimination(block, s_facts);
 }
 
 void opt_release_rstore_storage()

@@ -563,8 +563,7 @@ bool s_local_moves(basic_block_t *entry)
         basic_block_t *next = b->next;
         if (s_moves_memo.same(b) == nullptr) {
             bool edited = copies && opt_copy_propagation_block(b);
-            bool gone = false;
-            if (stores && opt_redundant_store_block(b, &gone))
+            if (stores && opt_redundant_store_block(b))
                 edited = true;
             if (!edited)
                 s_moves_memo.note(b, 0);

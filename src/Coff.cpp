@@ -900,23 +900,25 @@ bool Coff::write(FILE *fp, uint32_t offset)
     }
     // A section's relocations, its line numbers, the symbol table and the
     // strings each go out in one call, their records' images side by side.
+    // The images are made first and written after: the buffer grows while
+    // they are made, so its address is read only once they are complete.
     std::vector<uint8_t> run;
-    auto images = [&run](const auto &records, size_t size) {
+    auto putImages = [&run, &put](const auto &records, size_t size) {
         run.resize(records.size() * size);
         uint8_t *at = run.data();
         for (const auto &r : records) {
             r.toBytes(at);
             at += size;
         }
-        return run.size();
+        return put(run.data(), run.size());
     };
     for (const auto &num : cScnNum)
-        if (!put(run.data(), images(lookup(cRelocs, num.second), reloc::SIZE)))
+        if (!putImages(lookup(cRelocs, num.second), reloc::SIZE))
             return fail(" could not write reloc.");
     for (const auto &num : cScnNum)
-        if (!put(run.data(), images(lookup(cLines, num.second), coff_lineno::SIZE)))
+        if (!putImages(lookup(cLines, num.second), coff_lineno::SIZE))
             return fail(" could not write lineinfo.");
-    if (!put(run.data(), images(cSymTab, syment::SIZE)))
+    if (!putImages(cSymTab, syment::SIZE))
         return fail(" could not write symbol.");
     putLE32(b, stringTableLength(cStrTab));
     if (!put(b, 4))

@@ -4,6 +4,7 @@
 
 #include "TextMatch_testutil.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -112,6 +113,29 @@ protected:
         Result r = run(args);
         if (exists(path("out.i")))
             r.text = read_file(path("out.i"));
+        if (r.status != 0) {
+            // A failing run leaves no output file. The text it makes up to
+            // its end is seen on standard output, where it is written as it
+            // goes, among the diagnostics: those of the run above, each of
+            // which begins with the path of a file in the test directory,
+            // are taken out of it one after the other.
+            EXPECT_FALSE(exists(path("out.i")));
+            args.erase(args.begin() + 2, args.begin() + 4);
+            std::string text = run(args).out;
+            size_t from = 0;
+            for (size_t at = r.out.find(dir); at != std::string::npos;) {
+                size_t next = r.out.find(dir, at + 1);
+                std::string diagnostic = r.out.substr(at, next == std::string::npos ? next : next - at);
+                size_t found = text.find(diagnostic, from);
+                EXPECT_NE(found, std::string::npos) << diagnostic;
+                if (found != std::string::npos) {
+                    text.erase(found, diagnostic.size());
+                    from = found;
+                }
+                at = next;
+            }
+            r.text = text;
+        }
         return r;
     }
 };
@@ -311,6 +335,42 @@ TEST_F(Kvcpp, OutputFileIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(diags_of(r.out), std::vector<int>{1027});
 }
 
+// An error that does not end the run still fails it: the output file is
+// neither left with the text read so far nor kept from an earlier run.
+TEST_F(Kvcpp, FailingRunLeavesNoOutput)
+{
+    struct Case {
+        const char *what;
+        const char *source;
+        int diagnostic;
+    };
+    const Case cases[] = {
+        {"missing include", "#include \"nosuch.h\"\nint x;\n", 1027},
+        {"unterminated #if", "#if 1\nint x;\n", 1002},
+        {"too few macro arguments", "#define F(a, b) a + b\nF(1)\nint y;\n", 1024},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        write("out.i", "earlier good output\n");
+        write("t.c", c.source);
+        Result r = run({"-e", "e.txt", "-o", "out.i", "t.c"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(diags_of(r.out), std::vector<int>{c.diagnostic});
+        EXPECT_FALSE(exists(path("out.i")));
+    }
+    // Nor is its temporary left beside the output.
+    DIR *d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr);
+    while (const dirent *e = readdir(d))
+        EXPECT_NE(std::string(e->d_name).rfind("out.i", 0), 0u) << e->d_name;
+    closedir(d);
+    // A failing run whose output names its own source keeps the source.
+    write("s.c", "#include \"nosuch.h\"\n");
+    Result r = run({"-e", "e.txt", "-o", "s.c", "s.c"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read_file(path("s.c")), "#include \"nosuch.h\"\n");
+}
+
 TEST_F(Kvcpp, ErrorLimitEndsTheRun)
 {
     std::string src;
@@ -373,7 +433,7 @@ const TextCase scanner_cases[] = {
     {"AdjacentQuotesAreNoConstant", "#define a 1\n'' a\n", "'' 1\n", {}},
     {"NumbersAreOneToken", "#define ul X\n#define f X\n0x1Ful 0b101 09 1.5e3f\n",
      "0x1Ful 0b101 09 1.5e3f\n", {}},
-    {"UnterminatedCommentStops", "a\n/* open\n\n", "", {1021}},
+    {"UnterminatedCommentStops", "a\n/* open\n\n", "a\n", {1021}},
     {"NullDirective", "# \na\n", "a\n", {}},
 };
 

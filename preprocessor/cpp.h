@@ -10,9 +10,12 @@
 
 #include "diag.h"
 
-// The scanner is generated with the prefix "cppyy" so that its own
-// yylineno does not clash with the diagnostics' one; these names reach its
-// globals.
+// The diagnostics of the run, with the position they name: the scanner
+// counts its lines, the directives set its file.
+extern diag_t cpp_diag;
+
+// The scanner is generated with the prefix "cppyy" (its own line counter
+// is not used); these names reach its globals.
 #define yytext cppyytext
 #define yyleng cppyyleng
 #define yyin cppyyin
@@ -22,7 +25,7 @@ extern int yyleng;
 extern FILE *yyin;
 extern FILE *yyout;
 
-// Longest name kept in yyfilename.
+// Longest name kept in cpp_diag.file.
 constexpr size_t MAX_FILENAME_PATH_LEN = 260;
 
 // Marker bytes placed in expansion texts.
@@ -69,7 +72,7 @@ int cpp_lex();
 int cpp_input();
 // Puts one character back in front of the current input.
 void cpp_unput(int c);
-// Writes a line marker for yylineno and yyfilename.
+// Writes a line marker for the current line and file.
 void cpp_lineno();
 // Writes the line marker that takes the place of a directive's line, or
 // follows a comment that spanned lines: for the line at the scanner's
@@ -107,7 +110,7 @@ void cpp_startmacrobody();
 bool cpp_macrocall_lookahead();
 // Number of expansion records of `macro` on the input stack.
 int cpp_expansions_active(const macro_t *macro);
-// The line of the token just scanned: yylineno less the newlines that the
+// The line of the token just scanned: the counted line less the newlines that the
 // reader's look-ahead has already counted.
 long cpp_current_line();
 // Whether the input ended (cpp_lex returned 0).

@@ -25,7 +25,7 @@ static char *s_strdup(const char *s)
 {
     char *p = static_cast<char *>(std::malloc(std::strlen(s) + 1));
     if (p == nullptr)
-        post_error(101);
+        post_error(cpp_diag, 101);
     std::strcpy(p, s);
     return p;
 }
@@ -34,7 +34,7 @@ static void *s_calloc(size_t n, size_t size)
 {
     void *p = std::calloc(n == 0 ? 1 : n, size);
     if (p == nullptr)
-        post_error(101);
+        post_error(cpp_diag, 101);
     return p;
 }
 
@@ -51,7 +51,7 @@ struct s_directive_scope {
 // Posts a diagnostic at the directive's line, else at the line of the token
 // just scanned.
 #define s_post(...) \
-    post_error_at(s_directive_line >= 0 ? s_directive_line : cpp_current_line(), nullptr, __VA_ARGS__)
+    post_error_at(cpp_diag, s_directive_line >= 0 ? s_directive_line : cpp_current_line(), nullptr, __VA_ARGS__)
 
 macro_t *macro_find(const char *name)
 {
@@ -414,7 +414,7 @@ void cpp_expand_macro(macro_t *macro, const macro_arg_t *args, int context)
         // The line the name stands on, not the one the look-ahead reached.
         text = std::to_string(cpp_current_line());
     } else if (macro->kind == MACRO_FILE) {
-        text = cpp_quote(yyfilename);
+        text = cpp_quote(cpp_diag.file);
     } else {
         const char *body = macro->body != nullptr ? macro->body : "";
         size_t len = std::strlen(body), at = 0;
@@ -521,7 +521,7 @@ int s_identifier()
     long line = cpp_current_line();
     if (!m->funclike) {
         if (std::strcmp(m->name, "_CONFIG_DECL") == 0)
-            post_error_at(line, nullptr, 2003);
+            post_error_at(cpp_diag, line, nullptr, 2003);
         cpp_expand_macro(m, nullptr, context);
         return 0;
     }
@@ -536,7 +536,7 @@ int s_identifier()
             c = cpp_input();
         while (c == ' ' || c == '\t');
         if (c != ')') {
-            post_error_at(line, nullptr, 1032, m->name);
+            post_error_at(cpp_diag, line, nullptr, 1032, m->name);
             // The call is dropped with what was read of it, but a newline
             // stays, and with it the line count.
             if (c == '\n')
@@ -557,7 +557,7 @@ int s_identifier()
                 t = cpp_lex();
             for (;;) {
                 if (t == 0) {
-                    post_error_at(line, nullptr, 1022, m->params[i], m->name);
+                    post_error_at(cpp_diag, line, nullptr, 1022, m->params[i], m->name);
                     cpp_exit_failure();
                 }
                 if (depth == 0 && ((t == ')' && last) || (t == ',' && !last)))
@@ -565,7 +565,7 @@ int s_identifier()
                 if (t == '(') {
                     depth++;
                 } else if (t == ')' && --depth < 0) {
-                    post_error_at(line, nullptr, 1024, m->name, m->num_params, i + 1);
+                    post_error_at(cpp_diag, line, nullptr, 1024, m->name, m->num_params, i + 1);
                     cpp_set_state(saved);
                     std::strcpy(yytext, ")");
                     return 1;
@@ -581,14 +581,14 @@ int s_identifier()
         }
         if (m->variadic) {
             if (!s_collect_valist(args[static_cast<size_t>(ordinary)])) {
-                post_error_at(line, nullptr, 1023, m->name);
+                post_error_at(cpp_diag, line, nullptr, 1023, m->name);
                 cpp_set_state(saved);
                 return 0;
             }
         }
         cpp_set_state(saved);
         if (std::strcmp(m->name, "_CONFIG_DECL") == 0)
-            post_error_at(line, nullptr, 2003);
+            post_error_at(cpp_diag, line, nullptr, 2003);
         const bool spanned = cpp_current_line() != line;
         cpp_expand_macro(m, args.data(), context);
         if (spanned)
@@ -596,7 +596,7 @@ int s_identifier()
         return 0;
     }
     if (std::strcmp(m->name, "_CONFIG_DECL") == 0)
-        post_error_at(line, nullptr, 2003);
+        post_error_at(cpp_diag, line, nullptr, 2003);
     cpp_expand_macro(m, nullptr, context);
     return 0;
 }
@@ -702,7 +702,7 @@ static bool s_get_header_name(int delim, std::string &name)
     for (;;) {
         int t = cpp_lex();
         if (t == 0) {
-            post_error_at(line, nullptr, 1025, static_cast<char>(delim));
+            post_error_at(cpp_diag, line, nullptr, 1025, static_cast<char>(delim));
             return false;
         }
         if (t == delim)
@@ -779,7 +779,7 @@ void cpp_line()
     if (t != '\n' && t != 0)
         s_post(1020, "#line");
     if (has_name)
-        yyfilename = name;
+        cpp_diag.file = name;
     cpp_set_current_line(number);
     cpp_lineno_here();
 }

@@ -8,47 +8,43 @@
 #include <cstring>
 #include <vector>
 
-long yylineno = 0;
-std::string yyfilename;
+// The record an internal error names the position of, and, while the
+// passes are given their record as a parameter, the one the old entry
+// points post through.
+static const diag_t *s_internal_errors = nullptr;
+static diag_t *s_current = nullptr;
 
-diag_position_t diag_position()
+diag_t::~diag_t()
 {
-    return {yylineno, yyfilename};
+    if (error_file != nullptr)
+        std::fclose(error_file);
+    delete shared_names;
+    if (s_current == this)
+        s_current = nullptr;
+    if (s_internal_errors == this)
+        s_internal_errors = nullptr;
 }
 
-long diag_line()
+// ------------------------------------------------------------ position
+
+diag_position_t diag_position(const diag_t &d)
 {
-    return yylineno;
+    return {d.line, d.file};
 }
 
-const char *diag_file()
+void diag_set_position(diag_t &d, long line, const char *file)
 {
-    return yyfilename.c_str();
-}
-
-void diag_set_position(long line, const char *file)
-{
-    yylineno = line;
+    d.line = line;
     // Mostly the file is the one already set: comparing is cheaper than copying.
-    if (file && yyfilename != file)
-        yyfilename = file;
+    if (file && d.file != file)
+        d.file = file;
 }
 
-void diag_restore_position(const diag_position_t &saved)
+void diag_restore_position(diag_t &d, const diag_position_t &saved)
 {
-    yylineno = saved.line;
-    yyfilename = saved.file;
+    d.line = saved.line;
+    d.file = saved.file;
 }
-int error_level = 2;
-int show_assert_lineno = 1;
-
-static unsigned error_count = 0;
-static unsigned warning_count = 0;
-static unsigned message_count = 0;
-
-static hash_table_t *suppressed_messages_table = nullptr;
-static FILE *ferrptr = nullptr;
-static std::string efilename;
 
 static const char *const s_kind_words[] = {"Fatal", "Error", "Warning", "Message"};
 
@@ -82,89 +78,80 @@ static std::string s_vformat(const char *format, va_list args)
     return std::string(big.data(), static_cast<size_t>(n));
 }
 
-static std::string s_current_path()
+std::string diag_fullpath(diag_t &d, const char *name)
 {
-    return util_fullpath(yyfilename.c_str());
+    const char *n = name != nullptr ? name : "";
+    if (!d.fullpath_known || d.fullpath_of != n) {
+        d.fullpath_of = n;
+        d.fullpath = plat_fullpath(n);
+        d.fullpath_known = true;
+    }
+    return d.fullpath;
+}
+
+const char *diag_shared_name(diag_t &d, const char *name)
+{
+    if (name == nullptr)
+        return nullptr;
+    // The name asked for last: the records of a unit name one file mostly.
+    if (d.shared_last != nullptr && (name == d.shared_last || std::strcmp(name, d.shared_last) == 0))
+        return d.shared_last;
+    if (d.shared_names == nullptr)
+        d.shared_names = new std::unordered_set<std::string>;
+    d.shared_last = d.shared_names->insert(name).first->c_str();
+    return d.shared_last;
+}
+
+static std::string s_current_path(diag_t &d)
+{
+    return diag_fullpath(d, d.file.c_str());
 }
 
 // ------------------------------------------------------------- error file
 
-int error_init(const std::string &path)
+int error_init(diag_t &d, const std::string &path)
 {
-    efilename = path;
-    ferrptr = std::fopen(plat_native_path(path).c_str(), "a");
-    return ferrptr != nullptr ? 0 : 1;
+    d.error_file_name = path;
+    d.error_file = std::fopen(plat_native_path(path).c_str(), "a");
+    return d.error_file != nullptr ? 0 : 1;
 }
 
-int error_uninit()
+int error_uninit(diag_t &d)
 {
-    if (ferrptr != nullptr) {
-        std::fclose(ferrptr);
-        ferrptr = nullptr;
+    if (d.error_file != nullptr) {
+        std::fclose(d.error_file);
+        d.error_file = nullptr;
     }
-    hash_free(suppressed_messages_table, nullptr);
-    suppressed_messages_table = nullptr;
-    if (error_count != 0)
-        return static_cast<int>(error_count);
-    if (warning_count != 0 && error_level > 1)
-        return static_cast<int>(warning_count);
-    if (message_count != 0 && error_level > 2)
-        return static_cast<int>(message_count);
-    if (efilename.empty())
+    d.suppressed.clear();
+    if (d.errors != 0)
+        return static_cast<int>(d.errors);
+    if (d.warnings != 0 && d.level > 1)
+        return static_cast<int>(d.warnings);
+    if (d.messages != 0 && d.level > 2)
+        return static_cast<int>(d.messages);
+    if (d.error_file_name.empty())
         return 0;
-    return std::remove(plat_native_path(efilename).c_str());
+    return std::remove(plat_native_path(d.error_file_name).c_str());
 }
 
 // ------------------------------------------------------------ diagnostics
 
-unsigned get_error_count()
+void suppress_message(diag_t &d, int number)
 {
-    return error_count;
+    d.suppressed.insert(number);
 }
 
-void reset_diagnostic_counts()
+bool is_message_suppressed(const diag_t &d, int number)
 {
-    error_count = warning_count = message_count = 0;
+    return !d.suppressed.empty() && d.suppressed.count(number) != 0;
 }
 
-unsigned get_warning_count()
-{
-    return warning_count;
-}
-
-unsigned get_message_count()
-{
-    return message_count;
-}
-
-void suppress_message(int number)
-{
-    if (suppressed_messages_table == nullptr) {
-        suppressed_messages_table = hash_create(4, 4, 32);
-        if (suppressed_messages_table == nullptr)
-            post_error(101);
-    }
-    if (is_message_suppressed(number))
-        return;
-    int32_t key = number;
-    if (hash_add(suppressed_messages_table, &key) == nullptr)
-        post_error(101);
-}
-
-bool is_message_suppressed(int number)
-{
-    if (suppressed_messages_table == nullptr)
-        return false;
-    int32_t key = number;
-    return hash_find(suppressed_messages_table, &key) != nullptr;
-}
-
-void post_error(int number, ...)
+void post_error(diag_t &d, int number, ...)
 {
     va_list args;
     va_start(args, number);
     try {
-        vpost_error(number, args);
+        vpost_error(d, number, args);
     } catch (...) {
         va_end(args);
         throw;
@@ -172,12 +159,12 @@ void post_error(int number, ...)
     va_end(args);
 }
 
-void post_error_at(long line, const char *file, int number, ...)
+void post_error_at(diag_t &d, long line, const char *file, int number, ...)
 {
     va_list args;
     va_start(args, number);
     try {
-        vpost_error_at(line, file, number, args);
+        vpost_error_at(d, line, file, number, args);
     } catch (...) {
         va_end(args);
         throw;
@@ -185,28 +172,28 @@ void post_error_at(long line, const char *file, int number, ...)
     va_end(args);
 }
 
-void vpost_error_at(long line, const char *file, int number, va_list args)
+void vpost_error_at(diag_t &d, long line, const char *file, int number, va_list args)
 {
-    const long saved_line = yylineno;
-    const std::string saved_file = yyfilename;
-    yylineno = line;
+    const long saved_line = d.line;
+    const std::string saved_file = d.file;
+    d.line = line;
     if (file != nullptr)
-        yyfilename = file;
+        d.file = file;
     try {
-        vpost_error(number, args);
+        vpost_error(d, number, args);
     } catch (...) {
-        yylineno = saved_line;
-        yyfilename = saved_file;
+        d.line = saved_line;
+        d.file = saved_file;
         throw;
     }
-    yylineno = saved_line;
-    yyfilename = saved_file;
+    d.line = saved_line;
+    d.file = saved_file;
 }
 
-void vpost_error(int number, va_list args)
+void vpost_error(diag_t &d, int number, va_list args)
 {
-    std::string path = s_current_path();
-    if (is_message_suppressed(number))
+    std::string path = s_current_path(d);
+    if (is_message_suppressed(d, number))
         return;
 
     char text[128];
@@ -214,25 +201,25 @@ void vpost_error(int number, va_list args)
 
     int kind = s_kind(number);
     if (kind <= 1)
-        error_count++;
+        d.errors++;
     else if (kind == 2)
-        warning_count++;
+        d.warnings++;
     else if (number < 4000)
-        message_count++;
+        d.messages++;
 
-    if (error_level >= kind) {
+    if (d.level >= kind) {
         std::string body = s_vformat(text, args);
-        std::printf("%s:%ld:%s [%ld] %s\n", path.c_str(), yylineno, s_kind_words[kind],
+        std::printf("%s:%ld:%s [%ld] %s\n", path.c_str(), d.line, s_kind_words[kind],
                     static_cast<long>(number), body.c_str());
         std::fflush(stdout);
-        if (ferrptr != nullptr) {
-            std::fprintf(ferrptr, "%s[%d] %s %d : %s\n", s_kind_words[kind], number, path.c_str(),
-                         static_cast<int>(yylineno), body.c_str());
-            std::fflush(ferrptr);
+        if (d.error_file != nullptr) {
+            std::fprintf(d.error_file, "%s[%d] %s %d : %s\n", s_kind_words[kind], number, path.c_str(),
+                         static_cast<int>(d.line), body.c_str());
+            std::fflush(d.error_file);
         }
     }
 
-    if (kind == 0 || error_count >= maxerror)
+    if (kind == 0 || d.errors >= maxerror)
         throw compile_abort();
 }
 
@@ -261,45 +248,194 @@ void print_error(FILE *stream, const char *text)
 }
 
 // Writes an unnumbered report of the given kind word ("Error", "Warning").
-static void s_unnumbered(const char *kind, const char *format, va_list args)
+static void s_unnumbered(diag_t &d, const char *kind, const char *format, va_list args)
 {
-    std::string path = s_current_path();
+    std::string path = s_current_path(d);
     std::string body = s_vformat(format, args);
-    if (ferrptr != nullptr)
-        std::fflush(ferrptr);
-    std::printf("%s:%d:%s: %s\n", path.c_str(), static_cast<int>(yylineno), kind, body.c_str());
+    if (d.error_file != nullptr)
+        std::fflush(d.error_file);
+    std::printf("%s:%d:%s: %s\n", path.c_str(), static_cast<int>(d.line), kind, body.c_str());
     std::fflush(stdout);
-    if (ferrptr != nullptr) {
-        std::fprintf(ferrptr, "%s[yy] %s %d : %s\n", kind, path.c_str(), static_cast<int>(yylineno),
+    if (d.error_file != nullptr) {
+        std::fprintf(d.error_file, "%s[yy] %s %d : %s\n", kind, path.c_str(), static_cast<int>(d.line),
                      body.c_str());
-        std::fflush(ferrptr);
+        std::fflush(d.error_file);
     }
+}
+
+static void s_vyyerror(diag_t &d, const char *format, va_list args)
+{
+    if (std::strcmp(format, "Syntax error") == 0) {
+        post_error(d, 1100);
+        return;
+    }
+    d.errors++;
+    if (d.level >= 1)
+        s_unnumbered(d, "Error", format, args);
+}
+
+static void s_vyywarning(diag_t &d, const char *format, va_list args)
+{
+    if (d.level <= 1)
+        return;
+    d.warnings++;
+    s_unnumbered(d, "Warning", format, args);
+}
+
+void yyerror(diag_t &d, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    try {
+        s_vyyerror(d, format, args);
+    } catch (...) {
+        va_end(args);
+        throw;
+    }
+    va_end(args);
+}
+
+void yywarning(diag_t &d, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    s_vyywarning(d, format, args);
+    va_end(args);
+}
+
+// ------------------------------------------------------------ transitional
+
+diag_position_t diag_position()
+{
+    return diag_position(diag_current());
+}
+
+long diag_line()
+{
+    return diag_current().line;
+}
+
+const char *diag_file()
+{
+    return diag_current().file.c_str();
+}
+
+void diag_set_position(long line, const char *file)
+{
+    diag_set_position(diag_current(), line, file);
+}
+
+void diag_restore_position(const diag_position_t &saved)
+{
+    diag_restore_position(diag_current(), saved);
+}
+
+void diag_bind(diag_t *d)
+{
+    s_current = d;
+}
+
+diag_t &diag_current()
+{
+    if (s_current == nullptr) {
+        // A caller that runs without a program's record (a unit test): one
+        // record for the rest of the process.
+        static diag_t *const fallback = new diag_t;
+        s_current = fallback;
+    }
+    return *s_current;
+}
+
+unsigned get_error_count()
+{
+    return diag_current().errors;
+}
+
+unsigned get_warning_count()
+{
+    return diag_current().warnings;
+}
+
+unsigned get_message_count()
+{
+    return diag_current().messages;
+}
+
+void suppress_message(int number)
+{
+    suppress_message(diag_current(), number);
+}
+
+bool is_message_suppressed(int number)
+{
+    return is_message_suppressed(diag_current(), number);
+}
+
+void post_error(int number, ...)
+{
+    va_list args;
+    va_start(args, number);
+    try {
+        vpost_error(diag_current(), number, args);
+    } catch (...) {
+        va_end(args);
+        throw;
+    }
+    va_end(args);
+}
+
+void vpost_error(int number, va_list args)
+{
+    vpost_error(diag_current(), number, args);
+}
+
+void post_error_at(long line, const char *file, int number, ...)
+{
+    va_list args;
+    va_start(args, number);
+    try {
+        vpost_error_at(diag_current(), line, file, number, args);
+    } catch (...) {
+        va_end(args);
+        throw;
+    }
+    va_end(args);
+}
+
+void vpost_error_at(long line, const char *file, int number, va_list args)
+{
+    vpost_error_at(diag_current(), line, file, number, args);
 }
 
 void yyerror(const char *format, ...)
 {
-    if (std::strcmp(format, "Syntax error") == 0) {
-        post_error(1100);
-        return;
-    }
-    error_count++;
-    if (error_level >= 1) {
-        va_list args;
-        va_start(args, format);
-        s_unnumbered("Error", format, args);
+    va_list args;
+    va_start(args, format);
+    try {
+        s_vyyerror(diag_current(), format, args);
+    } catch (...) {
         va_end(args);
+        throw;
     }
+    va_end(args);
 }
 
 void yywarning(const char *format, ...)
 {
-    if (error_level <= 1)
-        return;
-    warning_count++;
     va_list args;
     va_start(args, format);
-    s_unnumbered("Warning", format, args);
+    s_vyywarning(diag_current(), format, args);
     va_end(args);
+}
+
+std::string util_fullpath(const char *name)
+{
+    return diag_fullpath(diag_current(), name);
+}
+
+const char *util_shared_name(const char *name)
+{
+    return diag_shared_name(diag_current(), name);
 }
 
 // ------------------------------------------------------------- catalogue
@@ -348,12 +484,18 @@ void show_message_help(int number)
 
 // ------------------------------------------------------ internal errors
 
+void diag_report_internal_errors(const diag_t *d)
+{
+    s_internal_errors = d;
+}
+
 void _assert(const char *expression, const char *file, int line)
 {
     std::fflush(stdout);
-    if (show_assert_lineno)
-        std::fprintf(stderr, "Internal compiler error processing %s: %lu\n", yyfilename.c_str(),
-                     static_cast<unsigned long>(yylineno));
+    const diag_t *d = s_internal_errors;
+    if (d != nullptr && d->internal_errors_name_position)
+        std::fprintf(stderr, "Internal compiler error processing %s: %lu\n", d->file.c_str(),
+                     static_cast<unsigned long>(d->line));
     else
         std::fputs("Internal compiler error\n", stderr);
     std::fflush(stderr);

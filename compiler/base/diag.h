@@ -15,18 +15,9 @@
 #include <cstdio>
 #include <string>
 
-// ------------------------------------------------------------ shared state
+#include <unordered_set>
 
-// Current source line and file name, read by every diagnostic. The scanner
-// counts the lines in them; every other pass reads and sets them through
-// position.h. Defined here, so a generated scanner must not define its own
-// yylineno (no flex "yylineno" option).
-extern long yylineno;
-extern std::string yyfilename;
-
-// Diagnostic level 1 to 3 (default 2): a diagnostic of kind code k
-// (Fatal 0, Error 1, Warning 2, Message 3) is printed when error_level >= k.
-extern int error_level;
+// ------------------------------------------------------------ the record
 
 // Error limit: the diagnostic that brings the error count to this ends the
 // compilation.
@@ -34,6 +25,39 @@ constexpr unsigned maxerror = 25;
 
 // Thrown by a Fatal diagnostic or at the error limit; caught in main.
 struct compile_abort {
+};
+
+// The diagnostics of one compilation (or one run of the preprocessor):
+// the position every diagnostic names, the level, the counts, the
+// suppressed numbers and the error file.
+struct diag_t {
+    // Current source line and file name. The scanner counts the lines; every
+    // other pass reads and sets them through position.h.
+    long line = 0;
+    std::string file;
+    // Diagnostic level 1 to 3 (default 2): a diagnostic of kind code k
+    // (Fatal 0, Error 1, Warning 2, Message 3) is printed when level >= k.
+    int level = 2;
+    // While set, an internal error names the current file and line.
+    bool internal_errors_name_position = true;
+    unsigned errors = 0; // Fatal and Error together
+    unsigned warnings = 0;
+    unsigned messages = 0;
+    std::unordered_set<int> suppressed;
+    FILE *error_file = nullptr;
+    std::string error_file_name;
+    // The full path of the file asked for last: diagnostics name one file
+    // mostly, and the working directory does not change during a run.
+    bool fullpath_known = false;
+    std::string fullpath_of, fullpath;
+    // The shared copies of file names (diag_shared_name).
+    std::unordered_set<std::string> *shared_names = nullptr;
+    const char *shared_last = nullptr;
+
+    diag_t() = default;
+    diag_t(const diag_t &) = delete;
+    diag_t &operator=(const diag_t &) = delete;
+    ~diag_t();
 };
 
 // ------------------------------------------------------------- catalogue
@@ -65,39 +89,36 @@ void show_message_help(int number);
 
 // Remembers the name and opens the file for appending; 0 on success, 1 when
 // it cannot be opened.
-int error_init(const std::string &path);
+int error_init(diag_t &d, const std::string &path);
 
 // Closes the error file and forgets the suppressions. The file is kept when
-// something printable at the current level was counted by this process:
-// returns the error count when not 0, else the warning count when not 0 and
-// error_level > 1, else the message count when not 0 and error_level > 2;
-// otherwise deletes the file (when it has a name) and returns the result of
-// the deletion (0 when it was deleted).
-int error_uninit();
+// something printable at the current level was counted: returns the error
+// count when not 0, else the warning count when not 0 and level > 1, else
+// the message count when not 0 and level > 2; otherwise deletes the file
+// (when it has a name) and returns the result of the deletion (0 when it was
+// deleted).
+int error_uninit(diag_t &d);
 
 // ------------------------------------------------------------ diagnostics
 
-unsigned get_error_count();   // Fatal and Error together
-unsigned get_warning_count();
-unsigned get_message_count();
-// Starts the three counts at zero again, for a process that compiles or
-// preprocesses one unit after another (the fuzz targets).
-void reset_diagnostic_counts();
+inline unsigned get_error_count(const diag_t &d) { return d.errors; } // Fatal and Error together
+inline unsigned get_warning_count(const diag_t &d) { return d.warnings; }
+inline unsigned get_message_count(const diag_t &d) { return d.messages; }
 
 // Suppresses a number (callers refuse numbers below 1200 first).
-void suppress_message(int number);
-bool is_message_suppressed(int number);
+void suppress_message(diag_t &d, int number);
+bool is_message_suppressed(const diag_t &d, int number);
 
 // Posts one numbered diagnostic with the arguments of its catalogue text:
-// standard output "%s:%ld:%s [%ld] text\n" (full path of yyfilename, line,
-// kind, number) and the error file "Kind[%d] %s %d : text\n". May throw
-// compile_abort (see above).
-void post_error(int number, ...);
-void vpost_error(int number, va_list args);
+// standard output "%s:%ld:%s [%ld] text\n" (full path of the current file,
+// line, kind, number) and the error file "Kind[%d] %s %d : text\n". May
+// throw compile_abort (see above).
+void post_error(diag_t &d, int number, ...);
+void vpost_error(diag_t &d, int number, va_list args);
 // The same as at `line` of `file` (null: the current file); the current
 // line and file are restored afterwards, also when compile_abort is thrown.
-void post_error_at(long line, const char *file, int number, ...);
-void vpost_error_at(long line, const char *file, int number, va_list args);
+void post_error_at(diag_t &d, long line, const char *file, int number, ...);
+void vpost_error_at(diag_t &d, long line, const char *file, int number, va_list args);
 
 // Formatted writes to a stream followed by a flush; nothing when the stream
 // is null. print_error writes the text as it stands.
@@ -109,20 +130,51 @@ void print_error(FILE *stream, const char *text);
 // "Syntax error" is posted as diagnostic 1100; any other text is counted as
 // an error and written as "%s:%d:Error: text" / "Error[yy] %s %d : text"
 // without a limit check. yywarning counts and prints only above level 1.
-void yyerror(const char *format, ...);
-void yywarning(const char *format, ...);
+void yyerror(diag_t &d, const char *format, ...);
+void yywarning(diag_t &d, const char *format, ...);
+
+// The full path of a file name (null is ""), as plat_fullpath gives it; the
+// last answer is kept in the record.
+std::string diag_fullpath(diag_t &d, const char *name);
+
+// A copy of a file name that lives as long as the record, shared by every
+// record of the run that names the same file (null stays null): symbols,
+// trees and machine code outlive the syntax tree they were made from.
+const char *diag_shared_name(diag_t &d, const char *name);
 
 // ------------------------------------------------------ internal errors
 
-// While set, an internal error names the current file and line.
-extern int show_assert_lineno;
+// The record whose position an internal error names: set by the program for
+// the run it makes, since an internal error may be raised where no record
+// is at hand (null: none).
+void diag_report_internal_errors(const diag_t *d);
 
 // The internal-error stop: "Internal compiler error processing %s: %lu\n"
-// (yyfilename, yylineno) on standard error while show_assert_lineno is set,
+// (the current file and line) on standard error while the record says so,
 // else "Internal compiler error\n"; then abort(). Its arguments are not
 // printed. The device database's assertions end here too.
 [[noreturn]] void _assert(const char *expression, const char *file, int line);
 
 #define KV_ASSERT(cond) ((cond) ? (void)0 : _assert(#cond, __FILE__, __LINE__))
+
+// ------------------------------------------------------------ transitional
+
+// While the passes are given the record as a parameter, the old entry
+// points post through the record of the run (diag_bind).
+void diag_bind(diag_t *d);
+diag_t &diag_current();
+unsigned get_error_count();
+unsigned get_warning_count();
+unsigned get_message_count();
+void suppress_message(int number);
+bool is_message_suppressed(int number);
+void post_error(int number, ...);
+void vpost_error(int number, va_list args);
+void post_error_at(long line, const char *file, int number, ...);
+void vpost_error_at(long line, const char *file, int number, va_list args);
+void yyerror(const char *format, ...);
+void yywarning(const char *format, ...);
+std::string util_fullpath(const char *name);
+const char *util_shared_name(const char *name);
 
 #endif

@@ -17,8 +17,8 @@
 
 namespace {
 
-// The diagnostics keep process-wide counters, so every case runs in a child
-// process (run_compiler_child) with its standard output captured.
+// Every case runs in a child process (run_compiler_child) with its standard
+// output captured; the abort point is the child's own.
 std::string read_file(const std::string &path)
 {
     std::ifstream in(path);
@@ -55,18 +55,19 @@ TEST_F(DiagTest, PostedDiagnosticFormatsOnStdoutAndErrorFile)
 {
     std::string src = dir + "/sub/../t.c";
     auto r = run_compiler_child([&] {
-        yyfilename = src;
-        yylineno = 42;
-        if (error_init(efile) != 0)
+        diag_t d;
+        d.file = src;
+        d.line = 42;
+        if (error_init(d, efile) != 0)
             return 1;
-        post_error(1105, "foo");
-        post_error(2002, "weird");
-        post_error(3000); // level 2: counted, not printed
-        yylineno = 7;
-        error_level = 3;
-        post_error(4001); // no entry: empty text; 4000 and up counted nowhere
-        unsigned counts = get_error_count() * 100 + get_warning_count() * 10 + get_message_count();
-        error_uninit();
+        post_error(d, 1105, "foo");
+        post_error(d, 2002, "weird");
+        post_error(d, 3000); // level 2: counted, not printed
+        d.line = 7;
+        d.level = 3;
+        post_error(d, 4001); // no entry: empty text; 4000 and up counted nowhere
+        unsigned counts = get_error_count(d) * 100 + get_warning_count(d) * 10 + get_message_count(d);
+        error_uninit(d);
         return counts == 111 ? 0 : 2;
     });
     EXPECT_EQ(r.status, 0);
@@ -95,13 +96,14 @@ TEST_F(DiagTest, LevelDecidesPrintingAndKeepingTheErrorFile)
         // do not keep it.
         { std::ofstream(efile) << "Warning[2002] x.c 1 : unknown pragma 'a'\n"; }
         auto r = run_compiler_child([&] {
-            error_level = c.level;
-            yyfilename = "t.c";
-            yylineno = 1;
-            if (error_init(efile) != 0)
+        diag_t d;
+            d.level = c.level;
+            d.file = "t.c";
+            d.line = 1;
+            if (error_init(d, efile) != 0)
                 return 1;
-            post_error(c.number);
-            error_uninit();
+            post_error(d, c.number);
+            error_uninit(d);
             return 0;
         });
         EXPECT_EQ(r.status, 0);
@@ -119,9 +121,10 @@ TEST_F(DiagTest, NothingCountedDeletesTheErrorFile)
 {
     { std::ofstream(efile) << "Warning[2002] x.c 1 : unknown pragma 'a'\n"; }
     auto r = run_compiler_child([&] {
-        if (error_init(efile) != 0)
+        diag_t d;
+        if (error_init(d, efile) != 0)
             return 1;
-        return error_uninit() == 0 ? 0 : 2;
+        return error_uninit(d) == 0 ? 0 : 2;
     });
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(exists(efile));
@@ -129,33 +132,36 @@ TEST_F(DiagTest, NothingCountedDeletesTheErrorFile)
 
 TEST_F(DiagTest, ErrorInitReportsAnUnopenableFile)
 {
-    auto r = run_compiler_child([&] { return error_init(dir + "/no/such/dir/t.err"); });
+    auto r = run_compiler_child([&] {
+        diag_t d; return error_init(d, dir + "/no/such/dir/t.err"); });
     EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(DiagTest, FatalAndErrorLimitReturnToTheAbortPoint)
 {
     auto fatal = run_compiler_child([&] {
-        yyfilename = "t.c";
-        post_error(1101);
-        post_error(101);
+        diag_t d;
+        d.file = "t.c";
+        post_error(d, 1101);
+        post_error(d, 101);
         return 0;
     });
     EXPECT_EQ(fatal.status, KVCC_CHILD_ABORTED);
     EXPECT_NE(fatal.out.find("Fatal [101] -internal- Out of memory\n"), std::string::npos);
 
     auto limit = run_compiler_child([&] {
-        yyfilename = "t.c";
+        diag_t d;
+        d.file = "t.c";
         for (int i = 0; i < 24; i++)
-            post_error(1101);
+            post_error(d, 1101);
         for (int i = 0; i < 30; i++)
-            post_error(2052); // warnings alone never reach the limit
-        if (get_error_count() != 24)
+            post_error(d, 2052); // warnings alone never reach the limit
+        if (get_error_count(d) != 24)
             return 3;
         try {
-            post_error(1101);
+            post_error(d, 1101);
         } catch (const compile_abort &) {
-            return get_error_count() == 25 ? 25 : 4;
+            return get_error_count(d) == 25 ? 25 : 4;
         }
         return 5;
     });
@@ -173,16 +179,17 @@ TEST_F(DiagTest, FatalAndErrorLimitReturnToTheAbortPoint)
 TEST_F(DiagTest, PostingAtALineKeepsTheCurrentPlace)
 {
     auto r = run_compiler_child([&] {
-        yyfilename = "t.c";
-        yylineno = 5;
-        post_error_at(9, nullptr, 2052);
-        post_error_at(3, "u.c", 1105, "foo");
-        if (yylineno != 5 || yyfilename != "t.c")
+        diag_t d;
+        d.file = "t.c";
+        d.line = 5;
+        post_error_at(d, 9, nullptr, 2052);
+        post_error_at(d, 3, "u.c", 1105, "foo");
+        if (d.line != 5 || d.file != "t.c")
             return 2;
         try {
-            post_error_at(12, "v.c", 101);
+            post_error_at(d, 12, "v.c", 101);
         } catch (const compile_abort &) {
-            return yylineno == 5 && yyfilename == "t.c" ? 0 : 3;
+            return d.line == 5 && d.file == "t.c" ? 0 : 3;
         }
         return 4;
     });
@@ -196,36 +203,38 @@ TEST_F(DiagTest, PostingAtALineKeepsTheCurrentPlace)
 // position comes back whole, and the line and file alone read the same.
 TEST(DiagPosition, SetReadAndRestore)
 {
-    const diag_position_t before = diag_position();
-    diag_set_position(7, "a.c");
-    const diag_position_t saved = diag_position();
-    diag_set_position(12, nullptr);
-    EXPECT_EQ(diag_line(), 12);
-    EXPECT_STREQ(diag_file(), "a.c");
-    diag_set_position(3, "b.c");
-    EXPECT_EQ(diag_position().line, 3);
-    EXPECT_EQ(diag_position().file, "b.c");
-    diag_restore_position(saved);
-    EXPECT_EQ(diag_line(), 7);
-    EXPECT_STREQ(diag_file(), "a.c");
-    diag_restore_position(before);
+    diag_t d;
+    const diag_position_t before = diag_position(d);
+    diag_set_position(d, 7, "a.c");
+    const diag_position_t saved = diag_position(d);
+    diag_set_position(d, 12, nullptr);
+    EXPECT_EQ(diag_line(d), 12);
+    EXPECT_STREQ(diag_file(d), "a.c");
+    diag_set_position(d, 3, "b.c");
+    EXPECT_EQ(diag_position(d).line, 3);
+    EXPECT_EQ(diag_position(d).file, "b.c");
+    diag_restore_position(d, saved);
+    EXPECT_EQ(diag_line(d), 7);
+    EXPECT_STREQ(diag_file(d), "a.c");
+    diag_restore_position(d, before);
 }
 
 TEST_F(DiagTest, SuppressedNumbersAreNeitherCountedNorPrinted)
 {
     auto r = run_compiler_child([&] {
-        yyfilename = "t.c";
-        if (is_message_suppressed(1500))
+        diag_t d;
+        d.file = "t.c";
+        if (is_message_suppressed(d, 1500))
             return 2;
-        suppress_message(1500);
-        suppress_message(2052);
-        suppress_message(2052);
-        post_error(1500, "x.h");
-        post_error(2052);
-        post_error(2053);
-        if (!is_message_suppressed(1500) || is_message_suppressed(2053))
+        suppress_message(d, 1500);
+        suppress_message(d, 2052);
+        suppress_message(d, 2052);
+        post_error(d, 1500, "x.h");
+        post_error(d, 2052);
+        post_error(d, 2053);
+        if (!is_message_suppressed(d, 1500) || is_message_suppressed(d, 2053))
             return 3;
-        return static_cast<int>(get_error_count() * 10 + get_warning_count());
+        return static_cast<int>(get_error_count(d) * 10 + get_warning_count(d));
     });
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.find("1500"), std::string::npos);
@@ -235,16 +244,17 @@ TEST_F(DiagTest, SuppressedNumbersAreNeitherCountedNorPrinted)
 TEST_F(DiagTest, ParserReportsAreUnnumbered)
 {
     auto r = run_compiler_child([&] {
-        yyfilename = dir + "/p.c";
-        yylineno = 3;
-        if (error_init(efile) != 0)
+        diag_t d;
+        d.file = dir + "/p.c";
+        d.line = 3;
+        if (error_init(d, efile) != 0)
             return 1;
-        yyerror("syntax error");
-        yyerror("yacc stack overflow");
-        yywarning("symbol '%s' unknown in varlocate", "v");
-        yyerror("Syntax error"); // the capitalised text is diagnostic 1100
-        int counts = static_cast<int>(get_error_count() * 10 + get_warning_count());
-        error_uninit();
+        yyerror(d, "syntax error");
+        yyerror(d, "yacc stack overflow");
+        yywarning(d, "symbol '%s' unknown in varlocate", "v");
+        yyerror(d, "Syntax error"); // the capitalised text is diagnostic 1100
+        int counts = static_cast<int>(get_error_count(d) * 10 + get_warning_count(d));
+        error_uninit(d);
         return counts;
     });
     EXPECT_EQ(r.status, 31);
@@ -258,9 +268,10 @@ TEST_F(DiagTest, ParserReportsAreUnnumbered)
                                     " 3 : syntax error\n");
 
     auto quiet = run_compiler_child([&] {
-        error_level = 1;
-        yywarning("w");
-        return static_cast<int>(get_warning_count());
+        diag_t d;
+        d.level = 1;
+        yywarning(d, "w");
+        return static_cast<int>(get_warning_count(d));
     });
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out, "");
@@ -354,11 +365,13 @@ TEST(DiagCatalogue, ListingAndHelp)
 
 TEST(DiagDeathTest, InternalErrorStop)
 {
-    yyfilename = "stop.c";
-    yylineno = 12;
-    show_assert_lineno = 1;
+    diag_t d;
+    d.file = "stop.c";
+    d.line = 12;
+    diag_report_internal_errors(&d);
     EXPECT_DEATH(KV_ASSERT(1 == 2), "^Internal compiler error processing stop.c: 12\n$");
-    show_assert_lineno = 0;
+    d.internal_errors_name_position = false;
     EXPECT_DEATH(_assert("x", "f", 1), "^Internal compiler error\n$");
-    show_assert_lineno = 1;
+    diag_report_internal_errors(nullptr);
+    EXPECT_DEATH(_assert("x", "f", 1), "^Internal compiler error\n$");
 }

@@ -1,68 +1,61 @@
-// The compilation's settings that every pass reads: the options of the
-// command line, the device compiled for and the file names. The driver sets
-// them before the passes run; the passes only read them.
+// The settings of one compilation as its command line gives them: one
+// record, each option one field with the options that set it beside it.
+// The driver's option table (driver/driver.cpp) holds each option's
+// spelling and help and names the field it sets; the command line fills
+// the record once, before the passes run, and the passes read it through
+// the compilation's record (unit.h) and never change it.
 #ifndef COMPILER_OPTIONS_H
 #define COMPILER_OPTIONS_H
 
-#include "util.h"
-
 #include <string>
 
-// ------------------------------------------------------------ options
+struct options_t {
+    // ------------------------------------------------------------ device
+    int processor = 290;                  // -p: device id compiled for (290 when none named)
+    int generic_processor_flag = 1;       // no particular device was named
+    int processor_specified_on_cmdline = 0; // a "-p" option was seen
 
-extern int processor;                      // device id compiled for (290 when none named)
-extern int generic_processor_flag;         // no particular device was named
-extern int processor_specified_on_cmdline; // a "-p" option was seen
-extern int show_pragma_config_help;
-extern int verbose;
-extern int dump_version_only;
-extern int preprocess_only;
-extern int dump_preprocessor_cmd_line;
-extern int memory_model; // 0 small, 3 large
-// Storage class of a local or parameter declared without one, in the
-// symbol table's codes: 101 static, 102 overlay, 103 auto. Only the
-// non-extended build's options change it.
-extern int default_local_storage_class;
-extern int stack_multi_bank_flag;
-extern int lfsr_valid;
-extern int plain_char_signed_flag;
-extern int suppress_integer_promotion_flag;
-extern int merge_duplicate_strings_flag;
-extern int global_optimize_flag;
-extern int do_banking_optimizations;
-extern int do_unreachable_code_removal;
-extern int do_code_straightening;
-extern int do_tail_merging;
-extern int do_branch_optimizations;
-extern int do_dead_code_removal;
-extern int do_procedural_abstraction;
-extern int do_copy_propagation;
-extern int do_redundant_store_elimination;
-extern int do_wreg_tracking;
-extern int procedural_abstraction_count;
-extern int debug_trans_flag;
-extern int debug_code_gen_flag;
-extern int emit_assembly_flag;
-extern int dump_assembly_level_basic_blocks;
-extern int dump_procedural_abstraction;
+    // ------------------------------------------------- what the run does
+    int show_pragma_config_help = 0;    // --help-config: the device's configuration settings
+    int verbose = 0;                    // --verbose: banner and counts
+    int dump_version_only = 0;          // -v: the banner, nothing else
+    int preprocess_only = 0;            // -E: stop after preprocessing
+    int dump_preprocessor_cmd_line = 0; // -tp: print the preprocessor's command line
+    int diagnostic_level = 2;           // -w: 1 errors, 2 and warnings, 3 and messages
 
-// Value of KVCC_INCLUDE (empty when unset).
-extern std::string DefaultIncludePath;
+    // ------------------------------------------------------ the language
+    int memory_model = 0; // -ms (0, small) or -ml (3, large)
+    // -sca/-scs/-sco (non-extended build): storage class of a local or
+    // parameter declared without one, in the symbol table's codes: 101
+    // static, 102 overlay, 103 auto.
+    int default_local_storage_class = 103;
+    int stack_multi_bank_flag = 0;           // -ls, -bs: the stack may span banks
+    int lfsr_valid = 0;                      // -lfsr; set from the device after the command line
+    int plain_char_signed_flag = 1;          // -k clears it: plain char is unsigned
+    int suppress_integer_promotion_flag = 1; // -Oi+ clears it, -Oi- sets it
+    int merge_duplicate_strings_flag = 1;    // -Om+/-Om-
 
-// Full paths of the source files named by line markers, in order of first
-// appearance; items are `char *` heap copies owned by the list.
-extern list_t *dependent_file_list;
+    // ---------------------------------------------------- the optimiser
+    int global_optimize_flag = 1;           // -O+/-O-: every optimisation
+    int do_banking_optimizations = 1;       // -On+/-On-
+    int do_unreachable_code_removal = 1;    // -Ou+/-Ou-
+    int do_code_straightening = 1;          // -Os+/-Os-
+    int do_tail_merging = 1;                // -Ot+/-Ot-
+    int do_branch_optimizations = 1;        // -Ob+/-Ob-
+    int do_dead_code_removal = 1;           // -Od+/-Od-
+    int do_procedural_abstraction = 1;      // -Opa+/-Opa-
+    int do_copy_propagation = 1;            // -Op+/-Op-
+    int do_redundant_store_elimination = 1; // -Or+/-Or-
+    int do_wreg_tracking = 1;               // -Ow+/-Ow-
+    int procedural_abstraction_count = 4;   // -pa: rounds of procedural abstraction
 
-// ------------------------------------------------------------ the unit
-
-void SetProcessor(int device);
-int GetProcessor();
-
-// The object file path and the full path of the source; empty until the
-// driver has set them.
-const std::string &getObjectFileName();
-const std::string &getSourceFilePath();
-void setCompilationFiles(const std::string &source_path, const std::string &object_path);
+    // ----------------------------------------------------- for developers
+    int debug_trans_flag = 0;                 // -l: trace the translator
+    int debug_code_gen_flag = 0;              // -x: dump the code generator's trees
+    int emit_assembly_flag = 0;               // -s: assembly source
+    int dump_assembly_level_basic_blocks = 0; // -tob: the optimiser's blocks
+    int dump_procedural_abstraction = 0;      // -topa: procedural abstraction's finds
+};
 
 // Directory part of a path with a trailing backslash: the text before the
 // last '/' (else the last '\'), "." when there is none.

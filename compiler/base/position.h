@@ -5,6 +5,8 @@
 #ifndef COMPILER_POSITION_H
 #define COMPILER_POSITION_H
 
+#include "diag.h"
+
 #include <string>
 
 struct diag_position_t {
@@ -12,12 +14,25 @@ struct diag_position_t {
     std::string file;
 };
 
-diag_position_t diag_position();
+diag_position_t diag_position(const diag_t &d);
 // The line and the file alone; the file's text stays valid until the
 // position is next set.
+inline long diag_line(const diag_t &d)
+{
+    return d.line;
+}
+inline const char *diag_file(const diag_t &d)
+{
+    return d.file.c_str();
+}
+// Sets the line, and the file unless it is null.
+void diag_set_position(diag_t &d, long line, const char *file);
+void diag_restore_position(diag_t &d, const diag_position_t &saved);
+
+// Transitional: the same on the record of the run (diag_current()).
+diag_position_t diag_position();
 long diag_line();
 const char *diag_file();
-// Sets the line, and the file unless it is null.
 void diag_set_position(long line, const char *file);
 void diag_restore_position(const diag_position_t &saved);
 

@@ -368,46 +368,6 @@ char *strcatdyn(char *s, const char *text)
     return s;
 }
 
-const char *util_shared_name(const char *name)
-{
-    if (name == nullptr)
-        return nullptr;
-    // Kept behind a pointer so that no exit-time code finds it destroyed.
-    static auto *names = new std::unordered_set<std::string>;
-    // The name asked for last: the records of a unit name one file mostly.
-    static const char *last = nullptr;
-    if (last != nullptr && (name == last || std::strcmp(name, last) == 0))
-        return last;
-    last = names->insert(name).first->c_str();
-    return last;
-}
-
-namespace {
-struct last_fullpath_t {
-    bool known = false;
-    std::string name, full;
-};
-// Kept behind a pointer so that no exit-time code finds it destroyed.
-last_fullpath_t *const s_last_fullpath = new last_fullpath_t;
-} // namespace
-
-void util_fullpath_reset()
-{
-    s_last_fullpath->known = false;
-}
-
-std::string util_fullpath(const char *name)
-{
-    last_fullpath_t *last = s_last_fullpath;
-    const char *n = name != nullptr ? name : "";
-    if (!last->known || last->name != n) {
-        last->name = n;
-        last->full = plat_fullpath(n);
-        last->known = true;
-    }
-    return last->full;
-}
-
 void *util_kept(void *block)
 {
 #if defined(UTIL_SANITIZED)

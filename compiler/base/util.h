@@ -118,18 +118,6 @@ void move_sym_to_end(list_t *list, const void *sym);
 // result with free().
 char *strcatdyn(char *s, const char *text);
 
-// The one shared copy of a file name; null stays null. Every record that
-// names its source file points at such a copy: the symbol table, the lower
-// trees and the machine code outlive the syntax tree they were made from,
-// so the copies live until the program exits and are never freed.
-const char *util_shared_name(const char *name);
-
-// The full path of a file name (null is ""), as plat_fullpath gives it.
-// The records of a unit ask for the same file over and over, and the
-// working directory does not change during a compilation: the last answer
-// is kept until util_fullpath_reset, which each compilation calls first.
-std::string util_fullpath(const char *name);
-void util_fullpath_reset();
 
 // Records of one size taken from slabs of many: a freed record serves the
 // next new one, and the slabs are kept for the program's life. For records

@@ -1,4 +1,5 @@
 #include "util.h"
+#include "diag.h"
 
 #include <gtest/gtest.h>
 
@@ -293,21 +294,22 @@ TEST(UtilString, StrcatdynGrowsAtTheBoundary)
     std::free(u);
 }
 
-// A relative name is answered from the directory of the compilation that
-// asks: the kept answer does not outlive util_fullpath_reset.
-TEST(UtilFullPath, KeptAnswerIsForgottenOnReset)
+// A relative name is answered from the directory of the run that asks:
+// the kept answer lives with the run's record.
+TEST(DiagFullPath, KeptAnswerLivesWithTheRecord)
 {
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    util_fullpath_reset();
-    EXPECT_EQ(util_fullpath("a.c"), std::string(here) + "/a.c");
-    EXPECT_EQ(util_fullpath(nullptr), std::string(here) + "/");
+    {
+        diag_t d;
+        EXPECT_EQ(diag_fullpath(d, "a.c"), std::string(here) + "/a.c");
+        EXPECT_EQ(diag_fullpath(d, nullptr), std::string(here) + "/");
+    }
     ASSERT_EQ(chdir("/"), 0);
-    util_fullpath_reset();
-    EXPECT_EQ(util_fullpath("a.c"), "/a.c");
-    EXPECT_EQ(util_fullpath("/x/./y/../a.c"), "/x/a.c");
+    diag_t d;
+    EXPECT_EQ(diag_fullpath(d, "a.c"), "/a.c");
+    EXPECT_EQ(diag_fullpath(d, "/x/./y/../a.c"), "/x/a.c");
     ASSERT_EQ(chdir(here), 0);
-    util_fullpath_reset();
 }
 
 // Records from a pool are distinct across slab boundaries and zero-filled,

@@ -23,25 +23,6 @@
 static const unsigned MAX_NUMBER_OF_INCLUDES = 128;
 static const unsigned MAX_NUMBER_OF_DEFINES = 128;
 
-static std::vector<std::string> includes;
-static std::vector<std::string> command_line_defines;
-static std::string _source_file_name;
-static bool have_source_file_name = false;
-static std::string _object_file_name, _error_file_name, _cmdline_include_file_name;
-static bool have_object_file_name = false, have_error_file_name = false,
-            have_cmdline_include_file_name = false;
-static char *suppress_message_option = nullptr;
-static bool have_default_include_path = false;
-
-// File names of the compilation.
-static std::string sfile; // full path of the source
-static std::string pfile; // preprocessed file
-static bool pfile_is_private_temp = false; // pfile was made with mkstemp
-static std::string efile; // error file
-static std::string ofile; // object file
-
-static poptContext s_option_context = nullptr;
-
 // Handler numbers of the option table.
 enum {
     OPT_HELP = 104,
@@ -94,7 +75,20 @@ enum {
         {"no-extended", 0, POPT_ARG_NONE | NO_EXT_HIDDEN, nullptr, OPT_NO_EXTENDED,                         \
          "generate non-extended mode code", nullptr},
 
-static struct poptOption options_table[] = {
+// One row of the option table: popt's row, with the field of the options
+// record that the option sets (null: its handler number `val` takes it).
+struct option_row_t {
+    const char *long_name;
+    char short_name;
+    unsigned arg_info;
+    int options_t::*field;
+    int val;
+    const char *help;
+    const char *arg_help;
+};
+using O = options_t;
+
+static const option_row_t s_option_rows[] = {
     {"help", '?', POPT_ARG_NONE, nullptr, OPT_HELP, "this help screen", nullptr},
     {nullptr, 'I', POPT_ARG_STRING, nullptr, OPT_INCLUDE, "Add 'path' to include path", "<path>"},
 #ifndef KVCC_TRADITIONAL
@@ -104,44 +98,44 @@ static struct poptOption options_table[] = {
     {"fe", 0, POPT_ARG_STRING | ONE_OR_TWO, nullptr, OPT_ERROR_FILE, "Error file name", "<name>"},
     {"inc", 'z', POPT_ARG_STRING, nullptr, OPT_INCLUDE_FILE, "Commandline include file name",
      "<name>"},
-    {nullptr, 'k', POPT_ARG_VAL, &plain_char_signed_flag, 0, "Set plain char type to unsigned char",
+    {nullptr, 'k', POPT_ARG_VAL, &O::plain_char_signed_flag, 0, "Set plain char type to unsigned char",
      nullptr},
-    {"ls", 0, POPT_ARG_NONE | ONE_OR_TWO, &stack_multi_bank_flag, 0,
+    {"ls", 0, POPT_ARG_NONE | ONE_OR_TWO, &O::stack_multi_bank_flag, 0,
      "Large stack (can span multiple banks)", nullptr},
     {"ms", 0, POPT_ARG_NONE | ONE_OR_TWO, nullptr, OPT_SMALL,
      "Set compiler memory model to small model (default)", nullptr},
     {"ml", 0, POPT_ARG_NONE | ONE_OR_TWO, nullptr, OPT_LARGE,
      "Set compiler memory model to large model", nullptr},
-    {"O+", 'O', POPT_ARG_VAL | ONE_OR_TWO, &global_optimize_flag, 1,
+    {"O+", 'O', POPT_ARG_VAL | ONE_OR_TWO, &O::global_optimize_flag, 1,
      "Enable all optimizations (default)", nullptr},
-    {"O-", 0, POPT_ARG_VAL | ONE_OR_TWO, &global_optimize_flag, 0, "Disable all optimizations",
+    {"O-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::global_optimize_flag, 0, "Disable all optimizations",
      nullptr},
-    {"Oi+", 0, POPT_ARG_VAL | ONE_OR_TWO, &suppress_integer_promotion_flag, 0,
+    {"Oi+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::suppress_integer_promotion_flag, 0,
      "Enable integer promotion", nullptr},
-    {"Oi-", 0, POPT_ARG_VAL | ONE_OR_TWO, &suppress_integer_promotion_flag, 1,
+    {"Oi-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::suppress_integer_promotion_flag, 1,
      "Disable integer promotion (default)", nullptr},
-    {"Om+", 0, POPT_ARG_VAL | ONE_OR_TWO, &merge_duplicate_strings_flag, 1,
+    {"Om+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::merge_duplicate_strings_flag, 1,
      "Enable duplicate string merging (default)", nullptr},
-    {"Om-", 0, POPT_ARG_VAL | ONE_OR_TWO, &merge_duplicate_strings_flag, 0,
+    {"Om-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::merge_duplicate_strings_flag, 0,
      "Disable duplicate string merging", nullptr},
-    {"On+", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_banking_optimizations, 1,
+    {"On+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_banking_optimizations, 1,
      "Enable banking optimizer (default)", nullptr},
-    {"On-", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_banking_optimizations, 0,
+    {"On-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_banking_optimizations, 0,
      "Disable banking optimizer", nullptr},
-    {"Ou+", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_unreachable_code_removal, 1,
+    {"Ou+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_unreachable_code_removal, 1,
      "Enable unreachable code removal (default)", nullptr},
-    {"Ou-", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_unreachable_code_removal, 0,
+    {"Ou-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_unreachable_code_removal, 0,
      "Disable unreachable code removal", nullptr},
-    {"Os+", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_code_straightening, 1,
+    {"Os+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_code_straightening, 1,
      "Enable code straightening (default)", nullptr},
-    {"Os-", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_code_straightening, 0,
+    {"Os-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_code_straightening, 0,
      "Disable code straightening", nullptr},
-    {"Ot+", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_tail_merging, 1, "Enable tail merging (default)",
+    {"Ot+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_tail_merging, 1, "Enable tail merging (default)",
      nullptr},
-    {"Ot-", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_tail_merging, 0, "Disable tail merging", nullptr},
-    {"Ob+", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_branch_optimizations, 1,
+    {"Ot-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_tail_merging, 0, "Disable tail merging", nullptr},
+    {"Ob+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_branch_optimizations, 1,
      "Enable branch optimizations (default)", nullptr},
-    {"Ob-", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_branch_optimizations, 0,
+    {"Ob-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_branch_optimizations, 0,
      "Disable branch optimizations", nullptr},
     {"sca", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_AUTO_LOCALS,
      "Enable default auto locals (default)", nullptr},
@@ -149,41 +143,41 @@ static struct poptOption options_table[] = {
      "Enable default static locals", nullptr},
     {"sco", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_OVERLAY_LOCALS,
      "Enable default overlay locals (statically allocate activation records)", nullptr},
-    {"Od+", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_dead_code_removal, 1,
+    {"Od+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_dead_code_removal, 1,
      "Enable dead code removal (default)", nullptr},
-    {"Od-", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_dead_code_removal, 0, "Disable dead code removal",
+    {"Od-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_dead_code_removal, 0, "Disable dead code removal",
      nullptr},
-    {"Opa+", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_procedural_abstraction, 1,
+    {"Opa+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_procedural_abstraction, 1,
      "Enable procedural abstraction (default)", nullptr},
-    {"Opa-", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_procedural_abstraction, 0,
+    {"Opa-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_procedural_abstraction, 0,
      "Disable procedural abstraction", nullptr},
-    {"pa", 0, POPT_ARG_INT | ONE_OR_TWO, &procedural_abstraction_count, 0,
+    {"pa", 0, POPT_ARG_INT | ONE_OR_TWO, &O::procedural_abstraction_count, 0,
      "Set procedural abstraction repeat count (default = 4)", "<repeat count>"},
-    {"Op+", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_copy_propagation, 1,
+    {"Op+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_copy_propagation, 1,
      "Enable copy propagation (default)", nullptr},
-    {"Op-", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_copy_propagation, 0, "Disable copy propagation",
+    {"Op-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_copy_propagation, 0, "Disable copy propagation",
      nullptr},
-    {"Or+", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_redundant_store_elimination, 1,
+    {"Or+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_redundant_store_elimination, 1,
      "Enable redundant store elimination (default)", nullptr},
-    {"Or-", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_redundant_store_elimination, 0,
+    {"Or-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_redundant_store_elimination, 0,
      "Disable redundant store elimination", nullptr},
     {"Oa+", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_ACCESS,
      "Enable default data in access memory", nullptr},
     {"Oa-", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_ACCESS_OFF,
      "Disable default data in access memory (default)", nullptr},
-    {"Ow+", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_wreg_tracking, 1, "Enable WREG tracking (default)",
+    {"Ow+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_wreg_tracking, 1, "Enable WREG tracking (default)",
      nullptr},
-    {"Ow-", 0, POPT_ARG_VAL | ONE_OR_TWO, &do_wreg_tracking, 0, "Disable WREG tracking", nullptr},
+    {"Ow-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_wreg_tracking, 0, "Disable WREG tracking", nullptr},
     {nullptr, 'p', POPT_ARG_STRING, nullptr, OPT_PROCESSOR, "Set processor (default is generic)",
      "<processor>"},
 #ifdef KVCC_TRADITIONAL
     MODE_OPTION_ROWS
 #endif
     {nullptr, 'D', POPT_ARG_STRING, nullptr, OPT_DEFINE, "  Define a macro", "\b<macro>[=text]"},
-    {nullptr, 'w', POPT_ARG_INT, &error_level, 0, "Set warning level (default = 2)",
+    {nullptr, 'w', POPT_ARG_INT, &O::diagnostic_level, 0, "Set warning level (default = 2)",
      "{ 1 | 2 | 3 }"},
     {"nw", 0, POPT_ARG_STRING | ONE_OR_TWO, nullptr, OPT_SUPPRESS, "Suppress message <n>", "<n>"},
-    {"verbose", 0, POPT_ARG_NONE | ONE_OR_TWO, &verbose, 0,
+    {"verbose", 0, POPT_ARG_NONE | ONE_OR_TWO, &O::verbose, 0,
      "Operate verbosely (show banner and other information)", nullptr},
     {"help-message-list", 0, POPT_ARG_NONE, nullptr, OPT_MESSAGE_LIST,
      "Display a list of all diagnostic messages", nullptr},
@@ -191,24 +185,24 @@ static struct poptOption options_table[] = {
      "Display help for all diagnostic messages", nullptr},
     {"help-message", 0, POPT_ARG_STRING, nullptr, OPT_MESSAGE_HELP,
      "Display help on diagnostic number <n>", "<n>"},
-    {"help-config", 0, POPT_ARG_NONE, &show_pragma_config_help, 0,
+    {"help-config", 0, POPT_ARG_NONE, &O::show_pragma_config_help, 0,
      "Display the configuration settings available for the device selected on the command line",
      nullptr},
-    {nullptr, 'v', POPT_ARG_NONE, &dump_version_only, 0, "Display version and exit", nullptr},
-    {nullptr, 'l', POPT_ARG_NONE | HIDDEN, &debug_trans_flag, 0, "Debug translator", nullptr},
-    {"bs", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, &stack_multi_bank_flag, 0,
+    {nullptr, 'v', POPT_ARG_NONE, &O::dump_version_only, 0, "Display version and exit", nullptr},
+    {nullptr, 'l', POPT_ARG_NONE | HIDDEN, &O::debug_trans_flag, 0, "Debug translator", nullptr},
+    {"bs", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, &O::stack_multi_bank_flag, 0,
      "Large stack (can span multiple banks)", nullptr},
-    {"lfsr", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, &lfsr_valid, 0, "Enable LFSR code generation",
+    {"lfsr", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, &O::lfsr_valid, 0, "Enable LFSR code generation",
      nullptr},
-    {nullptr, 'x', POPT_ARG_NONE | HIDDEN, &debug_code_gen_flag, 0, "Dump code generator trees",
+    {nullptr, 'x', POPT_ARG_NONE | HIDDEN, &O::debug_code_gen_flag, 0, "Dump code generator trees",
      nullptr},
-    {nullptr, 's', POPT_ARG_NONE | HIDDEN, &emit_assembly_flag, 0, "Generate assembly source",
+    {nullptr, 's', POPT_ARG_NONE | HIDDEN, &O::emit_assembly_flag, 0, "Generate assembly source",
      nullptr},
-    {"Oi", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &suppress_integer_promotion_flag, 0,
+    {"Oi", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::suppress_integer_promotion_flag, 0,
      "Enable integer promotion", nullptr},
-    {"Om", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &merge_duplicate_strings_flag, 1,
+    {"Om", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::merge_duplicate_strings_flag, 1,
      "Enable duplicate string merging (default)", nullptr},
-    {"On", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &do_banking_optimizations, 1,
+    {"On", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_banking_optimizations, 1,
      "Enable banking optimizer (default)", nullptr},
     {"On0", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_ON0, "Set banking optimizer level",
      nullptr},
@@ -216,13 +210,13 @@ static struct poptOption options_table[] = {
      nullptr},
     {"On2", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_ON2,
      "Set banking optimizer level (default)", nullptr},
-    {"Ou", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &do_unreachable_code_removal, 1,
+    {"Ou", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_unreachable_code_removal, 1,
      "Enable unreachable code removal (default)", nullptr},
-    {"Os", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &do_code_straightening, 1,
+    {"Os", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_code_straightening, 1,
      "Enable code straightening (default)", nullptr},
-    {"Ot", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &do_tail_merging, 1,
+    {"Ot", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_tail_merging, 1,
      "Enable tail merging (default)", nullptr},
-    {"Ob", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &do_branch_optimizations, 1,
+    {"Ob", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_branch_optimizations, 1,
      "Enable branch optimizations (default)", nullptr},
     {"Ol", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_OL_ON, "Enable default static locals",
      nullptr},
@@ -230,29 +224,29 @@ static struct poptOption options_table[] = {
      nullptr},
     {"Ol-", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_OL,
      "Disable default static locals (default)", nullptr},
-    {"Od", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &do_dead_code_removal, 1,
+    {"Od", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_dead_code_removal, 1,
      "Enable dead code removal", nullptr},
-    {"Opa", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &do_procedural_abstraction, 1,
+    {"Opa", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_procedural_abstraction, 1,
      "Enable procedural abstraction", nullptr},
-    {"topa", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, &dump_procedural_abstraction, 0,
+    {"topa", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, &O::dump_procedural_abstraction, 0,
      "Dump procedural abstraction information", nullptr},
-    {"Op", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &do_copy_propagation, 1,
+    {"Op", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_copy_propagation, 1,
      "Enable copy propagation", nullptr},
-    {"Or", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &do_redundant_store_elimination, 1,
+    {"Or", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_redundant_store_elimination, 1,
      "Enable redundant store elimination", nullptr},
     {"Oa", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_ACCESS,
      "Enable default data in access memory", nullptr},
-    {"Ow", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &do_wreg_tracking, 1,
+    {"Ow", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_wreg_tracking, 1,
      "Enable WREG tracking (default)", nullptr},
-    {nullptr, 'E', POPT_ARG_NONE | HIDDEN, &preprocess_only, 0, "Stop after preprocessing", nullptr},
+    {nullptr, 'E', POPT_ARG_NONE | HIDDEN, &O::preprocess_only, 0, "Stop after preprocessing", nullptr},
     {"tob", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_BASIC_BLOCKS, "Dump basic blocks",
      nullptr},
-    {"tp", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, &dump_preprocessor_cmd_line, 0,
+    {"tp", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, &O::dump_preprocessor_cmd_line, 0,
      "Dump the pre-processor command line", nullptr},
     {nullptr, 'h', POPT_ARG_NONE | HIDDEN, nullptr, OPT_HELP, "this help screen", nullptr},
-    POPT_TABLEEND};
+    {nullptr, 0, 0, nullptr, 0, nullptr, nullptr}};
 
-static_assert(sizeof options_table / sizeof options_table[0] == 82 + 1,
+static_assert(sizeof s_option_rows / sizeof s_option_rows[0] == 82 + 1,
               "the option table has 82 rows");
 
 // ------------------------------------------------------------ helpers
@@ -287,45 +281,50 @@ static bool s_parse_number(const char *text, long *value)
     return true;
 }
 
-static void s_option_error(const char *text)
+static void s_option_error(const command_line_t &cl, const char *text)
 {
-    std::printf("%s:  %s\n", poptBadOption(s_option_context, 0), text);
+    std::printf("%s:  %s\n", poptBadOption(cl.context, 0), text);
 }
 
 // ------------------------------------------------------------ command line
 
-int cmd_init(int argc, char **argv)
+int cmd_init(command_line_t &cl, options_t &opt, int argc, char **argv)
 {
-    s_option_context = poptGetContext(nullptr, argc, const_cast<const char **>(argv), options_table, 0);
-    if (s_option_context == nullptr)
+    cl.table.clear();
+    for (const option_row_t &row : s_option_rows)
+        cl.table.push_back({row.long_name, row.short_name, row.arg_info,
+                            row.field != nullptr ? &(opt.*row.field) : nullptr, row.val, row.help,
+                            row.arg_help});
+    cl.context = poptGetContext(nullptr, argc, const_cast<const char **>(argv), cl.table.data(), 0);
+    if (cl.context == nullptr)
         return 0;
-    poptSetOtherOptionHelp(s_option_context, "[options] file [options]");
+    poptSetOtherOptionHelp(cl.context, "[options] file [options]");
     return 1;
 }
 
-void cmd_show_help()
+void cmd_show_help(const command_line_t &cl)
 {
-    if (s_option_context == nullptr)
+    if (cl.context == nullptr)
         return;
     std::printf("C grammar after the ISO C90 language definition.\n");
-    poptPrintHelp(s_option_context, stdout, 0);
+    poptPrintHelp(cl.context, stdout, 0);
     std::fflush(stdout);
 }
 
-void cmd_free()
+void cmd_free(command_line_t &cl)
 {
-    includes.clear();
-    command_line_defines.clear();
-    if (s_option_context != nullptr) {
-        poptFreeContext(s_option_context);
-        s_option_context = nullptr;
+    cl.includes.clear();
+    cl.defines.clear();
+    if (cl.context != nullptr) {
+        poptFreeContext(cl.context);
+        cl.context = nullptr;
     }
 }
 
 #ifdef KVCC_TRADITIONAL
 // The storage-class options: overlay wins over static and static over
 // auto, whatever their order; a conflict is one unnumbered warning line.
-static void s_storage_class_option(int handler)
+static void s_storage_class_option(options_t &opt, int handler)
 {
     enum { STATIC_LOCALS = 101, OVERLAY_LOCALS = 102, AUTO_LOCALS = 103 };
     static const char *const static_overlay =
@@ -334,7 +333,7 @@ static void s_storage_class_option(int handler)
         "Warning: conflicting local storage classes of 'overlay' and 'auto' specified; will use 'overlay'\n";
     static const char *const static_auto =
         "Warning: conflicting local storage classes of 'static' and 'auto' specified; will use 'static'\n";
-    int &current = default_local_storage_class;
+    int &current = opt.default_local_storage_class;
     KV_ASSERT(current == STATIC_LOCALS || current == OVERLAY_LOCALS || current == AUTO_LOCALS);
     switch (handler) {
     case OPT_OVERLAY_LOCALS:
@@ -385,14 +384,14 @@ static void s_storage_option(int handler)
 }
 #endif
 
-static signed char s_processor_option(const char *arg)
+static signed char s_processor_option(options_t &opt, const char *arg)
 {
     std::string name = s_strip(arg);
-    processor_specified_on_cmdline = 1;
+    opt.processor_specified_on_cmdline = 1;
     int32_t id = 0;
     if (convertQelProcName(name.c_str(), &id)) {
-        processor = id;
-        generic_processor_flag = 0;
+        opt.processor = id;
+        opt.generic_processor_flag = 0;
         if (kBuild.needs_extended_device && !supports_extended_mode(id)) {
             std::printf("Fatal [104] a non-extended mode device cannot be specifed to the extended mode compiler\n");
             return 0;
@@ -401,71 +400,71 @@ static signed char s_processor_option(const char *arg)
     }
     if (plat_stricmp(name.c_str(), "Rusk") == 0)
         return 1;
-    generic_processor_flag = 0;
+    opt.generic_processor_flag = 0;
     std::printf("Unknown processor '%s'\n", name.c_str());
     return 0;
 }
 
-signed char cmd_parse_args()
+signed char cmd_parse_args(command_line_t &cl, options_t &opt)
 {
     signed char result = 1;
     int rc;
-    while ((rc = poptGetNextOpt(s_option_context)) > 0) {
-        char *arg = poptGetOptArg(s_option_context);
+    while ((rc = poptGetNextOpt(cl.context)) > 0) {
+        char *arg = poptGetOptArg(cl.context);
         long number = 0;
         switch (rc) {
         case OPT_HELP:
-            cmd_show_help();
+            cmd_show_help(cl);
             result = -1;
             break;
         case OPT_INCLUDE:
-            if (includes.size() >= MAX_NUMBER_OF_INCLUDES) {
+            if (cl.includes.size() >= MAX_NUMBER_OF_INCLUDES) {
                 std::printf("-I %s: more than %u include directories\n", arg != nullptr ? arg : "",
                             MAX_NUMBER_OF_INCLUDES);
                 result = 0;
             } else {
-                includes.push_back(arg != nullptr ? arg : "");
+                cl.includes.push_back(arg != nullptr ? arg : "");
             }
             break;
         case OPT_DEFINE:
-            if (command_line_defines.size() >= MAX_NUMBER_OF_DEFINES) {
+            if (cl.defines.size() >= MAX_NUMBER_OF_DEFINES) {
                 std::printf("-D %s: more than %u macro definitions\n", arg != nullptr ? arg : "",
                             MAX_NUMBER_OF_DEFINES);
                 result = 0;
             } else {
-                command_line_defines.push_back(arg != nullptr ? arg : "");
+                cl.defines.push_back(arg != nullptr ? arg : "");
             }
             break;
         case OPT_ERROR_FILE:
-            _error_file_name = arg != nullptr ? arg : "";
-            have_error_file_name = true;
+            cl.error = arg != nullptr ? arg : "";
+            cl.have_error = true;
             break;
         case OPT_OBJECT_FILE:
-            _object_file_name = arg != nullptr ? arg : "";
-            have_object_file_name = true;
+            cl.object = arg != nullptr ? arg : "";
+            cl.have_object = true;
             break;
         case OPT_INCLUDE_FILE:
-            _cmdline_include_file_name = arg != nullptr ? arg : "";
-            have_cmdline_include_file_name = true;
+            cl.include_file = arg != nullptr ? arg : "";
+            cl.have_include_file = true;
             break;
         case OPT_PROCESSOR:
-            if (s_processor_option(arg) == 0)
+            if (s_processor_option(opt, arg) == 0)
                 result = 0;
             break;
         case OPT_SMALL:
             set_default_rom_range(101);
-            memory_model = 0;
+            opt.memory_model = 0;
             break;
         case OPT_LARGE:
             set_default_rom_range(100);
-            memory_model = 3;
+            opt.memory_model = 3;
             break;
 #ifdef KVCC_TRADITIONAL
         case OPT_OVERLAY_LOCALS:
         case OPT_STATIC_LOCALS:
         case OPT_AUTO_LOCALS:
         case OPT_OL:
-            s_storage_class_option(rc);
+            s_storage_class_option(opt, rc);
             break;
         case OPT_ACCESS:
             set_default_range(100, 101); // data memory, near
@@ -484,14 +483,14 @@ signed char cmd_parse_args()
 #endif
         case OPT_SUPPRESS:
             if (!s_parse_number(arg, &number)) {
-                s_option_error(poptStrerror(POPT_ERROR_BADNUMBER));
+                s_option_error(cl, poptStrerror(POPT_ERROR_BADNUMBER));
             } else if (number <= 1199) {
-                s_option_error("error messages cannot be suppressed");
+                s_option_error(cl, "error messages cannot be suppressed");
             } else {
                 char entry[64];
                 std::snprintf(entry, sizeof entry, "--suppress-message=%ld ", number);
-                suppress_message_option = strcatdyn(suppress_message_option, entry);
-                suppress_message(static_cast<int>(number));
+                cl.suppress_message_option += entry;
+                cl.suppressed.push_back(static_cast<int>(number));
             }
             break;
         case OPT_MESSAGE_LIST:
@@ -507,21 +506,21 @@ signed char cmd_parse_args()
                 show_message_help(static_cast<int>(number));
                 result = -1;
             } else {
-                s_option_error(poptStrerror(POPT_ERROR_BADNUMBER));
+                s_option_error(cl, poptStrerror(POPT_ERROR_BADNUMBER));
                 result = 0;
             }
             break;
         case OPT_BASIC_BLOCKS:
-            dump_assembly_level_basic_blocks = 1;
+            opt.dump_assembly_level_basic_blocks = 1;
             break;
         case OPT_ON0:
-            s_option_error("Option has been deprecated.  Please use -On-.");
-            do_banking_optimizations = 0;
+            s_option_error(cl, "Option has been deprecated.  Please use -On-.");
+            opt.do_banking_optimizations = 0;
             break;
         case OPT_ON1:
         case OPT_ON2:
-            s_option_error("Option has been deprecated.  Please use -On+.");
-            do_banking_optimizations = 1;
+            s_option_error(cl, "Option has been deprecated.  Please use -On+.");
+            opt.do_banking_optimizations = 1;
             break;
         case OPT_EXTENDED:
         case OPT_NO_EXTENDED: {
@@ -542,23 +541,23 @@ signed char cmd_parse_args()
     }
 
     if (rc < -1) {
-        std::printf("%s:  %s\n", poptBadOption(s_option_context, 0), poptStrerror(rc));
+        std::printf("%s:  %s\n", poptBadOption(cl.context, 0), poptStrerror(rc));
         std::fflush(stdout);
         return 0;
     }
-    if (error_level < 1 || error_level > 3) {
+    if (opt.diagnostic_level < 1 || opt.diagnostic_level > 3) {
         std::printf("Warning level must be 1, 2, or 3\n");
         result = 0;
-    } else if (procedural_abstraction_count < 0) {
+    } else if (opt.procedural_abstraction_count < 0) {
         std::printf("Procedural abstraction repeat count must be greater than 0\n");
         result = 0;
-    } else if (procedural_abstraction_count == 0) {
+    } else if (opt.procedural_abstraction_count == 0) {
         std::printf("-pa=0 specified; disabling procedural abstraction\n");
     }
-    const char *source = poptGetArg(s_option_context);
+    const char *source = poptGetArg(cl.context);
     if (source != nullptr) {
-        _source_file_name = source;
-        have_source_file_name = true;
+        cl.source = source;
+        cl.have_source = true;
     }
     std::fflush(stdout);
     return result;
@@ -572,14 +571,14 @@ void signon()
     std::fflush(stdout);
 }
 
-void signoff()
+void signoff(const diag_t &d)
 {
-    if (error_level > 0)
-        std::printf("Errors:    %u\n", get_error_count());
-    if (error_level > 1)
-        std::printf("Warnings:  %u\n", get_warning_count());
-    if (error_level > 2)
-        std::printf("Messages:  %u\n", get_message_count());
+    if (d.level > 0)
+        std::printf("Errors:    %u\n", get_error_count(d));
+    if (d.level > 1)
+        std::printf("Warnings:  %u\n", get_warning_count(d));
+    if (d.level > 2)
+        std::printf("Messages:  %u\n", get_message_count(d));
     std::fflush(stdout);
 }
 
@@ -617,21 +616,24 @@ static std::string s_private_temp()
     return std::string(buf.data());
 }
 
-// Removes the preprocessed file when it is the compiler's own temporary.
-static void s_remove_private_temp()
-{
-    if (pfile_is_private_temp && !pfile.empty()) {
-        std::remove(pfile.c_str());
-        pfile_is_private_temp = false;
+// The preprocessed file when it is the compiler's own temporary: a file of
+// the system's temporary directory, which every way out of the run removes.
+struct private_temp_t {
+    std::string path;
+    ~private_temp_t() { remove(); }
+    void remove()
+    {
+        if (!path.empty())
+            std::remove(path.c_str());
+        path.clear();
     }
-}
+};
 
-int _initialize_compiler(const char *source, const char *error_file, const char *object_file,
-                         int device)
+int _initialize_compiler(unit_t &u, const char *source, const char *error_file, const char *object_file,
+                         int device, std::string *private_temp)
 {
     KV_ASSERT(source != nullptr);
-    util_fullpath_reset();
-    SetProcessor(device);
+    u.device = device;
     if (getInstSet(device) != KD_FAMILY_RUSK) {
         std::printf("Error: unsupported processor %s\n", getQelProcName(device));
         std::fflush(stdout);
@@ -642,21 +644,23 @@ int _initialize_compiler(const char *source, const char *error_file, const char 
     std::string cwd = plat_getcwd();
     std::string name = source;
     plat_path_parts parts = plat_splitpath(name);
-    efile = error_file != nullptr ? std::string(error_file)
-                                  : plat_makepath("", cwd, parts.fname, ".err");
-    ofile = object_file != nullptr ? std::string(object_file)
-                                   : plat_makepath("", cwd, parts.fname, ".o");
+    u.names.error = error_file != nullptr ? std::string(error_file)
+                                          : plat_makepath("", cwd, parts.fname, ".err");
+    u.names.object = object_file != nullptr ? std::string(object_file)
+                                            : plat_makepath("", cwd, parts.fname, ".o");
 
-    yyfilename = name;
+    // The source as the preprocessor is given it, and the position of the
+    // diagnostics before the first line marker.
+    std::string shown = name;
     if (parts.ext.empty()) {
-        sfile = plat_makepath(parts.drive, parts.dir, parts.fname, ".c");
-        yyfilename += ".c";
+        u.names.source = plat_makepath(parts.drive, parts.dir, parts.fname, ".c");
+        shown += ".c";
     } else {
-        sfile = name;
+        u.names.source = name;
     }
-    sfile = plat_fullpath(sfile);
-    setCompilationFiles(sfile, ofile);
-    pfile = parts.fname + ".i";
+    u.diag.file = shown;
+    u.names.source = plat_fullpath(u.names.source);
+    u.names.preprocessed = parts.fname + ".i";
 
     if (!s_exists(name)) {
         if (!parts.ext.empty() || !s_exists(name + ".c")) {
@@ -668,8 +672,8 @@ int _initialize_compiler(const char *source, const char *error_file, const char 
 
     // The object and error files are deleted before they are written (the
     // preprocessor deletes the error file first): neither may be the source.
-    for (const std::string *out : {&ofile, &efile}) {
-        if (s_same_path(*out, yyfilename)) {
+    for (const std::string *out : {&u.names.object, &u.names.error}) {
+        if (s_same_path(*out, shown)) {
             std::fprintf(stderr, "Error: output file '%s' would replace the source\n",
                          out->c_str());
             std::fflush(stderr);
@@ -681,14 +685,15 @@ int _initialize_compiler(const char *source, const char *error_file, const char 
     // user's, nor be the object or error file: outside "-E" such a name is
     // replaced by a private temporary; with "-E" the kept output must not be
     // the source itself.
-    if (preprocess_only) {
-        if (s_same_file(pfile, yyfilename)) {
+    std::string &pfile = u.names.preprocessed;
+    if (u.opt.preprocess_only) {
+        if (s_same_file(pfile, shown)) {
             std::fprintf(stderr, "Error: preprocessed file '%s' would replace the source\n",
                          pfile.c_str());
             std::fflush(stderr);
             return 1;
         }
-    } else if (s_exists(pfile) || s_same_path(pfile, ofile) || s_same_path(pfile, efile)) {
+    } else if (s_exists(pfile) || s_same_path(pfile, u.names.object) || s_same_path(pfile, u.names.error)) {
         std::string temp = s_private_temp();
         if (temp.empty()) {
             std::fprintf(stderr, "Error: unable to create a temporary file\n");
@@ -696,11 +701,14 @@ int _initialize_compiler(const char *source, const char *error_file, const char 
             return 1;
         }
         pfile = temp;
-        pfile_is_private_temp = true;
+        if (private_temp != nullptr)
+            *private_temp = temp;
+        else
+            std::remove(temp.c_str());
     }
 
-    dependent_file_list = list_create(sizeof(char *));
-    KV_ASSERT(dependent_file_list != nullptr);
+    u.dependent_files = list_create(sizeof(char *));
+    KV_ASSERT(u.dependent_files != nullptr);
     return 0;
 }
 
@@ -711,76 +719,70 @@ static void s_free_name(void *item)
     std::free(name);
 }
 
-void _uninitialize_compiler()
+void _uninitialize_compiler(unit_t &u)
 {
     yyuninitparse();
-    error_uninit();
-    list_free(dependent_file_list, s_free_name);
-    dependent_file_list = nullptr;
+    error_uninit(u.diag);
+    list_free(u.dependent_files, s_free_name);
+    u.dependent_files = nullptr;
 }
 
 // ------------------------------------------------------------ preprocessor
 
-static std::vector<std::string> s_preprocessor_args(const std::string &exe)
+static std::vector<std::string> s_preprocessor_args(const command_line_t &cl, const unit_t &u,
+                                                    const std::string &exe)
 {
     std::vector<std::string> args;
     args.push_back(exe);
-    for (const std::string &dir : includes) {
+    for (const std::string &dir : cl.includes) {
         args.push_back("--include");
         args.push_back(dir);
     }
-    for (const std::string &def : command_line_defines) {
+    for (const std::string &def : cl.defines) {
         args.push_back("--define");
         args.push_back(def);
     }
     args.push_back("-o");
-    args.push_back(pfile);
+    args.push_back(u.names.preprocessed);
     args.push_back("-e");
-    args.push_back(efile);
-    if (have_cmdline_include_file_name) {
+    args.push_back(u.names.error);
+    if (cl.have_include_file) {
         args.push_back("-z");
-        args.push_back(_cmdline_include_file_name);
+        args.push_back(cl.include_file);
     }
-    args.push_back(yyfilename);
-    KV_ASSERT(error_level < 10);
-    args.push_back("--diagnostic-level=" + std::to_string(error_level));
+    args.push_back(u.diag.file);
+    KV_ASSERT(u.diag.level < 10);
+    args.push_back("--diagnostic-level=" + std::to_string(u.diag.level));
     args.push_back("-d__Rusk");
-    args.push_back(std::string("-d__") + getQelProcName(GetProcessor()));
-    KV_ASSERT(memory_model == 0 || memory_model == 3);
-    args.push_back(memory_model == 0 ? "-d__SMALL__" : "-d__LARGE__");
+    args.push_back(std::string("-d__") + getQelProcName(u.device));
+    KV_ASSERT(u.opt.memory_model == 0 || u.opt.memory_model == 3);
+    args.push_back(u.opt.memory_model == 0 ? "-d__SMALL__" : "-d__LARGE__");
     args.push_back(kBuild.mode_macro);
-    if (have_default_include_path) {
+    if (cl.have_default_include_path) {
         args.push_back("-i");
-        args.push_back(DefaultIncludePath);
+        args.push_back(u.default_include_path);
     }
-    if (verbose)
+    if (u.opt.verbose)
         args.push_back("--verbose");
-    if (suppress_message_option != nullptr) {
-        std::string all = suppress_message_option;
-        size_t start = 0;
-        while (start < all.size()) {
-            size_t blank = all.find(' ', start);
-            if (blank == std::string::npos)
-                blank = all.size();
-            if (blank > start)
-                args.push_back(all.substr(start, blank - start));
-            start = blank + 1;
-        }
+    const std::string &all = cl.suppress_message_option;
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t blank = all.find(' ', start);
+        if (blank == std::string::npos)
+            blank = all.size();
+        if (blank > start)
+            args.push_back(all.substr(start, blank - start));
+        start = blank + 1;
     }
     return args;
 }
 
-static void s_spawn_failure(const std::string &exe, int code)
-{
-    plat_report_spawn_failure(exe, code);
-}
-
 // Runs the preprocessor; true when it ran and ended with status 0.
-static bool s_run_preprocessor()
+static bool s_run_preprocessor(const command_line_t &cl, const unit_t &u)
 {
     std::string exe = plat_self_dir() + "kvcpp";
-    std::vector<std::string> args = s_preprocessor_args(exe);
-    if (dump_preprocessor_cmd_line) {
+    std::vector<std::string> args = s_preprocessor_args(cl, u, exe);
+    if (u.opt.dump_preprocessor_cmd_line) {
         std::printf("\n\tPreprocessor command line\n\n");
         std::printf("\tExecutable:   %s\n\n", exe.c_str());
         std::printf("\tParameters:\n");
@@ -791,10 +793,8 @@ static bool s_run_preprocessor()
     }
     int status = plat_spawn_wait(exe, args);
     int code = errno;
-    std::free(suppress_message_option);
-    suppress_message_option = nullptr;
     if (status < 0) {
-        s_spawn_failure(exe, code);
+        plat_report_spawn_failure(exe, code);
         return false;
     }
     return status == 0;
@@ -802,56 +802,45 @@ static bool s_run_preprocessor()
 
 // ------------------------------------------------------------ passes
 
-// What the passes hand on to each other.
-struct pass_state_t {
-    const std::string &object; // the object file to write
-    pcodehl_t *ast = nullptr;  // the parser's syntax tree
-    stmt_t *list = nullptr;    // the translator's statement list
-};
-
-// The passes after the preprocessor, in the order they run. A pass that
-// needs an error-free unit is left out once any diagnostic has counted an
-// error; the others run regardless.
+// The passes after the preprocessor, in the order they run, each given the
+// unit. A pass that needs an error-free unit is left out once any
+// diagnostic has counted an error; the others run regardless.
 struct phase_t {
     const char *name;
-    void (*run)(pass_state_t &state);
+    void (*run)(unit_t &u);
     bool needs_no_errors;
 };
 
 static const phase_t s_phases[] = {
-    // The parse of the preprocessed file into the syntax tree.
-    {"parse", [](pass_state_t &) { yyparse(); }, true},
+    // The parse of the preprocessed file: leaves the syntax tree.
+    {"parse", [](unit_t &u) { yyparse(); u.tree = hl_get_ast(); }, true},
     // The unit's symbol table and the translator's basic types.
-    {"open the module", [](pass_state_t &) { trnBeginModule(); }, true},
+    {"open the module", [](unit_t &) { trnBeginModule(); }, true},
     // The register and library symbols that code generation names, entered
     // before the unit's own.
-    {"register symbols", [](pass_state_t &) { genInit(); }, true},
+    {"register symbols", [](unit_t &) { genInit(); }, true},
     // The syntax tree into the statement list.
-    {"translate",
-     [](pass_state_t &s) {
-         s.ast = hl_get_ast();
-         s.list = trnTranslateAST(s.ast);
-     },
-     true},
-    {"free the syntax tree", [](pass_state_t &s) { hl_free_ast(s.ast); }, true},
-    // Instruction selection into the code sections' lists.
-    {"generate", [](pass_state_t &s) { genTranslate(s.list); }, true},
-    {"free the statements", [](pass_state_t &s) { stmtFreeList(s.list); }, true},
+    {"translate", [](unit_t &u) { u.statements = trnTranslateAST(u.tree); }, true},
+    {"free the syntax tree", [](unit_t &u) { hl_free_ast(u.tree); u.tree = nullptr; }, true},
+    // Instruction selection: the statements into the code sections' lists.
+    {"generate", [](unit_t &u) { genTranslate(u.statements); }, true},
+    {"free the statements", [](unit_t &u) { stmtFreeList(u.statements); u.statements = nullptr; }, true},
     // From here on an internal error names no source line.
-    {"leave the source", [](pass_state_t &) { show_assert_lineno = 0; }, false},
-    {"optimise", [](pass_state_t &) { optimize_assembly(); }, true},
+    {"leave the source", [](unit_t &u) { u.diag.internal_errors_name_position = false; }, false},
+    // The code sections' lists, optimised in place.
+    {"optimise", [](unit_t &) { optimize_assembly(); }, true},
     // The sections of the configuration bytes that the pragmas chose.
-    {"configuration bytes", [](pass_state_t &) { pragma_config_generate_info(); }, true},
-    {"write the object", [](pass_state_t &s) { emit_write_object_file(s.object); }, true},
-    {"free the code", [](pass_state_t &) { genFree(); }, true},
+    {"configuration bytes", [](unit_t &) { pragma_config_generate_info(); }, true},
+    // The code sections, the data and the symbol table into the object file.
+    {"write the object", [](unit_t &u) { emit_write_object_file(u.names.object); }, true},
+    {"free the code", [](unit_t &) { genFree(); }, true},
 };
 
-void kvcc_run_passes(const std::string &object_file)
+void kvcc_run_passes(unit_t &u)
 {
-    pass_state_t state{object_file};
     for (const phase_t &phase : s_phases)
-        if (!phase.needs_no_errors || get_error_count() == 0)
-            phase.run(state);
+        if (!phase.needs_no_errors || get_error_count(u.diag) == 0)
+            phase.run(u);
 }
 
 // The exit status for an error count: a process status holds 0 to 255, so
@@ -861,136 +850,164 @@ static int s_status(unsigned count)
     return count > 255 ? 255 : static_cast<int>(count);
 }
 
-static int s_compile()
+static int s_compile(const command_line_t &cl, unit_t &u, private_temp_t &temp)
 {
-    if (!s_run_preprocessor()) {
+    if (!s_run_preprocessor(cl, u)) {
         // The preprocessed file is the compiler's own (never a user's file,
         // see the temporary's choice), so a failed run leaves none behind;
         // with -E it is the requested output and stays.
-        if (!preprocess_only)
-            std::remove(plat_native_path(pfile).c_str());
-        s_remove_private_temp();
+        if (!u.opt.preprocess_only)
+            std::remove(plat_native_path(u.names.preprocessed).c_str());
         return 1;
     }
-    if (preprocess_only)
+    if (u.opt.preprocess_only)
         return 0;
 
-    if (error_init(efile) != 0) {
-        std::printf("unable to open file %s", efile.c_str());
+    if (error_init(u.diag, u.names.error) != 0) {
+        std::printf("unable to open file %s", u.names.error.c_str());
         std::fflush(stdout);
-        s_remove_private_temp();
         return 1;
     }
-    yyin = std::fopen(plat_native_path(pfile).c_str(), "r");
+    yyin = std::fopen(plat_native_path(u.names.preprocessed).c_str(), "r");
     if (yyin == nullptr) {
         try {
-            post_error(1500, sfile.c_str());
+            post_error(u.diag, 1500, u.names.source.c_str());
         } catch (const compile_abort &) {
         }
-        error_uninit();
-        s_remove_private_temp();
+        error_uninit(u.diag);
         return 1;
     }
 
     try {
         yyinitparse();
-        std::remove(plat_native_path(ofile).c_str());
-        kvcc_run_passes(ofile);
+        std::remove(plat_native_path(u.names.object).c_str());
+        kvcc_run_passes(u);
     } catch (const compile_abort &) {
         // A Fatal diagnostic or the error limit: the remaining passes are
         // skipped, the clean-up below runs.
     }
     // A failed compilation leaves no object, neither its own nor one of an
     // earlier run that would look current.
-    if (get_error_count() != 0)
-        std::remove(plat_native_path(ofile).c_str());
+    if (get_error_count(u.diag) != 0)
+        std::remove(plat_native_path(u.names.object).c_str());
     try {
-        _uninitialize_compiler();
+        _uninitialize_compiler(u);
     } catch (const compile_abort &) {
     }
     std::fclose(yyin);
     yyin = nullptr;
-    std::remove(plat_native_path(pfile).c_str());
-    pfile_is_private_temp = false;
-    if (verbose)
-        signoff();
-    return s_status(get_error_count());
+    std::remove(plat_native_path(u.names.preprocessed).c_str());
+    temp.path.clear();
+    if (u.opt.verbose)
+        signoff(u.diag);
+    return s_status(get_error_count(u.diag));
 }
 
-static int s_main(int argc, char **argv)
+static int s_main(command_line_t &cl, unit_t &u, private_temp_t &temp, int argc, char **argv)
 {
-    cmd_init(argc, argv);
-    std::atexit(cmd_free);
+    options_t &opt = u.opt;
+    cmd_init(cl, opt, argc, argv);
     if (argc <= 1) {
-        cmd_show_help();
+        cmd_show_help(cl);
         return 0;
     }
-    signed char parsed = cmd_parse_args();
+    signed char parsed = cmd_parse_args(cl, opt);
+    u.diag.level = opt.diagnostic_level;
+    for (int number : cl.suppressed)
+        suppress_message(u.diag, number);
     if (parsed == 0)
         return 1;
     if (parsed < 0)
         return 0;
 
-    if (show_pragma_config_help) {
-        if (!processor_specified_on_cmdline) {
+    if (opt.show_pragma_config_help) {
+        if (!opt.processor_specified_on_cmdline) {
             std::fprintf(stderr, "Must specify a processor with -p to use --help-config\n");
             return 1;
         }
-        if (generic_processor_flag) {
+        if (opt.generic_processor_flag) {
             std::fprintf(stderr, "Must specify a non-generic processor with -p to use --help-config\n");
             return 1;
         }
-        SetProcessor(processor);
+        u.device = opt.processor;
         pragma_config_help();
         return 0;
     }
 
-    if (verbose || dump_version_only)
+    if (opt.verbose || opt.dump_version_only)
         signon();
-    if (dump_version_only)
+    if (opt.dump_version_only)
         return 0;
 
-    if (stack_multi_bank_flag && getInstSet(processor) != KD_FAMILY_RUSK) {
+    if (opt.stack_multi_bank_flag && getInstSet(opt.processor) != KD_FAMILY_RUSK) {
         std::printf("multi-bank stack supported only on Rusk core");
         std::fflush(stdout);
         return 1;
     }
-    lfsr_valid = processor >= 207 && processor <= 210 ? 0 : 1;
+    opt.lfsr_valid = opt.processor >= 207 && opt.processor <= 210 ? 0 : 1;
 
-    if (!have_source_file_name) {
+    if (!cl.have_source) {
         std::printf("no file specified.\n");
-        if (verbose)
-            signoff();
+        if (opt.verbose)
+            signoff(u.diag);
         return 1;
     }
-    int status = _initialize_compiler(_source_file_name.c_str(),
-                                      have_error_file_name ? _error_file_name.c_str() : nullptr,
-                                      have_object_file_name ? _object_file_name.c_str() : nullptr,
-                                      processor);
+    int status = _initialize_compiler(u, cl.source.c_str(), cl.have_error ? cl.error.c_str() : nullptr,
+                                      cl.have_object ? cl.object.c_str() : nullptr, opt.processor,
+                                      &temp.path);
     if (status != 0)
         return status;
     const char *include = std::getenv("KVCC_INCLUDE");
     if (include != nullptr) {
-        DefaultIncludePath = include;
-        have_default_include_path = true;
+        u.default_include_path = include;
+        cl.have_default_include_path = true;
     }
-    return s_compile();
+    return s_compile(cl, u, temp);
 }
 
 int kvcc_main(int argc, char **argv)
 {
     util_heap_on_huge_pages();
     kd_set_assert_hook(_assert);
+    unit_t u;
+    unit_open_rooms(u);
+    kvcc_bind_unit(&u);
+    diag_report_internal_errors(&u.diag);
+    command_line_t cl;
+    private_temp_t temp;
     int status;
     try {
-        status = s_main(argc, argv);
+        status = s_main(cl, u, temp, argc, argv);
     } catch (const compile_abort &) {
         // A Fatal diagnostic outside the passes (out of memory while the
         // options are read).
-        status = s_status(get_error_count());
+        status = s_status(get_error_count(u.diag));
     }
     std::fflush(stdout);
     std::fflush(stderr);
-    s_remove_private_temp();
+    temp.remove();
+    cmd_free(cl);
+    diag_report_internal_errors(nullptr);
+    kvcc_bind_unit(nullptr);
+    unit_close_rooms(u);
     return status;
+}
+
+// ------------------------------------------------------------ transitional
+
+int _initialize_compiler(const char *source, const char *error_file, const char *object_file, int device)
+{
+    return _initialize_compiler(kvcc_unit(), source, error_file, object_file, device, nullptr);
+}
+
+void _uninitialize_compiler()
+{
+    _uninitialize_compiler(kvcc_unit());
+}
+
+void kvcc_run_passes(const std::string &object_file)
+{
+    unit_t &u = kvcc_unit();
+    u.names.object = object_file;
+    kvcc_run_passes(u);
 }

@@ -47,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     fuzzRun([&] {
         // What the translator keeps of a unit (for one unit a process).
-        reset_diagnostic_counts();
+        (diag_current().errors = diag_current().warnings = diag_current().messages = 0);
         trn_reset_translation();
         trn_reset_declarations();
         strtab_reset();
-        show_assert_lineno = 1;
+        diag_current().internal_errors_name_position = 1;
         try {
             yyinitparse();
             yyrestart(in);

@@ -3,6 +3,7 @@
 // accompany a parse. Each parse runs in a child process, because the
 // diagnostics keep process-wide counters.
 #include <gtest/gtest.h>
+#include "unit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -156,10 +157,10 @@ enum class out { tree, dump };
 std::string parse(const std::string &text, out mode = out::tree)
 {
     ChildResult child = run_compiler_child([&] {
-        SetProcessor(scantest::rusk_device());
-        yylineno = 1;
-        yyfilename = "t.c";
-        dependent_file_list = list_create(sizeof(char *));
+        kvcc_unit().device = scantest::rusk_device();
+        diag_current().line = 1;
+        diag_current().file = "t.c";
+        kvcc_unit().dependent_files = list_create(sizeof(char *));
         yyinitparse();
         FILE *f = text.empty() ? std::fopen("/dev/null", "r")
                                : fmemopen(const_cast<char *>(text.data()), text.size(), "r");

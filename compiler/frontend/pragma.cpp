@@ -2,6 +2,7 @@
 // in its directive state. Every directive ends at the end of its line: what
 // is left of a line after a diagnostic is dropped, never scanned as C.
 #include "pragma.h"
+#include "unit.h"
 
 #include <cstdlib>
 #include <initializer_list>
@@ -273,7 +274,7 @@ static bool s_in(const char *name, std::initializer_list<const char *> names)
 
 static void s_set_save_flag(const char *name, intptr_t *save)
 {
-    bool quiet = memory_model == 0 && s_in(name, {"TBLPTRU", "PCLATU"});
+    bool quiet = kvcc_unit().opt.memory_model == 0 && s_in(name, {"TBLPTRU", "PCLATU"});
     if (!quiet)
         post_error(2074, name);
     int flag = -1;
@@ -643,7 +644,7 @@ int pragma_directive(pragma_t *record)
             s_varlocate_pragma();
             result = 0;
         } else if (word == "config") {
-            if (generic_processor_flag) {
+            if (kvcc_unit().opt.generic_processor_flag) {
                 post_error(1227);
                 result = 0;
             } else {

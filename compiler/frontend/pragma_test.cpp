@@ -1,4 +1,5 @@
 #include "scan_testutil.h"
+#include "unit.h"
 
 #include "platform.h"
 
@@ -234,9 +235,9 @@ TEST(Pragma, UnitEndingInsidePragmaLeavesNothingForTheNext)
     const std::string first = "#pragma udata access access x\n";
     const std::string second = "y\n#pragma list\nz\n";
     ChildResult child = run_compiler_child([&] {
-        SetProcessor(scantest::rusk_device());
-        yyfilename = "t.c";
-        dependent_file_list = list_create(sizeof(char *));
+        kvcc_unit().device = scantest::rusk_device();
+        diag_current().file = "t.c";
+        kvcc_unit().dependent_files = list_create(sizeof(char *));
         for (unsigned i = 1; i < maxerror; i++)
             post_error(1013);
         yyinitlex();

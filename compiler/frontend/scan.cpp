@@ -3,6 +3,7 @@
 // first). The whole input is read into memory, so a token may be of any
 // length.
 #include "scan.h"
+#include "unit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -173,7 +174,7 @@ static void s_take(size_t length, bool count_lines = true)
     if (count_lines) {
         for (char c : s_text) {
             if (c == '\n')
-                yylineno++;
+                diag_current().line++;
         }
     }
 }
@@ -503,10 +504,10 @@ static int check_type(const char *text)
     s_clear_value();
     if (in_asm) {
         InstType type;
-        if (mnemonic2type(text, &type, getInstSet(GetProcessor()), s_extended_instructions)) {
+        if (mnemonic2type(text, &type, getInstSet(kvcc_unit().device), s_extended_instructions)) {
             yylval.w[0].s = static_cast<char *>(util_kept(s_copy(text, std::strlen(text))));
-            yylval.w[1].i = yylineno;
-            yylval.w[2].s = static_cast<char *>(util_kept(s_copy(yyfilename)));
+            yylval.w[1].i = diag_current().line;
+            yylval.w[2].s = static_cast<char *>(util_kept(s_copy(diag_current().file)));
             return ASM_MNEMONIC;
         }
     }
@@ -534,7 +535,7 @@ static void s_skip(size_t length)
 {
     for (size_t i = 0; i < length; i++) {
         if (s_input[s_pos + i] == '\n')
-            yylineno++;
+            diag_current().line++;
     }
     s_pos += length;
     if (length != 0)
@@ -612,11 +613,11 @@ int yylex()
                 return ASM_END;
             }
             if (s_text == "__LINE__") {
-                std::string line = std::to_string(yylineno);
+                std::string line = std::to_string(diag_current().line);
                 return integer_constant(&line[0]);
             }
             if (s_text == "__FILE__")
-                return s_string_token(yyfilename);
+                return s_string_token(diag_current().file);
             return check_type(yytext);
         }
 
@@ -747,8 +748,8 @@ void scan_add_dependent_file(const char *path)
     KV_ASSERT(record != nullptr);
     record->path = strdup(path);
     KV_ASSERT(record->path != nullptr);
-    if (dependent_file_list != nullptr) {
-        void *item = list_append(dependent_file_list);
+    if (kvcc_unit().dependent_files != nullptr) {
+        void *item = list_append(kvcc_unit().dependent_files);
         KV_ASSERT(item != nullptr);
         char *copy = strdup(path);
         KV_ASSERT(copy != nullptr);

@@ -6,6 +6,7 @@
 #define COMPILER_SCAN_TESTUTIL_H
 
 #include "child_testutil.h"
+#include "unit.h"
 #include "diag.h"
 #include "driver.h"
 #include "kdproc.h"
@@ -185,12 +186,12 @@ inline std::string normalise(const std::string &out)
 inline std::string run(const std::string &input, const options &opt = options())
 {
     ChildResult child = run_compiler_child([&] {
-        SetProcessor(rusk_device());
-        memory_model = opt.memory_model;
-        generic_processor_flag = opt.generic;
-        yylineno = 1;
-        yyfilename = "t.c";
-        dependent_file_list = list_create(sizeof(char *));
+        kvcc_unit().device = rusk_device();
+        kvcc_unit().opt.memory_model = opt.memory_model;
+        kvcc_unit().opt.generic_processor_flag = opt.generic;
+        diag_current().line = 1;
+        diag_current().file = "t.c";
+        kvcc_unit().dependent_files = list_create(sizeof(char *));
         if (opt.setup)
             opt.setup();
         yyinitlex();
@@ -201,8 +202,8 @@ inline std::string run(const std::string &input, const options &opt = options())
         for (int t; (t = yylex()) != 0;)
             std::printf("%s\n", token_text(t).c_str());
         if (opt.tail) {
-            std::printf("| line=%ld file=%s deps=", yylineno, yyfilename.c_str());
-            for (void *i = list_first(dependent_file_list); i; i = list_next(i)) {
+            std::printf("| line=%ld file=%s deps=", diag_current().line, diag_current().file.c_str());
+            for (void *i = list_first(kvcc_unit().dependent_files); i; i = list_next(i)) {
                 char *p;
                 std::memcpy(&p, i, sizeof p);
                 std::printf("[%s]", p);

@@ -2,6 +2,7 @@
 // the default ranges that the driver sets from the command line and that
 // the translator and the code generator read too.
 #include "sym_env.h"
+#include "unit.h"
 
 #include "diag.h"
 #include "options.h"
@@ -49,17 +50,17 @@ int trnGetDefaultRange(int location)
 
 const char *sym_env_object_file_name()
 {
-    return getObjectFileName().c_str();
+    return kvcc_unit().names.object.c_str();
 }
 
 list_t *sym_env_dependent_files()
 {
-    return dependent_file_list;
+    return kvcc_unit().dependent_files;
 }
 
 int sym_env_plain_char_signed()
 {
-    return plain_char_signed_flag;
+    return kvcc_unit().opt.plain_char_signed_flag;
 }
 
 int sym_env_default_rom_range()

@@ -1,6 +1,7 @@
 // Symbol table: scopes, tags, labels, sections, the master list and the
 // generated names.
 #include <gtest/gtest.h>
+#include "unit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -240,7 +241,7 @@ TEST_F(SymTest, MasterListNamesEachSourceFile)
     std::string main_full = plat_fullpath(source_);
     std::string inc_full = plat_fullpath(dir_ + "/inc.h");
     for (const std::string &dep : {main_full, inc_full}) {
-        char **slot = static_cast<char **>(list_append(dependent_file_list));
+        char **slot = static_cast<char **>(list_append(kvcc_unit().dependent_files));
         *slot = strdup(dep.c_str());
     }
     std::string inc = dir_ + "/inc.h";
@@ -266,7 +267,7 @@ TEST_F(SymTest, MasterListNamesEachSourceFile)
     EXPECT_EQ(std::string(recs[5]->name), main_full);
     EXPECT_STREQ(recs[6]->name, "d");
     // Both files were named by records, so neither stays a dependency.
-    EXPECT_EQ(dependent_file_list->count, 0u);
+    EXPECT_EQ(kvcc_unit().dependent_files->count, 0u);
 
     testing::internal::CaptureStdout();
     sym_dump_symtbl();

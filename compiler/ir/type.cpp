@@ -1,6 +1,7 @@
 // Type records: creation, copies, target sizes, compatibility and member
 // lookup.
 #include "type.h"
+#include "unit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -142,24 +143,24 @@ int32_t ll_sizeof_type(const type_t *type)
 
 uint32_t type_size_limit()
 {
-    return std::max(getMaxROMAddr(processor), getMaxRAMAddr(processor)) + 1;
+    return std::max(getMaxROMAddr(kvcc_unit().opt.processor), getMaxRAMAddr(kvcc_unit().opt.processor)) + 1;
 }
 
 uint32_t type_memory_limit(int32_t location)
 {
     const bool rom = location == ROM_LOC;
-    const uint32_t space = (rom ? getMaxROMAddr(processor) : getMaxRAMAddr(processor)) + 1;
-    if (generic_processor_flag)
+    const uint32_t space = (rom ? getMaxROMAddr(kvcc_unit().opt.processor) : getMaxRAMAddr(kvcc_unit().opt.processor)) + 1;
+    if (kvcc_unit().opt.generic_processor_flag)
         return space;
-    const uint32_t width = rom ? getRomWidth(processor) : getRamWidth(processor);
+    const uint32_t width = rom ? getRomWidth(kvcc_unit().opt.processor) : getRamWidth(kvcc_unit().opt.processor);
     const uint64_t on_chip =
-        static_cast<uint64_t>(rom ? getProgramLocations(processor) : getDataLocations(processor)) * width / 8;
+        static_cast<uint64_t>(rom ? getProgramLocations(kvcc_unit().opt.processor) : getDataLocations(kvcc_unit().opt.processor)) * width / 8;
     return on_chip != 0 && on_chip < space ? static_cast<uint32_t>(on_chip) : space;
 }
 
 int32_t ll_get_frame_pointer_size()
 {
-    return stack_multi_bank_flag ? 2 : 1;
+    return kvcc_unit().opt.stack_multi_bank_flag ? 2 : 1;
 }
 
 static int s_is_struct_or_union(const type_t *t)

@@ -1,6 +1,7 @@
 // Type records: sizes, compatibility, member lookup, copies and constant
 // types.
 #include <gtest/gtest.h>
+#include "unit.h"
 
 #include "driver.h"
 #include "sym.h"
@@ -77,11 +78,11 @@ TEST(TypeSize, BrokenRecordsAreInternalErrors)
 
 TEST(TypeSize, FramePointerFollowsTheStackOption)
 {
-    stack_multi_bank_flag = 0;
+    kvcc_unit().opt.stack_multi_bank_flag = 0;
     EXPECT_EQ(ll_get_frame_pointer_size(), 1);
-    stack_multi_bank_flag = 1;
+    kvcc_unit().opt.stack_multi_bank_flag = 1;
     EXPECT_EQ(ll_get_frame_pointer_size(), 2);
-    stack_multi_bank_flag = 0;
+    kvcc_unit().opt.stack_multi_bank_flag = 0;
 }
 
 TEST(TypeRecords, CopyReferenceAndReturnType)

@@ -2,6 +2,7 @@
 // time. A line that cannot be assembled is reported and left out; the walk
 // goes on with the next line.
 #include "obj.h"
+#include "unit.h"
 
 #include <cstdint>
 
@@ -113,7 +114,7 @@ ocode_t *objInlineAssembly(asm_item_t *items)
         KV_ASSERT(item->kind == INST_HINST);
 
         const char *mnemonic = item->name ? item->name : "";
-        int device = GetProcessor();
+        int device = kvcc_unit().device;
         InstSet family = getInstSet(device);
         InstType type = 0;
         if (!mnemonic2type(mnemonic, &type, family, 1)) {

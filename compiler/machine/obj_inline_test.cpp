@@ -1,6 +1,7 @@
 // Inline assembly to output code: operands, relocations, the split of
 // two-word literals, the ULNK forms and the diagnostics of bad lines.
 #include "child_testutil.h"
+#include "unit.h"
 #include "obj.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ private:
 std::string convert(Block &block)
 {
     auto r = run_compiler_child([&] {
-        SetProcessor(RUSK_DEVICE);
+        (kvcc_unit().device = RUSK_DEVICE);
         unsigned before = get_error_count(); // earlier tests of this process count too
         ocode_t *list = nullptr;
         try {
@@ -209,6 +210,6 @@ TEST_F(ObjInline, UnknownItemKindIsAnInternalError)
     Block b;
     b.inst("NOP", {}, 60);
     b.first()->kind = 7;
-    SetProcessor(RUSK_DEVICE);
+    (kvcc_unit().device = RUSK_DEVICE);
     EXPECT_DEATH(objInlineAssembly(b.first()), "Internal compiler error");
 }

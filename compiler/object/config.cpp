@@ -2,6 +2,7 @@
 // data file), the "--help-config" listing, and one absolute program-memory
 // section per configuration byte that "#pragma config" touched.
 #include "config.h"
+#include "unit.h"
 
 #include "diag.h"
 #include "init.h"
@@ -25,7 +26,7 @@ void s_make_config_section(const config_byte_t &byte)
 {
     char address[16];
     std::snprintf(address, sizeof address, "%lx", static_cast<unsigned long>(byte.address));
-    const std::string name = std::string(".config_") + address + "_" + pathfile(getObjectFileName());
+    const std::string name = std::string(".config_") + address + "_" + pathfile(kvcc_unit().names.object);
     sym_enter_section(SCN_ROMDATA, name.c_str(), 0, 0, 0, 1, byte.address);
     symbol_t *sym = sym_config_symbol();
     initializer_t *init = static_cast<initializer_t *>(std::calloc(1, sizeof(initializer_t)));
@@ -48,14 +49,14 @@ config_byte_t *get_config_bytes(int32_t device, int *count)
 void pragma_config_initialize()
 {
     int count = 0;
-    config_bytes = get_config_bytes(GetProcessor(), &count);
+    config_bytes = get_config_bytes(kvcc_unit().device, &count);
     number_of_config_bytes = config_bytes != nullptr ? count : 0;
 }
 
 void pragma_config_help()
 {
     pragma_config_initialize();
-    std::printf("Configuration settings available for processor %s\n", getQelProcName(GetProcessor()));
+    std::printf("Configuration settings available for processor %s\n", getQelProcName(kvcc_unit().device));
     for (int b = 0; b < number_of_config_bytes; b++)
         for (const config_setting_t *s = config_bytes[b].settings; s->name != nullptr; s++) {
             std::printf("  %s:\n", s->description);

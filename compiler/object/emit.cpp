@@ -3,6 +3,7 @@
 // instruction through the device database with its relocations and line
 // numbers, and writes the object file.
 #include <cstdio>
+#include "unit.h"
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
@@ -238,7 +239,7 @@ void s_write_code(obj_section_t *scn, ocode_t *code)
     int printed = 0;
     int16_t scnum = static_cast<int16_t>(s_section_number(scn));
     for (ocode_t *node = code; node != nullptr; node = node->next) {
-        if (emit_assembly_flag) {
+        if (kvcc_unit().opt.emit_assembly_flag) {
             std::printf("%4d", printed);
             printed += printOcode(node, 1);
         }
@@ -412,8 +413,8 @@ void s_first_walk()
         default: KV_ASSERT(!"master record kind"); break;
         }
     }
-    if (dependent_file_list != nullptr)
-        for (void *item = list_first(dependent_file_list); item != nullptr; item = list_next(item))
+    if (kvcc_unit().dependent_files != nullptr)
+        for (void *item = list_first(kvcc_unit().dependent_files); item != nullptr; item = list_next(item))
             s_source_file_begin(*static_cast<char **>(item), 0, 1);
     s_source_file_end();
 }
@@ -705,7 +706,7 @@ void emit_write_object_file(const std::string &path)
 {
     int ok = 1;
     try {
-        s_init(path, KD_FAMILY_RUSK, processor, generic_processor_flag);
+        s_init(path, KD_FAMILY_RUSK, kvcc_unit().opt.processor, kvcc_unit().opt.generic_processor_flag);
         s_first_walk();
         s_second_walk();
         if (get_error_count() == 0)

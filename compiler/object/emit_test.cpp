@@ -1,6 +1,7 @@
 // Object writer: objects built from hand-made symbols, sections and code
 // lists are read back by the object-file library and checked field by field.
 #include <gtest/gtest.h>
+#include "unit.h"
 
 #include <sys/stat.h>
 
@@ -99,14 +100,14 @@ protected:
         object_ = dir_ + "/out.o";
         sym_enter_file(source_.c_str(), 0, nullptr, 0);
         code_ = sym_get_default_code_section();
-        generic_processor_flag = 0;
+        kvcc_unit().opt.generic_processor_flag = 0;
     }
 
     void TearDown() override
     {
         std::remove(object_.c_str());
-        emit_assembly_flag = 0;
-        generic_processor_flag = 0;
+        kvcc_unit().opt.emit_assembly_flag = 0;
+        kvcc_unit().opt.generic_processor_flag = 0;
         SymModuleTest::TearDown();
     }
 
@@ -300,7 +301,7 @@ TEST_F(EmitTest, NamesInPlaceOrInTheStringTable)
 
 TEST_F(EmitTest, GenericProcessorFlags)
 {
-    generic_processor_flag = 1;
+    kvcc_unit().opt.generic_processor_flag = 1;
     auto coff = write_and_read();
     ASSERT_TRUE(coff);
     EXPECT_EQ(coff->cFileHdr.f_flags, 0xC000);
@@ -422,7 +423,7 @@ TEST_F(EmitTest, AssemblyListingCountsPerSection)
     add_code(objInst(inst(INST_NOP), 2, src));
     add_code(objInst(inst(INST_RETURN), 3, src));
     add_code(objEndFunct(f, 3, src));
-    emit_assembly_flag = 1;
+    kvcc_unit().opt.emit_assembly_flag = 1;
     auto result = run_compiler_child([&] {
         emit_write_object_file(object_);
         return static_cast<int>(get_error_count());

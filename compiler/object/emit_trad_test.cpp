@@ -3,6 +3,7 @@
 // code generation: the objects carry the symbols, sections and call
 // entries); the storage-class options through kvcc-traditional itself.
 #include "Coff.h"
+#include "unit.h"
 #include "child_testutil.h"
 #include "diag.h"
 #include "driver.h"
@@ -39,15 +40,15 @@ protected:
         ChildResult child = run_compiler_child([&] {
             if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
                 return 121;
-            default_local_storage_class = storage_class;
-            stack_multi_bank_flag = large_stack;
+            kvcc_unit().opt.default_local_storage_class = storage_class;
+            kvcc_unit().opt.stack_multi_bank_flag = large_stack;
             set_default_range(100, data_range);
-            error_level = 3;
+            diag_current().level = 3;
             yyinitparse();
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
             yyrestart(in);
-            yylineno = 1;
-            yyfilename = name.c_str();
+            diag_current().line = 1;
+            diag_current().file = name.c_str();
             yyparse();
             if (get_error_count() == 0) {
                 trnBeginModule();

@@ -9,6 +9,7 @@
 // dictionary groups equal sequences by length; the items that save the most
 // program words are abstracted first.
 #include <cstddef>
+#include "unit.h"
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -658,7 +659,7 @@ bool s_usable(const basic_block_t *b)
 // label went, and branches moved on).
 basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool first_run, bool *keyed)
 {
-    if (dump_procedural_abstraction)
+    if (kvcc_unit().opt.dump_procedural_abstraction)
         s_print_list("\n\nBEFORE PROCEDURAL ABSTRACTION", list);
     // One walk numbers the nodes, finds the last one, gathers their facts
     // and names the leaders: in the order they are named, and each branch
@@ -910,7 +911,7 @@ basic_block_t *s_pa_calculate_basic_blocks(ocode_t *list, ocode_t **last, bool f
             entry = after;
         after->prev = b->prev;
     }
-    if (dump_procedural_abstraction)
+    if (kvcc_unit().opt.dump_procedural_abstraction)
         for (basic_block_t *b = entry; b != nullptr; b = b->next)
             s_print_block(b);
     return entry;
@@ -1056,7 +1057,7 @@ void s_insert_occurrence(int32_t id, int32_t first, size_t index)
                          (index < o.size() && s_occurrence_first(o[index]) < first + length);
     const pa_occurrence_t n = static_cast<pa_occurrence_t>(first) << 1 | (overlap ? 1 : 0);
     o.insert(o.begin() + static_cast<std::ptrdiff_t>(index), n);
-    if (dump_procedural_abstraction)
+    if (kvcc_unit().opt.dump_procedural_abstraction)
         item->added.push_back(n);
     if (!overlap) {
         item->count++;
@@ -1875,7 +1876,7 @@ symbol_t *s_pa_create_procedure(ocode_t **last, ocode_t *first, int32_t length, 
     bfunct_block->prev = body;
     body->prev = nullptr;
     s_block_list = body;
-    if (dump_procedural_abstraction) {
+    if (kvcc_unit().opt.dump_procedural_abstraction) {
         s_print_block(body);
         s_print_block(bfunct_block);
         s_print_block(efunct_block);
@@ -2055,7 +2056,7 @@ int s_pa_perform_abstraction(ocode_t **last)
     int changed = 0;
     s_index_spans(s_dictionary);
     for (pa_item_t *item = s_dictionary; item != nullptr; item = item->next) {
-        if (dump_procedural_abstraction)
+        if (kvcc_unit().opt.dump_procedural_abstraction)
             s_pa_print_match(item);
         const int32_t use = item->use;
         KV_ASSERT(use >= 0);
@@ -2103,10 +2104,10 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
     if (s_dictionary != nullptr)
         s_pa_take_nodes();
     const int changed = s_pa_perform_abstraction(&last);
-    if (dump_procedural_abstraction)
+    if (kvcc_unit().opt.dump_procedural_abstraction)
         s_print_list("\n\nAFTER PROCEDURAL ABSTRACTION", list);
     s_pa_free_dictionary();
-    if (changed && another_run && !dump_procedural_abstraction)
+    if (changed && another_run && !kvcc_unit().opt.dump_procedural_abstraction)
         s_ahead = std::move(s_positions.node);
     s_positions = pa_positions_t{};
     s_items.clear();
@@ -2115,7 +2116,7 @@ int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another
     // A run that another follows leaves its branches to its blocks: the
     // next run finds their targets there, and labels it would remove again
     // are not made. (The dump shows every run's list with its labels.)
-    if (changed && another_run && !dump_procedural_abstraction) {
+    if (changed && another_run && !kvcc_unit().opt.dump_procedural_abstraction) {
         std::swap(s_previous_blocks, s_blocks);
     } else {
         s_pa_convert_run_branches();

@@ -7,6 +7,7 @@
 // skip its new neighbour), and what such an instruction does to BSR or W is
 // only possibly done.
 #include "opt.h"
+#include "unit.h"
 
 #include <cstring>
 #include <string_view>
@@ -410,7 +411,7 @@ int s_optimize_banking_block(basic_block_t *block)
                     bank = bank_state_t{};
             } else if (selected) {
                 s_add_bank_facts(&bank, tells);
-                if (do_banking_optimizations && s_remove_redundant(block, node)) {
+                if (kvcc_unit().opt.do_banking_optimizations && s_remove_redundant(block, node)) {
                     node = next;
                     continue;
                 }
@@ -420,7 +421,7 @@ int s_optimize_banking_block(basic_block_t *block)
         } else if (s_writes_bsr(node)) {
             bank = bank_state_t{};
         }
-        if (op != INST_MOVLB && node->type == OC_INST && do_wreg_tracking &&
+        if (op != INST_MOVLB && node->type == OC_INST && kvcc_unit().opt.do_wreg_tracking &&
             s_ins(node) != nullptr) {
             inst_t *ins = node->data.inst.ins;
             if (s_does_clobber_w(node)) {
@@ -638,7 +639,7 @@ void s_optimize_banking(basic_block_t *entry)
                 continue;
             const bank_state_t bank = b->exit_bank;
             const wreg_state_t wreg = b->exit_wreg;
-            if (!s_optimize_banking_block(b) || !do_banking_optimizations)
+            if (!s_optimize_banking_block(b) || !kvcc_unit().opt.do_banking_optimizations)
                 continue;
             counts.exit_changed(b, bank, wreg);
             if (s_propagate_exit(b, &counts))

@@ -2,6 +2,7 @@
 // MOVLW before RETURN, bank selections and W loads that the known state of
 // BSR and W makes redundant, inside a block and across blocks.
 #include "opt.h"
+#include "unit.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +38,14 @@ protected:
             s->data.var.has_bank = 1;
             s->data.var.bank = 2;
         }
-        saved_banking = do_banking_optimizations;
-        saved_wreg = do_wreg_tracking;
-        do_banking_optimizations = do_wreg_tracking = 1;
+        saved_banking = kvcc_unit().opt.do_banking_optimizations;
+        saved_wreg = kvcc_unit().opt.do_wreg_tracking;
+        kvcc_unit().opt.do_banking_optimizations = kvcc_unit().opt.do_wreg_tracking = 1;
     }
     void TearDown() override
     {
-        do_banking_optimizations = saved_banking;
-        do_wreg_tracking = saved_wreg;
+        kvcc_unit().opt.do_banking_optimizations = saved_banking;
+        kvcc_unit().opt.do_wreg_tracking = saved_wreg;
         SymModuleTest::TearDown();
     }
     int saved_banking = 1, saved_wreg = 1;
@@ -217,7 +218,7 @@ TEST_F(OptPeep, BankingInsideABlock)
 
 TEST_F(OptPeep, SwitchesOff)
 {
-    do_banking_optimizations = 0;
+    kvcc_unit().opt.do_banking_optimizations = 0;
     const case_t cases[] = {
         // Without -On the selection stays, but the bank is still known.
         {"MOVLB 2 again", [&](code_t &c) {
@@ -229,8 +230,8 @@ TEST_F(OptPeep, SwitchesOff)
          "{f; movlb 2; movlb 2; movf p, 0, 1; addlw 1; return 0; }f"},
     };
     run_cases(cases, std::size(cases), f, banking);
-    do_banking_optimizations = 1;
-    do_wreg_tracking = 0;
+    kvcc_unit().opt.do_banking_optimizations = 1;
+    kvcc_unit().opt.do_wreg_tracking = 0;
     const case_t w_cases[] = {
         {"MOVLW 5 again", [&](code_t &c) { c.inst(izx_MOVLW(5)); c.inst(izx_MOVLW(5)); },
          "{f; movlw 5; movlw 5; return 0; }f"},

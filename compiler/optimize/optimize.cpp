@@ -1,6 +1,7 @@
 // The optimiser's driver: varlocate requests, canonical register references,
 // literal branches, the function list and the per-function pass loop.
 #include "opt.h"
+#include "unit.h"
 #include "opt_memo.h"
 
 #include <cstdio>
@@ -375,7 +376,7 @@ void s_convert_branches(ocode_t *first, const symref_index_t *normalize, bool on
 void s_optimize_section(symbol_t *record)
 {
     section_t *scn = record->data.var.section;
-    if (global_optimize_flag) {
+    if (kvcc_unit().opt.global_optimize_flag) {
         // Function by function: each is prepared (see s_prepare_code_sections),
         // cut from the list and optimised while its code is in the cache.
         function_list_t *functions = nullptr, *last = nullptr;
@@ -398,9 +399,9 @@ void s_optimize_section(symbol_t *record)
         s_moves_memo.release();
         scn->code = s_join_functions(functions);
         // Sequences that recur across the section become shared routines.
-        if (do_procedural_abstraction)
-            for (int run = 0; run < procedural_abstraction_count; run++) {
-                const int another_run = run + 1 < procedural_abstraction_count;
+        if (kvcc_unit().opt.do_procedural_abstraction)
+            for (int run = 0; run < kvcc_unit().opt.procedural_abstraction_count; run++) {
+                const int another_run = run + 1 < kvcc_unit().opt.procedural_abstraction_count;
                 if (!perform_procedural_abstraction(record, scn->code, another_run))
                     break;
             }
@@ -409,7 +410,7 @@ void s_optimize_section(symbol_t *record)
     // Every branch takes its machine form; labels nothing needs go. When
     // optimising, calls that the passes left just before a return become
     // jumps first, in the same walk.
-    scn->code = s_resolve_branches(scn->code, global_optimize_flag != 0);
+    scn->code = s_resolve_branches(scn->code, kvcc_unit().opt.global_optimize_flag != 0);
 }
 
 } // namespace
@@ -555,7 +556,7 @@ private:
 // function.
 bool s_local_moves(basic_block_t *entry)
 {
-    const bool copies = do_copy_propagation, stores = do_redundant_store_elimination;
+    const bool copies = kvcc_unit().opt.do_copy_propagation, stores = kvcc_unit().opt.do_redundant_store_elimination;
     if (!copies && !stores)
         return false;
     bool changed = false;
@@ -593,7 +594,7 @@ void s_optimize_function(function_list_t *func)
         ocode_enumerate(bfunct);
         // Jumps to jumps, to the next node and to returns.
         bool edited = false;
-        if (do_branch_optimizations)
+        if (kvcc_unit().opt.do_branch_optimizations)
             while (s_branch_optimizations(bfunct, &edited))
                 changed = true;
         // The blocks: those of the iteration before while the list stayed
@@ -607,7 +608,7 @@ void s_optimize_function(function_list_t *func)
             entry = s_calculate_basic_blocks(bfunct, &counter);
         }
         kept = nullptr;
-        if (dump_assembly_level_basic_blocks) {
+        if (kvcc_unit().opt.dump_assembly_level_basic_blocks) {
             std::printf("\n\n++++++++++ Dump of assembly level basic blocks\n");
             dumpBasicBlocks(entry);
             std::printf("\n++++++++++ end of assembly level basic block dump\n");
@@ -618,22 +619,22 @@ void s_optimize_function(function_list_t *func)
         for (basic_block_t *b = entry; b != nullptr; b = b->next)
             s_peephole_optimizations(b);
         // Bank selections and W loads that the entry state makes redundant.
-        if (do_banking_optimizations || do_wreg_tracking)
+        if (kvcc_unit().opt.do_banking_optimizations || kvcc_unit().opt.do_wreg_tracking)
             s_optimize_banking(entry);
         // Blocks joined with their only successor.
-        if (do_code_straightening)
+        if (kvcc_unit().opt.do_code_straightening)
             for (basic_block_t *from = entry; s_straighten(entry, &counter, &from);)
                 changed = reshaped = true;
         // Equal block tails shared.
-        if (do_tail_merging)
+        if (kvcc_unit().opt.do_tail_merging)
             while (s_tail_merging(entry, &counter))
                 changed = reshaped = true;
         // A conditional branch over a lone jump becomes the inverse branch.
-        if (do_branch_optimizations)
+        if (kvcc_unit().opt.do_branch_optimizations)
             while (s_block_branch_optimizations(entry))
                 changed = reshaped = true;
         // Blocks no path reaches.
-        if (do_unreachable_code_removal)
+        if (kvcc_unit().opt.do_unreachable_code_removal)
             while (s_unreachable_code_removal(entry))
                 changed = reshaped = true;
         // Reads of copies redirected, then stores of what a location holds.
@@ -646,19 +647,19 @@ void s_optimize_function(function_list_t *func)
         // take the edges fresh ones would have. Only the numbers, which the
         // listing shows, would be new.
         const bool as_made = !reshaped && s_count_blocks(entry) == blocks;
-        if (dump_assembly_level_basic_blocks || (!as_made && !opt_blocks_as_split(entry))) {
+        if (kvcc_unit().opt.dump_assembly_level_basic_blocks || (!as_made && !opt_blocks_as_split(entry))) {
             s_convert_block_branches(entry);
             s_free_basic_blocks(entry);
             entry = s_calculate_basic_blocks(bfunct, &counter);
         }
         // Stores whose value nothing reads.
         ends.note(entry);
-        if (do_dead_code_removal && opt_data_flow_and_dead_code(func->sym, entry))
+        if (kvcc_unit().opt.do_dead_code_removal && opt_data_flow_and_dead_code(func->sym, entry))
             changed = true;
         // One plain list again for the next iteration; the listing shows
         // the numbers of a new split.
         s_convert_block_branches(entry);
-        if (changed && !dump_assembly_level_basic_blocks && ends.kept(entry))
+        if (changed && !kvcc_unit().opt.dump_assembly_level_basic_blocks && ends.kept(entry))
             kept = entry;
         else
             s_free_basic_blocks(entry);
@@ -676,7 +677,7 @@ void optimize_assembly()
     // One name per special-function register, so that passes compare names;
     // branches to labels, with or without optimisation: every later step
     // finds targets through labels.
-    if (!global_optimize_flag)
+    if (!kvcc_unit().opt.global_optimize_flag)
         s_prepare_code_sections();
     for (symbol_t *record : s_code_sections())
         if (record->data.var.section->code != nullptr)

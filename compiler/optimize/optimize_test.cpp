@@ -2,6 +2,7 @@
 // with and without optimisation, the -tob listing per iteration, literal
 // branch targets, canonical register references and varlocate requests.
 #include "child_testutil.h"
+#include "unit.h"
 #include "opt.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,9 @@ protected:
 
     void TearDown() override
     {
-        global_optimize_flag = 1;
-        do_dead_code_removal = 1;
-        dump_assembly_level_basic_blocks = 0;
+        kvcc_unit().opt.global_optimize_flag = 1;
+        kvcc_unit().opt.do_dead_code_removal = 1;
+        kvcc_unit().opt.dump_assembly_level_basic_blocks = 0;
         opt_varlocate_requests().clear();
         SymModuleTest::TearDown();
     }
@@ -78,8 +79,8 @@ TEST_F(OptDriver, DumpOfTheBlocksOncePerIteration)
     c.ret();
     c.end(f);
     code_->code = c.head;
-    dump_assembly_level_basic_blocks = 1;
-    do_dead_code_removal = 0; // the NOPs stay, so one iteration suffices
+    kvcc_unit().opt.dump_assembly_level_basic_blocks = 1;
+    kvcc_unit().opt.do_dead_code_removal = 0; // the NOPs stay, so one iteration suffices
     std::string out = optimize_captured();
     const std::string head = "\n\n++++++++++ Dump of assembly level basic blocks\n"
                              "\nBLOCK #1:\n    predecessors: none\n\n    successors: #2 \n"
@@ -124,8 +125,8 @@ TEST_F(OptDriver, WithoutOptimisationOnlyBranchesAreResolved)
         return c.head;
     };
     code_->code = build();
-    global_optimize_flag = 0;
-    dump_assembly_level_basic_blocks = 1;
+    kvcc_unit().opt.global_optimize_flag = 0;
+    kvcc_unit().opt.dump_assembly_level_basic_blocks = 1;
     EXPECT_EQ(optimize_captured(), "");
     optimize_assembly();
     EXPECT_EQ(text(code_->code), "{f; bra 0; rcall g; return 0; }f; {g; return 0; }g");
@@ -133,8 +134,8 @@ TEST_F(OptDriver, WithoutOptimisationOnlyBranchesAreResolved)
     // With it the jump over nothing goes and the call before the return
     // becomes a GOTO that stays long.
     code_->code = build();
-    global_optimize_flag = 1;
-    dump_assembly_level_basic_blocks = 0;
+    kvcc_unit().opt.global_optimize_flag = 1;
+    kvcc_unit().opt.dump_assembly_level_basic_blocks = 0;
     optimize_assembly();
     EXPECT_EQ(text(code_->code), "{f; goto g; word2 g; }f; {g; return 0; }g");
 }

@@ -10,6 +10,7 @@
 #define COMPILER_RULES_TESTUTIL_H
 
 #include <gtest/gtest.h>
+#include "unit.h"
 
 #include <cstdio>
 #include <fstream>
@@ -91,13 +92,13 @@ inline std::string generate(const std::string &text, bool trace = false)
         try {
             if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
                 _exit(121);
-            error_level = 3;
-            debug_code_gen_flag = trace ? 1 : 0;
+            diag_current().level = 3;
+            kvcc_unit().opt.debug_code_gen_flag = trace ? 1 : 0;
             yyinitparse();
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
             yyrestart(in);
-            yylineno = 1;
-            yyfilename = "t.c";
+            diag_current().line = 1;
+            diag_current().file = "t.c";
             yyparse();
             stmt_t *list = nullptr;
             if (get_error_count() == 0) {

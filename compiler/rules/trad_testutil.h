@@ -5,6 +5,7 @@
 #define COMPILER_RULES_TRAD_TESTUTIL_H
 
 #include "driver.h"
+#include "unit.h"
 #include "rules_testutil.h"
 
 #include <initializer_list>
@@ -26,8 +27,8 @@ inline void check(const std::string &head, std::initializer_list<Case> cases)
 
 // The software stack spanning banks for one scope.
 struct MultiBankStack {
-    MultiBankStack() { stack_multi_bank_flag = 1; }
-    ~MultiBankStack() { stack_multi_bank_flag = 0; }
+    MultiBankStack() { kvcc_unit().opt.stack_multi_bank_flag = 1; }
+    ~MultiBankStack() { kvcc_unit().opt.stack_multi_bank_flag = 0; }
 };
 
 } // namespace tradtest

@@ -2,6 +2,7 @@
 // every statement tree, wraps each function's body in its entry and exit
 // code, and appends each function to its code section's list.
 #include "gen.h"
+#include "unit.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -174,7 +175,7 @@ void gen_init()
 
 void genInit()
 {
-    KV_ASSERT(getInstSet(GetProcessor()) == KD_FAMILY_RUSK);
+    KV_ASSERT(getInstSet(kvcc_unit().device) == KD_FAMILY_RUSK);
     gen_init();
 }
 

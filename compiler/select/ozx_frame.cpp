@@ -1,6 +1,7 @@
 // Function entry and exit: software-stack frames, interrupt context save and
 // restore with the analyses that decide what to save, and calls.
 #include "ozx.h"
+#include "unit.h"
 
 #include <iterator>
 #include <string>
@@ -456,7 +457,7 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int32_t pa
 
     const int32_t *nosave = rec->nosave;
     const int32_t *save = rec->save;
-    const bool large_model = memory_model != 0;
+    const bool large_model = kvcc_unit().opt.memory_model != 0;
     const bool low = !rec->high_priority;
 
     const bool calls = s_does_make_function_call(body) != 0;
@@ -602,11 +603,11 @@ ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbo
 {
     KV_ASSERT(func != nullptr);
     if (func->data.var.interrupt != nullptr)
-        return s_process_interrupt(func->data.var.interrupt, locals, 0, 0, stack_multi_bank_flag,
+        return s_process_interrupt(func->data.var.interrupt, locals, 0, 0, kvcc_unit().opt.stack_multi_bank_flag,
                                    body, begin_line, begin_file, end_line, end_file);
     const type_t *ft = func->data.var.type;
     int32_t ret_size = ft != nullptr && ft->next != nullptr ? ll_sizeof_type(ft->next) : 0;
-    return s_process_non_interrupt(locals, params, ret_size, stack_multi_bank_flag, body, begin_line,
+    return s_process_non_interrupt(locals, params, ret_size, kvcc_unit().opt.stack_multi_bank_flag, body, begin_line,
                                    begin_file, end_line, end_file);
 }
 #endif
@@ -800,9 +801,9 @@ ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbo
     const int has_params = params > 0;
     if (func->data.var.interrupt != nullptr)
         return s_process_interrupt(func->data.var.interrupt, locals, has_params, ret_size,
-                                   stack_multi_bank_flag, body, begin_line, begin_file, end_line,
+                                   kvcc_unit().opt.stack_multi_bank_flag, body, begin_line, begin_file, end_line,
                                    end_file);
-    return s_process_non_interrupt(locals, has_params, ret_size, stack_multi_bank_flag, body,
+    return s_process_non_interrupt(locals, has_params, ret_size, kvcc_unit().opt.stack_multi_bank_flag, body,
                                    begin_line, begin_file, end_line, end_file);
 }
 
@@ -833,7 +834,7 @@ ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int b
 ocode_t *ozxStackAlloc(ozx_list_t &out, int32_t n)
 {
     ocode_t *mark = out.tail;
-    if (stack_multi_bank_flag)
+    if (kvcc_unit().opt.stack_multi_bank_flag)
         s_raise_fsr1(out, n, 4, true);
     else
         s_raise_fsr1(out, n, 2, false);
@@ -849,7 +850,7 @@ ocode_t *call_pop_argframe(ozx_list_t &out, int32_t n)
     }
     // A one-byte result is in W.
     int32_t t = s_keep_w(out);
-    s_move_fsr1(out, FSR1Lsym, n, false, stack_multi_bank_flag != 0);
+    s_move_fsr1(out, FSR1Lsym, n, false, kvcc_unit().opt.stack_multi_bank_flag != 0);
     s_restore_w(out, t);
     return out.since(mark);
 }

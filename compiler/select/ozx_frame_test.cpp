@@ -1,6 +1,7 @@
 // Frames, function wrappers, interrupt context save and restore, the change
 // analyses and the call routines.
 #include "child_testutil.h"
+#include "unit.h"
 #include "ozx.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +173,7 @@ TEST_F(OzxFrameTest, LowPriorityInterruptThatCallsSavesEverything)
     objFree(code);
 
     // The large memory model adds TBLPTRU and PCLATU.
-    memory_model = 3;
+    kvcc_unit().opt.memory_model = 3;
     code = s_process_interrupt(&rec, 0, 0, 0, 0, call(callee), 10, "f.c", 20, "e.c");
     got = ozx_lines(code);
     EXPECT_EQ(std::count(got.begin(), got.end(), "movff TBLPTRU"), 1);

@@ -1,6 +1,7 @@
 // The non-extended build's frames, function wrappers, interrupt context
 // save and restore, change analyses and call routines.
 #include "child_testutil.h"
+#include "unit.h"
 #include "ozx.h"
 
 #include <gtest/gtest.h>
@@ -255,7 +256,7 @@ TEST_F(TradFrameTest, InterruptThatCallsAFunction)
                         {"retfie 1"}}));
 
     // The large memory model adds TBLPTRU and PCLATU.
-    memory_model = 3;
+    kvcc_unit().opt.memory_model = 3;
     const Lines large = interrupt(call(callee));
     EXPECT_EQ(count(large, "movff TBLPTRU"), 1u);
     EXPECT_EQ(count(large, "word2 TBLPTRU"), 1u);
@@ -268,7 +269,7 @@ TEST_F(TradFrameTest, InterruptWithOnlyMathCalls)
     rec.high_priority = 1;
     for (int model : {0, 3}) {
         SCOPED_TRACE(model);
-        memory_model = model;
+        kvcc_unit().opt.memory_model = model;
         const Lines got = interrupt(call(FXM1616Usym));
         for (const char *saved : {"movff FSR0L", "movff PRODL", "movff TBLPTRL", "movff PCLATH"})
             EXPECT_EQ(count(got, saved), 1u) << saved;
@@ -280,7 +281,7 @@ TEST_F(TradFrameTest, InterruptWithOnlyMathCalls)
         EXPECT_EQ(count(got, "movff PCLATU"), model == 0 ? 0u : 1u);
     }
     // A write of a math register alone saves MATH_DATA and FSR0 for the copy.
-    memory_model = 0;
+    kvcc_unit().opt.memory_model = 0;
     const Lines got = interrupt(body({izx_CLRF(AARGB3sym, 0)}));
     EXPECT_EQ(got, cat({kStackBank, push({"FSR0L", "FSR0H"}), save_section(".MATH_DATA"),
                         {"movf POSTINC1, 1, 0", "<label>", "clrf __AARGB3, 0", "movf POSTDEC1, 1, 0"},
@@ -356,7 +357,7 @@ TEST_F(TradFrameTest, SectionCopyByPriorityBsrAndFsr0Load)
         rec.nosave[NOSAVE_BSR] = c.nosave_bsr;
         rec.save_list = &e_sec;
         rec.has_section_save = 1;
-        lfsr_valid = c.lfsr;
+        kvcc_unit().opt.lfsr_valid = c.lfsr;
         EXPECT_EQ(interrupt(body()), cat({c.minimal_save, kStackBank, push({"FSR0L", "FSR0H"}), c.save,
                                           {"movf POSTINC1, 1, 0", "<label>", "movf POSTDEC1, 1, 0"}, c.restore,
                                           pop({"FSR0H", "FSR0L", "FSR2H"}), c.minimal_restore,
@@ -385,7 +386,7 @@ TEST_F(TradFrameTest, InterruptDiagnostics)
     rec.nosave[NOSAVE_WREG] = 1;
     rec.nosave[NOSAVE_MATH_DATA] = 1;
     ChildResult out = run_compiler_child([&] {
-        error_level = 3;
+        diag_current().level = 3;
         Lines l = interrupt(body({izx_TBLRD(), izx_CLRF(AARGB0sym, 0), izx_LFSR(callee, 0, 0), izx_LFSR2(callee, 0)}));
         return count(l, "movff TABLAT") == 0 && count(l, "movff FSR0L") == 0 && count(l, "movwf PREINC1, 0") == 0 &&
                        count(l, "lfsr 0, .MATH_DATA") == 0
@@ -485,7 +486,7 @@ TEST_F(TradFrameTest, StackAllocationAndArgumentRelease)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        stack_multi_bank_flag = c.large;
+        kvcc_unit().opt.stack_multi_bank_flag = c.large;
         tmp_clear(); // a statement of its own: its byte is the block's first
         ocode_t *code = c.alloc ? ozxStackAlloc(ozx_out(), c.n) : call_pop_argframe(ozx_out(), c.n);
         EXPECT_EQ(ozx_lines(code), c.lines);

@@ -4,6 +4,7 @@
 #define COMPILER_OZX_TESTUTIL_H
 
 #include <gtest/gtest.h>
+#include "unit.h"
 
 #include <deque>
 #include <string>
@@ -90,19 +91,19 @@ protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        saved_lfsr_ = lfsr_valid;
-        saved_ls_ = stack_multi_bank_flag;
-        saved_model_ = memory_model;
-        lfsr_valid = 1;
-        stack_multi_bank_flag = 0;
-        memory_model = 0;
+        saved_lfsr_ = kvcc_unit().opt.lfsr_valid;
+        saved_ls_ = kvcc_unit().opt.stack_multi_bank_flag;
+        saved_model_ = kvcc_unit().opt.memory_model;
+        kvcc_unit().opt.lfsr_valid = 1;
+        kvcc_unit().opt.stack_multi_bank_flag = 0;
+        kvcc_unit().opt.memory_model = 0;
         genInitSymbols();
     }
     void TearDown() override
     {
-        lfsr_valid = saved_lfsr_;
-        stack_multi_bank_flag = saved_ls_;
-        memory_model = saved_model_;
+        kvcc_unit().opt.lfsr_valid = saved_lfsr_;
+        kvcc_unit().opt.stack_multi_bank_flag = saved_ls_;
+        kvcc_unit().opt.memory_model = saved_model_;
         SymModuleTest::TearDown();
     }
     int saved_lfsr_ = 0, saved_ls_ = 0, saved_model_ = 0;

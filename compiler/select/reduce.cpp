@@ -1,5 +1,6 @@
 // The reducer and the attribute stack.
 #include "reduce.h"
+#include "unit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -160,7 +161,7 @@ bool s_begin(pcodell_t *p, int goal, reduction_t &r)
         post_error(100, "unable to reduce tree:");
         return false;
     }
-    if (debug_code_gen_flag) {
+    if (kvcc_unit().opt.debug_code_gen_flag) {
         std::printf("%4ld: <%5d>", (long)p->line, rule);
         std::printf("%*s", level * 4, "");
         std::printf("%s\n", brg::_string[rule]);

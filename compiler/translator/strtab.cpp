@@ -1,5 +1,6 @@
 // The string literals of a translation unit.
 #include "strtab.h"
+#include "unit.h"
 
 #include <cstring>
 
@@ -17,7 +18,7 @@ pcodell_t *trnStringLiteral(const char *bytes, int32_t length, long line, const 
     if (length < 0)
         length = 0;
     strtab_entry_t *entry = nullptr;
-    if (merge_duplicate_strings_flag)
+    if (kvcc_unit().opt.merge_duplicate_strings_flag)
         for (strtab_entry_t *e = sStringLiteralTable; e; e = e->next)
             if (e->length == length && (length == 0 || std::memcmp(e->bytes, bytes, length) == 0)) {
                 entry = e;

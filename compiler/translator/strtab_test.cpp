@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "unit.h"
 
 #include <cstring>
 
@@ -17,11 +18,11 @@ protected:
     {
         TrnTest::SetUp();
         strtab_reset();
-        saved_merge_ = merge_duplicate_strings_flag;
+        saved_merge_ = kvcc_unit().opt.merge_duplicate_strings_flag;
     }
     void TearDown() override
     {
-        merge_duplicate_strings_flag = saved_merge_;
+        kvcc_unit().opt.merge_duplicate_strings_flag = saved_merge_;
         strtab_reset();
         TrnTest::TearDown();
     }
@@ -33,7 +34,7 @@ protected:
 // or lengths give another.
 TEST_F(StrtabTest, DuplicatesMergeByBytesAndLength)
 {
-    merge_duplicate_strings_flag = 1;
+    kvcc_unit().opt.merge_duplicate_strings_flag = 1;
     pcodell_t *a = trnStringLiteral("ab", 2, 1, "t.c");
     pcodell_t *b = trnStringLiteral("ab", 2, 2, "t.c");
     pcodell_t *c = trnStringLiteral("ab\0", 3, 3, "t.c");
@@ -53,7 +54,7 @@ TEST_F(StrtabTest, DuplicatesMergeByBytesAndLength)
 
 TEST_F(StrtabTest, NoMergingGivesASymbolPerLiteral)
 {
-    merge_duplicate_strings_flag = 0;
+    kvcc_unit().opt.merge_duplicate_strings_flag = 0;
     pcodell_t *a = trnStringLiteral("x", 1, 1, "t.c");
     pcodell_t *b = trnStringLiteral("x", 1, 1, "t.c");
     EXPECT_NE(sym_of(a), sym_of(b));

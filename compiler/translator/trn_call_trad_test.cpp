@@ -3,6 +3,7 @@
 // the callee's aliases, pushes its other arguments and makes its inner
 // calls, read from the intermediate tree of `r = <call>;` in a small unit.
 #include "const.h"
+#include "unit.h"
 #include "pcodell.h"
 #include "sym.h"
 #include "trn_source_testutil.h"
@@ -66,7 +67,7 @@ std::string call_order(const std::string &declarations, const std::string &call,
 {
     const std::string text = declarations + "unsigned int r;\nvoid main(void) { r = " + call + "; }\n";
     const std::string printed = trntest::translate(
-        text, [&] { default_local_storage_class = storage_class; },
+        text, [&] { kvcc_unit().opt.default_local_storage_class = storage_class; },
         [](stmt_t *list) {
             std::string out;
             for (stmt_t *s = list; s; s = s->next) {

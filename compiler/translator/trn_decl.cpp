@@ -1,5 +1,6 @@
 // Declarations: storage classes, initializer items and function state.
 #include "trn_decl.h"
+#include "unit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -297,7 +298,7 @@ int32_t s_process_sclass(const char *name, const type_t *type, int32_t sclass, b
     bool function = s_is_function(type);
     if (sclass == SC_NONE && !file_scope && !function) {
         // Parameters are never overlaid.
-        sclass = default_local_storage_class;
+        sclass = kvcc_unit().opt.default_local_storage_class;
         if (param_context && sclass == SC_OVERLAY)
             sclass = SC_STATIC;
     } else if (param_context && sclass == SC_OVERLAY) {
@@ -543,7 +544,7 @@ static void s_print_type(std::string &out, const type_t *t)
 // One trace line per declaration when the translator debug switch is set.
 static void print_symbol(const char *what, const symbol_t *sym, long line)
 {
-    if (!debug_trans_flag)
+    if (!kvcc_unit().opt.debug_trans_flag)
         return;
     char sc;
     switch (sym->data.var.sclass) {
@@ -832,7 +833,7 @@ symbol_t *trn_declare_arg_temp(const type_t *type, long line, const char *file)
     t->is_const = t->is_volatile = 0;
     // Like a parameter it is never overlaid: it does not give the function
     // an activation record, which the linker refuses on a recursion.
-    int32_t sclass = default_local_storage_class == SC_OVERLAY ? SC_STATIC : SC_NONE;
+    int32_t sclass = kvcc_unit().opt.default_local_storage_class == SC_OVERLAY ? SC_STATIC : SC_NONE;
     symbol_t *sym = trn_declare_sym(name.c_str(), t, sclass, 0, 0, line, file);
     KV_ASSERT(sym != nullptr);
     trnProcessInitializers(sym, nullptr);

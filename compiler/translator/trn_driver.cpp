@@ -1,6 +1,7 @@
 // The translation driver: opens the module, threads the syntax tree, and
 // runs the translation parser over the thread.
 #include "trn_driver.h"
+#include "unit.h"
 
 #include "diag.h"
 #include "options.h"
@@ -68,7 +69,7 @@ int zzlex()
     if (s_done || !s_next)
         return -1;
     if (s_first_time) {
-        sym_enter_file(getSourceFilePath().c_str(), 0, nullptr, 0);
+        sym_enter_file(kvcc_unit().names.source.c_str(), 0, nullptr, 0);
         s_first_time = false;
     }
     pcodehl_t *node = s_next;
@@ -107,14 +108,14 @@ void trnBeginModule()
 stmt_t *trnTranslateAST(pcodehl_t *root)
 {
     s_ast = root;
-    if (debug_trans_flag)
+    if (kvcc_unit().opt.debug_trans_flag)
         hl_print_ast(root);
     // The thread may already hold nodes of an earlier tree; start behind it.
     trnFlattenAST(s_ast);
     if (!s_ast)
         return sPcodeLL;
     zzparse();
-    if (debug_code_gen_flag && get_error_count() == 0)
+    if (kvcc_unit().opt.debug_code_gen_flag && get_error_count() == 0)
         for (stmt_t *s = sPcodeLL; s; s = s->next)
             pcodell_dbg_dump_tree(s->tree);
     return sPcodeLL;

@@ -1,5 +1,6 @@
 // Translator expression operations: type rules, conversions and trees.
 #include "trn_expr.h"
+#include "unit.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -58,7 +59,7 @@ void trnInitialize()
     short_long_int_type = s_basic(BT_INT, true, true, true);
     short_int_type = s_basic(BT_INT, true, true, false);
     int_type = s_basic(BT_INT, true, false, false);
-    char_type = s_basic(BT_CHAR, plain_char_signed_flag != 0, false, false);
+    char_type = s_basic(BT_CHAR, kvcc_unit().opt.plain_char_signed_flag != 0, false, false);
     unsigned_char_type = s_basic(BT_CHAR, false, false, false);
     void_type = s_basic(BT_VOID, false, false, false);
     default_function_type = s_function(false, type_copy(int_type));
@@ -177,7 +178,7 @@ pcodell_t *s_do_integer_promotion(pcodell_t *p, long line, const char *file)
 
 pcodell_t *trn_integer_promotion(pcodell_t *p, long line, const char *file)
 {
-    if (suppress_integer_promotion_flag)
+    if (kvcc_unit().opt.suppress_integer_promotion_flag)
         return p;
     return s_do_integer_promotion(p, line, file);
 }
@@ -906,7 +907,7 @@ pcodell_t *trnUnaryMinus(pcodell_t *p, long line, const char *file)
 
 type_t *trn_test_type()
 {
-    return suppress_integer_promotion_flag ? char_type : int_type;
+    return kvcc_unit().opt.suppress_integer_promotion_flag ? char_type : int_type;
 }
 
 static bool s_const_nonzero(const pcodell_t *p)
@@ -919,7 +920,7 @@ static bool s_const_nonzero(const pcodell_t *p)
 
 static pcodell_t *s_test_const(bool v, long line, const char *file)
 {
-    pcodell_t *c = ll_constant(suppress_integer_promotion_flag ? CT_SCHAR : CT_SINT, v ? 1u : 0u, line, file);
+    pcodell_t *c = ll_constant(kvcc_unit().opt.suppress_integer_promotion_flag ? CT_SCHAR : CT_SINT, v ? 1u : 0u, line, file);
     c->type = trn_test_type();
     return c;
 }

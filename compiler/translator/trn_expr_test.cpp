@@ -1,4 +1,5 @@
 #include <cstdio>
+#include "unit.h"
 #include <string>
 
 #include "pcodell.h"
@@ -12,11 +13,11 @@ protected:
     void SetUp() override
     {
         TrnTest::SetUp();
-        saved_promotion_ = suppress_integer_promotion_flag;
+        saved_promotion_ = kvcc_unit().opt.suppress_integer_promotion_flag;
     }
     void TearDown() override
     {
-        suppress_integer_promotion_flag = saved_promotion_;
+        kvcc_unit().opt.suppress_integer_promotion_flag = saved_promotion_;
         TrnTest::TearDown();
     }
 
@@ -90,7 +91,7 @@ TEST_F(TrnExprTest, IntegerPromotionSwitch)
     EXPECT_TRUE(same_basic(sum->type, char_type));
     EXPECT_TRUE(same_basic(trnEqual(rv("c"), rv("d"), 3, "main.c")->type, char_type));
 
-    suppress_integer_promotion_flag = 0;
+    kvcc_unit().opt.suppress_integer_promotion_flag = 0;
     sum = trnAdd(rv("c"), rv("d"), 1, 3, "main.c");
     EXPECT_EQ(sum->opcode, I_cop16);
     EXPECT_TRUE(same_basic(sum->type, int_type));
@@ -126,7 +127,7 @@ TEST_F(TrnExprTest, ComparisonsAndTests)
     // A comparison of constants is a constant of the test type's code, so
     // ~(2 > 1) is ~1 in plain char, -2, and not 254; int with -Oi+.
     for (int promote : {0, 1}) {
-        suppress_integer_promotion_flag = promote ? 0 : 1;
+        kvcc_unit().opt.suppress_integer_promotion_flag = promote ? 0 : 1;
         const int32_t code = promote ? CT_SINT : CT_SCHAR;
         for (pcodell_t *k : {trnGreaterThan(cnst(CT_SCHAR, 2), cnst(CT_SCHAR, 1), 9, "main.c"),
                              trnEqual(cnst(CT_SINT, 7), cnst(CT_SINT, 7), 9, "main.c")}) {
@@ -139,7 +140,7 @@ TEST_F(TrnExprTest, ComparisonsAndTests)
         EXPECT_EQ(n->data.expr.cnst.value.type, code);
         EXPECT_EQ(value(n), promote ? 0xFFFEu : 0xFEu);
     }
-    suppress_integer_promotion_flag = 1;
+    kvcc_unit().opt.suppress_integer_promotion_flag = 1;
     EXPECT_EQ(new_errors(), 0u);
 }
 
@@ -303,7 +304,7 @@ TEST_F(TrnExprTest, SizesAndTypeCodes)
 
     // With integer promotion a char read is an int, but sizeof still takes
     // the char, also as a comma's right operand; a cast to int is an int.
-    suppress_integer_promotion_flag = 0;
+    kvcc_unit().opt.suppress_integer_promotion_flag = 0;
     variable("c", basic(unsigned_char_type));
     variable("n", basic(int_type));
     EXPECT_EQ(value(trnSizeofExpression(rv("c"), 3, "main.c")), 1u);
@@ -311,7 +312,7 @@ TEST_F(TrnExprTest, SizesAndTypeCodes)
     EXPECT_EQ(value(trnSizeofExpression(trnCommaExpression(rv("n"), rv("c"), 3, "main.c"), 3, "main.c")), 1u);
     EXPECT_EQ(value(trnSizeofExpression(trnCast(rv("c"), basic(int_type), 3, "main.c"), 3, "main.c")), 2u);
     EXPECT_EQ(value(trnSizeofExpression(trnConditional(cnst(CT_SCHAR, 1), rv("c"), rv("c"), 3, "main.c"), 3, "main.c")), 2u);
-    suppress_integer_promotion_flag = 1;
+    kvcc_unit().opt.suppress_integer_promotion_flag = 1;
 
     variable("l", basic(long_int_type));
     variable("f", basic(float_type));

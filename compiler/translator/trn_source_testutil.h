@@ -43,14 +43,14 @@ inline std::string translate(const std::string &text, const std::function<void()
             std::string object = std::string(dir) + "/t.o";
             if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
                 return 121;
-            error_level = 3;
+            diag_current().level = 3;
             if (setup)
                 setup();
             yyinitparse();
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
             yyrestart(in);
-            yylineno = 1;
-            yyfilename = "t.c";
+            diag_current().line = 1;
+            diag_current().file = "t.c";
             yyparse();
             if (get_error_count() == 0) {
                 trnBeginModule();

@@ -29,8 +29,8 @@ protected:
     {
         SymModuleTest::SetUp();
         trnInitialize();
-        saved_level_ = error_level;
-        error_level = 3; // messages too
+        saved_level_ = diag_current().level;
+        diag_current().level = 3; // messages too
         errors_ = get_error_count();
         warnings_ = get_warning_count();
         testing::internal::CaptureStdout();
@@ -42,7 +42,7 @@ protected:
         if (capturing_)
             text_ += testing::internal::GetCapturedStdout();
         capturing_ = false;
-        error_level = saved_level_;
+        diag_current().level = saved_level_;
         SymModuleTest::TearDown();
     }
 

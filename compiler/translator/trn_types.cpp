@@ -1,6 +1,7 @@
 // Translator: type resolution, aggregate layout, enumerations and the
 // constant expressions of declarations.
 #include "trn_types.h"
+#include "unit.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -291,7 +292,7 @@ static void s_parameters(type_t *f, const hl_param_t *params, long line, const c
         symbol_t *sym = trn_declare_sym(name, type, trnResolveSclass(p->type), 1, 1, line, file);
         entry->type = sym != nullptr ? sym->data.var.type : type;
 #ifdef KVCC_TRADITIONAL
-        entry->sclass = sym != nullptr ? sym->data.var.sclass : default_local_storage_class;
+        entry->sclass = sym != nullptr ? sym->data.var.sclass : kvcc_unit().opt.default_local_storage_class;
 #else
         entry->sclass = sym != nullptr ? sym->data.var.sclass : SC_AUTO;
 #endif
@@ -364,7 +365,7 @@ static type_t *s_su_type(const typenodehl_t *w, long line, const char *file)
 
 type_t *trnResolveType(const typehl_t *words, long line, const char *file)
 {
-    if (debug_trans_flag)
+    if (kvcc_unit().opt.debug_trans_flag)
         hl_print_type(words);
     resolver_t r;
     r.line = line;
@@ -426,7 +427,7 @@ type_t *trnResolveType(const typehl_t *words, long line, const char *file)
         }
         int base = last->data.basic.base;
         if ((base == BT_CHAR || base == BT_INT) && !last->data.basic.is_signed && !r.unsigned_written &&
-            !(base == BT_CHAR && !plain_char_signed_flag))
+            !(base == BT_CHAR && !kvcc_unit().opt.plain_char_signed_flag))
             last->data.basic.is_signed = 1;
     }
     s_take_marks(&r, last);

@@ -1,4 +1,5 @@
 #include <cstring>
+#include "unit.h"
 #include <initializer_list>
 #include <string>
 
@@ -14,11 +15,11 @@ protected:
     void SetUp() override
     {
         TrnTest::SetUp();
-        saved_char_ = plain_char_signed_flag;
+        saved_char_ = kvcc_unit().opt.plain_char_signed_flag;
     }
     void TearDown() override
     {
-        plain_char_signed_flag = saved_char_;
+        kvcc_unit().opt.plain_char_signed_flag = saved_char_;
         TrnTest::TearDown();
     }
 
@@ -98,7 +99,7 @@ TEST_F(TrnTypesTest, BasicTypeWords)
         EXPECT_EQ(t->location, RAM_LOC);
         EXPECT_EQ(t->range, FAR_RANGE);
     }
-    plain_char_signed_flag = 0;
+    kvcc_unit().opt.plain_char_signed_flag = 0;
     EXPECT_FALSE(type_is_signed(resolve(words({HT_CHAR}))));
     EXPECT_TRUE(type_is_signed(resolve(words({HT_SIGNED, HT_CHAR}))));
     EXPECT_EQ(new_errors(), 0u);

@@ -3,6 +3,7 @@
 // of nested patterns, the reducer's phases, trace and diagnostics, and the
 // generator's own checks.
 #include <gtest/gtest.h>
+#include "unit.h"
 
 #include <unistd.h>
 
@@ -96,7 +97,7 @@ protected:
     {
         g_log.clear();
         g_save_calls = g_clear_calls = 0;
-        debug_code_gen_flag = 0;
+        kvcc_unit().opt.debug_code_gen_flag = 0;
         reduce_free_stack();
     }
     void TearDown() override
@@ -365,7 +366,7 @@ TEST_F(BrgTest, TracePrintsOneLinePerReduction)
 {
     pcodell_t *t = root(node(I_RIGHT, node(I_NOP), cnst8(9)));
     t->right->line = 12;
-    debug_code_gen_flag = 1;
+    kvcc_unit().opt.debug_code_gen_flag = 1;
     testing::internal::CaptureStdout();
     sReduce(t, BRG_GOAL_STMT);
     std::string out = testing::internal::GetCapturedStdout();

@@ -1,5 +1,6 @@
 // Shapes of the call, argument and return rules.
 #include "call_shapes.h"
+#include "unit.h"
 
 #include <algorithm>
 
@@ -131,7 +132,7 @@ void push_slot_address(brg_ctx_t &c, const attrib_t &slot, int carry)
         c.out.inst(izx_opWF(INST_MOVF, FSR2Lsym, 0, DEST_W));
         c.out.inst(izx_ADDLW(o & 0xFF));
         c.out.inst(izx_MOVWF(POSTINC1sym, 0));
-        if (carry || ((o >> 8) & 0xFF) != 0 || stack_multi_bank_flag) {
+        if (carry || ((o >> 8) & 0xFF) != 0 || kvcc_unit().opt.stack_multi_bank_flag) {
             c.out.inst(izx_MOVLW((o >> 8) & 0xFF));
             c.out.inst(izx_opWF(INST_ADDWFC, FSR2Hsym, 0, DEST_W));
             c.out.inst(izx_MOVWF(POSTINC1sym, 0));
@@ -201,7 +202,7 @@ void return_aggregate(brg_ctx_t &c, int form)
     ozxMovFFX(c.out, 1, FSR2Lsym, 0, FSR0Lsym, 0);
     ozxMovFFX(c.out, 1, FSR2Hsym, 0, FSR0Hsym, 0);
     if (form == RETX_BELOW_LINK) {
-        for (int k = stack_multi_bank_flag ? 3 : 2; k > 0; k--)
+        for (int k = kvcc_unit().opt.stack_multi_bank_flag ? 3 : 2; k > 0; k--)
             c.out.inst(izx_opWF(INST_MOVF, POSTDEC0sym, 0, DEST_W));
     } else {
         if (s != c.p->jmp().size)

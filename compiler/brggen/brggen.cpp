@@ -1504,7 +1504,7 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     for (int n = 1; n <= b.ntCount; n++)
         o << (n % 8 == 0 ? ",\n     " : ", ") << "BRG_NO_COST";
     o << "},\n    {0}};\n\n";
-    o << "void _label(pcodell_t *p)\n{\n";
+    o << "void _label(unit_t &u, pcodell_t *p)\n{\n";
     o << "    // A node met, and its row once its kids wait above it.\n";
     o << "    struct pending_t {\n        pcodell_t *p;\n        const brg_op_t *op;\n    };\n";
     o << "    walk_stack_t<pending_t, 64> stack;\n";
@@ -1517,8 +1517,8 @@ void emitTables(const Grammar &g, const Build &b, const std::string &prefix, std
     o << "        if (n == nullptr)\n            fatal(\"_label\", \"Null tree\\n\");\n";
     o << "        const brg_op_t &op = brg_op(n);\n";
     o << "        next.op = &op;\n";
-    o << "        brg_free_state(n->state);\n";
-    o << "        n->state = static_cast<brg_state_t *>(brg_new_state(&brg_empty_state, sizeof(brg_state_t)));\n";
+    o << "        brg_free_state(u, n->state);\n";
+    o << "        n->state = static_cast<brg_state_t *>(brg_new_state(u, &brg_empty_state, sizeof(brg_state_t)));\n";
     o << "        if (op.kids >= 2)\n            stack.push({RIGHT_CHILD(n), nullptr});\n";
     o << "        if (op.kids >= 1)\n            stack.push({LEFT_CHILD(n), nullptr});\n";
     o << "    }\n}\n";
@@ -1801,7 +1801,7 @@ void emitAction(const BRule &br, int ph, const std::string &build, std::ostream 
     o << "// " << br.num << ": " << br.r->text << "\n";
     o << "void _action_" << ph << "_" << br.num << "(brg_ctx_t &c)\n{\n";
     if (a.kind == A_UNSET) {
-        o << "    brg_no_action(" << br.num << ", c.p);\n}\n\n";
+        o << "    brg_no_action(c.u, " << br.num << ", c.p);\n}\n\n";
         return;
     }
     bool is = false;

@@ -818,12 +818,12 @@ static const phase_t s_phases[] = {
     {"open the module", [](unit_t &) { trnBeginModule(); }, true},
     // The register and library symbols that code generation names, entered
     // before the unit's own.
-    {"register symbols", [](unit_t &) { genInit(); }, true},
+    {"register symbols", [](unit_t &u) { genInit(u); }, true},
     // The syntax tree into the statement list.
     {"translate", [](unit_t &u) { u.statements = trnTranslateAST(u.tree); }, true},
     {"free the syntax tree", [](unit_t &u) { hl_free_ast(u.tree); u.tree = nullptr; }, true},
     // Instruction selection: the statements into the code sections' lists.
-    {"generate", [](unit_t &u) { genTranslate(u.statements); }, true},
+    {"generate", [](unit_t &u) { genTranslate(u, u.statements); }, true},
     {"free the statements", [](unit_t &u) { stmtFreeList(u.statements); u.statements = nullptr; }, true},
     // From here on an internal error names no source line.
     {"leave the source", [](unit_t &u) { u.diag.internal_errors_name_position = false; }, false},
@@ -833,7 +833,7 @@ static const phase_t s_phases[] = {
     {"configuration bytes", [](unit_t &) { pragma_config_generate_info(); }, true},
     // The code sections, the data and the symbol table into the object file.
     {"write the object", [](unit_t &u) { emit_write_object_file(u.names.object); }, true},
-    {"free the code", [](unit_t &) { genFree(); }, true},
+    {"free the code", [](unit_t &u) { genFree(u); }, true},
 };
 
 void kvcc_run_passes(unit_t &u)

@@ -103,11 +103,11 @@ inline std::string generate(const std::string &text, bool trace = false)
             stmt_t *list = nullptr;
             if (get_error_count() == 0) {
                 trnBeginModule();
-                genInit();
+                genInit(kvcc_unit());
                 list = trnTranslateAST(hl_get_ast());
             }
             if (get_error_count() == 0)
-                genTranslate(list);
+                genTranslate(kvcc_unit(), list);
             if (get_error_count() == 0) {
                 for (void *n = list_first(section_set); n; n = list_next(n))
                     s_print_code(static_cast<section_t *>(n)->code);

@@ -1,6 +1,6 @@
-// The reducer's attribute frames and the stack they live on. Rule actions
-// find their own frame just below s_attrib_stack_tos and kid i's frame at
-// s_attrib_stack_tos[i]; frames are reused without clearing.
+// The reducer's attribute frames. They live on the reducer's stack
+// (reduce_state_t): a rule's action finds its own frame just below the top
+// and kid i's frame at top[i]; frames are reused without clearing.
 #ifndef COMPILER_ATTRIB_H
 #define COMPILER_ATTRIB_H
 
@@ -42,16 +42,5 @@ struct attrib_t {
 
 // Frames the stack holds at first; it grows when a deeper tree needs more.
 constexpr size_t sATTRIBSTACKSIZE = 1024;
-
-// Bottom of the stack (null until the first reduction) and the pointer just
-// past the frame of the reduction under way.
-extern attrib_t *s_attrib_stack;
-extern attrib_t *s_attrib_stack_tos;
-// Frames allocated for the stack.
-extern size_t s_attrib_stack_capacity;
-
-// The frames of the rule whose action runs: its own and kid i's.
-#define ATTRIB_SELF (s_attrib_stack_tos[-1])
-#define ATTRIB_KID(i) (s_attrib_stack_tos[(i)])
 
 #endif

@@ -1,5 +1,7 @@
 // The selector's fatal stop and the defaults that generated code calls.
 #include "brg.h"
+#include "select_state.h"
+#include "unit.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -37,16 +39,16 @@ void fatal(const char *function, const char *format, ...)
     std::exit(1);
 }
 
-void brg_no_action(int rule, pcodell_t *p)
+void brg_no_action(unit_t &u, int rule, pcodell_t *p)
 {
     const char *text = brg::dbg_brg_rule_string(rule);
     std::string what = "no code for rule " + std::to_string(rule) + " \"" + (text ? text : "") + "\"";
-    post_error_at(p != nullptr ? p->line : diag_position().line, nullptr, 100, what.c_str());
+    post_error_at(u.diag, p != nullptr ? p->line : diag_position(u.diag).line, nullptr, 100, what.c_str());
 }
 
-void brg_out_of_memory()
+void brg_out_of_memory(unit_t &u)
 {
-    post_error(101);
+    post_error(u.diag, 101);
     std::abort(); // post_error does not return from a Fatal diagnostic
 }
 
@@ -60,56 +62,52 @@ void brg_out_of_memory()
 #endif
 #endif
 
-#if !defined(BRG_NEW_BLOCKS)
-namespace {
-// States given back, for the next ones: the heap merges and splits again
-// the thousands of blocks of this size that each statement frees and the
-// next one takes. Kept behind a pointer, so that no exit-time code finds
-// it destroyed.
-std::vector<void *> *const s_spare_states = new std::vector<void *>;
-size_t s_state_size = 0;
-} // namespace
-#endif
+brg_spares_t::~brg_spares_t()
+{
+    for (void *state : states)
+        std::free(state);
+}
 
-void *brg_new_state(const void *image, size_t size)
+void *brg_new_state(unit_t &u, const void *image, size_t size)
 {
     void *state = nullptr;
 #if !defined(BRG_NEW_BLOCKS)
-    if (!s_spare_states->empty()) {
-        KV_ASSERT(size == s_state_size);
-        state = s_spare_states->back();
-        s_spare_states->pop_back();
+    brg_spares_t &spares = u.select->spares;
+    if (!spares.states.empty()) {
+        KV_ASSERT(size == spares.state_size);
+        state = spares.states.back();
+        spares.states.pop_back();
     }
 #endif
     if (state == nullptr) {
         state = std::malloc(size);
         if (state == nullptr)
-            brg_out_of_memory();
+            brg_out_of_memory(u);
 #if !defined(BRG_NEW_BLOCKS)
-        s_state_size = size;
+        spares.state_size = size;
 #endif
     }
     std::memcpy(state, image, size);
     return state;
 }
 
-void brg_free_state(void *state)
+void brg_free_state(unit_t &u, void *state)
 {
 #if defined(BRG_NEW_BLOCKS)
+    (void)u;
     std::free(state);
 #else
     if (state != nullptr)
-        s_spare_states->push_back(state);
+        u.select->spares.states.push_back(state);
 #endif
 }
 
-void brg_free_spare_states()
+void brg_free_spare_states(unit_t &u)
 {
-#if !defined(BRG_NEW_BLOCKS)
-    for (void *state : *s_spare_states)
+    brg_spares_t &spares = u.select->spares;
+    for (void *state : spares.states)
         std::free(state);
-    std::vector<void *>().swap(*s_spare_states);
-#endif
+    std::vector<void *>().swap(spares.states);
 }
 
 bool brg_switch_one_case(const pcodell_t *p)

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <climits>
 #include <cstddef>
+#include <vector>
 
 struct pcodell_t;
 struct brg_state_t;
+struct unit_t;
 
 #ifndef LEFT_CHILD
 #define LEFT_CHILD(p) ((p)->left)
@@ -53,7 +55,7 @@ extern brg_action_fn const _action_2_tbl[];
 
 // Labels the tree bottom-up: every node gets a fresh state with the cheapest
 // cost and rule of every nonterminal it derives.
-void _label(pcodell_t *p);
+void _label(unit_t &u, pcodell_t *p);
 // The rule recorded for the goal nonterminal; 0 for a null state or none.
 int _rule(const brg_state_t *state, int goal);
 // Stores the nodes at the rule's nonterminal leaves, in _nts order.
@@ -78,17 +80,31 @@ int brg_cost(const brg_state_t *state, int nt);
 
 // The phase-2 action of a rule whose code is not written yet: posts the
 // internal diagnostic that ends the compilation.
-void brg_no_action(int rule, pcodell_t *p);
+void brg_no_action(unit_t &u, int rule, pcodell_t *p);
 // The labeler's allocation failure: diagnostic 101.
-[[noreturn]] void brg_out_of_memory();
+[[noreturn]] void brg_out_of_memory(unit_t &u);
+
+// The labeler's states given back, for the next ones: the heap would merge
+// and split again the thousands of blocks of one size that each statement
+// frees and the next one takes. In the unit's select record; the states
+// left are freed with it.
+struct brg_spares_t {
+    std::vector<void *> states;
+    size_t state_size = 0; // the size of every state (one size in a program)
+
+    brg_spares_t() = default;
+    ~brg_spares_t();
+    brg_spares_t(const brg_spares_t &) = delete;
+    brg_spares_t &operator=(const brg_spares_t &) = delete;
+};
 
 // The labeler's states, `size` bytes each (one size in a program): a new
 // state is a copy of the `size` bytes at `image`; one given back after a
 // statement serves a later node. Each is a block of its own, so std::free
 // may release any of them.
-void *brg_new_state(const void *image, size_t size);
-void brg_free_state(void *state);
+void *brg_new_state(unit_t &u, const void *image, size_t size);
+void brg_free_state(unit_t &u, void *state);
 // Frees the states given back (a later state is a new block again).
-void brg_free_spare_states();
+void brg_free_spare_states(unit_t &u);
 
 #endif

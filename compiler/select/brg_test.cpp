@@ -1,6 +1,7 @@
 // The extended build's generated selector: tables and chain-rule closures
 // of the grammar in compiler/grammar.
 #include <gtest/gtest.h>
+#include "unit.h"
 
 #include <unistd.h>
 
@@ -75,7 +76,7 @@ TEST_F(ClosureFixture, EqualOfferChangesNothing)
 TEST(GenzxFatal, BadTerminalAndGoal)
 {
     pcodell_t *go = pcodell_create(I_GOTO, nullptr, nullptr, 1, "t.c");
-    EXPECT_EXIT((dup2(2, 1), brg::_label(go)), testing::ExitedWithCode(1), "^Bad terminal I_GOTO\n$");
+    EXPECT_EXIT((dup2(2, 1), brg::_label(kvcc_unit(), go)), testing::ExitedWithCode(1), "^Bad terminal I_GOTO\n$");
     EXPECT_EXIT((dup2(2, 1), brg::_rule(nullptr, 136)), testing::ExitedWithCode(1),
                 "^Bad goal nonterminal 136\n\n$");
     pcodellFreeTree(go);

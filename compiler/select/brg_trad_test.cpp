@@ -2,6 +2,7 @@
 // the chain-rule closures, which a value offered at one nonterminal follows
 // through the whole grammar.
 #include <gtest/gtest.h>
+#include "unit.h"
 
 #include <unistd.h>
 
@@ -54,7 +55,7 @@ TEST(GenzxTradRule, NullStateAndRuleLessNonterminals)
         EXPECT_EQ(brg::_rule(nullptr, goal), 0) << goal;
     // A constant leaf derives only what its rules and chain rules reach.
     pcodell_t *k = pcodell_create(I_CNST8, nullptr, nullptr, 1, "t.c");
-    brg::_label(k);
+    brg::_label(kvcc_unit(), k);
     EXPECT_EQ(brg::_rule(k->state, brg_nt_icnst), 112);
     EXPECT_EQ(brg::brg_cost(k->state, brg_nt_icnst), 0);
     EXPECT_EQ(brg::brg_cost(k->state, brg_nt_wreg), 1);

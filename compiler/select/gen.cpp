@@ -2,6 +2,7 @@
 // every statement tree, wraps each function's body in its entry and exit
 // code, and appends each function to its code section's list.
 #include "gen.h"
+#include "select_state.h"
 #include "unit.h"
 
 #include <cstdlib>
@@ -31,13 +32,13 @@ const char kDefaultTmpdata[] = ".tmpdata";
 // The labeler's records of a reduced tree are not read again: freed at
 // once, so that they do not pile up over the unit. The left kids wait on a
 // stack of the walk's own.
-void s_free_label_states(pcodell_t *tree)
+void s_free_label_states(unit_t &u, pcodell_t *tree)
 {
     walk_stack_t<pcodell_t *, 32> pending;
     pending.push(tree);
     while (!pending.empty()) {
         for (pcodell_t *node = pending.pop(); node != nullptr; node = node->right) {
-            brg_free_state(node->state);
+            brg_free_state(u, node->state);
             node->state = nullptr;
             if (node->left != nullptr)
                 pending.push(node->left);
@@ -47,15 +48,16 @@ void s_free_label_states(pcodell_t *tree)
 
 // Labels and reduces one statement tree; returns its code, taken from the
 // bottom frame (which is left empty for the next statement).
-ocode_t *s_reduce_statement(pcodell_t *tree)
+ocode_t *s_reduce_statement(unit_t &u, pcodell_t *tree)
 {
-    brg::_label(tree);
-    sReduce(tree, BRG_GOAL_STMT);
-    s_free_label_states(tree);
-    if (s_attrib_stack == nullptr)
+    brg::_label(u, tree);
+    sReduce(u, tree, BRG_GOAL_STMT);
+    s_free_label_states(u, tree);
+    attrib_t *bottom = reduce_state(u).stack;
+    if (bottom == nullptr)
         return nullptr;
-    ocode_t *code = s_attrib_stack[0].ilist;
-    s_attrib_stack[0].ilist = nullptr;
+    ocode_t *code = bottom->ilist;
+    bottom->ilist = nullptr;
     return code;
 }
 
@@ -95,7 +97,7 @@ void s_append_to_section(driver_state_t &st, section_t *scn, ocode_t *code)
 
 // Compiles the function that begins at `stmt` (its I_BFUNCT); returns its
 // I_EFUNCT statement.
-stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
+stmt_t *s_function(unit_t &u, driver_state_t &st, stmt_t *stmt)
 {
     stmt_t *const first = stmt;
     pcodell_t *begin = stmt->tree;
@@ -115,13 +117,13 @@ stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
     const bool pragma_block = irq == nullptr && st.tmpdata_name != kDefaultTmpdata;
     const std::string pragma_name = st.tmpdata_name;
     if (irq != nullptr)
-        tmp_enter_int();
+        tmp_enter_int(u);
     else if (pragma_block)
-        tmp_enter_pragmatmp();
+        tmp_enter_pragmatmp(u);
 
     const long begin_line = begin->line;
     const char *begin_file = begin->file;
-    s_append_to_section(st, scn, s_reduce_statement(begin));
+    s_append_to_section(st, scn, s_reduce_statement(u, begin));
 
     ocode_t *body = nullptr, *body_last = nullptr;
     stmt = stmt->next;
@@ -130,7 +132,7 @@ stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
             s_section_statement(st, stmt->tree);
             continue;
         }
-        ocode_t *code = s_reduce_statement(stmt->tree);
+        ocode_t *code = s_reduce_statement(u, stmt->tree);
         // A reduced statement's tree is needed no more: freeing it here
         // keeps one function's trees alive, not the whole unit's.
         pcodellFreeTree(stmt->tree);
@@ -146,75 +148,84 @@ stmt_t *s_function(driver_state_t &st, stmt_t *stmt)
     KV_ASSERT(((pcodell_t*)stmt->tree)->opcode == I_EFUNCT);
 
 #ifdef KVCC_TRADITIONAL
-    s_append_to_section(st, scn, ozxProcessFunction(body, end->func().stack_size, end->func().param_size,
+    s_append_to_section(st, scn, ozxProcessFunction(u, body, end->func().stack_size, end->func().param_size,
                                                 func, end->func().return_size, begin_line, begin_file,
                                                 end->line, end->file));
 #else
-    s_append_to_section(st, scn, ozxProcessFunction(body, end->func().stack_size, end->func().param_size,
+    s_append_to_section(st, scn, ozxProcessFunction(u, body, end->func().stack_size, end->func().param_size,
                                                 func, begin_line, begin_file, end->line, end->file));
 #endif
-    s_append_to_section(st, scn, s_reduce_statement(end));
+    s_append_to_section(st, scn, s_reduce_statement(u, end));
     for (stmt_t *bracket : {first, stmt}) {
         pcodellFreeTree(bracket->tree);
         bracket->tree = nullptr;
     }
 
     if (irq != nullptr)
-        tmp_exit_int(irq->tmp_section_name);
+        tmp_exit_int(u, irq->tmp_section_name);
     else if (pragma_block)
-        tmp_exit_pragmatmp(pragma_name.c_str());
+        tmp_exit_pragmatmp(u, pragma_name.c_str());
     return stmt;
 }
 
 } // namespace
 
-void gen_init()
+void gen_init(unit_t &u)
 {
+    (void)u;
     genInitSymbols();
 }
 
-void genInit()
+void genInit(unit_t &u)
 {
-    KV_ASSERT(getInstSet(kvcc_unit().device) == KD_FAMILY_RUSK);
-    gen_init();
+    KV_ASSERT(getInstSet(u.device) == KD_FAMILY_RUSK);
+    gen_init(u);
 }
 
-void generate_code(stmt_t *list)
+void generate_code(unit_t &u, stmt_t *list)
 {
     driver_state_t st{sym_get_default_code_section(), kDefaultTmpdata, {}};
-    tmp_enter_main();
+    tmp_enter_main(u);
     for (stmt_t *stmt = list; stmt != nullptr; stmt = stmt->next) {
         pcodell_t *tree = stmt->tree;
         if (tree == nullptr)
             continue;
         if (tree->opcode == I_BFUNCT) {
-            stmt = s_function(st, stmt);
+            stmt = s_function(u, st, stmt);
             continue;
         }
         if (tree->opcode == I_SECTION) {
             s_section_statement(st, tree);
         } else {
-            ocode_t *code = s_reduce_statement(tree);
+            ocode_t *code = s_reduce_statement(u, tree);
             if (code != nullptr)
-                _assert("s_attrib_stack[0].ilist == NULL", __FILE__, __LINE__);
+                _assert("reduce.stack[0].ilist == NULL", __FILE__, __LINE__);
         }
         // A statement outside the functions is done with as well.
         pcodellFreeTree(tree);
         stmt->tree = nullptr;
     }
-    tmp_exit_main();
+    tmp_exit_main(u);
     // What the reductions kept from statement to statement is let go: the
     // passes after generation have no use for it.
-    reduce_free_stack();
-    tmp_free_work();
-    brg_free_spare_states();
+    reduce_free_stack(u);
+    tmp_free_work(u);
+    brg_free_spare_states(u);
 }
 
-void genTranslate(stmt_t *list)
+void genTranslate(unit_t &u, stmt_t *list)
 {
-    generate_code(list);
+    generate_code(u, list);
 }
 
-void genFree()
+void genFree(unit_t &u)
 {
+    (void)u;
+}
+
+// ------------------------------------------------------------ Transitional
+
+void genInit()
+{
+    genInit(kvcc_unit());
 }

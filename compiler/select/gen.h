@@ -4,15 +4,22 @@
 #define COMPILER_GEN_H
 
 struct stmt_t;
+struct unit_t;
 
 // Declares the register and math-library symbols; only the Rusk family is
 // supported (any other is an internal error).
-void genInit();
-void gen_init();
+void genInit(unit_t &u);
+void gen_init(unit_t &u);
 // Generates the code of every statement, function by function, into the
-// output-code lists of the code sections.
-void genTranslate(stmt_t *list);
-void generate_code(stmt_t *list);
-void genFree();
+// output-code lists of the code sections; what the reductions kept from
+// statement to statement is let go at the end.
+void genTranslate(unit_t &u, stmt_t *list);
+void generate_code(unit_t &u, stmt_t *list);
+void genFree(unit_t &u);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit
+void genInit();
 
 #endif

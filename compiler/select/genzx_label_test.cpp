@@ -395,12 +395,12 @@ TEST_F(LabelTest, FailedGuardDerivationIsNotReduced)
         pcodell_t *id = pcodell_create(I_IDSTK, nullptr, nullptr, 3, "t.c");
         id->data.expr.var.sym = &sym;
         trees.push_back(id);
-        brg::_label(id);
+        brg::_label(kvcc_unit(), id);
         ASSERT_LT(cost(id, brg_nt_stmt), kNone) << offset;
         testing::internal::CaptureStdout();
         bool aborted = false;
         try {
-            sReduce(id, BRG_GOAL_STMT);
+            sReduce(kvcc_unit(), id, BRG_GOAL_STMT);
         } catch (const compile_abort &) {
             aborted = true;
         }
@@ -414,7 +414,7 @@ TEST_F(LabelTest, FailedGuardDerivationIsNotReduced)
             EXPECT_FALSE(aborted) << out;
             EXPECT_EQ(out.find("unable to reduce tree:"), std::string::npos) << out;
         }
-        reduce_free_stack();
+        reduce_free_stack(kvcc_unit());
     }
 }
 

@@ -7,6 +7,7 @@
 #define COMPILER_GENZX_LABEL_TESTUTIL_H
 
 #include <gtest/gtest.h>
+#include "unit.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -192,7 +193,7 @@ struct ClosureFixture : ::testing::Test {
     void SetUp() override
     {
         p = pcodell_create(I_RET, nullptr, nullptr, 1, "t.c");
-        brg::_label(p);
+        brg::_label(kvcc_unit(), p);
     }
     void TearDown() override { pcodellFreeTree(p); }
     void offer(int nt, int c, void (*closure)(pcodell_t *, int32_t))

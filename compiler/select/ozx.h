@@ -19,6 +19,7 @@
 struct symbol_t;
 struct interrupt_record_t;
 struct ozx_list_t;
+struct unit_t;
 
 // One entry of an auto variable's initializer bytes.
 enum { OZX_INIT_VALUE = 0, OZX_INIT_ADDRESS = 1 };
@@ -111,10 +112,10 @@ uint32_t get_float_representation(float value);
 
 // ------------------------------------------------------------ functions
 #ifndef KVCC_TRADITIONAL
-ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
+ocode_t *ozxProcessFunction(unit_t &u, ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
                             long begin_line, const char *begin_file, long end_line,
                             const char *end_file);
-ocode_t *s_process_non_interrupt(int32_t locals, int32_t params, int32_t ret_size, int large_stack,
+ocode_t *s_process_non_interrupt(unit_t &u, int32_t locals, int32_t params, int32_t ret_size, int large_stack,
                                  ocode_t *body, long begin_line, const char *begin_file,
                                  long end_line, const char *end_file);
 ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size, int large_stack);
@@ -127,10 +128,10 @@ ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int
 // FSR2L with the large stack) below FSR2 and the parameters below that.
 // A function's complete code: the body wrapped in its entry and exit code
 // (an interrupt's also in its context save and restore).
-ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
+ocode_t *ozxProcessFunction(unit_t &u, ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
                             int32_t ret_size, long begin_line, const char *begin_file, long end_line,
                             const char *end_file);
-ocode_t *s_process_non_interrupt(int32_t locals, int32_t has_params, int32_t ret_size, int large_stack,
+ocode_t *s_process_non_interrupt(unit_t &u, int32_t locals, int32_t has_params, int32_t ret_size, int large_stack,
                                  ocode_t *body, long begin_line, const char *begin_file,
                                  long end_line, const char *end_file);
 // Saves FSR2 and sets it to the frame, then reserves the locals; nothing
@@ -146,7 +147,7 @@ ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params,
 // the context save and restore of what the body may change; what is saved
 // and in which order is the build's row (build_facts.h). `params` and
 // `ret_size` are what the build's frame code takes.
-ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int32_t params, int32_t ret_size,
+ocode_t *s_process_interrupt(unit_t &u, interrupt_record_t *rec, int32_t locals, int32_t params, int32_t ret_size,
                              int large_stack, ocode_t *body, long begin_line, const char *begin_file,
                              long end_line, const char *end_file);
 

@@ -562,7 +562,7 @@ ocode_t *ozxSHL16A(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, s
         ozx_banksel(out, sym, offset, banked);
     if (!count_nonzero)
         ozx_wf(out, INST_MOVF, {WREGsym, 0}, OZX_W);
-    ozx_list_t body(out.line, out.file);
+    ozx_list_t body(out.u, out.line, out.file);
     s_shift16_body(body, true, false, loc);
     s_loop(out, !count_nonzero, body.head, {WREGsym, 0});
     return out.since(mark);
@@ -612,7 +612,7 @@ ocode_t *ozxSHR16A(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset
     out.inst(izx_ANDLW(15));
     if (ozx_kind(sym) == OZX_VAR)
         ozx_banksel(out, sym, offset, banked);
-    ozx_list_t body_list(out.line, out.file);
+    ozx_list_t body_list(out.u, out.line, out.file);
     ocode_t *body = s_shift16_body(body_list, false, is_signed, loc);
     if (is_signed) {
         // The sign test needs W: the counter moves to the scratch byte.

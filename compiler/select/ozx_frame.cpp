@@ -304,10 +304,10 @@ symbol_t *s_section_symbol(const char *kName)
 }
 
 // Reports 2075 when a resource named in nosave= is definitely changed.
-void s_check_nosave(int change, int nosave, const char *what)
+void s_check_nosave(diag_t &d, int change, int nosave, const char *what)
 {
     if (change == 1 && nosave)
-        post_error(2075, what);
+        post_error(d, 2075, what);
 }
 
 // The upper byte of a 24-bit register pair (TBLPTRU, PCLATU): in the small
@@ -432,11 +432,11 @@ ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int
 
 // `params`: the parameter bytes in the extended build, the has-parameters
 // flag in the non-extended one.
-ocode_t *s_process_non_interrupt(int32_t locals, int32_t params, int32_t ret_size, int large_stack,
+ocode_t *s_process_non_interrupt(unit_t &u, int32_t locals, int32_t params, int32_t ret_size, int large_stack,
                                  ocode_t *body, long begin_line, const char *begin_file,
                                  long end_line, const char *end_file)
 {
-    ozx_list_t out(begin_line, begin_file);
+    ozx_list_t out(u, begin_line, begin_file);
     s_allocate_frame(out, locals, params, ret_size, large_stack);
     out.node(body);
     out.line = end_line;
@@ -446,18 +446,18 @@ ocode_t *s_process_non_interrupt(int32_t locals, int32_t params, int32_t ret_siz
     return out.head;
 }
 
-ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int32_t params, int32_t ret_size,
+ocode_t *s_process_interrupt(unit_t &u, interrupt_record_t *rec, int32_t locals, int32_t params, int32_t ret_size,
                              int large_stack, ocode_t *body, long begin_line, const char *begin_file,
                              long end_line, const char *end_file)
 {
     KV_ASSERT(rec != nullptr && rec->function != nullptr);
     const interrupt_facts_t &build = kBuild.interrupt;
-    const diag_position_t saved = diag_position();
-    diag_set_position(rec->function->line, rec->function->file ? rec->function->file : "");
+    const diag_position_t saved = diag_position(u.diag);
+    diag_set_position(u.diag, rec->function->line, rec->function->file ? rec->function->file : "");
 
     const int32_t *nosave = rec->nosave;
     const int32_t *save = rec->save;
-    const bool large_model = kvcc_unit().opt.memory_model != 0;
+    const bool large_model = u.opt.memory_model != 0;
     const bool low = !rec->high_priority;
 
     const bool calls = s_does_make_function_call(body) != 0;
@@ -493,15 +493,15 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int32_t pa
     // A resource named in nosave= that the body changes: 2075, in this
     // order, the math data second or last; then 3003 for each part of the
     // minimal context named there.
-    s_check_nosave(fsr0, nosave[NOSAVE_FSR0], "FSR0");
+    s_check_nosave(u.diag, fsr0, nosave[NOSAVE_FSR0], "FSR0");
     if (!build.math_checked_last)
-        s_check_nosave(math, nosave[NOSAVE_MATH_DATA], build.math_name);
-    s_check_nosave(tblptr, nosave[NOSAVE_TBLPTR], "TBLPTR");
-    s_check_nosave(tblptru, nosave[NOSAVE_TBLPTRU], "TBLPTRU");
-    s_check_nosave(tablat, nosave[NOSAVE_TABLAT], "TABLAT");
-    s_check_nosave(prod, nosave[NOSAVE_PROD], "PROD");
-    s_check_nosave(pclath, nosave[NOSAVE_PCLATH], "PCLATH");
-    s_check_nosave(pclatu, nosave[NOSAVE_PCLATU], "PCLATU");
+        s_check_nosave(u.diag, math, nosave[NOSAVE_MATH_DATA], build.math_name);
+    s_check_nosave(u.diag, tblptr, nosave[NOSAVE_TBLPTR], "TBLPTR");
+    s_check_nosave(u.diag, tblptru, nosave[NOSAVE_TBLPTRU], "TBLPTRU");
+    s_check_nosave(u.diag, tablat, nosave[NOSAVE_TABLAT], "TABLAT");
+    s_check_nosave(u.diag, prod, nosave[NOSAVE_PROD], "PROD");
+    s_check_nosave(u.diag, pclath, nosave[NOSAVE_PCLATH], "PCLATH");
+    s_check_nosave(u.diag, pclatu, nosave[NOSAVE_PCLATU], "PCLATU");
     struct minimal_t {
         int nosave;
         symbol_t *sym;
@@ -513,9 +513,9 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int32_t pa
     if (low)
         for (const minimal_t &m : minimal)
             if (nosave[m.nosave])
-                post_error(3003, m.name);
+                post_error(u.diag, 3003, m.name);
     if (build.math_checked_last)
-        s_check_nosave(math, nosave[NOSAVE_MATH_DATA], build.math_name);
+        s_check_nosave(u.diag, math, nosave[NOSAVE_MATH_DATA], build.math_name);
 
     // Saved sections: the math data where it is one, .tmpdata, then the
     // pragma's items.
@@ -552,7 +552,7 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int32_t pa
 
     // Context save: every push through PREINC1, so the free byte at FSR1
     // is never written.
-    ozx_list_t out(begin_line, begin_file);
+    ozx_list_t out(u, begin_line, begin_file);
     if (low)
         for (const minimal_t &m : minimal)
             if (!nosave[m.nosave]) {
@@ -592,22 +592,22 @@ ocode_t *s_process_interrupt(interrupt_record_t *rec, int32_t locals, int32_t pa
             }
     out.inst(izx_RETFIE(rec->high_priority ? 1 : 0));
 
-    diag_restore_position(saved);
+    diag_restore_position(u.diag, saved);
     return out.head;
 }
 
 #ifndef KVCC_TRADITIONAL
-ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
+ocode_t *ozxProcessFunction(unit_t &u, ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
                             long begin_line, const char *begin_file, long end_line,
                             const char *end_file)
 {
     KV_ASSERT(func != nullptr);
     if (func->data.var.interrupt != nullptr)
-        return s_process_interrupt(func->data.var.interrupt, locals, 0, 0, kvcc_unit().opt.stack_multi_bank_flag,
-                                   body, begin_line, begin_file, end_line, end_file);
+        return s_process_interrupt(u, func->data.var.interrupt, locals, 0, 0, u.opt.stack_multi_bank_flag, body,
+                                   begin_line, begin_file, end_line, end_file);
     const type_t *ft = func->data.var.type;
     int32_t ret_size = ft != nullptr && ft->next != nullptr ? ll_sizeof_type(ft->next) : 0;
-    return s_process_non_interrupt(locals, params, ret_size, kvcc_unit().opt.stack_multi_bank_flag, body, begin_line,
+    return s_process_non_interrupt(u, locals, params, ret_size, u.opt.stack_multi_bank_flag, body, begin_line,
                                    begin_file, end_line, end_file);
 }
 #endif
@@ -738,16 +738,16 @@ void s_raise_fsr1(ozx_list_t &out, int32_t n, int32_t max_steps, bool carry)
 // that needs W.
 int32_t s_keep_w(ozx_list_t &out)
 {
-    symbol_t *block = tmp_get_sym();
+    symbol_t *block = tmp_get_sym(out.u);
     KV_ASSERT(block != nullptr);
-    int32_t t = tmp_alloc(1);
+    int32_t t = tmp_alloc(out.u, 1);
     out.inst(izx_MOVWF(block, t));
     return t;
 }
 
 void s_restore_w(ozx_list_t &out, int32_t t)
 {
-    out.inst(izx_opWF(INST_MOVF, tmp_get_sym(), t, DEST_W));
+    out.inst(izx_opWF(INST_MOVF, tmp_get_sym(out.u), t, DEST_W));
 }
 
 } // namespace
@@ -793,18 +793,17 @@ ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params,
     return out.since(mark);
 }
 
-ocode_t *ozxProcessFunction(ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
+ocode_t *ozxProcessFunction(unit_t &u, ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
                             int32_t ret_size, long begin_line, const char *begin_file, long end_line,
                             const char *end_file)
 {
     KV_ASSERT(func != nullptr);
     const int has_params = params > 0;
     if (func->data.var.interrupt != nullptr)
-        return s_process_interrupt(func->data.var.interrupt, locals, has_params, ret_size,
-                                   kvcc_unit().opt.stack_multi_bank_flag, body, begin_line, begin_file, end_line,
-                                   end_file);
-    return s_process_non_interrupt(locals, has_params, ret_size, kvcc_unit().opt.stack_multi_bank_flag, body,
-                                   begin_line, begin_file, end_line, end_file);
+        return s_process_interrupt(u, func->data.var.interrupt, locals, has_params, ret_size,
+                                   u.opt.stack_multi_bank_flag, body, begin_line, begin_file, end_line, end_file);
+    return s_process_non_interrupt(u, locals, has_params, ret_size, u.opt.stack_multi_bank_flag, body, begin_line,
+                                   begin_file, end_line, end_file);
 }
 
 // ------------------------------------------------------------ calls
@@ -834,7 +833,7 @@ ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int b
 ocode_t *ozxStackAlloc(ozx_list_t &out, int32_t n)
 {
     ocode_t *mark = out.tail;
-    if (kvcc_unit().opt.stack_multi_bank_flag)
+    if (out.u.opt.stack_multi_bank_flag)
         s_raise_fsr1(out, n, 4, true);
     else
         s_raise_fsr1(out, n, 2, false);
@@ -850,7 +849,7 @@ ocode_t *call_pop_argframe(ozx_list_t &out, int32_t n)
     }
     // A one-byte result is in W.
     int32_t t = s_keep_w(out);
-    s_move_fsr1(out, FSR1Lsym, n, false, kvcc_unit().opt.stack_multi_bank_flag != 0);
+    s_move_fsr1(out, FSR1Lsym, n, false, out.u.opt.stack_multi_bank_flag != 0);
     s_restore_w(out, t);
     return out.since(mark);
 }

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         OzxTest::SetUp();
-        tmp_enter_main();
+        tmp_enter_main(kvcc_unit());
         label = objtest::make_symbol("L1", NO_RANGE, SYM_LABEL);
         isr = objtest::make_symbol("isr", FAR_RANGE);
         isr->line = 7;
@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        tmp_exit_main();
+        tmp_exit_main(kvcc_unit());
         for (symbol_t *s : {label, isr, callee})
             objtest::free_symbol(s);
         OzxTest::TearDown();
@@ -52,12 +52,12 @@ protected:
     // The printed name of the temporary block's byte at `offset`.
     static std::string tmp_byte(int32_t offset)
     {
-        std::string name = tmp_get_sym()->name;
+        std::string name = tmp_get_sym(kvcc_unit())->name;
         return offset == 0 ? name : name + " + " + std::to_string(offset);
     }
     Lines interrupt(ocode_t *b, int32_t locals = 0, int large_stack = 0)
     {
-        ocode_t *code = s_process_interrupt(&rec, locals, 0, 0, large_stack, b, 10, "f.c", 20, "e.c");
+        ocode_t *code = s_process_interrupt(kvcc_unit(), &rec, locals, 0, 0, large_stack, b, 10, "f.c", 20, "e.c");
         Lines lines = ozx_section_lines(code);
         objFree(code);
         return lines;
@@ -161,11 +161,11 @@ TEST_F(TradFrameTest, OneByteReturnValueSurvivesTheRelease)
 
 TEST_F(TradFrameTest, OrdinaryFunctionWrapper)
 {
-    ocode_t *code = s_process_non_interrupt(0, 0, 2, 0, body(), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_non_interrupt(kvcc_unit(), 0, 0, 2, 0, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), (Lines{"<label>", "return 0"}));
     objFree(code);
 
-    code = s_process_non_interrupt(2, 1, 0, 0, body(), 10, "f.c", 20, "e.c");
+    code = s_process_non_interrupt(kvcc_unit(), 2, 1, 0, 0, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), cat({kSaveFP, {"movlw 2", "addwf FSR1L, 1, 0", "<label>"}, release(2),
                                     kRestoreFP, {"return 0"}}));
     EXPECT_EQ(code->line, 10);
@@ -369,7 +369,7 @@ TEST_F(TradFrameTest, SectionCopyByPriorityBsrAndFsr0Load)
 TEST_F(TradFrameTest, InterruptWithLocalsAndOneByteResult)
 {
     rec.high_priority = 1;
-    ocode_t *code = s_process_interrupt(&rec, 2, 0, 1, 0, body(), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_interrupt(kvcc_unit(), &rec, 2, 0, 1, 0, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code),
               cat({kStackBank, {"movf POSTINC1, 1, 0"}, kSaveFP, {"movlw 2", "addwf FSR1L, 1, 0", "<label>"},
                    {"movwf " + tmp_byte(0) + ", 0"}, release(2), {"movf " + tmp_byte(0) + ", 0, 0"}, kRestoreFP,
@@ -487,7 +487,7 @@ TEST_F(TradFrameTest, StackAllocationAndArgumentRelease)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         kvcc_unit().opt.stack_multi_bank_flag = c.large;
-        tmp_clear(); // a statement of its own: its byte is the block's first
+        tmp_clear(kvcc_unit()); // a statement of its own: its byte is the block's first
         ocode_t *code = c.alloc ? ozxStackAlloc(ozx_out(), c.n) : call_pop_argframe(ozx_out(), c.n);
         EXPECT_EQ(ozx_lines(code), c.lines);
         objFree(code);

@@ -1,6 +1,7 @@
 // Output-code lists: appending nodes and lists, short ones walked, long
 // ones found at their noted ends, and the count of nodes appended.
 #include "ozx_list.h"
+#include "unit.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(OzxList, AppendedListsEndWhereTheyEnd)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ozx_list_t out(1, F);
+        ozx_list_t out(kvcc_unit(), 1, F);
         std::vector<ocode_t *> first = nodes(1), list = nodes(c.length);
         out.node(nullptr);
         EXPECT_EQ(out.head, nullptr);

@@ -87,7 +87,7 @@ ocode_t *ozx_const_assign(ozx_list_t &dest, bool sub, int cop, int n, bool up, c
                           const ozx_loc_t &copy_in)
 {
     // Built apart, so that the trailing pointer steps can be dropped.
-    ozx_list_t out(dest.line, dest.file);
+    ozx_list_t out(dest.u, dest.line, dest.file);
     ozx_kind_t kind = ozx_kind(loc.sym);
     bool has_copy = copy_in.sym != nullptr && !ozx_same(copy_in.sym, copy_in.offset, loc.sym, loc.offset);
     const ozx_loc_t &copy = copy_in;
@@ -394,12 +394,12 @@ void s_shift_long_loop(ozx_list_t &out, bool left, bool arithmetic, int n, const
 {
     ozx_kind_t kind = ozx_kind(loc.sym);
     bool counter_in_scratch = kind == OZX_FSR0 || (!left && arithmetic);
-    ozx_list_t setup(out.line, out.file);
+    ozx_list_t setup(out.u, out.line, out.file);
     if (banksel && (kind == OZX_VAR))
         ozx_banksel(setup, loc.sym, loc.offset, loc.banked);
     if (counter_in_scratch)
         setup.inst(izx_MOVWF(INDF1sym, 0));
-    ozx_list_t body_list(out.line, out.file);
+    ozx_list_t body_list(out.u, out.line, out.file);
     ocode_t *body = s_shift_long_body(body_list, left, arithmetic, n, loc);
     int body_nodes = ozx_count_nodes(body);
     if (zero_test)

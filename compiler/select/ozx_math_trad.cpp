@@ -318,7 +318,7 @@ ocode_t *ozxMOD16A_Iconst(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t
         out.inst(izx_TBLWTPOSTDEC());
         break;
     default: {
-        ozx_list_t ands(out.line, out.file);
+        ozx_list_t ands(out.u, out.line, out.file);
         int words = s_and(ands, sym, offset + 1, banked, mh) + s_and(ands, sym, offset, banked, ml);
         if (words > 0)
             out.inst(izx_BANKSEL(sym, offset));
@@ -538,7 +538,7 @@ ocode_t *ozxMODLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *cop
             ozx_movff(out, from, from == sym ? offset + i : 0, copy, copy_offset + i);
         }
     };
-    ozx_list_t body(out.line, out.file);
+    ozx_list_t body(out.u, out.line, out.file);
     switch (ozx_kind(sym)) {
     case OZX_FSR0: {
         for (int i = 0; i < n; i++) {

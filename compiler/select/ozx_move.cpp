@@ -340,7 +340,7 @@ ocode_t *ozxLoadFSR(ozx_list_t &out, int fsr, symbol_t *sym, int32_t offset)
 {
     symbol_t *low = s_fsr_low(fsr);
     ocode_t *mark = out.tail;
-    if (kvcc_unit().opt.lfsr_valid) {
+    if (out.u.opt.lfsr_valid) {
         out.inst(izx_LFSR(sym, offset, fsr));
         out.inst(izx_LFSR2(sym, offset));
     } else {
@@ -357,7 +357,7 @@ ocode_t *ozxLoadScnEndFSR(ozx_list_t &out, symbol_t *section, int32_t offset, in
     KV_ASSERT(section != nullptr && section->name != nullptr && section->name[0] == '.');
     symbol_t *low = s_fsr_low(fsr);
     ocode_t *mark = out.tail;
-    if (kvcc_unit().opt.lfsr_valid) {
+    if (out.u.opt.lfsr_valid) {
         out.inst(izx_LFSRSCNEND(section, offset, fsr));
         out.inst(izx_LFSRSCNEND2(section, offset));
     } else {
@@ -382,7 +382,7 @@ ocode_t *ozxLoadStackSymAddress(ozx_list_t &out, int32_t slot, symbol_t *dst, in
     out.inst(izx_opWF(INST_MOVF, FSR2Lsym, 0, DEST_W));
     out.inst(izx_ADDLW(slot & 0xFF));
     out.inst(izx_MOVWF(dst, dst_offset));
-    if (kvcc_unit().opt.stack_multi_bank_flag) {
+    if (out.u.opt.stack_multi_bank_flag) {
         out.inst(izx_MOVLW((slot >> 8) & 0xFF));
         out.inst(izx_opWF(INST_ADDWFC, FSR2Hsym, 0, DEST_W));
         out.inst(izx_MOVWF(dst, dst_offset + 1));

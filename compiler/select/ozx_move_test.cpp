@@ -121,7 +121,7 @@ TEST_F(OzxMoveTest, RoutinesEmitTheirSequences)
 // the first node they appended; one that emits nothing returns null.
 TEST_F(OzxMoveTest, RoutinesAppendToTheCallersList)
 {
-    ozx_list_t out(9, "b.c");
+    ozx_list_t out(kvcc_unit(), 9, "b.c");
     ocode_t *first = ozxBanksel(out, f, 0);
     ocode_t *second = ozxLoadW(out, f, 0, 1);
     EXPECT_EQ(ozxLoadW(out, WREGsym, 0, 0), nullptr);

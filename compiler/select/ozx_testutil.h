@@ -80,7 +80,7 @@ inline std::vector<std::string> ozx_section_lines(const ocode_t *list)
 inline ozx_list_t &ozx_out(long line = 1, const char *file = "a.c")
 {
     static std::deque<ozx_list_t> lists;
-    lists.emplace_back(line, file);
+    lists.emplace_back(kvcc_unit(), line, file);
     return lists.back();
 }
 

@@ -1,5 +1,6 @@
 // The reducer and the attribute stack.
 #include "reduce.h"
+#include "select_state.h"
 #include "unit.h"
 
 #include <cstdio>
@@ -15,39 +16,47 @@
 #include "pcodell.h"
 #include "tmp.h"
 
-attrib_t *s_attrib_stack = nullptr;
-attrib_t *s_attrib_stack_tos = nullptr;
-size_t s_attrib_stack_capacity = 0;
+// One reduction under way: the node, the goal, its rule, kids and kid
+// nonterminals, where its own frame ends, and how many kids it has begun.
+struct brg_reduction_t {
+    pcodell_t *p;
+    int goal;
+    int rule;
+    const int16_t *nts;
+    pcodell_t *kids[3];
+    size_t own_end;
+    int begun;
+};
 
-// Nesting of reductions below the statement's root, for the trace.
-static int level = 0;
+reduce_state_t::reduce_state_t() = default;
+
+reduce_state_t::~reduce_state_t()
+{
+    std::free(stack);
+}
 
 // Frames that phase-0 and phase-1 actions may write above the top.
 static const size_t kKidFrames = 3;
 
-// The stack the guard walk works from, kept from tree to tree (its room
-// is taken at the first tree and let go after generation).
-static std::vector<std::pair<pcodell_t *, int>> s_guard_walk;
-
 // Makes room for `frames` frames in use plus the kid frames above them.
 // Growing moves the stack; frames keep their contents and the top pointer
 // keeps its place.
-static void s_reserve(size_t frames)
+static void s_reserve(unit_t &u, reduce_state_t &R, size_t frames)
 {
     size_t need = frames + kKidFrames;
-    if (s_attrib_stack != nullptr && need <= s_attrib_stack_capacity)
+    if (R.stack != nullptr && need <= R.capacity)
         return;
-    size_t cap = s_attrib_stack_capacity ? s_attrib_stack_capacity : sATTRIBSTACKSIZE;
+    size_t cap = R.capacity ? R.capacity : sATTRIBSTACKSIZE;
     while (cap < need)
         cap *= 2;
-    size_t top = s_attrib_stack ? (size_t)(s_attrib_stack_tos - s_attrib_stack) : 0;
-    attrib_t *grown = static_cast<attrib_t *>(std::realloc(s_attrib_stack, cap * sizeof(attrib_t)));
+    size_t top = R.stack ? (size_t)(R.tos - R.stack) : 0;
+    attrib_t *grown = static_cast<attrib_t *>(std::realloc(R.stack, cap * sizeof(attrib_t)));
     if (grown == nullptr)
-        brg_out_of_memory();
-    std::memset(grown + s_attrib_stack_capacity, 0, (cap - s_attrib_stack_capacity) * sizeof(attrib_t));
-    s_attrib_stack = grown;
-    s_attrib_stack_capacity = cap;
-    s_attrib_stack_tos = grown + top;
+        brg_out_of_memory(u);
+    std::memset(grown + R.capacity, 0, (cap - R.capacity) * sizeof(attrib_t));
+    R.stack = grown;
+    R.capacity = cap;
+    R.tos = grown + top;
 }
 
 // Runs the rule's action of one phase, from the table, on the rule's
@@ -56,11 +65,12 @@ static void s_reserve(size_t frames)
 // frame's list, whatever the action left there; one that appended none
 // keeps the list it set (a kid's code passed on) or the rule's own from an
 // earlier phase.
-static void s_run_action(brg_action_fn const *table, int rule, pcodell_t *p, bool code)
+static void s_run_action(unit_t &u, brg_action_fn const *table, int rule, pcodell_t *p, bool code)
 {
     if (table[rule] == nullptr)
         return;
-    brg_ctx_t c{p, s_attrib_stack_tos[-1], s_attrib_stack_tos, ozx_list_t(p->line, p->file), rule};
+    attrib_t *const tos = reduce_state(u).tos;
+    brg_ctx_t c{u, p, tos[-1], tos, ozx_list_t(u, p->line, p->file), rule};
     table[rule](c);
     if (code && c.out.head != nullptr) {
         c.self.ilist = c.out.head;
@@ -70,25 +80,25 @@ static void s_run_action(brg_action_fn const *table, int rule, pcodell_t *p, boo
     }
 }
 
-void _action_0(int rule, pcodell_t *p)
+void _action_0(unit_t &u, int rule, pcodell_t *p)
 {
-    s_run_action(brg::_action_0_tbl, rule, p, false);
+    s_run_action(u, brg::_action_0_tbl, rule, p, false);
 }
 
-void _action_1(int rule, pcodell_t *p)
+void _action_1(unit_t &u, int rule, pcodell_t *p)
 {
-    s_run_action(brg::_action_1_tbl, rule, p, false);
+    s_run_action(u, brg::_action_1_tbl, rule, p, false);
 }
 
-void _action_2(int rule, pcodell_t *p)
+void _action_2(unit_t &u, int rule, pcodell_t *p)
 {
-    s_run_action(brg::_action_2_tbl, rule, p, true);
+    s_run_action(u, brg::_action_2_tbl, rule, p, true);
 }
 
-void sAllocTempStorage(attrib_t *frame, int32_t size)
+void sAllocTempStorage(unit_t &u, attrib_t *frame, int32_t size)
 {
-    frame->sym = tmp_get_sym();
-    frame->offset = tmp_alloc(size);
+    frame->sym = tmp_get_sym(u);
+    frame->offset = tmp_alloc(u, size);
 }
 
 static bool s_starts_with_inline_asm(const ocode_t *list)
@@ -101,9 +111,9 @@ static bool s_starts_with_inline_asm(const ocode_t *list)
 // failed at its node. The failure price only keeps such a derivation out of
 // the way of every real one; it never stands for code. The derivation is
 // walked kids first in order, from a stack of its own.
-static bool s_needs_failed_guard(pcodell_t *p, int goal)
+static bool s_needs_failed_guard(reduce_state_t &R, pcodell_t *p, int goal)
 {
-    std::vector<std::pair<pcodell_t *, int>> &pending = s_guard_walk;
+    std::vector<std::pair<pcodell_t *, int>> &pending = R.guard_walk;
     pending.clear();
     pending.emplace_back(p, goal);
     while (!pending.empty()) {
@@ -128,82 +138,66 @@ static bool s_needs_failed_guard(pcodell_t *p, int goal)
 
 namespace {
 
-// One reduction under way: the node, the goal, its rule, kids and kid
-// nonterminals, where its own frame ends, and how many kids it has begun.
-struct reduction_t {
-    pcodell_t *p;
-    int goal;
-    int rule;
-    const int16_t *nts;
-    pcodell_t *kids[3];
-    size_t own_end;
-    int begun;
-};
-
-// The reductions under way, kept from tree to tree like the guard walk's.
-std::vector<reduction_t> s_work;
-
 // Steps 1-6 of a reduction: the rule, the trace, the own frame and the
 // phase-0 action; false (after the diagnostic) when the node cannot be
 // reduced to the goal.
-bool s_begin(pcodell_t *p, int goal, reduction_t &r)
+bool s_begin(unit_t &u, reduce_state_t &R, pcodell_t *p, int goal, brg_reduction_t &r)
 {
     // The list ends noted for a tree are the tree's own (one that ended in
     // a diagnostic may have left some).
-    if (level == 0)
+    if (R.level == 0)
         ocode_forget_ends();
     int rule = brg::_rule(p ? p->state : nullptr, goal);
     // A tree is checked whole before its root's first action runs.
-    if (rule == 0 || (level == 0 && s_needs_failed_guard(p, goal))) {
+    if (rule == 0 || (R.level == 0 && s_needs_failed_guard(R, p, goal))) {
         // The top of the tree: enough to find the statement, bounded
         // however large the tree.
         pcodell_dbg_dump_tree(p, 8);
-        post_error(100, "unable to reduce tree:");
+        post_error(u.diag, 100, "unable to reduce tree:");
         return false;
     }
-    if (kvcc_unit().opt.debug_code_gen_flag) {
+    if (u.opt.debug_code_gen_flag) {
         std::printf("%4ld: <%5d>", (long)p->line, rule);
-        std::printf("%*s", level * 4, "");
+        std::printf("%*s", R.level * 4, "");
         std::printf("%s\n", brg::_string[rule]);
     }
 
     // Push this rule's frame.
-    s_reserve((s_attrib_stack ? (size_t)(s_attrib_stack_tos - s_attrib_stack) : 0) + 1);
-    s_attrib_stack_tos++;
-    level++;
+    s_reserve(u, R, (R.stack ? (size_t)(R.tos - R.stack) : 0) + 1);
+    R.tos++;
+    R.level++;
     // Frames are reused: a list an earlier reduction left in this one would
     // put the same nodes into the code twice. The parent's earlier phases
     // give a kid frame its location, never a list.
-    s_attrib_stack_tos[-1].ilist = nullptr;
-    KV_ASSERT((size_t)(s_attrib_stack_tos - s_attrib_stack) < s_attrib_stack_capacity);
-    r = reduction_t{p, goal, rule, brg::_nts[rule], {nullptr, nullptr, nullptr},
-                    (size_t)(s_attrib_stack_tos - s_attrib_stack), 0};
+    R.tos[-1].ilist = nullptr;
+    KV_ASSERT((size_t)(R.tos - R.stack) < R.capacity);
+    r = brg_reduction_t{p, goal, rule, brg::_nts[rule], {nullptr, nullptr, nullptr}, (size_t)(R.tos - R.stack), 0};
     brg::_kids(p, rule, r.kids);
-    _action_0(rule, p);
+    _action_0(u, rule, p);
     return true;
 }
 
 // Steps 7.4-12, once every kid is reduced: the kids' frames popped, the
 // phase-2 action, and at a statement's root the saving of live temporaries
 // and the end of its temporaries.
-void s_finish(const reduction_t &r)
+void s_finish(unit_t &u, reduce_state_t &R, const brg_reduction_t &r)
 {
-    s_attrib_stack_tos -= r.begun;
-    KV_ASSERT(s_attrib_stack_tos > s_attrib_stack);
+    R.tos -= r.begun;
+    KV_ASSERT(R.tos > R.stack);
 
-    _action_2(r.rule, r.p);
+    _action_2(u, r.rule, r.p);
 
-    attrib_t *own = s_attrib_stack_tos - 1;
-    const bool root = own == s_attrib_stack;
+    attrib_t *own = R.tos - 1;
+    const bool root = own == R.stack;
     if (root)
         ocode_forget_ends();
     if (r.goal == BRG_GOAL_STMT && root && !s_starts_with_inline_asm(own->ilist))
-        own->ilist = tmp_save_and_restore(own->ilist);
-    level--;
+        own->ilist = tmp_save_and_restore(u, own->ilist);
+    R.level--;
     if (root) {
         if (r.goal == BRG_GOAL_STMT)
-            tmp_clear();
-        s_attrib_stack_tos--;
+            tmp_clear(u);
+        R.tos--;
     }
 }
 
@@ -211,23 +205,24 @@ void s_finish(const reduction_t &r)
 
 // The reductions under way wait on a stack of their own, so a tree of any
 // depth needs no more host stack.
-void sReduce(pcodell_t *p, int goal)
+void sReduce(unit_t &u, pcodell_t *p, int goal)
 {
-    std::vector<reduction_t> &work = s_work;
-    work.assign(1, reduction_t{});
-    if (!s_begin(p, goal, work.back()))
+    reduce_state_t &R = reduce_state(u);
+    std::vector<brg_reduction_t> &work = R.work;
+    work.assign(1, brg_reduction_t{});
+    if (!s_begin(u, R, p, goal, work.back()))
         return;
     while (!work.empty()) {
-        reduction_t &r = work.back();
+        brg_reduction_t &r = work.back();
         if (r.begun == 1) {
             // Phase 1 sees its own frame just below the top; kid 0's frame stays.
-            const size_t after_kid0 = (size_t)(s_attrib_stack_tos - s_attrib_stack);
-            s_attrib_stack_tos = s_attrib_stack + r.own_end;
-            _action_1(r.rule, r.p);
-            s_attrib_stack_tos = s_attrib_stack + after_kid0;
+            const size_t after_kid0 = (size_t)(R.tos - R.stack);
+            R.tos = R.stack + r.own_end;
+            _action_1(u, r.rule, r.p);
+            R.tos = R.stack + after_kid0;
         }
         if (r.nts[r.begun] == 0) {
-            s_finish(r);
+            s_finish(u, R, r);
             work.pop_back();
             continue;
         }
@@ -235,18 +230,19 @@ void sReduce(pcodell_t *p, int goal)
         pcodell_t *kid = r.kids[r.begun];
         const int nt = r.nts[r.begun];
         r.begun++;
-        reduction_t next;
-        if (s_begin(kid, nt, next))
+        brg_reduction_t next;
+        if (s_begin(u, R, kid, nt, next))
             work.push_back(next);
     }
 }
 
-void reduce_free_stack()
+void reduce_free_stack(unit_t &u)
 {
-    std::free(s_attrib_stack);
-    s_attrib_stack = s_attrib_stack_tos = nullptr;
-    s_attrib_stack_capacity = 0;
-    level = 0;
-    std::vector<std::pair<pcodell_t *, int>>().swap(s_guard_walk);
-    std::vector<reduction_t>().swap(s_work);
+    reduce_state_t &R = reduce_state(u);
+    std::free(R.stack);
+    R.stack = R.tos = nullptr;
+    R.capacity = 0;
+    R.level = 0;
+    std::vector<std::pair<pcodell_t *, int>>().swap(R.guard_walk);
+    std::vector<brg_reduction_t>().swap(R.work);
 }

@@ -1,5 +1,7 @@
 // Blocks of temporaries and the saving of live temporaries around calls.
 #include "tmp.h"
+#include "select_state.h"
+#include "unit.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,32 +18,18 @@
 #include "sym.h"
 #include "type.h"
 
-uint32_t tmp_live_set[129];
-
 namespace {
 
-struct block_t {
-    symbol_t *sym = nullptr;
-    int32_t next_off = 0;
-    int32_t scn_sz = 0;
-};
-
-block_t s_main;
-block_t s_int;
-block_t s_pragma;
-bool s_in_int = false;
-bool s_in_pragmatmp = false;
-
-block_t &s_block()
+tmp_block_t &s_block(tmp_state_t &T)
 {
-    if (s_in_int)
-        return s_int;
-    if (s_in_pragmatmp)
-        return s_pragma;
-    return s_main;
+    if (T.in_int)
+        return T.irq;
+    if (T.in_pragmatmp)
+        return T.pragma;
+    return T.main;
 }
 
-void s_open(block_t &b)
+void s_open(tmp_block_t &b)
 {
     b.next_off = 0;
     b.scn_sz = 0;
@@ -56,7 +44,7 @@ void s_free_symbol(symbol_t *sym)
 }
 
 // Declares a block of non-zero size in its section, else frees its symbol.
-void s_close(block_t &b, const char *section_name, int overlay)
+void s_close(tmp_block_t &b, const char *section_name, int overlay)
 {
     if (b.scn_sz != 0) {
         b.sym->data.var.type->data.array.count = b.scn_sz;
@@ -78,10 +66,10 @@ struct byteset_t {
 };
 
 // Every offset the pass puts into or takes out of a set must fit.
-void s_check_offset(int32_t off)
+void s_check_offset(diag_t &d, int32_t off)
 {
     if (off >= TMP_MAX_OFFSETS) {
-        post_error(1511);
+        post_error(d, 1511);
         throw compile_abort();
     }
 }
@@ -160,6 +148,7 @@ bool s_step(ocode_t *n, const symbol_t *block, step_t &step, ocode_t *&next)
 }
 
 struct pass_t {
+    unit_t &u;
     ocode_t *head;
     symbol_t *block;
 };
@@ -217,7 +206,7 @@ void s_add_writes(const pass_t &pass, ocode_t *from, ocode_t *end, byteset_t &wr
     for (ocode_t *n = from; n != end; n = next)
         if (s_step(n, pass.block, step, next))
             for (int32_t off : step.writes) {
-                s_check_offset(off);
+                s_check_offset(pass.u.diag, off);
                 written.add(off);
             }
 }
@@ -235,7 +224,7 @@ ocode_t *s_scan_region(const pass_t &pass, ocode_t *from, ocode_t *end, byteset_
         KV_ASSERT(n->type != OC_POP_TEMPS);
         if (s_step(n, pass.block, step, next))
             for (int32_t off : step.writes) {
-                s_check_offset(off);
+                s_check_offset(pass.u.diag, off);
                 if (written != nullptr)
                     written->add(off);
             }
@@ -267,31 +256,33 @@ void s_replace_pair(pass_t &pass, ocode_t *push, ocode_t *pop, ocode_t *end, con
     byteset_t live;
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
         for (int32_t off : it->writes) {
-            s_check_offset(off);
+            s_check_offset(pass.u.diag, off);
             live.remove(off);
         }
         for (int32_t off : it->reads) {
-            s_check_offset(off);
+            s_check_offset(pass.u.diag, off);
             live.add(off);
         }
     }
 
+    // The save set: bit (offset % 32) of word (offset / 32).
+    uint32_t live_set[129];
     for (int i = 0; i < 129; i++)
-        tmp_live_set[i] = written.w[i] & live.w[i];
-    ozx_list_t save(push->line, push->file);
-    ozx_list_t restore(pop->line, pop->file);
+        live_set[i] = written.w[i] & live.w[i];
+    ozx_list_t save(pass.u, push->line, push->file);
+    ozx_list_t restore(pass.u, pop->line, pop->file);
     // The live offsets upwards, then downwards: word by word, bit by bit
     // of the words that have any.
     constexpr int32_t kWords = TMP_MAX_OFFSETS / 32;
     for (int32_t i = 0; i < kWords; i++) {
-        for (uint32_t bits = tmp_live_set[i]; bits != 0; bits &= bits - 1) {
+        for (uint32_t bits = live_set[i]; bits != 0; bits &= bits - 1) {
             const int32_t off = i * 32 + __builtin_ctz(bits);
             save.inst(izx_MOVFF(pass.block, off));
             save.inst(izx_MOVFF2(pass.block, off, POSTINC1sym, 0));
         }
     }
     for (int32_t i = kWords - 1; i >= 0; i--) {
-        for (uint32_t bits = tmp_live_set[i]; bits != 0;) {
+        for (uint32_t bits = live_set[i]; bits != 0;) {
             const int bit = 31 - __builtin_clz(bits);
             bits &= ~(uint32_t{1} << bit);
             const int32_t off = i * 32 + bit;
@@ -307,10 +298,12 @@ void s_replace_pair(pass_t &pass, ocode_t *push, ocode_t *pop, ocode_t *end, con
     s_replace(pass, pop, new_pop_oc);
 }
 
+} // namespace
+
 // One piece of work of the walk over a statement's pairs: a region
 // [from, end) still to scan, or a pair P..Q waiting for its inner pairs
 // (stage 1) or for the pairs after it (stage 2).
-struct work_t {
+struct tmp_pair_work_t {
     enum { REGION, INNER_DONE, LATER_DONE } stage;
     ocode_t *from;  // the region's next node, or the pair's push marker
     ocode_t *pop;
@@ -318,9 +311,12 @@ struct work_t {
     byteset_t written;  // what precedes the region, or the pair's push
 };
 
-// Kept from statement to statement (its room is taken at the first pair
-// and let go after generation).
-std::vector<work_t> s_pair_work;
+tmp_state_t::tmp_state_t() = default;
+tmp_state_t::~tmp_state_t() = default;
+
+namespace {
+
+using work_t = tmp_pair_work_t;
 
 // Replaces every pair of [from, end): the inner pairs of a pair first,
 // each with what precedes its own push, then the pairs after it with what
@@ -333,7 +329,7 @@ void s_replace_pairs(pass_t &pass, ocode_t *from)
         s_scan_region(pass, from, nullptr, nullptr);
         return;
     }
-    std::vector<work_t> &stack = s_pair_work;
+    std::vector<work_t> &stack = pass.u.select->tmp.pair_work;
     stack.clear();
     stack.push_back(work_t{work_t::REGION, from, nullptr, nullptr, byteset_t()});
     while (!stack.empty()) {
@@ -390,92 +386,99 @@ symbol_t *s_get_inst_dst(const ocode_t *node, int32_t *offset)
     return dst->data.symbol.sym;
 }
 
-void tmp_enter_main()
+void tmp_enter_main(unit_t &u)
 {
-    s_in_int = false;
-    s_open(s_main);
+    tmp_state_t &T = u.select->tmp;
+    T.in_int = false;
+    s_open(T.main);
 }
 
-void tmp_exit_main()
+void tmp_exit_main(unit_t &u)
 {
-    KV_ASSERT(s_main.sym);
-    if (s_main.scn_sz != 0) {
-        s_close(s_main, ".tmpdata", 1);
+    tmp_block_t &b = u.select->tmp.main;
+    KV_ASSERT(b.sym);
+    if (b.scn_sz != 0) {
+        s_close(b, ".tmpdata", 1);
     }
     // A default block of size 0 keeps its symbol (it is never referenced).
-    s_main.sym = nullptr;
+    b.sym = nullptr;
 }
 
-void tmp_free_work()
+void tmp_free_work(unit_t &u)
 {
-    std::vector<work_t>().swap(s_pair_work);
+    std::vector<work_t>().swap(u.select->tmp.pair_work);
 }
 
-void tmp_enter_int()
+void tmp_enter_int(unit_t &u)
 {
-    s_in_int = true;
-    s_open(s_int);
+    tmp_state_t &T = u.select->tmp;
+    T.in_int = true;
+    s_open(T.irq);
 }
 
-void tmp_exit_int(const char *sname)
+void tmp_exit_int(unit_t &u, const char *sname)
 {
+    tmp_state_t &T = u.select->tmp;
     KV_ASSERT(sname);
-    KV_ASSERT(s_int.sym);
-    s_close(s_int, sname, 0);
-    s_in_int = false;
+    KV_ASSERT(T.irq.sym);
+    s_close(T.irq, sname, 0);
+    T.in_int = false;
 }
 
-void tmp_enter_pragmatmp()
+void tmp_enter_pragmatmp(unit_t &u)
 {
-    s_in_pragmatmp = true;
-    s_open(s_pragma);
+    tmp_state_t &T = u.select->tmp;
+    T.in_pragmatmp = true;
+    s_open(T.pragma);
 }
 
-void tmp_exit_pragmatmp(const char *sname)
+void tmp_exit_pragmatmp(unit_t &u, const char *sname)
 {
+    tmp_state_t &T = u.select->tmp;
     KV_ASSERT(sname);
-    KV_ASSERT(s_pragma.sym);
-    s_close(s_pragma, sname, 0);
-    s_in_pragmatmp = false;
+    KV_ASSERT(T.pragma.sym);
+    s_close(T.pragma, sname, 0);
+    T.in_pragmatmp = false;
 }
 
-symbol_t *tmp_get_sym()
+symbol_t *tmp_get_sym(unit_t &u)
 {
-    return s_block().sym;
+    return s_block(u.select->tmp).sym;
 }
 
-int32_t tmp_alloc(int32_t size)
+int32_t tmp_alloc(unit_t &u, int32_t size)
 {
-    block_t &b = s_block();
+    tmp_block_t &b = s_block(u.select->tmp);
     int32_t off = b.next_off;
     // A block beyond data memory could never be placed.
     if (static_cast<int64_t>(off) + size > type_memory_limit(RAM_LOC)) {
-        post_error(1511);
+        post_error(u.diag, 1511);
         throw compile_abort();
     }
     b.next_off += size;
     return off;
 }
 
-int32_t tmp_clear()
+int32_t tmp_clear(unit_t &u)
 {
-    block_t &b = s_block();
+    tmp_block_t &b = s_block(u.select->tmp);
     if (b.next_off > b.scn_sz)
         b.scn_sz = b.next_off;
     b.next_off = 0;
     return b.scn_sz;
 }
 
-int tmp_non_default()
+int tmp_non_default(unit_t &u)
 {
-    return s_in_int || s_in_pragmatmp;
+    const tmp_state_t &T = u.select->tmp;
+    return T.in_int || T.in_pragmatmp;
 }
 
-ocode_t *tmp_save_and_restore(ocode_t *list)
+ocode_t *tmp_save_and_restore(unit_t &u, ocode_t *list)
 {
     if (list == nullptr)
         return nullptr;
-    pass_t pass{list, tmp_get_sym()};
+    pass_t pass{u, list, tmp_get_sym(u)};
     s_replace_pairs(pass, list);
     return pass.head;
 }

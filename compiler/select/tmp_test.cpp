@@ -1,5 +1,6 @@
 // Blocks of temporaries and the saving of live temporaries around calls.
 #include "child_testutil.h"
+#include "unit.h"
 #include "tmp.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,8 @@ protected:
     void SetUp() override
     {
         OzxTest::SetUp();
-        tmp_enter_main();
-        t = tmp_get_sym();
+        tmp_enter_main(kvcc_unit());
+        t = tmp_get_sym(kvcc_unit());
         g = objtest::make_symbol("g", FAR_RANGE);
     }
     void TearDown() override
@@ -83,7 +84,7 @@ protected:
 
 TEST_F(TmpTest, SumOfTwoCallsSavesTheFirstResult)
 {
-    ocode_t *result = tmp_save_and_restore(code({"w 0", "w 1", "<", "c", ">", "r 0", "r 1"}));
+    ocode_t *result = tmp_save_and_restore(kvcc_unit(), code({"w 0", "w 1", "<", "c", ">", "r 0", "r 1"}));
     EXPECT_EQ(ozx_lines(result), cat({ln("w", 0), ln("w", 1), save(0), save(1), call_, restore(1),
                                       restore(0), ln("r", 0), ln("r", 1)}));
     // Save code carries the push marker's line, restore code the pop's.
@@ -126,21 +127,21 @@ TEST_F(TmpTest, OnlyBytesWrittenBeforeAndReadAfterAreSaved)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ocode_t *result = tmp_save_and_restore(c.code);
+        ocode_t *result = tmp_save_and_restore(kvcc_unit(), c.code);
         EXPECT_EQ(ozx_lines(result), c.lines);
         if (result) {
             EXPECT_EQ(result->prev, nullptr);
         }
         objFree(result);
     }
-    EXPECT_EQ(tmp_save_and_restore(nullptr), nullptr);
+    EXPECT_EQ(tmp_save_and_restore(kvcc_unit(), nullptr), nullptr);
 }
 
 TEST_F(TmpTest, OffsetsBeyondTheSetEndTheCompilation)
 {
     ChildResult out = run_compiler_child([&] {
         try {
-            tmp_save_and_restore(code({"w 4128", "r 0"}));
+            tmp_save_and_restore(kvcc_unit(), code({"w 4128", "r 0"}));
         } catch (const compile_abort &) {
             return 3;
         }
@@ -148,34 +149,34 @@ TEST_F(TmpTest, OffsetsBeyondTheSetEndTheCompilation)
     });
     EXPECT_EQ(out.status, 3);
     EXPECT_NE(out.out.find("[1511]"), std::string::npos);
-    ocode_t *ok = tmp_save_and_restore(code({"w 4127", "<", "c", ">", "r 4127"}));
+    ocode_t *ok = tmp_save_and_restore(kvcc_unit(), code({"w 4127", "<", "c", ">", "r 4127"}));
     EXPECT_EQ(ozx_lines(ok).size(), 1u + 2 + 2 + 3 + 1);
     objFree(ok);
 }
 
 TEST_F(TmpTest, BlocksGrowToTheLargestStatement)
 {
-    EXPECT_FALSE(tmp_non_default());
-    EXPECT_EQ(tmp_alloc(2), 0);
-    EXPECT_EQ(tmp_alloc(1), 2);
-    EXPECT_EQ(tmp_clear(), 3);
-    EXPECT_EQ(tmp_alloc(3), 0);
-    EXPECT_EQ(tmp_clear(), 3);
+    EXPECT_FALSE(tmp_non_default(kvcc_unit()));
+    EXPECT_EQ(tmp_alloc(kvcc_unit(), 2), 0);
+    EXPECT_EQ(tmp_alloc(kvcc_unit(), 1), 2);
+    EXPECT_EQ(tmp_clear(kvcc_unit()), 3);
+    EXPECT_EQ(tmp_alloc(kvcc_unit(), 3), 0);
+    EXPECT_EQ(tmp_clear(kvcc_unit()), 3);
 
-    tmp_enter_int();
-    EXPECT_TRUE(tmp_non_default());
-    symbol_t *isr_block = tmp_get_sym();
+    tmp_enter_int(kvcc_unit());
+    EXPECT_TRUE(tmp_non_default(kvcc_unit()));
+    symbol_t *isr_block = tmp_get_sym(kvcc_unit());
     EXPECT_NE(isr_block, t);
-    EXPECT_EQ(tmp_alloc(5), 0);
-    EXPECT_EQ(tmp_clear(), 5);
-    tmp_exit_int("isr_tmp");
-    EXPECT_FALSE(tmp_non_default());
-    EXPECT_EQ(tmp_get_sym(), t);
+    EXPECT_EQ(tmp_alloc(kvcc_unit(), 5), 0);
+    EXPECT_EQ(tmp_clear(kvcc_unit()), 5);
+    tmp_exit_int(kvcc_unit(), "isr_tmp");
+    EXPECT_FALSE(tmp_non_default(kvcc_unit()));
+    EXPECT_EQ(tmp_get_sym(kvcc_unit()), t);
 
-    tmp_enter_pragmatmp();
-    EXPECT_TRUE(tmp_non_default());
-    tmp_exit_pragmatmp("unused_tmp"); // size 0: nothing declared
-    tmp_exit_main();
+    tmp_enter_pragmatmp(kvcc_unit());
+    EXPECT_TRUE(tmp_non_default(kvcc_unit()));
+    tmp_exit_pragmatmp(kvcc_unit(), "unused_tmp"); // size 0: nothing declared
+    tmp_exit_main(kvcc_unit());
 
     // The default block is declared with its largest extent, the
     // interrupt block in its own section.

@@ -21,6 +21,7 @@
 #include "ocode.h"
 #include "pcodell.h"
 #include "reduce.h"
+#include "select_state.h"
 #include "tmp.h"
 
 namespace {
@@ -36,13 +37,13 @@ int g_save_calls = 0, g_clear_calls = 0;
 } // namespace
 
 // The temporaries the reducer calls, counted.
-ocode_t *tmp_save_and_restore(ocode_t *list)
+ocode_t *tmp_save_and_restore(unit_t &, ocode_t *list)
 {
     g_save_calls++;
     return list;
 }
 
-int32_t tmp_clear()
+int32_t tmp_clear(unit_t &)
 {
     g_clear_calls++;
     return 0;
@@ -50,7 +51,7 @@ int32_t tmp_clear()
 
 void test_log(brg_ctx_t &c, int phase, int rule)
 {
-    g_log.push_back({phase, rule, (long)(s_attrib_stack_tos - 1 - s_attrib_stack), (int)c.p->line});
+    g_log.push_back({phase, rule, (long)(reduce_state(c.u).tos - 1 - reduce_state(c.u).stack), (int)c.p->line});
 }
 
 void test_empty(brg_ctx_t &c, int rule)
@@ -98,13 +99,13 @@ protected:
         g_log.clear();
         g_save_calls = g_clear_calls = 0;
         kvcc_unit().opt.debug_code_gen_flag = 0;
-        reduce_free_stack();
+        reduce_free_stack(kvcc_unit());
     }
     void TearDown() override
     {
         for (pcodell_t *t : trees)
             pcodellFreeTree(t);
-        reduce_free_stack();
+        reduce_free_stack(kvcc_unit());
     }
     pcodell_t *node(int op, pcodell_t *l = nullptr, pcodell_t *r = nullptr)
     {
@@ -120,7 +121,7 @@ protected:
     pcodell_t *root(pcodell_t *t)
     {
         trees.push_back(t);
-        brg::_label(t);
+        brg::_label(kvcc_unit(), t);
         return t;
     }
 };
@@ -313,7 +314,7 @@ TEST_F(BrgTest, ReducerRunsThePhasesOverTheFrames)
 {
     // stmt: I_RIGHT(stmt,stmt) over a statement and a constant statement.
     pcodell_t *t = root(node(I_RIGHT, node(I_NOP), cnst8(9)));
-    sReduce(t, BRG_GOAL_STMT);
+    sReduce(kvcc_unit(), t, BRG_GOAL_STMT);
     ASSERT_EQ(g_log.size(), 5u);
     EXPECT_EQ(g_log[0].phase, 0);
     EXPECT_EQ(g_log[0].frame, 0);
@@ -325,8 +326,8 @@ TEST_F(BrgTest, ReducerRunsThePhasesOverTheFrames)
     EXPECT_EQ(g_log[3].frame, 5);
     EXPECT_EQ(g_log[4].phase, 2);
     EXPECT_EQ(g_log[4].frame, 0);
-    EXPECT_EQ(s_attrib_stack[2].icnst, 9); // kid frames keep their contents
-    EXPECT_EQ(s_attrib_stack_tos, s_attrib_stack);
+    EXPECT_EQ(reduce_state(kvcc_unit()).stack[2].icnst, 9); // kid frames keep their contents
+    EXPECT_EQ(reduce_state(kvcc_unit()).tos, reduce_state(kvcc_unit()).stack);
     // Temporaries end once per statement root, never for nested statements.
     EXPECT_EQ(g_save_calls, 1);
     EXPECT_EQ(g_clear_calls, 1);
@@ -335,13 +336,13 @@ TEST_F(BrgTest, ReducerRunsThePhasesOverTheFrames)
 TEST_F(BrgTest, InlineAssemblyRootSkipsTheTemporaries)
 {
     pcodell_t *t = root(node(I_ASM));
-    sReduce(t, BRG_GOAL_STMT);
+    sReduce(kvcc_unit(), t, BRG_GOAL_STMT);
     EXPECT_EQ(g_save_calls, 0);
     EXPECT_EQ(g_clear_calls, 1);
-    ocodeFree(s_attrib_stack[0].ilist);
+    ocodeFree(reduce_state(kvcc_unit()).stack[0].ilist);
     pcodell_t *n = root(node(I_NOP));
-    sReduce(n, BRG_GOAL_STMT);
-    EXPECT_EQ(s_attrib_stack[0].ilist, nullptr);
+    sReduce(kvcc_unit(), n, BRG_GOAL_STMT);
+    EXPECT_EQ(reduce_state(kvcc_unit()).stack[0].ilist, nullptr);
     EXPECT_EQ(g_save_calls, 1);
 }
 
@@ -352,13 +353,13 @@ TEST_F(BrgTest, InlineAssemblyRootSkipsTheTemporaries)
 // becomes the frame's list without the action setting it.
 TEST_F(BrgTest, AFrameKeepsNoListOfAnEarlierReduction)
 {
-    sReduce(root(node(I_NOP)), BRG_GOAL_STMT);
+    sReduce(kvcc_unit(), root(node(I_NOP)), BRG_GOAL_STMT);
     ocode_t *stale = ocodeCreate();
-    for (size_t i = 1; i < 6 && i < s_attrib_stack_capacity; i++)
-        s_attrib_stack[i].ilist = stale;
-    sReduce(root(cnst8(3)), BRG_GOAL_STMT);
-    EXPECT_EQ(s_attrib_stack[0].ilist, nullptr);
-    EXPECT_EQ(s_attrib_stack[0].icnst, 3);
+    for (size_t i = 1; i < 6 && i < reduce_state(kvcc_unit()).capacity; i++)
+        reduce_state(kvcc_unit()).stack[i].ilist = stale;
+    sReduce(kvcc_unit(), root(cnst8(3)), BRG_GOAL_STMT);
+    EXPECT_EQ(reduce_state(kvcc_unit()).stack[0].ilist, nullptr);
+    EXPECT_EQ(reduce_state(kvcc_unit()).stack[0].icnst, 3);
     ocodeFree(stale);
 }
 
@@ -368,7 +369,7 @@ TEST_F(BrgTest, TracePrintsOneLinePerReduction)
     t->right->line = 12;
     kvcc_unit().opt.debug_code_gen_flag = 1;
     testing::internal::CaptureStdout();
-    sReduce(t, BRG_GOAL_STMT);
+    sReduce(kvcc_unit(), t, BRG_GOAL_STMT);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "   7: <   36>stmt: I_RIGHT(stmt,stmt)\n"
                    "   7: <    1>    stmt: I_NOP\n"
@@ -384,9 +385,9 @@ TEST_F(BrgTest, DeepTreesGrowTheStack)
     for (int i = 0; i < 3000; i++)
         t = node(I_RIGHT, t, node(I_NOP));
     root(t);
-    sReduce(t, BRG_GOAL_STMT);
-    EXPECT_GE(s_attrib_stack_capacity, 3000u);
-    EXPECT_EQ(s_attrib_stack_tos, s_attrib_stack);
+    sReduce(kvcc_unit(), t, BRG_GOAL_STMT);
+    EXPECT_GE(reduce_state(kvcc_unit()).capacity, 3000u);
+    EXPECT_EQ(reduce_state(kvcc_unit()).tos, reduce_state(kvcc_unit()).stack);
     EXPECT_EQ(g_clear_calls, 1);
 }
 
@@ -400,7 +401,7 @@ TEST_F(BrgTest, UnreducibleTreeIsFatal)
         testing::internal::CaptureStdout();
         bool aborted = false;
         try {
-            sReduce(t, BRG_GOAL_STMT);
+            sReduce(kvcc_unit(), t, BRG_GOAL_STMT);
         } catch (const compile_abort &) {
             aborted = true;
         }
@@ -410,7 +411,7 @@ TEST_F(BrgTest, UnreducibleTreeIsFatal)
         EXPECT_NE(out.find(k.op == I_TST8 ? "unable to reduce tree:" : "no code for rule 43"),
                   std::string::npos)
             << out;
-        reduce_free_stack();
+        reduce_free_stack(kvcc_unit());
     }
 }
 
@@ -425,10 +426,10 @@ TEST(BrgFatal, InternalErrorsEndTheProgram)
     pcodell_t *bad = pcodell_create(I_NOP, nullptr, nullptr, 1, "t.c");
     bad->opcode = 99;
     pcodell_t *kids[3];
-    EXPECT_EXIT(run([&] { brg::_label(go); }), testing::ExitedWithCode(1), "^Bad terminal I_GOTO\n$");
-    EXPECT_EXIT(run([&] { brg::_label(sec); }), testing::ExitedWithCode(1), "^Bad terminal I_SECTION\n$");
-    EXPECT_EXIT(run([&] { brg::_label(bad); }), testing::ExitedWithCode(1), "^Bad terminal 99\n$");
-    EXPECT_EXIT(run([&] { brg::_label(nullptr); }), testing::ExitedWithCode(1), "^Null tree\n\n$");
+    EXPECT_EXIT(run([&] { brg::_label(kvcc_unit(), go); }), testing::ExitedWithCode(1), "^Bad terminal I_GOTO\n$");
+    EXPECT_EXIT(run([&] { brg::_label(kvcc_unit(), sec); }), testing::ExitedWithCode(1), "^Bad terminal I_SECTION\n$");
+    EXPECT_EXIT(run([&] { brg::_label(kvcc_unit(), bad); }), testing::ExitedWithCode(1), "^Bad terminal 99\n$");
+    EXPECT_EXIT(run([&] { brg::_label(kvcc_unit(), nullptr); }), testing::ExitedWithCode(1), "^Null tree\n\n$");
     EXPECT_EXIT(run([&] { brg::_rule(nullptr, 0); }), testing::ExitedWithCode(1),
                 "^Bad goal nonterminal 0\n\n$");
     EXPECT_EXIT(run([&] { brg::_rule(nullptr, brg_nt_count + 1); }), testing::ExitedWithCode(1),
@@ -687,7 +688,7 @@ TEST(Brggen, ActionsCallTheirShapeOnTheContext)
               std::string::npos)
         << actions;
     EXPECT_NE(actions.find("    f0(c);\n"), std::string::npos) << actions;
-    EXPECT_NE(actions.find("brg_no_action(3, c.p);"), std::string::npos) << actions;
+    EXPECT_NE(actions.find("brg_no_action(c.u, 3, c.p);"), std::string::npos) << actions;
     EXPECT_EQ(actions.find("_action_2_2"), std::string::npos) << actions;
 }
 

@@ -379,7 +379,7 @@ void bitf_store(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf
         // W waits in a temporary while kid 0 loads the pointer: that code
         // may call a function or multiply, which changes PRODL and PRODH.
         attrib_t t{};
-        sAllocTempStorage(&t, 1);
+        sAllocTempStorage(c.u, &t, 1);
         c.out.node(value.ilist);
         if (temp == BITF_TEMP_BANKED)
             ozxBanksel(c.out, t.sym, t.offset);

@@ -1,6 +1,7 @@
 // The 16-bit operations whose code depends on where the result goes: the
 // sequence each shape emits for each place of its operands and result.
 #include "op16_shapes.h"
+#include "unit.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ protected:
         place(kids_[0], k.kid0);
         place(kids_[1], k.kid1);
         place(self_, k.self);
-        brg_ctx_t c{&node_, self_, kids_, ozx_list_t(1, "a.c"), 0};
+        brg_ctx_t c{kvcc_unit(), &node_, self_, kids_, ozx_list_t(kvcc_unit(), 1, "a.c"), 0};
         k.shape(c);
         return ozx_lines(c.out.head);
     }

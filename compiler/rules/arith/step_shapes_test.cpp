@@ -1,6 +1,7 @@
 // The increments and decrements of 2-byte objects by the node's step: the
 // sequence step16 emits for each place, value and destination.
 #include "step_shapes.h"
+#include "unit.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ protected:
         node_.data.expr.step = k.step;
         place(kids_[0], k.kid);
         place(self_, k.self);
-        brg_ctx_t c{&node_, self_, kids_, ozx_list_t(1, "a.c"), 0};
+        brg_ctx_t c{kvcc_unit(), &node_, self_, kids_, ozx_list_t(kvcc_unit(), 1, "a.c"), 0};
         step16(c, k.place, k.value, k.to, k.down);
         return ozx_lines(c.out.head);
     }

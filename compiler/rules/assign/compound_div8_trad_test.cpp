@@ -2,6 +2,7 @@
 // program memory: the field extracted, the library call, the result cut to
 // the field and merged back, and the new value left in W.
 #include "compound_div8_trad_shapes.h"
+#include "unit.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
         ozx_list_t &right = ozx_out();
         right.inst(izx_MOVWF(POSTINC1sym, 0));
         kids_[1].ilist = right.head;
-        brg_ctx_t c{&node_, self_, kids_, ozx_list_t(1, "a.c"), 0};
+        brg_ctx_t c{kvcc_unit(), &node_, self_, kids_, ozx_list_t(kvcc_unit(), 1, "a.c"), 0};
         d8_field(c, op, is_signed, t, banked ? D8D_BANKED : D8D_ACCESS);
         self_.ilist = c.out.head; // as the reducer leaves it
         return ozx_lines(self_.ilist);

@@ -52,7 +52,7 @@ void s_call(brg_ctx_t &c, int form, int32_t args, int32_t result, const attrib_t
         for (int32_t i = 0; i < result; i++)
             ozxMovFFX(c.out, 1, POSTINC0sym, 0, dest->sym, dest->offset + i);
     call_pop_argframe(c.out, std::max(args, result));
-    if (!tmp_non_default())
+    if (!tmp_non_default(c.u))
         c.out.node(objPopTemps(c.out.line, c.out.file));
 }
 
@@ -76,7 +76,7 @@ void args_empty(brg_ctx_t &c)
 
 void call_push_marker(brg_ctx_t &c)
 {
-    c.self.ilist = tmp_non_default() ? nullptr : objPushTemps(c.out.line, c.out.file);
+    c.self.ilist = tmp_non_default(c.u) ? nullptr : objPushTemps(c.out.line, c.out.file);
 }
 
 void call_result(brg_ctx_t &c, int form)
@@ -101,7 +101,7 @@ void call_member(brg_ctx_t &c, int form)
     KV_ASSERT(call != nullptr && call->opcode == I_CALLX);
     const int32_t result = call->access_size;
     attrib_t temp{};
-    sAllocTempStorage(&temp, result);
+    sAllocTempStorage(c.u, &temp, result);
     s_call(c, form, call->call().arg_bytes, result, &temp);
     c.self.sym = temp.sym;
     c.self.offset = temp.offset + c.p->data.expr.member.offset;
@@ -132,7 +132,7 @@ void push_slot_address(brg_ctx_t &c, const attrib_t &slot, int carry)
         c.out.inst(izx_opWF(INST_MOVF, FSR2Lsym, 0, DEST_W));
         c.out.inst(izx_ADDLW(o & 0xFF));
         c.out.inst(izx_MOVWF(POSTINC1sym, 0));
-        if (carry || ((o >> 8) & 0xFF) != 0 || kvcc_unit().opt.stack_multi_bank_flag) {
+        if (carry || ((o >> 8) & 0xFF) != 0 || c.u.opt.stack_multi_bank_flag) {
             c.out.inst(izx_MOVLW((o >> 8) & 0xFF));
             c.out.inst(izx_opWF(INST_ADDWFC, FSR2Hsym, 0, DEST_W));
             c.out.inst(izx_MOVWF(POSTINC1sym, 0));
@@ -202,7 +202,7 @@ void return_aggregate(brg_ctx_t &c, int form)
     ozxMovFFX(c.out, 1, FSR2Lsym, 0, FSR0Lsym, 0);
     ozxMovFFX(c.out, 1, FSR2Hsym, 0, FSR0Hsym, 0);
     if (form == RETX_BELOW_LINK) {
-        for (int k = kvcc_unit().opt.stack_multi_bank_flag ? 3 : 2; k > 0; k--)
+        for (int k = c.u.opt.stack_multi_bank_flag ? 3 : 2; k > 0; k--)
             c.out.inst(izx_opWF(INST_MOVF, POSTDEC0sym, 0, DEST_W));
     } else {
         if (s != c.p->jmp().size)

@@ -2,6 +2,7 @@
 // around the library call, and what it computes on the core model with the
 // call done on the host.
 #include "math_shapes.h"
+#include "unit.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
         ozx_list_t &right = ozx_out();
         right.inst(izx_MOVWF(POSTINC1sym, 0));
         kids_[1].ilist = right.head;
-        brg_ctx_t c{&node_, self_, kids_, ozx_list_t(1, "a.c"), 0};
+        brg_ctx_t c{kvcc_unit(), &node_, self_, kids_, ozx_list_t(kvcc_unit(), 1, "a.c"), 0};
         math_assign_field(c, kids_[0], at);
         self_.ilist = c.out.head; // as the reducer leaves it
         return self_.ilist;

@@ -81,7 +81,7 @@ void frame_address_into(brg_ctx_t &c, const attrib_t &slot, int banked)
         c.out.inst(izx_ADDLW(k0 & 0xFF));
         c.out.inst(izx_MOVWF(d.sym, d.offset));
         const int32_t high = (k0 >> 8) & 0xFF;
-        if (high != 0 || kvcc_unit().opt.stack_multi_bank_flag) {
+        if (high != 0 || c.u.opt.stack_multi_bank_flag) {
             c.out.inst(izx_MOVLW(high));
             c.out.inst(izx_opWF(INST_ADDWFC, FSR2Lsym, 1, DEST_W));
             c.out.inst(izx_MOVWF(d.sym, d.offset + 1));

@@ -87,7 +87,7 @@ private:
             out_.inst(izx_ADDLW(k & 0xFF));
             out_.inst(izx_MOVWF(FSR0Lsym, 0));
             s_movff(out_, FSR2Lsym, 1, FSR0Lsym, 1);
-            if (kvcc_unit().opt.stack_multi_bank_flag) {
+            if (out_.u.opt.stack_multi_bank_flag) {
                 out_.inst(izx_MOVLW((k >> 8) & 0xFF));
                 out_.inst(izx_opWF(INST_ADDWFC, FSR0Hsym, 0, DEST_F));
             }
@@ -377,7 +377,7 @@ void stk_move_block_fsr0(brg_ctx_t &c, const attrib_t &dst, const attrib_t &src)
     // banks borrows from FSR2H, so the high byte takes the offset's sign.
     c.out.inst(izx_MOVLW(k & 0xFF));
     c.out.inst(izx_opWF(INST_ADDWF, FSR2Lsym, 0, DEST_F));
-    if (kvcc_unit().opt.stack_multi_bank_flag) {
+    if (c.u.opt.stack_multi_bank_flag) {
         c.out.inst(izx_MOVLW(k < 0 ? 0xFF : 0));
         c.out.inst(izx_opWF(INST_ADDWFC, FSR2Lsym, 1, DEST_F));
     }
@@ -386,7 +386,7 @@ void stk_move_block_fsr0(brg_ctx_t &c, const attrib_t &dst, const attrib_t &src)
     const int32_t back = k + n;
     c.out.inst(izx_MOVLW(back & 0xFF));
     c.out.inst(izx_opWF(INST_SUBWF, FSR2Lsym, 0, DEST_F));
-    if (kvcc_unit().opt.stack_multi_bank_flag) {
+    if (c.u.opt.stack_multi_bank_flag) {
         c.out.inst(izx_MOVLW(back < 0 ? 0xFF : 0));
         c.out.inst(izx_opWF(INST_SUBWFB, FSR2Lsym, 1, DEST_F));
     }

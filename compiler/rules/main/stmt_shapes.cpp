@@ -100,9 +100,9 @@ void pass_offset(brg_ctx_t &, attrib_t &to, const attrib_t &from)
     to.offset = from.offset;
 }
 
-void pass_temporary(brg_ctx_t &, attrib_t &to, int32_t size)
+void pass_temporary(brg_ctx_t &c, attrib_t &to, int32_t size)
 {
-    sAllocTempStorage(&to, size);
+    sAllocTempStorage(c.u, &to, size);
     to.size = size;
 }
 

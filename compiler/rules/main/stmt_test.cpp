@@ -1,6 +1,7 @@
 // Statement rules compiled from C: function brackets, the trace of the
 // reduction, frame initialisers, and the stop at a rule without code.
 #include <gtest/gtest.h>
+#include "unit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,7 @@ TEST(StmtRules, RuleWithoutCodeStopsTheCompilation)
         node.line = 7;
         std::printf("%s\n", brg::dbg_brg_rule_string(109));
         try {
-            brg_no_action(109, &node);
+            brg_no_action(kvcc_unit(), 109, &node);
             std::printf("went on\n");
         } catch (const compile_abort &) {
             std::printf("=%u\n", get_error_count());

@@ -188,7 +188,7 @@ void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked)
 
 void shl8_w_by_w(brg_ctx_t &c, bool banked)
 {
-    sAllocTempStorage(&c.self, 1);
+    sAllocTempStorage(c.u, &c.self, 1);
     c.self.size = 1;
     const sq_loc t = SQ_AT(SQ_R, banked ? SQ_BANKED : 0, 0);
     sq_kid(c, 1);

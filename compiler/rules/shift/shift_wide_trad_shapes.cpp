@@ -26,7 +26,7 @@ void shift_wide_left_by_stk(brg_ctx_t &c, const attrib_t &value, shift_place_t a
     if (fsr0)
         out.inst(izx_MOVWF(INDF1sym, 0));
     // One pass: zero into the carry, then every byte from the lowest.
-    ozx_list_t body(out.line, out.file);
+    ozx_list_t body(out.u, out.line, out.file);
     ozx_bit(body, INST_BCF, {STATUSsym, 0}, OZX_CARRY);
     for (int i = 0; i < n; i++) {
         if (fsr0) {

@@ -18,11 +18,13 @@
 #include "diag.h"
 #include "driver.h"
 #include "inst.h"
+#include "obj.h"
 #include "ocode.h"
 #include "pcodell.h"
 #include "reduce.h"
 #include "select_state.h"
 #include "tmp.h"
+#include "unit_testutil.h"
 
 namespace {
 
@@ -32,26 +34,23 @@ struct LogEntry {
     int line;
 };
 std::vector<LogEntry> g_log;
-int g_save_calls = 0, g_clear_calls = 0;
+
+// Frees a list of code nodes.
+void free_code(ocode_t *n)
+{
+    while (n != nullptr) {
+        ocode_t *next = n->next;
+        ocodeFree(n);
+        n = next;
+    }
+}
 
 } // namespace
 
-// The temporaries the reducer calls, counted.
-ocode_t *tmp_save_and_restore(unit_t &, ocode_t *list)
-{
-    g_save_calls++;
-    return list;
-}
-
-int32_t tmp_clear(unit_t &)
-{
-    g_clear_calls++;
-    return 0;
-}
-
 void test_log(brg_ctx_t &c, int phase, int rule)
 {
-    g_log.push_back({phase, rule, (long)(reduce_state(c.u).tos - 1 - reduce_state(c.u).stack), (int)c.p->line});
+    const reduce_state_t &R = reduce_state(c.u);
+    g_log.push_back({phase, rule, (long)(R.tos - 1 - R.stack), (int)c.p->line});
 }
 
 void test_empty(brg_ctx_t &c, int rule)
@@ -75,6 +74,14 @@ void test_asm(brg_ctx_t &c)
     o->data.inst.ins = ins;
     o->line = c.p->line;
     c.out.node(o);
+    test_call(c);
+}
+
+void test_call(brg_ctx_t &c)
+{
+    sAllocTempStorage(c.u, &c.self, 1);
+    c.out.node(objPushTemps(c.out.line, c.out.file));
+    c.out.node(objPopTemps(c.out.line, c.out.file));
 }
 
 void test_copy(brg_ctx_t &c, attrib_t &from)
@@ -92,20 +99,16 @@ namespace {
 
 class BrgTest : public ::testing::Test {
 protected:
+    unit_test::scoped_unit unit_;
     std::vector<pcodell_t *> trees;
 
-    void SetUp() override
-    {
-        g_log.clear();
-        g_save_calls = g_clear_calls = 0;
-        kvcc_unit().opt.debug_code_gen_flag = 0;
-        reduce_free_stack(kvcc_unit());
-    }
+    unit_t &u() { return unit_.u; }
+    const reduce_state_t &R() { return reduce_state(u()); }
+    void SetUp() override { g_log.clear(); }
     void TearDown() override
     {
         for (pcodell_t *t : trees)
             pcodellFreeTree(t);
-        reduce_free_stack(kvcc_unit());
     }
     pcodell_t *node(int op, pcodell_t *l = nullptr, pcodell_t *r = nullptr)
     {
@@ -121,7 +124,7 @@ protected:
     pcodell_t *root(pcodell_t *t)
     {
         trees.push_back(t);
-        brg::_label(kvcc_unit(), t);
+        brg::_label(u(), t);
         return t;
     }
 };
@@ -301,8 +304,8 @@ TEST_F(BrgTest, TablesFollowTheGrammar)
     EXPECT_STREQ(brg::dbg_brg_rule_string(7), "rv8ram16: wreg");
     EXPECT_EQ(brg::_string[8], nullptr); // no rule 8
     EXPECT_EQ(brg::_decode_stmt[0], 0);
-    EXPECT_EQ(std::vector<int>(brg::_decode_stmt + 1, brg::_decode_stmt + 8),
-              (std::vector<int>{1, 5, 30, 31, 36, 42, 43}));
+    EXPECT_EQ(std::vector<int>(brg::_decode_stmt + 1, brg::_decode_stmt + 9),
+              (std::vector<int>{1, 5, 30, 31, 36, 42, 43, 44}));
     EXPECT_NE(brg::_action_0_tbl[36], nullptr);
     EXPECT_EQ(brg::_action_0_tbl[31], nullptr);
     EXPECT_NE(brg::_action_2_tbl[43], nullptr); // the default action
@@ -314,7 +317,7 @@ TEST_F(BrgTest, ReducerRunsThePhasesOverTheFrames)
 {
     // stmt: I_RIGHT(stmt,stmt) over a statement and a constant statement.
     pcodell_t *t = root(node(I_RIGHT, node(I_NOP), cnst8(9)));
-    sReduce(kvcc_unit(), t, BRG_GOAL_STMT);
+    sReduce(u(), t, BRG_GOAL_STMT);
     ASSERT_EQ(g_log.size(), 5u);
     EXPECT_EQ(g_log[0].phase, 0);
     EXPECT_EQ(g_log[0].frame, 0);
@@ -326,24 +329,45 @@ TEST_F(BrgTest, ReducerRunsThePhasesOverTheFrames)
     EXPECT_EQ(g_log[3].frame, 5);
     EXPECT_EQ(g_log[4].phase, 2);
     EXPECT_EQ(g_log[4].frame, 0);
-    EXPECT_EQ(reduce_state(kvcc_unit()).stack[2].icnst, 9); // kid frames keep their contents
-    EXPECT_EQ(reduce_state(kvcc_unit()).tos, reduce_state(kvcc_unit()).stack);
-    // Temporaries end once per statement root, never for nested statements.
-    EXPECT_EQ(g_save_calls, 1);
-    EXPECT_EQ(g_clear_calls, 1);
+    EXPECT_EQ(R().stack[2].icnst, 9); // kid frames keep their contents
+    EXPECT_EQ(R().tos, R().stack);
 }
 
-TEST_F(BrgTest, InlineAssemblyRootSkipsTheTemporaries)
+// The temporaries of a statement end at its root, never at a nested
+// statement: the second nested call's temporary follows the first's, and
+// their marker pairs, kept in their frames, are still there; at the root
+// the pair is replaced (nothing is live across it, so by nothing), the
+// extent recorded and the offsets restarted.
+TEST_F(BrgTest, TemporariesEndAtTheStatementRootOnly)
 {
-    pcodell_t *t = root(node(I_ASM));
-    sReduce(kvcc_unit(), t, BRG_GOAL_STMT);
-    EXPECT_EQ(g_save_calls, 0);
-    EXPECT_EQ(g_clear_calls, 1);
-    ocodeFree(reduce_state(kvcc_unit()).stack[0].ilist);
-    pcodell_t *n = root(node(I_NOP));
-    sReduce(kvcc_unit(), n, BRG_GOAL_STMT);
-    EXPECT_EQ(reduce_state(kvcc_unit()).stack[0].ilist, nullptr);
-    EXPECT_EQ(g_save_calls, 1);
+    sReduce(u(), root(node(I_RIGHT, node(I_LABEL), node(I_LABEL))), BRG_GOAL_STMT);
+    for (int k : {1, 2}) {
+        const attrib_t &kid = R().stack[k];
+        EXPECT_EQ(kid.offset, k - 1);
+        ASSERT_NE(kid.ilist, nullptr);
+        EXPECT_EQ(kid.ilist->type, OC_PUSH_TEMPS);
+        free_code(kid.ilist);
+    }
+    EXPECT_EQ(tmp_alloc(u(), 1), 0);
+    EXPECT_EQ(tmp_clear(u()), 2);
+
+    sReduce(u(), root(node(I_LABEL)), BRG_GOAL_STMT);
+    EXPECT_EQ(R().stack[0].ilist, nullptr);
+    EXPECT_EQ(R().stack[0].offset, 0);
+    EXPECT_EQ(tmp_alloc(u(), 1), 0);
+}
+
+// A statement of inline assembly keeps its code as it is, its temporaries
+// end all the same.
+TEST_F(BrgTest, InlineAssemblyRootSkipsTheSaving)
+{
+    sReduce(u(), root(node(I_ASM)), BRG_GOAL_STMT);
+    ocode_t *code = R().stack[0].ilist;
+    ASSERT_NE(code, nullptr);
+    ASSERT_NE(code->next, nullptr);
+    EXPECT_EQ(code->next->type, OC_PUSH_TEMPS);
+    free_code(code);
+    EXPECT_EQ(tmp_alloc(u(), 1), 0);
 }
 
 // Frames are reused: a list that an earlier reduction left in a frame
@@ -353,13 +377,13 @@ TEST_F(BrgTest, InlineAssemblyRootSkipsTheTemporaries)
 // becomes the frame's list without the action setting it.
 TEST_F(BrgTest, AFrameKeepsNoListOfAnEarlierReduction)
 {
-    sReduce(kvcc_unit(), root(node(I_NOP)), BRG_GOAL_STMT);
+    sReduce(u(), root(node(I_NOP)), BRG_GOAL_STMT);
     ocode_t *stale = ocodeCreate();
-    for (size_t i = 1; i < 6 && i < reduce_state(kvcc_unit()).capacity; i++)
-        reduce_state(kvcc_unit()).stack[i].ilist = stale;
-    sReduce(kvcc_unit(), root(cnst8(3)), BRG_GOAL_STMT);
-    EXPECT_EQ(reduce_state(kvcc_unit()).stack[0].ilist, nullptr);
-    EXPECT_EQ(reduce_state(kvcc_unit()).stack[0].icnst, 3);
+    for (size_t i = 1; i < 6 && i < R().capacity; i++)
+        R().stack[i].ilist = stale;
+    sReduce(u(), root(cnst8(3)), BRG_GOAL_STMT);
+    EXPECT_EQ(R().stack[0].ilist, nullptr);
+    EXPECT_EQ(R().stack[0].icnst, 3);
     ocodeFree(stale);
 }
 
@@ -367,9 +391,9 @@ TEST_F(BrgTest, TracePrintsOneLinePerReduction)
 {
     pcodell_t *t = root(node(I_RIGHT, node(I_NOP), cnst8(9)));
     t->right->line = 12;
-    kvcc_unit().opt.debug_code_gen_flag = 1;
+    u().opt.debug_code_gen_flag = 1;
     testing::internal::CaptureStdout();
-    sReduce(kvcc_unit(), t, BRG_GOAL_STMT);
+    sReduce(u(), t, BRG_GOAL_STMT);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "   7: <   36>stmt: I_RIGHT(stmt,stmt)\n"
                    "   7: <    1>    stmt: I_NOP\n"
@@ -385,10 +409,9 @@ TEST_F(BrgTest, DeepTreesGrowTheStack)
     for (int i = 0; i < 3000; i++)
         t = node(I_RIGHT, t, node(I_NOP));
     root(t);
-    sReduce(kvcc_unit(), t, BRG_GOAL_STMT);
-    EXPECT_GE(reduce_state(kvcc_unit()).capacity, 3000u);
-    EXPECT_EQ(reduce_state(kvcc_unit()).tos, reduce_state(kvcc_unit()).stack);
-    EXPECT_EQ(g_clear_calls, 1);
+    sReduce(u(), t, BRG_GOAL_STMT);
+    EXPECT_GE(R().capacity, 3000u);
+    EXPECT_EQ(R().tos, R().stack);
 }
 
 TEST_F(BrgTest, UnreducibleTreeIsFatal)
@@ -401,7 +424,7 @@ TEST_F(BrgTest, UnreducibleTreeIsFatal)
         testing::internal::CaptureStdout();
         bool aborted = false;
         try {
-            sReduce(kvcc_unit(), t, BRG_GOAL_STMT);
+            sReduce(u(), t, BRG_GOAL_STMT);
         } catch (const compile_abort &) {
             aborted = true;
         }
@@ -411,7 +434,7 @@ TEST_F(BrgTest, UnreducibleTreeIsFatal)
         EXPECT_NE(out.find(k.op == I_TST8 ? "unable to reduce tree:" : "no code for rule 43"),
                   std::string::npos)
             << out;
-        reduce_free_stack(kvcc_unit());
+        reduce_free_stack(u());
     }
 }
 
@@ -438,8 +461,8 @@ TEST(BrgFatal, InternalErrorsEndTheProgram)
     EXPECT_EXIT(run([&] { brg::_kids(bad, 1, nullptr); }), testing::ExitedWithCode(1), "^Null kids\n\n$");
     EXPECT_EXIT(run([&] { brg::_kids(bad, 0, kids); }), testing::ExitedWithCode(1),
                 "^Bad rule number 0\n\n$");
-    EXPECT_EXIT(run([&] { brg::_kids(bad, 44, kids); }), testing::ExitedWithCode(1),
-                "^Bad rule number 44\n\n$");
+    EXPECT_EXIT(run([&] { brg::_kids(bad, 45, kids); }), testing::ExitedWithCode(1),
+                "^Bad rule number 45\n\n$");
     EXPECT_EXIT(run([&] { brg::_kids(bad, 8, kids); }), testing::ExitedWithCode(1),
                 "^Bad rule number 8\n\n$");
     pcodellFreeTree(go);

@@ -10,7 +10,10 @@ void test_log(brg_ctx_t &c, int phase, int rule);
 // the frame's icnst.
 void test_empty(brg_ctx_t &c, int rule);
 void test_cnst(brg_ctx_t &c, int rule);
-// An inline-assembly instruction as a statement's code.
+// A call's statement: a temporary as the frame's location and the push
+// and pop markers of the temporaries live across the call, with nothing
+// between them; an inline-assembly instruction before such a statement.
+void test_call(brg_ctx_t &c);
 void test_asm(brg_ctx_t &c);
 
 // A rule passing one kid's result on, and a rule whose result is a marker

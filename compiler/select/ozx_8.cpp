@@ -8,8 +8,6 @@
 // stored back as a byte has lost all its bits.
 #include "ozx_ops.h"
 
-#include <vector>
-
 #include "ozx_emit.h"
 
 namespace {
@@ -32,34 +30,44 @@ struct s_step_t {
     int arg; // destination, bit number or literal
 };
 
-// The in-place shifts by 1 to 7, left and right (logical).
-const std::vector<s_step_t> &s_shift_steps(bool left, uint32_t count)
+// The steps of one in-place shift: at most four.
+struct s_steps_t {
+    s_step_t at[4];
+    int count;
+    const s_step_t *begin() const { return at; }
+    const s_step_t *end() const { return at + count; }
+};
+
+// The in-place shifts by 1 to 7, right and left (logical).
+constexpr s_steps_t kShiftSteps[2][8] = {
+    {
+        {{}, 0},
+        {{{T_BIT, INST_BCF, 0}, {T_WF, INST_RRNCF, OZX_F}}, 2},
+        {{{STATUS_BIT, INST_BCF, OZX_CARRY}, {T_WF, INST_RRCF, OZX_F}, {STATUS_BIT, INST_BCF, OZX_CARRY},
+          {T_WF, INST_RRCF, OZX_F}},
+         4},
+        {{{T_WF, INST_SWAPF, OZX_W}, {W_WF, INST_RLNCF, OZX_F}, {LIT, INST_ANDLW, 0x1F}, {T_F, INST_MOVWF, 0}}, 4},
+        {{{T_WF, INST_SWAPF, OZX_W}, {LIT, INST_ANDLW, 0x0F}, {T_F, INST_MOVWF, 0}}, 3},
+        {{{T_WF, INST_SWAPF, OZX_W}, {W_WF, INST_RRNCF, OZX_F}, {LIT, INST_ANDLW, 0x07}, {T_F, INST_MOVWF, 0}}, 4},
+        {{{T_WF, INST_RLNCF, OZX_W}, {W_WF, INST_RLNCF, OZX_F}, {LIT, INST_ANDLW, 0x03}, {T_F, INST_MOVWF, 0}}, 4},
+        {{{T_WF, INST_RLCF, OZX_F}, {T_F, INST_CLRF, 0}, {T_WF, INST_RLCF, OZX_F}}, 3},
+    },
+    {
+        {{}, 0},
+        {{{T_BIT, INST_BCF, 7}, {T_WF, INST_RLNCF, OZX_F}}, 2},
+        {{{LIT, INST_MOVLW, 4}, {T_F, INST_MULWF, 0}, {PRODL_TO_T, 0, 0}}, 3},
+        {{{T_WF, INST_SWAPF, OZX_W}, {W_WF, INST_RRNCF, OZX_F}, {LIT, INST_ANDLW, 0xF8}, {T_F, INST_MOVWF, 0}}, 4},
+        {{{T_WF, INST_SWAPF, OZX_W}, {LIT, INST_ANDLW, 0xF0}, {T_F, INST_MOVWF, 0}}, 3},
+        {{{T_WF, INST_SWAPF, OZX_W}, {W_WF, INST_RLNCF, OZX_F}, {LIT, INST_ANDLW, 0xE0}, {T_F, INST_MOVWF, 0}}, 4},
+        {{{T_WF, INST_RRNCF, OZX_W}, {W_WF, INST_RRNCF, OZX_F}, {LIT, INST_ANDLW, 0xC0}, {T_F, INST_MOVWF, 0}}, 4},
+        {{{T_WF, INST_RRCF, OZX_F}, {T_F, INST_CLRF, 0}, {T_WF, INST_RRCF, OZX_F}}, 3},
+    },
+};
+
+const s_steps_t &s_shift_steps(bool left, uint32_t count)
 {
-    static const std::vector<s_step_t> steps[2][8] = {
-        {
-            {},
-            {{T_BIT, INST_BCF, 0}, {T_WF, INST_RRNCF, OZX_F}},
-            {{STATUS_BIT, INST_BCF, OZX_CARRY}, {T_WF, INST_RRCF, OZX_F}, {STATUS_BIT, INST_BCF, OZX_CARRY},
-             {T_WF, INST_RRCF, OZX_F}},
-            {{T_WF, INST_SWAPF, OZX_W}, {W_WF, INST_RLNCF, OZX_F}, {LIT, INST_ANDLW, 0x1F}, {T_F, INST_MOVWF, 0}},
-            {{T_WF, INST_SWAPF, OZX_W}, {LIT, INST_ANDLW, 0x0F}, {T_F, INST_MOVWF, 0}},
-            {{T_WF, INST_SWAPF, OZX_W}, {W_WF, INST_RRNCF, OZX_F}, {LIT, INST_ANDLW, 0x07}, {T_F, INST_MOVWF, 0}},
-            {{T_WF, INST_RLNCF, OZX_W}, {W_WF, INST_RLNCF, OZX_F}, {LIT, INST_ANDLW, 0x03}, {T_F, INST_MOVWF, 0}},
-            {{T_WF, INST_RLCF, OZX_F}, {T_F, INST_CLRF, 0}, {T_WF, INST_RLCF, OZX_F}},
-        },
-        {
-            {},
-            {{T_BIT, INST_BCF, 7}, {T_WF, INST_RLNCF, OZX_F}},
-            {{LIT, INST_MOVLW, 4}, {T_F, INST_MULWF, 0}, {PRODL_TO_T, 0, 0}},
-            {{T_WF, INST_SWAPF, OZX_W}, {W_WF, INST_RRNCF, OZX_F}, {LIT, INST_ANDLW, 0xF8}, {T_F, INST_MOVWF, 0}},
-            {{T_WF, INST_SWAPF, OZX_W}, {LIT, INST_ANDLW, 0xF0}, {T_F, INST_MOVWF, 0}},
-            {{T_WF, INST_SWAPF, OZX_W}, {W_WF, INST_RLNCF, OZX_F}, {LIT, INST_ANDLW, 0xE0}, {T_F, INST_MOVWF, 0}},
-            {{T_WF, INST_RRNCF, OZX_W}, {W_WF, INST_RRNCF, OZX_F}, {LIT, INST_ANDLW, 0xC0}, {T_F, INST_MOVWF, 0}},
-            {{T_WF, INST_RRCF, OZX_F}, {T_F, INST_CLRF, 0}, {T_WF, INST_RRCF, OZX_F}},
-        },
-    };
     KV_ASSERT(count >= 1 && count <= 7);
-    return steps[left ? 1 : 0][count];
+    return kShiftSteps[left ? 1 : 0][count];
 }
 
 // Count 0 leaves the byte; 8 and more clear it (one CLRF).

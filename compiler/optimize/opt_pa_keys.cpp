@@ -40,25 +40,6 @@ struct pa_signature_t {
     uint64_t word[kWords];
 };
 
-uint64_t s_hash_words(const uint64_t *word, int32_t count)
-{
-    uint64_t h = 0x9e3779b97f4a7c15u;
-    for (int32_t k = 0; k < count; k++) {
-        h ^= word[k];
-        h *= 0xff51afd7ed558ccdu;
-        h ^= h >> 32;
-    }
-    return h;
-}
-
-bool s_same(const uint64_t *x, const uint64_t *y, int32_t count)
-{
-    for (int32_t k = 0; k < count; k++)
-        if (x[k] != y[k])
-            return false;
-    return true;
-}
-
 uint64_t s_word(int32_t value)
 {
     return static_cast<uint32_t>(value);
@@ -139,88 +120,6 @@ constexpr int32_t kBranchLeader = -2;
 constexpr size_t kAhead = 16;
 
 } // namespace
-
-int32_t opt_pa_key_table_t::find_or_add(const uint64_t *word, int32_t count, int32_t key, bool *added)
-{
-    if ((classes_ + 1) * 2 > slots_.size())
-        grow();
-    const uint64_t h = s_hash_words(word, count);
-    const uint64_t tag = h & ~kIndex;
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
-        const uint64_t slot = slots_[i];
-        if (slot == 0) {
-            slots_[i] = tag | (store(word, count, key) + 1);
-            classes_++;
-            *added = true;
-            return key;
-        }
-        if ((slot & ~kIndex) == tag) {
-            const uint64_t *c = at((slot & kIndex) - 1);
-            if (static_cast<int32_t>(c[0]) == count && s_same(c + 1, word, count)) {
-                *added = false;
-                return static_cast<int32_t>(c[0] >> 32);
-            }
-        }
-    }
-}
-
-void opt_pa_key_table_t::clear()
-{
-    classes_ = 0;
-    chunk_ = 0;
-    used_ = 0;
-    std::fill(slots_.begin(), slots_.end(), 0);
-}
-
-void opt_pa_key_table_t::release()
-{
-    chunks_ = std::vector<std::unique_ptr<uint64_t[]>>();
-    classes_ = 0;
-    chunk_ = 0;
-    used_ = 0;
-    slots_ = std::vector<uint64_t>();
-}
-
-const uint64_t *opt_pa_key_table_t::at(uint64_t where) const
-{
-    return chunks_[static_cast<size_t>(where >> kChunkBits)].get() + (where & (kChunk - 1));
-}
-
-// A lasting record of the class: where it lies.
-uint64_t opt_pa_key_table_t::store(const uint64_t *word, int32_t count, int32_t key)
-{
-    const size_t words = static_cast<size_t>(count);
-    if (chunk_ < chunks_.size() && used_ + words + 1 > kChunk) {
-        chunk_++;
-        used_ = 0;
-    }
-    if (chunk_ == chunks_.size())
-        chunks_.emplace_back(new uint64_t[kChunk]);
-    uint64_t *c = chunks_[chunk_].get() + used_;
-    c[0] = static_cast<uint32_t>(count) | static_cast<uint64_t>(static_cast<uint32_t>(key)) << 32;
-    std::copy(word, word + words, c + 1);
-    const uint64_t where = chunk_ << kChunkBits | used_;
-    used_ += words + 1;
-    return where;
-}
-
-void opt_pa_key_table_t::grow()
-{
-    std::vector<uint64_t> slots(std::max<size_t>(1024, slots_.size() * 2), 0);
-    const size_t mask = slots.size() - 1;
-    for (const uint64_t slot : slots_) {
-        if (slot == 0)
-            continue;
-        const uint64_t *c = at((slot & kIndex) - 1);
-        const uint64_t h = s_hash_words(c + 1, static_cast<int32_t>(c[0]));
-        size_t i = static_cast<size_t>(h) & mask;
-        while (slots[i] != 0)
-            i = (i + 1) & mask;
-        slots[i] = (h & ~kIndex) | (slot & kIndex);
-    }
-    slots_.swap(slots);
-}
 
 void opt_pa_print_block(const basic_block_t *b)
 {
@@ -457,26 +356,6 @@ uint32_t s_facts(opt_pa_keys_t &keys, const ocode_t *node, int32_t seq)
 
 // ------------------------------------------------------------------ blocks
 
-basic_block_t *opt_pa_block_pool_t::take()
-{
-    if (left_ == 0) {
-        basic_block_t *chunk = static_cast<basic_block_t *>(std::calloc(chunk_, sizeof(basic_block_t)));
-        if (chunk == nullptr)
-            post_error(101);
-        chunks_.push_back(chunk);
-        left_ = chunk_;
-    }
-    return &chunks_.back()[chunk_ - left_--];
-}
-
-void opt_pa_block_pool_t::release()
-{
-    for (basic_block_t *chunk : chunks_)
-        std::free(chunk);
-    chunks_ = std::vector<basic_block_t *>();
-    left_ = 0;
-}
-
 namespace {
 
 bool s_usable(const basic_block_t *b)
@@ -525,30 +404,45 @@ void s_take_positions(opt_pa_positions_t &at, basic_block_t *b, const std::vecto
 
 } // namespace
 
-// Also keys the nodes (see s_pa_key_node) in the walk over each block,
-// where it is known which labels go, and takes the positions of the usable
-// blocks; *keyed is false when the walk could do neither (a block of one
-// label went, and branches moved on).
-basic_block_t *s_pa_calculate_basic_blocks(opt_pa_section_t &pa, ocode_t *list, ocode_t **last, bool first_run,
-                                           bool *keyed)
-{
-    opt_pa_keys_t &keys = pa.keys;
-    if (pa.dump)
-        opt_pa_print_list("\n\nBEFORE PROCEDURAL ABSTRACTION", list);
-    // One walk numbers the nodes, finds the last one, gathers their facts
-    // and names the leaders: in the order they are named, and each branch
-    // with the leader it goes to. The first run keys the nodes there too,
-    // each branch by the leader it goes to, as the walk over each block
-    // would, unless a label in a function with inline assembly leaves it
-    // open whether that label goes.
-    pa_node_array_t nodes;
+namespace {
+
+// One run's split, from the first walk to the positions.
+struct pa_split_t {
+    pa_split_t(opt_pa_section_t &section, bool first) : pa(section), first_run(first) {}
+
+    opt_pa_section_t &pa;
+    const bool first_run;
+    pa_node_array_t nodes; // by number
+    int32_t count = 0;     // of nodes
+    // The namings of the block leaders; once the blocks are made, one of
+    // each, by number, as `blocks`.
     std::vector<pa_leader_t> leaders;
-    std::vector<opt_pa_branch_t> &branches = pa.blocks.split_branches;
+    std::vector<basic_block_t *> blocks;
+    basic_block_t *entry = nullptr;
+    bool keys_given = false; // the first walk keyed the nodes
+    std::vector<basic_block_t *> dropped; // blocks of one label
+    std::vector<size_t> usable;           // by index
+    size_t positions = 0;                 // the usable blocks' nodes
+};
+
+// One walk numbers the nodes, finds the last one, gathers their facts and
+// names the leaders: in the order they are named, and each branch with the
+// leader it goes to. The first run keys the nodes there too, each branch by
+// the leader it goes to, as the walk over each block would, unless a label
+// in a function with inline assembly leaves it open whether that label
+// goes.
+void s_split_first_walk(pa_split_t &s, ocode_t *list, ocode_t **last)
+{
+    opt_pa_keys_t &keys = s.pa.keys;
+    pa_node_array_t &nodes = s.nodes;
+    std::vector<pa_leader_t> &leaders = s.leaders;
+    std::vector<opt_pa_branch_t> &branches = s.pa.blocks.split_branches;
+    const bool first_run = s.first_run;
     branches.clear();
     // A leader's number is known when it is named, or comes with the next
     // instruction the walk meets (`pending`), or after the walk from its
     // branch.
-    int &next_id = pa.blocks.next_id;
+    int &next_id = s.pa.blocks.next_id;
     auto lead = [&leaders, &next_id](int32_t seq) { leaders.push_back({seq, next_id++}); };
     std::vector<size_t> pending;
     // Only the first walk asks it; its maps go before the blocks are made.
@@ -633,7 +527,16 @@ basic_block_t *s_pa_calculate_basic_blocks(opt_pa_section_t &pa, ocode_t *list, 
     KV_ASSERT(pending.empty());
     real.reset();
     keys.ahead = std::vector<ocode_t *>();
-    // The blocks in list order; `leaders` keeps one naming of each.
+    s.count = seq;
+    s.keys_given = keys_given;
+}
+
+// The blocks in list order, one for each leader, and the split's branches
+// to them.
+void s_split_make_blocks(pa_split_t &s)
+{
+    std::vector<pa_leader_t> &leaders = s.leaders;
+    std::vector<opt_pa_branch_t> &branches = s.pa.blocks.split_branches;
     for (opt_pa_branch_t &branch : branches)
         if (branch.target_seq < 0)
             branch.target_seq = branch.target->seq;
@@ -646,18 +549,19 @@ basic_block_t *s_pa_calculate_basic_blocks(opt_pa_section_t &pa, ocode_t *list, 
     leaders.erase(std::unique(leaders.begin(), leaders.end(),
                               [](const pa_leader_t &x, const pa_leader_t &y) { return x.seq == y.seq; }),
                   leaders.end());
-    std::vector<basic_block_t *> blocks(leaders.size());
+    std::vector<basic_block_t *> &blocks = s.blocks;
+    blocks.resize(leaders.size());
     for (size_t k = 0; k < leaders.size(); k++) {
-        basic_block_t *b = pa.blocks.pool.take();
+        basic_block_t *b = s.pa.blocks.pool.take();
         b->id = leaders[k].id;
-        b->bblock = nodes[static_cast<size_t>(leaders[k].seq)].node;
+        b->bblock = s.nodes[static_cast<size_t>(leaders[k].seq)].node;
         if (k > 0) {
             b->prev = blocks[k - 1];
             blocks[k - 1]->next = b;
         }
         blocks[k] = b;
     }
-    basic_block_t *entry = blocks[0];
+    s.entry = blocks[0];
     for (const opt_pa_branch_t &branch : branches) {
         auto at = std::lower_bound(leaders.begin(), leaders.end(), branch.target_seq,
                                    [](const pa_leader_t &x, int32_t seq) { return x.seq < seq; });
@@ -665,26 +569,30 @@ basic_block_t *s_pa_calculate_basic_blocks(opt_pa_section_t &pa, ocode_t *list, 
         node->data.branch.type = BLOCK_BRANCH;
         node->data.branch.block = blocks[at - leaders.begin()];
     }
-    pa.blocks.previous.release();
+}
 
-    // One walk over each block, by the facts gathered: it runs to the node
-    // before the next block's leader; it cannot be abstracted when it holds
-    // an immutable node, a label a relocation names or inline assembly.
-    // Labels go, except those a relocation names; a block of one label only
-    // goes, and its branches go on to the next block. The block of an
-    // inline-assembly function's bracket goes (its body holds no leader).
-    // Every node that stays gets its key, when the first walk gave none; the
-    // classes of the last run go only now, and the new ones take their
-    // memory rather than new memory.
-    const bool key_here = first_run && !keys_given;
+// One walk over each block, by the facts gathered: it runs to the node
+// before the next block's leader; it cannot be abstracted when it holds
+// an immutable node, a label a relocation names or inline assembly.
+// Labels go, except those a relocation names; a block of one label only
+// goes, and its branches go on to the next block. The block of an
+// inline-assembly function's bracket goes (its body holds no leader).
+// Every node that stays gets its key, when the first walk gave none; the
+// classes of the last run go only now, and the new ones take their
+// memory rather than new memory.
+void s_split_walk_blocks(pa_split_t &s)
+{
+    opt_pa_keys_t &keys = s.pa.keys;
+    pa_node_array_t &nodes = s.nodes;
+    const std::vector<pa_leader_t> &leaders = s.leaders;
+    const bool first_run = s.first_run;
+    const int32_t seq = s.count;
+    const bool key_here = first_run && !s.keys_given;
     if (!first_run || key_here)
         keys.table.clear();
-    std::vector<basic_block_t *> dropped;
-    std::vector<size_t> usable; // by index
-    size_t positions = 0;
     keys.inst_facts.resize(static_cast<size_t>(seq));
     for (size_t k = 0; k < leaders.size(); k++) {
-        basic_block_t *b = blocks[k];
+        basic_block_t *b = s.blocks[k];
         const int32_t from = leaders[k].seq;
         const int32_t to = k + 1 < leaders.size() ? leaders[k + 1].seq : seq;
         const bool asm_bracket = (nodes[from].facts & kAsmBracket) != 0;
@@ -713,7 +621,7 @@ basic_block_t *s_pa_calculate_basic_blocks(opt_pa_section_t &pa, ocode_t *list, 
             if (!asm_bracket && (n.facts & (kLabel | kRelocated)) == kLabel) {
                 ocode_t *label = n.node;
                 if (b->bblock == label && is_last) {
-                    dropped.push_back(b);
+                    s.dropped.push_back(b);
                     break;
                 }
                 if (b->bblock == label)
@@ -733,63 +641,92 @@ basic_block_t *s_pa_calculate_basic_blocks(opt_pa_section_t &pa, ocode_t *list, 
             if (b->prev != nullptr)
                 b->prev->next = b->next;
             else
-                entry = b->next;
+                s.entry = b->next;
             if (b->next != nullptr)
                 b->next->prev = b->prev;
         } else if (s_usable(b)) {
-            usable.push_back(k);
-            positions += static_cast<size_t>(b->count);
+            s.usable.push_back(k);
+            s.positions += static_cast<size_t>(b->count);
         }
     }
-    // The positions, once their number is known: a usable block keeps
-    // every node but its labels, which went.
-    s_begin_positions(pa.positions, positions);
+}
+
+// The positions, once their number is known: a usable block keeps every
+// node but its labels, which went.
+void s_split_take_positions(pa_split_t &s)
+{
+    pa_node_array_t &nodes = s.nodes;
+    const std::vector<pa_leader_t> &leaders = s.leaders;
+    const int32_t seq = s.count;
+    s_begin_positions(s.pa.positions, s.positions);
     std::vector<pa_node_t> kept;
-    for (size_t k : usable) {
+    for (size_t k : s.usable) {
         const int32_t from = leaders[k].seq;
         const int32_t to = k + 1 < leaders.size() ? leaders[k + 1].seq : seq;
         kept.clear();
         for (int32_t i = from; i < to; i++)
             if (!(nodes[i].facts & kLabel))
                 kept.push_back(nodes[i]);
-        s_take_positions(pa.positions, blocks[k], kept, to < seq ? nodes[to].facts : 0);
+        s_take_positions(s.pa.positions, s.blocks[k], kept, to < seq ? nodes[to].facts : 0);
     }
-    nodes.release();
-    leaders = std::vector<pa_leader_t>();
-    blocks = std::vector<basic_block_t *>();
-    *keyed = dropped.empty();
-    if (!dropped.empty()) {
-        // A branch to a dropped block goes on to the first kept block after
-        // it (a run of dropped blocks passes each branch along).
-        std::unordered_map<const basic_block_t *, basic_block_t *> goes_to;
-        for (auto d = dropped.rbegin(); d != dropped.rend(); ++d) {
-            basic_block_t *after = (*d)->next;
-            KV_ASSERT(after != nullptr);
-            auto further = goes_to.find(after);
-            goes_to[*d] = further != goes_to.end() ? further->second : after;
-        }
-        for (ocode_t *n = entry->bblock; n != nullptr; n = n->next) {
-            if (n->type >= OC_BRANCH && n->type <= OC_BTFBC && n->data.branch.type == BLOCK_BRANCH) {
-                auto to = goes_to.find(n->data.branch.block);
-                if (to != goes_to.end())
-                    n->data.branch.block = to->second;
-            }
+}
+
+// The blocks of one label go: a branch to one goes on to the first kept
+// block after it (a run of dropped blocks passes each branch along).
+void s_split_drop_blocks(pa_split_t &s)
+{
+    if (s.dropped.empty())
+        return;
+    std::unordered_map<const basic_block_t *, basic_block_t *> goes_to;
+    for (auto d = s.dropped.rbegin(); d != s.dropped.rend(); ++d) {
+        basic_block_t *after = (*d)->next;
+        KV_ASSERT(after != nullptr);
+        auto further = goes_to.find(after);
+        goes_to[*d] = further != goes_to.end() ? further->second : after;
+    }
+    for (ocode_t *n = s.entry->bblock; n != nullptr; n = n->next) {
+        if (n->type >= OC_BRANCH && n->type <= OC_BTFBC && n->data.branch.type == BLOCK_BRANCH) {
+            auto to = goes_to.find(n->data.branch.block);
+            if (to != goes_to.end())
+                n->data.branch.block = to->second;
         }
     }
-    for (basic_block_t *b : dropped) {
+    for (basic_block_t *b : s.dropped) {
         // Only a block of one label is emptied: its node goes last.
         basic_block_t *after = b->next;
         remove_instruction(b->bblock);
         if (b->prev != nullptr)
             b->prev->next = after;
         else
-            entry = after;
+            s.entry = after;
         after->prev = b->prev;
     }
+}
+
+} // namespace
+
+// The split's steps, each over what the one before left; the nodes'
+// records are read in the first walk only.
+basic_block_t *s_pa_calculate_basic_blocks(opt_pa_section_t &pa, ocode_t *list, ocode_t **last, bool first_run,
+                                           bool *keyed)
+{
     if (pa.dump)
-        for (basic_block_t *b = entry; b != nullptr; b = b->next)
+        opt_pa_print_list("\n\nBEFORE PROCEDURAL ABSTRACTION", list);
+    pa_split_t s(pa, first_run);
+    s_split_first_walk(s, list, last);
+    s_split_make_blocks(s);
+    pa.blocks.previous.release();
+    s_split_walk_blocks(s);
+    s_split_take_positions(s);
+    s.nodes.release();
+    s.leaders = std::vector<pa_leader_t>();
+    s.blocks = std::vector<basic_block_t *>();
+    *keyed = s.dropped.empty();
+    s_split_drop_blocks(s);
+    if (pa.dump)
+        for (basic_block_t *b = s.entry; b != nullptr; b = b->next)
             opt_pa_print_block(b);
-    return entry;
+    return s.entry;
 }
 
 void s_pa_take_positions(opt_pa_section_t &pa, basic_block_t *blocks)

@@ -15,12 +15,15 @@
 #ifndef COMPILER_OPT_PA_KEYS_H
 #define COMPILER_OPT_PA_KEYS_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "diag.h"
 #include "kdinst.h"
 #include "ocode.h"
 #include "opt.h"
@@ -42,11 +45,47 @@ class opt_pa_key_table_t {
 public:
     // The key of the class of the `count` words, which takes `key` when it
     // is new (*added).
-    int32_t find_or_add(const uint64_t *word, int32_t count, int32_t key, bool *added);
+    int32_t find_or_add(const uint64_t *word, int32_t count, int32_t key, bool *added)
+    {
+        if ((classes_ + 1) * 2 > slots_.size())
+            grow();
+        const uint64_t h = s_hash_words(word, count);
+        const uint64_t tag = h & ~kIndex;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
+            const uint64_t slot = slots_[i];
+            if (slot == 0) {
+                slots_[i] = tag | (store(word, count, key) + 1);
+                classes_++;
+                *added = true;
+                return key;
+            }
+            if ((slot & ~kIndex) == tag) {
+                const uint64_t *c = at((slot & kIndex) - 1);
+                if (static_cast<int32_t>(c[0]) == count && s_same(c + 1, word, count)) {
+                    *added = false;
+                    return static_cast<int32_t>(c[0] >> 32);
+                }
+            }
+        }
+    }
     // Every class goes; the chunks stay for the next classes.
-    void clear();
+    void clear()
+    {
+        classes_ = 0;
+        chunk_ = 0;
+        used_ = 0;
+        std::fill(slots_.begin(), slots_.end(), 0);
+    }
     // And the memory.
-    void release();
+    void release()
+    {
+        chunks_ = std::vector<std::unique_ptr<uint64_t[]>>();
+        classes_ = 0;
+        chunk_ = 0;
+        used_ = 0;
+        slots_ = std::vector<uint64_t>();
+    }
 
 private:
     // The low bits of a slot: where its class lies + 1, 0 for an empty slot.
@@ -54,10 +93,60 @@ private:
     static constexpr int kChunkBits = 12;
     static constexpr size_t kChunk = size_t{1} << kChunkBits; // words
 
-    const uint64_t *at(uint64_t where) const;
+    static uint64_t s_hash_words(const uint64_t *word, int32_t count)
+    {
+        uint64_t h = 0x9e3779b97f4a7c15u;
+        for (int32_t k = 0; k < count; k++) {
+            h ^= word[k];
+            h *= 0xff51afd7ed558ccdu;
+            h ^= h >> 32;
+        }
+        return h;
+    }
+    static bool s_same(const uint64_t *x, const uint64_t *y, int32_t count)
+    {
+        for (int32_t k = 0; k < count; k++)
+            if (x[k] != y[k])
+                return false;
+        return true;
+    }
+    const uint64_t *at(uint64_t where) const
+    {
+        return chunks_[static_cast<size_t>(where >> kChunkBits)].get() + (where & (kChunk - 1));
+    }
     // A lasting record of the class: where it lies.
-    uint64_t store(const uint64_t *word, int32_t count, int32_t key);
-    void grow();
+    uint64_t store(const uint64_t *word, int32_t count, int32_t key)
+    {
+        const size_t words = static_cast<size_t>(count);
+        if (chunk_ < chunks_.size() && used_ + words + 1 > kChunk) {
+            chunk_++;
+            used_ = 0;
+        }
+        if (chunk_ == chunks_.size())
+            chunks_.emplace_back(new uint64_t[kChunk]);
+        uint64_t *c = chunks_[chunk_].get() + used_;
+        c[0] = static_cast<uint32_t>(count) | static_cast<uint64_t>(static_cast<uint32_t>(key)) << 32;
+        std::copy(word, word + words, c + 1);
+        const uint64_t where = chunk_ << kChunkBits | used_;
+        used_ += words + 1;
+        return where;
+    }
+    void grow()
+    {
+        std::vector<uint64_t> slots(std::max<size_t>(1024, slots_.size() * 2), 0);
+        const size_t mask = slots.size() - 1;
+        for (const uint64_t slot : slots_) {
+            if (slot == 0)
+                continue;
+            const uint64_t *c = at((slot & kIndex) - 1);
+            const uint64_t h = s_hash_words(c + 1, static_cast<int32_t>(c[0]));
+            size_t i = static_cast<size_t>(h) & mask;
+            while (slots[i] != 0)
+                i = (i + 1) & mask;
+            slots[i] = (h & ~kIndex) | (slot & kIndex);
+        }
+        slots_.swap(slots);
+    }
 
     std::vector<std::unique_ptr<uint64_t[]>> chunks_;
     size_t classes_ = 0;
@@ -111,9 +200,25 @@ public:
         left_ = 0;
     }
     // A zero-filled block.
-    basic_block_t *take();
+    basic_block_t *take()
+    {
+        if (left_ == 0) {
+            basic_block_t *chunk = static_cast<basic_block_t *>(std::calloc(chunk_, sizeof(basic_block_t)));
+            if (chunk == nullptr)
+                post_error(101);
+            chunks_.push_back(chunk);
+            left_ = chunk_;
+        }
+        return &chunks_.back()[chunk_ - left_--];
+    }
     // Every block taken goes.
-    void release();
+    void release()
+    {
+        for (basic_block_t *chunk : chunks_)
+            std::free(chunk);
+        chunks_ = std::vector<basic_block_t *>();
+        left_ = 0;
+    }
 
 private:
     std::vector<basic_block_t *> chunks_;

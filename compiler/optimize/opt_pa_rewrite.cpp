@@ -178,6 +178,8 @@ basic_block_t *s_new_pa_block(opt_pa_blocks_t &blocks)
     return b;
 }
 
+// The dump of an item abstracted: the blocks of its occurrences, and each
+// occurrence's nodes with their keys.
 void s_pa_print_match(const opt_pa_positions_t &at, const opt_pa_item_t &item)
 {
     // The occurrences that came last first.
@@ -220,14 +222,10 @@ void s_forget_branch(opt_pa_blocks_t &blocks, const ocode_t *node)
     at->node = nullptr;
 }
 
-symbol_t *s_pa_create_procedure(opt_pa_section_t &pa, ocode_t **last, ocode_t *first, int32_t length, int exits,
-                                basic_block_t **body_block)
+// The symbol of the next routine, "__pa_N", in the section, begun at
+// `first`'s line.
+symbol_t *s_routine_symbol(opt_pa_section_t &pa, const ocode_t *first)
 {
-    basic_block_t *bfunct_block = s_new_pa_block(pa.blocks);
-    basic_block_t *body = s_new_pa_block(pa.blocks);
-    basic_block_t *efunct_block = s_new_pa_block(pa.blocks);
-    bfunct_block->isImmutable = body->isImmutable = efunct_block->isImmutable = 1;
-
     char name[40];
     std::snprintf(name, sizeof name, "%s%lu", kPaRoutinePrefix, pa.compilation.procedure_number++);
     symbol_t *func = sym_create_symbol(name, type_copy(default_function_type), INTERNAL_LINKAGE, SC_STATIC);
@@ -237,6 +235,35 @@ symbol_t *s_pa_create_procedure(opt_pa_section_t &pa, ocode_t **last, ocode_t *f
     const char *section_name = scn != nullptr && scn->name != nullptr ? scn->name : pa.section->name;
     func->data.var.section_name = section_name != nullptr ? strdup(section_name) : nullptr;
     sym_begin_function(func, first->line, first->file);
+    return func;
+}
+
+// The blocks of a new routine go to the front of the run's list, the body
+// first.
+void s_link_routine_blocks(opt_pa_blocks_t &blocks, basic_block_t *body, basic_block_t *bfunct_block,
+                           basic_block_t *efunct_block)
+{
+    efunct_block->next = blocks.list;
+    if (blocks.list != nullptr)
+        blocks.list->prev = efunct_block;
+    bfunct_block->next = efunct_block;
+    efunct_block->prev = bfunct_block;
+    body->next = bfunct_block;
+    bfunct_block->prev = body;
+    body->prev = nullptr;
+    blocks.list = body;
+}
+
+// The routine of the `length` nodes from `first`, after *last; *body_block
+// its body's block.
+symbol_t *s_pa_create_procedure(opt_pa_section_t &pa, ocode_t **last, ocode_t *first, int32_t length, int exits,
+                                basic_block_t **body_block)
+{
+    basic_block_t *bfunct_block = s_new_pa_block(pa.blocks);
+    basic_block_t *body = s_new_pa_block(pa.blocks);
+    basic_block_t *efunct_block = s_new_pa_block(pa.blocks);
+    bfunct_block->isImmutable = body->isImmutable = efunct_block->isImmutable = 1;
+    symbol_t *func = s_routine_symbol(pa, first);
 
     ocode_t *bf = ocodeBFunct(func, first->line, first->file);
     s_link_after(last, bf);
@@ -278,17 +305,7 @@ symbol_t *s_pa_create_procedure(opt_pa_section_t &pa, ocode_t **last, ocode_t *f
     ef->pa_key = pa.keys.next++;
     sym_end_function(func, ef->line, ef->file);
 
-    // The new blocks go to the front of the run's list, the body first.
-    basic_block_t *&list = pa.blocks.list;
-    efunct_block->next = list;
-    if (list != nullptr)
-        list->prev = efunct_block;
-    bfunct_block->next = efunct_block;
-    efunct_block->prev = bfunct_block;
-    body->next = bfunct_block;
-    bfunct_block->prev = body;
-    body->prev = nullptr;
-    list = body;
+    s_link_routine_blocks(pa.blocks, body, bfunct_block, efunct_block);
     if (pa.dump) {
         opt_pa_print_block(body);
         opt_pa_print_block(bfunct_block);
@@ -298,6 +315,9 @@ symbol_t *s_pa_create_procedure(opt_pa_section_t &pa, ocode_t **last, ocode_t *f
     return func;
 }
 
+// Each occurrence of `item` becomes a call of `func` or, when the sequence
+// `exits`, a jump to its `body`; the occurrence starting at `copied` gave
+// the routine its nodes' records.
 void s_pa_replace_instructions(opt_pa_section_t &pa, const opt_pa_item_t &item, symbol_t *func, basic_block_t *body,
                                int exits, int32_t copied)
 {

@@ -14,6 +14,8 @@
 #endif
 #include <iterator>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "opt_pa_first.h"
 
@@ -24,11 +26,11 @@ namespace {
 // than that many positions away: adding an occurrence reads only its
 // neighbours among the item's ordered occurrences.
 struct pa_search_t {
-    std::vector<opt_pa_item_t> &items; // by number
+    std::vector<opt_pa_item_t> items; // by number
     // The item of each length that got an occurrence starting at a place
     // first.
-    opt_pa_first_items_t &first_of_length;
-    bool keep_order;
+    opt_pa_first_items_t first_of_length;
+    bool keep_order = false;
 };
 
 // The index among item number `id`'s sorted occurrences of the first one
@@ -233,7 +235,7 @@ inline __m128i s_load(const void *at)
 #endif
 
 // What a start knows of its last match (see s_pa_create_dictionary): item
-// `id` of `length` nodes, and `below`, the length up to which a match cut
+// `id` of `length` keys, and `below`, the length up to which a match cut
 // to `length` is found in it.
 struct pa_known_t {
     int32_t id;
@@ -242,7 +244,7 @@ struct pa_known_t {
 };
 
 // The first place of index `q` on, before `stop`, that the start at `pos`
-// (`reach` nodes at most) does not pass over for certain: it passes over a
+// (`reach` keys at most) does not pass over for certain: it passes over a
 // place whose entry in `entries` is the known item and whose limit (the
 // least of the reach, the place's room and the distance) is in
 // [length, below), as its loop would. Four places at a time; the last few
@@ -350,35 +352,35 @@ int32_t s_cut_below(pa_cut_memo_t &cuts, const pa_match_view_t &view, int32_t le
 // asked for is a step or two further on among them.
 class pa_start_items_t {
 public:
-    explicit pa_start_items_t(pa_search_t &search) : search_(search), at_(static_cast<size_t>(kPaMaxSequence) + 1) {}
+    pa_start_items_t() : at_(static_cast<size_t>(kPaMaxSequence) + 1) {}
     void start(int32_t pos)
     {
         pos_ = pos;
         stamp_++;
     }
-    // The match of `length` nodes with the place of index `q` at `other`,
+    // The match of `length` keys with the place of index `q` at `other`,
     // later than the places asked for before with that length, goes to the
     // dictionary; the start's item of the length.
-    int32_t match(int32_t q, int32_t other, int32_t length)
+    int32_t match(pa_search_t &s, int32_t q, int32_t other, int32_t length)
     {
         cursor_t &c = at_[static_cast<size_t>(length)];
         if (c.stamp != stamp_) {
             c.stamp = stamp_;
             c.at = nullptr;
             c.below = 0;
-            c.id = search_.first_of_length.find(pos_, length);
+            c.id = s.first_of_length.find(pos_, length);
             if (c.id < 0) {
                 // The first item of this length at the start comes now.
-                s_pa_add_match_to_dictionary(search_, pos_, other, length);
-                c.id = search_.first_of_length.find(pos_, length);
+                s_pa_add_match_to_dictionary(s, pos_, other, length);
+                c.id = s.first_of_length.find(pos_, length);
                 return c.id;
             }
         }
-        if (search_.first_of_length.is_first(q, other, length, c.id))
+        if (s.first_of_length.is_first(q, other, length, c.id))
             return c.id;
-        const std::vector<opt_pa_occurrence_t> &occurrences = search_.items[c.id].occurrences;
+        const std::vector<opt_pa_occurrence_t> &occurrences = s.items[c.id].occurrences;
         if (c.at == nullptr)
-            c.point(occurrences, s_occurrence_index(search_, c.id, other));
+            c.point(occurrences, s_occurrence_index(s, c.id, other));
         const opt_pa_occurrence_t from = static_cast<opt_pa_occurrence_t>(other) << 1;
         const opt_pa_occurrence_t *at = c.at;
         while (at != c.end && *at < from)
@@ -387,12 +389,12 @@ public:
         if (at == c.end || opt_pa_occurrence_first(*at) != other) {
             // Its occurrences move: the cursor follows them.
             const size_t index = static_cast<size_t>(at - occurrences.data());
-            s_insert_occurrence(search_, c.id, other, index);
+            s_insert_occurrence(s, c.id, other, index);
             c.point(occurrences, index);
         }
         return c.id;
     }
-    // What the start notes of the cut of `length` nodes, 0 until it does.
+    // What the start notes of the cut of `length` keys, 0 until it does.
     int32_t &below(int32_t length) { return at_[static_cast<size_t>(length)].below; }
 
 private:
@@ -410,11 +412,13 @@ private:
             end = o.data() + o.size();
         }
     };
-    pa_search_t &search_;
     std::vector<cursor_t> at_; // by length
     int32_t pos_ = 0;
     uint32_t stamp_ = 0;
 };
+// A cursor stays where it points while new items come: the items move,
+// their occurrences do not.
+static_assert(std::is_nothrow_move_constructible<opt_pa_item_t>::value, "items move when the dictionary grows");
 
 static_assert(kPaMaxCandidates < kLeftOfKey, "a start's places end within what its first place counts");
 
@@ -430,27 +434,28 @@ void s_sort_places(std::vector<uint64_t> &places)
     opt_pa_stable_sort_by(places, [](uint64_t p) { return static_cast<uint32_t>(p >> 32); });
 }
 
-} // namespace
+// The places of a section as its starts compare them.
+struct pa_places_t {
+    size_t count = 0;
+    // What a start compares of each place, sorted by key and position: a
+    // start reads the places of its key one after the other.
+    std::unique_ptr<pa_place_t[]> sorted;
+    std::vector<int32_t> rank;     // each position's index in `sorted`, -1 for none
+    std::vector<pa_room_t> rooms;  // by that index
+};
 
-// Matches every start place with the places of its key.
-std::vector<opt_pa_item_t> s_pa_create_dictionary(opt_pa_text_t &text, bool keep_order)
+// The places of the `positions` of `at`, its keys padded.
+void s_make_places(const opt_pa_text_t &at, size_t positions, pa_places_t &p)
 {
-    opt_pa_text_t &at = text;
-    std::vector<opt_pa_item_t> dictionary;
-    opt_pa_first_items_t first_of_length;
-    pa_search_t search{dictionary, first_of_length, keep_order};
-    const size_t positions = at.key.size();
-    at.key.insert(at.key.end(), kPaKeyPadding, 0);
-    size_t place_count = 0;
+    size_t &place_count = p.count;
     for (size_t pos = 0; pos < positions; pos++)
         place_count += (at.flags[pos] & kPaPlace) != 0;
-    std::unique_ptr<pa_place_t[]> sorted;
-    // Each place's index in the sorted places.
-    std::vector<int32_t> rank(positions, -1);
-    // By that index.
-    std::vector<pa_room_t> rooms;
+    std::unique_ptr<pa_place_t[]> &sorted = p.sorted;
+    std::vector<int32_t> &rank = p.rank;
+    rank.assign(positions, -1);
+    std::vector<pa_room_t> &rooms = p.rooms;
     {
-        // Every start place of every usable block as its key and position:
+        // Every start place of every block as its key and position:
         // sorted, they are grouped by key, each group in list order, and
         // the pairs of equal starts are taken from there in the order the
         // blocks and places come.
@@ -460,9 +465,7 @@ std::vector<opt_pa_item_t> s_pa_create_dictionary(opt_pa_text_t &text, bool keep
             if (at.flags[pos] & kPaPlace)
                 places.push_back(s_place(at.key[pos], static_cast<int32_t>(pos)));
         s_sort_places(places);
-        // What a start compares of each place, in the places' order: a start
-        // reads the places of its key one after the other. Every entry is
-        // written below, so none is cleared first.
+        // Every entry is written below, so none is cleared first.
         sorted.reset(new pa_place_t[place_count]);
         for (size_t q = 0; q < place_count; q++) {
             const int32_t pos = static_cast<int32_t>(static_cast<uint32_t>(places[q]));
@@ -487,108 +490,129 @@ std::vector<opt_pa_item_t> s_pa_create_dictionary(opt_pa_text_t &text, bool keep
                 room = s_room_of(std::min(end - pos, kPaMaxSequence), s_left_of_key(room));
             }
     }
-    first_of_length.clear(place_count, &rank);
-    // Each start in list order meets the places of its key from the first
-    // one in its own block onwards; a match of more than two nodes goes to
-    // the dictionary.
-    const pa_match_view_t view{at.key.data(), at.flags.data()};
+}
+
+// Matches the start at `pos`, in the block whose first position is
+// `block_first`, with the places of its key from the first one in its
+// block on; a match of more than two keys goes to the dictionary. `call` is
+// the first position at or after the start flagged kPaCall, or the block's
+// end.
+void s_match_start(pa_search_t &search, const pa_places_t &places, const pa_match_view_t &view, int32_t pos,
+                   int32_t block_first, int32_t call, pa_cut_memo_t &cuts, pa_start_items_t &items)
+{
     const int32_t *keys = view.key;
+    const pa_place_t *sorted = places.sorted.get();
+    const pa_room_t *rooms = places.rooms.data();
+    opt_pa_first_items_t &first_of_length = search.first_of_length;
+    const int32_t key = keys[pos];
+    const int32_t r = places.rank.data()[pos];
+    // The block's earlier places of the key come right before this
+    // one, pos - block_first of them at most.
+    const size_t first = std::lower_bound(sorted + std::max(0, r - (pos - block_first)), sorted + r, block_first,
+                                          [key, keys](const pa_place_t &c, int32_t p) {
+                                              const int32_t c_pos = static_cast<int32_t>(c.pos);
+                                              return keys[c_pos] < key || (keys[c_pos] == key && c_pos < p);
+                                          }) -
+                         sorted;
+    // The start itself, at `r`, is passed over and not counted; the
+    // places of the key end where another key begins.
+    const size_t self = static_cast<size_t>(r);
+    const size_t stop = std::min(first + s_left_of_key(rooms[first]),
+                                 first + kPaMaxCandidates + (self - first < kPaMaxCandidates ? 1 : 0));
+    // The match of `pos` and each place: fewer than three equal keys
+    // need no limit, and the cut of the equal keys is the start's.
+    const int32_t reach = std::min(s_room(rooms[self]), kPaMaxSequence);
+    cuts.start(pos, call);
+    items.start(pos);
+    const pa_head_t own = s_head(&keys[pos]);
+    // The start's last match: a place where its item is the first of
+    // its length shares that many keys with the start.
+    int32_t known_length = 0, known_id = -1, known_below = 0;
+    // The places before the start, then those after it.
+    for (size_t q = first, end = std::min(self, stop);; q = self + 1, end = stop) {
+        for (; q < end; q++) {
+            const int32_t other = static_cast<int32_t>(sorted[q].pos);
+            int32_t equal;
+            if (known_id >= 0 && first_of_length.is_first(static_cast<int32_t>(q), other, known_length, known_id)) {
+                const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
+                // Cut to the length again, and the item starts there.
+                if (limit >= known_length && limit < known_below) {
+                    // And mostly a run of places after it.
+                    q = s_pass_known(q + 1, end, sorted, rooms, first_of_length.entries(), pos, reach,
+                                     {known_id, known_length, known_below}) -
+                        1;
+                    continue;
+                }
+                if (limit <= known_length) {
+                    equal = limit;
+                } else {
+                    // Mostly the next four keys end the match.
+                    const int32_t same = s_equal_four(keys + pos + known_length, keys + other + known_length);
+                    equal = same < 4 ? std::min(known_length + same, limit)
+                                     : s_equal_keys(keys, pos, other, known_length + 4, limit);
+                    if (equal < known_below)
+                        continue;
+                }
+            } else {
+                const int32_t head = s_equal_head(own, sorted[q]);
+                if (head < 3)
+                    continue;
+                const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
+                if (limit <= 2)
+                    continue;
+                equal = head < kHead || limit <= kHead ? std::min(head, limit)
+                                                       : s_equal_keys(keys, pos, other, kHead, limit);
+            }
+            const int32_t length = cuts.cut(view, equal);
+            if (length <= 2)
+                continue;
+            // Most matches are known already: the item of this length
+            // that starts at `pos` starts at `other` too.
+            const int32_t id = items.match(search, static_cast<int32_t>(q), other, length);
+            if (length != known_length) {
+                int32_t &below = items.below(length);
+                if (below == 0)
+                    below = s_cut_below(cuts, view, length, reach);
+                known_length = length;
+                known_id = id;
+                known_below = below;
+            }
+        }
+        if (end == stop)
+            break;
+    }
+}
+
+} // namespace
+
+// Every start in list order meets the places of its key.
+std::vector<opt_pa_item_t> s_pa_create_dictionary(opt_pa_text_t &text, bool keep_order)
+{
+    const size_t positions = text.key.size();
+    text.key.insert(text.key.end(), kPaKeyPadding, 0);
+    pa_places_t places;
+    s_make_places(text, positions, places);
+    pa_search_t search;
+    search.keep_order = keep_order;
+    search.first_of_length.clear(places.count, &places.rank);
+    const pa_match_view_t view{text.key.data(), text.flags.data()};
     pa_cut_memo_t cuts;
-    pa_start_items_t items(search);
-    for (size_t k = 0; k < at.block_first.size(); k++) {
-        const int32_t block_first = at.block_first[k];
-        const int32_t end = k + 1 < at.block_first.size() ? at.block_first[k + 1] : static_cast<int32_t>(positions);
-        // The first call at or after the start, or the block's end.
+    pa_start_items_t items;
+    const std::vector<int32_t> &blocks = text.block_first;
+    for (size_t k = 0; k < blocks.size(); k++) {
+        const int32_t block_first = blocks[k];
+        const int32_t end = k + 1 < blocks.size() ? blocks[k + 1] : static_cast<int32_t>(positions);
         int32_t call = block_first - 1;
         for (int32_t pos = block_first; pos < end; pos++) {
-            if (!(at.flags[pos] & kPaPlace))
+            if (!(text.flags[pos] & kPaPlace))
                 continue;
             if (call < pos) {
                 call = pos;
-                while (call < end && !(at.flags[call] & kPaCall))
+                while (call < end && !(text.flags[call] & kPaCall))
                     call++;
             }
-            const int32_t key = at.key[pos];
-            const int32_t r = rank[pos];
-            // The block's earlier places of the key come right before this
-            // one, pos - block_first of them at most.
-            const size_t first =
-                std::lower_bound(sorted.get() + std::max(0, r - (pos - block_first)), sorted.get() + r, block_first,
-                                 [key, keys](const pa_place_t &c, int32_t p) {
-                                     const int32_t c_pos = static_cast<int32_t>(c.pos);
-                                     return keys[c_pos] < key || (keys[c_pos] == key && c_pos < p);
-                                 }) -
-                sorted.get();
-            // The start itself, at `r`, is passed over and not counted; the
-            // places of the key end where another key begins.
-            const size_t self = static_cast<size_t>(r);
-            const size_t stop = std::min(first + s_left_of_key(rooms[first]),
-                                         first + kPaMaxCandidates + (self - first < kPaMaxCandidates ? 1 : 0));
-            // The match of `pos` and each place: fewer than three equal keys
-            // need no limit, and the cut of the equal keys is the start's.
-            const int32_t reach = std::min(s_room(rooms[self]), kPaMaxSequence);
-            cuts.start(pos, call);
-            items.start(pos);
-            const pa_head_t own = s_head(&keys[pos]);
-            // The start's last match: a place where its item is the first of
-            // its length shares that many keys with the start.
-            int32_t known_length = 0, known_id = -1, known_below = 0;
-            // The places before the start, then those after it.
-            for (size_t q = first, end = std::min(self, stop);; q = self + 1, end = stop) {
-                for (; q < end; q++) {
-                    const int32_t other = static_cast<int32_t>(sorted[q].pos);
-                    int32_t equal;
-                    if (known_id >= 0 &&
-                        first_of_length.is_first(static_cast<int32_t>(q), other, known_length, known_id)) {
-                        const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
-                        // Cut to the length again, and the item starts there.
-                        if (limit >= known_length && limit < known_below) {
-                            // And mostly a run of places after it.
-                            q = s_pass_known(q + 1, end, sorted.get(), rooms.data(), first_of_length.entries(), pos,
-                                             reach, {known_id, known_length, known_below}) -
-                                1;
-                            continue;
-                        }
-                        if (limit <= known_length) {
-                            equal = limit;
-                        } else {
-                            // Mostly the next four keys end the match.
-                            const int32_t same = s_equal_four(keys + pos + known_length, keys + other + known_length);
-                            equal = same < 4 ? std::min(known_length + same, limit)
-                                             : s_equal_keys(keys, pos, other, known_length + 4, limit);
-                            if (equal < known_below)
-                                continue;
-                        }
-                    } else {
-                        const int32_t head = s_equal_head(own, sorted[q]);
-                        if (head < 3)
-                            continue;
-                        const int32_t limit = std::min({reach, s_room(rooms[q]), std::abs(other - pos)});
-                        if (limit <= 2)
-                            continue;
-                        equal = head < kHead || limit <= kHead ? std::min(head, limit)
-                                                               : s_equal_keys(keys, pos, other, kHead, limit);
-                    }
-                    const int32_t length = cuts.cut(view, equal);
-                    if (length <= 2)
-                        continue;
-                    // Most matches are known already: the item of this length
-                    // that starts at `pos` starts at `other` too.
-                    const int32_t id = items.match(static_cast<int32_t>(q), other, length);
-                    if (length != known_length) {
-                        int32_t &below = items.below(length);
-                        if (below == 0)
-                            below = s_cut_below(cuts, view, length, reach);
-                        known_length = length;
-                        known_id = id;
-                        known_below = below;
-                    }
-                }
-                if (end == stop)
-                    break;
-            }
+            s_match_start(search, places, view, pos, block_first, call, cuts, items);
         }
     }
-    return dictionary;
+    return std::move(search.items);
 }
-

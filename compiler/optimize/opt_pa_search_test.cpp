@@ -170,7 +170,8 @@ TEST(OptPaSearch, RandomSectionsHoldToTheContract)
         std::vector<uint8_t> key_flags(static_cast<size_t>(keys) + 1);
         for (uint8_t &f : key_flags) {
             const unsigned r = random() % 100;
-            f = static_cast<uint8_t>((r < 15 ? kPaBadEnd : 0) | (r % 7 == 0 ? kPaCall : 0) | (r % 5 == 0 ? kPaExit : 0));
+            f = static_cast<uint8_t>((r < 15 ? kPaBadEnd : 0) | (r % 7 == 0 ? kPaCall : 0) |
+                                     (r % 5 == 0 ? kPaExit : 0));
         }
         for (int b = 0; b < blocks; b++) {
             text.block_first.push_back(static_cast<int32_t>(text.key.size()));
@@ -191,8 +192,9 @@ TEST(OptPaSearch, RandomSectionsHoldToTheContract)
             key = -7919 * key + 13;
         const opt_pa_text_t given = text;
         const std::vector<opt_pa_item_t> dictionary = s_pa_create_dictionary(text, true);
-        EXPECT_EQ(std::vector<int32_t>(text.key.begin(), text.key.begin() + static_cast<std::ptrdiff_t>(given.key.size())),
-                  given.key);
+        EXPECT_EQ(
+            std::vector<int32_t>(text.key.begin(), text.key.begin() + static_cast<std::ptrdiff_t>(given.key.size())),
+            given.key);
         EXPECT_EQ(text.flags, given.flags);
         s_check(given, dictionary);
         EXPECT_EQ(s_written(s_pa_create_dictionary(renamed, false)), s_written(dictionary));

@@ -223,22 +223,23 @@ const char *hl_opcode_name(int32_t kind)
     return nullptr;
 }
 
-// Nesting level of the tree dump, kept for the whole run.
-static int s_print_level = 0;
-
-void hl_print_ast(const pcodehl_t *node)
+// The dump of a node and its subtrees at a nesting level.
+static void s_print_ast(const pcodehl_t *node, int level)
 {
     if (node == nullptr)
         return;
-    int fill = 4 * s_print_level;
+    int fill = 4 * level;
     const char *name = hl_opcode_name(node->opcode);
     std::printf("%10s:%4ld: %*.*s%s\n", node->file != nullptr ? node->file : "",
                 static_cast<long>(node->line), fill, fill, "",
                 name != nullptr ? name : "--ERRROR--");
-    s_print_level++;
-    hl_print_ast(node->child1);
-    hl_print_ast(node->child2);
-    s_print_level--;
+    s_print_ast(node->child1, level + 1);
+    s_print_ast(node->child2, level + 1);
+}
+
+void hl_print_ast(const pcodehl_t *node)
+{
+    s_print_ast(node, 0);
 }
 
 void hl_print_type(const typehl_t *list)

@@ -68,7 +68,7 @@ struct operator_t {
 };
 
 // Longer spellings first, so the first hit is the longest match.
-static const operator_t operators[] = {
+static constexpr operator_t operators[] = {
     {"<<=", LEFT_ASSIGN}, {">>=", RIGHT_ASSIGN}, {"...", ELLIPSIS}, {"->", PTR_OP},
     {"++", INC_OP},       {"--", DEC_OP},        {"<<", LEFT_OP},   {">>", RIGHT_OP},
     {"<=", LE_OP},        {">=", GE_OP},         {"==", EQ_OP},     {"!=", NE_OP},
@@ -79,18 +79,19 @@ static const operator_t operators[] = {
 
 // Whether a character begins one of the operators: the blanks and most
 // characters need not be compared with them.
-static const bool *s_operator_starts()
+struct operator_starts_t {
+    bool start[256];
+};
+
+static constexpr operator_starts_t s_make_operator_starts()
 {
-    static const struct starts_t {
-        bool start[256] = {};
-        starts_t()
-        {
-            for (const operator_t *o = operators; o->spelling != nullptr; o++)
-                start[static_cast<unsigned char>(o->spelling[0])] = true;
-        }
-    } starts;
-    return starts.start;
+    operator_starts_t starts{};
+    for (const operator_t *o = operators; o->spelling != nullptr; o++)
+        starts.start[static_cast<unsigned char>(o->spelling[0])] = true;
+    return starts;
 }
+
+static constexpr operator_starts_t s_operator_starts = s_make_operator_starts();
 
 static const char s_single_chars[] = ";{},:=()[].&!~-+*/%<>^|?$";
 
@@ -651,7 +652,8 @@ int yylex()
             continue;
         }
 
-        for (const operator_t *o = s_operator_starts()[static_cast<unsigned char>(c)] ? operators : nullptr;
+        const bool operator_start = s_operator_starts.start[static_cast<unsigned char>(c)];
+        for (const operator_t *o = operator_start ? operators : nullptr;
              o != nullptr && o->spelling != nullptr; o++) {
             if (o->spelling[0] != c)
                 continue;

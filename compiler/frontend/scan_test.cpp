@@ -203,8 +203,8 @@ TEST(Scan, DirectivesOnlyAtTheBeginningOfALine)
 TEST(Scan, TypedefNamesFromTheTypedefTable)
 {
     scantest::options opt;
-    opt.setup = [] {
-        scan_lookup_typedef = [](const char *name) -> void * {
+    opt.setup = [](unit_t &u) {
+        u.front->scan.lookup_typedef = [](unit_t &, const char *name) -> void * {
             static char type[] = "TYPE";
             return std::strcmp(name, "myint") == 0 ? type : nullptr;
         };

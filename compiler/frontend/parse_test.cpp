@@ -585,4 +585,44 @@ TEST(ParseTree, Primitives)
     typehl_free(members);
 }
 
+// Two units parsed one after the other while both are open, each with its
+// record: a typedef of the first is no typedef name in the second, and the
+// second's tree and lines are its own.
+TEST(ParseUnits, TwoOpenUnitsKeepTheirScopesApart)
+{
+    const std::string first = "typedef int T;\nvoid f(void) { T * x; }\n";
+    const std::string second = "\n\nvoid f(void) { T * x; }\n";
+    struct open_unit {
+        unit_t u;
+        FILE *in = nullptr;
+        open_unit(const std::string &text, const char *file)
+        {
+            unit_open_rooms(u);
+            u.device = scantest::rusk_device();
+            u.diag.line = 1;
+            u.diag.file = file;
+            yyinitparse(u);
+            in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+            yyrestart(u, in);
+        }
+        ~open_unit()
+        {
+            hl_free_ast(u.tree);
+            yyuninitparse(u);
+            std::fclose(in);
+            unit_close_rooms(u);
+        }
+    };
+    open_unit a(first, "a.c"), b(second, "b.c");
+    ASSERT_EQ(yyparse(a.u), 0);
+    ASSERT_EQ(yyparse(b.u), 0);
+    EXPECT_EQ(render(a.u.tree),
+              "DEFLST(DECL[int](NOP),DEFLST(DECL[() void](IDENT f,NOP),"
+              "FUNCT f(NOP,CSTMT(DECL[* int](IDENT x,NOP),NOP))))");
+    EXPECT_EQ(render(b.u.tree),
+              "DEFLST(DECL[() void](IDENT f,NOP),FUNCT f(NOP,CSTMT(NOP,MUL(IDENT T,IDENT x))))");
+    EXPECT_EQ(b.u.tree->child2->line, 3);
+    EXPECT_EQ(std::string(b.u.tree->child2->file), "b.c");
+}
+
 } // namespace

@@ -48,7 +48,7 @@ struct pcodehl_t {
     pcodehl_t *child1;
     pcodehl_t *child2;
     pcodehl_t *thread; // pre-order successor, set by the translator
-    const char *file;  // shared copy (util_shared_name)
+    const char *file;  // shared copy (diag_shared_name)
     hl_word_t data[HL_NODE_WORDS];
     hl_value_t *pragma; // H_PRAGMA: the pragma token's whole value record, owned
 };

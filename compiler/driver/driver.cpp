@@ -721,7 +721,7 @@ static void s_free_name(void *item)
 
 void _uninitialize_compiler(unit_t &u)
 {
-    yyuninitparse();
+    yyuninitparse(u);
     error_uninit(u.diag);
     list_free(u.dependent_files, s_free_name);
     u.dependent_files = nullptr;
@@ -812,8 +812,9 @@ struct phase_t {
 };
 
 static const phase_t s_phases[] = {
-    // The parse of the preprocessed file: leaves the syntax tree.
-    {"parse", [](unit_t &u) { yyparse(); u.tree = hl_get_ast(); }, true},
+    // The parse of the preprocessed file (the scanner's input): leaves the
+    // syntax tree in u.tree.
+    {"parse", [](unit_t &u) { yyparse(u); }, true},
     // The unit's symbol table and the translator's basic types.
     {"open the module", [](unit_t &) { trnBeginModule(); }, true},
     // The register and library symbols that code generation names, entered
@@ -868,8 +869,8 @@ static int s_compile(const command_line_t &cl, unit_t &u, private_temp_t &temp)
         std::fflush(stdout);
         return 1;
     }
-    yyin = std::fopen(plat_native_path(u.names.preprocessed).c_str(), "r");
-    if (yyin == nullptr) {
+    FILE *input = std::fopen(plat_native_path(u.names.preprocessed).c_str(), "r");
+    if (input == nullptr) {
         try {
             post_error(u.diag, 1500, u.names.source.c_str());
         } catch (const compile_abort &) {
@@ -879,7 +880,8 @@ static int s_compile(const command_line_t &cl, unit_t &u, private_temp_t &temp)
     }
 
     try {
-        yyinitparse();
+        yyinitparse(u);
+        yyrestart(u, input);
         std::remove(plat_native_path(u.names.object).c_str());
         kvcc_run_passes(u);
     } catch (const compile_abort &) {
@@ -894,8 +896,7 @@ static int s_compile(const command_line_t &cl, unit_t &u, private_temp_t &temp)
         _uninitialize_compiler(u);
     } catch (const compile_abort &) {
     }
-    std::fclose(yyin);
-    yyin = nullptr;
+    std::fclose(input);
     std::remove(plat_native_path(u.names.preprocessed).c_str());
     temp.path.clear();
     if (u.opt.verbose)

@@ -60,10 +60,10 @@ TEST_F(GenTest, NoFunctionsNoCodeNoTemporaries)
     stmt_t *list = section_stmt(SCN_CODE, "mycode");
     list = stmtAppend(list, section_stmt(SCN_TMPDATA, "mytmp"));
     list = stmtAppend(list, section_stmt(SCN_UDATA, "myudata"));
-    generate_code(kvcc_unit(), list);
+    generate_code(u(), list);
     EXPECT_EQ(sym_get_default_code_section()->code, nullptr);
     EXPECT_FALSE(temps_declared());
-    EXPECT_FALSE(tmp_non_default(kvcc_unit()));
+    EXPECT_FALSE(tmp_non_default(u()));
     stmtFreeList(list);
 }
 
@@ -77,7 +77,7 @@ TEST_F(GenTest, EmptyFunctionIsOnlyReturn)
     list = stmtAppend(list, stmtCreate(ll_function_begin(g, 0, 0, 2, "a.c")));
     list = stmtAppend(list, section_stmt(SCN_CODE, "later"));
     list = stmtAppend(list, stmtCreate(ll_function_end(g, 0, 0, 3, "a.c")));
-    generate_code(kvcc_unit(), list);
+    generate_code(u(), list);
     section_t *gcode = nullptr;
     for (void *n = list_first(section_set); n; n = list_next(n))
         if (std::strcmp(static_cast<section_t *>(n)->name, "gcode") == 0)

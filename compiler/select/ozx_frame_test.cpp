@@ -1,6 +1,5 @@
 // Frames, function wrappers, interrupt context save and restore, the change
 // analyses and the call routines.
-#include "child_testutil.h"
 #include "unit.h"
 #include "ozx.h"
 
@@ -109,7 +108,7 @@ TEST_F(OzxFrameTest, FrameSetupAndRelease)
 
 TEST_F(OzxFrameTest, OrdinaryFunctionWrapper)
 {
-    ocode_t *code = s_process_non_interrupt(kvcc_unit(), 70, 0, 0, 0, body(), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_non_interrupt(u(), 70, 0, 0, 0, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), cat({kSetup70, {"<label>"}, kRelease70, {"return 0"}}));
     EXPECT_EQ(code->line, 10);
     ocode_t *last = code;
@@ -120,19 +119,19 @@ TEST_F(OzxFrameTest, OrdinaryFunctionWrapper)
     EXPECT_EQ(last->prev->line, 20);
     objFree(code);
 
-    code = s_process_non_interrupt(kvcc_unit(), 0, 0, 2, 0, body(), 10, "f.c", 20, "e.c");
+    code = s_process_non_interrupt(u(), 0, 0, 2, 0, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), (Lines{"<label>", "return 0"}));
     objFree(code);
 }
 
 TEST_F(OzxFrameTest, EmptyHighPriorityInterrupt)
 {
-    ocode_t *code = s_process_interrupt(kvcc_unit(), &rec, 0, 0, 0, 0, body(), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_interrupt(u(), &rec, 0, 0, 0, 0, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), (Lines{"movff FSR2H", "word2 PREINC1", "movff FSR1H", "word2 FSR2H",
                                       "movf POSTINC1, 1, 0", "<label>", "movf POSTDEC1, 1, 0",
                                       "movff POSTDEC1", "word2 FSR2H", "retfie 1"}));
     objFree(code);
-    code = s_process_interrupt(kvcc_unit(), &rec, 0, 0, 0, 1, body(), 10, "f.c", 20, "e.c");
+    code = s_process_interrupt(u(), &rec, 0, 0, 0, 1, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), (Lines{"movf POSTINC1, 1, 0", "<label>", "movf POSTDEC1, 1, 0", "retfie 1"}));
     objFree(code);
 }
@@ -153,7 +152,7 @@ TEST_F(OzxFrameTest, LowPriorityInterruptThatCallsSavesEverything)
         // .tmpdata, copied whole
         "lfsr 0, ..tmpdata", "word2 ..tmpdata"};
     const Lines saves = cat({saves_context, copy_section("..tmpdata", "POSTINC0", "PREINC1")});
-    ocode_t *code = s_process_interrupt(kvcc_unit(), &rec, 0, 0, 0, 0, call(callee), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_interrupt(u(), &rec, 0, 0, 0, 0, call(callee), 10, "f.c", 20, "e.c");
     Lines got = ozx_section_lines(code);
     ASSERT_GE(got.size(), saves.size());
     EXPECT_EQ(Lines(got.begin(), got.begin() + saves.size()), saves);
@@ -173,8 +172,8 @@ TEST_F(OzxFrameTest, LowPriorityInterruptThatCallsSavesEverything)
     objFree(code);
 
     // The large memory model adds TBLPTRU and PCLATU.
-    kvcc_unit().opt.memory_model = 3;
-    code = s_process_interrupt(kvcc_unit(), &rec, 0, 0, 0, 0, call(callee), 10, "f.c", 20, "e.c");
+    u().opt.memory_model = 3;
+    code = s_process_interrupt(u(), &rec, 0, 0, 0, 0, call(callee), 10, "f.c", 20, "e.c");
     got = ozx_lines(code);
     EXPECT_EQ(std::count(got.begin(), got.end(), "movff TBLPTRU"), 1);
     EXPECT_EQ(std::count(got.begin(), got.end(), "movff PCLATU"), 1);
@@ -186,7 +185,7 @@ TEST_F(OzxFrameTest, MathCallsAndNosave)
 {
     // Only a math-library call: PROD and FSR0 still count it, FSR2 too
     // without locals; .tmpdata, MATH_DATA, TBLPTR, TABLAT, PCLATH do not.
-    ocode_t *code = s_process_interrupt(kvcc_unit(), &rec, 0, 0, 0, 0, call(__mul16sym), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_interrupt(u(), &rec, 0, 0, 0, 0, call(__mul16sym), 10, "f.c", 20, "e.c");
     Lines got = ozx_lines(code);
     for (const char *saved : {"movff FSR0L", "movff FSR2L", "movff PRODL", "movff PRODH"})
         EXPECT_EQ(std::count(got.begin(), got.end(), saved), 1) << saved;
@@ -197,19 +196,18 @@ TEST_F(OzxFrameTest, MathCallsAndNosave)
 
     // LFSR 0 with FSR0 in nosave=: warning 2075, FSR0 not saved.
     rec.nosave[NOSAVE_FSR0] = 1;
-    unsigned warnings = get_warning_count();
-    ChildResult out = run_compiler_child([&] {
-        ocode_t *c = s_process_interrupt(kvcc_unit(), &rec, 0, 0, 0, 0, body({izx_LFSR(callee, 0, 0), izx_LFSR2(callee, 0)}),
-                                         10, "f.c", 20, "e.c");
-        Lines l = ozx_lines(c);
-        return (get_warning_count() == warnings + 1 && std::count(l.begin(), l.end(), "movff FSR0L") == 0)
-                   ? 0
-                   : 1;
-    });
-    EXPECT_EQ(out.status, 0);
-    EXPECT_NE(out.out.find("[2075]"), std::string::npos);
-    EXPECT_NE(out.out.find("FSR0"), std::string::npos);
-    EXPECT_NE(out.out.find(":7:"), std::string::npos); // at the function's declaration
+    const unsigned warnings = get_warning_count(u().diag);
+    testing::internal::CaptureStdout();
+    code = s_process_interrupt(u(), &rec, 0, 0, 0, 0, body({izx_LFSR(callee, 0, 0), izx_LFSR2(callee, 0)}), 10, "f.c",
+                               20, "e.c");
+    const std::string out = testing::internal::GetCapturedStdout();
+    got = ozx_lines(code);
+    EXPECT_EQ(get_warning_count(u().diag), warnings + 1);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "movff FSR0L"), 0);
+    EXPECT_NE(out.find("[2075]"), std::string::npos);
+    EXPECT_NE(out.find("FSR0"), std::string::npos);
+    EXPECT_NE(out.find(":7:"), std::string::npos); // at the function's declaration
+    objFree(code);
 }
 
 TEST_F(OzxFrameTest, SavedVariablesAndSections)
@@ -222,7 +220,7 @@ TEST_F(OzxFrameTest, SavedVariablesAndSections)
     rec.save_list = &e_var;
     rec.has_section_save = 1;
     rec.nosave[NOSAVE_FSR0] = 0;
-    ocode_t *code = s_process_interrupt(kvcc_unit(), &rec, 0, 0, 0, 1, body(), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_interrupt(u(), &rec, 0, 0, 0, 1, body(), 10, "f.c", 20, "e.c");
     // The section's copy is counted by its size: W the low byte, BSR the
     // 256-byte blocks.
     const auto copy = [](const char *from, const char *to) { return copy_section(".big", from, to); };

@@ -1,6 +1,5 @@
 // The non-extended build's frames, function wrappers, interrupt context
 // save and restore, change analyses and call routines.
-#include "child_testutil.h"
 #include "unit.h"
 #include "ozx.h"
 
@@ -23,7 +22,7 @@ protected:
     void SetUp() override
     {
         OzxTest::SetUp();
-        tmp_enter_main(kvcc_unit());
+        tmp_enter_main(u());
         label = objtest::make_symbol("L1", NO_RANGE, SYM_LABEL);
         isr = objtest::make_symbol("isr", FAR_RANGE);
         isr->line = 7;
@@ -35,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        tmp_exit_main(kvcc_unit());
+        tmp_exit_main(u());
         for (symbol_t *s : {label, isr, callee})
             objtest::free_symbol(s);
         OzxTest::TearDown();
@@ -50,14 +49,14 @@ protected:
     }
     ocode_t *call(symbol_t *target) { return body({izx_CALL(target, 0, 0), izx_CALL2(target, 0)}); }
     // The printed name of the temporary block's byte at `offset`.
-    static std::string tmp_byte(int32_t offset)
+    std::string tmp_byte(int32_t offset)
     {
-        std::string name = tmp_get_sym(kvcc_unit())->name;
+        std::string name = tmp_get_sym(u())->name;
         return offset == 0 ? name : name + " + " + std::to_string(offset);
     }
     Lines interrupt(ocode_t *b, int32_t locals = 0, int large_stack = 0)
     {
-        ocode_t *code = s_process_interrupt(kvcc_unit(), &rec, locals, 0, 0, large_stack, b, 10, "f.c", 20, "e.c");
+        ocode_t *code = s_process_interrupt(u(), &rec, locals, 0, 0, large_stack, b, 10, "f.c", 20, "e.c");
         Lines lines = ozx_section_lines(code);
         objFree(code);
         return lines;
@@ -161,11 +160,11 @@ TEST_F(TradFrameTest, OneByteReturnValueSurvivesTheRelease)
 
 TEST_F(TradFrameTest, OrdinaryFunctionWrapper)
 {
-    ocode_t *code = s_process_non_interrupt(kvcc_unit(), 0, 0, 2, 0, body(), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_non_interrupt(u(), 0, 0, 2, 0, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), (Lines{"<label>", "return 0"}));
     objFree(code);
 
-    code = s_process_non_interrupt(kvcc_unit(), 2, 1, 0, 0, body(), 10, "f.c", 20, "e.c");
+    code = s_process_non_interrupt(u(), 2, 1, 0, 0, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), cat({kSaveFP, {"movlw 2", "addwf FSR1L, 1, 0", "<label>"}, release(2),
                                     kRestoreFP, {"return 0"}}));
     EXPECT_EQ(code->line, 10);
@@ -256,7 +255,7 @@ TEST_F(TradFrameTest, InterruptThatCallsAFunction)
                         {"retfie 1"}}));
 
     // The large memory model adds TBLPTRU and PCLATU.
-    kvcc_unit().opt.memory_model = 3;
+    u().opt.memory_model = 3;
     const Lines large = interrupt(call(callee));
     EXPECT_EQ(count(large, "movff TBLPTRU"), 1u);
     EXPECT_EQ(count(large, "word2 TBLPTRU"), 1u);
@@ -269,7 +268,7 @@ TEST_F(TradFrameTest, InterruptWithOnlyMathCalls)
     rec.high_priority = 1;
     for (int model : {0, 3}) {
         SCOPED_TRACE(model);
-        kvcc_unit().opt.memory_model = model;
+        u().opt.memory_model = model;
         const Lines got = interrupt(call(FXM1616Usym));
         for (const char *saved : {"movff FSR0L", "movff PRODL", "movff TBLPTRL", "movff PCLATH"})
             EXPECT_EQ(count(got, saved), 1u) << saved;
@@ -281,7 +280,7 @@ TEST_F(TradFrameTest, InterruptWithOnlyMathCalls)
         EXPECT_EQ(count(got, "movff PCLATU"), model == 0 ? 0u : 1u);
     }
     // A write of a math register alone saves MATH_DATA and FSR0 for the copy.
-    kvcc_unit().opt.memory_model = 0;
+    u().opt.memory_model = 0;
     const Lines got = interrupt(body({izx_CLRF(AARGB3sym, 0)}));
     EXPECT_EQ(got, cat({kStackBank, push({"FSR0L", "FSR0H"}), save_section(".MATH_DATA"),
                         {"movf POSTINC1, 1, 0", "<label>", "clrf __AARGB3, 0", "movf POSTDEC1, 1, 0"},
@@ -357,7 +356,7 @@ TEST_F(TradFrameTest, SectionCopyByPriorityBsrAndFsr0Load)
         rec.nosave[NOSAVE_BSR] = c.nosave_bsr;
         rec.save_list = &e_sec;
         rec.has_section_save = 1;
-        kvcc_unit().opt.lfsr_valid = c.lfsr;
+        u().opt.lfsr_valid = c.lfsr;
         EXPECT_EQ(interrupt(body()), cat({c.minimal_save, kStackBank, push({"FSR0L", "FSR0H"}), c.save,
                                           {"movf POSTINC1, 1, 0", "<label>", "movf POSTDEC1, 1, 0"}, c.restore,
                                           pop({"FSR0H", "FSR0L", "FSR2H"}), c.minimal_restore,
@@ -369,7 +368,7 @@ TEST_F(TradFrameTest, SectionCopyByPriorityBsrAndFsr0Load)
 TEST_F(TradFrameTest, InterruptWithLocalsAndOneByteResult)
 {
     rec.high_priority = 1;
-    ocode_t *code = s_process_interrupt(kvcc_unit(), &rec, 2, 0, 1, 0, body(), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_interrupt(u(), &rec, 2, 0, 1, 0, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code),
               cat({kStackBank, {"movf POSTINC1, 1, 0"}, kSaveFP, {"movlw 2", "addwf FSR1L, 1, 0", "<label>"},
                    {"movwf " + tmp_byte(0) + ", 0"}, release(2), {"movf " + tmp_byte(0) + ", 0, 0"}, kRestoreFP,
@@ -385,17 +384,16 @@ TEST_F(TradFrameTest, InterruptDiagnostics)
     rec.nosave[NOSAVE_FSR0] = 1;
     rec.nosave[NOSAVE_WREG] = 1;
     rec.nosave[NOSAVE_MATH_DATA] = 1;
-    ChildResult out = run_compiler_child([&] {
-        diag_current().level = 3;
-        Lines l = interrupt(body({izx_TBLRD(), izx_CLRF(AARGB0sym, 0), izx_LFSR(callee, 0, 0), izx_LFSR2(callee, 0)}));
-        return count(l, "movff TABLAT") == 0 && count(l, "movff FSR0L") == 0 && count(l, "movwf PREINC1, 0") == 0 &&
-                       count(l, "lfsr 0, .MATH_DATA") == 0
-                   ? 0
-                   : 1;
-    });
-    EXPECT_EQ(out.status, 0);
-    const size_t fsr0 = out.out.find("[2075]"), tablat = out.out.find("TABLAT"), wreg = out.out.find("[3003]"),
-                 math = out.out.find("MATH_DATA");
+    u().diag.level = 3;
+    testing::internal::CaptureStdout();
+    Lines l = interrupt(body({izx_TBLRD(), izx_CLRF(AARGB0sym, 0), izx_LFSR(callee, 0, 0), izx_LFSR2(callee, 0)}));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count(l, "movff TABLAT"), 0u);
+    EXPECT_EQ(count(l, "movff FSR0L"), 0u);
+    EXPECT_EQ(count(l, "movwf PREINC1, 0"), 0u);
+    EXPECT_EQ(count(l, "lfsr 0, .MATH_DATA"), 0u);
+    const size_t fsr0 = out.find("[2075]"), tablat = out.find("TABLAT"), wreg = out.find("[3003]"),
+                 math = out.find("MATH_DATA");
     ASSERT_NE(fsr0, std::string::npos);
     ASSERT_NE(tablat, std::string::npos);
     ASSERT_NE(wreg, std::string::npos);
@@ -403,7 +401,7 @@ TEST_F(TradFrameTest, InterruptDiagnostics)
     EXPECT_LT(fsr0, tablat);
     EXPECT_LT(tablat, wreg);
     EXPECT_LT(wreg, math);
-    EXPECT_NE(out.out.find("isr.c:7:"), std::string::npos) << out.out; // at the function's declaration
+    EXPECT_NE(out.find("isr.c:7:"), std::string::npos) << out; // at the function's declaration
 }
 
 TEST_F(TradFrameTest, ChangeAnalyses)
@@ -486,8 +484,8 @@ TEST_F(TradFrameTest, StackAllocationAndArgumentRelease)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        kvcc_unit().opt.stack_multi_bank_flag = c.large;
-        tmp_clear(kvcc_unit()); // a statement of its own: its byte is the block's first
+        u().opt.stack_multi_bank_flag = c.large;
+        tmp_clear(u()); // a statement of its own: its byte is the block's first
         ocode_t *code = c.alloc ? ozxStackAlloc(ozx_out(), c.n) : call_pop_argframe(ozx_out(), c.n);
         EXPECT_EQ(ozx_lines(code), c.lines);
         objFree(code);

@@ -121,7 +121,7 @@ TEST_F(OzxMoveTest, RoutinesEmitTheirSequences)
 // the first node they appended; one that emits nothing returns null.
 TEST_F(OzxMoveTest, RoutinesAppendToTheCallersList)
 {
-    ozx_list_t out(kvcc_unit(), 9, "b.c");
+    ozx_list_t out(u(), 9, "b.c");
     ocode_t *first = ozxBanksel(out, f, 0);
     ocode_t *second = ozxLoadW(out, f, 0, 1);
     EXPECT_EQ(ozxLoadW(out, WREGsym, 0, 0), nullptr);
@@ -141,7 +141,7 @@ TEST_F(OzxMoveTest, RoutinesAppendToTheCallersList)
 
 TEST_F(OzxMoveTest, WithoutLfsrAndWithLargeStack)
 {
-    kvcc_unit().opt.lfsr_valid = 0;
+    u().opt.lfsr_valid = 0;
     ocode_t *code = ozxLoadFSR(ozx_out(), 0, f, 0);
     EXPECT_EQ(ozx_lines(code), (Lines{"movlw f", "movwf FSR0L, 0", "movlw high( f )", "movwf FSR0L + 1, 0"}));
     objFree(code);
@@ -149,13 +149,13 @@ TEST_F(OzxMoveTest, WithoutLfsrAndWithLargeStack)
     code = ozxLoadScnEndFSR(ozx_out(), sec, 0, 0);
     EXPECT_EQ(ozx_lines(code), (Lines{"movlw .scn", "movwf FSR0L, 0", "movlw .scn", "movwf FSR0L + 1, 0"}));
     objFree(code);
-    kvcc_unit().opt.lfsr_valid = 1;
+    u().opt.lfsr_valid = 1;
     code = ozxLoadScnEndFSR(ozx_out(), sec, 0, 0);
     EXPECT_EQ(ozx_lines(code), (Lines{"lfsr 0, .scn", "word2 .scn"}));
     objFree(code);
     objtest::free_symbol(sec);
 
-    kvcc_unit().opt.stack_multi_bank_flag = 1;
+    u().opt.stack_multi_bank_flag = 1;
     code = ozxLoadStackSymAddress(ozx_out(), 300, x, 0, 0);
     EXPECT_EQ(ozx_lines(code), (Lines{"movf FSR2L, 0, 0", "addlw 44", "movwf x, 0", "movlw 1",
                                       "addwfc FSR2H, 0, 0", "movwf x + 1, 0"}));

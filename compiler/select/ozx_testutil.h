@@ -1,5 +1,6 @@
-// Test helpers of the code-generation routines: an open module with the
-// register symbols declared, and the printed lines of an output-code list.
+// Test helpers of the code-generation routines: a unit of the test's own
+// with an open module and the register symbols declared, and the printed
+// lines of an output-code list.
 #ifndef COMPILER_OZX_TESTUTIL_H
 #define COMPILER_OZX_TESTUTIL_H
 
@@ -18,6 +19,7 @@
 #include "obj_testutil.h"
 #include "regsym.h"
 #include "sym_testutil.h"
+#include "unit_testutil.h"
 
 // One line per node: instructions as inst_print prints them, literal
 // branches as "bra N" / "bz N" / "bnc L" (literal distance or label name),
@@ -84,29 +86,22 @@ inline ozx_list_t &ozx_out(long line = 1, const char *file = "a.c")
     return lists.back();
 }
 
-// A module with the register and math-library symbols; option switches
-// are restored after each test.
+// A unit of the test's own (its options, diagnostics and select record
+// go with the test) with a module of the register and math-library
+// symbols; LFSR allowed, the stack in one bank, the small model.
 class OzxTest : public SymModuleTest {
 protected:
+    unit_test::scoped_unit unit_;
+
+    unit_t &u() { return unit_.u; }
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        saved_lfsr_ = kvcc_unit().opt.lfsr_valid;
-        saved_ls_ = kvcc_unit().opt.stack_multi_bank_flag;
-        saved_model_ = kvcc_unit().opt.memory_model;
-        kvcc_unit().opt.lfsr_valid = 1;
-        kvcc_unit().opt.stack_multi_bank_flag = 0;
-        kvcc_unit().opt.memory_model = 0;
+        u().opt.lfsr_valid = 1;
+        u().opt.stack_multi_bank_flag = 0;
+        u().opt.memory_model = 0;
         genInitSymbols();
     }
-    void TearDown() override
-    {
-        kvcc_unit().opt.lfsr_valid = saved_lfsr_;
-        kvcc_unit().opt.stack_multi_bank_flag = saved_ls_;
-        kvcc_unit().opt.memory_model = saved_model_;
-        SymModuleTest::TearDown();
-    }
-    int saved_lfsr_ = 0, saved_ls_ = 0, saved_model_ = 0;
 };
 
 // The routine tests' variables: x and y in the access bank, f banked.

@@ -1,5 +1,4 @@
 // Blocks of temporaries and the saving of live temporaries around calls.
-#include "child_testutil.h"
 #include "unit.h"
 #include "tmp.h"
 
@@ -19,8 +18,8 @@ protected:
     void SetUp() override
     {
         OzxTest::SetUp();
-        tmp_enter_main(kvcc_unit());
-        t = tmp_get_sym(kvcc_unit());
+        tmp_enter_main(u());
+        t = tmp_get_sym(u());
         g = objtest::make_symbol("g", FAR_RANGE);
     }
     void TearDown() override
@@ -84,7 +83,7 @@ protected:
 
 TEST_F(TmpTest, SumOfTwoCallsSavesTheFirstResult)
 {
-    ocode_t *result = tmp_save_and_restore(kvcc_unit(), code({"w 0", "w 1", "<", "c", ">", "r 0", "r 1"}));
+    ocode_t *result = tmp_save_and_restore(u(), code({"w 0", "w 1", "<", "c", ">", "r 0", "r 1"}));
     EXPECT_EQ(ozx_lines(result), cat({ln("w", 0), ln("w", 1), save(0), save(1), call_, restore(1),
                                       restore(0), ln("r", 0), ln("r", 1)}));
     // Save code carries the push marker's line, restore code the pop's.
@@ -127,56 +126,53 @@ TEST_F(TmpTest, OnlyBytesWrittenBeforeAndReadAfterAreSaved)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ocode_t *result = tmp_save_and_restore(kvcc_unit(), c.code);
+        ocode_t *result = tmp_save_and_restore(u(), c.code);
         EXPECT_EQ(ozx_lines(result), c.lines);
         if (result) {
             EXPECT_EQ(result->prev, nullptr);
         }
         objFree(result);
     }
-    EXPECT_EQ(tmp_save_and_restore(kvcc_unit(), nullptr), nullptr);
+    EXPECT_EQ(tmp_save_and_restore(u(), nullptr), nullptr);
 }
 
 TEST_F(TmpTest, OffsetsBeyondTheSetEndTheCompilation)
 {
-    ChildResult out = run_compiler_child([&] {
-        try {
-            tmp_save_and_restore(kvcc_unit(), code({"w 4128", "r 0"}));
-        } catch (const compile_abort &) {
-            return 3;
-        }
-        return 0;
-    });
-    EXPECT_EQ(out.status, 3);
-    EXPECT_NE(out.out.find("[1511]"), std::string::npos);
-    ocode_t *ok = tmp_save_and_restore(kvcc_unit(), code({"w 4127", "<", "c", ">", "r 4127"}));
+    // The statement is left as it was: the offset is met before any pair.
+    ocode_t *beyond = code({"w 4128", "r 0"});
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(tmp_save_and_restore(u(), beyond), compile_abort);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[1511]"), std::string::npos);
+    EXPECT_EQ(get_error_count(u().diag), 1u);
+    objFree(beyond);
+    ocode_t *ok = tmp_save_and_restore(u(), code({"w 4127", "<", "c", ">", "r 4127"}));
     EXPECT_EQ(ozx_lines(ok).size(), 1u + 2 + 2 + 3 + 1);
     objFree(ok);
 }
 
 TEST_F(TmpTest, BlocksGrowToTheLargestStatement)
 {
-    EXPECT_FALSE(tmp_non_default(kvcc_unit()));
-    EXPECT_EQ(tmp_alloc(kvcc_unit(), 2), 0);
-    EXPECT_EQ(tmp_alloc(kvcc_unit(), 1), 2);
-    EXPECT_EQ(tmp_clear(kvcc_unit()), 3);
-    EXPECT_EQ(tmp_alloc(kvcc_unit(), 3), 0);
-    EXPECT_EQ(tmp_clear(kvcc_unit()), 3);
+    EXPECT_FALSE(tmp_non_default(u()));
+    EXPECT_EQ(tmp_alloc(u(), 2), 0);
+    EXPECT_EQ(tmp_alloc(u(), 1), 2);
+    EXPECT_EQ(tmp_clear(u()), 3);
+    EXPECT_EQ(tmp_alloc(u(), 3), 0);
+    EXPECT_EQ(tmp_clear(u()), 3);
 
-    tmp_enter_int(kvcc_unit());
-    EXPECT_TRUE(tmp_non_default(kvcc_unit()));
-    symbol_t *isr_block = tmp_get_sym(kvcc_unit());
+    tmp_enter_int(u());
+    EXPECT_TRUE(tmp_non_default(u()));
+    symbol_t *isr_block = tmp_get_sym(u());
     EXPECT_NE(isr_block, t);
-    EXPECT_EQ(tmp_alloc(kvcc_unit(), 5), 0);
-    EXPECT_EQ(tmp_clear(kvcc_unit()), 5);
-    tmp_exit_int(kvcc_unit(), "isr_tmp");
-    EXPECT_FALSE(tmp_non_default(kvcc_unit()));
-    EXPECT_EQ(tmp_get_sym(kvcc_unit()), t);
+    EXPECT_EQ(tmp_alloc(u(), 5), 0);
+    EXPECT_EQ(tmp_clear(u()), 5);
+    tmp_exit_int(u(), "isr_tmp");
+    EXPECT_FALSE(tmp_non_default(u()));
+    EXPECT_EQ(tmp_get_sym(u()), t);
 
-    tmp_enter_pragmatmp(kvcc_unit());
-    EXPECT_TRUE(tmp_non_default(kvcc_unit()));
-    tmp_exit_pragmatmp(kvcc_unit(), "unused_tmp"); // size 0: nothing declared
-    tmp_exit_main(kvcc_unit());
+    tmp_enter_pragmatmp(u());
+    EXPECT_TRUE(tmp_non_default(u()));
+    tmp_exit_pragmatmp(u(), "unused_tmp"); // size 0: nothing declared
+    tmp_exit_main(u());
 
     // The default block is declared with its largest extent, the
     // interrupt block in its own section.

@@ -27,20 +27,20 @@ const section_t *s_find_section(const char *name)
 
 TEST_F(OzxTest, TradTemporaryBlocksLieInAccessRam)
 {
-    tmp_enter_main(kvcc_unit());
-    symbol_t *main_block = tmp_get_sym(kvcc_unit());
+    tmp_enter_main(u());
+    symbol_t *main_block = tmp_get_sym(u());
     EXPECT_EQ(main_block->data.var.type->range, NEAR_RANGE);
-    EXPECT_EQ(tmp_alloc(kvcc_unit(), 2), 0);
-    tmp_clear(kvcc_unit());
+    EXPECT_EQ(tmp_alloc(u(), 2), 0);
+    tmp_clear(u());
 
-    tmp_enter_int(kvcc_unit());
-    EXPECT_EQ(tmp_alloc(kvcc_unit(), 1), 0);
-    tmp_clear(kvcc_unit());
-    tmp_exit_int(kvcc_unit(), "isr_tmp");
-    tmp_enter_pragmatmp(kvcc_unit());
-    tmp_exit_pragmatmp(kvcc_unit(), "empty_tmp"); // size 0: no section
+    tmp_enter_int(u());
+    EXPECT_EQ(tmp_alloc(u(), 1), 0);
+    tmp_clear(u());
+    tmp_exit_int(u(), "isr_tmp");
+    tmp_enter_pragmatmp(u());
+    tmp_exit_pragmatmp(u(), "empty_tmp"); // size 0: no section
     const unsigned errors = get_error_count(), warnings = get_warning_count();
-    tmp_exit_main(kvcc_unit());
+    tmp_exit_main(u());
     // The default section was entered at module start with the same
     // attributes: no mismatch is reported.
     EXPECT_EQ(get_error_count(), errors);

@@ -30,7 +30,7 @@ protected:
         self_ = attrib_t{};
         kids_[0] = attrib_t{};
         kids_[0].offset = slot;
-        return brg_ctx_t{kvcc_unit(), &node_, self_, kids_, ozx_list_t(kvcc_unit(), 1, "a.c"), 0};
+        return brg_ctx_t{u(), &node_, self_, kids_, ozx_list_t(u(), 1, "a.c"), 0};
     }
 
     pcodell_t constant_{}, node_{};

@@ -30,7 +30,7 @@ protected:
         kids_[0].bit_width = width;
         kids_[0].bitf_flags = is_signed ? 1 : 0;
         kids_[1].sym = banked ? f : y;
-        brg_ctx_t c{kvcc_unit(), &node_, self_, kids_, ozx_list_t(kvcc_unit(), 1, "a.c"), 0};
+        brg_ctx_t c{u(), &node_, self_, kids_, ozx_list_t(u(), 1, "a.c"), 0};
         field_update(c, tblptr, op, banked);
         self_.ilist = c.out.head; // as the reducer leaves it
         return self_.ilist;

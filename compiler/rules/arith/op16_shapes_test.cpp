@@ -66,7 +66,7 @@ protected:
         place(kids_[0], k.kid0);
         place(kids_[1], k.kid1);
         place(self_, k.self);
-        brg_ctx_t c{kvcc_unit(), &node_, self_, kids_, ozx_list_t(kvcc_unit(), 1, "a.c"), 0};
+        brg_ctx_t c{u(), &node_, self_, kids_, ozx_list_t(u(), 1, "a.c"), 0};
         k.shape(c);
         return ozx_lines(c.out.head);
     }

@@ -50,7 +50,7 @@ protected:
         node_.data.expr.step = k.step;
         place(kids_[0], k.kid);
         place(self_, k.self);
-        brg_ctx_t c{kvcc_unit(), &node_, self_, kids_, ozx_list_t(kvcc_unit(), 1, "a.c"), 0};
+        brg_ctx_t c{u(), &node_, self_, kids_, ozx_list_t(u(), 1, "a.c"), 0};
         step16(c, k.place, k.value, k.to, k.down);
         return ozx_lines(c.out.head);
     }

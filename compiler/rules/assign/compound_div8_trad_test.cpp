@@ -33,7 +33,7 @@ protected:
         ozx_list_t &right = ozx_out();
         right.inst(izx_MOVWF(POSTINC1sym, 0));
         kids_[1].ilist = right.head;
-        brg_ctx_t c{kvcc_unit(), &node_, self_, kids_, ozx_list_t(kvcc_unit(), 1, "a.c"), 0};
+        brg_ctx_t c{u(), &node_, self_, kids_, ozx_list_t(u(), 1, "a.c"), 0};
         d8_field(c, op, is_signed, t, banked ? D8D_BANKED : D8D_ACCESS);
         self_.ilist = c.out.head; // as the reducer leaves it
         return ozx_lines(self_.ilist);

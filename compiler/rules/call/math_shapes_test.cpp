@@ -37,7 +37,7 @@ protected:
         ozx_list_t &right = ozx_out();
         right.inst(izx_MOVWF(POSTINC1sym, 0));
         kids_[1].ilist = right.head;
-        brg_ctx_t c{kvcc_unit(), &node_, self_, kids_, ozx_list_t(kvcc_unit(), 1, "a.c"), 0};
+        brg_ctx_t c{u(), &node_, self_, kids_, ozx_list_t(u(), 1, "a.c"), 0};
         math_assign_field(c, kids_[0], at);
         self_.ilist = c.out.head; // as the reducer leaves it
         return self_.ilist;

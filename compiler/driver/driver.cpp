@@ -831,8 +831,9 @@ static const phase_t s_phases[] = {
     {"optimise", [](unit_t &) { optimize_assembly(); }, true},
     // The sections of the configuration bytes that the pragmas chose.
     {"configuration bytes", [](unit_t &) { pragma_config_generate_info(); }, true},
-    // The code sections, the data and the symbol table into the object file.
-    {"write the object", [](unit_t &u) { emit_write_object_file(u.names.object); }, true},
+    // The code sections, the data and the symbol table into the object file
+    // u.names.object.
+    {"write the object", [](unit_t &u) { emit_write_object_file(u); }, true},
     {"free the code", [](unit_t &) { genFree(); }, true},
 };
 

@@ -830,10 +830,12 @@ static const phase_t s_phases[] = {
     {"leave the source", [](unit_t &u) { u.diag.internal_errors_name_position = false; }, false},
     // The code sections' lists, optimised in place.
     {"optimise", [](unit_t &) { optimize_assembly(); }, true},
-    // The sections of the configuration bytes that the pragmas chose.
-    {"configuration bytes", [](unit_t &) { pragma_config_generate_info(); }, true},
-    // The code sections, the data and the symbol table into the object file.
-    {"write the object", [](unit_t &u) { emit_write_object_file(u.names.object); }, true},
+    // The configuration bytes that the pragmas set (the unit's copy of its
+    // device's table) into one absolute section each, in the symbol table.
+    {"configuration bytes", [](unit_t &u) { pragma_config_generate_info(u); }, true},
+    // The code sections, the data and the symbol table into the object file
+    // u.names.object.
+    {"write the object", [](unit_t &u) { emit_write_object_file(u); }, true},
     {"free the code", [](unit_t &u) { genFree(u); }, true},
 };
 
@@ -931,7 +933,7 @@ static int s_main(command_line_t &cl, unit_t &u, private_temp_t &temp, int argc,
             return 1;
         }
         u.device = opt.processor;
-        pragma_config_help();
+        pragma_config_help(u);
         return 0;
     }
 

@@ -550,7 +550,7 @@ static config_choice_t *s_locate_setting(unit_t &u, const char *name)
 {
     for (int b = 0; b < number_of_config_bytes; b++) {
         config_byte_t *byte = &config_bytes[b];
-        for (config_setting_t *s = byte->settings; s != nullptr && s->name != nullptr; s++) {
+        for (const config_setting_t *s = byte->settings; s != nullptr && s->name != nullptr; s++) {
             if (std::strcmp(s->name, name) == 0) {
                 config_choice_t *node =
                     static_cast<config_choice_t *>(util_kept(std::calloc(1, sizeof(config_choice_t))));
@@ -567,7 +567,7 @@ static config_choice_t *s_locate_setting(unit_t &u, const char *name)
 
 static bool s_locate_value(config_choice_t *node, const char *name)
 {
-    for (config_value_t *v = node->setting->values; v != nullptr && v->name != nullptr; v++) {
+    for (const config_value_t *v = node->setting->values; v != nullptr && v->name != nullptr; v++) {
         if (std::strcmp(v->name, name) == 0) {
             node->value = v;
             return true;

@@ -50,8 +50,8 @@ struct save_entry_t {
 // table. New nodes go to the head.
 struct config_choice_t {
     config_byte_t *byte;
-    config_setting_t *setting;
-    config_value_t *value;
+    const config_setting_t *setting;
+    const config_value_t *value;
     config_choice_t *next;
 };
 

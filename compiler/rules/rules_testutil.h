@@ -48,7 +48,7 @@ inline void s_print_code(const ocode_t *n)
     for (; n != nullptr; n = n->next) {
         const auto &b = n->data.branch;
         switch (n->type) {
-        case OC_INST: std::printf("%s\n", inst_print(n->data.inst.ins)); break;
+        case OC_INST: std::printf("%s\n", inst_print(kvcc_unit(), n->data.inst.ins)); break;
         case OC_LABEL: std::printf("%s:\n", s_name(n->data.label.sym).c_str()); break;
         case OC_BFUNCT: std::printf("%s {\n", s_name(n->data.function.sym).c_str()); break;
         case OC_EFUNCT: std::printf("}\n"); break;

@@ -172,8 +172,7 @@ stmt_t *s_function(unit_t &u, driver_state_t &st, stmt_t *stmt)
 
 void gen_init(unit_t &u)
 {
-    (void)u;
-    genInitSymbols();
+    genInitSymbols(u);
 }
 
 void genInit(unit_t &u)

@@ -84,10 +84,10 @@ ocode_t *ozxPopRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n);
 // ------------------------------------------------------------ list clean-up
 // Remove trailing MOVF POSTINC0,F (POSTDEC0) or TBLRD*+ (TBLRD*-) nodes;
 // return what is left and, when `count` is given, its node count.
-ocode_t *ozxRemoveTrailingPOSTINCs(ocode_t *list, int *count);
-ocode_t *ozxRemoveTrailingPOSTDECs(ocode_t *list, int *count);
-ocode_t *ozxRemoveTrailingTBLRDPOSTINCs(ocode_t *list, int *count);
-ocode_t *ozxRemoveTrailingTBLRDPOSTDECs(ocode_t *list, int *count);
+ocode_t *ozxRemoveTrailingPOSTINCs(unit_t &u, ocode_t *list, int *count);
+ocode_t *ozxRemoveTrailingPOSTDECs(unit_t &u, ocode_t *list, int *count);
+ocode_t *ozxRemoveTrailingTBLRDPOSTINCs(unit_t &u, ocode_t *list, int *count);
+ocode_t *ozxRemoveTrailingTBLRDPOSTDECs(unit_t &u, ocode_t *list, int *count);
 
 // ------------------------------------------------------------ helpers
 // Cost helpers of the selector's guards.

@@ -129,7 +129,7 @@ TEST_F(Ozx16Test, CompoundAssignmentsWithConstantsCompute)
                     EXPECT_EQ(p.get(s, 2), want);
                     expect_pointer_home(s, p);
                 }
-                objFree(code);
+                objFree(u(), code);
             }
         }
     }
@@ -150,7 +150,7 @@ TEST_F(Ozx16Test, CompoundAssignmentsBetweenLocationsCompute)
                 EXPECT_EQ(p.get(s, 2), op < 4 ? apply(op, v, 0x01FF, 0xFFFF) : (v - 0x01FF) & 0xFFFF);
                 expect_pointer_home(s, p);
             }
-            objFree(code);
+            objFree(u(), code);
         }
     }
 }
@@ -203,7 +203,7 @@ TEST_F(Ozx16Test, MultiplicationComputesEveryAliasing)
                 EXPECT_EQ(got, (a * bv) & 0xFFFF);
             }
         }
-        objFree(code);
+        objFree(u(), code);
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F(Ozx16Test, MultiplicationByConstantsComputes)
                 EXPECT_EQ(p.get(s, 2), (v * k) & 0xFFFF);
                 expect_pointer_home(s, p);
             }
-            objFree(code);
+            objFree(u(), code);
         }
         // A value in PROD itself.
         for (uint32_t k : constants) {
@@ -252,7 +252,7 @@ TEST_F(Ozx16Test, MultiplicationByConstantsComputes)
             s.prodh = 0x12;
             ASSERT_TRUE(s.run(code));
             EXPECT_EQ(static_cast<uint32_t>(s.prodl | (s.prodh << 8)), (0x1234 * k) & 0xFFFF);
-            objFree(code);
+            objFree(u(), code);
         }
     }
 }
@@ -326,7 +326,7 @@ TEST_F(Ozx16Test, ShiftsCompute)
                     }
                 }
                 for (ocode_t *code : {by_w[0], by_w[1], by_k[0], by_k[1]})
-                    objFree(code);
+                    objFree(u(), code);
             }
         }
     }
@@ -396,7 +396,7 @@ TEST_F(Ozx16Test, NegationMovesAndEqualityCompute)
             expect_pointer_home(s, p);
         }
         for (ocode_t *code : {neg, eq, store, to, from})
-            objFree(code);
+            objFree(u(), code);
     }
 }
 
@@ -428,7 +428,7 @@ TEST_F(Ozx16Test, PointerBumps)
         ASSERT_TRUE(s.run(rom));
         EXPECT_EQ(s.fsr0(), (0xF0 + k) & 0xFFFF);
         EXPECT_EQ(s.tblptr(), (0x01FFF0 + k * 0x10 + 0x10) & 0xFFFFFF);
-        objFree(ram);
-        objFree(rom);
+        objFree(u(), ram);
+        objFree(u(), rom);
     }
 }

@@ -179,7 +179,7 @@ TEST_F(Ozx8Test, ShiftsComputeTheCShiftOfAByte)
                 uint8_t want = count >= 8 ? 0 : static_cast<uint8_t>(r.left ? v << count : v >> count);
                 EXPECT_EQ(r.result(s), want);
             }
-            objFree(code);
+            objFree(u(), code);
         }
     }
 }
@@ -249,11 +249,11 @@ TEST_F(Ozx8Test, CompoundAssignmentsCountTheirWords)
     int words = 10;
     ocode_t *code = ozxcop8A_Iconst(ozx_out(7), B_ADD, INDF2sym, 3, 0, 7, &words);
     EXPECT_EQ(words, 18);
-    objFree(code);
+    objFree(u(), code);
     words = 0;
     code = ozxcop8A(ozx_out(7), B_ADD, f, 0, 1, x, 1, 0, &words);
     EXPECT_EQ(words, 3);
-    objFree(code);
+    objFree(u(), code);
     words = 0;
     EXPECT_EQ(ozxcop8A_Iconst(ozx_out(7), B_AND, x, 0, 0, 255, &words), nullptr);
     EXPECT_EQ(words, 0);
@@ -274,11 +274,11 @@ TEST_F(Ozx8Test, CompoundAssignmentOnASlotComputes)
         s.w = 0x3C;
         ASSERT_TRUE(s.run(code));
         EXPECT_EQ(s.frame[4], apply(0x96, 0x3C));
-        objFree(code);
+        objFree(u(), code);
         code = ozxcop8A_Iconst(ozx_out(7), cop, INDF2sym, 4, 0, 0x5A, nullptr);
         s.frame[4] = 0x96;
         ASSERT_TRUE(s.run(code));
         EXPECT_EQ(s.frame[4], apply(0x96, 0x5A));
-        objFree(code);
+        objFree(u(), code);
     }
 }

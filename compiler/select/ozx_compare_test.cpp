@@ -96,8 +96,8 @@ TEST_F(OzxCompareTest, EqualityComputes)
                     ASSERT_TRUE(s.run(two));
                     EXPECT_EQ(s.z, equal);
                 }
-                objFree(code);
-                objFree(two);
+                objFree(u(), code);
+                objFree(u(), two);
             }
         }
     }
@@ -136,7 +136,7 @@ TEST_F(OzxCompareTest, OrderComputes)
                         EXPECT_EQ(s.c, ge);
                     }
                 }
-                objFree(code);
+                objFree(u(), code);
             }
         }
     }
@@ -164,8 +164,8 @@ TEST_F(OzxCompareTest, OrderWithAConstantComputes)
                     ASSERT_TRUE(s.run(le));
                     EXPECT_EQ(s.c, kk >= vv) << "constant >= value";
                 }
-                objFree(ge);
-                objFree(le);
+                objFree(u(), ge);
+                objFree(u(), le);
             }
         }
     }
@@ -224,7 +224,7 @@ TEST_F(OzxCompareTest, SwitchDispatch)
                 ASSERT_TRUE(s.run(code));
                 EXPECT_EQ(s.left_by, want);
             }
-            objFree(code);
+            objFree(u(), code);
         }
     }
     for (symbol_t *l : labels)

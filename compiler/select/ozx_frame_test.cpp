@@ -101,8 +101,8 @@ TEST_F(OzxFrameTest, FrameSetupAndRelease)
         ocode_t *r = s_deallocate_frame(ozx_out(2, "a.c"), c.locals, c.params, c.ret, c.large);
         EXPECT_EQ(ozx_lines(s), c.setup);
         EXPECT_EQ(ozx_lines(r), c.release);
-        objFree(s);
-        objFree(r);
+        objFree(u(), s);
+        objFree(u(), r);
     }
 }
 
@@ -117,11 +117,11 @@ TEST_F(OzxFrameTest, OrdinaryFunctionWrapper)
     EXPECT_EQ(last->line, 20);
     EXPECT_STREQ(last->file, "e.c");
     EXPECT_EQ(last->prev->line, 20);
-    objFree(code);
+    objFree(u(), code);
 
     code = s_process_non_interrupt(u(), 0, 0, 2, 0, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), (Lines{"<label>", "return 0"}));
-    objFree(code);
+    objFree(u(), code);
 }
 
 TEST_F(OzxFrameTest, EmptyHighPriorityInterrupt)
@@ -130,10 +130,10 @@ TEST_F(OzxFrameTest, EmptyHighPriorityInterrupt)
     EXPECT_EQ(ozx_lines(code), (Lines{"movff FSR2H", "word2 PREINC1", "movff FSR1H", "word2 FSR2H",
                                       "movf POSTINC1, 1, 0", "<label>", "movf POSTDEC1, 1, 0",
                                       "movff POSTDEC1", "word2 FSR2H", "retfie 1"}));
-    objFree(code);
+    objFree(u(), code);
     code = s_process_interrupt(u(), &rec, 0, 0, 0, 1, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), (Lines{"movf POSTINC1, 1, 0", "<label>", "movf POSTDEC1, 1, 0", "retfie 1"}));
-    objFree(code);
+    objFree(u(), code);
 }
 
 TEST_F(OzxFrameTest, LowPriorityInterruptThatCallsSavesEverything)
@@ -169,7 +169,7 @@ TEST_F(OzxFrameTest, LowPriorityInterruptThatCallsSavesEverything)
         "word2 STATUS", "retfie 0"}});
     ASSERT_GE(got.size(), restores.size());
     EXPECT_EQ(Lines(got.end() - restores.size(), got.end()), restores);
-    objFree(code);
+    objFree(u(), code);
 
     // The large memory model adds TBLPTRU and PCLATU.
     u().opt.memory_model = 3;
@@ -178,7 +178,7 @@ TEST_F(OzxFrameTest, LowPriorityInterruptThatCallsSavesEverything)
     EXPECT_EQ(std::count(got.begin(), got.end(), "movff TBLPTRU"), 1);
     EXPECT_EQ(std::count(got.begin(), got.end(), "movff PCLATU"), 1);
     EXPECT_EQ(std::count(got.begin(), got.end(), "word2 PCLATU"), 1);
-    objFree(code);
+    objFree(u(), code);
 }
 
 TEST_F(OzxFrameTest, MathCallsAndNosave)
@@ -192,7 +192,7 @@ TEST_F(OzxFrameTest, MathCallsAndNosave)
     for (const char *kept : {"movff __RETVAL0", "movff TBLPTRL", "movff TABLAT", "movff PCLATH",
                              "lfsr 0, ..tmpdata"})
         EXPECT_EQ(std::count(got.begin(), got.end(), kept), 0) << kept;
-    objFree(code);
+    objFree(u(), code);
 
     // LFSR 0 with FSR0 in nosave=: warning 2075, FSR0 not saved.
     rec.nosave[NOSAVE_FSR0] = 1;
@@ -207,7 +207,7 @@ TEST_F(OzxFrameTest, MathCallsAndNosave)
     EXPECT_NE(out.find("[2075]"), std::string::npos);
     EXPECT_NE(out.find("FSR0"), std::string::npos);
     EXPECT_NE(out.find(":7:"), std::string::npos); // at the function's declaration
-    objFree(code);
+    objFree(u(), code);
 }
 
 TEST_F(OzxFrameTest, SavedVariablesAndSections)
@@ -247,7 +247,7 @@ TEST_F(OzxFrameTest, SavedVariablesAndSections)
             EXPECT_EQ(got.at(i - 4).rfind("movff ", 0), 0u);
         }
     }
-    objFree(code);
+    objFree(u(), code);
     objtest::free_symbol(v);
     objtest::free_symbol(sec);
 }
@@ -310,7 +310,7 @@ TEST_F(OzxFrameTest, ChangeAnalyses)
         for (inst_t *i : c.insts)
             b = objAppend(b, objInst(i, 1, "a.c"));
         EXPECT_EQ(c.fn(b), c.expect);
-        objFree(b);
+        objFree(u(), b);
     }
 }
 
@@ -337,7 +337,7 @@ TEST_F(OzxFrameTest, Calls)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ozx_lines(c.code), c.lines);
-        objFree(c.code);
+        objFree(u(), c.code);
     }
     objtest::free_symbol(fp);
 }

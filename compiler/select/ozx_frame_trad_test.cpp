@@ -58,7 +58,7 @@ protected:
     {
         ocode_t *code = s_process_interrupt(u(), &rec, locals, 0, 0, large_stack, b, 10, "f.c", 20, "e.c");
         Lines lines = ozx_section_lines(code);
-        objFree(code);
+        objFree(u(), code);
         return lines;
     }
     symbol_t *label = nullptr, *isr = nullptr, *callee = nullptr;
@@ -141,8 +141,8 @@ TEST_F(TradFrameTest, FrameEntryAndExit)
         ocode_t *exit = s_deallocate_frame(ozx_out(), c.locals, c.params, c.ret, c.large);
         EXPECT_EQ(ozx_lines(entry), c.entry);
         EXPECT_EQ(ozx_lines(exit), c.exit);
-        objFree(entry);
-        objFree(exit);
+        objFree(u(), entry);
+        objFree(u(), exit);
     }
 }
 
@@ -151,18 +151,18 @@ TEST_F(TradFrameTest, OneByteReturnValueSurvivesTheRelease)
     ocode_t *exit = s_deallocate_frame(ozx_out(), 2, 0, 1, 0);
     EXPECT_EQ(ozx_lines(exit),
               cat({{"movwf " + tmp_byte(0) + ", 0"}, release(2), {"movf " + tmp_byte(0) + ", 0, 0"}, kRestoreFP}));
-    objFree(exit);
+    objFree(u(), exit);
     // A short release keeps W anyway.
     exit = s_deallocate_frame(ozx_out(), 3, 0, 1, 1);
     EXPECT_EQ(ozx_lines(exit), cat({times(3, kDec), kRestoreFPLarge}));
-    objFree(exit);
+    objFree(u(), exit);
 }
 
 TEST_F(TradFrameTest, OrdinaryFunctionWrapper)
 {
     ocode_t *code = s_process_non_interrupt(u(), 0, 0, 2, 0, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), (Lines{"<label>", "return 0"}));
-    objFree(code);
+    objFree(u(), code);
 
     code = s_process_non_interrupt(u(), 2, 1, 0, 0, body(), 10, "f.c", 20, "e.c");
     EXPECT_EQ(ozx_lines(code), cat({kSaveFP, {"movlw 2", "addwf FSR1L, 1, 0", "<label>"}, release(2),
@@ -174,7 +174,7 @@ TEST_F(TradFrameTest, OrdinaryFunctionWrapper)
     EXPECT_EQ(last->line, 20);
     EXPECT_STREQ(last->file, "e.c");
     EXPECT_EQ(last->prev->line, 20);
-    objFree(code);
+    objFree(u(), code);
 }
 
 namespace {
@@ -373,7 +373,7 @@ TEST_F(TradFrameTest, InterruptWithLocalsAndOneByteResult)
               cat({kStackBank, {"movf POSTINC1, 1, 0"}, kSaveFP, {"movlw 2", "addwf FSR1L, 1, 0", "<label>"},
                    {"movwf " + tmp_byte(0) + ", 0"}, release(2), {"movf " + tmp_byte(0) + ", 0, 0"}, kRestoreFP,
                    {"movf POSTDEC1, 1, 0"}, pop({"FSR2H"}), {"retfie 1"}}));
-    objFree(code);
+    objFree(u(), code);
 }
 
 TEST_F(TradFrameTest, InterruptDiagnostics)
@@ -451,7 +451,7 @@ TEST_F(TradFrameTest, ChangeAnalyses)
         for (inst_t *i : c.insts)
             b = objAppend(b, objInst(i, 1, "a.c"));
         EXPECT_EQ(c.fn(b), c.expect);
-        objFree(b);
+        objFree(u(), b);
     }
 }
 
@@ -488,7 +488,7 @@ TEST_F(TradFrameTest, StackAllocationAndArgumentRelease)
         tmp_clear(u()); // a statement of its own: its byte is the block's first
         ocode_t *code = c.alloc ? ozxStackAlloc(ozx_out(), c.n) : call_pop_argframe(ozx_out(), c.n);
         EXPECT_EQ(ozx_lines(code), c.lines);
-        objFree(code);
+        objFree(u(), code);
     }
 }
 
@@ -501,7 +501,7 @@ TEST_F(TradFrameTest, CallThroughAPointer)
               (Lines{"bra 5", "movff p + 1", "word2 PCLATH", "movf p, 0, 0", "movwf PCL, 0", "rcall -5"}));
     for (const ocode_t *n = code; n != nullptr; n = n->next)
         EXPECT_EQ(n->is_immutable, 1);
-    objFree(code);
+    objFree(u(), code);
 
     code = ozx_call_indirect(ozx_out(), fp, 2, 1, 1);
     EXPECT_EQ(ozx_lines(code), (Lines{"bra 8", "movff fp + 4", "word2 PCLATU", "movff fp + 3", "word2 PCLATH",
@@ -513,7 +513,7 @@ TEST_F(TradFrameTest, CallThroughAPointer)
     EXPECT_EQ(rcall->next, nullptr);
     for (const ocode_t *n = code; n != nullptr; n = n->next)
         EXPECT_EQ(n->is_immutable, 1);
-    objFree(code);
+    objFree(u(), code);
     objtest::free_symbol(p);
     objtest::free_symbol(fp);
 }
@@ -546,6 +546,6 @@ TEST_F(TradFrameTest, InstructionDestination)
         int32_t offset = -1;
         EXPECT_EQ(s_get_inst_dst(list, &offset), c.sym);
         EXPECT_EQ(offset, c.offset);
-        objFree(list);
+        objFree(u(), list);
     }
 }

@@ -48,7 +48,7 @@ TEST(OzxList, AppendedListsEndWhereTheyEnd)
         EXPECT_EQ(out.head, nullptr);
         out.node(first[0]);
         if (c.noted != 0)
-            ocode_note_end(list[0], list[c.noted - 1]);
+            ocode_note_end(kvcc_unit(), list[0], list[c.noted - 1]);
         out.node(list[0]);
         EXPECT_EQ(out.head, first[0]);
         EXPECT_EQ(out.tail, list.back());
@@ -58,10 +58,10 @@ TEST(OzxList, AppendedListsEndWhereTheyEnd)
             EXPECT_EQ(out.length, 1 + c.length);
         else
             EXPECT_GE(out.length, k);
-        ocode_forget_ends();
-        ocodeFree(first[0]);
+        ocode_forget_ends(kvcc_unit());
+        ocodeFree(kvcc_unit(), first[0]);
         for (ocode_t *n : list)
-            ocodeFree(n);
+            ocodeFree(kvcc_unit(), n);
     }
 }
 

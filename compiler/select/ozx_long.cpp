@@ -159,9 +159,9 @@ ocode_t *ozx_const_assign(ozx_list_t &dest, bool sub, int cop, int n, bool up, c
     }
     ocode_t *head = out.head;
     if (up && kind == OZX_FSR0)
-        head = ozxRemoveTrailingPOSTINCs(head, nullptr);
+        head = ozxRemoveTrailingPOSTINCs(out.u, head, nullptr);
     if (up && kind == OZX_ROM)
-        head = ozxRemoveTrailingTBLRDPOSTINCs(head, nullptr);
+        head = ozxRemoveTrailingTBLRDPOSTINCs(out.u, head, nullptr);
     ocode_t *mark = dest.tail;
     dest.node(head);
     return dest.since(mark);

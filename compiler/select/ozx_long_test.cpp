@@ -128,7 +128,7 @@ TEST_F(OzxLongTest, CompoundAssignmentsCompute)
                                     EXPECT_EQ(s.get(y, 0, n), want);
                                 }
                             }
-                            objFree(code);
+                            objFree(u(), code);
                         }
                     }
                 }
@@ -167,7 +167,7 @@ TEST_F(OzxLongTest, ResultsIntoADestination)
         s.set(x, 0, 0x000003, 3);
         ASSERT_TRUE(s.run(code));
         EXPECT_EQ(s.tblptr(), apply(op, 0x15, 3, 3));
-        objFree(code);
+        objFree(u(), code);
     }
     for (int n = 3; n <= 4; n++) {
         for (const ozx_sim_place_t &p : places()) {
@@ -183,7 +183,7 @@ TEST_F(OzxLongTest, ResultsIntoADestination)
                     ASSERT_TRUE(s.run(code));
                     EXPECT_EQ(s.get(f, 0, n), apply(op, v & mask_of(n), 0x01FF80FF & mask_of(n), n));
                 }
-                objFree(code);
+                objFree(u(), code);
             }
         }
     }
@@ -203,7 +203,7 @@ TEST_F(OzxLongTest, ResultsIntoADestination)
             ASSERT_TRUE(s.run(code));
             const uint32_t fv = 0x123456, yv = 0x0102F3;
             EXPECT_EQ(s.get(f, 2, 3), inside_first ? apply(op, fv, yv, 3) : apply(op, yv, fv, 3));
-            objFree(code);
+            objFree(u(), code);
         }
     }
 }
@@ -292,7 +292,7 @@ TEST_F(OzxLongTest, ShiftsCompute)
                         }
                     }
                     for (ocode_t *code : codes)
-                        objFree(code);
+                        objFree(u(), code);
                 }
             }
         }
@@ -320,8 +320,8 @@ TEST_F(OzxLongTest, ShiftsIntoADestinationCompute)
                     uint32_t want = is_signed ? static_cast<uint32_t>(signed_of(v, n) >> c) & mask_of(n) : v >> c;
                     EXPECT_EQ(s.get(f, 0, n), want);
                 }
-                objFree(left);
-                objFree(right);
+                objFree(u(), left);
+                objFree(u(), right);
             }
         }
     }
@@ -366,7 +366,7 @@ TEST_F(OzxLongTest, ComplementMovesNegationAndPointer)
                     }
                 }
             }
-            objFree(neg);
+            objFree(u(), neg);
         }
     }
     ocode_t *com = ozxCom32(ozx_out(7), x, 0, 0, x, 0, 0);
@@ -374,5 +374,5 @@ TEST_F(OzxLongTest, ComplementMovesNegationAndPointer)
     s.set(x, 0, 0x12345678, 4);
     ASSERT_TRUE(s.run(com));
     EXPECT_EQ(s.get(x, 0, 4), ~0x12345678u);
-    objFree(com);
+    objFree(u(), com);
 }

@@ -554,7 +554,7 @@ ocode_t *ozxMODLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *cop
                 clear_copy(body, i);
             }
         }
-        ocode_t *left = ozxRemoveTrailingPOSTINCs(body.head, nullptr);
+        ocode_t *left = ozxRemoveTrailingPOSTINCs(body.u, body.head, nullptr);
         if (left == nullptr)
             copy_only(POSTINC0sym, false);
         out.node(left);
@@ -578,7 +578,7 @@ ocode_t *ozxMODLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *cop
             else if (copy != nullptr)
                 clear_copy(body, i);
         }
-        ocode_t *left = ozxRemoveTrailingTBLRDPOSTINCs(body.head, nullptr);
+        ocode_t *left = ozxRemoveTrailingTBLRDPOSTINCs(body.u, body.head, nullptr);
         if (left == nullptr)
             copy_only(TABLATsym, true);
         out.node(left);
@@ -595,7 +595,7 @@ ocode_t *ozxMODLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *cop
                 clear_copy(body, i);
         }
         if (words == 0) {
-            objFree(body.head);
+            objFree(body.u, body.head);
             copy_only(sym, false);
         } else {
             ozx_banksel(out, sym, offset, banked);

@@ -42,7 +42,7 @@ void expect_cases(const std::vector<Case> &cases)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(lines_of(c.code), c.lines);
-        objFree(c.code);
+        objFree(kvcc_unit(), c.code);
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F(TradMathTest, MultiplicationByConstantsComputes)
                 EXPECT_EQ(p.get(s, 2), (v * k) & 0xFFFF);
                 expect_pointer_home(s, p);
             }
-            objFree(code);
+            objFree(u(), code);
         }
     }
 }
@@ -284,7 +284,7 @@ TEST_F(TradMathTest, DivisionAndModuloByConstantsCompute)
                         EXPECT_EQ(p.get(s, 2), want);
                         expect_pointer_home(s, p);
                     }
-                    objFree(code);
+                    objFree(u(), code);
                 }
 }
 
@@ -351,7 +351,7 @@ TEST_F(TradMathTest, LibraryCallsOfTwoValuesCompute)
                         EXPECT_EQ(p.get(s, 2), want);
                         expect_pointer_home(s, p);
                     }
-                objFree(code);
+                objFree(u(), code);
             }
 }
 
@@ -368,7 +368,7 @@ TEST_F(TradMathTest, ByteShiftByWCountsUpToFifteen)
             ASSERT_TRUE(s.run(code));
             EXPECT_EQ(s.get(x, 0, 1), (v << count) & 0xFF) << count;
         }
-    objFree(code);
+    objFree(u(), code);
 }
 
 // ------------------------------------------------------------ floats in program memory
@@ -418,7 +418,7 @@ TEST_F(TradMathTest, FloatIncrementInProgramMemory)
         EXPECT_EQ(s.fsr1, fsr1);
         EXPECT_EQ(s.get(AARGB2sym, 0, 4), want);
         EXPECT_EQ(s.get(y, 0, 4), form.postfix ? bits : 0xDEADBEEF);
-        objFree(form.code);
+        objFree(u(), form.code);
     }
 }
 
@@ -442,7 +442,7 @@ TEST_F(TradMathTest, FloatPostfixStepIntoTheMathRegisters)
         EXPECT_EQ(s.get(AARGB2sym, 0, 4), bits);
         EXPECT_EQ(s.tblptr(), 8u);
         EXPECT_EQ(s.fsr1, fsr1);
-        objFree(code);
+        objFree(u(), code);
     }
 }
 
@@ -575,7 +575,7 @@ TEST_F(TradMathTest, WideLibraryCallSequences)
                           ozxMODLongA_Iconst(ozx_out(7), 1, 4, none, 0, 0, x, 0, 0, -1)}) {
         for (const std::string &l : lines_of(code))
             EXPECT_EQ(l.find("call"), std::string::npos) << l;
-        objFree(code);
+        objFree(u(), code);
     }
 }
 
@@ -601,7 +601,7 @@ TEST_F(TradMathTest, WideCompoundFormsCompute)
                         EXPECT_EQ(p.get(s, n), want) << v << " op " << d;
                         expect_pointer_home(s, p);
                     });
-                    objFree(code);
+                    objFree(u(), code);
                     // By a constant; the remainder also into a value location.
                     for (uint32_t k : constants) {
                         ocode_t *kc = op == 0   ? ozxMULLongA_Iconst(ozx_out(7), n, p.sym(), p.offset(), 1, static_cast<int32_t>(k))
@@ -627,7 +627,7 @@ TEST_F(TradMathTest, WideCompoundFormsCompute)
                                 EXPECT_EQ(s.get(f, 4, n), want) << v << " % " << k;
                             }
                         }
-                        objFree(kc);
+                        objFree(u(), kc);
                     }
                 }
 }
@@ -668,7 +668,7 @@ TEST_F(TradMathTest, WideTwoValueFormsCompute)
                             ASSERT_TRUE(s.run(code));
                             EXPECT_EQ(s.get(op == 0 ? P : op == 1 ? A : R, 0, n), want) << v << " op " << d;
                         });
-                        objFree(code);
+                        objFree(u(), code);
                     }
     }
 }
@@ -722,8 +722,8 @@ TEST_F(TradMathTest, WideComparisons)
                         bool less = is_signed ? sext(a, n) < sext(b, n) : (a & m) < (b & m);
                         EXPECT_EQ(!t.c, less) << a << " < " << b;
                     }
-                objFree(eq);
-                objFree(lt);
+                objFree(u(), eq);
+                objFree(u(), lt);
             }
 }
 

@@ -89,7 +89,7 @@ bool s_is_opcode(const ocode_t *n, int opcode)
     return n->type == OC_INST && n->data.inst.ins != nullptr && n->data.inst.ins->opcode == opcode;
 }
 
-template <typename Pred> ocode_t *s_remove_trailing(ocode_t *list, int *count, Pred matches)
+template <typename Pred> ocode_t *s_remove_trailing(unit_t &u, ocode_t *list, int *count, Pred matches)
 {
     if (list == nullptr) {
         if (count)
@@ -103,7 +103,7 @@ template <typename Pred> ocode_t *s_remove_trailing(ocode_t *list, int *count, P
         ocode_t *prev = last->prev;
         if (prev != nullptr)
             prev->next = nullptr;
-        ocodeFree(last);
+        ocodeFree(u, last);
         last = prev;
     }
     ocode_t *head = last == nullptr ? nullptr : list;
@@ -552,24 +552,24 @@ ocode_t *ozxPopRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n)
 
 // ------------------------------------------------------------ list clean-up
 
-ocode_t *ozxRemoveTrailingPOSTINCs(ocode_t *list, int *count)
+ocode_t *ozxRemoveTrailingPOSTINCs(unit_t &u, ocode_t *list, int *count)
 {
-    return s_remove_trailing(list, count, [](const ocode_t *n) { return s_is_movf_to_f(n, POSTINC0sym); });
+    return s_remove_trailing(u, list, count, [](const ocode_t *n) { return s_is_movf_to_f(n, POSTINC0sym); });
 }
 
-ocode_t *ozxRemoveTrailingPOSTDECs(ocode_t *list, int *count)
+ocode_t *ozxRemoveTrailingPOSTDECs(unit_t &u, ocode_t *list, int *count)
 {
-    return s_remove_trailing(list, count, [](const ocode_t *n) { return s_is_movf_to_f(n, POSTDEC0sym); });
+    return s_remove_trailing(u, list, count, [](const ocode_t *n) { return s_is_movf_to_f(n, POSTDEC0sym); });
 }
 
-ocode_t *ozxRemoveTrailingTBLRDPOSTINCs(ocode_t *list, int *count)
+ocode_t *ozxRemoveTrailingTBLRDPOSTINCs(unit_t &u, ocode_t *list, int *count)
 {
-    return s_remove_trailing(list, count, [](const ocode_t *n) { return s_is_opcode(n, INST_TBLRDPOSTINC); });
+    return s_remove_trailing(u, list, count, [](const ocode_t *n) { return s_is_opcode(n, INST_TBLRDPOSTINC); });
 }
 
-ocode_t *ozxRemoveTrailingTBLRDPOSTDECs(ocode_t *list, int *count)
+ocode_t *ozxRemoveTrailingTBLRDPOSTDECs(unit_t &u, ocode_t *list, int *count)
 {
-    return s_remove_trailing(list, count, [](const ocode_t *n) { return s_is_opcode(n, INST_TBLRDPOSTDEC); });
+    return s_remove_trailing(u, list, count, [](const ocode_t *n) { return s_is_opcode(n, INST_TBLRDPOSTDEC); });
 }
 
 // ------------------------------------------------------------ helpers

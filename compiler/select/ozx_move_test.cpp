@@ -113,7 +113,7 @@ TEST_F(OzxMoveTest, RoutinesEmitTheirSequences)
             EXPECT_EQ(n->line, 1);
             EXPECT_STREQ(n->file, "a.c");
         }
-        objFree(c.code);
+        objFree(u(), c.code);
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(OzxMoveTest, RoutinesAppendToTheCallersList)
     EXPECT_EQ(out.tail->prev->line, 9);
     EXPECT_EQ(out.tail->line, 10);
     EXPECT_STREQ(out.tail->file, "b.c");
-    objFree(out.head);
+    objFree(u(), out.head);
 }
 
 TEST_F(OzxMoveTest, WithoutLfsrAndWithLargeStack)
@@ -144,22 +144,22 @@ TEST_F(OzxMoveTest, WithoutLfsrAndWithLargeStack)
     u().opt.lfsr_valid = 0;
     ocode_t *code = ozxLoadFSR(ozx_out(), 0, f, 0);
     EXPECT_EQ(ozx_lines(code), (Lines{"movlw f", "movwf FSR0L, 0", "movlw high( f )", "movwf FSR0L + 1, 0"}));
-    objFree(code);
+    objFree(u(), code);
     symbol_t *sec = objtest::make_symbol(".scn", FAR_RANGE);
     code = ozxLoadScnEndFSR(ozx_out(), sec, 0, 0);
     EXPECT_EQ(ozx_lines(code), (Lines{"movlw .scn", "movwf FSR0L, 0", "movlw .scn", "movwf FSR0L + 1, 0"}));
-    objFree(code);
+    objFree(u(), code);
     u().opt.lfsr_valid = 1;
     code = ozxLoadScnEndFSR(ozx_out(), sec, 0, 0);
     EXPECT_EQ(ozx_lines(code), (Lines{"lfsr 0, .scn", "word2 .scn"}));
-    objFree(code);
+    objFree(u(), code);
     objtest::free_symbol(sec);
 
     u().opt.stack_multi_bank_flag = 1;
     code = ozxLoadStackSymAddress(ozx_out(), 300, x, 0, 0);
     EXPECT_EQ(ozx_lines(code), (Lines{"movf FSR2L, 0, 0", "addlw 44", "movwf x, 0", "movlw 1",
                                       "addwfc FSR2H, 0, 0", "movwf x + 1, 0"}));
-    objFree(code);
+    objFree(u(), code);
 }
 
 // A user variable whose name begins like a register is an ordinary pointer.
@@ -168,10 +168,10 @@ TEST_F(OzxMoveTest, RegistersAreKnownByIdentityNotByName)
     symbol_t *lookalike = objtest::make_symbol("FSR1save", NEAR_RANGE);
     ocode_t *code = ozxLoadAddressF(ozx_out(), 3, lookalike, 0, 0, f, 0);
     EXPECT_EQ(ozx_lines(code).size(), 6u);
-    objFree(code);
+    objFree(u(), code);
     code = ozxLoadW(ozx_out(), lookalike, 0, 0);
     EXPECT_EQ(ozx_lines(code), (Lines{"movf FSR1save, 0, 0"}));
-    objFree(code);
+    objFree(u(), code);
     objtest::free_symbol(lookalike);
     EXPECT_EQ(regsym_fsr_number(FSR2Hsym), 2);
     EXPECT_EQ(regsym_fsr_number(WREGsym), -1);
@@ -186,13 +186,13 @@ TEST_F(OzxMoveTest, StackBlockInitialisers)
     ocode_t *code = ozx_initialize_stack_block_idx(ozx_out(), 4, &b0);
     EXPECT_EQ(ozx_lines(code), (Lines{"clrf 4, 0", "setf 5, 0", "movlw 7", "movwf 6, 0",
                                       "movlw high( f )", "movwf 7, 0"}));
-    objFree(code);
+    objFree(u(), code);
     code = ozx_initialize_stack_block(ozx_out(), 2, &b0);
     EXPECT_EQ(ozx_lines(code), (Lines{"movf FSR2L, 0, 0", "addlw 2", "movwf FSR0L, 0", "movff FSR2H",
                                       "word2 FSR0L + 1", "clrf POSTINC0, 0", "setf POSTINC0, 0",
                                       "movlw 7", "movwf POSTINC0, 0", "movlw high( f )",
                                       "movwf POSTINC0, 0"}));
-    objFree(code);
+    objFree(u(), code);
     // An address byte (with its offset) and an entry that stores nothing
     // each take their own byte, so the bytes after them land in place.
     ozx_init_byte_t last{OZX_INIT_VALUE, 7, nullptr, 0, nullptr, 0};
@@ -202,16 +202,16 @@ TEST_F(OzxMoveTest, StackBlockInitialisers)
     EXPECT_EQ(ozx_lines(code), (Lines{"movff FSR2L", "word2 FSR0L", "movff FSR2H", "word2 FSR0L + 1",
                                       "movlw f + 2", "movwf POSTINC0, 0", "movf POSTINC0, 1, 0", "movlw 7",
                                       "movwf POSTINC0, 0"}));
-    objFree(code);
+    objFree(u(), code);
     ozx_init_byte_t one{OZX_INIT_VALUE, 9, nullptr, 0, nullptr, 0};
     code = ozx_initialize_stack_block(ozx_out(), 3, &one);
     EXPECT_EQ(ozx_lines(code),
               (Lines{"movlw 9", "movwf INDF1, 0", "movlw 3", "movff INDF1", "word2 PLUSW2"}));
-    objFree(code);
+    objFree(u(), code);
     ozx_init_byte_t zero{OZX_INIT_VALUE, 0, nullptr, 0, nullptr, 0};
     code = ozx_initialize_stack_block(ozx_out(), 3, &zero);
     EXPECT_EQ(ozx_lines(code), (Lines{"movlw 3", "clrf PLUSW2, 0"}));
-    objFree(code);
+    objFree(u(), code);
 }
 
 TEST_F(OzxMoveTest, TrailingIncrementsAreRemoved)
@@ -220,21 +220,21 @@ TEST_F(OzxMoveTest, TrailingIncrementsAreRemoved)
     for (int i = 0; i < 3; i++)
         list = objAppend(list, objInst(izx_opWF(INST_MOVF, POSTINC0sym, 0, 1), 1, "a.c"));
     int count = -1;
-    EXPECT_EQ(ozxRemoveTrailingPOSTINCs(list, &count), nullptr);
+    EXPECT_EQ(ozxRemoveTrailingPOSTINCs(u(), list, &count), nullptr);
     EXPECT_EQ(count, 0);
 
     list = objInst(izx_opWF(INST_MOVF, POSTINC0sym, 0, 0), 1, "a.c"); // destination W: kept
     list = objAppend(list, objInst(izx_TBLRDPOSTINC(), 1, "a.c"));
     list = objAppend(list, objInst(izx_opWF(INST_MOVF, POSTINC0sym, 0, 1), 1, "a.c"));
-    ocode_t *left = ozxRemoveTrailingPOSTINCs(list, &count);
+    ocode_t *left = ozxRemoveTrailingPOSTINCs(u(), list, &count);
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(ozxRemoveTrailingPOSTINCs(left, &count), left);
+    EXPECT_EQ(ozxRemoveTrailingPOSTINCs(u(), left, &count), left);
     EXPECT_EQ(count, 2);
-    left = ozxRemoveTrailingTBLRDPOSTINCs(left, &count);
+    left = ozxRemoveTrailingTBLRDPOSTINCs(u(), left, &count);
     EXPECT_EQ(ozx_lines(left), (Lines{"movf POSTINC0, 0, 0"}));
     EXPECT_EQ(left->next, nullptr);
-    objFree(left);
-    EXPECT_EQ(ozxRemoveTrailingPOSTDECs(nullptr, &count), nullptr);
+    objFree(u(), left);
+    EXPECT_EQ(ozxRemoveTrailingPOSTDECs(u(), nullptr, &count), nullptr);
     EXPECT_EQ(count, 0);
 }
 

@@ -321,7 +321,7 @@ struct ozx_sim_t {
             case INST_CALL: {
                 auto r = o0.type == SYMBOL_OP ? routines.find(o0.data.symbol.sym) : routines.end();
                 if (r == routines.end()) {
-                    ADD_FAILURE() << "call " << inst_print(ins) << " not modelled";
+                    ADD_FAILURE() << "call " << inst_print(kvcc_unit(), ins) << " not modelled";
                     return false;
                 }
                 r->second(*this);
@@ -369,7 +369,7 @@ struct ozx_sim_t {
                     zn(r);
                     break;
                 }
-                default: ADD_FAILURE() << "instruction " << inst_print(ins) << " not modelled"; return false;
+                default: ADD_FAILURE() << "instruction " << inst_print(kvcc_unit(), ins) << " not modelled"; return false;
                 }
                 if (ins->operand[1].data.literal == 0)
                     w = r;
@@ -460,7 +460,7 @@ inline void ozx_expect_cases(const std::vector<ozx_case_t> &cases)
         EXPECT_EQ(ozx_lines_plain(c.code), c.lines);
         for (const ocode_t *n = c.code; n != nullptr; n = n->next)
             EXPECT_EQ(n->line, 7);
-        objFree(c.code);
+        objFree(kvcc_unit(), c.code);
     }
 }
 

@@ -29,7 +29,7 @@ inline std::vector<std::string> ozx_lines(const ocode_t *list)
     std::vector<std::string> out;
     for (const ocode_t *n = list; n != nullptr; n = n->next) {
         switch (n->type) {
-        case OC_INST: out.push_back(inst_print(n->data.inst.ins)); break;
+        case OC_INST: out.push_back(inst_print(kvcc_unit(), n->data.inst.ins)); break;
         case OC_PUSH_TEMPS: out.push_back("<push>"); break;
         case OC_POP_TEMPS: out.push_back("<pop>"); break;
         case OC_LABEL: out.push_back("<label>"); break;
@@ -100,7 +100,7 @@ protected:
         u().opt.lfsr_valid = 1;
         u().opt.stack_multi_bank_flag = 0;
         u().opt.memory_model = 0;
-        genInitSymbols();
+        genInitSymbols(u());
     }
 };
 

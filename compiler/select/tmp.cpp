@@ -177,7 +177,7 @@ void s_replace(pass_t &pass, ocode_t *n, ocode_t *list)
         next->prev = before_next;
     if (list != nullptr)
         last->next = next;
-    ocodeFree(n);
+    ocodeFree(pass.u, n);
 }
 
 ocode_t *s_matching_pop(ocode_t *push)

@@ -97,7 +97,7 @@ TEST_F(TmpTest, SumOfTwoCallsSavesTheFirstResult)
             EXPECT_EQ(n->line, 4);
         }
     }
-    objFree(result);
+    objFree(u(), result);
 }
 
 TEST_F(TmpTest, OnlyBytesWrittenBeforeAndReadAfterAreSaved)
@@ -131,7 +131,7 @@ TEST_F(TmpTest, OnlyBytesWrittenBeforeAndReadAfterAreSaved)
         if (result) {
             EXPECT_EQ(result->prev, nullptr);
         }
-        objFree(result);
+        objFree(u(), result);
     }
     EXPECT_EQ(tmp_save_and_restore(u(), nullptr), nullptr);
 }
@@ -144,10 +144,10 @@ TEST_F(TmpTest, OffsetsBeyondTheSetEndTheCompilation)
     EXPECT_THROW(tmp_save_and_restore(u(), beyond), compile_abort);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("[1511]"), std::string::npos);
     EXPECT_EQ(get_error_count(u().diag), 1u);
-    objFree(beyond);
+    objFree(u(), beyond);
     ocode_t *ok = tmp_save_and_restore(u(), code({"w 4127", "<", "c", ">", "r 4127"}));
     EXPECT_EQ(ozx_lines(ok).size(), 1u + 2 + 2 + 3 + 1);
-    objFree(ok);
+    objFree(u(), ok);
 }
 
 TEST_F(TmpTest, BlocksGrowToTheLargestStatement)

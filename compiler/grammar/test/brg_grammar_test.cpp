@@ -35,16 +35,6 @@ struct LogEntry {
 };
 std::vector<LogEntry> g_log;
 
-// Frees a list of code nodes.
-void free_code(ocode_t *n)
-{
-    while (n != nullptr) {
-        ocode_t *next = n->next;
-        ocodeFree(n);
-        n = next;
-    }
-}
-
 } // namespace
 
 void test_log(brg_ctx_t &c, int phase, int rule)
@@ -346,7 +336,7 @@ TEST_F(BrgTest, TemporariesEndAtTheStatementRootOnly)
         EXPECT_EQ(kid.offset, k - 1);
         ASSERT_NE(kid.ilist, nullptr);
         EXPECT_EQ(kid.ilist->type, OC_PUSH_TEMPS);
-        free_code(kid.ilist);
+        objFree(u(), kid.ilist);
     }
     EXPECT_EQ(tmp_alloc(u(), 1), 0);
     EXPECT_EQ(tmp_clear(u()), 2);
@@ -366,7 +356,7 @@ TEST_F(BrgTest, InlineAssemblyRootSkipsTheSaving)
     ASSERT_NE(code, nullptr);
     ASSERT_NE(code->next, nullptr);
     EXPECT_EQ(code->next->type, OC_PUSH_TEMPS);
-    free_code(code);
+    objFree(u(), code);
     EXPECT_EQ(tmp_alloc(u(), 1), 0);
 }
 
@@ -384,7 +374,7 @@ TEST_F(BrgTest, AFrameKeepsNoListOfAnEarlierReduction)
     sReduce(u(), root(cnst8(3)), BRG_GOAL_STMT);
     EXPECT_EQ(R().stack[0].ilist, nullptr);
     EXPECT_EQ(R().stack[0].icnst, 3);
-    ocodeFree(stale);
+    ocodeFree(u(), stale);
 }
 
 TEST_F(BrgTest, TracePrintsOneLinePerReduction)

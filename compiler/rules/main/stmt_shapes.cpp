@@ -23,7 +23,7 @@ void function_end(brg_ctx_t &c)
 
 void inline_assembly(brg_ctx_t &c)
 {
-    c.out.node(objInlineAssembly(c.p->asm_items()));
+    c.out.node(objInlineAssembly(c.u, c.p->asm_items()));
 }
 
 void pragma_statement(brg_ctx_t &)

@@ -17,14 +17,14 @@ struct pcodell_t;
 struct symbol_t;
 struct unit_t;
 
-// What a rule's action works on: the unit compiled, the node, the rule's own frame, its kids'
-// frames (kid i at kid[i], in _nts order) and a list for the code it emits,
-// which stamps the node's line and file on every node. The list starts
-// empty at every action, self.ilist empty at the rule's first. The
-// subtree's code is what a phase-2 action appends to out (its kids' code
-// included): the reducer makes it self.ilist; an action that appends
-// nothing may pass a kid's code on by setting self.ilist itself. `rule` is
-// the rule's number.
+// What a rule's action works on: the unit compiled, the node, the rule's
+// own frame, its kids' frames (kid i at kid[i], in _nts order) and a list
+// for the code it emits, which stamps the node's line and file on every
+// node (and carries the unit too). The list starts empty at every action,
+// self.ilist empty at the rule's first. The subtree's code is what a
+// phase-2 action appends to out (its kids' code included): the reducer
+// makes it self.ilist; an action that appends nothing may pass a kid's
+// code on by setting self.ilist itself. `rule` is the rule's number.
 struct brg_ctx_t {
     unit_t &u;
     pcodell_t *p;

@@ -40,8 +40,8 @@ options with_config_table()
 {
     options opt;
     opt.setup = [] {
-        config_bytes = test_bytes;
-        number_of_config_bytes = 2;
+        pragma_config_bytes() = test_bytes;
+        pragma_config_byte_count() = 2;
     };
     return opt;
 }

@@ -49,16 +49,16 @@ config_byte_t *get_config_bytes(int32_t device, int *count)
 void pragma_config_initialize()
 {
     int count = 0;
-    config_bytes = get_config_bytes(kvcc_unit().device, &count);
-    number_of_config_bytes = config_bytes != nullptr ? count : 0;
+    pragma_config_bytes() = get_config_bytes(kvcc_unit().device, &count);
+    pragma_config_byte_count() = pragma_config_bytes() != nullptr ? count : 0;
 }
 
 void pragma_config_help()
 {
     pragma_config_initialize();
     std::printf("Configuration settings available for processor %s\n", getQelProcName(kvcc_unit().device));
-    for (int b = 0; b < number_of_config_bytes; b++)
-        for (const config_setting_t *s = config_bytes[b].settings; s->name != nullptr; s++) {
+    for (int b = 0; b < pragma_config_byte_count(); b++)
+        for (const config_setting_t *s = pragma_config_bytes()[b].settings; s->name != nullptr; s++) {
             std::printf("  %s:\n", s->description);
             for (const config_value_t *v = s->values; v->name != nullptr; v++) {
                 const std::string choice = std::string(s->name) + " = " + v->name;
@@ -73,8 +73,8 @@ void pragma_config_generate_info()
     const symbol_t *decl = sym_lookup_sym("_configuration", 0);
     section_t *romdata = sym_get_current_romdata_scn();
     bool touched = false;
-    for (int b = 0; b < number_of_config_bytes; b++) {
-        const config_byte_t &byte = config_bytes[b];
+    for (int b = 0; b < pragma_config_byte_count(); b++) {
+        const config_byte_t &byte = pragma_config_bytes()[b];
         if (byte.specified == 0)
             continue;
         touched = true;

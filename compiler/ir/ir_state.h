@@ -68,9 +68,8 @@ struct type_records_t {
 // and the "configuration bytes" phase and the object writer read, and the
 // placement requests the optimiser applies after code generation.
 struct pragma_config_state_t {
-    config_byte_t *bytes = nullptr;  // the device's table or `copy`; null when none
-    int count = 0;                   // bytes in the table
-    std::vector<config_byte_t> copy; // the table pragma_config_load copied
+    config_byte_t *bytes = nullptr; // the unit's copy of its device's table; null when none
+    int count = 0;                  // bytes in the table
     std::vector<varlocate_request_t> varlocate; // oldest first
 };
 

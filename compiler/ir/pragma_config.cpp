@@ -14,20 +14,6 @@ int &pragma_config_byte_count(unit_t &u)
     return u.ir->config.count;
 }
 
-void pragma_config_load(unit_t &u, const config_byte_t *table, int count)
-{
-    pragma_config_state_t &c = u.ir->config;
-    if (table == nullptr || count <= 0) {
-        c.copy.clear();
-        c.bytes = nullptr;
-        c.count = 0;
-        return;
-    }
-    c.copy.assign(table, table + count);
-    c.bytes = c.copy.data();
-    c.count = count;
-}
-
 std::vector<varlocate_request_t> &opt_varlocate_requests(unit_t &u)
 {
     return u.ir->config.varlocate;

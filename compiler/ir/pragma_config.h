@@ -18,36 +18,33 @@ struct config_setting_t {
     const char *name;        // null ends a byte's settings
     const char *description;
     uint8_t mask;            // the setting's bits within the byte
-    config_value_t *values;
+    const config_value_t *values;
 };
 
 struct config_byte_t {
     uint32_t address;        // program-memory byte address
     uint8_t specified;       // bits set by "#pragma config" so far
     uint8_t value;           // current value, starting as the default
-    config_setting_t *settings;
+    const config_setting_t *settings;
 };
 
 struct unit_t;
 
-// The compilation's table of configuration bytes and its number of bytes:
-// none until one is loaded. "#pragma config" changes the bytes in place;
-// the "configuration bytes" phase and the object writer read them.
+// The compilation's table of configuration bytes (a copy of its device's,
+// which pragma_config_initialize makes) and its number of bytes: none until
+// one is set. "#pragma config" changes the bytes in place; the
+// "configuration bytes" phase and the object writer read them.
 config_byte_t *&pragma_config_bytes(unit_t &u);
 int &pragma_config_byte_count(unit_t &u);
-// Makes the compilation's table a copy of a device's table (null: none),
-// so that the pragmas change the copy and the device's table stays as
-// generated.
-void pragma_config_load(unit_t &u, const config_byte_t *table, int count);
 
 // The table of a device and its number of bytes in *count; null, with
-// *count unchanged, for a device without one. The tables are writable: a
-// compilation changes its device's bytes in place.
-config_byte_t *get_config_bytes(int32_t device, int *count);
+// *count unchanged, for a device without one. The tables are constant: a
+// compilation changes a copy of its device's bytes.
+const config_byte_t *get_config_bytes(int32_t device, int *count);
 
 namespace devgen {
 // The generated tables (generated from the device data file), by device id.
-config_byte_t *config_table(int32_t id, int *count);
+const config_byte_t *config_table(int32_t id, int *count);
 } // namespace devgen
 
 // One queued placement request of "#pragma varlocate".

@@ -990,6 +990,10 @@ int kvcc_main(int argc, char **argv)
     std::fflush(stderr);
     temp.remove();
     cmd_free(cl);
+    // What the passes' clean-up did not free: a run that ended before the
+    // passes (-E, a failed preprocessor).
+    list_free(u.dependent_files, s_free_name);
+    u.dependent_files = nullptr;
     diag_report_internal_errors(nullptr);
     kvcc_bind_unit(nullptr);
     unit_close_rooms(u);

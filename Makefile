@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup setup-demo build test test-build ci-time demo-time fuzz demo bench differential clean
+.PHONY: all setup setup-demo build test test-build test-run test-build-opt test-run-opt ci-time demo-time fuzz demo bench differential clean
 
 all: build
 
@@ -18,32 +18,58 @@ build: setup
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
-# Every test, once, in one build with AddressSanitizer and
-# UndefinedBehaviorSanitizer (the Sanitize build type). Every process writes
-# its reports into one directory; any report there fails the run, even one
-# from a program whose exit status a test did not look at. The few leaks
-# kept by design outside the compiler are listed in scripts/lsan.supp.
+# Every test runs twice, in two builds of the whole tree by two compilers:
+# in build-test/ with AddressSanitizer and UndefinedBehaviorSanitizer (the
+# Sanitize build type), by GCC; in build-test-opt/ optimised and without
+# sanitizers (the Check build type), by Clang. In each build a warning in
+# the toolchain's own sources fails it. Every process writes its sanitizer
+# reports into its build's one directory; any report there fails the run,
+# even one from a program whose exit status a test did not look at. The few
+# leaks kept by design outside the compiler are listed in scripts/lsan.supp.
+# TEST_CC/TEST_CXX and OPT_CC/OPT_CXX choose the compilers, OPT_TYPE=Sanitize
+# sanitizes the second build too.
 TEST_DIR ?= build-test
-# The test build and its tests run at most four jobs at a time. On the
+TEST_CC ?= gcc
+TEST_CXX ?= g++
+OPT_DIR ?= build-test-opt
+OPT_CC ?= clang
+OPT_CXX ?= clang++
+OPT_TYPE ?= Check
+# The test builds and their tests run at most four jobs at a time. On the
 # virtual machines this runs on, sanitized programs contend for memory:
 # the tests on eight cores took 72 processor-minutes at eight jobs and 37 at
 # four, and the eight-job run ended no sooner (575 s against 556 s).
 TEST_JOBS ?= $(shell j=$(JOBS); [ $$j -gt 4 ] && j=4; echo $$j)
-TEST_REPORTS = $(abspath $(TEST_DIR))/sanitizer-reports
-test: test-build
-	rm -rf $(TEST_REPORTS) && mkdir -p $(TEST_REPORTS)
-	cd $(TEST_DIR) && \
-	  ASAN_OPTIONS=log_path=$(TEST_REPORTS)/asan:detect_leaks=1 \
-	  UBSAN_OPTIONS=log_path=$(TEST_REPORTS)/ubsan:print_stacktrace=1 \
+
+# $(call run_tests,DIR): CTest in the build DIR, failing on a failed test
+# or on any sanitizer report in DIR/sanitizer-reports.
+define run_tests
+	rm -rf $(abspath $(1))/sanitizer-reports && mkdir -p $(abspath $(1))/sanitizer-reports
+	cd $(1) && reports=$(abspath $(1))/sanitizer-reports && \
+	  ASAN_OPTIONS=log_path=$$reports/asan:detect_leaks=1 \
+	  UBSAN_OPTIONS=log_path=$$reports/ubsan:print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j$(TEST_JOBS); status=$$?; \
-	  if [ -n "$$(ls -A $(TEST_REPORTS))" ]; then \
-	    cat $(TEST_REPORTS)/*; echo "sanitizer reports in $(TEST_REPORTS)"; exit 1; \
+	  if [ -n "$$(ls -A $$reports)" ]; then \
+	    cat $$reports/*; echo "sanitizer reports in $$reports"; exit 1; \
 	  fi; exit $$status
+endef
+
+test: test-run test-run-opt
 
 test-build: setup
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Sanitize
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_C_COMPILER=$(TEST_CC) -DCMAKE_CXX_COMPILER=$(TEST_CXX)
 	cmake --build $(TEST_DIR) -j$(TEST_JOBS)
+
+test-run: test-build
+	$(call run_tests,$(TEST_DIR))
+
+test-build-opt: setup
+	cmake -S . -B $(OPT_DIR) -DCMAKE_BUILD_TYPE=$(OPT_TYPE) -DCMAKE_C_COMPILER=$(OPT_CC) -DCMAKE_CXX_COMPILER=$(OPT_CXX)
+	cmake --build $(OPT_DIR) -j$(TEST_JOBS)
+
+test-run-opt: test-build-opt
+	$(call run_tests,$(OPT_DIR))
 
 # Build and test time of make test from a fresh clone (CI_CORES=n pins the
 # run to n processors); not part of CI.
@@ -80,4 +106,4 @@ bench: build
 	bash scripts/bench.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(OPT_DIR)

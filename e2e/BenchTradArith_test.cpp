@@ -27,6 +27,7 @@ namespace {
 #define EXPECT_PAIR(pn, K, va, vb, OPS)                                                        \
     {                                                                                          \
         const int64_t x = convertTo(Kind::K, va), y = convertTo(Kind::K, vb);                  \
+        (void)x, (void)y; /* a list of no operators reads neither */                           \
         OPS(EXPECT_OP, pn, K, 0)                                                               \
     }
 // A step's value and the operand after it, on x and y alike, and the

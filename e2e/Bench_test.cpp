@@ -703,6 +703,7 @@ TEST(BenchProgramTest, SixteenBitOperatorsOnEveryOperandKind)
         e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::K, a op b);                \
     for (const char *kn : {"T", "U"})                                                    \
         e.add(std::string("r_") + kn + "_" #on "_" #pn, Kind::U8, a op b);
+#undef EXPECT_PAIR
 #define EXPECT_PAIR(pn, K, va, vb, unused)                                                  \
     {                                                                                      \
         const HOST_T(K) a = static_cast<HOST_T(K)>(va), b = static_cast<HOST_T(K)>(vb);    \

@@ -1143,8 +1143,8 @@ static value_t s_shift(int evaluate)
             l.u = op == TOK_SHL ? l.u << count : l.u >> count;
         else if (op == TOK_SHL)
             l.i = static_cast<int32_t>(static_cast<uint32_t>(l.i) << count);
-        else
-            l.i = l.i >> count;
+        else // the sign copied in, without the host's shift of a negative value
+            l.i = l.i >= 0 ? l.i >> count : ~(~l.i >> count);
     }
     return l;
 }

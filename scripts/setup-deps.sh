@@ -1,7 +1,9 @@
 #!/bin/bash
 # Installs the Debian packages the build needs that are missing (as root, or
 # through sudo):
-#   setup-deps.sh        everything: the build, the tests and their tools
+#   setup-deps.sh        everything: the build, the tests and their tools,
+#                        Clang with its sanitizer runtimes for the second
+#                        test build
 #   setup-deps.sh demo   what make demo builds with: the compilers, CMake,
 #                        flex and bison, and the libraries the programs and
 #                        the build's configuration look for
@@ -9,7 +11,7 @@ set -e
 DEMO_PKGS="cmake g++ make libpopt-dev libgtest-dev flex bison libfltk1.3-dev"
 case "${1:-all}" in
   demo) PKGS="$DEMO_PKGS" ;;
-  all) PKGS="$DEMO_PKGS pkg-config srecord xvfb xdotool" ;;
+  all) PKGS="$DEMO_PKGS clang libclang-rt-dev pkg-config srecord xvfb xdotool" ;;
   *) echo "usage: setup-deps.sh [demo]" >&2; exit 2 ;;
 esac
 missing=""

@@ -131,7 +131,8 @@ TEST(ArchiveFile, RoundTripMemberForMember)
     EXPECT_EQ(c.cMembers.size(), 3u);
     EXPECT_NE(c.cMembers.front(), back->cMembers.front());
     EXPECT_TRUE(c.hasExtDefinition("_main"));
-    c = c;
+    const Archive &self = c;
+    c = self;
     EXPECT_EQ(c.cMembers.size(), 3u);
 }
 

@@ -18,8 +18,9 @@
 
 class Coff {
 public:
-    // Kind of a section, from the first kind bit set in s_flags.
-    enum ScnType { none = 0, text = 1, data = 2, bss = 3, romdata = 4, actrec = 5 };
+    // Kind of a section, from the first kind bit set in s_flags; of a fixed
+    // width, so that the words of the map file can be asked of any value.
+    enum ScnType : int { none = 0, text = 1, data = 2, bss = 3, romdata = 4, actrec = 5 };
 
     // String-table offset (counting the 4-byte length word) to string.
     typedef std::map<int, std::string> StringTable;

@@ -211,7 +211,8 @@ TEST(CoffModule, CopiesAreDeep)
     EXPECT_EQ(a.cSymTab.size(), 7u);
     Coff c;
     c = a;
-    c = c;
+    const Coff &self = c;
+    c = self;
     EXPECT_EQ(moduleDifference(a, c), "");
 }
 

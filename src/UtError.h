@@ -9,8 +9,9 @@
 
 class Error {
 public:
-    // Kind of a report.
-    enum Type { error = 0, warning = 1 };
+    // Kind of a report. Of a fixed width, so that any other value (which
+    // report() passes over) is one the type holds.
+    enum Type : int { error = 0, warning = 1 };
 
     static void verbose(bool on);
     static void quiet(bool on);

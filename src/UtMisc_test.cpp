@@ -118,7 +118,8 @@ TEST(DataBuffer, CopyAppendAndPrint)
     Data b = a;
     b.bytes()[0] = 9;
     EXPECT_EQ(a.bytes()[0], 1);  // deep copy
-    a = a;
+    const Data &self = a;
+    a = self;
     EXPECT_EQ(a.size(), 2u);
     a.append(Data());
     EXPECT_EQ(a.size(), 2u);

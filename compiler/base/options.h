@@ -25,6 +25,11 @@ struct options_t {
 
     // ------------------------------------------------------ the language
     int memory_model = 0; // -ms (0, small) or -ml (3, large)
+    // The range of objects and pointers that name none, in the type
+    // records' codes (100 far, 101 near): in program memory -ms near, -ml
+    // far; in data memory (non-extended build) -Oa near, -Oa- far.
+    int default_rom_range = 101;
+    int default_ram_range = 100;
     // -sca/-scs/-sco (non-extended build): storage class of a local or
     // parameter declared without one, in the symbol table's codes: 101
     // static, 102 overlay, 103 auto.

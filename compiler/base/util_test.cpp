@@ -403,7 +403,14 @@ TEST(UtilGroup, BlocksKeepTheirBytesWhileOthersComeAndGo)
         util_group_free(b.at);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+#define UTIL_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UTIL_TEST_SANITIZED 1
+#endif
+#endif
+#if !defined(UTIL_TEST_SANITIZED)
 // Once every block it cut is freed, the chunk a group cuts from serves its
 // next blocks from its start (a sanitized build has no chunks).
 TEST(UtilGroup, ChunkInUseStartsOverWhenItsBlocksAreFreed)

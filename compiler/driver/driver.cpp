@@ -452,11 +452,11 @@ signed char cmd_parse_args(command_line_t &cl, options_t &opt)
                 result = 0;
             break;
         case OPT_SMALL:
-            set_default_rom_range(101);
+            opt.default_rom_range = 101; // near
             opt.memory_model = 0;
             break;
         case OPT_LARGE:
-            set_default_rom_range(100);
+            opt.default_rom_range = 100; // far
             opt.memory_model = 3;
             break;
 #ifdef KVCC_TRADITIONAL
@@ -467,10 +467,10 @@ signed char cmd_parse_args(command_line_t &cl, options_t &opt)
             s_storage_class_option(opt, rc);
             break;
         case OPT_ACCESS:
-            set_default_range(100, 101); // data memory, near
+            opt.default_ram_range = 101; // data memory, near
             break;
         case OPT_NO_ACCESS:
-            set_default_range(100, 100); // data memory, far
+            opt.default_ram_range = 100; // data memory, far
             break;
 #else
         case OPT_OVERLAY_LOCALS:
@@ -990,6 +990,10 @@ int kvcc_main(int argc, char **argv)
     std::fflush(stderr);
     temp.remove();
     cmd_free(cl);
+    // What the passes' clean-up did not free: a run that ended before the
+    // passes (-E, a failed preprocessor).
+    list_free(u.dependent_files, s_free_name);
+    u.dependent_files = nullptr;
     diag_report_internal_errors(nullptr);
     kvcc_bind_unit(nullptr);
     unit_close_rooms(u);

@@ -59,8 +59,8 @@ struct decl_scopes_t {
 // Where the syntax tree's nodes and type words come from (hl.cpp): those of
 // the functions' bodies, freed a function at a time as the unit is
 // translated, from one group, the rest, freed with the whole tree, from the
-// other. A chunk of a group points back to it: the record stays while the
-// tree's blocks may be freed, that is while the unit lives.
+// other. A chunk of a group points back to it: the record lets go of its
+// chunks when it goes, so that a block that outlives it keeps its own.
 struct hl_tree_state_t {
     util_group_t tree{};
     util_group_t bodies{};

@@ -1149,4 +1149,7 @@ front_state_t::~front_state_t()
     decl_release(scopes);
     pragma_release(pragmas);
     scan_release(scan);
+    // Blocks of the syntax tree that outlive the record keep their chunks.
+    util_group_release(&tree.tree);
+    util_group_release(&tree.bodies);
 }

@@ -39,9 +39,9 @@ config_byte_t test_bytes[] = {{0x300001, 0, 0xFF, byte1_settings},
 options with_config_table()
 {
     options opt;
-    opt.setup = [](unit_t &) {
-        config_bytes = test_bytes;
-        number_of_config_bytes = 2;
+    opt.setup = [](unit_t &u) {
+        pragma_config_bytes(u) = test_bytes;
+        pragma_config_byte_count(u) = 2;
     };
     return opt;
 }

@@ -6,14 +6,13 @@
 #include <cstring>
 
 #include "diag.h"
+#include "ir_state.h"
 
 const builtin_info_t builtinInfo[] = {
     {"__builtin_enum_label", 2001},
     {"__builtin_ittype", 2002},
     {nullptr, 0},
 };
-
-builtin_enum_label_info_t *builtinEnumLabelInfoHead;
 
 const builtin_info_t *getBuiltinInfo(const char *name)
 {
@@ -31,36 +30,42 @@ static bool s_same_file(const char *a, const char *b)
     return std::strcmp(a ? a : "", b ? b : "") == 0;
 }
 
-void addBuiltinEnumLabelInfo(symbol_t *label, long line, const char *file)
+builtin_enum_label_info_t *getBuiltinEnumLabelInfoHead(unit_t &u)
 {
+    return u.ir->builtins.enum_labels;
+}
+
+void addBuiltinEnumLabelInfo(unit_t &u, symbol_t *label, long line, const char *file)
+{
+    builtin_enum_label_info_t *&head = u.ir->builtins.enum_labels;
     builtin_enum_label_info_t *e =
         static_cast<builtin_enum_label_info_t *>(std::calloc(1, sizeof(builtin_enum_label_info_t)));
     if (e == nullptr)
-        post_error(101);
+        post_error(u.diag, 101);
     const char *name = file ? file : "";
     size_t n = std::strlen(name) + 1;
     e->file = static_cast<char *>(std::malloc(n));
     if (e->file == nullptr)
-        post_error(101);
+        post_error(u.diag, 101);
     std::memcpy(e->file, name, n);
     e->label = label;
     e->line = line;
-    e->next = builtinEnumLabelInfoHead;
-    builtinEnumLabelInfoHead = e;
+    e->next = head;
+    head = e;
 }
 
-symbol_t *getBuiltinEnumLabelSymbol(long line, const char *file)
+symbol_t *getBuiltinEnumLabelSymbol(unit_t &u, long line, const char *file)
 {
-    for (builtin_enum_label_info_t *e = builtinEnumLabelInfoHead; e != nullptr; e = e->next) {
+    for (builtin_enum_label_info_t *e = u.ir->builtins.enum_labels; e != nullptr; e = e->next) {
         if (e->line == line && s_same_file(e->file, file))
             return e->label;
     }
     return nullptr;
 }
 
-void removeEnumLabelInfo(long line, const char *file)
+void removeEnumLabelInfo(unit_t &u, long line, const char *file)
 {
-    for (builtin_enum_label_info_t **link = &builtinEnumLabelInfoHead; *link != nullptr;
+    for (builtin_enum_label_info_t **link = &u.ir->builtins.enum_labels; *link != nullptr;
          link = &(*link)->next) {
         builtin_enum_label_info_t *e = *link;
         if (e->line == line && s_same_file(e->file, file)) {
@@ -72,13 +77,21 @@ void removeEnumLabelInfo(long line, const char *file)
     }
 }
 
-void freeBuiltinDataStructures()
+void freeBuiltinDataStructures(unit_t &u)
 {
-    while (builtinEnumLabelInfoHead != nullptr) {
-        builtin_enum_label_info_t *e = builtinEnumLabelInfoHead;
-        builtinEnumLabelInfoHead = e->next;
+    builtin_enum_label_info_t *&head = u.ir->builtins.enum_labels;
+    while (head != nullptr) {
+        builtin_enum_label_info_t *e = head;
+        head = e->next;
         std::printf("Warning: statement at %s:%ld is optimized out\n", e->file, e->line);
         std::free(e->file);
         std::free(e);
     }
 }
+
+// ------------------------------------------------------------ transitional
+
+builtin_enum_label_info_t *getBuiltinEnumLabelInfoHead() { return getBuiltinEnumLabelInfoHead(kvcc_unit()); }
+void addBuiltinEnumLabelInfo(symbol_t *label, long line, const char *file) { addBuiltinEnumLabelInfo(kvcc_unit(), label, line, file); }
+symbol_t *getBuiltinEnumLabelSymbol(long line, const char *file) { return getBuiltinEnumLabelSymbol(kvcc_unit(), line, file); }
+void removeEnumLabelInfo(long line, const char *file) { removeEnumLabelInfo(kvcc_unit(), line, file); }

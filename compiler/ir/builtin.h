@@ -4,6 +4,7 @@
 #define COMPILER_BUILTIN_H
 
 struct symbol_t;
+struct unit_t;
 
 struct builtin_info_t {
     const char *name;
@@ -22,13 +23,23 @@ struct builtin_enum_label_info_t {
     builtin_enum_label_info_t *next;
 };
 
-extern builtin_enum_label_info_t *builtinEnumLabelInfoHead;
+// The compilation's waiting statements, newest first.
+builtin_enum_label_info_t *getBuiltinEnumLabelInfoHead(unit_t &u);
 
 const builtin_info_t *getBuiltinInfo(const char *name);
+void addBuiltinEnumLabelInfo(unit_t &u, symbol_t *label, long line, const char *file);
+symbol_t *getBuiltinEnumLabelSymbol(unit_t &u, long line, const char *file);
+void removeEnumLabelInfo(unit_t &u, long line, const char *file);
+// Warns about every entry still waiting and frees the list.
+void freeBuiltinDataStructures(unit_t &u);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit; each forwards with
+// kvcc_unit().
+builtin_enum_label_info_t *getBuiltinEnumLabelInfoHead();
 void addBuiltinEnumLabelInfo(symbol_t *label, long line, const char *file);
 symbol_t *getBuiltinEnumLabelSymbol(long line, const char *file);
 void removeEnumLabelInfo(long line, const char *file);
-// Warns about every entry still waiting and frees the list.
-void freeBuiltinDataStructures();
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "builtin.h"
 #include "sym.h"
+#include "unit_testutil.h"
 
 namespace {
 
@@ -25,29 +26,31 @@ TEST(Builtin, Names)
 
 TEST(Builtin, PendingLabels)
 {
+    unit_test::scoped_unit scoped;
+    unit_t &u = scoped.u;
     symbol_t a{}, b{}, c{};
-    addBuiltinEnumLabelInfo(&a, 10, "main.c");
-    addBuiltinEnumLabelInfo(&b, 10, "inc.h");
-    addBuiltinEnumLabelInfo(&c, 10, "main.c"); // newest first
-    EXPECT_EQ(builtinEnumLabelInfoHead->label, &c);
+    addBuiltinEnumLabelInfo(u, &a, 10, "main.c");
+    addBuiltinEnumLabelInfo(u, &b, 10, "inc.h");
+    addBuiltinEnumLabelInfo(u, &c, 10, "main.c"); // newest first
+    EXPECT_EQ(getBuiltinEnumLabelInfoHead(u)->label, &c);
     std::string file = "main.c"; // an equal name, not the same text
-    EXPECT_EQ(getBuiltinEnumLabelSymbol(10, file.c_str()), &c);
-    EXPECT_EQ(getBuiltinEnumLabelSymbol(10, "inc.h"), &b);
-    EXPECT_EQ(getBuiltinEnumLabelSymbol(11, "main.c"), nullptr);
+    EXPECT_EQ(getBuiltinEnumLabelSymbol(u, 10, file.c_str()), &c);
+    EXPECT_EQ(getBuiltinEnumLabelSymbol(u, 10, "inc.h"), &b);
+    EXPECT_EQ(getBuiltinEnumLabelSymbol(u, 11, "main.c"), nullptr);
 
-    removeEnumLabelInfo(10, "main.c");
-    EXPECT_EQ(getBuiltinEnumLabelSymbol(10, "main.c"), &a);
-    removeEnumLabelInfo(12, "main.c"); // nothing there: no change
-    EXPECT_EQ(getBuiltinEnumLabelSymbol(10, "inc.h"), &b);
+    removeEnumLabelInfo(u, 10, "main.c");
+    EXPECT_EQ(getBuiltinEnumLabelSymbol(u, 10, "main.c"), &a);
+    removeEnumLabelInfo(u, 12, "main.c"); // nothing there: no change
+    EXPECT_EQ(getBuiltinEnumLabelSymbol(u, 10, "inc.h"), &b);
 
     testing::internal::CaptureStdout();
-    freeBuiltinDataStructures();
+    freeBuiltinDataStructures(u);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "Warning: statement at inc.h:10 is optimized out\n"
                    "Warning: statement at main.c:10 is optimized out\n");
-    EXPECT_EQ(builtinEnumLabelInfoHead, nullptr);
+    EXPECT_EQ(getBuiltinEnumLabelInfoHead(u), nullptr);
     testing::internal::CaptureStdout();
-    freeBuiltinDataStructures();
+    freeBuiltinDataStructures(u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 

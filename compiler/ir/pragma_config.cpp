@@ -1,25 +1,40 @@
-// Storage of the configuration-byte table and the varlocate queue.
+// The compilation's configuration-byte table and its varlocate queue.
 #include "pragma_config.h"
 
 #include "diag.h"
+#include "ir_state.h"
 
-config_byte_t *config_bytes = nullptr;
-int number_of_config_bytes = 0;
-
-std::vector<varlocate_request_t> &opt_varlocate_requests()
+config_byte_t *&pragma_config_bytes(unit_t &u)
 {
-    static std::vector<varlocate_request_t> requests;
-    return requests;
+    return u.ir->config.bytes;
 }
 
-void opt_varlocate_bank(const char *name, int bank)
+int &pragma_config_byte_count(unit_t &u)
+{
+    return u.ir->config.count;
+}
+
+std::vector<varlocate_request_t> &opt_varlocate_requests(unit_t &u)
+{
+    return u.ir->config.varlocate;
+}
+
+void opt_varlocate_bank(unit_t &u, const char *name, int bank)
 {
     KV_ASSERT(name != nullptr);
-    opt_varlocate_requests().push_back({name, true, bank, std::string()});
+    opt_varlocate_requests(u).push_back({name, true, bank, std::string()});
 }
 
-void opt_varlocate_section(const char *name, const char *section)
+void opt_varlocate_section(unit_t &u, const char *name, const char *section)
 {
     KV_ASSERT(name != nullptr && section != nullptr);
-    opt_varlocate_requests().push_back({name, false, 0, section});
+    opt_varlocate_requests(u).push_back({name, false, 0, section});
 }
+
+// ------------------------------------------------------------ transitional
+
+config_byte_t *&pragma_config_bytes() { return pragma_config_bytes(kvcc_unit()); }
+int &pragma_config_byte_count() { return pragma_config_byte_count(kvcc_unit()); }
+void opt_varlocate_bank(const char *name, int bank) { opt_varlocate_bank(kvcc_unit(), name, bank); }
+void opt_varlocate_section(const char *name, const char *section) { opt_varlocate_section(kvcc_unit(), name, section); }
+std::vector<varlocate_request_t> &opt_varlocate_requests() { return opt_varlocate_requests(kvcc_unit()); }

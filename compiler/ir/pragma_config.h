@@ -28,9 +28,14 @@ struct config_byte_t {
     const config_setting_t *settings;
 };
 
-// The current device's table and its number of bytes; empty until loaded.
-extern config_byte_t *config_bytes;
-extern int number_of_config_bytes;
+struct unit_t;
+
+// The compilation's table of configuration bytes (a copy of its device's,
+// which pragma_config_initialize makes) and its number of bytes: none until
+// one is set. "#pragma config" changes the bytes in place; the
+// "configuration bytes" phase and the object writer read them.
+config_byte_t *&pragma_config_bytes(unit_t &u);
+int &pragma_config_byte_count(unit_t &u);
 
 // The table of a device and its number of bytes in *count; null, with
 // *count unchanged, for a device without one. The tables are constant: a
@@ -51,10 +56,20 @@ struct varlocate_request_t {
 };
 
 // Queue a request; the name and section text are copied.
-void opt_varlocate_bank(const char *name, int bank);
-void opt_varlocate_section(const char *name, const char *section);
+void opt_varlocate_bank(unit_t &u, const char *name, int bank);
+void opt_varlocate_section(unit_t &u, const char *name, const char *section);
 
 // The queued requests, oldest first, for the optimiser that applies them.
+std::vector<varlocate_request_t> &opt_varlocate_requests(unit_t &u);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit; each forwards with
+// kvcc_unit().
+config_byte_t *&pragma_config_bytes();
+int &pragma_config_byte_count();
+void opt_varlocate_bank(const char *name, int bank);
+void opt_varlocate_section(const char *name, const char *section);
 std::vector<varlocate_request_t> &opt_varlocate_requests();
 
 #endif

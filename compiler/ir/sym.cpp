@@ -8,53 +8,30 @@
 #include <string>
 
 #include "diag.h"
+#include "ir_state.h"
 #include "platform.h"
 #include "sym_env.h"
 #include "util.h"
 
-list_t *master_symbol_list;
-list_t *section_set;
-
-namespace {
-
 // One scope: a table of pointers to records hashed by name, and the scope
 // around it.
-struct scope_t {
+struct sym_scope_t {
     hash_table_t *table;
-    scope_t *enclosing;
+    sym_scope_t *enclosing;
 };
+
+namespace {
 
 constexpr unsigned SCOPE_BUCKETS = 128;
 constexpr size_t MAX_FULL_PATH = 260;
 constexpr size_t MAX_BASE_NAME = 256;
 
-scope_t *s_symbols;    // innermost symbol scope
-scope_t *s_file_scope; // outermost symbol scope
-scope_t *s_tags;
-scope_t *s_labels;
-
-bool s_module_open;
-bool s_in_function;
-bool s_first_block;
-int s_nesting_level;
-
-// Current and default section of each kind, indexed by kind.
-section_t *s_current_section[SCN_TMPDATA + 1];
-section_t *s_default_section[SCN_TMPDATA + 1];
-
-int s_tag_count;
-int s_tmp_count;
-int s_tmplbl_count;
-int s_string_count;
-int s_config_count;
-
-// Source file of the master list's latest record (full path).
-bool s_have_file;
-std::string s_current_file;
-
-char s_section_name_buf[MAX_BASE_NAME + 16];
-
 } // namespace
+
+static sym_table_t &s_table(unit_t &u)
+{
+    return u.ir->symbols;
+}
 
 // Symbol records, scopes and their texts are kept until the compiler exits.
 static void *s_alloc(size_t size)
@@ -91,9 +68,9 @@ static int s_compare_tag(const void *key, const void *record, unsigned)
     return std::strcmp(*static_cast<const char *const *>(key), tag->name);
 }
 
-static scope_t *s_open_scope(scope_t *enclosing, hash_compare_fn compare)
+static sym_scope_t *s_open_scope(sym_scope_t *enclosing, hash_compare_fn compare)
 {
-    scope_t *s = static_cast<scope_t *>(s_alloc(sizeof(scope_t)));
+    sym_scope_t *s = static_cast<sym_scope_t *>(s_alloc(sizeof(sym_scope_t)));
     s->table = hash_create(sizeof(void *), 0, SCOPE_BUCKETS);
     KV_ASSERT(s->table != nullptr);
     hash_set_hash(s->table, s_hash_name);
@@ -103,16 +80,16 @@ static scope_t *s_open_scope(scope_t *enclosing, hash_compare_fn compare)
 }
 
 // Releases the scope record and its table; the entries stay alive.
-static scope_t *s_close_scope(scope_t *s)
+static sym_scope_t *s_close_scope(sym_scope_t *s)
 {
     KV_ASSERT(s != nullptr);
-    scope_t *enclosing = s->enclosing;
+    sym_scope_t *enclosing = s->enclosing;
     hash_free(s->table, nullptr);
     std::free(s);
     return enclosing;
 }
 
-static void s_scope_add(scope_t *s, const char *const *name_slot, void *entry)
+static void s_scope_add(sym_scope_t *s, const char *const *name_slot, void *entry)
 {
     KV_ASSERT(s != nullptr);
     void **rec = static_cast<void **>(hash_add(s->table, name_slot));
@@ -120,34 +97,34 @@ static void s_scope_add(scope_t *s, const char *const *name_slot, void *entry)
     *rec = entry;
 }
 
-static void *s_scope_find(scope_t *s, const char *name)
+static void *s_scope_find(sym_scope_t *s, const char *name)
 {
     void **rec = static_cast<void **>(hash_find(s->table, &name));
     return rec ? *rec : nullptr;
 }
 
-static void s_open_symbol_scope()
+static void s_open_symbol_scope(sym_table_t &S)
 {
-    s_symbols = s_open_scope(s_symbols, s_compare_symbol);
-    s_nesting_level++;
+    S.symbols = s_open_scope(S.symbols, s_compare_symbol);
+    S.nesting_level++;
 }
 
-static void s_close_symbol_scope()
+static void s_close_symbol_scope(sym_table_t &S)
 {
-    KV_ASSERT(s_symbols != nullptr && s_symbols != s_file_scope);
-    s_symbols = s_close_scope(s_symbols);
-    s_nesting_level--;
+    KV_ASSERT(S.symbols != nullptr && S.symbols != S.file_scope);
+    S.symbols = s_close_scope(S.symbols);
+    S.nesting_level--;
 }
 
-static void s_open_tag_scope()
+static void s_open_tag_scope(sym_table_t &S)
 {
-    s_tags = s_open_scope(s_tags, s_compare_tag);
+    S.tags = s_open_scope(S.tags, s_compare_tag);
 }
 
-static void s_close_tag_scope()
+static void s_close_tag_scope(sym_table_t &S)
 {
-    KV_ASSERT(s_tags != nullptr && s_tags->enclosing != nullptr);
-    s_tags = s_close_scope(s_tags);
+    KV_ASSERT(S.tags != nullptr && S.tags->enclosing != nullptr);
+    S.tags = s_close_scope(S.tags);
 }
 
 // ------------------------------------------------------------- master list
@@ -158,9 +135,9 @@ static int s_match_path(const void *data, const void *key)
     return name ? std::strcmp(name, static_cast<const char *>(key)) : 1;
 }
 
-static void s_strike_dependent_file(const std::string &full)
+static void s_strike_dependent_file(unit_t &u, const std::string &full)
 {
-    list_t *deps = sym_env_dependent_files();
+    list_t *deps = sym_env_dependent_files(u);
     if (deps == nullptr)
         return;
     void *item = list_find(deps, full.c_str(), s_match_path);
@@ -170,51 +147,62 @@ static void s_strike_dependent_file(const std::string &full)
     }
 }
 
-static void s_list_push(symbol_t *rec)
+static void s_list_push(sym_table_t &S, symbol_t *rec)
 {
-    symbol_t **slot = static_cast<symbol_t **>(list_append(master_symbol_list));
+    symbol_t **slot = static_cast<symbol_t **>(list_append(S.master_list));
     KV_ASSERT(slot != nullptr);
     *slot = rec;
 }
 
-static symbol_t *s_new_record(int kind, long line, const char *file)
+static symbol_t *s_new_record(unit_t &u, int kind, long line, const char *file)
 {
     symbol_t *rec = static_cast<symbol_t *>(s_alloc(sizeof(symbol_t)));
     rec->type = kind;
     rec->line = static_cast<int32_t>(line);
-    rec->file = util_shared_name(file);
+    rec->file = diag_shared_name(u.diag, file);
     return rec;
 }
 
 // Appends a record, preceded by a source-file record when the record's
 // file differs from the file of the records before it.
-static void s_master_append(symbol_t *rec)
+static void s_master_append(unit_t &u, symbol_t *rec)
 {
-    KV_ASSERT(master_symbol_list != nullptr);
+    sym_table_t &S = s_table(u);
+    KV_ASSERT(S.master_list != nullptr);
     const char *src = rec->type == SYM_FILE ? rec->name : rec->file;
     if (src != nullptr && *src != '\0') {
-        std::string full = util_fullpath(src);
+        std::string full = diag_fullpath(u.diag, src);
         if (full.size() >= MAX_FULL_PATH)
             full.resize(MAX_FULL_PATH - 1);
-        if (rec->type == SYM_FILE || !s_have_file) {
+        if (rec->type == SYM_FILE || !S.have_file) {
             // A source-file record names its own file.
-            s_current_file = full;
-            s_have_file = true;
-        } else if (full != s_current_file) {
-            s_current_file = full;
-            symbol_t *f = s_new_record(SYM_FILE, rec->line, rec->file);
+            S.current_file = full;
+            S.have_file = true;
+        } else if (full != S.current_file) {
+            S.current_file = full;
+            symbol_t *f = s_new_record(u, SYM_FILE, rec->line, rec->file);
             f->name = s_strdup(full.c_str());
             f->data.var.file_flag = 1;
-            s_list_push(f);
+            s_list_push(S, f);
         }
-        s_strike_dependent_file(full);
+        s_strike_dependent_file(u, full);
     }
-    s_list_push(rec);
+    s_list_push(S, rec);
+}
+
+list_t *sym_master_list(unit_t &u)
+{
+    return s_table(u).master_list;
+}
+
+list_t *sym_section_set(unit_t &u)
+{
+    return s_table(u).sections;
 }
 
 // ------------------------------------------------------------------ module
 
-const char *sym_default_section_name(int kind)
+std::string sym_default_section_name(unit_t &u, int kind)
 {
     const char *prefix;
     switch (kind) {
@@ -222,139 +210,138 @@ const char *sym_default_section_name(int kind)
     case SCN_IDATA: prefix = ".idata_"; break;
     case SCN_UDATA: prefix = ".udata_"; break;
     case SCN_ROMDATA: prefix = ".romdata_"; break;
-    case SCN_TMPDATA: std::strcpy(s_section_name_buf, ".tmpdata"); return s_section_name_buf;
-    default: KV_ASSERT(!"section kind"); return nullptr;
+    case SCN_TMPDATA: return ".tmpdata";
+    default: KV_ASSERT(!"section kind"); return std::string();
     }
-    const char *obj = sym_env_object_file_name();
+    const char *obj = sym_env_object_file_name(u);
     std::string base = plat_basename(obj ? obj : "");
     KV_ASSERT(base.size() < MAX_BASE_NAME);
-    std::snprintf(s_section_name_buf, sizeof s_section_name_buf, "%s%s", prefix, base.c_str());
-    return s_section_name_buf;
+    return prefix + base;
 }
 
-void sym_begin_module()
+void sym_begin_module(unit_t &u)
 {
-    KV_ASSERT(!s_module_open);
-    s_module_open = true;
+    sym_table_t &S = s_table(u);
+    KV_ASSERT(!S.module_open);
+    S.module_open = true;
     // The lists are kept when the module ends: symbols of the old module may
     // still point at its sections.
-    master_symbol_list = static_cast<list_t *>(util_kept(list_create(sizeof(symbol_t *))));
-    section_set = static_cast<list_t *>(util_kept(list_create(sizeof(section_t))));
-    KV_ASSERT(master_symbol_list != nullptr && section_set != nullptr);
+    S.master_list = static_cast<list_t *>(util_kept(list_create(sizeof(symbol_t *))));
+    S.sections = static_cast<list_t *>(util_kept(list_create(sizeof(section_t))));
+    KV_ASSERT(S.master_list != nullptr && S.sections != nullptr);
     // The math library's registers, where the build has a section of them:
     // every object of the build names it. Where the temporaries lie in
     // access memory, the default sections below do too when data defaults
     // to the near range.
     if (kBuild.math_data_section != nullptr)
-        sym_enter_section(SCN_UDATA, kBuild.math_data_section, 0, 0, 1, 0, 0);
-    int access = kBuild.temporaries_in_access && sym_env_default_ram_range() == NEAR_RANGE;
-    sym_enter_section(SCN_TMPDATA, sym_default_section_name(SCN_TMPDATA), 0, 1, SCN_TMPDATA_ACCESS, 0, 0);
-    sym_enter_section(SCN_UDATA, sym_default_section_name(SCN_UDATA), 0, 0, access, 0, 0);
-    sym_enter_section(SCN_IDATA, sym_default_section_name(SCN_IDATA), 0, 0, access, 0, 0);
-    sym_enter_section(SCN_ROMDATA, sym_default_section_name(SCN_ROMDATA), 0, 0, 0, 0, 0);
-    sym_enter_section(SCN_CODE, sym_default_section_name(SCN_CODE), 0, 0, 0, 0, 0);
+        sym_enter_section(u, SCN_UDATA, kBuild.math_data_section, 0, 0, 1, 0, 0);
+    int access = kBuild.temporaries_in_access && sym_env_default_ram_range(u) == NEAR_RANGE;
+    sym_enter_section(u, SCN_TMPDATA, sym_default_section_name(u, SCN_TMPDATA).c_str(), 0, 1,
+                      SCN_TMPDATA_ACCESS, 0, 0);
+    sym_enter_section(u, SCN_UDATA, sym_default_section_name(u, SCN_UDATA).c_str(), 0, 0, access, 0, 0);
+    sym_enter_section(u, SCN_IDATA, sym_default_section_name(u, SCN_IDATA).c_str(), 0, 0, access, 0, 0);
+    sym_enter_section(u, SCN_ROMDATA, sym_default_section_name(u, SCN_ROMDATA).c_str(), 0, 0, 0, 0, 0);
+    sym_enter_section(u, SCN_CODE, sym_default_section_name(u, SCN_CODE).c_str(), 0, 0, 0, 0, 0);
     for (int k = 0; k <= SCN_TMPDATA; k++)
-        s_default_section[k] = s_current_section[k];
-    s_symbols = s_file_scope = s_open_scope(nullptr, s_compare_symbol);
-    s_tags = s_open_scope(nullptr, s_compare_tag);
-    s_labels = s_open_scope(nullptr, s_compare_symbol);
-    s_nesting_level = 0;
+        S.default_section[k] = S.current_section[k];
+    S.symbols = S.file_scope = s_open_scope(nullptr, s_compare_symbol);
+    S.tags = s_open_scope(nullptr, s_compare_tag);
+    S.labels = s_open_scope(nullptr, s_compare_symbol);
+    S.nesting_level = 0;
 }
 
-void sym_end_module()
+void sym_end_module(unit_t &u)
 {
-    while (s_symbols != nullptr)
-        s_symbols = s_close_scope(s_symbols);
-    while (s_tags != nullptr)
-        s_tags = s_close_scope(s_tags);
-    while (s_labels != nullptr)
-        s_labels = s_close_scope(s_labels);
+    sym_table_t &S = s_table(u);
+    while (S.symbols != nullptr)
+        S.symbols = s_close_scope(S.symbols);
+    while (S.tags != nullptr)
+        S.tags = s_close_scope(S.tags);
+    while (S.labels != nullptr)
+        S.labels = s_close_scope(S.labels);
     // The lists stay allocated: symbols of the old module may still point
     // at its sections.
-    master_symbol_list = nullptr;
-    section_set = nullptr;
-    s_file_scope = nullptr;
-    s_module_open = s_in_function = s_first_block = false;
-    s_nesting_level = 0;
-    for (int k = 0; k <= SCN_TMPDATA; k++)
-        s_current_section[k] = s_default_section[k] = nullptr;
-    s_tag_count = s_tmp_count = s_tmplbl_count = s_string_count = s_config_count = 0;
-    s_have_file = false;
-    s_current_file.clear();
+    S = sym_table_t();
 }
 
-int sym_is_in_function()
+int sym_is_in_function(unit_t &u)
 {
-    return s_in_function;
+    return s_table(u).in_function;
 }
 
-void sym_begin_function(symbol_t *func, long line, const char *file)
+void sym_begin_function(unit_t &u, symbol_t *func, long line, const char *file)
 {
-    KV_ASSERT(!sym_is_in_function ());
+    sym_table_t &S = s_table(u);
+    KV_ASSERT(!S.in_function);
     KV_ASSERT(func != nullptr);
-    symbol_t *rec = s_new_record(SYM_BFUNCT, line, file);
+    symbol_t *rec = s_new_record(u, SYM_BFUNCT, line, file);
     rec->data.var.func = func;
-    s_master_append(rec);
+    s_master_append(u, rec);
     func->data.var.bfunct = rec;
-    s_labels = s_open_scope(s_labels, s_compare_symbol);
-    s_open_symbol_scope();
-    s_open_tag_scope();
-    s_first_block = true;
-    s_in_function = true;
+    S.labels = s_open_scope(S.labels, s_compare_symbol);
+    s_open_symbol_scope(S);
+    s_open_tag_scope(S);
+    S.first_block = true;
+    S.in_function = true;
 }
 
-void sym_end_function(symbol_t *func, long line, const char *file)
+void sym_end_function(unit_t &u, symbol_t *func, long line, const char *file)
 {
-    KV_ASSERT(sym_is_in_function ());
+    sym_table_t &S = s_table(u);
+    KV_ASSERT(S.in_function);
     KV_ASSERT(func != nullptr);
-    symbol_t *rec = s_new_record(SYM_EFUNCT, line, file);
+    symbol_t *rec = s_new_record(u, SYM_EFUNCT, line, file);
     rec->data.var.func = func;
-    s_master_append(rec);
+    s_master_append(u, rec);
     func->data.var.efunct = rec;
-    KV_ASSERT(s_labels != nullptr && s_labels->enclosing != nullptr);
-    s_labels = s_close_scope(s_labels);
-    s_in_function = false;
+    KV_ASSERT(S.labels != nullptr && S.labels->enclosing != nullptr);
+    S.labels = s_close_scope(S.labels);
+    S.in_function = false;
 }
 
-void sym_begin_block(long line, const char *file)
+void sym_begin_block(unit_t &u, long line, const char *file)
 {
-    KV_ASSERT(sym_is_in_function ());
-    s_master_append(s_new_record(SYM_BBLOCK, line, file));
-    if (s_first_block) {
-        s_first_block = false;
+    sym_table_t &S = s_table(u);
+    KV_ASSERT(S.in_function);
+    s_master_append(u, s_new_record(u, SYM_BBLOCK, line, file));
+    if (S.first_block) {
+        S.first_block = false;
     } else {
-        s_open_symbol_scope();
-        s_open_tag_scope();
+        s_open_symbol_scope(S);
+        s_open_tag_scope(S);
     }
 }
 
-void sym_end_block(long line, const char *file)
+void sym_end_block(unit_t &u, long line, const char *file)
 {
-    s_master_append(s_new_record(SYM_EBLOCK, line, file));
-    s_close_symbol_scope();
-    s_close_tag_scope();
+    sym_table_t &S = s_table(u);
+    s_master_append(u, s_new_record(u, SYM_EBLOCK, line, file));
+    s_close_symbol_scope(S);
+    s_close_tag_scope(S);
 }
 
-void sym_begin_prototype()
+void sym_begin_prototype(unit_t &u)
 {
-    s_open_symbol_scope();
-    s_open_tag_scope();
+    sym_table_t &S = s_table(u);
+    s_open_symbol_scope(S);
+    s_open_tag_scope(S);
 }
 
-void sym_end_prototype()
+void sym_end_prototype(unit_t &u)
 {
-    s_close_symbol_scope();
-    s_close_tag_scope();
+    sym_table_t &S = s_table(u);
+    s_close_symbol_scope(S);
+    s_close_tag_scope(S);
 }
 
-int sym_get_nesting_level()
+int sym_get_nesting_level(unit_t &u)
 {
-    return s_nesting_level;
+    return s_table(u).nesting_level;
 }
 
 // ------------------------------------------------------------ symbols
 
-symbol_t *sym_create_symbol(const char *name, type_t *type, int linkage, int sclass)
+symbol_t *sym_create_symbol(unit_t &u, const char *name, type_t *type, int linkage, int sclass)
 {
     KV_ASSERT(name != nullptr);
     symbol_t *sym = static_cast<symbol_t *>(s_alloc(sizeof(symbol_t)));
@@ -364,38 +351,40 @@ symbol_t *sym_create_symbol(const char *name, type_t *type, int linkage, int scl
     sym->data.var.linkage = linkage;
     sym->data.var.sclass = sclass;
     if (sclass == SC_AUTO && type != nullptr && type->location == ROM_LOC) {
-        post_error(1174, name);
+        post_error(u.diag, 1174, name);
         type->location = RAM_LOC;
         type->range = FAR_RANGE;
     }
     return sym;
 }
 
-void sym_declare_symbol(symbol_t *sym, int outermost, long line, const char *file)
+void sym_declare_symbol(unit_t &u, symbol_t *sym, int outermost, long line, const char *file)
 {
+    sym_table_t &S = s_table(u);
     KV_ASSERT(sym != nullptr && sym->name != nullptr);
-    scope_t *scope = outermost ? s_file_scope : s_symbols;
+    sym_scope_t *scope = outermost ? S.file_scope : S.symbols;
     KV_ASSERT(scope != nullptr);
     s_scope_add(scope, const_cast<const char *const *>(&sym->name), sym);
     sym->line = static_cast<int32_t>(line);
-    sym->file = util_shared_name(file);
-    sym->nesting_level = outermost ? 0 : s_nesting_level;
+    sym->file = diag_shared_name(u.diag, file);
+    sym->nesting_level = outermost ? 0 : S.nesting_level;
     if (sym->type == VARIABLE && sym->data.var.sclass != SC_EXTERN)
-        s_master_append(sym);
+        s_master_append(u, sym);
 }
 
-symbol_t *sym_lookup_sym(const char *name, int mode)
+symbol_t *sym_lookup_sym(unit_t &u, const char *name, int mode)
 {
+    const sym_table_t &S = s_table(u);
     KV_ASSERT(name != nullptr);
-    if (s_symbols == nullptr)
+    if (S.symbols == nullptr)
         return nullptr;
-    void *hit = s_scope_find(s_symbols, name);
+    void *hit = s_scope_find(S.symbols, name);
     if (hit != nullptr || mode == 1)
         return static_cast<symbol_t *>(hit);
     if (mode == 2)
-        return s_symbols == s_file_scope ? nullptr
-                                         : static_cast<symbol_t *>(s_scope_find(s_file_scope, name));
-    for (scope_t *s = s_symbols->enclosing; s != nullptr; s = s->enclosing) {
+        return S.symbols == S.file_scope ? nullptr
+                                         : static_cast<symbol_t *>(s_scope_find(S.file_scope, name));
+    for (sym_scope_t *s = S.symbols->enclosing; s != nullptr; s = s->enclosing) {
         hit = s_scope_find(s, name);
         if (hit != nullptr)
             return static_cast<symbol_t *>(hit);
@@ -403,20 +392,21 @@ symbol_t *sym_lookup_sym(const char *name, int mode)
     return nullptr;
 }
 
-tag_t *sym_declare_tag(const char *name, int kind)
+tag_t *sym_declare_tag(unit_t &u, const char *name, int kind)
 {
-    KV_ASSERT(name != nullptr && s_tags != nullptr);
+    sym_table_t &S = s_table(u);
+    KV_ASSERT(name != nullptr && S.tags != nullptr);
     tag_t *tag = static_cast<tag_t *>(s_alloc(sizeof(tag_t)));
     tag->name = s_strdup(name);
     tag->kind = kind;
-    s_scope_add(s_tags, const_cast<const char *const *>(&tag->name), tag);
+    s_scope_add(S.tags, const_cast<const char *const *>(&tag->name), tag);
     return tag;
 }
 
-tag_t *sym_lookup_tag(const char *name, int innermost_only)
+tag_t *sym_lookup_tag(unit_t &u, const char *name, int innermost_only)
 {
     KV_ASSERT(name != nullptr);
-    for (scope_t *s = s_tags; s != nullptr; s = s->enclosing) {
+    for (sym_scope_t *s = s_table(u).tags; s != nullptr; s = s->enclosing) {
         void *hit = s_scope_find(s, name);
         if (hit != nullptr)
             return static_cast<tag_t *>(hit);
@@ -426,29 +416,31 @@ tag_t *sym_lookup_tag(const char *name, int innermost_only)
     return nullptr;
 }
 
-symbol_t *sym_create_label(const char *name)
+symbol_t *sym_create_label(unit_t &u, const char *name)
 {
-    KV_ASSERT(name != nullptr && s_labels != nullptr);
+    sym_table_t &S = s_table(u);
+    KV_ASSERT(name != nullptr && S.labels != nullptr);
     symbol_t *label = static_cast<symbol_t *>(s_alloc(sizeof(symbol_t)));
     label->type = SYM_LABEL;
     label->name = s_strdup(name);
-    s_scope_add(s_labels, const_cast<const char *const *>(&label->name), label);
+    s_scope_add(S.labels, const_cast<const char *const *>(&label->name), label);
     return label;
 }
 
-symbol_t *sym_lookup_label(const char *name)
+symbol_t *sym_lookup_label(unit_t &u, const char *name)
 {
+    const sym_table_t &S = s_table(u);
     KV_ASSERT(name != nullptr);
-    if (s_labels == nullptr)
+    if (S.labels == nullptr)
         return nullptr;
-    return static_cast<symbol_t *>(s_scope_find(s_labels, name));
+    return static_cast<symbol_t *>(s_scope_find(S.labels, name));
 }
 
-symbol_t *sym_temp_label(long line, const char *file)
+symbol_t *sym_temp_label(unit_t &u, long line, const char *file)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "__tmplbl_%d", s_tmplbl_count++);
-    symbol_t *label = s_new_record(SYM_LABEL, line, file);
+    std::snprintf(name, sizeof name, "__tmplbl_%d", s_table(u).tmplbl_count++);
+    symbol_t *label = s_new_record(u, SYM_LABEL, line, file);
     label->name = s_strdup(name);
     return label;
 }
@@ -456,12 +448,12 @@ symbol_t *sym_temp_label(long line, const char *file)
 // Prefix of the names made for tags the program leaves unnamed.
 static const char s_fake_tag_prefix[] = "__tag_";
 
-int sym_get_fake_tag_name(char *buffer, size_t size)
+int sym_get_fake_tag_name(unit_t &u, char *buffer, size_t size)
 {
     char name[32];
-    int n = std::snprintf(name, sizeof name, "%s%d", s_fake_tag_prefix, s_tag_count++);
+    int n = std::snprintf(name, sizeof name, "%s%d", s_fake_tag_prefix, s_table(u).tag_count++);
     if (buffer == nullptr || static_cast<size_t>(n) + 1 > size) {
-        post_error(100, "compiler tag name buffer too small");
+        post_error(u.diag, 100, "compiler tag name buffer too small");
         return n + 1;
     }
     std::memcpy(buffer, name, static_cast<size_t>(n) + 1);
@@ -482,12 +474,12 @@ const char *sym_tag_display_name(const tag_t *tag)
 
 // --------------------------------------------------- compiler-made symbols
 
-static type_t *s_basic_char(int location, int range)
+static type_t *s_basic_char(unit_t &u, int location, int range)
 {
-    type_t *t = type_create();
+    type_t *t = type_create(u);
     t->type = BASIC_TYPE;
     t->data.basic.base = BT_CHAR;
-    t->data.basic.is_signed = sym_env_plain_char_signed() ? 1 : 0;
+    t->data.basic.is_signed = sym_env_plain_char_signed(u) ? 1 : 0;
     t->location = location;
     t->range = range;
     return t;
@@ -504,43 +496,43 @@ static symbol_t *s_static_symbol(const char *name, type_t *type)
     return sym;
 }
 
-symbol_t *sym_temp_symbol(int size)
+symbol_t *sym_temp_symbol(unit_t &u, int size)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "__tmp_%d", s_tmp_count++);
-    type_t *array = type_create();
+    std::snprintf(name, sizeof name, "__tmp_%d", s_table(u).tmp_count++);
+    type_t *array = type_create(u);
     array->type = ARRAY_TYPE;
     array->data.array.count = size;
     array->location = RAM_LOC;
     const int range = kBuild.temporaries_in_access ? NEAR_RANGE : FAR_RANGE;
     array->range = range;
-    array->next = s_basic_char(RAM_LOC, range);
+    array->next = s_basic_char(u, RAM_LOC, range);
     symbol_t *sym = s_static_symbol(name, array);
     sym->data.var.is_temp = 1;
     return sym;
 }
 
-symbol_t *sym_string_symbol(int length)
+symbol_t *sym_string_symbol(unit_t &u, int length)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "__string_%d", s_string_count++);
-    int range = sym_env_default_rom_range();
-    type_t *array = type_create();
+    std::snprintf(name, sizeof name, "__string_%d", s_table(u).string_count++);
+    int range = sym_env_default_rom_range(u);
+    type_t *array = type_create(u);
     array->type = ARRAY_TYPE;
     array->data.array.count = length + 1;
     array->location = ROM_LOC;
     array->range = range;
     array->is_const = 1;
-    array->next = s_basic_char(ROM_LOC, range);
+    array->next = s_basic_char(u, ROM_LOC, range);
     array->next->is_const = 1;
     return s_static_symbol(name, array);
 }
 
-symbol_t *sym_config_symbol()
+symbol_t *sym_config_symbol(unit_t &u)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "__config_%d", s_config_count++);
-    return s_static_symbol(name, s_basic_char(ROM_LOC, sym_env_default_rom_range()));
+    std::snprintf(name, sizeof name, "__config_%d", s_table(u).config_count++);
+    return s_static_symbol(name, s_basic_char(u, ROM_LOC, sym_env_default_rom_range(u)));
 }
 
 // ---------------------------------------------------------------- sections
@@ -550,28 +542,29 @@ static int s_match_section(const void *data, const void *key)
     return std::strcmp(static_cast<const section_t *>(data)->name, static_cast<const char *>(key));
 }
 
-symbol_t *sym_enter_section(int kind, const char *name, int share, int overlay, int access,
+symbol_t *sym_enter_section(unit_t &u, int kind, const char *name, int share, int overlay, int access,
                             int absolute, uint32_t address)
 {
-    KV_ASSERT(section_set != nullptr);
+    sym_table_t &S = s_table(u);
+    KV_ASSERT(S.sections != nullptr);
     section_t *scn;
     bool existed;
     if (name != nullptr) {
-        scn = static_cast<section_t *>(list_find(section_set, name, s_match_section));
+        scn = static_cast<section_t *>(list_find(S.sections, name, s_match_section));
         existed = scn != nullptr;
         if (existed) {
             if (absolute)
-                post_error(1050);
+                post_error(u.diag, 1050);
             if (scn->kind != kind)
-                post_error(1054);
+                post_error(u.diag, 1054);
             if (((scn->attributes & SCN_ACCESS) != 0) != (access != 0))
-                post_error(1055);
+                post_error(u.diag, 1055);
             if (((scn->attributes & SCN_SHARE) != 0) != (share != 0))
-                post_error(1053);
+                post_error(u.diag, 1053);
             if (((scn->attributes & SCN_OVERLAY) != 0) != (overlay != 0))
-                post_error(1052);
+                post_error(u.diag, 1052);
         } else {
-            scn = static_cast<section_t *>(list_append(section_set));
+            scn = static_cast<section_t *>(list_append(S.sections));
             KV_ASSERT(scn != nullptr);
             scn->kind = kind;
             scn->name = s_strdup(name);
@@ -582,72 +575,76 @@ symbol_t *sym_enter_section(int kind, const char *name, int share, int overlay, 
     } else {
         KV_ASSERT(kind == SCN_CODE || kind == SCN_IDATA || kind == SCN_UDATA ||
                   kind == SCN_ROMDATA || kind == SCN_TMPDATA);
-        scn = s_default_section[kind];
+        scn = S.default_section[kind];
         KV_ASSERT(scn != nullptr);
         existed = true;
     }
     // The section's own kind decides where it becomes current, so a kind
     // mismatch never leaves a section current under a foreign kind.
     KV_ASSERT(scn->kind >= SCN_CODE && scn->kind <= SCN_TMPDATA && scn->kind != 5);
-    s_current_section[scn->kind] = scn;
+    S.current_section[scn->kind] = scn;
     if (scn->kind == SCN_CODE && existed && scn->first_record != nullptr)
         return scn->first_record;
-    symbol_t *rec = s_new_record(SYM_SECTION, 0, nullptr);
+    symbol_t *rec = s_new_record(u, SYM_SECTION, 0, nullptr);
     rec->name = s_strdup(scn->name);
     rec->data.var.section = scn;
-    s_master_append(rec);
+    s_master_append(u, rec);
     if (scn->first_record == nullptr)
         scn->first_record = rec;
     return rec;
 }
 
-void sym_enter_file(const char *name, long line, const char *file, int flag)
+void sym_enter_file(unit_t &u, const char *name, long line, const char *file, int flag)
 {
     KV_ASSERT(name != nullptr);
-    symbol_t *rec = s_new_record(SYM_FILE, line, file);
+    symbol_t *rec = s_new_record(u, SYM_FILE, line, file);
     rec->name = s_strdup(name);
     rec->data.var.file_flag = flag;
-    s_master_append(rec);
+    s_master_append(u, rec);
 }
 
-section_t *sym_get_default_code_section()
+section_t *sym_get_default_code_section(unit_t &u)
 {
-    return s_default_section[SCN_CODE];
+    return s_table(u).default_section[SCN_CODE];
 }
 
-section_t *sym_get_current_romdata_scn()
+section_t *sym_get_current_romdata_scn(unit_t &u)
 {
-    return s_current_section[SCN_ROMDATA];
+    return s_table(u).current_section[SCN_ROMDATA];
 }
 
-char *sym_get_current_udata_scn_name()
+char *sym_get_current_udata_scn_name(unit_t &u)
 {
-    KV_ASSERT(s_current_section[SCN_UDATA] != nullptr);
-    return s_strdup(s_current_section[SCN_UDATA]->name);
+    const section_t *scn = s_table(u).current_section[SCN_UDATA];
+    KV_ASSERT(scn != nullptr);
+    return s_strdup(scn->name);
 }
 
-char *sym_get_current_idata_scn_name()
+char *sym_get_current_idata_scn_name(unit_t &u)
 {
-    KV_ASSERT(s_current_section[SCN_IDATA] != nullptr);
-    return s_strdup(s_current_section[SCN_IDATA]->name);
+    const section_t *scn = s_table(u).current_section[SCN_IDATA];
+    KV_ASSERT(scn != nullptr);
+    return s_strdup(scn->name);
 }
 
-const char *sym_get_default_udata_scn_name()
+const char *sym_get_default_udata_scn_name(unit_t &u)
 {
-    KV_ASSERT(s_default_section[SCN_UDATA] != nullptr);
-    return s_default_section[SCN_UDATA]->name;
+    const section_t *scn = s_table(u).default_section[SCN_UDATA];
+    KV_ASSERT(scn != nullptr);
+    return scn->name;
 }
 
-const char *sym_get_default_idata_scn_name()
+const char *sym_get_default_idata_scn_name(unit_t &u)
 {
-    KV_ASSERT(s_default_section[SCN_IDATA] != nullptr);
-    return s_default_section[SCN_IDATA]->name;
+    const section_t *scn = s_table(u).default_section[SCN_IDATA];
+    KV_ASSERT(scn != nullptr);
+    return scn->name;
 }
 
-char *sym_make_act_rec_scn_name(const char *function_name)
+char *sym_make_act_rec_scn_name(unit_t &u, const char *function_name)
 {
     KV_ASSERT(function_name != nullptr);
-    const char *obj = sym_env_object_file_name();
+    const char *obj = sym_env_object_file_name(u);
     std::string s = std::string(obj ? obj : "") + ":" + function_name;
     return s_strdup(s.c_str());
 }
@@ -681,11 +678,12 @@ void sym_add_call(symbol_t *caller, symbol_t *callee)
 }
 #endif
 
-void sym_dump_symtbl()
+void sym_dump_symtbl(unit_t &u)
 {
-    if (master_symbol_list == nullptr)
+    list_t *master = s_table(u).master_list;
+    if (master == nullptr)
         return;
-    for (void *item = list_first(master_symbol_list); item != nullptr; item = list_next(item)) {
+    for (void *item = list_first(master); item != nullptr; item = list_next(item)) {
         const symbol_t *rec = *static_cast<symbol_t **>(item);
         long line = rec->line;
         switch (rec->type) {
@@ -703,3 +701,37 @@ void sym_dump_symtbl()
         }
     }
 }
+
+// ------------------------------------------------------------ transitional
+
+list_t *sym_master_list() { return sym_master_list(kvcc_unit()); }
+list_t *sym_section_set() { return sym_section_set(kvcc_unit()); }
+void sym_begin_module() { sym_begin_module(kvcc_unit()); }
+void sym_end_module() { sym_end_module(kvcc_unit()); }
+void sym_begin_function(symbol_t *func, long line, const char *file) { sym_begin_function(kvcc_unit(), func, line, file); }
+void sym_end_function(symbol_t *func, long line, const char *file) { sym_end_function(kvcc_unit(), func, line, file); }
+void sym_begin_block(long line, const char *file) { sym_begin_block(kvcc_unit(), line, file); }
+void sym_end_block(long line, const char *file) { sym_end_block(kvcc_unit(), line, file); }
+void sym_begin_prototype() { sym_begin_prototype(kvcc_unit()); }
+void sym_end_prototype() { sym_end_prototype(kvcc_unit()); }
+int sym_get_nesting_level() { return sym_get_nesting_level(kvcc_unit()); }
+symbol_t *sym_create_symbol(const char *name, type_t *type, int linkage, int sclass) { return sym_create_symbol(kvcc_unit(), name, type, linkage, sclass); }
+void sym_declare_symbol(symbol_t *sym, int outermost, long line, const char *file) { sym_declare_symbol(kvcc_unit(), sym, outermost, line, file); }
+symbol_t *sym_lookup_sym(const char *name, int mode) { return sym_lookup_sym(kvcc_unit(), name, mode); }
+tag_t *sym_declare_tag(const char *name, int kind) { return sym_declare_tag(kvcc_unit(), name, kind); }
+tag_t *sym_lookup_tag(const char *name, int innermost_only) { return sym_lookup_tag(kvcc_unit(), name, innermost_only); }
+symbol_t *sym_create_label(const char *name) { return sym_create_label(kvcc_unit(), name); }
+symbol_t *sym_lookup_label(const char *name) { return sym_lookup_label(kvcc_unit(), name); }
+symbol_t *sym_temp_label(long line, const char *file) { return sym_temp_label(kvcc_unit(), line, file); }
+int sym_get_fake_tag_name(char *buffer, size_t size) { return sym_get_fake_tag_name(kvcc_unit(), buffer, size); }
+symbol_t *sym_temp_symbol(int size) { return sym_temp_symbol(kvcc_unit(), size); }
+symbol_t *sym_string_symbol(int length) { return sym_string_symbol(kvcc_unit(), length); }
+symbol_t *sym_config_symbol() { return sym_config_symbol(kvcc_unit()); }
+symbol_t *sym_enter_section(int kind, const char *name, int share, int overlay, int access, int absolute, uint32_t address) { return sym_enter_section(kvcc_unit(), kind, name, share, overlay, access, absolute, address); }
+void sym_enter_file(const char *name, long line, const char *file, int flag) { sym_enter_file(kvcc_unit(), name, line, file, flag); }
+section_t *sym_get_default_code_section() { return sym_get_default_code_section(kvcc_unit()); }
+section_t *sym_get_current_romdata_scn() { return sym_get_current_romdata_scn(kvcc_unit()); }
+char *sym_get_current_udata_scn_name() { return sym_get_current_udata_scn_name(kvcc_unit()); }
+char *sym_get_current_idata_scn_name() { return sym_get_current_idata_scn_name(kvcc_unit()); }
+const char *sym_get_default_udata_scn_name() { return sym_get_default_udata_scn_name(kvcc_unit()); }
+char *sym_make_act_rec_scn_name(const char *function_name) { return sym_make_act_rec_scn_name(kvcc_unit(), function_name); }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "build_facts.h"
 #include "const.h"
@@ -19,6 +20,7 @@ struct tagdef_t;
 struct initializer_t;
 struct interrupt_record_t;
 struct ocode_t;
+struct unit_t;
 
 // Record kinds (symbol_t::type).
 enum {
@@ -134,15 +136,74 @@ struct tag_t {
     tagdef_t *type; // definition; null until the body is seen
 };
 
-// The master symbol list: items are symbol_t pointers, in source order.
-extern list_t *master_symbol_list;
-// The section set: items are section_t records.
-extern list_t *section_set;
+// The master symbol list: items are symbol_t pointers, in source order;
+// null before sym_begin_module and after sym_end_module.
+list_t *sym_master_list(unit_t &u);
+// The section set: items are section_t records; null as the master list.
+list_t *sym_section_set(unit_t &u);
 
 // Module and scopes.
-void sym_begin_module();
+void sym_begin_module(unit_t &u);
 // Closes the module's scopes and resets its lists and counters so that
-// another module can be opened in the same process.
+// another module can be opened.
+void sym_end_module(unit_t &u);
+void sym_begin_function(unit_t &u, symbol_t *func, long line, const char *file);
+void sym_end_function(unit_t &u, symbol_t *func, long line, const char *file);
+void sym_begin_block(unit_t &u, long line, const char *file);
+void sym_end_block(unit_t &u, long line, const char *file);
+void sym_begin_prototype(unit_t &u);
+void sym_end_prototype(unit_t &u);
+int sym_get_nesting_level(unit_t &u);
+int sym_is_in_function(unit_t &u);
+
+// Symbols and labels. Lookup modes: 0 all scopes outward, 1 innermost only,
+// 2 innermost then the file scope.
+symbol_t *sym_create_symbol(unit_t &u, const char *name, type_t *type, int linkage, int sclass);
+void sym_declare_symbol(unit_t &u, symbol_t *sym, int outermost, long line, const char *file);
+symbol_t *sym_lookup_sym(unit_t &u, const char *name, int mode);
+tag_t *sym_declare_tag(unit_t &u, const char *name, int kind);
+tag_t *sym_lookup_tag(unit_t &u, const char *name, int innermost_only);
+symbol_t *sym_create_label(unit_t &u, const char *name);
+symbol_t *sym_lookup_label(unit_t &u, const char *name);
+symbol_t *sym_temp_label(unit_t &u, long line, const char *file);
+// Writes "__tag_%d" and returns its length plus one.
+int sym_get_fake_tag_name(unit_t &u, char *buffer, size_t size);
+// The tag's name for messages: its own, or "struct <unnamed>" (union, enum)
+// for one the program left unnamed.
+const char *sym_tag_display_name(const tag_t *tag);
+
+// Compiler-made symbols, entered in no scope.
+symbol_t *sym_temp_symbol(unit_t &u, int size);
+symbol_t *sym_string_symbol(unit_t &u, int length);
+symbol_t *sym_config_symbol(unit_t &u);
+
+// Sections.
+symbol_t *sym_enter_section(unit_t &u, int kind, const char *name, int share, int overlay, int access,
+                            int absolute, uint32_t address);
+void sym_enter_file(unit_t &u, const char *name, long line, const char *file, int flag);
+section_t *sym_get_default_code_section(unit_t &u);
+section_t *sym_get_current_romdata_scn(unit_t &u);
+char *sym_get_current_udata_scn_name(unit_t &u);
+char *sym_get_current_idata_scn_name(unit_t &u);
+const char *sym_get_default_udata_scn_name(unit_t &u);
+const char *sym_get_default_idata_scn_name(unit_t &u);
+char *sym_make_act_rec_scn_name(unit_t &u, const char *function_name);
+#ifdef KVCC_TRADITIONAL
+// Records one call of callee (null: through a pointer) by caller; a null
+// caller (a call outside any function) records nothing.
+void sym_add_call(symbol_t *caller, symbol_t *callee);
+#endif
+// The default name of a section kind.
+std::string sym_default_section_name(unit_t &u, int kind);
+void sym_dump_symtbl(unit_t &u);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit; each forwards with
+// kvcc_unit().
+list_t *sym_master_list();
+list_t *sym_section_set();
+void sym_begin_module();
 void sym_end_module();
 void sym_begin_function(symbol_t *func, long line, const char *file);
 void sym_end_function(symbol_t *func, long line, const char *file);
@@ -151,10 +212,6 @@ void sym_end_block(long line, const char *file);
 void sym_begin_prototype();
 void sym_end_prototype();
 int sym_get_nesting_level();
-int sym_is_in_function();
-
-// Symbols and labels. Lookup modes: 0 all scopes outward, 1 innermost only,
-// 2 innermost then the file scope.
 symbol_t *sym_create_symbol(const char *name, type_t *type, int linkage, int sclass);
 void sym_declare_symbol(symbol_t *sym, int outermost, long line, const char *file);
 symbol_t *sym_lookup_sym(const char *name, int mode);
@@ -163,18 +220,10 @@ tag_t *sym_lookup_tag(const char *name, int innermost_only);
 symbol_t *sym_create_label(const char *name);
 symbol_t *sym_lookup_label(const char *name);
 symbol_t *sym_temp_label(long line, const char *file);
-// Writes "__tag_%d" and returns its length plus one.
 int sym_get_fake_tag_name(char *buffer, size_t size);
-// The tag's name for messages: its own, or "struct <unnamed>" (union, enum)
-// for one the program left unnamed.
-const char *sym_tag_display_name(const tag_t *tag);
-
-// Compiler-made symbols, entered in no scope.
 symbol_t *sym_temp_symbol(int size);
 symbol_t *sym_string_symbol(int length);
 symbol_t *sym_config_symbol();
-
-// Sections.
 symbol_t *sym_enter_section(int kind, const char *name, int share, int overlay, int access,
                             int absolute, uint32_t address);
 void sym_enter_file(const char *name, long line, const char *file, int flag);
@@ -183,15 +232,6 @@ section_t *sym_get_current_romdata_scn();
 char *sym_get_current_udata_scn_name();
 char *sym_get_current_idata_scn_name();
 const char *sym_get_default_udata_scn_name();
-const char *sym_get_default_idata_scn_name();
 char *sym_make_act_rec_scn_name(const char *function_name);
-#ifdef KVCC_TRADITIONAL
-// Records one call of callee (null: through a pointer) by caller; a null
-// caller (a call outside any function) records nothing.
-void sym_add_call(symbol_t *caller, symbol_t *callee);
-#endif
-// The default name of a section kind, in a buffer reused by the next call.
-const char *sym_default_section_name(int kind);
-void sym_dump_symtbl();
 
 #endif

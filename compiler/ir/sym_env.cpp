@@ -1,6 +1,6 @@
-// The compilation settings the symbol table reads: those of options.h, and
-// the default ranges that the driver sets from the command line and that
-// the translator and the code generator read too.
+// The compilation settings the symbol table reads: those of the options,
+// among them the default ranges that the translator and the code generator
+// read too, and the unit's names.
 #include "sym_env.h"
 #include "unit.h"
 
@@ -8,67 +8,59 @@
 #include "options.h"
 #include "type.h"
 
-static int s_default_rom_range = NEAR_RANGE;
+int get_default_rom_range(unit_t &u)
+{
+    return u.opt.default_rom_range;
+}
+
+int trnGetDefaultRange(unit_t &u, int location)
+{
+    KV_ASSERT(location == RAM_LOC || location == ROM_LOC);
 #ifdef KVCC_TRADITIONAL
-static int s_default_ram_range = FAR_RANGE;
+    if (location == RAM_LOC)
+        return u.opt.default_ram_range;
+#else
+    if (location == RAM_LOC)
+        return FAR_RANGE;
 #endif
-
-int set_default_rom_range(int range)
-{
-    s_default_rom_range = range;
-    return range;
+    return u.opt.default_rom_range == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
 }
 
-int get_default_rom_range()
+const char *sym_env_object_file_name(unit_t &u)
 {
-    return s_default_rom_range;
+    return u.names.object.c_str();
 }
+
+list_t *sym_env_dependent_files(unit_t &u)
+{
+    return u.dependent_files;
+}
+
+int sym_env_plain_char_signed(unit_t &u)
+{
+    return u.opt.plain_char_signed_flag;
+}
+
+int sym_env_default_rom_range(unit_t &u)
+{
+    return get_default_rom_range(u);
+}
+
+int sym_env_default_ram_range(unit_t &u)
+{
+    return trnGetDefaultRange(u, RAM_LOC);
+}
+
+// ------------------------------------------------------------ transitional
 
 #ifdef KVCC_TRADITIONAL
 void set_default_range(int location, int range)
 {
     KV_ASSERT(location == RAM_LOC || location == ROM_LOC);
-    if (location == RAM_LOC)
-        s_default_ram_range = range;
-    else
-        s_default_rom_range = range;
+    (location == RAM_LOC ? kvcc_unit().opt.default_ram_range : kvcc_unit().opt.default_rom_range) = range;
 }
 #endif
 
-int trnGetDefaultRange(int location)
-{
-    KV_ASSERT(location == RAM_LOC || location == ROM_LOC);
-#ifdef KVCC_TRADITIONAL
-    if (location == RAM_LOC)
-        return s_default_ram_range;
-#else
-    if (location == RAM_LOC)
-        return FAR_RANGE;
-#endif
-    return s_default_rom_range == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
-}
-
-const char *sym_env_object_file_name()
-{
-    return kvcc_unit().names.object.c_str();
-}
-
-list_t *sym_env_dependent_files()
-{
-    return kvcc_unit().dependent_files;
-}
-
-int sym_env_plain_char_signed()
-{
-    return kvcc_unit().opt.plain_char_signed_flag;
-}
-
-int sym_env_default_rom_range()
-{
-    return get_default_rom_range();
-}
-
-int sym_env_default_ram_range()
-{
-    return trnGetDefaultRange(RAM_LOC);
-}
+int get_default_rom_range() { return get_default_rom_range(kvcc_unit()); }
+int trnGetDefaultRange(int location) { return trnGetDefaultRange(kvcc_unit(), location); }
+int sym_env_plain_char_signed() { return sym_env_plain_char_signed(kvcc_unit()); }

@@ -1,6 +1,6 @@
 // A translation-unit setting for tests of the symbol table and its users: a
-// source file in a new temporary directory, the object file "out.o" beside
-// it, and an open module that TearDown closes again.
+// fresh unit, a source file in a new temporary directory, the object file
+// "out.o" beside it, and an open module that TearDown closes again.
 #ifndef COMPILER_SYM_TESTUTIL_H
 #define COMPILER_SYM_TESTUTIL_H
 
@@ -13,9 +13,11 @@
 
 #include "driver.h"
 #include "sym.h"
+#include "unit_testutil.h"
 
-// A source file in a new temporary directory, the object file "out.o"
-// beside it, and the compiler initialised for the default device.
+// A fresh unit (bound as the run's unit while the test runs), a source file
+// in a new temporary directory, the object file "out.o" beside it, and the
+// compiler initialised for the default device.
 class CompilerUnitTest : public testing::Test {
 protected:
     void SetUp() override
@@ -28,7 +30,7 @@ protected:
         ASSERT_NE(f, nullptr);
         std::fclose(f);
         std::string object = dir_ + "/out.o";
-        ASSERT_EQ(_initialize_compiler(source_.c_str(), nullptr, object.c_str(), 290), 0);
+        ASSERT_EQ(_initialize_compiler(u_, source_.c_str(), nullptr, object.c_str(), 290), 0);
     }
 
     void TearDown() override
@@ -37,6 +39,8 @@ protected:
         rmdir(dir_.c_str());
     }
 
+    unit_test::scoped_unit unit_;
+    unit_t &u_ = unit_.u;
     std::string dir_;
     std::string source_;
 };
@@ -48,12 +52,12 @@ protected:
     {
         CompilerUnitTest::SetUp();
         if (!HasFatalFailure())
-            sym_begin_module();
+            sym_begin_module(u_);
     }
 
     void TearDown() override
     {
-        sym_end_module();
+        sym_end_module(u_);
         CompilerUnitTest::TearDown();
     }
 };

@@ -8,42 +8,40 @@
 #include <cstring>
 
 #include "diag.h"
+#include "ir_state.h"
 #include "kdproc.h"
 #include "options.h"
 #include "sym.h"
 #include "util.h"
 
-// Type records are made for nearly every node of the lowered trees and
-// mostly kept to the end of the compilation.
-static util_pool_t s_type_pool = {sizeof(type_t), 256, nullptr, 0, nullptr};
-
-type_t *type_create()
+type_t *type_create(unit_t &u)
 {
-    return static_cast<type_t *>(util_pool_alloc(&s_type_pool));
+    return static_cast<type_t *>(util_pool_alloc(&u.ir->types.pool));
 }
 
-type_t *type_copy(const type_t *type)
+type_t *type_copy(unit_t &u, const type_t *type)
 {
     if (type == nullptr)
         return nullptr;
-    type_t *t = type_create();
+    type_t *t = type_create(u);
     *t = *type;
-    t->next = type_copy(type->next);
+    t->next = type_copy(u, type->next);
     return t;
 }
 
-void type_free(type_t *type)
+void type_free(unit_t &u, type_t *type)
 {
+    util_pool_t &pool = u.ir->types.pool;
     while (type != nullptr) {
         type_t *next = type->next;
-        util_pool_free(&s_type_pool, type);
+        util_pool_free(&pool, type);
         type = next;
     }
 }
 
-type_t *type_reference(type_t *type)
+type_t *type_reference(unit_t &u, type_t *type)
 {
-    type_t *t = type_create();
+    type_t *t = type_create(u);
     t->type = POINTER_TYPE;
     t->next = type;
     t->is_const = 1;
@@ -95,7 +93,7 @@ int is_type_scalar(const type_t *type)
            type->data.basic.base <= BT_DOUBLE;
 }
 
-int32_t ll_sizeof_type(const type_t *type)
+int32_t ll_sizeof_type(unit_t &u, const type_t *type)
 {
     KV_ASSERT(type != nullptr);
     switch (type->type) {
@@ -116,7 +114,7 @@ int32_t ll_sizeof_type(const type_t *type)
         if (type->data.sue.tag->type == nullptr) {
             // An incomplete structure or union has been reported (1165);
             // what is translated after it takes no room.
-            KV_ASSERT(get_error_count() != 0);
+            KV_ASSERT(get_error_count(u.diag) != 0);
             return 0;
         }
         return type->data.sue.tag->type->size;
@@ -128,7 +126,7 @@ int32_t ll_sizeof_type(const type_t *type)
         return to->range == NEAR_RANGE ? 2 : 3;
     }
     case ARRAY_TYPE: {
-        int32_t elem = ll_sizeof_type(type->next);
+        int32_t elem = ll_sizeof_type(u, type->next);
         if (type->data.array.count == 0)
             return elem;
         return elem * type->data.array.count;
@@ -141,26 +139,28 @@ int32_t ll_sizeof_type(const type_t *type)
     }
 }
 
-uint32_t type_size_limit()
+uint32_t type_size_limit(unit_t &u)
 {
-    return std::max(getMaxROMAddr(kvcc_unit().opt.processor), getMaxRAMAddr(kvcc_unit().opt.processor)) + 1;
+    const int processor = u.opt.processor;
+    return std::max(getMaxROMAddr(processor), getMaxRAMAddr(processor)) + 1;
 }
 
-uint32_t type_memory_limit(int32_t location)
+uint32_t type_memory_limit(unit_t &u, int32_t location)
 {
+    const int processor = u.opt.processor;
     const bool rom = location == ROM_LOC;
-    const uint32_t space = (rom ? getMaxROMAddr(kvcc_unit().opt.processor) : getMaxRAMAddr(kvcc_unit().opt.processor)) + 1;
-    if (kvcc_unit().opt.generic_processor_flag)
+    const uint32_t space = (rom ? getMaxROMAddr(processor) : getMaxRAMAddr(processor)) + 1;
+    if (u.opt.generic_processor_flag)
         return space;
-    const uint32_t width = rom ? getRomWidth(kvcc_unit().opt.processor) : getRamWidth(kvcc_unit().opt.processor);
+    const uint32_t width = rom ? getRomWidth(processor) : getRamWidth(processor);
     const uint64_t on_chip =
-        static_cast<uint64_t>(rom ? getProgramLocations(kvcc_unit().opt.processor) : getDataLocations(kvcc_unit().opt.processor)) * width / 8;
+        static_cast<uint64_t>(rom ? getProgramLocations(processor) : getDataLocations(processor)) * width / 8;
     return on_chip != 0 && on_chip < space ? static_cast<uint32_t>(on_chip) : space;
 }
 
-int32_t ll_get_frame_pointer_size()
+int32_t ll_get_frame_pointer_size(unit_t &u)
 {
-    return kvcc_unit().opt.stack_multi_bank_flag ? 2 : 1;
+    return u.opt.stack_multi_bank_flag ? 2 : 1;
 }
 
 static int s_is_struct_or_union(const type_t *t)
@@ -277,18 +277,18 @@ member_t *type_lookup_su_member(const tagdef_t *def, const char *name)
     return nullptr;
 }
 
-type_t *type_constant(int32_t code)
+type_t *type_constant(unit_t &u, int32_t code)
 {
-    static type_t *made[CT_FLOAT + 1];
     KV_ASSERT(code >= 0 && code <= CT_FLOAT);
-    if (made[code] == nullptr)
-        made[code] = ll_get_constant_type(code);
-    return made[code];
+    type_t *&made = u.ir->types.constants[code];
+    if (made == nullptr)
+        made = ll_get_constant_type(u, code);
+    return made;
 }
 
-type_t *ll_get_constant_type(int32_t code)
+type_t *ll_get_constant_type(unit_t &u, int32_t code)
 {
-    type_t *t = type_create();
+    type_t *t = type_create(u);
     t->type = BASIC_TYPE;
     switch (code) {
     case CT_SCHAR: t->data.basic.base = BT_CHAR; t->data.basic.is_signed = 1; break;
@@ -310,8 +310,21 @@ type_t *ll_get_constant_type(int32_t code)
     case CT_ULONG: t->data.basic.base = BT_INT; t->data.basic.is_long = 1; break;
     case CT_FLOAT: t->data.basic.base = BT_FLOAT; break;
     default:
-        type_free(t);
+        type_free(u, t);
         KV_ASSERT(!"constant type code");
     }
     return t;
 }
+
+// ------------------------------------------------------------ transitional
+
+type_t *type_create() { return type_create(kvcc_unit()); }
+type_t *type_copy(const type_t *type) { return type_copy(kvcc_unit(), type); }
+void type_free(type_t *type) { type_free(kvcc_unit(), type); }
+type_t *type_reference(type_t *type) { return type_reference(kvcc_unit(), type); }
+int32_t ll_sizeof_type(const type_t *type) { return ll_sizeof_type(kvcc_unit(), type); }
+uint32_t type_size_limit() { return type_size_limit(kvcc_unit()); }
+uint32_t type_memory_limit(int32_t location) { return type_memory_limit(kvcc_unit(), location); }
+int32_t ll_get_frame_pointer_size() { return ll_get_frame_pointer_size(kvcc_unit()); }
+type_t *ll_get_constant_type(int32_t code) { return ll_get_constant_type(kvcc_unit(), code); }
+type_t *type_constant(int32_t code) { return type_constant(kvcc_unit(), code); }

@@ -1,8 +1,8 @@
 // Type records of the compiler: basic types, struct/union/enum types,
 // pointers, arrays and functions, chained through `next`; their byte sizes on
 // the target, the compatibility test and the lookup of structure members.
-// Records are allocated zero-filled and shared by reference; only
-// type_free releases them.
+// Records are allocated zero-filled from the compilation's pool and shared
+// by reference; only type_free releases them.
 #ifndef COMPILER_TYPE_H
 #define COMPILER_TYPE_H
 
@@ -14,6 +14,7 @@ struct tag_t;
 struct symbol_t;
 struct list_t;
 struct type_t;
+struct unit_t;
 
 // Kinds (type_t::type).
 enum {
@@ -111,33 +112,34 @@ struct type_t {
 static_assert(sizeof(type_t) == 32 || sizeof(void *) != 8, "type records of 32 bytes");
 
 // A new zero-filled record (diagnostic 101 when memory runs out).
-type_t *type_create();
+type_t *type_create(unit_t &u);
 // A copy of the whole chain; tags, parameters and other referenced records
 // are shared. Null gives null.
-type_t *type_copy(const type_t *type);
+type_t *type_copy(unit_t &u, const type_t *type);
 // Frees every record of the chain, nothing they refer to.
-void type_free(type_t *type);
+void type_free(unit_t &u, type_t *type);
 // A new const pointer in far data memory to `type` itself (not a copy).
-type_t *type_reference(type_t *type);
+type_t *type_reference(unit_t &u, type_t *type);
 // A function type's return type (the record itself, not a copy).
 const type_t *type_function_return_type(const type_t *type);
 
 // Basic char, int, float or double, or a pointer.
 int is_type_scalar(const type_t *type);
 
-// Byte size on the target.
-int32_t ll_sizeof_type(const type_t *type);
+// Byte size on the target. An incomplete structure takes none, once it has
+// been reported.
+int32_t ll_sizeof_type(unit_t &u, const type_t *type);
 // The most bytes of any type: the family's largest address space. The
 // translator keeps every array and structure within it, so sizes and the
 // sums of a few of them stay far inside 32 bits.
-uint32_t type_size_limit();
+uint32_t type_size_limit(unit_t &u);
 // The bytes of data memory (RAM_LOC) or program memory (ROM_LOC) that one
 // object, or the objects of one section, can take on the device compiled
 // for: its on-chip memory, or the family's address space when no device
 // was named or the device has no program memory on chip.
-uint32_t type_memory_limit(int32_t location);
+uint32_t type_memory_limit(unit_t &u, int32_t location);
 // 2 when the software stack may span banks, else 1.
-int32_t ll_get_frame_pointer_size();
+int32_t ll_get_frame_pointer_size(unit_t &u);
 
 // 1 when the two types are compatible; strict also compares the outer
 // records' location, range and qualifiers.
@@ -148,9 +150,10 @@ int are_types_compatible(const type_t *a, const type_t *b, int strict);
 member_t *type_lookup_su_member(const tagdef_t *def, const char *name);
 
 // A new basic type for a constant type code (no location or range).
-type_t *ll_get_constant_type(int32_t code);
-// The same, one record per code shared by every caller: never written.
-type_t *type_constant(int32_t code);
+type_t *ll_get_constant_type(unit_t &u, int32_t code);
+// The same, one record per code shared by every caller of the compilation:
+// never written.
+type_t *type_constant(unit_t &u, int32_t code);
 
 // Small predicates used by the tree builders.
 int type_is_basic(const type_t *type, int base);
@@ -158,5 +161,20 @@ int type_is_integer(const type_t *type); // basic char or int
 int type_is_signed(const type_t *type);  // basic with is_signed
 int type_is_float(const type_t *type);   // basic float (base 4)
 int type_is_pointer(const type_t *type);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit; each forwards with
+// kvcc_unit().
+type_t *type_create();
+type_t *type_copy(const type_t *type);
+void type_free(type_t *type);
+type_t *type_reference(type_t *type);
+int32_t ll_sizeof_type(const type_t *type);
+uint32_t type_size_limit();
+uint32_t type_memory_limit(int32_t location);
+int32_t ll_get_frame_pointer_size();
+type_t *ll_get_constant_type(int32_t code);
+type_t *type_constant(int32_t code);
 
 #endif

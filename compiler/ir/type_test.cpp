@@ -7,15 +7,25 @@
 #include "sym.h"
 #include "type.h"
 #include "type_testutil.h"
+#include "unit_testutil.h"
 
 namespace {
+
+// A fresh unit for each test, bound as the run's unit for the tt_ helpers.
+class TypeUnitTest : public testing::Test {
+protected:
+    unit_test::scoped_unit scoped_;
+    unit_t &u = scoped_.u;
+};
+using TypeSize = TypeUnitTest;
+using TypeRecords = TypeUnitTest;
 
 type_t *rom_char(int range)
 {
     return tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, range);
 }
 
-TEST(TypeSize, EveryKind)
+TEST_F(TypeSize, EveryKind)
 {
     type_t *fn_near = tt_derived(FUNCTION_TYPE, tt_int(), ROM_LOC, NEAR_RANGE);
     type_t *fn_far = tt_derived(FUNCTION_TYPE, tt_int(), ROM_LOC, FAR_RANGE);
@@ -45,10 +55,10 @@ TEST(TypeSize, EveryKind)
         {"far function", fn_far, 3},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ll_sizeof_type(c.type), c.size) << c.what;
+        EXPECT_EQ(ll_sizeof_type(u, c.type), c.size) << c.what;
 }
 
-TEST(TypeSize, StructTakesTheDefinitionSize)
+TEST_F(TypeSize, StructTakesTheDefinitionSize)
 {
     tagdef_t def{};
     def.type = STRUCT_TAG;
@@ -59,46 +69,58 @@ TEST(TypeSize, StructTakesTheDefinitionSize)
     type_t *t = tt_basic(0);
     t->type = SUE_TYPE;
     t->data.sue.tag = &tag;
-    EXPECT_EQ(ll_sizeof_type(t), 7);
+    EXPECT_EQ(ll_sizeof_type(u, t), 7);
 }
 
-TEST(TypeSize, BrokenRecordsAreInternalErrors)
+TEST_F(TypeSize, BrokenRecordsAreInternalErrors)
 {
     type_t *no_loc = tt_basic(BT_CHAR, 1, 0, 0, NO_LOC, NO_RANGE);
-    EXPECT_DEATH(ll_sizeof_type(tt_pointer(no_loc)), "Internal compiler error");
+    EXPECT_DEATH(ll_sizeof_type(u, tt_pointer(no_loc)), "Internal compiler error");
     type_t *rom_no_range = tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, NO_RANGE);
-    EXPECT_DEATH(ll_sizeof_type(tt_pointer(rom_no_range)), "Internal compiler error");
+    EXPECT_DEATH(ll_sizeof_type(u, tt_pointer(rom_no_range)), "Internal compiler error");
     type_t *ram_no_range = tt_basic(BT_CHAR, 1, 0, 0, RAM_LOC, NO_RANGE);
-    EXPECT_DEATH(ll_sizeof_type(tt_pointer(ram_no_range)), "Internal compiler error");
-    type_t *sue = type_create();
+    EXPECT_DEATH(ll_sizeof_type(u, tt_pointer(ram_no_range)), "Internal compiler error");
+    type_t *sue = type_create(u);
     sue->type = SUE_TYPE;
-    EXPECT_DEATH(ll_sizeof_type(sue), "Internal compiler error");
-    EXPECT_DEATH(ll_sizeof_type(tt_basic(9)), "Internal compiler error");
+    EXPECT_DEATH(ll_sizeof_type(u, sue), "Internal compiler error");
+    EXPECT_DEATH(ll_sizeof_type(u, tt_basic(9)), "Internal compiler error");
 }
 
-TEST(TypeSize, FramePointerFollowsTheStackOption)
+TEST_F(TypeSize, IncompleteStructTakesNoRoomOnceReported)
 {
-    kvcc_unit().opt.stack_multi_bank_flag = 0;
-    EXPECT_EQ(ll_get_frame_pointer_size(), 1);
-    kvcc_unit().opt.stack_multi_bank_flag = 1;
-    EXPECT_EQ(ll_get_frame_pointer_size(), 2);
-    kvcc_unit().opt.stack_multi_bank_flag = 0;
+    tag_t tag{};
+    tag.kind = STRUCT_TAG;
+    type_t *t = tt_basic(0);
+    t->type = SUE_TYPE;
+    t->data.sue.tag = &tag;
+    EXPECT_DEATH(ll_sizeof_type(u, t), "Internal compiler error");
+    u.diag.errors = 1; // the compilation has reported it
+    EXPECT_EQ(ll_sizeof_type(u, t), 0);
 }
 
-TEST(TypeRecords, CopyReferenceAndReturnType)
+TEST_F(TypeSize, FramePointerFollowsTheStackOption)
+{
+    u.opt.stack_multi_bank_flag = 0;
+    EXPECT_EQ(ll_get_frame_pointer_size(u), 1);
+    u.opt.stack_multi_bank_flag = 1;
+    EXPECT_EQ(ll_get_frame_pointer_size(u), 2);
+    u.opt.stack_multi_bank_flag = 0;
+}
+
+TEST_F(TypeRecords, CopyReferenceAndReturnType)
 {
     type_t *p = tt_pointer(tt_int());
     p->is_volatile = 1;
-    type_t *c = type_copy(p);
+    type_t *c = type_copy(u, p);
     ASSERT_NE(c, p);
     ASSERT_NE(c->next, p->next);
     EXPECT_EQ(c->type, POINTER_TYPE);
     EXPECT_EQ(c->is_volatile, 1u);
     EXPECT_EQ(c->next->data.basic.base, BT_INT);
-    EXPECT_EQ(type_copy(nullptr), nullptr);
-    type_free(c);
+    EXPECT_EQ(type_copy(u, nullptr), nullptr);
+    type_free(u, c);
 
-    type_t *r = type_reference(p);
+    type_t *r = type_reference(u, p);
     EXPECT_EQ(r->type, POINTER_TYPE);
     EXPECT_EQ(r->next, p); // the record itself, not a copy
     EXPECT_EQ(r->is_const, 1u);
@@ -109,12 +131,12 @@ TEST(TypeRecords, CopyReferenceAndReturnType)
     type_t *fn = tt_derived(FUNCTION_TYPE, tt_long(), ROM_LOC, NEAR_RANGE);
     const type_t *ret = type_function_return_type(fn);
     EXPECT_EQ(ret, fn->next); // the record itself, not a copy
-    EXPECT_EQ(ll_sizeof_type(ret), 4);
+    EXPECT_EQ(ll_sizeof_type(u, ret), 4);
     EXPECT_DEATH(type_function_return_type(p), "Internal compiler error");
     EXPECT_DEATH(type_function_return_type(tt_derived(FUNCTION_TYPE, nullptr)), "Internal compiler error");
 }
 
-TEST(TypeRecords, Scalars)
+TEST_F(TypeRecords, Scalars)
 {
     EXPECT_TRUE(is_type_scalar(tt_char()));
     EXPECT_TRUE(is_type_scalar(tt_basic(BT_DOUBLE)));
@@ -124,7 +146,7 @@ TEST(TypeRecords, Scalars)
     EXPECT_FALSE(is_type_scalar(tt_derived(FUNCTION_TYPE, tt_int())));
 }
 
-TEST(TypeRecords, ConstantTypes)
+TEST_F(TypeRecords, ConstantTypes)
 {
     struct Case {
         int32_t code;
@@ -139,7 +161,7 @@ TEST(TypeRecords, ConstantTypes)
         {CT_FLOAT, BT_FLOAT, 0, 0, 0, 4},
     };
     for (const Case &c : cases) {
-        type_t *t = ll_get_constant_type(c.code);
+        type_t *t = ll_get_constant_type(u, c.code);
         SCOPED_TRACE(c.code);
         EXPECT_EQ(t->type, BASIC_TYPE);
         EXPECT_EQ(t->data.basic.base, c.base);
@@ -148,9 +170,26 @@ TEST(TypeRecords, ConstantTypes)
         EXPECT_EQ(t->data.basic.is_long, c.l);
         EXPECT_EQ(t->location, NO_LOC);
         EXPECT_EQ(t->range, NO_RANGE);
-        EXPECT_EQ(ll_sizeof_type(t), c.size);
+        EXPECT_EQ(ll_sizeof_type(u, t), c.size);
     }
-    EXPECT_DEATH(ll_get_constant_type(9), "Internal compiler error");
+    EXPECT_DEATH(ll_get_constant_type(u, 9), "Internal compiler error");
+}
+
+// One record per code for the whole compilation; another compilation has
+// records of its own.
+TEST_F(TypeRecords, ConstantTypesAreSharedWithinTheCompilation)
+{
+    type_t *sint = type_constant(u, CT_SINT);
+    EXPECT_EQ(type_constant(u, CT_SINT), sint);
+    EXPECT_NE(type_constant(u, CT_UINT), sint);
+    EXPECT_EQ(ll_sizeof_type(u, sint), 2);
+    EXPECT_TRUE(type_is_signed(sint));
+    EXPECT_DEATH(type_constant(u, 9), "Internal compiler error");
+
+    unit_test::scoped_unit other;
+    type_t *other_sint = type_constant(other.u, CT_SINT);
+    EXPECT_NE(other_sint, sint);
+    EXPECT_TRUE(are_types_compatible(other_sint, sint, 1));
 }
 
 // ------------------------------------------------------------ compatibility

@@ -57,16 +57,16 @@ void pragma_config_initialize(unit_t &u)
         bytes.assign(table, table + count);
     else
         bytes.clear();
-    config_bytes = bytes.empty() ? nullptr : bytes.data();
-    number_of_config_bytes = static_cast<int>(bytes.size());
+    pragma_config_bytes(u) = bytes.empty() ? nullptr : bytes.data();
+    pragma_config_byte_count(u) = static_cast<int>(bytes.size());
 }
 
 void pragma_config_help(unit_t &u)
 {
     pragma_config_initialize(u);
     std::printf("Configuration settings available for processor %s\n", getQelProcName(u.device));
-    for (int b = 0; b < number_of_config_bytes; b++)
-        for (const config_setting_t *s = config_bytes[b].settings; s->name != nullptr; s++) {
+    for (int b = 0; b < pragma_config_byte_count(u); b++)
+        for (const config_setting_t *s = pragma_config_bytes(u)[b].settings; s->name != nullptr; s++) {
             std::printf("  %s:\n", s->description);
             for (const config_value_t *v = s->values; v->name != nullptr; v++) {
                 const std::string choice = std::string(s->name) + " = " + v->name;
@@ -81,8 +81,8 @@ void pragma_config_generate_info(unit_t &u)
     const symbol_t *decl = sym_lookup_sym("_configuration", 0);
     section_t *romdata = sym_get_current_romdata_scn();
     bool touched = false;
-    for (int b = 0; b < number_of_config_bytes; b++) {
-        const config_byte_t &byte = config_bytes[b];
+    for (int b = 0; b < pragma_config_byte_count(u); b++) {
+        const config_byte_t &byte = pragma_config_bytes(u)[b];
         if (byte.specified == 0)
             continue;
         touched = true;

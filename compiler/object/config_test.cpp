@@ -93,8 +93,8 @@ TEST(ConfigTables, EachUnitSetsItsOwnCopy)
         pragma_config_initialize(first.u);
         std::vector<config_byte_t> &bytes = first.u.object->config_bytes;
         ASSERT_EQ(static_cast<size_t>(count), bytes.size());
-        EXPECT_EQ(bytes.data(), config_bytes) << "the table the pragmas read";
-        EXPECT_EQ(count, number_of_config_bytes);
+        EXPECT_EQ(bytes.data(), pragma_config_bytes(first.u)) << "the table the pragmas read";
+        EXPECT_EQ(count, pragma_config_byte_count(first.u));
         bytes[0].specified = 0x07;
         bytes[0].value = static_cast<uint8_t>(bytes[0].value ^ 0x07);
     }
@@ -111,8 +111,8 @@ TEST(ConfigTables, EachUnitSetsItsOwnCopy)
         none.u.device++;
     pragma_config_initialize(none.u);
     EXPECT_TRUE(none.u.object->config_bytes.empty());
-    EXPECT_EQ(nullptr, config_bytes);
-    EXPECT_EQ(0, number_of_config_bytes);
+    EXPECT_EQ(nullptr, pragma_config_bytes(none.u));
+    EXPECT_EQ(0, pragma_config_byte_count(none.u));
 }
 
 // Runs the compiler (with the toolchain's preprocessor) in a scratch

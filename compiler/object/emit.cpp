@@ -355,7 +355,7 @@ void s_revise_block(emit_state_t &st, const symbol_t *begin, const symbol_t *end
 
 const symbol_t *record_at(void *item) { return *static_cast<symbol_t **>(item); }
 
-void *first_record() { return master_symbol_list != nullptr ? list_first(master_symbol_list) : nullptr; }
+void *first_record() { return sym_master_list() != nullptr ? list_first(sym_master_list()) : nullptr; }
 
 void s_first_walk(emit_state_t &st)
 {

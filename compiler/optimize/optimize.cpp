@@ -29,9 +29,9 @@ opt_block_memo_t<char> s_moves_memo;
 std::vector<symbol_t *> s_code_sections()
 {
     std::vector<symbol_t *> sections;
-    if (master_symbol_list == nullptr)
+    if (sym_master_list() == nullptr)
         return sections;
-    for (void *item = list_first(master_symbol_list); item != nullptr; item = list_next(item)) {
+    for (void *item = list_first(sym_master_list()); item != nullptr; item = list_next(item)) {
         symbol_t *sym = *static_cast<symbol_t **>(item);
         if (sym != nullptr && sym->type == SYM_SECTION && sym->data.var.section != nullptr &&
             sym->data.var.section->kind == SCN_CODE)

@@ -23,7 +23,7 @@ protected:
     {
         sym_enter_section(kind, name, 0, 0, 0, 0, 0);
         pcodell_t *p = pcodell_create(I_SECTION, nullptr, nullptr, 1, "a.c");
-        for (void *n = list_first(section_set); n; n = list_next(n)) {
+        for (void *n = list_first(sym_section_set()); n; n = list_next(n)) {
             section_t *s = static_cast<section_t *>(n);
             if (std::strcmp(s->name, name) == 0)
                 p->section = s;
@@ -44,7 +44,7 @@ protected:
     }
     bool temps_declared()
     {
-        for (void *n = list_first(master_symbol_list); n; n = list_next(n)) {
+        for (void *n = list_first(sym_master_list()); n; n = list_next(n)) {
             symbol_t *s = *static_cast<symbol_t **>(n);
             if (s->type == VARIABLE && s->data.var.is_temp)
                 return true;
@@ -79,7 +79,7 @@ TEST_F(GenTest, EmptyFunctionIsOnlyReturn)
     list = stmtAppend(list, stmtCreate(ll_function_end(g, 0, 0, 3, "a.c")));
     generate_code(u(), list);
     section_t *gcode = nullptr;
-    for (void *n = list_first(section_set); n; n = list_next(n))
+    for (void *n = list_first(sym_section_set()); n; n = list_next(n))
         if (std::strcmp(static_cast<section_t *>(n)->name, "gcode") == 0)
             gcode = static_cast<section_t *>(n);
     ASSERT_NE(gcode, nullptr);

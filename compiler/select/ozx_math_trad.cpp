@@ -319,7 +319,8 @@ ocode_t *ozxMOD16A_Iconst(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t
         break;
     default: {
         ozx_list_t ands(out.u, out.line, out.file);
-        int words = s_and(ands, sym, offset + 1, banked, mh) + s_and(ands, sym, offset, banked, ml);
+        int words = s_and(ands, sym, offset + 1, banked, mh);
+        words += s_and(ands, sym, offset, banked, ml);
         if (words > 0)
             out.inst(izx_BANKSEL(sym, offset));
         out.node(ands.head);

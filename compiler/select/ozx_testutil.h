@@ -19,7 +19,6 @@
 #include "obj_testutil.h"
 #include "regsym.h"
 #include "sym_testutil.h"
-#include "unit_testutil.h"
 
 // One line per node: instructions as inst_print prints them, literal
 // branches as "bra N" / "bz N" / "bnc L" (literal distance or label name),
@@ -86,14 +85,12 @@ inline ozx_list_t &ozx_out(long line = 1, const char *file = "a.c")
     return lists.back();
 }
 
-// A unit of the test's own (its options, diagnostics and select record
-// go with the test) with a module of the register and math-library
-// symbols; LFSR allowed, the stack in one bank, the small model.
+// The test's own unit (its options, diagnostics and select record go
+// with the test) with a module of the register and math-library symbols;
+// LFSR allowed, the stack in one bank, the small model.
 class OzxTest : public SymModuleTest {
 protected:
-    unit_test::scoped_unit unit_;
-
-    unit_t &u() { return unit_.u; }
+    unit_t &u() { return u_; }
     void SetUp() override
     {
         SymModuleTest::SetUp();

@@ -725,13 +725,13 @@ int s_match_symbol(const void *data, const void *key)
 // Moves the symbol's record to the end of the master list.
 void s_move_to_end(symbol_t *sym)
 {
-    if (!master_symbol_list)
+    if (!sym_master_list())
         return;
-    void *item = list_find(master_symbol_list, sym, s_match_symbol);
+    void *item = list_find(sym_master_list(), sym, s_match_symbol);
     if (!item)
         return;
-    list_delete(master_symbol_list, item);
-    void *slot = list_append(master_symbol_list);
+    list_delete(sym_master_list(), item);
+    void *slot = list_append(sym_master_list());
     if (slot)
         *static_cast<symbol_t **>(slot) = sym;
 }

@@ -22,6 +22,10 @@ const bool AVOID_CALL_BITFIELD = false;
 
 // A stream of its own per (seed, index, attempt); only the engine's raw
 // output is used, which the standard fixes, so every host draws alike.
+// Two draws never lie in the arguments of one call, whose order of
+// evaluation each compiler chooses for itself: they are made in statements
+// of their own, in the order the programs were first drawn in (often the
+// later argument's first).
 class Rng {
 public:
     Rng(uint64_t seed, uint64_t index, uint64_t attempt)
@@ -238,8 +242,8 @@ void Generator::makeRecords()
             } else if (!rec.isUnion && k > 0 && r.chance(10)) {
                 m.type = recordType(static_cast<int>(r.below(static_cast<unsigned>(k))));
             } else if (r.chance(15)) {
-                m.type = arrayOf(scalarType(rec.isUnion ? Scalar::U8 : randomScalar()),
-                                 static_cast<unsigned>(r.range(2, 4)));
+                const unsigned length = static_cast<unsigned>(r.range(2, 4));
+                m.type = arrayOf(scalarType(rec.isUnion ? Scalar::U8 : randomScalar()), length);
             } else {
                 m.type = scalarType(randomScalar(15));
             }
@@ -367,16 +371,20 @@ ExprP Generator::floatConst()
     nodes++;
     float f;
     const unsigned form = r.below(100);
-    if (form < 40)
-        f = static_cast<float>(r.range(1, 64)) / static_cast<float>(1 << r.below(5));
-    else if (form < 60)
+    if (form < 40) {
+        const float mantissa = static_cast<float>(r.range(1, 64));
+        f = mantissa / static_cast<float>(1 << r.below(5));
+    } else if (form < 60) {
         f = static_cast<float>(r.range(1, 30000));
-    else if (form < 70)
+    } else if (form < 70) {
         f = static_cast<float>(r.pick(std::vector<int>{1, 2, 10, 100, 1000, 65536, 16777216}));
-    else if (form < 85)
-        f = std::ldexp(static_cast<float>(r.range(1 << 20, (1 << 24) - 1)), r.range(-40, 0));
-    else
-        f = std::ldexp(static_cast<float>(r.range(1, 1000)), r.range(-20, 20));
+    } else if (form < 85) {
+        const int exponent = r.range(-40, 0);
+        f = std::ldexp(static_cast<float>(r.range(1 << 20, (1 << 24) - 1)), exponent);
+    } else {
+        const int exponent = r.range(-20, 20);
+        f = std::ldexp(static_cast<float>(r.range(1, 1000)), exponent);
+    }
     ExprP e = p->expr(Op::FConst);
     std::string text = floatText(f);
     if (r.chance(10))
@@ -420,7 +428,8 @@ void Generator::makeGlobals()
 {
     const int scalars = r.range(6, 14);
     for (int k = 0; k < scalars; ++k) {
-        const int v = addVar("g" + std::to_string(k), scalarType(randomScalar()), r.chance(8) ? Storage::StaticGlobal : Storage::Global, -1);
+        const Storage storage = r.chance(8) ? Storage::StaticGlobal : Storage::Global;
+        const int v = addVar("g" + std::to_string(k), scalarType(randomScalar()), storage, -1);
         p->vars[v].isVolatile = r.chance(6);
         if (r.chance(60)) {
             p->vars[v].hasInit = true;
@@ -429,7 +438,8 @@ void Generator::makeGlobals()
     }
     const int arrays = r.range(1, 3);
     for (int k = 0; k < arrays; ++k) {
-        const Type *t = arrayOf(scalarType(randomScalar()), static_cast<unsigned>(r.pick(std::vector<int>{2, 3, 4, 4, 5, 8})));
+        const unsigned length = static_cast<unsigned>(r.pick(std::vector<int>{2, 3, 4, 4, 5, 8}));
+        const Type *t = arrayOf(scalarType(randomScalar()), length);
         const int v = addVar("ga" + std::to_string(k), t, Storage::Global, -1);
         if (r.chance(50)) {
             p->vars[v].hasInit = true;
@@ -640,7 +650,8 @@ ExprP Generator::shiftCount(bool charLeft)
         nodes++;
         return literal(r.below(static_cast<unsigned>(width)));
     }
-    return binary(Op::And, expr(Cat::Int, 1), literal(charLeft ? 7 : r.pick(std::vector<int>{3, 7, 15})));
+    ExprP mask = literal(charLeft ? 7 : r.pick(std::vector<int>{3, 7, 15}));
+    return binary(Op::And, expr(Cat::Int, 1), std::move(mask));
 }
 
 // A test that depends on the program's state: mostly a comparison of a
@@ -654,14 +665,16 @@ ExprP Generator::condition()
     ExprP left = place(Cat::Any, false);
     if (!left)
         return expr(Cat::Any, 2);
-    ExprP test = binary(r.pick(rel), std::move(left), expr(Cat::Any, r.range(0, 2)));
+    ExprP right = expr(Cat::Any, r.range(0, 2));
+    ExprP test = binary(r.pick(rel), std::move(left), std::move(right));
     if (pick < 85)
         return test;
     ExprP other = place(Cat::Any, false);
     if (!other)
         return test;
-    return binary(r.chance(50) ? Op::LogAnd : Op::LogOr, std::move(test),
-                  binary(r.pick(rel), std::move(other), expr(Cat::Any, 1)));
+    ExprP otherRight = expr(Cat::Any, 1);
+    ExprP second = binary(r.pick(rel), std::move(other), std::move(otherRight));
+    return binary(r.chance(50) ? Op::LogAnd : Op::LogOr, std::move(test), std::move(second));
 }
 
 // A pure expression of category c.
@@ -723,10 +736,15 @@ ExprP Generator::expr(Cat c, int depth)
     }
     if (pick < 52) {
         static const std::vector<Op> rel = {Op::Lt, Op::Le, Op::Gt, Op::Ge, Op::Eq, Op::Ne};
-        return binary(r.pick(rel), expr(Cat::Any, depth - 1), expr(Cat::Any, depth - 1));
+        ExprP b = expr(Cat::Any, depth - 1);
+        ExprP a = expr(Cat::Any, depth - 1);
+        return binary(r.pick(rel), std::move(a), std::move(b));
     }
-    if (pick < 57)
-        return binary(r.chance(50) ? Op::LogAnd : Op::LogOr, expr(Cat::Any, depth - 1), expr(Cat::Any, depth - 1));
+    if (pick < 57) {
+        ExprP b = expr(Cat::Any, depth - 1);
+        ExprP a = expr(Cat::Any, depth - 1);
+        return binary(r.chance(50) ? Op::LogAnd : Op::LogOr, std::move(a), std::move(b));
+    }
     if (pick < 66) {
         static const std::vector<Op> un = {Op::Neg, Op::BitNot, Op::LogNot, Op::Plus};
         const Op op = r.pick(un);
@@ -1062,7 +1080,8 @@ StmtP Generator::assignment()
         return nullptr;
     noteWrite(*lv);
     const Type *t = Typer(*p, false).type(*lv);
-    ExprP value = expr(t->isFloatType() && r.chance(70) ? Cat::Float : Cat::Any, deep());
+    const int depth = deep();
+    ExprP value = expr(t->isFloatType() && r.chance(70) ? Cat::Float : Cat::Any, depth);
     return exprStmt(binary(Op::Assign, std::move(lv), std::move(value)));
 }
 
@@ -1363,11 +1382,15 @@ StmtP Generator::loop(int depth)
     Counter c{i, down ? lo + 1 : lo, down ? hi : hi - 1};
     ExprP start = binary(Op::Assign, varRef(i), constant(down ? hi : lo));
     ExprP cond;
-    if (down)
-        cond = binary(r.chance(50) ? Op::Gt : Op::Ne, varRef(i), constant(lo));
-    else
-        cond = r.chance(30) ? binary(Op::Le, varRef(i), constant(hi - 1))
-                            : binary(r.chance(70) ? Op::Lt : Op::Ne, varRef(i), constant(hi));
+    if (down) {
+        ExprP bound = constant(lo);
+        cond = binary(r.chance(50) ? Op::Gt : Op::Ne, varRef(i), std::move(bound));
+    } else if (r.chance(30)) {
+        cond = binary(Op::Le, varRef(i), constant(hi - 1));
+    } else {
+        ExprP bound = constant(hi);
+        cond = binary(r.chance(70) ? Op::Lt : Op::Ne, varRef(i), std::move(bound));
+    }
     counters.push_back(c);
     loops++;
     breakable++;
@@ -1509,7 +1532,8 @@ void Generator::makeLocals(Func &f, bool pure)
         scope.push_back(v);
     }
     if (r.chance(35)) {
-        const Type *t = arrayOf(scalarType(randomScalar()), static_cast<unsigned>(r.pick(std::vector<int>{2, 3, 4})));
+        const unsigned length = static_cast<unsigned>(r.pick(std::vector<int>{2, 3, 4}));
+        const Type *t = arrayOf(scalarType(randomScalar()), length);
         const int v = addVar("l" + std::to_string(f.locals.size()), t, Storage::Local, cur);
         p->vars[v].hasInit = true;
         p->vars[v].init = constantInit(t, r.chance(30));
@@ -1878,8 +1902,10 @@ void Generator::makeInterruptGlobals(int k)
     const int scalars = r.range(2, 6);
     for (int n = 0; n < scalars; ++n)
         p->vars[add("g" + std::to_string(n), scalarType(randomScalar()), 60)].isVolatile = r.chance(6);
-    if (r.chance(50))
-        add("a0", arrayOf(scalarType(randomScalar()), static_cast<unsigned>(r.pick(std::vector<int>{2, 3, 4, 8}))), 50);
+    if (r.chance(50)) {
+        const unsigned length = static_cast<unsigned>(r.pick(std::vector<int>{2, 3, 4, 8}));
+        add("a0", arrayOf(scalarType(randomScalar()), length), 50);
+    }
     if (r.chance(40) && !p->records.empty())
         add("s0", recordType(static_cast<int>(r.below(static_cast<unsigned>(p->records.size())))), 50);
     const int runs = addVar(stem + "_n", scalarType(Scalar::U8), Storage::Global, -1);

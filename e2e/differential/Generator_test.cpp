@@ -24,6 +24,22 @@ TEST(DifferentialGenerator, ASeedAndIndexNameOneProgram)
     EXPECT_NE(printProgram(*a.program), printProgram(*c.program));
 }
 
+// Whichever compiler built the generator: the texts of a seed's first
+// programs have one fingerprint (FNV-1a), the one they had when drawn first.
+TEST(DifferentialGenerator, ASeedDrawsTheSameProgramsWithEveryCompiler)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (uint64_t i = 0; i < 8; ++i) {
+        const Made m = makeProgram(7, i);
+        ASSERT_TRUE(m.program) << "program 7:" << i << ": " << m.error;
+        for (unsigned char c : printProgram(*m.program)) {
+            h ^= c;
+            h *= 0x100000001b3ull;
+        }
+    }
+    EXPECT_EQ(h, 0x879af476b6da0723ull);
+}
+
 TEST(DifferentialGenerator, ProgramsRunToTheirEndUnderBothSettings)
 {
     for (uint64_t i = 0; i < 40; ++i) {

@@ -9,7 +9,6 @@
 namespace {
 
 const uint8_t RECORD_DATA = 0x00;
-const uint8_t RECORD_EOF = 0x01;
 const uint8_t RECORD_EXT_LINEAR = 0x04;
 
 const uint32_t RECORD_WINDOW = 16;

@@ -77,7 +77,7 @@ void Linker::buildCallGraph()
                 continue;
             Func *f = new Func{&tab[i], Coff::getName(tab[i], c->cStrTab),
                                actScnNum(*c, i) != 0, 0};
-            cFuncs.insert(f);
+            cFuncs.push_back(f);
             size_t aux = auxCount(*c, i);
             for (size_t k = 2; k <= aux; ++k) {
                 aux_fcn_calls call = getAux<aux_fcn_calls>(tab[i + k]);

@@ -209,6 +209,10 @@ TEST(LinkGraphTest, RecursionOnlyThroughRecordOwners)
         {{{"main", false, {"r"}, 0}, {"r", true, {"s"}, 0}, {"s", false, {"r"}, 0}},
          "Error - Recursion not supported for functions with locals of \"overlay\" storage "
          "class: r\n"},
+        // Of two recursive owners, the one defined first is named.
+        {{{"main", false, {"t", "r"}, 0}, {"t", true, {"t"}, 0}, {"r", true, {"r"}, 0}},
+         "Error - Recursion not supported for functions with locals of \"overlay\" storage "
+         "class: t\n"},
         // Called from main's tree and from an interrupt function.
         {{{"main", false, {"u"}, 0}, {"u", true, {}, 0}, {"isr", false, {"u"}, 1}},
          "Error - Recursion not supported for functions with locals of \"overlay\" storage "

@@ -228,7 +228,10 @@ public:
     std::map<std::string, Memory *> cScnMem;
     std::map<std::string, syment *> cExtSymDef;
     std::map<syment *, syment *> cExtRefDef;
-    std::set<Func *> cFuncs;
+    // In the order the inputs define them, so that the root (the last of
+    // several "main"s) and the recursive function an error names (the first)
+    // do not depend on where the allocator put the records.
+    std::vector<Func *> cFuncs;
     std::map<const syment *, std::set<const syment *>> cCallGraph;
     std::map<const syment *, std::set<const syment *>> cInterferenceGraph;
     std::map<std::string, int> cSymIndexBase;

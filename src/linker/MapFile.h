@@ -35,8 +35,10 @@ public:
 // One row of the symbol tables.
 class SymbolInfo {
 public:
-    enum StorageClass { ext = 0, stat = 1 };
-    enum Kind { function = 0, variable = 1 };
+    // Of a fixed width, so that the words of the map file can be asked of any
+    // value.
+    enum StorageClass : int { ext = 0, stat = 1 };
+    enum Kind : int { function = 0, variable = 1 };
 
     SymbolInfo() = default;
     SymbolInfo(const std::string &name, uint32_t address, SectionInfo::Location location,

@@ -109,9 +109,9 @@ inline std::string generate(const std::string &text, bool trace = false)
             if (get_error_count() == 0)
                 genTranslate(kvcc_unit(), list);
             if (get_error_count() == 0) {
-                for (void *n = list_first(sym_section_set()); n; n = list_next(n))
+                for (void *n = list_first(sym_section_set(kvcc_unit())); n; n = list_next(n))
                     s_print_code(static_cast<section_t *>(n)->code);
-                for (const builtin_enum_label_info_t *e = getBuiltinEnumLabelInfoHead(); e; e = e->next)
+                for (const builtin_enum_label_info_t *e = getBuiltinEnumLabelInfoHead(kvcc_unit()); e; e = e->next)
                     std::printf("enum label %s at line %ld\n", s_name(e->label).c_str(), e->line);
             } else
                 std::printf("=%u\n", get_error_count());

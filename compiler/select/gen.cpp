@@ -183,7 +183,7 @@ void genInit(unit_t &u)
 
 void generate_code(unit_t &u, stmt_t *list)
 {
-    driver_state_t st{sym_get_default_code_section(), kDefaultTmpdata, {}};
+    driver_state_t st{sym_get_default_code_section(u), kDefaultTmpdata, {}};
     tmp_enter_main(u);
     for (stmt_t *stmt = list; stmt != nullptr; stmt = stmt->next) {
         pcodell_t *tree = stmt->tree;

@@ -21,9 +21,9 @@ class GenTest : public OzxTest {
 protected:
     stmt_t *section_stmt(int kind, const char *name)
     {
-        sym_enter_section(kind, name, 0, 0, 0, 0, 0);
+        sym_enter_section(u(), kind, name, 0, 0, 0, 0, 0);
         pcodell_t *p = pcodell_create(I_SECTION, nullptr, nullptr, 1, "a.c");
-        for (void *n = list_first(sym_section_set()); n; n = list_next(n)) {
+        for (void *n = list_first(sym_section_set(u())); n; n = list_next(n)) {
             section_t *s = static_cast<section_t *>(n);
             if (std::strcmp(s->name, name) == 0)
                 p->section = s;
@@ -32,19 +32,19 @@ protected:
     }
     symbol_t *function(const char *name)
     {
-        type_t *ret = type_create();
+        type_t *ret = type_create(u());
         ret->type = BASIC_TYPE;
         ret->data.basic.base = BT_VOID;
-        type_t *ft = type_create();
+        type_t *ft = type_create(u());
         ft->type = FUNCTION_TYPE;
         ft->next = ret;
-        symbol_t *f = sym_create_symbol(name, ft, EXTERNAL_LINKAGE, SC_NONE);
-        sym_declare_symbol(f, 1, 1, "a.c");
+        symbol_t *f = sym_create_symbol(u(), name, ft, EXTERNAL_LINKAGE, SC_NONE);
+        sym_declare_symbol(u(), f, 1, 1, "a.c");
         return f;
     }
     bool temps_declared()
     {
-        for (void *n = list_first(sym_master_list()); n; n = list_next(n)) {
+        for (void *n = list_first(sym_master_list(u())); n; n = list_next(n)) {
             symbol_t *s = *static_cast<symbol_t **>(n);
             if (s->type == VARIABLE && s->data.var.is_temp)
                 return true;
@@ -61,7 +61,7 @@ TEST_F(GenTest, NoFunctionsNoCodeNoTemporaries)
     list = stmtAppend(list, section_stmt(SCN_TMPDATA, "mytmp"));
     list = stmtAppend(list, section_stmt(SCN_UDATA, "myudata"));
     generate_code(u(), list);
-    EXPECT_EQ(sym_get_default_code_section()->code, nullptr);
+    EXPECT_EQ(sym_get_default_code_section(u())->code, nullptr);
     EXPECT_FALSE(temps_declared());
     EXPECT_FALSE(tmp_non_default(u()));
     stmtFreeList(list);
@@ -79,7 +79,7 @@ TEST_F(GenTest, EmptyFunctionIsOnlyReturn)
     list = stmtAppend(list, stmtCreate(ll_function_end(g, 0, 0, 3, "a.c")));
     generate_code(u(), list);
     section_t *gcode = nullptr;
-    for (void *n = list_first(sym_section_set()); n; n = list_next(n))
+    for (void *n = list_first(sym_section_set(u())); n; n = list_next(n))
         if (std::strcmp(static_cast<section_t *>(n)->name, "gcode") == 0)
             gcode = static_cast<section_t *>(n);
     ASSERT_NE(gcode, nullptr);
@@ -88,7 +88,7 @@ TEST_F(GenTest, EmptyFunctionIsOnlyReturn)
         if (n->type == OC_INST)
             lines.push_back(inst_print(kvcc_unit(), n->data.inst.ins));
     EXPECT_EQ(lines, (Lines{"return 0"}));
-    EXPECT_EQ(sym_get_default_code_section()->code, nullptr);
+    EXPECT_EQ(sym_get_default_code_section(u())->code, nullptr);
     EXPECT_TRUE(g->data.var.is_defined);
     EXPECT_STREQ(g->data.var.section_name, "gcode");
     EXPECT_FALSE(temps_declared());

@@ -39,7 +39,7 @@ public:
         for (void *x : extra)
             std::free(x);
         for (type_t *t : types)
-            type_free(t);
+            type_free(kvcc_unit(), t);
     }
     static void fresh(pcodell_t *p)
     {
@@ -139,7 +139,7 @@ public:
     // A banked-RAM identifier, volatile or not.
     pcodell_t *banked_id(bool is_volatile)
     {
-        type_t *type = type_create();
+        type_t *type = type_create(kvcc_unit());
         auto *sym = static_cast<symbol_t *>(std::calloc(1, sizeof(symbol_t)));
         types.push_back(type);
         extra.push_back(sym);

@@ -11,7 +11,7 @@
 
 symbol_t *ozx_end_label(const ozx_list_t &out)
 {
-    return sym_temp_label(out.line, out.file);
+    return sym_temp_label(out.u, out.line, out.file);
 }
 
 namespace {

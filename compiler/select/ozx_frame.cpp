@@ -288,18 +288,18 @@ void s_restore_section(ozx_list_t &out, symbol_t *sec, bool keep_bsr)
 
 // The symbol of a section saved by name ("." and the section's name),
 // made once.
-symbol_t *s_section_symbol(const char *kName)
+symbol_t *s_section_symbol(unit_t &u, const char *kName)
 {
-    symbol_t *sym = sym_lookup_sym(kName, 0);
+    symbol_t *sym = sym_lookup_sym(u, kName, 0);
     if (sym != nullptr)
         return sym;
-    type_t *t = type_create();
+    type_t *t = type_create(u);
     t->type = BASIC_TYPE;
     t->data.basic.base = BT_VOID;
     t->location = RAM_LOC;
     t->range = FAR_RANGE;
-    sym = sym_create_symbol(kName, t, EXTERNAL_LINKAGE, SC_EXTERN);
-    sym_declare_symbol(sym, 1, 0, nullptr);
+    sym = sym_create_symbol(u, kName, t, EXTERNAL_LINKAGE, SC_EXTERN);
+    sym_declare_symbol(u, sym, 1, 0, nullptr);
     return sym;
 }
 
@@ -523,12 +523,12 @@ ocode_t *s_process_interrupt(unit_t &u, interrupt_record_t *rec, int32_t locals,
     std::vector<const interrupt_save_t *> entries;
     if (copy_math) {
         math_entry.kind = IRQ_SAVE_SECTION;
-        math_entry.sym = s_section_symbol((std::string(".") + kBuild.math_data_section).c_str());
+        math_entry.sym = s_section_symbol(u, (std::string(".") + kBuild.math_data_section).c_str());
         entries.push_back(&math_entry);
     }
     if (save_tmpdata) {
         tmpdata_entry.kind = IRQ_SAVE_SECTION;
-        tmpdata_entry.sym = s_section_symbol("..tmpdata");
+        tmpdata_entry.sym = s_section_symbol(u, "..tmpdata");
         entries.push_back(&tmpdata_entry);
     }
     for (const interrupt_save_t *e = rec->save_list; e != nullptr; e = e->next)
@@ -606,7 +606,7 @@ ocode_t *ozxProcessFunction(unit_t &u, ocode_t *body, int32_t locals, int32_t pa
         return s_process_interrupt(u, func->data.var.interrupt, locals, 0, 0, u.opt.stack_multi_bank_flag, body,
                                    begin_line, begin_file, end_line, end_file);
     const type_t *ft = func->data.var.type;
-    int32_t ret_size = ft != nullptr && ft->next != nullptr ? ll_sizeof_type(ft->next) : 0;
+    int32_t ret_size = ft != nullptr && ft->next != nullptr ? ll_sizeof_type(u, ft->next) : 0;
     return s_process_non_interrupt(u, locals, params, ret_size, u.opt.stack_multi_bank_flag, body, begin_line,
                                    begin_file, end_line, end_file);
 }

@@ -29,29 +29,29 @@ tmp_block_t &s_block(tmp_state_t &T)
     return T.main;
 }
 
-void s_open(tmp_block_t &b)
+void s_open(unit_t &u, tmp_block_t &b)
 {
     b.next_off = 0;
     b.scn_sz = 0;
-    b.sym = sym_temp_symbol(0);
+    b.sym = sym_temp_symbol(u, 0);
 }
 
-void s_free_symbol(symbol_t *sym)
+void s_free_symbol(unit_t &u, symbol_t *sym)
 {
-    type_free(sym->data.var.type);
+    type_free(u, sym->data.var.type);
     std::free(sym->name);
     std::free(sym);
 }
 
 // Declares a block of non-zero size in its section, else frees its symbol.
-void s_close(tmp_block_t &b, const char *section_name, int overlay)
+void s_close(unit_t &u, tmp_block_t &b, const char *section_name, int overlay)
 {
     if (b.scn_sz != 0) {
         b.sym->data.var.type->data.array.count = b.scn_sz;
-        sym_enter_section(SCN_TMPDATA, section_name, 0, overlay, SCN_TMPDATA_ACCESS, 0, 0);
-        sym_declare_symbol(b.sym, 1, 0, nullptr);
+        sym_enter_section(u, SCN_TMPDATA, section_name, 0, overlay, SCN_TMPDATA_ACCESS, 0, 0);
+        sym_declare_symbol(u, b.sym, 1, 0, nullptr);
     } else {
-        s_free_symbol(b.sym);
+        s_free_symbol(u, b.sym);
     }
     b.sym = nullptr;
 }
@@ -390,7 +390,7 @@ void tmp_enter_main(unit_t &u)
 {
     tmp_state_t &T = u.select->tmp;
     T.in_int = false;
-    s_open(T.main);
+    s_open(u, T.main);
 }
 
 void tmp_exit_main(unit_t &u)
@@ -398,7 +398,7 @@ void tmp_exit_main(unit_t &u)
     tmp_block_t &b = u.select->tmp.main;
     KV_ASSERT(b.sym);
     if (b.scn_sz != 0) {
-        s_close(b, ".tmpdata", 1);
+        s_close(u, b, ".tmpdata", 1);
     }
     // A default block of size 0 keeps its symbol (it is never referenced).
     b.sym = nullptr;
@@ -413,7 +413,7 @@ void tmp_enter_int(unit_t &u)
 {
     tmp_state_t &T = u.select->tmp;
     T.in_int = true;
-    s_open(T.irq);
+    s_open(u, T.irq);
 }
 
 void tmp_exit_int(unit_t &u, const char *sname)
@@ -421,7 +421,7 @@ void tmp_exit_int(unit_t &u, const char *sname)
     tmp_state_t &T = u.select->tmp;
     KV_ASSERT(sname);
     KV_ASSERT(T.irq.sym);
-    s_close(T.irq, sname, 0);
+    s_close(u, T.irq, sname, 0);
     T.in_int = false;
 }
 
@@ -429,7 +429,7 @@ void tmp_enter_pragmatmp(unit_t &u)
 {
     tmp_state_t &T = u.select->tmp;
     T.in_pragmatmp = true;
-    s_open(T.pragma);
+    s_open(u, T.pragma);
 }
 
 void tmp_exit_pragmatmp(unit_t &u, const char *sname)
@@ -437,7 +437,7 @@ void tmp_exit_pragmatmp(unit_t &u, const char *sname)
     tmp_state_t &T = u.select->tmp;
     KV_ASSERT(sname);
     KV_ASSERT(T.pragma.sym);
-    s_close(T.pragma, sname, 0);
+    s_close(u, T.pragma, sname, 0);
     T.in_pragmatmp = false;
 }
 
@@ -451,7 +451,7 @@ int32_t tmp_alloc(unit_t &u, int32_t size)
     tmp_block_t &b = s_block(u.select->tmp);
     int32_t off = b.next_off;
     // A block beyond data memory could never be placed.
-    if (static_cast<int64_t>(off) + size > type_memory_limit(RAM_LOC)) {
+    if (static_cast<int64_t>(off) + size > type_memory_limit(u, RAM_LOC)) {
         post_error(u.diag, 1511);
         throw compile_abort();
     }

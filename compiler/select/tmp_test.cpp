@@ -179,7 +179,7 @@ TEST_F(TmpTest, BlocksGrowToTheLargestStatement)
     EXPECT_EQ(t->data.var.type->data.array.count, 3);
     EXPECT_EQ(isr_block->data.var.type->data.array.count, 5);
     bool seen_t = false, seen_isr = false;
-    for (void *n = list_first(sym_master_list()); n; n = list_next(n)) {
+    for (void *n = list_first(sym_master_list(u())); n; n = list_next(n)) {
         symbol_t *s = *static_cast<symbol_t **>(n);
         seen_t |= s == t;
         seen_isr |= s == isr_block;

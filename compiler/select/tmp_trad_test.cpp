@@ -15,7 +15,7 @@ namespace {
 
 const section_t *s_find_section(const char *name)
 {
-    for (void *n = list_first(sym_section_set()); n; n = list_next(n)) {
+    for (void *n = list_first(sym_section_set(kvcc_unit())); n; n = list_next(n)) {
         const section_t *s = static_cast<const section_t *>(n);
         if (s->name != nullptr && std::strcmp(s->name, name) == 0)
             return s;

@@ -57,6 +57,6 @@ void enum_label(brg_ctx_t &c, const attrib_t &statement)
 {
     const ocode_t *first = statement.ilist;
     if (first != nullptr)
-        addBuiltinEnumLabelInfo(c.p->label().sym, first->line, first->file);
+        addBuiltinEnumLabelInfo(c.u, c.p->label().sym, first->line, first->file);
     c.self.ilist = statement.ilist;
 }

@@ -32,7 +32,7 @@ ocode_t *s_branch(brg_ctx_t &c, int flag, bool when, symbol_t *label)
 
 symbol_t *s_fresh(brg_ctx_t &c)
 {
-    return sym_temp_label(c.out.line, c.out.file);
+    return sym_temp_label(c.u, c.out.line, c.out.file);
 }
 
 void s_label(brg_ctx_t &c, symbol_t *label)

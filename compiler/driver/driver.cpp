@@ -828,7 +828,7 @@ static const phase_t s_phases[] = {
     // From here on an internal error names no source line.
     {"leave the source", [](unit_t &u) { u.diag.internal_errors_name_position = false; }, false},
     // The code sections' lists, optimised in place.
-    {"optimise", [](unit_t &) { optimize_assembly(); }, true},
+    {"optimise", [](unit_t &u) { optimize_assembly(u); }, true},
     // The sections of the configuration bytes that the pragmas chose.
     {"configuration bytes", [](unit_t &) { pragma_config_generate_info(); }, true},
     // The code sections, the data and the symbol table into the object file.

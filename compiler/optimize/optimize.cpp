@@ -1,8 +1,7 @@
 // The optimiser's driver: varlocate requests, canonical register references,
 // literal branches, the function list and the per-function pass loop.
 #include "opt.h"
-#include "unit.h"
-#include "opt_memo.h"
+#include "opt_state.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +20,6 @@
 
 namespace {
 
-// The blocks of the function being optimised in which copy propagation
-// and redundant-store elimination last found nothing.
-opt_block_memo_t<char> s_moves_memo;
-
 // The code sections of the master list, in list order.
 std::vector<symbol_t *> s_code_sections()
 {
@@ -42,13 +37,13 @@ std::vector<symbol_t *> s_code_sections()
 
 // Newest request first: a later pragma for the same variable is applied
 // first and an earlier one overrides it, as the queue was always read.
-void s_apply_varlocate_requests()
+void s_apply_varlocate_requests(unit_t &u)
 {
     const std::vector<varlocate_request_t> &requests = opt_varlocate_requests();
     for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
         symbol_t *sym = sym_lookup_sym(it->symbol.c_str(), 0);
         if (sym == nullptr) {
-            yywarning("symbol '%s' unknown in varlocate", it->symbol.c_str());
+            yywarning(u.diag, "symbol '%s' unknown in varlocate", it->symbol.c_str());
             continue;
         }
         if (it->by_bank) {
@@ -373,17 +368,17 @@ void s_convert_branches(ocode_t *first, const symref_index_t *normalize, bool on
         remove_instruction(word2);
 }
 
-void s_optimize_section(symbol_t *record)
+void s_optimize_section(unit_t &u, symbol_t *record)
 {
     section_t *scn = record->data.var.section;
-    if (kvcc_unit().opt.global_optimize_flag) {
+    if (u.opt.global_optimize_flag) {
         // Function by function: each is prepared (see s_prepare_code_sections),
         // cut from the list and optimised while its code is in the cache.
         function_list_t *functions = nullptr, *last = nullptr;
         const symref_index_t names;
         for (ocode_t *node = scn->code; node != nullptr;) {
             s_convert_branches(node, &names, true);
-            function_list_t *f = s_split_function(node, &node);
+            function_list_t *f = s_split_function(u, node, &node);
             if (f == nullptr)
                 break;
             f->prev = last;
@@ -391,17 +386,16 @@ void s_optimize_section(symbol_t *record)
             last = f;
             // Functions with inline assembly stay exactly as generated.
             if (f->sym == nullptr || !f->sym->data.var.has_asm)
-                s_optimize_function(f);
+                s_optimize_function(u, f);
         }
         KV_ASSERT(functions != nullptr);
-        opt_release_data_flow();
-        opt_release_block_storage();
-        s_moves_memo.release();
+        opt_release_data_flow(u);
+        opt_release_block_storage(u);
         scn->code = s_join_functions(functions);
         // Sequences that recur across the section become shared routines.
-        if (kvcc_unit().opt.do_procedural_abstraction)
-            for (int run = 0; run < kvcc_unit().opt.procedural_abstraction_count; run++) {
-                const int another_run = run + 1 < kvcc_unit().opt.procedural_abstraction_count;
+        if (u.opt.do_procedural_abstraction)
+            for (int run = 0; run < u.opt.procedural_abstraction_count; run++) {
+                const int another_run = run + 1 < u.opt.procedural_abstraction_count;
                 if (!perform_procedural_abstraction(record, scn->code, another_run))
                     break;
             }
@@ -410,7 +404,7 @@ void s_optimize_section(symbol_t *record)
     // Every branch takes its machine form; labels nothing needs go. When
     // optimising, calls that the passes left just before a return become
     // jumps first, in the same walk.
-    scn->code = s_resolve_branches(scn->code, kvcc_unit().opt.global_optimize_flag != 0);
+    scn->code = s_resolve_branches(scn->code, u.opt.global_optimize_flag != 0);
 }
 
 } // namespace
@@ -465,7 +459,7 @@ void s_prepare_code_sections()
         s_convert_branches(record->data.var.section->code, &names, false);
 }
 
-function_list_t *s_split_function(ocode_t *node, ocode_t **rest)
+function_list_t *s_split_function(unit_t &u, ocode_t *node, ocode_t **rest)
 {
     while (node != nullptr && node->type != OC_BFUNCT)
         node = node->next; // outside every function: dropped
@@ -474,7 +468,7 @@ function_list_t *s_split_function(ocode_t *node, ocode_t **rest)
         return nullptr;
     function_list_t *f = static_cast<function_list_t *>(std::calloc(1, sizeof(function_list_t)));
     if (f == nullptr)
-        post_error(101);
+        post_error(u.diag, 101);
     f->sym = node->data.function.sym;
     f->ocode = node;
     if (node->prev != nullptr)
@@ -547,98 +541,62 @@ private:
     std::vector<std::pair<const ocode_t *, bool>> m_ends;
 };
 
-// Copy propagation, then redundant-store elimination, block by block: each
-// is local to a block, so that a block may go through both before the next
-// one does, with what running each over all blocks gives. A block that
-// holds what it held when neither found anything in it last is passed
-// over: they would find nothing again. True when either changed something.
-// Both passes have begun (opt_copy_propagation_begin and the like) for the
-// function.
-bool s_local_moves(basic_block_t *entry)
-{
-    const bool copies = kvcc_unit().opt.do_copy_propagation, stores = kvcc_unit().opt.do_redundant_store_elimination;
-    if (!copies && !stores)
-        return false;
-    bool changed = false;
-    for (basic_block_t *b = entry; b != nullptr;) {
-        basic_block_t *next = b->next;
-        if (s_moves_memo.same(b) == nullptr) {
-            bool edited = copies && opt_copy_propagation_block(b);
-            if (stores && opt_redundant_store_block(b))
-                edited = true;
-            if (!edited)
-                s_moves_memo.note(b, 0);
-            changed = changed || edited;
-        }
-        b = next;
-    }
-    return changed;
-}
-
 } // namespace
 
-void s_optimize_function(function_list_t *func)
+void s_optimize_function(unit_t &u, function_list_t *func)
 {
+    const options_t &opt = u.opt;
     ocode_t *bfunct = func->ocode;
-    int counter = 1; // block numbers keep growing over the iterations
-    // The blocks of the iteration before, joined again, when they are as a
+    opt_function_t f{func, nullptr, 1, 0}; // block numbers keep growing over the rounds
+    // The blocks of the round before, joined again, when they are as a
     // split of the list makes them.
     basic_block_t *kept = nullptr;
     block_ends_t ends;
-    s_moves_memo.clear();
-    opt_copy_propagation_begin();
-    opt_redundant_store_begin();
-    for (int iteration = 0; iteration < 10; iteration++) {
+    for (f.round = 0; f.round < 10; f.round++) {
         bool changed = false;
         // Positions for the distances of the list-level branch clean-up.
         ocode_enumerate(bfunct);
         // Jumps to jumps, to the next node and to returns.
         bool edited = false;
-        if (kvcc_unit().opt.do_branch_optimizations)
-            while (s_branch_optimizations(bfunct, &edited))
-                changed = true;
-        // The blocks: those of the iteration before while the list stayed
-        // as they left it (a split would make them again, but the numbers).
-        basic_block_t *entry = kept;
-        if (entry != nullptr && !edited) {
-            opt_cut_blocks_again(entry);
+        if (opt.do_branch_optimizations) {
+            const int r = opt_run_list_branches(u, f);
+            changed = (r & OPT_PASS_AGAIN) != 0;
+            edited = (r & OPT_PASS_EDITED) != 0;
+        }
+        // The blocks: those of the round before while the list stayed as
+        // they left it (a split would make them again, but the numbers).
+        if (kept != nullptr && !edited) {
+            opt_cut_blocks_again(u, kept);
+            f.entry = kept;
         } else {
-            if (entry != nullptr)
-                s_free_basic_blocks(entry);
-            entry = s_calculate_basic_blocks(bfunct, &counter);
+            if (kept != nullptr)
+                s_free_basic_blocks(u, kept);
+            f.entry = s_calculate_basic_blocks(u, bfunct, &f.counter);
         }
         kept = nullptr;
-        if (kvcc_unit().opt.dump_assembly_level_basic_blocks) {
-            std::printf("\n\n++++++++++ Dump of assembly level basic blocks\n");
-            dumpBasicBlocks(entry);
-            std::printf("\n++++++++++ end of assembly level basic block dump\n");
-        }
-        const int blocks = s_count_blocks(entry);
+        if (opt.dump_assembly_level_basic_blocks)
+            opt_run_block_listing(u, f);
+        const int blocks = s_count_blocks(f.entry);
         bool reshaped = false; // blocks moved, merged, split or removed
         // Local rewrites inside each block.
-        for (basic_block_t *b = entry; b != nullptr; b = b->next)
-            s_peephole_optimizations(b);
+        opt_run_peephole(u, f);
         // Bank selections and W loads that the entry state makes redundant.
-        if (kvcc_unit().opt.do_banking_optimizations || kvcc_unit().opt.do_wreg_tracking)
-            s_optimize_banking(entry);
+        if (opt.do_banking_optimizations || opt.do_wreg_tracking)
+            opt_run_banking(u, f);
         // Blocks joined with their only successor.
-        if (kvcc_unit().opt.do_code_straightening)
-            for (basic_block_t *from = entry; s_straighten(entry, &counter, &from);)
-                changed = reshaped = true;
+        if (opt.do_code_straightening && opt_run_straightening(u, f))
+            changed = reshaped = true;
         // Equal block tails shared.
-        if (kvcc_unit().opt.do_tail_merging)
-            while (s_tail_merging(entry, &counter))
-                changed = reshaped = true;
+        if (opt.do_tail_merging && opt_run_tail_merging(u, f))
+            changed = reshaped = true;
         // A conditional branch over a lone jump becomes the inverse branch.
-        if (kvcc_unit().opt.do_branch_optimizations)
-            while (s_block_branch_optimizations(entry))
-                changed = reshaped = true;
+        if (opt.do_branch_optimizations && opt_run_block_branches(u, f))
+            changed = reshaped = true;
         // Blocks no path reaches.
-        if (kvcc_unit().opt.do_unreachable_code_removal)
-            while (s_unreachable_code_removal(entry))
-                changed = reshaped = true;
+        if (opt.do_unreachable_code_removal && opt_run_unreachable_code(u, f))
+            changed = reshaped = true;
         // Reads of copies redirected, then stores of what a location holds.
-        if (s_local_moves(entry))
+        if ((opt.do_copy_propagation || opt.do_redundant_store_elimination) && opt_run_local_moves(u, f))
             changed = true;
         // Fresh blocks for the data-flow analysis. While no block was
         // reshaped (or emptied, which removes it) the passes only rewrote
@@ -646,40 +604,41 @@ void s_optimize_function(function_list_t *func)
         // same, edges in the same order. Reshaped blocks often are too, and
         // take the edges fresh ones would have. Only the numbers, which the
         // listing shows, would be new.
-        const bool as_made = !reshaped && s_count_blocks(entry) == blocks;
-        if (kvcc_unit().opt.dump_assembly_level_basic_blocks || (!as_made && !opt_blocks_as_split(entry))) {
-            s_convert_block_branches(entry);
-            s_free_basic_blocks(entry);
-            entry = s_calculate_basic_blocks(bfunct, &counter);
+        const bool as_made = !reshaped && s_count_blocks(f.entry) == blocks;
+        if (opt.dump_assembly_level_basic_blocks || (!as_made && !opt_blocks_as_split(u, f.entry))) {
+            s_convert_block_branches(f.entry);
+            s_free_basic_blocks(u, f.entry);
+            f.entry = s_calculate_basic_blocks(u, bfunct, &f.counter);
         }
         // Stores whose value nothing reads.
-        ends.note(entry);
-        if (kvcc_unit().opt.do_dead_code_removal && opt_data_flow_and_dead_code(func->sym, entry))
+        ends.note(f.entry);
+        if (opt.do_dead_code_removal && opt_run_dead_code(u, f))
             changed = true;
-        // One plain list again for the next iteration; the listing shows
-        // the numbers of a new split.
-        s_convert_block_branches(entry);
-        if (changed && !kvcc_unit().opt.dump_assembly_level_basic_blocks && ends.kept(entry))
-            kept = entry;
+        // One plain list again for the next round; the listing shows the
+        // numbers of a new split.
+        s_convert_block_branches(f.entry);
+        if (changed && !opt.dump_assembly_level_basic_blocks && ends.kept(f.entry))
+            kept = f.entry;
         else
-            s_free_basic_blocks(entry);
+            s_free_basic_blocks(u, f.entry);
+        f.entry = nullptr;
         if (!changed)
             break;
     }
     if (kept != nullptr)
-        s_free_basic_blocks(kept);
+        s_free_basic_blocks(u, kept);
 }
 
-void optimize_assembly()
+void optimize_assembly(unit_t &u)
 {
     // Placement requests of the varlocate pragmas.
-    s_apply_varlocate_requests();
+    s_apply_varlocate_requests(u);
     // One name per special-function register, so that passes compare names;
     // branches to labels, with or without optimisation: every later step
     // finds targets through labels.
-    if (!kvcc_unit().opt.global_optimize_flag)
+    if (!u.opt.global_optimize_flag)
         s_prepare_code_sections();
     for (symbol_t *record : s_code_sections())
         if (record->data.var.section->code != nullptr)
-            s_optimize_section(record);
+            s_optimize_section(u, record);
 }

@@ -26,7 +26,7 @@ using opttest::text;
 
 namespace {
 
-class OptDriver : public SymModuleTest {
+class OptDriver : public opttest::OptTest {
 protected:
     void SetUp() override
     {
@@ -38,9 +38,6 @@ protected:
 
     void TearDown() override
     {
-        kvcc_unit().opt.global_optimize_flag = 1;
-        kvcc_unit().opt.do_dead_code_removal = 1;
-        kvcc_unit().opt.dump_assembly_level_basic_blocks = 0;
         opt_varlocate_requests().clear();
         SymModuleTest::TearDown();
     }
@@ -48,8 +45,8 @@ protected:
     // Runs the optimiser in a child process; its standard output.
     std::string optimize_captured()
     {
-        return run_compiler_child([] {
-                   optimize_assembly();
+        return run_compiler_child([this] {
+                   optimize_assembly(u);
                    return 0;
                })
             .out;
@@ -79,8 +76,8 @@ TEST_F(OptDriver, DumpOfTheBlocksOncePerIteration)
     c.ret();
     c.end(f);
     code_->code = c.head;
-    kvcc_unit().opt.dump_assembly_level_basic_blocks = 1;
-    kvcc_unit().opt.do_dead_code_removal = 0; // the NOPs stay, so one iteration suffices
+    u.opt.dump_assembly_level_basic_blocks = 1;
+    u.opt.do_dead_code_removal = 0; // the NOPs stay, so one iteration suffices
     std::string out = optimize_captured();
     const std::string head = "\n\n++++++++++ Dump of assembly level basic blocks\n"
                              "\nBLOCK #1:\n    predecessors: none\n\n    successors: #2 \n"
@@ -125,18 +122,18 @@ TEST_F(OptDriver, WithoutOptimisationOnlyBranchesAreResolved)
         return c.head;
     };
     code_->code = build();
-    kvcc_unit().opt.global_optimize_flag = 0;
-    kvcc_unit().opt.dump_assembly_level_basic_blocks = 1;
+    u.opt.global_optimize_flag = 0;
+    u.opt.dump_assembly_level_basic_blocks = 1;
     EXPECT_EQ(optimize_captured(), "");
-    optimize_assembly();
+    optimize_assembly(u);
     EXPECT_EQ(text(code_->code), "{f; bra 0; rcall g; return 0; }f; {g; return 0; }g");
 
     // With it the jump over nothing goes and the call before the return
     // becomes a GOTO that stays long.
     code_->code = build();
-    kvcc_unit().opt.global_optimize_flag = 1;
-    kvcc_unit().opt.dump_assembly_level_basic_blocks = 0;
-    optimize_assembly();
+    u.opt.global_optimize_flag = 1;
+    u.opt.dump_assembly_level_basic_blocks = 0;
+    optimize_assembly(u);
     EXPECT_EQ(text(code_->code), "{f; goto g; word2 g; }f; {g; return 0; }g");
 }
 
@@ -156,7 +153,7 @@ TEST_F(OptDriver, FunctionWithInlineAssemblyIsLeftAsGenerated)
         c.end(fn);
     }
     code_->code = c.head;
-    optimize_assembly();
+    optimize_assembly(u);
     // f: the generated jump is resolved, its label and the inline BRA stay.
     // g: the jump over nothing goes; its BRA was generated, so it became a
     // branch to a label of its own, dead-code removal took its NOP, and the
@@ -252,7 +249,7 @@ TEST_F(OptDriver, VarlocateRequestsPlaceDeclaredVariablesOnly)
     opt_varlocate_section("v", "\"mydata\"");
     opt_varlocate_bank("nowhere", 2);
     auto run = run_compiler_child([&] {
-        optimize_assembly();
+        optimize_assembly(u);
         std::printf("bank %d:%d section %d:%s\n", v->data.var.has_bank, v->data.var.bank,
                     v->data.var.has_section, v->data.var.section_name);
         return 0;

@@ -78,31 +78,6 @@ const symref_row_t s_symref_table[] = {
     {&TBLPTRUsym, 0, &TBLPTRLsym, 2},
 };
 
-#ifdef KVCC_TRADITIONAL
-// The math registers: a reference that reaches a further byte of the
-// library's layout (__AARGB7 ... __AARGB0 __AEXP, __REMB3 ... __REMB0 on
-// __AARGB7 ... __AARGB4, __BARGB3 ... __BARGB0 __BEXP) names that byte's
-// own register.
-std::vector<symref_row_t> s_math_symref_rows()
-{
-    symbol_t *const *aarg[] = {&AARGB0sym, &AARGB1sym, &AARGB2sym, &AARGB3sym,
-                               &AARGB4sym, &AARGB5sym, &AARGB6sym, &AARGB7sym};
-    symbol_t *const *barg[] = {&BARGB0sym, &BARGB1sym, &BARGB2sym, &BARGB3sym};
-    symbol_t *const *remb[] = {&REMB0sym, &REMB1sym, &REMB2sym, &REMB3sym};
-    std::vector<symref_row_t> rows;
-    for (int n = 0; n < 8; n++)
-        for (int k = 1; k <= n + 1; k++)
-            rows.push_back({aarg[n], k, k == n + 1 ? &AEXPsym : aarg[n - k], 0});
-    for (int n = 0; n < 4; n++)
-        for (int k = 0; k <= n; k++)
-            rows.push_back({remb[n], k, aarg[n + 4 - k], 0});
-    for (int n = 0; n < 4; n++)
-        for (int k = 1; k <= n + 1; k++)
-            rows.push_back({barg[n], k, k == n + 1 ? &BEXPsym : barg[n - k], 0});
-    return rows;
-}
-#endif
-
 // The first row naming the reference renames it.
 template <typename Rows> bool s_rename(const Rows &rows, symbol_t **sym, int32_t *offset)
 {
@@ -117,21 +92,19 @@ template <typename Rows> bool s_rename(const Rows &rows, symbol_t **sym, int32_t
 }
 
 #ifdef KVCC_TRADITIONAL
-// Rows in runs of one register each, in the rows' order: a reference asks
-// each run's register once, then the rows of a run whose register it names.
+// The math registers: a reference that reaches a further byte of the
+// library's layout (__AARGB7 ... __AARGB0 __AEXP, __REMB3 ... __REMB0 on
+// __AARGB7 ... __AARGB4, __BARGB3 ... __BARGB0 __BEXP) names that byte's
+// own register. The rows come in runs of one register each, in the rows'
+// order: a reference asks each run's register once, then the rows of a run
+// whose register it names.
 struct symref_runs_t {
+    static constexpr size_t ROWS = 36 + 10 + 10; // of AARGBn, REMBn, BARGBn
+    static constexpr size_t RUNS = 8 + 4 + 4;
     struct run_t {
         symbol_t *const *from;
         size_t first, count;
     };
-    explicit symref_runs_t(std::vector<symref_row_t> list) : rows(std::move(list))
-    {
-        for (size_t k = 0; k < rows.size(); k++) {
-            if (runs.empty() || runs.back().from != rows[k].from)
-                runs.push_back({rows[k].from, k, 0});
-            runs.back().count++;
-        }
-    }
     bool rename(symbol_t **sym, int32_t *offset) const
     {
         for (const run_t &run : runs) {
@@ -147,15 +120,39 @@ struct symref_runs_t {
         }
         return false;
     }
-    std::vector<symref_row_t> rows;
-    std::vector<run_t> runs;
+    symref_row_t rows[ROWS];
+    run_t runs[RUNS];
+    size_t row_count, run_count; // as made: ROWS and RUNS
 };
 
-const symref_runs_t &s_math_symref_runs()
+constexpr symref_runs_t s_make_math_symref_runs()
 {
-    static const symref_runs_t math(s_math_symref_rows());
-    return math;
+    symbol_t *const *const aarg[] = {&AARGB0sym, &AARGB1sym, &AARGB2sym, &AARGB3sym,
+                                     &AARGB4sym, &AARGB5sym, &AARGB6sym, &AARGB7sym};
+    symbol_t *const *const barg[] = {&BARGB0sym, &BARGB1sym, &BARGB2sym, &BARGB3sym};
+    symbol_t *const *const remb[] = {&REMB0sym, &REMB1sym, &REMB2sym, &REMB3sym};
+    symref_runs_t m{};
+    auto add = [&m](symbol_t *const *from, int32_t from_offset, symbol_t *const *to) {
+        if (m.run_count == 0 || m.runs[m.run_count - 1].from != from)
+            m.runs[m.run_count++] = {from, m.row_count, 0};
+        m.runs[m.run_count - 1].count++;
+        m.rows[m.row_count++] = {from, from_offset, to, 0};
+    };
+    for (int n = 0; n < 8; n++)
+        for (int k = 1; k <= n + 1; k++)
+            add(aarg[n], k, k == n + 1 ? &AEXPsym : aarg[n - k]);
+    for (int n = 0; n < 4; n++)
+        for (int k = 0; k <= n; k++)
+            add(remb[n], k, aarg[n + 4 - k]);
+    for (int n = 0; n < 4; n++)
+        for (int k = 1; k <= n + 1; k++)
+            add(barg[n], k, k == n + 1 ? &BEXPsym : barg[n - k]);
+    return m;
 }
+
+constexpr symref_runs_t s_math_symref = s_make_math_symref_runs();
+static_assert(s_math_symref.row_count == symref_runs_t::ROWS && s_math_symref.run_count == symref_runs_t::RUNS,
+              "every math row has its place");
 #endif
 
 // The rows by the register they rename, for a walk that renames every
@@ -172,7 +169,7 @@ public:
         for (const symref_row_t &row : s_symref_table)
             add(row);
 #ifdef KVCC_TRADITIONAL
-        for (const symref_row_t &row : s_math_symref_runs().rows)
+        for (const symref_row_t &row : s_math_symref.rows)
             add(row);
 #endif
     }
@@ -416,7 +413,7 @@ void s_normalize_symref(symbol_t **sym, int32_t *offset)
     if (s_rename(s_symref_table, sym, offset))
         return;
 #ifdef KVCC_TRADITIONAL
-    s_math_symref_runs().rename(sym, offset);
+    s_math_symref.rename(sym, offset);
 #endif
 }
 

@@ -2,11 +2,13 @@
 // section after code generation and resolves every branch pseudo-instruction
 // to its machine form.
 //
-// optimize.cpp holds the driver and the per-function pass loop, opt_blocks.cpp
-// the basic-block graph that the passes share, opt_branch.cpp the branch
-// optimisations and branch resolution, opt_copy.cpp and opt_rstore.cpp the
-// copy propagation and redundant stores inside blocks, opt_dfa.cpp the
-// data-flow analysis and opt_dead.cpp the dead-code removal over it.
+// optimize.cpp holds the driver and the per-function pass loop with its
+// table of passes, opt_blocks.cpp the basic-block graph that the passes
+// share, opt_branch.cpp the branch optimisations and branch resolution,
+// opt_copy.cpp and opt_rstore.cpp the copy propagation and redundant stores
+// inside blocks, opt_dfa.cpp the data-flow analysis and opt_dead.cpp the
+// dead-code removal over it. What they keep from one function to the next
+// is the unit's record of the layer (opt_state.h).
 //
 // While a function is split into blocks, every block's nodes form a list of
 // their own (bblock has no prev, eblock no next); branches then name their
@@ -129,7 +131,8 @@ typedef int (*opt_pass_entry_t)(unit_t &u, opt_function_t &f);
 // What a pass works on: the function as one list (these come first in a
 // round), its blocks as the passes before left them, its blocks as a split
 // of the list makes them (edges in a split's order, but the numbers), or
-// a new split (the numbers too).
+// a new split (the numbers too: while such a row runs, every cut of the
+// loop is a new split).
 enum opt_pass_form_t { OPT_ON_LIST, OPT_ON_BLOCKS, OPT_ON_SPLIT, OPT_ON_NEW_SPLIT };
 // What a pass may change: nothing; instructions inside blocks (no block is
 // made, merged or moved, but one that empties goes); or the blocks.
@@ -174,16 +177,16 @@ const char *opt_check_pass_order(const opt_pass_t *rows, size_t count, const opt
 void s_optimize_function(unit_t &u, function_list_t *func);
 
 // The rows' entries, beside their passes.
-int opt_run_list_branches(unit_t &u, opt_function_t &f);  // opt_branch.cpp
-int opt_run_block_branches(unit_t &u, opt_function_t &f); // opt_branch.cpp
-int opt_run_block_listing(unit_t &u, opt_function_t &f);  // opt_blocks.cpp
-int opt_run_peephole(unit_t &u, opt_function_t &f);       // opt_peep.cpp
-int opt_run_banking(unit_t &u, opt_function_t &f);        // opt_peep.cpp
-int opt_run_straightening(unit_t &u, opt_function_t &f);  // opt_straight.cpp
-int opt_run_tail_merging(unit_t &u, opt_function_t &f);   // opt_straight.cpp
+int opt_run_list_branches(unit_t &u, opt_function_t &f);    // opt_branch.cpp
+int opt_run_block_branches(unit_t &u, opt_function_t &f);   // opt_branch.cpp
+int opt_run_block_listing(unit_t &u, opt_function_t &f);    // opt_blocks.cpp
+int opt_run_peephole(unit_t &u, opt_function_t &f);         // opt_peep.cpp
+int opt_run_banking(unit_t &u, opt_function_t &f);          // opt_peep.cpp
+int opt_run_straightening(unit_t &u, opt_function_t &f);    // opt_straight.cpp
+int opt_run_tail_merging(unit_t &u, opt_function_t &f);     // opt_straight.cpp
 int opt_run_unreachable_code(unit_t &u, opt_function_t &f); // opt_straight.cpp
-int opt_run_local_moves(unit_t &u, opt_function_t &f);    // opt_rstore.cpp
-int opt_run_dead_code(unit_t &u, opt_function_t &f);      // opt_dead.cpp
+int opt_run_local_moves(unit_t &u, opt_function_t &f);      // opt_rstore.cpp
+int opt_run_dead_code(unit_t &u, opt_function_t &f);        // opt_dead.cpp
 
 // ------------------------------------------------------------ basic blocks
 
@@ -217,13 +220,8 @@ void dumpBasicBlocks(basic_block_t *entry);
 // Frees what splitting keeps from one function to the next (the pools
 // keep their records for reuse).
 void opt_release_block_storage(unit_t &u);
-// The blocks of the function in which the local passes (copy propagation
-// and redundant stores) last found nothing: opt_block_quiet is true while
-// the block holds what it held when it was noted. Forgotten when the next
-// function begins.
-bool opt_block_quiet(unit_t &u, const basic_block_t *block);
-void opt_note_block_quiet(unit_t &u, const basic_block_t *block);
-void opt_forget_quiet_blocks(unit_t &u);
+// The blocks in which the local passes last found nothing: see
+// opt_block_quiet (opt_state.h).
 
 // Edges: an edge already there is not added again; a new one's entries go
 // to the front of both sets. Only the source's successors are searched (a

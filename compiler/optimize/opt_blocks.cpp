@@ -646,21 +646,6 @@ void opt_release_block_storage(unit_t &u)
     B.quiet.release();
 }
 
-bool opt_block_quiet(unit_t &u, const basic_block_t *block)
-{
-    return opt_blocks_room(u).quiet.same(block) != nullptr;
-}
-
-void opt_note_block_quiet(unit_t &u, const basic_block_t *block)
-{
-    opt_blocks_room(u).quiet.note(block, 0);
-}
-
-void opt_forget_quiet_blocks(unit_t &u)
-{
-    opt_blocks_room(u).quiet.clear();
-}
-
 void dumpBasicBlocks(basic_block_t *entry)
 {
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {

@@ -139,20 +139,21 @@ int opt_run_local_moves(unit_t &u, opt_function_t &f)
     const bool stores = u.opt.do_redundant_store_elimination != 0;
     if (!copies && !stores)
         return 0;
+    opt_blocks_room_t &B = opt_blocks_room(u);
     if (f.round == 0) {
-        opt_forget_quiet_blocks(u);
+        opt_forget_quiet_blocks(B);
         opt_copy_propagation_begin(u);
         opt_redundant_store_begin(u);
     }
     int changed = 0;
     for (basic_block_t *b = f.entry; b != nullptr;) {
         basic_block_t *next = b->next;
-        if (!opt_block_quiet(u, b)) {
+        if (!opt_block_quiet(B, b)) {
             bool edited = copies && opt_copy_propagation_block(u, b);
             if (stores && opt_redundant_store_block(u, b))
                 edited = true;
             if (!edited)
-                opt_note_block_quiet(u, b);
+                opt_note_block_quiet(B, b);
             else
                 changed = OPT_PASS_CHANGED;
         }

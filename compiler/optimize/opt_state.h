@@ -78,4 +78,22 @@ inline opt_blocks_room_t &opt_blocks_room(unit_t &u)
     return u.opt_state->blocks;
 }
 
+// The blocks of the function in which the local passes (copy propagation
+// and redundant stores) last found nothing: opt_block_quiet is true while
+// the block holds what it held when it was noted. Forgotten when the next
+// function begins. Read in place: the local passes ask it of every block
+// in every round.
+inline bool opt_block_quiet(opt_blocks_room_t &B, const basic_block_t *block)
+{
+    return B.quiet.same(block) != nullptr;
+}
+inline void opt_note_block_quiet(opt_blocks_room_t &B, const basic_block_t *block)
+{
+    B.quiet.note(block, 0);
+}
+inline void opt_forget_quiet_blocks(opt_blocks_room_t &B)
+{
+    B.quiet.clear();
+}
+
 #endif

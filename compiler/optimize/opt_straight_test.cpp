@@ -102,12 +102,12 @@ protected:
     symbol_t *M = label_symbol("M");
     // The passes, for run.
     using pass_t = std::function<int(basic_block_t *, int *)>;
-    const pass_t straighten = [this](basic_block_t *entry, int *counter) { return s_straighten(u, entry, counter); };
-    const pass_t tails = [this](basic_block_t *entry, int *counter) { return s_tail_merging(u, entry, counter); };
-    const pass_t tails_by_walk = [this](basic_block_t *entry, int *counter) {
-        return merge_tails_by_walk(u, entry, counter);
+    const pass_t straighten = [this](basic_block_t *e, int *counter) { return s_straighten(u, e, counter); };
+    const pass_t tails = [this](basic_block_t *e, int *counter) { return s_tail_merging(u, e, counter); };
+    const pass_t tails_by_walk = [this](basic_block_t *e, int *counter) {
+        return merge_tails_by_walk(u, e, counter);
     };
-    const pass_t unreachable = [this](basic_block_t *entry, int *) { return s_unreachable_code_removal(u, entry); };
+    const pass_t unreachable = [this](basic_block_t *e, int *) { return s_unreachable_code_removal(u, e); };
 };
 
 } // namespace

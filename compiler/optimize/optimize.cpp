@@ -151,7 +151,8 @@ constexpr symref_runs_t s_make_math_symref_runs()
 }
 
 constexpr symref_runs_t s_math_symref = s_make_math_symref_runs();
-static_assert(s_math_symref.row_count == symref_runs_t::ROWS && s_math_symref.run_count == symref_runs_t::RUNS,
+static_assert(s_math_symref.row_count == symref_runs_t::ROWS &&
+                  s_math_symref.run_count == symref_runs_t::RUNS,
               "every math row has its place");
 #endif
 
@@ -540,94 +541,244 @@ private:
 
 } // namespace
 
+namespace {
+
+// The rows of the loop, in the order they run each round. The rows on the
+// function's list come first; the blocks are cut before the first row on
+// them (the blocks of the round before while no row on the list edited
+// it), and a row on blocks as a split makes them gets them so: the same
+// blocks after rows that changed only instructions and took no block
+// away, else the same blocks with their edges made again when they are
+// still those a split gives (opt_blocks_as_split), else a new split. At
+// the end of a round the function is one list again. What a row may
+// change decides what is checked: its change of instructions never calls
+// for a new split, its change of blocks always for a check.
+const opt_pass_t s_passes[] = {
+    // Jumps to jumps, to the next node and to returns.
+    {"branches (list)", opt_run_list_branches, {&options_t::do_branch_optimizations}, OPT_ON_LIST,
+     OPT_CHANGES_BLOCKS},
+    // The -tob listing of each round's blocks as its first split made them.
+    {"block listing", opt_run_block_listing, {&options_t::dump_assembly_level_basic_blocks}, OPT_ON_NEW_SPLIT,
+     OPT_CHANGES_NOTHING},
+    // Local rewrites inside each block (they ask for no other round).
+    {"peephole", opt_run_peephole, {}, OPT_ON_BLOCKS, OPT_CHANGES_INSTRUCTIONS},
+    // Bank selections and W loads that the entry state makes redundant
+    // (they ask for no other round).
+    {"banking", opt_run_banking, {&options_t::do_banking_optimizations, &options_t::do_wreg_tracking},
+     OPT_ON_BLOCKS, OPT_CHANGES_INSTRUCTIONS},
+    // Blocks joined with their only successor.
+    {"straightening", opt_run_straightening, {&options_t::do_code_straightening}, OPT_ON_BLOCKS,
+     OPT_CHANGES_BLOCKS},
+    // Equal block tails shared.
+    {"tail merging", opt_run_tail_merging, {&options_t::do_tail_merging}, OPT_ON_BLOCKS, OPT_CHANGES_BLOCKS},
+    // A conditional branch over a lone jump becomes the inverse branch.
+    {"branches (blocks)", opt_run_block_branches, {&options_t::do_branch_optimizations}, OPT_ON_BLOCKS,
+     OPT_CHANGES_BLOCKS},
+    // Blocks no path reaches.
+    {"unreachable code", opt_run_unreachable_code, {&options_t::do_unreachable_code_removal}, OPT_ON_BLOCKS,
+     OPT_CHANGES_BLOCKS},
+    // Reads of copies redirected, then stores of what a location holds.
+    {"copies and stores", opt_run_local_moves,
+     {&options_t::do_copy_propagation, &options_t::do_redundant_store_elimination}, OPT_ON_BLOCKS,
+     OPT_CHANGES_INSTRUCTIONS},
+    // Stores whose value nothing reads.
+    {"dead code", opt_run_dead_code, {&options_t::do_dead_code_removal}, OPT_ON_SPLIT,
+     OPT_CHANGES_INSTRUCTIONS},
+};
+
+// The pairs of rows whose order matters, and why.
+const opt_pass_order_t s_pass_order[] = {
+    {"block listing", "peephole", "the listing shows the blocks of a round as its split made them"},
+    {"branches (list)", "unreachable code",
+     "a branch taken straight to the end of a chain of jumps, or to a return, leaves the blocks it "
+     "passed over without predecessors, to go in the same round"},
+    {"unreachable code", "dead code",
+     "dead-code removal keeps the branches that end blocks, and what they read: the blocks no path "
+     "reaches go first"},
+    {"copies and stores", "dead code",
+     "copy propagation leaves the moves that made the copies unread, for dead-code removal to take in "
+     "the same round"},
+};
+
+// The blocks of the function in the loop: how the round made them and
+// what the rows since did to them.
+class round_blocks_t {
+public:
+    round_blocks_t(unit_t &u, opt_function_t &f, bool new_splits)
+        : m_u(u), m_f(f), m_new_splits(new_splits)
+    {
+    }
+
+    // The blocks for the round's first row on them: those of the round
+    // before when they are kept and the list stayed as they left it (a
+    // split would make them again, but the numbers), else a new split.
+    void cut(basic_block_t *kept, bool list_edited)
+    {
+        if (kept != nullptr && !list_edited) {
+            opt_cut_blocks_again(m_u, kept);
+            m_f.entry = kept;
+        } else {
+            if (kept != nullptr)
+                s_free_basic_blocks(m_u, kept);
+            split();
+        }
+        m_count = s_count_blocks(m_f.entry);
+        m_reshaped = false;
+        m_noted = false;
+    }
+
+    // The blocks as a split of the list makes them, for a row on them after
+    // rows on blocks. While no block was reshaped (or emptied, which
+    // removes it) the rows only rewrote and removed instructions inside
+    // blocks: a split would make the same blocks, edges in the same order.
+    // Reshaped blocks often are those too, and take the edges a split
+    // would give them. Only the numbers, which the listing shows, would be
+    // new: while it lists, each is a new split.
+    void as_split()
+    {
+        const bool as_made = !m_reshaped && s_count_blocks(m_f.entry) == m_count;
+        if (m_new_splits || (!as_made && !opt_blocks_as_split(m_u, m_f.entry))) {
+            s_convert_block_branches(m_f.entry);
+            s_free_basic_blocks(m_u, m_f.entry);
+            split();
+        }
+        if (m_new_splits || !as_made)
+            m_count = s_count_blocks(m_f.entry);
+        m_ends.note(m_f.entry);
+        m_noted = true;
+        m_reshaped = false;
+    }
+
+    // A row changed what the blocks are.
+    void reshaped() { m_reshaped = true; }
+
+    // One plain list again; the blocks when they may serve the next round,
+    // as they are when nothing but instructions changed since they were
+    // last as a split makes them (their ends stayed, no block went), else
+    // null (they are freed).
+    basic_block_t *join(bool again)
+    {
+        basic_block_t *entry = m_f.entry;
+        m_f.entry = nullptr;
+        s_convert_block_branches(entry);
+        if (again && !m_new_splits && m_noted && !m_reshaped && m_ends.kept(entry))
+            return entry;
+        s_free_basic_blocks(m_u, entry);
+        return nullptr;
+    }
+
+private:
+    void split() { m_f.entry = s_calculate_basic_blocks(m_u, m_f.func->ocode, &m_f.counter); }
+
+    unit_t &m_u;
+    opt_function_t &m_f;
+    const bool m_new_splits; // a row shows the numbers: every split is a new one
+    int m_count = 0;         // blocks when last cut or made as a split makes them
+    bool m_reshaped = false; // a row changed blocks since
+    bool m_noted = false;    // m_ends holds the blocks as a split made them
+    block_ends_t m_ends;
+};
+
+} // namespace
+
 void s_optimize_function(unit_t &u, function_list_t *func)
 {
     const options_t &opt = u.opt;
-    ocode_t *bfunct = func->ocode;
+    // While a row that shows the blocks' numbers runs, every cut is a new
+    // split, so that they are those of a split each time.
+    bool new_splits = false;
+    for (const opt_pass_t &row : s_passes)
+        if (row.on == OPT_ON_NEW_SPLIT && opt_pass_enabled(row, opt))
+            new_splits = true;
     opt_function_t f{func, nullptr, 1, 0}; // block numbers keep growing over the rounds
     // The blocks of the round before, joined again, when they are as a
     // split of the list makes them.
     basic_block_t *kept = nullptr;
-    block_ends_t ends;
+    round_blocks_t blocks(u, f, new_splits);
     for (f.round = 0; f.round < 10; f.round++) {
-        bool changed = false;
-        // Positions for the distances of the list-level branch clean-up.
-        ocode_enumerate(bfunct);
-        // Jumps to jumps, to the next node and to returns.
-        bool edited = false;
-        if (opt.do_branch_optimizations) {
-            const int r = opt_run_list_branches(u, f);
-            changed = (r & OPT_PASS_AGAIN) != 0;
-            edited = (r & OPT_PASS_EDITED) != 0;
+        bool again = false;
+        bool list_edited = false;
+        // Positions for the rows on the list.
+        ocode_enumerate(func->ocode);
+        opt_pass_form_t on = OPT_ON_LIST;
+        for (const opt_pass_t &row : s_passes) {
+            if (row.on != OPT_ON_LIST) {
+                if (on == OPT_ON_LIST) {
+                    blocks.cut(kept, list_edited);
+                    kept = nullptr;
+                } else if (row.on != OPT_ON_BLOCKS) {
+                    blocks.as_split();
+                }
+            }
+            KV_ASSERT(row.on != OPT_ON_LIST || on == OPT_ON_LIST);
+            on = row.on;
+            if (!opt_pass_enabled(row, opt))
+                continue;
+            const int result = row.entry(u, f);
+            if (result & OPT_PASS_AGAIN)
+                again = true;
+            if ((result & OPT_PASS_EDITED) && row.changes != OPT_CHANGES_NOTHING) {
+                if (row.on == OPT_ON_LIST)
+                    list_edited = true;
+                else if (row.changes == OPT_CHANGES_BLOCKS)
+                    blocks.reshaped();
+            }
         }
-        // The blocks: those of the round before while the list stayed as
-        // they left it (a split would make them again, but the numbers).
-        if (kept != nullptr && !edited) {
-            opt_cut_blocks_again(u, kept);
-            f.entry = kept;
-        } else {
-            if (kept != nullptr)
-                s_free_basic_blocks(u, kept);
-            f.entry = s_calculate_basic_blocks(u, bfunct, &f.counter);
-        }
-        kept = nullptr;
-        if (opt.dump_assembly_level_basic_blocks)
-            opt_run_block_listing(u, f);
-        const int blocks = s_count_blocks(f.entry);
-        bool reshaped = false; // blocks moved, merged, split or removed
-        // Local rewrites inside each block.
-        opt_run_peephole(u, f);
-        // Bank selections and W loads that the entry state makes redundant.
-        if (opt.do_banking_optimizations || opt.do_wreg_tracking)
-            opt_run_banking(u, f);
-        // Blocks joined with their only successor.
-        if (opt.do_code_straightening && opt_run_straightening(u, f))
-            changed = reshaped = true;
-        // Equal block tails shared.
-        if (opt.do_tail_merging && opt_run_tail_merging(u, f))
-            changed = reshaped = true;
-        // A conditional branch over a lone jump becomes the inverse branch.
-        if (opt.do_branch_optimizations && opt_run_block_branches(u, f))
-            changed = reshaped = true;
-        // Blocks no path reaches.
-        if (opt.do_unreachable_code_removal && opt_run_unreachable_code(u, f))
-            changed = reshaped = true;
-        // Reads of copies redirected, then stores of what a location holds.
-        if ((opt.do_copy_propagation || opt.do_redundant_store_elimination) && opt_run_local_moves(u, f))
-            changed = true;
-        // Fresh blocks for the data-flow analysis. While no block was
-        // reshaped (or emptied, which removes it) the passes only rewrote
-        // and removed instructions inside blocks: fresh blocks would be the
-        // same, edges in the same order. Reshaped blocks often are too, and
-        // take the edges fresh ones would have. Only the numbers, which the
-        // listing shows, would be new.
-        const bool as_made = !reshaped && s_count_blocks(f.entry) == blocks;
-        if (opt.dump_assembly_level_basic_blocks || (!as_made && !opt_blocks_as_split(u, f.entry))) {
-            s_convert_block_branches(f.entry);
-            s_free_basic_blocks(u, f.entry);
-            f.entry = s_calculate_basic_blocks(u, bfunct, &f.counter);
-        }
-        // Stores whose value nothing reads.
-        ends.note(f.entry);
-        if (opt.do_dead_code_removal && opt_run_dead_code(u, f))
-            changed = true;
-        // One plain list again for the next round; the listing shows the
-        // numbers of a new split.
-        s_convert_block_branches(f.entry);
-        if (changed && !opt.dump_assembly_level_basic_blocks && ends.kept(f.entry))
-            kept = f.entry;
-        else
-            s_free_basic_blocks(u, f.entry);
-        f.entry = nullptr;
-        if (!changed)
+        if (on != OPT_ON_LIST)
+            kept = blocks.join(again);
+        if (!again)
             break;
     }
     if (kept != nullptr)
         s_free_basic_blocks(u, kept);
 }
 
+const opt_pass_t *opt_pass_rows(size_t *count)
+{
+    *count = sizeof s_passes / sizeof s_passes[0];
+    return s_passes;
+}
+
+const opt_pass_order_t *opt_pass_order(size_t *count)
+{
+    *count = sizeof s_pass_order / sizeof s_pass_order[0];
+    return s_pass_order;
+}
+
+const char *opt_check_pass_order(const opt_pass_t *rows, size_t count, const opt_pass_order_t *pairs,
+                                 size_t pair_count)
+{
+    auto index = [&](const char *name) {
+        size_t k = 0;
+        while (k < count && std::strcmp(rows[k].name, name) != 0)
+            k++;
+        return k;
+    };
+    for (size_t p = 0; p < pair_count; p++) {
+        const size_t before = index(pairs[p].before), after = index(pairs[p].after);
+        if (before == count || after == count || before > after)
+            return pairs[p].reason;
+    }
+    bool on_blocks = false;
+    for (size_t k = 0; k < count; k++) {
+        if (rows[k].on != OPT_ON_LIST)
+            on_blocks = true;
+        else if (on_blocks)
+            return "the rows on the function's list come first: the blocks are cut after them";
+        for (size_t j = 0; j < k; j++)
+            if (std::strcmp(rows[j].name, rows[k].name) == 0)
+                return "every row has a name of its own";
+    }
+    return nullptr;
+}
+
 void optimize_assembly(unit_t &u)
 {
+    // The rows of the pass loop keep the order their pairs ask for.
+    size_t rows = 0, pairs = 0;
+    const opt_pass_t *passes = opt_pass_rows(&rows);
+    const opt_pass_order_t *order = opt_pass_order(&pairs);
+    KV_ASSERT(opt_check_pass_order(passes, rows, order, pairs) == nullptr);
     // Placement requests of the varlocate pragmas.
     s_apply_varlocate_requests(u);
     // One name per special-function register, so that passes compare names;

@@ -1,14 +1,18 @@
 // The optimiser's driver: the code sections of a module optimised whole,
-// with and without optimisation, the -tob listing per iteration, literal
-// branch targets, canonical register references and varlocate requests.
+// with and without optimisation, the -tob listing per iteration, the order
+// of the pass loop's rows, literal branch targets, canonical register
+// references and varlocate requests.
 #include "child_testutil.h"
 #include "unit.h"
 #include "opt.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "diag.h"
 #include "driver.h"
@@ -160,6 +164,41 @@ TEST_F(OptDriver, FunctionWithInlineAssemblyIsLeftAsGenerated)
     // RETURN after the endless loop was unreachable.
     EXPECT_EQ(text(code_->code),
               "{f; bra 0; L:; nop; bra -2; return 0; }f; {g; bra -1; }g");
+}
+
+TEST(OptPassTable, TheRowsKeepTheirPairsAndABrokenOrderIsCaught)
+{
+    size_t count = 0, pair_count = 0;
+    const opt_pass_t *rows = opt_pass_rows(&count);
+    const opt_pass_order_t *pairs = opt_pass_order(&pair_count);
+    EXPECT_EQ(opt_check_pass_order(rows, count, pairs, pair_count), nullptr);
+    auto index = [&](const char *name) {
+        return static_cast<size_t>(std::find_if(rows, rows + count, [&](const opt_pass_t &row) {
+                                       return std::strcmp(row.name, name) == 0;
+                                   }) -
+                                   rows);
+    };
+    // Each pair's later row moved to just before its earlier one.
+    for (size_t p = 0; p < pair_count; p++) {
+        SCOPED_TRACE(pairs[p].reason);
+        const size_t before = index(pairs[p].before), after = index(pairs[p].after);
+        ASSERT_LT(before, after);
+        std::vector<opt_pass_t> moved(rows, rows + count);
+        const auto at = [&](size_t k) { return moved.begin() + static_cast<std::ptrdiff_t>(k); };
+        std::rotate(at(before), at(after), at(after + 1));
+        EXPECT_EQ(opt_check_pass_order(moved.data(), count, pairs + p, 1), pairs[p].reason);
+    }
+    // A row on the list after one on blocks, a name twice, a pair naming
+    // no row.
+    std::vector<opt_pass_t> late(rows, rows + count);
+    std::swap(late[0], late[1]);
+    ASSERT_EQ(late[1].on, OPT_ON_LIST);
+    EXPECT_NE(opt_check_pass_order(late.data(), count, nullptr, 0), nullptr);
+    std::vector<opt_pass_t> twice(rows, rows + count);
+    twice.push_back(twice.back());
+    EXPECT_NE(opt_check_pass_order(twice.data(), twice.size(), nullptr, 0), nullptr);
+    const opt_pass_order_t unknown = {rows[0].name, "no such row", "unknown"};
+    EXPECT_STREQ(opt_check_pass_order(rows, count, &unknown, 1), "unknown");
 }
 
 TEST_F(OptDriver, LiteralTargetsCountCodeNodesOnly)

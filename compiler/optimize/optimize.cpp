@@ -551,8 +551,8 @@ namespace {
 // away, else the same blocks with their edges made again when they are
 // still those a split gives (opt_blocks_as_split), else a new split. At
 // the end of a round the function is one list again. What a row may
-// change decides what is checked: its change of instructions never calls
-// for a new split, its change of blocks always for a check.
+// change decides what is checked: a change of instructions only when a
+// block went with its last one, a change of blocks always.
 const opt_pass_t s_passes[] = {
     // Jumps to jumps, to the next node and to returns.
     {"branches (list)", opt_run_list_branches, {&options_t::do_branch_optimizations}, OPT_ON_LIST,

@@ -366,7 +366,7 @@ void s_convert_branches(ocode_t *first, const symref_index_t *normalize, bool on
         remove_instruction(word2);
 }
 
-void s_optimize_section(unit_t &u, symbol_t *record)
+void s_optimize_section(unit_t &u, symbol_t *record, opt_pa_compilation_t &pa)
 {
     section_t *scn = record->data.var.section;
     if (u.opt.global_optimize_flag) {
@@ -391,12 +391,10 @@ void s_optimize_section(unit_t &u, symbol_t *record)
         opt_release_block_storage(u);
         scn->code = s_join_functions(functions);
         // Sequences that recur across the section become shared routines.
-        if (u.opt.do_procedural_abstraction)
-            for (int run = 0; run < u.opt.procedural_abstraction_count; run++) {
-                const int another_run = run + 1 < u.opt.procedural_abstraction_count;
-                if (!perform_procedural_abstraction(record, scn->code, another_run))
-                    break;
-            }
+        const options_t &opt = u.opt;
+        if (opt.do_procedural_abstraction)
+            perform_procedural_abstraction(pa, record, scn->code, opt.procedural_abstraction_count,
+                                           opt.dump_procedural_abstraction != 0);
         s_free_function_list(functions);
     }
     // Every branch takes its machine form; labels nothing needs go. When
@@ -786,7 +784,8 @@ void optimize_assembly(unit_t &u)
     // finds targets through labels.
     if (!u.opt.global_optimize_flag)
         s_prepare_code_sections();
+    opt_pa_compilation_t pa;
     for (symbol_t *record : s_code_sections())
         if (record->data.var.section->code != nullptr)
-            s_optimize_section(u, record);
+            s_optimize_section(u, record, pa);
 }

@@ -3,6 +3,8 @@
 // holds is removed. The pass keeps, per block, the facts it knows about
 // bytes (a constant, a byte of an address, or a copy of another byte) in
 // the fact list it shares with copy propagation.
+// The pass loop runs it with copy propagation, block by block (the local
+// moves, at the end of this file).
 #include "opt.h"
 #include "opt_facts.h"
 #include "opt_state.h"

@@ -829,7 +829,7 @@ static const phase_t s_phases[] = {
     // From here on an internal error names no source line.
     {"leave the source", [](unit_t &u) { u.diag.internal_errors_name_position = false; }, false},
     // The code sections' lists, optimised in place.
-    {"optimise", [](unit_t &) { optimize_assembly(); }, true},
+    {"optimise", [](unit_t &u) { optimize_assembly(u); }, true},
     // The configuration bytes that the pragmas set (the unit's copy of its
     // device's table) into one absolute section each, in the symbol table.
     {"configuration bytes", [](unit_t &u) { pragma_config_generate_info(u); }, true},

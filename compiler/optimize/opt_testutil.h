@@ -172,8 +172,7 @@ inline int on_blocks(unit_t &u, ocode_t *bfunct, opt_pass_entry_t entry)
 // A test of the optimiser with an open module, in a unit of its own.
 class OptTest : public SymModuleTest {
 protected:
-    unit_test::scoped_unit unit_;
-    unit_t &u = unit_.u;
+    unit_t &u = u_;
 };
 
 } // namespace opttest

@@ -160,20 +160,23 @@ pcodell_t *pcodell_copy(const pcodell_t *node)
 
 void pcodellFreeTree(pcodell_t *node)
 {
-    // The stack keeps its room from tree to tree.
-    static std::vector<pcodell_t *> pending;
-    pending.assign(1, node);
-    while (!pending.empty()) {
-        pcodell_t *n = pending.back();
-        pending.pop_back();
-        if (n == nullptr)
+    // Turns the tree into a chain through the right children as it goes: a
+    // node with a left child is rotated below it, one without is freed and
+    // its right child follows. Each node is freed once, with no stack.
+    while (node != nullptr) {
+        pcodell_t *left = node->left;
+        if (left != nullptr) {
+            node->left = left->right;
+            left->right = node;
+            node = left;
             continue;
-        pending.push_back(n->right);
-        pending.push_back(n->left);
-        std::free(n->state);
-        if (n->opcode == I_PRAGMA)
-            std::free(n->pragma());
-        util_group_free(n);
+        }
+        pcodell_t *right = node->right;
+        std::free(node->state);
+        if (node->opcode == I_PRAGMA)
+            std::free(node->pragma());
+        util_group_free(node);
+        node = right;
     }
 }
 
@@ -295,21 +298,19 @@ const char *pcodell_get_opcode_name(int opcode)
     return opcodenames[opcode - PCODELL_FIRST_OPCODE].name;
 }
 
-static int s_dump_depth;
-
 static const char *s_label_name(const symbol_t *sym)
 {
     return sym != nullptr && sym->name != nullptr ? sym->name : "";
 }
 
-void pcodell_dbg_dump_tree(const pcodell_t *p, int max_depth)
+static void s_dump(const pcodell_t *p, int max_depth, int depth)
 {
     if (p == nullptr)
         return;
-    int indent = 4 * s_dump_depth;
+    int indent = 4 * depth;
     std::printf("%4ld: ", static_cast<long>(p->line));
     std::printf("%*.*s", indent, indent, " ");
-    if (max_depth >= 0 && s_dump_depth >= max_depth) {
+    if (max_depth >= 0 && depth >= max_depth) {
         std::printf("...\n");
         return;
     }
@@ -337,8 +338,11 @@ void pcodell_dbg_dump_tree(const pcodell_t *p, int max_depth)
     } else {
         std::printf("\n");
     }
-    s_dump_depth++;
-    pcodell_dbg_dump_tree(p->left, max_depth);
-    pcodell_dbg_dump_tree(p->right, max_depth);
-    s_dump_depth--;
+    s_dump(p->left, max_depth, depth + 1);
+    s_dump(p->right, max_depth, depth + 1);
+}
+
+void pcodell_dbg_dump_tree(const pcodell_t *p, int max_depth)
+{
+    s_dump(p, max_depth, 0);
 }

@@ -23,8 +23,6 @@ type_t *long_int_type, *short_long_int_type, *short_int_type, *int_type;
 type_t *char_type, *unsigned_char_type, *void_type;
 type_t *default_function_type, *void_function_type;
 symbol_t *VoidSym;
-int32_t CharSize, UCharSize, IntSize, ShortIntSize, ShortLongIntSize, LongIntSize, FloatSize, DoubleSize,
-    LongDoubleSize;
 
 static type_t *s_basic(int base, bool is_signed, bool is_short, bool is_long)
 {
@@ -64,15 +62,6 @@ void trnInitialize()
     void_type = s_basic(BT_VOID, false, false, false);
     default_function_type = s_function(false, type_copy(int_type));
     void_function_type = s_function(true, type_copy(void_type));
-    CharSize = ll_sizeof_type(char_type);
-    UCharSize = ll_sizeof_type(unsigned_char_type);
-    IntSize = ll_sizeof_type(int_type);
-    ShortIntSize = ll_sizeof_type(short_int_type);
-    ShortLongIntSize = ll_sizeof_type(short_long_int_type);
-    LongIntSize = ll_sizeof_type(long_int_type);
-    FloatSize = ll_sizeof_type(float_type);
-    DoubleSize = ll_sizeof_type(double_type);
-    LongDoubleSize = ll_sizeof_type(long_double_type);
     type_t *vt = type_copy(char_type);
     vt->location = RAM_LOC;
     vt->range = FAR_RANGE;

@@ -24,8 +24,9 @@ extern type_t *long_int_type, *short_long_int_type, *short_int_type, *int_type;
 extern type_t *char_type, *unsigned_char_type, *void_type;
 extern type_t *default_function_type, *void_function_type;
 extern symbol_t *VoidSym;
-extern int32_t CharSize, UCharSize, IntSize, ShortIntSize, ShortLongIntSize, LongIntSize, FloatSize,
-    DoubleSize, LongDoubleSize;
+// The sizes of the basic types, the same in every unit of both builds.
+constexpr int32_t CharSize = 1, UCharSize = 1, IntSize = 2, ShortIntSize = 2, ShortLongIntSize = 3,
+                  LongIntSize = 4, FloatSize = 4, DoubleSize = 4, LongDoubleSize = 4;
 
 // Makes the basic types and VoidSym; once per translation, after the
 // symbol table's module has begun.

@@ -50,8 +50,19 @@ TEST_F(TrnExprTest, BasicTypes)
     EXPECT_FALSE(default_function_type->data.func.has_prototype);
     EXPECT_TRUE(void_function_type->data.func.has_prototype);
     EXPECT_STREQ(VoidSym->name, "__VoidSym");
-    EXPECT_EQ(IntSize, 2);
-    EXPECT_EQ(ShortLongIntSize, 3);
+    // The size constants are those of the types.
+    const struct {
+        const type_t *type;
+        int32_t size;
+    } sizes[] = {
+        {char_type, CharSize},          {unsigned_char_type, UCharSize},
+        {int_type, IntSize},            {short_int_type, ShortIntSize},
+        {short_long_int_type, ShortLongIntSize}, {long_int_type, LongIntSize},
+        {float_type, FloatSize},        {double_type, DoubleSize},
+        {long_double_type, LongDoubleSize},
+    };
+    for (const auto &s : sizes)
+        EXPECT_EQ(ll_sizeof_type(s.type), s.size) << s.size;
 }
 
 TEST_F(TrnExprTest, UsualArithmeticConversions)

@@ -24,9 +24,6 @@
 #include "type.h"
 #include "util.h"
 
-int sInPrototypeFlag = 0;
-
-
 static void *s_alloc(size_t size)
 {
     void *p = std::calloc(1, size);
@@ -270,7 +267,6 @@ static void s_parameters(type_t *f, const hl_param_t *params, long line, const c
         params->type != nullptr && params->type->head != nullptr && params->type->head->kind == HT_VOID &&
         params->type->head->next == nullptr)
         return;
-    sInPrototypeFlag = 1;
     sym_begin_prototype();
     param_t **link = &f->data.func.params;
     int position = 1;
@@ -300,7 +296,6 @@ static void s_parameters(type_t *f, const hl_param_t *params, long line, const c
         link = &entry->next;
     }
     sym_end_prototype();
-    sInPrototypeFlag = 0;
 }
 
 static type_t *s_enum_type(const typenodehl_t *w, long line, const char *file)

@@ -16,9 +16,6 @@ struct member_t;
 struct hl_enumerator_t;
 struct pcodell_t;
 
-// Set only while a prototype's parameters are declared.
-extern int sInPrototypeFlag;
-
 // The chain of type records the words describe (1166 and what was built so
 // far for a word its state does not allow).
 type_t *trnResolveType(const typehl_t *words, long line, const char *file);

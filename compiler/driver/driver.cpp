@@ -815,12 +815,12 @@ static const phase_t s_phases[] = {
     // The parse of the preprocessed file: leaves the syntax tree.
     {"parse", [](unit_t &u) { yyparse(); u.tree = hl_get_ast(); }, true},
     // The unit's symbol table and the translator's basic types.
-    {"open the module", [](unit_t &) { trnBeginModule(); }, true},
+    {"open the module", [](unit_t &u) { trnBeginModule(u); }, true},
     // The register and library symbols that code generation names, entered
     // before the unit's own.
     {"register symbols", [](unit_t &) { genInit(); }, true},
     // The syntax tree into the statement list.
-    {"translate", [](unit_t &u) { u.statements = trnTranslateAST(u.tree); }, true},
+    {"translate", [](unit_t &u) { u.statements = trnTranslateAST(u, u.tree); }, true},
     {"free the syntax tree", [](unit_t &u) { hl_free_ast(u.tree); u.tree = nullptr; }, true},
     // Instruction selection: the statements into the code sections' lists.
     {"generate", [](unit_t &u) { genTranslate(u.statements); }, true},

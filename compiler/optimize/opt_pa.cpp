@@ -1818,7 +1818,7 @@ symbol_t *s_pa_create_procedure(ocode_t **last, ocode_t *first, int32_t length, 
 
     char name[40];
     std::snprintf(name, sizeof name, "%s%lu", kRoutinePrefix, procedure_number++);
-    symbol_t *func = sym_create_symbol(name, type_copy(default_function_type), INTERNAL_LINKAGE, SC_STATIC);
+    symbol_t *func = sym_create_symbol(name, type_copy(trn_default_function_type()), INTERNAL_LINKAGE, SC_STATIC);
     func->data.var.is_defined = 1;
     func->data.var.has_section = 1;
     const section_t *scn = s_current_section_symbol->data.var.section;

@@ -2,8 +2,6 @@
 // classification, lvalue marking and the debugging dump.
 #include "pcodell.h"
 
-#include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "diag.h"
 #include "sym.h"
 #include "type.h"
+#include "unit.h"
 #include "util.h"
 
 const opcodename_t opcodenames[] = {
@@ -98,33 +97,24 @@ int pcodell_space_is_rom(int space)
 // group of their own, so that those of a function, made one after the
 // other, go back to the heap together. Statements are freed with their
 // list, after the whole unit: a group of their own too. A node or statement
-// never freed stays until the compiler exits.
+// never freed stays until the compiler exits. The two groups are allocator
+// state, as malloc's is, and are shared by the compilations of a process:
+// where a block lands changes no output, a unit that stops on an error
+// leaves its blocks unfreed behind it, and a chunk of a group cut up by one
+// unit serves the next one.
 static util_group_t s_tree_nodes;
 static util_group_t s_statements;
 
-// One lasting copy of every source-file name the trees carry: the syntax
-// tree's names are freed after translation, while code generation and the
-// object writer still stamp the trees' names on what they make.
-static const char *s_lasting_file_name(const char *file)
-{
-    static std::set<std::string> names;
-    static const char *last = nullptr; // the name found last: most nodes have it
-    if (file == nullptr)
-        return nullptr;
-    if (last != nullptr && (file == last || std::strcmp(file, last) == 0))
-        return last;
-    last = names.insert(file).first->c_str();
-    return last;
-}
-
-pcodell_t *pcodell_create(int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file)
+pcodell_t *pcodell_create(unit_t &u, int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file)
 {
     pcodell_t *p = static_cast<pcodell_t *>(util_group_alloc(&s_tree_nodes, sizeof(pcodell_t)));
     p->opcode = opcode;
     p->left = left;
     p->right = right;
     p->line = static_cast<int32_t>(line);
-    p->file = s_lasting_file_name(file);
+    // Code generation and the object writer stamp the trees' names on what
+    // they make: a copy that lasts as long as the unit's diagnostics.
+    p->file = diag_shared_name(u.diag, file);
     return p;
 }
 

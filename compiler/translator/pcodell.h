@@ -8,6 +8,7 @@
 
 #include "const.h"
 #include "diag.h"
+#include "unit.h"
 
 struct type_t;
 struct symbol_t;
@@ -289,7 +290,9 @@ struct opcodename_t {
 // {code, name} for every operator code, ended by a null name.
 extern const opcodename_t opcodenames[];
 
-pcodell_t *pcodell_create(int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file);
+// A node of the operator with its children and position; the file name
+// is the unit's lasting copy (the caller's may go).
+pcodell_t *pcodell_create(unit_t &u, int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file);
 pcodell_t *pcodell_copy(const pcodell_t *node);
 void pcodellFreeTree(pcodell_t *node);
 
@@ -316,5 +319,11 @@ const char *pcodell_get_opcode_name(int opcode);
 // Prints the tree, one node a line indented by its depth; below
 // `max_depth` levels (when not negative) a subtree shows as "...".
 void pcodell_dbg_dump_tree(const pcodell_t *p, int max_depth = -1);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit
+inline pcodell_t *pcodell_create(int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file)
+{ return pcodell_create(kvcc_unit(), opcode, left, right, line, file); }
 
 #endif

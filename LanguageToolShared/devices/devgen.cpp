@@ -12,9 +12,9 @@
 // (the counts below); any difference is reported and fails the build, and
 // no output is written.
 //
-// The output holds, in namespace devgen, one writable byte table per device
-// (the compiler changes a table's bytes in place while it compiles) over
-// constant setting and value lists shared by every byte of a kind, and
+// The output holds, in namespace devgen, constant tables: one byte table per
+// device (a compilation changes a copy of its device's bytes) over the
+// setting and value lists shared by every byte of a kind, and
 // config_table(id, &count), indexed by device id.
 #include "devdata.h"
 #include "kdproc.h"
@@ -345,13 +345,13 @@ std::string generate(const devdata::DeviceData &data, const std::string &source)
     forEachByteKind(data, [&](const devdata::ConfigByte &b, const std::string &k) {
             for (size_t i = 0; i < b.settings.size(); ++i) {
                 const devdata::ConfigSetting &s = b.settings[i];
-                o << "config_value_t values_" << k << "_" << i << "[] = {\n";
+                o << "const config_value_t values_" << k << "_" << i << "[] = {\n";
                 for (const devdata::ConfigValue &v : s.values)
                     o << "    {" << quoted(v.name) << ", " << quoted(v.description) << ", "
                       << hex(v.bits) << "},\n";
                 o << "    {nullptr, nullptr, 0}};\n";
             }
-            o << "config_setting_t settings_" << k << "[] = {\n";
+            o << "const config_setting_t settings_" << k << "[] = {\n";
             for (size_t i = 0; i < b.settings.size(); ++i) {
                 const devdata::ConfigSetting &s = b.settings[i];
                 o << "    {" << quoted(s.name) << ", " << quoted(s.description) << ", "
@@ -362,17 +362,17 @@ std::string generate(const devdata::DeviceData &data, const std::string &source)
     std::map<int32_t, const devdata::DeviceConfig *> byId;
     for (const devdata::DeviceConfig &d : data.devices) {
         byId[ruskId(d.name)] = &d;
-        o << "// " << d.name << "\nconfig_byte_t bytes_" << ident(d.name) << "[] = {\n";
+        o << "// " << d.name << "\nconst config_byte_t bytes_" << ident(d.name) << "[] = {\n";
         for (const devdata::ConfigByte &b : d.bytes)
             o << "    {" << hex(b.address) << ", 0, " << hex(b.defaultValue) << ", settings_"
               << ident(b.kind) << "},\n";
         o << "};\n";
     }
     const int32_t first = byId.begin()->first, last = byId.rbegin()->first;
-    o << "\nstruct device_table_t {\n    config_byte_t *bytes;\n    int count;\n};\n\n"
+    o << "\nstruct device_table_t {\n    const config_byte_t *bytes;\n    int count;\n};\n\n"
       << "// Devices " << first << " to " << last << ", by id.\n"
       << "const int32_t FIRST_ID = " << first << ";\n"
-      << "device_table_t tables[] = {\n";
+      << "const device_table_t tables[] = {\n";
     for (int32_t id = first; id <= last; ++id) {
         auto it = byId.find(id);
         if (it == byId.end())
@@ -382,7 +382,7 @@ std::string generate(const devdata::DeviceData &data, const std::string &source)
               << "},\n";
     }
     o << "};\n\n} // namespace\n\n"
-      << "config_byte_t *config_table(int32_t id, int *count)\n{\n"
+      << "const config_byte_t *config_table(int32_t id, int *count)\n{\n"
       << "    if (id < FIRST_ID || id >= FIRST_ID + static_cast<int32_t>(sizeof tables / sizeof *tables))\n"
       << "        return nullptr;\n"
       << "    const device_table_t &t = tables[id - FIRST_ID];\n"

@@ -493,6 +493,15 @@ void s_group_leave(util_group_t *group)
 } // namespace
 #endif
 
+void util_group_release(util_group_t *group)
+{
+#if defined(UTIL_SANITIZED)
+    (void)group;
+#else
+    s_group_leave(group);
+#endif
+}
+
 void *util_group_alloc(util_group_t *group, size_t size)
 {
 #if defined(UTIL_SANITIZED)

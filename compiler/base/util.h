@@ -154,6 +154,10 @@ struct util_group_t {
 void *util_group_alloc(util_group_t *group, size_t size);
 // Frees a block of any group; null is accepted.
 void util_group_free(void *block);
+// The group lets go of its chunk, which goes now if it holds no block and
+// otherwise when its last block is freed: for a group that goes itself
+// (with the record that holds it) while blocks of its chunk live on.
+void util_group_release(util_group_t *group);
 
 // Blocks the compiler keeps until it exits: later passes share them, and they
 // are never freed one by one (a whole tree of them may be). In a sanitized

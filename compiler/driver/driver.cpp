@@ -721,7 +721,7 @@ static void s_free_name(void *item)
 
 void _uninitialize_compiler(unit_t &u)
 {
-    yyuninitparse();
+    yyuninitparse(u);
     error_uninit(u.diag);
     list_free(u.dependent_files, s_free_name);
     u.dependent_files = nullptr;
@@ -812,14 +812,16 @@ struct phase_t {
 };
 
 static const phase_t s_phases[] = {
-    // The parse of the preprocessed file: leaves the syntax tree.
-    {"parse", [](unit_t &u) { yyparse(); u.tree = hl_get_ast(); }, true},
-    // The unit's symbol table and the translator's basic types.
+    // The parse of the preprocessed file (the scanner's input): leaves the
+    // syntax tree in u.tree.
+    {"parse", [](unit_t &u) { yyparse(u); }, true},
+    // The unit's symbol table and the translator's basic types (its record,
+    // u.trn).
     {"open the module", [](unit_t &u) { trnBeginModule(u); }, true},
     // The register and library symbols that code generation names, entered
     // before the unit's own.
     {"register symbols", [](unit_t &) { genInit(); }, true},
-    // The syntax tree into the statement list.
+    // The syntax tree u.tree into the statement list u.statements.
     {"translate", [](unit_t &u) { u.statements = trnTranslateAST(u, u.tree); }, true},
     {"free the syntax tree", [](unit_t &u) { hl_free_ast(u.tree); u.tree = nullptr; }, true},
     // Instruction selection: the statements into the code sections' lists.
@@ -829,10 +831,12 @@ static const phase_t s_phases[] = {
     {"leave the source", [](unit_t &u) { u.diag.internal_errors_name_position = false; }, false},
     // The code sections' lists, optimised in place.
     {"optimise", [](unit_t &) { optimize_assembly(); }, true},
-    // The sections of the configuration bytes that the pragmas chose.
-    {"configuration bytes", [](unit_t &) { pragma_config_generate_info(); }, true},
-    // The code sections, the data and the symbol table into the object file.
-    {"write the object", [](unit_t &u) { emit_write_object_file(u.names.object); }, true},
+    // The configuration bytes that the pragmas set (the unit's copy of its
+    // device's table) into one absolute section each, in the symbol table.
+    {"configuration bytes", [](unit_t &u) { pragma_config_generate_info(u); }, true},
+    // The code sections, the data and the symbol table into the object file
+    // u.names.object.
+    {"write the object", [](unit_t &u) { emit_write_object_file(u); }, true},
     {"free the code", [](unit_t &) { genFree(); }, true},
 };
 
@@ -868,8 +872,8 @@ static int s_compile(const command_line_t &cl, unit_t &u, private_temp_t &temp)
         std::fflush(stdout);
         return 1;
     }
-    yyin = std::fopen(plat_native_path(u.names.preprocessed).c_str(), "r");
-    if (yyin == nullptr) {
+    FILE *input = std::fopen(plat_native_path(u.names.preprocessed).c_str(), "r");
+    if (input == nullptr) {
         try {
             post_error(u.diag, 1500, u.names.source.c_str());
         } catch (const compile_abort &) {
@@ -879,7 +883,8 @@ static int s_compile(const command_line_t &cl, unit_t &u, private_temp_t &temp)
     }
 
     try {
-        yyinitparse();
+        yyinitparse(u);
+        yyrestart(u, input);
         std::remove(plat_native_path(u.names.object).c_str());
         kvcc_run_passes(u);
     } catch (const compile_abort &) {
@@ -894,8 +899,7 @@ static int s_compile(const command_line_t &cl, unit_t &u, private_temp_t &temp)
         _uninitialize_compiler(u);
     } catch (const compile_abort &) {
     }
-    std::fclose(yyin);
-    yyin = nullptr;
+    std::fclose(input);
     std::remove(plat_native_path(u.names.preprocessed).c_str());
     temp.path.clear();
     if (u.opt.verbose)
@@ -930,7 +934,7 @@ static int s_main(command_line_t &cl, unit_t &u, private_temp_t &temp, int argc,
             return 1;
         }
         u.device = opt.processor;
-        pragma_config_help();
+        pragma_config_help(u);
         return 0;
     }
 

@@ -53,15 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         strtab_reset();
         diag_current().internal_errors_name_position = 1;
         try {
-            yyinitparse();
-            yyrestart(in);
+            yyinitparse(kvcc_unit());
+            yyrestart(kvcc_unit(), in);
             diag_set_position(1, "t.c");
             kvcc_run_passes(s_object);
         } catch (const compile_abort &) {
         }
         // Closing a module that the passes never opened changes nothing.
         sym_end_module();
-        yyuninitparse();
+        yyuninitparse(kvcc_unit());
     });
     std::fclose(in);
     std::remove(s_object.c_str());

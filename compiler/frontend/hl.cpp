@@ -1,5 +1,7 @@
 // Syntax-tree nodes, type-word lists, constructors and dumps.
 #include "hl.h"
+#include "front_state.h"
+#include "unit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,46 +31,45 @@ char *hl_strdup(const char *text)
 
 // ------------------------------------------------------------- primitives
 
-// The nodes and type words of the unit's tree come from groups: those of
-// the functions' bodies, freed a function at a time as the unit is
-// translated, from one, the rest, freed with the whole tree, from the other.
-// The chunks of the first go back to the heap as the bodies go.
-static util_group_t s_tree;
-static util_group_t s_bodies;
-static util_group_t *s_group = &s_tree;
-
-void hl_function_body(int inside)
+// The nodes and type words of the unit's tree come from the groups of the
+// unit's record (hl_tree_state_t): those of the functions' bodies from one,
+// the rest from the other. The chunks of the first go back to the heap as
+// the bodies go.
+void hl_function_body(unit_t &u, int inside)
 {
-    s_group = inside != 0 ? &s_bodies : &s_tree;
+    hl_tree_state_t &T = u.front->tree;
+    T.group = inside != 0 ? &T.bodies : &T.tree;
 }
 
-pcodehl_t *new_pcodehl(int32_t kind, pcodehl_t *child1, pcodehl_t *child2, long line,
+pcodehl_t *new_pcodehl(unit_t &u, int32_t kind, pcodehl_t *child1, pcodehl_t *child2, long line,
                        const char *file)
 {
-    pcodehl_t *n = static_cast<pcodehl_t *>(util_group_alloc(s_group, sizeof(pcodehl_t)));
+    pcodehl_t *n =
+        static_cast<pcodehl_t *>(util_group_alloc(u.front->tree.group, sizeof(pcodehl_t)));
     n->opcode = kind;
     n->child1 = child1;
     n->child2 = child2;
     n->line = static_cast<int32_t>(line);
-    n->file = util_shared_name(file != nullptr ? file : "");
+    n->file = diag_shared_name(u.diag, file != nullptr ? file : "");
     return n;
 }
 
-typenodehl_t *new_typenodehl(int32_t kind)
+typenodehl_t *new_typenodehl(unit_t &u, int32_t kind)
 {
-    typenodehl_t *w = static_cast<typenodehl_t *>(util_group_alloc(s_group, sizeof(typenodehl_t)));
+    typenodehl_t *w =
+        static_cast<typenodehl_t *>(util_group_alloc(u.front->tree.group, sizeof(typenodehl_t)));
     w->kind = kind;
     return w;
 }
 
-typehl_t *new_typehl()
+typehl_t *new_typehl(unit_t &u)
 {
-    return static_cast<typehl_t *>(util_group_alloc(s_group, sizeof(typehl_t)));
+    return static_cast<typehl_t *>(util_group_alloc(u.front->tree.group, sizeof(typehl_t)));
 }
 
-typehl_t *typehl_single(typenodehl_t *word)
+typehl_t *typehl_single(unit_t &u, typenodehl_t *word)
 {
-    typehl_t *list = new_typehl();
+    typehl_t *list = new_typehl(u);
     typehl_append(list, word);
     return list;
 }
@@ -110,13 +111,13 @@ typenodehl_t *typehl_insert(typehl_t *list, typenodehl_t *word)
     return word;
 }
 
-typehl_t *typehl_copy(const typehl_t *list)
+typehl_t *typehl_copy(unit_t &u, const typehl_t *list)
 {
     if (list == nullptr)
         return nullptr;
-    typehl_t *copy = new_typehl();
+    typehl_t *copy = new_typehl(u);
     for (const typenodehl_t *w = list->head; w != nullptr; w = w->next) {
-        typenodehl_t *c = new_typenodehl(w->kind);
+        typenodehl_t *c = new_typenodehl(u, w->kind);
         std::memcpy(c->data, w->data, sizeof(c->data));
         typehl_append(copy, c);
     }
@@ -223,22 +224,23 @@ const char *hl_opcode_name(int32_t kind)
     return nullptr;
 }
 
-// Nesting level of the tree dump, kept for the whole run.
-static int s_print_level = 0;
-
-void hl_print_ast(const pcodehl_t *node)
+// The dump of a node and its subtrees at a nesting level.
+static void s_print_ast(const pcodehl_t *node, int level)
 {
     if (node == nullptr)
         return;
-    int fill = 4 * s_print_level;
+    int fill = 4 * level;
     const char *name = hl_opcode_name(node->opcode);
     std::printf("%10s:%4ld: %*.*s%s\n", node->file != nullptr ? node->file : "",
                 static_cast<long>(node->line), fill, fill, "",
                 name != nullptr ? name : "--ERRROR--");
-    s_print_level++;
-    hl_print_ast(node->child1);
-    hl_print_ast(node->child2);
-    s_print_level--;
+    s_print_ast(node->child1, level + 1);
+    s_print_ast(node->child2, level + 1);
+}
+
+void hl_print_ast(const pcodehl_t *node)
+{
+    s_print_ast(node, 0);
 }
 
 void hl_print_type(const typehl_t *list)
@@ -266,83 +268,88 @@ void hl_print_type(const typehl_t *list)
     _assert("unknown operator", __FILE__, __LINE__);
 }
 
-pcodehl_t *identifier(char *name, long line, const char *file)
+pcodehl_t *identifier(unit_t &u, char *name, long line, const char *file)
 {
-    pcodehl_t *n = new_pcodehl(H_IDENT, nullptr, nullptr, line, file);
+    pcodehl_t *n = new_pcodehl(u, H_IDENT, nullptr, nullptr, line, file);
     n->data[0].s = name;
     return n;
 }
 
-pcodehl_t *constant_primary_expression(intptr_t code, intptr_t value, long line, const char *file)
+pcodehl_t *constant_primary_expression(unit_t &u, intptr_t code, intptr_t value, long line,
+                                       const char *file)
 {
-    pcodehl_t *n = new_pcodehl(H_CNST, nullptr, nullptr, line, file);
+    pcodehl_t *n = new_pcodehl(u, H_CNST, nullptr, nullptr, line, file);
     n->data[0].i = code;
     n->data[1].i = value;
     return n;
 }
 
-pcodehl_t *string_literal_expression(char *text, intptr_t length, long line, const char *file)
+pcodehl_t *string_literal_expression(unit_t &u, char *text, intptr_t length, long line,
+                                     const char *file)
 {
-    pcodehl_t *n = new_pcodehl(H_STRING, nullptr, nullptr, line, file);
+    pcodehl_t *n = new_pcodehl(u, H_STRING, nullptr, nullptr, line, file);
     n->data[0].s = text;
     n->data[1].i = length;
     return n;
 }
 
-pcodehl_t *index_expression(pcodehl_t *array, pcodehl_t *index, long line, const char *file)
+pcodehl_t *index_expression(unit_t &u, pcodehl_t *array, pcodehl_t *index, long line,
+                            const char *file)
 {
-    return new_pcodehl(H_INDEX, array, index, line, file);
+    return new_pcodehl(u, H_INDEX, array, index, line, file);
 }
 
-pcodehl_t *call_expression(pcodehl_t *callee, pcodehl_t *args, long line, const char *file)
+pcodehl_t *call_expression(unit_t &u, pcodehl_t *callee, pcodehl_t *args, long line,
+                           const char *file)
 {
     if (callee != nullptr && callee->opcode == H_IDENT)
         callee->data[1].i = 1;
-    return new_pcodehl(H_CALL, callee, args, line, file);
+    return new_pcodehl(u, H_CALL, callee, args, line, file);
 }
 
-pcodehl_t *pre_increment_expression(pcodehl_t *operand, long line, const char *file)
+pcodehl_t *pre_increment_expression(unit_t &u, pcodehl_t *operand, long line, const char *file)
 {
-    return new_pcodehl(H_PREINC, operand, nullptr, line, file);
+    return new_pcodehl(u, H_PREINC, operand, nullptr, line, file);
 }
 
-pcodehl_t *post_increment_expression(pcodehl_t *operand, long line, const char *file)
+pcodehl_t *post_increment_expression(unit_t &u, pcodehl_t *operand, long line, const char *file)
 {
-    return new_pcodehl(H_PSTINC, operand, nullptr, line, file);
+    return new_pcodehl(u, H_PSTINC, operand, nullptr, line, file);
 }
 
-pcodehl_t *pre_decrement_expression(pcodehl_t *operand, long line, const char *file)
+pcodehl_t *pre_decrement_expression(unit_t &u, pcodehl_t *operand, long line, const char *file)
 {
-    return new_pcodehl(H_PREDEC, operand, nullptr, line, file);
+    return new_pcodehl(u, H_PREDEC, operand, nullptr, line, file);
 }
 
-pcodehl_t *post_decrement_expression(pcodehl_t *operand, long line, const char *file)
+pcodehl_t *post_decrement_expression(unit_t &u, pcodehl_t *operand, long line, const char *file)
 {
-    return new_pcodehl(H_PSTDEC, operand, nullptr, line, file);
+    return new_pcodehl(u, H_PSTDEC, operand, nullptr, line, file);
 }
 
-pcodehl_t *member_access_expression(pcodehl_t *object, char *name, int direct, long line,
+pcodehl_t *member_access_expression(unit_t &u, pcodehl_t *object, char *name, int direct, long line,
                                     const char *file)
 {
-    pcodehl_t *n = new_pcodehl(H_MEMBER, object, nullptr, line, file);
+    pcodehl_t *n = new_pcodehl(u, H_MEMBER, object, nullptr, line, file);
     n->data[0].s = name;
     n->data[1].i = direct;
     return n;
 }
 
-pcodehl_t *argument_expression(pcodehl_t *list, pcodehl_t *arg, long line, const char *file)
+pcodehl_t *argument_expression(unit_t &u, pcodehl_t *list, pcodehl_t *arg, long line,
+                               const char *file)
 {
     if (list == nullptr)
-        return new_pcodehl(H_ARG, arg, new_pcodehl(H_NOP, nullptr, nullptr, line, file), line,
+        return new_pcodehl(u, H_ARG, arg, new_pcodehl(u, H_NOP, nullptr, nullptr, line, file), line,
                            file);
     pcodehl_t *p = list;
     while (p->child2 != nullptr && p->child2->opcode == H_ARG)
         p = p->child2;
-    p->child2 = new_pcodehl(H_ARG, arg, p->child2, line, file);
+    p->child2 = new_pcodehl(u, H_ARG, arg, p->child2, line, file);
     return list;
 }
 
-pcodehl_t *unary_expression(pcodehl_t *operand, int op, long line, const char *file)
+pcodehl_t *unary_expression(unit_t &u, pcodehl_t *operand, int op, long line, const char *file)
 {
     int32_t kind;
     switch (op) {
@@ -354,35 +361,35 @@ pcodehl_t *unary_expression(pcodehl_t *operand, int op, long line, const char *f
     case '~': kind = H_BNOT; break;
     default: s_bad_operator();
     }
-    return new_pcodehl(kind, operand, nullptr, line, file);
+    return new_pcodehl(u, kind, operand, nullptr, line, file);
 }
 
-pcodehl_t *builtin_ittype_expression(pcodehl_t *operand, long line, const char *file)
+pcodehl_t *builtin_ittype_expression(unit_t &u, pcodehl_t *operand, long line, const char *file)
 {
-    return new_pcodehl(H_ITTYPE, operand, nullptr, line, file);
+    return new_pcodehl(u, H_ITTYPE, operand, nullptr, line, file);
 }
 
-pcodehl_t *sizeof_expression_expression(pcodehl_t *operand, long line, const char *file)
+pcodehl_t *sizeof_expression_expression(unit_t &u, pcodehl_t *operand, long line, const char *file)
 {
-    return new_pcodehl(H_SIZEOFEXPR, operand, nullptr, line, file);
+    return new_pcodehl(u, H_SIZEOFEXPR, operand, nullptr, line, file);
 }
 
-pcodehl_t *sizeof_type_expression(typehl_t *type, long line, const char *file)
+pcodehl_t *sizeof_type_expression(unit_t &u, typehl_t *type, long line, const char *file)
 {
-    pcodehl_t *n = new_pcodehl(H_SIZEOFTYPE, nullptr, nullptr, line, file);
+    pcodehl_t *n = new_pcodehl(u, H_SIZEOFTYPE, nullptr, nullptr, line, file);
     n->data[0].p = type;
     return n;
 }
 
-pcodehl_t *explicit_cast_expression(pcodehl_t *operand, typehl_t *type, long line,
+pcodehl_t *explicit_cast_expression(unit_t &u, pcodehl_t *operand, typehl_t *type, long line,
                                     const char *file)
 {
-    pcodehl_t *n = new_pcodehl(H_CAST, operand, nullptr, line, file);
+    pcodehl_t *n = new_pcodehl(u, H_CAST, operand, nullptr, line, file);
     n->data[0].p = type;
     return n;
 }
 
-pcodehl_t *multiplicative_expression(pcodehl_t *l, pcodehl_t *r, int op, long line,
+pcodehl_t *multiplicative_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, int op, long line,
                                      const char *file)
 {
     int32_t kind;
@@ -392,10 +399,11 @@ pcodehl_t *multiplicative_expression(pcodehl_t *l, pcodehl_t *r, int op, long li
     case '%': kind = H_MOD; break;
     default: s_bad_operator();
     }
-    return new_pcodehl(kind, l, r, line, file);
+    return new_pcodehl(u, kind, l, r, line, file);
 }
 
-pcodehl_t *additive_expression(pcodehl_t *l, pcodehl_t *r, int op, long line, const char *file)
+pcodehl_t *additive_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, int op, long line,
+                               const char *file)
 {
     int32_t kind;
     switch (op) {
@@ -403,10 +411,11 @@ pcodehl_t *additive_expression(pcodehl_t *l, pcodehl_t *r, int op, long line, co
     case '-': kind = H_SUB; break;
     default: s_bad_operator();
     }
-    return new_pcodehl(kind, l, r, line, file);
+    return new_pcodehl(u, kind, l, r, line, file);
 }
 
-pcodehl_t *shift_expression(pcodehl_t *l, pcodehl_t *r, int op, long line, const char *file)
+pcodehl_t *shift_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, int op, long line,
+                            const char *file)
 {
     int32_t kind;
     switch (op) {
@@ -414,10 +423,10 @@ pcodehl_t *shift_expression(pcodehl_t *l, pcodehl_t *r, int op, long line, const
     case RIGHT_OP: kind = H_SHR; break;
     default: s_bad_operator();
     }
-    return new_pcodehl(kind, l, r, line, file);
+    return new_pcodehl(u, kind, l, r, line, file);
 }
 
-pcodehl_t *comparison_expression(pcodehl_t *l, pcodehl_t *r, int op, long line,
+pcodehl_t *comparison_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, int op, long line,
                                  const char *file)
 {
     int32_t kind;
@@ -430,10 +439,10 @@ pcodehl_t *comparison_expression(pcodehl_t *l, pcodehl_t *r, int op, long line,
     case NE_OP: kind = H_NE; break;
     default: s_bad_operator();
     }
-    return new_pcodehl(kind, l, r, line, file);
+    return new_pcodehl(u, kind, l, r, line, file);
 }
 
-pcodehl_t *binary_bitwise_expression(pcodehl_t *l, pcodehl_t *r, int op, long line,
+pcodehl_t *binary_bitwise_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, int op, long line,
                                      const char *file)
 {
     int32_t kind;
@@ -443,10 +452,11 @@ pcodehl_t *binary_bitwise_expression(pcodehl_t *l, pcodehl_t *r, int op, long li
     case '|': kind = H_BOR; break;
     default: s_bad_operator();
     }
-    return new_pcodehl(kind, l, r, line, file);
+    return new_pcodehl(u, kind, l, r, line, file);
 }
 
-pcodehl_t *logical_expression(pcodehl_t *l, pcodehl_t *r, int op, long line, const char *file)
+pcodehl_t *logical_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, int op, long line,
+                              const char *file)
 {
     int32_t kind;
     switch (op) {
@@ -454,16 +464,16 @@ pcodehl_t *logical_expression(pcodehl_t *l, pcodehl_t *r, int op, long line, con
     case OR_OP: kind = H_LOR; break;
     default: s_bad_operator();
     }
-    return new_pcodehl(kind, l, r, line, file);
+    return new_pcodehl(u, kind, l, r, line, file);
 }
 
-pcodehl_t *conditional_expression(pcodehl_t *cond, pcodehl_t *t, pcodehl_t *f, long line,
+pcodehl_t *conditional_expression(unit_t &u, pcodehl_t *cond, pcodehl_t *t, pcodehl_t *f, long line,
                                   const char *file)
 {
-    return new_pcodehl(H_COND, cond, new_pcodehl(H_CONDSEP, t, f, line, file), line, file);
+    return new_pcodehl(u, H_COND, cond, new_pcodehl(u, H_CONDSEP, t, f, line, file), line, file);
 }
 
-pcodehl_t *assignment_expression(pcodehl_t *dest, pcodehl_t *value, int op, long line,
+pcodehl_t *assignment_expression(unit_t &u, pcodehl_t *dest, pcodehl_t *value, int op, long line,
                                  const char *file)
 {
     int32_t kind;
@@ -481,12 +491,12 @@ pcodehl_t *assignment_expression(pcodehl_t *dest, pcodehl_t *value, int op, long
     case XOR_ASSIGN: kind = H_XORA; break;
     default: s_bad_operator();
     }
-    return new_pcodehl(kind, dest, value, line, file);
+    return new_pcodehl(u, kind, dest, value, line, file);
 }
 
-pcodehl_t *comma_expression(pcodehl_t *l, pcodehl_t *r, long line, const char *file)
+pcodehl_t *comma_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, long line, const char *file)
 {
-    return new_pcodehl(H_COMMA, l, r, line, file);
+    return new_pcodehl(u, H_COMMA, l, r, line, file);
 }
 
 pcodehl_t *constant_expression(pcodehl_t *expr)
@@ -494,118 +504,123 @@ pcodehl_t *constant_expression(pcodehl_t *expr)
     return expr;
 }
 
-pcodehl_t *enumerated_label_statement(pcodehl_t *stmt, char *text, long line, const char *file)
+pcodehl_t *enumerated_label_statement(unit_t &u, pcodehl_t *stmt, char *text, long line,
+                                      const char *file)
 {
-    pcodehl_t *n = new_pcodehl(H_ENUM_LABEL, stmt, nullptr, line, file);
+    pcodehl_t *n = new_pcodehl(u, H_ENUM_LABEL, stmt, nullptr, line, file);
     n->data[0].s = text;
     return n;
 }
 
-pcodehl_t *label_statement(pcodehl_t *stmt, char *name, long line, const char *file)
+pcodehl_t *label_statement(unit_t &u, pcodehl_t *stmt, char *name, long line, const char *file)
 {
-    pcodehl_t *n = new_pcodehl(H_LABEL, stmt, nullptr, line, file);
+    pcodehl_t *n = new_pcodehl(u, H_LABEL, stmt, nullptr, line, file);
     n->data[0].s = name;
     return n;
 }
 
-pcodehl_t *case_label_statement(pcodehl_t *stmt, pcodehl_t *expr, long line, const char *file)
+pcodehl_t *case_label_statement(unit_t &u, pcodehl_t *stmt, pcodehl_t *expr, long line,
+                                const char *file)
 {
-    return new_pcodehl(H_CASE, expr, stmt, line, file);
+    return new_pcodehl(u, H_CASE, expr, stmt, line, file);
 }
 
-pcodehl_t *default_label_statement(pcodehl_t *stmt, long line, const char *file)
+pcodehl_t *default_label_statement(unit_t &u, pcodehl_t *stmt, long line, const char *file)
 {
-    return new_pcodehl(H_DEFAULT, stmt, nullptr, line, file);
+    return new_pcodehl(u, H_DEFAULT, stmt, nullptr, line, file);
 }
 
-pcodehl_t *if_statement(pcodehl_t *cond, pcodehl_t *stmt, long line, const char *file)
+pcodehl_t *if_statement(unit_t &u, pcodehl_t *cond, pcodehl_t *stmt, long line, const char *file)
 {
-    return new_pcodehl(H_IF, cond, stmt, line, file);
+    return new_pcodehl(u, H_IF, cond, stmt, line, file);
 }
 
-pcodehl_t *if_else_statement(pcodehl_t *cond, pcodehl_t *t, pcodehl_t *f, long if_line,
+pcodehl_t *if_else_statement(unit_t &u, pcodehl_t *cond, pcodehl_t *t, pcodehl_t *f, long if_line,
                              const char *if_file, long else_line, const char *else_file)
 {
-    return new_pcodehl(H_IFE, cond, new_pcodehl(H_ELSE, t, f, else_line, else_file), if_line,
+    return new_pcodehl(u, H_IFE, cond, new_pcodehl(u, H_ELSE, t, f, else_line, else_file), if_line,
                        if_file);
 }
 
-pcodehl_t *switch_statement(pcodehl_t *expr, pcodehl_t *stmt, long line, const char *file)
+pcodehl_t *switch_statement(unit_t &u, pcodehl_t *expr, pcodehl_t *stmt, long line,
+                            const char *file)
 {
-    return new_pcodehl(H_SWITCH, expr, stmt, line, file);
+    return new_pcodehl(u, H_SWITCH, expr, stmt, line, file);
 }
 
-pcodehl_t *while_statement(pcodehl_t *expr, pcodehl_t *stmt, long line, const char *file)
+pcodehl_t *while_statement(unit_t &u, pcodehl_t *expr, pcodehl_t *stmt, long line, const char *file)
 {
-    return new_pcodehl(H_WHILE, expr, stmt, line, file);
+    return new_pcodehl(u, H_WHILE, expr, stmt, line, file);
 }
 
-pcodehl_t *do_statement(pcodehl_t *expr, pcodehl_t *stmt, long line, const char *file)
+pcodehl_t *do_statement(unit_t &u, pcodehl_t *expr, pcodehl_t *stmt, long line, const char *file)
 {
-    return new_pcodehl(H_DO, expr, stmt, line, file);
+    return new_pcodehl(u, H_DO, expr, stmt, line, file);
 }
 
-pcodehl_t *for_statement(pcodehl_t *init, pcodehl_t *cond, pcodehl_t *step, pcodehl_t *body,
-                         long line, const char *file)
+pcodehl_t *for_statement(unit_t &u, pcodehl_t *init, pcodehl_t *cond, pcodehl_t *step,
+                         pcodehl_t *body, long line, const char *file)
 {
-    pcodehl_t *post = new_pcodehl(H_FORPOST, step, body, line, file);
-    pcodehl_t *test = new_pcodehl(H_FORCOND, cond, post, line, file);
-    return new_pcodehl(H_FORPRE, init, test, line, file);
+    pcodehl_t *post = new_pcodehl(u, H_FORPOST, step, body, line, file);
+    pcodehl_t *test = new_pcodehl(u, H_FORCOND, cond, post, line, file);
+    return new_pcodehl(u, H_FORPRE, init, test, line, file);
 }
 
-pcodehl_t *goto_statement(char *label, long line, const char *file)
+pcodehl_t *goto_statement(unit_t &u, char *label, long line, const char *file)
 {
-    return new_pcodehl(H_JMP, identifier(label, line, file), nullptr, line, file);
+    return new_pcodehl(u, H_JMP, identifier(u, label, line, file), nullptr, line, file);
 }
 
-pcodehl_t *continue_statement(long line, const char *file)
+pcodehl_t *continue_statement(unit_t &u, long line, const char *file)
 {
-    return new_pcodehl(H_CONTINUE, nullptr, nullptr, line, file);
+    return new_pcodehl(u, H_CONTINUE, nullptr, nullptr, line, file);
 }
 
-pcodehl_t *break_statement(long line, const char *file)
+pcodehl_t *break_statement(unit_t &u, long line, const char *file)
 {
-    return new_pcodehl(H_BREAK, nullptr, nullptr, line, file);
+    return new_pcodehl(u, H_BREAK, nullptr, nullptr, line, file);
 }
 
-pcodehl_t *return_statement(pcodehl_t *expr, long line, const char *file)
+pcodehl_t *return_statement(unit_t &u, pcodehl_t *expr, long line, const char *file)
 {
-    return new_pcodehl(H_RETURN, expr, nullptr, line, file);
+    return new_pcodehl(u, H_RETURN, expr, nullptr, line, file);
 }
 
-pcodehl_t *compound_statement(pcodehl_t *decls, pcodehl_t *stmts, long open_line,
+pcodehl_t *compound_statement(unit_t &u, pcodehl_t *decls, pcodehl_t *stmts, long open_line,
                               const char *open_file, long close_line, const char *close_file)
 {
     if (decls == nullptr)
-        decls = new_pcodehl(H_NOP, nullptr, nullptr, open_line, open_file);
+        decls = new_pcodehl(u, H_NOP, nullptr, nullptr, open_line, open_file);
     if (stmts == nullptr)
-        stmts = new_pcodehl(H_NOP, nullptr, nullptr, open_line, open_file);
-    pcodehl_t *n = new_pcodehl(H_CSTMT, decls, stmts, open_line, open_file);
+        stmts = new_pcodehl(u, H_NOP, nullptr, nullptr, open_line, open_file);
+    pcodehl_t *n = new_pcodehl(u, H_CSTMT, decls, stmts, open_line, open_file);
     n->data[0].i = close_line;
-    n->data[1].s = const_cast<char *>(util_shared_name(close_file != nullptr ? close_file : ""));
+    n->data[1].s =
+        const_cast<char *>(diag_shared_name(u.diag, close_file != nullptr ? close_file : ""));
     return n;
 }
 
-pcodehl_t *declaration_list(pcodehl_t *list, pcodehl_t *decl)
+pcodehl_t *declaration_list(unit_t &u, pcodehl_t *list, pcodehl_t *decl)
 {
-    return new_pcodehl(H_DECLLST, list, decl, decl->line, decl->file);
+    return new_pcodehl(u, H_DECLLST, list, decl, decl->line, decl->file);
 }
 
-pcodehl_t *initializer_list(pcodehl_t *list, pcodehl_t *init, long line, const char *file)
+pcodehl_t *initializer_list(unit_t &u, pcodehl_t *list, pcodehl_t *init, long line,
+                            const char *file)
 {
-    return new_pcodehl(H_ILIST, list, init, line, file);
+    return new_pcodehl(u, H_ILIST, list, init, line, file);
 }
 
-pcodehl_t *pcodehl_head_list(int32_t kind, pcodehl_t *item, pcodehl_t *list, long line,
+pcodehl_t *pcodehl_head_list(unit_t &u, int32_t kind, pcodehl_t *item, pcodehl_t *list, long line,
                              const char *file)
 {
-    return new_pcodehl(kind, list, item, line, file);
+    return new_pcodehl(u, kind, list, item, line, file);
 }
 
-pcodehl_t *pcodehl_tail_list(int32_t kind, pcodehl_t *list, pcodehl_t *item, long line,
+pcodehl_t *pcodehl_tail_list(unit_t &u, int32_t kind, pcodehl_t *list, pcodehl_t *item, long line,
                              const char *file)
 {
-    pcodehl_t *n = new_pcodehl(kind, item, nullptr, line, file);
+    pcodehl_t *n = new_pcodehl(u, kind, item, nullptr, line, file);
     if (list == nullptr)
         return n;
     pcodehl_t *p = list;
@@ -615,7 +630,7 @@ pcodehl_t *pcodehl_tail_list(int32_t kind, pcodehl_t *list, pcodehl_t *item, lon
     return list;
 }
 
-asm_item_t *asmInstruction(const char *mnemonic, asm_operand_t *operands, long line,
+asm_item_t *asmInstruction(unit_t &u, const char *mnemonic, asm_operand_t *operands, long line,
                            const char *file)
 {
     asm_item_t *item = static_cast<asm_item_t *>(hl_alloc(sizeof(asm_item_t)));
@@ -623,16 +638,16 @@ asm_item_t *asmInstruction(const char *mnemonic, asm_operand_t *operands, long l
     item->name = mnemonic;
     item->operands = operands;
     item->line = static_cast<int32_t>(line);
-    item->file = util_shared_name(file != nullptr ? file : "");
+    item->file = diag_shared_name(u.diag, file != nullptr ? file : "");
     return item;
 }
 
-asm_item_t *asmLabel(const char *name, long line, const char *file)
+asm_item_t *asmLabel(unit_t &u, const char *name, long line, const char *file)
 {
     asm_item_t *item = static_cast<asm_item_t *>(hl_alloc(sizeof(asm_item_t)));
     item->kind = LABEL_HINST;
     item->name = name;
     item->line = static_cast<int32_t>(line);
-    item->file = util_shared_name(file != nullptr ? file : "");
+    item->file = diag_shared_name(u.diag, file != nullptr ? file : "");
     return item;
 }

@@ -3,7 +3,8 @@
 // debugging dumps.
 //
 // Every record is allocated zero-filled; running out of memory is
-// diagnostic 101.
+// diagnostic 101. The constructors take the unit, whose record says which
+// group a node comes from (front_state.h) and shares the file names.
 #ifndef COMPILER_HL_H
 #define COMPILER_HL_H
 
@@ -12,6 +13,7 @@
 
 #include "obj_asm.h"
 #include "tokens.h"
+#include "unit.h"
 
 // Node kinds.
 enum hl_opcode_t : int32_t {
@@ -46,7 +48,7 @@ struct pcodehl_t {
     pcodehl_t *child1;
     pcodehl_t *child2;
     pcodehl_t *thread; // pre-order successor, set by the translator
-    const char *file;  // shared copy (util_shared_name)
+    const char *file;  // shared copy (diag_shared_name)
     hl_word_t data[HL_NODE_WORDS];
     hl_value_t *pragma; // H_PRAGMA: the pragma token's whole value record, owned
 };
@@ -103,15 +105,15 @@ char *hl_strdup(const char *text);
 
 // ------------------------------------------------------------- primitives
 
-pcodehl_t *new_pcodehl(int32_t kind, pcodehl_t *child1, pcodehl_t *child2, long line,
+pcodehl_t *new_pcodehl(unit_t &u, int32_t kind, pcodehl_t *child1, pcodehl_t *child2, long line,
                        const char *file);
-typenodehl_t *new_typenodehl(int32_t kind);
-typehl_t *new_typehl();
+typenodehl_t *new_typenodehl(unit_t &u, int32_t kind);
+typehl_t *new_typehl(unit_t &u);
 // A new list holding the one word.
-typehl_t *typehl_single(typenodehl_t *word);
+typehl_t *typehl_single(unit_t &u, typenodehl_t *word);
 typenodehl_t *typehl_append(typehl_t *list, typenodehl_t *word);
 typenodehl_t *typehl_insert(typehl_t *list, typenodehl_t *word);
-typehl_t *typehl_copy(const typehl_t *list);
+typehl_t *typehl_copy(unit_t &u, const typehl_t *list);
 void typehl_free(typehl_t *list);
 // Frees the list record alone, its words having been linked elsewhere.
 void typehl_free_record(typehl_t *list);
@@ -124,7 +126,7 @@ void hl_free_children(pcodehl_t *node);
 // which go a function at a time; they are kept apart from the rest of the
 // tree so that the heap gets their memory back whole. Where a node is kept
 // changes nothing else.
-void hl_function_body(int inside);
+void hl_function_body(unit_t &u, int inside);
 
 // Debugging dumps to standard output.
 void hl_print_ast(const pcodehl_t *node);
@@ -134,66 +136,110 @@ const char *hl_opcode_name(int32_t kind);
 
 // ----------------------------------------------------------- constructors
 
-pcodehl_t *identifier(char *name, long line, const char *file);
-pcodehl_t *constant_primary_expression(intptr_t code, intptr_t value, long line, const char *file);
-pcodehl_t *string_literal_expression(char *text, intptr_t length, long line, const char *file);
-pcodehl_t *index_expression(pcodehl_t *array, pcodehl_t *index, long line, const char *file);
-pcodehl_t *call_expression(pcodehl_t *callee, pcodehl_t *args, long line, const char *file);
-pcodehl_t *pre_increment_expression(pcodehl_t *operand, long line, const char *file);
-pcodehl_t *post_increment_expression(pcodehl_t *operand, long line, const char *file);
-pcodehl_t *pre_decrement_expression(pcodehl_t *operand, long line, const char *file);
-pcodehl_t *post_decrement_expression(pcodehl_t *operand, long line, const char *file);
-pcodehl_t *member_access_expression(pcodehl_t *object, char *name, int direct, long line,
-                                    const char *file);
-pcodehl_t *argument_expression(pcodehl_t *list, pcodehl_t *arg, long line, const char *file);
-pcodehl_t *unary_expression(pcodehl_t *operand, int op, long line, const char *file);
-pcodehl_t *builtin_ittype_expression(pcodehl_t *operand, long line, const char *file);
-pcodehl_t *sizeof_expression_expression(pcodehl_t *operand, long line, const char *file);
-pcodehl_t *sizeof_type_expression(typehl_t *type, long line, const char *file);
-pcodehl_t *explicit_cast_expression(pcodehl_t *operand, typehl_t *type, long line,
-                                    const char *file);
-pcodehl_t *multiplicative_expression(pcodehl_t *l, pcodehl_t *r, int op, long line,
+pcodehl_t *identifier(unit_t &u, char *name, long line, const char *file);
+pcodehl_t *constant_primary_expression(unit_t &u, intptr_t code, intptr_t value, long line,
+                                       const char *file);
+pcodehl_t *string_literal_expression(unit_t &u, char *text, intptr_t length, long line,
                                      const char *file);
-pcodehl_t *additive_expression(pcodehl_t *l, pcodehl_t *r, int op, long line, const char *file);
-pcodehl_t *shift_expression(pcodehl_t *l, pcodehl_t *r, int op, long line, const char *file);
-pcodehl_t *comparison_expression(pcodehl_t *l, pcodehl_t *r, int op, long line,
+pcodehl_t *index_expression(unit_t &u, pcodehl_t *array, pcodehl_t *index, long line,
+                            const char *file);
+pcodehl_t *call_expression(unit_t &u, pcodehl_t *callee, pcodehl_t *args, long line,
+                           const char *file);
+pcodehl_t *pre_increment_expression(unit_t &u, pcodehl_t *operand, long line, const char *file);
+pcodehl_t *post_increment_expression(unit_t &u, pcodehl_t *operand, long line, const char *file);
+pcodehl_t *pre_decrement_expression(unit_t &u, pcodehl_t *operand, long line, const char *file);
+pcodehl_t *post_decrement_expression(unit_t &u, pcodehl_t *operand, long line, const char *file);
+pcodehl_t *member_access_expression(unit_t &u, pcodehl_t *object, char *name, int direct, long line,
+                                    const char *file);
+pcodehl_t *argument_expression(unit_t &u, pcodehl_t *list, pcodehl_t *arg, long line,
+                               const char *file);
+pcodehl_t *unary_expression(unit_t &u, pcodehl_t *operand, int op, long line, const char *file);
+pcodehl_t *builtin_ittype_expression(unit_t &u, pcodehl_t *operand, long line, const char *file);
+pcodehl_t *sizeof_expression_expression(unit_t &u, pcodehl_t *operand, long line, const char *file);
+pcodehl_t *sizeof_type_expression(unit_t &u, typehl_t *type, long line, const char *file);
+pcodehl_t *explicit_cast_expression(unit_t &u, pcodehl_t *operand, typehl_t *type, long line,
+                                    const char *file);
+pcodehl_t *multiplicative_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, int op, long line,
+                                     const char *file);
+pcodehl_t *additive_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, int op, long line,
+                               const char *file);
+pcodehl_t *shift_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, int op, long line,
+                            const char *file);
+pcodehl_t *comparison_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, int op, long line,
                                  const char *file);
-pcodehl_t *binary_bitwise_expression(pcodehl_t *l, pcodehl_t *r, int op, long line,
+pcodehl_t *binary_bitwise_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, int op, long line,
                                      const char *file);
-pcodehl_t *logical_expression(pcodehl_t *l, pcodehl_t *r, int op, long line, const char *file);
-pcodehl_t *conditional_expression(pcodehl_t *cond, pcodehl_t *t, pcodehl_t *f, long line,
+pcodehl_t *logical_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, int op, long line,
+                              const char *file);
+pcodehl_t *conditional_expression(unit_t &u, pcodehl_t *cond, pcodehl_t *t, pcodehl_t *f, long line,
                                   const char *file);
-pcodehl_t *assignment_expression(pcodehl_t *dest, pcodehl_t *value, int op, long line,
+pcodehl_t *assignment_expression(unit_t &u, pcodehl_t *dest, pcodehl_t *value, int op, long line,
                                  const char *file);
-pcodehl_t *comma_expression(pcodehl_t *l, pcodehl_t *r, long line, const char *file);
+pcodehl_t *comma_expression(unit_t &u, pcodehl_t *l, pcodehl_t *r, long line, const char *file);
 pcodehl_t *constant_expression(pcodehl_t *expr);
 
-pcodehl_t *enumerated_label_statement(pcodehl_t *stmt, char *text, long line, const char *file);
-pcodehl_t *label_statement(pcodehl_t *stmt, char *name, long line, const char *file);
-pcodehl_t *case_label_statement(pcodehl_t *stmt, pcodehl_t *expr, long line, const char *file);
-pcodehl_t *default_label_statement(pcodehl_t *stmt, long line, const char *file);
-pcodehl_t *if_statement(pcodehl_t *cond, pcodehl_t *stmt, long line, const char *file);
-pcodehl_t *if_else_statement(pcodehl_t *cond, pcodehl_t *t, pcodehl_t *f, long if_line,
+pcodehl_t *enumerated_label_statement(unit_t &u, pcodehl_t *stmt, char *text, long line,
+                                      const char *file);
+pcodehl_t *label_statement(unit_t &u, pcodehl_t *stmt, char *name, long line, const char *file);
+pcodehl_t *case_label_statement(unit_t &u, pcodehl_t *stmt, pcodehl_t *expr, long line,
+                                const char *file);
+pcodehl_t *default_label_statement(unit_t &u, pcodehl_t *stmt, long line, const char *file);
+pcodehl_t *if_statement(unit_t &u, pcodehl_t *cond, pcodehl_t *stmt, long line, const char *file);
+pcodehl_t *if_else_statement(unit_t &u, pcodehl_t *cond, pcodehl_t *t, pcodehl_t *f, long if_line,
                              const char *if_file, long else_line, const char *else_file);
-pcodehl_t *switch_statement(pcodehl_t *expr, pcodehl_t *stmt, long line, const char *file);
-pcodehl_t *while_statement(pcodehl_t *expr, pcodehl_t *stmt, long line, const char *file);
-pcodehl_t *do_statement(pcodehl_t *expr, pcodehl_t *stmt, long line, const char *file);
-pcodehl_t *for_statement(pcodehl_t *init, pcodehl_t *cond, pcodehl_t *step, pcodehl_t *body,
-                         long line, const char *file);
-pcodehl_t *goto_statement(char *label, long line, const char *file);
-pcodehl_t *continue_statement(long line, const char *file);
-pcodehl_t *break_statement(long line, const char *file);
-pcodehl_t *return_statement(pcodehl_t *expr, long line, const char *file);
-pcodehl_t *compound_statement(pcodehl_t *decls, pcodehl_t *stmts, long open_line,
-                              const char *open_file, long close_line, const char *close_file);
-pcodehl_t *declaration_list(pcodehl_t *list, pcodehl_t *decl);
-pcodehl_t *initializer_list(pcodehl_t *list, pcodehl_t *init, long line, const char *file);
-pcodehl_t *pcodehl_head_list(int32_t kind, pcodehl_t *item, pcodehl_t *list, long line,
-                             const char *file);
-pcodehl_t *pcodehl_tail_list(int32_t kind, pcodehl_t *list, pcodehl_t *item, long line,
-                             const char *file);
-asm_item_t *asmInstruction(const char *mnemonic, asm_operand_t *operands, long line,
+pcodehl_t *switch_statement(unit_t &u, pcodehl_t *expr, pcodehl_t *stmt, long line,
+                            const char *file);
+pcodehl_t *while_statement(unit_t &u, pcodehl_t *expr, pcodehl_t *stmt, long line,
                            const char *file);
-asm_item_t *asmLabel(const char *name, long line, const char *file);
+pcodehl_t *do_statement(unit_t &u, pcodehl_t *expr, pcodehl_t *stmt, long line, const char *file);
+pcodehl_t *for_statement(unit_t &u, pcodehl_t *init, pcodehl_t *cond, pcodehl_t *step,
+                         pcodehl_t *body, long line, const char *file);
+pcodehl_t *goto_statement(unit_t &u, char *label, long line, const char *file);
+pcodehl_t *continue_statement(unit_t &u, long line, const char *file);
+pcodehl_t *break_statement(unit_t &u, long line, const char *file);
+pcodehl_t *return_statement(unit_t &u, pcodehl_t *expr, long line, const char *file);
+pcodehl_t *compound_statement(unit_t &u, pcodehl_t *decls, pcodehl_t *stmts, long open_line,
+                              const char *open_file, long close_line, const char *close_file);
+pcodehl_t *declaration_list(unit_t &u, pcodehl_t *list, pcodehl_t *decl);
+pcodehl_t *initializer_list(unit_t &u, pcodehl_t *list, pcodehl_t *init, long line,
+                            const char *file);
+pcodehl_t *pcodehl_head_list(unit_t &u, int32_t kind, pcodehl_t *item, pcodehl_t *list, long line,
+                             const char *file);
+pcodehl_t *pcodehl_tail_list(unit_t &u, int32_t kind, pcodehl_t *list, pcodehl_t *item, long line,
+                             const char *file);
+asm_item_t *asmInstruction(unit_t &u, const char *mnemonic, asm_operand_t *operands, long line,
+                           const char *file);
+asm_item_t *asmLabel(unit_t &u, const char *name, long line, const char *file);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit
+inline pcodehl_t *new_pcodehl(int32_t kind, pcodehl_t *child1, pcodehl_t *child2, long line,
+                              const char *file)
+{
+    return new_pcodehl(kvcc_unit(), kind, child1, child2, line, file);
+}
+// transitional: for callers not yet given the unit
+inline typenodehl_t *new_typenodehl(int32_t kind) { return new_typenodehl(kvcc_unit(), kind); }
+// transitional: for callers not yet given the unit
+inline typehl_t *new_typehl() { return new_typehl(kvcc_unit()); }
+// transitional: for callers not yet given the unit
+inline typehl_t *typehl_single(typenodehl_t *word) { return typehl_single(kvcc_unit(), word); }
+// transitional: for callers not yet given the unit
+inline pcodehl_t *identifier(char *name, long line, const char *file)
+{
+    return identifier(kvcc_unit(), name, line, file);
+}
+// transitional: for callers not yet given the unit
+inline pcodehl_t *constant_primary_expression(intptr_t code, intptr_t value, long line,
+                                              const char *file)
+{
+    return constant_primary_expression(kvcc_unit(), code, value, line, file);
+}
+// transitional: for callers not yet given the unit
+inline pcodehl_t *unary_expression(pcodehl_t *operand, int op, long line, const char *file)
+{
+    return unary_expression(kvcc_unit(), operand, op, line, file);
+}
 
 #endif

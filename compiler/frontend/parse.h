@@ -5,16 +5,29 @@
 
 #include "hl.h"
 
-// Start (0 when the scanner started), parse one translation unit, the tree
-// built by the last parse (null when nothing was accepted), end.
-int yyinitparse();
-int yyparse();
-pcodehl_t *hl_get_ast();
-void yyuninitparse();
+// Start (0 when the scanner started: the file scope is open), parse one
+// translation unit from the scanner's input into the unit's syntax tree
+// (u.tree; null when nothing was accepted), the tree built by the last parse,
+// end (the scopes, the scanner's tables and its input freed).
+int yyinitparse(unit_t &u);
+int yyparse(unit_t &u);
+pcodehl_t *hl_get_ast(unit_t &u);
+void yyuninitparse(unit_t &u);
 
 // The operand record of an inline-assembly operand expression: a symbol
 // with an offset, or a plain number. Errors 1253 (not a constant) and 1104
 // (zero divisor) are reported and parsing goes on.
-asm_operand_t *resolve_asm_constant_expression(pcodehl_t *expr);
+asm_operand_t *resolve_asm_constant_expression(unit_t &u, pcodehl_t *expr);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit
+inline int yyinitparse() { return yyinitparse(kvcc_unit()); }
+// transitional: for callers not yet given the unit
+inline int yyparse() { return yyparse(kvcc_unit()); }
+// transitional: for callers not yet given the unit
+inline pcodehl_t *hl_get_ast() { return hl_get_ast(kvcc_unit()); }
+// transitional: for callers not yet given the unit
+inline void yyuninitparse() { yyuninitparse(kvcc_unit()); }
 
 #endif

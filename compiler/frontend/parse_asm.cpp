@@ -8,10 +8,10 @@
 
 // Signed 32-bit arithmetic throughout; wrapping is done on the unsigned
 // patterns so that overflow stays defined.
-static int32_t s_compute_asm_constant(const pcodehl_t *e)
+static int32_t s_compute_asm_constant(diag_t &d, const pcodehl_t *e)
 {
-    auto l = [e] { return s_compute_asm_constant(e->child1); };
-    auto r = [e] { return s_compute_asm_constant(e->child2); };
+    auto l = [&d, e] { return s_compute_asm_constant(d, e->child1); };
+    auto r = [&d, e] { return s_compute_asm_constant(d, e->child2); };
     auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
     auto s = [](uint32_t v) { return static_cast<int32_t>(v); };
     switch (e->opcode) {
@@ -25,7 +25,7 @@ static int32_t s_compute_asm_constant(const pcodehl_t *e)
     case H_MOD: {
         int32_t a = l(), b = r();
         if (b == 0) {
-            post_error(1104);
+            post_error(d, 1104);
             return a;
         }
         if (a == INT32_MIN && b == -1)
@@ -56,12 +56,12 @@ static int32_t s_compute_asm_constant(const pcodehl_t *e)
     }
     case H_CAST: return l();
     default:
-        post_error(1253);
+        post_error(d, 1253);
         return 0;
     }
 }
 
-asm_operand_t *resolve_asm_constant_expression(pcodehl_t *e)
+asm_operand_t *resolve_asm_constant_expression(unit_t &u, pcodehl_t *e)
 {
     asm_operand_t *op = static_cast<asm_operand_t *>(hl_alloc(sizeof(asm_operand_t)));
     if (e->opcode == H_CAST)
@@ -75,10 +75,10 @@ asm_operand_t *resolve_asm_constant_expression(pcodehl_t *e)
     }
     if ((e->opcode == H_ADD || e->opcode == H_SUB) && e->child1->opcode == H_IDENT) {
         op->symbol_name = e->child1->data[0].s;
-        int32_t v = s_compute_asm_constant(e->child2);
+        int32_t v = s_compute_asm_constant(u.diag, e->child2);
         op->value = e->opcode == H_SUB ? static_cast<int32_t>(0u - static_cast<uint32_t>(v)) : v;
         return op;
     }
-    op->value = s_compute_asm_constant(e);
+    op->value = s_compute_asm_constant(u.diag, e);
     return op;
 }

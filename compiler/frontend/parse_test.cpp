@@ -1,7 +1,7 @@
 // The C parser: trees of expressions, statements and declarations, the
 // typedef scopes, inline assembly, the tree dump and the errors that end or
-// accompany a parse. Each parse runs in a child process, because the
-// diagnostics keep process-wide counters.
+// accompany a parse. Each parse runs in a child process with a unit of its
+// own; the child's standard output holds the diagnostics and the tree.
 #include <gtest/gtest.h>
 #include "unit.h"
 
@@ -21,6 +21,7 @@
 #include "parse.h"
 #include "scan.h"
 #include "scan_testutil.h"
+#include "unit_testutil.h"
 
 namespace {
 
@@ -157,23 +158,25 @@ enum class out { tree, dump };
 std::string parse(const std::string &text, out mode = out::tree)
 {
     ChildResult child = run_compiler_child([&] {
-        kvcc_unit().device = scantest::rusk_device();
-        diag_current().line = 1;
-        diag_current().file = "t.c";
-        kvcc_unit().dependent_files = list_create(sizeof(char *));
-        yyinitparse();
+        unit_test::scoped_unit scoped;
+        unit_t &u = scoped.u;
+        u.device = scantest::rusk_device();
+        u.diag.line = 1;
+        u.diag.file = "t.c";
+        u.dependent_files = list_create(sizeof(char *));
+        yyinitparse(u);
         FILE *f = text.empty() ? std::fopen("/dev/null", "r")
                                : fmemopen(const_cast<char *>(text.data()), text.size(), "r");
-        yyrestart(f);
-        int r = yyparse();
+        yyrestart(u, f);
+        int r = yyparse(u);
         if (mode == out::dump) {
-            hl_print_ast(hl_get_ast());
+            hl_print_ast(hl_get_ast(u));
         } else {
-            std::printf("=%d %s\n", r, render(hl_get_ast()).c_str());
+            std::printf("=%d %s\n", r, render(hl_get_ast(u)).c_str());
         }
-        if (get_error_count() == 0)
-            hl_free_ast(hl_get_ast());
-        yyuninitparse();
+        if (get_error_count(u.diag) == 0)
+            hl_free_ast(hl_get_ast(u));
+        yyuninitparse(u);
         return 0;
     });
     // A Fatal diagnostic ends the parse; nothing follows its marker.
@@ -542,32 +545,35 @@ TEST(ParseDump, PragmaTakesItsRecordsPosition)
 
 TEST(ParseTree, Primitives)
 {
-    typehl_t *list = new_typehl();
-    typenodehl_t *s = new_typenodehl(HT_STRUCT);
-    typehl_t *members = typehl_single(new_typenodehl(HT_MEMBER));
+    unit_test::scoped_unit scoped;
+    unit_t &u = scoped.u;
+    typehl_t *list = new_typehl(u);
+    typenodehl_t *s = new_typenodehl(u, HT_STRUCT);
+    typehl_t *members = typehl_single(u, new_typenodehl(u, HT_MEMBER));
     s->data[2].p = members;
-    typehl_append(list, new_typenodehl(HT_POINTER));
+    typehl_append(list, new_typenodehl(u, HT_POINTER));
     typehl_append(list, s);
-    typehl_insert(list, new_typenodehl(HT_CONST));
-    typehl_t *copy = typehl_copy(list);
+    typehl_insert(list, new_typenodehl(u, HT_CONST));
+    typehl_t *copy = typehl_copy(u, list);
     EXPECT_NE(copy->head->next->next, s);
     EXPECT_EQ(copy->head->next->next->data[2].p, members);
     EXPECT_EQ(copy->tail, copy->head->next->next);
     EXPECT_EQ(copy->tail->prev->prev, copy->head);
     EXPECT_EQ(typehl_append(copy, nullptr), nullptr);
-    EXPECT_EQ(typehl_copy(nullptr), nullptr);
+    EXPECT_EQ(typehl_copy(u, nullptr), nullptr);
 
     // Appending to a list of two arguments keeps its head.
-    pcodehl_t *args = argument_expression(nullptr, identifier(hl_strdup("a"), 1, "t.c"), 1, "t.c");
-    args = argument_expression(args, identifier(hl_strdup("b"), 1, "t.c"), 1, "t.c");
+    pcodehl_t *args =
+        argument_expression(u, nullptr, identifier(u, hl_strdup("a"), 1, "t.c"), 1, "t.c");
+    args = argument_expression(u, args, identifier(u, hl_strdup("b"), 1, "t.c"), 1, "t.c");
     pcodehl_t *head = args;
-    args = argument_expression(args, identifier(hl_strdup("c"), 1, "t.c"), 1, "t.c");
+    args = argument_expression(u, args, identifier(u, hl_strdup("c"), 1, "t.c"), 1, "t.c");
     EXPECT_EQ(args, head);
     EXPECT_EQ(render(args), "ARG(IDENT a,ARG(IDENT b,ARG(IDENT c,NOP)))");
 
     testing::internal::CaptureStdout();
-    pcodehl_t *odd = new_pcodehl(999, new_pcodehl(H_NOP, nullptr, nullptr, 2, "b.c"), nullptr, 1,
-                                 "a.c");
+    pcodehl_t *odd =
+        new_pcodehl(u, 999, new_pcodehl(u, H_NOP, nullptr, nullptr, 2, "b.c"), nullptr, 1, "a.c");
     hl_print_ast(odd);
     hl_print_type(list);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -577,6 +583,46 @@ TEST(ParseTree, Primitives)
     typehl_free(copy);
     typehl_free(list);
     typehl_free(members);
+}
+
+// Two units parsed one after the other while both are open, each with its
+// record: a typedef of the first is no typedef name in the second, and the
+// second's tree and lines are its own.
+TEST(ParseUnits, TwoOpenUnitsKeepTheirScopesApart)
+{
+    const std::string first = "typedef int T;\nvoid f(void) { T * x; }\n";
+    const std::string second = "\n\nvoid f(void) { T * x; }\n";
+    struct open_unit {
+        unit_t u;
+        FILE *in = nullptr;
+        open_unit(const std::string &text, const char *file)
+        {
+            unit_open_rooms(u);
+            u.device = scantest::rusk_device();
+            u.diag.line = 1;
+            u.diag.file = file;
+            yyinitparse(u);
+            in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+            yyrestart(u, in);
+        }
+        ~open_unit()
+        {
+            hl_free_ast(u.tree);
+            yyuninitparse(u);
+            std::fclose(in);
+            unit_close_rooms(u);
+        }
+    };
+    open_unit a(first, "a.c"), b(second, "b.c");
+    ASSERT_EQ(yyparse(a.u), 0);
+    ASSERT_EQ(yyparse(b.u), 0);
+    EXPECT_EQ(render(a.u.tree),
+              "DEFLST(DECL[int](NOP),DEFLST(DECL[() void](IDENT f,NOP),"
+              "FUNCT f(NOP,CSTMT(DECL[* int](IDENT x,NOP),NOP))))");
+    EXPECT_EQ(render(b.u.tree),
+              "DEFLST(DECL[() void](IDENT f,NOP),FUNCT f(NOP,CSTMT(NOP,MUL(IDENT T,IDENT x))))");
+    EXPECT_EQ(b.u.tree->child2->line, 3);
+    EXPECT_EQ(std::string(b.u.tree->child2->file), "b.c");
 }
 
 } // namespace

@@ -18,8 +18,6 @@
 #include "scan.h"
 #include "util.h"
 
-int yylookahead = -1;
-
 #ifdef KVCC_TRADITIONAL
 const char *const compiler_managed_locations[COMPILER_MANAGED_COUNT] = {
     "PROD",  "PRODL", "PRODH", "TABLAT", "TBLPTR", "TBLPTRL", "TBLPTRH", "TBLPTRU",
@@ -40,7 +38,7 @@ const char *const compiler_managed_locations[COMPILER_MANAGED_COUNT] = {
 // ------------------------------------------------------------ look-ahead
 
 // Tokens whose value owns heap copies the directive handling does not keep.
-static void s_release_value(int token)
+static void s_release_value(hl_value_t &value, int token)
 {
     bool owns_name = token == IDENTIFIER || token == STRING_LITERAL || token == SIZEOF ||
                      (token >= KW_TYPEDEF && token <= KW_OVERLAY && token != ELLIPSIS) ||
@@ -48,62 +46,66 @@ static void s_release_value(int token)
                      token == ASM_MNEMONIC || token == ASM_LABEL ||
                      (token >= 2000 && token < 3000);
     if (owns_name) {
-        std::free(yylval.w[0].s);
-        yylval.w[0].s = nullptr;
+        std::free(value.w[0].s);
+        value.w[0].s = nullptr;
     }
     if (token == ASM_MNEMONIC) {
-        std::free(yylval.w[2].s);
-        yylval.w[2].s = nullptr;
+        std::free(value.w[2].s);
+        value.w[2].s = nullptr;
     }
 }
 
-int advance()
+void pragma_release(pragma_state_t &P)
+{
+    if (P.lookahead != -1)
+        s_release_value(P.value, P.lookahead);
+    P.lookahead = -1;
+}
+
+int advance(unit_t &u)
 {
     // No look-ahead while the scanner runs: a scan that ends the unit
     // leaves nothing for the next unit to release.
-    resetlookahead();
-    int token = yylex();
-    yylookahead = token;
+    pragma_state_t &P = u.front->pragmas;
+    pragma_release(P);
+    int token = yylex(&P.value, u);
+    P.lookahead = token;
     return token;
 }
 
-bool match(int token)
+void resetlookahead(unit_t &u)
 {
-    if (yylookahead == -1)
-        advance();
-    return yylookahead == token;
+    pragma_release(u.front->pragmas);
 }
 
-void resetlookahead()
+static int s_current(unit_t &u)
 {
-    if (yylookahead != -1)
-        s_release_value(yylookahead);
-    yylookahead = -1;
+    if (u.front->pragmas.lookahead == -1)
+        advance(u);
+    return u.front->pragmas.lookahead;
 }
 
-static int s_current()
+bool match(unit_t &u, int token)
 {
-    if (yylookahead == -1)
-        advance();
-    return yylookahead;
+    return s_current(u) == token;
 }
 
 // The end of a directive line: its line end, or the end of the input.
-static bool s_at_end()
+static bool s_at_end(unit_t &u)
 {
-    int t = s_current();
+    int t = s_current(u);
     return t == TOK_NEWLINE || t == TOK_EOF;
 }
 
-static void s_skip_line()
+static void s_skip_line(unit_t &u)
 {
-    while (!s_at_end())
-        advance();
+    while (!s_at_end(u))
+        advance(u);
 }
 
-static bool s_is_word(const char *word)
+static bool s_is_word(unit_t &u, const char *word)
 {
-    return s_current() == IDENTIFIER && std::strcmp(yytext, word) == 0;
+    return s_current(u) == IDENTIFIER && std::strcmp(scan_text(u), word) == 0;
 }
 
 // A pragma record's texts are read by the passes after the syntax tree and
@@ -115,9 +117,9 @@ static char *s_dup(const char *text)
     return static_cast<char *>(util_kept(copy));
 }
 
-static uint32_t s_constant_value()
+static uint32_t s_constant_value(unit_t &u)
 {
-    return static_cast<uint32_t>(yylval.w[1].i);
+    return static_cast<uint32_t>(u.front->pragmas.value.w[1].i);
 }
 
 // ------------------------------------------------------------ line markers
@@ -136,24 +138,25 @@ static std::string s_marker_name(const char *text)
     return name;
 }
 
-void line_directive()
+void line_directive(unit_t &u)
 {
-    if (!match(INTEGER_CONSTANT)) {
-        post_error(1016);
+    if (!match(u, INTEGER_CONSTANT)) {
+        post_error(u.diag, 1016);
     } else {
-        diag_set_position(static_cast<long>(s_constant_value()) - 1, nullptr);
-        advance();
-        if (match(STRING_LITERAL)) {
-            diag_set_position(diag_line(), s_marker_name(yylval.w[0].s).c_str());
-            advance();
+        diag_set_position(u.diag, static_cast<long>(s_constant_value(u)) - 1, nullptr);
+        advance(u);
+        if (match(u, STRING_LITERAL)) {
+            diag_set_position(u.diag, diag_line(u.diag),
+                              s_marker_name(u.front->pragmas.value.w[0].s).c_str());
+            advance(u);
         }
-        if (!s_at_end())
-            post_error(1020, "#line");
+        if (!s_at_end(u))
+            post_error(u.diag, 1020, "#line");
         else
-            scan_add_dependent_file(plat_fullpath(diag_file()).c_str());
+            scan_add_dependent_file(u, plat_fullpath(diag_file(u.diag)).c_str());
     }
-    s_skip_line();
-    resetlookahead();
+    s_skip_line(u);
+    resetlookahead(u);
 }
 
 // ------------------------------------------------------------ records
@@ -193,7 +196,7 @@ void pragma_free(pragma_t *record)
 
 // ------------------------------------------------------------ section pragmas
 
-static int s_section_pragma(pragma_t *record, const std::string &word)
+static int s_section_pragma(unit_t &u, pragma_t *record, const std::string &word)
 {
     record->kind = PRAGMA_SECTION;
     switch (word[0]) {
@@ -204,44 +207,44 @@ static int s_section_pragma(pragma_t *record, const std::string &word)
     }
     bool overlay = false, access = false, any_attribute = false;
     for (;;) {
-        if (match(KW_OVERLAY)) {
+        if (match(u, KW_OVERLAY)) {
             if (overlay)
-                post_error(1014, "overlay");
+                post_error(u.diag, 1014, "overlay");
             overlay = true;
-        } else if (s_is_word("access")) {
+        } else if (s_is_word(u, "access")) {
             if (access)
-                post_error(1014, "access");
+                post_error(u.diag, 1014, "access");
             access = true;
         } else {
             break;
         }
         any_attribute = true;
-        advance();
+        advance(u);
     }
-    if (!any_attribute && s_current() != IDENTIFIER) {
-        if (s_at_end())
+    if (!any_attribute && s_current(u) != IDENTIFIER) {
+        if (s_at_end(u))
             return 1; // the default section of the type
-        post_error(1013);
+        post_error(u.diag, 1013);
         return 0;
     }
-    if (s_current() != IDENTIFIER) {
-        post_error(1013);
+    if (s_current(u) != IDENTIFIER) {
+        post_error(u.diag, 1013);
         return 0;
     }
-    record->section.name = s_dup(yytext);
-    advance();
-    if (match('=')) {
-        advance();
-        if (!match(INTEGER_CONSTANT)) {
-            post_error(1013);
+    record->section.name = s_dup(scan_text(u));
+    advance(u);
+    if (match(u, '=')) {
+        advance(u);
+        if (!match(u, INTEGER_CONSTANT)) {
+            post_error(u.diag, 1013);
             return 0;
         }
         record->section.has_address = 1;
-        record->section.address = static_cast<intptr_t>(s_constant_value());
-        advance();
+        record->section.address = static_cast<intptr_t>(s_constant_value(u));
+        advance(u);
     }
-    if (!s_at_end()) {
-        post_error(1013);
+    if (!s_at_end(u)) {
+        post_error(u.diag, 1013);
         return 0;
     }
     record->section.overlay = overlay;
@@ -272,11 +275,11 @@ static bool s_in(const char *name, std::initializer_list<const char *> names)
     return false;
 }
 
-static void s_set_save_flag(const char *name, intptr_t *save)
+static void s_set_save_flag(unit_t &u, const char *name, intptr_t *save)
 {
-    bool quiet = kvcc_unit().opt.memory_model == 0 && s_in(name, {"TBLPTRU", "PCLATU"});
+    bool quiet = u.opt.memory_model == 0 && s_in(name, {"TBLPTRU", "PCLATU"});
     if (!quiet)
-        post_error(2074, name);
+        post_error(u.diag, 2074, name);
     int flag = -1;
     if (s_in(name, {"WREG"}))
         flag = SAVE_WREG;
@@ -310,7 +313,8 @@ static void s_set_save_flag(const char *name, intptr_t *save)
         save[flag] = 1;
 }
 
-static void s_set_nosave_flag(const char *name, intptr_t *nosave, const intptr_t *save, int high)
+static void s_set_nosave_flag(unit_t &u, const char *name, intptr_t *nosave, const intptr_t *save,
+                              int high)
 {
     int flag = -1, same = -1;
     bool shadowed = false;
@@ -339,44 +343,44 @@ static void s_set_nosave_flag(const char *name, intptr_t *nosave, const intptr_t
     } else if (s_in(name, {".tmpdata"})) {
         flag = NOSAVE_TMPDATA, same = SAVE_TMPDATA;
     } else {
-        post_error(2077, name);
+        post_error(u.diag, 2077, name);
         return;
     }
     if (shadowed && high)
-        post_error(2076, name); // the hardware's shadow registers keep it
+        post_error(u.diag, 2076, name); // the hardware's shadow registers keep it
     else
         nosave[flag] = 1;
     if (save[same])
-        post_error(1228, name);
+        post_error(u.diag, 1228, name);
 }
 
 // Reads `section ( "name" )` after the word "section"; the current token is
 // "(". Returns the name (heap) or null after diagnostic 1002, leaving the
 // token that did not fit as the current one.
-static char *s_section_form()
+static char *s_section_form(unit_t &u)
 {
-    advance();
-    if (!match(STRING_LITERAL)) {
-        post_error(1002, "string constant");
+    advance(u);
+    if (!match(u, STRING_LITERAL)) {
+        post_error(u.diag, 1002, "string constant");
         return nullptr;
     }
-    char *name = s_dup(yylval.w[0].s);
-    advance();
-    if (!match(')')) {
-        post_error(1002, ")");
+    char *name = s_dup(u.front->pragmas.value.w[0].s);
+    advance(u);
+    if (!match(u, ')')) {
+        post_error(u.diag, 1002, ")");
         std::free(name);
         return nullptr;
     }
-    advance();
+    advance(u);
     return name;
 }
 
-static void s_add_save_entry(pragma_t *record, int kind, char *name)
+static void s_add_save_entry(unit_t &u, pragma_t *record, int kind, char *name)
 {
     save_entry_t *e = static_cast<save_entry_t *>(util_kept(std::calloc(1, sizeof(save_entry_t))));
     if (e == nullptr) {
         std::free(name);
-        post_error(101);
+        post_error(u.diag, 101);
         return;
     }
     e->kind = kind;
@@ -399,103 +403,104 @@ static bool s_is_managed(const char *name)
 // is handed over as a heap string. A malformed section form ends the clause
 // at the token that did not fit; an item that is no name gives 1017 and
 // ends the line.
-static void s_clause_items(const std::function<void(char *name, bool section)> &item)
+static void s_clause_items(unit_t &u, const std::function<void(char *name, bool section)> &item)
 {
     for (;;) {
-        if (s_current() != IDENTIFIER) {
-            post_error(1017);
-            s_skip_line();
+        if (s_current(u) != IDENTIFIER) {
+            post_error(u.diag, 1017);
+            s_skip_line(u);
             return;
         }
-        char *name = s_dup(yytext);
-        advance();
-        if (std::strcmp(name, "section") == 0 && match('(')) {
+        char *name = s_dup(scan_text(u));
+        advance(u);
+        if (std::strcmp(name, "section") == 0 && match(u, '(')) {
             std::free(name);
-            char *sect = s_section_form();
+            char *sect = s_section_form(u);
             if (sect == nullptr)
                 return;
             item(sect, true);
         } else {
             item(name, false);
         }
-        if (!match(','))
+        if (!match(u, ','))
             return;
-        advance();
+        advance(u);
     }
 }
 
 // The items after "save =".
-static void s_save_items(pragma_t *record)
+static void s_save_items(unit_t &u, pragma_t *record)
 {
-    s_clause_items([record](char *name, bool section) {
+    s_clause_items(u, [&u, record](char *name, bool section) {
         if (section)
             record->interrupt.has_section_save = 1;
         if (section ? s_in(name, {"MATH_DATA", ".tmpdata"}) : s_is_managed(name)) {
-            s_set_save_flag(name, record->interrupt.save);
+            s_set_save_flag(u, name, record->interrupt.save);
             std::free(name);
         } else {
-            s_add_save_entry(record, section ? 1 : 0, name);
+            s_add_save_entry(u, record, section ? 1 : 0, name);
         }
     });
 }
 
 // The items after "nosave =".
-static void s_nosave_items(pragma_t *record)
+static void s_nosave_items(unit_t &u, pragma_t *record)
 {
-    s_clause_items([record](char *name, bool section) {
+    s_clause_items(u, [&u, record](char *name, bool section) {
         intptr_t *nosave = record->interrupt.nosave;
         const intptr_t *save = record->interrupt.save;
         if (!section)
-            s_set_nosave_flag(name, nosave, save, static_cast<int>(record->interrupt.high));
+            s_set_nosave_flag(u, name, nosave, save,
+                              static_cast<int>(record->interrupt.high));
         else if (s_in(name, {"MATH_DATA", ".tmpdata"}))
-            s_set_nosave_flag(name, nosave, save, 0); // as for a low-priority interrupt
+            s_set_nosave_flag(u, name, nosave, save, 0); // as for a low-priority interrupt
         else
-            post_error(2077, name);
+            post_error(u.diag, 2077, name);
         std::free(name);
     });
 }
 
-static int s_interrupt_pragma(pragma_t *record, const std::string &word)
+static int s_interrupt_pragma(unit_t &u, pragma_t *record, const std::string &word)
 {
     record->kind = PRAGMA_INTERRUPT;
     record->interrupt.high = word == "interrupt";
     s_clear_save_flags(record->interrupt.save);
     s_clear_nosave_flags(record->interrupt.nosave);
-    if (s_current() != IDENTIFIER) {
-        post_error(1018);
+    if (s_current(u) != IDENTIFIER) {
+        post_error(u.diag, 1018);
         return 0;
     }
-    record->interrupt.function = s_dup(yytext);
-    advance();
-    if (s_current() == IDENTIFIER && !s_is_word("save") && !s_is_word("nosave")) {
-        record->interrupt.tmpdata = s_dup(yytext);
-        advance();
+    record->interrupt.function = s_dup(scan_text(u));
+    advance(u);
+    if (s_current(u) == IDENTIFIER && !s_is_word(u, "save") && !s_is_word(u, "nosave")) {
+        record->interrupt.tmpdata = s_dup(scan_text(u));
+        advance(u);
     }
-    if (s_is_word("save")) {
-        advance();
-        if (!s_at_end()) {
-            if (!match('=')) {
-                post_error(1002, "=");
-                s_skip_line();
+    if (s_is_word(u, "save")) {
+        advance(u);
+        if (!s_at_end(u)) {
+            if (!match(u, '=')) {
+                post_error(u.diag, 1002, "=");
+                s_skip_line(u);
             } else {
-                advance();
-                s_save_items(record);
+                advance(u);
+                s_save_items(u, record);
             }
         }
     }
-    if (s_is_word("nosave")) {
-        advance();
-        if (!s_at_end()) {
-            if (!match('=')) {
-                post_error(1002, "=");
+    if (s_is_word(u, "nosave")) {
+        advance(u);
+        if (!s_at_end(u)) {
+            if (!match(u, '=')) {
+                post_error(u.diag, 1002, "=");
                 return 0;
             }
-            advance();
-            s_nosave_items(record);
+            advance(u);
+            s_nosave_items(u, record);
         }
     }
-    if (!s_at_end()) {
-        post_error(1020, "interrupt");
+    if (!s_at_end(u)) {
+        post_error(u.diag, 1020, "interrupt");
         return 0;
     }
     return 1;
@@ -503,54 +508,54 @@ static int s_interrupt_pragma(pragma_t *record, const std::string &word)
 
 // ------------------------------------------------------------ varlocate
 
-static void s_varlocate_pragma()
+static void s_varlocate_pragma(unit_t &u)
 {
     bool by_bank;
     int bank = 0;
     std::string section;
-    if (match(INTEGER_CONSTANT)) {
+    if (match(u, INTEGER_CONSTANT)) {
         by_bank = true;
-        bank = static_cast<int>(s_constant_value() % 256);
-    } else if (match(STRING_LITERAL)) {
+        bank = static_cast<int>(s_constant_value(u) % 256);
+    } else if (match(u, STRING_LITERAL)) {
         by_bank = false;
-        section = yytext; // as written, quotes included
+        section = scan_text(u); // as written, quotes included
     } else {
-        post_error(1013);
+        post_error(u.diag, 1013);
         return;
     }
-    advance();
-    if (s_current() == IDENTIFIER) {
+    advance(u);
+    if (s_current(u) == IDENTIFIER) {
         for (;;) {
             if (by_bank)
-                opt_varlocate_bank(yytext, bank);
+                opt_varlocate_bank(scan_text(u), bank);
             else
-                opt_varlocate_section(yytext, section.c_str());
-            advance();
-            if (!match(','))
+                opt_varlocate_section(scan_text(u), section.c_str());
+            advance(u);
+            if (!match(u, ','))
                 break;
-            advance();
-            if (s_current() != IDENTIFIER) {
-                post_error(1013); // a comma must be followed by a name
+            advance(u);
+            if (s_current(u) != IDENTIFIER) {
+                post_error(u.diag, 1013); // a comma must be followed by a name
                 return;
             }
         }
     }
-    if (!s_at_end())
-        post_error(1013);
+    if (!s_at_end(u))
+        post_error(u.diag, 1013);
 }
 
 // ------------------------------------------------------------ config
 
-static config_choice_t *s_locate_setting(const char *name)
+static config_choice_t *s_locate_setting(unit_t &u, const char *name)
 {
     for (int b = 0; b < number_of_config_bytes; b++) {
         config_byte_t *byte = &config_bytes[b];
-        for (config_setting_t *s = byte->settings; s != nullptr && s->name != nullptr; s++) {
+        for (const config_setting_t *s = byte->settings; s != nullptr && s->name != nullptr; s++) {
             if (std::strcmp(s->name, name) == 0) {
                 config_choice_t *node =
                     static_cast<config_choice_t *>(util_kept(std::calloc(1, sizeof(config_choice_t))));
                 if (node == nullptr)
-                    post_error(101);
+                    post_error(u.diag, 101);
                 node->byte = byte;
                 node->setting = s;
                 return node;
@@ -562,7 +567,7 @@ static config_choice_t *s_locate_setting(const char *name)
 
 static bool s_locate_value(config_choice_t *node, const char *name)
 {
-    for (config_value_t *v = node->setting->values; v != nullptr && v->name != nullptr; v++) {
+    for (const config_value_t *v = node->setting->values; v != nullptr && v->name != nullptr; v++) {
         if (std::strcmp(v->name, name) == 0) {
             node->value = v;
             return true;
@@ -573,37 +578,37 @@ static bool s_locate_value(config_choice_t *node, const char *name)
 
 // The text of the current token as a setting or value name; a line end
 // has none.
-static std::string s_token_name()
+static std::string s_token_name(unit_t &u)
 {
-    return s_at_end() ? std::string() : std::string(yytext);
+    return s_at_end(u) ? std::string() : std::string(scan_text(u));
 }
 
-static int s_parse_pragma_config(pragma_t *record)
+static int s_parse_pragma_config(unit_t &u, pragma_t *record)
 {
     for (;;) {
-        std::string setting = s_token_name();
-        config_choice_t *node = s_locate_setting(setting.c_str());
+        std::string setting = s_token_name(u);
+        config_choice_t *node = s_locate_setting(u, setting.c_str());
         if (node == nullptr) {
-            post_error(1224, setting.c_str());
+            post_error(u.diag, 1224, setting.c_str());
             return 0;
         }
-        advance();
-        if (!match('=')) {
-            post_error(1002, "=");
+        advance(u);
+        if (!match(u, '=')) {
+            post_error(u.diag, 1002, "=");
             std::free(node);
             return 0;
         }
-        advance();
-        std::string value = s_token_name();
+        advance(u);
+        std::string value = s_token_name(u);
         if (!s_locate_value(node, value.c_str())) {
-            post_error(1225, value.c_str(), setting.c_str());
+            post_error(u.diag, 1225, value.c_str(), setting.c_str());
             std::free(node);
             return 0;
         }
-        advance();
-        bool more = match(',');
-        if (!more && !s_at_end()) {
-            post_error(1002, ",");
+        advance(u);
+        bool more = match(u, ',');
+        if (!more && !s_at_end(u)) {
+            post_error(u.diag, 1002, ",");
             std::free(node);
             return 0;
         }
@@ -611,53 +616,53 @@ static int s_parse_pragma_config(pragma_t *record)
         record->config.settings = node;
         if (!more)
             return 1;
-        advance();
+        advance(u);
     }
 }
 
 // ------------------------------------------------------------ pragma lines
 
-int pragma_directive(pragma_t *record)
+int pragma_directive(unit_t &u, pragma_t *record)
 {
     std::memset(record, 0, sizeof *record);
-    record->line = diag_line();
-    record->file = s_dup(diag_file());
+    record->line = diag_line(u.diag);
+    record->file = s_dup(diag_file(u.diag));
 
     int result = 0;
-    if (match(IDENTIFIER)) {
-        std::string word = yytext;
-        advance();
+    if (match(u, IDENTIFIER)) {
+        std::string word = scan_text(u);
+        advance(u);
         if (word == "list" || word == "nolist") {
             result = 0;
         } else if (word == "code" || word == "idata" || word == "udata" || word == "romdata") {
-            result = s_section_pragma(record, word);
+            result = s_section_pragma(u, record, word);
         } else if (word == "tmpdata") {
             record->kind = PRAGMA_TMPDATA;
-            if (s_current() == IDENTIFIER) {
-                record->tmpdata.name = s_dup(yytext);
-                advance();
+            if (s_current(u) == IDENTIFIER) {
+                record->tmpdata.name = s_dup(scan_text(u));
+                advance(u);
             }
             result = 1;
         } else if (word == "interrupt" || word == "interruptlow") {
-            result = s_interrupt_pragma(record, word);
+            result = s_interrupt_pragma(u, record, word);
         } else if (word == "varlocate") {
-            s_varlocate_pragma();
+            s_varlocate_pragma(u);
             result = 0;
         } else if (word == "config") {
-            if (kvcc_unit().opt.generic_processor_flag) {
-                post_error(1227);
+            if (u.opt.generic_processor_flag) {
+                post_error(u.diag, 1227);
                 result = 0;
             } else {
                 record->kind = PRAGMA_CONFIG;
-                result = s_parse_pragma_config(record);
+                result = s_parse_pragma_config(u, record);
             }
         } else {
-            post_error(2002, word.c_str());
+            post_error(u.diag, 2002, word.c_str());
             result = 0;
         }
     }
-    s_skip_line();
-    resetlookahead();
+    s_skip_line(u);
+    resetlookahead(u);
     if (result == 0)
         pragma_free(record);
     return result;

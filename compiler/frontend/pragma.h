@@ -1,12 +1,14 @@
 // Line markers and "#pragma" lines of the preprocessed text. The scanner
 // calls these in its directive state; they read the rest of the line through
-// yylex with one token of look-ahead.
+// yylex with one token of look-ahead, kept in the unit's record.
 #ifndef COMPILER_PRAGMA_H
 #define COMPILER_PRAGMA_H
 
 #include <cstdint>
 
+#include "front_state.h"
 #include "tokens.h"
+#include "unit.h"
 
 // The configuration-byte table (pragma_config.h) that config pragmas name.
 struct config_byte_t;
@@ -48,8 +50,8 @@ struct save_entry_t {
 // table. New nodes go to the head.
 struct config_choice_t {
     config_byte_t *byte;
-    config_setting_t *setting;
-    config_value_t *value;
+    const config_setting_t *setting;
+    const config_value_t *value;
     config_choice_t *next;
 };
 
@@ -101,19 +103,20 @@ constexpr int COMPILER_MANAGED_COUNT = 24;
 #endif
 extern const char *const compiler_managed_locations[COMPILER_MANAGED_COUNT];
 
-// The current token of a directive line; -1 when none has been read.
-extern int yylookahead;
-
-int advance();
-bool match(int token);
-void resetlookahead();
+// The look-ahead of a directive line (front_state_t::pragmas): advance reads
+// the next token into it, match reads one when there is none and compares
+// its code, resetlookahead releases what its value owns.
+int advance(unit_t &u);
+bool match(unit_t &u, int token);
+void resetlookahead(unit_t &u);
+void pragma_release(pragma_state_t &P);
 
 // Reads a line marker after "#line": number, optional file name, line end.
-void line_directive();
+void line_directive(unit_t &u);
 
 // Reads one pragma line into the record (cleared first); 1 when the record
 // goes to the parser as a pragma token, 0 otherwise.
-int pragma_directive(pragma_t *record);
+int pragma_directive(unit_t &u, pragma_t *record);
 
 // Frees what a pragma record owns (its strings, save list and settings).
 void pragma_free(pragma_t *record);

@@ -39,7 +39,7 @@ config_byte_t test_bytes[] = {{0x300001, 0, 0xFF, byte1_settings},
 options with_config_table()
 {
     options opt;
-    opt.setup = [] {
+    opt.setup = [](unit_t &) {
         config_bytes = test_bytes;
         number_of_config_bytes = 2;
     };
@@ -235,35 +235,38 @@ TEST(Pragma, UnitEndingInsidePragmaLeavesNothingForTheNext)
     const std::string first = "#pragma udata access access x\n";
     const std::string second = "y\n#pragma list\nz\n";
     ChildResult child = run_compiler_child([&] {
-        kvcc_unit().device = scantest::rusk_device();
-        diag_current().file = "t.c";
-        kvcc_unit().dependent_files = list_create(sizeof(char *));
+        unit_test::scoped_unit scoped;
+        unit_t &u = scoped.u;
+        u.device = scantest::rusk_device();
+        u.diag.file = "t.c";
+        u.dependent_files = list_create(sizeof(char *));
         for (unsigned i = 1; i < maxerror; i++)
-            post_error(1013);
-        yyinitlex();
+            post_error(u.diag, 1013);
+        yyinitlex(u);
         FILE *in = fmemopen(const_cast<char *>(first.data()), first.size(), "r");
-        yyrestart(in);
+        yyrestart(u, in);
+        hl_value_t v;
         try {
-            while (yylex() != 0) {
+            while (yylex(&v, u) != 0) {
             }
         } catch (const compile_abort &) {
             std::printf("ended at the limit\n");
         }
-        yyuninitlex();
+        yyuninitlex(u);
         std::fclose(in);
-        std::printf("look-ahead %d\n", yylookahead);
-        yyinitlex();
+        std::printf("look-ahead %d\n", u.front->pragmas.lookahead);
+        yyinitlex(u);
         in = fmemopen(const_cast<char *>(second.data()), second.size(), "r");
-        yyrestart(in);
-        for (int t; (t = yylex()) != 0;) {
-            std::printf("%s\n", scantest::token_text(t).c_str());
+        yyrestart(u, in);
+        for (int t; (t = yylex(&v, u)) != 0;) {
+            std::printf("%s\n", scantest::token_text(v, t).c_str());
             // The parser takes the names and frees them.
             if (t == IDENTIFIER) {
-                std::free(yylval.w[0].s);
-                yylval.w[0].s = nullptr;
+                std::free(v.w[0].s);
+                v.w[0].s = nullptr;
             }
         }
-        yyuninitlex();
+        yyuninitlex(u);
         std::fclose(in);
         return 0;
     });

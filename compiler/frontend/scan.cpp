@@ -22,26 +22,11 @@
 #include "pragma.h"
 #include "util.h"
 
-FILE *yyin = nullptr;
-hl_value_t yylval;
-char *yytext = nullptr;
-int yyleng = 0;
-int in_asm = 0;
-hash_table_t *dependent_file_hash = nullptr;
-void *(*scan_lookup_typedef)(const char *name) = nullptr;
-
 #ifdef KVCC_TRADITIONAL
 static const int s_extended_instructions = 0;
 #else
 static const int s_extended_instructions = 1;
 #endif
-
-static std::string s_input;   // the whole input
-static size_t s_pos = 0;      // start of the next match
-static bool s_loaded = false; // s_input holds yyin's contents
-static bool s_bol = true;     // the previous match ended with a line end
-static bool s_directive = false;
-static std::string s_text;    // text of the current token (yytext)
 
 struct keyword_t {
     const char *spelling;
@@ -68,7 +53,7 @@ struct operator_t {
 };
 
 // Longer spellings first, so the first hit is the longest match.
-static const operator_t operators[] = {
+static constexpr operator_t operators[] = {
     {"<<=", LEFT_ASSIGN}, {">>=", RIGHT_ASSIGN}, {"...", ELLIPSIS}, {"->", PTR_OP},
     {"++", INC_OP},       {"--", DEC_OP},        {"<<", LEFT_OP},   {">>", RIGHT_OP},
     {"<=", LE_OP},        {">=", GE_OP},         {"==", EQ_OP},     {"!=", NE_OP},
@@ -79,36 +64,37 @@ static const operator_t operators[] = {
 
 // Whether a character begins one of the operators: the blanks and most
 // characters need not be compared with them.
-static const bool *s_operator_starts()
+struct operator_starts_t {
+    bool start[256];
+};
+
+static constexpr operator_starts_t s_make_operator_starts()
 {
-    static const struct starts_t {
-        bool start[256] = {};
-        starts_t()
-        {
-            for (const operator_t *o = operators; o->spelling != nullptr; o++)
-                start[static_cast<unsigned char>(o->spelling[0])] = true;
-        }
-    } starts;
-    return starts.start;
+    operator_starts_t starts{};
+    for (const operator_t *o = operators; o->spelling != nullptr; o++)
+        starts.start[static_cast<unsigned char>(o->spelling[0])] = true;
+    return starts;
 }
+
+static constexpr operator_starts_t s_operator_starts = s_make_operator_starts();
 
 static const char s_single_chars[] = ";{},:=()[].&!~-+*/%<>^|?$";
 
 // ------------------------------------------------------------ helpers
 
-static char *s_copy(const char *text, size_t length)
+static char *s_copy(diag_t &d, const char *text, size_t length)
 {
     char *copy = static_cast<char *>(std::malloc(length + 1));
     if (copy == nullptr)
-        post_error(101);
+        post_error(d, 101);
     std::memcpy(copy, text, length);
     copy[length] = '\0';
     return copy;
 }
 
-static char *s_copy(const std::string &text)
+static char *s_copy(diag_t &d, const std::string &text)
 {
-    return s_copy(text.data(), text.size());
+    return s_copy(d, text.data(), text.size());
 }
 
 static bool s_letter(int c)
@@ -134,26 +120,26 @@ static int s_hex_value(int c)
 }
 
 // Character at an offset of the input, 0 past its end.
-static int s_at(size_t i)
+static int s_at(const scan_state_t &S, size_t i)
 {
-    return i < s_input.size() ? static_cast<unsigned char>(s_input[i]) : 0;
+    return i < S.input.size() ? static_cast<unsigned char>(S.input[i]) : 0;
 }
 
-static void s_load()
+static void s_load(scan_state_t &S)
 {
-    s_input.clear();
-    s_pos = 0;
-    s_loaded = true;
-    if (yyin == nullptr)
+    S.input.clear();
+    S.pos = 0;
+    S.loaded = true;
+    if (S.in == nullptr)
         return;
     char chunk[16384];
     for (;;) {
-        size_t n = std::fread(chunk, 1, sizeof chunk, yyin);
-        s_input.append(chunk, n);
+        size_t n = std::fread(chunk, 1, sizeof chunk, S.in);
+        S.input.append(chunk, n);
         if (n < sizeof chunk)
             break;
     }
-    if (std::ferror(yyin)) {
+    if (std::ferror(S.in)) {
         std::fprintf(stderr, "input in flex scanner failed\n");
         std::fflush(stderr);
         std::exit(2);
@@ -161,69 +147,67 @@ static void s_load()
 }
 
 // Takes the match of `length` bytes at the current position as the current
-// token's text, advances past it, counts its line ends and notes whether it
-// ended a line.
-static void s_take(size_t length, bool count_lines = true)
+// token's text, advances past it, counts its line ends in the diagnostic
+// position and notes whether it ended a line.
+static void s_take(diag_t &d, scan_state_t &S, size_t length)
 {
-    s_text.assign(s_input, s_pos, length);
-    s_pos += length;
-    yytext = &s_text[0];
-    yyleng = static_cast<int>(length);
+    S.text.assign(S.input, S.pos, length);
+    S.pos += length;
     if (length != 0)
-        s_bol = s_text[length - 1] == '\n';
-    if (count_lines) {
-        for (char c : s_text) {
-            if (c == '\n')
-                diag_current().line++;
-        }
+        S.bol = S.text[length - 1] == '\n';
+    long lines = 0;
+    for (char c : S.text) {
+        if (c == '\n')
+            lines++;
     }
+    d.line += lines;
 }
 
-static void s_clear_value()
+static void s_clear_value(hl_value_t &v)
 {
-    std::memset(&yylval, 0, sizeof yylval);
+    std::memset(&v, 0, sizeof v);
 }
 
 // ------------------------------------------------------------ matching
 
-static size_t s_blanks(size_t i)
+static size_t s_blanks(const scan_state_t &S, size_t i)
 {
-    while (s_at(i) == ' ' || s_at(i) == '\t' || s_at(i) == '\v')
+    while (s_at(S, i) == ' ' || s_at(S, i) == '\t' || s_at(S, i) == '\v')
         i++;
     return i;
 }
 
 // Length of a directive keyword line start ("#pragma" or "#line" after
 // optional blanks) at the current position, 0 when there is none.
-static size_t s_directive_match(const char *word)
+static size_t s_directive_match(const scan_state_t &S, const char *word)
 {
-    size_t i = s_blanks(s_pos);
-    if (s_at(i) != '#')
+    size_t i = s_blanks(S, S.pos);
+    if (s_at(S, i) != '#')
         return 0;
-    i = s_blanks(i + 1);
+    i = s_blanks(S, i + 1);
     size_t n = std::strlen(word);
-    if (s_input.compare(i, n, word) != 0)
+    if (S.input.compare(i, n, word) != 0)
         return 0;
-    return i + n - s_pos;
+    return i + n - S.pos;
 }
 
 // Length of a quoted literal at `i` with the quote character `q`: items are a
 // backslash with any character but a line end, or any character but a
 // backslash and the quote; at least one item when `need_item`. 0 when the
 // text there is no complete literal.
-static size_t s_literal_match(size_t i, char q, bool need_item)
+static size_t s_literal_match(const scan_state_t &S, size_t i, char q, bool need_item)
 {
-    if (s_at(i) != static_cast<unsigned char>(q))
+    if (s_at(S, i) != static_cast<unsigned char>(q))
         return 0;
     size_t j = i + 1;
     for (;;) {
-        if (j >= s_input.size())
+        if (j >= S.input.size())
             return 0;
-        char c = s_input[j];
+        char c = S.input[j];
         if (c == q)
             break;
         if (c == '\\') {
-            if (j + 1 >= s_input.size() || s_input[j + 1] == '\n')
+            if (j + 1 >= S.input.size() || S.input[j + 1] == '\n')
                 return 0;
             j += 2;
         } else {
@@ -235,61 +219,62 @@ static size_t s_literal_match(size_t i, char q, bool need_item)
     return j + 1 - i;
 }
 
-static size_t s_digits(size_t i)
+static size_t s_digits(const scan_state_t &S, size_t i)
 {
     size_t j = i;
-    while (s_digit(s_at(j)))
+    while (s_digit(s_at(S, j)))
         j++;
     return j - i;
 }
 
-static size_t s_int_suffix(size_t i)
+static size_t s_int_suffix(const scan_state_t &S, size_t i)
 {
     size_t j = i;
-    while (s_at(j) != 0 && std::strchr("uUlL", s_at(j)) != nullptr)
+    while (s_at(S, j) != 0 && std::strchr("uUlL", s_at(S, j)) != nullptr)
         j++;
     return j - i;
 }
 
-static size_t s_float_suffix(size_t i)
+static size_t s_float_suffix(const scan_state_t &S, size_t i)
 {
-    int c = s_at(i);
+    int c = s_at(S, i);
     return (c != 0 && std::strchr("fFlL", c) != nullptr) ? 1 : 0;
 }
 
-static size_t s_exponent(size_t i)
+static size_t s_exponent(const scan_state_t &S, size_t i)
 {
-    if (s_at(i) != 'e' && s_at(i) != 'E')
+    if (s_at(S, i) != 'e' && s_at(S, i) != 'E')
         return 0;
     size_t j = i + 1;
-    if (s_at(j) == '+' || s_at(j) == '-')
+    if (s_at(S, j) == '+' || s_at(S, j) == '-')
         j++;
-    size_t d = s_digits(j);
+    size_t d = s_digits(S, j);
     return d == 0 ? 0 : j + d - i;
 }
 
 // Longest integer-constant match at `i` (hex, binary, octal, decimal).
-static size_t s_integer_match(size_t i)
+static size_t s_integer_match(const scan_state_t &S, size_t i)
 {
     size_t best = 0;
-    if (s_at(i) == '0' && (s_at(i + 1) == 'x' || s_at(i + 1) == 'X') && s_hex_digit(s_at(i + 2))) {
+    if (s_at(S, i) == '0' && (s_at(S, i + 1) == 'x' || s_at(S, i + 1) == 'X') &&
+        s_hex_digit(s_at(S, i + 2))) {
         size_t j = i + 2;
-        while (s_hex_digit(s_at(j)))
+        while (s_hex_digit(s_at(S, j)))
             j++;
-        best = j + s_int_suffix(j) - i;
+        best = j + s_int_suffix(S, j) - i;
     }
-    if (s_at(i) == '0' && (s_at(i + 1) == 'b' || s_at(i + 1) == 'B') &&
-        (s_at(i + 2) == '0' || s_at(i + 2) == '1')) {
+    if (s_at(S, i) == '0' && (s_at(S, i + 1) == 'b' || s_at(S, i + 1) == 'B') &&
+        (s_at(S, i + 2) == '0' || s_at(S, i + 2) == '1')) {
         size_t j = i + 2;
-        while (s_at(j) == '0' || s_at(j) == '1')
+        while (s_at(S, j) == '0' || s_at(S, j) == '1')
             j++;
-        size_t n = j + s_int_suffix(j) - i;
+        size_t n = j + s_int_suffix(S, j) - i;
         if (n > best)
             best = n;
     }
-    size_t d = s_digits(i);
+    size_t d = s_digits(S, i);
     if (d != 0) {
-        size_t n = d + s_int_suffix(i + d);
+        size_t n = d + s_int_suffix(S, i + d);
         if (n > best)
             best = n;
     }
@@ -297,21 +282,21 @@ static size_t s_integer_match(size_t i)
 }
 
 // Longest floating-constant match at `i`.
-static size_t s_float_match(size_t i)
+static size_t s_float_match(const scan_state_t &S, size_t i)
 {
     size_t best = 0;
-    size_t d = s_digits(i);
+    size_t d = s_digits(S, i);
     if (d != 0) {
-        size_t e = s_exponent(i + d);
+        size_t e = s_exponent(S, i + d);
         if (e != 0)
-            best = d + e + s_float_suffix(i + d + e);
+            best = d + e + s_float_suffix(S, i + d + e);
     }
-    if (s_at(i + d) == '.') {
-        size_t f = s_digits(i + d + 1);
+    if (s_at(S, i + d) == '.') {
+        size_t f = s_digits(S, i + d + 1);
         if (f != 0 || d != 0) {
             size_t j = i + d + 1 + f;
-            j += s_exponent(j);
-            j += s_float_suffix(j);
+            j += s_exponent(S, j);
+            j += s_float_suffix(S, j);
             if (j - i > best)
                 best = j - i;
         }
@@ -361,9 +346,9 @@ static int s_integer_type(uint32_t value, bool is_unsigned, bool is_long, bool i
     return 7;
 }
 
-// Converts the text of an integer constant (upper-cased in place) into
-// yylval: word 0 the type code, word 1 the value.
-static int integer_constant(char *text)
+// Converts the text of an integer constant (upper-cased in place) into the
+// value: word 0 the type code, word 1 the value.
+static int integer_constant(hl_value_t &v, char *text)
 {
     for (char *p = text; *p != '\0'; p++)
         *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
@@ -372,35 +357,35 @@ static int integer_constant(char *text)
     bool is_long = suffix != nullptr && std::strchr(suffix, 'L') != nullptr;
 
     errno = 0;
-    unsigned long long v;
+    unsigned long long n;
     if (text[0] == '0' && text[1] == 'B')
-        v = std::strtoull(text + 2, nullptr, 2);
+        n = std::strtoull(text + 2, nullptr, 2);
     else
-        v = std::strtoull(text, nullptr, 0);
-    uint32_t value = (errno == ERANGE || v > 0xFFFFFFFFull) ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+        n = std::strtoull(text, nullptr, 0);
+    uint32_t value = (errno == ERANGE || n > 0xFFFFFFFFull) ? 0xFFFFFFFFu : static_cast<uint32_t>(n);
 
     int code = s_integer_type(value, is_unsigned, is_long, text[0] != '0');
     if (code == 4 && (value & 0x800000u) != 0)
         value |= 0xFF000000u;
-    s_clear_value();
-    yylval.w[0].i = code;
-    yylval.w[1].i = static_cast<intptr_t>(value);
+    s_clear_value(v);
+    v.w[0].i = code;
+    v.w[1].i = static_cast<intptr_t>(value);
     return INTEGER_CONSTANT;
 }
 
-static int float_constant(const char *text)
+static int float_constant(hl_value_t &v, const char *text)
 {
     float f = static_cast<float>(std::strtod(text, nullptr));
     uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
-    s_clear_value();
-    yylval.w[0].i = 8;
-    yylval.w[1].i = static_cast<intptr_t>(bits);
+    s_clear_value(v);
+    v.w[0].i = 8;
+    v.w[1].i = static_cast<intptr_t>(bits);
     return FLOATING_CONSTANT;
 }
 
 // The value of a character constant; `body` is the text between the quotes.
-static int character_constant(const std::string &body)
+static int character_constant(diag_t &d, hl_value_t &v, const std::string &body)
 {
     unsigned value = 0;
     size_t n = body.size();
@@ -425,15 +410,15 @@ static int character_constant(const std::string &body)
             case 't': value = 9; break;
             case 'v': value = 11; break;
             default:
-                post_error(1103, body.c_str());
+                post_error(d, 1103, body.c_str());
                 value = 0;
                 break;
             }
         }
     }
-    s_clear_value();
-    yylval.w[0].i = 1;
-    yylval.w[1].i = static_cast<intptr_t>(value & 0xFF);
+    s_clear_value(v);
+    v.w[0].i = 1;
+    v.w[1].i = static_cast<intptr_t>(value & 0xFF);
     return INTEGER_CONSTANT;
 }
 
@@ -489,29 +474,29 @@ static std::string convert_escape_sequences(const std::string &body)
     return out;
 }
 
-static int s_string_token(const std::string &text)
+static int s_string_token(diag_t &d, hl_value_t &v, const std::string &text)
 {
-    s_clear_value();
-    yylval.w[0].s = s_copy(text);
-    yylval.w[1].i = static_cast<intptr_t>(text.size());
+    s_clear_value(v);
+    v.w[0].s = s_copy(d, text);
+    v.w[1].i = static_cast<intptr_t>(text.size());
     return STRING_LITERAL;
 }
 
 // Token of an identifier's text (pattern 9).
-static int check_type(const char *text)
+static int check_type(unit_t &u, const scan_state_t &S, hl_value_t &v, const char *text)
 {
     // The parser keeps the text of every mnemonic, keyword and identifier.
-    s_clear_value();
-    if (in_asm) {
+    s_clear_value(v);
+    if (S.in_asm) {
         InstType type;
-        if (mnemonic2type(text, &type, getInstSet(kvcc_unit().device), s_extended_instructions)) {
-            yylval.w[0].s = static_cast<char *>(util_kept(s_copy(text, std::strlen(text))));
-            yylval.w[1].i = diag_current().line;
-            yylval.w[2].s = static_cast<char *>(util_kept(s_copy(diag_current().file)));
+        if (mnemonic2type(text, &type, getInstSet(u.device), s_extended_instructions)) {
+            v.w[0].s = static_cast<char *>(util_kept(s_copy(u.diag, text, std::strlen(text))));
+            v.w[1].i = u.diag.line;
+            v.w[2].s = static_cast<char *>(util_kept(s_copy(u.diag, u.diag.file)));
             return ASM_MNEMONIC;
         }
     }
-    yylval.w[0].s = static_cast<char *>(util_kept(s_copy(text, std::strlen(text))));
+    v.w[0].s = static_cast<char *>(util_kept(s_copy(u.diag, text, std::strlen(text))));
     const keyword_t *end = keywords + sizeof keywords / sizeof keywords[0] - 1;
     const keyword_t *k = std::lower_bound(keywords, end, text, [](const keyword_t &row, const char *t) {
         return std::strcmp(row.spelling, t) < 0;
@@ -520,183 +505,189 @@ static int check_type(const char *text)
         return k->token;
     if (const builtin_info_t *b = getBuiltinInfo(text))
         return b->token;
-    if (scan_lookup_typedef != nullptr) {
-        if (void *type = scan_lookup_typedef(text)) {
-            yylval.w[1].p = type;
+    if (S.lookup_typedef != nullptr) {
+        if (void *type = S.lookup_typedef(u, text)) {
+            v.w[1].p = type;
             return TYPEDEF_NAME;
         }
     }
     return IDENTIFIER;
 }
+
 // Passes over `length` bytes that make no token (blanks and line ends):
 // as s_take, without making them the token's text, which nothing reads
 // before the next token is taken.
-static void s_skip(size_t length)
+static void s_skip(diag_t &d, scan_state_t &S, size_t length)
 {
+    long lines = 0;
     for (size_t i = 0; i < length; i++) {
-        if (s_input[s_pos + i] == '\n')
-            diag_current().line++;
+        if (S.input[S.pos + i] == '\n')
+            lines++;
     }
-    s_pos += length;
+    d.line += lines;
+    S.pos += length;
     if (length != 0)
-        s_bol = s_input[s_pos - 1] == '\n';
+        S.bol = S.input[S.pos - 1] == '\n';
 }
 
 // ------------------------------------------------------------ the scanner
 
-int yylex()
+int yylex(hl_value_t *value, unit_t &u)
 {
-    if (!s_loaded)
-        s_load();
+    scan_state_t &S = u.front->scan;
+    diag_t &d = u.diag;
+    hl_value_t &v = *value;
+    if (!S.loaded)
+        s_load(S);
     for (;;) {
-        if (s_pos >= s_input.size()) {
-            s_text.clear();
-            yytext = &s_text[0];
-            yyleng = 0;
-            s_clear_value();
+        if (S.pos >= S.input.size()) {
+            S.text.clear();
+            s_clear_value(v);
             return TOK_EOF;
         }
-        const size_t p = s_pos;
-        const int c = s_at(p);
+        const size_t p = S.pos;
+        const int c = s_at(S, p);
 
         // Directive lines, recognised only at the beginning of a line.
-        if (s_bol) {
-            if (size_t n = s_directive_match("pragma")) {
-                s_take(n);
-                bool was_directive = s_directive;
-                s_directive = true;
+        if (S.bol) {
+            if (size_t n = s_directive_match(S, "pragma")) {
+                s_take(d, S, n);
+                bool was_directive = S.directive;
+                S.directive = true;
                 pragma_t record;
                 std::memset(&record, 0, sizeof record);
-                int yields = pragma_directive(&record);
-                s_directive = was_directive;
+                int yields = pragma_directive(u, &record);
+                S.directive = was_directive;
                 if (yields) {
-                    std::memcpy(&yylval, &record, sizeof yylval);
+                    std::memcpy(&v, &record, sizeof v);
                     return PRAGMA;
                 }
                 continue;
             }
-            if (size_t n = s_directive_match("line")) {
-                s_take(n);
-                bool was_directive = s_directive;
-                s_directive = true;
-                line_directive();
-                s_directive = was_directive;
+            if (size_t n = s_directive_match(S, "line")) {
+                s_take(d, S, n);
+                bool was_directive = S.directive;
+                S.directive = true;
+                line_directive(u);
+                S.directive = was_directive;
                 continue;
             }
         }
 
         if (s_letter(c)) {
             size_t n = 1;
-            while (s_letter(s_at(p + n)) || s_digit(s_at(p + n)))
+            while (s_letter(s_at(S, p + n)) || s_digit(s_at(S, p + n)))
                 n++;
             if (c == 'L' && n == 1) {
-                if (size_t m = s_literal_match(p + 1, '\'', true)) {
-                    s_take(m + 1);
-                    return character_constant(s_text.substr(2, s_text.size() - 3));
+                if (size_t m = s_literal_match(S, p + 1, '\'', true)) {
+                    s_take(d, S, m + 1);
+                    return character_constant(d, v, S.text.substr(2, S.text.size() - 3));
                 }
             }
-            if (in_asm && s_at(p + n) == ':') {
-                s_take(n + 1);
-                s_clear_value();
-                yylval.w[0].s = s_copy(s_text.data(), n);
+            if (S.in_asm && s_at(S, p + n) == ':') {
+                s_take(d, S, n + 1);
+                s_clear_value(v);
+                v.w[0].s = s_copy(d, S.text.data(), n);
                 return ASM_LABEL;
             }
-            s_take(n);
-            if (s_text == "_asm") {
-                in_asm = 1;
-                s_clear_value();
+            s_take(d, S, n);
+            if (S.text == "_asm") {
+                S.in_asm = true;
+                s_clear_value(v);
                 return ASM_BEGIN;
             }
-            if (s_text == "_endasm") {
-                in_asm = 0;
-                s_clear_value();
+            if (S.text == "_endasm") {
+                S.in_asm = false;
+                s_clear_value(v);
                 return ASM_END;
             }
-            if (s_text == "__LINE__") {
-                std::string line = std::to_string(diag_current().line);
-                return integer_constant(&line[0]);
+            if (S.text == "__LINE__") {
+                std::string line = std::to_string(d.line);
+                return integer_constant(v, &line[0]);
             }
-            if (s_text == "__FILE__")
-                return s_string_token(diag_current().file);
-            return check_type(yytext);
+            if (S.text == "__FILE__")
+                return s_string_token(d, v, d.file);
+            return check_type(u, S, v, S.text.c_str());
         }
 
-        if (s_digit(c) || (c == '.' && s_digit(s_at(p + 1)))) {
-            size_t ni = s_integer_match(p);
-            size_t nf = s_float_match(p);
+        if (s_digit(c) || (c == '.' && s_digit(s_at(S, p + 1)))) {
+            size_t ni = s_integer_match(S, p);
+            size_t nf = s_float_match(S, p);
             if (nf > ni) {
-                s_take(nf);
-                return float_constant(yytext);
+                s_take(d, S, nf);
+                return float_constant(v, S.text.c_str());
             }
-            s_take(ni);
-            return integer_constant(yytext);
+            s_take(d, S, ni);
+            return integer_constant(v, &S.text[0]);
         }
 
         if (c == '\'') {
-            if (size_t m = s_literal_match(p, '\'', true)) {
-                s_take(m);
-                return character_constant(s_text.substr(1, s_text.size() - 2));
+            if (size_t m = s_literal_match(S, p, '\'', true)) {
+                s_take(d, S, m);
+                return character_constant(d, v, S.text.substr(1, S.text.size() - 2));
             }
-            s_take(1);
+            s_take(d, S, 1);
             continue;
         }
 
         if (c == '"') {
-            if (size_t m = s_literal_match(p, '"', false)) {
-                s_take(m);
-                std::string body = s_text.substr(1, s_text.size() - 2);
-                return s_string_token(s_directive ? body : convert_escape_sequences(body));
+            if (size_t m = s_literal_match(S, p, '"', false)) {
+                s_take(d, S, m);
+                std::string body = S.text.substr(1, S.text.size() - 2);
+                return s_string_token(d, v, S.directive ? body : convert_escape_sequences(body));
             }
-            s_take(1);
+            s_take(d, S, 1);
             continue;
         }
 
-        for (const operator_t *o = s_operator_starts()[static_cast<unsigned char>(c)] ? operators : nullptr;
+        const bool operator_start = s_operator_starts.start[static_cast<unsigned char>(c)];
+        for (const operator_t *o = operator_start ? operators : nullptr;
              o != nullptr && o->spelling != nullptr; o++) {
             if (o->spelling[0] != c)
                 continue;
             size_t n = std::strlen(o->spelling);
-            if (s_input.compare(p, n, o->spelling) == 0) {
-                s_take(n);
-                s_clear_value();
+            if (S.input.compare(p, n, o->spelling) == 0) {
+                s_take(d, S, n);
+                s_clear_value(v);
                 return o->token;
             }
         }
         if (c != 0 && std::strchr(s_single_chars, c) != nullptr) {
-            s_take(1);
-            s_clear_value();
-            yylval.w[0].i = c;
+            s_take(d, S, 1);
+            s_clear_value(v);
+            v.w[0].i = c;
             return c;
         }
 
-        if (c == '\n' && s_directive) {
-            s_take(1);
-            s_clear_value();
-            yylval.w[0].i = TOK_NEWLINE;
+        if (c == '\n' && S.directive) {
+            s_take(d, S, 1);
+            s_clear_value(v);
+            v.w[0].i = TOK_NEWLINE;
             return TOK_NEWLINE;
         }
         // Blanks, line ends, form feeds and every other character; a run of
         // spaces and tabs in one step, as each of them would end here.
         size_t n = 1;
         if (c == ' ' || c == '\t') {
-            while (s_at(p + n) == ' ' || s_at(p + n) == '\t')
+            while (s_at(S, p + n) == ' ' || s_at(S, p + n) == '\t')
                 n++;
         }
-        s_skip(n);
+        s_skip(d, S, n);
     }
 }
 
-void yyrestart(FILE *input)
+void yyrestart(unit_t &u, FILE *input)
 {
     // A unit that ended inside a directive line left its look-ahead.
-    resetlookahead();
-    yyin = input;
-    s_input.clear();
-    s_pos = 0;
-    s_loaded = false;
-    s_bol = true;
-    s_directive = false;
-    in_asm = 0;
+    resetlookahead(u);
+    scan_state_t &S = u.front->scan;
+    S.in = input;
+    S.input.clear();
+    S.pos = 0;
+    S.loaded = false;
+    S.bol = true;
+    S.directive = false;
+    S.in_asm = false;
 }
 
 // ------------------------------------------------------------ dependent files
@@ -721,35 +712,47 @@ static void s_free_path(void *record)
     std::free(static_cast<dependent_file_t *>(record)->path);
 }
 
-int yyinitlex()
+int yyinitlex(unit_t &u)
 {
-    hash_free(dependent_file_hash, s_free_path);
-    dependent_file_hash = hash_create(sizeof(dependent_file_t), 0, 32);
-    KV_ASSERT(dependent_file_hash != nullptr);
-    hash_set_hash(dependent_file_hash, s_hash_path);
-    hash_set_compare(dependent_file_hash, s_compare_path);
+    scan_state_t &S = u.front->scan;
+    hash_free(S.dependent_file_hash, s_free_path);
+    S.dependent_file_hash = hash_create(sizeof(dependent_file_t), 0, 32);
+    KV_ASSERT(S.dependent_file_hash != nullptr);
+    hash_set_hash(S.dependent_file_hash, s_hash_path);
+    hash_set_compare(S.dependent_file_hash, s_compare_path);
     return 0;
 }
 
-void yyuninitlex()
+void scan_release(scan_state_t &S)
 {
-    resetlookahead();
-    hash_free(dependent_file_hash, s_free_path);
-    dependent_file_hash = nullptr;
+    hash_free(S.dependent_file_hash, s_free_path);
+    S.dependent_file_hash = nullptr;
+    S.in = nullptr;
+    std::string().swap(S.input);
+    S.loaded = false;
+    S.pos = 0;
 }
 
-void scan_add_dependent_file(const char *path)
+void yyuninitlex(unit_t &u)
 {
-    if (dependent_file_hash == nullptr)
-        yyinitlex();
-    if (hash_find(dependent_file_hash, path) != nullptr)
+    resetlookahead(u);
+    scan_release(u.front->scan);
+}
+
+void scan_add_dependent_file(unit_t &u, const char *path)
+{
+    scan_state_t &S = u.front->scan;
+    if (S.dependent_file_hash == nullptr)
+        yyinitlex(u);
+    if (hash_find(S.dependent_file_hash, path) != nullptr)
         return;
-    dependent_file_t *record = static_cast<dependent_file_t *>(hash_add(dependent_file_hash, path));
+    dependent_file_t *record =
+        static_cast<dependent_file_t *>(hash_add(S.dependent_file_hash, path));
     KV_ASSERT(record != nullptr);
     record->path = strdup(path);
     KV_ASSERT(record->path != nullptr);
-    if (kvcc_unit().dependent_files != nullptr) {
-        void *item = list_append(kvcc_unit().dependent_files);
+    if (u.dependent_files != nullptr) {
+        void *item = list_append(u.dependent_files);
         KV_ASSERT(item != nullptr);
         char *copy = strdup(path);
         KV_ASSERT(copy != nullptr);
@@ -773,4 +776,11 @@ char *strstrip(char *text)
     if (start != 0)
         std::memmove(text, text + start, n - start + 1);
     return text;
+}
+
+// ------------------------------------------------------------ Transitional
+
+void yyrestart(FILE *input)
+{
+    yyrestart(kvcc_unit(), input);
 }

@@ -203,8 +203,8 @@ TEST(Scan, DirectivesOnlyAtTheBeginningOfALine)
 TEST(Scan, TypedefNamesFromTheTypedefTable)
 {
     scantest::options opt;
-    opt.setup = [] {
-        scan_lookup_typedef = [](const char *name) -> void * {
+    opt.setup = [](unit_t &u) {
+        u.front->scan.lookup_typedef = [](unit_t &, const char *name) -> void * {
             static char type[] = "TYPE";
             return std::strcmp(name, "myint") == 0 ? type : nullptr;
         };
@@ -239,6 +239,42 @@ TEST(Scan, StrstripRemovesWhiteSpaceAtBothEnds)
         std::vector<char> buf(c.in, c.in + std::strlen(c.in) + 1);
         EXPECT_STREQ(strstrip(buf.data()), c.out);
         EXPECT_EQ(strstrip(buf.data()), buf.data());
+    }
+}
+
+// Two units scanned side by side, a token of one, then a token of the
+// other: each keeps its input, position, line count and assembly state.
+TEST(Scan, TwoUnitsSideBySide)
+{
+    const std::string texts[2] = {"_asm\nnop\n_endasm __LINE__", "nop\n\n\n__LINE__ x"};
+    unit_t units[2];
+    FILE *in[2];
+    std::string tokens[2];
+    for (int i = 0; i < 2; i++) {
+        unit_open_rooms(units[i]);
+        units[i].device = scantest::rusk_device();
+        units[i].diag.line = 1;
+        units[i].diag.file = i == 0 ? "a.c" : "b.c";
+        yyinitlex(units[i]);
+        in[i] = fmemopen(const_cast<char *>(texts[i].data()), texts[i].size(), "r");
+        yyrestart(units[i], in[i]);
+    }
+    for (bool more = true; more;) {
+        more = false;
+        for (int i = 0; i < 2; i++) {
+            hl_value_t v;
+            if (int t = yylex(&v, units[i])) {
+                tokens[i] += (tokens[i].empty() ? "" : " ") + scantest::token_text(v, t);
+                more = true;
+            }
+        }
+    }
+    EXPECT_EQ(tokens[0], "ASM M(nop,2,a.c) ENDASM I0:3");
+    EXPECT_EQ(tokens[1], "id(nop) I0:4 id(x)");
+    for (int i = 0; i < 2; i++) {
+        yyuninitlex(units[i]);
+        std::fclose(in[i]);
+        unit_close_rooms(units[i]);
     }
 }
 

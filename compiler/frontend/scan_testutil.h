@@ -1,7 +1,7 @@
-// Runs the scanner over a text in a child process (the diagnostics keep
-// process-wide counters) and returns the token stream as one line of text:
-// tokens separated by blanks, each diagnostic shown as "#<number>" where it
-// was posted.
+// Runs the scanner over a text in a child process, with a unit of its own,
+// and returns the token stream as one line of text: tokens separated by
+// blanks, each diagnostic shown as "#<number>" where it was posted (the
+// child's standard output is what the test reads).
 #ifndef COMPILER_SCAN_TESTUTIL_H
 #define COMPILER_SCAN_TESTUTIL_H
 
@@ -13,6 +13,7 @@
 #include "pragma.h"
 #include "pragma_config.h"
 #include "scan.h"
+#include "unit_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ struct options {
     bool tail = false; // append line, file and dependent files after the tokens
     bool raw = false;  // return standard output as it stands
     const char *path = nullptr; // scan this file instead of the input text
-    std::function<void()> setup; // runs in the child before scanning
+    std::function<void(unit_t &)> setup; // runs in the child before scanning
 };
 
 inline int rusk_device()
@@ -112,9 +113,8 @@ inline std::string pragma_text(const pragma_t &p)
     return o.str();
 }
 
-inline std::string token_text(int t)
+inline std::string token_text(const hl_value_t &v, int t)
 {
-    const hl_value_t &v = yylval;
     std::ostringstream o;
     switch (t) {
     case INTEGER_CONSTANT:
@@ -186,24 +186,27 @@ inline std::string normalise(const std::string &out)
 inline std::string run(const std::string &input, const options &opt = options())
 {
     ChildResult child = run_compiler_child([&] {
-        kvcc_unit().device = rusk_device();
-        kvcc_unit().opt.memory_model = opt.memory_model;
-        kvcc_unit().opt.generic_processor_flag = opt.generic;
-        diag_current().line = 1;
-        diag_current().file = "t.c";
-        kvcc_unit().dependent_files = list_create(sizeof(char *));
+        unit_test::scoped_unit scoped;
+        unit_t &u = scoped.u;
+        u.device = rusk_device();
+        u.opt.memory_model = opt.memory_model;
+        u.opt.generic_processor_flag = opt.generic;
+        u.diag.line = 1;
+        u.diag.file = "t.c";
+        u.dependent_files = list_create(sizeof(char *));
         if (opt.setup)
-            opt.setup();
-        yyinitlex();
+            opt.setup(u);
+        yyinitlex(u);
         FILE *f = fmemopen(const_cast<char *>(input.data()), input.size(), "r");
         if (input.empty() || opt.path != nullptr)
             f = std::fopen(opt.path != nullptr ? opt.path : "/dev/null", "r");
-        yyrestart(f);
-        for (int t; (t = yylex()) != 0;)
-            std::printf("%s\n", token_text(t).c_str());
+        yyrestart(u, f);
+        hl_value_t v;
+        for (int t; (t = yylex(&v, u)) != 0;)
+            std::printf("%s\n", token_text(v, t).c_str());
         if (opt.tail) {
-            std::printf("| line=%ld file=%s deps=", diag_current().line, diag_current().file.c_str());
-            for (void *i = list_first(kvcc_unit().dependent_files); i; i = list_next(i)) {
+            std::printf("| line=%ld file=%s deps=", u.diag.line, u.diag.file.c_str());
+            for (void *i = list_first(u.dependent_files); i; i = list_next(i)) {
                 char *p;
                 std::memcpy(&p, i, sizeof p);
                 std::printf("[%s]", p);
@@ -216,7 +219,7 @@ inline std::string run(const std::string &input, const options &opt = options())
             else
                 std::printf("VS(%s,%s)\n", r.symbol.c_str(), r.section.c_str());
         }
-        yyuninitlex();
+        yyuninitlex(u);
         return 0;
     });
     // A Fatal diagnostic ends the run; nothing follows its marker.

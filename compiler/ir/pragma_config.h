@@ -18,14 +18,14 @@ struct config_setting_t {
     const char *name;        // null ends a byte's settings
     const char *description;
     uint8_t mask;            // the setting's bits within the byte
-    config_value_t *values;
+    const config_value_t *values;
 };
 
 struct config_byte_t {
     uint32_t address;        // program-memory byte address
     uint8_t specified;       // bits set by "#pragma config" so far
     uint8_t value;           // current value, starting as the default
-    config_setting_t *settings;
+    const config_setting_t *settings;
 };
 
 // The current device's table and its number of bytes; empty until loaded.
@@ -33,13 +33,13 @@ extern config_byte_t *config_bytes;
 extern int number_of_config_bytes;
 
 // The table of a device and its number of bytes in *count; null, with
-// *count unchanged, for a device without one. The tables are writable: a
-// compilation changes its device's bytes in place.
-config_byte_t *get_config_bytes(int32_t device, int *count);
+// *count unchanged, for a device without one. The tables are constant: a
+// compilation changes a copy of its device's bytes.
+const config_byte_t *get_config_bytes(int32_t device, int *count);
 
 namespace devgen {
 // The generated tables (generated from the device data file), by device id.
-config_byte_t *config_table(int32_t id, int *count);
+const config_byte_t *config_table(int32_t id, int *count);
 } // namespace devgen
 
 // One queued placement request of "#pragma varlocate".

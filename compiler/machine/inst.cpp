@@ -8,11 +8,17 @@
 
 #include "diag.h"
 #include "kdinst.h"
+#include "machine_state.h"
 #include "sym.h"
+#include "unit.h"
 #include "util.h"
 
 // Records come from slabs of a few: an instruction and the ones made after
-// it lie together, as their code nodes do, for the optimiser's walks.
+// it lie together, as their code nodes do, for the optimiser's walks. The
+// slabs and their free list are allocator state, as malloc's are, shared by
+// the units of a process: the constructors, which every code-generation
+// routine calls, are not handed the unit, and the records a unit frees
+// serve the next one.
 static util_pool_t s_inst_pool = {sizeof(inst_t), 8, nullptr, 0, nullptr};
 
 inst_t *inst_create()
@@ -70,9 +76,9 @@ static void s_print_operand(std::string &text, const inst_t *ins, const operand_
     }
 }
 
-const char *inst_print(const inst_t *ins)
+const char *inst_print(unit_t &u, const inst_t *ins)
 {
-    static std::string text;
+    std::string &text = u.machine->inst_text;
     KV_ASSERT(ins != nullptr);
     text.clear();
     for (const char *p = getInstName(ins->opcode); *p; p++)
@@ -85,4 +91,9 @@ const char *inst_print(const inst_t *ins)
         s_print_operand(text, ins, op);
     }
     return text.c_str();
+}
+
+const char *inst_print(const inst_t *ins)
+{
+    return inst_print(kvcc_unit(), ins);
 }

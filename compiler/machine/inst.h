@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct symbol_t;
+struct unit_t;
 
 // Operand kinds (operand_t::type).
 enum { NO_OP = 0, SYMBOL_OP = 1, LITERAL_OP = 2 };
@@ -47,8 +48,13 @@ void inst_free(inst_t *ins);
 
 // The record as one assembly line: lower-case mnemonic, then the operands
 // ("high( x + 2 )", "upper( x )", literals; CALL and GOTO literals doubled
-// into byte addresses). The text lives in a buffer that grows as needed and
-// that the next call overwrites.
+// into byte addresses). The text lives in the unit's machine record, in a
+// buffer that grows as needed and that the next call overwrites.
+const char *inst_print(unit_t &u, const inst_t *ins);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit
 const char *inst_print(const inst_t *ins);
 
 #endif

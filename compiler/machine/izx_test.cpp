@@ -9,6 +9,7 @@
 
 #include "kdinst.h"
 #include "obj_testutil.h"
+#include "unit_testutil.h"
 
 using objtest::make_symbol;
 
@@ -29,6 +30,7 @@ protected:
             objtest::free_symbol(sym);
     }
     symbol_t *x = nullptr, *f = nullptr, *u = nullptr, *s = nullptr;
+    unit_test::scoped_unit unit; // holds the printed text
 };
 
 struct Case {
@@ -154,7 +156,7 @@ TEST_F(IzxTest, EveryConstructorBuildsItsRecord)
         ASSERT_NE(c.ins, nullptr);
         EXPECT_EQ(c.ins->opcode, c.opcode);
         EXPECT_EQ(c.ins->is_inline_asm, 0);
-        EXPECT_STREQ(inst_print(c.ins), c.text);
+        EXPECT_STREQ(inst_print(unit.u, c.ins), c.text);
         // Symbol operands carry the relocation; literals leave it 0; the
         // operands are filled from the first on.
         std::vector<int> relocs;
@@ -232,16 +234,16 @@ TEST_F(IzxTest, PrintDoublesCallAndGotoLiteralsOnly)
     call.opcode = INST_CALL;
     call.operand[0].type = LITERAL_OP;
     call.operand[0].data.literal = 0x100;
-    EXPECT_STREQ(inst_print(&call), "call 512");
+    EXPECT_STREQ(inst_print(unit.u, &call), "call 512");
     call.opcode = INST_GOTO;
-    EXPECT_STREQ(inst_print(&call), "goto 512");
+    EXPECT_STREQ(inst_print(unit.u, &call), "goto 512");
     call.opcode = INST_BRA;
-    EXPECT_STREQ(inst_print(&call), "bra 256");
+    EXPECT_STREQ(inst_print(unit.u, &call), "bra 256");
     // A literal in a later operand is never doubled.
     call.opcode = INST_CALL;
     call.operand[1].type = LITERAL_OP;
     call.operand[1].data.literal = 1;
-    EXPECT_STREQ(inst_print(&call), "call 512, 1");
+    EXPECT_STREQ(inst_print(unit.u, &call), "call 512, 1");
 }
 
 TEST_F(IzxTest, PrintLooksAtEveryOperandSlot)
@@ -253,7 +255,7 @@ TEST_F(IzxTest, PrintLooksAtEveryOperandSlot)
     ins.operand[1].reloc = RELOCT_UPPER;
     ins.operand[3].type = LITERAL_OP;
     ins.operand[3].data.literal = -7;
-    EXPECT_STREQ(inst_print(&ins), "movff, upper( f ), -7");
+    EXPECT_STREQ(inst_print(unit.u, &ins), "movff, upper( f ), -7");
 }
 
 TEST_F(IzxTest, PrintGrowsForLongIdentifiers)
@@ -262,7 +264,7 @@ TEST_F(IzxTest, PrintGrowsForLongIdentifiers)
     symbol_t *big = make_symbol(name.c_str());
     inst_t *ins = izx_opWF(INST_ADDWF, big, 1, 1);
     std::string expected = "addwf " + name + " + 1, 1, 1";
-    EXPECT_EQ(std::string(inst_print(ins)), expected);
+    EXPECT_EQ(std::string(inst_print(unit.u, ins)), expected);
     inst_free(ins);
     objtest::free_symbol(big);
 }
@@ -278,8 +280,8 @@ TEST_F(IzxTest, CopyIsIndependentOfTheSource)
     copy->operand[0].data.symbol.offset = 9;
     copy->operand[1].data.literal = 1;
     copy->opcode = INST_BSF;
-    EXPECT_STREQ(inst_print(src), "bcf x + 2, 5, 0");
-    EXPECT_STREQ(inst_print(copy), "bsf x + 9, 1, 0");
+    EXPECT_STREQ(inst_print(unit.u, src), "bcf x + 2, 5, 0");
+    EXPECT_STREQ(inst_print(unit.u, copy), "bsf x + 9, 1, 0");
     inst_free(src);
     inst_free(copy);
 }

@@ -2,6 +2,7 @@
 #include "obj.h"
 
 #include "diag.h"
+#include "unit.h"
 
 ocode_t *objBeginFunct(symbol_t *func, long line, const char *file) { return ocodeBFunct(func, line, file); }
 ocode_t *objEndFunct(symbol_t *func, long line, const char *file) { return ocodeEFunct(func, line, file); }
@@ -123,11 +124,16 @@ ocode_t *objInsertLabel(ocode_t *node)
     return label;
 }
 
-void objFree(ocode_t *list)
+void objFree(unit_t &u, ocode_t *list)
 {
     while (list) {
         ocode_t *next = list->next;
-        ocodeFree(list);
+        ocodeFree(u, list);
         list = next;
     }
+}
+
+void objFree(ocode_t *list)
+{
+    objFree(kvcc_unit(), list);
 }

@@ -68,10 +68,18 @@ ocode_t *objLast(ocode_t *list);
 ocode_t *objInsertLabel(ocode_t *node);
 
 // Frees every node of the list.
-void objFree(ocode_t *list);
+void objFree(unit_t &u, ocode_t *list);
 
-// Output code for an inline-assembly block (diagnostics 1250-1252 for the
-// lines that cannot be assembled); null when nothing was produced.
+// Output code for an inline-assembly block, for the unit's device
+// (diagnostics 1250-1252, at each item's line, for the lines that cannot
+// be assembled); null when nothing was produced.
+ocode_t *objInlineAssembly(unit_t &u, asm_item_t *items);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit
+void objFree(ocode_t *list);
+// transitional: for callers not yet given the unit
 ocode_t *objInlineAssembly(asm_item_t *items);
 
 #endif

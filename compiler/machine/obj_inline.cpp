@@ -19,8 +19,8 @@ const char *const s_operand_words[] = {"one", "two", "three"};
 
 // Fills operand `index` of the record from an item operand; a symbol the
 // operand cannot take is reported and becomes the literal 0.
-void s_fill_operand(inst_t *ins, int index, const asm_operand_t *given, const char *mnemonic,
-                    InstSet family)
+void s_fill_operand(diag_t &d, inst_t *ins, int index, const asm_operand_t *given,
+                    const char *mnemonic, InstSet family)
 {
     operand_t &op = ins->operand[index];
     if (!given->symbol) {
@@ -34,7 +34,7 @@ void s_fill_operand(inst_t *ins, int index, const asm_operand_t *given, const ch
     bool via_word2 = index == 1 && hasWord2(ins->opcode, family) &&
                      getWord2Arg(ins->opcode, family) == 2 && getWord2Reloct(ins->opcode, family) != -1;
     if (reloc == -1 && !via_word2) {
-        post_error(1250, mnemonic, s_operand_words[index]);
+        post_error(d, 1250, mnemonic, s_operand_words[index]);
         op.type = LITERAL_OP;
         op.data.literal = 0;
         return;
@@ -100,12 +100,12 @@ void s_fold_ulnk(inst_t *ins)
 
 } // namespace
 
-ocode_t *objInlineAssembly(asm_item_t *items)
+ocode_t *objInlineAssembly(unit_t &u, asm_item_t *items)
 {
     ocode_t *list = nullptr;
     for (asm_item_t *item = items; item; item = item->next) {
         // Every diagnostic below names the inline-assembly line.
-        diag_set_position(item->line, item->file);
+        diag_set_position(u.diag, item->line, item->file);
 
         if (item->kind == LABEL_HINST) {
             list = objAppend(list, objLabel(item->label, item->line, item->file));
@@ -114,11 +114,11 @@ ocode_t *objInlineAssembly(asm_item_t *items)
         KV_ASSERT(item->kind == INST_HINST);
 
         const char *mnemonic = item->name ? item->name : "";
-        int device = kvcc_unit().device;
-        InstSet family = getInstSet(device);
+        const int device = u.device;
+        const InstSet family = getInstSet(device);
         InstType type = 0;
         if (!mnemonic2type(mnemonic, &type, family, 1)) {
-            post_error(1252, mnemonic, getQelProcName(device));
+            post_error(u.diag, 1252, mnemonic, getQelProcName(device));
             continue;
         }
 
@@ -128,9 +128,9 @@ ocode_t *objInlineAssembly(asm_item_t *items)
         int given = 0;
         for (const asm_operand_t *op = item->operands; op; op = op->next, given++)
             if (given < 3)
-                s_fill_operand(ins, given, op, mnemonic, family);
+                s_fill_operand(u.diag, ins, given, op, mnemonic, family);
         if (!s_count_matches(type, family, given)) {
-            post_error(1251, mnemonic);
+            post_error(u.diag, 1251, mnemonic);
             inst_free(ins);
             continue;
         }
@@ -141,4 +141,9 @@ ocode_t *objInlineAssembly(asm_item_t *items)
         s_fold_ulnk(ins);
     }
     return list;
+}
+
+ocode_t *objInlineAssembly(asm_item_t *items)
+{
+    return objInlineAssembly(kvcc_unit(), items);
 }

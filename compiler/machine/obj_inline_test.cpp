@@ -16,6 +16,7 @@
 #include "kdinst.h"
 #include "obj_asm.h"
 #include "obj_testutil.h"
+#include "unit_testutil.h"
 
 using objtest::make_symbol;
 
@@ -62,18 +63,20 @@ private:
     std::deque<asm_operand_t> operands_;
 };
 
-// Converts the block in a child process and returns what it printed: the
-// diagnostics, then one line per node (instructions with their inline flag
-// and the relocation of each symbol operand), then the number of errors the
+// Converts the block for a fresh unit in a child process, which catches
+// its standard output, and returns what it printed: the diagnostics, then
+// one line per node (instructions with their inline flag and the
+// relocation of each symbol operand), then the number of errors the
 // conversion posted as the status.
 std::string convert(Block &block)
 {
     auto r = run_compiler_child([&] {
-        (kvcc_unit().device = RUSK_DEVICE);
-        unsigned before = get_error_count(); // earlier tests of this process count too
+        unit_test::scoped_unit scoped;
+        unit_t &u = scoped.u;
+        u.device = RUSK_DEVICE;
         ocode_t *list = nullptr;
         try {
-            list = objInlineAssembly(block.first());
+            list = objInlineAssembly(u, block.first());
         } catch (const compile_abort &) {
             std::printf("error limit reached\n");
         }
@@ -81,17 +84,17 @@ std::string convert(Block &block)
         for (ocode_t *n = list; n; n = n->next) {
             if (n->type == OC_INST) {
                 const inst_t *ins = n->data.inst.ins;
-                std::printf("%s |%d", inst_print(ins), ins->is_inline_asm);
+                std::printf("%s |%d", inst_print(u, ins), ins->is_inline_asm);
                 for (const operand_t &op : ins->operand)
                     if (op.type == SYMBOL_OP)
                         std::printf(" r%d", op.reloc);
                 std::printf(" @%d\n", static_cast<int>(n->line));
             } else {
-                printOcode(n, 1);
+                printOcode(u, n, 1);
             }
         }
-        objFree(list);
-        return static_cast<int>(get_error_count() - before);
+        objFree(u, list);
+        return static_cast<int>(get_error_count(u.diag));
     });
     return r.out + "status " + std::to_string(r.status) + "\n";
 }
@@ -210,6 +213,7 @@ TEST_F(ObjInline, UnknownItemKindIsAnInternalError)
     Block b;
     b.inst("NOP", {}, 60);
     b.first()->kind = 7;
-    (kvcc_unit().device = RUSK_DEVICE);
-    EXPECT_DEATH(objInlineAssembly(b.first()), "Internal compiler error");
+    unit_test::scoped_unit scoped;
+    scoped.u.device = RUSK_DEVICE;
+    EXPECT_DEATH(objInlineAssembly(scoped.u, b.first()), "Internal compiler error");
 }

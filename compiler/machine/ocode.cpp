@@ -9,14 +9,17 @@
 
 #include "diag.h"
 #include "kdinst.h"
+#include "machine_state.h"
 #include "ptr_map.h"
 #include "sym.h"
+#include "unit.h"
 #include "util.h"
 
 // Nodes come from slabs of a few, and a freed node's memory serves the
 // next new node: the nodes of a list, walked over and over by the
 // optimiser, stay close together in memory, and a slab still fits in the
-// holes that freed intermediate trees leave behind.
+// holes that freed intermediate trees leave behind. Allocator state, as
+// the instruction records' pool is (inst.cpp).
 static util_pool_t s_node_pool = {sizeof(ocode_t), 8, nullptr, 0, nullptr};
 
 ocode_t *ocodeCreate()
@@ -229,32 +232,22 @@ ocode_t *ocodePopTemps(long line, const char *file)
 
 namespace {
 
-// The noted end of each list by its head, and the heads by their ends: a
-// note records a head and its end, in the chain of that end. A note that is
-// gone has no head.
-struct end_note_t {
-    ocode_t *head; // null: gone
-    ocode_t *end;
-};
-util_chain_map_t<end_note_t> s_notes; // end -> its notes
-util_ptr_map_t<int32_t> s_note_of;    // head -> its note
-
-void s_forget_head(ocode_t *head)
+void s_forget_head(ocode_ends_t &ends, ocode_t *head)
 {
-    const int32_t *note = s_note_of.find(head);
+    const int32_t *note = ends.note_of.find(head);
     if (note == nullptr)
         return;
-    s_notes[*note].head = nullptr;
-    s_note_of.erase(head);
+    ends.notes[*note].head = nullptr;
+    ends.note_of.erase(head);
 }
 
 // A node that goes is neither a noted head nor a noted end any longer.
-void s_forget_node(ocode_t *node)
+void s_forget_node(ocode_ends_t &ends, ocode_t *node)
 {
-    s_forget_head(node);
-    s_notes.drop(node, [](end_note_t &n) {
+    s_forget_head(ends, node);
+    ends.notes.drop(node, [&ends](ocode_end_note_t &n) {
         if (n.head != nullptr) {
-            s_note_of.erase(n.head);
+            ends.note_of.erase(n.head);
             n.head = nullptr;
         }
     });
@@ -262,35 +255,39 @@ void s_forget_node(ocode_t *node)
 
 } // namespace
 
-ocode_t *ocode_last(ocode_t *list)
+ocode_t *ocode_last(unit_t &u, ocode_t *list)
 {
     if (list == nullptr)
         return nullptr;
-    if (const int32_t *note = s_note_of.find(list))
-        list = s_notes[*note].end;
+    const ocode_ends_t &ends = u.machine->ends;
+    if (const int32_t *note = ends.note_of.find(list))
+        list = ends.notes[*note].end;
     while (list->next != nullptr)
         list = list->next;
     return list;
 }
 
-void ocode_note_end(ocode_t *head, ocode_t *end)
+void ocode_note_end(unit_t &u, ocode_t *head, ocode_t *end)
 {
-    s_forget_head(head);
-    s_note_of.set(head, s_notes.append(end, end_note_t{head, end}));
+    ocode_ends_t &ends = u.machine->ends;
+    s_forget_head(ends, head);
+    ends.note_of.set(head, ends.notes.append(end, ocode_end_note_t{head, end}));
 }
 
-void ocode_forget_ends()
+void ocode_forget_ends(unit_t &u)
 {
-    s_notes.clear();
-    s_note_of.clear();
+    ocode_ends_t &ends = u.machine->ends;
+    ends.notes.clear();
+    ends.note_of.clear();
 }
 
-void ocodeFree(ocode_t *node)
+void ocodeFree(unit_t &u, ocode_t *node)
 {
     if (!node)
         return;
-    if (!s_note_of.empty())
-        s_forget_node(node);
+    ocode_ends_t &ends = u.machine->ends;
+    if (!ends.note_of.empty())
+        s_forget_node(ends, node);
     if (node->type == OC_INST)
         inst_free(node->data.inst.ins);
     // A symbol must not keep pointing at a node that is gone.
@@ -317,10 +314,12 @@ int ocode_enumerate(ocode_t *list)
 
 // ------------------------------------------------------------ classification
 
-// What the optimiser asks of every node's opcode, from the instruction
-// table once: whether it skips, returns (or resets), is a conditional
-// branch, branches at all (skips, jumps and RESET too), jumps always, or
-// calls.
+// What the optimiser asks of every node's opcode: whether it skips, returns
+// (or resets), is a conditional branch, branches at all (skips, jumps and
+// RESET too), jumps always, or calls. The instructions of each flow kind
+// are the Rusk rows' (getFlowKind, isConditionalBranch), written out so
+// that the table is a constant; the machine layer's tests hold it to the
+// rows.
 static int s_flow(int opcode)
 {
     return getFlowKind(opcode, KD_FAMILY_RUSK);
@@ -328,36 +327,38 @@ static int s_flow(int opcode)
 
 static_assert(INST_PAGESEL < ocode_opcode_classes_t::kOpcodes, "every opcode has a place in the table");
 
-static ocode_opcode_classes_t s_make_opcode_classes()
+namespace {
+
+constexpr InstType kSkips[] = {INST_BTFSC,  INST_BTFSS,  INST_CPFSEQ, INST_CPFSGT, INST_CPFSLT,
+                               INST_DCFSNZ, INST_DECFSZ, INST_INCFSZ, INST_INFSNZ, INST_TSTFSZ};
+// RESET with them: control does not come back.
+constexpr InstType kReturns[] = {INST_ADDULNK, INST_RESET,  INST_RETFIE,
+                                 INST_RETLW,   INST_RETURN, INST_SUBULNK};
+constexpr InstType kConditionalBranches[] = {INST_BC,   INST_BN,  INST_BNC, INST_BNN,
+                                             INST_BNOV, INST_BNZ, INST_BOV, INST_BZ};
+
+constexpr ocode_opcode_classes_t s_make_opcode_classes()
 {
     using c = ocode_opcode_classes_t;
     c t{};
-    for (int op = 0; op <= INST_PAGESEL; op++) {
-        const InstType type = static_cast<InstType>(op);
-        const int flow = s_flow(op);
-        int of = 0;
-        if (flow == KD_FLOW_SKIP)
-            of |= c::SKIP | c::BRANCH;
-        if (flow == KD_FLOW_RETURN || flow == KD_FLOW_RESET)
-            of |= c::RETURN;
-        if (isConditionalBranch(type, KD_FAMILY_RUSK) != 0)
-            of |= c::CONDITIONAL | c::BRANCH;
-        if (op == INST_BRA || op == INST_GOTO)
-            of |= c::UNCONDITIONAL | c::BRANCH;
-        if (op == INST_RESET)
-            of |= c::BRANCH;
-        if (op == INST_CALL)
-            of |= c::CALL;
-        if (op == INST_RCALL)
-            of |= c::RCALL;
-        if (op == INST_CALLW)
-            of |= c::CALLW;
-        t.of[op] = static_cast<uint8_t>(of);
-    }
+    for (InstType op : kSkips)
+        t.of[op] |= c::SKIP | c::BRANCH;
+    for (InstType op : kReturns)
+        t.of[op] |= c::RETURN;
+    for (InstType op : kConditionalBranches)
+        t.of[op] |= c::CONDITIONAL | c::BRANCH;
+    t.of[INST_BRA] |= c::UNCONDITIONAL | c::BRANCH;
+    t.of[INST_GOTO] |= c::UNCONDITIONAL | c::BRANCH;
+    t.of[INST_RESET] |= c::BRANCH;
+    t.of[INST_CALL] |= c::CALL;
+    t.of[INST_RCALL] |= c::RCALL;
+    t.of[INST_CALLW] |= c::CALLW;
     return t;
 }
 
-const ocode_opcode_classes_t ocode_opcode_classes = s_make_opcode_classes();
+} // namespace
+
+constexpr ocode_opcode_classes_t ocode_opcode_classes = s_make_opcode_classes();
 
 // Past the table only what the instruction table says of the flow counts.
 int ocode_opcode_classes_outside(int opcode)
@@ -466,7 +467,7 @@ static void s_print_bit_test(const ocode_t *node, long line)
 }
 #endif
 
-int printOcode(const ocode_t *node, int newline)
+int printOcode(unit_t &u, const ocode_t *node, int newline)
 {
     KV_ASSERT(node != nullptr);
     long line = node->line;
@@ -489,7 +490,7 @@ int printOcode(const ocode_t *node, int newline)
         break;
     case OC_INST:
         KV_ASSERT(node->data.inst.ins != nullptr);
-        std::printf("(%4ld): %-25s", line, inst_print(node->data.inst.ins));
+        std::printf("(%4ld): %-25s", line, inst_print(u, node->data.inst.ins));
         occupies = 1;
         break;
     case OC_BTFBS:
@@ -511,4 +512,31 @@ int printOcode(const ocode_t *node, int newline)
     if (newline)
         std::printf("\n");
     return occupies;
+}
+
+// ------------------------------------------------------------ transitional
+
+ocode_t *ocode_last(ocode_t *list)
+{
+    return ocode_last(kvcc_unit(), list);
+}
+
+void ocode_note_end(ocode_t *head, ocode_t *end)
+{
+    ocode_note_end(kvcc_unit(), head, end);
+}
+
+void ocode_forget_ends()
+{
+    ocode_forget_ends(kvcc_unit());
+}
+
+void ocodeFree(ocode_t *node)
+{
+    ocodeFree(kvcc_unit(), node);
+}
+
+int printOcode(const ocode_t *node, int newline)
+{
+    return printOcode(kvcc_unit(), node, newline);
 }

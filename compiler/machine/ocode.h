@@ -12,6 +12,7 @@
 
 struct symbol_t;
 struct basic_block_t; // the optimiser's basic block; its first field is its number
+struct unit_t;
 
 // Node kinds (ocode_t::type). Kinds 5-15 are the branch pseudo-instructions,
 // 6-15 the conditional ones.
@@ -103,13 +104,14 @@ struct ocode_t {
 
 // The last node of a list (null for none). Walks from the end noted for
 // the list's head when there is one: a list built up by appending the
-// lists of its parts is then never walked again from its start.
-ocode_t *ocode_last(ocode_t *list);
+// lists of its parts is then never walked again from its start. The notes
+// are the unit's (its machine record).
+ocode_t *ocode_last(unit_t &u, ocode_t *list);
 // Notes that the list starting at `head` ends at `end` now; nodes appended
 // later are found from there. Freeing either node drops the note.
-void ocode_note_end(ocode_t *head, ocode_t *end);
+void ocode_note_end(unit_t &u, ocode_t *head, ocode_t *end);
 // Drops every note.
-void ocode_forget_ends();
+void ocode_forget_ends(unit_t &u);
 
 // Node constructors: each allocates one zero-filled node (running out of
 // memory is diagnostic 101) and stores the line and file. A label symbol
@@ -158,8 +160,8 @@ ocode_t *ocodePushTemps(long line, const char *file);
 ocode_t *ocodePopTemps(long line, const char *file);
 
 // Frees the node and, for OC_INST, its instruction record; nothing else it
-// points to.
-void ocodeFree(ocode_t *node);
+// points to. The unit's notes of list ends that name the node go with it.
+void ocodeFree(unit_t &u, ocode_t *node);
 
 // Sets seq of every node to 0, 1, 2 ... in list order and returns the
 // count. Links that do not point back are an internal error.
@@ -167,7 +169,7 @@ int ocode_enumerate(ocode_t *list);
 
 // Classification; an OC_INST node is judged by its opcode. A null node is
 // none of these. The optimiser asks these of every node many times: they
-// read a table made from the instruction table once.
+// read a constant table of what the instruction table says of each opcode.
 struct ocode_opcode_classes_t {
     static constexpr int kOpcodes = 128; // more than there are opcodes
     enum : uint8_t {
@@ -248,6 +250,19 @@ inline int is_branch(const ocode_t *node)
 // Prints one line of the debugging listing to standard output (a line break
 // after it when `newline` is not 0); returns 1 for a node that occupies
 // program memory (instruction or branch), 0 for the others.
+int printOcode(unit_t &u, const ocode_t *node, int newline);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit
+ocode_t *ocode_last(ocode_t *list);
+// transitional: for callers not yet given the unit
+void ocode_note_end(ocode_t *head, ocode_t *end);
+// transitional: for callers not yet given the unit
+void ocode_forget_ends();
+// transitional: for callers not yet given the unit
+void ocodeFree(ocode_t *node);
+// transitional: for callers not yet given the unit
 int printOcode(const ocode_t *node, int newline);
 
 #endif

@@ -12,6 +12,7 @@
 #include "izx.h"
 #include "kdinst.h"
 #include "obj_testutil.h"
+#include "unit_testutil.h"
 
 using objtest::make_symbol;
 
@@ -29,9 +30,9 @@ std::vector<ocode_t *> nodes_of(ocode_t *list)
 }
 
 // The listing line of one node, and what printOcode returned.
-std::string listing(const ocode_t *node, int newline, int *result = nullptr)
+std::string listing(unit_t &u, const ocode_t *node, int newline, int *result = nullptr)
 {
-    auto r = run_compiler_child([&] { return printOcode(node, newline); });
+    auto r = run_compiler_child([&] { return printOcode(u, node, newline); });
     if (result)
         *result = r.status;
     return r.out;
@@ -43,9 +44,18 @@ struct fake_block_t {
     int32_t other;
 };
 
+// Each test's nodes and notes belong to a fresh unit.
+class OcodeList : public ::testing::Test {
+protected:
+    unit_test::scoped_unit scoped;
+    unit_t &u = scoped.u;
+};
+class OcodeNodes : public OcodeList {};
+class OcodeListing : public OcodeList {};
+
 } // namespace
 
-TEST(OcodeList, AppendJoinsListsAndKeepsEmptyOnesOut)
+TEST_F(OcodeList, AppendJoinsListsAndKeepsEmptyOnesOut)
 {
     ocode_t *a = objNop(1, F);
     ocode_t *b = objNop(2, F);
@@ -66,18 +76,18 @@ TEST(OcodeList, AppendJoinsListsAndKeepsEmptyOnesOut)
     EXPECT_EQ(ocode_enumerate(a), 3);
     EXPECT_EQ(v[0]->seq, 0);
     EXPECT_EQ(v[2]->seq, 2);
-    objFree(a);
+    objFree(u, a);
 }
 
-TEST(OcodeList, AppendingANodeOfTheListIsAnInternalError)
+TEST_F(OcodeList, AppendingANodeOfTheListIsAnInternalError)
 {
     ocode_t *a = objAppend(objNop(1, F), objNop(2, F));
     EXPECT_DEATH(objAppend(a, a), "Internal compiler error");
     EXPECT_DEATH(objAppend(a, a->next), "Internal compiler error");
-    objFree(a);
+    objFree(u, a);
 }
 
-TEST(OcodeList, InsertLabelBeforeTheHeadAndInside)
+TEST_F(OcodeList, InsertLabelBeforeTheHeadAndInside)
 {
     ocode_t *a = objNop(10, "a.c");
     ocode_t *b = objNop(20, "b.c");
@@ -106,11 +116,11 @@ TEST(OcodeList, InsertLabelBeforeTheHeadAndInside)
     stray->prev = a;
     EXPECT_DEATH(objInsertLabel(stray), "Internal compiler error");
     EXPECT_DEATH(ocode_enumerate(stray), "Internal compiler error");
-    ocodeFree(stray);
-    objFree(head);
+    ocodeFree(u, stray);
+    objFree(u, head);
 }
 
-TEST(OcodeNodes, BracketsAndLabelsRecordThemselvesInTheirSymbols)
+TEST_F(OcodeNodes, BracketsAndLabelsRecordThemselvesInTheirSymbols)
 {
     symbol_t *fn = make_symbol("main");
     symbol_t *lbl = make_symbol("L1", FAR_RANGE, SYM_LABEL);
@@ -128,16 +138,16 @@ TEST(OcodeNodes, BracketsAndLabelsRecordThemselvesInTheirSymbols)
     EXPECT_STREQ(l->file, F);
 
     // Freeing a node leaves no symbol pointing at it.
-    ocodeFree(l);
+    ocodeFree(u, l);
     EXPECT_EQ(lbl->data.var.ocode, nullptr);
-    ocodeFree(b);
+    ocodeFree(u, b);
     EXPECT_EQ(fn->data.var.ocode, nullptr);
-    ocodeFree(e);
+    ocodeFree(u, e);
     objtest::free_symbol(fn);
     objtest::free_symbol(lbl);
 }
 
-TEST(OcodeNodes, BranchConstructorsSetKindAndTarget)
+TEST_F(OcodeNodes, BranchConstructorsSetKindAndTarget)
 {
     symbol_t *lbl = make_symbol("L", FAR_RANGE, SYM_LABEL);
     symbol_t *v = make_symbol("v");
@@ -192,7 +202,7 @@ TEST(OcodeNodes, BranchConstructorsSetKindAndTarget)
                 EXPECT_EQ(bit.file.slot, 4);
             }
         }
-        ocodeFree(c.node);
+        ocodeFree(u, c.node);
     }
     EXPECT_EQ(objPushTemps(1, F)->type, OC_PUSH_TEMPS);
     EXPECT_EQ(objPopTemps(1, F)->type, OC_POP_TEMPS);
@@ -201,7 +211,7 @@ TEST(OcodeNodes, BranchConstructorsSetKindAndTarget)
     objtest::free_symbol(v);
 }
 
-TEST(OcodeNodes, ClassificationPredicates)
+TEST_F(OcodeNodes, ClassificationPredicates)
 {
     struct {
         ocode_t *node;
@@ -235,17 +245,17 @@ TEST(OcodeNodes, ClassificationPredicates)
         is_skip_conditional, is_return, is_call, is_rcall,
         is_callw, is_unconditional_branch, is_conditional_branch, is_branch};
     for (auto &c : cases) {
-        std::string what = c.node->type == OC_INST ? inst_print(c.node->data.inst.ins)
+        std::string what = c.node->type == OC_INST ? inst_print(u, c.node->data.inst.ins)
                                                    : "kind " + std::to_string(c.node->type);
         for (int p = 0; p < 8; p++)
             EXPECT_EQ(predicates[p](c.node), c.expect[p]) << what << ", predicate " << p;
-        ocodeFree(c.node);
+        ocodeFree(u, c.node);
     }
     for (auto *pred : predicates)
         EXPECT_EQ(pred(nullptr), 0);
 }
 
-TEST(OcodeListing, EveryKindPrintsItsLine)
+TEST_F(OcodeListing, EveryKindPrintsItsLine)
 {
     symbol_t *lbl = make_symbol("L7", FAR_RANGE, SYM_LABEL);
     symbol_t *fn = make_symbol("main");
@@ -286,50 +296,50 @@ TEST(OcodeListing, EveryKindPrintsItsLine)
     };
     for (auto &c : cases) {
         int occupies = -1;
-        EXPECT_EQ(listing(c.node, 0, &occupies), c.text);
+        EXPECT_EQ(listing(u, c.node, 0, &occupies), c.text);
         EXPECT_EQ(occupies, c.occupies) << c.text;
     }
-    EXPECT_EQ(listing(cases[0].node, 1), std::string(cases[0].text) + "\n");
+    EXPECT_EQ(listing(u, cases[0].node, 1), std::string(cases[0].text) + "\n");
 
     // A bit-test branch to a block, and one with an unknown target kind.
     ocode_t *bt = objBTFBCSymbol_idx(1, 2, nullptr, 9, F);
     bt->data.branch.type = BLOCK_BRANCH;
     bt->data.branch.block = reinterpret_cast<basic_block_t *>(&block);
-    EXPECT_EQ(listing(bt, 0), "(   9): OC_BTFBC [1], 2 --> block #12");
+    EXPECT_EQ(listing(u, bt, 0), "(   9): OC_BTFBC [1], 2 --> block #12");
     bt->data.branch.type = 9;
-    EXPECT_EQ(listing(bt, 0), "(   9): OC_BTFBC [1], 2 (   9): OC_BTFBS xxxx");
+    EXPECT_EQ(listing(u, bt, 0), "(   9): OC_BTFBC [1], 2 (   9): OC_BTFBS xxxx");
     ocode_t *br = objBranchLiteral(0, 9, F);
     br->data.branch.type = 9;
-    EXPECT_EQ(listing(br, 0), "(   9): OC_BRANCH xxxx");
+    EXPECT_EQ(listing(u, br, 0), "(   9): OC_BRANCH xxxx");
 
     for (auto &c : cases)
-        ocodeFree(c.node);
-    ocodeFree(bt);
-    ocodeFree(br);
+        ocodeFree(u, c.node);
+    ocodeFree(u, bt);
+    ocodeFree(u, br);
     objtest::free_symbol(lbl);
     objtest::free_symbol(fn);
     objtest::free_symbol(v);
 }
 
-TEST(OcodeListing, MarkersAndBrokenNodesAreInternalErrors)
+TEST_F(OcodeListing, MarkersAndBrokenNodesAreInternalErrors)
 {
     ocode_t *push = objPushTemps(1, F);
-    EXPECT_DEATH(printOcode(push, 1), "Internal compiler error");
+    EXPECT_DEATH(printOcode(u, push, 1), "Internal compiler error");
     push->type = OC_FUNCTION;
-    EXPECT_DEATH(printOcode(push, 1), "Internal compiler error");
+    EXPECT_DEATH(printOcode(u, push, 1), "Internal compiler error");
     push->type = 19;
-    EXPECT_DEATH(printOcode(push, 1), "Internal compiler error");
+    EXPECT_DEATH(printOcode(u, push, 1), "Internal compiler error");
     ocode_t *bt = objBTFBSLiteral_idx(1, 1, 1, 1, F);
     bt->data.branch.data.src_type = 2;
-    EXPECT_DEATH(printOcode(bt, 1), "Internal compiler error");
-    ocodeFree(push);
-    ocodeFree(bt);
+    EXPECT_DEATH(printOcode(u, bt, 1), "Internal compiler error");
+    ocodeFree(u, push);
+    ocodeFree(u, bt);
 }
 
 // A noted end is where ocode_last walks on from; renoting a head, freeing
 // an end that several heads noted and freeing a head each drop exactly
 // the notes they concern.
-TEST(OcodeList, NotedEndsAreDroppedWithTheirNodes)
+TEST_F(OcodeList, NotedEndsAreDroppedWithTheirNodes)
 {
     // Two lists apart: each head alone, and the ends they are noted at.
     ocode_t *h1 = objNop(1, F);
@@ -337,31 +347,79 @@ TEST(OcodeList, NotedEndsAreDroppedWithTheirNodes)
     ocode_t *e = objAppend(objNop(3, F), objNop(4, F));
     ocode_t *g = objNop(5, F);
     ocode_t *after_e = e->next;
-    ocode_note_end(h1, e);
-    ocode_note_end(h2, e);
-    EXPECT_EQ(ocode_last(h1), after_e);
-    EXPECT_EQ(ocode_last(h2), after_e);
-    ocode_note_end(h1, g); // h1's note at e is gone, h2's stays
-    EXPECT_EQ(ocode_last(h1), g);
-    EXPECT_EQ(ocode_last(h2), after_e);
+    ocode_note_end(u, h1, e);
+    ocode_note_end(u, h2, e);
+    EXPECT_EQ(ocode_last(u, h1), after_e);
+    EXPECT_EQ(ocode_last(u, h2), after_e);
+    ocode_note_end(u, h1, g); // h1's note at e is gone, h2's stays
+    EXPECT_EQ(ocode_last(u, h1), g);
+    EXPECT_EQ(ocode_last(u, h2), after_e);
 
     e->next = nullptr;
     after_e->prev = nullptr;
-    ocodeFree(e); // drops h2's note; h1's at g stays
-    EXPECT_EQ(ocode_last(h2), h2);
-    EXPECT_EQ(ocode_last(h1), g);
+    ocodeFree(u, e); // drops h2's note; h1's at g stays
+    EXPECT_EQ(ocode_last(u, h2), h2);
+    EXPECT_EQ(ocode_last(u, h1), g);
 
-    ocodeFree(h1); // a node made next, at its place or not, has no note
+    ocodeFree(u, h1); // a node made next, at its place or not, has no note
     ocode_t *fresh = objNop(6, F);
-    EXPECT_EQ(ocode_last(fresh), fresh);
-    ocode_note_end(fresh, after_e);
-    EXPECT_EQ(ocode_last(fresh), after_e);
-    ocodeFree(g); // its chain's only note had gone with h1
-    EXPECT_EQ(ocode_last(fresh), after_e);
+    EXPECT_EQ(ocode_last(u, fresh), fresh);
+    ocode_note_end(u, fresh, after_e);
+    EXPECT_EQ(ocode_last(u, fresh), after_e);
+    ocodeFree(u, g); // its chain's only note had gone with h1
+    EXPECT_EQ(ocode_last(u, fresh), after_e);
 
-    ocode_forget_ends();
-    EXPECT_EQ(ocode_last(fresh), fresh);
-    ocodeFree(fresh);
-    ocodeFree(after_e);
-    ocodeFree(h2);
+    ocode_forget_ends(u);
+    EXPECT_EQ(ocode_last(u, fresh), fresh);
+    ocodeFree(u, fresh);
+    ocodeFree(u, after_e);
+    ocodeFree(u, h2);
+}
+
+// The notes are the unit's: another unit walks a list from its head, and
+// freeing a node drops only the notes of the unit that frees it.
+TEST_F(OcodeList, NotesBelongToTheirUnit)
+{
+    ocode_t *head = objNop(1, F);
+    ocode_t *noted = objNop(2, F); // where u's note says head's list ends
+    ocode_note_end(u, head, noted);
+    unit_t other;
+    unit_open_rooms(other);
+    EXPECT_EQ(ocode_last(u, head), noted);
+    EXPECT_EQ(ocode_last(other, head), head);
+    ocode_note_end(other, noted, head);
+    ocodeFree(u, noted);
+    EXPECT_EQ(ocode_last(u, head), head);
+    EXPECT_EQ(ocode_last(other, noted), head) << "the other unit's note stays";
+    unit_close_rooms(other);
+    ocodeFree(u, head);
+}
+
+// The classes of each opcode are what the instruction rows say of it.
+TEST(OcodeClasses, TheTableIsTheRows)
+{
+    using c = ocode_opcode_classes_t;
+    for (int op = 0; op < c::kOpcodes; op++) {
+        int expected = 0;
+        if (op <= INST_PAGESEL) {
+            const int flow = getFlowKind(op, KD_FAMILY_RUSK);
+            if (flow == KD_FLOW_SKIP)
+                expected |= c::SKIP | c::BRANCH;
+            if (flow == KD_FLOW_RETURN || flow == KD_FLOW_RESET)
+                expected |= c::RETURN;
+            if (isConditionalBranch(op, KD_FAMILY_RUSK) != 0)
+                expected |= c::CONDITIONAL | c::BRANCH;
+            if (op == INST_BRA || op == INST_GOTO)
+                expected |= c::UNCONDITIONAL | c::BRANCH;
+            if (op == INST_RESET)
+                expected |= c::BRANCH;
+            if (op == INST_CALL)
+                expected |= c::CALL;
+            if (op == INST_RCALL)
+                expected |= c::RCALL;
+            if (op == INST_CALLW)
+                expected |= c::CALLW;
+        }
+        EXPECT_EQ(ocode_opcode_classes.of[op], expected) << "opcode " << op;
+    }
 }

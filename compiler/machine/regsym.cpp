@@ -5,13 +5,12 @@
 #include <cstring>
 
 #include "diag.h"
+#include "machine_state.h"
 #include "sym.h"
 #include "sym_env.h"
 #include "trn_driver.h"
 #include "type.h"
-#ifdef KVCC_TRADITIONAL
-#include "trn_driver.h"
-#endif
+#include "unit.h"
 
 #define REGSYM_DEFINE(name) symbol_t *name##sym = nullptr;
 REGSYM_REGISTERS(REGSYM_DEFINE)
@@ -31,9 +30,7 @@ symbol_t *FPFLAGSsym = nullptr;
 symbol_t *FPFLAGSbitssym = nullptr;
 #endif
 
-// Never filled in or declared: only its address is used.
-static symbol_t s_tblptr_deref_record;
-symbol_t *TBLPTRDEREFsym = &s_tblptr_deref_record;
+symbol_t *TBLPTRDEREFsym = nullptr;
 
 namespace {
 
@@ -177,8 +174,9 @@ type_t *s_define_fpflagsbits_type()
 
 } // namespace
 
-void genInitSymbols()
+void genInitSymbols(unit_t &u)
 {
+    TBLPTRDEREFsym = &u.machine->tblptr_deref;
     for (const register_def_t &r : s_registers) {
         type_t *t = s_base_type(r.base);
         t->location = RAM_LOC;
@@ -266,4 +264,9 @@ int regsym_fsr_number(const symbol_t *sym)
     if (sym == FSR2sym || sym == FSR2Lsym || sym == FSR2Hsym)
         return 2;
     return -1;
+}
+
+void genInitSymbols()
+{
+    genInitSymbols(kvcc_unit());
 }

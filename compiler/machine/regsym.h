@@ -7,6 +7,7 @@
 #define COMPILER_REGSYM_H
 
 struct symbol_t;
+struct unit_t;
 
 #define REGSYM_REGISTERS(X)                                                                        \
     X(BSR) X(STATUS) X(WREG)                                                                       \
@@ -92,12 +93,12 @@ extern symbol_t *FPFLAGSsym;     // "__FPFLAGS": the float routines' flags byte
 extern symbol_t *FPFLAGSbitssym; // "__FPFLAGSbits": its bits IOV FOV FUN FDZ NAN DOM RND SAT
 #endif
 // Program memory at TBLPTR as an operand location of the wider routines;
-// only its identity matters.
+// only its identity matters (a record of the unit's machine record).
 extern symbol_t *TBLPTRDEREFsym;
 
 // Creates and declares every register and math-library symbol in the file
-// scope (no code).
-void genInitSymbols();
+// scope of the unit (no code), and points the globals above at them.
+void genInitSymbols(unit_t &u);
 
 #ifndef KVCC_TRADITIONAL
 // True for the 39 math-library routine symbols.
@@ -111,5 +112,10 @@ int s_is_math_function(const symbol_t *sym);
 
 // FSR number (0-2) when the symbol is FSRn, FSRnL or FSRnH; else -1.
 int regsym_fsr_number(const symbol_t *sym);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit
+void genInitSymbols();
 
 #endif

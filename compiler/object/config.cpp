@@ -7,6 +7,7 @@
 #include "diag.h"
 #include "init.h"
 #include "kdproc.h"
+#include "object_state.h"
 #include "options.h"
 #include "pragma_config.h"
 #include "sym.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,16 +24,16 @@ const long NO_LINENO = 0;
 
 // The section of one byte: a one-byte absolute romdata section at the
 // byte's address holding its merged value.
-void s_make_config_section(const config_byte_t &byte)
+void s_make_config_section(unit_t &u, const config_byte_t &byte)
 {
     char address[16];
     std::snprintf(address, sizeof address, "%lx", static_cast<unsigned long>(byte.address));
-    const std::string name = std::string(".config_") + address + "_" + pathfile(kvcc_unit().names.object);
+    const std::string name = std::string(".config_") + address + "_" + pathfile(u.names.object);
     sym_enter_section(SCN_ROMDATA, name.c_str(), 0, 0, 0, 1, byte.address);
     symbol_t *sym = sym_config_symbol();
     initializer_t *init = static_cast<initializer_t *>(std::calloc(1, sizeof(initializer_t)));
     if (init == nullptr)
-        post_error(101);
+        post_error(u.diag, 101);
     init->type = VALUE_INITIALIZER;
     init->data.value = byte.value;
     sym->data.var.init = init;
@@ -40,23 +42,29 @@ void s_make_config_section(const config_byte_t &byte)
 
 } // namespace
 
-config_byte_t *get_config_bytes(int32_t device, int *count)
+const config_byte_t *get_config_bytes(int32_t device, int *count)
 {
     KV_ASSERT(count != nullptr);
     return devgen::config_table(device, count);
 }
 
-void pragma_config_initialize()
+void pragma_config_initialize(unit_t &u)
 {
     int count = 0;
-    config_bytes = get_config_bytes(kvcc_unit().device, &count);
-    number_of_config_bytes = config_bytes != nullptr ? count : 0;
+    const config_byte_t *table = get_config_bytes(u.device, &count);
+    std::vector<config_byte_t> &bytes = u.object->config_bytes;
+    if (table != nullptr)
+        bytes.assign(table, table + count);
+    else
+        bytes.clear();
+    config_bytes = bytes.empty() ? nullptr : bytes.data();
+    number_of_config_bytes = static_cast<int>(bytes.size());
 }
 
-void pragma_config_help()
+void pragma_config_help(unit_t &u)
 {
-    pragma_config_initialize();
-    std::printf("Configuration settings available for processor %s\n", getQelProcName(kvcc_unit().device));
+    pragma_config_initialize(u);
+    std::printf("Configuration settings available for processor %s\n", getQelProcName(u.device));
     for (int b = 0; b < number_of_config_bytes; b++)
         for (const config_setting_t *s = config_bytes[b].settings; s->name != nullptr; s++) {
             std::printf("  %s:\n", s->description);
@@ -68,7 +76,7 @@ void pragma_config_help()
         }
 }
 
-void pragma_config_generate_info()
+void pragma_config_generate_info(unit_t &u)
 {
     const symbol_t *decl = sym_lookup_sym("_configuration", 0);
     section_t *romdata = sym_get_current_romdata_scn();
@@ -79,14 +87,19 @@ void pragma_config_generate_info()
             continue;
         touched = true;
         if (decl != nullptr) {
-            post_error_at(decl->line, decl->file, 1226);
+            post_error_at(u.diag, decl->line, decl->file, 1226);
             break;
         }
-        s_make_config_section(byte);
+        s_make_config_section(u, byte);
     }
     // The program-memory data section that was current stays current (a
     // compilation without settings has switched nothing).
     if (touched && romdata != nullptr)
         sym_enter_section(romdata->kind, romdata->name, romdata->attributes & SCN_SHARE,
                           romdata->attributes & SCN_OVERLAY, romdata->attributes & SCN_ACCESS, 0, 0);
+}
+
+void pragma_config_initialize()
+{
+    pragma_config_initialize(kvcc_unit());
 }

@@ -3,8 +3,20 @@
 #ifndef COMPILER_CONFIG_H
 #define COMPILER_CONFIG_H
 
+struct unit_t;
+
+// Copies the unit's device's table into the unit (its object record) and
+// makes the copy the table that "#pragma config" reads and sets.
+void pragma_config_initialize(unit_t &u);
+// The "--help-config" listing of the unit's device, on standard output.
+void pragma_config_help(unit_t &u);
+// One absolute one-byte section per configuration byte that a pragma
+// touched (diagnostic 1226 when the unit also declares _configuration).
+void pragma_config_generate_info(unit_t &u);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit
 void pragma_config_initialize();
-void pragma_config_help();
-void pragma_config_generate_info();
 
 #endif

@@ -2,9 +2,12 @@
 // listing and the configuration sections, through the compiler run as a
 // program on small sources whose objects are read back.
 #include "Coff.h"
+#include "config.h"
 #include "kdproc.h"
+#include "object_state.h"
 #include "pragma_config.h"
 #include "program_testutil.h"
+#include "unit_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,7 +36,7 @@ TEST(ConfigTables, EveryRuskDeviceButFourHasATable)
     std::set<uint32_t> bases;
     for (int32_t id = 1; id <= KD_NUM_DEVICES; id++) {
         int count = -1;
-        config_byte_t *bytes = get_config_bytes(id, &count);
+        const config_byte_t *bytes = get_config_bytes(id, &count);
         if (getInstSet(id) != KD_FAMILY_RUSK) {
             EXPECT_EQ(nullptr, bytes) << getQelProcName(id);
             EXPECT_EQ(-1, count);
@@ -55,7 +59,7 @@ TEST(ConfigTables, EveryRuskDeviceButFourHasATable)
     // The sample device: its bytes at 0x300001 on, the extended-mode
     // setting off in the erased state.
     int count = 0;
-    config_byte_t *bytes = get_config_bytes(device("9R6416"), &count);
+    const config_byte_t *bytes = get_config_bytes(device("9R6416"), &count);
     ASSERT_NE(nullptr, bytes);
     EXPECT_EQ(0x300001u, bytes[0].address);
     bool xinst = false;
@@ -73,6 +77,42 @@ TEST(ConfigTables, EveryRuskDeviceButFourHasATable)
     EXPECT_EQ(6, count);
     EXPECT_EQ(0x1FFF8u, bytes[0].address);
     EXPECT_EQ(0x1FFFDu, bytes[5].address);
+}
+
+// A unit sets the bits of its own copy of its device's table: the table
+// and the next unit's copy keep the defaults. A device without a table
+// leaves none to set.
+TEST(ConfigTables, EachUnitSetsItsOwnCopy)
+{
+    int count = 0;
+    const config_byte_t *table = get_config_bytes(device("9R6416"), &count);
+    ASSERT_NE(nullptr, table);
+    {
+        unit_test::scoped_unit first;
+        first.u.device = device("9R6416");
+        pragma_config_initialize(first.u);
+        std::vector<config_byte_t> &bytes = first.u.object->config_bytes;
+        ASSERT_EQ(static_cast<size_t>(count), bytes.size());
+        EXPECT_EQ(bytes.data(), config_bytes) << "the table the pragmas read";
+        EXPECT_EQ(count, number_of_config_bytes);
+        bytes[0].specified = 0x07;
+        bytes[0].value = static_cast<uint8_t>(bytes[0].value ^ 0x07);
+    }
+    EXPECT_EQ(0, table[0].specified);
+    unit_test::scoped_unit second;
+    second.u.device = device("9R6416");
+    pragma_config_initialize(second.u);
+    EXPECT_EQ(0, second.u.object->config_bytes[0].specified);
+    EXPECT_EQ(table[0].value, second.u.object->config_bytes[0].value);
+
+    unit_test::scoped_unit none;
+    none.u.device = 1;
+    while (getInstSet(none.u.device) == KD_FAMILY_RUSK) // other families have no tables
+        none.u.device++;
+    pragma_config_initialize(none.u);
+    EXPECT_TRUE(none.u.object->config_bytes.empty());
+    EXPECT_EQ(nullptr, config_bytes);
+    EXPECT_EQ(0, number_of_config_bytes);
 }
 
 // Runs the compiler (with the toolchain's preprocessor) in a scratch

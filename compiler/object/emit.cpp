@@ -29,8 +29,6 @@
 #include "util.h"
 #include "UtMisc.h"
 
-emit_state_t *emit_state = nullptr;
-
 namespace {
 
 constexpr uint32_t VERSION_STAMP = 31000;
@@ -43,14 +41,11 @@ bool is_reserved_only(const obj_section_t *s)
     return s->kind == SCN_UDATA || s->kind == SCN_TMPDATA || s->kind == KIND_ACTREC;
 }
 
-void s_init(const std::string &path, int family, int device, int generic)
+// The writer's settings for the unit's device.
+void s_init(emit_state_t &st, const std::string &path, int device, int generic)
 {
-    emit_state = new emit_state_t();
-    emit_state_t &st = *emit_state;
     st.cOutput.cName = path;
     st.cObjFileName = path;
-    st.cInstSet = family;
-    st.operand_memo = emit_operand_memo_t(family);
     st.cProcType = device;
     opthdr &oh = st.cOutput.cOptHdr;
     oh.vstamp = VERSION_STAMP;
@@ -66,65 +61,55 @@ void s_init(const std::string &path, int family, int device, int generic)
     st.cCoffStringOffset = 4;
 }
 
-void s_free()
+obj_section_t *s_get_section(emit_state_t &st, const std::string &name)
 {
-    if (emit_state == nullptr)
-        return;
-    for (obj_section_t *s : emit_state->cSectionList)
-        delete s;
-    delete emit_state;
-    emit_state = nullptr;
-}
-
-obj_section_t *s_get_section(const std::string &name)
-{
-    for (obj_section_t *s : emit_state->cSectionList)
+    for (obj_section_t *s : st.cSectionList)
         if (s->name == name)
             return s;
     return nullptr;
 }
 
-obj_section_t *s_add_section(const std::string &name, int kind, int share, int overlay,
-                             int access, int absolute, uint32_t address)
+obj_section_t *s_add_section(emit_state_t &st, const std::string &name, int kind, int share,
+                             int overlay, int access, int absolute, uint32_t address)
 {
     obj_section_t *s = new obj_section_t();
     s->name = name;
     s->kind = kind;
     s->header = scnhdr{};
-    s_set_coff_section_name(s->header, name);
+    s_set_coff_section_name(st, s->header, name);
     s->header.s_flags = s_section_flags(kind, absolute, share, overlay, access);
     s->header.s_paddr = absolute ? address : 0;
     s->loc = s->header.s_paddr;
-    emit_state->cSectionList.push_back(s);
+    st.cSectionList.push_back(s);
     return s;
 }
 
 // Reports a diagnostic at a symbol's declaration.
-template <class... A> void post_at(const symbol_t *sym, int number, A... args)
+template <class... A> void post_at(emit_state_t &st, const symbol_t *sym, int number, A... args)
 {
-    post_error_at(sym->line, sym->file != nullptr ? sym->file : "", number, args...);
+    post_error_at(st.u.diag, sym->line, sym->file != nullptr ? sym->file : "", number, args...);
 }
 
 bool has_initializer(const symbol_t *sym) { return sym->data.var.init != nullptr; }
 
-void s_check_variable(const symbol_t *sym)
+void s_check_variable(emit_state_t &st, const symbol_t *sym)
 {
     const type_t *type = sym->data.var.type;
     int32_t sclass = sym->data.var.sclass;
     if (type == nullptr || type->location != RAM_LOC || sclass == SC_EXTERN || sclass == SC_AUTO ||
         sym->data.var.is_temp)
         return;
-    obj_section_t *s = emit_state->cCurrent[has_initializer(sym) ? SCN_IDATA : SCN_UDATA];
+    obj_section_t *s = st.cCurrent[has_initializer(sym) ? SCN_IDATA : SCN_UDATA];
     if (s == nullptr)
         return;
     if (sclass != SC_OVERLAY && sym->data.var.has_section && sym->data.var.section_name != nullptr &&
         s->name != sym->data.var.section_name)
-        post_at(sym, 1520, sym->name, sym->data.var.section_name, s->name.c_str());
+        post_at(st, sym, 1520, sym->name, sym->data.var.section_name, s->name.c_str());
     if (s->header.s_flags & STYP_ACCESS) {
         if (type->range != NEAR_RANGE)
-            post_at(sym, 2001, sym->name, s->name.c_str());
+            post_at(st, sym, 2001, sym->name, s->name.c_str());
     } else if (type->range != FAR_RANGE) {
-        post_at(sym, 1303);
+        post_at(st, sym, 1303);
     }
 }
 
@@ -156,7 +141,8 @@ void s_append_data_byte(obj_section_t *s, uint8_t byte)
 // A section whose variables together outgrow their memory on the device
 // is reported at the variable that would pass the end, which is then not
 // placed (no object is written after an error).
-bool s_section_overflows(const obj_section_t *s, const symbol_t *sym, int32_t size, bool rom)
+bool s_section_overflows(emit_state_t &st, const obj_section_t *s, const symbol_t *sym, int32_t size,
+                         bool rom)
 {
     const uint32_t limit = type_memory_limit(rom ? ROM_LOC : RAM_LOC);
     const uint64_t end = static_cast<uint64_t>(s->loc - s->header.s_paddr) + static_cast<uint32_t>(size);
@@ -164,20 +150,19 @@ bool s_section_overflows(const obj_section_t *s, const symbol_t *sym, int32_t si
         return false;
     const std::string text = "section '" + s->name + "' too large for the device's " + (rom ? "program" : "data") +
                              " memory (" + std::to_string(limit) + " bytes) at '" + sym->name + "'";
-    post_at(sym, 1000, text.c_str());
+    post_at(st, sym, 1000, text.c_str());
     return true;
 }
 
-void s_variable(const symbol_t *sym, const initializer_t *init)
+void s_variable(emit_state_t &st, const symbol_t *sym, const initializer_t *init)
 {
-    emit_state_t &st = *emit_state;
-    if (s_lookup_var_func_label(sym, nullptr))
+    if (s_lookup_var_func_label(st, sym, nullptr))
         return;
     const type_t *type = sym->data.var.type;
-    s_process_tag_type(type);
+    s_process_tag_type(st, type);
     int32_t sclass = sym->data.var.sclass;
     if (sclass == SC_AUTO) {
-        s_variable_entry(sym, static_cast<uint32_t>(sym->data.var.offset), N_ABS);
+        s_variable_entry(st, sym, static_cast<uint32_t>(sym->data.var.offset), N_ABS);
         return;
     }
 #ifdef KVCC_TRADITIONAL
@@ -186,7 +171,7 @@ void s_variable(const symbol_t *sym, const initializer_t *init)
         // the parameter written next takes.
         obj_section_t *at = st.cCurrent[sclass == SC_OVERLAY ? KIND_ACTREC : SCN_UDATA];
         KV_ASSERT(at != nullptr);
-        s_variable_entry(sym, at->loc, static_cast<int16_t>(s_section_number(at)));
+        s_variable_entry(st, sym, at->loc, static_cast<int16_t>(s_section_number(st, at)));
         return;
     }
 #endif
@@ -204,9 +189,9 @@ void s_variable(const symbol_t *sym, const initializer_t *init)
         s = st.cCurrent[SCN_UDATA];
     KV_ASSERT(s != nullptr);
     int32_t size = type != nullptr ? ll_sizeof_type(type) : 0;
-    if (s_section_overflows(s, sym, size, rom))
+    if (s_section_overflows(st, s, sym, size, rom))
         return;
-    s_variable_entry(sym, s->loc, static_cast<int16_t>(s_section_number(s)));
+    s_variable_entry(st, sym, s->loc, static_cast<int16_t>(s_section_number(st, s)));
     for (const initializer_t *i = init; i != nullptr; i = i->next) {
         if (i->type == VALUE_INITIALIZER) {
             s_append_data_byte(s, static_cast<uint8_t>(i->data.value));
@@ -219,7 +204,7 @@ void s_variable(const symbol_t *sym, const initializer_t *init)
             case 2: rtype = RELOCT_UPPER; break;
             default: KV_ASSERT(!"address byte"); break;
             }
-            s_generate_relocation(s, rtype, i->offset, i->data.sym);
+            s_generate_relocation(st, s, rtype, i->offset, i->data.sym);
             s_append_data_byte(s, 0);
         }
     }
@@ -232,39 +217,39 @@ void s_variable(const symbol_t *sym, const initializer_t *init)
     s->loc += static_cast<uint32_t>(size);
 }
 
-void s_write_code(obj_section_t *scn, ocode_t *code)
+void s_write_code(emit_state_t &st, obj_section_t *scn, ocode_t *code)
 {
-    emit_state_t &st = *emit_state;
     int64_t function_index = -1;
     int printed = 0;
-    int16_t scnum = static_cast<int16_t>(s_section_number(scn));
+    int16_t scnum = static_cast<int16_t>(s_section_number(st, scn));
+    const bool emit_assembly = st.u.opt.emit_assembly_flag != 0;
     for (ocode_t *node = code; node != nullptr; node = node->next) {
-        if (kvcc_unit().opt.emit_assembly_flag) {
+        if (emit_assembly) {
             std::printf("%4d", printed);
-            printed += printOcode(node, 1);
+            printed += printOcode(st.u, node, 1);
         }
         switch (node->type) {
         case OC_INST: {
             symbol_t *label = getBuiltinEnumLabelSymbol(node->line, node->file);
             if (label != nullptr) {
-                s_add_label_to_symbol_table(label);
+                s_add_label_to_symbol_table(st, label);
                 removeEnumLabelInfo(node->line, node->file);
             }
-            s_instruction(node->data.inst.ins, node->line, node->file, function_index);
+            s_instruction(st, node->data.inst.ins, node->line, node->file, function_index);
             break;
         }
         case OC_BFUNCT: {
             symbol_t *func = node->data.function.sym;
             KV_ASSERT(func != nullptr);
             uint32_t index;
-            KV_ASSERT(s_lookup_var_func_label(func, &index));
-            s_entry(index).n_value = scn->loc;
-            s_entry(index).n_scnum = scnum;
+            KV_ASSERT(s_lookup_var_func_label(st, func, &index));
+            s_entry(st, index).n_value = scn->loc;
+            s_entry(st, index).n_scnum = scnum;
             function_index = index;
             const uint32_t *bf = st.record_entry.find(func->data.var.bfunct);
             KV_ASSERT(bf != nullptr);
-            s_entry(*bf).n_value = scn->loc;
-            s_entry(*bf).n_scnum = scnum;
+            s_entry(st, *bf).n_value = scn->loc;
+            s_entry(st, *bf).n_scnum = scnum;
             break;
         }
         case OC_EFUNCT: {
@@ -272,14 +257,14 @@ void s_write_code(obj_section_t *scn, ocode_t *code)
             KV_ASSERT(func != nullptr);
             const uint32_t *ef = st.record_entry.find(func->data.var.efunct);
             KV_ASSERT(ef != nullptr);
-            s_entry(*ef).n_value = scn->loc - 2;
-            s_entry(*ef).n_scnum = scnum;
+            s_entry(st, *ef).n_value = scn->loc - 2;
+            s_entry(st, *ef).n_scnum = scnum;
             break;
         }
         case OC_LABEL:
             KV_ASSERT(node->data.label.used_in_relocation);
             KV_ASSERT(node->data.label.sym != nullptr);
-            s_add_label_to_symbol_table(node->data.label.sym);
+            s_add_label_to_symbol_table(st, node->data.label.sym);
             break;
         default: break;
         }
@@ -305,9 +290,9 @@ void s_collect_spans(emit_spans_t &spans, std::vector<std::pair<uint64_t, uint32
 }
 
 // The section's line index, built once its code is complete.
-const emit_line_index_t &s_line_index(const obj_section_t *code)
+const emit_line_index_t &s_line_index(emit_state_t &st, const obj_section_t *code)
 {
-    emit_line_index_t &x = emit_state->line_indexes[code];
+    emit_line_index_t &x = st.line_indexes[code];
     if (x.built != code->lines.size()) {
         std::vector<std::pair<uint64_t, uint32_t>> entries;
         entries.reserve(code->lines.size());
@@ -336,9 +321,8 @@ void s_span(const emit_spans_t &spans, uint64_t first, uint64_t last, bool &foun
 
 // Gives a block's ".bb" and ".eb" the lowest and highest code address among
 // the current code section's line entries of the block's file and lines.
-void s_revise_block(const symbol_t *begin, const symbol_t *end)
+void s_revise_block(emit_state_t &st, const symbol_t *begin, const symbol_t *end)
 {
-    emit_state_t &st = *emit_state;
     const uint32_t *bb_entry = st.record_entry.find(begin);
     const uint32_t *eb_entry = st.record_entry.find(end);
     KV_ASSERT(bb_entry != nullptr && eb_entry != nullptr);
@@ -348,10 +332,10 @@ void s_revise_block(const symbol_t *begin, const symbol_t *end)
     uint32_t low = 0, high = 0;
     // Line numbers are 16 bits in the entries; a block beyond is empty.
     if (code != nullptr && begin->line <= 0xFFFF && begin->line <= end->line && end->line >= 0) {
-        const emit_line_index_t &x = s_line_index(code);
+        const emit_line_index_t &x = s_line_index(st, code);
         const uint16_t first = static_cast<uint16_t>(std::max<long>(begin->line, 0));
         const uint16_t last = static_cast<uint16_t>(std::min<long>(end->line, 0xFFFF));
-        auto file = st.entered_file_hash.find(util_fullpath(begin->file));
+        auto file = st.entered_file_hash.find(diag_fullpath(st.u.diag, begin->file));
         if (file != st.entered_file_hash.end()) {
             const uint64_t f = static_cast<uint64_t>(file->second) << 16;
             s_span(x.by_file, f | first, f | last, found, low, high);
@@ -361,11 +345,11 @@ void s_revise_block(const symbol_t *begin, const symbol_t *end)
     }
     if (!found || high < low)
         low = high = 0;
-    s_entry(bb).n_value = low;
-    s_entry(eb).n_value = high;
+    s_entry(st, bb).n_value = low;
+    s_entry(st, eb).n_value = high;
     if (code != nullptr) {
-        s_entry(bb).n_scnum = static_cast<int16_t>(s_section_number(code));
-        s_entry(eb).n_scnum = static_cast<int16_t>(s_section_number(code));
+        s_entry(st, bb).n_scnum = static_cast<int16_t>(s_section_number(st, code));
+        s_entry(st, eb).n_scnum = static_cast<int16_t>(s_section_number(st, code));
     }
 }
 
@@ -373,7 +357,7 @@ const symbol_t *record_at(void *item) { return *static_cast<symbol_t **>(item); 
 
 void *first_record() { return master_symbol_list != nullptr ? list_first(master_symbol_list) : nullptr; }
 
-void s_first_walk()
+void s_first_walk(emit_state_t &st)
 {
     // Without an open module there are no records to walk.
     for (void *item = first_record(); item != nullptr; item = list_next(item)) {
@@ -382,7 +366,7 @@ void s_first_walk()
         case SYM_SECTION: {
             const section_t *scn = rec->data.var.section;
             KV_ASSERT(scn != nullptr);
-            s_section(scn->name, scn->kind, scn->attributes & SCN_SHARE,
+            s_section(st, scn->name, scn->kind, scn->attributes & SCN_SHARE,
                       scn->attributes & SCN_OVERLAY, scn->attributes & SCN_ACCESS,
                       scn->attributes & SCN_ABSOLUTE, scn->address);
             break;
@@ -393,35 +377,34 @@ void s_first_walk()
             if (rec->data.var.is_alias)
                 break;
 #endif
-            s_check_variable(rec);
+            s_check_variable(st, rec);
             if (s_is_written(rec)) {
 #ifdef KVCC_TRADITIONAL
                 if (rec->data.var.alias != nullptr)
-                    s_variable(rec->data.var.alias, nullptr);
+                    s_variable(st, rec->data.var.alias, nullptr);
 #endif
-                s_variable(rec, rec->data.var.init);
+                s_variable(st, rec, rec->data.var.init);
             }
             break;
-        case SYM_BFUNCT: s_function_begin(rec, rec->data.var.func); break;
-        case SYM_EFUNCT: s_function_end(rec); break;
+        case SYM_BFUNCT: s_function_begin(st, rec, rec->data.var.func); break;
+        case SYM_EFUNCT: s_function_end(st, rec); break;
         case SYM_FILE:
-            s_source_file_begin(rec->name != nullptr ? rec->name : "", 0,
+            s_source_file_begin(st, rec->name != nullptr ? rec->name : "", 0,
                                 static_cast<int>(rec->data.var.file_flag));
             break;
-        case SYM_BBLOCK: s_block_begin(rec); break;
-        case SYM_EBLOCK: s_block_end(rec); break;
+        case SYM_BBLOCK: s_block_begin(st, rec); break;
+        case SYM_EBLOCK: s_block_end(st, rec); break;
         default: KV_ASSERT(!"master record kind"); break;
         }
     }
-    if (kvcc_unit().dependent_files != nullptr)
-        for (void *item = list_first(kvcc_unit().dependent_files); item != nullptr; item = list_next(item))
-            s_source_file_begin(*static_cast<char **>(item), 0, 1);
-    s_source_file_end();
+    if (st.u.dependent_files != nullptr)
+        for (void *item = list_first(st.u.dependent_files); item != nullptr; item = list_next(item))
+            s_source_file_begin(st, *static_cast<char **>(item), 0, 1);
+    s_source_file_end(st);
 }
 
-void s_second_walk()
+void s_second_walk(emit_state_t &st)
 {
-    emit_state_t &st = *emit_state;
     std::vector<const symbol_t *> open_blocks;
     std::unordered_set<const section_t *> written;
     for (void *item = first_record(); item != nullptr; item = list_next(item)) {
@@ -436,18 +419,18 @@ void s_second_walk()
         case SYM_BBLOCK: open_blocks.push_back(rec); break;
         case SYM_EBLOCK:
             KV_ASSERT(!open_blocks.empty());
-            s_revise_block(open_blocks.back(), rec);
+            s_revise_block(st, open_blocks.back(), rec);
             open_blocks.pop_back();
             break;
         case SYM_SECTION: {
             const section_t *scn = rec->data.var.section;
             if (scn->kind != SCN_CODE)
                 break;
-            obj_section_t *s = s_section(scn->name, scn->kind, scn->attributes & SCN_SHARE,
+            obj_section_t *s = s_section(st, scn->name, scn->kind, scn->attributes & SCN_SHARE,
                                          scn->attributes & SCN_OVERLAY, scn->attributes & SCN_ACCESS,
                                          scn->attributes & SCN_ABSOLUTE, scn->address);
             if (written.insert(scn).second)
-                s_write_code(s, scn->code);
+                s_write_code(st, s, scn->code);
             break;
         }
         default: break;
@@ -458,9 +441,8 @@ void s_second_walk()
 // Hands the sections to the module: header, contents (a reserved-only
 // section's as zeros of its size, which the image leaves out), relocations
 // and line numbers (moved: the sections are not read after this).
-void s_make_sections()
+void s_make_sections(emit_state_t &st)
 {
-    emit_state_t &st = *emit_state;
     Coff &out = st.cOutput;
     int number = 0;
     for (obj_section_t *s : st.cSectionList) {
@@ -470,11 +452,11 @@ void s_make_sections()
         h.s_paddr = s->header.s_paddr;
         out.cScnNum[++number] = s->name;
         if (s->relocs.size() > 0xFFFF)
-            post_error(1071, s->name.c_str());
+            post_error(st.u.diag, 1071, s->name.c_str());
         else
             out.cRelocs[s->name] = std::move(s->relocs);
         if (s->lines.size() > 0xFFFF)
-            post_error(1070, s->name.c_str());
+            post_error(st.u.diag, 1070, s->name.c_str());
         else
             out.cLines[s->name] = std::move(s->lines);
         Data &raw = out.cRawData[s->name];
@@ -494,9 +476,9 @@ void s_make_sections()
 // Points every function's auxiliary entry at the function's first line
 // entry in its section (the compiler's line entries name their function
 // without the function flag, so the module's own rule finds none).
-void s_point_functions_at_lines()
+void s_point_functions_at_lines(emit_state_t &st)
 {
-    Coff &out = emit_state->cOutput;
+    Coff &out = st.cOutput;
     // By section number: each function's entry and the index of its first
     // line entry, sorted by the function's entry. A function's entries
     // come in runs: the start of each run is kept, then the first of each
@@ -541,18 +523,18 @@ void s_point_functions_at_lines()
 // line numbers than its header counts (1071, 1070) fails the compilation,
 // and no object is written: without its relocation table it would link
 // into a wrong program.
-int s_write()
+int s_write(emit_state_t &st)
 {
-    s_populate_external_references();
-    s_make_symbol_table();
-    s_make_string_table();
-    const unsigned errors = get_error_count();
-    s_make_sections();
-    if (get_error_count() != errors)
+    s_populate_external_references(st);
+    s_make_symbol_table(st);
+    s_make_string_table(st);
+    const unsigned errors = get_error_count(st.u.diag);
+    s_make_sections(st);
+    if (get_error_count(st.u.diag) != errors)
         return 1;
-    Coff &out = emit_state->cOutput;
+    Coff &out = st.cOutput;
     out.preWrite();
-    s_point_functions_at_lines();
+    s_point_functions_at_lines(st);
     return out.write() ? 1 : 0;
 }
 
@@ -577,20 +559,20 @@ uint32_t s_section_flags(int kind, int absolute, int shared, int overlay, int ac
 }
 
 
-obj_section_t *s_section(const char *name, int kind, int share, int overlay, int access,
-                         int absolute, uint32_t address)
+obj_section_t *s_section(emit_state_t &st, const char *name, int kind, int share, int overlay,
+                         int access, int absolute, uint32_t address)
 {
     KV_ASSERT(name != nullptr && kind >= 1 && kind <= 6);
-    obj_section_t *s = s_get_section(name);
+    obj_section_t *s = s_get_section(st, name);
     if (s == nullptr)
-        s = s_add_section(name, kind, share, overlay, access, absolute, address);
-    emit_state->cCurrent[kind] = s;
+        s = s_add_section(st, name, kind, share, overlay, access, absolute, address);
+    st.cCurrent[kind] = s;
     return s;
 }
 
-int s_section_number(const obj_section_t *section)
+int s_section_number(emit_state_t &st, const obj_section_t *section)
 {
-    const std::vector<obj_section_t *> &list = emit_state->cSectionList;
+    const std::vector<obj_section_t *> &list = st.cSectionList;
     for (size_t i = 0; i < list.size(); i++)
         if (list[i] == section)
             return static_cast<int>(i) + 1;
@@ -598,26 +580,26 @@ int s_section_number(const obj_section_t *section)
     return 0;
 }
 
-int s_get_section_number(const std::string &name)
+int s_get_section_number(emit_state_t &st, const std::string &name)
 {
-    const obj_section_t *s = s_get_section(name);
+    const obj_section_t *s = s_get_section(st, name);
     KV_ASSERT(s != nullptr);
-    return s_section_number(s);
+    return s_section_number(st, s);
 }
 
 // ------------------------------------------------------------ code
 
-void s_generate_relocation(obj_section_t *section, int type, int32_t offset, const symbol_t *sym)
+void s_generate_relocation(emit_state_t &st, obj_section_t *section, int type, int32_t offset,
+                           const symbol_t *sym)
 {
-    emit_state_t &st = *emit_state;
     if (sym == nullptr)
-        post_error(100, "attempting relocation on NULL symbol");
+        post_error(st.u.diag, 100, "attempting relocation on NULL symbol");
     if (offset < INT16_MIN || offset > INT16_MAX) {
         char text[160];
         std::snprintf(text, sizeof text,
                       "offset %ld from symbol '%s' does not fit in a relocation entry",
                       static_cast<long>(offset), sym->name != nullptr ? sym->name : "");
-        post_error(1000, text);
+        post_error(st.u.diag, 1000, text);
     }
     reloc r{};
     r.r_vaddr = is_code(section) ? static_cast<uint32_t>(2 * section->words.size())
@@ -625,25 +607,25 @@ void s_generate_relocation(obj_section_t *section, int type, int32_t offset, con
     r.r_offset = static_cast<int16_t>(offset);
     r.r_type = static_cast<uint16_t>(type);
     uint32_t index;
-    if (s_lookup_var_func_label(sym, &index)) {
+    if (s_lookup_var_func_label(st, sym, &index)) {
         r.r_symndx = index;
     } else {
         auto &pending = st.cReferenceHash[sym];
         if (pending.empty())
             st.cReferenceList.push_back(sym);
-        pending.emplace_back(s_section_number(section), section->relocs.size());
+        pending.emplace_back(s_section_number(st, section), section->relocs.size());
     }
     section->relocs.push_back(r);
 }
 
-void s_instruction(const inst_t *ins, long line, const char *file, int64_t function_index)
+void s_instruction(emit_state_t &st, const inst_t *ins, long line, const char *file,
+                   int64_t function_index)
 {
-    emit_state_t &st = *emit_state;
     obj_section_t *code = st.cCurrent[SCN_CODE];
     KV_ASSERT(code != nullptr && ins != nullptr);
     if (line != 0) {
         coff_lineno l{};
-        l.l_srcndx = s_file_index(file);
+        l.l_srcndx = s_file_index(st, file);
         l.l_lnno = static_cast<uint16_t>(line);
         l.l_paddr = code->loc;
         l.l_flags = 0;
@@ -657,7 +639,7 @@ void s_instruction(const inst_t *ins, long line, const char *file, int64_t funct
         const operand_t &op = ins->operand[k];
         if (op.type == SYMBOL_OP) {
             if (op.reloc != -1)
-                s_generate_relocation(code, op.reloc, op.data.symbol.offset, op.data.symbol.sym);
+                s_generate_relocation(st, code, op.reloc, op.data.symbol.offset, op.data.symbol.sym);
         } else if (op.type == LITERAL_OP) {
             word = st.operand_memo.set(word, k, static_cast<uint16_t>(op.data.literal));
         }
@@ -666,19 +648,18 @@ void s_instruction(const inst_t *ins, long line, const char *file, int64_t funct
     code->loc += 2;
 }
 
-void s_add_label_to_symbol_table(const symbol_t *label)
+void s_add_label_to_symbol_table(emit_state_t &st, const symbol_t *label)
 {
-    emit_state_t &st = *emit_state;
     obj_section_t *code = st.cCurrent[SCN_CODE];
     KV_ASSERT(code != nullptr && label != nullptr);
     uint32_t index = static_cast<uint32_t>(st.cCoffSymbolList.size());
     syment e;
-    s_set_coff_symbol_name(e, label->name != nullptr ? label->name : "");
+    s_set_coff_symbol_name(st, e, label->name != nullptr ? label->name : "");
     e.n_value = code->loc;
-    e.n_scnum = static_cast<int16_t>(s_section_number(code));
+    e.n_scnum = static_cast<int16_t>(s_section_number(st, code));
     e.n_sclass = static_cast<int8_t>(s_convert_storage_class(label));
-    s_patch_references(label, index);
-    s_append_entry(e);
+    s_patch_references(st, label, index);
+    s_append_entry(st, e);
 }
 
 uint16_t emit_operand_memo_t::set(uint16_t word, int index, uint16_t value)
@@ -702,22 +683,26 @@ uint16_t emit_operand_memo_t::set(uint16_t word, int index, uint16_t value)
 
 // ------------------------------------------------------------ entry point
 
-void emit_write_object_file(const std::string &path)
+emit_state_t::~emit_state_t()
 {
+    for (obj_section_t *s : cSectionList)
+        delete s;
+}
+
+void emit_write_object_file(unit_t &u)
+{
+    const std::string &path = u.names.object;
     int ok = 1;
-    try {
-        s_init(path, KD_FAMILY_RUSK, kvcc_unit().opt.processor, kvcc_unit().opt.generic_processor_flag);
-        s_first_walk();
-        s_second_walk();
-        if (get_error_count() == 0)
-            ok = s_write();
-    } catch (...) {
-        s_free();
-        throw;
+    {
+        emit_state_t st(u, KD_FAMILY_RUSK);
+        s_init(st, path, u.opt.processor, u.opt.generic_processor_flag);
+        s_first_walk(st);
+        s_second_walk(st);
+        if (get_error_count(u.diag) == 0)
+            ok = s_write(st);
     }
-    s_free();
     if (!ok) {
         std::string text = "could not write object file '" + path + "'";
-        post_error(100, text.c_str());
+        post_error(u.diag, 100, text.c_str());
     }
 }

@@ -18,9 +18,11 @@ struct type_t;
 struct tag_t;
 struct inst_t;
 struct initializer_t;
+struct unit_t;
 
-// Writes the relocatable object file of the translation unit.
-void emit_write_object_file(const std::string &path);
+// Writes the relocatable object file of the unit, u.names.object, from its
+// master symbol list and its code sections (diagnostics in u.diag).
+void emit_write_object_file(unit_t &u);
 
 // The section kind of a function's activation record, beside the front
 // end's kinds (SCN_CODE ... SCN_TMPDATA).
@@ -41,7 +43,6 @@ struct obj_section_t {
 // A relocation waiting for its symbol's index: section number and entry.
 typedef std::pair<int, size_t> emit_reloc_ref_t;
 
-// The writer's state for one object file.
 // The lowest and highest code address of a code section's line entries for
 // each (file, line) and for each line of any file: a block's range is found
 // without a pass over every entry of the section.
@@ -74,12 +75,21 @@ private:
     std::vector<uint64_t> m_slots; // key << 16 | answer; 0: empty
 };
 
+// The writer's state for one object file: made by emit_write_object_file
+// for the write and passed to every step of it; it names the unit it
+// writes, for the options and the diagnostics.
 struct emit_state_t {
+    emit_state_t(unit_t &unit, int family) : u(unit), cInstSet(family), operand_memo(family) {}
+    ~emit_state_t();
+    emit_state_t(const emit_state_t &) = delete;
+    emit_state_t &operator=(const emit_state_t &) = delete;
+
+    unit_t &u;
     Coff cOutput;                          // the module the object library writes
     std::string cObjFileName;
-    int cInstSet = 4;
+    int cInstSet;
     int cProcType = 0;
-    std::vector<obj_section_t *> cSectionList;
+    std::vector<obj_section_t *> cSectionList; // owned
     obj_section_t *cCurrent[7] = {};       // current section of each kind
 
     std::vector<syment> cCoffSymbolList;
@@ -106,50 +116,50 @@ struct emit_state_t {
     int64_t prev_func_bf_aux = -1;
     int member_counter = 0;             // names of unnamed members
     std::unordered_map<const obj_section_t *, emit_line_index_t> line_indexes;
-    emit_operand_memo_t operand_memo{cInstSet};
+    emit_operand_memo_t operand_memo;
 };
-
-extern emit_state_t *emit_state;
 
 // Sections and code (emit.cpp).
 // The section flags of a kind (1 code ... 6 temporary data) and its
 // attributes.
 uint32_t s_section_flags(int kind, int absolute, int shared, int overlay, int access);
-obj_section_t *s_section(const char *name, int kind, int share, int overlay, int access,
-                         int absolute, uint32_t address);
-int s_get_section_number(const std::string &name);
-int s_section_number(const obj_section_t *section);
-void s_instruction(const inst_t *ins, long line, const char *file, int64_t function_index);
-void s_generate_relocation(obj_section_t *section, int type, int32_t offset, const symbol_t *sym);
-void s_add_label_to_symbol_table(const symbol_t *label);
+obj_section_t *s_section(emit_state_t &st, const char *name, int kind, int share, int overlay,
+                         int access, int absolute, uint32_t address);
+int s_get_section_number(emit_state_t &st, const std::string &name);
+int s_section_number(emit_state_t &st, const obj_section_t *section);
+void s_instruction(emit_state_t &st, const inst_t *ins, long line, const char *file,
+                   int64_t function_index);
+void s_generate_relocation(emit_state_t &st, obj_section_t *section, int type, int32_t offset,
+                           const symbol_t *sym);
+void s_add_label_to_symbol_table(emit_state_t &st, const symbol_t *label);
 
 // Symbol table (emit_symtab.cpp).
-uint32_t s_add_coff_string(const std::string &text);
-void s_set_coff_symbol_name(syment &entry, const std::string &name);
-void s_set_coff_section_name(scnhdr &header, const std::string &name);
+uint32_t s_add_coff_string(emit_state_t &st, const std::string &text);
+void s_set_coff_symbol_name(emit_state_t &st, syment &entry, const std::string &name);
+void s_set_coff_section_name(emit_state_t &st, scnhdr &header, const std::string &name);
 int s_convert_storage_class(const symbol_t *sym);
 uint32_t s_convert_type(const type_t *type);
-bool s_lookup_var_func_label(const symbol_t *sym, uint32_t *index);
-uint32_t s_append_entry(const syment &entry);
-syment &s_entry(uint32_t index);
-void s_patch_references(const symbol_t *sym, uint32_t index);
+bool s_lookup_var_func_label(emit_state_t &st, const symbol_t *sym, uint32_t *index);
+uint32_t s_append_entry(emit_state_t &st, const syment &entry);
+syment &s_entry(emit_state_t &st, uint32_t index);
+void s_patch_references(emit_state_t &st, const symbol_t *sym, uint32_t index);
 // Keeps a call auxiliary entry until its callee's index is known.
-void s_add_reference_auxcall(const symbol_t *sym, uint32_t entry);
-void s_source_file_begin(const std::string &name, uint32_t include_line, int flag);
-void s_source_file_end();
-void s_function_begin(const symbol_t *record, const symbol_t *func);
-void s_function_end(const symbol_t *record);
-void s_block_begin(const symbol_t *record);
-void s_block_end(const symbol_t *record);
-void s_process_tag_type(const type_t *type);
-void s_define_sue_tag(const tag_t *tag);
-void s_add_aux_arr_or_sue_var(const type_t *type, uint32_t entry);
-uint32_t s_variable_entry(const symbol_t *sym, uint32_t value, int16_t scnum);
-void s_populate_external_references();
-void s_make_symbol_table();
-void s_make_string_table();
+void s_add_reference_auxcall(emit_state_t &st, const symbol_t *sym, uint32_t entry);
+void s_source_file_begin(emit_state_t &st, const std::string &name, uint32_t include_line, int flag);
+void s_source_file_end(emit_state_t &st);
+void s_function_begin(emit_state_t &st, const symbol_t *record, const symbol_t *func);
+void s_function_end(emit_state_t &st, const symbol_t *record);
+void s_block_begin(emit_state_t &st, const symbol_t *record);
+void s_block_end(emit_state_t &st, const symbol_t *record);
+void s_process_tag_type(emit_state_t &st, const type_t *type);
+void s_define_sue_tag(emit_state_t &st, const tag_t *tag);
+void s_add_aux_arr_or_sue_var(emit_state_t &st, const type_t *type, uint32_t entry);
+uint32_t s_variable_entry(emit_state_t &st, const symbol_t *sym, uint32_t value, int16_t scnum);
+void s_populate_external_references(emit_state_t &st);
+void s_make_symbol_table(emit_state_t &st);
+void s_make_string_table(emit_state_t &st);
 // Index of a file's ".file" entry (by its full path); an unknown file is an
 // internal error.
-uint32_t s_file_index(const char *file);
+uint32_t s_file_index(emit_state_t &st, const char *file);
 
 #endif

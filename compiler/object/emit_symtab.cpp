@@ -9,35 +9,36 @@
 #include "gen_interrupt.h"
 #include "sym.h"
 #include "type.h"
+#include "unit.h"
 #include "util.h"
 
 // ------------------------------------------------------------ entries
 
-uint32_t s_append_entry(const syment &entry)
+uint32_t s_append_entry(emit_state_t &st, const syment &entry)
 {
-    uint32_t index = static_cast<uint32_t>(emit_state->cCoffSymbolList.size());
-    emit_state->cCoffSymbolList.push_back(entry);
+    uint32_t index = static_cast<uint32_t>(st.cCoffSymbolList.size());
+    st.cCoffSymbolList.push_back(entry);
     return index;
 }
 
-syment &s_entry(uint32_t index)
+syment &s_entry(emit_state_t &st, uint32_t index)
 {
-    KV_ASSERT(index < emit_state->cCoffSymbolList.size());
-    return emit_state->cCoffSymbolList[index];
+    KV_ASSERT(index < st.cCoffSymbolList.size());
+    return st.cCoffSymbolList[index];
 }
 
-uint32_t s_add_coff_string(const std::string &text)
+uint32_t s_add_coff_string(emit_state_t &st, const std::string &text)
 {
-    uint32_t offset = emit_state->cCoffStringOffset;
-    emit_state->cCoffStringList.push_back(text);
-    emit_state->cCoffStringOffset += static_cast<uint32_t>(text.size()) + 1;
+    uint32_t offset = st.cCoffStringOffset;
+    st.cCoffStringList.push_back(text);
+    st.cCoffStringOffset += static_cast<uint32_t>(text.size()) + 1;
     return offset;
 }
 
 // Names of up to `inline_max` characters are stored in place, longer ones
 // as a zero word and their string-table offset (every long name gets an
 // entry of its own in the string table, in the order they come).
-static void s_set_name(char (&name8)[8], uint32_t &zeroes, uint32_t &offset,
+static void s_set_name(emit_state_t &st, char (&name8)[8], uint32_t &zeroes, uint32_t &offset,
                        const std::string &name, size_t inline_max)
 {
     std::memset(name8, 0, sizeof name8);
@@ -47,25 +48,25 @@ static void s_set_name(char (&name8)[8], uint32_t &zeroes, uint32_t &offset,
         std::memcpy(name8, name.data(), name.size());
     } else {
         zeroes = 0;
-        offset = s_add_coff_string(name);
+        offset = s_add_coff_string(st, name);
     }
 }
 
-void s_set_coff_symbol_name(syment &entry, const std::string &name)
+void s_set_coff_symbol_name(emit_state_t &st, syment &entry, const std::string &name)
 {
-    s_set_name(entry.n_name, entry.n_zeroes, entry.n_offset, name, 7);
+    s_set_name(st, entry.n_name, entry.n_zeroes, entry.n_offset, name, 7);
 }
 
-void s_set_coff_section_name(scnhdr &header, const std::string &name)
+void s_set_coff_section_name(emit_state_t &st, scnhdr &header, const std::string &name)
 {
-    s_set_name(header.s_name, header.s_zeroes, header.s_offset, name, 6);
+    s_set_name(st, header.s_name, header.s_zeroes, header.s_offset, name, 6);
 }
 
-static syment s_new_entry(const std::string &name, uint32_t value, int16_t scnum,
+static syment s_new_entry(emit_state_t &st, const std::string &name, uint32_t value, int16_t scnum,
                           uint32_t type, int sclass)
 {
     syment e;
-    s_set_coff_symbol_name(e, name);
+    s_set_coff_symbol_name(st, e, name);
     e.n_value = value;
     e.n_scnum = scnum;
     e.n_type = type;
@@ -74,24 +75,24 @@ static syment s_new_entry(const std::string &name, uint32_t value, int16_t scnum
 }
 
 // Appends an auxiliary entry to the entry just before it.
-static uint32_t s_append_aux_slot(uint32_t owner, const syment &slot)
+static uint32_t s_append_aux_slot(emit_state_t &st, uint32_t owner, const syment &slot)
 {
-    s_entry(owner).n_numaux = 1;
-    return s_append_entry(slot);
+    s_entry(st, owner).n_numaux = 1;
+    return s_append_entry(st, slot);
 }
 
-template <class A> static uint32_t s_append_aux(uint32_t owner, const A &aux)
+template <class A> static uint32_t s_append_aux(emit_state_t &st, uint32_t owner, const A &aux)
 {
-    return s_append_aux_slot(owner, makeAux(aux));
+    return s_append_aux_slot(st, owner, makeAux(aux));
 }
 
 // Changes fields of the auxiliary entry of kind A at `index`; its other
 // bytes stay as they are.
-template <class A, class F> static void s_patch_aux(uint32_t index, F change)
+template <class A, class F> static void s_patch_aux(emit_state_t &st, uint32_t index, F change)
 {
-    A aux = getAux<A>(s_entry(index));
+    A aux = getAux<A>(s_entry(st, index));
     change(aux);
-    setAux(s_entry(index), aux);
+    setAux(s_entry(st, index), aux);
 }
 
 // ------------------------------------------------------------ classes, types
@@ -190,9 +191,9 @@ uint32_t s_convert_type(const type_t *type)
 
 // ------------------------------------------------------------ maps, references
 
-bool s_lookup_var_func_label(const symbol_t *sym, uint32_t *index)
+bool s_lookup_var_func_label(emit_state_t &st, const symbol_t *sym, uint32_t *index)
 {
-    const uint32_t *known = emit_state->symbol_index.find(sym);
+    const uint32_t *known = st.symbol_index.find(sym);
     if (known == nullptr)
         return false;
     if (index != nullptr)
@@ -200,14 +201,13 @@ bool s_lookup_var_func_label(const symbol_t *sym, uint32_t *index)
     return true;
 }
 
-void s_patch_references(const symbol_t *sym, uint32_t index)
+void s_patch_references(emit_state_t &st, const symbol_t *sym, uint32_t index)
 {
-    emit_state_t &st = *emit_state;
     st.symbol_index.set(sym, index);
     auto calls = st.cReferenceCalls.find(sym);
     if (calls != st.cReferenceCalls.end()) {
         for (uint32_t entry : calls->second)
-            s_patch_aux<aux_fcn_calls>(entry, [&](aux_fcn_calls &a) { a.x_calleendx = index; });
+            s_patch_aux<aux_fcn_calls>(st, entry, [&](aux_fcn_calls &a) { a.x_calleendx = index; });
         st.cReferenceCalls.erase(calls);
     }
     auto it = st.cReferenceHash.find(sym);
@@ -218,9 +218,8 @@ void s_patch_references(const symbol_t *sym, uint32_t index)
     st.cReferenceHash.erase(it);
 }
 
-void s_add_reference_auxcall(const symbol_t *sym, uint32_t entry)
+void s_add_reference_auxcall(emit_state_t &st, const symbol_t *sym, uint32_t entry)
 {
-    emit_state_t &st = *emit_state;
     if (st.cReferenceHash.count(sym) == 0 && st.cReferenceCalls.count(sym) == 0)
         st.cReferenceList.push_back(sym);
     st.cReferenceCalls[sym].push_back(entry);
@@ -228,45 +227,44 @@ void s_add_reference_auxcall(const symbol_t *sym, uint32_t entry)
 
 // ------------------------------------------------------------ source files
 
-void s_source_file_begin(const std::string &name, uint32_t include_line, int flag)
+void s_source_file_begin(emit_state_t &st, const std::string &name, uint32_t include_line, int flag)
 {
-    emit_state_t &st = *emit_state;
     if (st.prev_file_sym >= 0) {
-        s_source_file_end();
-        s_entry(static_cast<uint32_t>(st.prev_file_sym)).n_value =
+        s_source_file_end(st);
+        s_entry(st, static_cast<uint32_t>(st.prev_file_sym)).n_value =
             static_cast<uint32_t>(st.cCoffSymbolList.size());
     }
     uint32_t index = static_cast<uint32_t>(st.cCoffSymbolList.size());
     if (st.cSourceFileIndex < 0)
         st.cSourceFileIndex = index;
     st.entered_file_hash.emplace(name, index);
-    s_append_entry(s_new_entry(".file", 0, N_DEBUG, T_NULL, C_FILE));
+    s_append_entry(st, s_new_entry(st, ".file", 0, N_DEBUG, T_NULL, C_FILE));
     aux_file aux;
-    aux.x_offset = s_add_coff_string(name);
+    aux.x_offset = s_add_coff_string(st, name);
     aux.x_incline = include_line;
     aux.x_flags = static_cast<uint8_t>(flag);
-    s_append_aux(index, aux);
+    s_append_aux(st, index, aux);
     st.prev_file_sym = index;
 }
 
-void s_source_file_end()
+void s_source_file_end(emit_state_t &st)
 {
-    s_append_entry(s_new_entry(".eof", 0, N_DEBUG, T_NULL, C_EOF));
+    s_append_entry(st, s_new_entry(st, ".eof", 0, N_DEBUG, T_NULL, C_EOF));
 }
 
-uint32_t s_file_index(const char *file)
+uint32_t s_file_index(emit_state_t &st, const char *file)
 {
-    if (file != nullptr && file == emit_state->last_index_file)
-        return emit_state->last_index;
-    const std::string full = util_fullpath(file);
-    auto it = emit_state->entered_file_hash.find(full);
-    if (it == emit_state->entered_file_hash.end() && full.size() >= 260) {
+    if (file != nullptr && file == st.last_index_file)
+        return st.last_index;
+    const std::string full = diag_fullpath(st.u.diag, file);
+    auto it = st.entered_file_hash.find(full);
+    if (it == st.entered_file_hash.end() && full.size() >= 260) {
         // The symbol table keeps long file names cut to 259 characters.
-        it = emit_state->entered_file_hash.find(full.substr(0, 259));
+        it = st.entered_file_hash.find(full.substr(0, 259));
     }
-    KV_ASSERT(it != emit_state->entered_file_hash.end());
-    emit_state->last_index_file = file;
-    emit_state->last_index = it->second;
+    KV_ASSERT(it != st.entered_file_hash.end());
+    st.last_index_file = file;
+    st.last_index = it->second;
     return it->second;
 }
 
@@ -288,89 +286,88 @@ static const tag_t *s_chain_tag(const type_t *type)
 
 // The index of a tag already in the table: -1 while it is being written;
 // fatal 154 when it was never entered.
-static int64_t s_lookup_sue_def(const tag_t *tag, const char *who)
+static int64_t s_lookup_sue_def(emit_state_t &st, const tag_t *tag, const char *who)
 {
-    const int64_t *index = emit_state->tag_index.find(tag);
+    const int64_t *index = st.tag_index.find(tag);
     if (index == nullptr)
-        post_error(154, who != nullptr ? who : "");
+        post_error(st.u.diag, 154, who != nullptr ? who : "");
     return *index;
 }
 
-void s_process_tag_type(const type_t *type)
+void s_process_tag_type(emit_state_t &st, const type_t *type)
 {
     for (const type_t *t = type; t != nullptr; t = t->next) {
         if (t->type != SUE_TYPE)
             continue;
         const tag_t *tag = t->data.sue.tag;
         if (tag != nullptr && tag->type != nullptr && tag->type->type != ENUM_TAG)
-            s_define_sue_tag(tag);
+            s_define_sue_tag(st, tag);
     }
 }
 
-static void s_sue_member(const member_t *m, bool is_union)
+static void s_sue_member(emit_state_t &st, const member_t *m, bool is_union)
 {
     std::string name;
     if (m->name != nullptr) {
         name = m->name;
     } else {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "__member_%d", emit_state->member_counter++);
+        std::snprintf(buf, sizeof buf, "__member_%d", st.member_counter++);
         name = buf;
     }
     uint32_t type = s_convert_type(m->type);
     if (m->is_bitfield) {
         uint32_t idx = s_append_entry(
-            s_new_entry(name, static_cast<uint32_t>(m->offset * 8 + m->bit_offset), N_ABS, type, C_FIELD));
+            st, s_new_entry(st, name, static_cast<uint32_t>(m->offset * 8 + m->bit_offset), N_ABS, type, C_FIELD));
         aux_field aux;
         aux.x_size = static_cast<uint16_t>(m->bit_size);
-        s_append_aux(idx, aux);
+        s_append_aux(st, idx, aux);
     } else {
         uint32_t idx = s_append_entry(
-            s_new_entry(name, static_cast<uint32_t>(m->offset), N_ABS, type, is_union ? C_MOU : C_MOS));
-        s_add_aux_arr_or_sue_var(m->type, idx);
+            st, s_new_entry(st, name, static_cast<uint32_t>(m->offset), N_ABS, type, is_union ? C_MOU : C_MOS));
+        s_add_aux_arr_or_sue_var(st, m->type, idx);
     }
 }
 
-void s_define_sue_tag(const tag_t *tag)
+void s_define_sue_tag(emit_state_t &st, const tag_t *tag)
 {
-    emit_state_t &st = *emit_state;
     if (st.tag_index.find(tag) != nullptr)
         return;
     const tagdef_t *def = tag->type;
     KV_ASSERT(def != nullptr && (def->type == STRUCT_TAG || def->type == UNION_TAG));
     st.tag_index.insert(tag, -1);
     for (const member_t *m = def->members; m != nullptr; m = m->next)
-        s_process_tag_type(m->type);
+        s_process_tag_type(st, m->type);
     uint32_t index = static_cast<uint32_t>(st.cCoffSymbolList.size());
     st.tag_index.set(tag, index);
     while (!st.s_forward_tag_references.empty() && st.s_forward_tag_references.back().second == tag) {
         // An array's and a variable's entry hold the tag index in the same place.
-        s_patch_aux<aux_var>(st.s_forward_tag_references.back().first,
+        s_patch_aux<aux_var>(st, st.s_forward_tag_references.back().first,
                              [&](aux_var &a) { a.x_tagndx = index; });
         st.s_forward_tag_references.pop_back();
     }
     bool is_union = def->type == UNION_TAG;
-    s_append_entry(s_new_entry(tag->name != nullptr ? tag->name : "", 0, N_DEBUG, is_union ? T_UNION : T_STRUCT,
-                               is_union ? C_UNTAG : C_STRTAG));
+    s_append_entry(st, s_new_entry(st, tag->name != nullptr ? tag->name : "", 0, N_DEBUG,
+                                   is_union ? T_UNION : T_STRUCT, is_union ? C_UNTAG : C_STRTAG));
     aux_tag aux;
     aux.x_size = static_cast<uint16_t>(def->size);
-    uint32_t aux_index = s_append_aux(index, aux);
+    uint32_t aux_index = s_append_aux(st, index, aux);
     if (st.s_previous_tag_aux >= 0)
-        s_patch_aux<aux_tag>(static_cast<uint32_t>(st.s_previous_tag_aux),
+        s_patch_aux<aux_tag>(st, static_cast<uint32_t>(st.s_previous_tag_aux),
                              [&](aux_tag &a) { a.x_endndx = index; });
     st.s_previous_tag_aux = aux_index;
     for (const member_t *m = def->members; m != nullptr; m = m->next)
-        s_sue_member(m, is_union);
-    uint32_t eos = s_append_entry(s_new_entry(".eos", 0, N_DEBUG, T_NULL, C_EOS));
+        s_sue_member(st, m, is_union);
+    uint32_t eos = s_append_entry(st, s_new_entry(st, ".eos", 0, N_DEBUG, T_NULL, C_EOS));
     aux_eos eaux;
     eaux.x_tagndx = index;
     eaux.x_size = static_cast<uint16_t>(def->size);
-    s_append_aux(eos, eaux);
+    s_append_aux(st, eos, eaux);
 }
 
-static std::string s_entry_name(uint32_t entry)
+static std::string s_entry_name(emit_state_t &st, uint32_t entry)
 {
-    const syment &e = s_entry(entry);
+    const syment &e = s_entry(st, entry);
     if (!Coff::needsString(e)) {
         size_t n = 0;
         while (n < 8 && e.n_name[n] != 0)
@@ -379,7 +376,7 @@ static std::string s_entry_name(uint32_t entry)
     }
     uint32_t offset = e.n_offset;
     uint32_t pos = 4;
-    for (const std::string &s : emit_state->cCoffStringList) {
+    for (const std::string &s : st.cCoffStringList) {
         if (pos == offset)
             return s;
         pos += static_cast<uint32_t>(s.size()) + 1;
@@ -387,15 +384,14 @@ static std::string s_entry_name(uint32_t entry)
     return "";
 }
 
-void s_add_aux_arr_or_sue_var(const type_t *type, uint32_t entry)
+void s_add_aux_arr_or_sue_var(emit_state_t &st, const type_t *type, uint32_t entry)
 {
-    emit_state_t &st = *emit_state;
     const tag_t *tag = s_chain_tag(type);
     int64_t tag_idx = 0;
     if (tag != nullptr)
-        tag_idx = s_lookup_sue_def(tag, s_entry_name(entry).c_str());
+        tag_idx = s_lookup_sue_def(st, tag, s_entry_name(st, entry).c_str());
     syment slot;
-    if (isAry(s_entry(entry))) {
+    if (isAry(s_entry(st, entry))) {
         aux_arr aux;
         if (tag != nullptr && tag_idx >= 0)
             aux.x_tagndx = static_cast<uint32_t>(tag_idx);
@@ -407,7 +403,7 @@ void s_add_aux_arr_or_sue_var(const type_t *type, uint32_t entry)
         }
         slot = makeAux(aux);
     } else {
-        uint32_t base = s_entry(entry).n_type & N_BTMASK;
+        uint32_t base = s_entry(st, entry).n_type & N_BTMASK;
         if (base != T_STRUCT && base != T_UNION && base != T_ENUM)
             return;
         if (tag == nullptr) {
@@ -421,7 +417,7 @@ void s_add_aux_arr_or_sue_var(const type_t *type, uint32_t entry)
         aux.x_size = static_cast<uint16_t>(tag->type->size);
         slot = makeAux(aux);
     }
-    uint32_t aux_index = s_append_aux_slot(entry, slot);
+    uint32_t aux_index = s_append_aux_slot(st, entry, slot);
     if (tag != nullptr && tag_idx < 0)
         st.s_forward_tag_references.emplace_back(aux_index, tag);
 }
@@ -433,7 +429,7 @@ void s_add_aux_arr_or_sue_var(const type_t *type, uint32_t entry)
 // per callee (0xFFFFFFFF for calls through pointers) and, for an interrupt
 // function, one naming its priority (1 low, 2 high); at most 255 auxiliary
 // entries in all.
-static void s_call_entries(const symbol_t *func, uint32_t index)
+static void s_call_entries(emit_state_t &st, const symbol_t *func, uint32_t index)
 {
     constexpr int MAX_AUX = 255;
     const interrupt_record_t *irq = func->data.var.interrupt;
@@ -442,18 +438,18 @@ static void s_call_entries(const symbol_t *func, uint32_t index)
     for (; c != nullptr && numaux < MAX_AUX; c = c->next, numaux++) {
         aux_fcn_calls call;
         uint32_t callee = X_CALLEE_NONE;
-        bool pending = c->type == CALL_DIRECT && !s_lookup_var_func_label(c->callee, &callee);
+        bool pending = c->type == CALL_DIRECT && !s_lookup_var_func_label(st, c->callee, &callee);
         call.x_calleendx = pending ? 0 : callee;
-        uint32_t at = s_append_entry(makeAux(call));
+        uint32_t at = s_append_entry(st, makeAux(call));
         if (pending)
-            s_add_reference_auxcall(c->callee, at);
+            s_add_reference_auxcall(st, c->callee, at);
     }
     int number = 0;
     if (irq != nullptr) {
         if (numaux < MAX_AUX) {
             aux_fcn_calls priority;
             priority.x_is_interrupt = irq->high_priority ? 2 : 1;
-            s_append_entry(makeAux(priority));
+            s_append_entry(st, makeAux(priority));
             numaux++;
         } else {
             number = 1072;
@@ -462,28 +458,28 @@ static void s_call_entries(const symbol_t *func, uint32_t index)
         number = 1073;
     }
     if (number != 0)
-        post_error_at(func->line, func->file != nullptr ? func->file : "", number, func->name);
-    s_entry(index).n_numaux = static_cast<uint8_t>(numaux);
+        post_error_at(st.u.diag, func->line, func->file != nullptr ? func->file : "", number, func->name);
+    s_entry(st, index).n_numaux = static_cast<uint8_t>(numaux);
 }
 #endif
 
-void s_function_begin(const symbol_t *record, const symbol_t *func)
+void s_function_begin(emit_state_t &st, const symbol_t *record, const symbol_t *func)
 {
-    emit_state_t &st = *emit_state;
-    if (s_lookup_var_func_label(func, nullptr))
-        post_error(153, func->name);
+    if (s_lookup_var_func_label(st, func, nullptr))
+        post_error(st.u.diag, 153, func->name);
     const type_t *type = func->data.var.type;
-    s_process_tag_type(type);
+    s_process_tag_type(st, type);
     int16_t act_scnum = 0;
     if (func->data.var.act_rec) {
         char *name = sym_make_act_rec_scn_name(func->name);
-        obj_section_t *scn = s_section(name, KIND_ACTREC, 0, 0, 0, 0, 0);
-        act_scnum = static_cast<int16_t>(s_section_number(scn));
+        obj_section_t *scn = s_section(st, name, KIND_ACTREC, 0, 0, 0, 0, 0);
+        act_scnum = static_cast<int16_t>(s_section_number(st, scn));
         std::free(name);
     }
     uint32_t index = static_cast<uint32_t>(st.cCoffSymbolList.size());
-    s_patch_references(func, index);
-    s_append_entry(s_new_entry(func->name, 0, N_UNDEF, s_convert_type(type), s_convert_storage_class(func)));
+    s_patch_references(st, func, index);
+    s_append_entry(st, s_new_entry(st, func->name, 0, N_UNDEF, s_convert_type(type),
+                                   s_convert_storage_class(func)));
     st.record_entry.set(func, index);
     aux_fcn aux;
     uint32_t tag_idx = 0;
@@ -493,87 +489,84 @@ void s_function_begin(const symbol_t *record, const symbol_t *func)
         const tag_t *tag = t->data.sue.tag;
         if (tag == nullptr || tag->type == nullptr || tag->type->type == ENUM_TAG)
             continue;
-        int64_t idx = s_lookup_sue_def(tag, func->name);
+        int64_t idx = s_lookup_sue_def(st, tag, func->name);
         if (idx < 0)
-            post_error(154, func->name);
+            post_error(st.u.diag, 154, func->name);
         tag_idx = static_cast<uint32_t>(idx);
     }
     aux.x_tagndx = tag_idx;
     aux.x_actscnum = act_scnum;
-    s_append_aux(index, aux);
+    s_append_aux(st, index, aux);
 #ifdef KVCC_TRADITIONAL
-    s_call_entries(func, index);
+    s_call_entries(st, func, index);
 #endif
 
-    uint32_t bf = s_append_entry(s_new_entry(".bf", 0, N_UNDEF, T_NULL, C_FCN));
+    uint32_t bf = s_append_entry(st, s_new_entry(st, ".bf", 0, N_UNDEF, T_NULL, C_FCN));
     aux_bobf baux;
     baux.x_lnno = static_cast<uint16_t>(record->line);
-    uint32_t bf_aux = s_append_aux(bf, baux);
+    uint32_t bf_aux = s_append_aux(st, bf, baux);
     if (st.prev_func_bf_aux >= 0)
-        s_patch_aux<aux_bobf>(static_cast<uint32_t>(st.prev_func_bf_aux),
+        s_patch_aux<aux_bobf>(st, static_cast<uint32_t>(st.prev_func_bf_aux),
                               [&](aux_bobf &a) { a.x_endndx = bf; });
     st.prev_func_bf_aux = bf_aux;
     st.record_entry.set(record, bf);
 }
 
-void s_function_end(const symbol_t *record)
+void s_function_end(emit_state_t &st, const symbol_t *record)
 {
-    uint32_t ef = s_append_entry(s_new_entry(".ef", 0, N_UNDEF, T_NULL, C_FCN));
+    uint32_t ef = s_append_entry(st, s_new_entry(st, ".ef", 0, N_UNDEF, T_NULL, C_FCN));
     aux_eobf aux;
     aux.x_lnno = static_cast<uint16_t>(record->line);
-    s_append_aux(ef, aux);
-    emit_state->record_entry.set(record, ef);
+    s_append_aux(st, ef, aux);
+    st.record_entry.set(record, ef);
 }
 
 // A ".bb" or ".eb" entry at the current code address with its auxiliary
 // entry (the source and line fields sit at the same offsets in both kinds);
 // returns the auxiliary entry's index.
-static uint32_t s_block_entry(const char *name, const symbol_t *record)
+static uint32_t s_block_entry(emit_state_t &st, const char *name, const symbol_t *record)
 {
-    emit_state_t &st = *emit_state;
     obj_section_t *code = st.cCurrent[SCN_CODE];
     uint32_t address = code != nullptr ? code->loc : 0;
-    int16_t scnum = code != nullptr ? static_cast<int16_t>(s_section_number(code)) : 0;
-    uint32_t entry = s_append_entry(s_new_entry(name, address, scnum, T_NULL, C_BLOCK));
+    int16_t scnum = code != nullptr ? static_cast<int16_t>(s_section_number(st, code)) : 0;
+    uint32_t entry = s_append_entry(st, s_new_entry(st, name, address, scnum, T_NULL, C_BLOCK));
     aux_bobf aux;
     aux.x_srcndx = static_cast<uint32_t>(st.cSourceFileIndex < 0 ? 0 : st.cSourceFileIndex);
     aux.x_lnno = static_cast<uint16_t>(record->line);
     st.record_entry.set(record, entry);
-    return s_append_aux(entry, aux);
+    return s_append_aux(st, entry, aux);
 }
 
-void s_block_begin(const symbol_t *record)
+void s_block_begin(emit_state_t &st, const symbol_t *record)
 {
-    emit_state->cAuxBobfList.push_back(s_block_entry(".bb", record));
+    st.cAuxBobfList.push_back(s_block_entry(st, ".bb", record));
 }
 
-void s_block_end(const symbol_t *record)
+void s_block_end(emit_state_t &st, const symbol_t *record)
 {
-    emit_state_t &st = *emit_state;
-    uint32_t eb_aux = s_block_entry(".eb", record);
+    uint32_t eb_aux = s_block_entry(st, ".eb", record);
     KV_ASSERT(!st.cAuxBobfList.empty());
-    s_patch_aux<aux_bobf>(st.cAuxBobfList.back(), [&](aux_bobf &a) { a.x_endndx = eb_aux; });
+    s_patch_aux<aux_bobf>(st, st.cAuxBobfList.back(), [&](aux_bobf &a) { a.x_endndx = eb_aux; });
     st.cAuxBobfList.pop_back();
 }
 
 // ------------------------------------------------------------ variables, externals
 
-uint32_t s_variable_entry(const symbol_t *sym, uint32_t value, int16_t scnum)
+uint32_t s_variable_entry(emit_state_t &st, const symbol_t *sym, uint32_t value, int16_t scnum)
 {
-    uint32_t index = static_cast<uint32_t>(emit_state->cCoffSymbolList.size());
-    s_patch_references(sym, index);
+    uint32_t index = static_cast<uint32_t>(st.cCoffSymbolList.size());
+    s_patch_references(st, sym, index);
     const type_t *type = sym->data.var.type;
-    s_append_entry(s_new_entry(sym->name, value, scnum, type != nullptr ? s_convert_type(type) : 0,
-                               s_convert_storage_class(sym)));
-    emit_state->record_entry.set(sym, index);
+    s_append_entry(st, s_new_entry(st, sym->name, value, scnum, type != nullptr ? s_convert_type(type) : 0,
+                                   s_convert_storage_class(sym)));
+    st.record_entry.set(sym, index);
     if (type != nullptr)
-        s_add_aux_arr_or_sue_var(type, index);
+        s_add_aux_arr_or_sue_var(st, type, index);
     return index;
 }
 
-void s_populate_external_references()
+void s_populate_external_references(emit_state_t &st)
 {
-    emit_state_t &st = *emit_state;
     for (const symbol_t *sym : st.cReferenceList) {
         if (st.cReferenceHash.count(sym) == 0 && st.cReferenceCalls.count(sym) == 0)
             continue;
@@ -581,23 +574,22 @@ void s_populate_external_references()
         bool is_var = sym->type == VARIABLE;
         if (is_var && (sclass == SC_STATIC || sclass == SC_OVERLAY || sym->data.var.is_defined ||
                        sym->data.var.is_tentative || sym->data.var.is_initialized))
-            post_error(151, sym->name);
+            post_error(st.u.diag, 151, sym->name);
         uint32_t type = is_var && sym->data.var.type != nullptr ? s_convert_type(sym->data.var.type) : 0;
-        uint32_t index = s_append_entry(s_new_entry(sym->name, 0, N_UNDEF, type, s_convert_storage_class(sym)));
-        s_patch_references(sym, index);
+        uint32_t index =
+            s_append_entry(st, s_new_entry(st, sym->name, 0, N_UNDEF, type, s_convert_storage_class(sym)));
+        s_patch_references(st, sym, index);
     }
     st.cReferenceList.clear();
 }
 
-void s_make_symbol_table()
+void s_make_symbol_table(emit_state_t &st)
 {
-    emit_state_t &st = *emit_state;
     st.cOutput.cSymTab = st.cCoffSymbolList;
 }
 
-void s_make_string_table()
+void s_make_string_table(emit_state_t &st)
 {
-    emit_state_t &st = *emit_state;
     Coff::StringTable &out = st.cOutput.cStrTab;
     out.clear();
     uint32_t offset = 4;

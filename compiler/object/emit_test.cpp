@@ -97,7 +97,8 @@ protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        object_ = dir_ + "/out.o";
+        object_ = dir_ + "/out.o"; // the unit's object file
+        EXPECT_EQ(kvcc_unit().names.object, object_);
         sym_enter_file(source_.c_str(), 0, nullptr, 0);
         code_ = sym_get_default_code_section();
         kvcc_unit().opt.generic_processor_flag = 0;
@@ -136,7 +137,7 @@ protected:
     // Runs the writer and reads the result back with the library.
     std::unique_ptr<Coff> write_and_read()
     {
-        emit_write_object_file(object_);
+        emit_write_object_file(kvcc_unit());
         std::unique_ptr<Coff> coff(Coff::make(object_));
         if (coff) {
             EXPECT_TRUE(coff->verify());
@@ -425,7 +426,7 @@ TEST_F(EmitTest, AssemblyListingCountsPerSection)
     add_code(objEndFunct(f, 3, src));
     kvcc_unit().opt.emit_assembly_flag = 1;
     auto result = run_compiler_child([&] {
-        emit_write_object_file(object_);
+        emit_write_object_file(kvcc_unit());
         return static_cast<int>(get_error_count());
     });
     EXPECT_EQ(result.status, 0);
@@ -522,7 +523,7 @@ TEST_F(EmitTest, SectionDiagnosticsAtTheDeclaration)
     moved->data.var.has_section = 1;
     moved->data.var.section_name = strdup("acc");
     auto result = run_compiler_child([&] {
-        emit_write_object_file(object_);
+        emit_write_object_file(kvcc_unit());
         return static_cast<int>(get_error_count());
     });
     EXPECT_EQ(result.status, 2);
@@ -539,7 +540,8 @@ TEST_F(EmitTest, UnwritableOutputIsFatalAndLeavesNothing)
     std::string bad = dir_ + "/missing/out.o";
     auto result = run_compiler_child([&] {
         try {
-            emit_write_object_file(bad);
+            kvcc_unit().names.object = bad;
+            emit_write_object_file(kvcc_unit());
         } catch (const compile_abort &) {
             return 10 + static_cast<int>(get_error_count());
         }
@@ -561,7 +563,7 @@ TEST_F(EmitTest, RelocationOffsetBeyondSixteenBitsIsReported)
     add_code(objEndFunct(f, 3, src));
     auto result = run_compiler_child([&] {
         try {
-            emit_write_object_file(object_);
+            emit_write_object_file(kvcc_unit());
         } catch (const compile_abort &) {
         }
         return static_cast<int>(get_error_count());
@@ -599,7 +601,7 @@ TEST_F(EmitTest, TooManyRelocationsOrLineNumbersWriteNoObject)
                                                                             : inst(INST_NOP),
                                                     c.line, src));
             objAppendAfter(last, objEndFunct(f, 3, src));
-            emit_write_object_file(object_);
+            emit_write_object_file(kvcc_unit());
             return static_cast<int>(get_error_count());
         });
         EXPECT_EQ(result.status, 1) << c.what << result.out;

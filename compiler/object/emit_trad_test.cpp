@@ -56,7 +56,7 @@ protected:
                 trnTranslateAST(hl_get_ast());
             }
             if (get_error_count() == 0)
-                emit_write_object_file(object);
+                emit_write_object_file(kvcc_unit()); // writes `object`
             return static_cast<int>(get_error_count());
         });
         out = child.out;

@@ -3,7 +3,17 @@
 #ifndef COMPILER_OBJECT_STATE_H
 #define COMPILER_OBJECT_STATE_H
 
+#include <vector>
+
+#include "pragma_config.h"
+
 struct object_state_t {
+    // The unit's copy of its device's configuration bytes (the generated
+    // tables are constant): "#pragma config" sets their bits, the
+    // configuration-bytes phase makes a section of each byte it touched.
+    // pragma_config_initialize fills it and hands it to the table that
+    // the pragmas read.
+    std::vector<config_byte_t> config_bytes;
 };
 
 #endif

@@ -362,12 +362,22 @@ int s_compare_instructions(const ocode_t *a, const ocode_t *b);
 
 // ------------------------------------------------------ procedural abstraction
 
+// What procedural abstraction carries from one section to the next of a
+// compilation: the routines are numbered through it, so that no two
+// sections make routines of one name, and so are the nodes' keys (the
+// dump shows them).
+struct opt_pa_compilation_t {
+    unsigned long procedure_number = 0; // of the next routine
+    int32_t next_key = 1;               // 0 is no key
+};
+
 // Sequences that occur more than once in the section (master-list record,
 // first node) move into new routines "__pa_N" that their occurrences call
-// or jump to; 1 when at least one routine was made. With `another_run`, a
-// run that made one leaves its branches to its blocks for the next run,
-// which must follow; a run that makes none, or has no `another_run`, leaves
-// every branch to a label.
-int perform_procedural_abstraction(symbol_t *section, ocode_t *list, int another_run = 0);
+// or jump to, in up to `runs` runs, each over the code the run before left;
+// it stops after a run that makes none. The number of runs that made a
+// routine; every branch is left to a label. `dump` prints each run's list
+// and blocks and the matches it abstracts.
+int perform_procedural_abstraction(opt_pa_compilation_t &compilation, symbol_t *section, ocode_t *list, int runs,
+                                   bool dump);
 
 #endif

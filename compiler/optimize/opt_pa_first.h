@@ -1,6 +1,7 @@
-// Procedural abstraction's record of the item of each length that got an
-// occurrence starting at a place first. Matching asks it for nearly every
-// pair of places it compares, and the run's memory peaks while it fills.
+// Procedural abstraction's search: its record of the item of each length
+// that got an occurrence starting at a place first. Matching asks it for
+// nearly every pair of places it compares, and the run's memory peaks while
+// it fills.
 #ifndef COMPILER_OPT_PA_FIRST_H
 #define COMPILER_OPT_PA_FIRST_H
 
@@ -49,7 +50,7 @@ private:
 // goes with one length. Most places have one such item, some a few: a
 // place's entry holds its one item, or the link of the first of a chain of
 // them; a place where sequences of every length start (a long run of one
-// instruction) keeps those past the first kChain in a map.
+// key) keeps those past the first kChain in a map.
 class opt_pa_first_items_t {
 public:
     // For a run whose places have the indices `rank` (a position's index
@@ -62,7 +63,7 @@ public:
         length_.clear();
         wide_.clear();
     }
-    // The item of `length` nodes at the place at position `pos`, or -1.
+    // The item of `length` keys at the place at position `pos`, or -1.
     int32_t find(int32_t pos, int32_t length) const { return find_at((*rank_)[pos], pos, length); }
     // The same for the place of index `q`, at `pos`.
     int32_t find_at(int32_t q, int32_t pos, int32_t length) const
@@ -80,7 +81,7 @@ public:
         }
         return entries == kChain ? wide_.find(pos, length) : -1;
     }
-    // Whether item `id` of `length` nodes is the first of its length at the
+    // Whether item `id` of `length` keys is the first of its length at the
     // place of index `q`, at `pos`.
     bool is_first(int32_t q, int32_t pos, int32_t length, int32_t id) const
     {
@@ -101,7 +102,7 @@ public:
     // an item's number means that item is the place's one first (is_first
     // holds); any other entry says nothing.
     const int32_t *entries() const { return first_.data(); }
-    // Item `id` of `length` nodes is the first of its length at `pos`,
+    // Item `id` of `length` keys is the first of its length at `pos`,
     // which has none yet.
     void insert(int32_t pos, int32_t length, int32_t id)
     {

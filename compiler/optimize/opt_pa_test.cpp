@@ -26,11 +26,11 @@ public:
         genInitSymbols();
         section = sym_enter_section(SCN_CODE, ".code", 0, 0, 0, 0, 0);
     }
-    // The section after one run, with the routines' numbers written as N
-    // (they count through the whole process).
-    std::string run(code_t &c, int *changed = nullptr, int another_run = 0)
+    // The section after up to `runs` runs, with the routines' numbers
+    // written as N; *changed is the number of runs that made a routine.
+    std::string run(code_t &c, int *changed = nullptr, int runs = 1)
     {
-        const int made = perform_procedural_abstraction(section, c.head, another_run);
+        const int made = perform_procedural_abstraction(compilation, section, c.head, runs, false);
         if (changed != nullptr)
             *changed = made;
         return textmatch::replace(text(c.head), "__pa_[0-9]+", "__pa_N");
@@ -56,6 +56,7 @@ public:
     }
     static void distinct(code_t &b, int k) { b.inst(izx_MOVLW(k + 1)); }
 
+    opt_pa_compilation_t compilation;
     symbol_t *section = nullptr;
     symbol_t *x = objtest::make_symbol("x");
     symbol_t *y = objtest::make_symbol("y");
@@ -193,7 +194,7 @@ TEST_F(OptPa, LaterRunsMatchTheCallsOfEarlierOnes)
 
 // A run that another follows leaves its branches to its blocks for the
 // next one: the runs end with the section they end with when each run
-// leaves its branches to labels.
+// leaves its branches to labels (each a section's abstraction of its own).
 TEST_F(OptPa, BranchesLeftToBlocksEndAsBranchesLeftToLabels)
 {
     // f0-f6 loop to their tops; f0-f3 share "A B", f0 and f4-f6 share
@@ -233,15 +234,9 @@ TEST_F(OptPa, BranchesLeftToBlocksEndAsBranchesLeftToLabels)
     build(blocks);
     build(labels);
     const int runs = 4;
-    std::string by_blocks, by_labels;
     int changed_runs = 0;
-    for (int k = 0; k < runs; k++) {
-        int changed = 0;
-        by_blocks = run(blocks, &changed, k + 1 < runs);
-        changed_runs += changed;
-        if (!changed)
-            break;
-    }
+    const std::string by_blocks = run(blocks, &changed_runs, runs);
+    std::string by_labels;
     for (int k = 0; k < runs; k++) {
         int changed = 0;
         by_labels = run(labels, &changed);
@@ -250,6 +245,28 @@ TEST_F(OptPa, BranchesLeftToBlocksEndAsBranchesLeftToLabels)
     }
     EXPECT_GE(changed_runs, 2);
     EXPECT_EQ(by_blocks, by_labels);
+}
+
+// The routines are numbered through the compilation: a later section's go
+// on from an earlier one's, so that no two share a name.
+TEST_F(OptPa, RoutinesAreNumberedThroughTheCompilation)
+{
+    symbol_t *other = sym_enter_section(SCN_CODE, ".other", 0, 0, 0, 0, 0);
+    code_t first, second;
+    functions(first, 3, [&](code_t &b) { four(b); }, distinct);
+    for (int k = 0; k < 3; k++)
+        second.function(function_symbol(("g" + std::to_string(k)).c_str(), ".other"), [&](code_t &b) {
+            four(b);
+            distinct(b, k);
+        });
+    EXPECT_EQ(perform_procedural_abstraction(compilation, section, first.head, 1, false), 1);
+    EXPECT_EQ(perform_procedural_abstraction(compilation, other, second.head, 1, false), 1);
+    const std::string a = text(first.head), b = text(second.head);
+    EXPECT_NE(a.find("{f0; call __pa_0, 0; word2 __pa_0; "), std::string::npos) << a;
+    EXPECT_NE(a.find("{__pa_0; movf x"), std::string::npos) << a;
+    EXPECT_NE(b.find("{g0; call __pa_1, 0; word2 __pa_1; "), std::string::npos) << b;
+    EXPECT_NE(b.find("{__pa_1; movf x"), std::string::npos) << b;
+    EXPECT_EQ(compilation.procedure_number, 2u);
 }
 
 } // namespace

@@ -373,7 +373,7 @@ void s_convert_branches(ocode_t *first, const symref_index_t *normalize, bool on
         remove_instruction(word2);
 }
 
-void s_optimize_section(symbol_t *record)
+void s_optimize_section(symbol_t *record, opt_pa_compilation_t &pa)
 {
     section_t *scn = record->data.var.section;
     if (kvcc_unit().opt.global_optimize_flag) {
@@ -399,12 +399,10 @@ void s_optimize_section(symbol_t *record)
         s_moves_memo.release();
         scn->code = s_join_functions(functions);
         // Sequences that recur across the section become shared routines.
-        if (kvcc_unit().opt.do_procedural_abstraction)
-            for (int run = 0; run < kvcc_unit().opt.procedural_abstraction_count; run++) {
-                const int another_run = run + 1 < kvcc_unit().opt.procedural_abstraction_count;
-                if (!perform_procedural_abstraction(record, scn->code, another_run))
-                    break;
-            }
+        const options_t &opt = kvcc_unit().opt;
+        if (opt.do_procedural_abstraction)
+            perform_procedural_abstraction(pa, record, scn->code, opt.procedural_abstraction_count,
+                                           opt.dump_procedural_abstraction != 0);
         s_free_function_list(functions);
     }
     // Every branch takes its machine form; labels nothing needs go. When
@@ -679,7 +677,8 @@ void optimize_assembly()
     // finds targets through labels.
     if (!kvcc_unit().opt.global_optimize_flag)
         s_prepare_code_sections();
+    opt_pa_compilation_t pa;
     for (symbol_t *record : s_code_sections())
         if (record->data.var.section->code != nullptr)
-            s_optimize_section(record);
+            s_optimize_section(record, pa);
 }

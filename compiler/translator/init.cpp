@@ -304,7 +304,7 @@ static pcodell_t *s_member_target(unit_t &u, pcodell_t *target, const member_t *
 {
     if (target == nullptr)
         return nullptr;
-    return trnMemberAccess(u, pcodell_copy(target), m->name, 1, c->line, c->file);
+    return trnMemberAccess(u, pcodell_copy(u, target), m->name, 1, c->line, c->file);
 }
 
 // The bytes a member adds to a static structure's data: a bit-field its
@@ -408,7 +408,7 @@ static initializer_t *s_initialize_union(unit_t &u, const type_t *type, cursor_t
         const int space = pcodell_op_space(target->opcode);
         const int location = pcodell_space_is_rom(space) ? ROM_LOC : RAM_LOC;
         const int range = space == PCODELL_RAM8 || space == PCODELL_ROM16 ? NEAR_RANGE : FAR_RANGE;
-        member_target = ll_indir(u, pcodell_copy(target->left), ll_sizeof_type(first), location, range, c->line,
+        member_target = ll_indir(u, pcodell_copy(u, target->left), ll_sizeof_type(first), location, range, c->line,
                                  c->file);
         member_target->type = type_copy(first);
         member_target->type->location = target->type->location;
@@ -436,7 +436,7 @@ static pcodell_t *s_element_target(unit_t &u, pcodell_t *target, int32_t i, cons
 {
     if (target == nullptr)
         return nullptr;
-    return trnIndex(u, pcodell_copy(target), trnConstant(u, CT_UINT, static_cast<uint32_t>(i), c->line, c->file),
+    return trnIndex(u, pcodell_copy(u, target), trnConstant(u, CT_UINT, static_cast<uint32_t>(i), c->line, c->file),
                     c->line, c->file);
 }
 
@@ -479,7 +479,7 @@ static initializer_t *s_initialize_array(unit_t &u, const type_t *type, cursor_t
         for (int32_t i = 0; i < n; i++)
             s_byte(&bytes, i < len ? static_cast<unsigned char>(lit->data.var.string_text[i]) : 0);
         if (automatic)
-            s_expression(&out, s_initx(u, trnReference(u, pcodell_copy(target), at.line, at.file), bytes.head, at.line,
+            s_expression(&out, s_initx(u, trnReference(u, pcodell_copy(u, target), at.line, at.file), bytes.head, at.line,
                                        at.file));
         else
             s_append(&out, bytes.head);
@@ -539,7 +539,7 @@ static initializer_t *s_initializer(unit_t &u, const type_t *type, cursor_t *c, 
 
 stmt_t *ll_process_initializers(unit_t &u, symbol_t *sym, init_item_t *items)
 {
-    stmt_t *list = stmtCreate(ll_nop_statement(u, sym->line, sym->file));
+    stmt_t *list = stmtCreate(u, ll_nop_statement(u, sym->line, sym->file));
     int sclass = sym->data.var.sclass;
     bool automatic = sclass == SC_OVERLAY || sclass == SC_AUTO;
     type_t *type = sym->data.var.type;
@@ -563,7 +563,7 @@ stmt_t *ll_process_initializers(unit_t &u, symbol_t *sym, init_item_t *items)
     if (automatic) {
         for (initializer_t *r = records; r != nullptr; r = r->next) {
             KV_ASSERT(r->type == EXPRESSION_INITIALIZER);
-            stmtAppend(list, stmtCreate(r->data.tree));
+            stmtAppend(list, stmtCreate(u, r->data.tree));
         }
     } else {
         sym->data.var.init = records;

@@ -430,7 +430,7 @@ pcodell_t *ll_member_access(unit_t &u, pcodell_t *s, const member_t *m, long lin
         }
         c->data.expr.cnst.value.value.word = w;
         c->type = type_reference(type_copy(m->type));
-        pcodell_t *result = pcodell_copy(c);
+        pcodell_t *result = pcodell_copy(u, c);
         pcodellFreeTree(s);
         return result;
     } else {

@@ -71,7 +71,7 @@ TEST_F(LlRecords, PragmaStatements)
     EXPECT_EQ(copy->interrupt.function, irq.interrupt.function);
     EXPECT_EQ(copy->interrupt.save[SAVE_PCLATU], 1);
     // A copied node holds a record of its own: both nodes free theirs.
-    pcodell_t *twin = pcodell_copy(i);
+    pcodell_t *twin = pcodell_copy(u, i);
     ASSERT_NE(twin->data.pragma, nullptr);
     EXPECT_NE(twin->data.pragma, i->data.pragma);
     EXPECT_EQ(std::memcmp(twin->data.pragma, i->data.pragma, sizeof(pragma_t)), 0);

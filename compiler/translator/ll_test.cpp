@@ -1110,7 +1110,7 @@ TEST_F(LlDump, BuiltExpression)
     prod->type = tt_char();
     pcodell_t *widened = ll_cast(u, prod, tt_int(), 5, F);
     pcodell_t *assign = ll_assign(u, xi, widened, 2, 5, F);
-    stmt_t *list = stmtCreate(assign);
+    stmt_t *list = stmtCreate(u, assign);
 
     testing::internal::CaptureStdout();
     pcodell_dbg_dump_tree(list->tree);
@@ -1146,7 +1146,7 @@ TEST_F(LlDump, BoundedDepth)
         chain = ll_add(u, chain, leaf(), 7, F);
         chain->type = tt_char();
     }
-    stmt_t *list = stmtCreate(chain);
+    stmt_t *list = stmtCreate(u, chain);
     testing::internal::CaptureStdout();
     pcodell_dbg_dump_tree(list->tree, 3);
     std::string out = testing::internal::GetCapturedStdout();

@@ -11,6 +11,7 @@
 
 #include "diag.h"
 #include "sym.h"
+#include "trn_state.h"
 #include "type.h"
 #include "unit.h"
 #include "util.h"
@@ -92,22 +93,9 @@ int pcodell_space_is_rom(int space)
     return space == PCODELL_ROM || space == PCODELL_ROM16 || space == PCODELL_ROM24 ? 1 : 0;
 }
 
-// A unit's trees are all built before code is generated for them, and each
-// function's trees are freed once its code is made: the nodes come from a
-// group of their own, so that those of a function, made one after the
-// other, go back to the heap together. Statements are freed with their
-// list, after the whole unit: a group of their own too. A node or statement
-// never freed stays until the compiler exits. The two groups are allocator
-// state, as malloc's is, and are shared by the compilations of a process:
-// where a block lands changes no output, a unit that stops on an error
-// leaves its blocks unfreed behind it, and a chunk of a group cut up by one
-// unit serves the next one.
-static util_group_t s_tree_nodes;
-static util_group_t s_statements;
-
 pcodell_t *pcodell_create(unit_t &u, int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file)
 {
-    pcodell_t *p = static_cast<pcodell_t *>(util_group_alloc(&s_tree_nodes, sizeof(pcodell_t)));
+    pcodell_t *p = static_cast<pcodell_t *>(util_group_alloc(&u.trn->trees.nodes, sizeof(pcodell_t)));
     p->opcode = opcode;
     p->left = left;
     p->right = right;
@@ -121,8 +109,9 @@ pcodell_t *pcodell_create(unit_t &u, int opcode, pcodell_t *left, pcodell_t *rig
 // The tree walks below keep the nodes still to visit on a stack of their
 // own, so a tree of any depth needs no more host stack.
 
-pcodell_t *pcodell_copy(const pcodell_t *node)
+pcodell_t *pcodell_copy(unit_t &u, const pcodell_t *node)
 {
+    util_group_t &nodes = u.trn->trees.nodes;
     pcodell_t *root = nullptr;
     // Each node is copied before its left subtree, that before its right.
     std::vector<std::pair<const pcodell_t *, pcodell_t **>> pending{{node, &root}};
@@ -133,7 +122,7 @@ pcodell_t *pcodell_copy(const pcodell_t *node)
             *slot = nullptr;
             continue;
         }
-        pcodell_t *p = static_cast<pcodell_t *>(util_group_alloc(&s_tree_nodes, sizeof(pcodell_t)));
+        pcodell_t *p = static_cast<pcodell_t *>(util_group_alloc(&nodes, sizeof(pcodell_t)));
         *p = *from;
         // Only an I_PRAGMA node owns a record: on any other node the same
         // place holds another operator's field.
@@ -170,9 +159,9 @@ void pcodellFreeTree(pcodell_t *node)
     }
 }
 
-stmt_t *stmtCreate(pcodell_t *tree)
+stmt_t *stmtCreate(unit_t &u, pcodell_t *tree)
 {
-    stmt_t *s = static_cast<stmt_t *>(util_group_alloc(&s_statements, sizeof(stmt_t)));
+    stmt_t *s = static_cast<stmt_t *>(util_group_alloc(&u.trn->trees.statements, sizeof(stmt_t)));
     s->tree = tree;
     return s;
 }

@@ -237,7 +237,7 @@ TEST_F(PcodellNodes, CreateCopyFree)
 
     type_t *t = tt_char();
     l->type = r->type = root->type = t;
-    pcodell_t *c = pcodell_copy(root);
+    pcodell_t *c = pcodell_copy(u, root);
     ASSERT_NE(c, root);
     ASSERT_NE(c->left, l);
     ASSERT_NE(c->right, r);
@@ -245,7 +245,7 @@ TEST_F(PcodellNodes, CreateCopyFree)
     EXPECT_EQ(c->left->type, t);
     EXPECT_EQ(c->right->type, t);
     EXPECT_EQ(c->opcode, I_cop8);
-    EXPECT_EQ(pcodell_copy(nullptr), nullptr);
+    EXPECT_EQ(pcodell_copy(u, nullptr), nullptr);
 
     // A labeled tree owns its state blocks.
     root->state = static_cast<brg_state_t *>(std::calloc(1, 64));
@@ -258,11 +258,11 @@ TEST_F(PcodellNodes, CreateCopyFree)
 
 TEST_F(PcodellStatements, AppendInsertFree)
 {
-    stmt_t *a = stmtCreate(pcodell_create(u, I_NOP, nullptr, nullptr, 1, ""));
+    stmt_t *a = stmtCreate(u, pcodell_create(u, I_NOP, nullptr, nullptr, 1, ""));
     EXPECT_EQ(a->next, nullptr);
     EXPECT_EQ(a->prev, nullptr);
-    stmt_t *b = stmtCreate(pcodell_create(u, I_NOP, nullptr, nullptr, 2, ""));
-    stmt_t *c = stmtCreate(pcodell_create(u, I_NOP, nullptr, nullptr, 3, ""));
+    stmt_t *b = stmtCreate(u, pcodell_create(u, I_NOP, nullptr, nullptr, 2, ""));
+    stmt_t *c = stmtCreate(u, pcodell_create(u, I_NOP, nullptr, nullptr, 3, ""));
     stmtAppend(b, c);
     EXPECT_EQ(stmtAppend(a, b), a);
     EXPECT_EQ(a->next, b);
@@ -271,13 +271,13 @@ TEST_F(PcodellStatements, AppendInsertFree)
     EXPECT_EQ(c->prev, b);
     EXPECT_EQ(c->next, nullptr);
 
-    stmt_t *x = stmtCreate(nullptr);
+    stmt_t *x = stmtCreate(u, nullptr);
     stmtInsertAfter(a, x);
     EXPECT_EQ(a->next, x);
     EXPECT_EQ(x->prev, a);
     EXPECT_EQ(x->next, b);
     EXPECT_EQ(b->prev, x);
-    stmt_t *y = stmtCreate(nullptr);
+    stmt_t *y = stmtCreate(u, nullptr);
     stmtInsertAfter(c, y);
     EXPECT_EQ(c->next, y);
     EXPECT_EQ(y->next, nullptr);
@@ -288,7 +288,7 @@ TEST_F(PcodellStatements, AppendInsertFree)
 
 static stmt_t *s_numbered(unit_t &u, int line)
 {
-    return stmtCreate(pcodell_create(u, I_NOP, nullptr, nullptr, line, ""));
+    return stmtCreate(u, pcodell_create(u, I_NOP, nullptr, nullptr, line, ""));
 }
 
 // The lines of a list front to back, checked against its back links.

@@ -202,15 +202,15 @@ stmt_t *trnFunction(unit_t &u, symbol_t *func, stmt_t *params, stmt_t *body, lon
 {
     trn_function_t &F = u.trn->fn;
     KV_ASSERT(func != nullptr && F.return_label != nullptr);
-    stmt_t *list = stmtCreate(ll_function_begin(u, func, F.param_frame_size, F.stack_frame_size, line, file));
+    stmt_t *list = stmtCreate(u, ll_function_begin(u, func, F.param_frame_size, F.stack_frame_size, line, file));
     if (params)
         stmtAppend(list, params);
     if (body)
         stmtAppend(list, body);
-    stmt_t *ret = stmtCreate(ll_label(u, F.return_label, end_line, end_file));
+    stmt_t *ret = stmtCreate(u, ll_label(u, F.return_label, end_line, end_file));
     F.return_label->data.var.label_stmt = ret;
     stmtAppend(list, ret);
-    stmtAppend(list, stmtCreate(ll_function_end(u, func, F.param_frame_size, F.stack_frame_size, end_line, end_file)));
+    stmtAppend(list, stmtCreate(u, ll_function_end(u, func, F.param_frame_size, F.stack_frame_size, end_line, end_file)));
     F.in_function = 0;
     F.in_body = 0;
     while (F.forward_labels) {
@@ -872,7 +872,7 @@ stmt_t *trnPostProcess(unit_t &u, stmt_t *list)
         scn.section.type = SECT_ROMDATA;
         scn.section.name = hl_strdup(".stringtable");
         const char *file = diag_shared_name(u.diag, scn.file);
-        stmt_t *select = stmtCreate(ll_pragma(u, &scn, diag_line(u.diag), file));
+        stmt_t *select = stmtCreate(u, ll_pragma(u, &scn, diag_line(u.diag), file));
         list = list ? stmtAppend(list, select) : select;
         for (strtab_entry_t *e = u.trn->strings; e; e = e->next) {
             symbol_t *s = e->sym;

@@ -200,7 +200,7 @@ TEST_F(TrnFunctionTest, BracketAndParameterOffsets)
 
     stmt_t *body = trnJumpStatement(u, "nowhere", 3, "main.c");
     symbol_t *ret = u.trn->fn.return_label;
-    stmt_t *list = trnFunction(u, g, stmtCreate(trnNop(u, 1, "main.c")), body, 1, "main.c", 9, "main.c");
+    stmt_t *list = trnFunction(u, g, stmtCreate(u, trnNop(u, 1, "main.c")), body, 1, "main.c", 9, "main.c");
     std::vector<int> ops;
     for (stmt_t *s = list; s; s = s->next)
         ops.push_back(s->tree->opcode);

@@ -51,7 +51,7 @@ static_assert(int(TK_ITTYPE) == int(H_ITTYPE) && int(TK_NOP) == int(H_NOP), "tok
 
 static trn_value_t val0() { trn_value_t v = {}; return v; }
 static trn_value_t of(void *p) { trn_value_t v = {}; v.w[0] = p; return v; }
-static stmt_t *stmt_of(pcodell_t *t) { return stmtCreate(t); }
+static stmt_t *stmt_of(unit_t &u, pcodell_t *t) { return stmtCreate(u, t); }
 static stmt_t *append(stmt_t *a, stmt_t *b)
 {
     if (!a)
@@ -162,7 +162,7 @@ tr_unit: tr_definition { u.trn->walk.result = trnPostProcess(u, LIST($1)); }
 tr_definition: tr_definition_list
     | tr_declarations
     | tr_function
-    | TK_PRAGMA { $$ = of(stmt_of(trnPragma(u, pragma_of(NODE($1)), pragma_of(NODE($1))->line, pragma_of(NODE($1))->file))); }
+    | TK_PRAGMA { $$ = of(stmt_of(u, trnPragma(u, pragma_of(NODE($1)), pragma_of(NODE($1))->line, pragma_of(NODE($1))->file))); }
     ;
 
 tr_definition_list: TK_DEFLST tr_definition tr_definition { $$ = of(append(LIST($2), LIST($3))); }
@@ -196,7 +196,7 @@ tr_function: TK_FUNCT tr_function_begin tr_parameters tr_body_begin tr_compound
       }
     ;
 
-tr_parameters: TK_NOP { $$ = of(stmt_of(trnNop(u, LINE($1), FILE_($1)))); }
+tr_parameters: TK_NOP { $$ = of(stmt_of(u, trnNop(u, LINE($1), FILE_($1)))); }
     | tr_declarations
     ;
 
@@ -224,14 +224,14 @@ tr_declaration: TK_DECL TK_IDENT tr_declarator_begin tr_initializer
           if (symbol_t *declared = static_cast<symbol_t *>($3.w[1]))
               $$ = of(trnProcessInitializers(u, declared, ITEMS($4)));
           else
-              $$ = of(stmt_of(trnNop(u, LINE($1), FILE_($1))));
+              $$ = of(stmt_of(u, trnNop(u, LINE($1), FILE_($1))));
       }
     | TK_DECL TK_NOP
       {
           if (D0($1).p)
               trnDeclareType(u, trnResolveType(u, static_cast<const typehl_t *>(D0($1).p), LINE($1), FILE_($1)),
                              LINE($1), FILE_($1));
-          $$ = of(stmt_of(trnNop(u, LINE($1), FILE_($1))));
+          $$ = of(stmt_of(u, trnNop(u, LINE($1), FILE_($1))));
       }
     ;
 
@@ -420,9 +420,9 @@ tr_optional: tr_rvalue
 
 tr_statement: tr_compound
     | TK_ASM { $$ = of(trnAssembly(u, static_cast<asm_item_t *>(D0($1).p), LINE($1), FILE_($1))); }
-    | tr_rvalue { $$ = of(stmt_of(trnUnusedValue(u, TREE($1)))); }
-    | TK_NOP { $$ = of(stmt_of(trnNop(u, LINE($1), FILE_($1)))); }
-    | TK_PRAGMA { $$ = of(stmt_of(trnPragma(u, pragma_of(NODE($1)), LINE($1), FILE_($1)))); }
+    | tr_rvalue { $$ = of(stmt_of(u, trnUnusedValue(u, TREE($1)))); }
+    | TK_NOP { $$ = of(stmt_of(u, trnNop(u, LINE($1), FILE_($1)))); }
+    | TK_PRAGMA { $$ = of(stmt_of(u, trnPragma(u, pragma_of(NODE($1)), LINE($1), FILE_($1)))); }
     | TK_IF tr_rvalue tr_statement { $$ = of(trnIfStatement(u, TREE($2), LIST($3), LINE($1), FILE_($1))); }
     | TK_IFE tr_rvalue TK_ELSE tr_statement tr_statement
       { $$ = of(trnIfElseStatement(u, TREE($2), LIST($4), LIST($5), LINE($1), FILE_($1), LINE($3), FILE_($3))); }

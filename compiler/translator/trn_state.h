@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "util.h"
+
 struct pcodehl_t;
 struct stmt_t;
 struct symbol_t;
@@ -89,7 +91,31 @@ struct trn_basic_types_t {
     symbol_t *void_sym = nullptr;
 };
 
+// Where the intermediate trees' nodes and the statements come from
+// (pcodell.cpp). A unit's trees are all built before code is generated for
+// them, and each function's trees are freed once its code is made: the
+// nodes come from a group of their own, so that those of a function, made
+// one after the other, go back to the heap together. Statements are freed
+// with their list, after the whole unit: a group of their own too. A chunk
+// of a group points back to it: the record lets go of its chunks when it
+// goes, so that a block that outlives it (a tree of a unit stopped by an
+// error) keeps its own.
+struct trn_trees_t {
+    util_group_t nodes{};
+    util_group_t statements{};
+
+    trn_trees_t() = default;
+    trn_trees_t(const trn_trees_t &) = delete;
+    trn_trees_t &operator=(const trn_trees_t &) = delete;
+    ~trn_trees_t()
+    {
+        util_group_release(&nodes);
+        util_group_release(&statements);
+    }
+};
+
 struct trn_state_t {
+    trn_trees_t trees;
     trn_walk_t walk;
     trn_function_t fn;
     trn_decls_t decls;

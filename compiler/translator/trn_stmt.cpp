@@ -40,9 +40,9 @@ void s_pop(trn_target_t **stack)
     std::free(t);
 }
 
-stmt_t *s_stmt(pcodell_t *tree)
+stmt_t *s_stmt(unit_t &u, pcodell_t *tree)
 {
-    return stmtCreate(tree);
+    return stmtCreate(u, tree);
 }
 
 stmt_t *s_join(stmt_t *a, stmt_t *b)
@@ -57,14 +57,14 @@ stmt_t *s_join(stmt_t *a, stmt_t *b)
 // A label statement; the label records the statement that defines it.
 stmt_t *s_label_stmt(unit_t &u, symbol_t *label, long line, const char *file)
 {
-    stmt_t *s = s_stmt(ll_label(u, label, line, file));
+    stmt_t *s = s_stmt(u, ll_label(u, label, line, file));
     label->data.var.label_stmt = s;
     return s;
 }
 
 stmt_t *s_jump(unit_t &u, symbol_t *label, long line, const char *file)
 {
-    return s_stmt(ll_jump_statement(u, label, line, file));
+    return s_stmt(u, ll_jump_statement(u, label, line, file));
 }
 
 symbol_t *s_internal_label(unit_t &u, const char *prefix)
@@ -116,10 +116,10 @@ stmt_t *s_exit_test(unit_t &u, pcodell_t *test, symbol_t *target, long line, con
 {
     if (is_pcodell_constant(test)) {
         if (s_constant_is_zero(test))
-            return s_stmt(trnNop(u, line, file));
+            return s_stmt(u, trnNop(u, line, file));
         return s_jump(u, target, line, file);
     }
-    return s_stmt(ll_if_statement(u, test, target, line, file));
+    return s_stmt(u, ll_if_statement(u, test, target, line, file));
 }
 
 } // namespace
@@ -165,7 +165,7 @@ stmt_t *trnEnumLabel(unit_t &u, const char *name, stmt_t *statements, long line,
     else
         label = sym_create_label(name);
     pcodell_t *first = statements ? statements->tree : nullptr;
-    return s_stmt(ll_enum_label(u, first, label, line, file));
+    return s_stmt(u, ll_enum_label(u, first, label, line, file));
 }
 
 stmt_t *trnJumpStatement(unit_t &u, const char *name, long line, const char *file)
@@ -193,12 +193,12 @@ stmt_t *trnIfStatement(unit_t &u, pcodell_t *cond, stmt_t *then_part, long line,
     if (is_pcodell_constant(cond)) {
         pcodellFreeTree(cond);
         return s_join(s_join(s_jump(u, end, line, file), then_part),
-                      s_join(s_label_stmt(u, end, line, file), s_stmt(trnNop(u, line, file))));
+                      s_join(s_label_stmt(u, end, line, file), s_stmt(u, trnNop(u, line, file))));
     }
     pcodell_t *test = trnTest(u, trnLogicalNot(u, cond, line, file), line, file);
-    stmt_t *result = s_stmt(ll_if_statement(u, test, end, line, file));
+    stmt_t *result = s_stmt(u, ll_if_statement(u, test, end, line, file));
     result = s_join(result, then_part);
-    return s_join(result, s_join(s_label_stmt(u, end, line, file), s_stmt(trnNop(u, line, file))));
+    return s_join(result, s_join(s_label_stmt(u, end, line, file), s_stmt(u, trnNop(u, line, file))));
 }
 
 stmt_t *trnIfElseStatement(unit_t &u, pcodell_t *cond, stmt_t *then_part, stmt_t *else_part, long line,
@@ -215,7 +215,7 @@ stmt_t *trnIfElseStatement(unit_t &u, pcodell_t *cond, stmt_t *then_part, stmt_t
         bool same_file = file && else_file && std::strcmp(file, else_file) == 0;
         long jump_line = (else_line > line && same_file) ? else_line - 1 : else_line;
         const char *jump_file = (else_line > line && same_file) ? file : else_file;
-        stmt_t *r = s_stmt(ll_if_statement(u, test, else_start, line, file));
+        stmt_t *r = s_stmt(u, ll_if_statement(u, test, else_start, line, file));
         r = s_join(r, then_part);
         r = s_join(r, s_jump(u, end, jump_line, jump_file));
         r = s_join(r, s_label_stmt(u, else_start, else_line, else_file));
@@ -296,7 +296,7 @@ stmt_t *trnForStatement(unit_t &u, pcodell_t *init, pcodell_t *cond, pcodell_t *
         return body;
     }
     symbol_t *top = s_internal_label(u, "for");
-    stmt_t *r = s_stmt(init ? trnUnusedValue(u, init) : trnNop(u, line, file));
+    stmt_t *r = s_stmt(u, init ? trnUnusedValue(u, init) : trnNop(u, line, file));
     r = s_join(r, s_label_stmt(u, top, line, file));
     if (is_pcodell_constant(cond)) {
         if (s_constant_is_zero(cond))
@@ -304,12 +304,12 @@ stmt_t *trnForStatement(unit_t &u, pcodell_t *init, pcodell_t *cond, pcodell_t *
         pcodellFreeTree(cond);
     } else {
         pcodell_t *test = trnTest(u, trnLogicalNot(u, cond, line, file), line, file);
-        r = s_join(r, s_stmt(ll_if_statement(u, test, break_label, line, file)));
+        r = s_join(r, s_stmt(u, ll_if_statement(u, test, break_label, line, file)));
     }
     r = s_join(r, body);
     r = s_join(r, s_label_stmt(u, continue_label, line, file));
     if (step)
-        r = s_join(r, s_stmt(trnUnusedValue(u, step)));
+        r = s_join(r, s_stmt(u, trnUnusedValue(u, step)));
     r = s_join(r, s_jump(u, top, line, file));
     return s_join(r, s_label_stmt(u, break_label, line, file));
 }
@@ -318,7 +318,7 @@ stmt_t *trnBreakStatement(unit_t &u, long line, const char *file)
 {
     if (!u.trn->stmts.break_targets) {
         post_error(u.diag, 1125);
-        return s_stmt(trnNop(u, line, file));
+        return s_stmt(u, trnNop(u, line, file));
     }
     return s_jump(u, u.trn->stmts.break_targets->label, line, file);
 }
@@ -327,7 +327,7 @@ stmt_t *trnContinueStatement(unit_t &u, long line, const char *file)
 {
     if (!u.trn->stmts.continue_targets) {
         post_error(u.diag, 1126);
-        return s_stmt(trnNop(u, line, file));
+        return s_stmt(u, trnNop(u, line, file));
     }
     return s_jump(u, u.trn->stmts.continue_targets->label, line, file);
 }
@@ -392,8 +392,8 @@ stmt_t *trnReturnStatement(unit_t &u, pcodell_t *value, long line, const char *f
         value = trnCast(u, value, r, line, file);
     pcodell_t *before = nullptr;
     value = trnSplitAggregateSequence(u, value, &before);
-    stmt_t *ret = s_stmt(ll_return_statement(u, value, F.param_frame_size, F.return_label, line, file));
-    return before != nullptr ? s_join(s_stmt(before), ret) : ret;
+    stmt_t *ret = s_stmt(u, ll_return_statement(u, value, F.param_frame_size, F.return_label, line, file));
+    return before != nullptr ? s_join(s_stmt(u, before), ret) : ret;
 }
 
 // ------------------------------------------------------------------ switch
@@ -481,7 +481,7 @@ stmt_t *trnSwitchStatementEnd(unit_t &u, pcodell_t *expr, stmt_t *body, long lin
     delete sw->values;
     sw->values = nullptr;
     sPopBreakTarget(u);
-    stmt_t *r = s_stmt(ll_switch_statement(u, expr, sw, line, file));
+    stmt_t *r = s_stmt(u, ll_switch_statement(u, expr, sw, line, file));
     r = s_join(r, body);
     return s_join(r, s_label_stmt(u, sw->exit_label, line, file));
 }
@@ -516,5 +516,5 @@ stmt_t *trnAssembly(unit_t &u, asm_item_t *items, long line, const char *file)
         line = items->line;
         file = items->file;
     }
-    return s_stmt(ll_assembly(u, items, line, file));
+    return s_stmt(u, ll_assembly(u, items, line, file));
 }

@@ -50,7 +50,7 @@ protected:
         return out;
     }
 
-    stmt_t *body() { return stmtCreate(rv("v")); }
+    stmt_t *body() { return stmtCreate(u, rv("v")); }
 
     symbol_t *func_ = nullptr;
 };

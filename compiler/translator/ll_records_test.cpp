@@ -17,8 +17,7 @@ namespace {
 // A fresh unit with its module open.
 class LlRecords : public SymModuleTest {
 protected:
-    unit_test::scoped_unit unit_;
-    unit_t &u = unit_.u;
+    unit_t &u = u_;
 };
 
 TEST_F(LlRecords, PragmaStatements)

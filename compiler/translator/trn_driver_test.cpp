@@ -35,8 +35,7 @@ protected:
         return new_pcodehl(kind, a, b, line, "t.c");
     }
 
-    unit_test::scoped_unit unit_;
-    unit_t &u = unit_.u;
+    unit_t &u = u_;
 };
 
 // Pre-order: node, first subtree, second subtree; the last thread word null.

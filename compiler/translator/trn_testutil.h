@@ -178,9 +178,8 @@ protected:
     pcodell_t *rv(const char *name) { return trnLvalueToRvalue(u, id(name), 1, "main.c"); }
     pcodell_t *cnst(int32_t code, uint32_t value) { return trnConstant(u, code, value, 1, "main.c"); }
 
-    // The unit, made before SetUp opens its module, and its basic types.
-    unit_test::scoped_unit unit_;
-    unit_t &u = unit_.u;
+    // The fixture's unit, and its basic types.
+    unit_t &u = u_;
     type_t *long_double_type = nullptr, *double_type = nullptr, *float_type = nullptr;
     type_t *long_int_type = nullptr, *short_long_int_type = nullptr, *short_int_type = nullptr,
            *int_type = nullptr;

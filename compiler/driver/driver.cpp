@@ -815,13 +815,14 @@ static const phase_t s_phases[] = {
     // The parse of the preprocessed file (the scanner's input): leaves the
     // syntax tree in u.tree.
     {"parse", [](unit_t &u) { yyparse(u); }, true},
-    // The unit's symbol table and the translator's basic types.
-    {"open the module", [](unit_t &) { trnBeginModule(); }, true},
+    // The unit's symbol table and the translator's basic types (its record,
+    // u.trn).
+    {"open the module", [](unit_t &u) { trnBeginModule(u); }, true},
     // The register and library symbols that code generation names, entered
     // before the unit's own.
     {"register symbols", [](unit_t &u) { genInit(u); }, true},
-    // The syntax tree into the statement list.
-    {"translate", [](unit_t &u) { u.statements = trnTranslateAST(u.tree); }, true},
+    // The syntax tree u.tree into the statement list u.statements.
+    {"translate", [](unit_t &u) { u.statements = trnTranslateAST(u, u.tree); }, true},
     {"free the syntax tree", [](unit_t &u) { hl_free_ast(u.tree); u.tree = nullptr; }, true},
     // Instruction selection: the statements into the code sections' lists.
     {"generate", [](unit_t &u) { genTranslate(u, u.statements); }, true},
@@ -829,7 +830,7 @@ static const phase_t s_phases[] = {
     // From here on an internal error names no source line.
     {"leave the source", [](unit_t &u) { u.diag.internal_errors_name_position = false; }, false},
     // The code sections' lists, optimised in place.
-    {"optimise", [](unit_t &) { optimize_assembly(); }, true},
+    {"optimise", [](unit_t &u) { optimize_assembly(u); }, true},
     // The configuration bytes that the pragmas set (the unit's copy of its
     // device's table) into one absolute section each, in the symbol table.
     {"configuration bytes", [](unit_t &u) { pragma_config_generate_info(u); }, true},

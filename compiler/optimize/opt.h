@@ -2,11 +2,13 @@
 // section after code generation and resolves every branch pseudo-instruction
 // to its machine form.
 //
-// optimize.cpp holds the driver and the per-function pass loop, opt_blocks.cpp
-// the basic-block graph that the passes share, opt_branch.cpp the branch
-// optimisations and branch resolution, opt_copy.cpp and opt_rstore.cpp the
-// copy propagation and redundant stores inside blocks, opt_dfa.cpp the
-// data-flow analysis and opt_dead.cpp the dead-code removal over it.
+// optimize.cpp holds the driver and the per-function pass loop with its
+// table of passes, opt_blocks.cpp the basic-block graph that the passes
+// share, opt_branch.cpp the branch optimisations and branch resolution,
+// opt_copy.cpp and opt_rstore.cpp the copy propagation and redundant stores
+// inside blocks, opt_dfa.cpp the data-flow analysis and opt_dead.cpp the
+// dead-code removal over it. What they keep from one function to the next
+// is the unit's record of the layer (opt_state.h).
 //
 // While a function is split into blocks, every block's nodes form a list of
 // their own (bblock has no prev, eblock no next); branches then name their
@@ -23,12 +25,14 @@
 
 #include "kdinst.h"
 #include "ocode.h"
+#include "options.h"
 #include "ptr_map.h"
 #include "sym.h"
 #include "type.h"
+#include "unit.h"
 
 // Optimises the machine code of every code section.
-void optimize_assembly();
+void optimize_assembly(unit_t &u);
 
 // One entry of a block's successor or predecessor set. An edge from A to B
 // is one entry in A's succ and one in B's pred, each the other's mirror: a
@@ -106,24 +110,96 @@ ocode_t *s_do_convert_literal_branch(ocode_t *branch);
 // (the nodes before it are dropped, and the markers inside it); *rest is the
 // node after its end (null at the list's end). Null when no function is
 // left. s_free_function_list frees the records of a list of them.
-function_list_t *s_split_function(ocode_t *node, ocode_t **rest);
+function_list_t *s_split_function(unit_t &u, ocode_t *node, ocode_t **rest);
 void s_free_function_list(function_list_t *first);
 
-// The pass loop of one function.
-void s_optimize_function(function_list_t *func);
+// ------------------------------------------------------------ the pass loop
+
+// The function in the pass loop, as its passes are given it.
+struct opt_function_t {
+    function_list_t *func;
+    basic_block_t *entry; // its blocks; null while it is one plain list
+    int counter;          // the number of the next block made: numbers keep growing
+    int round;            // the loop's round, from 0
+};
+
+// What a pass reports: OPT_PASS_EDITED when it changed the code at all,
+// OPT_PASS_AGAIN when its change asks for another round.
+enum : int { OPT_PASS_EDITED = 1, OPT_PASS_AGAIN = 2, OPT_PASS_CHANGED = 3 };
+typedef int (*opt_pass_entry_t)(unit_t &u, opt_function_t &f);
+
+// What a pass works on: the function as one list (these come first in a
+// round), its blocks as the passes before left them, its blocks as a split
+// of the list makes them (edges in a split's order, but the numbers), or
+// a new split (the numbers too: while such a row runs, every cut of the
+// loop is a new split).
+enum opt_pass_form_t { OPT_ON_LIST, OPT_ON_BLOCKS, OPT_ON_SPLIT, OPT_ON_NEW_SPLIT };
+// What a pass may change: nothing; instructions inside blocks (no block is
+// made, merged or moved, but one that empties goes); or the blocks.
+enum opt_pass_changes_t { OPT_CHANGES_NOTHING, OPT_CHANGES_INSTRUCTIONS, OPT_CHANGES_BLOCKS };
+
+// One row of the pass loop. It runs when either option is set (an absent
+// one is null), or always when it names none.
+struct opt_pass_t {
+    const char *name;
+    opt_pass_entry_t entry;
+    int options_t::*option[2];
+    opt_pass_form_t on;
+    opt_pass_changes_t changes;
+};
+
+inline bool opt_pass_enabled(const opt_pass_t &row, const options_t &opt)
+{
+    if (row.option[0] == nullptr)
+        return true;
+    return opt.*row.option[0] != 0 || (row.option[1] != nullptr && opt.*row.option[1] != 0);
+}
+
+// Two rows whose order matters: `before` runs before `after`, for `reason`.
+struct opt_pass_order_t {
+    const char *before;
+    const char *after;
+    const char *reason;
+};
+
+// The rows of the loop in the order they run, and the pairs of them whose
+// order matters.
+const opt_pass_t *opt_pass_rows(size_t *count);
+const opt_pass_order_t *opt_pass_order(size_t *count);
+// Null when the rows keep every pair's order and every row on the list
+// comes before the others; else what they break (a pair's reason). A pair
+// that names a row not in the table is broken.
+const char *opt_check_pass_order(const opt_pass_t *rows, size_t count, const opt_pass_order_t *pairs,
+                                 size_t pair_count);
+
+// The pass loop of one function: round after round of the rows, until a
+// round changes nothing that asks for another, at most 10.
+void s_optimize_function(unit_t &u, function_list_t *func);
+
+// The rows' entries, beside their passes.
+int opt_run_list_branches(unit_t &u, opt_function_t &f);    // opt_branch.cpp
+int opt_run_block_branches(unit_t &u, opt_function_t &f);   // opt_branch.cpp
+int opt_run_block_listing(unit_t &u, opt_function_t &f);    // opt_blocks.cpp
+int opt_run_peephole(unit_t &u, opt_function_t &f);         // opt_peep.cpp
+int opt_run_banking(unit_t &u, opt_function_t &f);          // opt_peep.cpp
+int opt_run_straightening(unit_t &u, opt_function_t &f);    // opt_straight.cpp
+int opt_run_tail_merging(unit_t &u, opt_function_t &f);     // opt_straight.cpp
+int opt_run_unreachable_code(unit_t &u, opt_function_t &f); // opt_straight.cpp
+int opt_run_local_moves(unit_t &u, opt_function_t &f);      // opt_rstore.cpp
+int opt_run_dead_code(unit_t &u, opt_function_t &f);        // opt_dead.cpp
 
 // ------------------------------------------------------------ basic blocks
 
 // Splits the function that begins with the OC_BFUNCT node into blocks with
 // their edges; the entry block (holding only the OC_BFUNCT) is returned.
 // Block numbers come from *counter, which keeps growing.
-basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter);
+basic_block_t *s_calculate_basic_blocks(unit_t &u, ocode_t *bfunct, int *counter);
 // 1 when the blocks are those that splitting their joined list would give
 // (the passes since the split rewrote them in place); their edges are then
 // made again in the order splitting makes them, and their immutability.
 // Only their numbers differ from a new split's. 0 when they are not: only
 // their immutability may be new then.
-bool opt_blocks_as_split(basic_block_t *entry);
+bool opt_blocks_as_split(unit_t &u, basic_block_t *entry);
 // Joins the blocks into one list again; every branch gets a label node of
 // its own before its target block's first node.
 void s_convert_block_branches(basic_block_t *entry);
@@ -132,32 +208,34 @@ void s_convert_block_branches(basic_block_t *entry);
 // branches name their target blocks again and the blocks are cut apart.
 // What a split of the list would give when the blocks were as a split
 // makes them (but the numbers).
-void opt_cut_blocks_again(basic_block_t *entry);
+void opt_cut_blocks_again(unit_t &u, basic_block_t *entry);
 // Frees every block record and its sets (not the nodes).
-void s_free_basic_blocks(basic_block_t *entry);
+void s_free_basic_blocks(unit_t &u, basic_block_t *entry);
 // A zero-filled block record numbered `id`, and its release: the records of
 // the per-function passes come from a pool (freed ones serve the next).
-basic_block_t *opt_new_block(int id);
-void opt_free_block(basic_block_t *block);
+basic_block_t *opt_new_block(unit_t &u, int id);
+void opt_free_block(unit_t &u, basic_block_t *block);
 // The -tob listing of the blocks.
 void dumpBasicBlocks(basic_block_t *entry);
-// Frees what splitting keeps from one function to the next (the block-set
-// entries' pool keeps its records for reuse).
-void opt_release_block_storage();
+// Frees what splitting keeps from one function to the next (the pools
+// keep their records for reuse).
+void opt_release_block_storage(unit_t &u);
+// The blocks in which the local passes last found nothing: see
+// opt_block_quiet (opt_state.h).
 
 // Edges: an edge already there is not added again; a new one's entries go
 // to the front of both sets. Only the source's successors are searched (a
 // block has at most two).
-void s_add_adjacency(basic_block_t *from, basic_block_t *to);
-void s_remove_adjacency(basic_block_t *from, basic_block_t *to);
+void s_add_adjacency(unit_t &u, basic_block_t *from, basic_block_t *to);
+void s_remove_adjacency(unit_t &u, basic_block_t *from, basic_block_t *to);
 // A set of blocks that are no edges' ends (no mirrors).
-void add_to_blockset(blockset_t **set, basic_block_t *block);
+void add_to_blockset(unit_t &u, blockset_t **set, basic_block_t *block);
 int s_is_adjacency(const blockset_t *set, const basic_block_t *block);
 // The edges from `from` to `via` and from `via` to `to` become one edge
 // from `from` to `to`, at the places of `via` in from's succ and in to's pred
 // (or they just go when that edge is there already). `via` keeps stale
 // entries: it is removed next.
-void s_bypass_block(basic_block_t *from, basic_block_t *via, basic_block_t *to);
+void s_bypass_block(unit_t &u, basic_block_t *from, basic_block_t *via, basic_block_t *to);
 // Whether an instruction (an OC_INST node) may be a branch, a skip or a
 // return (is_branch, is_return): only one of a control kind that leaves
 // the straight line can be, not one that goes on or calls and comes back.
@@ -187,10 +265,11 @@ private:
 // The node a branch pseudo-instruction targets: a label, or a block's first
 // node.
 ocode_t *s_get_branch_target(const ocode_t *branch);
-// Unlink and free a node unless it is immutable.
+// Unlink and free a node unless it is immutable; from a block, a block
+// that empties goes too (its predecessors go on to the block after it).
 void remove_instruction(ocode_t *node);
-void remove_instruction_from_block(basic_block_t *block, ocode_t *node);
-void s_remove_block(basic_block_t *block);
+void remove_instruction_from_block(unit_t &u, basic_block_t *block, ocode_t *node);
+void s_remove_block(unit_t &u, basic_block_t *block);
 int s_can_remove_block(const basic_block_t *block);
 
 // ------------------------------------------------------------------ branches
@@ -199,19 +278,14 @@ int s_can_remove_block(const basic_block_t *block);
 // *edited, when given, is set when the list changed at all (a conditional
 // branch before a jump to the same place goes without counting).
 int s_branch_optimizations(ocode_t *function, bool *edited = nullptr);
-int s_block_branch_optimizations(basic_block_t *entry);
+int s_block_branch_optimizations(unit_t &u, basic_block_t *entry);
 int s_post_process_peephole_optimizations(ocode_t *list);
 // Resolves a whole section; returns its first node. With
 // `calls_before_returns` the same walk first does what
 // s_post_process_peephole_optimizations does.
 ocode_t *s_resolve_branches(ocode_t *list, bool calls_before_returns = false);
-int32_t s_max_distance_to_branch_target(ocode_t *node);
+// Words of a node at resolution, by the form chosen so far.
 int32_t s_max_instruction_size(const ocode_t *node);
-void s_resolve_to_BRA(ocode_t *node);
-void s_resolve_to_BCOND(ocode_t *node);
-void s_resolve_to_BRACOND(ocode_t *node);
-void s_resolve_to_GOTO(ocode_t *node, symbol_t *function);
-void s_resolve_to_GOTOCOND(ocode_t *node, symbol_t *function);
 
 // ------------------------------------------------------- shared register facts
 
@@ -292,36 +366,42 @@ symbol_t *opt_indf(int n);
 
 // ------------------------------------------------------ data moves and dead code
 
-// Inside each block, reads of a byte known to hold the value of a byte in
-// the access bank (or, for MOVFF, of any byte) read that byte instead.
-int opt_copy_propagation(basic_block_t *entry);
+// The local moves, block by block (opt_run_local_moves, the loop's row):
+// copy propagation, with do_copy_propagation, then redundant-store
+// elimination, with do_redundant_store_elimination. Each is local to a
+// block, so that a block may go through both before the next one does,
+// with what running each over all blocks gives; a block that holds what it
+// held when neither found anything in it last is passed over. The first
+// round over a function begins both.
+// Copy propagation in one block: reads of a byte known to hold the value
+// of a byte in the access bank (or, for MOVFF, of any byte) read that byte
+// instead. _begin before the first block of a function.
+void opt_copy_propagation_begin(unit_t &u);
+int opt_copy_propagation_block(unit_t &u, basic_block_t *block);
 // Frees what copy propagation keeps from one function to the next.
-void opt_release_copy_storage();
-// The same one block at a time: _begin before the first block of a run.
-void opt_copy_propagation_begin();
-int opt_copy_propagation_block(basic_block_t *block);
-// Inside each block, stores of the value a location holds already go.
-int opt_redundant_store_elimination(basic_block_t *entry);
-// The same one block at a time: _begin before the first block of a run;
-// a block that empties is removed.
-void opt_redundant_store_begin();
-int opt_redundant_store_block(basic_block_t *block);
+void opt_release_copy_storage(unit_t &u);
+// Redundant-store elimination in one block: stores of the value a location
+// holds already go; a block that empties is removed. _begin before the
+// first block of a function.
+void opt_redundant_store_begin(unit_t &u);
+int opt_redundant_store_block(unit_t &u, basic_block_t *block);
 // Frees what redundant-store elimination keeps from one function to the next.
-void opt_release_rstore_storage();
+void opt_release_rstore_storage(unit_t &u);
 // Data-flow analysis over the function's blocks, then removal of every
 // instruction that nothing essential depends on.
-int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry);
+int opt_data_flow_and_dead_code(unit_t &u, symbol_t *func, basic_block_t *entry);
 // Frees the storage that the analysis keeps from one function to the next,
 // and with it that of copy propagation and redundant-store elimination.
-void opt_release_data_flow();
+void opt_release_data_flow(unit_t &u);
 
 // ------------------------------------------------------- peephole and banking
 
 // Short forms of moves through W, self-moves and MOVLW before RETURN.
-void s_peephole_optimizations(basic_block_t *block);
-// Bank selections and W loads made redundant by what BSR and W hold.
-void s_optimize_banking(basic_block_t *entry);
-int s_optimize_banking_block(basic_block_t *block);
+void s_peephole_optimizations(unit_t &u, basic_block_t *block);
+// Bank selections (with do_banking_optimizations) and W loads (with
+// do_wreg_tracking) made redundant by what BSR and W hold.
+void s_optimize_banking(unit_t &u, basic_block_t *entry);
+int s_optimize_banking_block(unit_t &u, basic_block_t *block);
 int s_update_succesor_entry_bank(basic_block_t *block);
 int s_is_sym_in_bank(const symbol_t *v, const bank_state_t *state);
 int s_is_in_bank(int32_t bank, const bank_state_t *state);
@@ -334,9 +414,9 @@ int s_does_clobber_w(const ocode_t *node);
 // that moves a block sets it to the block that took the moved one: no
 // block before it can be moved by the next call (what decides that of a
 // block, its last node and its target's predecessors, stays as it was).
-int s_straighten(basic_block_t *entry, int *counter, basic_block_t **from = nullptr);
+int s_straighten(unit_t &u, basic_block_t *entry, int *counter, basic_block_t **from = nullptr);
 // Equal tails of blocks with the same successor are kept once.
-int s_tail_merging(basic_block_t *entry, int *counter);
+int s_tail_merging(unit_t &u, basic_block_t *entry, int *counter);
 // One pairing of tail merging: block A and a later block B, both with the
 // single successor S. TAIL_NONE: A goes on to the next B; TAIL_STOP: A's
 // search ends; TAIL_MERGE: *tail is their common tail: J keeps what differs
@@ -351,9 +431,9 @@ struct tail_t {
 tail_pairing_t s_pair_tails(basic_block_t *a, basic_block_t *b, tail_t *tail);
 // Merges such a tail; K is split where its tail begins unless all of it is
 // the tail. Returns the block split off K, or null.
-basic_block_t *s_merge_tail(const tail_t &tail, basic_block_t *s, int *counter);
+basic_block_t *s_merge_tail(unit_t &u, const tail_t &tail, basic_block_t *s, int *counter);
 // Blocks without predecessors go.
-int s_unreachable_code_removal(basic_block_t *entry);
+int s_unreachable_code_removal(unit_t &u, basic_block_t *entry);
 // 1 when two instructions or branches are the same (same opcode and
 // operands, same target).
 int opt_same_instruction(const ocode_t *a, const ocode_t *b);
@@ -379,5 +459,10 @@ struct opt_pa_compilation_t {
 // and blocks and the matches it abstracts.
 int perform_procedural_abstraction(opt_pa_compilation_t &compilation, symbol_t *section, ocode_t *list, int runs,
                                    bool dump);
+
+// ------------------------------------------------------------ transitional
+
+// transitional: for callers not yet given the unit
+inline void remove_instruction_from_block(basic_block_t *block, ocode_t *node) { remove_instruction_from_block(kvcc_unit(), block, node); }
 
 #endif

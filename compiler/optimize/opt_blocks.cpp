@@ -1,6 +1,7 @@
 // Basic blocks of one function: leaders, cutting, edges, joining again, the
 // block and list helpers of the passes, and the -tob listing.
 #include "opt.h"
+#include "opt_state.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,50 +15,27 @@
 
 namespace {
 
-// Block-set entries come from a pool: a freed entry serves the next new
-// one, so that the edges of every function share a few allocations.
-util_pool_t s_entries = {sizeof(blockset_t), 256, nullptr, 0, nullptr};
-
-blockset_t *s_new_entry()
+blockset_t *s_new_entry(opt_blocks_room_t &B)
 {
-    return static_cast<blockset_t *>(util_pool_alloc(&s_entries));
+    return static_cast<blockset_t *>(util_pool_alloc(&B.entries));
 }
 
-void s_free_entry(blockset_t *e)
+void s_free_entry(opt_blocks_room_t &B, blockset_t *e)
 {
-    util_pool_free(&s_entries, e);
+    util_pool_free(&B.entries, e);
 }
 
-// Block records: the passes make and drop them by the thousand per
-// function.
-util_pool_t s_blocks = {sizeof(basic_block_t), 64, nullptr, 0, nullptr};
-
-// What splitting a function into blocks keeps for the next one, by seq:
-// the node, its real instruction (s_get_real_instruction), -1 or the
-// number of the block that the node leads, the block it leads; and the
-// branches with their target leader.
-struct s_split_t {
-    std::vector<ocode_t *> node_at;
-    std::vector<ocode_t *> real_at;
-    std::vector<int32_t> block_id;
-    std::vector<basic_block_t *> block_of;
-    std::vector<std::pair<ocode_t *, ocode_t *>> branches;
-    util_ptr_map_t<basic_block_t *> block_at; // opt_cut_blocks_again: first node -> block
-    util_ptr_map_t<const ocode_t *> after_labels; // opt_cut_blocks_again: label -> first node after its run
-    std::vector<const ocode_t *> walked;
-} s_split;
-
-void s_free_blockset(blockset_t *set)
+void s_free_blockset(opt_blocks_room_t &B, blockset_t *set)
 {
     while (set != nullptr) {
         blockset_t *next = set->next;
-        s_free_entry(set);
+        s_free_entry(B, set);
         set = next;
     }
 }
 
 // Unlinks the entry from its set and frees it.
-void s_unlink_entry(blockset_t **set, blockset_t *e)
+void s_unlink_entry(opt_blocks_room_t &B, blockset_t **set, blockset_t *e)
 {
     if (e->prev != nullptr)
         e->prev->next = e->next;
@@ -65,7 +43,7 @@ void s_unlink_entry(blockset_t **set, blockset_t *e)
         *set = e->next;
     if (e->next != nullptr)
         e->next->prev = e->prev;
-    s_free_entry(e);
+    s_free_entry(B, e);
 }
 
 // The entry for `block`, null when there is none.
@@ -78,9 +56,9 @@ blockset_t *s_find_entry(blockset_t *set, const basic_block_t *block)
 }
 
 // A new entry for `block` at the front of the set.
-blockset_t *s_push_entry(blockset_t **set, basic_block_t *block)
+blockset_t *s_push_entry(opt_blocks_room_t &B, blockset_t **set, basic_block_t *block)
 {
-    blockset_t *e = s_new_entry();
+    blockset_t *e = s_new_entry(B);
     e->node = block;
     e->prev = nullptr;
     e->next = *set;
@@ -92,12 +70,12 @@ blockset_t *s_push_entry(blockset_t **set, basic_block_t *block)
 }
 
 // Unlinks the edge whose entry in from's succ is `e`, both entries.
-void s_unlink_edge(basic_block_t *from, blockset_t *e)
+void s_unlink_edge(opt_blocks_room_t &B, basic_block_t *from, blockset_t *e)
 {
     blockset_t *m = e->mirror;
     KV_ASSERT(m != nullptr && m->node == from && m->mirror == e);
-    s_unlink_entry(&e->node->pred, m);
-    s_unlink_entry(&from->succ, e);
+    s_unlink_entry(B, &e->node->pred, m);
+    s_unlink_entry(B, &from->succ, e);
 }
 
 // Unlinks a node from its neighbours and frees it, keeping its record.
@@ -128,7 +106,7 @@ void s_print_blockset(const blockset_t *set)
 }
 
 // A label that stayed inside a block is fatal: its branches are gone.
-void s_check_no_label(const basic_block_t *block)
+void s_check_no_label(unit_t &u, const basic_block_t *block)
 {
     for (const ocode_t *node = block->bblock; node != nullptr; node = node->next) {
         if (node->type != OC_LABEL)
@@ -141,7 +119,7 @@ void s_check_no_label(const basic_block_t *block)
         else
             std::snprintf(text, sizeof text, "%s:%ld:OC_LABEL found in basic block.\n", file,
                           static_cast<long>(node->line));
-        post_error(100, text);
+        post_error(u.diag, 100, text);
     }
 }
 
@@ -149,10 +127,10 @@ void s_check_no_label(const basic_block_t *block)
 
 // ------------------------------------------------------------ block sets
 
-void add_to_blockset(blockset_t **set, basic_block_t *block)
+void add_to_blockset(unit_t &u, blockset_t **set, basic_block_t *block)
 {
     if (!s_is_adjacency(*set, block))
-        s_push_entry(set, block);
+        s_push_entry(opt_blocks_room(u), set, block);
 }
 
 int s_is_adjacency(const blockset_t *set, const basic_block_t *block)
@@ -163,7 +141,7 @@ int s_is_adjacency(const blockset_t *set, const basic_block_t *block)
     return 0;
 }
 
-void s_bypass_block(basic_block_t *from, basic_block_t *via, basic_block_t *to)
+void s_bypass_block(unit_t &u, basic_block_t *from, basic_block_t *via, basic_block_t *to)
 {
     blockset_t *into_via = s_find_entry(from->succ, via);
     blockset_t *from_via = s_find_entry(via->succ, to);
@@ -172,8 +150,9 @@ void s_bypass_block(basic_block_t *from, basic_block_t *via, basic_block_t *to)
     blockset_t *via_pred = into_via->mirror;  // from's entry in via's pred
     KV_ASSERT(to_pred != nullptr && to_pred->node == via && via_pred != nullptr);
     if (s_find_entry(from->succ, to) != nullptr) {
-        s_unlink_entry(&to->pred, to_pred);
-        s_unlink_entry(&from->succ, into_via);
+        opt_blocks_room_t &B = opt_blocks_room(u);
+        s_unlink_entry(B, &to->pred, to_pred);
+        s_unlink_entry(B, &from->succ, into_via);
         from_via->mirror = via_pred->mirror = nullptr;
         return;
     }
@@ -184,21 +163,30 @@ void s_bypass_block(basic_block_t *from, basic_block_t *via, basic_block_t *to)
     from_via->mirror = via_pred->mirror = nullptr;
 }
 
-void s_add_adjacency(basic_block_t *from, basic_block_t *to)
+namespace {
+
+void s_add_edge(opt_blocks_room_t &B, basic_block_t *from, basic_block_t *to)
 {
     if (s_find_entry(from->succ, to) != nullptr)
         return;
-    blockset_t *succ = s_push_entry(&from->succ, to);
-    blockset_t *pred = s_push_entry(&to->pred, from);
+    blockset_t *succ = s_push_entry(B, &from->succ, to);
+    blockset_t *pred = s_push_entry(B, &to->pred, from);
     succ->mirror = pred;
     pred->mirror = succ;
 }
 
-void s_remove_adjacency(basic_block_t *from, basic_block_t *to)
+} // namespace
+
+void s_add_adjacency(unit_t &u, basic_block_t *from, basic_block_t *to)
+{
+    s_add_edge(opt_blocks_room(u), from, to);
+}
+
+void s_remove_adjacency(unit_t &u, basic_block_t *from, basic_block_t *to)
 {
     blockset_t *e = s_find_entry(from->succ, to);
     KV_ASSERT(e != nullptr);
-    s_unlink_edge(from, e);
+    s_unlink_edge(opt_blocks_room(u), from, e);
 }
 
 // ------------------------------------------------------------ nodes
@@ -282,7 +270,7 @@ void remove_instruction(ocode_t *node)
     s_drop_node(node);
 }
 
-void remove_instruction_from_block(basic_block_t *block, ocode_t *node)
+void remove_instruction_from_block(unit_t &u, basic_block_t *block, ocode_t *node)
 {
     if (node->is_immutable)
         return;
@@ -297,24 +285,25 @@ void remove_instruction_from_block(basic_block_t *block, ocode_t *node)
     KV_ASSERT(!block->isImmutable);
     basic_block_t *after = block->next;
     KV_ASSERT(after != nullptr);
+    opt_blocks_room_t &B = opt_blocks_room(u);
     for (blockset_t *s = block->succ; s != nullptr; s = s->next) {
-        s_unlink_entry(&s->node->pred, s->mirror);
+        s_unlink_entry(B, &s->node->pred, s->mirror);
         s->mirror = nullptr;
     }
     for (blockset_t *p = block->pred; p != nullptr; p = p->next) {
         basic_block_t *pred = p->node;
-        s_unlink_entry(&pred->succ, p->mirror);
+        s_unlink_entry(B, &pred->succ, p->mirror);
         p->mirror = nullptr;
-        s_add_adjacency(pred, after);
+        s_add_edge(B, pred, after);
         ocode_t *last = pred->eblock;
         if (s_is_pseudo_branch(last) && last->data.branch.type == BLOCK_BRANCH &&
             last->data.branch.block == block)
             last->data.branch.block = after;
     }
-    s_remove_block(block);
+    s_remove_block(u, block);
 }
 
-void s_remove_block(basic_block_t *block)
+void s_remove_block(unit_t &u, basic_block_t *block)
 {
     KV_ASSERT(block->bblock == nullptr || block->bblock->type != OC_BFUNCT);
     ocode_t *node = block->bblock;
@@ -328,9 +317,10 @@ void s_remove_block(basic_block_t *block)
         block->prev->next = block->next;
     if (block->next != nullptr)
         block->next->prev = block->prev;
-    s_free_blockset(block->succ);
-    s_free_blockset(block->pred);
-    opt_free_block(block);
+    opt_blocks_room_t &B = opt_blocks_room(u);
+    s_free_blockset(B, block->succ);
+    s_free_blockset(B, block->pred);
+    util_pool_free(&B.blocks, block);
 }
 
 int s_can_remove_block(const basic_block_t *block)
@@ -342,7 +332,7 @@ int s_can_remove_block(const basic_block_t *block)
 
 // The edges of freshly cut blocks, in the order splitting adds them; the
 // entry and exit blocks are immutable.
-static void s_link_blocks(basic_block_t *entry, basic_block_t *exit)
+static void s_link_blocks(opt_blocks_room_t &B, basic_block_t *entry, basic_block_t *exit)
 {
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
         ocode_t *last = b->eblock;
@@ -350,26 +340,27 @@ static void s_link_blocks(basic_block_t *entry, basic_block_t *exit)
             continue;
         if (is_unconditional_branch(last) || is_conditional_branch(last)) {
             KV_ASSERT(last->data.branch.block != nullptr);
-            s_add_adjacency(b, last->data.branch.block);
+            s_add_edge(B, b, last->data.branch.block);
             if (is_conditional_branch(last))
-                s_add_adjacency(b, b->next);
+                s_add_edge(B, b, b->next);
         } else if (is_return(last)) {
-            s_add_adjacency(b, exit);
+            s_add_edge(B, b, exit);
         } else {
-            s_add_adjacency(b, b->next);
+            s_add_edge(B, b, b->next);
         }
     }
     entry->isImmutable = 1;
     exit->isImmutable = 1;
 }
 
-basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
+basic_block_t *s_calculate_basic_blocks(unit_t &u, ocode_t *bfunct, int *counter)
 {
     KV_ASSERT(bfunct != nullptr && bfunct->type == OC_BFUNCT);
+    opt_blocks_room_t &B = opt_blocks_room(u);
     // One walk numbers the nodes (as ocode_enumerate does) and gives each
     // its real instruction: the nodes before a real one wait for it.
-    std::vector<ocode_t *> &node_at = s_split.node_at;
-    std::vector<ocode_t *> &real_at = s_split.real_at;
+    std::vector<ocode_t *> &node_at = B.split.node_at;
+    std::vector<ocode_t *> &real_at = B.split.real_at;
     node_at.clear();
     real_at.clear();
     size_t waiting = 0;
@@ -396,9 +387,9 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
     // Every leader takes a block number, a repeated one too; its block has
     // the first. Blocks are made in program order once all are known, then
     // the branches learn their target's block.
-    std::vector<int32_t> &block_id = s_split.block_id;
-    std::vector<basic_block_t *> &block_of = s_split.block_of;
-    std::vector<std::pair<ocode_t *, ocode_t *>> &branches = s_split.branches;
+    std::vector<int32_t> &block_id = B.split.block_id;
+    std::vector<basic_block_t *> &block_of = B.split.block_of;
+    std::vector<std::pair<ocode_t *, ocode_t *>> &branches = B.split.branches;
     block_id.assign(count, -1);
     block_of.assign(count, nullptr);
     branches.clear();
@@ -439,7 +430,7 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
         int32_t id = block_id[seq];
         if (id < 0)
             continue;
-        basic_block_t *block = opt_new_block(id);
+        basic_block_t *block = opt_new_block(u, id);
         block->bblock = node_at[seq];
         block->prev = tail;
         (tail != nullptr ? tail->next : entry) = block;
@@ -469,7 +460,7 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
     // immutable node is immutable.
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
         while (b->eblock->type == OC_LABEL && !b->eblock->is_immutable)
-            remove_instruction_from_block(b, b->eblock);
+            remove_instruction_from_block(u, b, b->eblock);
         bool label_left = false;
         for (ocode_t *node = b->bblock; node != nullptr;) {
             ocode_t *next = node->next;
@@ -479,19 +470,19 @@ basic_block_t *s_calculate_basic_blocks(ocode_t *bfunct, int *counter)
                 if (node->is_immutable)
                     label_left = true;
                 else
-                    remove_instruction_from_block(b, node);
+                    remove_instruction_from_block(u, b, node);
             }
             node = next;
         }
         if (label_left)
-            s_check_no_label(b);
+            s_check_no_label(u, b);
     }
 
-    s_link_blocks(entry, exit);
+    s_link_blocks(B, entry, exit);
     return entry;
 }
 
-bool opt_blocks_as_split(basic_block_t *entry)
+bool opt_blocks_as_split(unit_t &u, basic_block_t *entry)
 {
     basic_block_t *exit = entry;
     while (exit->next != nullptr)
@@ -541,12 +532,13 @@ bool opt_blocks_as_split(basic_block_t *entry)
     if (!as_split)
         return false;
     // The edges as splitting adds them.
+    opt_blocks_room_t &B = opt_blocks_room(u);
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
-        s_free_blockset(b->succ);
-        s_free_blockset(b->pred);
+        s_free_blockset(B, b->succ);
+        s_free_blockset(B, b->pred);
         b->succ = b->pred = nullptr;
     }
-    s_link_blocks(entry, exit);
+    s_link_blocks(B, entry, exit);
     return true;
 }
 
@@ -573,9 +565,10 @@ void s_convert_block_branches(basic_block_t *entry)
     // No branch names a block now: only a block's last node is a branch.
 }
 
-void opt_cut_blocks_again(basic_block_t *entry)
+void opt_cut_blocks_again(unit_t &u, basic_block_t *entry)
 {
-    util_ptr_map_t<basic_block_t *> &block_at = s_split.block_at;
+    opt_split_scratch_t &split = opt_blocks_room(u).split;
+    util_ptr_map_t<basic_block_t *> &block_at = split.block_at;
     block_at.clear();
     for (basic_block_t *b = entry; b != nullptr; b = b->next)
         block_at.insert(b->bblock, b);
@@ -583,8 +576,8 @@ void opt_cut_blocks_again(basic_block_t *entry)
     // labels walked over remember that node, so that a run of labels that
     // many branches name (the cases of a switch that share their code) is
     // walked once.
-    util_ptr_map_t<const ocode_t *> &after_labels = s_split.after_labels;
-    std::vector<const ocode_t *> &walked = s_split.walked;
+    util_ptr_map_t<const ocode_t *> &after_labels = split.after_labels;
+    std::vector<const ocode_t *> &walked = split.walked;
     after_labels.clear();
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
         ocode_t *last = b->eblock;
@@ -622,32 +615,35 @@ void opt_cut_blocks_again(basic_block_t *entry)
     }
 }
 
-void s_free_basic_blocks(basic_block_t *entry)
+void s_free_basic_blocks(unit_t &u, basic_block_t *entry)
 {
+    opt_blocks_room_t &B = opt_blocks_room(u);
     while (entry != nullptr) {
         basic_block_t *next = entry->next;
-        s_free_blockset(entry->succ);
-        s_free_blockset(entry->pred);
-        opt_free_block(entry);
+        s_free_blockset(B, entry->succ);
+        s_free_blockset(B, entry->pred);
+        util_pool_free(&B.blocks, entry);
         entry = next;
     }
 }
 
-basic_block_t *opt_new_block(int id)
+basic_block_t *opt_new_block(unit_t &u, int id)
 {
-    basic_block_t *block = static_cast<basic_block_t *>(util_pool_alloc(&s_blocks));
+    basic_block_t *block = static_cast<basic_block_t *>(util_pool_alloc(&opt_blocks_room(u).blocks));
     block->id = id;
     return block;
 }
 
-void opt_free_block(basic_block_t *block)
+void opt_free_block(unit_t &u, basic_block_t *block)
 {
-    util_pool_free(&s_blocks, block);
+    util_pool_free(&opt_blocks_room(u).blocks, block);
 }
 
-void opt_release_block_storage()
+void opt_release_block_storage(unit_t &u)
 {
-    s_split = s_split_t();
+    opt_blocks_room_t &B = opt_blocks_room(u);
+    B.split = opt_split_scratch_t();
+    B.quiet.release();
 }
 
 void dumpBasicBlocks(basic_block_t *entry)
@@ -662,4 +658,12 @@ void dumpBasicBlocks(basic_block_t *entry)
         for (ocode_t *node = b->bblock; node != nullptr; node = node->next)
             printOcode(node, 1);
     }
+}
+
+int opt_run_block_listing(unit_t &, opt_function_t &f)
+{
+    std::printf("\n\n++++++++++ Dump of assembly level basic blocks\n");
+    dumpBasicBlocks(f.entry);
+    std::printf("\n++++++++++ end of assembly level basic block dump\n");
+    return 0;
 }

@@ -18,7 +18,7 @@ using opttest::text;
 
 namespace {
 
-class OptBlocks : public SymModuleTest {
+class OptBlocks : public opttest::OptTest {
 protected:
     ~OptBlocks() override
     {
@@ -60,7 +60,7 @@ TEST_F(OptBlocks, BlocksEdgesAndTheirListing)
     c.ret();
     c.end(f);
     int counter = 1;
-    basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
+    basic_block_t *entry = s_calculate_basic_blocks(u, c.head, &counter);
     // Numbers in the order the leaders were found: the function, the first
     // instruction, the branch's target, the node after it, the exit; the
     // exit's second mention used up number 6.
@@ -87,7 +87,7 @@ TEST_F(OptBlocks, BlocksEdgesAndTheirListing)
         EXPECT_EQ(b->eblock->next, nullptr);
     }
     s_convert_block_branches(entry);
-    s_free_basic_blocks(entry);
+    s_free_basic_blocks(u, entry);
     EXPECT_EQ(text(c.head), "{f; nop; BZ L1; nop; L1:; nop; return 0; }f");
 }
 
@@ -102,9 +102,9 @@ TEST_F(OptBlocks, EveryBranchToABlockGetsALabelOfItsOwn)
     c.ret();
     c.end(f);
     int counter = 1;
-    basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
+    basic_block_t *entry = s_calculate_basic_blocks(u, c.head, &counter);
     s_convert_block_branches(entry);
-    s_free_basic_blocks(entry);
+    s_free_basic_blocks(u, entry);
     EXPECT_EQ(text(c.head), "{f; BZ L1; BC L2; nop; L1:; L2:; return 0; }f");
     EXPECT_NE(bz->data.branch.label_node, bc->data.branch.label_node);
 }
@@ -121,12 +121,12 @@ TEST_F(OptBlocks, AnEmptiedBlockHandsItsPredecessorsOn)
     c.ret();
     c.end(f);
     int counter = 1;
-    basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
+    basic_block_t *entry = s_calculate_basic_blocks(u, c.head, &counter);
     basic_block_t *b2 = block_by_id(entry, 2), *b3 = block_by_id(entry, 3);
     basic_block_t *b4 = block_by_id(entry, 4), *b5 = block_by_id(entry, 5);
     ASSERT_TRUE(b2 && b3 && b4 && b5);
     ASSERT_EQ(b3->bblock, lone);
-    remove_instruction_from_block(b3, lone);
+    remove_instruction_from_block(u, b3, lone);
 
     std::string ids;
     for (basic_block_t *b = entry; b; b = b->next)
@@ -138,7 +138,7 @@ TEST_F(OptBlocks, AnEmptiedBlockHandsItsPredecessorsOn)
     EXPECT_TRUE(s_is_adjacency(b5->pred, b2));
     EXPECT_TRUE(s_is_adjacency(b5->pred, b4));
     s_convert_block_branches(entry);
-    s_free_basic_blocks(entry);
+    s_free_basic_blocks(u, entry);
     EXPECT_EQ(text(c.head), "{f; BZ L1; BRA L2; L1:; L2:; return 0; }f");
 }
 
@@ -153,7 +153,7 @@ TEST_F(OptBlocks, ALabelThatStaysInABlockIsFatal)
     c.end(f);
     auto r = run_compiler_child([&] {
         int counter = 1;
-        s_calculate_basic_blocks(c.head, &counter);
+        s_calculate_basic_blocks(u, c.head, &counter);
         return 0;
     });
     EXPECT_EQ(r.status, KVCC_CHILD_ABORTED);
@@ -174,15 +174,15 @@ TEST_F(OptBlocks, BlocksThatASplitWouldCutOtherwiseAreNotTaken)
     c.ret();
     c.end(f);
     int counter = 1;
-    basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
-    EXPECT_TRUE(opt_blocks_as_split(entry));
+    basic_block_t *entry = s_calculate_basic_blocks(u, c.head, &counter);
+    EXPECT_TRUE(opt_blocks_as_split(u, entry));
     basic_block_t *b2 = block_by_id(entry, 2), *b3 = block_by_id(entry, 3);
     ASSERT_TRUE(b2 && b3);
-    remove_instruction_from_block(b2, bz);
-    EXPECT_FALSE(opt_blocks_as_split(entry));
+    remove_instruction_from_block(u, b2, bz);
+    EXPECT_FALSE(opt_blocks_as_split(u, entry));
     EXPECT_TRUE(s_is_adjacency(b2->succ, b3)); // the edge of the branch that went
     s_convert_block_branches(entry);
-    s_free_basic_blocks(entry);
+    s_free_basic_blocks(u, entry);
     EXPECT_EQ(text(c.head), "{f; nop*3; return 0; }f");
 }
 

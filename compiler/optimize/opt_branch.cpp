@@ -149,56 +149,20 @@ private:
     std::unordered_set<const ocode_t *> cFunctions;
 };
 
-// The index of the list being resolved, while its numbers stand.
-distance_index_t *s_distances = nullptr;
-
-// Sets s_distances for a scope, also when the scope is left by an error.
-struct distances_scope_t {
-    explicit distances_scope_t(distance_index_t *index) { s_distances = index; }
-    ~distances_scope_t() { s_distances = nullptr; }
-    distances_scope_t(const distances_scope_t &) = delete;
-    distances_scope_t &operator=(const distances_scope_t &) = delete;
-};
-
-// Words of the nodes from `node` to `target` by the current sizes: for a
-// target before the node the nodes from the target up to the node, for one
-// after it one word plus the nodes after it up to the target. -1 when the
-// target is not met.
-int32_t s_words_between(const ocode_t *node, const ocode_t *target)
+// Words of the nodes from `node` to `target` by the current sizes of the
+// list being resolved: for a target before the node the nodes from the
+// target up to the node, for one after it one word plus the nodes after it
+// up to the target; OPT_FAR from OPT_BRA_REACH words, which no relative
+// form reaches. -1 when the target is not in the list.
+int32_t s_words_between(const distance_index_t &distances, const ocode_t *node, const ocode_t *target)
 {
     if (target == node)
         return 0;
-    if (s_distances != nullptr) {
-        if (!s_distances->holds(target))
-            return -1;
-        const int32_t words = target->seq < node->seq ? s_distances->words(target->seq, node->seq)
-                                                      : 1 + s_distances->words(node->seq + 1, target->seq + 1);
-        return words < OPT_BRA_REACH ? words : OPT_FAR;
-    }
-    // No relative form reaches OPT_BRA_REACH words: the walk stops there
-    // (the distance is then OPT_FAR), so that a far target costs no walk
-    // over the rest of the section.
-    int32_t words = 0;
-    if (target->seq < node->seq) {
-        for (const ocode_t *p = node->prev;; p = p->prev) {
-            if (p == nullptr)
-                return -1;
-            words += s_max_instruction_size(p);
-            if (p == target)
-                return words < OPT_BRA_REACH ? words : OPT_FAR;
-            if (words >= OPT_BRA_REACH)
-                return OPT_FAR;
-        }
-    }
-    words = 1;
-    for (const ocode_t *p = node->next; p != nullptr; p = p->next) {
-        words += s_max_instruction_size(p);
-        if (p == target)
-            return words < OPT_BRA_REACH ? words : OPT_FAR;
-        if (words >= OPT_BRA_REACH)
-            return OPT_FAR;
-    }
-    return -1;
+    if (!distances.holds(target))
+        return -1;
+    const int32_t words = target->seq < node->seq ? distances.words(target->seq, node->seq)
+                                                  : 1 + distances.words(node->seq + 1, target->seq + 1);
+    return words < OPT_BRA_REACH ? words : OPT_FAR;
 }
 
 // The label node a branch reaches at resolution.
@@ -507,7 +471,10 @@ int32_t s_max_instruction_size(const ocode_t *node)
     }
 }
 
-int32_t s_max_distance_to_branch_target(ocode_t *node)
+namespace {
+
+// Words from a branch or call to its target in the list being resolved.
+int32_t s_max_distance_to_branch_target(const distance_index_t &distances, ocode_t *node)
 {
     if (node->type == OC_INST) {
         KV_ASSERT(is_call(node));
@@ -518,7 +485,7 @@ int32_t s_max_distance_to_branch_target(ocode_t *node)
                                     : nullptr;
         if (target == nullptr || target->type != OC_BFUNCT)
             return OPT_FAR;
-        int32_t words = s_words_between(node, target);
+        int32_t words = s_words_between(distances, node, target);
         return words < 0 ? OPT_FAR : words;
     }
     KV_ASSERT(s_is_pseudo(node));
@@ -538,10 +505,12 @@ int32_t s_max_distance_to_branch_target(ocode_t *node)
         KV_ASSERT(!"literal or block target at resolution");
     }
     KV_ASSERT(target != nullptr);
-    int32_t words = s_words_between(node, target);
+    int32_t words = s_words_between(distances, node, target);
     KV_ASSERT(words >= 0); // the target lies in the list
     return words;
 }
+
+} // namespace
 
 // ------------------------------------------------------------ list level
 
@@ -608,7 +577,7 @@ int s_branch_optimizations(ocode_t *function, bool *edited)
 
 // ------------------------------------------------------------ block level
 
-int s_block_branch_optimizations(basic_block_t *entry)
+int s_block_branch_optimizations(unit_t &u, basic_block_t *entry)
 {
     int changed = 0;
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
@@ -626,11 +595,30 @@ int s_block_branch_optimizations(basic_block_t *entry)
         branch->type = s_form(branch->type).inverse;
         branch->data.branch.block = j;
         // The jump's block goes; b now reaches J itself.
-        s_bypass_block(b, n, j);
-        s_remove_block(n);
+        s_bypass_block(u, b, n, j);
+        s_remove_block(u, n);
         changed = 1;
     }
     return changed;
+}
+
+int opt_run_list_branches(unit_t &, opt_function_t &f)
+{
+    // A conditional branch before a jump to the same place goes without
+    // asking for another round, but the list is edited.
+    bool edited = false;
+    int result = 0;
+    while (s_branch_optimizations(f.func->ocode, &edited))
+        result = OPT_PASS_CHANGED;
+    return result | (edited ? OPT_PASS_EDITED : 0);
+}
+
+int opt_run_block_branches(unit_t &u, opt_function_t &f)
+{
+    int result = 0;
+    while (s_block_branch_optimizations(u, f.entry))
+        result = OPT_PASS_CHANGED;
+    return result;
 }
 
 // ------------------------------------------------------------ section level
@@ -669,18 +657,20 @@ int s_post_process_peephole_optimizations(ocode_t *list)
     return 0;
 }
 
-void s_resolve_to_BRA(ocode_t *node)
+namespace {
+
+void s_resolve_to_BRA(const distance_index_t &distances, ocode_t *node)
 {
     KV_ASSERT(node->type == OC_BRANCH);
-    int32_t d = s_max_distance_to_branch_target(node);
+    int32_t d = s_max_distance_to_branch_target(distances, node);
     int32_t n = s_is_forward(node) ? d - 1 : -(d + 1);
     s_make_inst(node, izx_BRA(n));
 }
 
-void s_resolve_to_BCOND(ocode_t *node)
+void s_resolve_to_BCOND(const distance_index_t &distances, ocode_t *node)
 {
     const branch_form_t &form = s_form(node->type);
-    int32_t d = s_max_distance_to_branch_target(node);
+    int32_t d = s_max_distance_to_branch_target(distances, node);
     int32_t n = s_is_forward(node) ? d - 1 : -(d + 1);
     if (s_is_bit_test(node)) {
         KV_ASSERT(n == 1);
@@ -690,12 +680,12 @@ void s_resolve_to_BCOND(ocode_t *node)
     }
 }
 
-void s_resolve_to_BRACOND(ocode_t *node)
+void s_resolve_to_BRACOND(const distance_index_t &distances, ocode_t *node)
 {
     ocode_t *label = s_target_label(node);
     if (node->data.branch.type == LABEL_NODE_BRANCH && label->data.label.sym == nullptr)
         s_name_label_node(label); // not marked: the BRA needs no relocation
-    int32_t d = s_max_distance_to_branch_target(node);
+    int32_t d = s_max_distance_to_branch_target(distances, node);
     int32_t n = label->seq > node->seq ? d - 1 : -(d + 2);
     s_make_inst(node, s_inverted_test(node, 1));
     s_insert_after(node, izx_BRA(n));
@@ -717,12 +707,13 @@ void s_resolve_to_GOTOCOND(ocode_t *node, symbol_t *)
     s_insert_after(jump, izx_GOTO2(label, 0));
 }
 
+} // namespace
+
 ocode_t *s_resolve_branches(ocode_t *list, bool calls_before_returns)
 {
     // Shortest forms first; each choice can bring other targets in reach.
     distance_index_t distances;
     std::vector<short_form_candidate_t> candidates = s_index_list(list, distances, calls_before_returns);
-    const distances_scope_t in_use(&distances);
     while (s_choose_short_forms(candidates, distances)) {
     }
     // Conditional branches beyond the short reach: inverted test over BRA.
@@ -755,9 +746,9 @@ ocode_t *s_resolve_branches(ocode_t *list, bool calls_before_returns)
             if (p->data.branch.resolved == NOT_RESOLVED)
                 p->data.branch.resolved = p->type == OC_BRANCH ? RESOLVED_GOTO : RESOLVED_INVERTED_GOTO;
             switch (p->data.branch.resolved) {
-            case RESOLVED_BRA: s_resolve_to_BRA(p); break;
-            case RESOLVED_SHORT: s_resolve_to_BCOND(p); break;
-            case RESOLVED_INVERTED_BRA: s_resolve_to_BRACOND(p); break;
+            case RESOLVED_BRA: s_resolve_to_BRA(distances, p); break;
+            case RESOLVED_SHORT: s_resolve_to_BCOND(distances, p); break;
+            case RESOLVED_INVERTED_BRA: s_resolve_to_BRACOND(distances, p); break;
             case RESOLVED_GOTO: s_resolve_to_GOTO(p, function); break;
             case RESOLVED_INVERTED_GOTO: s_resolve_to_GOTOCOND(p, function); break;
             default: KV_ASSERT(!"branch in an unexpected state");

@@ -21,7 +21,7 @@ using opttest::text;
 
 namespace {
 
-class OptBranch : public SymModuleTest {
+class OptBranch : public opttest::OptTest {
 protected:
     symbol_t *f = function_symbol("f");
     symbol_t *g = function_symbol("g");
@@ -278,11 +278,11 @@ TEST_F(OptBranch, ConditionalBranchOverALoneJumpIsInverted)
         code_t c;
         c.function(f, k.body);
         int counter = 1;
-        basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
-        while (s_block_branch_optimizations(entry)) {
+        basic_block_t *entry = s_calculate_basic_blocks(u, c.head, &counter);
+        while (s_block_branch_optimizations(u, entry)) {
         }
         s_convert_block_branches(entry);
-        s_free_basic_blocks(entry);
+        s_free_basic_blocks(u, entry);
         EXPECT_EQ(text(c.head), k.expected);
     }
 }

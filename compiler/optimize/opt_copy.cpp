@@ -4,6 +4,7 @@
 // byte), so that the move that made the copy may become dead.
 #include "opt.h"
 #include "opt_facts.h"
+#include "opt_state.h"
 
 #include <vector>
 
@@ -13,9 +14,6 @@
 #include "sym.h"
 
 namespace {
-
-// Kept from one function to the next; freed by opt_release_copy_storage.
-opt_byte_facts_t s_pairs(false); // every block's copies
 
 // Redirects a read operand to a byte it is known to equal; for MOVFF the
 // newest such byte, for the others the newest in the access bank (the
@@ -88,26 +86,17 @@ static int s_local_copy_propagation(basic_block_t *block, opt_byte_facts_t &pair
     return changed;
 }
 
-int opt_copy_propagation(basic_block_t *entry)
+void opt_copy_propagation_begin(unit_t &u)
 {
-    opt_copy_propagation_begin();
-    int changed = 0;
-    for (basic_block_t *b = entry; b != nullptr; b = b->next)
-        changed |= opt_copy_propagation_block(b);
-    return changed;
+    u.opt_state->copies.take_registers();
 }
 
-void opt_copy_propagation_begin()
+int opt_copy_propagation_block(unit_t &u, basic_block_t *block)
 {
-    s_pairs.take_registers();
+    return s_local_copy_propagation(block, u.opt_state->copies);
 }
 
-int opt_copy_propagation_block(basic_block_t *block)
+void opt_release_copy_storage(unit_t &u)
 {
-    return s_local_copy_propagation(block, s_pairs);
-}
-
-void opt_release_copy_storage()
-{
-    s_pairs.release();
+    u.opt_state->copies.release();
 }

@@ -17,13 +17,15 @@ using opttest::text;
 
 namespace {
 
-class OptCopy : public SymModuleTest {
+class OptCopy : public opttest::OptTest {
 protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
         genInitSymbols();
         v->data.var.type->is_volatile = 1;
+        // The loop's row of the local moves, with copy propagation only.
+        u.opt.do_redundant_store_elimination = 0;
     }
     symbol_t *f = function_symbol("f");
     symbol_t *g = function_symbol("g");
@@ -119,7 +121,7 @@ TEST_F(OptCopy, ReadsGoToTheByteTheyEqual)
         SCOPED_TRACE(k.name);
         code_t code;
         code.function(f, k.body);
-        EXPECT_EQ(opttest::on_blocks(code.head, opt_copy_propagation), k.changed);
+        EXPECT_EQ(opttest::on_blocks(u, code.head, opt_run_local_moves), k.changed ? OPT_PASS_CHANGED : 0);
         EXPECT_EQ(text(code.head), k.expected);
     }
 }
@@ -135,6 +137,6 @@ TEST_F(OptCopy, PairsDoNotCrossBlocks)
     movff(code, b, c);
     code.ret();
     code.end(f);
-    EXPECT_EQ(opttest::on_blocks(code.head, opt_copy_propagation), 0);
+    EXPECT_EQ(opttest::on_blocks(u, code.head, opt_run_local_moves), 0);
     EXPECT_EQ(text(code.head), "{f; movff a; word2 b; BZ L1; L1:; movff b; word2 c; return 0; }f");
 }

@@ -13,10 +13,13 @@
 // a whole class of units at once, and such questions travel as bit sets,
 // a machine word of units at a time.
 #include "opt_dfa.h"
+#include "opt_dead.h"
+#include "opt_state.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "diag.h"
 #include "regsym.h"
@@ -25,12 +28,9 @@
 
 namespace {
 
-// Per node: the marks, and the wide uses of each class already handled.
-enum { ESSENTIAL = 1, VISITED = 2, WIDE_DONE = 4 };
-// Classes of the wide uses: a read through a pointer, a call.
-enum { CLASS_POINTER = 0, CLASS_CALL = 1 };
-
-// The marking of one function. Its arrays are kept for the next function.
+// The marking of one function, on the arrays that its room keeps for the
+// next function. A view of them, so that its functions stay this file's
+// own, which the compiler inlines where they are called once.
 //
 // Questions are not answered as they come: a use asks for its unit at the
 // entry of its block, a read through a pointer or a call records its
@@ -40,36 +40,40 @@ enum { CLASS_POINTER = 0, CLASS_CALL = 1 };
 // successors asked at once. Marking only ever adds, so the order does not
 // change what is marked in the end.
 struct s_marker_t {
+    // Per node: the marks, and the wide uses of each class already handled.
+    enum { ESSENTIAL = 1, VISITED = 2, WIDE_DONE = 4 };
+    // Classes of the wide uses: a read through a pointer, a call.
+    enum { CLASS_POINTER = 0, CLASS_CALL = 1 };
+
+    // The room's arrays (see opt_dead_marks_t); `words` words of bits per
+    // block and unit set.
+    explicit s_marker_t(opt_dead_marks_t &a)
+        : marks(a.marks), work(a.work), asked(a.asked), pending(a.pending), defines(a.defines),
+          queued(a.queued), blocks(a.blocks), class_units(a.class_units), scratch(a.scratch),
+          carry(a.carry), state(a.state), wide_positions(a.wide_positions),
+          wide_blocks_pending(a.wide_blocks_pending), wide_blocks(a.wide_blocks), last_pos(a.last_pos),
+          dirty(a.dirty)
+    {
+    }
+    using block_state_t = opt_dead_marks_t::block_state_t;
     dfa_t *dfa = nullptr;
-    std::vector<uint8_t> marks; // per node seq: ESSENTIAL ... WIDE_DONE << class
-    std::vector<int32_t> work;  // node seqs
-    // Per block, a bit per unit (`words` words): the unit was asked for at
-    // the block's entry; the units asked there whose question has not yet
-    // gone on to the predecessors; the units the block defines.
     size_t words = 0;
-    std::vector<uint64_t> asked;
-    std::vector<uint64_t> pending;
-    std::vector<uint64_t> defines;
-    std::vector<uint8_t> queued;       // per block: in `blocks`
-    std::vector<int32_t> blocks;       // heap (highest index first) of blocks with pending questions
-    std::vector<uint64_t> class_units; // per class: its units that have definitions
-    std::vector<uint64_t> scratch;
-    std::vector<uint64_t> carry;
-    struct block_state_t {
-        bool wide_asked;    // pointer and call definitions at the entry
-        size_t wide_marked; // leading wide_defs marked
-        bool wide_queued;   // in wide_blocks_pending
-    };
-    std::vector<block_state_t> state;
-    // Per block, the positions of the wide uses of each class not yet answered.
-    std::vector<std::vector<int32_t>> wide_positions[2];
-    std::vector<int32_t> wide_blocks_pending;
-    std::vector<int32_t> wide_blocks; // blocks for ask_wide
-    // The sweep of a block's wide uses: per unit its last definition so far
-    // (valid for the units of `scratch`, those defined so far), and per
-    // class a bit set of the units defined since the class's last wide use.
-    std::vector<int32_t> last_pos;
-    std::vector<uint64_t> dirty;
+    std::vector<uint8_t> &marks; // ESSENTIAL ... WIDE_DONE << class
+    std::vector<int32_t> &work;
+    std::vector<uint64_t> &asked;
+    std::vector<uint64_t> &pending;
+    std::vector<uint64_t> &defines;
+    std::vector<uint8_t> &queued;
+    std::vector<int32_t> &blocks;
+    std::vector<uint64_t> &class_units;
+    std::vector<uint64_t> &scratch;
+    std::vector<uint64_t> &carry;
+    std::vector<block_state_t> &state;
+    std::vector<std::vector<int32_t>> (&wide_positions)[2];
+    std::vector<int32_t> &wide_blocks_pending;
+    std::vector<int32_t> &wide_blocks;
+    std::vector<int32_t> &last_pos;
+    std::vector<uint64_t> &dirty;
 
     void start(dfa_t &d)
     {
@@ -331,10 +335,6 @@ struct s_marker_t {
     }
 };
 
-// One analysis's storage serves every function.
-dfa_t s_dfa;
-s_marker_t s_marker;
-
 bool s_name_starts(const symbol_t *sym, const char *prefix)
 {
     return sym->name != nullptr && std::strncmp(sym->name, prefix, std::strlen(prefix)) == 0;
@@ -381,15 +381,15 @@ void s_initialize_essential(s_marker_t &m)
 
 } // namespace
 
-int opt_dead_code_removal(const type_t *return_type, basic_block_t *, dfa_t &dfa)
+int opt_dead_code_removal(unit_t &u, const type_t *return_type, basic_block_t *, dfa_t &dfa)
 {
-    s_marker_t &m = s_marker;
+    s_marker_t m(u.opt_state->dead.marks);
     m.start(dfa);
     // What the function leaves for its caller.
     int32_t return_size = return_type != nullptr ? ll_sizeof_type(return_type) : 0;
-    for (int32_t u = 0; u < static_cast<int32_t>(dfa.units.size()); u++)
-        if (dfa.units[u].defs > 0 && s_is_def_essential(dfa.units[u], return_size))
-            m.ask(u, dfa.exit);
+    for (int32_t unit = 0; unit < static_cast<int32_t>(dfa.units.size()); unit++)
+        if (dfa.units[unit].defs > 0 && s_is_def_essential(dfa.units[unit], return_size))
+            m.ask(unit, dfa.exit);
     m.ask_wide(dfa.exit);
     s_initialize_essential(m);
     m.run();
@@ -400,12 +400,12 @@ int opt_dead_code_removal(const type_t *return_type, basic_block_t *, dfa_t &dfa
         // keeps its own list of the nodes; a removed node's entry is
         // nulled there so nothing reaches it after it is freed).
         for (int32_t seq = b.nodes; seq != b.nodes + b.node_count; seq++) {
-            if (m.marks[seq] & ESSENTIAL)
+            if (m.marks[seq] & s_marker_t::ESSENTIAL)
                 continue;
             ocode_t *&n = dfa.block_nodes[seq];
             if (n->is_immutable)
                 continue;
-            remove_instruction_from_block(b.block, n);
+            remove_instruction_from_block(u, b.block, n);
             n = nullptr;
             changed = 1;
         }
@@ -423,27 +423,20 @@ namespace {
 // analysis is not built again: the optimiser's last round over a function
 // usually changes nothing.
 struct s_kept_t {
-    struct node_t {
-        const ocode_t *node;
-        int32_t type;
-        uint8_t is_immutable;
-        // What the analysis reads of the node: an instruction's record, or
-        // the tested bit of a bit branch.
-        unsigned char detail[sizeof(inst_t)];
-    };
-    struct block_t {
-        int32_t nodes;
-        int32_t preds; // run of pred_firsts
-    };
-    bool valid = false;
-    const symbol_t *func = nullptr;
-    int32_t return_size = 0;
-    // In block order; the first `count` hold the function (the array only
-    // grows, so that keeping allocates nothing once it is large enough).
-    std::vector<node_t> nodes;
-    size_t count = 0;
-    std::vector<block_t> blocks;
-    std::vector<const ocode_t *> pred_firsts; // each predecessor's first node
+    // The room's record (see opt_dead_kept_t).
+    explicit s_kept_t(opt_dead_kept_t &a)
+        : valid(a.valid), func(a.func), return_size(a.return_size), nodes(a.nodes), count(a.count),
+          blocks(a.blocks), pred_firsts(a.pred_firsts)
+    {
+    }
+    using node_t = opt_dead_kept_t::node_t;
+    bool &valid;
+    const symbol_t *&func;
+    int32_t &return_size;
+    std::vector<node_t> &nodes;
+    size_t &count;
+    std::vector<opt_dead_kept_t::block_t> &blocks;
+    std::vector<const ocode_t *> &pred_firsts;
 
     static size_t s_detail(const ocode_t *n, const void **from)
     {
@@ -529,34 +522,40 @@ struct s_kept_t {
     }
 };
 
-s_kept_t s_kept;
-
 } // namespace
 
-int opt_data_flow_and_dead_code(symbol_t *func, basic_block_t *entry)
+int opt_data_flow_and_dead_code(unit_t &u, symbol_t *func, basic_block_t *entry)
 {
+    opt_dead_room_t &D = u.opt_state->dead;
+    s_kept_t kept(D.kept);
     // Only the return type's size is needed: it is read in place.
     const type_t *return_type = nullptr;
     if (func != nullptr && func->data.var.type != nullptr)
         return_type = type_function_return_type(func->data.var.type);
     const int32_t return_size = return_type != nullptr ? ll_sizeof_type(return_type) : 0;
-    if (s_kept.same(func, return_size, entry))
+    if (kept.same(func, return_size, entry))
         return 0;
-    dfa_t &dfa = s_dfa;
+    dfa_t &dfa = D.dfa;
     opt_data_flow(dfa, entry);
-    int changed = opt_dead_code_removal(return_type, entry, dfa);
+    int changed = opt_dead_code_removal(u, return_type, entry, dfa);
     // Removed nodes are gone; the analysis, whose records name them, is
     // cleared now.
     opt_free_data_flow(dfa);
-    s_kept.keep(func, return_size, entry);
+    kept.keep(func, return_size, entry);
     return changed;
 }
 
-void opt_release_data_flow()
+void opt_release_data_flow(unit_t &u)
 {
-    s_dfa = dfa_t();
-    s_marker = s_marker_t();
-    s_kept = s_kept_t();
-    opt_release_copy_storage();
-    opt_release_rstore_storage();
+    opt_dead_room_t &D = u.opt_state->dead;
+    D.dfa = dfa_t();
+    D.marks = opt_dead_marks_t();
+    D.kept = opt_dead_kept_t();
+    opt_release_copy_storage(u);
+    opt_release_rstore_storage(u);
+}
+
+int opt_run_dead_code(unit_t &u, opt_function_t &f)
+{
+    return opt_data_flow_and_dead_code(u, f.func->sym, f.entry) ? OPT_PASS_CHANGED : 0;
 }

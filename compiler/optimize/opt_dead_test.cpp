@@ -27,7 +27,7 @@ inst_t *s_bare(int opcode)
     return ins;
 }
 
-class OptDead : public SymModuleTest {
+class OptDead : public opttest::OptTest {
 protected:
     void SetUp() override
     {
@@ -61,7 +61,7 @@ protected:
         code_t c;
         c.function(fn, body);
         int result = opttest::on_blocks(
-            c.head, [&](basic_block_t *entry) { return opt_data_flow_and_dead_code(fn, entry); });
+            u, c.head, [&](basic_block_t *entry) { return opt_data_flow_and_dead_code(u, fn, entry); });
         if (changed != nullptr)
             *changed = result;
         return text(c.head);
@@ -333,9 +333,9 @@ TEST_F(OptDead, ARunAfterAnEarlierOneSeesEveryChange)
         {"an instruction added", [&](nodes_t &n) { insert_after(n.add, izx_MOVLW(9)); }, false},
         {"the function's result changed", [](nodes_t &) {}, true},
     };
-    const auto run = [](symbol_t *fn, code_t &c) {
+    const auto run = [this](symbol_t *fn, code_t &c) {
         return opttest::on_blocks(
-            c.head, [&](basic_block_t *entry) { return opt_data_flow_and_dead_code(fn, entry); });
+            u, c.head, [&](basic_block_t *entry) { return opt_data_flow_and_dead_code(u, fn, entry); });
     };
     for (const case_t &k : cases) {
         SCOPED_TRACE(k.name);
@@ -351,10 +351,10 @@ TEST_F(OptDead, ARunAfterAnEarlierOneSeesEveryChange)
         code_t fresh;
         nodes_t fn{};
         fresh.function(f, [&](code_t &c) { body(c, fn); });
-        opt_release_data_flow();
+        opt_release_data_flow(u);
         run(f, fresh);
         k.change(fn);
-        opt_release_data_flow();
+        opt_release_data_flow(u);
         const int fresh_changed = run(again, fresh);
         EXPECT_EQ(text(kept.head), text(fresh.head)) << "{" << text(fresh.head);
         EXPECT_EQ(kept_changed, fresh_changed);

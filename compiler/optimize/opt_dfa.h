@@ -241,6 +241,6 @@ std::string opt_refs_text(const dfa_t &dfa, const ocode_t *node, bool uses);
 // Dead-code removal on the analysed function: keeps what the function's
 // results (its return type says whether W is one) and every essential
 // instruction depend on; removes the rest. 1 when a node went.
-int opt_dead_code_removal(const struct type_t *return_type, basic_block_t *entry, dfa_t &dfa);
+int opt_dead_code_removal(unit_t &u, const struct type_t *return_type, basic_block_t *entry, dfa_t &dfa);
 
 #endif

@@ -25,7 +25,7 @@ inst_t *s_bare(int opcode)
     return ins;
 }
 
-class OptDfa : public SymModuleTest {
+class OptDfa : public opttest::OptTest {
 protected:
     void SetUp() override
     {
@@ -43,7 +43,7 @@ protected:
     void analyse(code_t &c)
     {
         int counter = 1;
-        entry = s_calculate_basic_blocks(c.head, &counter);
+        entry = s_calculate_basic_blocks(u, c.head, &counter);
         opt_data_flow(dfa, entry);
     }
 
@@ -154,7 +154,7 @@ TEST_F(OptDfa, DefinitionsAndUsesOfEachInstruction)
         EXPECT_EQ(opt_refs_text(dfa, node, false), r.defs);
         EXPECT_EQ(opt_refs_text(dfa, node, true), r.uses);
         opt_free_data_flow(dfa);
-        s_free_basic_blocks(entry);
+        s_free_basic_blocks(u, entry);
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(OptDfa, ConditionalBranchesUseTheirFlag)
     EXPECT_EQ(opt_refs_text(dfa, bz, true), "Z");
     EXPECT_EQ(opt_refs_text(dfa, status, true), "Z");
     EXPECT_EQ(opt_refs_text(dfa, bit, true), "x+1 BSR");
-    s_free_basic_blocks(entry);
+    s_free_basic_blocks(u, entry);
 }
 
 TEST_F(OptDfa, ChainsWithinBlocksAcrossBlocksAndAroundLoops)
@@ -201,7 +201,7 @@ TEST_F(OptDfa, ChainsWithinBlocksAcrossBlocksAndAroundLoops)
         for (const dfa_def_t &d : opt_use_chain(dfa, back, u))
             flags += std::to_string(d.node->line);
     EXPECT_EQ(flags, "5");
-    s_free_basic_blocks(entry);
+    s_free_basic_blocks(u, entry);
 }
 
 TEST_F(OptDfa, ReadsThroughPointersSeeVariablesButNotRegistersOrTemporaries)
@@ -221,7 +221,7 @@ TEST_F(OptDfa, ReadsThroughPointersSeeVariablesButNotRegistersOrTemporaries)
     EXPECT_EQ(chain(read, "ptr"), "3:x 5:ptr");
     // A call may read everything that reaches it (W of line 2 does not).
     EXPECT_EQ(chain(call, "call"), "1:BSR 3:x 4:__tmp_0 5:ptr 6:WREG 6:flag 6:flag");
-    s_free_basic_blocks(entry);
+    s_free_basic_blocks(u, entry);
 }
 
 TEST_F(OptDfa, AnAnalysisBuiltOverAnEarlierOneAnswersAsAFreshOne)
@@ -256,8 +256,8 @@ TEST_F(OptDfa, AnAnalysisBuiltOverAnEarlierOneAnswersAsAFreshOne)
     EXPECT_EQ(chain(read, "ptr"), "2:flag 2:flag 3:x");
     EXPECT_EQ(opt_refs_text(dfa, use, false), "WREG Z N");
     EXPECT_EQ(opt_refs_text(dfa, read, true), "FSR1L FSR1L+1 FSR2L FSR2L+1 ptr");
-    s_free_basic_blocks(entry);
-    s_free_basic_blocks(first_entry);
+    s_free_basic_blocks(u, entry);
+    s_free_basic_blocks(u, first_entry);
 }
 
 TEST(DfaKeyMap, FindsWhatWasAddedUntilCleared)

@@ -14,7 +14,7 @@ using opttest::function_symbol;
 
 namespace {
 
-class OptMemo : public SymModuleTest {
+class OptMemo : public opttest::OptTest {
 protected:
     ~OptMemo() override
     {
@@ -31,14 +31,14 @@ protected:
         c.inst(izx_opWF(INST_ADDWF, y, 0, 1));
         c.ret();
         c.end(f);
-        entry = s_calculate_basic_blocks(c.head, &counter);
+        entry = s_calculate_basic_blocks(u, c.head, &counter);
         return entry->next;
     }
     // Joins the blocks again.
     void join()
     {
         s_convert_block_branches(entry);
-        s_free_basic_blocks(entry);
+        s_free_basic_blocks(u, entry);
         entry = nullptr;
         c = code_t{};
     }
@@ -70,11 +70,11 @@ TEST_F(OptMemo, ABlockMatchesUntilItIsEdited)
          [](basic_block_t *b) { b->bblock->next->data.inst.ins->operand[0].data.literal = 6; }, false},
         {"a record replaced by another",
          [&](basic_block_t *b) { b->bblock->data.inst.ins = izx_MOVWF(y, 0); }, false},
-        {"the first node removed", [](basic_block_t *b) { remove_instruction_from_block(b, b->bblock); },
+        {"the first node removed", [&](basic_block_t *b) { remove_instruction_from_block(u, b, b->bblock); },
          false},
         {"a node inside removed",
-         [](basic_block_t *b) { remove_instruction_from_block(b, b->bblock->next); }, false},
-        {"the last node removed", [](basic_block_t *b) { remove_instruction_from_block(b, b->eblock); },
+         [&](basic_block_t *b) { remove_instruction_from_block(u, b, b->bblock->next); }, false},
+        {"the last node removed", [&](basic_block_t *b) { remove_instruction_from_block(u, b, b->eblock); },
          false},
         {"a node made immutable", [](basic_block_t *b) { b->eblock->is_immutable = 1; }, false},
     };

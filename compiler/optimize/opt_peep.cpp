@@ -119,19 +119,19 @@ bool s_z_and_n_dead_after(const ocode_t *node)
 }
 
 // MOVFF src, WREG becomes MOVF src, W; the second word goes.
-void s_to_movf(basic_block_t *block, ocode_t *node, symbol_t *src, int32_t offset)
+void s_to_movf(unit_t &u, basic_block_t *block, ocode_t *node, symbol_t *src, int32_t offset)
 {
     ocode_t *word2 = s_second_word(node);
     node->data.inst.ins = izx_opWF(INST_MOVF, src, offset, 0);
-    remove_instruction_from_block(block, word2);
+    remove_instruction_from_block(u, block, word2);
 }
 
 // MOVFF WREG, dst becomes MOVWF dst; the second word goes.
-void s_to_movwf(basic_block_t *block, ocode_t *node, symbol_t *dst, int32_t offset)
+void s_to_movwf(unit_t &u, basic_block_t *block, ocode_t *node, symbol_t *dst, int32_t offset)
 {
     ocode_t *word2 = s_second_word(node);
     node->data.inst.ins = izx_MOVWF(dst, offset);
-    remove_instruction_from_block(block, word2);
+    remove_instruction_from_block(u, block, word2);
 }
 
 // A MOVFF between its two operands when both are symbols.
@@ -255,11 +255,11 @@ void s_add_bank_facts(bank_state_t *state, const bank_state_t &facts)
 
 // Removes a node the states make redundant, unless it is the block's only
 // node, is immutable or follows a skip.
-bool s_remove_redundant(basic_block_t *block, ocode_t *node)
+bool s_remove_redundant(unit_t &u, basic_block_t *block, ocode_t *node)
 {
     if (block->bblock == block->eblock || node->is_immutable || s_after_skip(node))
         return false;
-    remove_instruction_from_block(block, node);
+    remove_instruction_from_block(u, block, node);
     return true;
 }
 
@@ -322,7 +322,7 @@ int s_does_clobber_w(const ocode_t *node)
     return 0;
 }
 
-void s_peephole_optimizations(basic_block_t *block)
+void s_peephole_optimizations(unit_t &u, basic_block_t *block)
 {
     ocode_t *node = block->bblock;
     while (node != nullptr) {
@@ -330,12 +330,12 @@ void s_peephole_optimizations(basic_block_t *block)
         movff_t m;
         if (s_op(node) == INST_MOVFF && !node->is_immutable && s_movff(node, &m)) {
             if (m.dst == WREGsym && opt_is_near(m.src) && s_z_and_n_dead_after(node->next)) {
-                s_to_movf(block, node, m.src, m.src_offset);
+                s_to_movf(u, block, node, m.src, m.src_offset);
                 node = node == block->eblock ? nullptr : node->next;
                 continue;
             }
             if (m.src == WREGsym && opt_is_near(m.dst)) {
-                s_to_movwf(block, node, m.dst, m.dst_offset);
+                s_to_movwf(u, block, node, m.dst, m.dst_offset);
                 node = node == block->eblock ? nullptr : node->next;
                 continue;
             }
@@ -344,8 +344,8 @@ void s_peephole_optimizations(basic_block_t *block)
                 !opt_is_indirect(m.src) && !(block->bblock == node && block->eblock == node->next) &&
                 !s_after_skip(node)) {
                 ocode_t *after = node->next == block->eblock ? nullptr : node->next->next;
-                remove_instruction_from_block(block, node->next);
-                remove_instruction_from_block(block, node);
+                remove_instruction_from_block(u, block, node->next);
+                remove_instruction_from_block(u, block, node);
                 node = after;
                 continue;
             }
@@ -355,14 +355,16 @@ void s_peephole_optimizations(basic_block_t *block)
             !next->is_immutable && s_operand(next, 0)->type == LITERAL_OP &&
             s_operand(next, 0)->data.literal == 0 && !s_after_skip(node)) {
             next->data.inst.ins = izx_RETLW(s_operand(node, 0)->data.literal);
-            remove_instruction_from_block(block, node);
+            remove_instruction_from_block(u, block, node);
         }
         node = next;
     }
 }
 
-int s_optimize_banking_block(basic_block_t *block)
+int s_optimize_banking_block(unit_t &u, basic_block_t *block)
 {
+    const bool banking = u.opt.do_banking_optimizations != 0;
+    const bool wreg_tracking = u.opt.do_wreg_tracking != 0;
     block->visited |= 1;
     bank_state_t bank = block->entry_bank;
     wreg_state_t wreg = block->entry_wreg;
@@ -385,12 +387,12 @@ int s_optimize_banking_block(basic_block_t *block)
             }
         } else if (movff && m.dst == WREGsym && s_selects_symbol(*s_operand(node, 0)) &&
                    s_is_sym_in_bank(m.src, &bank) && s_z_and_n_dead_after(node->next)) {
-            s_to_movf(block, node, m.src, m.src_offset);
+            s_to_movf(u, block, node, m.src, m.src_offset);
             next = node == block->eblock ? nullptr : node->next;
             wreg = wreg_state_t{};
         } else if (movff && m.src == WREGsym && m.dst_offset == 0 &&
                    s_is_sym_in_bank(m.dst, &bank)) {
-            s_to_movwf(block, node, m.dst, m.dst_offset);
+            s_to_movwf(u, block, node, m.dst, m.dst_offset);
             next = node == block->eblock ? nullptr : node->next;
         } else if (op == INST_MOVLB) {
             const operand_t &k = *s_operand(node, 0);
@@ -411,7 +413,7 @@ int s_optimize_banking_block(basic_block_t *block)
                     bank = bank_state_t{};
             } else if (selected) {
                 s_add_bank_facts(&bank, tells);
-                if (kvcc_unit().opt.do_banking_optimizations && s_remove_redundant(block, node)) {
+                if (banking && s_remove_redundant(u, block, node)) {
                     node = next;
                     continue;
                 }
@@ -421,7 +423,7 @@ int s_optimize_banking_block(basic_block_t *block)
         } else if (s_writes_bsr(node)) {
             bank = bank_state_t{};
         }
-        if (op != INST_MOVLB && node->type == OC_INST && kvcc_unit().opt.do_wreg_tracking &&
+        if (op != INST_MOVLB && node->type == OC_INST && wreg_tracking &&
             s_ins(node) != nullptr) {
             inst_t *ins = node->data.inst.ins;
             if (s_does_clobber_w(node)) {
@@ -433,7 +435,7 @@ int s_optimize_banking_block(basic_block_t *block)
                 switch (literal ? ins->opcode : -1) {
                 case INST_MOVLW:
                     if (known && wreg.value == v && !conditional &&
-                        s_remove_redundant(block, node)) {
+                        s_remove_redundant(u, block, node)) {
                         node = next;
                         continue;
                     }
@@ -621,8 +623,9 @@ int s_update_succesor_entry_bank(basic_block_t *block)
     return s_propagate_exit(block, nullptr);
 }
 
-void s_optimize_banking(basic_block_t *entry)
+void s_optimize_banking(unit_t &u, basic_block_t *entry)
 {
+    const bool banking = u.opt.do_banking_optimizations != 0;
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
         b->visited &= ~1;
         b->entry_bank = b->exit_bank = bank_state_t{};
@@ -639,11 +642,24 @@ void s_optimize_banking(basic_block_t *entry)
                 continue;
             const bank_state_t bank = b->exit_bank;
             const wreg_state_t wreg = b->exit_wreg;
-            if (!s_optimize_banking_block(b) || !kvcc_unit().opt.do_banking_optimizations)
+            if (!s_optimize_banking_block(u, b) || !banking)
                 continue;
             counts.exit_changed(b, bank, wreg);
             if (s_propagate_exit(b, &counts))
                 changed = true;
         }
     }
+}
+
+int opt_run_peephole(unit_t &u, opt_function_t &f)
+{
+    for (basic_block_t *b = f.entry; b != nullptr; b = b->next)
+        s_peephole_optimizations(u, b);
+    return 0; // asks for no other round
+}
+
+int opt_run_banking(unit_t &u, opt_function_t &f)
+{
+    s_optimize_banking(u, f.entry);
+    return 0; // asks for no other round
 }

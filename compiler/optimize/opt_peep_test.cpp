@@ -23,7 +23,7 @@ using opttest::text;
 
 namespace {
 
-class OptPeep : public SymModuleTest {
+class OptPeep : public opttest::OptTest {
 protected:
     void SetUp() override
     {
@@ -38,17 +38,7 @@ protected:
             s->data.var.has_bank = 1;
             s->data.var.bank = 2;
         }
-        saved_banking = kvcc_unit().opt.do_banking_optimizations;
-        saved_wreg = kvcc_unit().opt.do_wreg_tracking;
-        kvcc_unit().opt.do_banking_optimizations = kvcc_unit().opt.do_wreg_tracking = 1;
     }
-    void TearDown() override
-    {
-        kvcc_unit().opt.do_banking_optimizations = saved_banking;
-        kvcc_unit().opt.do_wreg_tracking = saved_wreg;
-        SymModuleTest::TearDown();
-    }
-    int saved_banking = 1, saved_wreg = 1;
     symbol_t *f = function_symbol("f");
     symbol_t *g = function_symbol("g");
     symbol_t *x = objtest::make_symbol("x");
@@ -72,29 +62,19 @@ void movff(code_t &c, symbol_t *src, int32_t so, symbol_t *dst, int32_t d)
     c.inst(izx_MOVFF2(src, so, dst, d));
 }
 
-void run_cases(const case_t *cases, size_t count, symbol_t *f,
-               const std::function<int(basic_block_t *)> &pass)
+// The loop's rows of the peephole rewrites and of the banking pass.
+const opt_pass_entry_t peephole = opt_run_peephole;
+const opt_pass_entry_t banking = opt_run_banking;
+
+void run_cases(unit_t &u, const case_t *cases, size_t count, symbol_t *f, opt_pass_entry_t pass)
 {
     for (size_t k = 0; k < count; k++) {
         SCOPED_TRACE(cases[k].name);
         code_t c;
         c.function(f, cases[k].body);
-        opttest::on_blocks(c.head, pass);
+        opttest::on_blocks(u, c.head, pass);
         EXPECT_EQ(text(c.head), cases[k].expected);
     }
-}
-
-int peephole(basic_block_t *entry)
-{
-    for (basic_block_t *b = entry; b != nullptr; b = b->next)
-        s_peephole_optimizations(b);
-    return 0;
-}
-
-int banking(basic_block_t *entry)
-{
-    s_optimize_banking(entry);
-    return 0;
 }
 
 } // namespace
@@ -131,7 +111,7 @@ TEST_F(OptPeep, PeepholeRewrites)
          [&](code_t &c) { c.inst(izx_LADDRL(x, 0)); },
          "{f; movlw x; return 0; }f"},
     };
-    run_cases(cases, std::size(cases), f, peephole);
+    run_cases(u, cases, std::size(cases), f, peephole);
 }
 
 TEST_F(OptPeep, PeepholeKeepsWhatItMustKeep)
@@ -146,7 +126,7 @@ TEST_F(OptPeep, PeepholeKeepsWhatItMustKeep)
     c.inst(izx_MOVLW(7));
     c.ret(1);
     c.end(f);
-    opttest::on_blocks(c.head, peephole);
+    opttest::on_blocks(u, c.head, peephole);
     EXPECT_EQ(text(c.head), "{f; BZ L1; movff x; word2 x; L1:; movlw 7; return 1; }f");
 }
 
@@ -213,12 +193,12 @@ TEST_F(OptPeep, BankingInsideABlock)
              c.inst(izx_MOVLW(0)); c.inst(izx_opWF(INST_MOVF, PLUSW2sym, 0, 0)); },
          "{f; movlw 0; movf PLUSW2, 0, 0; return 0; }f"},
     };
-    run_cases(cases, std::size(cases), f, banking);
+    run_cases(u, cases, std::size(cases), f, banking);
 }
 
 TEST_F(OptPeep, SwitchesOff)
 {
-    kvcc_unit().opt.do_banking_optimizations = 0;
+    u.opt.do_banking_optimizations = 0;
     const case_t cases[] = {
         // Without -On the selection stays, but the bank is still known.
         {"MOVLB 2 again", [&](code_t &c) {
@@ -229,14 +209,14 @@ TEST_F(OptPeep, SwitchesOff)
          },
          "{f; movlb 2; movlb 2; movf p, 0, 1; addlw 1; return 0; }f"},
     };
-    run_cases(cases, std::size(cases), f, banking);
-    kvcc_unit().opt.do_banking_optimizations = 1;
-    kvcc_unit().opt.do_wreg_tracking = 0;
+    run_cases(u, cases, std::size(cases), f, banking);
+    u.opt.do_banking_optimizations = 1;
+    u.opt.do_wreg_tracking = 0;
     const case_t w_cases[] = {
         {"MOVLW 5 again", [&](code_t &c) { c.inst(izx_MOVLW(5)); c.inst(izx_MOVLW(5)); },
          "{f; movlw 5; movlw 5; return 0; }f"},
     };
-    run_cases(w_cases, std::size(w_cases), f, banking);
+    run_cases(u, w_cases, std::size(w_cases), f, banking);
 }
 
 TEST_F(OptPeep, StatesAcrossBlocks)
@@ -260,7 +240,7 @@ TEST_F(OptPeep, StatesAcrossBlocks)
         c.inst(izx_MOVLW(1));
         c.ret();
         c.end(f);
-        opttest::on_blocks(c.head, banking);
+        opttest::on_blocks(u, c.head, banking);
         return text(c.head);
     };
     EXPECT_EQ(join(3, 3, 1, 1), "{f; movlb 3; movlw 1; BZ L1; BRA L2; L1:; clrf x, 1; L2:; "
@@ -279,7 +259,7 @@ TEST_F(OptPeep, StatesAcrossBlocks)
     c.inst(izx_CLRF(PLUSW2sym, 0));
     c.ret();
     c.end(f);
-    opttest::on_blocks(c.head, banking);
+    opttest::on_blocks(u, c.head, banking);
     EXPECT_EQ(text(c.head), "{f; movlw 1; BZ L1; movlw 0; L1:; clrf PLUSW2, 0; return 0; }f");
 
     // A loop: the state at the loop head holds only what the back edge
@@ -294,7 +274,7 @@ TEST_F(OptPeep, StatesAcrossBlocks)
     loop.bz(L);
     loop.ret();
     loop.end(f);
-    opttest::on_blocks(loop.head, banking);
+    opttest::on_blocks(u, loop.head, banking);
     EXPECT_EQ(text(loop.head),
               "{f; movlb 2; L1:; movlb 2; clrf x, 1; movlb 5; BZ L1; return 0; }f");
 }
@@ -352,7 +332,7 @@ TEST_F(OptPeep, JoinsOfFewAndOfManyPredecessors)
             k.join(c);
             c.ret();
             c.end(f);
-            opttest::on_blocks(c.head, banking);
+            opttest::on_blocks(u, c.head, banking);
             const std::string out = text(c.head);
             const std::string tail = std::string(":; ") + k.kept + "return 0; }f";
             EXPECT_EQ(out.substr(out.size() - std::min(out.size(), tail.size())), tail) << out;

@@ -3,8 +3,11 @@
 // holds is removed. The pass keeps, per block, the facts it knows about
 // bytes (a constant, a byte of an address, or a copy of another byte) in
 // the fact list it shares with copy propagation.
+// The pass loop runs it with copy propagation, block by block (the local
+// moves, at the end of this file).
 #include "opt.h"
 #include "opt_facts.h"
+#include "opt_state.h"
 
 #include <vector>
 
@@ -15,9 +18,6 @@
 #include "type.h"
 
 namespace {
-
-// Kept from one function to the next; freed by opt_release_rstore_storage.
-opt_byte_facts_t s_facts(true); // every block's
 
 bool s_is_symbol(const operand_t &op)
 {
@@ -91,7 +91,7 @@ bool s_has_word2(const ocode_t *node)
 
 // Walks one block with `facts` as its (cleared) store; returns 1 when an
 // instruction was removed. A block that empties is removed.
-static int s_local_redundant_store_elimination(basic_block_t *block, opt_byte_facts_t &facts)
+static int s_local_redundant_store_elimination(unit_t &u, basic_block_t *block, opt_byte_facts_t &facts)
 {
     facts.clear();
     int changed = 0;
@@ -107,8 +107,8 @@ static int s_local_redundant_store_elimination(basic_block_t *block, opt_byte_fa
         if (node->type == OC_INST && !node->is_immutable && s_redundant_step(facts, node)) {
             bool empties = node == block->bblock && last == block->eblock;
             if (last != node)
-                remove_instruction_from_block(block, last);
-            remove_instruction_from_block(block, node);
+                remove_instruction_from_block(u, block, last);
+            remove_instruction_from_block(u, block, node);
             changed = 1;
             if (empties)
                 return changed;
@@ -118,29 +118,48 @@ static int s_local_redundant_store_elimination(basic_block_t *block, opt_byte_fa
     return changed;
 }
 
-int opt_redundant_store_elimination(basic_block_t *entry)
+void opt_redundant_store_begin(unit_t &u)
 {
-    opt_redundant_store_begin();
+    u.opt_state->stores.take_registers();
+}
+
+int opt_redundant_store_block(unit_t &u, basic_block_t *block)
+{
+    return s_local_redundant_store_elimination(u, block, u.opt_state->stores);
+}
+
+void opt_release_rstore_storage(unit_t &u)
+{
+    u.opt_state->stores.release();
+}
+
+// ------------------------------------------------------------ local moves
+
+int opt_run_local_moves(unit_t &u, opt_function_t &f)
+{
+    const bool copies = u.opt.do_copy_propagation != 0;
+    const bool stores = u.opt.do_redundant_store_elimination != 0;
+    if (!copies && !stores)
+        return 0;
+    opt_blocks_room_t &B = opt_blocks_room(u);
+    if (f.round == 0) {
+        opt_forget_quiet_blocks(B);
+        opt_copy_propagation_begin(u);
+        opt_redundant_store_begin(u);
+    }
     int changed = 0;
-    for (basic_block_t *b = entry; b != nullptr;) {
+    for (basic_block_t *b = f.entry; b != nullptr;) {
         basic_block_t *next = b->next;
-        changed |= opt_redundant_store_block(b);
+        if (!opt_block_quiet(B, b)) {
+            bool edited = copies && opt_copy_propagation_block(u, b);
+            if (stores && opt_redundant_store_block(u, b))
+                edited = true;
+            if (!edited)
+                opt_note_block_quiet(B, b);
+            else
+                changed = OPT_PASS_CHANGED;
+        }
         b = next;
     }
     return changed;
-}
-
-void opt_redundant_store_begin()
-{
-    s_facts.take_registers();
-}
-
-int opt_redundant_store_block(basic_block_t *block)
-{
-    return s_local_redundant_store_elimination(block, s_facts);
-}
-
-void opt_release_rstore_storage()
-{
-    s_facts.release();
 }

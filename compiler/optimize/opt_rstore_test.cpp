@@ -19,13 +19,15 @@ using opttest::text;
 
 namespace {
 
-class OptRstore : public SymModuleTest {
+class OptRstore : public opttest::OptTest {
 protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
         genInitSymbols();
         v->data.var.type->is_volatile = 1;
+        // The loop's row of the local moves, with redundant stores only.
+        u.opt.do_copy_propagation = 0;
     }
     symbol_t *f = function_symbol("f");
     symbol_t *g = function_symbol("g");
@@ -148,7 +150,7 @@ TEST_F(OptRstore, StoresOfWhatALocationHoldsGo)
         SCOPED_TRACE(k.name);
         code_t c;
         c.function(f, k.body);
-        opttest::on_blocks(c.head, opt_redundant_store_elimination);
+        opttest::on_blocks(u, c.head, opt_run_local_moves);
         EXPECT_EQ(text(c.head), k.expected);
     }
 }
@@ -166,6 +168,6 @@ TEST_F(OptRstore, FactsDoNotCrossBlocks)
     c.ret();
     c.end(f);
     // The MOVLW after the branch starts a block of its own and stays.
-    EXPECT_EQ(opttest::on_blocks(c.head, opt_redundant_store_elimination), 0);
+    EXPECT_EQ(opttest::on_blocks(u, c.head, opt_run_local_moves), 0);
     EXPECT_EQ(text(c.head), "{f; movlw 5; BZ L1; movlw 5; L1:; movwf x, 1; return 0; }f");
 }

@@ -26,9 +26,9 @@ int s_count(const blockset_t *set)
     return n;
 }
 
-basic_block_t *s_new_block(int *counter)
+basic_block_t *s_new_block(unit_t &u, int *counter)
 {
-    return opt_new_block((*counter)++);
+    return opt_new_block(u, (*counter)++);
 }
 
 void s_insert_after(basic_block_t *where, basic_block_t *block)
@@ -50,13 +50,13 @@ void s_unlink_block(basic_block_t *block)
 }
 
 // Drops every edge of the block and frees its record (not its nodes).
-void s_free_moved_block(basic_block_t *block)
+void s_free_moved_block(unit_t &u, basic_block_t *block)
 {
     while (block->succ != nullptr)
-        s_remove_adjacency(block, block->succ->node);
+        s_remove_adjacency(u, block, block->succ->node);
     while (block->pred != nullptr)
-        s_remove_adjacency(block->pred->node, block);
-    opt_free_block(block);
+        s_remove_adjacency(u, block->pred->node, block);
+    opt_free_block(u, block);
 }
 
 bool s_is_block_jump(const ocode_t *node)
@@ -171,7 +171,7 @@ int s_compare_instructions(const ocode_t *a, const ocode_t *b)
     return opt_same_instruction(a, b) ? 0 : 1;
 }
 
-int s_straighten(basic_block_t *entry, int *counter, basic_block_t **from)
+int s_straighten(unit_t &u, basic_block_t *entry, int *counter, basic_block_t **from)
 {
     basic_block_t *start = from != nullptr && *from != nullptr ? *from : entry;
     for (basic_block_t *b = start; b != nullptr; b = b->next) {
@@ -191,10 +191,10 @@ int s_straighten(basic_block_t *entry, int *counter, basic_block_t **from)
             basic_block_t *s = t->succ->node;
             s_unlink_block(t);
             s_splice_in_place_of_jump(b, t);
-            s_remove_adjacency(b, t);
-            s_remove_adjacency(t, s);
-            s_add_adjacency(b, s);
-            s_free_moved_block(t);
+            s_remove_adjacency(u, b, t);
+            s_remove_adjacency(u, t, s);
+            s_add_adjacency(u, b, s);
+            s_free_moved_block(u, t);
             if (from != nullptr)
                 *from = b;
             return 1;
@@ -207,15 +207,15 @@ int s_straighten(basic_block_t *entry, int *counter, basic_block_t **from)
             basic_block_t *target = last->data.branch.block;
             s_unlink_block(t);
             s_splice_in_place_of_jump(b, t);
-            basic_block_t *n = s_new_block(counter);
+            basic_block_t *n = s_new_block(u, counter);
             ocode_t *to_f = ocodeBranchBlock(f, last->line, last->file);
             n->bblock = n->eblock = to_f;
             s_insert_after(b, n);
-            s_remove_adjacency(b, t);
-            s_free_moved_block(t);
-            s_add_adjacency(b, target);
-            s_add_adjacency(b, n);
-            s_add_adjacency(n, f);
+            s_remove_adjacency(u, b, t);
+            s_free_moved_block(u, t);
+            s_add_adjacency(u, b, target);
+            s_add_adjacency(u, b, n);
+            s_add_adjacency(u, n, f);
             if (from != nullptr)
                 *from = b;
             return 1;
@@ -277,33 +277,33 @@ tail_pairing_t s_pair_tails(basic_block_t *a, basic_block_t *b, tail_t *tail)
     return TAIL_MERGE;
 }
 
-basic_block_t *s_merge_tail(const tail_t &tail, basic_block_t *s, int *counter)
+basic_block_t *s_merge_tail(unit_t &u, const tail_t &tail, basic_block_t *s, int *counter)
 {
     basic_block_t *j = tail.j, *k = tail.k;
     ocode_t *jt = tail.jt, *kt = tail.kt;
     ocode_t *last = j->eblock;
     while (jt != last) {
         ocode_t *next = jt->next;
-        remove_instruction_from_block(j, jt);
+        remove_instruction_from_block(u, j, jt);
         jt = next;
     }
     basic_block_t *target = k, *n = nullptr;
     if (kt != k->bblock) {
-        n = s_new_block(counter);
+        n = s_new_block(u, counter);
         n->bblock = kt;
         n->eblock = k->eblock;
         k->eblock = kt->prev;
         kt->prev->next = nullptr;
         kt->prev = nullptr;
         s_insert_after(k, n);
-        s_remove_adjacency(k, s);
-        s_add_adjacency(k, n);
-        s_add_adjacency(n, s);
+        s_remove_adjacency(u, k, s);
+        s_add_adjacency(u, k, n);
+        s_add_adjacency(u, n, s);
         target = n;
     }
     s_make_jump(last, target);
-    s_remove_adjacency(j, s);
-    s_add_adjacency(j, target);
+    s_remove_adjacency(u, j, s);
+    s_add_adjacency(u, j, target);
     return n;
 }
 
@@ -582,7 +582,7 @@ private:
 
 // Tail merging of a function of few blocks: each block meets every later
 // block, which costs less than making the index.
-int s_tail_merging_by_walk(basic_block_t *entry, int *counter)
+int s_tail_merging_by_walk(unit_t &u, basic_block_t *entry, int *counter)
 {
     int changed = 0;
     for (basic_block_t *a = entry; a != nullptr && a->next != nullptr; a = a->next) {
@@ -597,7 +597,7 @@ int s_tail_merging_by_walk(basic_block_t *entry, int *counter)
             if (pairing == TAIL_NONE)
                 continue;
             if (pairing == TAIL_MERGE) {
-                s_merge_tail(tail, s, counter);
+                s_merge_tail(u, tail, s, counter);
                 changed = 1;
             }
             break;
@@ -611,13 +611,13 @@ constexpr int kIndexedFrom = 128;
 
 } // namespace
 
-int s_tail_merging(basic_block_t *entry, int *counter)
+int s_tail_merging(unit_t &u, basic_block_t *entry, int *counter)
 {
     int blocks = 0;
     for (const basic_block_t *b = entry; b != nullptr && blocks < kIndexedFrom; b = b->next)
         blocks++;
     if (blocks < kIndexedFrom)
-        return s_tail_merging_by_walk(entry, counter);
+        return s_tail_merging_by_walk(u, entry, counter);
     tail_index_t index(entry);
     int changed = 0;
     for (basic_block_t *a = entry; a != nullptr && a->next != nullptr; a = a->next) {
@@ -629,7 +629,7 @@ int s_tail_merging(basic_block_t *entry, int *counter)
         basic_block_t *s = a->succ->node;
         index.remove(tail.j);
         index.remove(tail.k);
-        basic_block_t *n = s_merge_tail(tail, s, counter);
+        basic_block_t *n = s_merge_tail(u, tail, s, counter);
         index.add(tail.j);
         index.add(tail.k);
         if (n != nullptr)
@@ -639,18 +639,42 @@ int s_tail_merging(basic_block_t *entry, int *counter)
     return changed;
 }
 
-int s_unreachable_code_removal(basic_block_t *entry)
+int s_unreachable_code_removal(unit_t &u, basic_block_t *entry)
 {
     int changed = 0;
     for (basic_block_t *b = entry; b != nullptr;) {
         basic_block_t *next = b->next;
         if (b->pred == nullptr && s_can_remove_block(b)) {
             while (b->succ != nullptr)
-                s_remove_adjacency(b, b->succ->node);
-            s_remove_block(b);
+                s_remove_adjacency(u, b, b->succ->node);
+            s_remove_block(u, b);
             changed = 1;
         }
         b = next;
     }
     return changed;
+}
+
+int opt_run_straightening(unit_t &u, opt_function_t &f)
+{
+    int result = 0;
+    for (basic_block_t *from = f.entry; s_straighten(u, f.entry, &f.counter, &from);)
+        result = OPT_PASS_CHANGED;
+    return result;
+}
+
+int opt_run_tail_merging(unit_t &u, opt_function_t &f)
+{
+    int result = 0;
+    while (s_tail_merging(u, f.entry, &f.counter))
+        result = OPT_PASS_CHANGED;
+    return result;
+}
+
+int opt_run_unreachable_code(unit_t &u, opt_function_t &f)
+{
+    int result = 0;
+    while (s_unreachable_code_removal(u, f.entry))
+        result = OPT_PASS_CHANGED;
+    return result;
 }

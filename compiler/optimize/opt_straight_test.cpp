@@ -20,7 +20,33 @@ using opttest::text;
 
 namespace {
 
-class OptStraight : public SymModuleTest {
+// Tail merging as a walk over every later block for each block: what the
+// index of s_tail_merging must find in a function of many blocks.
+int merge_tails_by_walk(unit_t &u, basic_block_t *entry, int *counter)
+{
+    int changed = 0;
+    for (basic_block_t *a = entry; a != nullptr && a->next != nullptr; a = a->next) {
+        if (a->succ == nullptr || a->succ->next != nullptr || a->bblock->type == OC_BFUNCT)
+            continue;
+        basic_block_t *s = a->succ->node;
+        for (basic_block_t *b = a->next; b != nullptr; b = b->next) {
+            if (b->succ == nullptr || b->succ->next != nullptr || b->succ->node != s)
+                continue;
+            tail_t tail;
+            const tail_pairing_t pairing = s_pair_tails(a, b, &tail);
+            if (pairing == TAIL_NONE)
+                continue;
+            if (pairing == TAIL_MERGE) {
+                s_merge_tail(u, tail, s, counter);
+                changed = 1;
+            }
+            break;
+        }
+    }
+    return changed;
+}
+
+class OptStraight : public opttest::OptTest {
 protected:
     void SetUp() override
     {
@@ -33,7 +59,7 @@ protected:
                     int *calls_that_changed = nullptr)
     {
         int changes = 0;
-        opttest::on_blocks(c.head, [&](basic_block_t *entry) {
+        opttest::on_blocks(u, c.head, [&](basic_block_t *entry) {
             int counter = 100;
             while (pass(entry, &counter)) {
                 changes++;
@@ -74,37 +100,15 @@ protected:
     symbol_t *z = objtest::make_symbol("z");
     symbol_t *L = label_symbol("L");
     symbol_t *M = label_symbol("M");
+    // The passes, for run.
+    using pass_t = std::function<int(basic_block_t *, int *)>;
+    const pass_t straighten = [this](basic_block_t *e, int *counter) { return s_straighten(u, e, counter); };
+    const pass_t tails = [this](basic_block_t *e, int *counter) { return s_tail_merging(u, e, counter); };
+    const pass_t tails_by_walk = [this](basic_block_t *e, int *counter) {
+        return merge_tails_by_walk(u, e, counter);
+    };
+    const pass_t unreachable = [this](basic_block_t *e, int *) { return s_unreachable_code_removal(u, e); };
 };
-
-int straighten(basic_block_t *entry, int *counter) { return s_straighten(entry, counter); }
-
-// Tail merging as a walk over every later block for each block: what the
-// index of s_tail_merging must find in a function of many blocks.
-int tails_by_walk(basic_block_t *entry, int *counter)
-{
-    int changed = 0;
-    for (basic_block_t *a = entry; a != nullptr && a->next != nullptr; a = a->next) {
-        if (a->succ == nullptr || a->succ->next != nullptr || a->bblock->type == OC_BFUNCT)
-            continue;
-        basic_block_t *s = a->succ->node;
-        for (basic_block_t *b = a->next; b != nullptr; b = b->next) {
-            if (b->succ == nullptr || b->succ->next != nullptr || b->succ->node != s)
-                continue;
-            tail_t tail;
-            const tail_pairing_t pairing = s_pair_tails(a, b, &tail);
-            if (pairing == TAIL_NONE)
-                continue;
-            if (pairing == TAIL_MERGE) {
-                s_merge_tail(tail, s, counter);
-                changed = 1;
-            }
-            break;
-        }
-    }
-    return changed;
-}
-int tails(basic_block_t *entry, int *counter) { return s_tail_merging(entry, counter); }
-int unreachable(basic_block_t *entry, int *) { return s_unreachable_code_removal(entry); }
 
 } // namespace
 
@@ -278,9 +282,9 @@ TEST_F(OptStraight, LoopNothingEntersIsLeftAsItIs)
     c.ret();
     c.end(f);
     int changes = 0;
-    opttest::on_blocks(c.head, [&](basic_block_t *entry) {
+    opttest::on_blocks(u, c.head, [&](basic_block_t *entry) {
         int counter = 100;
-        while (changes < 50 && s_straighten(entry, &counter)) {
+        while (changes < 50 && s_straighten(u, entry, &counter)) {
             changes++;
             check_edges(entry);
         }
@@ -380,7 +384,7 @@ TEST_F(OptStraightRandom, StraighteningFromWhereItLastMovedMovesWhatAScanFromThe
         const std::string resume = after(seed, [&](basic_block_t *entry, int *counter) {
             if (from == nullptr)
                 from = entry;
-            return s_straighten(entry, counter, &from);
+            return s_straighten(u, entry, counter, &from);
         });
         EXPECT_EQ(resume, scan);
         moved += after(seed, nothing) != scan;
@@ -440,33 +444,33 @@ TEST_F(OptStraightRandom, ReshapedBlocksThatASplitWouldMakeTakeItsEdges)
         code_t c;
         build(c, seed);
         int counter = 100;
-        basic_block_t *entry = s_calculate_basic_blocks(c.head, &counter);
-        for (basic_block_t *from = entry; s_straighten(entry, &counter, &from);) {
+        basic_block_t *entry = s_calculate_basic_blocks(u, c.head, &counter);
+        for (basic_block_t *from = entry; s_straighten(u, entry, &counter, &from);) {
         }
-        for (int k = 0; k < 1000 && s_tail_merging(entry, &counter); k++) {
+        for (int k = 0; k < 1000 && s_tail_merging(u, entry, &counter); k++) {
         }
-        while (s_block_branch_optimizations(entry)) {
+        while (s_block_branch_optimizations(u, entry)) {
         }
-        while (s_unreachable_code_removal(entry)) {
+        while (s_unreachable_code_removal(u, entry)) {
         }
-        const bool as_split = opt_blocks_as_split(entry);
+        const bool as_split = opt_blocks_as_split(u, entry);
         const std::string kept = shape(entry);
         s_convert_block_branches(entry);
         if (as_split) {
             const std::string joined = text(c.head);
-            opt_cut_blocks_again(entry);
+            opt_cut_blocks_again(u, entry);
             EXPECT_EQ(shape(entry), kept);
             s_convert_block_branches(entry);
             EXPECT_EQ(text(c.head), joined);
         }
-        s_free_basic_blocks(entry);
-        entry = s_calculate_basic_blocks(c.head, &counter);
+        s_free_basic_blocks(u, entry);
+        entry = s_calculate_basic_blocks(u, c.head, &counter);
         if (as_split) {
             EXPECT_EQ(kept, shape(entry));
             accepted++;
         }
         s_convert_block_branches(entry);
-        s_free_basic_blocks(entry);
+        s_free_basic_blocks(u, entry);
     }
     EXPECT_GT(accepted, 100);
 }

@@ -19,6 +19,8 @@
 #include "obj_testutil.h"
 #include "opt.h"
 #include "sym.h"
+#include "sym_testutil.h"
+#include "unit_testutil.h"
 
 namespace opttest {
 
@@ -142,15 +144,36 @@ inline std::string text(const ocode_t *list)
 
 // Splits the function that begins at `bfunct` into blocks, runs `pass`
 // on them and joins them again; what the pass returned.
-inline int on_blocks(ocode_t *bfunct, const std::function<int(basic_block_t *)> &pass)
+inline int on_blocks(unit_t &u, ocode_t *bfunct, const std::function<int(basic_block_t *)> &pass)
 {
     int counter = 1;
-    basic_block_t *entry = s_calculate_basic_blocks(bfunct, &counter);
+    basic_block_t *entry = s_calculate_basic_blocks(u, bfunct, &counter);
     int result = pass(entry);
     s_convert_block_branches(entry);
-    s_free_basic_blocks(entry);
+    s_free_basic_blocks(u, entry);
     return result;
 }
+
+// The same for a row of the pass loop: its entry is given the blocks as
+// the loop's first round over the function gives them; what it reported.
+inline int on_blocks(unit_t &u, ocode_t *bfunct, opt_pass_entry_t entry)
+{
+    ocode_t *efunct = bfunct;
+    while (efunct->type != OC_EFUNCT)
+        efunct = efunct->next;
+    function_list_t func{bfunct->data.function.sym, bfunct, efunct, nullptr, nullptr};
+    opt_function_t f{&func, nullptr, 1, 0};
+    return on_blocks(u, bfunct, [&](basic_block_t *entry_block) {
+        f.entry = entry_block;
+        return entry(u, f);
+    });
+}
+
+// A test of the optimiser with an open module, in a unit of its own.
+class OptTest : public SymModuleTest {
+protected:
+    unit_t &u = u_;
+};
 
 } // namespace opttest
 

@@ -39,7 +39,7 @@ struct fake_block_t {
     int32_t other;
 };
 
-class TradOpt : public SymModuleTest {
+class TradOpt : public opttest::OptTest {
 protected:
     void SetUp() override
     {

@@ -1,8 +1,7 @@
 // The optimiser's driver: varlocate requests, canonical register references,
 // literal branches, the function list and the per-function pass loop.
 #include "opt.h"
-#include "unit.h"
-#include "opt_memo.h"
+#include "opt_state.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +20,6 @@
 
 namespace {
 
-// The blocks of the function being optimised in which copy propagation
-// and redundant-store elimination last found nothing.
-opt_block_memo_t<char> s_moves_memo;
-
 // The code sections of the master list, in list order.
 std::vector<symbol_t *> s_code_sections()
 {
@@ -42,13 +37,13 @@ std::vector<symbol_t *> s_code_sections()
 
 // Newest request first: a later pragma for the same variable is applied
 // first and an earlier one overrides it, as the queue was always read.
-void s_apply_varlocate_requests()
+void s_apply_varlocate_requests(unit_t &u)
 {
     const std::vector<varlocate_request_t> &requests = opt_varlocate_requests();
     for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
         symbol_t *sym = sym_lookup_sym(it->symbol.c_str(), 0);
         if (sym == nullptr) {
-            yywarning("symbol '%s' unknown in varlocate", it->symbol.c_str());
+            yywarning(u.diag, "symbol '%s' unknown in varlocate", it->symbol.c_str());
             continue;
         }
         if (it->by_bank) {
@@ -83,31 +78,6 @@ const symref_row_t s_symref_table[] = {
     {&TBLPTRUsym, 0, &TBLPTRLsym, 2},
 };
 
-#ifdef KVCC_TRADITIONAL
-// The math registers: a reference that reaches a further byte of the
-// library's layout (__AARGB7 ... __AARGB0 __AEXP, __REMB3 ... __REMB0 on
-// __AARGB7 ... __AARGB4, __BARGB3 ... __BARGB0 __BEXP) names that byte's
-// own register.
-std::vector<symref_row_t> s_math_symref_rows()
-{
-    symbol_t *const *aarg[] = {&AARGB0sym, &AARGB1sym, &AARGB2sym, &AARGB3sym,
-                               &AARGB4sym, &AARGB5sym, &AARGB6sym, &AARGB7sym};
-    symbol_t *const *barg[] = {&BARGB0sym, &BARGB1sym, &BARGB2sym, &BARGB3sym};
-    symbol_t *const *remb[] = {&REMB0sym, &REMB1sym, &REMB2sym, &REMB3sym};
-    std::vector<symref_row_t> rows;
-    for (int n = 0; n < 8; n++)
-        for (int k = 1; k <= n + 1; k++)
-            rows.push_back({aarg[n], k, k == n + 1 ? &AEXPsym : aarg[n - k], 0});
-    for (int n = 0; n < 4; n++)
-        for (int k = 0; k <= n; k++)
-            rows.push_back({remb[n], k, aarg[n + 4 - k], 0});
-    for (int n = 0; n < 4; n++)
-        for (int k = 1; k <= n + 1; k++)
-            rows.push_back({barg[n], k, k == n + 1 ? &BEXPsym : barg[n - k], 0});
-    return rows;
-}
-#endif
-
 // The first row naming the reference renames it.
 template <typename Rows> bool s_rename(const Rows &rows, symbol_t **sym, int32_t *offset)
 {
@@ -122,21 +92,19 @@ template <typename Rows> bool s_rename(const Rows &rows, symbol_t **sym, int32_t
 }
 
 #ifdef KVCC_TRADITIONAL
-// Rows in runs of one register each, in the rows' order: a reference asks
-// each run's register once, then the rows of a run whose register it names.
+// The math registers: a reference that reaches a further byte of the
+// library's layout (__AARGB7 ... __AARGB0 __AEXP, __REMB3 ... __REMB0 on
+// __AARGB7 ... __AARGB4, __BARGB3 ... __BARGB0 __BEXP) names that byte's
+// own register. The rows come in runs of one register each, in the rows'
+// order: a reference asks each run's register once, then the rows of a run
+// whose register it names.
 struct symref_runs_t {
+    static constexpr size_t ROWS = 36 + 10 + 10; // of AARGBn, REMBn, BARGBn
+    static constexpr size_t RUNS = 8 + 4 + 4;
     struct run_t {
         symbol_t *const *from;
         size_t first, count;
     };
-    explicit symref_runs_t(std::vector<symref_row_t> list) : rows(std::move(list))
-    {
-        for (size_t k = 0; k < rows.size(); k++) {
-            if (runs.empty() || runs.back().from != rows[k].from)
-                runs.push_back({rows[k].from, k, 0});
-            runs.back().count++;
-        }
-    }
     bool rename(symbol_t **sym, int32_t *offset) const
     {
         for (const run_t &run : runs) {
@@ -152,15 +120,40 @@ struct symref_runs_t {
         }
         return false;
     }
-    std::vector<symref_row_t> rows;
-    std::vector<run_t> runs;
+    symref_row_t rows[ROWS];
+    run_t runs[RUNS];
+    size_t row_count, run_count; // as made: ROWS and RUNS
 };
 
-const symref_runs_t &s_math_symref_runs()
+constexpr symref_runs_t s_make_math_symref_runs()
 {
-    static const symref_runs_t math(s_math_symref_rows());
-    return math;
+    symbol_t *const *const aarg[] = {&AARGB0sym, &AARGB1sym, &AARGB2sym, &AARGB3sym,
+                                     &AARGB4sym, &AARGB5sym, &AARGB6sym, &AARGB7sym};
+    symbol_t *const *const barg[] = {&BARGB0sym, &BARGB1sym, &BARGB2sym, &BARGB3sym};
+    symbol_t *const *const remb[] = {&REMB0sym, &REMB1sym, &REMB2sym, &REMB3sym};
+    symref_runs_t m{};
+    auto add = [&m](symbol_t *const *from, int32_t from_offset, symbol_t *const *to) {
+        if (m.run_count == 0 || m.runs[m.run_count - 1].from != from)
+            m.runs[m.run_count++] = {from, m.row_count, 0};
+        m.runs[m.run_count - 1].count++;
+        m.rows[m.row_count++] = {from, from_offset, to, 0};
+    };
+    for (int n = 0; n < 8; n++)
+        for (int k = 1; k <= n + 1; k++)
+            add(aarg[n], k, k == n + 1 ? &AEXPsym : aarg[n - k]);
+    for (int n = 0; n < 4; n++)
+        for (int k = 0; k <= n; k++)
+            add(remb[n], k, aarg[n + 4 - k]);
+    for (int n = 0; n < 4; n++)
+        for (int k = 1; k <= n + 1; k++)
+            add(barg[n], k, k == n + 1 ? &BEXPsym : barg[n - k]);
+    return m;
 }
+
+constexpr symref_runs_t s_math_symref = s_make_math_symref_runs();
+static_assert(s_math_symref.row_count == symref_runs_t::ROWS &&
+                  s_math_symref.run_count == symref_runs_t::RUNS,
+              "every math row has its place");
 #endif
 
 // The rows by the register they rename, for a walk that renames every
@@ -177,7 +170,7 @@ public:
         for (const symref_row_t &row : s_symref_table)
             add(row);
 #ifdef KVCC_TRADITIONAL
-        for (const symref_row_t &row : s_math_symref_runs().rows)
+        for (const symref_row_t &row : s_math_symref.rows)
             add(row);
 #endif
     }
@@ -373,17 +366,17 @@ void s_convert_branches(ocode_t *first, const symref_index_t *normalize, bool on
         remove_instruction(word2);
 }
 
-void s_optimize_section(symbol_t *record, opt_pa_compilation_t &pa)
+void s_optimize_section(unit_t &u, symbol_t *record, opt_pa_compilation_t &pa)
 {
     section_t *scn = record->data.var.section;
-    if (kvcc_unit().opt.global_optimize_flag) {
+    if (u.opt.global_optimize_flag) {
         // Function by function: each is prepared (see s_prepare_code_sections),
         // cut from the list and optimised while its code is in the cache.
         function_list_t *functions = nullptr, *last = nullptr;
         const symref_index_t names;
         for (ocode_t *node = scn->code; node != nullptr;) {
             s_convert_branches(node, &names, true);
-            function_list_t *f = s_split_function(node, &node);
+            function_list_t *f = s_split_function(u, node, &node);
             if (f == nullptr)
                 break;
             f->prev = last;
@@ -391,15 +384,14 @@ void s_optimize_section(symbol_t *record, opt_pa_compilation_t &pa)
             last = f;
             // Functions with inline assembly stay exactly as generated.
             if (f->sym == nullptr || !f->sym->data.var.has_asm)
-                s_optimize_function(f);
+                s_optimize_function(u, f);
         }
         KV_ASSERT(functions != nullptr);
-        opt_release_data_flow();
-        opt_release_block_storage();
-        s_moves_memo.release();
+        opt_release_data_flow(u);
+        opt_release_block_storage(u);
         scn->code = s_join_functions(functions);
         // Sequences that recur across the section become shared routines.
-        const options_t &opt = kvcc_unit().opt;
+        const options_t &opt = u.opt;
         if (opt.do_procedural_abstraction)
             perform_procedural_abstraction(pa, record, scn->code, opt.procedural_abstraction_count,
                                            opt.dump_procedural_abstraction != 0);
@@ -408,7 +400,7 @@ void s_optimize_section(symbol_t *record, opt_pa_compilation_t &pa)
     // Every branch takes its machine form; labels nothing needs go. When
     // optimising, calls that the passes left just before a return become
     // jumps first, in the same walk.
-    scn->code = s_resolve_branches(scn->code, kvcc_unit().opt.global_optimize_flag != 0);
+    scn->code = s_resolve_branches(scn->code, u.opt.global_optimize_flag != 0);
 }
 
 } // namespace
@@ -420,7 +412,7 @@ void s_normalize_symref(symbol_t **sym, int32_t *offset)
     if (s_rename(s_symref_table, sym, offset))
         return;
 #ifdef KVCC_TRADITIONAL
-    s_math_symref_runs().rename(sym, offset);
+    s_math_symref.rename(sym, offset);
 #endif
 }
 
@@ -463,7 +455,7 @@ void s_prepare_code_sections()
         s_convert_branches(record->data.var.section->code, &names, false);
 }
 
-function_list_t *s_split_function(ocode_t *node, ocode_t **rest)
+function_list_t *s_split_function(unit_t &u, ocode_t *node, ocode_t **rest)
 {
     while (node != nullptr && node->type != OC_BFUNCT)
         node = node->next; // outside every function: dropped
@@ -472,7 +464,7 @@ function_list_t *s_split_function(ocode_t *node, ocode_t **rest)
         return nullptr;
     function_list_t *f = static_cast<function_list_t *>(std::calloc(1, sizeof(function_list_t)));
     if (f == nullptr)
-        post_error(101);
+        post_error(u.diag, 101);
     f->sym = node->data.function.sym;
     f->ocode = node;
     if (node->prev != nullptr)
@@ -545,140 +537,255 @@ private:
     std::vector<std::pair<const ocode_t *, bool>> m_ends;
 };
 
-// Copy propagation, then redundant-store elimination, block by block: each
-// is local to a block, so that a block may go through both before the next
-// one does, with what running each over all blocks gives. A block that
-// holds what it held when neither found anything in it last is passed
-// over: they would find nothing again. True when either changed something.
-// Both passes have begun (opt_copy_propagation_begin and the like) for the
-// function.
-bool s_local_moves(basic_block_t *entry)
-{
-    const bool copies = kvcc_unit().opt.do_copy_propagation, stores = kvcc_unit().opt.do_redundant_store_elimination;
-    if (!copies && !stores)
-        return false;
-    bool changed = false;
-    for (basic_block_t *b = entry; b != nullptr;) {
-        basic_block_t *next = b->next;
-        if (s_moves_memo.same(b) == nullptr) {
-            bool edited = copies && opt_copy_propagation_block(b);
-            if (stores && opt_redundant_store_block(b))
-                edited = true;
-            if (!edited)
-                s_moves_memo.note(b, 0);
-            changed = changed || edited;
-        }
-        b = next;
+} // namespace
+
+namespace {
+
+// The rows of the loop, in the order they run each round. The rows on the
+// function's list come first; the blocks are cut before the first row on
+// them (the blocks of the round before while no row on the list edited
+// it), and a row on blocks as a split makes them gets them so: the same
+// blocks after rows that changed only instructions and took no block
+// away, else the same blocks with their edges made again when they are
+// still those a split gives (opt_blocks_as_split), else a new split. At
+// the end of a round the function is one list again. What a row may
+// change decides what is checked: a change of instructions only when a
+// block went with its last one, a change of blocks always.
+const opt_pass_t s_passes[] = {
+    // Jumps to jumps, to the next node and to returns.
+    {"branches (list)", opt_run_list_branches, {&options_t::do_branch_optimizations}, OPT_ON_LIST,
+     OPT_CHANGES_BLOCKS},
+    // The -tob listing of each round's blocks as its first split made them.
+    {"block listing", opt_run_block_listing, {&options_t::dump_assembly_level_basic_blocks}, OPT_ON_NEW_SPLIT,
+     OPT_CHANGES_NOTHING},
+    // Local rewrites inside each block (they ask for no other round).
+    {"peephole", opt_run_peephole, {}, OPT_ON_BLOCKS, OPT_CHANGES_INSTRUCTIONS},
+    // Bank selections and W loads that the entry state makes redundant
+    // (they ask for no other round).
+    {"banking", opt_run_banking, {&options_t::do_banking_optimizations, &options_t::do_wreg_tracking},
+     OPT_ON_BLOCKS, OPT_CHANGES_INSTRUCTIONS},
+    // Blocks joined with their only successor.
+    {"straightening", opt_run_straightening, {&options_t::do_code_straightening}, OPT_ON_BLOCKS,
+     OPT_CHANGES_BLOCKS},
+    // Equal block tails shared.
+    {"tail merging", opt_run_tail_merging, {&options_t::do_tail_merging}, OPT_ON_BLOCKS, OPT_CHANGES_BLOCKS},
+    // A conditional branch over a lone jump becomes the inverse branch.
+    {"branches (blocks)", opt_run_block_branches, {&options_t::do_branch_optimizations}, OPT_ON_BLOCKS,
+     OPT_CHANGES_BLOCKS},
+    // Blocks no path reaches.
+    {"unreachable code", opt_run_unreachable_code, {&options_t::do_unreachable_code_removal}, OPT_ON_BLOCKS,
+     OPT_CHANGES_BLOCKS},
+    // Reads of copies redirected, then stores of what a location holds.
+    {"copies and stores", opt_run_local_moves,
+     {&options_t::do_copy_propagation, &options_t::do_redundant_store_elimination}, OPT_ON_BLOCKS,
+     OPT_CHANGES_INSTRUCTIONS},
+    // Stores whose value nothing reads.
+    {"dead code", opt_run_dead_code, {&options_t::do_dead_code_removal}, OPT_ON_SPLIT,
+     OPT_CHANGES_INSTRUCTIONS},
+};
+
+// The pairs of rows whose order matters, and why.
+const opt_pass_order_t s_pass_order[] = {
+    {"block listing", "peephole", "the listing shows the blocks of a round as its split made them"},
+    {"branches (list)", "unreachable code",
+     "a branch taken straight to the end of a chain of jumps, or to a return, leaves the blocks it "
+     "passed over without predecessors, to go in the same round"},
+    {"unreachable code", "dead code",
+     "dead-code removal keeps the branches that end blocks, and what they read: the blocks no path "
+     "reaches go first"},
+    {"copies and stores", "dead code",
+     "copy propagation leaves the moves that made the copies unread, for dead-code removal to take in "
+     "the same round"},
+};
+
+// The blocks of the function in the loop: how the round made them and
+// what the rows since did to them.
+class round_blocks_t {
+public:
+    round_blocks_t(unit_t &u, opt_function_t &f, bool new_splits)
+        : m_u(u), m_f(f), m_new_splits(new_splits)
+    {
     }
-    return changed;
-}
+
+    // The blocks for the round's first row on them: those of the round
+    // before when they are kept and the list stayed as they left it (a
+    // split would make them again, but the numbers), else a new split.
+    void cut(basic_block_t *kept, bool list_edited)
+    {
+        if (kept != nullptr && !list_edited) {
+            opt_cut_blocks_again(m_u, kept);
+            m_f.entry = kept;
+        } else {
+            if (kept != nullptr)
+                s_free_basic_blocks(m_u, kept);
+            split();
+        }
+        m_count = s_count_blocks(m_f.entry);
+        m_reshaped = false;
+        m_noted = false;
+    }
+
+    // The blocks as a split of the list makes them, for a row on them after
+    // rows on blocks. While no block was reshaped (or emptied, which
+    // removes it) the rows only rewrote and removed instructions inside
+    // blocks: a split would make the same blocks, edges in the same order.
+    // Reshaped blocks often are those too, and take the edges a split
+    // would give them. Only the numbers, which the listing shows, would be
+    // new: while it lists, each is a new split.
+    void as_split()
+    {
+        const bool as_made = !m_reshaped && s_count_blocks(m_f.entry) == m_count;
+        if (m_new_splits || (!as_made && !opt_blocks_as_split(m_u, m_f.entry))) {
+            s_convert_block_branches(m_f.entry);
+            s_free_basic_blocks(m_u, m_f.entry);
+            split();
+        }
+        if (m_new_splits || !as_made)
+            m_count = s_count_blocks(m_f.entry);
+        m_ends.note(m_f.entry);
+        m_noted = true;
+        m_reshaped = false;
+    }
+
+    // A row changed what the blocks are.
+    void reshaped() { m_reshaped = true; }
+
+    // One plain list again; the blocks when they may serve the next round,
+    // as they are when nothing but instructions changed since they were
+    // last as a split makes them (their ends stayed, no block went), else
+    // null (they are freed).
+    basic_block_t *join(bool again)
+    {
+        basic_block_t *entry = m_f.entry;
+        m_f.entry = nullptr;
+        s_convert_block_branches(entry);
+        if (again && !m_new_splits && m_noted && !m_reshaped && m_ends.kept(entry))
+            return entry;
+        s_free_basic_blocks(m_u, entry);
+        return nullptr;
+    }
+
+private:
+    void split() { m_f.entry = s_calculate_basic_blocks(m_u, m_f.func->ocode, &m_f.counter); }
+
+    unit_t &m_u;
+    opt_function_t &m_f;
+    const bool m_new_splits; // a row shows the numbers: every split is a new one
+    int m_count = 0;         // blocks when last cut or made as a split makes them
+    bool m_reshaped = false; // a row changed blocks since
+    bool m_noted = false;    // m_ends holds the blocks as a split made them
+    block_ends_t m_ends;
+};
 
 } // namespace
 
-void s_optimize_function(function_list_t *func)
+void s_optimize_function(unit_t &u, function_list_t *func)
 {
-    ocode_t *bfunct = func->ocode;
-    int counter = 1; // block numbers keep growing over the iterations
-    // The blocks of the iteration before, joined again, when they are as a
+    const options_t &opt = u.opt;
+    // While a row that shows the blocks' numbers runs, every cut is a new
+    // split, so that they are those of a split each time.
+    bool new_splits = false;
+    for (const opt_pass_t &row : s_passes)
+        if (row.on == OPT_ON_NEW_SPLIT && opt_pass_enabled(row, opt))
+            new_splits = true;
+    opt_function_t f{func, nullptr, 1, 0}; // block numbers keep growing over the rounds
+    // The blocks of the round before, joined again, when they are as a
     // split of the list makes them.
     basic_block_t *kept = nullptr;
-    block_ends_t ends;
-    s_moves_memo.clear();
-    opt_copy_propagation_begin();
-    opt_redundant_store_begin();
-    for (int iteration = 0; iteration < 10; iteration++) {
-        bool changed = false;
-        // Positions for the distances of the list-level branch clean-up.
-        ocode_enumerate(bfunct);
-        // Jumps to jumps, to the next node and to returns.
-        bool edited = false;
-        if (kvcc_unit().opt.do_branch_optimizations)
-            while (s_branch_optimizations(bfunct, &edited))
-                changed = true;
-        // The blocks: those of the iteration before while the list stayed
-        // as they left it (a split would make them again, but the numbers).
-        basic_block_t *entry = kept;
-        if (entry != nullptr && !edited) {
-            opt_cut_blocks_again(entry);
-        } else {
-            if (entry != nullptr)
-                s_free_basic_blocks(entry);
-            entry = s_calculate_basic_blocks(bfunct, &counter);
+    round_blocks_t blocks(u, f, new_splits);
+    for (f.round = 0; f.round < 10; f.round++) {
+        bool again = false;
+        bool list_edited = false;
+        // Positions for the rows on the list.
+        ocode_enumerate(func->ocode);
+        opt_pass_form_t on = OPT_ON_LIST;
+        for (const opt_pass_t &row : s_passes) {
+            if (row.on != OPT_ON_LIST) {
+                if (on == OPT_ON_LIST) {
+                    blocks.cut(kept, list_edited);
+                    kept = nullptr;
+                } else if (row.on != OPT_ON_BLOCKS) {
+                    blocks.as_split();
+                }
+            }
+            KV_ASSERT(row.on != OPT_ON_LIST || on == OPT_ON_LIST);
+            on = row.on;
+            if (!opt_pass_enabled(row, opt))
+                continue;
+            const int result = row.entry(u, f);
+            if (result & OPT_PASS_AGAIN)
+                again = true;
+            if ((result & OPT_PASS_EDITED) && row.changes != OPT_CHANGES_NOTHING) {
+                if (row.on == OPT_ON_LIST)
+                    list_edited = true;
+                else if (row.changes == OPT_CHANGES_BLOCKS)
+                    blocks.reshaped();
+            }
         }
-        kept = nullptr;
-        if (kvcc_unit().opt.dump_assembly_level_basic_blocks) {
-            std::printf("\n\n++++++++++ Dump of assembly level basic blocks\n");
-            dumpBasicBlocks(entry);
-            std::printf("\n++++++++++ end of assembly level basic block dump\n");
-        }
-        const int blocks = s_count_blocks(entry);
-        bool reshaped = false; // blocks moved, merged, split or removed
-        // Local rewrites inside each block.
-        for (basic_block_t *b = entry; b != nullptr; b = b->next)
-            s_peephole_optimizations(b);
-        // Bank selections and W loads that the entry state makes redundant.
-        if (kvcc_unit().opt.do_banking_optimizations || kvcc_unit().opt.do_wreg_tracking)
-            s_optimize_banking(entry);
-        // Blocks joined with their only successor.
-        if (kvcc_unit().opt.do_code_straightening)
-            for (basic_block_t *from = entry; s_straighten(entry, &counter, &from);)
-                changed = reshaped = true;
-        // Equal block tails shared.
-        if (kvcc_unit().opt.do_tail_merging)
-            while (s_tail_merging(entry, &counter))
-                changed = reshaped = true;
-        // A conditional branch over a lone jump becomes the inverse branch.
-        if (kvcc_unit().opt.do_branch_optimizations)
-            while (s_block_branch_optimizations(entry))
-                changed = reshaped = true;
-        // Blocks no path reaches.
-        if (kvcc_unit().opt.do_unreachable_code_removal)
-            while (s_unreachable_code_removal(entry))
-                changed = reshaped = true;
-        // Reads of copies redirected, then stores of what a location holds.
-        if (s_local_moves(entry))
-            changed = true;
-        // Fresh blocks for the data-flow analysis. While no block was
-        // reshaped (or emptied, which removes it) the passes only rewrote
-        // and removed instructions inside blocks: fresh blocks would be the
-        // same, edges in the same order. Reshaped blocks often are too, and
-        // take the edges fresh ones would have. Only the numbers, which the
-        // listing shows, would be new.
-        const bool as_made = !reshaped && s_count_blocks(entry) == blocks;
-        if (kvcc_unit().opt.dump_assembly_level_basic_blocks || (!as_made && !opt_blocks_as_split(entry))) {
-            s_convert_block_branches(entry);
-            s_free_basic_blocks(entry);
-            entry = s_calculate_basic_blocks(bfunct, &counter);
-        }
-        // Stores whose value nothing reads.
-        ends.note(entry);
-        if (kvcc_unit().opt.do_dead_code_removal && opt_data_flow_and_dead_code(func->sym, entry))
-            changed = true;
-        // One plain list again for the next iteration; the listing shows
-        // the numbers of a new split.
-        s_convert_block_branches(entry);
-        if (changed && !kvcc_unit().opt.dump_assembly_level_basic_blocks && ends.kept(entry))
-            kept = entry;
-        else
-            s_free_basic_blocks(entry);
-        if (!changed)
+        if (on != OPT_ON_LIST)
+            kept = blocks.join(again);
+        if (!again)
             break;
     }
     if (kept != nullptr)
-        s_free_basic_blocks(kept);
+        s_free_basic_blocks(u, kept);
 }
 
-void optimize_assembly()
+const opt_pass_t *opt_pass_rows(size_t *count)
 {
+    *count = sizeof s_passes / sizeof s_passes[0];
+    return s_passes;
+}
+
+const opt_pass_order_t *opt_pass_order(size_t *count)
+{
+    *count = sizeof s_pass_order / sizeof s_pass_order[0];
+    return s_pass_order;
+}
+
+const char *opt_check_pass_order(const opt_pass_t *rows, size_t count, const opt_pass_order_t *pairs,
+                                 size_t pair_count)
+{
+    auto index = [&](const char *name) {
+        size_t k = 0;
+        while (k < count && std::strcmp(rows[k].name, name) != 0)
+            k++;
+        return k;
+    };
+    for (size_t p = 0; p < pair_count; p++) {
+        const size_t before = index(pairs[p].before), after = index(pairs[p].after);
+        if (before == count || after == count || before > after)
+            return pairs[p].reason;
+    }
+    bool on_blocks = false;
+    for (size_t k = 0; k < count; k++) {
+        if (rows[k].on != OPT_ON_LIST)
+            on_blocks = true;
+        else if (on_blocks)
+            return "the rows on the function's list come first: the blocks are cut after them";
+        for (size_t j = 0; j < k; j++)
+            if (std::strcmp(rows[j].name, rows[k].name) == 0)
+                return "every row has a name of its own";
+    }
+    return nullptr;
+}
+
+void optimize_assembly(unit_t &u)
+{
+    // The rows of the pass loop keep the order their pairs ask for.
+    size_t rows = 0, pairs = 0;
+    const opt_pass_t *passes = opt_pass_rows(&rows);
+    const opt_pass_order_t *order = opt_pass_order(&pairs);
+    KV_ASSERT(opt_check_pass_order(passes, rows, order, pairs) == nullptr);
     // Placement requests of the varlocate pragmas.
-    s_apply_varlocate_requests();
+    s_apply_varlocate_requests(u);
     // One name per special-function register, so that passes compare names;
     // branches to labels, with or without optimisation: every later step
     // finds targets through labels.
-    if (!kvcc_unit().opt.global_optimize_flag)
+    if (!u.opt.global_optimize_flag)
         s_prepare_code_sections();
     opt_pa_compilation_t pa;
     for (symbol_t *record : s_code_sections())
         if (record->data.var.section->code != nullptr)
-            s_optimize_section(record, pa);
+            s_optimize_section(u, record, pa);
 }

@@ -1,14 +1,18 @@
 // The optimiser's driver: the code sections of a module optimised whole,
-// with and without optimisation, the -tob listing per iteration, literal
-// branch targets, canonical register references and varlocate requests.
+// with and without optimisation, the -tob listing per iteration, the order
+// of the pass loop's rows, literal branch targets, canonical register
+// references and varlocate requests.
 #include "child_testutil.h"
 #include "unit.h"
 #include "opt.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "diag.h"
 #include "driver.h"
@@ -26,7 +30,7 @@ using opttest::text;
 
 namespace {
 
-class OptDriver : public SymModuleTest {
+class OptDriver : public opttest::OptTest {
 protected:
     void SetUp() override
     {
@@ -38,9 +42,6 @@ protected:
 
     void TearDown() override
     {
-        kvcc_unit().opt.global_optimize_flag = 1;
-        kvcc_unit().opt.do_dead_code_removal = 1;
-        kvcc_unit().opt.dump_assembly_level_basic_blocks = 0;
         opt_varlocate_requests().clear();
         SymModuleTest::TearDown();
     }
@@ -48,8 +49,8 @@ protected:
     // Runs the optimiser in a child process; its standard output.
     std::string optimize_captured()
     {
-        return run_compiler_child([] {
-                   optimize_assembly();
+        return run_compiler_child([this] {
+                   optimize_assembly(u);
                    return 0;
                })
             .out;
@@ -79,8 +80,8 @@ TEST_F(OptDriver, DumpOfTheBlocksOncePerIteration)
     c.ret();
     c.end(f);
     code_->code = c.head;
-    kvcc_unit().opt.dump_assembly_level_basic_blocks = 1;
-    kvcc_unit().opt.do_dead_code_removal = 0; // the NOPs stay, so one iteration suffices
+    u.opt.dump_assembly_level_basic_blocks = 1;
+    u.opt.do_dead_code_removal = 0; // the NOPs stay, so one iteration suffices
     std::string out = optimize_captured();
     const std::string head = "\n\n++++++++++ Dump of assembly level basic blocks\n"
                              "\nBLOCK #1:\n    predecessors: none\n\n    successors: #2 \n"
@@ -125,18 +126,18 @@ TEST_F(OptDriver, WithoutOptimisationOnlyBranchesAreResolved)
         return c.head;
     };
     code_->code = build();
-    kvcc_unit().opt.global_optimize_flag = 0;
-    kvcc_unit().opt.dump_assembly_level_basic_blocks = 1;
+    u.opt.global_optimize_flag = 0;
+    u.opt.dump_assembly_level_basic_blocks = 1;
     EXPECT_EQ(optimize_captured(), "");
-    optimize_assembly();
+    optimize_assembly(u);
     EXPECT_EQ(text(code_->code), "{f; bra 0; rcall g; return 0; }f; {g; return 0; }g");
 
     // With it the jump over nothing goes and the call before the return
     // becomes a GOTO that stays long.
     code_->code = build();
-    kvcc_unit().opt.global_optimize_flag = 1;
-    kvcc_unit().opt.dump_assembly_level_basic_blocks = 0;
-    optimize_assembly();
+    u.opt.global_optimize_flag = 1;
+    u.opt.dump_assembly_level_basic_blocks = 0;
+    optimize_assembly(u);
     EXPECT_EQ(text(code_->code), "{f; goto g; word2 g; }f; {g; return 0; }g");
 }
 
@@ -156,13 +157,48 @@ TEST_F(OptDriver, FunctionWithInlineAssemblyIsLeftAsGenerated)
         c.end(fn);
     }
     code_->code = c.head;
-    optimize_assembly();
+    optimize_assembly(u);
     // f: the generated jump is resolved, its label and the inline BRA stay.
     // g: the jump over nothing goes; its BRA was generated, so it became a
     // branch to a label of its own, dead-code removal took its NOP, and the
     // RETURN after the endless loop was unreachable.
     EXPECT_EQ(text(code_->code),
               "{f; bra 0; L:; nop; bra -2; return 0; }f; {g; bra -1; }g");
+}
+
+TEST(OptPassTable, TheRowsKeepTheirPairsAndABrokenOrderIsCaught)
+{
+    size_t count = 0, pair_count = 0;
+    const opt_pass_t *rows = opt_pass_rows(&count);
+    const opt_pass_order_t *pairs = opt_pass_order(&pair_count);
+    EXPECT_EQ(opt_check_pass_order(rows, count, pairs, pair_count), nullptr);
+    auto index = [&](const char *name) {
+        return static_cast<size_t>(std::find_if(rows, rows + count, [&](const opt_pass_t &row) {
+                                       return std::strcmp(row.name, name) == 0;
+                                   }) -
+                                   rows);
+    };
+    // Each pair's later row moved to just before its earlier one.
+    for (size_t p = 0; p < pair_count; p++) {
+        SCOPED_TRACE(pairs[p].reason);
+        const size_t before = index(pairs[p].before), after = index(pairs[p].after);
+        ASSERT_LT(before, after);
+        std::vector<opt_pass_t> moved(rows, rows + count);
+        const auto at = [&](size_t k) { return moved.begin() + static_cast<std::ptrdiff_t>(k); };
+        std::rotate(at(before), at(after), at(after + 1));
+        EXPECT_EQ(opt_check_pass_order(moved.data(), count, pairs + p, 1), pairs[p].reason);
+    }
+    // A row on the list after one on blocks, a name twice, a pair naming
+    // no row.
+    std::vector<opt_pass_t> late(rows, rows + count);
+    std::swap(late[0], late[1]);
+    ASSERT_EQ(late[1].on, OPT_ON_LIST);
+    EXPECT_NE(opt_check_pass_order(late.data(), count, nullptr, 0), nullptr);
+    std::vector<opt_pass_t> twice(rows, rows + count);
+    twice.push_back(twice.back());
+    EXPECT_NE(opt_check_pass_order(twice.data(), twice.size(), nullptr, 0), nullptr);
+    const opt_pass_order_t unknown = {rows[0].name, "no such row", "unknown"};
+    EXPECT_STREQ(opt_check_pass_order(rows, count, &unknown, 1), "unknown");
 }
 
 TEST_F(OptDriver, LiteralTargetsCountCodeNodesOnly)
@@ -252,7 +288,7 @@ TEST_F(OptDriver, VarlocateRequestsPlaceDeclaredVariablesOnly)
     opt_varlocate_section("v", "\"mydata\"");
     opt_varlocate_bank("nowhere", 2);
     auto run = run_compiler_child([&] {
-        optimize_assembly();
+        optimize_assembly(u);
         std::printf("bank %d:%d section %d:%s\n", v->data.var.has_bank, v->data.var.bank,
                     v->data.var.has_section, v->data.var.section_name);
         return 0;

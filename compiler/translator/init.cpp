@@ -37,11 +37,11 @@ static void *s_alloc(size_t size)
     return util_kept_alloc(size);
 }
 
-static void s_post(const cursor_t *c, int number, ...)
+static void s_post(unit_t &u, const cursor_t *c, int number, ...)
 {
     va_list ap;
     va_start(ap, number);
-    vpost_error_at(c->line, c->file, number, ap);
+    vpost_error_at(u.diag, c->line, c->file, number, ap);
     va_end(ap);
 }
 
@@ -117,10 +117,10 @@ static bool s_open(cursor_t *c)
 
 // After a braced kind: anything before the closing brace is extraneous and
 // skipped, nested lists included; the closing brace is consumed.
-static void s_close(cursor_t *c)
+static void s_close(unit_t &u, cursor_t *c)
 {
     if (c->item != nullptr && !s_at(c, INIT_CLOSE_BRACE)) {
-        s_post(c, 1218);
+        s_post(u, c, 1218);
         int depth = 0;
         while (c->item != nullptr && !(depth == 0 && s_at(c, INIT_CLOSE_BRACE))) {
             if (s_at(c, INIT_OPEN_BRACE))
@@ -135,9 +135,9 @@ static void s_close(cursor_t *c)
 }
 
 // The bytes stored by one I_INITX statement at `address`.
-static pcodell_t *s_initx(pcodell_t *address, initializer_t *bytes, long line, const char *file)
+static pcodell_t *s_initx(unit_t &u, pcodell_t *address, initializer_t *bytes, long line, const char *file)
 {
-    pcodell_t *p = pcodell_create(I_INITX, address, nullptr, line, file);
+    pcodell_t *p = pcodell_create(u, I_INITX, address, nullptr, line, file);
     p->type = type_copy(address->type);
     p->data.expr.init = bytes;
     return p;
@@ -191,7 +191,8 @@ static int32_t s_signed_value(const pcodell_t *c)
     return get_signed_constant_value(k.type, k.value.word);
 }
 
-static void s_resolve_constant_address(symbol_t **sym, int32_t *offset, const pcodell_t *p, const cursor_t *c)
+static void s_resolve_constant_address(unit_t &u, symbol_t **sym, int32_t *offset, const pcodell_t *p,
+                                       const cursor_t *c)
 {
     if (isPcodellIdentifier(p)) {
         *sym = p->data.expr.var.sym;
@@ -201,36 +202,36 @@ static void s_resolve_constant_address(symbol_t **sym, int32_t *offset, const pc
         KV_ASSERT(p->data.expr.cop == B_ADD);
         bool left_const = is_pcodell_constant(p->left);
         *offset += s_signed_value(left_const ? p->left : p->right);
-        s_resolve_constant_address(sym, offset, left_const ? p->right : p->left, c);
+        s_resolve_constant_address(u, sym, offset, left_const ? p->right : p->left, c);
         return;
     }
     if (p->opcode == I_SUB16 || p->opcode == I_SUB24) {
         *offset -= s_signed_value(p->right);
-        s_resolve_constant_address(sym, offset, p->left, c);
+        s_resolve_constant_address(u, sym, offset, p->left, c);
         return;
     }
     KV_ASSERT(isPcodellMember(p));
     *offset += p->data.expr.member.offset;
     const pcodell_t *s = p->left;
     if (isPcodellIndirection(s)) {
-        s_resolve_constant_address(sym, offset, s->left, c);
+        s_resolve_constant_address(u, sym, offset, s->left, c);
     } else if (isPcodellIdentifier(s)) {
-        s_resolve_constant_address(sym, offset, s, c);
+        s_resolve_constant_address(u, sym, offset, s, c);
     } else {
-        s_post(c, 1219);
+        s_post(u, c, 1219);
     }
 }
 
 // ------------------------------------------------------------------ kinds
 
-static initializer_t *s_initializer(const type_t *type, cursor_t *c, bool automatic, pcodell_t *target);
+static initializer_t *s_initializer(unit_t &u, const type_t *type, cursor_t *c, bool automatic, pcodell_t *target);
 
-static initializer_t *s_initialize_scalar(const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
+static initializer_t *s_initialize_scalar(unit_t &u, const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
 {
     bool braced = s_open(c);
     if (!s_at(c, INIT_VALUE)) {
         if (braced)
-            s_close(c);
+            s_close(u, c);
         return nullptr;
     }
     pcodell_t *value = c->item->value;
@@ -240,21 +241,21 @@ static initializer_t *s_initialize_scalar(const type_t *type, cursor_t *c, bool 
     // Assignability is judged against a stand-in for the object.
     pcodell_t probe{};
     probe.type = const_cast<type_t *>(type);
-    diag_set_position(at.line, nullptr);
+    diag_set_position(u.diag, at.line, nullptr);
     bool ok = true;
-    if (!trn_can_assign(&probe, value, 0, at.line, at.file)) {
-        if (ll_can_cast(value->type, type, 1)) {
+    if (!trn_can_assign(u, &probe, value, 0, at.line, at.file)) {
+        if (ll_can_cast(u, value->type, type, 1)) {
             ok = true;
         } else {
-            s_post(&at, 1131);
+            s_post(u, &at, 1131);
             ok = false;
         }
     }
     if (ok) {
-        value = ll_cast(value, type, at.line, at.file);
+        value = ll_cast(u, value, type, at.line, at.file);
         value->type = type_copy(type);
         if (automatic) {
-            s_expression(&out, trnAssign(target, value, 0, at.line, at.file));
+            s_expression(&out, trnAssign(u, target, value, 0, at.line, at.file));
         } else if (is_pcodell_constant(value)) {
             int32_t size = ll_sizeof_type(type);
             const constant_t &k = value->data.expr.cnst.value;
@@ -269,7 +270,7 @@ static initializer_t *s_initialize_scalar(const type_t *type, cursor_t *c, bool 
             if (s_is_address_expression(p)) {
                 symbol_t *sym = nullptr;
                 int32_t offset = 0;
-                s_resolve_constant_address(&sym, &offset, p, &at);
+                s_resolve_constant_address(u, &sym, &offset, p, &at);
                 int32_t size = ll_sizeof_type(type);
                 int32_t have = p->type != nullptr ? ll_sizeof_type(p->type) : size;
                 for (int32_t i = 0; i < size; i++) {
@@ -284,7 +285,7 @@ static initializer_t *s_initialize_scalar(const type_t *type, cursor_t *c, bool 
                     }
                 }
             } else {
-                s_post(&at, 1214);
+                s_post(u, &at, 1214);
             }
         }
         if (!automatic) {
@@ -294,16 +295,16 @@ static initializer_t *s_initialize_scalar(const type_t *type, cursor_t *c, bool 
         }
     }
     if (braced)
-        s_close(c);
+        s_close(u, c);
     return out.head;
 }
 
 // The lvalue of one member, from a copy of its structure's.
-static pcodell_t *s_member_target(pcodell_t *target, const member_t *m, const cursor_t *c)
+static pcodell_t *s_member_target(unit_t &u, pcodell_t *target, const member_t *m, const cursor_t *c)
 {
     if (target == nullptr)
         return nullptr;
-    return trnMemberAccess(pcodell_copy(target), m->name, 1, c->line, c->file);
+    return trnMemberAccess(u, pcodell_copy(u, target), m->name, 1, c->line, c->file);
 }
 
 // The bytes a member adds to a static structure's data: a bit-field its
@@ -315,7 +316,7 @@ static int32_t s_member_zero_bytes(const member_t *m)
     return ll_sizeof_type(m->type);
 }
 
-static initializer_t *s_initialize_struct(const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
+static initializer_t *s_initialize_struct(unit_t &u, const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
 {
     const tag_t *tag = type->data.sue.tag;
     KV_ASSERT(tag->kind == STRUCT_TAG && tag->type != nullptr && tag->type->data.su.parent == nullptr);
@@ -325,7 +326,7 @@ static initializer_t *s_initialize_struct(const type_t *type, cursor_t *c, bool 
         pcodell_t *value = c->item->value;
         cursor_t at = *c;
         s_advance(c);
-        s_expression(&out, trnAssign(target, value, 0, at.line, at.file));
+        s_expression(&out, trnAssign(u, target, value, 0, at.line, at.file));
         return out.head;
     }
     const member_t *m = tag->type->members;
@@ -336,7 +337,7 @@ static initializer_t *s_initialize_struct(const type_t *type, cursor_t *c, bool 
             continue;
         }
         cursor_t at = *c;
-        initializer_t *r = s_initializer(m->type, c, automatic, s_member_target(target, m, &at));
+        initializer_t *r = s_initializer(u, m->type, c, automatic, s_member_target(u, target, m, &at));
         if (r == nullptr)
             return nullptr;
         if (!automatic && m->is_bitfield) {
@@ -363,27 +364,27 @@ static initializer_t *s_initialize_struct(const type_t *type, cursor_t *c, bool 
                     continue;
                 init_item_t zero{};
                 zero.kind = INIT_VALUE;
-                zero.value = trnConstant(CT_UCHAR, 0, c->line, c->file);
+                zero.value = trnConstant(u, CT_UCHAR, 0, c->line, c->file);
                 zero.line = static_cast<int32_t>(c->line);
                 zero.file = c->file;
                 cursor_t one{&zero, c->line, c->file};
-                s_append(&out, s_initializer(m->type, &one, true, s_member_target(target, m, c)));
+                s_append(&out, s_initializer(u, m->type, &one, true, s_member_target(u, target, m, c)));
             }
             if (m != nullptr) {
                 records_t bytes;
-                pcodell_t *address = trnReference(s_member_target(target, m, c), c->line, c->file);
+                pcodell_t *address = trnReference(u, s_member_target(u, target, m, c), c->line, c->file);
                 for (; m != nullptr; m = m->next)
                     s_zeros(&bytes, s_member_zero_bytes(m));
-                s_expression(&out, s_initx(address, bytes.head, c->line, c->file));
+                s_expression(&out, s_initx(u, address, bytes.head, c->line, c->file));
             }
         }
     }
     if (braced)
-        s_close(c);
+        s_close(u, c);
     return out.head;
 }
 
-static initializer_t *s_initialize_union(const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
+static initializer_t *s_initialize_union(unit_t &u, const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
 {
     const tag_t *tag = type->data.sue.tag;
     KV_ASSERT(tag->kind == UNION_TAG && tag->type != nullptr);
@@ -392,7 +393,7 @@ static initializer_t *s_initialize_union(const type_t *type, cursor_t *c, bool a
         pcodell_t *value = c->item->value;
         cursor_t at = *c;
         s_advance(c);
-        s_expression(&out, trnAssign(target, value, 0, at.line, at.file));
+        s_expression(&out, trnAssign(u, target, value, 0, at.line, at.file));
         return out.head;
     }
     const type_t *first = tag->type->data.su.first_member_type;
@@ -407,39 +408,39 @@ static initializer_t *s_initialize_union(const type_t *type, cursor_t *c, bool a
         const int space = pcodell_op_space(target->opcode);
         const int location = pcodell_space_is_rom(space) ? ROM_LOC : RAM_LOC;
         const int range = space == PCODELL_RAM8 || space == PCODELL_ROM16 ? NEAR_RANGE : FAR_RANGE;
-        member_target = ll_indir(pcodell_copy(target->left), ll_sizeof_type(first), location, range, c->line,
+        member_target = ll_indir(u, pcodell_copy(u, target->left), ll_sizeof_type(first), location, range, c->line,
                                  c->file);
         member_target->type = type_copy(first);
         member_target->type->location = target->type->location;
         member_target->type->range = target->type->range;
     }
-    initializer_t *r = s_initializer(first, c, automatic, member_target);
+    initializer_t *r = s_initializer(u, first, c, automatic, member_target);
     if (r == nullptr)
         return nullptr;
     s_append(&out, r);
     if (!automatic)
         s_zeros(&out, tag->type->size - ll_sizeof_type(first));
     if (braced)
-        s_close(c);
+        s_close(u, c);
     return out.head;
 }
 
-static initializer_t *s_initialize_enum(const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
+static initializer_t *s_initialize_enum(unit_t &u, const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
 {
-    type_t *base = trn_strip_enum(type);
-    return s_initializer(base, c, automatic, target);
+    type_t *base = trn_strip_enum(u, type);
+    return s_initializer(u, base, c, automatic, target);
 }
 
 // The lvalue of element i, from a copy of the array's.
-static pcodell_t *s_element_target(pcodell_t *target, int32_t i, const cursor_t *c)
+static pcodell_t *s_element_target(unit_t &u, pcodell_t *target, int32_t i, const cursor_t *c)
 {
     if (target == nullptr)
         return nullptr;
-    return trnIndex(pcodell_copy(target), trnConstant(CT_UINT, static_cast<uint32_t>(i), c->line, c->file),
+    return trnIndex(u, pcodell_copy(u, target), trnConstant(u, CT_UINT, static_cast<uint32_t>(i), c->line, c->file),
                     c->line, c->file);
 }
 
-static initializer_t *s_initialize_array(const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
+static initializer_t *s_initialize_array(unit_t &u, const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
 {
     type_t *array = const_cast<type_t *>(type);
     const type_t *elem = type->next;
@@ -472,25 +473,25 @@ static initializer_t *s_initialize_array(const type_t *type, cursor_t *c, bool a
             n = len + 1;
             array->data.array.count = n;
         } else if (n < len + 1) {
-            s_post(&at, 2073);
+            s_post(u, &at, 2073);
         }
         records_t bytes;
         for (int32_t i = 0; i < n; i++)
             s_byte(&bytes, i < len ? static_cast<unsigned char>(lit->data.var.string_text[i]) : 0);
         if (automatic)
-            s_expression(&out, s_initx(trnReference(pcodell_copy(target), at.line, at.file), bytes.head, at.line,
+            s_expression(&out, s_initx(u, trnReference(u, pcodell_copy(u, target), at.line, at.file), bytes.head, at.line,
                                        at.file));
         else
             s_append(&out, bytes.head);
         if (braced)
-            s_close(c);
+            s_close(u, c);
         return out.head;
     }
 
     int32_t made = 0;
     while (c->item != nullptr && !s_at(c, INIT_CLOSE_BRACE) && (n == 0 || made < n)) {
         cursor_t at = *c;
-        initializer_t *r = s_initializer(elem, c, automatic, s_element_target(target, made, &at));
+        initializer_t *r = s_initializer(u, elem, c, automatic, s_element_target(u, target, made, &at));
         if (r == nullptr)
             return nullptr;
         s_append(&out, r);
@@ -504,30 +505,30 @@ static initializer_t *s_initialize_array(const type_t *type, cursor_t *c, bool a
         } else {
             records_t bytes;
             s_zeros(&bytes, (n - made) * esize);
-            pcodell_t *address = trnReference(s_element_target(target, made, c), c->line, c->file);
-            s_expression(&out, s_initx(address, bytes.head, c->line, c->file));
+            pcodell_t *address = trnReference(u, s_element_target(u, target, made, c), c->line, c->file);
+            s_expression(&out, s_initx(u, address, bytes.head, c->line, c->file));
         }
     }
     if (braced)
-        s_close(c);
+        s_close(u, c);
     return out.head;
 }
 
-static initializer_t *s_initializer(const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
+static initializer_t *s_initializer(unit_t &u, const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
 {
     switch (type->type) {
     case SUE_TYPE:
         KV_ASSERT(type->data.sue.tag != nullptr);
         switch (type->data.sue.tag->kind) {
-        case STRUCT_TAG: return s_initialize_struct(type, c, automatic, target);
-        case UNION_TAG: return s_initialize_union(type, c, automatic, target);
-        default: return s_initialize_enum(type, c, automatic, target);
+        case STRUCT_TAG: return s_initialize_struct(u, type, c, automatic, target);
+        case UNION_TAG: return s_initialize_union(u, type, c, automatic, target);
+        default: return s_initialize_enum(u, type, c, automatic, target);
         }
     case ARRAY_TYPE:
-        return s_initialize_array(type, c, automatic, target);
+        return s_initialize_array(u, type, c, automatic, target);
     case BASIC_TYPE:
     case POINTER_TYPE:
-        return s_initialize_scalar(type, c, automatic, target);
+        return s_initialize_scalar(u, type, c, automatic, target);
     default:
         KV_ASSERT(!"initializer of this type");
         return nullptr;
@@ -536,9 +537,9 @@ static initializer_t *s_initializer(const type_t *type, cursor_t *c, bool automa
 
 // ------------------------------------------------------------- operations
 
-stmt_t *ll_process_initializers(symbol_t *sym, init_item_t *items)
+stmt_t *ll_process_initializers(unit_t &u, symbol_t *sym, init_item_t *items)
 {
-    stmt_t *list = stmtCreate(ll_nop_statement(sym->line, sym->file));
+    stmt_t *list = stmtCreate(u, ll_nop_statement(u, sym->line, sym->file));
     int sclass = sym->data.var.sclass;
     bool automatic = sclass == SC_OVERLAY || sclass == SC_AUTO;
     type_t *type = sym->data.var.type;
@@ -550,19 +551,19 @@ stmt_t *ll_process_initializers(symbol_t *sym, init_item_t *items)
     bool is_array = type->type == ARRAY_TYPE;
     if ((is_struct || is_array) && items->kind != INIT_OPEN_BRACE &&
         !(is_array && s_item_is_string(&c)) && !(is_struct && automatic && s_item_is_kind(&c, STRUCT_TAG))) {
-        s_post(&c, 1213);
+        s_post(u, &c, 1213);
         return list;
     }
 
-    pcodell_t *target = automatic ? trn_ident_lvalue(sym, sym->line, sym->file) : nullptr;
-    initializer_t *records = s_initializer(type, &c, automatic, target);
+    pcodell_t *target = automatic ? trn_ident_lvalue(u, sym, sym->line, sym->file) : nullptr;
+    initializer_t *records = s_initializer(u, type, &c, automatic, target);
     if (c.item != nullptr)
-        s_post(&c, 1218);
+        s_post(u, &c, 1218);
 
     if (automatic) {
         for (initializer_t *r = records; r != nullptr; r = r->next) {
             KV_ASSERT(r->type == EXPRESSION_INITIALIZER);
-            stmtAppend(list, stmtCreate(r->data.tree));
+            stmtAppend(list, stmtCreate(u, r->data.tree));
         }
     } else {
         sym->data.var.init = records;

@@ -7,6 +7,7 @@
 #define COMPILER_INIT_H
 
 #include <cstdint>
+#include "unit.h"
 
 struct symbol_t;
 struct pcodell_t;
@@ -48,7 +49,7 @@ init_item_t *init_new_item(int kind, pcodell_t *value, long line, const char *fi
 // an I_NOP statement at the symbol's position; automatic and overlay objects
 // get one statement per assignment or I_INITX after it, static objects get
 // their records as data.var.init.
-stmt_t *ll_process_initializers(symbol_t *sym, init_item_t *items);
+stmt_t *ll_process_initializers(unit_t &u, symbol_t *sym, init_item_t *items);
 
 // The bytes of a string literal and its terminating zero as records, also
 // stored as the symbol's data.var.init; null when the symbol has no text.

@@ -21,7 +21,7 @@ protected:
     static init_item_t *open() { return init_new_item(INIT_OPEN_BRACE, nullptr, 5, "main.c"); }
     static init_item_t *close() { return init_new_item(INIT_CLOSE_BRACE, nullptr, 5, "main.c"); }
     static init_item_t *val(pcodell_t *v) { return init_new_item(INIT_VALUE, v, 5, "main.c"); }
-    static init_item_t *num(int32_t v) { return val(ll_new_signed_const(v, 5, "main.c")); }
+    init_item_t *num(int32_t v) { return val(ll_new_signed_const(u, v, 5, "main.c")); }
 
     // VALUE_INITIALIZER bytes; -1 for any other record.
     static std::vector<int> bytes(const initializer_t *r)
@@ -54,21 +54,21 @@ protected:
 TEST_F(InitTest, StaticScalarsAreBytesLowestFirst)
 {
     symbol_t *x = variable("x", basic(int_type));
-    ll_process_initializers(x, items({num(0x1234)}));
+    ll_process_initializers(u, x, items({num(0x1234)}));
     EXPECT_EQ(bytes(x->data.var.init), (std::vector<int>{0x34, 0x12}));
 
     symbol_t *f = variable("f", basic(float_type));
-    ll_process_initializers(f, items({val(cnst(CT_FLOAT, const_float_bits(1.0f)))}));
+    ll_process_initializers(u, f, items({val(cnst(CT_FLOAT, const_float_bits(1.0f)))}));
     EXPECT_EQ(bytes(f->data.var.init), (std::vector<int>{0x00, 0x00, 0x80, 0x3F}));
 
     // An int value for a float object is converted first; a braced scalar
     // takes its braces.
     symbol_t *g = variable("g", basic(float_type));
-    ll_process_initializers(g, items({open(), num(2), close()}));
+    ll_process_initializers(u, g, items({open(), num(2), close()}));
     EXPECT_EQ(bytes(g->data.var.init), (std::vector<int>{0x00, 0x00, 0x00, 0x40}));
 
     symbol_t *l = variable("l", basic(long_int_type));
-    ll_process_initializers(l, items({num(-2)}));
+    ll_process_initializers(u, l, items({num(-2)}));
     EXPECT_EQ(bytes(l->data.var.init), (std::vector<int>{0xFE, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(new_errors(), 0u);
 }
@@ -81,8 +81,8 @@ TEST_F(InitTest, StaticPointersGetAddressBytes)
     ASSERT_EQ(ll_sizeof_type(far_rom_ptr), 3);
 
     symbol_t *p = variable("p", far_rom_ptr);
-    pcodell_t *addr = trnAdd(rv("tbl"), cnst(CT_SCHAR, 2), 1, 5, "main.c");
-    ll_process_initializers(p, items({val(addr)}));
+    pcodell_t *addr = trnAdd(u, rv("tbl"), cnst(CT_SCHAR, 2), 1, 5, "main.c");
+    ll_process_initializers(u, p, items({val(addr)}));
     const initializer_t *r = p->data.var.init;
     for (int i = 0; i < 3; i++, r = r->next) {
         ASSERT_NE(r, nullptr);
@@ -95,8 +95,8 @@ TEST_F(InitTest, StaticPointersGetAddressBytes)
 
     // A 2-byte address in a 3-byte pointer: two address bytes and a zero.
     symbol_t *q = variable("q", pointer_to(basic(char_type, ROM_LOC, FAR_RANGE)));
-    pcodell_t *small = trnSub(rv("buf"), cnst(CT_SCHAR, 1), 5, "main.c");
-    ll_process_initializers(q, items({val(small)}));
+    pcodell_t *small = trnSub(u, rv("buf"), cnst(CT_SCHAR, 1), 5, "main.c");
+    ll_process_initializers(u, q, items({val(small)}));
     std::vector<int> b = bytes(q->data.var.init);
     EXPECT_EQ(b, (std::vector<int>{-1, -1, 0}));
     EXPECT_EQ(q->data.var.init->offset, -1);
@@ -122,8 +122,8 @@ TEST_F(InitTest, CharArraysFromStringLiterals)
         std::string name = "s" + std::to_string(k++);
         symbol_t *lit = literal("abc");
         symbol_t *s = variable(name.c_str(), array_of(basic(char_type), c.count));
-        pcodell_t *v = trn_ident_lvalue(lit, 5, "main.c");
-        ll_process_initializers(s, c.braced ? items({open(), val(v), close()}) : items({val(v)}));
+        pcodell_t *v = trn_ident_lvalue(u, lit, 5, "main.c");
+        ll_process_initializers(u, s, c.braced ? items({open(), val(v), close()}) : items({val(v)}));
         EXPECT_EQ(bytes(s->data.var.init), c.expect) << name;
         EXPECT_EQ(s->data.var.type->data.array.count, c.expect_count) << name;
         EXPECT_EQ(posted(2073, 5), c.warns) << name;
@@ -147,7 +147,7 @@ TEST_F(InitTest, StaticStructsPackBitFieldsAndPad)
     type_t *s = aggregate(STRUCT_TAG, {{"a", basic(char_type), 0, 3}, {"b", basic(char_type), 3, 4},
                                        {"c", basic(int_type), -1, 0}, {"d", basic(char_type), -1, 0}});
     symbol_t *x = variable("x", s);
-    ll_process_initializers(x, items({open(), num(5), num(9), close()}));
+    ll_process_initializers(u, x, items({open(), num(5), num(9), close()}));
     EXPECT_EQ(bytes(x->data.var.init), (std::vector<int>{0x4D, 0, 0, 0}));
 
     // Values wider than their fields are masked; nested braces may be left out.
@@ -155,35 +155,35 @@ TEST_F(InitTest, StaticStructsPackBitFieldsAndPad)
     type_t *outer = aggregate(STRUCT_TAG, {{"f", basic(char_type), 0, 2}, {"in", inner, -1, 0},
                                            {"w", basic(char_type), -1, 0}});
     symbol_t *y = variable("y", outer);
-    ll_process_initializers(y, items({open(), num(7), num(1), num(2), num(3), close()}));
+    ll_process_initializers(u, y, items({open(), num(7), num(1), num(2), num(3), close()}));
     EXPECT_EQ(bytes(y->data.var.init), (std::vector<int>{3, 1, 2, 3}));
     symbol_t *z = variable("z", outer);
-    ll_process_initializers(z, items({open(), num(1), open(), num(4), close(), num(6), close()}));
+    ll_process_initializers(u, z, items({open(), num(1), open(), num(4), close(), num(6), close()}));
     EXPECT_EQ(bytes(z->data.var.init), (std::vector<int>{1, 4, 0, 6}));
     EXPECT_EQ(new_errors(), 0u);
 }
 
 TEST_F(InitTest, StaticUnionInitializesFirstMemberAndPads)
 {
-    type_t *u = aggregate(UNION_TAG, {{"c", basic(char_type), -1, 0}, {"l", basic(long_int_type), -1, 0}});
-    symbol_t *x = variable("x", u);
-    ll_process_initializers(x, items({open(), num(0x41), close()}));
+    type_t *un = aggregate(UNION_TAG, {{"c", basic(char_type), -1, 0}, {"l", basic(long_int_type), -1, 0}});
+    symbol_t *x = variable("x", un);
+    ll_process_initializers(u, x, items({open(), num(0x41), close()}));
     EXPECT_EQ(bytes(x->data.var.init), (std::vector<int>{0x41, 0, 0, 0}));
 }
 
 TEST_F(InitTest, StaticArraysOfElements)
 {
     symbol_t *a = variable("a", array_of(basic(int_type), 3));
-    ll_process_initializers(a, items({open(), num(1), num(0x203), close()}));
+    ll_process_initializers(u, a, items({open(), num(1), num(0x203), close()}));
     EXPECT_EQ(bytes(a->data.var.init), (std::vector<int>{1, 0, 3, 2, 0, 0}));
 
     symbol_t *b = variable("b", array_of(basic(char_type), 0));
-    ll_process_initializers(b, items({open(), num(1), num(2), num(3), close()}));
+    ll_process_initializers(u, b, items({open(), num(1), num(2), num(3), close()}));
     EXPECT_EQ(b->data.var.type->data.array.count, 3);
 
     // Two-dimensional, inner braces left out.
     symbol_t *m = variable("m", array_of(array_of(basic(char_type), 2), 2));
-    ll_process_initializers(m, items({open(), num(1), num(2), num(3), close()}));
+    ll_process_initializers(u, m, items({open(), num(1), num(2), num(3), close()}));
     EXPECT_EQ(bytes(m->data.var.init), (std::vector<int>{1, 2, 3, 0}));
     EXPECT_EQ(new_errors(), 0u);
 }
@@ -192,7 +192,7 @@ TEST_F(InitTest, UserErrorsCarryTheirNumbersAndLines)
 {
     // Too many values: 1218, the extra values skipped.
     symbol_t *a = variable("a", array_of(basic(char_type), 2));
-    ll_process_initializers(a, items({open(), num(1), num(2), num(3), close()}));
+    ll_process_initializers(u, a, items({open(), num(1), num(2), num(3), close()}));
     EXPECT_TRUE(posted(1218, 5));
     EXPECT_EQ(bytes(a->data.var.init), (std::vector<int>{1, 2}));
 
@@ -200,7 +200,7 @@ TEST_F(InitTest, UserErrorsCarryTheirNumbersAndLines)
     type_t *s = aggregate(STRUCT_TAG, {{"c", basic(char_type), -1, 0}});
     symbol_t *t = variable("t", array_of(s, 2));
     text_.clear();
-    ll_process_initializers(t, items({open(), open(), num(1), open(), num(9), close(), close(), num(2), close()}));
+    ll_process_initializers(u, t, items({open(), open(), num(1), open(), num(9), close(), close(), num(2), close()}));
     EXPECT_TRUE(posted(1218));
     EXPECT_EQ(bytes(t->data.var.init), (std::vector<int>{1, 2}));
 
@@ -208,21 +208,21 @@ TEST_F(InitTest, UserErrorsCarryTheirNumbersAndLines)
     variable("v", basic(int_type));
     symbol_t *x = variable("x", basic(int_type));
     text_.clear();
-    ll_process_initializers(x, items({val(rv("v"))}));
+    ll_process_initializers(u, x, items({val(rv("v"))}));
     EXPECT_TRUE(posted(1214, 5));
     EXPECT_EQ(x->data.var.init, nullptr);
 
     // A struct without braces.
     symbol_t *y = variable("y", s);
     text_.clear();
-    ll_process_initializers(y, items({num(1)}));
+    ll_process_initializers(u, y, items({num(1)}));
     EXPECT_TRUE(posted(1213, 5));
     EXPECT_EQ(y->data.var.init, nullptr);
 
     // A value that cannot become the object's type.
     symbol_t *z = variable("z", basic(int_type));
     text_.clear();
-    ll_process_initializers(z, items({val(id("y"))}));
+    ll_process_initializers(u, z, items({val(id("y"))}));
     EXPECT_TRUE(posted(1131, 5));
 }
 
@@ -233,7 +233,7 @@ TEST_F(InitTest, AutomaticStructGetsAssignmentAndZeroFill)
     type_t *s = aggregate(STRUCT_TAG, {{"a", basic(int_type), -1, 0}, {"b", basic(char_type), -1, 0},
                                        {"c", basic(long_int_type), -1, 0}});
     symbol_t *x = variable("x", s, SC_AUTO);
-    std::vector<const pcodell_t *> st = statements(ll_process_initializers(x, items({open(), num(7), close()})));
+    std::vector<const pcodell_t *> st = statements(ll_process_initializers(u, x, items({open(), num(7), close()})));
     ASSERT_EQ(st.size(), 2u);
     EXPECT_TRUE(isPcodellSimpleAssignment(st[0]));
     EXPECT_EQ(st[0]->data.expr.size, 2);
@@ -243,7 +243,7 @@ TEST_F(InitTest, AutomaticStructGetsAssignmentAndZeroFill)
 
     // A whole struct value is one assignment.
     symbol_t *y = variable("y", type_copy(s), SC_AUTO);
-    st = statements(ll_process_initializers(y, items({val(id("x"))})));
+    st = statements(ll_process_initializers(u, y, items({val(id("x"))})));
     ASSERT_EQ(st.size(), 1u);
     EXPECT_TRUE(isPcodellSimpleAssignment(st[0]));
     EXPECT_EQ(st[0]->data.expr.size, 7);
@@ -257,7 +257,7 @@ TEST_F(InitTest, AutomaticArrayGetsAssignmentsAndZeroFill)
     sym_begin_function(fn, 2, "main.c");
     symbol_t *a = variable("a", array_of(basic(int_type), 4), SC_AUTO);
     std::vector<const pcodell_t *> st =
-        statements(ll_process_initializers(a, items({open(), num(1), num(2), close()})));
+        statements(ll_process_initializers(u, a, items({open(), num(1), num(2), close()})));
     ASSERT_EQ(st.size(), 3u);
     EXPECT_TRUE(isPcodellSimpleAssignment(st[0]));
     EXPECT_TRUE(isPcodellSimpleAssignment(st[1]));
@@ -266,7 +266,7 @@ TEST_F(InitTest, AutomaticArrayGetsAssignmentsAndZeroFill)
 
     // A string literal is one I_INITX of the literal's bytes.
     symbol_t *s = variable("s", array_of(basic(char_type), 5), SC_AUTO);
-    st = statements(ll_process_initializers(s, items({val(trn_ident_lvalue(literal("ab"), 5, "main.c"))})));
+    st = statements(ll_process_initializers(u, s, items({val(trn_ident_lvalue(u, literal("ab"), 5, "main.c"))})));
     ASSERT_EQ(st.size(), 1u);
     EXPECT_EQ(st[0]->opcode, I_INITX);
     EXPECT_EQ(bytes(st[0]->data.expr.init), (std::vector<int>{'a', 'b', 0, 0, 0}));

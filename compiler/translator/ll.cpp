@@ -81,15 +81,15 @@ static int s_basic_arith(const type_t *t)
 }
 
 // A folded integer result under the left operand's code.
-static pcodell_t *s_fold_int(const pcodell_t *left, int bits, uint32_t result, long line, const char *file)
+static pcodell_t *s_fold_int(unit_t &u, const pcodell_t *left, int bits, uint32_t result, long line, const char *file)
 {
     const constant_t &c = left->data.expr.cnst.value;
-    return ll_constant(c.type, s_merge(c.value.word, bits, result), line, file);
+    return ll_constant(u, c.type, s_merge(c.value.word, bits, result), line, file);
 }
 
-static pcodell_t *s_fold_float(const pcodell_t *left, float result, long line, const char *file)
+static pcodell_t *s_fold_float(unit_t &u, const pcodell_t *left, float result, long line, const char *file)
 {
-    return ll_constant(left->data.expr.cnst.value.type, const_float_bits(result), line, file);
+    return ll_constant(u, left->data.expr.cnst.value.type, const_float_bits(result), line, file);
 }
 
 // The constant two constant operands fold into; the operands are freed.
@@ -100,26 +100,26 @@ static pcodell_t *s_folded(pcodell_t *result, pcodell_t *l, pcodell_t *r)
     return result;
 }
 
-static pcodell_t *s_binary(int opcode, pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_binary(unit_t &u, int opcode, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return pcodell_create(opcode, l, r, line, file);
+    return pcodell_create(u, opcode, l, r, line, file);
 }
 
-static pcodell_t *s_cop(int opcode, int cop, pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_cop(unit_t &u, int opcode, int cop, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    pcodell_t *p = pcodell_create(opcode, l, r, line, file);
+    pcodell_t *p = pcodell_create(u, opcode, l, r, line, file);
     p->data.expr.cop = cop;
     return p;
 }
 
 // Floating-point addition: the non-extended grammar takes it as one more
 // commutative operation, so its node carries B_ADD like the integer ones.
-static pcodell_t *s_float_add(int opcode, pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_float_add(unit_t &u, int opcode, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
 #ifdef KVCC_TRADITIONAL
-    return s_cop(opcode, B_ADD, l, r, line, file);
+    return s_cop(u, opcode, B_ADD, l, r, line, file);
 #else
-    return s_binary(opcode, l, r, line, file);
+    return s_binary(u, opcode, l, r, line, file);
 #endif
 }
 
@@ -135,57 +135,57 @@ static int s_arith_code(int op, int32_t size)
 
 // ------------------------------------------------------ statements
 
-pcodell_t *ll_nop_statement(long line, const char *file)
+pcodell_t *ll_nop_statement(unit_t &u, long line, const char *file)
 {
-    return pcodell_create(I_NOP, nullptr, nullptr, line, file);
+    return pcodell_create(u, I_NOP, nullptr, nullptr, line, file);
 }
 
-pcodell_t *ll_label(symbol_t *label, long line, const char *file)
+pcodell_t *ll_label(unit_t &u, symbol_t *label, long line, const char *file)
 {
-    pcodell_t *p = pcodell_create(I_LABEL, nullptr, nullptr, line, file);
+    pcodell_t *p = pcodell_create(u, I_LABEL, nullptr, nullptr, line, file);
     p->label().sym = label;
     return p;
 }
 
-pcodell_t *ll_enum_label(pcodell_t *stmt, symbol_t *label, long line, const char *file)
+pcodell_t *ll_enum_label(unit_t &u, pcodell_t *stmt, symbol_t *label, long line, const char *file)
 {
-    pcodell_t *p = pcodell_create(I_ENUM_LABEL, stmt, nullptr, line, file);
+    pcodell_t *p = pcodell_create(u, I_ENUM_LABEL, stmt, nullptr, line, file);
     p->label().sym = label;
     return p;
 }
 
-pcodell_t *ll_jump_statement(symbol_t *label, long line, const char *file)
+pcodell_t *ll_jump_statement(unit_t &u, symbol_t *label, long line, const char *file)
 {
-    pcodell_t *p = pcodell_create(I_JMP, nullptr, nullptr, line, file);
+    pcodell_t *p = pcodell_create(u, I_JMP, nullptr, nullptr, line, file);
     p->jmp().label = label;
     return p;
 }
 
-pcodell_t *ll_if_statement(pcodell_t *test, symbol_t *label, long line, const char *file)
+pcodell_t *ll_if_statement(unit_t &u, pcodell_t *test, symbol_t *label, long line, const char *file)
 {
-    pcodell_t *p = pcodell_create(I_IF, test, nullptr, line, file);
+    pcodell_t *p = pcodell_create(u, I_IF, test, nullptr, line, file);
     p->jmp().label = label;
     return p;
 }
 
-pcodell_t *ll_switch_statement(pcodell_t *value, switch_record_t *sw, long line, const char *file)
+pcodell_t *ll_switch_statement(unit_t &u, pcodell_t *value, switch_record_t *sw, long line, const char *file)
 {
-    pcodell_t *p = pcodell_create(I_SWITCH8 + s_width_index(s_size(value)), value, nullptr, line, file);
+    pcodell_t *p = pcodell_create(u, I_SWITCH8 + s_width_index(s_size(value)), value, nullptr, line, file);
     p->sw() = sw;
     return p;
 }
 
-pcodell_t *ll_return_statement(pcodell_t *value, int32_t frame_size, symbol_t *exit_label, long line,
+pcodell_t *ll_return_statement(unit_t &u, pcodell_t *value, int32_t frame_size, symbol_t *exit_label, long line,
                                const char *file)
 {
     pcodell_t *p;
     if (value == nullptr) {
-        p = pcodell_create(I_RET, ll_nop_statement(line, file), nullptr, line, file);
+        p = pcodell_create(u, I_RET, ll_nop_statement(u, line, file), nullptr, line, file);
         p->jmp().size = 0;
     } else {
         int32_t size = s_size(value);
         int opcode = size == 0 ? I_RET : size <= 4 ? I_RET8 + size - 1 : I_RETX;
-        p = pcodell_create(opcode, value, nullptr, line, file);
+        p = pcodell_create(u, opcode, value, nullptr, line, file);
         p->jmp().size = size;
     }
     p->jmp().label = exit_label;
@@ -193,13 +193,13 @@ pcodell_t *ll_return_statement(pcodell_t *value, int32_t frame_size, symbol_t *e
     return p;
 }
 
-static pcodell_t *s_function_mark(int opcode, symbol_t *func, int32_t param_size, int32_t local_size,
+static pcodell_t *s_function_mark(unit_t &u, int opcode, symbol_t *func, int32_t param_size, int32_t local_size,
                                   long line, const char *file)
 {
     KV_ASSERT(func != nullptr);
     const type_t *ft = func->data.var.type;
     KV_ASSERT(ft != nullptr && ft->type == FUNCTION_TYPE && ft->next != nullptr);
-    pcodell_t *p = pcodell_create(opcode, nullptr, nullptr, line, file);
+    pcodell_t *p = pcodell_create(u, opcode, nullptr, nullptr, line, file);
     p->func().sym = func;
     p->func().param_size = param_size;
     p->func().stack_size = local_size;
@@ -207,29 +207,29 @@ static pcodell_t *s_function_mark(int opcode, symbol_t *func, int32_t param_size
     return p;
 }
 
-pcodell_t *ll_function_begin(symbol_t *func, int32_t param_size, int32_t local_size, long line,
+pcodell_t *ll_function_begin(unit_t &u, symbol_t *func, int32_t param_size, int32_t local_size, long line,
                              const char *file)
 {
-    return s_function_mark(I_BFUNCT, func, param_size, local_size, line, file);
+    return s_function_mark(u, I_BFUNCT, func, param_size, local_size, line, file);
 }
 
-pcodell_t *ll_function_end(symbol_t *func, int32_t param_size, int32_t local_size, long line,
+pcodell_t *ll_function_end(unit_t &u, symbol_t *func, int32_t param_size, int32_t local_size, long line,
                            const char *file)
 {
-    return s_function_mark(I_EFUNCT, func, param_size, local_size, line, file);
+    return s_function_mark(u, I_EFUNCT, func, param_size, local_size, line, file);
 }
 
-pcodell_t *ll_right(pcodell_t *first, pcodell_t *second, long line, const char *file)
+pcodell_t *ll_right(unit_t &u, pcodell_t *first, pcodell_t *second, long line, const char *file)
 {
-    return pcodell_create(I_RIGHT, first, second, line, file);
+    return pcodell_create(u, I_RIGHT, first, second, line, file);
 }
 
-pcodell_t *ll_left(pcodell_t *first, pcodell_t *second, long line, const char *file)
+pcodell_t *ll_left(unit_t &u, pcodell_t *first, pcodell_t *second, long line, const char *file)
 {
-    return pcodell_create(I_LEFT, first, second, line, file);
+    return pcodell_create(u, I_LEFT, first, second, line, file);
 }
 
-pcodell_t *ll_conditional(pcodell_t *test, pcodell_t *second, pcodell_t *third, symbol_t *else_label,
+pcodell_t *ll_conditional(unit_t &u, pcodell_t *test, pcodell_t *second, pcodell_t *third, symbol_t *else_label,
                           symbol_t *end_label, long line, const char *file)
 {
     KV_ASSERT(second != nullptr && second->type != nullptr);
@@ -240,39 +240,39 @@ pcodell_t *ll_conditional(pcodell_t *test, pcodell_t *second, pcodell_t *third, 
         int32_t size = ll_sizeof_type(second->type);
         opcode = size >= 1 && size <= 4 ? I_COND8 + size - 1 : I_CONDX;
     }
-    pcodell_t *alt = ll_right(ll_label(else_label, line, file), third, line, file);
-    pcodell_t *sep = pcodell_create(I_CONDSEP, second, alt, line, file);
+    pcodell_t *alt = ll_right(u, ll_label(u, else_label, line, file), third, line, file);
+    pcodell_t *sep = pcodell_create(u, I_CONDSEP, second, alt, line, file);
     sep->data.expr.cond.else_label = else_label;
     sep->data.expr.cond.end_label = end_label;
-    pcodell_t *seq = ll_left(sep, ll_label(end_label, line, file), line, file);
-    pcodell_t *p = pcodell_create(opcode, test, seq, line, file);
+    pcodell_t *seq = ll_left(u, sep, ll_label(u, end_label, line, file), line, file);
+    pcodell_t *p = pcodell_create(u, opcode, test, seq, line, file);
     p->data.expr.cond.else_label = else_label;
     p->data.expr.cond.end_label = end_label;
     return p;
 }
 
-pcodell_t *ll_logical_or(pcodell_t *left, pcodell_t *right, symbol_t *end_label, long line,
+pcodell_t *ll_logical_or(unit_t &u, pcodell_t *left, pcodell_t *right, symbol_t *end_label, long line,
                          const char *file)
 {
-    pcodell_t *p = pcodell_create(I_LOR, left, right, line, file);
+    pcodell_t *p = pcodell_create(u, I_LOR, left, right, line, file);
     p->data.expr.logic.label = end_label;
     return p;
 }
 
-pcodell_t *ll_logical_and(pcodell_t *left, pcodell_t *right, symbol_t *end_label, long line,
+pcodell_t *ll_logical_and(unit_t &u, pcodell_t *left, pcodell_t *right, symbol_t *end_label, long line,
                           const char *file)
 {
-    pcodell_t *p = pcodell_create(I_LAND, left, right, line, file);
+    pcodell_t *p = pcodell_create(u, I_LAND, left, right, line, file);
     p->data.expr.logic.label = end_label;
     return p;
 }
 
-pcodell_t *ll_logical_not(pcodell_t *operand, long line, const char *file)
+pcodell_t *ll_logical_not(unit_t &u, pcodell_t *operand, long line, const char *file)
 {
-    return pcodell_create(I_LNOT, operand, nullptr, line, file);
+    return pcodell_create(u, I_LNOT, operand, nullptr, line, file);
 }
 
-pcodell_t *ll_test(pcodell_t *operand, long line, const char *file)
+pcodell_t *ll_test(unit_t &u, pcodell_t *operand, long line, const char *file)
 {
     KV_ASSERT(operand != nullptr && operand->type != nullptr);
     int opcode;
@@ -280,7 +280,7 @@ pcodell_t *ll_test(pcodell_t *operand, long line, const char *file)
         opcode = I_TST8 + s_width_index(s_size(operand));
     else
         opcode = I_TSTF;
-    return pcodell_create(opcode, operand, nullptr, line, file);
+    return pcodell_create(u, opcode, operand, nullptr, line, file);
 }
 
 // ------------------------------------------------------ values and addresses
@@ -301,47 +301,47 @@ static int s_constant_opcode(int32_t code)
     }
 }
 
-pcodell_t *ll_constant(int32_t code, uint32_t word, long line, const char *file)
+pcodell_t *ll_constant(unit_t &u, int32_t code, uint32_t word, long line, const char *file)
 {
-    pcodell_t *p = pcodell_create(s_constant_opcode(code), nullptr, nullptr, line, file);
+    pcodell_t *p = pcodell_create(u, s_constant_opcode(code), nullptr, nullptr, line, file);
     p->data.expr.cnst.value.type = code;
     p->data.expr.cnst.value.value.word = word;
     return p;
 }
 
-static pcodell_t *s_typed_constant(int32_t code, uint32_t word, long line, const char *file)
+static pcodell_t *s_typed_constant(unit_t &u, int32_t code, uint32_t word, long line, const char *file)
 {
-    pcodell_t *p = ll_constant(code, word, line, file);
+    pcodell_t *p = ll_constant(u, code, word, line, file);
     p->type = ll_get_constant_type(code);
     return p;
 }
 
-pcodell_t *ll_new_unsigned_const(uint32_t value, long line, const char *file)
+pcodell_t *ll_new_unsigned_const(unit_t &u, uint32_t value, long line, const char *file)
 {
     if (value <= 254)
-        return s_typed_constant(CT_UCHAR, value & 0xFFu, line, file);
+        return s_typed_constant(u, CT_UCHAR, value & 0xFFu, line, file);
     if (value <= 65534)
-        return s_typed_constant(CT_UINT, value & 0xFFFFu, line, file);
+        return s_typed_constant(u, CT_UINT, value & 0xFFFFu, line, file);
     if (value <= 16777214)
-        return s_typed_constant(CT_USHORTLONG, value, line, file);
-    return s_typed_constant(CT_ULONG, value, line, file);
+        return s_typed_constant(u, CT_USHORTLONG, value, line, file);
+    return s_typed_constant(u, CT_ULONG, value, line, file);
 }
 
-pcodell_t *ll_new_signed_const(int32_t value, long line, const char *file)
+pcodell_t *ll_new_signed_const(unit_t &u, int32_t value, long line, const char *file)
 {
     uint32_t word = static_cast<uint32_t>(value);
     if (value >= -127 && value <= 126)
-        return s_typed_constant(CT_SCHAR, word & 0xFFu, line, file);
+        return s_typed_constant(u, CT_SCHAR, word & 0xFFu, line, file);
     if (value >= -32767 && value <= 32766)
-        return s_typed_constant(CT_SINT, word & 0xFFFFu, line, file);
+        return s_typed_constant(u, CT_SINT, word & 0xFFFFu, line, file);
     if (value >= -8388607 && value <= 8388606)
-        return s_typed_constant(CT_SSHORTLONG, word, line, file);
-    return s_typed_constant(CT_SLONG, word, line, file);
+        return s_typed_constant(u, CT_SSHORTLONG, word, line, file);
+    return s_typed_constant(u, CT_SLONG, word, line, file);
 }
 
-pcodell_t *ll_new_float_const(uint32_t float_bits, long line, const char *file)
+pcodell_t *ll_new_float_const(unit_t &u, uint32_t float_bits, long line, const char *file)
 {
-    return s_typed_constant(CT_FLOAT, float_bits, line, file);
+    return s_typed_constant(u, CT_FLOAT, float_bits, line, file);
 }
 
 constant_t ll_get_constant_value(const pcodell_t *constant)
@@ -350,7 +350,7 @@ constant_t ll_get_constant_value(const pcodell_t *constant)
     return constant->data.expr.cnst.value;
 }
 
-pcodell_t *ll_ident(symbol_t *sym, long line, const char *file)
+pcodell_t *ll_ident(unit_t &u, symbol_t *sym, long line, const char *file)
 {
     KV_ASSERT(sym != nullptr);
     int opcode;
@@ -365,7 +365,7 @@ pcodell_t *ll_ident(symbol_t *sym, long line, const char *file)
         else
             opcode = near_range ? I_IDRAM8 : I_IDRAM16;
     }
-    pcodell_t *p = pcodell_create(opcode, nullptr, nullptr, line, file);
+    pcodell_t *p = pcodell_create(u, opcode, nullptr, nullptr, line, file);
     p->data.expr.var.sym = sym;
     return p;
 }
@@ -377,7 +377,7 @@ symbol_t *ll_get_function_sym(const pcodell_t *node)
     return nullptr;
 }
 
-pcodell_t *ll_indir(pcodell_t *address, int32_t size, int location, int range, long, const char *)
+pcodell_t *ll_indir(unit_t &u, pcodell_t *address, int32_t size, int location, int range, long, const char *)
 {
     KV_ASSERT(address != nullptr);
     bool near_range = range == NEAR_RANGE;
@@ -386,7 +386,7 @@ pcodell_t *ll_indir(pcodell_t *address, int32_t size, int location, int range, l
         base = near_range ? I_IND8RAM8 : I_IND8RAM16;
     else
         base = near_range ? I_IND8ROM16 : I_IND8ROM24;
-    pcodell_t *p = pcodell_create(base + s_width_index_x(size), address, nullptr, address->line, address->file);
+    pcodell_t *p = pcodell_create(u, base + s_width_index_x(size), address, nullptr, address->line, address->file);
     p->data.expr.size = size;
     p->access_size = size;
     set_pcodell_lvalue(p);
@@ -406,7 +406,7 @@ pcodell_t *ll_reference(pcodell_t *tree, int location, int range, long, const ch
     return address;
 }
 
-pcodell_t *ll_member_access(pcodell_t *s, const member_t *m, long line, const char *file)
+pcodell_t *ll_member_access(unit_t &u, pcodell_t *s, const member_t *m, long line, const char *file)
 {
     KV_ASSERT(s != nullptr && s->left != nullptr && m != nullptr);
     KV_ASSERT(s->type != nullptr);
@@ -430,14 +430,14 @@ pcodell_t *ll_member_access(pcodell_t *s, const member_t *m, long line, const ch
         }
         c->data.expr.cnst.value.value.word = w;
         c->type = type_reference(type_copy(m->type));
-        pcodell_t *result = pcodell_copy(c);
+        pcodell_t *result = pcodell_copy(u, c);
         pcodellFreeTree(s);
         return result;
     } else {
         opcode = rom ? (near_range ? I_MEMBERROM16 : I_MEMBERROM24)
                      : (near_range ? I_MEMBERRAM8 : I_MEMBERRAM16);
     }
-    pcodell_t *n = pcodell_create(opcode, s, nullptr, line, file);
+    pcodell_t *n = pcodell_create(u, opcode, s, nullptr, line, file);
     n->data.expr.member.offset = m->offset;
     n->data.expr.member.bit_offset = m->bit_offset;
     n->data.expr.member.bit_size = m->bit_size;
@@ -445,15 +445,15 @@ pcodell_t *ll_member_access(pcodell_t *s, const member_t *m, long line, const ch
     return n;
 }
 
-pcodell_t *ll_assign(pcodell_t *dest, pcodell_t *value, int32_t size, long line, const char *file)
+pcodell_t *ll_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, int32_t size, long line, const char *file)
 {
-    pcodell_t *p = pcodell_create(I_MOV8 + s_width_index_x(size), dest, value, line, file);
+    pcodell_t *p = pcodell_create(u, I_MOV8 + s_width_index_x(size), dest, value, line, file);
     p->data.expr.size = size;
     p->access_size = size;
     return p;
 }
 
-pcodell_t *ll_call(pcodell_t *function, pcodell_t *first_arg, long line, const char *file)
+pcodell_t *ll_call(unit_t &u, pcodell_t *function, pcodell_t *first_arg, long line, const char *file)
 {
     KV_ASSERT(function != nullptr && function->type != nullptr);
     const type_t *ft = function->type;
@@ -467,52 +467,52 @@ pcodell_t *ll_call(pcodell_t *function, pcodell_t *first_arg, long line, const c
         if (a->opcode != I_ARGNOP)
             bytes += a->access_size;
     }
-    pcodell_t *p = pcodell_create(opcode, function, first_arg, line, file);
+    pcodell_t *p = pcodell_create(u, opcode, function, first_arg, line, file);
     p->call().arg_bytes = bytes;
     p->access_size = ret;
     return p;
 }
 
-pcodell_t *ll_arg(pcodell_t *value, int no_bytes, long line, const char *file)
+pcodell_t *ll_arg(unit_t &u, pcodell_t *value, int no_bytes, long line, const char *file)
 {
     if (no_bytes)
-        return pcodell_create(I_ARGNOP, nullptr, value, line, file);
+        return pcodell_create(u, I_ARGNOP, nullptr, value, line, file);
     int32_t size = s_size(value);
     KV_ASSERT(size > 0);
-    pcodell_t *p = pcodell_create(size <= 4 ? I_ARG8 + size - 1 : I_ARGX, nullptr, value, line, file);
+    pcodell_t *p = pcodell_create(u, size <= 4 ? I_ARG8 + size - 1 : I_ARGX, nullptr, value, line, file);
     p->access_size = size;
     return p;
 }
 
-static pcodell_t *s_step(int ram_base, pcodell_t *operand, int32_t step, long line, const char *file)
+static pcodell_t *s_step(unit_t &u, int ram_base, pcodell_t *operand, int32_t step, long line, const char *file)
 {
     KV_ASSERT(operand != nullptr && operand->type != nullptr);
     const type_t *t = operand->type;
     int w = type_is_integer(t) || type_is_pointer(t) ? s_width_index(s_size(operand)) : 4;
     int rom = t->location == RAM_LOC ? 0 : I_PREINC8ROM - I_PREINC8RAM;
-    pcodell_t *p = pcodell_create(ram_base + rom + w, operand, nullptr, line, file);
+    pcodell_t *p = pcodell_create(u, ram_base + rom + w, operand, nullptr, line, file);
     p->data.expr.step = step;
     return p;
 }
 
-pcodell_t *ll_pre_increment(pcodell_t *operand, int32_t step, long line, const char *file)
+pcodell_t *ll_pre_increment(unit_t &u, pcodell_t *operand, int32_t step, long line, const char *file)
 {
-    return s_step(I_PREINC8RAM, operand, step, line, file);
+    return s_step(u, I_PREINC8RAM, operand, step, line, file);
 }
 
-pcodell_t *ll_post_increment(pcodell_t *operand, int32_t step, long line, const char *file)
+pcodell_t *ll_post_increment(unit_t &u, pcodell_t *operand, int32_t step, long line, const char *file)
 {
-    return s_step(I_PSTINC8RAM, operand, step, line, file);
+    return s_step(u, I_PSTINC8RAM, operand, step, line, file);
 }
 
-pcodell_t *ll_pre_decrement(pcodell_t *operand, int32_t step, long line, const char *file)
+pcodell_t *ll_pre_decrement(unit_t &u, pcodell_t *operand, int32_t step, long line, const char *file)
 {
-    return s_step(I_PREDEC8RAM, operand, step, line, file);
+    return s_step(u, I_PREDEC8RAM, operand, step, line, file);
 }
 
-pcodell_t *ll_post_decrement(pcodell_t *operand, int32_t step, long line, const char *file)
+pcodell_t *ll_post_decrement(unit_t &u, pcodell_t *operand, int32_t step, long line, const char *file)
 {
-    return s_step(I_PSTDEC8RAM, operand, step, line, file);
+    return s_step(u, I_PSTDEC8RAM, operand, step, line, file);
 }
 
 // ---------------------------------------------------------------- casts
@@ -538,29 +538,29 @@ static int32_t s_int_code(int32_t size, bool is_signed)
 
 // What a cast's result takes as its type: a copy of the target, or with
 // `share` the target's records themselves.
-static type_t *s_cast_type(const type_t *target, bool share)
+static type_t *s_cast_type(unit_t &u, const type_t *target, bool share)
 {
     return share ? const_cast<type_t *>(target) : type_copy(target);
 }
 
-static pcodell_t *s_retype(pcodell_t *tree, const type_t *target, bool share)
+static pcodell_t *s_retype(unit_t &u, pcodell_t *tree, const type_t *target, bool share)
 {
-    tree->type = s_cast_type(target, share);
+    tree->type = s_cast_type(u, target, share);
     return tree;
 }
 
-static pcodell_t *s_convert_constant(pcodell_t *tree, int32_t code, const type_t *target, bool share)
+static pcodell_t *s_convert_constant(unit_t &u, pcodell_t *tree, int32_t code, const type_t *target, bool share)
 {
     do_convert_constant_type(&tree->data.expr.cnst.value, code);
     tree->opcode = s_constant_opcode(code);
-    return s_retype(tree, target, share);
+    return s_retype(u, tree, target, share);
 }
 
-static pcodell_t *s_convert_node(int opcode, pcodell_t *tree, const type_t *target, bool share, long line,
+static pcodell_t *s_convert_node(unit_t &u, int opcode, pcodell_t *tree, const type_t *target, bool share, long line,
                                  const char *file)
 {
-    pcodell_t *p = pcodell_create(opcode, tree, nullptr, line, file);
-    p->type = s_cast_type(target, share);
+    pcodell_t *p = pcodell_create(u, opcode, tree, nullptr, line, file);
+    p->type = s_cast_type(u, target, share);
     return p;
 }
 
@@ -591,7 +591,7 @@ static int s_narrow_code(int32_t s, int32_t t)
     return I_C32TO24;
 }
 
-static pcodell_t *s_cast(pcodell_t *tree, const type_t *target, bool share, long line, const char *file)
+static pcodell_t *s_cast(unit_t &u, pcodell_t *tree, const type_t *target, bool share, long line, const char *file)
 {
     KV_ASSERT(tree != nullptr && tree->type != nullptr && target != nullptr);
     int from = s_cast_kind(tree->type);
@@ -602,48 +602,48 @@ static pcodell_t *s_cast(pcodell_t *tree, const type_t *target, bool share, long
 
     if (from == K_INT && to == K_INT) {
         if (constant)
-            return s_convert_constant(tree, s_int_code(t, type_is_signed(target)), target, share);
+            return s_convert_constant(u, tree, s_int_code(t, type_is_signed(target)), target, share);
         if (t == s)
-            return s_retype(tree, target, share);
+            return s_retype(u, tree, target, share);
         if (t > s)
-            return s_convert_node(s_widen_code(s, t, type_is_signed(tree->type)), tree, target, share, line, file);
-        return s_convert_node(s_narrow_code(s, t), tree, target, share, line, file);
+            return s_convert_node(u, s_widen_code(s, t, type_is_signed(tree->type)), tree, target, share, line, file);
+        return s_convert_node(u, s_narrow_code(s, t), tree, target, share, line, file);
     }
     if (from == K_PTR && to == K_PTR) {
         if (t == s)
-            return s_retype(tree, target, share);
+            return s_retype(u, tree, target, share);
         if (t != 2 && t != 3) {
-            post_error(100, "invalid pointer size detected");
+            post_error(u.diag, 100, "invalid pointer size detected");
             return tree;
         }
         if (constant)
-            return s_convert_constant(tree, t == 2 ? CT_UINT : CT_USHORTLONG, target, share);
-        return s_convert_node(t == 2 ? I_C24TO16 : I_C16TO24U, tree, target, share, line, file);
+            return s_convert_constant(u, tree, t == 2 ? CT_UINT : CT_USHORTLONG, target, share);
+        return s_convert_node(u, t == 2 ? I_C24TO16 : I_C16TO24U, tree, target, share, line, file);
     }
     if (from == K_PTR && to == K_INT) {
         if (t == s)
-            return s_retype(tree, target, share);
+            return s_retype(u, tree, target, share);
         KV_ASSERT(s == 2 || s == 3);
         if (constant)
-            return s_convert_constant(tree, s_int_code(t, false), target, share);
+            return s_convert_constant(u, tree, s_int_code(t, false), target, share);
         int opcode;
         if (s == 3)
             opcode = t == 2 ? I_C24TO16 : t == 1 ? I_C24TO8 : I_C24TO32U;
         else
             opcode = t == 3 ? I_C16TO24U : t == 1 ? I_C16TO8 : I_C16TO32U;
         KV_ASSERT(t >= 1 && t <= 4);
-        return s_convert_node(opcode, tree, target, share, line, file);
+        return s_convert_node(u, opcode, tree, target, share, line, file);
     }
     if (from == K_PTR && to == K_FLOAT) {
-        post_error(1514);
+        post_error(u.diag, 1514);
         return tree;
     }
     if (from == K_INT && to == K_PTR) {
         KV_ASSERT(t == 2 || t == 3);
         if (t == s)
-            return s_retype(tree, target, share);
+            return s_retype(u, tree, target, share);
         if (constant)
-            return s_convert_constant(tree, t == 2 ? CT_UINT : CT_USHORTLONG, target, share);
+            return s_convert_constant(u, tree, t == 2 ? CT_UINT : CT_USHORTLONG, target, share);
         int opcode;
         switch (s) {
         case 1: opcode = t == 2 ? I_C8TO16U : I_C8TO24U; break;
@@ -652,36 +652,36 @@ static pcodell_t *s_cast(pcodell_t *tree, const type_t *target, bool share, long
         case 4: opcode = t == 2 ? I_C32TO16 : I_C32TO24; break;
         default: KV_ASSERT(!"integer size"); return tree;
         }
-        return s_convert_node(opcode, tree, target, share, line, file);
+        return s_convert_node(u, opcode, tree, target, share, line, file);
     }
     if (from == K_FLOAT && to == K_FLOAT)
         return tree;
     if (from == K_FLOAT && to == K_INT) {
         if (constant)
-            return s_convert_constant(tree, s_int_code(t, type_is_signed(target)), target, share);
-        return s_convert_node(I_CFTO8 + s_width_index(t), tree, target, share, line, file);
+            return s_convert_constant(u, tree, s_int_code(t, type_is_signed(target)), target, share);
+        return s_convert_node(u, I_CFTO8 + s_width_index(t), tree, target, share, line, file);
     }
     if (from == K_INT && to == K_FLOAT) {
         if (constant)
-            return s_convert_constant(tree, CT_FLOAT, target, share);
+            return s_convert_constant(u, tree, CT_FLOAT, target, share);
         int base = type_is_signed(tree->type) ? I_C8STOF : I_C8UTOF;
-        return s_convert_node(base + 2 * s_width_index(s), tree, target, share, line, file);
+        return s_convert_node(u, base + 2 * s_width_index(s), tree, target, share, line, file);
     }
     KV_ASSERT(!"cast between these types");
     return tree;
 }
 
-pcodell_t *ll_cast(pcodell_t *tree, const type_t *target, long line, const char *file)
+pcodell_t *ll_cast(unit_t &u, pcodell_t *tree, const type_t *target, long line, const char *file)
 {
-    return s_cast(tree, target, false, line, file);
+    return s_cast(u, tree, target, false, line, file);
 }
 
-pcodell_t *ll_cast_shared(pcodell_t *tree, type_t *target, long line, const char *file)
+pcodell_t *ll_cast_shared(unit_t &u, pcodell_t *tree, type_t *target, long line, const char *file)
 {
-    return s_cast(tree, target, true, line, file);
+    return s_cast(u, tree, target, true, line, file);
 }
 
-int ll_can_cast(const type_t *source, const type_t *target, int report)
+int ll_can_cast(unit_t &u, const type_t *source, const type_t *target, int report)
 {
     int from = s_cast_kind(source);
     int to = s_cast_kind(target);
@@ -693,12 +693,12 @@ int ll_can_cast(const type_t *source, const type_t *target, int report)
         return 0;
     if (report) {
         if ((from == K_PTR && to == K_INT) || (from == K_INT && to == K_PTR)) {
-            post_error(2054);
+            post_error(u.diag, 2054);
         } else if (from == K_PTR && to == K_PTR) {
             bool char_target = type_is_basic(target->next, BT_CHAR);
             bool char_source = type_is_basic(source->next, BT_CHAR);
             if (!(char_target && char_source))
-                post_error(2054);
+                post_error(u.diag, 2054);
         }
     }
     return 1;
@@ -706,83 +706,84 @@ int ll_can_cast(const type_t *source, const type_t *target, int report)
 
 // ------------------------------------------------------------ arithmetic
 
-pcodell_t *ll_add(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *ll_add(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     int32_t size = s_size(l);
     if (s_both_constant(l, r)) {
         if (type_is_float(l->type))
-            return s_folded(s_fold_float(l, s_float_of(l) + s_float_of(r), line, file), l, r);
-        return s_folded(s_fold_int(l, 8 * s_width_index(size) + 8, s_bits_of(l) + s_bits_of(r), line, file), l, r);
+            return s_folded(s_fold_float(u, l, s_float_of(l) + s_float_of(r), line, file), l, r);
+        return s_folded(s_fold_int(u, l, 8 * s_width_index(size) + 8, s_bits_of(l) + s_bits_of(r), line, file), l, r);
     }
     if (s_basic_arith(l->type) && s_basic_arith(r->type)) {
         if (type_is_float(l->type))
-            return s_float_add(I_ADDF, l, r, line, file);
-        return s_cop(I_cop8 + s_width_index(size), B_ADD, l, r, line, file);
+            return s_float_add(u, I_ADDF, l, r, line, file);
+        return s_cop(u, I_cop8 + s_width_index(size), B_ADD, l, r, line, file);
     }
     KV_ASSERT(size >= 1 && size <= 3);
-    return s_cop(I_cop8 + s_width_index(size), B_ADD, l, r, line, file);
+    return s_cop(u, I_cop8 + s_width_index(size), B_ADD, l, r, line, file);
 }
 
-pcodell_t *ll_sub(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *ll_sub(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     int32_t size = s_size(l);
     if (s_both_constant(l, r)) {
         if (type_is_float(l->type))
-            return s_folded(s_fold_float(l, s_float_of(l) - s_float_of(r), line, file), l, r);
-        return s_folded(s_fold_int(l, 8 * s_width_index(size) + 8, s_bits_of(l) - s_bits_of(r), line, file), l, r);
+            return s_folded(s_fold_float(u, l, s_float_of(l) - s_float_of(r), line, file), l, r);
+        return s_folded(s_fold_int(u, l, 8 * s_width_index(size) + 8, s_bits_of(l) - s_bits_of(r), line, file), l, r);
     }
     if (s_basic_arith(l->type) && s_basic_arith(r->type)) {
         if (type_is_float(l->type))
-            return s_binary(I_SUBF, l, r, line, file);
-        return s_binary(s_arith_code(OP_SUB, size), l, r, line, file);
+            return s_binary(u, I_SUBF, l, r, line, file);
+        return s_binary(u, s_arith_code(OP_SUB, size), l, r, line, file);
     }
     KV_ASSERT(size >= 1 && size <= 3);
-    return s_binary(s_arith_code(OP_SUB, size), l, r, line, file);
+    return s_binary(u, s_arith_code(OP_SUB, size), l, r, line, file);
 }
 
-pcodell_t *ll_mul(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *ll_mul(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     int32_t size = s_size(l);
     if (s_both_constant(l, r)) {
         if (type_is_float(l->type))
-            return s_folded(s_fold_float(l, s_float_of(l) * s_float_of(r), line, file), l, r);
-        return s_folded(s_fold_int(l, 8 * s_width_index(size) + 8, s_bits_of(l) * s_bits_of(r), line, file), l, r);
+            return s_folded(s_fold_float(u, l, s_float_of(l) * s_float_of(r), line, file), l, r);
+        return s_folded(s_fold_int(u, l, 8 * s_width_index(size) + 8, s_bits_of(l) * s_bits_of(r), line, file), l, r);
     }
     if (!type_is_integer(l->type))
-        return s_binary(I_MULF, l, r, line, file);
-    return s_binary(s_arith_code(type_is_signed(l->type) ? OP_MULS : OP_MULU, size), l, r, line, file);
+        return s_binary(u, I_MULF, l, r, line, file);
+    return s_binary(u, s_arith_code(type_is_signed(l->type) ? OP_MULS : OP_MULU, size), l, r, line, file);
 }
 
-pcodell_t *ll_div(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *ll_div(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     int32_t size = s_size(l);
     if (s_both_constant(l, r)) {
         if (type_is_float(l->type)) {
             float divisor = s_float_of(r);
             if (divisor != 0.0f)
-                return s_folded(s_fold_float(l, s_float_of(l) / divisor, line, file), l, r);
-            post_error(1104);
+                return s_folded(s_fold_float(u, l, s_float_of(l) / divisor, line, file), l, r);
+            post_error(u.diag, 1104);
         } else {
             int bits = 8 * s_width_index(size) + 8;
             uint32_t a = s_bits_of(l), b = s_bits_of(r);
             if (type_is_signed(l->type) || type_is_signed(r->type)) {
                 int64_t d = s_sext(b, bits);
                 if (d != 0)
-                    return s_folded(s_fold_int(l, bits, static_cast<uint32_t>(s_sext(a, bits) / d), line, file), l, r);
+                    return s_folded(s_fold_int(u, l, bits, static_cast<uint32_t>(s_sext(a, bits) / d), line, file), l,
+                                    r);
             } else {
                 uint32_t d = b & s_mask(bits);
                 if (d != 0)
-                    return s_folded(s_fold_int(l, bits, (a & s_mask(bits)) / d, line, file), l, r);
+                    return s_folded(s_fold_int(u, l, bits, (a & s_mask(bits)) / d, line, file), l, r);
             }
-            post_error(1104);
+            post_error(u.diag, 1104);
         }
     }
     if (!type_is_integer(l->type))
-        return s_binary(I_DIVF, l, r, line, file);
-    return s_binary(s_arith_code(type_is_signed(l->type) ? OP_DIVS : OP_DIVU, size), l, r, line, file);
+        return s_binary(u, I_DIVF, l, r, line, file);
+    return s_binary(u, s_arith_code(type_is_signed(l->type) ? OP_DIVS : OP_DIVU, size), l, r, line, file);
 }
 
-pcodell_t *ll_mod(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *ll_mod(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     int32_t size = s_size(l);
     if (s_both_constant(l, r)) {
@@ -805,13 +806,13 @@ pcodell_t *ll_mod(pcodell_t *l, pcodell_t *r, long line, const char *file)
                 result = (a & s_mask(bits)) % d;
         }
         if (!zero)
-            return s_folded(s_fold_int(l, 8 * s_width_index(size) + 8, result, line, file), l, r);
-        post_error(1104);
+            return s_folded(s_fold_int(u, l, 8 * s_width_index(size) + 8, result, line, file), l, r);
+        post_error(u.diag, 1104);
     }
-    return s_binary(s_arith_code(type_is_signed(l->type) ? OP_MODS : OP_MODU, size), l, r, line, file);
+    return s_binary(u, s_arith_code(type_is_signed(l->type) ? OP_MODS : OP_MODU, size), l, r, line, file);
 }
 
-static pcodell_t *s_shift(bool left_shift, pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_shift(unit_t &u, bool left_shift, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     int32_t size = s_size(l);
     int w = s_width_index(size);
@@ -822,19 +823,19 @@ static pcodell_t *s_shift(bool left_shift, pcodell_t *l, pcodell_t *r, long line
         unsigned count = r->data.expr.cnst.value.value.word & 31u;
         uint64_t v = s_bits_of(l) & s_mask(bits);
         uint64_t result = left_shift ? v << count : v >> count;
-        return s_folded(s_fold_int(l, bits, static_cast<uint32_t>(result), line, file), l, r);
+        return s_folded(s_fold_int(u, l, bits, static_cast<uint32_t>(result), line, file), l, r);
     }
-    return s_binary((left_shift ? I_SHL8 : I_SHR8) + w, l, r, line, file);
+    return s_binary(u, (left_shift ? I_SHL8 : I_SHR8) + w, l, r, line, file);
 }
 
-pcodell_t *ll_shift_left(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *ll_shift_left(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_shift(true, l, r, line, file);
+    return s_shift(u, true, l, r, line, file);
 }
 
-pcodell_t *ll_shift_right(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *ll_shift_right(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_shift(false, l, r, line, file);
+    return s_shift(u, false, l, r, line, file);
 }
 
 static uint32_t s_bitop(int cop, uint32_t a, uint32_t b)
@@ -846,7 +847,7 @@ static uint32_t s_bitop(int cop, uint32_t a, uint32_t b)
     }
 }
 
-static pcodell_t *s_bitwise(int cop, pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_bitwise(unit_t &u, int cop, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     int32_t size = s_size(l);
     int w = s_width_index(size);
@@ -857,27 +858,27 @@ static pcodell_t *s_bitwise(int cop, pcodell_t *l, pcodell_t *r, long line, cons
         uint32_t result = s_bitop(cop, word, r->data.expr.cnst.value.value.word);
         if (size <= 2)
             result = s_merge(word, 8 * size, result);
-        return s_folded(ll_constant(l->data.expr.cnst.value.type, result, line, file), l, r);
+        return s_folded(ll_constant(u, l->data.expr.cnst.value.type, result, line, file), l, r);
     }
-    return s_cop(I_cop8 + w, cop, l, r, line, file);
+    return s_cop(u, I_cop8 + w, cop, l, r, line, file);
 }
 
-pcodell_t *ll_bitwise_and(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *ll_bitwise_and(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_bitwise(B_AND, l, r, line, file);
+    return s_bitwise(u, B_AND, l, r, line, file);
 }
 
-pcodell_t *ll_bitwise_or(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *ll_bitwise_or(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_bitwise(B_OR, l, r, line, file);
+    return s_bitwise(u, B_OR, l, r, line, file);
 }
 
-pcodell_t *ll_bitwise_xor(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *ll_bitwise_xor(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_bitwise(B_XOR, l, r, line, file);
+    return s_bitwise(u, B_XOR, l, r, line, file);
 }
 
-pcodell_t *ll_bitwise_not(pcodell_t *operand, long line, const char *file)
+pcodell_t *ll_bitwise_not(unit_t &u, pcodell_t *operand, long line, const char *file)
 {
     int32_t size = s_size(operand);
     int w = s_width_index(size);
@@ -886,7 +887,7 @@ pcodell_t *ll_bitwise_not(pcodell_t *operand, long line, const char *file)
         word = s_merge(word, 8 * size, ~word);
         return operand;
     }
-    return pcodell_create(I_COM8 + w, operand, nullptr, line, file);
+    return pcodell_create(u, I_COM8 + w, operand, nullptr, line, file);
 }
 
 // Folds a comparison of two constants; `less` chooses <, else >.
@@ -908,30 +909,30 @@ static int s_compare_constants(bool less, const pcodell_t *l, const pcodell_t *r
     return less ? a < b : a > b;
 }
 
-static pcodell_t *s_relational(bool less, pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_relational(unit_t &u, bool less, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     KV_ASSERT(l != nullptr && r != nullptr);
     bool arith = s_basic_arith(l->type) && s_basic_arith(r->type);
     if (arith && s_both_constant(l, r))
-        return s_folded(ll_constant(CT_UCHAR, s_compare_constants(less, l, r) ? 1 : 0, line, file), l, r);
+        return s_folded(ll_constant(u, CT_UCHAR, s_compare_constants(less, l, r) ? 1 : 0, line, file), l, r);
     if (arith && !type_is_integer(l->type))
-        return s_binary(less ? I_LTF : I_GTF, l, r, line, file);
+        return s_binary(u, less ? I_LTF : I_GTF, l, r, line, file);
     int w = s_width_index(s_size(l));
     int base = less ? (type_is_signed(l->type) ? I_LT8S : I_LT8U) : (type_is_signed(l->type) ? I_GT8S : I_GT8U);
-    return s_binary(base + w, l, r, line, file);
+    return s_binary(u, base + w, l, r, line, file);
 }
 
-pcodell_t *ll_less_than(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *ll_less_than(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_relational(true, l, r, line, file);
+    return s_relational(u, true, l, r, line, file);
 }
 
-pcodell_t *ll_greater_than(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *ll_greater_than(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_relational(false, l, r, line, file);
+    return s_relational(u, false, l, r, line, file);
 }
 
-pcodell_t *ll_equal(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *ll_equal(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     KV_ASSERT(l != nullptr && r != nullptr);
     if (s_both_constant(l, r)) {
@@ -948,11 +949,11 @@ pcodell_t *ll_equal(pcodell_t *l, pcodell_t *r, long line, const char *file)
                 eq = get_unsigned_constant_value(cl.type, cl.value.word) ==
                      get_unsigned_constant_value(cr.type, cr.value.word);
         }
-        return s_folded(ll_constant(CT_UCHAR, eq ? 1 : 0, line, file), l, r);
+        return s_folded(ll_constant(u, CT_UCHAR, eq ? 1 : 0, line, file), l, r);
     }
     if (type_is_basic(l->type, BT_FLOAT) || type_is_basic(l->type, BT_DOUBLE))
-        return s_binary(I_EQF, l, r, line, file);
-    return s_binary(I_EQ8 + s_width_index(s_size(l)), l, r, line, file);
+        return s_binary(u, I_EQF, l, r, line, file);
+    return s_binary(u, I_EQ8 + s_width_index(s_size(l)), l, r, line, file);
 }
 
 // ---------------------------------------------------- compound assignments
@@ -962,36 +963,36 @@ static bool s_scalar_not_float(const pcodell_t *dest)
     return is_type_scalar(dest->type) && !type_is_float(dest->type);
 }
 
-pcodell_t *ll_add_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
+pcodell_t *ll_add_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
     KV_ASSERT(dest != nullptr && dest->type != nullptr);
     if (s_scalar_not_float(dest))
-        return s_cop(I_cop8A + s_width_index(s_size(dest)), B_ADD, dest, value, line, file);
-    return s_float_add(I_ADDFA, dest, value, line, file);
+        return s_cop(u, I_cop8A + s_width_index(s_size(dest)), B_ADD, dest, value, line, file);
+    return s_float_add(u, I_ADDFA, dest, value, line, file);
 }
 
 // dest op= value on an integer destination: op's assignment form at the
 // destination's width.
-static pcodell_t *s_int_assign(int op, pcodell_t *dest, pcodell_t *value, long line, const char *file)
+static pcodell_t *s_int_assign(unit_t &u, int op, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_binary(s_arith_code(op, s_size(dest)) + ASSIGN_FORM, dest, value, line, file);
+    return s_binary(u, s_arith_code(op, s_size(dest)) + ASSIGN_FORM, dest, value, line, file);
 }
 
-pcodell_t *ll_sub_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
+pcodell_t *ll_sub_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
     KV_ASSERT(dest != nullptr && dest->type != nullptr);
     if (s_scalar_not_float(dest))
-        return s_int_assign(OP_SUB, dest, value, line, file);
-    return s_binary(I_SUBFA, dest, value, line, file);
+        return s_int_assign(u, OP_SUB, dest, value, line, file);
+    return s_binary(u, I_SUBFA, dest, value, line, file);
 }
 
-static pcodell_t *s_muldiv_assign(bool is_signed, int op_signed, int op_unsigned, int float_code,
+static pcodell_t *s_muldiv_assign(unit_t &u, bool is_signed, int op_signed, int op_unsigned, int float_code,
                                   pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
     KV_ASSERT(dest != nullptr && dest->type != nullptr);
     if (s_scalar_not_float(dest))
-        return s_int_assign(is_signed ? op_signed : op_unsigned, dest, value, line, file);
-    return s_binary(float_code, dest, value, line, file);
+        return s_int_assign(u, is_signed ? op_signed : op_unsigned, dest, value, line, file);
+    return s_binary(u, float_code, dest, value, line, file);
 }
 
 // Compound division and remainder take the destination's signedness, but a
@@ -1006,44 +1007,44 @@ static bool s_divides_signed(const pcodell_t *dest, const pcodell_t *value)
     return type_is_signed(dest->type) && !unsigned_value;
 }
 
-pcodell_t *ll_mul_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
+pcodell_t *ll_mul_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_muldiv_assign(type_is_signed(dest->type), OP_MULS, OP_MULU, I_MULFA, dest, value, line, file);
+    return s_muldiv_assign(u, type_is_signed(dest->type), OP_MULS, OP_MULU, I_MULFA, dest, value, line, file);
 }
 
-pcodell_t *ll_div_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
+pcodell_t *ll_div_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
     KV_ASSERT(dest != nullptr && dest->type != nullptr);
-    return s_muldiv_assign(s_divides_signed(dest, value), OP_DIVS, OP_DIVU, I_DIVFA, dest, value, line, file);
+    return s_muldiv_assign(u, s_divides_signed(dest, value), OP_DIVS, OP_DIVU, I_DIVFA, dest, value, line, file);
 }
 
-pcodell_t *ll_mod_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
+pcodell_t *ll_mod_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
     KV_ASSERT(dest != nullptr && dest->type != nullptr);
-    return s_int_assign(s_divides_signed(dest, value) ? OP_MODS : OP_MODU, dest, value, line, file);
+    return s_int_assign(u, s_divides_signed(dest, value) ? OP_MODS : OP_MODU, dest, value, line, file);
 }
 
-pcodell_t *ll_shift_left_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
+pcodell_t *ll_shift_left_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_binary(I_SHL8A + s_width_index(s_size(dest)), dest, value, line, file);
+    return s_binary(u, I_SHL8A + s_width_index(s_size(dest)), dest, value, line, file);
 }
 
-pcodell_t *ll_shift_right_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
+pcodell_t *ll_shift_right_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_binary(I_SHR8A + s_width_index(s_size(dest)), dest, value, line, file);
+    return s_binary(u, I_SHR8A + s_width_index(s_size(dest)), dest, value, line, file);
 }
 
-pcodell_t *ll_and_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
+pcodell_t *ll_and_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_cop(I_cop8A + s_width_index(s_size(dest)), B_AND, dest, value, line, file);
+    return s_cop(u, I_cop8A + s_width_index(s_size(dest)), B_AND, dest, value, line, file);
 }
 
-pcodell_t *ll_or_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
+pcodell_t *ll_or_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_cop(I_cop8A + s_width_index(s_size(dest)), B_OR, dest, value, line, file);
+    return s_cop(u, I_cop8A + s_width_index(s_size(dest)), B_OR, dest, value, line, file);
 }
 
-pcodell_t *ll_xor_assign(pcodell_t *dest, pcodell_t *value, long line, const char *file)
+pcodell_t *ll_xor_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_cop(I_cop8A + s_width_index(s_size(dest)), B_XOR, dest, value, line, file);
+    return s_cop(u, I_cop8A + s_width_index(s_size(dest)), B_XOR, dest, value, line, file);
 }

@@ -9,21 +9,21 @@
 #include "pragma.h"
 #include "sym.h"
 
-pcodell_t *ll_assembly(asm_item_t *block, long line, const char *file)
+pcodell_t *ll_assembly(unit_t &u, asm_item_t *block, long line, const char *file)
 {
     // The node stands where the block starts.
     if (block != nullptr) {
         line = block->line;
         file = block->file;
     }
-    pcodell_t *p = pcodell_create(I_ASM, nullptr, nullptr, line, file);
+    pcodell_t *p = pcodell_create(u, I_ASM, nullptr, nullptr, line, file);
     p->asm_items() = block;
     return p;
 }
 
 static_assert(sizeof(pragma_t) == PCODELL_PRAGMA_WORDS * sizeof(intptr_t), "an I_PRAGMA node holds a whole record");
 
-pcodell_t *ll_pragma(const pragma_t *record, long line, const char *file)
+pcodell_t *ll_pragma(unit_t &u, const pragma_t *record, long line, const char *file)
 {
     KV_ASSERT(record != nullptr);
     if (record->kind == PRAGMA_SECTION || record->kind == PRAGMA_TMPDATA) {
@@ -39,14 +39,14 @@ pcodell_t *ll_pragma(const pragma_t *record, long line, const char *file)
             // Opened as the temporaries' block closes it again at the end
             // of the next function, so the two entries agree.
             rec = sym_enter_section(SCN_TMPDATA, record->tmpdata.name, 0, 0, SCN_TMPDATA_ACCESS, 0, 0);
-        pcodell_t *p = pcodell_create(I_SECTION, nullptr, nullptr, line, file);
+        pcodell_t *p = pcodell_create(u, I_SECTION, nullptr, nullptr, line, file);
         p->section = rec->data.var.section;
         return p;
     }
-    pcodell_t *p = pcodell_create(I_PRAGMA, nullptr, nullptr, line, file);
+    pcodell_t *p = pcodell_create(u, I_PRAGMA, nullptr, nullptr, line, file);
     p->pragma() = static_cast<intptr_t *>(std::malloc(sizeof(pragma_t)));
     if (p->pragma() == nullptr)
-        post_error(101);
+        post_error(u.diag, 101);
     std::memcpy(p->pragma(), record, sizeof(pragma_t));
     return p;
 }

@@ -10,14 +10,19 @@
 #include "pragma.h"
 #include "sym.h"
 #include "sym_testutil.h"
+#include "unit_testutil.h"
 
 namespace {
 
-using LlRecords = SymModuleTest;
+// A fresh unit with its module open.
+class LlRecords : public SymModuleTest {
+protected:
+    unit_t &u = u_;
+};
 
 TEST_F(LlRecords, PragmaStatements)
 {
-    unsigned errors = get_error_count();
+    unsigned errors = get_error_count(u.diag);
     pragma_t rec{};
     rec.kind = PRAGMA_SECTION;
     rec.section.type = SCN_UDATA;
@@ -25,7 +30,7 @@ TEST_F(LlRecords, PragmaStatements)
     rec.section.access = 1;
     rec.section.has_address = 1;
     rec.section.address = 0x200;
-    pcodell_t *p = ll_pragma(&rec, 4, "main.c");
+    pcodell_t *p = ll_pragma(u, &rec, 4, "main.c");
     EXPECT_EQ(p->opcode, I_SECTION);
     ASSERT_NE(p->section, nullptr);
     EXPECT_STREQ(p->section->name, "bank2");
@@ -39,12 +44,12 @@ TEST_F(LlRecords, PragmaStatements)
     pragma_t def{};
     def.kind = PRAGMA_SECTION;
     def.section.type = SCN_CODE;
-    EXPECT_EQ(ll_pragma(&def, 5, "main.c")->section, sym_get_default_code_section());
+    EXPECT_EQ(ll_pragma(u, &def, 5, "main.c")->section, sym_get_default_code_section());
 
     pragma_t tmp{};
     tmp.kind = PRAGMA_TMPDATA;
     tmp.tmpdata.name = const_cast<char *>("isr_tmp");
-    pcodell_t *t = ll_pragma(&tmp, 6, "main.c");
+    pcodell_t *t = ll_pragma(u, &tmp, 6, "main.c");
     EXPECT_EQ(t->opcode, I_SECTION);
     EXPECT_STREQ(t->section->name, "isr_tmp");
     EXPECT_EQ(t->section->kind, SCN_TMPDATA);
@@ -57,7 +62,7 @@ TEST_F(LlRecords, PragmaStatements)
     irq.line = 7;
     irq.interrupt.function = const_cast<char *>("isr");
     irq.interrupt.save[SAVE_PCLATU] = 1;
-    pcodell_t *i = ll_pragma(&irq, 7, "main.c");
+    pcodell_t *i = ll_pragma(u, &irq, 7, "main.c");
     EXPECT_EQ(i->opcode, I_PRAGMA);
     const pragma_t *copy = reinterpret_cast<const pragma_t *>(i->data.pragma);
     EXPECT_EQ(copy->kind, PRAGMA_INTERRUPT);
@@ -65,14 +70,14 @@ TEST_F(LlRecords, PragmaStatements)
     EXPECT_EQ(copy->interrupt.function, irq.interrupt.function);
     EXPECT_EQ(copy->interrupt.save[SAVE_PCLATU], 1);
     // A copied node holds a record of its own: both nodes free theirs.
-    pcodell_t *twin = pcodell_copy(i);
+    pcodell_t *twin = pcodell_copy(u, i);
     ASSERT_NE(twin->data.pragma, nullptr);
     EXPECT_NE(twin->data.pragma, i->data.pragma);
     EXPECT_EQ(std::memcmp(twin->data.pragma, i->data.pragma, sizeof(pragma_t)), 0);
     pcodellFreeTree(i);
     EXPECT_EQ(reinterpret_cast<const pragma_t *>(twin->data.pragma)->line, 7);
     pcodellFreeTree(twin);
-    EXPECT_EQ(get_error_count(), errors);
+    EXPECT_EQ(get_error_count(u.diag), errors);
 }
 
 TEST_F(LlRecords, AssemblyBlockStandsWhereItStarts)
@@ -84,7 +89,7 @@ TEST_F(LlRecords, AssemblyBlockStandsWhereItStarts)
     first.line = 8;
     first.file = "inc.h";
     first.next = &second;
-    pcodell_t *p = ll_assembly(&first, 12, "main.c");
+    pcodell_t *p = ll_assembly(u, &first, 12, "main.c");
     EXPECT_EQ(p->opcode, I_ASM);
     EXPECT_EQ(p->data.asm_items, &first);
     EXPECT_EQ(p->line, 8);

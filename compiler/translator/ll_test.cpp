@@ -9,11 +9,19 @@
 #include "diag.h"
 #include "ll.h"
 #include "sym.h"
+#include "trn_unit_testutil.h"
 #include "type_testutil.h"
 
 namespace {
 
 const char *const F = "t.c";
+
+using LlFold = TrnUnitTest;
+using LlBuild = TrnUnitTest;
+using LlConstants = TrnUnitTest;
+using LlCast = TrnUnitTest;
+using LlMember = TrnUnitTest;
+using LlDump = TrnUnitTest;
 
 // An integer type of a size and signedness.
 type_t *int_type(int size, bool sign)
@@ -32,7 +40,7 @@ int32_t int_code(int size, bool sign)
 }
 
 // A typed integer constant holding `value` cut to the size.
-pcodell_t *cnst(int size, bool sign, int64_t value)
+pcodell_t *cnst(unit_t &u, int size, bool sign, int64_t value)
 {
     uint32_t w = static_cast<uint32_t>(value);
     if (size == 1)
@@ -41,22 +49,22 @@ pcodell_t *cnst(int size, bool sign, int64_t value)
         w &= 0xFFFF;
     else if (size == 3)
         w &= 0xFFFFFF;
-    pcodell_t *p = ll_constant(int_code(size, sign), w, 1, F);
+    pcodell_t *p = ll_constant(u, int_code(size, sign), w, 1, F);
     p->type = int_type(size, sign);
     return p;
 }
 
-pcodell_t *fcnst(float f)
+pcodell_t *fcnst(unit_t &u, float f)
 {
-    pcodell_t *p = ll_constant(CT_FLOAT, const_float_bits(f), 1, F);
+    pcodell_t *p = ll_constant(u, CT_FLOAT, const_float_bits(f), 1, F);
     p->type = tt_float();
     return p;
 }
 
 // A non-constant operand of a type.
-pcodell_t *value(type_t *t)
+pcodell_t *value(unit_t &u, type_t *t)
 {
-    pcodell_t *p = pcodell_create(I_IND8RAM16, pcodell_create(I_IDRAM16, nullptr, nullptr, 1, F), nullptr, 1, F);
+    pcodell_t *p = pcodell_create(u, I_IND8RAM16, pcodell_create(u, I_IDRAM16, nullptr, nullptr, 1, F), nullptr, 1, F);
     p->type = t;
     return p;
 }
@@ -68,7 +76,7 @@ int64_t read(const pcodell_t *p, bool sign)
                 : int64_t(get_unsigned_constant_value(c.type, c.value.word));
 }
 
-using builder_t = pcodell_t *(*)(pcodell_t *, pcodell_t *, long, const char *);
+using builder_t = pcodell_t *(*)(unit_t &, pcodell_t *, pcodell_t *, long, const char *);
 
 struct FoldCase {
     const char *op;
@@ -78,7 +86,7 @@ struct FoldCase {
     int64_t a, b, expect;
 };
 
-TEST(LlFold, EveryOperatorAtEveryWidth)
+TEST_F(LlFold, EveryOperatorAtEveryWidth)
 {
     const FoldCase cases[] = {
         {"+", ll_add, 1, false, 200, 100, 44},
@@ -184,10 +192,10 @@ TEST(LlFold, EveryOperatorAtEveryWidth)
     for (const FoldCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.op << " " << c.b << " at " << c.size
                                         << (c.sign ? " signed" : " unsigned"));
-        pcodell_t *l = cnst(c.size, c.sign, c.a);
-        pcodell_t *r = cnst(c.size, c.sign, c.b);
+        pcodell_t *l = cnst(u, c.size, c.sign, c.a);
+        pcodell_t *r = cnst(u, c.size, c.sign, c.b);
         const int left_opcode = l->opcode;
-        pcodell_t *p = c.build(l, r, 7, F);
+        pcodell_t *p = c.build(u, l, r, 7, F);
         ASSERT_TRUE(is_pcodell_constant(p));
         EXPECT_NE(p, l);
         EXPECT_EQ(p->type, nullptr);
@@ -208,7 +216,7 @@ TEST(LlFold, EveryOperatorAtEveryWidth)
     }
 }
 
-TEST(LlFold, ShiftsAtEveryWidth)
+TEST_F(LlFold, ShiftsAtEveryWidth)
 {
     struct Case {
         bool left;
@@ -232,29 +240,29 @@ TEST(LlFold, ShiftsAtEveryWidth)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << (c.left ? " << " : " >> ") << c.count << " at "
                                         << c.size << (c.sign ? " signed" : " unsigned"));
-        pcodell_t *l = cnst(c.size, c.sign, c.a);
-        pcodell_t *r = cnst(1, false, c.count);
-        pcodell_t *p = c.left ? ll_shift_left(l, r, 1, F) : ll_shift_right(l, r, 1, F);
+        pcodell_t *l = cnst(u, c.size, c.sign, c.a);
+        pcodell_t *r = cnst(u, 1, false, c.count);
+        pcodell_t *p = c.left ? ll_shift_left(u, l, r, 1, F) : ll_shift_right(u, l, r, 1, F);
         ASSERT_TRUE(is_pcodell_constant(p));
         EXPECT_EQ(read(p, c.sign), c.expect);
     }
-    EXPECT_DEATH(ll_shift_left(cnst(2, true, 1), cnst(2, true, 1), 1, F), "Internal compiler error");
-    EXPECT_DEATH(ll_shift_left(fcnst(1.0f), cnst(1, false, 1), 1, F), "Internal compiler error");
+    EXPECT_DEATH(ll_shift_left(u, cnst(u, 2, true, 1), cnst(u, 2, true, 1), 1, F), "Internal compiler error");
+    EXPECT_DEATH(ll_shift_left(u, fcnst(u, 1.0f), cnst(u, 1, false, 1), 1, F), "Internal compiler error");
 }
 
-TEST(LlFold, HigherBitsOfTheLeftWordStay)
+TEST_F(LlFold, HigherBitsOfTheLeftWordStay)
 {
-    pcodell_t *l = ll_constant(CT_UCHAR, 0xAB0000C8u, 1, F);
+    pcodell_t *l = ll_constant(u, CT_UCHAR, 0xAB0000C8u, 1, F);
     l->type = tt_char(0);
-    pcodell_t *p = ll_add(l, cnst(1, false, 100), 1, F);
+    pcodell_t *p = ll_add(u, l, cnst(u, 1, false, 100), 1, F);
     EXPECT_EQ(p->data.expr.cnst.value.value.word, 0xAB00002Cu);
-    pcodell_t *l16 = ll_constant(CT_SINT, 0x12340005u, 1, F);
+    pcodell_t *l16 = ll_constant(u, CT_SINT, 0x12340005u, 1, F);
     l16->type = tt_int();
-    p = ll_bitwise_or(l16, cnst(2, true, 0x100), 1, F);
+    p = ll_bitwise_or(u, l16, cnst(u, 2, true, 0x100), 1, F);
     EXPECT_EQ(p->data.expr.cnst.value.value.word, 0x12340105u);
 }
 
-TEST(LlFold, Complement)
+TEST_F(LlFold, Complement)
 {
     struct Case {
         int size;
@@ -268,17 +276,17 @@ TEST(LlFold, Complement)
         {4, false, 0, 0xFFFFFFFF},  {4, true, INT32_MIN, 0x7FFFFFFF},
     };
     for (const Case &c : cases) {
-        pcodell_t *k = cnst(c.size, c.sign, c.a);
-        EXPECT_EQ(ll_bitwise_not(k, 1, F), k) << c.size; // folded in place
+        pcodell_t *k = cnst(u, c.size, c.sign, c.a);
+        EXPECT_EQ(ll_bitwise_not(u, k, 1, F), k) << c.size; // folded in place
         EXPECT_EQ(k->data.expr.cnst.value.value.word, c.word) << c.size;
     }
-    pcodell_t *v = value(tt_short_long());
-    pcodell_t *n = ll_bitwise_not(v, 1, F);
+    pcodell_t *v = value(u, tt_short_long());
+    pcodell_t *n = ll_bitwise_not(u, v, 1, F);
     EXPECT_EQ(n->opcode, I_COM24);
     EXPECT_EQ(n->left, v);
 }
 
-TEST(LlFold, Floats)
+TEST_F(LlFold, Floats)
 {
     struct Case {
         builder_t build;
@@ -292,18 +300,18 @@ TEST(LlFold, Floats)
         {ll_div, 1.0f, 0.25f, 4.0f},
     };
     for (const Case &c : cases) {
-        pcodell_t *p = c.build(fcnst(c.a), fcnst(c.b), 1, F);
+        pcodell_t *p = c.build(u, fcnst(u, c.a), fcnst(u, c.b), 1, F);
         ASSERT_TRUE(is_pcodell_constant(p));
         EXPECT_EQ(p->data.expr.cnst.value.type, CT_FLOAT);
         EXPECT_FLOAT_EQ(const_bits_float(p->data.expr.cnst.value.value.word), c.expect) << c.a << " " << c.b;
     }
-    EXPECT_EQ(read(ll_less_than(fcnst(-0.5f), fcnst(0.25f), 1, F), false), 1);
-    EXPECT_EQ(read(ll_greater_than(fcnst(-0.5f), fcnst(0.25f), 1, F), false), 0);
-    EXPECT_EQ(read(ll_equal(fcnst(0.0f), fcnst(-0.0f), 1, F), false), 1);
-    EXPECT_EQ(read(ll_equal(fcnst(0.1f), fcnst(0.2f), 1, F), false), 0);
+    EXPECT_EQ(read(ll_less_than(u, fcnst(u, -0.5f), fcnst(u, 0.25f), 1, F), false), 1);
+    EXPECT_EQ(read(ll_greater_than(u, fcnst(u, -0.5f), fcnst(u, 0.25f), 1, F), false), 0);
+    EXPECT_EQ(read(ll_equal(u, fcnst(u, 0.0f), fcnst(u, -0.0f), 1, F), false), 1);
+    EXPECT_EQ(read(ll_equal(u, fcnst(u, 0.1f), fcnst(u, 0.2f), 1, F), false), 0);
 }
 
-TEST(LlFold, DivisionByZeroIsDiagnosedAndNotFolded)
+TEST_F(LlFold, DivisionByZeroIsDiagnosedAndNotFolded)
 {
     struct Case {
         builder_t build;
@@ -318,36 +326,36 @@ TEST(LlFold, DivisionByZeroIsDiagnosedAndNotFolded)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << (c.sign ? " signed" : " unsigned"));
-        unsigned before = get_error_count();
-        pcodell_t *l = cnst(c.size, c.sign, 7);
-        pcodell_t *r = cnst(c.size, c.sign, 0);
+        unsigned before = get_error_count(u.diag);
+        pcodell_t *l = cnst(u, c.size, c.sign, 7);
+        pcodell_t *r = cnst(u, c.size, c.sign, 0);
         testing::internal::CaptureStdout();
-        pcodell_t *p = c.build(l, r, 1, F);
+        pcodell_t *p = c.build(u, l, r, 1, F);
         std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(get_error_count(), before + 1);
+        EXPECT_EQ(get_error_count(u.diag), before + 1);
         EXPECT_NE(out.find("[1104] division by zero in constant expression"), std::string::npos);
         EXPECT_EQ(p->opcode, c.opcode);
         EXPECT_EQ(p->left, l);
         EXPECT_EQ(p->right, r);
     }
     // A divisor that is zero only at the operation's width.
-    unsigned before = get_error_count();
-    pcodell_t *wide = ll_constant(CT_SLONG, 0x10000, 1, F);
+    unsigned before = get_error_count(u.diag);
+    pcodell_t *wide = ll_constant(u, CT_SLONG, 0x10000, 1, F);
     wide->type = tt_int();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ll_div(cnst(2, true, 5), wide, 1, F)->opcode, I_DIV16S);
-    pcodell_t *fz = ll_div(fcnst(1.0f), fcnst(-0.0f), 1, F);
+    EXPECT_EQ(ll_div(u, cnst(u, 2, true, 5), wide, 1, F)->opcode, I_DIV16S);
+    pcodell_t *fz = ll_div(u, fcnst(u, 1.0f), fcnst(u, -0.0f), 1, F);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(fz->opcode, I_DIVF);
-    EXPECT_EQ(get_error_count(), before + 2);
+    EXPECT_EQ(get_error_count(u.diag), before + 2);
 }
 
-TEST(LlFold, SignednessOfEitherOperandMakesDivisionSigned)
+TEST_F(LlFold, SignednessOfEitherOperandMakesDivisionSigned)
 {
-    pcodell_t *l = cnst(2, false, -8); // 65528 unsigned
-    pcodell_t *r = cnst(2, true, 2);
-    EXPECT_EQ(read(ll_div(l, r, 1, F), false), 65532u); // -4 under the left's unsigned code
-    EXPECT_EQ(read(ll_div(cnst(2, false, -8), cnst(2, false, 2), 1, F), false), 32764);
+    pcodell_t *l = cnst(u, 2, false, -8); // 65528 unsigned
+    pcodell_t *r = cnst(u, 2, true, 2);
+    EXPECT_EQ(read(ll_div(u, l, r, 1, F), false), 65532u); // -4 under the left's unsigned code
+    EXPECT_EQ(read(ll_div(u, cnst(u, 2, false, -8), cnst(u, 2, false, 2), 1, F), false), 32764);
 }
 
 // ---------------------------------------------------------- operator choice
@@ -360,7 +368,7 @@ struct OpCase {
     int cop;
 };
 
-TEST(LlBuild, BinaryOperatorCodes)
+TEST_F(LlBuild, BinaryOperatorCodes)
 {
     type_t *ptr16 = tt_pointer(tt_int());
     type_t *ptr24 = tt_pointer(tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE));
@@ -435,9 +443,9 @@ TEST(LlBuild, BinaryOperatorCodes)
         {"long ^=", ll_xor_assign, tt_long(), I_cop32A, B_XOR},
     };
     for (const OpCase &c : cases) {
-        pcodell_t *l = value(c.type);
-        pcodell_t *r = value(c.type);
-        pcodell_t *p = c.build(l, r, 9, F);
+        pcodell_t *l = value(u, c.type);
+        pcodell_t *r = value(u, c.type);
+        pcodell_t *p = c.build(u, l, r, 9, F);
         EXPECT_STREQ(pcodell_get_opcode_name(p->opcode), pcodell_get_opcode_name(c.opcode)) << c.what;
         EXPECT_EQ(p->left, l) << c.what;
         EXPECT_EQ(p->right, r) << c.what;
@@ -447,11 +455,11 @@ TEST(LlBuild, BinaryOperatorCodes)
         }
     }
     // Compound assignments never fold.
-    pcodell_t *p = ll_add_assign(cnst(1, true, 1), cnst(1, true, 2), 1, F);
+    pcodell_t *p = ll_add_assign(u, cnst(u, 1, true, 1), cnst(u, 1, true, 2), 1, F);
     EXPECT_EQ(p->opcode, I_cop8A);
 }
 
-TEST(LlBuild, UnaryAndStatementCodes)
+TEST_F(LlBuild, UnaryAndStatementCodes)
 {
     struct Case {
         const char *what;
@@ -464,25 +472,25 @@ TEST(LlBuild, UnaryAndStatementCodes)
         {"pointer", tt_pointer(tt_int()), I_TST16}, {"float", tt_float(), I_TSTF},
     };
     for (const Case &c : tests)
-        EXPECT_EQ(ll_test(value(c.type), 1, F)->opcode, c.tst) << c.what;
+        EXPECT_EQ(ll_test(u, value(u, c.type), 1, F)->opcode, c.tst) << c.what;
 
     for (int size = 1; size <= 4; size++) {
-        EXPECT_EQ(ll_bitwise_not(value(int_type(size, true)), 1, F)->opcode, I_COM8 + size - 1);
-        pcodell_t *sw = ll_switch_statement(value(int_type(size, false)), nullptr, 1, F);
+        EXPECT_EQ(ll_bitwise_not(u, value(u, int_type(size, true)), 1, F)->opcode, I_COM8 + size - 1);
+        pcodell_t *sw = ll_switch_statement(u, value(u, int_type(size, false)), nullptr, 1, F);
         EXPECT_EQ(sw->opcode, I_SWITCH8 + size - 1);
-        pcodell_t *ret = ll_return_statement(value(int_type(size, true)), 6, nullptr, 1, F);
+        pcodell_t *ret = ll_return_statement(u, value(u, int_type(size, true)), 6, nullptr, 1, F);
         EXPECT_EQ(ret->opcode, I_RET8 + size - 1);
         EXPECT_EQ(ret->data.jmp.size, size);
         EXPECT_EQ(ret->data.jmp.frame_size, 6);
     }
-    EXPECT_EQ(ll_logical_not(value(tt_int()), 1, F)->opcode, I_LNOT);
-    EXPECT_DEATH(ll_switch_statement(value(tt_array(tt_char(), 6)), nullptr, 1, F), "Internal compiler error");
+    EXPECT_EQ(ll_logical_not(u, value(u, tt_int()), 1, F)->opcode, I_LNOT);
+    EXPECT_DEATH(ll_switch_statement(u, value(u, tt_array(tt_char(), 6)), nullptr, 1, F), "Internal compiler error");
 }
 
-TEST(LlBuild, Returns)
+TEST_F(LlBuild, Returns)
 {
     symbol_t exit_label{};
-    pcodell_t *r = ll_return_statement(nullptr, 4, &exit_label, 3, F);
+    pcodell_t *r = ll_return_statement(u, nullptr, 4, &exit_label, 3, F);
     EXPECT_EQ(r->opcode, I_RET);
     ASSERT_NE(r->left, nullptr);
     EXPECT_EQ(r->left->opcode, I_NOP);
@@ -497,13 +505,13 @@ TEST(LlBuild, Returns)
     type_t *st = type_create();
     st->type = SUE_TYPE;
     st->data.sue.tag = &tag;
-    EXPECT_EQ(ll_return_statement(value(st), 0, nullptr, 1, F)->opcode, I_RETX);
-    EXPECT_EQ(ll_return_statement(value(tt_basic(BT_VOID)), 0, nullptr, 1, F)->opcode, I_RET);
+    EXPECT_EQ(ll_return_statement(u, value(u, st), 0, nullptr, 1, F)->opcode, I_RETX);
+    EXPECT_EQ(ll_return_statement(u, value(u, tt_basic(BT_VOID)), 0, nullptr, 1, F)->opcode, I_RET);
 }
 
-TEST(LlBuild, IncrementsAndDecrements)
+TEST_F(LlBuild, IncrementsAndDecrements)
 {
-    using step_t = pcodell_t *(*)(pcodell_t *, int32_t, long, const char *);
+    using step_t = pcodell_t *(*)(unit_t &, pcodell_t *, int32_t, long, const char *);
     struct Case {
         step_t build;
         int ram8;
@@ -516,19 +524,19 @@ TEST(LlBuild, IncrementsAndDecrements)
     };
     for (const Case &c : cases) {
         for (int size = 1; size <= 4; size++) {
-            pcodell_t *p = c.build(value(int_type(size, true)), 1, 1, F);
+            pcodell_t *p = c.build(u, value(u, int_type(size, true)), 1, 1, F);
             EXPECT_EQ(p->opcode, c.ram8 + size - 1);
             EXPECT_EQ(p->data.expr.step, 1);
             type_t *rom = int_type(size, false);
             rom->location = ROM_LOC;
-            EXPECT_EQ(c.build(value(rom), 1, 1, F)->opcode, c.ram8 + 20 + size - 1);
+            EXPECT_EQ(c.build(u, value(u, rom), 1, 1, F)->opcode, c.ram8 + 20 + size - 1);
         }
-        EXPECT_EQ(c.build(value(tt_float()), 1, 1, F)->opcode, c.ram8 + 4);
-        pcodell_t *ptr = c.build(value(tt_pointer(tt_long())), 4, 1, F);
+        EXPECT_EQ(c.build(u, value(u, tt_float()), 1, 1, F)->opcode, c.ram8 + 4);
+        pcodell_t *ptr = c.build(u, value(u, tt_pointer(tt_long())), 4, 1, F);
         EXPECT_EQ(ptr->opcode, c.ram8 + 1);
         EXPECT_EQ(ptr->data.expr.step, 4);
     }
-    EXPECT_STREQ(pcodell_get_opcode_name(ll_post_decrement(value(tt_float()), 1, 1, F)->opcode), "I_PSTDECFRAM");
+    EXPECT_STREQ(pcodell_get_opcode_name(ll_post_decrement(u, value(u, tt_float()), 1, 1, F)->opcode), "I_PSTDECFRAM");
 }
 
 symbol_t *var(const char *name, type_t *t, int sclass = SC_STATIC)
@@ -536,7 +544,7 @@ symbol_t *var(const char *name, type_t *t, int sclass = SC_STATIC)
     return sym_create_symbol(name, t, NO_LINKAGE, sclass);
 }
 
-TEST(LlBuild, IdentifiersAndIndirections)
+TEST_F(LlBuild, IdentifiersAndIndirections)
 {
     struct IdCase {
         int location, range, sclass, opcode;
@@ -548,7 +556,7 @@ TEST(LlBuild, IdentifiersAndIndirections)
     };
     for (const IdCase &c : ids) {
         symbol_t *s = var("v", tt_basic(BT_INT, 1, 0, 0, c.location, c.range), c.sclass);
-        pcodell_t *p = ll_ident(s, 2, F);
+        pcodell_t *p = ll_ident(u, s, 2, F);
         EXPECT_EQ(p->opcode, c.opcode);
         EXPECT_EQ(p->data.expr.var.sym, s);
         EXPECT_EQ(p->type, nullptr);
@@ -566,8 +574,8 @@ TEST(LlBuild, IdentifiersAndIndirections)
     };
     for (const IndCase &c : inds) {
         for (int size : {1, 2, 3, 4, 0, 5, 12}) {
-            pcodell_t *addr = pcodell_create(I_IDRAM16, nullptr, nullptr, 11, "a.c");
-            pcodell_t *p = ll_indir(addr, size, c.location, c.range, 99, F);
+            pcodell_t *addr = pcodell_create(u, I_IDRAM16, nullptr, nullptr, 11, "a.c");
+            pcodell_t *p = ll_indir(u, addr, size, c.location, c.range, 99, F);
             int width = size >= 1 && size <= 4 ? size - 1 : 4;
             EXPECT_EQ(p->opcode, c.base + width) << size;
             EXPECT_EQ(p->left, addr);
@@ -579,40 +587,40 @@ TEST(LlBuild, IdentifiersAndIndirections)
         }
     }
 
-    pcodell_t *addr = pcodell_create(I_IDRAM16, nullptr, nullptr, 1, F);
-    pcodell_t *ind = ll_indir(addr, 2, RAM_LOC, FAR_RANGE, 1, F);
+    pcodell_t *addr = pcodell_create(u, I_IDRAM16, nullptr, nullptr, 1, F);
+    pcodell_t *ind = ll_indir(u, addr, 2, RAM_LOC, FAR_RANGE, 1, F);
     EXPECT_EQ(ll_reference(ind, RAM_LOC, FAR_RANGE, 1, F), addr);
     EXPECT_EQ(ll_reference(addr, ROM_LOC, NEAR_RANGE, 1, F), addr);
     EXPECT_DEATH(ll_reference(addr, NO_LOC, FAR_RANGE, 1, F), "Internal compiler error");
     EXPECT_DEATH(ll_reference(addr, RAM_LOC, NO_RANGE, 1, F), "Internal compiler error");
 }
 
-TEST(LlBuild, AssignmentsCallsAndArguments)
+TEST_F(LlBuild, AssignmentsCallsAndArguments)
 {
     for (int size : {1, 2, 3, 4, 7}) {
-        pcodell_t *p = ll_assign(value(tt_int()), value(tt_int()), size, 1, F);
+        pcodell_t *p = ll_assign(u, value(u, tt_int()), value(u, tt_int()), size, 1, F);
         EXPECT_EQ(p->opcode, size <= 4 ? I_MOV8 + size - 1 : I_MOVX);
         EXPECT_EQ(p->data.expr.size, size);
         EXPECT_EQ(p->access_size, size);
     }
 
     // f(char, long, <no-bytes slot>, int) returning long, through a pointer.
-    pcodell_t *a4 = ll_arg(value(tt_int()), 0, 1, F);
-    pcodell_t *a3 = ll_arg(value(tt_int()), 1, 1, F);
-    pcodell_t *a2 = ll_arg(value(tt_long()), 0, 1, F);
-    pcodell_t *a1 = ll_arg(value(tt_char()), 0, 1, F);
+    pcodell_t *a4 = ll_arg(u, value(u, tt_int()), 0, 1, F);
+    pcodell_t *a3 = ll_arg(u, value(u, tt_int()), 1, 1, F);
+    pcodell_t *a2 = ll_arg(u, value(u, tt_long()), 0, 1, F);
+    pcodell_t *a1 = ll_arg(u, value(u, tt_char()), 0, 1, F);
     a1->left = a2;
     a2->left = a3;
     a3->left = a4;
-    a4->left = ll_nop_statement(1, F);
+    a4->left = ll_nop_statement(u, 1, F);
     EXPECT_EQ(a1->opcode, I_ARG8);
     EXPECT_EQ(a2->opcode, I_ARG32);
     EXPECT_EQ(a3->opcode, I_ARGNOP);
     EXPECT_EQ(a4->opcode, I_ARG16);
     EXPECT_EQ(a2->access_size, 4);
     type_t *fn = tt_derived(FUNCTION_TYPE, tt_long(), ROM_LOC, NEAR_RANGE);
-    pcodell_t *callee = value(tt_pointer(fn));
-    pcodell_t *call = ll_call(callee, a1, 1, F);
+    pcodell_t *callee = value(u, tt_pointer(fn));
+    pcodell_t *call = ll_call(u, callee, a1, 1, F);
     EXPECT_EQ(call->opcode, I_CALL32);
     EXPECT_EQ(call->left, callee);
     EXPECT_EQ(call->right, a1);
@@ -636,17 +644,17 @@ TEST(LlBuild, AssignmentsCallsAndArguments)
     };
     for (const Case &c : rets) {
         type_t *f = tt_derived(FUNCTION_TYPE, c.ret, ROM_LOC, FAR_RANGE);
-        pcodell_t *p = ll_call(value(tt_pointer(f)), nullptr, 1, F);
+        pcodell_t *p = ll_call(u, value(u, tt_pointer(f)), nullptr, 1, F);
         EXPECT_EQ(p->opcode, c.opcode);
         EXPECT_EQ(p->data.call.arg_bytes, 0);
     }
-    pcodell_t *big = ll_arg(value(st), 0, 1, F);
+    pcodell_t *big = ll_arg(u, value(u, st), 0, 1, F);
     EXPECT_EQ(big->opcode, I_ARGX);
     EXPECT_EQ(big->access_size, 5);
-    EXPECT_DEATH(ll_arg(value(tt_basic(BT_VOID)), 0, 1, F), "Internal compiler error");
+    EXPECT_DEATH(ll_arg(u, value(u, tt_basic(BT_VOID)), 0, 1, F), "Internal compiler error");
 }
 
-TEST(LlBuild, ConditionalShape)
+TEST_F(LlBuild, ConditionalShape)
 {
     symbol_t else_label{}, end_label{};
     struct Case {
@@ -658,10 +666,10 @@ TEST(LlBuild, ConditionalShape)
         {tt_short_long(), I_COND24}, {tt_long(), I_COND32}, {tt_array(tt_char(), 6), I_CONDX},
     };
     for (const Case &c : cases) {
-        pcodell_t *test = value(tt_char());
-        pcodell_t *e2 = value(c.type);
-        pcodell_t *e3 = value(c.type);
-        pcodell_t *p = ll_conditional(test, e2, e3, &else_label, &end_label, 1, F);
+        pcodell_t *test = value(u, tt_char());
+        pcodell_t *e2 = value(u, c.type);
+        pcodell_t *e3 = value(u, c.type);
+        pcodell_t *p = ll_conditional(u, test, e2, e3, &else_label, &end_label, 1, F);
         EXPECT_EQ(p->opcode, c.opcode);
         EXPECT_EQ(p->left, test);
         EXPECT_EQ(p->data.expr.cond.else_label, &else_label);
@@ -682,52 +690,52 @@ TEST(LlBuild, ConditionalShape)
     }
 }
 
-TEST(LlBuild, StatementNodes)
+TEST_F(LlBuild, StatementNodes)
 {
     symbol_t label{};
-    EXPECT_EQ(ll_nop_statement(1, F)->opcode, I_NOP);
-    pcodell_t *l = ll_label(&label, 1, F);
+    EXPECT_EQ(ll_nop_statement(u, 1, F)->opcode, I_NOP);
+    pcodell_t *l = ll_label(u, &label, 1, F);
     EXPECT_EQ(l->opcode, I_LABEL);
     EXPECT_EQ(l->data.label.sym, &label);
-    pcodell_t *body = ll_nop_statement(1, F);
-    pcodell_t *el = ll_enum_label(body, &label, 1, F);
+    pcodell_t *body = ll_nop_statement(u, 1, F);
+    pcodell_t *el = ll_enum_label(u, body, &label, 1, F);
     EXPECT_EQ(el->opcode, I_ENUM_LABEL);
     EXPECT_EQ(el->left, body);
     EXPECT_EQ(el->data.label.sym, &label);
-    pcodell_t *j = ll_jump_statement(&label, 1, F);
+    pcodell_t *j = ll_jump_statement(u, &label, 1, F);
     EXPECT_EQ(j->opcode, I_JMP);
     EXPECT_EQ(j->data.jmp.label, &label);
-    pcodell_t *test = value(tt_char());
-    pcodell_t *i = ll_if_statement(test, &label, 1, F);
+    pcodell_t *test = value(u, tt_char());
+    pcodell_t *i = ll_if_statement(u, test, &label, 1, F);
     EXPECT_EQ(i->opcode, I_IF);
     EXPECT_EQ(i->left, test);
     EXPECT_EQ(i->data.jmp.label, &label);
-    pcodell_t *a = value(tt_int()), *b = value(tt_int());
-    EXPECT_EQ(ll_right(a, b, 1, F)->opcode, I_RIGHT);
-    pcodell_t *lo = ll_logical_or(a, b, &label, 1, F);
+    pcodell_t *a = value(u, tt_int()), *b = value(u, tt_int());
+    EXPECT_EQ(ll_right(u, a, b, 1, F)->opcode, I_RIGHT);
+    pcodell_t *lo = ll_logical_or(u, a, b, &label, 1, F);
     EXPECT_EQ(lo->opcode, I_LOR);
     EXPECT_EQ(lo->data.expr.logic.label, &label);
-    EXPECT_EQ(ll_logical_and(a, b, &label, 1, F)->opcode, I_LAND);
-    pcodell_t *left = ll_left(a, b, 1, F);
+    EXPECT_EQ(ll_logical_and(u, a, b, &label, 1, F)->opcode, I_LAND);
+    pcodell_t *left = ll_left(u, a, b, 1, F);
     EXPECT_EQ(left->opcode, I_LEFT);
     EXPECT_EQ(left->left, a);
     EXPECT_EQ(left->right, b);
 
     type_t *fn = tt_derived(FUNCTION_TYPE, tt_short_long(), ROM_LOC, NEAR_RANGE);
     symbol_t *f = var("f", fn);
-    pcodell_t *bf = ll_function_begin(f, 3, 10, 1, F);
+    pcodell_t *bf = ll_function_begin(u, f, 3, 10, 1, F);
     EXPECT_EQ(bf->opcode, I_BFUNCT);
     EXPECT_EQ(bf->data.func.sym, f);
     EXPECT_EQ(bf->data.func.param_size, 3);
     EXPECT_EQ(bf->data.func.stack_size, 10);
     EXPECT_EQ(bf->data.func.return_size, 3);
     symbol_t *v = var("v", tt_derived(FUNCTION_TYPE, tt_basic(BT_VOID), ROM_LOC, NEAR_RANGE));
-    pcodell_t *ef = ll_function_end(v, 0, 2, 1, F);
+    pcodell_t *ef = ll_function_end(u, v, 0, 2, 1, F);
     EXPECT_EQ(ef->opcode, I_EFUNCT);
     EXPECT_EQ(ef->data.func.return_size, 0);
 }
 
-TEST(LlConstants, Builders)
+TEST_F(LlConstants, Builders)
 {
     struct UCase {
         uint32_t v;
@@ -741,7 +749,7 @@ TEST(LlConstants, Builders)
         {16777215, CT_ULONG, I_CNST32},  {4294967295u, CT_ULONG, I_CNST32},
     };
     for (const UCase &c : us) {
-        pcodell_t *p = ll_new_unsigned_const(c.v, 1, F);
+        pcodell_t *p = ll_new_unsigned_const(u, c.v, 1, F);
         EXPECT_EQ(p->data.expr.cnst.value.type, c.code) << c.v;
         EXPECT_EQ(p->opcode, c.opcode) << c.v;
         EXPECT_EQ(get_unsigned_constant_value(c.code, p->data.expr.cnst.value.value.word), c.v);
@@ -760,32 +768,32 @@ TEST(LlConstants, Builders)
         {INT32_MIN, CT_SLONG},     {INT32_MAX, CT_SLONG},
     };
     for (const SCase &c : ss) {
-        pcodell_t *p = ll_new_signed_const(c.v, 1, F);
+        pcodell_t *p = ll_new_signed_const(u, c.v, 1, F);
         EXPECT_EQ(p->data.expr.cnst.value.type, c.code) << c.v;
         EXPECT_EQ(get_signed_constant_value(c.code, p->data.expr.cnst.value.value.word), c.v);
         EXPECT_TRUE(type_is_signed(p->type));
     }
-    EXPECT_EQ(ll_new_signed_const(-1, 1, F)->data.expr.cnst.value.value.word, 0xFFu);
-    EXPECT_EQ(ll_new_signed_const(-32767, 1, F)->data.expr.cnst.value.value.word, 0x8001u);
-    EXPECT_EQ(ll_new_signed_const(-2, 1, F)->opcode, I_CNST8);
-    EXPECT_EQ(ll_new_signed_const(-40000, 1, F)->data.expr.cnst.value.value.word, uint32_t(-40000));
+    EXPECT_EQ(ll_new_signed_const(u, -1, 1, F)->data.expr.cnst.value.value.word, 0xFFu);
+    EXPECT_EQ(ll_new_signed_const(u, -32767, 1, F)->data.expr.cnst.value.value.word, 0x8001u);
+    EXPECT_EQ(ll_new_signed_const(u, -2, 1, F)->opcode, I_CNST8);
+    EXPECT_EQ(ll_new_signed_const(u, -40000, 1, F)->data.expr.cnst.value.value.word, uint32_t(-40000));
 
-    pcodell_t *f = ll_new_float_const(const_float_bits(2.5f), 1, F);
+    pcodell_t *f = ll_new_float_const(u, const_float_bits(2.5f), 1, F);
     EXPECT_EQ(f->opcode, I_CNSTF);
     EXPECT_TRUE(type_is_float(f->type));
     constant_t got = ll_get_constant_value(f);
     EXPECT_EQ(got.type, CT_FLOAT);
     EXPECT_EQ(got.value.word, const_float_bits(2.5f));
 
-    pcodell_t *k = ll_constant(CT_SSHORTLONG, 5, 1, F);
+    pcodell_t *k = ll_constant(u, CT_SSHORTLONG, 5, 1, F);
     EXPECT_EQ(k->opcode, I_CNST24);
     EXPECT_EQ(k->type, nullptr);
-    EXPECT_DEATH(ll_constant(9, 0, 1, F), "Internal compiler error");
+    EXPECT_DEATH(ll_constant(u, 9, 0, 1, F), "Internal compiler error");
 }
 
 // ------------------------------------------------------------------- casts
 
-TEST(LlCast, Constants)
+TEST_F(LlCast, Constants)
 {
     struct Case {
         const char *what;
@@ -796,19 +804,19 @@ TEST(LlCast, Constants)
         int64_t value; // read by the new code (signed for signed codes)
     };
     const Case cases[] = {
-        {"int -1 to long", cnst(2, true, -1), tt_long(), CT_SLONG, I_CNST32, -1},
-        {"int -1 to unsigned long", cnst(2, true, -1), tt_long(0), CT_ULONG, I_CNST32, 4294967295},
-        {"long 300 to char", cnst(4, true, 300), tt_char(), CT_SCHAR, I_CNST8, 44},
-        {"char -1 to unsigned short long", cnst(1, true, -1), tt_short_long(0), CT_USHORTLONG, I_CNST24, 16777215},
-        {"float -2.7 to signed char", fcnst(-2.7f), tt_char(), CT_SCHAR, I_CNST8, -2},
-        {"float -2.7 to unsigned char", fcnst(-2.7f), tt_char(0), CT_UCHAR, I_CNST8, 254},
-        {"float 70000.5 to long", fcnst(70000.5f), tt_long(), CT_SLONG, I_CNST32, 70000},
-        {"int to pointer", cnst(1, false, 0x12), tt_pointer(tt_int()), CT_UINT, I_CNST16, 0x12},
-        {"long to far pointer", cnst(4, true, 0x123456),
+        {"int -1 to long", cnst(u, 2, true, -1), tt_long(), CT_SLONG, I_CNST32, -1},
+        {"int -1 to unsigned long", cnst(u, 2, true, -1), tt_long(0), CT_ULONG, I_CNST32, 4294967295},
+        {"long 300 to char", cnst(u, 4, true, 300), tt_char(), CT_SCHAR, I_CNST8, 44},
+        {"char -1 to unsigned short long", cnst(u, 1, true, -1), tt_short_long(0), CT_USHORTLONG, I_CNST24, 16777215},
+        {"float -2.7 to signed char", fcnst(u, -2.7f), tt_char(), CT_SCHAR, I_CNST8, -2},
+        {"float -2.7 to unsigned char", fcnst(u, -2.7f), tt_char(0), CT_UCHAR, I_CNST8, 254},
+        {"float 70000.5 to long", fcnst(u, 70000.5f), tt_long(), CT_SLONG, I_CNST32, 70000},
+        {"int to pointer", cnst(u, 1, false, 0x12), tt_pointer(tt_int()), CT_UINT, I_CNST16, 0x12},
+        {"long to far pointer", cnst(u, 4, true, 0x123456),
          tt_pointer(tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE)), CT_USHORTLONG, I_CNST24, 0x123456},
     };
     for (const Case &c : cases) {
-        pcodell_t *p = ll_cast(c.tree, c.target, 1, F);
+        pcodell_t *p = ll_cast(u, c.tree, c.target, 1, F);
         EXPECT_EQ(p, c.tree) << c.what; // converted in place
         EXPECT_EQ(p->data.expr.cnst.value.type, c.code) << c.what;
         EXPECT_EQ(p->opcode, c.opcode) << c.what;
@@ -818,23 +826,23 @@ TEST(LlCast, Constants)
         EXPECT_NE(p->type, c.target) << c.what; // a copy
         EXPECT_TRUE(are_types_compatible(p->type, c.target, 1)) << c.what;
     }
-    pcodell_t *f = ll_cast(cnst(2, true, -3), tt_float(), 1, F);
+    pcodell_t *f = ll_cast(u, cnst(u, 2, true, -3), tt_float(), 1, F);
     EXPECT_EQ(f->opcode, I_CNSTF);
     EXPECT_FLOAT_EQ(const_bits_float(f->data.expr.cnst.value.value.word), -3.0f);
 
     // A pointer constant to another size and to an integer.
-    pcodell_t *p16 = cnst(2, false, 0x1234);
+    pcodell_t *p16 = cnst(u, 2, false, 0x1234);
     p16->type = tt_pointer(tt_int());
     type_t *far = tt_pointer(tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE));
-    pcodell_t *p24 = ll_cast(p16, far, 1, F);
+    pcodell_t *p24 = ll_cast(u, p16, far, 1, F);
     EXPECT_EQ(p24->opcode, I_CNST24);
     EXPECT_EQ(p24->data.expr.cnst.value.type, CT_USHORTLONG);
-    pcodell_t *i32 = ll_cast(p24, tt_long(), 1, F);
+    pcodell_t *i32 = ll_cast(u, p24, tt_long(), 1, F);
     EXPECT_EQ(i32->data.expr.cnst.value.type, CT_ULONG);
     EXPECT_EQ(read(i32, false), 0x1234);
 }
 
-TEST(LlCast, ConversionNodes)
+TEST_F(LlCast, ConversionNodes)
 {
     type_t *ptr16 = tt_pointer(tt_int());
     type_t *ptr24 = tt_pointer(tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE));
@@ -891,8 +899,8 @@ TEST(LlCast, ConversionNodes)
         {"unsigned long to float", tt_long(0), tt_float(), I_C32UTOF},
     };
     for (const Case &c : cases) {
-        pcodell_t *tree = value(c.from);
-        pcodell_t *p = ll_cast(tree, c.to, 4, F);
+        pcodell_t *tree = value(u, c.from);
+        pcodell_t *p = ll_cast(u, tree, c.to, 4, F);
         if (c.opcode == 0) {
             EXPECT_EQ(p, tree) << c.what;
         } else {
@@ -905,13 +913,13 @@ TEST(LlCast, ConversionNodes)
         EXPECT_TRUE(are_types_compatible(p->type, c.to, 1)) << c.what;
     }
     // Float to float: unchanged, not retyped.
-    pcodell_t *fl = value(tt_float());
+    pcodell_t *fl = value(u, tt_float());
     type_t *old = fl->type;
-    EXPECT_EQ(ll_cast(fl, tt_basic(BT_FLOAT, 0), 1, F), fl);
+    EXPECT_EQ(ll_cast(u, fl, tt_basic(BT_FLOAT, 0), 1, F), fl);
     EXPECT_EQ(fl->type, old);
 }
 
-TEST(LlCast, SharedTargetIsTheResultType)
+TEST_F(LlCast, SharedTargetIsTheResultType)
 {
     // A retyped constant, a retyped node and a new conversion node: each
     // takes the target's records themselves, and the same tree as ll_cast.
@@ -922,37 +930,37 @@ TEST(LlCast, SharedTargetIsTheResultType)
         int opcode; // of the result
     };
     const Case cases[] = {
-        {"constant int to long", cnst(2, true, -1), tt_long(), I_CNST32},
-        {"int to unsigned int", value(tt_int()), tt_int(0), I_IND8RAM16},
-        {"char to int", value(tt_char()), tt_int(), I_C8TO16S},
-        {"pointer to far pointer", value(tt_pointer(tt_int())),
+        {"constant int to long", cnst(u, 2, true, -1), tt_long(), I_CNST32},
+        {"int to unsigned int", value(u, tt_int()), tt_int(0), I_IND8RAM16},
+        {"char to int", value(u, tt_char()), tt_int(), I_C8TO16S},
+        {"pointer to far pointer", value(u, tt_pointer(tt_int())),
          tt_pointer(tt_basic(BT_INT, 1, 0, 0, ROM_LOC, FAR_RANGE)), I_C16TO24U},
     };
     for (const Case &c : cases) {
-        pcodell_t *p = ll_cast_shared(c.tree, c.target, 1, F);
+        pcodell_t *p = ll_cast_shared(u, c.tree, c.target, 1, F);
         EXPECT_STREQ(pcodell_get_opcode_name(p->opcode), pcodell_get_opcode_name(c.opcode)) << c.what;
         EXPECT_EQ(p->type, c.target) << c.what;
         EXPECT_EQ(p->type->next, c.target->next) << c.what;
     }
 }
 
-TEST(LlCast, PointerToFloatAndBadPairs)
+TEST_F(LlCast, PointerToFloatAndBadPairs)
 {
-    pcodell_t *p = value(tt_pointer(tt_int()));
+    pcodell_t *p = value(u, tt_pointer(tt_int()));
     type_t *old = p->type;
-    unsigned before = get_error_count();
+    unsigned before = get_error_count(u.diag);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ll_cast(p, tt_float(), 1, F), p);
+    EXPECT_EQ(ll_cast(u, p, tt_float(), 1, F), p);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(p->type, old);
-    EXPECT_EQ(get_error_count(), before + 1);
+    EXPECT_EQ(get_error_count(u.diag), before + 1);
     EXPECT_NE(out.find("[1514] cast of a pointer to floating point is undefined"), std::string::npos);
 
-    EXPECT_DEATH(ll_cast(value(tt_float()), tt_pointer(tt_int()), 1, F), "Internal compiler error");
-    EXPECT_DEATH(ll_cast(value(tt_array(tt_int(), 2)), tt_int(), 1, F), "Internal compiler error");
+    EXPECT_DEATH(ll_cast(u, value(u, tt_float()), tt_pointer(tt_int()), 1, F), "Internal compiler error");
+    EXPECT_DEATH(ll_cast(u, value(u, tt_array(tt_int(), 2)), tt_int(), 1, F), "Internal compiler error");
 }
 
-TEST(LlCast, Castability)
+TEST_F(LlCast, Castability)
 {
     type_t *pc = tt_pointer(tt_char());
     type_t *puc = tt_pointer(tt_char(0));
@@ -980,13 +988,13 @@ TEST(LlCast, Castability)
         {"int to void", tt_int(), tt_basic(BT_VOID), 0, 0},
     };
     for (const Case &c : cases) {
-        unsigned before = get_warning_count();
-        EXPECT_EQ(ll_can_cast(c.from, c.to, 0), c.ok) << c.what;
-        EXPECT_EQ(get_warning_count(), before) << c.what;
+        unsigned before = get_warning_count(u.diag);
+        EXPECT_EQ(ll_can_cast(u, c.from, c.to, 0), c.ok) << c.what;
+        EXPECT_EQ(get_warning_count(u.diag), before) << c.what;
         testing::internal::CaptureStdout();
-        EXPECT_EQ(ll_can_cast(c.from, c.to, 1), c.ok) << c.what;
+        EXPECT_EQ(ll_can_cast(u, c.from, c.to, 1), c.ok) << c.what;
         std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(get_warning_count(), before + unsigned(c.warns)) << c.what;
+        EXPECT_EQ(get_warning_count(u.diag), before + unsigned(c.warns)) << c.what;
         if (c.warns) {
             EXPECT_NE(out.find("[2054] suspicious pointer conversion"), std::string::npos) << c.what;
         }
@@ -995,7 +1003,7 @@ TEST(LlCast, Castability)
 
 // ----------------------------------------------------------------- members
 
-TEST(LlMember, NodesByKindAndSpace)
+TEST_F(LlMember, NodesByKindAndSpace)
 {
     member_t m{};
     m.offset = 3;
@@ -1017,36 +1025,37 @@ TEST(LlMember, NodesByKindAndSpace)
     };
     for (const Case &c : cases) {
         type_t *st = tt_basic(BT_CHAR, 0, 0, 0, c.location, c.range); // stands for the structure
-        pcodell_t *s = value(st);
-        pcodell_t *p = ll_member_access(s, &m, 1, F);
+        pcodell_t *s = value(u, st);
+        pcodell_t *p = ll_member_access(u, s, &m, 1, F);
         EXPECT_EQ(p->opcode, c.member_op);
         EXPECT_EQ(p->left, s);
         EXPECT_EQ(p->data.expr.member.offset, 3);
         EXPECT_EQ(p->data.expr.member.is_signed, 0);
-        pcodell_t *b = ll_member_access(value(st), &bf, 1, F);
+        pcodell_t *b = ll_member_access(u, value(u, st), &bf, 1, F);
         EXPECT_EQ(b->opcode, c.bitfield_op);
         EXPECT_EQ(b->data.expr.member.offset, 1);
         EXPECT_EQ(b->data.expr.member.bit_offset, 2);
         EXPECT_EQ(b->data.expr.member.bit_size, 3);
         EXPECT_EQ(b->data.expr.member.is_signed, 1);
     }
-    EXPECT_DEATH(ll_member_access(pcodell_create(I_IDRAM16, nullptr, nullptr, 1, F), &m, 1, F),
+    EXPECT_DEATH(ll_member_access(u, pcodell_create(u, I_IDRAM16, nullptr, nullptr, 1, F), &m, 1, F),
                  "Internal compiler error");
 }
 
-TEST(LlMember, ConstantAddressFolds)
+TEST_F(LlMember, ConstantAddressFolds)
 {
     member_t m{};
     m.offset = 5;
     m.type = tt_long();
     for (int size : {2, 3}) {
         type_t *st = tt_basic(BT_CHAR, 0, 0, 0, RAM_LOC, FAR_RANGE);
-        pcodell_t *addr = size == 2 ? ll_constant(CT_UINT, 0xFFFE, 1, F) : ll_constant(CT_USHORTLONG, 0xFFFFFE, 1, F);
+        pcodell_t *addr =
+            size == 2 ? ll_constant(u, CT_UINT, 0xFFFE, 1, F) : ll_constant(u, CT_USHORTLONG, 0xFFFFFE, 1, F);
         addr->type = size == 2 ? tt_pointer(tt_int())
                                : tt_pointer(tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE));
-        pcodell_t *s = ll_indir(addr, 6, RAM_LOC, FAR_RANGE, 1, F);
+        pcodell_t *s = ll_indir(u, addr, 6, RAM_LOC, FAR_RANGE, 1, F);
         s->type = st;
-        pcodell_t *p = ll_member_access(s, &m, 1, F);
+        pcodell_t *p = ll_member_access(u, s, &m, 1, F);
         ASSERT_TRUE(is_pcodell_constant(p)) << size;
         // The offset is added at the address width and wraps there.
         EXPECT_EQ(p->data.expr.cnst.value.value.word, 3u) << size;
@@ -1055,53 +1064,53 @@ TEST(LlMember, ConstantAddressFolds)
         EXPECT_TRUE(are_types_compatible(p->type->next, m.type, 1));
         EXPECT_NE(p->type->next, m.type);
     }
-    pcodell_t *bad = pcodell_create(I_MOVX, ll_constant(CT_UINT, 0, 1, F), nullptr, 1, F);
+    pcodell_t *bad = pcodell_create(u, I_MOVX, ll_constant(u, CT_UINT, 0, 1, F), nullptr, 1, F);
     bad->type = tt_char();
     bad->left->type = tt_pointer(tt_int());
-    EXPECT_DEATH(ll_member_access(bad, &m, 1, F), "Internal compiler error");
+    EXPECT_DEATH(ll_member_access(u, bad, &m, 1, F), "Internal compiler error");
 }
 
-TEST(LlMember, LvaluesThroughMembers)
+TEST_F(LlMember, LvaluesThroughMembers)
 {
     member_t m{};
     m.type = tt_int();
     type_t *st = tt_basic(BT_CHAR, 0, 0, 0, RAM_LOC, FAR_RANGE);
     // A member of a structure reached through a pointer is an lvalue.
-    pcodell_t *s = ll_indir(value(tt_pointer(st)), 6, RAM_LOC, FAR_RANGE, 1, F);
+    pcodell_t *s = ll_indir(u, value(u, tt_pointer(st)), 6, RAM_LOC, FAR_RANGE, 1, F);
     s->type = st;
-    pcodell_t *ind = ll_indir(ll_member_access(s, &m, 1, F), 2, RAM_LOC, FAR_RANGE, 1, F);
+    pcodell_t *ind = ll_indir(u, ll_member_access(u, s, &m, 1, F), 2, RAM_LOC, FAR_RANGE, 1, F);
     EXPECT_EQ(ind->data.expr.is_lvalue, 1u);
     // A member of a function's returned structure is not.
     type_t *fn = tt_derived(FUNCTION_TYPE, st, ROM_LOC, NEAR_RANGE);
-    pcodell_t *call = ll_call(value(tt_pointer(fn)), nullptr, 1, F);
+    pcodell_t *call = ll_call(u, value(u, tt_pointer(fn)), nullptr, 1, F);
     call->type = st;
-    pcodell_t *ind2 = ll_indir(ll_member_access(call, &m, 1, F), 2, RAM_LOC, FAR_RANGE, 1, F);
+    pcodell_t *ind2 = ll_indir(u, ll_member_access(u, call, &m, 1, F), 2, RAM_LOC, FAR_RANGE, 1, F);
     EXPECT_EQ(ind2->data.expr.is_lvalue, 0u);
 }
 
 // ------------------------------------------------------------------- dump
 
-TEST(LlDump, BuiltExpression)
+TEST_F(LlDump, BuiltExpression)
 {
     // x = (char)(y + 3) * ((char)1 + 1), with x and y far data-memory ints;
     // the constant operand of the product folds.
     symbol_t *x = var("x", tt_int());
     symbol_t *y = var("y", tt_int());
-    pcodell_t *xi = ll_indir(ll_ident(x, 5, F), 2, RAM_LOC, FAR_RANGE, 5, F);
+    pcodell_t *xi = ll_indir(u, ll_ident(u, x, 5, F), 2, RAM_LOC, FAR_RANGE, 5, F);
     xi->type = tt_int();
-    pcodell_t *yi = ll_indir(ll_ident(y, 5, F), 2, RAM_LOC, FAR_RANGE, 5, F);
+    pcodell_t *yi = ll_indir(u, ll_ident(u, y, 5, F), 2, RAM_LOC, FAR_RANGE, 5, F);
     yi->type = tt_int();
-    pcodell_t *sum = ll_add(yi, ll_new_signed_const(3, 5, F), 5, F);
+    pcodell_t *sum = ll_add(u, yi, ll_new_signed_const(u, 3, 5, F), 5, F);
     sum->type = tt_int();
-    pcodell_t *narrow = ll_cast(sum, tt_char(), 5, F);
-    pcodell_t *two = ll_cast(ll_new_signed_const(1, 5, F), tt_char(), 5, F);
-    pcodell_t *folded = ll_add(two, ll_new_signed_const(1, 5, F), 5, F);
+    pcodell_t *narrow = ll_cast(u, sum, tt_char(), 5, F);
+    pcodell_t *two = ll_cast(u, ll_new_signed_const(u, 1, 5, F), tt_char(), 5, F);
+    pcodell_t *folded = ll_add(u, two, ll_new_signed_const(u, 1, 5, F), 5, F);
     folded->type = tt_char();
-    pcodell_t *prod = ll_mul(narrow, folded, 5, F);
+    pcodell_t *prod = ll_mul(u, narrow, folded, 5, F);
     prod->type = tt_char();
-    pcodell_t *widened = ll_cast(prod, tt_int(), 5, F);
-    pcodell_t *assign = ll_assign(xi, widened, 2, 5, F);
-    stmt_t *list = stmtCreate(assign);
+    pcodell_t *widened = ll_cast(u, prod, tt_int(), 5, F);
+    pcodell_t *assign = ll_assign(u, xi, widened, 2, 5, F);
+    stmt_t *list = stmtCreate(u, assign);
 
     testing::internal::CaptureStdout();
     pcodell_dbg_dump_tree(list->tree);
@@ -1124,20 +1133,20 @@ TEST(LlDump, BuiltExpression)
 // The dump of a tree that cannot be reduced shows its top levels, however
 // deep the tree: of a chain of a thousand sums, three levels and what is
 // cut below them.
-TEST(LlDump, BoundedDepth)
+TEST_F(LlDump, BoundedDepth)
 {
     symbol_t *g = var("g", tt_char());
     auto leaf = [&] {
-        pcodell_t *n = ll_indir(ll_ident(g, 7, F), 1, RAM_LOC, FAR_RANGE, 7, F);
+        pcodell_t *n = ll_indir(u, ll_ident(u, g, 7, F), 1, RAM_LOC, FAR_RANGE, 7, F);
         n->type = tt_char();
         return n;
     };
     pcodell_t *chain = leaf();
     for (int i = 0; i < 1000; i++) {
-        chain = ll_add(chain, leaf(), 7, F);
+        chain = ll_add(u, chain, leaf(), 7, F);
         chain->type = tt_char();
     }
-    stmt_t *list = stmtCreate(chain);
+    stmt_t *list = stmtCreate(u, chain);
     testing::internal::CaptureStdout();
     pcodell_dbg_dump_tree(list->tree, 3);
     std::string out = testing::internal::GetCapturedStdout();

@@ -7,35 +7,38 @@
 #include "const.h"
 #include "ll.h"
 #include "pcodell.h"
+#include "trn_unit_testutil.h"
 #include "type_testutil.h"
 
 namespace {
 
+using LlTraditional = TrnUnitTest;
+
 const char *const F = "t.c";
 
-pcodell_t *float_value()
+pcodell_t *float_value(unit_t &u)
 {
-    pcodell_t *p = pcodell_create(I_IND32RAM16, pcodell_create(I_IDRAM16, nullptr, nullptr, 1, F), nullptr, 1, F);
+    pcodell_t *p = pcodell_create(u, I_IND32RAM16, pcodell_create(u, I_IDRAM16, nullptr, nullptr, 1, F), nullptr, 1, F);
     p->type = tt_float();
     return p;
 }
 
-pcodell_t *float_constant(float f)
+pcodell_t *float_constant(unit_t &u, float f)
 {
-    pcodell_t *p = ll_constant(CT_FLOAT, const_float_bits(f), 1, F);
+    pcodell_t *p = ll_constant(u, CT_FLOAT, const_float_bits(f), 1, F);
     p->type = tt_float();
     return p;
 }
 
-TEST(LlTraditional, FloatAdditionIsACommutativeOperation)
+TEST_F(LlTraditional, FloatAdditionIsACommutativeOperation)
 {
     struct Case {
         const char *what;
-        pcodell_t *(*build)(pcodell_t *, pcodell_t *, long, const char *);
+        pcodell_t *(*build)(unit_t &, pcodell_t *, pcodell_t *, long, const char *);
         int opcode;
     } cases[] = {{"+", ll_add, 145}, {"+=", ll_add_assign, 150}};
     for (const Case &c : cases) {
-        pcodell_t *p = c.build(float_value(), float_value(), 3, F);
+        pcodell_t *p = c.build(u, float_value(u), float_value(u), 3, F);
         EXPECT_EQ(p->opcode, c.opcode) << c.what;
         EXPECT_EQ(p->data.expr.cop, B_ADD) << c.what;
         EXPECT_TRUE(is_pcodell_commutativeOperator(p)) << c.what;
@@ -51,7 +54,7 @@ TEST(LlTraditional, FloatAdditionIsACommutativeOperation)
         EXPECT_EQ(is_pcodell_commutativeOperator(&n), op >= 141 && op <= 150) << op;
     }
     // Two float constants still fold.
-    pcodell_t *sum = ll_add(float_constant(1.5f), float_constant(2.25f), 1, F);
+    pcodell_t *sum = ll_add(u, float_constant(u, 1.5f), float_constant(u, 2.25f), 1, F);
     ASSERT_TRUE(is_pcodell_constant(sum));
     EXPECT_EQ(sum->data.expr.cnst.value.value.word, const_float_bits(3.75f));
 }

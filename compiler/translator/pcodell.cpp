@@ -2,8 +2,6 @@
 // classification, lvalue marking and the debugging dump.
 #include "pcodell.h"
 
-#include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,7 +11,9 @@
 
 #include "diag.h"
 #include "sym.h"
+#include "trn_state.h"
 #include "type.h"
+#include "unit.h"
 #include "util.h"
 
 const opcodename_t opcodenames[] = {
@@ -93,46 +93,25 @@ int pcodell_space_is_rom(int space)
     return space == PCODELL_ROM || space == PCODELL_ROM16 || space == PCODELL_ROM24 ? 1 : 0;
 }
 
-// A unit's trees are all built before code is generated for them, and each
-// function's trees are freed once its code is made: the nodes come from a
-// group of their own, so that those of a function, made one after the
-// other, go back to the heap together. Statements are freed with their
-// list, after the whole unit: a group of their own too. A node or statement
-// never freed stays until the compiler exits.
-static util_group_t s_tree_nodes;
-static util_group_t s_statements;
-
-// One lasting copy of every source-file name the trees carry: the syntax
-// tree's names are freed after translation, while code generation and the
-// object writer still stamp the trees' names on what they make.
-static const char *s_lasting_file_name(const char *file)
+pcodell_t *pcodell_create(unit_t &u, int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file)
 {
-    static std::set<std::string> names;
-    static const char *last = nullptr; // the name found last: most nodes have it
-    if (file == nullptr)
-        return nullptr;
-    if (last != nullptr && (file == last || std::strcmp(file, last) == 0))
-        return last;
-    last = names.insert(file).first->c_str();
-    return last;
-}
-
-pcodell_t *pcodell_create(int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file)
-{
-    pcodell_t *p = static_cast<pcodell_t *>(util_group_alloc(&s_tree_nodes, sizeof(pcodell_t)));
+    pcodell_t *p = static_cast<pcodell_t *>(util_group_alloc(&u.trn->trees.nodes, sizeof(pcodell_t)));
     p->opcode = opcode;
     p->left = left;
     p->right = right;
     p->line = static_cast<int32_t>(line);
-    p->file = s_lasting_file_name(file);
+    // Code generation and the object writer stamp the trees' names on what
+    // they make: a copy that lasts as long as the unit's diagnostics.
+    p->file = diag_shared_name(u.diag, file);
     return p;
 }
 
 // The tree walks below keep the nodes still to visit on a stack of their
 // own, so a tree of any depth needs no more host stack.
 
-pcodell_t *pcodell_copy(const pcodell_t *node)
+pcodell_t *pcodell_copy(unit_t &u, const pcodell_t *node)
 {
+    util_group_t &nodes = u.trn->trees.nodes;
     pcodell_t *root = nullptr;
     // Each node is copied before its left subtree, that before its right.
     std::vector<std::pair<const pcodell_t *, pcodell_t **>> pending{{node, &root}};
@@ -143,7 +122,7 @@ pcodell_t *pcodell_copy(const pcodell_t *node)
             *slot = nullptr;
             continue;
         }
-        pcodell_t *p = static_cast<pcodell_t *>(util_group_alloc(&s_tree_nodes, sizeof(pcodell_t)));
+        pcodell_t *p = static_cast<pcodell_t *>(util_group_alloc(&nodes, sizeof(pcodell_t)));
         *p = *from;
         // Only an I_PRAGMA node owns a record: on any other node the same
         // place holds another operator's field.
@@ -160,26 +139,29 @@ pcodell_t *pcodell_copy(const pcodell_t *node)
 
 void pcodellFreeTree(pcodell_t *node)
 {
-    // The stack keeps its room from tree to tree.
-    static std::vector<pcodell_t *> pending;
-    pending.assign(1, node);
-    while (!pending.empty()) {
-        pcodell_t *n = pending.back();
-        pending.pop_back();
-        if (n == nullptr)
+    // Turns the tree into a chain through the right children as it goes: a
+    // node with a left child is rotated below it, one without is freed and
+    // its right child follows. Each node is freed once, with no stack.
+    while (node != nullptr) {
+        pcodell_t *left = node->left;
+        if (left != nullptr) {
+            node->left = left->right;
+            left->right = node;
+            node = left;
             continue;
-        pending.push_back(n->right);
-        pending.push_back(n->left);
-        std::free(n->state);
-        if (n->opcode == I_PRAGMA)
-            std::free(n->pragma());
-        util_group_free(n);
+        }
+        pcodell_t *right = node->right;
+        std::free(node->state);
+        if (node->opcode == I_PRAGMA)
+            std::free(node->pragma());
+        util_group_free(node);
+        node = right;
     }
 }
 
-stmt_t *stmtCreate(pcodell_t *tree)
+stmt_t *stmtCreate(unit_t &u, pcodell_t *tree)
 {
-    stmt_t *s = static_cast<stmt_t *>(util_group_alloc(&s_statements, sizeof(stmt_t)));
+    stmt_t *s = static_cast<stmt_t *>(util_group_alloc(&u.trn->trees.statements, sizeof(stmt_t)));
     s->tree = tree;
     return s;
 }
@@ -295,21 +277,19 @@ const char *pcodell_get_opcode_name(int opcode)
     return opcodenames[opcode - PCODELL_FIRST_OPCODE].name;
 }
 
-static int s_dump_depth;
-
 static const char *s_label_name(const symbol_t *sym)
 {
     return sym != nullptr && sym->name != nullptr ? sym->name : "";
 }
 
-void pcodell_dbg_dump_tree(const pcodell_t *p, int max_depth)
+static void s_dump(const pcodell_t *p, int max_depth, int depth)
 {
     if (p == nullptr)
         return;
-    int indent = 4 * s_dump_depth;
+    int indent = 4 * depth;
     std::printf("%4ld: ", static_cast<long>(p->line));
     std::printf("%*.*s", indent, indent, " ");
-    if (max_depth >= 0 && s_dump_depth >= max_depth) {
+    if (max_depth >= 0 && depth >= max_depth) {
         std::printf("...\n");
         return;
     }
@@ -337,8 +317,11 @@ void pcodell_dbg_dump_tree(const pcodell_t *p, int max_depth)
     } else {
         std::printf("\n");
     }
-    s_dump_depth++;
-    pcodell_dbg_dump_tree(p->left, max_depth);
-    pcodell_dbg_dump_tree(p->right, max_depth);
-    s_dump_depth--;
+    s_dump(p->left, max_depth, depth + 1);
+    s_dump(p->right, max_depth, depth + 1);
+}
+
+void pcodell_dbg_dump_tree(const pcodell_t *p, int max_depth)
+{
+    s_dump(p, max_depth, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "const.h"
 #include "diag.h"
+#include "unit.h"
 
 struct type_t;
 struct symbol_t;
@@ -289,11 +290,13 @@ struct opcodename_t {
 // {code, name} for every operator code, ended by a null name.
 extern const opcodename_t opcodenames[];
 
-pcodell_t *pcodell_create(int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file);
-pcodell_t *pcodell_copy(const pcodell_t *node);
+// A node of the operator with its children and position; the file name
+// is the unit's lasting copy (the caller's may go).
+pcodell_t *pcodell_create(unit_t &u, int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file);
+pcodell_t *pcodell_copy(unit_t &u, const pcodell_t *node);
 void pcodellFreeTree(pcodell_t *node);
 
-stmt_t *stmtCreate(pcodell_t *tree);
+stmt_t *stmtCreate(unit_t &u, pcodell_t *tree);
 stmt_t *stmtAppend(stmt_t *list, stmt_t *more);
 void stmtInsertAfter(stmt_t *stmt, stmt_t *insert);
 void stmtFreeList(stmt_t *list);
@@ -316,5 +319,13 @@ const char *pcodell_get_opcode_name(int opcode);
 // Prints the tree, one node a line indented by its depth; below
 // `max_depth` levels (when not negative) a subtree shows as "...".
 void pcodell_dbg_dump_tree(const pcodell_t *p, int max_depth = -1);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit
+inline pcodell_t *pcodell_create(int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file)
+{ return pcodell_create(kvcc_unit(), opcode, left, right, line, file); }
+// transitional: for callers not yet given the unit
+inline stmt_t *stmtCreate(pcodell_t *tree) { return stmtCreate(kvcc_unit(), tree); }
 
 #endif

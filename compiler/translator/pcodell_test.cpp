@@ -10,9 +10,16 @@
 
 #include "pcodell.h"
 #include "sym.h"
+#include "trn_unit_testutil.h"
 #include "type_testutil.h"
 
 namespace {
+
+using PcodellNodes = TrnUnitTest;
+using PcodellPredicates = TrnUnitTest;
+using PcodellStatements = TrnUnitTest;
+using PcodellDump = TrnUnitTest;
+using PcodellLvalue = TrnUnitTest;
 
 TEST(PcodellOpcodes, NumberedWithoutGaps)
 {
@@ -155,7 +162,7 @@ TEST(PcodellOps, FamiliesGroupTheFormsOfOneOperation)
 
 // The statement and call fields share one place: each operator's nodes
 // reach the one field of their kind, and any other use stops.
-TEST(PcodellNodes, StatementFieldsOnlyOnTheirOperators)
+TEST_F(PcodellNodes, StatementFieldsOnlyOnTheirOperators)
 {
     struct Range {
         int member;
@@ -191,20 +198,20 @@ TEST(PcodellNodes, StatementFieldsOnlyOnTheirOperators)
     };
     // Each use on the last operator of every range and on an expression;
     // then the read-only accessors.
-    for (const Use &u : uses) {
+    for (const Use &use : uses) {
         for (const Range &r : ranges) {
-            pcodell_t *p = pcodell_create(r.last, nullptr, nullptr, 1, "t.c");
-            if (r.member == u.member)
-                u.reach(p);
+            pcodell_t *p = pcodell_create(u, r.last, nullptr, nullptr, 1, "t.c");
+            if (r.member == use.member)
+                use.reach(p);
             else
-                EXPECT_DEATH(u.reach(p), "Internal compiler error") << r.last << " " << u.member;
+                EXPECT_DEATH(use.reach(p), "Internal compiler error") << r.last << " " << use.member;
             pcodellFreeTree(p);
         }
-        pcodell_t *e = pcodell_create(I_cop8, nullptr, nullptr, 1, "t.c");
-        EXPECT_DEATH(u.reach(e), "Internal compiler error") << u.member;
+        pcodell_t *e = pcodell_create(u, I_cop8, nullptr, nullptr, 1, "t.c");
+        EXPECT_DEATH(use.reach(e), "Internal compiler error") << use.member;
         pcodellFreeTree(e);
     }
-    pcodell_t *ret = pcodell_create(I_RET8, nullptr, nullptr, 1, "t.c");
+    pcodell_t *ret = pcodell_create(u, I_RET8, nullptr, nullptr, 1, "t.c");
     const pcodell_t *seen = ret;
     ret->jmp().size = 1;
     EXPECT_EQ(seen->jmp().size, 1);
@@ -213,11 +220,11 @@ TEST(PcodellNodes, StatementFieldsOnlyOnTheirOperators)
     pcodellFreeTree(ret);
 }
 
-TEST(PcodellNodes, CreateCopyFree)
+TEST_F(PcodellNodes, CreateCopyFree)
 {
-    pcodell_t *l = pcodell_create(I_CNST8, nullptr, nullptr, 3, "a.c");
-    pcodell_t *r = pcodell_create(I_CNST8, nullptr, nullptr, 3, "a.c");
-    pcodell_t *root = pcodell_create(I_cop8, l, r, 4, "a.c");
+    pcodell_t *l = pcodell_create(u, I_CNST8, nullptr, nullptr, 3, "a.c");
+    pcodell_t *r = pcodell_create(u, I_CNST8, nullptr, nullptr, 3, "a.c");
+    pcodell_t *root = pcodell_create(u, I_cop8, l, r, 4, "a.c");
     EXPECT_EQ(root->line, 4);
     EXPECT_STREQ(root->file, "a.c");
     EXPECT_EQ(root->left, l);
@@ -230,7 +237,7 @@ TEST(PcodellNodes, CreateCopyFree)
 
     type_t *t = tt_char();
     l->type = r->type = root->type = t;
-    pcodell_t *c = pcodell_copy(root);
+    pcodell_t *c = pcodell_copy(u, root);
     ASSERT_NE(c, root);
     ASSERT_NE(c->left, l);
     ASSERT_NE(c->right, r);
@@ -238,7 +245,7 @@ TEST(PcodellNodes, CreateCopyFree)
     EXPECT_EQ(c->left->type, t);
     EXPECT_EQ(c->right->type, t);
     EXPECT_EQ(c->opcode, I_cop8);
-    EXPECT_EQ(pcodell_copy(nullptr), nullptr);
+    EXPECT_EQ(pcodell_copy(u, nullptr), nullptr);
 
     // A labeled tree owns its state blocks.
     root->state = static_cast<brg_state_t *>(std::calloc(1, 64));
@@ -249,13 +256,13 @@ TEST(PcodellNodes, CreateCopyFree)
     EXPECT_EQ(t->data.basic.base, BT_CHAR); // types are not freed with the tree
 }
 
-TEST(PcodellStatements, AppendInsertFree)
+TEST_F(PcodellStatements, AppendInsertFree)
 {
-    stmt_t *a = stmtCreate(pcodell_create(I_NOP, nullptr, nullptr, 1, ""));
+    stmt_t *a = stmtCreate(u, pcodell_create(u, I_NOP, nullptr, nullptr, 1, ""));
     EXPECT_EQ(a->next, nullptr);
     EXPECT_EQ(a->prev, nullptr);
-    stmt_t *b = stmtCreate(pcodell_create(I_NOP, nullptr, nullptr, 2, ""));
-    stmt_t *c = stmtCreate(pcodell_create(I_NOP, nullptr, nullptr, 3, ""));
+    stmt_t *b = stmtCreate(u, pcodell_create(u, I_NOP, nullptr, nullptr, 2, ""));
+    stmt_t *c = stmtCreate(u, pcodell_create(u, I_NOP, nullptr, nullptr, 3, ""));
     stmtAppend(b, c);
     EXPECT_EQ(stmtAppend(a, b), a);
     EXPECT_EQ(a->next, b);
@@ -264,13 +271,13 @@ TEST(PcodellStatements, AppendInsertFree)
     EXPECT_EQ(c->prev, b);
     EXPECT_EQ(c->next, nullptr);
 
-    stmt_t *x = stmtCreate(nullptr);
+    stmt_t *x = stmtCreate(u, nullptr);
     stmtInsertAfter(a, x);
     EXPECT_EQ(a->next, x);
     EXPECT_EQ(x->prev, a);
     EXPECT_EQ(x->next, b);
     EXPECT_EQ(b->prev, x);
-    stmt_t *y = stmtCreate(nullptr);
+    stmt_t *y = stmtCreate(u, nullptr);
     stmtInsertAfter(c, y);
     EXPECT_EQ(c->next, y);
     EXPECT_EQ(y->next, nullptr);
@@ -279,9 +286,9 @@ TEST(PcodellStatements, AppendInsertFree)
     stmtFreeList(a);
 }
 
-static stmt_t *s_numbered(int line)
+static stmt_t *s_numbered(unit_t &u, int line)
 {
-    return stmtCreate(pcodell_create(I_NOP, nullptr, nullptr, line, ""));
+    return stmtCreate(u, pcodell_create(u, I_NOP, nullptr, nullptr, line, ""));
 }
 
 // The lines of a list front to back, checked against its back links.
@@ -296,12 +303,12 @@ static std::vector<int> s_lines(const stmt_t *list)
     return lines;
 }
 
-TEST(PcodellStatements, AppendKeepsOrderHoweverTheListIsBuilt)
+TEST_F(PcodellStatements, AppendKeepsOrderHoweverTheListIsBuilt)
 {
     // One statement at a time, as a block's statements are joined.
-    stmt_t *list = s_numbered(0);
+    stmt_t *list = s_numbered(u, 0);
     for (int i = 1; i < 1000; ++i)
-        stmtAppend(list, s_numbered(i));
+        stmtAppend(list, s_numbered(u, i));
     std::vector<int> expect(1000);
     for (int i = 0; i < 1000; ++i)
         expect[i] = i;
@@ -311,29 +318,29 @@ TEST(PcodellStatements, AppendKeepsOrderHoweverTheListIsBuilt)
     // Lists joined to lists, a list appended to after it went into another,
     // an append to a statement in the middle, and statements inserted behind
     // the end between appends.
-    stmt_t *a = s_numbered(1);
-    stmtAppend(a, s_numbered(2));
-    stmt_t *b = s_numbered(3);
-    stmtAppend(b, s_numbered(4));
+    stmt_t *a = s_numbered(u, 1);
+    stmtAppend(a, s_numbered(u, 2));
+    stmt_t *b = s_numbered(u, 3);
+    stmtAppend(b, s_numbered(u, 4));
     stmtAppend(a, b);
-    stmtAppend(b, s_numbered(5));
-    stmt_t *last = s_numbered(6);
+    stmtAppend(b, s_numbered(u, 5));
+    stmt_t *last = s_numbered(u, 6);
     stmtAppend(a, last);
-    stmtInsertAfter(last, s_numbered(7));
-    stmtAppend(a, s_numbered(8));
-    stmt_t *c = s_numbered(9);
-    stmtAppend(c, s_numbered(10));
+    stmtInsertAfter(last, s_numbered(u, 7));
+    stmtAppend(a, s_numbered(u, 8));
+    stmt_t *c = s_numbered(u, 9);
+    stmtAppend(c, s_numbered(u, 10));
     stmtAppend(b, c);
     EXPECT_EQ(s_lines(a), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     stmtFreeList(a);
 }
 
-pcodell_t *node(int op, pcodell_t *l = nullptr, pcodell_t *r = nullptr)
+pcodell_t *node(unit_t &u, int op, pcodell_t *l = nullptr, pcodell_t *r = nullptr)
 {
-    return pcodell_create(op, l, r, 1, "t.c");
+    return pcodell_create(u, op, l, r, 1, "t.c");
 }
 
-TEST(PcodellPredicates, Ranges)
+TEST_F(PcodellPredicates, Ranges)
 {
     struct Case {
         int (*pred)(const pcodell_t *);
@@ -366,10 +373,10 @@ TEST(PcodellPredicates, Ranges)
     }
 }
 
-TEST(PcodellPredicates, Zero)
+TEST_F(PcodellPredicates, Zero)
 {
-    auto constant = [](int op, int32_t code, uint32_t word, type_t *t) {
-        pcodell_t *p = node(op);
+    auto constant = [this](int op, int32_t code, uint32_t word, type_t *t) {
+        pcodell_t *p = node(u, op);
         p->data.expr.cnst.value.type = code;
         p->data.expr.cnst.value.value.word = word;
         p->type = t;
@@ -384,41 +391,41 @@ TEST(PcodellPredicates, Zero)
     EXPECT_FALSE(isPcodellZero(constant(I_CNSTF, CT_FLOAT, 0, tt_basic(BT_DOUBLE))));
     EXPECT_FALSE(isPcodellZero(constant(I_CNST16, CT_UINT, 0, tt_pointer(tt_int()))));
     EXPECT_FALSE(isPcodellZero(constant(I_CNST16, CT_UINT, 0, nullptr)));
-    pcodell_t *ident = node(I_IDRAM16);
+    pcodell_t *ident = node(u, I_IDRAM16);
     ident->type = tt_int();
     EXPECT_FALSE(isPcodellZero(ident));
 }
 
-TEST(PcodellLvalue, Marking)
+TEST_F(PcodellLvalue, Marking)
 {
     // A plain indirection is an lvalue.
-    pcodell_t *ind = node(I_IND16RAM16, node(I_IDRAM16));
+    pcodell_t *ind = node(u, I_IND16RAM16, node(u, I_IDRAM16));
     set_pcodell_lvalue(ind);
     EXPECT_EQ(ind->data.expr.is_lvalue, 1u);
 
     // A member of a structure reached through an lvalue indirection.
-    pcodell_t *st = node(I_INDXRAM16, node(I_IDRAM16));
+    pcodell_t *st = node(u, I_INDXRAM16, node(u, I_IDRAM16));
     st->data.expr.is_lvalue = 1;
-    pcodell_t *m = node(I_IND8RAM16, node(I_MEMBERRAM16, st));
+    pcodell_t *m = node(u, I_IND8RAM16, node(u, I_MEMBERRAM16, st));
     set_pcodell_lvalue(m);
     EXPECT_EQ(m->data.expr.is_lvalue & 1u, 1u);
     // ... and of a structure that is not one.
-    pcodell_t *st2 = node(I_INDXRAM16, node(I_IDRAM16));
+    pcodell_t *st2 = node(u, I_INDXRAM16, node(u, I_IDRAM16));
     st2->data.expr.is_lvalue = 0;
-    pcodell_t *m2 = node(I_IND8RAM16, node(I_BITFRAM16, st2));
+    pcodell_t *m2 = node(u, I_IND8RAM16, node(u, I_BITFRAM16, st2));
     m2->data.expr.is_lvalue = 1 | 4;
     set_pcodell_lvalue(m2);
     EXPECT_EQ(m2->data.expr.is_lvalue, 4u); // other bits are kept
 
     // Members of returned, assigned, conditional and sequence values.
     for (int op : {I_CALL8, I_CALLX, I_MOVX, I_COND, I_CONDX, I_RIGHT}) {
-        pcodell_t *r = node(I_IND8RAM16, node(I_MEMBERRAM16, node(op)));
+        pcodell_t *r = node(u, I_IND8RAM16, node(u, I_MEMBERRAM16, node(u, op)));
         r->data.expr.is_lvalue = 1;
         set_pcodell_lvalue(r);
         EXPECT_EQ(r->data.expr.is_lvalue, 0u) << op;
     }
-    EXPECT_DEATH(set_pcodell_lvalue(node(I_cop8)), "Internal compiler error");
-    EXPECT_DEATH(set_pcodell_lvalue(node(I_IND8RAM8, node(I_MEMBERRAM8, node(I_IDRAM8)))),
+    EXPECT_DEATH(set_pcodell_lvalue(node(u, I_cop8)), "Internal compiler error");
+    EXPECT_DEATH(set_pcodell_lvalue(node(u, I_IND8RAM8, node(u, I_MEMBERRAM8, node(u, I_IDRAM8)))),
                  "Internal compiler error");
 }
 
@@ -429,27 +436,27 @@ symbol_t *named(const char *name)
     return s;
 }
 
-TEST(PcodellDump, Format)
+TEST_F(PcodellDump, Format)
 {
-    pcodell_t *c8 = node(I_CNST8);
+    pcodell_t *c8 = node(u, I_CNST8);
     c8->data.expr.cnst.value.type = CT_SCHAR;
     c8->data.expr.cnst.value.value.word = 0xFE;
     c8->type = tt_char();
-    pcodell_t *cf = node(I_CNSTF);
+    pcodell_t *cf = node(u, I_CNSTF);
     cf->data.expr.cnst.value.type = CT_FLOAT;
     cf->data.expr.cnst.value.value.word = const_float_bits(1.5f);
     cf->type = tt_float();
-    pcodell_t *id = node(I_IDRAM8);
+    pcodell_t *id = node(u, I_IDRAM8);
     id->data.expr.var.sym = named("x");
-    pcodell_t *add = node(I_cop16, id, c8);
+    pcodell_t *add = node(u, I_cop16, id, c8);
     add->data.expr.cop = B_OR;
     add->line = 12;
-    pcodell_t *jmp = node(I_JMP);
+    pcodell_t *jmp = node(u, I_JMP);
     jmp->data.jmp.label = named("L1");
-    pcodell_t *lab = node(I_LABEL);
+    pcodell_t *lab = node(u, I_LABEL);
     lab->data.label.sym = named("L2");
-    pcodell_t *bad = node(379);
-    pcodell_t *seq = node(I_RIGHT, add, node(I_LEFT, cf, node(I_LEFT, jmp, node(I_RIGHT, lab, bad))));
+    pcodell_t *bad = node(u, 379);
+    pcodell_t *seq = node(u, I_RIGHT, add, node(u, I_LEFT, cf, node(u, I_LEFT, jmp, node(u, I_RIGHT, lab, bad))));
 
     testing::internal::CaptureStdout();
     pcodell_dbg_dump_tree(seq);

@@ -9,17 +9,16 @@
 #include "options.h"
 #include "pcodell.h"
 #include "sym.h"
+#include "trn_state.h"
 #include "type.h"
 
-strtab_entry_t *sStringLiteralTable = nullptr;
-
-pcodell_t *trnStringLiteral(const char *bytes, int32_t length, long line, const char *file)
+pcodell_t *trnStringLiteral(unit_t &u, const char *bytes, int32_t length, long line, const char *file)
 {
     if (length < 0)
         length = 0;
     strtab_entry_t *entry = nullptr;
-    if (kvcc_unit().opt.merge_duplicate_strings_flag)
-        for (strtab_entry_t *e = sStringLiteralTable; e; e = e->next)
+    if (u.opt.merge_duplicate_strings_flag)
+        for (strtab_entry_t *e = u.trn->strings; e; e = e->next)
             if (e->length == length && (length == 0 || std::memcmp(e->bytes, bytes, length) == 0)) {
                 entry = e;
                 break;
@@ -38,16 +37,21 @@ pcodell_t *trnStringLiteral(const char *bytes, int32_t length, long line, const 
         entry->bytes = own;
         entry->length = length;
         entry->sym = sym;
-        entry->next = sStringLiteralTable;
-        sStringLiteralTable = entry;
+        entry->next = u.trn->strings;
+        u.trn->strings = entry;
     }
     entry->sym->data.var.count++;
-    pcodell_t *id = ll_ident(entry->sym, line, file);
+    pcodell_t *id = ll_ident(u, entry->sym, line, file);
     id->type = type_copy(entry->sym->data.var.type);
     return id;
 }
 
-void strtab_reset()
+void strtab_reset(unit_t &u)
 {
-    sStringLiteralTable = nullptr;
+    u.trn->strings = nullptr;
+}
+
+strtab_entry_t *strtab_entries(const unit_t &u)
+{
+    return u.trn->strings;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "unit.h"
+
 struct pcodell_t;
 struct symbol_t;
 
@@ -16,13 +18,18 @@ struct strtab_entry_t {
 };
 
 // The table, newest entry first.
-extern strtab_entry_t *sStringLiteralTable;
+strtab_entry_t *strtab_entries(const unit_t &u);
 
 // An identifier of the literal's string symbol (an lvalue of array type);
 // the symbol's use count grows.
-pcodell_t *trnStringLiteral(const char *bytes, int32_t length, long line, const char *file);
+pcodell_t *trnStringLiteral(unit_t &u, const char *bytes, int32_t length, long line, const char *file);
 
-// Forgets the table (its symbols stay).
-void strtab_reset();
+// Forgets the table (its symbols stay). A unit's table starts empty.
+void strtab_reset(unit_t &u);
+
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit
+inline void strtab_reset() { strtab_reset(kvcc_unit()); }
 
 #endif

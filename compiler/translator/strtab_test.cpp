@@ -17,13 +17,13 @@ protected:
     void SetUp() override
     {
         TrnTest::SetUp();
-        strtab_reset();
-        saved_merge_ = kvcc_unit().opt.merge_duplicate_strings_flag;
+        strtab_reset(u);
+        saved_merge_ = u.opt.merge_duplicate_strings_flag;
     }
     void TearDown() override
     {
-        kvcc_unit().opt.merge_duplicate_strings_flag = saved_merge_;
-        strtab_reset();
+        u.opt.merge_duplicate_strings_flag = saved_merge_;
+        strtab_reset(u);
         TrnTest::TearDown();
     }
     static symbol_t *sym_of(pcodell_t *id) { return id->data.expr.var.sym; }
@@ -34,11 +34,11 @@ protected:
 // or lengths give another.
 TEST_F(StrtabTest, DuplicatesMergeByBytesAndLength)
 {
-    kvcc_unit().opt.merge_duplicate_strings_flag = 1;
-    pcodell_t *a = trnStringLiteral("ab", 2, 1, "t.c");
-    pcodell_t *b = trnStringLiteral("ab", 2, 2, "t.c");
-    pcodell_t *c = trnStringLiteral("ab\0", 3, 3, "t.c");
-    pcodell_t *d = trnStringLiteral("ac", 2, 4, "t.c");
+    u.opt.merge_duplicate_strings_flag = 1;
+    pcodell_t *a = trnStringLiteral(u, "ab", 2, 1, "t.c");
+    pcodell_t *b = trnStringLiteral(u, "ab", 2, 2, "t.c");
+    pcodell_t *c = trnStringLiteral(u, "ab\0", 3, 3, "t.c");
+    pcodell_t *d = trnStringLiteral(u, "ac", 2, 4, "t.c");
     EXPECT_EQ(sym_of(a), sym_of(b));
     EXPECT_NE(sym_of(a), sym_of(c));
     EXPECT_NE(sym_of(a), sym_of(d));
@@ -49,14 +49,14 @@ TEST_F(StrtabTest, DuplicatesMergeByBytesAndLength)
     ASSERT_NE(a->type, nullptr);
     EXPECT_EQ(a->type->type, ARRAY_TYPE);
     EXPECT_EQ(a->type->data.array.count, 3);
-    EXPECT_EQ(sStringLiteralTable->sym, sym_of(d)); // newest first
+    EXPECT_EQ(strtab_entries(u)->sym, sym_of(d)); // newest first
 }
 
 TEST_F(StrtabTest, NoMergingGivesASymbolPerLiteral)
 {
-    kvcc_unit().opt.merge_duplicate_strings_flag = 0;
-    pcodell_t *a = trnStringLiteral("x", 1, 1, "t.c");
-    pcodell_t *b = trnStringLiteral("x", 1, 1, "t.c");
+    u.opt.merge_duplicate_strings_flag = 0;
+    pcodell_t *a = trnStringLiteral(u, "x", 1, 1, "t.c");
+    pcodell_t *b = trnStringLiteral(u, "x", 1, 1, "t.c");
     EXPECT_NE(sym_of(a), sym_of(b));
     EXPECT_EQ(sym_of(a)->data.var.count, 1);
 }

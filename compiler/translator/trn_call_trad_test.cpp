@@ -67,7 +67,7 @@ std::string call_order(const std::string &declarations, const std::string &call,
 {
     const std::string text = declarations + "unsigned int r;\nvoid main(void) { r = " + call + "; }\n";
     const std::string printed = trntest::translate(
-        text, [&] { kvcc_unit().opt.default_local_storage_class = storage_class; },
+        text, [&](unit_t &u) { u.opt.default_local_storage_class = storage_class; },
         [](stmt_t *list) {
             std::string out;
             for (stmt_t *s = list; s; s = s->next) {

@@ -23,28 +23,17 @@
 #include "pragma_config.h"
 #include "strtab.h"
 #include "gen_interrupt.h"
+#include "trn_state.h"
 
 #include <string>
 
-int sInFunctionFlag = 0;
-int sInFunctionBodyFlag = 0;
-static int s_static_activation_records_flag = 0;
-
-symbol_t *s_current_function = nullptr;
-symbol_t *sReturnLabel = nullptr;
-type_t *sReturnType = nullptr;
-int32_t s_param_frame_size = 0;
-int32_t s_stack_frame_size = 0;
-trn_label_ref_t *sLabelForwardReferenceList = nullptr;
-
-// The interrupt records made by interrupt pragmas, newest first.
-struct interrupt_entry_t {
+// One of the interrupt records made by interrupt pragmas.
+struct trn_interrupt_entry_t {
     interrupt_record_t *record;
-    interrupt_entry_t *next;
+    trn_interrupt_entry_t *next;
 };
-static interrupt_entry_t *sInterruptTable = nullptr;
 
-int32_t trnResolveSclass(const typehl_t *words)
+int32_t trnResolveSclass(unit_t &u, const typehl_t *words)
 {
     int32_t sclass = SC_NONE;
     for (const typenodehl_t *w = words ? words->head : nullptr; w; w = w->next) {
@@ -55,84 +44,84 @@ int32_t trnResolveSclass(const typehl_t *words)
         case HT_OVERLAY: found = SC_OVERLAY; break;
         case HT_AUTO:
         case HT_REGISTER: found = SC_AUTO; break;
-        case HT_TYPEDEF: post_error(100, "unhandled typedef declaration"); continue;
+        case HT_TYPEDEF: post_error(u.diag, 100, "unhandled typedef declaration"); continue;
         default: continue;
         }
         if (sclass != SC_NONE)
-            post_error(1160);
+            post_error(u.diag, 1160);
         sclass = found;
     }
     return sclass;
 }
 
-init_item_t *trnInitializerValue(pcodell_t *tree)
+init_item_t *trnInitializerValue(unit_t &u, pcodell_t *tree)
 {
-    return init_new_item(INIT_VALUE, tree, tree ? tree->line : diag_line(),
-                         tree ? tree->file : util_shared_name(diag_file()));
+    return init_new_item(INIT_VALUE, tree, tree ? tree->line : diag_line(u.diag),
+                         tree ? tree->file : diag_shared_name(u.diag, diag_file(u.diag)));
 }
 
-// The last item of every chain being built, by its first item: a list grows
-// one item at a time at its end (around braced sublists built in between),
-// so its tail is found from there instead of walking the whole chain again.
-// Items are never removed from a chain, so a remembered item is always at or
-// before its chain's end.
-static std::unordered_map<init_item_t *, init_item_t *> s_chain_tails;
-
-static init_item_t *s_tail_of(init_item_t *chain)
+// The last item of every chain being built is kept by its first item
+// (trn_decls_t::chain_tails): a list grows one item at a time at its end
+// (around braced sublists built in between), so its tail is found from there
+// instead of walking the whole chain again. Items are never removed from a
+// chain, so a remembered item is always at or before its chain's end.
+static init_item_t *s_tail_of(unit_t &u, init_item_t *chain)
 {
-    auto it = s_chain_tails.find(chain);
-    init_item_t *tail = it != s_chain_tails.end() ? it->second : chain;
+    const auto &tails = u.trn->decls.chain_tails;
+    auto it = tails.find(chain);
+    init_item_t *tail = it != tails.end() ? it->second : chain;
     while (tail->next)
         tail = tail->next;
     return tail;
 }
 
-init_item_t *trnInitializerList(init_item_t *first, init_item_t *second, int braced)
+init_item_t *trnInitializerList(unit_t &u, init_item_t *first, init_item_t *second, int braced)
 {
+    trn_decls_t &D = u.trn->decls;
     init_item_t *chain = first ? first : second;
     if (!chain && !braced)
         return nullptr;
-    init_item_t *tail = chain ? s_tail_of(chain) : nullptr;
+    init_item_t *tail = chain ? s_tail_of(u, chain) : nullptr;
     if (first && second) {
         tail->next = second;
-        tail = s_tail_of(second);
-        s_chain_tails.erase(second); // now inside the first chain
+        tail = s_tail_of(u, second);
+        D.chain_tails.erase(second); // now inside the first chain
     }
     if (!braced) {
-        s_chain_tails[chain] = tail;
+        D.chain_tails[chain] = tail;
         return chain;
     }
-    long line = chain ? chain->line : diag_line();
-    const char *file = chain ? chain->file : util_shared_name(diag_file());
+    long line = chain ? chain->line : diag_line(u.diag);
+    const char *file = chain ? chain->file : diag_shared_name(u.diag, diag_file(u.diag));
     init_item_t *open = init_new_item(INIT_OPEN_BRACE, nullptr, line, file);
     init_item_t *close = init_new_item(INIT_CLOSE_BRACE, nullptr, line, file);
     open->next = chain;
     (tail ? tail : open)->next = close;
     if (chain)
-        s_chain_tails.erase(chain);
-    s_chain_tails[open] = close;
+        D.chain_tails.erase(chain);
+    D.chain_tails[open] = close;
     return open;
 }
 
-int trnInFunction()
+int trnInFunction(unit_t &u)
 {
-    return sInFunctionFlag;
+    return u.trn->fn.in_function;
 }
 
-int trnInFunctionBody()
+int trnInFunctionBody(unit_t &u)
 {
-    return sInFunctionBodyFlag;
+    return u.trn->fn.in_body;
 }
 
-int trnSetStaticActivationRecords(int on)
+int trnSetStaticActivationRecords(unit_t &u, int on)
 {
-    s_static_activation_records_flag = on ? 1 : 0;
-    return s_static_activation_records_flag;
+    u.trn->decls.static_activation_records = on ? 1 : 0;
+    return u.trn->decls.static_activation_records;
 }
 
-int areActivationRecordsStatic()
+int areActivationRecordsStatic(unit_t &u)
 {
-    return s_static_activation_records_flag;
+    return u.trn->decls.static_activation_records;
 }
 
 // ------------------------------------------------------ function definitions
@@ -141,126 +130,122 @@ namespace {
 
 constexpr int32_t MAX_FRAME_SIZE = kBuild.max_frame_size;
 
-// The current function's frame has passed the limit and that was reported
-// (1301 for its parameters or 1300 for a local): once per function.
-bool s_frame_limit_reported = false;
-
-struct param_entry_t {
-    symbol_t *sym;
-    param_entry_t *next;
-};
-
-int32_t sCurParamNumber = 0;
-param_entry_t *s_param_list = nullptr; // newest first
-
 } // namespace
 
-void trn_queue_parameter(symbol_t *param)
+// A parameter queued for its frame offset.
+struct trn_param_entry_t {
+    symbol_t *sym;
+    trn_param_entry_t *next;
+};
+
+void trn_queue_parameter(unit_t &u, symbol_t *param)
 {
-    param_entry_t *e = static_cast<param_entry_t *>(hl_alloc(sizeof *e));
+    trn_function_t &F = u.trn->fn;
+    trn_param_entry_t *e = static_cast<trn_param_entry_t *>(hl_alloc(sizeof *e));
     e->sym = param;
-    e->next = s_param_list;
-    s_param_list = e;
-    ++sCurParamNumber;
+    e->next = F.params;
+    F.params = e;
+    ++F.param_number;
 }
 
-symbol_t *trn_begin_function(const char *name)
+symbol_t *trn_begin_function(unit_t &u, const char *name)
 {
-    KV_ASSERT(name != nullptr && s_current_function == nullptr);
-    sCurParamNumber = 0;
-    s_param_frame_size = 0;
-    s_stack_frame_size = 0;
-    s_frame_limit_reported = false;
-    sInFunctionFlag = 1;
-    sReturnLabel = sym_create_label(sGetInternalLabelName("return"));
+    trn_function_t &F = u.trn->fn;
+    KV_ASSERT(name != nullptr && F.sym == nullptr);
+    F.param_number = 0;
+    F.param_frame_size = 0;
+    F.stack_frame_size = 0;
+    F.frame_limit_reported = false;
+    F.in_function = 1;
+    F.return_label = sym_create_label(sGetInternalLabelName(u, "return"));
     symbol_t *func = sym_lookup_sym(name, 0);
     KV_ASSERT(func != nullptr && func->data.var.type != nullptr);
-    s_current_function = func;
+    F.sym = func;
     if (func->data.var.is_defined)
-        post_error(1504, name);
+        post_error(u.diag, 1504, name);
     else
         func->data.var.is_defined = 1;
-    sReturnType = type_copy(func->data.var.type->next);
-    KV_ASSERT(sLabelForwardReferenceList == nullptr);
+    F.return_type = type_copy(func->data.var.type->next);
+    KV_ASSERT(F.forward_labels == nullptr);
     return func;
 }
 
-void trn_begin_function_body()
+void trn_begin_function_body(unit_t &u)
 {
+    trn_function_t &F = u.trn->fn;
 #ifdef KVCC_TRADITIONAL
     // A return value too large for the registers goes back through the
     // parameter frame, which must hold it.
-    if (sReturnType != nullptr && !type_is_basic(sReturnType, BT_VOID)) {
-        int32_t size = ll_sizeof_type(sReturnType);
-        if (size > 4 && s_param_frame_size < size)
-            s_param_frame_size = size;
+    if (F.return_type != nullptr && !type_is_basic(F.return_type, BT_VOID)) {
+        int32_t size = ll_sizeof_type(F.return_type);
+        if (size > 4 && F.param_frame_size < size)
+            F.param_frame_size = size;
     }
 #endif
-    sInFunctionBodyFlag = 1;
-    while (s_param_list) {
-        param_entry_t *e = s_param_list;
-        s_param_list = e->next;
-        e->sym->data.var.offset = s_param_frame_size;
-        s_param_frame_size += ll_sizeof_type(e->sym->data.var.type);
-        if (s_param_frame_size > MAX_FRAME_SIZE && !s_frame_limit_reported) {
-            post_error(1301);
-            s_frame_limit_reported = true;
+    F.in_body = 1;
+    while (F.params) {
+        trn_param_entry_t *e = F.params;
+        F.params = e->next;
+        e->sym->data.var.offset = F.param_frame_size;
+        F.param_frame_size += ll_sizeof_type(e->sym->data.var.type);
+        if (F.param_frame_size > MAX_FRAME_SIZE && !F.frame_limit_reported) {
+            post_error(u.diag, 1301);
+            F.frame_limit_reported = true;
         }
         std::free(e);
     }
-    s_stack_frame_size = 0;
+    F.stack_frame_size = 0;
 }
 
-stmt_t *trnFunction(symbol_t *func, stmt_t *params, stmt_t *body, long line, const char *file,
+stmt_t *trnFunction(unit_t &u, symbol_t *func, stmt_t *params, stmt_t *body, long line, const char *file,
                     long end_line, const char *end_file)
 {
-    KV_ASSERT(func != nullptr && sReturnLabel != nullptr);
-    stmt_t *list = stmtCreate(ll_function_begin(func, s_param_frame_size, s_stack_frame_size, line, file));
+    trn_function_t &F = u.trn->fn;
+    KV_ASSERT(func != nullptr && F.return_label != nullptr);
+    stmt_t *list = stmtCreate(u, ll_function_begin(u, func, F.param_frame_size, F.stack_frame_size, line, file));
     if (params)
         stmtAppend(list, params);
     if (body)
         stmtAppend(list, body);
-    stmt_t *ret = stmtCreate(ll_label(sReturnLabel, end_line, end_file));
-    sReturnLabel->data.var.label_stmt = ret;
+    stmt_t *ret = stmtCreate(u, ll_label(u, F.return_label, end_line, end_file));
+    F.return_label->data.var.label_stmt = ret;
     stmtAppend(list, ret);
-    stmtAppend(list, stmtCreate(ll_function_end(func, s_param_frame_size, s_stack_frame_size, end_line,
-                                                end_file)));
-    sInFunctionFlag = 0;
-    sInFunctionBodyFlag = 0;
-    while (sLabelForwardReferenceList) {
-        trn_label_ref_t *r = sLabelForwardReferenceList;
-        sLabelForwardReferenceList = r->next;
-        post_error(1111, r->label->name, func->name);
+    stmtAppend(list, stmtCreate(u, ll_function_end(u, func, F.param_frame_size, F.stack_frame_size, end_line, end_file)));
+    F.in_function = 0;
+    F.in_body = 0;
+    while (F.forward_labels) {
+        trn_label_ref_t *r = F.forward_labels;
+        F.forward_labels = r->next;
+        post_error(u.diag, 1111, r->label->name, func->name);
         std::free(r);
     }
-    s_current_function = nullptr;
+    F.sym = nullptr;
     return list;
 }
 
 // ---------------------------------------------------------- declaring names
 
-namespace {
-
-struct func_entry_t {
+// A function declared in the unit, on the list of its linkage.
+struct trn_func_entry_t {
     symbol_t *sym;
-    func_entry_t *next;
+    trn_func_entry_t *next;
 };
 
-func_entry_t *sStaticFunctionList = nullptr;
-func_entry_t *sNonStaticFunctionList = nullptr;
-// The symbols on each list, so that a repeated declaration is found
-// without walking the list.
-std::unordered_set<const symbol_t *> sStaticFunctions, sNonStaticFunctions;
+namespace {
 
-void s_add_function(func_entry_t **list, symbol_t *sym)
+// Puts a function on the list of its linkage (internal or not) once; the
+// list's set finds a repeated declaration without walking the list.
+void s_add_function(unit_t &u, bool internal, symbol_t *sym)
 {
-    auto &listed = list == &sStaticFunctionList ? sStaticFunctions : sNonStaticFunctions;
+    trn_decls_t &D = u.trn->decls;
+    auto &listed = internal ? D.static_set : D.non_static_set;
     if (!listed.insert(sym).second)
         return;
-    func_entry_t *e = static_cast<func_entry_t *>(hl_alloc(sizeof *e));
+    trn_func_entry_t *&list = internal ? D.static_list : D.non_static_list;
+    trn_func_entry_t *e = static_cast<trn_func_entry_t *>(hl_alloc(sizeof *e));
     e->sym = sym;
-    e->next = *list;
-    *list = e;
+    e->next = list;
+    list = e;
 }
 
 bool s_is_function(const type_t *t)
@@ -269,7 +254,7 @@ bool s_is_function(const type_t *t)
 }
 
 // Arrays and functions as parameters are pointers.
-type_t *s_adjust_parameter_type(type_t *type)
+type_t *s_adjust_parameter_type(unit_t &u, type_t *type)
 {
     if (type->type == ARRAY_TYPE) {
         type_t *elem = type_copy(type->next);
@@ -292,30 +277,30 @@ type_t *s_adjust_parameter_type(type_t *type)
 }
 
 #ifdef KVCC_TRADITIONAL
-int32_t s_process_sclass(const char *name, const type_t *type, int32_t sclass, bool param_context,
+int32_t s_process_sclass(unit_t &u, const char *name, const type_t *type, int32_t sclass, bool param_context,
                          bool in_prototype, bool file_scope)
 {
     bool function = s_is_function(type);
     if (sclass == SC_NONE && !file_scope && !function) {
         // Parameters are never overlaid.
-        sclass = kvcc_unit().opt.default_local_storage_class;
+        sclass = u.opt.default_local_storage_class;
         if (param_context && sclass == SC_OVERLAY)
             sclass = SC_STATIC;
     } else if (param_context && sclass == SC_OVERLAY) {
         if (in_prototype)
-            post_error(2071, name);
+            post_error(u.diag, 2071, name);
         sclass = SC_STATIC;
     }
     if (!file_scope) {
         if (!function)
             return sclass;
         if (sclass == SC_STATIC) {
-            post_error(2072, name);
+            post_error(u.diag, 2072, name);
             sclass = SC_NONE;
         }
     }
     if (sclass == SC_AUTO) {
-        post_error(2072, name);
+        post_error(u.diag, 2072, name);
         sclass = SC_NONE;
     }
     if (function && sclass == SC_NONE)
@@ -325,7 +310,7 @@ int32_t s_process_sclass(const char *name, const type_t *type, int32_t sclass, b
 
 // The file-scope alias "__f:n" of a function's statically stored
 // parameter n, through which callers store the argument.
-symbol_t *s_declare_param_alias(const symbol_t *func, type_t *type, int32_t sclass, int32_t position,
+symbol_t *s_declare_param_alias(unit_t &u, const symbol_t *func, type_t *type, int32_t sclass, int32_t position,
                                 long line, const char *file)
 {
     KV_ASSERT(func != nullptr);
@@ -343,7 +328,7 @@ symbol_t *s_declare_param_alias(const symbol_t *func, type_t *type, int32_t scla
 // The parameter records of the first function type reached from the
 // symbol's type: statically stored ones get their alias; a function
 // pointer cannot have them. True when that was reported.
-bool s_process_function(symbol_t *sym, long line, const char *file)
+bool s_process_function(unit_t &u, symbol_t *sym, long line, const char *file)
 {
     const type_t *t = sym->data.var.type;
     while (t != nullptr && t->type != FUNCTION_TYPE)
@@ -358,11 +343,11 @@ bool s_process_function(symbol_t *sym, long line, const char *file)
             continue;
         KV_ASSERT(p->sclass == SC_STATIC || p->sclass == SC_OVERLAY);
         if (!function) {
-            post_error(1175, sym->name);
+            post_error(u.diag, 1175, sym->name);
             p->sclass = SC_AUTO;
             error = true;
         } else if (p->alias == nullptr) {
-            p->alias = s_declare_param_alias(sym, p->type, p->sclass, position, line, file);
+            p->alias = s_declare_param_alias(u, sym, p->type, p->sclass, position, line, file);
         }
     }
     return error;
@@ -370,30 +355,31 @@ bool s_process_function(symbol_t *sym, long line, const char *file)
 
 // A parameter: an auto one takes the next slot below the saved frame
 // pointer, a static one its alias. True when the frame overflowed.
-bool s_process_parameter(symbol_t *sym, bool in_prototype, long line, const char *file)
+bool s_process_parameter(unit_t &u, symbol_t *sym, bool in_prototype, long line, const char *file)
 {
+    trn_function_t &F = u.trn->fn;
     bool error = false;
     int32_t sclass = sym->data.var.sclass;
     if (sclass == SC_AUTO) {
         if (!in_prototype) {
-            s_param_frame_size += ll_sizeof_type(sym->data.var.type);
-            sym->data.var.offset = -s_param_frame_size - ll_get_frame_pointer_size();
-            if (s_param_frame_size > MAX_FRAME_SIZE) {
-                post_error(1301);
+            F.param_frame_size += ll_sizeof_type(sym->data.var.type);
+            sym->data.var.offset = -F.param_frame_size - ll_get_frame_pointer_size();
+            if (F.param_frame_size > MAX_FRAME_SIZE) {
+                post_error(u.diag, 1301);
                 error = true;
             }
         }
     } else {
         KV_ASSERT(sclass == SC_STATIC || sclass == SC_OVERLAY);
         if (!in_prototype && sym->data.var.alias == nullptr)
-            sym->data.var.alias = s_declare_param_alias(s_current_function, sym->data.var.type, sclass,
-                                                        sCurParamNumber, line, file);
+            sym->data.var.alias = s_declare_param_alias(u, F.sym, sym->data.var.type, sclass,
+                                                        F.param_number, line, file);
     }
-    ++sCurParamNumber;
+    ++F.param_number;
     return error;
 }
 #else
-int32_t s_process_sclass(const char *name, const type_t *type, int32_t sclass, bool param_context,
+int32_t s_process_sclass(unit_t &u, const char *name, const type_t *type, int32_t sclass, bool param_context,
                          bool in_prototype, bool file_scope)
 {
     bool function = s_is_function(type);
@@ -401,19 +387,19 @@ int32_t s_process_sclass(const char *name, const type_t *type, int32_t sclass, b
         sclass = SC_AUTO;
     if (param_context && sclass == SC_STATIC) {
         if (in_prototype)
-            post_error(2101, name);
+            post_error(u.diag, 2101, name);
         sclass = SC_AUTO;
     }
     if (param_context && sclass == SC_OVERLAY) {
         if (in_prototype)
-            post_error(2100, name);
+            post_error(u.diag, 2100, name);
         sclass = SC_AUTO;
     }
     if (function && sclass == SC_STATIC && !file_scope) {
-        post_error(2072, name);
+        post_error(u.diag, 2072, name);
         sclass = SC_NONE;
     } else if (sclass == SC_AUTO && (file_scope || function)) {
-        post_error(2072, name);
+        post_error(u.diag, 2072, name);
         sclass = SC_NONE;
     }
     if (function && sclass == SC_NONE)
@@ -434,7 +420,7 @@ int32_t s_determine_linkage(const symbol_t *earlier, const type_t *type, int32_t
 }
 
 // 0 when the redeclaration is an error, reported unless `quiet`.
-int s_check_redeclaration(const char *name, const symbol_t *earlier, int32_t linkage, bool quiet)
+int s_check_redeclaration(unit_t &u, const char *name, const symbol_t *earlier, int32_t linkage, bool quiet)
 {
     int32_t before = earlier->data.var.linkage;
     int number = 0;
@@ -448,27 +434,27 @@ int s_check_redeclaration(const char *name, const symbol_t *earlier, int32_t lin
         number = 1505;
     }
     if (number != 0 && !quiet)
-        post_error(number, name);
+        post_error(u.diag, number, name);
     return number == 0;
 }
 
-void s_process_redeclaration(symbol_t *sym, type_t *type, int32_t linkage, int32_t sclass, long line,
+void s_process_redeclaration(unit_t &u, symbol_t *sym, type_t *type, int32_t linkage, int32_t sclass, long line,
                              const char *file)
 {
     type_t *old = sym->data.var.type;
     if (old->type == ARRAY_TYPE && type->type == ARRAY_TYPE) {
         if (!are_types_compatible(old->next, type->next, 1))
-            post_error(1109, sym->name);
+            post_error(u.diag, 1109, sym->name);
         else if (old->data.array.count != 0 && type->data.array.count != 0 &&
                  old->data.array.count != type->data.array.count)
-            post_error(1109, sym->name);
+            post_error(u.diag, 1109, sym->name);
         else if (old->data.array.count == 0)
             old->data.array.count = type->data.array.count;
     } else if (!are_types_compatible(old, type, 1)) {
         // Translation goes on with the new declaration's type, so that what
         // follows (a function body after an object of the same name) finds
         // the type it needs; the error stops the compilation at its end.
-        post_error(1109, sym->name);
+        post_error(u.diag, 1109, sym->name);
         sym->data.var.type = type;
     } else if (old->type == FUNCTION_TYPE && !old->data.func.has_prototype && type->data.func.has_prototype) {
         old->data.func.params = type->data.func.params;
@@ -484,7 +470,7 @@ void s_process_redeclaration(symbol_t *sym, type_t *type, int32_t linkage, int32
 // Enters a symbol of the file scope in the current block as well, so that
 // it hides a local of an enclosing block there; the symbol keeps its own
 // position and level.
-void s_enter_in_block(symbol_t *sym, long line, const char *file)
+void s_enter_in_block(unit_t &u, symbol_t *sym, long line, const char *file)
 {
     int32_t at_line = sym->line;
     const char *at_file = sym->file;
@@ -542,9 +528,9 @@ static void s_print_type(std::string &out, const type_t *t)
 }
 
 // One trace line per declaration when the translator debug switch is set.
-static void print_symbol(const char *what, const symbol_t *sym, long line)
+static void print_symbol(unit_t &u, const char *what, const symbol_t *sym, long line)
 {
-    if (!kvcc_unit().opt.debug_trans_flag)
+    if (!u.opt.debug_trans_flag)
         return;
     char sc;
     switch (sym->data.var.sclass) {
@@ -562,28 +548,29 @@ static void print_symbol(const char *what, const symbol_t *sym, long line)
     std::printf("%4d %s[%s] %c%c%s\n", static_cast<int>(line), what, sym->name, sc, lk, types.c_str());
 }
 
-symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in_prototype, int is_parameter,
+symbol_t *trn_declare_sym(unit_t &u, const char *name, type_t *type, int32_t sclass, int in_prototype, int is_parameter,
                           long line, const char *file)
 {
+    trn_function_t &F = u.trn->fn;
     KV_ASSERT(name != nullptr && type != nullptr);
-    bool param_context = (sInFunctionFlag && !sInFunctionBodyFlag) || is_parameter || in_prototype;
-    bool file_scope = !sInFunctionFlag && !in_prototype;
+    bool param_context = (F.in_function && !F.in_body) || is_parameter || in_prototype;
+    bool file_scope = !F.in_function && !in_prototype;
     // A definition's parameter was declared once already with the
     // function's type, which reported what is wrong with it.
     bool diagnosed = is_parameter && !in_prototype;
     if (param_context)
-        type = s_adjust_parameter_type(type);
-    sclass = s_process_sclass(name, type, sclass, param_context, in_prototype, file_scope);
+        type = s_adjust_parameter_type(u, type);
+    sclass = s_process_sclass(u, name, type, sclass, param_context, in_prototype, file_scope);
     bool function = s_is_function(type);
     if (kBuild.ram_always_far && !function && sclass == SC_AUTO && type->range == NEAR_RANGE) {
         if (in_prototype)
-            post_error(2102, name);
+            post_error(u.diag, 2102, name);
         type->range = FAR_RANGE;
     }
     if (!function && type->type == BASIC_TYPE && type->data.basic.base == BT_VOID) {
         if (!diagnosed)
-            post_error(1178);
-        type = type_copy(int_type);
+            post_error(u.diag, 1178);
+        type = type_copy(u.trn->types.int_type);
     }
     symbol_t *earlier = sym_lookup_sym(name, 0);
     // An extern declaration in a block hides a local of an enclosing block
@@ -600,30 +587,30 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
 #else
     const bool quiet = false;
 #endif
-    if (earlier && !s_check_redeclaration(name, earlier, linkage, quiet)) {
+    if (earlier && !s_check_redeclaration(u, name, earlier, linkage, quiet)) {
 #ifdef KVCC_TRADITIONAL
-        print_symbol("cant redeclare", earlier, line);
+        print_symbol(u, "cant redeclare", earlier, line);
 #endif
         return nullptr;
     }
     if (function && std::strcmp(name, "main") == 0 && linkage != INTERNAL_LINKAGE &&
-        !are_types_compatible(type, void_function_type, 1))
-        post_error(2103);
+        !are_types_compatible(type, u.trn->types.void_function_type, 1))
+        post_error(u.diag, 2103);
     // A local in program memory that is not static (checked before the
     // symbol is made, which would move it to data memory).
     bool rom_local = !file_scope && !param_context && !function && type->location == ROM_LOC;
     if (rom_local && sclass != SC_STATIC && sclass != SC_OVERLAY) {
-        post_error(1174, name);
+        post_error(u.diag, 1174, name);
         return nullptr;
     }
     symbol_t *sym;
     if (earlier && linkage != NO_LINKAGE) {
         sym = earlier;
         const char *what = sym->data.var.is_initialized ? "redeclaringinitialized" : "redeclaring";
-        s_process_redeclaration(sym, type, linkage, sclass, line, file);
+        s_process_redeclaration(u, sym, type, linkage, sclass, line, file);
         if (hides_local)
-            s_enter_in_block(sym, line, file);
-        print_symbol(what, sym, line);
+            s_enter_in_block(u, sym, line, file);
+        print_symbol(u, what, sym, line);
     } else {
         if (diagnosed && sclass == SC_AUTO && type->location == ROM_LOC) {
             // As the symbol table would move it, without saying so again.
@@ -640,74 +627,74 @@ symbol_t *trn_declare_sym(const char *name, type_t *type, int32_t sclass, int in
         if (!in_prototype)
             sym_declare_symbol(sym, 0, line, file);
 #endif
-        print_symbol("declaring", sym, line);
+        print_symbol(u, "declaring", sym, line);
     }
     const type_t *t = sym->data.var.type;
 #ifdef KVCC_TRADITIONAL
     if (function && sclass == SC_OVERLAY) {
-        post_error(1506, name);
+        post_error(u.diag, 1506, name);
         return nullptr;
     }
     if (!function && sym->data.var.sclass == SC_OVERLAY && t->range == NEAR_RANGE) {
-        post_error(1507, name);
+        post_error(u.diag, 1507, name);
         return nullptr;
     }
 #else
     if (function && sclass == SC_OVERLAY) {
-        post_error(1304, name);
+        post_error(u.diag, 1304, name);
         sym->data.var.sclass = SC_NONE;
         return nullptr;
     }
 #endif
     if (param_context && sym->data.var.sclass == SC_EXTERN) {
         if (!diagnosed)
-            post_error(1509, name);
+            post_error(u.diag, 1509, name);
         return nullptr;
     }
 #ifndef KVCC_TRADITIONAL
     if (!file_scope && sym->data.var.sclass == SC_OVERLAY && !function) {
-        post_error(2100, name);
+        post_error(u.diag, 2100, name);
         sym->data.var.sclass = SC_AUTO;
     }
 #endif
     if (param_context && t->location == ROM_LOC && !function) {
         if (!diagnosed)
-            post_error(1173, name);
+            post_error(u.diag, 1173, name);
         return nullptr;
     }
     if (!file_scope && !param_context && !function && t->location == ROM_LOC &&
         sym->data.var.sclass != SC_STATIC) {
-        post_error(1174, name);
+        post_error(u.diag, 1174, name);
         return nullptr;
     }
 #ifdef KVCC_TRADITIONAL
     if (!file_scope && !function && sym->data.var.sclass == SC_OVERLAY) {
         // The function's overlay locals make its activation record.
-        KV_ASSERT(s_current_function != nullptr);
-        s_current_function->data.var.act_rec = 1;
+        KV_ASSERT(F.sym != nullptr);
+        F.sym->data.var.act_rec = 1;
     }
     if (function)
-        s_add_function(linkage == INTERNAL_LINKAGE ? &sStaticFunctionList : &sNonStaticFunctionList, sym);
-    if (s_process_function(sym, line, file))
+        s_add_function(u, linkage == INTERNAL_LINKAGE, sym);
+    if (s_process_function(u, sym, line, file))
         return nullptr;
     if (param_context) {
         if (in_prototype)
             sym->data.var.is_param = 1;
-        if (s_process_parameter(sym, in_prototype, line, file))
+        if (s_process_parameter(u, sym, in_prototype, line, file))
             return nullptr;
     }
     return sym;
 #else
     if (function)
-        s_add_function(linkage == INTERNAL_LINKAGE ? &sStaticFunctionList : &sNonStaticFunctionList, sym);
+        s_add_function(u, linkage == INTERNAL_LINKAGE, sym);
     if (param_context) {
         KV_ASSERT(sym->data.var.sclass == SC_AUTO);
         if (in_prototype)
             sym->data.var.is_param = 1;
         if (!in_prototype)
-            trn_queue_parameter(sym);
+            trn_queue_parameter(u, sym);
         else
-            ++sCurParamNumber;
+            ++F.param_number;
     }
     return sym;
 #endif
@@ -723,7 +710,7 @@ int s_match_symbol(const void *data, const void *key)
 }
 
 // Moves the symbol's record to the end of the master list.
-void s_move_to_end(symbol_t *sym)
+void s_move_to_end(unit_t &u, symbol_t *sym)
 {
     if (!sym_master_list())
         return;
@@ -741,7 +728,7 @@ void s_move_to_end(symbol_t *sym)
 // An object larger than its memory on the device is reported at its
 // declaration (an automatic one beyond the frame as the frame's size,
 // below); its initializer is then never made.
-static bool s_object_too_large(const symbol_t *sym)
+static bool s_object_too_large(unit_t &u, const symbol_t *sym)
 {
     const type_t *t = sym->data.var.type;
     if (t->type == FUNCTION_TYPE || sym->data.var.is_enum_constant)
@@ -755,38 +742,39 @@ static bool s_object_too_large(const symbol_t *sym)
         return false;
     const std::string text = std::string("'") + sym->name + "' too large for the device's " +
                              (rom ? "program" : "data") + " memory (" + std::to_string(limit) + " bytes)";
-    post_error(1000, text.c_str());
+    post_error(u.diag, 1000, text.c_str());
     return true;
 }
 
-stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
+stmt_t *trnProcessInitializers(unit_t &u, symbol_t *sym, init_item_t *items)
 {
+    trn_function_t &F = u.trn->fn;
     KV_ASSERT(sym != nullptr);
     const type_t *t = sym->data.var.type;
     if (items && !(t->type == SUE_TYPE || t->type == ARRAY_TYPE || is_type_scalar(t))) {
-        post_error(1218);
+        post_error(u.diag, 1218);
         items = nullptr;
     }
-    if (s_object_too_large(sym))
+    if (s_object_too_large(u, sym))
         items = nullptr;
     int32_t sclass = sym->data.var.sclass;
     if (sym_get_nesting_level() == 0) {
         if (items) {
             if (sym->data.var.is_initialized)
-                post_error(1504, sym->name);
+                post_error(u.diag, 1504, sym->name);
             else
                 sym->data.var.is_initialized = 1;
         } else if (sclass == SC_NONE || sclass == SC_STATIC) {
             sym->data.var.is_tentative = 1;
         }
     } else if (sclass == SC_EXTERN && items) {
-        post_error(1510, sym->name);
+        post_error(u.diag, 1510, sym->name);
     }
-    stmt_t *list = ll_process_initializers(sym, items);
+    stmt_t *list = ll_process_initializers(u, sym, items);
     t = sym->data.var.type;
     if (t->location != ROM_LOC && !sym->data.var.is_enum_constant && t->type != FUNCTION_TYPE) {
-        if (sclass == SC_OVERLAY && !sInFunctionFlag) {
-            post_error(kBuild.file_overlay_error, sym->name);
+        if (sclass == SC_OVERLAY && !F.in_function) {
+            post_error(u.diag, kBuild.file_overlay_error, sym->name);
             sym->data.var.sclass = sclass = kBuild.file_overlay_becomes_static ? SC_STATIC : SC_NONE;
         }
         if (sclass == SC_NONE || sclass == SC_STATIC) {
@@ -797,75 +785,74 @@ stmt_t *trnProcessInitializers(symbol_t *sym, init_item_t *items)
             sym->data.var.section_name = name; // owned copy
             std::free(before);
             if (was_default)
-                s_move_to_end(sym);
-        } else if (sclass == SC_OVERLAY && s_current_function) {
+                s_move_to_end(u, sym);
+        } else if (sclass == SC_OVERLAY && F.sym) {
             sym->data.var.has_section = 1;
             std::free(sym->data.var.section_name);
-            sym->data.var.section_name = sym_make_act_rec_scn_name(s_current_function->name);
+            sym->data.var.section_name = sym_make_act_rec_scn_name(F.sym->name);
         }
     }
-    if (sym->data.var.sclass == SC_AUTO && sInFunctionBodyFlag) {
+    if (sym->data.var.sclass == SC_AUTO && F.in_body) {
         // The locals lie above the parameters and the frame pointer, or
         // count up from the frame pointer.
         const int32_t below =
-            kBuild.locals_above_params ? s_param_frame_size + ll_get_frame_pointer_size() : 0;
-        sym->data.var.offset = below + s_stack_frame_size;
-        s_stack_frame_size += ll_sizeof_type(sym->data.var.type);
-        if (below + s_stack_frame_size > MAX_FRAME_SIZE &&
-            !(kBuild.frame_limit_reported_once && s_frame_limit_reported)) {
-            post_error(1300);
+            kBuild.locals_above_params ? F.param_frame_size + ll_get_frame_pointer_size() : 0;
+        sym->data.var.offset = below + F.stack_frame_size;
+        F.stack_frame_size += ll_sizeof_type(sym->data.var.type);
+        if (below + F.stack_frame_size > MAX_FRAME_SIZE &&
+            !(kBuild.frame_limit_reported_once && F.frame_limit_reported)) {
+            post_error(u.diag, 1300);
             if (kBuild.frame_limit_reported_once)
-                s_frame_limit_reported = true;
+                F.frame_limit_reported = true;
         }
     }
     return list;
 }
 
 #ifdef KVCC_TRADITIONAL
-// Counts the argument temporaries of the unit, which makes their names.
-static int s_arg_temp_count = 0;
-
-symbol_t *trn_declare_arg_temp(const type_t *type, long line, const char *file)
+// The unit's count of argument temporaries makes their names.
+symbol_t *trn_declare_arg_temp(unit_t &u, const type_t *type, long line, const char *file)
 {
-    KV_ASSERT(sInFunctionBodyFlag);
-    std::string name = "__argtmp_" + std::to_string(s_arg_temp_count++);
+    KV_ASSERT(u.trn->fn.in_body);
+    std::string name = "__argtmp_" + std::to_string(u.trn->decls.arg_temps++);
     type_t *t = type_copy(type);
     t->is_const = t->is_volatile = 0;
     // Like a parameter it is never overlaid: it does not give the function
     // an activation record, which the linker refuses on a recursion.
-    int32_t sclass = kvcc_unit().opt.default_local_storage_class == SC_OVERLAY ? SC_STATIC : SC_NONE;
-    symbol_t *sym = trn_declare_sym(name.c_str(), t, sclass, 0, 0, line, file);
+    int32_t sclass = u.opt.default_local_storage_class == SC_OVERLAY ? SC_STATIC : SC_NONE;
+    symbol_t *sym = trn_declare_sym(u, name.c_str(), t, sclass, 0, 0, line, file);
     KV_ASSERT(sym != nullptr);
-    trnProcessInitializers(sym, nullptr);
+    trnProcessInitializers(u, sym, nullptr);
     return sym;
 }
 #endif
 
 // ------------------------------------------------------- end of the unit
 
-stmt_t *trnPostProcess(stmt_t *list)
+stmt_t *trnPostProcess(unit_t &u, stmt_t *list)
 {
-    for (interrupt_entry_t *e = sInterruptTable; e; e = e->next) {
+    trn_decls_t &D = u.trn->decls;
+    for (trn_interrupt_entry_t *e = D.interrupts; e; e = e->next) {
         symbol_t *f = e->record->function;
         if (f->data.var.is_defined)
             f->data.var.interrupt = e->record;
         else
-            post_error(1211, f->name);
+            post_error(u.diag, 1211, f->name);
     }
-    for (func_entry_t *e = sStaticFunctionList; e; e = e->next) {
+    for (trn_func_entry_t *e = D.static_list; e; e = e->next) {
         symbol_t *f = e->sym;
         bool used = f->data.var.count > 0;
         bool defined = f->data.var.is_defined;
         if (used && !defined)
-            post_error(1212, f->name);
+            post_error(u.diag, 1212, f->name);
         else if (defined && !used)
-            post_error(2065, f->name);
+            post_error(u.diag, 2065, f->name);
         else if (!defined && !used)
-            post_error(2064, f->name);
+            post_error(u.diag, 2064, f->name);
     }
 #ifdef KVCC_TRADITIONAL
     // The aliases of a function defined elsewhere refer to its definition.
-    for (func_entry_t *e = sNonStaticFunctionList; e; e = e->next) {
+    for (trn_func_entry_t *e = D.non_static_list; e; e = e->next) {
         symbol_t *f = e->sym;
         if (f->data.var.is_defined)
             continue;
@@ -877,48 +864,37 @@ stmt_t *trnPostProcess(stmt_t *list)
         }
     }
 #endif
-    if (sStringLiteralTable) {
+    if (u.trn->strings) {
         pragma_t scn{};
         scn.kind = PRAGMA_SECTION;
-        scn.line = diag_line();
-        scn.file = hl_strdup(diag_file());
+        scn.line = diag_line(u.diag);
+        scn.file = hl_strdup(diag_file(u.diag));
         scn.section.type = SECT_ROMDATA;
         scn.section.name = hl_strdup(".stringtable");
-        const char *file = util_shared_name(scn.file);
-        stmt_t *select = stmtCreate(ll_pragma(&scn, diag_line(), file));
+        const char *file = diag_shared_name(u.diag, scn.file);
+        stmt_t *select = stmtCreate(u, ll_pragma(u, &scn, diag_line(u.diag), file));
         list = list ? stmtAppend(list, select) : select;
-        for (strtab_entry_t *e = sStringLiteralTable; e; e = e->next) {
+        for (strtab_entry_t *e = u.trn->strings; e; e = e->next) {
             symbol_t *s = e->sym;
             if (s->data.var.count <= 0)
                 continue;
             s->data.var.init = ll_initialize_string_literal(s);
-            sym_declare_symbol(s, 1, diag_line(), file);
+            sym_declare_symbol(s, 1, diag_line(u.diag), file);
         }
     }
     return list;
 }
 
-void trn_reset_declarations()
+void trn_reset_declarations(unit_t &u)
 {
-    sStaticFunctionList = nullptr;
-    sInterruptTable = nullptr;
-    sNonStaticFunctionList = nullptr;
-    sStaticFunctions.clear();
-    sNonStaticFunctions.clear();
-    sLabelForwardReferenceList = nullptr;
-    s_current_function = nullptr;
-    sInFunctionFlag = sInFunctionBodyFlag = 0;
-    s_param_frame_size = s_stack_frame_size = 0;
-    s_frame_limit_reported = false;
-    s_chain_tails.clear();
-#ifdef KVCC_TRADITIONAL
-    s_arg_temp_count = 0;
-#endif
+    u.trn->fn = trn_function_t{};
+    u.trn->decls = trn_decls_t{};
+    u.trn->stmts = trn_stmts_t{};
 }
 
 // Makes the interrupt record of a valid interrupt function, resolves its
 // save list and puts the record in front of the table.
-static void sMarkFunctionAsInterrupt(symbol_t *fn, const pragma_t *record, long line, const char *file)
+static void sMarkFunctionAsInterrupt(unit_t &u, symbol_t *fn, const pragma_t *record, long line, const char *file)
 {
     interrupt_record_t *rec = static_cast<interrupt_record_t *>(hl_alloc(sizeof(interrupt_record_t)));
     rec->function = fn;
@@ -941,7 +917,7 @@ static void sMarkFunctionAsInterrupt(symbol_t *fn, const pragma_t *record, long 
         if (e->kind == 0) {
             sym = sym_lookup_sym(e->name, 0);
             if (!sym) {
-                post_error(1210, e->name);
+                post_error(u.diag, 1210, e->name);
                 continue;
             }
             kind = IRQ_SAVE_VARIABLE;
@@ -972,65 +948,65 @@ static void sMarkFunctionAsInterrupt(symbol_t *fn, const pragma_t *record, long 
     }
     // The code generator reads the record from the function's symbol.
     fn->data.var.interrupt = rec;
-    interrupt_entry_t *entry = static_cast<interrupt_entry_t *>(hl_alloc(sizeof(interrupt_entry_t)));
+    trn_interrupt_entry_t *entry = static_cast<trn_interrupt_entry_t *>(hl_alloc(sizeof(trn_interrupt_entry_t)));
     entry->record = rec;
-    entry->next = sInterruptTable;
-    sInterruptTable = entry;
+    entry->next = u.trn->decls.interrupts;
+    u.trn->decls.interrupts = entry;
 }
 
-static void sInterruptPragma(const pragma_t *record, long line, const char *file)
+static void sInterruptPragma(unit_t &u, const pragma_t *record, long line, const char *file)
 {
     const char *name = record->interrupt.function;
     KV_ASSERT(name != nullptr);
     symbol_t *fn = sym_lookup_sym(name, 0);
     if (!fn) {
-        fn = sym_create_symbol(name, type_copy(void_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
+        fn = sym_create_symbol(name, type_copy(u.trn->types.void_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
         KV_ASSERT(fn != nullptr);
         sym_declare_symbol(fn, 1, line, file);
     }
     const type_t *t = fn->type == VARIABLE ? fn->data.var.type : nullptr;
     if (!t || t->type != FUNCTION_TYPE) {
-        post_error(1106, name);
+        post_error(u.diag, 1106, name);
         return;
     }
     const type_t *ret = t->next;
     if (!ret || ret->type != BASIC_TYPE || ret->data.basic.base != BT_VOID) {
-        post_error(1108);
+        post_error(u.diag, 1108);
         return;
     }
     if (t->data.func.params || t->data.func.has_ellipsis) {
-        post_error(1107);
+        post_error(u.diag, 1107);
         return;
     }
-    sMarkFunctionAsInterrupt(fn, record, line, file);
+    sMarkFunctionAsInterrupt(u, fn, record, line, file);
 }
 
 // Applies one "setting = value" to its configuration byte.
-static void s_set_config_value(const config_choice_t *choice)
+static void s_set_config_value(unit_t &u, const config_choice_t *choice)
 {
     config_byte_t *byte = choice->byte;
     uint8_t mask = choice->setting->mask;
     if ((byte->specified & mask) == mask) {
-        post_error(1223, choice->setting->name);
+        post_error(u.diag, 1223, choice->setting->name);
         return;
     }
     byte->value = static_cast<uint8_t>((byte->value & ~mask) | (choice->value->bits & mask));
     byte->specified = static_cast<uint8_t>(byte->specified | mask);
 }
 
-pcodell_t *trnPragma(const pragma_t *record, long line, const char *file)
+pcodell_t *trnPragma(unit_t &u, const pragma_t *record, long line, const char *file)
 {
     KV_ASSERT(record != nullptr);
     if (record->kind == PRAGMA_INTERRUPT) {
-        if (sInFunctionFlag)
-            post_error(1208);
+        if (u.trn->fn.in_function)
+            post_error(u.diag, 1208);
         else
-            sInterruptPragma(record, line, file);
-        return ll_nop_statement(line, file);
+            sInterruptPragma(u, record, line, file);
+        return ll_nop_statement(u, line, file);
     }
     if (record->kind == PRAGMA_CONFIG) {
-        if (sInFunctionFlag) {
-            post_error(1222);
+        if (u.trn->fn.in_function) {
+            post_error(u.diag, 1222);
         } else {
             // The parser keeps the pairs newest first; they take effect in
             // the order written, so that a setting given twice keeps the
@@ -1040,9 +1016,9 @@ pcodell_t *trnPragma(const pragma_t *record, long line, const char *file)
                 pairs.push_back(c);
             for (auto c = pairs.rbegin(); c != pairs.rend(); ++c)
                 if ((*c)->byte && (*c)->setting && (*c)->value)
-                    s_set_config_value(*c);
+                    s_set_config_value(u, *c);
         }
-        return ll_nop_statement(line, file);
+        return ll_nop_statement(u, line, file);
     }
-    return ll_pragma(record, line, file);
+    return ll_pragma(u, record, line, file);
 }

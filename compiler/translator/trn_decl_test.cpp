@@ -24,11 +24,11 @@ protected:
     void SetUp() override
     {
         TrnTest::SetUp();
-        trn_reset_declarations();
+        trn_reset_declarations(u);
     }
     void TearDown() override
     {
-        trn_reset_declarations();
+        trn_reset_declarations(u);
         TrnTest::TearDown();
     }
     typehl_t *words(std::initializer_list<int> kinds)
@@ -55,7 +55,7 @@ TEST_F(TrnDeclTest, StorageClassFromTheTypeWords)
     };
     for (auto &c : cases) {
         typehl_t *w = words(c.kinds);
-        EXPECT_EQ(trnResolveSclass(w), c.sclass);
+        EXPECT_EQ(trnResolveSclass(u, w), c.sclass);
         typehl_free(w);
     }
     EXPECT_EQ(diagnostics().find("1160"), std::string::npos);
@@ -65,7 +65,7 @@ TEST_F(TrnDeclTest, StorageClassFromTheTypeWords)
 TEST_F(TrnDeclTest, ConflictingStorageClassesKeepTheLast)
 {
     typehl_t *w = words({HT_STATIC, HT_EXTERN, HT_INT});
-    EXPECT_EQ(trnResolveSclass(w), SC_EXTERN);
+    EXPECT_EQ(trnResolveSclass(u, w), SC_EXTERN);
     typehl_free(w);
     EXPECT_NE(diagnostics().find("[1160] conflicting storage classes specified"), std::string::npos);
 }
@@ -74,18 +74,18 @@ TEST_F(TrnDeclTest, ConflictingStorageClassesKeepTheLast)
 // closing item; unbraced, the second chain follows the first.
 TEST_F(TrnDeclTest, InitializerListsJoinAndBrace)
 {
-    pcodell_t *a = ll_new_unsigned_const(1, 3, "t.c");
-    pcodell_t *b = ll_new_unsigned_const(2, 4, "t.c");
-    init_item_t *ia = trnInitializerValue(a);
-    init_item_t *ib = trnInitializerValue(b);
+    pcodell_t *a = ll_new_unsigned_const(u, 1, 3, "t.c");
+    pcodell_t *b = ll_new_unsigned_const(u, 2, 4, "t.c");
+    init_item_t *ia = trnInitializerValue(u, a);
+    init_item_t *ib = trnInitializerValue(u, b);
     EXPECT_EQ(ia->kind, INIT_VALUE);
     EXPECT_EQ(ia->line, 3);
-    init_item_t *joined = trnInitializerList(ia, ib, 0);
+    init_item_t *joined = trnInitializerList(u, ia, ib, 0);
     EXPECT_EQ(joined, ia);
     EXPECT_EQ(ia->next, ib);
-    EXPECT_EQ(trnInitializerList(nullptr, ib, 0), ib);
+    EXPECT_EQ(trnInitializerList(u, nullptr, ib, 0), ib);
 
-    init_item_t *braced = trnInitializerList(nullptr, joined, 1);
+    init_item_t *braced = trnInitializerList(u, nullptr, joined, 1);
     std::vector<int> kinds;
     for (init_item_t *i = braced; i; i = i->next)
         kinds.push_back(i->kind);
@@ -97,20 +97,20 @@ TEST_F(TrnDeclTest, InitializerListsJoinAndBrace)
 // the chain, with braced sublists between. Every item stays in order.
 TEST_F(TrnDeclTest, LongListsKeepTheirOrder)
 {
-    auto value = [](uint32_t v) { return trnInitializerValue(ll_new_unsigned_const(v, 1, "t.c")); };
-    init_item_t *list = trnInitializerList(value(0), nullptr, 0);
+    auto value = [&](uint32_t v) { return trnInitializerValue(u, ll_new_unsigned_const(u, v, 1, "t.c")); };
+    init_item_t *list = trnInitializerList(u, value(0), nullptr, 0);
     std::vector<std::string> want = {"0"};
     for (uint32_t n = 1; n < 3000; ++n) {
         if (n % 3 == 0) { // { n, n+1000 }
-            init_item_t *inner = trnInitializerList(trnInitializerList(value(n), nullptr, 0), value(n + 1000), 0);
-            list = trnInitializerList(list, trnInitializerList(inner, nullptr, 1), 0);
+            init_item_t *inner = trnInitializerList(u, trnInitializerList(u, value(n), nullptr, 0), value(n + 1000), 0);
+            list = trnInitializerList(u, list, trnInitializerList(u, inner, nullptr, 1), 0);
             want.insert(want.end(), {"{", std::to_string(n), std::to_string(n + 1000), "}"});
         } else {
-            list = trnInitializerList(list, value(n), 0);
+            list = trnInitializerList(u, list, value(n), 0);
             want.push_back(std::to_string(n));
         }
     }
-    list = trnInitializerList(list, nullptr, 1);
+    list = trnInitializerList(u, list, nullptr, 1);
     want.insert(want.begin(), "{");
     want.push_back("}");
     std::vector<std::string> got;
@@ -165,25 +165,17 @@ TEST(TrnDeclUnits, LaterDefinitionsAfterAnEarlierBodyIsFreed)
 
 TEST_F(TrnDeclTest, StaticActivationRecordSwitch)
 {
-    EXPECT_EQ(trnSetStaticActivationRecords(5), 1);
-    EXPECT_EQ(areActivationRecordsStatic(), 1);
-    EXPECT_EQ(trnSetStaticActivationRecords(0), 0);
-    EXPECT_EQ(areActivationRecordsStatic(), 0);
+    EXPECT_EQ(trnSetStaticActivationRecords(u, 5), 1);
+    EXPECT_EQ(areActivationRecordsStatic(u), 1);
+    EXPECT_EQ(trnSetStaticActivationRecords(u, 0), 0);
+    EXPECT_EQ(areActivationRecordsStatic(u), 0);
 }
 
 } // namespace
 
 namespace {
 
-class TrnFunctionTest : public TrnDeclTest {
-protected:
-    void TearDown() override
-    {
-        sLabelForwardReferenceList = nullptr;
-        s_current_function = nullptr;
-        TrnDeclTest::TearDown();
-    }
-};
+using TrnFunctionTest = TrnDeclTest;
 
 // Begin mark, parameters, body, the return label at the end position, end
 // mark; two int parameters get offsets newest first.
@@ -193,22 +185,22 @@ TEST_F(TrnFunctionTest, BracketAndParameterOffsets)
     ft->type = FUNCTION_TYPE;
     ft->next = type_copy(int_type);
     symbol_t *g = variable("g", ft, SC_EXTERN);
-    ASSERT_EQ(trn_begin_function("g"), g);
-    EXPECT_TRUE(trnInFunction());
+    ASSERT_EQ(trn_begin_function(u, "g"), g);
+    EXPECT_TRUE(trnInFunction(u));
     sym_begin_function(g, 1, "main.c");
     symbol_t *a = variable("a", type_copy(int_type), SC_AUTO);
     symbol_t *b = variable("b", type_copy(int_type), SC_AUTO);
-    trn_queue_parameter(a);
-    trn_queue_parameter(b);
-    trn_begin_function_body();
-    EXPECT_TRUE(trnInFunctionBody());
+    trn_queue_parameter(u, a);
+    trn_queue_parameter(u, b);
+    trn_begin_function_body(u);
+    EXPECT_TRUE(trnInFunctionBody(u));
     EXPECT_EQ(b->data.var.offset, 0);
     EXPECT_EQ(a->data.var.offset, 2);
-    EXPECT_EQ(s_param_frame_size, 4);
+    EXPECT_EQ(u.trn->fn.param_frame_size, 4);
 
-    stmt_t *body = trnJumpStatement("nowhere", 3, "main.c");
-    symbol_t *ret = sReturnLabel;
-    stmt_t *list = trnFunction(g, stmtCreate(trnNop(1, "main.c")), body, 1, "main.c", 9, "main.c");
+    stmt_t *body = trnJumpStatement(u, "nowhere", 3, "main.c");
+    symbol_t *ret = u.trn->fn.return_label;
+    stmt_t *list = trnFunction(u, g, stmtCreate(u, trnNop(u, 1, "main.c")), body, 1, "main.c", 9, "main.c");
     std::vector<int> ops;
     for (stmt_t *s = list; s; s = s->next)
         ops.push_back(s->tree->opcode);
@@ -220,14 +212,14 @@ TEST_F(TrnFunctionTest, BracketAndParameterOffsets)
     EXPECT_EQ(ret->data.var.label_stmt, list->next->next->next);
     EXPECT_TRUE(posted(1111));
     EXPECT_NE(diagnostics().find("undefined label 'nowhere' in 'g'"), std::string::npos);
-    EXPECT_FALSE(trnInFunction());
-    EXPECT_FALSE(trnInFunctionBody());
+    EXPECT_FALSE(trnInFunction(u));
+    EXPECT_FALSE(trnInFunctionBody(u));
     sym_end_function(g, 9, "main.c");
 
     // A second definition.
-    trn_begin_function("g");
+    trn_begin_function(u, "g");
     EXPECT_TRUE(posted(1504));
-    trnFunction(g, nullptr, nullptr, 10, "main.c", 11, "main.c");
+    trnFunction(u, g, nullptr, nullptr, 10, "main.c", 11, "main.c");
 }
 
 // 97 bytes of parameters exceed the parameter frame.
@@ -237,23 +229,23 @@ TEST_F(TrnFunctionTest, FrameLimit)
     ft->type = FUNCTION_TYPE;
     ft->next = type_copy(void_type);
     symbol_t *h = variable("h", ft, SC_EXTERN);
-    trn_begin_function("h");
+    trn_begin_function(u, "h");
     sym_begin_function(h, 1, "main.c");
-    trn_queue_parameter(variable("big", array_of(basic(char_type), 96), SC_AUTO));
-    trn_begin_function_body();
+    trn_queue_parameter(u, variable("big", array_of(basic(char_type), 96), SC_AUTO));
+    trn_begin_function_body(u);
     EXPECT_FALSE(posted(1300));
-    trnFunction(h, nullptr, nullptr, 1, "main.c", 2, "main.c");
+    trnFunction(u, h, nullptr, nullptr, 1, "main.c", 2, "main.c");
     sym_end_function(h, 2, "main.c");
 
     ft = type_copy(ft);
     symbol_t *k = variable("k", ft, SC_EXTERN);
-    trn_begin_function("k");
+    trn_begin_function(u, "k");
     sym_begin_function(k, 3, "main.c");
-    trn_queue_parameter(variable("big2", array_of(basic(char_type), 97), SC_AUTO));
-    trn_begin_function_body();
+    trn_queue_parameter(u, variable("big2", array_of(basic(char_type), 97), SC_AUTO));
+    trn_begin_function_body(u);
     EXPECT_TRUE(posted(1301));
     EXPECT_FALSE(posted(1300));
-    trnFunction(k, nullptr, nullptr, 3, "main.c", 4, "main.c");
+    trnFunction(u, k, nullptr, nullptr, 3, "main.c", 4, "main.c");
     sym_end_function(k, 4, "main.c");
 }
 
@@ -271,7 +263,7 @@ protected:
         f->next = ret;
         return f;
     }
-    static type_t *rom_int()
+    type_t *rom_int()
     {
         return basic(int_type, ROM_LOC, FAR_RANGE);
     }
@@ -281,12 +273,12 @@ protected:
         fn_ = variable("fn", function_of(type_copy(void_type)), SC_EXTERN);
         sym_begin_function(fn_, 1, "main.c");
         sym_begin_block(1, "main.c");
-        sInFunctionFlag = sInFunctionBodyFlag = 1;
+        u.trn->fn.in_function = u.trn->fn.in_body = 1;
     }
     void TearDown() override
     {
         if (fn_) {
-            sInFunctionFlag = sInFunctionBodyFlag = 0;
+            u.trn->fn.in_function = u.trn->fn.in_body = 0;
             sym_end_block(2, "main.c");
             sym_end_function(fn_, 2, "main.c");
         }
@@ -297,48 +289,48 @@ protected:
 
 TEST_F(TrnDeclareTest, MainShouldBeVoidOfVoid)
 {
-    ASSERT_NE(trn_declare_sym("main", function_of(type_copy(int_type)), SC_NONE, 0, 0, 1, "main.c"), nullptr);
+    ASSERT_NE(trn_declare_sym(u, "main", function_of(type_copy(int_type)), SC_NONE, 0, 0, 1, "main.c"), nullptr);
     EXPECT_TRUE(posted(2103));
     EXPECT_EQ(new_errors(), 0u); // a warning
 }
 
 TEST_F(TrnDeclareTest, FileScopeLinkageAndRedeclaration)
 {
-    symbol_t *x = trn_declare_sym("x", basic(int_type), SC_NONE, 0, 0, 1, "main.c");
+    symbol_t *x = trn_declare_sym(u, "x", basic(int_type), SC_NONE, 0, 0, 1, "main.c");
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->data.var.linkage, EXTERNAL_LINKAGE);
     // extern after a definition merges into the same symbol.
-    EXPECT_EQ(trn_declare_sym("x", basic(int_type), SC_EXTERN, 0, 0, 2, "main.c"), x);
+    EXPECT_EQ(trn_declare_sym(u, "x", basic(int_type), SC_EXTERN, 0, 0, 2, "main.c"), x);
     EXPECT_EQ(new_errors(), 0u);
     // static after external linkage: 1508.
-    EXPECT_EQ(trn_declare_sym("x", basic(int_type), SC_STATIC, 0, 0, 3, "main.c"), nullptr);
+    EXPECT_EQ(trn_declare_sym(u, "x", basic(int_type), SC_STATIC, 0, 0, 3, "main.c"), nullptr);
     EXPECT_TRUE(posted(1508));
     // A different type: 1109.
-    trn_declare_sym("x", basic(char_type), SC_EXTERN, 0, 0, 4, "main.c");
+    trn_declare_sym(u, "x", basic(char_type), SC_EXTERN, 0, 0, 4, "main.c");
     EXPECT_TRUE(posted(1109));
 
-    symbol_t *s = trn_declare_sym("s", basic(int_type), SC_STATIC, 0, 0, 5, "main.c");
+    symbol_t *s = trn_declare_sym(u, "s", basic(int_type), SC_STATIC, 0, 0, 5, "main.c");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->data.var.linkage, INTERNAL_LINKAGE);
     // extern takes the earlier internal linkage.
-    EXPECT_EQ(trn_declare_sym("s", basic(int_type), SC_EXTERN, 0, 0, 6, "main.c"), s);
+    EXPECT_EQ(trn_declare_sym(u, "s", basic(int_type), SC_EXTERN, 0, 0, 6, "main.c"), s);
     EXPECT_EQ(s->data.var.linkage, INTERNAL_LINKAGE);
 }
 
 TEST_F(TrnDeclareTest, LocalsInProgramMemoryAndRedeclaration)
 {
     in_body();
-    EXPECT_EQ(trn_declare_sym("r", rom_int(), SC_NONE, 0, 0, 2, "main.c"), nullptr);
+    EXPECT_EQ(trn_declare_sym(u, "r", rom_int(), SC_NONE, 0, 0, 2, "main.c"), nullptr);
     EXPECT_TRUE(posted(1174));
-    EXPECT_NE(trn_declare_sym("q", rom_int(), SC_STATIC, 0, 0, 3, "main.c"), nullptr);
-    symbol_t *a = trn_declare_sym("a", basic(int_type), SC_NONE, 0, 0, 4, "main.c");
+    EXPECT_NE(trn_declare_sym(u, "q", rom_int(), SC_STATIC, 0, 0, 3, "main.c"), nullptr);
+    symbol_t *a = trn_declare_sym(u, "a", basic(int_type), SC_NONE, 0, 0, 4, "main.c");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->data.var.sclass, SC_AUTO);
     EXPECT_EQ(a->data.var.linkage, NO_LINKAGE);
-    EXPECT_EQ(trn_declare_sym("a", basic(int_type), SC_NONE, 0, 0, 5, "main.c"), nullptr);
+    EXPECT_EQ(trn_declare_sym(u, "a", basic(int_type), SC_NONE, 0, 0, 5, "main.c"), nullptr);
     EXPECT_TRUE(posted(1505));
     // void objects become int.
-    symbol_t *v = trn_declare_sym("vv", basic(void_type), SC_NONE, 0, 0, 6, "main.c");
+    symbol_t *v = trn_declare_sym(u, "vv", basic(void_type), SC_NONE, 0, 0, 6, "main.c");
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(posted(1178));
     EXPECT_EQ(v->data.var.type->data.basic.base, BT_INT);
@@ -348,15 +340,15 @@ TEST_F(TrnDeclareTest, LocalsInProgramMemoryAndRedeclaration)
 // a pointer; an extern parameter is 1509.
 TEST_F(TrnDeclareTest, PrototypeParameters)
 {
-    symbol_t *p = trn_declare_sym("p", basic(int_type), SC_STATIC, 1, 0, 1, "main.c");
+    symbol_t *p = trn_declare_sym(u, "p", basic(int_type), SC_STATIC, 1, 0, 1, "main.c");
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(posted(2101));
     EXPECT_EQ(p->data.var.sclass, SC_AUTO);
     EXPECT_EQ(p->data.var.is_param, 1);
-    symbol_t *arr = trn_declare_sym("arr", array_of(basic(char_type), 4), SC_NONE, 1, 0, 1, "main.c");
+    symbol_t *arr = trn_declare_sym(u, "arr", array_of(basic(char_type), 4), SC_NONE, 1, 0, 1, "main.c");
     ASSERT_NE(arr, nullptr);
     EXPECT_EQ(arr->data.var.type->type, POINTER_TYPE);
-    EXPECT_EQ(trn_declare_sym("e", basic(int_type), SC_EXTERN, 1, 0, 1, "main.c"), nullptr);
+    EXPECT_EQ(trn_declare_sym(u, "e", basic(int_type), SC_EXTERN, 1, 0, 1, "main.c"), nullptr);
     EXPECT_TRUE(posted(1509));
 }
 
@@ -366,19 +358,19 @@ namespace {
 
 TEST_F(TrnDeclareTest, FileScopeDefinitionsAndSections)
 {
-    symbol_t *x = trn_declare_sym("x", basic(int_type), SC_NONE, 0, 0, 1, "main.c");
+    symbol_t *x = trn_declare_sym(u, "x", basic(int_type), SC_NONE, 0, 0, 1, "main.c");
     ASSERT_NE(x, nullptr);
-    trnProcessInitializers(x, nullptr);
+    trnProcessInitializers(u, x, nullptr);
     EXPECT_EQ(x->data.var.is_tentative, 1);
     EXPECT_EQ(x->data.var.has_section, 1);
     ASSERT_NE(x->data.var.section_name, nullptr);
 
-    symbol_t *y = trn_declare_sym("y", basic(int_type), SC_NONE, 0, 0, 2, "main.c");
-    trnProcessInitializers(y, trnInitializerValue(cnst(0, 5)));
+    symbol_t *y = trn_declare_sym(u, "y", basic(int_type), SC_NONE, 0, 0, 2, "main.c");
+    trnProcessInitializers(u, y, trnInitializerValue(u, cnst(0, 5)));
     EXPECT_EQ(y->data.var.is_initialized, 1);
     EXPECT_EQ(new_errors(), 0u);
-    trn_declare_sym("y", basic(int_type), SC_NONE, 0, 0, 3, "main.c");
-    trnProcessInitializers(y, trnInitializerValue(cnst(0, 6)));
+    trn_declare_sym(u, "y", basic(int_type), SC_NONE, 0, 0, 3, "main.c");
+    trnProcessInitializers(u, y, trnInitializerValue(u, cnst(0, 6)));
     EXPECT_TRUE(posted(1504));
 }
 
@@ -386,26 +378,25 @@ TEST_F(TrnDeclareTest, FileScopeDefinitionsAndSections)
 TEST_F(TrnDeclareTest, LocalFrameOffsets)
 {
     in_body();
-    s_param_frame_size = 2;
-    s_stack_frame_size = 0;
-    symbol_t *a = trn_declare_sym("a", basic(int_type), SC_NONE, 0, 0, 2, "main.c");
-    trnProcessInitializers(a, nullptr);
-    symbol_t *b = trn_declare_sym("b", basic(char_type), SC_NONE, 0, 0, 3, "main.c");
-    trnProcessInitializers(b, nullptr);
+    u.trn->fn.param_frame_size = 2;
+    u.trn->fn.stack_frame_size = 0;
+    symbol_t *a = trn_declare_sym(u, "a", basic(int_type), SC_NONE, 0, 0, 2, "main.c");
+    trnProcessInitializers(u, a, nullptr);
+    symbol_t *b = trn_declare_sym(u, "b", basic(char_type), SC_NONE, 0, 0, 3, "main.c");
+    trnProcessInitializers(u, b, nullptr);
     int32_t fp = ll_get_frame_pointer_size();
     EXPECT_EQ(a->data.var.offset, 2 + fp);
     EXPECT_EQ(b->data.var.offset, 4 + fp);
-    EXPECT_EQ(s_stack_frame_size, 3);
+    EXPECT_EQ(u.trn->fn.stack_frame_size, 3);
     EXPECT_FALSE(posted(1300));
-    symbol_t *big = trn_declare_sym("big", array_of(basic(char_type), 96), SC_NONE, 0, 0, 4, "main.c");
-    trnProcessInitializers(big, nullptr);
+    symbol_t *big = trn_declare_sym(u, "big", array_of(basic(char_type), 96), SC_NONE, 0, 0, 4, "main.c");
+    trnProcessInitializers(u, big, nullptr);
     EXPECT_TRUE(posted(1300));
 
-    symbol_t *e = trn_declare_sym("e", basic(int_type), SC_EXTERN, 0, 0, 5, "main.c");
+    symbol_t *e = trn_declare_sym(u, "e", basic(int_type), SC_EXTERN, 0, 0, 5, "main.c");
     ASSERT_NE(e, nullptr);
-    trnProcessInitializers(e, trnInitializerValue(cnst(0, 1)));
+    trnProcessInitializers(u, e, trnInitializerValue(u, cnst(0, 1)));
     EXPECT_TRUE(posted(1510));
-    s_param_frame_size = s_stack_frame_size = 0;
 }
 
 } // namespace
@@ -416,17 +407,17 @@ namespace {
 // their bytes behind a selection of the string-table section.
 TEST_F(TrnDeclareTest, EndOfUnit)
 {
-    strtab_reset();
-    symbol_t *sf = trn_declare_sym("sf", function_of(type_copy(void_type)), SC_STATIC, 0, 0, 1, "main.c");
+    strtab_reset(u);
+    symbol_t *sf = trn_declare_sym(u, "sf", function_of(type_copy(void_type)), SC_STATIC, 0, 0, 1, "main.c");
     ASSERT_NE(sf, nullptr);
-    pcodell_t *str = trnStringLiteral("hi", 2, 2, "main.c");
+    pcodell_t *str = trnStringLiteral(u, "hi", 2, 2, "main.c");
     symbol_t *s = str->data.expr.var.sym;
-    stmt_t *list = trnPostProcess(nullptr);
+    stmt_t *list = trnPostProcess(u, nullptr);
     EXPECT_TRUE(posted(2064));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->tree->opcode, I_SECTION);
     EXPECT_NE(s->data.var.init, nullptr);
-    strtab_reset();
+    strtab_reset(u);
 }
 
 // Interrupt pragmas: records for valid functions, diagnostics for the rest.
@@ -470,9 +461,9 @@ TEST_F(TrnPragmaTest, InterruptFunctionChecks)
     } cases[] = {{"ret", 1108}, {"par", 1107}, {"obj", 1106}};
     for (auto &c : cases) {
         pragma_t p = interrupt(c.name);
-        pcodell_t *node = trnPragma(&p, 1, "main.c");
+        pcodell_t *node = trnPragma(u, &p, 1, "main.c");
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->opcode, ll_nop_statement(1, "main.c")->opcode);
+        EXPECT_EQ(node->opcode, ll_nop_statement(u, 1, "main.c")->opcode);
         EXPECT_TRUE(posted(c.diag)) << c.name;
         EXPECT_EQ(sym_lookup_sym(c.name, 0)->data.var.interrupt, nullptr) << c.name;
         pragma_free(&p);
@@ -484,7 +475,7 @@ TEST_F(TrnPragmaTest, InterruptFunctionChecks)
 TEST_F(TrnPragmaTest, UndeclaredInterruptFunctionNeverDefined)
 {
     pragma_t p = interrupt("isr", 0);
-    trnPragma(&p, 1, "main.c");
+    trnPragma(u, &p, 1, "main.c");
     pragma_free(&p);
     EXPECT_EQ(new_errors(), 0u);
     symbol_t *isr = sym_lookup_sym("isr", 0);
@@ -495,7 +486,7 @@ TEST_F(TrnPragmaTest, UndeclaredInterruptFunctionNeverDefined)
     ASSERT_NE(isr->data.var.interrupt, nullptr);
     EXPECT_STREQ(isr->data.var.interrupt->tmp_section_name, "isr_tmp");
     EXPECT_EQ(isr->data.var.interrupt->high_priority, 0);
-    trnPostProcess(nullptr);
+    trnPostProcess(u, nullptr);
     EXPECT_TRUE(posted(1211));
     EXPECT_NE(diagnostics().find("missing definition for interrupt function 'isr'"), std::string::npos);
 }
@@ -514,7 +505,7 @@ TEST_F(TrnPragmaTest, SaveListAndDefinedFunction)
     add_save(p, 0, "counter");
     add_save(p, 0, "nosuch");
     add_save(p, 1, "shared");
-    trnPragma(&p, 1, "main.c");
+    trnPragma(u, &p, 1, "main.c");
     pragma_free(&p);
     EXPECT_TRUE(posted(1210));
     EXPECT_NE(diagnostics().find("unknown symbol 'nosuch' in interrupt save list"), std::string::npos);
@@ -543,7 +534,7 @@ TEST_F(TrnPragmaTest, SaveListAndDefinedFunction)
     EXPECT_EQ(sym_lookup_sym(".shared", 0), second->sym);
     isr->data.var.is_defined = 1;
     unsigned before = new_errors();
-    trnPostProcess(nullptr);
+    trnPostProcess(u, nullptr);
     EXPECT_EQ(new_errors(), before);
     EXPECT_FALSE(posted(1211));
     EXPECT_EQ(isr->data.var.interrupt, rec);
@@ -553,7 +544,7 @@ TEST_F(TrnPragmaTest, InterruptPragmaInsideFunction)
 {
     in_body();
     pragma_t p = interrupt("late");
-    trnPragma(&p, 1, "main.c");
+    trnPragma(u, &p, 1, "main.c");
     pragma_free(&p);
     EXPECT_TRUE(posted(1208));
     EXPECT_EQ(sym_lookup_sym("late", 0), nullptr);
@@ -574,7 +565,7 @@ TEST_F(TrnPragmaTest, ConfigSettings)
         pragma_t p{};
         p.kind = PRAGMA_CONFIG;
         p.config.settings = c;
-        trnPragma(&p, 1, "main.c");
+        trnPragma(u, &p, 1, "main.c");
         free(c);
     };
     choose(&values[0]);
@@ -595,7 +586,7 @@ TEST_F(TrnPragmaTest, ConfigSettings)
     pragma_t p{};
     p.kind = PRAGMA_CONFIG;
     p.config.settings = &second;
-    trnPragma(&p, 2, "main.c");
+    trnPragma(u, &p, 2, "main.c");
     EXPECT_TRUE(posted(1223));
     EXPECT_EQ(byte.value, 0xFB);
     EXPECT_EQ(byte.specified, 0x04);

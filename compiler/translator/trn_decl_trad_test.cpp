@@ -30,7 +30,7 @@ TEST(TrnDeclTradUnits, PrototypeParametersShareTheirScope)
 TEST(TrnDeclTradUnits, TraceNotesTheFailedRedeclaration)
 {
     const std::string printed =
-        trntest::translate("int f(int a, char a);\n", [] { kvcc_unit().opt.debug_trans_flag = 1; });
+        trntest::translate("int f(int a, char a);\n", [](unit_t &u) { u.opt.debug_trans_flag = 1; });
     EXPECT_NE(printed.find("   1 declaring[a] AN"), std::string::npos) << printed;
     EXPECT_NE(printed.find("   1 cant redeclare[a] AN"), std::string::npos) << printed;
 }

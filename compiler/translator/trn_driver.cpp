@@ -10,51 +10,34 @@
 #include "sym.h"
 #include "trn_expr.h"
 #include "trn_grammar.tab.hpp"
+#include "trn_state.h"
 
 #include <vector>
 
-stmt_t *sPcodeLL = nullptr;
-
-static pcodehl_t *s_ast = nullptr;
-
-// Threading state: the node appended last.
-static pcodehl_t *s_last = nullptr;
-
-// Token-source state.
-static pcodehl_t *s_next = nullptr;
-static pcodehl_t *s_token = nullptr;
-static bool s_done = false;
-static bool s_first_time = true;
-
-void trn_reset_translation()
+void trn_reset_translation(unit_t &u)
 {
-    s_ast = nullptr;
-    s_last = nullptr;
-    s_next = nullptr;
-    s_token = nullptr;
-    s_done = false;
-    s_first_time = true;
-    sPcodeLL = nullptr;
+    u.trn->walk = trn_walk_t{};
 }
 
-void trnFlattenAST(pcodehl_t *node)
+void trnFlattenAST(unit_t &u, pcodehl_t *node)
 {
+    trn_walk_t &w = u.trn->walk;
     // Threads the nodes in prefix order (node, first child's subtree, second
     // child's subtree) with a stack of its own: lists nest as deep as they
     // are long.
     if (!node) {
-        if (s_last)
-            s_last->thread = nullptr;
-        s_last = nullptr;
+        if (w.last)
+            w.last->thread = nullptr;
+        w.last = nullptr;
         return;
     }
     std::vector<pcodehl_t *> todo{node};
     while (!todo.empty()) {
         pcodehl_t *n = todo.back();
         todo.pop_back();
-        if (s_last)
-            s_last->thread = n;
-        s_last = n;
+        if (w.last)
+            w.last->thread = n;
+        w.last = n;
         if (n->child2)
             todo.push_back(n->child2);
         if (n->child1)
@@ -62,61 +45,61 @@ void trnFlattenAST(pcodehl_t *node)
     }
 }
 
-int zzlex()
+int zzlex(unit_t &u)
 {
-    if (!s_next)
-        s_next = s_ast;
-    if (s_done || !s_next)
+    trn_walk_t &w = u.trn->walk;
+    if (!w.next)
+        w.next = w.ast;
+    if (w.done || !w.next)
         return -1;
-    if (s_first_time) {
-        sym_enter_file(kvcc_unit().names.source.c_str(), 0, nullptr, 0);
-        s_first_time = false;
+    if (w.first_time) {
+        sym_enter_file(u.names.source.c_str(), 0, nullptr, 0);
+        w.first_time = false;
     }
-    pcodehl_t *node = s_next;
-    diag_set_position(node->line, node->file ? node->file : "");
-    s_token = node;
-    s_next = node->thread;
-    if (!s_next)
-        s_done = true;
+    pcodehl_t *node = w.next;
+    diag_set_position(u.diag, node->line, node->file ? node->file : "");
+    w.token = node;
+    w.next = node->thread;
+    if (!w.next)
+        w.done = true;
     return node->opcode;
 }
 
-pcodehl_t *trn_last_token_node()
+pcodehl_t *trn_last_token_node(const unit_t &u)
 {
-    return s_token;
+    return u.trn->walk.token;
 }
 
-// Token source for the generated parser: the node goes into word 0 of the
-// token's value; every negative value is the end of input.
-int zzlex_value(trn_value_t *lval)
+int zzlex(trn_value_t *lval, unit_t &u)
 {
-    int kind = zzlex();
+    int kind = zzlex(u);
     *lval = trn_value_t{};
     if (kind < 0)
         return 0;
-    lval->w[0] = s_token;
+    lval->w[0] = u.trn->walk.token;
     return kind;
 }
 
-void trnBeginModule()
+void trnBeginModule(unit_t &u)
 {
-    diag_set_position(1, "");
+    diag_set_position(u.diag, 1, "");
     sym_begin_module();
-    trnInitialize();
+    trnInitialize(u);
 }
 
-stmt_t *trnTranslateAST(pcodehl_t *root)
+stmt_t *trnTranslateAST(unit_t &u, pcodehl_t *root)
 {
-    s_ast = root;
-    if (kvcc_unit().opt.debug_trans_flag)
+    trn_walk_t &w = u.trn->walk;
+    w.ast = root;
+    if (u.opt.debug_trans_flag)
         hl_print_ast(root);
     // The thread may already hold nodes of an earlier tree; start behind it.
-    trnFlattenAST(s_ast);
-    if (!s_ast)
-        return sPcodeLL;
-    zzparse();
-    if (kvcc_unit().opt.debug_code_gen_flag && get_error_count() == 0)
-        for (stmt_t *s = sPcodeLL; s; s = s->next)
+    trnFlattenAST(u, w.ast);
+    if (!w.ast)
+        return w.result;
+    zzparse(u);
+    if (u.opt.debug_code_gen_flag && get_error_count(u.diag) == 0)
+        for (stmt_t *s = w.result; s; s = s->next)
             pcodell_dbg_dump_tree(s->tree);
-    return sPcodeLL;
+    return w.result;
 }

@@ -4,33 +4,44 @@
 #define COMPILER_TRN_DRIVER_H
 
 #include "hl.h"
+#include "unit.h"
 
 struct stmt_t;
+struct trn_value_t;
 
 // Opens the unit's module in the symbol table and makes the translator's
 // basic types; the code generator's symbols follow (genInit), then the
 // translation of the syntax tree into the statement list (or null).
-void trnBeginModule();
-stmt_t *trnTranslateAST(pcodehl_t *root);
+void trnBeginModule(unit_t &u);
+stmt_t *trnTranslateAST(unit_t &u, pcodehl_t *root);
 
 // Threads the subtree in pre-order behind the node threaded last.
-void trnFlattenAST(pcodehl_t *node);
+void trnFlattenAST(unit_t &u, pcodehl_t *node);
 
 // Token source of the translation parser: the kind of the next node on the
-// thread (its node in the token value), or -1 after the last node.
-int zzlex();
+// thread, or -1 after the last node.
+int zzlex(unit_t &u);
+// The same for the generated parser: the node goes into word 0 of the
+// token's value; the end of input is 0.
+int zzlex(trn_value_t *lval, unit_t &u);
 
 // The node delivered by the latest zzlex call.
-pcodehl_t *trn_last_token_node();
+pcodehl_t *trn_last_token_node(const unit_t &u);
 
-// The translation parser; 0 when the unit was accepted, 1 on an error.
-int zzparse();
+// The translation parser; 0 when the unit was accepted, 1 on an error. The
+// start production leaves the unit's statements in the walk's record.
+int zzparse(unit_t &u);
 
-// Result of the translation, set when the start production is reduced.
-extern stmt_t *sPcodeLL;
+// Forgets the thread and the token source; a unit's walk starts afresh.
+void trn_reset_translation(unit_t &u);
 
-// Forgets the thread and the token source (one translation per run; tests
-// run several in one process).
-void trn_reset_translation();
+// ------------------------------------------------------------ Transitional
+
+// transitional: for callers not yet given the unit
+inline void trnBeginModule() { trnBeginModule(kvcc_unit()); }
+// transitional: for callers not yet given the unit
+inline stmt_t *trnTranslateAST(pcodehl_t *root) { return trnTranslateAST(kvcc_unit(), root); }
+// transitional: for callers not yet given the unit
+inline void trn_reset_translation() { trn_reset_translation(kvcc_unit()); }
 
 #endif

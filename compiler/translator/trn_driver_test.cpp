@@ -12,6 +12,7 @@
 #include "diag.h"
 #include "trn_driver.h"
 #include "sym_testutil.h"
+#include "unit_testutil.h"
 
 namespace {
 
@@ -20,12 +21,12 @@ protected:
     void SetUp() override
     {
         CompilerUnitTest::SetUp();
-        trn_reset_translation();
+        trn_reset_translation(u);
     }
 
     void TearDown() override
     {
-        trn_reset_translation();
+        trn_reset_translation(u);
         CompilerUnitTest::TearDown();
     }
 
@@ -33,6 +34,8 @@ protected:
     {
         return new_pcodehl(kind, a, b, line, "t.c");
     }
+
+    unit_t &u = u_;
 };
 
 // Pre-order: node, first subtree, second subtree; the last thread word null.
@@ -42,7 +45,7 @@ TEST_F(TrnDriverTest, FlattenThreadsInPreOrder)
     pcodehl_t *add = node(H_ADD, a, b);
     pcodehl_t *mul = node(H_MUL, c, d);
     pcodehl_t *root = node(H_STMTLST, add, mul);
-    trnFlattenAST(root);
+    trnFlattenAST(u, root);
     std::vector<pcodehl_t *> order;
     for (pcodehl_t *n = root; n; n = n->thread)
         order.push_back(n);
@@ -55,21 +58,21 @@ TEST_F(TrnDriverTest, FlattenThreadsInPreOrder)
 // A null tree yields a null list without parsing.
 TEST_F(TrnDriverTest, NullTreeGivesNoStatements)
 {
-    trnBeginModule();
-    EXPECT_EQ(trnTranslateAST(nullptr), nullptr);
+    trnBeginModule(u);
+    EXPECT_EQ(trnTranslateAST(u, nullptr), nullptr);
     sym_end_module();
 }
 
 // A definition node is no token of the grammar: a syntax error, no list.
 TEST_F(TrnDriverTest, DefinitionNodeIsASyntaxError)
 {
-    unsigned errors = get_error_count();
+    unsigned errors = get_error_count(u.diag);
     testing::internal::CaptureStdout();
-    trnBeginModule();
-    stmt_t *list = trnTranslateAST(node(H_DEF));
+    trnBeginModule(u);
+    stmt_t *list = trnTranslateAST(u, node(H_DEF));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(list, nullptr);
-    EXPECT_EQ(get_error_count(), errors + 1);
+    EXPECT_EQ(get_error_count(u.diag), errors + 1);
     EXPECT_NE(out.find("syntax error"), std::string::npos) << out;
     sym_end_module();
 }
@@ -82,8 +85,8 @@ TEST_F(TrnDriverTest, FileScopeDeclaration)
     typehl_t *words = new_typehl();
     typehl_append(words, new_typenodehl(HT_INT));
     decl->data[0].p = words;
-    trnBeginModule();
-    trnTranslateAST(decl);
+    trnBeginModule(u);
+    trnTranslateAST(u, decl);
     symbol_t *v = sym_lookup_sym("v", 0);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->data.var.is_tentative, 1);

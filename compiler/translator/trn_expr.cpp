@@ -16,17 +16,10 @@
 #include "sym.h"
 #include "sym_env.h"
 #include "trn_decl.h"
+#include "trn_state.h"
 #include "type.h"
 
-type_t *long_double_type, *double_type, *float_type;
-type_t *long_int_type, *short_long_int_type, *short_int_type, *int_type;
-type_t *char_type, *unsigned_char_type, *void_type;
-type_t *default_function_type, *void_function_type;
-symbol_t *VoidSym;
-int32_t CharSize, UCharSize, IntSize, ShortIntSize, ShortLongIntSize, LongIntSize, FloatSize, DoubleSize,
-    LongDoubleSize;
-
-static type_t *s_basic(int base, bool is_signed, bool is_short, bool is_long)
+static type_t *s_basic(unit_t &u, int base, bool is_signed, bool is_short, bool is_long)
 {
     type_t *t = type_create();
     t->type = BASIC_TYPE;
@@ -37,7 +30,7 @@ static type_t *s_basic(int base, bool is_signed, bool is_short, bool is_long)
     return t;
 }
 
-static type_t *s_function(bool prototype, type_t *ret)
+static type_t *s_function(unit_t &u, bool prototype, type_t *ret)
 {
     type_t *f = type_create();
     f->type = FUNCTION_TYPE;
@@ -50,33 +43,30 @@ static type_t *s_function(bool prototype, type_t *ret)
     return f;
 }
 
-void trnInitialize()
+void trnInitialize(unit_t &u)
 {
-    float_type = s_basic(BT_FLOAT, false, false, false);
-    double_type = s_basic(BT_FLOAT, false, false, false);
-    long_double_type = s_basic(BT_FLOAT, false, false, false);
-    long_int_type = s_basic(BT_INT, true, false, true);
-    short_long_int_type = s_basic(BT_INT, true, true, true);
-    short_int_type = s_basic(BT_INT, true, true, false);
-    int_type = s_basic(BT_INT, true, false, false);
-    char_type = s_basic(BT_CHAR, kvcc_unit().opt.plain_char_signed_flag != 0, false, false);
-    unsigned_char_type = s_basic(BT_CHAR, false, false, false);
-    void_type = s_basic(BT_VOID, false, false, false);
-    default_function_type = s_function(false, type_copy(int_type));
-    void_function_type = s_function(true, type_copy(void_type));
-    CharSize = ll_sizeof_type(char_type);
-    UCharSize = ll_sizeof_type(unsigned_char_type);
-    IntSize = ll_sizeof_type(int_type);
-    ShortIntSize = ll_sizeof_type(short_int_type);
-    ShortLongIntSize = ll_sizeof_type(short_long_int_type);
-    LongIntSize = ll_sizeof_type(long_int_type);
-    FloatSize = ll_sizeof_type(float_type);
-    DoubleSize = ll_sizeof_type(double_type);
-    LongDoubleSize = ll_sizeof_type(long_double_type);
-    type_t *vt = type_copy(char_type);
+    trn_basic_types_t &T = u.trn->types;
+    T.float_type = s_basic(u, BT_FLOAT, false, false, false);
+    T.double_type = s_basic(u, BT_FLOAT, false, false, false);
+    T.long_double_type = s_basic(u, BT_FLOAT, false, false, false);
+    T.long_int_type = s_basic(u, BT_INT, true, false, true);
+    T.short_long_int_type = s_basic(u, BT_INT, true, true, true);
+    T.short_int_type = s_basic(u, BT_INT, true, true, false);
+    T.int_type = s_basic(u, BT_INT, true, false, false);
+    T.char_type = s_basic(u, BT_CHAR, u.opt.plain_char_signed_flag != 0, false, false);
+    T.unsigned_char_type = s_basic(u, BT_CHAR, false, false, false);
+    T.void_type = s_basic(u, BT_VOID, false, false, false);
+    T.default_function_type = s_function(u, false, type_copy(T.int_type));
+    T.void_function_type = s_function(u, true, type_copy(T.void_type));
+    type_t *vt = type_copy(T.char_type);
     vt->location = RAM_LOC;
     vt->range = FAR_RANGE;
-    VoidSym = sym_create_symbol("__VoidSym", vt, EXTERNAL_LINKAGE, SC_EXTERN);
+    T.void_sym = sym_create_symbol("__VoidSym", vt, EXTERNAL_LINKAGE, SC_EXTERN);
+}
+
+type_t *trn_default_function_type(const unit_t &u)
+{
+    return u.trn->types.default_function_type;
 }
 
 // ------------------------------------------------------------ categories
@@ -115,16 +105,17 @@ static bool s_incomplete_su(const type_t *t)
     return trn_is_su(t) && t->data.sue.tag->type == nullptr;
 }
 
-type_t *trn_strip_enum(const type_t *t)
+type_t *trn_strip_enum(unit_t &u, const type_t *t)
 {
     if (s_is_enum(t)) {
         const tagdef_t *d = t->data.sue.tag->type;
-        type_t *u = type_copy(d != nullptr && d->data.en.base_type != nullptr ? d->data.en.base_type : int_type);
-        u->location = t->location;
-        u->range = t->range;
-        u->is_const = t->is_const;
-        u->is_volatile = t->is_volatile;
-        return u;
+        type_t *b =
+            type_copy(d != nullptr && d->data.en.base_type != nullptr ? d->data.en.base_type : u.trn->types.int_type);
+        b->location = t->location;
+        b->range = t->range;
+        b->is_const = t->is_const;
+        b->is_volatile = t->is_volatile;
+        return b;
     }
     return type_copy(t);
 }
@@ -165,52 +156,53 @@ static int s_range_or_far(const type_t *t)
 
 // ------------------------------------------------------------ conversions
 
-pcodell_t *s_do_integer_promotion(pcodell_t *p, long line, const char *file)
+pcodell_t *s_do_integer_promotion(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     if (type_is_basic(p->type, BT_CHAR)) {
-        pcodell_t *r = ll_cast_shared(p, int_type, line, file);
+        pcodell_t *r = ll_cast_shared(u, p, u.trn->types.int_type, line, file);
         if (r->type == nullptr || r == p)
-            r->type = int_type;
+            r->type = u.trn->types.int_type;
         return r;
     }
     return p;
 }
 
-pcodell_t *trn_integer_promotion(pcodell_t *p, long line, const char *file)
+pcodell_t *trn_integer_promotion(unit_t &u, pcodell_t *p, long line, const char *file)
 {
-    if (kvcc_unit().opt.suppress_integer_promotion_flag)
+    if (u.opt.suppress_integer_promotion_flag)
         return p;
-    return s_do_integer_promotion(p, line, file);
+    return s_do_integer_promotion(u, p, line, file);
 }
 
-static pcodell_t *s_convert(pcodell_t *p, const type_t *t, long line, const char *file)
+static pcodell_t *s_convert(unit_t &u, pcodell_t *p, const type_t *t, long line, const char *file)
 {
-    pcodell_t *r = ll_cast_shared(p, const_cast<type_t *>(t), line, file);
+    pcodell_t *r = ll_cast_shared(u, p, const_cast<type_t *>(t), line, file);
     r->type = const_cast<type_t *>(t);
     return r;
 }
 
-void trnUsualArithmeticConversions(pcodell_t **l, pcodell_t **r, long line, const char *file)
+void trnUsualArithmeticConversions(unit_t &u, pcodell_t **l, pcodell_t **r, long line, const char *file)
 {
+    trn_basic_types_t &T = u.trn->types;
     const type_t *a = (*l)->type, *b = (*r)->type;
     auto is_base = [](const type_t *t, int base) { return t->data.basic.base == base; };
     if ((is_base(a, BT_DOUBLE) && a->data.basic.is_long) || (is_base(b, BT_DOUBLE) && b->data.basic.is_long)) {
-        *l = s_convert(*l, long_double_type, line, file);
-        *r = s_convert(*r, long_double_type, line, file);
+        *l = s_convert(u, *l, T.long_double_type, line, file);
+        *r = s_convert(u, *r, T.long_double_type, line, file);
         return;
     }
     if (is_base(a, BT_DOUBLE) || is_base(b, BT_DOUBLE)) {
-        *l = s_convert(*l, double_type, line, file);
-        *r = s_convert(*r, double_type, line, file);
+        *l = s_convert(u, *l, T.double_type, line, file);
+        *r = s_convert(u, *r, T.double_type, line, file);
         return;
     }
     if (is_base(a, BT_FLOAT) || is_base(b, BT_FLOAT)) {
-        *l = s_convert(*l, float_type, line, file);
-        *r = s_convert(*r, float_type, line, file);
+        *l = s_convert(u, *l, T.float_type, line, file);
+        *r = s_convert(u, *r, T.float_type, line, file);
         return;
     }
-    *l = trn_integer_promotion(*l, line, file);
-    *r = trn_integer_promotion(*r, line, file);
+    *l = trn_integer_promotion(u, *l, line, file);
+    *r = trn_integer_promotion(u, *r, line, file);
     a = (*l)->type;
     b = (*r)->type;
     if (are_types_compatible(a, b, 0))
@@ -219,29 +211,33 @@ void trnUsualArithmeticConversions(pcodell_t **l, pcodell_t **r, long line, cons
     bool ua = !type_is_signed(a), ub = !type_is_signed(b);
     if (ua == ub) {
         if (sa <= sb)
-            *l = s_convert(*l, b, line, file);
+            *l = s_convert(u, *l, b, line, file);
         else
-            *r = s_convert(*r, a, line, file);
+            *r = s_convert(u, *r, a, line, file);
         return;
     }
     // Mixed signedness.
-    pcodell_t **u = ua ? l : r, **s = ua ? r : l;
+    pcodell_t **us = ua ? l : r, **s = ua ? r : l;
     int32_t su = ua ? sa : sb, ss = ua ? sb : sa;
     if (su >= ss)
-        *s = s_convert(*s, (*u)->type, line, file);
+        *s = s_convert(u, *s, (*us)->type, line, file);
     else
-        *u = s_convert(*u, (*s)->type, line, file);
+        *us = s_convert(u, *us, (*s)->type, line, file);
 }
 
-type_t *sGetPtrdiff_t(int32_t size)
+type_t *sGetPtrdiff_t(unit_t &u, int32_t size)
 {
-    const type_t *t = size == 1 ? char_type : size == 2 ? int_type : size == 3 ? short_long_int_type : long_int_type;
+    const trn_basic_types_t &T = u.trn->types;
+    const type_t *t = size == 1   ? T.char_type
+                      : size == 2 ? T.int_type
+                      : size == 3 ? T.short_long_int_type
+                                  : T.long_int_type;
     type_t *c = type_copy(t);
     c->data.basic.is_signed = 1;
     return c;
 }
 
-static pcodell_t *s_array_to_rvalue(pcodell_t *p, long line, const char *file)
+static pcodell_t *s_array_to_rvalue(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     type_t *at = p->type;
     pcodell_t *r = ll_reference(p, at->location, at->range, line, file);
@@ -249,7 +245,7 @@ static pcodell_t *s_array_to_rvalue(pcodell_t *p, long line, const char *file)
     return r;
 }
 
-static pcodell_t *s_function_to_rvalue(pcodell_t *p, long line, const char *file)
+static pcodell_t *s_function_to_rvalue(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     type_t *ft = p->type;
     pcodell_t *r = ll_reference(p, s_location_or(ft, ROM_LOC), s_range_or_far(ft), line, file);
@@ -257,18 +253,18 @@ static pcodell_t *s_function_to_rvalue(pcodell_t *p, long line, const char *file
     return r;
 }
 
-pcodell_t *trnLvalueToRvalue(pcodell_t *p, long line, const char *file)
+pcodell_t *trnLvalueToRvalue(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     if (is_pcodell_constant(p))
         return p;
     type_t *unconverted = p->type;
     pcodell_t *r = p;
     if (p->type->type == FUNCTION_TYPE)
-        r = s_function_to_rvalue(p, line, file);
+        r = s_function_to_rvalue(u, p, line, file);
     else if (p->type->type == ARRAY_TYPE)
-        r = s_array_to_rvalue(p, line, file);
+        r = s_array_to_rvalue(u, p, line, file);
     else if (s_is_int(p->type))
-        r = trn_integer_promotion(p, line, file);
+        r = trn_integer_promotion(u, p, line, file);
     r->unconverted_type = unconverted;
     r->rvalue_converted = 1;
     return r;
@@ -277,10 +273,10 @@ pcodell_t *trnLvalueToRvalue(pcodell_t *p, long line, const char *file)
 // The value of p, a structure conditional or a sequence ending in one, has
 // no place to go: the conditional becomes one of no value, as if its arms
 // were cast to void, and so does a structure conditional ending an arm.
-static void s_drop_structure_value(pcodell_t *p)
+static void s_drop_structure_value(unit_t &u, pcodell_t *p)
 {
     for (;; p = p->right) {
-        p->type = type_copy(void_type);
+        p->type = type_copy(u.trn->types.void_type);
         if (p->opcode != I_RIGHT)
             break;
     }
@@ -288,31 +284,31 @@ static void s_drop_structure_value(pcodell_t *p)
         return;
     p->opcode = I_COND;
     pcodell_t *sep = p->right->left;
-    s_drop_structure_value(sep->left);
-    s_drop_structure_value(sep->right->right);
+    s_drop_structure_value(u, sep->left);
+    s_drop_structure_value(u, sep->right->right);
 }
 
-pcodell_t *trnUnusedValue(pcodell_t *p)
+pcodell_t *trnUnusedValue(unit_t &u, pcodell_t *p)
 {
     const pcodell_t *v = p;
     while (v != nullptr && v->opcode == I_RIGHT)
         v = v->right;
     if (v != nullptr && v->opcode == I_CONDX)
-        s_drop_structure_value(p);
+        s_drop_structure_value(u, p);
     return p;
 }
 
-pcodell_t *trnCast(pcodell_t *p, const type_t *target, long line, const char *file)
+pcodell_t *trnCast(unit_t &u, pcodell_t *p, const type_t *target, long line, const char *file)
 {
-    type_t *t = trn_strip_enum(target);
+    type_t *t = trn_strip_enum(u, target);
     if (s_is_void(t))
-        p = trnUnusedValue(p);
+        p = trnUnusedValue(u, p);
     else {
         if (!s_is_scalar(p->type) || !s_is_scalar(t)) {
-            post_error_at(line, file, 1152);
+            post_error_at(u.diag, line, file, 1152);
             return p;
         }
-        p = ll_cast_shared(p, t, line, file);
+        p = ll_cast_shared(u, p, t, line, file);
     }
     // A value of T: sizeof takes T, also where no conversion was needed
     // (a char already promoted to int, an array already a pointer).
@@ -323,9 +319,9 @@ pcodell_t *trnCast(pcodell_t *p, const type_t *target, long line, const char *fi
 
 // ------------------------------------------------------ primary expressions
 
-pcodell_t *trnConstant(int32_t code, uint32_t value, long line, const char *file)
+pcodell_t *trnConstant(unit_t &u, int32_t code, uint32_t value, long line, const char *file)
 {
-    pcodell_t *p = ll_constant(code, value, line, file);
+    pcodell_t *p = ll_constant(u, code, value, line, file);
     p->type = type_constant(code);
     return p;
 }
@@ -376,13 +372,13 @@ static bool s_symbol_type_is_final(const type_t *t)
     return true;
 }
 
-static pcodell_t *s_ident_lvalue(symbol_t *sym, long line, const char *file)
+static pcodell_t *s_ident_lvalue(unit_t &u, symbol_t *sym, long line, const char *file)
 {
     // The place's type and the pointer to it share their records.
     type_t *t = sym->data.var.type;
-    pcodell_t *id = ll_ident(sym, line, file);
+    pcodell_t *id = ll_ident(u, sym, line, file);
     if (!s_symbol_type_is_final(t) || (kBuild.ram_always_far && s_needs_far_arrays(t))) {
-        t = trn_strip_enum(t);
+        t = trn_strip_enum(u, t);
         if (kBuild.ram_always_far)
             s_far_arrays(t); // otherwise an array keeps its range
         id->type = type_reference(t);
@@ -393,30 +389,31 @@ static pcodell_t *s_ident_lvalue(symbol_t *sym, long line, const char *file)
             ptr = type_reference(t);
         id->type = ptr;
     }
-    pcodell_t *r = ll_indir(id, ll_sizeof_type(t), s_location_or(t, RAM_LOC), s_range_or_far(t), line, file);
+    pcodell_t *r = ll_indir(u, id, ll_sizeof_type(t), s_location_or(t, RAM_LOC), s_range_or_far(t), line, file);
     r->type = t;
     return r;
 }
 
-pcodell_t *trnIdent(const char *name, int implicit, long line, const char *file)
+pcodell_t *trnIdent(unit_t &u, const char *name, int implicit, long line, const char *file)
 {
+    trn_basic_types_t &T = u.trn->types;
     symbol_t *sym = sym_lookup_sym(name, 0);
     if (sym == nullptr) {
         if (implicit) {
-            sym = sym_create_symbol(name, type_copy(default_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
+            sym = sym_create_symbol(name, type_copy(T.default_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
             sym_declare_symbol(sym, 1, line, file);
-            pcodell_t *id = ll_ident(sym, line, file);
-            id->type = type_copy(default_function_type);
+            pcodell_t *id = ll_ident(u, sym, line, file);
+            id->type = type_copy(T.default_function_type);
             return id;
         }
-        post_error_at(line, file, 1105, name);
-        pcodell_t *id = ll_ident(VoidSym, line, file);
-        id->type = type_copy(VoidSym->data.var.type);
+        post_error_at(u.diag, line, file, 1105, name);
+        pcodell_t *id = ll_ident(u, T.void_sym, line, file);
+        id->type = type_copy(T.void_sym->data.var.type);
         return id;
     }
     if (sym->type == VARIABLE && sym->data.var.is_enum_constant) {
         const constant_t &c = sym->data.var.enum_value;
-        pcodell_t *p = trnConstant(c.type, c.value.word, line, file);
+        pcodell_t *p = trnConstant(u, c.type, c.value.word, line, file);
         const type_t *et = sym->data.var.type;
         if (et != nullptr && et->type == BASIC_TYPE) {
             // A record of its own: the constant's is shared.
@@ -430,56 +427,56 @@ pcodell_t *trnIdent(const char *name, int implicit, long line, const char *file)
         return p;
     }
     if (sym->type != VARIABLE) {
-        diag_set_position(line, nullptr);
-        yywarning("-internal- non-variable identifier");
-        return ll_ident(sym, line, file);
+        diag_set_position(u.diag, line, nullptr);
+        yywarning(u.diag, "-internal- non-variable identifier");
+        return ll_ident(u, sym, line, file);
     }
-    return trn_ident_lvalue(sym, line, file);
+    return trn_ident_lvalue(u, sym, line, file);
 }
 
-pcodell_t *trn_ident_lvalue(symbol_t *sym, long line, const char *file)
+pcodell_t *trn_ident_lvalue(unit_t &u, symbol_t *sym, long line, const char *file)
 {
     sym->data.var.count++;
-    return s_ident_lvalue(sym, line, file);
+    return s_ident_lvalue(u, sym, line, file);
 }
 
-int trnConfirmLval(pcodell_t *p, long line, const char *file)
+int trnConfirmLval(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     if (isPcodellIndirection(p) && (p->data.expr.is_lvalue & 1))
         return 1;
-    post_error_at(line, file, 1101);
+    post_error_at(u.diag, line, file, 1101);
     return 0;
 }
 
-static const char *s_tag_name(const type_t *t)
+static const char *s_tag_name(unit_t &u, const type_t *t)
 {
     return sym_tag_display_name(t->data.sue.tag);
 }
 
-pcodell_t *trnIndir(pcodell_t *p, long line, const char *file)
+pcodell_t *trnIndir(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     if (!s_is_ptr(p->type)) {
-        post_error_at(line, file, 1130);
+        post_error_at(u.diag, line, file, 1130);
         return p;
     }
     type_t *to = p->type->next;
     if (s_incomplete_su(to)) {
-        post_error_at(line, file, 1207, s_tag_name(to));
+        post_error_at(u.diag, line, file, 1207, s_tag_name(u, to));
         return p;
     }
     if (s_is_void(to)) {
-        post_error_at(line, file, 1201);
+        post_error_at(u.diag, line, file, 1201);
         return p;
     }
-    pcodell_t *r = ll_indir(p, ll_sizeof_type(to), s_location_or(to, RAM_LOC), s_range_or_far(to), line, file);
+    pcodell_t *r = ll_indir(u, p, ll_sizeof_type(to), s_location_or(to, RAM_LOC), s_range_or_far(to), line, file);
     r->type = to;
     return r;
 }
 
-pcodell_t *trnReference(pcodell_t *p, long line, const char *file)
+pcodell_t *trnReference(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     if (s_is_int(p->type) && p->type->data.basic.is_bitfield) {
-        post_error_at(line, file, 1200);
+        post_error_at(u.diag, line, file, 1200);
         return p;
     }
     type_t *t = type_copy(p->type);
@@ -499,15 +496,15 @@ pcodell_t *trnReference(pcodell_t *p, long line, const char *file)
     return r;
 }
 
-pcodell_t *trnIndex(pcodell_t *a, pcodell_t *b, long line, const char *file)
+pcodell_t *trnIndex(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file)
 {
     if (a->type->type == ARRAY_TYPE)
-        a = s_array_to_rvalue(a, line, file);
+        a = s_array_to_rvalue(u, a, line, file);
     if (b->type->type == ARRAY_TYPE)
-        b = s_array_to_rvalue(b, line, file);
+        b = s_array_to_rvalue(u, b, line, file);
     if ((s_is_ptr(a->type) && s_is_int(b->type)) || (s_is_int(a->type) && s_is_ptr(b->type)))
-        return trnIndir(trnAdd(a, b, 1, line, file), line, file);
-    post_error_at(line, file, 1129);
+        return trnIndir(u, trnAdd(u, a, b, 1, line, file), line, file);
+    post_error_at(u.diag, line, file, 1129);
     return a;
 }
 
@@ -521,14 +518,14 @@ static void s_set_place(type_t *t, int location, int range)
 
 // A structure a call returns, taken whole as its member at offset 0: the
 // call rules copy it into a temporary, and the result is that temporary.
-static pcodell_t *s_returned_whole(pcodell_t *call, int location, int range, long line, const char *file)
+static pcodell_t *s_returned_whole(unit_t &u, pcodell_t *call, int location, int range, long line, const char *file)
 {
     member_t whole{};
     whole.type = call->type;
     type_t *st = type_copy(call->type);
-    pcodell_t *at = ll_member_access(call, &whole, line, file);
+    pcodell_t *at = ll_member_access(u, call, &whole, line, file);
     at->type = type_reference(st);
-    pcodell_t *r = ll_indir(at, ll_sizeof_type(st), location, range, line, file);
+    pcodell_t *r = ll_indir(u, at, ll_sizeof_type(st), location, range, line, file);
     r->type = st;
     return r;
 }
@@ -536,7 +533,7 @@ static pcodell_t *s_returned_whole(pcodell_t *call, int location, int range, lon
 // (c ? s : t).m is c ? s.m : t.m: the conditional structure has no place
 // of its own, so the member is taken in each arm, and the result is a
 // value, not an lvalue. The conditional's test and labels are kept.
-static pcodell_t *s_member_of_conditional(pcodell_t *cond, const char *name, long line, const char *file)
+static pcodell_t *s_member_of_conditional(unit_t &u, pcodell_t *cond, const char *name, long line, const char *file)
 {
     pcodell_t *seq = cond->right;
     pcodell_t *sep = seq->left;
@@ -547,48 +544,48 @@ static pcodell_t *s_member_of_conditional(pcodell_t *cond, const char *name, lon
     sep->left = nullptr;
     alt->right = nullptr;
     pcodellFreeTree(cond);
-    pcodell_t *mx = trnLvalueToRvalue(trnMemberAccess(x, name, 1, line, file), line, file);
-    pcodell_t *my = trnLvalueToRvalue(trnMemberAccess(y, name, 1, line, file), line, file);
-    pcodell_t *r = ll_conditional(test, mx, my, else_label, end_label, line, file);
+    pcodell_t *mx = trnLvalueToRvalue(u, trnMemberAccess(u, x, name, 1, line, file), line, file);
+    pcodell_t *my = trnLvalueToRvalue(u, trnMemberAccess(u, y, name, 1, line, file), line, file);
+    pcodell_t *r = ll_conditional(u, test, mx, my, else_label, end_label, line, file);
     r->type = mx->type;
     return r;
 }
 
-pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line, const char *file)
+pcodell_t *trnMemberAccess(unit_t &u, pcodell_t *obj, const char *name, int dot, long line, const char *file)
 {
     const type_t *t = obj->type;
     bool ptr = s_is_ptr(t) && trn_is_su(t->next);
     if (!ptr && !trn_is_su(t)) {
-        post_error_at(line, file, 1151);
+        post_error_at(u.diag, line, file, 1151);
         return obj;
     }
     const type_t *st = ptr ? t->next : t;
     if (st->data.sue.tag->type == nullptr) {
-        post_error_at(line, file, 1207, s_tag_name(st));
+        post_error_at(u.diag, line, file, 1207, s_tag_name(u, st));
         return obj;
     }
     member_t *m = type_lookup_su_member(st->data.sue.tag->type, name);
     if (m == nullptr) {
         if (st->data.sue.tag->name != nullptr)
-            post_error_at(line, file, 1205, name, s_tag_name(st));
+            post_error_at(u.diag, line, file, 1205, name, s_tag_name(u, st));
         else
-            post_error_at(line, file, 1206, name);
+            post_error_at(u.diag, line, file, 1206, name);
         return obj;
     }
     if (ptr && dot)
-        post_error_at(line, file, 2062);
+        post_error_at(u.diag, line, file, 2062);
     else if (!ptr && !dot)
-        post_error_at(line, file, 2063);
+        post_error_at(u.diag, line, file, 2063);
     if (!ptr) {
         pcodell_t *before = nullptr;
-        pcodell_t *inner = trnSplitAggregateSequence(obj, &before);
+        pcodell_t *inner = trnSplitAggregateSequence(u, obj, &before);
         if (before != nullptr)
-            return trnRight(before, trnMemberAccess(inner, name, 1, line, file), line, file);
+            return trnRight(u, before, trnMemberAccess(u, inner, name, 1, line, file), line, file);
         if (obj->opcode >= I_COND8 && obj->opcode <= I_CONDX)
-            return s_member_of_conditional(obj, name, line, file);
+            return s_member_of_conditional(u, obj, name, line, file);
     }
     if (ptr)
-        obj = trnIndir(obj, line, file);
+        obj = trnIndir(u, obj, line, file);
     int location = s_location_or(obj->type, RAM_LOC);
     int range = s_range_or_far(obj->type);
     type_t *mt = type_copy(m->type);
@@ -596,61 +593,62 @@ pcodell_t *trnMemberAccess(pcodell_t *obj, const char *name, int dot, long line,
     if (m->is_bitfield && obj->opcode == I_CALLX) {
         // The code reads a field in memory: the structure is taken whole
         // first and the field is read there.
-        obj = s_returned_whole(obj, location, range, line, file);
+        obj = s_returned_whole(u, obj, location, range, line, file);
     }
-    pcodell_t *node = ll_member_access(obj, m, line, file);
+    pcodell_t *node = ll_member_access(u, obj, m, line, file);
     node->type = type_reference(mt);
-    pcodell_t *r = ll_indir(node, ll_sizeof_type(mt), location, range, line, file);
+    pcodell_t *r = ll_indir(u, node, ll_sizeof_type(mt), location, range, line, file);
     r->type = mt;
     return r;
 }
 
 // ------------------------------------------------------------ arithmetic
 
-static pcodell_t *s_scale(pcodell_t *ptr, pcodell_t *n, bool scale, bool via_cast, long line, const char *file)
+static pcodell_t *s_scale(unit_t &u, pcodell_t *ptr, pcodell_t *n, bool scale, bool via_cast, long line,
+                          const char *file)
 {
     int32_t ps = ll_sizeof_type(ptr->type);
     if (via_cast) {
-        type_t *d = sGetPtrdiff_t(ps);
-        n = trnCast(n, d, line, file);
+        type_t *d = sGetPtrdiff_t(u, ps);
+        n = trnCast(u, n, d, line, file);
     } else if (ll_sizeof_type(n->type) != ps) {
-        type_t *d = sGetPtrdiff_t(ps);
-        n = s_convert(n, d, line, file);
+        type_t *d = sGetPtrdiff_t(u, ps);
+        n = s_convert(u, n, d, line, file);
     }
     int32_t es = ll_sizeof_type(ptr->type->next);
     if (scale && es > 1)
-        n = trnMul(n, trnConstant(CT_UINT, static_cast<uint32_t>(es), line, file), line, file);
+        n = trnMul(u, n, trnConstant(u, CT_UINT, static_cast<uint32_t>(es), line, file), line, file);
     return n;
 }
 
-pcodell_t *trnAdd(pcodell_t *l, pcodell_t *r, int scale, long line, const char *file)
+pcodell_t *trnAdd(unit_t &u, pcodell_t *l, pcodell_t *r, int scale, long line, const char *file)
 {
     bool lp = s_is_ptr(l->type), rp = s_is_ptr(r->type);
     if (lp || rp) {
         if (lp && rp ? true : lp ? !s_is_int(r->type) : !s_is_int(l->type)) {
-            post_error_at(line, file, 1141);
+            post_error_at(u.diag, line, file, 1141);
             return l;
         }
         pcodell_t *p = lp ? l : r, *n = lp ? r : l;
         if (s_incomplete_su(p->type->next)) {
-            post_error_at(line, file, 1207, s_tag_name(p->type->next));
+            post_error_at(u.diag, line, file, 1207, s_tag_name(u, p->type->next));
             return p;
         }
-        n = s_scale(p, n, scale != 0, false, line, file);
+        n = s_scale(u, p, n, scale != 0, false, line, file);
         type_t *pt = p->type;
         if (isPcodellZero(n)) {
             p->rvalue_converted = 0;
             return s_keep(p, n);
         }
-        pcodell_t *res = lp ? ll_add(p, n, line, file) : ll_add(n, p, line, file);
+        pcodell_t *res = lp ? ll_add(u, p, n, line, file) : ll_add(u, n, p, line, file);
         res->type = pt;
         return res;
     }
     if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
-        post_error_at(line, file, 1142);
+        post_error_at(u.diag, line, file, 1142);
         return l;
     }
-    trnUsualArithmeticConversions(&l, &r, line, file);
+    trnUsualArithmeticConversions(u, &l, &r, line, file);
     if (isPcodellZero(r)) {
         l->rvalue_converted = 0;
         return s_keep(l, r);
@@ -660,61 +658,61 @@ pcodell_t *trnAdd(pcodell_t *l, pcodell_t *r, int scale, long line, const char *
         return s_keep(r, l);
     }
     type_t *t = l->type;
-    pcodell_t *res = ll_add(l, r, line, file);
+    pcodell_t *res = ll_add(u, l, r, line, file);
     res->type = t;
     return res;
 }
 
-pcodell_t *trnSub(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnSub(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     bool lp = s_is_ptr(l->type), rp = s_is_ptr(r->type);
     if (lp && rp) {
         if (!are_types_compatible(l->type->next, r->type->next, 0) ||
             l->type->next->location != r->type->next->location || l->type->next->range != r->type->next->range) {
-            post_error_at(line, file, 1143);
-            post_error_at(line, file, 1144);
+            post_error_at(u.diag, line, file, 1143);
+            post_error_at(u.diag, line, file, 1144);
             return l;
         }
         if (s_incomplete_su(l->type->next)) {
-            post_error_at(line, file, 1207, s_tag_name(l->type->next));
+            post_error_at(u.diag, line, file, 1207, s_tag_name(u, l->type->next));
             return l;
         }
         int32_t es = ll_sizeof_type(l->type->next);
-        type_t *d = sGetPtrdiff_t(ll_sizeof_type(l->type));
-        pcodell_t *res = ll_sub(l, r, line, file);
+        type_t *d = sGetPtrdiff_t(u, ll_sizeof_type(l->type));
+        pcodell_t *res = ll_sub(u, l, r, line, file);
         res->type = d;
         if (es >= 2)
-            res = trnDiv(res, trnConstant(CT_SINT, static_cast<uint32_t>(es), line, file), line, file);
+            res = trnDiv(u, res, trnConstant(u, CT_SINT, static_cast<uint32_t>(es), line, file), line, file);
         return res;
     }
     if (lp) {
         if (!s_is_int(r->type)) {
-            post_error_at(line, file, 1144);
+            post_error_at(u.diag, line, file, 1144);
             return l;
         }
         if (s_incomplete_su(l->type->next)) {
-            post_error_at(line, file, 1207, s_tag_name(l->type->next));
+            post_error_at(u.diag, line, file, 1207, s_tag_name(u, l->type->next));
             return l;
         }
-        pcodell_t *n = s_scale(l, r, true, true, line, file);
+        pcodell_t *n = s_scale(u, l, r, true, true, line, file);
         if (isPcodellZero(n))
             return s_keep(l, n);
         type_t *pt = l->type;
-        pcodell_t *res = ll_sub(l, n, line, file);
+        pcodell_t *res = ll_sub(u, l, n, line, file);
         res->type = pt;
         return res;
     }
     if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
-        post_error_at(line, file, 1145);
+        post_error_at(u.diag, line, file, 1145);
         return l;
     }
-    trnUsualArithmeticConversions(&l, &r, line, file);
+    trnUsualArithmeticConversions(u, &l, &r, line, file);
     if (isPcodellZero(r))
         return s_keep(l, r);
     if (isPcodellZero(l))
-        return trnMul(s_keep(r, l), trnConstant(CT_SCHAR, 0xFFu, line, file), line, file);
+        return trnMul(u, s_keep(r, l), trnConstant(u, CT_SCHAR, 0xFFu, line, file), line, file);
     type_t *t = l->type;
-    pcodell_t *res = ll_sub(l, r, line, file);
+    pcodell_t *res = ll_sub(u, l, r, line, file);
     res->type = t;
     return res;
 }
@@ -724,25 +722,25 @@ static bool s_plain_variable(const pcodell_t *p)
     return isPcodellIndirection(p) && isPcodellIdentifier(p->left);
 }
 
-using builder_t = pcodell_t *(*)(pcodell_t *, pcodell_t *, long, const char *);
+using builder_t = pcodell_t *(*)(unit_t &, pcodell_t *, pcodell_t *, long, const char *);
 
 // Usual conversions and the builder, the result typed as the converted left.
-static pcodell_t *s_arith(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_arith(unit_t &u, builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    trnUsualArithmeticConversions(&l, &r, line, file);
+    trnUsualArithmeticConversions(u, &l, &r, line, file);
     type_t *t = l->type;
-    pcodell_t *res = b(l, r, line, file);
+    pcodell_t *res = b(u, l, r, line, file);
     res->type = t;
     return res;
 }
 
-pcodell_t *trnMul(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnMul(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
-        post_error_at(line, file, 1134);
+        post_error_at(u.diag, line, file, 1134);
         return l;
     }
-    trnUsualArithmeticConversions(&l, &r, line, file);
+    trnUsualArithmeticConversions(u, &l, &r, line, file);
     if (s_const_is(l, 1))
         return s_keep(r, l);
     if (s_const_is(r, 1))
@@ -752,49 +750,49 @@ pcodell_t *trnMul(pcodell_t *l, pcodell_t *r, long line, const char *file)
     if (isPcodellZero(r) && s_plain_variable(l))
         return s_keep(r, l);
     type_t *t = l->type;
-    pcodell_t *res = ll_mul(l, r, line, file);
+    pcodell_t *res = ll_mul(u, l, r, line, file);
     res->type = t;
     return res;
 }
 
-pcodell_t *trnDiv(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnDiv(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
-        post_error_at(line, file, 1158);
+        post_error_at(u.diag, line, file, 1158);
         return l;
     }
-    trnUsualArithmeticConversions(&l, &r, line, file);
+    trnUsualArithmeticConversions(u, &l, &r, line, file);
     if (s_const_is(r, 1))
         return s_keep(l, r);
     type_t *t = l->type;
-    diag_set_position(line, nullptr);
-    pcodell_t *res = ll_div(l, r, line, file);
+    diag_set_position(u.diag, line, nullptr);
+    pcodell_t *res = ll_div(u, l, r, line, file);
     res->type = t;
     return res;
 }
 
-static pcodell_t *s_int_op(builder_t b, int diag, pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_int_op(unit_t &u, builder_t b, int diag, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     if (!s_is_int(l->type) || !s_is_int(r->type)) {
-        post_error_at(line, file, diag);
+        post_error_at(u.diag, line, file, diag);
         return l;
     }
-    diag_set_position(line, nullptr);
-    return s_arith(b, l, r, line, file);
+    diag_set_position(u.diag, line, nullptr);
+    return s_arith(u, b, l, r, line, file);
 }
 
-pcodell_t *trnMod(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnMod(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_int_op(ll_mod, 1135, l, r, line, file);
+    return s_int_op(u, ll_mod, 1135, l, r, line, file);
 }
 
-pcodell_t *trnBitwiseAnd(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnBitwiseAnd(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     if (!s_is_int(l->type) || !s_is_int(r->type)) {
-        post_error_at(line, file, 1137);
+        post_error_at(u.diag, line, file, 1137);
         return l;
     }
-    trnUsualArithmeticConversions(&l, &r, line, file);
+    trnUsualArithmeticConversions(u, &l, &r, line, file);
     int32_t size = ll_sizeof_type(l->type);
     uint32_t all = size >= 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1;
     auto all_set = [&](const pcodell_t *p) {
@@ -806,79 +804,79 @@ pcodell_t *trnBitwiseAnd(pcodell_t *l, pcodell_t *r, long line, const char *file
     if (all_set(r))
         return s_keep(l, r);
     type_t *t = l->type;
-    pcodell_t *res = ll_bitwise_and(l, r, line, file);
+    pcodell_t *res = ll_bitwise_and(u, l, r, line, file);
     res->type = t;
     return res;
 }
 
-pcodell_t *trnBitwiseOr(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnBitwiseOr(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_int_op(ll_bitwise_or, 1138, l, r, line, file);
+    return s_int_op(u, ll_bitwise_or, 1138, l, r, line, file);
 }
 
-pcodell_t *trnBitwiseXor(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnBitwiseXor(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_int_op(ll_bitwise_xor, 1139, l, r, line, file);
+    return s_int_op(u, ll_bitwise_xor, 1139, l, r, line, file);
 }
 
-static pcodell_t *s_shift(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_shift(unit_t &u, builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     if (!s_is_int(l->type) || !s_is_int(r->type)) {
-        post_error_at(line, file, 1136);
+        post_error_at(u.diag, line, file, 1136);
         return l;
     }
-    l = trn_integer_promotion(l, line, file);
-    r = trn_integer_promotion(r, line, file);
+    l = trn_integer_promotion(u, l, line, file);
+    r = trn_integer_promotion(u, r, line, file);
     if (isPcodellZero(r) && !s_volatile(l)) {
-        post_error_at(line, file, 2060);
+        post_error_at(u.diag, line, file, 2060);
         l->rvalue_converted = 0;
         return s_keep(l, r);
     }
-    r = s_convert(r, unsigned_char_type, line, file);
+    r = s_convert(u, r, u.trn->types.unsigned_char_type, line, file);
     type_t *t = l->type;
-    pcodell_t *res = b(l, r, line, file);
+    pcodell_t *res = b(u, l, r, line, file);
     res->type = t;
     return res;
 }
 
-pcodell_t *trnShiftLeft(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnShiftLeft(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_shift(ll_shift_left, l, r, line, file);
+    return s_shift(u, ll_shift_left, l, r, line, file);
 }
 
-pcodell_t *trnShiftRight(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnShiftRight(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_shift(ll_shift_right, l, r, line, file);
+    return s_shift(u, ll_shift_right, l, r, line, file);
 }
 
-pcodell_t *trnBitwiseNot(pcodell_t *p, long line, const char *file)
+pcodell_t *trnBitwiseNot(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     if (!s_is_int(p->type)) {
-        post_error_at(line, file, 1140);
+        post_error_at(u.diag, line, file, 1140);
         return p;
     }
-    p = trn_integer_promotion(p, line, file);
+    p = trn_integer_promotion(u, p, line, file);
     type_t *t = p->type;
-    pcodell_t *res = ll_bitwise_not(p, line, file);
+    pcodell_t *res = ll_bitwise_not(u, p, line, file);
     res->type = t;
     return res;
 }
 
-pcodell_t *trnUnaryPlus(pcodell_t *p, long line, const char *file)
+pcodell_t *trnUnaryPlus(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     if (!trn_is_arithmetic(p->type)) {
-        post_error_at(line, file, 1149);
+        post_error_at(u.diag, line, file, 1149);
         return p;
     }
-    p = trn_integer_promotion(p, line, file);
+    p = trn_integer_promotion(u, p, line, file);
     p->rvalue_converted = 0;
     return p;
 }
 
-pcodell_t *trnUnaryMinus(pcodell_t *p, long line, const char *file)
+pcodell_t *trnUnaryMinus(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     if (!trn_is_arithmetic(p->type)) {
-        post_error_at(line, file, 1150);
+        post_error_at(u.diag, line, file, 1150);
         return p;
     }
     if (is_pcodell_constant(p)) {
@@ -887,7 +885,7 @@ pcodell_t *trnUnaryMinus(pcodell_t *p, long line, const char *file)
             c.value.word ^= 0x80000000u;
             return p;
         }
-        p = trn_integer_promotion(p, line, file);
+        p = trn_integer_promotion(u, p, line, file);
         constant_t &k = p->data.expr.cnst.value;
         int32_t bits = nbits_in_type(k.type);
         uint32_t mask = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
@@ -898,16 +896,16 @@ pcodell_t *trnUnaryMinus(pcodell_t *p, long line, const char *file)
         return p;
     }
     if (s_is_int(p->type) && !type_is_signed(p->type))
-        post_error_at(line, file, 2059);
-    p = trn_integer_promotion(p, line, file);
-    return trnMul(p, trnConstant(CT_SCHAR, 0xFFu, line, file), line, file);
+        post_error_at(u.diag, line, file, 2059);
+    p = trn_integer_promotion(u, p, line, file);
+    return trnMul(u, p, trnConstant(u, CT_SCHAR, 0xFFu, line, file), line, file);
 }
 
 // ------------------------------------------------------ comparisons, logic
 
-type_t *trn_test_type()
+type_t *trn_test_type(unit_t &u)
 {
-    return kvcc_unit().opt.suppress_integer_promotion_flag ? char_type : int_type;
+    return u.opt.suppress_integer_promotion_flag ? u.trn->types.char_type : u.trn->types.int_type;
 }
 
 static bool s_const_nonzero(const pcodell_t *p)
@@ -918,10 +916,10 @@ static bool s_const_nonzero(const pcodell_t *p)
     return get_unsigned_constant_value(c.type, c.value.word) != 0;
 }
 
-static pcodell_t *s_test_const(bool v, long line, const char *file)
+static pcodell_t *s_test_const(unit_t &u, bool v, long line, const char *file)
 {
-    pcodell_t *c = ll_constant(kvcc_unit().opt.suppress_integer_promotion_flag ? CT_SCHAR : CT_SINT, v ? 1u : 0u, line, file);
-    c->type = trn_test_type();
+    pcodell_t *c = ll_constant(u, u.opt.suppress_integer_promotion_flag ? CT_SCHAR : CT_SINT, v ? 1u : 0u, line, file);
+    c->type = trn_test_type(u);
     return c;
 }
 
@@ -929,39 +927,39 @@ static pcodell_t *s_test_const(bool v, long line, const char *file)
 // (unsigned char): it becomes a constant of the test type's code, so that
 // what folds it further (~, unary minus, a shift, a conversion) computes
 // in the test type, as the code of a comparison of variables does.
-static pcodell_t *s_test_typed(pcodell_t *p)
+static pcodell_t *s_test_typed(unit_t &u, pcodell_t *p)
 {
     if (is_pcodell_constant(p)) {
         const bool v = s_const_nonzero(p);
         const long line = p->line;
         const char *file = p->file;
         pcodellFreeTree(p);
-        return s_test_const(v, line, file);
+        return s_test_const(u, v, line, file);
     }
-    p->type = trn_test_type();
+    p->type = trn_test_type(u);
     return p;
 }
 
-pcodell_t *trnTest(pcodell_t *p, long line, const char *file)
+pcodell_t *trnTest(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     if (!s_is_scalar(p->type)) {
-        post_error_at(line, file, 1128);
+        post_error_at(u.diag, line, file, 1128);
         return p;
     }
     if (is_pcodell_constant(p))
-        return s_keep(s_test_const(s_const_nonzero(p), line, file), p);
-    return s_test_typed(ll_test(p, line, file));
+        return s_keep(s_test_const(u, s_const_nonzero(p), line, file), p);
+    return s_test_typed(u, ll_test(u, p, line, file));
 }
 
-pcodell_t *trnLogicalNot(pcodell_t *p, long line, const char *file)
+pcodell_t *trnLogicalNot(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     if (!s_is_scalar(p->type)) {
-        post_error_at(line, file, 1122);
+        post_error_at(u.diag, line, file, 1122);
         return p;
     }
     if (is_pcodell_constant(p))
-        return s_keep(s_test_const(!s_const_nonzero(p), line, file), p);
-    return s_test_typed(ll_logical_not(trnTest(p, line, file), line, file));
+        return s_keep(s_test_const(u, !s_const_nonzero(p), line, file), p);
+    return s_test_typed(u, ll_logical_not(u, trnTest(u, p, line, file), line, file));
 }
 
 static bool s_mixed_sign(const type_t *a, const type_t *b)
@@ -969,39 +967,39 @@ static bool s_mixed_sign(const type_t *a, const type_t *b)
     return s_is_int(a) && s_is_int(b) && (type_is_signed(a) != 0) != (type_is_signed(b) != 0);
 }
 
-static pcodell_t *s_relation(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_relation(unit_t &u, builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     bool arith = trn_is_arithmetic(l->type) && trn_is_arithmetic(r->type);
     bool ptrs = s_is_ptr(l->type) && s_is_ptr(r->type) && are_types_compatible(l->type->next, r->type->next, 0);
     if (!arith && !ptrs) {
-        post_error_at(line, file, 1128);
+        post_error_at(u.diag, line, file, 1128);
         return l;
     }
     if (s_mixed_sign(l->type, r->type))
-        post_error_at(line, file, 3002);
+        post_error_at(u.diag, line, file, 3002);
     if (arith)
-        trnUsualArithmeticConversions(&l, &r, line, file);
-    return s_test_typed(b(l, r, line, file));
+        trnUsualArithmeticConversions(u, &l, &r, line, file);
+    return s_test_typed(u, b(u, l, r, line, file));
 }
 
-pcodell_t *trnLessThan(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnLessThan(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_relation(ll_less_than, l, r, line, file);
+    return s_relation(u, ll_less_than, l, r, line, file);
 }
 
-pcodell_t *trnGreaterThan(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnGreaterThan(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_relation(ll_greater_than, l, r, line, file);
+    return s_relation(u, ll_greater_than, l, r, line, file);
 }
 
-pcodell_t *trnLessThanEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnLessThanEqual(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return trnLogicalNot(trnGreaterThan(l, r, line, file), line, file);
+    return trnLogicalNot(u, trnGreaterThan(u, l, r, line, file), line, file);
 }
 
-pcodell_t *trnGreaterThanEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnGreaterThanEqual(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return trnLogicalNot(trnLessThan(l, r, line, file), line, file);
+    return trnLogicalNot(u, trnLessThan(u, l, r, line, file), line, file);
 }
 
 static bool s_void_ptr_pair(const type_t *a, const type_t *b)
@@ -1018,104 +1016,104 @@ static bool s_is_null_pointer(const pcodell_t *x)
            get_unsigned_constant_value(x->data.expr.cnst.value.type, x->data.expr.cnst.value.value.word) == 0;
 }
 
-pcodell_t *trnEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnEqual(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     const type_t *a = l->type, *b = r->type;
     // p == (void *)0 tests p as p == 0 does.
     if (s_is_ptr(a) && s_is_null_pointer(r) && !s_is_null_pointer(l))
-        return trnLogicalNot(trnTest(s_keep(l, r), line, file), line, file);
+        return trnLogicalNot(u, trnTest(u, s_keep(l, r), line, file), line, file);
     if (s_is_ptr(b) && s_is_null_pointer(l) && !s_is_null_pointer(r))
-        return trnLogicalNot(trnTest(s_keep(r, l), line, file), line, file);
+        return trnLogicalNot(u, trnTest(u, s_keep(r, l), line, file), line, file);
     bool arith = trn_is_arithmetic(a) && trn_is_arithmetic(b);
     bool ok = arith || (s_is_ptr(a) && s_is_ptr(b) && are_types_compatible(a->next, b->next, 0)) ||
               s_void_ptr_pair(a, b) || (s_is_ptr(a) && isPcodellZero(r)) || (s_is_ptr(b) && isPcodellZero(l));
     if (!ok) {
-        post_error_at(line, file, 1128);
+        post_error_at(u.diag, line, file, 1128);
         return l;
     }
     if (s_is_ptr(a)) {
         if (!s_is_ptr(b))
-            r = s_convert(r, sGetPtrdiff_t(ll_sizeof_type(a)), line, file);
+            r = s_convert(u, r, sGetPtrdiff_t(u, ll_sizeof_type(a)), line, file);
     } else if (s_is_ptr(b)) {
-        l = s_convert(l, sGetPtrdiff_t(ll_sizeof_type(b)), line, file);
+        l = s_convert(u, l, sGetPtrdiff_t(u, ll_sizeof_type(b)), line, file);
     } else {
         if (!(s_is_int(a) && s_is_int(b)))
-            post_error_at(line, file, 3000);
+            post_error_at(u.diag, line, file, 3000);
         else if (s_mixed_sign(a, b))
-            post_error_at(line, file, 3002);
-        trnUsualArithmeticConversions(&l, &r, line, file);
+            post_error_at(u.diag, line, file, 3002);
+        trnUsualArithmeticConversions(u, &l, &r, line, file);
     }
     if (isPcodellZero(l))
-        return trnLogicalNot(trnTest(s_keep(r, l), line, file), line, file);
+        return trnLogicalNot(u, trnTest(u, s_keep(r, l), line, file), line, file);
     if (isPcodellZero(r))
-        return trnLogicalNot(trnTest(s_keep(l, r), line, file), line, file);
+        return trnLogicalNot(u, trnTest(u, s_keep(l, r), line, file), line, file);
     if (s_const_is(l, 1) && isPcodellBitfield(r) && r->type->data.basic.bit_size == 1)
         return s_keep(r, l);
     if (s_const_is(r, 1) && isPcodellBitfield(l) && l->type->data.basic.bit_size == 1)
         return s_keep(l, r);
-    return s_test_typed(ll_equal(l, r, line, file));
+    return s_test_typed(u, ll_equal(u, l, r, line, file));
 }
 
-pcodell_t *trnNotEqual(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnNotEqual(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return trnLogicalNot(trnEqual(l, r, line, file), line, file);
+    return trnLogicalNot(u, trnEqual(u, l, r, line, file), line, file);
 }
 
-pcodell_t *trn_logical_or(pcodell_t *a, pcodell_t *b, long line, const char *file)
+pcodell_t *trn_logical_or(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file)
 {
     if (!s_is_scalar(a->type) || !s_is_scalar(b->type)) {
-        post_error_at(line, file, 1123);
+        post_error_at(u.diag, line, file, 1123);
         return a;
     }
     if (is_pcodell_constant(a)) {
         if (s_const_nonzero(a)) {
             pcodellFreeTree(b);
-            return s_keep(s_test_const(true, line, file), a);
+            return s_keep(s_test_const(u, true, line, file), a);
         }
-        return trnTest(s_keep(b, a), line, file);
+        return trnTest(u, s_keep(b, a), line, file);
     }
     if (is_pcodell_constant(b)) {
         if (!s_const_nonzero(b))
-            return trnTest(s_keep(a, b), line, file);
-        return s_test_typed(ll_right(s_keep(a, b), s_test_const(true, line, file), line, file));
+            return trnTest(u, s_keep(a, b), line, file);
+        return s_test_typed(u, ll_right(u, s_keep(a, b), s_test_const(u, true, line, file), line, file));
     }
     symbol_t *label = sym_temp_label(line, file);
-    return s_test_typed(ll_logical_or(trnTest(a, line, file), trnTest(b, line, file), label, line, file));
+    return s_test_typed(u, ll_logical_or(u, trnTest(u, a, line, file), trnTest(u, b, line, file), label, line, file));
 }
 
-pcodell_t *trnLogicalAnd(pcodell_t *a, pcodell_t *b, long line, const char *file)
+pcodell_t *trnLogicalAnd(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file)
 {
     if (!s_is_scalar(a->type) || !s_is_scalar(b->type)) {
-        post_error_at(line, file, 1124);
+        post_error_at(u.diag, line, file, 1124);
         return a;
     }
     if (is_pcodell_constant(a)) {
         if (s_const_nonzero(a))
-            return trnTest(s_keep(b, a), line, file);
+            return trnTest(u, s_keep(b, a), line, file);
         pcodellFreeTree(b);
-        return s_keep(s_test_const(false, line, file), a);
+        return s_keep(s_test_const(u, false, line, file), a);
     }
     if (is_pcodell_constant(b)) {
         if (s_const_nonzero(b))
-            return trnTest(s_keep(a, b), line, file);
-        return s_test_typed(ll_right(s_keep(a, b), s_test_const(false, line, file), line, file));
+            return trnTest(u, s_keep(a, b), line, file);
+        return s_test_typed(u, ll_right(u, s_keep(a, b), s_test_const(u, false, line, file), line, file));
     }
     symbol_t *label = sym_temp_label(line, file);
-    return s_test_typed(ll_logical_and(trnTest(a, line, file), trnTest(b, line, file), label, line, file));
+    return s_test_typed(u, ll_logical_and(u, trnTest(u, a, line, file), trnTest(u, b, line, file), label, line, file));
 }
 
-pcodell_t *trnRight(pcodell_t *a, pcodell_t *b, long line, const char *file)
+pcodell_t *trnRight(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file)
 {
     type_t *t = b->type;
-    pcodell_t *r = ll_right(a, b, line, file);
+    pcodell_t *r = ll_right(u, a, b, line, file);
     r->type = t;
     return r;
 }
 
-pcodell_t *trnLeft(pcodell_t *a, pcodell_t *b, long line, const char *file)
+pcodell_t *trnLeft(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file)
 {
     type_t *t = a->type;
-    pcodell_t *r = ll_left(a, b, line, file);
+    pcodell_t *r = ll_left(u, a, b, line, file);
     r->type = t;
     return r;
 }
@@ -1124,11 +1122,11 @@ pcodell_t *trnLeft(pcodell_t *a, pcodell_t *b, long line, const char *file)
 // place its consumer gives it, and a sequence hands no place on, so the
 // consumer runs the sequence's statements first and then works on the
 // value itself.
-pcodell_t *trnSplitAggregateSequence(pcodell_t *value, pcodell_t **before)
+pcodell_t *trnSplitAggregateSequence(unit_t &u, pcodell_t *value, pcodell_t **before)
 {
     *before = nullptr;
     while (value != nullptr && value->opcode == I_RIGHT && value->type != nullptr && trn_is_su(value->type)) {
-        *before = *before == nullptr ? value->left : trnRight(*before, value->left, value->line, value->file);
+        *before = *before == nullptr ? value->left : trnRight(u, *before, value->left, value->line, value->file);
         // The sequence node itself goes.
         pcodell_t *rest = value->right;
         value->left = nullptr;
@@ -1139,16 +1137,16 @@ pcodell_t *trnSplitAggregateSequence(pcodell_t *value, pcodell_t **before)
     return value;
 }
 
-pcodell_t *trnCommaExpression(pcodell_t *a, pcodell_t *b, long line, const char *file)
+pcodell_t *trnCommaExpression(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file)
 {
     if (b->rvalue_converted && b->unconverted_type != nullptr && b->unconverted_type->type == ARRAY_TYPE)
         b->rvalue_converted = 0;
     if (is_pcodell_constant(a))
         return s_keep(b, a);
-    a = trnUnusedValue(a);
+    a = trnUnusedValue(u, a);
     // sizeof takes the right operand's type before its promotion, as it
     // does when the left operand is a constant and drops out.
-    pcodell_t *r = trnRight(a, b, line, file);
+    pcodell_t *r = trnRight(u, a, b, line, file);
     if (r != b && b->rvalue_converted) {
         r->rvalue_converted = 1;
         r->unconverted_type = b->unconverted_type;
@@ -1161,7 +1159,7 @@ pcodell_t *trnCommaExpression(pcodell_t *a, pcodell_t *b, long line, const char 
 // result is taken whole into a temporary, a place the arm then reads
 // after e; where v is a conditional, e runs first in v's test. Either
 // way e stays inside the arm and runs only when the arm is taken.
-static pcodell_t *s_structure_arm(pcodell_t *arm, long line, const char *file)
+static pcodell_t *s_structure_arm(unit_t &u, pcodell_t *arm, long line, const char *file)
 {
     const pcodell_t *v = arm;
     while (v->opcode == I_RIGHT && v->type != nullptr && trn_is_su(v->type))
@@ -1169,27 +1167,27 @@ static pcodell_t *s_structure_arm(pcodell_t *arm, long line, const char *file)
     if (v == arm || (v->opcode != I_CALLX && v->opcode != I_CONDX))
         return arm;
     pcodell_t *before = nullptr;
-    pcodell_t *value = trnSplitAggregateSequence(arm, &before);
+    pcodell_t *value = trnSplitAggregateSequence(u, arm, &before);
     if (value->opcode == I_CALLX)
-        return trnRight(before, s_returned_whole(value, RAM_LOC, FAR_RANGE, line, file), line, file);
+        return trnRight(u, before, s_returned_whole(u, value, RAM_LOC, FAR_RANGE, line, file), line, file);
     pcodell_t *test = value->left;
     if (test->opcode >= I_TST8 && test->opcode <= I_TSTF)
-        test->left = trnRight(before, test->left, line, file);
+        test->left = trnRight(u, before, test->left, line, file);
     else
-        value->left = trnTest(trnRight(before, test, line, file), line, file);
+        value->left = trnTest(u, trnRight(u, before, test, line, file), line, file);
     return value;
 }
 
-pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, const char *file)
+pcodell_t *trnConditional(unit_t &u, pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, const char *file)
 {
     if (!s_is_scalar(c->type)) {
-        post_error_at(line, file, 1121);
+        post_error_at(u.diag, line, file, 1121);
         return x;
     }
     const type_t *a = x->type, *b = y->type;
     type_t *t = nullptr;
     if (trn_is_arithmetic(a) && trn_is_arithmetic(b)) {
-        trnUsualArithmeticConversions(&x, &y, line, file);
+        trnUsualArithmeticConversions(u, &x, &y, line, file);
         t = x->type;
     } else if ((trn_is_su(a) && trn_is_su(b) && a->data.sue.tag->kind == b->data.sue.tag->kind &&
                 are_types_compatible(a, b, 0)) ||
@@ -1205,10 +1203,10 @@ pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, c
         t = type_copy(s_is_ptr(a) && !isPcodellZero(x) ? a : b);
         t->is_const = a->is_const | b->is_const;
         t->is_volatile = a->is_volatile | b->is_volatile;
-        x = s_convert(x, t, line, file);
-        y = s_convert(y, t, line, file);
+        x = s_convert(u, x, t, line, file);
+        y = s_convert(u, y, t, line, file);
     } else {
-        post_error_at(line, file, 1127);
+        post_error_at(u.diag, line, file, 1127);
         return x;
     }
     if (is_pcodell_constant(c)) {
@@ -1221,12 +1219,12 @@ pcodell_t *trnConditional(pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, c
         return s_keep(chosen, c);
     }
     if (trn_is_su(t)) {
-        x = s_structure_arm(x, line, file);
-        y = s_structure_arm(y, line, file);
+        x = s_structure_arm(u, x, line, file);
+        y = s_structure_arm(u, y, line, file);
     }
     symbol_t *end_label = sym_temp_label(line, file);
     symbol_t *else_label = sym_temp_label(line, file);
-    pcodell_t *r = ll_conditional(trnTest(c, line, file), x, y, else_label, end_label, line, file);
+    pcodell_t *r = ll_conditional(u, trnTest(u, c, line, file), x, y, else_label, end_label, line, file);
     r->type = t;
     return r;
 }
@@ -1252,11 +1250,11 @@ static bool s_void_pointer_suits(const type_t *target, const type_t *value, bool
            (!const_counts || target->is_const || !value->is_const);
 }
 
-int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long line, const char *file)
+int trn_can_assign(unit_t &u, pcodell_t *lvalue, pcodell_t *value, int const_check, long line, const char *file)
 {
     const type_t *l = lvalue->type, *v = value->type;
     if (const_check && l->is_const)
-        post_error_at(line, file, 1102);
+        post_error_at(u.diag, line, file, 1102);
     if (trn_is_arithmetic(l) && trn_is_arithmetic(v))
         return 1;
     if (trn_is_su(l) && trn_is_su(v))
@@ -1269,7 +1267,7 @@ int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long li
             return 1;
         if (are_types_compatible(lt, vt, 0)) {
             if (s_drops_qualifier(lt, vt))
-                post_error_at(line, file, 2066);
+                post_error_at(u.diag, line, file, 2066);
             return 1;
         }
         if (s_void_pointer_suits(lt, vt, const_check != 0))
@@ -1278,101 +1276,101 @@ int trn_can_assign(pcodell_t *lvalue, pcodell_t *value, int const_check, long li
     return 0;
 }
 
-pcodell_t *trnAssign(pcodell_t *lvalue, pcodell_t *value, int const_check, long line, const char *file)
+pcodell_t *trnAssign(unit_t &u, pcodell_t *lvalue, pcodell_t *value, int const_check, long line, const char *file)
 {
     pcodell_t *before = nullptr;
-    pcodell_t *inner = trnSplitAggregateSequence(value, &before);
+    pcodell_t *inner = trnSplitAggregateSequence(u, value, &before);
     if (before != nullptr)
-        return trnRight(before, trnAssign(lvalue, inner, const_check, line, file), line, file);
+        return trnRight(u, before, trnAssign(u, lvalue, inner, const_check, line, file), line, file);
     if (lvalue->type->type == ARRAY_TYPE) {
-        post_error_at(line, file, 1153);
+        post_error_at(u.diag, line, file, 1153);
         return value;
     }
-    if (!trn_can_assign(lvalue, value, const_check, line, file)) {
-        post_error_at(line, file, 1131);
+    if (!trn_can_assign(u, lvalue, value, const_check, line, file)) {
+        post_error_at(u.diag, line, file, 1131);
         return value;
     }
     if (!trn_is_su(value->type))
-        value = s_convert(value, lvalue->type, line, file);
+        value = s_convert(u, value, lvalue->type, line, file);
     type_t *t = lvalue->type;
-    pcodell_t *r = ll_assign(lvalue, value, ll_sizeof_type(t), line, file);
+    pcodell_t *r = ll_assign(u, lvalue, value, ll_sizeof_type(t), line, file);
     r->type = t;
     return r;
 }
 
-static void s_const_lvalue(const pcodell_t *l, long line, const char *file)
+static void s_const_lvalue(unit_t &u, const pcodell_t *l, long line, const char *file)
 {
     if (l->type->is_const)
-        post_error_at(line, file, 1102);
+        post_error_at(u.diag, line, file, 1102);
 }
 
-static pcodell_t *s_compound(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_compound(unit_t &u, builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     type_t *t = l->type;
-    pcodell_t *res = b(l, r, line, file);
+    pcodell_t *res = b(u, l, r, line, file);
     res->type = t;
     return res;
 }
 
-static pcodell_t *s_add_sub_assign(bool add, pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_add_sub_assign(unit_t &u, bool add, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    s_const_lvalue(l, line, file);
+    s_const_lvalue(u, l, line, file);
     if (s_is_ptr(l->type)) {
         if (!s_is_int(r->type)) {
-            post_error_at(line, file, add ? 1131 : 1132);
+            post_error_at(u.diag, line, file, add ? 1131 : 1132);
             return l;
         }
         if (s_incomplete_su(l->type->next)) {
-            post_error_at(line, file, 1207, s_tag_name(l->type->next));
+            post_error_at(u.diag, line, file, 1207, s_tag_name(u, l->type->next));
             return l;
         }
-        r = s_scale(l, r, true, !add, line, file);
+        r = s_scale(u, l, r, true, !add, line, file);
     } else if (trn_is_arithmetic(l->type) && trn_is_arithmetic(r->type)) {
-        r = s_convert(r, l->type, line, file);
+        r = s_convert(u, r, l->type, line, file);
     } else {
-        post_error_at(line, file, add ? 1131 : 1133);
+        post_error_at(u.diag, line, file, add ? 1131 : 1133);
         return l;
     }
     if (isPcodellZero(r) && (!add || !s_volatile(l)))
         return s_keep(l, r);
-    return s_compound(add ? ll_add_assign : ll_sub_assign, l, r, line, file);
+    return s_compound(u, add ? ll_add_assign : ll_sub_assign, l, r, line, file);
 }
 
-pcodell_t *trnAddAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnAddAssign(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_add_sub_assign(true, l, r, line, file);
+    return s_add_sub_assign(u, true, l, r, line, file);
 }
 
-pcodell_t *trnSubAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnSubAssign(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_add_sub_assign(false, l, r, line, file);
+    return s_add_sub_assign(u, false, l, r, line, file);
 }
 
-pcodell_t *trnMulAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnMulAssign(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    s_const_lvalue(l, line, file);
+    s_const_lvalue(u, l, line, file);
     if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
-        post_error_at(line, file, 1134);
+        post_error_at(u.diag, line, file, 1134);
         return l;
     }
-    r = s_convert(r, l->type, line, file);
+    r = s_convert(u, r, l->type, line, file);
     if (s_const_is(r, 1)) {
         l->rvalue_converted = 0;
         return s_keep(l, r);
     }
     if (isPcodellZero(r) && s_plain_variable(l))
-        return trnAssign(l, r, 0, line, file);
-    return s_compound(ll_mul_assign, l, r, line, file);
+        return trnAssign(u, l, r, 0, line, file);
+    return s_compound(u, ll_mul_assign, l, r, line, file);
 }
 
-static pcodell_t *s_div_mod_assign(builder_t b, bool integer, int diag, pcodell_t *l, pcodell_t *r, long line,
-                                   const char *file)
+static pcodell_t *s_div_mod_assign(unit_t &u, builder_t b, bool integer, int diag, pcodell_t *l, pcodell_t *r,
+                                   long line, const char *file)
 {
-    s_const_lvalue(l, line, file);
+    s_const_lvalue(u, l, line, file);
     bool ok = integer ? s_is_int(l->type) && s_is_int(r->type)
                       : trn_is_arithmetic(l->type) && trn_is_arithmetic(r->type);
     if (!ok) {
-        post_error_at(line, file, diag);
+        post_error_at(u.diag, line, file, diag);
         return l;
     }
     // x /= 1 leaves x; x %= 1 makes it 0 and goes on to the code.
@@ -1381,120 +1379,120 @@ static pcodell_t *s_div_mod_assign(builder_t b, bool integer, int diag, pcodell_
     if (s_is_int(l->type) && type_is_signed(l->type) && s_is_int(r->type) && !type_is_signed(r->type) &&
         ll_sizeof_type(r->type) >= ll_sizeof_type(l->type)) {
         // Both taken as unsigned.
-        type_t *u = type_copy(l->type);
-        u->data.basic.is_signed = 0;
-        r = s_convert(r, u, line, file);
+        type_t *t = type_copy(l->type);
+        t->data.basic.is_signed = 0;
+        r = s_convert(u, r, t, line, file);
     } else {
-        r = s_convert(r, l->type, line, file);
+        r = s_convert(u, r, l->type, line, file);
     }
-    return s_compound(b, l, r, line, file);
+    return s_compound(u, b, l, r, line, file);
 }
 
-pcodell_t *trnDivAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnDivAssign(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_div_mod_assign(ll_div_assign, false, 1158, l, r, line, file);
+    return s_div_mod_assign(u, ll_div_assign, false, 1158, l, r, line, file);
 }
 
-pcodell_t *trnModAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnModAssign(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_div_mod_assign(ll_mod_assign, true, 1135, l, r, line, file);
+    return s_div_mod_assign(u, ll_mod_assign, true, 1135, l, r, line, file);
 }
 
-static pcodell_t *s_bitwise_assign(builder_t b, int diag, bool xor_op, pcodell_t *l, pcodell_t *r, long line,
+static pcodell_t *s_bitwise_assign(unit_t &u, builder_t b, int diag, bool xor_op, pcodell_t *l, pcodell_t *r, long line,
                                    const char *file)
 {
-    s_const_lvalue(l, line, file);
+    s_const_lvalue(u, l, line, file);
     if (!s_is_int(l->type) || !s_is_int(r->type)) {
-        post_error_at(line, file, diag);
+        post_error_at(u.diag, line, file, diag);
         return l;
     }
     if (xor_op && isPcodellZero(r) && !s_volatile(l))
         return s_keep(l, r);
-    r = s_convert(r, l->type, line, file);
-    return s_compound(b, l, r, line, file);
+    r = s_convert(u, r, l->type, line, file);
+    return s_compound(u, b, l, r, line, file);
 }
 
-pcodell_t *trnAndAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnAndAssign(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_bitwise_assign(ll_and_assign, 1137, false, l, r, line, file);
+    return s_bitwise_assign(u, ll_and_assign, 1137, false, l, r, line, file);
 }
 
-pcodell_t *trnOrAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnOrAssign(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_bitwise_assign(ll_or_assign, 1138, false, l, r, line, file);
+    return s_bitwise_assign(u, ll_or_assign, 1138, false, l, r, line, file);
 }
 
-pcodell_t *trnXorAssign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnXorAssign(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_bitwise_assign(ll_xor_assign, 1139, true, l, r, line, file);
+    return s_bitwise_assign(u, ll_xor_assign, 1139, true, l, r, line, file);
 }
 
-static pcodell_t *s_shift_assign(builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_shift_assign(unit_t &u, builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    s_const_lvalue(l, line, file);
+    s_const_lvalue(u, l, line, file);
     if (!s_is_int(l->type) || !s_is_int(r->type)) {
-        post_error_at(line, file, 1136);
+        post_error_at(u.diag, line, file, 1136);
         return l;
     }
     if (isPcodellZero(r) && !s_volatile(l)) {
-        post_error_at(line, file, 2060);
+        post_error_at(u.diag, line, file, 2060);
         return s_keep(l, r);
     }
-    r = s_convert(r, unsigned_char_type, line, file);
-    return s_compound(b, l, r, line, file);
+    r = s_convert(u, r, u.trn->types.unsigned_char_type, line, file);
+    return s_compound(u, b, l, r, line, file);
 }
 
-pcodell_t *trnShiftLeft_assign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnShiftLeft_assign(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_shift_assign(ll_shift_left_assign, l, r, line, file);
+    return s_shift_assign(u, ll_shift_left_assign, l, r, line, file);
 }
 
-pcodell_t *trnShiftRight_assign(pcodell_t *l, pcodell_t *r, long line, const char *file)
+pcodell_t *trnShiftRight_assign(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return s_shift_assign(ll_shift_right_assign, l, r, line, file);
+    return s_shift_assign(u, ll_shift_right_assign, l, r, line, file);
 }
 
-using step_builder_t = pcodell_t *(*)(pcodell_t *, int32_t, long, const char *);
+using step_builder_t = pcodell_t *(*)(unit_t &, pcodell_t *, int32_t, long, const char *);
 
-static pcodell_t *s_step(step_builder_t b, int diag, pcodell_t *p, long line, const char *file)
+static pcodell_t *s_step(unit_t &u, step_builder_t b, int diag, pcodell_t *p, long line, const char *file)
 {
     if (!s_is_scalar(p->type)) {
-        post_error_at(line, file, diag);
+        post_error_at(u.diag, line, file, diag);
         return p;
     }
-    s_const_lvalue(p, line, file);
+    s_const_lvalue(u, p, line, file);
     int32_t step = 1;
     if (s_is_ptr(p->type)) {
         if (s_incomplete_su(p->type->next)) {
-            post_error_at(line, file, 1207, s_tag_name(p->type->next));
+            post_error_at(u.diag, line, file, 1207, s_tag_name(u, p->type->next));
             return p;
         }
         step = ll_sizeof_type(p->type->next);
     }
     type_t *t = p->type;
-    pcodell_t *r = b(p, step, line, file);
+    pcodell_t *r = b(u, p, step, line, file);
     r->type = t;
     return r;
 }
 
-pcodell_t *trnPreIncrement(pcodell_t *p, long line, const char *file)
+pcodell_t *trnPreIncrement(unit_t &u, pcodell_t *p, long line, const char *file)
 {
-    return s_step(ll_pre_increment, 1147, p, line, file);
+    return s_step(u, ll_pre_increment, 1147, p, line, file);
 }
 
-pcodell_t *trnPostIncrement(pcodell_t *p, long line, const char *file)
+pcodell_t *trnPostIncrement(unit_t &u, pcodell_t *p, long line, const char *file)
 {
-    return s_step(ll_post_increment, 1147, p, line, file);
+    return s_step(u, ll_post_increment, 1147, p, line, file);
 }
 
-pcodell_t *trnPreDecrement(pcodell_t *p, long line, const char *file)
+pcodell_t *trnPreDecrement(unit_t &u, pcodell_t *p, long line, const char *file)
 {
-    return s_step(ll_pre_decrement, 1148, p, line, file);
+    return s_step(u, ll_pre_decrement, 1148, p, line, file);
 }
 
-pcodell_t *trnPostDecrement(pcodell_t *p, long line, const char *file)
+pcodell_t *trnPostDecrement(unit_t &u, pcodell_t *p, long line, const char *file)
 {
-    return s_step(ll_post_decrement, 1148, p, line, file);
+    return s_step(u, ll_post_decrement, 1148, p, line, file);
 }
 
 // ------------------------------------------------------------------ calls
@@ -1523,7 +1521,8 @@ static bool s_is_printf_family(const pcodell_t *callee)
 
 // Parameter and argument types suit each other; 2066 for loosely
 // compatible pointer targets when the argument's loses a qualifier.
-static bool s_argument_suits(const type_t *p, const type_t *a, const pcodell_t *arg, long line, const char *file)
+static bool s_argument_suits(unit_t &u, const type_t *p, const type_t *a, const pcodell_t *arg, long line,
+                             const char *file)
 {
     if (trn_is_arithmetic(p) && trn_is_arithmetic(a))
         return true;
@@ -1537,7 +1536,7 @@ static bool s_argument_suits(const type_t *p, const type_t *a, const pcodell_t *
             return true;
         if (are_types_compatible(pt, at, 0)) {
             if (s_drops_qualifier(pt, at))
-                post_error_at(line, file, 2066);
+                post_error_at(u.diag, line, file, 2066);
             return true;
         }
         if (s_void_pointer_suits(pt, at, true))
@@ -1546,45 +1545,45 @@ static bool s_argument_suits(const type_t *p, const type_t *a, const pcodell_t *
     return false;
 }
 
-pcodell_t *trnArg(pcodell_t *arg, const param_t *param, pcodell_t *callee, int number, int extra_allowed,
+pcodell_t *trnArg(unit_t &u, pcodell_t *arg, const param_t *param, pcodell_t *callee, int number, int extra_allowed,
                   long line, const char *file)
 {
     if (s_function_of(callee) == nullptr)
-        return ll_arg(arg, 1, line, file);
+        return ll_arg(u, arg, 1, line, file);
     if (s_is_enum(arg->type))
-        arg->type = trn_strip_enum(arg->type);
+        arg->type = trn_strip_enum(u, arg->type);
     if (param != nullptr) {
-        type_t *p = trn_strip_enum(param->type);
+        type_t *p = trn_strip_enum(u, param->type);
         const type_t *a = arg->type;
-        if (!s_argument_suits(p, a, arg, line, file)) {
+        if (!s_argument_suits(u, p, a, arg, line, file)) {
             if (!s_is_scalar(p) || !s_is_scalar(a) || s_is_float(p) || s_is_float(a)) {
-                post_error_at(line, file, 1146, number);
-                return ll_arg(arg, 1, line, file);
+                post_error_at(u.diag, line, file, 1146, number);
+                return ll_arg(u, arg, 1, line, file);
             }
-            post_error_at(line, file, 2054);
+            post_error_at(u.diag, line, file, 2054);
         }
         if (s_is_scalar(p))
-            arg = trnCast(arg, p, line, file);
+            arg = trnCast(u, arg, p, line, file);
 #ifdef KVCC_TRADITIONAL
         if (param->sclass == SC_STATIC || param->sclass == SC_OVERLAY) {
             // A statically stored parameter: the caller stores the argument
             // into the parameter's alias and pushes nothing.
             KV_ASSERT(param->alias != nullptr);
-            pcodell_t *store = trnAssign(trnIdent(param->alias->name, 0, line, file), arg, 0, line, file);
-            return ll_arg(store, 1, line, file);
+            pcodell_t *store = trnAssign(u, trnIdent(u, param->alias->name, 0, line, file), arg, 0, line, file);
+            return ll_arg(u, store, 1, line, file);
         }
 #endif
     } else {
         if (!extra_allowed) {
-            post_error_at(line, file, 1204);
-            return ll_arg(arg, 1, line, file);
+            post_error_at(u.diag, line, file, 1204);
+            return ll_arg(u, arg, 1, line, file);
         }
-        arg = trn_integer_promotion(arg, line, file);
+        arg = trn_integer_promotion(u, arg, line, file);
         if (type_is_basic(arg->type, BT_CHAR) && s_is_printf_family(callee) &&
             s_function_of(callee)->location == ROM_LOC)
-            arg = s_do_integer_promotion(arg, line, file);
+            arg = s_do_integer_promotion(u, arg, line, file);
     }
-    pcodell_t *r = ll_arg(arg, 0, line, file);
+    pcodell_t *r = ll_arg(u, arg, 0, line, file);
     r->type = arg->type;
     return r;
 }
@@ -1627,9 +1626,9 @@ static pcodell_t *s_alias_store(pcodell_t *link)
 // its place but stores into a temporary, which is copied into the alias
 // there. A chain without such a call stays as it is, and so does one
 // outside a function body (in a sizeof, whose code never runs).
-static pcodell_t *s_alias_stores_after_calls(pcodell_t *args)
+static pcodell_t *s_alias_stores_after_calls(unit_t &u, pcodell_t *args)
 {
-    if (!sInFunctionBodyFlag)
+    if (!u.trn->fn.in_body)
         return args;
     std::vector<pcodell_t *> links;
     pcodell_t *end = args;
@@ -1656,13 +1655,13 @@ static pcodell_t *s_alias_stores_after_calls(pcodell_t *args)
         const long line = link->line;
         const char *file = link->file;
         symbol_t *alias = store->left->left->data.expr.var.sym;
-        symbol_t *temp = trn_declare_arg_temp(alias->data.var.type, line, file);
-        link->right = trnAssign(trn_ident_lvalue(temp, line, file), store->right, 0, line, file);
+        symbol_t *temp = trn_declare_arg_temp(u, alias->data.var.type, line, file);
+        link->right = trnAssign(u, trn_ident_lvalue(u, temp, line, file), store->right, 0, line, file);
         order.push_back(link);
-        pcodell_t *copy = trnAssign(trn_ident_lvalue(alias, line, file),
-                                    trnLvalueToRvalue(trn_ident_lvalue(temp, line, file), line, file), 0,
+        pcodell_t *copy = trnAssign(u, trn_ident_lvalue(u, alias, line, file),
+                                    trnLvalueToRvalue(u, trn_ident_lvalue(u, temp, line, file), line, file), 0,
                                     line, file);
-        behind.push_back(ll_arg(copy, 1, line, file));
+        behind.push_back(ll_arg(u, copy, 1, line, file));
     }
     order.insert(order.end(), behind.begin(), behind.end());
     pcodell_t *chain = end;
@@ -1676,16 +1675,16 @@ static pcodell_t *s_alias_stores_after_calls(pcodell_t *args)
 
 // A structure argument that is a sequence (a, b): the a's become a link of
 // their own that runs just before b is computed and pushed.
-static pcodell_t *s_split_argument_sequences(pcodell_t *args)
+static pcodell_t *s_split_argument_sequences(unit_t &u, pcodell_t *args)
 {
     for (pcodell_t *link = args; link != nullptr && link->opcode != I_NOP; link = link->left) {
         if (link->opcode != I_ARGX)
             continue;
         pcodell_t *before = nullptr;
-        link->right = trnSplitAggregateSequence(link->right, &before);
+        link->right = trnSplitAggregateSequence(u, link->right, &before);
         if (before == nullptr)
             continue;
-        pcodell_t *run = ll_arg(before, 1, before->line, before->file);
+        pcodell_t *run = ll_arg(u, before, 1, before->line, before->file);
         run->left = link->left;
         link->left = run;
         link = run;
@@ -1693,29 +1692,29 @@ static pcodell_t *s_split_argument_sequences(pcodell_t *args)
     return args;
 }
 
-pcodell_t *trn_call(pcodell_t *callee, pcodell_t *args, long line, const char *file)
+pcodell_t *trn_call(unit_t &u, pcodell_t *callee, pcodell_t *args, long line, const char *file)
 {
     if (!s_is_ptr(callee->type) || callee->type->next->type != FUNCTION_TYPE) {
-        post_error_at(line, file, 1202);
+        post_error_at(u.diag, line, file, 1202);
         return callee;
     }
     const type_t *f = callee->type->next;
     if (!f->data.func.has_prototype)
-        post_error_at(line, file, 2058);
+        post_error_at(u.diag, line, file, 2058);
     if (s_incomplete_su(f->next)) {
-        post_error_at(line, file, 1165, s_tag_name(f->next));
+        post_error_at(u.diag, line, file, 1165, s_tag_name(u, f->next));
         return callee;
     }
     type_t *ret = callee->type->next->next;
-    args = s_split_argument_sequences(args);
+    args = s_split_argument_sequences(u, args);
 #ifdef KVCC_TRADITIONAL
-    args = s_alias_stores_after_calls(args);
+    args = s_alias_stores_after_calls(u, args);
 #endif
-    pcodell_t *r = ll_call(callee, args, line, file);
+    pcodell_t *r = ll_call(u, callee, args, line, file);
     r->type = ret;
 #ifdef KVCC_TRADITIONAL
     // The call graph of the object file: a named callee, or a pointer.
-    sym_add_call(s_current_function, isPcodellIdentifier(callee) ? callee->data.expr.var.sym : nullptr);
+    sym_add_call(u.trn->fn.sym, isPcodellIdentifier(callee) ? callee->data.expr.var.sym : nullptr);
 #endif
     return r;
 }
@@ -1727,17 +1726,17 @@ static const type_t *s_sizeof_subject(const pcodell_t *p)
     return p->rvalue_converted && p->unconverted_type != nullptr ? p->unconverted_type : p->type;
 }
 
-pcodell_t *trnSizeofExpression(pcodell_t *p, long line, const char *file)
+pcodell_t *trnSizeofExpression(unit_t &u, pcodell_t *p, long line, const char *file)
 {
-    return s_keep(trnConstant(CT_UINT, static_cast<uint32_t>(ll_sizeof_type(s_sizeof_subject(p))), line, file), p);
+    return s_keep(trnConstant(u, CT_UINT, static_cast<uint32_t>(ll_sizeof_type(s_sizeof_subject(p))), line, file), p);
 }
 
-pcodell_t *trnITTYPEExpression(pcodell_t *p, long line, const char *file)
+pcodell_t *trnITTYPEExpression(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     const type_t *t = s_sizeof_subject(p);
     int32_t n = ll_sizeof_type(t);
     if (n > 7)
-        post_error_at(line, file, 1519);
+        post_error_at(u.diag, line, file, 1519);
     int32_t v = n;
     if (s_is_float(t))
         v += 8;
@@ -1746,5 +1745,5 @@ pcodell_t *trnITTYPEExpression(pcodell_t *p, long line, const char *file)
     else if (s_is_int(t) && !type_is_signed(t))
         v += 0x10;
     v -= 1;
-    return s_keep(trnConstant(CT_UCHAR, static_cast<uint32_t>(v) & 0xFFu, line, file), p);
+    return s_keep(trnConstant(u, CT_UCHAR, static_cast<uint32_t>(v) & 0xFFu, line, file), p);
 }

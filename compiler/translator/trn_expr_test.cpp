@@ -13,18 +13,18 @@ protected:
     void SetUp() override
     {
         TrnTest::SetUp();
-        saved_promotion_ = kvcc_unit().opt.suppress_integer_promotion_flag;
+        saved_promotion_ = u.opt.suppress_integer_promotion_flag;
     }
     void TearDown() override
     {
-        kvcc_unit().opt.suppress_integer_promotion_flag = saved_promotion_;
+        u.opt.suppress_integer_promotion_flag = saved_promotion_;
         TrnTest::TearDown();
     }
 
-    static bool same_basic(const type_t *t, const type_t *u)
+    static bool same_basic(const type_t *t, const type_t *w)
     {
-        return t != nullptr && t->type == BASIC_TYPE && t->data.basic.base == u->data.basic.base &&
-               t->data.basic.is_signed == u->data.basic.is_signed && ll_sizeof_type(t) == ll_sizeof_type(u);
+        return t != nullptr && t->type == BASIC_TYPE && t->data.basic.base == w->data.basic.base &&
+               t->data.basic.is_signed == w->data.basic.is_signed && ll_sizeof_type(t) == ll_sizeof_type(w);
     }
 
     static uint32_t value(const pcodell_t *p)
@@ -49,9 +49,20 @@ TEST_F(TrnExprTest, BasicTypes)
     EXPECT_EQ(default_function_type->location, ROM_LOC);
     EXPECT_FALSE(default_function_type->data.func.has_prototype);
     EXPECT_TRUE(void_function_type->data.func.has_prototype);
-    EXPECT_STREQ(VoidSym->name, "__VoidSym");
-    EXPECT_EQ(IntSize, 2);
-    EXPECT_EQ(ShortLongIntSize, 3);
+    EXPECT_STREQ(u.trn->types.void_sym->name, "__VoidSym");
+    // The size constants are those of the types.
+    const struct {
+        const type_t *type;
+        int32_t size;
+    } sizes[] = {
+        {char_type, CharSize},          {unsigned_char_type, UCharSize},
+        {int_type, IntSize},            {short_int_type, ShortIntSize},
+        {short_long_int_type, ShortLongIntSize}, {long_int_type, LongIntSize},
+        {float_type, FloatSize},        {double_type, DoubleSize},
+        {long_double_type, LongDoubleSize},
+    };
+    for (const auto &s : sizes)
+        EXPECT_EQ(ll_sizeof_type(s.type), s.size) << s.size;
 }
 
 TEST_F(TrnExprTest, UsualArithmeticConversions)
@@ -74,9 +85,9 @@ TEST_F(TrnExprTest, UsualArithmeticConversions)
         std::string an = "a" + std::to_string(k), bn = "b" + std::to_string(k++);
         variable(an.c_str(), basic(c.a));
         variable(bn.c_str(), basic(c.b));
-        pcodell_t *sum = trnAdd(rv(an.c_str()), rv(bn.c_str()), 1, 3, "main.c");
+        pcodell_t *sum = trnAdd(u, rv(an.c_str()), rv(bn.c_str()), 1, 3, "main.c");
         EXPECT_TRUE(same_basic(sum->type, c.result)) << an;
-        sum = trnAdd(rv(bn.c_str()), rv(an.c_str()), 1, 3, "main.c");
+        sum = trnAdd(u, rv(bn.c_str()), rv(an.c_str()), 1, 3, "main.c");
         EXPECT_TRUE(same_basic(sum->type, c.result)) << bn;
     }
     EXPECT_EQ(new_errors(), 0u);
@@ -86,16 +97,16 @@ TEST_F(TrnExprTest, IntegerPromotionSwitch)
 {
     variable("c", basic(char_type));
     variable("d", basic(char_type));
-    pcodell_t *sum = trnAdd(rv("c"), rv("d"), 1, 3, "main.c");
+    pcodell_t *sum = trnAdd(u, rv("c"), rv("d"), 1, 3, "main.c");
     EXPECT_EQ(sum->opcode, I_cop8);
     EXPECT_TRUE(same_basic(sum->type, char_type));
-    EXPECT_TRUE(same_basic(trnEqual(rv("c"), rv("d"), 3, "main.c")->type, char_type));
+    EXPECT_TRUE(same_basic(trnEqual(u, rv("c"), rv("d"), 3, "main.c")->type, char_type));
 
-    kvcc_unit().opt.suppress_integer_promotion_flag = 0;
-    sum = trnAdd(rv("c"), rv("d"), 1, 3, "main.c");
+    u.opt.suppress_integer_promotion_flag = 0;
+    sum = trnAdd(u, rv("c"), rv("d"), 1, 3, "main.c");
     EXPECT_EQ(sum->opcode, I_cop16);
     EXPECT_TRUE(same_basic(sum->type, int_type));
-    EXPECT_TRUE(same_basic(trnEqual(rv("c"), rv("d"), 3, "main.c")->type, int_type));
+    EXPECT_TRUE(same_basic(trnEqual(u, rv("c"), rv("d"), 3, "main.c")->type, int_type));
 }
 
 TEST_F(TrnExprTest, ComparisonsAndTests)
@@ -107,40 +118,40 @@ TEST_F(TrnExprTest, ComparisonsAndTests)
     variable("f", basic(float_type));
     variable("x", basic(int_type));
 
-    trnLessThan(rv("uc"), rv("sc"), 4, "main.c");
+    trnLessThan(u, rv("uc"), rv("sc"), 4, "main.c");
     EXPECT_TRUE(posted(3002, 4));
 
-    pcodell_t *t = trnEqual(rv("x"), cnst(CT_SCHAR, 0), 6, "main.c");
+    pcodell_t *t = trnEqual(u, rv("x"), cnst(CT_SCHAR, 0), 6, "main.c");
     EXPECT_EQ(t->opcode, I_LNOT);
     ASSERT_NE(t->left, nullptr);
     EXPECT_EQ(std::string(pcodell_get_opcode_name(t->left->opcode)).substr(0, 5), "I_TST");
 
-    trnEqual(rv("f"), cnst(CT_FLOAT, const_float_bits(1.0f)), 7, "main.c");
+    trnEqual(u, rv("f"), cnst(CT_FLOAT, const_float_bits(1.0f)), 7, "main.c");
     EXPECT_TRUE(posted(3000, 7));
 
     // Constant operands fold.
-    EXPECT_EQ(value(trnLogicalNot(cnst(CT_SCHAR, 0), 8, "main.c")), 1u);
-    EXPECT_EQ(value(trn_logical_or(cnst(CT_SCHAR, 3), rv("x"), 8, "main.c")), 1u);
-    EXPECT_EQ(value(trnLogicalAnd(cnst(CT_SCHAR, 0), rv("x"), 8, "main.c")), 0u);
-    pcodell_t *c = trnConditional(cnst(CT_SCHAR, 0), cnst(CT_SCHAR, 4), cnst(CT_SCHAR, 5), 8, "main.c");
+    EXPECT_EQ(value(trnLogicalNot(u, cnst(CT_SCHAR, 0), 8, "main.c")), 1u);
+    EXPECT_EQ(value(trn_logical_or(u, cnst(CT_SCHAR, 3), rv("x"), 8, "main.c")), 1u);
+    EXPECT_EQ(value(trnLogicalAnd(u, cnst(CT_SCHAR, 0), rv("x"), 8, "main.c")), 0u);
+    pcodell_t *c = trnConditional(u, cnst(CT_SCHAR, 0), cnst(CT_SCHAR, 4), cnst(CT_SCHAR, 5), 8, "main.c");
     EXPECT_EQ(value(c), 5u);
     // A comparison of constants is a constant of the test type's code, so
     // ~(2 > 1) is ~1 in plain char, -2, and not 254; int with -Oi+.
     for (int promote : {0, 1}) {
-        kvcc_unit().opt.suppress_integer_promotion_flag = promote ? 0 : 1;
+        u.opt.suppress_integer_promotion_flag = promote ? 0 : 1;
         const int32_t code = promote ? CT_SINT : CT_SCHAR;
-        for (pcodell_t *k : {trnGreaterThan(cnst(CT_SCHAR, 2), cnst(CT_SCHAR, 1), 9, "main.c"),
-                             trnEqual(cnst(CT_SINT, 7), cnst(CT_SINT, 7), 9, "main.c")}) {
+        for (pcodell_t *k : {trnGreaterThan(u, cnst(CT_SCHAR, 2), cnst(CT_SCHAR, 1), 9, "main.c"),
+                             trnEqual(u, cnst(CT_SINT, 7), cnst(CT_SINT, 7), 9, "main.c")}) {
             ASSERT_TRUE(is_pcodell_constant(k));
             EXPECT_EQ(k->data.expr.cnst.value.type, code);
             EXPECT_EQ(value(k), 1u);
         }
-        pcodell_t *n = trnBitwiseNot(trnLessThan(cnst(CT_SCHAR, 1), cnst(CT_SCHAR, 2), 9, "main.c"), 9, "main.c");
+        pcodell_t *n = trnBitwiseNot(u, trnLessThan(u, cnst(CT_SCHAR, 1), cnst(CT_SCHAR, 2), 9, "main.c"), 9, "main.c");
         ASSERT_TRUE(is_pcodell_constant(n));
         EXPECT_EQ(n->data.expr.cnst.value.type, code);
         EXPECT_EQ(value(n), promote ? 0xFFFEu : 0xFEu);
     }
-    kvcc_unit().opt.suppress_integer_promotion_flag = 1;
+    u.opt.suppress_integer_promotion_flag = 1;
     EXPECT_EQ(new_errors(), 0u);
 }
 
@@ -149,13 +160,13 @@ TEST_F(TrnExprTest, PointerArithmeticScalesByElementSize)
     type_t *s = aggregate(STRUCT_TAG, {{"a", basic(char_type), -1, 0}, {"b", basic(int_type), -1, 0}});
     variable("p", pointer_to(s));
     variable("q", pointer_to(type_copy(s)));
-    pcodell_t *sum = trnAdd(rv("p"), cnst(CT_SCHAR, 1), 1, 3, "main.c");
+    pcodell_t *sum = trnAdd(u, rv("p"), cnst(CT_SCHAR, 1), 1, 3, "main.c");
     ASSERT_NE(sum->right, nullptr);
     ASSERT_TRUE(is_pcodell_constant(sum->right));
     EXPECT_EQ(value(sum->right), 3u);
     EXPECT_EQ(sum->type->type, POINTER_TYPE);
 
-    pcodell_t *diff = trnSub(rv("p"), rv("q"), 3, "main.c");
+    pcodell_t *diff = trnSub(u, rv("p"), rv("q"), 3, "main.c");
     EXPECT_EQ(diff->type->type, BASIC_TYPE);
     EXPECT_TRUE(type_is_signed(diff->type));
     ASSERT_NE(diff->right, nullptr);
@@ -164,21 +175,21 @@ TEST_F(TrnExprTest, PointerArithmeticScalesByElementSize)
     EXPECT_NE(diff->opcode, I_SUB16); // the difference is divided
 
     // Pointer plus pointer is refused.
-    trnAdd(rv("p"), rv("q"), 1, 9, "main.c");
+    trnAdd(u, rv("p"), rv("q"), 1, 9, "main.c");
     EXPECT_TRUE(posted(1141, 9));
 }
 
 TEST_F(TrnExprTest, UnaryMinus)
 {
-    type_t *u = basic(int_type);
-    u->data.basic.is_signed = 0;
-    variable("u", u);
-    pcodell_t *m = trnUnaryMinus(rv("u"), 4, "main.c");
+    type_t *ut = basic(int_type);
+    ut->data.basic.is_signed = 0;
+    variable("u", ut);
+    pcodell_t *m = trnUnaryMinus(u, rv("u"), 4, "main.c");
     EXPECT_TRUE(posted(2059, 4));
     ASSERT_NE(m->right, nullptr);
     EXPECT_TRUE(is_pcodell_constant(m->right));
 
-    pcodell_t *five = trnUnaryMinus(cnst(CT_SCHAR, 5), 4, "main.c");
+    pcodell_t *five = trnUnaryMinus(u, cnst(CT_SCHAR, 5), 4, "main.c");
     ASSERT_TRUE(is_pcodell_constant(five));
     EXPECT_EQ(get_signed_constant_value(five->data.expr.cnst.value.type, five->data.expr.cnst.value.value.word), -5);
 }
@@ -190,11 +201,11 @@ TEST_F(TrnExprTest, CompoundAssignmentsWithZero)
     variable("vx", v);
     variable("x", basic(int_type));
     pcodell_t *lv = id("vx");
-    EXPECT_NE(trnAddAssign(lv, cnst(CT_SCHAR, 0), 3, "main.c"), lv);
+    EXPECT_NE(trnAddAssign(u, lv, cnst(CT_SCHAR, 0), 3, "main.c"), lv);
     lv = id("vx");
-    EXPECT_EQ(trnSubAssign(lv, cnst(CT_SCHAR, 0), 3, "main.c"), lv);
+    EXPECT_EQ(trnSubAssign(u, lv, cnst(CT_SCHAR, 0), 3, "main.c"), lv);
     lv = id("x");
-    EXPECT_EQ(trnShiftLeft_assign(lv, cnst(CT_SCHAR, 0), 5, "main.c"), lv);
+    EXPECT_EQ(trnShiftLeft_assign(u, lv, cnst(CT_SCHAR, 0), 5, "main.c"), lv);
     EXPECT_TRUE(posted(2060, 5));
 }
 
@@ -204,9 +215,9 @@ TEST_F(TrnExprTest, CompoundAssignmentsWithZero)
 TEST_F(TrnExprTest, CompoundDivisionSignedness)
 {
     auto with_sign = [](const type_t *t, int is_signed) {
-        type_t *u = basic(t);
-        u->data.basic.is_signed = is_signed;
-        return u;
+        type_t *c = basic(t);
+        c->data.basic.is_signed = is_signed;
+        return c;
     };
     variable("sc", with_sign(char_type, 1));
     variable("uc", with_sign(char_type, 0));
@@ -215,7 +226,7 @@ TEST_F(TrnExprTest, CompoundDivisionSignedness)
     variable("ul", with_sign(long_int_type, 0));
     variable("sl", with_sign(long_int_type, 1));
     struct {
-        pcodell_t *(*build)(pcodell_t *, pcodell_t *, long, const char *);
+        pcodell_t *(*build)(unit_t &, pcodell_t *, pcodell_t *, long, const char *);
         const char *dest, *value;
         int opcode;
     } cases[] = {
@@ -225,7 +236,7 @@ TEST_F(TrnExprTest, CompoundDivisionSignedness)
         {trnDivAssign, "sc", "sl", I_DIV8AS},  {trnDivAssign, "uc", "sc", I_DIV8AU},
     };
     for (const auto &c : cases) {
-        pcodell_t *p = c.build(id(c.dest), rv(c.value), 3, "main.c");
+        pcodell_t *p = c.build(u, id(c.dest), rv(c.value), 3, "main.c");
         EXPECT_STREQ(pcodell_get_opcode_name(p->opcode), pcodell_get_opcode_name(c.opcode))
             << c.dest << " with " << c.value;
         EXPECT_TRUE(same_basic(p->type, id(c.dest)->type)) << c.dest << " with " << c.value;
@@ -238,22 +249,22 @@ TEST_F(TrnExprTest, MembersAndAddresses)
     variable("s", s);
     variable("p", pointer_to(type_copy(s)));
 
-    trnReference(trnMemberAccess(id("s"), "bf", 1, 3, "main.c"), 3, "main.c");
+    trnReference(u, trnMemberAccess(u, id("s"), "bf", 1, 3, "main.c"), 3, "main.c");
     EXPECT_TRUE(posted(1200, 3));
 
-    pcodell_t *m = trnMemberAccess(rv("p"), "m", 1, 4, "main.c");
+    pcodell_t *m = trnMemberAccess(u, rv("p"), "m", 1, 4, "main.c");
     EXPECT_TRUE(posted(2062, 4));
     EXPECT_TRUE(isPcodellIndirection(m));
     EXPECT_TRUE(same_basic(m->type, int_type));
 
-    trnMemberAccess(id("s"), "nope", 1, 5, "main.c");
+    trnMemberAccess(u, id("s"), "nope", 1, 5, "main.c");
     EXPECT_TRUE(posted(1205, 5));
-    trnMemberAccess(rv("p"), "m", 0, 6, "main.c");
+    trnMemberAccess(u, rv("p"), "m", 0, 6, "main.c");
     EXPECT_FALSE(posted(2063, 6));
-    trnMemberAccess(id("s"), "m", 0, 7, "main.c");
+    trnMemberAccess(u, id("s"), "m", 0, 7, "main.c");
     EXPECT_TRUE(posted(2063, 7));
 
-    trnIdent("missing", 0, 8, "main.c");
+    trnIdent(u, "missing", 0, 8, "main.c");
     EXPECT_TRUE(posted(1105, 8));
 }
 
@@ -274,54 +285,60 @@ TEST_F(TrnExprTest, CallsCheckTheirArguments)
     variable("s", aggregate(STRUCT_TAG, {{"m", basic(int_type), -1, 0}}));
 
     pcodell_t *callee = rv("f");
-    pcodell_t *arg = trnArg(rv("c"), p, callee, 1, 0, 3, "main.c");
+    pcodell_t *arg = trnArg(u, rv("c"), p, callee, 1, 0, 3, "main.c");
     EXPECT_EQ(arg->opcode, I_ARG8);
-    trnArg(rv("c"), nullptr, callee, 2, 0, 4, "main.c");
+    trnArg(u, rv("c"), nullptr, callee, 2, 0, 4, "main.c");
     EXPECT_TRUE(posted(1204, 4));
-    EXPECT_EQ(trnArg(id("s"), p, callee, 1, 0, 5, "main.c")->opcode, I_ARGNOP);
+    EXPECT_EQ(trnArg(u, id("s"), p, callee, 1, 0, 5, "main.c")->opcode, I_ARGNOP);
     EXPECT_TRUE(posted(1146, 5));
 
     // printf's extra char arguments pass as int even without promotion.
-    pcodell_t *extra = trnArg(rv("c"), nullptr, rv("printf"), 2, 1, 6, "main.c");
+    pcodell_t *extra = trnArg(u, rv("c"), nullptr, rv("printf"), 2, 1, 6, "main.c");
     EXPECT_EQ(extra->opcode, I_ARG16);
 
-    pcodell_t *call = trn_call(callee, arg, 7, "main.c");
+    pcodell_t *call = trn_call(u, callee, arg, 7, "main.c");
     EXPECT_TRUE(isPcodellCall(call));
     EXPECT_TRUE(same_basic(call->type, int_type));
-    trn_call(rv("c"), nullptr, 8, "main.c");
+    trn_call(u, rv("c"), nullptr, 8, "main.c");
     EXPECT_TRUE(posted(1202, 8));
-    trn_call(trnLvalueToRvalue(trnIdent("undeclared", 1, 9, "main.c"), 9, "main.c"), nullptr, 9, "main.c");
+    trn_call(u, trnLvalueToRvalue(u, trnIdent(u, "undeclared", 1, 9, "main.c"), 9, "main.c"), nullptr, 9, "main.c");
     EXPECT_TRUE(posted(2058, 9));
 }
 
 TEST_F(TrnExprTest, SizesAndTypeCodes)
 {
     variable("a", array_of(basic(int_type), 5));
-    EXPECT_EQ(value(trnSizeofExpression(rv("a"), 3, "main.c")), 10u);
-    pcodell_t *comma = trnCommaExpression(cnst(CT_SCHAR, 0), rv("a"), 3, "main.c");
-    EXPECT_EQ(value(trnSizeofExpression(comma, 3, "main.c")), 2u);
-    EXPECT_EQ(value(trnSizeofExpression(trnCast(rv("a"), pointer_to(basic(char_type)), 3, "main.c"), 3, "main.c")), 2u);
+    EXPECT_EQ(value(trnSizeofExpression(u, rv("a"), 3, "main.c")), 10u);
+    pcodell_t *comma = trnCommaExpression(u, cnst(CT_SCHAR, 0), rv("a"), 3, "main.c");
+    EXPECT_EQ(value(trnSizeofExpression(u, comma, 3, "main.c")), 2u);
+    EXPECT_EQ(value(trnSizeofExpression(u, trnCast(u, rv("a"), pointer_to(basic(char_type)), 3, "main.c"), 3,
+                                        "main.c")),
+              2u);
 
     // With integer promotion a char read is an int, but sizeof still takes
     // the char, also as a comma's right operand; a cast to int is an int.
-    kvcc_unit().opt.suppress_integer_promotion_flag = 0;
+    u.opt.suppress_integer_promotion_flag = 0;
     variable("c", basic(unsigned_char_type));
     variable("n", basic(int_type));
-    EXPECT_EQ(value(trnSizeofExpression(rv("c"), 3, "main.c")), 1u);
-    EXPECT_EQ(value(trnSizeofExpression(trnCommaExpression(cnst(CT_SCHAR, 0), rv("c"), 3, "main.c"), 3, "main.c")), 1u);
-    EXPECT_EQ(value(trnSizeofExpression(trnCommaExpression(rv("n"), rv("c"), 3, "main.c"), 3, "main.c")), 1u);
-    EXPECT_EQ(value(trnSizeofExpression(trnCast(rv("c"), basic(int_type), 3, "main.c"), 3, "main.c")), 2u);
-    EXPECT_EQ(value(trnSizeofExpression(trnConditional(cnst(CT_SCHAR, 1), rv("c"), rv("c"), 3, "main.c"), 3, "main.c")), 2u);
-    kvcc_unit().opt.suppress_integer_promotion_flag = 1;
+    EXPECT_EQ(value(trnSizeofExpression(u, rv("c"), 3, "main.c")), 1u);
+    EXPECT_EQ(value(trnSizeofExpression(u, trnCommaExpression(u, cnst(CT_SCHAR, 0), rv("c"), 3, "main.c"), 3,
+                                        "main.c")),
+              1u);
+    EXPECT_EQ(value(trnSizeofExpression(u, trnCommaExpression(u, rv("n"), rv("c"), 3, "main.c"), 3, "main.c")), 1u);
+    EXPECT_EQ(value(trnSizeofExpression(u, trnCast(u, rv("c"), basic(int_type), 3, "main.c"), 3, "main.c")), 2u);
+    EXPECT_EQ(value(trnSizeofExpression(u, trnConditional(u, cnst(CT_SCHAR, 1), rv("c"), rv("c"), 3, "main.c"), 3,
+                                        "main.c")),
+              2u);
+    u.opt.suppress_integer_promotion_flag = 1;
 
     variable("l", basic(long_int_type));
     variable("f", basic(float_type));
     variable("uc", basic(unsigned_char_type));
     variable("p", pointer_to(basic(char_type)));
-    EXPECT_EQ(value(trnITTYPEExpression(id("l"), 3, "main.c")), 3u);
-    EXPECT_EQ(value(trnITTYPEExpression(id("f"), 3, "main.c")), 11u);
-    EXPECT_EQ(value(trnITTYPEExpression(id("uc"), 3, "main.c")), 16u);
-    EXPECT_EQ(value(trnITTYPEExpression(id("p"), 3, "main.c")), 33u);
+    EXPECT_EQ(value(trnITTYPEExpression(u, id("l"), 3, "main.c")), 3u);
+    EXPECT_EQ(value(trnITTYPEExpression(u, id("f"), 3, "main.c")), 11u);
+    EXPECT_EQ(value(trnITTYPEExpression(u, id("uc"), 3, "main.c")), 16u);
+    EXPECT_EQ(value(trnITTYPEExpression(u, id("p"), 3, "main.c")), 33u);
     EXPECT_EQ(new_errors(), 0u);
 }
 
@@ -332,7 +349,7 @@ TEST_F(TrnExprTest, IllTypedOperandsReportTheirNumbers)
     variable("x", basic(int_type));
     variable("f", basic(float_type));
     struct {
-        pcodell_t *(*op)(pcodell_t *, pcodell_t *, long, const char *);
+        pcodell_t *(*op)(unit_t &, pcodell_t *, pcodell_t *, long, const char *);
         int number;
     } cases[] = {
         {trnMul, 1134}, {trnDiv, 1158}, {trnMod, 1135}, {trnBitwiseAnd, 1137},
@@ -341,20 +358,20 @@ TEST_F(TrnExprTest, IllTypedOperandsReportTheirNumbers)
     long line = 10;
     for (auto &c : cases) {
         pcodell_t *left = id("s");
-        EXPECT_EQ(c.op(left, rv("x"), line, "main.c"), left) << c.number;
+        EXPECT_EQ(c.op(u, left, rv("x"), line, "main.c"), left) << c.number;
         EXPECT_TRUE(posted(c.number, line)) << c.number;
         line++;
     }
-    trnMod(rv("f"), rv("x"), 30, "main.c");
+    trnMod(u, rv("f"), rv("x"), 30, "main.c");
     EXPECT_TRUE(posted(1135, 30));
-    trnIndir(rv("x"), 31, "main.c");
+    trnIndir(u, rv("x"), 31, "main.c");
     EXPECT_TRUE(posted(1130, 31));
-    trnAssign(id("x"), id("s"), 1, 32, "main.c");
+    trnAssign(u, id("x"), id("s"), 1, 32, "main.c");
     EXPECT_TRUE(posted(1131, 32));
-    trnCast(id("s"), int_type, 33, "main.c");
+    trnCast(u, id("s"), int_type, 33, "main.c");
     EXPECT_TRUE(posted(1152, 33));
-    EXPECT_EQ(trnConfirmLval(id("x"), 34, "main.c"), 1);
-    EXPECT_EQ(trnConfirmLval(trnAdd(rv("x"), cnst(CT_SCHAR, 1), 1, 35, "main.c"), 35, "main.c"), 0);
+    EXPECT_EQ(trnConfirmLval(u, id("x"), 34, "main.c"), 1);
+    EXPECT_EQ(trnConfirmLval(u, trnAdd(u, rv("x"), cnst(CT_SCHAR, 1), 1, 35, "main.c"), 35, "main.c"), 0);
     EXPECT_TRUE(posted(1101, 35));
     EXPECT_EQ(new_errors(), 13u);
 }

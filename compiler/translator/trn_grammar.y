@@ -3,13 +3,14 @@
 %code top {
 #include "diag.h"
 // The diagnostics routine, taken before the parser renames its own.
-static void (*const s_report_error)(const char *, ...) = yyerror;
+static void (*const s_report_error)(diag_t &, const char *, ...) = yyerror;
 }
 %code requires {
 #include "hl.h"
 #include "pcodell.h"
 #include "sym.h"
 #include "init.h"
+#include "unit.h"
 struct trn_value_t {
     void *w[5];
 };
@@ -24,11 +25,12 @@ struct trn_value_t {
 #include "trn_decl.h"
 #include "trn_driver.h"
 #include "trn_expr.h"
+#include "trn_state.h"
 #include "trn_stmt.h"
 #include "trn_types.h"
 #include "type.h"
 
-static void zzerror(const char *text) { s_report_error("%s", text); }
+static void zzerror(unit_t &u, const char *text) { s_report_error(u.diag, "%s", text); }
 
 /* The threaded tree gives a list in prefix form (a left-nested initializer
    list opens with one ILIST token per item), so the stack grows with the
@@ -45,12 +47,11 @@ static void zzerror(const char *text) { s_report_error("%s", text); }
 #define D0(v) (NODE(v)->data[0])
 #define D1(v) (NODE(v)->data[1])
 
-static symbol_t *decl_sym = nullptr;
 static_assert(int(TK_ITTYPE) == int(H_ITTYPE) && int(TK_NOP) == int(H_NOP), "tokens are node kinds");
 
 static trn_value_t val0() { trn_value_t v = {}; return v; }
 static trn_value_t of(void *p) { trn_value_t v = {}; v.w[0] = p; return v; }
-static stmt_t *stmt_of(pcodell_t *t) { return stmtCreate(t); }
+static stmt_t *stmt_of(unit_t &u, pcodell_t *t) { return stmtCreate(u, t); }
 static stmt_t *append(stmt_t *a, stmt_t *b)
 {
     if (!a)
@@ -59,13 +60,13 @@ static stmt_t *append(stmt_t *a, stmt_t *b)
 }
 // The pragma record that a pragma node carries in its data words.
 static const pragma_t *pragma_of(pcodehl_t *n) { return reinterpret_cast<const pragma_t *>(n->pragma->w); }
-
-int zzlex_value(trn_value_t *lval);
-#define zzlex() zzlex_value(&zzlval)
 }
 
 %define api.prefix {zz}
+%define api.pure full
 %define api.value.type {trn_value_t}
+%parse-param {unit_t &u}
+%lex-param {unit_t &u}
 %define parse.error simple
 %expect 0
 
@@ -155,13 +156,13 @@ int zzlex_value(trn_value_t *lval);
 
 %%
 
-tr_unit: tr_definition { sPcodeLL = trnPostProcess(LIST($1)); }
+tr_unit: tr_definition { u.trn->walk.result = trnPostProcess(u, LIST($1)); }
     ;
 
 tr_definition: tr_definition_list
     | tr_declarations
     | tr_function
-    | TK_PRAGMA { $$ = of(stmt_of(trnPragma(pragma_of(NODE($1)), pragma_of(NODE($1))->line, pragma_of(NODE($1))->file))); }
+    | TK_PRAGMA { $$ = of(stmt_of(u, trnPragma(u, pragma_of(NODE($1)), pragma_of(NODE($1))->line, pragma_of(NODE($1))->file))); }
     ;
 
 tr_definition_list: TK_DEFLST tr_definition tr_definition { $$ = of(append(LIST($2), LIST($3))); }
@@ -170,16 +171,16 @@ tr_definition_list: TK_DEFLST tr_definition tr_definition { $$ = of(append(LIST(
 tr_function_begin: %empty
       {
           pcodehl_t *f = NODE($0);
-          symbol_t *s = trn_begin_function(f->data[0].s);
+          symbol_t *s = trn_begin_function(u, f->data[0].s);
           // A return value of an incomplete structure or union is reported;
           // the rest of the definition is still checked.
-          trn_check_illegal_tag_reference(s->data.var.type->next, f->line, f->file);
+          trn_check_illegal_tag_reference(u, s->data.var.type->next, f->line, f->file);
           sym_begin_function(s, f->line, f->file);
           $$ = of(s);
       }
     ;
 
-tr_body_begin: %empty { trn_begin_function_body(); $$ = val0(); }
+tr_body_begin: %empty { trn_begin_function_body(u); $$ = val0(); }
     ;
 
 tr_function: TK_FUNCT tr_function_begin tr_parameters tr_body_begin tr_compound
@@ -187,7 +188,7 @@ tr_function: TK_FUNCT tr_function_begin tr_parameters tr_body_begin tr_compound
           long end_line = reinterpret_cast<intptr_t>($5.w[1]);
           const char *end_file = static_cast<const char *>($5.w[2]);
           sym_end_function(SYM($2), end_line, end_file);
-          $$ = of(trnFunction(SYM($2), LIST($3), LIST($5), LINE($1), FILE_($1), end_line, end_file));
+          $$ = of(trnFunction(u, SYM($2), LIST($3), LIST($5), LINE($1), FILE_($1), end_line, end_file));
           // Nothing reads a function's syntax tree once the function is
           // translated: freeing it here keeps one function's tree alive at
           // a time instead of the whole unit's.
@@ -195,7 +196,7 @@ tr_function: TK_FUNCT tr_function_begin tr_parameters tr_body_begin tr_compound
       }
     ;
 
-tr_parameters: TK_NOP { $$ = of(stmt_of(trnNop(LINE($1), FILE_($1)))); }
+tr_parameters: TK_NOP { $$ = of(stmt_of(u, trnNop(u, LINE($1), FILE_($1)))); }
     | tr_declarations
     ;
 
@@ -208,95 +209,96 @@ tr_declarator_begin: %empty
           pcodehl_t *decl = NODE($-1);
           pcodehl_t *ident = NODE($0);
           const typehl_t *words = static_cast<const typehl_t *>(decl->data[0].p);
-          decl_sym = nullptr;
-          type_t *type = trnResolveType(words, decl->line, decl->file);
+          type_t *type = trnResolveType(u, words, decl->line, decl->file);
+          // The type, and the symbol declared (null when the declaration
+          // is in error), which the initializer's reduction reads.
           $$ = of(type);
-          if (type && !trn_check_illegal_tag_reference(type, decl->line, decl->file))
-              decl_sym = trn_declare_sym(ident->data[0].s, type, trnResolveSclass(words), 0,
-                                         trnInFunction() && !trnInFunctionBody(), decl->line, decl->file);
+          if (type && !trn_check_illegal_tag_reference(u, type, decl->line, decl->file))
+              $$.w[1] = trn_declare_sym(u, ident->data[0].s, type, trnResolveSclass(u, words), 0,
+                                        trnInFunction(u) && !trnInFunctionBody(u), decl->line, decl->file);
       }
     ;
 
 tr_declaration: TK_DECL TK_IDENT tr_declarator_begin tr_initializer
       {
-          if (decl_sym)
-              $$ = of(trnProcessInitializers(decl_sym, ITEMS($4)));
+          if (symbol_t *declared = static_cast<symbol_t *>($3.w[1]))
+              $$ = of(trnProcessInitializers(u, declared, ITEMS($4)));
           else
-              $$ = of(stmt_of(trnNop(LINE($1), FILE_($1))));
+              $$ = of(stmt_of(u, trnNop(u, LINE($1), FILE_($1))));
       }
     | TK_DECL TK_NOP
       {
           if (D0($1).p)
-              trnDeclareType(trnResolveType(static_cast<const typehl_t *>(D0($1).p), LINE($1), FILE_($1)),
+              trnDeclareType(u, trnResolveType(u, static_cast<const typehl_t *>(D0($1).p), LINE($1), FILE_($1)),
                              LINE($1), FILE_($1));
-          $$ = of(stmt_of(trnNop(LINE($1), FILE_($1))));
+          $$ = of(stmt_of(u, trnNop(u, LINE($1), FILE_($1))));
       }
     ;
 
 tr_initializer: TK_NOP { $$ = of(nullptr); }
-    | tr_rvalue { $$ = of(trnInitializerValue(TREE($1))); }
-    | TK_ILIST tr_initializer tr_initializer { $$ = of(trnInitializerList(ITEMS($2), ITEMS($3), D0($1).i & 1)); }
+    | tr_rvalue { $$ = of(trnInitializerValue(u, TREE($1))); }
+    | TK_ILIST tr_initializer tr_initializer { $$ = of(trnInitializerList(u, ITEMS($2), ITEMS($3), D0($1).i & 1)); }
     ;
 
-tr_rvalue: TK_ADD tr_rvalue tr_rvalue { $$ = of(trnAdd(TREE($2), TREE($3), 1, LINE($1), FILE_($1))); }
-    | TK_SUB tr_rvalue tr_rvalue { $$ = of(trnSub(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_MUL tr_rvalue tr_rvalue { $$ = of(trnMul(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_DIV tr_rvalue tr_rvalue { $$ = of(trnDiv(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_MOD tr_rvalue tr_rvalue { $$ = of(trnMod(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_BAND tr_rvalue tr_rvalue { $$ = of(trnBitwiseAnd(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_BOR tr_rvalue tr_rvalue { $$ = of(trnBitwiseOr(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_BXOR tr_rvalue tr_rvalue { $$ = of(trnBitwiseXor(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_SHL tr_rvalue tr_rvalue { $$ = of(trnShiftLeft(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_SHR tr_rvalue tr_rvalue { $$ = of(trnShiftRight(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_BNOT tr_rvalue { $$ = of(trnBitwiseNot(TREE($2), LINE($1), FILE_($1))); }
+tr_rvalue: TK_ADD tr_rvalue tr_rvalue { $$ = of(trnAdd(u, TREE($2), TREE($3), 1, LINE($1), FILE_($1))); }
+    | TK_SUB tr_rvalue tr_rvalue { $$ = of(trnSub(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_MUL tr_rvalue tr_rvalue { $$ = of(trnMul(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_DIV tr_rvalue tr_rvalue { $$ = of(trnDiv(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_MOD tr_rvalue tr_rvalue { $$ = of(trnMod(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_BAND tr_rvalue tr_rvalue { $$ = of(trnBitwiseAnd(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_BOR tr_rvalue tr_rvalue { $$ = of(trnBitwiseOr(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_BXOR tr_rvalue tr_rvalue { $$ = of(trnBitwiseXor(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_SHL tr_rvalue tr_rvalue { $$ = of(trnShiftLeft(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_SHR tr_rvalue tr_rvalue { $$ = of(trnShiftRight(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_BNOT tr_rvalue { $$ = of(trnBitwiseNot(u, TREE($2), LINE($1), FILE_($1))); }
     | TK_ASSIGN tr_lvalue tr_rvalue
-      { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnAssign(TREE($2), TREE($3), 1, LINE($1), FILE_($1))) : $3; }
-    | TK_ADDA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnAddAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
-    | TK_SUBA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnSubAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
-    | TK_MULA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnMulAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
-    | TK_DIVA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnDivAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
-    | TK_MODA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnModAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
-    | TK_SHLA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnShiftLeft_assign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
-    | TK_SHRA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnShiftRight_assign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
-    | TK_ANDA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnAndAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
-    | TK_ORA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnOrAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
-    | TK_XORA tr_lvalue tr_rvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnXorAssign(TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
-    | TK_EQ tr_rvalue tr_rvalue { $$ = of(trnEqual(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_NE tr_rvalue tr_rvalue { $$ = of(trnNotEqual(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_LT tr_rvalue tr_rvalue { $$ = of(trnLessThan(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_LTE tr_rvalue tr_rvalue { $$ = of(trnLessThanEqual(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_GT tr_rvalue tr_rvalue { $$ = of(trnGreaterThan(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_GTE tr_rvalue tr_rvalue { $$ = of(trnGreaterThanEqual(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_LOR tr_rvalue tr_rvalue { $$ = of(trn_logical_or(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_LAND tr_rvalue tr_rvalue { $$ = of(trnLogicalAnd(TREE($2), TREE($3), LINE($1), FILE_($1))); }
+      { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnAssign(u, TREE($2), TREE($3), 1, LINE($1), FILE_($1))) : $3; }
+    | TK_ADDA tr_lvalue tr_rvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnAddAssign(u, TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_SUBA tr_lvalue tr_rvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnSubAssign(u, TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_MULA tr_lvalue tr_rvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnMulAssign(u, TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_DIVA tr_lvalue tr_rvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnDivAssign(u, TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_MODA tr_lvalue tr_rvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnModAssign(u, TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_SHLA tr_lvalue tr_rvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnShiftLeft_assign(u, TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_SHRA tr_lvalue tr_rvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnShiftRight_assign(u, TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_ANDA tr_lvalue tr_rvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnAndAssign(u, TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_ORA tr_lvalue tr_rvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnOrAssign(u, TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_XORA tr_lvalue tr_rvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnXorAssign(u, TREE($2), TREE($3), LINE($1), FILE_($1))) : $3; }
+    | TK_EQ tr_rvalue tr_rvalue { $$ = of(trnEqual(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_NE tr_rvalue tr_rvalue { $$ = of(trnNotEqual(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_LT tr_rvalue tr_rvalue { $$ = of(trnLessThan(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_LTE tr_rvalue tr_rvalue { $$ = of(trnLessThanEqual(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_GT tr_rvalue tr_rvalue { $$ = of(trnGreaterThan(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_GTE tr_rvalue tr_rvalue { $$ = of(trnGreaterThanEqual(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_LOR tr_rvalue tr_rvalue { $$ = of(trn_logical_or(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_LAND tr_rvalue tr_rvalue { $$ = of(trnLogicalAnd(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
     | TK_COND tr_rvalue TK_CONDSEP tr_rvalue tr_rvalue
-      { $$ = of(trnConditional(TREE($2), TREE($4), TREE($5), LINE($1), FILE_($1))); }
-    | TK_COMMA tr_rvalue tr_rvalue { $$ = of(trnCommaExpression(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | tr_lvalue { $$ = of(trnLvalueToRvalue(TREE($1), TREE($1)->line, TREE($1)->file)); }
+      { $$ = of(trnConditional(u, TREE($2), TREE($4), TREE($5), LINE($1), FILE_($1))); }
+    | TK_COMMA tr_rvalue tr_rvalue { $$ = of(trnCommaExpression(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | tr_lvalue { $$ = of(trnLvalueToRvalue(u, TREE($1), TREE($1)->line, TREE($1)->file)); }
     | TK_REF tr_lvalue
-      { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnReference(TREE($2), LINE($1), FILE_($1))) : $2; }
-    | TK_LNOT tr_rvalue { $$ = of(trnLogicalNot(TREE($2), LINE($1), FILE_($1))); }
-    | TK_PLUS tr_rvalue { $$ = of(trnUnaryPlus(TREE($2), LINE($1), FILE_($1))); }
-    | TK_MINUS tr_rvalue { $$ = of(trnUnaryMinus(TREE($2), LINE($1), FILE_($1))); }
-    | TK_PREINC tr_lvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnPreIncrement(TREE($2), LINE($1), FILE_($1))) : $2; }
-    | TK_PSTINC tr_lvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnPostIncrement(TREE($2), LINE($1), FILE_($1))) : $2; }
-    | TK_PREDEC tr_lvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnPreDecrement(TREE($2), LINE($1), FILE_($1))) : $2; }
-    | TK_PSTDEC tr_lvalue { $$ = trnConfirmLval(TREE($2), LINE($1), FILE_($1)) ? of(trnPostDecrement(TREE($2), LINE($1), FILE_($1))) : $2; }
+      { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnReference(u, TREE($2), LINE($1), FILE_($1))) : $2; }
+    | TK_LNOT tr_rvalue { $$ = of(trnLogicalNot(u, TREE($2), LINE($1), FILE_($1))); }
+    | TK_PLUS tr_rvalue { $$ = of(trnUnaryPlus(u, TREE($2), LINE($1), FILE_($1))); }
+    | TK_MINUS tr_rvalue { $$ = of(trnUnaryMinus(u, TREE($2), LINE($1), FILE_($1))); }
+    | TK_PREINC tr_lvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnPreIncrement(u, TREE($2), LINE($1), FILE_($1))) : $2; }
+    | TK_PSTINC tr_lvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnPostIncrement(u, TREE($2), LINE($1), FILE_($1))) : $2; }
+    | TK_PREDEC tr_lvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnPreDecrement(u, TREE($2), LINE($1), FILE_($1))) : $2; }
+    | TK_PSTDEC tr_lvalue { $$ = trnConfirmLval(u, TREE($2), LINE($1), FILE_($1)) ? of(trnPostDecrement(u, TREE($2), LINE($1), FILE_($1))) : $2; }
     | TK_CAST tr_rvalue
-      { $$ = of(trnCast(TREE($2), trnResolveType(static_cast<const typehl_t *>(D0($1).p), LINE($1), FILE_($1)), LINE($1), FILE_($1))); }
-    | TK_CNST { $$ = of(trnConstant(static_cast<int32_t>(D0($1).i), static_cast<uint32_t>(D1($1).i), LINE($1), FILE_($1))); }
-    | TK_SIZEOFEXPR tr_rvalue { $$ = of(trnSizeofExpression(TREE($2), LINE($1), FILE_($1))); }
-    | TK_ITTYPE tr_rvalue { $$ = of(trnITTYPEExpression(TREE($2), LINE($1), FILE_($1))); }
-    | TK_SIZEOFTYPE { $$ = of(trn_sizeof_type(static_cast<const typehl_t *>(D0($1).p), LINE($1), FILE_($1))); }
+      { $$ = of(trnCast(u, TREE($2), trnResolveType(u, static_cast<const typehl_t *>(D0($1).p), LINE($1), FILE_($1)), LINE($1), FILE_($1))); }
+    | TK_CNST { $$ = of(trnConstant(u, static_cast<int32_t>(D0($1).i), static_cast<uint32_t>(D1($1).i), LINE($1), FILE_($1))); }
+    | TK_SIZEOFEXPR tr_rvalue { $$ = of(trnSizeofExpression(u, TREE($2), LINE($1), FILE_($1))); }
+    | TK_ITTYPE tr_rvalue { $$ = of(trnITTYPEExpression(u, TREE($2), LINE($1), FILE_($1))); }
+    | TK_SIZEOFTYPE { $$ = of(trn_sizeof_type(u, static_cast<const typehl_t *>(D0($1).p), LINE($1), FILE_($1))); }
     | TK_CALL tr_rvalue tr_call_begin tr_arguments
-      { $$ = of(trn_call(TREE($2), static_cast<pcodell_t *>($4.w[1]), LINE($1), FILE_($1))); }
+      { $$ = of(trn_call(u, TREE($2), static_cast<pcodell_t *>($4.w[1]), LINE($1), FILE_($1))); }
     ;
 
-tr_lvalue: TK_IDENT { $$ = of(trnIdent(D0($1).s, static_cast<int>(D1($1).i), LINE($1), FILE_($1))); }
-    | TK_INDIR tr_rvalue { $$ = of(trnIndir(TREE($2), LINE($1), FILE_($1))); }
-    | TK_INDEX tr_rvalue tr_rvalue { $$ = of(trnIndex(TREE($2), TREE($3), LINE($1), FILE_($1))); }
-    | TK_MEMBER tr_rvalue { $$ = of(trnMemberAccess(TREE($2), D0($1).s, static_cast<int>(D1($1).i), LINE($1), FILE_($1))); }
-    | TK_STRING { $$ = of(trnStringLiteral(D0($1).s, static_cast<int32_t>(D1($1).i), LINE($1), FILE_($1))); }
+tr_lvalue: TK_IDENT { $$ = of(trnIdent(u, D0($1).s, static_cast<int>(D1($1).i), LINE($1), FILE_($1))); }
+    | TK_INDIR tr_rvalue { $$ = of(trnIndir(u, TREE($2), LINE($1), FILE_($1))); }
+    | TK_INDEX tr_rvalue tr_rvalue { $$ = of(trnIndex(u, TREE($2), TREE($3), LINE($1), FILE_($1))); }
+    | TK_MEMBER tr_rvalue { $$ = of(trnMemberAccess(u, TREE($2), D0($1).s, static_cast<int>(D1($1).i), LINE($1), FILE_($1))); }
+    | TK_STRING { $$ = of(trnStringLiteral(u, D0($1).s, static_cast<int32_t>(D1($1).i), LINE($1), FILE_($1))); }
     ;
 
 tr_call_begin: %empty
@@ -325,7 +327,7 @@ tr_argument_begin: %empty
           int extra_allowed = (flags & 1) && !(flags & 2) ? 0 : 1;
           trn_value_t ctx = val0();
           ctx.w[0] = prev.w[0];
-          ctx.w[1] = trnArg(TREE($0), param, static_cast<pcodell_t *>(prev.w[4]),
+          ctx.w[1] = trnArg(u, TREE($0), param, static_cast<pcodell_t *>(prev.w[4]),
                             static_cast<int>(count), extra_allowed, arg_node->line, arg_node->file);
           ctx.w[2] = param ? param->next : nullptr;
           ctx.w[3] = reinterpret_cast<void *>(count);
@@ -347,9 +349,9 @@ tr_arguments: TK_ARG tr_rvalue tr_argument_begin tr_arguments
     | TK_NOP
       {
           if ($0.w[2])
-              post_error(1203);
+              post_error(u.diag, 1203);
           $$ = val0();
-          $$.w[1] = trnNop(LINE($1), FILE_($1));
+          $$.w[1] = trnNop(u, LINE($1), FILE_($1));
       }
     ;
 
@@ -385,7 +387,7 @@ tr_statements: TK_STMTLST tr_statements tr_statement { $$ = of(append(LIST($2), 
 tr_switch_begin: %empty
       {
           pcodehl_t *sw = NODE($-1);
-          $0 = of(trnSwitchStatementBegin(TREE($0), sw->line, sw->file));
+          $0 = of(trnSwitchStatementBegin(u, TREE($0), sw->line, sw->file));
           $$ = val0();
       }
     ;
@@ -393,21 +395,21 @@ tr_switch_begin: %empty
 tr_while_begin: %empty
       {
           symbol_t *c, *b;
-          trnEnterLoopStatement("while", &c, &b);
+          trnEnterLoopStatement(u, "while", &c, &b);
           $$ = val0(); $$.w[0] = b; $$.w[1] = c;
       }
     ;
 tr_do_begin: %empty
       {
           symbol_t *c, *b;
-          trnEnterLoopStatement("do", &c, &b);
+          trnEnterLoopStatement(u, "do", &c, &b);
           $$ = val0(); $$.w[0] = b; $$.w[1] = c;
       }
     ;
 tr_for_begin: %empty
       {
           symbol_t *c, *b;
-          trnEnterLoopStatement("for", &c, &b);
+          trnEnterLoopStatement(u, "for", &c, &b);
           $$ = val0(); $$.w[0] = b; $$.w[1] = c;
       }
     ;
@@ -417,33 +419,33 @@ tr_optional: tr_rvalue
     ;
 
 tr_statement: tr_compound
-    | TK_ASM { $$ = of(trnAssembly(static_cast<asm_item_t *>(D0($1).p), LINE($1), FILE_($1))); }
-    | tr_rvalue { $$ = of(stmt_of(trnUnusedValue(TREE($1)))); }
-    | TK_NOP { $$ = of(stmt_of(trnNop(LINE($1), FILE_($1)))); }
-    | TK_PRAGMA { $$ = of(stmt_of(trnPragma(pragma_of(NODE($1)), LINE($1), FILE_($1)))); }
-    | TK_IF tr_rvalue tr_statement { $$ = of(trnIfStatement(TREE($2), LIST($3), LINE($1), FILE_($1))); }
+    | TK_ASM { $$ = of(trnAssembly(u, static_cast<asm_item_t *>(D0($1).p), LINE($1), FILE_($1))); }
+    | tr_rvalue { $$ = of(stmt_of(u, trnUnusedValue(u, TREE($1)))); }
+    | TK_NOP { $$ = of(stmt_of(u, trnNop(u, LINE($1), FILE_($1)))); }
+    | TK_PRAGMA { $$ = of(stmt_of(u, trnPragma(u, pragma_of(NODE($1)), LINE($1), FILE_($1)))); }
+    | TK_IF tr_rvalue tr_statement { $$ = of(trnIfStatement(u, TREE($2), LIST($3), LINE($1), FILE_($1))); }
     | TK_IFE tr_rvalue TK_ELSE tr_statement tr_statement
-      { $$ = of(trnIfElseStatement(TREE($2), LIST($4), LIST($5), LINE($1), FILE_($1), LINE($3), FILE_($3))); }
-    | TK_JMP TK_IDENT { $$ = of(trnJumpStatement(D0($2).s, LINE($1), FILE_($1))); }
+      { $$ = of(trnIfElseStatement(u, TREE($2), LIST($4), LIST($5), LINE($1), FILE_($1), LINE($3), FILE_($3))); }
+    | TK_JMP TK_IDENT { $$ = of(trnJumpStatement(u, D0($2).s, LINE($1), FILE_($1))); }
     | TK_SWITCH tr_rvalue tr_switch_begin tr_statement
-      { $$ = of(trnSwitchStatementEnd(TREE($2), LIST($4), LINE($1), FILE_($1))); }
+      { $$ = of(trnSwitchStatementEnd(u, TREE($2), LIST($4), LINE($1), FILE_($1))); }
     | TK_WHILE tr_while_begin tr_rvalue tr_statement
-      { $$ = of(trnWhileStatement(TREE($3), LIST($4), static_cast<symbol_t *>($2.w[1]),
+      { $$ = of(trnWhileStatement(u, TREE($3), LIST($4), static_cast<symbol_t *>($2.w[1]),
                                   static_cast<symbol_t *>($2.w[0]), LINE($1), FILE_($1))); }
     | TK_DO tr_do_begin tr_rvalue tr_statement
-      { $$ = of(trnDoWhileStatement(TREE($3), LIST($4), static_cast<symbol_t *>($2.w[1]),
+      { $$ = of(trnDoWhileStatement(u, TREE($3), LIST($4), static_cast<symbol_t *>($2.w[1]),
                                     static_cast<symbol_t *>($2.w[0]), TREE($3)->line, TREE($3)->file)); }
     | TK_FORPRE tr_optional tr_for_begin TK_FORCOND tr_optional TK_FORPOST tr_optional tr_statement
-      { $$ = of(trnForStatement(TREE($2), TREE($5), TREE($7), LIST($8), static_cast<symbol_t *>($3.w[1]),
+      { $$ = of(trnForStatement(u, TREE($2), TREE($5), TREE($7), LIST($8), static_cast<symbol_t *>($3.w[1]),
                                 static_cast<symbol_t *>($3.w[0]), LINE($1), FILE_($1))); }
-    | TK_RETURN TK_NOP { $$ = of(trnReturnStatement(nullptr, LINE($1), FILE_($1))); }
-    | TK_RETURN tr_rvalue { $$ = of(trnReturnStatement(TREE($2), LINE($1), FILE_($1))); }
-    | TK_BREAK { $$ = of(trnBreakStatement(LINE($1), FILE_($1))); }
-    | TK_CONTINUE { $$ = of(trnContinueStatement(LINE($1), FILE_($1))); }
-    | TK_LABEL tr_statement { $$ = of(trnLabel(D0($1).s, LIST($2), LINE($1), FILE_($1))); }
-    | TK_ENUM_LABEL tr_statement { $$ = of(trnEnumLabel(D0($1).s, LIST($2), LINE($1), FILE_($1))); }
-    | TK_CASE tr_rvalue tr_statement { $$ = of(trnCaseStatement(TREE($2), LIST($3), LINE($1), FILE_($1))); }
-    | TK_DEFAULT tr_statement { $$ = of(trnDefaultStatement(LIST($2), LINE($1), FILE_($1))); }
+    | TK_RETURN TK_NOP { $$ = of(trnReturnStatement(u, nullptr, LINE($1), FILE_($1))); }
+    | TK_RETURN tr_rvalue { $$ = of(trnReturnStatement(u, TREE($2), LINE($1), FILE_($1))); }
+    | TK_BREAK { $$ = of(trnBreakStatement(u, LINE($1), FILE_($1))); }
+    | TK_CONTINUE { $$ = of(trnContinueStatement(u, LINE($1), FILE_($1))); }
+    | TK_LABEL tr_statement { $$ = of(trnLabel(u, D0($1).s, LIST($2), LINE($1), FILE_($1))); }
+    | TK_ENUM_LABEL tr_statement { $$ = of(trnEnumLabel(u, D0($1).s, LIST($2), LINE($1), FILE_($1))); }
+    | TK_CASE tr_rvalue tr_statement { $$ = of(trnCaseStatement(u, TREE($2), LIST($3), LINE($1), FILE_($1))); }
+    | TK_DEFAULT tr_statement { $$ = of(trnDefaultStatement(u, LIST($2), LINE($1), FILE_($1))); }
     ;
 
 %%

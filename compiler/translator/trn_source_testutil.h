@@ -1,6 +1,7 @@
-// Parses and translates a C text in a child process (the diagnostics keep
-// process-wide counters) and returns what it printed: the diagnostics of
-// the parse and of the translation, one a line, then "=<error count>".
+// Parses and translates a C text in a child process (the parser and the
+// symbol table keep process-wide state) and returns what it printed: the
+// diagnostics of the parse and of the translation, one a line, then
+// "=<error count>".
 // Tables of small C units and the diagnostics they must or must not give
 // are built on it.
 #ifndef COMPILER_TRN_SOURCE_TESTUTIL_H
@@ -11,6 +12,7 @@
 #include "driver.h"
 #include "passes.h"
 #include "scan.h"
+#include "unit_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +30,10 @@ namespace trntest {
 // A Rusk device with the extended instruction set.
 constexpr int kDevice = 290;
 
-// `setup` runs in the child before the parse (to set options), `inspect`
-// on the translated statements (to print what a test reads from them).
-inline std::string translate(const std::string &text, const std::function<void()> &setup = {},
+// `setup` runs in the child before the parse (to set the unit's options),
+// `inspect` on the translated statements (to print what a test reads from
+// them).
+inline std::string translate(const std::string &text, const std::function<void(unit_t &)> &setup = {},
                              const std::function<void(stmt_t *)> &inspect = {})
 {
     char dir[] = "/tmp/trn_source_XXXXXX";
@@ -38,31 +41,33 @@ inline std::string translate(const std::string &text, const std::function<void()
     std::string source = std::string(dir) + "/t.c";
     std::ofstream(source) << "\n";
     ChildResult child = run_compiler_child([&] {
+        unit_test::scoped_unit unit;
+        unit_t &u = unit.u;
         // The error count follows even a Fatal diagnostic's marker.
         try {
             std::string object = std::string(dir) + "/t.o";
             if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
                 return 121;
-            diag_current().level = 3;
+            u.diag.level = 3;
             if (setup)
-                setup();
+                setup(u);
             yyinitparse();
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
             yyrestart(in);
-            diag_current().line = 1;
-            diag_current().file = "t.c";
+            u.diag.line = 1;
+            u.diag.file = "t.c";
             yyparse();
-            if (get_error_count() == 0) {
-                trnBeginModule();
+            if (get_error_count(u.diag) == 0) {
+                trnBeginModule(u);
                 genInit();
-                stmt_t *list = trnTranslateAST(hl_get_ast());
+                stmt_t *list = trnTranslateAST(u, hl_get_ast());
                 if (inspect)
                     inspect(list);
             }
         } catch (const compile_abort &) {
             std::printf("ABORT\n");
         }
-        std::printf("=%u\n", get_error_count());
+        std::printf("=%u\n", get_error_count(u.diag));
         return 0;
     });
     std::string s = child.out;

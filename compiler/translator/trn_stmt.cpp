@@ -11,40 +11,38 @@
 #include "ll.h"
 #include "trn_decl.h"
 #include "trn_expr.h"
+#include "trn_state.h"
 #include "type.h"
 #include "util.h"
 
-namespace {
-
-struct target_t {
+// A target of break or continue, on the stack of the enclosing loops and
+// switches (trn_stmts_t).
+struct trn_target_t {
     symbol_t *label;
-    target_t *next;
+    trn_target_t *next;
 };
 
-target_t *sBreakStack = nullptr;
-target_t *sContinueStack = nullptr;
-int s_label_counter = 0;
-char s_label_name[256];
+namespace {
 
-void s_push(target_t **stack, symbol_t *label)
+void s_push(trn_target_t **stack, symbol_t *label)
 {
-    target_t *t = static_cast<target_t *>(hl_alloc(sizeof *t));
+    trn_target_t *t = static_cast<trn_target_t *>(hl_alloc(sizeof *t));
     t->label = label;
     t->next = *stack;
     *stack = t;
 }
 
-void s_pop(target_t **stack)
+void s_pop(trn_target_t **stack)
 {
     KV_ASSERT(*stack != nullptr);
-    target_t *t = *stack;
+    trn_target_t *t = *stack;
     *stack = t->next;
     std::free(t);
 }
 
-stmt_t *s_stmt(pcodell_t *tree)
+stmt_t *s_stmt(unit_t &u, pcodell_t *tree)
 {
-    return stmtCreate(tree);
+    return stmtCreate(u, tree);
 }
 
 stmt_t *s_join(stmt_t *a, stmt_t *b)
@@ -57,21 +55,21 @@ stmt_t *s_join(stmt_t *a, stmt_t *b)
 }
 
 // A label statement; the label records the statement that defines it.
-stmt_t *s_label_stmt(symbol_t *label, long line, const char *file)
+stmt_t *s_label_stmt(unit_t &u, symbol_t *label, long line, const char *file)
 {
-    stmt_t *s = s_stmt(ll_label(label, line, file));
+    stmt_t *s = s_stmt(u, ll_label(u, label, line, file));
     label->data.var.label_stmt = s;
     return s;
 }
 
-stmt_t *s_jump(symbol_t *label, long line, const char *file)
+stmt_t *s_jump(unit_t &u, symbol_t *label, long line, const char *file)
 {
-    return s_stmt(ll_jump_statement(label, line, file));
+    return s_stmt(u, ll_jump_statement(u, label, line, file));
 }
 
-symbol_t *s_internal_label(const char *prefix)
+symbol_t *s_internal_label(unit_t &u, const char *prefix)
 {
-    return sym_create_label(sGetInternalLabelName(prefix));
+    return sym_create_label(sGetInternalLabelName(u, prefix));
 }
 
 int s_constant_is_zero(const pcodell_t *p)
@@ -88,9 +86,9 @@ int s_is_scalar(const pcodell_t *p)
 }
 
 // Removes the label from the forward references; 1 when it was there.
-int s_forget_forward_reference(symbol_t *label)
+int s_forget_forward_reference(unit_t &u, symbol_t *label)
 {
-    for (trn_label_ref_t **r = &sLabelForwardReferenceList; *r; r = &(*r)->next)
+    for (trn_label_ref_t **r = &u.trn->fn.forward_labels; *r; r = &(*r)->next)
         if ((*r)->label == label) {
             trn_label_ref_t *gone = *r;
             *r = gone->next;
@@ -102,45 +100,46 @@ int s_forget_forward_reference(symbol_t *label)
 
 // A new label named before its definition, put in front of the forward
 // references.
-symbol_t *s_forward_label(const char *name)
+symbol_t *s_forward_label(unit_t &u, const char *name)
 {
     symbol_t *label = sym_create_label(name);
     trn_label_ref_t *r = static_cast<trn_label_ref_t *>(hl_alloc(sizeof *r));
     r->label = label;
-    r->next = sLabelForwardReferenceList;
-    sLabelForwardReferenceList = r;
+    r->next = u.trn->fn.forward_labels;
+    u.trn->fn.forward_labels = r;
     return label;
 }
 
 // A test that leaves the loop when the condition's negation holds: no
 // statement when it never does, a jump when it always does.
-stmt_t *s_exit_test(pcodell_t *test, symbol_t *target, long line, const char *file)
+stmt_t *s_exit_test(unit_t &u, pcodell_t *test, symbol_t *target, long line, const char *file)
 {
     if (is_pcodell_constant(test)) {
         if (s_constant_is_zero(test))
-            return s_stmt(trnNop(line, file));
-        return s_jump(target, line, file);
+            return s_stmt(u, trnNop(u, line, file));
+        return s_jump(u, target, line, file);
     }
-    return s_stmt(ll_if_statement(test, target, line, file));
+    return s_stmt(u, ll_if_statement(u, test, target, line, file));
 }
 
 } // namespace
 
-const char *sGetInternalLabelName(const char *prefix)
+const char *sGetInternalLabelName(unit_t &u, const char *prefix)
 {
     KV_ASSERT(std::strlen(prefix) <= 242);
-    std::snprintf(s_label_name, sizeof s_label_name, "___%s_lbl%05d", prefix, s_label_counter++);
-    return s_label_name;
+    trn_stmts_t &S = u.trn->stmts;
+    std::snprintf(S.label_name, sizeof S.label_name, "___%s_lbl%05d", prefix, S.label_counter++);
+    return S.label_name;
 }
 
-void sPushBreakTarget(symbol_t *label) { s_push(&sBreakStack, label); }
-void sPushContinueTarget(symbol_t *label) { s_push(&sContinueStack, label); }
-void sPopBreakTarget() { s_pop(&sBreakStack); }
-void sPopContinueTarget() { s_pop(&sContinueStack); }
+void sPushBreakTarget(unit_t &u, symbol_t *label) { s_push(&u.trn->stmts.break_targets, label); }
+void sPushContinueTarget(unit_t &u, symbol_t *label) { s_push(&u.trn->stmts.continue_targets, label); }
+void sPopBreakTarget(unit_t &u) { s_pop(&u.trn->stmts.break_targets); }
+void sPopContinueTarget(unit_t &u) { s_pop(&u.trn->stmts.continue_targets); }
 
-pcodell_t *trnNop(long line, const char *file)
+pcodell_t *trnNop(unit_t &u, long line, const char *file)
 {
-    return ll_nop_statement(line, file);
+    return ll_nop_statement(u, line, file);
 }
 
 stmt_t *trnCompoundStatement(stmt_t *statements, stmt_t *declarations)
@@ -148,189 +147,189 @@ stmt_t *trnCompoundStatement(stmt_t *statements, stmt_t *declarations)
     return s_join(declarations, statements);
 }
 
-stmt_t *trnLabel(const char *name, stmt_t *statements, long line, const char *file)
+stmt_t *trnLabel(unit_t &u, const char *name, stmt_t *statements, long line, const char *file)
 {
     symbol_t *label = sym_lookup_label(name);
     if (!label)
         label = sym_create_label(name);
-    else if (!s_forget_forward_reference(label))
-        post_error(1512, name);
-    return s_join(s_label_stmt(label, line, file), statements);
+    else if (!s_forget_forward_reference(u, label))
+        post_error(u.diag, 1512, name);
+    return s_join(s_label_stmt(u, label, line, file), statements);
 }
 
-stmt_t *trnEnumLabel(const char *name, stmt_t *statements, long line, const char *file)
+stmt_t *trnEnumLabel(unit_t &u, const char *name, stmt_t *statements, long line, const char *file)
 {
     symbol_t *label = sym_lookup_label(name);
     if (label)
-        post_error(1512, name);
+        post_error(u.diag, 1512, name);
     else
         label = sym_create_label(name);
     pcodell_t *first = statements ? statements->tree : nullptr;
-    return s_stmt(ll_enum_label(first, label, line, file));
+    return s_stmt(u, ll_enum_label(u, first, label, line, file));
 }
 
-stmt_t *trnJumpStatement(const char *name, long line, const char *file)
+stmt_t *trnJumpStatement(unit_t &u, const char *name, long line, const char *file)
 {
     symbol_t *label = sym_lookup_label(name);
     if (!label) {
-        label = s_forward_label(name);
+        label = s_forward_label(u, name);
     }
-    stmt_t *s = s_jump(label, line, file);
+    stmt_t *s = s_jump(u, label, line, file);
     label->data.var.label_stmt = s;
     return s;
 }
 
-stmt_t *trnIfStatement(pcodell_t *cond, stmt_t *then_part, long line, const char *file)
+stmt_t *trnIfStatement(unit_t &u, pcodell_t *cond, stmt_t *then_part, long line, const char *file)
 {
     if (!s_is_scalar(cond)) {
-        post_error(1117);
+        post_error(u.diag, 1117);
         return then_part;
     }
     if (is_pcodell_constant(cond) && !s_constant_is_zero(cond)) {
         pcodellFreeTree(cond);
         return then_part;
     }
-    symbol_t *end = s_internal_label("if");
+    symbol_t *end = s_internal_label(u, "if");
     if (is_pcodell_constant(cond)) {
         pcodellFreeTree(cond);
-        return s_join(s_join(s_jump(end, line, file), then_part),
-                      s_join(s_label_stmt(end, line, file), s_stmt(trnNop(line, file))));
+        return s_join(s_join(s_jump(u, end, line, file), then_part),
+                      s_join(s_label_stmt(u, end, line, file), s_stmt(u, trnNop(u, line, file))));
     }
-    pcodell_t *test = trnTest(trnLogicalNot(cond, line, file), line, file);
-    stmt_t *result = s_stmt(ll_if_statement(test, end, line, file));
+    pcodell_t *test = trnTest(u, trnLogicalNot(u, cond, line, file), line, file);
+    stmt_t *result = s_stmt(u, ll_if_statement(u, test, end, line, file));
     result = s_join(result, then_part);
-    return s_join(result, s_join(s_label_stmt(end, line, file), s_stmt(trnNop(line, file))));
+    return s_join(result, s_join(s_label_stmt(u, end, line, file), s_stmt(u, trnNop(u, line, file))));
 }
 
-stmt_t *trnIfElseStatement(pcodell_t *cond, stmt_t *then_part, stmt_t *else_part, long line,
+stmt_t *trnIfElseStatement(unit_t &u, pcodell_t *cond, stmt_t *then_part, stmt_t *else_part, long line,
                            const char *file, long else_line, const char *else_file)
 {
     if (!s_is_scalar(cond)) {
-        post_error(1117);
+        post_error(u.diag, 1117);
         return then_part;
     }
-    symbol_t *end = sym_create_label(sGetInternalLabelName("if"));
-    symbol_t *else_start = sym_create_label(sGetInternalLabelName("else"));
+    symbol_t *end = sym_create_label(sGetInternalLabelName(u, "if"));
+    symbol_t *else_start = sym_create_label(sGetInternalLabelName(u, "else"));
     if (!is_pcodell_constant(cond)) {
-        pcodell_t *test = trnTest(trnLogicalNot(cond, line, file), line, file);
+        pcodell_t *test = trnTest(u, trnLogicalNot(u, cond, line, file), line, file);
         bool same_file = file && else_file && std::strcmp(file, else_file) == 0;
         long jump_line = (else_line > line && same_file) ? else_line - 1 : else_line;
         const char *jump_file = (else_line > line && same_file) ? file : else_file;
-        stmt_t *r = s_stmt(ll_if_statement(test, else_start, line, file));
+        stmt_t *r = s_stmt(u, ll_if_statement(u, test, else_start, line, file));
         r = s_join(r, then_part);
-        r = s_join(r, s_jump(end, jump_line, jump_file));
-        r = s_join(r, s_label_stmt(else_start, else_line, else_file));
+        r = s_join(r, s_jump(u, end, jump_line, jump_file));
+        r = s_join(r, s_label_stmt(u, else_start, else_line, else_file));
         r = s_join(r, else_part);
-        return s_join(r, s_label_stmt(end, else_line, else_file));
+        return s_join(r, s_label_stmt(u, end, else_line, else_file));
     }
     const bool zero = s_constant_is_zero(cond);
     pcodellFreeTree(cond);
     if (zero) {
-        post_error(2055);
-        stmt_t *r = s_jump(else_start, line, file);
+        post_error(u.diag, 2055);
+        stmt_t *r = s_jump(u, else_start, line, file);
         r = s_join(r, then_part);
-        r = s_join(r, s_jump(end, else_line, else_file));
-        r = s_join(r, s_label_stmt(else_start, else_line, else_file));
+        r = s_join(r, s_jump(u, end, else_line, else_file));
+        r = s_join(r, s_label_stmt(u, else_start, else_line, else_file));
         r = s_join(r, else_part);
-        return s_join(r, s_label_stmt(end, else_line, else_file));
+        return s_join(r, s_label_stmt(u, end, else_line, else_file));
     }
-    post_error(2056);
-    stmt_t *r = s_join(then_part, s_jump(end, else_line, else_file));
+    post_error(u.diag, 2056);
+    stmt_t *r = s_join(then_part, s_jump(u, end, else_line, else_file));
     r = s_join(r, else_part);
-    return s_join(r, s_label_stmt(end, else_line, else_file));
+    return s_join(r, s_label_stmt(u, end, else_line, else_file));
 }
 
-void trnEnterLoopStatement(const char *prefix, symbol_t **continue_label, symbol_t **break_label)
+void trnEnterLoopStatement(unit_t &u, const char *prefix, symbol_t **continue_label, symbol_t **break_label)
 {
-    symbol_t *cont = s_internal_label(prefix);
-    symbol_t *brk = s_internal_label(prefix);
-    sPushBreakTarget(brk);
-    sPushContinueTarget(cont);
+    symbol_t *cont = s_internal_label(u, prefix);
+    symbol_t *brk = s_internal_label(u, prefix);
+    sPushBreakTarget(u, brk);
+    sPushContinueTarget(u, cont);
     *continue_label = cont;
     *break_label = brk;
 }
 
-stmt_t *trnWhileStatement(pcodell_t *cond, stmt_t *body, symbol_t *continue_label,
+stmt_t *trnWhileStatement(unit_t &u, pcodell_t *cond, stmt_t *body, symbol_t *continue_label,
                           symbol_t *break_label, long line, const char *file)
 {
-    sPopBreakTarget();
-    sPopContinueTarget();
+    sPopBreakTarget(u);
+    sPopContinueTarget(u);
     if (!s_is_scalar(cond)) {
-        post_error(1118);
+        post_error(u.diag, 1118);
         return body;
     }
-    pcodell_t *test = trnTest(trnLogicalNot(cond, line, file), line, file);
-    stmt_t *r = s_label_stmt(continue_label, line, file);
-    r = s_join(r, s_exit_test(test, break_label, line, file));
+    pcodell_t *test = trnTest(u, trnLogicalNot(u, cond, line, file), line, file);
+    stmt_t *r = s_label_stmt(u, continue_label, line, file);
+    r = s_join(r, s_exit_test(u, test, break_label, line, file));
     r = s_join(r, body);
-    r = s_join(r, s_jump(continue_label, line, file));
-    return s_join(r, s_label_stmt(break_label, line, file));
+    r = s_join(r, s_jump(u, continue_label, line, file));
+    return s_join(r, s_label_stmt(u, break_label, line, file));
 }
 
-stmt_t *trnDoWhileStatement(pcodell_t *cond, stmt_t *body, symbol_t *continue_label,
+stmt_t *trnDoWhileStatement(unit_t &u, pcodell_t *cond, stmt_t *body, symbol_t *continue_label,
                             symbol_t *break_label, long line, const char *file)
 {
-    sPopBreakTarget();
-    sPopContinueTarget();
+    sPopBreakTarget(u);
+    sPopContinueTarget(u);
     if (!s_is_scalar(cond)) {
-        post_error(1119);
+        post_error(u.diag, 1119);
         return body;
     }
-    symbol_t *top = s_internal_label("do");
-    pcodell_t *test = trnTest(cond, line, file);
-    stmt_t *r = s_label_stmt(top, line, file);
+    symbol_t *top = s_internal_label(u, "do");
+    pcodell_t *test = trnTest(u, cond, line, file);
+    stmt_t *r = s_label_stmt(u, top, line, file);
     r = s_join(r, body);
-    r = s_join(r, s_label_stmt(continue_label, line, file));
-    r = s_join(r, s_exit_test(test, top, line, file));
-    return s_join(r, s_label_stmt(break_label, line, file));
+    r = s_join(r, s_label_stmt(u, continue_label, line, file));
+    r = s_join(r, s_exit_test(u, test, top, line, file));
+    return s_join(r, s_label_stmt(u, break_label, line, file));
 }
 
-stmt_t *trnForStatement(pcodell_t *init, pcodell_t *cond, pcodell_t *step, stmt_t *body,
+stmt_t *trnForStatement(unit_t &u, pcodell_t *init, pcodell_t *cond, pcodell_t *step, stmt_t *body,
                         symbol_t *continue_label, symbol_t *break_label, long line, const char *file)
 {
-    sPopBreakTarget();
-    sPopContinueTarget();
+    sPopBreakTarget(u);
+    sPopContinueTarget(u);
     if (!cond)
-        cond = trnConstant(0, 1, line, file);
+        cond = trnConstant(u, 0, 1, line, file);
     if (!s_is_scalar(cond)) {
-        post_error(1120);
+        post_error(u.diag, 1120);
         return body;
     }
-    symbol_t *top = s_internal_label("for");
-    stmt_t *r = s_stmt(init ? trnUnusedValue(init) : trnNop(line, file));
-    r = s_join(r, s_label_stmt(top, line, file));
+    symbol_t *top = s_internal_label(u, "for");
+    stmt_t *r = s_stmt(u, init ? trnUnusedValue(u, init) : trnNop(u, line, file));
+    r = s_join(r, s_label_stmt(u, top, line, file));
     if (is_pcodell_constant(cond)) {
         if (s_constant_is_zero(cond))
-            r = s_join(r, s_jump(break_label, line, file));
+            r = s_join(r, s_jump(u, break_label, line, file));
         pcodellFreeTree(cond);
     } else {
-        pcodell_t *test = trnTest(trnLogicalNot(cond, line, file), line, file);
-        r = s_join(r, s_stmt(ll_if_statement(test, break_label, line, file)));
+        pcodell_t *test = trnTest(u, trnLogicalNot(u, cond, line, file), line, file);
+        r = s_join(r, s_stmt(u, ll_if_statement(u, test, break_label, line, file)));
     }
     r = s_join(r, body);
-    r = s_join(r, s_label_stmt(continue_label, line, file));
+    r = s_join(r, s_label_stmt(u, continue_label, line, file));
     if (step)
-        r = s_join(r, s_stmt(trnUnusedValue(step)));
-    r = s_join(r, s_jump(top, line, file));
-    return s_join(r, s_label_stmt(break_label, line, file));
+        r = s_join(r, s_stmt(u, trnUnusedValue(u, step)));
+    r = s_join(r, s_jump(u, top, line, file));
+    return s_join(r, s_label_stmt(u, break_label, line, file));
 }
 
-stmt_t *trnBreakStatement(long line, const char *file)
+stmt_t *trnBreakStatement(unit_t &u, long line, const char *file)
 {
-    if (!sBreakStack) {
-        post_error(1125);
-        return s_stmt(trnNop(line, file));
+    if (!u.trn->stmts.break_targets) {
+        post_error(u.diag, 1125);
+        return s_stmt(u, trnNop(u, line, file));
     }
-    return s_jump(sBreakStack->label, line, file);
+    return s_jump(u, u.trn->stmts.break_targets->label, line, file);
 }
 
-stmt_t *trnContinueStatement(long line, const char *file)
+stmt_t *trnContinueStatement(unit_t &u, long line, const char *file)
 {
-    if (!sContinueStack) {
-        post_error(1126);
-        return s_stmt(trnNop(line, file));
+    if (!u.trn->stmts.continue_targets) {
+        post_error(u.diag, 1126);
+        return s_stmt(u, trnNop(u, line, file));
     }
-    return s_jump(sContinueStack->label, line, file);
+    return s_jump(u, u.trn->stmts.continue_targets->label, line, file);
 }
 
 namespace {
@@ -366,41 +365,40 @@ bool s_return_suits(const pcodell_t *value, const type_t *e, const type_t *r)
 
 } // namespace
 
-stmt_t *trnReturnStatement(pcodell_t *value, long line, const char *file)
+stmt_t *trnReturnStatement(unit_t &u, pcodell_t *value, long line, const char *file)
 {
-    KV_ASSERT(sReturnLabel != nullptr && sReturnType != nullptr);
-    const type_t *r = sReturnType;
+    trn_function_t &F = u.trn->fn;
+    KV_ASSERT(F.return_label != nullptr && F.return_type != nullptr);
+    const type_t *r = F.return_type;
     if (!value) {
         if (!s_is_void(r))
-            post_error(2053);
-        return s_jump(sReturnLabel, line, file);
+            post_error(u.diag, 2053);
+        return s_jump(u, F.return_label, line, file);
     }
     if (s_is_void(r)) {
-        post_error(2052);
-        return s_jump(sReturnLabel, line, file);
+        post_error(u.diag, 2052);
+        return s_jump(u, F.return_label, line, file);
     }
     const type_t *e = value->type;
     if (!e || !s_return_suits(value, e, r)) {
         if (e && is_type_scalar(e) && is_type_scalar(r)) {
-            post_error(2054);
+            post_error(u.diag, 2054);
         } else {
-            post_error(1116);
-            return s_jump(sReturnLabel, line, file);
+            post_error(u.diag, 1116);
+            return s_jump(u, F.return_label, line, file);
         }
     }
     if (is_type_scalar(r))
-        value = trnCast(value, r, line, file);
+        value = trnCast(u, value, r, line, file);
     pcodell_t *before = nullptr;
-    value = trnSplitAggregateSequence(value, &before);
-    stmt_t *ret = s_stmt(ll_return_statement(value, s_param_frame_size, sReturnLabel, line, file));
-    return before != nullptr ? s_join(s_stmt(before), ret) : ret;
+    value = trnSplitAggregateSequence(u, value, &before);
+    stmt_t *ret = s_stmt(u, ll_return_statement(u, value, F.param_frame_size, F.return_label, line, file));
+    return before != nullptr ? s_join(s_stmt(u, before), ret) : ret;
 }
 
 // ------------------------------------------------------------------ switch
 
 namespace {
-
-switch_record_t *sSwitchStack = nullptr;
 
 bool s_is_integer_constant(const pcodell_t *p)
 {
@@ -415,90 +413,90 @@ struct switch_values_t {
     std::unordered_set<int32_t> seen;
 };
 
-pcodell_t *trnSwitchStatementBegin(pcodell_t *expr, long line, const char *file)
+pcodell_t *trnSwitchStatementBegin(unit_t &u, pcodell_t *expr, long line, const char *file)
 {
     switch_record_t *sw = static_cast<switch_record_t *>(hl_alloc(sizeof *sw));
-    sw->enclosing = sSwitchStack;
+    sw->enclosing = u.trn->stmts.switches;
     sw->values = new switch_values_t();
-    sSwitchStack = sw;
+    u.trn->stmts.switches = sw;
     if (!expr || !expr->type || !type_is_integer(expr->type)) {
-        post_error(1112);
-        expr = ll_new_signed_const(0, line, file);
+        post_error(u.diag, 1112);
+        expr = ll_new_signed_const(u, 0, line, file);
     }
-    expr = trn_integer_promotion(expr, line, file);
-    sw->exit_label = s_internal_label("switchexit");
+    expr = trn_integer_promotion(u, expr, line, file);
+    sw->exit_label = s_internal_label(u, "switchexit");
     sw->type = type_copy(expr->type);
-    sPushBreakTarget(sw->exit_label);
+    sPushBreakTarget(u, sw->exit_label);
     return expr;
 }
 
-stmt_t *trnCaseStatement(pcodell_t *value, stmt_t *statements, long line, const char *file)
+stmt_t *trnCaseStatement(unit_t &u, pcodell_t *value, stmt_t *statements, long line, const char *file)
 {
     if (!s_is_integer_constant(value)) {
-        post_error(1113);
+        post_error(u.diag, 1113);
         return statements;
     }
-    switch_record_t *sw = sSwitchStack;
+    switch_record_t *sw = u.trn->stmts.switches;
     if (!sw) {
-        post_error(1114);
+        post_error(u.diag, 1114);
         return statements;
     }
-    pcodell_t *converted = trnCast(value, sw->type, line, file);
+    pcodell_t *converted = trnCast(u, value, sw->type, line, file);
     constant_t c = ll_get_constant_value(converted);
     pcodellFreeTree(converted);
     int32_t v = type_is_signed(sw->type) ? get_signed_constant_value(c.type, c.value.word)
                                          : static_cast<int32_t>(c.value.word);
     if (!sw->values->seen.insert(v).second) {
-        post_error(1515, static_cast<long>(v));
+        post_error(u.diag, 1515, static_cast<long>(v));
         return statements;
     }
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "case_%ld", static_cast<long>(v));
-    symbol_t *label = s_internal_label(prefix);
+    symbol_t *label = s_internal_label(u, prefix);
     switch_case_t *e = static_cast<switch_case_t *>(hl_alloc(sizeof *e));
     e->value = v;
     e->label = label;
     e->next = sw->cases;
     sw->cases = e;
-    return s_join(s_label_stmt(label, line, file), statements);
+    return s_join(s_label_stmt(u, label, line, file), statements);
 }
 
-stmt_t *trnDefaultStatement(stmt_t *statements, long line, const char *file)
+stmt_t *trnDefaultStatement(unit_t &u, stmt_t *statements, long line, const char *file)
 {
-    switch_record_t *sw = sSwitchStack;
+    switch_record_t *sw = u.trn->stmts.switches;
     if (!sw || sw->default_label) {
-        post_error(sw ? 1115 : 1159);
+        post_error(u.diag, sw ? 1115 : 1159);
         return statements;
     }
-    sw->default_label = s_internal_label("default");
-    return s_join(s_label_stmt(sw->default_label, line, file), statements);
+    sw->default_label = s_internal_label(u, "default");
+    return s_join(s_label_stmt(u, sw->default_label, line, file), statements);
 }
 
-stmt_t *trnSwitchStatementEnd(pcodell_t *expr, stmt_t *body, long line, const char *file)
+stmt_t *trnSwitchStatementEnd(unit_t &u, pcodell_t *expr, stmt_t *body, long line, const char *file)
 {
-    switch_record_t *sw = sSwitchStack;
+    switch_record_t *sw = u.trn->stmts.switches;
     KV_ASSERT(sw != nullptr);
-    sSwitchStack = sw->enclosing;
+    u.trn->stmts.switches = sw->enclosing;
     sw->enclosing = nullptr;
     delete sw->values;
     sw->values = nullptr;
-    sPopBreakTarget();
-    stmt_t *r = s_stmt(ll_switch_statement(expr, sw, line, file));
+    sPopBreakTarget(u);
+    stmt_t *r = s_stmt(u, ll_switch_statement(u, expr, sw, line, file));
     r = s_join(r, body);
-    return s_join(r, s_label_stmt(sw->exit_label, line, file));
+    return s_join(r, s_label_stmt(u, sw->exit_label, line, file));
 }
 
-stmt_t *trnAssembly(asm_item_t *items, long line, const char *file)
+stmt_t *trnAssembly(unit_t &u, asm_item_t *items, long line, const char *file)
 {
-    if (s_current_function)
-        s_current_function->data.var.has_asm = 1;
+    if (u.trn->fn.sym)
+        u.trn->fn.sym->data.var.has_asm = 1;
     for (asm_item_t *item = items; item; item = item->next) {
         if (item->kind == LABEL_HINST) {
             symbol_t *label = sym_lookup_label(item->name);
             if (!label)
                 label = sym_create_label(item->name);
             else
-                s_forget_forward_reference(label);
+                s_forget_forward_reference(u, label);
             item->label = label;
             continue;
         }
@@ -510,7 +508,7 @@ stmt_t *trnAssembly(asm_item_t *items, long line, const char *file)
             if (!sym)
                 sym = sym_lookup_label(op->symbol_name);
             if (!sym)
-                sym = s_forward_label(op->symbol_name);
+                sym = s_forward_label(u, op->symbol_name);
             op->symbol = sym;
         }
     }
@@ -518,5 +516,5 @@ stmt_t *trnAssembly(asm_item_t *items, long line, const char *file)
         line = items->line;
         file = items->file;
     }
-    return s_stmt(ll_assembly(items, line, file));
+    return s_stmt(u, ll_assembly(u, items, line, file));
 }

@@ -14,7 +14,9 @@
 #include "sym.h"
 #include "sym_testutil.h"
 #include "trn_expr.h"
+#include "trn_state.h"
 #include "type.h"
+#include "unit_testutil.h"
 
 struct member_def_t {
     const char *name;
@@ -28,11 +30,24 @@ protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        trnInitialize();
-        saved_level_ = diag_current().level;
-        diag_current().level = 3; // messages too
-        errors_ = get_error_count();
-        warnings_ = get_warning_count();
+        trnInitialize(u);
+        const trn_basic_types_t &T = u.trn->types;
+        long_double_type = T.long_double_type;
+        double_type = T.double_type;
+        float_type = T.float_type;
+        long_int_type = T.long_int_type;
+        short_long_int_type = T.short_long_int_type;
+        short_int_type = T.short_int_type;
+        int_type = T.int_type;
+        char_type = T.char_type;
+        unsigned_char_type = T.unsigned_char_type;
+        void_type = T.void_type;
+        default_function_type = T.default_function_type;
+        void_function_type = T.void_function_type;
+        saved_level_ = u.diag.level;
+        u.diag.level = 3; // messages too
+        errors_ = get_error_count(u.diag);
+        warnings_ = get_warning_count(u.diag);
         testing::internal::CaptureStdout();
         capturing_ = true;
     }
@@ -42,7 +57,7 @@ protected:
         if (capturing_)
             text_ += testing::internal::GetCapturedStdout();
         capturing_ = false;
-        diag_current().level = saved_level_;
+        u.diag.level = saved_level_;
         SymModuleTest::TearDown();
     }
 
@@ -72,7 +87,7 @@ protected:
         return false;
     }
 
-    unsigned new_errors() { return get_error_count() - errors_; }
+    unsigned new_errors() { return get_error_count(u.diag) - errors_; }
 
     static type_t *basic(const type_t *t, int location = RAM_LOC, int range = FAR_RANGE)
     {
@@ -159,9 +174,17 @@ protected:
         return s;
     }
 
-    static pcodell_t *id(const char *name) { return trnIdent(name, 0, 1, "main.c"); }
-    static pcodell_t *rv(const char *name) { return trnLvalueToRvalue(id(name), 1, "main.c"); }
-    static pcodell_t *cnst(int32_t code, uint32_t value) { return trnConstant(code, value, 1, "main.c"); }
+    pcodell_t *id(const char *name) { return trnIdent(u, name, 0, 1, "main.c"); }
+    pcodell_t *rv(const char *name) { return trnLvalueToRvalue(u, id(name), 1, "main.c"); }
+    pcodell_t *cnst(int32_t code, uint32_t value) { return trnConstant(u, code, value, 1, "main.c"); }
+
+    // The fixture's unit, and its basic types.
+    unit_t &u = u_;
+    type_t *long_double_type = nullptr, *double_type = nullptr, *float_type = nullptr;
+    type_t *long_int_type = nullptr, *short_long_int_type = nullptr, *short_int_type = nullptr,
+           *int_type = nullptr;
+    type_t *char_type = nullptr, *unsigned_char_type = nullptr, *void_type = nullptr;
+    type_t *default_function_type = nullptr, *void_function_type = nullptr;
 
     int saved_level_ = 2;
     unsigned errors_ = 0;

@@ -21,30 +21,28 @@
 #include "strtab.h"
 #include "trn_decl.h"
 #include "trn_expr.h"
+#include "trn_state.h"
 #include "type.h"
 #include "util.h"
 
-int sInPrototypeFlag = 0;
-
-
-static void *s_alloc(size_t size)
+static void *s_alloc(unit_t &u, size_t size)
 {
     void *p = std::calloc(1, size);
     if (p == nullptr)
-        post_error(101);
+        post_error(u.diag, 101);
     return p;
 }
 
-static char *s_strdup(const char *text)
+static char *s_strdup(unit_t &u, const char *text)
 {
     if (text == nullptr)
         return nullptr;
-    char *p = static_cast<char *>(s_alloc(std::strlen(text) + 1));
+    char *p = static_cast<char *>(s_alloc(u, std::strlen(text) + 1));
     std::strcpy(p, text);
     return p;
 }
 
-static int s_default_rom_range()
+static int s_default_rom_range(unit_t &u)
 {
     return get_default_rom_range() == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
 }
@@ -81,7 +79,7 @@ struct resolver_t {
 
 } // namespace
 
-static void s_take_marks(resolver_t *r, type_t *t)
+static void s_take_marks(unit_t &u, resolver_t *r, type_t *t)
 {
     t->is_const = r->is_const;
     t->is_volatile = r->is_volatile;
@@ -95,14 +93,14 @@ static void s_take_marks(resolver_t *r, type_t *t)
     r->range = NO_RANGE;
 }
 
-static void s_append_record(resolver_t *r, type_t *t)
+static void s_append_record(unit_t &u, resolver_t *r, type_t *t)
 {
     if (r->tail != nullptr && r->tail->type == FUNCTION_TYPE) {
         // The function's own range comes first.
         if (r->memory == RAM_LOC)
-            post_error_at(r->line, r->file, 1163);
+            post_error_at(u.diag, r->line, r->file, 1163);
         r->tail->location = ROM_LOC;
-        r->tail->range = r->range != NO_RANGE ? r->range : s_default_rom_range();
+        r->tail->range = r->range != NO_RANGE ? r->range : s_default_rom_range(u);
         r->memory = NO_LOC;
         r->range = NO_RANGE;
     }
@@ -113,11 +111,11 @@ static void s_append_record(resolver_t *r, type_t *t)
     r->tail = t;
 }
 
-static void s_add_typename(resolver_t *r, type_t *basic, int kind)
+static void s_add_typename(unit_t &u, resolver_t *r, type_t *basic, int kind)
 {
     auto set_base = [&](int base) {
         if (basic->data.basic.base != 0)
-            post_error_at(r->line, r->file, 1161);
+            post_error_at(u.diag, r->line, r->file, 1161);
         basic->data.basic.base = base;
     };
     switch (kind) {
@@ -129,7 +127,7 @@ static void s_add_typename(resolver_t *r, type_t *basic, int kind)
     case HT_UNSIGNED:
         r->sign_or_size = true;
         if (basic->data.basic.is_signed)
-            post_error_at(r->line, r->file, 1162);
+            post_error_at(u.diag, r->line, r->file, 1162);
         else
             r->unsigned_written = true;
         break;
@@ -162,29 +160,29 @@ static bool s_transition_ok(int state, int kind)
     return false;
 }
 
-static void s_qualifier(resolver_t *r, int kind)
+static void s_qualifier(unit_t &u, resolver_t *r, int kind)
 {
     switch (kind) {
     case HT_CONST: r->is_const = true; break;
     case HT_VOLATILE: r->is_volatile = true; break;
     case HT_ROM:
         if (r->memory == RAM_LOC)
-            post_error_at(r->line, r->file, 1517);
+            post_error_at(u.diag, r->line, r->file, 1517);
         r->memory = ROM_LOC;
         break;
     case HT_RAM:
         if (r->memory == ROM_LOC)
-            post_error_at(r->line, r->file, 1517);
+            post_error_at(u.diag, r->line, r->file, 1517);
         r->memory = RAM_LOC;
         break;
     case HT_NEAR:
         if (r->range == FAR_RANGE)
-            post_error_at(r->line, r->file, 1518);
+            post_error_at(u.diag, r->line, r->file, 1518);
         r->range = NEAR_RANGE;
         break;
     case HT_FAR:
         if (r->range == NEAR_RANGE)
-            post_error_at(r->line, r->file, 1518);
+            post_error_at(u.diag, r->line, r->file, 1518);
         r->range = FAR_RANGE;
         break;
     default: break; // storage classes and typedef
@@ -194,21 +192,24 @@ static void s_qualifier(resolver_t *r, int kind)
 // An array or structure larger than any memory of the family: reported
 // where it is declared, and the compilation fails before anything of that
 // size is made.
-static void s_report_too_large(const char *what, long line, const char *file)
+static void s_report_too_large(unit_t &u, const char *what, long line, const char *file)
 {
     char text[128];
     std::snprintf(text, sizeof text, "%s too large for the device's address space (%lu bytes)", what,
                   static_cast<unsigned long>(type_size_limit()));
-    post_error_at(line, file, 1000, text);
+    post_error_at(u.diag, line, file, 1000, text);
 }
 
-static void s_report_array_too_large(long line, const char *file) { s_report_too_large("array", line, file); }
+static void s_report_array_too_large(unit_t &u, long line, const char *file)
+{
+    s_report_too_large(u, "array", line, file);
+}
 
 // Keeps every array of the chain within the family's address space: from
 // the innermost array of each run of arrays outwards, one that would be
 // larger is reported (once for the chain) and takes one element, and so do
 // the arrays inside it, so that nothing declared with it is too large again.
-static void s_limit_array_sizes(type_t *head, long line, const char *file)
+static void s_limit_array_sizes(unit_t &u, type_t *head, long line, const char *file)
 {
     bool reported = false;
     std::vector<type_t *> run;
@@ -230,7 +231,7 @@ static void s_limit_array_sizes(type_t *head, long line, const char *file)
                 continue;
             }
             if (!reported)
-                s_report_array_too_large(line, file);
+                s_report_array_too_large(u, line, file);
             reported = true;
             for (size_t inner = k; inner < run.size(); inner++)
                 run[inner]->data.array.count = 1;
@@ -240,37 +241,36 @@ static void s_limit_array_sizes(type_t *head, long line, const char *file)
     }
 }
 
-static int32_t s_array_count(const pcodehl_t *size, long line, const char *file)
+static int32_t s_array_count(unit_t &u, const pcodehl_t *size, long line, const char *file)
 {
     if (size == nullptr)
         return 0;
-    pcodell_t *c = s_constant_expression(size, line, file);
+    pcodell_t *c = s_constant_expression(u, size, line, file);
     if (!s_is_integer_constant(c)) {
         pcodellFreeTree(c);
-        post_error_at(line, file, 1219);
+        post_error_at(u.diag, line, file, 1219);
         return 1;
     }
     const int64_t n = s_integer_value(c);
     pcodellFreeTree(c);
     if (n <= 0) {
-        post_error_at(line, file, 1516);
+        post_error_at(u.diag, line, file, 1516);
         return 1;
     }
     if (n > type_size_limit()) {
-        s_report_array_too_large(line, file);
+        s_report_array_too_large(u, line, file);
         return 1;
     }
     return static_cast<int32_t>(n);
 }
 
-static void s_parameters(type_t *f, const hl_param_t *params, long line, const char *file)
+static void s_parameters(unit_t &u, type_t *f, const hl_param_t *params, long line, const char *file)
 {
     // A list of one unnamed void parameter declares none.
     if (params != nullptr && params->next == nullptr && params->ident == nullptr && !params->is_ellipsis &&
         params->type != nullptr && params->type->head != nullptr && params->type->head->kind == HT_VOID &&
         params->type->head->next == nullptr)
         return;
-    sInPrototypeFlag = 1;
     sym_begin_prototype();
     param_t **link = &f->data.func.params;
     int position = 1;
@@ -279,7 +279,7 @@ static void s_parameters(type_t *f, const hl_param_t *params, long line, const c
             f->data.func.has_ellipsis = 1;
             break;
         }
-        param_t *entry = static_cast<param_t *>(s_alloc(sizeof(param_t)));
+        param_t *entry = static_cast<param_t *>(s_alloc(u, sizeof(param_t)));
         // Declaring the parameter adjusts arrays and functions to pointers,
         // so prototypes compare and arguments are checked as pointers.
         char made[32];
@@ -288,11 +288,11 @@ static void s_parameters(type_t *f, const hl_param_t *params, long line, const c
             std::snprintf(made, sizeof made, "__%s_%d", "parameter", position);
             name = made;
         }
-        type_t *type = trnResolveType(p->type, line, file);
-        symbol_t *sym = trn_declare_sym(name, type, trnResolveSclass(p->type), 1, 1, line, file);
+        type_t *type = trnResolveType(u, p->type, line, file);
+        symbol_t *sym = trn_declare_sym(u, name, type, trnResolveSclass(u, p->type), 1, 1, line, file);
         entry->type = sym != nullptr ? sym->data.var.type : type;
 #ifdef KVCC_TRADITIONAL
-        entry->sclass = sym != nullptr ? sym->data.var.sclass : kvcc_unit().opt.default_local_storage_class;
+        entry->sclass = sym != nullptr ? sym->data.var.sclass : u.opt.default_local_storage_class;
 #else
         entry->sclass = sym != nullptr ? sym->data.var.sclass : SC_AUTO;
 #endif
@@ -300,11 +300,11 @@ static void s_parameters(type_t *f, const hl_param_t *params, long line, const c
         link = &entry->next;
     }
     sym_end_prototype();
-    sInPrototypeFlag = 0;
 }
 
-static type_t *s_enum_type(const typenodehl_t *w, long line, const char *file)
+static type_t *s_enum_type(unit_t &u, const typenodehl_t *w, long line, const char *file)
 {
+    trn_basic_types_t &T = u.trn->types;
     const char *name = w->data[0].s;
     KV_ASSERT(name != nullptr);
     const hl_enumerator_t *list = static_cast<const hl_enumerator_t *>(w->data[1].p);
@@ -313,25 +313,25 @@ static type_t *s_enum_type(const typenodehl_t *w, long line, const char *file)
         tag = sym_lookup_tag(name, 1);
         if (tag == nullptr) {
             tag = sym_declare_tag(name, ENUM_TAG);
-            tag->type = sDefineEnum(list, line, file);
+            tag->type = sDefineEnum(u, list, line, file);
         }
     } else {
         tag = sym_lookup_tag(name, 0);
         if (tag == nullptr) {
-            post_error_at(line, file, 1168, name);
-            return type_copy(int_type);
+            post_error_at(u.diag, line, file, 1168, name);
+            return type_copy(T.int_type);
         }
     }
     if (tag->kind != ENUM_TAG) {
-        post_error_at(line, file, 1176, name);
-        return type_copy(int_type);
+        post_error_at(u.diag, line, file, 1176, name);
+        return type_copy(T.int_type);
     }
     if (tag->type == nullptr || tag->type->data.en.base_type == nullptr)
-        return type_copy(int_type);
+        return type_copy(T.int_type);
     return type_copy(tag->type->data.en.base_type);
 }
 
-static type_t *s_su_type(const typenodehl_t *w, long line, const char *file)
+static type_t *s_su_type(unit_t &u, const typenodehl_t *w, long line, const char *file)
 {
     int kind = w->kind == HT_STRUCT ? STRUCT_TAG : UNION_TAG;
     const char *name = w->data[0].s;
@@ -339,21 +339,21 @@ static type_t *s_su_type(const typenodehl_t *w, long line, const char *file)
     tag_t *tag;
     if (members != nullptr) {
         if (w->data[1].p != nullptr) {
-            post_error_at(line, file, 100, "inheritence not implemented yet");
-            return type_copy(int_type);
+            post_error_at(u.diag, line, file, 100, "inheritence not implemented yet");
+            return type_copy(u.trn->types.int_type);
         }
         tag = sym_lookup_tag(name, 1);
         if (tag != nullptr && tag->kind != kind) {
-            post_error_at(line, file, 1176, name);
+            post_error_at(u.diag, line, file, 1176, name);
             tag->kind = kind;
         }
         if (tag == nullptr)
             tag = sym_declare_tag(name, kind);
-        tag->type = sDefineSUEtype(kind, members, line, file);
+        tag->type = sDefineSUEtype(u, kind, members, line, file);
     } else {
         tag = sym_lookup_tag(name, 0);
         if (tag != nullptr && tag->kind != kind)
-            post_error_at(line, file, 1176, name);
+            post_error_at(u.diag, line, file, 1176, name);
         if (tag == nullptr)
             tag = sym_declare_tag(name, kind);
     }
@@ -363,52 +363,52 @@ static type_t *s_su_type(const typenodehl_t *w, long line, const char *file)
     return t;
 }
 
-type_t *trnResolveType(const typehl_t *words, long line, const char *file)
+type_t *trnResolveType(unit_t &u, const typehl_t *words, long line, const char *file)
 {
-    if (kvcc_unit().opt.debug_trans_flag)
+    if (u.opt.debug_trans_flag)
         hl_print_type(words);
     resolver_t r;
     r.line = line;
     r.file = file;
     for (const typenodehl_t *w = words != nullptr ? words->head : nullptr; w != nullptr; w = w->next) {
         if (!s_transition_ok(r.state, w->kind)) {
-            post_error_at(line, file, 1166);
+            post_error_at(u.diag, line, file, 1166);
             break;
         }
         if (w->kind <= HT_LONG) {
             if (r.state != 1) {
                 type_t *b = type_create();
                 b->type = BASIC_TYPE;
-                s_append_record(&r, b);
+                s_append_record(u, &r, b);
             }
             r.state = 1;
-            s_add_typename(&r, r.tail, w->kind);
+            s_add_typename(u, &r, r.tail, w->kind);
         } else if (w->kind <= HT_OVERLAY) {
-            s_qualifier(&r, w->kind);
+            s_qualifier(u, &r, w->kind);
         } else if (w->kind == HT_POINTER) {
             type_t *p = type_create();
             p->type = POINTER_TYPE;
-            s_append_record(&r, p);
-            s_take_marks(&r, p);
+            s_append_record(u, &r, p);
+            s_take_marks(u, &r, p);
             r.state = 0;
         } else if (w->kind == HT_STRUCT || w->kind == HT_UNION || w->kind == HT_ENUM) {
             // Only qualifiers can follow: the record takes those written
             // before and after it together, at the end.
-            type_t *t = w->kind == HT_ENUM ? s_enum_type(w, line, file) : s_su_type(w, line, file);
-            s_append_record(&r, t);
+            type_t *t = w->kind == HT_ENUM ? s_enum_type(u, w, line, file) : s_su_type(u, w, line, file);
+            s_append_record(u, &r, t);
             r.state = 2;
         } else if (w->kind == HT_ARRAY) {
             type_t *a = type_create();
             a->type = ARRAY_TYPE;
-            a->data.array.count = s_array_count(static_cast<const pcodehl_t *>(w->data[0].p), line, file);
-            s_append_record(&r, a);
+            a->data.array.count = s_array_count(u, static_cast<const pcodehl_t *>(w->data[0].p), line, file);
+            s_append_record(u, &r, a);
         } else {
             type_t *f = type_create();
             f->type = FUNCTION_TYPE;
             f->location = ROM_LOC;
             f->data.func.has_prototype = (w->data[1].i & 1) != 0;
-            s_append_record(&r, f);
-            s_parameters(f, static_cast<const hl_param_t *>(w->data[0].p), line, file);
+            s_append_record(u, &r, f);
+            s_parameters(u, f, static_cast<const hl_param_t *>(w->data[0].p), line, file);
             r.state = 3;
         }
     }
@@ -416,26 +416,26 @@ type_t *trnResolveType(const typehl_t *words, long line, const char *file)
         r.tail->type == FUNCTION_TYPE) {
         type_t *b = type_create();
         b->type = BASIC_TYPE;
-        s_append_record(&r, b);
+        s_append_record(u, &r, b);
     }
     type_t *last = r.tail;
     if (last->type == BASIC_TYPE) {
         if (last->data.basic.base == 0) {
             last->data.basic.base = BT_INT;
             if (!r.sign_or_size)
-                post_error_at(line, file, 2068);
+                post_error_at(u.diag, line, file, 2068);
         }
         int base = last->data.basic.base;
         if ((base == BT_CHAR || base == BT_INT) && !last->data.basic.is_signed && !r.unsigned_written &&
-            !(base == BT_CHAR && !kvcc_unit().opt.plain_char_signed_flag))
+            !(base == BT_CHAR && !u.opt.plain_char_signed_flag))
             last->data.basic.is_signed = 1;
     }
-    s_take_marks(&r, last);
+    s_take_marks(u, &r, last);
     for (type_t *t = r.head; t != nullptr && t->next != nullptr; t = t->next) {
         if (t->type == ARRAY_TYPE) {
             if (type_is_basic(t->next, BT_VOID)) {
-                post_error_at(line, file, 1177);
-                type_t *i = type_copy(int_type);
+                post_error_at(u.diag, line, file, 1177);
+                type_t *i = type_copy(u.trn->types.int_type);
                 i->location = t->next->location;
                 i->range = t->next->range;
                 t->next = i;
@@ -454,23 +454,23 @@ type_t *trnResolveType(const typehl_t *words, long line, const char *file)
             t->next->range = FAR_RANGE;
         }
     }
-    s_limit_array_sizes(r.head, line, file);
+    s_limit_array_sizes(u, r.head, line, file);
     return r.head;
 }
 
-int trn_check_illegal_tag_reference(const type_t *type, long line, const char *file)
+int trn_check_illegal_tag_reference(unit_t &u, const type_t *type, long line, const char *file)
 {
     const type_t *t = type;
     while (t != nullptr && t->type == ARRAY_TYPE)
         t = t->next;
     if (trn_is_su(t) && t->data.sue.tag->type == nullptr) {
-        post_error_at(line, file, 1165, sym_tag_display_name(t->data.sue.tag));
+        post_error_at(u.diag, line, file, 1165, sym_tag_display_name(t->data.sue.tag));
         return 1;
     }
     return 0;
 }
 
-type_t *trnDeclareType(type_t *type, long, const char *)
+type_t *trnDeclareType(unit_t &u, type_t *type, long, const char *)
 {
     for (type_t *t = type; t != nullptr; t = t->next) {
         if (t->type != SUE_TYPE)
@@ -485,38 +485,39 @@ type_t *trnDeclareType(type_t *type, long, const char *)
     return nullptr;
 }
 
-pcodell_t *trn_sizeof_type(const typehl_t *words, long line, const char *file)
+pcodell_t *trn_sizeof_type(unit_t &u, const typehl_t *words, long line, const char *file)
 {
-    type_t *t = trnResolveType(words, line, file);
-    int32_t size = trn_check_illegal_tag_reference(t, line, file) ? 1 : ll_sizeof_type(t);
-    return trnConstant(CT_UINT, static_cast<uint32_t>(size), line, file);
+    type_t *t = trnResolveType(u, words, line, file);
+    int32_t size = trn_check_illegal_tag_reference(u, t, line, file) ? 1 : ll_sizeof_type(t);
+    return trnConstant(u, CT_UINT, static_cast<uint32_t>(size), line, file);
 }
 
 // ------------------------------------------------------------- aggregates
 
-tagdef_t *sDefineSUEtype(int kind, const typehl_t *members, long line, const char *file)
+tagdef_t *sDefineSUEtype(unit_t &u, int kind, const typehl_t *members, long line, const char *file)
 {
-    return kind == STRUCT_TAG ? sDefineStruct(members, line, file) : sDefineUnion(members, line, file);
+    return kind == STRUCT_TAG ? sDefineStruct(u, members, line, file) : sDefineUnion(u, members, line, file);
 }
 
-member_t *sDefineSUMember(int is_union, const char *name, const typehl_t *words, const pcodehl_t *width,
+member_t *sDefineSUMember(unit_t &u, int is_union, const char *name, const typehl_t *words, const pcodehl_t *width,
                           int32_t offset, int32_t bit_position, long line, const char *file)
 {
-    member_t *m = static_cast<member_t *>(s_alloc(sizeof(member_t)));
-    type_t *t = trnResolveType(words, line, file);
+    trn_basic_types_t &T = u.trn->types;
+    member_t *m = static_cast<member_t *>(s_alloc(u, sizeof(member_t)));
+    type_t *t = trnResolveType(u, words, line, file);
     KV_ASSERT(t != nullptr);
-    if (trn_check_illegal_tag_reference(t, line, file))
-        t = type_copy(char_type);
-    m->name = s_strdup(name);
+    if (trn_check_illegal_tag_reference(u, t, line, file))
+        t = type_copy(T.char_type);
+    m->name = s_strdup(u, name);
     if (name == nullptr && width == nullptr && !is_union) {
-        post_error_at(line, file, 1169);
-        t = type_copy(char_type);
+        post_error_at(u.diag, line, file, 1169);
+        t = type_copy(T.char_type);
         char fake[32];
         sym_get_fake_tag_name(fake, sizeof fake);
-        m->name = s_strdup(fake);
+        m->name = s_strdup(u, fake);
     }
     if (t->type == FUNCTION_TYPE) {
-        post_error_at(line, file, 1156, name != nullptr ? name : "");
+        post_error_at(u.diag, line, file, 1156, name != nullptr ? name : "");
         type_t *p = type_reference(t);
         p->location = RAM_LOC;
         p->range = FAR_RANGE;
@@ -526,22 +527,22 @@ member_t *sDefineSUMember(int is_union, const char *name, const typehl_t *words,
     m->offset = offset;
     if (width != nullptr) {
         if (!type_is_integer(t)) {
-            post_error_at(line, file, 1170);
-            type_t *c = type_copy(char_type);
+            post_error_at(u.diag, line, file, 1170);
+            type_t *c = type_copy(T.char_type);
             c->location = t->location;
             c->range = t->range;
             t = c;
         }
-        pcodell_t *w = s_constant_expression(width, line, file);
+        pcodell_t *w = s_constant_expression(u, width, line, file);
         int32_t bits = 8;
         if (!s_is_integer_constant(w)) {
-            post_error_at(line, file, 1170);
+            post_error_at(u.diag, line, file, 1170);
         } else if (const int64_t v = s_integer_value(w); v > 8) {
-            post_error_at(line, file, 1171);
+            post_error_at(u.diag, line, file, 1171);
         } else if (v < 0 || (v == 0 && name != nullptr)) {
             // Only an unnamed field may be empty: it closes the byte of
             // the fields before it.
-            post_error_at(line, file, 1170);
+            post_error_at(u.diag, line, file, 1170);
         } else {
             bits = static_cast<int32_t>(v);
         }
@@ -580,9 +581,9 @@ static bool s_member_named(const member_t *list, const char *name)
     return false;
 }
 
-static tagdef_t *s_define_aggregate(bool is_union, const typehl_t *members, long line, const char *file)
+static tagdef_t *s_define_aggregate(unit_t &u, bool is_union, const typehl_t *members, long line, const char *file)
 {
-    tagdef_t *def = static_cast<tagdef_t *>(s_alloc(sizeof(tagdef_t)));
+    tagdef_t *def = static_cast<tagdef_t *>(s_alloc(u, sizeof(tagdef_t)));
     def->type = is_union ? UNION_TAG : STRUCT_TAG;
     member_t **link = &def->members;
     int32_t offset = 0, bit_position = 0;
@@ -591,17 +592,17 @@ static tagdef_t *s_define_aggregate(bool is_union, const typehl_t *members, long
         KV_ASSERT(w->kind == HT_MEMBER);
         const char *name = w->data[0].s;
         if (s_member_named(def->members, name)) {
-            post_error_at(line, file, 1513, name);
+            post_error_at(u.diag, line, file, 1513, name);
             continue;
         }
-        member_t *m = sDefineSUMember(is_union, name, static_cast<const typehl_t *>(w->data[1].p),
+        member_t *m = sDefineSUMember(u, is_union, name, static_cast<const typehl_t *>(w->data[1].p),
                                       static_cast<const pcodehl_t *>(w->data[2].p), is_union ? 0 : offset,
                                       is_union ? 0 : bit_position, line, file);
         int32_t size = ll_sizeof_type(m->type);
         if (!is_union && static_cast<int64_t>(m->offset) + size > type_size_limit()) {
             // A member that would end beyond every memory is left out.
             if (!too_large)
-                s_report_too_large("structure", line, file);
+                s_report_too_large(u, "structure", line, file);
             too_large = true;
             std::free(m->name);
             type_free(m->type);
@@ -628,9 +629,9 @@ static tagdef_t *s_define_aggregate(bool is_union, const typehl_t *members, long
     return def;
 }
 
-tagdef_t *sDefineStruct(const typehl_t *members, long line, const char *file)
+tagdef_t *sDefineStruct(unit_t &u, const typehl_t *members, long line, const char *file)
 {
-    return s_define_aggregate(false, members, line, file);
+    return s_define_aggregate(u, false, members, line, file);
 }
 
 int sMemberCompare(const member_t *a, const member_t *b)
@@ -640,9 +641,9 @@ int sMemberCompare(const member_t *a, const member_t *b)
     return std::strcmp(a->name, b->name);
 }
 
-tagdef_t *sDefineUnion(const typehl_t *members, long line, const char *file)
+tagdef_t *sDefineUnion(unit_t &u, const typehl_t *members, long line, const char *file)
 {
-    tagdef_t *def = s_define_aggregate(true, members, line, file);
+    tagdef_t *def = s_define_aggregate(u, true, members, line, file);
     // Sorted by name, so that the same members in another order compare equal.
     std::vector<member_t *> list;
     for (member_t *m = def->members; m != nullptr; m = m->next)
@@ -673,13 +674,13 @@ static int32_t s_code_of_nonnegative(uint32_t v)
     return CT_ULONG;
 }
 
-int32_t trn_enum_code(uint32_t largest, int has_negative, int32_t most_negative, long line, const char *file)
+int32_t trn_enum_code(unit_t &u, uint32_t largest, int has_negative, int32_t most_negative, long line, const char *file)
 {
     int32_t code = s_code_of_nonnegative(largest);
     if (!has_negative)
         return code;
     if (code == CT_ULONG) {
-        post_error_at(line, file, 2069);
+        post_error_at(u.diag, line, file, 2069);
         return CT_ULONG;
     }
     int32_t neg = most_negative >= -128 ? CT_SCHAR : most_negative >= -32768 ? CT_SINT
@@ -701,9 +702,9 @@ static bool s_same_value(const constant_t &a, const constant_t &b)
     return x == y;
 }
 
-tagdef_t *sDefineEnum(const hl_enumerator_t *enumerators, long line, const char *file)
+tagdef_t *sDefineEnum(unit_t &u, const hl_enumerator_t *enumerators, long line, const char *file)
 {
-    tagdef_t *def = static_cast<tagdef_t *>(s_alloc(sizeof(tagdef_t)));
+    tagdef_t *def = static_cast<tagdef_t *>(s_alloc(u, sizeof(tagdef_t)));
     def->type = ENUM_TAG;
     def->data.en.enumerators = list_create(sizeof(symbol_t *));
     constant_t running{};
@@ -715,17 +716,17 @@ tagdef_t *sDefineEnum(const hl_enumerator_t *enumerators, long line, const char 
     for (const hl_enumerator_t *e = enumerators; e != nullptr; e = e->next) {
         constant_t value = running;
         if (e->value != nullptr) {
-            pcodell_t *c = s_constant_expression(e->value, line, file);
+            pcodell_t *c = s_constant_expression(u, e->value, line, file);
             if (s_is_integer_constant(c))
                 value = c->data.expr.cnst.value;
             else
-                post_error_at(line, file, 1219);
+                post_error_at(u.diag, line, file, 1219);
             pcodellFreeTree(c);
         }
         symbol_t *old = sym_lookup_sym(e->name, 1);
         if (old != nullptr) {
             if (!s_same_value(value, old->data.var.enum_value))
-                post_error_at(line, file, 1172, e->name);
+                post_error_at(u.diag, line, file, 1172, e->name);
             value = old->data.var.enum_value;
         } else {
             symbol_t *s = sym_create_symbol(e->name, nullptr, INTERNAL_LINKAGE, SC_STATIC);
@@ -750,28 +751,28 @@ tagdef_t *sDefineEnum(const hl_enumerator_t *enumerators, long line, const char 
         running = value;
         const_inc(&running);
     }
-    int32_t code = trn_enum_code(largest, has_negative, most_negative, line, file);
+    int32_t code = trn_enum_code(u, largest, has_negative, most_negative, line, file);
     for (symbol_t *s : made) {
         do_convert_constant_type(&s->data.var.enum_value, code);
         s->data.var.type = ll_get_constant_type(code);
     }
-    def->data.en.base_type = made.empty() ? type_copy(int_type) : type_copy(made.front()->data.var.type);
+    def->data.en.base_type = made.empty() ? type_copy(u.trn->types.int_type) : type_copy(made.front()->data.var.type);
     def->size = ll_sizeof_type(def->data.en.base_type);
     return def;
 }
 
 // --------------------------------------------------- constant expressions
 
-static pcodell_t *s_value(pcodell_t *p, long line, const char *file)
+static pcodell_t *s_value(unit_t &u, pcodell_t *p, long line, const char *file)
 {
-    return trnLvalueToRvalue(p, line, file);
+    return trnLvalueToRvalue(u, p, line, file);
 }
 
-using constant_binary_t = pcodell_t *(*)(pcodell_t *, pcodell_t *, long, const char *);
+using constant_binary_t = pcodell_t *(*)(unit_t &, pcodell_t *, pcodell_t *, long, const char *);
 
-static pcodell_t *s_add(pcodell_t *l, pcodell_t *r, long line, const char *file)
+static pcodell_t *s_add(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    return trnAdd(l, r, 0, line, file);
+    return trnAdd(u, l, r, 0, line, file);
 }
 
 // The operation of a node that builds its left operand, then its right,
@@ -814,89 +815,89 @@ static constant_binary_t s_left_first_operation(int opcode)
 }
 
 // A node that is no operation of the left spine (below).
-static pcodell_t *s_build_constant_operand(const pcodehl_t *e)
+static pcodell_t *s_build_constant_operand(unit_t &u, const pcodehl_t *e)
 {
     long line = e->line;
     const char *file = e->file;
-    auto sub = [&](const pcodehl_t *x) { return s_value(s_build_constant_expression(x), line, file); };
-    using unary_t = pcodell_t *(*)(pcodell_t *, long, const char *);
+    auto sub = [&](const pcodehl_t *x) { return s_value(u, s_build_constant_expression(u, x), line, file); };
+    using unary_t = pcodell_t *(*)(unit_t &, pcodell_t *, long, const char *);
     unary_t unary = nullptr;
     switch (e->opcode) {
     case H_CNST:
-        return trnConstant(static_cast<int32_t>(e->data[0].i), static_cast<uint32_t>(e->data[1].i), line, file);
+        return trnConstant(u, static_cast<int32_t>(e->data[0].i), static_cast<uint32_t>(e->data[1].i), line, file);
     case H_IDENT:
-        return trnIdent(e->data[0].s, 0, line, file);
+        return trnIdent(u, e->data[0].s, 0, line, file);
     case H_STRING:
-        return trnStringLiteral(e->data[0].s, static_cast<int32_t>(e->data[1].i), line, file);
+        return trnStringLiteral(u, e->data[0].s, static_cast<int32_t>(e->data[1].i), line, file);
     case H_COND: {
         // Both alternatives are built: the result takes the usual arithmetic
         // conversions of the two, whichever the condition chooses.
         pcodell_t *c = sub(e->child1);
         const pcodehl_t *alt = e->child2;
         pcodell_t *x = sub(alt->child1);
-        return trnConditional(c, x, sub(alt->child2), line, file);
+        return trnConditional(u, c, x, sub(alt->child2), line, file);
     }
-    case H_PLUS: return trnUnaryPlus(sub(e->child1), line, file);
-    case H_CALL: return trn_call(sub(e->child1), nullptr, line, file);
+    case H_PLUS: return trnUnaryPlus(u, sub(e->child1), line, file);
+    case H_CALL: return trn_call(u, sub(e->child1), nullptr, line, file);
     case H_ASSIGN: {
-        pcodell_t *l = s_build_constant_expression(e->child1);
-        return trnAssign(l, sub(e->child2), 0, line, file);
+        pcodell_t *l = s_build_constant_expression(u, e->child1);
+        return trnAssign(u, l, sub(e->child2), 0, line, file);
     }
-    case H_SIZEOFEXPR: return trnSizeofExpression(s_build_constant_expression(e->child1), line, file);
-    case H_ITTYPE: return trnITTYPEExpression(s_build_constant_expression(e->child1), line, file);
+    case H_SIZEOFEXPR: return trnSizeofExpression(u, s_build_constant_expression(u, e->child1), line, file);
+    case H_ITTYPE: return trnITTYPEExpression(u, s_build_constant_expression(u, e->child1), line, file);
     case H_SIZEOFTYPE:
-        return trn_sizeof_type(static_cast<const typehl_t *>(e->data[0].p), line, file);
+        return trn_sizeof_type(u, static_cast<const typehl_t *>(e->data[0].p), line, file);
     case H_CAST: {
         pcodell_t *v = sub(e->child1);
-        return trnCast(v, trnResolveType(static_cast<const typehl_t *>(e->data[0].p), line, file), line, file);
+        return trnCast(u, v, trnResolveType(u, static_cast<const typehl_t *>(e->data[0].p), line, file), line, file);
     }
     case H_MEMBER:
-        return trnMemberAccess(s_build_constant_expression(e->child1), e->data[0].s, static_cast<int>(e->data[1].i),
-                               line, file);
-    case H_REF: return trnReference(s_build_constant_expression(e->child1), line, file);
-    case H_INDIR: return trnIndir(sub(e->child1), line, file);
-    case H_PREINC: return trnPreIncrement(s_build_constant_expression(e->child1), line, file);
-    case H_PSTINC: return trnPostIncrement(s_build_constant_expression(e->child1), line, file);
-    case H_PREDEC: return trnPreDecrement(s_build_constant_expression(e->child1), line, file);
-    case H_PSTDEC: return trnPostDecrement(s_build_constant_expression(e->child1), line, file);
+        return trnMemberAccess(u, s_build_constant_expression(u, e->child1), e->data[0].s,
+                               static_cast<int>(e->data[1].i), line, file);
+    case H_REF: return trnReference(u, s_build_constant_expression(u, e->child1), line, file);
+    case H_INDIR: return trnIndir(u, sub(e->child1), line, file);
+    case H_PREINC: return trnPreIncrement(u, s_build_constant_expression(u, e->child1), line, file);
+    case H_PSTINC: return trnPostIncrement(u, s_build_constant_expression(u, e->child1), line, file);
+    case H_PREDEC: return trnPreDecrement(u, s_build_constant_expression(u, e->child1), line, file);
+    case H_PSTDEC: return trnPostDecrement(u, s_build_constant_expression(u, e->child1), line, file);
     case H_MINUS: unary = trnUnaryMinus; break;
     case H_BNOT: unary = trnBitwiseNot; break;
     case H_LNOT: unary = trnLogicalNot; break;
     default:
-        post_error_at(line, file, 100, "unhandled opcode in constant expression");
-        return trnConstant(CT_SCHAR, 1, line, file);
+        post_error_at(u.diag, line, file, 100, "unhandled opcode in constant expression");
+        return trnConstant(u, CT_SCHAR, 1, line, file);
     }
-    return unary(sub(e->child1), line, file);
+    return unary(u, sub(e->child1), line, file);
 }
 
 // A chain of left-first operations (a + b + c ...) nests to the left however
 // long it is: its left spine is walked in a loop, and only the right
 // operands, whose nesting the parser bounds, are built by recursion. The
 // order of building is that of the tree, left before right.
-pcodell_t *s_build_constant_expression(const pcodehl_t *e)
+pcodell_t *s_build_constant_expression(unit_t &u, const pcodehl_t *e)
 {
     std::vector<const pcodehl_t *> spine;
     for (; s_left_first_operation(e->opcode) != nullptr; e = e->child1)
         spine.push_back(e);
-    pcodell_t *value = s_build_constant_operand(e);
+    pcodell_t *value = s_build_constant_operand(u, e);
     for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
         const pcodehl_t *n = *it;
         // Assignments keep their left operand an lvalue.
         const bool assigns = n->opcode >= H_MULA && n->opcode <= H_XORA;
-        pcodell_t *l = assigns ? value : s_value(value, n->line, n->file);
-        pcodell_t *r = s_value(s_build_constant_expression(n->child2), n->line, n->file);
-        value = s_left_first_operation(n->opcode)(l, r, n->line, n->file);
+        pcodell_t *l = assigns ? value : s_value(u, value, n->line, n->file);
+        pcodell_t *r = s_value(u, s_build_constant_expression(u, n->child2), n->line, n->file);
+        value = s_left_first_operation(n->opcode)(u, l, r, n->line, n->file);
     }
     return value;
 }
 
-pcodell_t *s_constant_expression(const pcodehl_t *expr, long line, const char *file)
+pcodell_t *s_constant_expression(unit_t &u, const pcodehl_t *expr, long line, const char *file)
 {
-    pcodell_t *c = s_build_constant_expression(expr);
+    pcodell_t *c = s_build_constant_expression(u, expr);
     if (!is_pcodell_constant(c)) {
         pcodellFreeTree(c);
-        post_error_at(line, file, 1219);
-        return trnConstant(CT_SCHAR, 1, line, file);
+        post_error_at(u.diag, line, file, 1219);
+        return trnConstant(u, CT_SCHAR, 1, line, file);
     }
     return c;
 }

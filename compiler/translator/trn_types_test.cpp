@@ -15,11 +15,11 @@ protected:
     void SetUp() override
     {
         TrnTest::SetUp();
-        saved_char_ = kvcc_unit().opt.plain_char_signed_flag;
+        saved_char_ = u.opt.plain_char_signed_flag;
     }
     void TearDown() override
     {
-        kvcc_unit().opt.plain_char_signed_flag = saved_char_;
+        u.opt.plain_char_signed_flag = saved_char_;
         TrnTest::TearDown();
     }
 
@@ -69,7 +69,7 @@ protected:
         w->data[1].p = head;
         return typehl_single(w);
     }
-    type_t *resolve(typehl_t *w, long line = 3) { return trnResolveType(w, line, "main.c"); }
+    type_t *resolve(typehl_t *w, long line = 3) { return trnResolveType(u, w, line, "main.c"); }
 
     int saved_char_ = 1;
 };
@@ -99,7 +99,7 @@ TEST_F(TrnTypesTest, BasicTypeWords)
         EXPECT_EQ(t->location, RAM_LOC);
         EXPECT_EQ(t->range, FAR_RANGE);
     }
-    kvcc_unit().opt.plain_char_signed_flag = 0;
+    u.opt.plain_char_signed_flag = 0;
     EXPECT_FALSE(type_is_signed(resolve(words({HT_CHAR}))));
     EXPECT_TRUE(type_is_signed(resolve(words({HT_SIGNED, HT_CHAR}))));
     EXPECT_EQ(new_errors(), 0u);
@@ -238,7 +238,7 @@ TEST_F(TrnTypesTest, IncompleteTags)
     typenodehl_t *w = new_typenodehl(HT_STRUCT);
     w->data[0].s = strdup("later");
     type_t *t = resolve(typehl_single(w));
-    EXPECT_EQ(trn_check_illegal_tag_reference(t, 12, "main.c"), 1);
+    EXPECT_EQ(trn_check_illegal_tag_reference(u, t, 12, "main.c"), 1);
     EXPECT_TRUE(posted(1165, 12));
     typenodehl_t *e = new_typenodehl(HT_ENUM);
     e->data[0].s = strdup("nothing");
@@ -269,11 +269,11 @@ TEST_F(TrnTypesTest, EnumerationSizes)
     }
     // Implicit values count on from the last one.
     resolve(enum_words("e6", {{"P", number(5)}, {"Q", nullptr}}));
-    pcodell_t *q = trnIdent("Q", 0, 3, "main.c");
+    pcodell_t *q = trnIdent(u, "Q", 0, 3, "main.c");
     ASSERT_TRUE(is_pcodell_constant(q));
     EXPECT_EQ(get_signed_constant_value(q->data.expr.cnst.value.type, q->data.expr.cnst.value.value.word), 6);
 
-    EXPECT_EQ(trn_enum_code(0x80000000u, 1, -1, 40, "main.c"), CT_ULONG);
+    EXPECT_EQ(trn_enum_code(u, 0x80000000u, 1, -1, 40, "main.c"), CT_ULONG);
     EXPECT_TRUE(posted(2069, 40));
     EXPECT_EQ(new_errors(), 0u);
 }
@@ -282,20 +282,20 @@ TEST_F(TrnTypesTest, ConstantExpressions)
 {
     pcodehl_t *sum = new_pcodehl(H_ADD, number(2), number(3), 3, "main.c");
     pcodehl_t *product = new_pcodehl(H_MUL, sum, number(4), 3, "main.c");
-    pcodell_t *c = s_constant_expression(product, 3, "main.c");
+    pcodell_t *c = s_constant_expression(u, product, 3, "main.c");
     ASSERT_TRUE(is_pcodell_constant(c));
     EXPECT_EQ(get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word), 20);
 
     pcodehl_t *cond = new_pcodehl(H_COND, number(0), new_pcodehl(H_CONDSEP, number(7), number(9), 3, "main.c"), 3,
                                   "main.c");
-    c = s_constant_expression(cond, 3, "main.c");
+    c = s_constant_expression(u, cond, 3, "main.c");
     EXPECT_EQ(get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word), 9);
 
     pcodehl_t *size = new_pcodehl(H_SIZEOFTYPE, nullptr, nullptr, 3, "main.c");
     size->data[0].p = words({HT_SHORT, HT_LONG});
     pcodehl_t *cast = new_pcodehl(H_CAST, size, nullptr, 3, "main.c");
     cast->data[0].p = words({HT_CHAR});
-    c = s_constant_expression(cast, 3, "main.c");
+    c = s_constant_expression(u, cast, 3, "main.c");
     ASSERT_TRUE(is_pcodell_constant(c));
     EXPECT_EQ(ll_sizeof_type(c->type), 1);
     EXPECT_EQ(get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word), 3);
@@ -303,7 +303,7 @@ TEST_F(TrnTypesTest, ConstantExpressions)
     variable("v", basic(int_type));
     pcodehl_t *id = new_pcodehl(H_IDENT, nullptr, nullptr, 14, "main.c");
     id->data[0].s = strdup("v");
-    c = s_constant_expression(id, 14, "main.c");
+    c = s_constant_expression(u, id, 14, "main.c");
     EXPECT_TRUE(posted(1219, 14));
     EXPECT_EQ(get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word), 1);
 }

@@ -854,19 +854,8 @@ static int s_status(unsigned count)
     return count > 255 ? 255 : static_cast<int>(count);
 }
 
-static int s_compile(const command_line_t &cl, unit_t &u, private_temp_t &temp)
+int kvcc_compile_preprocessed(unit_t &u)
 {
-    if (!s_run_preprocessor(cl, u)) {
-        // The preprocessed file is the compiler's own (never a user's file,
-        // see the temporary's choice), so a failed run leaves none behind;
-        // with -E it is the requested output and stays.
-        if (!u.opt.preprocess_only)
-            std::remove(plat_native_path(u.names.preprocessed).c_str());
-        return 1;
-    }
-    if (u.opt.preprocess_only)
-        return 0;
-
     if (error_init(u.diag, u.names.error) != 0) {
         std::printf("unable to open file %s", u.names.error.c_str());
         std::fflush(stdout);
@@ -901,10 +890,27 @@ static int s_compile(const command_line_t &cl, unit_t &u, private_temp_t &temp)
     }
     std::fclose(input);
     std::remove(plat_native_path(u.names.preprocessed).c_str());
-    temp.path.clear();
     if (u.opt.verbose)
         signoff(u.diag);
     return s_status(get_error_count(u.diag));
+}
+
+static int s_compile(const command_line_t &cl, unit_t &u, private_temp_t &temp)
+{
+    if (!s_run_preprocessor(cl, u)) {
+        // The preprocessed file is the compiler's own (never a user's file,
+        // see the temporary's choice), so a failed run leaves none behind;
+        // with -E it is the requested output and stays.
+        if (!u.opt.preprocess_only)
+            std::remove(plat_native_path(u.names.preprocessed).c_str());
+        return 1;
+    }
+    if (u.opt.preprocess_only)
+        return 0;
+    const int status = kvcc_compile_preprocessed(u);
+    // The preprocessed file (the temporary) is gone.
+    temp.path.clear();
+    return status;
 }
 
 static int s_main(command_line_t &cl, unit_t &u, private_temp_t &temp, int argc, char **argv)

@@ -61,6 +61,12 @@ void _uninitialize_compiler(unit_t &u);
 // caller catches.
 void kvcc_run_passes(unit_t &u);
 
+// Compiles the unit's preprocessed file (the preprocessor has run) into its
+// object file, as a run of the compiler proper does after the preprocessor:
+// the error file, the passes under the abort point, the clean-up; removes
+// the preprocessed file and returns the run's exit status.
+int kvcc_compile_preprocessed(unit_t &u);
+
 // Transitional: the same on the unit of kvcc_unit().
 int _initialize_compiler(const char *source, const char *error_file, const char *object_file, int device);
 void _uninitialize_compiler();

@@ -2,68 +2,68 @@
 // process and through every pass: scanner, parser, translation, code
 // selection, the optimiser, the configuration sections and the object
 // writer. Built once per instruction-set mode (kvcc_extended_fuzz,
-// kvcc_traditional_fuzz). Each unit starts with fresh diagnostic counts and
-// leaves its module closed, as a process of its own would.
+// kvcc_traditional_fuzz). Every input is compiled in a unit record of its
+// own, made and freed around it, as a run of the compiler would.
 #include "FuzzSupport.h"
 #include "diag.h"
 #include "driver.h"
-#include "passes.h"
-#include "position.h"
-#include "scan.h"
-#include "strtab.h"
-#include "sym.h"
-#include "trn_decl.h"
-#include "trn_driver.h"
+#include "unit.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
 // A Rusk device with the extended instruction set.
 const int kDevice = 290;
 
-std::string s_object;
-
-bool s_start()
-{
-    // The units' diagnostics are of no interest here.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
-        return false;
-    uint8_t nothing = 0;
-    std::string source = fuzzFile(&nothing, 0, ".c");
-    s_object = source + ".o";
-    return _initialize_compiler(source.c_str(), nullptr, s_object.c_str(), kDevice) == 0;
-}
+// The unit's records for the length of one input, freed however it ends.
+struct fuzz_unit_t {
+    unit_t u;
+    fuzz_unit_t()
+    {
+        unit_open_rooms(u);
+        kvcc_bind_unit(&u); // TRANSITIONAL: for the passes not yet given the unit
+        diag_report_internal_errors(&u.diag);
+    }
+    ~fuzz_unit_t()
+    {
+        diag_report_internal_errors(nullptr);
+        kvcc_bind_unit(nullptr); // TRANSITIONAL
+        unit_close_rooms(u);
+    }
+    fuzz_unit_t(const fuzz_unit_t &) = delete;
+    fuzz_unit_t &operator=(const fuzz_unit_t &) = delete;
+};
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // The units' diagnostics are of no interest here.
+    return std::freopen("/dev/null", "w", stdout) == nullptr ? 1 : 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static bool started = s_start();
-    if (!started || size == 0)
+    if (size == 0)
         return 0;
-    FILE *in = fmemopen(const_cast<uint8_t *>(data), size, "r");
-    if (in == nullptr)
-        return 0;
+    // The input is the preprocessed text; the object and error files are
+    // scratch files beside it, removed afterwards.
+    const std::string preprocessed = fuzzFile(data, size, ".i");
+    const std::string source = fuzzFile(data, 0, ".c");
+    const std::string object = source + ".o";
+    const std::string errors = source + ".err";
     fuzzRun([&] {
-        // What the translator keeps of a unit (for one unit a process).
-        (diag_current().errors = diag_current().warnings = diag_current().messages = 0);
-        trn_reset_translation();
-        trn_reset_declarations();
-        strtab_reset();
-        diag_current().internal_errors_name_position = 1;
-        try {
-            yyinitparse(kvcc_unit());
-            yyrestart(kvcc_unit(), in);
-            diag_set_position(1, "t.c");
-            kvcc_run_passes(s_object);
-        } catch (const compile_abort &) {
-        }
-        // Closing a module that the passes never opened changes nothing.
-        sym_end_module();
-        yyuninitparse(kvcc_unit());
+        fuzz_unit_t unit;
+        unit_t &u = unit.u;
+        if (_initialize_compiler(u, source.c_str(), errors.c_str(), object.c_str(), kDevice, nullptr) != 0)
+            return;
+        u.diag.internal_errors_name_position = 1;
+        u.names.preprocessed = preprocessed;
+        kvcc_compile_preprocessed(u);
     });
-    std::fclose(in);
-    std::remove(s_object.c_str());
+    for (const std::string *path : {&preprocessed, &source, &object, &errors})
+        std::remove(path->c_str());
     return 0;
 }

@@ -264,6 +264,12 @@ static void *s_scan_lookup(unit_t &u, const char *name)
 %token T_ASM_BEGIN 900 T_ASM_END 901 T_ASM_MNEMONIC 902 T_ASM_LABEL 903 T_PRAGMA 1000
 %token T_BUILTIN_ENUM_LABEL 2001 T_BUILTIN_ITTYPE 2002
 
+/* What a token or a symbol holds of the heap when the parse ends before an
+   action took it over: the scanner's copies of string literals and of
+   inline assembly's labels, and a block's file name. */
+%destructor { std::free($$.w[0].s); } T_STRING_LITERAL string_literal_list T_ASM_LABEL
+%destructor { std::free($$.w[1].s); } block_begin
+
 %expect 2
 %initial-action { u.tree = nullptr; }
 %start translation_unit

@@ -625,4 +625,41 @@ TEST(ParseUnits, TwoOpenUnitsKeepTheirScopesApart)
     EXPECT_EQ(std::string(b.u.tree->child2->file), "b.c");
 }
 
+// A syntax error ends the parse with tokens and symbols on the engine's
+// stack: what they held of the heap is freed with them (the leak checker
+// of the sanitized build sees what is not).
+TEST(ParseUnits, ASyntaxErrorFreesWhatTheStackHeld)
+{
+    const char *const texts[] = {
+        "\"\"\002",                         // a string literal, then no token
+        "char *s = \"a\" \"b\" 3;",        // a list of literals, then a constant
+        "void f(void) { int x; $",            // an open block
+        "void f(void) { _asm\nl: $",         // a label of inline assembly
+    };
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        unit_test::scoped_unit scoped;
+        unit_t &u = scoped.u;
+        u.device = scantest::rusk_device();
+        u.diag.line = 1;
+        u.diag.file = "t.c";
+        yyinitparse(u);
+        FILE *in = fmemopen(const_cast<char *>(text), std::strlen(text), "r");
+        ASSERT_NE(in, nullptr);
+        yyrestart(u, in);
+        testing::internal::CaptureStdout();
+        int result = 0;
+        try {
+            result = yyparse(u);
+        } catch (const compile_abort &) {
+            result = -1;
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(result, 0);
+        EXPECT_NE(get_error_count(u.diag), 0u);
+        yyuninitparse(u);
+        std::fclose(in);
+    }
+}
+
 } // namespace

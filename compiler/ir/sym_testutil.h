@@ -35,6 +35,7 @@ protected:
 
     void TearDown() override
     {
+        _uninitialize_compiler(u_);
         std::remove(source_.c_str());
         rmdir(dir_.c_str());
     }

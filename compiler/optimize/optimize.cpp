@@ -132,21 +132,25 @@ constexpr symref_runs_t s_make_math_symref_runs()
     symbol_t *const *const barg[] = {&BARGB0sym, &BARGB1sym, &BARGB2sym, &BARGB3sym};
     symbol_t *const *const remb[] = {&REMB0sym, &REMB1sym, &REMB2sym, &REMB3sym};
     symref_runs_t m{};
-    auto add = [&m](symbol_t *const *from, int32_t from_offset, symbol_t *const *to) {
-        if (m.run_count == 0 || m.runs[m.run_count - 1].from != from)
+    // A run is the rows of one register, told by its place in the lists
+    // above: the registers' addresses are no constants to compare.
+    int last_run = -1;
+    auto add = [&m, &last_run](int run, symbol_t *const *from, int32_t from_offset, symbol_t *const *to) {
+        if (run != last_run)
             m.runs[m.run_count++] = {from, m.row_count, 0};
+        last_run = run;
         m.runs[m.run_count - 1].count++;
         m.rows[m.row_count++] = {from, from_offset, to, 0};
     };
     for (int n = 0; n < 8; n++)
         for (int k = 1; k <= n + 1; k++)
-            add(aarg[n], k, k == n + 1 ? &AEXPsym : aarg[n - k]);
+            add(n, aarg[n], k, k == n + 1 ? &AEXPsym : aarg[n - k]);
     for (int n = 0; n < 4; n++)
         for (int k = 0; k <= n; k++)
-            add(remb[n], k, aarg[n + 4 - k]);
+            add(8 + n, remb[n], k, aarg[n + 4 - k]);
     for (int n = 0; n < 4; n++)
         for (int k = 1; k <= n + 1; k++)
-            add(barg[n], k, k == n + 1 ? &BEXPsym : barg[n - k]);
+            add(12 + n, barg[n], k, k == n + 1 ? &BEXPsym : barg[n - k]);
     return m;
 }
 

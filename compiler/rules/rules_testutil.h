@@ -102,9 +102,9 @@ inline std::string generate(const std::string &text, bool trace = false)
             yyparse();
             stmt_t *list = nullptr;
             if (get_error_count() == 0) {
-                trnBeginModule();
+                trnBeginModule(kvcc_unit());
                 genInit(kvcc_unit());
-                list = trnTranslateAST(hl_get_ast());
+                list = trnTranslateAST(kvcc_unit(), hl_get_ast());
             }
             if (get_error_count() == 0)
                 genTranslate(kvcc_unit(), list);

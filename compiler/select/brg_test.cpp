@@ -75,7 +75,7 @@ TEST_F(ClosureFixture, EqualOfferChangesNothing)
 
 TEST(GenzxFatal, BadTerminalAndGoal)
 {
-    pcodell_t *go = pcodell_create(I_GOTO, nullptr, nullptr, 1, "t.c");
+    pcodell_t *go = pcodell_create(kvcc_unit(), I_GOTO, nullptr, nullptr, 1, "t.c");
     EXPECT_EXIT((dup2(2, 1), brg::_label(kvcc_unit(), go)), testing::ExitedWithCode(1), "^Bad terminal I_GOTO\n$");
     EXPECT_EXIT((dup2(2, 1), brg::_rule(nullptr, 136)), testing::ExitedWithCode(1),
                 "^Bad goal nonterminal 136\n\n$");

@@ -54,7 +54,7 @@ TEST(GenzxTradRule, NullStateAndRuleLessNonterminals)
     for (int goal = 1; goal <= brg_nt_count; goal++)
         EXPECT_EQ(brg::_rule(nullptr, goal), 0) << goal;
     // A constant leaf derives only what its rules and chain rules reach.
-    pcodell_t *k = pcodell_create(I_CNST8, nullptr, nullptr, 1, "t.c");
+    pcodell_t *k = pcodell_create(kvcc_unit(), I_CNST8, nullptr, nullptr, 1, "t.c");
     brg::_label(kvcc_unit(), k);
     EXPECT_EQ(brg::_rule(k->state, brg_nt_icnst), 112);
     EXPECT_EQ(brg::brg_cost(k->state, brg_nt_icnst), 0);
@@ -69,7 +69,7 @@ TEST(GenzxTradRule, NullStateAndRuleLessNonterminals)
 
 TEST(GenzxTradRule, KidsOfChainAndLeafRules)
 {
-    pcodell_t *k = pcodell_create(I_CNST16, nullptr, nullptr, 1, "t.c");
+    pcodell_t *k = pcodell_create(kvcc_unit(), I_CNST16, nullptr, nullptr, 1, "t.c");
     pcodell_t *kids[3] = {nullptr, nullptr, nullptr};
     brg::_kids(k, 2077, kids); // pstk: pstk0
     EXPECT_EQ(kids[0], k);
@@ -84,7 +84,7 @@ TEST(GenzxTradFatal, BadGoalAndRuleNumbers)
     EXPECT_EXIT((dup2(2, 1), brg::_rule(nullptr, 0)), testing::ExitedWithCode(1), "^Bad goal nonterminal 0\n");
     EXPECT_EXIT((dup2(2, 1), brg::_rule(nullptr, 157)), testing::ExitedWithCode(1),
                 "^Bad goal nonterminal 157\n");
-    pcodell_t *k = pcodell_create(I_CNST8, nullptr, nullptr, 1, "t.c");
+    pcodell_t *k = pcodell_create(kvcc_unit(), I_CNST8, nullptr, nullptr, 1, "t.c");
     pcodell_t *kids[3];
     EXPECT_EXIT((dup2(2, 1), brg::_kids(k, 3983, kids)), testing::ExitedWithCode(1), "^Bad rule number 3983\n");
     EXPECT_EXIT((dup2(2, 1), brg::_kids(k, 0, kids)), testing::ExitedWithCode(1), "^Bad rule number 0\n");

@@ -22,13 +22,13 @@ protected:
     stmt_t *section_stmt(int kind, const char *name)
     {
         sym_enter_section(u(), kind, name, 0, 0, 0, 0, 0);
-        pcodell_t *p = pcodell_create(I_SECTION, nullptr, nullptr, 1, "a.c");
+        pcodell_t *p = pcodell_create(u(), I_SECTION, nullptr, nullptr, 1, "a.c");
         for (void *n = list_first(sym_section_set(u())); n; n = list_next(n)) {
             section_t *s = static_cast<section_t *>(n);
             if (std::strcmp(s->name, name) == 0)
                 p->section = s;
         }
-        return stmtCreate(p);
+        return stmtCreate(u(), p);
     }
     symbol_t *function(const char *name)
     {
@@ -74,9 +74,9 @@ TEST_F(GenTest, EmptyFunctionIsOnlyReturn)
 {
     symbol_t *g = function("g");
     stmt_t *list = section_stmt(SCN_CODE, "gcode");
-    list = stmtAppend(list, stmtCreate(ll_function_begin(g, 0, 0, 2, "a.c")));
+    list = stmtAppend(list, stmtCreate(u(), ll_function_begin(u(), g, 0, 0, 2, "a.c")));
     list = stmtAppend(list, section_stmt(SCN_CODE, "later"));
-    list = stmtAppend(list, stmtCreate(ll_function_end(g, 0, 0, 3, "a.c")));
+    list = stmtAppend(list, stmtCreate(u(), ll_function_end(u(), g, 0, 0, 3, "a.c")));
     generate_code(u(), list);
     section_t *gcode = nullptr;
     for (void *n = list_first(sym_section_set(u())); n; n = list_next(n))

@@ -392,7 +392,7 @@ TEST_F(LabelTest, FailedGuardDerivationIsNotReduced)
     symbol_t sym = {};
     for (int offset : {-1, 0}) {
         sym.data.var.offset = offset;
-        pcodell_t *id = pcodell_create(I_IDSTK, nullptr, nullptr, 3, "t.c");
+        pcodell_t *id = pcodell_create(kvcc_unit(), I_IDSTK, nullptr, nullptr, 3, "t.c");
         id->data.expr.var.sym = &sym;
         trees.push_back(id);
         brg::_label(kvcc_unit(), id);

@@ -51,7 +51,7 @@ public:
     // A kid with the given costs and no rules.
     static pcodell_t *kid(int op, const Costs &costs, pcodell_t *l = nullptr, pcodell_t *r = nullptr)
     {
-        pcodell_t *p = pcodell_create(op, l, r, 3, "t.c");
+        pcodell_t *p = pcodell_create(kvcc_unit(), op, l, r, 3, "t.c");
         fresh(p);
         for (auto &c : costs)
             p->state->cost[c.first] = c.second;
@@ -192,7 +192,7 @@ struct ClosureFixture : ::testing::Test {
     pcodell_t *p = nullptr;
     void SetUp() override
     {
-        p = pcodell_create(I_RET, nullptr, nullptr, 1, "t.c");
+        p = pcodell_create(kvcc_unit(), I_RET, nullptr, nullptr, 1, "t.c");
         brg::_label(kvcc_unit(), p);
     }
     void TearDown() override { pcodellFreeTree(p); }
@@ -223,8 +223,8 @@ inline void expect_one_pass_closures_match_chains(const std::vector<int> &ops)
     };
     auto any_nt = [&rng]() { return 1 + static_cast<int>(rng() % brg_nt_count); };
     for (int op : ops) {
-        pcodell_t *p = pcodell_create(op, nullptr, nullptr, 1, "t.c");
-        pcodell_t *q = pcodell_create(op, nullptr, nullptr, 1, "t.c");
+        pcodell_t *p = pcodell_create(kvcc_unit(), op, nullptr, nullptr, 1, "t.c");
+        pcodell_t *q = pcodell_create(kvcc_unit(), op, nullptr, nullptr, 1, "t.c");
         int compared = 0;
         for (int round = 0; round < 2000; round++) {
             LabelTrees::fresh(p);

@@ -102,7 +102,7 @@ protected:
     }
     pcodell_t *node(int op, pcodell_t *l = nullptr, pcodell_t *r = nullptr)
     {
-        return pcodell_create(op, l, r, 7, "t.c");
+        return pcodell_create(u(), op, l, r, 7, "t.c");
     }
     pcodell_t *cnst8(int v)
     {
@@ -434,9 +434,9 @@ TEST(BrgFatal, InternalErrorsEndTheProgram)
         dup2(2, 1);
         fn();
     };
-    pcodell_t *go = pcodell_create(I_GOTO, nullptr, nullptr, 1, "t.c");
-    pcodell_t *sec = pcodell_create(I_SECTION, nullptr, nullptr, 1, "t.c");
-    pcodell_t *bad = pcodell_create(I_NOP, nullptr, nullptr, 1, "t.c");
+    pcodell_t *go = pcodell_create(kvcc_unit(), I_GOTO, nullptr, nullptr, 1, "t.c");
+    pcodell_t *sec = pcodell_create(kvcc_unit(), I_SECTION, nullptr, nullptr, 1, "t.c");
+    pcodell_t *bad = pcodell_create(kvcc_unit(), I_NOP, nullptr, nullptr, 1, "t.c");
     bad->opcode = 99;
     pcodell_t *kids[3];
     EXPECT_EXIT(run([&] { brg::_label(kvcc_unit(), go); }), testing::ExitedWithCode(1), "^Bad terminal I_GOTO\n$");

@@ -93,6 +93,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1817,7 +1818,12 @@ void emitAction(const BRule &br, int ph, const std::string &build, std::ostream 
     o << "    [[maybe_unused]] attrib_t &D = c.self;\n";
     for (size_t k = 0; k < br.leaves.size(); k++)
         o << "    [[maybe_unused]] attrib_t &K" << k << " = c.kid[" << k << "];\n";
-    o << "    " << a.text << "(c" << (a.args.empty() ? "" : ", " + a.args) << ");\n";
+    // A register or math-library symbol among the arguments is the unit's.
+    static const std::regex regsym("(^|[^\\w.>])(\\w+(sym|Sym))\\b");
+    std::string args = std::regex_replace(a.args, regsym, "$1R.$2");
+    if (args != a.args)
+        o << "    const regsyms_t &R = regsyms(c.u);\n";
+    o << "    " << a.text << "(c" << (args.empty() ? "" : ", " + args) << ");\n";
     o << "}\n\n";
 }
 

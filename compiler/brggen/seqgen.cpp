@@ -676,7 +676,7 @@ private:
             std::string name = word();
             if (!s_is_routine(name))
                 fail("no routine '" + name + "'");
-            emit("sq_call(c, &" + (name == "__pow2x16" ? std::string("pow2x16") : name) + "sym)");
+            emit("sq_call(c, &regsyms_t::" + (name == "__pow2x16" ? std::string("pow2x16") : name) + "sym)");
         } else if (base == "ADDFSR" || base == "SUBFSR") {
             std::string f = word();
             if (f != "FSR0" && f != "FSR1" && f != "FSR2")

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ptr_map.h"
+#include "regsym.h"
 #include "sym.h"
 
 struct ocode_t;
@@ -30,7 +31,9 @@ struct machine_state_t {
     // The text of the instruction inst_print showed last; reused, so that
     // printing one line after another does not allocate each time.
     std::string inst_text;
-    // The record that TBLPTRDEREFsym points at (genInitSymbols): program
+    // The register and math-library symbols (genInitSymbols).
+    regsyms_t regs;
+    // The record that regs.TBLPTRDEREFsym points at (genInitSymbols): program
     // memory at TBLPTR as an operand of the wider routines. Never filled in
     // or declared: only its address is used.
     symbol_t tblptr_deref{};

@@ -12,26 +12,6 @@
 #include "type.h"
 #include "unit.h"
 
-#define REGSYM_DEFINE(name) symbol_t *name##sym = nullptr;
-REGSYM_REGISTERS(REGSYM_DEFINE)
-REGSYM_MATH(REGSYM_DEFINE)
-#undef REGSYM_DEFINE
-
-symbol_t *StackSym = nullptr;
-symbol_t *RETVALsym = nullptr;
-#ifndef KVCC_TRADITIONAL
-symbol_t *pow2x16sym = nullptr;
-#else
-#define REGSYM_DEFINE_PAIR(name, global) symbol_t *global##sym = nullptr;
-REGSYM_MATH_REGISTERS(REGSYM_DEFINE_PAIR)
-REGSYM_MATH_ROUTINES(REGSYM_DEFINE_PAIR)
-#undef REGSYM_DEFINE_PAIR
-symbol_t *FPFLAGSsym = nullptr;
-symbol_t *FPFLAGSbitssym = nullptr;
-#endif
-
-symbol_t *TBLPTRDEREFsym = nullptr;
-
 namespace {
 
 enum { CHAR_T, INT_T, SHORTLONG_T };
@@ -39,7 +19,7 @@ enum { VOL_KEEP, VOL_SET, VOL_CLEAR };
 
 struct register_def_t {
     const char *name;
-    symbol_t **global;
+    symbol_t *regsyms_t::*global;
     int base;       // CHAR_T, INT_T, SHORTLONG_T
     int banked;     // 1: banked RAM (far), 0: access bank (near)
     int keep_sign;  // 1: the signed bit stays as in the base type
@@ -47,68 +27,68 @@ struct register_def_t {
 };
 
 const register_def_t s_registers[] = {
-    {"BSR", &BSRsym, CHAR_T, 0, 0, VOL_KEEP},
-    {"STATUS", &STATUSsym, CHAR_T, 0, 0, VOL_CLEAR},
-    {"WREG", &WREGsym, CHAR_T, 0, 0, VOL_KEEP},
-    {"FSR0", &FSR0sym, INT_T, 0, 0, VOL_KEEP},
-    {"FSR0L", &FSR0Lsym, CHAR_T, 0, 0, VOL_KEEP},
-    {"FSR0H", &FSR0Hsym, CHAR_T, 0, 0, VOL_KEEP},
-    {"INDF0", &INDF0sym, CHAR_T, 0, 0, VOL_CLEAR},
-    {"PREINC0", &PREINC0sym, CHAR_T, 0, 0, VOL_SET},
-    {"POSTINC0", &POSTINC0sym, CHAR_T, 0, 0, VOL_SET},
-    {"POSTDEC0", &POSTDEC0sym, CHAR_T, 0, 0, VOL_SET},
-    {"FSR1", &FSR1sym, INT_T, 0, 0, VOL_KEEP},
-    {"FSR1L", &FSR1Lsym, CHAR_T, 0, 0, VOL_KEEP},
-    {"FSR1H", &FSR1Hsym, CHAR_T, 0, 0, VOL_KEEP},
-    {"INDF1", &INDF1sym, CHAR_T, 0, 0, VOL_CLEAR},
-    {"POSTDEC1", &POSTDEC1sym, CHAR_T, 0, 0, VOL_SET},
-    {"PREINC1", &PREINC1sym, CHAR_T, 0, 0, VOL_SET},
-    {"POSTINC1", &POSTINC1sym, CHAR_T, 0, 0, VOL_SET},
-    {"FSR2", &FSR2sym, INT_T, 0, 0, VOL_KEEP},
-    {"FSR2L", &FSR2Lsym, CHAR_T, 0, 0, VOL_KEEP},
-    {"FSR2H", &FSR2Hsym, CHAR_T, 0, 0, VOL_KEEP},
-    {"INDF2", &INDF2sym, CHAR_T, 0, 0, VOL_CLEAR},
-    {"PREINC2", &PREINC2sym, CHAR_T, 0, 0, VOL_SET},
-    {"POSTINC2", &POSTINC2sym, CHAR_T, 0, 0, VOL_SET},
-    {"POSTDEC2", &POSTDEC2sym, CHAR_T, 0, 0, VOL_SET},
-    {"PLUSW0", &PLUSW0sym, CHAR_T, 0, 0, VOL_SET},
-    {"PLUSW1", &PLUSW1sym, CHAR_T, 0, 0, VOL_SET},
-    {"PLUSW2", &PLUSW2sym, CHAR_T, 0, 0, VOL_SET},
-    {"PROD", &PRODsym, INT_T, 0, 0, VOL_KEEP},
-    {"PRODL", &PRODLsym, CHAR_T, 0, 0, VOL_KEEP},
-    {"PRODH", &PRODHsym, CHAR_T, 0, 0, VOL_KEEP},
-    {"TBLPTR", &TBLPTRsym, SHORTLONG_T, 0, 0, VOL_SET},
-    {"TBLPTRL", &TBLPTRLsym, CHAR_T, 0, 0, VOL_SET},
-    {"TBLPTRH", &TBLPTRHsym, CHAR_T, 0, 0, VOL_SET},
-    {"TBLPTRU", &TBLPTRUsym, CHAR_T, 0, 0, VOL_SET},
-    {"TABLAT", &TABLATsym, CHAR_T, 0, 0, VOL_SET},
-    {"PCL", &PCLsym, CHAR_T, 0, 0, VOL_SET},
-    {"PCLATH", &PCLATHsym, CHAR_T, 0, 0, VOL_SET},
-    {"PCLATU", &PCLATUsym, CHAR_T, 0, 0, VOL_SET},
-    {"TOS", &TOSsym, SHORTLONG_T, 0, 0, VOL_CLEAR},
-    {"STKPTR", &STKPTRsym, CHAR_T, 0, 0, VOL_SET},
-    {"_stack", &StackSym, CHAR_T, 1, 1, VOL_KEEP},
+    {"BSR", &regsyms_t::BSRsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"STATUS", &regsyms_t::STATUSsym, CHAR_T, 0, 0, VOL_CLEAR},
+    {"WREG", &regsyms_t::WREGsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"FSR0", &regsyms_t::FSR0sym, INT_T, 0, 0, VOL_KEEP},
+    {"FSR0L", &regsyms_t::FSR0Lsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"FSR0H", &regsyms_t::FSR0Hsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"INDF0", &regsyms_t::INDF0sym, CHAR_T, 0, 0, VOL_CLEAR},
+    {"PREINC0", &regsyms_t::PREINC0sym, CHAR_T, 0, 0, VOL_SET},
+    {"POSTINC0", &regsyms_t::POSTINC0sym, CHAR_T, 0, 0, VOL_SET},
+    {"POSTDEC0", &regsyms_t::POSTDEC0sym, CHAR_T, 0, 0, VOL_SET},
+    {"FSR1", &regsyms_t::FSR1sym, INT_T, 0, 0, VOL_KEEP},
+    {"FSR1L", &regsyms_t::FSR1Lsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"FSR1H", &regsyms_t::FSR1Hsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"INDF1", &regsyms_t::INDF1sym, CHAR_T, 0, 0, VOL_CLEAR},
+    {"POSTDEC1", &regsyms_t::POSTDEC1sym, CHAR_T, 0, 0, VOL_SET},
+    {"PREINC1", &regsyms_t::PREINC1sym, CHAR_T, 0, 0, VOL_SET},
+    {"POSTINC1", &regsyms_t::POSTINC1sym, CHAR_T, 0, 0, VOL_SET},
+    {"FSR2", &regsyms_t::FSR2sym, INT_T, 0, 0, VOL_KEEP},
+    {"FSR2L", &regsyms_t::FSR2Lsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"FSR2H", &regsyms_t::FSR2Hsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"INDF2", &regsyms_t::INDF2sym, CHAR_T, 0, 0, VOL_CLEAR},
+    {"PREINC2", &regsyms_t::PREINC2sym, CHAR_T, 0, 0, VOL_SET},
+    {"POSTINC2", &regsyms_t::POSTINC2sym, CHAR_T, 0, 0, VOL_SET},
+    {"POSTDEC2", &regsyms_t::POSTDEC2sym, CHAR_T, 0, 0, VOL_SET},
+    {"PLUSW0", &regsyms_t::PLUSW0sym, CHAR_T, 0, 0, VOL_SET},
+    {"PLUSW1", &regsyms_t::PLUSW1sym, CHAR_T, 0, 0, VOL_SET},
+    {"PLUSW2", &regsyms_t::PLUSW2sym, CHAR_T, 0, 0, VOL_SET},
+    {"PROD", &regsyms_t::PRODsym, INT_T, 0, 0, VOL_KEEP},
+    {"PRODL", &regsyms_t::PRODLsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"PRODH", &regsyms_t::PRODHsym, CHAR_T, 0, 0, VOL_KEEP},
+    {"TBLPTR", &regsyms_t::TBLPTRsym, SHORTLONG_T, 0, 0, VOL_SET},
+    {"TBLPTRL", &regsyms_t::TBLPTRLsym, CHAR_T, 0, 0, VOL_SET},
+    {"TBLPTRH", &regsyms_t::TBLPTRHsym, CHAR_T, 0, 0, VOL_SET},
+    {"TBLPTRU", &regsyms_t::TBLPTRUsym, CHAR_T, 0, 0, VOL_SET},
+    {"TABLAT", &regsyms_t::TABLATsym, CHAR_T, 0, 0, VOL_SET},
+    {"PCL", &regsyms_t::PCLsym, CHAR_T, 0, 0, VOL_SET},
+    {"PCLATH", &regsyms_t::PCLATHsym, CHAR_T, 0, 0, VOL_SET},
+    {"PCLATU", &regsyms_t::PCLATUsym, CHAR_T, 0, 0, VOL_SET},
+    {"TOS", &regsyms_t::TOSsym, SHORTLONG_T, 0, 0, VOL_CLEAR},
+    {"STKPTR", &regsyms_t::STKPTRsym, CHAR_T, 0, 0, VOL_SET},
+    {"_stack", &regsyms_t::StackSym, CHAR_T, 1, 1, VOL_KEEP},
 #ifndef KVCC_TRADITIONAL
-    {"__RETVAL0", &RETVALsym, CHAR_T, 1, 1, VOL_KEEP},
+    {"__RETVAL0", &regsyms_t::RETVALsym, CHAR_T, 1, 1, VOL_KEEP},
 #else
-#define REGSYM_MATH_REGISTER_ENTRY(name, global) {"__" #name, &global##sym, CHAR_T, 0, 0, VOL_KEEP},
+#define REGSYM_MATH_REGISTER_ENTRY(name, global) {"__" #name, &regsyms_t::global##sym, CHAR_T, 0, 0, VOL_KEEP},
     REGSYM_MATH_REGISTERS(REGSYM_MATH_REGISTER_ENTRY)
 #undef REGSYM_MATH_REGISTER_ENTRY
-    {"__FPFLAGS", &FPFLAGSsym, CHAR_T, 0, 1, VOL_KEEP},
+    {"__FPFLAGS", &regsyms_t::FPFLAGSsym, CHAR_T, 0, 1, VOL_KEEP},
 #endif
 };
 
 struct math_def_t {
     const char *name;
-    symbol_t **global;
+    symbol_t *regsyms_t::*global;
 };
 
 #ifndef KVCC_TRADITIONAL
-#define REGSYM_MATH_ENTRY(name) {#name, &name##sym},
-const math_def_t s_math[] = {REGSYM_MATH(REGSYM_MATH_ENTRY){"__pow2x16", &pow2x16sym}};
+#define REGSYM_MATH_ENTRY(name) {#name, &regsyms_t::name##sym},
+const math_def_t s_math[] = {REGSYM_MATH(REGSYM_MATH_ENTRY){"__pow2x16", &regsyms_t::pow2x16sym}};
 #undef REGSYM_MATH_ENTRY
 #else
-#define REGSYM_MATH_ENTRY(name, global) {#name, &global##sym},
+#define REGSYM_MATH_ENTRY(name, global) {#name, &regsyms_t::global##sym},
 const math_def_t s_math[] = {REGSYM_MATH_ROUTINES(REGSYM_MATH_ENTRY)};
 #undef REGSYM_MATH_ENTRY
 #endif
@@ -174,9 +154,16 @@ type_t *s_define_fpflagsbits_type()
 
 } // namespace
 
+const regsyms_t &regsyms(const unit_t &u)
+{
+    return u.machine->regs;
+}
+
 void genInitSymbols(unit_t &u)
 {
-    TBLPTRDEREFsym = &u.machine->tblptr_deref;
+    regsyms_t &R = u.machine->regs;
+    R = regsyms_t{};
+    R.TBLPTRDEREFsym = &u.machine->tblptr_deref;
     for (const register_def_t &r : s_registers) {
         type_t *t = s_base_type(r.base);
         t->location = RAM_LOC;
@@ -189,12 +176,12 @@ void genInitSymbols(unit_t &u)
             t->is_volatile = 0;
         symbol_t *sym = sym_create_symbol(r.name, t, EXTERNAL_LINKAGE, SC_EXTERN);
         sym_declare_symbol(sym, 1, 0, nullptr);
-        *r.global = sym;
+        R.*r.global = sym;
     }
 #ifdef KVCC_TRADITIONAL
-    FPFLAGSbitssym = sym_create_symbol("__FPFLAGSbits", s_define_fpflagsbits_type(), EXTERNAL_LINKAGE,
-                                       SC_EXTERN);
-    sym_declare_symbol(FPFLAGSbitssym, 1, 0, nullptr);
+    R.FPFLAGSbitssym = sym_create_symbol("__FPFLAGSbits", s_define_fpflagsbits_type(), EXTERNAL_LINKAGE,
+                                         SC_EXTERN);
+    sym_declare_symbol(R.FPFLAGSbitssym, 1, 0, nullptr);
 #endif
 
     // One function type for the routines; each routine gets its own copy.
@@ -216,52 +203,52 @@ void genInitSymbols(unit_t &u)
     for (const math_def_t &m : s_math) {
         symbol_t *sym = sym_create_symbol(m.name, type_copy(fn), EXTERNAL_LINKAGE, SC_EXTERN);
         sym_declare_symbol(sym, 1, 0, nullptr);
-        *m.global = sym;
+        R.*m.global = sym;
     }
     type_free(fn);
 }
 
 // One of the math-library routine symbols.
-static int s_is_routine(const symbol_t *sym)
+static int s_is_routine(const regsyms_t &R, const symbol_t *sym)
 {
     if (sym == nullptr)
         return 0;
     for (const math_def_t &m : s_math)
-        if (*m.global == sym)
+        if (R.*m.global == sym)
             return 1;
     return 0;
 }
 
 #ifndef KVCC_TRADITIONAL
-int s_is_math_symbol(const symbol_t *sym)
+int s_is_math_symbol(const regsyms_t &R, const symbol_t *sym)
 {
-    return s_is_routine(sym);
+    return s_is_routine(R, sym);
 }
 #else
-int s_is_math_symbol(const symbol_t *sym)
+int s_is_math_symbol(const regsyms_t &R, const symbol_t *sym)
 {
     if (sym == nullptr)
         return 0;
-#define REGSYM_IS(name, global) || sym == global##sym
-    return sym == FPFLAGSsym || sym == FPFLAGSbitssym REGSYM_MATH_REGISTERS(REGSYM_IS);
+#define REGSYM_IS(name, global) || sym == R.global##sym
+    return sym == R.FPFLAGSsym || sym == R.FPFLAGSbitssym REGSYM_MATH_REGISTERS(REGSYM_IS);
 #undef REGSYM_IS
 }
 
-int s_is_math_function(const symbol_t *sym)
+int s_is_math_function(const regsyms_t &R, const symbol_t *sym)
 {
-    return s_is_routine(sym);
+    return s_is_routine(R, sym);
 }
 #endif
 
-int regsym_fsr_number(const symbol_t *sym)
+int regsym_fsr_number(const regsyms_t &R, const symbol_t *sym)
 {
     if (sym == nullptr)
         return -1;
-    if (sym == FSR0sym || sym == FSR0Lsym || sym == FSR0Hsym)
+    if (sym == R.FSR0sym || sym == R.FSR0Lsym || sym == R.FSR0Hsym)
         return 0;
-    if (sym == FSR1sym || sym == FSR1Lsym || sym == FSR1Hsym)
+    if (sym == R.FSR1sym || sym == R.FSR1Lsym || sym == R.FSR1Hsym)
         return 1;
-    if (sym == FSR2sym || sym == FSR2Lsym || sym == FSR2Hsym)
+    if (sym == R.FSR2sym || sym == R.FSR2Lsym || sym == R.FSR2Hsym)
         return 2;
     return -1;
 }

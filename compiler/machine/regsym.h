@@ -1,7 +1,7 @@
 // Register and math-library symbols: the special-function registers that
-// code generation names, and the run-time routines it calls. The globals are
-// filled once per compilation by genInitSymbols; code recognises a register
-// only by the identity of these records, never by its name, so a user
+// code generation names, and the run-time routines it calls. The unit's
+// records of them (regsyms_t) are filled once per compilation by
+// genInitSymbols; code recognises a register only by the identity of these records, never by its name, so a user
 // variable that happens to be called "FSR1save" is an ordinary variable.
 #ifndef COMPILER_REGSYM_H
 #define COMPILER_REGSYM_H
@@ -72,46 +72,54 @@ struct unit_t;
     X(TAEQB32, TAEQ32) X(pow2x16, pow2x16)
 #endif
 
-#define REGSYM_DECLARE(name) extern symbol_t *name##sym;
-REGSYM_REGISTERS(REGSYM_DECLARE)
-REGSYM_MATH(REGSYM_DECLARE)
-#undef REGSYM_DECLARE
-
-extern symbol_t *StackSym;       // "_stack": declared, never referenced
-extern symbol_t *RETVALsym;      // "__RETVAL0": the math library's 4-byte data
+// The register and math-library symbols of one compilation, in the unit's
+// machine record (regsyms). Every field is a symbol of the unit's file
+// scope, or null when this build has no such symbol.
+struct regsyms_t {
+#define REGSYM_FIELD(name) symbol_t *name##sym = nullptr;
+    REGSYM_REGISTERS(REGSYM_FIELD)
+    REGSYM_MATH(REGSYM_FIELD)
+#undef REGSYM_FIELD
+    symbol_t *StackSym = nullptr;   // "_stack": declared, never referenced
+    symbol_t *RETVALsym = nullptr;  // "__RETVAL0": the math library's 4-byte data
 #ifndef KVCC_TRADITIONAL
-extern symbol_t *pow2x16sym;     // "__pow2x16"
+    symbol_t *pow2x16sym = nullptr; // "__pow2x16"
 #else
-// The extended build's __RETVAL0 and its routines above stay null in this
-// build: the rule shapes both builds share name them only in code that the
-// non-extended grammar does not select.
-#define REGSYM_DECLARE_PAIR(name, global) extern symbol_t *global##sym;
-REGSYM_MATH_REGISTERS(REGSYM_DECLARE_PAIR)
-REGSYM_MATH_ROUTINES(REGSYM_DECLARE_PAIR)
-#undef REGSYM_DECLARE_PAIR
-extern symbol_t *FPFLAGSsym;     // "__FPFLAGS": the float routines' flags byte
-extern symbol_t *FPFLAGSbitssym; // "__FPFLAGSbits": its bits IOV FOV FUN FDZ NAN DOM RND SAT
+    // The extended build's __RETVAL0 and its routines above stay null in
+    // this build: the rule shapes both builds share name them only in code
+    // that the non-extended grammar does not select.
+#define REGSYM_FIELD_PAIR(name, global) symbol_t *global##sym = nullptr;
+    REGSYM_MATH_REGISTERS(REGSYM_FIELD_PAIR)
+    REGSYM_MATH_ROUTINES(REGSYM_FIELD_PAIR)
+#undef REGSYM_FIELD_PAIR
+    symbol_t *FPFLAGSsym = nullptr;     // "__FPFLAGS": the float routines' flags byte
+    symbol_t *FPFLAGSbitssym = nullptr; // "__FPFLAGSbits": its bits IOV FOV FUN FDZ NAN DOM RND SAT
 #endif
-// Program memory at TBLPTR as an operand location of the wider routines;
-// only its identity matters (a record of the unit's machine record).
-extern symbol_t *TBLPTRDEREFsym;
+    // Program memory at TBLPTR as an operand location of the wider
+    // routines; only its identity matters (a record of the unit's machine
+    // record).
+    symbol_t *TBLPTRDEREFsym = nullptr;
+};
+
+// The unit's register symbols (all null before genInitSymbols).
+const regsyms_t &regsyms(const unit_t &u);
 
 // Creates and declares every register and math-library symbol in the file
-// scope of the unit (no code), and points the globals above at them.
+// scope of the unit (no code), and points the unit's regsyms at them.
 void genInitSymbols(unit_t &u);
 
 #ifndef KVCC_TRADITIONAL
 // True for the 39 math-library routine symbols.
-int s_is_math_symbol(const symbol_t *sym);
+int s_is_math_symbol(const regsyms_t &R, const symbol_t *sym);
 #else
 // True for the 25 math-register symbols (__AEXP ... __FPFLAGSbits).
-int s_is_math_symbol(const symbol_t *sym);
+int s_is_math_symbol(const regsyms_t &R, const symbol_t *sym);
 // True for the 39 math-library routine symbols.
-int s_is_math_function(const symbol_t *sym);
+int s_is_math_function(const regsyms_t &R, const symbol_t *sym);
 #endif
 
 // FSR number (0-2) when the symbol is FSRn, FSRnL or FSRnH; else -1.
-int regsym_fsr_number(const symbol_t *sym);
+int regsym_fsr_number(const regsyms_t &R, const symbol_t *sym);
 
 // ------------------------------------------------------------ Transitional
 

@@ -10,6 +10,7 @@
 
 TEST_F(SymModuleTest, GenInitDeclaresRegistersAndMathRoutines)
 {
+    const regsyms_t &R = regsyms(u_);
     genInit();
     struct Case {
         const char *name;
@@ -17,10 +18,10 @@ TEST_F(SymModuleTest, GenInitDeclaresRegistersAndMathRoutines)
         int size, range, is_volatile;
     };
     const Case cases[] = {
-        {"WREG", WREGsym, 1, NEAR_RANGE, 0},       {"STATUS", STATUSsym, 1, NEAR_RANGE, 0},
-        {"FSR0", FSR0sym, 2, NEAR_RANGE, 0},       {"POSTINC1", POSTINC1sym, 1, NEAR_RANGE, 1},
-        {"TBLPTR", TBLPTRsym, 3, NEAR_RANGE, 1},   {"TOS", TOSsym, 3, NEAR_RANGE, 0},
-        {"_stack", StackSym, 1, FAR_RANGE, 0},     {"__RETVAL0", RETVALsym, 1, FAR_RANGE, 0},
+        {"WREG", R.WREGsym, 1, NEAR_RANGE, 0},       {"STATUS", R.STATUSsym, 1, NEAR_RANGE, 0},
+        {"FSR0", R.FSR0sym, 2, NEAR_RANGE, 0},       {"POSTINC1", R.POSTINC1sym, 1, NEAR_RANGE, 1},
+        {"TBLPTR", R.TBLPTRsym, 3, NEAR_RANGE, 1},   {"TOS", R.TOSsym, 3, NEAR_RANGE, 0},
+        {"_stack", R.StackSym, 1, FAR_RANGE, 0},     {"__RETVAL0", R.RETVALsym, 1, FAR_RANGE, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -33,23 +34,23 @@ TEST_F(SymModuleTest, GenInitDeclaresRegistersAndMathRoutines)
         EXPECT_EQ(t->range, c.range);
         EXPECT_EQ(t->is_volatile, c.is_volatile);
     }
-    EXPECT_EQ(WREGsym->data.var.type->data.basic.is_signed, 0);
+    EXPECT_EQ(R.WREGsym->data.var.type->data.basic.is_signed, 0);
 
-    EXPECT_TRUE(s_is_math_symbol(__div08usym));
-    EXPECT_TRUE(s_is_math_symbol(pow2x16sym));
-    EXPECT_EQ(sym_lookup_sym("__pow2x16", 0), pow2x16sym);
-    EXPECT_FALSE(s_is_math_symbol(WREGsym));
-    EXPECT_FALSE(s_is_math_symbol(nullptr));
+    EXPECT_TRUE(s_is_math_symbol(R, R.__div08usym));
+    EXPECT_TRUE(s_is_math_symbol(R, R.pow2x16sym));
+    EXPECT_EQ(sym_lookup_sym("__pow2x16", 0), R.pow2x16sym);
+    EXPECT_FALSE(s_is_math_symbol(R, R.WREGsym));
+    EXPECT_FALSE(s_is_math_symbol(R, nullptr));
     // Each routine has its own function type in program memory.
-    const type_t *ft = __mul16sym->data.var.type;
+    const type_t *ft = R.__mul16sym->data.var.type;
     EXPECT_EQ(ft->type, FUNCTION_TYPE);
     EXPECT_EQ(ft->location, ROM_LOC);
-    EXPECT_NE(ft, __mul24sym->data.var.type);
+    EXPECT_NE(ft, R.__mul24sym->data.var.type);
     EXPECT_EQ(ft->next->data.basic.base, BT_VOID);
 
     // A user variable named like a register is not one.
     symbol_t *user = sym_create_symbol("FSR1save", nullptr, EXTERNAL_LINKAGE, SC_NONE);
-    EXPECT_EQ(regsym_fsr_number(user), -1);
-    EXPECT_FALSE(s_is_math_symbol(user));
-    EXPECT_EQ(regsym_fsr_number(FSR1Lsym), 1);
+    EXPECT_EQ(regsym_fsr_number(R, user), -1);
+    EXPECT_FALSE(s_is_math_symbol(R, user));
+    EXPECT_EQ(regsym_fsr_number(R, R.FSR1Lsym), 1);
 }

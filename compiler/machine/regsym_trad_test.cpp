@@ -42,6 +42,7 @@ const char *const kRoutines[] = {
 
 TEST_F(TradRegsymTest, MathRegistersAndRoutines)
 {
+    const regsyms_t &R = regsyms(u_);
     genInit();
     ASSERT_EQ(sizeof kMathRegisters / sizeof *kMathRegisters, 25u);
     ASSERT_EQ(sizeof kRoutines / sizeof *kRoutines, 39u);
@@ -52,8 +53,8 @@ TEST_F(TradRegsymTest, MathRegistersAndRoutines)
         EXPECT_EQ(sym->data.var.sclass, SC_EXTERN);
         EXPECT_EQ(sym->data.var.type->location, RAM_LOC);
         EXPECT_EQ(sym->data.var.type->range, NEAR_RANGE);
-        EXPECT_TRUE(s_is_math_symbol(sym));
-        EXPECT_FALSE(s_is_math_function(sym));
+        EXPECT_TRUE(s_is_math_symbol(R, sym));
+        EXPECT_FALSE(s_is_math_function(R, sym));
         if (std::strncmp(name, "__FPFLAGS", 9) != 0) {
             EXPECT_EQ(ll_sizeof_type(sym->data.var.type), 1);
             EXPECT_EQ(sym->data.var.type->data.basic.is_signed, 0);
@@ -67,32 +68,33 @@ TEST_F(TradRegsymTest, MathRegistersAndRoutines)
         EXPECT_EQ(sym->data.var.type->type, FUNCTION_TYPE);
         EXPECT_EQ(sym->data.var.type->location, ROM_LOC);
         EXPECT_EQ(sym->data.var.type->next->data.basic.base, BT_VOID);
-        EXPECT_TRUE(s_is_math_function(sym));
-        EXPECT_FALSE(s_is_math_symbol(sym));
+        EXPECT_TRUE(s_is_math_function(R, sym));
+        EXPECT_FALSE(s_is_math_symbol(R, sym));
     }
-    EXPECT_EQ(sym_lookup_sym("TAGEB32", 0), TAGE32sym);
-    EXPECT_EQ(sym_lookup_sym("pow2x16", 0), pow2x16sym);
-    EXPECT_EQ(sym_lookup_sym("__AARGB3", 0), AARGB3sym);
-    EXPECT_EQ(sym_lookup_sym("__REMB0", 0), REMB0sym);
+    EXPECT_EQ(sym_lookup_sym("TAGEB32", 0), R.TAGE32sym);
+    EXPECT_EQ(sym_lookup_sym("pow2x16", 0), R.pow2x16sym);
+    EXPECT_EQ(sym_lookup_sym("__AARGB3", 0), R.AARGB3sym);
+    EXPECT_EQ(sym_lookup_sym("__REMB0", 0), R.REMB0sym);
     // Each routine has its own copy of the function type.
-    EXPECT_NE(FXM1616Usym->data.var.type, FXD1616Usym->data.var.type);
+    EXPECT_NE(R.FXM1616Usym->data.var.type, R.FXD1616Usym->data.var.type);
     // Neither the extended build's return register nor its routines.
     for (const char *name : {"__RETVAL0", "__mul16", "__pow2x16"})
         EXPECT_EQ(sym_lookup_sym(name, 0), nullptr) << name;
-    for (symbol_t *sym : {WREGsym, StackSym, FSR1Lsym})
-        EXPECT_FALSE(s_is_math_symbol(sym) || s_is_math_function(sym)) << sym->name;
-    EXPECT_FALSE(s_is_math_symbol(nullptr) || s_is_math_function(nullptr));
+    for (symbol_t *sym : {R.WREGsym, R.StackSym, R.FSR1Lsym})
+        EXPECT_FALSE(s_is_math_symbol(R, sym) || s_is_math_function(R, sym)) << sym->name;
+    EXPECT_FALSE(s_is_math_symbol(R, nullptr) || s_is_math_function(R, nullptr));
 }
 
 TEST_F(TradRegsymTest, RegisterTypes)
 {
+    const regsyms_t &R = regsyms(u_);
     genInit();
     struct Case {
         symbol_t *sym;
         int size, is_volatile;
     };
-    const Case cases[] = {{STATUSsym, 1, 0}, {TABLATsym, 1, 1}, {TBLPTRsym, 3, 1}, {FSR0sym, 2, 0},
-                          {PLUSW2sym, 1, 1}, {TOSsym, 3, 0}};
+    const Case cases[] = {{R.STATUSsym, 1, 0}, {R.TABLATsym, 1, 1}, {R.TBLPTRsym, 3, 1}, {R.FSR0sym, 2, 0},
+                          {R.PLUSW2sym, 1, 1}, {R.TOSsym, 3, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sym->name);
         const type_t *t = c.sym->data.var.type;
@@ -101,14 +103,15 @@ TEST_F(TradRegsymTest, RegisterTypes)
         EXPECT_EQ(t->data.basic.is_signed, 0);
         EXPECT_EQ(t->range, NEAR_RANGE);
     }
-    EXPECT_EQ(StackSym->data.var.type->range, FAR_RANGE);
+    EXPECT_EQ(R.StackSym->data.var.type->range, FAR_RANGE);
 }
 
 TEST_F(TradRegsymTest, FloatFlagBits)
 {
+    const regsyms_t &R = regsyms(u_);
     set_default_range(RAM_LOC, NEAR_RANGE);
     genInit();
-    const type_t *t = FPFLAGSbitssym->data.var.type;
+    const type_t *t = R.FPFLAGSbitssym->data.var.type;
     ASSERT_EQ(t->type, SUE_TYPE);
     EXPECT_EQ(t->is_volatile, 1);
     EXPECT_EQ(t->range, NEAR_RANGE);
@@ -143,15 +146,16 @@ TEST_F(TradRegsymTest, FloatFlagBits)
 
 TEST_F(TradRegsymTest, RangesFollowTheDefaults)
 {
+    const regsyms_t &R = regsyms(u_);
     // Far data and far program memory: the math registers stay near, the
     // routines' function and return types and the flag bits follow.
     set_default_range(RAM_LOC, FAR_RANGE);
     set_default_range(ROM_LOC, FAR_RANGE);
     genInit();
-    EXPECT_EQ(AARGB0sym->data.var.type->range, NEAR_RANGE);
-    EXPECT_EQ(FPFLAGSbitssym->data.var.type->range, NEAR_RANGE);
-    EXPECT_EQ(FPFLAGSbitssym->data.var.type->data.sue.tag->type->members->type->range, FAR_RANGE);
-    EXPECT_EQ(FPA32sym->data.var.type->range, FAR_RANGE);
-    EXPECT_EQ(FPA32sym->data.var.type->next->range, FAR_RANGE);
-    EXPECT_EQ(FPA32sym->data.var.type->next->location, RAM_LOC);
+    EXPECT_EQ(R.AARGB0sym->data.var.type->range, NEAR_RANGE);
+    EXPECT_EQ(R.FPFLAGSbitssym->data.var.type->range, NEAR_RANGE);
+    EXPECT_EQ(R.FPFLAGSbitssym->data.var.type->data.sue.tag->type->members->type->range, FAR_RANGE);
+    EXPECT_EQ(R.FPA32sym->data.var.type->range, FAR_RANGE);
+    EXPECT_EQ(R.FPA32sym->data.var.type->next->range, FAR_RANGE);
+    EXPECT_EQ(R.FPA32sym->data.var.type->next->location, RAM_LOC);
 }

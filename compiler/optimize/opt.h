@@ -27,6 +27,7 @@
 #include "ocode.h"
 #include "options.h"
 #include "ptr_map.h"
+#include "regsym.h"
 #include "sym.h"
 #include "type.h"
 #include "unit.h"
@@ -94,11 +95,11 @@ constexpr int32_t OPT_FAR = 0xFFFF;      // a target that no relative form reach
 // ------------------------------------------------------------------ driver
 
 // The canonical symbol and offset of a special-function-register reference.
-void s_normalize_symref(symbol_t **sym, int32_t *offset);
+void s_normalize_symref(const regsyms_t &R, symbol_t **sym, int32_t *offset);
 // In every code section, one walk gives each register reference its
 // canonical name and converts the generated branches (see
 // s_convert_literal_branches).
-void s_prepare_code_sections();
+void s_prepare_code_sections(const unit_t &u);
 
 // Every generated branch instruction becomes a branch pseudo-instruction and
 // every literal target a label node inserted before the target.
@@ -300,19 +301,19 @@ inline bool opt_is_near(const symbol_t *sym)
     return sym != nullptr && sym->data.var.type != nullptr && sym->data.var.type->range == NEAR_RANGE;
 }
 // INDFn, POSTINCn, POSTDECn, PREINCn, PLUSWn: what they name moves with FSRn.
-bool opt_is_indirect(const symbol_t *sym);
+bool opt_is_indirect(const regsyms_t &R, const symbol_t *sym);
 // The FSR through which an indirect register reaches memory, or -1.
-int opt_indirect_fsr(const symbol_t *sym);
+int opt_indirect_fsr(const regsyms_t &R, const symbol_t *sym);
 // The FSR that reading or writing the register moves (POSTINCn, POSTDECn,
 // PREINCn), or -1.
-int opt_moving_fsr(const symbol_t *sym);
-bool opt_is_plusw(const symbol_t *sym);
+int opt_moving_fsr(const regsyms_t &R, const symbol_t *sym);
+bool opt_is_plusw(const regsyms_t &R, const symbol_t *sym);
 // What a write through the symbol may change among the bytes a pass knows:
 // OPT_FORGET_ALL through FSR0, which may point anywhere; n for the moving
 // forms of FSR1 and FSR2, which address the software stack but move FSRn;
 // else -1.
 constexpr int OPT_FORGET_ALL = 3;
-int opt_write_indirection(const symbol_t *sym);
+int opt_write_indirection(const regsyms_t &R, const symbol_t *sym);
 // The same for a register that reaches memory through FSR `indirect` and
 // moves FSR `moving` (-1: none).
 inline int opt_write_indirection(int indirect, int moving)
@@ -328,7 +329,8 @@ inline int opt_write_indirection(int indirect, int moving)
 // of the compilation when the pass begins.
 class opt_indirect_regs_t {
 public:
-    opt_indirect_regs_t();
+    opt_indirect_regs_t() = default;
+    explicit opt_indirect_regs_t(const regsyms_t &R);
     int indirect_fsr(const symbol_t *sym) const { return find(sym).indirect; }
     bool is_indirect(const symbol_t *sym) const { return find(sym).indirect >= 0; }
     int moving_fsr(const symbol_t *sym) const { return find(sym).moving; }
@@ -360,9 +362,9 @@ inline bool opt_is_destination_form(int opcode)
     return (getInstFacts(opcode, KD_FAMILY_RUSK).access[0] & KD_WRITE_BY_DEST) != 0 &&
            opcode != INST_MOVF;
 }
-symbol_t *opt_fsr_low(int n);
-symbol_t *opt_fsr_high(int n);
-symbol_t *opt_indf(int n);
+symbol_t *opt_fsr_low(const regsyms_t &R, int n);
+symbol_t *opt_fsr_high(const regsyms_t &R, int n);
+symbol_t *opt_indf(const regsyms_t &R, int n);
 
 // ------------------------------------------------------ data moves and dead code
 

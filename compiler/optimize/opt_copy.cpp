@@ -45,6 +45,7 @@ bool s_copy_value(const opt_byte_facts_t &pairs, inst_t *ins, int index, int acc
 // when an operand was replaced.
 bool s_copy_step(opt_byte_facts_t &pairs, ocode_t *node)
 {
+    const regsyms_t &R = pairs.registers();
     inst_t *ins = node->data.inst.ins;
     bool changed = false;
     if (opt_is_destination_form(ins->opcode)) {
@@ -55,7 +56,7 @@ bool s_copy_step(opt_byte_facts_t &pairs, ocode_t *node)
         // Into W: what W held is gone before a copy of it is looked for.
         KV_ASSERT(ins->operand[1].type == LITERAL_OP);
         if (ins->operand[1].data.literal == 0)
-            pairs.forget(WREGsym, 0);
+            pairs.forget(R.WREGsym, 0);
         changed = s_copy_value(pairs, ins, 0, 2);
     } else if (ins->opcode == INST_MOVFF) {
         changed = s_copy_value(pairs, ins, 0, -1);
@@ -88,7 +89,7 @@ static int s_local_copy_propagation(basic_block_t *block, opt_byte_facts_t &pair
 
 void opt_copy_propagation_begin(unit_t &u)
 {
-    u.opt_state->copies.take_registers();
+    u.opt_state->copies.take_registers(regsyms(u));
 }
 
 int opt_copy_propagation_block(unit_t &u, basic_block_t *block)

@@ -53,6 +53,7 @@ struct case_t {
 
 TEST_F(OptCopy, ReadsGoToTheByteTheyEqual)
 {
+    const regsyms_t &R = regsyms(u_);
     const case_t cases[] = {
         {"ADDWF of a copy of a near byte reads the near byte, from the access bank",
          [&](code_t &k) { movff(k, a, b); k.inst(izx_opWF(INST_ADDWF, b, 0, 0)); },
@@ -85,24 +86,24 @@ TEST_F(OptCopy, ReadsGoToTheByteTheyEqual)
          [&](code_t &k) { movff(k, v, b); movff(k, b, c); },
          "{f; movff v; word2 b; movff b; word2 c; return 0; }f", 0},
         {"a write through INDF0 forgets every pair",
-         [&](code_t &k) { movff(k, a, b); k.inst(izx_MOVWF(INDF0sym, 0)); movff(k, b, c); },
+         [&](code_t &k) { movff(k, a, b); k.inst(izx_MOVWF(R.INDF0sym, 0)); movff(k, b, c); },
          "{f; movff a; word2 b; movwf INDF0, 0; movff b; word2 c; return 0; }f", 0},
         {"a write through POSTINC2 forgets only FSR2",
-         [&](code_t &k) { movff(k, a, b); k.inst(izx_MOVWF(POSTINC2sym, 0)); movff(k, b, c); },
+         [&](code_t &k) { movff(k, a, b); k.inst(izx_MOVWF(R.POSTINC2sym, 0)); movff(k, b, c); },
          "{f; movff a; word2 b; movwf POSTINC2, 0; movff a; word2 c; return 0; }f", 1},
         {"a call forgets every pair",
          [&](code_t &k) { movff(k, a, b); k.call(g); movff(k, b, c); },
          "{f; movff a; word2 b; call g, 0; word2 g; movff b; word2 c; return 0; }f", 0},
         {"a step of FSR1 through a read ends what is known of FSR1",
          [&](code_t &k) {
-             movff(k, a, FSR1Lsym);
-             k.inst(izx_opWF(INST_MOVF, POSTINC1sym, 0, 1));
-             movff(k, FSR1Lsym, c);
+             movff(k, a, R.FSR1Lsym);
+             k.inst(izx_opWF(INST_MOVF, R.POSTINC1sym, 0, 1));
+             movff(k, R.FSR1Lsym, c);
          },
          "{f; movff a; word2 FSR1L; movf POSTINC1, 1, 0; movff FSR1L; word2 c; return 0; }f", 0},
         {"a product changes PRODH: its copy is read from its own byte",
          [&](code_t &k) {
-             movff(k, PRODHsym, b);
+             movff(k, R.PRODHsym, b);
              k.inst(izx_MULLW(3));
              movff(k, b, c);
          },

@@ -341,16 +341,16 @@ bool s_name_starts(const symbol_t *sym, const char *prefix)
 }
 
 // Whether the function leaves a definition of this byte for its caller.
-bool s_is_def_essential(const dfa_unit_t &unit, int32_t return_size)
+bool s_is_def_essential(const regsyms_t &R, const dfa_unit_t &unit, int32_t return_size)
 {
     if (unit.kind == DFA_FLAG)
         return false;
     const symbol_t *sym = unit.sym;
     if (sym->data.var.sclass == SC_OVERLAY)
         return false;
-    if (sym == TBLPTRLsym || sym == TABLATsym || sym == BSRsym)
+    if (sym == R.TBLPTRLsym || sym == R.TABLATsym || sym == R.BSRsym)
         return false;
-    if (sym == WREGsym)
+    if (sym == R.WREGsym)
         return return_size == 1;
     if (sym->data.var.sclass == SC_STATIC)
         return !s_name_starts(sym, "__tmp");
@@ -388,7 +388,7 @@ int opt_dead_code_removal(unit_t &u, const type_t *return_type, basic_block_t *,
     // What the function leaves for its caller.
     int32_t return_size = return_type != nullptr ? ll_sizeof_type(return_type) : 0;
     for (int32_t unit = 0; unit < static_cast<int32_t>(dfa.units.size()); unit++)
-        if (dfa.units[unit].defs > 0 && s_is_def_essential(dfa.units[unit], return_size))
+        if (dfa.units[unit].defs > 0 && s_is_def_essential(regsyms(u), dfa.units[unit], return_size))
             m.ask(unit, dfa.exit);
     m.ask_wide(dfa.exit);
     s_initialize_essential(m);
@@ -536,7 +536,7 @@ int opt_data_flow_and_dead_code(unit_t &u, symbol_t *func, basic_block_t *entry)
     if (kept.same(func, return_size, entry))
         return 0;
     dfa_t &dfa = D.dfa;
-    opt_data_flow(dfa, entry);
+    opt_data_flow(u, dfa, entry);
     int changed = opt_dead_code_removal(u, return_type, entry, dfa);
     // Removed nodes are gone; the analysis, whose records name them, is
     // cleared now.

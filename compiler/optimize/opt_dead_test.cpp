@@ -95,6 +95,7 @@ void movff(code_t &c, symbol_t *src, symbol_t *dst)
 
 TEST_F(OptDead, WhatNothingEssentialReadsGoes)
 {
+    const regsyms_t &R = regsyms(u_);
     const case_t cases[] = {
         {"a value into a temporary that nothing reads", false,
          [&](code_t &c) { c.inst(izx_MOVLW(3)); c.inst(izx_MOVWF(tmp, 0)); },
@@ -141,12 +142,12 @@ TEST_F(OptDead, WhatNothingEssentialReadsGoes)
          [&](code_t &c) { c.inst(izx_opWF(INST_MOVF, v, 0, 0)); },
          "{p; movf v, 0, 0; return 0; }p"},
         {"a read through FSR0 whose value nothing uses", false,
-         [&](code_t &c) { c.inst(izx_opWF(INST_MOVF, INDF0sym, 0, 0)); },
+         [&](code_t &c) { c.inst(izx_opWF(INST_MOVF, R.INDF0sym, 0, 0)); },
          "{p; movf INDF0, 0, 0; return 0; }p"},
         {"stores through pointers and into the frame", false,
          [&](code_t &c) {
              c.inst(izx_MOVLW(1));
-             c.inst(izx_MOVWF(INDF0sym, 0));
+             c.inst(izx_MOVWF(R.INDF0sym, 0));
              c.inst(izx_MOVWF_idx(2));
          },
          "{p; movlw 1; movwf INDF0, 0; movwf 2, 0; return 0; }p"},
@@ -287,6 +288,7 @@ TEST_F(OptDead, NothingToRemoveReportsNoChange)
 
 TEST_F(OptDead, ARunAfterAnEarlierOneSeesEveryChange)
 {
+    const regsyms_t &R = regsyms(u_);
     // A function that comes back from an earlier run, as that run left it
     // or changed in one place, loses what a run on fresh storage takes out
     // of it.
@@ -300,8 +302,8 @@ TEST_F(OptDead, ARunAfterAnEarlierOneSeesEveryChange)
         n.copy = c.inst(izx_MOVFF(y, 0));
         c.inst(izx_MOVFF2(y, 0, st, 0));
         c.inst(izx_opWF(INST_MOVF, y, 0, 1)); // its Z goes to the test
-        c.inst(izx_BSF(STATUSsym, 0, 0));     // its C goes
-        n.test = c.add(objBTFBSSymbol(STATUSsym, 0, 0, DFA_FLAG_Z, L, 1, opttest::FILE_NAME));
+        c.inst(izx_BSF(R.STATUSsym, 0, 0));     // its C goes
+        n.test = c.add(objBTFBSSymbol(R.STATUSsym, 0, 0, DFA_FLAG_Z, L, 1, opttest::FILE_NAME));
         c.inst(izx_MOVLW(3));
         c.inst(izx_MOVWF(st, 0));
         c.inst(izx_MOVLW(4)); // the result of f

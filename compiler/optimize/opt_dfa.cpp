@@ -19,9 +19,9 @@ namespace {
 
 // The flag a bit instruction (BCF, BSF, BTG, BTFSC, BTFSS) names when its
 // file is STATUS, else -1: a flag is a unit of its own, not a file byte.
-int s_status_flag(const inst_t *ins)
+int s_status_flag(const regsyms_t &R, const inst_t *ins)
 {
-    if (ins->operand[0].type != SYMBOL_OP || ins->operand[0].data.symbol.sym != STATUSsym)
+    if (ins->operand[0].type != SYMBOL_OP || ins->operand[0].data.symbol.sym != R.STATUSsym)
         return -1;
     KV_ASSERT(ins->operand[0].data.symbol.offset == 0);
     KV_ASSERT(ins->operand[1].type == LITERAL_OP && ins->operand[1].data.literal >= 0 &&
@@ -32,12 +32,13 @@ int s_status_flag(const inst_t *ins)
 // Builds the records of one function.
 struct s_builder_t {
     dfa_t &dfa;
+    const regsyms_t &R;
     bool uses = false;  // recording uses, else definitions
     int32_t pos = 0;    // of the node being recorded in its block
     uint8_t traits = 0; // of the node being recorded
     bool wide = false;  // the node defines through a pointer or calls
 
-    explicit s_builder_t(dfa_t &d) : dfa(d) {}
+    s_builder_t(dfa_t &d, const regsyms_t &regs) : dfa(d), R(regs) {}
 
     // The rows of the opcodes met so far.
     const KdInstFacts *rows[INST_PAGESEL + 1] = {};
@@ -113,7 +114,7 @@ struct s_builder_t {
     }
     // The temporaries and the registers that code generation keeps to
     // itself are never read through a pointer.
-    static bool s_pointer_visible(const symbol_t *sym, int32_t offset)
+    bool s_pointer_visible(const symbol_t *sym, int32_t offset) const
     {
         if (sym->data.var.is_temp)
             return !(offset >= 0 && offset < 256);
@@ -121,10 +122,10 @@ struct s_builder_t {
             symbol_t *sym;
             int32_t bytes;
         };
-        const range_t ranges[] = {{BSRsym, 1},     {WREGsym, 1},    {PRODLsym, 2},
-                                  {FSR0Lsym, 2},   {FSR1Lsym, 2},   {FSR2Lsym, 2},
-                                  {TBLPTRLsym, 3}, {PCLATHsym, 1},  {PCLATUsym, 1},
-                                  {PCLsym, 1}};
+        const range_t ranges[] = {{R.BSRsym, 1},     {R.WREGsym, 1},    {R.PRODLsym, 2},
+                                  {R.FSR0Lsym, 2},   {R.FSR1Lsym, 2},   {R.FSR2Lsym, 2},
+                                  {R.TBLPTRLsym, 3}, {R.PCLATHsym, 1},  {R.PCLATUsym, 1},
+                                  {R.PCLsym, 1}};
         for (const range_t &r : ranges)
             if (sym == r.sym && offset >= 0 && offset < r.bytes)
                 return false;
@@ -166,10 +167,10 @@ struct s_builder_t {
     }
     void fsr(int n)
     {
-        byte(opt_fsr_low(n), 0);
-        byte(opt_fsr_low(n), 1);
+        byte(opt_fsr_low(R, n), 0);
+        byte(opt_fsr_low(R, n), 1);
     }
-    void wreg() { byte(WREGsym, 0); }
+    void wreg() { byte(R.WREGsym, 0); }
 
     // ---------------------------------------------------------- definitions
 
@@ -178,18 +179,18 @@ struct s_builder_t {
     {
         if (recent_byte(sym, offset))
             return;
-        if (sym == STATUSsym) {
+        if (sym == R.STATUSsym) {
             KV_ASSERT(offset == 0);
             all_flags();
             return;
         }
-        int moving = opt_moving_fsr(sym);
+        int moving = opt_moving_fsr(R, sym);
         if (moving >= 0) {
             fsr(moving);
             pointer();
             return;
         }
-        if (opt_is_indirect(sym)) {
+        if (opt_is_indirect(R, sym)) {
             pointer();
             return;
         }
@@ -200,7 +201,7 @@ struct s_builder_t {
     {
         if (op.type != SYMBOL_OP)
             return;
-        int moving = opt_moving_fsr(op.data.symbol.sym);
+        int moving = opt_moving_fsr(R, op.data.symbol.sym);
         if (moving >= 0 && op.data.symbol.offset == 0)
             fsr(moving);
     }
@@ -259,22 +260,22 @@ struct s_builder_t {
                       KD_LOC_STKPTR)))
             return;
         if (locs & KD_LOC_BSR)
-            byte(BSRsym, 0);
+            byte(R.BSRsym, 0);
         if (locs & KD_LOC_PROD) {
-            byte(PRODLsym, 0);
-            byte(PRODLsym, 1);
+            byte(R.PRODLsym, 0);
+            byte(R.PRODLsym, 1);
         }
         if (locs & KD_LOC_TBLPTR)
             tblptr();
         if (locs & KD_LOC_TABLAT)
-            byte(TABLATsym, 0);
+            byte(R.TABLATsym, 0);
         if (locs & KD_LOC_TOS) {
-            byte(TOSsym, 0);
-            byte(TOSsym, 1);
-            byte(TOSsym, 2);
+            byte(R.TOSsym, 0);
+            byte(R.TOSsym, 1);
+            byte(R.TOSsym, 2);
         }
         if (locs & KD_LOC_STKPTR)
-            byte(STKPTRsym, 0);
+            byte(R.STKPTRsym, 0);
     }
     // The operand with the access bit, which says whether operand one is a
     // frame slot; -1 where there is none.
@@ -328,8 +329,8 @@ struct s_builder_t {
                 destination(ins);
             }
         } else if (one & KD_WRITE) {
-            if (f.role[1] == KD_ROLE_BIT && s_status_flag(ins) >= 0)
-                flag(s_status_flag(ins));
+            if (f.role[1] == KD_ROLE_BIT && s_status_flag(R, ins) >= 0)
+                flag(s_status_flag(R, ins));
             else
                 written_file(ins, access);
         } else if (f.access[1] & KD_WRITE) {
@@ -360,7 +361,7 @@ struct s_builder_t {
     {
         if (recent_byte(sym, offset))
             return;
-        if (sym == STATUSsym) {
+        if (sym == R.STATUSsym) {
             KV_ASSERT(offset == 0);
             all_flags();
             return;
@@ -374,13 +375,13 @@ struct s_builder_t {
     // its address; false for any other symbol.
     bool address_side(const symbol_t *sym)
     {
-        int n = opt_indirect_fsr(sym);
+        int n = opt_indirect_fsr(R, sym);
         if (n < 0)
             return false;
         if (n == 2)
             fsr(1); // frame accesses follow the stack pointer too
         fsr(n);
-        if (opt_is_plusw(sym))
+        if (opt_is_plusw(R, sym))
             wreg();
         return true;
     }
@@ -388,12 +389,12 @@ struct s_builder_t {
     {
         const operand_t &a = ins->operand[access];
         if (a.type == LITERAL_OP && a.data.literal == 1)
-            byte(BSRsym, 0);
+            byte(R.BSRsym, 0);
     }
     void frame()
     {
-        byte(FSR2Lsym, 0);
-        byte(FSR2Lsym, 1);
+        byte(R.FSR2Lsym, 0);
+        byte(R.FSR2Lsym, 1);
         pointer();
     }
     // The file operand read, with its bank selection.
@@ -405,7 +406,7 @@ struct s_builder_t {
         }
         const operand_t &f = ins->operand[0];
         banked(ins, access);
-        if (!(skip_wreg && f.data.symbol.sym == WREGsym))
+        if (!(skip_wreg && f.data.symbol.sym == R.WREGsym))
             read(f.data.symbol.sym, f.data.symbol.offset);
     }
     // The file operand written: only what finds its address.
@@ -420,9 +421,9 @@ struct s_builder_t {
     }
     void tblptr()
     {
-        byte(TBLPTRLsym, 0);
-        byte(TBLPTRLsym, 1);
-        byte(TBLPTRLsym, 2);
+        byte(R.TBLPTRLsym, 0);
+        byte(R.TBLPTRLsym, 1);
+        byte(R.TBLPTRLsym, 2);
     }
     void stack_copy()
     {
@@ -455,8 +456,8 @@ struct s_builder_t {
                 // MOVFF's source: a file register named in full.
                 if (ins->operand[0].type == SYMBOL_OP)
                     read(ins->operand[0].data.symbol.sym, ins->operand[0].data.symbol.offset);
-            } else if (!(one & KD_WRITE) && f.role[1] == KD_ROLE_BIT && s_status_flag(ins) >= 0) {
-                flag(s_status_flag(ins));
+            } else if (!(one & KD_WRITE) && f.role[1] == KD_ROLE_BIT && s_status_flag(R, ins) >= 0) {
+                flag(s_status_flag(R, ins));
             } else {
                 read_file(ins, access, w);
             }
@@ -476,8 +477,8 @@ struct s_builder_t {
             if (f.role[0] == KD_ROLE_SLOT)
                 stack_copy();
             else {
-                byte(FSR2Lsym, 0);
-                byte(FSR2Lsym, 1);
+                byte(R.FSR2Lsym, 0);
+                byte(R.FSR2Lsym, 1);
             }
         }
         if (f.flow == KD_FLOW_CALL)
@@ -508,13 +509,13 @@ struct s_builder_t {
             const auto &bit = n->data.branch.data;
             if (bit.src_type != SRC_SYMBOL) {
                 frame();
-            } else if (bit.file.sym == STATUSsym) {
+            } else if (bit.file.sym == R.STATUSsym) {
                 KV_ASSERT(bit.bit >= 0 && bit.bit <= DFA_FLAG_N);
                 flag(bit.bit);
             } else {
                 read(bit.file.sym, bit.offset);
                 if (bit.access == 1)
-                    byte(BSRsym, 0);
+                    byte(R.BSRsym, 0);
             }
             break;
         }
@@ -543,7 +544,7 @@ bool s_acts_by_itself(const inst_t *ins, const KdInstFacts &f, bool defines, con
     const int32_t unit = b.recent_unit(sym, op.data.symbol.offset);
     if (unit >= 0)
         return b.dfa.units[unit].is_volatile;
-    const int n = opt_indirect_fsr(sym);
+    const int n = opt_indirect_fsr(b.R, sym);
     return n == 0 || (n < 0 && opt_is_volatile(sym));
 }
 
@@ -572,10 +573,10 @@ int32_t s_size(size_t n)
 
 } // namespace
 
-void opt_data_flow(dfa_t &dfa, basic_block_t *entry)
+void opt_data_flow(const unit_t &u, dfa_t &dfa, basic_block_t *entry)
 {
     s_clear(dfa);
-    s_builder_t b(dfa);
+    s_builder_t b(dfa, regsyms(u));
     for (int f = DFA_FLAG_C; f <= DFA_FLAG_N; f++) {
         dfa.units.push_back({DFA_FLAG, nullptr, f, true, false, 0});
         dfa.last_def.push_back(-1);

@@ -157,6 +157,8 @@ struct dfa_unit_t {
 };
 
 // The analysis of one function. Building the next one reuses the storage.
+struct unit_t;
+
 struct dfa_t {
     std::vector<dfa_block_t> blocks; // in block-list order; 0 is the entry
     std::vector<dfa_unit_t> units;
@@ -227,7 +229,7 @@ struct dfa_def_t {
 // Builds the analysis of the function whose blocks start at `entry`: every
 // node's definitions and uses. Clears with opt_free_data_flow; an earlier
 // analysis in `dfa` is replaced.
-void opt_data_flow(dfa_t &dfa, basic_block_t *entry);
+void opt_data_flow(const unit_t &u, dfa_t &dfa, basic_block_t *entry);
 // Clears the analysis, keeping its storage.
 void opt_free_data_flow(dfa_t &dfa);
 

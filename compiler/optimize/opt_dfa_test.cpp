@@ -44,7 +44,7 @@ protected:
     {
         int counter = 1;
         entry = s_calculate_basic_blocks(u, c.head, &counter);
-        opt_data_flow(dfa, entry);
+        opt_data_flow(u, dfa, entry);
     }
 
     // A reference's name: the symbol of a byte, "flag", "ptr" or "call".
@@ -95,6 +95,7 @@ ocode_t *at(code_t &c, int line, inst_t *ins)
 
 TEST_F(OptDfa, DefinitionsAndUsesOfEachInstruction)
 {
+    const regsyms_t &R = regsyms(u_);
     struct row_t {
         const char *name;
         std::function<void(code_t &)> emit; // one instruction (and its WORD2)
@@ -102,7 +103,7 @@ TEST_F(OptDfa, DefinitionsAndUsesOfEachInstruction)
         const char *uses;
     };
     const row_t rows[] = {
-        {"MOVWF POSTINC0", [](code_t &c) { c.inst(izx_MOVWF(POSTINC0sym, 0)); },
+        {"MOVWF POSTINC0", [&](code_t &c) { c.inst(izx_MOVWF(R.POSTINC0sym, 0)); },
          "FSR0L FSR0L+1 ptr", "FSR0L FSR0L+1 WREG"},
         {"ADDWF x, W", [&](code_t &c) { c.inst(izx_opWF(INST_ADDWF, x, 0, 0)); },
          "WREG C DC Z OV N", "WREG BSR x"},
@@ -110,17 +111,17 @@ TEST_F(OptDfa, DefinitionsAndUsesOfEachInstruction)
          "x C DC Z OV N", "WREG BSR x"},
         {"RLCF x+1, F", [&](code_t &c) { c.inst(izx_opWF(INST_RLCF, x, 1, 1)); },
          "x+1 C Z N", "BSR x+1 C"},
-        {"BCF STATUS, 0", [](code_t &c) { c.inst(izx_BCF(STATUSsym, 0, 0)); }, "C",
+        {"BCF STATUS, 0", [&](code_t &c) { c.inst(izx_BCF(R.STATUSsym, 0, 0)); }, "C",
          "C DC Z OV N"},
         {"MOVF of a frame slot into W", [](code_t &c) { c.inst(izx_opWF_idx(INST_MOVF, 3, 0)); },
          "WREG Z N", "FSR2L FSR2L+1 ptr"},
         {"MOVFF POSTINC0, x",
          [&](code_t &c) {
-             c.inst(izx_MOVFF(POSTINC0sym, 0));
-             c.inst(izx_MOVFF2(POSTINC0sym, 0, x, 0));
+             c.inst(izx_MOVFF(R.POSTINC0sym, 0));
+             c.inst(izx_MOVFF2(R.POSTINC0sym, 0, x, 0));
          },
          "x FSR0L FSR0L+1", "FSR0L FSR0L+1 ptr"},
-        {"MOVF INDF2, W", [](code_t &c) { c.inst(izx_opWF(INST_MOVF, INDF2sym, 0, 0)); },
+        {"MOVF INDF2, W", [&](code_t &c) { c.inst(izx_opWF(INST_MOVF, R.INDF2sym, 0, 0)); },
          "WREG Z N", "FSR1L FSR1L+1 FSR2L FSR2L+1 ptr"},
         {"CALL g", [&](code_t &c) { c.call(g); }, "call", "call"},
         {"CALLW", [](code_t &c) { c.inst(izx_CALLW()); }, "call", "WREG call"},
@@ -136,7 +137,7 @@ TEST_F(OptDfa, DefinitionsAndUsesOfEachInstruction)
         // the skips, which never reach the analysis: it takes them for
         // branches).
         {"SWAPF x, F", [&](code_t &c) { c.inst(izx_opWF(INST_SWAPF, x, 0, 1)); }, "x", "BSR x"},
-        {"SWAPF POSTINC0, W", [](code_t &c) { c.inst(izx_opWF(INST_SWAPF, POSTINC0sym, 0, 0)); },
+        {"SWAPF POSTINC0, W", [&](code_t &c) { c.inst(izx_opWF(INST_SWAPF, R.POSTINC0sym, 0, 0)); },
          "FSR0L FSR0L+1 WREG", "FSR0L FSR0L+1 ptr"},
         // No row (inline assembly may bring it): nothing, and the compiler
         // goes on.
@@ -160,10 +161,11 @@ TEST_F(OptDfa, DefinitionsAndUsesOfEachInstruction)
 
 TEST_F(OptDfa, ConditionalBranchesUseTheirFlag)
 {
+    const regsyms_t &R = regsyms(u_);
     code_t c;
     c.begin(f);
     ocode_t *bz = c.bz(L);
-    ocode_t *status = c.add(objBTFBSSymbol(STATUSsym, 0, 0, 2, L, 1, opttest::FILE_NAME));
+    ocode_t *status = c.add(objBTFBSSymbol(R.STATUSsym, 0, 0, 2, L, 1, opttest::FILE_NAME));
     ocode_t *bit = c.add(objBTFBCSymbol(x, 1, 1, 7, L, 1, opttest::FILE_NAME));
     c.label(L);
     c.ret();
@@ -206,6 +208,7 @@ TEST_F(OptDfa, ChainsWithinBlocksAcrossBlocksAndAroundLoops)
 
 TEST_F(OptDfa, ReadsThroughPointersSeeVariablesButNotRegistersOrTemporaries)
 {
+    const regsyms_t &R = regsyms(u_);
     code_t c;
     c.begin(f);
     at(c, 1, izx_BANKSEL(x, 0));
@@ -213,7 +216,7 @@ TEST_F(OptDfa, ReadsThroughPointersSeeVariablesButNotRegistersOrTemporaries)
     at(c, 3, izx_MOVWF(x, 0));
     at(c, 4, izx_MOVWF(tmp, 2));
     at(c, 5, izx_MOVWF_idx(1));
-    ocode_t *read = at(c, 6, izx_opWF(INST_MOVF, INDF2sym, 0, 0));
+    ocode_t *read = at(c, 6, izx_opWF(INST_MOVF, R.INDF2sym, 0, 0));
     ocode_t *call = c.call(g);
     c.ret();
     c.end(f);
@@ -226,6 +229,7 @@ TEST_F(OptDfa, ReadsThroughPointersSeeVariablesButNotRegistersOrTemporaries)
 
 TEST_F(OptDfa, AnAnalysisBuiltOverAnEarlierOneAnswersAsAFreshOne)
 {
+    const regsyms_t &R = regsyms(u_);
     // A first function with more blocks, units and pointer definitions than
     // the second; its analysis is not cleared.
     code_t first;
@@ -249,7 +253,7 @@ TEST_F(OptDfa, AnAnalysisBuiltOverAnEarlierOneAnswersAsAFreshOne)
         use = at(body, 2, izx_opWF(INST_MOVF, x, 0, 0));
         at(body, 3, izx_MOVWF(x, 0));
         body.bz(L);
-        read = at(body, 4, izx_opWF(INST_MOVF, INDF2sym, 0, 0));
+        read = at(body, 4, izx_opWF(INST_MOVF, R.INDF2sym, 0, 0));
     });
     analyse(c);
     EXPECT_EQ(chain(use, "x"), "1:x 3:x");

@@ -140,9 +140,10 @@ bool opt_byte_facts_t::holds_address(const symbol_t *dst, int32_t dst_offset, co
 // The bytes of FSRn: low byte, high byte and the low byte's second byte.
 void opt_byte_facts_t::forget_fsr(int n)
 {
-    forget(opt_fsr_low(n), 0);
-    forget(opt_fsr_low(n), 1);
-    forget(opt_fsr_high(n), 0);
+    const regsyms_t &R = *R_;
+    forget(opt_fsr_low(R, n), 0);
+    forget(opt_fsr_low(R, n), 1);
+    forget(opt_fsr_high(R, n), 0);
 }
 
 // Reading through POSTINCn, POSTDECn or PREINCn moves FSRn.
@@ -168,12 +169,13 @@ void opt_byte_facts_t::forget_write_through(const symbol_t *sym)
 // Every name of a table-pointer byte.
 void opt_byte_facts_t::forget_table_pointer()
 {
-    forget(TBLPTRLsym, 0);
-    forget(TBLPTRHsym, 0);
-    forget(TBLPTRUsym, 0);
-    forget(TBLPTRLsym, 1);
-    forget(TBLPTRLsym, 2);
-    forget(TBLPTRHsym, 1);
+    const regsyms_t &R = *R_;
+    forget(R.TBLPTRLsym, 0);
+    forget(R.TBLPTRHsym, 0);
+    forget(R.TBLPTRUsym, 0);
+    forget(R.TBLPTRLsym, 1);
+    forget(R.TBLPTRLsym, 2);
+    forget(R.TBLPTRHsym, 1);
 }
 
 // Reads and writes of the file operand f of a read-modify-write form; a
@@ -203,6 +205,7 @@ void opt_byte_facts_t::register_load(symbol_t *reg, const operand_t &op)
 
 void opt_byte_facts_t::update(const ocode_t *node)
 {
+    const regsyms_t &R = *R_;
     const inst_t *ins = node->data.inst.ins;
     const operand_t &op0 = ins->operand[0];
     // What an instruction makes known, and the FSR arithmetic, are its own.
@@ -211,27 +214,27 @@ void opt_byte_facts_t::update(const ocode_t *node)
     case INST_SUBFSR: {
         int n = s_fsr_number(op0);
         forget_fsr(n);
-        forget(opt_indf(n), 0);
+        forget(opt_indf(R, n), 0);
         return;
     }
     case INST_LFSR: {
         int n = s_fsr_number(op0);
         forget_fsr(n);
-        forget(opt_indf(n), 0);
+        forget(opt_indf(R, n), 0);
         const operand_t &k = ins->operand[1];
         if (values_ && s_is_symbol(k)) {
-            add_address(opt_fsr_low(n), 0, k);
+            add_address(opt_fsr_low(R, n), 0, k);
             operand_t high = k;
             high.data.symbol.offset += 1;
-            add_address(opt_fsr_low(n), 1, high);
+            add_address(opt_fsr_low(R, n), 1, high);
         }
         return;
     }
     case INST_MOVLW:
-        register_load(WREGsym, op0);
+        register_load(R.WREGsym, op0);
         return;
     case INST_MOVLB:
-        register_load(BSRsym, op0);
+        register_load(R.BSRsym, op0);
         return;
     case INST_CLRF:
     case INST_SETF:
@@ -239,19 +242,19 @@ void opt_byte_facts_t::update(const ocode_t *node)
         if (values_ && s_is_symbol(op0))
             add_constant(op0.data.symbol.sym, op0.data.symbol.offset,
                          ins->opcode == INST_CLRF ? 0 : 0xFF);
-        forget(STATUSsym, 0);
+        forget(R.STATUSsym, 0);
         return;
     case INST_MOVF: {
         KV_ASSERT(ins->operand[1].type == LITERAL_OP);
         bool to_w = ins->operand[1].data.literal == 0;
         if (to_w)
-            forget(WREGsym, 0);
+            forget(R.WREGsym, 0);
         if (s_is_symbol(op0)) {
             forget_read_through(op0.data.symbol.sym);
             if (to_w)
-                add_copy(WREGsym, 0, op0.data.symbol.sym, op0.data.symbol.offset);
+                add_copy(R.WREGsym, 0, op0.data.symbol.sym, op0.data.symbol.offset);
         }
-        forget(STATUSsym, 0);
+        forget(R.STATUSsym, 0);
         return;
     }
     case INST_MOVFF: {
@@ -271,7 +274,7 @@ void opt_byte_facts_t::update(const ocode_t *node)
         if (s_is_symbol(op0)) {
             forget_write_through(op0.data.symbol.sym);
             forget(op0.data.symbol.sym, op0.data.symbol.offset);
-            add_copy(op0.data.symbol.sym, op0.data.symbol.offset, WREGsym, 0);
+            add_copy(op0.data.symbol.sym, op0.data.symbol.offset, R.WREGsym, 0);
         }
         return;
     // The rows do not describe what these do: they may change anything.
@@ -301,8 +304,8 @@ void opt_byte_facts_t::update(const ocode_t *node)
         bool to_file = ins->operand[1].data.literal != 0;
         read_modify_write(op0, to_file);
         if (!to_file)
-            forget(WREGsym, 0);
-        forget(STATUSsym, 0);
+            forget(R.WREGsym, 0);
+        forget(R.STATUSsym, 0);
     } else if (one != 0) {
         // Reads through a moving FSR still move it.
         read_modify_write(op0, (one & KD_WRITE) != 0);
@@ -317,31 +320,32 @@ void opt_byte_facts_t::update(const ocode_t *node)
         }
     }
     if ((f.wreg & KD_WRITE) || (f.writes & KD_LOC_W))
-        forget(WREGsym, 0);
+        forget(R.WREGsym, 0);
     forget_implicit(f.writes);
 }
 
 // The implicit locations a row writes.
 void opt_byte_facts_t::forget_implicit(uint32_t locs)
 {
+    const regsyms_t &R = *R_;
     if (locs & KD_LOC_FLAGS)
-        forget(STATUSsym, 0);
+        forget(R.STATUSsym, 0);
     if (locs & KD_LOC_PROD) {
-        forget(PRODLsym, 0);
-        forget(PRODLsym, 1);
-        forget(PRODHsym, 0);
+        forget(R.PRODLsym, 0);
+        forget(R.PRODLsym, 1);
+        forget(R.PRODHsym, 0);
     }
     if (locs & KD_LOC_TBLPTR)
         forget_table_pointer();
     if (locs & KD_LOC_TABLAT)
-        forget(TABLATsym, 0);
+        forget(R.TABLATsym, 0);
     if (locs & KD_LOC_TOS)
         for (int k = 0; k < 3; k++)
-            forget(TOSsym, k);
+            forget(R.TOSsym, k);
     if (locs & KD_LOC_STKPTR)
-        forget(STKPTRsym, 0);
+        forget(R.STKPTRsym, 0);
     if (locs & KD_LOC_FSR2) {
         forget_fsr(2);
-        forget(INDF2sym, 0);
+        forget(R.INDF2sym, 0);
     }
 }

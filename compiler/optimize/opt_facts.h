@@ -34,7 +34,13 @@ public:
 
     // Takes the register records of the compilation: a pass calls it
     // before its first block.
-    void take_registers() { regs_ = opt_indirect_regs_t(); }
+    void take_registers(const regsyms_t &R)
+    {
+        R_ = &R;
+        regs_ = opt_indirect_regs_t(R);
+    }
+
+    const regsyms_t &registers() const { return *R_; }
 
     // Oldest first.
     const std::vector<opt_fact_t> &list() const { return facts_; }
@@ -72,6 +78,7 @@ private:
     bool can_hold_fact(const symbol_t *sym) const;
 
     bool values_;
+    const regsyms_t *R_ = nullptr;
     opt_indirect_regs_t regs_;
     std::vector<opt_fact_t> facts_;
     std::vector<opt_fact_t> derived_; // scratch of add_copy

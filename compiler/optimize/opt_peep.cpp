@@ -89,16 +89,16 @@ bool s_sets_z_and_n(int opcode)
     return (f.writes & zn) == zn && (f.reads & zn) == 0;
 }
 
-bool s_names_status(const ocode_t *node)
+bool s_names_status(const regsyms_t &R, const ocode_t *node)
 {
     if (node->type == OC_BTFBS || node->type == OC_BTFBC)
         return node->data.branch.data.src_type == SRC_SYMBOL &&
-               node->data.branch.data.file.sym == STATUSsym;
+               node->data.branch.data.file.sym == R.STATUSsym;
     const inst_t *ins = s_ins(node);
     if (ins == nullptr)
         return false;
     for (const operand_t &op : ins->operand)
-        if (op.type == SYMBOL_OP && op.data.symbol.sym == STATUSsym)
+        if (op.type == SYMBOL_OP && op.data.symbol.sym == R.STATUSsym)
             return true;
     return false;
 }
@@ -106,10 +106,10 @@ bool s_names_status(const ocode_t *node)
 // Whether the zero and negative flags are dead after `node`: later in the
 // block something sets both before anything may read them. At the block's
 // end they count as live.
-bool s_z_and_n_dead_after(const ocode_t *node)
+bool s_z_and_n_dead_after(const regsyms_t &R, const ocode_t *node)
 {
     for (const ocode_t *n = node->next; n != nullptr; n = n->next) {
-        if (s_names_status(n) || is_branch(n) || is_return(n) || is_call(n) || is_rcall(n) ||
+        if (s_names_status(R, n) || is_branch(n) || is_return(n) || is_call(n) || is_rcall(n) ||
             is_callw(n) || n->type != OC_INST)
             return false;
         if (s_sets_z_and_n(n->data.inst.ins->opcode))
@@ -158,13 +158,13 @@ bool s_movff(ocode_t *node, movff_t *m)
 }
 
 // Whether the instruction writes BSR by name (a MOVLB aside).
-bool s_writes_bsr(const ocode_t *node)
+bool s_writes_bsr(const regsyms_t &R, const ocode_t *node)
 {
     const inst_t *ins = s_ins(node);
-    if (ins == nullptr || BSRsym == nullptr)
+    if (ins == nullptr || R.BSRsym == nullptr)
         return false;
     const operand_t &op = ins->operand[0];
-    if (op.type != SYMBOL_OP || op.data.symbol.sym != BSRsym)
+    if (op.type != SYMBOL_OP || op.data.symbol.sym != R.BSRsym)
         return false;
     // The second word of a move into the file register it names.
     if (ins->opcode == INST_WORD2)
@@ -324,24 +324,25 @@ int s_does_clobber_w(const ocode_t *node)
 
 void s_peephole_optimizations(unit_t &u, basic_block_t *block)
 {
+    const regsyms_t &R = regsyms(u);
     ocode_t *node = block->bblock;
     while (node != nullptr) {
         ocode_t *next = node == block->eblock ? nullptr : node->next;
         movff_t m;
         if (s_op(node) == INST_MOVFF && !node->is_immutable && s_movff(node, &m)) {
-            if (m.dst == WREGsym && opt_is_near(m.src) && s_z_and_n_dead_after(node->next)) {
+            if (m.dst == R.WREGsym && opt_is_near(m.src) && s_z_and_n_dead_after(R, node->next)) {
                 s_to_movf(u, block, node, m.src, m.src_offset);
                 node = node == block->eblock ? nullptr : node->next;
                 continue;
             }
-            if (m.src == WREGsym && opt_is_near(m.dst)) {
+            if (m.src == R.WREGsym && opt_is_near(m.dst)) {
                 s_to_movwf(u, block, node, m.dst, m.dst_offset);
                 node = node == block->eblock ? nullptr : node->next;
                 continue;
             }
             // A volatile byte is read and written; an FSR form moves its FSR.
             if (m.src == m.dst && m.src_offset == m.dst_offset && !opt_is_volatile(m.src) &&
-                !opt_is_indirect(m.src) && !(block->bblock == node && block->eblock == node->next) &&
+                !opt_is_indirect(R, m.src) && !(block->bblock == node && block->eblock == node->next) &&
                 !s_after_skip(node)) {
                 ocode_t *after = node->next == block->eblock ? nullptr : node->next->next;
                 remove_instruction_from_block(u, block, node->next);
@@ -363,6 +364,7 @@ void s_peephole_optimizations(unit_t &u, basic_block_t *block)
 
 int s_optimize_banking_block(unit_t &u, basic_block_t *block)
 {
+    const regsyms_t &R = regsyms(u);
     const bool banking = u.opt.do_banking_optimizations != 0;
     const bool wreg_tracking = u.opt.do_wreg_tracking != 0;
     block->visited |= 1;
@@ -379,18 +381,18 @@ int s_optimize_banking_block(unit_t &u, basic_block_t *block)
             wreg = wreg_state_t{};
         } else if (op == INST_MOVSF) {
             ocode_t *word2 = s_second_word(node);
-            if (s_operand_sym(word2, 0) == WREGsym) {
+            if (s_operand_sym(word2, 0) == R.WREGsym) {
                 wreg = wreg_state_t{};
                 next = word2 == block->eblock ? nullptr : word2->next;
             } else {
                 next = word2;
             }
-        } else if (movff && m.dst == WREGsym && s_selects_symbol(*s_operand(node, 0)) &&
-                   s_is_sym_in_bank(m.src, &bank) && s_z_and_n_dead_after(node->next)) {
+        } else if (movff && m.dst == R.WREGsym && s_selects_symbol(*s_operand(node, 0)) &&
+                   s_is_sym_in_bank(m.src, &bank) && s_z_and_n_dead_after(R, node->next)) {
             s_to_movf(u, block, node, m.src, m.src_offset);
             next = node == block->eblock ? nullptr : node->next;
             wreg = wreg_state_t{};
-        } else if (movff && m.src == WREGsym && m.dst_offset == 0 &&
+        } else if (movff && m.src == R.WREGsym && m.dst_offset == 0 &&
                    s_is_sym_in_bank(m.dst, &bank)) {
             s_to_movwf(u, block, node, m.dst, m.dst_offset);
             next = node == block->eblock ? nullptr : node->next;
@@ -420,7 +422,7 @@ int s_optimize_banking_block(unit_t &u, basic_block_t *block)
             } else {
                 bank = tells;
             }
-        } else if (s_writes_bsr(node)) {
+        } else if (s_writes_bsr(R, node)) {
             bank = bank_state_t{};
         }
         if (op != INST_MOVLB && node->type == OC_INST && wreg_tracking &&
@@ -450,10 +452,10 @@ int s_optimize_banking_block(unit_t &u, basic_block_t *block)
                 wreg = conditional ? s_wreg_meet(wreg, after) : after;
             } else if ((wreg.flags & 1) && wreg.value == 0) {
                 operand_t &one = ins->operand[0];
-                if (one.type == SYMBOL_OP && one.data.symbol.sym == PLUSW2sym)
-                    one.data.symbol.sym = INDF2sym;
-                else if (one.type == SYMBOL_OP && one.data.symbol.sym == PLUSW0sym)
-                    one.data.symbol.sym = INDF0sym;
+                if (one.type == SYMBOL_OP && one.data.symbol.sym == R.PLUSW2sym)
+                    one.data.symbol.sym = R.INDF2sym;
+                else if (one.type == SYMBOL_OP && one.data.symbol.sym == R.PLUSW0sym)
+                    one.data.symbol.sym = R.INDF0sym;
             }
         }
         node = next;

@@ -81,18 +81,19 @@ void run_cases(unit_t &u, const case_t *cases, size_t count, symbol_t *f, opt_pa
 
 TEST_F(OptPeep, PeepholeRewrites)
 {
+    const regsyms_t &R = regsyms(u_);
     const case_t cases[] = {
         {"MOVFF of a near byte to W before a flag-setting instruction",
-         [&](code_t &c) { movff(c, n, 1, WREGsym, 0); c.inst(izx_opWF(INST_ADDWF, x, 0, 1)); },
+         [&](code_t &c) { movff(c, n, 1, R.WREGsym, 0); c.inst(izx_opWF(INST_ADDWF, x, 0, 1)); },
          "{f; movf n + 1, 0, 0; addwf x, 1, 1; return 0; }f"},
         // MOVF changes Z and N, which a later test may read: MOVFF stays.
         {"MOVFF of a near byte to W with the flags live",
-         [&](code_t &c) { movff(c, n, 0, WREGsym, 0); c.inst(izx_MOVWF(x, 0)); },
+         [&](code_t &c) { movff(c, n, 0, R.WREGsym, 0); c.inst(izx_MOVWF(x, 0)); },
          "{f; movff n; word2 WREG; movwf x, 1; return 0; }f"},
         {"MOVFF of a far byte to W", [&](code_t &c) {
-             movff(c, x, 0, WREGsym, 0); c.inst(izx_opWF(INST_ADDWF, x, 0, 1)); },
+             movff(c, x, 0, R.WREGsym, 0); c.inst(izx_opWF(INST_ADDWF, x, 0, 1)); },
          "{f; movff x; word2 WREG; addwf x, 1, 1; return 0; }f"},
-        {"MOVFF of W to a near byte", [&](code_t &c) { movff(c, WREGsym, 0, n, 0); },
+        {"MOVFF of W to a near byte", [&](code_t &c) { movff(c, R.WREGsym, 0, n, 0); },
          "{f; movwf n, 0; return 0; }f"},
         {"MOVFF x, x among other code",
          [&](code_t &c) { c.inst(izx_CLRF(n, 0)); movff(c, x, 0, x, 0); },
@@ -101,7 +102,7 @@ TEST_F(OptPeep, PeepholeRewrites)
          [&](code_t &c) { c.inst(izx_CLRF(n, 0)); movff(c, v, 0, v, 0); },
          "{f; clrf n, 0; movff v; word2 v; return 0; }f"},
         {"MOVFF POSTINC0, POSTINC0 moves FSR0",
-         [&](code_t &c) { c.inst(izx_CLRF(n, 0)); movff(c, POSTINC0sym, 0, POSTINC0sym, 0); },
+         [&](code_t &c) { c.inst(izx_CLRF(n, 0)); movff(c, R.POSTINC0sym, 0, R.POSTINC0sym, 0); },
          "{f; clrf n, 0; movff POSTINC0; word2 POSTINC0; return 0; }f"},
         {"MOVFF x, x at other offsets", [&](code_t &c) { movff(c, x, 0, x, 1); },
          "{f; movff x; word2 x + 1; return 0; }f"},
@@ -132,6 +133,7 @@ TEST_F(OptPeep, PeepholeKeepsWhatItMustKeep)
 
 TEST_F(OptPeep, BankingInsideABlock)
 {
+    const regsyms_t &R = regsyms(u_);
     const case_t cases[] = {
         {"MOVLB 2 again", [&](code_t &c) {
              c.inst(izx_MOVLB(2)); c.inst(izx_MOVWF(x, 0)); c.inst(izx_MOVLB(2)); },
@@ -139,12 +141,12 @@ TEST_F(OptPeep, BankingInsideABlock)
         {"MOVFF of a byte of the selected bank to W",
          [&](code_t &c) {
              c.inst(izx_MOVLB(2));
-             movff(c, p, 0, WREGsym, 0);
+             movff(c, p, 0, R.WREGsym, 0);
              c.inst(izx_ADDLW(1));
          },
          "{f; movlb 2; movf p, 0, 1; addlw 1; return 0; }f"},
         {"MOVFF of W into the selected bank",
-         [&](code_t &c) { c.inst(izx_BANKSEL(x, 0)); movff(c, WREGsym, 0, x, 0); },
+         [&](code_t &c) { c.inst(izx_BANKSEL(x, 0)); movff(c, R.WREGsym, 0, x, 0); },
          "{f; movlb high( x ); movwf x, 1; return 0; }f"},
         {"another variable of the same section",
          [&](code_t &c) {
@@ -160,7 +162,7 @@ TEST_F(OptPeep, BankingInsideABlock)
         {"a write of BSR between two selections",
          [&](code_t &c) {
              c.inst(izx_MOVLB(2));
-             movff(c, POSTDEC1sym, 0, BSRsym, 0);
+             movff(c, R.POSTDEC1sym, 0, R.BSRsym, 0);
              c.inst(izx_MOVLB(2));
          },
          "{f; movlb 2; movff POSTDEC1; word2 BSR; movlb 2; return 0; }f"},
@@ -185,12 +187,12 @@ TEST_F(OptPeep, BankingInsideABlock)
              c.inst(izx_MOVLW(5)); c.inst(izx_opWF(INST_MOVF, x, 0, 0)); c.inst(izx_MOVLW(5)); },
          "{f; movlw 5; movf x, 0, 1; movlw 5; return 0; }f"},
         {"CLRF PLUSW2 while W is 0", [&](code_t &c) {
-             c.inst(izx_MOVLW(0)); c.inst(izx_CLRF(PLUSW2sym, 0)); c.inst(izx_CLRF(PLUSW0sym, 0)); },
+             c.inst(izx_MOVLW(0)); c.inst(izx_CLRF(R.PLUSW2sym, 0)); c.inst(izx_CLRF(R.PLUSW0sym, 0)); },
          "{f; movlw 0; clrf INDF2, 0; clrf INDF0, 0; return 0; }f"},
-        {"CLRF PLUSW2 without a known W", [&](code_t &c) { c.inst(izx_CLRF(PLUSW2sym, 0)); },
+        {"CLRF PLUSW2 without a known W", [&](code_t &c) { c.inst(izx_CLRF(R.PLUSW2sym, 0)); },
          "{f; clrf PLUSW2, 0; return 0; }f"},
         {"MOVF PLUSW2, W writes W", [&](code_t &c) {
-             c.inst(izx_MOVLW(0)); c.inst(izx_opWF(INST_MOVF, PLUSW2sym, 0, 0)); },
+             c.inst(izx_MOVLW(0)); c.inst(izx_opWF(INST_MOVF, R.PLUSW2sym, 0, 0)); },
          "{f; movlw 0; movf PLUSW2, 0, 0; return 0; }f"},
     };
     run_cases(u, cases, std::size(cases), f, banking);
@@ -198,13 +200,14 @@ TEST_F(OptPeep, BankingInsideABlock)
 
 TEST_F(OptPeep, SwitchesOff)
 {
+    const regsyms_t &R = regsyms(u_);
     u.opt.do_banking_optimizations = 0;
     const case_t cases[] = {
         // Without -On the selection stays, but the bank is still known.
         {"MOVLB 2 again", [&](code_t &c) {
              c.inst(izx_MOVLB(2));
              c.inst(izx_MOVLB(2));
-             movff(c, p, 0, WREGsym, 0);
+             movff(c, p, 0, R.WREGsym, 0);
              c.inst(izx_ADDLW(1));
          },
          "{f; movlb 2; movlb 2; movf p, 0, 1; addlw 1; return 0; }f"},
@@ -221,6 +224,7 @@ TEST_F(OptPeep, SwitchesOff)
 
 TEST_F(OptPeep, StatesAcrossBlocks)
 {
+    const regsyms_t &R = regsyms(u_);
     symbol_t *L = opttest::label_symbol("L");
     symbol_t *M = opttest::label_symbol("M");
     // Two paths into M: both select bank `first`, the other `second`.
@@ -256,7 +260,7 @@ TEST_F(OptPeep, StatesAcrossBlocks)
     c.bz(L);
     c.inst(izx_MOVLW(0));
     c.label(L);
-    c.inst(izx_CLRF(PLUSW2sym, 0));
+    c.inst(izx_CLRF(R.PLUSW2sym, 0));
     c.ret();
     c.end(f);
     opttest::on_blocks(u, c.head, banking);
@@ -342,15 +346,16 @@ TEST_F(OptPeep, JoinsOfFewAndOfManyPredecessors)
 
 TEST_F(OptPeep, DoesClobberW)
 {
+    const regsyms_t &R = regsyms(u_);
     struct row_t {
         inst_t *ins;
         int writes;
     };
     const row_t rows[] = {
         {izx_opWF(INST_ADDWF, x, 0, 0), 1}, {izx_opWF(INST_ADDWF, x, 0, 1), 0},
-        {izx_opWF(INST_INCF, WREGsym, 0, 1), 1}, {izx_CLRF(WREGsym, 0), 1},
+        {izx_opWF(INST_INCF, R.WREGsym, 0, 1), 1}, {izx_CLRF(R.WREGsym, 0), 1},
         {izx_CLRF(x, 0), 0}, {izx_MOVLW(1), 1}, {izx_RETLW(1), 1},
-        {izx_MULWF(x, 0), 0}, {izx_MOVFF2(x, 0, WREGsym, 0), 1},
+        {izx_MULWF(x, 0), 0}, {izx_MOVFF2(x, 0, R.WREGsym, 0), 1},
         {izx_MOVFF2(x, 0, n, 0), 0},
     };
     for (const row_t &r : rows) {

@@ -9,93 +9,93 @@
 
 namespace {
 
-symbol_t *s_postinc(int n)
+symbol_t *s_postinc(const regsyms_t &R, int n)
 {
-    return n == 0 ? POSTINC0sym : n == 1 ? POSTINC1sym : POSTINC2sym;
+    return n == 0 ? R.POSTINC0sym : n == 1 ? R.POSTINC1sym : R.POSTINC2sym;
 }
 
-symbol_t *s_postdec(int n)
+symbol_t *s_postdec(const regsyms_t &R, int n)
 {
-    return n == 0 ? POSTDEC0sym : n == 1 ? POSTDEC1sym : POSTDEC2sym;
+    return n == 0 ? R.POSTDEC0sym : n == 1 ? R.POSTDEC1sym : R.POSTDEC2sym;
 }
 
-symbol_t *s_preinc(int n)
+symbol_t *s_preinc(const regsyms_t &R, int n)
 {
-    return n == 0 ? PREINC0sym : n == 1 ? PREINC1sym : PREINC2sym;
+    return n == 0 ? R.PREINC0sym : n == 1 ? R.PREINC1sym : R.PREINC2sym;
 }
 
-symbol_t *s_plusw(int n)
+symbol_t *s_plusw(const regsyms_t &R, int n)
 {
-    return n == 0 ? PLUSW0sym : n == 1 ? PLUSW1sym : PLUSW2sym;
+    return n == 0 ? R.PLUSW0sym : n == 1 ? R.PLUSW1sym : R.PLUSW2sym;
 }
 
 } // namespace
 
-int opt_indirect_fsr(const symbol_t *sym)
+int opt_indirect_fsr(const regsyms_t &R, const symbol_t *sym)
 {
     if (sym == nullptr)
         return -1;
-    if (sym == INDF0sym || sym == POSTINC0sym || sym == POSTDEC0sym || sym == PREINC0sym ||
-        sym == PLUSW0sym)
+    if (sym == R.INDF0sym || sym == R.POSTINC0sym || sym == R.POSTDEC0sym || sym == R.PREINC0sym ||
+        sym == R.PLUSW0sym)
         return 0;
-    if (sym == INDF1sym || sym == POSTINC1sym || sym == POSTDEC1sym || sym == PREINC1sym ||
-        sym == PLUSW1sym)
+    if (sym == R.INDF1sym || sym == R.POSTINC1sym || sym == R.POSTDEC1sym || sym == R.PREINC1sym ||
+        sym == R.PLUSW1sym)
         return 1;
-    if (sym == INDF2sym || sym == POSTINC2sym || sym == POSTDEC2sym || sym == PREINC2sym ||
-        sym == PLUSW2sym)
+    if (sym == R.INDF2sym || sym == R.POSTINC2sym || sym == R.POSTDEC2sym || sym == R.PREINC2sym ||
+        sym == R.PLUSW2sym)
         return 2;
     return -1;
 }
 
-bool opt_is_indirect(const symbol_t *sym)
+bool opt_is_indirect(const regsyms_t &R, const symbol_t *sym)
 {
-    return opt_indirect_fsr(sym) >= 0;
+    return opt_indirect_fsr(R, sym) >= 0;
 }
 
-int opt_moving_fsr(const symbol_t *sym)
+int opt_moving_fsr(const regsyms_t &R, const symbol_t *sym)
 {
     if (sym == nullptr)
         return -1;
-    if (sym == POSTINC0sym || sym == POSTDEC0sym || sym == PREINC0sym)
+    if (sym == R.POSTINC0sym || sym == R.POSTDEC0sym || sym == R.PREINC0sym)
         return 0;
-    if (sym == POSTINC1sym || sym == POSTDEC1sym || sym == PREINC1sym)
+    if (sym == R.POSTINC1sym || sym == R.POSTDEC1sym || sym == R.PREINC1sym)
         return 1;
-    if (sym == POSTINC2sym || sym == POSTDEC2sym || sym == PREINC2sym)
+    if (sym == R.POSTINC2sym || sym == R.POSTDEC2sym || sym == R.PREINC2sym)
         return 2;
     return -1;
 }
 
-bool opt_is_plusw(const symbol_t *sym)
+bool opt_is_plusw(const regsyms_t &R, const symbol_t *sym)
 {
-    return sym != nullptr && (sym == PLUSW0sym || sym == PLUSW1sym || sym == PLUSW2sym);
+    return sym != nullptr && (sym == R.PLUSW0sym || sym == R.PLUSW1sym || sym == R.PLUSW2sym);
 }
 
-symbol_t *opt_fsr_low(int n)
+symbol_t *opt_fsr_low(const regsyms_t &R, int n)
 {
-    return n == 0 ? FSR0Lsym : n == 1 ? FSR1Lsym : FSR2Lsym;
+    return n == 0 ? R.FSR0Lsym : n == 1 ? R.FSR1Lsym : R.FSR2Lsym;
 }
 
-symbol_t *opt_fsr_high(int n)
+symbol_t *opt_fsr_high(const regsyms_t &R, int n)
 {
-    return n == 0 ? FSR0Hsym : n == 1 ? FSR1Hsym : FSR2Hsym;
+    return n == 0 ? R.FSR0Hsym : n == 1 ? R.FSR1Hsym : R.FSR2Hsym;
 }
 
-symbol_t *opt_indf(int n)
+symbol_t *opt_indf(const regsyms_t &R, int n)
 {
-    return n == 0 ? INDF0sym : n == 1 ? INDF1sym : INDF2sym;
+    return n == 0 ? R.INDF0sym : n == 1 ? R.INDF1sym : R.INDF2sym;
 }
 
-int opt_write_indirection(const symbol_t *sym)
+int opt_write_indirection(const regsyms_t &R, const symbol_t *sym)
 {
-    return opt_write_indirection(opt_indirect_fsr(sym), opt_moving_fsr(sym));
+    return opt_write_indirection(opt_indirect_fsr(R, sym), opt_moving_fsr(R, sym));
 }
 
-opt_indirect_regs_t::opt_indirect_regs_t()
+opt_indirect_regs_t::opt_indirect_regs_t(const regsyms_t &R)
 {
     // Each register record answers as the comparisons above do.
     for (int n = 0; n < 3; n++)
-        for (const symbol_t *sym : {opt_indf(n), s_postinc(n), s_postdec(n), s_preinc(n), s_plusw(n)})
+        for (const symbol_t *sym : {opt_indf(R, n), s_postinc(R, n), s_postdec(R, n), s_preinc(R, n), s_plusw(R, n)})
             if (sym != nullptr && m_fsrs.find(sym) == nullptr)
-                m_fsrs.insert(sym, fsrs_t{static_cast<int8_t>(opt_indirect_fsr(sym)),
-                                          static_cast<int8_t>(opt_moving_fsr(sym))});
+                m_fsrs.insert(sym, fsrs_t{static_cast<int8_t>(opt_indirect_fsr(R, sym)),
+                                          static_cast<int8_t>(opt_moving_fsr(R, sym))});
 }

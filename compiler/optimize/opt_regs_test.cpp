@@ -31,19 +31,20 @@ protected:
 
 TEST_F(OptRegs, IndirectRegistersByRecord)
 {
+    const regsyms_t &R = regsyms(u_);
     struct case_t {
         symbol_t *sym;
         int indirect, moving, write;
     };
     const case_t cases[] = {
-        {INDF0sym, 0, -1, OPT_FORGET_ALL},    {POSTINC0sym, 0, 0, OPT_FORGET_ALL},
-        {PLUSW0sym, 0, -1, OPT_FORGET_ALL},   {INDF1sym, 1, -1, -1},
-        {PREINC1sym, 1, 1, 1},                {POSTDEC2sym, 2, 2, 2},
-        {PLUSW2sym, 2, -1, -1},               {FSR0Lsym, -1, -1, -1},
-        {WREGsym, -1, -1, -1},                {x, -1, -1, -1},
+        {R.INDF0sym, 0, -1, OPT_FORGET_ALL},    {R.POSTINC0sym, 0, 0, OPT_FORGET_ALL},
+        {R.PLUSW0sym, 0, -1, OPT_FORGET_ALL},   {R.INDF1sym, 1, -1, -1},
+        {R.PREINC1sym, 1, 1, 1},                {R.POSTDEC2sym, 2, 2, 2},
+        {R.PLUSW2sym, 2, -1, -1},               {R.FSR0Lsym, -1, -1, -1},
+        {R.WREGsym, -1, -1, -1},                {x, -1, -1, -1},
         {nullptr, -1, -1, -1},
     };
-    const opt_indirect_regs_t regs;
+    const opt_indirect_regs_t regs(regsyms(u_));
     for (const case_t &c : cases) {
         SCOPED_TRACE(c.sym != nullptr ? c.sym->name : "null");
         EXPECT_EQ(regs.indirect_fsr(c.sym), c.indirect);
@@ -53,14 +54,14 @@ TEST_F(OptRegs, IndirectRegistersByRecord)
     }
     // Every register record answers as the comparisons with each register.
     std::vector<symbol_t *> all = {x, nullptr};
-#define OPT_REGS_TEST_ADD(name) all.push_back(name##sym);
+#define OPT_REGS_TEST_ADD(name) all.push_back(R.name##sym);
     REGSYM_REGISTERS(OPT_REGS_TEST_ADD)
 #undef OPT_REGS_TEST_ADD
     for (symbol_t *sym : all) {
         SCOPED_TRACE(sym != nullptr ? sym->name : "null");
-        EXPECT_EQ(regs.indirect_fsr(sym), opt_indirect_fsr(sym));
-        EXPECT_EQ(regs.moving_fsr(sym), opt_moving_fsr(sym));
-        EXPECT_EQ(regs.write_indirection(sym), opt_write_indirection(sym));
+        EXPECT_EQ(regs.indirect_fsr(sym), opt_indirect_fsr(R, sym));
+        EXPECT_EQ(regs.moving_fsr(sym), opt_moving_fsr(R, sym));
+        EXPECT_EQ(regs.write_indirection(sym), opt_write_indirection(R, sym));
     }
 }
 
@@ -68,11 +69,11 @@ TEST_F(OptRegs, IndirectRegistersByRecord)
 // exist, it knows none.
 TEST_F(OptRegs, TheLookupTakesTheRecordsOfItsMaking)
 {
-    symbol_t *indf0 = INDF0sym;
-    INDF0sym = nullptr;
-    const opt_indirect_regs_t before;
-    INDF0sym = indf0;
-    const opt_indirect_regs_t after;
+    const regsyms_t &R = regsyms(u_);
+    symbol_t *indf0 = R.INDF0sym;
+    const regsyms_t none{};
+    const opt_indirect_regs_t before(none);
+    const opt_indirect_regs_t after(R);
     EXPECT_EQ(before.indirect_fsr(indf0), -1);
     EXPECT_EQ(after.indirect_fsr(indf0), 0);
 }

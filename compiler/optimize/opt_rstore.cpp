@@ -41,7 +41,7 @@ bool s_is_register_load_redundant(const opt_byte_facts_t &facts, const symbol_t 
 }
 
 // True when the instruction stores what its destination holds already.
-bool s_is_redundant(const opt_byte_facts_t &facts, const ocode_t *node)
+bool s_is_redundant(const regsyms_t &R, const opt_byte_facts_t &facts, const ocode_t *node)
 {
     const inst_t *ins = node->data.inst.ins;
     const operand_t &op0 = ins->operand[0];
@@ -52,9 +52,9 @@ bool s_is_redundant(const opt_byte_facts_t &facts, const ocode_t *node)
         // Both bytes must hold the address: after a step of the high byte
         // alone the low byte still matches.
         return s_is_symbol(k) &&
-               facts.holds_address(opt_fsr_low(n), 0, k.data.symbol.sym, k.data.symbol.offset,
+               facts.holds_address(opt_fsr_low(R, n), 0, k.data.symbol.sym, k.data.symbol.offset,
                                    k.reloc) &&
-               facts.holds_address(opt_fsr_low(n), 1, k.data.symbol.sym,
+               facts.holds_address(opt_fsr_low(R, n), 1, k.data.symbol.sym,
                                    k.data.symbol.offset + 1, k.reloc);
     }
     case INST_MOVFF: {
@@ -63,11 +63,11 @@ bool s_is_redundant(const opt_byte_facts_t &facts, const ocode_t *node)
                facts.holds_copy(dst.data.symbol.sym, dst.data.symbol.offset, op0.data.symbol.sym,
                                 op0.data.symbol.offset);
     }
-    case INST_MOVLB: return s_is_register_load_redundant(facts, BSRsym, op0);
-    case INST_MOVLW: return s_is_register_load_redundant(facts, WREGsym, op0);
+    case INST_MOVLB: return s_is_register_load_redundant(facts, R.BSRsym, op0);
+    case INST_MOVLW: return s_is_register_load_redundant(facts, R.WREGsym, op0);
     case INST_MOVWF:
         return s_is_symbol(op0) &&
-               facts.holds_copy(op0.data.symbol.sym, op0.data.symbol.offset, WREGsym, 0);
+               facts.holds_copy(op0.data.symbol.sym, op0.data.symbol.offset, R.WREGsym, 0);
     default: return false;
     }
 }
@@ -76,7 +76,8 @@ bool s_is_redundant(const opt_byte_facts_t &facts, const ocode_t *node)
 // already (it then goes, and the facts stay), else updates the facts.
 bool s_redundant_step(opt_byte_facts_t &facts, ocode_t *node)
 {
-    if (s_is_redundant(facts, node))
+    const regsyms_t &R = facts.registers();
+    if (s_is_redundant(R, facts, node))
         return true;
     facts.update(node);
     return false;
@@ -120,7 +121,7 @@ static int s_local_redundant_store_elimination(unit_t &u, basic_block_t *block, 
 
 void opt_redundant_store_begin(unit_t &u)
 {
-    u.opt_state->stores.take_registers();
+    u.opt_state->stores.take_registers(regsyms(u));
 }
 
 int opt_redundant_store_block(unit_t &u, basic_block_t *block)

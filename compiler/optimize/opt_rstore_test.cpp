@@ -47,6 +47,7 @@ struct case_t {
 
 TEST_F(OptRstore, StoresOfWhatALocationHoldsGo)
 {
+    const regsyms_t &R = regsyms(u_);
     auto movff = [](code_t &c, symbol_t *src, int32_t so, symbol_t *dst, int32_t d) {
         c.inst(izx_MOVFF(src, so));
         c.inst(izx_MOVFF2(src, so, dst, d));
@@ -102,19 +103,19 @@ TEST_F(OptRstore, StoresOfWhatALocationHoldsGo)
          },
          "{f; movff x; word2 y; incf x, 1, 1; movff x; word2 y; return 0; }f"},
         {"LFSR of the same address twice",
-         [&](code_t &c) { lfsr(c, x, 0); c.inst(izx_MOVWF(INDF1sym, 0)); lfsr(c, x, 0); },
+         [&](code_t &c) { lfsr(c, x, 0); c.inst(izx_MOVWF(R.INDF1sym, 0)); lfsr(c, x, 0); },
          "{f; lfsr 0, x; word2 x; movwf INDF1, 0; return 0; }f"},
         {"a step of the FSR's high byte keeps the second LFSR",
          [&](code_t &c) {
              lfsr(c, x, 0);
-             c.inst(izx_opWF(INST_INCF, FSR0Lsym, 1, 1));
+             c.inst(izx_opWF(INST_INCF, R.FSR0Lsym, 1, 1));
              lfsr(c, x, 0);
          },
          "{f; lfsr 0, x; word2 x; incf FSR0L + 1, 1, 0; lfsr 0, x; word2 x; return 0; }f"},
         {"a write through INDF0 forgets every fact",
          [&](code_t &c) {
              c.inst(izx_MOVLW(5));
-             c.inst(izx_MOVWF(INDF0sym, 0));
+             c.inst(izx_MOVWF(R.INDF0sym, 0));
              c.inst(izx_MOVLW(5));
          },
          "{f; movlw 5; movwf INDF0, 0; movlw 5; return 0; }f"},
@@ -122,13 +123,13 @@ TEST_F(OptRstore, StoresOfWhatALocationHoldsGo)
          [&](code_t &c) {
              c.inst(izx_MOVLW(5));
              lfsr(c, x, 2);
-             c.inst(izx_MOVWF(POSTINC2sym, 0));
+             c.inst(izx_MOVWF(R.POSTINC2sym, 0));
              c.inst(izx_MOVLW(5));
              lfsr(c, x, 2);
          },
          "{f; movlw 5; lfsr 2, x; word2 x; movwf POSTINC2, 0; lfsr 2, x; word2 x; return 0; }f"},
         {"MULWF through POSTINC0 moves FSR0: the second LFSR stays",
-         [&](code_t &c) { lfsr(c, x, 0); c.inst(izx_MULWF(POSTINC0sym, 0)); lfsr(c, x, 0); },
+         [&](code_t &c) { lfsr(c, x, 0); c.inst(izx_MULWF(R.POSTINC0sym, 0)); lfsr(c, x, 0); },
          "{f; lfsr 0, x; word2 x; mulwf POSTINC0, 0; lfsr 0, x; word2 x; return 0; }f"},
         {"stores to a volatile variable stay",
          [&](code_t &c) { c.inst(izx_MOVWF(v, 0)); c.inst(izx_MOVWF(v, 0)); },

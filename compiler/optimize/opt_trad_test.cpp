@@ -62,7 +62,8 @@ protected:
 
 TEST_F(TradOpt, InstructionText)
 {
-    inst_t *movf = izx_opWF(INST_MOVF, POSTINC0sym, 0, 0);
+    const regsyms_t &R = regsyms(u_);
+    inst_t *movf = izx_opWF(INST_MOVF, R.POSTINC0sym, 0, 0);
     EXPECT_STREQ(inst_print(movf), "movf POSTINC0, 0, 0");
     inst_t *call = s_bare(INST_CALL);
     call->operand[0].type = LITERAL_OP;
@@ -114,6 +115,7 @@ TEST_F(TradOpt, DebugLinesOfBranchesAndBitTests)
 
 TEST_F(TradOpt, MathRegisterBytesTakeTheirOwnNames)
 {
+    const regsyms_t &R = regsyms(u_);
     struct row_t {
         symbol_t *sym;
         int32_t offset;
@@ -121,15 +123,15 @@ TEST_F(TradOpt, MathRegisterBytesTakeTheirOwnNames)
         int32_t want_offset;
     };
     const row_t rows[] = {
-        {AARGB3sym, 2, AARGB1sym, 0}, {REMB0sym, 0, AARGB4sym, 0}, {REMB3sym, 3, AARGB4sym, 0},
-        {AEXPsym, 0, AEXPsym, 0},     {AARGB0sym, 0, AARGB0sym, 0}, {AARGB0sym, 1, AEXPsym, 0},
-        {AARGB7sym, 8, AEXPsym, 0},   {AARGB7sym, 9, AARGB7sym, 9}, {BARGB1sym, 1, BARGB0sym, 0},
-        {BARGB3sym, 4, BEXPsym, 0},   {PRODHsym, 0, PRODLsym, 1},   {x, 1, x, 1},
+        {R.AARGB3sym, 2, R.AARGB1sym, 0}, {R.REMB0sym, 0, R.AARGB4sym, 0}, {R.REMB3sym, 3, R.AARGB4sym, 0},
+        {R.AEXPsym, 0, R.AEXPsym, 0},     {R.AARGB0sym, 0, R.AARGB0sym, 0}, {R.AARGB0sym, 1, R.AEXPsym, 0},
+        {R.AARGB7sym, 8, R.AEXPsym, 0},   {R.AARGB7sym, 9, R.AARGB7sym, 9}, {R.BARGB1sym, 1, R.BARGB0sym, 0},
+        {R.BARGB3sym, 4, R.BEXPsym, 0},   {R.PRODHsym, 0, R.PRODLsym, 1},   {x, 1, x, 1},
     };
     for (const row_t &r : rows) {
         symbol_t *sym = r.sym;
         int32_t offset = r.offset;
-        s_normalize_symref(&sym, &offset);
+        s_normalize_symref(R, &sym, &offset);
         EXPECT_EQ(sym, r.want) << r.sym->name << " + " << r.offset;
         EXPECT_EQ(offset, r.want_offset) << r.sym->name << " + " << r.offset;
     }
@@ -145,7 +147,7 @@ TEST_F(TradOpt, MathRegisterBytesTakeTheirOwnNames)
     c.ret();
     c.end(f);
     code->code = c.head;
-    s_prepare_code_sections();
+    s_prepare_code_sections(u);
     for (size_t k = 0; k < stores.size(); k++) {
         const operand_t &op = stores[k]->data.inst.ins->operand[0];
         EXPECT_EQ(op.data.symbol.sym, rows[k].want) << rows[k].sym->name << " + " << rows[k].offset;

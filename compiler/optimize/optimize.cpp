@@ -60,30 +60,38 @@ void s_apply_varlocate_requests(unit_t &u)
 // One row of the register-reference table: a register named through another
 // register symbol and offset, and its canonical name.
 struct symref_row_t {
-    symbol_t *const *from;
+    symbol_t *regsyms_t::*from;
     int32_t from_offset;
-    symbol_t *const *to;
+    symbol_t *regsyms_t::*to;
     int32_t to_offset;
 };
 
 const symref_row_t s_symref_table[] = {
-    {&FSR0Hsym, 0, &FSR0Lsym, 1},    {&POSTINC0sym, 1, &INDF0sym, 0},
-    {&POSTDEC0sym, 1, &POSTINC0sym, 0}, {&POSTDEC0sym, 2, &INDF0sym, 0},
-    {&FSR0sym, 0, &FSR0Lsym, 0},     {&FSR0sym, 1, &FSR0Lsym, 1},
-    {&FSR1Hsym, 0, &FSR1Lsym, 1},    {&FSR1sym, 0, &FSR1Lsym, 0},
-    {&FSR1sym, 1, &FSR1Lsym, 1},     {&FSR2Hsym, 0, &FSR2Lsym, 1},
-    {&FSR2sym, 0, &FSR2Lsym, 0},     {&FSR2sym, 1, &FSR2Lsym, 1},
-    {&PRODHsym, 0, &PRODLsym, 1},    {&PRODsym, 0, &PRODLsym, 0},
-    {&PRODsym, 1, &PRODLsym, 1},     {&TBLPTRHsym, 0, &TBLPTRLsym, 1},
-    {&TBLPTRUsym, 0, &TBLPTRLsym, 2},
+    {&regsyms_t::FSR0Hsym, 0, &regsyms_t::FSR0Lsym, 1},
+    {&regsyms_t::POSTINC0sym, 1, &regsyms_t::INDF0sym, 0},
+    {&regsyms_t::POSTDEC0sym, 1, &regsyms_t::POSTINC0sym, 0},
+    {&regsyms_t::POSTDEC0sym, 2, &regsyms_t::INDF0sym, 0},
+    {&regsyms_t::FSR0sym, 0, &regsyms_t::FSR0Lsym, 0},
+    {&regsyms_t::FSR0sym, 1, &regsyms_t::FSR0Lsym, 1},
+    {&regsyms_t::FSR1Hsym, 0, &regsyms_t::FSR1Lsym, 1},
+    {&regsyms_t::FSR1sym, 0, &regsyms_t::FSR1Lsym, 0},
+    {&regsyms_t::FSR1sym, 1, &regsyms_t::FSR1Lsym, 1},
+    {&regsyms_t::FSR2Hsym, 0, &regsyms_t::FSR2Lsym, 1},
+    {&regsyms_t::FSR2sym, 0, &regsyms_t::FSR2Lsym, 0},
+    {&regsyms_t::FSR2sym, 1, &regsyms_t::FSR2Lsym, 1},
+    {&regsyms_t::PRODHsym, 0, &regsyms_t::PRODLsym, 1},
+    {&regsyms_t::PRODsym, 0, &regsyms_t::PRODLsym, 0},
+    {&regsyms_t::PRODsym, 1, &regsyms_t::PRODLsym, 1},
+    {&regsyms_t::TBLPTRHsym, 0, &regsyms_t::TBLPTRLsym, 1},
+    {&regsyms_t::TBLPTRUsym, 0, &regsyms_t::TBLPTRLsym, 2},
 };
 
 // The first row naming the reference renames it.
-template <typename Rows> bool s_rename(const Rows &rows, symbol_t **sym, int32_t *offset)
+template <typename Rows> bool s_rename(const regsyms_t &R, const Rows &rows, symbol_t **sym, int32_t *offset)
 {
     for (const symref_row_t &row : rows) {
-        if (*sym == *row.from && *offset == row.from_offset) {
-            *sym = *row.to;
+        if (*sym == R.*row.from && *offset == row.from_offset) {
+            *sym = R.*row.to;
             *offset = row.to_offset;
             return true;
         }
@@ -102,17 +110,17 @@ struct symref_runs_t {
     static constexpr size_t ROWS = 36 + 10 + 10; // of AARGBn, REMBn, BARGBn
     static constexpr size_t RUNS = 8 + 4 + 4;
     struct run_t {
-        symbol_t *const *from;
+        symbol_t *regsyms_t::*from;
         size_t first, count;
     };
-    bool rename(symbol_t **sym, int32_t *offset) const
+    bool rename(const regsyms_t &R, symbol_t **sym, int32_t *offset) const
     {
         for (const run_t &run : runs) {
-            if (*sym != *run.from)
+            if (*sym != R.*run.from)
                 continue;
             for (size_t k = run.first; k < run.first + run.count; k++) {
                 if (*offset == rows[k].from_offset) {
-                    *sym = *rows[k].to;
+                    *sym = R.*rows[k].to;
                     *offset = rows[k].to_offset;
                     return true;
                 }
@@ -127,15 +135,19 @@ struct symref_runs_t {
 
 constexpr symref_runs_t s_make_math_symref_runs()
 {
-    symbol_t *const *const aarg[] = {&AARGB0sym, &AARGB1sym, &AARGB2sym, &AARGB3sym,
-                                     &AARGB4sym, &AARGB5sym, &AARGB6sym, &AARGB7sym};
-    symbol_t *const *const barg[] = {&BARGB0sym, &BARGB1sym, &BARGB2sym, &BARGB3sym};
-    symbol_t *const *const remb[] = {&REMB0sym, &REMB1sym, &REMB2sym, &REMB3sym};
+    using reg_t = symbol_t *regsyms_t::*;
+    const reg_t aarg[] = {&regsyms_t::AARGB0sym, &regsyms_t::AARGB1sym, &regsyms_t::AARGB2sym,
+                          &regsyms_t::AARGB3sym, &regsyms_t::AARGB4sym, &regsyms_t::AARGB5sym,
+                          &regsyms_t::AARGB6sym, &regsyms_t::AARGB7sym};
+    const reg_t barg[] = {&regsyms_t::BARGB0sym, &regsyms_t::BARGB1sym, &regsyms_t::BARGB2sym,
+                          &regsyms_t::BARGB3sym};
+    const reg_t remb[] = {&regsyms_t::REMB0sym, &regsyms_t::REMB1sym, &regsyms_t::REMB2sym,
+                          &regsyms_t::REMB3sym};
     symref_runs_t m{};
     // A run is the rows of one register, told by its place in the lists
     // above: the registers' addresses are no constants to compare.
     int last_run = -1;
-    auto add = [&m, &last_run](int run, symbol_t *const *from, int32_t from_offset, symbol_t *const *to) {
+    auto add = [&m, &last_run](int run, reg_t from, int32_t from_offset, reg_t to) {
         if (run != last_run)
             m.runs[m.run_count++] = {from, m.row_count, 0};
         last_run = run;
@@ -144,13 +156,13 @@ constexpr symref_runs_t s_make_math_symref_runs()
     };
     for (int n = 0; n < 8; n++)
         for (int k = 1; k <= n + 1; k++)
-            add(n, aarg[n], k, k == n + 1 ? &AEXPsym : aarg[n - k]);
+            add(n, aarg[n], k, k == n + 1 ? &regsyms_t::AEXPsym : aarg[n - k]);
     for (int n = 0; n < 4; n++)
         for (int k = 0; k <= n; k++)
             add(8 + n, remb[n], k, aarg[n + 4 - k]);
     for (int n = 0; n < 4; n++)
         for (int k = 1; k <= n + 1; k++)
-            add(12 + n, barg[n], k, k == n + 1 ? &BEXPsym : barg[n - k]);
+            add(12 + n, barg[n], k, k == n + 1 ? &regsyms_t::BEXPsym : barg[n - k]);
     return m;
 }
 
@@ -167,9 +179,9 @@ static_assert(s_math_symref.row_count == symref_runs_t::ROWS &&
 // renames (the first row naming a reference).
 class symref_index_t {
 public:
-    symref_index_t()
+    explicit symref_index_t(const regsyms_t &R) : R_(R)
     {
-        if (FSR0Hsym == nullptr)
+        if (R.FSR0Hsym == nullptr)
             return;
         for (const symref_row_t &row : s_symref_table)
             add(row);
@@ -182,7 +194,7 @@ public:
     void rename(symbol_t **sym, int32_t *offset) const
     {
         if (*sym == nullptr) {
-            s_normalize_symref(sym, offset); // a row of a register without record
+            s_normalize_symref(R_, sym, offset); // a row of a register without record
             return;
         }
         const int32_t *group = m_group_of.find(*sym);
@@ -190,7 +202,7 @@ public:
             return;
         for (const symref_row_t &row : m_groups[static_cast<size_t>(*group)]) {
             if (*offset == row.from_offset) {
-                *sym = *row.to;
+                *sym = R_.*row.to;
                 *offset = row.to_offset;
                 return;
             }
@@ -200,7 +212,7 @@ public:
 private:
     void add(const symref_row_t &row)
     {
-        const symbol_t *from = *row.from;
+        const symbol_t *from = R_.*row.from;
         if (from == nullptr)
             return;
         if (const int32_t *group = m_group_of.find(from)) {
@@ -211,6 +223,7 @@ private:
         m_groups.push_back({row});
     }
 
+    const regsyms_t &R_;
     util_ptr_map_t<int32_t> m_group_of;              // register -> its rows
     std::vector<std::vector<symref_row_t>> m_groups; // in the rows' order
 };
@@ -377,7 +390,7 @@ void s_optimize_section(unit_t &u, symbol_t *record, opt_pa_compilation_t &pa)
         // Function by function: each is prepared (see s_prepare_code_sections),
         // cut from the list and optimised while its code is in the cache.
         function_list_t *functions = nullptr, *last = nullptr;
-        const symref_index_t names;
+        const symref_index_t names(regsyms(u));
         for (ocode_t *node = scn->code; node != nullptr;) {
             s_convert_branches(node, &names, true);
             function_list_t *f = s_split_function(u, node, &node);
@@ -409,14 +422,14 @@ void s_optimize_section(unit_t &u, symbol_t *record, opt_pa_compilation_t &pa)
 
 } // namespace
 
-void s_normalize_symref(symbol_t **sym, int32_t *offset)
+void s_normalize_symref(const regsyms_t &R, symbol_t **sym, int32_t *offset)
 {
-    if (FSR0Hsym == nullptr)
+    if (R.FSR0Hsym == nullptr)
         return;
-    if (s_rename(s_symref_table, sym, offset))
+    if (s_rename(R, s_symref_table, sym, offset))
         return;
 #ifdef KVCC_TRADITIONAL
-    s_math_symref.rename(sym, offset);
+    s_math_symref.rename(R, sym, offset);
 #endif
 }
 
@@ -452,9 +465,9 @@ void s_convert_literal_branches(ocode_t *list)
     s_convert_branches(list, nullptr, false);
 }
 
-void s_prepare_code_sections()
+void s_prepare_code_sections(const unit_t &u)
 {
-    const symref_index_t names;
+    const symref_index_t names(regsyms(u));
     for (symbol_t *record : s_code_sections())
         s_convert_branches(record->data.var.section->code, &names, false);
 }
@@ -787,7 +800,7 @@ void optimize_assembly(unit_t &u)
     // branches to labels, with or without optimisation: every later step
     // finds targets through labels.
     if (!u.opt.global_optimize_flag)
-        s_prepare_code_sections();
+        s_prepare_code_sections(u);
     opt_pa_compilation_t pa;
     for (symbol_t *record : s_code_sections())
         if (record->data.var.section->code != nullptr)

@@ -251,21 +251,22 @@ TEST_F(OptDriver, LiteralTargetsCountCodeNodesOnly)
 
 TEST_F(OptDriver, RegisterReferencesTakeOneCanonicalName)
 {
+    const regsyms_t &R = regsyms(u_);
     genInitSymbols();
     code_t c;
     c.begin(f);
-    ocode_t *movff = c.inst(izx_MOVFF(FSR0Hsym, 0));
-    c.inst(izx_MOVFF2(FSR0Hsym, 0, PRODHsym, 0));
-    ocode_t *movwf = c.inst(izx_MOVWF(POSTDEC0sym, 1));
-    ocode_t *lfsr = c.inst(izx_LFSR(PRODsym, 1, 0));
-    c.inst(izx_LFSR2(PRODsym, 1));
-    ocode_t *after = c.inst(izx_CLRF(TBLPTRUsym, 0));
-    ocode_t *test = c.add(objBTFBSSymbol(FSR1Hsym, 0, 0, 2, L, 1, "t.c"));
+    ocode_t *movff = c.inst(izx_MOVFF(R.FSR0Hsym, 0));
+    c.inst(izx_MOVFF2(R.FSR0Hsym, 0, R.PRODHsym, 0));
+    ocode_t *movwf = c.inst(izx_MOVWF(R.POSTDEC0sym, 1));
+    ocode_t *lfsr = c.inst(izx_LFSR(R.PRODsym, 1, 0));
+    c.inst(izx_LFSR2(R.PRODsym, 1));
+    ocode_t *after = c.inst(izx_CLRF(R.TBLPTRUsym, 0));
+    ocode_t *test = c.add(objBTFBSSymbol(R.FSR1Hsym, 0, 0, 2, L, 1, "t.c"));
     c.label(L);
     c.ret();
     c.end(f);
     code_->code = c.head;
-    s_prepare_code_sections();
+    s_prepare_code_sections(u);
     auto ref = [](const operand_t &op) {
         return std::string(op.data.symbol.sym->name) + "+" + std::to_string(op.data.symbol.offset);
     };

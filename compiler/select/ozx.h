@@ -20,6 +20,7 @@ struct symbol_t;
 struct interrupt_record_t;
 struct ozx_list_t;
 struct unit_t;
+struct regsyms_t;
 
 // One entry of an auto variable's initializer bytes.
 enum { OZX_INIT_VALUE = 0, OZX_INIT_ADDRESS = 1 };
@@ -41,7 +42,8 @@ ocode_t *ozxMovFFX(ozx_list_t &out, int n, symbol_t *src, int32_t src_offset, sy
 // An n-byte destination that begins inside an n-byte source, above its
 // first byte (a 3-byte product in __AARGB5 bound for __AARGB3): written
 // upwards, its low bytes overwrite source bytes not yet read.
-bool ozxBeginsInsideAbove(int n, const symbol_t *src, int32_t src_offset, const symbol_t *dst, int32_t dst_offset);
+bool ozxBeginsInsideAbove(const regsyms_t &R, int n, const symbol_t *src, int32_t src_offset,
+                          const symbol_t *dst, int32_t dst_offset);
 ocode_t *ozxMovSS(ozx_list_t &out, int32_t src_slot, int32_t dst_slot);
 ocode_t *ozxMovSF(ozx_list_t &out, int32_t src_slot, symbol_t *dst, int32_t dst_offset);
 
@@ -153,16 +155,16 @@ ocode_t *s_process_interrupt(unit_t &u, interrupt_record_t *rec, int32_t locals,
 
 // Change analyses of a function body: 0 unchanged, 1 changed, 2 may be
 // changed by a called routine.
-int s_does_make_function_call(const ocode_t *body);
-int s_does_change_MATH_DATA(const ocode_t *body);
-int s_does_change_PROD(const ocode_t *body);
-int s_does_change_TBLPTR(const ocode_t *body);
-int s_does_change_TBLPTRU(const ocode_t *body);
-int s_does_change_TABLAT(const ocode_t *body);
-int s_does_change_PCLAT(const ocode_t *body);
-int s_does_change_PCLATU(const ocode_t *body);
-int s_does_change_FSR0(const ocode_t *body);
-int s_does_change_FSR2(const ocode_t *body);
+int s_does_make_function_call(const regsyms_t &R, const ocode_t *body);
+int s_does_change_MATH_DATA(const regsyms_t &R, const ocode_t *body);
+int s_does_change_PROD(const regsyms_t &R, const ocode_t *body);
+int s_does_change_TBLPTR(const regsyms_t &R, const ocode_t *body);
+int s_does_change_TBLPTRU(const regsyms_t &R, const ocode_t *body);
+int s_does_change_TABLAT(const regsyms_t &R, const ocode_t *body);
+int s_does_change_PCLAT(const regsyms_t &R, const ocode_t *body);
+int s_does_change_PCLATU(const regsyms_t &R, const ocode_t *body);
+int s_does_change_FSR0(const regsyms_t &R, const ocode_t *body);
+int s_does_change_FSR2(const regsyms_t &R, const ocode_t *body);
 
 // ------------------------------------------------------------ calls
 ocode_t *ozx_call_direct(ozx_list_t &out, symbol_t *func, int32_t offset);

@@ -36,7 +36,8 @@ void s_loop(ozx_list_t &out, bool zero_test, ocode_t *body, ozx_reg_t counter)
 // The count into W, unless it is already there.
 void s_count_into_w(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked)
 {
-    if (sym != WREGsym)
+    const regsyms_t &R = regsyms(out.u);
+    if (sym != R.WREGsym)
         ozx_load_byte(out, s_loc(sym, offset, banked), 0);
 }
 
@@ -102,27 +103,28 @@ ocode_t *ozxopGconst16(ozx_list_t &out, int cop, int n, symbol_t *dst, int32_t d
 ocode_t *ozxopF16(ozx_list_t &out, int cop, int n, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *a, int32_t a_offset,
                   int a_banked, symbol_t *b, int32_t b_offset, int b_banked)
 {
+    const regsyms_t &R = regsyms(out.u);
     KV_ASSERT(n == 1 || n == 2);
     ocode_t *mark = out.tail;
     // FSR0 still addresses a source: the result goes to FSR0 only at the end.
-    bool staged = (a == POSTINC0sym || b == POSTINC0sym) && (dst == FSR0Lsym || dst == FSR0Hsym);
+    bool staged = (a == R.POSTINC0sym || b == R.POSTINC0sym) && (dst == R.FSR0Lsym || dst == R.FSR0Hsym);
     for (int i = 0; i < n; i++) {
         ozx_load_byte(out, s_loc(a, a_offset, a_banked), i);
-        int32_t bo = ozx_byte_offset(b, b_offset, i);
+        int32_t bo = ozx_byte_offset(R, b, b_offset, i);
         ozx_banksel(out, b, bo, b_banked);
         ozx_wf(out, ozx_cop_file_form(cop, i > 0), {b, bo}, OZX_W);
         if (dst == nullptr)
             continue;
         if (staged) {
-            out.inst(izx_MOVWF(i == 0 ? INDF1sym : FSR0Hsym, 0));
+            out.inst(izx_MOVWF(i == 0 ? R.INDF1sym : R.FSR0Hsym, 0));
             continue;
         }
-        int32_t d = ozx_byte_offset(dst, dst_offset, i);
+        int32_t d = ozx_byte_offset(R, dst, dst_offset, i);
         ozx_banksel(out, dst, d, dst_banked);
         out.inst(izx_MOVWF(dst, d));
     }
     if (staged)
-        ozx_movff(out, INDF1sym, 0, FSR0Lsym, 0);
+        ozx_movff(out, R.INDF1sym, 0, R.FSR0Lsym, 0);
     return out.since(mark);
 }
 
@@ -133,6 +135,7 @@ ocode_t *ozxopF16(ozx_list_t &out, int cop, int n, symbol_t *dst, int32_t dst_of
 ocode_t *ozxMul16(ozx_list_t &out, symbol_t *d, int32_t d_offset, int banked, symbol_t *a, int32_t a_offset, symbol_t *b,
                   int32_t b_offset)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     auto movff = [&](symbol_t *s, int32_t so, symbol_t *t, int32_t to) { ozx_movff(out, s, so, t, to); };
     auto mulwf = [&](symbol_t *s, int32_t so) { out.inst(izx_MULWF(s, so)); };
@@ -150,55 +153,55 @@ ocode_t *ozxMul16(ozx_list_t &out, symbol_t *d, int32_t d_offset, int banked, sy
         symbol_t *a_hi = a;
         int32_t a_hi_offset = a_offset + 1;
         if (d_is_a) {
-            movff(d, d_offset + 1, INDF1sym, 0);
-            a_hi = INDF1sym;
+            movff(d, d_offset + 1, R.INDF1sym, 0);
+            a_hi = R.INDF1sym;
             a_hi_offset = 0;
         }
-        movff(d, d_offset + 1, WREGsym, 0);
+        movff(d, d_offset + 1, R.WREGsym, 0);
         mulwf(a, a_offset);
-        movff(PRODLsym, 0, d, d_offset + 1);
-        movff(d, d_offset, WREGsym, 0);
+        movff(R.PRODLsym, 0, d, d_offset + 1);
+        movff(d, d_offset, R.WREGsym, 0);
         mulwf(a_hi, a_hi_offset);
-        add_to(PRODLsym, d, d_offset + 1, true);
-        movff(d, d_offset, WREGsym, 0);
+        add_to(R.PRODLsym, d, d_offset + 1, true);
+        movff(d, d_offset, R.WREGsym, 0);
         ozx_banksel(out, a, a_offset, banked);
         mulwf(a, a_offset);
-        movff(PRODLsym, 0, d, d_offset);
-        add_to(PRODHsym, d, d_offset + 1, true);
+        movff(R.PRODLsym, 0, d, d_offset);
+        add_to(R.PRODHsym, d, d_offset + 1, true);
     } else if (d_is_a) {
-        movff(b, b_offset, WREGsym, 0);
+        movff(b, b_offset, R.WREGsym, 0);
         mulwf(d, d_offset + 1);
-        movff(PRODLsym, 0, d, d_offset + 1);
-        movff(b, b_offset + 1, WREGsym, 0);
+        movff(R.PRODLsym, 0, d, d_offset + 1);
+        movff(b, b_offset + 1, R.WREGsym, 0);
         mulwf(d, d_offset);
-        add_to(PRODLsym, d, d_offset + 1, false);
-        movff(b, b_offset, WREGsym, 0);
+        add_to(R.PRODLsym, d, d_offset + 1, false);
+        movff(b, b_offset, R.WREGsym, 0);
         mulwf(d, d_offset);
-        movff(PRODLsym, 0, d, d_offset);
-        add_to(PRODHsym, d, d_offset + 1, false);
+        movff(R.PRODLsym, 0, d, d_offset);
+        add_to(R.PRODHsym, d, d_offset + 1, false);
     } else {
         // A result into PROD itself is built on the stack's free bytes.
-        bool into_prod = ozx_same(d, d_offset, PRODLsym, 0);
-        symbol_t *hi = into_prod ? INDF1sym : d;
+        bool into_prod = ozx_same(d, d_offset, R.PRODLsym, 0);
+        symbol_t *hi = into_prod ? R.INDF1sym : d;
         int32_t hi_offset = into_prod ? 0 : d_offset + 1;
-        movff(b, b_offset, WREGsym, 0);
+        movff(b, b_offset, R.WREGsym, 0);
         mulwf(a, a_offset);
         if (into_prod) {
-            movff(PRODLsym, 0, POSTINC1sym, 0);
-            movff(PRODHsym, 0, INDF1sym, 0);
+            movff(R.PRODLsym, 0, R.POSTINC1sym, 0);
+            movff(R.PRODHsym, 0, R.INDF1sym, 0);
         } else {
-            movff(PRODLsym, 0, d, d_offset);
-            movff(PRODHsym, 0, d, d_offset + 1);
+            movff(R.PRODLsym, 0, d, d_offset);
+            movff(R.PRODHsym, 0, d, d_offset + 1);
         }
         mulwf(a, a_offset + 1);
-        add_to(PRODLsym, hi, hi_offset, !into_prod);
-        movff(b, b_offset + 1, WREGsym, 0);
+        add_to(R.PRODLsym, hi, hi_offset, !into_prod);
+        movff(b, b_offset + 1, R.WREGsym, 0);
         ozx_banksel(out, a, a_offset, banked);
         mulwf(a, a_offset);
-        add_to(PRODLsym, hi, hi_offset, !into_prod);
+        add_to(R.PRODLsym, hi, hi_offset, !into_prod);
         if (into_prod) {
-            movff(POSTDEC1sym, 0, PRODHsym, 0);
-            movff(INDF1sym, 0, PRODLsym, 0);
+            movff(R.POSTDEC1sym, 0, R.PRODHsym, 0);
+            movff(R.INDF1sym, 0, R.PRODLsym, 0);
         }
     }
     return out.since(mark);
@@ -211,21 +214,22 @@ namespace {
 // destination op= source with the low- and high-byte instructions.
 ocode_t *s_assign16(ozx_list_t &out, int low_form, int high_form, const ozx_loc_t &dst, const ozx_loc_t &src)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    ozx_kind_t dk = ozx_kind(dst.sym);
+    ozx_kind_t dk = ozx_kind(R, dst.sym);
     for (int i = 0; i < 2; i++) {
         int form = i == 0 ? low_form : high_form;
         if (dk == OZX_FSR0) {
             ozx_load_byte(out, {src.sym, src.offset, i == 0 ? src.banked : 0}, i);
-            ozx_wf(out, form, {i == 0 ? POSTINC0sym : POSTDEC0sym, 0}, OZX_F);
+            ozx_wf(out, form, {i == 0 ? R.POSTINC0sym : R.POSTDEC0sym, 0}, OZX_F);
         } else if (dk == OZX_ROM) {
             ozx_load_byte(out, {src.sym, src.offset, i == 0 ? src.banked : 0}, i);
             out.inst(izx_TBLRD());
-            ozx_wf(out, form, {TABLATsym, 0}, OZX_F);
+            ozx_wf(out, form, {R.TABLATsym, 0}, OZX_F);
             out.inst(i == 0 ? izx_TBLWTPOSTINC() : izx_TBLWTPOSTDEC());
         } else {
             ozx_load_byte(out, src, i);
-            ozx_reg_t r = ozx_byte(dst, i);
+            ozx_reg_t r = ozx_byte(R, dst, i);
             ozx_banksel(out, r.sym, r.offset, dst.banked);
             ozx_wf(out, form, r, OZX_F);
         }
@@ -274,6 +278,7 @@ namespace {
 // access steps FSR0 towards the byte that the next one needs (PREINC0,
 // POSTINC0, POSTDEC0 or INDF0), and the last returns it to the low byte.
 struct s_fsr0_walk_t {
+    const regsyms_t &R;
     std::vector<int> bytes;
     size_t next = 0;
     int at = 0;
@@ -283,19 +288,19 @@ struct s_fsr0_walk_t {
         int k = bytes[next++];
         if (k == at + 1) {
             at = k;
-            return PREINC0sym;
+            return R.PREINC0sym;
         }
         KV_ASSERT(k == at);
         int then = next < bytes.size() ? bytes[next] : 0;
         if (then == at + 1) {
             at++;
-            return POSTINC0sym;
+            return R.POSTINC0sym;
         }
         if (then == at - 1) {
             at--;
-            return POSTDEC0sym;
+            return R.POSTDEC0sym;
         }
-        return INDF0sym;
+        return R.INDF0sym;
     }
 };
 
@@ -304,9 +309,10 @@ struct s_fsr0_walk_t {
 // in order, for the FSR0 walk.
 ocode_t *s_mul16_inline(ozx_list_t &out, const ozx_loc_t &loc, uint32_t x)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     uint32_t lo = x & 0xFF, hi = x >> 8;
-    bool fsr0 = ozx_kind(loc.sym) == OZX_FSR0;
+    bool fsr0 = ozx_kind(R, loc.sym) == OZX_FSR0;
     std::vector<int> order;
     if (lo == 1 && hi == 1)
         order = {0, 1};
@@ -320,24 +326,24 @@ ocode_t *s_mul16_inline(ozx_list_t &out, const ozx_loc_t &loc, uint32_t x)
         order = {1, 1, 0, 1, 0, 0, 1};
     else
         order = {1, 1, 0, 0, 1};
-    s_fsr0_walk_t walk{order};
+    s_fsr0_walk_t walk{R, order};
     auto byte = [&](int k) -> ozx_reg_t {
         if (fsr0)
             return {walk.operand(), 0};
-        return ozx_byte(loc, k);
+        return ozx_byte(R, loc, k);
     };
     auto movlw = [&](uint32_t v) { out.inst(izx_MOVLW(static_cast<int32_t>(v))); };
     auto mulwf = [&](int k) { ozx_f(out, INST_MULWF, byte(k)); };
     auto prodl_to = [&](int k) {
         ozx_reg_t r = byte(k);
-        ozx_copy_byte(out, {PRODLsym, 0}, r);
+        ozx_copy_byte(out, {R.PRODLsym, 0}, r);
     };
     auto add_w_to = [&](int k) { ozx_wf(out, INST_ADDWF, byte(k), OZX_F); };
     auto load = [&](ozx_reg_t reg) { ozx_wf(out, INST_MOVF, reg, OZX_W); };
 #ifdef KVCC_TRADITIONAL
-    const ozx_reg_t prodh{PRODLsym, 1};
+    const ozx_reg_t prodh{R.PRODLsym, 1};
 #else
-    const ozx_reg_t prodh{PRODHsym, 0};
+    const ozx_reg_t prodh{R.PRODHsym, 0};
 #endif
 
     ozx_banksel(out, loc.sym, loc.offset, loc.banked);
@@ -347,7 +353,7 @@ ocode_t *s_mul16_inline(ozx_list_t &out, const ozx_loc_t &loc, uint32_t x)
     } else if (lo == 1) {
         movlw(hi);
         mulwf(0);
-        load({PRODLsym, 0});
+        load({R.PRODLsym, 0});
         add_w_to(1);
     } else if (lo == 0) {
         movlw(hi);
@@ -361,7 +367,7 @@ ocode_t *s_mul16_inline(ozx_list_t &out, const ozx_loc_t &loc, uint32_t x)
         if (hi >= 2) {
             movlw(hi);
             mulwf(0);
-            load({PRODLsym, 0});
+            load({R.PRODLsym, 0});
             add_w_to(1);
         } else if (hi == 1) {
             ozx_wf(out, INST_MOVF, byte(0), OZX_W);
@@ -380,6 +386,7 @@ ocode_t *s_mul16_inline(ozx_list_t &out, const ozx_loc_t &loc, uint32_t x)
 // TBLWT*- and TBLWT*, TBLPTR back at the low byte.
 ocode_t *s_mul16_rom(ozx_list_t &out, uint32_t x)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     uint32_t lo = x & 0xFF, hi = x >> 8;
 #ifdef KVCC_TRADITIONAL
@@ -396,13 +403,13 @@ ocode_t *s_mul16_rom(ozx_list_t &out, uint32_t x)
         if (!read_first)
             out.inst(izx_TBLRDPOSTINC());
         if (hi == 1) {
-            ozx_wf(out, INST_MOVF, {TABLATsym, 0}, OZX_W);
+            ozx_wf(out, INST_MOVF, {R.TABLATsym, 0}, OZX_W);
         } else {
-            out.inst(izx_MULWF(TABLATsym, 0));
-            ozx_wf(out, INST_MOVF, {PRODLsym, 0}, OZX_W);
+            out.inst(izx_MULWF(R.TABLATsym, 0));
+            ozx_wf(out, INST_MOVF, {R.PRODLsym, 0}, OZX_W);
         }
         out.inst(izx_TBLRD());
-        ozx_wf(out, INST_ADDWF, {TABLATsym, 0}, OZX_F);
+        ozx_wf(out, INST_ADDWF, {R.TABLATsym, 0}, OZX_F);
         out.inst(izx_TBLWTPOSTDEC());
     } else {
         if (read_first)
@@ -410,10 +417,10 @@ ocode_t *s_mul16_rom(ozx_list_t &out, uint32_t x)
         out.inst(izx_MOVLW(static_cast<int32_t>(hi)));
         if (!read_first)
             out.inst(izx_TBLRDPOSTINC());
-        out.inst(izx_MULWF(TABLATsym, 0));
-        ozx_movff(out, PRODLsym, 0, TABLATsym, 0);
+        out.inst(izx_MULWF(R.TABLATsym, 0));
+        ozx_movff(out, R.PRODLsym, 0, R.TABLATsym, 0);
         out.inst(izx_TBLWTPOSTDEC());
-        out.inst(izx_CLRF(TABLATsym, 0));
+        out.inst(izx_CLRF(R.TABLATsym, 0));
         out.inst(izx_TBLWT());
     }
     return out.since(mark);
@@ -423,6 +430,7 @@ ocode_t *s_mul16_rom(ozx_list_t &out, uint32_t x)
 
 ocode_t *ozxMUL16A_Iconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, int32_t literal)
 {
+    const regsyms_t &R = regsyms(out.u);
     uint32_t x = static_cast<uint32_t>(literal) & 0xFFFF;
     if (x == 0) {
         gcnst_t zero{};
@@ -439,7 +447,7 @@ ocode_t *ozxMUL16A_Iconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int ba
         ozxSHL16A_Iconst(out, sym, offset, banked, f);
         return out.since(mark);
     }
-    ozx_kind_t kind = ozx_kind(sym);
+    ozx_kind_t kind = ozx_kind(R, sym);
     bool rom = kind == OZX_ROM;
     if (rom && (x & 0xFF) <= 1)
         return s_mul16_rom(out, x);
@@ -447,11 +455,11 @@ ocode_t *ozxMUL16A_Iconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int ba
     // worked on in place: the value is multiplied in a scratch pair
     // (FSR0L:FSR0H; the non-extended build's __AARGB1:__AARGB0).
 #ifdef KVCC_TRADITIONAL
-    symbol_t *scratch = AARGB1sym;
+    symbol_t *scratch = R.AARGB1sym;
 #else
-    symbol_t *scratch = FSR0Lsym;
+    symbol_t *scratch = R.FSR0Lsym;
 #endif
-    if ((ozx_same(sym, offset, PRODLsym, 0) && x != 0x101) || rom) {
+    if ((ozx_same(sym, offset, R.PRODLsym, 0) && x != 0x101) || rom) {
         ocode_t *mark = out.tail;
         ozxMOV16(out, scratch, 0, sym, offset);
         s_mul16_inline(out, {scratch, 0, 0}, x);
@@ -468,59 +476,60 @@ namespace {
 // The loop body of a 2-byte shift by one bit.
 ocode_t *s_shift16_body(ozx_list_t &out, bool left, bool arithmetic, const ozx_loc_t &loc)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    switch (ozx_kind(loc.sym)) {
+    switch (ozx_kind(R, loc.sym)) {
     case OZX_FSR0:
         if (left) {
-            ozx_bit(out, INST_BCF, {STATUSsym, 0}, OZX_CARRY);
-            ozx_wf(out, INST_RLCF, {POSTINC0sym, 0}, OZX_F);
-            ozx_wf(out, INST_RLCF, {POSTDEC0sym, 0}, OZX_F);
+            ozx_bit(out, INST_BCF, {R.STATUSsym, 0}, OZX_CARRY);
+            ozx_wf(out, INST_RLCF, {R.POSTINC0sym, 0}, OZX_F);
+            ozx_wf(out, INST_RLCF, {R.POSTDEC0sym, 0}, OZX_F);
         } else {
             if (arithmetic) {
-                ozx_wf(out, INST_RLCF, {PREINC0sym, 0}, OZX_W);
+                ozx_wf(out, INST_RLCF, {R.PREINC0sym, 0}, OZX_W);
             } else {
-                ozx_wf(out, INST_MOVF, {PREINC0sym, 0}, OZX_F);
-                ozx_bit(out, INST_BCF, {STATUSsym, 0}, OZX_CARRY);
+                ozx_wf(out, INST_MOVF, {R.PREINC0sym, 0}, OZX_F);
+                ozx_bit(out, INST_BCF, {R.STATUSsym, 0}, OZX_CARRY);
             }
-            ozx_wf(out, INST_RRCF, {POSTDEC0sym, 0}, OZX_F);
-            ozx_wf(out, INST_RRCF, {INDF0sym, 0}, OZX_F);
+            ozx_wf(out, INST_RRCF, {R.POSTDEC0sym, 0}, OZX_F);
+            ozx_wf(out, INST_RRCF, {R.INDF0sym, 0}, OZX_F);
         }
         break;
     case OZX_ROM:
         if (left) {
-            ozx_bit(out, INST_BCF, {STATUSsym, 0}, OZX_CARRY);
+            ozx_bit(out, INST_BCF, {R.STATUSsym, 0}, OZX_CARRY);
             out.inst(izx_TBLRD());
-            ozx_wf(out, INST_RLCF, {TABLATsym, 0}, OZX_F);
+            ozx_wf(out, INST_RLCF, {R.TABLATsym, 0}, OZX_F);
             out.inst(izx_TBLWTPOSTINC());
             out.inst(izx_TBLRD());
-            ozx_wf(out, INST_RLCF, {TABLATsym, 0}, OZX_F);
+            ozx_wf(out, INST_RLCF, {R.TABLATsym, 0}, OZX_F);
             out.inst(izx_TBLWTPOSTDEC());
         } else {
             out.inst(izx_TBLRDPREINC());
             // The carry shifted into the top: the sign, or 0.
             if (arithmetic)
-                ozx_wf(out, INST_RLCF, {TABLATsym, 0}, OZX_W);
+                ozx_wf(out, INST_RLCF, {R.TABLATsym, 0}, OZX_W);
             else
-                ozx_bit(out, INST_BCF, {STATUSsym, 0}, OZX_CARRY);
-            ozx_wf(out, INST_RRCF, {TABLATsym, 0}, OZX_F);
+                ozx_bit(out, INST_BCF, {R.STATUSsym, 0}, OZX_CARRY);
+            ozx_wf(out, INST_RRCF, {R.TABLATsym, 0}, OZX_F);
             out.inst(izx_TBLWTPOSTDEC());
             out.inst(izx_TBLRD());
-            ozx_wf(out, INST_RRCF, {TABLATsym, 0}, OZX_F);
+            ozx_wf(out, INST_RRCF, {R.TABLATsym, 0}, OZX_F);
             out.inst(izx_TBLWT());
         }
         break;
     default:
         if (left) {
-            ozx_bit(out, INST_BCF, {STATUSsym, 0}, OZX_CARRY);
-            ozx_wf(out, INST_RLCF, ozx_byte(loc, 0), OZX_F);
-            ozx_wf(out, INST_RLCF, ozx_byte(loc, 1), OZX_F);
+            ozx_bit(out, INST_BCF, {R.STATUSsym, 0}, OZX_CARRY);
+            ozx_wf(out, INST_RLCF, ozx_byte(R, loc, 0), OZX_F);
+            ozx_wf(out, INST_RLCF, ozx_byte(R, loc, 1), OZX_F);
         } else {
             if (arithmetic)
-                ozx_wf(out, INST_RLCF, ozx_byte(loc, 1), OZX_W);
+                ozx_wf(out, INST_RLCF, ozx_byte(R, loc, 1), OZX_W);
             else
-                ozx_bit(out, INST_BCF, {STATUSsym, 0}, OZX_CARRY);
-            ozx_wf(out, INST_RRCF, ozx_byte(loc, 1), OZX_F);
-            ozx_wf(out, INST_RRCF, ozx_byte(loc, 0), OZX_F);
+                ozx_bit(out, INST_BCF, {R.STATUSsym, 0}, OZX_CARRY);
+            ozx_wf(out, INST_RRCF, ozx_byte(R, loc, 1), OZX_F);
+            ozx_wf(out, INST_RRCF, ozx_byte(R, loc, 0), OZX_F);
         }
         break;
     }
@@ -530,21 +539,22 @@ ocode_t *s_shift16_body(ozx_list_t &out, bool left, bool arithmetic, const ozx_l
 // Both bytes cleared (a shift by 16 or more).
 ocode_t *s_clear16(ozx_list_t &out, const ozx_loc_t &loc)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    switch (ozx_kind(loc.sym)) {
+    switch (ozx_kind(R, loc.sym)) {
     case OZX_FSR0:
-        out.inst(izx_CLRF(POSTINC0sym, 0));
-        out.inst(izx_CLRF(POSTDEC0sym, 0));
+        out.inst(izx_CLRF(R.POSTINC0sym, 0));
+        out.inst(izx_CLRF(R.POSTDEC0sym, 0));
         break;
     case OZX_ROM:
-        out.inst(izx_CLRF(TABLATsym, 0));
+        out.inst(izx_CLRF(R.TABLATsym, 0));
         out.inst(izx_TBLWTPOSTINC());
         out.inst(izx_TBLWTPOSTDEC());
         break;
     default:
         ozx_banksel(out, loc.sym, loc.offset, loc.banked);
-        ozx_f(out, INST_CLRF, ozx_byte(loc, 0));
-        ozx_f(out, INST_CLRF, ozx_byte(loc, 1));
+        ozx_f(out, INST_CLRF, ozx_byte(R, loc, 0));
+        ozx_f(out, INST_CLRF, ozx_byte(R, loc, 1));
         break;
     }
     return out.since(mark);
@@ -555,21 +565,23 @@ ocode_t *s_clear16(ozx_list_t &out, const ozx_loc_t &loc)
 ocode_t *ozxSHL16A(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, symbol_t *count, int32_t count_offset,
                    int count_banked, int count_nonzero)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     ozx_loc_t loc = s_loc(sym, offset, banked);
     s_count_into_w(out, count, count_offset, count_banked);
-    if (ozx_kind(sym) == OZX_VAR)
+    if (ozx_kind(R, sym) == OZX_VAR)
         ozx_banksel(out, sym, offset, banked);
     if (!count_nonzero)
-        ozx_wf(out, INST_MOVF, {WREGsym, 0}, OZX_W);
+        ozx_wf(out, INST_MOVF, {R.WREGsym, 0}, OZX_W);
     ozx_list_t body(out.u, out.line, out.file);
     s_shift16_body(body, true, false, loc);
-    s_loop(out, !count_nonzero, body.head, {WREGsym, 0});
+    s_loop(out, !count_nonzero, body.head, {R.WREGsym, 0});
     return out.since(mark);
 }
 
 ocode_t *ozxSHL16A_Iconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, int32_t count)
 {
+    const regsyms_t &R = regsyms(out.u);
     uint32_t n = static_cast<uint32_t>(count) & 0xFFFF;
     ozx_loc_t loc = s_loc(sym, offset, banked);
     if (n == 0)
@@ -579,25 +591,25 @@ ocode_t *ozxSHL16A_Iconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int ba
     ocode_t *mark = out.tail;
     if (n != 8) {
         out.inst(izx_MOVLW(static_cast<int32_t>(n)));
-        ozxSHL16A(out, sym, offset, banked, WREGsym, 0, 0, 1);
+        ozxSHL16A(out, sym, offset, banked, R.WREGsym, 0, 0, 1);
         return out.since(mark);
     }
-    switch (ozx_kind(sym)) {
+    switch (ozx_kind(R, sym)) {
     case OZX_FSR0:
-        ozx_wf(out, INST_MOVF, {POSTINC0sym, 0}, OZX_W);
-        out.inst(izx_MOVWF(POSTDEC0sym, 0));
-        out.inst(izx_CLRF(INDF0sym, 0));
+        ozx_wf(out, INST_MOVF, {R.POSTINC0sym, 0}, OZX_W);
+        out.inst(izx_MOVWF(R.POSTDEC0sym, 0));
+        out.inst(izx_CLRF(R.INDF0sym, 0));
         break;
     case OZX_ROM:
         out.inst(izx_TBLRDPOSTINC());
         out.inst(izx_TBLWTPOSTDEC());
-        out.inst(izx_CLRF(TABLATsym, 0));
+        out.inst(izx_CLRF(R.TABLATsym, 0));
         out.inst(izx_TBLWT());
         break;
     default:
-        ozx_copy_byte(out, ozx_byte(loc, 0), ozx_byte(loc, 1));
+        ozx_copy_byte(out, ozx_byte(R, loc, 0), ozx_byte(R, loc, 1));
         ozx_banksel(out, sym, offset, banked);
-        ozx_f(out, INST_CLRF, ozx_byte(loc, 0));
+        ozx_f(out, INST_CLRF, ozx_byte(R, loc, 0));
         break;
     }
     return out.since(mark);
@@ -606,33 +618,35 @@ ocode_t *ozxSHL16A_Iconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int ba
 ocode_t *ozxSHR16A(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, symbol_t *count, int32_t count_offset,
                    int count_banked)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     ozx_loc_t loc = s_loc(sym, offset, banked);
     s_count_into_w(out, count, count_offset, count_banked);
     out.inst(izx_ANDLW(15));
-    if (ozx_kind(sym) == OZX_VAR)
+    if (ozx_kind(R, sym) == OZX_VAR)
         ozx_banksel(out, sym, offset, banked);
     ozx_list_t body_list(out.u, out.line, out.file);
     ocode_t *body = s_shift16_body(body_list, false, is_signed, loc);
     if (is_signed) {
         // The sign test needs W: the counter moves to the scratch byte.
         out.node(objBZLiteral(ozx_count_nodes(body) + 4, out.line, out.file));
-        out.inst(izx_MOVWF(INDF1sym, 0));
-        s_loop(out, false, body, {INDF1sym, 0});
+        out.inst(izx_MOVWF(R.INDF1sym, 0));
+        s_loop(out, false, body, {R.INDF1sym, 0});
     } else {
-        s_loop(out, true, body, {WREGsym, 0});
+        s_loop(out, true, body, {R.WREGsym, 0});
     }
     return out.since(mark);
 }
 
 ocode_t *ozxSHR16A_Iconst(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t count)
 {
+    const regsyms_t &R = regsyms(out.u);
     uint32_t n = static_cast<uint32_t>(count);
     if (n > 15)
         return s_clear16(out, s_loc(sym, offset, banked));
     ocode_t *mark = out.tail;
     out.inst(izx_MOVLW(static_cast<int32_t>(n)));
-    ozxSHR16A(out, is_signed, sym, offset, banked, WREGsym, 0, 0);
+    ozxSHR16A(out, is_signed, sym, offset, banked, R.WREGsym, 0, 0);
     return out.since(mark);
 }
 
@@ -640,25 +654,26 @@ ocode_t *ozxSHR16A_Iconst(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t
 
 ocode_t *ozxMOV16(ozx_list_t &out, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset)
 {
+    const regsyms_t &R = regsyms(out.u);
     if (ozx_same(dst, dst_offset, src, src_offset))
         return nullptr;
     ocode_t *mark = out.tail;
-    if (dst == INDF0sym) {
-        ozx_movff(out, src, src_offset, POSTINC0sym, 0);
-        ozx_movff(out, src, src_offset + 1, POSTDEC0sym, 0);
-    } else if (dst == TBLPTRDEREFsym) {
-        ozx_movff(out, src, src_offset, TABLATsym, 0);
+    if (dst == R.INDF0sym) {
+        ozx_movff(out, src, src_offset, R.POSTINC0sym, 0);
+        ozx_movff(out, src, src_offset + 1, R.POSTDEC0sym, 0);
+    } else if (dst == R.TBLPTRDEREFsym) {
+        ozx_movff(out, src, src_offset, R.TABLATsym, 0);
         out.inst(izx_TBLWTPOSTINC());
-        ozx_movff(out, src, src_offset + 1, TABLATsym, 0);
+        ozx_movff(out, src, src_offset + 1, R.TABLATsym, 0);
         out.inst(izx_TBLWTPOSTDEC());
-    } else if (src == INDF0sym) {
-        ozx_movff(out, POSTINC0sym, 0, dst, dst_offset);
-        ozx_movff(out, POSTDEC0sym, 0, dst, dst_offset + 1);
-    } else if (src == TBLPTRDEREFsym) {
+    } else if (src == R.INDF0sym) {
+        ozx_movff(out, R.POSTINC0sym, 0, dst, dst_offset);
+        ozx_movff(out, R.POSTDEC0sym, 0, dst, dst_offset + 1);
+    } else if (src == R.TBLPTRDEREFsym) {
         out.inst(izx_TBLRDPOSTINC());
-        ozx_movff(out, TABLATsym, 0, dst, dst_offset);
+        ozx_movff(out, R.TABLATsym, 0, dst, dst_offset);
         out.inst(izx_TBLRDPOSTDEC());
-        ozx_movff(out, TABLATsym, 0, dst, dst_offset + 1);
+        ozx_movff(out, R.TABLATsym, 0, dst, dst_offset + 1);
     } else {
         return ozxMovFFX(out, 2, src, src_offset, dst, dst_offset);
     }
@@ -667,16 +682,17 @@ ocode_t *ozxMOV16(ozx_list_t &out, symbol_t *dst, int32_t dst_offset, symbol_t *
 
 ocode_t *ozxMOV16_Gconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, const gcnst_t *c)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    switch (ozx_kind(sym)) {
+    switch (ozx_kind(R, sym)) {
     case OZX_FSR0:
-        ozxStoreLiteralF(out, POSTINC0sym, 0, 0, c, 0);
-        ozxStoreLiteralF(out, POSTDEC0sym, 0, 0, c, 1);
+        ozxStoreLiteralF(out, R.POSTINC0sym, 0, 0, c, 0);
+        ozxStoreLiteralF(out, R.POSTDEC0sym, 0, 0, c, 1);
         break;
     case OZX_ROM:
-        ozxStoreLiteralF(out, TABLATsym, 0, 0, c, 0);
+        ozxStoreLiteralF(out, R.TABLATsym, 0, 0, c, 0);
         out.inst(izx_TBLWTPOSTINC());
-        ozxStoreLiteralF(out, TABLATsym, 0, 0, c, 1);
+        ozxStoreLiteralF(out, R.TABLATsym, 0, 0, c, 1);
         out.inst(izx_TBLWTPOSTDEC());
         break;
     default:
@@ -690,31 +706,32 @@ ocode_t *ozxMOV16_Gconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int ban
 
 ocode_t *ozxNegate16(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    switch (ozx_kind(sym)) {
+    switch (ozx_kind(R, sym)) {
     case OZX_FSR0:
-        out.inst(izx_NEGF(POSTINC0sym, 0));
-        ozx_wf(out, INST_COMF, {INDF0sym, 0}, OZX_F);
+        out.inst(izx_NEGF(R.POSTINC0sym, 0));
+        ozx_wf(out, INST_COMF, {R.INDF0sym, 0}, OZX_F);
         out.inst(izx_MOVLW(0));
-        ozx_wf(out, INST_ADDWFC, {POSTDEC0sym, 0}, OZX_F);
+        ozx_wf(out, INST_ADDWFC, {R.POSTDEC0sym, 0}, OZX_F);
         break;
     case OZX_ROM:
         out.inst(izx_TBLRD());
-        out.inst(izx_NEGF(TABLATsym, 0));
+        out.inst(izx_NEGF(R.TABLATsym, 0));
         out.inst(izx_TBLWTPOSTINC());
         out.inst(izx_TBLRD());
-        ozx_wf(out, INST_COMF, {TABLATsym, 0}, OZX_F);
+        ozx_wf(out, INST_COMF, {R.TABLATsym, 0}, OZX_F);
         out.inst(izx_MOVLW(0));
-        ozx_wf(out, INST_ADDWFC, {TABLATsym, 0}, OZX_F);
+        ozx_wf(out, INST_ADDWFC, {R.TABLATsym, 0}, OZX_F);
         out.inst(izx_TBLWTPOSTDEC());
         break;
     default: {
         ozx_loc_t loc = s_loc(sym, offset, banked);
         ozx_banksel(out, sym, offset, banked);
-        ozx_f(out, INST_NEGF, ozx_byte(loc, 0));
-        ozx_wf(out, INST_COMF, ozx_byte(loc, 1), OZX_F);
+        ozx_f(out, INST_NEGF, ozx_byte(R, loc, 0));
+        ozx_wf(out, INST_COMF, ozx_byte(R, loc, 1), OZX_F);
         out.inst(izx_MOVLW(0));
-        ozx_wf(out, INST_ADDWFC, ozx_byte(loc, 1), OZX_F);
+        ozx_wf(out, INST_ADDWFC, ozx_byte(R, loc, 1), OZX_F);
         break;
     }
     }
@@ -754,39 +771,43 @@ ocode_t *s_bump(ozx_list_t &out, symbol_t *const regs[], int n, uint32_t k)
 
 ocode_t *ozxBumpRamPointer(ozx_list_t &out, int32_t literal)
 {
+    const regsyms_t &R = regsyms(out.u);
     uint32_t k = static_cast<uint32_t>(literal) & 0xFFFF;
     if (k == 1) {
         ocode_t *mark = out.tail;
-        ozx_wf(out, INST_MOVF, {POSTINC0sym, 0}, OZX_F);
+        ozx_wf(out, INST_MOVF, {R.POSTINC0sym, 0}, OZX_F);
         return out.since(mark);
     }
-    symbol_t *const regs[] = {FSR0Lsym, FSR0Hsym};
+    symbol_t *const regs[] = {R.FSR0Lsym, R.FSR0Hsym};
     return s_bump(out, regs, 2, k);
 }
 
 ocode_t *ozxBumpNearRomPointer(ozx_list_t &out, int32_t literal)
 {
-    symbol_t *const regs[] = {TBLPTRLsym, TBLPTRHsym};
+    const regsyms_t &R = regsyms(out.u);
+    symbol_t *const regs[] = {R.TBLPTRLsym, R.TBLPTRHsym};
     return s_bump(out, regs, 2, static_cast<uint32_t>(literal) & 0xFFFF);
 }
 
 ocode_t *ozxBumpFarRomPointer(ozx_list_t &out, int32_t literal)
 {
-    symbol_t *const regs[] = {TBLPTRLsym, TBLPTRHsym, TBLPTRUsym};
+    const regsyms_t &R = regsyms(out.u);
+    symbol_t *const regs[] = {R.TBLPTRLsym, R.TBLPTRHsym, R.TBLPTRUsym};
     return s_bump(out, regs, 3, static_cast<uint32_t>(literal) & 0xFFFFFF);
 }
 
 ocode_t *ozxComplementStack16(ozx_list_t &out, int32_t slot, symbol_t *dst, int32_t dst_offset)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     for (int i = 0; i < 2; i++) {
         if (slot == 0) {
-            ozx_wf(out, INST_COMF, {i == 0 ? POSTINC2sym : POSTDEC2sym, 0}, OZX_W);
+            ozx_wf(out, INST_COMF, {i == 0 ? R.POSTINC2sym : R.POSTDEC2sym, 0}, OZX_W);
         } else {
             out.inst(izx_MOVLW(slot + i));
-            ozx_wf(out, INST_COMF, {PLUSW2sym, 0}, OZX_W);
+            ozx_wf(out, INST_COMF, {R.PLUSW2sym, 0}, OZX_W);
         }
-        out.inst(izx_MOVWF(dst, ozx_byte_offset(dst, dst_offset, i)));
+        out.inst(izx_MOVWF(dst, ozx_byte_offset(R, dst, dst_offset, i)));
     }
     return out.since(mark);
 }

@@ -73,6 +73,7 @@ const s_steps_t &s_shift_steps(bool left, uint32_t count)
 // Count 0 leaves the byte; 8 and more clear it (one CLRF).
 ocode_t *s_shift_in_place(ozx_list_t &out, bool left, ozx_reg_t t, int32_t count)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     uint32_t n = static_cast<uint32_t>(count);
     if (n == 0)
@@ -84,18 +85,18 @@ ocode_t *s_shift_in_place(ozx_list_t &out, bool left, ozx_reg_t t, int32_t count
     for (const s_step_t &s : s_shift_steps(left, n)) {
         switch (s.kind) {
         case T_WF: ozx_wf(out, s.opcode, t, s.arg); break;
-        case W_WF: ozx_wf(out, s.opcode, {WREGsym, 0}, s.arg); break;
+        case W_WF: ozx_wf(out, s.opcode, {R.WREGsym, 0}, s.arg); break;
         case T_BIT: ozx_bit(out, s.opcode, t, s.arg); break;
-        case STATUS_BIT: ozx_bit(out, s.opcode, {STATUSsym, 0}, s.arg); break;
+        case STATUS_BIT: ozx_bit(out, s.opcode, {R.STATUSsym, 0}, s.arg); break;
         case T_F: ozx_f(out, s.opcode, t); break;
         case LIT: out.inst(izx_opLW(s.opcode, s.arg)); break;
         case PRODL_TO_T:
             // MOVFF cannot reach a frame slot: through W.
             if (t.sym == nullptr) {
-                ozx_wf(out, INST_MOVF, {PRODLsym, 0}, OZX_W);
+                ozx_wf(out, INST_MOVF, {R.PRODLsym, 0}, OZX_W);
                 ozx_f(out, INST_MOVWF, t);
             } else {
-                ozx_movff(out, PRODLsym, 0, t.sym, t.offset);
+                ozx_movff(out, R.PRODLsym, 0, t.sym, t.offset);
             }
             break;
         }
@@ -108,20 +109,21 @@ ocode_t *s_shift_in_place(ozx_list_t &out, bool left, ozx_reg_t t, int32_t count
 template <typename Emit>
 void s_on_location(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, bool reads, Emit emit)
 {
-    switch (ozx_kind(sym, true)) {
-    case OZX_FSR0: emit(ozx_reg_t{INDF0sym, 0}); break;
+    const regsyms_t &R = regsyms(out.u);
+    switch (ozx_kind(R, sym, true)) {
+    case OZX_FSR0: emit(ozx_reg_t{R.INDF0sym, 0}); break;
     case OZX_ROM:
         if (reads)
             out.inst(izx_TBLRD());
-        emit(ozx_reg_t{TABLATsym, 0});
+        emit(ozx_reg_t{R.TABLATsym, 0});
         out.inst(izx_TBLWT());
         break;
     case OZX_STACK:
         if (offset == 0) {
-            emit(ozx_reg_t{INDF2sym, 0});
+            emit(ozx_reg_t{R.INDF2sym, 0});
         } else {
             out.inst(izx_MOVLW(offset));
-            emit(ozx_reg_t{PLUSW2sym, 0});
+            emit(ozx_reg_t{R.PLUSW2sym, 0});
         }
         break;
     case OZX_SLOT: emit(ozx_reg_t{nullptr, offset}); break;
@@ -220,9 +222,10 @@ namespace {
 // of 8 or more leaves 0.
 ocode_t *s_shift_loop(ozx_list_t &out, bool left, ozx_reg_t shifted, ozx_reg_t counter)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    bool shifts_w = shifted.sym == WREGsym;
-    ozx_wf(out, INST_MOVF, counter, counter.sym == WREGsym ? OZX_W : OZX_F);
+    bool shifts_w = shifted.sym == R.WREGsym;
+    ozx_wf(out, INST_MOVF, counter, counter.sym == R.WREGsym ? OZX_W : OZX_F);
     s_count_loop(out, [&] {
         ozx_wf(out, left ? INST_RLNCF : INST_RRNCF, shifted, OZX_F);
         if (shifts_w)
@@ -237,32 +240,37 @@ ocode_t *s_shift_loop(ozx_list_t &out, bool left, ozx_reg_t shifted, ozx_reg_t c
 
 ocode_t *ozxSHR8InPlaceByW(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
 {
-    return s_shift_loop(out, false, {sym, offset}, {WREGsym, 0});
+    const regsyms_t &R = regsyms(out.u);
+    return s_shift_loop(out, false, {sym, offset}, {R.WREGsym, 0});
 }
 
 ocode_t *ozxSHL8InPlaceByW(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
 {
-    return s_shift_loop(out, true, {sym, offset}, {WREGsym, 0});
+    const regsyms_t &R = regsyms(out.u);
+    return s_shift_loop(out, true, {sym, offset}, {R.WREGsym, 0});
 }
 
 ocode_t *ozxSHL8WInPlaceByF(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
 {
-    return s_shift_loop(out, true, {WREGsym, 0}, {sym, offset});
+    const regsyms_t &R = regsyms(out.u);
+    return s_shift_loop(out, true, {R.WREGsym, 0}, {sym, offset});
 }
 
 ocode_t *ozxSHR8WInPlaceByF(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
 {
-    return s_shift_loop(out, false, {WREGsym, 0}, {sym, offset});
+    const regsyms_t &R = regsyms(out.u);
+    return s_shift_loop(out, false, {R.WREGsym, 0}, {sym, offset});
 }
 
 // ------------------------------------------------------------ shifts by constants
 
 ocode_t *ozxSHL8WbyConst(ozx_list_t &out, int32_t count)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     uint32_t n = static_cast<uint32_t>(count);
     if (n == 0)
-        out.inst(izx_MOVWF(PRODLsym, 0));
+        out.inst(izx_MOVWF(R.PRODLsym, 0));
     else
         out.inst(izx_MULLW(n < 8 ? (1 << n) : 0));
     return out.since(mark);
@@ -270,6 +278,7 @@ ocode_t *ozxSHL8WbyConst(ozx_list_t &out, int32_t count)
 
 ocode_t *ozxSHR8WbyConst(ozx_list_t &out, int32_t count)
 {
+    const regsyms_t &R = regsyms(out.u);
     struct row_t {
         int mask;
         int ops[3];
@@ -289,13 +298,13 @@ ocode_t *ozxSHR8WbyConst(ozx_list_t &out, int32_t count)
     if (n == 0)
         return nullptr;
     if (n >= 8) {
-        out.inst(izx_CLRF(WREGsym, 0));
+        out.inst(izx_CLRF(R.WREGsym, 0));
         return out.since(mark);
     }
     out.inst(izx_ANDLW(rows[n].mask));
     for (int op : rows[n].ops)
         if (op != 0)
-            ozx_wf(out, op, {WREGsym, 0}, OZX_F);
+            ozx_wf(out, op, {R.WREGsym, 0}, OZX_F);
     return out.since(mark);
 }
 
@@ -370,30 +379,31 @@ ocode_t *ozxcopLiteralFNext(ozx_list_t &out, int cop, symbol_t *sym, int32_t off
 ocode_t *ozxcop8A(ozx_list_t &out, int cop, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
                   int src_banked, int *words)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     int form = ozx_cop_file_form(cop, false);
-    if (ozx_kind(dst, true) == OZX_STACK && dst_offset != 0) {
+    if (ozx_kind(R, dst, true) == OZX_STACK && dst_offset != 0) {
         // W is needed for PLUSW2: the slot's value is worked on in the
         // scratch byte INDF1.
-        if (src == WREGsym) {
+        if (src == R.WREGsym) {
             // The value in W goes to the scratch byte first; the operators
             // are commutative, so the slot's value is then the W operand.
-            out.inst(izx_MOVWF(INDF1sym, 0));
+            out.inst(izx_MOVWF(R.INDF1sym, 0));
             out.inst(izx_MOVLW(dst_offset));
-            ozx_wf(out, INST_MOVF, {PLUSW2sym, 0}, OZX_W);
+            ozx_wf(out, INST_MOVF, {R.PLUSW2sym, 0}, OZX_W);
         } else {
             out.inst(izx_MOVLW(dst_offset));
-            ozx_movff(out, PLUSW2sym, 0, INDF1sym, 0);
+            ozx_movff(out, R.PLUSW2sym, 0, R.INDF1sym, 0);
             ozxLoadW(out, src, src_offset, src_banked);
         }
-        ozx_wf(out, form, {INDF1sym, 0}, OZX_F);
+        ozx_wf(out, form, {R.INDF1sym, 0}, OZX_F);
         out.inst(izx_MOVLW(dst_offset));
-        ozx_movff(out, INDF1sym, 0, PLUSW2sym, 0);
+        ozx_movff(out, R.INDF1sym, 0, R.PLUSW2sym, 0);
     } else {
-        if (ozx_kind(src, true) == OZX_SLOT)
+        if (ozx_kind(R, src, true) == OZX_SLOT)
             ozx_wf(out, INST_MOVF, {nullptr, src_offset}, OZX_W);
         else
-            ozxLoadW(out, src == TBLPTRDEREFsym ? TBLPTRLsym : src, src_offset, src_banked);
+            ozxLoadW(out, src == R.TBLPTRDEREFsym ? R.TBLPTRLsym : src, src_offset, src_banked);
         s_on_location(out, dst, dst_offset, dst_banked, true, [&](ozx_reg_t r) { ozx_wf(out, form, r, OZX_F); });
     }
     s_add_words(words, out.since(mark));
@@ -402,6 +412,7 @@ ocode_t *ozxcop8A(ozx_list_t &out, int cop, symbol_t *dst, int32_t dst_offset, i
 
 ocode_t *ozxcop8A_Iconst(ozx_list_t &out, int cop, symbol_t *sym, int32_t offset, int banked, int32_t literal, int *words)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     int op = ozx_cop_row(cop).cop;
     uint32_t x = static_cast<uint32_t>(literal) & 0xFF;
@@ -436,16 +447,16 @@ ocode_t *ozxcop8A_Iconst(ozx_list_t &out, int cop, symbol_t *sym, int32_t offset
             else
                 ozx_f(out, opcode, r);
         });
-    } else if (ozx_kind(sym, true) == OZX_STACK && offset != 0) {
+    } else if (ozx_kind(R, sym, true) == OZX_STACK && offset != 0) {
         out.inst(izx_MOVLW(offset));
-        ozx_movff(out, PLUSW2sym, 0, INDF1sym, 0);
+        ozx_movff(out, R.PLUSW2sym, 0, R.INDF1sym, 0);
         out.inst(izx_MOVLW(static_cast<int32_t>(x)));
-        ozx_wf(out, ozx_cop_file_form(op, false), {INDF1sym, 0}, OZX_F);
+        ozx_wf(out, ozx_cop_file_form(op, false), {R.INDF1sym, 0}, OZX_F);
         out.inst(izx_MOVLW(offset));
-        ozx_movff(out, INDF1sym, 0, PLUSW2sym, 0);
+        ozx_movff(out, R.INDF1sym, 0, R.PLUSW2sym, 0);
     } else {
         out.inst(izx_MOVLW(static_cast<int32_t>(x)));
-        ozxcop8A(out, op, sym, offset, banked, WREGsym, 0, 0, nullptr);
+        ozxcop8A(out, op, sym, offset, banked, R.WREGsym, 0, 0, nullptr);
     }
     s_add_words(words, out.since(mark));
     return out.since(mark);
@@ -453,12 +464,13 @@ ocode_t *ozxcop8A_Iconst(ozx_list_t &out, int cop, symbol_t *sym, int32_t offset
 
 ocode_t *ozxComplementStack8(ozx_list_t &out, int32_t slot)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     if (slot == 0) {
-        ozx_wf(out, INST_COMF, {INDF2sym, 0}, OZX_W);
+        ozx_wf(out, INST_COMF, {R.INDF2sym, 0}, OZX_W);
     } else {
         out.inst(izx_MOVLW(slot));
-        ozx_wf(out, INST_COMF, {PLUSW2sym, 0}, OZX_W);
+        ozx_wf(out, INST_COMF, {R.PLUSW2sym, 0}, OZX_W);
     }
     return out.since(mark);
 }

@@ -56,12 +56,13 @@ TEST_F(Ozx8Test, OneBitFieldWithALiteral)
 // The loops by W test the count themselves (no stale zero flag, no modulo 8).
 TEST_F(Ozx8Test, ShiftLoops)
 {
+    const regsyms_t &R = regsyms(u_);
     ozx_expect_cases({
         {"right in place by W", ozxSHR8InPlaceByW(ozx_out(7), f, 1, 1),
          {"movf WREG, 0, 0", "bz 5", "rrncf f + 1, 1, 1", "bcf f + 1, 7, 1", kLoopTail[0], kLoopTail[1]}},
-        {"left in place by W", ozxSHL8InPlaceByW(ozx_out(7), INDF0sym, 0, 0),
+        {"left in place by W", ozxSHL8InPlaceByW(ozx_out(7), R.INDF0sym, 0, 0),
          {"movf WREG, 0, 0", "bz 5", "rlncf INDF0, 1, 0", "bcf INDF0, 0, 0", kLoopTail[0], kLoopTail[1]}},
-        {"W left by F", ozxSHL8WInPlaceByF(ozx_out(7), INDF1sym, 0, 0),
+        {"W left by F", ozxSHL8WInPlaceByF(ozx_out(7), R.INDF1sym, 0, 0),
          {"movf INDF1, 1, 0", "bz 5", "rlncf WREG, 1, 0", "andlw 254", "decf INDF1, 1, 0", "bnz -3"}},
         {"W right by F", ozxSHR8WInPlaceByF(ozx_out(7), x, 0, 0),
          {"movf x, 1, 0", "bz 5", "rrncf WREG, 1, 0", "andlw 127", "decf x, 1, 0", "bnz -3"}},
@@ -90,6 +91,7 @@ TEST_F(Ozx8Test, ShiftsOfWByConstants)
 
 TEST_F(Ozx8Test, InPlaceShiftsByConstants)
 {
+    const regsyms_t &R = regsyms(u_);
     ozx_expect_cases({
         {"left 1", ozxSHL8InPlaceByConst(ozx_out(7), x, 0, 0, 1), {"bcf x, 7, 0", "rlncf x, 1, 0"}},
         {"left 2", ozxSHL8InPlaceByConst(ozx_out(7), x, 0, 0, 2), {"movlw 4", "mulwf x, 0", "movff PRODL", "word2 x"}},
@@ -115,10 +117,10 @@ TEST_F(Ozx8Test, InPlaceShiftsByConstants)
         {"right 4 on a slot", ozxSHR8InPlaceByConst_idx(ozx_out(7), 1, 4), {"swapf 1, 0, 0", "andlw 15", "movwf 1, 0"}},
         {"right 5", ozxSHR8InPlaceByConst(ozx_out(7), x, 0, 0, 5),
          {"swapf x, 0, 0", "rrncf WREG, 1, 0", "andlw 7", "movwf x, 0"}},
-        {"right 6", ozxSHR8InPlaceByConst(ozx_out(7), TABLATsym, 0, 0, 6),
+        {"right 6", ozxSHR8InPlaceByConst(ozx_out(7), R.TABLATsym, 0, 0, 6),
          {"rlncf TABLAT, 0, 0", "rlncf WREG, 1, 0", "andlw 3", "movwf TABLAT, 0"}},
         {"right 7", ozxSHR8InPlaceByConst(ozx_out(7), x, 0, 0, 7), {"rlcf x, 1, 0", "clrf x, 0", "rlcf x, 1, 0"}},
-        {"right 9 clears", ozxSHR8InPlaceByConst(ozx_out(7), INDF0sym, 0, 0, 9), {"clrf INDF0, 0"}},
+        {"right 9 clears", ozxSHR8InPlaceByConst(ozx_out(7), R.INDF0sym, 0, 0, 9), {"clrf INDF0, 0"}},
     });
 }
 
@@ -126,6 +128,7 @@ TEST_F(Ozx8Test, InPlaceShiftsByConstants)
 // shifted by 8 or more is 0, by 0 unchanged; right shifts are logical.
 TEST_F(Ozx8Test, ShiftsComputeTheCShiftOfAByte)
 {
+    const regsyms_t &R = regsyms(u_);
     using Make = std::function<ocode_t *(int count)>;
     struct Routine {
         const char *what;
@@ -145,9 +148,9 @@ TEST_F(Ozx8Test, ShiftsComputeTheCShiftOfAByte)
         {"left in place by W", true, true, false, [&](int) { return ozxSHL8InPlaceByW(ozx_out(7), x, 0, 0); }, on_x, put_x},
         {"right in place by W", false, true, false, [&](int) { return ozxSHR8InPlaceByW(ozx_out(7), x, 0, 0); }, on_x,
          put_x},
-        {"W left by F", true, false, false, [&](int) { return ozxSHL8WInPlaceByF(ozx_out(7), INDF1sym, 0, 0); },
+        {"W left by F", true, false, false, [&](int) { return ozxSHL8WInPlaceByF(ozx_out(7), R.INDF1sym, 0, 0); },
          [](ozx_sim_t &s) { return s.w; }, put_w},
-        {"W right by F", false, false, false, [&](int) { return ozxSHR8WInPlaceByF(ozx_out(7), INDF1sym, 0, 0); },
+        {"W right by F", false, false, false, [&](int) { return ozxSHR8WInPlaceByF(ozx_out(7), R.INDF1sym, 0, 0); },
          [](ozx_sim_t &s) { return s.w; }, put_w},
         {"W left by constant", true, false, true, [&](int n) { return ozxSHL8WbyConst(ozx_out(7), n); },
          [](ozx_sim_t &s) { return s.prodl; }, put_w},
@@ -168,7 +171,7 @@ TEST_F(Ozx8Test, ShiftsComputeTheCShiftOfAByte)
             ocode_t *code = r.make(count);
             for (uint8_t v : values) {
                 SCOPED_TRACE(std::string(r.what) + " count " + std::to_string(count) + " value " + std::to_string(v));
-                ozx_sim_t s;
+                ozx_sim_t s(u_);
                 r.place(s, v);
                 s.scratch() = static_cast<uint8_t>(count);
                 if (r.counts_in_w)
@@ -207,20 +210,21 @@ TEST_F(Ozx8Test, LiteralsAppliedInPlace)
 
 TEST_F(Ozx8Test, CompoundAssignments)
 {
+    const regsyms_t &R = regsyms(u_);
     ozx_expect_cases({
         {"variable from variable", ozxcop8A(ozx_out(7), B_ADD, f, 0, 1, x, 1, 0, nullptr),
          {"movf x + 1, 0, 0", "movlb high( f )", "addwf f, 1, 1"}},
-        {"from W through FSR0", ozxcop8A(ozx_out(7), B_OR, INDF0sym, 0, 0, WREGsym, 0, 0, nullptr),
+        {"from W through FSR0", ozxcop8A(ozx_out(7), B_OR, R.INDF0sym, 0, 0, R.WREGsym, 0, 0, nullptr),
          {"iorwf INDF0, 1, 0"}},
-        {"program memory from a banked variable", ozxcop8A(ozx_out(7), B_XOR, TBLPTRLsym, 0, 0, f, 2, 1, nullptr),
+        {"program memory from a banked variable", ozxcop8A(ozx_out(7), B_XOR, R.TBLPTRLsym, 0, 0, f, 2, 1, nullptr),
          {"movlb high( f + 2 )", "movf f + 2, 0, 1", "tblrd", "xorwf TABLAT, 1, 0", "tblwt"}},
-        {"slot 0 from program memory", ozxcop8A(ozx_out(7), B_AND, INDF2sym, 0, 0, TBLPTRLsym, 0, 0, nullptr),
+        {"slot 0 from program memory", ozxcop8A(ozx_out(7), B_AND, R.INDF2sym, 0, 0, R.TBLPTRLsym, 0, 0, nullptr),
          {"tblrd", "movf TABLAT, 0, 0", "andwf INDF2, 1, 0"}},
-        {"slot 4 from slot 2", ozxcop8A(ozx_out(7), B_ADD, INDF2sym, 4, 0, INDF2sym, 2, 0, nullptr),
+        {"slot 4 from slot 2", ozxcop8A(ozx_out(7), B_ADD, R.INDF2sym, 4, 0, R.INDF2sym, 2, 0, nullptr),
          {"movlw 4", "movff PLUSW2", "word2 INDF1", "movlw 2", "movf PLUSW2, 0, 0", "addwf INDF1, 1, 0",
           "movlw 4", "movff INDF1", "word2 PLUSW2"}},
         // W must not be lost to the slot's offset.
-        {"slot 4 from W", ozxcop8A(ozx_out(7), B_ADD, INDF2sym, 4, 0, WREGsym, 0, 0, nullptr),
+        {"slot 4 from W", ozxcop8A(ozx_out(7), B_ADD, R.INDF2sym, 4, 0, R.WREGsym, 0, 0, nullptr),
          {"movwf INDF1, 0", "movlw 4", "movf PLUSW2, 0, 0", "addwf INDF1, 1, 0", "movlw 4", "movff INDF1",
           "word2 PLUSW2"}},
         {"add 1", ozxcop8A_Iconst(ozx_out(7), B_ADD, x, 0, 0, 1, nullptr), {"incf x, 1, 0"}},
@@ -228,17 +232,17 @@ TEST_F(Ozx8Test, CompoundAssignments)
         {"add 0: nothing", ozxcop8A_Iconst(ozx_out(7), B_ADD, x, 0, 0, 0x100, nullptr), {}},
         {"and 254 clears bit 0", ozxcop8A_Iconst(ozx_out(7), B_AND, x, 0, 0, 254, nullptr), {"bcf x, 0, 0"}},
         {"or 0: nothing", ozxcop8A_Iconst(ozx_out(7), B_OR, x, 0, 0, 0, nullptr), {}},
-        {"xor 255", ozxcop8A_Iconst(ozx_out(7), B_XOR, INDF0sym, 0, 0, 255, nullptr), {"comf INDF0, 1, 0"}},
-        {"and 0 in program memory", ozxcop8A_Iconst(ozx_out(7), B_AND, TBLPTRLsym, 0, 0, 0, nullptr),
+        {"xor 255", ozxcop8A_Iconst(ozx_out(7), B_XOR, R.INDF0sym, 0, 0, 255, nullptr), {"comf INDF0, 1, 0"}},
+        {"and 0 in program memory", ozxcop8A_Iconst(ozx_out(7), B_AND, R.TBLPTRLsym, 0, 0, 0, nullptr),
          {"clrf TABLAT, 0", "tblwt"}},
-        {"or 8 in program memory", ozxcop8A_Iconst(ozx_out(7), B_OR, TBLPTRLsym, 0, 0, 8, nullptr),
+        {"or 8 in program memory", ozxcop8A_Iconst(ozx_out(7), B_OR, R.TBLPTRLsym, 0, 0, 8, nullptr),
          {"tblrd", "bsf TABLAT, 3, 0", "tblwt"}},
-        {"or 255 on slot 5", ozxcop8A_Iconst(ozx_out(7), B_OR, INDF2sym, 5, 0, 255, nullptr),
+        {"or 255 on slot 5", ozxcop8A_Iconst(ozx_out(7), B_OR, R.INDF2sym, 5, 0, 255, nullptr),
          {"movlw 5", "setf PLUSW2, 0"}},
         {"xor 16 banked", ozxcop8A_Iconst(ozx_out(7), B_XOR, f, 0, 1, 16, nullptr), {"movlb high( f )", "btg f, 4, 1"}},
         {"add 7", ozxcop8A_Iconst(ozx_out(7), B_ADD, f, 0, 1, 7, nullptr),
          {"movlw 7", "movlb high( f )", "addwf f, 1, 1"}},
-        {"add 7 on slot 3", ozxcop8A_Iconst(ozx_out(7), B_ADD, INDF2sym, 3, 0, 7, nullptr),
+        {"add 7 on slot 3", ozxcop8A_Iconst(ozx_out(7), B_ADD, R.INDF2sym, 3, 0, 7, nullptr),
          {"movlw 3", "movff PLUSW2", "word2 INDF1", "movlw 7", "addwf INDF1, 1, 0", "movlw 3", "movff INDF1",
           "word2 PLUSW2"}},
     });
@@ -246,8 +250,9 @@ TEST_F(Ozx8Test, CompoundAssignments)
 
 TEST_F(Ozx8Test, CompoundAssignmentsCountTheirWords)
 {
+    const regsyms_t &R = regsyms(u_);
     int words = 10;
-    ocode_t *code = ozxcop8A_Iconst(ozx_out(7), B_ADD, INDF2sym, 3, 0, 7, &words);
+    ocode_t *code = ozxcop8A_Iconst(ozx_out(7), B_ADD, R.INDF2sym, 3, 0, 7, &words);
     EXPECT_EQ(words, 18);
     objFree(u(), code);
     words = 0;
@@ -263,19 +268,20 @@ TEST_F(Ozx8Test, CompoundAssignmentsCountTheirWords)
 // included.
 TEST_F(Ozx8Test, CompoundAssignmentOnASlotComputes)
 {
+    const regsyms_t &R = regsyms(u_);
     for (int cop = B_ADD; cop <= B_XOR; cop++) {
         SCOPED_TRACE(cop);
         auto apply = [cop](uint8_t a, uint8_t b) {
             return static_cast<uint8_t>(cop == B_ADD ? a + b : cop == B_AND ? a & b : cop == B_OR ? a | b : a ^ b);
         };
-        ocode_t *code = ozxcop8A(ozx_out(7), cop, INDF2sym, 4, 0, WREGsym, 0, 0, nullptr);
-        ozx_sim_t s;
+        ocode_t *code = ozxcop8A(ozx_out(7), cop, R.INDF2sym, 4, 0, R.WREGsym, 0, 0, nullptr);
+        ozx_sim_t s(u_);
         s.frame[4] = 0x96;
         s.w = 0x3C;
         ASSERT_TRUE(s.run(code));
         EXPECT_EQ(s.frame[4], apply(0x96, 0x3C));
         objFree(u(), code);
-        code = ozxcop8A_Iconst(ozx_out(7), cop, INDF2sym, 4, 0, 0x5A, nullptr);
+        code = ozxcop8A_Iconst(ozx_out(7), cop, R.INDF2sym, 4, 0, 0x5A, nullptr);
         s.frame[4] = 0x96;
         ASSERT_TRUE(s.run(code));
         EXPECT_EQ(s.frame[4], apply(0x96, 0x5A));

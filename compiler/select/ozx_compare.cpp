@@ -29,7 +29,7 @@ struct s_banks_t {
     s_banks_t(const ozx_loc_t &a, const ozx_loc_t &b) : both(a.banked && b.banked) {}
     void select(ozx_list_t &out, int which, const ozx_loc_t &loc, int i)
     {
-        if (!loc.banked || ozx_kind(loc.sym) != OZX_VAR)
+        if (!loc.banked || ozx_kind(regsyms(out.u), loc.sym) != OZX_VAR)
             return;
         if (both) {
             ozx_banksel(out, loc.sym, loc.offset + i, 1);
@@ -44,10 +44,11 @@ struct s_banks_t {
 // upwards through FSR0 (POSTINC0) or TBLPTR (TBLRD*+ first, then TABLAT).
 ozx_reg_t s_walked_byte(ozx_list_t &out, const ozx_loc_t &loc, int i)
 {
-    switch (ozx_kind(loc.sym)) {
-    case OZX_FSR0: return {POSTINC0sym, 0};
-    case OZX_ROM: out.inst(izx_TBLRDPOSTINC()); return {TABLATsym, 0};
-    default: return ozx_byte(loc, i);
+    const regsyms_t &R = regsyms(out.u);
+    switch (ozx_kind(R, loc.sym)) {
+    case OZX_FSR0: return {R.POSTINC0sym, 0};
+    case OZX_ROM: out.inst(izx_TBLRDPOSTINC()); return {R.TABLATsym, 0};
+    default: return ozx_byte(R, loc, i);
     }
 }
 
@@ -55,10 +56,11 @@ ozx_reg_t s_walked_byte(ozx_list_t &out, const ozx_loc_t &loc, int i)
 // PLUSW0 (FSR0 stays at the low byte). Program memory cannot take part.
 ozx_reg_t s_top_byte(ozx_list_t &out, const ozx_loc_t &loc, int n)
 {
-    switch (ozx_kind(loc.sym)) {
-    case OZX_FSR0: out.inst(izx_MOVLW(n - 1)); return {PLUSW0sym, 0};
+    const regsyms_t &R = regsyms(out.u);
+    switch (ozx_kind(R, loc.sym)) {
+    case OZX_FSR0: out.inst(izx_MOVLW(n - 1)); return {R.PLUSW0sym, 0};
     case OZX_ROM: _assert("signed comparison in program memory", __FILE__, __LINE__);
-    default: return ozx_byte(loc, n - 1);
+    default: return ozx_byte(R, loc, n - 1);
     }
 }
 
@@ -73,17 +75,18 @@ bool s_byte_is_zero(const gcnst_t *c, int i)
 
 ocode_t *ozx_equal_gconst(ozx_list_t &out, int n, const ozx_loc_t &loc, const gcnst_t *c)
 {
+    const regsyms_t &R = regsyms(out.u);
     KV_ASSERT(c != nullptr);
     ocode_t *mark = out.tail;
     symbol_t *end = ozx_end_label(out);
-    if (ozx_kind(loc.sym) == OZX_VAR)
+    if (ozx_kind(R, loc.sym) == OZX_VAR)
         ozx_banksel(out, loc.sym, loc.offset, loc.banked);
     for (int i = 0; i < n; i++) {
         ozx_reg_t r = s_walked_byte(out, loc, i);
         if (s_byte_is_zero(c, i)) {
             ozx_wf(out, INST_MOVF, r, OZX_W);
         } else {
-            ozxStoreLiteralF(out, WREGsym, 0, 0, c, i);
+            ozxStoreLiteralF(out, R.WREGsym, 0, 0, c, i);
             ozx_wf(out, INST_XORWF, r, OZX_W);
         }
         if (i != n - 1)
@@ -123,6 +126,7 @@ ocode_t *ozxEqual(ozx_list_t &out, int n, symbol_t *a, int32_t a_offset, int a_b
 ocode_t *ozxCompareLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int32_t a_offset, int a_banked, symbol_t *b,
                         int32_t b_offset, int b_banked)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     symbol_t *end = ozx_end_label(out);
     ozx_loc_t p = s_loc(a, a_offset, a_banked), q = s_loc(b, b_offset, b_banked);
@@ -131,10 +135,10 @@ ocode_t *ozxCompareLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int3
         // Signs that differ decide alone: first >= second exactly when the
         // second is negative, and its sign is what the carry then holds.
         ozx_reg_t q_top{};
-        if (ozx_kind(q.sym) == OZX_FSR0) {
+        if (ozx_kind(R, q.sym) == OZX_FSR0) {
             out.inst(izx_MOVLW(n - 1));
-            ozx_movff(out, PLUSW0sym, 0, PRODLsym, 0);
-            q_top = {PRODLsym, 0};
+            ozx_movff(out, R.PLUSW0sym, 0, R.PRODLsym, 0);
+            q_top = {R.PRODLsym, 0};
         } else {
             banks.select(out, 1, q, n - 1);
             q_top = s_top_byte(out, q, n);
@@ -142,7 +146,7 @@ ocode_t *ozxCompareLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int3
         ozx_wf(out, INST_RLCF, q_top, OZX_W);
         banks.select(out, 0, p, n - 1);
         ozx_wf(out, INST_MOVF, s_top_byte(out, p, n), OZX_W);
-        if (q_top.sym != PRODLsym)
+        if (q_top.sym != R.PRODLsym)
             banks.select(out, 1, q, n - 1);
         ozx_wf(out, INST_XORWF, q_top, OZX_W);
         out.node(objBNSymbol(end, out.line, out.file));
@@ -166,22 +170,23 @@ namespace {
 // that differ decide alone, the carry holding the answer.
 ocode_t *s_compare_const(ozx_list_t &out, bool reversed, int is_signed, const ozx_loc_t &loc, int32_t k)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     symbol_t *end = ozx_end_label(out);
     uint32_t x = static_cast<uint32_t>(k);
-    if (ozx_kind(loc.sym) == OZX_VAR)
+    if (ozx_kind(R, loc.sym) == OZX_VAR)
         ozx_banksel(out, loc.sym, loc.offset, loc.banked);
     if (is_signed && !reversed) {
-        ozx_bit(out, k < 0 ? INST_BSF : INST_BCF, {STATUSsym, 0}, OZX_CARRY);
+        ozx_bit(out, k < 0 ? INST_BSF : INST_BCF, {R.STATUSsym, 0}, OZX_CARRY);
         ozx_wf(out, INST_MOVF, s_top_byte(out, loc, 4), OZX_W);
         out.inst(izx_XORLW(static_cast<int32_t>(x >> 24)));
         out.node(objBNSymbol(end, out.line, out.file));
     } else if (is_signed) {
         ozx_reg_t top{};
-        if (ozx_kind(loc.sym) == OZX_FSR0) {
+        if (ozx_kind(R, loc.sym) == OZX_FSR0) {
             out.inst(izx_MOVLW(3));
-            ozx_movff(out, PLUSW0sym, 0, PRODLsym, 0);
-            top = {PRODLsym, 0};
+            ozx_movff(out, R.PLUSW0sym, 0, R.PRODLsym, 0);
+            top = {R.PRODLsym, 0};
         } else {
             top = s_top_byte(out, loc, 4);
         }
@@ -191,7 +196,7 @@ ocode_t *s_compare_const(ozx_list_t &out, bool reversed, int is_signed, const oz
         out.node(objBNSymbol(end, out.line, out.file));
     }
     if (reversed)
-        ozx_bit(out, INST_BSF, {STATUSsym, 0}, OZX_CARRY);
+        ozx_bit(out, INST_BSF, {R.STATUSsym, 0}, OZX_CARRY);
     for (int i = 0; i < 4; i++) {
         out.inst(izx_MOVLW(static_cast<int32_t>((x >> (8 * i)) & 0xFF)));
         int form = reversed ? INST_SUBFWB : i == 0 ? INST_SUBWF : INST_SUBWFB;
@@ -223,14 +228,15 @@ namespace {
 // memory is read once into PRODL, PRODH, FSR0L, FSR0H.
 ocode_t *s_switch(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw)
 {
+    const regsyms_t &R = regsyms(out.u);
     KV_ASSERT(sw != nullptr);
     ocode_t *mark = out.tail;
-    ozx_kind_t kind = ozx_kind(sym);
-    symbol_t *const copies[] = {PRODLsym, PRODHsym, FSR0Lsym, FSR0Hsym};
+    ozx_kind_t kind = ozx_kind(R, sym);
+    symbol_t *const copies[] = {R.PRODLsym, R.PRODHsym, R.FSR0Lsym, R.FSR0Hsym};
     if (kind == OZX_ROM) {
         for (int i = 0; i < n; i++) {
             out.inst(izx_TBLRDPOSTINC());
-            ozx_movff(out, TABLATsym, 0, copies[i], 0);
+            ozx_movff(out, R.TABLATsym, 0, copies[i], 0);
         }
     }
     for (const switch_case_t *c = sw->cases; c != nullptr; c = c->next) {
@@ -241,10 +247,10 @@ ocode_t *s_switch(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int ban
             symbol_t *end = ozx_end_label(out);
             for (int i = 0; i < n; i++) {
                 if (i == 0) {
-                    ozx_wf(out, INST_MOVF, {INDF0sym, 0}, OZX_W);
+                    ozx_wf(out, INST_MOVF, {R.INDF0sym, 0}, OZX_W);
                 } else {
                     out.inst(izx_MOVLW(i));
-                    ozx_wf(out, INST_MOVF, {PLUSW0sym, 0}, OZX_W);
+                    ozx_wf(out, INST_MOVF, {R.PLUSW0sym, 0}, OZX_W);
                 }
                 if (!s_byte_is_zero(&value, i))
                     out.inst(izx_XORLW(static_cast<int32_t>((static_cast<uint32_t>(c->value) >> (8 * i)) & 0xFF)));
@@ -258,7 +264,7 @@ ocode_t *s_switch(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int ban
                 if (s_byte_is_zero(&value, i)) {
                     ozx_wf(out, INST_MOVF, {copies[i], 0}, OZX_W);
                 } else {
-                    ozxStoreLiteralF(out, WREGsym, 0, 0, &value, i);
+                    ozxStoreLiteralF(out, R.WREGsym, 0, 0, &value, i);
                     ozx_wf(out, INST_XORWF, {copies[i], 0}, OZX_W);
                 }
                 if (i != n - 1)

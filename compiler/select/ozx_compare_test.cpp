@@ -41,6 +41,7 @@ const ozx_sim_place_t kPlaces[] = {{SIM_FSR0, nullptr}, {SIM_ROM, nullptr}, {SIM
 
 TEST_F(OzxCompareTest, Sequences)
 {
+    const regsyms_t &R = regsyms(u_);
     gcnst_t zero = int_const(0), big = int_const(1 << 24);
     ozx_expect_cases({
         {"4 bytes equal to 0", ozxEqual_Gconst(ozx_out(7), 4, x, 0, 0, &zero),
@@ -49,7 +50,7 @@ TEST_F(OzxCompareTest, Sequences)
         {"4 bytes equal to 2 to the 24, banked", ozxEqual_Gconst(ozx_out(7), 4, f, 0, 1, &big),
          {"movlb high( f )", "movf f, 0, 1", "bnz L", "movf f + 1, 0, 1", "bnz L", "movf f + 2, 0, 1", "bnz L",
           "movlw 1", "xorwf f + 3, 0, 1", "<label>"}},
-        {"3 bytes in program memory", ozxEqual_Gconst(ozx_out(7), 3, TBLPTRDEREFsym, 0, 0, &big),
+        {"3 bytes in program memory", ozxEqual_Gconst(ozx_out(7), 3, R.TBLPTRDEREFsym, 0, 0, &big),
          {"tblrdpostinc", "movf TABLAT, 0, 0", "bnz L", "tblrdpostinc", "movf TABLAT, 0, 0", "bnz L",
           "tblrdpostinc", "movf TABLAT, 0, 0", "<label>"}},
         {"two variables, one banked", ozxEqual(ozx_out(7), 2, f, 0, 1, x, 0, 0),
@@ -61,13 +62,13 @@ TEST_F(OzxCompareTest, Sequences)
         {"unsigned order of 3 bytes", ozxCompareLong(ozx_out(7), 0, 3, x, 0, 0, y, 0, 0),
          {"movf y, 0, 0", "subwf x, 0, 0", "movf y + 1, 0, 0", "subwfb x + 1, 0, 0", "movf y + 2, 0, 0",
           "subwfb x + 2, 0, 0", "<label>"}},
-        {"signed order, the second through FSR0", ozxCompareLong(ozx_out(7), 1, 2, x, 0, 0, INDF0sym, 0, 0),
+        {"signed order, the second through FSR0", ozxCompareLong(ozx_out(7), 1, 2, x, 0, 0, R.INDF0sym, 0, 0),
          {"movlw 1", "movff PLUSW0", "word2 PRODL", "rlcf PRODL, 0, 0", "movf x + 1, 0, 0", "xorwf PRODL, 0, 0",
           "bn L", "movf POSTINC0, 0, 0", "subwf x, 0, 0", "movf POSTINC0, 0, 0", "subwfb x + 1, 0, 0", "<label>"}},
         {"signed value >= constant", ozxCompareLong_Iconst1(ozx_out(7), 1, x, 0, 0, -2),
          {"bsf STATUS, 0, 0", "movf x + 3, 0, 0", "xorlw 255", "bn L", "movlw 254", "subwf x, 0, 0", "movlw 255",
           "subwfb x + 1, 0, 0", "movlw 255", "subwfb x + 2, 0, 0", "movlw 255", "subwfb x + 3, 0, 0", "<label>"}},
-        {"constant >= signed value through FSR0", ozxCompareLong_Iconst2(ozx_out(7), 1, INDF0sym, 0, 0, 5),
+        {"constant >= signed value through FSR0", ozxCompareLong_Iconst2(ozx_out(7), 1, R.INDF0sym, 0, 0, 5),
          {"movlw 3", "movff PLUSW0", "word2 PRODL", "rlcf PRODL, 0, 0", "movlw 0", "xorwf PRODL, 0, 0", "bn L",
           "bsf STATUS, 0, 0", "movlw 5", "subfwb POSTINC0, 0, 0", "movlw 0", "subfwb POSTINC0, 0, 0", "movlw 0",
           "subfwb POSTINC0, 0, 0", "movlw 0", "subfwb POSTINC0, 0, 0", "<label>"}},
@@ -76,18 +77,19 @@ TEST_F(OzxCompareTest, Sequences)
 
 TEST_F(OzxCompareTest, EqualityComputes)
 {
+    const regsyms_t &R = regsyms(u_);
     for (int n = 2; n <= 4; n++) {
         for (uint32_t k : {0x00000000u, 0x12345678u, 0x00FF00FFu, 0x01000000u}) {
             gcnst_t c = int_const(static_cast<int32_t>(k));
             for (const ozx_sim_place_t &p : kPlaces) {
-                ocode_t *code = n == 2 ? ozxEqual16_Gconst(ozx_out(7), p.sym(), p.offset(), 0, &c)
-                                       : ozxEqual_Gconst(ozx_out(7), n, p.sym(), p.offset(), 0, &c);
-                ocode_t *two = ozxEqual(ozx_out(7), n, y, 0, 0, p.sym(), p.offset(), 0);
+                ocode_t *code = n == 2 ? ozxEqual16_Gconst(ozx_out(7), p.sym(R), p.offset(), 0, &c)
+                                       : ozxEqual_Gconst(ozx_out(7), n, p.sym(R), p.offset(), 0, &c);
+                ocode_t *two = ozxEqual(ozx_out(7), n, y, 0, 0, p.sym(R), p.offset(), 0);
                 for (uint32_t v : kValues) {
                     SCOPED_TRACE(std::string(p.name()) + " n " + std::to_string(n) + " k " + std::to_string(k) +
                                  " v " + std::to_string(v));
                     bool equal = (v & mask_of(n)) == (k & mask_of(n));
-                    ozx_sim_t s;
+                    ozx_sim_t s(u_);
                     p.put(s, v, n);
                     ASSERT_TRUE(s.run(code));
                     EXPECT_EQ(s.z, equal);
@@ -105,6 +107,7 @@ TEST_F(OzxCompareTest, EqualityComputes)
 
 TEST_F(OzxCompareTest, OrderComputes)
 {
+    const regsyms_t &R = regsyms(u_);
     struct Pair {
         const char *what;
         ozx_sim_place_t first, second;
@@ -122,13 +125,13 @@ TEST_F(OzxCompareTest, OrderComputes)
             for (int is_signed = 0; is_signed < 2; is_signed++) {
                 if (is_signed && !pr.is_signed_allowed)
                     continue;
-                ocode_t *code = ozxCompareLong(ozx_out(7), is_signed, n, pr.first.sym(), pr.first.offset(), 0,
-                                               pr.second.sym(), pr.second.offset(), 0);
+                ocode_t *code = ozxCompareLong(ozx_out(7), is_signed, n, pr.first.sym(R), pr.first.offset(), 0,
+                                               pr.second.sym(R), pr.second.offset(), 0);
                 for (uint32_t a : kValues) {
                     for (uint32_t b : kValues) {
                         SCOPED_TRACE(std::string(pr.what) + " n " + std::to_string(n) + " signed " +
                                      std::to_string(is_signed) + " " + std::to_string(a) + " >= " + std::to_string(b));
-                        ozx_sim_t s;
+                        ozx_sim_t s(u_);
                         pr.first.put(s, a, n);
                         pr.second.put(s, b, n);
                         ASSERT_TRUE(s.run(code));
@@ -144,19 +147,20 @@ TEST_F(OzxCompareTest, OrderComputes)
 
 TEST_F(OzxCompareTest, OrderWithAConstantComputes)
 {
+    const regsyms_t &R = regsyms(u_);
     const ozx_sim_place_t places[] = {{SIM_VAR, x}, {SIM_FSR0, nullptr}, {SIM_SLOT, nullptr}, {SIM_ROM, nullptr}};
     for (const ozx_sim_place_t &p : places) {
         for (int is_signed = 0; is_signed < 2; is_signed++) {
             if (is_signed && p.where == SIM_ROM)
                 continue;
             for (uint32_t k : kValues) {
-                ocode_t *ge = ozxCompareLong_Iconst1(ozx_out(7), is_signed, p.sym(), p.offset(), 0, static_cast<int32_t>(k));
-                ocode_t *le = ozxCompareLong_Iconst2(ozx_out(7), is_signed, p.sym(), p.offset(), 0, static_cast<int32_t>(k));
+                ocode_t *ge = ozxCompareLong_Iconst1(ozx_out(7), is_signed, p.sym(R), p.offset(), 0, static_cast<int32_t>(k));
+                ocode_t *le = ozxCompareLong_Iconst2(ozx_out(7), is_signed, p.sym(R), p.offset(), 0, static_cast<int32_t>(k));
                 for (uint32_t v : kValues) {
                     SCOPED_TRACE(std::string(p.name()) + " signed " + std::to_string(is_signed) + " v " +
                                  std::to_string(v) + " k " + std::to_string(k));
                     int64_t vv = is_signed ? signed_of(v, 4) : v, kk = is_signed ? signed_of(k, 4) : k;
-                    ozx_sim_t s;
+                    ozx_sim_t s(u_);
                     p.put(s, v, 4);
                     ASSERT_TRUE(s.run(ge));
                     EXPECT_EQ(s.c, vv >= kk) << "value >= constant";
@@ -176,6 +180,7 @@ TEST_F(OzxCompareTest, OrderWithAConstantComputes)
 // label, or to the exit label without one.
 TEST_F(OzxCompareTest, SwitchDispatch)
 {
+    const regsyms_t &R = regsyms(u_);
     symbol_t *exit_label = objtest::make_symbol("exit", NO_RANGE, SYM_LABEL);
     symbol_t *default_label = objtest::make_symbol("default", NO_RANGE, SYM_LABEL);
     const int32_t values[] = {1, 2, 3, 0x10203, -1, 0x100};
@@ -194,7 +199,7 @@ TEST_F(OzxCompareTest, SwitchDispatch)
           "bnz L", "movf x + 1, 0, 0", "<label>", "bz case_2", "movlw 1", "xorwf x, 0, 0", "bnz L",
           "movf x + 1, 0, 0", "<label>", "bz case_1", "bra exit"}},
         {"no cases", ozxSwitch24(ozx_out(7), x, 0, 0, &empty), {"bra default"}},
-        {"through FSR0 the value is read in place", ozxSwitch24(ozx_out(7), INDF0sym, 0, 0, &sw),
+        {"through FSR0 the value is read in place", ozxSwitch24(ozx_out(7), R.INDF0sym, 0, 0, &sw),
          {"movf INDF0, 0, 0", "xorlw 3", "bnz L", "movlw 1", "movf PLUSW0, 0, 0", "bnz L", "movlw 2",
           "movf PLUSW0, 0, 0", "<label>", "bz case_3", "movf INDF0, 0, 0", "xorlw 2", "bnz L", "movlw 1",
           "movf PLUSW0, 0, 0", "bnz L", "movlw 2", "movf PLUSW0, 0, 0", "<label>", "bz case_2", "movf INDF0, 0, 0",
@@ -207,9 +212,9 @@ TEST_F(OzxCompareTest, SwitchDispatch)
     for (int n = 2; n <= 4; n++) {
         for (const ozx_sim_place_t &p : places) {
             ozx_list_t &out = ozx_out(7);
-            ocode_t *code = n == 2   ? ozxSwitch16(out, p.sym(), p.offset(), 0, &all)
-                            : n == 3 ? ozxSwitch24(out, p.sym(), p.offset(), 0, &all)
-                                     : ozxSwitch32(out, p.sym(), p.offset(), 0, &all);
+            ocode_t *code = n == 2   ? ozxSwitch16(out, p.sym(R), p.offset(), 0, &all)
+                            : n == 3 ? ozxSwitch24(out, p.sym(R), p.offset(), 0, &all)
+                                     : ozxSwitch32(out, p.sym(R), p.offset(), 0, &all);
             for (uint32_t v : {1u, 2u, 3u, 0x10203u, 0xFFFFFFFFu, 0x100u, 0x200u, 0x10003u, 0u}) {
                 SCOPED_TRACE(std::string(p.name()) + " n " + std::to_string(n) + " v " + std::to_string(v));
                 // The first case (newest first) whose value matches in n bytes.
@@ -219,7 +224,7 @@ TEST_F(OzxCompareTest, SwitchDispatch)
                         want = c->label;
                         break;
                     }
-                ozx_sim_t s;
+                ozx_sim_t s(u_);
                 p.put(s, v, n);
                 ASSERT_TRUE(s.run(code));
                 EXPECT_EQ(s.left_by, want);

@@ -145,17 +145,17 @@ enum ozx_kind_t {
 
 // TBLPTRDEREFsym is program memory; the 1-byte routines also take
 // TBLPTRLsym for it.
-inline ozx_kind_t ozx_kind(const symbol_t *sym, bool byte_routine = false)
+inline ozx_kind_t ozx_kind(const regsyms_t &R, const symbol_t *sym, bool byte_routine = false)
 {
     if (sym == nullptr)
         return OZX_SLOT;
-    if (sym == INDF2sym)
+    if (sym == R.INDF2sym)
         return OZX_STACK;
-    if (sym == INDF0sym)
+    if (sym == R.INDF0sym)
         return OZX_FSR0;
-    if (sym == TBLPTRDEREFsym || (byte_routine && sym == TBLPTRLsym))
+    if (sym == R.TBLPTRDEREFsym || (byte_routine && sym == R.TBLPTRLsym))
         return OZX_ROM;
-    if (sym == WREGsym)
+    if (sym == R.WREGsym)
         return OZX_WREG;
     return OZX_VAR;
 }
@@ -176,39 +176,40 @@ inline int ozx_count_nodes(const ocode_t *list)
 
 // A pointer register (POSTINC0, POSTDEC1 ...) moves by itself: its bytes
 // keep the operand's offset.
-inline bool ozx_is_moving_pointer(const symbol_t *sym)
+inline bool ozx_is_moving_pointer(const regsyms_t &R, const symbol_t *sym)
 {
-    return sym == POSTINC0sym || sym == POSTDEC0sym || sym == PREINC0sym || sym == POSTINC1sym ||
-           sym == POSTDEC1sym || sym == PREINC1sym || sym == POSTINC2sym || sym == POSTDEC2sym ||
-           sym == PREINC2sym;
+    return sym == R.POSTINC0sym || sym == R.POSTDEC0sym || sym == R.PREINC0sym || sym == R.POSTINC1sym ||
+           sym == R.POSTDEC1sym || sym == R.PREINC1sym || sym == R.POSTINC2sym || sym == R.POSTDEC2sym ||
+           sym == R.PREINC2sym;
 }
-inline int32_t ozx_byte_offset(const symbol_t *sym, int32_t offset, int i)
+inline int32_t ozx_byte_offset(const regsyms_t &R, const symbol_t *sym, int32_t offset, int i)
 {
-    return ozx_is_moving_pointer(sym) ? offset : offset + i;
+    return ozx_is_moving_pointer(R, sym) ? offset : offset + i;
 }
 
 // Byte i of a source into W. A value through FSR0 or in program memory is
 // walked upwards (POSTINC0, TBLRD*+); WREGsym is already there.
 inline void ozx_load_byte(ozx_list_t &out, const ozx_loc_t &src, int i)
 {
-    switch (ozx_kind(src.sym)) {
+    const regsyms_t &R = regsyms(out.u);
+    switch (ozx_kind(R, src.sym)) {
     case OZX_WREG: break;
-    case OZX_FSR0: ozx_wf(out, INST_MOVF, {POSTINC0sym, 0}, OZX_W); break;
+    case OZX_FSR0: ozx_wf(out, INST_MOVF, {R.POSTINC0sym, 0}, OZX_W); break;
     case OZX_ROM:
         out.inst(izx_TBLRDPOSTINC());
-        ozx_wf(out, INST_MOVF, {TABLATsym, 0}, OZX_W);
+        ozx_wf(out, INST_MOVF, {R.TABLATsym, 0}, OZX_W);
         break;
     case OZX_STACK:
         if (src.offset + i == 0) {
-            ozx_wf(out, INST_MOVF, {INDF2sym, 0}, OZX_W);
+            ozx_wf(out, INST_MOVF, {R.INDF2sym, 0}, OZX_W);
         } else {
             out.inst(izx_MOVLW(src.offset + i));
-            ozx_wf(out, INST_MOVF, {PLUSW2sym, 0}, OZX_W);
+            ozx_wf(out, INST_MOVF, {R.PLUSW2sym, 0}, OZX_W);
         }
         break;
     case OZX_SLOT: ozx_wf(out, INST_MOVF, {nullptr, src.offset + i}, OZX_W); break;
     case OZX_VAR: {
-        int32_t off = ozx_byte_offset(src.sym, src.offset, i);
+        int32_t off = ozx_byte_offset(R, src.sym, src.offset, i);
         ozx_banksel(out, src.sym, off, src.banked);
         ozx_wf(out, INST_MOVF, {src.sym, off}, OZX_W);
         break;
@@ -217,9 +218,9 @@ inline void ozx_load_byte(ozx_list_t &out, const ozx_loc_t &src, int i)
 }
 
 // Byte i of an ordinary location (variable or frame slot) as an operand.
-inline ozx_reg_t ozx_byte(const ozx_loc_t &loc, int i)
+inline ozx_reg_t ozx_byte(const regsyms_t &R, const ozx_loc_t &loc, int i)
 {
-    return {loc.sym, ozx_byte_offset(loc.sym, loc.offset, i)};
+    return {loc.sym, ozx_byte_offset(R, loc.sym, loc.offset, i)};
 }
 
 // A byte copied from one ordinary location to another: MOVFF, or MOVSF /

@@ -59,9 +59,9 @@ constexpr int CALLS_ROUTINE = kBuild.math_call_changes_all ? CALLS_ALL : CALLS_N
 // What changes one resource. A "write" is the file operand an instruction
 // writes; an "access" (the moving indirect registers) is any use at all.
 struct resource_t {
-    bool (*write_sym)(const symbol_t *sym, int32_t offset);
+    bool (*write_sym)(const regsyms_t &R, const symbol_t *sym, int32_t offset);
     bool (*write_literal)(int32_t address); // absolute addresses of inline assembly
-    bool (*access_sym)(const symbol_t *sym);
+    bool (*access_sym)(const regsyms_t &R, const symbol_t *sym);
     bool (*access_literal)(int32_t address);
     bool (*opcode_changes)(const inst_t *ins);
     int calls;
@@ -79,19 +79,19 @@ int s_first_operand_access(int op)
     return op >= INST_BANKSEL ? 0 : getOperandAccess(op, KD_FAMILY_RUSK, 0);
 }
 
-bool s_operand_writes(const resource_t &r, const operand_t &op)
+bool s_operand_writes(const regsyms_t &R, const resource_t &r, const operand_t &op)
 {
     if (op.type == SYMBOL_OP)
-        return r.write_sym != nullptr && r.write_sym(op.data.symbol.sym, op.data.symbol.offset);
+        return r.write_sym != nullptr && r.write_sym(R, op.data.symbol.sym, op.data.symbol.offset);
     if (op.type == LITERAL_OP)
         return r.write_literal != nullptr && r.write_literal(op.data.literal);
     return false;
 }
 
-bool s_operand_accesses(const resource_t &r, const operand_t &op)
+bool s_operand_accesses(const regsyms_t &R, const resource_t &r, const operand_t &op)
 {
     if (op.type == SYMBOL_OP)
-        return r.access_sym != nullptr && r.access_sym(op.data.symbol.sym);
+        return r.access_sym != nullptr && r.access_sym(R, op.data.symbol.sym);
     if (op.type == LITERAL_OP)
         return r.access_literal != nullptr && r.access_literal(op.data.literal);
     return false;
@@ -106,18 +106,18 @@ const inst_t *s_word2_of(const ocode_t *n)
     return w->data.inst.ins;
 }
 
-bool s_is_math_target(const inst_t *ins)
+bool s_is_math_target(const regsyms_t &R, const inst_t *ins)
 {
     if (ins->operand[0].type != SYMBOL_OP)
         return false;
 #ifdef KVCC_TRADITIONAL
-    return s_is_math_function(ins->operand[0].data.symbol.sym);
+    return s_is_math_function(R, ins->operand[0].data.symbol.sym);
 #else
-    return s_is_math_symbol(ins->operand[0].data.symbol.sym);
+    return s_is_math_symbol(R, ins->operand[0].data.symbol.sym);
 #endif
 }
 
-int s_analyse(const ocode_t *body, const resource_t &r)
+int s_analyse(const regsyms_t &R, const ocode_t *body, const resource_t &r)
 {
     KV_ASSERT(body != nullptr);
     int result = 0;
@@ -133,20 +133,20 @@ int s_analyse(const ocode_t *body, const resource_t &r)
             changed = true;
         } else if (op == INST_MOVFF || op == INST_MOVSF) {
             const inst_t *w2 = s_word2_of(n);
-            changed = s_operand_writes(r, w2->operand[0]) || s_operand_accesses(r, w2->operand[0]) ||
-                      (op == INST_MOVFF && s_operand_accesses(r, ins->operand[0]));
+            changed = s_operand_writes(R, r, w2->operand[0]) || s_operand_accesses(R, r, w2->operand[0]) ||
+                      (op == INST_MOVFF && s_operand_accesses(R, r, ins->operand[0]));
         } else if (op == INST_MOVSS) {
             // frame slot to frame slot: no register named
         } else if (s_first_operand_access(op) & KD_WRITE_BY_DEST) {
             KV_ASSERT(ins->operand[1].type == LITERAL_OP);
-            changed = (ins->operand[1].data.literal == DEST_F && s_operand_writes(r, ins->operand[0])) ||
-                      s_operand_accesses(r, ins->operand[0]);
+            changed = (ins->operand[1].data.literal == DEST_F && s_operand_writes(R, r, ins->operand[0])) ||
+                      s_operand_accesses(R, r, ins->operand[0]);
         } else if (s_first_operand_access(op) & KD_WRITE) {
-            changed = s_operand_writes(r, ins->operand[0]) || s_operand_accesses(r, ins->operand[0]);
+            changed = s_operand_writes(R, r, ins->operand[0]) || s_operand_accesses(R, r, ins->operand[0]);
         } else if (s_first_operand_access(op) & KD_READ) {
-            changed = s_operand_accesses(r, ins->operand[0]);
+            changed = s_operand_accesses(R, r, ins->operand[0]);
         } else if (op == INST_CALL || op == INST_RCALL || op == INST_CALLW) {
-            bool math = op != INST_CALLW && s_is_math_target(ins);
+            bool math = op != INST_CALLW && s_is_math_target(R, ins);
             if (r.calls == CALLS_DEFINITE)
                 changed = true;
             else if (r.calls == CALLS_ALL || !math)
@@ -166,24 +166,24 @@ bool s_fsr_op(const inst_t *ins, int fsr)
 
 #ifdef KVCC_TRADITIONAL
 // Any math register, and any call: the routines work in "MATH_DATA".
-const resource_t kMathData = {[](const symbol_t *s, int32_t) { return s_is_math_symbol(s) != 0; },
+const resource_t kMathData = {[](const regsyms_t &R, const symbol_t *s, int32_t) { return s_is_math_symbol(R, s) != 0; },
                               nullptr, nullptr, nullptr, nullptr, CALLS_ALL};
 #else
 const resource_t kMathData = {
-    [](const symbol_t *s, int32_t o) { return s == RETVALsym && s_in(o, 0, 3); }, nullptr, nullptr,
+    [](const regsyms_t &R, const symbol_t *s, int32_t o) { return s == R.RETVALsym && s_in(o, 0, 3); }, nullptr, nullptr,
     nullptr, nullptr, CALLS_NON_MATH};
 #endif
 
 const resource_t kProd = {
-    [](const symbol_t *s, int32_t o) {
-        return ((s == PRODsym || s == PRODLsym) && s_in(o, 0, 1)) || s == PRODHsym;
+    [](const regsyms_t &R, const symbol_t *s, int32_t o) {
+        return ((s == R.PRODsym || s == R.PRODLsym) && s_in(o, 0, 1)) || s == R.PRODHsym;
     },
     nullptr, nullptr, nullptr,
     [](const inst_t *i) { return i->opcode == INST_MULLW || i->opcode == INST_MULWF; }, CALLS_ALL};
 
 const resource_t kTblptr = {
-    [](const symbol_t *s, int32_t o) {
-        return ((s == TBLPTRsym || s == TBLPTRLsym) && s_in(o, 0, 1)) || (s == TBLPTRHsym && o == 0);
+    [](const regsyms_t &R, const symbol_t *s, int32_t o) {
+        return ((s == R.TBLPTRsym || s == R.TBLPTRLsym) && s_in(o, 0, 1)) || (s == R.TBLPTRHsym && o == 0);
     },
     nullptr, nullptr, nullptr,
     [](const inst_t *i) {
@@ -198,42 +198,42 @@ const resource_t kTblptr = {
     CALLS_ROUTINE};
 
 const resource_t kTblptru = {
-    [](const symbol_t *s, int32_t o) {
-        return s == TBLPTRUsym || ((s == TBLPTRsym || s == TBLPTRLsym) && o == 2) ||
-               (s == TBLPTRHsym && o == 1);
+    [](const regsyms_t &R, const symbol_t *s, int32_t o) {
+        return s == R.TBLPTRUsym || ((s == R.TBLPTRsym || s == R.TBLPTRLsym) && o == 2) ||
+               (s == R.TBLPTRHsym && o == 1);
     },
     nullptr, nullptr, nullptr, nullptr, CALLS_ROUTINE};
 
 const resource_t kTablat = {
-    [](const symbol_t *s, int32_t) { return s == TABLATsym; }, nullptr, nullptr, nullptr,
+    [](const regsyms_t &R, const symbol_t *s, int32_t) { return s == R.TABLATsym; }, nullptr, nullptr, nullptr,
     [](const inst_t *i) {
         return i->opcode == INST_TBLRD || i->opcode == INST_TBLRDPOSTINC ||
                i->opcode == INST_TBLRDPOSTDEC || i->opcode == INST_TBLRDPREINC;
     },
     CALLS_NON_MATH};
 
-const resource_t kPclath = {[](const symbol_t *s, int32_t) { return s == PCLATHsym; }, nullptr,
+const resource_t kPclath = {[](const regsyms_t &R, const symbol_t *s, int32_t) { return s == R.PCLATHsym; }, nullptr,
                             nullptr, nullptr, nullptr, CALLS_ROUTINE};
 
 const resource_t kPclatu = {
-    [](const symbol_t *s, int32_t o) { return s == PCLATUsym || (s == PCLATHsym && o == 1); },
+    [](const regsyms_t &R, const symbol_t *s, int32_t o) { return s == R.PCLATUsym || (s == R.PCLATHsym && o == 1); },
     nullptr, nullptr, nullptr, nullptr, CALLS_ROUTINE};
 
 const resource_t kFsr0 = {
-    [](const symbol_t *s, int32_t o) {
-        return ((s == FSR0sym || s == FSR0Lsym) && s_in(o, 0, 1)) || s == FSR0Hsym;
+    [](const regsyms_t &R, const symbol_t *s, int32_t o) {
+        return ((s == R.FSR0sym || s == R.FSR0Lsym) && s_in(o, 0, 1)) || s == R.FSR0Hsym;
     },
     [](int32_t a) { return a == 4073 || a == 4074; },
-    [](const symbol_t *s) { return s == POSTINC0sym || s == POSTDEC0sym || s == PREINC0sym; },
+    [](const regsyms_t &R, const symbol_t *s) { return s == R.POSTINC0sym || s == R.POSTDEC0sym || s == R.PREINC0sym; },
     [](int32_t a) { return s_in(a, 4076, 4078); },
     [](const inst_t *i) { return s_fsr_op(i, 0); }, CALLS_ALL};
 
 const resource_t kFsr2 = {
-    [](const symbol_t *s, int32_t o) {
-        return ((s == FSR2sym || s == FSR2Lsym) && s_in(o, 0, 1)) || s == FSR2Hsym;
+    [](const regsyms_t &R, const symbol_t *s, int32_t o) {
+        return ((s == R.FSR2sym || s == R.FSR2Lsym) && s_in(o, 0, 1)) || s == R.FSR2Hsym;
     },
     [](int32_t a) { return a == 4057 || a == 4058; },
-    [](const symbol_t *s) { return s == POSTINC2sym || s == POSTDEC2sym || s == PREINC2sym; },
+    [](const regsyms_t &R, const symbol_t *s) { return s == R.POSTINC2sym || s == R.POSTDEC2sym || s == R.PREINC2sym; },
     [](int32_t a) { return s_in(a, 4060, 4062); },
     [](const inst_t *i) {
         return s_fsr_op(i, 2) || i->opcode == INST_ADDULNK || i->opcode == INST_SUBULNK ||
@@ -257,33 +257,36 @@ const resource_t kFsr2 = {
 //   block: DECF BSR,F; BC loop's MOVFF
 void s_copy_section(ozx_list_t &out, symbol_t *sec, symbol_t *src, symbol_t *dst)
 {
+    const regsyms_t &R = regsyms(out.u);
     out.inst(izx_LSCNSIZEH(sec, 0));
-    out.inst(izx_MOVWF(BSRsym, 0));
+    out.inst(izx_MOVWF(R.BSRsym, 0));
     out.inst(izx_LSCNSIZEL(sec, 0));
-    out.inst(izx_opWF(INST_DECF, WREGsym, 0, DEST_W));
+    out.inst(izx_opWF(INST_DECF, R.WREGsym, 0, DEST_W));
     out.node(objBNCLiteral(4, out.line, out.file)); // the low count is spent: next block
     s_movff(out, src, 0, dst, 0);
     out.node(objBranchLiteral(-4, out.line, out.file));
-    out.inst(izx_opWF(INST_DECF, BSRsym, 0, DEST_F));
+    out.inst(izx_opWF(INST_DECF, R.BSRsym, 0, DEST_F));
     out.node(objBCLiteral(-4, out.line, out.file)); // 256 more bytes
 }
 
 // Saving walks FSR0 up from the section's first byte.
 void s_save_section(ozx_list_t &out, symbol_t *sec, bool keep_bsr)
 {
+    const regsyms_t &R = regsyms(out.u);
     if (keep_bsr)
-        s_movff(out, BSRsym, 0, PREINC1sym, 0);
+        s_movff(out, R.BSRsym, 0, R.PREINC1sym, 0);
     ozxLoadFSR(out, 0, sec, 0);
-    s_copy_section(out, sec, POSTINC0sym, PREINC1sym);
+    s_copy_section(out, sec, R.POSTINC0sym, R.PREINC1sym);
 }
 
 // Restoring walks FSR0 down from the section's last byte.
 void s_restore_section(ozx_list_t &out, symbol_t *sec, bool keep_bsr)
 {
+    const regsyms_t &R = regsyms(out.u);
     ozxLoadScnEndFSR(out, sec, 0, 0);
-    s_copy_section(out, sec, POSTDEC1sym, POSTDEC0sym);
+    s_copy_section(out, sec, R.POSTDEC1sym, R.POSTDEC0sym);
     if (keep_bsr)
-        s_movff(out, POSTDEC1sym, 0, BSRsym, 0);
+        s_movff(out, R.POSTDEC1sym, 0, R.BSRsym, 0);
 }
 
 // The symbol of a section saved by name ("." and the section's name),
@@ -328,16 +331,18 @@ struct byte_reg_t {
 
 void s_push_regs(ozx_list_t &out, const std::vector<byte_reg_t> &regs)
 {
+    const regsyms_t &R = regsyms(out.u);
     for (const byte_reg_t &r : regs)
         if (r.on)
-            s_movff(out, r.sym, r.offset, PREINC1sym, 0);
+            s_movff(out, r.sym, r.offset, R.PREINC1sym, 0);
 }
 
 void s_pop_regs(ozx_list_t &out, const std::vector<byte_reg_t> &regs)
 {
+    const regsyms_t &R = regsyms(out.u);
     for (auto it = regs.rbegin(); it != regs.rend(); ++it)
         if (it->on)
-            s_movff(out, POSTDEC1sym, 0, it->sym, it->offset);
+            s_movff(out, R.POSTDEC1sym, 0, it->sym, it->offset);
 }
 
 // The variables and sections of the save list, pushed in list order (a
@@ -345,10 +350,11 @@ void s_pop_regs(ozx_list_t &out, const std::vector<byte_reg_t> &regs)
 // `keep_bsr`: BSR is not in the routine's context (see s_copy_section).
 void s_push_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &items, bool keep_bsr)
 {
+    const regsyms_t &R = regsyms(out.u);
     for (const interrupt_save_t *e : items) {
         if (e->kind == IRQ_SAVE_VARIABLE) {
             for (int32_t i = 0; i < e->size; i++)
-                s_movff(out, e->sym, i, PREINC1sym, 0);
+                s_movff(out, e->sym, i, R.PREINC1sym, 0);
         } else {
             KV_ASSERT(e->kind == IRQ_SAVE_SECTION);
             s_save_section(out, e->sym, keep_bsr);
@@ -358,11 +364,12 @@ void s_push_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &
 
 void s_pop_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &items, bool keep_bsr)
 {
+    const regsyms_t &R = regsyms(out.u);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const interrupt_save_t *e = *it;
         if (e->kind == IRQ_SAVE_VARIABLE) {
             for (int32_t i = e->size - 1; i >= 0; i--)
-                s_movff(out, POSTDEC1sym, 0, e->sym, i);
+                s_movff(out, R.POSTDEC1sym, 0, e->sym, i);
         } else {
             s_restore_section(out, e->sym, keep_bsr);
         }
@@ -370,25 +377,25 @@ void s_pop_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &i
 }
 
 // The register of a context entry.
-byte_reg_t s_context_byte(context_reg_t r, bool on)
+byte_reg_t s_context_byte(const regsyms_t &R, context_reg_t r, bool on)
 {
     switch (r) {
-    case CTX_FSR0L: return {on, FSR0Lsym, 0};
-    case CTX_FSR0H: return {on, FSR0Hsym, 0};
-    case CTX_FSR2L: return {on, FSR2Lsym, 0};
-    case CTX_FSR2H: return {on, FSR2Hsym, 0};
-    case CTX_RETVAL0: return {on, RETVALsym, 0};
-    case CTX_RETVAL1: return {on, RETVALsym, 1};
-    case CTX_RETVAL2: return {on, RETVALsym, 2};
-    case CTX_RETVAL3: return {on, RETVALsym, 3};
-    case CTX_TBLPTRL: return {on, TBLPTRLsym, 0};
-    case CTX_TBLPTRH: return {on, TBLPTRHsym, 0};
-    case CTX_TBLPTRU: return {on, TBLPTRUsym, 0};
-    case CTX_TABLAT: return {on, TABLATsym, 0};
-    case CTX_PRODL: return {on, PRODLsym, 0};
-    case CTX_PRODH: return {on, PRODHsym, 0};
-    case CTX_PCLATH: return {on, PCLATHsym, 0};
-    case CTX_PCLATU: return {on, PCLATUsym, 0};
+    case CTX_FSR0L: return {on, R.FSR0Lsym, 0};
+    case CTX_FSR0H: return {on, R.FSR0Hsym, 0};
+    case CTX_FSR2L: return {on, R.FSR2Lsym, 0};
+    case CTX_FSR2H: return {on, R.FSR2Hsym, 0};
+    case CTX_RETVAL0: return {on, R.RETVALsym, 0};
+    case CTX_RETVAL1: return {on, R.RETVALsym, 1};
+    case CTX_RETVAL2: return {on, R.RETVALsym, 2};
+    case CTX_RETVAL3: return {on, R.RETVALsym, 3};
+    case CTX_TBLPTRL: return {on, R.TBLPTRLsym, 0};
+    case CTX_TBLPTRH: return {on, R.TBLPTRHsym, 0};
+    case CTX_TBLPTRU: return {on, R.TBLPTRUsym, 0};
+    case CTX_TABLAT: return {on, R.TABLATsym, 0};
+    case CTX_PRODL: return {on, R.PRODLsym, 0};
+    case CTX_PRODH: return {on, R.PRODHsym, 0};
+    case CTX_PCLATH: return {on, R.PCLATHsym, 0};
+    case CTX_PCLATU: return {on, R.PCLATUsym, 0};
     case CTX_COUNT: break;
     }
     KV_ASSERT(0 && "context register");
@@ -402,15 +409,16 @@ byte_reg_t s_context_byte(context_reg_t r, bool on)
 
 ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size, int large_stack)
 {
+    const regsyms_t &R = regsyms(out.u);
     if (s_no_frame(locals, params, ret_size))
         return nullptr;
     ocode_t *mark = out.tail;
-    s_movff(out, FSR2Lsym, 0, POSTINC1sym, 0);
+    s_movff(out, R.FSR2Lsym, 0, R.POSTINC1sym, 0);
     if (large_stack)
-        s_movff(out, FSR2Hsym, 0, POSTINC1sym, 0);
-    s_movff(out, FSR1Lsym, 0, FSR2Lsym, 0);
+        s_movff(out, R.FSR2Hsym, 0, R.POSTINC1sym, 0);
+    s_movff(out, R.FSR1Lsym, 0, R.FSR2Lsym, 0);
     if (large_stack)
-        s_movff(out, FSR1Hsym, 0, FSR2Hsym, 0);
+        s_movff(out, R.FSR1Hsym, 0, R.FSR2Hsym, 0);
     s_fsr_steps(out, INST_SUBFSR, 2, params + (large_stack ? 2 : 1));
     s_fsr_steps(out, INST_ADDFSR, 1, locals);
     return out.since(mark);
@@ -419,13 +427,14 @@ ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32
 ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size,
                             int large_stack)
 {
+    const regsyms_t &R = regsyms(out.u);
     if (s_no_frame(locals, params, ret_size))
         return nullptr;
     ocode_t *mark = out.tail;
     s_fsr_steps(out, INST_SUBFSR, 1, locals + 1);
     if (large_stack)
-        s_movff(out, POSTDEC1sym, 0, FSR2Hsym, 0);
-    s_movff(out, INDF1sym, 0, FSR2Lsym, 0);
+        s_movff(out, R.POSTDEC1sym, 0, R.FSR2Hsym, 0);
+    s_movff(out, R.INDF1sym, 0, R.FSR2Lsym, 0);
     return out.since(mark);
 }
 #endif
@@ -450,6 +459,7 @@ ocode_t *s_process_interrupt(unit_t &u, interrupt_record_t *rec, int32_t locals,
                              int large_stack, ocode_t *body, long begin_line, const char *begin_file,
                              long end_line, const char *end_file)
 {
+    const regsyms_t &R = regsyms(u);
     KV_ASSERT(rec != nullptr && rec->function != nullptr);
     const interrupt_facts_t &build = kBuild.interrupt;
     const diag_position_t saved = diag_position(u.diag);
@@ -460,16 +470,16 @@ ocode_t *s_process_interrupt(unit_t &u, interrupt_record_t *rec, int32_t locals,
     const bool large_model = u.opt.memory_model != 0;
     const bool low = !rec->high_priority;
 
-    const bool calls = s_does_make_function_call(body) != 0;
-    const int fsr0 = s_does_change_FSR0(body);
-    const int fsr2 = build.fsr2_by_analysis && locals == 0 ? s_does_change_FSR2(body) : 0;
-    const int math = s_does_change_MATH_DATA(body);
-    const int tblptr = s_does_change_TBLPTR(body);
-    const int tblptru = s_does_change_TBLPTRU(body);
-    const int tablat = s_does_change_TABLAT(body);
-    const int prod = s_does_change_PROD(body);
-    const int pclath = s_does_change_PCLAT(body);
-    const int pclatu = s_does_change_PCLATU(body);
+    const bool calls = s_does_make_function_call(R, body) != 0;
+    const int fsr0 = s_does_change_FSR0(R, body);
+    const int fsr2 = build.fsr2_by_analysis && locals == 0 ? s_does_change_FSR2(R, body) : 0;
+    const int math = s_does_change_MATH_DATA(R, body);
+    const int tblptr = s_does_change_TBLPTR(R, body);
+    const int tblptru = s_does_change_TBLPTRU(R, body);
+    const int tablat = s_does_change_TABLAT(R, body);
+    const int prod = s_does_change_PROD(R, body);
+    const int pclath = s_does_change_PCLAT(R, body);
+    const int pclatu = s_does_change_PCLATU(R, body);
 
     const bool save_tmpdata = (calls && !nosave[NOSAVE_TMPDATA]) || save[SAVE_TMPDATA];
     const bool save_math = ((math != 0 || (calls && build.math_saved_around_calls)) &&
@@ -507,9 +517,9 @@ ocode_t *s_process_interrupt(unit_t &u, interrupt_record_t *rec, int32_t locals,
         symbol_t *sym;
         const char *name;
     };
-    const minimal_t minimal[] = {{NOSAVE_STATUS, STATUSsym, "STATUS"},
-                                 {NOSAVE_BSR, BSRsym, "BSR"},
-                                 {NOSAVE_WREG, WREGsym, "WREG"}};
+    const minimal_t minimal[] = {{NOSAVE_STATUS, R.STATUSsym, "STATUS"},
+                                 {NOSAVE_BSR, R.BSRsym, "BSR"},
+                                 {NOSAVE_WREG, R.WREGsym, "WREG"}};
     if (low)
         for (const minimal_t &m : minimal)
             if (nosave[m.nosave])
@@ -548,7 +558,7 @@ ocode_t *s_process_interrupt(unit_t &u, interrupt_record_t *rec, int32_t locals,
     on[CTX_PCLATU] = save_pclatu;
     std::vector<byte_reg_t> regs;
     for (int k = 0; k < build.push_count; k++)
-        regs.push_back(s_context_byte(build.push_order[k], on[build.push_order[k]]));
+        regs.push_back(s_context_byte(R, build.push_order[k], on[build.push_order[k]]));
 
     // Context save: every push through PREINC1, so the free byte at FSR1
     // is never written.
@@ -556,20 +566,20 @@ ocode_t *s_process_interrupt(unit_t &u, interrupt_record_t *rec, int32_t locals,
     if (low)
         for (const minimal_t &m : minimal)
             if (!nosave[m.nosave]) {
-                if (m.sym == WREGsym)
-                    out.inst(izx_MOVWF(PREINC1sym, 0));
+                if (m.sym == R.WREGsym)
+                    out.inst(izx_MOVWF(R.PREINC1sym, 0));
                 else
-                    s_movff(out, m.sym, 0, PREINC1sym, 0);
+                    s_movff(out, m.sym, 0, R.PREINC1sym, 0);
             }
     if (!large_stack) {
         // A one-bank stack: FSR2H is set to the stack's bank.
-        s_movff(out, FSR2Hsym, 0, PREINC1sym, 0);
-        s_movff(out, FSR1Hsym, 0, FSR2Hsym, 0);
+        s_movff(out, R.FSR2Hsym, 0, R.PREINC1sym, 0);
+        s_movff(out, R.FSR1Hsym, 0, R.FSR2Hsym, 0);
     }
     s_push_regs(out, regs);
     const bool keep_bsr = low && nosave[NOSAVE_BSR];
     s_push_items(out, entries, keep_bsr);
-    out.inst(izx_opWF(INST_MOVF, POSTINC1sym, 0, DEST_F));
+    out.inst(izx_opWF(INST_MOVF, R.POSTINC1sym, 0, DEST_F));
     s_allocate_frame(out, locals, params, ret_size, large_stack);
     out.node(body);
     out.line = end_line;
@@ -577,18 +587,18 @@ ocode_t *s_process_interrupt(unit_t &u, interrupt_record_t *rec, int32_t locals,
     s_deallocate_frame(out, locals, params, ret_size, large_stack);
 
     // Context restore, the exact reverse, through POSTDEC1.
-    out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_F));
+    out.inst(izx_opWF(INST_MOVF, R.POSTDEC1sym, 0, DEST_F));
     s_pop_items(out, entries, keep_bsr);
     s_pop_regs(out, regs);
     if (!large_stack)
-        s_movff(out, POSTDEC1sym, 0, FSR2Hsym, 0);
+        s_movff(out, R.POSTDEC1sym, 0, R.FSR2Hsym, 0);
     if (low)
         for (auto it = std::rbegin(minimal); it != std::rend(minimal); ++it)
             if (!nosave[it->nosave]) {
-                if (it->sym == WREGsym)
-                    out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_W));
+                if (it->sym == R.WREGsym)
+                    out.inst(izx_opWF(INST_MOVF, R.POSTDEC1sym, 0, DEST_W));
                 else
-                    s_movff(out, POSTDEC1sym, 0, it->sym, 0);
+                    s_movff(out, R.POSTDEC1sym, 0, it->sym, 0);
             }
     out.inst(izx_RETFIE(rec->high_priority ? 1 : 0));
 
@@ -614,7 +624,7 @@ ocode_t *ozxProcessFunction(unit_t &u, ocode_t *body, int32_t locals, int32_t pa
 
 // ------------------------------------------------------------ analyses
 
-int s_does_make_function_call(const ocode_t *body)
+int s_does_make_function_call(const regsyms_t &R, const ocode_t *body)
 {
     for (const ocode_t *n = body; n != nullptr; n = n->next) {
         if (n != body && n->type == OC_BFUNCT)
@@ -624,21 +634,21 @@ int s_does_make_function_call(const ocode_t *body)
         const inst_t *ins = n->data.inst.ins;
         if (ins->opcode == INST_CALLW)
             return 1;
-        if ((ins->opcode == INST_CALL || ins->opcode == INST_RCALL) && !s_is_math_target(ins))
+        if ((ins->opcode == INST_CALL || ins->opcode == INST_RCALL) && !s_is_math_target(R, ins))
             return 1;
     }
     return 0;
 }
 
-int s_does_change_MATH_DATA(const ocode_t *body) { return s_analyse(body, kMathData); }
-int s_does_change_PROD(const ocode_t *body) { return s_analyse(body, kProd); }
-int s_does_change_TBLPTR(const ocode_t *body) { return s_analyse(body, kTblptr); }
-int s_does_change_TBLPTRU(const ocode_t *body) { return s_analyse(body, kTblptru); }
-int s_does_change_TABLAT(const ocode_t *body) { return s_analyse(body, kTablat); }
-int s_does_change_PCLAT(const ocode_t *body) { return s_analyse(body, kPclath); }
-int s_does_change_PCLATU(const ocode_t *body) { return s_analyse(body, kPclatu); }
-int s_does_change_FSR0(const ocode_t *body) { return s_analyse(body, kFsr0); }
-int s_does_change_FSR2(const ocode_t *body) { return s_analyse(body, kFsr2); }
+int s_does_change_MATH_DATA(const regsyms_t &R, const ocode_t *body) { return s_analyse(R, body, kMathData); }
+int s_does_change_PROD(const regsyms_t &R, const ocode_t *body) { return s_analyse(R, body, kProd); }
+int s_does_change_TBLPTR(const regsyms_t &R, const ocode_t *body) { return s_analyse(R, body, kTblptr); }
+int s_does_change_TBLPTRU(const regsyms_t &R, const ocode_t *body) { return s_analyse(R, body, kTblptru); }
+int s_does_change_TABLAT(const regsyms_t &R, const ocode_t *body) { return s_analyse(R, body, kTablat); }
+int s_does_change_PCLAT(const regsyms_t &R, const ocode_t *body) { return s_analyse(R, body, kPclath); }
+int s_does_change_PCLATU(const regsyms_t &R, const ocode_t *body) { return s_analyse(R, body, kPclatu); }
+int s_does_change_FSR0(const regsyms_t &R, const ocode_t *body) { return s_analyse(R, body, kFsr0); }
+int s_does_change_FSR2(const regsyms_t &R, const ocode_t *body) { return s_analyse(R, body, kFsr2); }
 
 // ------------------------------------------------------------ calls
 
@@ -653,10 +663,11 @@ ocode_t *ozx_call_direct(ozx_list_t &out, symbol_t *func, int32_t offset)
 #ifndef KVCC_TRADITIONAL
 ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int banked, int far_ptr)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     if (far_ptr)
-        s_movff(out, ptr, offset + 2, PCLATUsym, 0);
-    s_movff(out, ptr, offset + 1, PCLATHsym, 0);
+        s_movff(out, ptr, offset + 2, R.PCLATUsym, 0);
+    s_movff(out, ptr, offset + 1, R.PCLATHsym, 0);
     if (banked)
         out.inst(izx_BANKSEL(ptr, offset));
     out.inst(izx_opWF(INST_MOVF, ptr, offset, DEST_W));
@@ -710,6 +721,7 @@ void s_fsr1_steps(ozx_list_t &out, symbol_t *reg, int32_t n)
 // rolls FSR1H over before the new low byte is written.
 void s_move_fsr1(ozx_list_t &out, symbol_t *low, int32_t n, bool up, bool carry)
 {
+    const regsyms_t &R = regsyms(out.u);
     const int opcode = up ? INST_ADDWF : INST_SUBWF;
     for (int32_t k = n; k > 0; k -= MAX_LITERAL_STEP) {
         out.inst(izx_MOVLW(k < MAX_LITERAL_STEP ? k : MAX_LITERAL_STEP));
@@ -720,7 +732,7 @@ void s_move_fsr1(ozx_list_t &out, symbol_t *low, int32_t n, bool up, bool carry)
         out.inst(izx_opWF(opcode, low, 0, DEST_W));
         out.node(up ? objBNCLiteral(3, out.line, out.file) : objBCLiteral(3, out.line, out.file));
         out.inst(up ? izx_SETF(low, 0) : izx_CLRF(low, 0));
-        out.inst(izx_opWF(INST_MOVF, up ? POSTINC1sym : POSTDEC1sym, 0, DEST_F));
+        out.inst(izx_opWF(INST_MOVF, up ? R.POSTINC1sym : R.POSTDEC1sym, 0, DEST_F));
         ozxMovWF(out, low, 0, 0);
     }
 }
@@ -728,10 +740,11 @@ void s_move_fsr1(ozx_list_t &out, symbol_t *low, int32_t n, bool up, bool carry)
 // FSR1 raised by n: single steps up to `max_steps` bytes, else through W.
 void s_raise_fsr1(ozx_list_t &out, int32_t n, int32_t max_steps, bool carry)
 {
+    const regsyms_t &R = regsyms(out.u);
     if (n <= max_steps)
-        s_fsr1_steps(out, POSTINC1sym, n);
+        s_fsr1_steps(out, R.POSTINC1sym, n);
     else
-        s_move_fsr1(out, FSR1Lsym, n, true, carry);
+        s_move_fsr1(out, R.FSR1Lsym, n, true, carry);
 }
 
 // A byte of the temporary block in use that keeps W across a sequence
@@ -756,14 +769,15 @@ void s_restore_w(ozx_list_t &out, int32_t t)
 
 ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params, int32_t, int large_stack)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     if (locals >= 1 || has_params) {
-        s_movff(out, FSR2Lsym, 0, POSTINC1sym, 0);
+        s_movff(out, R.FSR2Lsym, 0, R.POSTINC1sym, 0);
         if (large_stack)
-            s_movff(out, FSR2Hsym, 0, POSTINC1sym, 0);
-        s_movff(out, FSR1Lsym, 0, FSR2Lsym, 0);
+            s_movff(out, R.FSR2Hsym, 0, R.POSTINC1sym, 0);
+        s_movff(out, R.FSR1Lsym, 0, R.FSR2Lsym, 0);
         if (large_stack)
-            s_movff(out, FSR1Hsym, 0, FSR2Hsym, 0);
+            s_movff(out, R.FSR1Hsym, 0, R.FSR2Hsym, 0);
     }
     if (locals >= 1)
         s_raise_fsr1(out, locals, large_stack ? 5 : 1, large_stack != 0);
@@ -773,22 +787,23 @@ ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params, i
 ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params, int32_t ret_size,
                             int large_stack)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     if (locals > (large_stack ? 3 : 1)) {
         // A one-byte return value is in W, which the sequence needs.
         const bool keep = ret_size == 1;
         int32_t t = keep ? s_keep_w(out) : 0;
-        s_move_fsr1(out, FSR1sym, locals, false, true);
+        s_move_fsr1(out, R.FSR1sym, locals, false, true);
         if (keep)
             s_restore_w(out, t);
     } else {
-        s_fsr1_steps(out, POSTDEC1sym, locals);
+        s_fsr1_steps(out, R.POSTDEC1sym, locals);
     }
     if (locals >= 1 || has_params) {
-        out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_F));
+        out.inst(izx_opWF(INST_MOVF, R.POSTDEC1sym, 0, DEST_F));
         if (large_stack)
-            s_movff(out, POSTDEC1sym, 0, FSR2Hsym, 0);
-        s_movff(out, INDF1sym, 0, FSR2Lsym, 0);
+            s_movff(out, R.POSTDEC1sym, 0, R.FSR2Hsym, 0);
+        s_movff(out, R.INDF1sym, 0, R.FSR2Lsym, 0);
     }
     return out.since(mark);
 }
@@ -810,6 +825,7 @@ ocode_t *ozxProcessFunction(unit_t &u, ocode_t *body, int32_t locals, int32_t pa
 
 ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int banked, int far_ptr)
 {
+    const regsyms_t &R = regsyms(out.u);
     // RCALL into a stub that loads the latches and writes PCL, so that the
     // callee returns behind the RCALL; the branch jumps over the stub to
     // the RCALL. The stub is k + 2u + 4 one-word nodes long.
@@ -817,12 +833,12 @@ ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int b
     ocode_t *mark = out.tail;
     out.node(objBranchLiteral(span, out.line, out.file));
     if (far_ptr)
-        s_movff(out, ptr, offset + 2, PCLATUsym, 0);
-    s_movff(out, ptr, offset + 1, PCLATHsym, 0);
+        s_movff(out, ptr, offset + 2, R.PCLATUsym, 0);
+    s_movff(out, ptr, offset + 1, R.PCLATHsym, 0);
     if (banked)
         ozxBanksel(out, ptr, offset);
     out.inst(izx_opWF(INST_MOVF, ptr, offset, DEST_W));
-    out.inst(izx_MOVWF(PCLsym, 0));
+    out.inst(izx_MOVWF(R.PCLsym, 0));
     out.inst(izx_RCALLliteral(-span));
     ocode_t *first = out.since(mark);
     for (ocode_t *n = first; n != nullptr; n = n->next)
@@ -842,14 +858,15 @@ ocode_t *ozxStackAlloc(ozx_list_t &out, int32_t n)
 
 ocode_t *call_pop_argframe(ozx_list_t &out, int32_t n)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     if (n <= 4) {
-        s_fsr1_steps(out, POSTDEC1sym, n);
+        s_fsr1_steps(out, R.POSTDEC1sym, n);
         return out.since(mark);
     }
     // A one-byte result is in W.
     int32_t t = s_keep_w(out);
-    s_move_fsr1(out, FSR1Lsym, n, false, out.u.opt.stack_multi_bank_flag != 0);
+    s_move_fsr1(out, R.FSR1Lsym, n, false, out.u.opt.stack_multi_bank_flag != 0);
     s_restore_w(out, t);
     return out.since(mark);
 }

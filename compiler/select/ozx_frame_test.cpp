@@ -183,9 +183,10 @@ TEST_F(OzxFrameTest, LowPriorityInterruptThatCallsSavesEverything)
 
 TEST_F(OzxFrameTest, MathCallsAndNosave)
 {
+    const regsyms_t &R = regsyms(u_);
     // Only a math-library call: PROD and FSR0 still count it, FSR2 too
     // without locals; .tmpdata, MATH_DATA, TBLPTR, TABLAT, PCLATH do not.
-    ocode_t *code = s_process_interrupt(u(), &rec, 0, 0, 0, 0, call(__mul16sym), 10, "f.c", 20, "e.c");
+    ocode_t *code = s_process_interrupt(u(), &rec, 0, 0, 0, 0, call(R.__mul16sym), 10, "f.c", 20, "e.c");
     Lines got = ozx_lines(code);
     for (const char *saved : {"movff FSR0L", "movff FSR2L", "movff PRODL", "movff PRODH"})
         EXPECT_EQ(std::count(got.begin(), got.end(), saved), 1) << saved;
@@ -254,53 +255,54 @@ TEST_F(OzxFrameTest, SavedVariablesAndSections)
 
 TEST_F(OzxFrameTest, ChangeAnalyses)
 {
+    const regsyms_t &R = regsyms(u_);
     struct Case {
         const char *what;
-        int (*fn)(const ocode_t *);
+        int (*fn)(const regsyms_t &, const ocode_t *);
         std::vector<inst_t *> insts;
         int expect;
     };
     std::vector<Case> cases = {
-        {"MATH read only", s_does_change_MATH_DATA, {izx_opWF(INST_MOVF, RETVALsym, 0, 0)}, 0},
-        {"MATH written", s_does_change_MATH_DATA, {izx_CLRF(RETVALsym, 3)}, 1},
-        {"MATH beyond", s_does_change_MATH_DATA, {izx_CLRF(RETVALsym, 4)}, 0},
+        {"MATH read only", s_does_change_MATH_DATA, {izx_opWF(INST_MOVF, R.RETVALsym, 0, 0)}, 0},
+        {"MATH written", s_does_change_MATH_DATA, {izx_CLRF(R.RETVALsym, 3)}, 1},
+        {"MATH beyond", s_does_change_MATH_DATA, {izx_CLRF(R.RETVALsym, 4)}, 0},
         {"MATH call", s_does_change_MATH_DATA, {izx_CALL(callee, 0, 0), izx_CALL2(callee, 0)}, 2},
         {"MATH math call",
          s_does_change_MATH_DATA,
-         {izx_CALL(__div08usym, 0, 0), izx_CALL2(__div08usym, 0)},
+         {izx_CALL(R.__div08usym, 0, 0), izx_CALL2(R.__div08usym, 0)},
          0},
         {"MATH call then write",
          s_does_change_MATH_DATA,
-         {izx_CALLW(), izx_MOVFF(PRODLsym, 0), izx_MOVFF2(PRODLsym, 0, RETVALsym, 1)},
+         {izx_CALLW(), izx_MOVFF(R.PRODLsym, 0), izx_MOVFF2(R.PRODLsym, 0, R.RETVALsym, 1)},
          1},
         {"PROD mullw", s_does_change_PROD, {izx_MULLW(3)}, 1},
-        {"PROD math call", s_does_change_PROD, {izx_CALL(__mul16sym, 0, 0), izx_CALL2(__mul16sym, 0)}, 2},
-        {"PROD high", s_does_change_PROD, {izx_opWF(INST_INCF, PRODHsym, 0, 1)}, 1},
+        {"PROD math call", s_does_change_PROD, {izx_CALL(R.__mul16sym, 0, 0), izx_CALL2(R.__mul16sym, 0)}, 2},
+        {"PROD high", s_does_change_PROD, {izx_opWF(INST_INCF, R.PRODHsym, 0, 1)}, 1},
         {"TBLPTR read", s_does_change_TBLPTR, {izx_TBLRD()}, 0},
         {"TBLPTR postinc", s_does_change_TBLPTR, {izx_TBLRDPOSTINC()}, 1},
-        {"TBLPTRU via TBLPTR+2", s_does_change_TBLPTRU, {izx_CLRF(TBLPTRsym, 2)}, 1},
+        {"TBLPTRU via TBLPTR+2", s_does_change_TBLPTRU, {izx_CLRF(R.TBLPTRsym, 2)}, 1},
         {"TABLAT tblrd", s_does_change_TABLAT, {izx_TBLRD()}, 1},
-        {"PCLATU via PCLATH+1", s_does_change_PCLATU, {izx_MOVWF(PCLATHsym, 1)}, 1},
-        {"PCLATH", s_does_change_PCLAT, {izx_MOVWF(PCLATHsym, 0)}, 1},
+        {"PCLATU via PCLATH+1", s_does_change_PCLATU, {izx_MOVWF(R.PCLATHsym, 1)}, 1},
+        {"PCLATH", s_does_change_PCLAT, {izx_MOVWF(R.PCLATHsym, 0)}, 1},
         {"FSR0 lfsr 1 only", s_does_change_FSR0, {izx_LFSR(callee, 0, 1), izx_LFSR2(callee, 0)}, 0},
-        {"FSR0 postinc read", s_does_change_FSR0, {izx_opWF(INST_MOVF, POSTINC0sym, 0, 0)}, 1},
+        {"FSR0 postinc read", s_does_change_FSR0, {izx_opWF(INST_MOVF, R.POSTINC0sym, 0, 0)}, 1},
         {"FSR0 movff source",
          s_does_change_FSR0,
-         {izx_MOVFF(POSTDEC0sym, 0), izx_MOVFF2(POSTDEC0sym, 0, callee, 0)},
+         {izx_MOVFF(R.POSTDEC0sym, 0), izx_MOVFF2(R.POSTDEC0sym, 0, callee, 0)},
          1},
-        {"FSR0 indf read", s_does_change_FSR0, {izx_opWF(INST_MOVF, INDF0sym, 0, 0)}, 0},
+        {"FSR0 indf read", s_does_change_FSR0, {izx_opWF(INST_MOVF, R.INDF0sym, 0, 0)}, 0},
         {"FSR0 call", s_does_change_FSR0, {izx_CALLW()}, 2},
         {"FSR2 call", s_does_change_FSR2, {izx_CALLW()}, 1},
         {"FSR2 pushl", s_does_change_FSR2, {izx_PUSHL(1)}, 1},
         {"FSR2 addfsr 1", s_does_change_FSR2, {izx_ADDFSR(1, 3)}, 0},
         {"calls: math only",
          s_does_make_function_call,
-         {izx_CALL(__addFPsym, 0, 0), izx_CALL2(__addFPsym, 0)},
+         {izx_CALL(R.__addFPsym, 0, 0), izx_CALL2(R.__addFPsym, 0)},
          0},
         {"calls: callw", s_does_make_function_call, {izx_CALLW()}, 1},
     };
     // An absolute FSR0L address written in inline assembly.
-    inst_t *asm_write = izx_CLRF(FSR0Lsym, 0);
+    inst_t *asm_write = izx_CLRF(R.FSR0Lsym, 0);
     asm_write->operand[0].type = LITERAL_OP;
     asm_write->operand[0].data.literal = 4073;
     cases.push_back({"FSR0L literal address", s_does_change_FSR0, {asm_write}, 1});
@@ -309,13 +311,14 @@ TEST_F(OzxFrameTest, ChangeAnalyses)
         ocode_t *b = body();
         for (inst_t *i : c.insts)
             b = objAppend(b, objInst(i, 1, "a.c"));
-        EXPECT_EQ(c.fn(b), c.expect);
+        EXPECT_EQ(c.fn(R, b), c.expect);
         objFree(u(), b);
     }
 }
 
 TEST_F(OzxFrameTest, Calls)
 {
+    const regsyms_t &R = regsyms(u_);
     symbol_t *fp = objtest::make_symbol("fp", FAR_RANGE);
     struct Case {
         const char *what;
@@ -324,7 +327,7 @@ TEST_F(OzxFrameTest, Calls)
     };
     const std::vector<Case> cases = {
         {"direct", ozx_call_direct(ozx_out(), callee, 0), {"call g, 0", "word2 g"}},
-        {"math", ozxCallCMATHZX(ozx_out(), __mul16sym), {"call __mul16, 0", "word2 __mul16"}},
+        {"math", ozxCallCMATHZX(ozx_out(), R.__mul16sym), {"call __mul16, 0", "word2 __mul16"}},
         {"indirect near", ozx_call_indirect(ozx_out(), fp, 0, 1, 0),
          {"movff fp + 1", "word2 PCLATH", "movlb high( fp )", "movf fp, 0, 1", "callw"}},
         {"indirect far", ozx_call_indirect(ozx_out(), fp, 0, 0, 1),

@@ -265,11 +265,12 @@ TEST_F(TradFrameTest, InterruptThatCallsAFunction)
 
 TEST_F(TradFrameTest, InterruptWithOnlyMathCalls)
 {
+    const regsyms_t &R = regsyms(u_);
     rec.high_priority = 1;
     for (int model : {0, 3}) {
         SCOPED_TRACE(model);
         u().opt.memory_model = model;
-        const Lines got = interrupt(call(FXM1616Usym));
+        const Lines got = interrupt(call(R.FXM1616Usym));
         for (const char *saved : {"movff FSR0L", "movff PRODL", "movff TBLPTRL", "movff PCLATH"})
             EXPECT_EQ(count(got, saved), 1u) << saved;
         EXPECT_EQ(count(got, "lfsr 0, .MATH_DATA"), 1u); // saved
@@ -281,7 +282,7 @@ TEST_F(TradFrameTest, InterruptWithOnlyMathCalls)
     }
     // A write of a math register alone saves MATH_DATA and FSR0 for the copy.
     u().opt.memory_model = 0;
-    const Lines got = interrupt(body({izx_CLRF(AARGB3sym, 0)}));
+    const Lines got = interrupt(body({izx_CLRF(R.AARGB3sym, 0)}));
     EXPECT_EQ(got, cat({kStackBank, push({"FSR0L", "FSR0H"}), save_section(".MATH_DATA"),
                         {"movf POSTINC1, 1, 0", "<label>", "clrf __AARGB3, 0", "movf POSTDEC1, 1, 0"},
                         restore_section(".MATH_DATA"), pop({"FSR0H", "FSR0L", "FSR2H"}), {"retfie 1"}}));
@@ -378,6 +379,7 @@ TEST_F(TradFrameTest, InterruptWithLocalsAndOneByteResult)
 
 TEST_F(TradFrameTest, InterruptDiagnostics)
 {
+    const regsyms_t &R = regsyms(u_);
     // nosave'd registers that the body changes: 2075 in the order FSR0 ...
     // PCLATU, then 3003 for the minimal context, then MATH_DATA.
     rec.nosave[NOSAVE_TABLAT] = 1;
@@ -386,7 +388,7 @@ TEST_F(TradFrameTest, InterruptDiagnostics)
     rec.nosave[NOSAVE_MATH_DATA] = 1;
     u().diag.level = 3;
     testing::internal::CaptureStdout();
-    Lines l = interrupt(body({izx_TBLRD(), izx_CLRF(AARGB0sym, 0), izx_LFSR(callee, 0, 0), izx_LFSR2(callee, 0)}));
+    Lines l = interrupt(body({izx_TBLRD(), izx_CLRF(R.AARGB0sym, 0), izx_LFSR(callee, 0, 0), izx_LFSR2(callee, 0)}));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(count(l, "movff TABLAT"), 0u);
     EXPECT_EQ(count(l, "movff FSR0L"), 0u);
@@ -406,9 +408,10 @@ TEST_F(TradFrameTest, InterruptDiagnostics)
 
 TEST_F(TradFrameTest, ChangeAnalyses)
 {
+    const regsyms_t &R = regsyms(u_);
     struct Case {
         const char *what;
-        int (*fn)(const ocode_t *);
+        int (*fn)(const regsyms_t &, const ocode_t *);
         std::vector<inst_t *> insts;
         int expect;
     };
@@ -419,29 +422,29 @@ TEST_F(TradFrameTest, ChangeAnalyses)
     from_literal->operand[0].type = LITERAL_OP;
     from_literal->operand[0].data.literal = 0xFEC;
     std::vector<Case> cases = {
-        {"MATH read only", s_does_change_MATH_DATA, {izx_opWF(INST_MOVF, AARGB0sym, 0, 0)}, 0},
-        {"MATH scratch written", s_does_change_MATH_DATA, {izx_CLRF(TEMPB3sym, 0)}, 1},
-        {"MATH flags bit set", s_does_change_MATH_DATA, {izx_BSF(FPFLAGSbitssym, 0, 3)}, 1},
+        {"MATH read only", s_does_change_MATH_DATA, {izx_opWF(INST_MOVF, R.AARGB0sym, 0, 0)}, 0},
+        {"MATH scratch written", s_does_change_MATH_DATA, {izx_CLRF(R.TEMPB3sym, 0)}, 1},
+        {"MATH flags bit set", s_does_change_MATH_DATA, {izx_BSF(R.FPFLAGSbitssym, 0, 3)}, 1},
         {"MATH moved into",
          s_does_change_MATH_DATA,
-         {izx_MOVFF(callee, 0), izx_MOVFF2(callee, 0, BARGB1sym, 1)},
+         {izx_MOVFF(callee, 0), izx_MOVFF2(callee, 0, R.BARGB1sym, 1)},
          1},
-        {"MATH incremented into W", s_does_change_MATH_DATA, {izx_opWF(INST_INCF, REMB0sym, 0, 0)}, 0},
-        {"MATH math call", s_does_change_MATH_DATA, {izx_CALL(FXD1616Ssym, 0, 0), izx_CALL2(FXD1616Ssym, 0)}, 2},
-        {"WREG is no math register", s_does_change_MATH_DATA, {izx_CLRF(WREGsym, 0)}, 0},
-        {"TBLPTR math call", s_does_change_TBLPTR, {izx_CALL(FPA32sym, 0, 0), izx_CALL2(FPA32sym, 0)}, 2},
-        {"TBLPTRU math call", s_does_change_TBLPTRU, {izx_CALL(FPA32sym, 0, 0), izx_CALL2(FPA32sym, 0)}, 2},
-        {"PCLATH math call", s_does_change_PCLAT, {izx_CALL(FPA32sym, 0, 0), izx_CALL2(FPA32sym, 0)}, 2},
-        {"PCLATU math call", s_does_change_PCLATU, {izx_CALL(FPA32sym, 0, 0), izx_CALL2(FPA32sym, 0)}, 2},
-        {"TABLAT math call", s_does_change_TABLAT, {izx_CALL(FPA32sym, 0, 0), izx_CALL2(FPA32sym, 0)}, 0},
+        {"MATH incremented into W", s_does_change_MATH_DATA, {izx_opWF(INST_INCF, R.REMB0sym, 0, 0)}, 0},
+        {"MATH math call", s_does_change_MATH_DATA, {izx_CALL(R.FXD1616Ssym, 0, 0), izx_CALL2(R.FXD1616Ssym, 0)}, 2},
+        {"WREG is no math register", s_does_change_MATH_DATA, {izx_CLRF(R.WREGsym, 0)}, 0},
+        {"TBLPTR math call", s_does_change_TBLPTR, {izx_CALL(R.FPA32sym, 0, 0), izx_CALL2(R.FPA32sym, 0)}, 2},
+        {"TBLPTRU math call", s_does_change_TBLPTRU, {izx_CALL(R.FPA32sym, 0, 0), izx_CALL2(R.FPA32sym, 0)}, 2},
+        {"PCLATH math call", s_does_change_PCLAT, {izx_CALL(R.FPA32sym, 0, 0), izx_CALL2(R.FPA32sym, 0)}, 2},
+        {"PCLATU math call", s_does_change_PCLATU, {izx_CALL(R.FPA32sym, 0, 0), izx_CALL2(R.FPA32sym, 0)}, 2},
+        {"TABLAT math call", s_does_change_TABLAT, {izx_CALL(R.FPA32sym, 0, 0), izx_CALL2(R.FPA32sym, 0)}, 0},
         {"TABLAT call", s_does_change_TABLAT, {izx_CALL(callee, 0, 0), izx_CALL2(callee, 0)}, 2},
         {"TABLAT tblrd*-", s_does_change_TABLAT, {izx_TBLRDPOSTDEC()}, 1},
         {"PROD mulwf", s_does_change_PROD, {izx_MULWF(callee, 0)}, 1},
         {"FSR0 movff to 0xFEE", s_does_change_FSR0, {izx_MOVFF(callee, 0), to_literal}, 1},
         {"FSR0 movff from 0xFEC", s_does_change_FSR0, {from_literal, izx_MOVFF2(callee, 0, callee, 1)}, 1},
-        {"FSR0 preinc written", s_does_change_FSR0, {izx_MOVWF(PREINC0sym, 0)}, 1},
-        {"FSR0 math call", s_does_change_FSR0, {izx_CALL(FPA32sym, 0, 0), izx_CALL2(FPA32sym, 0)}, 2},
-        {"calls: math only", s_does_make_function_call, {izx_CALL(pow2x16sym, 0, 0), izx_CALL2(pow2x16sym, 0)}, 0},
+        {"FSR0 preinc written", s_does_change_FSR0, {izx_MOVWF(R.PREINC0sym, 0)}, 1},
+        {"FSR0 math call", s_does_change_FSR0, {izx_CALL(R.FPA32sym, 0, 0), izx_CALL2(R.FPA32sym, 0)}, 2},
+        {"calls: math only", s_does_make_function_call, {izx_CALL(R.pow2x16sym, 0, 0), izx_CALL2(R.pow2x16sym, 0)}, 0},
         {"calls: through a pointer", s_does_make_function_call, {izx_RCALLliteral(-5)}, 1},
         {"calls: another function", s_does_make_function_call, {izx_CALL(callee, 0, 0), izx_CALL2(callee, 0)}, 1},
     };
@@ -450,7 +453,7 @@ TEST_F(TradFrameTest, ChangeAnalyses)
         ocode_t *b = body();
         for (inst_t *i : c.insts)
             b = objAppend(b, objInst(i, 1, "a.c"));
-        EXPECT_EQ(c.fn(b), c.expect);
+        EXPECT_EQ(c.fn(R, b), c.expect);
         objFree(u(), b);
     }
 }
@@ -520,6 +523,7 @@ TEST_F(TradFrameTest, CallThroughAPointer)
 
 TEST_F(TradFrameTest, InstructionDestination)
 {
+    const regsyms_t &R = regsyms(u_);
     inst_t *literal_dst = izx_MOVFF2(callee, 0, callee, 0);
     literal_dst->operand[0].type = LITERAL_OP;
     literal_dst->operand[0].data.literal = 0x80;
@@ -530,10 +534,10 @@ TEST_F(TradFrameTest, InstructionDestination)
         int32_t offset;
     };
     const std::vector<Case> cases = {
-        {"movwf", {izx_MOVWF(PRODLsym, 1)}, PRODLsym, 1},
+        {"movwf", {izx_MOVWF(R.PRODLsym, 1)}, R.PRODLsym, 1},
         {"clrf", {izx_CLRF(callee, 2)}, callee, 2},
-        {"setf", {izx_SETF(AARGB1sym, 0)}, AARGB1sym, 0},
-        {"movff", {izx_MOVFF(callee, 0), izx_MOVFF2(callee, 0, BARGB1sym, 1)}, BARGB1sym, 1},
+        {"setf", {izx_SETF(R.AARGB1sym, 0)}, R.AARGB1sym, 0},
+        {"movff", {izx_MOVFF(callee, 0), izx_MOVFF2(callee, 0, R.BARGB1sym, 1)}, R.BARGB1sym, 1},
         {"movff to a literal address", {izx_MOVFF(callee, 0), literal_dst}, nullptr, 0},
         {"addwf", {izx_opWF(INST_ADDWF, callee, 3, 1)}, nullptr, 0},
         {"movf", {izx_opWF(INST_MOVF, callee, 3, 1)}, nullptr, 0},

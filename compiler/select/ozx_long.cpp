@@ -86,9 +86,10 @@ void s_emit_plan(ozx_list_t &out, const s_byte_plan &p, ozx_reg_t r)
 ocode_t *ozx_const_assign(ozx_list_t &dest, bool sub, int cop, int n, bool up, const ozx_loc_t &loc, uint32_t literal,
                           const ozx_loc_t &copy_in)
 {
+    const regsyms_t &R = regsyms(dest.u);
     // Built apart, so that the trailing pointer steps can be dropped.
     ozx_list_t out(dest.u, dest.line, dest.file);
-    ozx_kind_t kind = ozx_kind(loc.sym);
+    ozx_kind_t kind = ozx_kind(R, loc.sym);
     bool has_copy = copy_in.sym != nullptr && !ozx_same(copy_in.sym, copy_in.offset, loc.sym, loc.offset);
     const ozx_loc_t &copy = copy_in;
     bool pending = false;
@@ -97,7 +98,7 @@ ocode_t *ozx_const_assign(ozx_list_t &dest, bool sub, int cop, int n, bool up, c
         s_byte_plan p = s_plan_byte(sub, cop, v, pending);
         // The 2-byte walk returns the pointer with the high byte.
         bool back = !up && i == 1;
-        ozx_reg_t copy_byte = has_copy ? ozx_byte(copy, i) : ozx_reg_t{};
+        ozx_reg_t copy_byte = has_copy ? ozx_byte(R, copy, i) : ozx_reg_t{};
         auto copy_first = [&] {
             ozx_banksel(out, copy_byte.sym, copy_byte.offset, copy.banked);
             s_emit_plan(out, p, copy_byte);
@@ -114,14 +115,14 @@ ocode_t *ozx_const_assign(ozx_list_t &dest, bool sub, int cop, int n, bool up, c
             movlw();
             if (p.action == STEP) {
                 if (has_copy)
-                    ozx_movff(out, POSTINC0sym, 0, copy_byte.sym, copy_byte.offset);
+                    ozx_movff(out, R.POSTINC0sym, 0, copy_byte.sym, copy_byte.offset);
                 else
-                    ozx_wf(out, INST_MOVF, {back ? POSTDEC0sym : POSTINC0sym, 0}, OZX_F);
+                    ozx_wf(out, INST_MOVF, {back ? R.POSTDEC0sym : R.POSTINC0sym, 0}, OZX_F);
             } else if (has_copy && !writes_only) {
-                s_emit_plan(out, p, {INDF0sym, 0});
-                ozx_movff(out, POSTINC0sym, 0, copy_byte.sym, copy_byte.offset);
+                s_emit_plan(out, p, {R.INDF0sym, 0});
+                ozx_movff(out, R.POSTINC0sym, 0, copy_byte.sym, copy_byte.offset);
             } else {
-                s_emit_plan(out, p, {back ? POSTDEC0sym : POSTINC0sym, 0});
+                s_emit_plan(out, p, {back ? R.POSTDEC0sym : R.POSTINC0sym, 0});
             }
             break;
         case OZX_ROM:
@@ -131,14 +132,14 @@ ocode_t *ozx_const_assign(ozx_list_t &dest, bool sub, int cop, int n, bool up, c
             } else {
                 if (!writes_only)
                     out.inst(izx_TBLRD());
-                s_emit_plan(out, p, {TABLATsym, 0});
+                s_emit_plan(out, p, {R.TABLATsym, 0});
                 out.inst(back ? izx_TBLWTPOSTDEC() : izx_TBLWTPOSTINC());
             }
             if (has_copy && !writes_only)
-                ozx_movff(out, TABLATsym, 0, copy_byte.sym, copy_byte.offset);
+                ozx_movff(out, R.TABLATsym, 0, copy_byte.sym, copy_byte.offset);
             break;
         default: {
-            ozx_reg_t r = ozx_byte(loc, i);
+            ozx_reg_t r = ozx_byte(R, loc, i);
             if (p.action != STEP) {
                 // The n-byte walk selects the bank of the first byte
                 // right before each operation; the 2-byte one the byte's.
@@ -175,11 +176,12 @@ namespace {
 // FSR0 POSTINC0, in program memory TABLAT after TBLRD*+.
 ozx_reg_t s_operand_byte(ozx_list_t &out, const ozx_loc_t &loc, int i)
 {
-    switch (ozx_kind(loc.sym)) {
-    case OZX_FSR0: return {POSTINC0sym, 0};
-    case OZX_ROM: out.inst(izx_TBLRDPOSTINC()); return {TABLATsym, 0};
+    const regsyms_t &R = regsyms(out.u);
+    switch (ozx_kind(R, loc.sym)) {
+    case OZX_FSR0: return {R.POSTINC0sym, 0};
+    case OZX_ROM: out.inst(izx_TBLRDPOSTINC()); return {R.TABLATsym, 0};
     default: {
-        ozx_reg_t r = ozx_byte(loc, i);
+        ozx_reg_t r = ozx_byte(R, loc, i);
         ozx_banksel(out, r.sym, r.offset, loc.banked);
         return r;
     }
@@ -195,30 +197,31 @@ ozx_reg_t s_operand_byte(ozx_list_t &out, const ozx_loc_t &loc, int i)
 ocode_t *s_binary_long(ozx_list_t &out, int low_form, int high_form, int n, const ozx_loc_t &dst, ozx_loc_t loaded,
                        ozx_loc_t operated)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     for (ozx_loc_t *operand : {&loaded, &operated})
-        if (ozx_kind(operand->sym) == OZX_VAR && ozx_kind(dst.sym) == OZX_VAR &&
-            ozxBeginsInsideAbove(n, operand->sym, operand->offset, dst.sym, dst.offset)) {
+        if (ozx_kind(R, operand->sym) == OZX_VAR && ozx_kind(R, dst.sym) == OZX_VAR &&
+            ozxBeginsInsideAbove(R, n, operand->sym, operand->offset, dst.sym, dst.offset)) {
             ozxMovFFX(out, n, operand->sym, operand->offset, dst.sym, dst.offset);
             *operand = dst;
         }
-    bool into_tblptr = dst.sym == TBLPTRLsym;
+    bool into_tblptr = dst.sym == R.TBLPTRLsym;
     KV_ASSERT(!into_tblptr || n == 3);
     for (int i = 0; i < n; i++) {
         ozx_load_byte(out, loaded, i);
         ozx_wf(out, i == 0 ? low_form : high_form, s_operand_byte(out, operated, i), OZX_W);
         if (into_tblptr) {
-            out.inst(izx_MOVWF(i == 0 ? PRODLsym : i == 1 ? PRODHsym : TBLPTRUsym, 0));
+            out.inst(izx_MOVWF(i == 0 ? R.PRODLsym : i == 1 ? R.PRODHsym : R.TBLPTRUsym, 0));
             continue;
         }
-        switch (ozx_kind(dst.sym)) {
-        case OZX_FSR0: out.inst(izx_MOVWF(POSTINC0sym, 0)); break;
+        switch (ozx_kind(R, dst.sym)) {
+        case OZX_FSR0: out.inst(izx_MOVWF(R.POSTINC0sym, 0)); break;
         case OZX_ROM:
-            out.inst(izx_MOVWF(TABLATsym, 0));
+            out.inst(izx_MOVWF(R.TABLATsym, 0));
             out.inst(izx_TBLWTPOSTINC());
             break;
         default: {
-            ozx_reg_t r = ozx_byte(dst, i);
+            ozx_reg_t r = ozx_byte(R, dst, i);
             ozx_banksel(out, r.sym, r.offset, dst.banked);
             ozx_f(out, INST_MOVWF, r);
             break;
@@ -226,8 +229,8 @@ ocode_t *s_binary_long(ozx_list_t &out, int low_form, int high_form, int n, cons
         }
     }
     if (into_tblptr) {
-        ozx_movff(out, PRODHsym, 0, TBLPTRHsym, 0);
-        ozx_movff(out, PRODLsym, 0, TBLPTRLsym, 0);
+        ozx_movff(out, R.PRODHsym, 0, R.TBLPTRHsym, 0);
+        ozx_movff(out, R.PRODLsym, 0, R.TBLPTRLsym, 0);
     }
     return out.since(mark);
 }
@@ -237,30 +240,31 @@ ocode_t *s_binary_long(ozx_list_t &out, int low_form, int high_form, int n, cons
 ocode_t *s_assign_long(ozx_list_t &out, int low_form, int high_form, int n, const ozx_loc_t &copy_in, const ozx_loc_t &loc,
                        const ozx_loc_t &src)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     bool has_copy = copy_in.sym != nullptr && !ozx_same(copy_in.sym, copy_in.offset, loc.sym, loc.offset);
     for (int i = 0; i < n; i++) {
         int form = i == 0 ? low_form : high_form;
         ozx_load_byte(out, src, i);
-        ozx_reg_t copy_byte = has_copy ? ozx_byte(copy_in, i) : ozx_reg_t{};
-        switch (ozx_kind(loc.sym)) {
+        ozx_reg_t copy_byte = has_copy ? ozx_byte(R, copy_in, i) : ozx_reg_t{};
+        switch (ozx_kind(R, loc.sym)) {
         case OZX_FSR0:
             if (has_copy) {
-                ozx_wf(out, form, {INDF0sym, 0}, OZX_F);
-                ozx_movff(out, POSTINC0sym, 0, copy_byte.sym, copy_byte.offset);
+                ozx_wf(out, form, {R.INDF0sym, 0}, OZX_F);
+                ozx_movff(out, R.POSTINC0sym, 0, copy_byte.sym, copy_byte.offset);
             } else {
-                ozx_wf(out, form, {POSTINC0sym, 0}, OZX_F);
+                ozx_wf(out, form, {R.POSTINC0sym, 0}, OZX_F);
             }
             break;
         case OZX_ROM:
             out.inst(izx_TBLRD());
-            ozx_wf(out, form, {TABLATsym, 0}, OZX_F);
+            ozx_wf(out, form, {R.TABLATsym, 0}, OZX_F);
             out.inst(izx_TBLWTPOSTINC());
             if (has_copy)
-                ozx_movff(out, TABLATsym, 0, copy_byte.sym, copy_byte.offset);
+                ozx_movff(out, R.TABLATsym, 0, copy_byte.sym, copy_byte.offset);
             break;
         default: {
-            ozx_reg_t r = ozx_byte(loc, i);
+            ozx_reg_t r = ozx_byte(R, loc, i);
             ozx_banksel(out, loc.sym, loc.offset, loc.banked);
             ozx_wf(out, form, r, OZX_F);
             if (has_copy)
@@ -329,16 +333,17 @@ namespace {
 // when `arithmetic`. Through FSR0 the pointer stays at the low byte.
 ocode_t *s_shift_long_body(ozx_list_t &out, bool left, bool arithmetic, int n, const ozx_loc_t &loc)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    auto clear_carry = [&] { ozx_bit(out, INST_BCF, {STATUSsym, 0}, OZX_CARRY); };
+    auto clear_carry = [&] { ozx_bit(out, INST_BCF, {R.STATUSsym, 0}, OZX_CARRY); };
     int rotate = left ? INST_RLCF : INST_RRCF;
-    switch (ozx_kind(loc.sym)) {
+    switch (ozx_kind(R, loc.sym)) {
     case OZX_FSR0: {
         auto byte_i = [&](int i) -> ozx_reg_t {
             if (i == 0)
-                return {INDF0sym, 0};
+                return {R.INDF0sym, 0};
             out.inst(izx_MOVLW(i));
-            return {PLUSW0sym, 0};
+            return {R.PLUSW0sym, 0};
         };
         if (left || !arithmetic)
             clear_carry();
@@ -353,7 +358,7 @@ ocode_t *s_shift_long_body(ozx_list_t &out, bool left, bool arithmetic, int n, c
             clear_carry();
             for (int i = 0; i < n; i++) {
                 out.inst(izx_TBLRD());
-                ozx_wf(out, INST_RLCF, {TABLATsym, 0}, OZX_F);
+                ozx_wf(out, INST_RLCF, {R.TABLATsym, 0}, OZX_F);
                 out.inst(i == n - 1 ? izx_TBLWT() : izx_TBLWTPOSTINC());
             }
             for (int i = 1; i < n; i++)
@@ -362,13 +367,13 @@ ocode_t *s_shift_long_body(ozx_list_t &out, bool left, bool arithmetic, int n, c
             for (int i = 1; i < n; i++)
                 out.inst(izx_TBLRDPREINC());
             if (arithmetic)
-                ozx_wf(out, INST_RLCF, {TABLATsym, 0}, OZX_W);
+                ozx_wf(out, INST_RLCF, {R.TABLATsym, 0}, OZX_W);
             else
                 clear_carry();
             for (int i = n - 1; i >= 0; i--) {
                 if (i != n - 1)
                     out.inst(izx_TBLRD());
-                ozx_wf(out, INST_RRCF, {TABLATsym, 0}, OZX_F);
+                ozx_wf(out, INST_RRCF, {R.TABLATsym, 0}, OZX_F);
                 out.inst(i == 0 ? izx_TBLWT() : izx_TBLWTPOSTDEC());
             }
         }
@@ -377,9 +382,9 @@ ocode_t *s_shift_long_body(ozx_list_t &out, bool left, bool arithmetic, int n, c
         if (left || !arithmetic)
             clear_carry();
         else
-            ozx_wf(out, INST_RLCF, ozx_byte(loc, n - 1), OZX_W);
+            ozx_wf(out, INST_RLCF, ozx_byte(R, loc, n - 1), OZX_W);
         for (int k = 0; k < n; k++)
-            ozx_wf(out, rotate, ozx_byte(loc, left ? k : n - 1 - k), OZX_F);
+            ozx_wf(out, rotate, ozx_byte(R, loc, left ? k : n - 1 - k), OZX_F);
         break;
     }
     return out.since(mark);
@@ -392,13 +397,14 @@ ocode_t *s_shift_long_body(ozx_list_t &out, bool left, bool arithmetic, int n, c
 void s_shift_long_loop(ozx_list_t &out, bool left, bool arithmetic, int n, const ozx_loc_t &loc, bool zero_test,
                        bool banksel)
 {
-    ozx_kind_t kind = ozx_kind(loc.sym);
+    const regsyms_t &R = regsyms(out.u);
+    ozx_kind_t kind = ozx_kind(R, loc.sym);
     bool counter_in_scratch = kind == OZX_FSR0 || (!left && arithmetic);
     ozx_list_t setup(out.u, out.line, out.file);
     if (banksel && (kind == OZX_VAR))
         ozx_banksel(setup, loc.sym, loc.offset, loc.banked);
     if (counter_in_scratch)
-        setup.inst(izx_MOVWF(INDF1sym, 0));
+        setup.inst(izx_MOVWF(R.INDF1sym, 0));
     ozx_list_t body_list(out.u, out.line, out.file);
     ocode_t *body = s_shift_long_body(body_list, left, arithmetic, n, loc);
     int body_nodes = ozx_count_nodes(body);
@@ -406,15 +412,16 @@ void s_shift_long_loop(ozx_list_t &out, bool left, bool arithmetic, int n, const
         out.node(objBZLiteral(ozx_count_nodes(setup.head) + body_nodes + 3, out.line, out.file));
     out.node(setup.head);
     out.node(body);
-    ozx_wf(out, INST_DECF, {counter_in_scratch ? INDF1sym : WREGsym, 0}, OZX_F);
+    ozx_wf(out, INST_DECF, {counter_in_scratch ? R.INDF1sym : R.WREGsym, 0}, OZX_F);
     out.node(objBNZLiteral(-(body_nodes + 1), out.line, out.file));
 }
 
 ocode_t *s_shift_long_a(ozx_list_t &out, bool left, bool arithmetic, int n, int test_zero, const ozx_loc_t &loc, symbol_t *count,
                         int32_t count_offset, int count_banked)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    if (count != WREGsym)
+    if (count != R.WREGsym)
         ozx_load_byte(out, s_loc(count, count_offset, count_banked), 0);
     if (test_zero)
         out.inst(izx_ANDLW(31));
@@ -426,8 +433,9 @@ ocode_t *s_shift_long_a(ozx_list_t &out, bool left, bool arithmetic, int n, int 
 // pointer ends at the value's first byte.
 ocode_t *s_shift_left_by_8(ozx_list_t &out, int n, const ozx_loc_t &loc)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    ozx_kind_t kind = ozx_kind(loc.sym);
+    ozx_kind_t kind = ozx_kind(R, loc.sym);
     if (kind == OZX_FSR0 || kind == OZX_ROM) {
         KV_ASSERT(n == 3 || n == 4);
         bool rom = kind == OZX_ROM;
@@ -436,8 +444,8 @@ ocode_t *s_shift_left_by_8(ozx_list_t &out, int n, const ozx_loc_t &loc)
             if (rom)
                 out.inst(izx_TBLRD());
         };
-        ozx_reg_t here = rom ? ozx_reg_t{TABLATsym, 0} : ozx_reg_t{INDF0sym, 0};
-        ozx_reg_t next = rom ? ozx_reg_t{TABLATsym, 0} : ozx_reg_t{POSTINC0sym, 0};
+        ozx_reg_t here = rom ? ozx_reg_t{R.TABLATsym, 0} : ozx_reg_t{R.INDF0sym, 0};
+        ozx_reg_t next = rom ? ozx_reg_t{R.TABLATsym, 0} : ozx_reg_t{R.POSTINC0sym, 0};
         auto written = [&](bool last) {
             if (rom)
                 out.inst(last ? izx_TBLWT() : izx_TBLWTPOSTINC());
@@ -447,18 +455,18 @@ ocode_t *s_shift_left_by_8(ozx_list_t &out, int n, const ozx_loc_t &loc)
         out.inst(izx_CLRF(next.sym, 0));
         written(false);
         read();
-        ozx_movff(out, here.sym, 0, PRODHsym, 0);
+        ozx_movff(out, here.sym, 0, R.PRODHsym, 0);
         out.inst(izx_MOVWF(next.sym, 0));
         written(false);
         if (n == 4) {
             read();
             ozx_wf(out, INST_MOVF, here, OZX_W);
-            ozx_movff(out, PRODHsym, 0, next.sym, 0);
+            ozx_movff(out, R.PRODHsym, 0, next.sym, 0);
             written(false);
             out.inst(izx_MOVWF(here.sym, 0));
             written(true);
         } else {
-            ozx_movff(out, PRODHsym, 0, next.sym, 0);
+            ozx_movff(out, R.PRODHsym, 0, next.sym, 0);
             written(true);
         }
         // Back to the value's first byte, where the parent finds it: FSR0
@@ -467,25 +475,26 @@ ocode_t *s_shift_left_by_8(ozx_list_t &out, int n, const ozx_loc_t &loc)
             if (rom)
                 out.inst(izx_TBLRDPOSTDEC());
             else
-                ozx_wf(out, INST_MOVF, {POSTDEC0sym, 0}, OZX_F);
+                ozx_wf(out, INST_MOVF, {R.POSTDEC0sym, 0}, OZX_F);
         }
         return out.since(mark);
     }
     for (int i = n - 2; i >= 0; i--)
-        ozx_copy_byte(out, ozx_byte(loc, i), ozx_byte(loc, i + 1));
+        ozx_copy_byte(out, ozx_byte(R, loc, i), ozx_byte(R, loc, i + 1));
     ozx_banksel(out, loc.sym, loc.offset, loc.banked);
-    ozx_f(out, INST_CLRF, ozx_byte(loc, 0));
+    ozx_f(out, INST_CLRF, ozx_byte(R, loc, 0));
     return out.since(mark);
 }
 
 ocode_t *s_shift_long_a_iconst(ozx_list_t &out, bool left, bool arithmetic, int n, const ozx_loc_t &loc, int32_t count)
 {
+    const regsyms_t &R = regsyms(out.u);
     uint32_t k = static_cast<uint32_t>(count);
     if (k == 0 || k >= static_cast<uint32_t>(8 * n))
         return nullptr;
     ocode_t *mark = out.tail;
     if (k == 1) {
-        if (ozx_kind(loc.sym) == OZX_VAR)
+        if (ozx_kind(R, loc.sym) == OZX_VAR)
             ozx_banksel(out, loc.sym, loc.offset, loc.banked);
         s_shift_long_body(out, left, arithmetic, n, loc);
         return out.since(mark);
@@ -493,7 +502,7 @@ ocode_t *s_shift_long_a_iconst(ozx_list_t &out, bool left, bool arithmetic, int 
     if (left && k == 8)
         return s_shift_left_by_8(out, n, loc);
     out.inst(izx_MOVLW(static_cast<int32_t>(k)));
-    s_shift_long_a(out, left, arithmetic, n, 0, loc, WREGsym, 0, 0);
+    s_shift_long_a(out, left, arithmetic, n, 0, loc, R.WREGsym, 0, 0);
     return out.since(mark);
 }
 
@@ -502,21 +511,22 @@ ocode_t *s_shift_long_a_iconst(ozx_list_t &out, bool left, bool arithmetic, int 
 ocode_t *s_shift_long_into(ozx_list_t &out, bool left, bool arithmetic, int n, const ozx_loc_t &dst, const ozx_loc_t &src,
                            symbol_t *count, int32_t count_offset, int count_banked)
 {
+    const regsyms_t &R = regsyms(out.u);
     if (dst.sym == nullptr)
         return nullptr;
     ocode_t *mark = out.tail;
-    if (count != WREGsym)
+    if (count != R.WREGsym)
         ozx_load_byte(out, s_loc(count, count_offset, count_banked), 0);
     out.inst(izx_ANDLW(31));
     for (int i = 0; i < n; i++) {
-        ozx_reg_t to = ozx_byte(dst, i);
-        switch (ozx_kind(src.sym)) {
-        case OZX_FSR0: ozx_movff(out, POSTINC0sym, 0, to.sym, to.offset); break;
+        ozx_reg_t to = ozx_byte(R, dst, i);
+        switch (ozx_kind(R, src.sym)) {
+        case OZX_FSR0: ozx_movff(out, R.POSTINC0sym, 0, to.sym, to.offset); break;
         case OZX_ROM:
             out.inst(izx_TBLRDPOSTINC());
-            ozx_movff(out, TABLATsym, 0, to.sym, to.offset);
+            ozx_movff(out, R.TABLATsym, 0, to.sym, to.offset);
             break;
-        default: ozx_copy_byte(out, ozx_byte(src, i), to); break;
+        default: ozx_copy_byte(out, ozx_byte(R, src, i), to); break;
         }
     }
     s_shift_long_loop(out, left, arithmetic, n, dst, true, true);
@@ -567,10 +577,11 @@ ocode_t *ozxSHRLong(ozx_list_t &out, int n, int is_signed, symbol_t *dst, int32_
 ocode_t *ozxCom32(ozx_list_t &out, symbol_t *dst, int32_t dst_offset, int dst_banked, symbol_t *src, int32_t src_offset,
                   int src_banked)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     ozx_loc_t d = s_loc(dst, dst_offset, dst_banked), s = s_loc(src, src_offset, src_banked);
     for (int i = 0; i < 4; i++) {
-        ozx_reg_t from = ozx_byte(s, i), to = ozx_byte(d, i);
+        ozx_reg_t from = ozx_byte(R, s, i), to = ozx_byte(R, d, i);
         ozx_banksel(out, from.sym, from.offset, src_banked);
         ozx_wf(out, INST_COMF, from, OZX_W);
         ozx_banksel(out, to.sym, to.offset, dst_banked);
@@ -581,7 +592,8 @@ ocode_t *ozxCom32(ozx_list_t &out, symbol_t *dst, int32_t dst_offset, int dst_ba
 
 ocode_t *ozxMOVLong(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset)
 {
-    ozx_kind_t dk = ozx_kind(dst), sk = ozx_kind(src);
+    const regsyms_t &R = regsyms(out.u);
+    ozx_kind_t dk = ozx_kind(R, dst), sk = ozx_kind(R, src);
     // Two variables or registers: the plain copy, which keeps the order
     // safe where the two overlap.
     if (dk == OZX_VAR && sk == OZX_VAR)
@@ -589,28 +601,28 @@ ocode_t *ozxMOVLong(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, s
     ocode_t *mark = out.tail;
     for (int i = 0; i < n; i++) {
         if (dk == OZX_FSR0) {
-            ozx_movff(out, src, src_offset + i, POSTINC0sym, 0);
+            ozx_movff(out, src, src_offset + i, R.POSTINC0sym, 0);
             continue;
         }
         if (dk == OZX_ROM) {
-            ozx_movff(out, src, src_offset + i, TABLATsym, 0);
+            ozx_movff(out, src, src_offset + i, R.TABLATsym, 0);
             out.inst(izx_TBLWTPOSTINC());
             continue;
         }
         KV_ASSERT(dk == OZX_VAR);
         switch (sk) {
-        case OZX_FSR0: ozx_movff(out, POSTINC0sym, 0, dst, dst_offset + i); break;
+        case OZX_FSR0: ozx_movff(out, R.POSTINC0sym, 0, dst, dst_offset + i); break;
         case OZX_ROM:
             out.inst(izx_TBLRDPOSTINC());
-            ozx_movff(out, TABLATsym, 0, dst, dst_offset + i);
+            ozx_movff(out, R.TABLATsym, 0, dst, dst_offset + i);
             break;
         case OZX_STACK:
         case OZX_SLOT:
             if (src_offset + i == 0) {
-                ozx_movff(out, INDF2sym, 0, dst, dst_offset + i);
+                ozx_movff(out, R.INDF2sym, 0, dst, dst_offset + i);
             } else {
                 out.inst(izx_MOVLW(src_offset + i));
-                ozx_movff(out, PLUSW2sym, 0, dst, dst_offset + i);
+                ozx_movff(out, R.PLUSW2sym, 0, dst, dst_offset + i);
             }
             break;
         default: ozx_movff(out, src, src_offset + i, dst, dst_offset + i); break;
@@ -621,12 +633,13 @@ ocode_t *ozxMOVLong(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, s
 
 ocode_t *ozxMOVLong_Gconst(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int banked, const gcnst_t *c)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     for (int i = 0; i < n; i++) {
-        switch (ozx_kind(sym)) {
-        case OZX_FSR0: ozxStoreLiteralF(out, POSTINC0sym, 0, 0, c, i); break;
+        switch (ozx_kind(R, sym)) {
+        case OZX_FSR0: ozxStoreLiteralF(out, R.POSTINC0sym, 0, 0, c, i); break;
         case OZX_ROM:
-            ozxStoreLiteralF(out, TABLATsym, 0, 0, c, i);
+            ozxStoreLiteralF(out, R.TABLATsym, 0, 0, c, i);
             out.inst(izx_TBLWTPOSTINC());
             break;
         default:
@@ -641,8 +654,9 @@ ocode_t *ozxMOVLong_Gconst(ozx_list_t &out, int n, symbol_t *sym, int32_t offset
 
 ocode_t *ozxNegateLong(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int banked)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    ozx_kind_t kind = ozx_kind(sym);
+    ozx_kind_t kind = ozx_kind(R, sym);
     ozx_loc_t loc = s_loc(sym, offset, banked);
     out.inst(izx_MOVLW(0)); // W stays 0 for the carry additions
     for (int i = 0; i < n; i++) {
@@ -651,13 +665,13 @@ ocode_t *ozxNegateLong(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, in
         // through FSR0 steps to the next byte.
         ozx_reg_t r{}, final_r{};
         if (kind == OZX_FSR0) {
-            r = {INDF0sym, 0};
-            final_r = {last ? INDF0sym : POSTINC0sym, 0};
+            r = {R.INDF0sym, 0};
+            final_r = {last ? R.INDF0sym : R.POSTINC0sym, 0};
         } else if (kind == OZX_ROM) {
             out.inst(izx_TBLRD());
-            r = final_r = {TABLATsym, 0};
+            r = final_r = {R.TABLATsym, 0};
         } else {
-            r = final_r = ozx_byte(loc, i);
+            r = final_r = ozx_byte(R, loc, i);
             ozx_banksel(out, r.sym, r.offset, banked);
         }
         if (i == 0) {
@@ -671,7 +685,7 @@ ocode_t *ozxNegateLong(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, in
     }
     for (int i = 1; i < n; i++) {
         if (kind == OZX_FSR0)
-            ozx_wf(out, INST_MOVF, {POSTDEC0sym, 0}, OZX_F);
+            ozx_wf(out, INST_MOVF, {R.POSTDEC0sym, 0}, OZX_F);
         else if (kind == OZX_ROM)
             out.inst(izx_TBLRDPOSTDEC());
     }

@@ -28,33 +28,33 @@ struct s_regs_t {
     symbol_t *a, *b, *rem, *product;
 };
 
-s_regs_t s_regs(int n)
+s_regs_t s_regs(const regsyms_t &R, int n)
 {
     switch (n) {
-    case 2: return {AARGB1sym, BARGB1sym, REMB1sym, AARGB3sym};
-    case 3: return {AARGB2sym, BARGB2sym, REMB2sym, AARGB5sym};
-    case 4: return {AARGB3sym, BARGB3sym, REMB3sym, AARGB7sym};
+    case 2: return {R.AARGB1sym, R.BARGB1sym, R.REMB1sym, R.AARGB3sym};
+    case 3: return {R.AARGB2sym, R.BARGB2sym, R.REMB2sym, R.AARGB5sym};
+    case 4: return {R.AARGB3sym, R.BARGB3sym, R.REMB3sym, R.AARGB7sym};
     }
     KV_ASSERT(!"math register width");
     return {};
 }
 
-symbol_t *s_multiply_routine(int n)
+symbol_t *s_multiply_routine(const regsyms_t &R, int n)
 {
     switch (n) {
-    case 2: return FXM1616Usym;
-    case 3: return FXM2424Usym;
+    case 2: return R.FXM1616Usym;
+    case 3: return R.FXM2424Usym;
     }
-    return FXM3232sym;
+    return R.FXM3232sym;
 }
 
-symbol_t *s_divide_routine(int n, int is_signed)
+symbol_t *s_divide_routine(const regsyms_t &R, int n, int is_signed)
 {
     switch (n) {
-    case 2: return is_signed ? FXD1616Ssym : FXD1616Usym;
-    case 3: return is_signed ? FXD2424Ssym : FXD2424Usym;
+    case 2: return is_signed ? R.FXD1616Ssym : R.FXD1616Usym;
+    case 3: return is_signed ? R.FXD2424Ssym : R.FXD2424Usym;
     }
-    return is_signed ? FXD3232Ssym : FXD3232Usym;
+    return is_signed ? R.FXD3232Ssym : R.FXD3232Usym;
 }
 
 bool s_is(const symbol_t *sym, int32_t offset, const symbol_t *reg)
@@ -98,15 +98,16 @@ void s_store_const(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int ba
 // cleared upwards and the pointer walked back to its low byte.
 void s_clear(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, int banked)
 {
-    switch (ozx_kind(sym)) {
+    const regsyms_t &R = regsyms(out.u);
+    switch (ozx_kind(R, sym)) {
     case OZX_FSR0:
         for (int i = 0; i < n; i++)
-            out.inst(izx_CLRF(i < n - 1 ? POSTINC0sym : INDF0sym, 0));
+            out.inst(izx_CLRF(i < n - 1 ? R.POSTINC0sym : R.INDF0sym, 0));
         for (int i = 1; i < n; i++)
-            ozx_wf(out, INST_MOVF, {POSTDEC0sym, 0}, OZX_F);
+            ozx_wf(out, INST_MOVF, {R.POSTDEC0sym, 0}, OZX_F);
         break;
     case OZX_ROM:
-        out.inst(izx_CLRF(TABLATsym, 0));
+        out.inst(izx_CLRF(R.TABLATsym, 0));
         for (int i = 0; i < n; i++)
             out.inst(i < n - 1 ? izx_TBLWTPOSTINC() : izx_TBLWT());
         for (int i = 1; i < n; i++)
@@ -129,15 +130,16 @@ void s_copy(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, symbol_t 
 // that the pointer ends at its low byte.
 void s_load(ozx_list_t &out, int n, symbol_t *reg, symbol_t *sym, int32_t offset)
 {
-    switch (ozx_kind(sym)) {
+    const regsyms_t &R = regsyms(out.u);
+    switch (ozx_kind(R, sym)) {
     case OZX_FSR0:
         for (int i = 0; i < n; i++)
-            ozx_movff(out, i < n - 1 ? POSTINC0sym : INDF0sym, 0, reg, i);
+            ozx_movff(out, i < n - 1 ? R.POSTINC0sym : R.INDF0sym, 0, reg, i);
         break;
     case OZX_ROM:
         for (int i = 0; i < n; i++) {
             out.inst(i < n - 1 ? izx_TBLRDPOSTINC() : izx_TBLRD());
-            ozx_movff(out, TABLATsym, 0, reg, i);
+            ozx_movff(out, R.TABLATsym, 0, reg, i);
         }
         break;
     default: s_copy(out, n, reg, 0, sym, offset); break;
@@ -146,14 +148,15 @@ void s_load(ozx_list_t &out, int n, symbol_t *reg, symbol_t *sym, int32_t offset
 
 void s_store(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, symbol_t *reg)
 {
-    switch (ozx_kind(sym)) {
+    const regsyms_t &R = regsyms(out.u);
+    switch (ozx_kind(R, sym)) {
     case OZX_FSR0:
         for (int i = n - 1; i >= 0; i--)
-            ozx_movff(out, reg, i, i > 0 ? POSTDEC0sym : INDF0sym, 0);
+            ozx_movff(out, reg, i, i > 0 ? R.POSTDEC0sym : R.INDF0sym, 0);
         break;
     case OZX_ROM:
         for (int i = n - 1; i >= 0; i--) {
-            ozx_movff(out, reg, i, TABLATsym, 0);
+            ozx_movff(out, reg, i, R.TABLATsym, 0);
             out.inst(i > 0 ? izx_TBLWTPOSTDEC() : izx_TBLWT());
         }
         break;
@@ -166,9 +169,10 @@ void s_store(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, symbol_t *re
 // then one added through the carry.
 void s_negate_remainder(ozx_list_t &out, int n, int sign_mode)
 {
-    symbol_t *r = s_regs(n).rem;
+    const regsyms_t &R = regsyms(out.u);
+    symbol_t *r = s_regs(R, n).rem;
     if (sign_mode == 0)
-        out.node(objBTFBCLiteral(TABLATsym, 0, 0, 7, 2 * n + 2, out.line, out.file));
+        out.node(objBTFBCLiteral(R.TABLATsym, 0, 0, 7, 2 * n + 2, out.line, out.file));
     for (int i = 0; i < n; i++)
         ozx_wf(out, INST_COMF, {r, i}, OZX_F);
     ozx_wf(out, INST_INCF, {r, 0}, OZX_F);
@@ -183,16 +187,17 @@ template <typename Load, typename Store>
 ocode_t *s_mod_assign(ozx_list_t &out, int is_signed, int n, int sign_mode, symbol_t *src, int32_t src_offset, Load load,
                       Store store)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    s_regs_t r = s_regs(n);
+    s_regs_t r = s_regs(R, n);
     if (!s_is(src, src_offset, r.b))
         s_copy(out, n, r.b, 0, src, src_offset);
     load();
     // The divisor's top byte, for the sign of the remainder; a divisor read
     // from program memory left it in TABLAT already.
-    if (is_signed && sign_mode == 0 && src != TBLPTRDEREFsym)
-        ozx_movff(out, r.b, n - 1, TABLATsym, 0);
-    ozxCallCMATHZX(out, s_divide_routine(n, is_signed));
+    if (is_signed && sign_mode == 0 && src != R.TBLPTRDEREFsym)
+        ozx_movff(out, r.b, n - 1, R.TABLATsym, 0);
+    ozxCallCMATHZX(out, s_divide_routine(R, n, is_signed));
     if (is_signed && sign_mode != 1)
         s_negate_remainder(out, n, sign_mode);
     store(r.rem);
@@ -226,38 +231,42 @@ ocode_t *ozxLoadLW(ozx_list_t &out, int32_t literal)
 
 ocode_t *ozxMUL16A(ozx_list_t &out, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    bool src_in_a = s_is(src, src_offset, AARGB1sym);
-    if (!src_in_a && !s_is(src, src_offset, BARGB1sym))
-        ozxMOV16(out, BARGB1sym, 0, src, src_offset);
+    bool src_in_a = s_is(src, src_offset, R.AARGB1sym);
+    if (!src_in_a && !s_is(src, src_offset, R.BARGB1sym))
+        ozxMOV16(out, R.BARGB1sym, 0, src, src_offset);
     // The product does not depend on the order of the factors.
-    ozxMOV16(out, src_in_a ? BARGB1sym : AARGB1sym, 0, dst, dst_offset);
-    ozxCallCMATHZX(out, FXM1616Usym);
-    ozxMOV16(out, dst, dst_offset, AARGB3sym, 0);
+    ozxMOV16(out, src_in_a ? R.BARGB1sym : R.AARGB1sym, 0, dst, dst_offset);
+    ozxCallCMATHZX(out, R.FXM1616Usym);
+    ozxMOV16(out, dst, dst_offset, R.AARGB3sym, 0);
     return out.since(mark);
 }
 
 ocode_t *ozxDIV16A(ozx_list_t &out, int is_signed, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    if (!s_is(src, src_offset, BARGB1sym))
-        ozxMOV16(out, BARGB1sym, 0, src, src_offset);
-    ozxMOV16(out, AARGB1sym, 0, dst, dst_offset);
-    ozxCallCMATHZX(out, s_divide_routine(2, is_signed));
-    ozxMOV16(out, dst, dst_offset, AARGB1sym, 0);
+    if (!s_is(src, src_offset, R.BARGB1sym))
+        ozxMOV16(out, R.BARGB1sym, 0, src, src_offset);
+    ozxMOV16(out, R.AARGB1sym, 0, dst, dst_offset);
+    ozxCallCMATHZX(out, s_divide_routine(R, 2, is_signed));
+    ozxMOV16(out, dst, dst_offset, R.AARGB1sym, 0);
     return out.since(mark);
 }
 
 ocode_t *ozxMOD16A(ozx_list_t &out, int is_signed, int sign_mode, symbol_t *dst, int32_t dst_offset, symbol_t *src,
                    int32_t src_offset)
 {
+    const regsyms_t &R = regsyms(out.u);
     return s_mod_assign(
-        out, is_signed, 2, sign_mode, src, src_offset, [&] { ozxMOV16(out, AARGB1sym, 0, dst, dst_offset); },
+        out, is_signed, 2, sign_mode, src, src_offset, [&] { ozxMOV16(out, R.AARGB1sym, 0, dst, dst_offset); },
         [&](symbol_t *reg) { ozxMOV16(out, dst, dst_offset, reg, 0); });
 }
 
 ocode_t *ozxDIV16A_Iconst(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k)
 {
+    const regsyms_t &R = regsyms(out.u);
     uint32_t x = static_cast<uint32_t>(k) & 0xFFFF;
     if (x == 0)
         return nullptr;
@@ -267,13 +276,14 @@ ocode_t *ozxDIV16A_Iconst(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t
     if (is_signed && x == 0xFFFF)
         return ozxNegate16(out, sym, offset, banked);
     ocode_t *mark = out.tail;
-    s_store_const(out, 2, BARGB1sym, 0, 0, x);
-    ozxDIV16A(out, is_signed, sym, offset, BARGB1sym, 0);
+    s_store_const(out, 2, R.BARGB1sym, 0, 0, x);
+    ozxDIV16A(out, is_signed, sym, offset, R.BARGB1sym, 0);
     return out.since(mark);
 }
 
 ocode_t *ozxMOD16A_Iconst(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t offset, int banked, int32_t k)
 {
+    const regsyms_t &R = regsyms(out.u);
     uint32_t x = static_cast<uint32_t>(k) & 0xFFFF;
     if (x == 0)
         return nullptr;
@@ -287,32 +297,32 @@ ocode_t *ozxMOD16A_Iconst(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t
     }
     if (e < 0 || is_signed) {
         ocode_t *mark = out.tail;
-        s_store_const(out, 2, BARGB1sym, 0, 0, x);
-        ozxMOD16A(out, is_signed, s_signed_value(2, x) >= 0 ? 1 : 2, sym, offset, BARGB1sym, 0);
+        s_store_const(out, 2, R.BARGB1sym, 0, 0, x);
+        ozxMOD16A(out, is_signed, s_signed_value(2, x) >= 0 ? 1 : 2, sym, offset, R.BARGB1sym, 0);
         return out.since(mark);
     }
     // Unsigned by 2^e: the low e bits stay.
     uint32_t m = (1u << e) - 1, ml = s_mask_byte(m, 0), mh = s_mask_byte(m, 1);
     ocode_t *mark = out.tail;
-    switch (ozx_kind(sym)) {
+    switch (ozx_kind(R, sym)) {
     case OZX_FSR0:
-        if (s_and(out, POSTINC0sym, 0, 0, ml) == 0)
-            ozx_wf(out, INST_MOVF, {POSTINC0sym, 0}, OZX_F);
-        s_and(out, POSTDEC0sym, 0, 0, mh);
+        if (s_and(out, R.POSTINC0sym, 0, 0, ml) == 0)
+            ozx_wf(out, INST_MOVF, {R.POSTINC0sym, 0}, OZX_F);
+        s_and(out, R.POSTDEC0sym, 0, 0, mh);
         break;
     case OZX_ROM:
         if (e <= 7) {
             out.inst(izx_TBLRD());
-            s_and(out, TABLATsym, 0, 0, ml);
+            s_and(out, R.TABLATsym, 0, 0, ml);
             out.inst(izx_TBLWTPOSTINC());
-            out.inst(izx_CLRF(TABLATsym, 0));
+            out.inst(izx_CLRF(R.TABLATsym, 0));
         } else {
             out.inst(izx_TBLRDPOSTINC());
             if (mh == 0) {
-                out.inst(izx_CLRF(TABLATsym, 0));
+                out.inst(izx_CLRF(R.TABLATsym, 0));
             } else {
                 out.inst(izx_TBLRD());
-                s_and(out, TABLATsym, 0, 0, mh);
+                s_and(out, R.TABLATsym, 0, 0, mh);
             }
         }
         out.inst(izx_TBLWTPOSTDEC());
@@ -334,8 +344,9 @@ ocode_t *ozxMOD16A_Iconst(ozx_list_t &out, int is_signed, symbol_t *sym, int32_t
 
 ocode_t *ozxMULLong(ozx_list_t &out, int n, symbol_t *a, int32_t a_offset, symbol_t *b, int32_t b_offset)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    s_regs_t r = s_regs(n);
+    s_regs_t r = s_regs(R, n);
     bool a_in_a = s_is(a, a_offset, r.a), a_in_b = s_is(a, a_offset, r.b);
     bool b_in_a = s_is(b, b_offset, r.a), b_in_b = s_is(b, b_offset, r.b);
     // Each operand goes into the registers the other does not hold.
@@ -343,35 +354,37 @@ ocode_t *ozxMULLong(ozx_list_t &out, int n, symbol_t *a, int32_t a_offset, symbo
         ozxMOVLong(out, n, b_in_a ? r.b : r.a, 0, a, a_offset);
     if (!b_in_a && !b_in_b)
         ozxMOVLong(out, n, a_in_b ? r.a : r.b, 0, b, b_offset);
-    ozxCallCMATHZX(out, s_multiply_routine(n));
+    ozxCallCMATHZX(out, s_multiply_routine(R, n));
     return out.since(mark);
 }
 
 ocode_t *ozxDIVLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int32_t a_offset, symbol_t *b, int32_t b_offset)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    s_regs_t r = s_regs(n);
+    s_regs_t r = s_regs(R, n);
     if (!s_is(a, a_offset, r.a))
         ozxMOVLong(out, n, r.a, 0, a, a_offset);
     if (!s_is(b, b_offset, r.b))
         ozxMOVLong(out, n, r.b, 0, b, b_offset);
-    ozxCallCMATHZX(out, s_divide_routine(n, is_signed));
+    ozxCallCMATHZX(out, s_divide_routine(R, n, is_signed));
     return out.since(mark);
 }
 
 ocode_t *ozxMODLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int32_t a_offset, symbol_t *b, int32_t b_offset)
 {
+    const regsyms_t &R = regsyms(out.u);
     if (!is_signed)
         return ozxDIVLong(out, 0, n, a, a_offset, b, b_offset);
     ocode_t *mark = out.tail;
-    s_regs_t r = s_regs(n);
+    s_regs_t r = s_regs(R, n);
     if (!s_is(a, a_offset, r.a))
         ozxMOVLong(out, n, r.a, 0, a, a_offset);
     if (!s_is(b, b_offset, r.b))
         ozxMOVLong(out, n, r.b, 0, b, b_offset);
-    ozx_movff(out, r.b, n - 1, TABLATsym, 0);
-    ozxCallCMATHZX(out, s_divide_routine(n, 1));
-    out.node(objBTFBCLiteral(TABLATsym, 0, 0, 7, 2 * n + 1, out.line, out.file));
+    ozx_movff(out, r.b, n - 1, R.TABLATsym, 0);
+    ozxCallCMATHZX(out, s_divide_routine(R, n, 1));
+    out.node(objBTFBCLiteral(R.TABLATsym, 0, 0, 7, 2 * n + 1, out.line, out.file));
     ozxNegateLong(out, n, r.rem, 0, 0);
     return out.since(mark);
 }
@@ -383,14 +396,15 @@ namespace {
 ocode_t *s_mul_long(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src, int32_t src_offset,
                     bool loaded)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    s_regs_t r = s_regs(n);
+    s_regs_t r = s_regs(R, n);
     bool src_in_a = s_is(src, src_offset, r.a);
     if (!src_in_a && !s_is(src, src_offset, r.b))
         ozxMOVLong(out, n, r.b, 0, src, src_offset);
     if (!loaded)
         s_load(out, n, src_in_a ? r.b : r.a, dst, dst_offset);
-    ozxCallCMATHZX(out, s_multiply_routine(n));
+    ozxCallCMATHZX(out, s_multiply_routine(R, n));
     s_store(out, n, dst, dst_offset, r.product);
     return out.since(mark);
 }
@@ -398,13 +412,14 @@ ocode_t *s_mul_long(ozx_list_t &out, int n, symbol_t *dst, int32_t dst_offset, s
 ocode_t *s_div_long(ozx_list_t &out, int is_signed, int n, symbol_t *dst, int32_t dst_offset, symbol_t *src,
                     int32_t src_offset, bool loaded)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    s_regs_t r = s_regs(n);
+    s_regs_t r = s_regs(R, n);
     if (!s_is(src, src_offset, r.b))
         ozxMOVLong(out, n, r.b, 0, src, src_offset);
     if (!loaded)
         s_load(out, n, r.a, dst, dst_offset);
-    ozxCallCMATHZX(out, s_divide_routine(n, is_signed));
+    ozxCallCMATHZX(out, s_divide_routine(R, n, is_signed));
     s_store(out, n, dst, dst_offset, r.a);
     return out.since(mark);
 }
@@ -412,11 +427,12 @@ ocode_t *s_div_long(ozx_list_t &out, int is_signed, int n, symbol_t *dst, int32_
 ocode_t *s_mod_long(ozx_list_t &out, int is_signed, int n, int sign_mode, symbol_t *dst, int32_t dst_offset,
                     symbol_t *src, int32_t src_offset, bool loaded)
 {
+    const regsyms_t &R = regsyms(out.u);
     return s_mod_assign(
         out, is_signed, n, sign_mode, src, src_offset,
         [&] {
             if (!loaded)
-                s_load(out, n, s_regs(n).a, dst, dst_offset);
+                s_load(out, n, s_regs(R, n).a, dst, dst_offset);
         },
         [&](symbol_t *reg) { s_store(out, n, dst, dst_offset, reg); });
 }
@@ -435,7 +451,8 @@ struct s_const_operand_t {
 s_const_operand_t s_const_operand(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, uint32_t x,
                                   bool either_way)
 {
-    s_regs_t r = s_regs(n);
+    const regsyms_t &R = regsyms(out.u);
+    s_regs_t r = s_regs(R, n);
     const bool in_b = s_is(sym, offset, r.b);
     if (in_b && !either_way)
         s_copy(out, n, r.a, 0, r.b, 0);
@@ -499,6 +516,7 @@ ocode_t *ozxDIVLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *sym
 ocode_t *ozxMODLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *copy, int32_t copy_offset, int copy_banked,
                             symbol_t *sym, int32_t offset, int banked, int32_t k)
 {
+    const regsyms_t &R = regsyms(out.u);
     uint32_t mask = s_mask(n), x = static_cast<uint32_t>(k) & mask;
     if (ozx_same(copy, copy_offset, sym, offset))
         copy = nullptr;
@@ -519,7 +537,7 @@ ocode_t *ozxMODLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *cop
         const s_const_operand_t operand = s_const_operand(out, n, sym, offset, x, false);
         s_mod_long(out, is_signed, n, sign_mode, sym, offset, operand.reg, 0, operand.loaded);
         if (copy != nullptr)
-            ozxMOVLong(out, n, copy, copy_offset, s_regs(n).rem, 0);
+            ozxMOVLong(out, n, copy, copy_offset, s_regs(R, n).rem, 0);
         return out.since(mark);
     }
     // Unsigned by 2^e: each byte keeps its bits of the low e, and the copy
@@ -540,24 +558,24 @@ ocode_t *ozxMODLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *cop
         }
     };
     ozx_list_t body(out.u, out.line, out.file);
-    switch (ozx_kind(sym)) {
+    switch (ozx_kind(R, sym)) {
     case OZX_FSR0: {
         for (int i = 0; i < n; i++) {
             uint32_t mi = s_mask_byte(m, i);
             if (copy == nullptr) {
-                if (s_and(body, POSTINC0sym, 0, 0, mi) == 0)
-                    ozx_wf(body, INST_MOVF, {POSTINC0sym, 0}, OZX_F);
+                if (s_and(body, R.POSTINC0sym, 0, 0, mi) == 0)
+                    ozx_wf(body, INST_MOVF, {R.POSTINC0sym, 0}, OZX_F);
             } else if (mi != 0) {
-                s_and(body, INDF0sym, 0, 0, mi);
-                ozx_movff(body, POSTINC0sym, 0, copy, copy_offset + i);
+                s_and(body, R.INDF0sym, 0, 0, mi);
+                ozx_movff(body, R.POSTINC0sym, 0, copy, copy_offset + i);
             } else {
-                body.inst(izx_CLRF(POSTINC0sym, 0));
+                body.inst(izx_CLRF(R.POSTINC0sym, 0));
                 clear_copy(body, i);
             }
         }
         ocode_t *left = ozxRemoveTrailingPOSTINCs(body.u, body.head, nullptr);
         if (left == nullptr)
-            copy_only(POSTINC0sym, false);
+            copy_only(R.POSTINC0sym, false);
         out.node(left);
         break;
     }
@@ -567,21 +585,21 @@ ocode_t *ozxMODLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *cop
             if (mi == 0xFF) {
                 body.inst(izx_TBLRDPOSTINC());
             } else if (mi == 0) {
-                body.inst(izx_CLRF(TABLATsym, 0));
+                body.inst(izx_CLRF(R.TABLATsym, 0));
                 body.inst(izx_TBLWTPOSTINC());
             } else {
                 body.inst(izx_TBLRD());
-                s_and(body, TABLATsym, 0, 0, mi);
+                s_and(body, R.TABLATsym, 0, 0, mi);
                 body.inst(izx_TBLWTPOSTINC());
             }
             if (copy != nullptr && mi != 0)
-                ozx_movff(body, TABLATsym, 0, copy, copy_offset + i);
+                ozx_movff(body, R.TABLATsym, 0, copy, copy_offset + i);
             else if (copy != nullptr)
                 clear_copy(body, i);
         }
         ocode_t *left = ozxRemoveTrailingTBLRDPOSTINCs(body.u, body.head, nullptr);
         if (left == nullptr)
-            copy_only(TABLATsym, true);
+            copy_only(R.TABLATsym, true);
         out.node(left);
         break;
     }
@@ -617,11 +635,12 @@ namespace {
 // TABLAT, a variable after its BANKSEL when banked.
 void s_operand_to_w(ozx_list_t &out, int opcode, const ozx_loc_t &loc, int i)
 {
-    switch (ozx_kind(loc.sym)) {
-    case OZX_FSR0: ozx_wf(out, opcode, {POSTINC0sym, 0}, OZX_W); break;
+    const regsyms_t &R = regsyms(out.u);
+    switch (ozx_kind(R, loc.sym)) {
+    case OZX_FSR0: ozx_wf(out, opcode, {R.POSTINC0sym, 0}, OZX_W); break;
     case OZX_ROM:
         out.inst(izx_TBLRDPOSTINC());
-        ozx_wf(out, opcode, {TABLATsym, 0}, OZX_W);
+        ozx_wf(out, opcode, {R.TABLATsym, 0}, OZX_W);
         break;
     default:
         ozx_banksel(out, loc.sym, loc.offset, loc.banked);
@@ -649,31 +668,32 @@ ocode_t *ozxEqual(ozx_list_t &out, int n, symbol_t *a, int32_t a_offset, int a_b
 ocode_t *ozxCompareLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int32_t a_offset, int a_banked, symbol_t *b,
                         int32_t b_offset, int b_banked)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     symbol_t *end = ozx_end_label(out);
     ozx_loc_t p{a, a_offset, a_banked}, q{b, b_offset, b_banked};
     if (is_signed) {
         // Signs that differ decide alone: the first is not less exactly
         // when the second is negative, and the carry takes that sign.
-        if (ozx_kind(p.sym) == OZX_ROM || ozx_kind(q.sym) == OZX_ROM)
+        if (ozx_kind(R, p.sym) == OZX_ROM || ozx_kind(R, q.sym) == OZX_ROM)
             _assert("signed comparison in program memory", __FILE__, __LINE__);
         ozx_reg_t q_top{q.sym, q.offset + n - 1};
-        if (ozx_kind(q.sym) == OZX_FSR0) {
+        if (ozx_kind(R, q.sym) == OZX_FSR0) {
             out.inst(izx_MOVLW(n - 1));
-            ozx_movff(out, PLUSW0sym, 0, PRODLsym, 0);
-            q_top = {PRODLsym, 0};
+            ozx_movff(out, R.PLUSW0sym, 0, R.PRODLsym, 0);
+            q_top = {R.PRODLsym, 0};
         }
-        if (ozx_kind(p.sym) == OZX_FSR0) {
+        if (ozx_kind(R, p.sym) == OZX_FSR0) {
             out.inst(izx_MOVLW(n - 1));
-            ozx_wf(out, INST_MOVF, {PLUSW0sym, 0}, OZX_W);
+            ozx_wf(out, INST_MOVF, {R.PLUSW0sym, 0}, OZX_W);
         } else {
             ozx_banksel(out, p.sym, p.offset, p.banked);
             ozx_wf(out, INST_MOVF, {p.sym, p.offset + n - 1}, OZX_W);
         }
-        if (q_top.sym != PRODLsym)
+        if (q_top.sym != R.PRODLsym)
             ozx_banksel(out, q.sym, q.offset, q.banked);
         ozx_wf(out, INST_XORWF, q_top, OZX_W);
-        out.node(objBTFBCLiteral(WREGsym, 0, 0, 7, 3, out.line, out.file));
+        out.node(objBTFBCLiteral(R.WREGsym, 0, 0, 7, 3, out.line, out.file));
         ozx_wf(out, INST_RLCF, q_top, OZX_W);
         out.node(objBranchSymbol(end, out.line, out.file));
     }

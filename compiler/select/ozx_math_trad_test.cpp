@@ -77,20 +77,21 @@ protected:
     // them out and the library's routines.
     ozx_sim_t sim()
     {
-        ozx_sim_t s;
-        const symbol_t *base = AARGB7sym;
-        symbol_t *const a[] = {AARGB0sym, AARGB1sym, AARGB2sym, AARGB3sym,
-                               AARGB4sym, AARGB5sym, AARGB6sym, AARGB7sym};
-        symbol_t *const b[] = {BARGB0sym, BARGB1sym, BARGB2sym, BARGB3sym};
-        symbol_t *const r[] = {REMB0sym, REMB1sym, REMB2sym, REMB3sym};
+        const regsyms_t &R = regsyms(u_);
+        ozx_sim_t s(u_);
+        const symbol_t *base = R.AARGB7sym;
+        symbol_t *const a[] = {R.AARGB0sym, R.AARGB1sym, R.AARGB2sym, R.AARGB3sym,
+                               R.AARGB4sym, R.AARGB5sym, R.AARGB6sym, R.AARGB7sym};
+        symbol_t *const b[] = {R.BARGB0sym, R.BARGB1sym, R.BARGB2sym, R.BARGB3sym};
+        symbol_t *const r[] = {R.REMB0sym, R.REMB1sym, R.REMB2sym, R.REMB3sym};
         for (int k = 0; k < 8; k++)
             s.aliases[a[k]] = {base, 7 - k};
-        s.aliases[AEXPsym] = {base, 8};
+        s.aliases[R.AEXPsym] = {base, 8};
         for (int k = 0; k < 4; k++) {
             s.aliases[r[k]] = {base, 3 - k};
             s.aliases[b[k]] = {base, 12 - k};
         }
-        s.aliases[BEXPsym] = {base, 13};
+        s.aliases[R.BEXPsym] = {base, 13};
         auto multiply = [](int n, symbol_t *A, symbol_t *B, symbol_t *P) {
             return [=](ozx_sim_t &m) {
                 uint64_t p = static_cast<uint64_t>(m.get(A, 0, n)) * m.get(B, 0, n);
@@ -118,32 +119,32 @@ protected:
                 m.set(R, 0, rem, n);
             };
         };
-        s.routines[FXM1616Usym] = multiply(2, AARGB1sym, BARGB1sym, AARGB3sym);
-        s.routines[FXM2424Usym] = multiply(3, AARGB2sym, BARGB2sym, AARGB5sym);
-        s.routines[FXM3232sym] = multiply(4, AARGB3sym, BARGB3sym, AARGB7sym);
-        s.routines[FXD1616Usym] = divide(2, false, AARGB1sym, BARGB1sym, REMB1sym);
-        s.routines[FXD1616Ssym] = divide(2, true, AARGB1sym, BARGB1sym, REMB1sym);
-        s.routines[FXD2424Usym] = divide(3, false, AARGB2sym, BARGB2sym, REMB2sym);
-        s.routines[FXD2424Ssym] = divide(3, true, AARGB2sym, BARGB2sym, REMB2sym);
-        s.routines[FXD3232Usym] = divide(4, false, AARGB3sym, BARGB3sym, REMB3sym);
-        s.routines[FXD3232Ssym] = divide(4, true, AARGB3sym, BARGB3sym, REMB3sym);
+        s.routines[R.FXM1616Usym] = multiply(2, R.AARGB1sym, R.BARGB1sym, R.AARGB3sym);
+        s.routines[R.FXM2424Usym] = multiply(3, R.AARGB2sym, R.BARGB2sym, R.AARGB5sym);
+        s.routines[R.FXM3232sym] = multiply(4, R.AARGB3sym, R.BARGB3sym, R.AARGB7sym);
+        s.routines[R.FXD1616Usym] = divide(2, false, R.AARGB1sym, R.BARGB1sym, R.REMB1sym);
+        s.routines[R.FXD1616Ssym] = divide(2, true, R.AARGB1sym, R.BARGB1sym, R.REMB1sym);
+        s.routines[R.FXD2424Usym] = divide(3, false, R.AARGB2sym, R.BARGB2sym, R.REMB2sym);
+        s.routines[R.FXD2424Ssym] = divide(3, true, R.AARGB2sym, R.BARGB2sym, R.REMB2sym);
+        s.routines[R.FXD3232Usym] = divide(4, false, R.AARGB3sym, R.BARGB3sym, R.REMB3sym);
+        s.routines[R.FXD3232Ssym] = divide(4, true, R.AARGB3sym, R.BARGB3sym, R.REMB3sym);
         // The float routines move TBLPTR and change W.
-        auto fp = [](float sign) {
+        auto fp = [&R](float sign) {
             return [=](ozx_sim_t &m) {
-                uint32_t a = m.get(AARGB2sym, 0, 4), b = m.get(BARGB2sym, 0, 4);
+                uint32_t a = m.get(R.AARGB2sym, 0, 4), b = m.get(R.BARGB2sym, 0, 4);
                 float fa, fb;
                 std::memcpy(&fa, &a, 4);
                 std::memcpy(&fb, &b, 4);
                 float r = fa + sign * fb;
                 uint32_t bits;
                 std::memcpy(&bits, &r, 4);
-                m.set(AARGB2sym, 0, bits, 4);
+                m.set(R.AARGB2sym, 0, bits, 4);
                 m.set_tblptr(0x30);
                 m.w = 0x5A;
             };
         };
-        s.routines[FPA32sym] = fp(1.0f);
-        s.routines[FPS32sym] = fp(-1.0f);
+        s.routines[R.FPA32sym] = fp(1.0f);
+        s.routines[R.FPS32sym] = fp(-1.0f);
         return s;
     }
     std::vector<ozx_sim_place_t> places() const
@@ -168,6 +169,7 @@ const uint32_t kValues16[] = {0,      1,      2,      7,      0x7F,   0x80,   0x
 
 TEST_F(TradMathTest, MultiplicationByConstantsInline)
 {
+    const regsyms_t &R = regsyms(u_);
     expect_cases({
         {"x *= 3 banked", ozxMUL16A_Iconst(ozx_out(7), f, 0, 1, 3),
          cat({{"movlb high( f )", "movlw 3", "mulwf f + 1, 1"}, mv("PRODL", "f + 1"), {"movlw 3", "mulwf f, 1"},
@@ -182,25 +184,26 @@ TEST_F(TradMathTest, MultiplicationByConstantsInline)
               {"movf PRODL + 1, 0, 0", "addwf x + 1, 1, 0"}})},
         {"x *= 0x0101 without the multiplier", ozxMUL16A_Iconst(ozx_out(7), x, 0, 0, 0x101),
          {"movf x, 0, 0", "addwf x + 1, 1, 0"}},
-        {"PROD *= 5 works in __AARGB1", ozxMUL16A_Iconst(ozx_out(7), PRODLsym, 0, 0, 5),
+        {"PROD *= 5 works in __AARGB1", ozxMUL16A_Iconst(ozx_out(7), R.PRODLsym, 0, 0, 5),
          cat({mv("PRODL", "__AARGB1"), mv("PRODL + 1", "__AARGB1 + 1"), {"movlw 5", "mulwf __AARGB1 + 1, 0"},
               mv("PRODL", "__AARGB1 + 1"), {"movlw 5", "mulwf __AARGB1, 0"}, mv("PRODL", "__AARGB1"),
               {"movf PRODL + 1, 0, 0", "addwf __AARGB1 + 1, 1, 0"}, mv("__AARGB1", "PRODL"),
               mv("__AARGB1 + 1", "PRODL + 1")})},
-        {"program memory, low factor 0", ozxMUL16A_Iconst(ozx_out(7), TBLPTRDEREFsym, 0, 0, 0x300),
+        {"program memory, low factor 0", ozxMUL16A_Iconst(ozx_out(7), R.TBLPTRDEREFsym, 0, 0, 0x300),
          cat({{"tblrdpostinc", "movlw 3", "mulwf TABLAT, 0"}, mv("PRODL", "TABLAT"),
               {"tblwtpostdec", "clrf TABLAT, 0", "tblwt"}})},
-        {"program memory, low factor 1", ozxMUL16A_Iconst(ozx_out(7), TBLPTRDEREFsym, 0, 0, 0x201),
+        {"program memory, low factor 1", ozxMUL16A_Iconst(ozx_out(7), R.TBLPTRDEREFsym, 0, 0, 0x201),
          {"tblrdpostinc", "movlw 2", "mulwf TABLAT, 0", "movf PRODL, 0, 0", "tblrd", "addwf TABLAT, 1, 0", "tblwtpostdec"}},
     });
 }
 
 TEST_F(TradMathTest, MultiplicationByConstantsComputes)
 {
+    const regsyms_t &R = regsyms(u_);
     const uint32_t constants[] = {0, 1, 3, 5, 8, 0x101, 0x103, 0x180, 0x201, 0x203, 0x300, 0x1234, 0xFFFC, 0xFFFF};
     for (const ozx_sim_place_t &p : places()) {
         for (uint32_t k : constants) {
-            ocode_t *code = ozxMUL16A_Iconst(ozx_out(7), p.sym(), p.offset(), 1, static_cast<int32_t>(k));
+            ocode_t *code = ozxMUL16A_Iconst(ozx_out(7), p.sym(R), p.offset(), 1, static_cast<int32_t>(k));
             for (uint32_t v : kValues16) {
                 SCOPED_TRACE(std::string(p.name()) + " k " + std::to_string(k) + " v " + std::to_string(v));
                 ozx_sim_t s = sim();
@@ -216,6 +219,7 @@ TEST_F(TradMathTest, MultiplicationByConstantsComputes)
 
 TEST_F(TradMathTest, DivisionAndModuloByConstants)
 {
+    const regsyms_t &R = regsyms(u_);
     const Lines store16 = cat({{"movlw 16", "movwf __BARGB1, 0", "clrf __BARGB1 + 1, 0"}});
     expect_cases({
         {"unsigned / 16 shifts", ozxDIV16A_Iconst(ozx_out(7), 0, x, 0, 0, 16),
@@ -234,13 +238,13 @@ TEST_F(TradMathTest, DivisionAndModuloByConstants)
          {"movlb high( f )", "movlb high( f + 1 )", "clrf f + 1, 1"}},
         {"unsigned % 512", ozxMOD16A_Iconst(ozx_out(7), 0, x, 0, 0, 512), {"movlb high( x )", "movlw 1", "andwf x + 1, 1, 0"}},
         {"% 1 stores 0", ozxMOD16A_Iconst(ozx_out(7), 1, x, 0, 0, 1), {"clrf x, 0", "clrf x + 1, 0"}},
-        {"unsigned % 16 through FSR0", ozxMOD16A_Iconst(ozx_out(7), 0, INDF0sym, 0, 0, 16),
+        {"unsigned % 16 through FSR0", ozxMOD16A_Iconst(ozx_out(7), 0, R.INDF0sym, 0, 0, 16),
          {"movlw 15", "andwf POSTINC0, 1, 0", "clrf POSTDEC0, 0"}},
-        {"unsigned % 512 through FSR0", ozxMOD16A_Iconst(ozx_out(7), 0, INDF0sym, 0, 0, 512),
+        {"unsigned % 512 through FSR0", ozxMOD16A_Iconst(ozx_out(7), 0, R.INDF0sym, 0, 0, 512),
          {"movf POSTINC0, 1, 0", "movlw 1", "andwf POSTDEC0, 1, 0"}},
-        {"unsigned % 16 in program memory", ozxMOD16A_Iconst(ozx_out(7), 0, TBLPTRDEREFsym, 0, 0, 16),
+        {"unsigned % 16 in program memory", ozxMOD16A_Iconst(ozx_out(7), 0, R.TBLPTRDEREFsym, 0, 0, 16),
          {"tblrd", "movlw 15", "andwf TABLAT, 1, 0", "tblwtpostinc", "clrf TABLAT, 0", "tblwtpostdec"}},
-        {"unsigned % 512 in program memory", ozxMOD16A_Iconst(ozx_out(7), 0, TBLPTRDEREFsym, 0, 0, 512),
+        {"unsigned % 512 in program memory", ozxMOD16A_Iconst(ozx_out(7), 0, R.TBLPTRDEREFsym, 0, 0, 512),
          {"tblrdpostinc", "tblrd", "movlw 1", "andwf TABLAT, 1, 0", "tblwtpostdec"}},
         {"signed % 10: no sign correction", ozxMOD16A_Iconst(ozx_out(7), 1, x, 0, 0, 10),
          cat({{"movlw 10", "movwf __BARGB1, 0", "clrf __BARGB1 + 1, 0"}, mv("x", "__AARGB1"), mv("x + 1", "__AARGB1 + 1"),
@@ -259,13 +263,14 @@ TEST_F(TradMathTest, DivisionAndModuloByConstants)
 
 TEST_F(TradMathTest, DivisionAndModuloByConstantsCompute)
 {
+    const regsyms_t &R = regsyms(u_);
     const uint32_t constants[] = {1, 2, 3, 10, 16, 256, 512, 0x8000, 0x7FFF, 0xFFF6, 0xFFF0, 0xFFFE, 0xFFFF, 0xC000};
     for (int is_signed = 0; is_signed < 2; is_signed++)
         for (const ozx_sim_place_t &p : places())
             for (uint32_t k : constants)
                 for (int mod = 0; mod < 2; mod++) {
-                    ocode_t *code = mod ? ozxMOD16A_Iconst(ozx_out(7), is_signed, p.sym(), p.offset(), 1, static_cast<int32_t>(k))
-                                        : ozxDIV16A_Iconst(ozx_out(7), is_signed, p.sym(), p.offset(), 1, static_cast<int32_t>(k));
+                    ocode_t *code = mod ? ozxMOD16A_Iconst(ozx_out(7), is_signed, p.sym(R), p.offset(), 1, static_cast<int32_t>(k))
+                                        : ozxDIV16A_Iconst(ozx_out(7), is_signed, p.sym(R), p.offset(), 1, static_cast<int32_t>(k));
                     for (uint32_t v : kValues16) {
                         SCOPED_TRACE(std::string(p.name()) + (is_signed ? " signed " : " unsigned ") + (mod ? "% " : "/ ") +
                                      std::to_string(k) + " of " + std::to_string(v));
@@ -292,14 +297,15 @@ TEST_F(TradMathTest, DivisionAndModuloByConstantsCompute)
 
 TEST_F(TradMathTest, LibraryCallsOfTwoValues)
 {
+    const regsyms_t &R = regsyms(u_);
     expect_cases({
         {"x *= y", ozxMUL16A(ozx_out(7), x, 0, f, 0),
          cat({mv("f", "__BARGB1"), mv("f + 1", "__BARGB1 + 1"), mv("x", "__AARGB1"), mv("x + 1", "__AARGB1 + 1"),
               call("FXM1616U"), mv("__AARGB3", "x"), mv("__AARGB3 + 1", "x + 1")})},
-        {"x *= the A registers: x goes to B", ozxMUL16A(ozx_out(7), x, 0, AARGB1sym, 0),
+        {"x *= the A registers: x goes to B", ozxMUL16A(ozx_out(7), x, 0, R.AARGB1sym, 0),
          cat({mv("x", "__BARGB1"), mv("x + 1", "__BARGB1 + 1"), call("FXM1616U"), mv("__AARGB3", "x"),
               mv("__AARGB3 + 1", "x + 1")})},
-        {"x /= the B registers", ozxDIV16A(ozx_out(7), 0, x, 0, BARGB1sym, 0),
+        {"x /= the B registers", ozxDIV16A(ozx_out(7), 0, x, 0, R.BARGB1sym, 0),
          cat({mv("x", "__AARGB1"), mv("x + 1", "__AARGB1 + 1"), call("FXD1616U"), mv("__AARGB1", "x"),
               mv("__AARGB1 + 1", "x + 1")})},
         {"signed x %= y saves the divisor's sign", ozxMOD16A(ozx_out(7), 1, 0, x, 0, f, 0),
@@ -309,7 +315,7 @@ TEST_F(TradMathTest, LibraryCallsOfTwoValues)
                "addwfc __REMB1 + 1, 1, 0"},
               mv("__REMB1", "x"), mv("__REMB1 + 1", "x + 1")})},
         {"signed %= a divisor in program memory: its top byte is in TABLAT",
-         ozxMOD16A(ozx_out(7), 1, 0, x, 0, TBLPTRDEREFsym, 0),
+         ozxMOD16A(ozx_out(7), 1, 0, x, 0, R.TBLPTRDEREFsym, 0),
          cat({{"tblrdpostinc"}, mv("TABLAT", "__BARGB1"), {"tblrdpostdec"}, mv("TABLAT", "__BARGB1 + 1"),
               mv("x", "__AARGB1"), mv("x + 1", "__AARGB1 + 1"), call("FXD1616S"),
               {"btfbc TABLAT, 7, 6", "comf __REMB1, 1, 0", "comf __REMB1 + 1, 1, 0", "incf __REMB1, 1, 0", "movlw 0",
@@ -321,12 +327,13 @@ TEST_F(TradMathTest, LibraryCallsOfTwoValues)
 
 TEST_F(TradMathTest, LibraryCallsOfTwoValuesCompute)
 {
+    const regsyms_t &R = regsyms(u_);
     for (int is_signed = 0; is_signed < 2; is_signed++)
         for (const ozx_sim_place_t &p : places())
             for (int op = 0; op < 3; op++) {
-                ocode_t *code = op == 0   ? ozxMUL16A(ozx_out(7), p.sym(), p.offset(), y, 0)
-                                : op == 1 ? ozxDIV16A(ozx_out(7), is_signed, p.sym(), p.offset(), y, 0)
-                                          : ozxMOD16A(ozx_out(7), is_signed, 0, p.sym(), p.offset(), y, 0);
+                ocode_t *code = op == 0   ? ozxMUL16A(ozx_out(7), p.sym(R), p.offset(), y, 0)
+                                : op == 1 ? ozxDIV16A(ozx_out(7), is_signed, p.sym(R), p.offset(), y, 0)
+                                          : ozxMOD16A(ozx_out(7), is_signed, 0, p.sym(R), p.offset(), y, 0);
                 for (uint32_t v : kValues16)
                     for (uint32_t d : kValues16) {
                         if (d == 0)
@@ -375,6 +382,7 @@ TEST_F(TradMathTest, ByteShiftByWCountsUpToFifteen)
 
 TEST_F(TradMathTest, FloatIncrementInProgramMemory)
 {
+    const regsyms_t &R = regsyms(u_);
     const Lines read = cat({{"tblrdpostinc"}, mv("TABLAT", "__AARGB2"), {"tblrdpostinc"}, mv("TABLAT", "__AARGB2 + 1"),
                             {"tblrdpostinc"}, mv("TABLAT", "__AARGB2 + 2"), {"tblrd"}, mv("TABLAT", "__AARGB2 + 3")});
     const Lines one = {"clrf __BARGB2, 0", "clrf __BARGB2 + 1, 0", "movlw 128", "movwf __BARGB2 + 2, 0", "movlw 63",
@@ -416,7 +424,7 @@ TEST_F(TradMathTest, FloatIncrementInProgramMemory)
         EXPECT_EQ(ozx_sim_t::take(s.rom, 8, 4), want);
         EXPECT_EQ(s.tblptr(), 8u);
         EXPECT_EQ(s.fsr1, fsr1);
-        EXPECT_EQ(s.get(AARGB2sym, 0, 4), want);
+        EXPECT_EQ(s.get(R.AARGB2sym, 0, 4), want);
         EXPECT_EQ(s.get(y, 0, 4), form.postfix ? bits : 0xDEADBEEF);
         objFree(u(), form.code);
     }
@@ -426,9 +434,10 @@ TEST_F(TradMathTest, FloatIncrementInProgramMemory)
 // there, the routine's result notwithstanding.
 TEST_F(TradMathTest, FloatPostfixStepIntoTheMathRegisters)
 {
+    const regsyms_t &R = regsyms(u_);
     for (bool up : {true, false}) {
         SCOPED_TRACE(up ? "f++" : "f--");
-        ocode_t *code = up ? ozxPstIncROMFloat(ozx_out(7), AARGB2sym, 0) : ozxPstDecROMFloat(ozx_out(7), AARGB2sym, 0);
+        ocode_t *code = up ? ozxPstIncROMFloat(ozx_out(7), R.AARGB2sym, 0) : ozxPstDecROMFloat(ozx_out(7), R.AARGB2sym, 0);
         ozx_sim_t s = sim();
         const float old = 1.5f, stepped = up ? 2.5f : 0.5f;
         uint32_t bits, want;
@@ -439,7 +448,7 @@ TEST_F(TradMathTest, FloatPostfixStepIntoTheMathRegisters)
         uint32_t fsr1 = s.fsr1;
         ASSERT_TRUE(s.run(code));
         EXPECT_EQ(ozx_sim_t::take(s.rom, 8, 4), want);
-        EXPECT_EQ(s.get(AARGB2sym, 0, 4), bits);
+        EXPECT_EQ(s.get(R.AARGB2sym, 0, 4), bits);
         EXPECT_EQ(s.tblptr(), 8u);
         EXPECT_EQ(s.fsr1, fsr1);
         objFree(u(), code);
@@ -504,9 +513,10 @@ Lines mv_n(int n, const std::string &from, const std::string &to)
 
 TEST_F(TradMathTest, WideLibraryCallSequences)
 {
+    const regsyms_t &R = regsyms(u_);
     symbol_t *none = nullptr;
     expect_cases({
-        {"24-bit product of B and a variable: the variable goes to A", ozxMULLong(ozx_out(7), 3, BARGB2sym, 0, y, 0),
+        {"24-bit product of B and a variable: the variable goes to A", ozxMULLong(ozx_out(7), 3, R.BARGB2sym, 0, y, 0),
          cat({mv_n(3, "y", "__AARGB2"), call("FXM2424U")})},
         {"24-bit product of two variables", ozxMULLong(ozx_out(7), 3, x, 0, y, 0),
          cat({mv_n(3, "x", "__AARGB2"), mv_n(3, "y", "__BARGB2"), call("FXM2424U")})},
@@ -519,20 +529,20 @@ TEST_F(TradMathTest, WideLibraryCallSequences)
         // A value in B (the divisor of an outer division) is not overwritten
         // by the constant: a product takes the constant in A, a quotient or
         // a remainder moves the value to A first.
-        {"B *= 6", ozxMULLongA_Iconst(ozx_out(7), 4, BARGB3sym, 0, 0, 6),
+        {"B *= 6", ozxMULLongA_Iconst(ozx_out(7), 4, R.BARGB3sym, 0, 0, 6),
          cat({{"movlw 6", "movwf __AARGB3, 0", "clrf __AARGB3 + 1, 0", "clrf __AARGB3 + 2, 0", "clrf __AARGB3 + 3, 0"},
               call("FXM3232"), mv_n(4, "__AARGB7", "__BARGB3")})},
-        {"B /= 6", ozxDIVLongA_Iconst(ozx_out(7), 0, 4, BARGB3sym, 0, 0, 6),
+        {"B /= 6", ozxDIVLongA_Iconst(ozx_out(7), 0, 4, R.BARGB3sym, 0, 0, 6),
          cat({mv_n(4, "__BARGB3", "__AARGB3"),
               {"movlw 6", "movwf __BARGB3, 0", "clrf __BARGB3 + 1, 0", "clrf __BARGB3 + 2, 0", "clrf __BARGB3 + 3, 0"},
               call("FXD3232U"), mv_n(4, "__AARGB3", "__BARGB3")})},
-        {"B %= 6", ozxMODLongA_Iconst(ozx_out(7), 0, 4, none, 0, 0, BARGB3sym, 0, 0, 6),
+        {"B %= 6", ozxMODLongA_Iconst(ozx_out(7), 0, 4, none, 0, 0, R.BARGB3sym, 0, 0, 6),
          cat({mv_n(4, "__BARGB3", "__AARGB3"),
               {"movlw 6", "movwf __BARGB3, 0", "clrf __BARGB3 + 1, 0", "clrf __BARGB3 + 2, 0", "clrf __BARGB3 + 3, 0"},
               call("FXD3232U"), mv_n(4, "__REMB3", "__BARGB3")})},
         {"x /= 0: nothing", ozxDIVLongA_Iconst(ozx_out(7), 1, 4, x, 0, 0, 0), {}},
         {"x %= 0: nothing", ozxMODLongA_Iconst(ozx_out(7), 0, 4, y, 0, 0, x, 0, 0, 0), {}},
-        {"signed 24-bit remainder of two values", ozxMODLong(ozx_out(7), 1, 3, x, 0, INDF2sym, 2),
+        {"signed 24-bit remainder of two values", ozxMODLong(ozx_out(7), 1, 3, x, 0, R.INDF2sym, 2),
          cat({mv_n(3, "x", "__AARGB2"), {"movlw 2"}, mv("PLUSW2", "__BARGB2"), {"movlw 3"}, mv("PLUSW2", "__BARGB2 + 1"),
               {"movlw 4"}, mv("PLUSW2", "__BARGB2 + 2"), mv("__BARGB2 + 2", "TABLAT"), call("FXD2424S"),
               {"btfbc TABLAT, 7, 7", "movlw 0", "negf __REMB2, 0", "comf __REMB2 + 1, 1, 0", "addwfc __REMB2 + 1, 1, 0",
@@ -543,11 +553,11 @@ TEST_F(TradMathTest, WideLibraryCallSequences)
                "comf __REMB3 + 3, 1, 0", "incf __REMB3, 1, 0", "movlw 0", "addwfc __REMB3 + 1, 1, 0",
                "addwfc __REMB3 + 2, 1, 0", "addwfc __REMB3 + 3, 1, 0"},
               mv_n(4, "__REMB3", "x")})},
-        {"24-bit x *= y at FSR0 walks back", ozxMULLongA(ozx_out(7), 3, INDF0sym, 0, y, 0),
+        {"24-bit x *= y at FSR0 walks back", ozxMULLongA(ozx_out(7), 3, R.INDF0sym, 0, y, 0),
          cat({mv_n(3, "y", "__BARGB2"), mv("POSTINC0", "__AARGB2"), mv("POSTINC0", "__AARGB2 + 1"),
               mv("INDF0", "__AARGB2 + 2"), call("FXM2424U"), mv("__AARGB5 + 2", "POSTDEC0"), mv("__AARGB5 + 1", "POSTDEC0"),
               mv("__AARGB5", "INDF0")})},
-        {"24-bit x /= B in program memory walks back", ozxDIVLongA(ozx_out(7), 0, 3, TBLPTRDEREFsym, 0, BARGB2sym, 0),
+        {"24-bit x /= B in program memory walks back", ozxDIVLongA(ozx_out(7), 0, 3, R.TBLPTRDEREFsym, 0, R.BARGB2sym, 0),
          cat({{"tblrdpostinc"}, mv("TABLAT", "__AARGB2"), {"tblrdpostinc"}, mv("TABLAT", "__AARGB2 + 1"), {"tblrd"},
               mv("TABLAT", "__AARGB2 + 2"), call("FXD2424U"), mv("__AARGB2 + 2", "TABLAT"), {"tblwtpostdec"},
               mv("__AARGB2 + 1", "TABLAT"), {"tblwtpostdec"}, mv("__AARGB2", "TABLAT"), {"tblwt"}})},
@@ -559,7 +569,7 @@ TEST_F(TradMathTest, WideLibraryCallSequences)
         {"a value location that is the destination counts as none",
          ozxMODLongA_Iconst(ozx_out(7), 0, 4, x, 0, 0, x, 0, 0, 0x1000),
          {"movlw 15", "andwf x + 1, 1, 0", "clrf x + 2, 0", "clrf x + 3, 0"}},
-        {"at FSR0 with a value location", ozxMODLongA_Iconst(ozx_out(7), 0, 4, y, 0, 0, INDF0sym, 0, 0, 0x1000),
+        {"at FSR0 with a value location", ozxMODLongA_Iconst(ozx_out(7), 0, 4, y, 0, 0, R.INDF0sym, 0, 0, 0x1000),
          cat({mv("POSTINC0", "y"), {"movlw 15", "andwf INDF0, 1, 0"}, mv("POSTINC0", "y + 1"),
               {"clrf POSTINC0, 0", "clrf y + 2, 0", "clrf POSTINC0, 0", "clrf y + 3, 0"}})},
         {"signed x %= -3 always negates", ozxMODLongA_Iconst(ozx_out(7), 1, 4, y, 0, 0, x, 0, 0, -3),
@@ -581,6 +591,7 @@ TEST_F(TradMathTest, WideLibraryCallSequences)
 
 TEST_F(TradMathTest, WideCompoundFormsCompute)
 {
+    const regsyms_t &R = regsyms(u_);
     const uint32_t constants[] = {0, 1, 2, 3, 6, 4, 8, 0x1000, 0x10000, 0x800000, 0x80000000, 0xFFFFFFFD, 0xFFFFFFF8,
                                   0xFFFFFFFF, 0xFFFFF000, 0xFFF000, 0xFFFFFF, 0x7FFFFF};
     for (int n = 3; n <= 4; n++)
@@ -590,9 +601,9 @@ TEST_F(TradMathTest, WideCompoundFormsCompute)
                     SCOPED_TRACE(std::to_string(n) + " bytes " + p.name() + (is_signed ? " signed" : " unsigned") +
                                  " op " + std::to_string(op));
                     // By a variable.
-                    ocode_t *code = op == 0   ? ozxMULLongA(ozx_out(7), n, p.sym(), p.offset(), y, 0)
-                                    : op == 1 ? ozxDIVLongA(ozx_out(7), is_signed, n, p.sym(), p.offset(), y, 0)
-                                              : ozxMODLongA(ozx_out(7), is_signed, n, 0, p.sym(), p.offset(), y, 0);
+                    ocode_t *code = op == 0   ? ozxMULLongA(ozx_out(7), n, p.sym(R), p.offset(), y, 0)
+                                    : op == 1 ? ozxDIVLongA(ozx_out(7), is_signed, n, p.sym(R), p.offset(), y, 0)
+                                              : ozxMODLongA(ozx_out(7), is_signed, n, 0, p.sym(R), p.offset(), y, 0);
                     each_defined_pair(op, is_signed, n, [&](uint32_t v, uint32_t d, uint32_t want) {
                         ozx_sim_t s = sim();
                         p.put(s, v & mask_of(n), n);
@@ -604,10 +615,10 @@ TEST_F(TradMathTest, WideCompoundFormsCompute)
                     objFree(u(), code);
                     // By a constant; the remainder also into a value location.
                     for (uint32_t k : constants) {
-                        ocode_t *kc = op == 0   ? ozxMULLongA_Iconst(ozx_out(7), n, p.sym(), p.offset(), 1, static_cast<int32_t>(k))
-                                      : op == 1 ? ozxDIVLongA_Iconst(ozx_out(7), is_signed, n, p.sym(), p.offset(), 1,
+                        ocode_t *kc = op == 0   ? ozxMULLongA_Iconst(ozx_out(7), n, p.sym(R), p.offset(), 1, static_cast<int32_t>(k))
+                                      : op == 1 ? ozxDIVLongA_Iconst(ozx_out(7), is_signed, n, p.sym(R), p.offset(), 1,
                                                                      static_cast<int32_t>(k))
-                                                : ozxMODLongA_Iconst(ozx_out(7), is_signed, n, f, 4, 1, p.sym(), p.offset(), 1,
+                                                : ozxMODLongA_Iconst(ozx_out(7), is_signed, n, f, 4, 1, p.sym(R), p.offset(), 1,
                                                                      static_cast<int32_t>(k));
                         for (uint32_t v : kValuesLong) {
                             uint32_t want;
@@ -634,15 +645,16 @@ TEST_F(TradMathTest, WideCompoundFormsCompute)
 
 TEST_F(TradMathTest, WideTwoValueFormsCompute)
 {
+    const regsyms_t &R = regsyms(u_);
     struct Operand {
         const char *what;
         symbol_t *sym;
         int32_t offset;
     };
     for (int n = 3; n <= 4; n++) {
-        symbol_t *A = n == 3 ? AARGB2sym : AARGB3sym, *B = n == 3 ? BARGB2sym : BARGB3sym;
-        symbol_t *R = n == 3 ? REMB2sym : REMB3sym, *P = n == 3 ? AARGB5sym : AARGB7sym;
-        const Operand firsts[] = {{"variable", x, 0}, {"stack", INDF2sym, 4}, {"A", A, 0}, {"B", B, 0}};
+        symbol_t *A = n == 3 ? R.AARGB2sym : R.AARGB3sym, *B = n == 3 ? R.BARGB2sym : R.BARGB3sym;
+        symbol_t *Rem = n == 3 ? R.REMB2sym : R.REMB3sym, *P = n == 3 ? R.AARGB5sym : R.AARGB7sym;
+        const Operand firsts[] = {{"variable", x, 0}, {"stack", R.INDF2sym, 4}, {"A", A, 0}, {"B", B, 0}};
         const Operand seconds[] = {{"variable", y, 0}, {"B", B, 0}, {"A", A, 0}};
         for (int is_signed = 0; is_signed < 2; is_signed++)
             for (int op = 0; op < 3; op++)
@@ -660,13 +672,13 @@ TEST_F(TradMathTest, WideTwoValueFormsCompute)
                                                   : ozxMODLong(ozx_out(7), is_signed, n, a.sym, a.offset, b.sym, b.offset);
                         each_defined_pair(op, is_signed, n, [&](uint32_t v, uint32_t d, uint32_t want) {
                             ozx_sim_t s = sim();
-                            if (a.sym == INDF2sym)
+                            if (a.sym == R.INDF2sym)
                                 ozx_sim_t::put(s.frame, 4, v, n);
                             else
                                 s.set(a.sym, 0, v, n);
                             s.set(b.sym, 0, d, n);
                             ASSERT_TRUE(s.run(code));
-                            EXPECT_EQ(s.get(op == 0 ? P : op == 1 ? A : R, 0, n), want) << v << " op " << d;
+                            EXPECT_EQ(s.get(op == 0 ? P : op == 1 ? A : Rem, 0, n), want) << v << " op " << d;
                         });
                         objFree(u(), code);
                     }
@@ -675,6 +687,7 @@ TEST_F(TradMathTest, WideTwoValueFormsCompute)
 
 TEST_F(TradMathTest, WideComparisons)
 {
+    const regsyms_t &R = regsyms(u_);
     expect_cases({
         {"24-bit equality of two variables", ozxEqual(ozx_out(7), 3, x, 0, 0, f, 0, 1),
          {"movf x, 0, 0", "movlb high( f )", "xorwf f, 0, 1", "bnz L", "movf x + 1, 0, 0", "movlb high( f )",
@@ -683,7 +696,7 @@ TEST_F(TradMathTest, WideComparisons)
          {"movf x + 3, 0, 0", "xorwf y + 3, 0, 0", "btfbc WREG, 7, 3", "rlcf y + 3, 0, 0", "bra L", "movf y, 0, 0",
           "subwf x, 0, 0", "movf y + 1, 0, 0", "subwfb x + 1, 0, 0", "movf y + 2, 0, 0", "subwfb x + 2, 0, 0",
           "movf y + 3, 0, 0", "subwfb x + 3, 0, 0", "<label>"}},
-        {"signed order against a value at FSR0", ozxCompareLong(ozx_out(7), 1, 3, x, 0, 0, INDF0sym, 0, 0),
+        {"signed order against a value at FSR0", ozxCompareLong(ozx_out(7), 1, 3, x, 0, 0, R.INDF0sym, 0, 0),
          cat({{"movlw 2"}, mv("PLUSW0", "PRODL"),
               {"movf x + 2, 0, 0", "xorwf PRODL, 0, 0", "btfbc WREG, 7, 3", "rlcf PRODL, 0, 0", "bra L",
                "movf POSTINC0, 0, 0", "subwf x, 0, 0", "movf POSTINC0, 0, 0", "subwfb x + 1, 0, 0", "movf POSTINC0, 0, 0",
@@ -699,11 +712,11 @@ TEST_F(TradMathTest, WideComparisons)
                 bool in_rom = p.where == SIM_ROM || q.where == SIM_ROM;
                 SCOPED_TRACE(std::to_string(n) + " bytes " + p.name() + " against " + q.name() +
                              (is_signed ? " signed" : " unsigned"));
-                ocode_t *eq = ozxEqual(ozx_out(7), n, p.sym(), p.offset(), p.where == SIM_VAR && p.var == f, q.sym(),
+                ocode_t *eq = ozxEqual(ozx_out(7), n, p.sym(R), p.offset(), p.where == SIM_VAR && p.var == f, q.sym(R),
                                        q.offset(), q.where == SIM_VAR && q.var == f);
                 ocode_t *lt = is_signed && in_rom
                                   ? nullptr
-                                  : ozxCompareLong(ozx_out(7), is_signed, n, p.sym(), p.offset(), p.var == f, q.sym(),
+                                  : ozxCompareLong(ozx_out(7), is_signed, n, p.sym(R), p.offset(), p.var == f, q.sym(R),
                                                    q.offset(), q.var == f);
                 for (uint32_t a : kValuesLong)
                     for (uint32_t b : kValuesLong) {
@@ -729,8 +742,9 @@ TEST_F(TradMathTest, WideComparisons)
 
 TEST_F(TradMathTest, SignedComparisonInProgramMemoryIsAnInternalError)
 {
-    EXPECT_DEATH(ozxCompareLong(ozx_out(7), 1, 4, TBLPTRDEREFsym, 0, 0, x, 0, 0), "Internal compiler error");
-    EXPECT_DEATH(ozxCompareLong(ozx_out(7), 1, 4, x, 0, 0, TBLPTRDEREFsym, 0, 0), "Internal compiler error");
+    const regsyms_t &R = regsyms(u_);
+    EXPECT_DEATH(ozxCompareLong(ozx_out(7), 1, 4, R.TBLPTRDEREFsym, 0, 0, x, 0, 0), "Internal compiler error");
+    EXPECT_DEATH(ozxCompareLong(ozx_out(7), 1, 4, x, 0, 0, R.TBLPTRDEREFsym, 0, 0), "Internal compiler error");
 }
 
 } // namespace

@@ -17,10 +17,10 @@ namespace {
 constexpr int DEST_W = 0;
 constexpr int DEST_F = 1;
 
-symbol_t *s_fsr_low(int fsr)
+symbol_t *s_fsr_low(const regsyms_t &R, int fsr)
 {
     KV_ASSERT(fsr >= 0 && fsr <= 2);
-    return fsr == 0 ? FSR0Lsym : fsr == 1 ? FSR1Lsym : FSR2Lsym;
+    return fsr == 0 ? R.FSR0Lsym : fsr == 1 ? R.FSR1Lsym : R.FSR2Lsym;
 }
 
 void s_movff(ozx_list_t &out, symbol_t *src, int32_t src_offset, symbol_t *dst, int32_t dst_offset)
@@ -136,20 +136,21 @@ ocode_t *ozxMovWF(ozx_list_t &out, symbol_t *sym, int32_t offset, int)
 
 ocode_t *ozxLoadW(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    if (sym == WREGsym)
+    if (sym == R.WREGsym)
         return nullptr; // already in W
-    if (sym == INDF0sym) {
-        out.inst(izx_opWF(INST_MOVF, INDF0sym, 0, DEST_W));
-    } else if (sym == TBLPTRLsym) {
+    if (sym == R.INDF0sym) {
+        out.inst(izx_opWF(INST_MOVF, R.INDF0sym, 0, DEST_W));
+    } else if (sym == R.TBLPTRLsym) {
         out.inst(izx_TBLRD());
-        out.inst(izx_opWF(INST_MOVF, TABLATsym, 0, DEST_W));
-    } else if (sym == INDF2sym) {
+        out.inst(izx_opWF(INST_MOVF, R.TABLATsym, 0, DEST_W));
+    } else if (sym == R.INDF2sym) {
         if (offset == 0) {
-            out.inst(izx_opWF(INST_MOVF, INDF2sym, 0, DEST_W));
+            out.inst(izx_opWF(INST_MOVF, R.INDF2sym, 0, DEST_W));
         } else {
             out.inst(izx_MOVLW(offset));
-            out.inst(izx_opWF(INST_MOVF, PLUSW2sym, 0, DEST_W));
+            out.inst(izx_opWF(INST_MOVF, R.PLUSW2sym, 0, DEST_W));
         }
     } else {
         if (banked)
@@ -171,35 +172,37 @@ struct s_place_t {
     int32_t offset;
 };
 
-s_place_t s_place(const symbol_t *sym, int32_t offset)
+s_place_t s_place(const regsyms_t &R, const symbol_t *sym, int32_t offset)
 {
 #ifdef KVCC_TRADITIONAL
-    const symbol_t *const run[] = {AARGB7sym, AARGB6sym, AARGB5sym, AARGB4sym,
-                                   AARGB3sym, AARGB2sym, AARGB1sym, AARGB0sym};
-    const symbol_t *const rem[] = {REMB3sym, REMB2sym, REMB1sym, REMB0sym};
+    const symbol_t *const run[] = {R.AARGB7sym, R.AARGB6sym, R.AARGB5sym, R.AARGB4sym,
+                                   R.AARGB3sym, R.AARGB2sym, R.AARGB1sym, R.AARGB0sym};
+    const symbol_t *const rem[] = {R.REMB3sym, R.REMB2sym, R.REMB1sym, R.REMB0sym};
     for (int i = 0; i < 8; i++)
         if (sym == run[i] || (i < 4 && sym == rem[i]))
-            return {AARGB7sym, offset + i};
+            return {R.AARGB7sym, offset + i};
 #endif
     return {sym, offset};
 }
 
 } // namespace
 
-bool ozxBeginsInsideAbove(int n, const symbol_t *src, int32_t src_offset, const symbol_t *dst, int32_t dst_offset)
+bool ozxBeginsInsideAbove(const regsyms_t &R, int n, const symbol_t *src, int32_t src_offset,
+                          const symbol_t *dst, int32_t dst_offset)
 {
-    const s_place_t from = s_place(src, src_offset), to = s_place(dst, dst_offset);
+    const s_place_t from = s_place(R, src, src_offset), to = s_place(R, dst, dst_offset);
     return from.base != nullptr && from.base == to.base && to.offset > from.offset && to.offset < from.offset + n;
 }
 
 ocode_t *ozxMovFFX(ozx_list_t &out, int n, symbol_t *src, int32_t src_offset, symbol_t *dst,
                    int32_t dst_offset)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     // A destination that begins inside the source, above its first byte,
     // is filled from the top down (a 3-byte product in __AARGB5 moved to
     // __AARGB3, a 32-bit operand).
-    const bool down = ozxBeginsInsideAbove(n, src, src_offset, dst, dst_offset);
+    const bool down = ozxBeginsInsideAbove(R, n, src, src_offset, dst, dst_offset);
     for (int k = 0; k < n; k++) {
         const int i = down ? n - 1 - k : k;
         s_movff(out, src, src_offset + i, dst, dst_offset + i);
@@ -273,11 +276,12 @@ ocode_t *ozxXORLiteralW(ozx_list_t &out, const gcnst_t *c)
 
 ocode_t *ozxStoreLiteralF(ozx_list_t &out, symbol_t *dst, int32_t offset, int, const gcnst_t *c, int k)
 {
+    const regsyms_t &R = regsyms(out.u);
     KV_ASSERT(c != nullptr);
     ocode_t *mark = out.tail;
     if (c->type == RELOC_CONST) {
         out.inst(s_address_byte(c->value.sym, c->offset, k));
-        if (dst != WREGsym)
+        if (dst != R.WREGsym)
             out.inst(izx_MOVWF(dst, offset));
         return out.since(mark);
     }
@@ -289,7 +293,7 @@ ocode_t *ozxStoreLiteralF(ozx_list_t &out, symbol_t *dst, int32_t offset, int, c
         out.inst(izx_SETF(dst, offset));
     } else {
         out.inst(izx_MOVLW(static_cast<int32_t>(b)));
-        if (dst != WREGsym)
+        if (dst != R.WREGsym)
             out.inst(izx_MOVWF(dst, offset));
     }
     return out.since(mark);
@@ -322,7 +326,8 @@ ocode_t *ozxLoadLiteral32(ozx_list_t &out, symbol_t *dst, int32_t offset, int ba
 ocode_t *ozxLoadAddressF(ozx_list_t &out, int size, symbol_t *dst, int32_t dst_offset, int, symbol_t *src,
                          int32_t src_offset)
 {
-    int fsr = regsym_fsr_number(dst);
+    const regsyms_t &R = regsyms(out.u);
+    int fsr = regsym_fsr_number(R, dst);
     if (fsr >= 0) {
         KV_ASSERT(size == 2);
         return ozxLoadFSR(out, fsr, src, src_offset);
@@ -338,7 +343,8 @@ ocode_t *ozxLoadAddressF(ozx_list_t &out, int size, symbol_t *dst, int32_t dst_o
 
 ocode_t *ozxLoadFSR(ozx_list_t &out, int fsr, symbol_t *sym, int32_t offset)
 {
-    symbol_t *low = s_fsr_low(fsr);
+    const regsyms_t &R = regsyms(out.u);
+    symbol_t *low = s_fsr_low(R, fsr);
     ocode_t *mark = out.tail;
     if (out.u.opt.lfsr_valid) {
         out.inst(izx_LFSR(sym, offset, fsr));
@@ -354,8 +360,9 @@ ocode_t *ozxLoadFSR(ozx_list_t &out, int fsr, symbol_t *sym, int32_t offset)
 
 ocode_t *ozxLoadScnEndFSR(ozx_list_t &out, symbol_t *section, int32_t offset, int fsr)
 {
+    const regsyms_t &R = regsyms(out.u);
     KV_ASSERT(section != nullptr && section->name != nullptr && section->name[0] == '.');
-    symbol_t *low = s_fsr_low(fsr);
+    symbol_t *low = s_fsr_low(R, fsr);
     ocode_t *mark = out.tail;
     if (out.u.opt.lfsr_valid) {
         out.inst(izx_LFSRSCNEND(section, offset, fsr));
@@ -371,23 +378,24 @@ ocode_t *ozxLoadScnEndFSR(ozx_list_t &out, symbol_t *section, int32_t offset, in
 
 ocode_t *ozxLoadStackSymAddress(ozx_list_t &out, int32_t slot, symbol_t *dst, int32_t dst_offset, int banked)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     if (slot == 0) {
-        s_movff(out, FSR2Lsym, 0, dst, dst_offset);
-        s_movff(out, FSR2Hsym, 0, dst, dst_offset + 1);
+        s_movff(out, R.FSR2Lsym, 0, dst, dst_offset);
+        s_movff(out, R.FSR2Hsym, 0, dst, dst_offset + 1);
         return out.since(mark);
     }
     if (banked)
         out.inst(izx_BANKSEL(dst, dst_offset));
-    out.inst(izx_opWF(INST_MOVF, FSR2Lsym, 0, DEST_W));
+    out.inst(izx_opWF(INST_MOVF, R.FSR2Lsym, 0, DEST_W));
     out.inst(izx_ADDLW(slot & 0xFF));
     out.inst(izx_MOVWF(dst, dst_offset));
     if (out.u.opt.stack_multi_bank_flag) {
         out.inst(izx_MOVLW((slot >> 8) & 0xFF));
-        out.inst(izx_opWF(INST_ADDWFC, FSR2Hsym, 0, DEST_W));
+        out.inst(izx_opWF(INST_ADDWFC, R.FSR2Hsym, 0, DEST_W));
         out.inst(izx_MOVWF(dst, dst_offset + 1));
     } else {
-        s_movff(out, FSR2Hsym, 0, dst, dst_offset + 1);
+        s_movff(out, R.FSR2Hsym, 0, dst, dst_offset + 1);
     }
     return out.since(mark);
 }
@@ -420,6 +428,7 @@ ocode_t *ozx_initialize_stack_block_idx(ozx_list_t &out, int32_t first_slot, con
 
 ocode_t *ozx_initialize_stack_block(ozx_list_t &out, int32_t first_slot, const ozx_init_byte_t *list)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     if (list == nullptr)
         return nullptr;
@@ -429,10 +438,10 @@ ocode_t *ozx_initialize_stack_block(ozx_list_t &out, int32_t first_slot, const o
         if (e->kind == OZX_INIT_VALUE && (v == 0 || v == 255)) {
             inst_t *(*op)(symbol_t *, int32_t) = v == 0 ? izx_CLRF : izx_SETF;
             if (first_slot == 0) {
-                out.inst(op(INDF2sym, 0));
+                out.inst(op(R.INDF2sym, 0));
             } else {
                 out.inst(izx_MOVLW(first_slot));
-                out.inst(op(PLUSW2sym, 0));
+                out.inst(op(R.PLUSW2sym, 0));
             }
             return out.since(mark);
         }
@@ -443,27 +452,27 @@ ocode_t *ozx_initialize_stack_block(ozx_list_t &out, int32_t first_slot, const o
         else
             return nullptr;
         if (first_slot == 0) {
-            out.inst(izx_MOVWF(INDF2sym, 0));
+            out.inst(izx_MOVWF(R.INDF2sym, 0));
         } else {
-            out.inst(izx_MOVWF(INDF1sym, 0));
+            out.inst(izx_MOVWF(R.INDF1sym, 0));
             out.inst(izx_MOVLW(first_slot));
-            s_movff(out, INDF1sym, 0, PLUSW2sym, 0);
+            s_movff(out, R.INDF1sym, 0, R.PLUSW2sym, 0);
         }
         return out.since(mark);
     }
-    ozxLoadStackSymAddress(out, first_slot, FSR0Lsym, 0, 0);
+    ozxLoadStackSymAddress(out, first_slot, R.FSR0Lsym, 0, 0);
     for (const ozx_init_byte_t *e = list; e != nullptr; e = e->next) {
         int32_t v = e->value & 0xFF;
         if (e->kind == OZX_INIT_VALUE && v == 0) {
-            out.inst(izx_CLRF(POSTINC0sym, 0));
+            out.inst(izx_CLRF(R.POSTINC0sym, 0));
         } else if (e->kind == OZX_INIT_VALUE && v == 255) {
-            out.inst(izx_SETF(POSTINC0sym, 0));
+            out.inst(izx_SETF(R.POSTINC0sym, 0));
         } else if (e->kind == OZX_INIT_VALUE || e->kind == OZX_INIT_ADDRESS) {
             out.inst(e->kind == OZX_INIT_VALUE ? izx_MOVLW(v) : s_address_byte(e->sym, e->offset, e->selector));
-            out.inst(izx_MOVWF(POSTINC0sym, 0));
+            out.inst(izx_MOVWF(R.POSTINC0sym, 0));
         } else {
             // Nothing to store, but the byte keeps its place.
-            out.inst(izx_opWF(INST_MOVF, POSTINC0sym, 0, DEST_F));
+            out.inst(izx_opWF(INST_MOVF, R.POSTINC0sym, 0, DEST_F));
         }
     }
     return out.since(mark);
@@ -471,48 +480,52 @@ ocode_t *ozx_initialize_stack_block(ozx_list_t &out, int32_t first_slot, const o
 
 ocode_t *ozxMoveWToStack(ozx_list_t &out, int32_t slot)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     if (slot == 0) {
-        out.inst(izx_MOVWF(INDF2sym, 0));
+        out.inst(izx_MOVWF(R.INDF2sym, 0));
     } else {
-        out.inst(izx_MOVWF(INDF1sym, 0));
+        out.inst(izx_MOVWF(R.INDF1sym, 0));
         out.inst(izx_MOVLW(slot));
-        s_movff(out, INDF1sym, 0, PLUSW2sym, 0);
+        s_movff(out, R.INDF1sym, 0, R.PLUSW2sym, 0);
     }
     return out.since(mark);
 }
 
 ocode_t *ozxMoveFToStack(ozx_list_t &out, symbol_t *src, int32_t src_offset, int32_t slot)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     if (slot == 0) {
-        s_movff(out, src, src_offset, INDF2sym, 0);
+        s_movff(out, src, src_offset, R.INDF2sym, 0);
     } else {
         out.inst(izx_MOVLW(slot));
-        s_movff(out, src, src_offset, PLUSW2sym, 0);
+        s_movff(out, src, src_offset, R.PLUSW2sym, 0);
     }
     return out.since(mark);
 }
 
 ocode_t *ozxLoadStackW(ozx_list_t &out, int32_t slot)
 {
-    return ozxLoadW(out, INDF2sym, slot, 0);
+    const regsyms_t &R = regsyms(out.u);
+    return ozxLoadW(out, R.INDF2sym, slot, 0);
 }
 
 ocode_t *ozxLoadStack(ozx_list_t &out, int32_t slot, symbol_t *dst, int32_t dst_offset, int n)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     if (slot == 0 && n == 2) {
-        s_movff(out, POSTINC2sym, 0, dst, dst_offset);
-        s_movff(out, POSTDEC2sym, 0, dst, dst_offset + 1);
+        s_movff(out, R.POSTINC2sym, 0, dst, dst_offset);
+        s_movff(out, R.POSTDEC2sym, 0, dst, dst_offset + 1);
         return out.since(mark);
     }
     for (int i = 0; i < n; i++) {
         if (slot + i == 0) {
-            s_movff(out, INDF2sym, 0, dst, dst_offset + i);
+            s_movff(out, R.INDF2sym, 0, dst, dst_offset + i);
         } else {
             out.inst(izx_MOVLW(slot + i));
-            s_movff(out, PLUSW2sym, 0, dst, dst_offset + i);
+            s_movff(out, R.PLUSW2sym, 0, dst, dst_offset + i);
         }
     }
     return out.since(mark);
@@ -520,33 +533,37 @@ ocode_t *ozxLoadStack(ozx_list_t &out, int32_t slot, symbol_t *dst, int32_t dst_
 
 ocode_t *ozxPush(ozx_list_t &out, symbol_t *sym, int32_t offset, int n)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     for (int i = 0; i < n; i++)
-        s_movff(out, sym, offset + i, POSTDEC1sym, 0);
+        s_movff(out, sym, offset + i, R.POSTDEC1sym, 0);
     return out.since(mark);
 }
 
 ocode_t *ozxPop(ozx_list_t &out, symbol_t *sym, int32_t offset, int n)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     for (int i = n - 1; i >= 0; i--)
-        s_movff(out, PREINC1sym, 0, sym, offset + i);
+        s_movff(out, R.PREINC1sym, 0, sym, offset + i);
     return out.since(mark);
 }
 
 ocode_t *ozxPushRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     for (int i = n - 1; i >= 0; i--)
-        s_movff(out, sym, offset + i, POSTDEC1sym, 0);
+        s_movff(out, sym, offset + i, R.POSTDEC1sym, 0);
     return out.since(mark);
 }
 
 ocode_t *ozxPopRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n)
 {
+    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     for (int i = 0; i < n; i++)
-        s_movff(out, PREINC1sym, 0, sym, offset + i);
+        s_movff(out, R.PREINC1sym, 0, sym, offset + i);
     return out.since(mark);
 }
 
@@ -554,12 +571,14 @@ ocode_t *ozxPopRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n)
 
 ocode_t *ozxRemoveTrailingPOSTINCs(unit_t &u, ocode_t *list, int *count)
 {
-    return s_remove_trailing(u, list, count, [](const ocode_t *n) { return s_is_movf_to_f(n, POSTINC0sym); });
+    const regsyms_t &R = regsyms(u);
+    return s_remove_trailing(u, list, count, [&R](const ocode_t *n) { return s_is_movf_to_f(n, R.POSTINC0sym); });
 }
 
 ocode_t *ozxRemoveTrailingPOSTDECs(unit_t &u, ocode_t *list, int *count)
 {
-    return s_remove_trailing(u, list, count, [](const ocode_t *n) { return s_is_movf_to_f(n, POSTDEC0sym); });
+    const regsyms_t &R = regsyms(u);
+    return s_remove_trailing(u, list, count, [&R](const ocode_t *n) { return s_is_movf_to_f(n, R.POSTDEC0sym); });
 }
 
 ocode_t *ozxRemoveTrailingTBLRDPOSTINCs(unit_t &u, ocode_t *list, int *count)

@@ -35,6 +35,7 @@ using OzxMoveTest = OzxVarsTest;
 
 TEST_F(OzxMoveTest, RoutinesEmitTheirSequences)
 {
+    const regsyms_t &R = regsyms(u_);
     gcnst_t c0 = int_const(0), c255 = int_const(0x1FF), c7 = int_const(0x12345607);
     gcnst_t rf = reloc_const(f, 2);
     struct Case {
@@ -45,13 +46,13 @@ TEST_F(OzxMoveTest, RoutinesEmitTheirSequences)
     const std::vector<Case> cases = {
         {"banksel", ozxBanksel(ozx_out(), f, 1), {"movlb high( f + 1 )"}},
         {"movwf", ozxMovWF(ozx_out(), f, 1, 1), {"movwf f + 1, 1"}},
-        {"load W indf0", ozxLoadW(ozx_out(), INDF0sym, 3, 1), {"movf INDF0, 0, 0"}},
-        {"load W tblptr", ozxLoadW(ozx_out(), TBLPTRLsym, 0, 0), {"tblrd", "movf TABLAT, 0, 0"}},
-        {"load W slot 0", ozxLoadW(ozx_out(), INDF2sym, 0, 0), {"movf INDF2, 0, 0"}},
-        {"load W slot 5", ozxLoadW(ozx_out(), INDF2sym, 5, 0), {"movlw 5", "movf PLUSW2, 0, 0"}},
+        {"load W indf0", ozxLoadW(ozx_out(), R.INDF0sym, 3, 1), {"movf INDF0, 0, 0"}},
+        {"load W tblptr", ozxLoadW(ozx_out(), R.TBLPTRLsym, 0, 0), {"tblrd", "movf TABLAT, 0, 0"}},
+        {"load W slot 0", ozxLoadW(ozx_out(), R.INDF2sym, 0, 0), {"movf INDF2, 0, 0"}},
+        {"load W slot 5", ozxLoadW(ozx_out(), R.INDF2sym, 5, 0), {"movlw 5", "movf PLUSW2, 0, 0"}},
         {"load W banked", ozxLoadW(ozx_out(), f, 2, 1), {"movlb high( f + 2 )", "movf f + 2, 0, 1"}},
         {"load W near", ozxLoadW(ozx_out(), x, 0, 0), {"movf x, 0, 0"}},
-        {"load W from W", ozxLoadW(ozx_out(), WREGsym, 0, 0), {}},
+        {"load W from W", ozxLoadW(ozx_out(), R.WREGsym, 0, 0), {}},
         {"movffx 0", ozxMovFFX(ozx_out(), 0, x, 0, f, 0), {}},
         {"movffx 3", ozxMovFFX(ozx_out(), 3, x, 0, f, 4),
          {"movff x", "word2 f + 4", "movff x + 1", "word2 f + 5", "movff x + 2", "word2 f + 6"}},
@@ -76,11 +77,11 @@ TEST_F(OzxMoveTest, RoutinesEmitTheirSequences)
         {"store 0", ozxStoreLiteralF(ozx_out(), f, 0, 1, &c0, 0), {"clrf f, 1"}},
         {"store 255", ozxStoreLiteralF(ozx_out(), f, 0, 1, &c255, 0), {"setf f, 1"}},
         {"store byte 1", ozxStoreLiteralF(ozx_out(), x, 1, 0, &c7, 1), {"movlw 86", "movwf x + 1, 0"}},
-        {"store into W", ozxStoreLiteralF(ozx_out(), WREGsym, 0, 0, &c7, 0), {"movlw 7"}},
-        {"store 0 into W", ozxStoreLiteralF(ozx_out(), WREGsym, 0, 0, &c0, 0), {"clrf WREG, 0"}},
+        {"store into W", ozxStoreLiteralF(ozx_out(), R.WREGsym, 0, 0, &c7, 0), {"movlw 7"}},
+        {"store 0 into W", ozxStoreLiteralF(ozx_out(), R.WREGsym, 0, 0, &c0, 0), {"clrf WREG, 0"}},
         {"store reloc", ozxStoreLiteralF(ozx_out(), x, 0, 0, &rf, 1),
          {"movlw high( f + 2 )", "movwf x, 0"}},
-        {"store reloc into W", ozxStoreLiteralF(ozx_out(), WREGsym, 0, 0, &rf, 2), {"movlw upper( f + 2 )"}},
+        {"store reloc into W", ozxStoreLiteralF(ozx_out(), R.WREGsym, 0, 0, &rf, 2), {"movlw upper( f + 2 )"}},
         {"literal32", ozxLoadLiteral32(ozx_out(), x, 0, 0, &c7),
          {"movlw 7", "movwf x, 0", "movlw 86", "movwf x + 1, 0", "movlw 52", "movwf x + 2, 0",
           "movlw 18", "movwf x + 3, 0"}},
@@ -89,7 +90,7 @@ TEST_F(OzxMoveTest, RoutinesEmitTheirSequences)
         {"address 3", ozxLoadAddressF(ozx_out(), 3, x, 0, 0, f, 0),
          {"movlw f", "movwf x, 0", "movlw high( f )", "movwf x + 1, 0", "movlw upper( f )",
           "movwf x + 2, 0"}},
-        {"address into FSR1L", ozxLoadAddressF(ozx_out(), 2, FSR1Lsym, 0, 0, f, 0), {"lfsr 1, f", "word2 f"}},
+        {"address into FSR1L", ozxLoadAddressF(ozx_out(), 2, R.FSR1Lsym, 0, 0, f, 0), {"lfsr 1, f", "word2 f"}},
         {"lfsr", ozxLoadFSR(ozx_out(), 2, f, 3), {"lfsr 2, f + 3", "word2 f + 3"}},
         {"stack address 0", ozxLoadStackSymAddress(ozx_out(), 0, x, 0, 0),
          {"movff FSR2L", "word2 x", "movff FSR2H", "word2 x + 1"}},
@@ -121,10 +122,11 @@ TEST_F(OzxMoveTest, RoutinesEmitTheirSequences)
 // the first node they appended; one that emits nothing returns null.
 TEST_F(OzxMoveTest, RoutinesAppendToTheCallersList)
 {
+    const regsyms_t &R = regsyms(u_);
     ozx_list_t out(u(), 9, "b.c");
     ocode_t *first = ozxBanksel(out, f, 0);
     ocode_t *second = ozxLoadW(out, f, 0, 1);
-    EXPECT_EQ(ozxLoadW(out, WREGsym, 0, 0), nullptr);
+    EXPECT_EQ(ozxLoadW(out, R.WREGsym, 0, 0), nullptr);
     out.line = 10;
     ocode_t *third = ozxMovWF(out, f, 1, 0);
     ASSERT_NE(first, nullptr);
@@ -165,6 +167,7 @@ TEST_F(OzxMoveTest, WithoutLfsrAndWithLargeStack)
 // A user variable whose name begins like a register is an ordinary pointer.
 TEST_F(OzxMoveTest, RegistersAreKnownByIdentityNotByName)
 {
+    const regsyms_t &R = regsyms(u_);
     symbol_t *lookalike = objtest::make_symbol("FSR1save", NEAR_RANGE);
     ocode_t *code = ozxLoadAddressF(ozx_out(), 3, lookalike, 0, 0, f, 0);
     EXPECT_EQ(ozx_lines(code).size(), 6u);
@@ -173,8 +176,8 @@ TEST_F(OzxMoveTest, RegistersAreKnownByIdentityNotByName)
     EXPECT_EQ(ozx_lines(code), (Lines{"movf FSR1save, 0, 0"}));
     objFree(u(), code);
     objtest::free_symbol(lookalike);
-    EXPECT_EQ(regsym_fsr_number(FSR2Hsym), 2);
-    EXPECT_EQ(regsym_fsr_number(WREGsym), -1);
+    EXPECT_EQ(regsym_fsr_number(R, R.FSR2Hsym), 2);
+    EXPECT_EQ(regsym_fsr_number(R, R.WREGsym), -1);
 }
 
 TEST_F(OzxMoveTest, StackBlockInitialisers)
@@ -216,16 +219,17 @@ TEST_F(OzxMoveTest, StackBlockInitialisers)
 
 TEST_F(OzxMoveTest, TrailingIncrementsAreRemoved)
 {
+    const regsyms_t &R = regsyms(u_);
     ocode_t *list = nullptr;
     for (int i = 0; i < 3; i++)
-        list = objAppend(list, objInst(izx_opWF(INST_MOVF, POSTINC0sym, 0, 1), 1, "a.c"));
+        list = objAppend(list, objInst(izx_opWF(INST_MOVF, R.POSTINC0sym, 0, 1), 1, "a.c"));
     int count = -1;
     EXPECT_EQ(ozxRemoveTrailingPOSTINCs(u(), list, &count), nullptr);
     EXPECT_EQ(count, 0);
 
-    list = objInst(izx_opWF(INST_MOVF, POSTINC0sym, 0, 0), 1, "a.c"); // destination W: kept
+    list = objInst(izx_opWF(INST_MOVF, R.POSTINC0sym, 0, 0), 1, "a.c"); // destination W: kept
     list = objAppend(list, objInst(izx_TBLRDPOSTINC(), 1, "a.c"));
-    list = objAppend(list, objInst(izx_opWF(INST_MOVF, POSTINC0sym, 0, 1), 1, "a.c"));
+    list = objAppend(list, objInst(izx_opWF(INST_MOVF, R.POSTINC0sym, 0, 1), 1, "a.c"));
     ocode_t *left = ozxRemoveTrailingPOSTINCs(u(), list, &count);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(ozxRemoveTrailingPOSTINCs(u(), left, &count), left);

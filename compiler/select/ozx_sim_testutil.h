@@ -30,6 +30,8 @@
 #include "regsym.h"
 
 struct ozx_sim_t {
+    explicit ozx_sim_t(const unit_t &u) : R(regsyms(u)) {}
+    const regsyms_t &R; // the unit's registers
     std::map<std::pair<const symbol_t *, int32_t>, uint8_t> vars;
     std::vector<uint8_t> ram = std::vector<uint8_t>(0x2000, 0);
     std::vector<uint8_t> frame = std::vector<uint8_t>(64, 0);
@@ -117,32 +119,32 @@ struct ozx_sim_t {
             return {&frame.at(static_cast<uint8_t>(op.data.literal)), 0};
         const symbol_t *s = op.data.symbol.sym;
         int32_t off = op.data.symbol.offset;
-        if (s == WREGsym) return {&w, 0};
-        if (s == PRODLsym && off == 0) return {&prodl, 0};
-        if (s == PRODHsym || (s == PRODLsym && off == 1)) return {&prodh, 0};
-        if (s == TABLATsym) return {&tablat, 0};
-        if (s == INDF1sym) return {&stack.at(fsr1), 0};
-        if (s == POSTINC1sym) return {&stack.at(fsr1), 0, 1};
-        if (s == POSTDEC1sym) return {&stack.at(fsr1), 0, -1};
-        if (s == PREINC1sym) return {&stack.at(++fsr1), 0};
-        if (s == STATUSsym) {
+        if (s == R.WREGsym) return {&w, 0};
+        if (s == R.PRODLsym && off == 0) return {&prodl, 0};
+        if (s == R.PRODHsym || (s == R.PRODLsym && off == 1)) return {&prodh, 0};
+        if (s == R.TABLATsym) return {&tablat, 0};
+        if (s == R.INDF1sym) return {&stack.at(fsr1), 0};
+        if (s == R.POSTINC1sym) return {&stack.at(fsr1), 0, 1};
+        if (s == R.POSTDEC1sym) return {&stack.at(fsr1), 0, -1};
+        if (s == R.PREINC1sym) return {&stack.at(++fsr1), 0};
+        if (s == R.STATUSsym) {
             status_byte = static_cast<uint8_t>((c ? 1 : 0) | (z ? 4 : 0) | (n ? 16 : 0));
             return {&status_byte, 0};
         }
-        if (s == INDF0sym) return {&ram.at(fsr0()), 0};
-        if (s == POSTINC0sym) return {&ram.at(fsr0()), 1};
-        if (s == POSTDEC0sym) return {&ram.at(fsr0()), -1};
-        if (s == PREINC0sym) {
+        if (s == R.INDF0sym) return {&ram.at(fsr0()), 0};
+        if (s == R.POSTINC0sym) return {&ram.at(fsr0()), 1};
+        if (s == R.POSTDEC0sym) return {&ram.at(fsr0()), -1};
+        if (s == R.PREINC0sym) {
             set_fsr0(fsr0() + 1);
             return {&ram.at(fsr0()), 0};
         }
-        if (s == PLUSW0sym) return {&ram.at(fsr0() + static_cast<int8_t>(w)), 0};
-        if (s == INDF2sym) return {&frame.at(0), 0};
-        if (s == PLUSW2sym) return {&frame.at(w), 0};
-        if (s == FSR0Lsym || s == FSR0Hsym) return {&fsr0_bytes[(s == FSR0Hsym ? 1 : 0) + off], 0};
-        if (s == TBLPTRLsym) return {&tblptr_bytes[off], 0};
-        if (s == TBLPTRHsym) return {&tblptr_bytes[1 + off], 0};
-        if (s == TBLPTRUsym) return {&tblptr_bytes[2], 0};
+        if (s == R.PLUSW0sym) return {&ram.at(fsr0() + static_cast<int8_t>(w)), 0};
+        if (s == R.INDF2sym) return {&frame.at(0), 0};
+        if (s == R.PLUSW2sym) return {&frame.at(w), 0};
+        if (s == R.FSR0Lsym || s == R.FSR0Hsym) return {&fsr0_bytes[(s == R.FSR0Hsym ? 1 : 0) + off], 0};
+        if (s == R.TBLPTRLsym) return {&tblptr_bytes[off], 0};
+        if (s == R.TBLPTRHsym) return {&tblptr_bytes[1 + off], 0};
+        if (s == R.TBLPTRUsym) return {&tblptr_bytes[2], 0};
         return {&var(s, off), 0};
     }
     void done(const ref_t &r)
@@ -392,13 +394,13 @@ struct ozx_sim_place_t {
     ozx_sim_where_t where;
     symbol_t *var; // SIM_VAR
     // The operand's symbol and offset as the wider routines take them.
-    symbol_t *sym() const
+    symbol_t *sym(const regsyms_t &R) const
     {
         switch (where) {
         case SIM_VAR: return var;
         case SIM_SLOT: return nullptr;
-        case SIM_FSR0: return INDF0sym;
-        case SIM_ROM: return TBLPTRDEREFsym;
+        case SIM_FSR0: return R.INDF0sym;
+        case SIM_ROM: return R.TBLPTRDEREFsym;
         }
         return nullptr;
     }

@@ -243,7 +243,8 @@ bool s_has_push(const ocode_t *n)
 // Replaces the pair P..Q, whose inner pairs and the pairs after it up to
 // `end` (null: the statement's end) are replaced already; `written` is
 // what precedes P.
-void s_replace_pair(pass_t &pass, ocode_t *push, ocode_t *pop, ocode_t *end, const byteset_t &written)
+void s_replace_pair(const regsyms_t &R, pass_t &pass, ocode_t *push, ocode_t *pop, ocode_t *end,
+                    const byteset_t &written)
 {
     // Live after the pop: backwards from the region's end.
     std::vector<step_t> steps;
@@ -278,7 +279,7 @@ void s_replace_pair(pass_t &pass, ocode_t *push, ocode_t *pop, ocode_t *end, con
         for (uint32_t bits = live_set[i]; bits != 0; bits &= bits - 1) {
             const int32_t off = i * 32 + __builtin_ctz(bits);
             save.inst(izx_MOVFF(pass.block, off));
-            save.inst(izx_MOVFF2(pass.block, off, POSTINC1sym, 0));
+            save.inst(izx_MOVFF2(pass.block, off, R.POSTINC1sym, 0));
         }
     }
     for (int32_t i = kWords - 1; i >= 0; i--) {
@@ -286,9 +287,9 @@ void s_replace_pair(pass_t &pass, ocode_t *push, ocode_t *pop, ocode_t *end, con
             const int bit = 31 - __builtin_clz(bits);
             bits &= ~(uint32_t{1} << bit);
             const int32_t off = i * 32 + bit;
-            restore.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, 1));
-            restore.inst(izx_MOVFF(INDF1sym, 0));
-            restore.inst(izx_MOVFF2(INDF1sym, 0, pass.block, off));
+            restore.inst(izx_opWF(INST_MOVF, R.POSTDEC1sym, 0, 1));
+            restore.inst(izx_MOVFF(R.INDF1sym, 0));
+            restore.inst(izx_MOVFF2(R.INDF1sym, 0, pass.block, off));
         }
     }
     ocode_t *new_push_oc = save.head;
@@ -322,7 +323,7 @@ using work_t = tmp_pair_work_t;
 // each with what precedes its own push, then the pairs after it with what
 // is written up to its pop, then the pair itself. The work waits on a
 // stack of its own, so a nesting of any depth needs no more host stack.
-void s_replace_pairs(pass_t &pass, ocode_t *from)
+void s_replace_pairs(const regsyms_t &R, pass_t &pass, ocode_t *from)
 {
     // Most statements have no pair: their bytes written need only fit.
     if (!s_has_push(from)) {
@@ -358,7 +359,7 @@ void s_replace_pairs(pass_t &pass, ocode_t *from)
             break;
         }
         case work_t::LATER_DONE:
-            s_replace_pair(pass, w.from, w.pop, w.end, w.written);
+            s_replace_pair(R, pass, w.from, w.pop, w.end, w.written);
             stack.pop_back();
             break;
         }
@@ -476,9 +477,10 @@ int tmp_non_default(unit_t &u)
 
 ocode_t *tmp_save_and_restore(unit_t &u, ocode_t *list)
 {
+    const regsyms_t &R = regsyms(u);
     if (list == nullptr)
         return nullptr;
     pass_t pass{u, list, tmp_get_sym(u)};
-    s_replace_pairs(pass, list);
+    s_replace_pairs(R, pass, list);
     return pass.head;
 }

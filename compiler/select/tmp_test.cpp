@@ -83,17 +83,18 @@ protected:
 
 TEST_F(TmpTest, SumOfTwoCallsSavesTheFirstResult)
 {
+    const regsyms_t &R = regsyms(u_);
     ocode_t *result = tmp_save_and_restore(u(), code({"w 0", "w 1", "<", "c", ">", "r 0", "r 1"}));
     EXPECT_EQ(ozx_lines(result), cat({ln("w", 0), ln("w", 1), save(0), save(1), call_, restore(1),
                                       restore(0), ln("r", 0), ln("r", 1)}));
     // Save code carries the push marker's line, restore code the pop's.
     for (const ocode_t *n = result; n; n = n->next) {
         if (n->type == OC_INST && n->data.inst.ins->opcode == INST_MOVF &&
-            n->data.inst.ins->operand[0].data.symbol.sym == POSTDEC1sym) {
+            n->data.inst.ins->operand[0].data.symbol.sym == R.POSTDEC1sym) {
             EXPECT_EQ(n->line, 6);
         }
         if (n->next && n->next->type == OC_INST && n->next->data.inst.ins->operand[0].type == SYMBOL_OP &&
-            n->next->data.inst.ins->operand[0].data.symbol.sym == POSTINC1sym) {
+            n->next->data.inst.ins->operand[0].data.symbol.sym == R.POSTINC1sym) {
             EXPECT_EQ(n->line, 4);
         }
     }

@@ -48,13 +48,13 @@ int32_t s_mask(const attrib_t &field)
 }
 
 // The byte the field lies in, as the read-modify-write shapes name it.
-field_byte_t s_byte(const attrib_t &field, bitf_place_t place)
+field_byte_t s_byte(const regsyms_t &R, const attrib_t &field, bitf_place_t place)
 {
     switch (place) {
     case BITF_RAM8:
     case BITF_RAM16: return {field.sym, field.offset, false};
-    case BITF_FSR0: return {INDF0sym, 0, false};
-    case BITF_TBLPTR: return {TABLATsym, 0, true};
+    case BITF_FSR0: return {R.INDF0sym, 0, false};
+    case BITF_TBLPTR: return {R.TABLATsym, 0, true};
     case BITF_STK:
     case BITF_FRAME: break;
     }
@@ -73,6 +73,7 @@ void s_banksel(brg_ctx_t &c, const attrib_t &field, bitf_place_t place)
 // indexed form).
 void s_bit(brg_ctx_t &c, int opcode, const attrib_t &field, bitf_place_t place, int bit)
 {
+    const regsyms_t &R = regsyms(c.u);
     if (place == BITF_STK) {
         const uint8_t slot = seq_slot(field.offset);
         c.out.inst(opcode == INST_BSF ? izx_BSF_idx(slot, bit)
@@ -80,7 +81,7 @@ void s_bit(brg_ctx_t &c, int opcode, const attrib_t &field, bitf_place_t place, 
                                         : izx_BTG_idx(slot, bit));
         return;
     }
-    const field_byte_t f = s_byte(field, place);
+    const field_byte_t f = s_byte(R, field, place);
     c.out.inst(opcode == INST_BSF ? izx_BSF(f.sym, f.offset, bit)
                : opcode == INST_BCF ? izx_BCF(f.sym, f.offset, bit)
                                     : izx_BTG(f.sym, f.offset, bit));
@@ -90,10 +91,11 @@ void s_bit(brg_ctx_t &c, int opcode, const attrib_t &field, bitf_place_t place, 
 // and one with the load, as every read of a banked field does.
 void s_load(brg_ctx_t &c, const attrib_t &field, bitf_place_t place)
 {
+    const regsyms_t &R = regsyms(c.u);
     s_banksel(c, field, place);
     if (place == BITF_TBLPTR)
         c.out.inst(izx_TBLRD());
-    const field_byte_t f = s_byte(field, place);
+    const field_byte_t f = s_byte(R, field, place);
     ozxLoadW(c.out, f.sym, f.offset, place == BITF_RAM16 ? 1 : 0);
 }
 
@@ -166,6 +168,7 @@ void bitf_locate(brg_ctx_t &c, const attrib_t &structure, bool slot, bitf_check_
 
 void bitf_through_pointer(brg_ctx_t &c, const attrib_t &structure, bool one_bit)
 {
+    const regsyms_t &R = regsyms(c.u);
     const pcodell_t *member = LEFT_CHILD(c.p);
     if (one_bit)
         s_check_one_bit(member, "LEFT_CHILD(p)->data.expr.member.bit_size == 1");
@@ -179,12 +182,12 @@ void bitf_through_pointer(brg_ctx_t &c, const attrib_t &structure, bool one_bit)
         // addition to FSR0.
         if (k >= 1 && k <= 3) {
             for (int32_t i = 0; i < k; i++)
-                c.out.inst(izx_opWF(INST_MOVF, POSTINC0sym, 0, DEST_F));
+                c.out.inst(izx_opWF(INST_MOVF, R.POSTINC0sym, 0, DEST_F));
         } else if (k != 0) {
             c.out.inst(izx_MOVLW(k & 0xFF));
-            c.out.inst(izx_opWF(INST_ADDWF, FSR0Lsym, 0, DEST_F));
+            c.out.inst(izx_opWF(INST_ADDWF, R.FSR0Lsym, 0, DEST_F));
             c.out.inst(izx_MOVLW((k >> 8) & 0xFF));
-            c.out.inst(izx_opWF(INST_ADDWFC, FSR0Lsym, 1, DEST_F));
+            c.out.inst(izx_opWF(INST_ADDWFC, R.FSR0Lsym, 1, DEST_F));
         }
         break;
     }
@@ -193,9 +196,10 @@ void bitf_through_pointer(brg_ctx_t &c, const attrib_t &structure, bool one_bit)
 
 void bitf_address(brg_ctx_t &c, const attrib_t &field)
 {
+    const regsyms_t &R = regsyms(c.u);
     const int size = pcodell_op_space(c.p->opcode) == PCODELL_ROM24 ? 3 : 2;
     c.out.node(field.ilist);
-    ozxLoadAddressF(c.out, size, TBLPTRLsym, 0, 0, field.sym, field.offset);
+    ozxLoadAddressF(c.out, size, R.TBLPTRLsym, 0, 0, field.sym, field.offset);
     c.self = field;
 }
 
@@ -230,25 +234,27 @@ void bitf_read_bit(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bool
 
 void bitf_read(brg_ctx_t &c, const attrib_t &field, bitf_place_t place)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(field.ilist);
     s_banksel(c, field, place);
-    field_extract(c, field, s_byte(field, place));
+    field_extract(c, field, s_byte(R, field, place));
 }
 
 void bitf_set_from_w(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf_place_t place)
 {
+    const regsyms_t &R = regsyms(c.u);
     const int bit = field.bit_offset;
     c.out.node(field.ilist);
     c.out.node(value.ilist);
     s_banksel(c, field, place);
     if (s_volatile(field, place)) {
-        c.out.node(objBTFBCLiteral(WREGsym, 0, izx_access(WREGsym), 0, 2, c.out.line, c.out.file));
+        c.out.node(objBTFBCLiteral(R.WREGsym, 0, izx_access(R.WREGsym), 0, 2, c.out.line, c.out.file));
         s_bit(c, INST_BSF, field, place, bit);
-        c.out.node(objBTFBSLiteral(WREGsym, 0, izx_access(WREGsym), 0, 2, c.out.line, c.out.file));
+        c.out.node(objBTFBSLiteral(R.WREGsym, 0, izx_access(R.WREGsym), 0, 2, c.out.line, c.out.file));
         s_bit(c, INST_BCF, field, place, bit);
     } else {
         s_bit(c, INST_BCF, field, place, bit);
-        c.out.node(objBTFBCLiteral(WREGsym, 0, izx_access(WREGsym), 0, 2, c.out.line, c.out.file));
+        c.out.node(objBTFBCLiteral(R.WREGsym, 0, izx_access(R.WREGsym), 0, 2, c.out.line, c.out.file));
         s_bit(c, INST_BSF, field, place, bit);
     }
     c.self = field;
@@ -276,6 +282,7 @@ void bitf_set_literal(brg_ctx_t &c, const attrib_t &field, bitf_place_t place)
 void bitf_copy(brg_ctx_t &c, const attrib_t &to, const attrib_t &from, bitf_place_t to_place,
                bitf_place_t from_place, bool negated)
 {
+    const regsyms_t &R = regsyms(c.u);
     const int db = to.bit_offset;
     // The kid that leaves a pointer at its byte comes last.
     if (s_through_pointer(to_place)) {
@@ -300,11 +307,11 @@ void bitf_copy(brg_ctx_t &c, const attrib_t &to, const attrib_t &from, bitf_plac
         s_bit(c, INST_BTG, to, to_place, db);
     } else {
         if (from_place == BITF_TBLPTR && !negated)
-            c.out.inst(izx_opWF(INST_MOVF, TABLATsym, 0, DEST_W));
+            c.out.inst(izx_opWF(INST_MOVF, R.TABLATsym, 0, DEST_W));
         else {
             if (from_place == BITF_TBLPTR)
                 c.out.inst(izx_TBLRD());
-            const field_byte_t s = s_byte(from, from_place);
+            const field_byte_t s = s_byte(R, from, from_place);
             ozxLoadW(c.out, s.sym, s.offset, from_place == BITF_RAM16 ? 1 : 0);
         }
         if (from_place == BITF_RAM16)
@@ -336,8 +343,9 @@ void bitf_copy(brg_ctx_t &c, const attrib_t &to, const attrib_t &from, bitf_plac
 
 void bitf_toggle(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bitf_value_t value)
 {
+    const regsyms_t &R = regsyms(c.u);
     const int bit = field.bit_offset;
-    const field_byte_t f = s_byte(field, place);
+    const field_byte_t f = s_byte(R, field, place);
     c.out.node(field.ilist);
     if (f.table)
         c.out.inst(izx_TBLRD());
@@ -354,9 +362,10 @@ void bitf_toggle(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bitf_v
 
 void bitf_store_constant(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf_place_t place)
 {
+    const regsyms_t &R = regsyms(c.u);
     const int32_t m = s_mask(field);
     const int32_t v = s_stored_value(field, static_cast<uint32_t>(value.icnst) & 0xFF);
-    const field_byte_t f = s_byte(field, place);
+    const field_byte_t f = s_byte(R, field, place);
     c.out.node(value.ilist);
     c.out.node(field.ilist);
     s_banksel(c, field, place);
@@ -374,7 +383,8 @@ void bitf_store_constant(brg_ctx_t &c, const attrib_t &field, const attrib_t &va
 void bitf_store(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf_place_t place, bool keep_value,
                 bitf_temp_t temp)
 {
-    const field_byte_t f = s_byte(field, place);
+    const regsyms_t &R = regsyms(c.u);
+    const field_byte_t f = s_byte(R, field, place);
     if (s_through_pointer(place)) {
         // W waits in a temporary while kid 0 loads the pointer: that code
         // may call a function or multiply, which changes PRODL and PRODH.
@@ -398,21 +408,22 @@ void bitf_store(brg_ctx_t &c, const attrib_t &field, const attrib_t &value, bitf
 
 void bitf_step(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bitf_value_t value, bool down)
 {
-    const field_byte_t f = s_byte(field, place);
+    const regsyms_t &R = regsyms(c.u);
+    const field_byte_t f = s_byte(R, field, place);
     const int step = down ? INST_DECF : INST_INCF;
     c.out.node(field.ilist);
     s_banksel(c, field, place);
     field_extract(c, field, f);
     if (value == BITF_OLD) {
         // The old value waits at the stack top, which is not advanced.
-        c.out.inst(izx_MOVWF(INDF1sym, 0));
-        c.out.inst(izx_opWF(step, WREGsym, 0, DEST_F));
+        c.out.inst(izx_MOVWF(R.INDF1sym, 0));
+        c.out.inst(izx_opWF(step, R.WREGsym, 0, DEST_F));
         field_insert(c, field, f, false, FIELD_KEEP_NONE);
-        c.out.inst(izx_opWF(INST_MOVF, INDF1sym, 0, DEST_W));
+        c.out.inst(izx_opWF(INST_MOVF, R.INDF1sym, 0, DEST_W));
     } else {
-        c.out.inst(izx_opWF(step, WREGsym, 0, DEST_F));
-        c.out.inst(izx_MOVWF(PRODLsym, 0));
-        c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 0, DEST_W));
+        c.out.inst(izx_opWF(step, R.WREGsym, 0, DEST_F));
+        c.out.inst(izx_MOVWF(R.PRODLsym, 0));
+        c.out.inst(izx_opWF(INST_MOVF, R.PRODLsym, 0, DEST_W));
         field_insert(c, field, f, false, value == BITF_NEW ? FIELD_KEEP_W : FIELD_KEEP_NONE);
     }
 }

@@ -21,15 +21,16 @@ constexpr int DEST_F = 1;
 
 void bitf_step_old_to_math(brg_ctx_t &c, const attrib_t &field, bitf_place_t place, bool down)
 {
+    const regsyms_t &R = regsyms(c.u);
     KV_ASSERT(place == BITF_FSR0 || place == BITF_TBLPTR);
     const bool table = place == BITF_TBLPTR;
-    const field_byte_t byte = {table ? TABLATsym : INDF0sym, 0, table};
+    const field_byte_t byte = {table ? R.TABLATsym : R.INDF0sym, 0, table};
     c.out.node(field.ilist);
     field_extract(c, field, byte);
-    c.out.inst(izx_MOVWF(AARGB0sym, 0));
-    c.out.inst(izx_opWF(down ? INST_DECF : INST_INCF, WREGsym, 0, DEST_F));
-    c.out.inst(izx_MOVWF(PRODLsym, 0));
-    c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 0, DEST_W));
+    c.out.inst(izx_MOVWF(R.AARGB0sym, 0));
+    c.out.inst(izx_opWF(down ? INST_DECF : INST_INCF, R.WREGsym, 0, DEST_F));
+    c.out.inst(izx_MOVWF(R.PRODLsym, 0));
+    c.out.inst(izx_opWF(INST_MOVF, R.PRODLsym, 0, DEST_W));
     // The byte was read above: no second TBLRD*.
     field_insert(c, field, byte, false, FIELD_KEEP_PRODH);
 }

@@ -19,13 +19,13 @@ struct pointer_reg_t {
     int bytes;
 };
 
-pointer_reg_t s_register(const pcodell_t *member)
+pointer_reg_t s_register(const regsyms_t &R, const pcodell_t *member)
 {
     switch (pcodell_op_space(member->opcode)) {
     case PCODELL_RAM8:
-    case PCODELL_RAM16: return {FSR0Lsym, 2};
-    case PCODELL_ROM16: return {TBLPTRLsym, 2};
-    case PCODELL_ROM24: return {TBLPTRLsym, 3};
+    case PCODELL_RAM16: return {R.FSR0Lsym, 2};
+    case PCODELL_ROM16: return {R.TBLPTRLsym, 2};
+    case PCODELL_ROM24: return {R.TBLPTRLsym, 3};
     default: break;
     }
     KV_ASSERT(!"a member node of a known space");
@@ -35,9 +35,10 @@ pointer_reg_t s_register(const pcodell_t *member)
 // Adds the member's offset to the register that addresses its structure.
 void s_bump(brg_ctx_t &c, const pcodell_t *member)
 {
+    const regsyms_t &R = regsyms(c.u);
     const int32_t k = member->data.expr.member.offset;
-    const pointer_reg_t reg = s_register(member);
-    if (reg.low == FSR0Lsym)
+    const pointer_reg_t reg = s_register(R, member);
+    if (reg.low == R.FSR0Lsym)
         ozxBumpRamPointer(c.out, k);
     else if (reg.bytes == 2)
         ozxBumpNearRomPointer(c.out, k);
@@ -70,9 +71,10 @@ void member_through_pointer(brg_ctx_t &c, const attrib_t &structure)
 
 void member_address_into(brg_ctx_t &c, const attrib_t &structure)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(structure.ilist);
     s_bump(c, c.p);
-    const pointer_reg_t reg = s_register(c.p);
+    const pointer_reg_t reg = s_register(R, c.p);
     if (c.self.sym != reg.low)
         ozxMovFFX(c.out, reg.bytes, reg.low, 0, c.self.sym, c.self.offset);
 }

@@ -48,14 +48,15 @@ stk_form_t s_form(arith_opnd_t kind, int n)
 // needs emitted first.
 s_byte_t s_byte(ozx_list_t &out, const attrib_t &f, arith_opnd_t kind, int i, int n)
 {
+    const regsyms_t &R = regsyms(out.u);
     switch (kind) {
     case ARITH_RAM: return {f.sym, f.offset + i, 0};
     case ARITH_BANKED: return {f.sym, f.offset + i, 1};
     case ARITH_SLOT0:
     case ARITH_SLOT: return {stk_operand(out, s_form(kind, n), kind == ARITH_SLOT ? f.offset : 0, i, n), 0, 0};
     case ARITH_TABLAT:
-    case ARITH_TBLPTR: return {TABLATsym, 0, 0};
-    case ARITH_FSR0: return {INDF0sym, 0, 0};
+    case ARITH_TBLPTR: return {R.TABLATsym, 0, 0};
+    case ARITH_FSR0: return {R.INDF0sym, 0, 0};
     default: break;
     }
     KV_ASSERT(!"operand kind");
@@ -104,21 +105,21 @@ struct s_math_regs_t {
     symbol_t *a, *b, *rem;
 };
 
-s_math_regs_t s_math_regs(int n)
+s_math_regs_t s_math_regs(const regsyms_t &R, int n)
 {
     if (n == 1)
-        return {AARGB0sym, BARGB0sym, REMB0sym};
+        return {R.AARGB0sym, R.BARGB0sym, R.REMB0sym};
     KV_ASSERT(n == 2);
-    return {AARGB1sym, BARGB1sym, REMB1sym};
+    return {R.AARGB1sym, R.BARGB1sym, R.REMB1sym};
 }
 
-symbol_t *s_routine(s_math_op_t op, int n, bool is_signed)
+symbol_t *s_routine(const regsyms_t &R, s_math_op_t op, int n, bool is_signed)
 {
     if (op == S_MUL)
-        return is_signed ? FXM1616Ssym : FXM1616Usym;
+        return is_signed ? R.FXM1616Ssym : R.FXM1616Usym;
     if (n == 1)
-        return is_signed ? FXD0808Ssym : FXD0808Usym;
-    return is_signed ? FXD1616Ssym : FXD1616Usym;
+        return is_signed ? R.FXD0808Ssym : R.FXD0808Usym;
+    return is_signed ? R.FXD1616Ssym : R.FXD1616Usym;
 }
 
 bool s_in_register(arith_opnd_t kind)
@@ -138,14 +139,15 @@ bool s_late(arith_opnd_t kind)
 // sign test then reads through POSTDEC2.
 void s_math_load(ozx_list_t &out, const attrib_t &f, arith_opnd_t kind, int n, symbol_t *reg, bool hold)
 {
+    const regsyms_t &R = regsyms(out.u);
     switch (kind) {
     case ARITH_RAM:
     case ARITH_BANKED: ozxMovFFX(out, n, f.sym, f.offset, reg, 0); return;
     case ARITH_SLOT0:
     case ARITH_SLOT:
         if (hold && kind == ARITH_SLOT0 && n == 2) {
-            ozxMovFFX(out, 1, POSTINC2sym, 0, reg, 0);
-            ozxMovFFX(out, 1, INDF2sym, 0, reg, 1);
+            ozxMovFFX(out, 1, R.POSTINC2sym, 0, reg, 0);
+            ozxMovFFX(out, 1, R.INDF2sym, 0, reg, 1);
         } else {
             stk_copy_out(out, s_form(kind, n), kind == ARITH_SLOT ? f.offset : 0, n, reg, 0);
         }
@@ -173,11 +175,12 @@ void s_negate_remainder_if(ozx_list_t &out, const s_byte_t &sign, symbol_t *rem,
 
 void s_math(brg_ctx_t &c, const attrib_t &a, arith_opnd_t akind, const attrib_t &b, arith_opnd_t bkind, bool store)
 {
+    const regsyms_t &R = regsyms(c.u);
     const int opcode = c.p->opcode;
     const int n = pcodell_op_bytes(opcode);
     const bool is_signed = pcodell_op_sign(opcode) == PCODELL_SIGNED;
     const s_math_op_t op = s_math_op(opcode);
-    const s_math_regs_t r = s_math_regs(n);
+    const s_math_regs_t r = s_math_regs(R, n);
     // Which register each operand takes: the dividend A, the divisor B; a
     // factor the one the other factor leaves free.
     symbol_t *areg = bkind == ARITH_AARG ? r.b : r.a;
@@ -197,18 +200,18 @@ void s_math(brg_ctx_t &c, const attrib_t &a, arith_opnd_t akind, const attrib_t 
     if (!s_in_register(bkind))
         s_math_load(c.out, b, bkind, n, breg, sign_fix);
     else if (sign_fix)
-        ozxMovFFX(c.out, 1, r.b, n - 1, TABLATsym, 0); // the divisor's sign outlives the call here
-    ozxCallCMATHZX(c.out, s_routine(op, n, is_signed));
+        ozxMovFFX(c.out, 1, r.b, n - 1, R.TABLATsym, 0); // the divisor's sign outlives the call here
+    ozxCallCMATHZX(c.out, s_routine(R, op, n, is_signed));
     if (sign_fix) {
         // The divisor's top byte, reached again after the call.
         s_byte_t sign{};
         switch (bkind) {
-        case ARITH_BARG: sign = {TABLATsym, 0, 0}; break;
+        case ARITH_BARG: sign = {R.TABLATsym, 0, 0}; break;
         case ARITH_BANKED:
             ozxBanksel(c.out, b.sym, b.offset);
             sign = {b.sym, b.offset + n - 1, 1};
             break;
-        case ARITH_SLOT0: sign = {n == 1 ? INDF2sym : POSTDEC2sym, 0, 0}; break;
+        case ARITH_SLOT0: sign = {n == 1 ? R.INDF2sym : R.POSTDEC2sym, 0, 0}; break;
         default: sign = s_byte(c.out, b, bkind, n - 1, n); break;
         }
         s_negate_remainder_if(c.out, sign, r.rem, n);
@@ -237,24 +240,25 @@ void s_op16(ozx_list_t &out, int opcode, int cop, int i, const s_byte_t &x, int 
 
 void stk8_with_w(brg_ctx_t &c, const attrib_t &stk, const attrib_t &w, arith_opnd_t kind)
 {
+    const regsyms_t &R = regsyms(c.u);
     const int opcode = c.p->opcode;
     const bool w_left = &w == &c.kid[0];
     c.out.node(stk.ilist);
-    s_byte_t x{INDF2sym, 0, 0};
+    s_byte_t x{R.INDF2sym, 0, 0};
     if (kind == ARITH_SLOT) {
         x = s_frame_byte(c.out, stk, kind);
-        ozxMovFFX(c.out, 1, x.sym, x.offset, POSTINC1sym, 0);
+        ozxMovFFX(c.out, 1, x.sym, x.offset, R.POSTINC1sym, 0);
     }
     c.out.node(w.ilist);
     if (kind == ARITH_SLOT) {
-        c.out.inst(izx_opWF(INST_MOVF, POSTDEC1sym, 0, DEST_F));
-        x = {INDF1sym, 0, 0};
+        c.out.inst(izx_opWF(INST_MOVF, R.POSTDEC1sym, 0, DEST_F));
+        x = {R.INDF1sym, 0, 0};
     }
     switch (opcode) {
     case I_cop8: ozxcopWF(c.out, c.p->data.expr.cop, x.sym, x.offset, DEST_W, 0); break;
     case I_SUB8:
         if (w_left) {
-            c.out.inst(izx_BSF(STATUSsym, 0, 0)); // no borrow in
+            c.out.inst(izx_BSF(R.STATUSsym, 0, 0)); // no borrow in
             s_op(c.out, INST_SUBFWB, x, DEST_W);
         } else {
             s_op(c.out, INST_SUBWF, x, DEST_W);
@@ -268,12 +272,13 @@ void stk8_with_w(brg_ctx_t &c, const attrib_t &stk, const attrib_t &w, arith_opn
 
 void stk8_to_w(brg_ctx_t &c, const attrib_t &stk, arith_opnd_t kind, arith_unary_t op)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(stk.ilist);
     const s_byte_t x = s_frame_byte(c.out, stk, kind);
     static const int kOpcodes[] = {INST_COMF, INST_INCF, INST_DECF, INST_INCF};
     s_op(c.out, kOpcodes[op], x, DEST_W);
     if (op == ARITH_INC_NEG)
-        c.out.inst(izx_NEGF(WREGsym, 0));
+        c.out.inst(izx_NEGF(R.WREGsym, 0));
 }
 
 // ------------------------------------------------------------ math library
@@ -291,15 +296,16 @@ void math_quotient_to_dest(brg_ctx_t &c, const attrib_t &a, arith_opnd_t akind, 
 
 void mod8_by_cnst(brg_ctx_t &c, const attrib_t &a)
 {
+    const regsyms_t &R = regsyms(c.u);
     const uint32_t v = brg_u8(c.p->right);
     c.out.node(a.ilist);
     gcnst_t k{};
     k.type = INT_CONST;
     k.value.ival = static_cast<int32_t>(v);
-    ozxStoreLiteralF(c.out, BARGB0sym, 0, 0, &k, 0);
-    ozxCallCMATHZX(c.out, FXD0808Ssym);
+    ozxStoreLiteralF(c.out, R.BARGB0sym, 0, 0, &k, 0);
+    ozxCallCMATHZX(c.out, R.FXD0808Ssym);
     if (v & 0x80)
-        c.out.inst(izx_NEGF(REMB0sym, 0)); // a negative divisor: C's remainder is the other sign
+        c.out.inst(izx_NEGF(R.REMB0sym, 0)); // a negative divisor: C's remainder is the other sign
 }
 
 void divmod16_by_cnst(brg_ctx_t &c, const attrib_t &k, arith_opnd_t kind)
@@ -320,14 +326,15 @@ void divmod16_by_cnst(brg_ctx_t &c, const attrib_t &k, arith_opnd_t kind)
 
 void stk8_step(brg_ctx_t &c, const attrib_t &ptr, arith_opnd_t kind, int down, step_value_t value)
 {
+    const regsyms_t &R = regsyms(c.u);
     const int op = down ? INST_DECF : INST_INCF;
     c.out.node(ptr.ilist);
     const s_byte_t x = s_frame_byte(c.out, ptr, kind);
     if (value == STEP_OLD && kind == ARITH_SLOT) {
         // W holds the offset while the byte changes: the old value waits in PRODL.
-        ozxMovFFX(c.out, 1, x.sym, x.offset, PRODLsym, 0);
+        ozxMovFFX(c.out, 1, x.sym, x.offset, R.PRODLsym, 0);
         s_op(c.out, op, x, DEST_F);
-        c.out.inst(izx_opWF(INST_MOVF, PRODLsym, 0, DEST_W));
+        c.out.inst(izx_opWF(INST_MOVF, R.PRODLsym, 0, DEST_W));
         return;
     }
     if (value == STEP_OLD)
@@ -339,6 +346,7 @@ void stk8_step(brg_ctx_t &c, const attrib_t &ptr, arith_opnd_t kind, int down, s
 
 void stk16_step(brg_ctx_t &c, const attrib_t &ptr, int down, step_value_t value)
 {
+    const regsyms_t &R = regsyms(c.u);
     const int op = down ? INST_DECF : INST_INCF;
     const attrib_t &d = c.self;
     const int32_t k = ptr.offset;
@@ -351,12 +359,12 @@ void stk16_step(brg_ctx_t &c, const attrib_t &ptr, int down, step_value_t value)
         ozxMovFFX(c.out, 1, low.sym, low.offset, d.sym, d.offset);
     stk_byte(c.out, k + 1, true);
     if (value == STEP_OLD)
-        ozxMovFFX(c.out, 1, PLUSW2sym, 0, d.sym, d.offset + 1);
+        ozxMovFFX(c.out, 1, R.PLUSW2sym, 0, d.sym, d.offset + 1);
     // INCF leaves the carry set on a wrap to 0, DECF clear on a borrow.
     c.out.node(down ? objBCLiteral(2, c.out.line, c.out.file) : objBNCLiteral(2, c.out.line, c.out.file));
-    c.out.inst(izx_opWF(op, PLUSW2sym, 0, DEST_F));
+    c.out.inst(izx_opWF(op, R.PLUSW2sym, 0, DEST_F));
     if (value == STEP_NEW)
-        ozxMovFFX(c.out, 1, PLUSW2sym, 0, d.sym, d.offset + 1);
+        ozxMovFFX(c.out, 1, R.PLUSW2sym, 0, d.sym, d.offset + 1);
 }
 
 // ------------------------------------------------------------ 16-bit RAM and frame
@@ -403,13 +411,14 @@ void ram16_op_stk(brg_ctx_t &c, const attrib_t &r, arith_opnd_t rkind, const att
 
 void stk16_op_wzx(brg_ctx_t &c, const attrib_t &s, const attrib_t &w)
 {
+    const regsyms_t &R = regsyms(c.u);
     const int cop = c.p->data.expr.cop;
     const attrib_t &d = c.self;
     c.out.node(s.ilist);
     c.out.node(w.ilist);
-    c.out.inst(izx_MOVWF(INDF1sym, 0));
+    c.out.inst(izx_MOVWF(R.INDF1sym, 0));
     stk_copy_out(c.out, STK_INDEXED, s.offset, 2, d.sym, d.offset);
-    ozxLoadW(c.out, INDF1sym, 0, 0);
+    ozxLoadW(c.out, R.INDF1sym, 0, 0);
     ozxcopWF(c.out, cop, d.sym, d.offset, DEST_F, 0);
     // The operand's high byte is 0: a carry to add, a byte to clear, or
     // the copied high byte already the result.

@@ -39,7 +39,7 @@ protected:
     // f); returns W and leaves the byte in `after`.
     uint8_t run(const ocode_t *code, bool tblptr, uint8_t byte, uint8_t operand, uint8_t &after)
     {
-        ozx_sim_t sim;
+        ozx_sim_t sim(u_);
         sim.set_fsr0(0x100);
         sim.set_tblptr(8);
         sim.ram.at(0x100) = byte;

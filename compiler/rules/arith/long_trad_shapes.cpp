@@ -46,31 +46,32 @@ int s_signed(const brg_ctx_t &c)
 }
 
 // The A or B operand registers of an n-byte operation.
-symbol_t *s_register(int n, int which)
+symbol_t *s_register(const regsyms_t &R, int n, int which)
 {
     if (which == LONG_B)
-        return n == 3 ? BARGB2sym : BARGB3sym;
-    return n == 3 ? AARGB2sym : AARGB3sym;
+        return n == 3 ? R.BARGB2sym : R.BARGB3sym;
+    return n == 3 ? R.AARGB2sym : R.AARGB3sym;
 }
 
 // The other operand's location as the math routines read it: a frame value
 // through FSR2, a variable at its location.
-ozx_loc_t s_other(const attrib_t &other, int at)
+ozx_loc_t s_other(const regsyms_t &R, const attrib_t &other, int at)
 {
     if (at == LONG_STK)
-        return {INDF2sym, other.offset, 0};
+        return {R.INDF2sym, other.offset, 0};
     return {other.sym, other.offset, 0};
 }
 
 void s_two_values(brg_ctx_t &c, const attrib_t &reg, int which, const attrib_t &other, int at)
 {
+    const regsyms_t &R = regsyms(c.u);
     int n = s_bytes(c);
     // The register operand's code last: nothing after it may overwrite the
     // math registers.
     c.out.node(other.ilist);
     c.out.node(reg.ilist);
-    symbol_t *r = s_register(n, which);
-    ozx_loc_t o = s_other(other, at);
+    symbol_t *r = s_register(R, n, which);
+    ozx_loc_t o = s_other(R, other, at);
     long_op_t op = s_op(c.p->opcode);
     if (op == LONG_MUL) {
         ozxMULLong(c.out, n, r, 0, o.sym, o.offset);
@@ -145,6 +146,7 @@ void long_modulo_by(brg_ctx_t &c, const attrib_t &, const attrib_t &cnst, int ba
 
 void long_math_const(brg_ctx_t &c, const attrib_t &value, int which, const attrib_t &cnst, int integer)
 {
+    const regsyms_t &R = regsyms(c.u);
     if (s_bytes(c) != 4)
         _assert("32-bit operator expected", __FILE__, __LINE__);
     c.out.node(cnst.ilist);
@@ -155,22 +157,22 @@ void long_math_const(brg_ctx_t &c, const attrib_t &value, int which, const attri
         k.type = INT_CONST;
         k.value.ival = cnst.icnst;
     }
-    s_store_const32(c.out, s_register(4, which == LONG_A ? LONG_B : LONG_A), k);
+    s_store_const32(c.out, s_register(R, 4, which == LONG_A ? LONG_B : LONG_A), k);
     int is_signed = s_signed(c);
     long_op_t op = s_op(c.p->opcode);
     if (op == LONG_MUL)
-        ozxCallCMATHZX(c.out, FXM3232sym);
+        ozxCallCMATHZX(c.out, R.FXM3232sym);
     else
-        ozxCallCMATHZX(c.out, is_signed ? FXD3232Ssym : FXD3232Usym);
+        ozxCallCMATHZX(c.out, is_signed ? R.FXD3232Ssym : R.FXD3232Usym);
     // A signed remainder by a negative constant: C's remainder takes the
     // dividend's sign, the library's the opposite one here.
     if (op == LONG_MOD && is_signed && k.type == INT_CONST && k.value.ival < 0) {
-        c.out.inst(izx_NEGF(REMB3sym, 0));
+        c.out.inst(izx_NEGF(R.REMB3sym, 0));
         for (int i = 1; i < 4; i++)
-            ozx_wf(c.out, INST_COMF, {REMB3sym, i}, OZX_F);
+            ozx_wf(c.out, INST_COMF, {R.REMB3sym, i}, OZX_F);
         c.out.inst(izx_MOVLW(0));
         for (int i = 1; i < 4; i++)
-            ozx_wf(c.out, INST_ADDWFC, {REMB3sym, i}, OZX_F);
+            ozx_wf(c.out, INST_ADDWFC, {R.REMB3sym, i}, OZX_F);
     }
 }
 

@@ -45,6 +45,7 @@ protected:
     }
     void place(attrib_t &a, where_t w)
     {
+        const regsyms_t &R = regsyms(u_);
         a = attrib_t{};
         switch (w) {
         case AT_X: a.sym = x; break;
@@ -53,8 +54,8 @@ protected:
         case AT_G: a.sym = g; break;
         case AT_SLOT2: a.offset = 2; break;
         case AT_SLOT5: a.offset = 5; break;
-        case AT_FSR0L: a.sym = FSR0Lsym; break;
-        case AT_TBLPTRL: a.sym = TBLPTRLsym; break;
+        case AT_FSR0L: a.sym = R.FSR0Lsym; break;
+        case AT_TBLPTRL: a.sym = R.TBLPTRLsym; break;
         case AT_NONE: break;
         }
     }

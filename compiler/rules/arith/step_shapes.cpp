@@ -24,6 +24,7 @@ constexpr int kBytes = 3;
 
 void step24(brg_ctx_t &c, step_place_t place, step_value_t value, bool down)
 {
+    const regsyms_t &R = regsyms(c.u);
     const attrib_t &obj = c.kid[0];
     const attrib_t &d = c.self;
     const uint32_t step = static_cast<uint32_t>(c.p->data.expr.step);
@@ -36,10 +37,10 @@ void step24(brg_ctx_t &c, step_place_t place, step_value_t value, bool down)
         ozxBanksel(c.out, obj.sym, obj.offset);
     // A value bound for TBLPTR itself waits in PRODL, PRODH and the
     // scratch byte at FSR1 until the last table access is done.
-    const bool into_tblptr = place == STEP_ROM && value != STEP_STMT && d.sym == TBLPTRLsym;
+    const bool into_tblptr = place == STEP_ROM && value != STEP_STMT && d.sym == R.TBLPTRLsym;
     auto copy = [&](symbol_t *from, int32_t from_offset, int i) {
         if (into_tblptr)
-            ozxMovFFX(c.out, 1, from, from_offset, i == 2 ? INDF1sym : PRODLsym, i == 2 ? 0 : i);
+            ozxMovFFX(c.out, 1, from, from_offset, i == 2 ? R.INDF1sym : R.PRODLsym, i == 2 ? 0 : i);
         else
             ozxMovFFX(c.out, 1, from, from_offset, d.sym, d.offset + i);
     };
@@ -68,16 +69,16 @@ void step24(brg_ctx_t &c, step_place_t place, step_value_t value, bool down)
         case STEP_FSR0:
             if (skipped) {
                 if (value == STEP_STMT)
-                    c.out.inst(izx_opWF(INST_MOVF, POSTINC0sym, 0, DEST_F));
+                    c.out.inst(izx_opWF(INST_MOVF, R.POSTINC0sym, 0, DEST_F));
                 else
-                    copy(POSTINC0sym, 0, i);
+                    copy(R.POSTINC0sym, 0, i);
             } else if (value == STEP_NEW) {
-                step_byte(INDF0sym, 0);
-                copy(POSTINC0sym, 0, i);
+                step_byte(R.INDF0sym, 0);
+                copy(R.POSTINC0sym, 0, i);
             } else {
                 if (value == STEP_OLD)
-                    copy(INDF0sym, 0, i);
-                step_byte(POSTINC0sym, 0);
+                    copy(R.INDF0sym, 0, i);
+                step_byte(R.POSTINC0sym, 0);
             }
             break;
         case STEP_SLOT:
@@ -87,14 +88,14 @@ void step24(brg_ctx_t &c, step_place_t place, step_value_t value, bool down)
             if (skipped) {
                 c.out.inst(izx_TBLRDPOSTINC());
                 if (value != STEP_STMT)
-                    copy(TABLATsym, 0, i);
+                    copy(R.TABLATsym, 0, i);
             } else {
                 c.out.inst(izx_TBLRD());
                 if (value == STEP_OLD)
-                    copy(TABLATsym, 0, i);
-                step_byte(TABLATsym, 0);
+                    copy(R.TABLATsym, 0, i);
+                step_byte(R.TABLATsym, 0);
                 if (value == STEP_NEW)
-                    copy(TABLATsym, 0, i);
+                    copy(R.TABLATsym, 0, i);
                 c.out.inst(izx_TBLWTPOSTINC());
             }
             break;
@@ -103,8 +104,8 @@ void step24(brg_ctx_t &c, step_place_t place, step_value_t value, bool down)
             stepped = true;
     }
     if (into_tblptr) {
-        ozxMovFFX(c.out, 1, INDF1sym, 0, TBLPTRLsym, d.offset + 2);
-        ozxMovFFX(c.out, 2, PRODLsym, 0, TBLPTRLsym, d.offset);
+        ozxMovFFX(c.out, 1, R.INDF1sym, 0, R.TBLPTRLsym, d.offset + 2);
+        ozxMovFFX(c.out, 2, R.PRODLsym, 0, R.TBLPTRLsym, d.offset);
     }
     if (value == STEP_OBJECT) {
         c.self.sym = obj.sym;
@@ -114,6 +115,7 @@ void step24(brg_ctx_t &c, step_place_t place, step_value_t value, bool down)
 
 void step16(brg_ctx_t &c, step_place_t place, step_value_t value, step_to_t to, bool down)
 {
+    const regsyms_t &R = regsyms(c.u);
     const uint32_t step = static_cast<uint32_t>(c.p->data.expr.step);
     // One INCF/DECF serves a low byte stepped by 1 (in program memory only
     // a step of 1 itself).
@@ -170,7 +172,7 @@ void step16(brg_ctx_t &c, step_place_t place, step_value_t value, step_to_t to, 
     case STEP_FSR0: {
         const sq_loc reads[2] = {SQ_AT(SQ_REG_POSTINC0, 0, 0), SQ_AT(SQ_REG_POSTDEC0, 0, 0)};
         const sq_loc held[2] = {SQ_AT(SQ_REG_PRODL, 0, 0), SQ_AT(SQ_REG_PRODH, 0, 0)};
-        const bool into_fsr0 = copied && to == STEP_TO_RAM && (c.self.sym == FSR0Lsym || c.self.sym == FSR0Hsym);
+        const bool into_fsr0 = copied && to == STEP_TO_RAM && (c.self.sym == R.FSR0Lsym || c.self.sym == R.FSR0Hsym);
         auto copy_value = [&]() {
             for (int i = 0; i < 2; i++) {
                 if (into_fsr0)
@@ -198,7 +200,7 @@ void step16(brg_ctx_t &c, step_place_t place, step_value_t value, step_to_t to, 
     }
     case STEP_ROM: {
         const sq_loc tablat = SQ_AT(SQ_REG_TABLAT, 0, 0);
-        const bool into_tblptr = copied && to == STEP_TO_RAM && c.self.sym == TBLPTRLsym;
+        const bool into_tblptr = copied && to == STEP_TO_RAM && c.self.sym == R.TBLPTRLsym;
         for (int i = 0; i < 2; i++) {
             // Byte i of the value: held in PRODL and PRODH when bound for
             // TBLPTR (the new high byte stays in TABLAT).

@@ -61,9 +61,10 @@ void s_op(brg_ctx_t &c, symbol_t *sym, int32_t offset, int dest)
 // low byte in PRODL and stores it.
 void s_in_place(brg_ctx_t &c, symbol_t *sym, int32_t offset, c8_res_t res)
 {
+    const regsyms_t &R = regsyms(c.u);
     if (s_is_mul(c)) {
         c.out.inst(izx_MULWF(sym, offset));
-        ozxMovFFX(c.out, 1, PRODLsym, 0, sym, offset);
+        ozxMovFFX(c.out, 1, R.PRODLsym, 0, sym, offset);
     } else if (res == C8_WREG) {
         s_op(c, sym, offset, OZX_W);
         c.out.inst(izx_MOVWF(sym, offset));
@@ -75,6 +76,7 @@ void s_in_place(brg_ctx_t &c, symbol_t *sym, int32_t offset, c8_res_t res)
 // W := the right operand (kid 1).
 void s_load_w(brg_ctx_t &c, c8_src_t src)
 {
+    const regsyms_t &R = regsyms(c.u);
     const attrib_t &r = c.kid[1];
     switch (src) {
     case C8_W: break;
@@ -83,15 +85,15 @@ void s_load_w(brg_ctx_t &c, c8_src_t src)
         c.out.inst(izx_opWF(INST_MOVF, r.sym, r.offset, OZX_W));
         break;
     case C8_ACCESS: c.out.inst(izx_opWF(INST_MOVF, r.sym, r.offset, OZX_W)); break;
-    case C8_STK0: c.out.inst(izx_opWF(INST_MOVF, INDF2sym, 0, OZX_W)); break;
+    case C8_STK0: c.out.inst(izx_opWF(INST_MOVF, R.INDF2sym, 0, OZX_W)); break;
     case C8_STK:
         s_point(c, r.offset);
-        c.out.inst(izx_opWF(INST_MOVF, PLUSW2sym, 0, OZX_W));
+        c.out.inst(izx_opWF(INST_MOVF, R.PLUSW2sym, 0, OZX_W));
         break;
-    case C8_FSR0: c.out.inst(izx_opWF(INST_MOVF, INDF0sym, 0, OZX_W)); break;
+    case C8_FSR0: c.out.inst(izx_opWF(INST_MOVF, R.INDF0sym, 0, OZX_W)); break;
     case C8_TBLPTR:
         c.out.inst(izx_TBLRD());
-        c.out.inst(izx_opWF(INST_MOVF, TABLATsym, 0, OZX_W));
+        c.out.inst(izx_opWF(INST_MOVF, R.TABLATsym, 0, OZX_W));
         break;
     }
 }
@@ -107,11 +109,12 @@ void s_slot_result(brg_ctx_t &c, c8_slot_t slot)
 template <typename Work>
 void s_through_scratch(brg_ctx_t &c, int32_t k, symbol_t *from, Work work)
 {
+    const regsyms_t &R = regsyms(c.u);
     s_point(c, k);
-    ozxMovFFX(c.out, 1, PLUSW2sym, 0, INDF1sym, 0);
+    ozxMovFFX(c.out, 1, R.PLUSW2sym, 0, R.INDF1sym, 0);
     work();
     s_point(c, k);
-    ozxMovFFX(c.out, 1, from, 0, PLUSW2sym, 0);
+    ozxMovFFX(c.out, 1, from, 0, R.PLUSW2sym, 0);
 }
 
 } // namespace
@@ -128,24 +131,26 @@ void c8_access_w(brg_ctx_t &c)
 
 void c8_slot0_w(brg_ctx_t &c, c8_res_t res)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(c.kid[0].ilist);
     c.out.node(c.kid[1].ilist);
-    s_in_place(c, INDF2sym, 0, res);
+    s_in_place(c, R.INDF2sym, 0, res);
     if (res == C8_SLOT)
         c.self.offset = 0;
 }
 
 void c8_slot_mem(brg_ctx_t &c, c8_src_t src, c8_res_t res)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(c.kid[0].ilist);
     c.out.node(c.kid[1].ilist);
     const bool mul = s_is_mul(c);
-    s_through_scratch(c, c.kid[0].offset, mul ? PRODLsym : INDF1sym, [&] {
+    s_through_scratch(c, c.kid[0].offset, mul ? R.PRODLsym : R.INDF1sym, [&] {
         s_load_w(c, src);
         if (mul)
-            c.out.inst(izx_MULWF(INDF1sym, 0));
+            c.out.inst(izx_MULWF(R.INDF1sym, 0));
         else
-            s_op(c, INDF1sym, 0, OZX_F);
+            s_op(c, R.INDF1sym, 0, OZX_F);
     });
     if (res == C8_SLOT)
         s_slot_result(c, C8_SLOTK);
@@ -153,24 +158,27 @@ void c8_slot_mem(brg_ctx_t &c, c8_src_t src, c8_res_t res)
 
 void c8_fsr0_mem(brg_ctx_t &c, c8_src_t src, c8_res_t res)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(c.kid[1].ilist);
     c.out.node(c.kid[0].ilist);
     s_load_w(c, src);
-    s_in_place(c, INDF0sym, 0, res);
+    s_in_place(c, R.INDF0sym, 0, res);
 }
 
 void c8_rom_mem(brg_ctx_t &c, c8_src_t src, c8_res_t res)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(c.kid[1].ilist);
     c.out.node(c.kid[0].ilist);
     s_load_w(c, src);
     c.out.inst(izx_TBLRD());
-    s_in_place(c, TABLATsym, 0, res);
+    s_in_place(c, R.TABLATsym, 0, res);
     c.out.inst(izx_TBLWT());
 }
 
 void c8_slot_sub_const(brg_ctx_t &c, c8_slot_t slot, c8_const_t m)
 {
+    const regsyms_t &R = regsyms(c.u);
     switch (m) {
     case C8_FF: s_check(s_m(c) == 0xFF, "RIGHT_CHILD(p)->data.expr.cnst.value.value.int8 == 0xff"); break;
     case C8_ONE: s_check(s_m(c) == 1, "RIGHT_CHILD(p)->data.expr.cnst.value.value.int8 == 1"); break;
@@ -180,16 +188,17 @@ void c8_slot_sub_const(brg_ctx_t &c, c8_slot_t slot, c8_const_t m)
     s_slot_result(c, slot);
     if (m == C8_ZERO)
         return;
-    symbol_t *t = INDF2sym;
+    symbol_t *t = R.INDF2sym;
     if (slot == C8_SLOTK) {
         s_point(c, c.kid[0].offset);
-        t = PLUSW2sym;
+        t = R.PLUSW2sym;
     }
     c.out.inst(izx_opWF(m == C8_FF ? INST_INCF : INST_DECF, t, 0, OZX_F));
 }
 
 void c8_slot_bits(brg_ctx_t &c)
 {
+    const regsyms_t &R = regsyms(c.u);
     const bool set = brg_cop(c.p) == B_OR;
     const uint32_t m = s_m(c);
     c.out.node(c.kid[0].ilist);
@@ -197,15 +206,16 @@ void c8_slot_bits(brg_ctx_t &c)
     for (int i = 0; i < 8; i++) {
         const bool bit = ((m >> i) & 1) != 0;
         if (set && bit)
-            c.out.inst(izx_BSF(PLUSW2sym, 0, i));
+            c.out.inst(izx_BSF(R.PLUSW2sym, 0, i));
         else if (!set && !bit)
-            c.out.inst(izx_BCF(PLUSW2sym, 0, i));
+            c.out.inst(izx_BCF(R.PLUSW2sym, 0, i));
     }
     s_slot_result(c, C8_SLOTK);
 }
 
 void c8_slot_const(brg_ctx_t &c, c8_slot_t slot, int cop, c8_const_t m, c8_res_t res)
 {
+    const regsyms_t &R = regsyms(c.u);
     static const char *const cop_text[] = {"p->data.expr.cop == B_ADD", "p->data.expr.cop == B_AND",
                                            "p->data.expr.cop == B_OR", "p->data.expr.cop == B_XOR"};
     KV_ASSERT(cop >= B_ADD && cop <= B_XOR);
@@ -234,10 +244,10 @@ void c8_slot_const(brg_ctx_t &c, c8_slot_t slot, int cop, c8_const_t m, c8_res_t
     // A constant that leaves the byte as it is: no code at all.
     if (m != C8_BIT && v == ozx_cop_identity_byte(cop))
         return;
-    symbol_t *t = INDF2sym;
+    symbol_t *t = R.INDF2sym;
     if (slot == C8_SLOTK) {
         s_point(c, c.kid[0].offset);
-        t = PLUSW2sym;
+        t = R.PLUSW2sym;
     }
     switch (m) {
     case C8_BIT:
@@ -258,6 +268,7 @@ void c8_slot_const(brg_ctx_t &c, c8_slot_t slot, int cop, c8_const_t m, c8_res_t
 
 void c8_slot_mul_pow2(brg_ctx_t &c, c8_slot_t slot, bool negated)
 {
+    const regsyms_t &R = regsyms(c.u);
     const uint32_t m = s_m(c);
     const int n = ozx_single_bit(negated ? (0u - m) & 0xFF : m);
     c.out.node(c.kid[0].ilist);
@@ -269,13 +280,14 @@ void c8_slot_mul_pow2(brg_ctx_t &c, c8_slot_t slot, bool negated)
             ozxSHL8InPlaceByConst(c.out, t, 0, 0, n);
     };
     if (slot == C8_SLOT0)
-        shift(INDF2sym);
+        shift(R.INDF2sym);
     else
-        s_through_scratch(c, c.kid[0].offset, INDF1sym, [&] { shift(INDF1sym); });
+        s_through_scratch(c, c.kid[0].offset, R.INDF1sym, [&] { shift(R.INDF1sym); });
 }
 
 void c8_field_one_stk(brg_ctx_t &c)
 {
+    const regsyms_t &R = regsyms(c.u);
     const attrib_t &f = c.kid[0];
     const bool sub = c.p->opcode == I_SUB8A;
     if (sub)
@@ -283,10 +295,10 @@ void c8_field_one_stk(brg_ctx_t &c)
     c.out.node(f.ilist);
     s_point(c, f.offset);
     if (sub) {
-        c.out.inst(izx_BTG(PLUSW2sym, 0, f.bit_offset));
+        c.out.inst(izx_BTG(R.PLUSW2sym, 0, f.bit_offset));
         return;
     }
-    ozxcopBitfieldOneLiteral(c.out, brg_cop(c.p), PLUSW2sym, 0, 0, f.bit_offset, static_cast<int32_t>(s_m(c)));
+    ozxcopBitfieldOneLiteral(c.out, brg_cop(c.p), R.PLUSW2sym, 0, 0, f.bit_offset, static_cast<int32_t>(s_m(c)));
     c.self.bit_offset = f.bit_offset;
     c.self.bit_width = f.bit_width;
     c.self.bitf_flags = f.bitf_flags;

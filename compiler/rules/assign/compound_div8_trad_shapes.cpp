@@ -35,13 +35,14 @@ struct s_byte {
 };
 s_byte s_target(brg_ctx_t &c, d8_target_t t)
 {
+    const regsyms_t &R = regsyms(c.u);
     const attrib_t &k = c.kid[0];
     switch (t) {
     case D8T_RAM: return {k.sym, k.offset};
-    case D8T_STK0: return {INDF2sym, 0};
-    case D8T_STK: c.out.inst(izx_MOVLW(k.offset & 0xFF)); return {PLUSW2sym, 0};
-    case D8T_FSR0: return {INDF0sym, 0};
-    case D8T_ROM: return {TABLATsym, 0};
+    case D8T_STK0: return {R.INDF2sym, 0};
+    case D8T_STK: c.out.inst(izx_MOVLW(k.offset & 0xFF)); return {R.PLUSW2sym, 0};
+    case D8T_FSR0: return {R.INDF0sym, 0};
+    case D8T_ROM: return {R.TABLATsym, 0};
     }
     return {nullptr, 0};
 }
@@ -63,22 +64,24 @@ void s_result(brg_ctx_t &c, d8_target_t t)
 // tested after its BANKSEL, a frame slot after its MOVLW.
 s_byte s_divisor(brg_ctx_t &c, d8_divisor_t d)
 {
+    const regsyms_t &R = regsyms(c.u);
     const attrib_t &k = c.kid[1];
     switch (d) {
     case D8D_ACCESS:
     case D8D_BANKED: return {k.sym, k.offset};
-    case D8D_STK0: return {INDF2sym, 0};
-    case D8D_STK: c.out.inst(izx_MOVLW(k.offset & 0xFF)); return {PLUSW2sym, 0};
+    case D8D_STK0: return {R.INDF2sym, 0};
+    case D8D_STK: c.out.inst(izx_MOVLW(k.offset & 0xFF)); return {R.PLUSW2sym, 0};
     case D8D_BARG:
     case D8D_CNST: break;
     }
-    return {BARGB0sym, 0};
+    return {R.BARGB0sym, 0};
 }
 
 void s_sign_test(brg_ctx_t &c, d8_divisor_t d)
 {
+    const regsyms_t &R = regsyms(c.u);
     int access = 0;
-    s_byte b{TABLATsym, 0};
+    s_byte b{R.TABLATsym, 0};
     if (d == D8D_BANKED) {
         ozxBanksel(c.out, c.kid[1].sym, c.kid[1].offset);
         access = 1;
@@ -92,6 +95,7 @@ void s_sign_test(brg_ctx_t &c, d8_divisor_t d)
 
 void d8_lib(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_divisor_t d, int negative)
 {
+    const regsyms_t &R = regsyms(c.u);
     KV_ASSERT(op == CMP_DIV || op == CMP_MOD);
     const bool through_pointer = t == D8T_FSR0 || t == D8T_ROM;
     if (through_pointer && d != D8D_BARG && d != D8D_CNST)
@@ -104,33 +108,33 @@ void d8_lib(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_divisor_
     if (t == D8T_ROM)
         c.out.inst(izx_TBLRD());
     s_byte x = s_target(c, t);
-    s_movff(c, x.sym, x.offset, AARGB0sym, 0);
+    s_movff(c, x.sym, x.offset, R.AARGB0sym, 0);
     if (d == D8D_CNST) {
         uint32_t k = brg_u8(c.p->right);
         if (k == 0)
-            c.out.inst(izx_CLRF(BARGB0sym, 0));
+            c.out.inst(izx_CLRF(R.BARGB0sym, 0));
         else if (k == 0xFF)
-            c.out.inst(izx_SETF(BARGB0sym, 0));
+            c.out.inst(izx_SETF(R.BARGB0sym, 0));
         else {
             c.out.inst(izx_MOVLW(static_cast<int32_t>(k)));
-            c.out.inst(izx_MOVWF(BARGB0sym, 0));
+            c.out.inst(izx_MOVWF(R.BARGB0sym, 0));
         }
     } else if (d == D8D_BARG) {
         if (sign)
-            s_movff(c, BARGB0sym, 0, TABLATsym, 0);
+            s_movff(c, R.BARGB0sym, 0, R.TABLATsym, 0);
     } else {
         s_byte r = s_divisor(c, d);
-        s_movff(c, r.sym, r.offset, BARGB0sym, 0);
+        s_movff(c, r.sym, r.offset, R.BARGB0sym, 0);
     }
-    ozxCallCMATHZX(c.out, is_signed ? FXD0808Ssym : FXD0808Usym);
+    ozxCallCMATHZX(c.out, is_signed ? R.FXD0808Ssym : R.FXD0808Usym);
     if (sign) {
         if (d != D8D_CNST)
             s_sign_test(c, d);
         if (d != D8D_CNST || negative)
-            c.out.inst(izx_NEGF(REMB0sym, 0));
+            c.out.inst(izx_NEGF(R.REMB0sym, 0));
     }
     x = s_target(c, t);
-    s_movff(c, remainder ? REMB0sym : AARGB0sym, 0, x.sym, x.offset);
+    s_movff(c, remainder ? R.REMB0sym : R.AARGB0sym, 0, x.sym, x.offset);
     if (t == D8T_ROM)
         c.out.inst(izx_TBLWT());
     s_result(c, t);
@@ -138,6 +142,7 @@ void d8_lib(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_divisor_
 
 void d8_field(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_divisor_t d)
 {
+    const regsyms_t &R = regsyms(c.u);
     KV_ASSERT((t == D8T_FSR0 || t == D8T_ROM) && (d == D8D_ACCESS || d == D8D_BANKED));
     c.out.node(c.kid[1].ilist);
     c.out.node(c.kid[0].ilist);
@@ -146,14 +151,14 @@ void d8_field(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_diviso
     KV_ASSERT(b >= 0 && w >= 1 && b + w <= 8);
     const int32_t m = (1 << w) - 1, in_place = (m << b) & 0xFF, others = ~in_place & 0xFF, above = ~m & 0xFF;
     const bool field_signed = (f.bitf_flags & 1) != 0;
-    symbol_t *byte = t == D8T_ROM ? TABLATsym : INDF0sym;
+    symbol_t *byte = t == D8T_ROM ? R.TABLATsym : R.INDF0sym;
     // The result register, and the byte after it that keeps the new
     // value right-aligned while the byte is rewritten.
-    symbol_t *r = op == CMP_MOD ? REMB0sym : AARGB0sym;
+    symbol_t *r = op == CMP_MOD ? R.REMB0sym : R.AARGB0sym;
     auto sign_extend = [&] {
         if (!field_signed)
             return;
-        c.out.node(objBTFBCLiteral(WREGsym, 0, 0, w - 1, 2, c.out.line, c.out.file));
+        c.out.node(objBTFBCLiteral(R.WREGsym, 0, 0, w - 1, 2, c.out.line, c.out.file));
         c.out.inst(izx_IORLW(above));
     };
 
@@ -162,14 +167,14 @@ void d8_field(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_diviso
     c.out.inst(izx_opWF(INST_MOVF, byte, 0, OZX_W));
     c.out.inst(izx_ANDLW(in_place));
     for (int i = 0; i < b; i++)
-        c.out.inst(izx_opWF(INST_RRNCF, WREGsym, 0, OZX_F));
+        c.out.inst(izx_opWF(INST_RRNCF, R.WREGsym, 0, OZX_F));
     sign_extend();
-    c.out.inst(izx_MOVWF(AARGB0sym, 0));
-    s_movff(c, c.kid[1].sym, c.kid[1].offset, BARGB0sym, 0);
-    ozxCallCMATHZX(c.out, is_signed ? FXD0808Ssym : FXD0808Usym);
+    c.out.inst(izx_MOVWF(R.AARGB0sym, 0));
+    s_movff(c, c.kid[1].sym, c.kid[1].offset, R.BARGB0sym, 0);
+    ozxCallCMATHZX(c.out, is_signed ? R.FXD0808Ssym : R.FXD0808Usym);
     if (op == CMP_MOD && is_signed) {
         s_sign_test(c, d);
-        c.out.inst(izx_NEGF(REMB0sym, 0));
+        c.out.inst(izx_NEGF(R.REMB0sym, 0));
     }
     c.out.inst(izx_opWF(INST_MOVF, r, 0, OZX_W));
     c.out.inst(izx_ANDLW(m));
@@ -193,6 +198,7 @@ void d8_field(brg_ctx_t &c, cmp_op_t op, int is_signed, d8_target_t t, d8_diviso
 
 void d8_slot_fold(brg_ctx_t &c, d8_target_t t, d8_fold_t f)
 {
+    const regsyms_t &R = regsyms(c.u);
     KV_ASSERT(t == D8T_STK0 || t == D8T_STK);
     c.out.node(c.kid[0].ilist);
     s_result(c, t);
@@ -201,14 +207,14 @@ void d8_slot_fold(brg_ctx_t &c, d8_target_t t, d8_fold_t f)
     // A slot k worked on in INDF1, the free byte at the stack pointer.
     auto in_scratch = [&](auto work) {
         if (t == D8T_STK0) {
-            work(INDF2sym);
+            work(R.INDF2sym);
             return;
         }
         c.out.inst(izx_MOVLW(o));
-        s_movff(c, PLUSW2sym, 0, INDF1sym, 0);
-        work(INDF1sym);
+        s_movff(c, R.PLUSW2sym, 0, R.INDF1sym, 0);
+        work(R.INDF1sym);
         c.out.inst(izx_MOVLW(o));
-        s_movff(c, INDF1sym, 0, PLUSW2sym, 0);
+        s_movff(c, R.INDF1sym, 0, R.PLUSW2sym, 0);
     };
     switch (f) {
     case D8_DIV_ONE: break;

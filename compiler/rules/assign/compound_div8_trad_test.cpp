@@ -31,7 +31,7 @@ protected:
         kids_[0].bitf_flags = signed_field ? 1 : 0;
         kids_[1].sym = banked ? f : x;
         ozx_list_t &right = ozx_out();
-        right.inst(izx_MOVWF(POSTINC1sym, 0));
+        right.inst(izx_MOVWF(regsyms(u()).POSTINC1sym, 0));
         kids_[1].ilist = right.head;
         brg_ctx_t c{u(), &node_, self_, kids_, ozx_list_t(u(), 1, "a.c"), 0};
         d8_field(c, op, is_signed, t, banked ? D8D_BANKED : D8D_ACCESS);

@@ -42,9 +42,10 @@ struct s_loc {
 };
 s_loc s_target(const brg_ctx_t &c, cmp_target_t t)
 {
+    const regsyms_t &R = regsyms(c.u);
     switch (t) {
-    case CMP_FSR0: return {INDF0sym, 0};
-    case CMP_ROM: return {TBLPTRDEREFsym, 0};
+    case CMP_FSR0: return {R.INDF0sym, 0};
+    case CMP_ROM: return {R.TBLPTRDEREFsym, 0};
     case CMP_VAR: break;
     }
     return {c.kid[0].sym, c.kid[0].offset};
@@ -61,10 +62,11 @@ void s_result(brg_ctx_t &c, cmp_target_t t)
 
 s_loc s_source(const brg_ctx_t &c, symbol_t *reg, cmp_src_t src)
 {
+    const regsyms_t &R = regsyms(c.u);
     if (reg != nullptr)
         return {reg, 0};
     if (src == CMP_SRC_STK)
-        return {INDF2sym, c.kid[1].offset};
+        return {R.INDF2sym, c.kid[1].offset};
     return {c.kid[1].sym, c.kid[1].offset};
 }
 
@@ -148,12 +150,13 @@ void cmp_cop(brg_ctx_t &c, int sub, int n, cmp_target_t t, int banked, cmp_src_t
 
 void cmp_walk(brg_ctx_t &c, int n, int walk_target)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(c.kid[0].ilist);
     c.out.node(c.kid[1].ilist);
     const attrib_t &var = c.kid[walk_target ? 1 : 0];
     int cop = brg_cop(c.p);
     for (int i = 0; i < n; i++) {
-        symbol_t *walk = i + 1 < n ? POSTINC2sym : POSTDEC2sym;
+        symbol_t *walk = i + 1 < n ? R.POSTINC2sym : R.POSTDEC2sym;
         if (walk_target) {
             c.out.inst(izx_opWF(INST_MOVF, var.sym, var.offset + i, OZX_W));
             (i == 0 ? ozxcopWF : ozxcopWFNext)(c.out, cop, walk, 0, OZX_F, 0);
@@ -163,26 +166,27 @@ void cmp_walk(brg_ctx_t &c, int n, int walk_target)
         }
     }
     for (int i = 2; i < n; i++)
-        c.out.inst(izx_opWF(INST_MOVF, POSTDEC2sym, 0, OZX_F));
+        c.out.inst(izx_opWF(INST_MOVF, R.POSTDEC2sym, 0, OZX_F));
 }
 
 void cmp_wze_slot0(brg_ctx_t &c)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(c.kid[0].ilist);
     c.out.node(c.kid[1].ilist);
     c.self.offset = c.kid[0].offset;
     switch (brg_cop(c.p)) {
     case B_ADD:
-        c.out.inst(izx_opWF(INST_ADDWF, POSTINC2sym, 0, OZX_F));
+        c.out.inst(izx_opWF(INST_ADDWF, R.POSTINC2sym, 0, OZX_F));
         c.out.inst(izx_MOVLW(0));
-        c.out.inst(izx_opWF(INST_ADDWFC, POSTDEC2sym, 0, OZX_F));
+        c.out.inst(izx_opWF(INST_ADDWFC, R.POSTDEC2sym, 0, OZX_F));
         break;
     case B_AND:
-        c.out.inst(izx_opWF(INST_ANDWF, POSTINC2sym, 0, OZX_F));
-        c.out.inst(izx_CLRF(POSTDEC2sym, 0));
+        c.out.inst(izx_opWF(INST_ANDWF, R.POSTINC2sym, 0, OZX_F));
+        c.out.inst(izx_CLRF(R.POSTDEC2sym, 0));
         break;
-    case B_OR: c.out.inst(izx_opWF(INST_IORWF, INDF2sym, 0, OZX_F)); break;
-    case B_XOR: c.out.inst(izx_opWF(INST_XORWF, INDF2sym, 0, OZX_F)); break;
+    case B_OR: c.out.inst(izx_opWF(INST_IORWF, R.INDF2sym, 0, OZX_F)); break;
+    case B_XOR: c.out.inst(izx_opWF(INST_XORWF, R.INDF2sym, 0, OZX_F)); break;
     default: KV_ASSERT(!"compound operator of a zero-extended byte"); break;
     }
 }

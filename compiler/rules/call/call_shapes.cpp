@@ -41,6 +41,7 @@ void s_the_call(ozx_list_t &out, int form, const attrib_t &fn)
 // phase 0.
 void s_call(brg_ctx_t &c, int form, int32_t args, int32_t result, const attrib_t *dest)
 {
+    const regsyms_t &R = regsyms(c.u);
     ocode_t *marker = c.self.ilist;
     c.out.node(c.kid[0].ilist);
     c.out.node(marker);
@@ -50,7 +51,7 @@ void s_call(brg_ctx_t &c, int form, int32_t args, int32_t result, const attrib_t
     s_the_call(c.out, form, c.kid[0]);
     if (dest != nullptr)
         for (int32_t i = 0; i < result; i++)
-            ozxMovFFX(c.out, 1, POSTINC0sym, 0, dest->sym, dest->offset + i);
+            ozxMovFFX(c.out, 1, R.POSTINC0sym, 0, dest->sym, dest->offset + i);
     call_pop_argframe(c.out, std::max(args, result));
     if (!tmp_non_default(c.u))
         c.out.node(objPopTemps(c.out.line, c.out.file));
@@ -60,10 +61,11 @@ void s_call(brg_ctx_t &c, int form, int32_t args, int32_t result, const attrib_t
 // 256; 256 loads 0, which the DECF takes round to 255).
 void s_rom_push_loop(ozx_list_t &out, int32_t count)
 {
+    const regsyms_t &R = regsyms(out.u);
     out.inst(izx_MOVLW(count & 0xFF));
     out.inst(izx_TBLRDPOSTINC());
-    ozxMovFFX(out, 1, TABLATsym, 0, POSTINC1sym, 0);
-    out.inst(izx_opWF(INST_DECF, WREGsym, 0, DEST_W));
+    ozxMovFFX(out, 1, R.TABLATsym, 0, R.POSTINC1sym, 0);
+    out.inst(izx_opWF(INST_DECF, R.WREGsym, 0, DEST_W));
     out.node(objBNZLiteral(-4, out.line, out.file));
 }
 
@@ -123,36 +125,38 @@ static void s_kids_then(brg_ctx_t &c, const attrib_t &value)
 
 void push_slot_address(brg_ctx_t &c, const attrib_t &slot, int carry)
 {
+    const regsyms_t &R = regsyms(c.u);
     s_kids_then(c, slot);
     const int32_t o = slot.offset;
     if (o == 0) {
-        ozxMovFFX(c.out, 1, FSR2Lsym, 0, POSTINC1sym, 0);
-        ozxMovFFX(c.out, 1, FSR2Hsym, 0, POSTINC1sym, 0);
+        ozxMovFFX(c.out, 1, R.FSR2Lsym, 0, R.POSTINC1sym, 0);
+        ozxMovFFX(c.out, 1, R.FSR2Hsym, 0, R.POSTINC1sym, 0);
     } else {
-        c.out.inst(izx_opWF(INST_MOVF, FSR2Lsym, 0, DEST_W));
+        c.out.inst(izx_opWF(INST_MOVF, R.FSR2Lsym, 0, DEST_W));
         c.out.inst(izx_ADDLW(o & 0xFF));
-        c.out.inst(izx_MOVWF(POSTINC1sym, 0));
+        c.out.inst(izx_MOVWF(R.POSTINC1sym, 0));
         if (carry || ((o >> 8) & 0xFF) != 0 || c.u.opt.stack_multi_bank_flag) {
             c.out.inst(izx_MOVLW((o >> 8) & 0xFF));
-            c.out.inst(izx_opWF(INST_ADDWFC, FSR2Hsym, 0, DEST_W));
-            c.out.inst(izx_MOVWF(POSTINC1sym, 0));
+            c.out.inst(izx_opWF(INST_ADDWFC, R.FSR2Hsym, 0, DEST_W));
+            c.out.inst(izx_MOVWF(R.POSTINC1sym, 0));
         } else {
-            ozxMovFFX(c.out, 1, FSR2Hsym, 0, POSTINC1sym, 0);
+            ozxMovFFX(c.out, 1, R.FSR2Hsym, 0, R.POSTINC1sym, 0);
         }
     }
 }
 
 void push_constant(brg_ctx_t &c, const attrib_t &value, int n)
 {
+    const regsyms_t &R = regsyms(c.u);
     const gcnst_t &g = value.gcnst;
     if (g.type != INT_CONST && g.type != RELOC_CONST && !(g.type == FLOAT_CONST && n == 4))
         _assert("general constant type", __FILE__, __LINE__);
     s_kids_then(c, value);
     for (int i = 0; i < n; i++) {
         if (g.type == RELOC_CONST && i == 3)
-            c.out.inst(izx_CLRF(POSTINC1sym, 0));
+            c.out.inst(izx_CLRF(R.POSTINC1sym, 0));
         else
-            ozxStoreLiteralF(c.out, POSTINC1sym, 0, 0, &g, i);
+            ozxStoreLiteralF(c.out, R.POSTINC1sym, 0, 0, &g, i);
     }
 }
 
@@ -164,9 +168,10 @@ void marg_drop(brg_ctx_t &c, int n)
 
 void marg_pop_w(brg_ctx_t &c)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(c.kid[0].ilist);
     call_pop_argframe(c.out, 1);
-    c.out.inst(izx_opWF(INST_MOVF, INDF1sym, 0, DEST_W));
+    c.out.inst(izx_opWF(INST_MOVF, R.INDF1sym, 0, DEST_W));
 }
 
 void push_rom_aggregate(brg_ctx_t &c, const attrib_t &value)
@@ -181,29 +186,31 @@ void push_rom_aggregate(brg_ctx_t &c, const attrib_t &value)
 
 void retval_constant(brg_ctx_t &c, int n)
 {
+    const regsyms_t &R = regsyms(c.u);
     const gcnst_t &g = c.kid[0].gcnst;
     if (g.type != INT_CONST && g.type != FLOAT_CONST && g.type != RELOC_CONST)
         _assert("general constant type", __FILE__, __LINE__);
     c.out.node(c.kid[0].ilist);
-    ozxBanksel(c.out, RETVALsym, 0);
+    ozxBanksel(c.out, R.RETVALsym, 0);
     for (int i = 0; i < n; i++) {
         if (g.type == RELOC_CONST && i == 3)
-            c.out.inst(izx_CLRF(RETVALsym, 3));
+            c.out.inst(izx_CLRF(R.RETVALsym, 3));
         else
-            ozxStoreLiteralF(c.out, RETVALsym, i, 0, &g, i);
+            ozxStoreLiteralF(c.out, R.RETVALsym, i, 0, &g, i);
     }
 }
 
 void return_aggregate(brg_ctx_t &c, int form)
 {
+    const regsyms_t &R = regsyms(c.u);
     const attrib_t &v = c.kid[0];
     const int32_t s = v.size;
     c.out.node(v.ilist);
-    ozxMovFFX(c.out, 1, FSR2Lsym, 0, FSR0Lsym, 0);
-    ozxMovFFX(c.out, 1, FSR2Hsym, 0, FSR0Hsym, 0);
+    ozxMovFFX(c.out, 1, R.FSR2Lsym, 0, R.FSR0Lsym, 0);
+    ozxMovFFX(c.out, 1, R.FSR2Hsym, 0, R.FSR0Hsym, 0);
     if (form == RETX_BELOW_LINK) {
         for (int k = c.u.opt.stack_multi_bank_flag ? 3 : 2; k > 0; k--)
-            c.out.inst(izx_opWF(INST_MOVF, POSTDEC0sym, 0, DEST_W));
+            c.out.inst(izx_opWF(INST_MOVF, R.POSTDEC0sym, 0, DEST_W));
     } else {
         if (s != c.p->jmp().size)
             _assert("L_SIZE == p->data.jmp.size", "genzx-call", __LINE__);
@@ -214,8 +221,8 @@ void return_aggregate(brg_ctx_t &c, int form)
             c.out.inst(izx_SUBFSR(0, 1));
     }
     for (int32_t k = s - 1; k >= 1; k--)
-        ozxMovFFX(c.out, 1, v.sym, v.offset + k, POSTDEC0sym, 0);
-    ozxMovFFX(c.out, 1, v.sym, v.offset, INDF0sym, 0);
+        ozxMovFFX(c.out, 1, v.sym, v.offset + k, R.POSTDEC0sym, 0);
+    ozxMovFFX(c.out, 1, v.sym, v.offset, R.INDF0sym, 0);
     c.out.node(objBranchSymbol(c.p->jmp().label, c.out.line, c.out.file));
 }
 

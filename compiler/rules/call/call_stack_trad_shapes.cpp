@@ -22,14 +22,15 @@ void s_branch_to_return(brg_ctx_t &c)
 
 void push_frame(brg_ctx_t &c, const attrib_t &value, int n, int zeros, stk_form_t form)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(c.kid[0].ilist);
     c.out.node(value.ilist);
     for (int i = 0; i < n; i++)
-        ozxMovFFX(c.out, 1, stk_operand(c.out, form, value.offset, i, n), 0, POSTINC1sym, 0);
+        ozxMovFFX(c.out, 1, stk_operand(c.out, form, value.offset, i, n), 0, R.POSTINC1sym, 0);
     if (form == STK_WALK)
         stk_walk_end(c.out, n);
     for (int i = 0; i < zeros; i++)
-        c.out.inst(izx_CLRF(POSTINC1sym, 0));
+        c.out.inst(izx_CLRF(R.POSTINC1sym, 0));
 }
 
 void return_constant(brg_ctx_t &c, symbol_t *reg, int n)

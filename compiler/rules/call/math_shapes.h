@@ -7,6 +7,8 @@
 #ifndef COMPILER_RULES_CALL_MATH_SHAPES_H
 #define COMPILER_RULES_CALL_MATH_SHAPES_H
 
+#include "regsym.h"
+
 struct attrib_t;
 struct brg_ctx_t;
 struct symbol_t;
@@ -14,7 +16,7 @@ struct symbol_t;
 // The math-library routine that computes the operator (plain or assigning
 // form): "__mul16" for I_MUL16S and I_MUL16AU alike, "__div08s" for
 // I_DIV8S and I_DIV8AS, ...; an operator that has none is an internal error.
-symbol_t *math_routine(int opcode);
+symbol_t *math_routine(const regsyms_t &R, int opcode);
 
 // The destination is a variable at its location + offset (access or banked
 // RAM: no BANKSEL either way); the own frame becomes that location.

@@ -35,7 +35,7 @@ protected:
         kids_[0].bit_width = width;
         kids_[0].bitf_flags = signedField_ ? 1 : 0;
         ozx_list_t &right = ozx_out();
-        right.inst(izx_MOVWF(POSTINC1sym, 0));
+        right.inst(izx_MOVWF(regsyms(u()).POSTINC1sym, 0));
         kids_[1].ilist = right.head;
         brg_ctx_t c{u(), &node_, self_, kids_, ozx_list_t(u(), 1, "a.c"), 0};
         math_assign_field(c, kids_[0], at);
@@ -146,7 +146,7 @@ TEST_F(MathFieldShapes, WhatTheAssignmentsCompute)
         ocode_t *rest = cut->next;
         before->next = nullptr;
 
-        ozx_sim_t sim;
+        ozx_sim_t sim(u_);
         sim.set_fsr0(0x100);
         sim.set_tblptr(8);
         sim.ram.at(0x100) = k.byte;

@@ -68,71 +68,74 @@ void address_gcnst(brg_ctx_t &c, const attrib_t &address)
 
 void frame_address_into(brg_ctx_t &c, const attrib_t &slot, int banked)
 {
+    const regsyms_t &R = regsyms(c.u);
     attrib_t &d = c.self;
     const int32_t k0 = slot.offset;
     c.out.node(slot.ilist);
     if (k0 == 0) {
-        s_movff(c, FSR2Lsym, 0, d.sym, d.offset);
-        s_movff(c, FSR2Lsym, 1, d.sym, d.offset + 1);
+        s_movff(c, R.FSR2Lsym, 0, d.sym, d.offset);
+        s_movff(c, R.FSR2Lsym, 1, d.sym, d.offset + 1);
     } else {
         if (banked)
             ozxBanksel(c.out, d.sym, d.offset);
-        c.out.inst(izx_opWF(INST_MOVF, FSR2Lsym, 0, DEST_W));
+        c.out.inst(izx_opWF(INST_MOVF, R.FSR2Lsym, 0, DEST_W));
         c.out.inst(izx_ADDLW(k0 & 0xFF));
         c.out.inst(izx_MOVWF(d.sym, d.offset));
         const int32_t high = (k0 >> 8) & 0xFF;
         if (high != 0 || c.u.opt.stack_multi_bank_flag) {
             c.out.inst(izx_MOVLW(high));
-            c.out.inst(izx_opWF(INST_ADDWFC, FSR2Lsym, 1, DEST_W));
+            c.out.inst(izx_opWF(INST_ADDWFC, R.FSR2Lsym, 1, DEST_W));
             c.out.inst(izx_MOVWF(d.sym, d.offset + 1));
         } else {
-            s_movff(c, FSR2Lsym, 1, d.sym, d.offset + 1);
+            s_movff(c, R.FSR2Lsym, 1, d.sym, d.offset + 1);
         }
     }
 }
 
 void fsr0_into(brg_ctx_t &c, int n, int banked)
 {
+    const regsyms_t &R = regsyms(c.u);
     attrib_t &d = c.self;
     c.out.node(c.kid[0].ilist);
     if (n < 0)
         n = d.size;
-    if (n == 2 && d.sym == FSR0Lsym) {
+    if (n == 2 && d.sym == R.FSR0Lsym) {
         if (banked)
             ozxBanksel(c.out, d.sym, d.offset);
-        c.out.inst(izx_opWF(INST_MOVF, POSTINC0sym, 0, DEST_W));
-        s_movff(c, INDF0sym, 0, d.sym, d.offset + 1);
+        c.out.inst(izx_opWF(INST_MOVF, R.POSTINC0sym, 0, DEST_W));
+        s_movff(c, R.INDF0sym, 0, d.sym, d.offset + 1);
         c.out.inst(izx_MOVWF(d.sym, d.offset));
     } else {
         for (int i = 0; i < n; i++)
-            s_movff(c, i + 1 < n ? POSTINC0sym : INDF0sym, 0, d.sym, d.offset + i);
+            s_movff(c, i + 1 < n ? R.POSTINC0sym : R.INDF0sym, 0, d.sym, d.offset + i);
     }
 }
 
 void tblptr_into(brg_ctx_t &c, int n, int banked)
 {
+    const regsyms_t &R = regsyms(c.u);
     attrib_t &d = c.self;
     c.out.node(c.kid[0].ilist);
     if (n < 0)
         n = d.size;
-    if ((n == 2 || n == 3) && d.sym == TBLPTRLsym) {
+    if ((n == 2 || n == 3) && d.sym == R.TBLPTRLsym) {
         if (banked)
             ozxBanksel(c.out, d.sym, d.offset);
         c.out.inst(izx_TBLRDPOSTINC());
-        c.out.inst(izx_opWF(INST_MOVF, TABLATsym, 0, DEST_W));
+        c.out.inst(izx_opWF(INST_MOVF, R.TABLATsym, 0, DEST_W));
         if (n == 3) {
             c.out.inst(izx_TBLRDPOSTINC());
-            s_movff(c, TABLATsym, 0, INDF1sym, 0);
+            s_movff(c, R.TABLATsym, 0, R.INDF1sym, 0);
         }
         c.out.inst(izx_TBLRD());
-        s_movff(c, TABLATsym, 0, d.sym, d.offset + n - 1);
+        s_movff(c, R.TABLATsym, 0, d.sym, d.offset + n - 1);
         if (n == 3)
-            s_movff(c, INDF1sym, 0, d.sym, d.offset + 1);
+            s_movff(c, R.INDF1sym, 0, d.sym, d.offset + 1);
         c.out.inst(izx_MOVWF(d.sym, d.offset));
     } else {
         for (int i = 0; i < n; i++) {
             c.out.inst(i + 1 < n ? izx_TBLRDPOSTINC() : izx_TBLRD());
-            s_movff(c, TABLATsym, 0, d.sym, d.offset + i);
+            s_movff(c, R.TABLATsym, 0, d.sym, d.offset + i);
         }
     }
 }
@@ -161,24 +164,26 @@ static void s_survey(const pcodell_t *tree, bool &narrows, bool &tblptr)
 
 void pointer_in_fsr0(brg_ctx_t &c, attrib_t &kid)
 {
+    const regsyms_t &R = regsyms(c.u);
     bool narrows = false, tblptr = false;
     s_survey(c.p->left, narrows, tblptr);
-    kid.sym = narrows && !tblptr ? TBLPTRLsym : FSR0Lsym;
+    kid.sym = narrows && !tblptr ? R.TBLPTRLsym : R.FSR0Lsym;
     kid.offset = 0;
 }
 
 void pointer_from_kid(brg_ctx_t &c, const attrib_t &kid, bool sized)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(kid.ilist);
-    if (kid.sym != FSR0Lsym)
-        ozxMovFFX(c.out, 2, kid.sym, kid.offset, FSR0Lsym, 0);
+    if (kid.sym != R.FSR0Lsym)
+        ozxMovFFX(c.out, 2, kid.sym, kid.offset, R.FSR0Lsym, 0);
     if (sized)
         c.self.size = c.p->access_size;
 }
 
-void pointer_in_tblptr(brg_ctx_t &, attrib_t &kid)
+void pointer_in_tblptr(brg_ctx_t &c, attrib_t &kid)
 {
-    kid.sym = TBLPTRLsym;
+    kid.sym = regsyms(c.u).TBLPTRLsym;
     kid.offset = 0;
 }
 

@@ -5,6 +5,8 @@
 #ifndef COMPILER_RULES_POINTER_SHAPES_H
 #define COMPILER_RULES_POINTER_SHAPES_H
 
+#include "regsym.h"
+
 struct attrib_t;
 struct brg_ctx_t;
 

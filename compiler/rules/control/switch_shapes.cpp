@@ -43,13 +43,14 @@ void switch_xor_chain(brg_ctx_t &c, const attrib_t &value, int z_is_set)
 
 void switch_test_chain(brg_ctx_t &c, const attrib_t &value, int where)
 {
+    const regsyms_t &R = regsyms(c.u);
     const switch_record_t *sw = c.p->sw();
     KV_ASSERT(sw != nullptr);
     c.out.node(value.ilist);
     symbol_t *sym = value.sym;
     int32_t offset = value.offset;
     if (where == SWITCH_FSR0 || where == SWITCH_TBLPTR) {
-        sym = where == SWITCH_FSR0 ? INDF0sym : TBLPTRDEREFsym;
+        sym = where == SWITCH_FSR0 ? R.INDF0sym : R.TBLPTRDEREFsym;
         offset = 0;
     }
     const int banked = where == SWITCH_BANKED ? 1 : 0;

@@ -48,7 +48,7 @@ struct end_op_t {
 class mover_t {
 public:
     mover_t(brg_ctx_t &c, const attrib_t &dst, mv_kind_t dk, const attrib_t &src, mv_kind_t sk, int n, int m)
-        : c_(c), out_(c.out), dst_(dst), dk_(dk), src_(src), sk_(sk), n_(n), m_(m)
+        : c_(c), out_(c.out), R(regsyms(c.u)), dst_(dst), dk_(dk), src_(src), sk_(sk), n_(n), m_(m)
     {
         // A destination at offset 1 that may be stepped onto: walked from
         // there, unless the source needs W as an index too.
@@ -66,6 +66,7 @@ public:
 private:
     brg_ctx_t &c_;
     ozx_list_t &out_;
+    const regsyms_t &R;
     const attrib_t &dst_;
     mv_kind_t dk_;
     const attrib_t &src_;
@@ -80,16 +81,16 @@ private:
         if (stepping_ && s_is_constant(sk_) && !step_constant())
             stepping_ = false;
         if (stepping_)
-            out_.inst(izx_opWF(INST_MOVF, POSTINC2sym, 0, DEST_F));
+            out_.inst(izx_opWF(INST_MOVF, R.POSTINC2sym, 0, DEST_F));
         if (dk_ == MV_STK_FSR0) {
             const int32_t k = dst_.offset;
-            out_.inst(izx_opWF(INST_MOVF, FSR2Lsym, 0, DEST_W));
+            out_.inst(izx_opWF(INST_MOVF, R.FSR2Lsym, 0, DEST_W));
             out_.inst(izx_ADDLW(k & 0xFF));
-            out_.inst(izx_MOVWF(FSR0Lsym, 0));
-            s_movff(out_, FSR2Lsym, 1, FSR0Lsym, 1);
+            out_.inst(izx_MOVWF(R.FSR0Lsym, 0));
+            s_movff(out_, R.FSR2Lsym, 1, R.FSR0Lsym, 1);
             if (out_.u.opt.stack_multi_bank_flag) {
                 out_.inst(izx_MOVLW((k >> 8) & 0xFF));
-                out_.inst(izx_opWF(INST_ADDWFC, FSR0Hsym, 0, DEST_F));
+                out_.inst(izx_opWF(INST_ADDWFC, R.FSR0Hsym, 0, DEST_F));
             }
         }
     }
@@ -100,7 +101,7 @@ private:
             stk_walk_end(out_, n_);
         else if (stepping_)
             for (int i = 1; i < n_; i++)
-                out_.inst(izx_opWF(INST_MOVF, POSTDEC2sym, 0, DEST_F));
+                out_.inst(izx_opWF(INST_MOVF, R.POSTDEC2sym, 0, DEST_F));
     }
 
     // The stepped form of a constant byte pays only where the byte goes
@@ -144,11 +145,11 @@ private:
     {
         end_op_t e;
         if (walking) {
-            e.sym = stk_walk_byte(i, n_);
+            e.sym = stk_walk_byte(R, i, n_);
         } else if (kind == MV_STK && k + i == 0) {
-            e.sym = INDF2sym;
+            e.sym = R.INDF2sym;
         } else {
-            e.sym = PLUSW2sym;
+            e.sym = R.PLUSW2sym;
             e.index = (k + i) & 0xFF;
         }
         return e;
@@ -162,11 +163,11 @@ private:
         case MV_STK: case MV_STK_IDX: case MV_STK_STEP: case MV_WALK:
             e = frame_op(dk_, dst_.offset, i, dst_walks());
             break;
-        case MV_FSR0: e.sym = POSTINC0sym; break;
+        case MV_FSR0: e.sym = R.POSTINC0sym; break;
         case MV_FSR0_KEEP: case MV_STK_FSR0:
-            e.sym = n_ == 1 ? INDF0sym : i + 1 < n_ ? POSTINC0sym : POSTDEC0sym;
+            e.sym = n_ == 1 ? R.INDF0sym : i + 1 < n_ ? R.POSTINC0sym : R.POSTDEC0sym;
             break;
-        case MV_TBLPTR: case MV_TBLPTR_KEEP: e.sym = TABLATsym; break;
+        case MV_TBLPTR: case MV_TBLPTR_KEEP: e.sym = R.TABLATsym; break;
         default: _assert("not a destination of a move", __FILE__, __LINE__);
         }
         return e;
@@ -184,10 +185,10 @@ private:
             if (dst_walks() && e.index >= 0)
                 e.index = i == 0 ? src_.offset & 0xFF : -2;
             break;
-        case MV_WALK: e.sym = stk_walk_byte(i, n_); break;
-        case MV_FSR0: e.sym = POSTINC0sym; break;
-        case MV_FSR0_KEEP: e.sym = m_ == 1 ? INDF0sym : i + 1 < m_ ? POSTINC0sym : POSTDEC0sym; break;
-        case MV_TBLPTR: case MV_TBLPTR_KEEP: e.sym = TABLATsym; break;
+        case MV_WALK: e.sym = stk_walk_byte(R, i, n_); break;
+        case MV_FSR0: e.sym = R.POSTINC0sym; break;
+        case MV_FSR0_KEEP: e.sym = m_ == 1 ? R.INDF0sym : i + 1 < m_ ? R.POSTINC0sym : R.POSTDEC0sym; break;
+        case MV_TBLPTR: case MV_TBLPTR_KEEP: e.sym = R.TABLATsym; break;
         default: _assert("not a source of a move", __FILE__, __LINE__);
         }
         return e;
@@ -235,9 +236,9 @@ private:
             out_.inst(b == 0 ? izx_CLRF(d.sym, d.off) : izx_SETF(d.sym, d.off));
         } else {
             // W must carry the offset: PRODL carries the byte.
-            ozxStoreLiteralF(out_, PRODLsym, 0, 0, &g, i);
+            ozxStoreLiteralF(out_, R.PRODLsym, 0, 0, &g, i);
             index(d);
-            s_movff(out_, PRODLsym, 0, d.sym, d.off);
+            s_movff(out_, R.PRODLsym, 0, d.sym, d.off);
         }
     }
 
@@ -251,9 +252,9 @@ private:
                 index(d);
                 out_.inst(izx_CLRF(d.sym, d.off));
             } else if (d.index >= 0) {
-                out_.inst(izx_MOVWF(INDF1sym, 0));
+                out_.inst(izx_MOVWF(R.INDF1sym, 0));
                 index(d);
-                s_movff(out_, INDF1sym, 0, d.sym, d.off);
+                s_movff(out_, R.INDF1sym, 0, d.sym, d.off);
             } else {
                 ozxMovWF(out_, d.sym, d.off, 0);
             }
@@ -263,9 +264,9 @@ private:
                 // One W cannot index both ends: through INDF1 (a byte-wise
                 // copy between frame values takes every byte through it).
                 index(s);
-                s_movff(out_, s.sym, s.off, INDF1sym, 0);
+                s_movff(out_, s.sym, s.off, R.INDF1sym, 0);
                 index(d);
-                s_movff(out_, INDF1sym, 0, d.sym, d.off);
+                s_movff(out_, R.INDF1sym, 0, d.sym, d.off);
             } else if (sk_ == MV_TBLPTR) {
                 index(d);
                 table_read(i);
@@ -354,21 +355,23 @@ void stk_move_cnst_w(brg_ctx_t &c, const attrib_t &dst, mv_kind_t dk)
 
 void stk_move16_stk(brg_ctx_t &c, const attrib_t &dst, const attrib_t &src)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(dst.ilist);
     c.out.node(src.ilist);
     for (int i = 0; i < 2; i++) {
         c.out.inst(izx_MOVLW((src.offset + i) & 0xFF));
-        s_movff(c.out, PLUSW2sym, 0, PRODLsym, i);
+        s_movff(c.out, R.PLUSW2sym, 0, R.PRODLsym, i);
     }
     for (int i = 0; i < 2; i++) {
         c.out.inst(izx_MOVLW((dst.offset + i) & 0xFF));
-        s_movff(c.out, PRODLsym, i, PLUSW2sym, 0);
+        s_movff(c.out, R.PRODLsym, i, R.PLUSW2sym, 0);
     }
     c.self.offset = src.offset;
 }
 
 void stk_move_block_fsr0(brg_ctx_t &c, const attrib_t &dst, const attrib_t &src)
 {
+    const regsyms_t &R = regsyms(c.u);
     const int32_t k = dst.offset;
     const int32_t n = src.size;
     c.out.node(dst.ilist);
@@ -376,19 +379,19 @@ void stk_move_block_fsr0(brg_ctx_t &c, const attrib_t &dst, const attrib_t &src)
     // FSR2 onto the object: a negative offset on a stack that may span
     // banks borrows from FSR2H, so the high byte takes the offset's sign.
     c.out.inst(izx_MOVLW(k & 0xFF));
-    c.out.inst(izx_opWF(INST_ADDWF, FSR2Lsym, 0, DEST_F));
+    c.out.inst(izx_opWF(INST_ADDWF, R.FSR2Lsym, 0, DEST_F));
     if (c.u.opt.stack_multi_bank_flag) {
         c.out.inst(izx_MOVLW(k < 0 ? 0xFF : 0));
-        c.out.inst(izx_opWF(INST_ADDWFC, FSR2Lsym, 1, DEST_F));
+        c.out.inst(izx_opWF(INST_ADDWFC, R.FSR2Lsym, 1, DEST_F));
     }
     for (int32_t i = 0; i < n; i++)
-        s_movff(c.out, POSTINC0sym, 0, POSTINC2sym, 0);
+        s_movff(c.out, R.POSTINC0sym, 0, R.POSTINC2sym, 0);
     const int32_t back = k + n;
     c.out.inst(izx_MOVLW(back & 0xFF));
-    c.out.inst(izx_opWF(INST_SUBWF, FSR2Lsym, 0, DEST_F));
+    c.out.inst(izx_opWF(INST_SUBWF, R.FSR2Lsym, 0, DEST_F));
     if (c.u.opt.stack_multi_bank_flag) {
         c.out.inst(izx_MOVLW(back < 0 ? 0xFF : 0));
-        c.out.inst(izx_opWF(INST_SUBWFB, FSR2Lsym, 1, DEST_F));
+        c.out.inst(izx_opWF(INST_SUBWFB, R.FSR2Lsym, 1, DEST_F));
     }
     c.self.offset = k;
     c.self.size = n;
@@ -396,19 +399,20 @@ void stk_move_block_fsr0(brg_ctx_t &c, const attrib_t &dst, const attrib_t &src)
 
 void stk_clear_member16(brg_ctx_t &c, const attrib_t &ptr, mv_kind_t form)
 {
+    const regsyms_t &R = regsyms(c.u);
     if (brg_u16(RIGHT_CHILD(c.p)) != 0)
         _assert("constant of the rule's guard", __FILE__, __LINE__);
     const int32_t m = static_cast<int32_t>(LEFT_CHILD(LEFT_CHILD(c.p))->data.expr.member.offset);
     c.out.node(ptr.ilist);
     const stk_form_t f = form == MV_WALK ? STK_WALK : STK_INDEXED;
-    stk_copy_out(c.out, f, ptr.offset, 2, FSR0Lsym, 0);
+    stk_copy_out(c.out, f, ptr.offset, 2, R.FSR0Lsym, 0);
     if (m == 0 && f == STK_INDEXED) {
-        c.out.inst(izx_CLRF(POSTINC0sym, 0));
-        c.out.inst(izx_CLRF(POSTDEC0sym, 0));
+        c.out.inst(izx_CLRF(R.POSTINC0sym, 0));
+        c.out.inst(izx_CLRF(R.POSTDEC0sym, 0));
     } else {
         for (int i = 0; i < 2; i++) {
             c.out.inst(izx_MOVLW((m + i) & 0xFF));
-            c.out.inst(izx_CLRF(PLUSW0sym, 0));
+            c.out.inst(izx_CLRF(R.PLUSW0sym, 0));
         }
     }
 }

@@ -31,28 +31,31 @@ void s_movff(ozx_list_t &out, symbol_t *src, int32_t src_off, symbol_t *dst, int
 
 symbol_t *stk_byte(ozx_list_t &out, int32_t k, bool indexed)
 {
+    const regsyms_t &R = regsyms(out.u);
     if (k == 0 && !indexed)
-        return INDF2sym;
+        return R.INDF2sym;
     out.inst(izx_MOVLW(k & 0xFF));
-    return PLUSW2sym;
+    return R.PLUSW2sym;
 }
 
-symbol_t *stk_walk_byte(int i, int n)
+symbol_t *stk_walk_byte(const regsyms_t &R, int i, int n)
 {
-    return i + 1 < n ? POSTINC2sym : POSTDEC2sym;
+    return i + 1 < n ? R.POSTINC2sym : R.POSTDEC2sym;
 }
 
 void stk_walk_end(ozx_list_t &out, int n)
 {
+    const regsyms_t &R = regsyms(out.u);
     for (int i = 2; i < n; i++)
-        out.inst(izx_opWF(INST_MOVF, POSTDEC2sym, 0, DEST_F));
+        out.inst(izx_opWF(INST_MOVF, R.POSTDEC2sym, 0, DEST_F));
 }
 
 symbol_t *stk_operand(ozx_list_t &out, stk_form_t form, int32_t k, int i, int n)
 {
+    const regsyms_t &R = regsyms(out.u);
     if (form == STK_WALK) {
         KV_ASSERT(k == 0);
-        return stk_walk_byte(i, n);
+        return stk_walk_byte(R, i, n);
     }
     return stk_byte(out, k + i, form == STK_INDEXED);
 }
@@ -77,9 +80,10 @@ void stk_copy_in(ozx_list_t &out, stk_form_t form, int32_t k, int n, symbol_t *s
 
 void stk_copy_stk(ozx_list_t &out, int32_t ks, int32_t kd, int n)
 {
+    const regsyms_t &R = regsyms(out.u);
     for (int i = 0; i < n; i++) {
-        s_movff(out, stk_byte(out, ks + i), 0, INDF1sym, 0);
-        s_movff(out, INDF1sym, 0, stk_byte(out, kd + i), 0);
+        s_movff(out, stk_byte(out, ks + i), 0, R.INDF1sym, 0);
+        s_movff(out, R.INDF1sym, 0, stk_byte(out, kd + i), 0);
     }
 }
 
@@ -141,10 +145,11 @@ void math_load_stk(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg, int n, stk_
 
 void math_load_ptr(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg, stk_form_t form)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(kid.ilist);
-    stk_copy_out(c.out, form, kid.offset, 2, FSR0Lsym, 0);
-    s_movff(c.out, POSTINC0sym, 0, reg, 0);
-    s_movff(c.out, POSTDEC0sym, 0, reg, 1);
+    stk_copy_out(c.out, form, kid.offset, 2, R.FSR0Lsym, 0);
+    s_movff(c.out, R.POSTINC0sym, 0, reg, 0);
+    s_movff(c.out, R.POSTDEC0sym, 0, reg, 1);
 }
 
 void math_load_cnst(brg_ctx_t &c, symbol_t *reg, int n)
@@ -158,10 +163,11 @@ void math_load_cnst(brg_ctx_t &c, symbol_t *reg, int n)
 
 void math_load_tblptr(brg_ctx_t &c, const attrib_t &kid, symbol_t *reg, int n)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(kid.ilist);
     for (int i = 0; i < n; i++) {
         c.out.inst(i + 1 < n ? izx_TBLRDPOSTINC() : izx_TBLRD());
-        s_movff(c.out, TABLATsym, 0, reg, i);
+        s_movff(c.out, R.TABLATsym, 0, reg, i);
     }
 }
 

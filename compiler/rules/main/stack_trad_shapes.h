@@ -36,7 +36,7 @@ enum stk_form_t {
 symbol_t *stk_byte(ozx_list_t &out, int32_t k, bool indexed = false);
 // The operand of byte i of an n-byte walk of the value at offset 0:
 // POSTINC2sym for all but the last byte, POSTDEC2sym for the last.
-symbol_t *stk_walk_byte(int i, int n);
+symbol_t *stk_walk_byte(const regsyms_t &R, int i, int n);
 // Brings FSR2 back after a walk of n bytes (n - 2 MOVF POSTDEC2,F).
 void stk_walk_end(ozx_list_t &out, int n);
 // Byte i of the frame value at offset k in the given form: emits the MOVLW

@@ -22,14 +22,14 @@ namespace {
 
 // The registers by their place: regsym.h's, then RETVAL, TBLPTRDEREF and
 // the non-extended build's math registers (none in the extended build).
-#define SQ_REGISTER_REF(r) &r##sym,
+#define SQ_REGISTER_REF(r) &regsyms_t::r##sym,
 #ifdef KVCC_TRADITIONAL
-#define SQ_MATH_REF(r) &r##sym,
+#define SQ_MATH_REF(r) &regsyms_t::r##sym,
 #else
 #define SQ_MATH_REF(r) nullptr,
 #endif
-symbol_t *const *const kRegisters[] = {
-    REGSYM_REGISTERS(SQ_REGISTER_REF) &RETVALsym, &TBLPTRDEREFsym,
+symbol_t *regsyms_t::*const kRegisters[] = {
+    REGSYM_REGISTERS(SQ_REGISTER_REF) &regsyms_t::RETVALsym, &regsyms_t::TBLPTRDEREFsym,
     SQ_MATH_REF(AARGB0) SQ_MATH_REF(AARGB1) SQ_MATH_REF(AARGB2) SQ_MATH_REF(AARGB3) SQ_MATH_REF(AARGB4)
     SQ_MATH_REF(AARGB5) SQ_MATH_REF(AARGB6) SQ_MATH_REF(AARGB7) SQ_MATH_REF(BARGB0) SQ_MATH_REF(BARGB1)
     SQ_MATH_REF(BARGB2) SQ_MATH_REF(BARGB3) SQ_MATH_REF(REMB0) SQ_MATH_REF(REMB1) SQ_MATH_REF(REMB2)
@@ -60,10 +60,10 @@ attrib_t *s_frame(brg_ctx_t &c, int base)
     }
 }
 
-symbol_t *s_register(int base)
+symbol_t *s_register(const unit_t &u, int base)
 {
-    symbol_t *const *r = kRegisters[base - SQ_REG];
-    return r != nullptr ? *r : nullptr;
+    symbol_t *regsyms_t::*r = kRegisters[base - SQ_REG];
+    return r != nullptr ? regsyms(u).*r : nullptr;
 }
 
 at_t s_at(brg_ctx_t &c, sq_loc l)
@@ -73,7 +73,7 @@ at_t s_at(brg_ctx_t &c, sq_loc l)
     a.banked = (s_flags(l) & SQ_BANKED) != 0;
     int base = s_base(l);
     if (base >= SQ_REG) {
-        a.sym = s_register(base);
+        a.sym = s_register(c.u, base);
         a.off = s_plus(l);
         return a;
     }
@@ -571,7 +571,7 @@ void sq_com32(brg_ctx_t &c, sq_loc dl, sq_loc sl)
     ozxCom32(c.out, d.sym, d.off, s_banked(d), s.sym, s.off, s_banked(s));
 }
 
-void sq_call(brg_ctx_t &c, symbol_t *const *routine) { ozxCallCMATHZX(c.out, *routine); }
+void sq_call(brg_ctx_t &c, symbol_t *regsyms_t::*routine) { ozxCallCMATHZX(c.out, regsyms(c.u).*routine); }
 
 void sq_addfsr(brg_ctx_t &c, bool add, int fsr, sq_lit v)
 {
@@ -581,7 +581,7 @@ void sq_addfsr(brg_ctx_t &c, bool add, int fsr, sq_lit v)
 void sq_res_loc(brg_ctx_t &c, sq_loc x)
 {
     attrib_t *f = s_frame(c, s_base(x));
-    c.self.sym = f != nullptr ? f->sym : s_register(s_base(x));
+    c.self.sym = f != nullptr ? f->sym : s_register(c.u, s_base(x));
     c.self.offset = (f != nullptr ? f->offset : 0) + s_plus(x);
 }
 

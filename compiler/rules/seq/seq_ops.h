@@ -163,7 +163,7 @@ void sq_shift_by_w(brg_ctx_t &c, bool left, sq_loc x);
 void sq_shift_const(brg_ctx_t &c, bool left, sq_loc x, sq_lit count);
 void sq_shl8prodl(brg_ctx_t &c, sq_lit v);
 void sq_com32(brg_ctx_t &c, sq_loc d, sq_loc s);
-void sq_call(brg_ctx_t &c, symbol_t *const *routine);
+void sq_call(brg_ctx_t &c, symbol_t *regsyms_t::*routine);
 void sq_addfsr(brg_ctx_t &c, bool add, int fsr, sq_lit v);
 
 // The own frame's result after "=>".

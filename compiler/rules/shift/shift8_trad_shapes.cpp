@@ -37,21 +37,23 @@ const const_shift_t kConstShifts[] = {
 
 void shift8_w_by_stk(brg_ctx_t &c, const attrib_t &value, const attrib_t &count)
 {
+    const regsyms_t &R = regsyms(c.u);
     c.out.node(count.ilist);
     c.out.node(value.ilist);
-    const ozx_reg_t prodl{PRODLsym, 0};
+    const ozx_reg_t prodl{R.PRODLsym, 0};
     ozx_f(c.out, INST_MOVWF, prodl);
     ozx_wf(c.out, INST_MOVF, {stk_byte(c.out, count.offset), 0}, OZX_W);
     c.out.node(objBZLiteral(5, c.out.line, c.out.file));
-    ozx_bit(c.out, INST_BCF, {STATUSsym, 0}, OZX_CARRY);
+    ozx_bit(c.out, INST_BCF, {R.STATUSsym, 0}, OZX_CARRY);
     ozx_wf(c.out, INST_RLCF, prodl, OZX_F);
-    ozx_wf(c.out, INST_DECF, {WREGsym, 0}, OZX_F);
+    ozx_wf(c.out, INST_DECF, {R.WREGsym, 0}, OZX_F);
     c.out.node(objBNZLiteral(-3, c.out.line, c.out.file));
     ozx_wf(c.out, INST_MOVF, prodl, OZX_W);
 }
 
 void shift8_stk_const_w(brg_ctx_t &c, const attrib_t &kid, stk_form_t form, int count)
 {
+    const regsyms_t &R = regsyms(c.u);
     const bool left = c.p->opcode == I_SHL8;
     const const_shift_t *row = nullptr;
     for (const const_shift_t &r : kConstShifts)
@@ -61,7 +63,7 @@ void shift8_stk_const_w(brg_ctx_t &c, const attrib_t &kid, stk_form_t form, int 
     c.out.node(kid.ilist);
     ozx_wf(c.out, row->first, {stk_byte(c.out, kid.offset, form == STK_INDEXED), 0}, OZX_W);
     for (int i = 0; i < row->repeats; i++)
-        ozx_wf(c.out, INST_RRNCF, {WREGsym, 0}, OZX_W);
+        ozx_wf(c.out, INST_RRNCF, {R.WREGsym, 0}, OZX_W);
     c.out.inst(izx_ANDLW(row->mask));
 }
 

@@ -27,15 +27,15 @@ struct s_where {
     int banked;
 };
 
-s_where s_operand(const attrib_t &a, shift_place_t at)
+s_where s_operand(const regsyms_t &R, const attrib_t &a, shift_place_t at)
 {
     switch (at) {
     case SHIFT_ACCESS: return {a.sym, a.offset, 0};
     case SHIFT_BANKED: return {a.sym, a.offset, 1};
-    case SHIFT_FSR0: return {INDF0sym, 0, 0};
-    case SHIFT_TBLPTR: return {TBLPTRDEREFsym, 0, 0};
-    case SHIFT_W: return {WREGsym, 0, 0};
-    case SHIFT_STK: return {INDF2sym, a.offset, 0};
+    case SHIFT_FSR0: return {R.INDF0sym, 0, 0};
+    case SHIFT_TBLPTR: return {R.TBLPTRDEREFsym, 0, 0};
+    case SHIFT_W: return {R.WREGsym, 0, 0};
+    case SHIFT_STK: return {R.INDF2sym, a.offset, 0};
     }
     KV_ASSERT(false);
     return {nullptr, 0, 0};
@@ -86,7 +86,8 @@ void s_rotate16(brg_ctx_t &c, bool left, sq_loc lo, sq_loc hi)
 
 void shift_in_place(brg_ctx_t &c, const attrib_t &obj, shift_place_t at, const attrib_t &count, shift_place_t count_at)
 {
-    const s_where v = s_operand(obj, at), k = s_operand(count, count_at);
+    const regsyms_t &R = regsyms(c.u);
+    const s_where v = s_operand(R, obj, at), k = s_operand(R, count, count_at);
     const int n = pcodell_op_bytes(c.p->opcode);
     const bool left = s_left(c.p);
     s_kids(c, obj, at, count);
@@ -107,7 +108,8 @@ void shift_in_place(brg_ctx_t &c, const attrib_t &obj, shift_place_t at, const a
 
 void shift_in_place_const(brg_ctx_t &c, const attrib_t &obj, shift_place_t at, const attrib_t &count)
 {
-    const s_where v = s_operand(obj, at);
+    const regsyms_t &R = regsyms(c.u);
+    const s_where v = s_operand(R, obj, at);
     const int n = pcodell_op_bytes(c.p->opcode);
     const bool left = s_left(c.p);
     s_kids(c, obj, at, count);
@@ -130,7 +132,8 @@ void shift_in_place_const(brg_ctx_t &c, const attrib_t &obj, shift_place_t at, c
 void shift_into(brg_ctx_t &c, const attrib_t &src, shift_place_t at, const attrib_t &count, shift_place_t count_at,
                 int banked)
 {
-    const s_where s = s_operand(src, at), k = s_operand(count, count_at);
+    const regsyms_t &R = regsyms(c.u);
+    const s_where s = s_operand(R, src, at), k = s_operand(R, count, count_at);
     const int n = pcodell_op_bytes(c.p->opcode);
     KV_ASSERT(n == 3 || n == 4);
     s_kids(c, src, at, count);
@@ -143,6 +146,7 @@ void shift_into(brg_ctx_t &c, const attrib_t &src, shift_place_t at, const attri
 
 void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked)
 {
+    const regsyms_t &R = regsyms(c.u);
     KV_ASSERT(count >= 8 && count <= 16);
     const bool left = s_left(c.p);
     const attrib_t &d = c.self;
@@ -160,7 +164,7 @@ void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked)
             ozx_movff(c.out, from.sym, from.offset, to.sym, to.offset);
             ozx_f(c.out, INST_CLRF, vacated);
             for (int i = 8; i < count; i++) {
-                ozx_bit(c.out, INST_BCF, {STATUSsym, 0}, OZX_CARRY);
+                ozx_bit(c.out, INST_BCF, {R.STATUSsym, 0}, OZX_CARRY);
                 ozx_wf(c.out, left ? INST_RLCF : INST_RRCF, to, OZX_F);
             }
         }
@@ -172,7 +176,7 @@ void shift16_by_const(brg_ctx_t &c, const attrib_t &src, int count, int banked)
         // 13, whose stray bits the mask removes.
         const int rotate = left ? INST_RRNCF : INST_RLNCF;
         const int carry_rotate = left ? INST_RLCF : INST_RRCF;
-        const ozx_reg_t w{WREGsym, 0};
+        const ozx_reg_t w{R.WREGsym, 0};
         ozx_banksel(c.out, src.sym, src.offset, banked);
         ozx_wf(c.out, count == 11 ? INST_MOVF : count <= 13 ? INST_SWAPF : rotate, from, OZX_W);
         if (count == 14)

@@ -10,18 +10,19 @@
 
 namespace {
 
-bool s_is_fsr(const symbol_t *sym)
+bool s_is_fsr(const regsyms_t &R, const symbol_t *sym)
 {
-    return sym == FSR0Lsym || sym == FSR1Lsym || sym == FSR2Lsym;
+    return sym == R.FSR0Lsym || sym == R.FSR1Lsym || sym == R.FSR2Lsym;
 }
 
 } // namespace
 
 void shr16_copied(brg_ctx_t &c, shr16_from_t from, int count)
 {
+    const regsyms_t &R = regsyms(c.u);
     const bool by_w = count == SHR16_BY_W || count == SHR16_BY_WZ;
     const bool two_in_line = from == SHR16_SLOT && count == 2; // no loop
-    const int at = s_is_fsr(c.self.sym) ? int(SQ_REG_PRODL) : int(SQ_R);
+    const int at = s_is_fsr(R, c.self.sym) ? int(SQ_REG_PRODL) : int(SQ_R);
     const sq_loc lo = SQ_AT(at, 0, 0);
     const sq_loc hi = SQ_AT(at, 0, 1);
     sq_kid(c, 0);

@@ -93,7 +93,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1794,6 +1793,30 @@ SeqResult seqOf(const BRule &br, const Action &a, const std::string &build, bool
     return seqGenerate(text, how);
 }
 
+// An action's arguments with each register or math-library symbol (a name
+// ending in "sym" or "Sym" that is no member) named as the unit's: R.name.
+std::string unitRegisters(const std::string &args)
+{
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::string out;
+    for (size_t i = 0; i < args.size();) {
+        if (!word(args[i])) {
+            out += args[i++];
+            continue;
+        }
+        size_t j = i;
+        while (j < args.size() && word(args[j]))
+            j++;
+        const std::string name = args.substr(i, j - i);
+        const bool member = i > 0 && (args[i - 1] == '.' || args[i - 1] == '>');
+        const bool reg = name.size() > 3 && !std::isdigit(static_cast<unsigned char>(name[0])) &&
+                         (name.compare(name.size() - 3, 3, "sym") == 0 || name.compare(name.size() - 3, 3, "Sym") == 0);
+        out += (reg && !member ? "R." : "") + name;
+        i = j;
+    }
+    return out;
+}
+
 void emitAction(const BRule &br, int ph, const std::string &build, std::ostream &o)
 {
     const Action &a = br.act[ph];
@@ -1818,9 +1841,7 @@ void emitAction(const BRule &br, int ph, const std::string &build, std::ostream 
     o << "    [[maybe_unused]] attrib_t &D = c.self;\n";
     for (size_t k = 0; k < br.leaves.size(); k++)
         o << "    [[maybe_unused]] attrib_t &K" << k << " = c.kid[" << k << "];\n";
-    // A register or math-library symbol among the arguments is the unit's.
-    static const std::regex regsym("(^|[^\\w.>])(\\w+(sym|Sym))\\b");
-    std::string args = std::regex_replace(a.args, regsym, "$1R.$2");
+    std::string args = unitRegisters(a.args);
     if (args != a.args)
         o << "    const regsyms_t &R = regsyms(c.u);\n";
     o << "    " << a.text << "(c" << (args.empty() ? "" : ", " + args) << ");\n";

@@ -251,10 +251,10 @@ void decl_release(decl_scopes_t &D)
 
 // ------------------------------------------------------------- constructors
 
-char *decl_fake_tag_name()
+char *decl_fake_tag_name(unit_t &u)
 {
     char buffer[64];
-    sym_get_fake_tag_name(buffer, sizeof(buffer));
+    sym_get_fake_tag_name(u, buffer, sizeof(buffer));
     return hl_strdup(buffer);
 }
 
@@ -324,7 +324,7 @@ typenodehl_t *member_declaring_list(unit_t &u, typehl_t *specifiers, pcodehl_t *
 typehl_t *aggregate_name(unit_t &u, int keyword, char *tag, typehl_t *members, typehl_t *base)
 {
     typenodehl_t *w = new_typenodehl(u, keyword == 0 ? HT_STRUCT : HT_UNION);
-    w->data[0].s = tag != nullptr ? tag : decl_fake_tag_name();
+    w->data[0].s = tag != nullptr ? tag : decl_fake_tag_name(u);
     w->data[1].p = base;
     w->data[2].p = members;
     return typehl_single(u, w);

@@ -63,6 +63,6 @@ pcodehl_t *function_definition(unit_t &u, typehl_t *specifiers, typehl_t *type, 
 
 // A heap copy of a generated tag name for an anonymous aggregate or
 // enumeration.
-char *decl_fake_tag_name();
+char *decl_fake_tag_name(unit_t &u);
 
 #endif

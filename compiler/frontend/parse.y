@@ -787,7 +787,7 @@ aggregate_base_opt
 
 enum_specifier
     : T_ENUM '{' enumerator_list '}'
-        { SET($$, 0, s_enum_word(u, decl_fake_tag_name(), static_cast<hl_enumerator_t *>($3.w[0].p))); }
+        { SET($$, 0, s_enum_word(u, decl_fake_tag_name(u), static_cast<hl_enumerator_t *>($3.w[0].p))); }
     | T_ENUM any_name '{' enumerator_list '}'
         { SET($$, 0, s_enum_word(u, $2.w[0].s, static_cast<hl_enumerator_t *>($4.w[0].p))); }
     | T_ENUM any_name '{' enumerator_list ',' '}'

@@ -527,9 +527,9 @@ static void s_varlocate_pragma(unit_t &u)
     if (s_current(u) == IDENTIFIER) {
         for (;;) {
             if (by_bank)
-                opt_varlocate_bank(scan_text(u), bank);
+                opt_varlocate_bank(u, scan_text(u), bank);
             else
-                opt_varlocate_section(scan_text(u), section.c_str());
+                opt_varlocate_section(u, scan_text(u), section.c_str());
             advance(u);
             if (!match(u, ','))
                 break;

@@ -213,7 +213,7 @@ inline std::string run(const std::string &input, const options &opt = options())
             }
             std::printf("\n");
         }
-        for (const varlocate_request_t &r : opt_varlocate_requests()) {
+        for (const varlocate_request_t &r : opt_varlocate_requests(u)) {
             if (r.by_bank)
                 std::printf("VB(%s,%d)\n", r.symbol.c_str(), r.bank);
             else

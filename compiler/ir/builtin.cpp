@@ -88,10 +88,3 @@ void freeBuiltinDataStructures(unit_t &u)
         std::free(e);
     }
 }
-
-// ------------------------------------------------------------ transitional
-
-builtin_enum_label_info_t *getBuiltinEnumLabelInfoHead() { return getBuiltinEnumLabelInfoHead(kvcc_unit()); }
-void addBuiltinEnumLabelInfo(symbol_t *label, long line, const char *file) { addBuiltinEnumLabelInfo(kvcc_unit(), label, line, file); }
-symbol_t *getBuiltinEnumLabelSymbol(long line, const char *file) { return getBuiltinEnumLabelSymbol(kvcc_unit(), line, file); }
-void removeEnumLabelInfo(long line, const char *file) { removeEnumLabelInfo(kvcc_unit(), line, file); }

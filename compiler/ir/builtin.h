@@ -33,13 +33,4 @@ void removeEnumLabelInfo(unit_t &u, long line, const char *file);
 // Warns about every entry still waiting and frees the list.
 void freeBuiltinDataStructures(unit_t &u);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit; each forwards with
-// kvcc_unit().
-builtin_enum_label_info_t *getBuiltinEnumLabelInfoHead();
-void addBuiltinEnumLabelInfo(symbol_t *label, long line, const char *file);
-symbol_t *getBuiltinEnumLabelSymbol(long line, const char *file);
-void removeEnumLabelInfo(long line, const char *file);
-
 #endif

@@ -30,11 +30,3 @@ void opt_varlocate_section(unit_t &u, const char *name, const char *section)
     KV_ASSERT(name != nullptr && section != nullptr);
     opt_varlocate_requests(u).push_back({name, false, 0, section});
 }
-
-// ------------------------------------------------------------ transitional
-
-config_byte_t *&pragma_config_bytes() { return pragma_config_bytes(kvcc_unit()); }
-int &pragma_config_byte_count() { return pragma_config_byte_count(kvcc_unit()); }
-void opt_varlocate_bank(const char *name, int bank) { opt_varlocate_bank(kvcc_unit(), name, bank); }
-void opt_varlocate_section(const char *name, const char *section) { opt_varlocate_section(kvcc_unit(), name, section); }
-std::vector<varlocate_request_t> &opt_varlocate_requests() { return opt_varlocate_requests(kvcc_unit()); }

@@ -62,14 +62,4 @@ void opt_varlocate_section(unit_t &u, const char *name, const char *section);
 // The queued requests, oldest first, for the optimiser that applies them.
 std::vector<varlocate_request_t> &opt_varlocate_requests(unit_t &u);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit; each forwards with
-// kvcc_unit().
-config_byte_t *&pragma_config_bytes();
-int &pragma_config_byte_count();
-void opt_varlocate_bank(const char *name, int bank);
-void opt_varlocate_section(const char *name, const char *section);
-std::vector<varlocate_request_t> &opt_varlocate_requests();
-
 #endif

@@ -701,37 +701,3 @@ void sym_dump_symtbl(unit_t &u)
         }
     }
 }
-
-// ------------------------------------------------------------ transitional
-
-list_t *sym_master_list() { return sym_master_list(kvcc_unit()); }
-list_t *sym_section_set() { return sym_section_set(kvcc_unit()); }
-void sym_begin_module() { sym_begin_module(kvcc_unit()); }
-void sym_end_module() { sym_end_module(kvcc_unit()); }
-void sym_begin_function(symbol_t *func, long line, const char *file) { sym_begin_function(kvcc_unit(), func, line, file); }
-void sym_end_function(symbol_t *func, long line, const char *file) { sym_end_function(kvcc_unit(), func, line, file); }
-void sym_begin_block(long line, const char *file) { sym_begin_block(kvcc_unit(), line, file); }
-void sym_end_block(long line, const char *file) { sym_end_block(kvcc_unit(), line, file); }
-void sym_begin_prototype() { sym_begin_prototype(kvcc_unit()); }
-void sym_end_prototype() { sym_end_prototype(kvcc_unit()); }
-int sym_get_nesting_level() { return sym_get_nesting_level(kvcc_unit()); }
-symbol_t *sym_create_symbol(const char *name, type_t *type, int linkage, int sclass) { return sym_create_symbol(kvcc_unit(), name, type, linkage, sclass); }
-void sym_declare_symbol(symbol_t *sym, int outermost, long line, const char *file) { sym_declare_symbol(kvcc_unit(), sym, outermost, line, file); }
-symbol_t *sym_lookup_sym(const char *name, int mode) { return sym_lookup_sym(kvcc_unit(), name, mode); }
-tag_t *sym_declare_tag(const char *name, int kind) { return sym_declare_tag(kvcc_unit(), name, kind); }
-tag_t *sym_lookup_tag(const char *name, int innermost_only) { return sym_lookup_tag(kvcc_unit(), name, innermost_only); }
-symbol_t *sym_create_label(const char *name) { return sym_create_label(kvcc_unit(), name); }
-symbol_t *sym_lookup_label(const char *name) { return sym_lookup_label(kvcc_unit(), name); }
-symbol_t *sym_temp_label(long line, const char *file) { return sym_temp_label(kvcc_unit(), line, file); }
-int sym_get_fake_tag_name(char *buffer, size_t size) { return sym_get_fake_tag_name(kvcc_unit(), buffer, size); }
-symbol_t *sym_temp_symbol(int size) { return sym_temp_symbol(kvcc_unit(), size); }
-symbol_t *sym_string_symbol(int length) { return sym_string_symbol(kvcc_unit(), length); }
-symbol_t *sym_config_symbol() { return sym_config_symbol(kvcc_unit()); }
-symbol_t *sym_enter_section(int kind, const char *name, int share, int overlay, int access, int absolute, uint32_t address) { return sym_enter_section(kvcc_unit(), kind, name, share, overlay, access, absolute, address); }
-void sym_enter_file(const char *name, long line, const char *file, int flag) { sym_enter_file(kvcc_unit(), name, line, file, flag); }
-section_t *sym_get_default_code_section() { return sym_get_default_code_section(kvcc_unit()); }
-section_t *sym_get_current_romdata_scn() { return sym_get_current_romdata_scn(kvcc_unit()); }
-char *sym_get_current_udata_scn_name() { return sym_get_current_udata_scn_name(kvcc_unit()); }
-char *sym_get_current_idata_scn_name() { return sym_get_current_idata_scn_name(kvcc_unit()); }
-const char *sym_get_default_udata_scn_name() { return sym_get_default_udata_scn_name(kvcc_unit()); }
-char *sym_make_act_rec_scn_name(const char *function_name) { return sym_make_act_rec_scn_name(kvcc_unit(), function_name); }

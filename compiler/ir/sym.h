@@ -197,41 +197,4 @@ void sym_add_call(symbol_t *caller, symbol_t *callee);
 std::string sym_default_section_name(unit_t &u, int kind);
 void sym_dump_symtbl(unit_t &u);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit; each forwards with
-// kvcc_unit().
-list_t *sym_master_list();
-list_t *sym_section_set();
-void sym_begin_module();
-void sym_end_module();
-void sym_begin_function(symbol_t *func, long line, const char *file);
-void sym_end_function(symbol_t *func, long line, const char *file);
-void sym_begin_block(long line, const char *file);
-void sym_end_block(long line, const char *file);
-void sym_begin_prototype();
-void sym_end_prototype();
-int sym_get_nesting_level();
-symbol_t *sym_create_symbol(const char *name, type_t *type, int linkage, int sclass);
-void sym_declare_symbol(symbol_t *sym, int outermost, long line, const char *file);
-symbol_t *sym_lookup_sym(const char *name, int mode);
-tag_t *sym_declare_tag(const char *name, int kind);
-tag_t *sym_lookup_tag(const char *name, int innermost_only);
-symbol_t *sym_create_label(const char *name);
-symbol_t *sym_lookup_label(const char *name);
-symbol_t *sym_temp_label(long line, const char *file);
-int sym_get_fake_tag_name(char *buffer, size_t size);
-symbol_t *sym_temp_symbol(int size);
-symbol_t *sym_string_symbol(int length);
-symbol_t *sym_config_symbol();
-symbol_t *sym_enter_section(int kind, const char *name, int share, int overlay, int access,
-                            int absolute, uint32_t address);
-void sym_enter_file(const char *name, long line, const char *file, int flag);
-section_t *sym_get_default_code_section();
-section_t *sym_get_current_romdata_scn();
-char *sym_get_current_udata_scn_name();
-char *sym_get_current_idata_scn_name();
-const char *sym_get_default_udata_scn_name();
-char *sym_make_act_rec_scn_name(const char *function_name);
-
 #endif

@@ -50,17 +50,3 @@ int sym_env_default_ram_range(unit_t &u)
 {
     return trnGetDefaultRange(u, RAM_LOC);
 }
-
-// ------------------------------------------------------------ transitional
-
-#ifdef KVCC_TRADITIONAL
-void set_default_range(int location, int range)
-{
-    KV_ASSERT(location == RAM_LOC || location == ROM_LOC);
-    (location == RAM_LOC ? kvcc_unit().opt.default_ram_range : kvcc_unit().opt.default_rom_range) = range;
-}
-#endif
-
-int get_default_rom_range() { return get_default_rom_range(kvcc_unit()); }
-int trnGetDefaultRange(int location) { return trnGetDefaultRange(kvcc_unit(), location); }
-int sym_env_plain_char_signed() { return sym_env_plain_char_signed(kvcc_unit()); }

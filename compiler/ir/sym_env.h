@@ -25,16 +25,4 @@ int sym_env_plain_char_signed(unit_t &u);
 int sym_env_default_rom_range(unit_t &u);
 int sym_env_default_ram_range(unit_t &u);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit; each forwards with
-// kvcc_unit(). The setter changes the options of that unit, as the
-// command line does (tests).
-#ifdef KVCC_TRADITIONAL
-void set_default_range(int location, int range);
-#endif
-int get_default_rom_range();
-int trnGetDefaultRange(int location);
-int sym_env_plain_char_signed();
-
 #endif

@@ -95,12 +95,12 @@ const math_def_t s_math[] = {REGSYM_MATH_ROUTINES(REGSYM_MATH_ENTRY)};
 
 // The basic type a register's type is copied from: plain char is signed as
 // the command line says, int and short long are signed.
-type_t *s_base_type(int base)
+type_t *s_base_type(unit_t &u, int base)
 {
     type_t *t = type_create();
     t->type = BASIC_TYPE;
     t->data.basic.base = base == CHAR_T ? BT_CHAR : BT_INT;
-    t->data.basic.is_signed = base == CHAR_T ? (sym_env_plain_char_signed() ? 1 : 0) : 1;
+    t->data.basic.is_signed = base == CHAR_T ? (sym_env_plain_char_signed(u) ? 1 : 0) : 1;
     t->data.basic.is_short = base != CHAR_T;
     t->data.basic.is_long = base == SHORTLONG_T;
     return t;
@@ -109,7 +109,7 @@ type_t *s_base_type(int base)
 #ifdef KVCC_TRADITIONAL
 // The structure type of "__FPFLAGSbits": eight one-bit members IOV FOV FUN
 // FDZ NAN DOM RND SAT at bits 0 to 7 of byte 0, under a compiler-made tag.
-type_t *s_define_fpflagsbits_type()
+type_t *s_define_fpflagsbits_type(unit_t &u)
 {
     static const char *const kBits[] = {"IOV", "FOV", "FUN", "FDZ", "NAN", "DOM", "RND", "SAT"};
     type_t *t = type_create();
@@ -118,17 +118,17 @@ type_t *s_define_fpflagsbits_type()
     t->location = RAM_LOC;
     t->range = NEAR_RANGE;
     char name[64];
-    sym_get_fake_tag_name(name, sizeof name);
-    tag_t *tag = sym_declare_tag(name, STRUCT_TAG);
+    sym_get_fake_tag_name(u, name, sizeof name);
+    tag_t *tag = sym_declare_tag(u, name, STRUCT_TAG);
     tagdef_t *fpflags_tag = static_cast<tagdef_t *>(std::calloc(1, sizeof(tagdef_t)));
     KV_ASSERT(fpflags_tag);
     fpflags_tag->type = STRUCT_TAG;
     // The members share byte 0, so the structure is one byte long.
     fpflags_tag->size = 1;
-    type_t *bit = s_base_type(CHAR_T);
+    type_t *bit = s_base_type(u, CHAR_T);
     bit->data.basic.is_signed = 0;
     bit->location = RAM_LOC;
-    bit->range = trnGetDefaultRange(RAM_LOC);
+    bit->range = trnGetDefaultRange(u, RAM_LOC);
     bit->data.basic.is_bitfield = 1;
     bit->data.basic.bit_size = 1;
     member_t **link = &fpflags_tag->members;
@@ -165,7 +165,7 @@ void genInitSymbols(unit_t &u)
     R = regsyms_t{};
     R.TBLPTRDEREFsym = &u.machine->tblptr_deref;
     for (const register_def_t &r : s_registers) {
-        type_t *t = s_base_type(r.base);
+        type_t *t = s_base_type(u, r.base);
         t->location = RAM_LOC;
         t->range = r.banked ? FAR_RANGE : NEAR_RANGE;
         if (!r.keep_sign)
@@ -174,14 +174,14 @@ void genInitSymbols(unit_t &u)
             t->is_volatile = 1;
         else if (r.volatility == VOL_CLEAR)
             t->is_volatile = 0;
-        symbol_t *sym = sym_create_symbol(r.name, t, EXTERNAL_LINKAGE, SC_EXTERN);
-        sym_declare_symbol(sym, 1, 0, nullptr);
+        symbol_t *sym = sym_create_symbol(u, r.name, t, EXTERNAL_LINKAGE, SC_EXTERN);
+        sym_declare_symbol(u, sym, 1, 0, nullptr);
         R.*r.global = sym;
     }
 #ifdef KVCC_TRADITIONAL
-    R.FPFLAGSbitssym = sym_create_symbol("__FPFLAGSbits", s_define_fpflagsbits_type(), EXTERNAL_LINKAGE,
+    R.FPFLAGSbitssym = sym_create_symbol(u, "__FPFLAGSbits", s_define_fpflagsbits_type(u), EXTERNAL_LINKAGE,
                                          SC_EXTERN);
-    sym_declare_symbol(R.FPFLAGSbitssym, 1, 0, nullptr);
+    sym_declare_symbol(u, R.FPFLAGSbitssym, 1, 0, nullptr);
 #endif
 
     // One function type for the routines; each routine gets its own copy.
@@ -194,15 +194,15 @@ void genInitSymbols(unit_t &u)
     fn->location = ROM_LOC;
 #ifndef KVCC_TRADITIONAL
     ret->range = FAR_RANGE;
-    fn->range = get_default_rom_range();
+    fn->range = get_default_rom_range(u);
 #else
-    ret->range = trnGetDefaultRange(RAM_LOC);
-    fn->range = trnGetDefaultRange(ROM_LOC);
+    ret->range = trnGetDefaultRange(u, RAM_LOC);
+    fn->range = trnGetDefaultRange(u, ROM_LOC);
 #endif
     fn->next = ret;
     for (const math_def_t &m : s_math) {
-        symbol_t *sym = sym_create_symbol(m.name, type_copy(fn), EXTERNAL_LINKAGE, SC_EXTERN);
-        sym_declare_symbol(sym, 1, 0, nullptr);
+        symbol_t *sym = sym_create_symbol(u, m.name, type_copy(fn), EXTERNAL_LINKAGE, SC_EXTERN);
+        sym_declare_symbol(u, sym, 1, 0, nullptr);
         R.*m.global = sym;
     }
     type_free(fn);

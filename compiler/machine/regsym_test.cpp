@@ -26,7 +26,7 @@ TEST_F(SymModuleTest, GenInitDeclaresRegistersAndMathRoutines)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.global, nullptr);
-        EXPECT_EQ(sym_lookup_sym(c.name, 0), c.global);
+        EXPECT_EQ(sym_lookup_sym(u_, c.name, 0), c.global);
         EXPECT_EQ(c.global->data.var.sclass, SC_EXTERN);
         const type_t *t = c.global->data.var.type;
         EXPECT_EQ(ll_sizeof_type(t), c.size);
@@ -38,7 +38,7 @@ TEST_F(SymModuleTest, GenInitDeclaresRegistersAndMathRoutines)
 
     EXPECT_TRUE(s_is_math_symbol(R, R.__div08usym));
     EXPECT_TRUE(s_is_math_symbol(R, R.pow2x16sym));
-    EXPECT_EQ(sym_lookup_sym("__pow2x16", 0), R.pow2x16sym);
+    EXPECT_EQ(sym_lookup_sym(u_, "__pow2x16", 0), R.pow2x16sym);
     EXPECT_FALSE(s_is_math_symbol(R, R.WREGsym));
     EXPECT_FALSE(s_is_math_symbol(R, nullptr));
     // Each routine has its own function type in program memory.
@@ -49,7 +49,7 @@ TEST_F(SymModuleTest, GenInitDeclaresRegistersAndMathRoutines)
     EXPECT_EQ(ft->next->data.basic.base, BT_VOID);
 
     // A user variable named like a register is not one.
-    symbol_t *user = sym_create_symbol("FSR1save", nullptr, EXTERNAL_LINKAGE, SC_NONE);
+    symbol_t *user = sym_create_symbol(u_, "FSR1save", nullptr, EXTERNAL_LINKAGE, SC_NONE);
     EXPECT_EQ(regsym_fsr_number(R, user), -1);
     EXPECT_FALSE(s_is_math_symbol(R, user));
     EXPECT_EQ(regsym_fsr_number(R, R.FSR1Lsym), 1);

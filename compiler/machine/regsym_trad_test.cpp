@@ -10,7 +10,6 @@
 #include "gen.h"
 #include "sym.h"
 #include "sym_testutil.h"
-#include "sym_env.h"
 #include "type.h"
 
 namespace {
@@ -19,8 +18,8 @@ class TradRegsymTest : public SymModuleTest {
 protected:
     void TearDown() override
     {
-        set_default_range(RAM_LOC, FAR_RANGE);
-        set_default_range(ROM_LOC, NEAR_RANGE);
+        u_.opt.default_ram_range = FAR_RANGE;
+        u_.opt.default_rom_range = NEAR_RANGE;
         SymModuleTest::TearDown();
     }
 };
@@ -48,7 +47,7 @@ TEST_F(TradRegsymTest, MathRegistersAndRoutines)
     ASSERT_EQ(sizeof kRoutines / sizeof *kRoutines, 39u);
     for (const char *name : kMathRegisters) {
         SCOPED_TRACE(name);
-        symbol_t *sym = sym_lookup_sym(name, 0);
+        symbol_t *sym = sym_lookup_sym(u_, name, 0);
         ASSERT_NE(sym, nullptr);
         EXPECT_EQ(sym->data.var.sclass, SC_EXTERN);
         EXPECT_EQ(sym->data.var.type->location, RAM_LOC);
@@ -62,7 +61,7 @@ TEST_F(TradRegsymTest, MathRegistersAndRoutines)
     }
     for (const char *name : kRoutines) {
         SCOPED_TRACE(name);
-        symbol_t *sym = sym_lookup_sym(name, 0);
+        symbol_t *sym = sym_lookup_sym(u_, name, 0);
         ASSERT_NE(sym, nullptr);
         EXPECT_EQ(sym->data.var.sclass, SC_EXTERN);
         EXPECT_EQ(sym->data.var.type->type, FUNCTION_TYPE);
@@ -71,15 +70,15 @@ TEST_F(TradRegsymTest, MathRegistersAndRoutines)
         EXPECT_TRUE(s_is_math_function(R, sym));
         EXPECT_FALSE(s_is_math_symbol(R, sym));
     }
-    EXPECT_EQ(sym_lookup_sym("TAGEB32", 0), R.TAGE32sym);
-    EXPECT_EQ(sym_lookup_sym("pow2x16", 0), R.pow2x16sym);
-    EXPECT_EQ(sym_lookup_sym("__AARGB3", 0), R.AARGB3sym);
-    EXPECT_EQ(sym_lookup_sym("__REMB0", 0), R.REMB0sym);
+    EXPECT_EQ(sym_lookup_sym(u_, "TAGEB32", 0), R.TAGE32sym);
+    EXPECT_EQ(sym_lookup_sym(u_, "pow2x16", 0), R.pow2x16sym);
+    EXPECT_EQ(sym_lookup_sym(u_, "__AARGB3", 0), R.AARGB3sym);
+    EXPECT_EQ(sym_lookup_sym(u_, "__REMB0", 0), R.REMB0sym);
     // Each routine has its own copy of the function type.
     EXPECT_NE(R.FXM1616Usym->data.var.type, R.FXD1616Usym->data.var.type);
     // Neither the extended build's return register nor its routines.
     for (const char *name : {"__RETVAL0", "__mul16", "__pow2x16"})
-        EXPECT_EQ(sym_lookup_sym(name, 0), nullptr) << name;
+        EXPECT_EQ(sym_lookup_sym(u_, name, 0), nullptr) << name;
     for (symbol_t *sym : {R.WREGsym, R.StackSym, R.FSR1Lsym})
         EXPECT_FALSE(s_is_math_symbol(R, sym) || s_is_math_function(R, sym)) << sym->name;
     EXPECT_FALSE(s_is_math_symbol(R, nullptr) || s_is_math_function(R, nullptr));
@@ -109,7 +108,7 @@ TEST_F(TradRegsymTest, RegisterTypes)
 TEST_F(TradRegsymTest, FloatFlagBits)
 {
     const regsyms_t &R = regsyms(u_);
-    set_default_range(RAM_LOC, NEAR_RANGE);
+    u_.opt.default_ram_range = NEAR_RANGE;
     genInit();
     const type_t *t = R.FPFLAGSbitssym->data.var.type;
     ASSERT_EQ(t->type, SUE_TYPE);
@@ -118,7 +117,7 @@ TEST_F(TradRegsymTest, FloatFlagBits)
     const tag_t *tag = t->data.sue.tag;
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(std::string(tag->name).rfind("__tag_", 0), 0u);
-    EXPECT_EQ(sym_lookup_tag(tag->name, 0), tag);
+    EXPECT_EQ(sym_lookup_tag(u_, tag->name, 0), tag);
     ASSERT_NE(tag->type, nullptr);
     EXPECT_EQ(tag->type->type, STRUCT_TAG);
     EXPECT_EQ(ll_sizeof_type(t), 1);
@@ -149,8 +148,8 @@ TEST_F(TradRegsymTest, RangesFollowTheDefaults)
     const regsyms_t &R = regsyms(u_);
     // Far data and far program memory: the math registers stay near, the
     // routines' function and return types and the flag bits follow.
-    set_default_range(RAM_LOC, FAR_RANGE);
-    set_default_range(ROM_LOC, FAR_RANGE);
+    u_.opt.default_ram_range = FAR_RANGE;
+    u_.opt.default_rom_range = FAR_RANGE;
     genInit();
     EXPECT_EQ(R.AARGB0sym->data.var.type->range, NEAR_RANGE);
     EXPECT_EQ(R.FPFLAGSbitssym->data.var.type->range, NEAR_RANGE);

@@ -29,15 +29,15 @@ void s_make_config_section(unit_t &u, const config_byte_t &byte)
     char address[16];
     std::snprintf(address, sizeof address, "%lx", static_cast<unsigned long>(byte.address));
     const std::string name = std::string(".config_") + address + "_" + pathfile(u.names.object);
-    sym_enter_section(SCN_ROMDATA, name.c_str(), 0, 0, 0, 1, byte.address);
-    symbol_t *sym = sym_config_symbol();
+    sym_enter_section(u, SCN_ROMDATA, name.c_str(), 0, 0, 0, 1, byte.address);
+    symbol_t *sym = sym_config_symbol(u);
     initializer_t *init = static_cast<initializer_t *>(std::calloc(1, sizeof(initializer_t)));
     if (init == nullptr)
         post_error(u.diag, 101);
     init->type = VALUE_INITIALIZER;
     init->data.value = byte.value;
     sym->data.var.init = init;
-    sym_declare_symbol(sym, 1, NO_LINENO, nullptr);
+    sym_declare_symbol(u, sym, 1, NO_LINENO, nullptr);
 }
 
 } // namespace
@@ -78,8 +78,8 @@ void pragma_config_help(unit_t &u)
 
 void pragma_config_generate_info(unit_t &u)
 {
-    const symbol_t *decl = sym_lookup_sym("_configuration", 0);
-    section_t *romdata = sym_get_current_romdata_scn();
+    const symbol_t *decl = sym_lookup_sym(u, "_configuration", 0);
+    section_t *romdata = sym_get_current_romdata_scn(u);
     bool touched = false;
     for (int b = 0; b < pragma_config_byte_count(u); b++) {
         const config_byte_t &byte = pragma_config_bytes(u)[b];
@@ -95,7 +95,7 @@ void pragma_config_generate_info(unit_t &u)
     // The program-memory data section that was current stays current (a
     // compilation without settings has switched nothing).
     if (touched && romdata != nullptr)
-        sym_enter_section(romdata->kind, romdata->name, romdata->attributes & SCN_SHARE,
+        sym_enter_section(u, romdata->kind, romdata->name, romdata->attributes & SCN_SHARE,
                           romdata->attributes & SCN_OVERLAY, romdata->attributes & SCN_ACCESS, 0, 0);
 }
 

@@ -230,10 +230,10 @@ void s_write_code(emit_state_t &st, obj_section_t *scn, ocode_t *code)
         }
         switch (node->type) {
         case OC_INST: {
-            symbol_t *label = getBuiltinEnumLabelSymbol(node->line, node->file);
+            symbol_t *label = getBuiltinEnumLabelSymbol(st.u, node->line, node->file);
             if (label != nullptr) {
                 s_add_label_to_symbol_table(st, label);
-                removeEnumLabelInfo(node->line, node->file);
+                removeEnumLabelInfo(st.u, node->line, node->file);
             }
             s_instruction(st, node->data.inst.ins, node->line, node->file, function_index);
             break;
@@ -355,12 +355,12 @@ void s_revise_block(emit_state_t &st, const symbol_t *begin, const symbol_t *end
 
 const symbol_t *record_at(void *item) { return *static_cast<symbol_t **>(item); }
 
-void *first_record() { return sym_master_list() != nullptr ? list_first(sym_master_list()) : nullptr; }
+void *first_record(unit_t &u) { return sym_master_list(u) != nullptr ? list_first(sym_master_list(u)) : nullptr; }
 
 void s_first_walk(emit_state_t &st)
 {
     // Without an open module there are no records to walk.
-    for (void *item = first_record(); item != nullptr; item = list_next(item)) {
+    for (void *item = first_record(st.u); item != nullptr; item = list_next(item)) {
         const symbol_t *rec = record_at(item);
         switch (rec->type) {
         case SYM_SECTION: {
@@ -407,7 +407,7 @@ void s_second_walk(emit_state_t &st)
 {
     std::vector<const symbol_t *> open_blocks;
     std::unordered_set<const section_t *> written;
-    for (void *item = first_record(); item != nullptr; item = list_next(item)) {
+    for (void *item = first_record(st.u); item != nullptr; item = list_next(item)) {
         const symbol_t *rec = record_at(item);
         switch (rec->type) {
         case SYM_BFUNCT: {

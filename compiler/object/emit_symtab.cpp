@@ -471,7 +471,7 @@ void s_function_begin(emit_state_t &st, const symbol_t *record, const symbol_t *
     s_process_tag_type(st, type);
     int16_t act_scnum = 0;
     if (func->data.var.act_rec) {
-        char *name = sym_make_act_rec_scn_name(func->name);
+        char *name = sym_make_act_rec_scn_name(st.u, func->name);
         obj_section_t *scn = s_section(st, name, KIND_ACTREC, 0, 0, 0, 0, 0);
         act_scnum = static_cast<int16_t>(s_section_number(st, scn));
         std::free(name);

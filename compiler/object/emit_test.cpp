@@ -99,8 +99,8 @@ protected:
         SymModuleTest::SetUp();
         object_ = dir_ + "/out.o"; // the unit's object file
         EXPECT_EQ(kvcc_unit().names.object, object_);
-        sym_enter_file(source_.c_str(), 0, nullptr, 0);
-        code_ = sym_get_default_code_section();
+        sym_enter_file(u_, source_.c_str(), 0, nullptr, 0);
+        code_ = sym_get_default_code_section(u_);
         kvcc_unit().opt.generic_processor_flag = 0;
     }
 
@@ -114,21 +114,21 @@ protected:
 
     symbol_t *variable(const char *name, type_t *type, int linkage, int sclass, long line = 1)
     {
-        symbol_t *s = sym_create_symbol(name, type, linkage, sclass);
+        symbol_t *s = sym_create_symbol(u_, name, type, linkage, sclass);
         if (sclass == SC_NONE)
             s->data.var.is_tentative = 1;
-        sym_declare_symbol(s, 1, line, source_.c_str());
+        sym_declare_symbol(u_, s, 1, line, source_.c_str());
         return s;
     }
 
     symbol_t *function(const char *name, long begin, long end)
     {
-        symbol_t *f = sym_create_symbol(name, derived(FUNCTION_TYPE, basic(BT_VOID, false)),
+        symbol_t *f = sym_create_symbol(u_, name, derived(FUNCTION_TYPE, basic(BT_VOID, false)),
                                         EXTERNAL_LINKAGE, SC_NONE);
         f->data.var.is_defined = 1;
-        sym_declare_symbol(f, 1, begin, source_.c_str());
-        sym_begin_function(f, begin, source_.c_str());
-        sym_end_function(f, end, source_.c_str());
+        sym_declare_symbol(u_, f, 1, begin, source_.c_str());
+        sym_begin_function(u_, f, begin, source_.c_str());
+        sym_end_function(u_, f, end, source_.c_str());
         return f;
     }
 
@@ -172,7 +172,7 @@ TEST_F(EmitTest, FunctionsDataRelocationsAndLinesReadBack)
         value_init(0x11, address_init(counter, 1, 0, value_init(0x22, address_init(counter, 1, 1))));
     symbol_t *main_fn = function("main", 3, 6);
     symbol_t *helper = function("helper", 7, 8);
-    symbol_t *ext = sym_create_symbol("ext_sym", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_EXTERN);
+    symbol_t *ext = sym_create_symbol(u_, "ext_sym", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_EXTERN);
 
     const char *src = source_.c_str();
     add_code(objBeginFunct(main_fn, 3, src));
@@ -279,9 +279,9 @@ TEST_F(EmitTest, NamesInPlaceOrInTheStringTable)
 {
     variable("seven77", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE);
     variable("eight888", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE);
-    sym_enter_section(SCN_UDATA, "six666", 0, 0, 0, 0, 0);
+    sym_enter_section(u_, SCN_UDATA, "six666", 0, 0, 0, 0, 0);
     variable("in_six", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE);
-    sym_enter_section(SCN_UDATA, "seven77", 0, 0, 0, 0, 0);
+    sym_enter_section(u_, SCN_UDATA, "seven77", 0, 0, 0, 0, 0);
     variable("in_seven", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE);
 
     auto coff = write_and_read();
@@ -312,7 +312,7 @@ TEST_F(EmitTest, SourceFilesChainThroughEndOfFile)
 {
     std::string other = dir_ + "/other.h";
     variable("a", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 1);
-    sym_enter_file(other.c_str(), 0, nullptr, 1);
+    sym_enter_file(u_, other.c_str(), 0, nullptr, 1);
     variable("b", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 1);
 
     auto coff = write_and_read();
@@ -342,7 +342,7 @@ TEST_F(EmitTest, SourceFilesChainThroughEndOfFile)
 TEST_F(EmitTest, TagsMembersAndEnumerations)
 {
     // struct node { struct node *next; int : 3; unsigned v : 4; char name[2][3]; };
-    tag_t *tag = sym_declare_tag("node", STRUCT_TAG);
+    tag_t *tag = sym_declare_tag(u_, "node", STRUCT_TAG);
     tagdef_t *def = static_cast<tagdef_t *>(std::calloc(1, sizeof(tagdef_t)));
     def->type = STRUCT_TAG;
     def->size = 9;
@@ -372,7 +372,7 @@ TEST_F(EmitTest, TagsMembersAndEnumerations)
     def->members = m1;
 
     variable("head", derived(POINTER_TYPE, st), EXTERNAL_LINKAGE, SC_NONE);
-    tag_t *etag = sym_declare_tag("color", ENUM_TAG);
+    tag_t *etag = sym_declare_tag(u_, "color", ENUM_TAG);
     tagdef_t *edef = static_cast<tagdef_t *>(std::calloc(1, sizeof(tagdef_t)));
     edef->type = ENUM_TAG;
     edef->size = 1;
@@ -445,25 +445,25 @@ TEST_F(EmitTest, AssemblyListingCountsPerSection)
 TEST_F(EmitTest, BlocksAutosAndActivationRecords)
 {
     const char *src = source_.c_str();
-    symbol_t *f = sym_create_symbol("worker", derived(FUNCTION_TYPE, basic(BT_VOID, false)),
+    symbol_t *f = sym_create_symbol(u_, "worker", derived(FUNCTION_TYPE, basic(BT_VOID, false)),
                                     EXTERNAL_LINKAGE, SC_NONE);
     f->data.var.is_defined = 1;
     f->data.var.act_rec = 1;
-    sym_declare_symbol(f, 1, 1, src);
-    sym_begin_function(f, 1, src);
-    sym_begin_block(1, src);
-    symbol_t *local = sym_create_symbol("local", basic(BT_INT, true), NO_LINKAGE, SC_AUTO);
+    sym_declare_symbol(u_, f, 1, 1, src);
+    sym_begin_function(u_, f, 1, src);
+    sym_begin_block(u_, 1, src);
+    symbol_t *local = sym_create_symbol(u_, "local", basic(BT_INT, true), NO_LINKAGE, SC_AUTO);
     local->data.var.offset = -3;
-    sym_declare_symbol(local, 0, 2, src);
-    symbol_t *ov = sym_create_symbol("ov", basic(BT_CHAR, true), NO_LINKAGE, SC_OVERLAY);
-    sym_declare_symbol(ov, 0, 2, src);
-    sym_begin_block(3, src);
-    sym_end_block(5, src);
-    sym_end_block(6, src);
-    sym_end_function(f, 6, src);
+    sym_declare_symbol(u_, local, 0, 2, src);
+    symbol_t *ov = sym_create_symbol(u_, "ov", basic(BT_CHAR, true), NO_LINKAGE, SC_OVERLAY);
+    sym_declare_symbol(u_, ov, 0, 2, src);
+    sym_begin_block(u_, 3, src);
+    sym_end_block(u_, 5, src);
+    sym_end_block(u_, 6, src);
+    sym_end_function(u_, f, 6, src);
     // The same section named twice keeps its first attributes.
-    sym_enter_section(SCN_UDATA, "shared", 1, 0, 0, 0, 0);
-    sym_enter_section(SCN_UDATA, "shared", 1, 0, 0, 0, 0);
+    sym_enter_section(u_, SCN_UDATA, "shared", 1, 0, 0, 0, 0);
+    sym_enter_section(u_, SCN_UDATA, "shared", 1, 0, 0, 0, 0);
 
     add_code(objBeginFunct(f, 1, src));
     add_code(objInst(inst(INST_NOP), 2, src));
@@ -515,9 +515,9 @@ TEST_F(EmitTest, BlocksAutosAndActivationRecords)
 
 TEST_F(EmitTest, SectionDiagnosticsAtTheDeclaration)
 {
-    sym_enter_section(SCN_UDATA, "acc", 0, 0, 1, 0, 0);
+    sym_enter_section(u_, SCN_UDATA, "acc", 0, 0, 1, 0, 0);
     variable("far_in_access", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 7);
-    sym_enter_section(SCN_UDATA, "plain", 0, 0, 0, 0, 0);
+    sym_enter_section(u_, SCN_UDATA, "plain", 0, 0, 0, 0, 0);
     variable("near_in_plain", basic(BT_CHAR, true, RAM_LOC, NEAR_RANGE), EXTERNAL_LINKAGE, SC_NONE, 8);
     symbol_t *moved = variable("moved", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 9);
     moved->data.var.has_section = 1;
@@ -556,7 +556,7 @@ TEST_F(EmitTest, UnwritableOutputIsFatalAndLeavesNothing)
 TEST_F(EmitTest, RelocationOffsetBeyondSixteenBitsIsReported)
 {
     symbol_t *f = function("main", 1, 3);
-    symbol_t *ext = sym_create_symbol("far_away", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_EXTERN);
+    symbol_t *ext = sym_create_symbol(u_, "far_away", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_EXTERN);
     const char *src = source_.c_str();
     add_code(objBeginFunct(f, 1, src));
     add_code(objInst(inst_symbol(INST_MOVWF, ext, 40000, RELOCT_FF1), 2, src));
@@ -592,7 +592,7 @@ TEST_F(EmitTest, TooManyRelocationsOrLineNumbersWriteNoObject)
     for (const auto &c : cases) {
         auto result = run_compiler_child([&] {
             symbol_t *f = function("main", 1, 3);
-            symbol_t *ext = sym_create_symbol("ext", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_EXTERN);
+            symbol_t *ext = sym_create_symbol(u_, "ext", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_EXTERN);
             const char *src = source_.c_str();
             add_code(objBeginFunct(f, 1, src));
             ocode_t *last = objLast(code_->code);

@@ -42,7 +42,7 @@ protected:
                 return 121;
             kvcc_unit().opt.default_local_storage_class = storage_class;
             kvcc_unit().opt.stack_multi_bank_flag = large_stack;
-            set_default_range(100, data_range);
+            kvcc_unit().opt.default_ram_range = data_range;
             diag_current().level = 3;
             yyinitparse();
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");

@@ -99,7 +99,7 @@ void s_normalize_symref(const regsyms_t &R, symbol_t **sym, int32_t *offset);
 // In every code section, one walk gives each register reference its
 // canonical name and converts the generated branches (see
 // s_convert_literal_branches).
-void s_prepare_code_sections(const unit_t &u);
+void s_prepare_code_sections(unit_t &u);
 
 // Every generated branch instruction becomes a branch pseudo-instruction and
 // every literal target a label node inserted before the target.
@@ -284,7 +284,7 @@ int s_post_process_peephole_optimizations(ocode_t *list);
 // Resolves a whole section; returns its first node. With
 // `calls_before_returns` the same walk first does what
 // s_post_process_peephole_optimizations does.
-ocode_t *s_resolve_branches(ocode_t *list, bool calls_before_returns = false);
+ocode_t *s_resolve_branches(unit_t &u, ocode_t *list, bool calls_before_returns = false);
 // Words of a node at resolution, by the form chosen so far.
 int32_t s_max_instruction_size(const ocode_t *node);
 
@@ -459,8 +459,8 @@ struct opt_pa_compilation_t {
 // it stops after a run that makes none. The number of runs that made a
 // routine; every branch is left to a label. `dump` prints each run's list
 // and blocks and the matches it abstracts.
-int perform_procedural_abstraction(opt_pa_compilation_t &compilation, symbol_t *section, ocode_t *list, int runs,
-                                   bool dump);
+int perform_procedural_abstraction(unit_t &u, opt_pa_compilation_t &compilation, symbol_t *section, ocode_t *list,
+                                   int runs, bool dump);
 
 // ------------------------------------------------------------ transitional
 

@@ -183,16 +183,16 @@ bool s_is_forward(const ocode_t *node)
 }
 
 // Gives a label node without a symbol a temporary label of its own.
-symbol_t *s_name_label_node(ocode_t *label)
+symbol_t *s_name_label_node(unit_t &u, ocode_t *label)
 {
-    symbol_t *sym = sym_temp_label(label->line, label->file);
+    symbol_t *sym = sym_temp_label(u, label->line, label->file);
     label->data.label.sym = sym;
     sym->data.var.ocode = label;
     return sym;
 }
 
 // The label a GOTO names; it is marked so that it reaches the object file.
-symbol_t *s_goto_label(const ocode_t *node)
+symbol_t *s_goto_label(unit_t &u, const ocode_t *node)
 {
     if (node->data.branch.type == LABEL_BRANCH) {
         symbol_t *sym = node->data.branch.label;
@@ -204,7 +204,7 @@ symbol_t *s_goto_label(const ocode_t *node)
     }
     KV_ASSERT(node->data.branch.type == LABEL_NODE_BRANCH && node->data.branch.label_node != nullptr);
     ocode_t *label = node->data.branch.label_node;
-    symbol_t *sym = s_name_label_node(label);
+    symbol_t *sym = s_name_label_node(u, label);
     label->data.label.used_in_relocation = 1;
     return sym;
 }
@@ -680,28 +680,28 @@ void s_resolve_to_BCOND(const distance_index_t &distances, ocode_t *node)
     }
 }
 
-void s_resolve_to_BRACOND(const distance_index_t &distances, ocode_t *node)
+void s_resolve_to_BRACOND(unit_t &u, const distance_index_t &distances, ocode_t *node)
 {
     ocode_t *label = s_target_label(node);
     if (node->data.branch.type == LABEL_NODE_BRANCH && label->data.label.sym == nullptr)
-        s_name_label_node(label); // not marked: the BRA needs no relocation
+        s_name_label_node(u, label); // not marked: the BRA needs no relocation
     int32_t d = s_max_distance_to_branch_target(distances, node);
     int32_t n = label->seq > node->seq ? d - 1 : -(d + 2);
     s_make_inst(node, s_inverted_test(node, 1));
     s_insert_after(node, izx_BRA(n));
 }
 
-void s_resolve_to_GOTO(ocode_t *node, symbol_t *)
+void s_resolve_to_GOTO(unit_t &u, ocode_t *node, symbol_t *)
 {
     KV_ASSERT(node->type == OC_BRANCH);
-    symbol_t *label = s_goto_label(node);
+    symbol_t *label = s_goto_label(u, node);
     s_make_inst(node, izx_GOTO(label, 0));
     s_insert_after(node, izx_GOTO2(label, 0));
 }
 
-void s_resolve_to_GOTOCOND(ocode_t *node, symbol_t *)
+void s_resolve_to_GOTOCOND(unit_t &u, ocode_t *node, symbol_t *)
 {
-    symbol_t *label = s_goto_label(node);
+    symbol_t *label = s_goto_label(u, node);
     s_make_inst(node, s_inverted_test(node, 2));
     ocode_t *jump = s_insert_after(node, izx_GOTO(label, 0));
     s_insert_after(jump, izx_GOTO2(label, 0));
@@ -709,7 +709,7 @@ void s_resolve_to_GOTOCOND(ocode_t *node, symbol_t *)
 
 } // namespace
 
-ocode_t *s_resolve_branches(ocode_t *list, bool calls_before_returns)
+ocode_t *s_resolve_branches(unit_t &u, ocode_t *list, bool calls_before_returns)
 {
     // Shortest forms first; each choice can bring other targets in reach.
     distance_index_t distances;
@@ -748,9 +748,9 @@ ocode_t *s_resolve_branches(ocode_t *list, bool calls_before_returns)
             switch (p->data.branch.resolved) {
             case RESOLVED_BRA: s_resolve_to_BRA(distances, p); break;
             case RESOLVED_SHORT: s_resolve_to_BCOND(distances, p); break;
-            case RESOLVED_INVERTED_BRA: s_resolve_to_BRACOND(distances, p); break;
-            case RESOLVED_GOTO: s_resolve_to_GOTO(p, function); break;
-            case RESOLVED_INVERTED_GOTO: s_resolve_to_GOTOCOND(p, function); break;
+            case RESOLVED_INVERTED_BRA: s_resolve_to_BRACOND(u, distances, p); break;
+            case RESOLVED_GOTO: s_resolve_to_GOTO(u, p, function); break;
+            case RESOLVED_INVERTED_GOTO: s_resolve_to_GOTOCOND(u, p, function); break;
             default: KV_ASSERT(!"branch in an unexpected state");
             }
         }

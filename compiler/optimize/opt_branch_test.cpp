@@ -89,7 +89,7 @@ TEST_F(OptBranch, EachBranchGetsTheShortestFormThatReachesItsTarget)
         SCOPED_TRACE(k.name);
         code_t c;
         c.function(f, k.body);
-        EXPECT_EQ(text(s_resolve_branches(c.head)), k.expected);
+        EXPECT_EQ(text(s_resolve_branches(u, c.head)), k.expected);
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(OptBranch, BranchToASymbolThatIsNoLabelIsAlwaysGoto)
     c.bra(g); // a function symbol: its distance is never known
     c.ret();
     c.end(f);
-    EXPECT_EQ(text(s_resolve_branches(c.head)), "{f; goto g; word2 g; return 0; }f");
+    EXPECT_EQ(text(s_resolve_branches(u, c.head)), "{f; goto g; word2 g; return 0; }f");
 }
 
 TEST_F(OptBranch, GotoNamesAnUnnamedLabelWithATemporaryLabel)
@@ -120,7 +120,7 @@ TEST_F(OptBranch, GotoNamesAnUnnamedLabelWithATemporaryLabel)
     near->data.branch.label_node = objInsertLabel(near_target);
     far->data.branch.type = LABEL_NODE_BRANCH;
     far->data.branch.label_node = objInsertLabel(far_target);
-    EXPECT_EQ(text(s_resolve_branches(c.head)),
+    EXPECT_EQ(text(s_resolve_branches(u, c.head)),
               "{f; bnz 1; bra 202; goto __tmplbl_1; word2 __tmplbl_1; nop*1101; __tmplbl_1:; return 0; }f");
 }
 
@@ -159,7 +159,7 @@ TEST_F(OptBranch, NearCallOfTheSameSectionBecomesRcall)
         c.begin(other);
         c.ret();
         c.end(other);
-        std::string out = text(s_resolve_branches(c.head));
+        std::string out = text(s_resolve_branches(u, c.head));
         EXPECT_EQ(out.substr(0, std::min(out.find("; nop"), out.find("; return"))),
                   std::string("{f; ") + k.expected_call);
         if (std::string(k.expected_call) == "rcall g") {
@@ -185,7 +185,7 @@ TEST_F(OptBranch, OnlyLabelsThatRelocationsOrInlineAssemblyNeedRemain)
     c.label(label_symbol("asm_label"));
     c.ret();
     c.end(h);
-    EXPECT_EQ(text(s_resolve_branches(c.head)),
+    EXPECT_EQ(text(s_resolve_branches(u, c.head)),
               "{f; goto L; word2 L; nop*1020; L:; return 0; }f; {h; asm_label:; return 0; }h");
 }
 
@@ -326,7 +326,7 @@ TEST_F(OptBranch, CallBeforeReturnBecomesGotoOnlyForAPlainReturn)
             c.begin(g);
             c.ret();
             c.end(g);
-            EXPECT_EQ(text(s_resolve_branches(c.head)), "{f; goto g; word2 g; }f; {g; return 0; }g");
+            EXPECT_EQ(text(s_resolve_branches(u, c.head)), "{f; goto g; word2 g; }f; {g; return 0; }g");
         }
     }
 }

@@ -24,7 +24,7 @@ public:
     {
         SymModuleTest::SetUp();
         genInitSymbols();
-        section = sym_enter_section(SCN_CODE, ".code", 0, 0, 0, 0, 0);
+        section = sym_enter_section(u_, SCN_CODE, ".code", 0, 0, 0, 0, 0);
     }
     // The positions of the section's first run, block by block: each
     // position's flags as letters (P a place, E no end, C a call, X an
@@ -32,7 +32,7 @@ public:
     std::string positions(code_t &c)
     {
         opt_pa_compilation_t compilation;
-        opt_pa_section_t pa(compilation, section, false);
+        opt_pa_section_t pa(u_, compilation, section, false);
         ocode_t *last = nullptr;
         bool keyed = false;
         s_pa_calculate_basic_blocks(pa, c.head, &last, true, &keyed);

@@ -228,13 +228,13 @@ symbol_t *s_routine_symbol(opt_pa_section_t &pa, const ocode_t *first)
 {
     char name[40];
     std::snprintf(name, sizeof name, "%s%lu", kPaRoutinePrefix, pa.compilation.procedure_number++);
-    symbol_t *func = sym_create_symbol(name, type_copy(trn_default_function_type()), INTERNAL_LINKAGE, SC_STATIC);
+    symbol_t *func = sym_create_symbol(pa.u, name, type_copy(trn_default_function_type()), INTERNAL_LINKAGE, SC_STATIC);
     func->data.var.is_defined = 1;
     func->data.var.has_section = 1;
     const section_t *scn = pa.section->data.var.section;
     const char *section_name = scn != nullptr && scn->name != nullptr ? scn->name : pa.section->name;
     func->data.var.section_name = section_name != nullptr ? strdup(section_name) : nullptr;
-    sym_begin_function(func, first->line, first->file);
+    sym_begin_function(pa.u, func, first->line, first->file);
     return func;
 }
 
@@ -303,7 +303,7 @@ symbol_t *s_pa_create_procedure(opt_pa_section_t &pa, ocode_t **last, ocode_t *f
     efunct_block->count = 1;
     bf->pa_key = pa.keys.next++;
     ef->pa_key = pa.keys.next++;
-    sym_end_function(func, ef->line, ef->file);
+    sym_end_function(pa.u, func, ef->line, ef->file);
 
     s_link_routine_blocks(pa.blocks, body, bfunct_block, efunct_block);
     if (pa.dump) {

@@ -24,13 +24,13 @@ public:
     {
         SymModuleTest::SetUp();
         genInitSymbols();
-        section = sym_enter_section(SCN_CODE, ".code", 0, 0, 0, 0, 0);
+        section = sym_enter_section(u_, SCN_CODE, ".code", 0, 0, 0, 0, 0);
     }
     // The section after up to `runs` runs, with the routines' numbers
     // written as N; *changed is the number of runs that made a routine.
     std::string run(code_t &c, int *changed = nullptr, int runs = 1)
     {
-        const int made = perform_procedural_abstraction(compilation, section, c.head, runs, false);
+        const int made = perform_procedural_abstraction(u_, compilation, section, c.head, runs, false);
         if (changed != nullptr)
             *changed = made;
         return textmatch::replace(text(c.head), "__pa_[0-9]+", "__pa_N");
@@ -251,7 +251,7 @@ TEST_F(OptPa, BranchesLeftToBlocksEndAsBranchesLeftToLabels)
 // on from an earlier one's, so that no two share a name.
 TEST_F(OptPa, RoutinesAreNumberedThroughTheCompilation)
 {
-    symbol_t *other = sym_enter_section(SCN_CODE, ".other", 0, 0, 0, 0, 0);
+    symbol_t *other = sym_enter_section(u_, SCN_CODE, ".other", 0, 0, 0, 0, 0);
     code_t first, second;
     functions(first, 3, [&](code_t &b) { four(b); }, distinct);
     for (int k = 0; k < 3; k++)
@@ -259,8 +259,8 @@ TEST_F(OptPa, RoutinesAreNumberedThroughTheCompilation)
             four(b);
             distinct(b, k);
         });
-    EXPECT_EQ(perform_procedural_abstraction(compilation, section, first.head, 1, false), 1);
-    EXPECT_EQ(perform_procedural_abstraction(compilation, other, second.head, 1, false), 1);
+    EXPECT_EQ(perform_procedural_abstraction(u_, compilation, section, first.head, 1, false), 1);
+    EXPECT_EQ(perform_procedural_abstraction(u_, compilation, other, second.head, 1, false), 1);
     const std::string a = text(first.head), b = text(second.head);
     EXPECT_NE(a.find("{f0; call __pa_0, 0; word2 __pa_0; "), std::string::npos) << a;
     EXPECT_NE(a.find("{__pa_0; movf x"), std::string::npos) << a;

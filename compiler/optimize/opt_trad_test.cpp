@@ -137,7 +137,7 @@ TEST_F(TradOpt, MathRegisterBytesTakeTheirOwnNames)
     }
     // The walk over the code sections, which looks the rows up by
     // register, renames them the same.
-    section_t *code = sym_get_default_code_section();
+    section_t *code = sym_get_default_code_section(u_);
     symbol_t *f = opttest::function_symbol("f", code->name);
     opttest::code_t c;
     c.begin(f);

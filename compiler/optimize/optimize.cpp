@@ -21,12 +21,12 @@
 namespace {
 
 // The code sections of the master list, in list order.
-std::vector<symbol_t *> s_code_sections()
+std::vector<symbol_t *> s_code_sections(unit_t &u)
 {
     std::vector<symbol_t *> sections;
-    if (sym_master_list() == nullptr)
+    if (sym_master_list(u) == nullptr)
         return sections;
-    for (void *item = list_first(sym_master_list()); item != nullptr; item = list_next(item)) {
+    for (void *item = list_first(sym_master_list(u)); item != nullptr; item = list_next(item)) {
         symbol_t *sym = *static_cast<symbol_t **>(item);
         if (sym != nullptr && sym->type == SYM_SECTION && sym->data.var.section != nullptr &&
             sym->data.var.section->kind == SCN_CODE)
@@ -39,9 +39,9 @@ std::vector<symbol_t *> s_code_sections()
 // first and an earlier one overrides it, as the queue was always read.
 void s_apply_varlocate_requests(unit_t &u)
 {
-    const std::vector<varlocate_request_t> &requests = opt_varlocate_requests();
+    const std::vector<varlocate_request_t> &requests = opt_varlocate_requests(u);
     for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
-        symbol_t *sym = sym_lookup_sym(it->symbol.c_str(), 0);
+        symbol_t *sym = sym_lookup_sym(u, it->symbol.c_str(), 0);
         if (sym == nullptr) {
             yywarning(u.diag, "symbol '%s' unknown in varlocate", it->symbol.c_str());
             continue;
@@ -410,14 +410,14 @@ void s_optimize_section(unit_t &u, symbol_t *record, opt_pa_compilation_t &pa)
         // Sequences that recur across the section become shared routines.
         const options_t &opt = u.opt;
         if (opt.do_procedural_abstraction)
-            perform_procedural_abstraction(pa, record, scn->code, opt.procedural_abstraction_count,
+            perform_procedural_abstraction(u, pa, record, scn->code, opt.procedural_abstraction_count,
                                            opt.dump_procedural_abstraction != 0);
         s_free_function_list(functions);
     }
     // Every branch takes its machine form; labels nothing needs go. When
     // optimising, calls that the passes left just before a return become
     // jumps first, in the same walk.
-    scn->code = s_resolve_branches(scn->code, u.opt.global_optimize_flag != 0);
+    scn->code = s_resolve_branches(u, scn->code, u.opt.global_optimize_flag != 0);
 }
 
 } // namespace
@@ -465,10 +465,10 @@ void s_convert_literal_branches(ocode_t *list)
     s_convert_branches(list, nullptr, false);
 }
 
-void s_prepare_code_sections(const unit_t &u)
+void s_prepare_code_sections(unit_t &u)
 {
     const symref_index_t names(regsyms(u));
-    for (symbol_t *record : s_code_sections())
+    for (symbol_t *record : s_code_sections(u))
         s_convert_branches(record->data.var.section->code, &names, false);
 }
 
@@ -802,7 +802,7 @@ void optimize_assembly(unit_t &u)
     if (!u.opt.global_optimize_flag)
         s_prepare_code_sections(u);
     opt_pa_compilation_t pa;
-    for (symbol_t *record : s_code_sections())
+    for (symbol_t *record : s_code_sections(u))
         if (record->data.var.section->code != nullptr)
             s_optimize_section(u, record, pa);
 }

@@ -35,14 +35,14 @@ protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        code_ = sym_get_default_code_section();
+        code_ = sym_get_default_code_section(u);
         f = function_symbol("f", code_->name);
         g = function_symbol("g", code_->name);
     }
 
     void TearDown() override
     {
-        opt_varlocate_requests().clear();
+        opt_varlocate_requests(u).clear();
         SymModuleTest::TearDown();
     }
 
@@ -283,11 +283,11 @@ TEST_F(OptDriver, RegisterReferencesTakeOneCanonicalName)
 
 TEST_F(OptDriver, VarlocateRequestsPlaceDeclaredVariablesOnly)
 {
-    symbol_t *v = sym_create_symbol("v", nullptr, EXTERNAL_LINKAGE, SC_NONE);
-    sym_declare_symbol(v, 1, 1, source_.c_str());
-    opt_varlocate_bank("v", 3);
-    opt_varlocate_section("v", "\"mydata\"");
-    opt_varlocate_bank("nowhere", 2);
+    symbol_t *v = sym_create_symbol(u, "v", nullptr, EXTERNAL_LINKAGE, SC_NONE);
+    sym_declare_symbol(u, v, 1, 1, source_.c_str());
+    opt_varlocate_bank(u, "v", 3);
+    opt_varlocate_section(u, "v", "\"mydata\"");
+    opt_varlocate_bank(u, "nowhere", 2);
     auto run = run_compiler_child([&] {
         optimize_assembly(u);
         std::printf("bank %d:%d section %d:%s\n", v->data.var.has_bank, v->data.var.bank,

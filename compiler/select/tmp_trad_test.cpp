@@ -13,9 +13,9 @@
 
 namespace {
 
-const section_t *s_find_section(const char *name)
+const section_t *s_find_section(unit_t &u, const char *name)
 {
-    for (void *n = list_first(sym_section_set(kvcc_unit())); n; n = list_next(n)) {
+    for (void *n = list_first(sym_section_set(u)); n; n = list_next(n)) {
         const section_t *s = static_cast<const section_t *>(n);
         if (s->name != nullptr && std::strcmp(s->name, name) == 0)
             return s;
@@ -46,13 +46,13 @@ TEST_F(OzxTest, TradTemporaryBlocksLieInAccessRam)
     EXPECT_EQ(get_error_count(), errors);
     EXPECT_EQ(get_warning_count(), warnings);
 
-    const section_t *tmpdata = s_find_section(".tmpdata");
+    const section_t *tmpdata = s_find_section(u(), ".tmpdata");
     ASSERT_NE(tmpdata, nullptr);
     EXPECT_EQ(tmpdata->kind, SCN_TMPDATA);
     EXPECT_EQ(tmpdata->attributes, static_cast<uint32_t>(SCN_OVERLAY | SCN_ACCESS));
-    const section_t *isr = s_find_section("isr_tmp");
+    const section_t *isr = s_find_section(u(), "isr_tmp");
     ASSERT_NE(isr, nullptr);
     EXPECT_EQ(isr->kind, SCN_TMPDATA);
     EXPECT_EQ(isr->attributes, static_cast<uint32_t>(SCN_ACCESS));
-    EXPECT_EQ(s_find_section("empty_tmp"), nullptr);
+    EXPECT_EQ(s_find_section(u(), "empty_tmp"), nullptr);
 }

@@ -41,9 +41,9 @@ protected:
         return out;
     }
 
-    static symbol_t *literal(const char *text)
+    symbol_t *literal(const char *text)
     {
-        symbol_t *s = sym_string_symbol(static_cast<int>(std::strlen(text)));
+        symbol_t *s = sym_string_symbol(u, static_cast<int>(std::strlen(text)));
         s->data.var.string_text = strdup(text);
         s->data.var.string_length = static_cast<int32_t>(std::strlen(text));
         s->data.var.count = 1;
@@ -138,7 +138,7 @@ TEST_F(InitTest, StringLiteralRecords)
     symbol_t *lit = literal("hi");
     EXPECT_EQ(bytes(ll_initialize_string_literal(lit)), (std::vector<int>{'h', 'i', 0}));
     EXPECT_EQ(lit->data.var.init, ll_initialize_string_literal(lit) ? lit->data.var.init : nullptr);
-    symbol_t *empty = sym_string_symbol(0);
+    symbol_t *empty = sym_string_symbol(u, 0);
     EXPECT_EQ(ll_initialize_string_literal(empty), nullptr);
 }
 
@@ -229,7 +229,7 @@ TEST_F(InitTest, UserErrorsCarryTheirNumbersAndLines)
 TEST_F(InitTest, AutomaticStructGetsAssignmentAndZeroFill)
 {
     symbol_t *fn = variable("fn", type_copy(void_function_type), SC_EXTERN);
-    sym_begin_function(fn, 2, "main.c");
+    sym_begin_function(u, fn, 2, "main.c");
     type_t *s = aggregate(STRUCT_TAG, {{"a", basic(int_type), -1, 0}, {"b", basic(char_type), -1, 0},
                                        {"c", basic(long_int_type), -1, 0}});
     symbol_t *x = variable("x", s, SC_AUTO);
@@ -248,13 +248,13 @@ TEST_F(InitTest, AutomaticStructGetsAssignmentAndZeroFill)
     EXPECT_TRUE(isPcodellSimpleAssignment(st[0]));
     EXPECT_EQ(st[0]->data.expr.size, 7);
     EXPECT_EQ(new_errors(), 0u);
-    sym_end_function(fn, 9, "main.c");
+    sym_end_function(u, fn, 9, "main.c");
 }
 
 TEST_F(InitTest, AutomaticArrayGetsAssignmentsAndZeroFill)
 {
     symbol_t *fn = variable("fn", type_copy(void_function_type), SC_EXTERN);
-    sym_begin_function(fn, 2, "main.c");
+    sym_begin_function(u, fn, 2, "main.c");
     symbol_t *a = variable("a", array_of(basic(int_type), 4), SC_AUTO);
     std::vector<const pcodell_t *> st =
         statements(ll_process_initializers(u, a, items({open(), num(1), num(2), close()})));
@@ -271,7 +271,7 @@ TEST_F(InitTest, AutomaticArrayGetsAssignmentsAndZeroFill)
     EXPECT_EQ(st[0]->opcode, I_INITX);
     EXPECT_EQ(bytes(st[0]->data.expr.init), (std::vector<int>{'a', 'b', 0, 0, 0}));
     EXPECT_EQ(new_errors(), 0u);
-    sym_end_function(fn, 9, "main.c");
+    sym_end_function(u, fn, 9, "main.c");
 }
 
 } // namespace

@@ -29,7 +29,7 @@ pcodell_t *ll_pragma(unit_t &u, const pragma_t *record, long line, const char *f
     if (record->kind == PRAGMA_SECTION || record->kind == PRAGMA_TMPDATA) {
         symbol_t *rec;
         if (record->kind == PRAGMA_SECTION)
-            rec = sym_enter_section(static_cast<int>(record->section.type), record->section.name,
+            rec = sym_enter_section(u, static_cast<int>(record->section.type), record->section.name,
                                     static_cast<int>(record->section.unused6),
                                     static_cast<int>(record->section.overlay),
                                     static_cast<int>(record->section.access),
@@ -38,7 +38,7 @@ pcodell_t *ll_pragma(unit_t &u, const pragma_t *record, long line, const char *f
         else
             // Opened as the temporaries' block closes it again at the end
             // of the next function, so the two entries agree.
-            rec = sym_enter_section(SCN_TMPDATA, record->tmpdata.name, 0, 0, SCN_TMPDATA_ACCESS, 0, 0);
+            rec = sym_enter_section(u, SCN_TMPDATA, record->tmpdata.name, 0, 0, SCN_TMPDATA_ACCESS, 0, 0);
         pcodell_t *p = pcodell_create(u, I_SECTION, nullptr, nullptr, line, file);
         p->section = rec->data.var.section;
         return p;

@@ -37,14 +37,14 @@ TEST_F(LlRecords, PragmaStatements)
     EXPECT_EQ(p->section->kind, SCN_UDATA);
     EXPECT_EQ(p->section->attributes, unsigned(SCN_ACCESS | SCN_ABSOLUTE));
     EXPECT_EQ(p->section->address, 0x200u);
-    char *name = sym_get_current_udata_scn_name();
+    char *name = sym_get_current_udata_scn_name(u);
     EXPECT_STREQ(name, "bank2");
     std::free(name);
 
     pragma_t def{};
     def.kind = PRAGMA_SECTION;
     def.section.type = SCN_CODE;
-    EXPECT_EQ(ll_pragma(u, &def, 5, "main.c")->section, sym_get_default_code_section());
+    EXPECT_EQ(ll_pragma(u, &def, 5, "main.c")->section, sym_get_default_code_section(u));
 
     pragma_t tmp{};
     tmp.kind = PRAGMA_TMPDATA;

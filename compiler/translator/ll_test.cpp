@@ -539,9 +539,9 @@ TEST_F(LlBuild, IncrementsAndDecrements)
     EXPECT_STREQ(pcodell_get_opcode_name(ll_post_decrement(u, value(u, tt_float()), 1, 1, F)->opcode), "I_PSTDECFRAM");
 }
 
-symbol_t *var(const char *name, type_t *t, int sclass = SC_STATIC)
+symbol_t *var(unit_t &u, const char *name, type_t *t, int sclass = SC_STATIC)
 {
-    return sym_create_symbol(name, t, NO_LINKAGE, sclass);
+    return sym_create_symbol(u, name, t, NO_LINKAGE, sclass);
 }
 
 TEST_F(LlBuild, IdentifiersAndIndirections)
@@ -555,7 +555,7 @@ TEST_F(LlBuild, IdentifiersAndIndirections)
         {RAM_LOC, FAR_RANGE, SC_AUTO, I_IDSTK},      {RAM_LOC, NEAR_RANGE, SC_AUTO, I_IDSTK},
     };
     for (const IdCase &c : ids) {
-        symbol_t *s = var("v", tt_basic(BT_INT, 1, 0, 0, c.location, c.range), c.sclass);
+        symbol_t *s = var(u, "v", tt_basic(BT_INT, 1, 0, 0, c.location, c.range), c.sclass);
         pcodell_t *p = ll_ident(u, s, 2, F);
         EXPECT_EQ(p->opcode, c.opcode);
         EXPECT_EQ(p->data.expr.var.sym, s);
@@ -722,14 +722,14 @@ TEST_F(LlBuild, StatementNodes)
     EXPECT_EQ(left->right, b);
 
     type_t *fn = tt_derived(FUNCTION_TYPE, tt_short_long(), ROM_LOC, NEAR_RANGE);
-    symbol_t *f = var("f", fn);
+    symbol_t *f = var(u, "f", fn);
     pcodell_t *bf = ll_function_begin(u, f, 3, 10, 1, F);
     EXPECT_EQ(bf->opcode, I_BFUNCT);
     EXPECT_EQ(bf->data.func.sym, f);
     EXPECT_EQ(bf->data.func.param_size, 3);
     EXPECT_EQ(bf->data.func.stack_size, 10);
     EXPECT_EQ(bf->data.func.return_size, 3);
-    symbol_t *v = var("v", tt_derived(FUNCTION_TYPE, tt_basic(BT_VOID), ROM_LOC, NEAR_RANGE));
+    symbol_t *v = var(u, "v", tt_derived(FUNCTION_TYPE, tt_basic(BT_VOID), ROM_LOC, NEAR_RANGE));
     pcodell_t *ef = ll_function_end(u, v, 0, 2, 1, F);
     EXPECT_EQ(ef->opcode, I_EFUNCT);
     EXPECT_EQ(ef->data.func.return_size, 0);
@@ -1094,8 +1094,8 @@ TEST_F(LlDump, BuiltExpression)
 {
     // x = (char)(y + 3) * ((char)1 + 1), with x and y far data-memory ints;
     // the constant operand of the product folds.
-    symbol_t *x = var("x", tt_int());
-    symbol_t *y = var("y", tt_int());
+    symbol_t *x = var(u, "x", tt_int());
+    symbol_t *y = var(u, "y", tt_int());
     pcodell_t *xi = ll_indir(u, ll_ident(u, x, 5, F), 2, RAM_LOC, FAR_RANGE, 5, F);
     xi->type = tt_int();
     pcodell_t *yi = ll_indir(u, ll_ident(u, y, 5, F), 2, RAM_LOC, FAR_RANGE, 5, F);
@@ -1135,7 +1135,7 @@ TEST_F(LlDump, BuiltExpression)
 // cut below them.
 TEST_F(LlDump, BoundedDepth)
 {
-    symbol_t *g = var("g", tt_char());
+    symbol_t *g = var(u, "g", tt_char());
     auto leaf = [&] {
         pcodell_t *n = ll_indir(u, ll_ident(u, g, 7, F), 1, RAM_LOC, FAR_RANGE, 7, F);
         n->type = tt_char();

@@ -24,7 +24,7 @@ pcodell_t *trnStringLiteral(unit_t &u, const char *bytes, int32_t length, long l
                 break;
             }
     if (!entry) {
-        symbol_t *sym = sym_string_symbol(length);
+        symbol_t *sym = sym_string_symbol(u, length);
         char *copy = static_cast<char *>(hl_alloc(static_cast<size_t>(length) + 1));
         if (length > 0)
             std::memcpy(copy, bytes, length);

@@ -157,8 +157,8 @@ symbol_t *trn_begin_function(unit_t &u, const char *name)
     F.stack_frame_size = 0;
     F.frame_limit_reported = false;
     F.in_function = 1;
-    F.return_label = sym_create_label(sGetInternalLabelName(u, "return"));
-    symbol_t *func = sym_lookup_sym(name, 0);
+    F.return_label = sym_create_label(u, sGetInternalLabelName(u, "return"));
+    symbol_t *func = sym_lookup_sym(u, name, 0);
     KV_ASSERT(func != nullptr && func->data.var.type != nullptr);
     F.sym = func;
     if (func->data.var.is_defined)
@@ -315,13 +315,13 @@ symbol_t *s_declare_param_alias(unit_t &u, const symbol_t *func, type_t *type, i
 {
     KV_ASSERT(func != nullptr);
     std::string name = "__" + std::string(func->name) + ":" + std::to_string(position);
-    symbol_t *alias = sym_lookup_sym(name.c_str(), 2);
+    symbol_t *alias = sym_lookup_sym(u, name.c_str(), 2);
     if (alias != nullptr)
         return alias;
-    alias = sym_create_symbol(name.c_str(), type_copy(type), func->data.var.linkage, sclass);
+    alias = sym_create_symbol(u, name.c_str(), type_copy(type), func->data.var.linkage, sclass);
     KV_ASSERT(alias != nullptr);
     alias->data.var.is_alias = 1;
-    sym_declare_symbol(alias, 1, line, file);
+    sym_declare_symbol(u, alias, 1, line, file);
     return alias;
 }
 
@@ -425,7 +425,7 @@ int s_check_redeclaration(unit_t &u, const char *name, const symbol_t *earlier, 
     int32_t before = earlier->data.var.linkage;
     int number = 0;
     if (linkage == NO_LINKAGE) {
-        if (earlier->nesting_level == sym_get_nesting_level())
+        if (earlier->nesting_level == sym_get_nesting_level(u))
             number = 1505;
     } else if ((linkage == EXTERNAL_LINKAGE && before == INTERNAL_LINKAGE) ||
                (linkage == INTERNAL_LINKAGE && before == EXTERNAL_LINKAGE)) {
@@ -464,7 +464,7 @@ void s_process_redeclaration(unit_t &u, symbol_t *sym, type_t *type, int32_t lin
     sym->data.var.linkage = linkage;
     sym->data.var.sclass = sclass;
     if (sclass != SC_EXTERN)
-        sym_declare_symbol(sym, 0, line, file);
+        sym_declare_symbol(u, sym, 0, line, file);
 }
 
 // Enters a symbol of the file scope in the current block as well, so that
@@ -475,7 +475,7 @@ void s_enter_in_block(unit_t &u, symbol_t *sym, long line, const char *file)
     int32_t at_line = sym->line;
     const char *at_file = sym->file;
     int32_t level = sym->nesting_level;
-    sym_declare_symbol(sym, 0, line, file);
+    sym_declare_symbol(u, sym, 0, line, file);
     sym->line = at_line;
     sym->file = at_file;
     sym->nesting_level = level;
@@ -572,13 +572,13 @@ symbol_t *trn_declare_sym(unit_t &u, const char *name, type_t *type, int32_t scl
             post_error(u.diag, 1178);
         type = type_copy(u.trn->types.int_type);
     }
-    symbol_t *earlier = sym_lookup_sym(name, 0);
+    symbol_t *earlier = sym_lookup_sym(u, name, 0);
     // An extern declaration in a block hides a local of an enclosing block
     // and names what the file scope declares under that name (if anything).
     bool hides_local = sclass == SC_EXTERN && !file_scope && !param_context && earlier != nullptr &&
-                       earlier->data.var.linkage == NO_LINKAGE && earlier->nesting_level != sym_get_nesting_level();
+                       earlier->data.var.linkage == NO_LINKAGE && earlier->nesting_level != sym_get_nesting_level(u);
     if (hides_local)
-        earlier = sym_lookup_sym(name, 2);
+        earlier = sym_lookup_sym(u, name, 2);
     int32_t linkage = s_determine_linkage(earlier, type, sclass, file_scope);
 #ifdef KVCC_TRADITIONAL
     // The function's type declared a definition's parameters in the
@@ -617,15 +617,15 @@ symbol_t *trn_declare_sym(unit_t &u, const char *name, type_t *type, int32_t scl
             type->location = RAM_LOC;
             type->range = FAR_RANGE;
         }
-        sym = sym_create_symbol(name, type, linkage, sclass);
+        sym = sym_create_symbol(u, name, type, linkage, sclass);
         KV_ASSERT(sym != nullptr);
 #ifdef KVCC_TRADITIONAL
         // Prototype parameters too, into the prototype's scope: a name
         // given twice in one parameter list is a redeclaration.
-        sym_declare_symbol(sym, 0, line, file);
+        sym_declare_symbol(u, sym, 0, line, file);
 #else
         if (!in_prototype)
-            sym_declare_symbol(sym, 0, line, file);
+            sym_declare_symbol(u, sym, 0, line, file);
 #endif
         print_symbol(u, "declaring", sym, line);
     }
@@ -712,13 +712,13 @@ int s_match_symbol(const void *data, const void *key)
 // Moves the symbol's record to the end of the master list.
 void s_move_to_end(unit_t &u, symbol_t *sym)
 {
-    if (!sym_master_list())
+    if (!sym_master_list(u))
         return;
-    void *item = list_find(sym_master_list(), sym, s_match_symbol);
+    void *item = list_find(sym_master_list(u), sym, s_match_symbol);
     if (!item)
         return;
-    list_delete(sym_master_list(), item);
-    void *slot = list_append(sym_master_list());
+    list_delete(sym_master_list(u), item);
+    void *slot = list_append(sym_master_list(u));
     if (slot)
         *static_cast<symbol_t **>(slot) = sym;
 }
@@ -758,7 +758,7 @@ stmt_t *trnProcessInitializers(unit_t &u, symbol_t *sym, init_item_t *items)
     if (s_object_too_large(u, sym))
         items = nullptr;
     int32_t sclass = sym->data.var.sclass;
-    if (sym_get_nesting_level() == 0) {
+    if (sym_get_nesting_level(u) == 0) {
         if (items) {
             if (sym->data.var.is_initialized)
                 post_error(u.diag, 1504, sym->name);
@@ -779,9 +779,9 @@ stmt_t *trnProcessInitializers(unit_t &u, symbol_t *sym, init_item_t *items)
         }
         if (sclass == SC_NONE || sclass == SC_STATIC) {
             char *before = sym->data.var.section_name;
-            bool was_default = before && std::strcmp(before, sym_get_default_udata_scn_name()) == 0;
+            bool was_default = before && std::strcmp(before, sym_get_default_udata_scn_name(u)) == 0;
             sym->data.var.has_section = 1;
-            char *name = sym->data.var.init ? sym_get_current_idata_scn_name() : sym_get_current_udata_scn_name();
+            char *name = sym->data.var.init ? sym_get_current_idata_scn_name(u) : sym_get_current_udata_scn_name(u);
             sym->data.var.section_name = name; // owned copy
             std::free(before);
             if (was_default)
@@ -789,7 +789,7 @@ stmt_t *trnProcessInitializers(unit_t &u, symbol_t *sym, init_item_t *items)
         } else if (sclass == SC_OVERLAY && F.sym) {
             sym->data.var.has_section = 1;
             std::free(sym->data.var.section_name);
-            sym->data.var.section_name = sym_make_act_rec_scn_name(F.sym->name);
+            sym->data.var.section_name = sym_make_act_rec_scn_name(u, F.sym->name);
         }
     }
     if (sym->data.var.sclass == SC_AUTO && F.in_body) {
@@ -879,7 +879,7 @@ stmt_t *trnPostProcess(unit_t &u, stmt_t *list)
             if (s->data.var.count <= 0)
                 continue;
             s->data.var.init = ll_initialize_string_literal(s);
-            sym_declare_symbol(s, 1, diag_line(u.diag), file);
+            sym_declare_symbol(u, s, 1, diag_line(u.diag), file);
         }
     }
     return list;
@@ -915,7 +915,7 @@ static void sMarkFunctionAsInterrupt(unit_t &u, symbol_t *fn, const pragma_t *re
         int32_t size = 0;
         int32_t kind;
         if (e->kind == 0) {
-            sym = sym_lookup_sym(e->name, 0);
+            sym = sym_lookup_sym(u, e->name, 0);
             if (!sym) {
                 post_error(u.diag, 1210, e->name);
                 continue;
@@ -924,16 +924,16 @@ static void sMarkFunctionAsInterrupt(unit_t &u, symbol_t *fn, const pragma_t *re
             size = ll_sizeof_type(sym->data.var.type);
         } else {
             std::string name = std::string(".") + e->name;
-            sym = sym_lookup_sym(name.c_str(), 0);
+            sym = sym_lookup_sym(u, name.c_str(), 0);
             if (!sym) {
                 type_t *t = type_create();
                 t->type = BASIC_TYPE;
                 t->data.basic.base = BT_VOID;
                 t->location = RAM_LOC;
                 t->range = FAR_RANGE;
-                sym = sym_create_symbol(name.c_str(), t, EXTERNAL_LINKAGE, SC_EXTERN);
+                sym = sym_create_symbol(u, name.c_str(), t, EXTERNAL_LINKAGE, SC_EXTERN);
                 KV_ASSERT(sym != nullptr);
-                sym_declare_symbol(sym, 1, line, file);
+                sym_declare_symbol(u, sym, 1, line, file);
             }
             kind = IRQ_SAVE_SECTION;
         }
@@ -958,11 +958,11 @@ static void sInterruptPragma(unit_t &u, const pragma_t *record, long line, const
 {
     const char *name = record->interrupt.function;
     KV_ASSERT(name != nullptr);
-    symbol_t *fn = sym_lookup_sym(name, 0);
+    symbol_t *fn = sym_lookup_sym(u, name, 0);
     if (!fn) {
-        fn = sym_create_symbol(name, type_copy(u.trn->types.void_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
+        fn = sym_create_symbol(u, name, type_copy(u.trn->types.void_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
         KV_ASSERT(fn != nullptr);
-        sym_declare_symbol(fn, 1, line, file);
+        sym_declare_symbol(u, fn, 1, line, file);
     }
     const type_t *t = fn->type == VARIABLE ? fn->data.var.type : nullptr;
     if (!t || t->type != FUNCTION_TYPE) {

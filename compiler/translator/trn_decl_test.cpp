@@ -187,7 +187,7 @@ TEST_F(TrnFunctionTest, BracketAndParameterOffsets)
     symbol_t *g = variable("g", ft, SC_EXTERN);
     ASSERT_EQ(trn_begin_function(u, "g"), g);
     EXPECT_TRUE(trnInFunction(u));
-    sym_begin_function(g, 1, "main.c");
+    sym_begin_function(u, g, 1, "main.c");
     symbol_t *a = variable("a", type_copy(int_type), SC_AUTO);
     symbol_t *b = variable("b", type_copy(int_type), SC_AUTO);
     trn_queue_parameter(u, a);
@@ -214,7 +214,7 @@ TEST_F(TrnFunctionTest, BracketAndParameterOffsets)
     EXPECT_NE(diagnostics().find("undefined label 'nowhere' in 'g'"), std::string::npos);
     EXPECT_FALSE(trnInFunction(u));
     EXPECT_FALSE(trnInFunctionBody(u));
-    sym_end_function(g, 9, "main.c");
+    sym_end_function(u, g, 9, "main.c");
 
     // A second definition.
     trn_begin_function(u, "g");
@@ -230,23 +230,23 @@ TEST_F(TrnFunctionTest, FrameLimit)
     ft->next = type_copy(void_type);
     symbol_t *h = variable("h", ft, SC_EXTERN);
     trn_begin_function(u, "h");
-    sym_begin_function(h, 1, "main.c");
+    sym_begin_function(u, h, 1, "main.c");
     trn_queue_parameter(u, variable("big", array_of(basic(char_type), 96), SC_AUTO));
     trn_begin_function_body(u);
     EXPECT_FALSE(posted(1300));
     trnFunction(u, h, nullptr, nullptr, 1, "main.c", 2, "main.c");
-    sym_end_function(h, 2, "main.c");
+    sym_end_function(u, h, 2, "main.c");
 
     ft = type_copy(ft);
     symbol_t *k = variable("k", ft, SC_EXTERN);
     trn_begin_function(u, "k");
-    sym_begin_function(k, 3, "main.c");
+    sym_begin_function(u, k, 3, "main.c");
     trn_queue_parameter(u, variable("big2", array_of(basic(char_type), 97), SC_AUTO));
     trn_begin_function_body(u);
     EXPECT_TRUE(posted(1301));
     EXPECT_FALSE(posted(1300));
     trnFunction(u, k, nullptr, nullptr, 3, "main.c", 4, "main.c");
-    sym_end_function(k, 4, "main.c");
+    sym_end_function(u, k, 4, "main.c");
 }
 
 } // namespace
@@ -271,16 +271,16 @@ protected:
     void in_body()
     {
         fn_ = variable("fn", function_of(type_copy(void_type)), SC_EXTERN);
-        sym_begin_function(fn_, 1, "main.c");
-        sym_begin_block(1, "main.c");
+        sym_begin_function(u, fn_, 1, "main.c");
+        sym_begin_block(u, 1, "main.c");
         u.trn->fn.in_function = u.trn->fn.in_body = 1;
     }
     void TearDown() override
     {
         if (fn_) {
             u.trn->fn.in_function = u.trn->fn.in_body = 0;
-            sym_end_block(2, "main.c");
-            sym_end_function(fn_, 2, "main.c");
+            sym_end_block(u, 2, "main.c");
+            sym_end_function(u, fn_, 2, "main.c");
         }
         TrnDeclTest::TearDown();
     }
@@ -465,7 +465,7 @@ TEST_F(TrnPragmaTest, InterruptFunctionChecks)
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->opcode, ll_nop_statement(u, 1, "main.c")->opcode);
         EXPECT_TRUE(posted(c.diag)) << c.name;
-        EXPECT_EQ(sym_lookup_sym(c.name, 0)->data.var.interrupt, nullptr) << c.name;
+        EXPECT_EQ(sym_lookup_sym(u, c.name, 0)->data.var.interrupt, nullptr) << c.name;
         pragma_free(&p);
     }
 }
@@ -478,7 +478,7 @@ TEST_F(TrnPragmaTest, UndeclaredInterruptFunctionNeverDefined)
     trnPragma(u, &p, 1, "main.c");
     pragma_free(&p);
     EXPECT_EQ(new_errors(), 0u);
-    symbol_t *isr = sym_lookup_sym("isr", 0);
+    symbol_t *isr = sym_lookup_sym(u, "isr", 0);
     ASSERT_NE(isr, nullptr);
     EXPECT_EQ(isr->data.var.type->type, FUNCTION_TYPE);
     EXPECT_EQ(isr->data.var.sclass, SC_EXTERN);
@@ -531,7 +531,7 @@ TEST_F(TrnPragmaTest, SaveListAndDefinedFunction)
     EXPECT_EQ(second->sym->data.var.type->range, FAR_RANGE);
     EXPECT_EQ(second->prev, first);
     EXPECT_EQ(second->next, nullptr);
-    EXPECT_EQ(sym_lookup_sym(".shared", 0), second->sym);
+    EXPECT_EQ(sym_lookup_sym(u, ".shared", 0), second->sym);
     isr->data.var.is_defined = 1;
     unsigned before = new_errors();
     trnPostProcess(u, nullptr);
@@ -547,7 +547,7 @@ TEST_F(TrnPragmaTest, InterruptPragmaInsideFunction)
     trnPragma(u, &p, 1, "main.c");
     pragma_free(&p);
     EXPECT_TRUE(posted(1208));
-    EXPECT_EQ(sym_lookup_sym("late", 0), nullptr);
+    EXPECT_EQ(sym_lookup_sym(u, "late", 0), nullptr);
 }
 
 // Config settings: the value's bits go under the mask; a setting given

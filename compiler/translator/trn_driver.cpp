@@ -53,7 +53,7 @@ int zzlex(unit_t &u)
     if (w.done || !w.next)
         return -1;
     if (w.first_time) {
-        sym_enter_file(u.names.source.c_str(), 0, nullptr, 0);
+        sym_enter_file(u, u.names.source.c_str(), 0, nullptr, 0);
         w.first_time = false;
     }
     pcodehl_t *node = w.next;
@@ -83,7 +83,7 @@ int zzlex(trn_value_t *lval, unit_t &u)
 void trnBeginModule(unit_t &u)
 {
     diag_set_position(u.diag, 1, "");
-    sym_begin_module();
+    sym_begin_module(u);
     trnInitialize(u);
 }
 

@@ -60,7 +60,7 @@ TEST_F(TrnDriverTest, NullTreeGivesNoStatements)
 {
     trnBeginModule(u);
     EXPECT_EQ(trnTranslateAST(u, nullptr), nullptr);
-    sym_end_module();
+    sym_end_module(u);
 }
 
 // A definition node is no token of the grammar: a syntax error, no list.
@@ -74,7 +74,7 @@ TEST_F(TrnDriverTest, DefinitionNodeIsASyntaxError)
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(get_error_count(u.diag), errors + 1);
     EXPECT_NE(out.find("syntax error"), std::string::npos) << out;
-    sym_end_module();
+    sym_end_module(u);
 }
 
 // int v; at file scope: v is entered as a tentative definition.
@@ -87,10 +87,10 @@ TEST_F(TrnDriverTest, FileScopeDeclaration)
     decl->data[0].p = words;
     trnBeginModule(u);
     trnTranslateAST(u, decl);
-    symbol_t *v = sym_lookup_sym("v", 0);
+    symbol_t *v = sym_lookup_sym(u, "v", 0);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->data.var.is_tentative, 1);
-    sym_end_module();
+    sym_end_module(u);
 }
 
 } // namespace

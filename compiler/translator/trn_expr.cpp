@@ -35,10 +35,10 @@ static type_t *s_function(unit_t &u, bool prototype, type_t *ret)
     type_t *f = type_create();
     f->type = FUNCTION_TYPE;
     f->location = ROM_LOC;
-    f->range = get_default_rom_range() == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
+    f->range = get_default_rom_range(u) == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
     f->data.func.has_prototype = prototype;
     ret->location = RAM_LOC;
-    ret->range = trnGetDefaultRange(RAM_LOC);
+    ret->range = trnGetDefaultRange(u, RAM_LOC);
     f->next = ret;
     return f;
 }
@@ -61,7 +61,7 @@ void trnInitialize(unit_t &u)
     type_t *vt = type_copy(T.char_type);
     vt->location = RAM_LOC;
     vt->range = FAR_RANGE;
-    T.void_sym = sym_create_symbol("__VoidSym", vt, EXTERNAL_LINKAGE, SC_EXTERN);
+    T.void_sym = sym_create_symbol(u, "__VoidSym", vt, EXTERNAL_LINKAGE, SC_EXTERN);
 }
 
 type_t *trn_default_function_type(const unit_t &u)
@@ -397,11 +397,11 @@ static pcodell_t *s_ident_lvalue(unit_t &u, symbol_t *sym, long line, const char
 pcodell_t *trnIdent(unit_t &u, const char *name, int implicit, long line, const char *file)
 {
     trn_basic_types_t &T = u.trn->types;
-    symbol_t *sym = sym_lookup_sym(name, 0);
+    symbol_t *sym = sym_lookup_sym(u, name, 0);
     if (sym == nullptr) {
         if (implicit) {
-            sym = sym_create_symbol(name, type_copy(T.default_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
-            sym_declare_symbol(sym, 1, line, file);
+            sym = sym_create_symbol(u, name, type_copy(T.default_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
+            sym_declare_symbol(u, sym, 1, line, file);
             pcodell_t *id = ll_ident(u, sym, line, file);
             id->type = type_copy(T.default_function_type);
             return id;
@@ -1077,7 +1077,7 @@ pcodell_t *trn_logical_or(unit_t &u, pcodell_t *a, pcodell_t *b, long line, cons
             return trnTest(u, s_keep(a, b), line, file);
         return s_test_typed(u, ll_right(u, s_keep(a, b), s_test_const(u, true, line, file), line, file));
     }
-    symbol_t *label = sym_temp_label(line, file);
+    symbol_t *label = sym_temp_label(u, line, file);
     return s_test_typed(u, ll_logical_or(u, trnTest(u, a, line, file), trnTest(u, b, line, file), label, line, file));
 }
 
@@ -1098,7 +1098,7 @@ pcodell_t *trnLogicalAnd(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const
             return trnTest(u, s_keep(a, b), line, file);
         return s_test_typed(u, ll_right(u, s_keep(a, b), s_test_const(u, false, line, file), line, file));
     }
-    symbol_t *label = sym_temp_label(line, file);
+    symbol_t *label = sym_temp_label(u, line, file);
     return s_test_typed(u, ll_logical_and(u, trnTest(u, a, line, file), trnTest(u, b, line, file), label, line, file));
 }
 
@@ -1222,8 +1222,8 @@ pcodell_t *trnConditional(unit_t &u, pcodell_t *c, pcodell_t *x, pcodell_t *y, l
         x = s_structure_arm(u, x, line, file);
         y = s_structure_arm(u, y, line, file);
     }
-    symbol_t *end_label = sym_temp_label(line, file);
-    symbol_t *else_label = sym_temp_label(line, file);
+    symbol_t *end_label = sym_temp_label(u, line, file);
+    symbol_t *else_label = sym_temp_label(u, line, file);
     pcodell_t *r = ll_conditional(u, trnTest(u, c, line, file), x, y, else_label, end_label, line, file);
     r->type = t;
     return r;

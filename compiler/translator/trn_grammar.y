@@ -175,7 +175,7 @@ tr_function_begin: %empty
           // A return value of an incomplete structure or union is reported;
           // the rest of the definition is still checked.
           trn_check_illegal_tag_reference(u, s->data.var.type->next, f->line, f->file);
-          sym_begin_function(s, f->line, f->file);
+          sym_begin_function(u, s, f->line, f->file);
           $$ = of(s);
       }
     ;
@@ -187,7 +187,7 @@ tr_function: TK_FUNCT tr_function_begin tr_parameters tr_body_begin tr_compound
       {
           long end_line = reinterpret_cast<intptr_t>($5.w[1]);
           const char *end_file = static_cast<const char *>($5.w[2]);
-          sym_end_function(SYM($2), end_line, end_file);
+          sym_end_function(u, SYM($2), end_line, end_file);
           $$ = of(trnFunction(u, SYM($2), LIST($3), LIST($5), LINE($1), FILE_($1), end_line, end_file));
           // Nothing reads a function's syntax tree once the function is
           // translated: freeing it here keeps one function's tree alive at
@@ -360,7 +360,7 @@ tr_compound: tr_block_begin tr_declarations tr_statements
           pcodehl_t *c = NODE($1);
           long end_line = c->data[0].i;
           const char *end_file = c->data[1].s;
-          sym_end_block(end_line, end_file);
+          sym_end_block(u, end_line, end_file);
           $$ = of(trnCompoundStatement(LIST($3), LIST($2)));
           $$.w[1] = reinterpret_cast<void *>(static_cast<intptr_t>(end_line));
           $$.w[2] = const_cast<char *>(end_file);
@@ -370,14 +370,14 @@ tr_compound: tr_block_begin tr_declarations tr_statements
           pcodehl_t *c = NODE($1);
           long end_line = c->data[0].i;
           const char *end_file = c->data[1].s;
-          sym_end_block(end_line, end_file);
+          sym_end_block(u, end_line, end_file);
           $$ = of(trnCompoundStatement(LIST($3), nullptr));
           $$.w[1] = reinterpret_cast<void *>(static_cast<intptr_t>(end_line));
           $$.w[2] = const_cast<char *>(end_file);
       }
     ;
 
-tr_block_begin: TK_CSTMT { sym_begin_block(LINE($1), FILE_($1)); $$ = $1; }
+tr_block_begin: TK_CSTMT { sym_begin_block(u, LINE($1), FILE_($1)); $$ = $1; }
     ;
 
 tr_statements: TK_STMTLST tr_statements tr_statement { $$ = of(append(LIST($2), LIST($3))); }

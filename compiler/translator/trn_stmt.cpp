@@ -69,7 +69,7 @@ stmt_t *s_jump(unit_t &u, symbol_t *label, long line, const char *file)
 
 symbol_t *s_internal_label(unit_t &u, const char *prefix)
 {
-    return sym_create_label(sGetInternalLabelName(u, prefix));
+    return sym_create_label(u, sGetInternalLabelName(u, prefix));
 }
 
 int s_constant_is_zero(const pcodell_t *p)
@@ -102,7 +102,7 @@ int s_forget_forward_reference(unit_t &u, symbol_t *label)
 // references.
 symbol_t *s_forward_label(unit_t &u, const char *name)
 {
-    symbol_t *label = sym_create_label(name);
+    symbol_t *label = sym_create_label(u, name);
     trn_label_ref_t *r = static_cast<trn_label_ref_t *>(hl_alloc(sizeof *r));
     r->label = label;
     r->next = u.trn->fn.forward_labels;
@@ -149,9 +149,9 @@ stmt_t *trnCompoundStatement(stmt_t *statements, stmt_t *declarations)
 
 stmt_t *trnLabel(unit_t &u, const char *name, stmt_t *statements, long line, const char *file)
 {
-    symbol_t *label = sym_lookup_label(name);
+    symbol_t *label = sym_lookup_label(u, name);
     if (!label)
-        label = sym_create_label(name);
+        label = sym_create_label(u, name);
     else if (!s_forget_forward_reference(u, label))
         post_error(u.diag, 1512, name);
     return s_join(s_label_stmt(u, label, line, file), statements);
@@ -159,18 +159,18 @@ stmt_t *trnLabel(unit_t &u, const char *name, stmt_t *statements, long line, con
 
 stmt_t *trnEnumLabel(unit_t &u, const char *name, stmt_t *statements, long line, const char *file)
 {
-    symbol_t *label = sym_lookup_label(name);
+    symbol_t *label = sym_lookup_label(u, name);
     if (label)
         post_error(u.diag, 1512, name);
     else
-        label = sym_create_label(name);
+        label = sym_create_label(u, name);
     pcodell_t *first = statements ? statements->tree : nullptr;
     return s_stmt(u, ll_enum_label(u, first, label, line, file));
 }
 
 stmt_t *trnJumpStatement(unit_t &u, const char *name, long line, const char *file)
 {
-    symbol_t *label = sym_lookup_label(name);
+    symbol_t *label = sym_lookup_label(u, name);
     if (!label) {
         label = s_forward_label(u, name);
     }
@@ -208,8 +208,8 @@ stmt_t *trnIfElseStatement(unit_t &u, pcodell_t *cond, stmt_t *then_part, stmt_t
         post_error(u.diag, 1117);
         return then_part;
     }
-    symbol_t *end = sym_create_label(sGetInternalLabelName(u, "if"));
-    symbol_t *else_start = sym_create_label(sGetInternalLabelName(u, "else"));
+    symbol_t *end = sym_create_label(u, sGetInternalLabelName(u, "if"));
+    symbol_t *else_start = sym_create_label(u, sGetInternalLabelName(u, "else"));
     if (!is_pcodell_constant(cond)) {
         pcodell_t *test = trnTest(u, trnLogicalNot(u, cond, line, file), line, file);
         bool same_file = file && else_file && std::strcmp(file, else_file) == 0;
@@ -492,9 +492,9 @@ stmt_t *trnAssembly(unit_t &u, asm_item_t *items, long line, const char *file)
         u.trn->fn.sym->data.var.has_asm = 1;
     for (asm_item_t *item = items; item; item = item->next) {
         if (item->kind == LABEL_HINST) {
-            symbol_t *label = sym_lookup_label(item->name);
+            symbol_t *label = sym_lookup_label(u, item->name);
             if (!label)
-                label = sym_create_label(item->name);
+                label = sym_create_label(u, item->name);
             else
                 s_forget_forward_reference(u, label);
             item->label = label;
@@ -504,9 +504,9 @@ stmt_t *trnAssembly(unit_t &u, asm_item_t *items, long line, const char *file)
         for (asm_operand_t *op = item->operands; op; op = op->next) {
             if (!op->symbol_name)
                 continue;
-            symbol_t *sym = sym_lookup_sym(op->symbol_name, 0);
+            symbol_t *sym = sym_lookup_sym(u, op->symbol_name, 0);
             if (!sym)
-                sym = sym_lookup_label(op->symbol_name);
+                sym = sym_lookup_label(u, op->symbol_name);
             if (!sym)
                 sym = s_forward_label(u, op->symbol_name);
             op->symbol = sym;

@@ -16,12 +16,12 @@ protected:
     {
         TrnTest::SetUp();
         func_ = variable("f", type_copy(void_function_type), SC_EXTERN);
-        sym_begin_function(func_, 1, "main.c");
+        sym_begin_function(u, func_, 1, "main.c");
         variable("v", type_copy(int_type));
     }
     void TearDown() override
     {
-        sym_end_function(func_, 9, "main.c");
+        sym_end_function(u, func_, 9, "main.c");
         TrnTest::TearDown();
     }
 
@@ -166,7 +166,7 @@ TEST_F(TrnStmtTest, LabelsAndGotos)
 // C) settles without 1512.
 TEST_F(TrnStmtTest, InlineAssemblySymbols)
 {
-    symbol_t *before = sym_create_label("back");
+    symbol_t *before = sym_create_label(u, "back");
     asm_operand_t number{nullptr, nullptr, 5, nullptr};
     asm_operand_t later{"ahead", nullptr, 0, &number};
     asm_operand_t label{"back", nullptr, 0, &later};
@@ -182,7 +182,7 @@ TEST_F(TrnStmtTest, InlineAssemblySymbols)
     EXPECT_EQ(s->tree->line, 5);
     EXPECT_EQ(s->tree->data.asm_items, &inst);
     EXPECT_EQ(func_->data.var.has_asm, 1);
-    EXPECT_EQ(var.symbol, sym_lookup_sym("v", 0));
+    EXPECT_EQ(var.symbol, sym_lookup_sym(u, "v", 0));
     EXPECT_EQ(label.symbol, before);
     ASSERT_NE(later.symbol, nullptr);
     EXPECT_STREQ(later.symbol->name, "ahead");
@@ -225,7 +225,7 @@ class TrnReturnTest : public TrnStmtTest {
 protected:
     void returns(type_t *type)
     {
-        u.trn->fn.return_label = sym_create_label(sGetInternalLabelName(u, "return"));
+        u.trn->fn.return_label = sym_create_label(u, sGetInternalLabelName(u, "return"));
         u.trn->fn.return_type = type;
     }
 };

@@ -119,11 +119,11 @@ protected:
     }
 
     // A struct or union laid out in declaration order without padding.
-    static type_t *aggregate(int kind, std::initializer_list<member_def_t> members)
+    type_t *aggregate(int kind, std::initializer_list<member_def_t> members)
     {
         static int count = 0;
         std::string name = "__t" + std::to_string(count++);
-        tag_t *tag = sym_declare_tag(name.c_str(), kind);
+        tag_t *tag = sym_declare_tag(u, name.c_str(), kind);
         tagdef_t *def = static_cast<tagdef_t *>(calloc(1, sizeof(tagdef_t)));
         def->type = kind;
         member_t **link = &def->members;
@@ -167,10 +167,10 @@ protected:
     }
 
     // A variable declared in the current scope.
-    static symbol_t *variable(const char *name, type_t *type, int sclass = SC_STATIC)
+    symbol_t *variable(const char *name, type_t *type, int sclass = SC_STATIC)
     {
-        symbol_t *s = sym_create_symbol(name, type, sclass == SC_AUTO ? NO_LINKAGE : INTERNAL_LINKAGE, sclass);
-        sym_declare_symbol(s, 0, 1, "main.c");
+        symbol_t *s = sym_create_symbol(u, name, type, sclass == SC_AUTO ? NO_LINKAGE : INTERNAL_LINKAGE, sclass);
+        sym_declare_symbol(u, s, 0, 1, "main.c");
         return s;
     }
 

@@ -44,7 +44,7 @@ static char *s_strdup(unit_t &u, const char *text)
 
 static int s_default_rom_range(unit_t &u)
 {
-    return get_default_rom_range() == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
+    return get_default_rom_range(u) == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
 }
 
 static bool s_is_integer_constant(const pcodell_t *p)
@@ -87,7 +87,7 @@ static void s_take_marks(unit_t &u, resolver_t *r, type_t *t)
     if (r->range != NO_RANGE)
         t->range = r->range;
     else
-        t->range = trnGetDefaultRange(t->location);
+        t->range = trnGetDefaultRange(u, t->location);
     r->is_const = r->is_volatile = false;
     r->memory = NO_LOC;
     r->range = NO_RANGE;
@@ -271,7 +271,7 @@ static void s_parameters(unit_t &u, type_t *f, const hl_param_t *params, long li
         params->type != nullptr && params->type->head != nullptr && params->type->head->kind == HT_VOID &&
         params->type->head->next == nullptr)
         return;
-    sym_begin_prototype();
+    sym_begin_prototype(u);
     param_t **link = &f->data.func.params;
     int position = 1;
     for (const hl_param_t *p = params; p != nullptr; p = p->next, position++) {
@@ -299,7 +299,7 @@ static void s_parameters(unit_t &u, type_t *f, const hl_param_t *params, long li
         *link = entry;
         link = &entry->next;
     }
-    sym_end_prototype();
+    sym_end_prototype(u);
 }
 
 static type_t *s_enum_type(unit_t &u, const typenodehl_t *w, long line, const char *file)
@@ -310,13 +310,13 @@ static type_t *s_enum_type(unit_t &u, const typenodehl_t *w, long line, const ch
     const hl_enumerator_t *list = static_cast<const hl_enumerator_t *>(w->data[1].p);
     tag_t *tag;
     if (list != nullptr) {
-        tag = sym_lookup_tag(name, 1);
+        tag = sym_lookup_tag(u, name, 1);
         if (tag == nullptr) {
-            tag = sym_declare_tag(name, ENUM_TAG);
+            tag = sym_declare_tag(u, name, ENUM_TAG);
             tag->type = sDefineEnum(u, list, line, file);
         }
     } else {
-        tag = sym_lookup_tag(name, 0);
+        tag = sym_lookup_tag(u, name, 0);
         if (tag == nullptr) {
             post_error_at(u.diag, line, file, 1168, name);
             return type_copy(T.int_type);
@@ -342,20 +342,20 @@ static type_t *s_su_type(unit_t &u, const typenodehl_t *w, long line, const char
             post_error_at(u.diag, line, file, 100, "inheritence not implemented yet");
             return type_copy(u.trn->types.int_type);
         }
-        tag = sym_lookup_tag(name, 1);
+        tag = sym_lookup_tag(u, name, 1);
         if (tag != nullptr && tag->kind != kind) {
             post_error_at(u.diag, line, file, 1176, name);
             tag->kind = kind;
         }
         if (tag == nullptr)
-            tag = sym_declare_tag(name, kind);
+            tag = sym_declare_tag(u, name, kind);
         tag->type = sDefineSUEtype(u, kind, members, line, file);
     } else {
-        tag = sym_lookup_tag(name, 0);
+        tag = sym_lookup_tag(u, name, 0);
         if (tag != nullptr && tag->kind != kind)
             post_error_at(u.diag, line, file, 1176, name);
         if (tag == nullptr)
-            tag = sym_declare_tag(name, kind);
+            tag = sym_declare_tag(u, name, kind);
     }
     type_t *t = type_create();
     t->type = SUE_TYPE;
@@ -513,7 +513,7 @@ member_t *sDefineSUMember(unit_t &u, int is_union, const char *name, const typeh
         post_error_at(u.diag, line, file, 1169);
         t = type_copy(T.char_type);
         char fake[32];
-        sym_get_fake_tag_name(fake, sizeof fake);
+        sym_get_fake_tag_name(u, fake, sizeof fake);
         m->name = s_strdup(u, fake);
     }
     if (t->type == FUNCTION_TYPE) {
@@ -723,16 +723,16 @@ tagdef_t *sDefineEnum(unit_t &u, const hl_enumerator_t *enumerators, long line, 
                 post_error_at(u.diag, line, file, 1219);
             pcodellFreeTree(c);
         }
-        symbol_t *old = sym_lookup_sym(e->name, 1);
+        symbol_t *old = sym_lookup_sym(u, e->name, 1);
         if (old != nullptr) {
             if (!s_same_value(value, old->data.var.enum_value))
                 post_error_at(u.diag, line, file, 1172, e->name);
             value = old->data.var.enum_value;
         } else {
-            symbol_t *s = sym_create_symbol(e->name, nullptr, INTERNAL_LINKAGE, SC_STATIC);
+            symbol_t *s = sym_create_symbol(u, e->name, nullptr, INTERNAL_LINKAGE, SC_STATIC);
             s->data.var.is_enum_constant = 1;
             s->data.var.enum_value = value;
-            sym_declare_symbol(s, 0, 0, nullptr);
+            sym_declare_symbol(u, s, 0, 0, nullptr);
             *static_cast<symbol_t **>(list_append(def->data.en.enumerators)) = s;
             made.push_back(s);
         }

@@ -262,7 +262,7 @@ TEST_F(TrnTypesTest, EnumerationSizes)
     for (auto &c : cases) {
         type_t *t = resolve(enum_words(c.tag, {{c.first, number(c.v1)}, {c.second, number(c.v2)}}));
         EXPECT_EQ(t->type, BASIC_TYPE) << c.tag;
-        symbol_t *s = sym_lookup_sym(c.second, 0);
+        symbol_t *s = sym_lookup_sym(u, c.second, 0);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->data.var.enum_value.type, c.code) << c.tag;
         EXPECT_EQ(ll_sizeof_type(t), ll_sizeof_type(ll_get_constant_type(c.code))) << c.tag;

@@ -33,9 +33,9 @@ protected:
     }
     typehl_t *words(std::initializer_list<int> kinds)
     {
-        typehl_t *list = new_typehl();
+        typehl_t *list = new_typehl(u);
         for (int k : kinds)
-            typehl_append(list, new_typenodehl(k));
+            typehl_append(list, new_typenodehl(u, k));
         return list;
     }
 };

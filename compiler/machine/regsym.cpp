@@ -95,9 +95,9 @@ const math_def_t s_math[] = {REGSYM_MATH_ROUTINES(REGSYM_MATH_ENTRY)};
 
 // The basic type a register's type is copied from: plain char is signed as
 // the command line says, int and short long are signed.
-type_t *s_base_type(int base)
+type_t *s_base_type(unit_t &u, int base)
 {
-    type_t *t = type_create();
+    type_t *t = type_create(u);
     t->type = BASIC_TYPE;
     t->data.basic.base = base == CHAR_T ? BT_CHAR : BT_INT;
     t->data.basic.is_signed = base == CHAR_T ? (sym_env_plain_char_signed() ? 1 : 0) : 1;
@@ -109,10 +109,10 @@ type_t *s_base_type(int base)
 #ifdef KVCC_TRADITIONAL
 // The structure type of "__FPFLAGSbits": eight one-bit members IOV FOV FUN
 // FDZ NAN DOM RND SAT at bits 0 to 7 of byte 0, under a compiler-made tag.
-type_t *s_define_fpflagsbits_type()
+type_t *s_define_fpflagsbits_type(unit_t &u)
 {
     static const char *const kBits[] = {"IOV", "FOV", "FUN", "FDZ", "NAN", "DOM", "RND", "SAT"};
-    type_t *t = type_create();
+    type_t *t = type_create(u);
     t->type = SUE_TYPE;
     t->is_volatile = 1;
     t->location = RAM_LOC;
@@ -125,7 +125,7 @@ type_t *s_define_fpflagsbits_type()
     fpflags_tag->type = STRUCT_TAG;
     // The members share byte 0, so the structure is one byte long.
     fpflags_tag->size = 1;
-    type_t *bit = s_base_type(CHAR_T);
+    type_t *bit = s_base_type(u, CHAR_T);
     bit->data.basic.is_signed = 0;
     bit->location = RAM_LOC;
     bit->range = trnGetDefaultRange(RAM_LOC);
@@ -140,12 +140,12 @@ type_t *s_define_fpflagsbits_type()
         member->is_bitfield = 1;
         member->bit_offset = i;
         member->bit_size = 1;
-        member->type = type_copy(bit);
+        member->type = type_copy(u, bit);
         member->type->data.basic.bit_offset = i;
         *link = member;
         link = &member->next;
     }
-    type_free(bit);
+    type_free(u, bit);
     tag->type = fpflags_tag;
     t->data.sue.tag = tag;
     return t;
@@ -165,7 +165,7 @@ void genInitSymbols(unit_t &u)
     R = regsyms_t{};
     R.TBLPTRDEREFsym = &u.machine->tblptr_deref;
     for (const register_def_t &r : s_registers) {
-        type_t *t = s_base_type(r.base);
+        type_t *t = s_base_type(u, r.base);
         t->location = RAM_LOC;
         t->range = r.banked ? FAR_RANGE : NEAR_RANGE;
         if (!r.keep_sign)
@@ -179,17 +179,17 @@ void genInitSymbols(unit_t &u)
         R.*r.global = sym;
     }
 #ifdef KVCC_TRADITIONAL
-    R.FPFLAGSbitssym = sym_create_symbol("__FPFLAGSbits", s_define_fpflagsbits_type(), EXTERNAL_LINKAGE,
+    R.FPFLAGSbitssym = sym_create_symbol("__FPFLAGSbits", s_define_fpflagsbits_type(u), EXTERNAL_LINKAGE,
                                          SC_EXTERN);
     sym_declare_symbol(R.FPFLAGSbitssym, 1, 0, nullptr);
 #endif
 
     // One function type for the routines; each routine gets its own copy.
-    type_t *ret = type_create();
+    type_t *ret = type_create(u);
     ret->type = BASIC_TYPE;
     ret->data.basic.base = BT_VOID;
     ret->location = RAM_LOC;
-    type_t *fn = type_create();
+    type_t *fn = type_create(u);
     fn->type = FUNCTION_TYPE;
     fn->location = ROM_LOC;
 #ifndef KVCC_TRADITIONAL
@@ -201,11 +201,11 @@ void genInitSymbols(unit_t &u)
 #endif
     fn->next = ret;
     for (const math_def_t &m : s_math) {
-        symbol_t *sym = sym_create_symbol(m.name, type_copy(fn), EXTERNAL_LINKAGE, SC_EXTERN);
+        symbol_t *sym = sym_create_symbol(m.name, type_copy(u, fn), EXTERNAL_LINKAGE, SC_EXTERN);
         sym_declare_symbol(sym, 1, 0, nullptr);
         R.*m.global = sym;
     }
-    type_free(fn);
+    type_free(u, fn);
 }
 
 // One of the math-library routine symbols.

@@ -459,8 +459,8 @@ struct opt_pa_compilation_t {
 // it stops after a run that makes none. The number of runs that made a
 // routine; every branch is left to a label. `dump` prints each run's list
 // and blocks and the matches it abstracts.
-int perform_procedural_abstraction(opt_pa_compilation_t &compilation, symbol_t *section, ocode_t *list, int runs,
-                                   bool dump);
+int perform_procedural_abstraction(unit_t &u, opt_pa_compilation_t &compilation, symbol_t *section, ocode_t *list,
+                                   int runs, bool dump);
 
 // ------------------------------------------------------------ transitional
 

@@ -86,12 +86,12 @@ int s_pa_run(opt_pa_section_t &pa, ocode_t *list, bool another_run)
 
 } // namespace
 
-int perform_procedural_abstraction(opt_pa_compilation_t &compilation, symbol_t *section, ocode_t *list, int runs,
-                                   bool dump)
+int perform_procedural_abstraction(unit_t &u, opt_pa_compilation_t &compilation, symbol_t *section, ocode_t *list,
+                                   int runs, bool dump)
 {
     if (list == nullptr)
         return 0;
-    opt_pa_section_t pa(compilation, section, dump);
+    opt_pa_section_t pa(u, compilation, section, dump);
     int changed = 0;
     for (int run = 0; run < runs; run++) {
         if (!s_pa_run(pa, list, run + 1 < runs))

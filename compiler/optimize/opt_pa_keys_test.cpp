@@ -32,7 +32,7 @@ public:
     std::string positions(code_t &c)
     {
         opt_pa_compilation_t compilation;
-        opt_pa_section_t pa(compilation, section, false);
+        opt_pa_section_t pa(u_, compilation, section, false);
         ocode_t *last = nullptr;
         bool keyed = false;
         s_pa_calculate_basic_blocks(pa, c.head, &last, true, &keyed);

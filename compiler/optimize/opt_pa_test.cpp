@@ -30,7 +30,7 @@ public:
     // written as N; *changed is the number of runs that made a routine.
     std::string run(code_t &c, int *changed = nullptr, int runs = 1)
     {
-        const int made = perform_procedural_abstraction(compilation, section, c.head, runs, false);
+        const int made = perform_procedural_abstraction(u_, compilation, section, c.head, runs, false);
         if (changed != nullptr)
             *changed = made;
         return textmatch::replace(text(c.head), "__pa_[0-9]+", "__pa_N");
@@ -259,8 +259,8 @@ TEST_F(OptPa, RoutinesAreNumberedThroughTheCompilation)
             four(b);
             distinct(b, k);
         });
-    EXPECT_EQ(perform_procedural_abstraction(compilation, section, first.head, 1, false), 1);
-    EXPECT_EQ(perform_procedural_abstraction(compilation, other, second.head, 1, false), 1);
+    EXPECT_EQ(perform_procedural_abstraction(u_, compilation, section, first.head, 1, false), 1);
+    EXPECT_EQ(perform_procedural_abstraction(u_, compilation, other, second.head, 1, false), 1);
     const std::string a = text(first.head), b = text(second.head);
     EXPECT_NE(a.find("{f0; call __pa_0, 0; word2 __pa_0; "), std::string::npos) << a;
     EXPECT_NE(a.find("{__pa_0; movf x"), std::string::npos) << a;

@@ -410,7 +410,7 @@ void s_optimize_section(unit_t &u, symbol_t *record, opt_pa_compilation_t &pa)
         // Sequences that recur across the section become shared routines.
         const options_t &opt = u.opt;
         if (opt.do_procedural_abstraction)
-            perform_procedural_abstraction(pa, record, scn->code, opt.procedural_abstraction_count,
+            perform_procedural_abstraction(u, pa, record, scn->code, opt.procedural_abstraction_count,
                                            opt.dump_procedural_abstraction != 0);
         s_free_function_list(functions);
     }

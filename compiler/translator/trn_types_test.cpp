@@ -94,7 +94,7 @@ TEST_F(TrnTypesTest, BasicTypeWords)
         type_t *t = resolve(words(c.w));
         ASSERT_EQ(t->type, BASIC_TYPE);
         EXPECT_EQ(t->data.basic.base, c.base);
-        EXPECT_EQ(ll_sizeof_type(t), c.size);
+        EXPECT_EQ(ll_sizeof_type(u, t), c.size);
         EXPECT_EQ(type_is_signed(t) != 0, c.is_signed);
         EXPECT_EQ(t->location, RAM_LOC);
         EXPECT_EQ(t->range, FAR_RANGE);
@@ -195,7 +195,7 @@ TEST_F(TrnTypesTest, StructLayoutWithBitFields)
     EXPECT_EQ(c->offset, 2);
     EXPECT_FALSE(c->is_bitfield);
     EXPECT_EQ(d->size, 3);
-    EXPECT_EQ(ll_sizeof_type(t), 3);
+    EXPECT_EQ(ll_sizeof_type(u, t), 3);
 
     // A named 8-bit field is a byte; a width of 9 becomes 8; a repeated
     // name is skipped.
@@ -265,7 +265,7 @@ TEST_F(TrnTypesTest, EnumerationSizes)
         symbol_t *s = sym_lookup_sym(c.second, 0);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->data.var.enum_value.type, c.code) << c.tag;
-        EXPECT_EQ(ll_sizeof_type(t), ll_sizeof_type(ll_get_constant_type(c.code))) << c.tag;
+        EXPECT_EQ(ll_sizeof_type(u, t), ll_sizeof_type(u, ll_get_constant_type(u, c.code))) << c.tag;
     }
     // Implicit values count on from the last one.
     resolve(enum_words("e6", {{"P", number(5)}, {"Q", nullptr}}));
@@ -297,7 +297,7 @@ TEST_F(TrnTypesTest, ConstantExpressions)
     cast->data[0].p = words({HT_CHAR});
     c = s_constant_expression(u, cast, 3, "main.c");
     ASSERT_TRUE(is_pcodell_constant(c));
-    EXPECT_EQ(ll_sizeof_type(c->type), 1);
+    EXPECT_EQ(ll_sizeof_type(u, c->type), 1);
     EXPECT_EQ(get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word), 3);
 
     variable("v", basic(int_type));

@@ -305,31 +305,6 @@ void yywarning(diag_t &d, const char *format, ...)
 
 // ------------------------------------------------------------ transitional
 
-diag_position_t diag_position()
-{
-    return diag_position(diag_current());
-}
-
-long diag_line()
-{
-    return diag_current().line;
-}
-
-const char *diag_file()
-{
-    return diag_current().file.c_str();
-}
-
-void diag_set_position(long line, const char *file)
-{
-    diag_set_position(diag_current(), line, file);
-}
-
-void diag_restore_position(const diag_position_t &saved)
-{
-    diag_restore_position(diag_current(), saved);
-}
-
 void diag_bind(diag_t *d)
 {
     s_current = d;

@@ -29,11 +29,4 @@ inline const char *diag_file(const diag_t &d)
 void diag_set_position(diag_t &d, long line, const char *file);
 void diag_restore_position(diag_t &d, const diag_position_t &saved);
 
-// Transitional: the same on the record of the run (diag_current()).
-diag_position_t diag_position();
-long diag_line();
-const char *diag_file();
-void diag_set_position(long line, const char *file);
-void diag_restore_position(const diag_position_t &saved);
-
 #endif

@@ -211,35 +211,4 @@ asm_item_t *asmInstruction(unit_t &u, const char *mnemonic, asm_operand_t *opera
                            const char *file);
 asm_item_t *asmLabel(unit_t &u, const char *name, long line, const char *file);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-inline pcodehl_t *new_pcodehl(int32_t kind, pcodehl_t *child1, pcodehl_t *child2, long line,
-                              const char *file)
-{
-    return new_pcodehl(kvcc_unit(), kind, child1, child2, line, file);
-}
-// transitional: for callers not yet given the unit
-inline typenodehl_t *new_typenodehl(int32_t kind) { return new_typenodehl(kvcc_unit(), kind); }
-// transitional: for callers not yet given the unit
-inline typehl_t *new_typehl() { return new_typehl(kvcc_unit()); }
-// transitional: for callers not yet given the unit
-inline typehl_t *typehl_single(typenodehl_t *word) { return typehl_single(kvcc_unit(), word); }
-// transitional: for callers not yet given the unit
-inline pcodehl_t *identifier(char *name, long line, const char *file)
-{
-    return identifier(kvcc_unit(), name, line, file);
-}
-// transitional: for callers not yet given the unit
-inline pcodehl_t *constant_primary_expression(intptr_t code, intptr_t value, long line,
-                                              const char *file)
-{
-    return constant_primary_expression(kvcc_unit(), code, value, line, file);
-}
-// transitional: for callers not yet given the unit
-inline pcodehl_t *unary_expression(pcodehl_t *operand, int op, long line, const char *file)
-{
-    return unary_expression(kvcc_unit(), operand, op, line, file);
-}
-
 #endif

@@ -19,15 +19,4 @@ void yyuninitparse(unit_t &u);
 // (zero divisor) are reported and parsing goes on.
 asm_operand_t *resolve_asm_constant_expression(unit_t &u, pcodehl_t *expr);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-inline int yyinitparse() { return yyinitparse(kvcc_unit()); }
-// transitional: for callers not yet given the unit
-inline int yyparse() { return yyparse(kvcc_unit()); }
-// transitional: for callers not yet given the unit
-inline pcodehl_t *hl_get_ast() { return hl_get_ast(kvcc_unit()); }
-// transitional: for callers not yet given the unit
-inline void yyuninitparse() { yyuninitparse(kvcc_unit()); }
-
 #endif

@@ -777,10 +777,3 @@ char *strstrip(char *text)
         std::memmove(text, text + start, n - start + 1);
     return text;
 }
-
-// ------------------------------------------------------------ Transitional
-
-void yyrestart(FILE *input)
-{
-    yyrestart(kvcc_unit(), input);
-}

@@ -43,9 +43,4 @@ void scan_release(scan_state_t &S);
 // Removes white space from both ends of `text` in place; returns `text`.
 char *strstrip(char *text);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-void yyrestart(FILE *input);
-
 #endif

@@ -38,7 +38,7 @@ protected:
     symbol_t *declare(const char *name, long line = 1, const char *file = "main.c", int outermost = 0,
                       int sclass = SC_STATIC)
     {
-        symbol_t *s = sym_create_symbol(u_, name, tt_int(), INTERNAL_LINKAGE, sclass);
+        symbol_t *s = sym_create_symbol(u_, name, tt_int(u_), INTERNAL_LINKAGE, sclass);
         sym_declare_symbol(u_, s, outermost, line, file);
         return s;
     }
@@ -354,7 +354,7 @@ TEST_F(SymTest, GeneratedNames)
 
 TEST_F(SymTest, AutoInProgramMemoryMovesToDataMemory)
 {
-    type_t *t = tt_basic(BT_INT, 1, 0, 0, ROM_LOC, NEAR_RANGE);
+    type_t *t = tt_basic(u_, BT_INT, 1, 0, 0, ROM_LOC, NEAR_RANGE);
     unsigned before = get_error_count(u_.diag);
     testing::internal::CaptureStdout();
     symbol_t *s = sym_create_symbol(u_, "local", t, NO_LINKAGE, SC_AUTO);
@@ -364,7 +364,8 @@ TEST_F(SymTest, AutoInProgramMemoryMovesToDataMemory)
     EXPECT_EQ(s->data.var.type->location, RAM_LOC);
     EXPECT_EQ(s->data.var.type->range, FAR_RANGE);
 
-    symbol_t *st = sym_create_symbol(u_, "kept", tt_basic(BT_INT, 1, 0, 0, ROM_LOC, NEAR_RANGE), NO_LINKAGE, SC_STATIC);
+    symbol_t *st =
+        sym_create_symbol(u_, "kept", tt_basic(u_, BT_INT, 1, 0, 0, ROM_LOC, NEAR_RANGE), NO_LINKAGE, SC_STATIC);
     EXPECT_EQ(st->data.var.type->location, ROM_LOC);
     EXPECT_EQ(get_error_count(u_.diag), before + 1);
     EXPECT_EQ(st->type, VARIABLE);

@@ -315,16 +315,3 @@ type_t *ll_get_constant_type(unit_t &u, int32_t code)
     }
     return t;
 }
-
-// ------------------------------------------------------------ transitional
-
-type_t *type_create() { return type_create(kvcc_unit()); }
-type_t *type_copy(const type_t *type) { return type_copy(kvcc_unit(), type); }
-void type_free(type_t *type) { type_free(kvcc_unit(), type); }
-type_t *type_reference(type_t *type) { return type_reference(kvcc_unit(), type); }
-int32_t ll_sizeof_type(const type_t *type) { return ll_sizeof_type(kvcc_unit(), type); }
-uint32_t type_size_limit() { return type_size_limit(kvcc_unit()); }
-uint32_t type_memory_limit(int32_t location) { return type_memory_limit(kvcc_unit(), location); }
-int32_t ll_get_frame_pointer_size() { return ll_get_frame_pointer_size(kvcc_unit()); }
-type_t *ll_get_constant_type(int32_t code) { return ll_get_constant_type(kvcc_unit(), code); }
-type_t *type_constant(int32_t code) { return type_constant(kvcc_unit(), code); }

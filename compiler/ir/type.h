@@ -162,19 +162,4 @@ int type_is_signed(const type_t *type);  // basic with is_signed
 int type_is_float(const type_t *type);   // basic float (base 4)
 int type_is_pointer(const type_t *type);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit; each forwards with
-// kvcc_unit().
-type_t *type_create();
-type_t *type_copy(const type_t *type);
-void type_free(type_t *type);
-type_t *type_reference(type_t *type);
-int32_t ll_sizeof_type(const type_t *type);
-uint32_t type_size_limit();
-uint32_t type_memory_limit(int32_t location);
-int32_t ll_get_frame_pointer_size();
-type_t *ll_get_constant_type(int32_t code);
-type_t *type_constant(int32_t code);
-
 #endif

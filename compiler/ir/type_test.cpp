@@ -19,38 +19,40 @@ protected:
 };
 using TypeSize = TypeUnitTest;
 using TypeRecords = TypeUnitTest;
+using TypeCompatible = TypeUnitTest;
+using TypeMember = TypeUnitTest;
 
-type_t *rom_char(int range)
+type_t *rom_char(unit_t &u, int range)
 {
-    return tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, range);
+    return tt_basic(u, BT_CHAR, 1, 0, 0, ROM_LOC, range);
 }
 
 TEST_F(TypeSize, EveryKind)
 {
-    type_t *fn_near = tt_derived(FUNCTION_TYPE, tt_int(), ROM_LOC, NEAR_RANGE);
-    type_t *fn_far = tt_derived(FUNCTION_TYPE, tt_int(), ROM_LOC, FAR_RANGE);
+    type_t *fn_near = tt_derived(u, FUNCTION_TYPE, tt_int(u), ROM_LOC, NEAR_RANGE);
+    type_t *fn_far = tt_derived(u, FUNCTION_TYPE, tt_int(u), ROM_LOC, FAR_RANGE);
     struct Case {
         const char *what;
         type_t *type;
         int32_t size;
     };
     const Case cases[] = {
-        {"char", tt_char(), 1},
-        {"unsigned char", tt_char(0), 1},
-        {"short", tt_basic(BT_INT, 1, 1, 0), 2},
-        {"int", tt_int(), 2},
-        {"short long", tt_short_long(), 3},
-        {"long", tt_long(), 4},
-        {"float", tt_float(), 4},
-        {"double", tt_basic(BT_DOUBLE), 4},
-        {"void", tt_basic(BT_VOID), 0},
-        {"pointer to data memory", tt_pointer(tt_int()), 2},
-        {"pointer to near data memory", tt_pointer(tt_basic(BT_INT, 1, 0, 0, RAM_LOC, NEAR_RANGE)), 2},
-        {"pointer to near program memory", tt_pointer(rom_char(NEAR_RANGE)), 2},
-        {"pointer to far program memory", tt_pointer(rom_char(FAR_RANGE)), 3},
-        {"char array of count 0", tt_array(tt_char(), 0), 1},
-        {"int array of count 5", tt_array(tt_int(), 5), 10},
-        {"array of arrays", tt_array(tt_array(tt_long(), 3), 2), 24},
+        {"char", tt_char(u), 1},
+        {"unsigned char", tt_char(u, 0), 1},
+        {"short", tt_basic(u, BT_INT, 1, 1, 0), 2},
+        {"int", tt_int(u), 2},
+        {"short long", tt_short_long(u), 3},
+        {"long", tt_long(u), 4},
+        {"float", tt_float(u), 4},
+        {"double", tt_basic(u, BT_DOUBLE), 4},
+        {"void", tt_basic(u, BT_VOID), 0},
+        {"pointer to data memory", tt_pointer(u, tt_int(u)), 2},
+        {"pointer to near data memory", tt_pointer(u, tt_basic(u, BT_INT, 1, 0, 0, RAM_LOC, NEAR_RANGE)), 2},
+        {"pointer to near program memory", tt_pointer(u, rom_char(u, NEAR_RANGE)), 2},
+        {"pointer to far program memory", tt_pointer(u, rom_char(u, FAR_RANGE)), 3},
+        {"char array of count 0", tt_array(u, tt_char(u), 0), 1},
+        {"int array of count 5", tt_array(u, tt_int(u), 5), 10},
+        {"array of arrays", tt_array(u, tt_array(u, tt_long(u), 3), 2), 24},
         {"near function", fn_near, 2},
         {"far function", fn_far, 3},
     };
@@ -66,7 +68,7 @@ TEST_F(TypeSize, StructTakesTheDefinitionSize)
     tag_t tag{};
     tag.kind = STRUCT_TAG;
     tag.type = &def;
-    type_t *t = tt_basic(0);
+    type_t *t = tt_basic(u, 0);
     t->type = SUE_TYPE;
     t->data.sue.tag = &tag;
     EXPECT_EQ(ll_sizeof_type(u, t), 7);
@@ -74,23 +76,23 @@ TEST_F(TypeSize, StructTakesTheDefinitionSize)
 
 TEST_F(TypeSize, BrokenRecordsAreInternalErrors)
 {
-    type_t *no_loc = tt_basic(BT_CHAR, 1, 0, 0, NO_LOC, NO_RANGE);
-    EXPECT_DEATH(ll_sizeof_type(u, tt_pointer(no_loc)), "Internal compiler error");
-    type_t *rom_no_range = tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, NO_RANGE);
-    EXPECT_DEATH(ll_sizeof_type(u, tt_pointer(rom_no_range)), "Internal compiler error");
-    type_t *ram_no_range = tt_basic(BT_CHAR, 1, 0, 0, RAM_LOC, NO_RANGE);
-    EXPECT_DEATH(ll_sizeof_type(u, tt_pointer(ram_no_range)), "Internal compiler error");
+    type_t *no_loc = tt_basic(u, BT_CHAR, 1, 0, 0, NO_LOC, NO_RANGE);
+    EXPECT_DEATH(ll_sizeof_type(u, tt_pointer(u, no_loc)), "Internal compiler error");
+    type_t *rom_no_range = tt_basic(u, BT_CHAR, 1, 0, 0, ROM_LOC, NO_RANGE);
+    EXPECT_DEATH(ll_sizeof_type(u, tt_pointer(u, rom_no_range)), "Internal compiler error");
+    type_t *ram_no_range = tt_basic(u, BT_CHAR, 1, 0, 0, RAM_LOC, NO_RANGE);
+    EXPECT_DEATH(ll_sizeof_type(u, tt_pointer(u, ram_no_range)), "Internal compiler error");
     type_t *sue = type_create(u);
     sue->type = SUE_TYPE;
     EXPECT_DEATH(ll_sizeof_type(u, sue), "Internal compiler error");
-    EXPECT_DEATH(ll_sizeof_type(u, tt_basic(9)), "Internal compiler error");
+    EXPECT_DEATH(ll_sizeof_type(u, tt_basic(u, 9)), "Internal compiler error");
 }
 
 TEST_F(TypeSize, IncompleteStructTakesNoRoomOnceReported)
 {
     tag_t tag{};
     tag.kind = STRUCT_TAG;
-    type_t *t = tt_basic(0);
+    type_t *t = tt_basic(u, 0);
     t->type = SUE_TYPE;
     t->data.sue.tag = &tag;
     EXPECT_DEATH(ll_sizeof_type(u, t), "Internal compiler error");
@@ -109,7 +111,7 @@ TEST_F(TypeSize, FramePointerFollowsTheStackOption)
 
 TEST_F(TypeRecords, CopyReferenceAndReturnType)
 {
-    type_t *p = tt_pointer(tt_int());
+    type_t *p = tt_pointer(u, tt_int(u));
     p->is_volatile = 1;
     type_t *c = type_copy(u, p);
     ASSERT_NE(c, p);
@@ -128,22 +130,22 @@ TEST_F(TypeRecords, CopyReferenceAndReturnType)
     EXPECT_EQ(r->location, RAM_LOC);
     EXPECT_EQ(r->range, FAR_RANGE);
 
-    type_t *fn = tt_derived(FUNCTION_TYPE, tt_long(), ROM_LOC, NEAR_RANGE);
+    type_t *fn = tt_derived(u, FUNCTION_TYPE, tt_long(u), ROM_LOC, NEAR_RANGE);
     const type_t *ret = type_function_return_type(fn);
     EXPECT_EQ(ret, fn->next); // the record itself, not a copy
     EXPECT_EQ(ll_sizeof_type(u, ret), 4);
     EXPECT_DEATH(type_function_return_type(p), "Internal compiler error");
-    EXPECT_DEATH(type_function_return_type(tt_derived(FUNCTION_TYPE, nullptr)), "Internal compiler error");
+    EXPECT_DEATH(type_function_return_type(tt_derived(u, FUNCTION_TYPE, nullptr)), "Internal compiler error");
 }
 
 TEST_F(TypeRecords, Scalars)
 {
-    EXPECT_TRUE(is_type_scalar(tt_char()));
-    EXPECT_TRUE(is_type_scalar(tt_basic(BT_DOUBLE)));
-    EXPECT_TRUE(is_type_scalar(tt_pointer(tt_int())));
-    EXPECT_FALSE(is_type_scalar(tt_basic(BT_VOID)));
-    EXPECT_FALSE(is_type_scalar(tt_array(tt_int(), 2)));
-    EXPECT_FALSE(is_type_scalar(tt_derived(FUNCTION_TYPE, tt_int())));
+    EXPECT_TRUE(is_type_scalar(tt_char(u)));
+    EXPECT_TRUE(is_type_scalar(tt_basic(u, BT_DOUBLE)));
+    EXPECT_TRUE(is_type_scalar(tt_pointer(u, tt_int(u))));
+    EXPECT_FALSE(is_type_scalar(tt_basic(u, BT_VOID)));
+    EXPECT_FALSE(is_type_scalar(tt_array(u, tt_int(u), 2)));
+    EXPECT_FALSE(is_type_scalar(tt_derived(u, FUNCTION_TYPE, tt_int(u))));
 }
 
 TEST_F(TypeRecords, ConstantTypes)
@@ -209,7 +211,7 @@ member_t *member(const char *name, type_t *type, member_t *next = nullptr)
     return m;
 }
 
-Aggregate *aggregate(int kind, member_t *members, bool defined = true)
+Aggregate *aggregate(unit_t &u, int kind, member_t *members, bool defined = true)
 {
     Aggregate *a = new Aggregate;
     a->tag.kind = kind;
@@ -217,23 +219,23 @@ Aggregate *aggregate(int kind, member_t *members, bool defined = true)
     a->def.type = kind;
     a->def.members = members;
     a->tag.type = defined ? &a->def : nullptr;
-    a->type = tt_basic(0);
+    a->type = tt_basic(u, 0);
     a->type->type = SUE_TYPE;
     a->type->data.sue.tag = &a->tag;
     return a;
 }
 
-type_t *sue_of(tag_t *tag)
+type_t *sue_of(unit_t &u, tag_t *tag)
 {
-    type_t *t = tt_basic(0);
+    type_t *t = tt_basic(u, 0);
     t->type = SUE_TYPE;
     t->data.sue.tag = tag;
     return t;
 }
 
-type_t *function(type_t *ret, bool prototype, param_t *params, bool ellipsis = false)
+type_t *function(unit_t &u, type_t *ret, bool prototype, param_t *params, bool ellipsis = false)
 {
-    type_t *f = tt_derived(FUNCTION_TYPE, ret, ROM_LOC, NEAR_RANGE);
+    type_t *f = tt_derived(u, FUNCTION_TYPE, ret, ROM_LOC, NEAR_RANGE);
     f->data.func.has_prototype = prototype;
     f->data.func.has_ellipsis = ellipsis;
     f->data.func.params = params;
@@ -249,25 +251,25 @@ param_t *param(type_t *type, int sclass, param_t *next = nullptr)
     return p;
 }
 
-TEST(TypeCompatible, Pairs)
+TEST_F(TypeCompatible, Pairs)
 {
-    type_t *const_int = tt_int();
+    type_t *const_int = tt_int(u);
     const_int->is_const = 1;
-    type_t *rom_int = tt_basic(BT_INT, 1, 0, 0, ROM_LOC, FAR_RANGE);
-    type_t *near_int = tt_basic(BT_INT, 1, 0, 0, RAM_LOC, NEAR_RANGE);
-    type_t *volatile_int = tt_int();
+    type_t *rom_int = tt_basic(u, BT_INT, 1, 0, 0, ROM_LOC, FAR_RANGE);
+    type_t *near_int = tt_basic(u, BT_INT, 1, 0, 0, RAM_LOC, NEAR_RANGE);
+    type_t *volatile_int = tt_int(u);
     volatile_int->is_volatile = 1;
 
-    Aggregate *s_a = aggregate(STRUCT_TAG, member("a", tt_int()));
-    Aggregate *s_ab = aggregate(STRUCT_TAG, member("a", tt_int(), member("b", tt_int())));
-    Aggregate *s_char_a = aggregate(STRUCT_TAG, member("a", tt_char()));
-    Aggregate *s_other_name = aggregate(STRUCT_TAG, member("x", tt_int()));
-    Aggregate *s_anon = aggregate(STRUCT_TAG, member(nullptr, tt_int()));
-    Aggregate *s_anon2 = aggregate(STRUCT_TAG, member("", tt_int()));
-    Aggregate *u_a = aggregate(UNION_TAG, member("a", tt_int()));
-    Aggregate *inc1 = aggregate(STRUCT_TAG, nullptr, false);
-    Aggregate *inc2 = aggregate(STRUCT_TAG, nullptr, false);
-    type_t *bf1 = tt_char(0);
+    Aggregate *s_a = aggregate(u, STRUCT_TAG, member("a", tt_int(u)));
+    Aggregate *s_ab = aggregate(u, STRUCT_TAG, member("a", tt_int(u), member("b", tt_int(u))));
+    Aggregate *s_char_a = aggregate(u, STRUCT_TAG, member("a", tt_char(u)));
+    Aggregate *s_other_name = aggregate(u, STRUCT_TAG, member("x", tt_int(u)));
+    Aggregate *s_anon = aggregate(u, STRUCT_TAG, member(nullptr, tt_int(u)));
+    Aggregate *s_anon2 = aggregate(u, STRUCT_TAG, member("", tt_int(u)));
+    Aggregate *u_a = aggregate(u, UNION_TAG, member("a", tt_int(u)));
+    Aggregate *inc1 = aggregate(u, STRUCT_TAG, nullptr, false);
+    Aggregate *inc2 = aggregate(u, STRUCT_TAG, nullptr, false);
+    type_t *bf1 = tt_char(u, 0);
     bf1->data.basic.is_bitfield = 1;
     member_t *bit_a = member("f", bf1);
     bit_a->is_bitfield = 1;
@@ -277,26 +279,26 @@ TEST(TypeCompatible, Pairs)
     bit_b->is_bitfield = 1;
     bit_b->bit_offset = 3;
     bit_b->bit_size = 3;
-    Aggregate *s_bit_a = aggregate(STRUCT_TAG, bit_a);
-    Aggregate *s_bit_b = aggregate(STRUCT_TAG, bit_b);
-    Aggregate *e_char = aggregate(ENUM_TAG, nullptr);
-    e_char->def.data.en.base_type = tt_char();
-    Aggregate *e_char2 = aggregate(ENUM_TAG, nullptr);
-    e_char2->def.data.en.base_type = tt_char();
+    Aggregate *s_bit_a = aggregate(u, STRUCT_TAG, bit_a);
+    Aggregate *s_bit_b = aggregate(u, STRUCT_TAG, bit_b);
+    Aggregate *e_char = aggregate(u, ENUM_TAG, nullptr);
+    e_char->def.data.en.base_type = tt_char(u);
+    Aggregate *e_char2 = aggregate(u, ENUM_TAG, nullptr);
+    e_char2->def.data.en.base_type = tt_char(u);
     e_char2->def.data.en.base_type->is_const = 1; // enums compare loosely
-    Aggregate *e_int = aggregate(ENUM_TAG, nullptr);
-    e_int->def.data.en.base_type = tt_int();
-    Aggregate *s_parent = aggregate(STRUCT_TAG, member("a", tt_int()));
+    Aggregate *e_int = aggregate(u, ENUM_TAG, nullptr);
+    e_int->def.data.en.base_type = tt_int(u);
+    Aggregate *s_parent = aggregate(u, STRUCT_TAG, member("a", tt_int(u)));
     s_parent->def.data.su.parent = s_a->type;
 
-    type_t *proto_int = function(tt_int(), true, param(tt_int(), SC_AUTO));
-    type_t *proto_int2 = function(tt_int(), true, param(tt_int(), SC_AUTO));
-    type_t *proto_char = function(tt_int(), true, param(tt_char(), SC_AUTO));
-    type_t *proto_static = function(tt_int(), true, param(tt_int(), SC_STATIC));
-    type_t *proto_two = function(tt_int(), true, param(tt_int(), SC_AUTO, param(tt_int(), SC_AUTO)));
-    type_t *proto_ellipsis = function(tt_int(), true, param(tt_int(), SC_AUTO), true);
-    type_t *no_proto = function(tt_int(), false, nullptr);
-    type_t *no_proto_char = function(tt_char(), false, nullptr);
+    type_t *proto_int = function(u, tt_int(u), true, param(tt_int(u), SC_AUTO));
+    type_t *proto_int2 = function(u, tt_int(u), true, param(tt_int(u), SC_AUTO));
+    type_t *proto_char = function(u, tt_int(u), true, param(tt_char(u), SC_AUTO));
+    type_t *proto_static = function(u, tt_int(u), true, param(tt_int(u), SC_STATIC));
+    type_t *proto_two = function(u, tt_int(u), true, param(tt_int(u), SC_AUTO, param(tt_int(u), SC_AUTO)));
+    type_t *proto_ellipsis = function(u, tt_int(u), true, param(tt_int(u), SC_AUTO), true);
+    type_t *no_proto = function(u, tt_int(u), false, nullptr);
+    type_t *no_proto_char = function(u, tt_char(u), false, nullptr);
 
     struct Case {
         const char *what;
@@ -307,22 +309,23 @@ TEST(TypeCompatible, Pairs)
     };
     const Case cases[] = {
         {"same record", rom_int, rom_int, 1, 1},
-        {"int and int", tt_int(), tt_int(), 1, 1},
-        {"int and const int", tt_int(), const_int, 1, 0},
-        {"int and volatile int", tt_int(), volatile_int, 1, 0},
-        {"int in data and program memory", tt_int(), rom_int, 1, 0},
-        {"far and near int", tt_int(), near_int, 1, 0},
-        {"int and unsigned int", tt_int(), tt_int(0), 0, 0},
-        {"int and long", tt_int(), tt_long(), 0, 0},
-        {"long and short long", tt_long(), tt_short_long(), 0, 0},
-        {"char and int", tt_char(), tt_int(), 0, 0},
-        {"float and double", tt_float(), tt_basic(BT_DOUBLE, 0), 0, 0},
-        {"int and pointer", tt_int(), tt_pointer(tt_int()), 0, 0},
-        {"pointers to int", tt_pointer(tt_int()), tt_pointer(tt_int()), 1, 1},
-        {"pointer to int and to unsigned", tt_pointer(tt_int()), tt_pointer(tt_int(0)), 0, 0},
-        {"pointer to int and to const int", tt_pointer(tt_int()), tt_pointer(const_int), 0, 0},
-        {"pointers to arrays of 3 and 5", tt_pointer(tt_array(tt_int(), 3)), tt_pointer(tt_array(tt_int(), 5)), 1, 1},
-        {"arrays of int and char", tt_array(tt_int(), 3), tt_array(tt_char(), 3), 0, 0},
+        {"int and int", tt_int(u), tt_int(u), 1, 1},
+        {"int and const int", tt_int(u), const_int, 1, 0},
+        {"int and volatile int", tt_int(u), volatile_int, 1, 0},
+        {"int in data and program memory", tt_int(u), rom_int, 1, 0},
+        {"far and near int", tt_int(u), near_int, 1, 0},
+        {"int and unsigned int", tt_int(u), tt_int(u, 0), 0, 0},
+        {"int and long", tt_int(u), tt_long(u), 0, 0},
+        {"long and short long", tt_long(u), tt_short_long(u), 0, 0},
+        {"char and int", tt_char(u), tt_int(u), 0, 0},
+        {"float and double", tt_float(u), tt_basic(u, BT_DOUBLE, 0), 0, 0},
+        {"int and pointer", tt_int(u), tt_pointer(u, tt_int(u)), 0, 0},
+        {"pointers to int", tt_pointer(u, tt_int(u)), tt_pointer(u, tt_int(u)), 1, 1},
+        {"pointer to int and to unsigned", tt_pointer(u, tt_int(u)), tt_pointer(u, tt_int(u, 0)), 0, 0},
+        {"pointer to int and to const int", tt_pointer(u, tt_int(u)), tt_pointer(u, const_int), 0, 0},
+        {"pointers to arrays of 3 and 5", tt_pointer(u, tt_array(u, tt_int(u), 3)),
+         tt_pointer(u, tt_array(u, tt_int(u), 5)), 1, 1},
+        {"arrays of int and char", tt_array(u, tt_int(u), 3), tt_array(u, tt_char(u), 3), 0, 0},
         {"struct a and struct a,b", s_a->type, s_ab->type, 1, 1},
         {"struct int a and char a", s_a->type, s_char_a->type, 0, 0},
         {"members of other names", s_a->type, s_other_name->type, 0, 0},
@@ -330,7 +333,7 @@ TEST(TypeCompatible, Pairs)
         {"struct and union", s_a->type, u_a->type, 0, 0},
         {"bit-fields at other positions", s_bit_a->type, s_bit_b->type, 0, 0},
         {"incomplete tags differ", inc1->type, inc2->type, 0, 0},
-        {"incomplete tag with itself", inc1->type, sue_of(&inc1->tag), 1, 1},
+        {"incomplete tag with itself", inc1->type, sue_of(u, &inc1->tag), 1, 1},
         {"incomplete and complete", inc1->type, s_a->type, 0, 0},
         {"enums of char", e_char->type, e_char2->type, 1, 1},
         {"enums of char and int", e_char->type, e_int->type, 0, 0},
@@ -349,22 +352,22 @@ TEST(TypeCompatible, Pairs)
         EXPECT_EQ(are_types_compatible(c.a, c.b, 1), c.strict) << c.what << " (strict)";
         EXPECT_EQ(are_types_compatible(c.b, c.a, 0), c.loose) << c.what << " (loose, swapped)";
     }
-    type_t *bad = tt_basic(0);
+    type_t *bad = tt_basic(u, 0);
     bad->type = 7;
-    type_t *bad2 = tt_basic(0);
+    type_t *bad2 = tt_basic(u, 0);
     bad2->type = 7;
     EXPECT_DEATH(are_types_compatible(bad, bad2, 0), "Internal compiler error");
 }
 
-TEST(TypeMember, LookupThroughAnonymousMembersAndParents)
+TEST_F(TypeMember, LookupThroughAnonymousMembersAndParents)
 {
     // struct { int a; union { char u; long v; }; }  with parent struct { int p; }
-    Aggregate *inner = aggregate(UNION_TAG, member("u", tt_char(), member("v", tt_long())));
+    Aggregate *inner = aggregate(u, UNION_TAG, member("u", tt_char(u), member("v", tt_long(u))));
     member_t *anon = member(nullptr, inner->type);
-    member_t *a = member("a", tt_int(), anon);
-    Aggregate *outer = aggregate(STRUCT_TAG, a);
-    member_t *p = member("p", tt_int());
-    Aggregate *parent = aggregate(STRUCT_TAG, p);
+    member_t *a = member("a", tt_int(u), anon);
+    Aggregate *outer = aggregate(u, STRUCT_TAG, a);
+    member_t *p = member("p", tt_int(u));
+    Aggregate *parent = aggregate(u, STRUCT_TAG, p);
     outer->def.data.su.parent = parent->type;
 
     EXPECT_EQ(type_lookup_su_member(&outer->def, "a"), a);
@@ -372,7 +375,7 @@ TEST(TypeMember, LookupThroughAnonymousMembersAndParents)
     EXPECT_EQ(type_lookup_su_member(&outer->def, "p"), p);
     EXPECT_EQ(type_lookup_su_member(&outer->def, "q"), nullptr);
     // An anonymous member of a basic type is not searched.
-    Aggregate *plain = aggregate(STRUCT_TAG, member(nullptr, tt_int()));
+    Aggregate *plain = aggregate(u, STRUCT_TAG, member(nullptr, tt_int(u)));
     EXPECT_EQ(type_lookup_su_member(&plain->def, "x"), nullptr);
 }
 

@@ -19,15 +19,15 @@ class IzxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        x = make_symbol("x", NEAR_RANGE);  // access bank: access 0
-        f = make_symbol("f", FAR_RANGE);   // banked: access 1
-        u = make_symbol("u", NO_RANGE);    // no type: access 1
-        s = make_symbol(".sec", FAR_RANGE); // section symbol
+        x = make_symbol(unit.u, "x", NEAR_RANGE);  // access bank: access 0
+        f = make_symbol(unit.u, "f", FAR_RANGE);   // banked: access 1
+        u = make_symbol(unit.u, "u", NO_RANGE);    // no type: access 1
+        s = make_symbol(unit.u, ".sec", FAR_RANGE); // section symbol
     }
     void TearDown() override
     {
         for (symbol_t *sym : {x, f, u, s})
-            objtest::free_symbol(sym);
+            objtest::free_symbol(unit.u, sym);
     }
     symbol_t *x = nullptr, *f = nullptr, *u = nullptr, *s = nullptr;
     unit_test::scoped_unit unit; // holds the printed text
@@ -261,12 +261,12 @@ TEST_F(IzxTest, PrintLooksAtEveryOperandSlot)
 TEST_F(IzxTest, PrintGrowsForLongIdentifiers)
 {
     std::string name(1000, 'a');
-    symbol_t *big = make_symbol(name.c_str());
+    symbol_t *big = make_symbol(unit.u, name.c_str());
     inst_t *ins = izx_opWF(INST_ADDWF, big, 1, 1);
     std::string expected = "addwf " + name + " + 1, 1, 1";
     EXPECT_EQ(std::string(inst_print(unit.u, ins)), expected);
     inst_free(ins);
-    objtest::free_symbol(big);
+    objtest::free_symbol(unit.u, big);
 }
 
 TEST_F(IzxTest, CopyIsIndependentOfTheSource)

@@ -103,15 +103,16 @@ class ObjInline : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        x = make_symbol("x");
-        y = make_symbol("y");
-        lbl = make_symbol("done", FAR_RANGE, SYM_LABEL);
+        x = make_symbol(scoped_.u, "x");
+        y = make_symbol(scoped_.u, "y");
+        lbl = make_symbol(scoped_.u, "done", FAR_RANGE, SYM_LABEL);
     }
     void TearDown() override
     {
         for (symbol_t *s : {x, y, lbl})
-            objtest::free_symbol(s);
+            objtest::free_symbol(scoped_.u, s);
     }
+    unit_test::scoped_unit scoped_;
     symbol_t *x = nullptr, *y = nullptr, *lbl = nullptr;
 };
 

@@ -122,8 +122,8 @@ TEST_F(OcodeList, InsertLabelBeforeTheHeadAndInside)
 
 TEST_F(OcodeNodes, BracketsAndLabelsRecordThemselvesInTheirSymbols)
 {
-    symbol_t *fn = make_symbol("main");
-    symbol_t *lbl = make_symbol("L1", FAR_RANGE, SYM_LABEL);
+    symbol_t *fn = make_symbol(u, "main");
+    symbol_t *lbl = make_symbol(u, "L1", FAR_RANGE, SYM_LABEL);
     ocode_t *b = objBeginFunct(fn, 5, F);
     ocode_t *e = objEndFunct(fn, 9, F);
     ocode_t *l = objLabel(lbl, 6, F);
@@ -143,14 +143,14 @@ TEST_F(OcodeNodes, BracketsAndLabelsRecordThemselvesInTheirSymbols)
     ocodeFree(u, b);
     EXPECT_EQ(fn->data.var.ocode, nullptr);
     ocodeFree(u, e);
-    objtest::free_symbol(fn);
-    objtest::free_symbol(lbl);
+    objtest::free_symbol(u, fn);
+    objtest::free_symbol(u, lbl);
 }
 
 TEST_F(OcodeNodes, BranchConstructorsSetKindAndTarget)
 {
-    symbol_t *lbl = make_symbol("L", FAR_RANGE, SYM_LABEL);
-    symbol_t *v = make_symbol("v");
+    symbol_t *lbl = make_symbol(u, "L", FAR_RANGE, SYM_LABEL);
+    symbol_t *v = make_symbol(u, "v");
     struct {
         ocode_t *node;
         int kind;
@@ -207,8 +207,8 @@ TEST_F(OcodeNodes, BranchConstructorsSetKindAndTarget)
     EXPECT_EQ(objPushTemps(1, F)->type, OC_PUSH_TEMPS);
     EXPECT_EQ(objPopTemps(1, F)->type, OC_POP_TEMPS);
     EXPECT_EQ(ocodeFunction(v, 1, F)->type, OC_FUNCTION);
-    objtest::free_symbol(lbl);
-    objtest::free_symbol(v);
+    objtest::free_symbol(u, lbl);
+    objtest::free_symbol(u, v);
 }
 
 TEST_F(OcodeNodes, ClassificationPredicates)
@@ -257,9 +257,9 @@ TEST_F(OcodeNodes, ClassificationPredicates)
 
 TEST_F(OcodeListing, EveryKindPrintsItsLine)
 {
-    symbol_t *lbl = make_symbol("L7", FAR_RANGE, SYM_LABEL);
-    symbol_t *fn = make_symbol("main");
-    symbol_t *v = make_symbol("v");
+    symbol_t *lbl = make_symbol(u, "L7", FAR_RANGE, SYM_LABEL);
+    symbol_t *fn = make_symbol(u, "main");
+    symbol_t *v = make_symbol(u, "v");
     ocode_t *target = objLabel(lbl, 2, F);
     ocode_t *anon = objLabel(nullptr, 3, F);
     fake_block_t block{12, 0};
@@ -316,9 +316,9 @@ TEST_F(OcodeListing, EveryKindPrintsItsLine)
         ocodeFree(u, c.node);
     ocodeFree(u, bt);
     ocodeFree(u, br);
-    objtest::free_symbol(lbl);
-    objtest::free_symbol(fn);
-    objtest::free_symbol(v);
+    objtest::free_symbol(u, lbl);
+    objtest::free_symbol(u, fn);
+    objtest::free_symbol(u, v);
 }
 
 TEST_F(OcodeListing, MarkersAndBrokenNodesAreInternalErrors)

@@ -97,7 +97,7 @@ const math_def_t s_math[] = {REGSYM_MATH_ROUTINES(REGSYM_MATH_ENTRY)};
 // the command line says, int and short long are signed.
 type_t *s_base_type(unit_t &u, int base)
 {
-    type_t *t = type_create();
+    type_t *t = type_create(u);
     t->type = BASIC_TYPE;
     t->data.basic.base = base == CHAR_T ? BT_CHAR : BT_INT;
     t->data.basic.is_signed = base == CHAR_T ? (sym_env_plain_char_signed(u) ? 1 : 0) : 1;
@@ -112,7 +112,7 @@ type_t *s_base_type(unit_t &u, int base)
 type_t *s_define_fpflagsbits_type(unit_t &u)
 {
     static const char *const kBits[] = {"IOV", "FOV", "FUN", "FDZ", "NAN", "DOM", "RND", "SAT"};
-    type_t *t = type_create();
+    type_t *t = type_create(u);
     t->type = SUE_TYPE;
     t->is_volatile = 1;
     t->location = RAM_LOC;
@@ -140,12 +140,12 @@ type_t *s_define_fpflagsbits_type(unit_t &u)
         member->is_bitfield = 1;
         member->bit_offset = i;
         member->bit_size = 1;
-        member->type = type_copy(bit);
+        member->type = type_copy(u, bit);
         member->type->data.basic.bit_offset = i;
         *link = member;
         link = &member->next;
     }
-    type_free(bit);
+    type_free(u, bit);
     tag->type = fpflags_tag;
     t->data.sue.tag = tag;
     return t;
@@ -185,11 +185,11 @@ void genInitSymbols(unit_t &u)
 #endif
 
     // One function type for the routines; each routine gets its own copy.
-    type_t *ret = type_create();
+    type_t *ret = type_create(u);
     ret->type = BASIC_TYPE;
     ret->data.basic.base = BT_VOID;
     ret->location = RAM_LOC;
-    type_t *fn = type_create();
+    type_t *fn = type_create(u);
     fn->type = FUNCTION_TYPE;
     fn->location = ROM_LOC;
 #ifndef KVCC_TRADITIONAL
@@ -201,11 +201,11 @@ void genInitSymbols(unit_t &u)
 #endif
     fn->next = ret;
     for (const math_def_t &m : s_math) {
-        symbol_t *sym = sym_create_symbol(u, m.name, type_copy(fn), EXTERNAL_LINKAGE, SC_EXTERN);
+        symbol_t *sym = sym_create_symbol(u, m.name, type_copy(u, fn), EXTERNAL_LINKAGE, SC_EXTERN);
         sym_declare_symbol(u, sym, 1, 0, nullptr);
         R.*m.global = sym;
     }
-    type_free(fn);
+    type_free(u, fn);
 }
 
 // One of the math-library routine symbols.

@@ -29,7 +29,7 @@ TEST_F(SymModuleTest, GenInitDeclaresRegistersAndMathRoutines)
         EXPECT_EQ(sym_lookup_sym(u_, c.name, 0), c.global);
         EXPECT_EQ(c.global->data.var.sclass, SC_EXTERN);
         const type_t *t = c.global->data.var.type;
-        EXPECT_EQ(ll_sizeof_type(t), c.size);
+        EXPECT_EQ(ll_sizeof_type(u_, t), c.size);
         EXPECT_EQ(t->location, RAM_LOC);
         EXPECT_EQ(t->range, c.range);
         EXPECT_EQ(t->is_volatile, c.is_volatile);

@@ -55,7 +55,7 @@ TEST_F(TradRegsymTest, MathRegistersAndRoutines)
         EXPECT_TRUE(s_is_math_symbol(R, sym));
         EXPECT_FALSE(s_is_math_function(R, sym));
         if (std::strncmp(name, "__FPFLAGS", 9) != 0) {
-            EXPECT_EQ(ll_sizeof_type(sym->data.var.type), 1);
+            EXPECT_EQ(ll_sizeof_type(u_, sym->data.var.type), 1);
             EXPECT_EQ(sym->data.var.type->data.basic.is_signed, 0);
         }
     }
@@ -97,7 +97,7 @@ TEST_F(TradRegsymTest, RegisterTypes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sym->name);
         const type_t *t = c.sym->data.var.type;
-        EXPECT_EQ(ll_sizeof_type(t), c.size);
+        EXPECT_EQ(ll_sizeof_type(u_, t), c.size);
         EXPECT_EQ(t->is_volatile, c.is_volatile);
         EXPECT_EQ(t->data.basic.is_signed, 0);
         EXPECT_EQ(t->range, NEAR_RANGE);
@@ -120,7 +120,7 @@ TEST_F(TradRegsymTest, FloatFlagBits)
     EXPECT_EQ(sym_lookup_tag(u_, tag->name, 0), tag);
     ASSERT_NE(tag->type, nullptr);
     EXPECT_EQ(tag->type->type, STRUCT_TAG);
-    EXPECT_EQ(ll_sizeof_type(t), 1);
+    EXPECT_EQ(ll_sizeof_type(u_, t), 1);
     const char *const names[] = {"IOV", "FOV", "FUN", "FDZ", "NAN", "DOM", "RND", "SAT"};
     int i = 0;
     for (const member_t *m = tag->type->members; m != nullptr; m = m->next, i++) {

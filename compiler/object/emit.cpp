@@ -144,7 +144,7 @@ void s_append_data_byte(obj_section_t *s, uint8_t byte)
 bool s_section_overflows(emit_state_t &st, const obj_section_t *s, const symbol_t *sym, int32_t size,
                          bool rom)
 {
-    const uint32_t limit = type_memory_limit(rom ? ROM_LOC : RAM_LOC);
+    const uint32_t limit = type_memory_limit(st.u, rom ? ROM_LOC : RAM_LOC);
     const uint64_t end = static_cast<uint64_t>(s->loc - s->header.s_paddr) + static_cast<uint32_t>(size);
     if (end <= limit)
         return false;
@@ -188,7 +188,7 @@ void s_variable(emit_state_t &st, const symbol_t *sym, const initializer_t *init
     else
         s = st.cCurrent[SCN_UDATA];
     KV_ASSERT(s != nullptr);
-    int32_t size = type != nullptr ? ll_sizeof_type(type) : 0;
+    int32_t size = type != nullptr ? ll_sizeof_type(st.u, type) : 0;
     if (s_section_overflows(st, s, sym, size, rom))
         return;
     s_variable_entry(st, sym, s->loc, static_cast<int16_t>(s_section_number(st, s)));

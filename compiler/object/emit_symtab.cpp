@@ -395,7 +395,7 @@ void s_add_aux_arr_or_sue_var(emit_state_t &st, const type_t *type, uint32_t ent
         aux_arr aux;
         if (tag != nullptr && tag_idx >= 0)
             aux.x_tagndx = static_cast<uint32_t>(tag_idx);
-        aux.x_size = static_cast<uint16_t>(ll_sizeof_type(type));
+        aux.x_size = static_cast<uint16_t>(ll_sizeof_type(st.u, type));
         int level = 0;
         for (const type_t *t = type; t != nullptr && level < 6; t = t->next) {
             if (t->type == ARRAY_TYPE)

@@ -27,9 +27,9 @@
 
 namespace {
 
-type_t *basic(int base, bool is_signed, int location = RAM_LOC, int range = FAR_RANGE)
+type_t *basic(unit_t &u, int base, bool is_signed, int location = RAM_LOC, int range = FAR_RANGE)
 {
-    type_t *t = type_create();
+    type_t *t = type_create(u);
     t->type = BASIC_TYPE;
     t->data.basic.base = base;
     t->data.basic.is_signed = is_signed;
@@ -38,9 +38,9 @@ type_t *basic(int base, bool is_signed, int location = RAM_LOC, int range = FAR_
     return t;
 }
 
-type_t *derived(int kind, type_t *next, int location = RAM_LOC, int range = FAR_RANGE)
+type_t *derived(unit_t &u, int kind, type_t *next, int location = RAM_LOC, int range = FAR_RANGE)
 {
-    type_t *t = type_create();
+    type_t *t = type_create(u);
     t->type = kind;
     t->next = next;
     t->location = location;
@@ -123,7 +123,7 @@ protected:
 
     symbol_t *function(const char *name, long begin, long end)
     {
-        symbol_t *f = sym_create_symbol(u_, name, derived(FUNCTION_TYPE, basic(BT_VOID, false)),
+        symbol_t *f = sym_create_symbol(u_, name, derived(u_, FUNCTION_TYPE, basic(u_, BT_VOID, false)),
                                         EXTERNAL_LINKAGE, SC_NONE);
         f->data.var.is_defined = 1;
         sym_declare_symbol(u_, f, 1, begin, source_.c_str());
@@ -163,8 +163,8 @@ protected:
 
 TEST_F(EmitTest, FunctionsDataRelocationsAndLinesReadBack)
 {
-    symbol_t *counter = variable("counter", basic(BT_INT, true), EXTERNAL_LINKAGE, SC_NONE, 1);
-    symbol_t *table = variable("table", derived(ARRAY_TYPE, basic(BT_CHAR, false)), EXTERNAL_LINKAGE,
+    symbol_t *counter = variable("counter", basic(u_, BT_INT, true), EXTERNAL_LINKAGE, SC_NONE, 1);
+    symbol_t *table = variable("table", derived(u_, ARRAY_TYPE, basic(u_, BT_CHAR, false)), EXTERNAL_LINKAGE,
                                SC_NONE, 2);
     table->data.var.type->data.array.count = 4;
     table->data.var.is_initialized = 1;
@@ -172,7 +172,7 @@ TEST_F(EmitTest, FunctionsDataRelocationsAndLinesReadBack)
         value_init(0x11, address_init(counter, 1, 0, value_init(0x22, address_init(counter, 1, 1))));
     symbol_t *main_fn = function("main", 3, 6);
     symbol_t *helper = function("helper", 7, 8);
-    symbol_t *ext = sym_create_symbol(u_, "ext_sym", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_EXTERN);
+    symbol_t *ext = sym_create_symbol(u_, "ext_sym", basic(u_, BT_CHAR, true), EXTERNAL_LINKAGE, SC_EXTERN);
 
     const char *src = source_.c_str();
     add_code(objBeginFunct(main_fn, 3, src));
@@ -277,12 +277,12 @@ TEST_F(EmitTest, FunctionsDataRelocationsAndLinesReadBack)
 
 TEST_F(EmitTest, NamesInPlaceOrInTheStringTable)
 {
-    variable("seven77", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE);
-    variable("eight888", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE);
+    variable("seven77", basic(u_, BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE);
+    variable("eight888", basic(u_, BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE);
     sym_enter_section(u_, SCN_UDATA, "six666", 0, 0, 0, 0, 0);
-    variable("in_six", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE);
+    variable("in_six", basic(u_, BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE);
     sym_enter_section(u_, SCN_UDATA, "seven77", 0, 0, 0, 0, 0);
-    variable("in_seven", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE);
+    variable("in_seven", basic(u_, BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE);
 
     auto coff = write_and_read();
     ASSERT_TRUE(coff);
@@ -311,9 +311,9 @@ TEST_F(EmitTest, GenericProcessorFlags)
 TEST_F(EmitTest, SourceFilesChainThroughEndOfFile)
 {
     std::string other = dir_ + "/other.h";
-    variable("a", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 1);
+    variable("a", basic(u_, BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 1);
     sym_enter_file(u_, other.c_str(), 0, nullptr, 1);
-    variable("b", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 1);
+    variable("b", basic(u_, BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 1);
 
     auto coff = write_and_read();
     ASSERT_TRUE(coff);
@@ -347,37 +347,37 @@ TEST_F(EmitTest, TagsMembersAndEnumerations)
     def->type = STRUCT_TAG;
     def->size = 9;
     tag->type = def;
-    type_t *st = derived(SUE_TYPE, nullptr);
+    type_t *st = derived(u_, SUE_TYPE, nullptr);
     st->data.sue.tag = tag;
     member_t *m1 = static_cast<member_t *>(std::calloc(3, sizeof(member_t)));
     member_t *m2 = m1 + 1, *m3 = m1 + 2;
     m1->name = strdup("next");
-    m1->type = derived(POINTER_TYPE, st);
+    m1->type = derived(u_, POINTER_TYPE, st);
     m1->offset = 0;
     m1->next = m2;
     m2->name = nullptr;
-    m2->type = basic(BT_INT, false);
+    m2->type = basic(u_, BT_INT, false);
     m2->offset = 2;
     m2->is_bitfield = 1;
     m2->bit_offset = 3;
     m2->bit_size = 4;
     m2->next = m3;
-    type_t *inner = derived(ARRAY_TYPE, basic(BT_CHAR, true));
+    type_t *inner = derived(u_, ARRAY_TYPE, basic(u_, BT_CHAR, true));
     inner->data.array.count = 3;
-    type_t *outer = derived(ARRAY_TYPE, inner);
+    type_t *outer = derived(u_, ARRAY_TYPE, inner);
     outer->data.array.count = 2;
     m3->name = strdup("name");
     m3->type = outer;
     m3->offset = 3;
     def->members = m1;
 
-    variable("head", derived(POINTER_TYPE, st), EXTERNAL_LINKAGE, SC_NONE);
+    variable("head", derived(u_, POINTER_TYPE, st), EXTERNAL_LINKAGE, SC_NONE);
     tag_t *etag = sym_declare_tag(u_, "color", ENUM_TAG);
     tagdef_t *edef = static_cast<tagdef_t *>(std::calloc(1, sizeof(tagdef_t)));
     edef->type = ENUM_TAG;
     edef->size = 1;
     etag->type = edef;
-    type_t *et = derived(SUE_TYPE, nullptr);
+    type_t *et = derived(u_, SUE_TYPE, nullptr);
     et->data.sue.tag = etag;
     variable("paint", et, EXTERNAL_LINKAGE, SC_NONE);
 
@@ -445,17 +445,17 @@ TEST_F(EmitTest, AssemblyListingCountsPerSection)
 TEST_F(EmitTest, BlocksAutosAndActivationRecords)
 {
     const char *src = source_.c_str();
-    symbol_t *f = sym_create_symbol(u_, "worker", derived(FUNCTION_TYPE, basic(BT_VOID, false)),
+    symbol_t *f = sym_create_symbol(u_, "worker", derived(u_, FUNCTION_TYPE, basic(u_, BT_VOID, false)),
                                     EXTERNAL_LINKAGE, SC_NONE);
     f->data.var.is_defined = 1;
     f->data.var.act_rec = 1;
     sym_declare_symbol(u_, f, 1, 1, src);
     sym_begin_function(u_, f, 1, src);
     sym_begin_block(u_, 1, src);
-    symbol_t *local = sym_create_symbol(u_, "local", basic(BT_INT, true), NO_LINKAGE, SC_AUTO);
+    symbol_t *local = sym_create_symbol(u_, "local", basic(u_, BT_INT, true), NO_LINKAGE, SC_AUTO);
     local->data.var.offset = -3;
     sym_declare_symbol(u_, local, 0, 2, src);
-    symbol_t *ov = sym_create_symbol(u_, "ov", basic(BT_CHAR, true), NO_LINKAGE, SC_OVERLAY);
+    symbol_t *ov = sym_create_symbol(u_, "ov", basic(u_, BT_CHAR, true), NO_LINKAGE, SC_OVERLAY);
     sym_declare_symbol(u_, ov, 0, 2, src);
     sym_begin_block(u_, 3, src);
     sym_end_block(u_, 5, src);
@@ -516,10 +516,10 @@ TEST_F(EmitTest, BlocksAutosAndActivationRecords)
 TEST_F(EmitTest, SectionDiagnosticsAtTheDeclaration)
 {
     sym_enter_section(u_, SCN_UDATA, "acc", 0, 0, 1, 0, 0);
-    variable("far_in_access", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 7);
+    variable("far_in_access", basic(u_, BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 7);
     sym_enter_section(u_, SCN_UDATA, "plain", 0, 0, 0, 0, 0);
-    variable("near_in_plain", basic(BT_CHAR, true, RAM_LOC, NEAR_RANGE), EXTERNAL_LINKAGE, SC_NONE, 8);
-    symbol_t *moved = variable("moved", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 9);
+    variable("near_in_plain", basic(u_, BT_CHAR, true, RAM_LOC, NEAR_RANGE), EXTERNAL_LINKAGE, SC_NONE, 8);
+    symbol_t *moved = variable("moved", basic(u_, BT_CHAR, true), EXTERNAL_LINKAGE, SC_NONE, 9);
     moved->data.var.has_section = 1;
     moved->data.var.section_name = strdup("acc");
     auto result = run_compiler_child([&] {
@@ -556,7 +556,7 @@ TEST_F(EmitTest, UnwritableOutputIsFatalAndLeavesNothing)
 TEST_F(EmitTest, RelocationOffsetBeyondSixteenBitsIsReported)
 {
     symbol_t *f = function("main", 1, 3);
-    symbol_t *ext = sym_create_symbol(u_, "far_away", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_EXTERN);
+    symbol_t *ext = sym_create_symbol(u_, "far_away", basic(u_, BT_CHAR, true), EXTERNAL_LINKAGE, SC_EXTERN);
     const char *src = source_.c_str();
     add_code(objBeginFunct(f, 1, src));
     add_code(objInst(inst_symbol(INST_MOVWF, ext, 40000, RELOCT_FF1), 2, src));
@@ -592,7 +592,7 @@ TEST_F(EmitTest, TooManyRelocationsOrLineNumbersWriteNoObject)
     for (const auto &c : cases) {
         auto result = run_compiler_child([&] {
             symbol_t *f = function("main", 1, 3);
-            symbol_t *ext = sym_create_symbol(u_, "ext", basic(BT_CHAR, true), EXTERNAL_LINKAGE, SC_EXTERN);
+            symbol_t *ext = sym_create_symbol(u_, "ext", basic(u_, BT_CHAR, true), EXTERNAL_LINKAGE, SC_EXTERN);
             const char *src = source_.c_str();
             add_code(objBeginFunct(f, 1, src));
             ocode_t *last = objLast(code_->code);
@@ -615,23 +615,25 @@ TEST_F(EmitTest, TooManyRelocationsOrLineNumbersWriteNoObject)
 
 TEST(EmitTypeCodes, DerivationsAndBases)
 {
-    type_t *usl = basic(BT_INT, false);
+    unit_test::scoped_unit scoped;
+    unit_t &u = scoped.u;
+    type_t *usl = basic(u, BT_INT, false);
     usl->data.basic.is_short = 1;
     usl->data.basic.is_long = 1;
     EXPECT_EQ(s_convert_type(usl), 18u);
-    type_t *rom_char = basic(BT_CHAR, true, ROM_LOC, FAR_RANGE);
-    EXPECT_EQ(s_convert_type(derived(POINTER_TYPE, rom_char)), (5u << 5) | 2u);
-    type_t *near_rom = basic(BT_CHAR, false, ROM_LOC, NEAR_RANGE);
-    EXPECT_EQ(s_convert_type(derived(POINTER_TYPE, near_rom)), (4u << 5) | 12u);
+    type_t *rom_char = basic(u, BT_CHAR, true, ROM_LOC, FAR_RANGE);
+    EXPECT_EQ(s_convert_type(derived(u, POINTER_TYPE, rom_char)), (5u << 5) | 2u);
+    type_t *near_rom = basic(u, BT_CHAR, false, ROM_LOC, NEAR_RANGE);
+    EXPECT_EQ(s_convert_type(derived(u, POINTER_TYPE, near_rom)), (4u << 5) | 12u);
     // Function returning a pointer to int.
-    type_t *fn = derived(FUNCTION_TYPE, derived(POINTER_TYPE, basic(BT_INT, true)));
+    type_t *fn = derived(u, FUNCTION_TYPE, derived(u, POINTER_TYPE, basic(u, BT_INT, true)));
     EXPECT_EQ(s_convert_type(fn), (2u << 5) | (1u << 8) | 4u);
-    type_t *arr = derived(ARRAY_TYPE, basic(BT_FLOAT, true));
+    type_t *arr = derived(u, ARRAY_TYPE, basic(u, BT_FLOAT, true));
     EXPECT_EQ(s_convert_type(arr), (3u << 5) | 6u);
-    type_t *sl = basic(BT_INT, true);
+    type_t *sl = basic(u, BT_INT, true);
     sl->data.basic.is_long = 1;
     EXPECT_EQ(s_convert_type(sl), 5u);
-    type_t *undefined = derived(SUE_TYPE, nullptr);
+    type_t *undefined = derived(u, SUE_TYPE, nullptr);
     EXPECT_EQ(s_convert_type(undefined), 1u);
 }
 

@@ -10,6 +10,7 @@
 #include "passes.h"
 #include "program_testutil.h"
 #include "scan.h"
+#include "unit_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -38,22 +39,24 @@ protected:
         std::ofstream(source) << "\n";
         std::remove(object.c_str());
         ChildResult child = run_compiler_child([&] {
+            unit_test::scoped_unit unit;
+            unit_t &u = unit.u;
             if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
                 return 121;
             kvcc_unit().opt.default_local_storage_class = storage_class;
             kvcc_unit().opt.stack_multi_bank_flag = large_stack;
             kvcc_unit().opt.default_ram_range = data_range;
             diag_current().level = 3;
-            yyinitparse();
+            yyinitparse(u);
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
-            yyrestart(in);
+            yyrestart(u, in);
             diag_current().line = 1;
             diag_current().file = name.c_str();
-            yyparse();
+            yyparse(u);
             if (get_error_count() == 0) {
                 trnBeginModule();
                 genInit();
-                trnTranslateAST(hl_get_ast());
+                trnTranslateAST(hl_get_ast(u));
             }
             if (get_error_count() == 0)
                 emit_write_object_file(kvcc_unit()); // writes `object`

@@ -23,11 +23,11 @@ protected:
     ~OptBlocks() override
     {
         for (symbol_t *s : {f, L, M})
-            objtest::free_symbol(s);
+            objtest::free_symbol(u_, s);
     }
-    symbol_t *f = function_symbol("f");
-    symbol_t *L = label_symbol("L");
-    symbol_t *M = label_symbol("M");
+    symbol_t *f = function_symbol(u_, "f");
+    symbol_t *L = label_symbol(u_, "L");
+    symbol_t *M = label_symbol(u_, "M");
 };
 
 // The listing line of an instruction node.

@@ -23,11 +23,11 @@ namespace {
 
 class OptBranch : public opttest::OptTest {
 protected:
-    symbol_t *f = function_symbol("f");
-    symbol_t *g = function_symbol("g");
-    symbol_t *L = label_symbol("L");
-    symbol_t *M = label_symbol("M");
-    symbol_t *x = objtest::make_symbol("x");
+    symbol_t *f = function_symbol(u_, "f");
+    symbol_t *g = function_symbol(u_, "g");
+    symbol_t *L = label_symbol(u_, "L");
+    symbol_t *M = label_symbol(u_, "M");
+    symbol_t *x = objtest::make_symbol(u_, "x");
 };
 
 struct resolve_case_t {
@@ -133,8 +133,8 @@ TEST_F(OptBranch, NearCallOfTheSameSectionBecomesRcall)
         bool inline_asm;
         const char *expected_call;
     };
-    symbol_t *ext = function_symbol("ext", nullptr);
-    symbol_t *other = function_symbol("other", ".other");
+    symbol_t *ext = function_symbol(u_, "ext", nullptr);
+    symbol_t *other = function_symbol(u_, "other", ".other");
     // Distance from the CALL to g's start: its WORD2, the filler, the return.
     const call_case_t cases[] = {
         {"same section, 1019 words", g, 1016, false, "rcall g"},
@@ -171,7 +171,7 @@ TEST_F(OptBranch, NearCallOfTheSameSectionBecomesRcall)
 
 TEST_F(OptBranch, OnlyLabelsThatRelocationsOrInlineAssemblyNeedRemain)
 {
-    symbol_t *h = function_symbol("h");
+    symbol_t *h = function_symbol(u_, "h");
     h->data.var.has_asm = 1;
     code_t c;
     c.begin(f);
@@ -182,7 +182,7 @@ TEST_F(OptBranch, OnlyLabelsThatRelocationsOrInlineAssemblyNeedRemain)
     c.ret();
     c.end(f);
     c.begin(h);
-    c.label(label_symbol("asm_label"));
+    c.label(label_symbol(u_, "asm_label"));
     c.ret();
     c.end(h);
     EXPECT_EQ(text(s_resolve_branches(u, c.head)),
@@ -198,8 +198,8 @@ TEST_F(OptBranch, ListLevelCleanUpRetargetsAndDropsBranches)
         std::function<void(code_t &)> body; // inside {f ... }f
         const char *expected;
     };
-    symbol_t *L2 = label_symbol("L2");
-    symbol_t *y = objtest::make_symbol("y");
+    symbol_t *L2 = label_symbol(u_, "L2");
+    symbol_t *y = objtest::make_symbol(u_, "y");
     auto bits = [](code_t &c, symbol_t *sym, int bit, symbol_t *to) {
         return c.add(objBTFBSSymbol(sym, 0, 1, bit, to, 1, "t.c"));
     };
@@ -249,9 +249,9 @@ TEST_F(OptBranch, ListLevelCleanUpRetargetsAndDropsBranches)
 
 TEST_F(OptBranch, ConditionalBranchOverALoneJumpIsInverted)
 {
-    symbol_t *L1 = label_symbol("L1");
-    symbol_t *L2 = label_symbol("L2");
-    symbol_t *L3 = label_symbol("L3");
+    symbol_t *L1 = label_symbol(u_, "L1");
+    symbol_t *L2 = label_symbol(u_, "L2");
+    symbol_t *L3 = label_symbol(u_, "L3");
     struct case_t {
         const char *name;
         std::function<void(code_t &)> body;

@@ -27,13 +27,13 @@ protected:
         // The loop's row of the local moves, with copy propagation only.
         u.opt.do_redundant_store_elimination = 0;
     }
-    symbol_t *f = function_symbol("f");
-    symbol_t *g = function_symbol("g");
-    symbol_t *a = objtest::make_symbol("a", NEAR_RANGE);
-    symbol_t *b = objtest::make_symbol("b");
-    symbol_t *c = objtest::make_symbol("c");
-    symbol_t *far = objtest::make_symbol("far");
-    symbol_t *v = objtest::make_symbol("v", NEAR_RANGE);
+    symbol_t *f = function_symbol(u_, "f");
+    symbol_t *g = function_symbol(u_, "g");
+    symbol_t *a = objtest::make_symbol(u_, "a", NEAR_RANGE);
+    symbol_t *b = objtest::make_symbol(u_, "b");
+    symbol_t *c = objtest::make_symbol(u_, "c");
+    symbol_t *far = objtest::make_symbol(u_, "far");
+    symbol_t *v = objtest::make_symbol(u_, "v", NEAR_RANGE);
 };
 
 void movff(code_t &code, symbol_t *src, symbol_t *dst, int32_t dst_offset = 0)
@@ -129,7 +129,7 @@ TEST_F(OptCopy, ReadsGoToTheByteTheyEqual)
 
 TEST_F(OptCopy, PairsDoNotCrossBlocks)
 {
-    symbol_t *L = opttest::label_symbol("L");
+    symbol_t *L = opttest::label_symbol(u_, "L");
     code_t code;
     code.begin(f);
     movff(code, a, b);

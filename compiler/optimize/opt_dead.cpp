@@ -386,7 +386,7 @@ int opt_dead_code_removal(unit_t &u, const type_t *return_type, basic_block_t *,
     s_marker_t m(u.opt_state->dead.marks);
     m.start(dfa);
     // What the function leaves for its caller.
-    int32_t return_size = return_type != nullptr ? ll_sizeof_type(return_type) : 0;
+    int32_t return_size = return_type != nullptr ? ll_sizeof_type(u, return_type) : 0;
     for (int32_t unit = 0; unit < static_cast<int32_t>(dfa.units.size()); unit++)
         if (dfa.units[unit].defs > 0 && s_is_def_essential(regsyms(u), dfa.units[unit], return_size))
             m.ask(unit, dfa.exit);
@@ -532,7 +532,7 @@ int opt_data_flow_and_dead_code(unit_t &u, symbol_t *func, basic_block_t *entry)
     const type_t *return_type = nullptr;
     if (func != nullptr && func->data.var.type != nullptr)
         return_type = type_function_return_type(func->data.var.type);
-    const int32_t return_size = return_type != nullptr ? ll_sizeof_type(return_type) : 0;
+    const int32_t return_size = return_type != nullptr ? ll_sizeof_type(u, return_type) : 0;
     if (kept.same(func, return_size, entry))
         return 0;
     dfa_t &dfa = D.dfa;

@@ -44,12 +44,12 @@ protected:
         p->data.var.type = s_function_type(BT_VOID);
     }
 
-    static type_t *s_function_type(int base)
+    type_t *s_function_type(int base)
     {
-        type_t *ret = type_create();
+        type_t *ret = type_create(u);
         ret->type = BASIC_TYPE;
         ret->data.basic.base = base;
-        type_t *fn = type_create();
+        type_t *fn = type_create(u);
         fn->type = FUNCTION_TYPE;
         fn->next = ret;
         return fn;
@@ -67,15 +67,15 @@ protected:
         return text(c.head);
     }
 
-    symbol_t *f = function_symbol("f");
-    symbol_t *p = function_symbol("p");
-    symbol_t *g = function_symbol("g");
-    symbol_t *L = opttest::label_symbol("L");
-    symbol_t *x = objtest::make_symbol("x", NEAR_RANGE);
-    symbol_t *y = objtest::make_symbol("y", NEAR_RANGE);
-    symbol_t *v = objtest::make_symbol("v", NEAR_RANGE);
-    symbol_t *tmp = objtest::make_symbol("__tmp_3", NEAR_RANGE);
-    symbol_t *st = objtest::make_symbol("st", NEAR_RANGE);
+    symbol_t *f = function_symbol(u_, "f");
+    symbol_t *p = function_symbol(u_, "p");
+    symbol_t *g = function_symbol(u_, "g");
+    symbol_t *L = opttest::label_symbol(u_, "L");
+    symbol_t *x = objtest::make_symbol(u_, "x", NEAR_RANGE);
+    symbol_t *y = objtest::make_symbol(u_, "y", NEAR_RANGE);
+    symbol_t *v = objtest::make_symbol(u_, "v", NEAR_RANGE);
+    symbol_t *tmp = objtest::make_symbol(u_, "__tmp_3", NEAR_RANGE);
+    symbol_t *st = objtest::make_symbol(u_, "st", NEAR_RANGE);
 };
 
 struct case_t {

@@ -74,11 +74,11 @@ protected:
         return out;
     }
 
-    symbol_t *f = function_symbol("f");
-    symbol_t *g = function_symbol("g");
-    symbol_t *L = opttest::label_symbol("L");
-    symbol_t *x = objtest::make_symbol("x");
-    symbol_t *tmp = objtest::make_symbol("__tmp_0");
+    symbol_t *f = function_symbol(u_, "f");
+    symbol_t *g = function_symbol(u_, "g");
+    symbol_t *L = opttest::label_symbol(u_, "L");
+    symbol_t *x = objtest::make_symbol(u_, "x");
+    symbol_t *tmp = objtest::make_symbol(u_, "__tmp_0");
     basic_block_t *entry = nullptr;
     dfa_t dfa;
 };

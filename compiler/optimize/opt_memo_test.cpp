@@ -19,7 +19,7 @@ protected:
     ~OptMemo() override
     {
         for (symbol_t *s : {f, x, y})
-            objtest::free_symbol(s);
+            objtest::free_symbol(u_, s);
     }
     // {f; movwf x; movlw 5; addwf y, F; return 0; }f: the body is the
     // block after the entry.
@@ -42,9 +42,9 @@ protected:
         entry = nullptr;
         c = code_t{};
     }
-    symbol_t *f = function_symbol("f");
-    symbol_t *x = objtest::make_symbol("x");
-    symbol_t *y = objtest::make_symbol("y");
+    symbol_t *f = function_symbol(u_, "f");
+    symbol_t *x = objtest::make_symbol(u_, "x");
+    symbol_t *y = objtest::make_symbol(u_, "y");
     code_t c;
     int counter = 1;
     basic_block_t *entry = nullptr;

@@ -51,8 +51,8 @@ public:
     }
 
     symbol_t *section = nullptr;
-    symbol_t *x = objtest::make_symbol("x");
-    symbol_t *y = objtest::make_symbol("y");
+    symbol_t *x = objtest::make_symbol(u_, "x");
+    symbol_t *y = objtest::make_symbol(u_, "y");
 };
 
 TEST_F(OptPaKeys, EqualInstructionsTakeEqualKeys)
@@ -91,7 +91,7 @@ TEST_F(OptPaKeys, EqualInstructionsTakeEqualKeys)
     }
     // A node that no sequence holds has a key of its own.
     code_t c;
-    symbol_t *f = function_symbol("f");
+    symbol_t *f = function_symbol(u_, "f");
     ocode_t *begin = c.begin(f);
     ocode_t *again = c.begin(f);
     opt_pa_keys_t keys;
@@ -107,10 +107,10 @@ TEST_F(OptPaKeys, EqualInstructionsTakeEqualKeys)
 // positions.
 TEST_F(OptPaKeys, WhatTheSplitDecidesOfEachPosition)
 {
-    symbol_t *outside = function_symbol("outside", nullptr);
-    symbol_t *routine = function_symbol("__pa_7");
+    symbol_t *outside = function_symbol(u_, "outside", nullptr);
+    symbol_t *routine = function_symbol(u_, "__pa_7");
     code_t c;
-    c.function(function_symbol("f"), [&](code_t &b) {
+    c.function(function_symbol(u_, "f"), [&](code_t &b) {
         b.inst(izx_opWF(INST_MOVF, x, 0, 0));
         b.inst(izx_MOVWF(y, 0));
         b.call(routine);
@@ -122,7 +122,7 @@ TEST_F(OptPaKeys, WhatTheSplitDecidesOfEachPosition)
         b.inst(izx_MOVFF2(x, 0, y, 0));
         b.inst(izx_MOVWF(x, 0));
     });
-    symbol_t *with_asm = function_symbol("g");
+    symbol_t *with_asm = function_symbol(u_, "g");
     with_asm->data.var.has_asm = 1;
     c.function(with_asm, [&](code_t &b) {
         b.inst(izx_MOVWF(x, 0));

@@ -40,7 +40,7 @@ public:
                    const std::function<void(code_t &, int)> &tail)
     {
         for (int k = 0; k < count; k++) {
-            symbol_t *f = function_symbol(("f" + std::to_string(k)).c_str());
+            symbol_t *f = function_symbol(u_, ("f" + std::to_string(k)).c_str());
             c.function(f, [&](code_t &b) {
                 body(b);
                 tail(b, k);
@@ -58,9 +58,9 @@ public:
 
     opt_pa_compilation_t compilation;
     symbol_t *section = nullptr;
-    symbol_t *x = objtest::make_symbol("x");
-    symbol_t *y = objtest::make_symbol("y");
-    symbol_t *z = objtest::make_symbol("z");
+    symbol_t *x = objtest::make_symbol(u_, "x");
+    symbol_t *y = objtest::make_symbol(u_, "y");
+    symbol_t *z = objtest::make_symbol(u_, "z");
 };
 
 TEST_F(OptPa, FourInstructionsInThreeFunctionsBecomeOneRoutine)
@@ -203,8 +203,8 @@ TEST_F(OptPa, BranchesLeftToBlocksEndAsBranchesLeftToLabels)
     // to.
     auto build = [&](code_t &c) {
         for (int k = 0; k < 10; k++) {
-            symbol_t *top = opttest::label_symbol(("top" + std::to_string(k)).c_str());
-            c.function(function_symbol(("f" + std::to_string(k)).c_str()), [&](code_t &b) {
+            symbol_t *top = opttest::label_symbol(u_, ("top" + std::to_string(k)).c_str());
+            c.function(function_symbol(u_, ("f" + std::to_string(k)).c_str()), [&](code_t &b) {
                 b.label(top);
                 distinct(b, k);
                 if (k >= 7) {
@@ -255,7 +255,7 @@ TEST_F(OptPa, RoutinesAreNumberedThroughTheCompilation)
     code_t first, second;
     functions(first, 3, [&](code_t &b) { four(b); }, distinct);
     for (int k = 0; k < 3; k++)
-        second.function(function_symbol(("g" + std::to_string(k)).c_str(), ".other"), [&](code_t &b) {
+        second.function(function_symbol(u_, ("g" + std::to_string(k)).c_str(), ".other"), [&](code_t &b) {
             four(b);
             distinct(b, k);
         });

@@ -39,15 +39,15 @@ protected:
             s->data.var.bank = 2;
         }
     }
-    symbol_t *f = function_symbol("f");
-    symbol_t *g = function_symbol("g");
-    symbol_t *x = objtest::make_symbol("x");
-    symbol_t *n = objtest::make_symbol("n", NEAR_RANGE);
-    symbol_t *v = objtest::make_symbol("v", NEAR_RANGE);
-    symbol_t *a = objtest::make_symbol("a");
-    symbol_t *b = objtest::make_symbol("b");
-    symbol_t *p = objtest::make_symbol("p");
-    symbol_t *q = objtest::make_symbol("q");
+    symbol_t *f = function_symbol(u_, "f");
+    symbol_t *g = function_symbol(u_, "g");
+    symbol_t *x = objtest::make_symbol(u_, "x");
+    symbol_t *n = objtest::make_symbol(u_, "n", NEAR_RANGE);
+    symbol_t *v = objtest::make_symbol(u_, "v", NEAR_RANGE);
+    symbol_t *a = objtest::make_symbol(u_, "a");
+    symbol_t *b = objtest::make_symbol(u_, "b");
+    symbol_t *p = objtest::make_symbol(u_, "p");
+    symbol_t *q = objtest::make_symbol(u_, "q");
 };
 
 struct case_t {
@@ -118,7 +118,7 @@ TEST_F(OptPeep, PeepholeRewrites)
 TEST_F(OptPeep, PeepholeKeepsWhatItMustKeep)
 {
     // A block of just MOVFF x, x keeps it.
-    symbol_t *L = opttest::label_symbol("L");
+    symbol_t *L = opttest::label_symbol(u_, "L");
     code_t c;
     c.begin(f);
     c.bz(L);
@@ -225,8 +225,8 @@ TEST_F(OptPeep, SwitchesOff)
 TEST_F(OptPeep, StatesAcrossBlocks)
 {
     const regsyms_t &R = regsyms(u_);
-    symbol_t *L = opttest::label_symbol("L");
-    symbol_t *M = opttest::label_symbol("M");
+    symbol_t *L = opttest::label_symbol(u_, "L");
+    symbol_t *M = opttest::label_symbol(u_, "M");
     // Two paths into M: both select bank `first`, the other `second`.
     auto join = [&](int first, int second, int w_first, int w_second) {
         code_t c;
@@ -315,13 +315,13 @@ TEST_F(OptPeep, JoinsOfFewAndOfManyPredecessors)
          [&](code_t &c, int i) { c.inst(izx_BANKSEL(i == 1 ? a : x, 0)); },
          [&](code_t &c) { c.inst(izx_BANKSEL(x, 0)); }, "movlb high( x ); "},
     };
-    symbol_t *M = opttest::label_symbol("M");
+    symbol_t *M = opttest::label_symbol(u_, "M");
     std::vector<symbol_t *> paths;
     for (const case_t &k : cases) {
         for (int width : {2, 12}) {
             SCOPED_TRACE(std::string(k.name) + ", " + std::to_string(width) + " predecessors");
             while (paths.size() < static_cast<size_t>(width))
-                paths.push_back(opttest::label_symbol(("P" + std::to_string(paths.size())).c_str()));
+                paths.push_back(opttest::label_symbol(u_, ("P" + std::to_string(paths.size())).c_str()));
             code_t c;
             c.begin(f);
             for (int i = 1; i < width; i++)

@@ -21,10 +21,10 @@ protected:
     }
     void TearDown() override
     {
-        objtest::free_symbol(x);
+        objtest::free_symbol(u_, x);
         SymModuleTest::TearDown();
     }
-    symbol_t *x = objtest::make_symbol("x");
+    symbol_t *x = objtest::make_symbol(u_, "x");
 };
 
 } // namespace

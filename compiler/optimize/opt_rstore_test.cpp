@@ -29,12 +29,12 @@ protected:
         // The loop's row of the local moves, with redundant stores only.
         u.opt.do_copy_propagation = 0;
     }
-    symbol_t *f = function_symbol("f");
-    symbol_t *g = function_symbol("g");
-    symbol_t *x = objtest::make_symbol("x");
-    symbol_t *y = objtest::make_symbol("y");
-    symbol_t *z = objtest::make_symbol("z");
-    symbol_t *v = objtest::make_symbol("v");
+    symbol_t *f = function_symbol(u_, "f");
+    symbol_t *g = function_symbol(u_, "g");
+    symbol_t *x = objtest::make_symbol(u_, "x");
+    symbol_t *y = objtest::make_symbol(u_, "y");
+    symbol_t *z = objtest::make_symbol(u_, "z");
+    symbol_t *v = objtest::make_symbol(u_, "v");
 };
 
 struct case_t {
@@ -158,7 +158,7 @@ TEST_F(OptRstore, StoresOfWhatALocationHoldsGo)
 
 TEST_F(OptRstore, FactsDoNotCrossBlocks)
 {
-    symbol_t *L = opttest::label_symbol("L");
+    symbol_t *L = opttest::label_symbol(u_, "L");
     code_t c;
     c.begin(f);
     c.inst(izx_MOVLW(5));

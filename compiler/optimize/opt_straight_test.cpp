@@ -92,14 +92,14 @@ protected:
             }
         }
     }
-    symbol_t *f = function_symbol("f");
-    symbol_t *a = objtest::make_symbol("a");
-    symbol_t *b = objtest::make_symbol("b");
-    symbol_t *x = objtest::make_symbol("x");
-    symbol_t *y = objtest::make_symbol("y");
-    symbol_t *z = objtest::make_symbol("z");
-    symbol_t *L = label_symbol("L");
-    symbol_t *M = label_symbol("M");
+    symbol_t *f = function_symbol(u_, "f");
+    symbol_t *a = objtest::make_symbol(u_, "a");
+    symbol_t *b = objtest::make_symbol(u_, "b");
+    symbol_t *x = objtest::make_symbol(u_, "x");
+    symbol_t *y = objtest::make_symbol(u_, "y");
+    symbol_t *z = objtest::make_symbol(u_, "z");
+    symbol_t *L = label_symbol(u_, "L");
+    symbol_t *M = label_symbol(u_, "M");
     // The passes, for run.
     using pass_t = std::function<int(basic_block_t *, int *)>;
     const pass_t straighten = [this](basic_block_t *e, int *counter) { return s_straighten(u, e, counter); };
@@ -266,7 +266,7 @@ TEST_F(OptStraight, UnreachableBlocksGo)
 // leaves it as it is.
 TEST_F(OptStraight, LoopNothingEntersIsLeftAsItIs)
 {
-    symbol_t *N = label_symbol("N");
+    symbol_t *N = label_symbol(u_, "N");
     code_t c;
     c.begin(f);
     c.inst(izx_CLRF(a, 0));
@@ -311,7 +311,7 @@ protected:
         // merging's index.
         const int blocks = 3 + (pick(2) ? pick(30) : pick(300));
         while (labels.size() < static_cast<size_t>(blocks))
-            labels.push_back(label_symbol(("R" + std::to_string(labels.size())).c_str()));
+            labels.push_back(label_symbol(u_, ("R" + std::to_string(labels.size())).c_str()));
         c.begin(f);
         for (int i = 0; i < blocks; i++)
             if (pick(3) != 0)

@@ -26,15 +26,15 @@ namespace opttest {
 
 inline const char *const FILE_NAME = "t.c";
 
-inline symbol_t *label_symbol(const char *name)
+inline symbol_t *label_symbol(unit_t &u, const char *name)
 {
-    return objtest::make_symbol(name, NO_RANGE, SYM_LABEL);
+    return objtest::make_symbol(u, name, NO_RANGE, SYM_LABEL);
 }
 
 // A function symbol placed in the code section `section` (none: external).
-inline symbol_t *function_symbol(const char *name, const char *section = ".code")
+inline symbol_t *function_symbol(unit_t &u, const char *name, const char *section = ".code")
 {
-    symbol_t *f = objtest::make_symbol(name, NO_RANGE, VARIABLE);
+    symbol_t *f = objtest::make_symbol(u, name, NO_RANGE, VARIABLE);
     if (section != nullptr) {
         f->data.var.has_section = 1;
         f->data.var.section_name = strdup(section);

@@ -48,14 +48,14 @@ protected:
     }
     void TearDown() override
     {
-        objtest::free_symbol(x);
-        objtest::free_symbol(name);
-        objtest::free_symbol(lbl);
+        objtest::free_symbol(u_, x);
+        objtest::free_symbol(u_, name);
+        objtest::free_symbol(u_, lbl);
         SymModuleTest::TearDown();
     }
-    symbol_t *x = objtest::make_symbol("x");
-    symbol_t *name = objtest::make_symbol("name");
-    symbol_t *lbl = opttest::label_symbol("L7");
+    symbol_t *x = objtest::make_symbol(u_, "x");
+    symbol_t *name = objtest::make_symbol(u_, "name");
+    symbol_t *lbl = opttest::label_symbol(u_, "L7");
 };
 
 } // namespace
@@ -138,7 +138,7 @@ TEST_F(TradOpt, MathRegisterBytesTakeTheirOwnNames)
     // The walk over the code sections, which looks the rows up by
     // register, renames them the same.
     section_t *code = sym_get_default_code_section(u_);
-    symbol_t *f = opttest::function_symbol("f", code->name);
+    symbol_t *f = opttest::function_symbol(u_, "f", code->name);
     opttest::code_t c;
     c.begin(f);
     std::vector<ocode_t *> stores;

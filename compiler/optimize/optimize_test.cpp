@@ -36,8 +36,8 @@ protected:
     {
         SymModuleTest::SetUp();
         code_ = sym_get_default_code_section(u);
-        f = function_symbol("f", code_->name);
-        g = function_symbol("g", code_->name);
+        f = function_symbol(u_, "f", code_->name);
+        g = function_symbol(u_, "g", code_->name);
     }
 
     void TearDown() override
@@ -59,7 +59,7 @@ protected:
     section_t *code_ = nullptr;
     symbol_t *f = nullptr;
     symbol_t *g = nullptr;
-    symbol_t *L = label_symbol("L");
+    symbol_t *L = label_symbol(u_, "L");
 };
 
 size_t count_of(const std::string &text, const std::string &what)
@@ -143,7 +143,7 @@ TEST_F(OptDriver, WithoutOptimisationOnlyBranchesAreResolved)
 
 TEST_F(OptDriver, FunctionWithInlineAssemblyIsLeftAsGenerated)
 {
-    symbol_t *M = label_symbol("M");
+    symbol_t *M = label_symbol(u_, "M");
     f->data.var.has_asm = 1;
     code_t c;
     for (symbol_t *fn : {f, g}) {
@@ -208,7 +208,7 @@ TEST_F(OptDriver, LiteralTargetsCountCodeNodesOnly)
         std::function<ocode_t *(code_t &)> body; // returns the branch
         const char *expected;
     };
-    symbol_t *M = label_symbol("M");
+    symbol_t *M = label_symbol(u_, "M");
     const case_t cases[] = {
         {"BRA 0 reaches the next node",
          [](code_t &c) { ocode_t *b = c.inst(izx_BRA(0)); c.nops(1); return b; },

@@ -94,17 +94,17 @@ inline std::string generate(const std::string &text, bool trace = false)
                 _exit(121);
             diag_current().level = 3;
             kvcc_unit().opt.debug_code_gen_flag = trace ? 1 : 0;
-            yyinitparse();
+            yyinitparse(kvcc_unit());
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
-            yyrestart(in);
+            yyrestart(kvcc_unit(), in);
             diag_current().line = 1;
             diag_current().file = "t.c";
-            yyparse();
+            yyparse(kvcc_unit());
             stmt_t *list = nullptr;
             if (get_error_count() == 0) {
                 trnBeginModule(kvcc_unit());
                 genInit(kvcc_unit());
-                list = trnTranslateAST(kvcc_unit(), hl_get_ast());
+                list = trnTranslateAST(kvcc_unit(), hl_get_ast(kvcc_unit()));
             }
             if (get_error_count() == 0)
                 genTranslate(kvcc_unit(), list);

@@ -181,13 +181,13 @@ TEST_F(OzxCompareTest, OrderWithAConstantComputes)
 TEST_F(OzxCompareTest, SwitchDispatch)
 {
     const regsyms_t &R = regsyms(u_);
-    symbol_t *exit_label = objtest::make_symbol("exit", NO_RANGE, SYM_LABEL);
-    symbol_t *default_label = objtest::make_symbol("default", NO_RANGE, SYM_LABEL);
+    symbol_t *exit_label = objtest::make_symbol(u_, "exit", NO_RANGE, SYM_LABEL);
+    symbol_t *default_label = objtest::make_symbol(u_, "default", NO_RANGE, SYM_LABEL);
     const int32_t values[] = {1, 2, 3, 0x10203, -1, 0x100};
     std::vector<symbol_t *> labels;
     std::vector<switch_case_t> cases(6);
     for (int i = 0; i < 6; i++) {
-        labels.push_back(objtest::make_symbol(("case_" + std::to_string(values[i])).c_str(), NO_RANGE, SYM_LABEL));
+        labels.push_back(objtest::make_symbol(u_, ("case_" + std::to_string(values[i])).c_str(), NO_RANGE, SYM_LABEL));
         cases[i] = {values[i], labels[i], i > 0 ? &cases[i - 1] : nullptr};
     }
     // Written 1, 2, 3, ...: the list runs newest first.
@@ -233,7 +233,7 @@ TEST_F(OzxCompareTest, SwitchDispatch)
         }
     }
     for (symbol_t *l : labels)
-        objtest::free_symbol(l);
-    objtest::free_symbol(exit_label);
-    objtest::free_symbol(default_label);
+        objtest::free_symbol(u_, l);
+    objtest::free_symbol(u_, exit_label);
+    objtest::free_symbol(u_, default_label);
 }

@@ -19,11 +19,11 @@ protected:
     void SetUp() override
     {
         OzxTest::SetUp();
-        label = objtest::make_symbol("L1", NO_RANGE, SYM_LABEL);
-        isr = objtest::make_symbol("isr", FAR_RANGE);
+        label = objtest::make_symbol(u_, "L1", NO_RANGE, SYM_LABEL);
+        isr = objtest::make_symbol(u_, "isr", FAR_RANGE);
         isr->line = 7;
         isr->file = "isr.c";
-        callee = objtest::make_symbol("g", FAR_RANGE);
+        callee = objtest::make_symbol(u_, "g", FAR_RANGE);
         rec.function = isr;
         rec.tmp_section_name = const_cast<char *>("isr_tmp");
         rec.high_priority = 1;
@@ -31,7 +31,7 @@ protected:
     void TearDown() override
     {
         for (symbol_t *s : {label, isr, callee})
-            objtest::free_symbol(s);
+            objtest::free_symbol(u_, s);
         OzxTest::TearDown();
     }
     // A body: the return label, then the given instructions.
@@ -213,8 +213,8 @@ TEST_F(OzxFrameTest, MathCallsAndNosave)
 
 TEST_F(OzxFrameTest, SavedVariablesAndSections)
 {
-    symbol_t *v = objtest::make_symbol("v", FAR_RANGE);
-    symbol_t *sec = objtest::make_symbol(".big", FAR_RANGE);
+    symbol_t *v = objtest::make_symbol(u_, "v", FAR_RANGE);
+    symbol_t *sec = objtest::make_symbol(u_, ".big", FAR_RANGE);
     interrupt_save_t e_sec{IRQ_SAVE_SECTION, sec, 0, nullptr, nullptr};
     interrupt_save_t e_var{IRQ_SAVE_VARIABLE, v, 2, &e_sec, nullptr};
     e_sec.prev = &e_var;
@@ -249,8 +249,8 @@ TEST_F(OzxFrameTest, SavedVariablesAndSections)
         }
     }
     objFree(u(), code);
-    objtest::free_symbol(v);
-    objtest::free_symbol(sec);
+    objtest::free_symbol(u_, v);
+    objtest::free_symbol(u_, sec);
 }
 
 TEST_F(OzxFrameTest, ChangeAnalyses)
@@ -319,7 +319,7 @@ TEST_F(OzxFrameTest, ChangeAnalyses)
 TEST_F(OzxFrameTest, Calls)
 {
     const regsyms_t &R = regsyms(u_);
-    symbol_t *fp = objtest::make_symbol("fp", FAR_RANGE);
+    symbol_t *fp = objtest::make_symbol(u_, "fp", FAR_RANGE);
     struct Case {
         const char *what;
         ocode_t *code;
@@ -342,5 +342,5 @@ TEST_F(OzxFrameTest, Calls)
         EXPECT_EQ(ozx_lines(c.code), c.lines);
         objFree(u(), c.code);
     }
-    objtest::free_symbol(fp);
+    objtest::free_symbol(u_, fp);
 }

@@ -23,11 +23,11 @@ protected:
     {
         OzxTest::SetUp();
         tmp_enter_main(u());
-        label = objtest::make_symbol("L1", NO_RANGE, SYM_LABEL);
-        isr = objtest::make_symbol("isr", FAR_RANGE);
+        label = objtest::make_symbol(u_, "L1", NO_RANGE, SYM_LABEL);
+        isr = objtest::make_symbol(u_, "isr", FAR_RANGE);
         isr->line = 7;
         isr->file = "isr.c";
-        callee = objtest::make_symbol("g", FAR_RANGE);
+        callee = objtest::make_symbol(u_, "g", FAR_RANGE);
         rec.function = isr;
         rec.tmp_section_name = const_cast<char *>("isr_tmp");
         rec.high_priority = 0;
@@ -36,7 +36,7 @@ protected:
     {
         tmp_exit_main(u());
         for (symbol_t *s : {label, isr, callee})
-            objtest::free_symbol(s);
+            objtest::free_symbol(u_, s);
         OzxTest::TearDown();
     }
     // A body: the return label, then the given instructions.
@@ -302,8 +302,8 @@ TEST_F(TradFrameTest, InterruptSaveFlagsAndItems)
     EXPECT_EQ(count(got, "word2 PREINC1"), 1u);
 
     // A variable and a section named in save=, after the compiler's own.
-    symbol_t *v = objtest::make_symbol("v", FAR_RANGE);
-    symbol_t *sec = objtest::make_symbol(".big", FAR_RANGE);
+    symbol_t *v = objtest::make_symbol(u_, "v", FAR_RANGE);
+    symbol_t *sec = objtest::make_symbol(u_, ".big", FAR_RANGE);
     interrupt_save_t e_sec{IRQ_SAVE_SECTION, sec, 0, nullptr, nullptr};
     interrupt_save_t e_var{IRQ_SAVE_VARIABLE, v, 2, &e_sec, nullptr};
     e_sec.prev = &e_var;
@@ -318,14 +318,14 @@ TEST_F(TradFrameTest, InterruptSaveFlagsAndItems)
                         save_section(".big"), {"movf POSTINC1, 1, 0", "<label>", "movf POSTDEC1, 1, 0"},
                         restore_section(".big"), pop({"v + 1", "v"}), restore_section(".MATH_DATA"),
                         pop({"FSR0H", "FSR0L", "FSR2H"}), {"retfie 1"}}));
-    objtest::free_symbol(v);
-    objtest::free_symbol(sec);
+    objtest::free_symbol(u_, v);
+    objtest::free_symbol(u_, sec);
 }
 
 TEST_F(TradFrameTest, SectionCopyByPriorityBsrAndFsr0Load)
 {
     // A section named in save=, in a routine that changes nothing else.
-    symbol_t *sec = objtest::make_symbol(".edge", FAR_RANGE);
+    symbol_t *sec = objtest::make_symbol(u_, ".edge", FAR_RANGE);
     interrupt_save_t e_sec{IRQ_SAVE_SECTION, sec, 0, nullptr, nullptr};
     const Lines lfsr_start = {"lfsr 0, .edge", "word2 .edge"};
     const Lines lfsr_end = {"lfsr 0, .edge {end}", "word2 .edge {end}"};
@@ -363,7 +363,7 @@ TEST_F(TradFrameTest, SectionCopyByPriorityBsrAndFsr0Load)
                                           pop({"FSR0H", "FSR0L", "FSR2H"}), c.minimal_restore,
                                           {c.high ? "retfie 1" : "retfie 0"}}));
     }
-    objtest::free_symbol(sec);
+    objtest::free_symbol(u_, sec);
 }
 
 TEST_F(TradFrameTest, InterruptWithLocalsAndOneByteResult)
@@ -497,8 +497,8 @@ TEST_F(TradFrameTest, StackAllocationAndArgumentRelease)
 
 TEST_F(TradFrameTest, CallThroughAPointer)
 {
-    symbol_t *p = objtest::make_symbol("p", NEAR_RANGE);
-    symbol_t *fp = objtest::make_symbol("fp", FAR_RANGE);
+    symbol_t *p = objtest::make_symbol(u_, "p", NEAR_RANGE);
+    symbol_t *fp = objtest::make_symbol(u_, "fp", FAR_RANGE);
     ocode_t *code = ozx_call_indirect(ozx_out(), p, 0, 0, 0);
     EXPECT_EQ(ozx_lines(code),
               (Lines{"bra 5", "movff p + 1", "word2 PCLATH", "movf p, 0, 0", "movwf PCL, 0", "rcall -5"}));
@@ -517,8 +517,8 @@ TEST_F(TradFrameTest, CallThroughAPointer)
     for (const ocode_t *n = code; n != nullptr; n = n->next)
         EXPECT_EQ(n->is_immutable, 1);
     objFree(u(), code);
-    objtest::free_symbol(p);
-    objtest::free_symbol(fp);
+    objtest::free_symbol(u_, p);
+    objtest::free_symbol(u_, fp);
 }
 
 TEST_F(TradFrameTest, InstructionDestination)

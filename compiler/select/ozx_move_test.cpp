@@ -147,7 +147,7 @@ TEST_F(OzxMoveTest, WithoutLfsrAndWithLargeStack)
     ocode_t *code = ozxLoadFSR(ozx_out(), 0, f, 0);
     EXPECT_EQ(ozx_lines(code), (Lines{"movlw f", "movwf FSR0L, 0", "movlw high( f )", "movwf FSR0L + 1, 0"}));
     objFree(u(), code);
-    symbol_t *sec = objtest::make_symbol(".scn", FAR_RANGE);
+    symbol_t *sec = objtest::make_symbol(u_, ".scn", FAR_RANGE);
     code = ozxLoadScnEndFSR(ozx_out(), sec, 0, 0);
     EXPECT_EQ(ozx_lines(code), (Lines{"movlw .scn", "movwf FSR0L, 0", "movlw .scn", "movwf FSR0L + 1, 0"}));
     objFree(u(), code);
@@ -155,7 +155,7 @@ TEST_F(OzxMoveTest, WithoutLfsrAndWithLargeStack)
     code = ozxLoadScnEndFSR(ozx_out(), sec, 0, 0);
     EXPECT_EQ(ozx_lines(code), (Lines{"lfsr 0, .scn", "word2 .scn"}));
     objFree(u(), code);
-    objtest::free_symbol(sec);
+    objtest::free_symbol(u_, sec);
 
     u().opt.stack_multi_bank_flag = 1;
     code = ozxLoadStackSymAddress(ozx_out(), 300, x, 0, 0);
@@ -168,14 +168,14 @@ TEST_F(OzxMoveTest, WithoutLfsrAndWithLargeStack)
 TEST_F(OzxMoveTest, RegistersAreKnownByIdentityNotByName)
 {
     const regsyms_t &R = regsyms(u_);
-    symbol_t *lookalike = objtest::make_symbol("FSR1save", NEAR_RANGE);
+    symbol_t *lookalike = objtest::make_symbol(u_, "FSR1save", NEAR_RANGE);
     ocode_t *code = ozxLoadAddressF(ozx_out(), 3, lookalike, 0, 0, f, 0);
     EXPECT_EQ(ozx_lines(code).size(), 6u);
     objFree(u(), code);
     code = ozxLoadW(ozx_out(), lookalike, 0, 0);
     EXPECT_EQ(ozx_lines(code), (Lines{"movf FSR1save, 0, 0"}));
     objFree(u(), code);
-    objtest::free_symbol(lookalike);
+    objtest::free_symbol(u_, lookalike);
     EXPECT_EQ(regsym_fsr_number(R, R.FSR2Hsym), 2);
     EXPECT_EQ(regsym_fsr_number(R, R.WREGsym), -1);
 }

@@ -107,15 +107,15 @@ protected:
     void SetUp() override
     {
         OzxTest::SetUp();
-        x = objtest::make_symbol("x", NEAR_RANGE);
-        y = objtest::make_symbol("y", NEAR_RANGE);
-        f = objtest::make_symbol("f", FAR_RANGE);
+        x = objtest::make_symbol(u_, "x", NEAR_RANGE);
+        y = objtest::make_symbol(u_, "y", NEAR_RANGE);
+        f = objtest::make_symbol(u_, "f", FAR_RANGE);
     }
     void TearDown() override
     {
-        objtest::free_symbol(x);
-        objtest::free_symbol(y);
-        objtest::free_symbol(f);
+        objtest::free_symbol(u_, x);
+        objtest::free_symbol(u_, y);
+        objtest::free_symbol(u_, f);
         OzxTest::TearDown();
     }
     symbol_t *x = nullptr, *y = nullptr, *f = nullptr;

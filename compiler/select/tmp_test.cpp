@@ -20,11 +20,11 @@ protected:
         OzxTest::SetUp();
         tmp_enter_main(u());
         t = tmp_get_sym(u());
-        g = objtest::make_symbol("g", FAR_RANGE);
+        g = objtest::make_symbol(u_, "g", FAR_RANGE);
     }
     void TearDown() override
     {
-        objtest::free_symbol(g);
+        objtest::free_symbol(u_, g);
         OzxTest::TearDown();
     }
 

@@ -138,7 +138,7 @@ static void s_close(unit_t &u, cursor_t *c)
 static pcodell_t *s_initx(unit_t &u, pcodell_t *address, initializer_t *bytes, long line, const char *file)
 {
     pcodell_t *p = pcodell_create(u, I_INITX, address, nullptr, line, file);
-    p->type = type_copy(address->type);
+    p->type = type_copy(u, address->type);
     p->data.expr.init = bytes;
     return p;
 }
@@ -253,11 +253,11 @@ static initializer_t *s_initialize_scalar(unit_t &u, const type_t *type, cursor_
     }
     if (ok) {
         value = ll_cast(u, value, type, at.line, at.file);
-        value->type = type_copy(type);
+        value->type = type_copy(u, type);
         if (automatic) {
             s_expression(&out, trnAssign(u, target, value, 0, at.line, at.file));
         } else if (is_pcodell_constant(value)) {
-            int32_t size = ll_sizeof_type(type);
+            int32_t size = ll_sizeof_type(u, type);
             const constant_t &k = value->data.expr.cnst.value;
             uint32_t word = type_is_float(type) || k.type == CT_FLOAT ? k.value.word
                                                                        : get_unsigned_constant_value(k.type, k.value.word);
@@ -271,8 +271,8 @@ static initializer_t *s_initialize_scalar(unit_t &u, const type_t *type, cursor_
                 symbol_t *sym = nullptr;
                 int32_t offset = 0;
                 s_resolve_constant_address(u, &sym, &offset, p, &at);
-                int32_t size = ll_sizeof_type(type);
-                int32_t have = p->type != nullptr ? ll_sizeof_type(p->type) : size;
+                int32_t size = ll_sizeof_type(u, type);
+                int32_t have = p->type != nullptr ? ll_sizeof_type(u, p->type) : size;
                 for (int32_t i = 0; i < size; i++) {
                     if (i < have && sym != nullptr) {
                         initializer_t *r = s_record(ADDRESS_INITIALIZER);
@@ -309,11 +309,11 @@ static pcodell_t *s_member_target(unit_t &u, pcodell_t *target, const member_t *
 
 // The bytes a member adds to a static structure's data: a bit-field its
 // byte when it starts one (an empty field starts none).
-static int32_t s_member_zero_bytes(const member_t *m)
+static int32_t s_member_zero_bytes(unit_t &u, const member_t *m)
 {
     if (m->is_bitfield)
         return m->bit_offset == 0 && m->bit_size != 0 ? 1 : 0;
-    return ll_sizeof_type(m->type);
+    return ll_sizeof_type(u, m->type);
 }
 
 static initializer_t *s_initialize_struct(unit_t &u, const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
@@ -333,7 +333,7 @@ static initializer_t *s_initialize_struct(unit_t &u, const type_t *type, cursor_
     for (; m != nullptr && c->item != nullptr && !s_at(c, INIT_CLOSE_BRACE); m = m->next) {
         if (m->name == nullptr && m->is_bitfield) {
             if (!automatic)
-                s_zeros(&out, s_member_zero_bytes(m));
+                s_zeros(&out, s_member_zero_bytes(u, m));
             continue;
         }
         cursor_t at = *c;
@@ -357,7 +357,7 @@ static initializer_t *s_initialize_struct(unit_t &u, const type_t *type, cursor_
     if (m != nullptr) {
         if (!automatic) {
             for (; m != nullptr; m = m->next)
-                s_zeros(&out, s_member_zero_bytes(m));
+                s_zeros(&out, s_member_zero_bytes(u, m));
         } else {
             for (; m != nullptr && m->is_bitfield; m = m->next) {
                 if (m->name == nullptr)
@@ -374,7 +374,7 @@ static initializer_t *s_initialize_struct(unit_t &u, const type_t *type, cursor_
                 records_t bytes;
                 pcodell_t *address = trnReference(u, s_member_target(u, target, m, c), c->line, c->file);
                 for (; m != nullptr; m = m->next)
-                    s_zeros(&bytes, s_member_zero_bytes(m));
+                    s_zeros(&bytes, s_member_zero_bytes(u, m));
                 s_expression(&out, s_initx(u, address, bytes.head, c->line, c->file));
             }
         }
@@ -408,9 +408,9 @@ static initializer_t *s_initialize_union(unit_t &u, const type_t *type, cursor_t
         const int space = pcodell_op_space(target->opcode);
         const int location = pcodell_space_is_rom(space) ? ROM_LOC : RAM_LOC;
         const int range = space == PCODELL_RAM8 || space == PCODELL_ROM16 ? NEAR_RANGE : FAR_RANGE;
-        member_target = ll_indir(u, pcodell_copy(u, target->left), ll_sizeof_type(first), location, range, c->line,
+        member_target = ll_indir(u, pcodell_copy(u, target->left), ll_sizeof_type(u, first), location, range, c->line,
                                  c->file);
-        member_target->type = type_copy(first);
+        member_target->type = type_copy(u, first);
         member_target->type->location = target->type->location;
         member_target->type->range = target->type->range;
     }
@@ -419,7 +419,7 @@ static initializer_t *s_initialize_union(unit_t &u, const type_t *type, cursor_t
         return nullptr;
     s_append(&out, r);
     if (!automatic)
-        s_zeros(&out, tag->type->size - ll_sizeof_type(first));
+        s_zeros(&out, tag->type->size - ll_sizeof_type(u, first));
     if (braced)
         s_close(u, c);
     return out.head;
@@ -444,7 +444,7 @@ static initializer_t *s_initialize_array(unit_t &u, const type_t *type, cursor_t
 {
     type_t *array = const_cast<type_t *>(type);
     const type_t *elem = type->next;
-    int32_t esize = ll_sizeof_type(elem);
+    int32_t esize = ll_sizeof_type(u, elem);
     int32_t n = type->data.array.count;
     records_t out;
 

@@ -78,7 +78,7 @@ TEST_F(InitTest, StaticPointersGetAddressBytes)
     variable("tbl", array_of(basic(char_type, ROM_LOC, FAR_RANGE), 8));
     variable("buf", array_of(basic(char_type), 8));
     type_t *far_rom_ptr = pointer_to(basic(char_type, ROM_LOC, FAR_RANGE));
-    ASSERT_EQ(ll_sizeof_type(far_rom_ptr), 3);
+    ASSERT_EQ(ll_sizeof_type(u, far_rom_ptr), 3);
 
     symbol_t *p = variable("p", far_rom_ptr);
     pcodell_t *addr = trnAdd(u, rv("tbl"), cnst(CT_SCHAR, 2), 1, 5, "main.c");
@@ -228,7 +228,7 @@ TEST_F(InitTest, UserErrorsCarryTheirNumbersAndLines)
 
 TEST_F(InitTest, AutomaticStructGetsAssignmentAndZeroFill)
 {
-    symbol_t *fn = variable("fn", type_copy(void_function_type), SC_EXTERN);
+    symbol_t *fn = variable("fn", type_copy(u, void_function_type), SC_EXTERN);
     sym_begin_function(u, fn, 2, "main.c");
     type_t *s = aggregate(STRUCT_TAG, {{"a", basic(int_type), -1, 0}, {"b", basic(char_type), -1, 0},
                                        {"c", basic(long_int_type), -1, 0}});
@@ -242,7 +242,7 @@ TEST_F(InitTest, AutomaticStructGetsAssignmentAndZeroFill)
     EXPECT_EQ(x->data.var.init, nullptr);
 
     // A whole struct value is one assignment.
-    symbol_t *y = variable("y", type_copy(s), SC_AUTO);
+    symbol_t *y = variable("y", type_copy(u, s), SC_AUTO);
     st = statements(ll_process_initializers(u, y, items({val(id("x"))})));
     ASSERT_EQ(st.size(), 1u);
     EXPECT_TRUE(isPcodellSimpleAssignment(st[0]));
@@ -253,7 +253,7 @@ TEST_F(InitTest, AutomaticStructGetsAssignmentAndZeroFill)
 
 TEST_F(InitTest, AutomaticArrayGetsAssignmentsAndZeroFill)
 {
-    symbol_t *fn = variable("fn", type_copy(void_function_type), SC_EXTERN);
+    symbol_t *fn = variable("fn", type_copy(u, void_function_type), SC_EXTERN);
     sym_begin_function(u, fn, 2, "main.c");
     symbol_t *a = variable("a", array_of(basic(int_type), 4), SC_AUTO);
     std::vector<const pcodell_t *> st =

@@ -9,10 +9,10 @@
 
 // ------------------------------------------------------------------ helpers
 
-static int32_t s_size(const pcodell_t *p)
+static int32_t s_size(unit_t &u, const pcodell_t *p)
 {
     KV_ASSERT(p != nullptr && p->type != nullptr);
-    return ll_sizeof_type(p->type);
+    return ll_sizeof_type(u, p->type);
 }
 
 // 0 to 3 for sizes 1 to 4; any other size is an internal error.
@@ -170,7 +170,7 @@ pcodell_t *ll_if_statement(unit_t &u, pcodell_t *test, symbol_t *label, long lin
 
 pcodell_t *ll_switch_statement(unit_t &u, pcodell_t *value, switch_record_t *sw, long line, const char *file)
 {
-    pcodell_t *p = pcodell_create(u, I_SWITCH8 + s_width_index(s_size(value)), value, nullptr, line, file);
+    pcodell_t *p = pcodell_create(u, I_SWITCH8 + s_width_index(s_size(u, value)), value, nullptr, line, file);
     p->sw() = sw;
     return p;
 }
@@ -183,7 +183,7 @@ pcodell_t *ll_return_statement(unit_t &u, pcodell_t *value, int32_t frame_size, 
         p = pcodell_create(u, I_RET, ll_nop_statement(u, line, file), nullptr, line, file);
         p->jmp().size = 0;
     } else {
-        int32_t size = s_size(value);
+        int32_t size = s_size(u, value);
         int opcode = size == 0 ? I_RET : size <= 4 ? I_RET8 + size - 1 : I_RETX;
         p = pcodell_create(u, opcode, value, nullptr, line, file);
         p->jmp().size = size;
@@ -203,7 +203,7 @@ static pcodell_t *s_function_mark(unit_t &u, int opcode, symbol_t *func, int32_t
     p->func().sym = func;
     p->func().param_size = param_size;
     p->func().stack_size = local_size;
-    p->func().return_size = ll_sizeof_type(ft->next);
+    p->func().return_size = ll_sizeof_type(u, ft->next);
     return p;
 }
 
@@ -237,7 +237,7 @@ pcodell_t *ll_conditional(unit_t &u, pcodell_t *test, pcodell_t *second, pcodell
     if (type_is_basic(second->type, BT_VOID)) {
         opcode = I_COND;
     } else {
-        int32_t size = ll_sizeof_type(second->type);
+        int32_t size = ll_sizeof_type(u, second->type);
         opcode = size >= 1 && size <= 4 ? I_COND8 + size - 1 : I_CONDX;
     }
     pcodell_t *alt = ll_right(u, ll_label(u, else_label, line, file), third, line, file);
@@ -277,7 +277,7 @@ pcodell_t *ll_test(unit_t &u, pcodell_t *operand, long line, const char *file)
     KV_ASSERT(operand != nullptr && operand->type != nullptr);
     int opcode;
     if (type_is_integer(operand->type) || type_is_pointer(operand->type))
-        opcode = I_TST8 + s_width_index(s_size(operand));
+        opcode = I_TST8 + s_width_index(s_size(u, operand));
     else
         opcode = I_TSTF;
     return pcodell_create(u, opcode, operand, nullptr, line, file);
@@ -312,7 +312,7 @@ pcodell_t *ll_constant(unit_t &u, int32_t code, uint32_t word, long line, const 
 static pcodell_t *s_typed_constant(unit_t &u, int32_t code, uint32_t word, long line, const char *file)
 {
     pcodell_t *p = ll_constant(u, code, word, line, file);
-    p->type = ll_get_constant_type(code);
+    p->type = ll_get_constant_type(u, code);
     return p;
 }
 
@@ -423,13 +423,13 @@ pcodell_t *ll_member_access(unit_t &u, pcodell_t *s, const member_t *m, long lin
         pcodell_t *c = s->left;
         uint32_t w = c->data.expr.cnst.value.value.word;
         uint32_t off = static_cast<uint32_t>(m->offset);
-        switch (s_size(c)) {
+        switch (s_size(u, c)) {
         case 2: w = (w & ~0xFFFFu) | ((w + off) & 0xFFFFu); break;
         case 3: w = (w + off) & 0xFFFFFFu; break;
         default: KV_ASSERT(!"constant address size");
         }
         c->data.expr.cnst.value.value.word = w;
-        c->type = type_reference(type_copy(m->type));
+        c->type = type_reference(u, type_copy(u, m->type));
         pcodell_t *result = pcodell_copy(u, c);
         pcodellFreeTree(s);
         return result;
@@ -460,7 +460,7 @@ pcodell_t *ll_call(unit_t &u, pcodell_t *function, pcodell_t *first_arg, long li
     if (ft->type == POINTER_TYPE)
         ft = ft->next;
     KV_ASSERT(ft != nullptr && ft->type == FUNCTION_TYPE && ft->next != nullptr);
-    int32_t ret = ll_sizeof_type(ft->next);
+    int32_t ret = ll_sizeof_type(u, ft->next);
     int opcode = ret == 0 ? I_CALL : ret <= 4 ? I_CALL8 + ret - 1 : I_CALLX;
     int32_t bytes = 0;
     for (const pcodell_t *a = first_arg; a != nullptr && a->opcode != I_NOP; a = a->left) {
@@ -477,7 +477,7 @@ pcodell_t *ll_arg(unit_t &u, pcodell_t *value, int no_bytes, long line, const ch
 {
     if (no_bytes)
         return pcodell_create(u, I_ARGNOP, nullptr, value, line, file);
-    int32_t size = s_size(value);
+    int32_t size = s_size(u, value);
     KV_ASSERT(size > 0);
     pcodell_t *p = pcodell_create(u, size <= 4 ? I_ARG8 + size - 1 : I_ARGX, nullptr, value, line, file);
     p->access_size = size;
@@ -488,7 +488,7 @@ static pcodell_t *s_step(unit_t &u, int ram_base, pcodell_t *operand, int32_t st
 {
     KV_ASSERT(operand != nullptr && operand->type != nullptr);
     const type_t *t = operand->type;
-    int w = type_is_integer(t) || type_is_pointer(t) ? s_width_index(s_size(operand)) : 4;
+    int w = type_is_integer(t) || type_is_pointer(t) ? s_width_index(s_size(u, operand)) : 4;
     int rom = t->location == RAM_LOC ? 0 : I_PREINC8ROM - I_PREINC8RAM;
     pcodell_t *p = pcodell_create(u, ram_base + rom + w, operand, nullptr, line, file);
     p->data.expr.step = step;
@@ -540,7 +540,7 @@ static int32_t s_int_code(int32_t size, bool is_signed)
 // `share` the target's records themselves.
 static type_t *s_cast_type(unit_t &u, const type_t *target, bool share)
 {
-    return share ? const_cast<type_t *>(target) : type_copy(target);
+    return share ? const_cast<type_t *>(target) : type_copy(u, target);
 }
 
 static pcodell_t *s_retype(unit_t &u, pcodell_t *tree, const type_t *target, bool share)
@@ -596,8 +596,8 @@ static pcodell_t *s_cast(unit_t &u, pcodell_t *tree, const type_t *target, bool 
     KV_ASSERT(tree != nullptr && tree->type != nullptr && target != nullptr);
     int from = s_cast_kind(tree->type);
     int to = s_cast_kind(target);
-    int32_t s = ll_sizeof_type(tree->type);
-    int32_t t = ll_sizeof_type(target);
+    int32_t s = ll_sizeof_type(u, tree->type);
+    int32_t t = ll_sizeof_type(u, target);
     bool constant = is_pcodell_constant(tree);
 
     if (from == K_INT && to == K_INT) {
@@ -708,7 +708,7 @@ int ll_can_cast(unit_t &u, const type_t *source, const type_t *target, int repor
 
 pcodell_t *ll_add(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    int32_t size = s_size(l);
+    int32_t size = s_size(u, l);
     if (s_both_constant(l, r)) {
         if (type_is_float(l->type))
             return s_folded(s_fold_float(u, l, s_float_of(l) + s_float_of(r), line, file), l, r);
@@ -725,7 +725,7 @@ pcodell_t *ll_add(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *
 
 pcodell_t *ll_sub(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    int32_t size = s_size(l);
+    int32_t size = s_size(u, l);
     if (s_both_constant(l, r)) {
         if (type_is_float(l->type))
             return s_folded(s_fold_float(u, l, s_float_of(l) - s_float_of(r), line, file), l, r);
@@ -742,7 +742,7 @@ pcodell_t *ll_sub(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *
 
 pcodell_t *ll_mul(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    int32_t size = s_size(l);
+    int32_t size = s_size(u, l);
     if (s_both_constant(l, r)) {
         if (type_is_float(l->type))
             return s_folded(s_fold_float(u, l, s_float_of(l) * s_float_of(r), line, file), l, r);
@@ -755,7 +755,7 @@ pcodell_t *ll_mul(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *
 
 pcodell_t *ll_div(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    int32_t size = s_size(l);
+    int32_t size = s_size(u, l);
     if (s_both_constant(l, r)) {
         if (type_is_float(l->type)) {
             float divisor = s_float_of(r);
@@ -785,7 +785,7 @@ pcodell_t *ll_div(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *
 
 pcodell_t *ll_mod(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    int32_t size = s_size(l);
+    int32_t size = s_size(u, l);
     if (s_both_constant(l, r)) {
         int32_t code = l->data.expr.cnst.value.type;
         KV_ASSERT(code >= CT_SCHAR && code <= CT_ULONG);
@@ -814,11 +814,11 @@ pcodell_t *ll_mod(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *
 
 static pcodell_t *s_shift(unit_t &u, bool left_shift, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    int32_t size = s_size(l);
+    int32_t size = s_size(u, l);
     int w = s_width_index(size);
     if (s_both_constant(l, r)) {
         KV_ASSERT(!type_is_float(l->type));
-        KV_ASSERT(s_size(r) == 1);
+        KV_ASSERT(s_size(u, r) == 1);
         int bits = 8 * w + 8;
         unsigned count = r->data.expr.cnst.value.value.word & 31u;
         uint64_t v = s_bits_of(l) & s_mask(bits);
@@ -849,7 +849,7 @@ static uint32_t s_bitop(int cop, uint32_t a, uint32_t b)
 
 static pcodell_t *s_bitwise(unit_t &u, int cop, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    int32_t size = s_size(l);
+    int32_t size = s_size(u, l);
     int w = s_width_index(size);
     if (s_both_constant(l, r)) {
         // Sizes 1 and 2 change only their low bits, sizes 3 and 4 the whole
@@ -880,7 +880,7 @@ pcodell_t *ll_bitwise_xor(unit_t &u, pcodell_t *l, pcodell_t *r, long line, cons
 
 pcodell_t *ll_bitwise_not(unit_t &u, pcodell_t *operand, long line, const char *file)
 {
-    int32_t size = s_size(operand);
+    int32_t size = s_size(u, operand);
     int w = s_width_index(size);
     if (is_pcodell_constant(operand)) {
         uint32_t &word = operand->data.expr.cnst.value.value.word;
@@ -917,7 +917,7 @@ static pcodell_t *s_relational(unit_t &u, bool less, pcodell_t *l, pcodell_t *r,
         return s_folded(ll_constant(u, CT_UCHAR, s_compare_constants(less, l, r) ? 1 : 0, line, file), l, r);
     if (arith && !type_is_integer(l->type))
         return s_binary(u, less ? I_LTF : I_GTF, l, r, line, file);
-    int w = s_width_index(s_size(l));
+    int w = s_width_index(s_size(u, l));
     int base = less ? (type_is_signed(l->type) ? I_LT8S : I_LT8U) : (type_is_signed(l->type) ? I_GT8S : I_GT8U);
     return s_binary(u, base + w, l, r, line, file);
 }
@@ -953,7 +953,7 @@ pcodell_t *ll_equal(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char
     }
     if (type_is_basic(l->type, BT_FLOAT) || type_is_basic(l->type, BT_DOUBLE))
         return s_binary(u, I_EQF, l, r, line, file);
-    return s_binary(u, I_EQ8 + s_width_index(s_size(l)), l, r, line, file);
+    return s_binary(u, I_EQ8 + s_width_index(s_size(u, l)), l, r, line, file);
 }
 
 // ---------------------------------------------------- compound assignments
@@ -967,7 +967,7 @@ pcodell_t *ll_add_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line
 {
     KV_ASSERT(dest != nullptr && dest->type != nullptr);
     if (s_scalar_not_float(dest))
-        return s_cop(u, I_cop8A + s_width_index(s_size(dest)), B_ADD, dest, value, line, file);
+        return s_cop(u, I_cop8A + s_width_index(s_size(u, dest)), B_ADD, dest, value, line, file);
     return s_float_add(u, I_ADDFA, dest, value, line, file);
 }
 
@@ -975,7 +975,7 @@ pcodell_t *ll_add_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line
 // destination's width.
 static pcodell_t *s_int_assign(unit_t &u, int op, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_binary(u, s_arith_code(op, s_size(dest)) + ASSIGN_FORM, dest, value, line, file);
+    return s_binary(u, s_arith_code(op, s_size(u, dest)) + ASSIGN_FORM, dest, value, line, file);
 }
 
 pcodell_t *ll_sub_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
@@ -1026,25 +1026,25 @@ pcodell_t *ll_mod_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line
 
 pcodell_t *ll_shift_left_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_binary(u, I_SHL8A + s_width_index(s_size(dest)), dest, value, line, file);
+    return s_binary(u, I_SHL8A + s_width_index(s_size(u, dest)), dest, value, line, file);
 }
 
 pcodell_t *ll_shift_right_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_binary(u, I_SHR8A + s_width_index(s_size(dest)), dest, value, line, file);
+    return s_binary(u, I_SHR8A + s_width_index(s_size(u, dest)), dest, value, line, file);
 }
 
 pcodell_t *ll_and_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_cop(u, I_cop8A + s_width_index(s_size(dest)), B_AND, dest, value, line, file);
+    return s_cop(u, I_cop8A + s_width_index(s_size(u, dest)), B_AND, dest, value, line, file);
 }
 
 pcodell_t *ll_or_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_cop(u, I_cop8A + s_width_index(s_size(dest)), B_OR, dest, value, line, file);
+    return s_cop(u, I_cop8A + s_width_index(s_size(u, dest)), B_OR, dest, value, line, file);
 }
 
 pcodell_t *ll_xor_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file)
 {
-    return s_cop(u, I_cop8A + s_width_index(s_size(dest)), B_XOR, dest, value, line, file);
+    return s_cop(u, I_cop8A + s_width_index(s_size(u, dest)), B_XOR, dest, value, line, file);
 }

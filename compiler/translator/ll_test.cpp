@@ -24,13 +24,13 @@ using LlMember = TrnUnitTest;
 using LlDump = TrnUnitTest;
 
 // An integer type of a size and signedness.
-type_t *int_type(int size, bool sign)
+type_t *int_type(unit_t &u, int size, bool sign)
 {
     switch (size) {
-    case 1: return tt_char(sign);
-    case 2: return tt_int(sign);
-    case 3: return tt_short_long(sign);
-    default: return tt_long(sign);
+    case 1: return tt_char(u, sign);
+    case 2: return tt_int(u, sign);
+    case 3: return tt_short_long(u, sign);
+    default: return tt_long(u, sign);
     }
 }
 
@@ -50,14 +50,14 @@ pcodell_t *cnst(unit_t &u, int size, bool sign, int64_t value)
     else if (size == 3)
         w &= 0xFFFFFF;
     pcodell_t *p = ll_constant(u, int_code(size, sign), w, 1, F);
-    p->type = int_type(size, sign);
+    p->type = int_type(u, size, sign);
     return p;
 }
 
 pcodell_t *fcnst(unit_t &u, float f)
 {
     pcodell_t *p = ll_constant(u, CT_FLOAT, const_float_bits(f), 1, F);
-    p->type = tt_float();
+    p->type = tt_float(u);
     return p;
 }
 
@@ -253,11 +253,11 @@ TEST_F(LlFold, ShiftsAtEveryWidth)
 TEST_F(LlFold, HigherBitsOfTheLeftWordStay)
 {
     pcodell_t *l = ll_constant(u, CT_UCHAR, 0xAB0000C8u, 1, F);
-    l->type = tt_char(0);
+    l->type = tt_char(u, 0);
     pcodell_t *p = ll_add(u, l, cnst(u, 1, false, 100), 1, F);
     EXPECT_EQ(p->data.expr.cnst.value.value.word, 0xAB00002Cu);
     pcodell_t *l16 = ll_constant(u, CT_SINT, 0x12340005u, 1, F);
-    l16->type = tt_int();
+    l16->type = tt_int(u);
     p = ll_bitwise_or(u, l16, cnst(u, 2, true, 0x100), 1, F);
     EXPECT_EQ(p->data.expr.cnst.value.value.word, 0x12340105u);
 }
@@ -280,7 +280,7 @@ TEST_F(LlFold, Complement)
         EXPECT_EQ(ll_bitwise_not(u, k, 1, F), k) << c.size; // folded in place
         EXPECT_EQ(k->data.expr.cnst.value.value.word, c.word) << c.size;
     }
-    pcodell_t *v = value(u, tt_short_long());
+    pcodell_t *v = value(u, tt_short_long(u));
     pcodell_t *n = ll_bitwise_not(u, v, 1, F);
     EXPECT_EQ(n->opcode, I_COM24);
     EXPECT_EQ(n->left, v);
@@ -341,7 +341,7 @@ TEST_F(LlFold, DivisionByZeroIsDiagnosedAndNotFolded)
     // A divisor that is zero only at the operation's width.
     unsigned before = get_error_count(u.diag);
     pcodell_t *wide = ll_constant(u, CT_SLONG, 0x10000, 1, F);
-    wide->type = tt_int();
+    wide->type = tt_int(u);
     testing::internal::CaptureStdout();
     EXPECT_EQ(ll_div(u, cnst(u, 2, true, 5), wide, 1, F)->opcode, I_DIV16S);
     pcodell_t *fz = ll_div(u, fcnst(u, 1.0f), fcnst(u, -0.0f), 1, F);
@@ -370,77 +370,77 @@ struct OpCase {
 
 TEST_F(LlBuild, BinaryOperatorCodes)
 {
-    type_t *ptr16 = tt_pointer(tt_int());
-    type_t *ptr24 = tt_pointer(tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE));
+    type_t *ptr16 = tt_pointer(u, tt_int(u));
+    type_t *ptr24 = tt_pointer(u, tt_basic(u, BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE));
     const OpCase cases[] = {
-        {"char +", ll_add, tt_char(), I_cop8, B_ADD},
-        {"int +", ll_add, tt_int(), I_cop16, B_ADD},
-        {"short long +", ll_add, tt_short_long(), I_cop24, B_ADD},
-        {"long +", ll_add, tt_long(), I_cop32, B_ADD},
-        {"float +", ll_add, tt_float(), I_ADDF, -1},
+        {"char +", ll_add, tt_char(u), I_cop8, B_ADD},
+        {"int +", ll_add, tt_int(u), I_cop16, B_ADD},
+        {"short long +", ll_add, tt_short_long(u), I_cop24, B_ADD},
+        {"long +", ll_add, tt_long(u), I_cop32, B_ADD},
+        {"float +", ll_add, tt_float(u), I_ADDF, -1},
         {"pointer +", ll_add, ptr16, I_cop16, B_ADD},
         {"far pointer +", ll_add, ptr24, I_cop24, B_ADD},
-        {"char -", ll_sub, tt_char(), I_SUB8, -1},
-        {"long -", ll_sub, tt_long(), I_SUB32, -1},
-        {"float -", ll_sub, tt_float(), I_SUBF, -1},
+        {"char -", ll_sub, tt_char(u), I_SUB8, -1},
+        {"long -", ll_sub, tt_long(u), I_SUB32, -1},
+        {"float -", ll_sub, tt_float(u), I_SUBF, -1},
         {"far pointer -", ll_sub, ptr24, I_SUB24, -1},
-        {"signed char *", ll_mul, tt_char(), I_MUL8S, -1},
-        {"unsigned int *", ll_mul, tt_int(0), I_MUL16U, -1},
-        {"short long *", ll_mul, tt_short_long(), I_MUL24S, -1},
-        {"unsigned long *", ll_mul, tt_long(0), I_MUL32U, -1},
-        {"float *", ll_mul, tt_float(), I_MULF, -1},
-        {"unsigned char /", ll_div, tt_char(0), I_DIV8U, -1},
-        {"int /", ll_div, tt_int(), I_DIV16S, -1},
-        {"unsigned short long /", ll_div, tt_short_long(0), I_DIV24U, -1},
-        {"long /", ll_div, tt_long(), I_DIV32S, -1},
-        {"float /", ll_div, tt_float(), I_DIVF, -1},
-        {"char %", ll_mod, tt_char(), I_MOD8S, -1},
-        {"unsigned int %", ll_mod, tt_int(0), I_MOD16U, -1},
-        {"short long %", ll_mod, tt_short_long(), I_MOD24S, -1},
-        {"unsigned long %", ll_mod, tt_long(0), I_MOD32U, -1},
-        {"char <<", ll_shift_left, tt_char(), I_SHL8, -1},
-        {"long <<", ll_shift_left, tt_long(), I_SHL32, -1},
-        {"int >>", ll_shift_right, tt_int(), I_SHR16, -1},
-        {"short long >>", ll_shift_right, tt_short_long(), I_SHR24, -1},
-        {"char &", ll_bitwise_and, tt_char(), I_cop8, B_AND},
-        {"int |", ll_bitwise_or, tt_int(), I_cop16, B_OR},
-        {"long ^", ll_bitwise_xor, tt_long(), I_cop32, B_XOR},
-        {"char <", ll_less_than, tt_char(), I_LT8S, -1},
-        {"unsigned int <", ll_less_than, tt_int(0), I_LT16U, -1},
-        {"short long <", ll_less_than, tt_short_long(), I_LT24S, -1},
-        {"unsigned long <", ll_less_than, tt_long(0), I_LT32U, -1},
-        {"float <", ll_less_than, tt_float(), I_LTF, -1},
+        {"signed char *", ll_mul, tt_char(u), I_MUL8S, -1},
+        {"unsigned int *", ll_mul, tt_int(u, 0), I_MUL16U, -1},
+        {"short long *", ll_mul, tt_short_long(u), I_MUL24S, -1},
+        {"unsigned long *", ll_mul, tt_long(u, 0), I_MUL32U, -1},
+        {"float *", ll_mul, tt_float(u), I_MULF, -1},
+        {"unsigned char /", ll_div, tt_char(u, 0), I_DIV8U, -1},
+        {"int /", ll_div, tt_int(u), I_DIV16S, -1},
+        {"unsigned short long /", ll_div, tt_short_long(u, 0), I_DIV24U, -1},
+        {"long /", ll_div, tt_long(u), I_DIV32S, -1},
+        {"float /", ll_div, tt_float(u), I_DIVF, -1},
+        {"char %", ll_mod, tt_char(u), I_MOD8S, -1},
+        {"unsigned int %", ll_mod, tt_int(u, 0), I_MOD16U, -1},
+        {"short long %", ll_mod, tt_short_long(u), I_MOD24S, -1},
+        {"unsigned long %", ll_mod, tt_long(u, 0), I_MOD32U, -1},
+        {"char <<", ll_shift_left, tt_char(u), I_SHL8, -1},
+        {"long <<", ll_shift_left, tt_long(u), I_SHL32, -1},
+        {"int >>", ll_shift_right, tt_int(u), I_SHR16, -1},
+        {"short long >>", ll_shift_right, tt_short_long(u), I_SHR24, -1},
+        {"char &", ll_bitwise_and, tt_char(u), I_cop8, B_AND},
+        {"int |", ll_bitwise_or, tt_int(u), I_cop16, B_OR},
+        {"long ^", ll_bitwise_xor, tt_long(u), I_cop32, B_XOR},
+        {"char <", ll_less_than, tt_char(u), I_LT8S, -1},
+        {"unsigned int <", ll_less_than, tt_int(u, 0), I_LT16U, -1},
+        {"short long <", ll_less_than, tt_short_long(u), I_LT24S, -1},
+        {"unsigned long <", ll_less_than, tt_long(u, 0), I_LT32U, -1},
+        {"float <", ll_less_than, tt_float(u), I_LTF, -1},
         {"pointer <", ll_less_than, ptr16, I_LT16U, -1},
-        {"unsigned char >", ll_greater_than, tt_char(0), I_GT8U, -1},
-        {"int >", ll_greater_than, tt_int(), I_GT16S, -1},
-        {"unsigned short long >", ll_greater_than, tt_short_long(0), I_GT24U, -1},
-        {"long >", ll_greater_than, tt_long(), I_GT32S, -1},
-        {"float >", ll_greater_than, tt_float(), I_GTF, -1},
+        {"unsigned char >", ll_greater_than, tt_char(u, 0), I_GT8U, -1},
+        {"int >", ll_greater_than, tt_int(u), I_GT16S, -1},
+        {"unsigned short long >", ll_greater_than, tt_short_long(u, 0), I_GT24U, -1},
+        {"long >", ll_greater_than, tt_long(u), I_GT32S, -1},
+        {"float >", ll_greater_than, tt_float(u), I_GTF, -1},
         {"far pointer >", ll_greater_than, ptr24, I_GT24U, -1},
-        {"char ==", ll_equal, tt_char(), I_EQ8, -1},
-        {"int ==", ll_equal, tt_int(), I_EQ16, -1},
+        {"char ==", ll_equal, tt_char(u), I_EQ8, -1},
+        {"int ==", ll_equal, tt_int(u), I_EQ16, -1},
         {"far pointer ==", ll_equal, ptr24, I_EQ24, -1},
-        {"long ==", ll_equal, tt_long(), I_EQ32, -1},
-        {"float ==", ll_equal, tt_float(), I_EQF, -1},
-        {"double ==", ll_equal, tt_basic(BT_DOUBLE), I_EQF, -1},
-        {"char +=", ll_add_assign, tt_char(), I_cop8A, B_ADD},
+        {"long ==", ll_equal, tt_long(u), I_EQ32, -1},
+        {"float ==", ll_equal, tt_float(u), I_EQF, -1},
+        {"double ==", ll_equal, tt_basic(u, BT_DOUBLE), I_EQF, -1},
+        {"char +=", ll_add_assign, tt_char(u), I_cop8A, B_ADD},
         {"pointer +=", ll_add_assign, ptr24, I_cop24A, B_ADD},
-        {"float +=", ll_add_assign, tt_float(), I_ADDFA, -1},
-        {"int -=", ll_sub_assign, tt_int(), I_SUB16A, -1},
-        {"float -=", ll_sub_assign, tt_float(), I_SUBFA, -1},
-        {"char *=", ll_mul_assign, tt_char(), I_MUL8AS, -1},
-        {"unsigned long *=", ll_mul_assign, tt_long(0), I_MUL32AU, -1},
-        {"float *=", ll_mul_assign, tt_float(), I_MULFA, -1},
-        {"unsigned int /=", ll_div_assign, tt_int(0), I_DIV16AU, -1},
-        {"short long /=", ll_div_assign, tt_short_long(), I_DIV24AS, -1},
-        {"float /=", ll_div_assign, tt_float(), I_DIVFA, -1},
-        {"char %=", ll_mod_assign, tt_char(), I_MOD8AS, -1},
-        {"unsigned long %=", ll_mod_assign, tt_long(0), I_MOD32AU, -1},
-        {"int <<=", ll_shift_left_assign, tt_int(), I_SHL16A, -1},
-        {"long >>=", ll_shift_right_assign, tt_long(), I_SHR32A, -1},
-        {"short long &=", ll_and_assign, tt_short_long(), I_cop24A, B_AND},
-        {"char |=", ll_or_assign, tt_char(), I_cop8A, B_OR},
-        {"long ^=", ll_xor_assign, tt_long(), I_cop32A, B_XOR},
+        {"float +=", ll_add_assign, tt_float(u), I_ADDFA, -1},
+        {"int -=", ll_sub_assign, tt_int(u), I_SUB16A, -1},
+        {"float -=", ll_sub_assign, tt_float(u), I_SUBFA, -1},
+        {"char *=", ll_mul_assign, tt_char(u), I_MUL8AS, -1},
+        {"unsigned long *=", ll_mul_assign, tt_long(u, 0), I_MUL32AU, -1},
+        {"float *=", ll_mul_assign, tt_float(u), I_MULFA, -1},
+        {"unsigned int /=", ll_div_assign, tt_int(u, 0), I_DIV16AU, -1},
+        {"short long /=", ll_div_assign, tt_short_long(u), I_DIV24AS, -1},
+        {"float /=", ll_div_assign, tt_float(u), I_DIVFA, -1},
+        {"char %=", ll_mod_assign, tt_char(u), I_MOD8AS, -1},
+        {"unsigned long %=", ll_mod_assign, tt_long(u, 0), I_MOD32AU, -1},
+        {"int <<=", ll_shift_left_assign, tt_int(u), I_SHL16A, -1},
+        {"long >>=", ll_shift_right_assign, tt_long(u), I_SHR32A, -1},
+        {"short long &=", ll_and_assign, tt_short_long(u), I_cop24A, B_AND},
+        {"char |=", ll_or_assign, tt_char(u), I_cop8A, B_OR},
+        {"long ^=", ll_xor_assign, tt_long(u), I_cop32A, B_XOR},
     };
     for (const OpCase &c : cases) {
         pcodell_t *l = value(u, c.type);
@@ -467,24 +467,25 @@ TEST_F(LlBuild, UnaryAndStatementCodes)
         int tst;
     };
     const Case tests[] = {
-        {"char", tt_char(), I_TST8},           {"int", tt_int(), I_TST16},
-        {"short long", tt_short_long(), I_TST24}, {"long", tt_long(), I_TST32},
-        {"pointer", tt_pointer(tt_int()), I_TST16}, {"float", tt_float(), I_TSTF},
+        {"char", tt_char(u), I_TST8},           {"int", tt_int(u), I_TST16},
+        {"short long", tt_short_long(u), I_TST24}, {"long", tt_long(u), I_TST32},
+        {"pointer", tt_pointer(u, tt_int(u)), I_TST16}, {"float", tt_float(u), I_TSTF},
     };
     for (const Case &c : tests)
         EXPECT_EQ(ll_test(u, value(u, c.type), 1, F)->opcode, c.tst) << c.what;
 
     for (int size = 1; size <= 4; size++) {
-        EXPECT_EQ(ll_bitwise_not(u, value(u, int_type(size, true)), 1, F)->opcode, I_COM8 + size - 1);
-        pcodell_t *sw = ll_switch_statement(u, value(u, int_type(size, false)), nullptr, 1, F);
+        EXPECT_EQ(ll_bitwise_not(u, value(u, int_type(u, size, true)), 1, F)->opcode, I_COM8 + size - 1);
+        pcodell_t *sw = ll_switch_statement(u, value(u, int_type(u, size, false)), nullptr, 1, F);
         EXPECT_EQ(sw->opcode, I_SWITCH8 + size - 1);
-        pcodell_t *ret = ll_return_statement(u, value(u, int_type(size, true)), 6, nullptr, 1, F);
+        pcodell_t *ret = ll_return_statement(u, value(u, int_type(u, size, true)), 6, nullptr, 1, F);
         EXPECT_EQ(ret->opcode, I_RET8 + size - 1);
         EXPECT_EQ(ret->data.jmp.size, size);
         EXPECT_EQ(ret->data.jmp.frame_size, 6);
     }
-    EXPECT_EQ(ll_logical_not(u, value(u, tt_int()), 1, F)->opcode, I_LNOT);
-    EXPECT_DEATH(ll_switch_statement(u, value(u, tt_array(tt_char(), 6)), nullptr, 1, F), "Internal compiler error");
+    EXPECT_EQ(ll_logical_not(u, value(u, tt_int(u)), 1, F)->opcode, I_LNOT);
+    EXPECT_DEATH(ll_switch_statement(u, value(u, tt_array(u, tt_char(u), 6)), nullptr, 1, F),
+                 "Internal compiler error");
 }
 
 TEST_F(LlBuild, Returns)
@@ -502,11 +503,11 @@ TEST_F(LlBuild, Returns)
     def.size = 6;
     tag_t tag{};
     tag.type = &def;
-    type_t *st = type_create();
+    type_t *st = type_create(u);
     st->type = SUE_TYPE;
     st->data.sue.tag = &tag;
     EXPECT_EQ(ll_return_statement(u, value(u, st), 0, nullptr, 1, F)->opcode, I_RETX);
-    EXPECT_EQ(ll_return_statement(u, value(u, tt_basic(BT_VOID)), 0, nullptr, 1, F)->opcode, I_RET);
+    EXPECT_EQ(ll_return_statement(u, value(u, tt_basic(u, BT_VOID)), 0, nullptr, 1, F)->opcode, I_RET);
 }
 
 TEST_F(LlBuild, IncrementsAndDecrements)
@@ -524,19 +525,19 @@ TEST_F(LlBuild, IncrementsAndDecrements)
     };
     for (const Case &c : cases) {
         for (int size = 1; size <= 4; size++) {
-            pcodell_t *p = c.build(u, value(u, int_type(size, true)), 1, 1, F);
+            pcodell_t *p = c.build(u, value(u, int_type(u, size, true)), 1, 1, F);
             EXPECT_EQ(p->opcode, c.ram8 + size - 1);
             EXPECT_EQ(p->data.expr.step, 1);
-            type_t *rom = int_type(size, false);
+            type_t *rom = int_type(u, size, false);
             rom->location = ROM_LOC;
             EXPECT_EQ(c.build(u, value(u, rom), 1, 1, F)->opcode, c.ram8 + 20 + size - 1);
         }
-        EXPECT_EQ(c.build(u, value(u, tt_float()), 1, 1, F)->opcode, c.ram8 + 4);
-        pcodell_t *ptr = c.build(u, value(u, tt_pointer(tt_long())), 4, 1, F);
+        EXPECT_EQ(c.build(u, value(u, tt_float(u)), 1, 1, F)->opcode, c.ram8 + 4);
+        pcodell_t *ptr = c.build(u, value(u, tt_pointer(u, tt_long(u))), 4, 1, F);
         EXPECT_EQ(ptr->opcode, c.ram8 + 1);
         EXPECT_EQ(ptr->data.expr.step, 4);
     }
-    EXPECT_STREQ(pcodell_get_opcode_name(ll_post_decrement(u, value(u, tt_float()), 1, 1, F)->opcode), "I_PSTDECFRAM");
+    EXPECT_STREQ(pcodell_get_opcode_name(ll_post_decrement(u, value(u, tt_float(u)), 1, 1, F)->opcode), "I_PSTDECFRAM");
 }
 
 symbol_t *var(unit_t &u, const char *name, type_t *t, int sclass = SC_STATIC)
@@ -555,7 +556,7 @@ TEST_F(LlBuild, IdentifiersAndIndirections)
         {RAM_LOC, FAR_RANGE, SC_AUTO, I_IDSTK},      {RAM_LOC, NEAR_RANGE, SC_AUTO, I_IDSTK},
     };
     for (const IdCase &c : ids) {
-        symbol_t *s = var(u, "v", tt_basic(BT_INT, 1, 0, 0, c.location, c.range), c.sclass);
+        symbol_t *s = var(u, "v", tt_basic(u, BT_INT, 1, 0, 0, c.location, c.range), c.sclass);
         pcodell_t *p = ll_ident(u, s, 2, F);
         EXPECT_EQ(p->opcode, c.opcode);
         EXPECT_EQ(p->data.expr.var.sym, s);
@@ -598,17 +599,17 @@ TEST_F(LlBuild, IdentifiersAndIndirections)
 TEST_F(LlBuild, AssignmentsCallsAndArguments)
 {
     for (int size : {1, 2, 3, 4, 7}) {
-        pcodell_t *p = ll_assign(u, value(u, tt_int()), value(u, tt_int()), size, 1, F);
+        pcodell_t *p = ll_assign(u, value(u, tt_int(u)), value(u, tt_int(u)), size, 1, F);
         EXPECT_EQ(p->opcode, size <= 4 ? I_MOV8 + size - 1 : I_MOVX);
         EXPECT_EQ(p->data.expr.size, size);
         EXPECT_EQ(p->access_size, size);
     }
 
     // f(char, long, <no-bytes slot>, int) returning long, through a pointer.
-    pcodell_t *a4 = ll_arg(u, value(u, tt_int()), 0, 1, F);
-    pcodell_t *a3 = ll_arg(u, value(u, tt_int()), 1, 1, F);
-    pcodell_t *a2 = ll_arg(u, value(u, tt_long()), 0, 1, F);
-    pcodell_t *a1 = ll_arg(u, value(u, tt_char()), 0, 1, F);
+    pcodell_t *a4 = ll_arg(u, value(u, tt_int(u)), 0, 1, F);
+    pcodell_t *a3 = ll_arg(u, value(u, tt_int(u)), 1, 1, F);
+    pcodell_t *a2 = ll_arg(u, value(u, tt_long(u)), 0, 1, F);
+    pcodell_t *a1 = ll_arg(u, value(u, tt_char(u)), 0, 1, F);
     a1->left = a2;
     a2->left = a3;
     a3->left = a4;
@@ -618,8 +619,8 @@ TEST_F(LlBuild, AssignmentsCallsAndArguments)
     EXPECT_EQ(a3->opcode, I_ARGNOP);
     EXPECT_EQ(a4->opcode, I_ARG16);
     EXPECT_EQ(a2->access_size, 4);
-    type_t *fn = tt_derived(FUNCTION_TYPE, tt_long(), ROM_LOC, NEAR_RANGE);
-    pcodell_t *callee = value(u, tt_pointer(fn));
+    type_t *fn = tt_derived(u, FUNCTION_TYPE, tt_long(u), ROM_LOC, NEAR_RANGE);
+    pcodell_t *callee = value(u, tt_pointer(u, fn));
     pcodell_t *call = ll_call(u, callee, a1, 1, F);
     EXPECT_EQ(call->opcode, I_CALL32);
     EXPECT_EQ(call->left, callee);
@@ -635,23 +636,23 @@ TEST_F(LlBuild, AssignmentsCallsAndArguments)
     def.size = 5;
     tag_t tag{};
     tag.type = &def;
-    type_t *st = type_create();
+    type_t *st = type_create(u);
     st->type = SUE_TYPE;
     st->data.sue.tag = &tag;
     const Case rets[] = {
-        {tt_basic(BT_VOID), I_CALL}, {tt_char(), I_CALL8}, {tt_int(), I_CALL16},
-        {tt_short_long(), I_CALL24}, {tt_float(), I_CALL32}, {st, I_CALLX},
+        {tt_basic(u, BT_VOID), I_CALL}, {tt_char(u), I_CALL8}, {tt_int(u), I_CALL16},
+        {tt_short_long(u), I_CALL24}, {tt_float(u), I_CALL32}, {st, I_CALLX},
     };
     for (const Case &c : rets) {
-        type_t *f = tt_derived(FUNCTION_TYPE, c.ret, ROM_LOC, FAR_RANGE);
-        pcodell_t *p = ll_call(u, value(u, tt_pointer(f)), nullptr, 1, F);
+        type_t *f = tt_derived(u, FUNCTION_TYPE, c.ret, ROM_LOC, FAR_RANGE);
+        pcodell_t *p = ll_call(u, value(u, tt_pointer(u, f)), nullptr, 1, F);
         EXPECT_EQ(p->opcode, c.opcode);
         EXPECT_EQ(p->data.call.arg_bytes, 0);
     }
     pcodell_t *big = ll_arg(u, value(u, st), 0, 1, F);
     EXPECT_EQ(big->opcode, I_ARGX);
     EXPECT_EQ(big->access_size, 5);
-    EXPECT_DEATH(ll_arg(u, value(u, tt_basic(BT_VOID)), 0, 1, F), "Internal compiler error");
+    EXPECT_DEATH(ll_arg(u, value(u, tt_basic(u, BT_VOID)), 0, 1, F), "Internal compiler error");
 }
 
 TEST_F(LlBuild, ConditionalShape)
@@ -662,11 +663,11 @@ TEST_F(LlBuild, ConditionalShape)
         int opcode;
     };
     const Case cases[] = {
-        {tt_basic(BT_VOID), I_COND}, {tt_char(), I_COND8},   {tt_int(), I_COND16},
-        {tt_short_long(), I_COND24}, {tt_long(), I_COND32}, {tt_array(tt_char(), 6), I_CONDX},
+        {tt_basic(u, BT_VOID), I_COND}, {tt_char(u), I_COND8},   {tt_int(u), I_COND16},
+        {tt_short_long(u), I_COND24}, {tt_long(u), I_COND32}, {tt_array(u, tt_char(u), 6), I_CONDX},
     };
     for (const Case &c : cases) {
-        pcodell_t *test = value(u, tt_char());
+        pcodell_t *test = value(u, tt_char(u));
         pcodell_t *e2 = value(u, c.type);
         pcodell_t *e3 = value(u, c.type);
         pcodell_t *p = ll_conditional(u, test, e2, e3, &else_label, &end_label, 1, F);
@@ -705,12 +706,12 @@ TEST_F(LlBuild, StatementNodes)
     pcodell_t *j = ll_jump_statement(u, &label, 1, F);
     EXPECT_EQ(j->opcode, I_JMP);
     EXPECT_EQ(j->data.jmp.label, &label);
-    pcodell_t *test = value(u, tt_char());
+    pcodell_t *test = value(u, tt_char(u));
     pcodell_t *i = ll_if_statement(u, test, &label, 1, F);
     EXPECT_EQ(i->opcode, I_IF);
     EXPECT_EQ(i->left, test);
     EXPECT_EQ(i->data.jmp.label, &label);
-    pcodell_t *a = value(u, tt_int()), *b = value(u, tt_int());
+    pcodell_t *a = value(u, tt_int(u)), *b = value(u, tt_int(u));
     EXPECT_EQ(ll_right(u, a, b, 1, F)->opcode, I_RIGHT);
     pcodell_t *lo = ll_logical_or(u, a, b, &label, 1, F);
     EXPECT_EQ(lo->opcode, I_LOR);
@@ -721,7 +722,7 @@ TEST_F(LlBuild, StatementNodes)
     EXPECT_EQ(left->left, a);
     EXPECT_EQ(left->right, b);
 
-    type_t *fn = tt_derived(FUNCTION_TYPE, tt_short_long(), ROM_LOC, NEAR_RANGE);
+    type_t *fn = tt_derived(u, FUNCTION_TYPE, tt_short_long(u), ROM_LOC, NEAR_RANGE);
     symbol_t *f = var(u, "f", fn);
     pcodell_t *bf = ll_function_begin(u, f, 3, 10, 1, F);
     EXPECT_EQ(bf->opcode, I_BFUNCT);
@@ -729,7 +730,7 @@ TEST_F(LlBuild, StatementNodes)
     EXPECT_EQ(bf->data.func.param_size, 3);
     EXPECT_EQ(bf->data.func.stack_size, 10);
     EXPECT_EQ(bf->data.func.return_size, 3);
-    symbol_t *v = var(u, "v", tt_derived(FUNCTION_TYPE, tt_basic(BT_VOID), ROM_LOC, NEAR_RANGE));
+    symbol_t *v = var(u, "v", tt_derived(u, FUNCTION_TYPE, tt_basic(u, BT_VOID), ROM_LOC, NEAR_RANGE));
     pcodell_t *ef = ll_function_end(u, v, 0, 2, 1, F);
     EXPECT_EQ(ef->opcode, I_EFUNCT);
     EXPECT_EQ(ef->data.func.return_size, 0);
@@ -754,7 +755,7 @@ TEST_F(LlConstants, Builders)
         EXPECT_EQ(p->opcode, c.opcode) << c.v;
         EXPECT_EQ(get_unsigned_constant_value(c.code, p->data.expr.cnst.value.value.word), c.v);
         ASSERT_NE(p->type, nullptr);
-        EXPECT_EQ(ll_sizeof_type(p->type), nbits_in_type(c.code) / 8);
+        EXPECT_EQ(ll_sizeof_type(u, p->type), nbits_in_type(c.code) / 8);
     }
     struct SCase {
         int32_t v;
@@ -804,16 +805,16 @@ TEST_F(LlCast, Constants)
         int64_t value; // read by the new code (signed for signed codes)
     };
     const Case cases[] = {
-        {"int -1 to long", cnst(u, 2, true, -1), tt_long(), CT_SLONG, I_CNST32, -1},
-        {"int -1 to unsigned long", cnst(u, 2, true, -1), tt_long(0), CT_ULONG, I_CNST32, 4294967295},
-        {"long 300 to char", cnst(u, 4, true, 300), tt_char(), CT_SCHAR, I_CNST8, 44},
-        {"char -1 to unsigned short long", cnst(u, 1, true, -1), tt_short_long(0), CT_USHORTLONG, I_CNST24, 16777215},
-        {"float -2.7 to signed char", fcnst(u, -2.7f), tt_char(), CT_SCHAR, I_CNST8, -2},
-        {"float -2.7 to unsigned char", fcnst(u, -2.7f), tt_char(0), CT_UCHAR, I_CNST8, 254},
-        {"float 70000.5 to long", fcnst(u, 70000.5f), tt_long(), CT_SLONG, I_CNST32, 70000},
-        {"int to pointer", cnst(u, 1, false, 0x12), tt_pointer(tt_int()), CT_UINT, I_CNST16, 0x12},
+        {"int -1 to long", cnst(u, 2, true, -1), tt_long(u), CT_SLONG, I_CNST32, -1},
+        {"int -1 to unsigned long", cnst(u, 2, true, -1), tt_long(u, 0), CT_ULONG, I_CNST32, 4294967295},
+        {"long 300 to char", cnst(u, 4, true, 300), tt_char(u), CT_SCHAR, I_CNST8, 44},
+        {"char -1 to unsigned short long", cnst(u, 1, true, -1), tt_short_long(u, 0), CT_USHORTLONG, I_CNST24, 16777215},
+        {"float -2.7 to signed char", fcnst(u, -2.7f), tt_char(u), CT_SCHAR, I_CNST8, -2},
+        {"float -2.7 to unsigned char", fcnst(u, -2.7f), tt_char(u, 0), CT_UCHAR, I_CNST8, 254},
+        {"float 70000.5 to long", fcnst(u, 70000.5f), tt_long(u), CT_SLONG, I_CNST32, 70000},
+        {"int to pointer", cnst(u, 1, false, 0x12), tt_pointer(u, tt_int(u)), CT_UINT, I_CNST16, 0x12},
         {"long to far pointer", cnst(u, 4, true, 0x123456),
-         tt_pointer(tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE)), CT_USHORTLONG, I_CNST24, 0x123456},
+         tt_pointer(u, tt_basic(u, BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE)), CT_USHORTLONG, I_CNST24, 0x123456},
     };
     for (const Case &c : cases) {
         pcodell_t *p = ll_cast(u, c.tree, c.target, 1, F);
@@ -826,26 +827,26 @@ TEST_F(LlCast, Constants)
         EXPECT_NE(p->type, c.target) << c.what; // a copy
         EXPECT_TRUE(are_types_compatible(p->type, c.target, 1)) << c.what;
     }
-    pcodell_t *f = ll_cast(u, cnst(u, 2, true, -3), tt_float(), 1, F);
+    pcodell_t *f = ll_cast(u, cnst(u, 2, true, -3), tt_float(u), 1, F);
     EXPECT_EQ(f->opcode, I_CNSTF);
     EXPECT_FLOAT_EQ(const_bits_float(f->data.expr.cnst.value.value.word), -3.0f);
 
     // A pointer constant to another size and to an integer.
     pcodell_t *p16 = cnst(u, 2, false, 0x1234);
-    p16->type = tt_pointer(tt_int());
-    type_t *far = tt_pointer(tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE));
+    p16->type = tt_pointer(u, tt_int(u));
+    type_t *far = tt_pointer(u, tt_basic(u, BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE));
     pcodell_t *p24 = ll_cast(u, p16, far, 1, F);
     EXPECT_EQ(p24->opcode, I_CNST24);
     EXPECT_EQ(p24->data.expr.cnst.value.type, CT_USHORTLONG);
-    pcodell_t *i32 = ll_cast(u, p24, tt_long(), 1, F);
+    pcodell_t *i32 = ll_cast(u, p24, tt_long(u), 1, F);
     EXPECT_EQ(i32->data.expr.cnst.value.type, CT_ULONG);
     EXPECT_EQ(read(i32, false), 0x1234);
 }
 
 TEST_F(LlCast, ConversionNodes)
 {
-    type_t *ptr16 = tt_pointer(tt_int());
-    type_t *ptr24 = tt_pointer(tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE));
+    type_t *ptr16 = tt_pointer(u, tt_int(u));
+    type_t *ptr24 = tt_pointer(u, tt_basic(u, BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE));
     struct Case {
         const char *what;
         type_t *from;
@@ -853,50 +854,50 @@ TEST_F(LlCast, ConversionNodes)
         int opcode; // 0: retyped in place
     };
     const Case cases[] = {
-        {"char to int", tt_char(), tt_int(), I_C8TO16S},
-        {"unsigned char to int", tt_char(0), tt_int(), I_C8TO16U},
-        {"char to short long", tt_char(), tt_short_long(), I_C8TO24S},
-        {"unsigned char to long", tt_char(0), tt_long(), I_C8TO32U},
-        {"int to short long", tt_int(), tt_short_long(0), I_C16TO24S},
-        {"unsigned int to long", tt_int(0), tt_long(), I_C16TO32U},
-        {"short long to long", tt_short_long(), tt_long(), I_C24TO32S},
-        {"unsigned short long to long", tt_short_long(0), tt_long(), I_C24TO32U},
-        {"int to char", tt_int(), tt_char(), I_C16TO8},
-        {"short long to char", tt_short_long(), tt_char(), I_C24TO8},
-        {"long to char", tt_long(), tt_char(), I_C32TO8},
-        {"short long to int", tt_short_long(), tt_int(), I_C24TO16},
-        {"long to int", tt_long(), tt_int(), I_C32TO16},
-        {"long to short long", tt_long(), tt_short_long(), I_C32TO24},
-        {"int to unsigned int", tt_int(), tt_int(0), 0},
+        {"char to int", tt_char(u), tt_int(u), I_C8TO16S},
+        {"unsigned char to int", tt_char(u, 0), tt_int(u), I_C8TO16U},
+        {"char to short long", tt_char(u), tt_short_long(u), I_C8TO24S},
+        {"unsigned char to long", tt_char(u, 0), tt_long(u), I_C8TO32U},
+        {"int to short long", tt_int(u), tt_short_long(u, 0), I_C16TO24S},
+        {"unsigned int to long", tt_int(u, 0), tt_long(u), I_C16TO32U},
+        {"short long to long", tt_short_long(u), tt_long(u), I_C24TO32S},
+        {"unsigned short long to long", tt_short_long(u, 0), tt_long(u), I_C24TO32U},
+        {"int to char", tt_int(u), tt_char(u), I_C16TO8},
+        {"short long to char", tt_short_long(u), tt_char(u), I_C24TO8},
+        {"long to char", tt_long(u), tt_char(u), I_C32TO8},
+        {"short long to int", tt_short_long(u), tt_int(u), I_C24TO16},
+        {"long to int", tt_long(u), tt_int(u), I_C32TO16},
+        {"long to short long", tt_long(u), tt_short_long(u), I_C32TO24},
+        {"int to unsigned int", tt_int(u), tt_int(u, 0), 0},
         {"pointer to far pointer", ptr16, ptr24, I_C16TO24U},
         {"far pointer to pointer", ptr24, ptr16, I_C24TO16},
-        {"pointer to pointer", ptr16, tt_pointer(tt_char()), 0},
-        {"far pointer to int", ptr24, tt_int(), I_C24TO16},
-        {"far pointer to char", ptr24, tt_char(), I_C24TO8},
-        {"far pointer to long", ptr24, tt_long(), I_C24TO32U},
-        {"pointer to short long", ptr16, tt_short_long(), I_C16TO24U},
-        {"pointer to char", ptr16, tt_char(), I_C16TO8},
-        {"pointer to long", ptr16, tt_long(), I_C16TO32U},
-        {"pointer to int", ptr16, tt_int(), 0},
-        {"char to pointer", tt_char(), ptr16, I_C8TO16U},
-        {"char to far pointer", tt_char(), ptr24, I_C8TO24U},
-        {"int to far pointer", tt_int(), ptr24, I_C16TO24U},
-        {"short long to pointer", tt_short_long(), ptr16, I_C24TO16},
-        {"long to pointer", tt_long(), ptr16, I_C32TO16},
-        {"long to far pointer", tt_long(), ptr24, I_C32TO24},
-        {"unsigned int to pointer", tt_int(0), ptr16, 0},
-        {"float to char", tt_float(), tt_char(), I_CFTO8},
-        {"float to int", tt_float(), tt_int(0), I_CFTO16},
-        {"float to short long", tt_float(), tt_short_long(), I_CFTO24},
-        {"float to long", tt_float(), tt_long(), I_CFTO32},
-        {"char to float", tt_char(), tt_float(), I_C8STOF},
-        {"unsigned char to float", tt_char(0), tt_float(), I_C8UTOF},
-        {"int to float", tt_int(), tt_float(), I_C16STOF},
-        {"unsigned int to float", tt_int(0), tt_float(), I_C16UTOF},
-        {"short long to float", tt_short_long(), tt_float(), I_C24STOF},
-        {"unsigned short long to float", tt_short_long(0), tt_float(), I_C24UTOF},
-        {"long to float", tt_long(), tt_float(), I_C32STOF},
-        {"unsigned long to float", tt_long(0), tt_float(), I_C32UTOF},
+        {"pointer to pointer", ptr16, tt_pointer(u, tt_char(u)), 0},
+        {"far pointer to int", ptr24, tt_int(u), I_C24TO16},
+        {"far pointer to char", ptr24, tt_char(u), I_C24TO8},
+        {"far pointer to long", ptr24, tt_long(u), I_C24TO32U},
+        {"pointer to short long", ptr16, tt_short_long(u), I_C16TO24U},
+        {"pointer to char", ptr16, tt_char(u), I_C16TO8},
+        {"pointer to long", ptr16, tt_long(u), I_C16TO32U},
+        {"pointer to int", ptr16, tt_int(u), 0},
+        {"char to pointer", tt_char(u), ptr16, I_C8TO16U},
+        {"char to far pointer", tt_char(u), ptr24, I_C8TO24U},
+        {"int to far pointer", tt_int(u), ptr24, I_C16TO24U},
+        {"short long to pointer", tt_short_long(u), ptr16, I_C24TO16},
+        {"long to pointer", tt_long(u), ptr16, I_C32TO16},
+        {"long to far pointer", tt_long(u), ptr24, I_C32TO24},
+        {"unsigned int to pointer", tt_int(u, 0), ptr16, 0},
+        {"float to char", tt_float(u), tt_char(u), I_CFTO8},
+        {"float to int", tt_float(u), tt_int(u, 0), I_CFTO16},
+        {"float to short long", tt_float(u), tt_short_long(u), I_CFTO24},
+        {"float to long", tt_float(u), tt_long(u), I_CFTO32},
+        {"char to float", tt_char(u), tt_float(u), I_C8STOF},
+        {"unsigned char to float", tt_char(u, 0), tt_float(u), I_C8UTOF},
+        {"int to float", tt_int(u), tt_float(u), I_C16STOF},
+        {"unsigned int to float", tt_int(u, 0), tt_float(u), I_C16UTOF},
+        {"short long to float", tt_short_long(u), tt_float(u), I_C24STOF},
+        {"unsigned short long to float", tt_short_long(u, 0), tt_float(u), I_C24UTOF},
+        {"long to float", tt_long(u), tt_float(u), I_C32STOF},
+        {"unsigned long to float", tt_long(u, 0), tt_float(u), I_C32UTOF},
     };
     for (const Case &c : cases) {
         pcodell_t *tree = value(u, c.from);
@@ -913,9 +914,9 @@ TEST_F(LlCast, ConversionNodes)
         EXPECT_TRUE(are_types_compatible(p->type, c.to, 1)) << c.what;
     }
     // Float to float: unchanged, not retyped.
-    pcodell_t *fl = value(u, tt_float());
+    pcodell_t *fl = value(u, tt_float(u));
     type_t *old = fl->type;
-    EXPECT_EQ(ll_cast(u, fl, tt_basic(BT_FLOAT, 0), 1, F), fl);
+    EXPECT_EQ(ll_cast(u, fl, tt_basic(u, BT_FLOAT, 0), 1, F), fl);
     EXPECT_EQ(fl->type, old);
 }
 
@@ -930,11 +931,11 @@ TEST_F(LlCast, SharedTargetIsTheResultType)
         int opcode; // of the result
     };
     const Case cases[] = {
-        {"constant int to long", cnst(u, 2, true, -1), tt_long(), I_CNST32},
-        {"int to unsigned int", value(u, tt_int()), tt_int(0), I_IND8RAM16},
-        {"char to int", value(u, tt_char()), tt_int(), I_C8TO16S},
-        {"pointer to far pointer", value(u, tt_pointer(tt_int())),
-         tt_pointer(tt_basic(BT_INT, 1, 0, 0, ROM_LOC, FAR_RANGE)), I_C16TO24U},
+        {"constant int to long", cnst(u, 2, true, -1), tt_long(u), I_CNST32},
+        {"int to unsigned int", value(u, tt_int(u)), tt_int(u, 0), I_IND8RAM16},
+        {"char to int", value(u, tt_char(u)), tt_int(u), I_C8TO16S},
+        {"pointer to far pointer", value(u, tt_pointer(u, tt_int(u))),
+         tt_pointer(u, tt_basic(u, BT_INT, 1, 0, 0, ROM_LOC, FAR_RANGE)), I_C16TO24U},
     };
     for (const Case &c : cases) {
         pcodell_t *p = ll_cast_shared(u, c.tree, c.target, 1, F);
@@ -946,25 +947,25 @@ TEST_F(LlCast, SharedTargetIsTheResultType)
 
 TEST_F(LlCast, PointerToFloatAndBadPairs)
 {
-    pcodell_t *p = value(u, tt_pointer(tt_int()));
+    pcodell_t *p = value(u, tt_pointer(u, tt_int(u)));
     type_t *old = p->type;
     unsigned before = get_error_count(u.diag);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ll_cast(u, p, tt_float(), 1, F), p);
+    EXPECT_EQ(ll_cast(u, p, tt_float(u), 1, F), p);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(p->type, old);
     EXPECT_EQ(get_error_count(u.diag), before + 1);
     EXPECT_NE(out.find("[1514] cast of a pointer to floating point is undefined"), std::string::npos);
 
-    EXPECT_DEATH(ll_cast(u, value(u, tt_float()), tt_pointer(tt_int()), 1, F), "Internal compiler error");
-    EXPECT_DEATH(ll_cast(u, value(u, tt_array(tt_int(), 2)), tt_int(), 1, F), "Internal compiler error");
+    EXPECT_DEATH(ll_cast(u, value(u, tt_float(u)), tt_pointer(u, tt_int(u)), 1, F), "Internal compiler error");
+    EXPECT_DEATH(ll_cast(u, value(u, tt_array(u, tt_int(u), 2)), tt_int(u), 1, F), "Internal compiler error");
 }
 
 TEST_F(LlCast, Castability)
 {
-    type_t *pc = tt_pointer(tt_char());
-    type_t *puc = tt_pointer(tt_char(0));
-    type_t *pi = tt_pointer(tt_int());
+    type_t *pc = tt_pointer(u, tt_char(u));
+    type_t *puc = tt_pointer(u, tt_char(u, 0));
+    type_t *pi = tt_pointer(u, tt_int(u));
     struct Case {
         const char *what;
         type_t *from;
@@ -973,19 +974,19 @@ TEST_F(LlCast, Castability)
         int warns;
     };
     const Case cases[] = {
-        {"int to char", tt_int(), tt_char(), 1, 0},
-        {"float to long", tt_float(), tt_long(), 1, 0},
-        {"char to float", tt_char(), tt_float(), 1, 0},
-        {"float to float", tt_float(), tt_float(), 1, 0},
-        {"pointer to int", pi, tt_int(), 1, 1},
-        {"int to pointer", tt_int(), pi, 1, 1},
+        {"int to char", tt_int(u), tt_char(u), 1, 0},
+        {"float to long", tt_float(u), tt_long(u), 1, 0},
+        {"char to float", tt_char(u), tt_float(u), 1, 0},
+        {"float to float", tt_float(u), tt_float(u), 1, 0},
+        {"pointer to int", pi, tt_int(u), 1, 1},
+        {"int to pointer", tt_int(u), pi, 1, 1},
         {"char pointers", puc, pc, 1, 0},
         {"int pointer to char pointer", pi, pc, 1, 1},
         {"char pointer to int pointer", pc, pi, 1, 1},
-        {"pointer to float", pi, tt_float(), 0, 0},
-        {"float to pointer", tt_float(), pi, 0, 0},
-        {"array to int", tt_array(tt_int(), 2), tt_int(), 0, 0},
-        {"int to void", tt_int(), tt_basic(BT_VOID), 0, 0},
+        {"pointer to float", pi, tt_float(u), 0, 0},
+        {"float to pointer", tt_float(u), pi, 0, 0},
+        {"array to int", tt_array(u, tt_int(u), 2), tt_int(u), 0, 0},
+        {"int to void", tt_int(u), tt_basic(u, BT_VOID), 0, 0},
     };
     for (const Case &c : cases) {
         unsigned before = get_warning_count(u.diag);
@@ -1007,13 +1008,13 @@ TEST_F(LlMember, NodesByKindAndSpace)
 {
     member_t m{};
     m.offset = 3;
-    m.type = tt_int(0);
+    m.type = tt_int(u, 0);
     member_t bf{};
     bf.offset = 1;
     bf.is_bitfield = 1;
     bf.bit_offset = 2;
     bf.bit_size = 3;
-    bf.type = tt_char();
+    bf.type = tt_char(u);
     struct Case {
         int location, range, member_op, bitfield_op;
     };
@@ -1024,7 +1025,7 @@ TEST_F(LlMember, NodesByKindAndSpace)
         {ROM_LOC, FAR_RANGE, I_MEMBERROM24, I_BITFROM24},
     };
     for (const Case &c : cases) {
-        type_t *st = tt_basic(BT_CHAR, 0, 0, 0, c.location, c.range); // stands for the structure
+        type_t *st = tt_basic(u, BT_CHAR, 0, 0, 0, c.location, c.range); // stands for the structure
         pcodell_t *s = value(u, st);
         pcodell_t *p = ll_member_access(u, s, &m, 1, F);
         EXPECT_EQ(p->opcode, c.member_op);
@@ -1046,13 +1047,13 @@ TEST_F(LlMember, ConstantAddressFolds)
 {
     member_t m{};
     m.offset = 5;
-    m.type = tt_long();
+    m.type = tt_long(u);
     for (int size : {2, 3}) {
-        type_t *st = tt_basic(BT_CHAR, 0, 0, 0, RAM_LOC, FAR_RANGE);
+        type_t *st = tt_basic(u, BT_CHAR, 0, 0, 0, RAM_LOC, FAR_RANGE);
         pcodell_t *addr =
             size == 2 ? ll_constant(u, CT_UINT, 0xFFFE, 1, F) : ll_constant(u, CT_USHORTLONG, 0xFFFFFE, 1, F);
-        addr->type = size == 2 ? tt_pointer(tt_int())
-                               : tt_pointer(tt_basic(BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE));
+        addr->type = size == 2 ? tt_pointer(u, tt_int(u))
+                               : tt_pointer(u, tt_basic(u, BT_CHAR, 1, 0, 0, ROM_LOC, FAR_RANGE));
         pcodell_t *s = ll_indir(u, addr, 6, RAM_LOC, FAR_RANGE, 1, F);
         s->type = st;
         pcodell_t *p = ll_member_access(u, s, &m, 1, F);
@@ -1065,24 +1066,24 @@ TEST_F(LlMember, ConstantAddressFolds)
         EXPECT_NE(p->type->next, m.type);
     }
     pcodell_t *bad = pcodell_create(u, I_MOVX, ll_constant(u, CT_UINT, 0, 1, F), nullptr, 1, F);
-    bad->type = tt_char();
-    bad->left->type = tt_pointer(tt_int());
+    bad->type = tt_char(u);
+    bad->left->type = tt_pointer(u, tt_int(u));
     EXPECT_DEATH(ll_member_access(u, bad, &m, 1, F), "Internal compiler error");
 }
 
 TEST_F(LlMember, LvaluesThroughMembers)
 {
     member_t m{};
-    m.type = tt_int();
-    type_t *st = tt_basic(BT_CHAR, 0, 0, 0, RAM_LOC, FAR_RANGE);
+    m.type = tt_int(u);
+    type_t *st = tt_basic(u, BT_CHAR, 0, 0, 0, RAM_LOC, FAR_RANGE);
     // A member of a structure reached through a pointer is an lvalue.
-    pcodell_t *s = ll_indir(u, value(u, tt_pointer(st)), 6, RAM_LOC, FAR_RANGE, 1, F);
+    pcodell_t *s = ll_indir(u, value(u, tt_pointer(u, st)), 6, RAM_LOC, FAR_RANGE, 1, F);
     s->type = st;
     pcodell_t *ind = ll_indir(u, ll_member_access(u, s, &m, 1, F), 2, RAM_LOC, FAR_RANGE, 1, F);
     EXPECT_EQ(ind->data.expr.is_lvalue, 1u);
     // A member of a function's returned structure is not.
-    type_t *fn = tt_derived(FUNCTION_TYPE, st, ROM_LOC, NEAR_RANGE);
-    pcodell_t *call = ll_call(u, value(u, tt_pointer(fn)), nullptr, 1, F);
+    type_t *fn = tt_derived(u, FUNCTION_TYPE, st, ROM_LOC, NEAR_RANGE);
+    pcodell_t *call = ll_call(u, value(u, tt_pointer(u, fn)), nullptr, 1, F);
     call->type = st;
     pcodell_t *ind2 = ll_indir(u, ll_member_access(u, call, &m, 1, F), 2, RAM_LOC, FAR_RANGE, 1, F);
     EXPECT_EQ(ind2->data.expr.is_lvalue, 0u);
@@ -1094,21 +1095,21 @@ TEST_F(LlDump, BuiltExpression)
 {
     // x = (char)(y + 3) * ((char)1 + 1), with x and y far data-memory ints;
     // the constant operand of the product folds.
-    symbol_t *x = var(u, "x", tt_int());
-    symbol_t *y = var(u, "y", tt_int());
+    symbol_t *x = var(u, "x", tt_int(u));
+    symbol_t *y = var(u, "y", tt_int(u));
     pcodell_t *xi = ll_indir(u, ll_ident(u, x, 5, F), 2, RAM_LOC, FAR_RANGE, 5, F);
-    xi->type = tt_int();
+    xi->type = tt_int(u);
     pcodell_t *yi = ll_indir(u, ll_ident(u, y, 5, F), 2, RAM_LOC, FAR_RANGE, 5, F);
-    yi->type = tt_int();
+    yi->type = tt_int(u);
     pcodell_t *sum = ll_add(u, yi, ll_new_signed_const(u, 3, 5, F), 5, F);
-    sum->type = tt_int();
-    pcodell_t *narrow = ll_cast(u, sum, tt_char(), 5, F);
-    pcodell_t *two = ll_cast(u, ll_new_signed_const(u, 1, 5, F), tt_char(), 5, F);
+    sum->type = tt_int(u);
+    pcodell_t *narrow = ll_cast(u, sum, tt_char(u), 5, F);
+    pcodell_t *two = ll_cast(u, ll_new_signed_const(u, 1, 5, F), tt_char(u), 5, F);
     pcodell_t *folded = ll_add(u, two, ll_new_signed_const(u, 1, 5, F), 5, F);
-    folded->type = tt_char();
+    folded->type = tt_char(u);
     pcodell_t *prod = ll_mul(u, narrow, folded, 5, F);
-    prod->type = tt_char();
-    pcodell_t *widened = ll_cast(u, prod, tt_int(), 5, F);
+    prod->type = tt_char(u);
+    pcodell_t *widened = ll_cast(u, prod, tt_int(u), 5, F);
     pcodell_t *assign = ll_assign(u, xi, widened, 2, 5, F);
     stmt_t *list = stmtCreate(u, assign);
 
@@ -1135,16 +1136,16 @@ TEST_F(LlDump, BuiltExpression)
 // cut below them.
 TEST_F(LlDump, BoundedDepth)
 {
-    symbol_t *g = var(u, "g", tt_char());
+    symbol_t *g = var(u, "g", tt_char(u));
     auto leaf = [&] {
         pcodell_t *n = ll_indir(u, ll_ident(u, g, 7, F), 1, RAM_LOC, FAR_RANGE, 7, F);
-        n->type = tt_char();
+        n->type = tt_char(u);
         return n;
     };
     pcodell_t *chain = leaf();
     for (int i = 0; i < 1000; i++) {
         chain = ll_add(u, chain, leaf(), 7, F);
-        chain->type = tt_char();
+        chain->type = tt_char(u);
     }
     stmt_t *list = stmtCreate(u, chain);
     testing::internal::CaptureStdout();

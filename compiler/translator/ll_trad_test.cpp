@@ -19,14 +19,14 @@ const char *const F = "t.c";
 pcodell_t *float_value(unit_t &u)
 {
     pcodell_t *p = pcodell_create(u, I_IND32RAM16, pcodell_create(u, I_IDRAM16, nullptr, nullptr, 1, F), nullptr, 1, F);
-    p->type = tt_float();
+    p->type = tt_float(u);
     return p;
 }
 
 pcodell_t *float_constant(unit_t &u, float f)
 {
     pcodell_t *p = ll_constant(u, CT_FLOAT, const_float_bits(f), 1, F);
-    p->type = tt_float();
+    p->type = tt_float(u);
     return p;
 }
 

@@ -235,7 +235,7 @@ TEST_F(PcodellNodes, CreateCopyFree)
     EXPECT_EQ(root->data.expr.cnst.value.value.word, 0u);
     EXPECT_EQ(root->data.expr.is_lvalue, 0u);
 
-    type_t *t = tt_char();
+    type_t *t = tt_char(u);
     l->type = r->type = root->type = t;
     pcodell_t *c = pcodell_copy(u, root);
     ASSERT_NE(c, root);
@@ -382,17 +382,17 @@ TEST_F(PcodellPredicates, Zero)
         p->type = t;
         return p;
     };
-    EXPECT_TRUE(isPcodellZero(constant(I_CNST8, CT_SCHAR, 0, tt_char())));
-    EXPECT_TRUE(isPcodellZero(constant(I_CNST8, CT_SCHAR, 0xFF00, tt_char()))); // read by its code
-    EXPECT_FALSE(isPcodellZero(constant(I_CNST8, CT_SCHAR, 1, tt_char())));
-    EXPECT_TRUE(isPcodellZero(constant(I_CNST16, CT_UINT, 0, tt_int(0))));
-    EXPECT_TRUE(isPcodellZero(constant(I_CNSTF, CT_FLOAT, const_float_bits(-0.0f), tt_float())));
-    EXPECT_FALSE(isPcodellZero(constant(I_CNSTF, CT_FLOAT, const_float_bits(0.5f), tt_float())));
-    EXPECT_FALSE(isPcodellZero(constant(I_CNSTF, CT_FLOAT, 0, tt_basic(BT_DOUBLE))));
-    EXPECT_FALSE(isPcodellZero(constant(I_CNST16, CT_UINT, 0, tt_pointer(tt_int()))));
+    EXPECT_TRUE(isPcodellZero(constant(I_CNST8, CT_SCHAR, 0, tt_char(u))));
+    EXPECT_TRUE(isPcodellZero(constant(I_CNST8, CT_SCHAR, 0xFF00, tt_char(u)))); // read by its code
+    EXPECT_FALSE(isPcodellZero(constant(I_CNST8, CT_SCHAR, 1, tt_char(u))));
+    EXPECT_TRUE(isPcodellZero(constant(I_CNST16, CT_UINT, 0, tt_int(u, 0))));
+    EXPECT_TRUE(isPcodellZero(constant(I_CNSTF, CT_FLOAT, const_float_bits(-0.0f), tt_float(u))));
+    EXPECT_FALSE(isPcodellZero(constant(I_CNSTF, CT_FLOAT, const_float_bits(0.5f), tt_float(u))));
+    EXPECT_FALSE(isPcodellZero(constant(I_CNSTF, CT_FLOAT, 0, tt_basic(u, BT_DOUBLE))));
+    EXPECT_FALSE(isPcodellZero(constant(I_CNST16, CT_UINT, 0, tt_pointer(u, tt_int(u)))));
     EXPECT_FALSE(isPcodellZero(constant(I_CNST16, CT_UINT, 0, nullptr)));
     pcodell_t *ident = node(u, I_IDRAM16);
-    ident->type = tt_int();
+    ident->type = tt_int(u);
     EXPECT_FALSE(isPcodellZero(ident));
 }
 
@@ -441,11 +441,11 @@ TEST_F(PcodellDump, Format)
     pcodell_t *c8 = node(u, I_CNST8);
     c8->data.expr.cnst.value.type = CT_SCHAR;
     c8->data.expr.cnst.value.value.word = 0xFE;
-    c8->type = tt_char();
+    c8->type = tt_char(u);
     pcodell_t *cf = node(u, I_CNSTF);
     cf->data.expr.cnst.value.type = CT_FLOAT;
     cf->data.expr.cnst.value.value.word = const_float_bits(1.5f);
-    cf->type = tt_float();
+    cf->type = tt_float(u);
     pcodell_t *id = node(u, I_IDRAM8);
     id->data.expr.var.sym = named("x");
     pcodell_t *add = node(u, I_cop16, id, c8);

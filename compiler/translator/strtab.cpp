@@ -42,7 +42,7 @@ pcodell_t *trnStringLiteral(unit_t &u, const char *bytes, int32_t length, long l
     }
     entry->sym->data.var.count++;
     pcodell_t *id = ll_ident(u, entry->sym, line, file);
-    id->type = type_copy(entry->sym->data.var.type);
+    id->type = type_copy(u, entry->sym->data.var.type);
     return id;
 }
 

@@ -165,7 +165,7 @@ symbol_t *trn_begin_function(unit_t &u, const char *name)
         post_error(u.diag, 1504, name);
     else
         func->data.var.is_defined = 1;
-    F.return_type = type_copy(func->data.var.type->next);
+    F.return_type = type_copy(u, func->data.var.type->next);
     KV_ASSERT(F.forward_labels == nullptr);
     return func;
 }
@@ -177,7 +177,7 @@ void trn_begin_function_body(unit_t &u)
     // A return value too large for the registers goes back through the
     // parameter frame, which must hold it.
     if (F.return_type != nullptr && !type_is_basic(F.return_type, BT_VOID)) {
-        int32_t size = ll_sizeof_type(F.return_type);
+        int32_t size = ll_sizeof_type(u, F.return_type);
         if (size > 4 && F.param_frame_size < size)
             F.param_frame_size = size;
     }
@@ -187,7 +187,7 @@ void trn_begin_function_body(unit_t &u)
         trn_param_entry_t *e = F.params;
         F.params = e->next;
         e->sym->data.var.offset = F.param_frame_size;
-        F.param_frame_size += ll_sizeof_type(e->sym->data.var.type);
+        F.param_frame_size += ll_sizeof_type(u, e->sym->data.var.type);
         if (F.param_frame_size > MAX_FRAME_SIZE && !F.frame_limit_reported) {
             post_error(u.diag, 1301);
             F.frame_limit_reported = true;
@@ -257,8 +257,8 @@ bool s_is_function(const type_t *t)
 type_t *s_adjust_parameter_type(unit_t &u, type_t *type)
 {
     if (type->type == ARRAY_TYPE) {
-        type_t *elem = type_copy(type->next);
-        type_t *p = type_create();
+        type_t *elem = type_copy(u, type->next);
+        type_t *p = type_create(u);
         p->type = POINTER_TYPE;
         p->location = elem->location;
         p->range = elem->range;
@@ -266,7 +266,7 @@ type_t *s_adjust_parameter_type(unit_t &u, type_t *type)
         return p;
     }
     if (type->type == FUNCTION_TYPE) {
-        type_t *p = type_create();
+        type_t *p = type_create(u);
         p->type = POINTER_TYPE;
         p->location = RAM_LOC;
         p->range = FAR_RANGE;
@@ -318,7 +318,7 @@ symbol_t *s_declare_param_alias(unit_t &u, const symbol_t *func, type_t *type, i
     symbol_t *alias = sym_lookup_sym(u, name.c_str(), 2);
     if (alias != nullptr)
         return alias;
-    alias = sym_create_symbol(u, name.c_str(), type_copy(type), func->data.var.linkage, sclass);
+    alias = sym_create_symbol(u, name.c_str(), type_copy(u, type), func->data.var.linkage, sclass);
     KV_ASSERT(alias != nullptr);
     alias->data.var.is_alias = 1;
     sym_declare_symbol(u, alias, 1, line, file);
@@ -362,8 +362,8 @@ bool s_process_parameter(unit_t &u, symbol_t *sym, bool in_prototype, long line,
     int32_t sclass = sym->data.var.sclass;
     if (sclass == SC_AUTO) {
         if (!in_prototype) {
-            F.param_frame_size += ll_sizeof_type(sym->data.var.type);
-            sym->data.var.offset = -F.param_frame_size - ll_get_frame_pointer_size();
+            F.param_frame_size += ll_sizeof_type(u, sym->data.var.type);
+            sym->data.var.offset = -F.param_frame_size - ll_get_frame_pointer_size(u);
             if (F.param_frame_size > MAX_FRAME_SIZE) {
                 post_error(u.diag, 1301);
                 error = true;
@@ -570,7 +570,7 @@ symbol_t *trn_declare_sym(unit_t &u, const char *name, type_t *type, int32_t scl
     if (!function && type->type == BASIC_TYPE && type->data.basic.base == BT_VOID) {
         if (!diagnosed)
             post_error(u.diag, 1178);
-        type = type_copy(u.trn->types.int_type);
+        type = type_copy(u, u.trn->types.int_type);
     }
     symbol_t *earlier = sym_lookup_sym(u, name, 0);
     // An extern declaration in a block hides a local of an enclosing block
@@ -733,11 +733,11 @@ static bool s_object_too_large(unit_t &u, const symbol_t *sym)
     const type_t *t = sym->data.var.type;
     if (t->type == FUNCTION_TYPE || sym->data.var.is_enum_constant)
         return false;
-    const int32_t size = ll_sizeof_type(t);
+    const int32_t size = ll_sizeof_type(u, t);
     if (sym->data.var.sclass == SC_AUTO)
         return size > MAX_FRAME_SIZE;
     const bool rom = t->location == ROM_LOC;
-    const uint32_t limit = type_memory_limit(rom ? ROM_LOC : RAM_LOC);
+    const uint32_t limit = type_memory_limit(u, rom ? ROM_LOC : RAM_LOC);
     if (static_cast<uint32_t>(size) <= limit)
         return false;
     const std::string text = std::string("'") + sym->name + "' too large for the device's " +
@@ -796,9 +796,9 @@ stmt_t *trnProcessInitializers(unit_t &u, symbol_t *sym, init_item_t *items)
         // The locals lie above the parameters and the frame pointer, or
         // count up from the frame pointer.
         const int32_t below =
-            kBuild.locals_above_params ? F.param_frame_size + ll_get_frame_pointer_size() : 0;
+            kBuild.locals_above_params ? F.param_frame_size + ll_get_frame_pointer_size(u) : 0;
         sym->data.var.offset = below + F.stack_frame_size;
-        F.stack_frame_size += ll_sizeof_type(sym->data.var.type);
+        F.stack_frame_size += ll_sizeof_type(u, sym->data.var.type);
         if (below + F.stack_frame_size > MAX_FRAME_SIZE &&
             !(kBuild.frame_limit_reported_once && F.frame_limit_reported)) {
             post_error(u.diag, 1300);
@@ -815,7 +815,7 @@ symbol_t *trn_declare_arg_temp(unit_t &u, const type_t *type, long line, const c
 {
     KV_ASSERT(u.trn->fn.in_body);
     std::string name = "__argtmp_" + std::to_string(u.trn->decls.arg_temps++);
-    type_t *t = type_copy(type);
+    type_t *t = type_copy(u, type);
     t->is_const = t->is_volatile = 0;
     // Like a parameter it is never overlaid: it does not give the function
     // an activation record, which the linker refuses on a recursion.
@@ -921,12 +921,12 @@ static void sMarkFunctionAsInterrupt(unit_t &u, symbol_t *fn, const pragma_t *re
                 continue;
             }
             kind = IRQ_SAVE_VARIABLE;
-            size = ll_sizeof_type(sym->data.var.type);
+            size = ll_sizeof_type(u, sym->data.var.type);
         } else {
             std::string name = std::string(".") + e->name;
             sym = sym_lookup_sym(u, name.c_str(), 0);
             if (!sym) {
-                type_t *t = type_create();
+                type_t *t = type_create(u);
                 t->type = BASIC_TYPE;
                 t->data.basic.base = BT_VOID;
                 t->location = RAM_LOC;
@@ -960,7 +960,7 @@ static void sInterruptPragma(unit_t &u, const pragma_t *record, long line, const
     KV_ASSERT(name != nullptr);
     symbol_t *fn = sym_lookup_sym(u, name, 0);
     if (!fn) {
-        fn = sym_create_symbol(u, name, type_copy(u.trn->types.void_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
+        fn = sym_create_symbol(u, name, type_copy(u, u.trn->types.void_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
         KV_ASSERT(fn != nullptr);
         sym_declare_symbol(u, fn, 1, line, file);
     }

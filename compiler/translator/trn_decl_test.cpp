@@ -33,9 +33,9 @@ protected:
     }
     typehl_t *words(std::initializer_list<int> kinds)
     {
-        typehl_t *list = new_typehl();
+        typehl_t *list = new_typehl(u);
         for (int k : kinds)
-            typehl_append(list, new_typenodehl(k));
+            typehl_append(list, new_typenodehl(u, k));
         return list;
     }
 };
@@ -181,15 +181,15 @@ using TrnFunctionTest = TrnDeclTest;
 // mark; two int parameters get offsets newest first.
 TEST_F(TrnFunctionTest, BracketAndParameterOffsets)
 {
-    type_t *ft = type_create();
+    type_t *ft = type_create(u);
     ft->type = FUNCTION_TYPE;
-    ft->next = type_copy(int_type);
+    ft->next = type_copy(u, int_type);
     symbol_t *g = variable("g", ft, SC_EXTERN);
     ASSERT_EQ(trn_begin_function(u, "g"), g);
     EXPECT_TRUE(trnInFunction(u));
     sym_begin_function(u, g, 1, "main.c");
-    symbol_t *a = variable("a", type_copy(int_type), SC_AUTO);
-    symbol_t *b = variable("b", type_copy(int_type), SC_AUTO);
+    symbol_t *a = variable("a", type_copy(u, int_type), SC_AUTO);
+    symbol_t *b = variable("b", type_copy(u, int_type), SC_AUTO);
     trn_queue_parameter(u, a);
     trn_queue_parameter(u, b);
     trn_begin_function_body(u);
@@ -225,9 +225,9 @@ TEST_F(TrnFunctionTest, BracketAndParameterOffsets)
 // 97 bytes of parameters exceed the parameter frame.
 TEST_F(TrnFunctionTest, FrameLimit)
 {
-    type_t *ft = type_create();
+    type_t *ft = type_create(u);
     ft->type = FUNCTION_TYPE;
-    ft->next = type_copy(void_type);
+    ft->next = type_copy(u, void_type);
     symbol_t *h = variable("h", ft, SC_EXTERN);
     trn_begin_function(u, "h");
     sym_begin_function(u, h, 1, "main.c");
@@ -237,7 +237,7 @@ TEST_F(TrnFunctionTest, FrameLimit)
     trnFunction(u, h, nullptr, nullptr, 1, "main.c", 2, "main.c");
     sym_end_function(u, h, 2, "main.c");
 
-    ft = type_copy(ft);
+    ft = type_copy(u, ft);
     symbol_t *k = variable("k", ft, SC_EXTERN);
     trn_begin_function(u, "k");
     sym_begin_function(u, k, 3, "main.c");
@@ -255,9 +255,9 @@ namespace {
 
 class TrnDeclareTest : public TrnDeclTest {
 protected:
-    static type_t *function_of(type_t *ret)
+    type_t *function_of(type_t *ret)
     {
-        type_t *f = type_create();
+        type_t *f = type_create(u);
         f->type = FUNCTION_TYPE;
         f->data.func.has_prototype = 1;
         f->next = ret;
@@ -270,7 +270,7 @@ protected:
     // Declares in a block of a function body.
     void in_body()
     {
-        fn_ = variable("fn", function_of(type_copy(void_type)), SC_EXTERN);
+        fn_ = variable("fn", function_of(type_copy(u, void_type)), SC_EXTERN);
         sym_begin_function(u, fn_, 1, "main.c");
         sym_begin_block(u, 1, "main.c");
         u.trn->fn.in_function = u.trn->fn.in_body = 1;
@@ -289,7 +289,7 @@ protected:
 
 TEST_F(TrnDeclareTest, MainShouldBeVoidOfVoid)
 {
-    ASSERT_NE(trn_declare_sym(u, "main", function_of(type_copy(int_type)), SC_NONE, 0, 0, 1, "main.c"), nullptr);
+    ASSERT_NE(trn_declare_sym(u, "main", function_of(type_copy(u, int_type)), SC_NONE, 0, 0, 1, "main.c"), nullptr);
     EXPECT_TRUE(posted(2103));
     EXPECT_EQ(new_errors(), 0u); // a warning
 }
@@ -384,7 +384,7 @@ TEST_F(TrnDeclareTest, LocalFrameOffsets)
     trnProcessInitializers(u, a, nullptr);
     symbol_t *b = trn_declare_sym(u, "b", basic(char_type), SC_NONE, 0, 0, 3, "main.c");
     trnProcessInitializers(u, b, nullptr);
-    int32_t fp = ll_get_frame_pointer_size();
+    int32_t fp = ll_get_frame_pointer_size(u);
     EXPECT_EQ(a->data.var.offset, 2 + fp);
     EXPECT_EQ(b->data.var.offset, 4 + fp);
     EXPECT_EQ(u.trn->fn.stack_frame_size, 3);
@@ -408,7 +408,7 @@ namespace {
 TEST_F(TrnDeclareTest, EndOfUnit)
 {
     strtab_reset(u);
-    symbol_t *sf = trn_declare_sym(u, "sf", function_of(type_copy(void_type)), SC_STATIC, 0, 0, 1, "main.c");
+    symbol_t *sf = trn_declare_sym(u, "sf", function_of(type_copy(u, void_type)), SC_STATIC, 0, 0, 1, "main.c");
     ASSERT_NE(sf, nullptr);
     pcodell_t *str = trnStringLiteral(u, "hi", 2, 2, "main.c");
     symbol_t *s = str->data.expr.var.sym;
@@ -447,12 +447,12 @@ protected:
 
 TEST_F(TrnPragmaTest, InterruptFunctionChecks)
 {
-    type_t *with_param = function_of(type_copy(void_type));
+    type_t *with_param = function_of(type_copy(u, void_type));
     param_t *param = static_cast<param_t *>(calloc(1, sizeof(param_t)));
     param->type = basic(int_type);
     param->sclass = SC_AUTO;
     with_param->data.func.params = param;
-    variable("ret", function_of(type_copy(int_type)), SC_EXTERN);
+    variable("ret", function_of(type_copy(u, int_type)), SC_EXTERN);
     variable("par", with_param, SC_EXTERN);
     variable("obj", basic(int_type), SC_NONE);
     struct {
@@ -496,7 +496,7 @@ TEST_F(TrnPragmaTest, UndeclaredInterruptFunctionNeverDefined)
 TEST_F(TrnPragmaTest, SaveListAndDefinedFunction)
 {
     variable("counter", basic(int_type), SC_NONE);
-    symbol_t *isr = variable("isr", function_of(type_copy(void_type)), SC_EXTERN);
+    symbol_t *isr = variable("isr", function_of(type_copy(u, void_type)), SC_EXTERN);
     pragma_t p = interrupt("isr");
     p.interrupt.tmpdata = strdup("mytmp");
     p.interrupt.nosave[NOSAVE_TABLAT] = 1;

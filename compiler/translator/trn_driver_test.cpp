@@ -32,7 +32,7 @@ protected:
 
     pcodehl_t *node(int kind, pcodehl_t *a = nullptr, pcodehl_t *b = nullptr, long line = 1)
     {
-        return new_pcodehl(kind, a, b, line, "t.c");
+        return new_pcodehl(u, kind, a, b, line, "t.c");
     }
 
     unit_t &u = u_;
@@ -80,10 +80,10 @@ TEST_F(TrnDriverTest, DefinitionNodeIsASyntaxError)
 // int v; at file scope: v is entered as a tentative definition.
 TEST_F(TrnDriverTest, FileScopeDeclaration)
 {
-    pcodehl_t *ident = identifier(hl_strdup("v"), 1, "t.c");
+    pcodehl_t *ident = identifier(u, hl_strdup("v"), 1, "t.c");
     pcodehl_t *decl = node(H_DECL, ident, node(H_NOP));
-    typehl_t *words = new_typehl();
-    typehl_append(words, new_typenodehl(HT_INT));
+    typehl_t *words = new_typehl(u);
+    typehl_append(words, new_typenodehl(u, HT_INT));
     decl->data[0].p = words;
     trnBeginModule(u);
     trnTranslateAST(u, decl);

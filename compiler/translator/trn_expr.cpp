@@ -21,7 +21,7 @@
 
 static type_t *s_basic(unit_t &u, int base, bool is_signed, bool is_short, bool is_long)
 {
-    type_t *t = type_create();
+    type_t *t = type_create(u);
     t->type = BASIC_TYPE;
     t->data.basic.base = base;
     t->data.basic.is_signed = is_signed;
@@ -32,7 +32,7 @@ static type_t *s_basic(unit_t &u, int base, bool is_signed, bool is_short, bool 
 
 static type_t *s_function(unit_t &u, bool prototype, type_t *ret)
 {
-    type_t *f = type_create();
+    type_t *f = type_create(u);
     f->type = FUNCTION_TYPE;
     f->location = ROM_LOC;
     f->range = get_default_rom_range(u) == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
@@ -56,9 +56,9 @@ void trnInitialize(unit_t &u)
     T.char_type = s_basic(u, BT_CHAR, u.opt.plain_char_signed_flag != 0, false, false);
     T.unsigned_char_type = s_basic(u, BT_CHAR, false, false, false);
     T.void_type = s_basic(u, BT_VOID, false, false, false);
-    T.default_function_type = s_function(u, false, type_copy(T.int_type));
-    T.void_function_type = s_function(u, true, type_copy(T.void_type));
-    type_t *vt = type_copy(T.char_type);
+    T.default_function_type = s_function(u, false, type_copy(u, T.int_type));
+    T.void_function_type = s_function(u, true, type_copy(u, T.void_type));
+    type_t *vt = type_copy(u, T.char_type);
     vt->location = RAM_LOC;
     vt->range = FAR_RANGE;
     T.void_sym = sym_create_symbol(u, "__VoidSym", vt, EXTERNAL_LINKAGE, SC_EXTERN);
@@ -110,14 +110,14 @@ type_t *trn_strip_enum(unit_t &u, const type_t *t)
     if (s_is_enum(t)) {
         const tagdef_t *d = t->data.sue.tag->type;
         type_t *b =
-            type_copy(d != nullptr && d->data.en.base_type != nullptr ? d->data.en.base_type : u.trn->types.int_type);
+            type_copy(u, d != nullptr && d->data.en.base_type != nullptr ? d->data.en.base_type : u.trn->types.int_type);
         b->location = t->location;
         b->range = t->range;
         b->is_const = t->is_const;
         b->is_volatile = t->is_volatile;
         return b;
     }
-    return type_copy(t);
+    return type_copy(u, t);
 }
 
 // Returns `kept`, freeing `dropped`: a part that the built tree leaves out
@@ -207,7 +207,7 @@ void trnUsualArithmeticConversions(unit_t &u, pcodell_t **l, pcodell_t **r, long
     b = (*r)->type;
     if (are_types_compatible(a, b, 0))
         return;
-    int32_t sa = ll_sizeof_type(a), sb = ll_sizeof_type(b);
+    int32_t sa = ll_sizeof_type(u, a), sb = ll_sizeof_type(u, b);
     bool ua = !type_is_signed(a), ub = !type_is_signed(b);
     if (ua == ub) {
         if (sa <= sb)
@@ -232,7 +232,7 @@ type_t *sGetPtrdiff_t(unit_t &u, int32_t size)
                       : size == 2 ? T.int_type
                       : size == 3 ? T.short_long_int_type
                                   : T.long_int_type;
-    type_t *c = type_copy(t);
+    type_t *c = type_copy(u, t);
     c->data.basic.is_signed = 1;
     return c;
 }
@@ -241,7 +241,7 @@ static pcodell_t *s_array_to_rvalue(unit_t &u, pcodell_t *p, long line, const ch
 {
     type_t *at = p->type;
     pcodell_t *r = ll_reference(p, at->location, at->range, line, file);
-    r->type = type_reference(at->next);
+    r->type = type_reference(u, at->next);
     return r;
 }
 
@@ -249,7 +249,7 @@ static pcodell_t *s_function_to_rvalue(unit_t &u, pcodell_t *p, long line, const
 {
     type_t *ft = p->type;
     pcodell_t *r = ll_reference(p, s_location_or(ft, ROM_LOC), s_range_or_far(ft), line, file);
-    r->type = type_reference(ft);
+    r->type = type_reference(u, ft);
     return r;
 }
 
@@ -276,7 +276,7 @@ pcodell_t *trnLvalueToRvalue(unit_t &u, pcodell_t *p, long line, const char *fil
 static void s_drop_structure_value(unit_t &u, pcodell_t *p)
 {
     for (;; p = p->right) {
-        p->type = type_copy(u.trn->types.void_type);
+        p->type = type_copy(u, u.trn->types.void_type);
         if (p->opcode != I_RIGHT)
             break;
     }
@@ -322,7 +322,7 @@ pcodell_t *trnCast(unit_t &u, pcodell_t *p, const type_t *target, long line, con
 pcodell_t *trnConstant(unit_t &u, int32_t code, uint32_t value, long line, const char *file)
 {
     pcodell_t *p = ll_constant(u, code, value, line, file);
-    p->type = type_constant(code);
+    p->type = type_constant(u, code);
     return p;
 }
 
@@ -381,15 +381,15 @@ static pcodell_t *s_ident_lvalue(unit_t &u, symbol_t *sym, long line, const char
         t = trn_strip_enum(u, t);
         if (kBuild.ram_always_far)
             s_far_arrays(t); // otherwise an array keeps its range
-        id->type = type_reference(t);
+        id->type = type_reference(u, t);
     } else {
         // One pointer record per symbol and type chain, shared by its uses.
         type_t *&ptr = sym->data.var.use_pointer;
         if (ptr == nullptr || ptr->next != t)
-            ptr = type_reference(t);
+            ptr = type_reference(u, t);
         id->type = ptr;
     }
-    pcodell_t *r = ll_indir(u, id, ll_sizeof_type(t), s_location_or(t, RAM_LOC), s_range_or_far(t), line, file);
+    pcodell_t *r = ll_indir(u, id, ll_sizeof_type(u, t), s_location_or(t, RAM_LOC), s_range_or_far(t), line, file);
     r->type = t;
     return r;
 }
@@ -400,15 +400,15 @@ pcodell_t *trnIdent(unit_t &u, const char *name, int implicit, long line, const 
     symbol_t *sym = sym_lookup_sym(u, name, 0);
     if (sym == nullptr) {
         if (implicit) {
-            sym = sym_create_symbol(u, name, type_copy(T.default_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
+            sym = sym_create_symbol(u, name, type_copy(u, T.default_function_type), EXTERNAL_LINKAGE, SC_EXTERN);
             sym_declare_symbol(u, sym, 1, line, file);
             pcodell_t *id = ll_ident(u, sym, line, file);
-            id->type = type_copy(T.default_function_type);
+            id->type = type_copy(u, T.default_function_type);
             return id;
         }
         post_error_at(u.diag, line, file, 1105, name);
         pcodell_t *id = ll_ident(u, T.void_sym, line, file);
-        id->type = type_copy(T.void_sym->data.var.type);
+        id->type = type_copy(u, T.void_sym->data.var.type);
         return id;
     }
     if (sym->type == VARIABLE && sym->data.var.is_enum_constant) {
@@ -417,7 +417,7 @@ pcodell_t *trnIdent(unit_t &u, const char *name, int implicit, long line, const 
         const type_t *et = sym->data.var.type;
         if (et != nullptr && et->type == BASIC_TYPE) {
             // A record of its own: the constant's is shared.
-            type_t *t = ll_get_constant_type(c.type);
+            type_t *t = ll_get_constant_type(u, c.type);
             t->data.basic.base = et->data.basic.base;
             t->data.basic.is_signed = et->data.basic.is_signed;
             t->data.basic.is_short = et->data.basic.is_short;
@@ -468,7 +468,7 @@ pcodell_t *trnIndir(unit_t &u, pcodell_t *p, long line, const char *file)
         post_error_at(u.diag, line, file, 1201);
         return p;
     }
-    pcodell_t *r = ll_indir(u, p, ll_sizeof_type(to), s_location_or(to, RAM_LOC), s_range_or_far(to), line, file);
+    pcodell_t *r = ll_indir(u, p, ll_sizeof_type(u, to), s_location_or(to, RAM_LOC), s_range_or_far(to), line, file);
     r->type = to;
     return r;
 }
@@ -479,7 +479,7 @@ pcodell_t *trnReference(unit_t &u, pcodell_t *p, long line, const char *file)
         post_error_at(u.diag, line, file, 1200);
         return p;
     }
-    type_t *t = type_copy(p->type);
+    type_t *t = type_copy(u, p->type);
     if (t->location == NO_LOC)
         t->location = RAM_LOC;
     if (kBuild.ram_always_far && t->location == RAM_LOC)
@@ -487,7 +487,7 @@ pcodell_t *trnReference(unit_t &u, pcodell_t *p, long line, const char *file)
     if (t->range == NO_RANGE)
         t->range = FAR_RANGE;
     pcodell_t *r = ll_reference(p, t->location, t->range, line, file);
-    type_t *ptr = type_reference(t);
+    type_t *ptr = type_reference(u, t);
     ptr->location = t->location;
     ptr->range = t->range;
     ptr->is_const = t->is_const;
@@ -522,10 +522,10 @@ static pcodell_t *s_returned_whole(unit_t &u, pcodell_t *call, int location, int
 {
     member_t whole{};
     whole.type = call->type;
-    type_t *st = type_copy(call->type);
+    type_t *st = type_copy(u, call->type);
     pcodell_t *at = ll_member_access(u, call, &whole, line, file);
-    at->type = type_reference(st);
-    pcodell_t *r = ll_indir(u, at, ll_sizeof_type(st), location, range, line, file);
+    at->type = type_reference(u, st);
+    pcodell_t *r = ll_indir(u, at, ll_sizeof_type(u, st), location, range, line, file);
     r->type = st;
     return r;
 }
@@ -588,7 +588,7 @@ pcodell_t *trnMemberAccess(unit_t &u, pcodell_t *obj, const char *name, int dot,
         obj = trnIndir(u, obj, line, file);
     int location = s_location_or(obj->type, RAM_LOC);
     int range = s_range_or_far(obj->type);
-    type_t *mt = type_copy(m->type);
+    type_t *mt = type_copy(u, m->type);
     s_set_place(mt, location, range);
     if (m->is_bitfield && obj->opcode == I_CALLX) {
         // The code reads a field in memory: the structure is taken whole
@@ -596,8 +596,8 @@ pcodell_t *trnMemberAccess(unit_t &u, pcodell_t *obj, const char *name, int dot,
         obj = s_returned_whole(u, obj, location, range, line, file);
     }
     pcodell_t *node = ll_member_access(u, obj, m, line, file);
-    node->type = type_reference(mt);
-    pcodell_t *r = ll_indir(u, node, ll_sizeof_type(mt), location, range, line, file);
+    node->type = type_reference(u, mt);
+    pcodell_t *r = ll_indir(u, node, ll_sizeof_type(u, mt), location, range, line, file);
     r->type = mt;
     return r;
 }
@@ -607,15 +607,15 @@ pcodell_t *trnMemberAccess(unit_t &u, pcodell_t *obj, const char *name, int dot,
 static pcodell_t *s_scale(unit_t &u, pcodell_t *ptr, pcodell_t *n, bool scale, bool via_cast, long line,
                           const char *file)
 {
-    int32_t ps = ll_sizeof_type(ptr->type);
+    int32_t ps = ll_sizeof_type(u, ptr->type);
     if (via_cast) {
         type_t *d = sGetPtrdiff_t(u, ps);
         n = trnCast(u, n, d, line, file);
-    } else if (ll_sizeof_type(n->type) != ps) {
+    } else if (ll_sizeof_type(u, n->type) != ps) {
         type_t *d = sGetPtrdiff_t(u, ps);
         n = s_convert(u, n, d, line, file);
     }
-    int32_t es = ll_sizeof_type(ptr->type->next);
+    int32_t es = ll_sizeof_type(u, ptr->type->next);
     if (scale && es > 1)
         n = trnMul(u, n, trnConstant(u, CT_UINT, static_cast<uint32_t>(es), line, file), line, file);
     return n;
@@ -677,8 +677,8 @@ pcodell_t *trnSub(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *
             post_error_at(u.diag, line, file, 1207, s_tag_name(u, l->type->next));
             return l;
         }
-        int32_t es = ll_sizeof_type(l->type->next);
-        type_t *d = sGetPtrdiff_t(u, ll_sizeof_type(l->type));
+        int32_t es = ll_sizeof_type(u, l->type->next);
+        type_t *d = sGetPtrdiff_t(u, ll_sizeof_type(u, l->type));
         pcodell_t *res = ll_sub(u, l, r, line, file);
         res->type = d;
         if (es >= 2)
@@ -793,7 +793,7 @@ pcodell_t *trnBitwiseAnd(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const
         return l;
     }
     trnUsualArithmeticConversions(u, &l, &r, line, file);
-    int32_t size = ll_sizeof_type(l->type);
+    int32_t size = ll_sizeof_type(u, l->type);
     uint32_t all = size >= 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1;
     auto all_set = [&](const pcodell_t *p) {
         return is_pcodell_constant(p) && p->data.expr.cnst.value.type != CT_FLOAT &&
@@ -890,7 +890,7 @@ pcodell_t *trnUnaryMinus(unit_t &u, pcodell_t *p, long line, const char *file)
         int32_t bits = nbits_in_type(k.type);
         uint32_t mask = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
         k.value.word = (0u - k.value.word) & mask;
-        type_t *t = ll_get_constant_type(k.type);
+        type_t *t = ll_get_constant_type(u, k.type);
         t->data.basic.base = p->type->data.basic.base;
         p->type = t;
         return p;
@@ -1033,9 +1033,9 @@ pcodell_t *trnEqual(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char
     }
     if (s_is_ptr(a)) {
         if (!s_is_ptr(b))
-            r = s_convert(u, r, sGetPtrdiff_t(u, ll_sizeof_type(a)), line, file);
+            r = s_convert(u, r, sGetPtrdiff_t(u, ll_sizeof_type(u, a)), line, file);
     } else if (s_is_ptr(b)) {
-        l = s_convert(u, l, sGetPtrdiff_t(u, ll_sizeof_type(b)), line, file);
+        l = s_convert(u, l, sGetPtrdiff_t(u, ll_sizeof_type(u, b)), line, file);
     } else {
         if (!(s_is_int(a) && s_is_int(b)))
             post_error_at(u.diag, line, file, 3000);
@@ -1192,7 +1192,7 @@ pcodell_t *trnConditional(unit_t &u, pcodell_t *c, pcodell_t *x, pcodell_t *y, l
     } else if ((trn_is_su(a) && trn_is_su(b) && a->data.sue.tag->kind == b->data.sue.tag->kind &&
                 are_types_compatible(a, b, 0)) ||
                (s_is_void(a) && s_is_void(b))) {
-        t = type_copy(a);
+        t = type_copy(u, a);
         t->is_const = 0;
         t->is_volatile = 0;
     } else if ((s_is_ptr(a) && s_is_ptr(b) &&
@@ -1200,7 +1200,7 @@ pcodell_t *trnConditional(unit_t &u, pcodell_t *c, pcodell_t *x, pcodell_t *y, l
                   a->next->range == b->next->range) ||
                  s_void_ptr_pair(a, b))) ||
                (s_is_ptr(a) && isPcodellZero(y)) || (s_is_ptr(b) && isPcodellZero(x))) {
-        t = type_copy(s_is_ptr(a) && !isPcodellZero(x) ? a : b);
+        t = type_copy(u, s_is_ptr(a) && !isPcodellZero(x) ? a : b);
         t->is_const = a->is_const | b->is_const;
         t->is_volatile = a->is_volatile | b->is_volatile;
         x = s_convert(u, x, t, line, file);
@@ -1293,7 +1293,7 @@ pcodell_t *trnAssign(unit_t &u, pcodell_t *lvalue, pcodell_t *value, int const_c
     if (!trn_is_su(value->type))
         value = s_convert(u, value, lvalue->type, line, file);
     type_t *t = lvalue->type;
-    pcodell_t *r = ll_assign(u, lvalue, value, ll_sizeof_type(t), line, file);
+    pcodell_t *r = ll_assign(u, lvalue, value, ll_sizeof_type(u, t), line, file);
     r->type = t;
     return r;
 }
@@ -1377,9 +1377,9 @@ static pcodell_t *s_div_mod_assign(unit_t &u, builder_t b, bool integer, int dia
     if (!integer && s_const_is(r, 1))
         return s_keep(l, r);
     if (s_is_int(l->type) && type_is_signed(l->type) && s_is_int(r->type) && !type_is_signed(r->type) &&
-        ll_sizeof_type(r->type) >= ll_sizeof_type(l->type)) {
+        ll_sizeof_type(u, r->type) >= ll_sizeof_type(u, l->type)) {
         // Both taken as unsigned.
-        type_t *t = type_copy(l->type);
+        type_t *t = type_copy(u, l->type);
         t->data.basic.is_signed = 0;
         r = s_convert(u, r, t, line, file);
     } else {
@@ -1467,7 +1467,7 @@ static pcodell_t *s_step(unit_t &u, step_builder_t b, int diag, pcodell_t *p, lo
             post_error_at(u.diag, line, file, 1207, s_tag_name(u, p->type->next));
             return p;
         }
-        step = ll_sizeof_type(p->type->next);
+        step = ll_sizeof_type(u, p->type->next);
     }
     type_t *t = p->type;
     pcodell_t *r = b(u, p, step, line, file);
@@ -1728,13 +1728,13 @@ static const type_t *s_sizeof_subject(const pcodell_t *p)
 
 pcodell_t *trnSizeofExpression(unit_t &u, pcodell_t *p, long line, const char *file)
 {
-    return s_keep(trnConstant(u, CT_UINT, static_cast<uint32_t>(ll_sizeof_type(s_sizeof_subject(p))), line, file), p);
+    return s_keep(trnConstant(u, CT_UINT, static_cast<uint32_t>(ll_sizeof_type(u, s_sizeof_subject(p))), line, file), p);
 }
 
 pcodell_t *trnITTYPEExpression(unit_t &u, pcodell_t *p, long line, const char *file)
 {
     const type_t *t = s_sizeof_subject(p);
-    int32_t n = ll_sizeof_type(t);
+    int32_t n = ll_sizeof_type(u, t);
     if (n > 7)
         post_error_at(u.diag, line, file, 1519);
     int32_t v = n;

@@ -21,10 +21,10 @@ protected:
         TrnTest::TearDown();
     }
 
-    static bool same_basic(const type_t *t, const type_t *w)
+    bool same_basic(const type_t *t, const type_t *w)
     {
         return t != nullptr && t->type == BASIC_TYPE && t->data.basic.base == w->data.basic.base &&
-               t->data.basic.is_signed == w->data.basic.is_signed && ll_sizeof_type(t) == ll_sizeof_type(w);
+               t->data.basic.is_signed == w->data.basic.is_signed && ll_sizeof_type(u, t) == ll_sizeof_type(u, w);
     }
 
     static uint32_t value(const pcodell_t *p)
@@ -37,13 +37,13 @@ protected:
 
 TEST_F(TrnExprTest, BasicTypes)
 {
-    EXPECT_EQ(ll_sizeof_type(char_type), 1);
-    EXPECT_EQ(ll_sizeof_type(short_int_type), 2);
-    EXPECT_EQ(ll_sizeof_type(int_type), 2);
-    EXPECT_EQ(ll_sizeof_type(short_long_int_type), 3);
+    EXPECT_EQ(ll_sizeof_type(u, char_type), 1);
+    EXPECT_EQ(ll_sizeof_type(u, short_int_type), 2);
+    EXPECT_EQ(ll_sizeof_type(u, int_type), 2);
+    EXPECT_EQ(ll_sizeof_type(u, short_long_int_type), 3);
     EXPECT_TRUE(type_is_signed(short_long_int_type));
-    EXPECT_EQ(ll_sizeof_type(long_int_type), 4);
-    EXPECT_EQ(ll_sizeof_type(double_type), 4);
+    EXPECT_EQ(ll_sizeof_type(u, long_int_type), 4);
+    EXPECT_EQ(ll_sizeof_type(u, double_type), 4);
     EXPECT_EQ(double_type->data.basic.base, BT_FLOAT);
     EXPECT_FALSE(type_is_signed(unsigned_char_type));
     EXPECT_EQ(default_function_type->location, ROM_LOC);
@@ -62,7 +62,7 @@ TEST_F(TrnExprTest, BasicTypes)
         {long_double_type, LongDoubleSize},
     };
     for (const auto &s : sizes)
-        EXPECT_EQ(ll_sizeof_type(s.type), s.size) << s.size;
+        EXPECT_EQ(ll_sizeof_type(u, s.type), s.size) << s.size;
 }
 
 TEST_F(TrnExprTest, UsualArithmeticConversions)
@@ -159,7 +159,7 @@ TEST_F(TrnExprTest, PointerArithmeticScalesByElementSize)
 {
     type_t *s = aggregate(STRUCT_TAG, {{"a", basic(char_type), -1, 0}, {"b", basic(int_type), -1, 0}});
     variable("p", pointer_to(s));
-    variable("q", pointer_to(type_copy(s)));
+    variable("q", pointer_to(type_copy(u, s)));
     pcodell_t *sum = trnAdd(u, rv("p"), cnst(CT_SCHAR, 1), 1, 3, "main.c");
     ASSERT_NE(sum->right, nullptr);
     ASSERT_TRUE(is_pcodell_constant(sum->right));
@@ -214,7 +214,7 @@ TEST_F(TrnExprTest, CompoundAssignmentsWithZero)
 // is converted to x's type and the division stays signed.
 TEST_F(TrnExprTest, CompoundDivisionSignedness)
 {
-    auto with_sign = [](const type_t *t, int is_signed) {
+    auto with_sign = [this](const type_t *t, int is_signed) {
         type_t *c = basic(t);
         c->data.basic.is_signed = is_signed;
         return c;
@@ -247,7 +247,7 @@ TEST_F(TrnExprTest, MembersAndAddresses)
 {
     type_t *s = aggregate(STRUCT_TAG, {{"bf", basic(char_type), 0, 3}, {"m", basic(int_type), -1, 0}});
     variable("s", s);
-    variable("p", pointer_to(type_copy(s)));
+    variable("p", pointer_to(type_copy(u, s)));
 
     trnReference(u, trnMemberAccess(u, id("s"), "bf", 1, 3, "main.c"), 3, "main.c");
     EXPECT_TRUE(posted(1200, 3));
@@ -271,14 +271,14 @@ TEST_F(TrnExprTest, MembersAndAddresses)
 TEST_F(TrnExprTest, CallsCheckTheirArguments)
 {
     // int f(char c); int printf(rom char *, ...);
-    type_t *f = type_copy(default_function_type);
+    type_t *f = type_copy(u, default_function_type);
     f->data.func.has_prototype = 1;
     param_t *p = static_cast<param_t *>(calloc(1, sizeof(param_t)));
     p->type = basic(char_type);
     p->sclass = SC_AUTO;
     f->data.func.params = p;
     variable("f", f, SC_EXTERN);
-    type_t *pf = type_copy(f);
+    type_t *pf = type_copy(u, f);
     pf->data.func.has_ellipsis = 1;
     variable("printf", pf, SC_EXTERN);
     variable("c", basic(char_type));

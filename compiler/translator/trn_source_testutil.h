@@ -51,16 +51,16 @@ inline std::string translate(const std::string &text, const std::function<void(u
             u.diag.level = 3;
             if (setup)
                 setup(u);
-            yyinitparse();
+            yyinitparse(u);
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
-            yyrestart(in);
+            yyrestart(u, in);
             u.diag.line = 1;
             u.diag.file = "t.c";
-            yyparse();
+            yyparse(u);
             if (get_error_count(u.diag) == 0) {
                 trnBeginModule(u);
                 genInit();
-                stmt_t *list = trnTranslateAST(u, hl_get_ast());
+                stmt_t *list = trnTranslateAST(u, hl_get_ast(u));
                 if (inspect)
                     inspect(list);
             }

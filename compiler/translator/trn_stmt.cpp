@@ -425,7 +425,7 @@ pcodell_t *trnSwitchStatementBegin(unit_t &u, pcodell_t *expr, long line, const 
     }
     expr = trn_integer_promotion(u, expr, line, file);
     sw->exit_label = s_internal_label(u, "switchexit");
-    sw->type = type_copy(expr->type);
+    sw->type = type_copy(u, expr->type);
     sPushBreakTarget(u, sw->exit_label);
     return expr;
 }

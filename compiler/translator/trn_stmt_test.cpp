@@ -15,9 +15,9 @@ protected:
     void SetUp() override
     {
         TrnTest::SetUp();
-        func_ = variable("f", type_copy(void_function_type), SC_EXTERN);
+        func_ = variable("f", type_copy(u, void_function_type), SC_EXTERN);
         sym_begin_function(u, func_, 1, "main.c");
-        variable("v", type_copy(int_type));
+        variable("v", type_copy(u, int_type));
     }
     void TearDown() override
     {
@@ -136,7 +136,7 @@ TEST_F(TrnStmtTest, ElseJumpPosition)
 
 TEST_F(TrnStmtTest, NonScalarConditionsKeepTheBody)
 {
-    variable("s", aggregate(STRUCT_TAG, {{"a", type_copy(int_type), -1, 0}}));
+    variable("s", aggregate(STRUCT_TAG, {{"a", type_copy(u, int_type), -1, 0}}));
     stmt_t *b = body();
     EXPECT_EQ(trnIfStatement(u, rv("s"), b, 7, "main.c"), b);
     EXPECT_TRUE(posted(1117));
@@ -232,7 +232,7 @@ protected:
 
 TEST_F(TrnReturnTest, ValuesAndTheReturnType)
 {
-    returns(type_copy(int_type));
+    returns(type_copy(u, int_type));
     stmt_t *s = trnReturnStatement(u, rv("v"), 2, "main.c");
     EXPECT_EQ(s->tree->opcode, I_RET16);
     EXPECT_EQ(s->tree->data.jmp.label, u.trn->fn.return_label);
@@ -246,7 +246,7 @@ TEST_F(TrnReturnTest, ValuesAndTheReturnType)
     EXPECT_TRUE(posted(2053));
 
     // A structure where an int is returned: 1116 and a jump.
-    variable("s", aggregate(STRUCT_TAG, {{"a", type_copy(int_type), -1, 0}}));
+    variable("s", aggregate(STRUCT_TAG, {{"a", type_copy(u, int_type), -1, 0}}));
     s = trnReturnStatement(u, rv("s"), 4, "main.c");
     EXPECT_EQ(s->tree->opcode, I_JMP);
     EXPECT_TRUE(posted(1116));
@@ -254,7 +254,7 @@ TEST_F(TrnReturnTest, ValuesAndTheReturnType)
 
 TEST_F(TrnReturnTest, VoidFunctions)
 {
-    returns(type_copy(void_type));
+    returns(type_copy(u, void_type));
     EXPECT_EQ(trnReturnStatement(u, nullptr, 2, "main.c")->tree->opcode, I_JMP);
     EXPECT_EQ(new_errors(), 0u);
     EXPECT_EQ(trnReturnStatement(u, rv("v"), 3, "main.c")->tree->opcode, I_JMP);

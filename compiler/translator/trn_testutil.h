@@ -89,17 +89,17 @@ protected:
 
     unsigned new_errors() { return get_error_count(u.diag) - errors_; }
 
-    static type_t *basic(const type_t *t, int location = RAM_LOC, int range = FAR_RANGE)
+    type_t *basic(const type_t *t, int location = RAM_LOC, int range = FAR_RANGE)
     {
-        type_t *c = type_copy(t);
+        type_t *c = type_copy(u, t);
         c->location = location;
         c->range = range;
         return c;
     }
 
-    static type_t *pointer_to(type_t *to, int location = RAM_LOC, int range = FAR_RANGE)
+    type_t *pointer_to(type_t *to, int location = RAM_LOC, int range = FAR_RANGE)
     {
-        type_t *p = type_create();
+        type_t *p = type_create(u);
         p->type = POINTER_TYPE;
         p->location = location;
         p->range = range;
@@ -107,9 +107,9 @@ protected:
         return p;
     }
 
-    static type_t *array_of(type_t *elem, int count)
+    type_t *array_of(type_t *elem, int count)
     {
-        type_t *a = type_create();
+        type_t *a = type_create(u);
         a->type = ARRAY_TYPE;
         a->location = elem->location;
         a->range = elem->range;
@@ -143,7 +143,7 @@ protected:
                 if (s.bit_offset + s.bit_size == 8)
                     offset += 1;
             } else {
-                int32_t size = ll_sizeof_type(s.type);
+                int32_t size = ll_sizeof_type(u, s.type);
                 if (kind == UNION_TAG) {
                     if (def->data.su.first_member_type == nullptr)
                         def->data.su.first_member_type = s.type;
@@ -158,7 +158,7 @@ protected:
         if (kind == STRUCT_TAG)
             def->size = offset;
         tag->type = def;
-        type_t *t = type_create();
+        type_t *t = type_create(u);
         t->type = SUE_TYPE;
         t->location = RAM_LOC;
         t->range = FAR_RANGE;

@@ -196,7 +196,7 @@ static void s_report_too_large(unit_t &u, const char *what, long line, const cha
 {
     char text[128];
     std::snprintf(text, sizeof text, "%s too large for the device's address space (%lu bytes)", what,
-                  static_cast<unsigned long>(type_size_limit()));
+                  static_cast<unsigned long>(type_size_limit(u)));
     post_error_at(u.diag, line, file, 1000, text);
 }
 
@@ -222,11 +222,11 @@ static void s_limit_array_sizes(unit_t &u, type_t *head, long line, const char *
             continue;
         // An incomplete element (1165, reported by the declaration) has no size.
         const bool incomplete = t->type == SUE_TYPE && t->data.sue.tag->type == nullptr;
-        const uint64_t element = incomplete ? 0 : static_cast<uint64_t>(ll_sizeof_type(t));
+        const uint64_t element = incomplete ? 0 : static_cast<uint64_t>(ll_sizeof_type(u, t));
         uint64_t size = element;
         for (size_t k = run.size(); k-- > 0;) {
             const uint64_t count = static_cast<uint64_t>(run[k]->data.array.count);
-            if (count == 0 || size * count <= type_size_limit()) {
+            if (count == 0 || size * count <= type_size_limit(u)) {
                 size *= count != 0 ? count : 1;
                 continue;
             }
@@ -257,7 +257,7 @@ static int32_t s_array_count(unit_t &u, const pcodehl_t *size, long line, const 
         post_error_at(u.diag, line, file, 1516);
         return 1;
     }
-    if (n > type_size_limit()) {
+    if (n > type_size_limit(u)) {
         s_report_array_too_large(u, line, file);
         return 1;
     }
@@ -319,16 +319,16 @@ static type_t *s_enum_type(unit_t &u, const typenodehl_t *w, long line, const ch
         tag = sym_lookup_tag(u, name, 0);
         if (tag == nullptr) {
             post_error_at(u.diag, line, file, 1168, name);
-            return type_copy(T.int_type);
+            return type_copy(u, T.int_type);
         }
     }
     if (tag->kind != ENUM_TAG) {
         post_error_at(u.diag, line, file, 1176, name);
-        return type_copy(T.int_type);
+        return type_copy(u, T.int_type);
     }
     if (tag->type == nullptr || tag->type->data.en.base_type == nullptr)
-        return type_copy(T.int_type);
-    return type_copy(tag->type->data.en.base_type);
+        return type_copy(u, T.int_type);
+    return type_copy(u, tag->type->data.en.base_type);
 }
 
 static type_t *s_su_type(unit_t &u, const typenodehl_t *w, long line, const char *file)
@@ -340,7 +340,7 @@ static type_t *s_su_type(unit_t &u, const typenodehl_t *w, long line, const char
     if (members != nullptr) {
         if (w->data[1].p != nullptr) {
             post_error_at(u.diag, line, file, 100, "inheritence not implemented yet");
-            return type_copy(u.trn->types.int_type);
+            return type_copy(u, u.trn->types.int_type);
         }
         tag = sym_lookup_tag(u, name, 1);
         if (tag != nullptr && tag->kind != kind) {
@@ -357,7 +357,7 @@ static type_t *s_su_type(unit_t &u, const typenodehl_t *w, long line, const char
         if (tag == nullptr)
             tag = sym_declare_tag(u, name, kind);
     }
-    type_t *t = type_create();
+    type_t *t = type_create(u);
     t->type = SUE_TYPE;
     t->data.sue.tag = tag;
     return t;
@@ -377,7 +377,7 @@ type_t *trnResolveType(unit_t &u, const typehl_t *words, long line, const char *
         }
         if (w->kind <= HT_LONG) {
             if (r.state != 1) {
-                type_t *b = type_create();
+                type_t *b = type_create(u);
                 b->type = BASIC_TYPE;
                 s_append_record(u, &r, b);
             }
@@ -386,7 +386,7 @@ type_t *trnResolveType(unit_t &u, const typehl_t *words, long line, const char *
         } else if (w->kind <= HT_OVERLAY) {
             s_qualifier(u, &r, w->kind);
         } else if (w->kind == HT_POINTER) {
-            type_t *p = type_create();
+            type_t *p = type_create(u);
             p->type = POINTER_TYPE;
             s_append_record(u, &r, p);
             s_take_marks(u, &r, p);
@@ -398,12 +398,12 @@ type_t *trnResolveType(unit_t &u, const typehl_t *words, long line, const char *
             s_append_record(u, &r, t);
             r.state = 2;
         } else if (w->kind == HT_ARRAY) {
-            type_t *a = type_create();
+            type_t *a = type_create(u);
             a->type = ARRAY_TYPE;
             a->data.array.count = s_array_count(u, static_cast<const pcodehl_t *>(w->data[0].p), line, file);
             s_append_record(u, &r, a);
         } else {
-            type_t *f = type_create();
+            type_t *f = type_create(u);
             f->type = FUNCTION_TYPE;
             f->location = ROM_LOC;
             f->data.func.has_prototype = (w->data[1].i & 1) != 0;
@@ -414,7 +414,7 @@ type_t *trnResolveType(unit_t &u, const typehl_t *words, long line, const char *
     }
     if (r.tail == nullptr || r.tail->type == POINTER_TYPE || r.tail->type == ARRAY_TYPE ||
         r.tail->type == FUNCTION_TYPE) {
-        type_t *b = type_create();
+        type_t *b = type_create(u);
         b->type = BASIC_TYPE;
         s_append_record(u, &r, b);
     }
@@ -435,7 +435,7 @@ type_t *trnResolveType(unit_t &u, const typehl_t *words, long line, const char *
         if (t->type == ARRAY_TYPE) {
             if (type_is_basic(t->next, BT_VOID)) {
                 post_error_at(u.diag, line, file, 1177);
-                type_t *i = type_copy(u.trn->types.int_type);
+                type_t *i = type_copy(u, u.trn->types.int_type);
                 i->location = t->next->location;
                 i->range = t->next->range;
                 t->next = i;
@@ -476,9 +476,9 @@ type_t *trnDeclareType(unit_t &u, type_t *type, long, const char *)
         if (t->type != SUE_TYPE)
             continue;
         if (t->data.sue.tag != nullptr && t->data.sue.tag->type != nullptr) {
-            type_t *copy = type_copy(t);
+            type_t *copy = type_copy(u, t);
             KV_ASSERT(copy->next == nullptr);
-            type_free(copy);
+            type_free(u, copy);
         }
         break;
     }
@@ -488,7 +488,7 @@ type_t *trnDeclareType(unit_t &u, type_t *type, long, const char *)
 pcodell_t *trn_sizeof_type(unit_t &u, const typehl_t *words, long line, const char *file)
 {
     type_t *t = trnResolveType(u, words, line, file);
-    int32_t size = trn_check_illegal_tag_reference(u, t, line, file) ? 1 : ll_sizeof_type(t);
+    int32_t size = trn_check_illegal_tag_reference(u, t, line, file) ? 1 : ll_sizeof_type(u, t);
     return trnConstant(u, CT_UINT, static_cast<uint32_t>(size), line, file);
 }
 
@@ -507,18 +507,18 @@ member_t *sDefineSUMember(unit_t &u, int is_union, const char *name, const typeh
     type_t *t = trnResolveType(u, words, line, file);
     KV_ASSERT(t != nullptr);
     if (trn_check_illegal_tag_reference(u, t, line, file))
-        t = type_copy(T.char_type);
+        t = type_copy(u, T.char_type);
     m->name = s_strdup(u, name);
     if (name == nullptr && width == nullptr && !is_union) {
         post_error_at(u.diag, line, file, 1169);
-        t = type_copy(T.char_type);
+        t = type_copy(u, T.char_type);
         char fake[32];
         sym_get_fake_tag_name(u, fake, sizeof fake);
         m->name = s_strdup(u, fake);
     }
     if (t->type == FUNCTION_TYPE) {
         post_error_at(u.diag, line, file, 1156, name != nullptr ? name : "");
-        type_t *p = type_reference(t);
+        type_t *p = type_reference(u, t);
         p->location = RAM_LOC;
         p->range = FAR_RANGE;
         p->is_const = 0;
@@ -528,7 +528,7 @@ member_t *sDefineSUMember(unit_t &u, int is_union, const char *name, const typeh
     if (width != nullptr) {
         if (!type_is_integer(t)) {
             post_error_at(u.diag, line, file, 1170);
-            type_t *c = type_copy(T.char_type);
+            type_t *c = type_copy(u, T.char_type);
             c->location = t->location;
             c->range = t->range;
             t = c;
@@ -598,14 +598,14 @@ static tagdef_t *s_define_aggregate(unit_t &u, bool is_union, const typehl_t *me
         member_t *m = sDefineSUMember(u, is_union, name, static_cast<const typehl_t *>(w->data[1].p),
                                       static_cast<const pcodehl_t *>(w->data[2].p), is_union ? 0 : offset,
                                       is_union ? 0 : bit_position, line, file);
-        int32_t size = ll_sizeof_type(m->type);
-        if (!is_union && static_cast<int64_t>(m->offset) + size > type_size_limit()) {
+        int32_t size = ll_sizeof_type(u, m->type);
+        if (!is_union && static_cast<int64_t>(m->offset) + size > type_size_limit(u)) {
             // A member that would end beyond every memory is left out.
             if (!too_large)
                 s_report_too_large(u, "structure", line, file);
             too_large = true;
             std::free(m->name);
-            type_free(m->type);
+            type_free(u, m->type);
             std::free(m);
             continue;
         }
@@ -754,10 +754,10 @@ tagdef_t *sDefineEnum(unit_t &u, const hl_enumerator_t *enumerators, long line, 
     int32_t code = trn_enum_code(u, largest, has_negative, most_negative, line, file);
     for (symbol_t *s : made) {
         do_convert_constant_type(&s->data.var.enum_value, code);
-        s->data.var.type = ll_get_constant_type(code);
+        s->data.var.type = ll_get_constant_type(u, code);
     }
-    def->data.en.base_type = made.empty() ? type_copy(u.trn->types.int_type) : type_copy(made.front()->data.var.type);
-    def->size = ll_sizeof_type(def->data.en.base_type);
+    def->data.en.base_type = made.empty() ? type_copy(u, u.trn->types.int_type) : type_copy(u, made.front()->data.var.type);
+    def->size = ll_sizeof_type(u, def->data.en.base_type);
     return def;
 }
 

@@ -23,38 +23,38 @@ protected:
         TrnTest::TearDown();
     }
 
-    static typehl_t *words(std::initializer_list<int> kinds)
+    typehl_t *words(std::initializer_list<int> kinds)
     {
-        typehl_t *list = new_typehl();
+        typehl_t *list = new_typehl(u);
         for (int k : kinds)
-            typehl_append(list, new_typenodehl(k));
+            typehl_append(list, new_typenodehl(u, k));
         return list;
     }
-    static pcodehl_t *number(int32_t v)
+    pcodehl_t *number(int32_t v)
     {
         int32_t m = v < 0 ? -v : v;
-        pcodehl_t *c = constant_primary_expression(m > 32767 ? CT_SLONG : CT_SINT, m, 3, "main.c");
-        return v < 0 ? unary_expression(c, '-', 3, "main.c") : c;
+        pcodehl_t *c = constant_primary_expression(u, m > 32767 ? CT_SLONG : CT_SINT, m, 3, "main.c");
+        return v < 0 ? unary_expression(u, c, '-', 3, "main.c") : c;
     }
-    static typenodehl_t *member(const char *name, typehl_t *type, pcodehl_t *width = nullptr)
+    typenodehl_t *member(const char *name, typehl_t *type, pcodehl_t *width = nullptr)
     {
-        typenodehl_t *m = new_typenodehl(HT_MEMBER);
+        typenodehl_t *m = new_typenodehl(u, HT_MEMBER);
         m->data[0].s = hl_strdup(name);
         m->data[1].p = type;
         m->data[2].p = width;
         return m;
     }
-    static typehl_t *aggregate_words(int kind, const char *tag, std::initializer_list<typenodehl_t *> members)
+    typehl_t *aggregate_words(int kind, const char *tag, std::initializer_list<typenodehl_t *> members)
     {
-        typehl_t *list = new_typehl();
+        typehl_t *list = new_typehl(u);
         for (typenodehl_t *m : members)
             typehl_append(list, m);
-        typenodehl_t *w = new_typenodehl(kind);
+        typenodehl_t *w = new_typenodehl(u, kind);
         w->data[0].s = hl_strdup(tag);
         w->data[2].p = list;
-        return typehl_single(w);
+        return typehl_single(u, w);
     }
-    static typehl_t *enum_words(const char *tag, std::initializer_list<std::pair<const char *, pcodehl_t *>> list)
+    typehl_t *enum_words(const char *tag, std::initializer_list<std::pair<const char *, pcodehl_t *>> list)
     {
         hl_enumerator_t *head = nullptr, **link = &head;
         for (auto &e : list) {
@@ -64,10 +64,10 @@ protected:
             *link = n;
             link = &n->next;
         }
-        typenodehl_t *w = new_typenodehl(HT_ENUM);
+        typenodehl_t *w = new_typenodehl(u, HT_ENUM);
         w->data[0].s = hl_strdup(tag);
         w->data[1].p = head;
-        return typehl_single(w);
+        return typehl_single(u, w);
     }
     type_t *resolve(typehl_t *w, long line = 3) { return trnResolveType(u, w, line, "main.c"); }
 
@@ -94,7 +94,7 @@ TEST_F(TrnTypesTest, BasicTypeWords)
         type_t *t = resolve(words(c.w));
         ASSERT_EQ(t->type, BASIC_TYPE);
         EXPECT_EQ(t->data.basic.base, c.base);
-        EXPECT_EQ(ll_sizeof_type(t), c.size);
+        EXPECT_EQ(ll_sizeof_type(u, t), c.size);
         EXPECT_EQ(type_is_signed(t) != 0, c.is_signed);
         EXPECT_EQ(t->location, RAM_LOC);
         EXPECT_EQ(t->range, FAR_RANGE);
@@ -156,10 +156,10 @@ TEST_F(TrnTypesTest, ArraySizes)
     } cases[] = {{number(5), 5, 0}, {number(0), 1, 1516}, {number(-1), 1, 1516}, {nullptr, 0, 0}};
     long line = 20;
     for (auto &c : cases) {
-        typenodehl_t *a = new_typenodehl(HT_ARRAY);
+        typenodehl_t *a = new_typenodehl(u, HT_ARRAY);
         a->data[0].p = c.size;
-        typehl_t *w = typehl_single(a);
-        typehl_append(w, new_typenodehl(HT_CHAR));
+        typehl_t *w = typehl_single(u, a);
+        typehl_append(w, new_typenodehl(u, HT_CHAR));
         type_t *t = resolve(w, line);
         ASSERT_EQ(t->type, ARRAY_TYPE);
         EXPECT_EQ(t->data.array.count, c.count);
@@ -169,9 +169,9 @@ TEST_F(TrnTypesTest, ArraySizes)
         }
         line++;
     }
-    typenodehl_t *a = new_typenodehl(HT_ARRAY);
-    typehl_t *w = typehl_single(a);
-    typehl_append(w, new_typenodehl(HT_VOID));
+    typenodehl_t *a = new_typenodehl(u, HT_ARRAY);
+    typehl_t *w = typehl_single(u, a);
+    typehl_append(w, new_typenodehl(u, HT_VOID));
     type_t *t = resolve(w, 30);
     EXPECT_TRUE(posted(1177, 30));
     EXPECT_EQ(t->next->data.basic.base, BT_INT);
@@ -195,7 +195,7 @@ TEST_F(TrnTypesTest, StructLayoutWithBitFields)
     EXPECT_EQ(c->offset, 2);
     EXPECT_FALSE(c->is_bitfield);
     EXPECT_EQ(d->size, 3);
-    EXPECT_EQ(ll_sizeof_type(t), 3);
+    EXPECT_EQ(ll_sizeof_type(u, t), 3);
 
     // A named 8-bit field is a byte; a width of 9 becomes 8; a repeated
     // name is skipped.
@@ -235,14 +235,14 @@ TEST_F(TrnTypesTest, UnionSizeAndMemberOrder)
 
 TEST_F(TrnTypesTest, IncompleteTags)
 {
-    typenodehl_t *w = new_typenodehl(HT_STRUCT);
+    typenodehl_t *w = new_typenodehl(u, HT_STRUCT);
     w->data[0].s = strdup("later");
-    type_t *t = resolve(typehl_single(w));
+    type_t *t = resolve(typehl_single(u, w));
     EXPECT_EQ(trn_check_illegal_tag_reference(u, t, 12, "main.c"), 1);
     EXPECT_TRUE(posted(1165, 12));
-    typenodehl_t *e = new_typenodehl(HT_ENUM);
+    typenodehl_t *e = new_typenodehl(u, HT_ENUM);
     e->data[0].s = strdup("nothing");
-    resolve(typehl_single(e), 13);
+    resolve(typehl_single(u, e), 13);
     EXPECT_TRUE(posted(1168, 13));
 }
 
@@ -265,7 +265,7 @@ TEST_F(TrnTypesTest, EnumerationSizes)
         symbol_t *s = sym_lookup_sym(u, c.second, 0);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->data.var.enum_value.type, c.code) << c.tag;
-        EXPECT_EQ(ll_sizeof_type(t), ll_sizeof_type(ll_get_constant_type(c.code))) << c.tag;
+        EXPECT_EQ(ll_sizeof_type(u, t), ll_sizeof_type(u, ll_get_constant_type(u, c.code))) << c.tag;
     }
     // Implicit values count on from the last one.
     resolve(enum_words("e6", {{"P", number(5)}, {"Q", nullptr}}));
@@ -280,28 +280,28 @@ TEST_F(TrnTypesTest, EnumerationSizes)
 
 TEST_F(TrnTypesTest, ConstantExpressions)
 {
-    pcodehl_t *sum = new_pcodehl(H_ADD, number(2), number(3), 3, "main.c");
-    pcodehl_t *product = new_pcodehl(H_MUL, sum, number(4), 3, "main.c");
+    pcodehl_t *sum = new_pcodehl(u, H_ADD, number(2), number(3), 3, "main.c");
+    pcodehl_t *product = new_pcodehl(u, H_MUL, sum, number(4), 3, "main.c");
     pcodell_t *c = s_constant_expression(u, product, 3, "main.c");
     ASSERT_TRUE(is_pcodell_constant(c));
     EXPECT_EQ(get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word), 20);
 
-    pcodehl_t *cond = new_pcodehl(H_COND, number(0), new_pcodehl(H_CONDSEP, number(7), number(9), 3, "main.c"), 3,
-                                  "main.c");
+    pcodehl_t *cond =
+        new_pcodehl(u, H_COND, number(0), new_pcodehl(u, H_CONDSEP, number(7), number(9), 3, "main.c"), 3, "main.c");
     c = s_constant_expression(u, cond, 3, "main.c");
     EXPECT_EQ(get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word), 9);
 
-    pcodehl_t *size = new_pcodehl(H_SIZEOFTYPE, nullptr, nullptr, 3, "main.c");
+    pcodehl_t *size = new_pcodehl(u, H_SIZEOFTYPE, nullptr, nullptr, 3, "main.c");
     size->data[0].p = words({HT_SHORT, HT_LONG});
-    pcodehl_t *cast = new_pcodehl(H_CAST, size, nullptr, 3, "main.c");
+    pcodehl_t *cast = new_pcodehl(u, H_CAST, size, nullptr, 3, "main.c");
     cast->data[0].p = words({HT_CHAR});
     c = s_constant_expression(u, cast, 3, "main.c");
     ASSERT_TRUE(is_pcodell_constant(c));
-    EXPECT_EQ(ll_sizeof_type(c->type), 1);
+    EXPECT_EQ(ll_sizeof_type(u, c->type), 1);
     EXPECT_EQ(get_signed_constant_value(c->data.expr.cnst.value.type, c->data.expr.cnst.value.value.word), 3);
 
     variable("v", basic(int_type));
-    pcodehl_t *id = new_pcodehl(H_IDENT, nullptr, nullptr, 14, "main.c");
+    pcodehl_t *id = new_pcodehl(u, H_IDENT, nullptr, nullptr, 14, "main.c");
     id->data[0].s = strdup("v");
     c = s_constant_expression(u, id, 14, "main.c");
     EXPECT_TRUE(posted(1219, 14));

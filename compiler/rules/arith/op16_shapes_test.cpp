@@ -36,11 +36,11 @@ protected:
     void SetUp() override
     {
         OzxVarsTest::SetUp();
-        g = objtest::make_symbol("g", FAR_RANGE);
+        g = objtest::make_symbol(u_, "g", FAR_RANGE);
     }
     void TearDown() override
     {
-        objtest::free_symbol(g);
+        objtest::free_symbol(u_, g);
         OzxVarsTest::TearDown();
     }
     void place(attrib_t &a, where_t w)

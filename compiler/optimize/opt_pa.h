@@ -13,12 +13,13 @@
 #include "sym.h"
 
 struct opt_pa_section_t {
-    opt_pa_section_t(opt_pa_compilation_t &numbering, symbol_t *record, bool dumps)
-        : compilation(numbering), section(record), dump(dumps)
+    opt_pa_section_t(unit_t &unit, opt_pa_compilation_t &numbering, symbol_t *record, bool dumps)
+        : u(unit), compilation(numbering), section(record), dump(dumps)
     {
         keys.next = numbering.next_key;
     }
 
+    unit_t &u;                         // the compilation it is part of
     opt_pa_compilation_t &compilation; // the routines' numbers
     symbol_t *section;                 // its master-list record
     bool dump;                         // each run's list, blocks and matches

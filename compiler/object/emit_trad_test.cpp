@@ -10,6 +10,7 @@
 #include "passes.h"
 #include "program_testutil.h"
 #include "scan.h"
+#include "unit_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,12 @@ protected:
         std::ofstream(source) << "\n";
         std::remove(object.c_str());
         ChildResult child = run_compiler_child([&] {
-            if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
+            unit_test::scoped_unit scoped;
+            unit_t &u = scoped.u;
+            if (_initialize_compiler(u, source.c_str(), nullptr, object.c_str(), kDevice) != 0)
                 return 121;
-            kvcc_unit().opt.default_local_storage_class = storage_class;
-            kvcc_unit().opt.stack_multi_bank_flag = large_stack;
+            u.opt.default_local_storage_class = storage_class;
+            u.opt.stack_multi_bank_flag = large_stack;
             set_default_range(100, data_range);
             diag_current().level = 3;
             yyinitparse();
@@ -51,12 +54,12 @@ protected:
             diag_current().file = name.c_str();
             yyparse();
             if (get_error_count() == 0) {
-                trnBeginModule();
-                genInit();
-                trnTranslateAST(hl_get_ast());
+                trnBeginModule(u);
+                genInit(u);
+                trnTranslateAST(u, hl_get_ast());
             }
             if (get_error_count() == 0)
-                emit_write_object_file(kvcc_unit()); // writes `object`
+                emit_write_object_file(u); // writes `object`
             return static_cast<int>(get_error_count());
         });
         out = child.out;

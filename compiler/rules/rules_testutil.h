@@ -45,12 +45,12 @@ inline std::string s_name(const symbol_t *s)
     return s != nullptr && s->name != nullptr ? s->name : "?";
 }
 
-inline void s_print_code(const ocode_t *n)
+inline void s_print_code(unit_t &u, const ocode_t *n)
 {
     for (; n != nullptr; n = n->next) {
         const auto &b = n->data.branch;
         switch (n->type) {
-        case OC_INST: std::printf("%s\n", inst_print(kvcc_unit(), n->data.inst.ins)); break;
+        case OC_INST: std::printf("%s\n", inst_print(u, n->data.inst.ins)); break;
         case OC_LABEL: std::printf("%s:\n", s_name(n->data.label.sym).c_str()); break;
         case OC_BFUNCT: std::printf("%s {\n", s_name(n->data.function.sym).c_str()); break;
         case OC_EFUNCT: std::printf("}\n"); break;
@@ -120,7 +120,7 @@ inline std::string generate(const std::string &text, bool trace = false, const u
                 genTranslate(u, list);
             if (get_error_count() == 0) {
                 for (void *n = list_first(sym_section_set(u)); n; n = list_next(n))
-                    s_print_code(static_cast<section_t *>(n)->code);
+                    s_print_code(u, static_cast<section_t *>(n)->code);
                 for (const builtin_enum_label_info_t *e = getBuiltinEnumLabelInfoHead(u); e; e = e->next)
                     std::printf("enum label %s at line %ld\n", s_name(e->label).c_str(), e->line);
             } else

@@ -639,7 +639,7 @@ int _initialize_compiler(unit_t &u, const char *source, const char *error_file, 
         std::fflush(stdout);
         return -1;
     }
-    pragma_config_initialize();
+    pragma_config_initialize(u);
 
     std::string cwd = plat_getcwd();
     std::string name = source;
@@ -1005,23 +1005,4 @@ int kvcc_main(int argc, char **argv)
     kvcc_bind_unit(nullptr);
     unit_close_rooms(u);
     return status;
-}
-
-// ------------------------------------------------------------ transitional
-
-int _initialize_compiler(const char *source, const char *error_file, const char *object_file, int device)
-{
-    return _initialize_compiler(kvcc_unit(), source, error_file, object_file, device, nullptr);
-}
-
-void _uninitialize_compiler()
-{
-    _uninitialize_compiler(kvcc_unit());
-}
-
-void kvcc_run_passes(const std::string &object_file)
-{
-    unit_t &u = kvcc_unit();
-    u.names.object = object_file;
-    kvcc_run_passes(u);
 }

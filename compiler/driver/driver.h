@@ -67,9 +67,4 @@ void kvcc_run_passes(unit_t &u);
 // the preprocessed file and returns the run's exit status.
 int kvcc_compile_preprocessed(unit_t &u);
 
-// Transitional: the same on the unit of kvcc_unit().
-int _initialize_compiler(const char *source, const char *error_file, const char *object_file, int device);
-void _uninitialize_compiler();
-void kvcc_run_passes(const std::string &object_file);
-
 #endif

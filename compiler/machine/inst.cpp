@@ -92,8 +92,3 @@ const char *inst_print(unit_t &u, const inst_t *ins)
     }
     return text.c_str();
 }
-
-const char *inst_print(const inst_t *ins)
-{
-    return inst_print(kvcc_unit(), ins);
-}

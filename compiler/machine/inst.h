@@ -52,9 +52,4 @@ void inst_free(inst_t *ins);
 // buffer that grows as needed and that the next call overwrites.
 const char *inst_print(unit_t &u, const inst_t *ins);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-const char *inst_print(const inst_t *ins);
-
 #endif

@@ -132,8 +132,3 @@ void objFree(unit_t &u, ocode_t *list)
         list = next;
     }
 }
-
-void objFree(ocode_t *list)
-{
-    objFree(kvcc_unit(), list);
-}

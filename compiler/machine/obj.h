@@ -75,11 +75,4 @@ void objFree(unit_t &u, ocode_t *list);
 // be assembled); null when nothing was produced.
 ocode_t *objInlineAssembly(unit_t &u, asm_item_t *items);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-void objFree(ocode_t *list);
-// transitional: for callers not yet given the unit
-ocode_t *objInlineAssembly(asm_item_t *items);
-
 #endif

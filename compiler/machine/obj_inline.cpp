@@ -142,8 +142,3 @@ ocode_t *objInlineAssembly(unit_t &u, asm_item_t *items)
     }
     return list;
 }
-
-ocode_t *objInlineAssembly(asm_item_t *items)
-{
-    return objInlineAssembly(kvcc_unit(), items);
-}

@@ -513,30 +513,3 @@ int printOcode(unit_t &u, const ocode_t *node, int newline)
         std::printf("\n");
     return occupies;
 }
-
-// ------------------------------------------------------------ transitional
-
-ocode_t *ocode_last(ocode_t *list)
-{
-    return ocode_last(kvcc_unit(), list);
-}
-
-void ocode_note_end(ocode_t *head, ocode_t *end)
-{
-    ocode_note_end(kvcc_unit(), head, end);
-}
-
-void ocode_forget_ends()
-{
-    ocode_forget_ends(kvcc_unit());
-}
-
-void ocodeFree(ocode_t *node)
-{
-    ocodeFree(kvcc_unit(), node);
-}
-
-int printOcode(const ocode_t *node, int newline)
-{
-    return printOcode(kvcc_unit(), node, newline);
-}

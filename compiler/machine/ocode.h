@@ -252,17 +252,4 @@ inline int is_branch(const ocode_t *node)
 // program memory (instruction or branch), 0 for the others.
 int printOcode(unit_t &u, const ocode_t *node, int newline);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-ocode_t *ocode_last(ocode_t *list);
-// transitional: for callers not yet given the unit
-void ocode_note_end(ocode_t *head, ocode_t *end);
-// transitional: for callers not yet given the unit
-void ocode_forget_ends();
-// transitional: for callers not yet given the unit
-void ocodeFree(ocode_t *node);
-// transitional: for callers not yet given the unit
-int printOcode(const ocode_t *node, int newline);
-
 #endif

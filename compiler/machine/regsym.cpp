@@ -252,8 +252,3 @@ int regsym_fsr_number(const regsyms_t &R, const symbol_t *sym)
         return 2;
     return -1;
 }
-
-void genInitSymbols()
-{
-    genInitSymbols(kvcc_unit());
-}

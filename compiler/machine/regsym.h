@@ -121,9 +121,4 @@ int s_is_math_function(const regsyms_t &R, const symbol_t *sym);
 // FSR number (0-2) when the symbol is FSRn, FSRnL or FSRnH; else -1.
 int regsym_fsr_number(const regsyms_t &R, const symbol_t *sym);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-void genInitSymbols();
-
 #endif

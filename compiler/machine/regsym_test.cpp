@@ -11,7 +11,7 @@
 TEST_F(SymModuleTest, GenInitDeclaresRegistersAndMathRoutines)
 {
     const regsyms_t &R = regsyms(u_);
-    genInit();
+    genInit(u_);
     struct Case {
         const char *name;
         symbol_t *global;

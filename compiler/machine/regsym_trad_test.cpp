@@ -42,7 +42,7 @@ const char *const kRoutines[] = {
 TEST_F(TradRegsymTest, MathRegistersAndRoutines)
 {
     const regsyms_t &R = regsyms(u_);
-    genInit();
+    genInit(u_);
     ASSERT_EQ(sizeof kMathRegisters / sizeof *kMathRegisters, 25u);
     ASSERT_EQ(sizeof kRoutines / sizeof *kRoutines, 39u);
     for (const char *name : kMathRegisters) {
@@ -87,7 +87,7 @@ TEST_F(TradRegsymTest, MathRegistersAndRoutines)
 TEST_F(TradRegsymTest, RegisterTypes)
 {
     const regsyms_t &R = regsyms(u_);
-    genInit();
+    genInit(u_);
     struct Case {
         symbol_t *sym;
         int size, is_volatile;
@@ -109,7 +109,7 @@ TEST_F(TradRegsymTest, FloatFlagBits)
 {
     const regsyms_t &R = regsyms(u_);
     u_.opt.default_ram_range = NEAR_RANGE;
-    genInit();
+    genInit(u_);
     const type_t *t = R.FPFLAGSbitssym->data.var.type;
     ASSERT_EQ(t->type, SUE_TYPE);
     EXPECT_EQ(t->is_volatile, 1);
@@ -150,7 +150,7 @@ TEST_F(TradRegsymTest, RangesFollowTheDefaults)
     // routines' function and return types and the flag bits follow.
     u_.opt.default_ram_range = FAR_RANGE;
     u_.opt.default_rom_range = FAR_RANGE;
-    genInit();
+    genInit(u_);
     EXPECT_EQ(R.AARGB0sym->data.var.type->range, NEAR_RANGE);
     EXPECT_EQ(R.FPFLAGSbitssym->data.var.type->range, NEAR_RANGE);
     EXPECT_EQ(R.FPFLAGSbitssym->data.var.type->data.sue.tag->type->members->type->range, FAR_RANGE);

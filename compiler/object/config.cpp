@@ -98,8 +98,3 @@ void pragma_config_generate_info(unit_t &u)
         sym_enter_section(u, romdata->kind, romdata->name, romdata->attributes & SCN_SHARE,
                           romdata->attributes & SCN_OVERLAY, romdata->attributes & SCN_ACCESS, 0, 0);
 }
-
-void pragma_config_initialize()
-{
-    pragma_config_initialize(kvcc_unit());
-}

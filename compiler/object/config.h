@@ -14,9 +14,4 @@ void pragma_config_help(unit_t &u);
 // touched (diagnostic 1226 when the unit also declares _configuration).
 void pragma_config_generate_info(unit_t &u);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-void pragma_config_initialize();
-
 #endif

@@ -39,13 +39,13 @@ protected:
         std::ofstream(source) << "\n";
         std::remove(object.c_str());
         ChildResult child = run_compiler_child([&] {
-            unit_test::scoped_unit unit;
-            unit_t &u = unit.u;
-            if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
+            unit_test::scoped_unit scoped;
+            unit_t &u = scoped.u;
+            if (_initialize_compiler(u, source.c_str(), nullptr, object.c_str(), kDevice) != 0)
                 return 121;
-            kvcc_unit().opt.default_local_storage_class = storage_class;
-            kvcc_unit().opt.stack_multi_bank_flag = large_stack;
-            kvcc_unit().opt.default_ram_range = data_range;
+            u.opt.default_local_storage_class = storage_class;
+            u.opt.stack_multi_bank_flag = large_stack;
+            u.opt.default_ram_range = data_range;
             diag_current().level = 3;
             yyinitparse(u);
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
@@ -54,12 +54,12 @@ protected:
             diag_current().file = name.c_str();
             yyparse(u);
             if (get_error_count() == 0) {
-                trnBeginModule();
-                genInit();
-                trnTranslateAST(hl_get_ast(u));
+                trnBeginModule(u);
+                genInit(u);
+                trnTranslateAST(u, hl_get_ast(u));
             }
             if (get_error_count() == 0)
-                emit_write_object_file(kvcc_unit()); // writes `object`
+                emit_write_object_file(u); // writes `object`
             return static_cast<int>(get_error_count());
         });
         out = child.out;

@@ -103,7 +103,7 @@ void s_prepare_code_sections(unit_t &u);
 
 // Every generated branch instruction becomes a branch pseudo-instruction and
 // every literal target a label node inserted before the target.
-void s_convert_literal_branches(ocode_t *list);
+void s_convert_literal_branches(unit_t &u, ocode_t *list);
 ocode_t *s_find_literal_branch_target(ocode_t *branch);
 ocode_t *s_do_convert_literal_branch(ocode_t *branch);
 
@@ -217,7 +217,7 @@ void s_free_basic_blocks(unit_t &u, basic_block_t *entry);
 basic_block_t *opt_new_block(unit_t &u, int id);
 void opt_free_block(unit_t &u, basic_block_t *block);
 // The -tob listing of the blocks.
-void dumpBasicBlocks(basic_block_t *entry);
+void dumpBasicBlocks(unit_t &u, basic_block_t *entry);
 // Frees what splitting keeps from one function to the next (the pools
 // keep their records for reuse).
 void opt_release_block_storage(unit_t &u);
@@ -265,10 +265,10 @@ private:
 };
 // The node a branch pseudo-instruction targets: a label, or a block's first
 // node.
-ocode_t *s_get_branch_target(const ocode_t *branch);
+ocode_t *s_get_branch_target(unit_t &u, const ocode_t *branch);
 // Unlink and free a node unless it is immutable; from a block, a block
 // that empties goes too (its predecessors go on to the block after it).
-void remove_instruction(ocode_t *node);
+void remove_instruction(unit_t &u, ocode_t *node);
 void remove_instruction_from_block(unit_t &u, basic_block_t *block, ocode_t *node);
 void s_remove_block(unit_t &u, basic_block_t *block);
 int s_can_remove_block(const basic_block_t *block);
@@ -278,9 +278,9 @@ int s_can_remove_block(const basic_block_t *block);
 // Jumps to jumps, to the next node and to returns; 1 when one changed.
 // *edited, when given, is set when the list changed at all (a conditional
 // branch before a jump to the same place goes without counting).
-int s_branch_optimizations(ocode_t *function, bool *edited = nullptr);
+int s_branch_optimizations(unit_t &u, ocode_t *function, bool *edited = nullptr);
 int s_block_branch_optimizations(unit_t &u, basic_block_t *entry);
-int s_post_process_peephole_optimizations(ocode_t *list);
+int s_post_process_peephole_optimizations(unit_t &u, ocode_t *list);
 // Resolves a whole section; returns its first node. With
 // `calls_before_returns` the same walk first does what
 // s_post_process_peephole_optimizations does.
@@ -430,7 +430,7 @@ struct tail_t {
     ocode_t *jt;
     ocode_t *kt;
 };
-tail_pairing_t s_pair_tails(basic_block_t *a, basic_block_t *b, tail_t *tail);
+tail_pairing_t s_pair_tails(unit_t &u, basic_block_t *a, basic_block_t *b, tail_t *tail);
 // Merges such a tail; K is split where its tail begins unless all of it is
 // the tail. Returns the block split off K, or null.
 basic_block_t *s_merge_tail(unit_t &u, const tail_t &tail, basic_block_t *s, int *counter);
@@ -438,9 +438,9 @@ basic_block_t *s_merge_tail(unit_t &u, const tail_t &tail, basic_block_t *s, int
 int s_unreachable_code_removal(unit_t &u, basic_block_t *entry);
 // 1 when two instructions or branches are the same (same opcode and
 // operands, same target).
-int opt_same_instruction(const ocode_t *a, const ocode_t *b);
+int opt_same_instruction(unit_t &u, const ocode_t *a, const ocode_t *b);
 // 0 when the two nodes are the same instruction.
-int s_compare_instructions(const ocode_t *a, const ocode_t *b);
+int s_compare_instructions(unit_t &u, const ocode_t *a, const ocode_t *b);
 
 // ------------------------------------------------------ procedural abstraction
 
@@ -461,10 +461,5 @@ struct opt_pa_compilation_t {
 // and blocks and the matches it abstracts.
 int perform_procedural_abstraction(unit_t &u, opt_pa_compilation_t &compilation, symbol_t *section, ocode_t *list,
                                    int runs, bool dump);
-
-// ------------------------------------------------------------ transitional
-
-// transitional: for callers not yet given the unit
-inline void remove_instruction_from_block(basic_block_t *block, ocode_t *node) { remove_instruction_from_block(kvcc_unit(), block, node); }
 
 #endif

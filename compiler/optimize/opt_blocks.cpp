@@ -79,7 +79,7 @@ void s_unlink_edge(opt_blocks_room_t &B, basic_block_t *from, blockset_t *e)
 }
 
 // Unlinks a node from its neighbours and frees it, keeping its record.
-void s_drop_node(ocode_t *node)
+void s_drop_node(unit_t &u, ocode_t *node)
 {
     if (node->prev != nullptr)
         node->prev->next = node->next;
@@ -87,7 +87,7 @@ void s_drop_node(ocode_t *node)
         node->next->prev = node->prev;
     if (node->type == OC_INST)
         node->data.inst.ins = nullptr;
-    ocodeFree(node);
+    ocodeFree(u, node);
 }
 
 bool s_is_pseudo_branch(const ocode_t *node)
@@ -237,7 +237,7 @@ void real_instruction_cache_t::forget(const ocode_t *removed)
     m_walked.drop(removed, [this](const ocode_t *walked) { m_real.erase(walked); });
 }
 
-ocode_t *s_get_branch_target(const ocode_t *branch)
+ocode_t *s_get_branch_target(unit_t &u, const ocode_t *branch)
 {
     KV_ASSERT(branch != nullptr);
     ocode_t *target = nullptr;
@@ -257,17 +257,17 @@ ocode_t *s_get_branch_target(const ocode_t *branch)
         break;
     }
     if (target == nullptr) {
-        printOcode(branch, 1);
+        printOcode(u, branch, 1);
         KV_ASSERT(!"branch without a target node");
     }
     return target;
 }
 
-void remove_instruction(ocode_t *node)
+void remove_instruction(unit_t &u, ocode_t *node)
 {
     if (node->is_immutable)
         return;
-    s_drop_node(node);
+    s_drop_node(u, node);
 }
 
 void remove_instruction_from_block(unit_t &u, basic_block_t *block, ocode_t *node)
@@ -278,7 +278,7 @@ void remove_instruction_from_block(unit_t &u, basic_block_t *block, ocode_t *nod
         block->bblock = node == block->eblock ? nullptr : node->next;
     if (block->eblock == node)
         block->eblock = block->bblock == nullptr ? nullptr : node->prev;
-    s_drop_node(node);
+    s_drop_node(u, node);
     if (block->bblock != nullptr)
         return;
     // The block is empty: its predecessors go on to the block after it.
@@ -310,7 +310,7 @@ void s_remove_block(unit_t &u, basic_block_t *block)
     while (node != nullptr) {
         ocode_t *next = node == block->eblock ? nullptr : node->next;
         if (node->type != OC_BFUNCT && node->type != OC_EFUNCT)
-            remove_instruction(node);
+            remove_instruction(u, node);
         node = next;
     }
     if (block->prev != nullptr)
@@ -414,7 +414,7 @@ basic_block_t *s_calculate_basic_blocks(unit_t &u, ocode_t *bfunct, int *counter
         if (is_branch(node)) {
             // Only pseudo-instructions have a target that can be found.
             KV_ASSERT(s_is_pseudo_branch(node));
-            ocode_t *target = real(s_get_branch_target(node));
+            ocode_t *target = real(s_get_branch_target(u, node));
             lead(target);
             lead(real(node->next));
             branches.emplace_back(node, target);
@@ -606,7 +606,7 @@ void opt_cut_blocks_again(unit_t &u, basic_block_t *entry)
         for (ocode_t *node = b->next->bblock->prev; node != b->eblock;) {
             KV_ASSERT(node->type == OC_LABEL && !node->is_immutable);
             ocode_t *before = node->prev;
-            s_drop_node(node);
+            s_drop_node(u, node);
             node = before;
         }
         KV_ASSERT(b->eblock->next == b->next->bblock);
@@ -646,7 +646,7 @@ void opt_release_block_storage(unit_t &u)
     B.quiet.release();
 }
 
-void dumpBasicBlocks(basic_block_t *entry)
+void dumpBasicBlocks(unit_t &u, basic_block_t *entry)
 {
     for (basic_block_t *b = entry; b != nullptr; b = b->next) {
         std::printf("\nBLOCK #%d:\n", static_cast<int>(b->id));
@@ -656,14 +656,14 @@ void dumpBasicBlocks(basic_block_t *entry)
         s_print_blockset(b->succ);
         std::printf("\n");
         for (ocode_t *node = b->bblock; node != nullptr; node = node->next)
-            printOcode(node, 1);
+            printOcode(u, node, 1);
     }
 }
 
-int opt_run_block_listing(unit_t &, opt_function_t &f)
+int opt_run_block_listing(unit_t &u, opt_function_t &f)
 {
     std::printf("\n\n++++++++++ Dump of assembly level basic blocks\n");
-    dumpBasicBlocks(f.entry);
+    dumpBasicBlocks(u, f.entry);
     std::printf("\n++++++++++ end of assembly level basic block dump\n");
     return 0;
 }

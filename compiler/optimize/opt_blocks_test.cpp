@@ -66,7 +66,7 @@ TEST_F(OptBlocks, BlocksEdgesAndTheirListing)
     // exit's second mention used up number 6.
     EXPECT_EQ(counter, 7);
     auto dump = run_compiler_child([&] {
-        dumpBasicBlocks(entry);
+        dumpBasicBlocks(u_, entry);
         return 0;
     });
     EXPECT_EQ(dump.out, "\nBLOCK #1:\n    predecessors: none\n\n    successors: #2 \n"
@@ -88,7 +88,7 @@ TEST_F(OptBlocks, BlocksEdgesAndTheirListing)
     }
     s_convert_block_branches(entry);
     s_free_basic_blocks(u, entry);
-    EXPECT_EQ(text(c.head), "{f; nop; BZ L1; nop; L1:; nop; return 0; }f");
+    EXPECT_EQ(text(u_, c.head), "{f; nop; BZ L1; nop; L1:; nop; return 0; }f");
 }
 
 TEST_F(OptBlocks, EveryBranchToABlockGetsALabelOfItsOwn)
@@ -105,7 +105,7 @@ TEST_F(OptBlocks, EveryBranchToABlockGetsALabelOfItsOwn)
     basic_block_t *entry = s_calculate_basic_blocks(u, c.head, &counter);
     s_convert_block_branches(entry);
     s_free_basic_blocks(u, entry);
-    EXPECT_EQ(text(c.head), "{f; BZ L1; BC L2; nop; L1:; L2:; return 0; }f");
+    EXPECT_EQ(text(u_, c.head), "{f; BZ L1; BC L2; nop; L1:; L2:; return 0; }f");
     EXPECT_NE(bz->data.branch.label_node, bc->data.branch.label_node);
 }
 
@@ -139,7 +139,7 @@ TEST_F(OptBlocks, AnEmptiedBlockHandsItsPredecessorsOn)
     EXPECT_TRUE(s_is_adjacency(b5->pred, b4));
     s_convert_block_branches(entry);
     s_free_basic_blocks(u, entry);
-    EXPECT_EQ(text(c.head), "{f; BZ L1; BRA L2; L1:; L2:; return 0; }f");
+    EXPECT_EQ(text(u_, c.head), "{f; BZ L1; BRA L2; L1:; L2:; return 0; }f");
 }
 
 TEST_F(OptBlocks, ALabelThatStaysInABlockIsFatal)
@@ -183,7 +183,7 @@ TEST_F(OptBlocks, BlocksThatASplitWouldCutOtherwiseAreNotTaken)
     EXPECT_TRUE(s_is_adjacency(b2->succ, b3)); // the edge of the branch that went
     s_convert_block_branches(entry);
     s_free_basic_blocks(u, entry);
-    EXPECT_EQ(text(c.head), "{f; nop*3; return 0; }f");
+    EXPECT_EQ(text(u_, c.head), "{f; nop*3; return 0; }f");
 }
 
 // A run of labels is walked once; removing the instruction a walk ended
@@ -203,7 +203,7 @@ TEST_F(OptBlocks, RealInstructionCacheForgetsARemovedInstruction)
     EXPECT_EQ(real.get(second), jump);
     EXPECT_EQ(real.get(jump), jump);
     real.forget(jump);
-    remove_instruction(jump);
+    remove_instruction(u_, jump);
     EXPECT_EQ(real.get(first), nop);
     EXPECT_EQ(real.get(second), nop);
     EXPECT_EQ(real.get(nop), nop);

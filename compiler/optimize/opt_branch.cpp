@@ -230,14 +230,14 @@ inst_t *s_inverted_test(const ocode_t *node, int32_t words)
     return izx_opLW(form.inverted_opcode, words);
 }
 
-void s_resolve_to_RCALL(ocode_t *call)
+void s_resolve_to_RCALL(unit_t &u, ocode_t *call)
 {
     inst_t *ins = call->data.inst.ins;
     KV_ASSERT(s_is_opcode(call->next, WORD2));
     ins->opcode = INST_RCALL;
     ins->operand[0].reloc = RELOCT_BRA;
     ins->operand[1] = operand_t{}; // RCALL has no fast-call bit
-    remove_instruction(call->next);
+    remove_instruction(u, call->next);
 }
 
 // What a pass of the shortest or the inverted forms looks at: the branches
@@ -295,7 +295,7 @@ const ocode_t *s_branch_label(const ocode_t *node)
     return sym->data.var.ocode;
 }
 
-void s_call_before_return(ocode_t *p);
+void s_call_before_return(unit_t &u, ocode_t *p);
 
 // Whether a branch before its target has only nodes of no size between
 // (labels): its distance is 1. The walk stops at the first word, where
@@ -328,7 +328,7 @@ bool s_jumps_over_labels_only(const ocode_t *branch)
 // the candidates; their targets' numbers are read once the walk is done.
 // With `calls_before_returns` the walk first gives each node the clean-up of
 // s_post_process_peephole_optimizations.
-std::vector<short_form_candidate_t> s_index_list(ocode_t *list, distance_index_t &distances,
+std::vector<short_form_candidate_t> s_index_list(unit_t &u, ocode_t *list, distance_index_t &distances,
                                                  bool calls_before_returns)
 {
     std::vector<short_form_candidate_t> candidates;
@@ -338,7 +338,7 @@ std::vector<short_form_candidate_t> s_index_list(ocode_t *list, distance_index_t
     for (ocode_t *p = list; p != nullptr; p = p->next) {
         KV_ASSERT(p->prev == nullptr || p->prev->next == p);
         if (calls_before_returns)
-            s_call_before_return(p);
+            s_call_before_return(u, p);
         KV_ASSERT(p->next == nullptr || p->next->prev == p);
         distances.add(p);
         if (p->type == OC_BFUNCT) {
@@ -373,7 +373,7 @@ std::vector<short_form_candidate_t> s_index_list(ocode_t *list, distance_index_t
 
 // One pass of the shortest forms; true when a form was chosen. The
 // candidates that took a form leave the list.
-bool s_choose_short_forms(std::vector<short_form_candidate_t> &candidates, distance_index_t &distances)
+bool s_choose_short_forms(unit_t &u, std::vector<short_form_candidate_t> &candidates, distance_index_t &distances)
 {
     bool changed = false;
     size_t kept = 0;
@@ -394,7 +394,7 @@ bool s_choose_short_forms(std::vector<short_form_candidate_t> &candidates, dista
         } else if (chosen) {
             const ocode_t *word2 = p->next;
             const int word2_seq = word2->seq;
-            s_resolve_to_RCALL(p);
+            s_resolve_to_RCALL(u, p);
             if (p->next != word2)
                 distances.resize(word2_seq, 0);
         }
@@ -434,7 +434,7 @@ struct list_label_t {
 // Labels that no relocation needs go; in a function with inline assembly
 // every named label stays. `labels` holds the list's labels in list order.
 // Returns the first node.
-ocode_t *s_remove_unused_labels(ocode_t *list, const std::vector<list_label_t> &labels)
+ocode_t *s_remove_unused_labels(unit_t &u, ocode_t *list, const std::vector<list_label_t> &labels)
 {
     ocode_t *head = list;
     for (const list_label_t &l : labels) {
@@ -444,7 +444,7 @@ ocode_t *s_remove_unused_labels(ocode_t *list, const std::vector<list_label_t> &
         if (!p->data.label.used_in_relocation) {
             if (p == head)
                 head = p->next;
-            remove_instruction(p);
+            remove_instruction(u, p);
         }
     }
     return head;
@@ -514,14 +514,14 @@ int32_t s_max_distance_to_branch_target(const distance_index_t &distances, ocode
 
 // ------------------------------------------------------------ list level
 
-int s_branch_optimizations(ocode_t *function, bool *edited)
+int s_branch_optimizations(unit_t &u, ocode_t *function, bool *edited)
 {
     int changed = 0;
     real_instruction_cache_t real;
-    auto real_target = [&real](const ocode_t *branch) { return real.get(s_get_branch_target(branch)); };
-    auto remove = [&real, edited](ocode_t *node) {
+    auto real_target = [&u, &real](const ocode_t *branch) { return real.get(s_get_branch_target(u, branch)); };
+    auto remove = [&u, &real, edited](ocode_t *node) {
         real.forget(node);
-        remove_instruction(node);
+        remove_instruction(u, node);
         if (edited != nullptr)
             *edited = true;
     };
@@ -529,7 +529,7 @@ int s_branch_optimizations(ocode_t *function, bool *edited)
     while (p != nullptr && p->type != OC_EFUNCT) {
         // A conditional branch to where the jump after it goes anyway.
         if (s_is_conditional_pseudo(p) && p->next != nullptr && p->next->type == OC_BRANCH &&
-            s_get_branch_target(p) == s_get_branch_target(p->next)) {
+            s_get_branch_target(u, p) == s_get_branch_target(u, p->next)) {
             ocode_t *jump = p->next;
             remove(p);
             p = jump;
@@ -546,7 +546,7 @@ int s_branch_optimizations(ocode_t *function, bool *edited)
             }
         }
         if (s_is_pseudo(p)) {
-            ocode_t *target = s_get_branch_target(p);
+            ocode_t *target = s_get_branch_target(u, p);
             ocode_t *t = real.get(target);
             if (t->seq > p->seq && s_jumps_over_labels_only(p)) {
                 // It jumps over labels only.
@@ -602,13 +602,13 @@ int s_block_branch_optimizations(unit_t &u, basic_block_t *entry)
     return changed;
 }
 
-int opt_run_list_branches(unit_t &, opt_function_t &f)
+int opt_run_list_branches(unit_t &u, opt_function_t &f)
 {
     // A conditional branch before a jump to the same place goes without
     // asking for another round, but the list is edited.
     bool edited = false;
     int result = 0;
-    while (s_branch_optimizations(f.func->ocode, &edited))
+    while (s_branch_optimizations(u, f.func->ocode, &edited))
         result = OPT_PASS_CHANGED;
     return result | (edited ? OPT_PASS_EDITED : 0);
 }
@@ -626,7 +626,7 @@ int opt_run_block_branches(unit_t &u, opt_function_t &f)
 namespace {
 
 // A CALL just before a RETURN becomes a GOTO and the RETURN goes.
-void s_call_before_return(ocode_t *p)
+void s_call_before_return(unit_t &u, ocode_t *p)
 {
     if (!is_call(p) || p->next == nullptr)
         return;
@@ -645,15 +645,15 @@ void s_call_before_return(ocode_t *p)
     if (call->operand[0].type == SYMBOL_OP)
         call->operand[0].reloc = RELOCT_GOTO;
     call->operand[1] = operand_t{};
-    remove_instruction(ret);
+    remove_instruction(u, ret);
 }
 
 } // namespace
 
-int s_post_process_peephole_optimizations(ocode_t *list)
+int s_post_process_peephole_optimizations(unit_t &u, ocode_t *list)
 {
     for (ocode_t *p = list; p != nullptr; p = p->next)
-        s_call_before_return(p);
+        s_call_before_return(u, p);
     return 0;
 }
 
@@ -713,8 +713,8 @@ ocode_t *s_resolve_branches(unit_t &u, ocode_t *list, bool calls_before_returns)
 {
     // Shortest forms first; each choice can bring other targets in reach.
     distance_index_t distances;
-    std::vector<short_form_candidate_t> candidates = s_index_list(list, distances, calls_before_returns);
-    while (s_choose_short_forms(candidates, distances)) {
+    std::vector<short_form_candidate_t> candidates = s_index_list(u, list, distances, calls_before_returns);
+    while (s_choose_short_forms(u, candidates, distances)) {
     }
     // Conditional branches beyond the short reach: inverted test over BRA.
     std::vector<short_form_candidate_t> conditional;
@@ -756,5 +756,5 @@ ocode_t *s_resolve_branches(unit_t &u, ocode_t *list, bool calls_before_returns)
         }
         p = next;
     }
-    return s_remove_unused_labels(list, labels);
+    return s_remove_unused_labels(u, list, labels);
 }

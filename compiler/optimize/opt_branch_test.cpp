@@ -89,7 +89,7 @@ TEST_F(OptBranch, EachBranchGetsTheShortestFormThatReachesItsTarget)
         SCOPED_TRACE(k.name);
         code_t c;
         c.function(f, k.body);
-        EXPECT_EQ(text(s_resolve_branches(u, c.head)), k.expected);
+        EXPECT_EQ(text(u_, s_resolve_branches(u_, c.head)), k.expected);
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(OptBranch, BranchToASymbolThatIsNoLabelIsAlwaysGoto)
     c.bra(g); // a function symbol: its distance is never known
     c.ret();
     c.end(f);
-    EXPECT_EQ(text(s_resolve_branches(u, c.head)), "{f; goto g; word2 g; return 0; }f");
+    EXPECT_EQ(text(u_, s_resolve_branches(u_, c.head)), "{f; goto g; word2 g; return 0; }f");
 }
 
 TEST_F(OptBranch, GotoNamesAnUnnamedLabelWithATemporaryLabel)
@@ -120,7 +120,7 @@ TEST_F(OptBranch, GotoNamesAnUnnamedLabelWithATemporaryLabel)
     near->data.branch.label_node = objInsertLabel(near_target);
     far->data.branch.type = LABEL_NODE_BRANCH;
     far->data.branch.label_node = objInsertLabel(far_target);
-    EXPECT_EQ(text(s_resolve_branches(u, c.head)),
+    EXPECT_EQ(text(u_, s_resolve_branches(u_, c.head)),
               "{f; bnz 1; bra 202; goto __tmplbl_1; word2 __tmplbl_1; nop*1101; __tmplbl_1:; return 0; }f");
 }
 
@@ -159,7 +159,7 @@ TEST_F(OptBranch, NearCallOfTheSameSectionBecomesRcall)
         c.begin(other);
         c.ret();
         c.end(other);
-        std::string out = text(s_resolve_branches(u, c.head));
+        std::string out = text(u_, s_resolve_branches(u_, c.head));
         EXPECT_EQ(out.substr(0, std::min(out.find("; nop"), out.find("; return"))),
                   std::string("{f; ") + k.expected_call);
         if (std::string(k.expected_call) == "rcall g") {
@@ -185,7 +185,7 @@ TEST_F(OptBranch, OnlyLabelsThatRelocationsOrInlineAssemblyNeedRemain)
     c.label(label_symbol(u_, "asm_label"));
     c.ret();
     c.end(h);
-    EXPECT_EQ(text(s_resolve_branches(u, c.head)),
+    EXPECT_EQ(text(u_, s_resolve_branches(u_, c.head)),
               "{f; goto L; word2 L; nop*1020; L:; return 0; }f; {h; asm_label:; return 0; }h");
 }
 
@@ -238,10 +238,10 @@ TEST_F(OptBranch, ListLevelCleanUpRetargetsAndDropsBranches)
         c.function(f, k.body);
         ocode_enumerate(c.head);
         int rounds = 0;
-        while (s_branch_optimizations(c.head) && rounds < 10)
+        while (s_branch_optimizations(u_, c.head) && rounds < 10)
             rounds++;
         EXPECT_LT(rounds, 10);
-        EXPECT_EQ(text(c.head), k.expected);
+        EXPECT_EQ(text(u_, c.head), k.expected);
     }
 }
 
@@ -283,7 +283,7 @@ TEST_F(OptBranch, ConditionalBranchOverALoneJumpIsInverted)
         }
         s_convert_block_branches(entry);
         s_free_basic_blocks(u, entry);
-        EXPECT_EQ(text(c.head), k.expected);
+        EXPECT_EQ(text(u_, c.head), k.expected);
     }
 }
 
@@ -316,8 +316,8 @@ TEST_F(OptBranch, CallBeforeReturnBecomesGotoOnlyForAPlainReturn)
             c.label(L);
         c.ret(k.fast)->data.inst.ins->is_inline_asm = k.inline_return;
         c.end(f);
-        EXPECT_EQ(s_post_process_peephole_optimizations(c.head), 0);
-        EXPECT_EQ(text(c.head), k.expected);
+        EXPECT_EQ(s_post_process_peephole_optimizations(u_, c.head), 0);
+        EXPECT_EQ(text(u_, c.head), k.expected);
         if (call->data.inst.ins->opcode == INST_GOTO) {
             EXPECT_EQ(call->data.inst.ins->operand[0].reloc, RELOCT_GOTO);
             EXPECT_EQ(call->data.inst.ins->operand[1].type, NO_OP);
@@ -326,7 +326,7 @@ TEST_F(OptBranch, CallBeforeReturnBecomesGotoOnlyForAPlainReturn)
             c.begin(g);
             c.ret();
             c.end(g);
-            EXPECT_EQ(text(s_resolve_branches(u, c.head)), "{f; goto g; word2 g; }f; {g; return 0; }g");
+            EXPECT_EQ(text(u_, s_resolve_branches(u_, c.head)), "{f; goto g; word2 g; }f; {g; return 0; }g");
         }
     }
 }

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        genInitSymbols();
+        genInitSymbols(u_);
         v->data.var.type->is_volatile = 1;
         // The loop's row of the local moves, with copy propagation only.
         u.opt.do_redundant_store_elimination = 0;
@@ -123,7 +123,7 @@ TEST_F(OptCopy, ReadsGoToTheByteTheyEqual)
         code_t code;
         code.function(f, k.body);
         EXPECT_EQ(opttest::on_blocks(u, code.head, opt_run_local_moves), k.changed ? OPT_PASS_CHANGED : 0);
-        EXPECT_EQ(text(code.head), k.expected);
+        EXPECT_EQ(text(u_, code.head), k.expected);
     }
 }
 
@@ -139,5 +139,5 @@ TEST_F(OptCopy, PairsDoNotCrossBlocks)
     code.ret();
     code.end(f);
     EXPECT_EQ(opttest::on_blocks(u, code.head, opt_run_local_moves), 0);
-    EXPECT_EQ(text(code.head), "{f; movff a; word2 b; BZ L1; L1:; movff b; word2 c; return 0; }f");
+    EXPECT_EQ(text(u_, code.head), "{f; movff a; word2 b; BZ L1; L1:; movff b; word2 c; return 0; }f");
 }

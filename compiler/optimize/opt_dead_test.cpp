@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        genInitSymbols();
+        genInitSymbols(u_);
         v->data.var.type->is_volatile = 1;
         tmp->data.var.sclass = SC_STATIC;
         tmp->data.var.is_temp = 1;
@@ -64,7 +64,7 @@ protected:
             u, c.head, [&](basic_block_t *entry) { return opt_data_flow_and_dead_code(u, fn, entry); });
         if (changed != nullptr)
             *changed = result;
-        return text(c.head);
+        return text(u_, c.head);
     }
 
     symbol_t *f = function_symbol(u_, "f");
@@ -358,7 +358,7 @@ TEST_F(OptDead, ARunAfterAnEarlierOneSeesEveryChange)
         k.change(fn);
         opt_release_data_flow(u);
         const int fresh_changed = run(again, fresh);
-        EXPECT_EQ(text(kept.head), text(fresh.head)) << "{" << text(fresh.head);
+        EXPECT_EQ(text(u_, kept.head), text(u_, fresh.head)) << "{" << text(u_, fresh.head);
         EXPECT_EQ(kept_changed, fresh_changed);
         // Each change takes out more than the unchanged function loses.
         EXPECT_EQ(fresh_changed, std::string(k.name) != "unchanged");

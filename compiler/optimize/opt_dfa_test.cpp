@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        genInitSymbols();
+        genInitSymbols(u_);
         tmp->data.var.is_temp = 1;
     }
     void TearDown() override

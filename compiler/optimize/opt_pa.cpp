@@ -49,7 +49,7 @@ int s_pa_run(opt_pa_section_t &pa, ocode_t *list, bool another_run)
         // Again over the list as it stands now.
         keys.next = key_before;
         keys.table.clear();
-        s_pa_key_list(keys, list, first_run);
+        s_pa_key_list(pa.u, keys, list, first_run);
         s_pa_take_positions(pa, blocks.list);
     }
     const size_t positions = pa.positions.text.flags.size();
@@ -60,7 +60,7 @@ int s_pa_run(opt_pa_section_t &pa, ocode_t *list, bool another_run)
         s_pa_take_nodes(pa.positions);
     const int changed = s_pa_perform_abstraction(pa, dictionary, chosen, &last);
     if (pa.dump)
-        opt_pa_print_list("\n\nAFTER PROCEDURAL ABSTRACTION", list);
+        opt_pa_print_list(pa.u, "\n\nAFTER PROCEDURAL ABSTRACTION", list);
     dictionary = std::vector<opt_pa_item_t>();
     // A run that another follows leaves its branches to its blocks: the
     // next run finds their targets there, and labels it would remove again

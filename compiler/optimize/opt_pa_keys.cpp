@@ -57,7 +57,7 @@ uint64_t s_words(int32_t low, int32_t high)
 }
 
 // `target`: of a branch, the node it goes to, when not its own target.
-void s_signature(pa_signature_t &sig, const ocode_t *node, const ocode_t *target = nullptr)
+void s_signature(unit_t &u, pa_signature_t &sig, const ocode_t *node, const ocode_t *target = nullptr)
 {
     KV_ASSERT(s_keyable(node));
     uint64_t *w = sig.word;
@@ -80,7 +80,7 @@ void s_signature(pa_signature_t &sig, const ocode_t *node, const ocode_t *target
         }
     } else {
         w[n++] = s_word(node->type);
-        w[n++] = s_word(target != nullptr ? target : s_get_branch_target(node));
+        w[n++] = s_word(target != nullptr ? target : s_get_branch_target(u, node));
         if (node->type >= OC_BTFBS) {
             const auto &d = node->data.branch.data;
             w[n++] = s_words(d.src_type, d.bit);
@@ -121,23 +121,23 @@ constexpr size_t kAhead = 16;
 
 } // namespace
 
-void opt_pa_print_block(const basic_block_t *b)
+void opt_pa_print_block(unit_t &u, const basic_block_t *b)
 {
     std::printf("BLOCK %d\n", b->id);
     std::printf("%s\n", std::string(56, '=').c_str());
     for (const ocode_t *n = b->bblock; n != nullptr; n = n->next) {
-        printOcode(n, 1);
+        printOcode(u, n, 1);
         if (n == b->eblock)
             break;
     }
     std::printf("%s\n\n", std::string(56, '=').c_str());
 }
 
-void opt_pa_print_list(const char *title, const ocode_t *list)
+void opt_pa_print_list(unit_t &u, const char *title, const ocode_t *list)
 {
     std::puts(title);
     for (const ocode_t *n = list; n != nullptr; n = n->next)
-        printOcode(n, 1);
+        printOcode(u, n, 1);
     std::puts("");
 }
 
@@ -146,14 +146,14 @@ void opt_pa_print_list(const char *title, const ocode_t *list)
 // The table stands for the backward search over the section: with
 // equality an equivalence, the nearest equal node before a node has the key
 // of every equal node.
-void s_pa_assign_key(opt_pa_keys_t &keys, ocode_t *node, const ocode_t *target)
+void s_pa_assign_key(unit_t &u, opt_pa_keys_t &keys, ocode_t *node, const ocode_t *target)
 {
     if (!s_keyable(node)) {
         node->pa_key = keys.next++;
         return;
     }
     pa_signature_t sig;
-    s_signature(sig, node, target);
+    s_signature(u, sig, node, target);
     bool added = false;
     node->pa_key = keys.table.find_or_add(sig.word, sig.count, keys.next, &added);
     if (added)
@@ -168,13 +168,13 @@ namespace {
 // nodes of its new routines: a CALL or jump of a new routine names a new
 // symbol or node, which no node of the list names, so only the classes of
 // RETURN can already be there, and only they are entered.
-void s_pa_key_node(opt_pa_keys_t &keys, ocode_t *node, bool first_run)
+void s_pa_key_node(unit_t &u, opt_pa_keys_t &keys, ocode_t *node, bool first_run)
 {
     if (first_run) {
-        s_pa_assign_key(keys, node);
+        s_pa_assign_key(u, keys, node);
     } else if (node->type == OC_INST && node->data.inst.ins->opcode == INST_RETURN) {
         pa_signature_t sig;
-        s_signature(sig, node);
+        s_signature(u, sig, node);
         bool added = false;
         keys.table.find_or_add(sig.word, sig.count, node->pa_key, &added);
     }
@@ -182,19 +182,19 @@ void s_pa_key_node(opt_pa_keys_t &keys, ocode_t *node, bool first_run)
 
 } // namespace
 
-void s_pa_key_list(opt_pa_keys_t &keys, ocode_t *list, bool first_run)
+void s_pa_key_list(unit_t &u, opt_pa_keys_t &keys, ocode_t *list, bool first_run)
 {
     for (ocode_t *node = list; node != nullptr; node = node->next)
-        s_pa_key_node(keys, node, first_run);
+        s_pa_key_node(u, keys, node, first_run);
 }
 
 // ------------------------------------------------------------------ facts
 
 namespace {
 
-ocode_t *s_pa_get_branch_target(const ocode_t *branch)
+ocode_t *s_pa_get_branch_target(unit_t &u, const ocode_t *branch)
 {
-    ocode_t *target = s_get_branch_target(branch);
+    ocode_t *target = s_get_branch_target(u, branch);
     KV_ASSERT(target != nullptr);
     return target;
 }
@@ -484,10 +484,10 @@ void s_split_first_walk(pa_split_t &s, ocode_t *list, ocode_t **last)
             in_asm_function = false;
         ocode_t *target = nullptr;
         if (!in_asm_function && node->type >= OC_BRANCH && node->type <= OC_BTFBC)
-            target = real->get(s_pa_get_branch_target(node));
+            target = real->get(s_pa_get_branch_target(s.pa.u, node));
         if (keys_given) {
             if ((facts & (kLabel | kRelocated | kImmutable)) != kLabel) {
-                s_pa_assign_key(keys, node, target);
+                s_pa_assign_key(s.pa.u, keys, node, target);
             } else if (in_asm_function) {
                 keys_given = false;
                 keys.next = key_before;
@@ -629,11 +629,11 @@ void s_split_walk_blocks(pa_split_t &s)
                 if (is_last)
                     b->eblock = label->prev;
                 if ((n.facts & kImmutable) && key_here)
-                    s_pa_key_node(keys, label, first_run);
-                remove_instruction(label);
+                    s_pa_key_node(s.pa.u, keys, label, first_run);
+                remove_instruction(s.pa.u, label);
                 b->count--;
             } else if (key_here || (!first_run && (n.facts & kReturn))) {
-                s_pa_key_node(keys, n.node, first_run);
+                s_pa_key_node(s.pa.u, keys, n.node, first_run);
                 n.key = n.node->pa_key;
             }
         }
@@ -694,7 +694,7 @@ void s_split_drop_blocks(pa_split_t &s)
     for (basic_block_t *b : s.dropped) {
         // Only a block of one label is emptied: its node goes last.
         basic_block_t *after = b->next;
-        remove_instruction(b->bblock);
+        remove_instruction(s.pa.u, b->bblock);
         if (b->prev != nullptr)
             b->prev->next = after;
         else
@@ -711,7 +711,7 @@ basic_block_t *s_pa_calculate_basic_blocks(opt_pa_section_t &pa, ocode_t *list, 
                                            bool *keyed)
 {
     if (pa.dump)
-        opt_pa_print_list("\n\nBEFORE PROCEDURAL ABSTRACTION", list);
+        opt_pa_print_list(pa.u, "\n\nBEFORE PROCEDURAL ABSTRACTION", list);
     pa_split_t s(pa, first_run);
     s_split_first_walk(s, list, last);
     s_split_make_blocks(s);
@@ -725,7 +725,7 @@ basic_block_t *s_pa_calculate_basic_blocks(opt_pa_section_t &pa, ocode_t *list, 
     s_split_drop_blocks(s);
     if (pa.dump)
         for (basic_block_t *b = s.entry; b != nullptr; b = b->next)
-            opt_pa_print_block(b);
+            opt_pa_print_block(pa.u, b);
     return s.entry;
 }
 

@@ -268,9 +268,9 @@ struct opt_pa_positions_t {
 // A node equal to one that has a key takes that key; any other node the
 // next one. `target`: of a branch, the node it goes to, when not its own
 // target.
-void s_pa_assign_key(opt_pa_keys_t &keys, ocode_t *node, const ocode_t *target = nullptr);
+void s_pa_assign_key(unit_t &u, opt_pa_keys_t &keys, ocode_t *node, const ocode_t *target = nullptr);
 // Keys the section's nodes as the split would (see s_pa_key_node).
-void s_pa_key_list(opt_pa_keys_t &keys, ocode_t *list, bool first_run);
+void s_pa_key_list(unit_t &u, opt_pa_keys_t &keys, ocode_t *list, bool first_run);
 // The node's instruction changed: the next run asks its record.
 void opt_pa_forget_facts(opt_pa_keys_t &keys, const ocode_t *node);
 // Whether the sequence that ends at `last` ends in a return or an
@@ -291,7 +291,7 @@ void s_pa_take_positions(opt_pa_section_t &pa, basic_block_t *blocks);
 void s_pa_take_nodes(opt_pa_positions_t &positions);
 
 // The dumps.
-void opt_pa_print_block(const basic_block_t *b);
-void opt_pa_print_list(const char *title, const ocode_t *list);
+void opt_pa_print_block(unit_t &u, const basic_block_t *b);
+void opt_pa_print_list(unit_t &u, const char *title, const ocode_t *list);
 
 #endif

@@ -23,7 +23,7 @@ public:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        genInitSymbols();
+        genInitSymbols(u_);
         section = sym_enter_section(u_, SCN_CODE, ".code", 0, 0, 0, 0, 0);
     }
     // The positions of the section's first run, block by block: each
@@ -84,8 +84,8 @@ TEST_F(OptPaKeys, EqualInstructionsTakeEqualKeys)
         ocode_t *a = c.inst(k.a());
         ocode_t *b = c.inst(k.b());
         opt_pa_keys_t keys;
-        s_pa_assign_key(keys, a);
-        s_pa_assign_key(keys, b);
+        s_pa_assign_key(u_, keys, a);
+        s_pa_assign_key(u_, keys, b);
         EXPECT_NE(a->pa_key, 0);
         EXPECT_EQ(a->pa_key == b->pa_key, k.same);
     }
@@ -95,8 +95,8 @@ TEST_F(OptPaKeys, EqualInstructionsTakeEqualKeys)
     ocode_t *begin = c.begin(f);
     ocode_t *again = c.begin(f);
     opt_pa_keys_t keys;
-    s_pa_assign_key(keys, begin);
-    s_pa_assign_key(keys, again);
+    s_pa_assign_key(u_, keys, begin);
+    s_pa_assign_key(u_, keys, again);
     EXPECT_NE(begin->pa_key, again->pa_key);
 }
 

@@ -180,7 +180,7 @@ basic_block_t *s_new_pa_block(opt_pa_blocks_t &blocks)
 
 // The dump of an item abstracted: the blocks of its occurrences, and each
 // occurrence's nodes with their keys.
-void s_pa_print_match(const opt_pa_positions_t &at, const opt_pa_item_t &item)
+void s_pa_print_match(unit_t &u, const opt_pa_positions_t &at, const opt_pa_item_t &item)
 {
     // The occurrences that came last first.
     std::printf("%ld Matching instructions (Blocks", static_cast<long>(item.length));
@@ -196,7 +196,7 @@ void s_pa_print_match(const opt_pa_positions_t &at, const opt_pa_item_t &item)
         const ocode_t *last = s_last_node(at, opt_pa_occurrence_first(*o), item);
         for (const ocode_t *n = s_first_node(at, opt_pa_occurrence_first(*o));; n = n->next) {
             std::printf("%5ld: ", static_cast<long>(n->pa_key));
-            printOcode(n, 1);
+            printOcode(u, n, 1);
             if (n == last)
                 break;
         }
@@ -228,7 +228,7 @@ symbol_t *s_routine_symbol(opt_pa_section_t &pa, const ocode_t *first)
 {
     char name[40];
     std::snprintf(name, sizeof name, "%s%lu", kPaRoutinePrefix, pa.compilation.procedure_number++);
-    symbol_t *func = sym_create_symbol(pa.u, name, type_copy(pa.u, trn_default_function_type()), INTERNAL_LINKAGE, SC_STATIC);
+    symbol_t *func = sym_create_symbol(pa.u, name, type_copy(pa.u, trn_default_function_type(pa.u)), INTERNAL_LINKAGE, SC_STATIC);
     func->data.var.is_defined = 1;
     func->data.var.has_section = 1;
     const section_t *scn = pa.section->data.var.section;
@@ -290,7 +290,7 @@ symbol_t *s_pa_create_procedure(opt_pa_section_t &pa, ocode_t **last, ocode_t *f
     if (!exits) {
         const ocode_t *end = src != nullptr ? src->prev : *last;
         ocode_t *ret = ocodeInst(izx_RETURN(0), end->line, end->file);
-        s_pa_assign_key(pa.keys, ret);
+        s_pa_assign_key(pa.u, pa.keys, ret);
         s_link_after(last, ret);
     }
     body->bblock = copy_first;
@@ -307,9 +307,9 @@ symbol_t *s_pa_create_procedure(opt_pa_section_t &pa, ocode_t **last, ocode_t *f
 
     s_link_routine_blocks(pa.blocks, body, bfunct_block, efunct_block);
     if (pa.dump) {
-        opt_pa_print_block(body);
-        opt_pa_print_block(bfunct_block);
-        opt_pa_print_block(efunct_block);
+        opt_pa_print_block(pa.u, body);
+        opt_pa_print_block(pa.u, bfunct_block);
+        opt_pa_print_block(pa.u, efunct_block);
     }
     *body_block = body;
     return func;
@@ -364,10 +364,10 @@ void s_pa_replace_instructions(opt_pa_section_t &pa, const opt_pa_item_t &item, 
             used = 2;
         }
         if (!first_done) {
-            s_pa_assign_key(pa.keys, n);
+            s_pa_assign_key(pa.u, pa.keys, n);
             keys[0] = n->pa_key;
             if (used == 2) {
-                s_pa_assign_key(pa.keys, n->next);
+                s_pa_assign_key(pa.u, pa.keys, n->next);
                 keys[1] = n->next->pa_key;
             }
             first_done = true;
@@ -384,7 +384,7 @@ void s_pa_replace_instructions(opt_pa_section_t &pa, const opt_pa_item_t &item, 
             release(rest);
             if (rest->type >= OC_BRANCH && rest->type <= OC_BTFBC && !rest->is_immutable)
                 s_forget_branch(pa.blocks, rest);
-            remove_instruction_from_block(block, rest);
+            remove_instruction_from_block(pa.u, block, rest);
             rest = next;
         }
     }
@@ -399,7 +399,7 @@ int s_pa_perform_abstraction(opt_pa_section_t &pa, const std::vector<opt_pa_item
     for (const int32_t id : chosen) {
         const opt_pa_item_t &item = dictionary[id];
         if (pa.dump)
-            s_pa_print_match(pa.positions, item);
+            s_pa_print_match(pa.u, pa.positions, item);
         const int32_t use = item.use;
         KV_ASSERT(use >= 0);
         const int exits = opt_pa_ends_in_exit(s_last_node(pa.positions, use, item));

@@ -23,7 +23,7 @@ public:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        genInitSymbols();
+        genInitSymbols(u_);
         section = sym_enter_section(u_, SCN_CODE, ".code", 0, 0, 0, 0, 0);
     }
     // The section after up to `runs` runs, with the routines' numbers
@@ -33,7 +33,7 @@ public:
         const int made = perform_procedural_abstraction(u_, compilation, section, c.head, runs, false);
         if (changed != nullptr)
             *changed = made;
-        return textmatch::replace(text(c.head), "__pa_[0-9]+", "__pa_N");
+        return textmatch::replace(text(u_, c.head), "__pa_[0-9]+", "__pa_N");
     }
     // The body repeated, then `tail` and a RETURN, in functions f0, f1 ...
     void functions(code_t &c, int count, const std::function<void(code_t &)> &body,
@@ -83,7 +83,7 @@ TEST_F(OptPa, TwoOccurrencesPayOnlyFromSixInstructions)
     {
         code_t c;
         functions(c, 2, [&](code_t &b) { four(b); }, distinct);
-        const std::string before = text(c.head);
+        const std::string before = text(u_, c.head);
         int changed = 1;
         EXPECT_EQ(run(c, &changed), before);
         EXPECT_EQ(changed, 0);
@@ -152,7 +152,7 @@ TEST_F(OptPa, WhatIsNeverMatched)
         code_t c;
         int n = 0;
         functions(c, 3, [&](code_t &b) { k.body(*this, b, n++); }, distinct);
-        const std::string before = text(c.head);
+        const std::string before = text(u_, c.head);
         EXPECT_EQ(run(c), before);
     }
     // Three more functions share the sequence with one that has inline
@@ -261,7 +261,7 @@ TEST_F(OptPa, RoutinesAreNumberedThroughTheCompilation)
         });
     EXPECT_EQ(perform_procedural_abstraction(u_, compilation, section, first.head, 1, false), 1);
     EXPECT_EQ(perform_procedural_abstraction(u_, compilation, other, second.head, 1, false), 1);
-    const std::string a = text(first.head), b = text(second.head);
+    const std::string a = text(u_, first.head), b = text(u_, second.head);
     EXPECT_NE(a.find("{f0; call __pa_0, 0; word2 __pa_0; "), std::string::npos) << a;
     EXPECT_NE(a.find("{__pa_0; movf x"), std::string::npos) << a;
     EXPECT_NE(b.find("{g0; call __pa_1, 0; word2 __pa_1; "), std::string::npos) << b;

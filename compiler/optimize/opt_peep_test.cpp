@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        genInitSymbols();
+        genInitSymbols(u_);
         v->data.var.type->is_volatile = 1;
         for (symbol_t *s : {a, b}) {
             s->data.var.has_section = 1;
@@ -73,7 +73,7 @@ void run_cases(unit_t &u, const case_t *cases, size_t count, symbol_t *f, opt_pa
         code_t c;
         c.function(f, cases[k].body);
         opttest::on_blocks(u, c.head, pass);
-        EXPECT_EQ(text(c.head), cases[k].expected);
+        EXPECT_EQ(text(u, c.head), cases[k].expected);
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(OptPeep, PeepholeKeepsWhatItMustKeep)
     c.ret(1);
     c.end(f);
     opttest::on_blocks(u, c.head, peephole);
-    EXPECT_EQ(text(c.head), "{f; BZ L1; movff x; word2 x; L1:; movlw 7; return 1; }f");
+    EXPECT_EQ(text(u_, c.head), "{f; BZ L1; movff x; word2 x; L1:; movlw 7; return 1; }f");
 }
 
 TEST_F(OptPeep, BankingInsideABlock)
@@ -245,7 +245,7 @@ TEST_F(OptPeep, StatesAcrossBlocks)
         c.ret();
         c.end(f);
         opttest::on_blocks(u, c.head, banking);
-        return text(c.head);
+        return text(u_, c.head);
     };
     EXPECT_EQ(join(3, 3, 1, 1), "{f; movlb 3; movlw 1; BZ L1; BRA L2; L1:; clrf x, 1; L2:; "
                                 "return 0; }f");
@@ -264,7 +264,7 @@ TEST_F(OptPeep, StatesAcrossBlocks)
     c.ret();
     c.end(f);
     opttest::on_blocks(u, c.head, banking);
-    EXPECT_EQ(text(c.head), "{f; movlw 1; BZ L1; movlw 0; L1:; clrf PLUSW2, 0; return 0; }f");
+    EXPECT_EQ(text(u_, c.head), "{f; movlw 1; BZ L1; movlw 0; L1:; clrf PLUSW2, 0; return 0; }f");
 
     // A loop: the state at the loop head holds only what the back edge
     // agrees on.
@@ -279,7 +279,7 @@ TEST_F(OptPeep, StatesAcrossBlocks)
     loop.ret();
     loop.end(f);
     opttest::on_blocks(u, loop.head, banking);
-    EXPECT_EQ(text(loop.head),
+    EXPECT_EQ(text(u_, loop.head),
               "{f; movlb 2; L1:; movlb 2; clrf x, 1; movlb 5; BZ L1; return 0; }f");
 }
 
@@ -337,7 +337,7 @@ TEST_F(OptPeep, JoinsOfFewAndOfManyPredecessors)
             c.ret();
             c.end(f);
             opttest::on_blocks(u, c.head, banking);
-            const std::string out = text(c.head);
+            const std::string out = text(u_, c.head);
             const std::string tail = std::string(":; ") + k.kept + "return 0; }f";
             EXPECT_EQ(out.substr(out.size() - std::min(out.size(), tail.size())), tail) << out;
         }
@@ -360,7 +360,7 @@ TEST_F(OptPeep, DoesClobberW)
     };
     for (const row_t &r : rows) {
         ocode_t *node = objInst(r.ins, 1, "t.c");
-        EXPECT_EQ(s_does_clobber_w(node), r.writes) << inst_print(r.ins);
-        ocodeFree(node);
+        EXPECT_EQ(s_does_clobber_w(node), r.writes) << inst_print(u_, r.ins);
+        ocodeFree(u_, node);
     }
 }

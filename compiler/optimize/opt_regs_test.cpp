@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        genInitSymbols();
+        genInitSymbols(u_);
     }
     void TearDown() override
     {

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        genInitSymbols();
+        genInitSymbols(u_);
         v->data.var.type->is_volatile = 1;
         // The loop's row of the local moves, with redundant stores only.
         u.opt.do_copy_propagation = 0;
@@ -152,7 +152,7 @@ TEST_F(OptRstore, StoresOfWhatALocationHoldsGo)
         code_t c;
         c.function(f, k.body);
         opttest::on_blocks(u, c.head, opt_run_local_moves);
-        EXPECT_EQ(text(c.head), k.expected);
+        EXPECT_EQ(text(u_, c.head), k.expected);
     }
 }
 
@@ -170,5 +170,5 @@ TEST_F(OptRstore, FactsDoNotCrossBlocks)
     c.end(f);
     // The MOVLW after the branch starts a block of its own and stays.
     EXPECT_EQ(opttest::on_blocks(u, c.head, opt_run_local_moves), 0);
-    EXPECT_EQ(text(c.head), "{f; movlw 5; BZ L1; movlw 5; L1:; movwf x, 1; return 0; }f");
+    EXPECT_EQ(text(u_, c.head), "{f; movlw 5; BZ L1; movlw 5; L1:; movwf x, 1; return 0; }f");
 }

@@ -65,7 +65,7 @@ bool s_is_block_jump(const ocode_t *node)
 }
 
 // The nodes of `t` take the place of b's final jump, which is freed.
-void s_splice_in_place_of_jump(basic_block_t *b, basic_block_t *t)
+void s_splice_in_place_of_jump(unit_t &u, basic_block_t *b, basic_block_t *t)
 {
     ocode_t *jump = b->eblock;
     if (jump == b->bblock) {
@@ -76,7 +76,7 @@ void s_splice_in_place_of_jump(basic_block_t *b, basic_block_t *t)
     }
     b->eblock = t->eblock;
     jump->prev = jump->next = nullptr;
-    ocodeFree(jump);
+    ocodeFree(u, jump);
     t->bblock = t->eblock = nullptr;
 }
 
@@ -106,7 +106,7 @@ bool s_same_operand(const operand_t &a, const operand_t &b)
 
 } // namespace
 
-int opt_same_instruction(const ocode_t *a, const ocode_t *b)
+int opt_same_instruction(unit_t &u, const ocode_t *a, const ocode_t *b)
 {
     KV_ASSERT(a->type >= OC_INST && a->type <= OC_BTFBC && b->type >= OC_INST &&
               b->type <= OC_BTFBC);
@@ -121,7 +121,7 @@ int opt_same_instruction(const ocode_t *a, const ocode_t *b)
                 return 0;
         return 1;
     }
-    if (s_get_branch_target(a) != s_get_branch_target(b))
+    if (s_get_branch_target(u, a) != s_get_branch_target(u, b))
         return 0;
     if (a->type < OC_BTFBS)
         return 1;
@@ -166,9 +166,9 @@ static bool s_in_closed_cycle(basic_block_t *b)
     return closed;
 }
 
-int s_compare_instructions(const ocode_t *a, const ocode_t *b)
+int s_compare_instructions(unit_t &u, const ocode_t *a, const ocode_t *b)
 {
-    return opt_same_instruction(a, b) ? 0 : 1;
+    return opt_same_instruction(u, a, b) ? 0 : 1;
 }
 
 int s_straighten(unit_t &u, basic_block_t *entry, int *counter, basic_block_t **from)
@@ -190,7 +190,7 @@ int s_straighten(unit_t &u, basic_block_t *entry, int *counter, basic_block_t **
             KV_ASSERT(s_count(t->succ) == 1 && s_count(b->succ) == 1);
             basic_block_t *s = t->succ->node;
             s_unlink_block(t);
-            s_splice_in_place_of_jump(b, t);
+            s_splice_in_place_of_jump(u, b, t);
             s_remove_adjacency(u, b, t);
             s_remove_adjacency(u, t, s);
             s_add_adjacency(u, b, s);
@@ -206,7 +206,7 @@ int s_straighten(unit_t &u, basic_block_t *entry, int *counter, basic_block_t **
             KV_ASSERT(f != nullptr);
             basic_block_t *target = last->data.branch.block;
             s_unlink_block(t);
-            s_splice_in_place_of_jump(b, t);
+            s_splice_in_place_of_jump(u, b, t);
             basic_block_t *n = s_new_block(u, counter);
             ocode_t *to_f = ocodeBranchBlock(f, last->line, last->file);
             n->bblock = n->eblock = to_f;
@@ -225,7 +225,7 @@ int s_straighten(unit_t &u, basic_block_t *entry, int *counter, basic_block_t **
     return 0;
 }
 
-tail_pairing_t s_pair_tails(basic_block_t *a, basic_block_t *b, tail_t *tail)
+tail_pairing_t s_pair_tails(unit_t &u, basic_block_t *a, basic_block_t *b, tail_t *tail)
 {
     if (a->bblock == a->eblock || b->bblock == b->eblock)
         return TAIL_STOP;
@@ -234,7 +234,7 @@ tail_pairing_t s_pair_tails(basic_block_t *a, basic_block_t *b, tail_t *tail)
     bool a_jumps = is_unconditional_branch(a->eblock);
     bool b_jumps = is_unconditional_branch(b->eblock);
     if (a_jumps && b_jumps) {
-        if (s_get_branch_target(a->eblock) != s_get_branch_target(b->eblock))
+        if (s_get_branch_target(u, a->eblock) != s_get_branch_target(u, b->eblock))
             return TAIL_NONE;
         j = a, k = b;
         jn = a->eblock->prev, kn = b->eblock->prev;
@@ -253,7 +253,7 @@ tail_pairing_t s_pair_tails(basic_block_t *a, basic_block_t *b, tail_t *tail)
     // Backwards while the pairs are equal.
     ocode_t *jt, *kt;
     for (;;) {
-        if (jn->is_immutable || kn->is_immutable || s_compare_instructions(jn, kn) != 0) {
+        if (jn->is_immutable || kn->is_immutable || s_compare_instructions(u, jn, kn) != 0) {
             jt = jn->next, kt = kn->next;
             break;
         }
@@ -424,7 +424,7 @@ public:
 
     // Pairs `a` with the candidates after it in list order until a pairing
     // other than TAIL_NONE, which is returned (with the tail of a merge).
-    tail_pairing_t pair(basic_block_t *a, tail_t *tail)
+    tail_pairing_t pair(unit_t &u, basic_block_t *a, tail_t *tail)
     {
         const basic_block_t *s = a->succ->node;
         std::vector<key_t> groups;
@@ -470,7 +470,7 @@ public:
             }
             if (next == nullptr)
                 return TAIL_NONE;
-            const tail_pairing_t pairing = s_pair_tails(a, next->block, tail);
+            const tail_pairing_t pairing = s_pair_tails(u, a, next->block, tail);
             if (pairing != TAIL_NONE)
                 return pairing;
             pos = next->pos;
@@ -593,7 +593,7 @@ int s_tail_merging_by_walk(unit_t &u, basic_block_t *entry, int *counter)
             if (s_count(b->succ) != 1 || b->succ->node != s)
                 continue;
             tail_t tail;
-            const tail_pairing_t pairing = s_pair_tails(a, b, &tail);
+            const tail_pairing_t pairing = s_pair_tails(u, a, b, &tail);
             if (pairing == TAIL_NONE)
                 continue;
             if (pairing == TAIL_MERGE) {
@@ -624,7 +624,7 @@ int s_tail_merging(unit_t &u, basic_block_t *entry, int *counter)
         if (s_count(a->succ) != 1 || a->bblock->type == OC_BFUNCT)
             continue;
         tail_t tail;
-        if (index.pair(a, &tail) != TAIL_MERGE)
+        if (index.pair(u, a, &tail) != TAIL_MERGE)
             continue;
         basic_block_t *s = a->succ->node;
         index.remove(tail.j);

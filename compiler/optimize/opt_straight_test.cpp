@@ -33,7 +33,7 @@ int merge_tails_by_walk(unit_t &u, basic_block_t *entry, int *counter)
             if (b->succ == nullptr || b->succ->next != nullptr || b->succ->node != s)
                 continue;
             tail_t tail;
-            const tail_pairing_t pairing = s_pair_tails(a, b, &tail);
+            const tail_pairing_t pairing = s_pair_tails(u, a, b, &tail);
             if (pairing == TAIL_NONE)
                 continue;
             if (pairing == TAIL_MERGE) {
@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        genInitSymbols();
+        genInitSymbols(u_);
     }
     // Runs the pass until it changes nothing; the edges must stay
     // consistent on the way (checked after every call).
@@ -69,7 +69,7 @@ protected:
         });
         if (calls_that_changed != nullptr)
             *calls_that_changed = changes;
-        return text(c.head);
+        return text(u_, c.head);
     }
     // Every edge is an entry in each set, each the other's mirror.
     static void check_edges(basic_block_t *entry)
@@ -291,7 +291,7 @@ TEST_F(OptStraight, LoopNothingEntersIsLeftAsItIs)
         return 0;
     });
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(text(c.head), "{f; clrf a, 1; return 0; L1:; clrf x, 1; BZ L2; clrf y, 1; BZ L3; "
+    EXPECT_EQ(text(u_, c.head), "{f; clrf a, 1; return 0; L1:; clrf x, 1; BZ L2; clrf y, 1; BZ L3; "
                             "clrf z, 1; BRA L1; L2:; L3:; return 0; }f");
 }
 
@@ -397,7 +397,7 @@ namespace {
 // The blocks in order, each with its nodes (a branch naming its target by
 // position), its successors and predecessors by position and whether it is
 // immutable: what splitting decides, without the block numbers.
-std::string shape(basic_block_t *entry)
+std::string shape(unit_t &u, basic_block_t *entry)
 {
     std::vector<const basic_block_t *> order;
     for (const basic_block_t *b = entry; b != nullptr; b = b->next)
@@ -415,7 +415,7 @@ std::string shape(basic_block_t *entry)
             if (n->type >= OC_BRANCH && n->type <= OC_BTFBC)
                 out += std::string(" ") + opttest::kind_name(n->type) + " #" + at(n->data.branch.block);
             else if (n->type == OC_INST)
-                out += std::string(" ") + inst_print(n->data.inst.ins);
+                out += std::string(" ") + inst_print(u, n->data.inst.ins);
             else
                 out += " kind" + std::to_string(n->type);
             out += ";";
@@ -454,19 +454,19 @@ TEST_F(OptStraightRandom, ReshapedBlocksThatASplitWouldMakeTakeItsEdges)
         while (s_unreachable_code_removal(u, entry)) {
         }
         const bool as_split = opt_blocks_as_split(u, entry);
-        const std::string kept = shape(entry);
+        const std::string kept = shape(u_, entry);
         s_convert_block_branches(entry);
         if (as_split) {
-            const std::string joined = text(c.head);
+            const std::string joined = text(u_, c.head);
             opt_cut_blocks_again(u, entry);
-            EXPECT_EQ(shape(entry), kept);
+            EXPECT_EQ(shape(u_, entry), kept);
             s_convert_block_branches(entry);
-            EXPECT_EQ(text(c.head), joined);
+            EXPECT_EQ(text(u_, c.head), joined);
         }
         s_free_basic_blocks(u, entry);
         entry = s_calculate_basic_blocks(u, c.head, &counter);
         if (as_split) {
-            EXPECT_EQ(kept, shape(entry));
+            EXPECT_EQ(kept, shape(u_, entry));
             accepted++;
         }
         s_convert_block_branches(entry);

@@ -86,7 +86,7 @@ inline const char *kind_name(int kind)
     return names[kind - OC_BRANCH];
 }
 
-inline std::string text(const ocode_t *list)
+inline std::string text(unit_t &u, const ocode_t *list)
 {
     std::map<const ocode_t *, std::string> names;
     int unnamed = 0;
@@ -114,7 +114,7 @@ inline std::string text(const ocode_t *list)
         flush_nops();
         std::string item;
         if (n->type == OC_INST) {
-            item = inst_print(n->data.inst.ins);
+            item = inst_print(u, n->data.inst.ins);
         } else if (n->type == OC_LABEL) {
             item = label_name(n) + ":";
         } else if (n->type == OC_BFUNCT || n->type == OC_EFUNCT) {

@@ -19,9 +19,9 @@ namespace {
 
 const char *const F = "t.c";
 
-std::string listing(const ocode_t *node, int newline, int *result = nullptr)
+std::string listing(unit_t &u, const ocode_t *node, int newline, int *result = nullptr)
 {
-    auto r = run_compiler_child([&] { return printOcode(node, newline); });
+    auto r = run_compiler_child([&] { return printOcode(u, node, newline); });
     if (result)
         *result = r.status;
     return r.out;
@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         SymModuleTest::SetUp();
-        genInitSymbols();
+        genInitSymbols(u_);
     }
     void TearDown() override
     {
@@ -64,15 +64,15 @@ TEST_F(TradOpt, InstructionText)
 {
     const regsyms_t &R = regsyms(u_);
     inst_t *movf = izx_opWF(INST_MOVF, R.POSTINC0sym, 0, 0);
-    EXPECT_STREQ(inst_print(movf), "movf POSTINC0, 0, 0");
+    EXPECT_STREQ(inst_print(u_, movf), "movf POSTINC0, 0, 0");
     inst_t *call = s_bare(INST_CALL);
     call->operand[0].type = LITERAL_OP;
     call->operand[0].data.literal = 256;
-    EXPECT_STREQ(inst_print(call), "call 512");
+    EXPECT_STREQ(inst_print(u_, call), "call 512");
     // A first operand that lost its symbol.
     inst_t *clrf = izx_CLRF(x, 2);
     clrf->operand[0].data.symbol.sym = nullptr;
-    EXPECT_STREQ(inst_print(clrf), "clrf (--null--) + 2, 1");
+    EXPECT_STREQ(inst_print(u_, clrf), "clrf (--null--) + 2, 1");
     for (inst_t *i : {movf, call, clrf})
         inst_free(i);
 }
@@ -85,32 +85,32 @@ TEST_F(TradOpt, DebugLinesOfBranchesAndBitTests)
     bt->data.branch.type = BLOCK_BRANCH;
     bt->data.branch.block = reinterpret_cast<basic_block_t *>(&block);
     int occupies = -1;
-    EXPECT_EQ(listing(bt, 0, &occupies), "(   9): OC_BTFBS name+2, 5, 0 --> block #7");
+    EXPECT_EQ(listing(u_, bt, 0, &occupies), "(   9): OC_BTFBS name+2, 5, 0 --> block #7");
     EXPECT_EQ(occupies, 1);
     ocode_t *to_label = objBTFBCSymbol(name, 0, 1, 3, lbl, 9, F);
-    EXPECT_EQ(listing(to_label, 0), "(   9): OC_BTFBC name+0, 3, 1 --> L7");
+    EXPECT_EQ(listing(u_, to_label, 0), "(   9): OC_BTFBC name+0, 3, 1 --> L7");
     ocode_t *to_node = ocodeBLabel(OC_BTFBC, target, 9, F);
     to_node->data.branch.data.src_type = SRC_SYMBOL;
     to_node->data.branch.data.file.sym = name;
-    EXPECT_EQ(listing(to_node, 0), "(   9): OC_BTFBC name+0, 0, 0 --> L7");
+    EXPECT_EQ(listing(u_, to_node, 0), "(   9): OC_BTFBC name+0, 0, 0 --> L7");
     // An unknown target kind: the kind alone, for either test.
     to_label->data.branch.type = 9;
-    EXPECT_EQ(listing(to_label, 0), "(   9): OC_BTFBC xxxx");
+    EXPECT_EQ(listing(u_, to_label, 0), "(   9): OC_BTFBC xxxx");
     bt->data.branch.type = 9;
-    EXPECT_EQ(listing(bt, 0), "(   9): OC_BTFBS xxxx");
+    EXPECT_EQ(listing(u_, bt, 0), "(   9): OC_BTFBS xxxx");
     // The sign branches have no label-node form; the others do.
     ocode_t *bn = ocodeBLabel(OC_BN, target, 8, F);
-    EXPECT_EQ(listing(bn, 0), "(   8): OC_BN xxxx\n");
+    EXPECT_EQ(listing(u_, bn, 0), "(   8): OC_BN xxxx\n");
     ocode_t *bz = ocodeBLabel(OC_BZ, target, 8, F);
-    EXPECT_EQ(listing(bz, 0), "(   8): OC_BZ L7");
+    EXPECT_EQ(listing(u_, bz, 0), "(   8): OC_BZ L7");
     // A kind beyond the temporaries' markers prints nothing.
     ocode_t *beyond = objNop(3, F);
     beyond->type = OC_POP_TEMPS + 1;
-    EXPECT_EQ(listing(beyond, 1, &occupies), "\n");
+    EXPECT_EQ(listing(u_, beyond, 1, &occupies), "\n");
     EXPECT_EQ(occupies, 0);
     beyond->type = OC_NOP;
     for (ocode_t *n : {target, bt, to_label, to_node, bn, bz, beyond})
-        ocodeFree(n);
+        ocodeFree(u_, n);
 }
 
 TEST_F(TradOpt, MathRegisterBytesTakeTheirOwnNames)

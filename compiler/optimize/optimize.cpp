@@ -351,7 +351,7 @@ ocode_t *s_join_functions(function_list_t *first)
 // with `one_function`, to the end of the first function met; with an index
 // the same walk first gives each node's register references their
 // canonical names.
-void s_convert_branches(ocode_t *first, const symref_index_t *normalize, bool one_function)
+void s_convert_branches(unit_t &u, ocode_t *first, const symref_index_t *normalize, bool one_function)
 {
     // The branches with a literal target, in list order, so that they are
     // converted without a second walk of the list.
@@ -380,7 +380,7 @@ void s_convert_branches(ocode_t *first, const symref_index_t *normalize, bool on
     for (ocode_t *branch : literal)
         s_do_convert_literal_branch(branch);
     for (ocode_t *word2 : goto_words)
-        remove_instruction(word2);
+        remove_instruction(u, word2);
 }
 
 void s_optimize_section(unit_t &u, symbol_t *record, opt_pa_compilation_t &pa)
@@ -392,7 +392,7 @@ void s_optimize_section(unit_t &u, symbol_t *record, opt_pa_compilation_t &pa)
         function_list_t *functions = nullptr, *last = nullptr;
         const symref_index_t names(regsyms(u));
         for (ocode_t *node = scn->code; node != nullptr;) {
-            s_convert_branches(node, &names, true);
+            s_convert_branches(u, node, &names, true);
             function_list_t *f = s_split_function(u, node, &node);
             if (f == nullptr)
                 break;
@@ -460,16 +460,16 @@ ocode_t *s_do_convert_literal_branch(ocode_t *branch)
     return label;
 }
 
-void s_convert_literal_branches(ocode_t *list)
+void s_convert_literal_branches(unit_t &u, ocode_t *list)
 {
-    s_convert_branches(list, nullptr, false);
+    s_convert_branches(u, list, nullptr, false);
 }
 
 void s_prepare_code_sections(unit_t &u)
 {
     const symref_index_t names(regsyms(u));
     for (symbol_t *record : s_code_sections(u))
-        s_convert_branches(record->data.var.section->code, &names, false);
+        s_convert_branches(u, record->data.var.section->code, &names, false);
 }
 
 function_list_t *s_split_function(unit_t &u, ocode_t *node, ocode_t **rest)

@@ -130,7 +130,7 @@ TEST_F(OptDriver, WithoutOptimisationOnlyBranchesAreResolved)
     u.opt.dump_assembly_level_basic_blocks = 1;
     EXPECT_EQ(optimize_captured(), "");
     optimize_assembly(u);
-    EXPECT_EQ(text(code_->code), "{f; bra 0; rcall g; return 0; }f; {g; return 0; }g");
+    EXPECT_EQ(text(u_, code_->code), "{f; bra 0; rcall g; return 0; }f; {g; return 0; }g");
 
     // With it the jump over nothing goes and the call before the return
     // becomes a GOTO that stays long.
@@ -138,7 +138,7 @@ TEST_F(OptDriver, WithoutOptimisationOnlyBranchesAreResolved)
     u.opt.global_optimize_flag = 1;
     u.opt.dump_assembly_level_basic_blocks = 0;
     optimize_assembly(u);
-    EXPECT_EQ(text(code_->code), "{f; goto g; word2 g; }f; {g; return 0; }g");
+    EXPECT_EQ(text(u_, code_->code), "{f; goto g; word2 g; }f; {g; return 0; }g");
 }
 
 TEST_F(OptDriver, FunctionWithInlineAssemblyIsLeftAsGenerated)
@@ -162,7 +162,7 @@ TEST_F(OptDriver, FunctionWithInlineAssemblyIsLeftAsGenerated)
     // g: the jump over nothing goes; its BRA was generated, so it became a
     // branch to a label of its own, dead-code removal took its NOP, and the
     // RETURN after the endless loop was unreachable.
-    EXPECT_EQ(text(code_->code),
+    EXPECT_EQ(text(u_, code_->code),
               "{f; bra 0; L:; nop; bra -2; return 0; }f; {g; bra -1; }g");
 }
 
@@ -244,15 +244,15 @@ TEST_F(OptDriver, LiteralTargetsCountCodeNodesOnly)
         SCOPED_TRACE(k.name);
         code_t c;
         c.function(f, k.body);
-        s_convert_literal_branches(c.head);
-        EXPECT_EQ(text(c.head), k.expected);
+        s_convert_literal_branches(u_, c.head);
+        EXPECT_EQ(text(u_, c.head), k.expected);
     }
 }
 
 TEST_F(OptDriver, RegisterReferencesTakeOneCanonicalName)
 {
     const regsyms_t &R = regsyms(u_);
-    genInitSymbols();
+    genInitSymbols(u_);
     code_t c;
     c.begin(f);
     ocode_t *movff = c.inst(izx_MOVFF(R.FSR0Hsym, 0));

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -32,6 +33,7 @@
 #include "scan.h"
 #include "sym.h"
 #include "trn_driver.h"
+#include "unit_testutil.h"
 
 namespace rulestest {
 
@@ -43,12 +45,12 @@ inline std::string s_name(const symbol_t *s)
     return s != nullptr && s->name != nullptr ? s->name : "?";
 }
 
-inline void s_print_code(const ocode_t *n)
+inline void s_print_code(unit_t &u, const ocode_t *n)
 {
     for (; n != nullptr; n = n->next) {
         const auto &b = n->data.branch;
         switch (n->type) {
-        case OC_INST: std::printf("%s\n", inst_print(kvcc_unit(), n->data.inst.ins)); break;
+        case OC_INST: std::printf("%s\n", inst_print(u, n->data.inst.ins)); break;
         case OC_LABEL: std::printf("%s:\n", s_name(n->data.label.sym).c_str()); break;
         case OC_BFUNCT: std::printf("%s {\n", s_name(n->data.function.sym).c_str()); break;
         case OC_EFUNCT: std::printf("}\n"); break;
@@ -79,9 +81,13 @@ inline void s_print_code(const ocode_t *n)
     }
 }
 
+// Sets options of the unit a compilation below is made in, before the
+// parse.
+using unit_setup_t = std::function<void(unit_t &)>;
+
 // The generated code of `text`, or its diagnostics and "=N" when the
 // compilation stops; with `trace` the -x dumps come first.
-inline std::string generate(const std::string &text, bool trace = false)
+inline std::string generate(const std::string &text, bool trace = false, const unit_setup_t &setup = {})
 {
     char dir[] = "/tmp/rules_test_XXXXXX";
     EXPECT_NE(mkdtemp(dir), nullptr);
@@ -89,12 +95,16 @@ inline std::string generate(const std::string &text, bool trace = false)
     const std::string object = std::string(dir) + "/t.o";
     std::ofstream(source) << "\n";
     ChildResult r = runChild([&] {
+        unit_test::scoped_unit scoped;
+        unit_t &u = scoped.u;
         try {
-            if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
+            if (_initialize_compiler(u, source.c_str(), nullptr, object.c_str(), kDevice) != 0)
                 _exit(121);
             diag_current().level = 3;
-            kvcc_unit().opt.debug_code_gen_flag = trace ? 1 : 0;
-            yyinitparse(kvcc_unit());
+            u.opt.debug_code_gen_flag = trace ? 1 : 0;
+            if (setup)
+                setup(u);
+            yyinitparse(u);
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
             yyrestart(kvcc_unit(), in);
             diag_current().line = 1;
@@ -102,16 +112,16 @@ inline std::string generate(const std::string &text, bool trace = false)
             yyparse(kvcc_unit());
             stmt_t *list = nullptr;
             if (get_error_count() == 0) {
-                trnBeginModule(kvcc_unit());
-                genInit(kvcc_unit());
-                list = trnTranslateAST(kvcc_unit(), hl_get_ast(kvcc_unit()));
+                trnBeginModule(u);
+                genInit(u);
+                list = trnTranslateAST(u, hl_get_ast(u));
             }
             if (get_error_count() == 0)
-                genTranslate(kvcc_unit(), list);
+                genTranslate(u, list);
             if (get_error_count() == 0) {
-                for (void *n = list_first(sym_section_set(kvcc_unit())); n; n = list_next(n))
-                    s_print_code(static_cast<section_t *>(n)->code);
-                for (const builtin_enum_label_info_t *e = getBuiltinEnumLabelInfoHead(kvcc_unit()); e; e = e->next)
+                for (void *n = list_first(sym_section_set(u)); n; n = list_next(n))
+                    s_print_code(u, static_cast<section_t *>(n)->code);
+                for (const builtin_enum_label_info_t *e = getBuiltinEnumLabelInfoHead(u); e; e = e->next)
                     std::printf("enum label %s at line %ld\n", s_name(e->label).c_str(), e->line);
             } else
                 std::printf("=%u\n", get_error_count());
@@ -130,9 +140,9 @@ inline std::string generate(const std::string &text, bool trace = false)
 // The statements' code of the function named `func` in `text`: the lines
 // between "func {" and its "}" without the frame set-up and release, the
 // return and the return label, joined by "; ".
-inline std::string body(const std::string &text, const std::string &func = "f")
+inline std::string body(const std::string &text, const std::string &func = "f", const unit_setup_t &setup = {})
 {
-    std::string code = generate(text);
+    std::string code = generate(text, false, setup);
     std::istringstream in(code);
     std::string line, out;
     std::vector<std::string> lines;
@@ -202,17 +212,21 @@ struct Case {
 };
 
 // Each case's statements compiled as f's body after `decls`.
-inline void check_bodies(const char *decls, std::initializer_list<Case> cases)
+inline void check_bodies(const char *decls, std::initializer_list<Case> cases, const unit_setup_t &setup = {})
 {
     for (const Case &c : cases)
-        EXPECT_EQ(body(std::string(decls) + "void f(void) { " + c.body + " }"), c.code) << c.what << ": " << c.body;
+        EXPECT_EQ(body(std::string(decls) + "void f(void) { " + c.body + " }", "f", setup), c.code)
+            << c.what << ": " << c.body;
 }
 
 // A test file's table check: `const rulestest::Bodies check{kDecls};` makes
 // check({...}) compile each case after the file's declarations.
 struct Bodies {
     const char *decls;
-    void operator()(std::initializer_list<Case> cases) const { check_bodies(decls, cases); }
+    void operator()(std::initializer_list<Case> cases, const unit_setup_t &setup = {}) const
+    {
+        check_bodies(decls, cases, setup);
+    }
 };
 
 // One row of a table both builds run: what it shows, the statements of f,

@@ -25,11 +25,9 @@ inline void check(const std::string &head, std::initializer_list<Case> cases)
         EXPECT_EQ(rulestest::body(head + c.stmts + " }"), c.code) << c.stmts;
 }
 
-// The software stack spanning banks for one scope.
-struct MultiBankStack {
-    MultiBankStack() { kvcc_unit().opt.stack_multi_bank_flag = 1; }
-    ~MultiBankStack() { kvcc_unit().opt.stack_multi_bank_flag = 0; }
-};
+// The software stack spanning banks (a setup for generate, body and the
+// table checks).
+inline void multi_bank_stack(unit_t &u) { u.opt.stack_multi_bank_flag = 1; }
 
 } // namespace tradtest
 

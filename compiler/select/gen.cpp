@@ -221,10 +221,3 @@ void genFree(unit_t &u)
 {
     (void)u;
 }
-
-// ------------------------------------------------------------ Transitional
-
-void genInit()
-{
-    genInit(kvcc_unit());
-}

@@ -17,9 +17,4 @@ void genTranslate(unit_t &u, stmt_t *list);
 void generate_code(unit_t &u, stmt_t *list);
 void genFree(unit_t &u);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-void genInit();
-
 #endif

@@ -86,7 +86,7 @@ TEST_F(GenTest, EmptyFunctionIsOnlyReturn)
     Lines lines;
     for (const ocode_t *n = gcode->code; n; n = n->next)
         if (n->type == OC_INST)
-            lines.push_back(inst_print(kvcc_unit(), n->data.inst.ins));
+            lines.push_back(inst_print(u(), n->data.inst.ins));
     EXPECT_EQ(lines, (Lines{"return 0"}));
     EXPECT_EQ(sym_get_default_code_section(u())->code, nullptr);
     EXPECT_TRUE(g->data.var.is_defined);

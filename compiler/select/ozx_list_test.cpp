@@ -2,6 +2,7 @@
 // ones found at their noted ends, and the count of nodes appended.
 #include "ozx_list.h"
 #include "unit.h"
+#include "unit_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +41,17 @@ TEST(OzxList, AppendedListsEndWhereTheyEnd)
         {"long, noted at its end", 3 * k, 3 * k},
         {"long, grown after its note", 3 * k, 2 * k},
     };
+    unit_test::scoped_unit scoped;
+    unit_t &u = scoped.u;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ozx_list_t out(kvcc_unit(), 1, F);
+        ozx_list_t out(u, 1, F);
         std::vector<ocode_t *> first = nodes(1), list = nodes(c.length);
         out.node(nullptr);
         EXPECT_EQ(out.head, nullptr);
         out.node(first[0]);
         if (c.noted != 0)
-            ocode_note_end(kvcc_unit(), list[0], list[c.noted - 1]);
+            ocode_note_end(u, list[0], list[c.noted - 1]);
         out.node(list[0]);
         EXPECT_EQ(out.head, first[0]);
         EXPECT_EQ(out.tail, list.back());
@@ -58,10 +61,10 @@ TEST(OzxList, AppendedListsEndWhereTheyEnd)
             EXPECT_EQ(out.length, 1 + c.length);
         else
             EXPECT_GE(out.length, k);
-        ocode_forget_ends(kvcc_unit());
-        ocodeFree(kvcc_unit(), first[0]);
+        ocode_forget_ends(u);
+        ocodeFree(u, first[0]);
         for (ocode_t *n : list)
-            ocodeFree(kvcc_unit(), n);
+            ocodeFree(u, n);
     }
 }
 

@@ -108,15 +108,4 @@ pcodell_t *ll_and_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line
 pcodell_t *ll_or_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file);
 pcodell_t *ll_xor_assign(unit_t &u, pcodell_t *dest, pcodell_t *value, long line, const char *file);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-inline pcodell_t *ll_function_begin(symbol_t *func, int32_t param_size, int32_t local_size, long line,
-                                    const char *file)
-{ return ll_function_begin(kvcc_unit(), func, param_size, local_size, line, file); }
-// transitional: for callers not yet given the unit
-inline pcodell_t *ll_function_end(symbol_t *func, int32_t param_size, int32_t local_size, long line,
-                                  const char *file)
-{ return ll_function_end(kvcc_unit(), func, param_size, local_size, line, file); }
-
 #endif

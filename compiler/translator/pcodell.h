@@ -320,12 +320,4 @@ const char *pcodell_get_opcode_name(int opcode);
 // `max_depth` levels (when not negative) a subtree shows as "...".
 void pcodell_dbg_dump_tree(const pcodell_t *p, int max_depth = -1);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-inline pcodell_t *pcodell_create(int opcode, pcodell_t *left, pcodell_t *right, long line, const char *file)
-{ return pcodell_create(kvcc_unit(), opcode, left, right, line, file); }
-// transitional: for callers not yet given the unit
-inline stmt_t *stmtCreate(pcodell_t *tree) { return stmtCreate(kvcc_unit(), tree); }
-
 #endif

@@ -27,9 +27,4 @@ pcodell_t *trnStringLiteral(unit_t &u, const char *bytes, int32_t length, long l
 // Forgets the table (its symbols stay). A unit's table starts empty.
 void strtab_reset(unit_t &u);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-inline void strtab_reset() { strtab_reset(kvcc_unit()); }
-
 #endif

@@ -78,9 +78,4 @@ struct pragma_t;
 // pragmas become their nodes, the others a no-operation.
 pcodell_t *trnPragma(unit_t &u, const pragma_t *record, long line, const char *file);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-inline void trn_reset_declarations() { trn_reset_declarations(kvcc_unit()); }
-
 #endif

@@ -35,13 +35,4 @@ int zzparse(unit_t &u);
 // Forgets the thread and the token source; a unit's walk starts afresh.
 void trn_reset_translation(unit_t &u);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-inline void trnBeginModule() { trnBeginModule(kvcc_unit()); }
-// transitional: for callers not yet given the unit
-inline stmt_t *trnTranslateAST(pcodehl_t *root) { return trnTranslateAST(kvcc_unit(), root); }
-// transitional: for callers not yet given the unit
-inline void trn_reset_translation() { trn_reset_translation(kvcc_unit()); }
-
 #endif

@@ -127,9 +127,4 @@ pcodell_t *trn_call(unit_t &u, pcodell_t *callee, pcodell_t *args, long line, co
 pcodell_t *trnSizeofExpression(unit_t &u, pcodell_t *p, long line, const char *file);
 pcodell_t *trnITTYPEExpression(unit_t &u, pcodell_t *p, long line, const char *file);
 
-// ------------------------------------------------------------ Transitional
-
-// transitional: for callers not yet given the unit
-inline type_t *trn_default_function_type() { return trn_default_function_type(kvcc_unit()); }
-
 #endif

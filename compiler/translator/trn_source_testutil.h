@@ -46,7 +46,7 @@ inline std::string translate(const std::string &text, const std::function<void(u
         // The error count follows even a Fatal diagnostic's marker.
         try {
             std::string object = std::string(dir) + "/t.o";
-            if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), kDevice) != 0)
+            if (_initialize_compiler(u, source.c_str(), nullptr, object.c_str(), kDevice) != 0)
                 return 121;
             u.diag.level = 3;
             if (setup)
@@ -59,7 +59,7 @@ inline std::string translate(const std::string &text, const std::function<void(u
             yyparse(u);
             if (get_error_count(u.diag) == 0) {
                 trnBeginModule(u);
-                genInit();
+                genInit(u);
                 stmt_t *list = trnTranslateAST(u, hl_get_ast(u));
                 if (inspect)
                     inspect(list);

@@ -74,13 +74,12 @@ TEST(TradCallRules, ArgumentFrameDropped)
          "movwf POSTINC1, 0; call v5, 0; word2 v5; movwf __tmp_0, 0; movlw 5; subwf FSR1L, 1, 0; "
          "movf __tmp_0, 0, 0"},
     });
-    tradtest::MultiBankStack multi;
     check({
         {"five bytes, multi-bank stack: the borrow reaches FSR1H", "v5(1, 2);",
          "movlw 2; movwf POSTINC1, 0; clrf POSTINC1, 0; clrf POSTINC1, 0; clrf POSTINC1, 0; movlw 1; "
          "movwf POSTINC1, 0; call v5, 0; word2 v5; movwf __tmp_0, 0; movlw 5; subwf FSR1L, 0, 0; bc 3; "
          "clrf FSR1L, 0; movf POSTDEC1, 1, 0; movwf FSR1L, 0; movf __tmp_0, 0, 0"},
-    });
+    }, tradtest::multi_bank_stack);
 }
 
 TEST(TradCallRules, ResultsInTheMathRegisters)
@@ -158,8 +157,8 @@ TEST(TradReturnRules, Aggregates)
     });
     // The multi-bank frame saves FSR2H too: the return's code is found in
     // the whole function.
-    tradtest::MultiBankStack multi;
-    const std::string all = rulestest::body(std::string(kDecls) + "struct S6 f(void) { return gs6; }");
+    const std::string all =
+        rulestest::body(std::string(kDecls) + "struct S6 f(void) { return gs6; }", "f", tradtest::multi_bank_stack);
     EXPECT_NE(all.find(to_fsr0 + step + step + step + copy), std::string::npos)
         << "multi-bank stack: three bytes below FSR2\n" << all;
 }

@@ -112,9 +112,8 @@ TEST(TradStackRules, BlockCopiedThroughFsr0)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(rulestest::body(t + c.func), load + c.onto + walk + c.back) << c.what;
-        tradtest::MultiBankStack multi;
         // The multi-bank frame's set-up stays in the body: the copy is found in it.
-        const std::string code = rulestest::body(t + c.func);
+        const std::string code = rulestest::body(t + c.func, "f", tradtest::multi_bank_stack);
         const std::string copy = load + c.multi_onto + walk + c.multi_back;
         EXPECT_NE(code.find(copy), std::string::npos) << c.what << "\n" << code;
     }

@@ -41,13 +41,14 @@ TEST(StmtRules, RuleWithoutCodeStopsTheCompilation)
     const std::string object = std::string(dir) + "/t.o";
     std::ofstream(source) << "\n";
     ChildResult r = runChild([&] {
-        if (_initialize_compiler(source.c_str(), nullptr, object.c_str(), rulestest::kDevice) != 0)
+        unit_test::scoped_unit scoped;
+        if (_initialize_compiler(scoped.u, source.c_str(), nullptr, object.c_str(), rulestest::kDevice) != 0)
             _exit(121);
         pcodell_t node{};
         node.line = 7;
         std::printf("%s\n", brg::dbg_brg_rule_string(109));
         try {
-            brg_no_action(kvcc_unit(), 109, &node);
+            brg_no_action(scoped.u, 109, &node);
             std::printf("went on\n");
         } catch (const compile_abort &) {
             std::printf("=%u\n", get_error_count());

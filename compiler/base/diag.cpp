@@ -8,19 +8,16 @@
 #include <cstring>
 #include <vector>
 
-// The record an internal error names the position of, and, while the
-// passes are given their record as a parameter, the one the old entry
-// points post through.
-static const diag_t *s_internal_errors = nullptr;
-static diag_t *s_current = nullptr;
+// The record of the run: the position an internal error (KV_ASSERT, which
+// is handed no record) names, and where an out-of-memory report without a
+// record at hand goes. Set by the driver for its compilation.
+static diag_t *s_internal_errors = nullptr;
 
 diag_t::~diag_t()
 {
     if (error_file != nullptr)
         std::fclose(error_file);
     delete shared_names;
-    if (s_current == this)
-        s_current = nullptr;
     if (s_internal_errors == this)
         s_internal_errors = nullptr;
 }
@@ -303,116 +300,6 @@ void yywarning(diag_t &d, const char *format, ...)
     va_end(args);
 }
 
-// ------------------------------------------------------------ transitional
-
-void diag_bind(diag_t *d)
-{
-    s_current = d;
-}
-
-diag_t &diag_current()
-{
-    if (s_current == nullptr) {
-        // A caller that runs without a program's record (a unit test): one
-        // record for the rest of the process.
-        static diag_t *const fallback = new diag_t;
-        s_current = fallback;
-    }
-    return *s_current;
-}
-
-unsigned get_error_count()
-{
-    return diag_current().errors;
-}
-
-unsigned get_warning_count()
-{
-    return diag_current().warnings;
-}
-
-unsigned get_message_count()
-{
-    return diag_current().messages;
-}
-
-void suppress_message(int number)
-{
-    suppress_message(diag_current(), number);
-}
-
-bool is_message_suppressed(int number)
-{
-    return is_message_suppressed(diag_current(), number);
-}
-
-void post_error(int number, ...)
-{
-    va_list args;
-    va_start(args, number);
-    try {
-        vpost_error(diag_current(), number, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
-}
-
-void vpost_error(int number, va_list args)
-{
-    vpost_error(diag_current(), number, args);
-}
-
-void post_error_at(long line, const char *file, int number, ...)
-{
-    va_list args;
-    va_start(args, number);
-    try {
-        vpost_error_at(diag_current(), line, file, number, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
-}
-
-void vpost_error_at(long line, const char *file, int number, va_list args)
-{
-    vpost_error_at(diag_current(), line, file, number, args);
-}
-
-void yyerror(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    try {
-        s_vyyerror(diag_current(), format, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
-}
-
-void yywarning(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    s_vyywarning(diag_current(), format, args);
-    va_end(args);
-}
-
-std::string util_fullpath(const char *name)
-{
-    return diag_fullpath(diag_current(), name);
-}
-
-const char *util_shared_name(const char *name)
-{
-    return diag_shared_name(diag_current(), name);
-}
-
 // ------------------------------------------------------------- catalogue
 
 const message_t *find_message(int number)
@@ -459,9 +346,18 @@ void show_message_help(int number)
 
 // ------------------------------------------------------ internal errors
 
-void diag_report_internal_errors(const diag_t *d)
+void diag_report_internal_errors(diag_t *d)
 {
     s_internal_errors = d;
+}
+
+void diag_out_of_memory()
+{
+    if (s_internal_errors != nullptr)
+        post_error(*s_internal_errors, 101); // Fatal: throws
+    std::fputs("Fatal error [101] -internal- Out of memory\n", stderr);
+    std::fflush(stderr);
+    std::exit(1);
 }
 
 void _assert(const char *expression, const char *file, int line)

@@ -147,7 +147,12 @@ const char *diag_shared_name(diag_t &d, const char *name);
 // The record whose position an internal error names: set by the program for
 // the run it makes, since an internal error may be raised where no record
 // is at hand (null: none).
-void diag_report_internal_errors(const diag_t *d);
+void diag_report_internal_errors(diag_t *d);
+// Out of memory where no record is at hand (the base utilities' blocks):
+// the Fatal error 101 on the record diag_report_internal_errors named, so
+// the run ends as its other Fatal errors do; without one, the report goes
+// to the standard error and the program ends.
+[[noreturn]] void diag_out_of_memory();
 
 // The internal-error stop: "Internal compiler error processing %s: %lu\n"
 // (the current file and line) on standard error while the record says so,
@@ -156,25 +161,5 @@ void diag_report_internal_errors(const diag_t *d);
 [[noreturn]] void _assert(const char *expression, const char *file, int line);
 
 #define KV_ASSERT(cond) ((cond) ? (void)0 : _assert(#cond, __FILE__, __LINE__))
-
-// ------------------------------------------------------------ transitional
-
-// While the passes are given the record as a parameter, the old entry
-// points post through the record of the run (diag_bind).
-void diag_bind(diag_t *d);
-diag_t &diag_current();
-unsigned get_error_count();
-unsigned get_warning_count();
-unsigned get_message_count();
-void suppress_message(int number);
-bool is_message_suppressed(int number);
-void post_error(int number, ...);
-void vpost_error(int number, va_list args);
-void post_error_at(long line, const char *file, int number, ...);
-void vpost_error_at(long line, const char *file, int number, va_list args);
-void yyerror(const char *format, ...);
-void yywarning(const char *format, ...);
-std::string util_fullpath(const char *name);
-const char *util_shared_name(const char *name);
 
 #endif

@@ -63,10 +63,4 @@ struct unit_t {
 void unit_open_rooms(unit_t &u);
 void unit_close_rooms(unit_t &u);
 
-// Transitional, while the layers are given the unit as a parameter: the
-// unit the driver compiles (bound with kvcc_bind_unit), else one made on
-// first use for the callers that run without a driver (unit tests).
-unit_t &kvcc_unit();
-void kvcc_bind_unit(unit_t *u);
-
 #endif

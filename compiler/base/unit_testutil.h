@@ -7,6 +7,38 @@
 
 namespace unit_test {
 
+// The unit a test works on when it names none: the scoped unit it holds.
+inline unit_t *&bound_unit()
+{
+    static unit_t *bound = nullptr;
+    return bound;
+}
+
+} // namespace unit_test
+
+inline void kvcc_bind_unit(unit_t *u)
+{
+    unit_test::bound_unit() = u;
+}
+
+// The test's scoped unit, else one made on first use for the rest of the
+// test program.
+inline unit_t &kvcc_unit()
+{
+    unit_t *&bound = unit_test::bound_unit();
+    if (bound == nullptr) {
+        static unit_t *const fallback = [] {
+            unit_t *u = new unit_t;
+            unit_open_rooms(*u);
+            return u;
+        }();
+        bound = fallback;
+    }
+    return *bound;
+}
+
+namespace unit_test {
+
 struct scoped_unit {
     unit_t u;
     scoped_unit()

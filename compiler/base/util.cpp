@@ -381,7 +381,7 @@ void *util_kept_alloc(size_t size)
 {
     void *block = std::calloc(1, size);
     if (block == nullptr)
-        post_error(101);
+        diag_out_of_memory();
     return util_kept(block);
 }
 
@@ -426,7 +426,7 @@ void *util_pool_alloc(util_pool_t *pool)
         if (pool->slab == nullptr || pool->used == pool->per_slab) {
             pool->slab = static_cast<char *>(std::malloc(pool->size * pool->per_slab));
             if (pool->slab == nullptr)
-                post_error(101);
+                diag_out_of_memory();
             pool->used = 0;
         }
         record = pool->slab + pool->size * pool->used++;
@@ -473,7 +473,7 @@ util_group_chunk_t *s_group_chunk(size_t bytes, util_group_t *group)
 {
     auto *chunk = static_cast<util_group_chunk_t *>(std::malloc(bytes));
     if (chunk == nullptr)
-        post_error(101);
+        diag_out_of_memory();
     chunk->group = group;
     chunk->live = 0;
     return chunk;

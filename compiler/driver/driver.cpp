@@ -981,7 +981,6 @@ int kvcc_main(int argc, char **argv)
     kd_set_assert_hook(_assert);
     unit_t u;
     unit_open_rooms(u);
-    kvcc_bind_unit(&u);
     diag_report_internal_errors(&u.diag);
     command_line_t cl;
     private_temp_t temp;
@@ -1002,7 +1001,6 @@ int kvcc_main(int argc, char **argv)
     list_free(u.dependent_files, s_free_name);
     u.dependent_files = nullptr;
     diag_report_internal_errors(nullptr);
-    kvcc_bind_unit(nullptr);
     unit_close_rooms(u);
     return status;
 }

@@ -23,13 +23,11 @@ struct fuzz_unit_t {
     fuzz_unit_t()
     {
         unit_open_rooms(u);
-        kvcc_bind_unit(&u); // TRANSITIONAL: for the passes not yet given the unit
         diag_report_internal_errors(&u.diag);
     }
     ~fuzz_unit_t()
     {
         diag_report_internal_errors(nullptr);
-        kvcc_bind_unit(nullptr); // TRANSITIONAL
         unit_close_rooms(u);
     }
     fuzz_unit_t(const fuzz_unit_t &) = delete;

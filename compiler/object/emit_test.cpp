@@ -427,7 +427,7 @@ TEST_F(EmitTest, AssemblyListingCountsPerSection)
     kvcc_unit().opt.emit_assembly_flag = 1;
     auto result = run_compiler_child([&] {
         emit_write_object_file(kvcc_unit());
-        return static_cast<int>(get_error_count());
+        return static_cast<int>(get_error_count(kvcc_unit().diag));
     });
     EXPECT_EQ(result.status, 0);
     // Each node is preceded by the count of code words listed before it.
@@ -524,7 +524,7 @@ TEST_F(EmitTest, SectionDiagnosticsAtTheDeclaration)
     moved->data.var.section_name = strdup("acc");
     auto result = run_compiler_child([&] {
         emit_write_object_file(kvcc_unit());
-        return static_cast<int>(get_error_count());
+        return static_cast<int>(get_error_count(kvcc_unit().diag));
     });
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.out.find(":7:Warning [2001]"), std::string::npos) << result.out;
@@ -543,7 +543,7 @@ TEST_F(EmitTest, UnwritableOutputIsFatalAndLeavesNothing)
             kvcc_unit().names.object = bad;
             emit_write_object_file(kvcc_unit());
         } catch (const compile_abort &) {
-            return 10 + static_cast<int>(get_error_count());
+            return 10 + static_cast<int>(get_error_count(kvcc_unit().diag));
         }
         return 0;
     });
@@ -566,7 +566,7 @@ TEST_F(EmitTest, RelocationOffsetBeyondSixteenBitsIsReported)
             emit_write_object_file(kvcc_unit());
         } catch (const compile_abort &) {
         }
-        return static_cast<int>(get_error_count());
+        return static_cast<int>(get_error_count(kvcc_unit().diag));
     });
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("40000"), std::string::npos) << result.out;
@@ -602,7 +602,7 @@ TEST_F(EmitTest, TooManyRelocationsOrLineNumbersWriteNoObject)
                                                     c.line, src));
             objAppendAfter(last, objEndFunct(f, 3, src));
             emit_write_object_file(kvcc_unit());
-            return static_cast<int>(get_error_count());
+            return static_cast<int>(get_error_count(kvcc_unit().diag));
         });
         EXPECT_EQ(result.status, 1) << c.what << result.out;
         EXPECT_NE(result.out.find(c.diagnostic), std::string::npos) << c.what << result.out;

@@ -46,21 +46,21 @@ protected:
             u.opt.default_local_storage_class = storage_class;
             u.opt.stack_multi_bank_flag = large_stack;
             u.opt.default_ram_range = data_range;
-            diag_current().level = 3;
+            kvcc_unit().diag.level = 3;
             yyinitparse(u);
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
             yyrestart(u, in);
-            diag_current().line = 1;
-            diag_current().file = name.c_str();
+            kvcc_unit().diag.line = 1;
+            kvcc_unit().diag.file = name.c_str();
             yyparse(u);
-            if (get_error_count() == 0) {
+            if (get_error_count(kvcc_unit().diag) == 0) {
                 trnBeginModule(u);
                 genInit(u);
                 trnTranslateAST(u, hl_get_ast(u));
             }
-            if (get_error_count() == 0)
+            if (get_error_count(kvcc_unit().diag) == 0)
                 emit_write_object_file(u); // writes `object`
-            return static_cast<int>(get_error_count());
+            return static_cast<int>(get_error_count(kvcc_unit().diag));
         });
         out = child.out;
         obj.reset(get_error_count_free_make(object));

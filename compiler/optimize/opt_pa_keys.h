@@ -205,7 +205,7 @@ public:
         if (left_ == 0) {
             basic_block_t *chunk = static_cast<basic_block_t *>(std::calloc(chunk_, sizeof(basic_block_t)));
             if (chunk == nullptr)
-                post_error(101);
+                diag_out_of_memory();
             chunks_.push_back(chunk);
             left_ = chunk_;
         }

@@ -100,33 +100,33 @@ inline std::string generate(const std::string &text, bool trace = false, const u
         try {
             if (_initialize_compiler(u, source.c_str(), nullptr, object.c_str(), kDevice) != 0)
                 _exit(121);
-            diag_current().level = 3;
+            kvcc_unit().diag.level = 3;
             u.opt.debug_code_gen_flag = trace ? 1 : 0;
             if (setup)
                 setup(u);
             yyinitparse(u);
             FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
             yyrestart(kvcc_unit(), in);
-            diag_current().line = 1;
-            diag_current().file = "t.c";
+            kvcc_unit().diag.line = 1;
+            kvcc_unit().diag.file = "t.c";
             yyparse(kvcc_unit());
             stmt_t *list = nullptr;
-            if (get_error_count() == 0) {
+            if (get_error_count(kvcc_unit().diag) == 0) {
                 trnBeginModule(u);
                 genInit(u);
                 list = trnTranslateAST(u, hl_get_ast(u));
             }
-            if (get_error_count() == 0)
+            if (get_error_count(kvcc_unit().diag) == 0)
                 genTranslate(u, list);
-            if (get_error_count() == 0) {
+            if (get_error_count(kvcc_unit().diag) == 0) {
                 for (void *n = list_first(sym_section_set(u)); n; n = list_next(n))
                     s_print_code(u, static_cast<section_t *>(n)->code);
                 for (const builtin_enum_label_info_t *e = getBuiltinEnumLabelInfoHead(u); e; e = e->next)
                     std::printf("enum label %s at line %ld\n", s_name(e->label).c_str(), e->line);
             } else
-                std::printf("=%u\n", get_error_count());
+                std::printf("=%u\n", get_error_count(kvcc_unit().diag));
         } catch (const compile_abort &) {
-            std::printf("=%u\n", get_error_count());
+            std::printf("=%u\n", get_error_count(kvcc_unit().diag));
         }
     });
     std::remove(source.c_str());

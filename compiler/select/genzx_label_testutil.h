@@ -7,7 +7,7 @@
 #define COMPILER_GENZX_LABEL_TESTUTIL_H
 
 #include <gtest/gtest.h>
-#include "unit.h"
+#include "unit_testutil.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -39,12 +39,12 @@ TEST_F(OzxTest, TradTemporaryBlocksLieInAccessRam)
     tmp_exit_int(u(), "isr_tmp");
     tmp_enter_pragmatmp(u());
     tmp_exit_pragmatmp(u(), "empty_tmp"); // size 0: no section
-    const unsigned errors = get_error_count(), warnings = get_warning_count();
+    const unsigned errors = get_error_count(kvcc_unit().diag), warnings = get_warning_count(kvcc_unit().diag);
     tmp_exit_main(u());
     // The default section was entered at module start with the same
     // attributes: no mismatch is reported.
-    EXPECT_EQ(get_error_count(), errors);
-    EXPECT_EQ(get_warning_count(), warnings);
+    EXPECT_EQ(get_error_count(kvcc_unit().diag), errors);
+    EXPECT_EQ(get_warning_count(kvcc_unit().diag), warnings);
 
     const section_t *tmpdata = s_find_section(u(), ".tmpdata");
     ASSERT_NE(tmpdata, nullptr);

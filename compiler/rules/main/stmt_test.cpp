@@ -51,7 +51,7 @@ TEST(StmtRules, RuleWithoutCodeStopsTheCompilation)
             brg_no_action(scoped.u, 109, &node);
             std::printf("went on\n");
         } catch (const compile_abort &) {
-            std::printf("=%u\n", get_error_count());
+            std::printf("=%u\n", get_error_count(kvcc_unit().diag));
         }
     });
     std::remove(source.c_str());

@@ -7,15 +7,13 @@
 #define COMPILER_UNITS_TESTUTIL_H
 
 #include "driver.h"
+#include "program_testutil.h"
 #include "unit_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,13 +21,7 @@
 
 namespace units_test {
 
-inline std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using programtest::read_file;
 
 // A source of the tree with the headers beside it, copied into a scratch
 // directory of its own.
@@ -38,16 +30,12 @@ struct unit_source {
     std::vector<std::string> options;
 };
 
-class Units : public ::testing::Test {
+// The scratch directory and KV_BIN_DIR of programtest::ScratchProgram.
+class Units : public programtest::ScratchProgram {
 protected:
     void SetUp() override
     {
-        const char *bin = std::getenv("KV_BIN_DIR");
-        ASSERT_NE(bin, nullptr);
-        m_bin = bin;
-        char tmpl[] = "/tmp/units_testXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
+        ScratchProgram::SetUp();
         char here[4096];
         ASSERT_NE(getcwd(here, sizeof here), nullptr);
         m_here = here;
@@ -55,25 +43,25 @@ protected:
     void TearDown() override
     {
         ASSERT_EQ(chdir(m_here.c_str()), 0);
-        std::system(("rm -rf '" + m_dir + "'").c_str());
+        ScratchProgram::TearDown();
     }
 
     // Copies the source and the headers of its directory into dir/<n>/.
     std::string prepare(const unit_source &s, int n)
     {
-        const std::string dir = m_dir + "/" + std::to_string(n);
+        const std::string to = dir + "/" + std::to_string(n);
         const std::string from = m_here + "/" + s.path;
         const std::string src_dir = from.substr(0, from.rfind('/'));
-        std::system(("mkdir -p '" + dir + "' && cp '" + from + "' '" + dir + "/' && cp '" + src_dir +
-                     "'/*.h '" + dir + "/' 2>/dev/null")
+        std::system(("mkdir -p '" + to + "' && cp '" + from + "' '" + to + "/' && cp '" + src_dir +
+                     "'/*.h '" + to + "/' 2>/dev/null")
                         .c_str());
-        return dir;
+        return to;
     }
 
-    // Runs the compiler proper as a program in `dir`; its exit status.
-    int run_program(const std::string &dir, const std::string &program, const std::vector<std::string> &args)
+    // Runs the compiler proper as a program in `where`; its exit status.
+    int run_program(const std::string &where, const std::string &program, const std::vector<std::string> &args)
     {
-        std::string cmd = "cd '" + dir + "' && '" + m_bin + "/" + program + "'";
+        std::string cmd = "cd '" + where + "' && '" + bin + "/" + program + "'";
         for (const std::string &a : args)
             cmd += " '" + a + "'";
         cmd += " > out.txt 2>&1";
@@ -81,12 +69,12 @@ protected:
         return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
 
-    // Compiles the preprocessed text `preprocessed` of the source in `dir`
+    // Compiles the preprocessed text `preprocessed` of the source in `where`
     // in this process, with the program's command line, in a unit of its
     // own; the run's exit status.
-    int compile_here(const std::string &dir, const std::string &preprocessed, const std::vector<std::string> &args)
+    int compile_here(const std::string &where, const std::string &preprocessed, const std::vector<std::string> &args)
     {
-        EXPECT_EQ(chdir(dir.c_str()), 0);
+        EXPECT_EQ(chdir(where.c_str()), 0);
         std::vector<std::string> words{"kvcc"};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char *> argv;
@@ -129,29 +117,29 @@ protected:
         for (size_t n = 0; n < sources.size(); n++) {
             const unit_source &s = sources[n];
             SCOPED_TRACE(s.path);
-            const std::string dir = prepare(s, static_cast<int>(n));
+            const std::string where = prepare(s, static_cast<int>(n));
             const std::string name = s.path.substr(s.path.rfind('/') + 1);
             const std::string stem = name.substr(0, name.rfind('.'));
             std::vector<std::string> args = s.options;
             args.push_back(name);
             // The program's object, and its preprocessed text (-E keeps it).
-            ASSERT_EQ(run_program(dir, program, args), 0) << read_file(dir + "/out.txt");
-            ASSERT_EQ(std::rename((dir + "/" + stem + ".o").c_str(), (dir + "/program.o").c_str()), 0);
+            ASSERT_EQ(run_program(where, program, args), 0) << read_file(where + "/out.txt");
+            ASSERT_EQ(std::rename((where + "/" + stem + ".o").c_str(), (where + "/program.o").c_str()), 0);
             std::vector<std::string> preprocess{"-E"};
             preprocess.insert(preprocess.end(), args.begin(), args.end());
-            ASSERT_EQ(run_program(dir, program, preprocess), 0) << read_file(dir + "/out.txt");
-            ASSERT_EQ(std::rename((dir + "/" + stem + ".i").c_str(), (dir + "/unit.i").c_str()), 0);
+            ASSERT_EQ(run_program(where, program, preprocess), 0) << read_file(where + "/out.txt");
+            ASSERT_EQ(std::rename((where + "/" + stem + ".i").c_str(), (where + "/unit.i").c_str()), 0);
             // The same in this process, after the units before it.
-            EXPECT_EQ(compile_here(dir, dir + "/unit.i", args), 0);
-            const std::string here = read_file(dir + "/" + stem + ".o");
-            const std::string there = read_file(dir + "/program.o");
+            EXPECT_EQ(compile_here(where, where + "/unit.i", args), 0);
+            const std::string here = read_file(where + "/" + stem + ".o");
+            const std::string there = read_file(where + "/program.o");
             ASSERT_FALSE(there.empty());
             EXPECT_TRUE(without_time(here) == without_time(there))
                 << "the object made after " << n << " other units differs from the program's";
         }
     }
 
-    std::string m_bin, m_dir, m_here;
+    std::string m_here;
 };
 
 // Units that between them leave much behind: functions and their frames,

@@ -434,6 +434,10 @@ tail_pairing_t s_pair_tails(unit_t &u, basic_block_t *a, basic_block_t *b, tail_
 // Merges such a tail; K is split where its tail begins unless all of it is
 // the tail. Returns the block split off K, or null.
 basic_block_t *s_merge_tail(unit_t &u, const tail_t &tail, basic_block_t *s, int *counter);
+// Tail merging by a walk in which each block meets every later block, as
+// s_tail_merging does for a function of few blocks; its index must find
+// what this finds.
+int s_tail_merging_by_walk(unit_t &u, basic_block_t *entry, int *counter);
 // Blocks without predecessors go.
 int s_unreachable_code_removal(unit_t &u, basic_block_t *entry);
 // 1 when two instructions or branches are the same (same opcode and

@@ -9,24 +9,38 @@
 
 namespace {
 
-symbol_t *s_postinc(const regsyms_t &R, int n)
+// Each FSR's registers, by member of the unit's register records: its low
+// and high byte, the one that reads through it, and the forms that read
+// through it and move it (POSTINC, POSTDEC, PREINC) or add W (PLUSW).
+struct fsr_regs_t {
+    symbol_t *regsyms_t::*low;
+    symbol_t *regsyms_t::*high;
+    symbol_t *regsyms_t::*indf;
+    symbol_t *regsyms_t::*moving[3];
+    symbol_t *regsyms_t::*plusw;
+};
+
+const fsr_regs_t kFsrs[3] = {
+    {&regsyms_t::FSR0Lsym, &regsyms_t::FSR0Hsym, &regsyms_t::INDF0sym,
+     {&regsyms_t::POSTINC0sym, &regsyms_t::POSTDEC0sym, &regsyms_t::PREINC0sym}, &regsyms_t::PLUSW0sym},
+    {&regsyms_t::FSR1Lsym, &regsyms_t::FSR1Hsym, &regsyms_t::INDF1sym,
+     {&regsyms_t::POSTINC1sym, &regsyms_t::POSTDEC1sym, &regsyms_t::PREINC1sym}, &regsyms_t::PLUSW1sym},
+    {&regsyms_t::FSR2Lsym, &regsyms_t::FSR2Hsym, &regsyms_t::INDF2sym,
+     {&regsyms_t::POSTINC2sym, &regsyms_t::POSTDEC2sym, &regsyms_t::PREINC2sym}, &regsyms_t::PLUSW2sym},
+};
+
+// FSR n's row; any n but 0 and 1 names FSR2.
+const fsr_regs_t &s_fsr(int n)
 {
-    return n == 0 ? R.POSTINC0sym : n == 1 ? R.POSTINC1sym : R.POSTINC2sym;
+    return kFsrs[n == 0 || n == 1 ? n : 2];
 }
 
-symbol_t *s_postdec(const regsyms_t &R, int n)
+bool s_is_moving(const regsyms_t &R, const fsr_regs_t &f, const symbol_t *sym)
 {
-    return n == 0 ? R.POSTDEC0sym : n == 1 ? R.POSTDEC1sym : R.POSTDEC2sym;
-}
-
-symbol_t *s_preinc(const regsyms_t &R, int n)
-{
-    return n == 0 ? R.PREINC0sym : n == 1 ? R.PREINC1sym : R.PREINC2sym;
-}
-
-symbol_t *s_plusw(const regsyms_t &R, int n)
-{
-    return n == 0 ? R.PLUSW0sym : n == 1 ? R.PLUSW1sym : R.PLUSW2sym;
+    for (symbol_t *regsyms_t::*m : f.moving)
+        if (sym == R.*m)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -35,15 +49,11 @@ int opt_indirect_fsr(const regsyms_t &R, const symbol_t *sym)
 {
     if (sym == nullptr)
         return -1;
-    if (sym == R.INDF0sym || sym == R.POSTINC0sym || sym == R.POSTDEC0sym || sym == R.PREINC0sym ||
-        sym == R.PLUSW0sym)
-        return 0;
-    if (sym == R.INDF1sym || sym == R.POSTINC1sym || sym == R.POSTDEC1sym || sym == R.PREINC1sym ||
-        sym == R.PLUSW1sym)
-        return 1;
-    if (sym == R.INDF2sym || sym == R.POSTINC2sym || sym == R.POSTDEC2sym || sym == R.PREINC2sym ||
-        sym == R.PLUSW2sym)
-        return 2;
+    for (int n = 0; n < 3; n++) {
+        const fsr_regs_t &f = kFsrs[n];
+        if (sym == R.*f.indf || sym == R.*f.plusw || s_is_moving(R, f, sym))
+            return n;
+    }
     return -1;
 }
 
@@ -56,33 +66,35 @@ int opt_moving_fsr(const regsyms_t &R, const symbol_t *sym)
 {
     if (sym == nullptr)
         return -1;
-    if (sym == R.POSTINC0sym || sym == R.POSTDEC0sym || sym == R.PREINC0sym)
-        return 0;
-    if (sym == R.POSTINC1sym || sym == R.POSTDEC1sym || sym == R.PREINC1sym)
-        return 1;
-    if (sym == R.POSTINC2sym || sym == R.POSTDEC2sym || sym == R.PREINC2sym)
-        return 2;
+    for (int n = 0; n < 3; n++)
+        if (s_is_moving(R, kFsrs[n], sym))
+            return n;
     return -1;
 }
 
 bool opt_is_plusw(const regsyms_t &R, const symbol_t *sym)
 {
-    return sym != nullptr && (sym == R.PLUSW0sym || sym == R.PLUSW1sym || sym == R.PLUSW2sym);
+    if (sym == nullptr)
+        return false;
+    for (const fsr_regs_t &f : kFsrs)
+        if (sym == R.*f.plusw)
+            return true;
+    return false;
 }
 
 symbol_t *opt_fsr_low(const regsyms_t &R, int n)
 {
-    return n == 0 ? R.FSR0Lsym : n == 1 ? R.FSR1Lsym : R.FSR2Lsym;
+    return R.*s_fsr(n).low;
 }
 
 symbol_t *opt_fsr_high(const regsyms_t &R, int n)
 {
-    return n == 0 ? R.FSR0Hsym : n == 1 ? R.FSR1Hsym : R.FSR2Hsym;
+    return R.*s_fsr(n).high;
 }
 
 symbol_t *opt_indf(const regsyms_t &R, int n)
 {
-    return n == 0 ? R.INDF0sym : n == 1 ? R.INDF1sym : R.INDF2sym;
+    return R.*s_fsr(n).indf;
 }
 
 int opt_write_indirection(const regsyms_t &R, const symbol_t *sym)
@@ -93,8 +105,8 @@ int opt_write_indirection(const regsyms_t &R, const symbol_t *sym)
 opt_indirect_regs_t::opt_indirect_regs_t(const regsyms_t &R)
 {
     // Each register record answers as the comparisons above do.
-    for (int n = 0; n < 3; n++)
-        for (const symbol_t *sym : {opt_indf(R, n), s_postinc(R, n), s_postdec(R, n), s_preinc(R, n), s_plusw(R, n)})
+    for (const fsr_regs_t &f : kFsrs)
+        for (const symbol_t *sym : {R.*f.indf, R.*f.moving[0], R.*f.moving[1], R.*f.moving[2], R.*f.plusw})
             if (sym != nullptr && m_fsrs.find(sym) == nullptr)
                 m_fsrs.insert(sym, fsrs_t{static_cast<int8_t>(opt_indirect_fsr(R, sym)),
                                           static_cast<int8_t>(opt_moving_fsr(R, sym))});

@@ -580,6 +580,11 @@ private:
     int32_t cUnique = 0;
 };
 
+// Functions of this many blocks and more are merged through the index.
+constexpr int kIndexedFrom = 128;
+
+} // namespace
+
 // Tail merging of a function of few blocks: each block meets every later
 // block, which costs less than making the index.
 int s_tail_merging_by_walk(unit_t &u, basic_block_t *entry, int *counter)
@@ -605,11 +610,6 @@ int s_tail_merging_by_walk(unit_t &u, basic_block_t *entry, int *counter)
     }
     return changed;
 }
-
-// Functions of this many blocks and more are merged through the index.
-constexpr int kIndexedFrom = 128;
-
-} // namespace
 
 int s_tail_merging(unit_t &u, basic_block_t *entry, int *counter)
 {

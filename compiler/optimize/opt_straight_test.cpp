@@ -20,32 +20,6 @@ using opttest::text;
 
 namespace {
 
-// Tail merging as a walk over every later block for each block: what the
-// index of s_tail_merging must find in a function of many blocks.
-int merge_tails_by_walk(unit_t &u, basic_block_t *entry, int *counter)
-{
-    int changed = 0;
-    for (basic_block_t *a = entry; a != nullptr && a->next != nullptr; a = a->next) {
-        if (a->succ == nullptr || a->succ->next != nullptr || a->bblock->type == OC_BFUNCT)
-            continue;
-        basic_block_t *s = a->succ->node;
-        for (basic_block_t *b = a->next; b != nullptr; b = b->next) {
-            if (b->succ == nullptr || b->succ->next != nullptr || b->succ->node != s)
-                continue;
-            tail_t tail;
-            const tail_pairing_t pairing = s_pair_tails(u, a, b, &tail);
-            if (pairing == TAIL_NONE)
-                continue;
-            if (pairing == TAIL_MERGE) {
-                s_merge_tail(u, tail, s, counter);
-                changed = 1;
-            }
-            break;
-        }
-    }
-    return changed;
-}
-
 class OptStraight : public opttest::OptTest {
 protected:
     void SetUp() override
@@ -105,7 +79,7 @@ protected:
     const pass_t straighten = [this](basic_block_t *e, int *counter) { return s_straighten(u, e, counter); };
     const pass_t tails = [this](basic_block_t *e, int *counter) { return s_tail_merging(u, e, counter); };
     const pass_t tails_by_walk = [this](basic_block_t *e, int *counter) {
-        return merge_tails_by_walk(u, e, counter);
+        return s_tail_merging_by_walk(u, e, counter);
     };
     const pass_t unreachable = [this](basic_block_t *e, int *) { return s_unreachable_code_removal(u, e); };
 };

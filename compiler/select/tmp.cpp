@@ -410,36 +410,40 @@ void tmp_free_work(unit_t &u)
     std::vector<work_t>().swap(u.select->tmp.pair_work);
 }
 
+// A block of temporaries of its own (an interrupt function's, a tmpdata
+// pragma's): `inside` says that the block is open.
+static void s_enter(unit_t &u, bool &inside, tmp_block_t &b)
+{
+    inside = true;
+    s_open(u, b);
+}
+
+static void s_exit(unit_t &u, bool &inside, tmp_block_t &b, const char *sname)
+{
+    KV_ASSERT(sname);
+    KV_ASSERT(b.sym);
+    s_close(u, b, sname, 0);
+    inside = false;
+}
+
 void tmp_enter_int(unit_t &u)
 {
-    tmp_state_t &T = u.select->tmp;
-    T.in_int = true;
-    s_open(u, T.irq);
+    s_enter(u, u.select->tmp.in_int, u.select->tmp.irq);
 }
 
 void tmp_exit_int(unit_t &u, const char *sname)
 {
-    tmp_state_t &T = u.select->tmp;
-    KV_ASSERT(sname);
-    KV_ASSERT(T.irq.sym);
-    s_close(u, T.irq, sname, 0);
-    T.in_int = false;
+    s_exit(u, u.select->tmp.in_int, u.select->tmp.irq, sname);
 }
 
 void tmp_enter_pragmatmp(unit_t &u)
 {
-    tmp_state_t &T = u.select->tmp;
-    T.in_pragmatmp = true;
-    s_open(u, T.pragma);
+    s_enter(u, u.select->tmp.in_pragmatmp, u.select->tmp.pragma);
 }
 
 void tmp_exit_pragmatmp(unit_t &u, const char *sname)
 {
-    tmp_state_t &T = u.select->tmp;
-    KV_ASSERT(sname);
-    KV_ASSERT(T.pragma.sym);
-    s_close(u, T.pragma, sname, 0);
-    T.in_pragmatmp = false;
+    s_exit(u, u.select->tmp.in_pragmatmp, u.select->tmp.pragma, sname);
 }
 
 symbol_t *tmp_get_sym(unit_t &u)

@@ -129,3 +129,17 @@ TEST(BenchProgramTest, TwentyFourBitStepsAndPointerSteps)
 }
 
 } // namespace
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef HOST_T_S24
+#undef HOST_T_U24
+#undef HOST_T_S32
+#undef HOST_T_U32
+#undef HOST_T
+#undef AS
+#undef EXPECT_OP
+#undef EXPECT_PAIR
+#undef EXPECT_CONST
+#undef EXPECT_STEP
+#undef EXPECT_STEPS

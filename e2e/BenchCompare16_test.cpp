@@ -131,3 +131,11 @@ TEST(BenchCompare16Test, SixteenBitComparisonsWithMoreConstants)
 }
 
 } // namespace
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef HOST_T_U16
+#undef HOST_T_S16
+#undef HOST_T_U8
+#undef HOST_T_S8
+#undef HOST_T

@@ -212,3 +212,14 @@ TEST(BenchCompare32Test, ComparisonsWithAPushedValue)
 }
 
 } // namespace
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef STACK_VALUES
+#undef PAIR_VALUES
+#undef EXPECT_POINTER_PAIR
+#undef EXPECT_VALUE
+#undef VALUES_U24
+#undef VALUES_S24
+#undef VALUES_U32
+#undef VALUES_S32

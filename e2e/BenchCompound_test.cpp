@@ -180,3 +180,18 @@ TEST(BenchCompoundTest, WidenedOperands)
 }
 
 } // namespace
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef AS
+#undef EXPECT_AT
+#undef EXPECT_OP
+#undef EXPECT_PAIR
+#undef EXPECT_ARITH_PAIR
+#undef EXPECT_CONST_AT
+#undef EXPECT_CONST
+#undef EXPECT_CONSTS
+#undef EXPECT_WIDE_AT
+#undef EXPECT_WIDE16_FORM
+#undef EXPECT_WIDE16
+#undef EXPECT_WIDE32

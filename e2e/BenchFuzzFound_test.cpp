@@ -79,3 +79,10 @@ TEST(BenchFuzzFoundTest, FoundFaultsStayMended)
 
 } // namespace
 } // namespace e2e
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef EXPECT_DIVMOD
+#undef EXPECT_WIDE_PRODUCT
+#undef EXPECT_PRODUCT_CHAIN
+#undef EXPECT_DIVISOR

@@ -69,3 +69,11 @@ TEST(BenchMathTest, ThirtyTwoBitOperatorsAndCompoundForms)
     e.add("math_done", Kind::U8, 1);
     runBothBuilds("e2e/programs/math32.c", e.get());
 }
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef EXPECT_OP
+#undef HOST_OP_mul
+#undef HOST_OP_div
+#undef HOST_OP_mod
+#undef EXPECT_PAIR

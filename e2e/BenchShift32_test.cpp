@@ -97,3 +97,7 @@ TEST(BenchShift32Test, ThirtyTwoBitCompoundShiftsInEveryKindOfObject)
     runShifts("e2e/programs/shift_assign32.c", kAssign, 32, Kind::U32, SHIFT_V32,
               {SHIFT_COUNTS32(COUNT_ITEM, -, -)}, {SHIFT_RUN_COUNTS32(COUNT_ITEM, -, -)});
 }
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef COUNT_ITEM

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 namespace e2e {
+namespace BenchSwitch_tests {
 namespace host {
 
 using SW_U8 = uint8_t;
@@ -40,4 +41,5 @@ TEST(BenchSwitchTest, SwitchesAndSingleBitTests)
 }
 
 } // namespace
+} // namespace BenchSwitch_tests
 } // namespace e2e

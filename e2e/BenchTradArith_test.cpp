@@ -99,3 +99,19 @@ TEST(BenchTradArithTest, UnsignedIntsOnTheFrameAndInMemory)
     TRAD_PAIRS_U16(EXPECT_BYTES, U8)
     runBothBuilds("e2e/programs/trad_arith_u16.c", e.get());
 }
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef X
+#undef Y
+#undef N
+#undef B
+#undef EXPECT_OP
+#undef EXPECT_PAIR
+#undef EXPECT_STEP
+#undef EXPECT_VALUE
+#undef EXPECT_PROGRAM
+#undef NO_OPS
+#undef EXPECT_DOUBLE
+#undef EXPECT_DOUBLES
+#undef EXPECT_BYTES

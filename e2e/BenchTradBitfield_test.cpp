@@ -8,6 +8,7 @@
 #include "programs/bitfield_frame_cases.h"
 
 namespace e2e {
+namespace BenchTradBitfield_tests {
 namespace {
 
 // A field of `width` bits at `shift` in byte `byte` of its structure.
@@ -73,4 +74,5 @@ TEST(BenchTradBitfieldTest, FieldsOfLocalStructures)
 }
 
 } // namespace
+} // namespace BenchTradBitfield_tests
 } // namespace e2e

@@ -80,3 +80,18 @@ TEST(BenchTradCompareTest, TwentyFourAndThirtyTwoBits)
     e.add("compare_done", Kind::U8, 1);
     runBothBuilds("e2e/programs/trad_compare_long.c", e.get());
 }
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef PAIR
+#undef PAIR8
+#undef PAIR16
+#undef EQUAL_ONE
+#undef WIDE
+#undef K16_ONE
+#undef K16
+#undef MASKED
+#undef PAIR24
+#undef PAIR32
+#undef C24_ONE
+#undef C24

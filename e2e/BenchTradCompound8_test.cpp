@@ -71,3 +71,9 @@ TEST(BenchTradCompound8Test, SignedOnEveryTargetAndOperand)
 
 } // namespace
 } // namespace e2e
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef HOST_T_S8
+#undef HOST_T_U8
+#undef HOST_T

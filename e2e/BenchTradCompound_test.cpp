@@ -53,3 +53,12 @@ TEST(BenchTradCompoundTest, UnsignedBytesDividedAndReduced)
 }
 
 } // namespace
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef TC8_EXPECT_AT
+#undef TC8_EXPECT_OP
+#undef TC8_EXPECT_PAIR
+#undef TC8_EXPECT_CONST_AT
+#undef TC8_EXPECT_CONST
+#undef TC8_EXPECT_VALUE

@@ -10,6 +10,7 @@
 #include <cmath>
 
 namespace e2e {
+namespace BenchTradConvert_tests {
 namespace {
 
 bool isSigned(Kind k)
@@ -55,4 +56,5 @@ TEST(BenchTradConvertTest, IntegersToFloatsAndBack)
 }
 
 } // namespace
+} // namespace BenchTradConvert_tests
 } // namespace e2e

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+namespace BenchTradLong_tests {
+
 using namespace e2e;
 
 namespace {
@@ -75,3 +77,13 @@ TEST(BenchTradLongTest, MultiplyDivideAndModuloOfThreeAndFourBytes)
     e.add("long_done", Kind::U8, 1);
     runBothBuilds("e2e/programs/trad_long.c", e.get());
 }
+
+} // namespace BenchTradLong_tests
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef PAIR24
+#undef PAIR32
+#undef VALUE
+#undef LOGIC_ONE
+#undef LOGIC

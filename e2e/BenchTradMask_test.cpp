@@ -6,6 +6,7 @@
 #include <cstdint>
 
 namespace e2e {
+namespace BenchTradMask_tests {
 namespace host {
 
 #define MK_AUTO
@@ -48,4 +49,5 @@ TEST(BenchTradMaskTest, FrameBitTestsAndTwentyFourBitSwitches)
 }
 
 } // namespace
+} // namespace BenchTradMask_tests
 } // namespace e2e

@@ -43,3 +43,13 @@ TEST(BenchTradShift8Test, FrameBytesByEveryCountAndComplements)
 
 } // namespace
 } // namespace e2e
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef EXPECT_OP
+#undef EXPECT_K
+#undef EXPECT_COM
+#undef EXPECT_V
+#undef EXPECT16_OP
+#undef EXPECT16_K
+#undef EXPECT16_V

@@ -101,3 +101,8 @@ TEST(BenchTradShiftWideTest, SixteenBitsByEveryConstant)
     SHIFTW_COUNTS16(COUNT16)
     runBothBuilds("e2e/programs/shift16_bytes.c", e.get());
 }
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef FORM
+#undef COUNT16

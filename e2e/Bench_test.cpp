@@ -860,3 +860,11 @@ TEST(BenchProgramTest, EightBitComparisonsWithConstants)
 #undef EXPECT_CONST_VALUE
     runBothBuilds("e2e/programs/compare8_const.c", e.get());
 }
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef HOST_T_S8
+#undef HOST_T_U8
+#undef HOST_T_S16
+#undef HOST_T_U16
+#undef HOST_T

@@ -10,6 +10,8 @@
 #include <memory>
 #include <sstream>
 
+namespace Coff_tests {
+
 namespace {
 
 // Reads `path` in a child process and ends like a tool would: status 0 with
@@ -753,3 +755,5 @@ TEST(CoffReader, BackslashSeparatesDirectories)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->cName, dosName);
 }
+
+} // namespace Coff_tests

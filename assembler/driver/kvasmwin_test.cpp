@@ -2,6 +2,8 @@
 // names and the frame of the listing, error and COD files.
 #include "AsmRun_test.h"
 
+namespace kvasmwin_tests {
+
 namespace {
 
 const std::string kProc = "/p9R6416";
@@ -325,3 +327,5 @@ TEST_F(AsmRunTest, CommandLineDefinesAreListedAndSubstituted)
 }
 
 }  // namespace
+
+} // namespace kvasmwin_tests

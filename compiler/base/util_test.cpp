@@ -425,3 +425,7 @@ TEST(UtilGroup, ChunkInUseStartsOverWhenItsBlocksAreFreed)
     util_group_free(again);
 }
 #endif
+
+// The test sources of a program are compiled together: this file's macros
+// end with it.
+#undef UTIL_TEST_SANITIZED

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace bad_source_tests {
+
 namespace {
 
 using programtest::read_file;
@@ -188,3 +190,5 @@ TEST_F(BadSource, DeepNestingAndLongChains)
 }
 
 } // namespace
+
+} // namespace bad_source_tests

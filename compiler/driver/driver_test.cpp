@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace driver_tests {
+
 namespace {
 
 std::string read_file(const std::string &path)
@@ -589,3 +591,5 @@ TEST_F(DriverTest, IncompleteStructuresAndLongChainsInBothBuilds)
         }
     }
 }
+
+} // namespace driver_tests

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+namespace scan_tests {
+
 namespace {
 
 using scantest::run;
@@ -279,3 +281,5 @@ TEST(Scan, TwoUnitsSideBySide)
 }
 
 } // namespace
+
+} // namespace scan_tests

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace config_tests {
+
 namespace {
 
 using programtest::read_file;
@@ -246,3 +248,5 @@ TEST_F(ConfigCompile, HelpListsEverySettingOfTheDevice)
 }
 
 } // namespace
+
+} // namespace config_tests

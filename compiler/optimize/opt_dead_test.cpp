@@ -13,6 +13,8 @@
 #include "sym_testutil.h"
 #include "type.h"
 
+namespace opt_dead_tests {
+
 using opttest::code_t;
 using opttest::function_symbol;
 using opttest::text;
@@ -364,3 +366,5 @@ TEST_F(OptDead, ARunAfterAnEarlierOneSeesEveryChange)
         EXPECT_EQ(fresh_changed, std::string(k.name) != "unchanged");
     }
 }
+
+} // namespace opt_dead_tests

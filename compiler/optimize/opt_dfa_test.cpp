@@ -12,6 +12,8 @@
 #include "regsym.h"
 #include "sym_testutil.h"
 
+namespace opt_dfa_tests {
+
 using opttest::code_t;
 using opttest::function_symbol;
 
@@ -289,3 +291,5 @@ TEST(DfaKeyMap, FindsWhatWasAddedUntilCleared)
     EXPECT_EQ(*map.find(0, 0), 5);
     EXPECT_EQ(map.find(1, 1), nullptr);
 }
+
+} // namespace opt_dfa_tests

@@ -17,6 +17,8 @@
 #include "regsym.h"
 #include "sym_testutil.h"
 
+namespace opt_peep_tests {
+
 using opttest::code_t;
 using opttest::function_symbol;
 using opttest::text;
@@ -364,3 +366,5 @@ TEST_F(OptPeep, DoesClobberW)
         ocodeFree(u_, node);
     }
 }
+
+} // namespace opt_peep_tests

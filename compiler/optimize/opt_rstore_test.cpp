@@ -13,6 +13,8 @@
 #include "regsym.h"
 #include "sym_testutil.h"
 
+namespace opt_rstore_tests {
+
 using opttest::code_t;
 using opttest::function_symbol;
 using opttest::text;
@@ -172,3 +174,5 @@ TEST_F(OptRstore, FactsDoNotCrossBlocks)
     EXPECT_EQ(opttest::on_blocks(u, c.head, opt_run_local_moves), 0);
     EXPECT_EQ(text(u_, c.head), "{f; movlw 5; BZ L1; movlw 5; L1:; movwf x, 1; return 0; }f");
 }
+
+} // namespace opt_rstore_tests

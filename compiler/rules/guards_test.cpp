@@ -8,6 +8,8 @@
 #include "pcodell.h"
 #include "trn_stmt.h"
 
+namespace guards_tests {
+
 namespace {
 
 struct NotFloatCase {
@@ -203,3 +205,5 @@ TEST(Penalties, ReadTheNodeAtTheirPlace)
     wide.opcode = I_CNST16;
     EXPECT_FALSE(brg::wider_than(&wide, 2));
 }
+
+} // namespace guards_tests

@@ -9,6 +9,8 @@
 #include "ozx_testutil.h"
 #include "trn_stmt.h"
 
+namespace ozx_compare_tests {
+
 namespace {
 
 class OzxCompareTest : public OzxVarsTest {};
@@ -237,3 +239,5 @@ TEST_F(OzxCompareTest, SwitchDispatch)
     objtest::free_symbol(u_, exit_label);
     objtest::free_symbol(u_, default_label);
 }
+
+} // namespace ozx_compare_tests

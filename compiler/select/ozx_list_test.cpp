@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace ozx_list_tests {
+
 namespace {
 
 const char *const F = "t.c";
@@ -69,3 +71,5 @@ TEST(OzxList, AppendedListsEndWhereTheyEnd)
 }
 
 } // namespace
+
+} // namespace ozx_list_tests

@@ -9,6 +9,8 @@
 #include "ozx_testutil.h"
 #include "pcodell.h"
 
+namespace ozx_long_tests {
+
 namespace {
 
 class OzxLongTest : public OzxVarsTest {
@@ -383,3 +385,5 @@ TEST_F(OzxLongTest, ComplementMovesNegationAndPointer)
     EXPECT_EQ(s.get(x, 0, 4), ~0x12345678u);
     objFree(u(), com);
 }
+
+} // namespace ozx_long_tests

@@ -13,6 +13,8 @@
 
 #include "ozx_sim_testutil.h"
 
+namespace ozx_math_trad_tests {
+
 namespace {
 
 // The bit tests print as "btfbc SYM, bit, N" (the generic printer has no
@@ -748,3 +750,5 @@ TEST_F(TradMathTest, SignedComparisonInProgramMemoryIsAnInternalError)
 }
 
 } // namespace
+
+} // namespace ozx_math_trad_tests

@@ -10,6 +10,8 @@
 #include "obj_testutil.h"
 #include "ozx_testutil.h"
 
+namespace ozx_move_tests {
+
 namespace {
 
 gcnst_t int_const(int32_t v)
@@ -253,3 +255,5 @@ TEST(OzxHelpers, Log2CountBitsAndFloats)
     EXPECT_EQ(get_float_representation(0x3F800000u), 0x3F800000u);
     EXPECT_EQ(get_float_representation(1.0f), 0x3F800000u);
 }
+
+} // namespace ozx_move_tests

@@ -12,6 +12,8 @@
 #include "trn_unit_testutil.h"
 #include "type_testutil.h"
 
+namespace ll_tests {
+
 namespace {
 
 const char *const F = "t.c";
@@ -1165,3 +1167,5 @@ TEST_F(LlDump, BoundedDepth)
 }
 
 } // namespace
+
+} // namespace ll_tests

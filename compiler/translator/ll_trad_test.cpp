@@ -10,6 +10,8 @@
 #include "trn_unit_testutil.h"
 #include "type_testutil.h"
 
+namespace ll_trad_tests {
+
 namespace {
 
 using LlTraditional = TrnUnitTest;
@@ -60,3 +62,5 @@ TEST_F(LlTraditional, FloatAdditionIsACommutativeOperation)
 }
 
 } // namespace
+
+} // namespace ll_trad_tests

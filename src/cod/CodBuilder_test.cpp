@@ -8,6 +8,8 @@
 #include <iterator>
 #include <memory>
 
+namespace CodBuilder_tests {
+
 namespace {
 
 std::vector<uint8_t> readFile(const std::string &path)
@@ -272,3 +274,5 @@ TEST(CodBuilder, SourceNamesFillTheirField)
     EXPECT_EQ(b[64], 5);
     EXPECT_EQ(tables.sourceNames.front().name(), full.substr(0, 63));
 }
+
+} // namespace CodBuilder_tests

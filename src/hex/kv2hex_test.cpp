@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
+namespace kv2hex_tests {
+
 namespace {
 
 std::string banner() { return std::string(Version::coff2hex()) + "\n" + Version::notice() + "\n"; }
@@ -277,3 +279,5 @@ TEST_F(Kv2hexTest, UnlinkedObjectIsRefused)
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(text("prog.hex"), records({":020000040000FA", ":0400000000EC00F020", EOF_RECORD}));
 }
+
+} // namespace kv2hex_tests

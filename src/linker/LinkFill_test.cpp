@@ -4,6 +4,8 @@
 #include "LinkFixture_test.h"
 #include "UtError.h"
 
+namespace LinkFill_tests {
+
 namespace {
 
 Data bytes(std::vector<uint8_t> b) { return Data(static_cast<uint32_t>(b.size()), b.data()); }
@@ -111,3 +113,5 @@ TEST(LinkFillTest, HundredthFillSectionHasALongName)
     EXPECT_EQ(0u, h.s_zeroes);
     EXPECT_EQ(4u, h.s_offset) << "first string of an empty table";
 }
+
+} // namespace LinkFill_tests

@@ -10,6 +10,8 @@
 
 #include "LinkFixture_test.h"
 
+namespace LinkOutputProgram_tests {
+
 namespace {
 
 int run(const std::string &dir, const std::string &program, const std::string &args,
@@ -176,3 +178,5 @@ TEST(LinkOutputProgramTest, ShippedCommandFilesLink)
         delete linked;
     }
 }
+
+} // namespace LinkOutputProgram_tests

@@ -7,6 +7,8 @@
 #include "member_cases_testutil.h"
 #include "rules_testutil.h"
 
+namespace member_tests {
+
 namespace {
 
 // s: bytes a-d at 0-3, w at 4, l at 6, e at 308 (0x134) after the padding;
@@ -65,3 +67,5 @@ TEST(MemberRules, QualifiersBeforeTheStructureKeywordCount)
 }
 
 } // namespace
+
+} // namespace member_tests

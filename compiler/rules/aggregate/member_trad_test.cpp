@@ -10,6 +10,8 @@
 #include "member_cases_testutil.h"
 #include "rules_testutil.h"
 
+namespace member_trad_tests {
+
 namespace {
 
 // P: a at 0, b at 1, w at 2, t at 4, l at 7 (11 bytes). N: c at 0, in at 1,
@@ -140,3 +142,5 @@ TEST(TradMemberRules, BothBuilds)
 }
 
 } // namespace
+
+} // namespace member_trad_tests

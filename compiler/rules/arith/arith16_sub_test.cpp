@@ -7,6 +7,8 @@
 
 #include "rules_testutil.h"
 
+namespace arith16_sub_tests {
+
 namespace {
 
 // Access-RAM ints a, b, r and bytes x, y; banked ints B, C, R and byte X;
@@ -116,3 +118,5 @@ TEST(Arith16Rules, IncrementAndDecrement)
 }
 
 } // namespace
+
+} // namespace arith16_sub_tests

@@ -7,6 +7,8 @@
 
 #include "rules_testutil.h"
 
+namespace arith16_tests {
+
 namespace {
 
 // Access-RAM ints a, b, r and bytes x, y; banked ints B, C, R and byte X;
@@ -121,3 +123,5 @@ TEST(Arith16Rules, IntoFrameSlotsWithAnOperandInW)
 }
 
 } // namespace
+
+} // namespace arith16_tests

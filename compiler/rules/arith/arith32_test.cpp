@@ -8,6 +8,8 @@
 
 #include "rules_testutil.h"
 
+namespace arith32_tests {
+
 namespace {
 
 // Access-RAM longs a, b, r, byte x and unsigned long ua; banked longs B,
@@ -218,3 +220,5 @@ TEST(Arith32Rules, ThirtyTwoBitSteps)
 }
 
 } // namespace
+
+} // namespace arith32_tests

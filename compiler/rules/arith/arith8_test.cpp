@@ -8,6 +8,8 @@
 #include "arith8_cases_testutil.h"
 #include "rules_testutil.h"
 
+namespace arith8_tests {
+
 namespace {
 
 // Access-RAM x, y, s (signed); banked B, C, S, T (signed); pointers p and
@@ -169,3 +171,5 @@ TEST(Assign8Rules, DivisionAndModulo)
 }
 
 } // namespace
+
+} // namespace arith8_tests

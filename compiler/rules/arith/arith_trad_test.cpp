@@ -9,6 +9,8 @@
 #include "arith8_cases_testutil.h"
 #include "rules_testutil.h"
 
+namespace arith_trad_tests {
+
 namespace {
 
 // Access-RAM results r, s (bytes) and w (int), banked B (byte) and W
@@ -246,3 +248,5 @@ TEST(TradArith8Rules, BothBuilds)
 {
     arith8cases::check_this_build();
 }
+
+} // namespace arith_trad_tests

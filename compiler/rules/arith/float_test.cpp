@@ -5,6 +5,8 @@
 
 #include "rules_testutil.h"
 
+namespace float_tests {
+
 namespace {
 
 const char kDecls[] = "extern near float a; extern float g, h; extern near unsigned char c; extern int i;\n";
@@ -55,3 +57,5 @@ TEST(FloatRules, LibraryCallsOnPushedOperands)
 }
 
 } // namespace
+
+} // namespace float_tests

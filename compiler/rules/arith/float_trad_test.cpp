@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace float_trad_tests {
+
 namespace {
 
 const char *const kDecls = "float x, y; unsigned char g; float *fp; rom float *rp;\n";
@@ -226,3 +228,5 @@ TEST(FloatTradRules, IncrementAndDecrementThroughPointers)
 }
 
 } // namespace
+
+} // namespace float_trad_tests

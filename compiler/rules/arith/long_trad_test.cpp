@@ -8,6 +8,8 @@
 
 #include "rules_testutil.h"
 
+namespace long_trad_tests {
+
 namespace {
 
 // Banked A, B, SA, SB (24 bits), X, Y, S, T (32 bits); access-RAM a, b,
@@ -408,3 +410,5 @@ TEST(LongTradRules, ComparisonsAndTestsOfMathRegisterValues)
 
 
 } // namespace
+
+} // namespace long_trad_tests

@@ -15,6 +15,8 @@
 #include "reduce.h"
 #include "regsym.h"
 
+namespace op16_shapes_tests {
+
 namespace {
 
 // Where a kid or the own frame is: access RAM (x, y), banked RAM (f, g), a
@@ -259,3 +261,5 @@ TEST_F(Op16Shapes, SignExtendedCompoundResultIsTheSlot)
     EXPECT_EQ(self_.offset, 2);
     EXPECT_EQ(self_.sym, nullptr);
 }
+
+} // namespace op16_shapes_tests

@@ -13,6 +13,8 @@
 #include "reduce.h"
 #include "regsym.h"
 
+namespace step_shapes_tests {
+
 namespace {
 
 // Where kid 0 and the own frame are: a variable, a register or a slot.
@@ -123,3 +125,5 @@ TEST_F(StepShapes, EmitsTheSequenceOfEachPlaceValueAndDestination)
         EXPECT_EQ(step16_code(k), k.code);
     }
 }
+
+} // namespace step_shapes_tests

@@ -8,6 +8,8 @@
 #include "assign_cases_testutil.h"
 #include "rules_testutil.h"
 
+namespace assign_tests {
+
 namespace {
 
 using assigncases::kDecls;
@@ -122,3 +124,5 @@ TEST(AssignRules, BlockMovesAndMembersThroughPointers)
 }
 
 } // namespace
+
+} // namespace assign_tests

@@ -4,6 +4,8 @@
 // of one-bit fields in slot 2.
 #include "trad_testutil.h"
 
+namespace compound8_trad_tests {
+
 namespace {
 
 const char *const kDecls =
@@ -130,3 +132,5 @@ TEST(Compound8TradRules, ValueUsed)
 }
 
 } // namespace
+
+} // namespace compound8_trad_tests

@@ -10,6 +10,8 @@
 #include "compound16_cases_testutil.h"
 #include "rules_testutil.h"
 
+namespace compound_tests {
+
 namespace {
 
 using compound16cases::kDecls;
@@ -246,3 +248,5 @@ TEST(CompoundLongRules, MultiplyAndDivideByConstants)
 }
 
 } // namespace
+
+} // namespace compound_tests

@@ -4,6 +4,8 @@
 #include "compound16_cases_testutil.h"
 #include "trad_testutil.h"
 
+namespace compound_trad_tests {
+
 namespace {
 
 const char *const kDecls =
@@ -142,3 +144,5 @@ TEST(CompoundTradRules, BothBuilds)
 {
     compound16cases::check_this_build();
 }
+
+} // namespace compound_trad_tests

@@ -8,6 +8,8 @@
 
 #include "rules_testutil.h"
 
+namespace call_tests {
+
 namespace {
 
 const char kDecls[] =
@@ -276,3 +278,5 @@ TEST(CallRules, AggregateReturnsBelowTheParameters)
 }
 
 } // namespace
+
+} // namespace call_tests

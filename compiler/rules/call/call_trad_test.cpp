@@ -9,6 +9,8 @@
 #include "rules_testutil.h"
 #include "trad_testutil.h"
 
+namespace call_trad_tests {
+
 namespace {
 
 const char kDecls[] =
@@ -188,3 +190,5 @@ TEST(TradCallRules, TemporariesAcrossACall)
 }
 
 } // namespace
+
+} // namespace call_trad_tests

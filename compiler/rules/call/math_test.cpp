@@ -5,6 +5,8 @@
 
 #include "rules_testutil.h"
 
+namespace math_tests {
+
 namespace {
 
 const char kDecls[] =
@@ -90,3 +92,5 @@ TEST(MathRules, CompoundAssignments)
 }
 
 } // namespace
+
+} // namespace math_tests

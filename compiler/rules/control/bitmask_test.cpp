@@ -7,6 +7,8 @@
 
 #include "rules_testutil.h"
 
+namespace bitmask_tests {
+
 namespace {
 
 const char kDecls[] = "extern near unsigned char x, y; extern unsigned char b; extern near signed char sc;\n";
@@ -48,3 +50,5 @@ TEST(BitMaskRules, EnumerationLabelsWaitForTheirStatementsFirstInstruction)
 }
 
 } // namespace
+
+} // namespace bitmask_tests

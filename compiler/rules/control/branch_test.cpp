@@ -8,6 +8,8 @@
 
 #include "rules_testutil.h"
 
+namespace branch_tests {
+
 namespace {
 
 // Access-RAM x, y, z; banked B, C, W, Q; access-RAM q.
@@ -114,3 +116,5 @@ TEST(BranchRules, ConditionalValues)
 }
 
 } // namespace
+
+} // namespace branch_tests

@@ -8,6 +8,8 @@
 #include "compare16_cases_testutil.h"
 #include "rules_testutil.h"
 
+namespace compare16_tests {
+
 namespace {
 
 // Access-RAM x, y, sx, sy (16 bits), b, z (8 bits); banked X, Y, SX, SY (16
@@ -337,3 +339,5 @@ TEST(Compare16Rules, BothBuilds)
 }
 
 } // namespace
+
+} // namespace compare16_tests

@@ -7,6 +7,8 @@
 
 #include "rules_testutil.h"
 
+namespace compare32_tests {
+
 namespace {
 
 // Access-RAM x, y, s, t (32 bits), a, b, sa, sb (24 bits), z (8 bits);
@@ -261,3 +263,5 @@ TEST(Compare32Rules, AgainstAPushedValue)
 }
 
 } // namespace
+
+} // namespace compare32_tests

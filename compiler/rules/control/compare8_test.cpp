@@ -8,6 +8,8 @@
 #include "compare8_cases_testutil.h"
 #include "rules_testutil.h"
 
+namespace compare8_tests {
+
 namespace {
 
 using compare8cases::kDecls;
@@ -103,3 +105,5 @@ TEST(Compare8Rules, EqualityAndTestsInFrameSlots)
 }
 
 } // namespace
+
+} // namespace compare8_tests

@@ -7,6 +7,8 @@
 
 #include "rules_testutil.h"
 
+namespace compare_shapes_tests {
+
 namespace {
 
 // Access-RAM sx, sa (signed 16 and 24 bits), x (unsigned 16 bits), z;
@@ -92,3 +94,5 @@ TEST(CompareShapes, Equal16WithAConstant)
 }
 
 } // namespace
+
+} // namespace compare_shapes_tests

@@ -8,6 +8,8 @@
 #include "compare8_cases_testutil.h"
 #include "rules_testutil.h"
 
+namespace compare_trad_tests {
+
 namespace {
 
 const char kDecls[] = "extern near signed char a8, b8; extern signed char A8; extern near unsigned char z;\n"
@@ -109,3 +111,5 @@ TEST(CompareTradRules, BothBuilds16)
 {
     compare16cases::check_this_build();
 }
+
+} // namespace compare_trad_tests

@@ -9,6 +9,8 @@
 
 #include "rules_testutil.h"
 
+namespace mask_trad_tests {
+
 namespace {
 
 const char kDecls[] = "extern near unsigned char y; extern unsigned char b; short long g(void);\n";
@@ -133,3 +135,5 @@ TEST(TradSwitchRules, TwentyFourBitFrameValues)
 }
 
 } // namespace
+
+} // namespace mask_trad_tests

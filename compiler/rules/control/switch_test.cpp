@@ -7,6 +7,8 @@
 
 #include "rules_testutil.h"
 
+namespace switch_tests {
+
 namespace {
 
 const char kDecls[] = "extern near unsigned char x, y; extern near signed char sc; unsigned char g(void);\n"
@@ -94,3 +96,5 @@ TEST(SwitchRules, ValuesThroughPointersWithOneCase)
 }
 
 } // namespace
+
+} // namespace switch_tests

@@ -9,6 +9,8 @@
 #include "rules_testutil.h"
 #include "trad_testutil.h"
 
+namespace stack_trad_tests {
+
 namespace {
 
 // Access-RAM g, x, gl and array arr; banked G, X; a banked pointer ptr.
@@ -130,3 +132,5 @@ TEST(TradStackRules, MathRegisters)
 }
 
 } // namespace
+
+} // namespace stack_trad_tests

@@ -9,6 +9,8 @@
 #include "shift16_cases_testutil.h"
 #include "rules_testutil.h"
 
+namespace shift16_tests {
+
 namespace {
 
 using shift16cases::kDecls;
@@ -114,3 +116,5 @@ TEST(Shift16Rules, FrameSlotsInPlaceOrCopied)
 }
 
 } // namespace
+
+} // namespace shift16_tests

@@ -9,6 +9,8 @@
 #include "rules_testutil.h"
 #include "shift32_cases_testutil.h"
 
+namespace shift32_tests {
+
 namespace {
 
 // Access-RAM a, b, sa (signed), a3, n; banked A, B, A3, N; pointers.
@@ -105,3 +107,5 @@ TEST(Shift32Rules, BothBuilds)
 }
 
 } // namespace
+
+} // namespace shift32_tests

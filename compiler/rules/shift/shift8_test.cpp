@@ -9,6 +9,8 @@
 #include "rules_testutil.h"
 #include "shift8_cases_testutil.h"
 
+namespace shift8_tests {
+
 namespace {
 
 // Access-RAM x, y, n, s (signed); banked B, C; pointers p and r.
@@ -84,3 +86,5 @@ TEST(Shift8Rules, OneBitFieldByConstant)
 }
 
 } // namespace
+
+} // namespace shift8_tests

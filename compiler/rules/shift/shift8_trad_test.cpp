@@ -6,6 +6,8 @@
 #include "shift8_cases_testutil.h"
 #include "trad_testutil.h"
 
+namespace shift8_trad_tests {
+
 namespace {
 
 const char *const kDecls = "extern near unsigned char x, y, z; extern unsigned char *p; extern rom unsigned char *q;\n"
@@ -212,3 +214,5 @@ TEST(Shift8TradRules, BothBuilds)
 {
     shift8cases::check_this_build();
 }
+
+} // namespace shift8_trad_tests

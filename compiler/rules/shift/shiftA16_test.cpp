@@ -8,6 +8,8 @@
 
 #include "rules_testutil.h"
 
+namespace shiftA16_tests {
+
 namespace {
 
 // Access-RAM i, si (signed), n; banked I, N; pointers q and rq.
@@ -103,3 +105,5 @@ TEST(ShiftAssign16Rules, FrameSlots)
 }
 
 } // namespace
+
+} // namespace shiftA16_tests

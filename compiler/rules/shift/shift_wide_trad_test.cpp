@@ -6,6 +6,8 @@
 #include "shift32_cases_testutil.h"
 #include "trad_testutil.h"
 
+namespace shift_wide_trad_tests {
+
 namespace {
 
 const char *const kDecls =
@@ -244,3 +246,5 @@ TEST(ShiftWideTradRules, BothBuilds32)
 {
     shift32cases::check_this_build();
 }
+
+} // namespace shift_wide_trad_tests

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -639,11 +640,38 @@ const Family &familyOf(InstSet family)
     return FAMILIES[family - 1];
 }
 
+// The rows a word of each high byte may match, in the order of the family's
+// table, indexed once: the core model and the converters decode every word
+// they meet, and a word is then matched against a few rows, not the whole
+// table.
+struct HighByteIndex {
+    std::vector<uint16_t> rows[256];
+};
+
+const HighByteIndex &highByteIndex(const Family &f)
+{
+    constexpr size_t kFamilies = sizeof FAMILIES / sizeof FAMILIES[0];
+    static const std::array<HighByteIndex, kFamilies> indexes = [] {
+        std::array<HighByteIndex, kFamilies> all;
+        for (size_t k = 0; k < kFamilies; ++k)
+            for (unsigned high = 0; high < 256; ++high) {
+                const uint16_t bits = static_cast<uint16_t>(high << 8);
+                for (size_t i = 0; i < FAMILIES[k].count; ++i) {
+                    const InstDef &row = FAMILIES[k].rows[i];
+                    if ((bits & row.mask & 0xFF00) == (row.value & 0xFF00))
+                        all[k].rows[high].push_back(static_cast<uint16_t>(i));
+                }
+            }
+        return all;
+    }();
+    return indexes[static_cast<size_t>(&f - FAMILIES)];
+}
+
 // The row whose pattern the word matches first, or null.
 const InstDef *matchWord(const Family &f, uint16_t word)
 {
     word &= f.widthMask;
-    for (size_t i = 0; i < f.count; ++i)
+    for (uint16_t i : highByteIndex(f).rows[word >> 8])
         if ((word & f.rows[i].mask) == f.rows[i].value)
             return &f.rows[i];
     return nullptr;

@@ -640,6 +640,14 @@ const Family &familyOf(InstSet family)
     return FAMILIES[family - 1];
 }
 
+constexpr size_t kFamilies = sizeof FAMILIES / sizeof FAMILIES[0];
+
+// A family's place in FAMILIES, by which the tables built from it are kept.
+size_t familyIndex(const Family &f)
+{
+    return static_cast<size_t>(&f - FAMILIES);
+}
+
 // The rows a word of each high byte may match, in the order of the family's
 // table, indexed once: the core model and the converters decode every word
 // they meet, and a word is then matched against a few rows, not the whole
@@ -650,7 +658,6 @@ struct HighByteIndex {
 
 const HighByteIndex &highByteIndex(const Family &f)
 {
-    constexpr size_t kFamilies = sizeof FAMILIES / sizeof FAMILIES[0];
     static const std::array<HighByteIndex, kFamilies> indexes = [] {
         std::array<HighByteIndex, kFamilies> all;
         for (size_t k = 0; k < kFamilies; ++k)
@@ -664,7 +671,7 @@ const HighByteIndex &highByteIndex(const Family &f)
             }
         return all;
     }();
-    return indexes[static_cast<size_t>(&f - FAMILIES)];
+    return indexes[familyIndex(f)];
 }
 
 // The row whose pattern the word matches first, or null.
@@ -689,7 +696,6 @@ const InstDef &decodeWord(uint16_t word, InstSet family)
 // for a type that is no member of the family.
 const InstDef *findMemberRow(InstType type, InstSet family)
 {
-    constexpr size_t kFamilies = sizeof FAMILIES / sizeof FAMILIES[0];
     using ByType = std::array<const InstDef *, INST_PAGESEL + 1>;
     static const std::array<ByType, kFamilies> firstRows = [] {
         std::array<ByType, kFamilies> rows{};
@@ -701,8 +707,7 @@ const InstDef *findMemberRow(InstType type, InstSet family)
             }
         return rows;
     }();
-    const Family &f = familyOf(family);
-    const size_t k = static_cast<size_t>(&f - FAMILIES);
+    const size_t k = familyIndex(familyOf(family));
     return type >= 0 && type <= INST_PAGESEL ? firstRows[k][static_cast<size_t>(type)] : nullptr;
 }
 

@@ -58,7 +58,7 @@ set(CPACK_PACKAGE_CONTACT "Tavo toolchain developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "C compiler, assembler, librarian, linker and converters for Tavo 8-bit microcontrollers")
 set(CPACK_PACKAGE_DESCRIPTION
-    "The compiler kvcc (kvcc-extended, kvcc-traditional) with its preprocessor kvcpp, the\n assembler kvasmwin, the librarian kvlib, the linker _kvlink and the converters kv2hex\n and kv2cod, with linker command files, examples, manual pages and a user's guide.")
+    "The compiler kvcc (kvcc-extended, kvcc-traditional) with its preprocessor kvcpp,\nthe assembler kvasmwin, the librarian kvlib, the linker _kvlink and the converters\nkv2hex and kv2cod, with linker command files, examples, manual pages and a guide.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -237,7 +237,7 @@ if [ -z "$ruskrun" ]; then
 fi
 runs=0
 check_run() {
-    local hex="$home/$1" checks="$2" out c name value got
+    local hex="$home/$1" checks="$2" out c name want got
     local cod="${hex%.hex}.cod"
     if ! out="$("$ruskrun" "$hex" "$cod" $(for c in $checks; do echo "${c%%[=>]*}"; done) 2>&1)"; then
         printf 'FAILED: the run of %s\n%s\n' "$1" "$out"
@@ -248,17 +248,23 @@ check_run() {
         name="${name%%:*}"
         got="$(printf '%s\n' "$out" | sed -n "s/^  $name *= 0x[0-9A-F]* = \([0-9]*\) .*/\1/p")"
         case "$c" in
-        *'>0') [ -n "$got" ] && [ "$got" != 0 ] ;;
-        *) [ "$got" = "${c#*=}" ] ;;
+        *'>0') want="not 0"; [ -n "$got" ] && [ "$got" != 0 ] ;;
+        *) want="${c#*=}"; [ "$got" = "$want" ] ;;
         esac || {
-            printf 'FAILED: %s: %s is %s, C says %s\n%s\n' "$1" "$name" "${got:-missing}" "${c#"${c%%[=>]*}"}" "$out"
+            printf 'FAILED: %s: %s is %s, C says %s\n%s\n' "$1" "$name" "${got:-missing}" "$want" "$out"
             exit 1
         }
     done
     runs=$((runs + 1))
 }
+# (ruskrun prints values unsigned: -56 as 65480, -31072 as 34464.)
 for b in ext trad; do
     check_run "tavo/$b/thermo.hex" \
         "temps:2=1869 groups=4 lowest:2=1869 highest:2=2137 heater=0 switches=2 display=32 seconds:2>0"
 done
+check_run tavo/big/logger.hex "count=200 median:2=1055 mean:2=1072 lowest:2=601 highest:2=1575"
+same="int_product:2=34464 long_product:4=100000 int_shift:2=16380 char_size=1 dec_size=2 hex_size=1"
+same="$same ram_length=0 rom_length=5 plain_signed=1"
+check_run tavo/ext/dialect.hex "char_sum:2=44 char_product:2=88 const_sum:2=65480 const_shift:2=0 $same"
+check_run tavo/ext/dialect_oi.hex "char_sum:2=300 char_product:2=600 const_sum:2=200 const_shift:2=256 $same"
 echo "$runs example programs computed what C says"

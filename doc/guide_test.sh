@@ -17,14 +17,14 @@
 # The guide's tested blocks are the fenced blocks marked "console". In
 # them a line that starts with "$ " is a command (a command line that ends
 # in a backslash, or one that opens a here-document, goes on in the lines
-# that follow, which start with "> "); the
-# lines after it, up to the next command or the end of the block, are what
-# it prints, standard output and standard error together. Every such line
-# must appear in the output, in that order; other lines may come between
-# them. In an expected line "..." stands for any text, a line that is only
-# "..." for any lines; blank lines and trailing blanks are not compared,
-# and a run of blanks and tabs matches any other. A line "[N]" at the end of a command's output is the exit
-# status it must end with; without one it must end with 0.
+# that follow, which start with "> "); the lines after it, up to the next
+# command or the end of the block, are what it prints, standard output and
+# standard error together. Every such line must appear in the output, in
+# that order; other lines may come between them. In an expected line "..."
+# stands for any text, a line that is only "..." for any lines; blank
+# lines and trailing blanks are not compared, and a run of blanks and tabs
+# matches any other. A line "[N]" at the end of a command's output is the
+# exit status it must end with; without one it must end with 0.
 #
 # All commands of the guide run in order in one shell, in the scratch
 # directory's home directory (HOME), with an environment that holds only

@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup setup-demo build test test-build test-run test-build-opt test-run-opt ci-time demo-time fuzz demo bench differential clean
+.PHONY: all setup setup-demo build install package test test-build test-run test-build-opt test-run-opt ci-time demo-time fuzz demo bench differential clean
 
 all: build
 
@@ -17,6 +17,26 @@ setup-demo:
 build: setup
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j$(JOBS)
+
+# make install builds the nine programs in BUILD_DIR (the release build, no
+# tests) and installs them with the link files, the examples, the guide and
+# the manual pages under PREFIX (DESTDIR in front of every path, for a
+# staged install); cmake --install BUILD_DIR --prefix P does the same for a
+# built tree. make package makes the Debian package tavo-toolchain of the
+# same tree under /usr in BUILD_DIR.
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+install: setup-demo
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target kv_programs
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+package:
+	bash scripts/setup-deps.sh package
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target kv_programs
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # Every test runs twice, in two builds of the whole tree by two compilers:
 # in build-test/ with AddressSanitizer and UndefinedBehaviorSanitizer (the

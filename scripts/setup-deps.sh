@@ -4,15 +4,18 @@
 #   setup-deps.sh        everything: the build, the tests and their tools,
 #                        Clang with its sanitizer runtimes for the second
 #                        test build
-#   setup-deps.sh demo   what make demo builds with: the compilers, CMake,
-#                        flex and bison, and the libraries the programs and
-#                        the build's configuration look for
+#   setup-deps.sh demo   what make demo and make install build with: the
+#                        compilers, CMake, flex and bison, and the libraries
+#                        the programs and the build's configuration look for
+#   setup-deps.sh package  that, and dpkg-shlibdeps (dpkg-dev), which names
+#                        the Debian package's dependencies (make package)
 set -e
 DEMO_PKGS="cmake g++ make libpopt-dev libgtest-dev flex bison libfltk1.3-dev"
 case "${1:-all}" in
   demo) PKGS="$DEMO_PKGS" ;;
-  all) PKGS="$DEMO_PKGS clang libclang-rt-dev pkg-config srecord xvfb xdotool" ;;
-  *) echo "usage: setup-deps.sh [demo]" >&2; exit 2 ;;
+  package) PKGS="$DEMO_PKGS dpkg-dev" ;;
+  all) PKGS="$DEMO_PKGS clang libclang-rt-dev pkg-config srecord xvfb xdotool mandoc" ;;
+  *) echo "usage: setup-deps.sh [demo|package]" >&2; exit 2 ;;
 esac
 missing=""
 for p in $PKGS; do

@@ -30,7 +30,7 @@ protected:
     {
         assembly.reset();
         assembly = std::make_unique<kvasm::Assembly>(ui, kvasm::ProgramSetting{"", kvasm::TakeStartTime(), false});
-        assembly->run.Pass1 = false;
+        assembly->ctx.run.Pass1 = false;
     }
     kvasm::Assembly &a() { return *assembly; }
     // The text after " : " of the only diagnostic, or "" when there was

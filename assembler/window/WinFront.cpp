@@ -969,7 +969,7 @@ void s_runFromWindow(FrontEnd &f)
     {
         Assembly assembly(*f.ui, f.program);
         f.failed = assembly.Run(BuildCommandTokens(f.model->settings), f.model->settings.sourceFile);
-        quiet = assembly.options.QuietMode;
+        quiet = assembly.ctx.options.QuietMode;
     }
     f.progress->running(false);
     if (!quiet) {

@@ -4,12 +4,16 @@
 
 #include "AsmState_test.h"
 #include "Assembly.h"
+#include "RunContext_test.h"
 
 using namespace kvasm;
 
 namespace {
 
-using DiagnosticsTest = AsmStateTest;
+// The diagnostics of a run record alone, and in a whole run with its
+// conditionals as the gate.
+using DiagnosticsTest = RunContextTest;
+using DiagnosticsInRunTest = AsmStateTest;
 
 TEST_F(DiagnosticsTest, TablesHoldTheirTexts)
 {
@@ -33,32 +37,32 @@ TEST_F(DiagnosticsTest, WarningLevelsAndMasks)
         int warnings, messages, warnSuppressed, msgSuppressed;
     } cases[] = {{0, 1, 2, 0, 0}, {1, 1, 1, 0, 1}, {2, 0, 1, 1, 1}};
     for (const Case &c : cases) {
-        a().options.WarningLevel = c.level;
-        Diagnostics &d = a().diag;
+        ctx.options.WarningLevel = c.level;
+        Diagnostics &d = ctx.diag;
         d.ErrorCount = d.WarningCount = d.MessageCount = d.WarningsSuppressed = d.MessagesSuppressed = 0;
-        a().diag.ReportError(1, "");
-        a().diag.ReportWarning(2, "");
-        a().diag.ReportMessage(2, "");
-        a().diag.ReportMessage(8, "");   // 308 is shown at every level
-        EXPECT_EQ(a().diag.ErrorCount, 1) << c.level;
-        EXPECT_EQ(a().diag.WarningCount, c.warnings) << c.level;
-        EXPECT_EQ(a().diag.MessageCount, c.messages) << c.level;
-        EXPECT_EQ(a().diag.WarningsSuppressed, c.warnSuppressed) << c.level;
-        EXPECT_EQ(a().diag.MessagesSuppressed, c.msgSuppressed) << c.level;
+        ctx.diag.ReportError(1, "");
+        ctx.diag.ReportWarning(2, "");
+        ctx.diag.ReportMessage(2, "");
+        ctx.diag.ReportMessage(8, "");   // 308 is shown at every level
+        EXPECT_EQ(ctx.diag.ErrorCount, 1) << c.level;
+        EXPECT_EQ(ctx.diag.WarningCount, c.warnings) << c.level;
+        EXPECT_EQ(ctx.diag.MessageCount, c.messages) << c.level;
+        EXPECT_EQ(ctx.diag.WarningsSuppressed, c.warnSuppressed) << c.level;
+        EXPECT_EQ(ctx.diag.MessagesSuppressed, c.msgSuppressed) << c.level;
     }
-    a().options.WarningLevel = 0;
+    ctx.options.WarningLevel = 0;
     diagnostics.clear();
-    a().diag.DisableMessage(302);
-    a().diag.ReportMessage(2, "");
+    ctx.diag.DisableMessage(302);
+    ctx.diag.ReportMessage(2, "");
     EXPECT_TRUE(diagnostics.empty());
-    a().diag.EnableMessage(302);
-    a().diag.ReportMessage(2, "");
+    ctx.diag.EnableMessage(302);
+    ctx.diag.ReportMessage(2, "");
     EXPECT_EQ(diagnostics.size(), 1u);
     diagnostics.clear();
-    a().diag.DisableMessage(113);
-    a().diag.DisableMessage(232);
-    a().diag.DisableMessage(400);
-    a().diag.ReportError(13, "");
+    ctx.diag.DisableMessage(113);
+    ctx.diag.DisableMessage(232);
+    ctx.diag.DisableMessage(400);
+    ctx.diag.ReportError(13, "");
     ASSERT_EQ(diagnostics.size(), 4u);
     EXPECT_NE(diagnostics[0].find("Error messages cannot be disabled."), std::string::npos);
     EXPECT_NE(diagnostics[1].find("Invalid message number (232)"), std::string::npos);
@@ -66,22 +70,22 @@ TEST_F(DiagnosticsTest, WarningLevelsAndMasks)
     EXPECT_NE(diagnostics[3].find("Error[113]"), std::string::npos);
 }
 
-TEST_F(DiagnosticsTest, PassOneAndFalseBlocksShowNothing)
+TEST_F(DiagnosticsInRunTest, PassOneAndFalseBlocksShowNothing)
 {
-    a().run.Pass1 = true;
-    a().diag.ReportError(1, "");
-    a().diag.ReportWarning(1, "");
-    EXPECT_EQ(a().diag.ErrorCount, 0);
-    EXPECT_EQ(a().diag.WarningsSuppressed, 1);
-    a().run.Pass1 = false;
+    a().ctx.run.Pass1 = true;
+    a().ctx.diag.ReportError(1, "");
+    a().ctx.diag.ReportWarning(1, "");
+    EXPECT_EQ(a().ctx.diag.ErrorCount, 0);
+    EXPECT_EQ(a().ctx.diag.WarningsSuppressed, 1);
+    a().ctx.run.Pass1 = false;
     a().macros.IfDirective("1");
     a().macros.IfDirective("0");
-    a().diag.ReportError(1, "");
-    a().diag.ReportError(42, "");   // "IFs nested too deep" is reported all the same
-    EXPECT_EQ(a().diag.ErrorCount, 1);
+    a().ctx.diag.ReportError(1, "");
+    a().ctx.diag.ReportError(42, "");   // "IFs nested too deep" is reported all the same
+    EXPECT_EQ(a().ctx.diag.ErrorCount, 1);
     a().reader.EndSeen = true;      // after END everything is reported
-    a().diag.ReportError(1, "");
-    EXPECT_EQ(a().diag.ErrorCount, 2);
+    a().ctx.diag.ReportError(1, "");
+    EXPECT_EQ(a().ctx.diag.ErrorCount, 2);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "RunContext.h"
+
 namespace kvasm {
 
 struct Reference {
@@ -30,12 +32,8 @@ struct SymbolRecord {
     std::unordered_set<uint64_t> referencedLines;   // their file and line
 };
 
-class Diagnostics;
 class ObjectSymbols;
 class Sections;
-struct Device;
-struct Options;
-struct RunState;
 
 // The macro expansion in which a name is looked up (the macros implement
 // it): LOCAL names are prefixed with its number.
@@ -60,9 +58,9 @@ bool IsTextKind(uint8_t kind);
 
 class SymbolTable {
 public:
-    SymbolTable(Diagnostics &diag, const Options &options, const RunState &run, const Device &device,
-                ObjectSymbols &objectSymbols, const Sections &sections, const ReservedNames &reserved)
-        : diag_(diag), options_(options), run_(run), device_(device), objectSymbols_(objectSymbols),
+    SymbolTable(RunContext &ctx, ObjectSymbols &objectSymbols, const Sections &sections,
+                const ReservedNames &reserved)
+        : diag_(ctx.diag), options_(ctx.options), run_(ctx.run), device_(ctx.device), objectSymbols_(objectSymbols),
           sections_(sections), reserved_(reserved)
     {
     }

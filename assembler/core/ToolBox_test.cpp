@@ -2,12 +2,16 @@
 #include "ToolBox.h"
 
 #include "AsmState_test.h"
+#include "RunContext_test.h"
 
 using namespace kvasm;
 
 namespace {
 
-class ToolBoxTest : public AsmStateTest {};
+// The utilities with a run record; the names a label may not take with a
+// whole run's tables.
+class ToolBoxTest : public RunContextTest {};
+class ToolBoxInRunTest : public AsmStateTest {};
 
 TEST_F(ToolBoxTest, NumberTexts)
 {
@@ -46,7 +50,7 @@ TEST_F(ToolBoxTest, Scanning)
     EXPECT_EQ(TrimBlanks(" \t a b\t "), "a b");
 }
 
-TEST_F(ToolBoxTest, SymbolNames)
+TEST_F(ToolBoxInRunTest, SymbolNames)
 {
     struct Case {
         const char *name;
@@ -79,41 +83,41 @@ TEST_F(ToolBoxTest, SymbolNames)
 
 TEST_F(ToolBoxTest, DigitStringsReportBadDigits)
 {
-    EXPECT_EQ(BinaryValue(a().diag, "1021"), 5);
+    EXPECT_EQ(BinaryValue(ctx.diag, "1021"), 5);
     EXPECT_NE(onlyDiagnostic().find("Illegal digit (2 in binary)"), std::string::npos);
-    EXPECT_EQ(HexValue(a().diag, "1g"), 1);
+    EXPECT_EQ(HexValue(ctx.diag, "1g"), 1);
     EXPECT_NE(onlyDiagnostic().find("(g in hexidecimal)"), std::string::npos);
-    EXPECT_EQ(OctalValue(a().diag, "777"), 511);
-    EXPECT_EQ(DecimalValue(a().diag, "4294967297"), 1);   // wraps at 32 bits
+    EXPECT_EQ(OctalValue(ctx.diag, "777"), 511);
+    EXPECT_EQ(DecimalValue(ctx.diag, "4294967297"), 1);   // wraps at 32 bits
     EXPECT_EQ(onlyDiagnostic(), "");
-    EXPECT_EQ(EscapeChar(a().diag, 'n'), 10);
-    EXPECT_EQ(EscapeChar(a().diag, '\\'), '\\');
-    EXPECT_EQ(EscapeChar(a().diag, 'q'), 0);
+    EXPECT_EQ(EscapeChar(ctx.diag, 'n'), 10);
+    EXPECT_EQ(EscapeChar(ctx.diag, '\\'), '\\');
+    EXPECT_EQ(EscapeChar(ctx.diag, 'q'), 0);
     EXPECT_NE(onlyDiagnostic().find("Illegal digit (q)"), std::string::npos);
 }
 
 TEST_F(ToolBoxTest, RangeChecksMaskAndReportAtThreeLevels)
 {
-    a().options.Radix = 0;
+    ctx.options.Radix = 0;
     int32_t v = 300;
-    a().diag.CheckRange(v, 0, 255);
+    ctx.diag.CheckRange(v, 0, 255);
     EXPECT_EQ(v, 44);
     EXPECT_NE(onlyDiagnostic().find("Argument out of range (300 not between 0 and 255)"), std::string::npos);
     v = -1;
-    a().diag.CheckRangeWarning(v, 0, 7);
+    ctx.diag.CheckRangeWarning(v, 0, 7);
     EXPECT_EQ(v, 7);
     EXPECT_NE(onlyDiagnostic().find("Warning[202]"), std::string::npos);
     v = 0x1FF;
-    a().diag.CheckRangeMessage(v, 0, 0x7F);
+    ctx.diag.CheckRangeMessage(v, 0, 0x7F);
     EXPECT_EQ(v, 0xFF & 0x7F);
     EXPECT_NE(onlyDiagnostic().find("Message[302]"), std::string::npos);
     v = 5;
     EXPECT_TRUE(InRangeOrMask(v, 0, 7));
     EXPECT_EQ(NextPowerOfTwo(0), 1);
     EXPECT_EQ(NextPowerOfTwo(256), 511);
-    EXPECT_TRUE(ParseOnOff(a().diag, "on"));
-    EXPECT_FALSE(ParseOnOff(a().diag, "OFF"));
-    EXPECT_TRUE(ParseOnOff(a().diag, "maybe"));
+    EXPECT_TRUE(ParseOnOff(ctx.diag, "on"));
+    EXPECT_FALSE(ParseOnOff(ctx.diag, "OFF"));
+    EXPECT_TRUE(ParseOnOff(ctx.diag, "maybe"));
     EXPECT_NE(onlyDiagnostic().find("Expected (\"ON\" or \"OFF\", got \"maybe\")"), std::string::npos);
 }
 
@@ -138,7 +142,7 @@ TEST_F(ToolBoxTest, FileNames)
     EXPECT_TRUE(HasNoExtension("x"));
     EXPECT_FALSE(HasNoExtension("x."));
     EXPECT_EQ(FileNamePart("a/b\\c.asm"), "c.asm");
-    EXPECT_EQ(DateText(a().run.Start).size(), 7u);
+    EXPECT_EQ(DateText(ctx.run.Start).size(), 7u);
 }
 
 }  // namespace

@@ -92,16 +92,16 @@ bool s_illegalSourceExtension(const std::string &ext)
 void Assembly::parameterError(const std::string &token)
 {
     ui_.errorBox("Error in parameter \"" + token + "\".");
-    run.Aborted = true;
+    ctx.run.Aborted = true;
 }
 
 void Assembly::define(const std::string &token)
 {
-    if (options.CommandDefines.size() >= kMaxDefines) {
-        run.Aborted = true;
+    if (ctx.options.CommandDefines.size() >= kMaxDefines) {
+        ctx.run.Aborted = true;
         return;
     }
-    std::string opt = options.CaseSensitive ? token : UpperCase(token);
+    std::string opt = ctx.options.CaseSensitive ? token : UpperCase(token);
     std::string body = opt.substr(2);
     size_t eq = body.find('=');
     std::string name = body.substr(0, eq);
@@ -110,7 +110,7 @@ void Assembly::define(const std::string &token)
         parameterError(token);
         return;
     }
-    options.CommandDefines.push_back({name.substr(0, kNameMax), value.substr(0, kLineMax)});
+    ctx.options.CommandDefines.push_back({name.substr(0, kNameMax), value.substr(0, kLineMax)});
     macros.DefineText(name, "", value, true);
 }
 
@@ -126,66 +126,66 @@ void Assembly::option(const std::string &token)
     int32_t number = 0;
     switch (letter) {
     case 'A':
-        ok = options.SelectHexFormat(UpperCase(TrimBlanks(s_afterEquals(rest))));
+        ok = ctx.options.SelectHexFormat(UpperCase(TrimBlanks(s_afterEquals(rest))));
         if (ok)
-            options.HexFormatFromCommandLine = true;
+            ctx.options.HexFormatFromCommandLine = true;
         break;
-    case 'C': ok = s_onOff(rest, options.CaseSensitive); break;
+    case 'C': ok = s_onOff(rest, ctx.options.CaseSensitive); break;
     case 'D': define(token); return;
-    case 'E': ok = s_fileOption(rest, options.ErrorFileWanted, options.ErrorFileName); break;
+    case 'E': ok = s_fileOption(rest, ctx.options.ErrorFileWanted, ctx.options.ErrorFileName); break;
     case 'I': {
         std::string name;
         ok = s_fileOption(rest, flag, name);
         if (ok && !name.empty())
-            options.IncludeFirst = name;
+            ctx.options.IncludeFirst = name;
         break;
     }
-    case 'L': ok = s_fileOption(rest, options.ListFileWanted, options.ListFileName); break;
+    case 'L': ok = s_fileOption(rest, ctx.options.ListFileWanted, ctx.options.ListFileName); break;
     case 'M':
-        ok = s_onOff(rest, options.MacroExpansion);
-        options.MacroExpansionFromCommandLine = true;
+        ok = s_onOff(rest, ctx.options.MacroExpansion);
+        ctx.options.MacroExpansionFromCommandLine = true;
         break;
-    case 'O': ok = s_fileOption(rest, options.ObjectMode, options.ObjectFileName); break;
+    case 'O': ok = s_fileOption(rest, ctx.options.ObjectMode, ctx.options.ObjectFileName); break;
     case 'P': {
         std::string name = s_afterEquals(rest);
         ok = SelectProcessor(name, kNameMax) == 1;
         if (ok) {
-            options.ProcessorFromCommandLine = true;
-            options.CommandProcessor = name.substr(0, kNameMax);
+            ctx.options.ProcessorFromCommandLine = true;
+            ctx.options.CommandProcessor = name.substr(0, kNameMax);
         }
         break;
     }
-    case 'Q': ok = s_onOff(rest, options.QuietMode); break;
+    case 'Q': ok = s_onOff(rest, ctx.options.QuietMode); break;
     case 'R':
-        ok = options.SelectRadix(rest);
+        ok = ctx.options.SelectRadix(rest);
         if (ok) {
-            options.RadixFromCommandLine = true;
-            options.DefaultRadix = options.Radix;
+            ctx.options.RadixFromCommandLine = true;
+            ctx.options.DefaultRadix = ctx.options.Radix;
         }
         break;
     case 'T':
         ok = s_decimal(s_afterEquals(rest), number) && number > 0;
         if (ok)
-            reader.TabSize = options.CommandTabSize = number;
+            reader.TabSize = ctx.options.CommandTabSize = number;
         break;
     case 'W':
         ok = s_decimal(s_afterEquals(rest), number) && number >= 0 && number <= 2;
         if (ok) {
-            options.WarningLevel = options.CommandWarningLevel = number;
-            options.WarningLevelFromCommandLine = true;
+            ctx.options.WarningLevel = ctx.options.CommandWarningLevel = number;
+            ctx.options.WarningLevelFromCommandLine = true;
         }
         break;
-    case 'X': ok = s_fileOption(rest, options.XrefWanted, options.XrefFileName); break;
+    case 'X': ok = s_fileOption(rest, ctx.options.XrefWanted, ctx.options.XrefFileName); break;
     case 'Y':
         ok = s_onOff(rest, flag);
         if (ok && flag) {
-            if (device.ExtendedRequest == 2)
-                options.ExtendedConflict = true;
-            device.ExtendedRequest = 1;
+            if (ctx.device.ExtendedRequest == 2)
+                ctx.options.ExtendedConflict = true;
+            ctx.device.ExtendedRequest = 1;
         } else if (ok) {
-            if (device.ExtendedRequest == 1)
-                options.ExtendedConflict = true;
-            device.ExtendedRequest = 2;
+            if (ctx.device.ExtendedRequest == 1)
+                ctx.options.ExtendedConflict = true;
+            ctx.device.ExtendedRequest = 2;
         }
         break;
     default: ok = false; break;
@@ -197,33 +197,33 @@ void Assembly::option(const std::string &token)
 void Assembly::deriveNames()
 {
     std::string dir, base, ext;
-    SplitFileName(options.SourcePath, dir, base, ext);
+    SplitFileName(ctx.options.SourcePath, dir, base, ext);
     if (!ext.empty())
-        options.DefaultExtension = ext;
+        ctx.options.DefaultExtension = ext;
     if (s_illegalSourceExtension(ext)) {
-        ui_.errorBox("Illegal source file name \"" + options.SourcePath + "\".");
-        run.Aborted = true;
+        ui_.errorBox("Illegal source file name \"" + ctx.options.SourcePath + "\".");
+        ctx.run.Aborted = true;
         return;
     }
     std::string stem = dir + base;
-    if (options.ErrorFileWanted && options.ErrorFileName.empty())
-        options.ErrorFileName = stem + ".ERR";
-    if (options.XrefWanted && options.XrefFileName.empty())
-        options.XrefFileName = stem + ".XRF";
-    if (options.ListFileWanted && options.ListFileName.empty())
-        options.ListFileName = stem + ".LST";
-    if (options.ObjectMode && options.ObjectFileName.empty())
-        options.ObjectFileName = stem + ".O";
-    if (options.HexFileName.empty())
-        options.HexFileName = stem;
+    if (ctx.options.ErrorFileWanted && ctx.options.ErrorFileName.empty())
+        ctx.options.ErrorFileName = stem + ".ERR";
+    if (ctx.options.XrefWanted && ctx.options.XrefFileName.empty())
+        ctx.options.XrefFileName = stem + ".XRF";
+    if (ctx.options.ListFileWanted && ctx.options.ListFileName.empty())
+        ctx.options.ListFileName = stem + ".LST";
+    if (ctx.options.ObjectMode && ctx.options.ObjectFileName.empty())
+        ctx.options.ObjectFileName = stem + ".O";
+    if (ctx.options.HexFileName.empty())
+        ctx.options.HexFileName = stem;
 }
 
 void Assembly::openFiles()
 {
     std::string dir, base, ext;
-    SplitFileName(options.SourcePath, dir, base, ext);
+    SplitFileName(ctx.options.SourcePath, dir, base, ext);
     if (dir.empty() && base.empty()) {
-        run.Aborted = true;
+        ctx.run.Aborted = true;
         return;
     }
     if (dir.empty())
@@ -235,39 +235,39 @@ void Assembly::openFiles()
         if (!FileExists(dir + base + ext) && FileExists(dir + base + ".asm"))
             ext = ".asm";
     }
-    options.SourceDirectory = dir;
-    options.SourceBaseName = base;
-    options.SourceExtension = ext;
-    options.SourcePath = dir + base + ext;
+    ctx.options.SourceDirectory = dir;
+    ctx.options.SourceBaseName = base;
+    ctx.options.SourceExtension = ext;
+    ctx.options.SourcePath = dir + base + ext;
 
-    SourceFileRecord *main = sources.AddSourceFile(0, options.SourcePath);
-    main->file = OpenTextFile(diag, options.SourcePath, "source file", false);
+    SourceFileRecord *main = sources.AddSourceFile(0, ctx.options.SourcePath);
+    main->file = OpenTextFile(ctx.diag, ctx.options.SourcePath, "source file", false);
     if (!main->file) {
-        diag.CannotOpenMessage(options.SourcePath, "source file");
+        ctx.diag.CannotOpenMessage(ctx.options.SourcePath, "source file");
         return;
     }
     cod.OpenCodFile(dir + base + ".COD");
-    if (run.Aborted)
+    if (ctx.run.Aborted)
         return;
-    if (options.ObjectMode) {
-        object.OpenObjectFile(options.ObjectFileName);
-        main->objectSymbol = object.AddFileSymbol(options.SourcePath);
+    if (ctx.options.ObjectMode) {
+        object.OpenObjectFile(ctx.options.ObjectFileName);
+        main->objectSymbol = object.AddFileSymbol(ctx.options.SourcePath);
         emitter.SetSinks({&object});
     } else {
         emitter.SetSinks({&cod, &hex});
     }
-    if (options.ErrorFileWanted && !options.ErrorFileName.empty())
-        lister.OpenErrorFile(options.ErrorFileName);
-    if (run.Aborted)
+    if (ctx.options.ErrorFileWanted && !ctx.options.ErrorFileName.empty())
+        lister.OpenErrorFile(ctx.options.ErrorFileName);
+    if (ctx.run.Aborted)
         return;
-    if (options.ListFileWanted && !options.ListFileName.empty()) {
-        lister.OpenListFile(options.ListFileName);
+    if (ctx.options.ListFileWanted && !ctx.options.ListFileName.empty()) {
+        lister.OpenListFile(ctx.options.ListFileName);
         reader.showProgress = lister.Listing().toFile;
     } else
         lister.Listing().on = false;
-    if (run.Aborted)
+    if (ctx.run.Aborted)
         return;
-    cod.SetCodSourceName(options.SourcePath);
+    cod.SetCodSourceName(ctx.options.SourcePath);
 }
 
 std::vector<std::string> SplitCommandLine(const std::string &text)
@@ -300,7 +300,7 @@ std::vector<std::string> SplitCommandLine(const std::string &text)
 
 void Assembly::InitAssembly(const std::vector<std::string> &tokens, const std::string &windowSource)
 {
-    options.SourcePath = windowSource;
+    ctx.options.SourcePath = windowSource;
     bool sourceTaken = !windowSource.empty();
     for (size_t t = 1; t < tokens.size(); ++t) {
         const std::string &tok = tokens[t];
@@ -315,47 +315,47 @@ void Assembly::InitAssembly(const std::vector<std::string> &tokens, const std::s
             option(tok);
             continue;
         }
-        if (!sourceTaken && options.SourcePath.empty())
-            options.SourcePath = tok;
+        if (!sourceTaken && ctx.options.SourcePath.empty())
+            ctx.options.SourcePath = tok;
     }
-    options.SourcePath = s_stripQuotes(options.SourcePath);
+    ctx.options.SourcePath = s_stripQuotes(ctx.options.SourcePath);
 
-    if (options.ExtendedConflict)
-        ui_.warningBox(device.ExtendedRequest == 1
+    if (ctx.options.ExtendedConflict)
+        ui_.warningBox(ctx.device.ExtendedRequest == 1
                        ? "Warning: extended mode is in effect -- previous setting overriden"
                        : "Warning: extended mode is not in effect -- previous setting overriden");
-    if (device.ExtendedRequest == 1 && options.ProcessorFromCommandLine && !device.ExtendedAvailable) {
+    if (ctx.device.ExtendedRequest == 1 && ctx.options.ProcessorFromCommandLine && !ctx.device.ExtendedAvailable) {
         ui_.errorBox("Error: extended mode not available for this device");
-        run.Aborted = true;
-        device.ExtendedRequest = 0;
+        ctx.run.Aborted = true;
+        ctx.device.ExtendedRequest = 0;
     }
-    if (options.WindowMode && !options.ObjectMode && windowSource.size() > kCodPathMax) {
+    if (ctx.options.WindowMode && !ctx.options.ObjectMode && windowSource.size() > kCodPathMax) {
         ui_.errorBox("Source file path may not exceed " + std::to_string(kCodPathMax) + " characters");
         Failed = 1;
         std::exit(1);
     }
-    if (options.SourcePath.empty()) {
+    if (ctx.options.SourcePath.empty()) {
         ui_.errorBox("Parameter Error.  No source file specified.");
-        run.Aborted = true;
+        ctx.run.Aborted = true;
         return;
     }
     deriveNames();
     // A run already stopped opens nothing, so no output is created or
     // truncated (a refused source name may be an output of another run).
-    if (run.Aborted)
+    if (ctx.run.Aborted)
         return;
     openFiles();
 }
 
 int Assembly::SelectProcessor(const std::string &given, size_t maxLength)
 {
-    if (device.ProcessorSelected())
-        diag.ReportWarning(23, "");
+    if (ctx.device.ProcessorSelected())
+        ctx.diag.ReportWarning(23, "");
     std::string name = UpperCase(given.substr(0, maxLength));
     std::string prefix = kBrandPrefix;
     if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
         name = name.substr(prefix.size());
-    device.ProcessorName = name.substr(0, 8);
+    ctx.device.ProcessorName = name.substr(0, 8);
     const ProcessorRecord *rec = nullptr;
     for (const ProcessorRecord &r : ProcessorTable())
         if (name == r.name) {
@@ -364,27 +364,28 @@ int Assembly::SelectProcessor(const std::string &given, size_t maxLength)
         }
     if (!rec)
         return 0;
-    if (device.ProcessorSelected() && (device.Family != rec->family || device.FamilyFlags != rec->familyFlags))
+    if (ctx.device.ProcessorSelected() &&
+        (ctx.device.Family != rec->family || ctx.device.FamilyFlags != rec->familyFlags))
         return -1;
     symbols.DefineSymbol("__" + name, SYM_VARIABLE, 1);
-    device.Family = rec->family;
-    device.FamilyFlags = rec->familyFlags;
-    device.MaxRom = device.ProcessorMaxRom = rec->maxRom;
-    device.MaxRam = rec->maxRam;
-    device.BankCount = rec->bankCount;
-    device.MaxEeprom = rec->maxEeprom;
-    device.AccessSplit = rec->accessSplit;
-    device.ExtendedAvailable = rec->extendedAvailable != 0;
-    device.ConfigWithAddress = rec->configWithAddress != 0;
-    device.ConfigDirectiveOnly = rec->configDirectiveOnly != 0;
-    device.EepromBase = rec->family == KD_FAMILY_RUSK ? 0xF00000 : 0x2100;
-    device.DeviceType = static_cast<uint16_t>(rec->deviceType);
+    ctx.device.Family = rec->family;
+    ctx.device.FamilyFlags = rec->familyFlags;
+    ctx.device.MaxRom = ctx.device.ProcessorMaxRom = rec->maxRom;
+    ctx.device.MaxRam = rec->maxRam;
+    ctx.device.BankCount = rec->bankCount;
+    ctx.device.MaxEeprom = rec->maxEeprom;
+    ctx.device.AccessSplit = rec->accessSplit;
+    ctx.device.ExtendedAvailable = rec->extendedAvailable != 0;
+    ctx.device.ConfigWithAddress = rec->configWithAddress != 0;
+    ctx.device.ConfigDirectiveOnly = rec->configDirectiveOnly != 0;
+    ctx.device.EepromBase = rec->family == KD_FAMILY_RUSK ? 0xF00000 : 0x2100;
+    ctx.device.DeviceType = static_cast<uint16_t>(rec->deviceType);
     ops.SelectInstructionTables(rec->family, rec->familyFlags);
-    device.Generic = !name.empty() && name.back() == 'X';
-    device.GenericRusk = name == kGenericRuskName;
-    device.LfsrErrata = device.DeviceType == 0x8242 || device.DeviceType == 0x8252 ||
-                        device.DeviceType == 0x8442 || device.DeviceType == 0x8452;
-    cod.SetCodProcessor(device.ProcessorName);
+    ctx.device.Generic = !name.empty() && name.back() == 'X';
+    ctx.device.GenericRusk = name == kGenericRuskName;
+    ctx.device.LfsrErrata = ctx.device.DeviceType == 0x8242 || ctx.device.DeviceType == 0x8252 ||
+                        ctx.device.DeviceType == 0x8442 || ctx.device.DeviceType == 0x8452;
+    cod.SetCodProcessor(ctx.device.ProcessorName);
     return 1;
 }
 

@@ -26,28 +26,28 @@ TEST_F(AsmInitTest, CommandLineTextSplitsAtBlanksOutsideQuotes)
 TEST_F(AsmInitTest, ProcessorSelection)
 {
     EXPECT_EQ(a().SelectProcessor("tavo9r6416", 32), 1);
-    EXPECT_EQ(a().device.ProcessorName, "9R6416");
-    EXPECT_EQ(a().device.Family, KD_FAMILY_RUSK);
-    EXPECT_EQ(a().device.AddressUnit, 2);
-    EXPECT_EQ(a().device.AccessRamTop, 0x5F + 0xF01);
-    EXPECT_EQ(a().device.EepromBase, 0xF00000);
-    EXPECT_TRUE(a().device.ExtendedAvailable);
+    EXPECT_EQ(a().ctx.device.ProcessorName, "9R6416");
+    EXPECT_EQ(a().ctx.device.Family, KD_FAMILY_RUSK);
+    EXPECT_EQ(a().ctx.device.AddressUnit, 2);
+    EXPECT_EQ(a().ctx.device.AccessRamTop, 0x5F + 0xF01);
+    EXPECT_EQ(a().ctx.device.EepromBase, 0xF00000);
+    EXPECT_TRUE(a().ctx.device.ExtendedAvailable);
     EXPECT_EQ(a().symbols.SymbolKind("__9R6416"), SYM_VARIABLE);
     EXPECT_EQ(a().SelectProcessor("9R123", 32), 1);   // same family: accepted
     EXPECT_NE(onlyDiagnostic().find("Redefining processor."), std::string::npos);
-    EXPECT_TRUE(a().device.LfsrErrata);
+    EXPECT_TRUE(a().ctx.device.LfsrErrata);
     EXPECT_EQ(a().SelectProcessor("9L025", 32), -1);   // another family: nothing changes
-    EXPECT_EQ(a().device.Family, KD_FAMILY_RUSK);
+    EXPECT_EQ(a().ctx.device.Family, KD_FAMILY_RUSK);
     EXPECT_EQ(a().SelectProcessor("NOPART", 32), 0);
-    a().device.ClearFamily();
+    a().ctx.device.ClearFamily();
     diagnostics.clear();
     EXPECT_EQ(a().SelectProcessor("9lxx", 32), 1);
-    EXPECT_TRUE(a().device.Generic);
-    EXPECT_EQ(a().device.AddressUnit, 1);
-    EXPECT_EQ(a().device.EepromBase, 0x2100);
-    a().device.ClearFamily();
+    EXPECT_TRUE(a().ctx.device.Generic);
+    EXPECT_EQ(a().ctx.device.AddressUnit, 1);
+    EXPECT_EQ(a().ctx.device.EepromBase, 0x2100);
+    a().ctx.device.ClearFamily();
     EXPECT_EQ(a().SelectProcessor("Rusk", 32), 1);
-    EXPECT_TRUE(a().device.GenericRusk);
+    EXPECT_TRUE(a().ctx.device.GenericRusk);
 }
 
 TEST_F(AsmInitTest, RadixAndHexFormatNames)
@@ -59,18 +59,18 @@ TEST_F(AsmInitTest, RadixAndHexFormatNames)
     } radixes[] = {{"d", true, 0}, {"Decimal", true, 0}, {"HEX", true, 1}, {"o", true, 2},
                    {"octal", true, 2}, {"=hex", false, 2}, {"bin", false, 2}};
     for (const Case &c : radixes) {
-        EXPECT_EQ(a().options.SelectRadix(c.name), c.ok) << c.name;
-        EXPECT_EQ(a().options.Radix, c.radix) << c.name;
+        EXPECT_EQ(a().ctx.options.SelectRadix(c.name), c.ok) << c.name;
+        EXPECT_EQ(a().ctx.options.Radix, c.radix) << c.name;
     }
     struct Format {
         const char *name;
         uint8_t code;
     } formats[] = {{"INHX8M", 2}, {"intel", 2}, {"INHX8S", 3}, {"INHX16", 5}, {"INHX32", 1}, {"ASCII", 9}, {"S1", 6}};
     for (const Format &f : formats) {
-        EXPECT_TRUE(a().options.SelectHexFormat(f.name)) << f.name;
-        EXPECT_EQ(a().options.HexFormat, f.code) << f.name;
+        EXPECT_TRUE(a().ctx.options.SelectHexFormat(f.name)) << f.name;
+        EXPECT_EQ(a().ctx.options.HexFormat, f.code) << f.name;
     }
-    EXPECT_FALSE(a().options.SelectHexFormat("INHX99"));
+    EXPECT_FALSE(a().ctx.options.SelectHexFormat("INHX99"));
 }
 
 TEST_F(AsmInitTest, WordsAreTruncatedToTheFamilysWidth)
@@ -90,7 +90,7 @@ TEST_F(AsmInitTest, WordsAreTruncatedToTheFamilysWidth)
         {"9R6416", -0x7FFF, 0x8001, ""},
     };
     for (const Case &c : cases) {
-        a().device.ClearFamily();
+        a().ctx.device.ClearFamily();
         ASSERT_EQ(a().SelectProcessor(c.part, 32), 1);
         diagnostics.clear();
         EXPECT_EQ(a().emitter.TruncateToWordSize(c.value), c.word) << c.part << " " << c.value;
@@ -100,7 +100,7 @@ TEST_F(AsmInitTest, WordsAreTruncatedToTheFamilysWidth)
         else
             EXPECT_EQ(d, "");
     }
-    a().device.ClearFamily();
+    a().ctx.device.ClearFamily();
     EXPECT_EQ(a().emitter.TruncateToWordSize(0x123456), 0x123456u);   // no processor: unchanged
 }
 

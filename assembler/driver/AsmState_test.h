@@ -8,19 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "AsmUi.h"
 #include "Assembly.h"
-
-class RecordingUi : public kvasm::HeadlessUi {
-public:
-    explicit RecordingUi(std::vector<std::string> &lines) : lines_(lines) {}
-    void diagnostic(const std::string &line) override { lines_.push_back(line); }
-    void errorBox(const std::string &text) override { lines_.push_back("box: " + text); }
-    void warningBox(const std::string &text) override { lines_.push_back("box: " + text); }
-
-private:
-    std::vector<std::string> &lines_;
-};
+#include "RunContext_test.h"
 
 class AsmStateTest : public ::testing::Test {
 protected:
@@ -30,20 +19,12 @@ protected:
     {
         assembly.reset();
         assembly = std::make_unique<kvasm::Assembly>(ui, kvasm::ProgramSetting{"", kvasm::TakeStartTime(), false});
-        assembly->run.Pass1 = false;
+        assembly->ctx.run.Pass1 = false;
     }
     kvasm::Assembly &a() { return *assembly; }
-    // The text after " : " of the only diagnostic, or "" when there was
-    // none; a failure when there were several.
-    std::string onlyDiagnostic()
-    {
-        if (diagnostics.empty())
-            return "";
-        EXPECT_EQ(diagnostics.size(), 1u) << diagnostics[0] << " / " << diagnostics.back();
-        std::string d = diagnostics[0];
-        diagnostics.clear();
-        return d;
-    }
+    // The only diagnostic, or "" when there was none; a failure when there
+    // were several.
+    std::string onlyDiagnostic() { return TakeOnlyDiagnostic(diagnostics); }
 
     std::vector<std::string> diagnostics;
     RecordingUi ui{diagnostics};

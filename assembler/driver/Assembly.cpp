@@ -28,24 +28,18 @@ bool s_isConditionalDirective(const std::string &opcode)
 }  // namespace
 
 Assembly::Assembly(AsmUi &ui, const ProgramSetting &program)
-    : ui_(ui), run(program.start), diag(run, options, sources, ui), object(diag, run, device),
-      symbols(diag, options, run, device, object, object, *this),
-      eval(diag, options, run, device, symbols, object, object), maps(diag, run, device, eval),
-      cod(diag, run, device, sources), hex(diag, options),
-      emitter(diag, options, run, device, eval, maps, object),
-      ops(diag, options, run, device, symbols, eval, emitter, maps),
-      config(diag, options, run, device, eval, emitter, object),
-      data(diag, options, run, device, symbols, eval, emitter, ops, object),
-      sections(diag, options, run, device, symbols, eval, emitter, ops, object),
-      reader(diag, options, run, device, sources, macros, eval, object),
-      lister(diag, options, run, device, cod, macros, eval, object),
-      macros(diag, run, device, symbols, reader, eval, lister),
-      directives(diag, options, run, symbols, reader, macros, eval, *this)
+    : ui_(ui), ctx(program.start, sources, ui), object(ctx), symbols(ctx, object, object, *this),
+      eval(ctx, symbols, object, object), maps(ctx, eval), cod(ctx, sources), hex(ctx),
+      emitter(ctx, eval, maps, object), ops(ctx, symbols, eval, emitter, maps), config(ctx, eval, emitter, object),
+      data(ctx, eval, emitter, ops, object), sections(ctx, symbols, eval, emitter, object),
+      selections(ctx, eval, emitter, ops), reader(ctx, sources, macros, eval, object),
+      lister(ctx, cod, macros, eval, object), macros(ctx, symbols, reader, eval, lister),
+      directives(ctx, symbols, reader, macros, eval)
 {
-    diag.Connect(macros, lister);
+    ctx.diag.Connect(macros, lister);
     symbols.Connect(macros);
-    options.ProgramDirectory = program.directory;
-    options.WindowMode = program.windowMode;
+    ctx.options.ProgramDirectory = program.directory;
+    ctx.options.WindowMode = program.windowMode;
 }
 
 bool Assembly::IsReservedName(const std::string &name) const
@@ -65,7 +59,7 @@ bool Assembly::classifyOpcode(const std::string &token, size_t column, const std
     if ((row = ops.FindInstruction(token)) != 0) {
         st.kind = StatementKind::Instruction;
         rule = ops.InstructionAt(row).operandRule;
-    } else if ((device.Family == KD_FAMILY_LORN || device.Family == KD_FAMILY_MELL) &&
+    } else if ((ctx.device.Family == KD_FAMILY_LORN || ctx.device.Family == KD_FAMILY_MELL) &&
                (row = ops.FindPseudoOp(token)) != 0) {
         st.kind = StatementKind::PseudoOp;
         rule = ops.PseudoOpAt(row).operandRequired ? OPERAND_REQUIRED : OPERAND_NONE;
@@ -81,24 +75,24 @@ bool Assembly::classifyOpcode(const std::string &token, size_t column, const std
     st.opcode = token;
     if (column == 0 && ColumnWarnings) {
         if (st.kind == StatementKind::Instruction)
-            diag.ReportWarning(3, token);
+            ctx.diag.ReportWarning(3, token);
         else if (st.kind == StatementKind::PseudoOp)
-            diag.ReportWarning(4, token);
+            ctx.diag.ReportWarning(4, token);
         else if (st.kind == StatementKind::Directive && token[0] != '#')
-            diag.ReportWarning(5, token);
+            ctx.diag.ReportWarning(5, token);
         else if (st.kind == StatementKind::MacroCall)
-            diag.ReportWarning(6, token);
+            ctx.diag.ReportWarning(6, token);
     }
     if (rule != OPERAND_NONE) {
         st.operands = RestOfLine(text, pos);
         if (rule == OPERAND_REQUIRED && st.operands.empty()) {
-            diag.ReportError(28, "");
+            ctx.diag.ReportError(28, "");
             ok = false;
             return true;
         }
     }
     if (!AtEndOfLine(text, pos))
-        diag.ReportWarning(11, "");
+        ctx.diag.ReportWarning(11, "");
     return true;
 }
 
@@ -125,7 +119,7 @@ void Assembly::assign(const ParsedStatement &st)
     else if (op == "*=") r = cur * v;
     else if (op == "/=" || op == "%=") {
         if (v == 0) {
-            diag.ReportError(14, "");
+            ctx.diag.ReportError(14, "");
             r = 0;
         } else if (sv == -1) {
             r = op == "/=" ? 0u - cur : 0;   // the overflowing quotient wraps
@@ -143,7 +137,7 @@ void Assembly::assign(const ParsedStatement &st)
     uint8_t kind = symbols.SymbolKind(st.label);
     symbols.DefineSymbol(st.label, kind == SYM_UNDEFINED ? static_cast<uint8_t>(SYM_VARIABLE) : kind,
                          static_cast<int32_t>(r));
-    run.ListCodeText = "  " + HexLong(r);
+    ctx.run.ListCodeText = "  " + HexLong(r);
 }
 
 // Contiguity of __CONFIG and __IDLOCS lines.
@@ -159,16 +153,16 @@ void Assembly::contiguity(const ParsedStatement &st)
     if (producesCode && !idlocsLine && IdlocsSeen)
         IdlocsInterrupted = true;
     if (configLine) {
-        if (options.ObjectMode && ConfigInterrupted) {
-            diag.ReportError(63, "");
+        if (ctx.options.ObjectMode && ConfigInterrupted) {
+            ctx.diag.ReportError(63, "");
             ConfigInterrupted = false;
         } else {
             ConfigSeen = true;
         }
     }
     if (idlocsLine) {
-        if (options.ObjectMode && IdlocsInterrupted) {
-            diag.ReportError(64, "");
+        if (ctx.options.ObjectMode && IdlocsInterrupted) {
+            ctx.diag.ReportError(64, "");
             IdlocsInterrupted = false;
         } else {
             IdlocsSeen = true;
@@ -178,7 +172,7 @@ void Assembly::contiguity(const ParsedStatement &st)
 
 void Assembly::labelHere(const std::string &label)
 {
-    MakeLocationText(run, device);
+    MakeLocationText(ctx.run, ctx.device);
     if (!label.empty())
         symbols.DefineLabel(label);
 }
@@ -186,17 +180,17 @@ void Assembly::labelHere(const std::string &label)
 void Assembly::runLines()
 {
     std::string raw, statement;
-    if (!options.IncludeFirst.empty()) {
-        raw = (" include \"" + options.IncludeFirst + "\"").substr(0, kLineMax);
+    if (!ctx.options.IncludeFirst.empty()) {
+        raw = (" include \"" + ctx.options.IncludeFirst + "\"").substr(0, kLineMax);
         statement = raw;
     } else {
         reader.ReadSourceLine(raw, statement);
     }
-    while (!run.Aborted && !reader.SourceEnded && !reader.EndSeen) {
+    while (!ctx.run.Aborted && !reader.SourceEnded && !reader.EndSeen) {
         ProcessLine(raw, statement);
         if (ui_.pollCancel()) {
             UserAbort = true;
-            run.Aborted = true;
+            ctx.run.Aborted = true;
         }
         reader.ReadSourceLine(raw, statement);
     }
@@ -204,10 +198,10 @@ void Assembly::runLines()
 
 void Assembly::runPass1()
 {
-    if (run.Aborted)
+    if (ctx.run.Aborted)
         return;
     ui_.showOperation("Building symbol table...");
-    run.Pass1 = true;
+    ctx.run.Pass1 = true;
     ResetPassState();
     runLines();
     const auto &files = sources.SourceFileRegister();
@@ -217,17 +211,17 @@ void Assembly::runPass1()
 
 void Assembly::runPass2()
 {
-    if (run.Aborted)
+    if (ctx.run.Aborted)
         return;
     ui_.showOperation("Assembling...");
-    run.Pass1 = false;
+    ctx.run.Pass1 = false;
     ResetPassState();
     lister.StartPageIfNeeded(0);
     runLines();
-    if (!reader.EndSeen && !run.Aborted) {
+    if (!reader.EndSeen && !ctx.run.Aborted) {
         if (macros.RecordingMacro)
-            diag.ReportError(29, "ENDM");
-        diag.ReportError(29, "END");
+            ctx.diag.ReportError(29, "ENDM");
+        ctx.diag.ReportError(29, "END");
     }
 }
 
@@ -245,7 +239,7 @@ void Assembly::finishAborted()
     Failed = 1;
     closeOutputs();
     cod.DeleteCodFile();
-    if (options.ObjectMode)
+    if (ctx.options.ObjectMode)
         object.DeleteObjectFile();
     else
         hex.DeleteHexFile();
@@ -254,20 +248,20 @@ void Assembly::finishAborted()
 
 void Assembly::finishAssembly()
 {
-    if (run.Aborted) {
+    if (ctx.run.Aborted) {
         finishAborted();
         return;
     }
-    if (!device.ProcessorSelected())
-        diag.ReportError(31, "");
+    if (!ctx.device.ProcessorSelected())
+        ctx.diag.ReportError(31, "");
     ui_.showOperation("Building files...");
     // The end of the code store: the last range's memory map, the
     // directories linked.
     cod.CloseProgram();
     // The cross-reference file still shows the macro-local names.
-    if (!WriteXrefFile(diag, options, run, sources, symbols, lister.Listing()))
+    if (!WriteXrefFile(ctx.diag, ctx.options, ctx.run, sources, symbols, lister.Listing()))
         throw RunTimeError(kDiskWriteError);
-    if (run.Aborted) {
+    if (ctx.run.Aborted) {
         finishAborted();
         return;
     }
@@ -275,99 +269,99 @@ void Assembly::finishAssembly()
     RunTotals totals;
     totals.lines = sources.TotalSourceLines();
     // The listing's final sections.
-    if (options.ListFileWanted) {
+    if (ctx.options.ListFileWanted) {
         lister.Listing().on = true;
         lister.Listing().columns = 132;
-        ListSymbolTable(lister, run, symbols, macros);
-        if (!options.ObjectMode)
+        ListSymbolTable(lister, ctx.run, symbols, macros);
+        if (!ctx.options.ObjectMode)
             lister.ListMemoryMap();
         lister.ListSummary();
     }
     // The COD file's tables, into the first directory.
     cod.SetCodExtended();
-    WriteCodSymbolTables(cod, options, symbols);
+    WriteCodSymbolTables(cod, ctx.options, symbols);
     cod.WriteTables();
     bool written = closeOutputs();
     written = cod.CloseCodFile() && written;
     if (!written)
         throw RunTimeError(kDiskWriteError);
-    if (options.ObjectMode && !object.WriteObjectFile())
+    if (ctx.options.ObjectMode && !object.WriteObjectFile())
         Failed = 1;
     macros.FreeMacroTrees();
     symbols.FreeSymbolTable();
     sources.FreeSourceFiles();
-    if (diag.ErrorCount != 0) {
+    if (ctx.diag.ErrorCount != 0) {
         Failed = 1;
-        if (!options.ObjectMode)
+        if (!ctx.options.ObjectMode)
             hex.DeleteHexFile();
     } else {
-        run.Pass1 = true;   // nothing after this counts as an error
-        const HexHeader header{CodPathName(options.SourcePath), DateText(run.Start), TimeHHMM(run.Start),
-                               VersionBanner().substr(0, 19)};
-        if (!options.ObjectMode && !hex.WriteHexFile(header))
+        ctx.run.Pass1 = true;   // nothing after this counts as an error
+        const HexHeader header{CodPathName(ctx.options.SourcePath), DateText(ctx.run.Start),
+                               TimeHHMM(ctx.run.Start), VersionBanner().substr(0, 19)};
+        if (!ctx.options.ObjectMode && !hex.WriteHexFile(header))
             Failed = 1;
     }
-    if (options.ObjectMode)
+    if (ctx.options.ObjectMode)
         cod.DeleteCodFile();   // the object file holds the code
-    if (Failed && options.ObjectMode)
+    if (Failed && ctx.options.ObjectMode)
         object.DeleteObjectFile();
-    totals.errors = diag.ErrorCount;
-    totals.warnings = diag.WarningCount;
-    totals.warningsSuppressed = diag.WarningsSuppressed;
-    totals.messages = diag.MessageCount;
-    totals.messagesSuppressed = diag.MessagesSuppressed;
+    totals.errors = ctx.diag.ErrorCount;
+    totals.warnings = ctx.diag.WarningCount;
+    totals.warningsSuppressed = ctx.diag.WarningsSuppressed;
+    totals.messages = ctx.diag.MessageCount;
+    totals.messagesSuppressed = ctx.diag.MessagesSuppressed;
     ui_.showTotals(totals);
 }
 
 void Assembly::ResetPassState()
 {
-    run.LocationCounter = 0;
+    ctx.run.LocationCounter = 0;
     macros.ResetBlockLevels();
-    diag.ErrorCount = 0;
-    run.LineNumber = 0;
-    run.ListAddress = 0;
+    ctx.diag.ErrorCount = 0;
+    ctx.run.LineNumber = 0;
+    ctx.run.ListAddress = 0;
     macros.MacroCallLine = false;
     macros.MacroCallCounter = 0;
     ConfigSeen = ConfigInterrupted = IdlocsSeen = IdlocsInterrupted = false;
-    diag.WarningCount = diag.MessageCount = diag.WarningsSuppressed = diag.MessagesSuppressed = 0;
+    ctx.diag.WarningCount = ctx.diag.MessageCount = ctx.diag.WarningsSuppressed = ctx.diag.MessagesSuppressed = 0;
     ColumnWarnings = true;
     directives.StartPass();
     ListingState &l = lister.Listing();
-    l.on = options.ListFileWanted && l.file != nullptr;
+    l.on = ctx.options.ListFileWanted && l.file != nullptr;
     l.linesPerPage = 59;
     l.columns = 132;
     l.wrap = true;
     l.title.clear();
     l.subtitle.clear();
-    options.Radix = options.DefaultRadix;
-    options.WarningLevel = options.CommandWarningLevel;
+    ctx.options.Radix = ctx.options.DefaultRadix;
+    ctx.options.WarningLevel = ctx.options.CommandWarningLevel;
     // A LIST B= changes only the lines after it, in both passes.
-    reader.TabSize = options.CommandTabSize;
-    device.ExtendedSetBySource = false;
+    reader.TabSize = ctx.options.CommandTabSize;
+    ctx.device.ExtendedSetBySource = false;
 
     reader.ResetLexState();
     maps.ResetMemoryMaps();
-    if (options.ObjectMode)
+    if (ctx.options.ObjectMode)
         object.StartObjectPass();
-    if (run.Pass1) {
-        if (!options.ProcessorFromCommandLine)
-            device.ClearFamily();
+    if (ctx.run.Pass1) {
+        if (!ctx.options.ProcessorFromCommandLine)
+            ctx.device.ClearFamily();
     } else {
         // Pass 2 defines #define texts, macros and variables afresh; labels,
         // constants, externals and sections keep their pass-1 values.
         sources.ClearLineNumbers();
         macros.FreeMacroTrees();
         symbols.DropPassSymbols();
-        device.ClearFamily();
-        if (!options.CommandProcessor.empty())
-            SelectProcessor(options.CommandProcessor, kNameMax);
-        for (const CommandDefine &d : options.CommandDefines)
+        ctx.device.ClearFamily();
+        if (!ctx.options.CommandProcessor.empty())
+            SelectProcessor(ctx.options.CommandProcessor, kNameMax);
+        for (const CommandDefine &d : ctx.options.CommandDefines)
             macros.DefineText(d.name, "", d.value, true);
         cod.OpenLineRecords();
     }
-    if (!options.MacroExpansionFromCommandLine)
-        options.MacroExpansion = true;
-    diag.EnableAllMessages();
+    if (!ctx.options.MacroExpansionFromCommandLine)
+        ctx.options.MacroExpansion = true;
+    ctx.diag.EnableAllMessages();
 }
 
 bool Assembly::ParseStatement(const std::string &text, ParsedStatement &st)
@@ -379,20 +373,20 @@ bool Assembly::ParseStatement(const std::string &text, ParsedStatement &st)
     if (kind == TOKEN_END)
         return true;
     if (kind == TOKEN_NOT_SYMBOL) {
-        diag.ReportError(8, token);
+        ctx.diag.ReportError(8, token);
         return false;
     }
     if (IsAssignmentOp(token)) {
-        diag.ReportError(11, "");
+        ctx.diag.ReportError(11, "");
         return false;
     }
     bool ok = true;
     if (classifyOpcode(token, start, text, pos, st, ok))
         return ok;
     if (start != 0 && ColumnWarnings)
-        diag.ReportWarning(7, "");
+        ctx.diag.ReportWarning(7, "");
     if (token.size() > kNameMax) {
-        diag.ReportWarning(8, "");
+        ctx.diag.ReportWarning(8, "");
         token.resize(kNameMax);
     }
     st.label = token;
@@ -400,7 +394,7 @@ bool Assembly::ParseStatement(const std::string &text, ParsedStatement &st)
         ++pos;
     kind = NextStatementToken(text, pos, token, start);
     if (kind == TOKEN_NOT_SYMBOL) {
-        diag.ReportError(8, token);
+        ctx.diag.ReportError(8, token);
         return !macros.MessagesEnabled();
     }
     if (kind == TOKEN_END)
@@ -410,14 +404,14 @@ bool Assembly::ParseStatement(const std::string &text, ParsedStatement &st)
         st.kind = StatementKind::Assignment;
         st.operands = RestOfLine(text, pos);
         if (token != "++" && token != "--" && st.operands.empty()) {
-            diag.ReportError(28, "");
+            ctx.diag.ReportError(28, "");
             return false;
         }
         return true;
     }
     if (classifyOpcode(token, start, text, pos, st, ok))
         return ok;
-    diag.ReportError(22, token);
+    ctx.diag.ReportError(22, token);
     return false;
 }
 
@@ -429,7 +423,7 @@ void Assembly::ProcessLine(const std::string &raw, const std::string &statement)
         directives.CblockLine(statement);
     } else if (!macros.RecordingMacro) {
         ParsedStatement st;
-        run.ListCodeText.clear();   // a refused line lists no code of its own
+        ctx.run.ListCodeText.clear();   // a refused line lists no code of its own
         if (ParseStatement(statement, st)) {
             macros.MacroCallLine = false;
             macros.ExitmDone = false;
@@ -437,7 +431,7 @@ void Assembly::ProcessLine(const std::string &raw, const std::string &statement)
                 (macros.IfDepth() > 0 && st.kind == StatementKind::Directive && s_isConditionalDirective(st.opcode))) {
                 contiguity(st);
                 switch (st.kind) {
-                case StatementKind::Directive: directives.RunDirective(st.label, st.row, st.operands); break;
+                case StatementKind::Directive: directives.RunDirective(st.label, st.row, st.operands, *this); break;
                 case StatementKind::Assignment: assign(st); break;
                 case StatementKind::LabelOnly:
                     if (!st.label.empty())
@@ -505,7 +499,7 @@ int32_t Assembly::AssembleFile(const std::vector<std::string> &tokens, const std
     runPass1();
     runPass2();
     finishAssembly();
-    return run.Aborted ? ~diag.ErrorCount : diag.ErrorCount;
+    return ctx.run.Aborted ? ~ctx.diag.ErrorCount : ctx.diag.ErrorCount;
 }
 
 int Assembly::Run(const std::vector<std::string> &tokens, const std::string &windowSource)
@@ -526,8 +520,8 @@ int Assembly::Run(const std::vector<std::string> &tokens, const std::string &win
     }
     if (result < 0) {
         Failed = 1;
-        if (!run.Aborted) {
-            run.Aborted = true;
+        if (!ctx.run.Aborted) {
+            ctx.run.Aborted = true;
             finishAborted();
         }
     }

@@ -1,5 +1,5 @@
-// One assembly run: the rooms it owns (the core's state, reading, encoding
-// and the outputs), the command line with its options and the opening of
+// One assembly run: the rooms it owns (the run's record, the core's rooms,
+// reading, encoding and the outputs), the command line with its options and the opening of
 // the files, the two passes with the statement parser and dispatcher, the
 // finish stage and the run's exit status. The same run serves the command
 // line and the window, which only builds a command line.
@@ -16,8 +16,6 @@
 #include "Config.h"
 #include "CoreOps.h"
 #include "DataDirectives.h"
-#include "Device.h"
-#include "Diagnostics.h"
 #include "Directiv.h"
 #include "Emit.h"
 #include "HexDump.h"
@@ -26,10 +24,10 @@
 #include "Macro.h"
 #include "Mapper.h"
 #include "ObjFile.h"
-#include "Options.h"
 #include "Parse.h"
-#include "RunState.h"
+#include "RunContext.h"
 #include "SectionDirectives.h"
+#include "SelectDirectives.h"
 #include "SourceFiles.h"
 #include "SymTab.h"
 
@@ -104,12 +102,11 @@ public:
     // A mnemonic of the selected family or a directive.
     bool IsReservedName(const std::string &name) const override;
 
-    // The rooms, in the order they are made.
-    Options options;
-    Device device;
-    RunState run;
+    // The rooms, in the order they are made: the register of source files,
+    // the run's record (options, device, run state, diagnostics), which
+    // every other room is handed, and the rooms of the layers.
     SourceFiles sources;
-    Diagnostics diag;
+    RunContext ctx;
     ObjFile object;
     SymbolTable symbols;
     Evaluator eval;
@@ -121,6 +118,7 @@ public:
     ConfigDirectives config;
     DataDirectives data;
     SectionDirectives sections;
+    SelectDirectives selections;
     SourceReader reader;
     Lister lister;
     Macros macros;

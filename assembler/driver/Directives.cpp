@@ -39,6 +39,12 @@ void s_setOnOff(Diagnostics &diag, const std::string &text, bool &target)
         ParseOnOff(diag, text);
 }
 
+bool s_isDataDirective(DirectiveId id)
+{
+    using D = DirectiveId;
+    return id == D::Da || id == D::Db || id == D::De || id == D::Dt || id == D::Dw || id == D::Fill;
+}
+
 // Runs a handler with an operand of its own and no label.
 void s_call(const std::string &operand, const std::function<void(const DirectiveCall &)> &handler)
 {
@@ -57,7 +63,7 @@ void Assembly::listOption(const std::string &option, bool &keepRadix)
     ListingState &l = lister.Listing();
     if (name == "WRAP" || name == "NOWRAP") {
         if (hasValue)
-            diag.ReportError(27, "");
+            ctx.diag.ReportError(27, "");
         else
             l.wrap = name == "WRAP";
         return;
@@ -69,55 +75,55 @@ void Assembly::listOption(const std::string &option, bool &keepRadix)
     if (name == "XREF")
         return;
     if (name == "MM") {
-        s_setOnOff(diag, value, l.memoryMapOn);
+        s_setOnOff(ctx.diag, value, l.memoryMapOn);
         return;
     }
     if (name == "ST") {
-        s_setOnOff(diag, value, l.symbolTableOn);
+        s_setOnOff(ctx.diag, value, l.symbolTableOn);
         return;
     }
     if (name == "PE") {
         s_call(value, [&](const DirectiveCall &c) { Processor(c); });
-        if (!device.ProcessorSelected())
+        if (!ctx.device.ProcessorSelected())
             return;
-        if (device.ExtendedAvailable) {
-            if (device.ExtendedRequest == 2 || device.ExtendedSetBySource)
-                diag.ReportWarning(29, "");
+        if (ctx.device.ExtendedAvailable) {
+            if (ctx.device.ExtendedRequest == 2 || ctx.device.ExtendedSetBySource)
+                ctx.diag.ReportWarning(29, "");
             else
-                device.ExtendedRequest = 1;
-            device.ExtendedSetBySource = true;
+                ctx.device.ExtendedRequest = 1;
+            ctx.device.ExtendedSetBySource = true;
         } else {
-            diag.ReportError(65, "");
-            device.ExtendedRequest = 0;
-            device.ExtendedRefused = true;
+            ctx.diag.ReportError(65, "");
+            ctx.device.ExtendedRequest = 0;
+            ctx.device.ExtendedRefused = true;
         }
         return;
     }
     bool single = name.size() == 1;
     bool byFirstLetter = name == "COLUMNS" || name == "LINES" || name == "TRUNC";
     if (!single && !byFirstLetter) {
-        diag.ReportError(24, option);
+        ctx.diag.ReportError(24, option);
         return;
     }
     if (!hasValue) {
-        diag.ReportError(28, "");
+        ctx.diag.ReportError(28, "");
         return;
     }
     int32_t n = 0;
     switch (name[0]) {
     case 'A': {
         bool ignored = false;
-        s_setOnOff(diag, value, ignored);
+        s_setOnOff(ctx.diag, value, ignored);
         break;
     }
-    case 'B': s_setListNumber(diag, eval, value, 1, 20, reader.TabSize); break;
-    case 'C': s_setListNumber(diag, eval, value, 28, 255, l.columns); break;
+    case 'B': s_setListNumber(ctx.diag, eval, value, 1, 20, reader.TabSize); break;
+    case 'C': s_setListNumber(ctx.diag, eval, value, 28, 255, l.columns); break;
     case 'D': case 'E': break;
     case 'F':
-        if (options.HexFormatFromCommandLine)
-            diag.ReportWarning(17, "");
-        else if (!options.SelectHexFormat(UpperCase(value)))
-            diag.ReportError(34, value);
+        if (ctx.options.HexFormatFromCommandLine)
+            ctx.diag.ReportWarning(17, "");
+        else if (!ctx.options.SelectHexFormat(UpperCase(value)))
+            ctx.diag.ReportError(34, value);
         break;
     case 'L': case 'N':
         n = eval.EvaluateExpression(value, kLineMax, false);
@@ -126,27 +132,27 @@ void Assembly::listOption(const std::string &option, bool &keepRadix)
         else if (n == 0)
             l.linesPerPage = 0;
         else
-            diag.ReportError(26, value);
+            ctx.diag.ReportError(26, value);
         break;
     case 'M': maps.MaxRomDirective(value); break;
     case 'P':
         s_call(value, [&](const DirectiveCall &c) { Processor(c); });
-        if ((device.ExtendedRequest == 1 || device.ExtendedRefused) && device.ProcessorSelected() &&
-            !device.ExtendedAvailable) {
-            diag.ReportError(65, "");
-            device.ExtendedRequest = 0;
+        if ((ctx.device.ExtendedRequest == 1 || ctx.device.ExtendedRefused) && ctx.device.ProcessorSelected() &&
+            !ctx.device.ExtendedAvailable) {
+            ctx.diag.ReportError(65, "");
+            ctx.device.ExtendedRequest = 0;
             // The second pass starts with the request cleared: it reports
             // the refusal again from here.
-            device.ExtendedRefused = true;
+            ctx.device.ExtendedRefused = true;
         }
         break;
     case 'R':
         s_call(value, [&](const DirectiveCall &c) { directives.Radix(c); });
-        keepRadix = !options.RadixFromCommandLine;
+        keepRadix = !ctx.options.RadixFromCommandLine;
         break;
     case 'T': {
         bool truncate = !l.wrap;
-        s_setOnOff(diag, value, truncate);
+        s_setOnOff(ctx.diag, value, truncate);
         l.wrap = !truncate;
         break;
     }
@@ -158,21 +164,25 @@ void Assembly::listOption(const std::string &option, bool &keepRadix)
         else if (v == "OFF")
             s_call("", [&](const DirectiveCall &c) { lister.Noexpand(c); });
         else
-            ParseOnOff(diag, value);
+            ParseOnOff(ctx.diag, value);
         break;
     }
-    default: diag.ReportError(24, option); break;
+    default: ctx.diag.ReportError(24, option); break;
     }
 }
 
 void Assembly::RunDirective(DirectiveId id, const DirectiveCall &c)
 {
     using D = DirectiveId;
+    // A data directive's label, like an instruction's, names the address
+    // where it starts.
+    if (s_isDataDirective(id) && !c.label.empty())
+        symbols.DefineLabel(c.label);
     switch (id) {
     case D::BadRam: maps.BadRamDirective(c.operand); break;
     case D::BadRom: maps.BadRomDirective(c.operand); break;
-    case D::Bankisel: sections.Bankisel(c); break;
-    case D::Banksel: sections.Banksel(c); break;
+    case D::Bankisel: selections.Bankisel(c); break;
+    case D::Banksel: selections.Banksel(c); break;
     case D::Config: config.ConfigDirective(c.operand); break;
     case D::Da: data.Da(c); break;
     case D::Db: data.Db(c); break;
@@ -185,8 +195,8 @@ void Assembly::RunDirective(DirectiveId id, const DirectiveCall &c)
     case D::MaxRom: maps.MaxRomDirective(c.operand); break;
     case D::OldConfig: config.OldConfigDirective(c.operand); break;
     case D::Org: sections.Org(c); break;
-    case D::Pagesel: sections.Pagesel(c); break;
-    case D::Pageselw: sections.Pageselw(c); break;
+    case D::Pagesel: selections.Pagesel(c); break;
+    case D::Pageselw: selections.Pageselw(c); break;
     case D::Res: sections.Res(c); break;
     case D::Section: sections.Section(c); break;
     case D::Bcdirect: cod.Bcdirect(c); break;
@@ -206,23 +216,23 @@ void Assembly::RunDirective(DirectiveId id, const DirectiveCall &c)
 void Assembly::Processor(const DirectiveCall &c)
 {
     std::string name = TrimBlanks(c.operand);
-    if (options.ProcessorFromCommandLine) {
-        if (s_withoutBrand(name) != s_withoutBrand(options.CommandProcessor))
-            diag.ReportWarning(15, "");
+    if (ctx.options.ProcessorFromCommandLine) {
+        if (s_withoutBrand(name) != s_withoutBrand(ctx.options.CommandProcessor))
+            ctx.diag.ReportWarning(15, "");
         return;
     }
     int r = SelectProcessor(name, kNameMax);
     if (r == 0)
-        diag.ReportError(32, name);
+        ctx.diag.ReportError(32, name);
     else if (r < 0)
-        diag.ReportError(30, "");
+        ctx.diag.ReportError(30, "");
 }
 
 void Assembly::List(const DirectiveCall &c)
 {
     if (c.operand.empty()) {
-        lister.Listing().on = options.ListFileWanted && lister.Listing().file != nullptr;
-        if (options.ObjectMode && run.Pass1)
+        lister.Listing().on = ctx.options.ListFileWanted && lister.Listing().file != nullptr;
+        if (ctx.options.ObjectMode && ctx.run.Pass1)
             object.AddListSymbol(true);
         return;
     }
@@ -236,12 +246,12 @@ void Assembly::List(const DirectiveCall &c)
         if (option.empty())
             continue;
         // Option values are read in decimal.
-        uint8_t radix = options.Radix;
-        options.Radix = 0;
+        uint8_t radix = ctx.options.Radix;
+        ctx.options.Radix = 0;
         bool keepRadix = false;
         listOption(option, keepRadix);
         if (!keepRadix)
-            options.Radix = radix;
+            ctx.options.Radix = radix;
     }
 }
 

@@ -11,22 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "RunContext.h"
+
 namespace kvasm {
 
-class Diagnostics;
 class Emitter;
 class Evaluator;
 class Sections;
 struct ConfigPartEntry;
-struct Device;
-struct Options;
-struct RunState;
 
 class ConfigDirectives {
 public:
-    ConfigDirectives(Diagnostics &diag, const Options &options, RunState &run, const Device &device, Evaluator &eval,
-                     Emitter &emitter, Sections &sections)
-        : diag_(diag), options_(options), run_(run), device_(device), eval_(eval), emitter_(emitter),
+    ConfigDirectives(RunContext &ctx, Evaluator &eval, Emitter &emitter, Sections &sections)
+        : diag_(ctx.diag), options_(ctx.options), run_(ctx.run), device_(ctx.device), eval_(eval), emitter_(emitter),
           sections_(sections)
     {
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RunContext.h"
 #include "kdinst.h"
 
 namespace kvasm {
@@ -25,14 +26,10 @@ struct Encoding {
 };
 
 class CoreOps;
-class Diagnostics;
 class Emitter;
 class Evaluator;
 class MemoryMaps;
 class SymbolTable;
-struct Device;
-struct Options;
-struct RunState;
 
 // Called with the row's instruction and the statement's operand field.
 using InstructionEncoder = void (CoreOps::*)(const Encoding &instruction, const std::string &operands);
@@ -57,10 +54,9 @@ struct PseudoOpRow {
 
 class CoreOps {
 public:
-    CoreOps(Diagnostics &diag, const Options &options, RunState &run, Device &device, SymbolTable &symbols,
-            Evaluator &eval, Emitter &emitter, MemoryMaps &maps)
-        : diag_(diag), options_(options), run_(run), device_(device), symbols_(symbols), eval_(eval), emitter_(emitter),
-          maps_(maps)
+    CoreOps(RunContext &ctx, SymbolTable &symbols, Evaluator &eval, Emitter &emitter, MemoryMaps &maps)
+        : diag_(ctx.diag), options_(ctx.options), run_(ctx.run), device_(ctx.device), symbols_(symbols), eval_(eval),
+          emitter_(emitter), maps_(maps)
     {
     }
 

@@ -206,7 +206,7 @@ TEST_F(InstructionTest, CasesCoverEveryRow)
     };
     kvasm::HeadlessUi ui;
     kvasm::Assembly assembly(ui, kvasm::ProgramSetting{"", kvasm::TakeStartTime(), false});
-    kvasm::Device &device = assembly.device;
+    kvasm::Device &device = assembly.ctx.device;
     kvasm::CoreOps &ops = assembly.ops;
     for (const Expect &e : {Expect{KD_FAMILY_LORN, 0, 33, 30}, Expect{KD_FAMILY_MELL, 0, 37, 30},
                             Expect{KD_FAMILY_NEDD, 0, 56, 0}, Expect{KD_FAMILY_NEDD, kvasm::FAMILY_MULTIPLY, 59, 0},

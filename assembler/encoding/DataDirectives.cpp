@@ -11,7 +11,6 @@
 #include "Options.h"
 #include "Parse.h"
 #include "RunState.h"
-#include "SymTab.h"
 #include "ToolBox.h"
 #include "Types.h"
 
@@ -184,8 +183,6 @@ void DataDirectives::defineData(const std::string &text, DataKind kind, int32_t 
 
 void DataDirectives::dataDirective(const DirectiveCall &c, DataKind kind, int32_t addend, bool sevenBit)
 {
-    if (!c.label.empty())
-        symbols_.DefineLabel(c.label);
     if (!s_needProcessor(diag_, device_))
         return;
     defineData(c.operand, kind, addend, sevenBit);
@@ -212,8 +209,6 @@ void DataDirectives::Dt(const DirectiveCall &c)
 
 void DataDirectives::Fill(const DirectiveCall &c)
 {
-    if (!c.label.empty())
-        symbols_.DefineLabel(c.label);
     if (!s_needProcessor(diag_, device_))
         return;
     MakeLocationText(run_, device_);

@@ -1,6 +1,8 @@
 // The data directives: DB, DW (DATA), DA, DE and DT put bytes and words
 // into program memory, packed two bytes to a word where the family's words
-// hold two; FILL repeats a value or an instruction.
+// hold two; FILL repeats a value or an instruction. A data directive's
+// label, like an instruction's, names the address where it starts: the
+// driver defines it before it runs the directive.
 #ifndef KVASM_DATADIRECTIVES_H
 #define KVASM_DATADIRECTIVES_H
 
@@ -8,24 +10,19 @@
 #include <string>
 
 #include "Directiv.h"
+#include "RunContext.h"
 
 namespace kvasm {
 
 class CoreOps;
-class Diagnostics;
 class Emitter;
 class Evaluator;
 class Sections;
-class SymbolTable;
-struct Device;
-struct Options;
-struct RunState;
 
 class DataDirectives {
 public:
-    DataDirectives(Diagnostics &diag, const Options &options, RunState &run, const Device &device, SymbolTable &symbols,
-                   Evaluator &eval, Emitter &emitter, CoreOps &ops, const Sections &sections)
-        : diag_(diag), options_(options), run_(run), device_(device), symbols_(symbols), eval_(eval), emitter_(emitter),
+    DataDirectives(RunContext &ctx, Evaluator &eval, Emitter &emitter, CoreOps &ops, const Sections &sections)
+        : diag_(ctx.diag), options_(ctx.options), run_(ctx.run), device_(ctx.device), eval_(eval), emitter_(emitter),
           ops_(ops), sections_(sections)
     {
     }
@@ -48,7 +45,6 @@ private:
     const Options &options_;
     RunState &run_;
     const Device &device_;
-    SymbolTable &symbols_;
     Evaluator &eval_;
     Emitter &emitter_;
     CoreOps &ops_;

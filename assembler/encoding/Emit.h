@@ -10,22 +10,20 @@
 #include <utility>
 #include <vector>
 
+#include "RunContext.h"
+
 namespace kvasm {
 
 class CodeSink;
-class Diagnostics;
 class Evaluator;
 class MemoryMaps;
 class Sections;
-struct Device;
-struct Options;
-struct RunState;
 
 class Emitter {
 public:
-    Emitter(Diagnostics &diag, const Options &options, RunState &run, const Device &device, Evaluator &eval,
-            MemoryMaps &maps, const Sections &sections)
-        : diag_(diag), options_(options), run_(run), device_(device), eval_(eval), maps_(maps), sections_(sections)
+    Emitter(RunContext &ctx, Evaluator &eval, MemoryMaps &maps, const Sections &sections)
+        : diag_(ctx.diag), options_(ctx.options), run_(ctx.run), device_(ctx.device), eval_(eval), maps_(maps),
+          sections_(sections)
     {
     }
 

@@ -9,17 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "RunContext.h"
+
 namespace kvasm {
 
-class Diagnostics;
 class Evaluator;
-struct Device;
-struct RunState;
 
 class MemoryMaps {
 public:
-    MemoryMaps(Diagnostics &diag, RunState &run, Device &device, Evaluator &eval)
-        : diag_(diag), run_(run), device_(device), eval_(eval)
+    MemoryMaps(RunContext &ctx, Evaluator &eval) : diag_(ctx.diag), run_(ctx.run), device_(ctx.device), eval_(eval)
     {
     }
 

@@ -19,8 +19,9 @@ std::string CodPathName(const std::string &path)
     return path.size() < 64 ? path : FileNamePart(path).substr(0, 63);
 }
 
-CodFile::CodFile(Diagnostics &diag, RunState &run, const Device &device, const SourceFiles &sources)
-    : diag_(diag), run_(run), device_(device), sources_(sources), store_(new CodBuilder), tables_(new CodTables)
+CodFile::CodFile(RunContext &ctx, const SourceFiles &sources)
+    : diag_(ctx.diag), run_(ctx.run), device_(ctx.device), sources_(sources), store_(new CodBuilder),
+      tables_(new CodTables)
 {
     Directory &d = store_->directory();
     d.setDate(DateText(run_.Start));

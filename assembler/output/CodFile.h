@@ -15,6 +15,7 @@
 
 #include "CodeSink.h"
 #include "Directiv.h"
+#include "RunContext.h"
 
 class CodBuilder;
 struct CodTables;
@@ -26,14 +27,11 @@ namespace kvasm {
 // are opened under their full paths.
 std::string CodPathName(const std::string &path);
 
-class Diagnostics;
 class SourceFiles;
-struct Device;
-struct RunState;
 
 class CodFile : public CodeSink {
 public:
-    CodFile(Diagnostics &diag, RunState &run, const Device &device, const SourceFiles &sources);
+    CodFile(RunContext &ctx, const SourceFiles &sources);
     ~CodFile();
     CodFile(const CodFile &) = delete;
     CodFile &operator=(const CodFile &) = delete;

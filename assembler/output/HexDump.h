@@ -14,6 +14,7 @@
 #include <string>
 
 #include "CodeSink.h"
+#include "RunContext.h"
 
 namespace kvasm {
 
@@ -25,12 +26,9 @@ struct HexHeader {
     std::string version;   // the version banner
 };
 
-class Diagnostics;
-struct Options;
-
 class HexDump : public CodeSink {
 public:
-    HexDump(Diagnostics &diag, const Options &options) : diag_(diag), options_(options) {}
+    explicit HexDump(RunContext &ctx) : diag_(ctx.diag), options_(ctx.options) {}
 
     // Writes the file(s) of HexFormat under HexFileName (".HEX", ".HXL" and
     // ".HXH" or ".ASC" added to a name without extension); true on success

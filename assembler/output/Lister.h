@@ -12,17 +12,14 @@
 
 #include "Directiv.h"
 #include "ListingSink.h"
+#include "RunContext.h"
 
 namespace kvasm {
 
 class CodFile;
-class Diagnostics;
 class Evaluator;
 class Macros;
 class ObjectSymbols;
-struct Device;
-struct Options;
-struct RunState;
 
 // Listing state.
 struct ListingState {
@@ -44,10 +41,9 @@ struct ListingState {
 
 class Lister : public ListingSink {
 public:
-    Lister(Diagnostics &diag, Options &options, RunState &run, const Device &device, CodFile &cod,
-           const Macros &macros, Evaluator &eval, ObjectSymbols &objectSymbols)
-        : diag_(diag), options_(options), run_(run), device_(device), cod_(cod), macros_(macros), eval_(eval),
-          objectSymbols_(objectSymbols)
+    Lister(RunContext &ctx, CodFile &cod, const Macros &macros, Evaluator &eval, ObjectSymbols &objectSymbols)
+        : diag_(ctx.diag), options_(ctx.options), run_(ctx.run), device_(ctx.device), cod_(cod), macros_(macros),
+          eval_(eval), objectSymbols_(objectSymbols)
     {
     }
     ~Lister();

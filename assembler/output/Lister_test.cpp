@@ -45,13 +45,13 @@ TEST_F(ListerTest, ErrorFileAndListingLines)
 {
     std::string err = scratch("err"), lst = scratch("lst");
     a().sources.AddSourceFile(0, "/src/Main.asm");
-    a().run.LineNumber = 12;
+    a().ctx.run.LineNumber = 12;
     a().lister.OpenErrorFile(err);
     a().lister.OpenListFile(lst);
-    a().diag.ReportError(13, "COUNT");
-    a().diag.ReportWarning(7, "");
-    a().diag.ReportMessage(1, "'hello'");
-    a().diag.ReportError(200, "");   // beyond the table: its last slot
+    a().ctx.diag.ReportError(13, "COUNT");
+    a().ctx.diag.ReportWarning(7, "");
+    a().ctx.diag.ReportMessage(1, "'hello'");
+    a().ctx.diag.ReportError(200, "");   // beyond the table: its last slot
     a().lister.CloseErrorFile();
     a().lister.CloseListFile();
     EXPECT_EQ(lines(err), (std::vector<std::string>{
@@ -64,9 +64,9 @@ TEST_F(ListerTest, ErrorFileAndListingLines)
     ASSERT_EQ(l.size(), 4u);
     EXPECT_EQ(l[0], "Error[113]  : Symbol not previously defined (COUNT)");
     EXPECT_EQ(l[1], "Warning[207]: Found label after column 1.");
-    EXPECT_EQ(a().diag.ErrorCount, 2);
-    EXPECT_EQ(a().diag.WarningCount, 1);
-    EXPECT_EQ(a().diag.MessageCount, 1);
+    EXPECT_EQ(a().ctx.diag.ErrorCount, 2);
+    EXPECT_EQ(a().ctx.diag.WarningCount, 1);
+    EXPECT_EQ(a().ctx.diag.MessageCount, 1);
 }
 
 TEST_F(ListerTest, PagingAndWrapping)
@@ -100,16 +100,16 @@ TEST_F(ListerTest, SourceLinePiecesAndLocation)
     a().lister.OpenListFile(lst);
     a().lister.Listing().on = true;
     a().lister.Listing().linesPerPage = 0;
-    a().run.LineNumber = 7;
-    a().run.LocationCounter = 0x24;
-    a().device.AddressUnit = 1;
-    MakeLocationText(a().run, a().device);
-    EXPECT_EQ(a().run.ListCodeText, "0012   ");
-    a().device.AddressUnit = 2;
-    a().run.LocationCounter = 0x12345;
-    MakeLocationText(a().run, a().device);
-    EXPECT_EQ(a().run.ListCodeText, "012345 ");
-    a().run.ListCodeText += std::string("0102 0304 0506 0708 090A 0B0C ");
+    a().ctx.run.LineNumber = 7;
+    a().ctx.run.LocationCounter = 0x24;
+    a().ctx.device.AddressUnit = 1;
+    MakeLocationText(a().ctx.run, a().ctx.device);
+    EXPECT_EQ(a().ctx.run.ListCodeText, "0012   ");
+    a().ctx.device.AddressUnit = 2;
+    a().ctx.run.LocationCounter = 0x12345;
+    MakeLocationText(a().ctx.run, a().ctx.device);
+    EXPECT_EQ(a().ctx.run.ListCodeText, "012345 ");
+    a().ctx.run.ListCodeText += std::string("0102 0304 0506 0708 090A 0B0C ");
     a().lister.StartPageIfNeeded(0);
     a().lister.ListSourceLine("  DATA 1");
     a().lister.CloseListFile();
@@ -117,7 +117,7 @@ TEST_F(ListerTest, SourceLinePiecesAndLocation)
     ASSERT_EQ(l.size(), 8u);
     EXPECT_EQ(l[6], "012345 0102 0304 0506 00007   DATA 1");
     EXPECT_EQ(l[7], "       0708 090A 0B0C ");
-    EXPECT_EQ(LineNumberText(a().run), "00007");
+    EXPECT_EQ(LineNumberText(a().ctx.run), "00007");
 }
 
 }  // namespace

@@ -14,16 +14,13 @@
 #include "CodeSink.h"
 #include "Coff.h"
 #include "ObjectModule.h"
+#include "RunContext.h"
 
 namespace kvasm {
 
-class Diagnostics;
-struct Device;
-struct RunState;
-
 class ObjFile : public CodeSink, public Sections, public ObjectSymbols, public Relocations {
 public:
-    ObjFile(Diagnostics &diag, RunState &run, const Device &device) : diag_(diag), run_(run), device_(device) {}
+    explicit ObjFile(RunContext &ctx) : diag_(ctx.diag), run_(ctx.run), device_(ctx.device) {}
 
     // Starts a new module of that name.
     void OpenObjectFile(const std::string &name);

@@ -135,7 +135,7 @@ const DirectiveRow &DirectiveAt(int row) { return kDirectives[row - 1]; }
 int DirectiveCount() { return kDirectiveCount; }
 bool DirectiveProducesCode(int row) { return kDirectives[row - 1].producesCode != 0; }
 
-void Directives::RunDirective(const std::string &label, int row, const std::string &operand)
+void Directives::RunDirective(const std::string &label, int row, const std::string &operand, DirectiveHost &host)
 {
     const DirectiveRow &d = kDirectives[row - 1];
     if (!d.labelAllowed && !label.empty())
@@ -173,7 +173,7 @@ void Directives::RunDirective(const std::string &label, int row, const std::stri
     case D::Undefine: macros_.UndefineText(c.operand); break;
     case D::Variable: DefineSymbolList(c.operand, SYM_VARIABLE); break;
     case D::While: macros_.WhileDirective(c.operand); break;
-    default: host_.RunDirective(d.id, c); break;
+    default: host.RunDirective(d.id, c); break;
     }
 }
 

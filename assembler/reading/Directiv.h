@@ -11,15 +11,14 @@
 #include <cstdint>
 #include <string>
 
+#include "RunContext.h"
+
 namespace kvasm {
 
-class Diagnostics;
 class Evaluator;
 class Macros;
 class SourceReader;
 class SymbolTable;
-struct Options;
-struct RunState;
 
 enum OperandRule : uint8_t { OPERAND_REQUIRED = 0, OPERAND_NONE = 1, OPERAND_OPTIONAL = 2 };
 
@@ -66,14 +65,15 @@ bool DirectiveProducesCode(int row);
 
 class Directives {
 public:
-    Directives(Diagnostics &diag, Options &options, RunState &run, SymbolTable &symbols, SourceReader &reader,
-               Macros &macros, Evaluator &eval, DirectiveHost &host)
-        : diag_(diag), options_(options), run_(run), symbols_(symbols), reader_(reader), macros_(macros), eval_(eval),
-          host_(host)
+    Directives(RunContext &ctx, SymbolTable &symbols, SourceReader &reader, Macros &macros, Evaluator &eval)
+        : diag_(ctx.diag), options_(ctx.options), run_(ctx.run), symbols_(symbols), reader_(reader), macros_(macros),
+          eval_(eval)
     {
     }
 
-    void RunDirective(const std::string &label, int row, const std::string &operand);
+    // The directive of table row `row`: reading's own here, every other by
+    // `host`, which runs the statement.
+    void RunDirective(const std::string &label, int row, const std::string &operand, DirectiveHost &host);
 
     // Start of a pass: outside any CBLOCK, none met yet.
     void StartPass();
@@ -104,7 +104,6 @@ private:
     SourceReader &reader_;
     Macros &macros_;
     Evaluator &eval_;
-    DirectiveHost &host_;
     int32_t cblockCounter_ = 0;
     bool insideCblock_ = false;
     bool cblockNeverStarted_ = true;

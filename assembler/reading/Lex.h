@@ -8,16 +8,14 @@
 #include <cstdio>
 #include <string>
 
+#include "RunContext.h"
+
 namespace kvasm {
 
-class Diagnostics;
 class Evaluator;
 class Macros;
 class ObjectSymbols;
 class SourceFiles;
-struct Device;
-struct Options;
-struct RunState;
 struct SourceFileRecord;
 
 // Include levels: level 0 is the main source, at most five included files.
@@ -34,10 +32,9 @@ bool AtEndOfLine(const std::string &text, size_t pos);
 
 class SourceReader {
 public:
-    SourceReader(Diagnostics &diag, const Options &options, RunState &run, const Device &device, SourceFiles &sources,
-                 Macros &macros, Evaluator &eval, ObjectSymbols &objectSymbols)
-        : diag_(diag), options_(options), run_(run), device_(device), sources_(sources), macros_(macros), eval_(eval),
-          objectSymbols_(objectSymbols)
+    SourceReader(RunContext &ctx, SourceFiles &sources, Macros &macros, Evaluator &eval, ObjectSymbols &objectSymbols)
+        : diag_(ctx.diag), options_(ctx.options), run_(ctx.run), device_(ctx.device), sources_(sources),
+          macros_(macros), eval_(eval), objectSymbols_(objectSymbols)
     {
     }
     ~SourceReader() { CloseIncludeFiles(); }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Diagnostics.h"
+#include "RunContext.h"
 #include "SymTab.h"
 #include "Types.h"
 
@@ -36,19 +37,16 @@ struct DefineRecord {
     std::string value;
 };
 
-class Diagnostics;
 class Evaluator;
 class ListingSink;
 class SourceReader;
 class SymbolTable;
-struct Device;
-struct RunState;
 
 class Macros : public ReportGate, public MacroScope {
 public:
-    Macros(Diagnostics &diag, RunState &run, const Device &device, SymbolTable &symbols, SourceReader &reader,
-           Evaluator &eval, ListingSink &listing)
-        : diag_(diag), run_(run), device_(device), symbols_(symbols), reader_(reader), eval_(eval), listing_(listing)
+    Macros(RunContext &ctx, SymbolTable &symbols, SourceReader &reader, Evaluator &eval, ListingSink &listing)
+        : diag_(ctx.diag), run_(ctx.run), device_(ctx.device), symbols_(symbols), reader_(reader), eval_(eval),
+          listing_(listing)
     {
     }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "RunContext.h"
+
 namespace kvasm {
 
 struct ExprNode {
@@ -23,20 +25,15 @@ struct ExprNode {
     int32_t section = 0, symbolNumber = 0;
 };
 
-class Diagnostics;
 class Relocations;
 class Sections;
 class SymbolTable;
-struct Device;
-struct Options;
-struct RunState;
 
 class Evaluator {
 public:
-    Evaluator(Diagnostics &diag, const Options &options, const RunState &run, const Device &device,
-              SymbolTable &symbols, const Sections &sections, Relocations &relocations)
-        : diag_(diag), options_(options), run_(run), device_(device), symbols_(symbols), sections_(sections),
-          relocations_(relocations)
+    Evaluator(RunContext &ctx, SymbolTable &symbols, const Sections &sections, Relocations &relocations)
+        : diag_(ctx.diag), options_(ctx.options), run_(ctx.run), device_(ctx.device), symbols_(symbols),
+          sections_(sections), relocations_(relocations)
     {
     }
 

@@ -99,7 +99,7 @@ const Case kCases[] = {
 TEST_F(ParseTest, ValuesAndReports)
 {
     for (const Case &c : kCases) {
-        a().options.Radix = c.radix;
+        a().ctx.options.Radix = c.radix;
         std::string report;
         EXPECT_EQ(static_cast<uint32_t>(eval(c.text, report)), c.value) << c.name;
         if (*c.report)
@@ -111,7 +111,7 @@ TEST_F(ParseTest, ValuesAndReports)
 
 TEST_F(ParseTest, SymbolsAndLocation)
 {
-    a().options.Radix = 0;
+    a().ctx.options.Radix = 0;
     a().symbols.DefineSymbol("COUNT", SYM_CONSTANT, 7);
     a().symbols.DefineSymbol("V", SYM_VARIABLE, 3);
     a().symbols.DefineSymbol("_0L", SYM_LABEL, 9);
@@ -119,10 +119,10 @@ TEST_F(ParseTest, SymbolsAndLocation)
     EXPECT_EQ(eval("COUNT * V + 1", report), 22);
     EXPECT_EQ(report, "");
     EXPECT_EQ(eval("L", report), 9);   // a LOCAL name made outside any expansion
-    a().device.AddressUnit = 1;
-    a().run.LocationCounter = 0x20;
+    a().ctx.device.AddressUnit = 1;
+    a().ctx.run.LocationCounter = 0x20;
     EXPECT_EQ(eval("$ + 1", report), 0x11);
-    a().device.AddressUnit = 2;
+    a().ctx.device.AddressUnit = 2;
     EXPECT_EQ(eval("$", report), 0x20);
     a().symbols.DefineSymbol("MAC", SYM_MACRO, 1);
     EXPECT_EQ(eval("MAC", report), 1);
@@ -131,11 +131,11 @@ TEST_F(ParseTest, SymbolsAndLocation)
 
 TEST_F(ParseTest, PassOneCountsForwardReferencesAsZero)
 {
-    a().run.Pass1 = true;
+    a().ctx.run.Pass1 = true;
     std::string report;
     EXPECT_EQ(eval("LATER + 2", report), 2);
     EXPECT_EQ(report, "");
-    EXPECT_EQ(a().diag.ErrorCount, 0);
+    EXPECT_EQ(a().ctx.diag.ErrorCount, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Settings file reading, editing and atomic rewriting.
 #include "IniFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
@@ -160,7 +161,9 @@ bool IniFile::save() const
     ok = (fsync(fileno(f)) == 0) && ok;
     ok = (std::fclose(f) == 0) && ok;
     if (!ok || std::rename(temp.c_str(), path_.c_str()) != 0) {
+        int cause = errno;
         std::remove(temp.c_str());
+        errno = cause;
         return false;
     }
     return true;

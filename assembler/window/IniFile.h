@@ -26,8 +26,8 @@ public:
     // section, or adds the section at the end of the file.
     void set(const std::string &section, const std::string &key, const std::string &value);
 
-    // Writes the file; false when it could not be written (the old file is
-    // then left as it was).
+    // Writes the file; false, with errno telling why, when it could not be
+    // written (the old file is then left as it was).
     bool save() const;
 
     const std::string &path() const { return path_; }

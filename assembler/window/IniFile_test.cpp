@@ -3,9 +3,10 @@
 #include "IniFile.h"
 #include "SettingsFile_test.h"
 
+#include <cerrno>
+#include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -41,6 +42,7 @@ TEST_F(IniFileTest, SetChangesInPlaceAddsKeysAndSectionsAndKeepsForeignLines)
 
 TEST_F(IniFileTest, MissingFileReadsEmptyAndSaveCreatesIt)
 {
+    makeSettingsDir();
     kvasm::IniFile ini(path);
     EXPECT_FALSE(ini.has("KVASMWIN", "Radix"));
     ini.set("KVASMWIN", "Radix", "2");
@@ -50,14 +52,18 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndSaveCreatesIt)
 
 TEST_F(IniFileTest, FailedSaveLeavesNoTemporaryBehind)
 {
+    makeSettingsDir();
     kvasm::IniFile ini(path);
     ini.set("KVASMWIN", "Radix", "3");
     // The name is taken by a directory that is not empty, so the finished
     // temporary cannot replace it.
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     std::ofstream(path + "/inside") << "x";
-    EXPECT_FALSE(ini.save());
-    DIR *d = opendir(dir.c_str());
+    bool saved = ini.save();
+    int cause = errno;
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(cause, EISDIR);   // the cause, not what the clean-up left
+    DIR *d = opendir(settingsDir.c_str());
     ASSERT_NE(d, nullptr);
     std::vector<std::string> names;
     while (dirent *e = readdir(d))

@@ -10,8 +10,9 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Menu_Button.H>
+#include <FL/Fl_Menu_Window.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Round_Button.H>
@@ -123,32 +124,209 @@ private:
     std::vector<Fl_Round_Button *> buttons_;
 };
 
-// The editable drop-down processor box: a line of text and a menu of the
-// items. Picking an item selects it; typing clears the selection; leaving
-// the text calls `onExit`.
+// The rows of the processor list: a row under the mouse is highlighted, a
+// click on one chooses it, and the keys move through the rows.
+class DropRows : public Fl_Hold_Browser {
+public:
+    DropRows(int x, int y, int w, int h) : Fl_Hold_Browser(x, y, w, h)
+    {
+        box(FL_BORDER_BOX);
+        has_scrollbar(VERTICAL);
+    }
+    int rowHeight() { return size() > 0 ? item_height(item_first()) : textsize() + 4; }
+    // The width of the widest row's text.
+    int textWidth()
+    {
+        fl_font(textfont(), textsize());
+        int widest = 0;
+        for (int line = 1; line <= size(); ++line) {
+            int width = static_cast<int>(fl_width(text(line)));
+            if (width > widest)
+                widest = width;
+        }
+        return widest;
+    }
+    // Moves the highlight to `line`, within the rows, and scrolls to it.
+    void highlight(int line)
+    {
+        if (size() == 0)
+            return;
+        line = line < 1 ? 1 : line > size() ? size() : line;
+        select(line);
+        make_visible(line);
+    }
+    // The keys of an open list; true when the key was one of them.
+    bool key(int k)
+    {
+        int page = kProcessorDropDownRows - 1;
+        switch (k) {
+        case FL_Up: highlight(value() - 1); return true;
+        case FL_Down: highlight(value() + 1); return true;
+        case FL_Page_Up: highlight(value() - page); return true;
+        case FL_Page_Down: highlight(value() + page); return true;
+        case FL_Home: highlight(1); return true;
+        case FL_End: highlight(size()); return true;
+        case FL_Enter:
+        case FL_KP_Enter: choose(value()); return true;
+        case FL_Escape: choose(0); return true;
+        default: return false;
+        }
+    }
+    std::function<void(int)> onChoose;   // a line, or 0 when none was chosen
+
+    int handle(int e) override
+    {
+        bool onBar = scrollbar.visible() && Fl::event_inside(&scrollbar);
+        switch (e) {
+        case FL_PUSH:
+            pressed_ = !onBar;
+            if (onBar)
+                return Fl_Hold_Browser::handle(e);
+            hover();
+            return 1;
+        case FL_ENTER:   // while the list holds the mouse, a move may come as an entry
+        case FL_MOVE:
+        case FL_DRAG:
+            if (onBar)
+                return Fl_Hold_Browser::handle(e);
+            if (e == FL_ENTER)
+                Fl_Hold_Browser::handle(e);
+            if (e != FL_DRAG || pressed_)
+                hover();
+            return 1;
+        case FL_RELEASE:
+            // Only a press that began on the rows chooses, not one that
+            // moved the scroll bar.
+            if (pressed_ && !onBar && find_item(Fl::event_y()) && value() > 0)
+                choose(value());
+            pressed_ = false;
+            return onBar ? Fl_Hold_Browser::handle(e) : 1;
+        case FL_LEAVE:
+            Fl_Hold_Browser::handle(e);
+            return 1;
+        case FL_KEYBOARD:
+            return key(Fl::event_key()) ? 1 : 0;
+        default:
+            return Fl_Hold_Browser::handle(e);
+        }
+    }
+
+private:
+    void hover()
+    {
+        if (void *item = find_item(Fl::event_y()))
+            select_only(item);
+    }
+    void choose(int line)
+    {
+        if (onChoose)
+            onChoose(line);
+    }
+    bool pressed_ = false;   // the mouse button went down on the rows
+};
+
+// The list that drops down from the processor box: a borderless window
+// just below the box (above it when the screen ends first), as wide as the
+// box or the widest name, showing kProcessorDropDownRows rows at a time and
+// scrolling through the rest. While it is open it takes every event; a
+// click outside it closes it.
+class DropDown : public Fl_Menu_Window {
+public:
+    DropDown() : Fl_Menu_Window(100, 100, "Processor list")
+    {
+        rows_ = new DropRows(0, 0, 100, 100);
+        rows_->onChoose = [this](int line) {
+            chosen_ = line;
+            hide();
+        };
+        end();
+        set_override();
+        set_menu_window();
+        set_modal();
+        clear_overlay();
+    }
+    void items(const std::vector<std::string> &names)
+    {
+        rows_->clear();
+        for (const std::string &name : names)
+            rows_->add(name.c_str());
+    }
+    // Opens below the box at `boxX`, `boxY` (on the screen) with `item` (or
+    // none, -1) highlighted, and waits until the list closes; the item
+    // chosen, or -1.
+    int run(int boxX, int boxY, int boxW, int boxH, int item)
+    {
+        int rows = rows_->size() < kProcessorDropDownRows ? rows_->size() : kProcessorDropDownRows;
+        if (rows < 1)
+            rows = 1;
+        int width = rows_->textWidth() + Fl::scrollbar_size() + Fl::box_dw(rows_->box()) + 8;
+        if (width < boxW)
+            width = boxW;
+        int height = rows * rows_->rowHeight() + Fl::box_dh(rows_->box());
+        int sx, sy, sw, sh;
+        Fl::screen_xywh(sx, sy, sw, sh, boxX, boxY);
+        int x = boxX + width > sx + sw ? sx + sw - width : boxX;
+        int y = boxY + boxH + height > sy + sh ? boxY - height : boxY + boxH;
+        resize(x < sx ? sx : x, y < sy ? sy : y, width, height);
+        rows_->resize(0, 0, width, height);
+        rows_->deselect();
+        rows_->topline(1);
+        if (item >= 0 && item < rows_->size()) {
+            rows_->select(item + 1);
+            rows_->topline(item + 1);
+        }
+        chosen_ = 0;
+        show();
+        label(label());   // named once shown: a borderless window is not named as it is made
+        Fl::grab(this);
+        rows_->take_focus();
+        while (shown())
+            Fl::wait();
+        Fl::grab(nullptr);
+        return chosen_ - 1;
+    }
+    int handle(int e) override
+    {
+        if (e == FL_PUSH && !Fl::event_inside(0, 0, w(), h())) {
+            hide();   // a click outside closes the list and does nothing more
+            return 1;
+        }
+        if (e == FL_KEYBOARD && rows_->key(Fl::event_key()))
+            return 1;
+        return Fl_Menu_Window::handle(e);
+    }
+
+private:
+    DropRows *rows_;
+    int chosen_ = 0;   // the line chosen, 0 for none
+};
+
+// The editable drop-down processor box: a line of text, and a button that
+// drops the list of items down (so do Alt+Down and F4 in the text).
+// Choosing an item selects it; typing clears the selection; leaving the
+// text calls `onExit`, but not while the list is open, which belongs to
+// the box.
 class ProcessorBox : public Fl_Group {
 public:
     ProcessorBox(int x, int y, int w, int h, const char *label) : Fl_Group(x, y, w, h, label)
     {
         align(FL_ALIGN_LEFT);
         input_ = new Input(x, y, w - h, h, this);
-        menu_ = new Fl_Menu_Button(x + w - h, y, h, h, "@-22>");
-        menu_->labelsize(10);
-        menu_->callback(s_picked, this);
+        button_ = new Fl_Button(x + w - h, y, h, h, "@-22>");
+        button_->labelsize(10);
+        button_->clear_visible_focus();   // the focus stays in the text
+        button_->callback([](Fl_Widget *, void *p) { static_cast<ProcessorBox *>(p)->dropDown(); }, this);
         end();
+        // The list is a window of its own, not a child of this one.
+        Fl_Group *current = Fl_Group::current();
+        Fl_Group::current(nullptr);
+        list_ = std::make_unique<DropDown>();
+        Fl_Group::current(current);
     }
     void setItems(const std::vector<std::string> &items)
     {
-        menu_->clear();
-        for (const std::string &name : items) {
-            std::string escaped;
-            for (char c : name) {
-                if (c == '/' || c == '\\' || c == '&' || c == '_')
-                    escaped += '\\';
-                escaped += c;
-            }
-            menu_->add(escaped.c_str());
-        }
+        items_ = items;
+        list_->items(items);
     }
     void text(const std::string &t) { input_->value(t.c_str()); }
     std::string text() const { return input_->value(); }
@@ -156,12 +334,32 @@ public:
     {
         tooltip(t);
         input_->tooltip(t);
-        menu_->tooltip(t);
+        button_->tooltip(t);
     }
-    bool textFocused() const { return Fl::focus() == input_; }
+    std::function<int()> selected;     // the item selected, or -1
     std::function<void(int)> onPick;   // an item was picked
     std::function<void()> onType;      // the text was edited
     std::function<void()> onExit;      // focus left the text
+
+    // Drops the list down and waits for it to close; the focus is then
+    // back in the text.
+    void dropDown()
+    {
+        int x = 0, y = 0;
+        Fl_Window *top = top_window_offset(x, y);
+        if (!top || dropped_)
+            return;
+        dropped_ = true;
+        int item = list_->run(top->x_root() + x, top->y_root() + y, w(), h(), selected ? selected() : -1);
+        input_->take_focus();
+        dropped_ = false;
+        if (item < 0 || item >= static_cast<int>(items_.size()))
+            return;
+        input_->value(items_[static_cast<size_t>(item)].c_str());
+        input_->position(input_->size(), 0);   // the name chosen, selected whole
+        if (onPick)
+            onPick(item);
+    }
 
 private:
     struct Input : Fl_Input {
@@ -176,25 +374,23 @@ private:
         }
         int handle(int e) override
         {
+            if (e == FL_KEYBOARD &&
+                (Fl::event_key() == FL_F + 4 || (Fl::event_key() == FL_Down && Fl::event_alt()))) {
+                owner->dropDown();
+                return 1;
+            }
             int r = Fl_Input::handle(e);
-            if (e == FL_UNFOCUS && owner->onExit)
+            if (e == FL_UNFOCUS && !owner->dropped_ && owner->onExit)
                 owner->onExit();
             return r;
         }
         ProcessorBox *owner;
     };
-    static void s_picked(Fl_Widget *, void *p)
-    {
-        auto *box = static_cast<ProcessorBox *>(p);
-        int item = box->menu_->value();
-        if (item < 0)
-            return;
-        box->input_->value(box->menu_->text());
-        if (box->onPick)
-            box->onPick(item);
-    }
     Input *input_;
-    Fl_Menu_Button *menu_;
+    Fl_Button *button_;
+    std::unique_ptr<DropDown> list_;
+    std::vector<std::string> items_;
+    bool dropped_ = false;
 };
 
 // ---------------------------------------------------------------- windows
@@ -235,17 +431,16 @@ private:
 
 class HelpDialog : public Fl_Double_Window {
 public:
-    explicit HelpDialog(AboutBox &about) : Fl_Double_Window(600, 400), about_(about)
+    HelpDialog(AboutBox &about, const std::vector<HelpPage> &pages) : Fl_Double_Window(600, 400), about_(about)
     {
         caption_ = s_mainCaption();
         label(caption_.c_str());
         notebook_ = new Fl_Tabs(0, 0, 472, 400);
-        const std::vector<HelpPage> &pages = HelpPages();
         for (const HelpPage &page : pages) {
             auto *g = new Fl_Group(0, 0, 472, 375, page.caption);
             g->labelsize(10);   // seven captions share the tab row
             auto *buffer = new Fl_Text_Buffer();
-            buffer->text(page.text);
+            buffer->text(page.text.c_str());
             auto *text = new Fl_Text_Display(4, 4, 464, 367);
             text->buffer(buffer);
             text->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
@@ -545,6 +740,7 @@ public:
         processor_ = new ProcessorBox(px + 416, py + 128, 105, 24, "Processor:");
         processor_->tip("Override source file processor.");
         processor_->setItems(model_.processorItems());
+        processor_->selected = [this] { return model_.processorIndex; };
         processor_->onPick = [this](int item) {
             model_.processorIndex = item;
             model_.settings.processor = model_.processorItems()[static_cast<size_t>(item)];
@@ -749,9 +945,11 @@ struct FrontEnd {
 {
     f.main->toModel();
     if (f.model->settings.saveSettings) {
-        IniFile ini(f.settingsPath);
-        WriteWinSettings(ini, f.model->settings);
-        ini.save();   // a failed write is not reported
+        // The window still ends as it would; the user learns that the
+        // settings were not kept.
+        std::string problem = SaveSettingsFile(f.settingsPath, f.model->settings);
+        if (!problem.empty())
+            s_dialog("Warning", problem);
     }
     std::exit(f.failed);
 }
@@ -771,7 +969,7 @@ void s_runFromWindow(FrontEnd &f)
     {
         Assembly assembly(*f.ui, f.program);
         f.failed = assembly.Run(BuildCommandTokens(f.model->settings), f.model->settings.sourceFile);
-        quiet = assembly.options.QuietMode;
+        quiet = assembly.ctx.options.QuietMode;
     }
     f.progress->running(false);
     if (!quiet) {
@@ -807,12 +1005,14 @@ void RunWindowFrontEnd(const std::string &programDirectory, const StartTime &sta
     FL_NORMAL_SIZE = 12;   // the size of the window's small dialog font
     Fl_Tooltip::disable();   // hints show in the window's hint line
     fl_close = "&OK";
-    front.settingsPath = programDirectory + kSettingsFileName;
+    front.settingsPath = SettingsFilePath();
     front.model = std::make_unique<MainFormModel>(ProcessorItems());
-    front.model->settings = ReadWinSettings(IniFile(front.settingsPath));
+    if (!front.settingsPath.empty())
+        front.model->settings = ReadWinSettings(IniFile(front.settingsPath));
     front.model->syncProcessorIndex();
     front.about = std::make_unique<AboutBox>();
-    front.help = std::make_unique<HelpDialog>(*front.about);
+    front.help = std::make_unique<HelpDialog>(
+        *front.about, HelpPages(GuideText(programDirectory), SettingsText(front.settingsPath)));
     front.progress = std::make_unique<ProgressWindow>(*front.help);
     front.main = std::make_unique<MainWindow>(*front.model, *front.help);
     front.ui = std::make_unique<WindowUi>(*front.progress);

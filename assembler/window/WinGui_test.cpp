@@ -1,9 +1,13 @@
 // Starts kvasmwin without arguments on a private X server (Xvfb), finds its
 // main window, names a source, presses Assemble and checks the outputs, the
-// progress window's outcome, the exit status and the saved settings. The
-// main window and the progress window are kept as PNG pictures in the build
-// tree's test-artifacts directory. Every wait is bounded; the server and the
-// program are ended by their process ids.
+// progress window's outcome, the exit status and the saved settings; drops
+// the processor list down and types processor names. The program keeps its
+// settings in the user's configuration directory, which each run is given
+// in its environment (XDG_CONFIG_HOME and HOME in the test's scratch
+// directory, never the home of the user running the tests). The main
+// window, the progress window and the processor list are kept as PNG
+// pictures in the build tree's test-artifacts directory. Every wait is
+// bounded; the server and the program are ended by their process ids.
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -21,7 +25,10 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
+
+#include "WinModel.h"
 
 namespace {
 
@@ -59,20 +66,27 @@ bool s_exists(const std::string &path)
     return stat(path.c_str(), &st) == 0;
 }
 
-// A child process started with the given environment additions; its
+// Environment variables a child gets; an empty value removes the variable.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// A child process started with DISPLAY and the given environment; its
 // standard output and error go to `logPath` (or /dev/null).
 pid_t s_spawn(const std::vector<std::string> &argv, const std::string &dir, const std::string &display,
-              const std::string &logPath, int keepFd = -1)
+              const std::string &logPath, const Environment &env = {}, int keepFd = -1)
 {
     pid_t pid = fork();
     if (pid != 0)
         return pid;
     if (!dir.empty() && chdir(dir.c_str()) != 0)
         _exit(127);
-    if (display.empty())
-        unsetenv("DISPLAY");
-    else
-        setenv("DISPLAY", display.c_str(), 1);
+    Environment all = env;
+    all.emplace_back("DISPLAY", display);
+    for (const auto &v : all) {
+        if (v.second.empty())
+            unsetenv(v.first.c_str());
+        else
+            setenv(v.first.c_str(), v.second.c_str(), 1);
+    }
     int log = open(logPath.empty() ? "/dev/null" : logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (log >= 0) {
         dup2(log, 1);
@@ -292,13 +306,11 @@ protected:
         char pattern[] = "/tmp/kvasm-window-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        ASSERT_EQ(mkdir((dir_ + "/fb").c_str(), 0700), 0);
-        ASSERT_EQ(mkdir((dir_ + "/prog").c_str(), 0700), 0);
-        ASSERT_EQ(mkdir((dir_ + "/src").c_str(), 0700), 0);
-        // The program keeps its settings beside itself: run a copy.
-        program_ = dir_ + "/prog/kvasmwin";
-        std::ofstream(program_, std::ios::binary) << s_readFile(binDir_ + "/kvasmwin");
-        ASSERT_EQ(chmod(program_.c_str(), 0755), 0);
+        for (const char *sub : {"/fb", "/src", "/config", "/config/tavo", "/home"})
+            ASSERT_EQ(mkdir((dir_ + sub).c_str(), 0700), 0);
+        program_ = binDir_ + "/kvasmwin";
+        settings_ = dir_ + "/config/tavo/OSTRAND.INI";
+        env_ = {{"XDG_CONFIG_HOME", dir_ + "/config"}, {"HOME", dir_ + "/home"}};
         startServer();
     }
 
@@ -317,7 +329,7 @@ protected:
         ASSERT_EQ(pipe(fds), 0);
         server_ = s_spawn({xvfb_, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-fbdir",
                            dir_ + "/fb", "-nolisten", "tcp", "-noreset"},
-                          dir_, "", dir_ + "/xvfb.log", fds[1]);
+                          dir_, "", dir_ + "/xvfb.log", {}, fds[1]);
         close(fds[1]);
         std::string number;
         auto until = Clock::now() + std::chrono::seconds(30);
@@ -406,10 +418,12 @@ protected:
         return s_cutScreen(s_readFile(dir_ + "/fb/Xvfb_screen0"), x, y, w, h, p);
     }
 
-    // Starts the program without arguments; the main window's id, or empty.
-    std::string startMain()
+    // Starts the program without arguments, in the test's environment or
+    // the one given; the main window's id, or empty.
+    std::string startMain() { return startMain(env_); }
+    std::string startMain(const Environment &env)
     {
-        program_pid_ = s_spawn({program_}, dir_, display_, dir_ + "/kvasmwin.log");
+        program_pid_ = s_spawn({program_}, dir_, display_, dir_ + "/kvasmwin.log", env);
         std::string id;
         s_within(30, [&] { return !(id = findWindow(kMainTitle)).empty(); });
         return id;
@@ -454,7 +468,8 @@ protected:
         return d + "/" + name;
     }
 
-    std::string xvfb_, xdotool_, binDir_, dir_, program_, display_;
+    std::string xvfb_, xdotool_, binDir_, dir_, program_, display_, settings_;
+    Environment env_;
     pid_t server_ = -1, program_pid_ = -1;
 };
 
@@ -462,7 +477,7 @@ TEST_F(WindowFrontEndTest, AssembleFromTheMainWindow)
 {
     std::string source = dir_ + "/src/blink.asm";
     std::ofstream(source) << "value   EQU 5\nother   EQU value+1\n        END\n";
-    std::ofstream(dir_ + "/prog/OSTRAND.INI")
+    std::ofstream(settings_)
         << "[OtherTool]\nSourceFile=keep.c\n\n[KVASMWIN]\nXrefFile=ON\nProcessor=9R6416\nTop=20\nLeft=30\n";
 
     std::string mainId = startMain();
@@ -503,7 +518,7 @@ TEST_F(WindowFrontEndTest, AssembleFromTheMainWindow)
     ASSERT_TRUE(click(progressId, 57, 232));   // OK
     EXPECT_EQ(waitForEnd(20), 0) << log();
 
-    std::string ini = s_readFile(dir_ + "/prog/OSTRAND.INI");
+    std::string ini = s_readFile(settings_);
     EXPECT_EQ(ini.rfind("[OtherTool]\nSourceFile=keep.c\n\n[KVASMWIN]\n", 0), 0u) << ini;
     EXPECT_NE(ini.find("\nSourceFile=" + source + "\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("\nXrefFile=ON\n"), std::string::npos) << ini;
@@ -516,7 +531,7 @@ TEST_F(WindowFrontEndTest, ErrorsShowRedAndEndWithStatusOneWithoutSavingWhenAske
     std::string source = dir_ + "/src/bad.asm";
     std::ofstream(source) << "start   NOSUCHOP\n        END\n";
     const std::string settings = "[KVASMWIN]\nSourceFile=" + source + "\nProcessor=9R6416\nTop=0\nLeft=0\n";
-    std::ofstream(dir_ + "/prog/OSTRAND.INI") << settings;
+    std::ofstream(settings_) << settings;
 
     std::string mainId = startMain();
     ASSERT_FALSE(mainId.empty()) << "no main window; " << log();
@@ -530,12 +545,122 @@ TEST_F(WindowFrontEndTest, ErrorsShowRedAndEndWithStatusOneWithoutSavingWhenAske
     ASSERT_TRUE(xdo({"windowfocus", progressId}));
     ASSERT_TRUE(xdo({"key", "Return"}));
     EXPECT_EQ(waitForEnd(20), 1) << log();
-    EXPECT_EQ(s_readFile(dir_ + "/prog/OSTRAND.INI"), settings);
+    EXPECT_EQ(s_readFile(settings_), settings);
+}
+
+// The processor box (left, top, width, height) and the Exit button in the
+// main window.
+const int kProcessorBox[] = {424, 216, 105, 24};
+const int kExitX = 64, kExitY = 352;
+const char *const kListTitle = "^Processor list$";
+
+TEST_F(WindowFrontEndTest, TheProcessorListDropsDownNineRowsAndScrollsThroughTheRest)
+{
+    const std::vector<std::string> items = kvasm::ProcessorItems();
+    ASSERT_GT(items.size(), 9u);
+    // A configuration directory that is not there yet: saving makes it.
+    const Environment fresh{{"XDG_CONFIG_HOME", dir_ + "/fresh"}, {"HOME", dir_ + "/home"}};
+    const std::string saved = dir_ + "/fresh/tavo/OSTRAND.INI";
+
+    std::string mainId = startMain(fresh);
+    ASSERT_FALSE(mainId.empty()) << "no main window; " << log();
+    int mx, my, mw, mh;
+    ASSERT_TRUE(geometry(mainId, mx, my, mw, mh));
+    // The button at the box's right end drops the list down.
+    ASSERT_TRUE(click(mainId, kProcessorBox[0] + kProcessorBox[2] - 12, kProcessorBox[1] + 12));
+    std::string listId;
+    ASSERT_TRUE(s_within(10, [&] { return !(listId = findWindow(kListTitle)).empty(); })) << log();
+    int x, y, w, h;
+    ASSERT_TRUE(geometry(listId, x, y, w, h));
+    EXPECT_EQ(x, mx + kProcessorBox[0]);                    // just below the box
+    EXPECT_EQ(y, my + kProcessorBox[1] + kProcessorBox[3]);
+    EXPECT_GE(w, kProcessorBox[2]);
+    // Nine rows in a frame of one pixel.
+    int row = (h - 2) / kvasm::kProcessorDropDownRows;
+    EXPECT_EQ((h - 2) % kvasm::kProcessorDropDownRows, 0) << "height " << h;
+    EXPECT_GE(row, 12);
+    EXPECT_LE(row, 30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Picture listPicture;
+    ASSERT_TRUE(picture(listId, listPicture));
+    EXPECT_TRUE(s_writePng(listPicture, artefact("kvasmwin-processor-list.png")));
+
+    // A click on the ninth row chooses the eighth processor.
+    ASSERT_TRUE(click(listId, w / 3, 1 + 8 * row + row / 2));
+    EXPECT_TRUE(s_within(10, [&] { return findWindow(kListTitle).empty(); })) << "the list stayed open";
+    ASSERT_TRUE(click(mainId, kExitX, kExitY));
+    ASSERT_EQ(waitForEnd(20), 0) << log();
+    EXPECT_NE(s_readFile(saved).find("\nProcessor=" + items[8] + "\n"), std::string::npos) << s_readFile(saved);
+
+    // Alt+Down in the text drops the list down too; End scrolls to the last
+    // processor and Return chooses it.
+    mainId = startMain(fresh);
+    ASSERT_FALSE(mainId.empty()) << "no main window; " << log();
+    ASSERT_TRUE(click(mainId, kProcessorBox[0] + 20, kProcessorBox[1] + 12));
+    ASSERT_TRUE(xdo({"key", "alt+Down"}));
+    ASSERT_TRUE(s_within(10, [&] { return !(listId = findWindow(kListTitle)).empty(); })) << log();
+    ASSERT_TRUE(xdo({"key", "End"}));
+    ASSERT_TRUE(xdo({"key", "Return"}));
+    EXPECT_TRUE(s_within(10, [&] { return findWindow(kListTitle).empty(); })) << "the list stayed open";
+    ASSERT_TRUE(click(mainId, kExitX, kExitY));
+    ASSERT_EQ(waitForEnd(20), 0) << log();
+    EXPECT_NE(s_readFile(saved).find("\nProcessor=" + items.back() + "\n"), std::string::npos)
+        << s_readFile(saved);
+}
+
+TEST_F(WindowFrontEndTest, ATypedProcessorNameIsMatchedAndAnUnknownOneRefused)
+{
+    std::string mainId = startMain();
+    ASSERT_FALSE(mainId.empty()) << "no main window; " << log();
+    // Replaces the box's text and moves the focus on.
+    auto type = [&](const std::string &text) {
+        return click(mainId, kProcessorBox[0] + 20, kProcessorBox[1] + 12) && xdo({"key", "End"}) &&
+               xdo({"key", "--repeat", "12", "BackSpace"}) && xdo({"type", "--delay", "2", text}) &&
+               xdo({"key", "Tab"});
+    };
+    ASSERT_TRUE(type("nosuch"));
+    std::string dialog;
+    ASSERT_TRUE(s_within(10, [&] { return !(dialog = findWindow("^Error$")).empty(); })) << log();
+    EXPECT_NE(log().find("Illegal processor.  Select a processor from the list."), std::string::npos) << log();
+    ASSERT_TRUE(xdo({"windowfocus", dialog}));
+    ASSERT_TRUE(xdo({"key", "Return"}));
+    ASSERT_TRUE(s_within(10, [&] { return findWindow("^Error$").empty(); }));
+    ASSERT_TRUE(type("9r6416"));   // lower case
+    ASSERT_TRUE(click(mainId, kExitX, kExitY));
+    ASSERT_EQ(waitForEnd(20), 0) << log();
+    EXPECT_NE(s_readFile(settings_).find("\nProcessor=9R6416\n"), std::string::npos) << s_readFile(settings_);
+}
+
+TEST_F(WindowFrontEndTest, SettingsThatCannotBeSavedAreReportedAndTheWindowStillEnds)
+{
+    std::ofstream(dir_ + "/blocked") << "a file, not a directory";
+    struct Case {
+        Environment env;
+        std::string text;
+    } cases[] = {
+        {{{"XDG_CONFIG_HOME", dir_ + "/blocked"}, {"HOME", dir_ + "/home"}},
+         "Couldn't save the settings in " + dir_ + "/blocked/tavo/OSTRAND.INI: Not a directory."},
+        {{{"XDG_CONFIG_HOME", ""}, {"HOME", ""}},
+         "Couldn't save the settings: neither XDG_CONFIG_HOME nor HOME is an absolute path."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::remove((dir_ + "/kvasmwin.log").c_str());
+        std::string mainId = startMain(c.env);
+        ASSERT_FALSE(mainId.empty()) << "no main window; " << log();
+        ASSERT_TRUE(click(mainId, kExitX, kExitY));
+        std::string dialog;
+        ASSERT_TRUE(s_within(10, [&] { return !(dialog = findWindow("^Warning$")).empty(); })) << log();
+        EXPECT_NE(log().find(c.text), std::string::npos) << log();
+        ASSERT_TRUE(xdo({"windowfocus", dialog}));
+        ASSERT_TRUE(xdo({"key", "Return"}));
+        EXPECT_EQ(waitForEnd(20), 0) << log();
+    }
 }
 
 TEST_F(WindowFrontEndTest, WithoutDisplayTheProgramRunsHeadless)
 {
-    pid_t pid = s_spawn({program_}, dir_, "", dir_ + "/headless.log");
+    pid_t pid = s_spawn({program_}, dir_, "", dir_ + "/headless.log", env_);
     bool ended = false;
     int status = s_waitFor(pid, 20, &ended);
     if (!ended) {
@@ -544,7 +669,7 @@ TEST_F(WindowFrontEndTest, WithoutDisplayTheProgramRunsHeadless)
     }
     EXPECT_EQ(status, 1);
     EXPECT_NE(s_readFile(dir_ + "/headless.log").find("No source file specified."), std::string::npos);
-    EXPECT_FALSE(s_exists(dir_ + "/prog/OSTRAND.INI"));
+    EXPECT_FALSE(s_exists(settings_));
 }
 
 }  // namespace

@@ -1,19 +1,44 @@
 // The help dialog's page texts.
 #include "WinHelpText.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace kvasm {
 
-const std::vector<HelpPage> &HelpPages()
+std::string InstalledGuidePath(const std::string &programDirectory)
 {
-    static const std::vector<HelpPage> pages = {
+    return std::filesystem::path(programDirectory + "../share/doc/tavo/guide.md").lexically_normal().string();
+}
+
+std::string GuideText(const std::string &programDirectory)
+{
+    const std::string lead = "The full description of the assembler, its directives and its command "
+                             "line is in the user's guide, ";
+    std::string installed = InstalledGuidePath(programDirectory);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(installed, ec))
+        return lead + "installed as " + installed + ".";
+    return lead + "doc/guide.md in the toolchain's source tree; \"make install\" installs it as "
+                  "share/doc/tavo/guide.md under the installation prefix.";
+}
+
+std::string SettingsText(const std::string &settingsPath)
+{
+    if (settingsPath.empty())
+        return "The settings cannot be kept: neither XDG_CONFIG_HOME nor HOME is an absolute path.";
+    return "The settings are kept in " + settingsPath + ".";
+}
+
+std::vector<HelpPage> HelpPages(const std::string &guideText, const std::string &settingsText)
+{
+    return {
         {"Introduction",
          "KVASM assembles one source file for the Lorn, Mell, Nedd and Rusk "
          "families into a hex file and a COD file, or into an object file for "
          "KVLINK, together with an error file, a listing and a cross reference "
          "file.\n\n"
-         "This window sets the options of one run. The full description of the "
-         "assembler, its directives and its command line is in the user's guide "
-         "that comes with the development environment.\n\n"
+         "This window sets the options of one run. " + guideText + "\n\n"
          "The other pages:\n"
          "  Selecting a File - naming the source file\n"
          "  Setting Options - what the option controls do\n"
@@ -53,7 +78,7 @@ const std::vector<HelpPage> &HelpPages()
          "for the next time.\n"},
         {"Exit",
          "Exit ends the program without assembling. It saves the settings when "
-         "\"Save Settings on Exit\" is checked.\n\n"
+         "\"Save Settings on Exit\" is checked.\n\n" + settingsText + "\n\n"
          "Closing the window with its close box ends the program as well.\n"},
         {"FAQ",
          "The status says \"Assembler Error.\"\n"
@@ -78,7 +103,6 @@ const std::vector<HelpPage> &HelpPages()
          "How do I stop message 302?\n"
          "  Put the line  ERRORLEVEL -302  into the source.\n"},
     };
-    return pages;
 }
 
 }  // namespace kvasm

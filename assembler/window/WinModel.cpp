@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 
 #include "AsmInit.h"
 #include "IniFile.h"
@@ -99,7 +101,52 @@ std::string s_options(const WinSettings &s)
     return line;
 }
 
+// An environment value usable as a directory: set and absolute.
+bool s_absolute(const char *dir) { return dir && dir[0] == '/'; }
+
+// `dir` followed by `name`, with one separator between them.
+std::string s_join(std::string dir, const std::string &name)
+{
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return dir == "/" ? dir + name : dir + "/" + name;
+}
+
+// Makes every missing directory of `dir`. False, with errno set, when one
+// cannot be made; a name taken by a file fails the step below it (or the
+// write of the settings file) as not a directory.
+bool s_makeDirectories(const std::string &dir)
+{
+    for (size_t at = dir.find('/', 1);; at = dir.find('/', at + 1)) {
+        std::string prefix = dir.substr(0, at);
+        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            int cause = errno;
+            struct stat st;
+            if (stat(prefix.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                errno = cause;
+                return false;
+            }
+        }
+        if (at == std::string::npos)
+            return true;
+    }
+}
+
 }  // namespace
+
+std::string SettingsFilePath(const char *xdgConfigHome, const char *home)
+{
+    std::string dir;
+    if (s_absolute(xdgConfigHome))
+        dir = xdgConfigHome;
+    else if (s_absolute(home))
+        dir = s_join(home, ".config");
+    else
+        return "";
+    return s_join(s_join(dir, kSettingsSubdirectory), kSettingsFileName);
+}
+
+std::string SettingsFilePath() { return SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")); }
 
 WinSettings ReadWinSettings(const IniFile &ini)
 {
@@ -134,6 +181,22 @@ void WriteWinSettings(IniFile &ini, const WinSettings &s)
         }
         ini.set(kSettingsSection, k.key, v);
     }
+}
+
+std::string SaveSettingsFile(const std::string &path, const WinSettings &s)
+{
+    if (path.empty())
+        return kNoSettingsDirectoryText;
+    size_t cut = path.rfind('/');
+    bool ok = cut == std::string::npos || cut == 0 || s_makeDirectories(path.substr(0, cut));
+    if (ok) {
+        IniFile ini(path);
+        WriteWinSettings(ini, s);
+        ok = ini.save();
+    }
+    if (ok)
+        return "";
+    return "Couldn't save the settings in " + path + ": " + std::strerror(errno) + ".";
 }
 
 std::string BuildCommandLine(const WinSettings &s) { return s.sourceFile + s_options(s); }

@@ -12,14 +12,22 @@ namespace kvasm {
 
 class IniFile;
 
-// The settings file beside the program, and its section.
+// The settings file, the subdirectory of the user's configuration directory
+// that holds it, and its section.
 constexpr const char *kSettingsFileName = "OSTRAND.INI";
+constexpr const char *kSettingsSubdirectory = "tavo";
 constexpr const char *kSettingsSection = "KVASMWIN";
 // Longest value read back from the settings file.
 constexpr size_t kSettingsValueMax = 249;
 
 constexpr const char *kMustSelectFileText = "Must select file a name.";
 constexpr const char *kIllegalProcessorText = "Illegal processor.  Select a processor from the list.";
+constexpr const char *kNoSettingsDirectoryText =
+    "Couldn't save the settings: neither XDG_CONFIG_HOME nor HOME is an absolute path.";
+
+// Rows the processor list shows when it drops down; it scrolls through the
+// rest.
+constexpr int kProcessorDropDownRows = 9;
 
 struct WinSettings {
     std::string sourceFile;
@@ -44,11 +52,25 @@ struct WinSettings {
 constexpr int kRadixItems = 4, kWarningItems = 4, kHexItems = 4, kMacroItems = 3;
 constexpr int kTabSizeMin = 1, kTabSizeMax = 20;
 
+// Where the settings file lives: the directory of an installed program is
+// not the user's to write, so the file is kept in the user's configuration
+// directory, $XDG_CONFIG_HOME when that is an absolute path, else
+// $HOME/.config when HOME is one, in its subdirectory "tavo". Empty when
+// neither variable gives a directory: the window then starts from the
+// defaults and cannot save them.
+std::string SettingsFilePath(const char *xdgConfigHome, const char *home);
+// The same from the process environment.
+std::string SettingsFilePath();
+
 // Settings from the file: a missing key, or a number that is not one, gives
 // the default; a check box is on only for the exact text "ON".
 WinSettings ReadWinSettings(const IniFile &ini);
 // Every key in its fixed order; the caller saves the file.
 void WriteWinSettings(IniFile &ini, const WinSettings &s);
+// Writes the settings into the file at `path` (empty: there is none),
+// keeping its other lines and making the missing directories above it
+// (mode 0700). Empty when they were saved, else what the user is told.
+std::string SaveSettingsFile(const std::string &path, const WinSettings &s);
 
 // The line Assemble runs: the source name, then the options each with a
 // leading blank. It is not cut to any length.

@@ -2,7 +2,9 @@
 // refusal of an empty source name and the command line Assemble builds.
 #include "WinModel.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "IniFile.h"
 #include "ProcTable.h"
@@ -61,6 +63,54 @@ TEST_F(WinModelTest, RoundTripKeepsForeignSectionsAndWritesEveryKeyInOrder)
     EXPECT_EQ(kvasm::BuildCommandLine(back), kvasm::BuildCommandLine(s));
     EXPECT_EQ(back.top, 30);
     EXPECT_EQ(back.left, 40);
+}
+
+TEST(WinModel, SettingsFileLivesInTheUsersConfigurationDirectory)
+{
+    struct Case {
+        const char *xdg, *home, *path;
+    } cases[] = {
+        {"/x/cfg", "/h", "/x/cfg/tavo/OSTRAND.INI"},
+        {"/x/cfg/", "/h", "/x/cfg/tavo/OSTRAND.INI"},
+        {"/", "/h", "/tavo/OSTRAND.INI"},
+        {nullptr, "/h", "/h/.config/tavo/OSTRAND.INI"},
+        {"", "/h/", "/h/.config/tavo/OSTRAND.INI"},
+        {"cfg", "/h", "/h/.config/tavo/OSTRAND.INI"},   // a relative value is not used
+        {nullptr, nullptr, ""},
+        {"cfg", "home", ""},
+        {"", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+        EXPECT_EQ(kvasm::SettingsFilePath(c.xdg, c.home), c.path);
+    }
+}
+
+TEST_F(WinModelTest, SavingMakesTheMissingDirectoriesAndKeepsOtherLines)
+{
+    WinSettings s;
+    s.processor = "9R6416";
+    ASSERT_EQ(kvasm::SaveSettingsFile(path, s), "");   // neither config/ nor config/tavo/ was there
+    struct stat st;
+    ASSERT_EQ(stat(settingsDir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(load().processor, "9R6416");
+
+    write("[OtherTool]\nA=1\n[KVASMWIN]\nTabSize=3\n");
+    s.tabSize = 5;
+    ASSERT_EQ(kvasm::SaveSettingsFile(path, s), "");
+    EXPECT_EQ(read().rfind("[OtherTool]\nA=1\n[KVASMWIN]\nTabSize=5\n", 0), 0u) << read();
+}
+
+TEST_F(WinModelTest, SettingsThatCannotBeSavedSayWhy)
+{
+    // The settings directory's name is taken by a file.
+    mkdir((dir + "/config").c_str(), 0700);
+    std::ofstream(settingsDir) << "not a directory";
+    EXPECT_EQ(kvasm::SaveSettingsFile(path, WinSettings()),
+              "Couldn't save the settings in " + path + ": Not a directory.");
+    EXPECT_EQ(kvasm::SaveSettingsFile("", WinSettings()),
+              "Couldn't save the settings: neither XDG_CONFIG_HOME nor HOME is an absolute path.");
 }
 
 TEST_F(WinModelTest, StoredValuesAreReadByTheirForm)

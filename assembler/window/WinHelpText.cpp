@@ -52,8 +52,9 @@ std::vector<HelpPage> HelpPages(const std::string &guideText, const std::string 
          "source.\n\n"
          "Or press Browse... and choose the file.\n\n"
          "A source file named on the program's command line (for example a file "
-         "dropped on the program) is assembled at once with the saved options, "
-         "without this window.\n"},
+         "dropped on the program) is assembled at once, without this window, "
+         "with the options of the command line alone: the saved settings are "
+         "neither read nor written by such a run.\n"},
         {"Setting Options",
          "The options override the settings that the source file makes itself. "
          "\"Default\" leaves the Radix, Warning Level, Hex Output, Macro "

@@ -30,6 +30,10 @@ struct scan_state_t {
     size_t pos = 0;         // start of the next match
     bool bol = true;        // the previous match ended with a line end
     bool directive = false; // inside a "#pragma" or "#line" line
+    // Line ends of the directive line being read, counted into the
+    // position when the directive is done, so that its diagnostics name
+    // the directive's own line.
+    long directive_line_ends = 0;
     bool in_asm = false;    // between "_asm" and "_endasm"
     std::string text;       // the text of the token just scanned
     // The type-word list of the typedef visible under a name, or null;

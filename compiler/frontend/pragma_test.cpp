@@ -223,6 +223,31 @@ TEST(Pragma, DiagnosticTextsNameTheirArguments)
               std::string::npos);
 }
 
+// A pragma's diagnostics name the pragma's own line, also those posted
+// after its line end has been read; the line after it counts on from there.
+TEST(Pragma, DiagnosticsNameThePragmasOwnLine)
+{
+    options opt = with_config_table();
+    opt.raw = true;
+    const struct {
+        const char *input;
+        const char *diagnostic;
+    } cases[] = {
+        {"x\n#pragma foo\n__LINE__", ":2:Warning [2002]"},
+        {"x\n#pragma interrupt isr nosave=WREG\n__LINE__", ":2:Warning [2076]"},
+        {"x\n#pragma udata a b\n__LINE__", ":2:Error [1013]"},
+        {"x\n#pragma config OSC=ON\n__LINE__", ":2:Error [1225]"},
+        {"x\n#pragma config OSC=XT\n__LINE__", nullptr},
+    };
+    for (const auto &c : cases) {
+        std::string out = run(c.input, opt);
+        if (c.diagnostic != nullptr) {
+            EXPECT_NE(out.find(c.diagnostic), std::string::npos) << c.input << "\n" << out;
+        }
+        EXPECT_NE(out.find("I0:3"), std::string::npos) << c.input << "\n" << out;
+    }
+}
+
 } // namespace
 
 namespace {

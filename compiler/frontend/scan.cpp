@@ -530,6 +530,14 @@ static void s_skip(diag_t &d, scan_state_t &S, size_t length)
         S.bol = S.input[S.pos - 1] == '\n';
 }
 
+// The end of a directive line: its line end counts from here on.
+static void s_end_directive(diag_t &d, scan_state_t &S, bool was_directive)
+{
+    d.line += S.directive_line_ends;
+    S.directive_line_ends = 0;
+    S.directive = was_directive;
+}
+
 // ------------------------------------------------------------ the scanner
 
 int yylex(hl_value_t *value, unit_t &u)
@@ -557,7 +565,7 @@ int yylex(hl_value_t *value, unit_t &u)
                 pragma_t record;
                 std::memset(&record, 0, sizeof record);
                 int yields = pragma_directive(u, &record);
-                S.directive = was_directive;
+                s_end_directive(d, S, was_directive);
                 if (yields) {
                     std::memcpy(&v, &record, sizeof v);
                     return PRAGMA;
@@ -569,7 +577,7 @@ int yylex(hl_value_t *value, unit_t &u)
                 bool was_directive = S.directive;
                 S.directive = true;
                 line_directive(u);
-                S.directive = was_directive;
+                s_end_directive(d, S, was_directive);
                 continue;
             }
         }
@@ -661,6 +669,8 @@ int yylex(hl_value_t *value, unit_t &u)
 
         if (c == '\n' && S.directive) {
             s_take(d, S, 1);
+            d.line--;
+            S.directive_line_ends++;
             s_clear_value(v);
             v.w[0].i = TOK_NEWLINE;
             return TOK_NEWLINE;
@@ -687,6 +697,7 @@ void yyrestart(unit_t &u, FILE *input)
     S.loaded = false;
     S.bol = true;
     S.directive = false;
+    S.directive_line_ends = 0;
     S.in_asm = false;
 }
 

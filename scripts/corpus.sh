@@ -38,6 +38,9 @@ compile_one() {
     local tag="$build${opt:+_$opt}" name stem dir
     name=$(basename "$src")
     stem=${name%.c}
+    # The examples' sources go to a folder of their own: their names may
+    # be those of bench programs.
+    case $src in examples/*) tag="$tag/examples" ;; esac
     dir="$work/c/$tag/$stem"
     rm -rf "$dir" && mkdir -p "$dir"
     cp "$root/$src" "$dir/"

@@ -202,7 +202,7 @@ bool Archive::write()
     OutputFile out;
     FILE *fp = out.open(cName);
     if (!fp) {
-        reportError(where, "Could not open library file '" + cName + "' for writing.");
+        reportError(where, cannotWrite("library", cName));
         return false;
     }
     if (std::fwrite(ARMAG, 1, SARMAG, fp) != SARMAG) {

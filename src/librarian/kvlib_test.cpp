@@ -353,15 +353,18 @@ TEST_F(KvlibTest, Extract)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
 
-    // A write that fails stops the extraction; what came before stays.
+    // A write that fails stops the extraction; what came before stays, and
+    // so does the directory in the member's way.
     ASSERT_EQ(unlink(path("a.o").c_str()), 0);
     ASSERT_EQ(unlink(path("b.o").c_str()), 0);
     ASSERT_EQ(mkdir(path("b.o").c_str(), 0777), 0);
     r = run({"-x", "x.lib"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, output({"Could not write Coff file 'b.o'."},
+    EXPECT_EQ(r.out, output({"Could not open Coff file 'b.o' for writing: it is a directory."},
                             "Extracting member 'a.o'.\nExtracting member 'b.o'.\n"));
     EXPECT_EQ(readFile(path("a.o")), a);
+    struct stat st;
+    EXPECT_TRUE(stat(path("b.o").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 TEST_F(KvlibTest, ExtractWritesOnlyPlainNamesInTheCurrentDirectory)
@@ -412,6 +415,18 @@ TEST_F(KvlibTest, LibraryWithRepeatedDefinitions)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, output({twice}));
     EXPECT_EQ(readFile(path("x.lib")), library({{"a.o", a, 1000000000}, {"b.o", b, 1000000000}}));
+}
+
+// A directory named as the library is refused by name and stays.
+TEST_F(KvlibTest, DirectoryNamedAsTheLibraryStays)
+{
+    makeLibrary();
+    ASSERT_EQ(mkdir(path("d.lib").c_str(), 0777), 0);
+    ChildResult r = run({"-c", "d.lib", "a.o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, output({"Could not open library file 'd.lib' for writing: it is a directory."}));
+    struct stat st;
+    EXPECT_TRUE(stat(path("d.lib").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 TEST_F(KvlibTest, BadLibraries)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -398,22 +399,28 @@ TEST_F(KvlibTest, LibraryWithRepeatedDefinitions)
     const Bytes before = readFile(path("x.lib"));
     const std::string twice = "Symbol '_fa' has multiple external definitions.";
 
-    // Listing and extraction succeed although loading counted the error.
+    // The error loading counts fails the run: the listing is shown and
+    // fails, nothing is extracted.
     ChildResult r = run({"-t", "x.lib"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.substr(0, banner().size() + 8 + twice.size()), banner() + "Error - " + twice);
+    EXPECT_NE(r.out.find("Member: 'a2.o'"), std::string::npos);
     EXPECT_NE(r.out.find(summary(1)), std::string::npos);
+    ASSERT_EQ(std::remove(path("b.o").c_str()), 0);
     r = run({"-x", "x.lib", "b.o"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, output({twice}));
+    EXPECT_FALSE(exists("b.o"));
 
-    // Delete fails its own index check unless it removes the cause.
+    // Delete checks the index it leaves: it fails unless it removes the
+    // cause, and then succeeds without an error.
     r = run({"-d", "x.lib", "b.o"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, output({twice, twice}));
+    EXPECT_EQ(r.out, output({twice}));
     EXPECT_EQ(readFile(path("x.lib")), before);
     r = run({"-d", "x.lib", "a2.o"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, output({twice}));
+    EXPECT_EQ(r.out, output({}));
     EXPECT_EQ(readFile(path("x.lib")), library({{"a.o", a, 1000000000}, {"b.o", b, 1000000000}}));
 }
 

@@ -2,6 +2,8 @@
 
 #include "ArFile.h"
 #include "MapFile.h"
+#include "UtError.h"
+#include "platform.h"
 
 #include <set>
 #include <string>
@@ -276,6 +278,7 @@ void Linker::eraseZeroLengthSections()
 
 bool Linker::run(std::string &error)
 {
+    const int errorsBefore = Error::errors();
     if (cOutputFile.empty())
         cOutputFile = "a.out";
 
@@ -333,15 +336,22 @@ bool Linker::run(std::string &error)
         return false;
     buildOutputHoles();                       // fill sections for the FILL directives
 
-    // Writing: the module checked, written, then the map file.
+    // Writing: the module checked, written, then the map file. An error
+    // reported on the way and gone on from (the module's own fix-ups while it
+    // is prepared, a partial map that could not be written) fails the link
+    // before anything is written.
     cOutput.preWrite();
     if (!cOutput.verify()) {
         error = "Internal Coff output file is corrupt.";
         return false;
     }
+    if (Error::errors() != errorsBefore)
+        return false;
     if (!cOutput.write())
         return false;
-    if (cMapFile.empty())
+    if (cMapFile.empty() || MapFile::write(cMapFile, cOutput, calcProgMemSize()))
         return true;
-    return MapFile::write(cMapFile, cOutput, calcProgMemSize());
+    // The object of a link that failed is no output of it.
+    plat_remove_file(plat_native_path(cOutputFile));
+    return false;
 }

@@ -312,6 +312,11 @@ bool Linker::run(std::string &error)
         buildScnActivationRecordMap();        // record section to its function
     }
     const bool mapped = mapSections(error);   // every section placed, cScnMem filled
+    // Access data of extended-mode modules placed where their code reaches
+    // the frame: the link file is the other mode's; refused, like the
+    // inputs' checks, without a map.
+    if (mapped && !verifyExtendedAccessData(error))
+        return false;
     writeErrorMapFile();                      // in both outcomes: the map of what was placed
     if (!mapped)
         return false;
@@ -335,6 +340,7 @@ bool Linker::run(std::string &error)
     if (!output)
         return false;
     buildOutputHoles();                       // fill sections for the FILL directives
+    warnExtendedModeOff();                    // extended-mode modules, the extended set left off
 
     // Writing: the module checked, written, then the map file. An error
     // reported on the way and gone on from (the module's own fix-ups while it

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "ChildRun_test.h"
 #include "LinkFixture_test.h"
 
 namespace {
@@ -261,6 +264,33 @@ TEST(LinkProgramTest, DirectoryNamedAsAnOutputStays)
         EXPECT_TRUE(stat(dir.path(d).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << d;
         EXPECT_EQ(rmdir(dir.path(d).c_str()), 0);
     }
+}
+
+// A map file that cannot be written once the object is (here past a file-size
+// limit that the object and the partial map stay under) fails the link, and
+// the object goes: the partial map is what is left.
+TEST(LinkProgramTest, MapThatFailsAfterTheObjectTakesTheObject)
+{
+    ScratchDir dir;
+    std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
+                      "DATABANK NAME=gpr START=0x0 END=0xFF\n";
+    writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    ASSERT_TRUE(writeModule(object({"main"}, {}), dir.path("main.o")));
+    const char *bin = std::getenv("KV_BIN_DIR");
+    const std::string program = std::string(bin ? bin : ".") + "/_kvlink";
+    ChildResult r = runChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl = {1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        execInDir(program, {"main.o", "t.lkr", "/o", "p.cof", "/m", "p.map"}, dir.dir());
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\nError - Could not open map file 'p.map' for writing.\nErrors    : 1\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(std::ifstream(dir.path("p.cof")));
+    std::vector<uint8_t> b = readFile(dir.path("p.map"));
+    EXPECT_NE(std::string(b.begin(), b.end()).find("Linker Error Map File"), std::string::npos);
 }
 
 // Command-file values that do not fit their field or the device end the link

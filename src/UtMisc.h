@@ -93,9 +93,9 @@ private:
 std::string cannotWrite(const std::string &kind, const std::string &path);
 
 // The clean-up of a failing run: removes every regular file named in
-// `outputs`, so that no file of an earlier run is left to look like this
-// run's, but never the file `input` itself (an input named like one of the
-// outputs).
+// `outputs` (for a symbolic link to one, the link; anything else stays), so
+// that no file of an earlier run is left to look like this run's, but never
+// the file `input` itself (an input named like one of the outputs).
 void removeOutputs(const std::vector<std::string> &outputs, const std::string &input);
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,6 +176,24 @@ std::string plat_getcwd()
             return std::string();
         buf.resize(buf.size() * 2);
     }
+}
+
+const char *plat_output_obstacle(const std::string &path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return nullptr;
+    if (S_ISDIR(st.st_mode))
+        return "a directory";
+    return S_ISREG(st.st_mode) ? nullptr : "not a regular file";
+}
+
+bool plat_remove_file(const std::string &path)
+{
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return unlink(path.c_str()) == 0;
 }
 
 std::string plat_native_path(const std::string &path)

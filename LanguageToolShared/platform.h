@@ -64,6 +64,21 @@ std::string plat_fullpath(const std::string &path);
 // The path with every '\' turned into '/', for handing to the system.
 std::string plat_native_path(const std::string &path);
 
+// Outputs. A program writes over or removes only a regular file that it is
+// about to replace or has written: a directory, a device, a pipe or a socket
+// named as an output stays as it was (an empty directory would go with a
+// plain remove, and opening a pipe for writing waits for a reader), and
+// naming one is an error of the program, in its own words.
+
+// What stands at `path` that may not be an output: "a directory", or "not a
+// regular file" for anything else that is not one; null when the path may be
+// written (nothing there, a regular file, or a symbolic link to one).
+const char *plat_output_obstacle(const std::string &path);
+
+// Removes `path` when it is a regular file (for a symbolic link to one, the
+// link); anything else is left as it is. True when something was removed.
+bool plat_remove_file(const std::string &path);
+
 // Case-insensitive comparisons of ASCII names (as strcmp).
 int plat_stricmp(const char *a, const char *b);
 int plat_strnicmp(const char *a, const char *b, size_t n);

@@ -1,7 +1,10 @@
 #include "platform.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Platform, SplitPathBothSeparators)
 {
@@ -65,4 +68,51 @@ TEST(Platform, SpawnStatusesAndErrno)
     errno = 0;
     EXPECT_EQ(plat_spawn_wait("/nonexistent/prog", {"prog"}), -1);
     EXPECT_EQ(errno, ENOENT);
+}
+
+// What each kind of thing named as an output allows: only a regular file (or
+// a link to one) is written over or removed; everything else stays.
+TEST(Platform, OutputsAreRegularFilesOnly)
+{
+    char dirTemplate[] = "/tmp/kvplatXXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    const std::string dir = dirTemplate;
+    auto at = [&](const char *name) { return dir + "/" + name; };
+    FILE *f = std::fopen(at("file").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    ASSERT_EQ(mkdir(at("empty").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("file", at("tofile").c_str()), 0);
+    ASSERT_EQ(symlink("empty", at("todir").c_str()), 0);
+
+    struct Case {
+        const char *name;
+        const char *obstacle;  // null: may be written
+        bool removed;
+    } cases[] = {
+        {"none", nullptr, false},
+        {"tofile", nullptr, true},  // the link goes, the file stays
+        {"file", nullptr, true},
+        {"empty", "a directory", false},
+        {"todir", "a directory", false},
+        {"fifo", "not a regular file", false},
+        {"", nullptr, false},
+    };
+    for (const Case &c : cases) {
+        const std::string path = c.name[0] ? at(c.name) : std::string();
+        const char *obstacle = plat_output_obstacle(path);
+        EXPECT_STREQ(obstacle, c.obstacle) << c.name;
+        EXPECT_EQ(plat_remove_file(path), c.removed) << c.name;
+    }
+    struct stat st;
+    EXPECT_EQ(stat(at("empty").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(stat(at("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(lstat(at("todir").c_str(), &st), 0);
+    for (const char *name : {"todir", "fifo"})
+        unlink(at(name).c_str());
+    rmdir(at("empty").c_str());
+    EXPECT_EQ(rmdir(dir.c_str()), 0);
 }

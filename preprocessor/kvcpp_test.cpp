@@ -371,6 +371,29 @@ TEST_F(Kvcpp, FailingRunLeavesNoOutput)
     EXPECT_EQ(read_file(path("s.c")), "#include \"nosuch.h\"\n");
 }
 
+// A directory named as the error file or the output is refused by name and
+// stays (a plain remove deletes an empty directory); nothing is written.
+TEST_F(Kvcpp, DirectoryNamedAsAnOutputStays)
+{
+    write("t.c", "int x;\n");
+    ASSERT_EQ(::mkdir(path("d").c_str(), 0755), 0);
+    const struct {
+        std::vector<std::string> args;
+        const char *err;
+    } cases[] = {
+        {{"-e", "d", "t.c"}, "kvcpp: error file 'd' is a directory\n"},
+        {{"-e", "e.txt", "-o", "d", "t.c"}, "kvcpp: output file 'd' is a directory\n"},
+    };
+    for (const auto &c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        struct stat st;
+        EXPECT_TRUE(::stat(path("d").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << c.err;
+    }
+    EXPECT_FALSE(exists(path("e.txt")));
+}
+
 TEST_F(Kvcpp, ErrorLimitEndsTheRun)
 {
     std::string src;

@@ -137,7 +137,7 @@ uint32_t Archive::getSize(const ar_hdr &h) { return fieldNumber(h.ar_size, sizeo
 
 // ---- reading -----------------------------------------------------------
 
-Archive *Archive::make(const std::string &path)
+Archive *Archive::make(const std::string &path, bool reportIndex)
 {
     const char *where = "Archive::make()";
     FILE *fp = std::fopen(plat_native_path(path).c_str(), "rb");
@@ -190,7 +190,7 @@ Archive *Archive::make(const std::string &path)
         pos += c->size();
     }
     file.reset();
-    ar->makeSymbols();
+    ar->makeSymbols(reportIndex);
     return owned.release();
 }
 
@@ -202,7 +202,7 @@ bool Archive::write()
     OutputFile out;
     FILE *fp = out.open(cName);
     if (!fp) {
-        reportError(where, "Could not open library file '" + cName + "' for writing.");
+        reportError(where, cannotWrite("library", cName));
         return false;
     }
     if (std::fwrite(ARMAG, 1, SARMAG, fp) != SARMAG) {
@@ -236,7 +236,7 @@ bool Archive::write()
 
 // ---- index -------------------------------------------------------------
 
-bool Archive::makeSymbols()
+bool Archive::makeSymbols(bool report)
 {
     cIndex.clear();
     bool ok = true;
@@ -249,8 +249,9 @@ bool Archive::makeSymbols()
                 continue;
             std::string name = Coff::getName(s, m->cStrTab);
             if (!cIndex.emplace(name, m).second) {
-                reportError("Archive::makeSymbols()",
-                            "Symbol '" + name + "' has multiple external definitions.");
+                if (report)
+                    reportError("Archive::makeSymbols()",
+                                "Symbol '" + name + "' has multiple external definitions.");
                 ok = false;
             }
         }

@@ -34,12 +34,15 @@ public:
     Archive &operator=(const Archive &other);
     ~Archive();
 
-    // Reads a library file; null after reporting the error.
-    static Archive *make(const std::string &path);
+    // Reads a library file; null after reporting the error. With
+    // `reportIndex` false, members that define a name twice are not reported
+    // (for a caller that checks the index again after changing the members).
+    static Archive *make(const std::string &path, bool reportIndex = true);
     // Writes the library to cName, completely or not at all.
     bool write();
-    // Rebuilds cIndex from the members; false when a symbol is defined twice.
-    bool makeSymbols();
+    // Rebuilds cIndex from the members; false when a symbol is defined twice
+    // (each such definition reported, unless `report` is false).
+    bool makeSymbols(bool report = true);
     bool hasExtDefinition(const std::string &symbol) const;
     // A copy of the member that defines `symbol` (the caller owns it), or null.
     Coff *getCoff(const std::string &symbol) const;

@@ -936,7 +936,7 @@ bool Coff::write()
     OutputFile out;
     FILE *fp = out.open(cName);
     if (!fp) {
-        reportError(kWrite, "Could not open Coff file '" + cName + "' for writing.");
+        reportError(kWrite, cannotWrite("Coff", cName));
         return false;
     }
     if (!write(fp, 0))

@@ -48,8 +48,19 @@ void Error::report(Type type, const std::string &where, std::ostringstream &mess
     report(type, where, text, fatal);
 }
 
+void Error::warnAlways(const std::string &, const std::string &message)
+{
+    ++cWarnings;
+    if (!cQuiet) {
+        std::printf("Warning - %s\n", message.c_str());
+        std::fflush(stdout);
+    }
+}
+
 void Error::terminate(int status)
 {
+    if (status == 0 && cErrors != 0)
+        status = 1;
     if (!cQuiet) {
         std::fflush(stdout);
         std::printf("Errors    : %d\n", cErrors);

@@ -31,8 +31,13 @@ public:
     // Same with the text assembled in a stream; the stream is emptied after.
     static void report(Type type, const std::string &where, std::ostringstream &message,
                        bool fatal);
+    // Counts one warning and prints it unless quiet, verbose or not: for the
+    // few warnings of a program that would otherwise not run as meant.
+    static void warnAlways(const std::string &where, const std::string &message);
 
-    // Prints the summary (unless quiet) and ends the program with `status`.
+    // Prints the summary (unless quiet) and ends the program with `status`;
+    // a run that counted an error never ends as a success, so status 0 then
+    // becomes 1.
     [[noreturn]] static void terminate(int status);
 
     static int cErrors;

@@ -21,7 +21,9 @@ struct ErrorCase {
 };
 
 const ErrorCase kErrorCases[] = {
-    {"plain", false, false, 1, 1, -1, 0, "Error - e0\nErrors    : 1\n\n", 0},
+    // An error counted fails the run, also when it ends with status 0.
+    {"plain", false, false, 1, 1, -1, 0, "Error - e0\nErrors    : 1\n\n", 1},
+    {"warnings only", false, false, 0, 1, -1, 0, "Errors    : 0\n\n", 0},
     {"verbose", false, true, 1, 1, -1, 1,
      "Error - e0\nWarning - w0\nErrors    : 1\nWarnings  : 1\n\n", 1},
     {"verbose, no reports", false, true, 0, 0, -1, 0, "Errors    : 0\nWarnings  : 0\n\n", 0},
@@ -66,6 +68,22 @@ TEST(ErrorReporter, CountsAndStreamForm)
         std::exit(0);
     });
     EXPECT_EQ(r.out, "Error - value 42\n1 1 []\n");
+}
+
+// A warning shown always: printed without verbose mode, counted, never in
+// quiet mode; it does not fail the run.
+TEST(ErrorReporter, WarningShownAlways)
+{
+    for (bool quiet : {false, true}) {
+        ChildResult r = runChild([&] {
+            Error::quiet(quiet);
+            Error::warnAlways("where", "loud");
+            std::printf("%d\n", Error::warnings());
+            Error::terminate(0);
+        });
+        EXPECT_EQ(r.out, quiet ? "1\n" : "Warning - loud\n1\nErrors    : 0\n\n");
+        EXPECT_EQ(r.status, 0);
+    }
 }
 
 TEST(DebugSwitch, RegisterSetAndTest)

@@ -153,6 +153,8 @@ FILE *OutputFile::open(const std::string &path)
     if (path.empty())
         return nullptr;
     cTarget = plat_native_path(path);
+    if (plat_output_obstacle(cTarget))
+        return nullptr;
     std::string dir = plat_dirname(cTarget);
     std::string pattern = dir + "." + plat_basename(cTarget) + ".XXXXXX";
     std::string buf = pattern;
@@ -200,6 +202,13 @@ void OutputFile::discard()
     }
 }
 
+std::string cannotWrite(const std::string &kind, const std::string &path)
+{
+    const std::string text = "Could not open " + kind + " file '" + path + "' for writing";
+    const char *obstacle = plat_output_obstacle(plat_native_path(path));
+    return obstacle ? text + ": it is " + obstacle + "." : text + ".";
+}
+
 void removeOutputs(const std::vector<std::string> &outputs, const std::string &input)
 {
     struct stat in;
@@ -207,8 +216,8 @@ void removeOutputs(const std::vector<std::string> &outputs, const std::string &i
     for (const std::string &name : outputs) {
         const std::string path = plat_native_path(name);
         struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        if (stat(path.c_str(), &st) == 0 &&
             !(haveInput && st.st_dev == in.st_dev && st.st_ino == in.st_ino))
-            unlink(path.c_str());
+            plat_remove_file(path);
     }
 }

@@ -61,7 +61,9 @@ inline void putLE32(uint8_t *p, uint32_t v)
 // An output file that is written completely or not at all: open() creates a
 // temporary file in the target's directory, commit() closes it and renames it
 // over the target; anything else (a failed commit, destruction without
-// commit) removes the temporary and leaves an existing target untouched.
+// commit) removes the temporary and leaves an existing target untouched. A
+// target that is not a regular file (a directory, a device) is refused by
+// open() and left as it is.
 class OutputFile {
 public:
     OutputFile() = default;
@@ -69,7 +71,8 @@ public:
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    // Returns the stream to write to, or null when no temporary could be made.
+    // Returns the stream to write to, or null when no temporary could be made
+    // or the target is no regular file.
     FILE *open(const std::string &path);
     FILE *stream() const { return cFile; }
     // Flushes, closes and renames; false (temporary removed) when any of it fails.
@@ -83,10 +86,16 @@ private:
     std::string cTemp;
 };
 
+// The message of an output that could not be opened: "Could not open KIND
+// file 'PATH' for writing." or, when something that is no regular file stands
+// at the path, the same ending in ": it is a directory." (or "...: it is not
+// a regular file.").
+std::string cannotWrite(const std::string &kind, const std::string &path);
+
 // The clean-up of a failing run: removes every regular file named in
-// `outputs`, so that no file of an earlier run is left to look like this
-// run's, but never the file `input` itself (an input named like one of the
-// outputs).
+// `outputs` (for a symbolic link to one, the link; anything else stays), so
+// that no file of an earlier run is left to look like this run's, but never
+// the file `input` itself (an input named like one of the outputs).
 void removeOutputs(const std::vector<std::string> &outputs, const std::string &input);
 
 #endif

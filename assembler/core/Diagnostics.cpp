@@ -8,6 +8,7 @@
 #include "SourceFiles.h"
 #include "ToolBox.h"
 #include "Types.h"
+#include "platform.h"
 
 namespace kvasm {
 
@@ -219,7 +220,10 @@ void Diagnostics::CheckRangeMessage(int32_t &v, int32_t low, int32_t high)
 void Diagnostics::CannotOpenMessage(const std::string &name, const std::string &kind)
 {
     run_.Aborted = true;
-    ui_.errorBox("Couldn't open " + kind + " \"" + name + "\".");
+    // An output refused for what stands under its name says what that is.
+    const char *obstacle = kind == "source file" ? nullptr : plat_output_obstacle(name);
+    ui_.errorBox("Couldn't open " + kind + " \"" + name + "\"" +
+                 (obstacle ? std::string(": it is ") + obstacle + "." : std::string(".")));
 }
 
 }  // namespace kvasm

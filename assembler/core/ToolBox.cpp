@@ -9,6 +9,7 @@
 
 #include "Diagnostics.h"
 #include "Types.h"
+#include "platform.h"
 
 namespace kvasm {
 
@@ -307,6 +308,13 @@ bool ParseOnOff(Diagnostics &diag, const std::string &text)
 
 static FILE *s_open(Diagnostics &diag, const std::string &name, const std::string &kind, const char *mode)
 {
+    // An output is never opened over a directory, a device or a pipe (which
+    // would wait for a reader): it is refused by name and stays as it is.
+    const char *obstacle = mode[0] == 'w' ? plat_output_obstacle(name) : nullptr;
+    if (obstacle) {
+        diag.ReportError(5, kind + " \"" + name + "\" is " + obstacle);
+        return nullptr;
+    }
     FILE *f = name.empty() ? nullptr : std::fopen(name.c_str(), mode);
     if (!f)
         diag.ReportError(5, kind + " \"" + name + "\"");
@@ -331,7 +339,7 @@ bool CloseOutputFile(FILE *&file, const std::string &name)
     ok = std::fclose(file) == 0 && ok;
     file = nullptr;
     if (!ok)
-        std::remove(name.c_str());
+        plat_remove_file(name);
     return ok;
 }
 

@@ -256,6 +256,45 @@ TEST_F(AsmRunTest, FailingRunLeavesNoHexFile)
     }
 }
 
+// A directory named as any output is refused by name and stays as it was
+// (a plain remove deletes an empty directory); so does a pipe, which would
+// also hold the open until something reads it.
+TEST_F(AsmRunTest, DirectoryNamedAsAnOutputStays)
+{
+    write("t.asm", "  NOP\n  END\n");
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0644), 0);
+    struct Case {
+        std::vector<std::string> args;
+        const char *name, *shown;
+    } cases[] = {
+        {{"/oout"}, "out", "object file \"out\": it is a directory."},
+        {{"/oout.o", "/lout"}, "out", "list file \"out\": it is a directory."},
+        {{"/eout"}, "out", "error file \"out\": it is a directory."},
+        {{"/xout"}, "out", "cross reference file \"out\": it is a directory."},
+        {{}, "t.HEX", "hex file"},
+        {{}, "t.COD", "code file"},
+        {{"/lpipe"}, "pipe", "list file \"pipe\": it is not a regular file."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) != "pipe") {
+            unlink((dir + "/" + c.name).c_str());  // a file of an earlier case
+            ASSERT_EQ(mkdir((dir + "/" + c.name).c_str(), 0755), 0);
+        }
+        std::vector<std::string> args{"t.asm", kProc};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ChildResult r = run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find("Couldn't open " + std::string(c.shown)), std::string::npos) << r.out;
+        struct stat st;
+        ASSERT_EQ(stat((dir + "/" + c.name).c_str(), &st), 0);
+        EXPECT_EQ(S_ISDIR(st.st_mode), std::string(c.name) != "pipe");
+        if (S_ISDIR(st.st_mode)) {
+            EXPECT_EQ(rmdir((dir + "/" + c.name).c_str()), 0);
+        }
+    }
+}
+
 // Paths are never cut: a source path of far more than 255 characters is
 // opened and assembled; only the COD file's name fields shorten it.
 TEST_F(AsmRunTest, LongPathsAreNotCut)

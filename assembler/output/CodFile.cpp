@@ -11,6 +11,7 @@
 #include "SourceFiles.h"
 #include "ToolBox.h"
 #include "Types.h"
+#include "platform.h"
 
 namespace kvasm {
 
@@ -53,7 +54,7 @@ bool CodFile::CloseCodFile()
     bool ok = store_->write(file_);
     ok = CloseOutputFile(file_, fileName_) && ok;
     if (!ok)
-        std::remove(fileName_.c_str());
+        plat_remove_file(fileName_);
     return ok;
 }
 
@@ -64,7 +65,7 @@ void CodFile::DeleteCodFile()
         file_ = nullptr;
     }
     if (!fileName_.empty())
-        std::remove(fileName_.c_str());
+        plat_remove_file(fileName_);
 }
 
 void CodFile::SetCodSourceName(const std::string &name) { store_->directory().setSource(CodPathName(name)); }

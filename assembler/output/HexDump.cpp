@@ -10,6 +10,7 @@
 #include "Hexfile.h"
 #include "Options.h"
 #include "ToolBox.h"
+#include "platform.h"
 
 namespace kvasm {
 
@@ -123,8 +124,7 @@ void HexDump::configByte(uint32_t at, uint8_t b) { store(at, b); }
 void HexDump::DeleteHexFile()
 {
     for (const auto &file : s_hexFiles(options_.HexFileName, options_.HexFormat))
-        if (FileExists(file.first))
-            std::remove(file.first.c_str());
+        plat_remove_file(file.first);
 }
 
 }  // namespace kvasm

@@ -14,6 +14,7 @@
 #include "SymTab.h"
 #include "ToolBox.h"
 #include "Types.h"
+#include "platform.h"
 
 namespace kvasm {
 
@@ -69,6 +70,13 @@ uint32_t ObjFile::unitAddress() const { return rusk() ? run_.LocationCounter : r
 
 void ObjFile::OpenObjectFile(const std::string &name)
 {
+    // The object is written at the end of the run; a directory or anything
+    // else that is no file under its name is refused now, and stays.
+    if (const char *obstacle = plat_output_obstacle(name)) {
+        diag_.ReportError(5, "object file \"" + name + "\" is " + obstacle);
+        diag_.CannotOpenMessage(name, "object file");
+        return;
+    }
     fileName_ = name;
     sections_.clear();
     sectionsNamed_.clear();
@@ -353,7 +361,7 @@ bool ObjFile::WriteObjectFile()
 void ObjFile::DeleteObjectFile()
 {
     if (!fileName_.empty())
-        std::remove(fileName_.c_str());
+        plat_remove_file(fileName_);
 }
 
 }  // namespace kvasm

@@ -128,7 +128,7 @@ int error_uninit(diag_t &d)
         return static_cast<int>(d.messages);
     if (d.error_file_name.empty())
         return 0;
-    return std::remove(plat_native_path(d.error_file_name).c_str());
+    return plat_remove_file(plat_native_path(d.error_file_name)) ? 0 : -1;
 }
 
 // ------------------------------------------------------------ diagnostics

@@ -624,7 +624,7 @@ struct private_temp_t {
     void remove()
     {
         if (!path.empty())
-            std::remove(path.c_str());
+            plat_remove_file(path);
         path.clear();
     }
 };
@@ -671,11 +671,18 @@ int _initialize_compiler(unit_t &u, const char *source, const char *error_file, 
     }
 
     // The object and error files are deleted before they are written (the
-    // preprocessor deletes the error file first): neither may be the source.
+    // preprocessor deletes the error file first): neither may be the source,
+    // and neither may be a directory or anything else that is no file, which
+    // stays as it is.
     for (const std::string *out : {&u.names.object, &u.names.error}) {
         if (s_same_path(*out, shown)) {
             std::fprintf(stderr, "Error: output file '%s' would replace the source\n",
                          out->c_str());
+            std::fflush(stderr);
+            return 1;
+        }
+        if (const char *obstacle = plat_output_obstacle(plat_native_path(*out))) {
+            std::fprintf(stderr, "Error: output file '%s' is %s\n", out->c_str(), obstacle);
             std::fflush(stderr);
             return 1;
         }
@@ -704,7 +711,7 @@ int _initialize_compiler(unit_t &u, const char *source, const char *error_file, 
         if (private_temp != nullptr)
             *private_temp = temp;
         else
-            std::remove(temp.c_str());
+            plat_remove_file(temp);
     }
 
     u.dependent_files = list_create(sizeof(char *));
@@ -874,7 +881,7 @@ int kvcc_compile_preprocessed(unit_t &u)
     try {
         yyinitparse(u);
         yyrestart(u, input);
-        std::remove(plat_native_path(u.names.object).c_str());
+        plat_remove_file(plat_native_path(u.names.object));
         kvcc_run_passes(u);
     } catch (const compile_abort &) {
         // A Fatal diagnostic or the error limit: the remaining passes are
@@ -883,13 +890,13 @@ int kvcc_compile_preprocessed(unit_t &u)
     // A failed compilation leaves no object, neither its own nor one of an
     // earlier run that would look current.
     if (get_error_count(u.diag) != 0)
-        std::remove(plat_native_path(u.names.object).c_str());
+        plat_remove_file(plat_native_path(u.names.object));
     try {
         _uninitialize_compiler(u);
     } catch (const compile_abort &) {
     }
     std::fclose(input);
-    std::remove(plat_native_path(u.names.preprocessed).c_str());
+    plat_remove_file(plat_native_path(u.names.preprocessed));
     if (u.opt.verbose)
         signoff(u.diag);
     return s_status(get_error_count(u.diag));
@@ -902,7 +909,7 @@ static int s_compile(const command_line_t &cl, unit_t &u, private_temp_t &temp)
         // see the temporary's choice), so a failed run leaves none behind;
         // with -E it is the requested output and stays.
         if (!u.opt.preprocess_only)
-            std::remove(plat_native_path(u.names.preprocessed).c_str());
+            plat_remove_file(plat_native_path(u.names.preprocessed));
         return 1;
     }
     if (u.opt.preprocess_only)

@@ -443,6 +443,30 @@ TEST_F(DriverTest, OutputsNeverReplaceTheSource)
     EXPECT_FALSE(exists(argv[2]));
 }
 
+// A directory named as the object or the error file is refused by name and
+// left as it was (a plain remove deletes an empty directory).
+TEST_F(DriverTest, DirectoryNamedAsAnOutputStays)
+{
+    write_file(work + "/t.c", "int t;\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string dir, shown;
+    } cases[] = {
+        {{"-fo", "out.o", "t.c"}, "out.o", "out.o"},
+        {{"-fe", "e.err", "t.c"}, "e.err", "e.err"},
+        {{"t.c"}, "t.err", work + "/t.err"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(mkdir((work + "/" + c.dir).c_str(), 0755), 0);
+        run_result r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.dir;
+        EXPECT_EQ(r.err, "Error: output file '" + c.shown + "' is a directory\n") << c.dir;
+        struct stat st;
+        EXPECT_TRUE(stat((work + "/" + c.dir).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << c.dir;
+        EXPECT_EQ(rmdir((work + "/" + c.dir).c_str()), 0);
+    }
+}
+
 TEST_F(DriverTest, FailuresAroundThePreprocessor)
 {
     write_file(work + "/t.c", "int x;\n");

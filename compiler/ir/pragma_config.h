@@ -4,29 +4,11 @@
 #ifndef COMPILER_PRAGMA_CONFIG_H
 #define COMPILER_PRAGMA_CONFIG_H
 
+#include "config_bytes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct config_value_t {
-    const char *name;        // null ends a setting's values
-    const char *description;
-    uint8_t bits;            // the setting's bits for this value, in position
-};
-
-struct config_setting_t {
-    const char *name;        // null ends a byte's settings
-    const char *description;
-    uint8_t mask;            // the setting's bits within the byte
-    const config_value_t *values;
-};
-
-struct config_byte_t {
-    uint32_t address;        // program-memory byte address
-    uint8_t specified;       // bits set by "#pragma config" so far
-    uint8_t value;           // current value, starting as the default
-    const config_setting_t *settings;
-};
 
 struct unit_t;
 
@@ -41,11 +23,6 @@ int &pragma_config_byte_count(unit_t &u);
 // *count unchanged, for a device without one. The tables are constant: a
 // compilation changes a copy of its device's bytes.
 const config_byte_t *get_config_bytes(int32_t device, int *count);
-
-namespace devgen {
-// The generated tables (generated from the device data file), by device id.
-const config_byte_t *config_table(int32_t id, int *count);
-} // namespace devgen
 
 // One queued placement request of "#pragma varlocate".
 struct varlocate_request_t {

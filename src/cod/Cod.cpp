@@ -402,7 +402,7 @@ bool Cod::write() const
 bool Cod::write(const std::string &name) const
 {
     if (cDirectory.empty() || name.empty()) {
-        reportError("Cod::write()", "Could not open Cod file '" + name + "' for writing.");
+        reportError("Cod::write()", cannotWrite("Cod", name));
         return false;
     }
     if (!checkWritable(*this, name))
@@ -412,7 +412,7 @@ bool Cod::write(const std::string &name) const
     // write never leaves a partial file under the real name.
     OutputFile file;
     if (!file.open(name)) {
-        reportError("Cod::write()", "Could not open Cod file '" + name + "' for writing.");
+        reportError("Cod::write()", cannotWrite("Cod", name));
         return false;
     }
 

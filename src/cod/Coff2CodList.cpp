@@ -122,7 +122,7 @@ bool Coff2Cod::createListFile(Coff &coff)
     cListingName = listFileName(coff.cName);
     if (!cListing.open(cListingName)) {
         Error::report(Error::error, "Coff2Cod::createListFile()",
-                      "Could not open list file '" + cListingName + "' for writing.", false);
+                      cannotWrite("list", cListingName), false);
         return false;
     }
     // The scans run once per source line: every slot is classified once,

@@ -77,8 +77,10 @@ int main(int argc, char **argv)
     if (!noListing)
         outputs.push_back(Coff2Cod::listFileName(fileName));
 
+    // A module the reader complained of is not converted, also when it was
+    // read.
     std::unique_ptr<Coff> coff(Coff::make(fileName));
-    if (!coff)
+    if (!coff || Error::errors() != 0)
         fail(outputs, fileName);
 
     Coff2Cod converter;

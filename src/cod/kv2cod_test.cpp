@@ -174,8 +174,9 @@ TEST_F(Kv2codTest, LongNamesAreCutOnlyInsideTheDirectory)
     EXPECT_EQ(cod->cDirectory[0].source(), (dir + "\\" + base + ".cod").substr(0, 63));
 }
 
-// A run that fails after the listing is written (here the COD file cannot
-// take its name) leaves neither file, nor those of an earlier run.
+// A run that fails after the listing is written (here a directory has the
+// COD file's name) leaves neither file, nor those of an earlier run; the
+// directory stays, and so does one named like the listing.
 TEST_F(Kv2codTest, FailingRunLeavesNeitherOutput)
 {
     writeObject("prog.o");
@@ -185,9 +186,17 @@ TEST_F(Kv2codTest, FailingRunLeavesNeitherOutput)
     ASSERT_EQ(mkdir(path("prog.cod").c_str(), 0777), 0);
     ChildResult r = run({"prog.o"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, banner() + "Error - Could not write Cod file 'prog.cod'.\nErrors    : 1\n\n");
+    EXPECT_EQ(r.out, banner() + "Error - Could not open Cod file 'prog.cod' for writing: it is a "
+                                "directory.\nErrors    : 1\n\n");
     EXPECT_FALSE(exists(path("prog.lst")));
-    rmdir(path("prog.cod").c_str());
+    EXPECT_EQ(rmdir(path("prog.cod").c_str()), 0);
+    ASSERT_EQ(mkdir(path("prog.lst").c_str(), 0777), 0);
+    r = run({"prog.o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner() + "Error - Could not open list file 'prog.lst' for writing: it is a "
+                                "directory.\nErrors    : 1\n\n");
+    EXPECT_FALSE(exists(path("prog.cod")));
+    EXPECT_EQ(rmdir(path("prog.lst").c_str()), 0);
 
     // A failure before anything is written removes the earlier outputs too.
     std::ofstream(path("bad.o")) << "not an object";

@@ -319,7 +319,7 @@ bool Hex::write(HexFormat format)
         if (!files[i]) {
             discardOutputs();
             Error::report(Error::error, "Hex::write()",
-                          "Could not open hex file '" + names[i] + "' for writing.", false);
+                          cannotWrite("hex", names[i]), false);
             return false;
         }
     }
@@ -339,7 +339,7 @@ bool Hex::write(HexFormat format)
         if (!cOut[i].commit()) {
             discardOutputs();
             for (size_t k = 0; k < i; ++k)
-                std::remove(plat_native_path(names[k]).c_str());
+                plat_remove_file(plat_native_path(names[k]));
             Error::report(Error::error, "Hex::write()",
                           "Could not write hex file '" + names[i] + "'.", false);
             return false;

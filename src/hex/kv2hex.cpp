@@ -123,8 +123,10 @@ int main(int argc, char **argv)
         usage();
 
     std::vector<std::string> outputs = Hex::fileNames(coff2hex::outputBaseName(objectName), format);
+    // A module the reader complained of is not converted, also when it was
+    // read.
     std::unique_ptr<Coff> module(Coff::make(objectName));
-    if (!module)
+    if (!module || Error::errors() != 0)
         fail(outputs, objectName);
     uint32_t bits = module->cOptHdr.rom_width_bits;
     if (!coff2hex::isSupportedRomWidth(bits)) {

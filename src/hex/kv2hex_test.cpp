@@ -242,6 +242,27 @@ TEST_F(Kv2hexTest, FailedWriteLeavesNoFile)
     EXPECT_EQ(dirEntries(dir.dir()), (std::vector<std::string>{"prog.o"}));
 }
 
+// A directory named like an output is refused by name and stays; the other
+// file of a pair is not left from an earlier run.
+TEST_F(Kv2hexTest, DirectoryNamedAsAnOutputStays)
+{
+    writeObject("prog.o", 16, 0, {1, 2});
+    ASSERT_EQ(mkdir(dir.path("prog.hex").c_str(), 0777), 0);
+    ChildResult r = run({"prog.o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner() + "Error - Could not open hex file 'prog.hex' for writing: it is a "
+                                "directory.\n" + summary(1));
+    ASSERT_EQ(mkdir(dir.path("prog.hxh").c_str(), 0777), 0);
+    std::ofstream(dir.path("prog.hxl")) << "earlier";
+    r = run({"/a", "INHX8S", "prog.o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner() + "Error - Could not open hex file 'prog.hxh' for writing: it is a "
+                                "directory.\n" + summary(1));
+    EXPECT_EQ(dirEntries(dir.dir()), (std::vector<std::string>{"prog.hex", "prog.hxh", "prog.o"}));
+    EXPECT_EQ(rmdir(dir.path("prog.hex").c_str()), 0);
+    EXPECT_EQ(rmdir(dir.path("prog.hxh").c_str()), 0);
+}
+
 // An object whose relocations were never applied (a compiler's output) is
 // refused, and nothing is written (an earlier run's file goes too).
 TEST_F(Kv2hexTest, UnlinkedObjectIsRefused)

@@ -59,12 +59,13 @@ std::string dateText(uint32_t stamp)
 }
 
 // Reads the object files into new modules; false after the first failure
-// (reported by the reader).
+// (reported by the reader), also when the reader complained of a file it read.
 bool readObjects(const std::list<std::string> &files, std::list<std::unique_ptr<Coff>> &out)
 {
     for (const std::string &f : files) {
+        const int errors = Error::errors();
         std::unique_ptr<Coff> c(Coff::make(plat_native_path(f)));
-        if (!c)
+        if (!c || Error::errors() != errors)
             return false;
         c->cName = memberName(f);
         out.push_back(std::move(c));
@@ -72,10 +73,21 @@ bool readObjects(const std::list<std::string> &files, std::list<std::unique_ptr<
     return true;
 }
 
-// Reads the library; either separator may stand in its name.
-Archive *loadLibrary(const std::string &name)
+// Reads the library; either separator may stand in its name. A command that
+// changes the members checks the index itself afterwards (`reportIndex`
+// false): a name defined twice is then an error only when the change leaves
+// it so.
+Archive *loadLibrary(const std::string &name, bool reportIndex = true)
 {
-    return Archive::make(plat_native_path(name));
+    return Archive::make(plat_native_path(name), reportIndex);
+}
+
+// Writes the changed library, unless an error was reported since the
+// command began at `errors` (by a reader that went on): the library then
+// stays as it was.
+bool writeLibrary(Archive &ar, int errors)
+{
+    return Error::errors() == errors && ar.write();
 }
 
 } // namespace
@@ -113,6 +125,7 @@ bool Archiver::run()
 
 bool Archiver::cmdCreate()
 {
+    const int errors = Error::errors();
     Archive ar;
     ar.cName = cArchive;
     std::list<std::unique_ptr<Coff>> modules;
@@ -122,11 +135,12 @@ bool Archiver::cmdCreate()
         ar.cMembers.push_back(m.release());
     if (!ar.makeSymbols())
         return false;
-    return ar.write();
+    return writeLibrary(ar, errors);
 }
 
 bool Archiver::cmdList()
 {
+    const int errors = Error::errors();
     std::unique_ptr<Archive> ar(loadLibrary(cArchive));
     if (!ar)
         return false;
@@ -138,12 +152,14 @@ bool Archiver::cmdList()
                         static_cast<int>(m->size()), date.c_str());
     }
     std::fflush(stdout);
-    return true;
+    // A library the reader complained of is listed, and the listing fails.
+    return Error::errors() == errors;
 }
 
 bool Archiver::cmdDelete()
 {
-    std::unique_ptr<Archive> ar(loadLibrary(cArchive));
+    const int errors = Error::errors();
+    std::unique_ptr<Archive> ar(loadLibrary(cArchive, false));
     if (!ar)
         return false;
     bool ok = true;
@@ -159,12 +175,13 @@ bool Archiver::cmdDelete()
     }
     if (!ok || !ar->makeSymbols())
         return false;
-    return ar->write();
+    return writeLibrary(*ar, errors);
 }
 
 bool Archiver::cmdReplace()
 {
-    std::unique_ptr<Archive> ar(loadLibrary(cArchive));
+    const int errors = Error::errors();
+    std::unique_ptr<Archive> ar(loadLibrary(cArchive, false));
     if (!ar)
         return false;
     std::list<std::unique_ptr<Coff>> modules;
@@ -183,14 +200,16 @@ bool Archiver::cmdReplace()
     }
     if (!ar->makeSymbols())
         return false;
-    return ar->write();
+    return writeLibrary(*ar, errors);
 }
 
 bool Archiver::cmdExtract()
 {
     const char *where = "Archiver::cmdExtract";
+    const int errors = Error::errors();
     std::unique_ptr<Archive> ar(loadLibrary(cArchive));
-    if (!ar)
+    // Nothing is extracted from a library the reader complained of.
+    if (!ar || Error::errors() != errors)
         return false;
 
     // Every member to write, in order; all are checked before any is written.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -353,15 +354,18 @@ TEST_F(KvlibTest, Extract)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
 
-    // A write that fails stops the extraction; what came before stays.
+    // A write that fails stops the extraction; what came before stays, and
+    // so does the directory in the member's way.
     ASSERT_EQ(unlink(path("a.o").c_str()), 0);
     ASSERT_EQ(unlink(path("b.o").c_str()), 0);
     ASSERT_EQ(mkdir(path("b.o").c_str(), 0777), 0);
     r = run({"-x", "x.lib"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, output({"Could not write Coff file 'b.o'."},
+    EXPECT_EQ(r.out, output({"Could not open Coff file 'b.o' for writing: it is a directory."},
                             "Extracting member 'a.o'.\nExtracting member 'b.o'.\n"));
     EXPECT_EQ(readFile(path("a.o")), a);
+    struct stat st;
+    EXPECT_TRUE(stat(path("b.o").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 TEST_F(KvlibTest, ExtractWritesOnlyPlainNamesInTheCurrentDirectory)
@@ -395,23 +399,41 @@ TEST_F(KvlibTest, LibraryWithRepeatedDefinitions)
     const Bytes before = readFile(path("x.lib"));
     const std::string twice = "Symbol '_fa' has multiple external definitions.";
 
-    // Listing and extraction succeed although loading counted the error.
+    // The error loading counts fails the run: the listing is shown and
+    // fails, nothing is extracted.
     ChildResult r = run({"-t", "x.lib"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.substr(0, banner().size() + 8 + twice.size()), banner() + "Error - " + twice);
+    EXPECT_NE(r.out.find("Member: 'a2.o'"), std::string::npos);
     EXPECT_NE(r.out.find(summary(1)), std::string::npos);
+    ASSERT_EQ(std::remove(path("b.o").c_str()), 0);
     r = run({"-x", "x.lib", "b.o"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, output({twice}));
+    EXPECT_FALSE(exists("b.o"));
 
-    // Delete fails its own index check unless it removes the cause.
+    // Delete checks the index it leaves: it fails unless it removes the
+    // cause, and then succeeds without an error.
     r = run({"-d", "x.lib", "b.o"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, output({twice, twice}));
+    EXPECT_EQ(r.out, output({twice}));
     EXPECT_EQ(readFile(path("x.lib")), before);
     r = run({"-d", "x.lib", "a2.o"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, output({twice}));
+    EXPECT_EQ(r.out, output({}));
     EXPECT_EQ(readFile(path("x.lib")), library({{"a.o", a, 1000000000}, {"b.o", b, 1000000000}}));
+}
+
+// A directory named as the library is refused by name and stays.
+TEST_F(KvlibTest, DirectoryNamedAsTheLibraryStays)
+{
+    makeLibrary();
+    ASSERT_EQ(mkdir(path("d.lib").c_str(), 0777), 0);
+    ChildResult r = run({"-c", "d.lib", "a.o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, output({"Could not open library file 'd.lib' for writing: it is a directory."}));
+    struct stat st;
+    EXPECT_TRUE(stat(path("d.lib").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 TEST_F(KvlibTest, BadLibraries)

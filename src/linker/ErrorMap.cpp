@@ -42,5 +42,5 @@ void Linker::writeErrorMapFile()
     FILE *fp = out.open(cMapFile);
     if (!fp || std::fwrite(text.data(), 1, text.size(), fp) != text.size() || !out.commit())
         Error::report(Error::error, "Linker::writeErrorMapFile()",
-                      "Could not open map file '" + cMapFile + "' for writing.", false);
+                      cannotWrite("map", cMapFile), false);
 }

@@ -6,6 +6,7 @@
 
 #include "ArFile.h"
 #include "FileInfo.h"
+#include "UtError.h"
 #include "platform.h"
 
 // Resolves every name of `names` to an existing path, in list order. A name
@@ -61,6 +62,28 @@ static bool namedSections(const Coff &c, std::string &error)
     return true;
 }
 
+// A function must have code: a function defined in a section without
+// contents has no address, since empty sections are not placed, and every
+// call to it would go wherever its unrelocated value points.
+static bool functionsHaveCode(const Coff &c, std::string &error)
+{
+    for (size_t i = 0; i < c.cSymTab.size(); i += 1 + c.cSymTab[i].n_numaux) {
+        const syment &s = c.cSymTab[i];
+        if (!isFcn(s) || s.n_scnum <= 0)
+            continue;
+        auto num = c.cScnNum.find(s.n_scnum);
+        if (num == c.cScnNum.end())
+            continue;  // no section of the module: the module check's to refuse
+        auto h = c.cScnHdr.find(num->second);
+        if (h != c.cScnHdr.end() && h->second.s_size == 0) {
+            error = "function '" + Coff::getName(s, c.cStrTab) + "' in file '" + c.cName +
+                    "' is defined in section '" + num->second + "', which is empty.";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Linker::buildCoffs(std::string &error)
 {
     if (cObjectFile.empty()) {
@@ -70,12 +93,15 @@ bool Linker::buildCoffs(std::string &error)
     if (!resolveFiles(cObjectFile, true, error))
         return false;
     for (const std::string &path : cObjectFile) {
+        // A module the reader complained of is refused, also when it read it.
+        const int errors = Error::errors();
         Coff *c = Coff::make(plat_native_path(path));
         if (!c)
             return false;
         // Messages name the module as the user and the search gave it.
         c->cName = path;
-        if (!c->verify() || !namedSections(*c, error)) {
+        if (Error::errors() != errors || !c->verify() || !namedSections(*c, error) ||
+            !functionsHaveCode(*c, error)) {
             delete c;
             return false;
         }
@@ -89,10 +115,15 @@ bool Linker::buildLibs(std::string &error)
     if (!resolveFiles(cLibraryFile, false, error))
         return false;
     for (const std::string &path : cLibraryFile) {
+        // A library the reader complained of (members that define a name
+        // twice, a member it could only partly read) is refused.
+        const int errors = Error::errors();
         Archive *a = Archive::make(plat_native_path(path));
         if (!a)
             return false;
         cArchives.push_back(a);
+        if (Error::errors() != errors)
+            return false;
     }
     return true;
 }
@@ -135,7 +166,7 @@ bool Linker::importLibraryMembers(std::string &error)
         if (!member)
             return true;
         cCoff.push_back(member);
-        if (!namedSections(*member, error))
+        if (!namedSections(*member, error) || !functionsHaveCode(*member, error))
             return false;
         collectExternals(*member, defined, referenced);
     }

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "ChildRun_test.h"
 #include "LinkFixture_test.h"
 
 namespace {
@@ -176,9 +180,33 @@ TEST(LinkProgramTest, BrokenInputsAreRefusedByName)
         ASSERT_TRUE(writeModule(made, dir.path(std::string("made") + name + ".o")));
     }
 
+    // A function in a code section of size 0, as an object and as a library
+    // member: it has no code and, its section not being placed, no address.
+    Coff nocode = object({}, {}, 0);
+    nocode.cSymTab.push_back(makeSym(nocode, "main", 1, C_EXT, DT_FCN << 5, 1));
+    nocode.cSymKind.push_back(AUX_NONE);
+    nocode.cSymTab.push_back(makeAux(aux_fcn()));
+    nocode.cSymKind.push_back(AUX_FCN);
+    ASSERT_TRUE(writeModule(nocode, dir.path("nocode.o")));
+    nocode.cName = "nocode.o";
+    ASSERT_TRUE(writeLibrary(dir.path("nocode.lib"), {nocode}));
+    ASSERT_TRUE(writeModule(object({"f"}, {"main"}), dir.path("callsmain.o")));
+    // A library two of whose members define one name: its reader reports it
+    // and reads on, and the link fails (it used to end with status 0).
+    Coff g1 = object({"g"}, {}), g2 = object({"g"}, {});
+    g1.cName = "g1.o";
+    g2.cName = "g2.o";
+    ASSERT_TRUE(writeLibrary(dir.path("twice.lib"), {g1, g2}));
+    ASSERT_TRUE(writeModule(object({"main"}, {"g"}), dir.path("needsg.o")));
+
     const struct {
         std::string file, message, lkr = "t.lkr";
     } cases[] = {
+        {"nocode.o", "function 'main' in file './nocode.o' is defined in section '.code', "
+                     "which is empty."},
+        {"callsmain.o nocode.lib /l .", "function 'main' in file 'nocode.o' is defined in "
+                                        "section '.code', which is empty."},
+        {"needsg.o twice.lib /l .", "Symbol 'g' has multiple external definitions."},
         {"bf.o", "Coff file './bf.o' does not appear to be a valid COFF file."},
         {"cfg.o", "activation-record section '.config_300006_c.o' in file './cfg.o' belongs to "
                   "no function."},
@@ -204,6 +232,65 @@ TEST(LinkProgramTest, BrokenInputsAreRefusedByName)
         EXPECT_EQ("Error - " + c.message + "\nErrors    : 1\n\n", r.out) << c.file;
         EXPECT_FALSE(std::ifstream(dir.path("out.cof"))) << c.file;
     }
+}
+
+// A directory named as the object or the map file is refused by name and
+// stays. The map's is found when the partial map is written after
+// placement: the link then fails before it writes the object (the error was
+// once counted and the object written all the same).
+TEST(LinkProgramTest, DirectoryNamedAsAnOutputStays)
+{
+    ScratchDir dir;
+    std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
+                      "DATABANK NAME=gpr START=0x0 END=0xFF\n";
+    writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    ASSERT_TRUE(writeModule(object({"main"}, {}), dir.path("main.o")));
+    for (const char *d : {"out", "map"})
+        ASSERT_EQ(mkdir(dir.path(d).c_str(), 0755), 0);
+    const struct {
+        std::string args, message;
+    } cases[] = {
+        {"/o out", "Could not open Coff file 'out' for writing: it is a directory."},
+        {"/m map", "Could not open map file 'map' for writing: it is a directory."},
+    };
+    for (const auto &c : cases) {
+        LinkRun r = kvlink(dir.dir(), "main.o t.lkr " + c.args);
+        EXPECT_EQ(1, r.status) << c.args;
+        EXPECT_EQ("Error - " + c.message + "\nErrors    : 1\n\n", r.out) << c.args;
+        EXPECT_FALSE(std::ifstream(dir.path("a.out"))) << c.args;
+    }
+    struct stat st;
+    for (const char *d : {"out", "map"}) {
+        EXPECT_TRUE(stat(dir.path(d).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << d;
+        EXPECT_EQ(rmdir(dir.path(d).c_str()), 0);
+    }
+}
+
+// A map file that cannot be written once the object is (here past a file-size
+// limit that the object and the partial map stay under) fails the link, and
+// the object goes: the partial map is what is left.
+TEST(LinkProgramTest, MapThatFailsAfterTheObjectTakesTheObject)
+{
+    ScratchDir dir;
+    std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
+                      "DATABANK NAME=gpr START=0x0 END=0xFF\n";
+    writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    ASSERT_TRUE(writeModule(object({"main"}, {}), dir.path("main.o")));
+    const char *bin = std::getenv("KV_BIN_DIR");
+    const std::string program = std::string(bin ? bin : ".") + "/_kvlink";
+    ChildResult r = runChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl = {1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        execInDir(program, {"main.o", "t.lkr", "/o", "p.cof", "/m", "p.map"}, dir.dir());
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\nError - Could not open map file 'p.map' for writing.\nErrors    : 1\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(std::ifstream(dir.path("p.cof")));
+    std::vector<uint8_t> b = readFile(dir.path("p.map"));
+    EXPECT_NE(std::string(b.begin(), b.end()).find("Linker Error Map File"), std::string::npos);
 }
 
 // Command-file values that do not fit their field or the device end the link

@@ -2,6 +2,8 @@
 
 #include "ArFile.h"
 #include "MapFile.h"
+#include "UtError.h"
+#include "platform.h"
 
 #include <set>
 #include <string>
@@ -276,6 +278,7 @@ void Linker::eraseZeroLengthSections()
 
 bool Linker::run(std::string &error)
 {
+    const int errorsBefore = Error::errors();
     if (cOutputFile.empty())
         cOutputFile = "a.out";
 
@@ -309,6 +312,11 @@ bool Linker::run(std::string &error)
         buildScnActivationRecordMap();        // record section to its function
     }
     const bool mapped = mapSections(error);   // every section placed, cScnMem filled
+    // Access data of extended-mode modules placed where their code reaches
+    // the frame: the link file is the other mode's; refused, like the
+    // inputs' checks, without a map.
+    if (mapped && !verifyExtendedAccessData(error))
+        return false;
     writeErrorMapFile();                      // in both outcomes: the map of what was placed
     if (!mapped)
         return false;
@@ -332,16 +340,24 @@ bool Linker::run(std::string &error)
     if (!output)
         return false;
     buildOutputHoles();                       // fill sections for the FILL directives
+    warnExtendedModeOff();                    // extended-mode modules, the extended set left off
 
-    // Writing: the module checked, written, then the map file.
+    // Writing: the module checked, written, then the map file. An error
+    // reported on the way and gone on from (the module's own fix-ups while it
+    // is prepared, a partial map that could not be written) fails the link
+    // before anything is written.
     cOutput.preWrite();
     if (!cOutput.verify()) {
         error = "Internal Coff output file is corrupt.";
         return false;
     }
+    if (Error::errors() != errorsBefore)
+        return false;
     if (!cOutput.write())
         return false;
-    if (cMapFile.empty())
+    if (cMapFile.empty() || MapFile::write(cMapFile, cOutput, calcProgMemSize()))
         return true;
-    return MapFile::write(cMapFile, cOutput, calcProgMemSize());
+    // The object of a link that failed is no output of it.
+    plat_remove_file(plat_native_path(cOutputFile));
+    return false;
 }

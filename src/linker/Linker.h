@@ -77,6 +77,15 @@ public:
     bool refuseLinkerSectionNames(std::string &error);
     bool verifySectionDesc(std::string &error);
     bool mapSections(std::string &error);
+    // Links of extended-mode modules: access-bank data placed below 0x60 of
+    // bank 0, which extended-mode code reaches as offsets from FSR2, is
+    // refused with the link file that fits; configuration bits that leave
+    // the extended instruction set off get a warning shown without verbose
+    // mode (extendedRuskLink: the link is one of extended-mode Rusk modules).
+    bool extendedRuskLink() const;
+    std::string extendedLinkFileAdvice() const;
+    bool verifyExtendedAccessData(std::string &error);
+    void warnExtendedModeOff();
     bool loadSections(std::string &error);
     bool buildInitTable(std::string &error);
     void buildCallGraph();

@@ -172,7 +172,7 @@ bool MapFile::write(const std::string &mapFile, Coff &output, uint32_t progMemSi
     FILE *fp = file.open(mapFile);
     if (!fp) {
         Error::report(Error::error, "MapFile::write()",
-                      "Could not open map file '" + mapFile + "' for writing.", false);
+                      cannotWrite("map", mapFile), false);
         return false;
     }
 
@@ -277,7 +277,7 @@ bool MapFile::write(const std::string &mapFile, Coff &output, uint32_t progMemSi
     const std::string text = map.str();
     if (std::fwrite(text.data(), 1, text.size(), fp) != text.size() || !file.commit()) {
         Error::report(Error::error, "MapFile::write()",
-                      "Could not open map file '" + mapFile + "' for writing.", false);
+                      cannotWrite("map", mapFile), false);
         return false;
     }
     return true;

@@ -100,10 +100,11 @@ ci-time:
 demo-time:
 	bash scripts/demo-time.sh $(DEMO_CORES)
 
-# Fuzzes every reader for FUZZ_SECONDS seconds each (not part of CI).
+# Fuzzes every reader for FUZZ_SECONDS seconds each (not part of CI); the
+# script builds the programs its seeds are made with in BUILD_DIR itself.
 FUZZ_SECONDS ?= 60
-fuzz: build
-	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz.sh
+fuzz: setup
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) BUILD_DIR=$(BUILD_DIR) bash scripts/fuzz.sh
 
 # The demo builds only what it runs (the nine programs and the runner on
 # the core model, no tests), then makes the samples of examples/ with them

@@ -90,6 +90,17 @@ private:
     int cFd;
 };
 
+// The device's access split from the device data (0 after a failure,
+// which the test that made the bench is told of).
+uint8_t deviceSplit()
+{
+    uint8_t split = 0;
+    std::string error;
+    if (!deviceAccessSplit(KV_DEVICE_DATA, DEVICE, split, error))
+        ADD_FAILURE() << error;
+    return split;
+}
+
 std::string hex(uint32_t v, unsigned size)
 {
     char buf[16];
@@ -119,7 +130,7 @@ void StackTopWrites::after(RuskCore &core)
         core.setData(static_cast<uint16_t>(a), cValue += 0x3D);
 }
 
-Bench::Bench() : cCore(false)
+Bench::Bench() : cCore(false, deviceSplit())
 {
     const char *writes = std::getenv("E2E_STACK_TOP_WRITES");
     cStackTopWrites = writes != nullptr && *writes != '\0' && std::strcmp(writes, "0") != 0;

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -30,18 +31,28 @@ struct EdgeCase {
     const char *kind;  // extra definition of the program: "" or EDGE_ACCESS, EDGE_LOW, EDGE_NOSAVE_BSR
 };
 
-const EdgeCase kCases[] = {
-    {"16 bytes at 0x000", 0x000, 16, ""},
-    {"one byte at 0x000", 0x000, 1, ""},
-    {"one byte, the last of bank 2", 0x2FF, 1, ""},
-    {"16 bytes ending at the last byte of bank 1", 0x1F0, 16, ""},
-    {"256 bytes, all of bank 1 (the size's low byte 0)", 0x100, 256, ""},
-    {"300 bytes across banks 1 and 2", 0x180, 300, ""},
-    {"16 bytes at the top of the access bank", 0x070, 16, "EDGE_ACCESS"},
-    {"16 bytes ending just below the registers", 0xF70, 16, ""},
-    {"16 bytes at 0x000, low priority", 0x000, 16, "EDGE_LOW"},
-    {"16 bytes at 0x000, low priority with nosave=BSR", 0x000, 16, "EDGE_NOSAVE_BSR"},
-};
+// The last general-purpose byte of data memory: bank 15's byte at the
+// device's access split, below the registers (from 0xF00 + split + 1).
+uint16_t gprEnd(uint8_t split)
+{
+    return static_cast<uint16_t>(0xF00 + split);
+}
+
+std::vector<EdgeCase> edgeCases(uint8_t split)
+{
+    return {
+        {"16 bytes at 0x000", 0x000, 16, ""},
+        {"one byte at 0x000", 0x000, 1, ""},
+        {"one byte, the last of bank 2", 0x2FF, 1, ""},
+        {"16 bytes ending at the last byte of bank 1", 0x1F0, 16, ""},
+        {"256 bytes, all of bank 1 (the size's low byte 0)", 0x100, 256, ""},
+        {"300 bytes across banks 1 and 2", 0x180, 300, ""},
+        {"16 bytes at the top of the access bank", static_cast<uint16_t>(split + 1 - 16), 16, "EDGE_ACCESS"},
+        {"16 bytes ending just below the registers", static_cast<uint16_t>(gprEnd(split) + 1 - 16), 16, ""},
+        {"16 bytes at 0x000, low priority", 0x000, 16, "EDGE_LOW"},
+        {"16 bytes at 0x000, low priority with nosave=BSR", 0x000, 16, "EDGE_NOSAVE_BSR"},
+    };
+}
 
 // Where the test puts what the program does not place itself.
 const uint32_t ISR_ADDRESS = 0x400;  // the program's #pragma code
@@ -50,7 +61,6 @@ const uint16_t STACK = 0xA00;        // FSR1 on the call
 const uint16_t COUNTER = 0xD00;      // the program's #pragma udata
 const uint16_t STATE_START = 0xD00;  // the region of the counter and the function's temporaries
 const uint16_t STATE_END = 0xDFF;
-const uint16_t GPR_END = 0xF7F;      // the registers start at 0xF80
 
 uint8_t pattern(unsigned address)
 {
@@ -67,7 +77,7 @@ std::string hex(unsigned v)
 // The command file of a case: the section in a region of its own, the
 // build's access RAM around it, a region for the rest of the program's
 // data, and the registers.
-std::string commandFile(const EdgeCase &c, bool traditional)
+std::string commandFile(const EdgeCase &c, bool traditional, uint8_t split)
 {
     const unsigned end = c.start + c.size - 1u;
     const bool access = std::string(c.kind) == "EDGE_ACCESS";
@@ -76,7 +86,7 @@ std::string commandFile(const EdgeCase &c, bool traditional)
     s << (access ? "ACCESSBANK" : "DATABANK") << " NAME=edgeram START=" << hex(c.start) << " END=" << hex(end)
       << " PROTECTED\n";
     // The access RAM less the section's region: the pieces below and above it.
-    const unsigned accessStart = traditional ? 0x00 : 0x60, accessEnd = 0x7F;
+    const unsigned accessStart = traditional ? 0x00 : 0x60, accessEnd = split;
     if (c.start > accessStart)
         s << "ACCESSBANK NAME=accesslow START=" << hex(accessStart) << " END=" << hex(std::min(accessEnd, c.start - 1u))
           << "\n";
@@ -84,7 +94,7 @@ std::string commandFile(const EdgeCase &c, bool traditional)
         s << "ACCESSBANK NAME=accesshigh START=" << hex(std::max(accessStart, end + 1u)) << " END=" << hex(accessEnd)
           << "\n";
     s << "DATABANK NAME=state START=" << hex(STATE_START) << " END=" << hex(STATE_END) << "\n";
-    s << "ACCESSBANK NAME=accesssfr START=0xF80 END=0xFFF PROTECTED\n";
+    s << "ACCESSBANK NAME=accesssfr START=" << hex(gprEnd(split) + 1u) << " END=0xFFF PROTECTED\n";
     s << "SECTION NAME=edge RAM=edgeram\n";
     return s.str();
 }
@@ -110,7 +120,7 @@ void runCase(Bench &bench, const EdgeCase &c, const std::vector<std::string> &op
     ASSERT_EQ(Bench::Build::Ready, bench.compile("e2e/programs/isr_section_edge.c")) << bench.log();
     {
         std::ofstream lkr(bench.dir() + "/edge.lkr");
-        lkr << commandFile(c, bench.traditional());
+        lkr << commandFile(c, bench.traditional(), bench.core().accessSplit());
     }
     std::string log;
     ASSERT_TRUE(runTool(bench,
@@ -124,14 +134,15 @@ void runCase(Bench &bench, const EdgeCase &c, const std::vector<std::string> &op
     std::string error;
     ASSERT_TRUE(loadIntelHex(bench.dir() + "/edge.hex", image, error)) << error;
 
-    RuskCore core(!bench.traditional());
+    const uint8_t split = bench.core().accessSplit();
+    RuskCore core(!bench.traditional(), split);
     core.load(image);
     core.reset();
     const bool high = *c.kind == '\0' || std::string(c.kind) == "EDGE_ACCESS";
     const std::vector<uint16_t> call = asmWords(INST_CALL, {ISR_ADDRESS, high ? 1u : 0u});
     for (size_t i = 0; i < call.size(); i++)
         core.setProgramWord(STUB_ADDRESS + 2 * static_cast<uint32_t>(i), call[i]);
-    for (unsigned a = 0; a <= GPR_END; a++)
+    for (unsigned a = 0; a <= gprEnd(split); a++)
         core.setData(static_cast<uint16_t>(a), pattern(a));
     const struct {
         uint16_t address;
@@ -154,7 +165,7 @@ void runCase(Bench &bench, const EdgeCase &c, const std::vector<std::string> &op
     // Everything else is as it was: the section's bytes, the bytes around it,
     // the stack below FSR1.
     unsigned changed = 0;
-    for (unsigned a = 0; a <= GPR_END; a++) {
+    for (unsigned a = 0; a <= gprEnd(split); a++) {
         if ((a > STACK && a <= STACK + c.size + 16u) || (a >= STATE_START && a <= STATE_END))
             continue;
         if (core.data(static_cast<uint16_t>(a)) != pattern(a) && changed++ < 8)
@@ -177,7 +188,7 @@ TEST(BenchSectionEdgeTest, SavedSectionComesBackWhereverItLies)
             bench.setCompilerOptions(options);
             for (const char *module : {"examples/9r6416_regs.c", "examples/9r6416_regs_wide.c"})
                 ASSERT_EQ(Bench::Build::Ready, bench.compile(module)) << bench.log();
-            for (const EdgeCase &c : kCases)
+            for (const EdgeCase &c : edgeCases(bench.core().accessSplit()))
                 runCase(bench, c, options);
         }
 }

@@ -271,7 +271,7 @@ TEST(BenchStackTopWritesTest, WritesOnlyAboveTheTopWithinTheStack)
         {"above the stack", 0xF00, 1, 0},
     };
     for (const Case &c : cases) {
-        RuskCore core(false);
+        RuskCore core(false, 0x7F);  // no access-bank operand here
         core.setData(sfr::FSR1L, c.fsr1 & 0xFF);
         core.setData(sfr::FSR1H, c.fsr1 >> 8);
         StackTopWrites writer(0xE00, 0xEFF);

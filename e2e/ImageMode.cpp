@@ -31,4 +31,18 @@ bool imageExtendedMode(const ProgramImage &image, const char *deviceDataPath, co
     return true;
 }
 
+bool deviceAccessSplit(const char *deviceDataPath, const char *device, uint8_t &split, std::string &error)
+{
+    devdata::DeviceData data;
+    if (!devdata::read(deviceDataPath, data, error))
+        return false;
+    const devdata::ProcessorRecord *p = data.processor(device);
+    if (p == nullptr || p->family != "Rusk") {
+        error = std::string(device) + " is no Rusk processor in " + deviceDataPath;
+        return false;
+    }
+    split = static_cast<uint8_t>(p->accessSplit);
+    return true;
+}
+
 } // namespace e2e

@@ -256,7 +256,7 @@ uint16_t RuskCore::fileAddress(uint8_t f, unsigned a) const
         return static_cast<uint16_t>((cData[sfr::BSR] & 0x0F) << 8 | f);
     if (cExtended && f < 0x60)
         return static_cast<uint16_t>((fsr(2) + f) & 0xFFF);
-    return f < cAccessSplit ? f : static_cast<uint16_t>(0xF00 | f);
+    return f <= cAccessSplit ? f : static_cast<uint16_t>(0xF00 | f);
 }
 
 RuskCore::Ref RuskCore::ref(uint16_t address)

@@ -12,8 +12,8 @@
 //   C on a carry out of bit 7 and DC out of bit 3; subtractions add the
 //   complement, so C and DC are set when no borrow occurs;
 // - 4096 bytes of banked data memory: a = 0 reaches the access bank (the
-//   general-purpose bytes below the access split and the registers from
-//   0xF00 + split), a = 1 the bank in BSR;
+//   general-purpose bytes of bank 0 up to the device's access split and the
+//   registers above it, from 0xF00 + split + 1), a = 1 the bank in BSR;
 // - FSR0-2 with INDF, POSTINC, POSTDEC, PREINC and PLUSW (one access, one
 //   pointer update, even for read-modify-write instructions), PROD, TBLPTR
 //   and TABLAT with table reads (and writes) of program memory, PCL with the
@@ -153,14 +153,16 @@ public:
     };
 
     // `extended`: the extended instruction set is enabled (indexed
-    // addressing, the eight extended instructions). `accessSplit`: the first
-    // access-bank offset that reaches the registers (0x80 on the 9R6416).
-    explicit RuskCore(bool extended, uint8_t accessSplit = 0x80);
+    // addressing, the eight extended instructions). `accessSplit`: the last
+    // access-bank offset that reaches bank 0, as the device data gives it
+    // (0x5F or 0x7F); the offsets above it reach the registers.
+    RuskCore(bool extended, uint8_t accessSplit);
 
     // Enables or disables the extended instruction set, as the device's
     // extended-mode configuration setting does at power-on.
     void setExtended(bool extended) { cExtended = extended; }
     bool extended() const { return cExtended; }
+    uint8_t accessSplit() const { return cAccessSplit; }
 
     void load(const ProgramImage &image);
     void setProgramWord(uint32_t address, uint16_t word);

@@ -18,6 +18,10 @@ namespace {
 
 const uint8_t C = FLAG_C, DC = FLAG_DC, Z = FLAG_Z, OV = FLAG_OV, N = FLAG_N;
 
+// The access split of the cores below; FileAddressing tries both that a
+// device may have.
+const uint8_t SPLIT = 0x7F;
+
 // Places the instructions from address 0 and returns the address after them.
 uint32_t place(RuskCore &core, const std::vector<std::vector<uint16_t>> &program,
                uint32_t at = 0)
@@ -98,7 +102,7 @@ TEST(RuskCoreTest, ArithmeticFlags)
         {"SWAPF leaves the flags", INST_SWAPF, 0, 0x12, 1, 0x21, C},
     };
     for (const Case &c : cases) {
-        RuskCore core(false);
+        RuskCore core(false, SPLIT);
         core.setData(sfr::WREG, c.w);
         core.setData(0x60, c.f);
         core.setData(sfr::STATUS, c.carryIn);
@@ -140,7 +144,7 @@ TEST(RuskCoreTest, LiteralAndSingleOperandFlags)
         {"DAW adjusts both digits", I(INST_DAW), 0x9A, 0, 0, 0x00, 0, C},
     };
     for (const Case &c : cases) {
-        RuskCore core(false);
+        RuskCore core(false, SPLIT);
         core.setData(sfr::WREG, c.w);
         core.setData(0x60, c.f);
         core.setData(sfr::STATUS, c.statusIn);
@@ -151,26 +155,32 @@ TEST(RuskCoreTest, LiteralAndSingleOperandFlags)
     }
 }
 
-// Where a file operand lands: access bank, bank in BSR, indexed in extended
-// mode.
+// Where a file operand lands: access bank on either side of the split,
+// bank in BSR, indexed in extended mode.
 TEST(RuskCoreTest, FileAddressing)
 {
     struct Case {
         const char *what;
         bool extended;
+        uint8_t split;
         unsigned f, a;
         uint16_t expected;
     };
     const Case cases[] = {
-        {"access general-purpose byte", false, 0x20, 0, 0x020},
-        {"access register above the split", false, 0x90, 0, 0xF90},
-        {"banked through BSR", false, 0x20, 1, 0x320},
-        {"extended: offset below 0x60 is relative to FSR2", true, 0x05, 0, 0x205},
-        {"extended: 0x60 is the access bank", true, 0x60, 0, 0x060},
-        {"extended: banked is unchanged", true, 0x05, 1, 0x305},
+        {"access general-purpose byte", false, 0x7F, 0x20, 0, 0x020},
+        {"access: the split's byte is bank 0's", false, 0x7F, 0x7F, 0, 0x07F},
+        {"access: above the split a register", false, 0x7F, 0x80, 0, 0xF80},
+        {"access: the lower split's byte", false, 0x5F, 0x5F, 0, 0x05F},
+        {"access: above the lower split a register", false, 0x5F, 0x60, 0, 0xF60},
+        {"access register above the split", false, 0x7F, 0x90, 0, 0xF90},
+        {"banked through BSR", false, 0x7F, 0x20, 1, 0x320},
+        {"extended: offset below 0x60 is relative to FSR2", true, 0x7F, 0x05, 0, 0x205},
+        {"extended: 0x60 is the access bank", true, 0x7F, 0x60, 0, 0x060},
+        {"extended: 0x60 a register above the lower split", true, 0x5F, 0x60, 0, 0xF60},
+        {"extended: banked is unchanged", true, 0x7F, 0x05, 1, 0x305},
     };
     for (const Case &c : cases) {
-        RuskCore core(c.extended);
+        RuskCore core(c.extended, c.split);
         core.setData(sfr::BSR, 3);
         core.setData(sfr::FSR2L, 0x00);
         core.setData(sfr::FSR2H, 0x02);
@@ -199,7 +209,7 @@ TEST(RuskCoreTest, IndirectRegisters)
         {"PLUSW0 with a negative W", sfr::PLUSW0, 0xFE, 0x14E, 0x150},
     };
     for (const Case &c : cases) {
-        RuskCore core(false);
+        RuskCore core(false, SPLIT);
         core.setData(sfr::WREG, c.w);
         core.setData(c.touched, 0x41);
         // INCF through the register: read, write and update once.
@@ -212,7 +222,7 @@ TEST(RuskCoreTest, IndirectRegisters)
     }
 
     // FSR1 and FSR2 have their own sets; MOVFF moves through both.
-    RuskCore core(false);
+    RuskCore core(false, SPLIT);
     core.setData(0x210, 7);
     core.setData(0x211, 9);
     ASSERT_EQ(RuskCore::Outcome::Stopped,
@@ -228,7 +238,7 @@ TEST(RuskCoreTest, IndirectRegisters)
 // The extended instructions and the frame conventions built on them.
 TEST(RuskCoreTest, ExtendedInstructions)
 {
-    RuskCore core(true);
+    RuskCore core(true, SPLIT);
     core.setData(0x402, 0x11);
     core.setData(0x401, 0x22);
     ASSERT_EQ(RuskCore::Outcome::Stopped,
@@ -247,7 +257,7 @@ TEST(RuskCoreTest, ExtendedInstructions)
     EXPECT_EQ(0x3FFu, core.dataValue(sfr::FSR2L, 2));
 
     // The extended words are no instructions without the extended set.
-    RuskCore plain(false);
+    RuskCore plain(false, SPLIT);
     const RuskCore::Result r = runProgram(plain, {I(INST_ADDFSR, {1, 1})});
     EXPECT_EQ(RuskCore::Outcome::Fault, r.outcome);
     EXPECT_NE(std::string::npos, r.fault.find("invalid word 0xE841")) << r.fault;
@@ -277,7 +287,7 @@ TEST(RuskCoreTest, Skips)
     };
     for (const Case &c : cases) {
         for (bool twoWords : {false, true}) {
-            RuskCore core(false);
+            RuskCore core(false, SPLIT);
             core.setData(0x60, c.f);
             core.setData(sfr::WREG, c.w);
             // The skipped instruction marks 0x61; with two words it is a MOVFF.
@@ -307,7 +317,7 @@ TEST(RuskCoreTest, ConditionalBranches)
         {INST_BNOV, 0, true},
     };
     for (const Case &c : cases) {
-        RuskCore core(false);
+        RuskCore core(false, SPLIT);
         core.setData(sfr::STATUS, c.status);
         // The branch jumps over one SETF to the end.
         const RuskCore::Result r =
@@ -317,7 +327,7 @@ TEST(RuskCoreTest, ConditionalBranches)
         EXPECT_EQ(2u, r.cycles) << getInstName(c.type);
     }
     // A backward branch: a two-iteration loop on DECF and BNZ.
-    RuskCore core(false);
+    RuskCore core(false, SPLIT);
     core.setData(0x60, 2);
     const RuskCore::Result r = runProgram(
         core, {I(INST_INCF, {0x61, 1, 0}), I(INST_DECF, {0x60, 1, 0}), I(INST_BNZ, {0xFD})});
@@ -330,7 +340,7 @@ TEST(RuskCoreTest, ConditionalBranches)
 // CALLW and computed jumps through PCL.
 TEST(RuskCoreTest, CallsReturnsAndProgramCounter)
 {
-    RuskCore core(true);
+    RuskCore core(true, SPLIT);
     // 0x000: CALL 0x100; MOVWF 0x60; GOTO 0x200 (the end)
     // 0x100: MOVFF STKPTR, 0x61; MOVFF TOSL, 0x62; RCALL 0x120; RETLW 0x5A
     // 0x120: RETURN
@@ -347,7 +357,7 @@ TEST(RuskCoreTest, CallsReturnsAndProgramCounter)
     EXPECT_EQ(0u, core.stackDepth());
 
     // A fast call saves W, STATUS and BSR; a fast return restores them.
-    RuskCore fast(false);
+    RuskCore fast(false, SPLIT);
     place(fast, {I(INST_MOVLW, {0x11}), I(INST_CALL, {0x40, 1}), I(INST_GOTO, {0x80})});
     place(fast, {I(INST_MOVLW, {0x22}), I(INST_MOVLB, {5}), I(INST_BSF, {0xD8, 0, 0}),
                  I(INST_RETURN, {1})},
@@ -360,7 +370,7 @@ TEST(RuskCoreTest, CallsReturnsAndProgramCounter)
 
     // CALLW jumps to PCLATU:PCLATH:W; reading PCL loads the latches from
     // PC; writing PCL jumps.
-    RuskCore pcl(true);
+    RuskCore pcl(true, SPLIT);
     place(pcl, {I(INST_MOVLW, {0x01}), I(INST_MOVWF, {0xFA, 0}), I(INST_MOVLW, {0x10}),
                 I(INST_CALLW), I(INST_GOTO, {0x300})});
     place(pcl, {I(INST_MOVF, {0xF9, 0, 0}), I(INST_MOVWF, {0x60, 0}),
@@ -377,7 +387,7 @@ TEST(RuskCoreTest, CallsReturnsAndProgramCounter)
 // Table reads from program memory and the multiplier.
 TEST(RuskCoreTest, TableReadsAndMultiply)
 {
-    RuskCore core(false);
+    RuskCore core(false, SPLIT);
     core.setProgramWord(0x1000, 0x3412);
     const uint32_t end = place(core, {I(INST_MOVLW, {0x10}), I(INST_MOVWF, {0xF7, 0}), I(INST_CLRF, {0xF6, 0}),
                  I(INST_TBLRDPOSTINC), I(INST_MOVFF, {sfr::TABLAT, 0x60}), I(INST_TBLRD),
@@ -394,32 +404,32 @@ TEST(RuskCoreTest, TableReadsAndMultiply)
 // The run loop: a cycle limit and the faults.
 TEST(RuskCoreTest, RunOutcomes)
 {
-    RuskCore loop(false);
+    RuskCore loop(false, SPLIT);
     place(loop, {I(INST_BRA, {0x7FF})});  // BRA to itself
     RuskCore::Result r = loop.run(0x100, 50);
     EXPECT_EQ(RuskCore::Outcome::CycleLimit, r.outcome);
     EXPECT_EQ(50u, r.cycles);
 
-    RuskCore under(false);
+    RuskCore under(false, SPLIT);
     r = runProgram(under, {I(INST_RETURN, {0})});
     EXPECT_EQ(RuskCore::Outcome::Fault, r.outcome);
     EXPECT_NE(std::string::npos, r.fault.find("return stack underflow")) << r.fault;
 
-    RuskCore over(false);
+    RuskCore over(false, SPLIT);
     place(over, {I(INST_RCALL, {0x7FF})});  // calls itself for ever
     r = over.run(0x100, 1000);
     EXPECT_EQ(RuskCore::Outcome::Fault, r.outcome);
     EXPECT_NE(std::string::npos, r.fault.find("return stack overflow")) << r.fault;
 
     // An interrupt taken with the return stack full.
-    RuskCore full(false);
+    RuskCore full(false, SPLIT);
     full.setData(sfr::INTCON, bit::GIE | bit::TMR0IE);
     r = runProgram(full, {I(INST_MOVLW, {31}), I(INST_MOVWF, {acc(sfr::STKPTR), 0}),
                           I(INST_BSF, {acc(sfr::INTCON), 2, 0}), I(INST_NOP)});
     EXPECT_EQ(RuskCore::Outcome::Fault, r.outcome);
     EXPECT_NE(std::string::npos, r.fault.find("return stack overflow at 0x000006")) << r.fault;
 
-    RuskCore sleeper(false);
+    RuskCore sleeper(false, SPLIT);
     r = runProgram(sleeper, {I(INST_SLEEP)});
     EXPECT_EQ(RuskCore::Outcome::Fault, r.outcome);
     EXPECT_NE(std::string::npos, r.fault.find("SLEEP is not modelled at 0x000000")) << r.fault;
@@ -452,7 +462,7 @@ TEST(RuskCoreTest, Timer0Counts)
         {"on the T0CKI pin, which nothing clocks", 0xFF, 0x00FF, 20, 0x00FF, false},
     };
     for (const Case &c : cases) {
-        RuskCore core(false);
+        RuskCore core(false, SPLIT);
         core.setData(sfr::T0CON, c.t0con);
         const RuskCore::Result r = runProgram(
             core, withNops({I(INST_MOVLW, {c.start >> 8u & 0xFFu}), I(INST_MOVWF, {acc(sfr::TMR0H), 0}),
@@ -464,7 +474,7 @@ TEST(RuskCoreTest, Timer0Counts)
         EXPECT_EQ(0u, r.highInterrupts + r.lowInterrupts) << c.what;
     }
     // At power-on Timer0 runs on its pin.
-    RuskCore core(false);
+    RuskCore core(false, SPLIT);
     EXPECT_EQ(0xFF, core.data(sfr::T0CON));
 }
 
@@ -472,7 +482,7 @@ TEST(RuskCoreTest, Timer0Counts)
 // counter's high byte, a write of TMR0H alone leaves the counter.
 TEST(RuskCoreTest, Timer0HighByteBuffer)
 {
-    RuskCore core(false);
+    RuskCore core(false, SPLIT);
     core.setData(sfr::T0CON, bit::TMR0ON | bit::PSA);
     const RuskCore::Result r = runProgram(
         core, {I(INST_MOVLW, {0x12}), I(INST_MOVWF, {acc(sfr::TMR0H), 0}), I(INST_MOVLW, {0xFD}),
@@ -512,7 +522,7 @@ TEST(RuskCoreTest, Timer1Counts)
         {"external clock, which nothing drives", bit::TMR1ON | bit::TMR1CS, 0x0100, 9, 0x0100, false},
     };
     for (const Case &c : cases) {
-        RuskCore core(false);
+        RuskCore core(false, SPLIT);
         core.setData(sfr::T1CON, c.t1con);
         const RuskCore::Result r = runProgram(
             core, withNops({I(INST_MOVLW, {c.start >> 8u & 0xFFu}), I(INST_MOVWF, {acc(sfr::TMR1H), 0}),
@@ -524,7 +534,7 @@ TEST(RuskCoreTest, Timer1Counts)
     }
 
     for (bool rd16 : {true, false}) {
-        RuskCore core(false);
+        RuskCore core(false, SPLIT);
         core.setData(sfr::T1CON, static_cast<uint8_t>(bit::TMR1ON | (rd16 ? bit::RD16 : 0)));
         // TMR1L reads 0xFF; the counter carries before TMR1H is read.
         const RuskCore::Result r = runProgram(
@@ -570,7 +580,7 @@ TEST(RuskCoreTest, InterruptEnablesAndPriorities)
         {"a flag the program sets in PIR1", true, GIE | GIEL, 0xF5, 0x40, 0x40, 0xBF, 0x18, GIE},
     };
     for (const Case &c : cases) {
-        RuskCore core(false);
+        RuskCore core(false, SPLIT);
         core.setData(sfr::RCON, c.ipen ? bit::IPEN : 0);
         core.setData(sfr::INTCON, c.intcon);
         core.setData(sfr::INTCON2, c.intcon2);
@@ -596,7 +606,7 @@ TEST(RuskCoreTest, InterruptEnablesAndPriorities)
 TEST(RuskCoreTest, InterruptEntryAndReturn)
 {
     for (unsigned fast : {1u, 0u}) {
-        RuskCore core(false);
+        RuskCore core(false, SPLIT);
         core.setData(sfr::INTCON, bit::GIE | bit::TMR0IE);
         // 0x100: W, BSR and C set, then Timer0's flag raised.
         place(core, {I(INST_MOVLW, {0x11}), I(INST_MOVLB, {3}), I(INST_BSF, {acc(sfr::STATUS), 0, 0}),
@@ -634,7 +644,7 @@ TEST(RuskCoreTest, InterruptEntryAndReturn)
 // again but leaves GIEL to the low one's RETFIE.
 TEST(RuskCoreTest, HighPriorityInsideLowPriority)
 {
-    RuskCore core(false);
+    RuskCore core(false, SPLIT);
     core.setData(sfr::RCON, bit::IPEN);
     core.setData(sfr::INTCON, bit::GIEH | bit::GIEL);
     core.setData(sfr::PIE1, bit::TMR1IE);
@@ -691,7 +701,7 @@ TEST(RuskCoreTest, TimerOverflowTakesItsInterrupt)
         {"Timer1 at low priority", true, true, GIE | GIEL, 0xF5, 0xFE, 0x18},
     };
     for (const Case &c : cases) {
-        RuskCore core(false);
+        RuskCore core(false, SPLIT);
         core.setData(sfr::RCON, c.ipen ? bit::IPEN : 0);
         core.setData(sfr::INTCON, c.intcon);
         core.setData(sfr::INTCON2, c.intcon2);
@@ -739,7 +749,7 @@ TEST(RuskCoreTest, RetfieSetsTheEnableOfTheLevelItLeaves)
         {"from a low-priority interrupt", true, GIEH, GIEH | GIEL},
     };
     for (const Case &c : cases) {
-        RuskCore core(false);
+        RuskCore core(false, SPLIT);
         core.setData(sfr::RCON, c.ipen ? bit::IPEN : 0);
         core.setData(sfr::INTCON, c.before);
         place(core, {I(INST_CALL, {0x100, 0}), I(INST_NOP)});
@@ -756,7 +766,7 @@ TEST(RuskCoreTest, RetfieSetsTheEnableOfTheLevelItLeaves)
 // directly after RETFIE, before the interrupted code goes on.
 TEST(RuskCoreTest, FlagLeftSetReentersAtOnce)
 {
-    RuskCore core(false);
+    RuskCore core(false, SPLIT);
     core.setData(sfr::INTCON, bit::GIE | bit::TMR0IE | bit::TMR0IF);
     core.setData(0x62, 3);
     place(core, {I(INST_INCF, {0x61, 1, 0})}, 0x100);
@@ -795,7 +805,7 @@ TEST(RuskCoreTest, InterruptAfterTwoWordInstructionsAndSkips)
         {"GOTO", {I(INST_GOTO, {0x140})}, 0x140, 0x00},
     };
     for (const Case &c : cases) {
-        RuskCore core(false);
+        RuskCore core(false, SPLIT);
         core.setData(sfr::INTCON, bit::GIE | bit::TMR0IE);
         core.setData(sfr::T0CON, bit::TMR0ON | bit::T08BIT | bit::PSA);
         core.setData(sfr::TMR0L, 0xFF);

@@ -144,7 +144,12 @@ int main(int argc, char **argv)
         std::printf("ruskrun: %s\n", error.c_str());
         return 1;
     }
-    e2e::RuskCore core(extended);
+    uint8_t split = 0;
+    if (!e2e::deviceAccessSplit(KV_DEVICE_DATA, DEVICE, split, error)) {
+        std::printf("ruskrun: %s\n", error.c_str());
+        return 1;
+    }
+    e2e::RuskCore core(extended, split);
     core.reset();
     core.load(image);
     std::printf("%s on the %s core model, %s instruction set (its extended-mode setting)\n", hexPath.c_str(),

@@ -14,7 +14,10 @@ SEEDS_DIR gets one folder per kind of input:
   link/   a byte choosing the command file, then objects (kvlink_fuzz.cpp)
   archive/ libraries; lib/ objects and libraries (kvlib_fuzz.cpp)
   cod/    COD files; lkr/ linker command files
-Programs of BIN_DIR that are missing or fail leave their seeds out."""
+Every program the seeds need must be in BIN_DIR (fuzz.sh builds them);
+without one the script names what is missing and fails. An input a program
+refuses leaves its seeds out; a kind that ends up without any seed fails
+the script. It prints the number of seeds of each kind."""
 import glob
 import os
 import re
@@ -79,7 +82,7 @@ def run(args, cwd):
 def asm_sources():
     """(family, object mode, source, include) of the assembler's tests."""
     found = []
-    for path in sorted(glob.glob(os.path.join(ROOT, "assembler", "*_test.cpp"))):
+    for path in sorted(glob.glob(os.path.join(ROOT, "assembler", "**", "*_test.cpp"), recursive=True)):
         text = open(path, encoding="latin-1").read()
         for m in RUN.finditer(text):
             source = unescape("".join(LITERAL.findall(m.group(0))))
@@ -92,7 +95,7 @@ def asm_sources():
             obj = "ObjFile" in path or re.search(r"^\s*\w*\s+(CODE|UDATA|IDATA)\b", source, re.M)
             found.append((family, bool(obj), source, ""))
         # The instruction tables of every family: one program per family.
-        for fam in re.finditer(r'\{"(9[A-Z][0-9A-Z]*)", (true|false), kvasm::FAMILY_\w+, \w+,\s*\{(.*?)\}\}',
+        for fam in re.finditer(r'\{"(9[A-Z][0-9A-Z]*)", (true|false), KD_FAMILY_\w+,\s*\{(.*?)\}\}',
                                text, re.S):
             lines = ["        %s %s" % (op, args)
                      for op, args in re.findall(r'\{"([A-Z]+)", "([^"]*)", "[^"]*"\}', fam.group(3))]
@@ -108,7 +111,14 @@ def asm_sources():
     return found
 
 
+KINDS = ["asm", "c", "i-ext", "i-trad", "coff", "out", "link", "archive", "lib", "cod", "lkr"]
+PROGRAMS = ["kvasmwin", "kvcc", "kvcc-extended", "kvcc-traditional", "kvcpp", "_kvlink", "kvlib", "kv2cod"]
+
+
 def main():
+    missing = [p for p in PROGRAMS if not os.access(os.path.join(BIN, p), os.X_OK)]
+    if missing:
+        sys.exit("fuzz-seeds.py: %s missing from %s: the seeds are made with them" % (" ".join(missing), BIN))
     if os.path.exists(SEEDS):
         shutil.rmtree(SEEDS)
     os.makedirs(SEEDS)
@@ -117,6 +127,13 @@ def main():
         seed(work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    counts = {k: len(os.listdir(os.path.join(SEEDS, k))) if os.path.isdir(os.path.join(SEEDS, k)) else 0
+              for k in KINDS}
+    print("seeds: " + ", ".join("%s %d" % (k, counts[k]) for k in KINDS))
+    empty = [k for k in KINDS if counts[k] == 0]
+    if empty:
+        sys.exit("fuzz-seeds.py: no seeds of %s (the programs of %s refused every input)" %
+                 (" ".join(empty), BIN))
 
 
 def seed(work):

@@ -4,17 +4,23 @@
 # both builds of the compiler, the preprocessor, the linker's whole run, the
 # librarian's writing commands, both converters) and the readers of COFF,
 # archive, command and COD files. Seeds each target's corpus from the tests
-# and the bench, runs every target for FUZZ_SECONDS seconds (FUZZ_TARGETS
-# names a subset; FUZZ_PARALLEL targets at a time, 2 by default) and
-# reports how many inputs each ran. Exits with a failing status when a
-# target found an input that crashes it; such inputs are left in
-# FUZZ_DIR/findings/ and belong in the ordinary tests as regression cases.
-# Usage: fuzz.sh [FUZZ_SECONDS] (default 60). Not part of the CI run.
+# and the bench, with what the toolchain's programs make of them (it builds
+# those programs in BUILD_DIR, build/ by default, first), runs every target
+# for FUZZ_SECONDS seconds (FUZZ_TARGETS names a subset; FUZZ_PARALLEL
+# targets at a time, 2 by default) and reports each target's seeds and how
+# many inputs it ran. Exits with a failing status when a target found an
+# input that crashes it, failed or ended before its time; crashing inputs
+# are left in FUZZ_DIR/findings/ and belong in the ordinary tests as
+# regression cases. Each target runs under libFuzzer's memory limit of
+# 2560 MB (-rss_limit_mb); the sanitizers' shadow memory rules out a cap by
+# ulimit -v. Usage: fuzz.sh [FUZZ_SECONDS] (default 60). Not part of the CI
+# run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
 SECONDS_EACH="${1:-${FUZZ_SECONDS:-60}}"
 FUZZ_DIR="${FUZZ_DIR:-$ROOT/build-fuzz}"
+BUILD="$(realpath -m "${BUILD_DIR:-$ROOT/build}")"
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 TARGETS="${FUZZ_TARGETS:-coff_fuzz archive_fuzz lkr_fuzz cod_fuzz kvcpp_fuzz kvasm_fuzz
   kvcc_extended_fuzz kvcc_traditional_fuzz kvlink_fuzz kvlib_fuzz kv2hex_fuzz kv2cod_fuzz}"
@@ -46,12 +52,22 @@ cmake --build "$FUZZ_DIR" -j"$JOBS" --target $TARGETS
 
 # Seeds: sources from the tests and the bench, and what the ordinary
 # build's programs make of them (objects, libraries, absolute objects, COD
-# files), as far as the toolchain in build/ gets (scripts/fuzz-seeds.py).
+# files; scripts/fuzz-seeds.py, which fails when a program is missing or a
+# kind of seed stays empty). The programs are built in BUILD_DIR, which is
+# configured as make build does when it is not yet.
+SEED_PROGRAMS="kvasmwin kvcc kvcc-extended kvcc-traditional kvcpp _kvlink kvlib kv2cod"
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$probe/cmake-build.log" ||
+    { cat "$probe/cmake-build.log"; exit 1; }
+fi
+echo "Building the programs the seeds are made with in $BUILD"
+cmake --build "$BUILD" -j"$JOBS" --target $SEED_PROGRAMS > "$probe/build.log" ||
+  { tail -n 40 "$probe/build.log"; echo "fuzz.sh: the programs of the seeds did not build in $BUILD"; exit 1; }
 SEEDS="$FUZZ_DIR/seeds"
 if ! command -v python3 > /dev/null; then
   $SUDO apt-get install -y -qq python3
 fi
-python3 scripts/fuzz-seeds.py "$SEEDS" "$ROOT/build/bin"
+python3 scripts/fuzz-seeds.py "$SEEDS" "$BUILD/bin"
 seeds_of() {
   case "$1" in
     coff_fuzz) echo coff ;; archive_fuzz) echo archive ;; lkr_fuzz) echo lkr ;;
@@ -67,11 +83,13 @@ mkdir -p "$FINDINGS"
 # keeps its records until it exits, which in-process runs pile up.
 export ASAN_OPTIONS="detect_leaks=0"
 PARALLEL="${FUZZ_PARALLEL:-2}"
-# fuzz_one TARGET: runs it, niced, for SECONDS_EACH seconds; its log and
-# its exit status stay in FUZZ_DIR.
+# fuzz_one TARGET: runs it, niced, for SECONDS_EACH seconds; its log, its
+# exit status and the seconds it ran stay in FUZZ_DIR.
 fuzz_one() {
-  local t="$1" corpus="$FUZZ_DIR/corpus/$1" log="$FUZZ_DIR/$1.log" rc
+  local t="$1" corpus="$FUZZ_DIR/corpus/$1" log="$FUZZ_DIR/$1.log" rc start
   mkdir -p "$corpus"
+  rm -f "$FUZZ_DIR/$t.rc" "$FUZZ_DIR/$t.time"
+  start="$(date +%s)"
   set +e
   nice -n 10 "$FUZZ_DIR/fuzz/$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2560 \
     -max_len=65536 -print_final_stats=1 -detect_leaks=0 -artifact_prefix="$FINDINGS/$t-" \
@@ -81,6 +99,7 @@ fuzz_one() {
   rc=$?
   set -e
   echo "$rc" > "$FUZZ_DIR/$t.rc"
+  echo "$(($(date +%s) - start))" > "$FUZZ_DIR/$t.time"
   # The target's scratch files, named after its process.
   rm -rf /tmp/kvfuzz-"$pid".* /tmp/kvfuzz-"$pid"-* /tmp/kvfuzz-*-"$pid"
 }
@@ -95,17 +114,28 @@ for t in $TARGETS; do
   fi
 done
 wait
+# A target that ends before its time without a finding failed to run (an
+# unreadable corpus, a start-up fault): that fails the run as well.
 status=0
 summary=""
 for t in $TARGETS; do
   log="$FUZZ_DIR/$t.log"
   rc="$(cat "$FUZZ_DIR/$t.rc" 2>/dev/null || echo 1)"
+  ran="$(cat "$FUZZ_DIR/$t.time" 2>/dev/null || echo 0)"
+  seeds="$(find "$SEEDS/$(seeds_of "$t")" -type f 2>/dev/null | wc -l)"
   runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{print $2}' | tail -n 1 || true)"
-  if [ "$rc" -ne 0 ]; then
+  line="$(printf '%-22s %5s seeds %10s runs %5s s' "$t" "$seeds" "${runs:-?}" "$ran")"
+  if [ "$rc" -ne 0 ] && grep -q 'Test unit written to' "$log"; then
     status=1
-    summary="$summary$(printf '%-22s %10s runs  FINDING, see %s' "$t" "${runs:-?}" "$log")\n"
+    summary="$summary$line  FINDING, see $log and $FINDINGS\n"
+  elif [ "$rc" -ne 0 ]; then
+    status=1
+    summary="$summary$line  FAILED (status $rc), see $log\n"
+  elif [ "$ran" -lt "$SECONDS_EACH" ]; then
+    status=1
+    summary="$summary$line  ENDED BEFORE ITS $SECONDS_EACH s, see $log\n"
   else
-    summary="$summary$(printf '%-22s %10s runs  no finding' "$t" "${runs:-?}")\n"
+    summary="$summary$line  no finding\n"
   fi
 done
 printf '\n%b' "$summary"

@@ -472,6 +472,14 @@ const DeviceConfig *DeviceData::device(const std::string &name) const
     return nullptr;
 }
 
+const ProcessorRecord *DeviceData::processor(const std::string &name) const
+{
+    for (const ProcessorRecord &p : processors)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
 bool parse(const std::string &text, DeviceData &out, std::string &error)
 {
     Parser p;

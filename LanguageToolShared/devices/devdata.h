@@ -60,7 +60,8 @@ struct ProcessorRecord {
     uint32_t maxRam;      // highest register address of a bank
     uint32_t banks;
     uint32_t maxEeprom;   // 0 when none
-    uint32_t accessSplit; // Rusk: last access-bank register of bank 0
+    uint32_t accessSplit; // Rusk: last access-bank register of bank 0; the
+                          // registers start at 0xF00 + accessSplit + 1
     bool extended;        // the extended instruction set is available
     bool configWithAddress, configDirectiveOnly;
     int line;
@@ -73,6 +74,7 @@ struct DeviceData {
     std::vector<std::string> valueSets, byteKinds, layouts;
 
     const DeviceConfig *device(const std::string &name) const;
+    const ProcessorRecord *processor(const std::string &name) const;
 };
 
 // Parses the text; false with "LINE: message" in `error` at the first fault.

@@ -104,7 +104,7 @@ TEST(DevData, RefusesFaultyData)
 }
 
 // The shipped file: the bench's device has its extended-mode setting where
-// the core model looks for it.
+// the core model looks for it, and its processor record.
 TEST(DevData, ShippedFileReads)
 {
     devdata::DeviceData data;
@@ -117,6 +117,10 @@ TEST(DevData, ShippedFileReads)
     ASSERT_TRUE(d->find("XINST", byte, s));
     EXPECT_EQ(0x300006u, byte->address);
     EXPECT_EQ(0, byte->defaultValue & s->mask);  // erased: the extended set is off
+    const devdata::ProcessorRecord *p = data.processor("9R6416");
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ("Rusk", p->family);
+    EXPECT_EQ(nullptr, data.processor("9r6416"));
 
     EXPECT_FALSE(devdata::read("/nonexistent/rusk-config.txt", data, error));
     EXPECT_EQ("/nonexistent/rusk-config.txt: cannot be read", error);
@@ -134,6 +138,7 @@ TEST(DevGen, FailsOnDataOffTheShape)
         const char *what;
         std::string text;
         std::vector<const char *> messages;
+        std::vector<const char *> absent = {};
     } cases[] = {
         {"a device outside the Rusk family, too few bytes and names",
          values + "byte b 0x00\n    WDT 0x01 v \"w\"\nlayout l\n    1 b\ndevice 9L025 0x300000 l\n"
@@ -150,11 +155,20 @@ TEST(DevGen, FailsOnDataOffTheShape)
         {"processor records off the device table and the table's shape",
          "processor 9L025 1 0x0557 Lorn 0xFF 0x1F 1 0 0 0 0 0\n"
          "processor 9LXX 0 0x05FF Lorn 0x7FF 0x1E 3 0 0 0 0 0\n"
-         "processor 9R6416 1 0x4620 Rusk 0xFFFF 0xFF 16 0x3FF 0x7E 0 1 0\n",
+         "processor 9R6416 1 0x4620 Rusk 0xFFFF 0xFF 16 0x3FF 0x7E 0 1 0\n"
+         // Access splits off the data memory: of a part the table names,
+         // of the generic part by its type; the 9R163's memory does not
+         // reach the last bank and leaves the split open.
+         "processor 9R2M16D 1 0xA524 Rusk 0x1FFFFF 0xFF 16 0x3FF 0x7F 1 1 0\n"
+         "processor RUSK 1 0x4620 Rusk 0x1FFFFF 0xFF 16 0x3FF 0x5F 1 1 0\n"
+         "processor 9R163 1 0x8AB8 Rusk 0x3FFF 0xFF 4 0xFF 0x5F 0 1 0\n",
          {"9L025 has type 0x557, the device table 0x556", "9LXX has a bank ending at 0x1E", "9LXX has 3 banks",
           "9R6416 splits its access bank at 0x7E", "9R6416 differs from the device table in the extended",
-          "3 processors, not 400", "2 Lorn processors, not 51", "not every family with a generic part has one",
-          "no generic Rusk processor RUSK", "2 listed processors, not 387"}},
+          "9R2M16D splits its access bank at 0x7F, but its data memory ends at 0xF5F in the device table",
+          "RUSK splits its access bank at 0x5F, but its data memory ends at 0xF7F in the device table",
+          "6 processors, not 400", "2 Lorn processors, not 51", "not every family with a generic part has one",
+          "5 listed processors, not 387"},
+         {"9R163 splits"}},
     };
     for (const auto &c : cases) {
         const std::string data = dir + "/data.txt", out = dir + "/out.cpp", log = dir + "/log.txt";
@@ -166,6 +180,8 @@ TEST(DevGen, FailsOnDataOffTheShape)
         text << in.rdbuf();
         for (const char *m : c.messages)
             EXPECT_NE(std::string::npos, text.str().find(m)) << c.what << ": " << m << "\n" << text.str();
+        for (const char *m : c.absent)
+            EXPECT_EQ(std::string::npos, text.str().find(m)) << c.what << ": " << m << "\n" << text.str();
         EXPECT_NE(0, access(out.c_str(), F_OK)) << c.what;
     }
     std::system(("rm -rf '" + dir + "'").c_str());

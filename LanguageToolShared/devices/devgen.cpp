@@ -8,9 +8,10 @@
 // It checks the data against the device table (every device a Rusk device
 // of that exact name, the extended-mode setting exactly on the devices with
 // the extended instruction set, flash-kept bytes at the end of the device's
-// program memory) and against the shape the compiler and its users rely on
-// (the counts below); any difference is reported and fails the build, and
-// no output is written.
+// program memory; a processor's type, family, extended instruction set and
+// access split where the table knows the part) and against the shape the
+// compiler, the assembler and their users rely on (the counts below); any
+// difference is reported and fails the build, and no output is written.
 //
 // The output holds, in namespace devgen, constant tables: one byte table per
 // device (a compilation changes a copy of its device's bytes) over the
@@ -228,6 +229,18 @@ InstSet deviceFamily(const std::string &family)
     return KD_FAMILY_RUSK;
 }
 
+// The special-function registers start right above the access split
+// (0xF00 + split + 1); where the device table's data memory reaches into
+// the last bank, they start where it ends.
+void checkAccessSplit(const devdata::ProcessorRecord &p, int32_t id, Checker &c)
+{
+    const uint32_t lastBank = getMaxRAMAddr(id) & ~(getLocationsPerBank(id) - 1);
+    const uint32_t data = getDataLocations(id);
+    if (data > lastBank && p.accessSplit != data - lastBank - 1)
+        c.fail(p.line, p.name + " splits its access bank at " + hex(p.accessSplit) + ", but its data memory ends at " +
+                           hex(data - 1) + " in the device table");
+}
+
 void checkProcessors(const devdata::DeviceData &data, Checker &c)
 {
     const std::vector<devdata::ProcessorRecord> &procs = data.processors;
@@ -254,7 +267,8 @@ void checkProcessors(const devdata::DeviceData &data, Checker &c)
             c.fail(p.line, p.name + " splits its access bank at " + hex(p.accessSplit));
         // Where the device table knows the part, both agree.
         int32_t id = 0;
-        if (convertQelProcName(p.name.c_str(), &id) && p.name == getQelProcName(id)) {
+        const bool named = convertQelProcName(p.name.c_str(), &id) && p.name == getQelProcName(id);
+        if (named) {
             if (data || getInstSet(id) != deviceFamily(p.family))
                 c.fail(p.line, p.name + " is of another family in the device table");
             if (getQelProcType(id) != p.type)
@@ -263,6 +277,13 @@ void checkProcessors(const devdata::DeviceData &data, Checker &c)
             if (rusk && p.extended != (supports_extended_mode(id) != 0))
                 c.fail(p.line, p.name + " differs from the device table in the extended instruction set");
         }
+        // A Rusk part the table does not name (the generic one) has the
+        // memory map of the device whose type it carries.
+        const int32_t type = static_cast<int32_t>(p.type);
+        if (!named)
+            id = rusk && isQelProcTypeSupported(type) ? convertQelProcType(type) : 0;
+        if (rusk && id != 0 && getInstSet(id) == KD_FAMILY_RUSK)
+            checkAccessSplit(p, id, c);
     }
     for (const auto &f : PROCESSORS_PER_FAMILY)
         if (perFamily[f.first] != f.second)

@@ -29,7 +29,8 @@ TEST_F(AsmInitTest, ProcessorSelection)
     EXPECT_EQ(a().ctx.device.ProcessorName, "9R6416");
     EXPECT_EQ(a().ctx.device.Family, KD_FAMILY_RUSK);
     EXPECT_EQ(a().ctx.device.AddressUnit, 2);
-    EXPECT_EQ(a().ctx.device.AccessRamTop, 0x5F + 0xF01);
+    EXPECT_EQ(a().ctx.device.AccessSplit, 0x7F);
+    EXPECT_EQ(a().ctx.device.AccessRamTop, 0xF80);   // its registers start at 0xF80
     EXPECT_EQ(a().ctx.device.EepromBase, 0xF00000);
     EXPECT_TRUE(a().ctx.device.ExtendedAvailable);
     EXPECT_EQ(a().symbols.SymbolKind("__9R6416"), SYM_VARIABLE);

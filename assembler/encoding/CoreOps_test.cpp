@@ -348,4 +348,41 @@ TEST_F(InstructionTest, OperandChecksAndSpecialForms)
     }
 }
 
+// Without an access operand a register is reached through the access bank
+// when it lies in it: bank 0 up to the device's split (from 0x60 in
+// extended mode, where the offsets below are FSR2's) and the registers from
+// 0xF00 + split + 1. The 9R6416 splits at 0x7F, the 9R2M16D at 0x5F.
+TEST_F(InstructionTest, DefaultAccessBitAtTheSplit)
+{
+    const int32_t edges[] = {0x5F, 0x60, 0x7F, 0x80, 0xF5F, 0xF60, 0xF7F, 0xF80};
+    const struct {
+        const char *processor;
+        bool extended;
+        unsigned banked[8];  // the a bit at each edge: 0 access, 1 banked
+    } cases[] = {
+        {"9R6416", false, {0, 0, 0, 1, 1, 1, 1, 0}},
+        {"9R6416", true, {1, 0, 0, 1, 1, 1, 1, 0}},
+        {"9R2M16D", false, {0, 1, 1, 1, 1, 0, 0, 0}},
+        {"9R2M16D", true, {1, 1, 1, 1, 1, 0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.processor) + (c.extended ? " extended" : ""));
+        std::vector<std::string> lines;
+        for (int32_t f : edges) {
+            char line[32];
+            std::snprintf(line, sizeof line, "MOVWF 0x%X", static_cast<unsigned>(f));
+            lines.push_back(line);
+        }
+        auto listed = assemble(c.processor, lines, {c.extended ? "/y+" : "/y-"});
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(diagnostics.empty()) << diagnostics.front();
+        std::vector<uint16_t> words;
+        for (const auto &l : listed)
+            words.insert(words.end(), l.second.words.begin(), l.second.words.end());
+        ASSERT_EQ(words.size(), std::size(edges));
+        for (size_t i = 0; i < words.size(); ++i)
+            EXPECT_EQ(words[i], 0x6E00u | c.banked[i] << 8 | (edges[i] & 0xFF)) << std::hex << "at 0x" << edges[i];
+    }
+}
+
 }  // namespace

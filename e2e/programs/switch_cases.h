@@ -38,10 +38,10 @@ SW_U8 fall16(SW_S16 v)
 {
     SW_U8 r = 0;
     switch (v) {
-    case 0x1234: r += 1;
-    case 0: r += 2;
+    case 0x1234: r += 1; /* fall through */
+    case 0: r += 2; /* fall through */
     case -1: r += 4; break;
-    case 0x0100: r += 8;
+    case 0x0100: r += 8; /* fall through */
     default: r += 16;
     }
     return r;

@@ -667,3 +667,159 @@ int opt_run_block_listing(unit_t &u, opt_function_t &f)
     std::printf("\n++++++++++ end of assembly level basic block dump\n");
     return 0;
 }
+
+// ------------------------------------------------------------ the loop's blocks
+
+namespace {
+
+int s_count_blocks(const basic_block_t *entry)
+{
+    int n = 0;
+    for (; entry != nullptr; entry = entry->next)
+        n++;
+    return n;
+}
+
+// What a split decides of a function's blocks, by their places in the
+// block list: each block's nodes, its immutability, the target of the
+// branch that ends it, its edges in their order.
+struct block_shape_t {
+    std::vector<const ocode_t *> nodes;
+    int32_t immutable;
+    size_t target; // SIZE_MAX: it ends in no branch
+    std::vector<size_t> succ, pred;
+    bool operator==(const block_shape_t &o) const
+    {
+        return nodes == o.nodes && immutable == o.immutable && target == o.target && succ == o.succ &&
+               pred == o.pred;
+    }
+};
+
+std::vector<block_shape_t> s_block_shapes(const basic_block_t *entry)
+{
+    util_ptr_map_t<size_t> place;
+    size_t count = 0;
+    for (const basic_block_t *b = entry; b != nullptr; b = b->next)
+        place.insert(b, count++);
+    auto at = [&place](const basic_block_t *b) {
+        const size_t *k = b != nullptr ? place.find(b) : nullptr;
+        return k != nullptr ? *k : SIZE_MAX;
+    };
+    std::vector<block_shape_t> shapes;
+    for (const basic_block_t *b = entry; b != nullptr; b = b->next) {
+        block_shape_t s;
+        for (const ocode_t *n = b->bblock; n != nullptr; n = n->next)
+            s.nodes.push_back(n);
+        s.immutable = b->isImmutable;
+        s.target = s_is_pseudo_branch(b->eblock) && b->eblock->data.branch.type == BLOCK_BRANCH
+                       ? at(b->eblock->data.branch.block)
+                       : SIZE_MAX;
+        for (const blockset_t *e = b->succ; e != nullptr; e = e->next)
+            s.succ.push_back(at(e->node));
+        for (const blockset_t *e = b->pred; e != nullptr; e = e->next)
+            s.pred.push_back(at(e->node));
+        shapes.push_back(std::move(s));
+    }
+    return shapes;
+}
+
+} // namespace
+
+bool opt_blocks_same_as_split(unit_t &u, basic_block_t *entry)
+{
+    const std::vector<block_shape_t> kept = s_block_shapes(entry);
+    // The numbers the split gives the nodes, to give them back.
+    std::vector<int32_t> seqs;
+    for (const block_shape_t &s : kept)
+        for (const ocode_t *n : s.nodes)
+            seqs.push_back(n->seq);
+    s_convert_block_branches(entry);
+    int counter = 0;
+    basic_block_t *fresh = s_calculate_basic_blocks(u, entry->bblock, &counter);
+    if (s_block_shapes(fresh) != kept) {
+        s_convert_block_branches(fresh);
+        s_free_basic_blocks(u, fresh);
+        s_free_basic_blocks(u, entry);
+        return false;
+    }
+    // The same cuts: the kept blocks again, their branches naming them.
+    std::vector<basic_block_t *> blocks;
+    for (basic_block_t *b = entry; b != nullptr; b = b->next)
+        blocks.push_back(b);
+    size_t k = 0, n = 0;
+    for (basic_block_t *b = entry; b != nullptr; b = b->next, k++) {
+        if (kept[k].target != SIZE_MAX)
+            b->eblock->data.branch.block = blocks[kept[k].target];
+        for (ocode_t *node = b->bblock; node != nullptr; node = node->next)
+            node->seq = seqs[n++];
+    }
+    s_free_basic_blocks(u, fresh);
+    return true;
+}
+
+bool opt_block_ends_t::kept(const basic_block_t *entry) const
+{
+    size_t k = 0;
+    for (const basic_block_t *b = entry; b != nullptr; b = b->next, k++)
+        if (k == m_ends.size() || (m_ends[k].second && m_ends[k].first != b->eblock))
+            return false;
+    return k == m_ends.size();
+}
+
+void opt_block_ends_t::note(const basic_block_t *entry)
+{
+    m_ends.clear();
+    for (const basic_block_t *b = entry; b != nullptr; b = b->next)
+        m_ends.emplace_back(b->eblock, is_branch(b->eblock) || is_return(b->eblock));
+}
+
+void opt_round_blocks_t::cut(basic_block_t *kept, bool list_edited)
+{
+    if (kept != nullptr && !list_edited) {
+        opt_cut_blocks_again(m_u, kept);
+        m_f.entry = kept;
+    } else {
+        if (kept != nullptr)
+            s_free_basic_blocks(m_u, kept);
+        split();
+    }
+    m_count = s_count_blocks(m_f.entry);
+    m_reshaped = false;
+    m_noted = false;
+}
+
+void opt_round_blocks_t::as_split()
+{
+    const bool as_made = !m_reshaped && s_count_blocks(m_f.entry) == m_count;
+    if (m_new_splits || (!as_made && !opt_blocks_as_split(m_u, m_f.entry))) {
+        s_convert_block_branches(m_f.entry);
+        s_free_basic_blocks(m_u, m_f.entry);
+        split();
+    }
+    if (m_new_splits || !as_made)
+        m_count = s_count_blocks(m_f.entry);
+    m_ends.note(m_f.entry);
+    m_noted = true;
+    m_reshaped = false;
+}
+
+basic_block_t *opt_round_blocks_t::join(bool again)
+{
+    basic_block_t *entry = m_f.entry;
+    m_f.entry = nullptr;
+    s_convert_block_branches(entry);
+    if (again && !m_new_splits && m_noted && !m_reshaped && m_ends.kept(entry))
+        return entry;
+    s_free_basic_blocks(m_u, entry);
+    return nullptr;
+}
+
+bool opt_round_blocks_t::kept_as_split()
+{
+    return m_reshaped || s_count_blocks(m_f.entry) != m_count || opt_blocks_same_as_split(m_u, m_f.entry);
+}
+
+void opt_round_blocks_t::split()
+{
+    m_f.entry = s_calculate_basic_blocks(m_u, m_f.func->ocode, &m_f.counter);
+}

@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../../src/ChildRun_test.h"
+#include "ChildRun_test.h"
 
 #include "builtin.h"
 #include "diag.h"

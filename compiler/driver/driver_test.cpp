@@ -480,6 +480,47 @@ TEST_F(DriverTest, FailuresAroundThePreprocessor)
     EXPECT_EQ(absent.status, 1);
 }
 
+// A second source file is refused with its name before anything runs: no
+// preprocessor, no object, no temporary, in both builds; the shell maps the
+// failing compiler proper to its status 3.
+TEST_F(DriverTest, ASecondSourceFileIsRefused)
+{
+    write_file(work + "/a.c", "int x;\n");
+    write_file(work + "/b.c", "int y;\n");
+    write_file(work + "/a.i", "a file of the user's\n"); // the preprocessed text would go to a temporary
+    const std::string tmp = root + "/tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+    env["TMPDIR"] = tmp;
+    const char *kv = std::getenv("KV_BIN_DIR");
+    ASSERT_NE(kv, nullptr);
+    copy_program(std::string(kv) + "/kvcc", bin + "/kvcc");
+    const std::string refused = "Error: second source file 'b.c': compile one source file per run\n";
+    const struct {
+        const char *prog;
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {"kvcc-extended", {"a.c", "b.c"}, 1},
+        {"kvcc-extended", {"a.c", "-O-", "b.c", "c.c"}, 1},
+        {"kvcc-traditional", {"-p", "rusk", "a.c", "b.c"}, 1},
+        {"kvcc", {"a.c", "b.c"}, 3},
+        {"kvcc", {"--extended", "a.c", "b.c"}, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.prog) + " " + c.args.back());
+        std::remove(env["KVCPP_STUB_ARGV"].c_str());
+        run_result r = run(c.args, c.prog);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, refused);
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(exists(env["KVCPP_STUB_ARGV"])); // the preprocessor never ran
+        for (const char *left : {"a.o", "b.o", "a.err", "b.err", "b.i"})
+            EXPECT_FALSE(exists(work + "/" + left)) << left;
+        EXPECT_EQ(read_file(work + "/a.i"), "a file of the user's\n");
+        EXPECT_EQ(std::system(("rmdir '" + tmp + "' && mkdir '" + tmp + "'").c_str()), 0) << "temporary left";
+    }
+}
+
 TEST_F(DriverTest, TwentyFifthErrorEndsTheCompilation)
 {
     std::string text = "#line 1 \"t.c\"\nvoid f(void) {\n";

@@ -155,6 +155,44 @@ TEST(DriverPaths, PathdirAndPathfile)
     EXPECT_EQ(pathfile("dir/"), "");
 }
 
+// Each on/off switch takes its three spellings from its one row: "-X+"
+// and the bare "-X" set its field to the on value, "-X-" to the other.
+TEST(DriverOptions, EachSwitchSetsItsFieldFromItsRow)
+{
+    const struct {
+        const char *name;
+        int options_t::*field;
+        int on;
+    } switches[] = {
+        {"O", &options_t::global_optimize_flag, 1},
+        {"Oi", &options_t::suppress_integer_promotion_flag, 0},
+        {"Om", &options_t::merge_duplicate_strings_flag, 1},
+        {"On", &options_t::do_banking_optimizations, 1},
+        {"Ou", &options_t::do_unreachable_code_removal, 1},
+        {"Os", &options_t::do_code_straightening, 1},
+        {"Ot", &options_t::do_tail_merging, 1},
+        {"Ob", &options_t::do_branch_optimizations, 1},
+        {"Od", &options_t::do_dead_code_removal, 1},
+        {"Opa", &options_t::do_procedural_abstraction, 1},
+        {"Op", &options_t::do_copy_propagation, 1},
+        {"Or", &options_t::do_redundant_store_elimination, 1},
+        {"Ow", &options_t::do_wreg_tracking, 1},
+    };
+    for (const auto &sw : switches) {
+        for (const char *form : {"+", "-", ""}) {
+            std::string arg = std::string("-") + sw.name + form;
+            options_t opt;
+            opt.*sw.field = 7; // neither value
+            command_line_t cl;
+            char *argv[] = {const_cast<char *>("kvcc"), &arg[0], nullptr};
+            ASSERT_EQ(cmd_init(cl, opt, 2, argv), 1) << arg;
+            EXPECT_EQ(cmd_parse_args(cl, opt), 1) << arg;
+            EXPECT_EQ(opt.*sw.field, *form == '-' ? 1 - sw.on : sw.on) << arg;
+            cmd_free(cl);
+        }
+    }
+}
+
 TEST_F(DriverTest, CommandLineMessagesAndStatuses)
 {
     int plain_rusk = find_device([](int id) {

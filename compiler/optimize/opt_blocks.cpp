@@ -3,6 +3,7 @@
 #include "opt.h"
 #include "opt_state.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -681,76 +682,77 @@ int s_count_blocks(const basic_block_t *entry)
 }
 
 // What a split decides of a function's blocks, by their places in the
-// block list: each block's nodes, its immutability, the target of the
-// branch that ends it, its edges in their order.
-struct block_shape_t {
-    std::vector<const ocode_t *> nodes;
-    int32_t immutable;
-    size_t target; // SIZE_MAX: it ends in no branch
-    std::vector<size_t> succ, pred;
-    bool operator==(const block_shape_t &o) const
-    {
-        return nodes == o.nodes && immutable == o.immutable && target == o.target && succ == o.succ &&
-               pred == o.pred;
-    }
-};
-
-std::vector<block_shape_t> s_block_shapes(const basic_block_t *entry)
+// block list, as one row of words: each block's count of nodes and its
+// nodes, its immutability, the place of the block its branch names (or
+// none), and the places of its successors and predecessors in their order.
+void s_block_shape(const basic_block_t *entry, opt_split_scratch_t &split, std::vector<uintptr_t> &shape)
 {
-    util_ptr_map_t<size_t> place;
+    constexpr uintptr_t NONE = ~uintptr_t{0};
+    util_ptr_map_t<size_t> &place = split.place;
+    place.clear();
     size_t count = 0;
     for (const basic_block_t *b = entry; b != nullptr; b = b->next)
         place.insert(b, count++);
-    auto at = [&place](const basic_block_t *b) {
+    auto at = [&place](const basic_block_t *b) -> uintptr_t {
         const size_t *k = b != nullptr ? place.find(b) : nullptr;
-        return k != nullptr ? *k : SIZE_MAX;
+        return k != nullptr ? *k : NONE;
     };
-    std::vector<block_shape_t> shapes;
+    shape.clear();
     for (const basic_block_t *b = entry; b != nullptr; b = b->next) {
-        block_shape_t s;
+        const size_t first = shape.size();
+        shape.push_back(0);
         for (const ocode_t *n = b->bblock; n != nullptr; n = n->next)
-            s.nodes.push_back(n);
-        s.immutable = b->isImmutable;
-        s.target = s_is_pseudo_branch(b->eblock) && b->eblock->data.branch.type == BLOCK_BRANCH
-                       ? at(b->eblock->data.branch.block)
-                       : SIZE_MAX;
+            shape.push_back(reinterpret_cast<uintptr_t>(n));
+        shape[first] = shape.size() - first - 1;
+        shape.push_back(static_cast<uintptr_t>(b->isImmutable));
+        const bool ends_in_branch = s_is_pseudo_branch(b->eblock) && b->eblock->data.branch.type == BLOCK_BRANCH;
+        shape.push_back(ends_in_branch ? at(b->eblock->data.branch.block) : NONE);
         for (const blockset_t *e = b->succ; e != nullptr; e = e->next)
-            s.succ.push_back(at(e->node));
+            shape.push_back(at(e->node));
+        shape.push_back(NONE);
         for (const blockset_t *e = b->pred; e != nullptr; e = e->next)
-            s.pred.push_back(at(e->node));
-        shapes.push_back(std::move(s));
+            shape.push_back(at(e->node));
+        shape.push_back(NONE);
     }
-    return shapes;
 }
 
 } // namespace
 
 bool opt_blocks_same_as_split(unit_t &u, basic_block_t *entry)
 {
-    const std::vector<block_shape_t> kept = s_block_shapes(entry);
-    // The numbers the split gives the nodes, to give them back.
-    std::vector<int32_t> seqs;
-    for (const block_shape_t &s : kept)
-        for (const ocode_t *n : s.nodes)
+    opt_split_scratch_t &split = opt_blocks_room(u).split;
+    s_block_shape(entry, split, split.kept_shape);
+    // The blocks, their branches' targets and the numbers the split gave
+    // the nodes, to give them back.
+    std::vector<basic_block_t *> &blocks = split.kept_blocks;
+    std::vector<basic_block_t *> &targets = split.kept_targets;
+    std::vector<int32_t> &seqs = split.kept_seqs;
+    blocks.clear();
+    targets.clear();
+    seqs.clear();
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        blocks.push_back(b);
+        const bool ends_in_branch = s_is_pseudo_branch(b->eblock) && b->eblock->data.branch.type == BLOCK_BRANCH;
+        targets.push_back(ends_in_branch ? b->eblock->data.branch.block : nullptr);
+        for (const ocode_t *n = b->bblock; n != nullptr; n = n->next)
             seqs.push_back(n->seq);
+    }
     s_convert_block_branches(entry);
     int counter = 0;
     basic_block_t *fresh = s_calculate_basic_blocks(u, entry->bblock, &counter);
-    if (s_block_shapes(fresh) != kept) {
+    s_block_shape(fresh, split, split.fresh_shape);
+    if (split.fresh_shape != split.kept_shape) {
         s_convert_block_branches(fresh);
         s_free_basic_blocks(u, fresh);
         s_free_basic_blocks(u, entry);
         return false;
     }
     // The same cuts: the kept blocks again, their branches naming them.
-    std::vector<basic_block_t *> blocks;
-    for (basic_block_t *b = entry; b != nullptr; b = b->next)
-        blocks.push_back(b);
-    size_t k = 0, n = 0;
-    for (basic_block_t *b = entry; b != nullptr; b = b->next, k++) {
-        if (kept[k].target != SIZE_MAX)
-            b->eblock->data.branch.block = blocks[kept[k].target];
-        for (ocode_t *node = b->bblock; node != nullptr; node = node->next)
+    size_t n = 0;
+    for (size_t k = 0; k < blocks.size(); k++) {
+        if (targets[k] != nullptr)
+            blocks[k]->eblock->data.branch.block = targets[k];
+        for (ocode_t *node = blocks[k]->bblock; node != nullptr; node = node->next)
             node->seq = seqs[n++];
     }
     s_free_basic_blocks(u, fresh);

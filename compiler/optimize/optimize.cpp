@@ -3,7 +3,6 @@
 // when the optimiser starts), and the loop. Each row's pass lives in a file
 // of its own (opt.h).
 #include "opt.h"
-#include "opt_state.h"
 
 #include <cstdlib>
 #include <cstring>

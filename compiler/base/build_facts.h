@@ -55,6 +55,16 @@ struct build_facts_t {
     // where it takes it (--extended, --no-extended).
     const char *extended_option_fatal;
     const char *no_extended_option_fatal;
+    // The command line's help: it lists the storage-class and access-memory
+    // options (-sca, -scs, -sco, -Oa+, -Oa-), which the extended build only
+    // warns of, and --no-extended; it lists the mode options after -p (else
+    // third and fourth).
+    bool lists_storage_options;
+    bool lists_no_extended_option;
+    bool lists_mode_options_after_processor;
+    // The optimiser's data-flow analysis follows the extended instructions
+    // (the non-extended build's code has none but inline assembly's).
+    bool dfa_follows_extended;
     // The object file's header flags the extended instruction set.
     bool extended_object;
     // Largest frame in bytes: parameters, locals and frame pointer together
@@ -104,6 +114,10 @@ inline constexpr build_facts_t kExtendedBuild = {
     /*needs_extended_device*/ true,
     /*extended_option_fatal*/ nullptr,
     /*no_extended_option_fatal*/ "Fatal [102] --no-extended cannot be specified to the extended mode compiler\n",
+    /*lists_storage_options*/ false,
+    /*lists_no_extended_option*/ false,
+    /*lists_mode_options_after_processor*/ false,
+    /*dfa_follows_extended*/ true,
     /*extended_object*/ true,
     /*max_frame_size*/ 96,
     /*locals_above_params*/ true,
@@ -128,6 +142,10 @@ inline constexpr build_facts_t kTraditionalBuild = {
     /*needs_extended_device*/ false,
     /*extended_option_fatal*/ "Fatal [103] --extended cannot be specified to the non-extended mode compiler\n",
     /*no_extended_option_fatal*/ nullptr,
+    /*lists_storage_options*/ true,
+    /*lists_no_extended_option*/ true,
+    /*lists_mode_options_after_processor*/ true,
+    /*dfa_follows_extended*/ false,
     /*extended_object*/ false,
     /*max_frame_size*/ 120,
     /*locals_above_params*/ false,

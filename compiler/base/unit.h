@@ -23,7 +23,6 @@ struct front_state_t;
 struct trn_state_t;
 struct machine_state_t;
 struct opt_state_t;
-struct object_state_t;
 struct select_state_t;
 
 // The files of the compilation.
@@ -55,7 +54,6 @@ struct unit_t {
     trn_state_t *trn = nullptr;
     machine_state_t *machine = nullptr;
     opt_state_t *opt_state = nullptr;
-    object_state_t *object = nullptr;
     select_state_t *select = nullptr;
 };
 

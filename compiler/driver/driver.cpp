@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include "build_facts.h"
+#include "cmd_storage.h"
 #include "diag.h"
 #include "kdassert.h"
 #include "kdproc.h"
@@ -16,14 +17,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 static const unsigned MAX_NUMBER_OF_INCLUDES = 128;
 static const unsigned MAX_NUMBER_OF_DEFINES = 128;
 
-// Handler numbers of the option table.
+// Handler numbers of the option table (and those of cmd_storage.h).
 enum {
     OPT_HELP = 104,
     OPT_INCLUDE = 73,
@@ -34,17 +37,11 @@ enum {
     OPT_PROCESSOR = 112,
     OPT_SMALL = 256,
     OPT_LARGE = 257,
-    OPT_OVERLAY_LOCALS = 258,
-    OPT_STATIC_LOCALS = 259,
-    OPT_OL = 260,
-    OPT_ACCESS = 261,
-    OPT_NO_ACCESS = 262,
     OPT_SUPPRESS = 270,
     OPT_MESSAGE_LIST = 271,
     OPT_MESSAGE_ALL = 272,
     OPT_MESSAGE_HELP = 273,
     OPT_BASIC_BLOCKS = 274,
-    OPT_AUTO_LOCALS = 275,
     OPT_ON0 = 276,
     OPT_ON1 = 277,
     OPT_ON2 = 278,
@@ -54,26 +51,21 @@ enum {
 
 #define ONE_OR_TWO POPT_ARGFLAG_ONEDASH
 #define HIDDEN POPT_ARGFLAG_DOC_HIDDEN
-// Rows that differ between the builds: the non-extended build shows its
-// storage-class and access-memory options and takes "Ol"/"Ol+" for static
-// locals and "Oa-" for far data.
-#ifdef KVCC_TRADITIONAL
-#define EXT_HIDDEN 0
-#define OPT_OL_ON OPT_STATIC_LOCALS
-#define OPT_ACCESS_OFF OPT_NO_ACCESS
-#define NO_EXT_HIDDEN 0
-#else
-#define EXT_HIDDEN HIDDEN
-#define OPT_OL_ON OPT_OL
-#define OPT_ACCESS_OFF OPT_ACCESS
-#define NO_EXT_HIDDEN HIDDEN
-#endif
-// The mode options: third and fourth in the extended build, after "p" in
-// the non-extended one.
-#define MODE_OPTION_ROWS                                                                                     \
-    {"extended", 0, POPT_ARG_NONE, nullptr, OPT_EXTENDED, "generate extended mode code", nullptr},           \
-        {"no-extended", 0, POPT_ARG_NONE | NO_EXT_HIDDEN, nullptr, OPT_NO_EXTENDED,                         \
-         "generate non-extended mode code", nullptr},
+
+// What a row of the table becomes among popt's rows.
+enum row_kind_t {
+    ROW_PLAIN, // itself
+    // An on/off switch of the options record, one row for "-X+", "-X-" and
+    // the hidden "-X" (see s_add_switch).
+    ROW_SWITCH,
+    // Listed where the build takes it (kBuild.lists_storage_options).
+    ROW_STORAGE,
+    // The mode options, listed where the build lists them
+    // (kBuild.lists_mode_options_after_processor); --no-extended only in the
+    // build that takes it (kBuild.lists_no_extended_option).
+    ROW_EXTENDED,
+    ROW_NO_EXTENDED,
+};
 
 // One row of the option table: popt's row, with the field of the options
 // record that the option sets (null: its handler number `val` takes it).
@@ -85,15 +77,27 @@ struct option_row_t {
     int val;
     const char *help;
     const char *arg_help;
+    row_kind_t kind = ROW_PLAIN;
 };
 using O = options_t;
+
+// The switch "-NAME+" that sets `field` to `on`, "-NAME-" that sets it to
+// the other value, and the bare "-NAME", hidden, that acts as "-NAME+"
+// (where the switch has a short name, "-O", that is its bare form). Their
+// help is "Enable WHAT" and "Disable WHAT", "(default)" beside the value
+// the options record starts with.
+constexpr option_row_t on_off(const char *name, int options_t::*field, int on, const char *what,
+                              char short_name = 0)
+{
+    return {name, short_name, POPT_ARG_VAL | ONE_OR_TWO, field, on, what, nullptr, ROW_SWITCH};
+}
 
 static const option_row_t s_option_rows[] = {
     {"help", '?', POPT_ARG_NONE, nullptr, OPT_HELP, "this help screen", nullptr},
     {nullptr, 'I', POPT_ARG_STRING, nullptr, OPT_INCLUDE, "Add 'path' to include path", "<path>"},
-#ifndef KVCC_TRADITIONAL
-    MODE_OPTION_ROWS
-#endif
+    {"extended", 0, POPT_ARG_NONE, nullptr, OPT_EXTENDED, "generate extended mode code", nullptr, ROW_EXTENDED},
+    {"no-extended", 0, POPT_ARG_NONE, nullptr, OPT_NO_EXTENDED, "generate non-extended mode code", nullptr,
+     ROW_NO_EXTENDED},
     {"fo", 0, POPT_ARG_STRING | ONE_OR_TWO, nullptr, OPT_OBJECT_FILE, "Object file name", "<name>"},
     {"fe", 0, POPT_ARG_STRING | ONE_OR_TWO, nullptr, OPT_ERROR_FILE, "Error file name", "<name>"},
     {"inc", 'z', POPT_ARG_STRING, nullptr, OPT_INCLUDE_FILE, "Commandline include file name",
@@ -106,73 +110,33 @@ static const option_row_t s_option_rows[] = {
      "Set compiler memory model to small model (default)", nullptr},
     {"ml", 0, POPT_ARG_NONE | ONE_OR_TWO, nullptr, OPT_LARGE,
      "Set compiler memory model to large model", nullptr},
-    {"O+", 'O', POPT_ARG_VAL | ONE_OR_TWO, &O::global_optimize_flag, 1,
-     "Enable all optimizations (default)", nullptr},
-    {"O-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::global_optimize_flag, 0, "Disable all optimizations",
-     nullptr},
-    {"Oi+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::suppress_integer_promotion_flag, 0,
-     "Enable integer promotion", nullptr},
-    {"Oi-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::suppress_integer_promotion_flag, 1,
-     "Disable integer promotion (default)", nullptr},
-    {"Om+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::merge_duplicate_strings_flag, 1,
-     "Enable duplicate string merging (default)", nullptr},
-    {"Om-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::merge_duplicate_strings_flag, 0,
-     "Disable duplicate string merging", nullptr},
-    {"On+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_banking_optimizations, 1,
-     "Enable banking optimizer (default)", nullptr},
-    {"On-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_banking_optimizations, 0,
-     "Disable banking optimizer", nullptr},
-    {"Ou+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_unreachable_code_removal, 1,
-     "Enable unreachable code removal (default)", nullptr},
-    {"Ou-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_unreachable_code_removal, 0,
-     "Disable unreachable code removal", nullptr},
-    {"Os+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_code_straightening, 1,
-     "Enable code straightening (default)", nullptr},
-    {"Os-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_code_straightening, 0,
-     "Disable code straightening", nullptr},
-    {"Ot+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_tail_merging, 1, "Enable tail merging (default)",
-     nullptr},
-    {"Ot-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_tail_merging, 0, "Disable tail merging", nullptr},
-    {"Ob+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_branch_optimizations, 1,
-     "Enable branch optimizations (default)", nullptr},
-    {"Ob-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_branch_optimizations, 0,
-     "Disable branch optimizations", nullptr},
-    {"sca", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_AUTO_LOCALS,
-     "Enable default auto locals (default)", nullptr},
-    {"scs", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_STATIC_LOCALS,
-     "Enable default static locals", nullptr},
-    {"sco", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_OVERLAY_LOCALS,
-     "Enable default overlay locals (statically allocate activation records)", nullptr},
-    {"Od+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_dead_code_removal, 1,
-     "Enable dead code removal (default)", nullptr},
-    {"Od-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_dead_code_removal, 0, "Disable dead code removal",
-     nullptr},
-    {"Opa+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_procedural_abstraction, 1,
-     "Enable procedural abstraction (default)", nullptr},
-    {"Opa-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_procedural_abstraction, 0,
-     "Disable procedural abstraction", nullptr},
+    on_off("O", &O::global_optimize_flag, 1, "all optimizations", 'O'),
+    on_off("Oi", &O::suppress_integer_promotion_flag, 0, "integer promotion"),
+    on_off("Om", &O::merge_duplicate_strings_flag, 1, "duplicate string merging"),
+    on_off("On", &O::do_banking_optimizations, 1, "banking optimizer"),
+    on_off("Ou", &O::do_unreachable_code_removal, 1, "unreachable code removal"),
+    on_off("Os", &O::do_code_straightening, 1, "code straightening"),
+    on_off("Ot", &O::do_tail_merging, 1, "tail merging"),
+    on_off("Ob", &O::do_branch_optimizations, 1, "branch optimizations"),
+    {"sca", 0, POPT_ARG_NONE | ONE_OR_TWO, nullptr, CMD_AUTO_LOCALS, "Enable default auto locals (default)",
+     nullptr, ROW_STORAGE},
+    {"scs", 0, POPT_ARG_NONE | ONE_OR_TWO, nullptr, CMD_STATIC_LOCALS, "Enable default static locals", nullptr,
+     ROW_STORAGE},
+    {"sco", 0, POPT_ARG_NONE | ONE_OR_TWO, nullptr, CMD_OVERLAY_LOCALS,
+     "Enable default overlay locals (statically allocate activation records)", nullptr, ROW_STORAGE},
+    on_off("Od", &O::do_dead_code_removal, 1, "dead code removal"),
+    on_off("Opa", &O::do_procedural_abstraction, 1, "procedural abstraction"),
     {"pa", 0, POPT_ARG_INT | ONE_OR_TWO, &O::procedural_abstraction_count, 0,
      "Set procedural abstraction repeat count (default = 4)", "<repeat count>"},
-    {"Op+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_copy_propagation, 1,
-     "Enable copy propagation (default)", nullptr},
-    {"Op-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_copy_propagation, 0, "Disable copy propagation",
-     nullptr},
-    {"Or+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_redundant_store_elimination, 1,
-     "Enable redundant store elimination (default)", nullptr},
-    {"Or-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_redundant_store_elimination, 0,
-     "Disable redundant store elimination", nullptr},
-    {"Oa+", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_ACCESS,
-     "Enable default data in access memory", nullptr},
-    {"Oa-", 0, POPT_ARG_NONE | ONE_OR_TWO | EXT_HIDDEN, nullptr, OPT_ACCESS_OFF,
-     "Disable default data in access memory (default)", nullptr},
-    {"Ow+", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_wreg_tracking, 1, "Enable WREG tracking (default)",
-     nullptr},
-    {"Ow-", 0, POPT_ARG_VAL | ONE_OR_TWO, &O::do_wreg_tracking, 0, "Disable WREG tracking", nullptr},
+    on_off("Op", &O::do_copy_propagation, 1, "copy propagation"),
+    on_off("Or", &O::do_redundant_store_elimination, 1, "redundant store elimination"),
+    {"Oa+", 0, POPT_ARG_NONE | ONE_OR_TWO, nullptr, CMD_ACCESS, "Enable default data in access memory", nullptr,
+     ROW_STORAGE},
+    {"Oa-", 0, POPT_ARG_NONE | ONE_OR_TWO, nullptr, CMD_NO_ACCESS,
+     "Disable default data in access memory (default)", nullptr, ROW_STORAGE},
+    on_off("Ow", &O::do_wreg_tracking, 1, "WREG tracking"),
     {nullptr, 'p', POPT_ARG_STRING, nullptr, OPT_PROCESSOR, "Set processor (default is generic)",
      "<processor>"},
-#ifdef KVCC_TRADITIONAL
-    MODE_OPTION_ROWS
-#endif
     {nullptr, 'D', POPT_ARG_STRING, nullptr, OPT_DEFINE, "  Define a macro", "\b<macro>[=text]"},
     {nullptr, 'w', POPT_ARG_INT, &O::diagnostic_level, 0, "Set warning level (default = 2)",
      "{ 1 | 2 | 3 }"},
@@ -198,56 +162,29 @@ static const option_row_t s_option_rows[] = {
      nullptr},
     {nullptr, 's', POPT_ARG_NONE | HIDDEN, &O::emit_assembly_flag, 0, "Generate assembly source",
      nullptr},
-    {"Oi", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::suppress_integer_promotion_flag, 0,
-     "Enable integer promotion", nullptr},
-    {"Om", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::merge_duplicate_strings_flag, 1,
-     "Enable duplicate string merging (default)", nullptr},
-    {"On", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_banking_optimizations, 1,
-     "Enable banking optimizer (default)", nullptr},
     {"On0", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_ON0, "Set banking optimizer level",
      nullptr},
     {"On1", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_ON1, "Set banking optimizer level",
      nullptr},
     {"On2", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_ON2,
      "Set banking optimizer level (default)", nullptr},
-    {"Ou", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_unreachable_code_removal, 1,
-     "Enable unreachable code removal (default)", nullptr},
-    {"Os", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_code_straightening, 1,
-     "Enable code straightening (default)", nullptr},
-    {"Ot", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_tail_merging, 1,
-     "Enable tail merging (default)", nullptr},
-    {"Ob", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_branch_optimizations, 1,
-     "Enable branch optimizations (default)", nullptr},
-    {"Ol", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_OL_ON, "Enable default static locals",
+    {"Ol", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, CMD_OL_ON, "Enable default static locals",
      nullptr},
-    {"Ol+", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_OL_ON, "Enable default static locals",
+    {"Ol+", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, CMD_OL_ON, "Enable default static locals",
      nullptr},
-    {"Ol-", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_OL,
+    {"Ol-", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, CMD_OL_OFF,
      "Disable default static locals (default)", nullptr},
-    {"Od", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_dead_code_removal, 1,
-     "Enable dead code removal", nullptr},
-    {"Opa", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_procedural_abstraction, 1,
-     "Enable procedural abstraction", nullptr},
     {"topa", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, &O::dump_procedural_abstraction, 0,
      "Dump procedural abstraction information", nullptr},
-    {"Op", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_copy_propagation, 1,
-     "Enable copy propagation", nullptr},
-    {"Or", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_redundant_store_elimination, 1,
-     "Enable redundant store elimination", nullptr},
-    {"Oa", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_ACCESS,
+    {"Oa", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, CMD_ACCESS,
      "Enable default data in access memory", nullptr},
-    {"Ow", 0, POPT_ARG_VAL | ONE_OR_TWO | HIDDEN, &O::do_wreg_tracking, 1,
-     "Enable WREG tracking (default)", nullptr},
     {nullptr, 'E', POPT_ARG_NONE | HIDDEN, &O::preprocess_only, 0, "Stop after preprocessing", nullptr},
     {"tob", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, nullptr, OPT_BASIC_BLOCKS, "Dump basic blocks",
      nullptr},
     {"tp", 0, POPT_ARG_NONE | ONE_OR_TWO | HIDDEN, &O::dump_preprocessor_cmd_line, 0,
      "Dump the pre-processor command line", nullptr},
     {nullptr, 'h', POPT_ARG_NONE | HIDDEN, nullptr, OPT_HELP, "this help screen", nullptr},
-    {nullptr, 0, 0, nullptr, 0, nullptr, nullptr}};
-
-static_assert(sizeof s_option_rows / sizeof s_option_rows[0] == 82 + 1,
-              "the option table has 82 rows");
+};
 
 // ------------------------------------------------------------ helpers
 
@@ -288,13 +225,60 @@ static void s_option_error(const command_line_t &cl, const char *text)
 
 // ------------------------------------------------------------ command line
 
+// A text of popt's rows, kept with the command line.
+static const char *s_text(command_line_t &cl, std::string text)
+{
+    cl.texts.push_back(std::move(text));
+    return cl.texts.back().c_str();
+}
+
+// The rows of a switch (see on_off).
+static void s_add_switch(command_line_t &cl, options_t &opt, const option_row_t &row)
+{
+    const options_t initial;
+    const bool starts_on = initial.*row.field == row.val;
+    const int off = row.val != 0 ? 0 : 1;
+    const std::string what = row.help;
+    const char *enable = s_text(cl, "Enable " + what + (starts_on ? " (default)" : ""));
+    const char *disable = s_text(cl, "Disable " + what + (starts_on ? "" : " (default)"));
+    const std::string name = row.long_name;
+    cl.table.push_back({s_text(cl, name + "+"), row.short_name, row.arg_info, &(opt.*row.field), row.val, enable,
+                        nullptr});
+    cl.table.push_back({s_text(cl, name + "-"), 0, row.arg_info, &(opt.*row.field), off, disable, nullptr});
+    if (row.short_name == 0)
+        cl.table.push_back({row.long_name, 0, row.arg_info | HIDDEN, &(opt.*row.field), row.val, enable, nullptr});
+}
+
+static void s_add_row(command_line_t &cl, options_t &opt, const option_row_t &row)
+{
+    if (row.kind == ROW_SWITCH) {
+        s_add_switch(cl, opt, row);
+        return;
+    }
+    const bool listed = row.kind == ROW_STORAGE       ? kBuild.lists_storage_options
+                        : row.kind == ROW_NO_EXTENDED ? kBuild.lists_no_extended_option
+                                                      : true;
+    cl.table.push_back({row.long_name, row.short_name, row.arg_info | (listed ? 0 : HIDDEN),
+                        row.field != nullptr ? &(opt.*row.field) : nullptr, row.val, row.help, row.arg_help});
+}
+
 int cmd_init(command_line_t &cl, options_t &opt, int argc, char **argv)
 {
     cl.table.clear();
-    for (const option_row_t &row : s_option_rows)
-        cl.table.push_back({row.long_name, row.short_name, row.arg_info,
-                            row.field != nullptr ? &(opt.*row.field) : nullptr, row.val, row.help,
-                            row.arg_help});
+    cl.texts.clear();
+    // The mode options in their place: where the table has them, or after
+    // the processor's.
+    const bool modes_later = kBuild.lists_mode_options_after_processor;
+    auto is_mode = [](const option_row_t &row) { return row.kind == ROW_EXTENDED || row.kind == ROW_NO_EXTENDED; };
+    for (const option_row_t &row : s_option_rows) {
+        if (!(is_mode(row) && modes_later))
+            s_add_row(cl, opt, row);
+        if (row.val == OPT_PROCESSOR && modes_later)
+            for (const option_row_t &mode : s_option_rows)
+                if (is_mode(mode))
+                    s_add_row(cl, opt, mode);
+    }
+    cl.table.push_back(POPT_TABLEEND);
     cl.context = poptGetContext(nullptr, argc, const_cast<const char **>(argv), cl.table.data(), 0);
     if (cl.context == nullptr)
         return 0;
@@ -320,69 +304,6 @@ void cmd_free(command_line_t &cl)
         cl.context = nullptr;
     }
 }
-
-#ifdef KVCC_TRADITIONAL
-// The storage-class options: overlay wins over static and static over
-// auto, whatever their order; a conflict is one unnumbered warning line.
-static void s_storage_class_option(options_t &opt, int handler)
-{
-    enum { STATIC_LOCALS = 101, OVERLAY_LOCALS = 102, AUTO_LOCALS = 103 };
-    static const char *const static_overlay =
-        "Warning: conflicting local storage classes of 'static' and 'overlay' specified; will use 'overlay'\n";
-    static const char *const overlay_auto =
-        "Warning: conflicting local storage classes of 'overlay' and 'auto' specified; will use 'overlay'\n";
-    static const char *const static_auto =
-        "Warning: conflicting local storage classes of 'static' and 'auto' specified; will use 'static'\n";
-    int &current = opt.default_local_storage_class;
-    KV_ASSERT(current == STATIC_LOCALS || current == OVERLAY_LOCALS || current == AUTO_LOCALS);
-    switch (handler) {
-    case OPT_OVERLAY_LOCALS:
-        if (current == STATIC_LOCALS)
-            std::printf("%s", static_overlay);
-        current = OVERLAY_LOCALS;
-        break;
-    case OPT_STATIC_LOCALS:
-        if (current == OVERLAY_LOCALS)
-            std::printf("%s", static_overlay);
-        else
-            current = STATIC_LOCALS;
-        break;
-    case OPT_OL:
-        if (current != OVERLAY_LOCALS)
-            current = AUTO_LOCALS;
-        break;
-    case OPT_AUTO_LOCALS:
-        if (current == STATIC_LOCALS)
-            std::printf("%s", static_auto);
-        else if (current == OVERLAY_LOCALS)
-            std::printf("%s", overlay_auto);
-        break;
-    }
-}
-#else
-// The storage-class and access-memory options: only warnings in the
-// extended build.
-static void s_storage_option(int handler)
-{
-    switch (handler) {
-    case OPT_OVERLAY_LOCALS:
-        std::printf("Warning [2025] default overlay locals is unsupported in extended mode, -sco ignored\n");
-        break;
-    case OPT_STATIC_LOCALS:
-        std::printf("Warning [2026] default static locals is unsupported in extended mode, -scs ignored\n");
-        break;
-    case OPT_AUTO_LOCALS:
-        std::printf("Warning [2027] default auto locals is redundant in extended mode, -sca ignored\n");
-        break;
-    case OPT_OL:
-        std::printf("Warning [2028] default static locals is unsupported in extended mode, -Ol ignored\n");
-        break;
-    case OPT_ACCESS:
-        std::printf("Warning [2029] default access RAM is unsupported in extended mode, -Oa ignored\n");
-        break;
-    }
-}
-#endif
 
 static signed char s_processor_option(options_t &opt, const char *arg)
 {
@@ -459,28 +380,15 @@ signed char cmd_parse_args(command_line_t &cl, options_t &opt)
             opt.default_rom_range = 100; // far
             opt.memory_model = 3;
             break;
-#ifdef KVCC_TRADITIONAL
-        case OPT_OVERLAY_LOCALS:
-        case OPT_STATIC_LOCALS:
-        case OPT_AUTO_LOCALS:
-        case OPT_OL:
-            s_storage_class_option(opt, rc);
+        case CMD_OVERLAY_LOCALS:
+        case CMD_STATIC_LOCALS:
+        case CMD_AUTO_LOCALS:
+        case CMD_OL_ON:
+        case CMD_OL_OFF:
+        case CMD_ACCESS:
+        case CMD_NO_ACCESS:
+            cmd_storage_option(opt, rc);
             break;
-        case OPT_ACCESS:
-            opt.default_ram_range = 101; // data memory, near
-            break;
-        case OPT_NO_ACCESS:
-            opt.default_ram_range = 100; // data memory, far
-            break;
-#else
-        case OPT_OVERLAY_LOCALS:
-        case OPT_STATIC_LOCALS:
-        case OPT_AUTO_LOCALS:
-        case OPT_OL:
-        case OPT_ACCESS:
-            s_storage_option(rc);
-            break;
-#endif
         case OPT_SUPPRESS:
             if (!s_parse_number(arg, &number)) {
                 s_option_error(cl, poptStrerror(POPT_ERROR_BADNUMBER));
@@ -558,6 +466,11 @@ signed char cmd_parse_args(command_line_t &cl, options_t &opt)
     if (source != nullptr) {
         cl.source = source;
         cl.have_source = true;
+    }
+    // One source file a run: a second one is refused, not dropped.
+    if (const char *second = poptGetArg(cl.context)) {
+        std::printf("Error: second source file '%s': compile one source file per run\n", second);
+        result = 0;
     }
     std::fflush(stdout);
     return result;

@@ -8,6 +8,7 @@
 
 #include <popt.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ struct command_line_t {
     std::vector<int> suppressed;
     bool have_default_include_path = false; // KVCC_INCLUDE was set
     // The option table as popt takes it, its fields pointing into the
-    // options record.
+    // options record, and the names and help texts it composed.
     std::vector<poptOption> table;
+    std::deque<std::string> texts;
     poptContext context = nullptr;
 };
 
@@ -35,7 +37,8 @@ struct command_line_t {
 int kvcc_main(int argc, char **argv);
 
 // Command line: create the option context over the options record (1 when
-// created), read every option (1 go on, 0 command-line error, -1 a help or
+// created), read every option and the source file's name (1 go on, 0
+// command-line error, a second source file among them, -1 a help or
 // listing was served), print the help, free the stored options and the
 // context.
 int cmd_init(command_line_t &cl, options_t &opt, int argc, char **argv);

@@ -155,6 +155,44 @@ TEST(DriverPaths, PathdirAndPathfile)
     EXPECT_EQ(pathfile("dir/"), "");
 }
 
+// Each on/off switch takes its three spellings from its one row: "-X+"
+// and the bare "-X" set its field to the on value, "-X-" to the other.
+TEST(DriverOptions, EachSwitchSetsItsFieldFromItsRow)
+{
+    const struct {
+        const char *name;
+        int options_t::*field;
+        int on;
+    } switches[] = {
+        {"O", &options_t::global_optimize_flag, 1},
+        {"Oi", &options_t::suppress_integer_promotion_flag, 0},
+        {"Om", &options_t::merge_duplicate_strings_flag, 1},
+        {"On", &options_t::do_banking_optimizations, 1},
+        {"Ou", &options_t::do_unreachable_code_removal, 1},
+        {"Os", &options_t::do_code_straightening, 1},
+        {"Ot", &options_t::do_tail_merging, 1},
+        {"Ob", &options_t::do_branch_optimizations, 1},
+        {"Od", &options_t::do_dead_code_removal, 1},
+        {"Opa", &options_t::do_procedural_abstraction, 1},
+        {"Op", &options_t::do_copy_propagation, 1},
+        {"Or", &options_t::do_redundant_store_elimination, 1},
+        {"Ow", &options_t::do_wreg_tracking, 1},
+    };
+    for (const auto &sw : switches) {
+        for (const char *form : {"+", "-", ""}) {
+            std::string arg = std::string("-") + sw.name + form;
+            options_t opt;
+            opt.*sw.field = 7; // neither value
+            command_line_t cl;
+            char *argv[] = {const_cast<char *>("kvcc"), &arg[0], nullptr};
+            ASSERT_EQ(cmd_init(cl, opt, 2, argv), 1) << arg;
+            EXPECT_EQ(cmd_parse_args(cl, opt), 1) << arg;
+            EXPECT_EQ(opt.*sw.field, *form == '-' ? 1 - sw.on : sw.on) << arg;
+            cmd_free(cl);
+        }
+    }
+}
+
 TEST_F(DriverTest, CommandLineMessagesAndStatuses)
 {
     int plain_rusk = find_device([](int id) {
@@ -502,6 +540,47 @@ TEST_F(DriverTest, FailuresAroundThePreprocessor)
     run_result absent = run({"t.c"});
     EXPECT_EQ(absent.out, "Error executing " + bin + "/kvcpp.  File or path is not found\n");
     EXPECT_EQ(absent.status, 1);
+}
+
+// A second source file is refused with its name before anything runs: no
+// preprocessor, no object, no temporary, in both builds; the shell maps the
+// failing compiler proper to its status 3.
+TEST_F(DriverTest, ASecondSourceFileIsRefused)
+{
+    write_file(work + "/a.c", "int x;\n");
+    write_file(work + "/b.c", "int y;\n");
+    write_file(work + "/a.i", "a file of the user's\n"); // the preprocessed text would go to a temporary
+    const std::string tmp = root + "/tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+    env["TMPDIR"] = tmp;
+    const char *kv = std::getenv("KV_BIN_DIR");
+    ASSERT_NE(kv, nullptr);
+    copy_program(std::string(kv) + "/kvcc", bin + "/kvcc");
+    const std::string refused = "Error: second source file 'b.c': compile one source file per run\n";
+    const struct {
+        const char *prog;
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {"kvcc-extended", {"a.c", "b.c"}, 1},
+        {"kvcc-extended", {"a.c", "-O-", "b.c", "c.c"}, 1},
+        {"kvcc-traditional", {"-p", "rusk", "a.c", "b.c"}, 1},
+        {"kvcc", {"a.c", "b.c"}, 3},
+        {"kvcc", {"--extended", "a.c", "b.c"}, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.prog) + " " + c.args.back());
+        std::remove(env["KVCPP_STUB_ARGV"].c_str());
+        run_result r = run(c.args, c.prog);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, refused);
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(exists(env["KVCPP_STUB_ARGV"])); // the preprocessor never ran
+        for (const char *left : {"a.o", "b.o", "a.err", "b.err", "b.i"})
+            EXPECT_FALSE(exists(work + "/" + left)) << left;
+        EXPECT_EQ(read_file(work + "/a.i"), "a file of the user's\n");
+        EXPECT_EQ(std::system(("rmdir '" + tmp + "' && mkdir '" + tmp + "'").c_str()), 0) << "temporary left";
+    }
 }
 
 TEST_F(DriverTest, TwentyFifthErrorEndsTheCompilation)

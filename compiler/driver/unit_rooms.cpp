@@ -7,7 +7,6 @@
 #include "trn_state.h"
 #include "machine_state.h"
 #include "opt_state.h"
-#include "object_state.h"
 #include "select_state.h"
 
 void unit_open_rooms(unit_t &u)
@@ -17,21 +16,18 @@ void unit_open_rooms(unit_t &u)
     u.trn = new trn_state_t;
     u.machine = new machine_state_t;
     u.opt_state = new opt_state_t;
-    u.object = new object_state_t;
     u.select = new select_state_t;
 }
 
 void unit_close_rooms(unit_t &u)
 {
     delete u.select;
-    delete u.object;
     delete u.opt_state;
     delete u.machine;
     delete u.trn;
     delete u.front;
     delete u.ir;
     u.select = nullptr;
-    u.object = nullptr;
     u.opt_state = nullptr;
     u.machine = nullptr;
     u.trn = nullptr;

@@ -548,8 +548,8 @@ static void s_varlocate_pragma(unit_t &u)
 
 static config_choice_t *s_locate_setting(unit_t &u, const char *name)
 {
-    for (int b = 0; b < pragma_config_byte_count(u); b++) {
-        config_byte_t *byte = &pragma_config_bytes(u)[b];
+    for (config_byte_t &table_byte : pragma_config_bytes(u)) {
+        config_byte_t *byte = &table_byte;
         for (const config_setting_t *s = byte->settings; s != nullptr && s->name != nullptr; s++) {
             if (std::strcmp(s->name, name) == 0) {
                 config_choice_t *node =

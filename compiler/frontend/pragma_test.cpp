@@ -3,6 +3,7 @@
 
 #include "platform.h"
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -40,8 +41,7 @@ options with_config_table()
 {
     options opt;
     opt.setup = [](unit_t &u) {
-        pragma_config_bytes(u) = test_bytes;
-        pragma_config_byte_count(u) = 2;
+        pragma_config_bytes(u).assign(std::begin(test_bytes), std::end(test_bytes));
     };
     return opt;
 }

@@ -8,7 +8,6 @@
 #include "child_testutil.h"
 #include "unit.h"
 #include "diag.h"
-#include "driver.h"
 #include "kdproc.h"
 #include "pragma.h"
 #include "pragma_config.h"

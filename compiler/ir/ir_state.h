@@ -65,11 +65,10 @@ struct type_records_t {
 
 // What "#pragma config" and "#pragma varlocate" leave behind
 // (pragma_config.cpp): the configuration bytes, which the pragmas change
-// and the "configuration bytes" phase and the object writer read, and the
-// placement requests the optimiser applies after code generation.
+// and the "configuration bytes" phase reads, and the placement requests
+// the optimiser applies after code generation.
 struct pragma_config_state_t {
-    config_byte_t *bytes = nullptr; // the unit's copy of its device's table; null when none
-    int count = 0;                  // bytes in the table
+    std::vector<config_byte_t> bytes;            // the unit's copy of its device's table
     std::vector<varlocate_request_t> varlocate; // oldest first
 };
 

@@ -4,14 +4,9 @@
 #include "diag.h"
 #include "ir_state.h"
 
-config_byte_t *&pragma_config_bytes(unit_t &u)
+std::vector<config_byte_t> &pragma_config_bytes(unit_t &u)
 {
     return u.ir->config.bytes;
-}
-
-int &pragma_config_byte_count(unit_t &u)
-{
-    return u.ir->config.count;
 }
 
 std::vector<varlocate_request_t> &opt_varlocate_requests(unit_t &u)

@@ -12,12 +12,11 @@
 
 struct unit_t;
 
-// The compilation's table of configuration bytes (a copy of its device's,
-// which pragma_config_initialize makes) and its number of bytes: none until
-// one is set. "#pragma config" changes the bytes in place; the
-// "configuration bytes" phase and the object writer read them.
-config_byte_t *&pragma_config_bytes(unit_t &u);
-int &pragma_config_byte_count(unit_t &u);
+// The compilation's table of configuration bytes, which its record of this
+// layer owns: a copy of its device's (pragma_config_initialize fills it),
+// empty until then and for a device without a table. "#pragma config"
+// changes the bytes in place; the "configuration bytes" phase reads them.
+std::vector<config_byte_t> &pragma_config_bytes(unit_t &u);
 
 // The table of a device and its number of bytes in *count; null, with
 // *count unchanged, for a device without one. The tables are constant: a

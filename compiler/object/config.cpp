@@ -7,7 +7,6 @@
 #include "diag.h"
 #include "init.h"
 #include "kdproc.h"
-#include "object_state.h"
 #include "options.h"
 #include "pragma_config.h"
 #include "sym.h"
@@ -52,21 +51,19 @@ void pragma_config_initialize(unit_t &u)
 {
     int count = 0;
     const config_byte_t *table = get_config_bytes(u.device, &count);
-    std::vector<config_byte_t> &bytes = u.object->config_bytes;
+    std::vector<config_byte_t> &bytes = pragma_config_bytes(u);
     if (table != nullptr)
         bytes.assign(table, table + count);
     else
         bytes.clear();
-    pragma_config_bytes(u) = bytes.empty() ? nullptr : bytes.data();
-    pragma_config_byte_count(u) = static_cast<int>(bytes.size());
 }
 
 void pragma_config_help(unit_t &u)
 {
     pragma_config_initialize(u);
     std::printf("Configuration settings available for processor %s\n", getQelProcName(u.device));
-    for (int b = 0; b < pragma_config_byte_count(u); b++)
-        for (const config_setting_t *s = pragma_config_bytes(u)[b].settings; s->name != nullptr; s++) {
+    for (const config_byte_t &byte : pragma_config_bytes(u))
+        for (const config_setting_t *s = byte.settings; s->name != nullptr; s++) {
             std::printf("  %s:\n", s->description);
             for (const config_value_t *v = s->values; v->name != nullptr; v++) {
                 const std::string choice = std::string(s->name) + " = " + v->name;
@@ -81,8 +78,7 @@ void pragma_config_generate_info(unit_t &u)
     const symbol_t *decl = sym_lookup_sym(u, "_configuration", 0);
     section_t *romdata = sym_get_current_romdata_scn(u);
     bool touched = false;
-    for (int b = 0; b < pragma_config_byte_count(u); b++) {
-        const config_byte_t &byte = pragma_config_bytes(u)[b];
+    for (const config_byte_t &byte : pragma_config_bytes(u)) {
         if (byte.specified == 0)
             continue;
         touched = true;

@@ -5,8 +5,8 @@
 
 struct unit_t;
 
-// Copies the unit's device's table into the unit (its object record) and
-// makes the copy the table that "#pragma config" reads and sets.
+// Copies the unit's device's table into the unit's table of configuration
+// bytes (pragma_config_bytes), which "#pragma config" reads and sets.
 void pragma_config_initialize(unit_t &u);
 // The "--help-config" listing of the unit's device, on standard output.
 void pragma_config_help(unit_t &u);

@@ -4,7 +4,6 @@
 #include "Coff.h"
 #include "config.h"
 #include "kdproc.h"
-#include "object_state.h"
 #include "pragma_config.h"
 #include "program_testutil.h"
 #include "unit_testutil.h"
@@ -93,10 +92,8 @@ TEST(ConfigTables, EachUnitSetsItsOwnCopy)
         unit_test::scoped_unit first;
         first.u.device = device("9R6416");
         pragma_config_initialize(first.u);
-        std::vector<config_byte_t> &bytes = first.u.object->config_bytes;
+        std::vector<config_byte_t> &bytes = pragma_config_bytes(first.u);
         ASSERT_EQ(static_cast<size_t>(count), bytes.size());
-        EXPECT_EQ(bytes.data(), pragma_config_bytes(first.u)) << "the table the pragmas read";
-        EXPECT_EQ(count, pragma_config_byte_count(first.u));
         bytes[0].specified = 0x07;
         bytes[0].value = static_cast<uint8_t>(bytes[0].value ^ 0x07);
     }
@@ -104,17 +101,15 @@ TEST(ConfigTables, EachUnitSetsItsOwnCopy)
     unit_test::scoped_unit second;
     second.u.device = device("9R6416");
     pragma_config_initialize(second.u);
-    EXPECT_EQ(0, second.u.object->config_bytes[0].specified);
-    EXPECT_EQ(table[0].value, second.u.object->config_bytes[0].value);
+    EXPECT_EQ(0, pragma_config_bytes(second.u)[0].specified);
+    EXPECT_EQ(table[0].value, pragma_config_bytes(second.u)[0].value);
 
     unit_test::scoped_unit none;
     none.u.device = 1;
     while (getInstSet(none.u.device) == KD_FAMILY_RUSK) // other families have no tables
         none.u.device++;
     pragma_config_initialize(none.u);
-    EXPECT_TRUE(none.u.object->config_bytes.empty());
-    EXPECT_EQ(nullptr, pragma_config_bytes(none.u));
-    EXPECT_EQ(0, pragma_config_byte_count(none.u));
+    EXPECT_TRUE(pragma_config_bytes(none.u).empty());
 }
 
 // Runs the compiler (with the toolchain's preprocessor) in a scratch

@@ -2,13 +2,19 @@
 // section after code generation and resolves every branch pseudo-instruction
 // to its machine form.
 //
-// optimize.cpp holds the driver and the per-function pass loop with its
-// table of passes, opt_blocks.cpp the basic-block graph that the passes
-// share, opt_branch.cpp the branch optimisations and branch resolution,
-// opt_copy.cpp and opt_rstore.cpp the copy propagation and redundant stores
-// inside blocks, opt_dfa.cpp the data-flow analysis and opt_dead.cpp the
-// dead-code removal over it. What they keep from one function to the next
-// is the unit's record of the layer (opt_state.h).
+// optimize.cpp holds the driver: the rows of each code section and the
+// rows of the per-function pass loop, the pairs whose order matters, and
+// the loop. Every row's pass lives in a file of its own: opt_literal.cpp
+// the branch pseudo-instructions and literal branches (with the canonical
+// register references of opt_symref.cpp), opt_functions.cpp the function
+// list, opt_blocks.cpp the basic-block graph that the passes share and the
+// loop's protocol of blocks, opt_branch.cpp the branch optimisations and
+// branch resolution, opt_peep.cpp peephole and banking, opt_straight.cpp
+// straightening, tail merging and unreachable code, opt_copy.cpp and
+// opt_rstore.cpp the copy propagation and redundant stores inside blocks,
+// opt_dfa.cpp the data-flow analysis and opt_dead.cpp the dead-code removal
+// over it, opt_pa*.cpp procedural abstraction. What they keep from one
+// function to the next is the unit's record of the layer (opt_state.h).
 //
 // While a function is split into blocks, every block's nodes form a list of
 // their own (bblock has no prev, eblock no next); branches then name their
@@ -21,8 +27,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "diag.h"
 #include "kdinst.h"
 #include "ocode.h"
 #include "options.h"
@@ -92,27 +100,41 @@ constexpr int32_t OPT_BRA_REACH = 1020;  // BRA and RCALL: below this
 constexpr int32_t OPT_BCOND_REACH = 120; // conditional branches: below this
 constexpr int32_t OPT_FAR = 0xFFFF;      // a target that no relative form reaches
 
-// ------------------------------------------------------------------ driver
+// ---------------------------------------------- literal branches, functions
 
-// The canonical symbol and offset of a special-function-register reference.
-void s_normalize_symref(const regsyms_t &R, symbol_t **sym, int32_t *offset);
-// In every code section, one walk gives each register reference its
-// canonical name and converts the generated branches (see
-// s_convert_literal_branches).
-void s_prepare_code_sections(unit_t &u);
-
-// Every generated branch instruction becomes a branch pseudo-instruction and
-// every literal target a label node inserted before the target.
+// In one walk from `first` (to the end of the list or, with
+// `one_function`, to the end of the first function met), every generated
+// branch instruction becomes a branch pseudo-instruction and every literal
+// target a label node inserted before the target; with an index the same
+// walk first gives each node's register references their canonical names
+// (opt_symref.h).
+class opt_symref_index_t;
+void opt_convert_branches(unit_t &u, ocode_t *first, const opt_symref_index_t *normalize, bool one_function);
+// The conversion of the whole list, without names.
 void s_convert_literal_branches(unit_t &u, ocode_t *list);
 ocode_t *s_find_literal_branch_target(ocode_t *branch);
 ocode_t *s_do_convert_literal_branch(ocode_t *branch);
+// The conversion of the whole list, with names: what the function row does
+// function by function.
+void opt_prepare_section(unit_t &u, ocode_t *list);
 
 // Cuts the first function that begins at or after `node` from the list
 // (the nodes before it are dropped, and the markers inside it); *rest is the
 // node after its end (null at the list's end). Null when no function is
-// left. s_free_function_list frees the records of a list of them.
-function_list_t *s_split_function(unit_t &u, ocode_t *node, ocode_t **rest);
+// left. opt_join_functions joins a list of them again, each OC_EFUNCT
+// followed by the next function's OC_BFUNCT, and returns the first node;
+// s_free_function_list frees their records.
+function_list_t *opt_split_function(unit_t &u, ocode_t *node, ocode_t **rest);
+ocode_t *opt_join_functions(function_list_t *first);
 void s_free_function_list(function_list_t *first);
+
+// The WORD2 record that follows a two-word instruction's first word.
+inline ocode_t *opt_word2(ocode_t *node)
+{
+    ocode_t *next = node->next;
+    KV_ASSERT(next != nullptr && next->type == OC_INST && next->data.inst.ins->opcode == WORD2);
+    return next;
+}
 
 // ------------------------------------------------------------ the pass loop
 
@@ -139,8 +161,16 @@ enum opt_pass_form_t { OPT_ON_LIST, OPT_ON_BLOCKS, OPT_ON_SPLIT, OPT_ON_NEW_SPLI
 // made, merged or moved, but one that empties goes); or the blocks.
 enum opt_pass_changes_t { OPT_CHANGES_NOTHING, OPT_CHANGES_INSTRUCTIONS, OPT_CHANGES_BLOCKS };
 
-// One row of the pass loop. It runs when either option is set (an absent
-// one is null), or always when it names none.
+// A row runs when either of its options is set (an absent one is null), or
+// always when it names none.
+inline bool opt_options_enable(int options_t::*const (&option)[2], const options_t &opt)
+{
+    if (option[0] == nullptr)
+        return true;
+    return opt.*option[0] != 0 || (option[1] != nullptr && opt.*option[1] != 0);
+}
+
+// One row of the pass loop.
 struct opt_pass_t {
     const char *name;
     opt_pass_entry_t entry;
@@ -151,9 +181,7 @@ struct opt_pass_t {
 
 inline bool opt_pass_enabled(const opt_pass_t &row, const options_t &opt)
 {
-    if (row.option[0] == nullptr)
-        return true;
-    return opt.*row.option[0] != 0 || (row.option[1] != nullptr && opt.*row.option[1] != 0);
+    return opt_options_enable(row.option, opt);
 }
 
 // Two rows whose order matters: `before` runs before `after`, for `reason`.
@@ -189,6 +217,51 @@ int opt_run_unreachable_code(unit_t &u, opt_function_t &f); // opt_straight.cpp
 int opt_run_local_moves(unit_t &u, opt_function_t &f);      // opt_rstore.cpp
 int opt_run_dead_code(unit_t &u, opt_function_t &f);        // opt_dead.cpp
 
+// ------------------------------------------------------------ section rows
+
+struct opt_pa_compilation_t;
+
+// A code section as its rows are given it: its master-list record and its
+// section, whose list the rows rewrite, and what procedural abstraction
+// numbers across the sections of the compilation.
+struct opt_section_t {
+    symbol_t *record;
+    section_t *scn;
+    opt_pa_compilation_t &pa;
+};
+typedef void (*opt_section_entry_t)(unit_t &u, opt_section_t &s);
+
+// When a section row runs: with the optimisation on (-O+), with it off
+// (-O-), or always; and then when either of its options is set, or always
+// when it names none.
+enum opt_section_when_t { OPT_OPTIMISING, OPT_NOT_OPTIMISING, OPT_ALWAYS };
+struct opt_section_pass_t {
+    const char *name;
+    opt_section_entry_t entry;
+    int options_t::*option[2];
+    opt_section_when_t when;
+};
+
+inline bool opt_section_pass_enabled(const opt_section_pass_t &row, const options_t &opt)
+{
+    if (row.when != OPT_ALWAYS && (opt.global_optimize_flag != 0) != (row.when == OPT_OPTIMISING))
+        return false;
+    return opt_options_enable(row.option, opt);
+}
+
+// The rows of a code section in the order they run, their pairs, and the
+// check of their order (as opt_check_pass_order's, without the rule of the
+// rows on the list).
+const opt_section_pass_t *opt_section_pass_rows(size_t *count);
+const opt_pass_order_t *opt_section_pass_order(size_t *count);
+const char *opt_check_section_pass_order(const opt_section_pass_t *rows, size_t count,
+                                         const opt_pass_order_t *pairs, size_t pair_count);
+
+// The section rows' entries, beside their passes.
+void opt_run_preparation(unit_t &u, opt_section_t &s);             // opt_literal.cpp
+void opt_run_procedural_abstraction(unit_t &u, opt_section_t &s);  // opt_pa.cpp
+void opt_run_branch_resolution(unit_t &u, opt_section_t &s);       // opt_branch.cpp
+
 // ------------------------------------------------------------ basic blocks
 
 // Splits the function that begins with the OC_BFUNCT node into blocks with
@@ -223,6 +296,71 @@ void dumpBasicBlocks(unit_t &u, basic_block_t *entry);
 void opt_release_block_storage(unit_t &u);
 // The blocks in which the local passes last found nothing: see
 // opt_block_quiet (opt_state.h).
+
+// Whether a fresh split of the function's list gives these blocks: the
+// same nodes in each, the same immutability and branch targets, the same
+// edges in the same order. The blocks are left as they were when it does
+// (their numbers too, and their nodes'); when it does not, the function is
+// one plain list again and the blocks are freed.
+bool opt_blocks_same_as_split(unit_t &u, basic_block_t *entry);
+
+// Each block's last node and whether it ends the straight line (a branch
+// or a return), noted while the blocks are as a split makes them: when no
+// block went and every block that ended so still ends in the same node
+// (kept), every block still begins at a leader and no edge changed, so the
+// blocks are still as a split makes them.
+class opt_block_ends_t {
+public:
+    void note(const basic_block_t *entry);
+    bool kept(const basic_block_t *entry) const;
+
+private:
+    std::vector<std::pair<const ocode_t *, bool>> m_ends;
+};
+
+// The blocks of the function in the pass loop: how the round made them
+// and what the rows since did to them.
+class opt_round_blocks_t {
+public:
+    opt_round_blocks_t(unit_t &u, opt_function_t &f, bool new_splits) : m_u(u), m_f(f), m_new_splits(new_splits) {}
+
+    // The blocks for the round's first row on them: those of the round
+    // before when they are kept and the list stayed as they left it (a
+    // split would make them again, but the numbers), else a new split.
+    void cut(basic_block_t *kept, bool list_edited);
+    // The blocks as a split of the list makes them, for a row on them after
+    // rows on blocks. While no block was reshaped (or emptied, which
+    // removes it) the rows only rewrote and removed instructions inside
+    // blocks: a split would make the same blocks, edges in the same order.
+    // Reshaped blocks often are those too, and take the edges a split
+    // would give them. Only the numbers, which the listing shows, would be
+    // new: while it lists, each is a new split.
+    void as_split();
+    // A row changed what the blocks are.
+    void reshaped() { m_reshaped = true; }
+    // One plain list again; the blocks when they may serve the next round,
+    // as they are when nothing but instructions changed since they were
+    // last as a split makes them (their ends stayed, no block went), else
+    // null (they are freed).
+    basic_block_t *join(bool again);
+    // What the test build asks after every row that claims to change only
+    // instructions: false when the loop would keep these blocks as a split
+    // makes them (no row reshaped them since they last were, no block went)
+    // and a fresh split gives others (then the function is one plain list
+    // again and its blocks are freed).
+    bool kept_as_split();
+
+private:
+    void split();
+
+    unit_t &m_u;
+    opt_function_t &m_f;
+    const bool m_new_splits; // a row shows the numbers: every split is a new one
+    int m_count = 0;         // blocks when last cut or made as a split makes them
+    bool m_reshaped = false; // a row changed blocks since
+    bool m_noted = false;    // m_ends holds the blocks as a split made them
+    opt_block_ends_t m_ends;
+};
 
 // Edges: an edge already there is not added again; a new one's entries go
 // to the front of both sets. Only the source's successors are searched (a

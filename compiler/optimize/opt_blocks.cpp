@@ -3,6 +3,7 @@
 #include "opt.h"
 #include "opt_state.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -666,4 +667,161 @@ int opt_run_block_listing(unit_t &u, opt_function_t &f)
     dumpBasicBlocks(u, f.entry);
     std::printf("\n++++++++++ end of assembly level basic block dump\n");
     return 0;
+}
+
+// ------------------------------------------------------------ the loop's blocks
+
+namespace {
+
+int s_count_blocks(const basic_block_t *entry)
+{
+    int n = 0;
+    for (; entry != nullptr; entry = entry->next)
+        n++;
+    return n;
+}
+
+// What a split decides of a function's blocks, by their places in the
+// block list, as one row of words: each block's count of nodes and its
+// nodes, its immutability, the place of the block its branch names (or
+// none), and the places of its successors and predecessors in their order.
+void s_block_shape(const basic_block_t *entry, opt_split_scratch_t &split, std::vector<uintptr_t> &shape)
+{
+    constexpr uintptr_t NONE = ~uintptr_t{0};
+    util_ptr_map_t<size_t> &place = split.place;
+    place.clear();
+    size_t count = 0;
+    for (const basic_block_t *b = entry; b != nullptr; b = b->next)
+        place.insert(b, count++);
+    auto at = [&place](const basic_block_t *b) -> uintptr_t {
+        const size_t *k = b != nullptr ? place.find(b) : nullptr;
+        return k != nullptr ? *k : NONE;
+    };
+    shape.clear();
+    for (const basic_block_t *b = entry; b != nullptr; b = b->next) {
+        const size_t first = shape.size();
+        shape.push_back(0);
+        for (const ocode_t *n = b->bblock; n != nullptr; n = n->next)
+            shape.push_back(reinterpret_cast<uintptr_t>(n));
+        shape[first] = shape.size() - first - 1;
+        shape.push_back(static_cast<uintptr_t>(b->isImmutable));
+        const bool ends_in_branch = s_is_pseudo_branch(b->eblock) && b->eblock->data.branch.type == BLOCK_BRANCH;
+        shape.push_back(ends_in_branch ? at(b->eblock->data.branch.block) : NONE);
+        for (const blockset_t *e = b->succ; e != nullptr; e = e->next)
+            shape.push_back(at(e->node));
+        shape.push_back(NONE);
+        for (const blockset_t *e = b->pred; e != nullptr; e = e->next)
+            shape.push_back(at(e->node));
+        shape.push_back(NONE);
+    }
+}
+
+} // namespace
+
+bool opt_blocks_same_as_split(unit_t &u, basic_block_t *entry)
+{
+    opt_split_scratch_t &split = opt_blocks_room(u).split;
+    s_block_shape(entry, split, split.kept_shape);
+    // The blocks, their branches' targets and the numbers the split gave
+    // the nodes, to give them back.
+    std::vector<basic_block_t *> &blocks = split.kept_blocks;
+    std::vector<basic_block_t *> &targets = split.kept_targets;
+    std::vector<int32_t> &seqs = split.kept_seqs;
+    blocks.clear();
+    targets.clear();
+    seqs.clear();
+    for (basic_block_t *b = entry; b != nullptr; b = b->next) {
+        blocks.push_back(b);
+        const bool ends_in_branch = s_is_pseudo_branch(b->eblock) && b->eblock->data.branch.type == BLOCK_BRANCH;
+        targets.push_back(ends_in_branch ? b->eblock->data.branch.block : nullptr);
+        for (const ocode_t *n = b->bblock; n != nullptr; n = n->next)
+            seqs.push_back(n->seq);
+    }
+    s_convert_block_branches(entry);
+    int counter = 0;
+    basic_block_t *fresh = s_calculate_basic_blocks(u, entry->bblock, &counter);
+    s_block_shape(fresh, split, split.fresh_shape);
+    if (split.fresh_shape != split.kept_shape) {
+        s_convert_block_branches(fresh);
+        s_free_basic_blocks(u, fresh);
+        s_free_basic_blocks(u, entry);
+        return false;
+    }
+    // The same cuts: the kept blocks again, their branches naming them.
+    size_t n = 0;
+    for (size_t k = 0; k < blocks.size(); k++) {
+        if (targets[k] != nullptr)
+            blocks[k]->eblock->data.branch.block = targets[k];
+        for (ocode_t *node = blocks[k]->bblock; node != nullptr; node = node->next)
+            node->seq = seqs[n++];
+    }
+    s_free_basic_blocks(u, fresh);
+    return true;
+}
+
+bool opt_block_ends_t::kept(const basic_block_t *entry) const
+{
+    size_t k = 0;
+    for (const basic_block_t *b = entry; b != nullptr; b = b->next, k++)
+        if (k == m_ends.size() || (m_ends[k].second && m_ends[k].first != b->eblock))
+            return false;
+    return k == m_ends.size();
+}
+
+void opt_block_ends_t::note(const basic_block_t *entry)
+{
+    m_ends.clear();
+    for (const basic_block_t *b = entry; b != nullptr; b = b->next)
+        m_ends.emplace_back(b->eblock, is_branch(b->eblock) || is_return(b->eblock));
+}
+
+void opt_round_blocks_t::cut(basic_block_t *kept, bool list_edited)
+{
+    if (kept != nullptr && !list_edited) {
+        opt_cut_blocks_again(m_u, kept);
+        m_f.entry = kept;
+    } else {
+        if (kept != nullptr)
+            s_free_basic_blocks(m_u, kept);
+        split();
+    }
+    m_count = s_count_blocks(m_f.entry);
+    m_reshaped = false;
+    m_noted = false;
+}
+
+void opt_round_blocks_t::as_split()
+{
+    const bool as_made = !m_reshaped && s_count_blocks(m_f.entry) == m_count;
+    if (m_new_splits || (!as_made && !opt_blocks_as_split(m_u, m_f.entry))) {
+        s_convert_block_branches(m_f.entry);
+        s_free_basic_blocks(m_u, m_f.entry);
+        split();
+    }
+    if (m_new_splits || !as_made)
+        m_count = s_count_blocks(m_f.entry);
+    m_ends.note(m_f.entry);
+    m_noted = true;
+    m_reshaped = false;
+}
+
+basic_block_t *opt_round_blocks_t::join(bool again)
+{
+    basic_block_t *entry = m_f.entry;
+    m_f.entry = nullptr;
+    s_convert_block_branches(entry);
+    if (again && !m_new_splits && m_noted && !m_reshaped && m_ends.kept(entry))
+        return entry;
+    s_free_basic_blocks(m_u, entry);
+    return nullptr;
+}
+
+bool opt_round_blocks_t::kept_as_split()
+{
+    return m_reshaped || s_count_blocks(m_f.entry) != m_count || opt_blocks_same_as_split(m_u, m_f.entry);
+}
+
+void opt_round_blocks_t::split()
+{
+    m_f.entry = s_calculate_basic_blocks(m_u, m_f.func->ocode, &m_f.counter);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "opt_testutil.h"
@@ -184,6 +185,57 @@ TEST_F(OptBlocks, BlocksThatASplitWouldCutOtherwiseAreNotTaken)
     s_convert_block_branches(entry);
     s_free_basic_blocks(u, entry);
     EXPECT_EQ(text(u_, c.head), "{f; nop*3; return 0; }f");
+}
+
+// The test build's check of the blocks the loop keeps: blocks as a split
+// made them, with an instruction gone from inside one, are what a fresh
+// split gives, and stay as they were (records, numbers, edges, the nodes'
+// numbers); blocks whose edges a row reordered are not, and the function is
+// one plain list again.
+TEST_F(OptBlocks, AFreshSplitGivesTheBlocksOnlyWhileTheyAreAsSplit)
+{
+    code_t c;
+    c.begin(f);
+    c.nops(2);
+    c.bz(L);
+    c.nops(1);
+    c.label(L);
+    c.nops(1);
+    c.ret();
+    c.end(f);
+    int counter = 1;
+    basic_block_t *entry = s_calculate_basic_blocks(u, c.head, &counter);
+    basic_block_t *b2 = block_by_id(entry, 2), *b3 = block_by_id(entry, 3);
+    ASSERT_TRUE(b2 && b3);
+    remove_instruction_from_block(u, b2, b2->bblock);
+    auto shape = [](const basic_block_t *first) {
+        std::string s;
+        for (const basic_block_t *b = first; b; b = b->next) {
+            s += "#" + std::to_string(b->id) + "@" + std::to_string(reinterpret_cast<uintptr_t>(b)) + "(";
+            for (const ocode_t *n = b->bblock; n; n = n->next)
+                s += std::to_string(n->seq) + " ";
+            s += ") >";
+            for (const blockset_t *e = b->succ; e; e = e->next)
+                s += " #" + std::to_string(e->node->id);
+            s += " <";
+            for (const blockset_t *e = b->pred; e; e = e->next)
+                s += " #" + std::to_string(e->node->id);
+            if (b->eblock->type == OC_BZ)
+                s += " to #" + std::to_string(b->eblock->data.branch.block->id);
+            s += "; ";
+        }
+        return s;
+    };
+    const std::string before = shape(entry);
+    EXPECT_TRUE(opt_blocks_same_as_split(u, entry));
+    EXPECT_EQ(shape(entry), before);
+    EXPECT_EQ(counter, 7);
+
+    // The fall-through edge first, where a split adds it last.
+    s_remove_adjacency(u, b2, b3);
+    s_add_adjacency(u, b2, b3);
+    EXPECT_FALSE(opt_blocks_same_as_split(u, entry));
+    EXPECT_EQ(text(u_, c.head), "{f; nop; BZ L1; nop; L1:; nop; return 0; }f");
 }
 
 // A run of labels is walked once; removing the instruction a walk ended

@@ -758,3 +758,8 @@ ocode_t *s_resolve_branches(unit_t &u, ocode_t *list, bool calls_before_returns)
     }
     return s_remove_unused_labels(u, list, labels);
 }
+
+void opt_run_branch_resolution(unit_t &u, opt_section_t &s)
+{
+    s.scn->code = s_resolve_branches(u, s.scn->code, u.opt.global_optimize_flag != 0);
+}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "kdinst.h"
 #include "regsym.h"
@@ -290,23 +291,16 @@ struct s_builder_t {
     void definitions(const inst_t *ins, const inst_t *word2, const KdInstFacts &f)
     {
         // The FSR an FSR instruction names is in its operand, not its row.
-        switch (ins->opcode) {
-#ifndef KVCC_TRADITIONAL
-        case INST_ADDFSR:
-        case INST_SUBFSR:
-#endif
-        case INST_LFSR:
+        // A build that follows none of the extended instructions follows
+        // neither ADDFSR nor SUBFSR.
+        if (ins->opcode == INST_LFSR ||
+            (kBuild.dfa_follows_extended && (ins->opcode == INST_ADDFSR || ins->opcode == INST_SUBFSR))) {
             fsr(s_fsr_number(ins->operand[0]));
             pointer();
             return;
-        default:
-            break;
         }
-#ifdef KVCC_TRADITIONAL
-        // The traditional build follows none of the extended instructions.
-        if (f.extended)
+        if (f.extended && !kBuild.dfa_follows_extended)
             return;
-#endif
         if (f.flow == KD_FLOW_CALL) {
             call();
             return;

@@ -3,9 +3,9 @@
 // becomes a CALL of it, or a jump to it when the sequence ends in a return
 // or an unconditional branch.
 //
-// This file holds the entry and the section driver: it makes the
-// section's record (opt_pa.h) and runs the runs, each over the code the
-// run before left. A run goes through three rooms: the keys
+// This file holds the entry, the section row's entry and the section
+// driver: it makes the section's record (opt_pa_section.h) and runs the
+// runs, each over the code the run before left. A run goes through three rooms: the keys
 // (opt_pa_keys.h) split the section into blocks and turn its nodes into
 // integers, equal instructions equal keys, deciding there what may be
 // abstracted; the search (opt_pa_search.h) finds the repeated sequences
@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "opt_pa.h"
 #include "opt_pa_keys.h"
 #include "opt_pa_rewrite.h"
 #include "opt_pa_search.h"
+#include "opt_pa_section.h"
 
 namespace {
 
@@ -49,15 +49,15 @@ int s_pa_run(opt_pa_section_t &pa, ocode_t *list, bool another_run)
         // Again over the list as it stands now.
         keys.next = key_before;
         keys.table.clear();
-        s_pa_key_list(pa.u, keys, list, first_run);
-        s_pa_take_positions(pa, blocks.list);
+        opt_pa_key_list(pa.u, keys, list, first_run);
+        opt_pa_take_positions(pa, blocks.list);
     }
     const size_t positions = pa.positions.text.flags.size();
     std::vector<opt_pa_item_t> dictionary = s_pa_create_dictionary(pa.positions.text, pa.dump);
-    const std::vector<int32_t> chosen = s_pa_choose_items(dictionary, positions);
+    const std::vector<int32_t> chosen = opt_pa_choose_items(dictionary, positions);
     // Only the abstraction reads the nodes.
     if (!chosen.empty())
-        s_pa_take_nodes(pa.positions);
+        opt_pa_take_nodes(pa.positions);
     const int changed = s_pa_perform_abstraction(pa, dictionary, chosen, &last);
     if (pa.dump)
         opt_pa_print_list(pa.u, "\n\nAFTER PROCEDURAL ABSTRACTION", list);
@@ -72,7 +72,7 @@ int s_pa_run(opt_pa_section_t &pa, ocode_t *list, bool another_run)
     if (leave_blocks) {
         blocks.previous.swap(blocks.pool);
     } else {
-        s_pa_convert_run_branches(blocks);
+        opt_pa_convert_run_branches(blocks);
         blocks.pool.release();
         keys.inst_facts = std::vector<uint16_t>();
         keys.table.release();
@@ -100,4 +100,11 @@ int perform_procedural_abstraction(unit_t &u, opt_pa_compilation_t &compilation,
     }
     compilation.next_key = pa.keys.next;
     return changed;
+}
+
+void opt_run_procedural_abstraction(unit_t &u, opt_section_t &s)
+{
+    const options_t &opt = u.opt;
+    perform_procedural_abstraction(u, s.pa, s.record, s.scn->code, opt.procedural_abstraction_count,
+                                   opt.dump_procedural_abstraction != 0);
 }

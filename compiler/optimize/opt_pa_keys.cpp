@@ -16,7 +16,7 @@
 #include "diag.h"
 #include "kdinst.h"
 #include "obj.h"
-#include "opt_pa.h"
+#include "opt_pa_section.h"
 #include "sym.h"
 
 namespace {
@@ -182,7 +182,7 @@ void s_pa_key_node(unit_t &u, opt_pa_keys_t &keys, ocode_t *node, bool first_run
 
 } // namespace
 
-void s_pa_key_list(unit_t &u, opt_pa_keys_t &keys, ocode_t *list, bool first_run)
+void opt_pa_key_list(unit_t &u, opt_pa_keys_t &keys, ocode_t *list, bool first_run)
 {
     for (ocode_t *node = list; node != nullptr; node = node->next)
         s_pa_key_node(u, keys, node, first_run);
@@ -729,7 +729,7 @@ basic_block_t *s_pa_calculate_basic_blocks(opt_pa_section_t &pa, ocode_t *list, 
     return s.entry;
 }
 
-void s_pa_take_positions(opt_pa_section_t &pa, basic_block_t *blocks)
+void opt_pa_take_positions(opt_pa_section_t &pa, basic_block_t *blocks)
 {
     size_t positions = 0;
     for (const basic_block_t *b = blocks; b != nullptr; b = b->next)
@@ -751,7 +751,7 @@ void s_pa_take_positions(opt_pa_section_t &pa, basic_block_t *blocks)
     }
 }
 
-void s_pa_take_nodes(opt_pa_positions_t &at)
+void opt_pa_take_nodes(opt_pa_positions_t &at)
 {
     at.node.resize(at.text.flags.size());
     at.text.key = std::vector<int32_t>();

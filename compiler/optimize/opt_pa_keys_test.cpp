@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "opt_pa.h"
+#include "opt_pa_section.h"
 #include "opt_testutil.h"
 #include "regsym.h"
 #include "sym_testutil.h"

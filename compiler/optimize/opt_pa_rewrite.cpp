@@ -15,7 +15,8 @@
 #include "diag.h"
 #include "izx.h"
 #include "obj.h"
-#include "opt_pa.h"
+#include "opt_pa_keys.h"
+#include "opt_pa_section.h"
 #include "sym.h"
 #include "trn_expr.h"
 #include "type.h"
@@ -129,7 +130,7 @@ void s_pa_remove_overlaps(pa_spans_t &s, const opt_pa_item_t &item, int32_t me)
 
 } // namespace
 
-std::vector<int32_t> s_pa_choose_items(const std::vector<opt_pa_item_t> &dictionary, size_t positions)
+std::vector<int32_t> opt_pa_choose_items(const std::vector<opt_pa_item_t> &dictionary, size_t positions)
 {
     std::vector<int32_t> order = s_pa_sort_dictionary_by_instructions_saved(dictionary);
     s_pa_remove_unprofitable_items_from_dictionary(dictionary, order);
@@ -430,7 +431,7 @@ void s_pa_convert_block_branch(ocode_t *n)
 
 } // namespace
 
-void s_pa_convert_run_branches(opt_pa_blocks_t &blocks)
+void opt_pa_convert_run_branches(opt_pa_blocks_t &blocks)
 {
     std::vector<opt_pa_branch_t> &jumps = blocks.jumps;
     std::sort(jumps.begin(), jumps.end(),

@@ -57,7 +57,7 @@ TEST(OptPaRewrite, ChoosesTheItemsThatSaveTheMostFirst)
          {1}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(s_pa_choose_items(c.dictionary, 100), c.chosen) << c.name;
+        EXPECT_EQ(opt_pa_choose_items(c.dictionary, 100), c.chosen) << c.name;
 }
 
 } // namespace

@@ -38,6 +38,13 @@ struct opt_split_scratch_t {
     util_ptr_map_t<basic_block_t *> block_at; // opt_cut_blocks_again: first node -> block
     util_ptr_map_t<const ocode_t *> after_labels; // opt_cut_blocks_again: label -> first node after its run
     std::vector<const ocode_t *> walked;
+    // opt_blocks_same_as_split, which the test builds ask: the shapes of
+    // the blocks and of a fresh split, a block's place, and what the
+    // blocks get back (their branches' targets, their nodes' numbers).
+    std::vector<uintptr_t> kept_shape, fresh_shape;
+    util_ptr_map_t<size_t> place;
+    std::vector<basic_block_t *> kept_blocks, kept_targets;
+    std::vector<int32_t> kept_seqs;
 };
 
 // The room that makes blocks (opt_blocks.cpp). Block records and block-set

@@ -11,6 +11,7 @@
 #include "izx.h"
 #include "kdinst.h"
 #include "obj_testutil.h"
+#include "opt_symref.h"
 #include "opt_testutil.h"
 #include "regsym.h"
 #include "sym_testutil.h"
@@ -147,7 +148,7 @@ TEST_F(TradOpt, MathRegisterBytesTakeTheirOwnNames)
     c.ret();
     c.end(f);
     code->code = c.head;
-    s_prepare_code_sections(u);
+    opt_prepare_section(u, code->code);
     for (size_t k = 0; k < stores.size(); k++) {
         const operand_t &op = stores[k]->data.inst.ins->operand[0];
         EXPECT_EQ(op.data.symbol.sym, rows[k].want) << rows[k].sym->name << " + " << rows[k].offset;

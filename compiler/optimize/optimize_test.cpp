@@ -201,6 +201,71 @@ TEST(OptPassTable, TheRowsKeepTheirPairsAndABrokenOrderIsCaught)
     EXPECT_STREQ(opt_check_pass_order(rows, count, &unknown, 1), "unknown");
 }
 
+TEST(OptSectionRows, TheRowsKeepTheirPairsAndABrokenOrderIsCaught)
+{
+    size_t count = 0, pair_count = 0;
+    const opt_section_pass_t *rows = opt_section_pass_rows(&count);
+    const opt_pass_order_t *pairs = opt_section_pass_order(&pair_count);
+    EXPECT_EQ(opt_check_section_pass_order(rows, count, pairs, pair_count), nullptr);
+    auto index = [&](const char *name) {
+        return static_cast<size_t>(std::find_if(rows, rows + count, [&](const opt_section_pass_t &row) {
+                                       return std::strcmp(row.name, name) == 0;
+                                   }) -
+                                   rows);
+    };
+    for (size_t p = 0; p < pair_count; p++) {
+        SCOPED_TRACE(pairs[p].reason);
+        const size_t before = index(pairs[p].before), after = index(pairs[p].after);
+        ASSERT_LT(after, count);
+        ASSERT_LT(before, after);
+        std::vector<opt_section_pass_t> moved(rows, rows + count);
+        const auto at = [&](size_t k) { return moved.begin() + static_cast<std::ptrdiff_t>(k); };
+        std::rotate(at(before), at(after), at(after + 1));
+        EXPECT_EQ(opt_check_section_pass_order(moved.data(), count, pairs + p, 1), pairs[p].reason);
+    }
+}
+
+// Procedural abstraction is a row with its switch, as tail merging is:
+// -Opa- leaves it out, and -O- every row but the preparation and the
+// resolution.
+TEST_F(OptDriver, ProceduralAbstractionRunsAsItsRowSays)
+{
+    genInitSymbols(u_);
+    symbol_t *h = function_symbol(u_, "h", code_->name);
+    symbol_t *x = objtest::make_symbol(u_, "x");
+    symbol_t *y = objtest::make_symbol(u_, "y");
+    auto build = [&] {
+        code_t c;
+        for (symbol_t *fn : {f, g, h}) {
+            c.begin(fn);
+            c.inst(izx_opWF(INST_INCF, x, 0, 1));
+            c.inst(izx_opWF(INST_DECF, y, 0, 1));
+            c.inst(izx_opWF(INST_INCF, y, 0, 1));
+            c.inst(izx_opWF(INST_DECF, x, 0, 1));
+            c.ret();
+            c.end(fn);
+        }
+        return c.head;
+    };
+    struct case_t {
+        const char *name;
+        int optimise, abstract;
+        bool routine;
+    } const cases[] = {
+        {"default", 1, 1, true},
+        {"-Opa-", 1, 0, false},
+        {"-O-", 0, 1, false},
+    };
+    for (const case_t &k : cases) {
+        SCOPED_TRACE(k.name);
+        code_->code = build();
+        u.opt.global_optimize_flag = k.optimise;
+        u.opt.do_procedural_abstraction = k.abstract;
+        optimize_assembly(u);
+        EXPECT_EQ(text(u_, code_->code).find("{__pa_") != std::string::npos, k.routine) << text(u_, code_->code);
+    }
+}
+
 TEST_F(OptDriver, LiteralTargetsCountCodeNodesOnly)
 {
     struct case_t {
@@ -266,7 +331,7 @@ TEST_F(OptDriver, RegisterReferencesTakeOneCanonicalName)
     c.ret();
     c.end(f);
     code_->code = c.head;
-    s_prepare_code_sections(u);
+    opt_prepare_section(u, code_->code);
     auto ref = [](const operand_t &op) {
         return std::string(op.data.symbol.sym->name) + "+" + std::to_string(op.data.symbol.offset);
     };

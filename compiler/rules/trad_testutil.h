@@ -4,7 +4,6 @@
 #ifndef COMPILER_RULES_TRAD_TESTUTIL_H
 #define COMPILER_RULES_TRAD_TESTUTIL_H
 
-#include "driver.h"
 #include "unit.h"
 #include "rules_testutil.h"
 

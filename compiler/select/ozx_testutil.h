@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
 #include "kdreloc.h"
 #include "obj.h"
 #include "ocode.h"

@@ -20,8 +20,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../../src/ChildRun_test.h"
+#include "ChildRun_test.h"
 
+#include "build_facts.h"
 #include "builtin.h"
 #include "diag.h"
 #include "driver.h"
@@ -137,6 +138,48 @@ inline std::string generate(const std::string &text, bool trace = false, const u
     return r.out;
 }
 
+// The test program's build is the non-extended one.
+inline const bool kTraditionalTests = &kBuild == &kTraditionalBuild;
+
+// The lines [*from, *to) of a function's body that follow its frame's
+// set-up and come before its release. The extended frame: set up through
+// its ADDFSR 1s, released from its SUBFSR 1s.
+inline void extended_frame(const std::vector<std::string> &lines, size_t *from, size_t *to)
+{
+    if (lines.empty() || lines[0] != "movff FSR2L")
+        return;
+    while (*from < lines.size() && lines[*from].rfind("addfsr 1,", 0) != 0)
+        ++*from;
+    while (*from < lines.size() && lines[*from].rfind("addfsr 1,", 0) == 0)
+        ++*from;
+    for (size_t i = lines.size(); i-- > *from;)
+        if (lines[i].rfind("subfsr 1,", 0) == 0) {
+            *to = i;
+            while (*to > *from && lines[*to - 1].rfind("subfsr 1,", 0) == 0)
+                --*to;
+            break;
+        }
+}
+
+// The non-extended frame: FSR2 saved and set from FSR1, then FSR1 raised
+// over the locals (MOVLW n; ADDWF FSR1L,F, or MOVF POSTINC1,F for a byte);
+// the release follows the return label.
+inline void traditional_frame(const std::vector<std::string> &lines, size_t *from, size_t *to)
+{
+    if (lines.size() < 4 || lines[0] != "movff FSR2L" || lines[3] != "word2 FSR2L")
+        return;
+    *from = 4;
+    if (*from + 1 < lines.size() && lines[*from].rfind("movlw ", 0) == 0 && lines[*from + 1] == "addwf FSR1L, 1, 0")
+        *from += 2;
+    while (*from < lines.size() && lines[*from] == "movf POSTINC1, 1, 0")
+        ++*from;
+    for (size_t i = *from; i < lines.size(); i++)
+        if (lines[i].rfind("___return_lbl", 0) == 0) {
+            *to = i;
+            break;
+        }
+}
+
 // The statements' code of the function named `func` in `text`: the lines
 // between "func {" and its "}" without the frame set-up and release, the
 // return and the return label, joined by "; ".
@@ -160,41 +203,13 @@ inline std::string body(const std::string &text, const std::string &func = "f", 
     }
     if (!inside)
         return "(no function " + func + ") " + code;
-    // Frame set-up through its ADDFSR 1s; release from its SUBFSR 1s; the
-    // return and the return label.
+    // Without the frame's set-up and release; the return and the return
+    // label.
     size_t from = 0, to = lines.size();
-#ifdef KVCC_TRADITIONAL
-    // The non-extended frame: FSR2 saved and set from FSR1, then FSR1
-    // raised over the locals (MOVLW n; ADDWF FSR1L,F, or MOVF POSTINC1,F
-    // for a byte); the release follows
-    // the return label.
-    if (lines.size() >= 4 && lines[0] == "movff FSR2L" && lines[3] == "word2 FSR2L") {
-        from = 4;
-        if (from + 1 < lines.size() && lines[from].rfind("movlw ", 0) == 0 && lines[from + 1] == "addwf FSR1L, 1, 0")
-            from += 2;
-        while (from < lines.size() && lines[from] == "movf POSTINC1, 1, 0")
-            from++;
-        for (size_t i = from; i < lines.size(); i++)
-            if (lines[i].rfind("___return_lbl", 0) == 0) {
-                to = i;
-                break;
-            }
-    }
-#else
-    if (!lines.empty() && lines[0] == "movff FSR2L") {
-        while (from < lines.size() && lines[from].rfind("addfsr 1,", 0) != 0)
-            from++;
-        while (from < lines.size() && lines[from].rfind("addfsr 1,", 0) == 0)
-            from++;
-        for (size_t i = lines.size(); i-- > from;)
-            if (lines[i].rfind("subfsr 1,", 0) == 0) {
-                to = i;
-                while (to > from && lines[to - 1].rfind("subfsr 1,", 0) == 0)
-                    to--;
-                break;
-            }
-    }
-#endif
+    if (kTraditionalTests)
+        traditional_frame(lines, &from, &to);
+    else
+        extended_frame(lines, &from, &to);
     for (size_t i = from; i < to; i++) {
         if (lines[i] == "return 0" || lines[i].rfind("___return_lbl", 0) == 0)
             continue;
@@ -247,11 +262,9 @@ inline const std::string kAsExtended = "(as extended)";
 // The column of the build this test program links.
 inline const std::string &this_build(const BuildCase &c)
 {
-#ifdef KVCC_TRADITIONAL
-    return c.traditional == kAsExtended ? c.extended : c.traditional;
-#else
+    if (kTraditionalTests)
+        return c.traditional == kAsExtended ? c.extended : c.traditional;
     return c.extended;
-#endif
 }
 
 // Each row's statements compiled after `head`, which ends inside f's body

@@ -29,15 +29,6 @@ void s_movff(ozx_list_t &out, symbol_t *src, int32_t src_off, symbol_t *dst, int
 
 // ---------------------------------------------------------------- primitives
 
-symbol_t *stk_byte(ozx_list_t &out, int32_t k, bool indexed)
-{
-    const regsyms_t &R = regsyms(out.u);
-    if (k == 0 && !indexed)
-        return R.INDF2sym;
-    out.inst(izx_MOVLW(k & 0xFF));
-    return R.PLUSW2sym;
-}
-
 symbol_t *stk_walk_byte(const regsyms_t &R, int i, int n)
 {
     return i + 1 < n ? R.POSTINC2sym : R.POSTDEC2sym;

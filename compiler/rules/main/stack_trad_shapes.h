@@ -16,6 +16,7 @@
 
 // The register and math-library symbols the rules name as arguments.
 #include "regsym.h"
+#include "stack_shapes.h"
 
 struct attrib_t;
 struct brg_ctx_t;
@@ -31,9 +32,7 @@ enum stk_form_t {
 
 // ---------------------------------------------------------------- primitives
 
-// The operand of the frame byte at offset k: INDF2sym when k is 0 and
-// `indexed` is false, else PLUSW2sym after MOVLW (k & 0xFF).
-symbol_t *stk_byte(ozx_list_t &out, int32_t k, bool indexed = false);
+// stk_byte (stack_shapes.h): the frame byte at offset k.
 // The operand of byte i of an n-byte walk of the value at offset 0:
 // POSTINC2sym for all but the last byte, POSTDEC2sym for the last.
 symbol_t *stk_walk_byte(const regsyms_t &R, int i, int n);

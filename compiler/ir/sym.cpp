@@ -649,7 +649,6 @@ char *sym_make_act_rec_scn_name(unit_t &u, const char *function_name)
     return s_strdup(s.c_str());
 }
 
-#ifdef KVCC_TRADITIONAL
 void sym_add_call(symbol_t *caller, symbol_t *callee)
 {
     if (caller == nullptr)
@@ -676,7 +675,6 @@ void sym_add_call(symbol_t *caller, symbol_t *callee)
         c->next->prev = c;
     caller->data.var.calls = c;
 }
-#endif
 
 void sym_dump_symtbl(unit_t &u)
 {

@@ -22,6 +22,7 @@
 
 #include "../../src/ChildRun_test.h"
 
+#include "build_facts.h"
 #include "builtin.h"
 #include "diag.h"
 #include "driver.h"
@@ -163,12 +164,11 @@ inline std::string body(const std::string &text, const std::string &func = "f", 
     // Frame set-up through its ADDFSR 1s; release from its SUBFSR 1s; the
     // return and the return label.
     size_t from = 0, to = lines.size();
-#ifdef KVCC_TRADITIONAL
     // The non-extended frame: FSR2 saved and set from FSR1, then FSR1
     // raised over the locals (MOVLW n; ADDWF FSR1L,F, or MOVF POSTINC1,F
-    // for a byte); the release follows
-    // the return label.
-    if (lines.size() >= 4 && lines[0] == "movff FSR2L" && lines[3] == "word2 FSR2L") {
+    // for a byte); the release follows the return label.
+    const bool extended = kBuild.extended_instructions;
+    if (!extended && lines.size() >= 4 && lines[0] == "movff FSR2L" && lines[3] == "word2 FSR2L") {
         from = 4;
         if (from + 1 < lines.size() && lines[from].rfind("movlw ", 0) == 0 && lines[from + 1] == "addwf FSR1L, 1, 0")
             from += 2;
@@ -180,8 +180,7 @@ inline std::string body(const std::string &text, const std::string &func = "f", 
                 break;
             }
     }
-#else
-    if (!lines.empty() && lines[0] == "movff FSR2L") {
+    if (extended && !lines.empty() && lines[0] == "movff FSR2L") {
         while (from < lines.size() && lines[from].rfind("addfsr 1,", 0) != 0)
             from++;
         while (from < lines.size() && lines[from].rfind("addfsr 1,", 0) == 0)
@@ -194,7 +193,6 @@ inline std::string body(const std::string &text, const std::string &func = "f", 
                 break;
             }
     }
-#endif
     for (size_t i = from; i < to; i++) {
         if (lines[i] == "return 0" || lines[i].rfind("___return_lbl", 0) == 0)
             continue;
@@ -247,11 +245,9 @@ inline const std::string kAsExtended = "(as extended)";
 // The column of the build this test program links.
 inline const std::string &this_build(const BuildCase &c)
 {
-#ifdef KVCC_TRADITIONAL
-    return c.traditional == kAsExtended ? c.extended : c.traditional;
-#else
-    return c.extended;
-#endif
+    if (kBuild.extended_instructions || c.traditional == kAsExtended)
+        return c.extended;
+    return c.traditional;
 }
 
 // Each row's statements compiled after `head`, which ends inside f's body

@@ -174,14 +174,14 @@ struct s_place_t {
 
 s_place_t s_place(const regsyms_t &R, const symbol_t *sym, int32_t offset)
 {
-#ifdef KVCC_TRADITIONAL
+    if (sym == nullptr || R.AARGB7sym == nullptr) // a frame slot; no math registers
+        return {sym, offset};
     const symbol_t *const run[] = {R.AARGB7sym, R.AARGB6sym, R.AARGB5sym, R.AARGB4sym,
                                    R.AARGB3sym, R.AARGB2sym, R.AARGB1sym, R.AARGB0sym};
     const symbol_t *const rem[] = {R.REMB3sym, R.REMB2sym, R.REMB1sym, R.REMB0sym};
     for (int i = 0; i < 8; i++)
         if (sym == run[i] || (i < 4 && sym == rem[i]))
             return {R.AARGB7sym, offset + i};
-#endif
     return {sym, offset};
 }
 

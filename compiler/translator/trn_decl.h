@@ -58,12 +58,11 @@ symbol_t *trn_declare_sym(unit_t &u, const char *name, type_t *type, int32_t scl
 // statements, its section and, for automatic locals, its frame offset.
 stmt_t *trnProcessInitializers(unit_t &u, symbol_t *sym, init_item_t *items);
 
-#ifdef KVCC_TRADITIONAL
 // A local of the function being defined, of the default local class
 // (static for overlay), that holds an argument's value (of the type given)
-// while later arguments run.
+// while later arguments run (a statically stored parameter's, which the
+// alias takes after the last argument that holds a call).
 symbol_t *trn_declare_arg_temp(unit_t &u, const type_t *type, long line, const char *file);
-#endif
 
 // Closes the unit: checks of static functions, and the string table's
 // section and initialised strings appended to the list.

@@ -1564,15 +1564,13 @@ pcodell_t *trnArg(unit_t &u, pcodell_t *arg, const param_t *param, pcodell_t *ca
         }
         if (s_is_scalar(p))
             arg = trnCast(u, arg, p, line, file);
-#ifdef KVCC_TRADITIONAL
-        if (param->sclass == SC_STATIC || param->sclass == SC_OVERLAY) {
+        if (kBuild.translation.static_parameters && (param->sclass == SC_STATIC || param->sclass == SC_OVERLAY)) {
             // A statically stored parameter: the caller stores the argument
             // into the parameter's alias and pushes nothing.
             KV_ASSERT(param->alias != nullptr);
             pcodell_t *store = trnAssign(u, trnIdent(u, param->alias->name, 0, line, file), arg, 0, line, file);
             return ll_arg(u, store, 1, line, file);
         }
-#endif
     } else {
         if (!extra_allowed) {
             post_error_at(u.diag, line, file, 1204);
@@ -1588,7 +1586,6 @@ pcodell_t *trnArg(unit_t &u, pcodell_t *arg, const param_t *param, pcodell_t *ca
     return r;
 }
 
-#ifdef KVCC_TRADITIONAL
 // Whether the tree holds a call; the nodes still to look at wait on a
 // stack of the walk's own.
 static bool s_has_call(const pcodell_t *tree)
@@ -1671,7 +1668,6 @@ static pcodell_t *s_alias_stores_after_calls(unit_t &u, pcodell_t *args)
     }
     return chain;
 }
-#endif
 
 // A structure argument that is a sequence (a, b): the a's become a link of
 // their own that runs just before b is computed and pushed.
@@ -1707,15 +1703,13 @@ pcodell_t *trn_call(unit_t &u, pcodell_t *callee, pcodell_t *args, long line, co
     }
     type_t *ret = callee->type->next->next;
     args = s_split_argument_sequences(u, args);
-#ifdef KVCC_TRADITIONAL
-    args = s_alias_stores_after_calls(u, args);
-#endif
+    if (kBuild.translation.static_parameters)
+        args = s_alias_stores_after_calls(u, args);
     pcodell_t *r = ll_call(u, callee, args, line, file);
     r->type = ret;
-#ifdef KVCC_TRADITIONAL
     // The call graph of the object file: a named callee, or a pointer.
-    sym_add_call(u.trn->fn.sym, isPcodellIdentifier(callee) ? callee->data.expr.var.sym : nullptr);
-#endif
+    if (kBuild.translation.object_call_graph)
+        sym_add_call(u.trn->fn.sym, isPcodellIdentifier(callee) ? callee->data.expr.var.sym : nullptr);
     return r;
 }
 

@@ -291,11 +291,9 @@ static void s_parameters(unit_t &u, type_t *f, const hl_param_t *params, long li
         type_t *type = trnResolveType(u, p->type, line, file);
         symbol_t *sym = trn_declare_sym(u, name, type, trnResolveSclass(u, p->type), 1, 1, line, file);
         entry->type = sym != nullptr ? sym->data.var.type : type;
-#ifdef KVCC_TRADITIONAL
+        // A parameter in error takes the default class of locals (auto in
+        // the extended build, which takes no -sca, -scs or -sco).
         entry->sclass = sym != nullptr ? sym->data.var.sclass : u.opt.default_local_storage_class;
-#else
-        entry->sclass = sym != nullptr ? sym->data.var.sclass : SC_AUTO;
-#endif
         *link = entry;
         link = &entry->next;
     }

@@ -264,11 +264,6 @@ void sym_end_module(unit_t &u)
     S = sym_table_t();
 }
 
-int sym_is_in_function(unit_t &u)
-{
-    return s_table(u).in_function;
-}
-
 void sym_begin_function(unit_t &u, symbol_t *func, long line, const char *file)
 {
     sym_table_t &S = s_table(u);

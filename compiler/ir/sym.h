@@ -149,7 +149,6 @@ void sym_end_block(unit_t &u, long line, const char *file);
 void sym_begin_prototype(unit_t &u);
 void sym_end_prototype(unit_t &u);
 int sym_get_nesting_level(unit_t &u);
-int sym_is_in_function(unit_t &u);
 
 // Symbols and labels. Lookup modes: 0 all scopes outward, 1 innermost only,
 // 2 innermost then the file scope.

@@ -574,13 +574,6 @@ int s_section_number(emit_state_t &st, const obj_section_t *section)
     return 0;
 }
 
-int s_get_section_number(emit_state_t &st, const std::string &name)
-{
-    const obj_section_t *s = s_get_section(st, name);
-    KV_ASSERT(s != nullptr);
-    return s_section_number(st, s);
-}
-
 // ------------------------------------------------------------ code
 
 void s_generate_relocation(emit_state_t &st, obj_section_t *section, int type, int32_t offset,

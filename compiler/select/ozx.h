@@ -76,20 +76,16 @@ ocode_t *ozx_initialize_stack_block_idx(ozx_list_t &out, int32_t first_slot, con
 ocode_t *ozx_initialize_stack_block(ozx_list_t &out, int32_t first_slot, const ozx_init_byte_t *list);
 ocode_t *ozxMoveWToStack(ozx_list_t &out, int32_t slot);
 ocode_t *ozxMoveFToStack(ozx_list_t &out, symbol_t *src, int32_t src_offset, int32_t slot);
-ocode_t *ozxLoadStackW(ozx_list_t &out, int32_t slot);
 ocode_t *ozxLoadStack(ozx_list_t &out, int32_t slot, symbol_t *dst, int32_t dst_offset, int n);
 ocode_t *ozxPush(ozx_list_t &out, symbol_t *sym, int32_t offset, int n);
 ocode_t *ozxPop(ozx_list_t &out, symbol_t *sym, int32_t offset, int n);
-ocode_t *ozxPushRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n);
-ocode_t *ozxPopRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n);
 
 // ------------------------------------------------------------ list clean-up
-// Remove trailing MOVF POSTINC0,F (POSTDEC0) or TBLRD*+ (TBLRD*-) nodes;
+// Remove trailing MOVF POSTINC0,F (POSTDEC0) or TBLRD*+ nodes;
 // return what is left and, when `count` is given, its node count.
 ocode_t *ozxRemoveTrailingPOSTINCs(unit_t &u, ocode_t *list, int *count);
 ocode_t *ozxRemoveTrailingPOSTDECs(unit_t &u, ocode_t *list, int *count);
 ocode_t *ozxRemoveTrailingTBLRDPOSTINCs(unit_t &u, ocode_t *list, int *count);
-ocode_t *ozxRemoveTrailingTBLRDPOSTDECs(unit_t &u, ocode_t *list, int *count);
 
 // ------------------------------------------------------------ helpers
 // Cost helpers of the selector's guards.
@@ -109,8 +105,6 @@ int ozxSHR8InPlaceByConstCost_idx(int count);
 // returned unchanged and a float gives its pattern.
 uint32_t get_float_representation(uint32_t bits);
 uint32_t get_float_representation(float value);
-// A pragma statement never reaches code generation: internal error.
-[[noreturn]] void obj_pragma();
 
 // ------------------------------------------------------------ functions
 // A function's frame and stack-pointer code is the build's

@@ -65,11 +65,6 @@ int zzlex(unit_t &u)
     return node->opcode;
 }
 
-pcodehl_t *trn_last_token_node(const unit_t &u)
-{
-    return u.trn->walk.token;
-}
-
 int zzlex(trn_value_t *lval, unit_t &u)
 {
     int kind = zzlex(u);

@@ -1110,14 +1110,6 @@ pcodell_t *trnRight(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char
     return r;
 }
 
-pcodell_t *trnLeft(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file)
-{
-    type_t *t = a->type;
-    pcodell_t *r = ll_left(u, a, b, line, file);
-    r->type = t;
-    return r;
-}
-
 // A structure that a call or a conditional computes goes straight into the
 // place its consumer gives it, and a sequence hands no place on, so the
 // consumer runs the sequence's statements first and then works on the

@@ -91,7 +91,6 @@ pcodell_t *trnLogicalAnd(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const
 pcodell_t *trnConditional(unit_t &u, pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, const char *file);
 pcodell_t *trnCommaExpression(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file);
 pcodell_t *trnRight(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file);
-pcodell_t *trnLeft(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file);
 // A sequence (a, b) whose value is a structure or union is taken apart by
 // the value's consumer (assignment, argument, member, return): returns the
 // value b with every sequence around it removed and sets *before to what

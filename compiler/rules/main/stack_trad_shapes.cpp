@@ -59,25 +59,6 @@ void stk_copy_out(ozx_list_t &out, stk_form_t form, int32_t k, int n, symbol_t *
         stk_walk_end(out, n);
 }
 
-void stk_copy_in(ozx_list_t &out, stk_form_t form, int32_t k, int n, symbol_t *src, int32_t src_offset)
-{
-    for (int i = 0; i < n; i++) {
-        symbol_t *to = stk_operand(out, form, k, i, n);
-        s_movff(out, src, src_offset + i, to, 0);
-    }
-    if (form == STK_WALK)
-        stk_walk_end(out, n);
-}
-
-void stk_copy_stk(ozx_list_t &out, int32_t ks, int32_t kd, int n)
-{
-    const regsyms_t &R = regsyms(out.u);
-    for (int i = 0; i < n; i++) {
-        s_movff(out, stk_byte(out, ks + i), 0, R.INDF1sym, 0);
-        s_movff(out, R.INDF1sym, 0, stk_byte(out, kd + i), 0);
-    }
-}
-
 // ---------------------------------------------------------------- shapes
 
 void init_ram(brg_ctx_t &c, const attrib_t &kid, int banked)

@@ -57,7 +57,7 @@ int32_t trnResolveSclass(unit_t &u, const typehl_t *words)
 
 init_item_t *trnInitializerValue(unit_t &u, pcodell_t *tree)
 {
-    return init_new_item(INIT_VALUE, tree, tree ? tree->line : diag_line(u.diag),
+    return ll_new_init_item(INIT_VALUE, tree, tree ? tree->line : diag_line(u.diag),
                          tree ? tree->file : diag_shared_name(u.diag, diag_file(u.diag)));
 }
 
@@ -94,8 +94,8 @@ init_item_t *trnInitializerList(unit_t &u, init_item_t *first, init_item_t *seco
     }
     long line = chain ? chain->line : diag_line(u.diag);
     const char *file = chain ? chain->file : diag_shared_name(u.diag, diag_file(u.diag));
-    init_item_t *open = init_new_item(INIT_OPEN_BRACE, nullptr, line, file);
-    init_item_t *close = init_new_item(INIT_CLOSE_BRACE, nullptr, line, file);
+    init_item_t *open = ll_new_init_item(INIT_OPEN_BRACE, nullptr, line, file);
+    init_item_t *close = ll_new_init_item(INIT_CLOSE_BRACE, nullptr, line, file);
     open->next = chain;
     (tail ? tail : open)->next = close;
     if (chain)
@@ -139,7 +139,7 @@ struct trn_param_entry_t {
     trn_param_entry_t *next;
 };
 
-void trn_queue_parameter(unit_t &u, symbol_t *param)
+void trnQueueParameter(unit_t &u, symbol_t *param)
 {
     trn_function_t &F = u.trn->fn;
     trn_param_entry_t *e = static_cast<trn_param_entry_t *>(hl_alloc(sizeof *e));
@@ -535,7 +535,7 @@ symbol_t *trn_declare_sym(unit_t &u, const char *name, type_t *type, int32_t scl
         print_symbol(u, "declaring", sym, line);
     }
     const type_t *t = sym->data.var.type;
-    if (!trn_check_overlay(u, sym, name, sclass, function, file_scope))
+    if (!trnCheckOverlay(u, sym, name, sclass, function, file_scope))
         return nullptr;
     if (param_context && sym->data.var.sclass == SC_EXTERN) {
         if (!diagnosed)
@@ -680,7 +680,7 @@ stmt_t *trnProcessInitializers(unit_t &u, symbol_t *sym, init_item_t *items)
 }
 
 // The unit's count of argument temporaries makes their names.
-symbol_t *trn_declare_arg_temp(unit_t &u, const type_t *type, long line, const char *file)
+symbol_t *trnDeclareArgTemp(unit_t &u, const type_t *type, long line, const char *file)
 {
     KV_ASSERT(u.trn->fn.in_body);
     std::string name = "__argtmp_" + std::to_string(u.trn->decls.arg_temps++);
@@ -751,7 +751,7 @@ stmt_t *trnPostProcess(unit_t &u, stmt_t *list)
     return list;
 }
 
-void trn_reset_declarations(unit_t &u)
+void trnResetDeclarations(unit_t &u)
 {
     u.trn->fn = trn_function_t{};
     u.trn->decls = trn_decls_t{};
@@ -820,7 +820,7 @@ static void sMarkFunctionAsInterrupt(unit_t &u, symbol_t *fn, const pragma_t *re
     u.trn->decls.interrupts = entry;
 }
 
-static void sInterruptPragma(unit_t &u, const pragma_t *record, long line, const char *file)
+static void s_interrupt_pragma(unit_t &u, const pragma_t *record, long line, const char *file)
 {
     const char *name = record->interrupt.function;
     KV_ASSERT(name != nullptr);
@@ -867,7 +867,7 @@ pcodell_t *trnPragma(unit_t &u, const pragma_t *record, long line, const char *f
         if (u.trn->fn.in_function)
             post_error(u.diag, 1208);
         else
-            sInterruptPragma(u, record, line, file);
+            s_interrupt_pragma(u, record, line, file);
         return ll_nop_statement(u, line, file);
     }
     if (record->kind == PRAGMA_CONFIG) {

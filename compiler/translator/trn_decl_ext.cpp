@@ -42,7 +42,7 @@ int32_t s_process_sclass(unit_t &u, const char *name, const type_t *type, int32_
     return sclass;
 }
 
-bool trn_check_overlay(unit_t &u, symbol_t *sym, const char *name, int32_t sclass, bool function, bool file_scope)
+bool trnCheckOverlay(unit_t &u, symbol_t *sym, const char *name, int32_t sclass, bool function, bool file_scope)
 {
     if (function && sclass == SC_OVERLAY) {
         post_error(u.diag, 1304, name);
@@ -62,7 +62,7 @@ bool s_process_parameter(unit_t &u, symbol_t *sym, bool in_prototype, long, cons
 {
     KV_ASSERT(sym->data.var.sclass == SC_AUTO);
     if (!in_prototype)
-        trn_queue_parameter(u, sym);
+        trnQueueParameter(u, sym);
     else
         ++u.trn->fn.param_number;
     return false;

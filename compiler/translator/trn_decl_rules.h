@@ -18,7 +18,7 @@ int32_t s_process_sclass(unit_t &u, const char *name, const type_t *type, int32_
 // The dialect's checks of an overlay object or function, made once the
 // symbol is entered (`sclass` as s_process_sclass gave it); false when the
 // declaration is refused, after its diagnostic.
-bool trn_check_overlay(unit_t &u, symbol_t *sym, const char *name, int32_t sclass, bool function, bool file_scope);
+bool trnCheckOverlay(unit_t &u, symbol_t *sym, const char *name, int32_t sclass, bool function, bool file_scope);
 // A parameter's place in the frame, or its alias when it is stored
 // statically; true when the parameter frame overflowed (after 1301).
 bool s_process_parameter(unit_t &u, symbol_t *sym, bool in_prototype, long line, const char *file);

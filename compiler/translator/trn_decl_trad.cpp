@@ -47,7 +47,7 @@ int32_t s_process_sclass(unit_t &u, const char *name, const type_t *type, int32_
     return sclass;
 }
 
-bool trn_check_overlay(unit_t &u, symbol_t *sym, const char *name, int32_t sclass, bool function, bool)
+bool trnCheckOverlay(unit_t &u, symbol_t *sym, const char *name, int32_t sclass, bool function, bool)
 {
     if (function && sclass == SC_OVERLAY) {
         post_error(u.diag, 1506, name);

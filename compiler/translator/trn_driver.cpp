@@ -14,7 +14,7 @@
 
 #include <vector>
 
-void trn_reset_translation(unit_t &u)
+void trnResetTranslation(unit_t &u)
 {
     u.trn->walk = trn_walk_t{};
 }

@@ -30,6 +30,6 @@ int zzlex(trn_value_t *lval, unit_t &u);
 int zzparse(unit_t &u);
 
 // Forgets the thread and the token source; a unit's walk starts afresh.
-void trn_reset_translation(unit_t &u);
+void trnResetTranslation(unit_t &u);
 
 #endif

@@ -461,7 +461,7 @@ int trn_check_illegal_tag_reference(unit_t &u, const type_t *type, long line, co
     const type_t *t = type;
     while (t != nullptr && t->type == ARRAY_TYPE)
         t = t->next;
-    if (trn_is_su(t) && t->data.sue.tag->type == nullptr) {
+    if (trnIsSu(t) && t->data.sue.tag->type == nullptr) {
         post_error_at(u.diag, line, file, 1165, sym_tag_display_name(t->data.sue.tag));
         return 1;
     }
@@ -672,7 +672,7 @@ static int32_t s_code_of_nonnegative(uint32_t v)
     return CT_ULONG;
 }
 
-int32_t trn_enum_code(unit_t &u, uint32_t largest, int has_negative, int32_t most_negative, long line, const char *file)
+int32_t trnEnumCode(unit_t &u, uint32_t largest, int has_negative, int32_t most_negative, long line, const char *file)
 {
     int32_t code = s_code_of_nonnegative(largest);
     if (!has_negative)
@@ -749,7 +749,7 @@ tagdef_t *sDefineEnum(unit_t &u, const hl_enumerator_t *enumerators, long line, 
         running = value;
         const_inc(&running);
     }
-    int32_t code = trn_enum_code(u, largest, has_negative, most_negative, line, file);
+    int32_t code = trnEnumCode(u, largest, has_negative, most_negative, line, file);
     for (symbol_t *s : made) {
         do_convert_constant_type(&s->data.var.enum_value, code);
         s->data.var.type = ll_get_constant_type(u, code);

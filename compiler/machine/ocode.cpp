@@ -256,7 +256,7 @@ void s_forget_node(ocode_ends_t &ends, ocode_t *node)
 
 } // namespace
 
-ocode_t *ocode_last(unit_t &u, ocode_t *list)
+ocode_t *ocodeLast(unit_t &u, ocode_t *list)
 {
     if (list == nullptr)
         return nullptr;
@@ -268,14 +268,14 @@ ocode_t *ocode_last(unit_t &u, ocode_t *list)
     return list;
 }
 
-void ocode_note_end(unit_t &u, ocode_t *head, ocode_t *end)
+void ocodeNoteEnd(unit_t &u, ocode_t *head, ocode_t *end)
 {
     ocode_ends_t &ends = u.machine->ends;
     s_forget_head(ends, head);
     ends.note_of.set(head, ends.notes.append(end, ocode_end_note_t{head, end}));
 }
 
-void ocode_forget_ends(unit_t &u)
+void ocodeForgetEnds(unit_t &u)
 {
     ocode_ends_t &ends = u.machine->ends;
     ends.notes.clear();
@@ -362,7 +362,7 @@ constexpr ocode_opcode_classes_t s_make_opcode_classes()
 constexpr ocode_opcode_classes_t ocode_opcode_classes = s_make_opcode_classes();
 
 // Past the table only what the instruction table says of the flow counts.
-int ocode_opcode_classes_outside(int opcode)
+int ocodeOpcodeClassesOutside(int opcode)
 {
     const int flow = s_flow(opcode);
     if (flow == KD_FLOW_SKIP)

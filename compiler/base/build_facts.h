@@ -2,9 +2,10 @@
 // the extended build (the extended instruction set, frames through FSR2
 // with ADDFSR and SUBFSR) and the non-extended one. kBuild is the row of
 // the build being compiled, chosen here once by KVCC_TRADITIONAL; code
-// reads its differences from it. Where the builds differ in kind (other
-// code, other records, other functions) the code keeps its own
-// `#ifdef KVCC_TRADITIONAL`.
+// reads its differences from it. Where the builds run other code, a
+// routine is declared once and defined in a file of each build
+// (NAME_ext.cpp, NAME_trad.cpp), of which CMake compiles the build's own;
+// no function body tests the build.
 //
 // Only the layers built once per build include this header; the utilities
 // and diagnostics that the preprocessor shares (kvcc_common) do not.
@@ -45,6 +46,73 @@ struct interrupt_facts_t {
     bool fsr2h_only_on_large_stack;
 };
 
+// ---- Translation and code generation: what the one body of the
+// translator, the selector's routines and the traces read from the row.
+
+// The dialect's declarations and calls.
+struct translation_facts_t {
+    // Floating-point addition is one more commutative operation: its node
+    // carries B_ADD like the integer ones', and the grammar takes it so.
+    bool float_add_commutative;
+    // A parameter may be stored statically (static or overlay storage
+    // class): it has a file-scope alias "__f:n" into which callers store
+    // the argument, and an argument that holds a call is computed before
+    // the alias stores.
+    bool static_parameters;
+    // The object file holds each function's call graph (its callees and an
+    // interrupt's priority), which the translator records at every call.
+    bool object_call_graph;
+    // A return value of more than 4 bytes goes back through the parameter
+    // frame, which is made at least that large.
+    bool large_return_in_param_frame;
+    // A prototype's parameters are entered in the prototype's scope, so
+    // that a name given twice in one list is a redeclaration; a definition
+    // does not report its parameters again.
+    bool prototype_params_declared;
+};
+
+// The interrupt pragma's lists of names.
+struct interrupt_pragma_facts_t {
+    // The locations the compiler saves itself when an interrupt needs them
+    // (compiler_managed_locations): a save= item among them is a flag, not
+    // an entry of the save list.
+    const char *const *compiler_managed_locations;
+    int compiler_managed_count;
+    // The math library's data as one register, which save= and nosave=
+    // name besides "MATH_DATA"; null where the data is a section only.
+    const char *math_data_register;
+    // save= STATUS asks for STATUS (nosave= STATUS with it is then 1228);
+    // else it asks for nothing.
+    bool save_takes_status;
+};
+
+// The 16-bit multiplication by a constant worked inline
+// (ozxMUL16A_Iconst).
+struct mul16_facts_t {
+    // PRODH is named as the high byte of PRODL (PRODL+1).
+    bool prodh_as_prodl_high;
+    // In program memory the low byte is read before the factor is loaded.
+    bool rom_low_byte_first;
+    // The scratch pair is __AARGB1:__AARGB0 (else FSR0L:FSR0H).
+    bool scratch_in_math_registers;
+};
+
+// The forms of the developers' traces (-l, -x and the dumps of the output
+// code) in which the builds differ.
+struct trace_facts_t {
+    // -l shows a refused redeclaration ("cant redeclare").
+    bool refused_redeclaration;
+    // An instruction's first operand that has no symbol shows "(--null--)".
+    bool null_first_operand;
+    // A BN or BNN to a label node shows its target as "xxxx".
+    bool sign_branch_to_label_node_unknown;
+    // An output-code kind beyond the markers prints nothing.
+    bool kinds_beyond_markers_silent;
+    // A bit test whose target is unknown shows "xxxx" alone (else its
+    // operands, then a second prefix and "xxxx").
+    bool bit_test_unknown_target_alone;
+};
+
 struct build_facts_t {
     const char *name;
     // The preprocessor macro the driver defines for the build.
@@ -62,11 +130,10 @@ struct build_facts_t {
     bool lists_storage_options;
     bool lists_no_extended_option;
     bool lists_mode_options_after_processor;
-    // The optimiser's data-flow analysis follows the extended instructions
-    // (the non-extended build's code has none but inline assembly's).
-    bool dfa_follows_extended;
-    // The object file's header flags the extended instruction set.
-    bool extended_object;
+    // The build uses the extended instruction set: its code may hold
+    // MOVSF and the other extended instructions, its inline assembly takes
+    // their mnemonics, and the object file's header flags it.
+    bool extended_instructions;
     // Largest frame in bytes: parameters, locals and frame pointer together
     // when locals lie above the parameters; locals, and parameters, each on
     // their own otherwise.
@@ -93,6 +160,11 @@ struct build_facts_t {
     // TBLPTRU, PCLATH and PCLATU too.
     bool math_call_changes_all;
     interrupt_facts_t interrupt;
+    // ---- Translation and code generation (the records above).
+    translation_facts_t translation;
+    interrupt_pragma_facts_t interrupt_pragma;
+    mul16_facts_t mul16;
+    trace_facts_t trace;
 };
 
 inline constexpr context_reg_t kExtendedPushOrder[] = {
@@ -108,6 +180,18 @@ inline constexpr context_reg_t kTraditionalPushOrder[] = {
 
 template <typename T, int N> constexpr int count_of(const T (&)[N]) { return N; }
 
+inline constexpr const char *kExtendedManagedLocations[] = {
+    "PROD",  "PRODL", "PRODH", "TABLAT",    "TBLPTR", "TBLPTRL", "TBLPTRH", "TBLPTRU",
+    "PCLATH", "PCLATU", "STATUS", "WREG",   "BSR",    "__RETVAL0", "FSR0",  "FSR0L",
+    "FSR0H", "FSR1",  "FSR1L", "FSR1H",     "FSR2",   "FSR2L",   "FSR2H",   "PCL",
+};
+
+inline constexpr const char *kTraditionalManagedLocations[] = {
+    "PROD",  "PRODL", "PRODH", "TABLAT", "TBLPTR", "TBLPTRL", "TBLPTRH", "TBLPTRU",
+    "PCLATH", "PCLATU", "STATUS", "WREG", "BSR",   "FSR0",    "FSR0L",   "FSR0H",
+    "FSR1",  "FSR1L", "FSR1H", "FSR2",   "FSR2L",  "FSR2H",   "PCL",
+};
+
 inline constexpr build_facts_t kExtendedBuild = {
     /*name*/ "extended",
     /*mode_macro*/ "-d__EXTENDEDZX__",
@@ -117,8 +201,7 @@ inline constexpr build_facts_t kExtendedBuild = {
     /*lists_storage_options*/ false,
     /*lists_no_extended_option*/ false,
     /*lists_mode_options_after_processor*/ false,
-    /*dfa_follows_extended*/ true,
-    /*extended_object*/ true,
+    /*extended_instructions*/ true,
     /*max_frame_size*/ 96,
     /*locals_above_params*/ true,
     /*frame_limit_reported_once*/ true,
@@ -134,6 +217,17 @@ inline constexpr build_facts_t kExtendedBuild = {
      /*math_checked_last*/ false, /*math_saved_around_calls*/ true,
      /*fsr2_by_analysis*/ true, /*frame_keeps_fsr2*/ false,
      /*fsr2h_only_on_large_stack*/ false},
+    /*translation*/
+    {/*float_add_commutative*/ false, /*static_parameters*/ false, /*object_call_graph*/ false,
+     /*large_return_in_param_frame*/ false, /*prototype_params_declared*/ false},
+    /*interrupt_pragma*/
+    {kExtendedManagedLocations, count_of(kExtendedManagedLocations), /*math_data_register*/ "__RETVAL0",
+     /*save_takes_status*/ false},
+    /*mul16*/
+    {/*prodh_as_prodl_high*/ false, /*rom_low_byte_first*/ false, /*scratch_in_math_registers*/ false},
+    /*trace*/
+    {/*refused_redeclaration*/ false, /*null_first_operand*/ false, /*sign_branch_to_label_node_unknown*/ false,
+     /*kinds_beyond_markers_silent*/ false, /*bit_test_unknown_target_alone*/ false},
 };
 
 inline constexpr build_facts_t kTraditionalBuild = {
@@ -145,8 +239,7 @@ inline constexpr build_facts_t kTraditionalBuild = {
     /*lists_storage_options*/ true,
     /*lists_no_extended_option*/ true,
     /*lists_mode_options_after_processor*/ true,
-    /*dfa_follows_extended*/ false,
-    /*extended_object*/ false,
+    /*extended_instructions*/ false,
     /*max_frame_size*/ 120,
     /*locals_above_params*/ false,
     /*frame_limit_reported_once*/ false,
@@ -162,6 +255,17 @@ inline constexpr build_facts_t kTraditionalBuild = {
      /*math_checked_last*/ true, /*math_saved_around_calls*/ false,
      /*fsr2_by_analysis*/ false, /*frame_keeps_fsr2*/ true,
      /*fsr2h_only_on_large_stack*/ true},
+    /*translation*/
+    {/*float_add_commutative*/ true, /*static_parameters*/ true, /*object_call_graph*/ true,
+     /*large_return_in_param_frame*/ true, /*prototype_params_declared*/ true},
+    /*interrupt_pragma*/
+    {kTraditionalManagedLocations, count_of(kTraditionalManagedLocations), /*math_data_register*/ nullptr,
+     /*save_takes_status*/ true},
+    /*mul16*/
+    {/*prodh_as_prodl_high*/ true, /*rom_low_byte_first*/ true, /*scratch_in_math_registers*/ true},
+    /*trace*/
+    {/*refused_redeclaration*/ true, /*null_first_operand*/ true, /*sign_branch_to_label_node_unknown*/ true,
+     /*kinds_beyond_markers_silent*/ true, /*bit_test_unknown_target_alone*/ true},
 };
 
 #ifdef KVCC_TRADITIONAL

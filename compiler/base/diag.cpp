@@ -220,30 +220,6 @@ void vpost_error(diag_t &d, int number, va_list args)
         throw compile_abort();
 }
 
-void vprint_error(FILE *stream, const char *format, va_list args)
-{
-    if (stream == nullptr)
-        return;
-    std::vfprintf(stream, format, args);
-    std::fflush(stream);
-}
-
-void _err_output(FILE *stream, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    vprint_error(stream, format, args);
-    va_end(args);
-}
-
-void print_error(FILE *stream, const char *text)
-{
-    if (stream == nullptr)
-        return;
-    std::fputs(text, stream);
-    std::fflush(stream);
-}
-
 // Writes an unnumbered report of the given kind word ("Error", "Warning").
 static void s_unnumbered(diag_t &d, const char *kind, const char *format, va_list args)
 {

@@ -120,11 +120,6 @@ void vpost_error(diag_t &d, int number, va_list args);
 void post_error_at(diag_t &d, long line, const char *file, int number, ...);
 void vpost_error_at(diag_t &d, long line, const char *file, int number, va_list args);
 
-// Formatted writes to a stream followed by a flush; nothing when the stream
-// is null. print_error writes the text as it stands.
-void _err_output(FILE *stream, const char *format, ...);
-void vprint_error(FILE *stream, const char *format, va_list args);
-void print_error(FILE *stream, const char *text);
 
 // The parsers' reports and the unnumbered warnings of later passes. The text
 // "Syntax error" is posted as diagnostic 1100; any other text is counted as

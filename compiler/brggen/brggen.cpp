@@ -25,9 +25,10 @@
 //                                  (ext, trad); R/W: its published rule
 //                                  count and rule-field width, checked
 //                                  with --strict
-//   range B LO-HI ...              rule numbers of build B this file holds
-//                                  (at most 32767: decode tables hold
-//                                  16-bit rule numbers)
+//   numbers B FROM>TO ...          where build B's numbering leaves the
+//                                  grammar's order: the rule of B that
+//                                  follows rule FROM of B is rule TO (see
+//                                  below); one list per build
 //   straight                       the action texts of this file's rules
 //                                  are sequences only: an if, for or
 //                                  assert in one stops the build
@@ -38,9 +39,9 @@
 //                                  nonterminals whose rule fields begin a
 //                                  32-bit unit; OP=N,LO-HI,... the numbers
 //                                  of the rules rooted at operator OP
-//   rule B=N ... "TEXT" CLAUSES    one rule: its number in each build that
-//                                  has it, its text "lhs: PATTERN" exactly
-//                                  as printed, then:
+//   rule B ... "TEXT" CLAUSES      one rule: the builds that have it, its
+//                                  text "lhs: PATTERN" exactly as printed,
+//                                  then:
 //     cost K | cost NAME[(ARGS)]   own cost: a constant, or the cost
 //                                  function NAME, declared "int32_t NAME("
 //                                  in a guards file, of the node:
@@ -63,6 +64,14 @@
 //     B.cost ..., B.a2 ...         the same clauses for build B only; a
 //                                  guard or penalty belongs to the cost
 //                                  before it
+//
+// brggen numbers each build's rules in the order it reads them (a file's
+// rules where its include statement stands), the first 1 and each one
+// above the build's rule before it, except where the build's `numbers`
+// list names a jump: a number that must stay as it is although the rules
+// before it are not all of that build's rules up to it. It stops at a
+// number given to two rules, at a number above 32767 (decode tables hold
+// 16-bit rule numbers) and at a listed jump that it does not meet.
 //
 // brggen prints the counts of the build it generates on one line; with
 // --strict a count that differs from the grammar's figure for it stops the
@@ -304,7 +313,8 @@ struct Rule {
     std::string text;
     std::string lhs;
     Pattern pat;
-    std::map<std::string, int> number;
+    std::set<std::string> builds;
+    std::map<std::string, int> number; // by build, as numbered (makeBuild)
     std::map<std::string, Cost> cost;  // "" base, else per build
     std::map<std::string, std::array<Action, 3>> act;
 };
@@ -322,11 +332,6 @@ struct Terminal {
     int order = 0;
 };
 
-struct Range {
-    std::string build;
-    int lo, hi;
-};
-
 struct Grammar {
     std::vector<std::string> headers;
     std::vector<std::string> shapeHeaders; // as written
@@ -339,6 +344,9 @@ struct Grammar {
     std::map<std::string, Nonterm> nts;
     std::vector<std::string> ntOrder;
     std::vector<Rule> rules;
+    // By build: the numbering's jumps, FROM to TO, and where the list is.
+    std::map<std::string, std::map<int, int>> jumps;
+    std::map<std::string, std::string> jumpsWhere;
     // By build and key: the figure as written and where.
     std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> figures;
     std::set<std::string> open;
@@ -576,27 +584,29 @@ bool splitAssign(const std::string &w, std::string &key, std::string &val)
     return true;
 }
 
-void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range> &ranges)
+void parseRule(Grammar &g, const std::vector<Token> &st)
 {
     Rule r;
     r.where = where(st[0]);
     r.straight = g.straight.count(st[0].file) != 0;
     size_t i = 1;
     for (; i < st.size() && st[i].kind == T_WORD; i++) {
-        std::string key, val;
-        long n;
-        if (!splitAssign(st[i].text, key, val) || !isBuild(key) || !parseLong(val, n) || n <= 0) {
-            error(where(st[i]), "expected BUILD=NUMBER, found '" + st[i].text + "'");
+        if (st[i].text.find('=') != std::string::npos && isBuild(st[i].text.substr(0, st[i].text.find('=')))) {
+            error(where(st[i]), "'" + st[i].text + "': a rule's number comes from the grammar's order (a number "
+                                "that must stay is a jump of the build's numbers list)");
             return;
         }
-        if (r.number.count(key)) {
-            error(where(st[i]), "two numbers for build " + key);
+        if (!isBuild(st[i].text)) {
+            error(where(st[i]), "expected a build (ext, trad), found '" + st[i].text + "'");
             return;
         }
-        r.number[key] = (int)n;
+        if (!r.builds.insert(st[i].text).second) {
+            error(where(st[i]), "build " + st[i].text + " named twice");
+            return;
+        }
     }
-    if (r.number.empty()) {
-        error(r.where, "rule without a number");
+    if (r.builds.empty()) {
+        error(r.where, "rule without a build");
         return;
     }
     if (i >= st.size() || st[i].kind != T_STRING) {
@@ -744,19 +754,6 @@ void parseRule(Grammar &g, const std::vector<Token> &st, const std::vector<Range
         error(r.where, "rule without a cost");
         return;
     }
-    for (auto &bn : r.number) {
-        bool inside = false, any = false;
-        for (const Range &rg : ranges)
-            if (rg.build == bn.first) {
-                any = true;
-                inside = inside || (bn.second >= rg.lo && bn.second <= rg.hi);
-            }
-        if (!any)
-            error(r.where, "no range for build " + bn.first + " in this file");
-        else if (!inside)
-            error(r.where, "rule number " + bn.first + "=" + std::to_string(bn.second) +
-                               " outside this file's range");
-    }
     g.rules.push_back(r);
 }
 
@@ -774,7 +771,6 @@ bool parseFile(Grammar &g, const std::string &file)
     if (!tokenize(file, toks))
         return false;
     g.open.insert(file);
-    std::vector<Range> ranges;
     size_t i = 0;
     while (i < toks.size()) {
         if (!toks[i].first || toks[i].kind != T_WORD) {
@@ -851,21 +847,29 @@ bool parseFile(Grammar &g, const std::string &file)
             }
             g.nts[n.name] = n;
             g.ntOrder.push_back(n.name);
-        } else if (kw == "range") {
+        } else if (kw == "numbers") {
             if (st.size() < 3 || !isBuild(st[1].text)) {
-                error(where(st[0]), "range BUILD LO-HI... expected");
+                error(where(st[0]), "numbers BUILD FROM>TO... expected");
                 continue;
             }
+            const std::string &b = st[1].text;
+            if (g.jumpsWhere.count(b)) {
+                error(where(st[0]), "numbers of build " + b + " given twice (the first at " + g.jumpsWhere[b] +
+                                        "): they are one list");
+                continue;
+            }
+            g.jumpsWhere[b] = where(st[0]);
             for (size_t k = 2; k < st.size(); k++) {
                 const std::string &w = st[k].text;
-                size_t d = w.find('-');
-                long lo, hi;
-                if (d == std::string::npos || !parseLong(w.substr(0, d), lo) ||
-                    !parseLong(w.substr(d + 1), hi) || lo < 1 || hi < lo || hi > 32767) {
-                    error(where(st[k]), "LO-HI expected, found '" + w + "'");
+                size_t d = w.find('>');
+                long from, to;
+                if (d == std::string::npos || !parseLong(w.substr(0, d), from) || !parseLong(w.substr(d + 1), to) ||
+                    from < 0 || to < 1 || to > 32767 || to == from + 1) {
+                    error(where(st[k]), "FROM>TO (a jump, TO not FROM+1, at most 32767) expected, found '" + w + "'");
                     continue;
                 }
-                ranges.push_back({st[1].text, (int)lo, (int)hi});
+                if (!g.jumps[b].emplace((int)from, (int)to).second)
+                    error(where(st[k]), "two jumps after rule " + std::to_string(from));
             }
         } else if (kw == "figures") {
             if (st.size() < 3 || !isBuild(st[1].text)) {
@@ -902,7 +906,7 @@ bool parseFile(Grammar &g, const std::string &file)
                 error(where(st[0]), "straight takes no arguments");
             g.straight.insert(file);
         } else if (kw == "rule") {
-            parseRule(g, st, ranges);
+            parseRule(g, st);
         } else {
             error(where(st[0]), "unknown statement '" + kw + "'");
         }
@@ -989,6 +993,39 @@ int fieldWidth(int n)
     while ((1L << w) <= n)
         w++;
     return w;
+}
+
+// Numbers the build's rules: in the grammar's order, but for the jumps of
+// the build's numbers list. False when a number is too large.
+bool numberRules(Grammar &g, const std::string &name)
+{
+    const std::map<int, int> noJumps;
+    auto jl = g.jumps.find(name);
+    const std::map<int, int> &jumps = jl == g.jumps.end() ? noJumps : jl->second;
+    std::set<int> jumped;
+    int prev = 0;
+    for (Rule &r : g.rules) {
+        if (!r.builds.count(name))
+            continue;
+        auto j = jumps.find(prev);
+        if (j != jumps.end() && !jumped.count(prev)) {
+            jumped.insert(prev);
+            prev = j->second;
+        } else {
+            prev++;
+        }
+        if (prev > 32767) {
+            error(r.where, "rule number " + std::to_string(prev) + " of build " + name + " above 32767");
+            return false;
+        }
+        r.number[name] = prev;
+    }
+    for (auto &j : jumps)
+        if (!jumped.count(j.first))
+            error(g.jumpsWhere.at(name), "build " + name + ": the jump " + std::to_string(j.first) + ">" +
+                                             std::to_string(j.second) + " is not met (no rule of the build follows rule " +
+                                             std::to_string(j.first) + ")");
+    return true;
 }
 
 bool makeBuild(const Grammar &g, const std::string &name, Build &b)
@@ -1975,7 +2012,7 @@ int main(int argc, char **argv)
     if (g_errors)
         return 1;
     Build b;
-    if (!makeBuild(g, opt.build, b) || g_errors)
+    if (!numberRules(g, opt.build) || g_errors || !makeBuild(g, opt.build, b) || g_errors)
         return 1;
     checkActions(g, b);
     if (g_errors)

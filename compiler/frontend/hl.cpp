@@ -146,11 +146,6 @@ void typehl_free(typehl_t *list)
     typehl_free_record(list);
 }
 
-void hl_type_free(typehl_t *list)
-{
-    typehl_free(list);
-}
-
 void hl_free_ast(pcodehl_t *node)
 {
     // A stack of its own: lists nest as deep as they are long.
@@ -615,19 +610,6 @@ pcodehl_t *pcodehl_head_list(unit_t &u, int32_t kind, pcodehl_t *item, pcodehl_t
                              const char *file)
 {
     return new_pcodehl(u, kind, list, item, line, file);
-}
-
-pcodehl_t *pcodehl_tail_list(unit_t &u, int32_t kind, pcodehl_t *list, pcodehl_t *item, long line,
-                             const char *file)
-{
-    pcodehl_t *n = new_pcodehl(u, kind, item, nullptr, line, file);
-    if (list == nullptr)
-        return n;
-    pcodehl_t *p = list;
-    while (p->child2 != nullptr)
-        p = p->child2;
-    p->child2 = n;
-    return list;
 }
 
 asm_item_t *asmInstruction(unit_t &u, const char *mnemonic, asm_operand_t *operands, long line,

@@ -117,7 +117,6 @@ typehl_t *typehl_copy(unit_t &u, const typehl_t *list);
 void typehl_free(typehl_t *list);
 // Frees the list record alone, its words having been linked elsewhere.
 void typehl_free_record(typehl_t *list);
-void hl_type_free(typehl_t *list);
 void typenodehl_free(typenodehl_t *word);
 void hl_free_ast(pcodehl_t *node);
 // Frees the node's subtrees and leaves the node itself, without children.
@@ -204,8 +203,6 @@ pcodehl_t *declaration_list(unit_t &u, pcodehl_t *list, pcodehl_t *decl);
 pcodehl_t *initializer_list(unit_t &u, pcodehl_t *list, pcodehl_t *init, long line,
                             const char *file);
 pcodehl_t *pcodehl_head_list(unit_t &u, int32_t kind, pcodehl_t *item, pcodehl_t *list, long line,
-                             const char *file);
-pcodehl_t *pcodehl_tail_list(unit_t &u, int32_t kind, pcodehl_t *list, pcodehl_t *item, long line,
                              const char *file);
 asm_item_t *asmInstruction(unit_t &u, const char *mnemonic, asm_operand_t *operands, long line,
                            const char *file);

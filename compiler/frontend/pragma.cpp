@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "options.h"
 #include "platform.h"
@@ -17,23 +18,6 @@
 #include "pragma_config.h"
 #include "scan.h"
 #include "util.h"
-
-#ifdef KVCC_TRADITIONAL
-const char *const compiler_managed_locations[COMPILER_MANAGED_COUNT] = {
-    "PROD",  "PRODL", "PRODH", "TABLAT", "TBLPTR", "TBLPTRL", "TBLPTRH", "TBLPTRU",
-    "PCLATH", "PCLATU", "STATUS", "WREG", "BSR",   "FSR0",    "FSR0L",   "FSR0H",
-    "FSR1",  "FSR1L", "FSR1H", "FSR2",   "FSR2L",  "FSR2H",   "PCL",
-};
-// The math library's data is saved as the section "MATH_DATA".
-#define MATH_DATA_NAMES "MATH_DATA"
-#else
-const char *const compiler_managed_locations[COMPILER_MANAGED_COUNT] = {
-    "PROD",  "PRODL", "PRODH", "TABLAT",    "TBLPTR", "TBLPTRL", "TBLPTRH", "TBLPTRU",
-    "PCLATH", "PCLATU", "STATUS", "WREG",   "BSR",    "__RETVAL0", "FSR0",  "FSR0L",
-    "FSR0H", "FSR1",  "FSR1L", "FSR1H",     "FSR2",   "FSR2L",   "FSR2H",   "PCL",
-};
-#define MATH_DATA_NAMES "MATH_DATA", "__RETVAL0"
-#endif
 
 // ------------------------------------------------------------ look-ahead
 
@@ -275,6 +259,13 @@ static bool s_in(const char *name, std::initializer_list<const char *> names)
     return false;
 }
 
+// "MATH_DATA", or the math data's register where the build has one.
+static bool s_names_math_data(const char *name)
+{
+    const char *reg = kBuild.interrupt_pragma.math_data_register;
+    return s_in(name, {"MATH_DATA"}) || (reg != nullptr && std::strcmp(name, reg) == 0);
+}
+
 static void s_set_save_flag(unit_t &u, const char *name, intptr_t *save)
 {
     bool quiet = u.opt.memory_model == 0 && s_in(name, {"TBLPTRU", "PCLATU"});
@@ -285,10 +276,8 @@ static void s_set_save_flag(unit_t &u, const char *name, intptr_t *save)
         flag = SAVE_WREG;
     else if (s_in(name, {"BSR"}))
         flag = SAVE_BSR;
-#ifdef KVCC_TRADITIONAL
-    else if (s_in(name, {"STATUS"}))
+    else if (kBuild.interrupt_pragma.save_takes_status && s_in(name, {"STATUS"}))
         flag = SAVE_STATUS;
-#endif
     else if (s_in(name, {"FSR0", "FSR0L", "FSR0H"}))
         flag = SAVE_FSR0;
     else if (s_in(name, {"FSR2", "FSR2L", "FSR2H"}))
@@ -303,7 +292,7 @@ static void s_set_save_flag(unit_t &u, const char *name, intptr_t *save)
         flag = SAVE_TABLAT;
     else if (s_in(name, {".tmpdata"}))
         flag = SAVE_TMPDATA;
-    else if (s_in(name, {MATH_DATA_NAMES}))
+    else if (s_names_math_data(name))
         flag = SAVE_MATH_DATA;
     else if (s_in(name, {"PCLATH"}))
         flag = SAVE_PCLATH;
@@ -338,7 +327,7 @@ static void s_set_nosave_flag(unit_t &u, const char *name, intptr_t *nosave, con
         flag = NOSAVE_PCLATH, same = SAVE_PCLATH;
     } else if (s_in(name, {"PCLATU"})) {
         flag = NOSAVE_PCLATU, same = SAVE_PCLATU;
-    } else if (s_in(name, {MATH_DATA_NAMES})) {
+    } else if (s_names_math_data(name)) {
         flag = NOSAVE_MATH_DATA, same = SAVE_MATH_DATA;
     } else if (s_in(name, {".tmpdata"})) {
         flag = NOSAVE_TMPDATA, same = SAVE_TMPDATA;
@@ -391,8 +380,9 @@ static void s_add_save_entry(unit_t &u, pragma_t *record, int kind, char *name)
 
 static bool s_is_managed(const char *name)
 {
-    for (const char *m : compiler_managed_locations) {
-        if (std::strcmp(m, name) == 0)
+    const interrupt_pragma_facts_t &facts = kBuild.interrupt_pragma;
+    for (int i = 0; i < facts.compiler_managed_count; i++) {
+        if (std::strcmp(facts.compiler_managed_locations[i], name) == 0)
             return true;
     }
     return false;

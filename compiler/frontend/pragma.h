@@ -95,13 +95,8 @@ struct pragma_t {
 
 static_assert(sizeof(pragma_t) == sizeof(hl_value_t), "a pragma record is one value record");
 
-// The 24 locations the compiler saves itself when an interrupt needs them.
-#ifdef KVCC_TRADITIONAL
-constexpr int COMPILER_MANAGED_COUNT = 23;
-#else
-constexpr int COMPILER_MANAGED_COUNT = 24;
-#endif
-extern const char *const compiler_managed_locations[COMPILER_MANAGED_COUNT];
+// The locations the compiler saves itself when an interrupt needs them are
+// the build's row (kBuild.interrupt_pragma.compiler_managed_locations).
 
 // The look-ahead of a directive line (front_state_t::pragmas): advance reads
 // the next token into it, match reads one when there is none and compares

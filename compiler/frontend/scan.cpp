@@ -14,6 +14,7 @@
 
 #include "builtin.h"
 #include "const.h"
+#include "build_facts.h"
 #include "diag.h"
 #include "kdinst.h"
 #include "kdproc.h"
@@ -21,12 +22,6 @@
 #include "platform.h"
 #include "pragma.h"
 #include "util.h"
-
-#ifdef KVCC_TRADITIONAL
-static const int s_extended_instructions = 0;
-#else
-static const int s_extended_instructions = 1;
-#endif
 
 struct keyword_t {
     const char *spelling;
@@ -489,7 +484,7 @@ static int check_type(unit_t &u, const scan_state_t &S, hl_value_t &v, const cha
     s_clear_value(v);
     if (S.in_asm) {
         InstType type;
-        if (mnemonic2type(text, &type, getInstSet(u.device), s_extended_instructions)) {
+        if (mnemonic2type(text, &type, getInstSet(u.device), kBuild.extended_instructions ? 1 : 0)) {
             v.w[0].s = static_cast<char *>(util_kept(s_copy(u.diag, text, std::strlen(text))));
             v.w[1].i = u.diag.line;
             v.w[2].s = static_cast<char *>(util_kept(s_copy(u.diag, u.diag.file)));

@@ -264,11 +264,6 @@ void sym_end_module(unit_t &u)
     S = sym_table_t();
 }
 
-int sym_is_in_function(unit_t &u)
-{
-    return s_table(u).in_function;
-}
-
 void sym_begin_function(unit_t &u, symbol_t *func, long line, const char *file)
 {
     sym_table_t &S = s_table(u);
@@ -649,7 +644,6 @@ char *sym_make_act_rec_scn_name(unit_t &u, const char *function_name)
     return s_strdup(s.c_str());
 }
 
-#ifdef KVCC_TRADITIONAL
 void sym_add_call(symbol_t *caller, symbol_t *callee)
 {
     if (caller == nullptr)
@@ -676,7 +670,6 @@ void sym_add_call(symbol_t *caller, symbol_t *callee)
         c->next->prev = c;
     caller->data.var.calls = c;
 }
-#endif
 
 void sym_dump_symtbl(unit_t &u)
 {

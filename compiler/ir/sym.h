@@ -52,9 +52,9 @@ enum { SCN_SHARE = 1, SCN_OVERLAY = 2, SCN_ACCESS = 4, SCN_ABSOLUTE = 8 };
 // temporaries in access RAM.
 constexpr int SCN_TMPDATA_ACCESS = kBuild.temporaries_in_access ? 1 : 0;
 
-#ifdef KVCC_TRADITIONAL
-// One callee of a function (the object file's call graph): at most one
-// record per direct callee and one for all calls through pointers.
+// One callee of a function (the object file's call graph, which the
+// non-extended build keeps): at most one record per direct callee and one
+// for all calls through pointers.
 enum { CALL_DIRECT = 0, CALL_INDIRECT = 1 };
 struct call_t {
     int32_t type;     // CALL_DIRECT or CALL_INDIRECT
@@ -63,7 +63,6 @@ struct call_t {
     call_t *next;     // the record added before this one
     call_t *prev;     // the record added after this one
 };
-#endif
 
 struct symbol_t {
     int32_t type;     // record kind
@@ -92,15 +91,11 @@ struct symbol_t {
             uint8_t is_defined : 1;     // bit 3: the function's body has been seen
             uint8_t has_asm : 1;        // bit 4: the function contains inline assembly
             interrupt_record_t *interrupt;
-#ifdef KVCC_TRADITIONAL
-            call_t *calls;              // functions: the callees, newest first
-#endif
+            call_t *calls;              // functions: the callees, newest first (the call graph)
             symbol_t *bfunct;           // functions: the function-begin record
             symbol_t *efunct;           // functions: the function-end record
-#ifdef KVCC_TRADITIONAL
             uint32_t is_alias : 1;      // the file-scope alias of a static parameter
             symbol_t *alias;            // a static parameter: its alias
-#endif
             uint32_t is_enum_constant : 1;
             constant_t enum_value;
             int32_t count;              // references (string literals)
@@ -154,7 +149,6 @@ void sym_end_block(unit_t &u, long line, const char *file);
 void sym_begin_prototype(unit_t &u);
 void sym_end_prototype(unit_t &u);
 int sym_get_nesting_level(unit_t &u);
-int sym_is_in_function(unit_t &u);
 
 // Symbols and labels. Lookup modes: 0 all scopes outward, 1 innermost only,
 // 2 innermost then the file scope.
@@ -188,11 +182,10 @@ char *sym_get_current_idata_scn_name(unit_t &u);
 const char *sym_get_default_udata_scn_name(unit_t &u);
 const char *sym_get_default_idata_scn_name(unit_t &u);
 char *sym_make_act_rec_scn_name(unit_t &u, const char *function_name);
-#ifdef KVCC_TRADITIONAL
-// Records one call of callee (null: through a pointer) by caller; a null
-// caller (a call outside any function) records nothing.
+// Records one call of callee (null: through a pointer) by caller in the
+// caller's call graph; a null caller (a call outside any function) records
+// nothing.
 void sym_add_call(symbol_t *caller, symbol_t *callee);
-#endif
 // The default name of a section kind.
 std::string sym_default_section_name(unit_t &u, int kind);
 void sym_dump_symtbl(unit_t &u);

@@ -4,6 +4,7 @@
 #include "sym_env.h"
 #include "unit.h"
 
+#include "build_facts.h"
 #include "diag.h"
 #include "options.h"
 #include "type.h"
@@ -16,13 +17,8 @@ int get_default_rom_range(unit_t &u)
 int trnGetDefaultRange(unit_t &u, int location)
 {
     KV_ASSERT(location == RAM_LOC || location == ROM_LOC);
-#ifdef KVCC_TRADITIONAL
     if (location == RAM_LOC)
-        return u.opt.default_ram_range;
-#else
-    if (location == RAM_LOC)
-        return FAR_RANGE;
-#endif
+        return kBuild.ram_always_far ? FAR_RANGE : u.opt.default_ram_range;
     return u.opt.default_rom_range == NEAR_RANGE ? NEAR_RANGE : FAR_RANGE;
 }
 

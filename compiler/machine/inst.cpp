@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "kdinst.h"
 #include "machine_state.h"
@@ -53,12 +54,10 @@ static void s_print_operand(std::string &text, const inst_t *ins, const operand_
         if (wrap)
             text += wrap;
         const symbol_t *sym = op.data.symbol.sym;
-#ifdef KVCC_TRADITIONAL
-        // A first operand without its symbol is shown as such.
-        if (sym == nullptr && &op == &ins->operand[0])
+        // A first operand without its symbol may be shown as such.
+        if (kBuild.trace.null_first_operand && sym == nullptr && &op == &ins->operand[0])
             text += "(--null--)";
         else
-#endif
             text += (sym && sym->name) ? sym->name : "";
         if (op.data.symbol.offset != 0) {
             std::snprintf(number, sizeof number, " + %ld", static_cast<long>(op.data.symbol.offset));

@@ -12,7 +12,7 @@
 
 struct ocode_t;
 
-// The noted ends of output-code lists (ocode_note_end, ocode_last): the
+// The noted ends of output-code lists (ocodeNoteEnd, ocodeLast): the
 // end of each list by its head, and the heads by their ends. A note
 // records a head and its end, in the chain of that end; a note that is
 // gone has no head. The code generator notes the lists it builds; freeing

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "kdinst.h"
 #include "machine_state.h"
@@ -255,7 +256,7 @@ void s_forget_node(ocode_ends_t &ends, ocode_t *node)
 
 } // namespace
 
-ocode_t *ocode_last(unit_t &u, ocode_t *list)
+ocode_t *ocodeLast(unit_t &u, ocode_t *list)
 {
     if (list == nullptr)
         return nullptr;
@@ -267,14 +268,14 @@ ocode_t *ocode_last(unit_t &u, ocode_t *list)
     return list;
 }
 
-void ocode_note_end(unit_t &u, ocode_t *head, ocode_t *end)
+void ocodeNoteEnd(unit_t &u, ocode_t *head, ocode_t *end)
 {
     ocode_ends_t &ends = u.machine->ends;
     s_forget_head(ends, head);
     ends.note_of.set(head, ends.notes.append(end, ocode_end_note_t{head, end}));
 }
 
-void ocode_forget_ends(unit_t &u)
+void ocodeForgetEnds(unit_t &u)
 {
     ocode_ends_t &ends = u.machine->ends;
     ends.notes.clear();
@@ -361,7 +362,7 @@ constexpr ocode_opcode_classes_t s_make_opcode_classes()
 constexpr ocode_opcode_classes_t ocode_opcode_classes = s_make_opcode_classes();
 
 // Past the table only what the instruction table says of the flow counts.
-int ocode_opcode_classes_outside(int opcode)
+int ocodeOpcodeClassesOutside(int opcode)
 {
     const int flow = s_flow(opcode);
     if (flow == KD_FLOW_SKIP)
@@ -424,34 +425,26 @@ static void s_print_branch(const ocode_t *node, long line)
     std::string target;
     if (!s_target_text(node, target))
         target = "xxxx";
-#ifdef KVCC_TRADITIONAL
-    // The sign kinds have no form for a label-node target.
-    if (sign_kind && node->data.branch.type == LABEL_NODE_BRANCH)
+    // The sign kinds may have no form for a label-node target.
+    if (kBuild.trace.sign_branch_to_label_node_unknown && sign_kind && node->data.branch.type == LABEL_NODE_BRANCH)
         target = "xxxx";
-#endif
     std::printf("(%4ld): %s %s%s", line, name, target.c_str(), end);
 }
 
-#ifdef KVCC_TRADITIONAL
-// The tested bit is always a symbol's byte; an unknown target kind prints
-// the kind alone.
+// The tested byte (a symbol's, or a frame slot's in the indexed form) and
+// the target; an unknown target prints "xxxx", alone where the build's
+// trace has it so.
 static void s_print_bit_test(const ocode_t *node, long line)
 {
     const char *kind = node->type == OC_BTFBS ? "OC_BTFBS" : "OC_BTFBC";
     const auto &bit = node->data.branch.data;
-    KV_ASSERT(bit.src_type == SRC_SYMBOL);
     std::string target;
-    if (s_target_text(node, target))
-        std::printf("(%4ld): %s %s+%d, %d, %d --> %s", line, kind, s_name(bit.file.sym), static_cast<int>(bit.offset),
-                    static_cast<int>(bit.bit), static_cast<int>(bit.access), target.c_str());
-    else
+    const bool known = s_target_text(node, target);
+    if (!known && kBuild.trace.bit_test_unknown_target_alone) {
         std::printf("(%4ld): %s xxxx", line, kind);
-}
-#else
-static void s_print_bit_test(const ocode_t *node, long line)
-{
-    std::printf("(%4ld): %s ", line, node->type == OC_BTFBS ? "OC_BTFBS" : "OC_BTFBC");
-    const auto &bit = node->data.branch.data;
+        return;
+    }
+    std::printf("(%4ld): %s ", line, kind);
     if (bit.src_type == SRC_SYMBOL)
         std::printf("%s+%d, %d, %d ", s_name(bit.file.sym), static_cast<int>(bit.offset),
                     static_cast<int>(bit.bit), static_cast<int>(bit.access));
@@ -459,13 +452,11 @@ static void s_print_bit_test(const ocode_t *node, long line)
         std::printf("[%d], %d ", static_cast<int>(bit.file.slot), static_cast<int>(bit.bit));
     else
         KV_ASSERT(!"bit-test source kind");
-    std::string target;
-    if (s_target_text(node, target))
+    if (known)
         std::printf("--> %s", target.c_str());
     else
         std::printf("(%4ld): OC_BTFBS xxxx", line);
 }
-#endif
 
 int printOcode(unit_t &u, const ocode_t *node, int newline)
 {
@@ -499,11 +490,9 @@ int printOcode(unit_t &u, const ocode_t *node, int newline)
         occupies = 1;
         break;
     default:
-#ifdef KVCC_TRADITIONAL
-        // A kind beyond the markers prints nothing.
-        if (node->type > OC_POP_TEMPS)
+        // A kind beyond the markers may print nothing.
+        if (kBuild.trace.kinds_beyond_markers_silent && node->type > OC_POP_TEMPS)
             break;
-#endif
         KV_ASSERT(node->type >= OC_BRANCH && node->type <= OC_BNN);
         s_print_branch(node, line);
         occupies = 1;

@@ -106,12 +106,12 @@ struct ocode_t {
 // the list's head when there is one: a list built up by appending the
 // lists of its parts is then never walked again from its start. The notes
 // are the unit's (its machine record).
-ocode_t *ocode_last(unit_t &u, ocode_t *list);
+ocode_t *ocodeLast(unit_t &u, ocode_t *list);
 // Notes that the list starting at `head` ends at `end` now; nodes appended
 // later are found from there. Freeing either node drops the note.
-void ocode_note_end(unit_t &u, ocode_t *head, ocode_t *end);
+void ocodeNoteEnd(unit_t &u, ocode_t *head, ocode_t *end);
 // Drops every note.
-void ocode_forget_ends(unit_t &u);
+void ocodeForgetEnds(unit_t &u);
 
 // Node constructors: each allocates one zero-filled node (running out of
 // memory is diagnostic 101) and stores the line and file. A label symbol
@@ -187,39 +187,39 @@ struct ocode_opcode_classes_t {
 extern const ocode_opcode_classes_t ocode_opcode_classes;
 
 // The node's opcode; 0 when it is no instruction.
-inline int ocode_opcode(const ocode_t *node)
+inline int ocodeOpcode(const ocode_t *node)
 {
     return (node && node->type == OC_INST && node->data.inst.ins) ? node->data.inst.ins->opcode : 0;
 }
 // The classes of the opcode (from the instruction table itself when the
 // opcode is out of the table's range).
-int ocode_opcode_classes_outside(int opcode);
-inline int ocode_classes_of(int opcode)
+int ocodeOpcodeClassesOutside(int opcode);
+inline int ocodeClassesOf(int opcode)
 {
     if (opcode >= 0 && opcode < ocode_opcode_classes_t::kOpcodes)
         return ocode_opcode_classes.of[opcode];
-    return ocode_opcode_classes_outside(opcode);
+    return ocodeOpcodeClassesOutside(opcode);
 }
 
 inline int is_skip_conditional(const ocode_t *node)
 {
-    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::SKIP) != 0;
+    return (ocodeClassesOf(ocodeOpcode(node)) & ocode_opcode_classes_t::SKIP) != 0;
 }
 inline int is_return(const ocode_t *node)
 {
-    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::RETURN) != 0;
+    return (ocodeClassesOf(ocodeOpcode(node)) & ocode_opcode_classes_t::RETURN) != 0;
 }
 inline int is_call(const ocode_t *node)
 {
-    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::CALL) != 0;
+    return (ocodeClassesOf(ocodeOpcode(node)) & ocode_opcode_classes_t::CALL) != 0;
 }
 inline int is_rcall(const ocode_t *node)
 {
-    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::RCALL) != 0;
+    return (ocodeClassesOf(ocodeOpcode(node)) & ocode_opcode_classes_t::RCALL) != 0;
 }
 inline int is_callw(const ocode_t *node)
 {
-    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::CALLW) != 0;
+    return (ocodeClassesOf(ocodeOpcode(node)) & ocode_opcode_classes_t::CALLW) != 0;
 }
 inline int is_unconditional_branch(const ocode_t *node)
 {
@@ -227,7 +227,7 @@ inline int is_unconditional_branch(const ocode_t *node)
         return 0;
     if (node->type == OC_BRANCH)
         return 1;
-    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::UNCONDITIONAL) != 0;
+    return (ocodeClassesOf(ocodeOpcode(node)) & ocode_opcode_classes_t::UNCONDITIONAL) != 0;
 }
 inline int is_conditional_branch(const ocode_t *node)
 {
@@ -235,7 +235,7 @@ inline int is_conditional_branch(const ocode_t *node)
         return 0;
     if (node->type >= OC_BZ && node->type <= OC_BTFBC)
         return 1;
-    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::CONDITIONAL) != 0;
+    return (ocodeClassesOf(ocodeOpcode(node)) & ocode_opcode_classes_t::CONDITIONAL) != 0;
 }
 // Branch pseudo-instructions, and instructions that skip, branch or reset.
 inline int is_branch(const ocode_t *node)
@@ -244,7 +244,7 @@ inline int is_branch(const ocode_t *node)
         return 0;
     if (node->type >= OC_BRANCH && node->type <= OC_BTFBC)
         return 1;
-    return (ocode_classes_of(ocode_opcode(node)) & ocode_opcode_classes_t::BRANCH) != 0;
+    return (ocodeClassesOf(ocodeOpcode(node)) & ocode_opcode_classes_t::BRANCH) != 0;
 }
 
 // Prints one line of the debugging listing to standard output (a line break

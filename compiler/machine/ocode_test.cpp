@@ -336,7 +336,7 @@ TEST_F(OcodeListing, MarkersAndBrokenNodesAreInternalErrors)
     ocodeFree(u, bt);
 }
 
-// A noted end is where ocode_last walks on from; renoting a head, freeing
+// A noted end is where ocodeLast walks on from; renoting a head, freeing
 // an end that several heads noted and freeing a head each drop exactly
 // the notes they concern.
 TEST_F(OcodeList, NotedEndsAreDroppedWithTheirNodes)
@@ -347,30 +347,30 @@ TEST_F(OcodeList, NotedEndsAreDroppedWithTheirNodes)
     ocode_t *e = objAppend(objNop(3, F), objNop(4, F));
     ocode_t *g = objNop(5, F);
     ocode_t *after_e = e->next;
-    ocode_note_end(u, h1, e);
-    ocode_note_end(u, h2, e);
-    EXPECT_EQ(ocode_last(u, h1), after_e);
-    EXPECT_EQ(ocode_last(u, h2), after_e);
-    ocode_note_end(u, h1, g); // h1's note at e is gone, h2's stays
-    EXPECT_EQ(ocode_last(u, h1), g);
-    EXPECT_EQ(ocode_last(u, h2), after_e);
+    ocodeNoteEnd(u, h1, e);
+    ocodeNoteEnd(u, h2, e);
+    EXPECT_EQ(ocodeLast(u, h1), after_e);
+    EXPECT_EQ(ocodeLast(u, h2), after_e);
+    ocodeNoteEnd(u, h1, g); // h1's note at e is gone, h2's stays
+    EXPECT_EQ(ocodeLast(u, h1), g);
+    EXPECT_EQ(ocodeLast(u, h2), after_e);
 
     e->next = nullptr;
     after_e->prev = nullptr;
     ocodeFree(u, e); // drops h2's note; h1's at g stays
-    EXPECT_EQ(ocode_last(u, h2), h2);
-    EXPECT_EQ(ocode_last(u, h1), g);
+    EXPECT_EQ(ocodeLast(u, h2), h2);
+    EXPECT_EQ(ocodeLast(u, h1), g);
 
     ocodeFree(u, h1); // a node made next, at its place or not, has no note
     ocode_t *fresh = objNop(6, F);
-    EXPECT_EQ(ocode_last(u, fresh), fresh);
-    ocode_note_end(u, fresh, after_e);
-    EXPECT_EQ(ocode_last(u, fresh), after_e);
+    EXPECT_EQ(ocodeLast(u, fresh), fresh);
+    ocodeNoteEnd(u, fresh, after_e);
+    EXPECT_EQ(ocodeLast(u, fresh), after_e);
     ocodeFree(u, g); // its chain's only note had gone with h1
-    EXPECT_EQ(ocode_last(u, fresh), after_e);
+    EXPECT_EQ(ocodeLast(u, fresh), after_e);
 
-    ocode_forget_ends(u);
-    EXPECT_EQ(ocode_last(u, fresh), fresh);
+    ocodeForgetEnds(u);
+    EXPECT_EQ(ocodeLast(u, fresh), fresh);
     ocodeFree(u, fresh);
     ocodeFree(u, after_e);
     ocodeFree(u, h2);
@@ -382,15 +382,15 @@ TEST_F(OcodeList, NotesBelongToTheirUnit)
 {
     ocode_t *head = objNop(1, F);
     ocode_t *noted = objNop(2, F); // where u's note says head's list ends
-    ocode_note_end(u, head, noted);
+    ocodeNoteEnd(u, head, noted);
     unit_t other;
     unit_open_rooms(other);
-    EXPECT_EQ(ocode_last(u, head), noted);
-    EXPECT_EQ(ocode_last(other, head), head);
-    ocode_note_end(other, noted, head);
+    EXPECT_EQ(ocodeLast(u, head), noted);
+    EXPECT_EQ(ocodeLast(other, head), head);
+    ocodeNoteEnd(other, noted, head);
     ocodeFree(u, noted);
-    EXPECT_EQ(ocode_last(u, head), head);
-    EXPECT_EQ(ocode_last(other, noted), head) << "the other unit's note stays";
+    EXPECT_EQ(ocodeLast(u, head), head);
+    EXPECT_EQ(ocodeLast(other, noted), head) << "the other unit's note stays";
     unit_close_rooms(other);
     ocodeFree(u, head);
 }

@@ -18,7 +18,8 @@ struct unit_t;
     X(TBLPTR) X(TBLPTRL) X(TBLPTRH) X(TBLPTRU) X(TABLAT) X(PCL) X(PCLATH) X(PCLATU)                \
     X(TOS) X(STKPTR)
 
-// The extended build's math-library routines.
+// The extended build's math-library routines (and "__pow2x16",
+// pow2x16sym).
 #define REGSYM_MATH(X)                                                                             \
     X(__div08u) X(__div08s) X(__mod08u) X(__mod08s) X(__div16u) X(__div16s) X(__mod16u)            \
     X(__mod16s) X(__div24u) X(__div24s) X(__mod24u) X(__mod24s) X(__div32u) X(__div32s)            \
@@ -27,8 +28,7 @@ struct unit_t;
     X(__cast24sFP) X(__cast16sFP) X(__cast08sFP) X(__cast32uFP) X(__cast24uFP) X(__cast16uFP)     \
     X(__cast08uFP) X(__ltFP) X(__gtFP) X(__eqFP)
 
-#ifdef KVCC_TRADITIONAL
-// The math library's one-byte working registers (its section "MATH_DATA"),
+// The non-extended build's math library: its one-byte working registers (its section "MATH_DATA"),
 // as (name without the "__", global without "sym"), in creation order;
 // __FPFLAGS and __FPFLAGSbits follow them. A value of n bytes is named by
 // its least significant register, and offsets 1 to n-1 reach the more
@@ -70,11 +70,14 @@ struct unit_t;
     X(FLO3232U, FLO3232U) X(FLO2432U, FLO2432U) X(FLO1632U, FLO1632U) X(FLO0832U, FLO0832U)        \
     X(TALTB32, TALT32) X(TALEB32, TALE32) X(TAGTB32, TAGT32) X(TAGEB32, TAGE32)                    \
     X(TAEQB32, TAEQ32) X(pow2x16, pow2x16)
-#endif
 
 // The register and math-library symbols of one compilation, in the unit's
 // machine record (regsyms). Every field is a symbol of the unit's file
-// scope, or null when this build has no such symbol.
+// scope, or null when this build has no such symbol: both builds keep every
+// field, each makes its own math library's (the extended build's
+// __RETVAL0 and routines, the non-extended build's registers and
+// routines), and code that names the other build's fields runs only where
+// that build's grammar selects it.
 struct regsyms_t {
 #define REGSYM_FIELD(name) symbol_t *name##sym = nullptr;
     REGSYM_REGISTERS(REGSYM_FIELD)
@@ -82,19 +85,12 @@ struct regsyms_t {
 #undef REGSYM_FIELD
     symbol_t *StackSym = nullptr;   // "_stack": declared, never referenced
     symbol_t *RETVALsym = nullptr;  // "__RETVAL0": the math library's 4-byte data
-#ifndef KVCC_TRADITIONAL
-    symbol_t *pow2x16sym = nullptr; // "__pow2x16"
-#else
-    // The extended build's __RETVAL0 and its routines above stay null in
-    // this build: the rule shapes both builds share name them only in code
-    // that the non-extended grammar does not select.
 #define REGSYM_FIELD_PAIR(name, global) symbol_t *global##sym = nullptr;
     REGSYM_MATH_REGISTERS(REGSYM_FIELD_PAIR)
-    REGSYM_MATH_ROUTINES(REGSYM_FIELD_PAIR)
+    REGSYM_MATH_ROUTINES(REGSYM_FIELD_PAIR) // pow2x16sym: "__pow2x16" of both builds
 #undef REGSYM_FIELD_PAIR
     symbol_t *FPFLAGSsym = nullptr;     // "__FPFLAGS": the float routines' flags byte
     symbol_t *FPFLAGSbitssym = nullptr; // "__FPFLAGSbits": its bits IOV FOV FUN FDZ NAN DOM RND SAT
-#endif
     // Program memory at TBLPTR as an operand location of the wider
     // routines; only its identity matters (a record of the unit's machine
     // record).
@@ -108,15 +104,11 @@ const regsyms_t &regsyms(const unit_t &u);
 // scope of the unit (no code), and points the unit's regsyms at them.
 void genInitSymbols(unit_t &u);
 
-#ifndef KVCC_TRADITIONAL
-// True for the 39 math-library routine symbols.
+// True for the math registers (__AEXP ... __FPFLAGSbits, 25 symbols of the
+// non-extended build; the extended build has none).
 int s_is_math_symbol(const regsyms_t &R, const symbol_t *sym);
-#else
-// True for the 25 math-register symbols (__AEXP ... __FPFLAGSbits).
-int s_is_math_symbol(const regsyms_t &R, const symbol_t *sym);
-// True for the 39 math-library routine symbols.
+// True for the 39 math-library routine symbols of the build.
 int s_is_math_function(const regsyms_t &R, const symbol_t *sym);
-#endif
 
 // FSR number (0-2) when the symbol is FSRn, FSRnL or FSRnH; else -1.
 int regsym_fsr_number(const regsyms_t &R, const symbol_t *sym);

@@ -36,11 +36,14 @@ TEST_F(SymModuleTest, GenInitDeclaresRegistersAndMathRoutines)
     }
     EXPECT_EQ(R.WREGsym->data.var.type->data.basic.is_signed, 0);
 
-    EXPECT_TRUE(s_is_math_symbol(R, R.__div08usym));
-    EXPECT_TRUE(s_is_math_symbol(R, R.pow2x16sym));
+    // The routines are the build's math functions; it has no math registers.
+    EXPECT_TRUE(s_is_math_function(R, R.__div08usym));
+    EXPECT_TRUE(s_is_math_function(R, R.pow2x16sym));
+    EXPECT_FALSE(s_is_math_symbol(R, R.__div08usym));
     EXPECT_EQ(sym_lookup_sym(u_, "__pow2x16", 0), R.pow2x16sym);
-    EXPECT_FALSE(s_is_math_symbol(R, R.WREGsym));
-    EXPECT_FALSE(s_is_math_symbol(R, nullptr));
+    EXPECT_FALSE(s_is_math_function(R, R.WREGsym));
+    EXPECT_FALSE(s_is_math_function(R, nullptr) || s_is_math_symbol(R, nullptr));
+    EXPECT_EQ(R.AARGB0sym, nullptr);
     // Each routine has its own function type in program memory.
     const type_t *ft = R.__mul16sym->data.var.type;
     EXPECT_EQ(ft->type, FUNCTION_TYPE);
@@ -51,6 +54,6 @@ TEST_F(SymModuleTest, GenInitDeclaresRegistersAndMathRoutines)
     // A user variable named like a register is not one.
     symbol_t *user = sym_create_symbol(u_, "FSR1save", nullptr, EXTERNAL_LINKAGE, SC_NONE);
     EXPECT_EQ(regsym_fsr_number(R, user), -1);
-    EXPECT_FALSE(s_is_math_symbol(R, user));
+    EXPECT_FALSE(s_is_math_function(R, user));
     EXPECT_EQ(regsym_fsr_number(R, R.FSR1Lsym), 1);
 }

@@ -54,7 +54,7 @@ void s_init(emit_state_t &st, const std::string &path, int device, int generic)
     oh.ram_width_bits = getRamWidth(device);
     st.cOutput.cFileHdr.f_opthdr = COFF_OPTHDR_SIZE;
     st.cOutput.cFileHdr.f_flags =
-        static_cast<uint16_t>((kBuild.extended_object ? F_EXTENDED : 0) | (generic ? F_GENERIC : 0));
+        static_cast<uint16_t>((kBuild.extended_instructions ? F_EXTENDED : 0) | (generic ? F_GENERIC : 0));
     // An activation record's section gives its size only, as uninitialised
     // data does.
     st.cOutput.cActRecContents = false;
@@ -165,16 +165,14 @@ void s_variable(emit_state_t &st, const symbol_t *sym, const initializer_t *init
         s_variable_entry(st, sym, static_cast<uint32_t>(sym->data.var.offset), N_ABS);
         return;
     }
-#ifdef KVCC_TRADITIONAL
     if (sym->data.var.is_alias) {
-        // The alias shares its parameter's bytes: the section's end, which
-        // the parameter written next takes.
+        // The alias of a statically stored parameter shares its bytes: the
+        // section's end, which the parameter written next takes.
         obj_section_t *at = st.cCurrent[sclass == SC_OVERLAY ? KIND_ACTREC : SCN_UDATA];
         KV_ASSERT(at != nullptr);
         s_variable_entry(st, sym, at->loc, static_cast<int16_t>(s_section_number(st, at)));
         return;
     }
-#endif
     bool rom = type != nullptr && type->location == ROM_LOC;
     obj_section_t *s;
     if (rom)
@@ -372,17 +370,13 @@ void s_first_walk(emit_state_t &st)
             break;
         }
         case VARIABLE:
-#ifdef KVCC_TRADITIONAL
             // An alias is written just before its parameter, at its place.
             if (rec->data.var.is_alias)
                 break;
-#endif
             s_check_variable(st, rec);
             if (s_is_written(rec)) {
-#ifdef KVCC_TRADITIONAL
                 if (rec->data.var.alias != nullptr)
                     s_variable(st, rec->data.var.alias, nullptr);
-#endif
                 s_variable(st, rec, rec->data.var.init);
             }
             break;
@@ -578,13 +572,6 @@ int s_section_number(emit_state_t &st, const obj_section_t *section)
             return static_cast<int>(i) + 1;
     KV_ASSERT(!"section not in the list");
     return 0;
-}
-
-int s_get_section_number(emit_state_t &st, const std::string &name)
-{
-    const obj_section_t *s = s_get_section(st, name);
-    KV_ASSERT(s != nullptr);
-    return s_section_number(st, s);
 }
 
 // ------------------------------------------------------------ code

@@ -125,7 +125,6 @@ struct emit_state_t {
 uint32_t s_section_flags(int kind, int absolute, int shared, int overlay, int access);
 obj_section_t *s_section(emit_state_t &st, const char *name, int kind, int share, int overlay,
                          int access, int absolute, uint32_t address);
-int s_get_section_number(emit_state_t &st, const std::string &name);
 int s_section_number(emit_state_t &st, const obj_section_t *section);
 void s_instruction(emit_state_t &st, const inst_t *ins, long line, const char *file,
                    int64_t function_index);

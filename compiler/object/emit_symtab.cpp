@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "emit.h"
 #include "gen_interrupt.h"
@@ -424,7 +425,6 @@ void s_add_aux_arr_or_sue_var(emit_state_t &st, const type_t *type, uint32_t ent
 
 // ------------------------------------------------------------ functions, blocks
 
-#ifdef KVCC_TRADITIONAL
 // The function's call graph after its function auxiliary entry: one entry
 // per callee (0xFFFFFFFF for calls through pointers) and, for an interrupt
 // function, one naming its priority (1 low, 2 high); at most 255 auxiliary
@@ -461,7 +461,6 @@ static void s_call_entries(emit_state_t &st, const symbol_t *func, uint32_t inde
         post_error_at(st.u.diag, func->line, func->file != nullptr ? func->file : "", number, func->name);
     s_entry(st, index).n_numaux = static_cast<uint8_t>(numaux);
 }
-#endif
 
 void s_function_begin(emit_state_t &st, const symbol_t *record, const symbol_t *func)
 {
@@ -497,9 +496,8 @@ void s_function_begin(emit_state_t &st, const symbol_t *record, const symbol_t *
     aux.x_tagndx = tag_idx;
     aux.x_actscnum = act_scnum;
     s_append_aux(st, index, aux);
-#ifdef KVCC_TRADITIONAL
-    s_call_entries(st, func, index);
-#endif
+    if (kBuild.translation.object_call_graph)
+        s_call_entries(st, func, index);
 
     uint32_t bf = s_append_entry(st, s_new_entry(st, ".bf", 0, N_UNDEF, T_NULL, C_FCN));
     aux_bobf baux;

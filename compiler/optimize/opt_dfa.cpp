@@ -294,12 +294,12 @@ struct s_builder_t {
         // A build that follows none of the extended instructions follows
         // neither ADDFSR nor SUBFSR.
         if (ins->opcode == INST_LFSR ||
-            (kBuild.dfa_follows_extended && (ins->opcode == INST_ADDFSR || ins->opcode == INST_SUBFSR))) {
+            (kBuild.extended_instructions && (ins->opcode == INST_ADDFSR || ins->opcode == INST_SUBFSR))) {
             fsr(s_fsr_number(ins->operand[0]));
             pointer();
             return;
         }
-        if (f.extended && !kBuild.dfa_follows_extended)
+        if (f.extended && !kBuild.extended_instructions)
             return;
         if (f.flow == KD_FLOW_CALL) {
             call();

@@ -229,7 +229,7 @@ symbol_t *s_routine_symbol(opt_pa_section_t &pa, const ocode_t *first)
 {
     char name[40];
     std::snprintf(name, sizeof name, "%s%lu", kPaRoutinePrefix, pa.compilation.procedure_number++);
-    symbol_t *func = sym_create_symbol(pa.u, name, type_copy(pa.u, trn_default_function_type(pa.u)), INTERNAL_LINKAGE, SC_STATIC);
+    symbol_t *func = sym_create_symbol(pa.u, name, type_copy(pa.u, trnDefaultFunctionType(pa.u)), INTERNAL_LINKAGE, SC_STATIC);
     func->data.var.is_defined = 1;
     func->data.var.has_section = 1;
     const section_t *scn = pa.section->data.var.section;

@@ -147,14 +147,8 @@ stmt_t *s_function(unit_t &u, driver_state_t &st, stmt_t *stmt)
     pcodell_t *end = stmt->tree;
     KV_ASSERT(((pcodell_t*)stmt->tree)->opcode == I_EFUNCT);
 
-#ifdef KVCC_TRADITIONAL
-    s_append_to_section(st, scn, ozxProcessFunction(u, body, end->func().stack_size, end->func().param_size,
-                                                func, end->func().return_size, begin_line, begin_file,
-                                                end->line, end->file));
-#else
     s_append_to_section(st, scn, ozxProcessFunction(u, body, end->func().stack_size, end->func().param_size,
                                                 func, begin_line, begin_file, end->line, end->file));
-#endif
     s_append_to_section(st, scn, s_reduce_statement(u, end));
     for (stmt_t *bracket : {first, stmt}) {
         pcodellFreeTree(bracket->tree);

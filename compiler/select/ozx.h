@@ -76,20 +76,16 @@ ocode_t *ozx_initialize_stack_block_idx(ozx_list_t &out, int32_t first_slot, con
 ocode_t *ozx_initialize_stack_block(ozx_list_t &out, int32_t first_slot, const ozx_init_byte_t *list);
 ocode_t *ozxMoveWToStack(ozx_list_t &out, int32_t slot);
 ocode_t *ozxMoveFToStack(ozx_list_t &out, symbol_t *src, int32_t src_offset, int32_t slot);
-ocode_t *ozxLoadStackW(ozx_list_t &out, int32_t slot);
 ocode_t *ozxLoadStack(ozx_list_t &out, int32_t slot, symbol_t *dst, int32_t dst_offset, int n);
 ocode_t *ozxPush(ozx_list_t &out, symbol_t *sym, int32_t offset, int n);
 ocode_t *ozxPop(ozx_list_t &out, symbol_t *sym, int32_t offset, int n);
-ocode_t *ozxPushRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n);
-ocode_t *ozxPopRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n);
 
 // ------------------------------------------------------------ list clean-up
-// Remove trailing MOVF POSTINC0,F (POSTDEC0) or TBLRD*+ (TBLRD*-) nodes;
+// Remove trailing MOVF POSTINC0,F (POSTDEC0) or TBLRD*+ nodes;
 // return what is left and, when `count` is given, its node count.
 ocode_t *ozxRemoveTrailingPOSTINCs(unit_t &u, ocode_t *list, int *count);
 ocode_t *ozxRemoveTrailingPOSTDECs(unit_t &u, ocode_t *list, int *count);
 ocode_t *ozxRemoveTrailingTBLRDPOSTINCs(unit_t &u, ocode_t *list, int *count);
-ocode_t *ozxRemoveTrailingTBLRDPOSTDECs(unit_t &u, ocode_t *list, int *count);
 
 // ------------------------------------------------------------ helpers
 // Cost helpers of the selector's guards.
@@ -109,42 +105,32 @@ int ozxSHR8InPlaceByConstCost_idx(int count);
 // returned unchanged and a float gives its pattern.
 uint32_t get_float_representation(uint32_t bits);
 uint32_t get_float_representation(float value);
-// A pragma statement never reaches code generation: internal error.
-[[noreturn]] void obj_pragma();
 
 // ------------------------------------------------------------ functions
-#ifndef KVCC_TRADITIONAL
-ocode_t *ozxProcessFunction(unit_t &u, ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
-                            long begin_line, const char *begin_file, long end_line,
-                            const char *end_file);
-ocode_t *s_process_non_interrupt(unit_t &u, int32_t locals, int32_t params, int32_t ret_size, int large_stack,
-                                 ocode_t *body, long begin_line, const char *begin_file,
-                                 long end_line, const char *end_file);
-ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size, int large_stack);
-ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size,
-                            int large_stack);
-#else
-// The software stack without the extended instructions: FSR1 is the first
-// free byte and the stack grows upwards; FSR2 is the frame pointer, with
-// the locals at FSR2 + 0 upwards, the caller's FSR2 (FSR2L, or FSR2H and
-// FSR2L with the large stack) below FSR2 and the parameters below that.
+// A function's frame and stack-pointer code is the build's
+// (ozx_frame_ext.cpp, ozx_frame_trad.cpp); the context save and restore
+// around an interrupt function's frame is one (ozx_frame.cpp).
+//
 // A function's complete code: the body wrapped in its entry and exit code
 // (an interrupt's also in its context save and restore).
 ocode_t *ozxProcessFunction(unit_t &u, ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
-                            int32_t ret_size, long begin_line, const char *begin_file, long end_line,
+                            long begin_line, const char *begin_file, long end_line,
                             const char *end_file);
-ocode_t *s_process_non_interrupt(unit_t &u, int32_t locals, int32_t has_params, int32_t ret_size, int large_stack,
+// `params`: the parameter bytes in the extended build's frame code; in the
+// non-extended build's only whether there are any (0 or 1).
+ocode_t *s_process_non_interrupt(unit_t &u, int32_t locals, int32_t params, int32_t ret_size, int large_stack,
                                  ocode_t *body, long begin_line, const char *begin_file,
                                  long end_line, const char *end_file);
-// Saves FSR2 and sets it to the frame, then reserves the locals; nothing
-// without locals and parameters. The return value's size plays no part.
-ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params, int32_t ret_size,
-                          int large_stack);
-// Releases the locals (keeping W for a one-byte return value) and restores
-// the caller's FSR2.
-ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params, int32_t ret_size,
+// The frame's entry code: FSR2 saved and set to the frame, then the locals
+// reserved (the extended build's also steps FSR2 below the parameters);
+// nothing without locals and parameters and, in the extended build, a
+// return value of more than 4 bytes, of which the non-extended build's
+// frame takes no account.
+ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size, int large_stack);
+// The frame's exit code: the locals released (keeping W for a one-byte
+// return value) and the caller's FSR2 restored.
+ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size,
                             int large_stack);
-#endif
 // An interrupt function's complete code: the body in its frame code, in
 // the context save and restore of what the body may change; what is saved
 // and in which order is the build's row (build_facts.h). `params` and

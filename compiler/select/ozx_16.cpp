@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "build_facts.h"
 #include "ozx_emit.h"
 
 namespace {
@@ -340,11 +341,7 @@ ocode_t *s_mul16_inline(ozx_list_t &out, const ozx_loc_t &loc, uint32_t x)
     };
     auto add_w_to = [&](int k) { ozx_wf(out, INST_ADDWF, byte(k), OZX_F); };
     auto load = [&](ozx_reg_t reg) { ozx_wf(out, INST_MOVF, reg, OZX_W); };
-#ifdef KVCC_TRADITIONAL
-    const ozx_reg_t prodh{R.PRODLsym, 1};
-#else
-    const ozx_reg_t prodh{R.PRODHsym, 0};
-#endif
+    const ozx_reg_t prodh = kBuild.mul16.prodh_as_prodl_high ? ozx_reg_t{R.PRODLsym, 1} : ozx_reg_t{R.PRODHsym, 0};
 
     ozx_banksel(out, loc.sym, loc.offset, loc.banked);
     if (lo == 1 && hi == 1) {
@@ -389,12 +386,8 @@ ocode_t *s_mul16_rom(ozx_list_t &out, uint32_t x)
     const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
     uint32_t lo = x & 0xFF, hi = x >> 8;
-#ifdef KVCC_TRADITIONAL
-    // The low byte is read before the factor is loaded.
-    const bool read_first = true;
-#else
-    const bool read_first = false;
-#endif
+    // The low byte may be read before the factor is loaded.
+    const bool read_first = kBuild.mul16.rom_low_byte_first;
     if (lo == 1) {
         if (read_first)
             out.inst(izx_TBLRDPOSTINC());
@@ -453,12 +446,8 @@ ocode_t *ozxMUL16A_Iconst(ozx_list_t &out, symbol_t *sym, int32_t offset, int ba
         return s_mul16_rom(out, x);
     // PROD is needed by the multiplications and program memory cannot be
     // worked on in place: the value is multiplied in a scratch pair
-    // (FSR0L:FSR0H; the non-extended build's __AARGB1:__AARGB0).
-#ifdef KVCC_TRADITIONAL
-    symbol_t *scratch = R.AARGB1sym;
-#else
-    symbol_t *scratch = R.FSR0Lsym;
-#endif
+    // (FSR0L:FSR0H, or the math registers __AARGB1:__AARGB0).
+    symbol_t *scratch = kBuild.mul16.scratch_in_math_registers ? R.AARGB1sym : R.FSR0Lsym;
     if ((ozx_same(sym, offset, R.PRODLsym, 0) && x != 0x101) || rom) {
         ocode_t *mark = out.tail;
         ozxMOV16(out, scratch, 0, sym, offset);

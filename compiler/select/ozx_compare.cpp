@@ -14,35 +14,7 @@ symbol_t *ozx_end_label(const ozx_list_t &out)
     return sym_temp_label(out.u, out.line, out.file);
 }
 
-namespace {
-
-ozx_loc_t s_loc(symbol_t *sym, int32_t offset, int banked)
-{
-    return {sym, offset, banked};
-}
-
-// The BANKSEL of a banked operand: once before its first byte when it is
-// the only banked one, before every access when both are.
-struct s_banks_t {
-    bool both;
-    bool selected[2] = {false, false};
-    s_banks_t(const ozx_loc_t &a, const ozx_loc_t &b) : both(a.banked && b.banked) {}
-    void select(ozx_list_t &out, int which, const ozx_loc_t &loc, int i)
-    {
-        if (!loc.banked || ozx_kind(regsyms(out.u), loc.sym) != OZX_VAR)
-            return;
-        if (both) {
-            ozx_banksel(out, loc.sym, loc.offset + i, 1);
-        } else if (!selected[which]) {
-            ozx_banksel(out, loc.sym, loc.offset, 1);
-            selected[which] = true;
-        }
-    }
-};
-
-// Byte i of a location as an instruction's operand, the value walked
-// upwards through FSR0 (POSTINC0) or TBLPTR (TBLRD*+ first, then TABLAT).
-ozx_reg_t s_walked_byte(ozx_list_t &out, const ozx_loc_t &loc, int i)
+ozx_reg_t ozx_walked_byte(ozx_list_t &out, const ozx_loc_t &loc, int i)
 {
     const regsyms_t &R = regsyms(out.u);
     switch (ozx_kind(R, loc.sym)) {
@@ -52,9 +24,7 @@ ozx_reg_t s_walked_byte(ozx_list_t &out, const ozx_loc_t &loc, int i)
     }
 }
 
-// The top byte of a value for the sign test; through FSR0 MOVLW n-1 and
-// PLUSW0 (FSR0 stays at the low byte). Program memory cannot take part.
-ozx_reg_t s_top_byte(ozx_list_t &out, const ozx_loc_t &loc, int n)
+ozx_reg_t ozx_top_byte(ozx_list_t &out, const ozx_loc_t &loc, int n)
 {
     const regsyms_t &R = regsyms(out.u);
     switch (ozx_kind(R, loc.sym)) {
@@ -62,6 +32,13 @@ ozx_reg_t s_top_byte(ozx_list_t &out, const ozx_loc_t &loc, int n)
     case OZX_ROM: _assert("signed comparison in program memory", __FILE__, __LINE__);
     default: return ozx_byte(R, loc, n - 1);
     }
+}
+
+namespace {
+
+ozx_loc_t s_loc(symbol_t *sym, int32_t offset, int banked)
+{
+    return {sym, offset, banked};
 }
 
 bool s_byte_is_zero(const gcnst_t *c, int i)
@@ -82,7 +59,7 @@ ocode_t *ozx_equal_gconst(ozx_list_t &out, int n, const ozx_loc_t &loc, const gc
     if (ozx_kind(R, loc.sym) == OZX_VAR)
         ozx_banksel(out, loc.sym, loc.offset, loc.banked);
     for (int i = 0; i < n; i++) {
-        ozx_reg_t r = s_walked_byte(out, loc, i);
+        ozx_reg_t r = ozx_walked_byte(out, loc, i);
         if (s_byte_is_zero(c, i)) {
             ozx_wf(out, INST_MOVF, r, OZX_W);
         } else {
@@ -101,68 +78,6 @@ ocode_t *ozxEqual_Gconst(ozx_list_t &out, int n, symbol_t *sym, int32_t offset, 
     return ozx_equal_gconst(out, n, s_loc(sym, offset, banked), c);
 }
 
-#ifndef KVCC_TRADITIONAL
-// The non-extended build has its own forms (ozx_math_trad.cpp).
-ocode_t *ozxEqual(ozx_list_t &out, int n, symbol_t *a, int32_t a_offset, int a_banked, symbol_t *b, int32_t b_offset, int b_banked)
-{
-    ocode_t *mark = out.tail;
-    symbol_t *end = ozx_end_label(out);
-    ozx_loc_t p = s_loc(a, a_offset, a_banked), q = s_loc(b, b_offset, b_banked);
-    s_banks_t banks(p, q);
-    for (int i = 0; i < n; i++) {
-        banks.select(out, 0, p, i);
-        ozx_wf(out, INST_MOVF, s_walked_byte(out, p, i), OZX_W);
-        banks.select(out, 1, q, i);
-        ozx_wf(out, INST_XORWF, s_walked_byte(out, q, i), OZX_W);
-        if (i != n - 1)
-            out.node(objBNZSymbol(end, out.line, out.file));
-    }
-    out.node(objLabel(end, out.line, out.file));
-    return out.since(mark);
-}
-
-// --------------------------------------------------------------- order
-
-ocode_t *ozxCompareLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int32_t a_offset, int a_banked, symbol_t *b,
-                        int32_t b_offset, int b_banked)
-{
-    const regsyms_t &R = regsyms(out.u);
-    ocode_t *mark = out.tail;
-    symbol_t *end = ozx_end_label(out);
-    ozx_loc_t p = s_loc(a, a_offset, a_banked), q = s_loc(b, b_offset, b_banked);
-    s_banks_t banks(p, q);
-    if (is_signed) {
-        // Signs that differ decide alone: first >= second exactly when the
-        // second is negative, and its sign is what the carry then holds.
-        ozx_reg_t q_top{};
-        if (ozx_kind(R, q.sym) == OZX_FSR0) {
-            out.inst(izx_MOVLW(n - 1));
-            ozx_movff(out, R.PLUSW0sym, 0, R.PRODLsym, 0);
-            q_top = {R.PRODLsym, 0};
-        } else {
-            banks.select(out, 1, q, n - 1);
-            q_top = s_top_byte(out, q, n);
-        }
-        ozx_wf(out, INST_RLCF, q_top, OZX_W);
-        banks.select(out, 0, p, n - 1);
-        ozx_wf(out, INST_MOVF, s_top_byte(out, p, n), OZX_W);
-        if (q_top.sym != R.PRODLsym)
-            banks.select(out, 1, q, n - 1);
-        ozx_wf(out, INST_XORWF, q_top, OZX_W);
-        out.node(objBNSymbol(end, out.line, out.file));
-    }
-    for (int i = 0; i < n; i++) {
-        banks.select(out, 1, q, i);
-        ozx_wf(out, INST_MOVF, s_walked_byte(out, q, i), OZX_W);
-        banks.select(out, 0, p, i);
-        ozx_wf(out, i == 0 ? INST_SUBWF : INST_SUBWFB, s_walked_byte(out, p, i), OZX_W);
-    }
-    out.node(objLabel(end, out.line, out.file));
-    return out.since(mark);
-}
-
-#endif
-
 namespace {
 
 // The 4-byte value against the constant k: value - k (carry set when value
@@ -178,7 +93,7 @@ ocode_t *s_compare_const(ozx_list_t &out, bool reversed, int is_signed, const oz
         ozx_banksel(out, loc.sym, loc.offset, loc.banked);
     if (is_signed && !reversed) {
         ozx_bit(out, k < 0 ? INST_BSF : INST_BCF, {R.STATUSsym, 0}, OZX_CARRY);
-        ozx_wf(out, INST_MOVF, s_top_byte(out, loc, 4), OZX_W);
+        ozx_wf(out, INST_MOVF, ozx_top_byte(out, loc, 4), OZX_W);
         out.inst(izx_XORLW(static_cast<int32_t>(x >> 24)));
         out.node(objBNSymbol(end, out.line, out.file));
     } else if (is_signed) {
@@ -188,7 +103,7 @@ ocode_t *s_compare_const(ozx_list_t &out, bool reversed, int is_signed, const oz
             ozx_movff(out, R.PLUSW0sym, 0, R.PRODLsym, 0);
             top = {R.PRODLsym, 0};
         } else {
-            top = s_top_byte(out, loc, 4);
+            top = ozx_top_byte(out, loc, 4);
         }
         ozx_wf(out, INST_RLCF, top, OZX_W);
         out.inst(izx_MOVLW(static_cast<int32_t>(x >> 24)));
@@ -200,7 +115,7 @@ ocode_t *s_compare_const(ozx_list_t &out, bool reversed, int is_signed, const oz
     for (int i = 0; i < 4; i++) {
         out.inst(izx_MOVLW(static_cast<int32_t>((x >> (8 * i)) & 0xFF)));
         int form = reversed ? INST_SUBFWB : i == 0 ? INST_SUBWF : INST_SUBWFB;
-        ozx_wf(out, form, s_walked_byte(out, loc, i), OZX_W);
+        ozx_wf(out, form, ozx_walked_byte(out, loc, i), OZX_W);
     }
     out.node(objLabel(end, out.line, out.file));
     return out.since(mark);

@@ -242,6 +242,13 @@ inline void ozx_copy_byte(ozx_list_t &out, ozx_reg_t from, ozx_reg_t to)
 // The end label of a comparison: a fresh compiler label.
 symbol_t *ozx_end_label(const ozx_list_t &out);
 
+// Byte i of a location as an instruction's operand, the value walked
+// upwards through FSR0 (POSTINC0) or TBLPTR (TBLRD*+ first, then TABLAT).
+ozx_reg_t ozx_walked_byte(ozx_list_t &out, const ozx_loc_t &loc, int i);
+// The top byte of an n-byte value for a sign test; through FSR0 MOVLW n-1
+// and PLUSW0 (FSR0 stays at the low byte). Program memory cannot take part.
+ozx_reg_t ozx_top_byte(ozx_list_t &out, const ozx_loc_t &loc, int n);
+
 // x op= constant byte by byte (the 2-byte and n-byte compound assignments
 // with a constant). `sub`: subtraction instead of `cop`. `up`: the n-byte
 // walk (FSR0 and TBLPTR move upwards and trailing steps are dropped);

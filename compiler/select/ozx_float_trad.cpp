@@ -5,8 +5,6 @@
 // The float routines may move TBLPTR, so the pointer (left on the float's
 // last byte by the reads) is kept on the software stack across the call;
 // the writes then walk it back to the low byte.
-#ifdef KVCC_TRADITIONAL
-
 #include "ozx_ops.h"
 
 #include "ozx_emit.h"
@@ -86,5 +84,3 @@ ocode_t *ozxPstDecROMFloat(ozx_list_t &out, symbol_t *dst, int32_t dst_offset)
     const regsyms_t &R = regsyms(out.u);
     return s_rom_float_step(out, R.FPS32sym, dst, dst_offset, true);
 }
-
-#endif

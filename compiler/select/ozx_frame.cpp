@@ -14,6 +14,7 @@
 #include "izx.h"
 #include "kdinst.h"
 #include "options.h"
+#include "ozx_emit.h"
 #include "ozx_list.h"
 #include "regsym.h"
 #include "sym.h"
@@ -24,30 +25,6 @@ namespace {
 
 constexpr int DEST_W = 0;
 constexpr int DEST_F = 1;
-
-void s_movff(ozx_list_t &out, symbol_t *src, int32_t src_offset, symbol_t *dst, int32_t dst_offset)
-{
-    out.inst(izx_MOVFF(src, src_offset));
-    out.inst(izx_MOVFF2(src, src_offset, dst, dst_offset));
-}
-
-#ifndef KVCC_TRADITIONAL
-constexpr int MAX_FSR_STEP = 63;
-
-// ADDFSR or SUBFSR in steps of at most 63 until n bytes are covered.
-void s_fsr_steps(ozx_list_t &out, int opcode, int fsr, int32_t n)
-{
-    for (int32_t k = n; k > 0; k -= MAX_FSR_STEP) {
-        int32_t step = k < MAX_FSR_STEP ? k : MAX_FSR_STEP;
-        out.inst(opcode == INST_ADDFSR ? izx_ADDFSR(fsr, step) : izx_SUBFSR(fsr, step));
-    }
-}
-
-bool s_no_frame(int32_t locals, int32_t params, int32_t ret_size)
-{
-    return params == 0 && locals == 0 && ret_size <= 4;
-}
-#endif
 
 // ------------------------------------------------------------ analyses
 
@@ -110,11 +87,7 @@ bool s_is_math_target(const regsyms_t &R, const inst_t *ins)
 {
     if (ins->operand[0].type != SYMBOL_OP)
         return false;
-#ifdef KVCC_TRADITIONAL
     return s_is_math_function(R, ins->operand[0].data.symbol.sym);
-#else
-    return s_is_math_symbol(R, ins->operand[0].data.symbol.sym);
-#endif
 }
 
 int s_analyse(const regsyms_t &R, const ocode_t *body, const resource_t &r)
@@ -164,15 +137,14 @@ bool s_fsr_op(const inst_t *ins, int fsr)
            ins->operand[0].type == LITERAL_OP && ins->operand[0].data.literal == fsr;
 }
 
-#ifdef KVCC_TRADITIONAL
-// Any math register, and any call: the routines work in "MATH_DATA".
-const resource_t kMathData = {[](const regsyms_t &R, const symbol_t *s, int32_t) { return s_is_math_symbol(R, s) != 0; },
-                              nullptr, nullptr, nullptr, nullptr, CALLS_ALL};
-#else
+// The math library's data: a math register (the non-extended build's), the
+// bytes of __RETVAL0 (the extended build's); a call as the build's calls of
+// routines count.
 const resource_t kMathData = {
-    [](const regsyms_t &R, const symbol_t *s, int32_t o) { return s == R.RETVALsym && s_in(o, 0, 3); }, nullptr, nullptr,
-    nullptr, nullptr, CALLS_NON_MATH};
-#endif
+    [](const regsyms_t &R, const symbol_t *s, int32_t o) {
+        return s_is_math_symbol(R, s) != 0 || (s != nullptr && s == R.RETVALsym && s_in(o, 0, 3));
+    },
+    nullptr, nullptr, nullptr, nullptr, CALLS_ROUTINE};
 
 const resource_t kProd = {
     [](const regsyms_t &R, const symbol_t *s, int32_t o) {
@@ -263,7 +235,7 @@ void s_copy_section(ozx_list_t &out, symbol_t *sec, symbol_t *src, symbol_t *dst
     out.inst(izx_LSCNSIZEL(sec, 0));
     out.inst(izx_opWF(INST_DECF, R.WREGsym, 0, DEST_W));
     out.node(objBNCLiteral(4, out.line, out.file)); // the low count is spent: next block
-    s_movff(out, src, 0, dst, 0);
+    ozx_movff(out, src, 0, dst, 0);
     out.node(objBranchLiteral(-4, out.line, out.file));
     out.inst(izx_opWF(INST_DECF, R.BSRsym, 0, DEST_F));
     out.node(objBCLiteral(-4, out.line, out.file)); // 256 more bytes
@@ -274,7 +246,7 @@ void s_save_section(ozx_list_t &out, symbol_t *sec, bool keep_bsr)
 {
     const regsyms_t &R = regsyms(out.u);
     if (keep_bsr)
-        s_movff(out, R.BSRsym, 0, R.PREINC1sym, 0);
+        ozx_movff(out, R.BSRsym, 0, R.PREINC1sym, 0);
     ozxLoadFSR(out, 0, sec, 0);
     s_copy_section(out, sec, R.POSTINC0sym, R.PREINC1sym);
 }
@@ -286,7 +258,7 @@ void s_restore_section(ozx_list_t &out, symbol_t *sec, bool keep_bsr)
     ozxLoadScnEndFSR(out, sec, 0, 0);
     s_copy_section(out, sec, R.POSTDEC1sym, R.POSTDEC0sym);
     if (keep_bsr)
-        s_movff(out, R.POSTDEC1sym, 0, R.BSRsym, 0);
+        ozx_movff(out, R.POSTDEC1sym, 0, R.BSRsym, 0);
 }
 
 // The symbol of a section saved by name ("." and the section's name),
@@ -334,7 +306,7 @@ void s_push_regs(ozx_list_t &out, const std::vector<byte_reg_t> &regs)
     const regsyms_t &R = regsyms(out.u);
     for (const byte_reg_t &r : regs)
         if (r.on)
-            s_movff(out, r.sym, r.offset, R.PREINC1sym, 0);
+            ozx_movff(out, r.sym, r.offset, R.PREINC1sym, 0);
 }
 
 void s_pop_regs(ozx_list_t &out, const std::vector<byte_reg_t> &regs)
@@ -342,7 +314,7 @@ void s_pop_regs(ozx_list_t &out, const std::vector<byte_reg_t> &regs)
     const regsyms_t &R = regsyms(out.u);
     for (auto it = regs.rbegin(); it != regs.rend(); ++it)
         if (it->on)
-            s_movff(out, R.POSTDEC1sym, 0, it->sym, it->offset);
+            ozx_movff(out, R.POSTDEC1sym, 0, it->sym, it->offset);
 }
 
 // The variables and sections of the save list, pushed in list order (a
@@ -354,7 +326,7 @@ void s_push_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &
     for (const interrupt_save_t *e : items) {
         if (e->kind == IRQ_SAVE_VARIABLE) {
             for (int32_t i = 0; i < e->size; i++)
-                s_movff(out, e->sym, i, R.PREINC1sym, 0);
+                ozx_movff(out, e->sym, i, R.PREINC1sym, 0);
         } else {
             KV_ASSERT(e->kind == IRQ_SAVE_SECTION);
             s_save_section(out, e->sym, keep_bsr);
@@ -369,7 +341,7 @@ void s_pop_items(ozx_list_t &out, const std::vector<const interrupt_save_t *> &i
         const interrupt_save_t *e = *it;
         if (e->kind == IRQ_SAVE_VARIABLE) {
             for (int32_t i = e->size - 1; i >= 0; i--)
-                s_movff(out, R.POSTDEC1sym, 0, e->sym, i);
+                ozx_movff(out, R.POSTDEC1sym, 0, e->sym, i);
         } else {
             s_restore_section(out, e->sym, keep_bsr);
         }
@@ -403,41 +375,6 @@ byte_reg_t s_context_byte(const regsyms_t &R, context_reg_t r, bool on)
 }
 
 } // namespace
-
-#ifndef KVCC_TRADITIONAL
-// ------------------------------------------------------------ frames
-
-ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size, int large_stack)
-{
-    const regsyms_t &R = regsyms(out.u);
-    if (s_no_frame(locals, params, ret_size))
-        return nullptr;
-    ocode_t *mark = out.tail;
-    s_movff(out, R.FSR2Lsym, 0, R.POSTINC1sym, 0);
-    if (large_stack)
-        s_movff(out, R.FSR2Hsym, 0, R.POSTINC1sym, 0);
-    s_movff(out, R.FSR1Lsym, 0, R.FSR2Lsym, 0);
-    if (large_stack)
-        s_movff(out, R.FSR1Hsym, 0, R.FSR2Hsym, 0);
-    s_fsr_steps(out, INST_SUBFSR, 2, params + (large_stack ? 2 : 1));
-    s_fsr_steps(out, INST_ADDFSR, 1, locals);
-    return out.since(mark);
-}
-
-ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size,
-                            int large_stack)
-{
-    const regsyms_t &R = regsyms(out.u);
-    if (s_no_frame(locals, params, ret_size))
-        return nullptr;
-    ocode_t *mark = out.tail;
-    s_fsr_steps(out, INST_SUBFSR, 1, locals + 1);
-    if (large_stack)
-        s_movff(out, R.POSTDEC1sym, 0, R.FSR2Hsym, 0);
-    s_movff(out, R.INDF1sym, 0, R.FSR2Lsym, 0);
-    return out.since(mark);
-}
-#endif
 
 // `params`: the parameter bytes in the extended build, the has-parameters
 // flag in the non-extended one.
@@ -569,12 +506,12 @@ ocode_t *s_process_interrupt(unit_t &u, interrupt_record_t *rec, int32_t locals,
                 if (m.sym == R.WREGsym)
                     out.inst(izx_MOVWF(R.PREINC1sym, 0));
                 else
-                    s_movff(out, m.sym, 0, R.PREINC1sym, 0);
+                    ozx_movff(out, m.sym, 0, R.PREINC1sym, 0);
             }
     if (!large_stack) {
         // A one-bank stack: FSR2H is set to the stack's bank.
-        s_movff(out, R.FSR2Hsym, 0, R.PREINC1sym, 0);
-        s_movff(out, R.FSR1Hsym, 0, R.FSR2Hsym, 0);
+        ozx_movff(out, R.FSR2Hsym, 0, R.PREINC1sym, 0);
+        ozx_movff(out, R.FSR1Hsym, 0, R.FSR2Hsym, 0);
     }
     s_push_regs(out, regs);
     const bool keep_bsr = low && nosave[NOSAVE_BSR];
@@ -591,36 +528,20 @@ ocode_t *s_process_interrupt(unit_t &u, interrupt_record_t *rec, int32_t locals,
     s_pop_items(out, entries, keep_bsr);
     s_pop_regs(out, regs);
     if (!large_stack)
-        s_movff(out, R.POSTDEC1sym, 0, R.FSR2Hsym, 0);
+        ozx_movff(out, R.POSTDEC1sym, 0, R.FSR2Hsym, 0);
     if (low)
         for (auto it = std::rbegin(minimal); it != std::rend(minimal); ++it)
             if (!nosave[it->nosave]) {
                 if (it->sym == R.WREGsym)
                     out.inst(izx_opWF(INST_MOVF, R.POSTDEC1sym, 0, DEST_W));
                 else
-                    s_movff(out, R.POSTDEC1sym, 0, it->sym, 0);
+                    ozx_movff(out, R.POSTDEC1sym, 0, it->sym, 0);
             }
     out.inst(izx_RETFIE(rec->high_priority ? 1 : 0));
 
     diag_restore_position(u.diag, saved);
     return out.head;
 }
-
-#ifndef KVCC_TRADITIONAL
-ocode_t *ozxProcessFunction(unit_t &u, ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
-                            long begin_line, const char *begin_file, long end_line,
-                            const char *end_file)
-{
-    KV_ASSERT(func != nullptr);
-    if (func->data.var.interrupt != nullptr)
-        return s_process_interrupt(u, func->data.var.interrupt, locals, 0, 0, u.opt.stack_multi_bank_flag, body,
-                                   begin_line, begin_file, end_line, end_file);
-    const type_t *ft = func->data.var.type;
-    int32_t ret_size = ft != nullptr && ft->next != nullptr ? ll_sizeof_type(u, ft->next) : 0;
-    return s_process_non_interrupt(u, locals, params, ret_size, u.opt.stack_multi_bank_flag, body, begin_line,
-                                   begin_file, end_line, end_file);
-}
-#endif
 
 // ------------------------------------------------------------ analyses
 
@@ -660,214 +581,7 @@ ocode_t *ozx_call_direct(ozx_list_t &out, symbol_t *func, int32_t offset)
     return out.since(mark);
 }
 
-#ifndef KVCC_TRADITIONAL
-ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int banked, int far_ptr)
-{
-    const regsyms_t &R = regsyms(out.u);
-    ocode_t *mark = out.tail;
-    if (far_ptr)
-        s_movff(out, ptr, offset + 2, R.PCLATUsym, 0);
-    s_movff(out, ptr, offset + 1, R.PCLATHsym, 0);
-    if (banked)
-        out.inst(izx_BANKSEL(ptr, offset));
-    out.inst(izx_opWF(INST_MOVF, ptr, offset, DEST_W));
-    out.inst(izx_CALLW());
-    return out.since(mark);
-}
-#endif
-
 ocode_t *ozxCallCMATHZX(ozx_list_t &out, symbol_t *routine)
 {
     return ozx_call_direct(out, routine, 0);
 }
-
-#ifndef KVCC_TRADITIONAL
-ocode_t *ozxStackAlloc(ozx_list_t &out, int32_t n)
-{
-    ocode_t *mark = out.tail;
-    s_fsr_steps(out, INST_ADDFSR, 1, n);
-    return out.since(mark);
-}
-
-ocode_t *call_pop_argframe(ozx_list_t &out, int32_t n)
-{
-    ocode_t *mark = out.tail;
-    s_fsr_steps(out, INST_SUBFSR, 1, n);
-    return out.since(mark);
-}
-#endif
-
-#ifdef KVCC_TRADITIONAL
-// ------------------------------------------------------------ stack pointer
-
-// The software stack without the extended instructions: FSR1 points at the
-// first free byte and moves by single MOVF POSTINC1/POSTDEC1 steps, by an
-// ADDWF or SUBWF on its low byte (a one-bank stack), or by a sequence that
-// carries into FSR1H. MOVLW takes 8 bits, so longer moves go in chunks.
-namespace {
-
-constexpr int32_t MAX_LITERAL_STEP = 255;
-
-void s_fsr1_steps(ozx_list_t &out, symbol_t *reg, int32_t n)
-{
-    for (int32_t k = 0; k < n; k++)
-        out.inst(izx_opWF(INST_MOVF, reg, 0, DEST_F));
-}
-
-// FSR1 moved up or down by n through its low byte `low` (the pair symbol
-// FSR1 or FSR1L): W = n added to or subtracted from it, with the carry or
-// borrow into FSR1H when `carry` is set. On a carry SETF makes FSR1L 0xFF,
-// on a borrow CLRF makes it 0, so that the post-increment or decrement
-// rolls FSR1H over before the new low byte is written.
-void s_move_fsr1(ozx_list_t &out, symbol_t *low, int32_t n, bool up, bool carry)
-{
-    const regsyms_t &R = regsyms(out.u);
-    const int opcode = up ? INST_ADDWF : INST_SUBWF;
-    for (int32_t k = n; k > 0; k -= MAX_LITERAL_STEP) {
-        out.inst(izx_MOVLW(k < MAX_LITERAL_STEP ? k : MAX_LITERAL_STEP));
-        if (!carry) {
-            out.inst(izx_opWF(opcode, low, 0, DEST_F));
-            continue;
-        }
-        out.inst(izx_opWF(opcode, low, 0, DEST_W));
-        out.node(up ? objBNCLiteral(3, out.line, out.file) : objBCLiteral(3, out.line, out.file));
-        out.inst(up ? izx_SETF(low, 0) : izx_CLRF(low, 0));
-        out.inst(izx_opWF(INST_MOVF, up ? R.POSTINC1sym : R.POSTDEC1sym, 0, DEST_F));
-        ozxMovWF(out, low, 0, 0);
-    }
-}
-
-// FSR1 raised by n: single steps up to `max_steps` bytes, else through W.
-void s_raise_fsr1(ozx_list_t &out, int32_t n, int32_t max_steps, bool carry)
-{
-    const regsyms_t &R = regsyms(out.u);
-    if (n <= max_steps)
-        s_fsr1_steps(out, R.POSTINC1sym, n);
-    else
-        s_move_fsr1(out, R.FSR1Lsym, n, true, carry);
-}
-
-// A byte of the temporary block in use that keeps W across a sequence
-// that needs W.
-int32_t s_keep_w(ozx_list_t &out)
-{
-    symbol_t *block = tmp_get_sym(out.u);
-    KV_ASSERT(block != nullptr);
-    int32_t t = tmp_alloc(out.u, 1);
-    out.inst(izx_MOVWF(block, t));
-    return t;
-}
-
-void s_restore_w(ozx_list_t &out, int32_t t)
-{
-    out.inst(izx_opWF(INST_MOVF, tmp_get_sym(out.u), t, DEST_W));
-}
-
-} // namespace
-
-// ------------------------------------------------------------ frames
-
-ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params, int32_t, int large_stack)
-{
-    const regsyms_t &R = regsyms(out.u);
-    ocode_t *mark = out.tail;
-    if (locals >= 1 || has_params) {
-        s_movff(out, R.FSR2Lsym, 0, R.POSTINC1sym, 0);
-        if (large_stack)
-            s_movff(out, R.FSR2Hsym, 0, R.POSTINC1sym, 0);
-        s_movff(out, R.FSR1Lsym, 0, R.FSR2Lsym, 0);
-        if (large_stack)
-            s_movff(out, R.FSR1Hsym, 0, R.FSR2Hsym, 0);
-    }
-    if (locals >= 1)
-        s_raise_fsr1(out, locals, large_stack ? 5 : 1, large_stack != 0);
-    return out.since(mark);
-}
-
-ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params, int32_t ret_size,
-                            int large_stack)
-{
-    const regsyms_t &R = regsyms(out.u);
-    ocode_t *mark = out.tail;
-    if (locals > (large_stack ? 3 : 1)) {
-        // A one-byte return value is in W, which the sequence needs.
-        const bool keep = ret_size == 1;
-        int32_t t = keep ? s_keep_w(out) : 0;
-        s_move_fsr1(out, R.FSR1sym, locals, false, true);
-        if (keep)
-            s_restore_w(out, t);
-    } else {
-        s_fsr1_steps(out, R.POSTDEC1sym, locals);
-    }
-    if (locals >= 1 || has_params) {
-        out.inst(izx_opWF(INST_MOVF, R.POSTDEC1sym, 0, DEST_F));
-        if (large_stack)
-            s_movff(out, R.POSTDEC1sym, 0, R.FSR2Hsym, 0);
-        s_movff(out, R.INDF1sym, 0, R.FSR2Lsym, 0);
-    }
-    return out.since(mark);
-}
-
-ocode_t *ozxProcessFunction(unit_t &u, ocode_t *body, int32_t locals, int32_t params, symbol_t *func,
-                            int32_t ret_size, long begin_line, const char *begin_file, long end_line,
-                            const char *end_file)
-{
-    KV_ASSERT(func != nullptr);
-    const int has_params = params > 0;
-    if (func->data.var.interrupt != nullptr)
-        return s_process_interrupt(u, func->data.var.interrupt, locals, has_params, ret_size,
-                                   u.opt.stack_multi_bank_flag, body, begin_line, begin_file, end_line, end_file);
-    return s_process_non_interrupt(u, locals, has_params, ret_size, u.opt.stack_multi_bank_flag, body, begin_line,
-                                   begin_file, end_line, end_file);
-}
-
-// ------------------------------------------------------------ calls
-
-ocode_t *ozx_call_indirect(ozx_list_t &out, symbol_t *ptr, int32_t offset, int banked, int far_ptr)
-{
-    const regsyms_t &R = regsyms(out.u);
-    // RCALL into a stub that loads the latches and writes PCL, so that the
-    // callee returns behind the RCALL; the branch jumps over the stub to
-    // the RCALL. The stub is k + 2u + 4 one-word nodes long.
-    const int32_t span = (banked ? 1 : 0) + (far_ptr ? 2 : 0) + 5;
-    ocode_t *mark = out.tail;
-    out.node(objBranchLiteral(span, out.line, out.file));
-    if (far_ptr)
-        s_movff(out, ptr, offset + 2, R.PCLATUsym, 0);
-    s_movff(out, ptr, offset + 1, R.PCLATHsym, 0);
-    if (banked)
-        ozxBanksel(out, ptr, offset);
-    out.inst(izx_opWF(INST_MOVF, ptr, offset, DEST_W));
-    out.inst(izx_MOVWF(R.PCLsym, 0));
-    out.inst(izx_RCALLliteral(-span));
-    ocode_t *first = out.since(mark);
-    for (ocode_t *n = first; n != nullptr; n = n->next)
-        n->is_immutable = 1;
-    return first;
-}
-
-ocode_t *ozxStackAlloc(ozx_list_t &out, int32_t n)
-{
-    ocode_t *mark = out.tail;
-    if (out.u.opt.stack_multi_bank_flag)
-        s_raise_fsr1(out, n, 4, true);
-    else
-        s_raise_fsr1(out, n, 2, false);
-    return out.since(mark);
-}
-
-ocode_t *call_pop_argframe(ozx_list_t &out, int32_t n)
-{
-    const regsyms_t &R = regsyms(out.u);
-    ocode_t *mark = out.tail;
-    if (n <= 4) {
-        s_fsr1_steps(out, R.POSTDEC1sym, n);
-        return out.since(mark);
-    }
-    // A one-byte result is in W.
-    int32_t t = s_keep_w(out);
-    s_move_fsr1(out, R.FSR1Lsym, n, false, out.u.opt.stack_multi_bank_flag != 0);
-    s_restore_w(out, t);
-    return out.since(mark);
-}
-#endif

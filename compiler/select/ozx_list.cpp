@@ -19,6 +19,6 @@ void ozx_list_t::node(ocode_t *n)
         end = end->next;
         count++;
     }
-    tail = end->next == nullptr ? end : ocode_last(u, n);
+    tail = end->next == nullptr ? end : ocodeLast(u, n);
     length += count;
 }

@@ -16,7 +16,7 @@ struct unit_t;
 
 struct ozx_list_t {
     // A list of this many nodes or more is long: the reducer notes its end
-    // (ocode_note_end), so that appending it does not walk it; a shorter
+    // (ocodeNoteEnd), so that appending it does not walk it; a shorter
     // one is walked, which costs less than the note.
     static constexpr size_t kLong = 16;
 

@@ -53,7 +53,7 @@ TEST(OzxList, AppendedListsEndWhereTheyEnd)
         EXPECT_EQ(out.head, nullptr);
         out.node(first[0]);
         if (c.noted != 0)
-            ocode_note_end(u, list[0], list[c.noted - 1]);
+            ocodeNoteEnd(u, list[0], list[c.noted - 1]);
         out.node(list[0]);
         EXPECT_EQ(out.head, first[0]);
         EXPECT_EQ(out.tail, list.back());
@@ -63,7 +63,7 @@ TEST(OzxList, AppendedListsEndWhereTheyEnd)
             EXPECT_EQ(out.length, 1 + c.length);
         else
             EXPECT_GE(out.length, k);
-        ocode_forget_ends(u);
+        ocodeForgetEnds(u);
         ocodeFree(u, first[0]);
         for (ocode_t *n : list)
             ocodeFree(u, n);

@@ -174,14 +174,14 @@ struct s_place_t {
 
 s_place_t s_place(const regsyms_t &R, const symbol_t *sym, int32_t offset)
 {
-#ifdef KVCC_TRADITIONAL
+    if (sym == nullptr || R.AARGB7sym == nullptr) // a frame slot; no math registers
+        return {sym, offset};
     const symbol_t *const run[] = {R.AARGB7sym, R.AARGB6sym, R.AARGB5sym, R.AARGB4sym,
                                    R.AARGB3sym, R.AARGB2sym, R.AARGB1sym, R.AARGB0sym};
     const symbol_t *const rem[] = {R.REMB3sym, R.REMB2sym, R.REMB1sym, R.REMB0sym};
     for (int i = 0; i < 8; i++)
         if (sym == run[i] || (i < 4 && sym == rem[i]))
             return {R.AARGB7sym, offset + i};
-#endif
     return {sym, offset};
 }
 
@@ -505,12 +505,6 @@ ocode_t *ozxMoveFToStack(ozx_list_t &out, symbol_t *src, int32_t src_offset, int
     return out.since(mark);
 }
 
-ocode_t *ozxLoadStackW(ozx_list_t &out, int32_t slot)
-{
-    const regsyms_t &R = regsyms(out.u);
-    return ozxLoadW(out, R.INDF2sym, slot, 0);
-}
-
 ocode_t *ozxLoadStack(ozx_list_t &out, int32_t slot, symbol_t *dst, int32_t dst_offset, int n)
 {
     const regsyms_t &R = regsyms(out.u);
@@ -549,24 +543,6 @@ ocode_t *ozxPop(ozx_list_t &out, symbol_t *sym, int32_t offset, int n)
     return out.since(mark);
 }
 
-ocode_t *ozxPushRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n)
-{
-    const regsyms_t &R = regsyms(out.u);
-    ocode_t *mark = out.tail;
-    for (int i = n - 1; i >= 0; i--)
-        s_movff(out, sym, offset + i, R.POSTDEC1sym, 0);
-    return out.since(mark);
-}
-
-ocode_t *ozxPopRev(ozx_list_t &out, symbol_t *sym, int32_t offset, int n)
-{
-    const regsyms_t &R = regsyms(out.u);
-    ocode_t *mark = out.tail;
-    for (int i = 0; i < n; i++)
-        s_movff(out, R.PREINC1sym, 0, sym, offset + i);
-    return out.since(mark);
-}
-
 // ------------------------------------------------------------ list clean-up
 
 ocode_t *ozxRemoveTrailingPOSTINCs(unit_t &u, ocode_t *list, int *count)
@@ -584,11 +560,6 @@ ocode_t *ozxRemoveTrailingPOSTDECs(unit_t &u, ocode_t *list, int *count)
 ocode_t *ozxRemoveTrailingTBLRDPOSTINCs(unit_t &u, ocode_t *list, int *count)
 {
     return s_remove_trailing(u, list, count, [](const ocode_t *n) { return s_is_opcode(n, INST_TBLRDPOSTINC); });
-}
-
-ocode_t *ozxRemoveTrailingTBLRDPOSTDECs(unit_t &u, ocode_t *list, int *count)
-{
-    return s_remove_trailing(u, list, count, [](const ocode_t *n) { return s_is_opcode(n, INST_TBLRDPOSTDEC); });
 }
 
 // ------------------------------------------------------------ helpers
@@ -621,9 +592,4 @@ uint32_t get_float_representation(uint32_t bits)
 uint32_t get_float_representation(float value)
 {
     return const_float_bits(value);
-}
-
-void obj_pragma()
-{
-    _assert("pragma statement in code generation", __FILE__, __LINE__);
 }

@@ -166,9 +166,9 @@ ocode_t *ozxSwitch16(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked,
 ocode_t *ozxSwitch24(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw);
 ocode_t *ozxSwitch32(ozx_list_t &out, symbol_t *sym, int32_t offset, int banked, const switch_record_t *sw);
 
-#ifdef KVCC_TRADITIONAL
 // ------------------------------------------------------------ math registers
-// The non-extended build's library arithmetic: operands go into the math
+// The non-extended build's library arithmetic (ozx_math_trad.cpp, defined
+// in that build only): operands go into the math
 // registers (regsym.h), the library routine is called and the result is
 // taken from the A or remainder registers. A location is a variable, a
 // math register, INDF0sym (the value at FSR0) or TBLPTRDEREFsym (program
@@ -207,13 +207,13 @@ ocode_t *ozxMODLongA_Iconst(ozx_list_t &out, int is_signed, int n, symbol_t *cop
                             symbol_t *sym, int32_t offset, int banked, int32_t k);
 
 // ------------------------------------------------------------ floats in program memory
-// ++ and -- of the float at TBLPTR through FPA32 / FPS32: the new value is
+// The non-extended build's (ozx_float_trad.cpp, defined in that build
+// only): ++ and -- of the float at TBLPTR through FPA32 / FPS32: the new value is
 // left in __AARGB2 (prefix forms) or the old one stored at the destination
 // (postfix forms); TBLPTR ends at the float's low byte.
 ocode_t *ozxPreIncROMFloat(ozx_list_t &out);
 ocode_t *ozxPreDecROMFloat(ozx_list_t &out);
 ocode_t *ozxPstIncROMFloat(ozx_list_t &out, symbol_t *dst, int32_t dst_offset);
 ocode_t *ozxPstDecROMFloat(ozx_list_t &out, symbol_t *dst, int32_t dst_offset);
-#endif
 
 #endif

@@ -76,7 +76,7 @@ static void s_run_action(unit_t &u, brg_action_fn const *table, int rule, pcodel
         c.self.ilist = c.out.head;
         // The parent appends this list: a long one it need not walk.
         if (c.out.length >= ozx_list_t::kLong)
-            ocode_note_end(u, c.out.head, c.out.tail);
+            ocodeNoteEnd(u, c.out.head, c.out.tail);
     }
 }
 
@@ -146,7 +146,7 @@ bool s_begin(unit_t &u, reduce_state_t &R, pcodell_t *p, int goal, brg_reduction
     // The list ends noted for a tree are the tree's own (one that ended in
     // a diagnostic may have left some).
     if (R.level == 0)
-        ocode_forget_ends(u);
+        ocodeForgetEnds(u);
     int rule = brg::_rule(p ? p->state : nullptr, goal);
     // A tree is checked whole before its root's first action runs.
     if (rule == 0 || (R.level == 0 && s_needs_failed_guard(R, p, goal))) {
@@ -190,7 +190,7 @@ void s_finish(unit_t &u, reduce_state_t &R, const brg_reduction_t &r)
     attrib_t *own = R.tos - 1;
     const bool root = own == R.stack;
     if (root)
-        ocode_forget_ends(u);
+        ocodeForgetEnds(u);
     if (r.goal == BRG_GOAL_STMT && root && !s_starts_with_inline_asm(own->ilist))
         own->ilist = tmp_save_and_restore(u, own->ilist);
     R.level--;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "izx.h"
 #include "kdinst.h"
@@ -100,10 +101,8 @@ bool s_is_word2(const ocode_t *n)
 // The moves and stores whose destination s_get_inst_dst names.
 bool s_writes_destination(int op)
 {
-#ifndef KVCC_TRADITIONAL
-    if (op == INST_MOVSF)
+    if (kBuild.extended_instructions && op == INST_MOVSF)
         return true;
-#endif
     return op == INST_CLRF || op == INST_MOVWF || op == INST_SETF || op == INST_MOVFF;
 }
 

@@ -45,7 +45,7 @@ static void s_post(unit_t &u, const cursor_t *c, int number, ...)
     va_end(ap);
 }
 
-init_item_t *init_new_item(int kind, pcodell_t *value, long line, const char *file)
+init_item_t *ll_new_init_item(int kind, pcodell_t *value, long line, const char *file)
 {
     init_item_t *item = static_cast<init_item_t *>(s_alloc(sizeof(init_item_t)));
     item->kind = kind;
@@ -427,7 +427,7 @@ static initializer_t *s_initialize_union(unit_t &u, const type_t *type, cursor_t
 
 static initializer_t *s_initialize_enum(unit_t &u, const type_t *type, cursor_t *c, bool automatic, pcodell_t *target)
 {
-    type_t *base = trn_strip_enum(u, type);
+    type_t *base = trnStripEnum(u, type);
     return s_initializer(u, base, c, automatic, target);
 }
 
@@ -555,7 +555,7 @@ stmt_t *ll_process_initializers(unit_t &u, symbol_t *sym, init_item_t *items)
         return list;
     }
 
-    pcodell_t *target = automatic ? trn_ident_lvalue(u, sym, sym->line, sym->file) : nullptr;
+    pcodell_t *target = automatic ? trnIdentLvalue(u, sym, sym->line, sym->file) : nullptr;
     initializer_t *records = s_initializer(u, type, &c, automatic, target);
     if (c.item != nullptr)
         s_post(u, &c, 1218);

@@ -43,7 +43,7 @@ struct init_item_t {
 };
 
 // A new item (diagnostic 101 when memory runs out).
-init_item_t *init_new_item(int kind, pcodell_t *value, long line, const char *file);
+init_item_t *ll_new_init_item(int kind, pcodell_t *value, long line, const char *file);
 
 // Initializes `sym` from the items: returns a statement list beginning with
 // an I_NOP statement at the symbol's position; automatic and overlay objects

@@ -18,9 +18,9 @@ protected:
         }
         return head;
     }
-    static init_item_t *open() { return init_new_item(INIT_OPEN_BRACE, nullptr, 5, "main.c"); }
-    static init_item_t *close() { return init_new_item(INIT_CLOSE_BRACE, nullptr, 5, "main.c"); }
-    static init_item_t *val(pcodell_t *v) { return init_new_item(INIT_VALUE, v, 5, "main.c"); }
+    static init_item_t *open() { return ll_new_init_item(INIT_OPEN_BRACE, nullptr, 5, "main.c"); }
+    static init_item_t *close() { return ll_new_init_item(INIT_CLOSE_BRACE, nullptr, 5, "main.c"); }
+    static init_item_t *val(pcodell_t *v) { return ll_new_init_item(INIT_VALUE, v, 5, "main.c"); }
     init_item_t *num(int32_t v) { return val(ll_new_signed_const(u, v, 5, "main.c")); }
 
     // VALUE_INITIALIZER bytes; -1 for any other record.
@@ -122,7 +122,7 @@ TEST_F(InitTest, CharArraysFromStringLiterals)
         std::string name = "s" + std::to_string(k++);
         symbol_t *lit = literal("abc");
         symbol_t *s = variable(name.c_str(), array_of(basic(char_type), c.count));
-        pcodell_t *v = trn_ident_lvalue(u, lit, 5, "main.c");
+        pcodell_t *v = trnIdentLvalue(u, lit, 5, "main.c");
         ll_process_initializers(u, s, c.braced ? items({open(), val(v), close()}) : items({val(v)}));
         EXPECT_EQ(bytes(s->data.var.init), c.expect) << name;
         EXPECT_EQ(s->data.var.type->data.array.count, c.expect_count) << name;
@@ -266,7 +266,7 @@ TEST_F(InitTest, AutomaticArrayGetsAssignmentsAndZeroFill)
 
     // A string literal is one I_INITX of the literal's bytes.
     symbol_t *s = variable("s", array_of(basic(char_type), 5), SC_AUTO);
-    st = statements(ll_process_initializers(u, s, items({val(trn_ident_lvalue(u, literal("ab"), 5, "main.c"))})));
+    st = statements(ll_process_initializers(u, s, items({val(trnIdentLvalue(u, literal("ab"), 5, "main.c"))})));
     ASSERT_EQ(st.size(), 1u);
     EXPECT_EQ(st[0]->opcode, I_INITX);
     EXPECT_EQ(bytes(st[0]->data.expr.init), (std::vector<int>{'a', 'b', 0, 0, 0}));

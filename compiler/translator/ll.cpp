@@ -3,6 +3,7 @@
 // width afterwards, so no fold can overflow or trap on the host.
 #include "ll.h"
 
+#include "build_facts.h"
 #include "diag.h"
 #include "sym.h"
 #include "type.h"
@@ -112,15 +113,13 @@ static pcodell_t *s_cop(unit_t &u, int opcode, int cop, pcodell_t *l, pcodell_t 
     return p;
 }
 
-// Floating-point addition: the non-extended grammar takes it as one more
-// commutative operation, so its node carries B_ADD like the integer ones.
+// Floating-point addition: where the grammar takes it as one more
+// commutative operation, its node carries B_ADD like the integer ones.
 static pcodell_t *s_float_add(unit_t &u, int opcode, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-#ifdef KVCC_TRADITIONAL
-    return s_cop(u, opcode, B_ADD, l, r, line, file);
-#else
+    if (kBuild.translation.float_add_commutative)
+        return s_cop(u, opcode, B_ADD, l, r, line, file);
     return s_binary(u, opcode, l, r, line, file);
-#endif
 }
 
 // Offsets of the seven operations within one width of I_SUB8 ... I_MOD32U.

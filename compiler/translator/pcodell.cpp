@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "build_facts.h"
 #include "diag.h"
 #include "sym.h"
 #include "trn_state.h"
@@ -222,11 +223,9 @@ int isPcodellCall(const pcodell_t *p) { return s_in(p, I_CALL, I_CALLX); }
 // The non-extended build counts floating-point addition among them.
 int is_pcodell_commutativeOperator(const pcodell_t *p)
 {
-#ifdef KVCC_TRADITIONAL
-    return s_in(p, I_cop8, I_ADDFA);
-#else
+    if (kBuild.translation.float_add_commutative)
+        return s_in(p, I_cop8, I_ADDFA);
     return s_in(p, I_cop8, I_cop32) || s_in(p, I_cop8A, I_cop32A);
-#endif
 }
 
 int is_opcode_cast(int opcode)

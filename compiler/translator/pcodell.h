@@ -127,7 +127,7 @@ enum pcodell_member {
 };
 
 namespace pcodell_table {
-constexpr uint8_t s_member_of_family(int family)
+constexpr uint8_t member_of_family(int family)
 {
     switch (family) {
     case PCODELL_FAM_BFUNCT:
@@ -146,7 +146,7 @@ constexpr uint8_t s_member_of_family(int family)
 }
 constexpr uint8_t kMember[] = {
 #define PCODELL_OP(name, code, width, space, sign, compound, from, kids, family) \
-    s_member_of_family(PCODELL_FAM_##family),
+    member_of_family(PCODELL_FAM_##family),
 #include "pcodell_ops.def"
 #undef PCODELL_OP
 };

@@ -46,12 +46,12 @@ pcodell_t *trnStringLiteral(unit_t &u, const char *bytes, int32_t length, long l
     return id;
 }
 
-void strtab_reset(unit_t &u)
+void trnResetStringTable(unit_t &u)
 {
     u.trn->strings = nullptr;
 }
 
-strtab_entry_t *strtab_entries(const unit_t &u)
+strtab_entry_t *trnStringTableEntries(const unit_t &u)
 {
     return u.trn->strings;
 }

@@ -18,13 +18,13 @@ struct strtab_entry_t {
 };
 
 // The table, newest entry first.
-strtab_entry_t *strtab_entries(const unit_t &u);
+strtab_entry_t *trnStringTableEntries(const unit_t &u);
 
 // An identifier of the literal's string symbol (an lvalue of array type);
 // the symbol's use count grows.
 pcodell_t *trnStringLiteral(unit_t &u, const char *bytes, int32_t length, long line, const char *file);
 
 // Forgets the table (its symbols stay). A unit's table starts empty.
-void strtab_reset(unit_t &u);
+void trnResetStringTable(unit_t &u);
 
 #endif

@@ -17,13 +17,13 @@ protected:
     void SetUp() override
     {
         TrnTest::SetUp();
-        strtab_reset(u);
+        trnResetStringTable(u);
         saved_merge_ = u.opt.merge_duplicate_strings_flag;
     }
     void TearDown() override
     {
         u.opt.merge_duplicate_strings_flag = saved_merge_;
-        strtab_reset(u);
+        trnResetStringTable(u);
         TrnTest::TearDown();
     }
     static symbol_t *sym_of(pcodell_t *id) { return id->data.expr.var.sym; }
@@ -49,7 +49,7 @@ TEST_F(StrtabTest, DuplicatesMergeByBytesAndLength)
     ASSERT_NE(a->type, nullptr);
     EXPECT_EQ(a->type->type, ARRAY_TYPE);
     EXPECT_EQ(a->type->data.array.count, 3);
-    EXPECT_EQ(strtab_entries(u)->sym, sym_of(d)); // newest first
+    EXPECT_EQ(trnStringTableEntries(u)->sym, sym_of(d)); // newest first
 }
 
 TEST_F(StrtabTest, NoMergingGivesASymbolPerLiteral)

@@ -15,6 +15,7 @@
 #include "ll.h"
 #include "pcodell.h"
 #include "position.h"
+#include "trn_decl_rules.h"
 #include "trn_expr.h"
 #include "trn_stmt.h"
 #include "type.h"
@@ -56,7 +57,7 @@ int32_t trnResolveSclass(unit_t &u, const typehl_t *words)
 
 init_item_t *trnInitializerValue(unit_t &u, pcodell_t *tree)
 {
-    return init_new_item(INIT_VALUE, tree, tree ? tree->line : diag_line(u.diag),
+    return ll_new_init_item(INIT_VALUE, tree, tree ? tree->line : diag_line(u.diag),
                          tree ? tree->file : diag_shared_name(u.diag, diag_file(u.diag)));
 }
 
@@ -93,8 +94,8 @@ init_item_t *trnInitializerList(unit_t &u, init_item_t *first, init_item_t *seco
     }
     long line = chain ? chain->line : diag_line(u.diag);
     const char *file = chain ? chain->file : diag_shared_name(u.diag, diag_file(u.diag));
-    init_item_t *open = init_new_item(INIT_OPEN_BRACE, nullptr, line, file);
-    init_item_t *close = init_new_item(INIT_CLOSE_BRACE, nullptr, line, file);
+    init_item_t *open = ll_new_init_item(INIT_OPEN_BRACE, nullptr, line, file);
+    init_item_t *close = ll_new_init_item(INIT_CLOSE_BRACE, nullptr, line, file);
     open->next = chain;
     (tail ? tail : open)->next = close;
     if (chain)
@@ -138,7 +139,7 @@ struct trn_param_entry_t {
     trn_param_entry_t *next;
 };
 
-void trn_queue_parameter(unit_t &u, symbol_t *param)
+void trnQueueParameter(unit_t &u, symbol_t *param)
 {
     trn_function_t &F = u.trn->fn;
     trn_param_entry_t *e = static_cast<trn_param_entry_t *>(hl_alloc(sizeof *e));
@@ -173,15 +174,14 @@ symbol_t *trn_begin_function(unit_t &u, const char *name)
 void trn_begin_function_body(unit_t &u)
 {
     trn_function_t &F = u.trn->fn;
-#ifdef KVCC_TRADITIONAL
-    // A return value too large for the registers goes back through the
+    // A return value too large for the registers may go back through the
     // parameter frame, which must hold it.
-    if (F.return_type != nullptr && !type_is_basic(F.return_type, BT_VOID)) {
+    if (kBuild.translation.large_return_in_param_frame && F.return_type != nullptr &&
+        !type_is_basic(F.return_type, BT_VOID)) {
         int32_t size = ll_sizeof_type(u, F.return_type);
         if (size > 4 && F.param_frame_size < size)
             F.param_frame_size = size;
     }
-#endif
     F.in_body = 1;
     while (F.params) {
         trn_param_entry_t *e = F.params;
@@ -276,138 +276,6 @@ type_t *s_adjust_parameter_type(unit_t &u, type_t *type)
     return type;
 }
 
-#ifdef KVCC_TRADITIONAL
-int32_t s_process_sclass(unit_t &u, const char *name, const type_t *type, int32_t sclass, bool param_context,
-                         bool in_prototype, bool file_scope)
-{
-    bool function = s_is_function(type);
-    if (sclass == SC_NONE && !file_scope && !function) {
-        // Parameters are never overlaid.
-        sclass = u.opt.default_local_storage_class;
-        if (param_context && sclass == SC_OVERLAY)
-            sclass = SC_STATIC;
-    } else if (param_context && sclass == SC_OVERLAY) {
-        if (in_prototype)
-            post_error(u.diag, 2071, name);
-        sclass = SC_STATIC;
-    }
-    if (!file_scope) {
-        if (!function)
-            return sclass;
-        if (sclass == SC_STATIC) {
-            post_error(u.diag, 2072, name);
-            sclass = SC_NONE;
-        }
-    }
-    if (sclass == SC_AUTO) {
-        post_error(u.diag, 2072, name);
-        sclass = SC_NONE;
-    }
-    if (function && sclass == SC_NONE)
-        sclass = SC_EXTERN;
-    return sclass;
-}
-
-// The file-scope alias "__f:n" of a function's statically stored
-// parameter n, through which callers store the argument.
-symbol_t *s_declare_param_alias(unit_t &u, const symbol_t *func, type_t *type, int32_t sclass, int32_t position,
-                                long line, const char *file)
-{
-    KV_ASSERT(func != nullptr);
-    std::string name = "__" + std::string(func->name) + ":" + std::to_string(position);
-    symbol_t *alias = sym_lookup_sym(u, name.c_str(), 2);
-    if (alias != nullptr)
-        return alias;
-    alias = sym_create_symbol(u, name.c_str(), type_copy(u, type), func->data.var.linkage, sclass);
-    KV_ASSERT(alias != nullptr);
-    alias->data.var.is_alias = 1;
-    sym_declare_symbol(u, alias, 1, line, file);
-    return alias;
-}
-
-// The parameter records of the first function type reached from the
-// symbol's type: statically stored ones get their alias; a function
-// pointer cannot have them. True when that was reported.
-bool s_process_function(unit_t &u, symbol_t *sym, long line, const char *file)
-{
-    const type_t *t = sym->data.var.type;
-    while (t != nullptr && t->type != FUNCTION_TYPE)
-        t = t->next;
-    if (t == nullptr)
-        return false;
-    bool function = sym->data.var.type->type == FUNCTION_TYPE;
-    bool error = false;
-    int32_t position = 0;
-    for (param_t *p = t->data.func.params; p != nullptr; p = p->next, position++) {
-        if (p->sclass == SC_AUTO)
-            continue;
-        KV_ASSERT(p->sclass == SC_STATIC || p->sclass == SC_OVERLAY);
-        if (!function) {
-            post_error(u.diag, 1175, sym->name);
-            p->sclass = SC_AUTO;
-            error = true;
-        } else if (p->alias == nullptr) {
-            p->alias = s_declare_param_alias(u, sym, p->type, p->sclass, position, line, file);
-        }
-    }
-    return error;
-}
-
-// A parameter: an auto one takes the next slot below the saved frame
-// pointer, a static one its alias. True when the frame overflowed.
-bool s_process_parameter(unit_t &u, symbol_t *sym, bool in_prototype, long line, const char *file)
-{
-    trn_function_t &F = u.trn->fn;
-    bool error = false;
-    int32_t sclass = sym->data.var.sclass;
-    if (sclass == SC_AUTO) {
-        if (!in_prototype) {
-            F.param_frame_size += ll_sizeof_type(u, sym->data.var.type);
-            sym->data.var.offset = -F.param_frame_size - ll_get_frame_pointer_size(u);
-            if (F.param_frame_size > MAX_FRAME_SIZE) {
-                post_error(u.diag, 1301);
-                error = true;
-            }
-        }
-    } else {
-        KV_ASSERT(sclass == SC_STATIC || sclass == SC_OVERLAY);
-        if (!in_prototype && sym->data.var.alias == nullptr)
-            sym->data.var.alias = s_declare_param_alias(u, F.sym, sym->data.var.type, sclass,
-                                                        F.param_number, line, file);
-    }
-    ++F.param_number;
-    return error;
-}
-#else
-int32_t s_process_sclass(unit_t &u, const char *name, const type_t *type, int32_t sclass, bool param_context,
-                         bool in_prototype, bool file_scope)
-{
-    bool function = s_is_function(type);
-    if (sclass == SC_NONE && !function && !file_scope)
-        sclass = SC_AUTO;
-    if (param_context && sclass == SC_STATIC) {
-        if (in_prototype)
-            post_error(u.diag, 2101, name);
-        sclass = SC_AUTO;
-    }
-    if (param_context && sclass == SC_OVERLAY) {
-        if (in_prototype)
-            post_error(u.diag, 2100, name);
-        sclass = SC_AUTO;
-    }
-    if (function && sclass == SC_STATIC && !file_scope) {
-        post_error(u.diag, 2072, name);
-        sclass = SC_NONE;
-    } else if (sclass == SC_AUTO && (file_scope || function)) {
-        post_error(u.diag, 2072, name);
-        sclass = SC_NONE;
-    }
-    if (function && sclass == SC_NONE)
-        sclass = SC_EXTERN;
-    return sclass;
-}
-#endif
-
 int32_t s_determine_linkage(const symbol_t *earlier, const type_t *type, int32_t sclass, bool file_scope)
 {
     if (sclass == SC_STATIC && file_scope)
@@ -482,6 +350,51 @@ void s_enter_in_block(unit_t &u, symbol_t *sym, long line, const char *file)
 }
 
 } // namespace
+
+// The file-scope alias "__f:n" of a function's statically stored
+// parameter n, through which callers store the argument.
+symbol_t *s_declare_param_alias(unit_t &u, const symbol_t *func, type_t *type, int32_t sclass, int32_t position,
+                                long line, const char *file)
+{
+    KV_ASSERT(func != nullptr);
+    std::string name = "__" + std::string(func->name) + ":" + std::to_string(position);
+    symbol_t *alias = sym_lookup_sym(u, name.c_str(), 2);
+    if (alias != nullptr)
+        return alias;
+    alias = sym_create_symbol(u, name.c_str(), type_copy(u, type), func->data.var.linkage, sclass);
+    KV_ASSERT(alias != nullptr);
+    alias->data.var.is_alias = 1;
+    sym_declare_symbol(u, alias, 1, line, file);
+    return alias;
+}
+
+// The parameter records of the first function type reached from the
+// symbol's type: statically stored ones get their alias; a function
+// pointer cannot have them. True when that was reported.
+static bool s_process_function(unit_t &u, symbol_t *sym, long line, const char *file)
+{
+    const type_t *t = sym->data.var.type;
+    while (t != nullptr && t->type != FUNCTION_TYPE)
+        t = t->next;
+    if (t == nullptr)
+        return false;
+    bool function = sym->data.var.type->type == FUNCTION_TYPE;
+    bool error = false;
+    int32_t position = 0;
+    for (param_t *p = t->data.func.params; p != nullptr; p = p->next, position++) {
+        if (p->sclass == SC_AUTO)
+            continue;
+        KV_ASSERT(p->sclass == SC_STATIC || p->sclass == SC_OVERLAY);
+        if (!function) {
+            post_error(u.diag, 1175, sym->name);
+            p->sclass = SC_AUTO;
+            error = true;
+        } else if (p->alias == nullptr) {
+            p->alias = s_declare_param_alias(u, sym, p->type, p->sclass, position, line, file);
+        }
+    }
+    return error;
+}
 
 // Debug trace of one type chain: a bracketed group per record with its
 // location (R data, P program memory), range (N near, F far), qualifiers
@@ -580,17 +493,12 @@ symbol_t *trn_declare_sym(unit_t &u, const char *name, type_t *type, int32_t scl
     if (hides_local)
         earlier = sym_lookup_sym(u, name, 2);
     int32_t linkage = s_determine_linkage(earlier, type, sclass, file_scope);
-#ifdef KVCC_TRADITIONAL
-    // The function's type declared a definition's parameters in the
-    // prototype's scope already, which reported a name given twice.
-    const bool quiet = diagnosed;
-#else
-    const bool quiet = false;
-#endif
+    // Where the function's type declared a definition's parameters in the
+    // prototype's scope already, that reported a name given twice.
+    const bool quiet = kBuild.translation.prototype_params_declared && diagnosed;
     if (earlier && !s_check_redeclaration(u, name, earlier, linkage, quiet)) {
-#ifdef KVCC_TRADITIONAL
-        print_symbol(u, "cant redeclare", earlier, line);
-#endif
+        if (kBuild.trace.refused_redeclaration)
+            print_symbol(u, "cant redeclare", earlier, line);
         return nullptr;
     }
     if (function && std::strcmp(name, "main") == 0 && linkage != INTERNAL_LINKAGE &&
@@ -619,44 +527,21 @@ symbol_t *trn_declare_sym(unit_t &u, const char *name, type_t *type, int32_t scl
         }
         sym = sym_create_symbol(u, name, type, linkage, sclass);
         KV_ASSERT(sym != nullptr);
-#ifdef KVCC_TRADITIONAL
-        // Prototype parameters too, into the prototype's scope: a name
-        // given twice in one parameter list is a redeclaration.
-        sym_declare_symbol(u, sym, 0, line, file);
-#else
-        if (!in_prototype)
+        // Prototype parameters too where they go into the prototype's
+        // scope: a name given twice in one parameter list is then a
+        // redeclaration.
+        if (kBuild.translation.prototype_params_declared || !in_prototype)
             sym_declare_symbol(u, sym, 0, line, file);
-#endif
         print_symbol(u, "declaring", sym, line);
     }
     const type_t *t = sym->data.var.type;
-#ifdef KVCC_TRADITIONAL
-    if (function && sclass == SC_OVERLAY) {
-        post_error(u.diag, 1506, name);
+    if (!trnCheckOverlay(u, sym, name, sclass, function, file_scope))
         return nullptr;
-    }
-    if (!function && sym->data.var.sclass == SC_OVERLAY && t->range == NEAR_RANGE) {
-        post_error(u.diag, 1507, name);
-        return nullptr;
-    }
-#else
-    if (function && sclass == SC_OVERLAY) {
-        post_error(u.diag, 1304, name);
-        sym->data.var.sclass = SC_NONE;
-        return nullptr;
-    }
-#endif
     if (param_context && sym->data.var.sclass == SC_EXTERN) {
         if (!diagnosed)
             post_error(u.diag, 1509, name);
         return nullptr;
     }
-#ifndef KVCC_TRADITIONAL
-    if (!file_scope && sym->data.var.sclass == SC_OVERLAY && !function) {
-        post_error(u.diag, 2100, name);
-        sym->data.var.sclass = SC_AUTO;
-    }
-#endif
     if (param_context && t->location == ROM_LOC && !function) {
         if (!diagnosed)
             post_error(u.diag, 1173, name);
@@ -667,7 +552,6 @@ symbol_t *trn_declare_sym(unit_t &u, const char *name, type_t *type, int32_t scl
         post_error(u.diag, 1174, name);
         return nullptr;
     }
-#ifdef KVCC_TRADITIONAL
     if (!file_scope && !function && sym->data.var.sclass == SC_OVERLAY) {
         // The function's overlay locals make its activation record.
         KV_ASSERT(F.sym != nullptr);
@@ -675,7 +559,7 @@ symbol_t *trn_declare_sym(unit_t &u, const char *name, type_t *type, int32_t scl
     }
     if (function)
         s_add_function(u, linkage == INTERNAL_LINKAGE, sym);
-    if (s_process_function(u, sym, line, file))
+    if (kBuild.translation.static_parameters && s_process_function(u, sym, line, file))
         return nullptr;
     if (param_context) {
         if (in_prototype)
@@ -684,20 +568,6 @@ symbol_t *trn_declare_sym(unit_t &u, const char *name, type_t *type, int32_t scl
             return nullptr;
     }
     return sym;
-#else
-    if (function)
-        s_add_function(u, linkage == INTERNAL_LINKAGE, sym);
-    if (param_context) {
-        KV_ASSERT(sym->data.var.sclass == SC_AUTO);
-        if (in_prototype)
-            sym->data.var.is_param = 1;
-        if (!in_prototype)
-            trn_queue_parameter(u, sym);
-        else
-            ++F.param_number;
-    }
-    return sym;
-#endif
 }
 
 // ------------------------------------------------- initialised declarations
@@ -809,9 +679,8 @@ stmt_t *trnProcessInitializers(unit_t &u, symbol_t *sym, init_item_t *items)
     return list;
 }
 
-#ifdef KVCC_TRADITIONAL
 // The unit's count of argument temporaries makes their names.
-symbol_t *trn_declare_arg_temp(unit_t &u, const type_t *type, long line, const char *file)
+symbol_t *trnDeclareArgTemp(unit_t &u, const type_t *type, long line, const char *file)
 {
     KV_ASSERT(u.trn->fn.in_body);
     std::string name = "__argtmp_" + std::to_string(u.trn->decls.arg_temps++);
@@ -825,7 +694,6 @@ symbol_t *trn_declare_arg_temp(unit_t &u, const type_t *type, long line, const c
     trnProcessInitializers(u, sym, nullptr);
     return sym;
 }
-#endif
 
 // ------------------------------------------------------- end of the unit
 
@@ -850,9 +718,8 @@ stmt_t *trnPostProcess(unit_t &u, stmt_t *list)
         else if (!defined && !used)
             post_error(u.diag, 2064, f->name);
     }
-#ifdef KVCC_TRADITIONAL
     // The aliases of a function defined elsewhere refer to its definition.
-    for (trn_func_entry_t *e = D.non_static_list; e; e = e->next) {
+    for (trn_func_entry_t *e = kBuild.translation.static_parameters ? D.non_static_list : nullptr; e; e = e->next) {
         symbol_t *f = e->sym;
         if (f->data.var.is_defined)
             continue;
@@ -863,7 +730,6 @@ stmt_t *trnPostProcess(unit_t &u, stmt_t *list)
             p->alias->data.var.sclass = SC_EXTERN;
         }
     }
-#endif
     if (u.trn->strings) {
         pragma_t scn{};
         scn.kind = PRAGMA_SECTION;
@@ -885,7 +751,7 @@ stmt_t *trnPostProcess(unit_t &u, stmt_t *list)
     return list;
 }
 
-void trn_reset_declarations(unit_t &u)
+void trnResetDeclarations(unit_t &u)
 {
     u.trn->fn = trn_function_t{};
     u.trn->decls = trn_decls_t{};
@@ -954,7 +820,7 @@ static void sMarkFunctionAsInterrupt(unit_t &u, symbol_t *fn, const pragma_t *re
     u.trn->decls.interrupts = entry;
 }
 
-static void sInterruptPragma(unit_t &u, const pragma_t *record, long line, const char *file)
+static void s_interrupt_pragma(unit_t &u, const pragma_t *record, long line, const char *file)
 {
     const char *name = record->interrupt.function;
     KV_ASSERT(name != nullptr);
@@ -1001,7 +867,7 @@ pcodell_t *trnPragma(unit_t &u, const pragma_t *record, long line, const char *f
         if (u.trn->fn.in_function)
             post_error(u.diag, 1208);
         else
-            sInterruptPragma(u, record, line, file);
+            s_interrupt_pragma(u, record, line, file);
         return ll_nop_statement(u, line, file);
     }
     if (record->kind == PRAGMA_CONFIG) {

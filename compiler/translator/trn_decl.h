@@ -47,7 +47,7 @@ void trn_begin_function_body(unit_t &u);
 stmt_t *trnFunction(unit_t &u, symbol_t *func, stmt_t *params, stmt_t *body, long line, const char *file,
                     long end_line, const char *end_file);
 // Queues a parameter of the function being defined for its frame offset.
-void trn_queue_parameter(unit_t &u, symbol_t *param);
+void trnQueueParameter(unit_t &u, symbol_t *param);
 
 // Enters (or merges) a declared name with the dialect's storage-class,
 // linkage and redeclaration rules; null when the declaration is in error.
@@ -58,12 +58,11 @@ symbol_t *trn_declare_sym(unit_t &u, const char *name, type_t *type, int32_t scl
 // statements, its section and, for automatic locals, its frame offset.
 stmt_t *trnProcessInitializers(unit_t &u, symbol_t *sym, init_item_t *items);
 
-#ifdef KVCC_TRADITIONAL
 // A local of the function being defined, of the default local class
 // (static for overlay), that holds an argument's value (of the type given)
-// while later arguments run.
-symbol_t *trn_declare_arg_temp(unit_t &u, const type_t *type, long line, const char *file);
-#endif
+// while later arguments run (a statically stored parameter's, which the
+// alias takes after the last argument that holds a call).
+symbol_t *trnDeclareArgTemp(unit_t &u, const type_t *type, long line, const char *file);
 
 // Closes the unit: checks of static functions, and the string table's
 // section and initialised strings appended to the list.
@@ -71,7 +70,7 @@ stmt_t *trnPostProcess(unit_t &u, stmt_t *list);
 
 // Forgets the function lists, the function state and the statements'
 // labels and targets: what a new unit starts with.
-void trn_reset_declarations(unit_t &u);
+void trnResetDeclarations(unit_t &u);
 
 struct pragma_t;
 // A pragma that reaches the translator: section and temporary-data

@@ -24,11 +24,11 @@ protected:
     void SetUp() override
     {
         TrnTest::SetUp();
-        trn_reset_declarations(u);
+        trnResetDeclarations(u);
     }
     void TearDown() override
     {
-        trn_reset_declarations(u);
+        trnResetDeclarations(u);
         TrnTest::TearDown();
     }
     typehl_t *words(std::initializer_list<int> kinds)
@@ -190,8 +190,8 @@ TEST_F(TrnFunctionTest, BracketAndParameterOffsets)
     sym_begin_function(u, g, 1, "main.c");
     symbol_t *a = variable("a", type_copy(u, int_type), SC_AUTO);
     symbol_t *b = variable("b", type_copy(u, int_type), SC_AUTO);
-    trn_queue_parameter(u, a);
-    trn_queue_parameter(u, b);
+    trnQueueParameter(u, a);
+    trnQueueParameter(u, b);
     trn_begin_function_body(u);
     EXPECT_TRUE(trnInFunctionBody(u));
     EXPECT_EQ(b->data.var.offset, 0);
@@ -231,7 +231,7 @@ TEST_F(TrnFunctionTest, FrameLimit)
     symbol_t *h = variable("h", ft, SC_EXTERN);
     trn_begin_function(u, "h");
     sym_begin_function(u, h, 1, "main.c");
-    trn_queue_parameter(u, variable("big", array_of(basic(char_type), 96), SC_AUTO));
+    trnQueueParameter(u, variable("big", array_of(basic(char_type), 96), SC_AUTO));
     trn_begin_function_body(u);
     EXPECT_FALSE(posted(1300));
     trnFunction(u, h, nullptr, nullptr, 1, "main.c", 2, "main.c");
@@ -241,7 +241,7 @@ TEST_F(TrnFunctionTest, FrameLimit)
     symbol_t *k = variable("k", ft, SC_EXTERN);
     trn_begin_function(u, "k");
     sym_begin_function(u, k, 3, "main.c");
-    trn_queue_parameter(u, variable("big2", array_of(basic(char_type), 97), SC_AUTO));
+    trnQueueParameter(u, variable("big2", array_of(basic(char_type), 97), SC_AUTO));
     trn_begin_function_body(u);
     EXPECT_TRUE(posted(1301));
     EXPECT_FALSE(posted(1300));
@@ -407,7 +407,7 @@ namespace {
 // their bytes behind a selection of the string-table section.
 TEST_F(TrnDeclareTest, EndOfUnit)
 {
-    strtab_reset(u);
+    trnResetStringTable(u);
     symbol_t *sf = trn_declare_sym(u, "sf", function_of(type_copy(u, void_type)), SC_STATIC, 0, 0, 1, "main.c");
     ASSERT_NE(sf, nullptr);
     pcodell_t *str = trnStringLiteral(u, "hi", 2, 2, "main.c");
@@ -417,7 +417,7 @@ TEST_F(TrnDeclareTest, EndOfUnit)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->tree->opcode, I_SECTION);
     EXPECT_NE(s->data.var.init, nullptr);
-    strtab_reset(u);
+    trnResetStringTable(u);
 }
 
 // Interrupt pragmas: records for valid functions, diagnostics for the rest.

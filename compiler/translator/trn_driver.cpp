@@ -14,7 +14,7 @@
 
 #include <vector>
 
-void trn_reset_translation(unit_t &u)
+void trnResetTranslation(unit_t &u)
 {
     u.trn->walk = trn_walk_t{};
 }
@@ -63,11 +63,6 @@ int zzlex(unit_t &u)
     if (!w.next)
         w.done = true;
     return node->opcode;
-}
-
-pcodehl_t *trn_last_token_node(const unit_t &u)
-{
-    return u.trn->walk.token;
 }
 
 int zzlex(trn_value_t *lval, unit_t &u)

@@ -25,14 +25,11 @@ int zzlex(unit_t &u);
 // token's value; the end of input is 0.
 int zzlex(trn_value_t *lval, unit_t &u);
 
-// The node delivered by the latest zzlex call.
-pcodehl_t *trn_last_token_node(const unit_t &u);
-
 // The translation parser; 0 when the unit was accepted, 1 on an error. The
 // start production leaves the unit's statements in the walk's record.
 int zzparse(unit_t &u);
 
 // Forgets the thread and the token source; a unit's walk starts afresh.
-void trn_reset_translation(unit_t &u);
+void trnResetTranslation(unit_t &u);
 
 #endif

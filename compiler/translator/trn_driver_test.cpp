@@ -21,12 +21,12 @@ protected:
     void SetUp() override
     {
         CompilerUnitTest::SetUp();
-        trn_reset_translation(u);
+        trnResetTranslation(u);
     }
 
     void TearDown() override
     {
-        trn_reset_translation(u);
+        trnResetTranslation(u);
         CompilerUnitTest::TearDown();
     }
 

@@ -64,14 +64,14 @@ void trnInitialize(unit_t &u)
     T.void_sym = sym_create_symbol(u, "__VoidSym", vt, EXTERNAL_LINKAGE, SC_EXTERN);
 }
 
-type_t *trn_default_function_type(const unit_t &u)
+type_t *trnDefaultFunctionType(const unit_t &u)
 {
     return u.trn->types.default_function_type;
 }
 
 // ------------------------------------------------------------ categories
 
-int trn_is_arithmetic(const type_t *t)
+int trnIsArithmetic(const type_t *t)
 {
     if (t == nullptr || t->type != BASIC_TYPE)
         return 0;
@@ -81,7 +81,7 @@ int trn_is_arithmetic(const type_t *t)
 
 static bool s_is_int(const type_t *t) { return type_is_integer(t) != 0; }
 static bool s_is_ptr(const type_t *t) { return t != nullptr && t->type == POINTER_TYPE; }
-static bool s_is_scalar(const type_t *t) { return trn_is_arithmetic(t) || s_is_ptr(t); }
+static bool s_is_scalar(const type_t *t) { return trnIsArithmetic(t) || s_is_ptr(t); }
 static bool s_is_void(const type_t *t) { return type_is_basic(t, BT_VOID) != 0; }
 static bool s_is_float(const type_t *t)
 {
@@ -94,7 +94,7 @@ static bool s_is_enum(const type_t *t)
            t->data.sue.tag->kind == ENUM_TAG;
 }
 
-int trn_is_su(const type_t *t)
+int trnIsSu(const type_t *t)
 {
     return t != nullptr && t->type == SUE_TYPE && t->data.sue.tag != nullptr &&
            (t->data.sue.tag->kind == STRUCT_TAG || t->data.sue.tag->kind == UNION_TAG);
@@ -102,10 +102,10 @@ int trn_is_su(const type_t *t)
 
 static bool s_incomplete_su(const type_t *t)
 {
-    return trn_is_su(t) && t->data.sue.tag->type == nullptr;
+    return trnIsSu(t) && t->data.sue.tag->type == nullptr;
 }
 
-type_t *trn_strip_enum(unit_t &u, const type_t *t)
+type_t *trnStripEnum(unit_t &u, const type_t *t)
 {
     if (s_is_enum(t)) {
         const tagdef_t *d = t->data.sue.tag->type;
@@ -300,7 +300,7 @@ pcodell_t *trnUnusedValue(unit_t &u, pcodell_t *p)
 
 pcodell_t *trnCast(unit_t &u, pcodell_t *p, const type_t *target, long line, const char *file)
 {
-    type_t *t = trn_strip_enum(u, target);
+    type_t *t = trnStripEnum(u, target);
     if (s_is_void(t))
         p = trnUnusedValue(u, p);
     else {
@@ -378,7 +378,7 @@ static pcodell_t *s_ident_lvalue(unit_t &u, symbol_t *sym, long line, const char
     type_t *t = sym->data.var.type;
     pcodell_t *id = ll_ident(u, sym, line, file);
     if (!s_symbol_type_is_final(t) || (kBuild.ram_always_far && s_needs_far_arrays(t))) {
-        t = trn_strip_enum(u, t);
+        t = trnStripEnum(u, t);
         if (kBuild.ram_always_far)
             s_far_arrays(t); // otherwise an array keeps its range
         id->type = type_reference(u, t);
@@ -431,10 +431,10 @@ pcodell_t *trnIdent(unit_t &u, const char *name, int implicit, long line, const 
         yywarning(u.diag, "-internal- non-variable identifier");
         return ll_ident(u, sym, line, file);
     }
-    return trn_ident_lvalue(u, sym, line, file);
+    return trnIdentLvalue(u, sym, line, file);
 }
 
-pcodell_t *trn_ident_lvalue(unit_t &u, symbol_t *sym, long line, const char *file)
+pcodell_t *trnIdentLvalue(unit_t &u, symbol_t *sym, long line, const char *file)
 {
     sym->data.var.count++;
     return s_ident_lvalue(u, sym, line, file);
@@ -554,8 +554,8 @@ static pcodell_t *s_member_of_conditional(unit_t &u, pcodell_t *cond, const char
 pcodell_t *trnMemberAccess(unit_t &u, pcodell_t *obj, const char *name, int dot, long line, const char *file)
 {
     const type_t *t = obj->type;
-    bool ptr = s_is_ptr(t) && trn_is_su(t->next);
-    if (!ptr && !trn_is_su(t)) {
+    bool ptr = s_is_ptr(t) && trnIsSu(t->next);
+    if (!ptr && !trnIsSu(t)) {
         post_error_at(u.diag, line, file, 1151);
         return obj;
     }
@@ -644,7 +644,7 @@ pcodell_t *trnAdd(unit_t &u, pcodell_t *l, pcodell_t *r, int scale, long line, c
         res->type = pt;
         return res;
     }
-    if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
+    if (!trnIsArithmetic(l->type) || !trnIsArithmetic(r->type)) {
         post_error_at(u.diag, line, file, 1142);
         return l;
     }
@@ -702,7 +702,7 @@ pcodell_t *trnSub(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *
         res->type = pt;
         return res;
     }
-    if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
+    if (!trnIsArithmetic(l->type) || !trnIsArithmetic(r->type)) {
         post_error_at(u.diag, line, file, 1145);
         return l;
     }
@@ -736,7 +736,7 @@ static pcodell_t *s_arith(unit_t &u, builder_t b, pcodell_t *l, pcodell_t *r, lo
 
 pcodell_t *trnMul(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
+    if (!trnIsArithmetic(l->type) || !trnIsArithmetic(r->type)) {
         post_error_at(u.diag, line, file, 1134);
         return l;
     }
@@ -757,7 +757,7 @@ pcodell_t *trnMul(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *
 
 pcodell_t *trnDiv(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
+    if (!trnIsArithmetic(l->type) || !trnIsArithmetic(r->type)) {
         post_error_at(u.diag, line, file, 1158);
         return l;
     }
@@ -864,7 +864,7 @@ pcodell_t *trnBitwiseNot(unit_t &u, pcodell_t *p, long line, const char *file)
 
 pcodell_t *trnUnaryPlus(unit_t &u, pcodell_t *p, long line, const char *file)
 {
-    if (!trn_is_arithmetic(p->type)) {
+    if (!trnIsArithmetic(p->type)) {
         post_error_at(u.diag, line, file, 1149);
         return p;
     }
@@ -875,7 +875,7 @@ pcodell_t *trnUnaryPlus(unit_t &u, pcodell_t *p, long line, const char *file)
 
 pcodell_t *trnUnaryMinus(unit_t &u, pcodell_t *p, long line, const char *file)
 {
-    if (!trn_is_arithmetic(p->type)) {
+    if (!trnIsArithmetic(p->type)) {
         post_error_at(u.diag, line, file, 1150);
         return p;
     }
@@ -903,7 +903,7 @@ pcodell_t *trnUnaryMinus(unit_t &u, pcodell_t *p, long line, const char *file)
 
 // ------------------------------------------------------ comparisons, logic
 
-type_t *trn_test_type(unit_t &u)
+type_t *trnTestType(unit_t &u)
 {
     return u.opt.suppress_integer_promotion_flag ? u.trn->types.char_type : u.trn->types.int_type;
 }
@@ -919,7 +919,7 @@ static bool s_const_nonzero(const pcodell_t *p)
 static pcodell_t *s_test_const(unit_t &u, bool v, long line, const char *file)
 {
     pcodell_t *c = ll_constant(u, u.opt.suppress_integer_promotion_flag ? CT_SCHAR : CT_SINT, v ? 1u : 0u, line, file);
-    c->type = trn_test_type(u);
+    c->type = trnTestType(u);
     return c;
 }
 
@@ -936,7 +936,7 @@ static pcodell_t *s_test_typed(unit_t &u, pcodell_t *p)
         pcodellFreeTree(p);
         return s_test_const(u, v, line, file);
     }
-    p->type = trn_test_type(u);
+    p->type = trnTestType(u);
     return p;
 }
 
@@ -969,7 +969,7 @@ static bool s_mixed_sign(const type_t *a, const type_t *b)
 
 static pcodell_t *s_relation(unit_t &u, builder_t b, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
-    bool arith = trn_is_arithmetic(l->type) && trn_is_arithmetic(r->type);
+    bool arith = trnIsArithmetic(l->type) && trnIsArithmetic(r->type);
     bool ptrs = s_is_ptr(l->type) && s_is_ptr(r->type) && are_types_compatible(l->type->next, r->type->next, 0);
     if (!arith && !ptrs) {
         post_error_at(u.diag, line, file, 1128);
@@ -1024,7 +1024,7 @@ pcodell_t *trnEqual(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char
         return trnLogicalNot(u, trnTest(u, s_keep(l, r), line, file), line, file);
     if (s_is_ptr(b) && s_is_null_pointer(l) && !s_is_null_pointer(r))
         return trnLogicalNot(u, trnTest(u, s_keep(r, l), line, file), line, file);
-    bool arith = trn_is_arithmetic(a) && trn_is_arithmetic(b);
+    bool arith = trnIsArithmetic(a) && trnIsArithmetic(b);
     bool ok = arith || (s_is_ptr(a) && s_is_ptr(b) && are_types_compatible(a->next, b->next, 0)) ||
               s_void_ptr_pair(a, b) || (s_is_ptr(a) && isPcodellZero(r)) || (s_is_ptr(b) && isPcodellZero(l));
     if (!ok) {
@@ -1110,14 +1110,6 @@ pcodell_t *trnRight(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char
     return r;
 }
 
-pcodell_t *trnLeft(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file)
-{
-    type_t *t = a->type;
-    pcodell_t *r = ll_left(u, a, b, line, file);
-    r->type = t;
-    return r;
-}
-
 // A structure that a call or a conditional computes goes straight into the
 // place its consumer gives it, and a sequence hands no place on, so the
 // consumer runs the sequence's statements first and then works on the
@@ -1125,7 +1117,7 @@ pcodell_t *trnLeft(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char 
 pcodell_t *trnSplitAggregateSequence(unit_t &u, pcodell_t *value, pcodell_t **before)
 {
     *before = nullptr;
-    while (value != nullptr && value->opcode == I_RIGHT && value->type != nullptr && trn_is_su(value->type)) {
+    while (value != nullptr && value->opcode == I_RIGHT && value->type != nullptr && trnIsSu(value->type)) {
         *before = *before == nullptr ? value->left : trnRight(u, *before, value->left, value->line, value->file);
         // The sequence node itself goes.
         pcodell_t *rest = value->right;
@@ -1162,7 +1154,7 @@ pcodell_t *trnCommaExpression(unit_t &u, pcodell_t *a, pcodell_t *b, long line, 
 static pcodell_t *s_structure_arm(unit_t &u, pcodell_t *arm, long line, const char *file)
 {
     const pcodell_t *v = arm;
-    while (v->opcode == I_RIGHT && v->type != nullptr && trn_is_su(v->type))
+    while (v->opcode == I_RIGHT && v->type != nullptr && trnIsSu(v->type))
         v = v->right;
     if (v == arm || (v->opcode != I_CALLX && v->opcode != I_CONDX))
         return arm;
@@ -1186,10 +1178,10 @@ pcodell_t *trnConditional(unit_t &u, pcodell_t *c, pcodell_t *x, pcodell_t *y, l
     }
     const type_t *a = x->type, *b = y->type;
     type_t *t = nullptr;
-    if (trn_is_arithmetic(a) && trn_is_arithmetic(b)) {
+    if (trnIsArithmetic(a) && trnIsArithmetic(b)) {
         trnUsualArithmeticConversions(u, &x, &y, line, file);
         t = x->type;
-    } else if ((trn_is_su(a) && trn_is_su(b) && a->data.sue.tag->kind == b->data.sue.tag->kind &&
+    } else if ((trnIsSu(a) && trnIsSu(b) && a->data.sue.tag->kind == b->data.sue.tag->kind &&
                 are_types_compatible(a, b, 0)) ||
                (s_is_void(a) && s_is_void(b))) {
         t = type_copy(u, a);
@@ -1218,7 +1210,7 @@ pcodell_t *trnConditional(unit_t &u, pcodell_t *c, pcodell_t *x, pcodell_t *y, l
         pcodellFreeTree(first ? y : x);
         return s_keep(chosen, c);
     }
-    if (trn_is_su(t)) {
+    if (trnIsSu(t)) {
         x = s_structure_arm(u, x, line, file);
         y = s_structure_arm(u, y, line, file);
     }
@@ -1255,9 +1247,9 @@ int trn_can_assign(unit_t &u, pcodell_t *lvalue, pcodell_t *value, int const_che
     const type_t *l = lvalue->type, *v = value->type;
     if (const_check && l->is_const)
         post_error_at(u.diag, line, file, 1102);
-    if (trn_is_arithmetic(l) && trn_is_arithmetic(v))
+    if (trnIsArithmetic(l) && trnIsArithmetic(v))
         return 1;
-    if (trn_is_su(l) && trn_is_su(v))
+    if (trnIsSu(l) && trnIsSu(v))
         return are_types_compatible(l, v, 0);
     if (s_is_ptr(l) && isPcodellZero(value))
         return 1;
@@ -1290,7 +1282,7 @@ pcodell_t *trnAssign(unit_t &u, pcodell_t *lvalue, pcodell_t *value, int const_c
         post_error_at(u.diag, line, file, 1131);
         return value;
     }
-    if (!trn_is_su(value->type))
+    if (!trnIsSu(value->type))
         value = s_convert(u, value, lvalue->type, line, file);
     type_t *t = lvalue->type;
     pcodell_t *r = ll_assign(u, lvalue, value, ll_sizeof_type(u, t), line, file);
@@ -1325,7 +1317,7 @@ static pcodell_t *s_add_sub_assign(unit_t &u, bool add, pcodell_t *l, pcodell_t 
             return l;
         }
         r = s_scale(u, l, r, true, !add, line, file);
-    } else if (trn_is_arithmetic(l->type) && trn_is_arithmetic(r->type)) {
+    } else if (trnIsArithmetic(l->type) && trnIsArithmetic(r->type)) {
         r = s_convert(u, r, l->type, line, file);
     } else {
         post_error_at(u.diag, line, file, add ? 1131 : 1133);
@@ -1349,7 +1341,7 @@ pcodell_t *trnSubAssign(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const 
 pcodell_t *trnMulAssign(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file)
 {
     s_const_lvalue(u, l, line, file);
-    if (!trn_is_arithmetic(l->type) || !trn_is_arithmetic(r->type)) {
+    if (!trnIsArithmetic(l->type) || !trnIsArithmetic(r->type)) {
         post_error_at(u.diag, line, file, 1134);
         return l;
     }
@@ -1368,7 +1360,7 @@ static pcodell_t *s_div_mod_assign(unit_t &u, builder_t b, bool integer, int dia
 {
     s_const_lvalue(u, l, line, file);
     bool ok = integer ? s_is_int(l->type) && s_is_int(r->type)
-                      : trn_is_arithmetic(l->type) && trn_is_arithmetic(r->type);
+                      : trnIsArithmetic(l->type) && trnIsArithmetic(r->type);
     if (!ok) {
         post_error_at(u.diag, line, file, diag);
         return l;
@@ -1524,9 +1516,9 @@ static bool s_is_printf_family(const pcodell_t *callee)
 static bool s_argument_suits(unit_t &u, const type_t *p, const type_t *a, const pcodell_t *arg, long line,
                              const char *file)
 {
-    if (trn_is_arithmetic(p) && trn_is_arithmetic(a))
+    if (trnIsArithmetic(p) && trnIsArithmetic(a))
         return true;
-    if (trn_is_su(p) && trn_is_su(a))
+    if (trnIsSu(p) && trnIsSu(a))
         return p->data.sue.tag->kind == a->data.sue.tag->kind && are_types_compatible(p, a, 0);
     if (s_is_ptr(p) && isPcodellZero(arg))
         return true;
@@ -1551,9 +1543,9 @@ pcodell_t *trnArg(unit_t &u, pcodell_t *arg, const param_t *param, pcodell_t *ca
     if (s_function_of(callee) == nullptr)
         return ll_arg(u, arg, 1, line, file);
     if (s_is_enum(arg->type))
-        arg->type = trn_strip_enum(u, arg->type);
+        arg->type = trnStripEnum(u, arg->type);
     if (param != nullptr) {
-        type_t *p = trn_strip_enum(u, param->type);
+        type_t *p = trnStripEnum(u, param->type);
         const type_t *a = arg->type;
         if (!s_argument_suits(u, p, a, arg, line, file)) {
             if (!s_is_scalar(p) || !s_is_scalar(a) || s_is_float(p) || s_is_float(a)) {
@@ -1564,15 +1556,13 @@ pcodell_t *trnArg(unit_t &u, pcodell_t *arg, const param_t *param, pcodell_t *ca
         }
         if (s_is_scalar(p))
             arg = trnCast(u, arg, p, line, file);
-#ifdef KVCC_TRADITIONAL
-        if (param->sclass == SC_STATIC || param->sclass == SC_OVERLAY) {
+        if (kBuild.translation.static_parameters && (param->sclass == SC_STATIC || param->sclass == SC_OVERLAY)) {
             // A statically stored parameter: the caller stores the argument
             // into the parameter's alias and pushes nothing.
             KV_ASSERT(param->alias != nullptr);
             pcodell_t *store = trnAssign(u, trnIdent(u, param->alias->name, 0, line, file), arg, 0, line, file);
             return ll_arg(u, store, 1, line, file);
         }
-#endif
     } else {
         if (!extra_allowed) {
             post_error_at(u.diag, line, file, 1204);
@@ -1588,7 +1578,6 @@ pcodell_t *trnArg(unit_t &u, pcodell_t *arg, const param_t *param, pcodell_t *ca
     return r;
 }
 
-#ifdef KVCC_TRADITIONAL
 // Whether the tree holds a call; the nodes still to look at wait on a
 // stack of the walk's own.
 static bool s_has_call(const pcodell_t *tree)
@@ -1655,11 +1644,11 @@ static pcodell_t *s_alias_stores_after_calls(unit_t &u, pcodell_t *args)
         const long line = link->line;
         const char *file = link->file;
         symbol_t *alias = store->left->left->data.expr.var.sym;
-        symbol_t *temp = trn_declare_arg_temp(u, alias->data.var.type, line, file);
-        link->right = trnAssign(u, trn_ident_lvalue(u, temp, line, file), store->right, 0, line, file);
+        symbol_t *temp = trnDeclareArgTemp(u, alias->data.var.type, line, file);
+        link->right = trnAssign(u, trnIdentLvalue(u, temp, line, file), store->right, 0, line, file);
         order.push_back(link);
-        pcodell_t *copy = trnAssign(u, trn_ident_lvalue(u, alias, line, file),
-                                    trnLvalueToRvalue(u, trn_ident_lvalue(u, temp, line, file), line, file), 0,
+        pcodell_t *copy = trnAssign(u, trnIdentLvalue(u, alias, line, file),
+                                    trnLvalueToRvalue(u, trnIdentLvalue(u, temp, line, file), line, file), 0,
                                     line, file);
         behind.push_back(ll_arg(u, copy, 1, line, file));
     }
@@ -1671,7 +1660,6 @@ static pcodell_t *s_alias_stores_after_calls(unit_t &u, pcodell_t *args)
     }
     return chain;
 }
-#endif
 
 // A structure argument that is a sequence (a, b): the a's become a link of
 // their own that runs just before b is computed and pushed.
@@ -1707,15 +1695,13 @@ pcodell_t *trn_call(unit_t &u, pcodell_t *callee, pcodell_t *args, long line, co
     }
     type_t *ret = callee->type->next->next;
     args = s_split_argument_sequences(u, args);
-#ifdef KVCC_TRADITIONAL
-    args = s_alias_stores_after_calls(u, args);
-#endif
+    if (kBuild.translation.static_parameters)
+        args = s_alias_stores_after_calls(u, args);
     pcodell_t *r = ll_call(u, callee, args, line, file);
     r->type = ret;
-#ifdef KVCC_TRADITIONAL
     // The call graph of the object file: a named callee, or a pointer.
-    sym_add_call(u.trn->fn.sym, isPcodellIdentifier(callee) ? callee->data.expr.var.sym : nullptr);
-#endif
+    if (kBuild.translation.object_call_graph)
+        sym_add_call(u.trn->fn.sym, isPcodellIdentifier(callee) ? callee->data.expr.var.sym : nullptr);
     return r;
 }
 

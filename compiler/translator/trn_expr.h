@@ -30,13 +30,13 @@ constexpr int32_t CharSize = 1, UCharSize = 1, IntSize = 2, ShortIntSize = 2, Sh
 void trnInitialize(unit_t &u);
 // The type of a function declared by its call: int of unspecified
 // parameters.
-type_t *trn_default_function_type(const unit_t &u);
+type_t *trnDefaultFunctionType(const unit_t &u);
 
 // Type categories.
-int trn_is_arithmetic(const type_t *t);
-int trn_is_su(const type_t *t); // struct or union
+int trnIsArithmetic(const type_t *t);
+int trnIsSu(const type_t *t); // struct or union
 // A copy of `t` with an enumeration replaced by its underlying type.
-type_t *trn_strip_enum(unit_t &u, const type_t *t);
+type_t *trnStripEnum(unit_t &u, const type_t *t);
 
 // Conversions.
 pcodell_t *trn_integer_promotion(unit_t &u, pcodell_t *p, long line, const char *file);
@@ -53,7 +53,7 @@ pcodell_t *trnUnusedValue(unit_t &u, pcodell_t *p);
 // Primary expressions, lvalues and addresses.
 pcodell_t *trnIdent(unit_t &u, const char *name, int implicit, long line, const char *file);
 // The lvalue of a known variable (its use count grows), as trnIdent makes it.
-pcodell_t *trn_ident_lvalue(unit_t &u, symbol_t *sym, long line, const char *file);
+pcodell_t *trnIdentLvalue(unit_t &u, symbol_t *sym, long line, const char *file);
 pcodell_t *trnConstant(unit_t &u, int32_t code, uint32_t value, long line, const char *file);
 int trnConfirmLval(unit_t &u, pcodell_t *p, long line, const char *file);
 pcodell_t *trnIndir(unit_t &u, pcodell_t *p, long line, const char *file);
@@ -77,7 +77,7 @@ pcodell_t *trnUnaryPlus(unit_t &u, pcodell_t *p, long line, const char *file);
 pcodell_t *trnUnaryMinus(unit_t &u, pcodell_t *p, long line, const char *file);
 
 // Comparisons and logic: results have the test type.
-type_t *trn_test_type(unit_t &u);
+type_t *trnTestType(unit_t &u);
 pcodell_t *trnEqual(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file);
 pcodell_t *trnNotEqual(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file);
 pcodell_t *trnLessThan(unit_t &u, pcodell_t *l, pcodell_t *r, long line, const char *file);
@@ -91,7 +91,6 @@ pcodell_t *trnLogicalAnd(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const
 pcodell_t *trnConditional(unit_t &u, pcodell_t *c, pcodell_t *x, pcodell_t *y, long line, const char *file);
 pcodell_t *trnCommaExpression(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file);
 pcodell_t *trnRight(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file);
-pcodell_t *trnLeft(unit_t &u, pcodell_t *a, pcodell_t *b, long line, const char *file);
 // A sequence (a, b) whose value is a structure or union is taken apart by
 // the value's consumer (assignment, argument, member, return): returns the
 // value b with every sequence around it removed and sets *before to what

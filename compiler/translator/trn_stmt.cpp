@@ -336,7 +336,7 @@ namespace {
 
 bool s_is_arith(const type_t *t)
 {
-    return t && trn_is_arithmetic(t);
+    return t && trnIsArithmetic(t);
 }
 
 bool s_is_void(const type_t *t)
@@ -349,7 +349,7 @@ bool s_return_suits(const pcodell_t *value, const type_t *e, const type_t *r)
 {
     if (s_is_arith(e) && s_is_arith(r))
         return true;
-    if (e->type == SUE_TYPE && r->type == SUE_TYPE && trn_is_su(e) && trn_is_su(r))
+    if (e->type == SUE_TYPE && r->type == SUE_TYPE && trnIsSu(e) && trnIsSu(r))
         return are_types_compatible(e, r, 0) != 0;
     if (e->type == POINTER_TYPE && r->type == POINTER_TYPE) {
         const type_t *pe = e->next, *pr = r->next;

@@ -213,7 +213,7 @@ TEST_F(TrnStmtTest, InternalLabelNames)
     EXPECT_STREQ(sGetInternalLabelName(other, "if"), "___if_lbl00000");
     unit_close_rooms(other);
     EXPECT_STREQ(sGetInternalLabelName(u, "if"), "___if_lbl00002");
-    trn_reset_declarations(u);
+    trnResetDeclarations(u);
     EXPECT_STREQ(sGetInternalLabelName(u, "do"), "___do_lbl00000");
 }
 

@@ -291,11 +291,9 @@ static void s_parameters(unit_t &u, type_t *f, const hl_param_t *params, long li
         type_t *type = trnResolveType(u, p->type, line, file);
         symbol_t *sym = trn_declare_sym(u, name, type, trnResolveSclass(u, p->type), 1, 1, line, file);
         entry->type = sym != nullptr ? sym->data.var.type : type;
-#ifdef KVCC_TRADITIONAL
+        // A parameter in error takes the default class of locals (auto in
+        // the extended build, which takes no -sca, -scs or -sco).
         entry->sclass = sym != nullptr ? sym->data.var.sclass : u.opt.default_local_storage_class;
-#else
-        entry->sclass = sym != nullptr ? sym->data.var.sclass : SC_AUTO;
-#endif
         *link = entry;
         link = &entry->next;
     }
@@ -463,7 +461,7 @@ int trn_check_illegal_tag_reference(unit_t &u, const type_t *type, long line, co
     const type_t *t = type;
     while (t != nullptr && t->type == ARRAY_TYPE)
         t = t->next;
-    if (trn_is_su(t) && t->data.sue.tag->type == nullptr) {
+    if (trnIsSu(t) && t->data.sue.tag->type == nullptr) {
         post_error_at(u.diag, line, file, 1165, sym_tag_display_name(t->data.sue.tag));
         return 1;
     }
@@ -674,7 +672,7 @@ static int32_t s_code_of_nonnegative(uint32_t v)
     return CT_ULONG;
 }
 
-int32_t trn_enum_code(unit_t &u, uint32_t largest, int has_negative, int32_t most_negative, long line, const char *file)
+int32_t trnEnumCode(unit_t &u, uint32_t largest, int has_negative, int32_t most_negative, long line, const char *file)
 {
     int32_t code = s_code_of_nonnegative(largest);
     if (!has_negative)
@@ -751,7 +749,7 @@ tagdef_t *sDefineEnum(unit_t &u, const hl_enumerator_t *enumerators, long line, 
         running = value;
         const_inc(&running);
     }
-    int32_t code = trn_enum_code(u, largest, has_negative, most_negative, line, file);
+    int32_t code = trnEnumCode(u, largest, has_negative, most_negative, line, file);
     for (symbol_t *s : made) {
         do_convert_constant_type(&s->data.var.enum_value, code);
         s->data.var.type = ll_get_constant_type(u, code);

@@ -41,7 +41,7 @@ tagdef_t *sDefineEnum(unit_t &u, const hl_enumerator_t *enumerators, long line, 
 // The smallest constant code holding every enumerator: the largest
 // non-negative value and, when there are negative ones, the most negative.
 // Posts 2069 when both ends cannot share one code.
-int32_t trn_enum_code(unit_t &u, uint32_t largest, int has_negative, int32_t most_negative, long line,
+int32_t trnEnumCode(unit_t &u, uint32_t largest, int has_negative, int32_t most_negative, long line,
                       const char *file);
 
 // A declaration's constant expression, evaluated through the expression

@@ -183,7 +183,7 @@ TEST_F(TrnTypesTest, StructLayoutWithBitFields)
                                   {member("a", words({HT_CHAR}), number(3)), member("b", words({HT_CHAR}), number(6)),
                                    member("c", words({HT_CHAR}))});
     type_t *t = resolve(w);
-    ASSERT_TRUE(trn_is_su(t));
+    ASSERT_TRUE(trnIsSu(t));
     const tagdef_t *d = t->data.sue.tag->type;
     ASSERT_NE(d, nullptr);
     const member_t *a = d->members, *b = a->next, *c = b->next;
@@ -273,7 +273,7 @@ TEST_F(TrnTypesTest, EnumerationSizes)
     ASSERT_TRUE(is_pcodell_constant(q));
     EXPECT_EQ(get_signed_constant_value(q->data.expr.cnst.value.type, q->data.expr.cnst.value.value.word), 6);
 
-    EXPECT_EQ(trn_enum_code(u, 0x80000000u, 1, -1, 40, "main.c"), CT_ULONG);
+    EXPECT_EQ(trnEnumCode(u, 0x80000000u, 1, -1, 40, "main.c"), CT_ULONG);
     EXPECT_TRUE(posted(2069, 40));
     EXPECT_EQ(new_errors(), 0u);
 }

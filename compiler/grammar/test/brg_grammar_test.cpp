@@ -513,15 +513,15 @@ GenResult generate(const std::string &grammar, const std::string &extra = "",
 }
 
 const char *kHead = "shapes \"s.h\"\nguards \"s.h\"\n"
-                    "nonterm stmt ext=1:2/2\nnonterm wreg ext=2:1/1\nrange ext 1-10\n";
+                    "nonterm stmt ext=1:2/2\nnonterm wreg ext=2:1/1\n# the rules\n";
 
 // brggen prints what it counts; with --strict a figure of the grammar that
 // the build does not meet stops it at the figure's line.
 TEST(Brggen, PrintsItsCountsAndChecksTheFigures)
 {
-    const std::string rules = "rule ext=1 \"stmt: I_CNST8\" cost 0\n"
-                              "rule ext=2 \"wreg: I_COM8(wreg)\" cost 1 a0 f0 a2 load\n"
-                              "rule ext=3 \"stmt: wreg\" cost 0\n";
+    const std::string rules = "rule ext \"stmt: I_CNST8\" cost 0\n"
+                              "rule ext \"wreg: I_COM8(wreg)\" cost 1 a0 f0 a2 load\n"
+                              "rule ext \"stmt: wreg\" cost 0\n";
     GenResult plain = generate(std::string(kHead) + rules, "--strict");
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out, "brggen: ext grammar: rules 3, chain 1, closures 1, nonterminals 2, operators 2, "
@@ -553,7 +553,7 @@ TEST(Brggen, PrintsItsCountsAndChecksTheFigures)
         EXPECT_NE(lax.err.find("count(s) differ from the figures"), std::string::npos) << lax.err;
     }
     // A nonterminal's rule count and field width.
-    GenResult nt = generate(std::string(kHead) + "rule ext=1 \"stmt: I_CNST8\" cost 0\n", "--strict");
+    GenResult nt = generate(std::string(kHead) + "rule ext \"stmt: I_CNST8\" cost 0\n", "--strict");
     EXPECT_EQ(nt.status, 1);
     EXPECT_NE(nt.err.find("/g:3: error: build ext: stmt: 1/1 rules/bits, the figure is 2/2"), std::string::npos)
         << nt.err;
@@ -573,31 +573,35 @@ TEST(Brggen, PrintsItsCountsAndChecksTheFigures)
 // eleventh starts the second, so 35 bits are in use though the fields hold 33.
 TEST(Brggen, BitsInUseCountTheGapAtTheEndOfAUnit)
 {
-    std::string g = "shapes \"s.h\"\nrange ext 1-44\n"
+    std::string g = "shapes \"s.h\"\n"
                     "figures ext units=2 bits=35 unitstarts=n1,n11\n";
     for (int n = 1; n <= 11; n++)
         g += "nonterm n" + std::to_string(n) + " ext=" + std::to_string(n) + ":4/3\n";
     for (int r = 1; r <= 44; r++)
-        g += "rule ext=" + std::to_string(r) + " \"n" + std::to_string((r - 1) / 4 + 1) + ": I_CNST8\" cost 0\n";
+        g += "rule ext \"n" + std::to_string((r - 1) / 4 + 1) + ": I_CNST8\" cost 0\n";
     GenResult strict = generate(g, "--strict");
     EXPECT_EQ(strict.status, 0) << strict.err;
 }
 
+// Each build numbers its rules in the grammar's order, leaving it where its
+// numbers list says so.
 TEST(Brggen, EachBuildTakesItsNumbersCostsAndActions)
 {
     std::string g = "shapes \"s.h\"\nguards \"s.h\"\n"
                     "nonterm stmt ext=1 trad=2\nnonterm wreg ext=2 trad=1\nnonterm pstk trad=3\n"
-                    "range ext 1-10\nrange trad 1-10\n"
-                    "rule ext=1 trad=4 \"wreg: I_CNST8\" cost 1 a2 load trad.cost 3 trad.a2 load_trad\n"
-                    "rule ext=2 \"stmt: I_COM8(wreg)\" cost 0\n"
-                    "rule trad=1 \"pstk: I_CNST8\" cost 0 guard right_is(1) fail 1000\n";
+                    "numbers trad 0>4 4>1\n"
+                    "rule ext trad \"wreg: I_CNST8\" cost 1 a2 load trad.cost 3 trad.a2 load_trad\n"
+                    "rule ext \"stmt: I_COM8(wreg)\" cost 0\n"
+                    "rule trad \"pstk: I_CNST8\" cost 0 guard right_is(1) fail 1000\n";
     std::string ext, trad;
     ASSERT_EQ(generate(g, "", "ext", &ext).status, 0);
     ASSERT_EQ(generate(g, "", "trad", &trad).status, 0);
     EXPECT_NE(ext.find("// 1: wreg: I_CNST8\n    {\n        c = 1;"), std::string::npos) << ext;
+    EXPECT_NE(ext.find("// 2: stmt: I_COM8(wreg)"), std::string::npos) << ext;
     EXPECT_EQ(ext.find("pstk"), std::string::npos);
     EXPECT_NE(trad.find("// 4: wreg: I_CNST8\n    {\n        c = 3;"), std::string::npos) << trad;
-    EXPECT_NE(trad.find("c = ((right_is(p, 1)) ? 0 : 1000);"), std::string::npos) << trad;
+    EXPECT_NE(trad.find("// 1: pstk: I_CNST8\n    {\n        c = ((right_is(p, 1)) ? 0 : 1000);"), std::string::npos)
+        << trad;
     EXPECT_EQ(trad.find("I_COM8(wreg)"), std::string::npos);
 }
 
@@ -606,27 +610,38 @@ TEST(Brggen, RefusesBrokenGrammars)
     struct {
         const char *rules, *message;
     } cases[] = {
-        {"rule ext=1 \"stmt: I_CNST8\" cost 0\nrule ext=1 \"wreg: I_CNST8\" cost 0\n", "also used"},
-        {"rule ext=11 \"stmt: I_CNST8\" cost 0\n", "outside this file's range"},
+        // Numbers come from the order and the numbers list, which is one
+        // list a build, whose every jump is met.
+        {"numbers ext 1>1\nrule ext \"stmt: I_CNST8\" cost 0\nrule ext \"wreg: I_CNST8\" cost 0\n", "also used"},
+        {"rule ext=11 \"stmt: I_CNST8\" cost 0\n", "a rule's number comes from the grammar's order"},
+        {"numbers ext 5>9\nrule ext \"stmt: I_CNST8\" cost 0\n", "the jump 5>9 is not met"},
+        {"numbers ext 1>3\nnumbers ext 3>5\n", "numbers of build ext given twice"},
+        {"numbers ext 1>3 1>4\n", "two jumps after rule 1"},
+        {"numbers ext 1>2\n", "FROM>TO (a jump"},
+        {"numbers ext 1-3\n", "FROM>TO (a jump"},
         // Rule numbers are 16-bit table entries.
-        {"range ext 1-40000\n", "LO-HI expected, found '1-40000'"},
-        {"rule ext=1 \"stmt: I_COM8( wreg)\" cost 0\n", "malformed pattern"},
-        {"rule ext=1 \"stmt: I_COM8(wreg,wreg)\" cost 0\n", "takes 1 operand"},
-        {"rule ext=1 \"stmt: I_FOO\" cost 0\n", "neither an operator of the table"},
-        {"rule ext=1 \"stmt: I_GOTO\" cost 0\n", "no labeler"},
-        {"rule ext=1 \"stmt: wreg\" cost 0 guard right_is(1)\n", "chain rule's cost must be a constant"},
-        {"rule ext=1 \"stmt: wreg\" cost step_cost(1, 2)\n", "chain rule's cost must be a constant"},
-        {"rule ext=1 \"stmt: I_CNST8\"\n", "without a cost"},
-        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a3 f\n", "unknown clause"},
-        {"rule \"stmt: I_CNST8\" cost 0\n", "without a number"},
+        {"numbers ext 1>40000\n", "found '1>40000'"},
+        {"numbers ext 0>32767\nrule ext \"stmt: I_CNST8\" cost 0\nrule ext \"wreg: I_CNST8\" cost 0\n",
+         "rule number 32768 of build ext above 32767"},
+        {"rule ext ext \"stmt: I_CNST8\" cost 0\n", "build ext named twice"},
+        {"rule extended \"stmt: I_CNST8\" cost 0\n", "expected a build (ext, trad), found 'extended'"},
+        {"rule ext \"stmt: I_COM8( wreg)\" cost 0\n", "malformed pattern"},
+        {"rule ext \"stmt: I_COM8(wreg,wreg)\" cost 0\n", "takes 1 operand"},
+        {"rule ext \"stmt: I_FOO\" cost 0\n", "neither an operator of the table"},
+        {"rule ext \"stmt: I_GOTO\" cost 0\n", "no labeler"},
+        {"rule ext \"stmt: wreg\" cost 0 guard right_is(1)\n", "chain rule's cost must be a constant"},
+        {"rule ext \"stmt: wreg\" cost step_cost(1, 2)\n", "chain rule's cost must be a constant"},
+        {"rule ext \"stmt: I_CNST8\"\n", "without a cost"},
+        {"rule ext \"stmt: I_CNST8\" cost 0 a3 f\n", "unknown clause"},
+        {"rule \"stmt: I_CNST8\" cost 0\n", "without a build"},
         {"include \"missing\"\n", "cannot read"},
         {"shapes \"missing.h\"\n", "cannot read"},
-        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 nosuch(D)\n", "shape 'nosuch' is not declared"},
-        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 commented\n", "shape 'commented' is not declared"},
-        {"rule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 store(K1, \"K2\")\n", "K1 named, but rule 1 has 1 kid"},
-        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 store(K0, \"x\")\n", "K0 named, but rule 1 has 0 kid"},
-        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 store(D,\n  \"x\")\n", "unbalanced parentheses"},
-        {"rule ext=1 \"stmt: I_CNST8\" cost 0 a2 store(D)x\n", "NAME or NAME(ARGS) expected"},
+        {"rule ext \"stmt: I_CNST8\" cost 0 a2 nosuch(D)\n", "shape 'nosuch' is not declared"},
+        {"rule ext \"stmt: I_CNST8\" cost 0 a2 commented\n", "shape 'commented' is not declared"},
+        {"rule ext \"wreg: I_COM8(wreg)\" cost 0 a2 store(K1, \"K2\")\n", "K1 named, but rule 1 has 1 kid"},
+        {"rule ext \"stmt: I_CNST8\" cost 0 a2 store(K0, \"x\")\n", "K0 named, but rule 1 has 0 kid"},
+        {"rule ext \"stmt: I_CNST8\" cost 0 a2 store(D,\n  \"x\")\n", "unbalanced parentheses"},
+        {"rule ext \"stmt: I_CNST8\" cost 0 a2 store(D)x\n", "NAME or NAME(ARGS) expected"},
     };
     for (auto &k : cases) {
         GenResult r = generate(std::string(kHead) + k.rules);
@@ -644,8 +659,8 @@ TEST(Brggen, TerminalsComeFromTheOperatorTable)
                             "PCODELL_OP(I_CNST8, 356, W8, NOSPACE, NOSIGN, 0, W0, 0, CNST)\n"
                             "\n"
                             "PCODELL_OP(I_COM8, 274, W8, NOSPACE, NOSIGN, 0, W0, 1, COM)\n";
-    const std::string good = std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1\n"
-                                                  "rule ext=2 \"stmt: I_CNST8\" cost 0\n";
+    const std::string good = std::string(kHead) + "rule ext \"wreg: I_COM8(wreg)\" cost 1\n"
+                                                  "rule ext \"stmt: I_CNST8\" cost 0\n";
     std::string label;
     GenResult r = generate(good, "", "ext", &label, nullptr, ops);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -653,7 +668,7 @@ TEST(Brggen, TerminalsComeFromTheOperatorTable)
     EXPECT_EQ(label.find("_label_I_MOV8"), std::string::npos) << label;
 
     // I_MOV8 is an operator of the compiler's table, not of this one.
-    GenResult out = generate(good + "rule ext=3 \"stmt: I_MOV8(wreg,wreg)\" cost 0\n", "", "ext", nullptr,
+    GenResult out = generate(good + "rule ext \"stmt: I_MOV8(wreg,wreg)\" cost 0\n", "", "ext", nullptr,
                              nullptr, ops);
     EXPECT_EQ(out.status, 1);
     EXPECT_NE(out.err.find("/g:8: error: 'I_MOV8' is neither an operator of the table nor a nonterminal"),
@@ -686,9 +701,9 @@ TEST(Brggen, TerminalsComeFromTheOperatorTable)
 TEST(Brggen, ActionsCallTheirShapeOnTheContext)
 {
     std::string g = std::string(kHead) +
-                    "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 a2 store(K0, \"a (b) # c\")  # comment\n"
-                    "rule ext=2 \"stmt: I_CNST8\" cost 0 a0 f0 a2 - \n"
-                    "rule ext=3 \"stmt: wreg\" cost 0\n";
+                    "rule ext \"wreg: I_COM8(wreg)\" cost 1 a2 store(K0, \"a (b) # c\")  # comment\n"
+                    "rule ext \"stmt: I_CNST8\" cost 0 a0 f0 a2 - \n"
+                    "rule ext \"stmt: wreg\" cost 0\n";
     std::string actions;
     GenResult r = generate(g, "", "ext", nullptr, &actions);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -710,7 +725,7 @@ TEST(Brggen, ActionsCallTheirShapeOnTheContext)
 // generator at the rule's line.
 TEST(Brggen, CostsGuardsAndPenaltiesAreNamedFunctions)
 {
-    std::string g = std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost step_cost(7, 8) guard right_is(0xFF) "
+    std::string g = std::string(kHead) + "rule ext \"wreg: I_COM8(wreg)\" cost step_cost(7, 8) guard right_is(0xFF) "
                                          "fail 50 penalty stale add 20\n";
     std::string label;
     GenResult r = generate(g, "", "ext", &label);
@@ -732,7 +747,7 @@ TEST(Brggen, CostsGuardsAndPenaltiesAreNamedFunctions)
         {"cost 1 penalty", "/g:6: error: named predicate expected after 'penalty'"},
     };
     for (auto &k : bad) {
-        GenResult e = generate(std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" " + k.clauses + "\n");
+        GenResult e = generate(std::string(kHead) + "rule ext \"wreg: I_COM8(wreg)\" " + k.clauses + "\n");
         EXPECT_EQ(e.status, 1) << k.clauses;
         EXPECT_NE(e.err.find(k.message), std::string::npos) << k.clauses << e.err;
     }
@@ -750,7 +765,7 @@ TEST(Brggen, RefusesInlineCode)
         "cost 0 a2 load({1})",
     };
     for (const char *clauses : cases) {
-        GenResult r = generate(std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" " + clauses + "\n");
+        GenResult r = generate(std::string(kHead) + "rule ext \"wreg: I_COM8(wreg)\" " + clauses + "\n");
         EXPECT_EQ(r.status, 1) << clauses;
         EXPECT_NE(r.err.find("/g:6: error: inline C++ is not accepted"), std::string::npos) << clauses << r.err;
     }
@@ -780,7 +795,7 @@ TEST(Brggen, RefusesBrokenCodeTexts)
         {"seq(\"CLRF d\" \"x\")", "seq takes one plain string"},
     };
     for (auto &k : cases) {
-        std::string g = std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 " + k.action + "\n";
+        std::string g = std::string(kHead) + "rule ext \"wreg: I_COM8(wreg)\" cost 0 a2 " + k.action + "\n";
         GenResult r = generate(g);
         EXPECT_EQ(r.status, 1) << k.action;
         EXPECT_NE(r.err.find("/g:6: error: rule 1: "), std::string::npos) << k.action << r.err;
@@ -795,13 +810,13 @@ TEST(Brggen, StraightFilesRefuseControlFlowInTexts)
     const char *cases[] = {"seq(\"k0; if c=0 { CLRF d }\")", "seq(\"k0; for k<n { MOVF s+k,W }\")",
                            "seq(\"assert c=0; k0\")"};
     for (const char *action : cases) {
-        std::string g = std::string(kHead) + "straight\nrule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 " + action + "\n";
+        std::string g = std::string(kHead) + "straight\nrule ext \"wreg: I_COM8(wreg)\" cost 0 a2 " + action + "\n";
         GenResult r = generate(g);
         EXPECT_EQ(r.status, 1) << action;
         EXPECT_NE(r.err.find("/g:7: error: rule 1: seq text: "), std::string::npos) << action << r.err;
         EXPECT_NE(r.err.find("in a straight-line text"), std::string::npos) << action << r.err;
     }
-    GenResult plain = generate(std::string(kHead) + "straight\nrule ext=1 \"wreg: I_COM8(wreg)\" cost 0 a2 "
+    GenResult plain = generate(std::string(kHead) + "straight\nrule ext \"wreg: I_COM8(wreg)\" cost 0 a2 "
                                                     "seq(\"k0; COMF k0,W\")\n");
     EXPECT_EQ(plain.status, 0) << plain.err;
 }
@@ -811,8 +826,8 @@ TEST(Brggen, StraightFilesRefuseControlFlowInTexts)
 // the fault of a later line is still reported at that line.
 TEST(Brggen, StringsAndClausesContinueOnIndentedLines)
 {
-    const std::string one = "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 a2 seq(\"k0; BANKSEL k0; COMF k0,W\")\n";
-    const std::string split = "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1\n"
+    const std::string one = "rule ext \"wreg: I_COM8(wreg)\" cost 1 a2 seq(\"k0; BANKSEL k0; COMF k0,W\")\n";
+    const std::string split = "rule ext \"wreg: I_COM8(wreg)\" cost 1\n"
                               "     a2 seq(\"k0;   \n"
                               "            BANKSEL k0;\n"
                               "\tCOMF k0,W\")\n"
@@ -825,12 +840,12 @@ TEST(Brggen, StringsAndClausesContinueOnIndentedLines)
     EXPECT_EQ(a, b);
     EXPECT_NE(b.find("    sq_banksel(c, SQ_AT(SQ_K0, 0, 0));\n"), std::string::npos) << b;
 
-    GenResult later = generate(std::string(kHead) + split + "rule ext=2 \"stmt: wreg\" cost 0 a2 nosuch\n");
+    GenResult later = generate(std::string(kHead) + split + "rule ext \"stmt: wreg\" cost 0 a2 nosuch\n");
     EXPECT_EQ(later.status, 1);
     EXPECT_NE(later.err.find("/g:11: error: shape 'nosuch' is not declared"), std::string::npos) << later.err;
 
     // A string whose next line is not indented ends unterminated.
-    GenResult open = generate(std::string(kHead) + "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 a2 seq(\"k0;\n"
+    GenResult open = generate(std::string(kHead) + "rule ext \"wreg: I_COM8(wreg)\" cost 1 a2 seq(\"k0;\n"
                                                    "COMF k0,W\")\n");
     EXPECT_EQ(open.status, 1);
     EXPECT_NE(open.err.find("/g:6: error: unterminated string in arguments"), std::string::npos) << open.err;
@@ -841,11 +856,11 @@ TEST(Brggen, StringsAndClausesContinueOnIndentedLines)
 TEST(Brggen, StraightLineTextsBecomeCalls)
 {
     std::string g = std::string(kHead) +
-                    "rule ext=1 \"wreg: I_COM8(wreg)\" cost 1 a2 seq(\"k0; BANKSEL k0; copWF k0!,W; "
+                    "rule ext \"wreg: I_COM8(wreg)\" cost 1 a2 seq(\"k0; BANKSEL k0; copWF k0!,W; "
                     "MOVLW -c.1-2 => [k0+1]\")\n"
-                    "rule ext=2 \"stmt: wreg\" cost 0 a2 seq(\"assert cop=B_AND; if c=0 { CLRF d } else "
+                    "rule ext \"stmt: wreg\" cost 0 a2 seq(\"assert cop=B_AND; if c=0 { CLRF d } else "
                     "{ for k<n { MOVF s+k,W } }\")\n"
-                    "rule ext=3 \"wreg: I_CNST8\" cost 0 a2 seq(\"BNC else; BRA end; BRA return; BZ +3\")\n";
+                    "rule ext \"wreg: I_CNST8\" cost 0 a2 seq(\"BNC else; BRA end; BRA return; BZ +3\")\n";
     std::string actions;
     GenResult r = generate(g, "", "ext", nullptr, &actions);
     ASSERT_EQ(r.status, 0) << r.err;

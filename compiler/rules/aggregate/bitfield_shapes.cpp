@@ -5,7 +5,7 @@
 
 #include "../arith/field_shapes.h"
 #include "../seq/seq.h"
-#include "main/stack_trad_shapes.h"
+#include "main/stack_shapes.h"
 #include "attrib.h"
 #include "diag.h"
 #include "izx.h"

@@ -1,6 +1,4 @@
 // Shapes of the non-extended build's own bit-field rules (see the header).
-#ifdef KVCC_TRADITIONAL
-
 #include "bitfield_trad_shapes.h"
 
 #include "../arith/field_shapes.h"
@@ -34,5 +32,3 @@ void bitf_step_old_to_math(brg_ctx_t &c, const attrib_t &field, bitf_place_t pla
     // The byte was read above: no second TBLRD*.
     field_insert(c, field, byte, false, FIELD_KEEP_PRODH);
 }
-
-#endif

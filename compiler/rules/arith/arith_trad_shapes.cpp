@@ -1,6 +1,4 @@
 // Shapes of the non-extended build's arithmetic rules (arith_shapes.h).
-#ifdef KVCC_TRADITIONAL
-
 #include "arith_trad_shapes.h"
 
 #include <cstdint>
@@ -457,5 +455,3 @@ void stk8_double_to_dest(brg_ctx_t &c, const attrib_t &s, arith_opnd_t kind)
     c.out.inst(izx_opWF(INST_RLCF, d.sym, d.offset + 1, DEST_F));
     c.out.inst(izx_MOVWF(d.sym, d.offset));
 }
-
-#endif

@@ -1,8 +1,6 @@
 // Shapes of the non-extended build's floating-point rules (see the header).
 #include "float_trad_shapes.h"
 
-#ifdef KVCC_TRADITIONAL
-
 #include <cstdint>
 
 #include "attrib.h"
@@ -371,5 +369,3 @@ void flt_assign_rom(brg_ctx_t &c, int constant)
         out.inst(i > 0 ? izx_TBLWTPOSTDEC() : izx_TBLWT());
     }
 }
-
-#endif

@@ -12,8 +12,6 @@
 #include "reduce.h"
 #include "regsym.h"
 
-#ifdef KVCC_TRADITIONAL
-
 namespace {
 
 enum long_op_t { LONG_MUL, LONG_DIV, LONG_MOD };
@@ -175,5 +173,3 @@ void long_math_const(brg_ctx_t &c, const attrib_t &value, int which, const attri
             ozx_wf(c.out, INST_ADDWFC, {R.REMB3sym, i}, OZX_F);
     }
 }
-
-#endif

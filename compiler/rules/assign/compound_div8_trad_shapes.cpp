@@ -2,9 +2,6 @@
 // (see the header).
 #include "compound_div8_trad_shapes.h"
 
-// The math library and its registers are the non-extended build's.
-#ifdef KVCC_TRADITIONAL
-
 #include <cstdint>
 
 #include "attrib.h"
@@ -237,5 +234,3 @@ void d8_slot_fold(brg_ctx_t &c, d8_target_t t, d8_fold_t f)
         break;
     }
 }
-
-#endif

@@ -2,9 +2,6 @@
 // (see the header).
 #include "compound_trad_shapes.h"
 
-// The math library and its registers are the non-extended build's.
-#ifdef KVCC_TRADITIONAL
-
 #include <cstdint>
 
 #include "attrib.h"
@@ -190,5 +187,3 @@ void cmp_wze_slot0(brg_ctx_t &c)
     default: KV_ASSERT(!"compound operator of a zero-extended byte"); break;
     }
 }
-
-#endif

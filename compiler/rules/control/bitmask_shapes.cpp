@@ -12,7 +12,7 @@
 #include "pcodell.h"
 #include "reduce.h"
 #include "seq/seq.h"
-#include "main/stack_trad_shapes.h"
+#include "main/stack_shapes.h"
 
 // The source the guard's assertions name: the grammar file of these rules.
 const char *const kGuardFile = "genzx-bitmasks";

@@ -29,15 +29,6 @@ void s_movff(ozx_list_t &out, symbol_t *src, int32_t src_off, symbol_t *dst, int
 
 // ---------------------------------------------------------------- primitives
 
-symbol_t *stk_byte(ozx_list_t &out, int32_t k, bool indexed)
-{
-    const regsyms_t &R = regsyms(out.u);
-    if (k == 0 && !indexed)
-        return R.INDF2sym;
-    out.inst(izx_MOVLW(k & 0xFF));
-    return R.PLUSW2sym;
-}
-
 symbol_t *stk_walk_byte(const regsyms_t &R, int i, int n)
 {
     return i + 1 < n ? R.POSTINC2sym : R.POSTDEC2sym;
@@ -66,25 +57,6 @@ void stk_copy_out(ozx_list_t &out, stk_form_t form, int32_t k, int n, symbol_t *
         s_movff(out, stk_operand(out, form, k, i, n), 0, dst, dst_offset + i);
     if (form == STK_WALK)
         stk_walk_end(out, n);
-}
-
-void stk_copy_in(ozx_list_t &out, stk_form_t form, int32_t k, int n, symbol_t *src, int32_t src_offset)
-{
-    for (int i = 0; i < n; i++) {
-        symbol_t *to = stk_operand(out, form, k, i, n);
-        s_movff(out, src, src_offset + i, to, 0);
-    }
-    if (form == STK_WALK)
-        stk_walk_end(out, n);
-}
-
-void stk_copy_stk(ozx_list_t &out, int32_t ks, int32_t kd, int n)
-{
-    const regsyms_t &R = regsyms(out.u);
-    for (int i = 0; i < n; i++) {
-        s_movff(out, stk_byte(out, ks + i), 0, R.INDF1sym, 0);
-        s_movff(out, R.INDF1sym, 0, stk_byte(out, kd + i), 0);
-    }
 }
 
 // ---------------------------------------------------------------- shapes

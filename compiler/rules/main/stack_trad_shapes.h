@@ -16,6 +16,7 @@
 
 // The register and math-library symbols the rules name as arguments.
 #include "regsym.h"
+#include "stack_shapes.h"
 
 struct attrib_t;
 struct brg_ctx_t;
@@ -31,9 +32,7 @@ enum stk_form_t {
 
 // ---------------------------------------------------------------- primitives
 
-// The operand of the frame byte at offset k: INDF2sym when k is 0 and
-// `indexed` is false, else PLUSW2sym after MOVLW (k & 0xFF).
-symbol_t *stk_byte(ozx_list_t &out, int32_t k, bool indexed = false);
+// stk_byte (stack_shapes.h): the frame byte at offset k.
 // The operand of byte i of an n-byte walk of the value at offset 0:
 // POSTINC2sym for all but the last byte, POSTDEC2sym for the last.
 symbol_t *stk_walk_byte(const regsyms_t &R, int i, int n);
@@ -42,13 +41,9 @@ void stk_walk_end(ozx_list_t &out, int n);
 // Byte i of the frame value at offset k in the given form: emits the MOVLW
 // the form needs and returns the operand.
 symbol_t *stk_operand(ozx_list_t &out, stk_form_t form, int32_t k, int i, int n);
-// n bytes of the frame value at offset k to or from sym + offset by
-// MOVFF, byte i to byte i; a walk ends with FSR2 restored.
+// n bytes of the frame value at offset k to dst + offset by MOVFF, byte i
+// to byte i; a walk ends with FSR2 restored.
 void stk_copy_out(ozx_list_t &out, stk_form_t form, int32_t k, int n, symbol_t *dst, int32_t dst_offset);
-void stk_copy_in(ozx_list_t &out, stk_form_t form, int32_t k, int n, symbol_t *src, int32_t src_offset);
-// n bytes of the frame value at ks to the one at kd, each through INDF1
-// (the free byte at the software-stack pointer).
-void stk_copy_stk(ozx_list_t &out, int32_t ks, int32_t kd, int n);
 
 // ---------------------------------------------------------------- shapes
 

@@ -31,7 +31,7 @@ void pragma_statement(brg_ctx_t &)
     _assert("unimplemented pragma", __FILE__, __LINE__);
 }
 
-void initialize_slots(brg_ctx_t &c, const attrib_t &slot)
+void initialize_slots(brg_ctx_t &c, const attrib_t &slot, init_slots_t how)
 {
     // The initializer records as the routine's byte list.
     ozx_init_byte_t *head = nullptr, **tail = &head;
@@ -52,12 +52,10 @@ void initialize_slots(brg_ctx_t &c, const attrib_t &slot)
         tail = &b->next;
     }
     c.out.node(slot.ilist);
-#ifdef KVCC_TRADITIONAL
-    // Frame bytes through INDF2, PLUSW2 or FSR0.
-    ozx_initialize_stack_block(c.out, slot.offset, head);
-#else
-    ozx_initialize_stack_block_idx(c.out, slot.offset, head);
-#endif
+    if (how == INIT_SLOTS_FSR2)
+        ozx_initialize_stack_block(c.out, slot.offset, head);
+    else
+        ozx_initialize_stack_block_idx(c.out, slot.offset, head);
     while (head != nullptr) {
         ozx_init_byte_t *next = head->next;
         delete head;

@@ -16,9 +16,13 @@ void function_end(brg_ctx_t &c);
 void inline_assembly(brg_ctx_t &c);
 // No pragma reaches code generation: an internal error.
 void pragma_statement(brg_ctx_t &c);
+// How the frame bytes of initialize_slots are reached: by the indexed
+// literal offsets of the extended instructions, or through INDF2, PLUSW2
+// and FSR0.
+enum init_slots_t { INIT_SLOTS_INDEXED, INIT_SLOTS_FSR2 };
 // The node's initializer bytes into consecutive frame slots from `slot`'s
 // offset.
-void initialize_slots(brg_ctx_t &c, const attrib_t &slot);
+void initialize_slots(brg_ctx_t &c, const attrib_t &slot, init_slots_t how);
 // The node's label.
 void label_statement(brg_ctx_t &c);
 

@@ -21,21 +21,15 @@
 namespace {
 
 // The registers by their place: regsym.h's, then RETVAL, TBLPTRDEREF and
-// the non-extended build's math registers (none in the extended build).
+// the non-extended build's math registers (null in the extended build).
 #define SQ_REGISTER_REF(r) &regsyms_t::r##sym,
-#ifdef KVCC_TRADITIONAL
-#define SQ_MATH_REF(r) &regsyms_t::r##sym,
-#else
-#define SQ_MATH_REF(r) nullptr,
-#endif
 symbol_t *regsyms_t::*const kRegisters[] = {
     REGSYM_REGISTERS(SQ_REGISTER_REF) &regsyms_t::RETVALsym, &regsyms_t::TBLPTRDEREFsym,
-    SQ_MATH_REF(AARGB0) SQ_MATH_REF(AARGB1) SQ_MATH_REF(AARGB2) SQ_MATH_REF(AARGB3) SQ_MATH_REF(AARGB4)
-    SQ_MATH_REF(AARGB5) SQ_MATH_REF(AARGB6) SQ_MATH_REF(AARGB7) SQ_MATH_REF(BARGB0) SQ_MATH_REF(BARGB1)
-    SQ_MATH_REF(BARGB2) SQ_MATH_REF(BARGB3) SQ_MATH_REF(REMB0) SQ_MATH_REF(REMB1) SQ_MATH_REF(REMB2)
-    SQ_MATH_REF(REMB3)};
+    SQ_REGISTER_REF(AARGB0) SQ_REGISTER_REF(AARGB1) SQ_REGISTER_REF(AARGB2) SQ_REGISTER_REF(AARGB3)
+    SQ_REGISTER_REF(AARGB4) SQ_REGISTER_REF(AARGB5) SQ_REGISTER_REF(AARGB6) SQ_REGISTER_REF(AARGB7)
+    SQ_REGISTER_REF(BARGB0) SQ_REGISTER_REF(BARGB1) SQ_REGISTER_REF(BARGB2) SQ_REGISTER_REF(BARGB3)
+    SQ_REGISTER_REF(REMB0) SQ_REGISTER_REF(REMB1) SQ_REGISTER_REF(REMB2) SQ_REGISTER_REF(REMB3)};
 #undef SQ_REGISTER_REF
-#undef SQ_MATH_REF
 
 // A resolved byte location: a symbol plus offset, or a frame slot.
 struct at_t {
@@ -62,8 +56,7 @@ attrib_t *s_frame(brg_ctx_t &c, int base)
 
 symbol_t *s_register(const unit_t &u, int base)
 {
-    symbol_t *regsyms_t::*r = kRegisters[base - SQ_REG];
-    return r != nullptr ? regsyms(u).*r : nullptr;
+    return regsyms(u).*kRegisters[base - SQ_REG];
 }
 
 at_t s_at(brg_ctx_t &c, sq_loc l)

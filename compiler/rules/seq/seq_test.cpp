@@ -26,8 +26,8 @@ TEST(SeqNotation, EveryRuleTextReads)
 {
     const char *const call = R"re((seq|mov)\("([^"]*)"\))re";
     int texts = 0;
-    for (const char *name : {"genzx-main", "genzx-assign", "genzx-arith", "genzx-control", "genzx-shift",
-                             "genzx-aggregate"}) {
+    for (const char *name : {"genzx-main", "genzx-assign", "genzx-arith", "genzx-control", "genzx-compound",
+                             "genzx-shift", "genzx-aggregate"}) {
         std::ifstream in(std::string(KVCC_GRAMMAR_DIR) + "/" + name);
         ASSERT_TRUE(in.good()) << name;
         std::string line;

@@ -293,6 +293,59 @@ TEST(LinkProgramTest, MapThatFailsAfterTheObjectTakesTheObject)
     EXPECT_NE(std::string(b.begin(), b.end()).find("Linker Error Map File"), std::string::npos);
 }
 
+// A link that fails leaves no object or map of an earlier run under its
+// names (they used to stay and look current), wherever it stops: while the
+// inputs are read, when a reference has no definition (the partial map is
+// this run's and stays), or at a fatal report while an object is read. An
+// input named as an output stays.
+TEST(LinkProgramTest, FailedLinkLeavesNoEarlierOutput)
+{
+    ScratchDir dir;
+    std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
+                      "DATABANK NAME=gpr START=0x0 END=0xFF\n";
+    writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    ASSERT_TRUE(writeModule(object({"main"}, {"g"}), dir.path("needsg.o")));
+    ASSERT_TRUE(writeModule(object({"main"}, {}), dir.path("far.o")));
+    {
+        // The first section header's name: offset 999 of a string table
+        // that has no such string.
+        std::vector<uint8_t> b = readFile(dir.path("far.o"));
+        const uint8_t farName[8] = {0, 0, 0, 0, 0xE7, 0x03, 0, 0};
+        std::copy(farName, farName + 8, b.begin() + 38);
+        writeFile(dir.path("far.o"), b);
+    }
+    const std::string earlier = "earlier";
+    const struct {
+        std::string args, message;
+        bool mapStays;
+    } cases[] = {
+        {"nothere.o", "could not find file 'nothere.o'.", false},
+        {"needsg.o", "could not find definition of symbol 'g' in file './needsg.o'.", true},
+        {"far.o", "Unable to find section name in string table.", false},
+    };
+    for (const auto &c : cases) {
+        for (const char *name : {"out.cof", "out.map"})
+            writeFile(dir.path(name), std::vector<uint8_t>(earlier.begin(), earlier.end()));
+        LinkRun r = kvlink(dir.dir(), c.args + " t.lkr /o out.cof /m out.map");
+        EXPECT_EQ(1, r.status) << c.args;
+        EXPECT_EQ("Error - " + c.message + "\nErrors    : 1\n\n", r.out) << c.args;
+        EXPECT_FALSE(std::ifstream(dir.path("out.cof"))) << c.args;
+        const std::vector<uint8_t> map = readFile(dir.path("out.map"));
+        EXPECT_EQ(c.mapStays, std::string(map.begin(), map.end())
+                                      .find("\nLinker Error Map File") != std::string::npos)
+            << c.args;
+        if (!c.mapStays) {
+            EXPECT_FALSE(std::ifstream(dir.path("out.map"))) << c.args;
+        }
+    }
+    // Inputs named as the outputs: an object, a command file.
+    const std::vector<uint8_t> before = readFile(dir.path("needsg.o"));
+    EXPECT_EQ(1, kvlink(dir.dir(), "needsg.o t.lkr /o needsg.o").status);
+    EXPECT_EQ(before, readFile(dir.path("needsg.o")));
+    EXPECT_EQ(1, kvlink(dir.dir(), "nothere.o t.lkr /o t.lkr").status);
+    EXPECT_EQ(std::vector<uint8_t>(lkr.begin(), lkr.end()), readFile(dir.path("t.lkr")));
+}
+
 // Command-file values that do not fit their field or the device end the link
 // with a message; a fill pattern of several words is one that fits.
 TEST(LinkProgramTest, ValuesMustFitTheirFieldAndTheDevice)

@@ -57,6 +57,13 @@ public:
     // phase's message, or is empty when that step reported its own error.
     bool run(std::string &error);
 
+    // The clean-up of a link that failed, wherever it stopped: the object
+    // file and, unless this run wrote its partial map into it, the map file
+    // are removed when they are regular files, so that no output of an
+    // earlier run is left looking like this run's. A file that is one of
+    // the inputs (the object files, the libraries and `keep`) stays.
+    void removeFailedOutputs(const std::list<std::string> &keep) const;
+
     // Removes every zero-length section (except MATH_DATA and .tmpdata that
     // are not to be stripped) from the section maps, directives and inputs.
     void eraseZeroLengthSections();
@@ -206,6 +213,7 @@ public:
     StackDesc cStackDesc;
     std::string cStackScnName;
     std::string cMapFile;
+    bool cErrorMapWritten = false; // this run's partial map is in cMapFile
     std::string cOutputFile;
     std::list<std::string> cObjectFile;
     std::list<std::string> cLibraryFile;

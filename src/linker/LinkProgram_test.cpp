@@ -198,6 +198,14 @@ TEST(LinkProgramTest, BrokenInputsAreRefusedByName)
     g2.cName = "g2.o";
     ASSERT_TRUE(writeLibrary(dir.path("twice.lib"), {g1, g2}));
     ASSERT_TRUE(writeModule(object({"main"}, {"g"}), dir.path("needsg.o")));
+    // A member whose symbol names a section it does not have: the module
+    // check refuses it as a member as it does as an object (members were
+    // not checked, and its symbol went into the link).
+    Coff noscn = object({"g"}, {});
+    noscn.cSymTab.push_back(makeSym(noscn, "h", 7, C_EXT, 0, 0));
+    noscn.cSymKind.push_back(AUX_NONE);
+    noscn.cName = "noscn.o";
+    ASSERT_TRUE(writeLibrary(dir.path("noscn.lib"), {noscn}));
 
     const struct {
         std::string file, message, lkr = "t.lkr";
@@ -207,6 +215,7 @@ TEST(LinkProgramTest, BrokenInputsAreRefusedByName)
         {"callsmain.o nocode.lib /l .", "function 'main' in file 'nocode.o' is defined in "
                                         "section '.code', which is empty."},
         {"needsg.o twice.lib /l .", "Symbol 'g' has multiple external definitions."},
+        {"needsg.o noscn.lib /l .", "Coff file 'noscn.o' symbol[1] has an invalid n_scnum."},
         {"bf.o", "Coff file './bf.o' does not appear to be a valid COFF file."},
         {"cfg.o", "activation-record section '.config_300006_c.o' in file './cfg.o' belongs to "
                   "no function."},

@@ -243,6 +243,60 @@ TEST(LinkProgramTest, BrokenInputsAreRefusedByName)
     }
 }
 
+// A symbol defined in a section that is dropped for being empty has no
+// address: a reference to it, from another module or by a relocation of its
+// own, is refused (it used to take the symbol's unrelocated value, so that a
+// GOTO went to 0). Symbols there that nothing refers to (the assembler's
+// section symbols, say) are no error, nor is a label in an empty part of a
+// section that other modules fill.
+TEST(LinkProgramTest, SymbolsOfEmptySectionsHaveNoAddress)
+{
+    ScratchDir dir;
+    std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
+                      "DATABANK NAME=gpr START=0x0 END=0xFF\n";
+    writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    // main in .code, lab and a section symbol in the empty section "empty".
+    auto withEmpty = [](const std::list<std::string> &refs) {
+        Coff c = object({"main"}, refs);
+        addScn(c, "empty", STYP_TEXT, 0);
+        addSym(c, "empty", 2, C_SECTION);
+        addSym(c, "lab", 2);
+        return c;
+    };
+    ASSERT_TRUE(writeModule(withEmpty({}), dir.path("lab.o")));
+    ASSERT_TRUE(writeModule(object({"f"}, {"lab"}), dir.path("uses.o")));
+    Coff self = withEmpty({});
+    reloc gotoLab;
+    gotoLab.r_vaddr = 0;
+    gotoLab.r_symndx = static_cast<uint32_t>(self.cSymTab.size() - 1);
+    gotoLab.r_type = 2;
+    self.cRelocs[".code"].push_back(gotoLab);
+    ASSERT_TRUE(writeModule(self, dir.path("self.o")));
+    ASSERT_TRUE(writeModule(object({"lab"}, {}, 0), dir.path("atend.o")));
+    ASSERT_TRUE(writeModule(object({"main"}, {"lab"}), dir.path("main.o")));
+
+    const struct {
+        std::string files, message;
+    } cases[] = {
+        {"lab.o uses.o", "symbol 'lab' in file './lab.o' is defined in section 'empty', which is "
+                         "empty and has no address; file './uses.o' refers to it."},
+        {"self.o", "symbol 'lab' in file './self.o' is defined in section 'empty', which is "
+                   "empty and has no address; file './self.o' refers to it."},
+        {"lab.o", ""},
+        {"atend.o main.o", ""},
+    };
+    for (const auto &c : cases) {
+        LinkRun r = kvlink(dir.dir(), c.files + " t.lkr /o out.cof");
+        EXPECT_EQ(c.message.empty() ? 0 : 1, r.status) << c.files;
+        EXPECT_EQ((c.message.empty() ? "" : "Error - " + c.message + "\n") + "Errors    : " +
+                      (c.message.empty() ? "0" : "1") + "\n\n",
+                  r.out)
+            << c.files;
+        EXPECT_EQ(c.message.empty(), bool(std::ifstream(dir.path("out.cof")))) << c.files;
+        unlink(dir.path("out.cof").c_str());
+    }
+}
+
 // A directory named as the object or the map file is refused by name and
 // stays. The map's is found when the partial map is written after
 // placement: the link then fails before it writes the object (the error was

@@ -269,6 +269,9 @@ void Linker::eraseZeroLengthSections()
         for (const auto &h : c->cScnHdr)
             if (gone.count(h.first) != 0)
                 own.push_back(h.first);
+        for (const auto &num : c->cScnNum)
+            if (gone.count(num.second) != 0)
+                cDroppedScns[c][num.first] = num.second;
         for (const std::string &name : own)
             c->eraseSection(name);
     }

@@ -157,6 +157,10 @@ public:
     void mergeStringTbls();
     bool buildExtSymDef(std::string &error);
     bool buildExtRefDef(std::string &error);
+    // Refuses a reference (an external one, or a relocation of the module's
+    // own) to a symbol defined in a section that was dropped for being
+    // empty: it would take the symbol's unrelocated value.
+    bool referencesHaveAddresses(std::string &error);
     bool actRecScnExists();
     void writeErrorMapFile();
     bool relocateSymbols(std::string &error);
@@ -243,6 +247,9 @@ public:
     std::map<std::string, uint32_t> cScnAbsSize;
     std::map<std::string, const syment *> cScnFunction;
     std::map<std::string, Memory *> cScnMem;
+    // The sections eraseZeroLengthSections took from each module, by the
+    // module's section number: a symbol defined in one has no address.
+    std::map<const Coff *, std::map<int, std::string>> cDroppedScns;
     std::map<std::string, syment *> cExtSymDef;
     std::map<syment *, syment *> cExtRefDef;
     // In the order the inputs define them, so that the root (the last of

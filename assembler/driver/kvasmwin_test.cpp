@@ -321,6 +321,25 @@ TEST_F(AsmRunTest, FailedAbsoluteRunLeavesNoCodFile)
     EXPECT_EQ(rmdir((dir + "/t.HEX").c_str()), 0);
 }
 
+// The object of an assembly with errors is not written: the run removes an
+// earlier one, and the sections the errors left (here two named .config)
+// were once handed to the writer, which refused them with a message of its
+// own.
+TEST_F(AsmRunTest, FailedObjectRunWritesNoObject)
+{
+    write("t.asm", "c CODE\n  NOP\n  END\n");
+    ASSERT_EQ(run({"t.asm", "/p9L025", "/o"}).status, 0);
+    ASSERT_TRUE(exists("t.O"));
+    write("t.asm", "  __CONFIG 0x300000, 0xFF\n  ORG 0\n  NOP\n  __CONFIG 0x300002, 0x11\n  END\n");
+    ChildResult r = run({"t.asm", "/p9L025", "/o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Each object file section must be contiguous (section .config)"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Coff file"), std::string::npos) << r.out;
+    EXPECT_FALSE(exists("t.O"));
+    EXPECT_FALSE(exists("t.COD"));
+}
+
 // Paths are never cut: a source path of far more than 255 characters is
 // opened and assembled; only the COD file's name fields shorten it.
 TEST_F(AsmRunTest, LongPathsAreNotCut)

@@ -855,6 +855,74 @@ void Coff::fixupAuxFcns()
     }
 }
 
+bool Coff::holdsImageLayout(std::string &part) const
+{
+    // The reader takes f_nscns headers, numbered from 1 in file order; the
+    // writer emits one per entry of cScnNum in number order.
+    int number = 1;
+    for (const auto &num : cScnNum)
+        if (num.first != number++) {
+            part = "the section numbers";
+            return false;
+        }
+    if (cFileHdr.f_nscns != cScnNum.size()) {
+        part = "the section headers";
+        return false;
+    }
+    // Each part at the position the writer reaches when it emits it. The
+    // reader takes nothing but the header of a section of size 0, and a
+    // section's contents only from its position when it has one.
+    const Layout l = layoutOf(*this, false);
+    uint64_t rawPos = l.rawStart, relPos = l.relocStart, linePos = l.lineStart;
+    for (const auto &num : cScnNum) {
+        const std::string &name = num.second;
+        const scnhdr &h = lookup(cScnHdr, name);
+        const uint64_t raw = lookup(cRawData, name).size();
+        const size_t nrel = lookup(cRelocs, name).size();
+        const size_t nline = lookup(cLines, name).size();
+        const std::string of = " of section '" + name + "'";
+        if (h.s_scnptr != 0) {
+            if (raw != h.s_size || (raw != 0 && h.s_scnptr != rawPos)) {
+                part = "the raw data" + of;
+                return false;
+            }
+            rawPos += raw;
+        }
+        if ((h.s_size == 0 && nrel != 0) ||
+            (h.s_size != 0 && (h.s_nreloc != nrel || (nrel != 0 && h.s_relptr != relPos)))) {
+            part = "the relocation entries" + of;
+            return false;
+        }
+        relPos += reloc::SIZE * nrel;
+        if ((h.s_size == 0 && nline != 0) ||
+            (h.s_size != 0 && (h.s_nlnno != nline || (nline != 0 && h.s_lnnoptr != linePos)))) {
+            part = "the line numbers" + of;
+            return false;
+        }
+        linePos += coff_lineno::SIZE * nline;
+    }
+    // The string table is found right after the symbol table (or, with
+    // neither a symbol nor its position, after the last part, where the
+    // writer puts it too).
+    if (cFileHdr.f_nsyms != cSymTab.size() ||
+        ((cFileHdr.f_nsyms != 0 || cFileHdr.f_symptr != 0) && cFileHdr.f_symptr != l.symbolStart)) {
+        part = "the symbol table";
+        return false;
+    }
+    // Names refer to the strings by the offsets at which the writer puts
+    // them one after another; the reader stops at an empty one.
+    uint64_t at = 4;
+    for (const auto &str : cStrTab) {
+        if (static_cast<uint64_t>(str.first) != at || str.second.empty() ||
+            str.second.find('\0') != std::string::npos) {
+            part = "the string table";
+            return false;
+        }
+        at += str.second.size() + 1;
+    }
+    return true;
+}
+
 bool Coff::write(FILE *fp, uint32_t offset)
 {
     const std::string prefix = "Coff file '" + cName + "'";
@@ -874,6 +942,10 @@ bool Coff::write(FILE *fp, uint32_t offset)
         if (lookup(cLines, num.second).size() > 0xFFFF)
             return fail(", section '" + num.second + "' has too many line numbers.");
     }
+    std::string misplaced;
+    if (!holdsImageLayout(misplaced))
+        return fail(" cannot be written as it stands: its headers place " + misplaced +
+                    " elsewhere than its image has it.");
 
     fseeko(fp, static_cast<off_t>(offset), SEEK_SET);
     auto put = [&](const void *bytes, size_t n) {

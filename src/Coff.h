@@ -88,8 +88,18 @@ public:
     // Sets x_lnnoptr of every function auxiliary entry from the line numbers
     // of its section (called by preWrite).
     void fixupAuxFcns();
+    // Whether the counts and file positions the headers hold are those of
+    // the image that write emits, so that the image reads back as this
+    // module: true after preWrite, and for a module read from an image in
+    // write's order (every object of this toolchain). Otherwise `part` names
+    // the first part the headers place elsewhere ("the raw data of section
+    // '.code'"); such a module, written as it stands, would read back with
+    // other contents.
+    bool holdsImageLayout(std::string &part) const;
     // Emits the image at `offset` of an open stream; false after reporting
-    // the first failure. Does not call preWrite.
+    // the first failure, or without writing anything for a module whose
+    // headers do not describe its image (holdsImageLayout). Does not call
+    // preWrite.
     bool write(FILE *fp, uint32_t offset);
     // Writes the image to the file named cName (completely or not at all).
     bool write();

@@ -6,6 +6,9 @@
 #include "UtError.h"
 #include "UtMisc.h"
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -369,6 +372,70 @@ std::vector<uint8_t> sampleImage(const ScratchDir &dir)
     c.preWrite();
     c.write();
     return readFile(c.cName);
+}
+
+// A module read from an object whose parts do not lie in the writer's order
+// is a good module, but written as it stands (as a library member or an
+// extracted one is) its headers would place its parts where the image does
+// not have them, and it would read back with other contents: the writer
+// refuses it and writes nothing (a library of such a member used to be
+// written, and reported as made).
+TEST(CoffWriter, RefusesHeadersThatDoNotDescribeItsImage)
+{
+    ScratchDir dir;
+    const std::vector<uint8_t> good = sampleImage(dir);
+    const filehdr fh = filehdr::fromBytes(good.data());
+    const size_t text = 38, idata = 78;  // the first two section headers
+    const scnhdr t = scnhdr::fromBytes(&good[text]);
+    auto field = [](std::vector<uint8_t> &b, size_t at, uint32_t v) { putLE32(&b[at], v); };
+    const struct {
+        const char *title;
+        std::function<void(std::vector<uint8_t> &)> change;
+        std::string misplaced;
+    } cases[] = {
+        {"a section's size zeroed, its raw data left in the file",
+         [&](std::vector<uint8_t> &b) { field(b, text + 16, 0); },
+         "the raw data of section '.idata'"},
+        {"the raw data of two sections in the other order",
+         [&](std::vector<uint8_t> &b) {
+             std::vector<uint8_t> raw(b.begin() + t.s_scnptr, b.begin() + t.s_scnptr + 9);
+             std::rotate(raw.begin(), raw.begin() + 6, raw.end());
+             std::copy(raw.begin(), raw.end(), b.begin() + t.s_scnptr);
+             field(b, idata + 20, t.s_scnptr);
+             field(b, text + 20, t.s_scnptr + 3);
+         },
+         "the raw data of section '.text_longname'"},
+        {"line numbers moved to the end of the file",
+         [&](std::vector<uint8_t> &b) {
+             field(b, text + 28, static_cast<uint32_t>(b.size()));
+             b.insert(b.end(), good.begin() + t.s_lnnoptr, good.begin() + t.s_lnnoptr + 64);
+         },
+         "the line numbers of section '.text_longname'"},
+        {"padding before the symbol table",
+         [&](std::vector<uint8_t> &b) {
+             b.insert(b.begin() + fh.f_symptr, 4, 0);
+             field(b, 8, fh.f_symptr + 4);
+         },
+         "the symbol table"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        std::vector<uint8_t> b = good;
+        c.change(b);
+        writeFile(dir.path("in.o"), b);
+        ChildResult r = runChild([&] {
+            std::unique_ptr<Coff> m(Coff::make(dir.path("in.o")));
+            if (!m || Error::errors() != 0 || !m->verify())
+                std::exit(2);  // the input must be one the tools take
+            m->cName = dir.path("out.o");
+            Error::terminate(m->write() ? 0 : 1);
+        });
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, errorOutput("Coff file '" + dir.path("out.o") +
+                                     "' cannot be written as it stands: its headers place " +
+                                     c.misplaced + " elsewhere than its image has it."));
+        EXPECT_FALSE(std::ifstream(dir.path("out.o")));
+    }
 }
 
 TEST(CoffReader, MalformedInputs)

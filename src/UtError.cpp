@@ -2,11 +2,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 int Error::cErrors = 0;
 int Error::cWarnings = 0;
 bool Error::cVerbose = false;
 bool Error::cQuiet = false;
+
+namespace {
+
+std::function<void()> &failureCleanup()
+{
+    static std::function<void()> cleanup;
+    return cleanup;
+}
+
+} // namespace
+
+void Error::atFailure(std::function<void()> cleanup) { failureCleanup() = std::move(cleanup); }
 
 void Error::verbose(bool on) { cVerbose = on; }
 void Error::quiet(bool on) { cQuiet = on; }
@@ -61,6 +74,12 @@ void Error::terminate(int status)
 {
     if (status == 0 && cErrors != 0)
         status = 1;
+    if (status != 0 && failureCleanup()) {
+        // Taken first: a clean-up whose own report is fatal ends here again.
+        std::function<void()> cleanup = std::move(failureCleanup());
+        failureCleanup() = nullptr;
+        cleanup();
+    }
     if (!cQuiet) {
         std::fflush(stdout);
         std::printf("Errors    : %d\n", cErrors);

@@ -4,6 +4,7 @@
 #ifndef KV_UTERROR_H
 #define KV_UTERROR_H
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -34,6 +35,13 @@ public:
     // Counts one warning and prints it unless quiet, verbose or not: for the
     // few warnings of a program that would otherwise not run as meant.
     static void warnAlways(const std::string &where, const std::string &message);
+
+    // The clean-up of a run that ends as failed: terminate() calls it (once)
+    // before the summary whenever the run ends with a status other than 0,
+    // also after a fatal report deep inside a phase, so that a program that
+    // names its outputs here leaves none of an earlier run under their names
+    // wherever it stops. An empty function takes it back.
+    static void atFailure(std::function<void()> cleanup);
 
     // Prints the summary (unless quiet) and ends the program with `status`;
     // a run that counted an error never ends as a success, so status 0 then

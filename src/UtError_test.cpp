@@ -86,6 +86,41 @@ TEST(ErrorReporter, WarningShownAlways)
     }
 }
 
+// The clean-up of a failing end runs once, before the summary, whatever
+// ends the run as failed (a status, a counted error, a fatal report, a
+// fatal report of the clean-up itself); a run that succeeds leaves it.
+TEST(ErrorReporter, FailureCleanupRunsOnFailingEndsOnly)
+{
+    const struct {
+        const char *title;
+        int errors, fatal, status;
+        const char *out;
+        int exitStatus;
+    } cases[] = {
+        {"success", 0, 0, 0, "Errors    : 0\n\n", 0},
+        {"status 1", 0, 0, 1, "cleanup\nErrors    : 0\n\n", 1},
+        {"counted error", 1, 0, 0, "Error - e\ncleanup\nErrors    : 1\n\n", 1},
+        {"fatal report", 0, 1, 0, "Error - f\ncleanup\nErrors    : 1\n\n", 1},
+        {"fatal clean-up", 0, 2, 1, "cleanup\nError - again\nErrors    : 1\n\n", 1},
+    };
+    for (const auto &c : cases) {
+        ChildResult r = runChild([&] {
+            Error::atFailure([&] {
+                std::printf("cleanup\n");
+                if (c.fatal == 2)
+                    Error::report(Error::error, "test", "again", true);
+            });
+            if (c.errors)
+                Error::report(Error::error, "test", "e", false);
+            if (c.fatal == 1)
+                Error::report(Error::error, "test", "f", true);
+            Error::terminate(c.status);
+        });
+        EXPECT_EQ(r.out, c.out) << c.title;
+        EXPECT_EQ(r.status, c.exitStatus) << c.title;
+    }
+}
+
 TEST(DebugSwitch, RegisterSetAndTest)
 {
     Debug::cleanup();

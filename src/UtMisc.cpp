@@ -211,13 +211,26 @@ std::string cannotWrite(const std::string &kind, const std::string &path)
 
 void removeOutputs(const std::vector<std::string> &outputs, const std::string &input)
 {
-    struct stat in;
-    const bool haveInput = stat(plat_native_path(input).c_str(), &in) == 0;
+    removeOutputs(outputs, std::vector<std::string>{input});
+}
+
+void removeOutputs(const std::vector<std::string> &outputs, const std::vector<std::string> &inputs)
+{
+    std::vector<struct stat> kept;
+    for (const std::string &input : inputs) {
+        struct stat in;
+        if (stat(plat_native_path(input).c_str(), &in) == 0)
+            kept.push_back(in);
+    }
     for (const std::string &name : outputs) {
         const std::string path = plat_native_path(name);
         struct stat st;
-        if (stat(path.c_str(), &st) == 0 &&
-            !(haveInput && st.st_dev == in.st_dev && st.st_ino == in.st_ino))
+        if (stat(path.c_str(), &st) != 0)
+            continue;
+        bool isInput = false;
+        for (const struct stat &in : kept)
+            isInput = isInput || (st.st_dev == in.st_dev && st.st_ino == in.st_ino);
+        if (!isInput)
             plat_remove_file(path);
     }
 }

@@ -97,5 +97,7 @@ std::string cannotWrite(const std::string &kind, const std::string &path);
 // that no file of an earlier run is left to look like this run's, but never
 // the file `input` itself (an input named like one of the outputs).
 void removeOutputs(const std::vector<std::string> &outputs, const std::string &input);
+// The same for a run of several inputs: none of them is removed.
+void removeOutputs(const std::vector<std::string> &outputs, const std::vector<std::string> &inputs);
 
 #endif

@@ -222,8 +222,8 @@ TEST_F(AsmRunTest, ScratchFilesLeaveNothingBehind)
     EXPECT_EQ(run({"nothere.asm"}).status, 1);
     EXPECT_EQ(entries("tmp"), std::vector<std::string>{});
     EXPECT_EQ(read("victim"), "keep");
-    // The failed second run took the first run's hex file with it.
-    EXPECT_EQ(entries(), (std::vector<std::string>{"__file.lst", "t.COD", "t.ERR", "t.LST", "t.asm", "tmp", "victim"}));
+    // The failed second run took the first run's hex and COD files with it.
+    EXPECT_EQ(entries(), (std::vector<std::string>{"__file.lst", "t.ERR", "t.LST", "t.asm", "tmp", "victim"}));
 }
 
 // A failing run leaves no hex file, none of an earlier run either: with
@@ -293,6 +293,51 @@ TEST_F(AsmRunTest, DirectoryNamedAsAnOutputStays)
             EXPECT_EQ(rmdir((dir + "/" + c.name).c_str()), 0);
         }
     }
+}
+
+// A failing run of absolute mode leaves neither a hex file nor a COD file
+// (the COD of an earlier run, or this run's written before the hex file
+// failed, used to stay and look current); its listing and error file are
+// this run's account of the failure and stay.
+TEST_F(AsmRunTest, FailedAbsoluteRunLeavesNoCodFile)
+{
+    write("t.asm", "  NOP\n  END\n");
+    ASSERT_EQ(run({"t.asm", kProc}).status, 0);
+    ASSERT_TRUE(exists("t.COD") && exists("t.HEX"));
+    write("t.asm", "  GOTO nowhere\n  END\n");
+    ChildResult r = run({"t.asm", kProc});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(exists("t.COD"));
+    EXPECT_FALSE(exists("t.HEX"));
+    EXPECT_TRUE(contains(listing("t.LST"), "Errors   :     1"));
+    EXPECT_NE(read("t.ERR").find("Symbol not previously defined (nowhere)"), std::string::npos);
+
+    write("t.asm", "  NOP\n  END\n");
+    ASSERT_EQ(mkdir((dir + "/t.HEX").c_str(), 0755), 0);
+    r = run({"t.asm", kProc});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(exists("t.COD"));
+    EXPECT_TRUE(exists("t.LST"));
+    EXPECT_EQ(rmdir((dir + "/t.HEX").c_str()), 0);
+}
+
+// The object of an assembly with errors is not written: the run removes an
+// earlier one, and the sections the errors left (here two named .config)
+// were once handed to the writer, which refused them with a message of its
+// own.
+TEST_F(AsmRunTest, FailedObjectRunWritesNoObject)
+{
+    write("t.asm", "c CODE\n  NOP\n  END\n");
+    ASSERT_EQ(run({"t.asm", "/p9L025", "/o"}).status, 0);
+    ASSERT_TRUE(exists("t.O"));
+    write("t.asm", "  __CONFIG 0x300000, 0xFF\n  ORG 0\n  NOP\n  __CONFIG 0x300002, 0x11\n  END\n");
+    ChildResult r = run({"t.asm", "/p9L025", "/o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Each object file section must be contiguous (section .config)"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Coff file"), std::string::npos) << r.out;
+    EXPECT_FALSE(exists("t.O"));
+    EXPECT_FALSE(exists("t.COD"));
 }
 
 // Paths are never cut: a source path of far more than 255 characters is

@@ -51,6 +51,12 @@ bool CodFile::CloseCodFile()
 {
     if (!file_)
         return true;
+    // The code of an assembly that counted errors is no program to debug:
+    // its COD file is not written, and none of an earlier run stays.
+    if (diag_.ErrorCount != 0) {
+        DeleteCodFile();
+        return true;
+    }
     bool ok = store_->write(file_);
     ok = CloseOutputFile(file_, fileName_) && ok;
     if (!ok)

@@ -38,7 +38,8 @@ public:
 
     void OpenCodFile(const std::string &name);
     // Writes the file and closes it; false when writing failed, and the
-    // file is then removed.
+    // file is then removed. After an assembly that counted errors the file
+    // is removed unwritten.
     bool CloseCodFile();
     // Closes the file unwritten and removes it.
     void DeleteCodFile();

@@ -311,6 +311,14 @@ bool ObjFile::AddRelocation(int32_t symbol, int16_t offset, const RelocationSite
 
 bool ObjFile::WriteObjectFile()
 {
+    // The object of an assembly that counted errors is never written (the
+    // run fails and removes an object of an earlier run): its sections may
+    // be what the errors left of them, such as two of one name.
+    if (diag_.ErrorCount != 0) {
+        sections_.clear();
+        sectionsNamed_.clear();
+        return true;
+    }
     EndSection();
     AddEofSymbol();
     Coff c;

@@ -105,7 +105,9 @@ TEST_F(DirectiveTest, BcdirectChecksItsOperands)
                                       "Error[129] 2 : Expected (single character)",
                                       "Error[129] 3 : Expected (string)",
                                   }));
-    // The record reaches the COD file: type, length and text.
+    // The record reaches the COD file: type, length and text (of a run
+    // without errors: a failed run leaves no COD file).
+    assemble("9M02B", "        BCDIRECT a, \"break here\"\n        END\n");
     std::string cod = read("t.COD");
     EXPECT_NE(cod.find(std::string("a\x0A") + "break here"), std::string::npos);
 }

@@ -15,12 +15,9 @@
 
 namespace {
 
-// Ends a failing run, leaving no file under an output's name.
-[[noreturn]] void fail(const std::vector<std::string> &outputs, const std::string &input)
-{
-    removeOutputs(outputs, input);
-    Error::terminate(1);
-}
+// Ends a failing run; the clean-up set in main leaves no file under an
+// output's name.
+[[noreturn]] void fail() { Error::terminate(1); }
 
 [[noreturn]] void usage()
 {
@@ -76,20 +73,25 @@ int main(int argc, char **argv)
     std::vector<std::string> outputs{Coff2Cod::codFileNameFor(fileName)};
     if (!noListing)
         outputs.push_back(Coff2Cod::listFileName(fileName));
+    // From here a run that fails, wherever it stops (a fatal report while the
+    // object is read ends the program at once), leaves no file under an
+    // output's name.
+    const std::string input = fileName;
+    Error::atFailure([outputs, input] { removeOutputs(outputs, input); });
 
     // A module the reader complained of is not converted, also when it was
     // read.
     std::unique_ptr<Coff> coff(Coff::make(fileName));
     if (!coff || Error::errors() != 0)
-        fail(outputs, fileName);
+        fail();
 
     Coff2Cod converter;
     Cod *cod = converter.transform(*coff, pageLength, noListing);
     if (!cod)
-        fail(outputs, fileName);
+        fail();
     cod->preWrite();
     if (!cod->write(converter.codFileName()) || !converter.commitListing())
-        fail(outputs, fileName);
+        fail();
     coff.reset();
     Error::terminate(0);
 }

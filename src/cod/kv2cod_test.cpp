@@ -209,6 +209,22 @@ TEST_F(Kv2codTest, FailingRunLeavesNeitherOutput)
     std::ofstream(path("bad.cod")) << "input";
     EXPECT_EQ(run({"bad.cod"}).status, 1);
     EXPECT_EQ(readText(path("bad.cod")), "input");
+
+    // So does a run that a fatal report ends while the object is read (the
+    // first section's name is in no string table): the earlier outputs
+    // used to stay.
+    std::string image = readText(writeObject("far.o"));
+    ASSERT_GT(image.size(), 46u);
+    image.replace(38, 8, std::string("\0\0\0\0\xE7\x03\0\0", 8));  // offset 999
+    std::ofstream(path("far.o"), std::ios::binary) << image;
+    std::ofstream(path("far.cod")) << "earlier";
+    std::ofstream(path("far.lst")) << "earlier";
+    r = run({"far.o"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner() + "Error - Unable to find section name in string table.\n"
+                                "Errors    : 1\n\n");
+    EXPECT_FALSE(exists(path("far.cod")));
+    EXPECT_FALSE(exists(path("far.lst")));
 }
 
 // An object whose relocations were never applied (a compiler's output) is

@@ -37,12 +37,9 @@ const char USAGE[] =
 
 [[noreturn]] void usage() { refuse(USAGE); }
 
-// Ends a failing conversion, leaving no file under an output's name.
-[[noreturn]] void fail(const std::vector<std::string> &outputs, const std::string &input)
-{
-    removeOutputs(outputs, input);
-    Error::terminate(1);
-}
+// Ends a failing conversion; the clean-up set in main leaves no file under
+// an output's name.
+[[noreturn]] void fail() { Error::terminate(1); }
 
 bool isQuietSwitch(const std::string &arg)
 {
@@ -122,30 +119,35 @@ int main(int argc, char **argv)
     if (objectName.empty())
         usage();
 
-    std::vector<std::string> outputs = Hex::fileNames(coff2hex::outputBaseName(objectName), format);
+    // From here a run that fails, wherever it stops (a fatal report while the
+    // object is read ends the program at once), leaves no file under an
+    // output's name.
+    const std::vector<std::string> outputs =
+        Hex::fileNames(coff2hex::outputBaseName(objectName), format);
+    Error::atFailure([outputs, objectName] { removeOutputs(outputs, objectName); });
     // A module the reader complained of is not converted, also when it was
     // read.
     std::unique_ptr<Coff> module(Coff::make(objectName));
     if (!module || Error::errors() != 0)
-        fail(outputs, objectName);
+        fail();
     uint32_t bits = module->cOptHdr.rom_width_bits;
     if (!coff2hex::isSupportedRomWidth(bits)) {
         std::ostringstream msg;
         msg << "Coff file '" << objectName << "' has an unsupported program memory width of "
             << bits << " bits.";
         Error::report(Error::error, "main()", msg, false);
-        fail(outputs, objectName);
+        fail();
     }
     if (format == Hex::INHX8S && bits == 8) {
         Error::report(Error::error, "main()", "split hex file format not supported for this family",
                       false);
-        fail(outputs, objectName);
+        fail();
     }
 
     coff2hex converter;
     Hex *hex = converter.transform(*module, ranges);
     if (!hex || !hex->write(format))
-        fail(outputs, objectName);
+        fail();
     module.reset();
     Error::terminate(0);
 }

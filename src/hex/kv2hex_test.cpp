@@ -263,6 +263,35 @@ TEST_F(Kv2hexTest, DirectoryNamedAsAnOutputStays)
     EXPECT_EQ(rmdir(dir.path("prog.hxh").c_str()), 0);
 }
 
+// An object that ends the run while it is read (its section's name is in
+// no string table: a fatal report) leaves no hex file of an earlier run;
+// the earlier files used to stay and look current.
+TEST_F(Kv2hexTest, RunEndedWhileReadingLeavesNoEarlierOutput)
+{
+    writeObject("prog.o", 16, 0, {1, 2});
+    std::vector<uint8_t> b = readFile(dir.path("prog.o"));
+    ASSERT_GT(b.size(), 46u);
+    const uint8_t farName[8] = {0, 0, 0, 0, 0xE7, 0x03, 0, 0};  // offset 999
+    std::copy(farName, farName + 8, b.begin() + 38);  // the first section header
+    writeFile(dir.path("prog.o"), b);
+    for (const char *format : {"INHX32", "INHX8S"}) {
+        SCOPED_TRACE(format);
+        for (const char *name : {"prog.hex", "prog.hxl", "prog.hxh"})
+            std::ofstream(dir.path(name)) << "earlier";
+        ChildResult r = run({"/a", format, "prog.o"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, banner() + "Error - Unable to find section name in string table.\n" +
+                             summary(1));
+        // The other format's files are no output of this run.
+        EXPECT_EQ(dirEntries(dir.dir()),
+                  std::string(format) == "INHX32"
+                      ? (std::vector<std::string>{"prog.hxh", "prog.hxl", "prog.o"})
+                      : (std::vector<std::string>{"prog.hex", "prog.o"}));
+        for (const char *name : {"prog.hex", "prog.hxl", "prog.hxh"})
+            unlink(dir.path(name).c_str());
+    }
+}
+
 // An object whose relocations were never applied (a compiler's output) is
 // refused, and nothing is written (an earlier run's file goes too).
 TEST_F(Kv2hexTest, UnlinkedObjectIsRefused)

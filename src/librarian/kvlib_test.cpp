@@ -2,6 +2,7 @@
 // and checks its output, exit status and files byte for byte.
 #include "CoffFixture_test.h"
 #include "ProgramRun_test.h"
+#include "UtMisc.h"
 #include "Version.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,16 @@ protected:
         c.cFileHdr.f_timdat = stamp;
         EXPECT_TRUE(c.write());
         return readFile(path(name));
+    }
+
+    // An object the tools read, whose first section's size was zeroed while
+    // its raw data stayed in the file: the next section's data does not
+    // lie where a member written as it stands would have it.
+    void zeroedObject(const std::string &name)
+    {
+        Bytes b = object(name, "_fz");
+        putLE32(&b[38 + 16], 0);
+        writeFile(path(name), b);
     }
 
     // a.o defines _fa, b.o defines _fb; x.lib holds both.
@@ -216,6 +227,7 @@ TEST_F(KvlibTest, CreateFailuresLeaveTheLibrary)
     const Bytes before = readFile(path("x.lib"));
     object("a2.o", "_fa");
     writeFile(path("bad.o"), text("not an object"));
+    zeroedObject("zeroed.o");
     struct Case {
         std::vector<std::string> args;
         std::string firstError;
@@ -225,6 +237,11 @@ TEST_F(KvlibTest, CreateFailuresLeaveTheLibrary)
         {{"-c", "x.lib", "a.o", "a2.o"}, "Symbol '_fa' has multiple external definitions."},
         {{"-c", "x.lib", "a.o", "a.o"}, "Symbol '_fa' has multiple external definitions."},
         {{"-c", "x.lib", "bad.o"}, ""},
+        // Its member would not read back (the library used to be written,
+        // status 0, and could not be read).
+        {{"-c", "x.lib", "a.o", "zeroed.o"},
+         "Coff file 'zeroed.o' cannot be written as it stands: its headers place the raw data "
+         "of section '.idata' elsewhere than its image has it."},
     };
     for (const Case &c : cases) {
         ChildResult r = run(c.args);
@@ -306,6 +323,7 @@ TEST_F(KvlibTest, ReplaceFailures)
     const Bytes before = readFile(path("x.lib"));
     object("d.o", "_fb");  // defines what b.o defines
     object("c.o", "_fc");
+    zeroedObject("zeroed.o");
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> errors;
@@ -314,6 +332,9 @@ TEST_F(KvlibTest, ReplaceFailures)
         {{"-r", "x.lib", "c.o", "missing.o"}, {"Could not open Coff file 'missing.o' for reading."}},
         {{"-r", "x.lib", "c.o", "d.o"}, {"Symbol '_fb' has multiple external definitions."}},
         {{"-r", "y.lib", "c.o"}, {"Could not open library file 'y.lib' for reading."}},
+        {{"-r", "x.lib", "zeroed.o"},
+         {"Coff file 'zeroed.o' cannot be written as it stands: its headers place the raw data "
+          "of section '.idata' elsewhere than its image has it."}},
     };
     for (const Case &c : cases) {
         ChildResult r = run(c.args);

@@ -40,7 +40,10 @@ void Linker::writeErrorMapFile()
     const std::string text = map.str();
     OutputFile out;
     FILE *fp = out.open(cMapFile);
-    if (!fp || std::fwrite(text.data(), 1, text.size(), fp) != text.size() || !out.commit())
-        Error::report(Error::error, "Linker::writeErrorMapFile()",
-                      cannotWrite("map", cMapFile), false);
+    if (fp && std::fwrite(text.data(), 1, text.size(), fp) == text.size() && out.commit()) {
+        cErrorMapWritten = true;
+        return;
+    }
+    Error::report(Error::error, "Linker::writeErrorMapFile()", cannotWrite("map", cMapFile),
+                  false);
 }

@@ -166,7 +166,10 @@ bool Linker::importLibraryMembers(std::string &error)
         if (!member)
             return true;
         cCoff.push_back(member);
-        if (!namedSections(*member, error) || !functionsHaveCode(*member, error))
+        // A member gets the checks of an object file named on the command
+        // line: the phases that follow rely on them.
+        if (!member->verify() || !namedSections(*member, error) ||
+            !functionsHaveCode(*member, error))
             return false;
         collectExternals(*member, defined, referenced);
     }

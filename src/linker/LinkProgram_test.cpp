@@ -198,6 +198,14 @@ TEST(LinkProgramTest, BrokenInputsAreRefusedByName)
     g2.cName = "g2.o";
     ASSERT_TRUE(writeLibrary(dir.path("twice.lib"), {g1, g2}));
     ASSERT_TRUE(writeModule(object({"main"}, {"g"}), dir.path("needsg.o")));
+    // A member whose symbol names a section it does not have: the module
+    // check refuses it as a member as it does as an object (members were
+    // not checked, and its symbol went into the link).
+    Coff noscn = object({"g"}, {});
+    noscn.cSymTab.push_back(makeSym(noscn, "h", 7, C_EXT, 0, 0));
+    noscn.cSymKind.push_back(AUX_NONE);
+    noscn.cName = "noscn.o";
+    ASSERT_TRUE(writeLibrary(dir.path("noscn.lib"), {noscn}));
 
     const struct {
         std::string file, message, lkr = "t.lkr";
@@ -207,6 +215,7 @@ TEST(LinkProgramTest, BrokenInputsAreRefusedByName)
         {"callsmain.o nocode.lib /l .", "function 'main' in file 'nocode.o' is defined in "
                                         "section '.code', which is empty."},
         {"needsg.o twice.lib /l .", "Symbol 'g' has multiple external definitions."},
+        {"needsg.o noscn.lib /l .", "Coff file 'noscn.o' symbol[1] has an invalid n_scnum."},
         {"bf.o", "Coff file './bf.o' does not appear to be a valid COFF file."},
         {"cfg.o", "activation-record section '.config_300006_c.o' in file './cfg.o' belongs to "
                   "no function."},
@@ -231,6 +240,60 @@ TEST(LinkProgramTest, BrokenInputsAreRefusedByName)
         EXPECT_EQ(1, r.status) << c.file;
         EXPECT_EQ("Error - " + c.message + "\nErrors    : 1\n\n", r.out) << c.file;
         EXPECT_FALSE(std::ifstream(dir.path("out.cof"))) << c.file;
+    }
+}
+
+// A symbol defined in a section that is dropped for being empty has no
+// address: a reference to it, from another module or by a relocation of its
+// own, is refused (it used to take the symbol's unrelocated value, so that a
+// GOTO went to 0). Symbols there that nothing refers to (the assembler's
+// section symbols, say) are no error, nor is a label in an empty part of a
+// section that other modules fill.
+TEST(LinkProgramTest, SymbolsOfEmptySectionsHaveNoAddress)
+{
+    ScratchDir dir;
+    std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
+                      "DATABANK NAME=gpr START=0x0 END=0xFF\n";
+    writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    // main in .code, lab and a section symbol in the empty section "empty".
+    auto withEmpty = [](const std::list<std::string> &refs) {
+        Coff c = object({"main"}, refs);
+        addScn(c, "empty", STYP_TEXT, 0);
+        addSym(c, "empty", 2, C_SECTION);
+        addSym(c, "lab", 2);
+        return c;
+    };
+    ASSERT_TRUE(writeModule(withEmpty({}), dir.path("lab.o")));
+    ASSERT_TRUE(writeModule(object({"f"}, {"lab"}), dir.path("uses.o")));
+    Coff self = withEmpty({});
+    reloc gotoLab;
+    gotoLab.r_vaddr = 0;
+    gotoLab.r_symndx = static_cast<uint32_t>(self.cSymTab.size() - 1);
+    gotoLab.r_type = 2;
+    self.cRelocs[".code"].push_back(gotoLab);
+    ASSERT_TRUE(writeModule(self, dir.path("self.o")));
+    ASSERT_TRUE(writeModule(object({"lab"}, {}, 0), dir.path("atend.o")));
+    ASSERT_TRUE(writeModule(object({"main"}, {"lab"}), dir.path("main.o")));
+
+    const struct {
+        std::string files, message;
+    } cases[] = {
+        {"lab.o uses.o", "symbol 'lab' in file './lab.o' is defined in section 'empty', which is "
+                         "empty and has no address; file './uses.o' refers to it."},
+        {"self.o", "symbol 'lab' in file './self.o' is defined in section 'empty', which is "
+                   "empty and has no address; file './self.o' refers to it."},
+        {"lab.o", ""},
+        {"atend.o main.o", ""},
+    };
+    for (const auto &c : cases) {
+        LinkRun r = kvlink(dir.dir(), c.files + " t.lkr /o out.cof");
+        EXPECT_EQ(c.message.empty() ? 0 : 1, r.status) << c.files;
+        EXPECT_EQ((c.message.empty() ? "" : "Error - " + c.message + "\n") + "Errors    : " +
+                      (c.message.empty() ? "0" : "1") + "\n\n",
+                  r.out)
+            << c.files;
+        EXPECT_EQ(c.message.empty(), bool(std::ifstream(dir.path("out.cof")))) << c.files;
+        unlink(dir.path("out.cof").c_str());
     }
 }
 
@@ -291,6 +354,59 @@ TEST(LinkProgramTest, MapThatFailsAfterTheObjectTakesTheObject)
     EXPECT_FALSE(std::ifstream(dir.path("p.cof")));
     std::vector<uint8_t> b = readFile(dir.path("p.map"));
     EXPECT_NE(std::string(b.begin(), b.end()).find("Linker Error Map File"), std::string::npos);
+}
+
+// A link that fails leaves no object or map of an earlier run under its
+// names (they used to stay and look current), wherever it stops: while the
+// inputs are read, when a reference has no definition (the partial map is
+// this run's and stays), or at a fatal report while an object is read. An
+// input named as an output stays.
+TEST(LinkProgramTest, FailedLinkLeavesNoEarlierOutput)
+{
+    ScratchDir dir;
+    std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
+                      "DATABANK NAME=gpr START=0x0 END=0xFF\n";
+    writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    ASSERT_TRUE(writeModule(object({"main"}, {"g"}), dir.path("needsg.o")));
+    ASSERT_TRUE(writeModule(object({"main"}, {}), dir.path("far.o")));
+    {
+        // The first section header's name: offset 999 of a string table
+        // that has no such string.
+        std::vector<uint8_t> b = readFile(dir.path("far.o"));
+        const uint8_t farName[8] = {0, 0, 0, 0, 0xE7, 0x03, 0, 0};
+        std::copy(farName, farName + 8, b.begin() + 38);
+        writeFile(dir.path("far.o"), b);
+    }
+    const std::string earlier = "earlier";
+    const struct {
+        std::string args, message;
+        bool mapStays;
+    } cases[] = {
+        {"nothere.o", "could not find file 'nothere.o'.", false},
+        {"needsg.o", "could not find definition of symbol 'g' in file './needsg.o'.", true},
+        {"far.o", "Unable to find section name in string table.", false},
+    };
+    for (const auto &c : cases) {
+        for (const char *name : {"out.cof", "out.map"})
+            writeFile(dir.path(name), std::vector<uint8_t>(earlier.begin(), earlier.end()));
+        LinkRun r = kvlink(dir.dir(), c.args + " t.lkr /o out.cof /m out.map");
+        EXPECT_EQ(1, r.status) << c.args;
+        EXPECT_EQ("Error - " + c.message + "\nErrors    : 1\n\n", r.out) << c.args;
+        EXPECT_FALSE(std::ifstream(dir.path("out.cof"))) << c.args;
+        const std::vector<uint8_t> map = readFile(dir.path("out.map"));
+        EXPECT_EQ(c.mapStays, std::string(map.begin(), map.end())
+                                      .find("\nLinker Error Map File") != std::string::npos)
+            << c.args;
+        if (!c.mapStays) {
+            EXPECT_FALSE(std::ifstream(dir.path("out.map"))) << c.args;
+        }
+    }
+    // Inputs named as the outputs: an object, a command file.
+    const std::vector<uint8_t> before = readFile(dir.path("needsg.o"));
+    EXPECT_EQ(1, kvlink(dir.dir(), "needsg.o t.lkr /o needsg.o").status);
+    EXPECT_EQ(before, readFile(dir.path("needsg.o")));
+    EXPECT_EQ(1, kvlink(dir.dir(), "nothere.o t.lkr /o t.lkr").status);
+    EXPECT_EQ(std::vector<uint8_t>(lkr.begin(), lkr.end()), readFile(dir.path("t.lkr")));
 }
 
 // Command-file values that do not fit their field or the device end the link

@@ -118,5 +118,50 @@ bool Linker::buildExtRefDef(std::string &error)
             }
             cExtRefDef[&s] = def->second;
         }
+    return referencesHaveAddresses(error);
+}
+
+bool Linker::referencesHaveAddresses(std::string &error)
+{
+    // Every symbol defined in a dropped section, with its module and section.
+    struct Place {
+        const Coff *module;
+        const std::string *section;
+    };
+    std::map<const syment *, Place> unplaced;
+    for (const auto &dropped : cDroppedScns) {
+        const Coff &c = *dropped.first;
+        for (size_t i = 0; i < c.cSymTab.size(); i += 1 + c.cSymTab[i].n_numaux) {
+            auto scn = dropped.second.find(c.cSymTab[i].n_scnum);
+            if (c.cSymTab[i].n_scnum > 0 && scn != dropped.second.end())
+                unplaced[&c.cSymTab[i]] = Place{&c, &scn->second};
+        }
+    }
+    if (unplaced.empty())
+        return true;
+    auto refuse = [&](const syment &s, const Place &p, const Coff &user) {
+        error = "symbol '" + Coff::getName(s, p.module->cStrTab) + "' in file '" +
+                p.module->cName + "' is defined in section '" + *p.section +
+                "', which is empty and has no address; file '" + user.cName +
+                "' refers to it.";
+        return false;
+    };
+    for (Coff *c : cCoff) {
+        for (size_t i = 0; i < c->cSymTab.size(); i += 1 + c->cSymTab[i].n_numaux) {
+            auto def = cExtRefDef.find(&c->cSymTab[i]);
+            auto at = def == cExtRefDef.end() ? unplaced.end() : unplaced.find(def->second);
+            if (at != unplaced.end())
+                return refuse(*def->second, at->second, *c);
+        }
+        for (const auto &relocs : c->cRelocs)
+            for (const reloc &r : relocs.second) {
+                if (r.r_symndx >= c->cSymTab.size() ||
+                    (r.r_symndx < c->cSymKind.size() && c->cSymKind[r.r_symndx] != AUX_NONE))
+                    continue;
+                auto at = unplaced.find(&c->cSymTab[r.r_symndx]);
+                if (at != unplaced.end())
+                    return refuse(*at->first, at->second, *c);
+            }
+    }
     return true;
 }

@@ -3,7 +3,7 @@
 #include "ArFile.h"
 #include "MapFile.h"
 #include "UtError.h"
-#include "platform.h"
+#include "UtMisc.h"
 
 #include <set>
 #include <string>
@@ -269,6 +269,9 @@ void Linker::eraseZeroLengthSections()
         for (const auto &h : c->cScnHdr)
             if (gone.count(h.first) != 0)
                 own.push_back(h.first);
+        for (const auto &num : c->cScnNum)
+            if (gone.count(num.second) != 0)
+                cDroppedScns[c][num.first] = num.second;
         for (const std::string &name : own)
             c->eraseSection(name);
     }
@@ -355,9 +358,19 @@ bool Linker::run(std::string &error)
         return false;
     if (!cOutput.write())
         return false;
-    if (cMapFile.empty() || MapFile::write(cMapFile, cOutput, calcProgMemSize()))
-        return true;
-    // The object of a link that failed is no output of it.
-    plat_remove_file(plat_native_path(cOutputFile));
-    return false;
+    // A map that cannot be written fails the link, and the object written
+    // goes with the rest of its outputs (removeFailedOutputs).
+    return cMapFile.empty() || MapFile::write(cMapFile, cOutput, calcProgMemSize());
+}
+
+void Linker::removeFailedOutputs(const std::list<std::string> &keep) const
+{
+    std::vector<std::string> outputs{cOutputFile.empty() ? "a.out" : cOutputFile};
+    // The partial map is this run's account of a link that stopped.
+    if (!cMapFile.empty() && !cErrorMapWritten)
+        outputs.push_back(cMapFile);
+    std::vector<std::string> inputs(cObjectFile.begin(), cObjectFile.end());
+    inputs.insert(inputs.end(), cLibraryFile.begin(), cLibraryFile.end());
+    inputs.insert(inputs.end(), keep.begin(), keep.end());
+    removeOutputs(outputs, inputs);
 }

@@ -57,6 +57,13 @@ public:
     // phase's message, or is empty when that step reported its own error.
     bool run(std::string &error);
 
+    // The clean-up of a link that failed, wherever it stopped: the object
+    // file and, unless this run wrote its partial map into it, the map file
+    // are removed when they are regular files, so that no output of an
+    // earlier run is left looking like this run's. A file that is one of
+    // the inputs (the object files, the libraries and `keep`) stays.
+    void removeFailedOutputs(const std::list<std::string> &keep) const;
+
     // Removes every zero-length section (except MATH_DATA and .tmpdata that
     // are not to be stripped) from the section maps, directives and inputs.
     void eraseZeroLengthSections();
@@ -150,6 +157,10 @@ public:
     void mergeStringTbls();
     bool buildExtSymDef(std::string &error);
     bool buildExtRefDef(std::string &error);
+    // Refuses a reference (an external one, or a relocation of the module's
+    // own) to a symbol defined in a section that was dropped for being
+    // empty: it would take the symbol's unrelocated value.
+    bool referencesHaveAddresses(std::string &error);
     bool actRecScnExists();
     void writeErrorMapFile();
     bool relocateSymbols(std::string &error);
@@ -206,6 +217,7 @@ public:
     StackDesc cStackDesc;
     std::string cStackScnName;
     std::string cMapFile;
+    bool cErrorMapWritten = false; // this run's partial map is in cMapFile
     std::string cOutputFile;
     std::list<std::string> cObjectFile;
     std::list<std::string> cLibraryFile;
@@ -235,6 +247,9 @@ public:
     std::map<std::string, uint32_t> cScnAbsSize;
     std::map<std::string, const syment *> cScnFunction;
     std::map<std::string, Memory *> cScnMem;
+    // The sections eraseZeroLengthSections took from each module, by the
+    // module's section number: a symbol defined in one has no address.
+    std::map<const Coff *, std::map<int, std::string>> cDroppedScns;
     std::map<std::string, syment *> cExtSymDef;
     std::map<syment *, syment *> cExtRefDef;
     // In the order the inputs define them, so that the root (the last of

@@ -168,14 +168,6 @@ void symbolTable(std::ostringstream &map, const char *title,
 
 bool MapFile::write(const std::string &mapFile, Coff &output, uint32_t progMemSize)
 {
-    OutputFile file;
-    FILE *fp = file.open(mapFile);
-    if (!fp) {
-        Error::report(Error::error, "MapFile::write()",
-                      cannotWrite("map", mapFile), false);
-        return false;
-    }
-
     const uint16_t procType = static_cast<uint16_t>(output.cOptHdr.proc_type & 0xFFFFu);
     uint32_t bytesPerLoc = 1;
     if (isQelProcTypeSupported(procType))
@@ -274,8 +266,12 @@ bool MapFile::write(const std::string &mapFile, Coff &output, uint32_t progMemSi
     std::sort(dataSyms.begin(), dataSyms.end(), symbolinfo_address_less);
     symbolTable(map, "Symbols - Sorted by Address", progSyms, dataSyms);
 
+    // The file is opened once its text is complete: a report that ends the
+    // program while the text is made leaves no temporary behind.
     const std::string text = map.str();
-    if (std::fwrite(text.data(), 1, text.size(), fp) != text.size() || !file.commit()) {
+    OutputFile file;
+    FILE *fp = file.open(mapFile);
+    if (!fp || std::fwrite(text.data(), 1, text.size(), fp) != text.size() || !file.commit()) {
         Error::report(Error::error, "MapFile::write()",
                       cannotWrite("map", mapFile), false);
         return false;

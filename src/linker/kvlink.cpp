@@ -2,6 +2,7 @@
 // linker command files into one absolute object file and a map file.
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <string>
 
 #include "Linker.h"
@@ -26,6 +27,13 @@ int main(int argc, char *argv[])
 
     Parser parser;
     parser.parse(argc, argv, linker);
+
+    // From here a link that fails, wherever it stops (a fatal report inside a
+    // phase ends the program at once), leaves no output of an earlier run
+    // under this run's names; the command files are inputs and stay.
+    Error::atFailure([commandFiles = parser.cmdFiles()] {
+        linker.removeFailedOutputs(commandFiles);
+    });
 
     std::string error;
     if (linker.run(error))

@@ -13,36 +13,6 @@
 
 namespace {
 
-struct ExtRun {
-    int status = -1;
-    std::string out; // what follows the banner and notice lines
-};
-
-ExtRun runIn(const std::string &dir, const std::string &command)
-{
-    const char *bin = std::getenv("KV_BIN_DIR");
-    std::string cmd = "cd '" + dir + "' && '" + std::string(bin ? bin : ".") + "/" + command + " 2>&1";
-    ExtRun r;
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-// What the linker printed after its banner and notice lines.
-std::string messages(const std::string &out)
-{
-    size_t first = out.find('\n');
-    size_t second = first == std::string::npos ? first : out.find('\n', first + 1);
-    return second == std::string::npos ? out : out.substr(second + 1);
-}
-
 class LinkExtendedTest : public ::testing::Test {
 protected:
     // The tests run in src/linker of the source tree.
@@ -51,10 +21,10 @@ protected:
     void compile(const std::string &name, const std::string &source, const char *mode)
     {
         std::ofstream(dir.path(name + ".c")) << source;
-        ExtRun r = runIn(dir.dir(), "kvcc' -p 9R6416 " + std::string(mode) + " " + name + ".c");
+        ChildResult r = runTool(dir.dir(), "kvcc", "-p 9R6416 " + std::string(mode) + " " + name + ".c");
         ASSERT_EQ(r.status, 0) << r.out;
     }
-    ExtRun link(const std::string &args) { return runIn(dir.dir(), "_kvlink' " + args); }
+    ChildResult link(const std::string &args) { return runTool(dir.dir(), "_kvlink", args); }
 
     ScratchDir dir;
     std::string lkr;
@@ -74,9 +44,9 @@ const char *const kXinstOff = "#pragma config XINST = OFF\n";
 TEST_F(LinkExtendedTest, AccessDataBelowTheFrameWindowIsRefused)
 {
     compile("ext", std::string(kXinstOn) + kNearData, "--extended");
-    ExtRun r = link("ext.o " + lkr + "9r6416_trad.lkr /o ext.cof /m ext.map");
+    ChildResult r = link("ext.o " + lkr + "9r6416_trad.lkr /o ext.cof /m ext.map");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(messages(r.out),
+    EXPECT_EQ(afterBanner(r.out),
               "Error - access-bank section 'acs' is placed at 0x0000, below 0x60 of bank 0, "
               "where extended-mode code reaches offsets from FSR2; use 9r6416.lkr for "
               "extended-mode modules.\nErrors    : 1\n\n");
@@ -85,7 +55,7 @@ TEST_F(LinkExtendedTest, AccessDataBelowTheFrameWindowIsRefused)
 
     r = link("ext.o " + lkr + "9r6416.lkr /o ext.cof");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(messages(r.out), "Errors    : 0\n\n");
+    EXPECT_EQ(afterBanner(r.out), "Errors    : 0\n\n");
 
     compile("trad", kNearData, "--no-extended");
     r = link("trad.o " + lkr + "9r6416_trad.lkr /o trad.cof");
@@ -118,11 +88,11 @@ TEST_F(LinkExtendedTest, ExtendedSetLeftOffIsWarnedOf)
     };
     for (const auto &c : cases) {
         const size_t blank = c.args.find(' ');
-        ExtRun r = link(c.args.substr(0, blank) + " " + lkr + c.args.substr(blank + 1) + " /o x.cof");
+        ChildResult r = link(c.args.substr(0, blank) + " " + lkr + c.args.substr(blank + 1) + " /o x.cof");
         EXPECT_EQ(r.status, 0) << c.args;
-        EXPECT_EQ(messages(r.out), c.out) << c.args;
+        EXPECT_EQ(afterBanner(r.out), c.out) << c.args;
     }
-    ExtRun quiet = link("none.o " + lkr + "9r6416.lkr /o x.cof /q");
+    ChildResult quiet = link("none.o " + lkr + "9r6416.lkr /o x.cof /q");
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out, "");
 }

@@ -5,15 +5,42 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ArFile.h"
+#include "ChildRun_test.h"
 #include "Coff.h"
 #include "CoffFixture_test.h"
 #include "Linker.h"
 #include "kdproc.h"
 #include "UtError.h"
 #include <unistd.h>
+
+// Runs the toolchain's program `program` (from KV_BIN_DIR) in `dir` with
+// the blank-separated arguments `args`; hands back what it printed on
+// standard output and standard error together, and how it ended.
+inline ChildResult runTool(const std::string &dir, const std::string &program,
+                           const std::string &args)
+{
+    const char *bin = std::getenv("KV_BIN_DIR");
+    std::vector<std::string> argv;
+    std::istringstream words(args);
+    for (std::string w; words >> w;)
+        argv.push_back(w);
+    return runProgram(std::string(bin ? bin : ".") + "/" + program, argv, dir, true);
+}
+
+// What the linker, librarian or a converter printed after its banner and
+// notice lines.
+inline std::string afterBanner(const std::string &out)
+{
+    size_t first = out.find('\n');
+    size_t second = first == std::string::npos ? first : out.find('\n', first + 1);
+    return second == std::string::npos ? out : out.substr(second + 1);
+}
 
 // The first device id of a family; with `wide`, of one whose program
 // addresses go above 0xFFFF (otherwise one whose do not).

@@ -17,19 +17,9 @@ namespace {
 int run(const std::string &dir, const std::string &program, const std::string &args,
         std::string &out)
 {
-    const char *bin = std::getenv("KV_BIN_DIR");
-    std::string cmd = "cd '" + dir + "' && '" + std::string(bin ? bin : ".") + "/" + program +
-                      "' " + args + " 2>&1";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[4096];
-    size_t n;
-    out.clear();
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int st = pclose(p);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    ChildResult r = runTool(dir, program, args);
+    out = r.out;
+    return r.status;
 }
 
 bool exists(const std::string &path)

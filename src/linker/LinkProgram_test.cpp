@@ -22,24 +22,8 @@ struct LinkRun {
 
 LinkRun kvlink(const std::string &dir, const std::string &args)
 {
-    const char *bin = std::getenv("KV_BIN_DIR");
-    std::string cmd = "cd '" + dir + "' && '" + std::string(bin ? bin : ".") + "/_kvlink' " +
-                      args + " 2>&1";
-    LinkRun r;
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    size_t n;
-    std::string all;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        all.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    size_t first = all.find('\n');
-    size_t second = first == std::string::npos ? first : all.find('\n', first + 1);
-    r.out = second == std::string::npos ? all : all.substr(second + 1);
-    return r;
+    ChildResult r = runTool(dir, "_kvlink", args);
+    return {r.status, afterBanner(r.out)};
 }
 
 Coff object(const std::list<std::string> &defs, const std::list<std::string> &refs,

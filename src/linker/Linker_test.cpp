@@ -18,28 +18,10 @@ Memory mem(const std::string &name, uint32_t start, uint32_t end, MemType type =
     return Memory(name, start, end, type, false, false, "");
 }
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
-
 // Runs the real _kvlink in `dir` (relative to the test's directory).
-ProgramRun kvlink(const std::string &dir, const std::string &args)
+ChildResult kvlink(const std::string &dir, const std::string &args)
 {
-    const char *bin = std::getenv("KV_BIN_DIR");
-    std::string cmd = "cd '" + dir + "' && '" + std::string(bin ? bin : ".") + "/_kvlink' " +
-                      args + " 2>&1";
-    ProgramRun r;
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return runTool(dir, "_kvlink", args);
 }
 
 const std::string kBanner = "KVLINK 4.1, Linker\n";
@@ -302,7 +284,7 @@ TEST(LinkerProgramTest, MessagesAndExitStatuses)
          "Error - Unrecognized input in './x.lkr:1': NOSUCH\nErrors    : 1\nWarnings  : 0\n\n", 1},
     };
     for (const Case &c : cases) {
-        ProgramRun r = kvlink(c.dir, c.args);
+        ChildResult r = kvlink(c.dir, c.args);
         EXPECT_EQ(c.status, r.status) << c.args;
         ASSERT_EQ(0u, r.out.find(kBanner)) << r.out;
         size_t notice = r.out.find('\n', kBanner.size());
@@ -310,7 +292,7 @@ TEST(LinkerProgramTest, MessagesAndExitStatuses)
         EXPECT_EQ(c.out, r.out.substr(notice + 1)) << c.args;
     }
 
-    ProgramRun help = kvlink("testdata", "");
+    ChildResult help = kvlink("testdata", "");
     EXPECT_EQ(1, help.status);
     EXPECT_NE(std::string::npos, help.out.find("\nSyntax:   kvlink { cmdfile"));
     EXPECT_EQ(std::string::npos, help.out.find("Errors"));
@@ -318,10 +300,10 @@ TEST(LinkerProgramTest, MessagesAndExitStatuses)
     // Quiet anywhere, even as the value of another switch: no banner, no
     // messages, same exit status.
     for (const char *args : {"/q x.lkr", "x.lkr -Q", "/o -q x.lkr"}) {
-        ProgramRun q = kvlink("testdata", args);
+        ChildResult q = kvlink("testdata", args);
         EXPECT_EQ(1, q.status) << args;
         EXPECT_EQ("", q.out) << args;
     }
-    ProgramRun notQuiet = kvlink("testdata", "-quiet x.lkr");
+    ChildResult notQuiet = kvlink("testdata", "-quiet x.lkr");
     EXPECT_EQ(0u, notQuiet.out.find(kBanner));
 }

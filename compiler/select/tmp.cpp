@@ -250,23 +250,22 @@ bool s_is_any_call(const ocode_t *n)
 // push. It matters where the destination is written before P in the code
 // without being written on the way to P: both arms of a conditional
 // computing a structure into the same temporary, the second arm a call.
-// A label, branch or skip after the call leaves the set empty, and so
-// does a pair without a call.
+// Only the writes between the call and the first label, branch or skip
+// after it count; a pair without a call has none.
 byteset_t s_written_after_call(const pass_t &pass, ocode_t *push, ocode_t *pop)
 {
     byteset_t after;
-    bool called = false;
+    bool straight = false;
     step_t step;
     ocode_t *next;
     for (ocode_t *n = push->next; n != pop; n = next) {
         const bool is_step = s_step(n, pass.block, step, next);
         if (s_is_any_call(n)) {
-            called = true;
+            straight = true;
             after = byteset_t();
         } else if (n->type == OC_LABEL || is_branch(n)) {
-            called = false;
-            after = byteset_t();
-        } else if (is_step && called) {
+            straight = false;
+        } else if (is_step && straight) {
             for (int32_t off : step.writes) {
                 s_check_offset(pass.u.diag, off);
                 after.add(off);

@@ -131,6 +131,8 @@ TEST_F(TmpTest, OnlyBytesWrittenBeforeAndReadAfterAreSaved)
         // Only a write on every path after the call counts.
         {"written after the call behind a branch", code({"w 0", "<", "c", "b", "w 0", ">", "r 0"}),
          cat({ln("w", 0), save(0), call_, {"bz 1"}, ln("w", 0), restore(0), ln("r", 0)})},
+        {"copied after the call, then a branch", code({"w 0", "<", "c", "w 0", "b", ">", "r 0"}),
+         cat({ln("w", 0), call_, ln("w", 0), {"bz 1"}, ln("r", 0)})},
         {"written before the call", code({"w 0", "<", "w 0", "c", ">", "r 0"}),
          cat({ln("w", 0), save(0), ln("w", 0), call_, restore(0), ln("r", 0)})},
         // A later pair's save code reads the byte, so the earlier pair saves it.

@@ -6,6 +6,24 @@
 namespace e2e {
 namespace {
 
+// Structure conditionals whose second arm is a call, their value in a
+// temporary: pass(p, k) adds k to p.a (a signed char), rs.a is 0x69, rt.a
+// 0x40; the first arm is taken only for r_first.
+void addResultArms(Expectations &e)
+{
+    const int64_t rs_a = 0x69, rt_a = 0x40;
+    e.add("r_arg", Kind::S16, static_cast<int8_t>(rs_a + 1 + 32));
+    e.add("r_first", Kind::S16, rs_a + 2);
+    e.add("r_ret", Kind::S16, rt_a + 3);
+    e.add("r_local", Kind::S16, rt_a + 4);
+    e.add("r_ptr", Kind::S16, rt_a + 5);
+    e.add("r_index", Kind::S16, rt_a + 6);
+    e.add("r_both", Kind::S16, rt_a + 8);
+    e.add("r_nested", Kind::S16, rt_a + 9);
+    e.add("r_long", Kind::S32, 0x01020304);
+    e.add("r_member", Kind::S16, rt_a + 11);
+}
+
 TEST(BenchDifferentialFound3Test, FoundFaultsStayMended)
 {
     Expectations e;
@@ -25,7 +43,17 @@ TEST(BenchDifferentialFound3Test, FoundFaultsStayMended)
     e.add("r_diff24", Kind::S24, product - 2 - (int64_t{1} << 24));
     e.add("r_quot24", Kind::U32, product / 3);
     e.add("r_xor24", Kind::U32, product ^ 2);
+    addResultArms(e);
     runBothBuilds("e2e/programs/differential_found3.c", e.get());
+}
+
+// With a stack across banks the non-extended build pops a call's argument
+// region with a branch, after the copy of a structure result.
+TEST(BenchDifferentialFound3Test, ResultArmsWithALargeStack)
+{
+    Expectations e;
+    addResultArms(e);
+    runStorageClasses({"-ls"}, {"e2e/programs/differential_found3.c"}, e.get());
 }
 
 } // namespace

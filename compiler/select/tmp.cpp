@@ -239,6 +239,42 @@ bool s_has_push(const ocode_t *n)
     return false;
 }
 
+bool s_is_any_call(const ocode_t *n)
+{
+    return is_call(n) || is_rcall(n) || is_callw(n);
+}
+
+// The temporary bytes that P..Q writes on every path after its last call:
+// the copy of a structure result into its destination, which comes before
+// the pop marker. Restoring such a byte would put back what it held at the
+// push. It matters where the destination is written before P in the code
+// without being written on the way to P: both arms of a conditional
+// computing a structure into the same temporary, the second arm a call.
+// Only the writes between the call and the first label, branch or skip
+// after it count; a pair without a call has none.
+byteset_t s_written_after_call(const pass_t &pass, ocode_t *push, ocode_t *pop)
+{
+    byteset_t after;
+    bool straight = false;
+    step_t step;
+    ocode_t *next;
+    for (ocode_t *n = push->next; n != pop; n = next) {
+        const bool is_step = s_step(n, pass.block, step, next);
+        if (s_is_any_call(n)) {
+            straight = true;
+            after = byteset_t();
+        } else if (n->type == OC_LABEL || is_branch(n)) {
+            straight = false;
+        } else if (is_step && straight) {
+            for (int32_t off : step.writes) {
+                s_check_offset(pass.u.diag, off);
+                after.add(off);
+            }
+        }
+    }
+    return after;
+}
+
 // Replaces the pair P..Q, whose inner pairs and the pairs after it up to
 // `end` (null: the statement's end) are replaced already; `written` is
 // what precedes P.
@@ -266,9 +302,10 @@ void s_replace_pair(const regsyms_t &R, pass_t &pass, ocode_t *push, ocode_t *po
     }
 
     // The save set: bit (offset % 32) of word (offset / 32).
+    const byteset_t result = s_written_after_call(pass, push, pop);
     uint32_t live_set[129];
     for (int i = 0; i < 129; i++)
-        live_set[i] = written.w[i] & live.w[i];
+        live_set[i] = written.w[i] & live.w[i] & ~result.w[i];
     ozx_list_t save(pass.u, push->line, push->file);
     ozx_list_t restore(pass.u, pop->line, pop->file);
     // The live offsets upwards, then downwards: word by word, bit by bit

@@ -30,7 +30,7 @@ protected:
 
     // A statement's code from a compact description: "w N" writes tmp+N
     // (MOVWF), "r N" reads it (MOVF ,W), "c" a call, "<" and ">" markers,
-    // "m A B" a MOVFF tmp+A to tmp+B.
+    // "m A B" a MOVFF tmp+A to tmp+B, "b" a BZ over one instruction.
     ocode_t *code(std::initializer_list<const char *> items)
     {
         ocode_t *list = nullptr;
@@ -51,6 +51,8 @@ protected:
                 n = objPushTemps(4, "push.c");
             else if (it[0] == '>')
                 n = objPopTemps(6, "pop.c");
+            else if (it[0] == 'b')
+                n = objBZLiteral(1, 5, "s.c");
             list = objAppend(list, n);
         }
         return list;
@@ -121,6 +123,18 @@ TEST_F(TmpTest, OnlyBytesWrittenBeforeAndReadAfterAreSaved)
         {"nested", code({"w 0", "<", "w 1", "<", "c", ">", "r 1", "c", ">", "r 0"}),
          cat({ln("w", 0), save(0), ln("w", 1), save(1), call_, restore(1), ln("r", 1), call_, restore(0),
               ln("r", 0)})},
+        // The first arm of a conditional wrote the destination; the second
+        // arm's call copies its result there before the pop: the copy is
+        // the value after the pop and is not overwritten by a restore.
+        {"result copied before the pop", code({"w 0", "w 1", "<", "c", "w 0", ">", "r 0", "r 1"}),
+         cat({ln("w", 0), ln("w", 1), save(1), call_, ln("w", 0), restore(1), ln("r", 0), ln("r", 1)})},
+        // Only a write on every path after the call counts.
+        {"written after the call behind a branch", code({"w 0", "<", "c", "b", "w 0", ">", "r 0"}),
+         cat({ln("w", 0), save(0), call_, {"bz 1"}, ln("w", 0), restore(0), ln("r", 0)})},
+        {"copied after the call, then a branch", code({"w 0", "<", "c", "w 0", "b", ">", "r 0"}),
+         cat({ln("w", 0), call_, ln("w", 0), {"bz 1"}, ln("r", 0)})},
+        {"written before the call", code({"w 0", "<", "w 0", "c", ">", "r 0"}),
+         cat({ln("w", 0), save(0), ln("w", 0), call_, restore(0), ln("r", 0)})},
         // A later pair's save code reads the byte, so the earlier pair saves it.
         {"two calls in a row", code({"w 0", "<", "c", ">", "<", "c", ">", "r 0"}),
          cat({ln("w", 0), save(0), call_, restore(0), save(0), call_, restore(0), ln("r", 0)})},

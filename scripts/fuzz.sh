@@ -83,25 +83,55 @@ mkdir -p "$FINDINGS"
 # keeps its records until it exits, which in-process runs pile up.
 export ASAN_OPTIONS="detect_leaks=0"
 PARALLEL="${FUZZ_PARALLEL:-2}"
-# fuzz_one TARGET: runs it, niced, for SECONDS_EACH seconds; its log, its
-# exit status and the seconds it ran stay in FUZZ_DIR.
+# The compiler proper keeps its records until its process ends, as a run
+# of the compiler does; in one process the inputs' records add up (tens of
+# kilobytes an input) until libFuzzer's memory limit ends the target with
+# an "out-of-memory" that no input causes. Those targets run in slices of
+# at most SLICE_RUNS inputs, each slice a fresh process that goes on with
+# the same corpus, until the target's time is up; a single input that
+# takes more than the limit is still found.
+SLICE_RUNS="${FUZZ_SLICE_RUNS:-15000}"
+runs_cap() {
+  case "$1" in
+    kvcc_extended_fuzz | kvcc_traditional_fuzz) echo "$SLICE_RUNS" ;;
+    *) echo 0 ;;
+  esac
+}
+# fuzz_one TARGET: runs it, niced, for SECONDS_EACH seconds (in slices where
+# runs_cap says so); its log, its exit status, the seconds it ran and the
+# inputs it ran stay in FUZZ_DIR.
 fuzz_one() {
-  local t="$1" corpus="$FUZZ_DIR/corpus/$1" log="$FUZZ_DIR/$1.log" rc start
+  local t="$1" corpus="$FUZZ_DIR/corpus/$1" log="$FUZZ_DIR/$1.log" rc=0 start left cap pid
+  local slice="$FUZZ_DIR/$1.slice.log" runs=0 done_runs
   mkdir -p "$corpus"
-  rm -f "$FUZZ_DIR/$t.rc" "$FUZZ_DIR/$t.time"
+  rm -f "$FUZZ_DIR/$t.rc" "$FUZZ_DIR/$t.time" "$FUZZ_DIR/$t.runs" "$log"
   start="$(date +%s)"
-  set +e
-  nice -n 10 "$FUZZ_DIR/fuzz/$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2560 \
-    -max_len=65536 -print_final_stats=1 -detect_leaks=0 -artifact_prefix="$FINDINGS/$t-" \
-    "$corpus" "$SEEDS/$(seeds_of "$t")" > "$log" 2>&1 &
-  local pid=$!
-  wait "$pid"
-  rc=$?
-  set -e
+  cap="$(runs_cap "$t")"
+  while :; do
+    left=$((start + SECONDS_EACH - $(date +%s)))
+    [ "$left" -gt 0 ] || break
+    set +e
+    nice -n 10 "$FUZZ_DIR/fuzz/$t" -max_total_time="$left" -runs="$([ "$cap" -gt 0 ] && echo "$cap" || echo -1)" \
+      -timeout=20 -rss_limit_mb=2560 -max_len=65536 -print_final_stats=1 -detect_leaks=0 \
+      -artifact_prefix="$FINDINGS/$t-" "$corpus" "$SEEDS/$(seeds_of "$t")" > "$slice" 2>&1 &
+    pid=$!
+    wait "$pid"
+    rc=$?
+    set -e
+    cat "$slice" >> "$log"
+    # The target's scratch files, named after its process.
+    rm -rf /tmp/kvfuzz-"$pid".* /tmp/kvfuzz-"$pid"-* /tmp/kvfuzz-*-"$pid"
+    done_runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$slice" | awk '{print $2}' | tail -n 1)"
+    runs=$((runs + ${done_runs:-0}))
+    # A slice goes on only when it ended by reaching its count of inputs.
+    if [ "$rc" -ne 0 ] || [ "$cap" -eq 0 ] || [ "${done_runs:-0}" -lt "$cap" ]; then
+      break
+    fi
+  done
+  rm -f "$slice"
   echo "$rc" > "$FUZZ_DIR/$t.rc"
   echo "$(($(date +%s) - start))" > "$FUZZ_DIR/$t.time"
-  # The target's scratch files, named after its process.
-  rm -rf /tmp/kvfuzz-"$pid".* /tmp/kvfuzz-"$pid"-* /tmp/kvfuzz-*-"$pid"
+  echo "$runs" > "$FUZZ_DIR/$t.runs"
 }
 running=0
 for t in $TARGETS; do
@@ -123,7 +153,7 @@ for t in $TARGETS; do
   rc="$(cat "$FUZZ_DIR/$t.rc" 2>/dev/null || echo 1)"
   ran="$(cat "$FUZZ_DIR/$t.time" 2>/dev/null || echo 0)"
   seeds="$(find "$SEEDS/$(seeds_of "$t")" -type f 2>/dev/null | wc -l)"
-  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{print $2}' | tail -n 1 || true)"
+  runs="$(cat "$FUZZ_DIR/$t.runs" 2>/dev/null || true)"
   line="$(printf '%-22s %5s seeds %10s runs %5s s' "$t" "$seeds" "${runs:-?}" "$ran")"
   if [ "$rc" -ne 0 ] && grep -q 'Test unit written to' "$log"; then
     status=1

@@ -8,6 +8,7 @@
 
 #include "Parser.h"
 #include "ParserClient.h"
+#include "TextMatch_testutil.h"
 #include "devdata.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -144,27 +144,38 @@ struct Register {
     bool access;  // its section is an access section
 };
 
+// The first match of `pattern` in `line`, as the match and its groups, in
+// `m`; false when there is none.
+bool search(const std::string &line, const std::string &pattern, std::vector<std::string> &m)
+{
+    const std::vector<std::vector<std::string>> found = textmatch::findAll(line, pattern);
+    if (found.empty())
+        return false;
+    m = found.front();
+    return true;
+}
+
 std::vector<Register> moduleRegisters(const std::string &path)
 {
-    static const std::regex section(R"(^#pragma\s+udata\s+(.*\s)?\w+\s*=\s*(0[xX][0-9A-Fa-f]+))");
-    static const std::regex declaration(R"(^near\s+(.*)\s(\w+)\s*;)");
+    const char *const section = R"(^#pragma\s+udata\s+(.*\s)?\w+\s*=\s*(0[xX][0-9A-Fa-f]+))";
+    const char *const declaration = R"(^near\s+(.*)\s(\w+)\s*;)";
     std::vector<Register> out;
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << path;
     std::string line;
     uint32_t address = 0;
     bool access = false;
-    std::smatch m;
+    std::vector<std::string> m;
     while (std::getline(in, line)) {
-        if (std::regex_search(line, m, section)) {
-            address = static_cast<uint32_t>(std::stoul(m[2].str(), nullptr, 16));
-            access = std::regex_search(m[1].str(), std::regex(R"(\baccess\b)"));
-        } else if (std::regex_search(line, m, declaration)) {
-            const std::string type = " " + m[1].str() + " ";
+        if (search(line, section, m)) {
+            address = static_cast<uint32_t>(std::stoul(m[2], nullptr, 16));
+            access = !textmatch::findAll(m[1], R"(\baccess\b)").empty();
+        } else if (search(line, declaration, m)) {
+            const std::string type = " " + m[1] + " ";
             const uint32_t size = type.find(" short long ") != std::string::npos ? 3
                                   : type.find(" short ") != std::string::npos ? 2
                                                                               : 1;
-            out.push_back({m[2].str(), address, size, access});
+            out.push_back({m[2], address, size, access});
             address += size;
         }
     }
@@ -207,11 +218,10 @@ TEST(BenchDeviceMapTest, RegisterModulesLieAboveTheSplitWhereTheModelHasThem)
         std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
         std::ifstream in(examples + "/" + stem + "_regs.h");
         std::string line;
-        std::smatch m;
-        static const std::regex names(R"(^extern\s+[\w\s]*\s(\w+(\s*,\s*\w+)*)\s*;)");
+        std::vector<std::string> m;
         while (std::getline(in, line))
-            if (std::regex_search(line, m, names)) {
-                std::istringstream list(std::regex_replace(m[1].str(), std::regex(","), " "));
+            if (search(line, R"(^extern\s+[\w\s]*\s(\w+(\s*,\s*\w+)*)\s*;)", m)) {
+                std::istringstream list(textmatch::replace(m[1], ",", " "));
                 for (std::string name; list >> name;)
                     EXPECT_TRUE(d.second.count(name)) << stem << "_regs.h declares " << name << ", which no module defines";
             }

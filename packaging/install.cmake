@@ -69,4 +69,5 @@ include(CPack)
 # The tree installed into a scratch directory: its files, and a program
 # made with the installed programs alone.
 add_test(NAME install_tree
-         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
+                 ${KV_PROGRAMS})

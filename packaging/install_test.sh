@@ -6,12 +6,15 @@
 # system's /usr/bin and /bin. The installed tree is moved before it is
 # used, so that the programs are shown to find each other through their
 # own location, not through a path of the build or of the prefix.
-#   packaging/install_test.sh BUILD_DIR SOURCE_DIR
+#   packaging/install_test.sh BUILD_DIR SOURCE_DIR PROGRAM...
+# (the programs are the build's KV_PROGRAMS, which the layout's bin/ holds)
 set -u
+[ $# -ge 3 ] || { echo "usage: $0 BUILD_DIR SOURCE_DIR PROGRAM..." >&2; exit 2; }
 BUILD_DIR=$1
 SOURCE_DIR=$2
+shift 2
 PREFIX=/opt/tavo
-PROGRAMS="kvcc kvcc-extended kvcc-traditional kvcpp kvasmwin kvlib _kvlink kv2hex kv2cod"
+PROGRAMS="$*"
 
 # A COD file keeps source names of at most 62 characters, so the programs
 # are made under a short path.

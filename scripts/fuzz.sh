@@ -53,15 +53,15 @@ cmake --build "$FUZZ_DIR" -j"$JOBS" --target $TARGETS
 # Seeds: sources from the tests and the bench, and what the ordinary
 # build's programs make of them (objects, libraries, absolute objects, COD
 # files; scripts/fuzz-seeds.py, which fails when a program is missing or a
-# kind of seed stays empty). The programs are built in BUILD_DIR, which is
+# kind of seed stays empty). The toolchain's programs (the target
+# kv_programs, as make install builds them) are built in BUILD_DIR, which is
 # configured as make build does when it is not yet.
-SEED_PROGRAMS="kvasmwin kvcc kvcc-extended kvcc-traditional kvcpp _kvlink kvlib kv2cod"
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$probe/cmake-build.log" ||
     { cat "$probe/cmake-build.log"; exit 1; }
 fi
 echo "Building the programs the seeds are made with in $BUILD"
-cmake --build "$BUILD" -j"$JOBS" --target $SEED_PROGRAMS > "$probe/build.log" ||
+cmake --build "$BUILD" -j"$JOBS" --target kv_programs > "$probe/build.log" ||
   { tail -n 40 "$probe/build.log"; echo "fuzz.sh: the programs of the seeds did not build in $BUILD"; exit 1; }
 SEEDS="$FUZZ_DIR/seeds"
 if ! command -v python3 > /dev/null; then

@@ -189,6 +189,13 @@ Coff *Coff::make(const std::string &fileName)
     return make(fp.get(), 0, fileName);
 }
 
+Coff *Coff::makeFlawless(const std::string &fileName)
+{
+    const int errors = Error::errors();
+    std::unique_ptr<Coff> c(make(fileName));
+    return Error::errors() == errors ? c.release() : nullptr;
+}
+
 Coff *Coff::make(FILE *fp, uint32_t offset, const std::string &name)
 {
     ModuleReader in(fp, offset);

@@ -35,6 +35,10 @@ public:
 
     // Reads one module from a file; null after reporting the error.
     static Coff *make(const std::string &fileName);
+    // The same, null also for a module the reader complained of while it
+    // read it (an error reported, the module made all the same): for the
+    // programs that refuse such a module.
+    static Coff *makeFlawless(const std::string &fileName);
     // Reads one module that starts at `offset` of an open file (an archive
     // member); every file pointer of the module is relative to that offset.
     static Coff *make(FILE *fp, uint32_t offset, const std::string &name);

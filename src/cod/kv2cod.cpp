@@ -81,8 +81,8 @@ int main(int argc, char **argv)
 
     // A module the reader complained of is not converted, also when it was
     // read.
-    std::unique_ptr<Coff> coff(Coff::make(fileName));
-    if (!coff || Error::errors() != 0)
+    std::unique_ptr<Coff> coff(Coff::makeFlawless(fileName));
+    if (!coff)
         fail();
 
     Coff2Cod converter;

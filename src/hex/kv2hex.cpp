@@ -127,8 +127,8 @@ int main(int argc, char **argv)
     Error::atFailure([outputs, objectName] { removeOutputs(outputs, objectName); });
     // A module the reader complained of is not converted, also when it was
     // read.
-    std::unique_ptr<Coff> module(Coff::make(objectName));
-    if (!module || Error::errors() != 0)
+    std::unique_ptr<Coff> module(Coff::makeFlawless(objectName));
+    if (!module)
         fail();
     uint32_t bits = module->cOptHdr.rom_width_bits;
     if (!coff2hex::isSupportedRomWidth(bits)) {

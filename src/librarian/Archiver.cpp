@@ -63,9 +63,8 @@ std::string dateText(uint32_t stamp)
 bool readObjects(const std::list<std::string> &files, std::list<std::unique_ptr<Coff>> &out)
 {
     for (const std::string &f : files) {
-        const int errors = Error::errors();
-        std::unique_ptr<Coff> c(Coff::make(plat_native_path(f)));
-        if (!c || Error::errors() != errors)
+        std::unique_ptr<Coff> c(Coff::makeFlawless(plat_native_path(f)));
+        if (!c)
             return false;
         c->cName = memberName(f);
         out.push_back(std::move(c));

@@ -19,18 +19,24 @@
 #include "UtError.h"
 #include <unistd.h>
 
+// The path of the toolchain's program `program` (in KV_BIN_DIR).
+inline std::string toolPath(const std::string &program)
+{
+    const char *bin = std::getenv("KV_BIN_DIR");
+    return std::string(bin ? bin : ".") + "/" + program;
+}
+
 // Runs the toolchain's program `program` (from KV_BIN_DIR) in `dir` with
 // the blank-separated arguments `args`; hands back what it printed on
 // standard output and standard error together, and how it ended.
 inline ChildResult runTool(const std::string &dir, const std::string &program,
                            const std::string &args)
 {
-    const char *bin = std::getenv("KV_BIN_DIR");
     std::vector<std::string> argv;
     std::istringstream words(args);
     for (std::string w; words >> w;)
         argv.push_back(w);
-    return runProgram(std::string(bin ? bin : ".") + "/" + program, argv, dir, true);
+    return runProgram(toolPath(program), argv, dir, true);
 }
 
 // What the linker, librarian or a converter printed after its banner and

@@ -84,6 +84,13 @@ static bool functionsHaveCode(const Coff &c, std::string &error)
     return true;
 }
 
+// The checks of every input module, named on the command line or pulled
+// from a library: the phases that follow rely on them.
+static bool moduleChecks(Coff &c, std::string &error)
+{
+    return c.verify() && namedSections(c, error) && functionsHaveCode(c, error);
+}
+
 bool Linker::buildCoffs(std::string &error)
 {
     if (cObjectFile.empty()) {
@@ -94,14 +101,12 @@ bool Linker::buildCoffs(std::string &error)
         return false;
     for (const std::string &path : cObjectFile) {
         // A module the reader complained of is refused, also when it read it.
-        const int errors = Error::errors();
-        Coff *c = Coff::make(plat_native_path(path));
+        Coff *c = Coff::makeFlawless(plat_native_path(path));
         if (!c)
             return false;
         // Messages name the module as the user and the search gave it.
         c->cName = path;
-        if (Error::errors() != errors || !c->verify() || !namedSections(*c, error) ||
-            !functionsHaveCode(*c, error)) {
+        if (!moduleChecks(*c, error)) {
             delete c;
             return false;
         }
@@ -166,10 +171,7 @@ bool Linker::importLibraryMembers(std::string &error)
         if (!member)
             return true;
         cCoff.push_back(member);
-        // A member gets the checks of an object file named on the command
-        // line: the phases that follow rely on them.
-        if (!member->verify() || !namedSections(*member, error) ||
-            !functionsHaveCode(*member, error))
+        if (!moduleChecks(*member, error))
             return false;
         collectExternals(*member, defined, referenced);
     }

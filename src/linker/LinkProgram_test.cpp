@@ -38,6 +38,17 @@ Coff object(const std::list<std::string> &defs, const std::list<std::string> &re
     return c;
 }
 
+// The command file of most links here, one code page and one data bank,
+// and its writing as t.lkr of a scratch directory.
+const std::string kPlainLinkProgramLkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
+                                         "DATABANK NAME=gpr START=0x0 END=0xFF\n";
+
+void writePlainLinkProgramLkr(const ScratchDir &dir)
+{
+    writeFile(dir.path("t.lkr"),
+              std::vector<uint8_t>(kPlainLinkProgramLkr.begin(), kPlainLinkProgramLkr.end()));
+}
+
 // Overwrites the first byte of the only inline name `name` in a file.
 void blankName(const std::string &path, const std::string &name)
 {
@@ -53,11 +64,7 @@ void blankName(const std::string &path, const std::string &name)
 TEST(LinkProgramTest, MessagesAndStatus)
 {
     ScratchDir dir;
-    {
-        std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
-                          "DATABANK NAME=gpr START=0x0 END=0xFF\n";
-        writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
-    }
+    writePlainLinkProgramLkr(dir);
     ASSERT_TRUE(writeModule(object({"main"}, {"g"}), dir.path("main.o")));
     ASSERT_TRUE(writeModule(object({"f"}, {}), dir.path("a.o")));
     ASSERT_TRUE(writeModule(object({"f"}, {}), dir.path("b.o")));
@@ -236,9 +243,7 @@ TEST(LinkProgramTest, BrokenInputsAreRefusedByName)
 TEST(LinkProgramTest, SymbolsOfEmptySectionsHaveNoAddress)
 {
     ScratchDir dir;
-    std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
-                      "DATABANK NAME=gpr START=0x0 END=0xFF\n";
-    writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    writePlainLinkProgramLkr(dir);
     // main in .code, lab and a section symbol in the empty section "empty".
     auto withEmpty = [](const std::list<std::string> &refs) {
         Coff c = object({"main"}, refs);
@@ -288,9 +293,7 @@ TEST(LinkProgramTest, SymbolsOfEmptySectionsHaveNoAddress)
 TEST(LinkProgramTest, DirectoryNamedAsAnOutputStays)
 {
     ScratchDir dir;
-    std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
-                      "DATABANK NAME=gpr START=0x0 END=0xFF\n";
-    writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    writePlainLinkProgramLkr(dir);
     ASSERT_TRUE(writeModule(object({"main"}, {}), dir.path("main.o")));
     for (const char *d : {"out", "map"})
         ASSERT_EQ(mkdir(dir.path(d).c_str(), 0755), 0);
@@ -319,12 +322,9 @@ TEST(LinkProgramTest, DirectoryNamedAsAnOutputStays)
 TEST(LinkProgramTest, MapThatFailsAfterTheObjectTakesTheObject)
 {
     ScratchDir dir;
-    std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
-                      "DATABANK NAME=gpr START=0x0 END=0xFF\n";
-    writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    writePlainLinkProgramLkr(dir);
     ASSERT_TRUE(writeModule(object({"main"}, {}), dir.path("main.o")));
-    const char *bin = std::getenv("KV_BIN_DIR");
-    const std::string program = std::string(bin ? bin : ".") + "/_kvlink";
+    const std::string program = toolPath("_kvlink");
     ChildResult r = runChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit rl = {1024, 1024};
@@ -348,9 +348,7 @@ TEST(LinkProgramTest, MapThatFailsAfterTheObjectTakesTheObject)
 TEST(LinkProgramTest, FailedLinkLeavesNoEarlierOutput)
 {
     ScratchDir dir;
-    std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
-                      "DATABANK NAME=gpr START=0x0 END=0xFF\n";
-    writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    writePlainLinkProgramLkr(dir);
     ASSERT_TRUE(writeModule(object({"main"}, {"g"}), dir.path("needsg.o")));
     ASSERT_TRUE(writeModule(object({"main"}, {}), dir.path("far.o")));
     {
@@ -390,7 +388,8 @@ TEST(LinkProgramTest, FailedLinkLeavesNoEarlierOutput)
     EXPECT_EQ(1, kvlink(dir.dir(), "needsg.o t.lkr /o needsg.o").status);
     EXPECT_EQ(before, readFile(dir.path("needsg.o")));
     EXPECT_EQ(1, kvlink(dir.dir(), "nothere.o t.lkr /o t.lkr").status);
-    EXPECT_EQ(std::vector<uint8_t>(lkr.begin(), lkr.end()), readFile(dir.path("t.lkr")));
+    EXPECT_EQ(std::vector<uint8_t>(kPlainLinkProgramLkr.begin(), kPlainLinkProgramLkr.end()),
+              readFile(dir.path("t.lkr")));
 }
 
 // Command-file values that do not fit their field or the device end the link
@@ -435,9 +434,7 @@ TEST(LinkProgramTest, ValuesMustFitTheirFieldAndTheDevice)
 TEST(LinkProgramTest, SectionThatDoesNotFitLeavesTheErrorMap)
 {
     ScratchDir dir;
-    std::string lkr = "CODEPAGE NAME=page START=0x0 END=0xFF\n"
-                      "DATABANK NAME=gpr START=0x0 END=0xFF\n";
-    writeFile(dir.path("t.lkr"), std::vector<uint8_t>(lkr.begin(), lkr.end()));
+    writePlainLinkProgramLkr(dir);
     Coff big = object({"main"}, {}, 0x200);
     addScn(big, ".vec", STYP_TEXT | STYP_ABS, 4, 0x80);
     ASSERT_TRUE(writeModule(big, dir.path("big.o")));

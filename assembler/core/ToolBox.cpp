@@ -306,15 +306,18 @@ bool ParseOnOff(Diagnostics &diag, const std::string &text)
     return true;
 }
 
+bool OutputRefused(Diagnostics &diag, const std::string &name, const std::string &kind)
+{
+    const char *obstacle = plat_output_obstacle(name);
+    if (obstacle)
+        diag.ReportError(5, kind + " \"" + name + "\" is " + obstacle);
+    return obstacle != nullptr;
+}
+
 static FILE *s_open(Diagnostics &diag, const std::string &name, const std::string &kind, const char *mode)
 {
-    // An output is never opened over a directory, a device or a pipe (which
-    // would wait for a reader): it is refused by name and stays as it is.
-    const char *obstacle = mode[0] == 'w' ? plat_output_obstacle(name) : nullptr;
-    if (obstacle) {
-        diag.ReportError(5, kind + " \"" + name + "\" is " + obstacle);
+    if (mode[0] == 'w' && OutputRefused(diag, name, kind))
         return nullptr;
-    }
     FILE *f = name.empty() ? nullptr : std::fopen(name.c_str(), mode);
     if (!f)
         diag.ReportError(5, kind + " \"" + name + "\"");

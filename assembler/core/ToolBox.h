@@ -78,6 +78,10 @@ uint32_t LocationOf(Diagnostics &diag, int32_t address, uint32_t unitBytes);
 // Files. On failure error 105 with the kind and the name; null result.
 FILE *OpenTextFile(Diagnostics &diag, const std::string &name, const std::string &kind, bool rewrite);
 FILE *OpenBinaryFile(Diagnostics &diag, const std::string &name, const std::string &kind, bool rewrite);
+// True, with error 105 saying what stands there, when an output may not be
+// written under `name`: a directory, a device or a pipe (which would wait
+// for a reader) is refused by name and stays as it is.
+bool OutputRefused(Diagnostics &diag, const std::string &name, const std::string &kind);
 bool FileExists(const std::string &name);
 // "CON" or "CON:": the console, never a file.
 bool IsConsoleName(const std::string &name);

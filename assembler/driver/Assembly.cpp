@@ -298,8 +298,12 @@ void Assembly::finishAssembly()
         ctx.run.Pass1 = true;   // nothing after this counts as an error
         const HexHeader header{CodPathName(ctx.options.SourcePath), DateText(ctx.run.Start),
                                TimeHHMM(ctx.run.Start), VersionBanner().substr(0, 19)};
-        if (!ctx.options.ObjectMode && !hex.WriteHexFile(header))
+        if (!ctx.options.ObjectMode && !hex.WriteHexFile(header)) {
+            // The COD file, written before, describes the code of a hex
+            // file that is not there: it would look current.
             Failed = 1;
+            cod.DeleteCodFile();
+        }
     }
     if (ctx.options.ObjectMode)
         cod.DeleteCodFile();   // the object file holds the code

@@ -47,13 +47,6 @@ std::vector<std::pair<std::string, uint8_t>> s_hexFiles(const std::string &hexFi
     return files;
 }
 
-// The COD file of absolute mode, named as the run opens it (the source's
-// directory and base name): it describes the code of the hex file.
-std::string s_codFileName(const Options &options)
-{
-    return options.SourceDirectory + options.SourceBaseName + ".COD";
-}
-
 }  // namespace
 
 bool HexDump::WriteHexFile(const HexHeader &header)
@@ -93,24 +86,20 @@ bool HexDump::WriteHexFile(const HexHeader &header)
     title.date = header.date;
     title.time = static_cast<unsigned>(header.time);
     title.version = header.version;
-    // A run whose hex file could not be written fails: it leaves neither
-    // that nor the COD file written before it, which would look current.
-    auto fail = [&] {
-        DeleteHexFile();
-        plat_remove_file(s_codFileName(options_));
-        return false;
-    };
     for (const auto &file : files) {
         FILE *out = OpenTextFile(diag_, file.first, "hex dump file", true);
         if (!out) {
             diag_.CannotOpenMessage(file.first, "hex file");
-            return fail();
+            DeleteHexFile();
+            return false;
         }
         // The emitter keeps every address within the format's reach.
         bool ok = writeHexRecords(out, image, s_records(file.second), form, title);
         ok = CloseOutputFile(out, file.first) && ok;
-        if (!ok)
-            return fail();
+        if (!ok) {
+            DeleteHexFile();
+            return false;
+        }
     }
     return true;
 }

@@ -72,8 +72,7 @@ void ObjFile::OpenObjectFile(const std::string &name)
 {
     // The object is written at the end of the run; a directory or anything
     // else that is no file under its name is refused now, and stays.
-    if (const char *obstacle = plat_output_obstacle(name)) {
-        diag_.ReportError(5, "object file \"" + name + "\" is " + obstacle);
+    if (OutputRefused(diag_, name, "object file")) {
         diag_.CannotOpenMessage(name, "object file");
         return;
     }

@@ -29,6 +29,20 @@ protected:
     symbol_t *f = function_symbol(u_, "f");
     symbol_t *L = label_symbol(u_, "L");
     symbol_t *M = label_symbol(u_, "M");
+
+    // f: `lead` NOPs, a BZ to L over one NOP, L, a NOP and a RETURN; the BZ.
+    ocode_t *branch_over_one(code_t &c, int lead)
+    {
+        c.begin(f);
+        c.nops(lead);
+        ocode_t *bz = c.bz(L);
+        c.nops(1);
+        c.label(L);
+        c.nops(1);
+        c.ret();
+        c.end(f);
+        return bz;
+    }
 };
 
 // The listing line of an instruction node.
@@ -52,14 +66,7 @@ basic_block_t *block_by_id(basic_block_t *entry, int id)
 TEST_F(OptBlocks, BlocksEdgesAndTheirListing)
 {
     code_t c;
-    c.begin(f);
-    c.nops(1);
-    c.bz(L);
-    c.nops(1);
-    c.label(L);
-    c.nops(1);
-    c.ret();
-    c.end(f);
+    branch_over_one(c, 1);
     int counter = 1;
     basic_block_t *entry = s_calculate_basic_blocks(u, c.head, &counter);
     // Numbers in the order the leaders were found: the function, the first
@@ -166,14 +173,7 @@ TEST_F(OptBlocks, ALabelThatStaysInABlockIsFatal)
 TEST_F(OptBlocks, BlocksThatASplitWouldCutOtherwiseAreNotTaken)
 {
     code_t c;
-    c.begin(f);
-    c.nops(1);
-    ocode_t *bz = c.bz(L);
-    c.nops(1);
-    c.label(L);
-    c.nops(1);
-    c.ret();
-    c.end(f);
+    ocode_t *bz = branch_over_one(c, 1);
     int counter = 1;
     basic_block_t *entry = s_calculate_basic_blocks(u, c.head, &counter);
     EXPECT_TRUE(opt_blocks_as_split(u, entry));
@@ -195,14 +195,7 @@ TEST_F(OptBlocks, BlocksThatASplitWouldCutOtherwiseAreNotTaken)
 TEST_F(OptBlocks, AFreshSplitGivesTheBlocksOnlyWhileTheyAreAsSplit)
 {
     code_t c;
-    c.begin(f);
-    c.nops(2);
-    c.bz(L);
-    c.nops(1);
-    c.label(L);
-    c.nops(1);
-    c.ret();
-    c.end(f);
+    branch_over_one(c, 2);
     int counter = 1;
     basic_block_t *entry = s_calculate_basic_blocks(u, c.head, &counter);
     basic_block_t *b2 = block_by_id(entry, 2), *b3 = block_by_id(entry, 3);

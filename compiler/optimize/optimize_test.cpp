@@ -70,6 +70,31 @@ size_t count_of(const std::string &text, const std::string &what)
     return n;
 }
 
+// A table of rows keeps all its pairs, and keeps no pair whose later row
+// is moved to just before its earlier one: `check` then gives the pair's
+// reason.
+template <class Row>
+void expect_rows_keep_their_pairs(const Row *rows, size_t count, const opt_pass_order_t *pairs, size_t pair_count,
+                                  const char *(*check)(const Row *, size_t, const opt_pass_order_t *, size_t))
+{
+    EXPECT_EQ(check(rows, count, pairs, pair_count), nullptr);
+    auto index = [&](const char *name) {
+        return static_cast<size_t>(
+            std::find_if(rows, rows + count, [&](const Row &row) { return std::strcmp(row.name, name) == 0; }) -
+            rows);
+    };
+    for (size_t p = 0; p < pair_count; p++) {
+        SCOPED_TRACE(pairs[p].reason);
+        const size_t before = index(pairs[p].before), after = index(pairs[p].after);
+        ASSERT_LT(after, count);
+        ASSERT_LT(before, after);
+        std::vector<Row> moved(rows, rows + count);
+        const auto at = [&](size_t k) { return moved.begin() + static_cast<std::ptrdiff_t>(k); };
+        std::rotate(at(before), at(after), at(after + 1));
+        EXPECT_EQ(check(moved.data(), count, pairs + p, 1), pairs[p].reason);
+    }
+}
+
 } // namespace
 
 TEST_F(OptDriver, DumpOfTheBlocksOncePerIteration)
@@ -171,23 +196,7 @@ TEST(OptPassTable, TheRowsKeepTheirPairsAndABrokenOrderIsCaught)
     size_t count = 0, pair_count = 0;
     const opt_pass_t *rows = opt_pass_rows(&count);
     const opt_pass_order_t *pairs = opt_pass_order(&pair_count);
-    EXPECT_EQ(opt_check_pass_order(rows, count, pairs, pair_count), nullptr);
-    auto index = [&](const char *name) {
-        return static_cast<size_t>(std::find_if(rows, rows + count, [&](const opt_pass_t &row) {
-                                       return std::strcmp(row.name, name) == 0;
-                                   }) -
-                                   rows);
-    };
-    // Each pair's later row moved to just before its earlier one.
-    for (size_t p = 0; p < pair_count; p++) {
-        SCOPED_TRACE(pairs[p].reason);
-        const size_t before = index(pairs[p].before), after = index(pairs[p].after);
-        ASSERT_LT(before, after);
-        std::vector<opt_pass_t> moved(rows, rows + count);
-        const auto at = [&](size_t k) { return moved.begin() + static_cast<std::ptrdiff_t>(k); };
-        std::rotate(at(before), at(after), at(after + 1));
-        EXPECT_EQ(opt_check_pass_order(moved.data(), count, pairs + p, 1), pairs[p].reason);
-    }
+    expect_rows_keep_their_pairs(rows, count, pairs, pair_count, opt_check_pass_order);
     // A row on the list after one on blocks, a name twice, a pair naming
     // no row.
     std::vector<opt_pass_t> late(rows, rows + count);
@@ -206,23 +215,7 @@ TEST(OptSectionRows, TheRowsKeepTheirPairsAndABrokenOrderIsCaught)
     size_t count = 0, pair_count = 0;
     const opt_section_pass_t *rows = opt_section_pass_rows(&count);
     const opt_pass_order_t *pairs = opt_section_pass_order(&pair_count);
-    EXPECT_EQ(opt_check_section_pass_order(rows, count, pairs, pair_count), nullptr);
-    auto index = [&](const char *name) {
-        return static_cast<size_t>(std::find_if(rows, rows + count, [&](const opt_section_pass_t &row) {
-                                       return std::strcmp(row.name, name) == 0;
-                                   }) -
-                                   rows);
-    };
-    for (size_t p = 0; p < pair_count; p++) {
-        SCOPED_TRACE(pairs[p].reason);
-        const size_t before = index(pairs[p].before), after = index(pairs[p].after);
-        ASSERT_LT(after, count);
-        ASSERT_LT(before, after);
-        std::vector<opt_section_pass_t> moved(rows, rows + count);
-        const auto at = [&](size_t k) { return moved.begin() + static_cast<std::ptrdiff_t>(k); };
-        std::rotate(at(before), at(after), at(after + 1));
-        EXPECT_EQ(opt_check_section_pass_order(moved.data(), count, pairs + p, 1), pairs[p].reason);
-    }
+    expect_rows_keep_their_pairs(rows, count, pairs, pair_count, opt_check_section_pass_order);
 }
 
 // Procedural abstraction is a row with its switch, as tail merging is:

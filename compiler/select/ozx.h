@@ -121,6 +121,11 @@ ocode_t *ozxProcessFunction(unit_t &u, ocode_t *body, int32_t locals, int32_t pa
 ocode_t *s_process_non_interrupt(unit_t &u, int32_t locals, int32_t params, int32_t ret_size, int large_stack,
                                  ocode_t *body, long begin_line, const char *begin_file,
                                  long end_line, const char *end_file);
+// The frame link of both builds' frame code: FSR2 pushed (its high byte
+// too with a large stack) and set to FSR1. The unlink reads it back with
+// FSR1 at the last byte pushed, which leaves FSR1 where the link found it.
+void ozx_link_frame(ozx_list_t &out, int large_stack);
+void ozx_unlink_frame(ozx_list_t &out, int large_stack);
 // The frame's entry code: FSR2 saved and set to the frame, then the locals
 // reserved (the extended build's also steps FSR2 below the parameters);
 // nothing without locals and parameters and, in the extended build, a

@@ -34,6 +34,16 @@ ozx_reg_t ozx_top_byte(ozx_list_t &out, const ozx_loc_t &loc, int n)
     }
 }
 
+ozx_reg_t ozx_held_top_byte(ozx_list_t &out, const ozx_loc_t &loc, int n)
+{
+    const regsyms_t &R = regsyms(out.u);
+    if (ozx_kind(R, loc.sym) != OZX_FSR0)
+        return ozx_top_byte(out, loc, n);
+    out.inst(izx_MOVLW(n - 1));
+    ozx_movff(out, R.PLUSW0sym, 0, R.PRODLsym, 0);
+    return {R.PRODLsym, 0};
+}
+
 namespace {
 
 ozx_loc_t s_loc(symbol_t *sym, int32_t offset, int banked)
@@ -97,14 +107,7 @@ ocode_t *s_compare_const(ozx_list_t &out, bool reversed, int is_signed, const oz
         out.inst(izx_XORLW(static_cast<int32_t>(x >> 24)));
         out.node(objBNSymbol(end, out.line, out.file));
     } else if (is_signed) {
-        ozx_reg_t top{};
-        if (ozx_kind(R, loc.sym) == OZX_FSR0) {
-            out.inst(izx_MOVLW(3));
-            ozx_movff(out, R.PLUSW0sym, 0, R.PRODLsym, 0);
-            top = {R.PRODLsym, 0};
-        } else {
-            top = ozx_top_byte(out, loc, 4);
-        }
+        const ozx_reg_t top = ozx_held_top_byte(out, loc, 4);
         ozx_wf(out, INST_RLCF, top, OZX_W);
         out.inst(izx_MOVLW(static_cast<int32_t>(x >> 24)));
         ozx_wf(out, INST_XORWF, top, OZX_W);

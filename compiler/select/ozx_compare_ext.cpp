@@ -58,15 +58,8 @@ ocode_t *ozxCompareLong(ozx_list_t &out, int is_signed, int n, symbol_t *a, int3
     if (is_signed) {
         // Signs that differ decide alone: first >= second exactly when the
         // second is negative, and its sign is what the carry then holds.
-        ozx_reg_t q_top{};
-        if (ozx_kind(R, q.sym) == OZX_FSR0) {
-            out.inst(izx_MOVLW(n - 1));
-            ozx_movff(out, R.PLUSW0sym, 0, R.PRODLsym, 0);
-            q_top = {R.PRODLsym, 0};
-        } else {
-            banks.select(out, 1, q, n - 1);
-            q_top = ozx_top_byte(out, q, n);
-        }
+        banks.select(out, 1, q, n - 1); // nothing through FSR0
+        const ozx_reg_t q_top = ozx_held_top_byte(out, q, n);
         ozx_wf(out, INST_RLCF, q_top, OZX_W);
         banks.select(out, 0, p, n - 1);
         ozx_wf(out, INST_MOVF, ozx_top_byte(out, p, n), OZX_W);

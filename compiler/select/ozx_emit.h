@@ -248,6 +248,9 @@ ozx_reg_t ozx_walked_byte(ozx_list_t &out, const ozx_loc_t &loc, int i);
 // The top byte of an n-byte value for a sign test; through FSR0 MOVLW n-1
 // and PLUSW0 (FSR0 stays at the low byte). Program memory cannot take part.
 ozx_reg_t ozx_top_byte(ozx_list_t &out, const ozx_loc_t &loc, int n);
+// The top byte as an operand that stays valid while W changes: through
+// FSR0 first copied into PRODL (PLUSW0 reads at the offset in W).
+ozx_reg_t ozx_held_top_byte(ozx_list_t &out, const ozx_loc_t &loc, int n);
 
 // x op= constant byte by byte (the 2-byte and n-byte compound assignments
 // with a constant). `sub`: subtraction instead of `cop`. `up`: the n-byte

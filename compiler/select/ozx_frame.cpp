@@ -376,6 +376,27 @@ byte_reg_t s_context_byte(const regsyms_t &R, context_reg_t r, bool on)
 
 } // namespace
 
+// ------------------------------------------------------------ frames
+
+void ozx_link_frame(ozx_list_t &out, int large_stack)
+{
+    const regsyms_t &R = regsyms(out.u);
+    ozx_movff(out, R.FSR2Lsym, 0, R.POSTINC1sym, 0);
+    if (large_stack)
+        ozx_movff(out, R.FSR2Hsym, 0, R.POSTINC1sym, 0);
+    ozx_movff(out, R.FSR1Lsym, 0, R.FSR2Lsym, 0);
+    if (large_stack)
+        ozx_movff(out, R.FSR1Hsym, 0, R.FSR2Hsym, 0);
+}
+
+void ozx_unlink_frame(ozx_list_t &out, int large_stack)
+{
+    const regsyms_t &R = regsyms(out.u);
+    if (large_stack)
+        ozx_movff(out, R.POSTDEC1sym, 0, R.FSR2Hsym, 0);
+    ozx_movff(out, R.INDF1sym, 0, R.FSR2Lsym, 0);
+}
+
 // `params`: the parameter bytes in the extended build, the has-parameters
 // flag in the non-extended one.
 ocode_t *s_process_non_interrupt(unit_t &u, int32_t locals, int32_t params, int32_t ret_size, int large_stack,

@@ -41,16 +41,10 @@ bool s_no_frame(int32_t locals, int32_t params, int32_t ret_size)
 
 ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size, int large_stack)
 {
-    const regsyms_t &R = regsyms(out.u);
     if (s_no_frame(locals, params, ret_size))
         return nullptr;
     ocode_t *mark = out.tail;
-    ozx_movff(out, R.FSR2Lsym, 0, R.POSTINC1sym, 0);
-    if (large_stack)
-        ozx_movff(out, R.FSR2Hsym, 0, R.POSTINC1sym, 0);
-    ozx_movff(out, R.FSR1Lsym, 0, R.FSR2Lsym, 0);
-    if (large_stack)
-        ozx_movff(out, R.FSR1Hsym, 0, R.FSR2Hsym, 0);
+    ozx_link_frame(out, large_stack);
     s_fsr_steps(out, INST_SUBFSR, 2, params + (large_stack ? 2 : 1));
     s_fsr_steps(out, INST_ADDFSR, 1, locals);
     return out.since(mark);
@@ -59,14 +53,11 @@ ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32
 ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t params, int32_t ret_size,
                             int large_stack)
 {
-    const regsyms_t &R = regsyms(out.u);
     if (s_no_frame(locals, params, ret_size))
         return nullptr;
     ocode_t *mark = out.tail;
     s_fsr_steps(out, INST_SUBFSR, 1, locals + 1);
-    if (large_stack)
-        ozx_movff(out, R.POSTDEC1sym, 0, R.FSR2Hsym, 0);
-    ozx_movff(out, R.INDF1sym, 0, R.FSR2Lsym, 0);
+    ozx_unlink_frame(out, large_stack);
     return out.since(mark);
 }
 

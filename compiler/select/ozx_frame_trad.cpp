@@ -89,16 +89,9 @@ void s_restore_w(ozx_list_t &out, int32_t t)
 
 ocode_t *s_allocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params, int32_t, int large_stack)
 {
-    const regsyms_t &R = regsyms(out.u);
     ocode_t *mark = out.tail;
-    if (locals >= 1 || has_params) {
-        ozx_movff(out, R.FSR2Lsym, 0, R.POSTINC1sym, 0);
-        if (large_stack)
-            ozx_movff(out, R.FSR2Hsym, 0, R.POSTINC1sym, 0);
-        ozx_movff(out, R.FSR1Lsym, 0, R.FSR2Lsym, 0);
-        if (large_stack)
-            ozx_movff(out, R.FSR1Hsym, 0, R.FSR2Hsym, 0);
-    }
+    if (locals >= 1 || has_params)
+        ozx_link_frame(out, large_stack);
     if (locals >= 1)
         s_raise_fsr1(out, locals, large_stack ? 5 : 1, large_stack != 0);
     return out.since(mark);
@@ -121,9 +114,7 @@ ocode_t *s_deallocate_frame(ozx_list_t &out, int32_t locals, int32_t has_params,
     }
     if (locals >= 1 || has_params) {
         out.inst(izx_opWF(INST_MOVF, R.POSTDEC1sym, 0, OZX_F));
-        if (large_stack)
-            ozx_movff(out, R.POSTDEC1sym, 0, R.FSR2Hsym, 0);
-        ozx_movff(out, R.INDF1sym, 0, R.FSR2Lsym, 0);
+        ozx_unlink_frame(out, large_stack);
     }
     return out.since(mark);
 }

@@ -197,6 +197,16 @@ ocode_t *s_matching_pop(ocode_t *push)
     return current_oc;
 }
 
+// The temporary bytes one step writes, added to `written` (when given).
+void s_add_step_writes(const pass_t &pass, const step_t &step, byteset_t *written)
+{
+    for (int32_t off : step.writes) {
+        s_check_offset(pass.u.diag, off);
+        if (written != nullptr)
+            written->add(off);
+    }
+}
+
 // The temporary bytes written by the steps of [from, end), added to `written`.
 void s_add_writes(const pass_t &pass, ocode_t *from, ocode_t *end, byteset_t &written)
 {
@@ -204,10 +214,7 @@ void s_add_writes(const pass_t &pass, ocode_t *from, ocode_t *end, byteset_t &wr
     ocode_t *next;
     for (ocode_t *n = from; n != end; n = next)
         if (s_step(n, pass.block, step, next))
-            for (int32_t off : step.writes) {
-                s_check_offset(pass.u.diag, off);
-                written.add(off);
-            }
+            s_add_step_writes(pass, step, &written);
 }
 
 // Scans [from, end) forwards, adding the bytes written to `written` (when
@@ -222,11 +229,7 @@ ocode_t *s_scan_region(const pass_t &pass, ocode_t *from, ocode_t *end, byteset_
             return n;
         KV_ASSERT(n->type != OC_POP_TEMPS);
         if (s_step(n, pass.block, step, next))
-            for (int32_t off : step.writes) {
-                s_check_offset(pass.u.diag, off);
-                if (written != nullptr)
-                    written->add(off);
-            }
+            s_add_step_writes(pass, step, written);
     }
     return nullptr;
 }
@@ -266,10 +269,7 @@ byteset_t s_written_after_call(const pass_t &pass, ocode_t *push, ocode_t *pop)
         } else if (n->type == OC_LABEL || is_branch(n)) {
             straight = false;
         } else if (is_step && straight) {
-            for (int32_t off : step.writes) {
-                s_check_offset(pass.u.diag, off);
-                after.add(off);
-            }
+            s_add_step_writes(pass, step, &after);
         }
     }
     return after;

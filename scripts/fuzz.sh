@@ -91,10 +91,11 @@ PARALLEL="${FUZZ_PARALLEL:-2}"
 # the same corpus, until the target's time is up; a single input that
 # takes more than the limit is still found.
 SLICE_RUNS="${FUZZ_SLICE_RUNS:-15000}"
+# The inputs one process of a target runs (-1: no limit, one process).
 runs_cap() {
   case "$1" in
     kvcc_extended_fuzz | kvcc_traditional_fuzz) echo "$SLICE_RUNS" ;;
-    *) echo 0 ;;
+    *) echo -1 ;;
   esac
 }
 # fuzz_one TARGET: runs it, niced, for SECONDS_EACH seconds (in slices where
@@ -111,7 +112,7 @@ fuzz_one() {
     left=$((start + SECONDS_EACH - $(date +%s)))
     [ "$left" -gt 0 ] || break
     set +e
-    nice -n 10 "$FUZZ_DIR/fuzz/$t" -max_total_time="$left" -runs="$([ "$cap" -gt 0 ] && echo "$cap" || echo -1)" \
+    nice -n 10 "$FUZZ_DIR/fuzz/$t" -max_total_time="$left" -runs="$cap" \
       -timeout=20 -rss_limit_mb=2560 -max_len=65536 -print_final_stats=1 -detect_leaks=0 \
       -artifact_prefix="$FINDINGS/$t-" "$corpus" "$SEEDS/$(seeds_of "$t")" > "$slice" 2>&1 &
     pid=$!
@@ -124,7 +125,7 @@ fuzz_one() {
     done_runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$slice" | awk '{print $2}' | tail -n 1)"
     runs=$((runs + ${done_runs:-0}))
     # A slice goes on only when it ended by reaching its count of inputs.
-    if [ "$rc" -ne 0 ] || [ "$cap" -eq 0 ] || [ "${done_runs:-0}" -lt "$cap" ]; then
+    if [ "$rc" -ne 0 ] || [ "$cap" -lt 0 ] || [ "${done_runs:-0}" -lt "$cap" ]; then
       break
     fi
   done
